@@ -1,0 +1,21 @@
+# Compiler settings shared by every target of the project (not by dependencies).
+add_library(vq_options INTERFACE)
+target_compile_options(vq_options INTERFACE -Wall -Wextra -Werror -Wno-missing-field-initializers)
+target_compile_definitions(vq_options INTERFACE $<$<BOOL:${VQ_WINDOWS}>:WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0601 WINVER=0x0601>)
+
+if(VQ_WINDOWS)
+  # Same pixels on both architectures: SSE2 arithmetic, no fused multiply-add.
+  target_compile_options(vq_options INTERFACE -ffp-contract=off)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_compile_options(vq_options INTERFACE -msse2 -mfpmath=sse)
+  endif()
+  # Only system DLLs at run time.
+  target_link_options(vq_options INTERFACE -static -static-libgcc -static-libstdc++)
+else()
+  target_compile_options(vq_options INTERFACE -ffp-contract=off)
+endif()
+
+if(VQ_SANITIZE)
+  target_compile_options(vq_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(vq_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,63 @@
+#pragma once
+// The portable rectangle vocabulary: 16-bit rectangles in top, left, bottom, right order
+// (right and bottom exclusive), 16-bit points in v, h order, and rectangles of doubles in
+// scan units. The platform's RECT operations live in core/platform_rect.h.
+#include <cstdint>
+
+namespace vq {
+
+struct ShortRect {
+  std::int16_t top;
+  std::int16_t left;
+  std::int16_t bottom;
+  std::int16_t right;
+};
+static_assert(sizeof(ShortRect) == 8);
+
+struct ShortPoint {
+  std::int16_t v;
+  std::int16_t h;
+};
+static_assert(sizeof(ShortPoint) == 4);
+
+struct RectD {
+  double x;
+  double y;
+  double width;
+  double height;
+};
+static_assert(sizeof(RectD) == 32);
+
+struct PointD {
+  double x;
+  double y;
+};
+
+ShortRect* MakeShortRect(ShortRect* rect, int top, int left, int bottom, int right);
+ShortRect* OffsetShortRect(ShortRect* rect, int dh, int dv);
+[[nodiscard]] inline std::int16_t ShortRectWidth(const ShortRect& r) {
+  return static_cast<std::int16_t>(r.right - r.left);
+}
+[[nodiscard]] inline std::int16_t ShortRectHeight(const ShortRect& r) {
+  return static_cast<std::int16_t>(r.bottom - r.top);
+}
+// Moves each edge inside the bounds; the result may be empty.
+ShortRect* ClipShortRect(ShortRect* rect, const ShortRect& bounds);
+[[nodiscard]] bool ShortRectInsideShortRect(const ShortRect& a, const ShortRect& b);
+// The intersection into `out` (all zero when they do not overlap); true when not empty.
+bool IntersectShortRects(const ShortRect& a, const ShortRect& b, ShortRect* out);
+// Moves the edges inwards by dx and dy; negative amounts enlarge.
+void InsetShortRect(ShortRect* rect, int dx, int dy);
+
+// True when the value fits a signed 16-bit edge.
+[[nodiscard]] constexpr bool FitsShortEdge(std::int32_t value) {
+  return value >= INT16_MIN && value <= INT16_MAX;
+}
+
+void ClampRectD(RectD* rect, const RectD& bounds);
+RectD* InsetRectDByFraction(RectD* rect, double fx, double fy);
+[[nodiscard]] bool RectDInsideRectD(const RectD& a, const RectD& b);
+// The overlap of two rectangles; all zero when they do not overlap (touching edges do not).
+void IntersectRectD(const RectD& a, const RectD& b, RectD* out);
+
+}  // namespace vq
