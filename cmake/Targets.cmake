@@ -1,29 +1,28 @@
-# vq_library(<folder> [PORTABLE files...] [WINDOWS files...] [DEPS targets...])
-# One static library per source folder, named vq_<folder>. PORTABLE sources include no
-# windows.h and build everywhere; WINDOWS sources build only for the Windows targets.
+# vq_library(<folder> [PORTABLE files...] [WINDOWS files...] [DEPS targets...]
+#            [WINDOWS_DEPS targets...])
+# One static library per source folder, named vq_<folder>; a folder's CMakeLists may call
+# it once per group of files and the groups add up. PORTABLE sources include no windows.h
+# and build everywhere; WINDOWS sources build only for the Windows targets.
 function(vq_library folder)
   cmake_parse_arguments(ARG "" "" "PORTABLE;WINDOWS;DEPS;WINDOWS_DEPS" ${ARGN})
   set(sources ${ARG_PORTABLE})
+  set(deps ${ARG_DEPS})
   if(VQ_WINDOWS)
     list(APPEND sources ${ARG_WINDOWS})
+    list(APPEND deps ${ARG_WINDOWS_DEPS})
   endif()
   set(target vq_${folder})
-  if(sources)
-    add_library(${target} STATIC ${sources})
+  if(NOT TARGET ${target})
+    add_library(${target} STATIC)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${target} PUBLIC vq_options ${ARG_DEPS})
-    if(VQ_WINDOWS)
-      target_link_libraries(${target} PUBLIC ${ARG_WINDOWS_DEPS})
-    endif()
-  else()
-    add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${target} INTERFACE vq_options ${ARG_DEPS})
+    target_link_libraries(${target} PUBLIC vq_options)
   endif()
+  target_sources(${target} PRIVATE ${sources})
+  target_link_libraries(${target} PUBLIC ${deps})
 endfunction()
 
 # vq_test(<name> [PORTABLE files...] [WINDOWS files...] [DEPS targets...] [GUI])
-# One doctest executable per test folder. Windows builds run under Wine; GUI tests
+# One doctest executable per group of tests (name it <folder>_<idea>). Windows builds run under Wine; GUI tests
 # need the X display that scripts/test provides and are labelled so.
 function(vq_test name)
   cmake_parse_arguments(ARG "GUI" "" "PORTABLE;WINDOWS;DEPS" ${ARGN})
