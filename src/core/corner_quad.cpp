@@ -162,18 +162,14 @@ bool PointInQuadD(PointD point, const CornerQuad& quad, bool reversedWinding) {
   return true;
 }
 
-std::optional<BilinearQuadMap> FitQuadCorners(const CornerQuad& quad) {
+BilinearQuadMap FitQuadCorners(const CornerQuad& quad) {
   const PointD u0{0.0, 0.0};
   const PointD u1{1.0, 0.0};
   const PointD u2{1.0, 1.0};
   const PointD u3{0.0, 1.0};
   const PointD* q = quad.corners;
-  const auto affine = AffineFromPoints(u0, u1, u3, q[0], q[1], q[3]);
-  if (!affine) {
-    return std::nullopt;
-  }
   BilinearQuadMap map{};
-  map.affine = *affine;
+  map.affine = *AffineFromPoints(u0, u1, u3, q[0], q[1], q[3]);  // the unit points span the plane
   map.origin = u0;
   map.axisU = SubtractPointD(u1, u0);
   map.axisV = SubtractPointD(u3, u0);

@@ -66,15 +66,16 @@ void RotateCorners(CornerQuad* quad, double angle, double centreX, double centre
 [[nodiscard]] bool PointInQuadD(PointD point, const CornerQuad& quad, bool reversedWinding);
 
 // The map that takes the unit square's corners (0, 0), (1, 0), (1, 1), (0, 1) onto the
-// quadrilateral's corners 0 to 3; none when corners 0, 1 and 3 are on one line.
-[[nodiscard]] std::optional<BilinearQuadMap> FitQuadCorners(const CornerQuad& quad);
+// quadrilateral's corners 0 to 3 (the unit square's own corners never lie on one line, so
+// there is always one).
+[[nodiscard]] BilinearQuadMap FitQuadCorners(const CornerQuad& quad);
 // Maps four points given in unit-square coordinates onto the quadrilateral, in place.
 void MapCorners(const BilinearQuadMap& map, std::span<PointD, 4> points);
 
 struct RotatedRectFit {
   CornerQuad corners;  // the fitted rectangle, corners in the quadrilateral's order
   RectD rect;          // that rectangle unrotated about the same centre
-  float angle;         // the turn in radians that carries rect onto corners, within ±π/4
+  float angle;         // the rectangle's turn in radians, folded into ±π/4
 };
 // The rectangle, turned about the quadrilateral's centre, that fits its corners best (read as
 // top-left, top-right, bottom-right, bottom-left). Turns beyond a quarter of π are folded

@@ -34,8 +34,8 @@ class CubicSpline {
     x_[n_ + 1] = two * x_[n_] - x_[n_ - 1];
     y_[n_ + 1] = two * y_[n_] - y_[n_ - 1];
 
-    W h[kWorkEntries];
-    W d[kWorkEntries];
+    W h[kWorkEntries]{};
+    W d[kWorkEntries]{};
     W* u = m_;  // the right-hand side; the solution is written over it
     for (int i = 1; i <= n_; ++i) {
       h[i] = x_[i + 1] - x_[i];
@@ -109,9 +109,9 @@ class CubicSpline {
  private:
   int n_ = 0;
   bool increasing_ = false;
-  W x_[kWorkEntries];
-  W y_[kWorkEntries];
-  W m_[kWorkEntries];
+  W x_[kWorkEntries]{};
+  W y_[kWorkEntries]{};
+  W m_[kWorkEntries]{};
 };
 
 // Fills the table with the spline sampled at its m evenly spaced abscissae, converting each
