@@ -21,7 +21,7 @@ void PlainSplineTable(const std::vector<P>& xs, const std::vector<P>& ys, std::v
   const int n = static_cast<int>(xs.size());
   const int m = static_cast<int>(table.size());
   std::vector<W> G(m + 3), R(m + 3);
-  W X[100], Y[100], U[100], D[100], H[100];
+  W X[100]{}, Y[100]{}, U[100]{}, D[100]{}, H[100]{};
   for (int i = 1; i <= n; ++i) {
     X[i] = static_cast<W>(xs[i - 1]);
     Y[i] = static_cast<W>(ys[i - 1]);
