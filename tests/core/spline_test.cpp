@@ -81,6 +81,11 @@ T Cut(W v, W top) {
   return v < 0 ? T(0) : (v > top ? T(top) : T(v));
 }
 
+std::uint16_t Store16(double v) {
+  return v < 0 || v > 65535 ? Cut<std::uint16_t>(v, 65535.0)
+                            : Cut<std::uint16_t>(static_cast<float>(v), 65535.0f);
+}
+
 struct Curve {
   std::vector<double> xs, ys;
 };
@@ -140,10 +145,7 @@ TEST_CASE("the fast spline tables agree bit for bit with the plain evaluation") 
       const Curve cd = RandomCurve(random, n, 3.5, 65535, false);
       std::vector<std::uint16_t> fast16(m), plain16(m);
       SplineTable16(cd.xs, cd.ys, fast16);
-      PlainSplineTable<double>(cd.xs, cd.ys, plain16, [](double v) {
-        return v < 0 || v > 65535 ? Cut<std::uint16_t>(v, 65535.0)
-                                  : Cut<std::uint16_t>(static_cast<float>(v), 65535.0f);
-      });
+      PlainSplineTable<double>(cd.xs, cd.ys, plain16, Store16);
       CHECK(fast16 == plain16);
 
       const Curve cu = RandomCurve(random, n, 1, 1, false);
@@ -159,10 +161,7 @@ TEST_CASE("the fast spline tables agree bit for bit with the plain evaluation") 
   const std::vector<double> ys = {0, 30000, 20000, 65535};
   std::vector<std::uint16_t> fast(300), plain(300);
   SplineTable16(xs, ys, fast);
-  PlainSplineTable<double>(xs, ys, plain, [](double v) {
-    return v < 0 || v > 65535 ? Cut<std::uint16_t>(v, 65535.0)
-                              : Cut<std::uint16_t>(static_cast<float>(v), 65535.0f);
-  });
+  PlainSplineTable<double>(xs, ys, plain, Store16);
   CHECK(fast == plain);
 }
 
