@@ -8,8 +8,8 @@
 #   vq::zlib      <zlib.h>
 #   vq::jpeg8     <jpeglib.h>, 8-bit samples, the libjpeg 6b interface
 #   vq::jpeg12    <jpeg12/jpeglib.h>, 12-bit samples (see below)
-#   vq::transupp  <transupp.h>, lossless transformations on top of vq::jpeg8;
-#                 its source stays in ${VQ_TRANSUPP_SOURCE_DIR} for reference
+#   vq::transupp  <transupp.h> (after <jpeglib.h>), lossless transformations on
+#                 top of vq::jpeg8; its source is kept in ${VQ_TRANSUPP_SOURCE_DIR}
 #   vq::tiff      <tiffio.h>, with Deflate (vq::zlib) and JPEG (vq::jpeg8)
 #   vq::lcms2     <lcms2.h>
 #   vq::sqlite3   <sqlite3.h>, thread-safe
