@@ -91,6 +91,14 @@ RECT RectIn(HWND reference, HWND window) {
 
 void MoveWindowTo(HWND window, HWND reference, const RECT& rect) {
   RECT r = rect;
+  char cls[16] = {};
+  GetClassNameA(window, cls, sizeof cls);
+  if (lstrcmpiA(cls, "ComboBox") == 0) {
+    // A combo box's window rectangle is its closed field; its size includes the list.
+    RECT dropped{};
+    SendMessageA(window, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    r.bottom = r.top + std::max<LONG>(RectHeight(dropped), RectHeight(r));
+  }
   MapWindowPoints(reference, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
   SetWindowPos(window, nullptr, r.left, r.top, RectWidth(r), RectHeight(r), SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -75,8 +75,9 @@ OPENFILENAMEA MakeOpenFileName(HWND owner, const char* title, const char* filter
   return ofn;
 }
 
-// The owner-drawn album list: plain text, italics for the album of the source image.
-void DrawAlbumItem(const DRAWITEMSTRUCT& item) {
+}  // namespace
+
+void DrawAlbumListItem(const DRAWITEMSTRUCT& item) {
   const bool selected = (item.itemState & ODS_SELECTED) != 0;
   FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
   if (item.itemID == UINT(-1)) return;
@@ -101,6 +102,8 @@ void DrawAlbumItem(const DRAWITEMSTRUCT& item) {
   SelectObject(item.hDC, old);
   if (italic) DeleteObject(italic);
 }
+
+namespace {
 
 // ---- Open dialog with preview --------------------------------------------------------
 
@@ -324,7 +327,7 @@ UINT_PTR CALLBACK SaveOptionsHook(HWND hook, UINT message, WPARAM wParam, LPARAM
       break;
     case WM_DRAWITEM:
       if (wParam == IDC_SAVE_ALBUM_LIST) {
-        DrawAlbumItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        DrawAlbumListItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return TRUE;
       }
       break;

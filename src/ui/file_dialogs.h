@@ -98,6 +98,9 @@ void InstallFileNameCharFilter(HWND edit);
 // Fills an album combo; the 1-based selected position (0 when none).
 int FillAlbumCombo(HWND dialog, int comboId, bool reread, SaveToAlbumSettings* settings);
 
+// Draws an item of an owner-drawn album list (italics for the source image's album).
+void DrawAlbumListItem(const DRAWITEMSTRUCT& item);
+
 // The module that holds the templates and strings.
 [[nodiscard]] HINSTANCE FileDialogModule();
 [[nodiscard]] std::string LoadModuleString(int id);
