@@ -13,7 +13,6 @@ constexpr int kMessageTextId = 0xFFFF;
 constexpr UINT kTextTimeoutMs = 2000;
 constexpr DWORD kPollMs = 10;
 constexpr auto kEndGrace = std::chrono::seconds(20);
-constexpr wchar_t kHostWindowClass[] = L"VornaquillTestHost";
 
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) {
@@ -50,24 +49,6 @@ void PumpFor(DWORD milliseconds) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-}
-
-HWND CreateHostWindow() {
-  static const ATOM atom = [] {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = kHostWindowClass;
-    return RegisterClassW(&windowClass);
-  }();
-  (void)atom;
-  HWND window = CreateWindowExW(0, kHostWindowClass, L"Vornaquill Test Host",
-                                WS_OVERLAPPEDWINDOW, 0, 0, 480, 320, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
-  ShowWindow(window, SW_SHOWNOACTIVATE);
-  return window;
 }
 
 std::filesystem::path NewSettingsRoot() {
@@ -202,7 +183,7 @@ bool Driver::Start(HostScript script) {
   ended_ = false;
   hostThread_ = std::thread([this, entry, ready, script = std::move(script)] {
     hostThreadId_ = GetCurrentThreadId();
-    hostWindow_ = CreateHostWindow();
+    hostWindow_ = CreateHostWindow(L"Vornaquill Test Host", 480, 320);
     SetEvent(ready);
     try {
       HostOptions host;

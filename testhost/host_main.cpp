@@ -23,7 +23,6 @@ using vq::testhost::HostOptions;
 
 constexpr UINT_PTR kDropTimer = 1;
 constexpr UINT kDropPollMs = 100;
-constexpr wchar_t kWindowClass[] = L"VornaquillHost";
 
 struct Arguments {
   std::filesystem::path plugin = vq::testhost::DefaultPluginPath();
@@ -57,22 +56,6 @@ void CALLBACK OfferImage(HWND window, UINT, UINT_PTR timer, DWORD) {
       std::fprintf(stderr, "could not hand %s to the plug-in\n", imageToDrop.string().c_str());
     }
   }
-}
-
-HWND CreateHostWindow() {
-  WNDCLASSW windowClass{};
-  windowClass.lpfnWndProc = DefWindowProcW;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-  windowClass.lpszClassName = kWindowClass;
-  RegisterClassW(&windowClass);
-  HWND window = CreateWindowExW(0, kWindowClass, L"Vornaquill Host", WS_OVERLAPPEDWINDOW,
-                                CW_USEDEFAULT, CW_USEDEFAULT, 800, 600, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
-  ShowWindow(window, SW_SHOW);
-  UpdateWindow(window);
-  return window;
 }
 
 bool ParseArguments(int argc, wchar_t** argv, Arguments* out) {
@@ -119,7 +102,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  hostWindow = CreateHostWindow();
+  hostWindow = vq::testhost::CreateHostWindow(L"Vornaquill Host", 800, 600);
   if (!arguments.image.empty()) {
     imageToDrop = std::filesystem::absolute(arguments.image);
     SetTimer(hostWindow, kDropTimer, kDropPollMs, OfferImage);

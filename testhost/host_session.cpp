@@ -259,6 +259,24 @@ void HostSession::TakeProfile(AcquiredImage* image) {
   record_.iCCprofileSize = 0;
 }
 
+HWND CreateHostWindow(const wchar_t* title, int width, int height) {
+  static const ATOM registered = [] {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+    windowClass.lpszClassName = L"VornaquillHost";
+    return RegisterClassW(&windowClass);
+  }();
+  HWND window = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(registered)), title, WS_OVERLAPPEDWINDOW,
+                                CW_USEDEFAULT, CW_USEDEFAULT, width, height, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  ShowWindow(window, SW_SHOWNOACTIVATE);
+  UpdateWindow(window);
+  return window;
+}
+
 AcquisitionOutcome HostSession::RunAcquisition() {
   AcquisitionOutcome outcome;
   auto failed = [&](std::int16_t result) {

@@ -132,4 +132,7 @@ class HostSession final {
   std::string protocolError_;
 };
 
+// The host's main window, shown without taking the focus from the plug-in's windows.
+[[nodiscard]] HWND CreateHostWindow(const wchar_t* title, int width, int height);
+
 }  // namespace vq::testhost
