@@ -1,0 +1,76 @@
+#pragma once
+// The camera-raw cache under the light-table root ("Cache\"): one file per source, named
+// by FileIdentityString of the source, in the cache folder or in a sub-folder named after
+// the album that holds the source. Byte 9 of an entry tells whether a camera profile was
+// applied. The entries themselves are written by their users.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vq {
+
+// What the cache needs of the camera-raw decoder, the light table and the options; the
+// layers that own them register these at start. Unset services count as failures.
+struct RawCacheServices {
+  // The image size a raw file reports; `workerVariant` on the light table's worker thread.
+  std::function<bool(const std::string& path, bool workerVariant, std::int32_t& width,
+                     std::int32_t& height)>
+      rawImageSize;
+  // Whether a camera profile applies to the make and model of the raw file.
+  std::function<bool(const std::string& path, bool workerVariant)> cameraProfileApplies;
+  // True on the light table's folder worker thread.
+  std::function<bool()> isLightTableWorkerThread;
+  // The album of the light table that holds the path, when one does.
+  std::function<bool(const std::string& path, std::string& albumName)> albumOfFile;
+  // The cache limit of the options, in MB.
+  std::function<std::int64_t()> maxCacheMegabytes;
+  // The free bytes of the volume that holds the folder.
+  std::function<bool(const std::string& folder, std::uint64_t& freeBytes)> volumeFreeBytes;
+};
+void SetRawCacheServices(RawCacheServices services);
+
+enum class CacheLookup {
+  None = 0,        // no entry, or failure
+  Valid = 1,       // a valid entry exists (cachePath names it)
+  RoomMade = 2,    // there is room for a new entry at cachePath
+  NoRoom = 3,      // the cache is too full
+};
+enum class CacheMode { LookOnly, Prepare };
+enum class CacheEviction { Refuse, Allow };
+
+// Looks for the source's cache entry; unless looking only, makes sure a new one fits,
+// deleting the oldest entries when allowed. `extraBytes` is room wanted beyond the entry.
+[[nodiscard]] CacheLookup FindCacheFile(const std::string& sourcePath, std::string& cachePath,
+                                        CacheMode mode, CacheEviction eviction,
+                                        std::int64_t extraBytes);
+[[nodiscard]] bool HasCacheFile(const std::string& sourcePath);
+void DeleteCacheFile(const std::string& sourcePath);
+
+// Ask "Do you really want to delete these files ?" and on Yes delete the whole cache, or
+// one album's sub-folder of it (a plain name; "." "..", separators refused), or with an
+// empty name the plain files directly inside the cache folder.
+void ClearCacheFolder();
+void ClearCacheSubfolder(const std::string& name);
+
+// Width x height x 6 + 28 of the image a camera raw file reports; false when the file
+// cannot be identified or the size exceeds 32 bits.
+[[nodiscard]] bool RawFileImageBufferSize(const std::string& rawFilePath, std::uint32_t& size);
+
+// One file of the cache, for choosing what to evict.
+struct CacheEntryInfo {
+  std::string path;
+  std::uint64_t size = 0;
+  std::uint64_t creationTime = 0;
+};
+// The cache is too full when total + needed >= limit, or when fewer than 100,000,001
+// bytes would stay free on its volume.
+[[nodiscard]] bool CacheTooFull(std::uint64_t total, std::uint64_t needed, std::uint64_t limit,
+                                std::uint64_t freeBytes);
+// Deletes entries oldest first (by creation time) until the cache is no longer too full.
+// An entry that cannot be deleted is skipped. True when room was made.
+[[nodiscard]] bool EvictOldest(std::vector<CacheEntryInfo> entries, std::uint64_t needed,
+                               std::uint64_t limit, std::uint64_t freeBytes,
+                               const std::function<bool(const std::string& path)>& deleteFile);
+
+}  // namespace vq
