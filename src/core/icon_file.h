@@ -27,7 +27,7 @@ using IconGroup = std::vector<IconImage>;
 [[nodiscard]] std::size_t IconImageBits(std::span<const std::uint8_t> bitmapHeader);
 
 // The bytes of an ".ico" file: header, 16-byte entries, images with their header's
-// image-size field set to 0.
+// image-size field set to 0. Empty when an image is shorter than its header.
 [[nodiscard]] std::vector<std::uint8_t> IconFileBytes(const IconGroup& group);
 // Writes the icon file (aside, then renamed over an old one).
 [[nodiscard]] bool WriteIconFile(const IconGroup& group, const std::string& path);

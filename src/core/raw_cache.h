@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace vq {
 
@@ -56,21 +55,5 @@ void ClearCacheSubfolder(const std::string& name);
 // Width x height x 6 + 28 of the image a camera raw file reports; false when the file
 // cannot be identified or the size exceeds 32 bits.
 [[nodiscard]] bool RawFileImageBufferSize(const std::string& rawFilePath, std::uint32_t& size);
-
-// One file of the cache, for choosing what to evict.
-struct CacheEntryInfo {
-  std::string path;
-  std::uint64_t size = 0;
-  std::uint64_t creationTime = 0;
-};
-// The cache is too full when total + needed >= limit, or when fewer than 100,000,001
-// bytes would stay free on its volume.
-[[nodiscard]] bool CacheTooFull(std::uint64_t total, std::uint64_t needed, std::uint64_t limit,
-                                std::uint64_t freeBytes);
-// Deletes entries oldest first (by creation time) until the cache is no longer too full.
-// An entry that cannot be deleted is skipped. True when room was made.
-[[nodiscard]] bool EvictOldest(std::vector<CacheEntryInfo> entries, std::uint64_t needed,
-                               std::uint64_t limit, std::uint64_t freeBytes,
-                               const std::function<bool(const std::string& path)>& deleteFile);
 
 }  // namespace vq
