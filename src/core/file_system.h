@@ -42,6 +42,8 @@ bool UniqueFileNameIfExists(std::string& path);
 // Drive and folder of the module's file, with trailing backslash.
 [[nodiscard]] bool GetModuleFolder(std::string& folder);
 
+// The Program Files folder as the registry names it (ProgramFilesDir), without a test.
+[[nodiscard]] bool ReadProgramFilesFolder(std::string& folder);
 // The Program Files folder of the registry (ProgramFilesDir) + "Vornaquill Application\";
 // false, `folder` untouched, when the value or the folder is missing.
 [[nodiscard]] bool GetProgramFilesProductFolder(std::string& folder);
@@ -54,7 +56,8 @@ bool UniqueFileNameIfExists(std::string& path);
 // Moves the named file from one folder to another; the result is not reported.
 void MoveFileToFolder(std::string_view fileName, const std::string& sourceFolder,
                       const std::string& targetFolder);
-// Opens the file with its default verb through the shell.
-void OpenWithShell(const std::string& filePath);
+// Opens the file with its default verb through the shell; `owner` is the window that owns
+// any message (the caller passes MainWindowHandle).
+void OpenWithShell(const std::string& filePath, void* owner);
 
 }  // namespace vq

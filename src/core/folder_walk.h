@@ -50,7 +50,9 @@ void DeleteFilesInFolder(const std::string& folder);
 // the path is not a folder or something cannot be removed.
 [[nodiscard]] bool DeleteFolder(const std::string& path);
 
-// The shell's copy of source\*.* into target, without confirmations or error messages.
-[[nodiscard]] bool CopyFolderContents(const std::string& sourceFolder, const std::string& targetFolder);
+// The shell's copy of source\*.* into target, without confirmations or error messages;
+// `owner` is the window that owns the operation (the caller passes MainWindowHandle).
+[[nodiscard]] bool CopyFolderContents(const std::string& sourceFolder, const std::string& targetFolder,
+                                      void* owner);
 
 }  // namespace vq

@@ -29,7 +29,7 @@ using IconGroup = std::vector<IconImage>;
 // The bytes of an ".ico" file: header, 16-byte entries, images with their header's
 // image-size field set to 0. Empty when an image is shorter than its header.
 [[nodiscard]] std::vector<std::uint8_t> IconFileBytes(const IconGroup& group);
-// Writes the icon file (aside, then renamed over an old one).
+// Creates or replaces the icon file; false on the first failed write.
 [[nodiscard]] bool WriteIconFile(const IconGroup& group, const std::string& path);
 
 // The icon group resource `groupId` of the module with all its images; empty on failure.

@@ -16,8 +16,10 @@ struct RawCacheServices {
   std::function<bool(const std::string& path, bool workerVariant, std::int32_t& width,
                      std::int32_t& height)>
       rawImageSize;
-  // Whether a camera profile applies to the make and model of the raw file.
-  std::function<bool(const std::string& path, bool workerVariant)> cameraProfileApplies;
+  // Whether a camera profile applies to the make and model of the raw file; false when
+  // the file's camera cannot be read.
+  std::function<bool(const std::string& path, bool workerVariant, bool& applies)>
+      cameraProfileApplies;
   // True on the light table's folder worker thread.
   std::function<bool()> isLightTableWorkerThread;
   // The album of the light table that holds the path, when one does.
@@ -46,11 +48,11 @@ enum class CacheEviction { Refuse, Allow };
 [[nodiscard]] bool HasCacheFile(const std::string& sourcePath);
 void DeleteCacheFile(const std::string& sourcePath);
 
-// Ask "Do you really want to delete these files ?" and on Yes delete the whole cache, or
-// one album's sub-folder of it (a plain name; "." "..", separators refused), or with an
-// empty name the plain files directly inside the cache folder.
-void ClearCacheFolder();
-void ClearCacheSubfolder(const std::string& name);
+// Deletes the whole cache folder, or one album's sub-folder of it (a plain name: "..",
+// "." and separators are refused), or, for an empty name, the plain files directly inside
+// the cache folder. False when nothing was deleted as asked.
+[[nodiscard]] bool DeleteCacheContents();
+[[nodiscard]] bool DeleteCacheSubfolder(const std::string& name);
 
 // Width x height x 6 + 28 of the image a camera raw file reports; false when the file
 // cannot be identified or the size exceeds 32 bits.

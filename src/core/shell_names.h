@@ -15,7 +15,7 @@ namespace vq {
 [[nodiscard]] bool PidlToPath(const ITEMIDLIST* list, std::string& path);
 // The display name within its parent (the desktop's own name for the empty list, with
 // `hasParent` false).
-void GetPidlDisplayName(const ITEMIDLIST* list, std::string& name, bool& hasParent);
+void GetPidlDisplayName(const ITEMIDLIST* list, std::string& name, bool* hasParent = nullptr);
 // The text shown for a folder: under the desktop's path, the desktop's name + the rest;
 // else its path when it is an existing folder with a parent; else its display name.
 void ResolveDisplayPath(const ITEMIDLIST* list, std::string& text);
