@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <cstdlib>
 #include <mutex>
 
 #include "core/file_copy.h"
@@ -57,7 +56,9 @@ bool EnsureFolder(const std::string& folder, bool* created = nullptr) {
 
 // The platform's application-data folder, or its stand-in under the test root.
 bool ApplicationDataFolder(DataScope scope, std::string& folder) {
-  if (const char* root = std::getenv(kDataRootVariable); root != nullptr && *root != '\0') {
+  char root[MAX_PATH] = {};
+  const DWORD rootLength = GetEnvironmentVariableA(kSettingsRootVariable, root, sizeof root);
+  if (rootLength > 0 && rootLength < sizeof root) {
     folder = root;
     AddTrailingBackslash(folder);
     folder += scope == DataScope::Common ? "Common\\" : "User\\";
@@ -99,11 +100,8 @@ std::string albumBaseFolder;
 }  // namespace
 
 std::string ProductName() {
-  char buffer[256] = {};
-  const int length = LoadStringA(static_cast<HINSTANCE>(CurrentModule()), kProductNameString,
-                                 buffer, sizeof buffer);
-  return length > 0 ? std::string(buffer, static_cast<std::size_t>(length))
-                    : std::string(kFallbackProductName);
+  std::string name = ModuleString(kProductNameString);
+  return name.empty() ? std::string(kFallbackProductName) : name;
 }
 
 bool GetMakerDataFolder(std::string& folder, DataScope scope) {

@@ -6,14 +6,15 @@
 // Every folder function fills `folder` with a path that ends in a backslash, creates the
 // folder when it is missing and returns whether it exists afterwards.
 //
-// Test override: when the environment variable VQ_DATA_ROOT names a folder, it stands in
-// for the platform's application-data folders (per-user: VQ_DATA_ROOT\User\, common:
-// VQ_DATA_ROOT\Common\). Only the application-data lookup reads it; nothing else does.
+// Test override: when the process environment variable VQ_SETTINGS_ROOT names a folder, it
+// stands in for the platform's application-data folders (per-user: <root>\User\, common:
+// <root>\Common\), so that parallel tests keep apart. Only the application-data lookup
+// reads it, from the process environment (the C runtime's copy may differ in a DLL).
 #include <string>
 
 namespace vq {
 
-inline constexpr char kDataRootVariable[] = "VQ_DATA_ROOT";
+inline constexpr char kSettingsRootVariable[] = "VQ_SETTINGS_ROOT";
 
 // Which application-data folder holds the maker folder.
 enum class DataScope { PerUser, Common };

@@ -142,6 +142,13 @@ void* CurrentModule() {
   return module;
 }
 
+std::string ModuleString(unsigned stringId) {
+  char buffer[256] = {};
+  const int length =
+      LoadStringA(static_cast<HINSTANCE>(CurrentModule()), stringId, buffer, sizeof buffer);
+  return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
+}
+
 bool GetModulePath(std::string& path) {
   char buffer[MAX_PATH] = {};
   const DWORD length =

@@ -38,6 +38,8 @@ bool UniqueFileNameIfExists(std::string& path);
 // The module that holds this code (the plug-in DLL, or a test program) as a platform
 // module handle.
 [[nodiscard]] void* CurrentModule();
+// A text of the module's string table (at most 255 characters); empty when missing.
+[[nodiscard]] std::string ModuleString(unsigned stringId);
 [[nodiscard]] bool GetModulePath(std::string& path);
 // Drive and folder of the module's file, with trailing backslash.
 [[nodiscard]] bool GetModuleFolder(std::string& folder);

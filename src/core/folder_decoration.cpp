@@ -10,12 +10,6 @@ namespace {
 
 constexpr char kDesktopIniName[] = "desktop.ini";
 
-std::string StringResource(unsigned id) {
-  char buffer[256] = {};
-  const int length = LoadStringA(static_cast<HINSTANCE>(CurrentModule()), id, buffer, sizeof buffer);
-  return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
-}
-
 bool AddAttributes(const std::string& path, DWORD added) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
@@ -55,7 +49,7 @@ bool DecorateFolder(const std::string& folder, unsigned iconId, std::string_view
   // Without the icon resource the tip is still worth having.
   const bool iconWritten = !icon.empty() && WriteIconFile(icon, iconPath) &&
                            AddAttributes(iconPath, FILE_ATTRIBUTE_HIDDEN);
-  const bool iniWritten = WriteDesktopIni(folder, iconName, StringResource(tipStringId));
+  const bool iniWritten = WriteDesktopIni(folder, iconName, ModuleString(tipStringId));
   const bool marked = AddAttributes(folder, FILE_ATTRIBUTE_SYSTEM);
   return iconWritten && iniWritten && marked;
 }

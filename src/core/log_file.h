@@ -49,35 +49,41 @@ void WriteLogString(unsigned stringId, bool lineEnd);
 void WriteLogHeader();
 // The processor-feature table from the flags set by SetLogCpuFeatures.
 void WriteCpuFeatures();
-// Runs a program with its output piped into the log; it is waited for at most
-// kCommandTimeLimitMs and then ended. True once the pipe existed.
+// Runs a program with its output piped into the log; it is waited for at most the time
+// limit of the services (kCommandTimeLimitMs by default) and then ended. True once the
+// pipe existed.
 inline constexpr std::uint32_t kCommandTimeLimitMs = 15000;
 bool LogCommandOutput(const std::string& programPath);
 
 // Message 5001 naming the log file, as an alert with an empty caption.
 void ShowNoDeviceAlert();
 
-// What the header and the dump need from the layers above. Each may be left unset: the
-// header then omits that item's value.
 struct CpuFeatures {
   bool mmx = false;
   bool sse = false;
   bool sse2 = false;
   bool amd3dNow = false;
 };
-// The processor probe of the start call.
-void SetLogCpuFeatures(const CpuFeatures& features);
-// The host's signature from its parameter record.
-void SetLogHostSignature(std::uint32_t signature);
-// The module's version text ("description vversion").
-void SetLogVersionText(std::string versionText);
-// Writes the options and every frame's settings into the open log (its handle given);
-// called once per process when the log is closed with the end marker.
-using SettingsDumpWriter = std::function<void(void* logFile)>;
-void SetSettingsDumpWriter(SettingsDumpWriter writer);
 
-// Key state for the Ctrl and Shift tests; the platform's by default. For tests.
-using KeyDownTest = std::function<bool(int virtualKey)>;
-void SetLogKeyDownTest(KeyDownTest test);
+// Writes the options and every frame's settings into the open log (its platform file
+// handle given), stopping at the first that fails.
+using SettingsDumpWriter = std::function<void(void* logFile)>;
+
+// What the log needs from the layers above it; the host installs it at start. Any entry
+// may stay unset: the header then shows that item empty, no dump is written, no alert is
+// shown.
+struct LogServices {
+  CpuFeatures cpuFeatures;           // the processor probe of the start call
+  std::uint32_t hostSignature = 0;   // from the host's parameter record
+  std::string versionText;           // the module's version text
+  SettingsDumpWriter settingsDump;
+  // Alerts: caption and text string ids, or an empty caption and a literal text.
+  std::function<void(unsigned captionId, unsigned textId)> alert;
+  std::function<void(const std::string& text)> textAlert;
+  // The key state at the moment of the call; the platform's when unset.
+  std::function<bool(int virtualKey)> isKeyDown;
+  std::uint32_t commandTimeLimitMs = kCommandTimeLimitMs;
+};
+void SetLogServices(LogServices services);
 
 }  // namespace vq
