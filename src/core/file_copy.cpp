@@ -17,18 +17,35 @@ Fn Bound(HMODULE module, const char* name) {
 
 }  // namespace
 
+bool CopyWithFallback(const std::function<ExtendedCopyResult()>& extendedCopy,
+                      const std::function<bool()>& plainCopy) {
+  switch (extendedCopy()) {
+    case ExtendedCopyResult::Copied:
+      return true;
+    case ExtendedCopyResult::Cancelled:
+      return false;  // the user's answer, not a reason to copy another way
+    case ExtendedCopyResult::Failed:
+    case ExtendedCopyResult::Unavailable:
+      break;
+  }
+  return plainCopy();
+}
+
 bool CopyFileWithProgress(const std::string& source, const std::string& destination,
                           LPPROGRESS_ROUTINE progress, void* progressData) {
-  const auto copyFileEx = Bound<CopyFileExFn>(GetModuleHandleA("kernel32.dll"), "CopyFileExA");
-  if (copyFileEx != nullptr) {
+  const auto extendedCopy = [&] {
+    const auto copyFileEx = Bound<CopyFileExFn>(GetModuleHandleA("kernel32.dll"), "CopyFileExA");
+    if (copyFileEx == nullptr) return ExtendedCopyResult::Unavailable;
     BOOL cancel = FALSE;
     if (copyFileEx(source.c_str(), destination.c_str(), progress, progressData, &cancel, 0)) {
-      return true;
+      return ExtendedCopyResult::Copied;
     }
-    // The user stopped the copy: that is an answer, not a reason to copy another way.
-    if (GetLastError() == ERROR_REQUEST_ABORTED) return false;
-  }
-  return CopyFileA(source.c_str(), destination.c_str(), FALSE) != FALSE;
+    return GetLastError() == ERROR_REQUEST_ABORTED ? ExtendedCopyResult::Cancelled
+                                                   : ExtendedCopyResult::Failed;
+  };
+  return CopyWithFallback(extendedCopy, [&] {
+    return CopyFileA(source.c_str(), destination.c_str(), FALSE) != FALSE;
+  });
 }
 
 unsigned long GetDllVersion(const std::string& libraryFileName) {
