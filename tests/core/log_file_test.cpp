@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/app_folders.h"
+#include "core/error_log.h"
 #include "core/file_system.h"
 #include "settings_root.h"
 
@@ -216,4 +217,24 @@ TEST_CASE("a log that cannot be opened alerts once per process") {
   WriteLogHeader();  // nothing happens while closed
   RemoveDirectoryA((maker + kLogFileName).c_str());
   SetLogServices({});
+}
+
+TEST_CASE("the error log appends dated entries in the maker folder") {
+  const SettingsRoot root;
+  std::string maker;
+  REQUIRE(GetMakerDataFolder(maker));
+  ErrorLogger& logger = ErrorLogInstance();
+  CHECK(&logger == &ErrorLogInstance());
+  WriteErrorLog(logger, "ImageOps DescreenAdap step1 failed");
+  WriteErrorLog(logger, "");
+  const std::string text = ReadText(maker + kErrorLogFileName);
+  // Text mode: each line end is CR LF on disk.
+  const std::string prefix = "\r\nFailure date and time: ";
+  REQUIRE(text.rfind(prefix, 0) == 0);
+  const std::string date = text.substr(prefix.size(), 24);
+  CHECK(date[3] == ' ');
+  CHECK(date[19] == ' ');
+  CHECK(text.substr(prefix.size() + 24, 6) == "\r\n\r\nIm");
+  CHECK(text.find("ImageOps DescreenAdap step1 failed\r\n\r\nFailure date and time: ") != std::string::npos);
+  CHECK(text.substr(text.size() - 6) == "\r\n\r\n\r\n");
 }
