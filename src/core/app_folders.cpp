@@ -147,6 +147,12 @@ bool GetIptcFolder(std::string& folder, FolderBase base) {
   return SubFolder(folder, found, "Iptc\\");
 }
 
+bool FramePreviewCacheExists(const std::string& previewCacheFileName) {
+  std::string folder;
+  return !previewCacheFileName.empty() && GetPreviewsFolder(folder, FolderBase::ApplicationData) &&
+         PathExists(folder + previewCacheFileName);
+}
+
 bool GetCameraFolder(std::string& folder, CameraFolderKind kind) {
   const bool found = GetProductDataFolder(folder, FolderBase::Module);
   return SubFolder(folder, found, kind == CameraFolderKind::Raw ? "CameraRAW\\" : "Camera\\");

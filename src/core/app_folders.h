@@ -60,6 +60,10 @@ void SetAlbumBaseFolder(const std::string& baseFolder);
 // The shell's desktop directory, not created; `defaultResult` when the shell lacks the call.
 [[nodiscard]] bool GetDesktopDirectory(bool defaultResult, std::string& folder);
 
+// Whether the preview cache file of the current frame, named by the pipeline, exists in
+// the per-user previews folder.
+[[nodiscard]] bool FramePreviewCacheExists(const std::string& previewCacheFileName);
+
 // The product's name (string 300 of the module's string table).
 [[nodiscard]] std::string ProductName();
 

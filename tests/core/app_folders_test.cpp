@@ -138,3 +138,28 @@ TEST_CASE("the pictures and desktop folders come from the shell") {
   std::string desktop;
   if (GetDesktopDirectory(false, desktop)) CHECK(EndsInBackslash(desktop));
 }
+
+TEST_CASE("a maker folder path over 255 characters falls back to the module's folder") {
+  const SettingsRoot root;
+  // A settings root so deep that the maker folder inside it would not fit.
+  std::string deep = root.Folder();
+  while (deep.size() < 236) deep += "deep\\";
+  REQUIRE(CreateFolderPath(deep));
+  SetEnvironmentVariableA(kSettingsRootVariable, deep.c_str());
+  std::string folder;
+  REQUIRE(GetMakerDataFolder(folder));
+  std::string module;
+  REQUIRE(GetModuleFolder(module));
+  CHECK(folder == module);
+  SetEnvironmentVariableA(kSettingsRootVariable, root.Folder().c_str());
+}
+
+TEST_CASE("the frame's preview cache file is looked for in the previews folder") {
+  const SettingsRoot root;
+  std::string previews;
+  REQUIRE(GetPreviewsFolder(previews, FolderBase::ApplicationData));
+  CHECK_FALSE(FramePreviewCacheExists("QZprev0(Camera)"));
+  REQUIRE(vq::test::WriteText(previews + "QZprev0(Camera)", "cache"));
+  CHECK(FramePreviewCacheExists("QZprev0(Camera)"));
+  CHECK_FALSE(FramePreviewCacheExists(""));
+}
