@@ -13,7 +13,8 @@ const SHITEMID* NextItem(const SHITEMID* item) {
   return reinterpret_cast<const SHITEMID*>(reinterpret_cast<const BYTE*>(item) + item->cb);
 }
 
-// A list of `size` bytes from the shell allocator, copied from `bytes` and terminated.
+// A zeroed list with room for `itemBytes` of items and the terminator, from the shell
+// allocator.
 PidlPtr AllocateList(std::size_t itemBytes) {
   void* memory = CoTaskMemAlloc(itemBytes + kTerminatorSize);
   if (memory == nullptr) return nullptr;
