@@ -153,4 +153,14 @@ bool DeleteCacheSubfolder(const std::string& name) {
   return IsPlainName(name) && DeleteFolder(cacheFolder + name);
 }
 
+void ClearCacheFolder() {
+  const RawCacheServices s = Services();
+  if (s.confirmDeletion && s.confirmDeletion()) (void)DeleteCacheContents();
+}
+
+void ClearCacheSubfolder(const std::string& name) {
+  const RawCacheServices s = Services();
+  if (s.confirmDeletion && s.confirmDeletion()) (void)DeleteCacheSubfolder(name);
+}
+
 }  // namespace vq

@@ -28,6 +28,9 @@ struct RawCacheServices {
   std::function<std::int64_t()> maxCacheMegabytes;
   // The free bytes of the volume that holds the folder.
   std::function<bool(const std::string& folder, std::uint64_t& freeBytes)> volumeFreeBytes;
+  // Asks "Do you really want to delete these files ?" (string 7039, caption 500, Yes and
+  // No); true for Yes. Unset, nothing is deleted.
+  std::function<bool()> confirmDeletion;
 };
 void SetRawCacheServices(RawCacheServices services);
 
@@ -47,6 +50,11 @@ enum class CacheEviction { Refuse, Allow };
                                         std::int64_t extraBytes);
 [[nodiscard]] bool HasCacheFile(const std::string& sourcePath);
 void DeleteCacheFile(const std::string& sourcePath);
+
+// Ask the deletion question and on Yes delete the whole cache, or one album's sub-folder
+// of it (DeleteCacheSubfolder).
+void ClearCacheFolder();
+void ClearCacheSubfolder(const std::string& name);
 
 // Deletes the whole cache folder, or one album's sub-folder of it (a plain name: "..",
 // "." and separators are refused), or, for an empty name, the plain files directly inside

@@ -169,6 +169,31 @@ TEST_CASE_FIXTURE(CacheFixture, "clearing the cache stays inside it") {
   CHECK_FALSE(IsFolder(cache));
 }
 
+TEST_CASE_FIXTURE(CacheFixture, "clearing asks first and deletes only on Yes") {
+  REQUIRE(CreateFolderPath(cache + "Album\\"));
+  WriteEntry(cache + "Album\\entry", false);
+  ClearCacheSubfolder("Album");  // no question can be asked: nothing goes
+  CHECK(PathExists(cache + "Album\\entry"));
+
+  int questions = 0;
+  bool answer = false;
+  RawCacheServices services;
+  services.confirmDeletion = [&] {
+    ++questions;
+    return answer;
+  };
+  SetRawCacheServices(services);
+  ClearCacheFolder();
+  CHECK(questions == 1);
+  CHECK(PathExists(cache + "Album\\entry"));
+  answer = true;
+  ClearCacheSubfolder("Album");
+  CHECK_FALSE(PathExists(cache + "Album"));
+  ClearCacheFolder();
+  CHECK(questions == 3);
+  CHECK_FALSE(IsFolder(cache));
+}
+
 TEST_CASE("raw buffer sizes need the decoder") {
   SetRawCacheServices({});
   std::uint32_t size = 0;
