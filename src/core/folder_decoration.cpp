@@ -4,6 +4,7 @@
 
 #include "core/file_system.h"
 #include "core/icon_file.h"
+#include "core/kernel_handle.h"
 
 namespace vq {
 namespace {
@@ -30,15 +31,15 @@ std::string DesktopIniText(std::string_view iconName, std::string_view tip) {
 bool WriteDesktopIni(const std::string& folder, std::string_view iconName, std::string_view tip) {
   const std::string path = folder + kDesktopIniName;
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // the old one is read-only
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  KernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) return false;
   const std::string text = DesktopIniText(iconName, tip);
   DWORD written = 0;
   const bool complete =
-      WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+      WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
       written == text.size();
-  CloseHandle(file);
+  file.Close();
   return complete && SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
 }
 

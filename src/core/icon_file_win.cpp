@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/icon_file.h"
+#include "core/kernel_handle.h"
 
 namespace vq {
 namespace {
@@ -37,21 +38,6 @@ std::span<const std::uint8_t> ResourceBytes(HMODULE module, unsigned id, LPCSTR 
   return {static_cast<const std::uint8_t*>(data), SizeofResource(module, resource)};
 }
 
-// Owner of a file handle.
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  ~FileHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  [[nodiscard]] HANDLE Get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
 }  // namespace
 
 IconGroup LoadIconGroup(void* module, unsigned groupId) {
@@ -78,9 +64,9 @@ bool WriteIconFile(const IconGroup& group, const std::string& path) {
   const std::vector<std::uint8_t> bytes = IconFileBytes(group);
   if (bytes.empty()) return false;
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // an old hidden copy is replaced
-  const FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  const KernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.Get() == INVALID_HANDLE_VALUE) return false;
+  if (!file.Valid()) return false;
   DWORD written = 0;
   return WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
          written == bytes.size();

@@ -8,6 +8,7 @@
 
 #include "core/app_folders.h"
 #include "core/file_system.h"
+#include "core/kernel_handle.h"
 #include "core/paths.h"
 
 namespace vq {
@@ -210,25 +211,6 @@ void WriteProbe() {
     Line("Probekit: Inspect Failed");
   }
 }
-
-// Owner of a kernel handle.
-class KernelHandle {
- public:
-  KernelHandle() = default;
-  explicit KernelHandle(HANDLE handle) : handle_(handle) {}
-  ~KernelHandle() { Close(); }
-  KernelHandle(const KernelHandle&) = delete;
-  KernelHandle& operator=(const KernelHandle&) = delete;
-  HANDLE* Out() { return &handle_; }
-  [[nodiscard]] HANDLE Get() const { return handle_; }
-  void Close() {
-    if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    handle_ = nullptr;
-  }
-
- private:
-  HANDLE handle_ = nullptr;
-};
 
 }  // namespace
 

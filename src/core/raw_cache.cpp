@@ -8,6 +8,7 @@
 #include "core/cache_eviction.h"
 #include "core/file_system.h"
 #include "core/folder_walk.h"
+#include "core/kernel_handle.h"
 #include "core/paths.h"
 
 namespace vq {
@@ -39,12 +40,11 @@ bool IsPlainName(const std::string& name) {
 
 // The profile flag of a cached entry; false when fewer than ten bytes can be read.
 bool ReadProfileFlag(const std::string& path, bool& flag) {
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) return false;
   std::uint8_t head[kProfileFlagOffset + 1] = {};
-  const bool read = ReadBytesExact(file, sizeof head, head);
-  CloseHandle(file);
+  const bool read = ReadBytesExact(file.Get(), sizeof head, head);
   flag = head[kProfileFlagOffset] != 0;
   return read;
 }
