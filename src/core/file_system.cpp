@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "core/module_instance.h"
 #include "core/paths.h"
 
 namespace vq {
@@ -134,25 +135,17 @@ bool ReadBytesExact(void* fileHandle, std::uint32_t count, void* buffer) {
   return ReadFile(static_cast<HANDLE>(fileHandle), buffer, count, &read, nullptr) && read == count;
 }
 
-void* CurrentModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&CurrentModule), &module);
-  return module;
-}
-
 std::string ModuleString(unsigned stringId) {
   char buffer[256] = {};
   const int length =
-      LoadStringA(static_cast<HINSTANCE>(CurrentModule()), stringId, buffer, sizeof buffer);
+      LoadStringA(ModuleInstance(), stringId, buffer, sizeof buffer);
   return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
 }
 
 bool GetModulePath(std::string& path) {
   char buffer[MAX_PATH] = {};
   const DWORD length =
-      GetModuleFileNameA(static_cast<HMODULE>(CurrentModule()), buffer, sizeof buffer);
+      GetModuleFileNameA(ModuleInstance(), buffer, sizeof buffer);
   if (length == 0 || length >= sizeof buffer) return false;
   path.assign(buffer, length);
   return true;

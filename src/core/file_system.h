@@ -35,9 +35,6 @@ bool UniqueFileNameIfExists(std::string& path);
 // Reads exactly `count` bytes; false on a failed or short read.
 [[nodiscard]] bool ReadBytesExact(void* fileHandle, std::uint32_t count, void* buffer);
 
-// The module that holds this code (the plug-in DLL, or a test program) as a platform
-// module handle.
-[[nodiscard]] void* CurrentModule();
 // A text of the module's string table (at most 255 characters); empty when missing.
 [[nodiscard]] std::string ModuleString(unsigned stringId);
 [[nodiscard]] bool GetModulePath(std::string& path);

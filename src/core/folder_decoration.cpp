@@ -5,6 +5,7 @@
 #include "core/file_system.h"
 #include "core/icon_file.h"
 #include "core/kernel_handle.h"
+#include "core/module_instance.h"
 
 namespace vq {
 namespace {
@@ -46,7 +47,7 @@ bool WriteDesktopIni(const std::string& folder, std::string_view iconName, std::
 bool DecorateFolder(const std::string& folder, unsigned iconId, std::string_view iconName,
                     unsigned tipStringId) {
   const std::string iconPath = folder + std::string(iconName) + ".ico";
-  const IconGroup icon = LoadIconGroup(CurrentModule(), iconId);
+  const IconGroup icon = LoadIconGroup(ModuleInstance(), iconId);
   // Without the icon resource the tip is still worth having.
   const bool iconWritten = !icon.empty() && WriteIconFile(icon, iconPath) &&
                            AddAttributes(iconPath, FILE_ATTRIBUTE_HIDDEN);

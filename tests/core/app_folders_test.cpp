@@ -7,6 +7,7 @@
 #include "core/file_system.h"
 #include "core/folder_decoration.h"
 #include "core/icon_file.h"
+#include "core/module_instance.h"
 #include "core/paths.h"
 #include "settings_root.h"
 
@@ -63,7 +64,7 @@ TEST_CASE("a first run creates the application folders under the settings root")
 TEST_CASE("the preferences and previews folders get an icon and a tip once") {
   const SettingsRoot root;
   const std::string product = root.Folder() + "User\\Morvellan Imaging\\" + ProductName() + "\\";
-  const bool haveIcons = !LoadIconGroup(CurrentModule(), 4).empty();
+  const bool haveIcons = !LoadIconGroup(ModuleInstance(), 4).empty();
 
   struct Row {
     bool (*get)(std::string&, FolderBase);
