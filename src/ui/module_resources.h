@@ -8,7 +8,7 @@
 
 namespace vq {
 
-class StringList;
+struct StringList;
 
 inline constexpr DWORD kNamedResourceHeader = 256;
 
@@ -36,6 +36,9 @@ bool FindResourceByString(HMODULE module, const char* type, const char* text, Re
 // Loads a string table text (at most 511 characters) and splits it at every ';'. Null when
 // the string is missing or empty. The caller owns the list.
 [[nodiscard]] StringList* LoadStringList(HMODULE module, int stringId);
+
+// The module that holds this code (the plug-in, or a test program) and its resources.
+[[nodiscard]] HMODULE ThisModule();
 
 // A string-table text, cut to capacity - 1 characters; an empty text when missing.
 int LoadResourceText(HMODULE module, int stringId, char* buffer, int capacity);

@@ -8,7 +8,7 @@
 
 namespace vq {
 
-class ResourceFile;
+struct ResourceFile;
 
 struct ShellServices {
   HWND (*mainWindow)() = nullptr;        // the application's main window, or null
@@ -25,11 +25,15 @@ struct ShellServices {
   HWND (*toolWindow)(int slot) = nullptr;
   bool (*guideExists)() = nullptr;
   // The application-wide settings store, or null outside a run.
-  ResourceFile* (*preferencesStore)() = nullptr;
+  ResourceFile (*preferencesStore)() = nullptr;
   // Reloads the selected image source; false when it is not in the source list.
   bool (*activateSelectedSource)() = nullptr;
   void (*refreshScanControl)() = nullptr;
   void (*showFilmPalette)() = nullptr;
+  // Whether the current frame delivers unprocessed 16-bit samples, and whether the output
+  // profile is an RGB one (true when unknown).
+  bool (*frameOutputsHdrRaw)() = nullptr;
+  bool (*outputProfileIsRgb)() = nullptr;
 };
 
 // Replaces the installed services; pass a default-constructed record to remove them.
