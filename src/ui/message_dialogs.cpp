@@ -3,11 +3,11 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 #include <cstring>
 
 #include "core/platform_rect.h"
-#include "core/resource_file.h"
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
@@ -117,7 +117,8 @@ INT_PTR CALLBACK MessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       LayoutMessageDialog(dialog);
-      return TRUE;
+      SetFocus(GetDlgItem(dialog, IDC_MESSAGE_RIGHT));
+      return FALSE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_MESSAGE_RIGHT: EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Right)); return TRUE;
@@ -151,7 +152,11 @@ NoticeState g_notice;
 void LayoutNotice(HWND dialog) {
   HMODULE module = ThisModule();
   char text[kTextCapacity];
-  if (!g_notice.withCancel) HideItem(dialog, IDCANCEL);
+  if (!g_notice.withCancel) {
+    // OK alone takes the middle of the pair's place.
+    HideItem(dialog, IDCANCEL);
+    MoveItemBy(dialog, IDOK, (ClientRectOf(dialog, IDCANCEL).left - ClientRectOf(dialog, IDOK).left) / 2, 0);
+  }
   if (g_notice.checkboxTextId == -1) {
     HideItem(dialog, IDC_NOTICE_CHECKBOX);
   } else if (g_notice.checkboxTextId > 0) {
@@ -226,18 +231,6 @@ INT_PTR CALLBACK NoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       break;
   }
   return FALSE;
-}
-
-// A remembered notice: shown until the user ticks its box, then never again.
-bool ShowNoticeOnce(const char* type, std::int32_t id, int textId, int titleId, bool keepWidth) {
-  ResourceFile store = Shell().preferencesStore ? Shell().preferencesStore() : ResourceFile{};
-  std::uint32_t size = 0;
-  if (GetRecordSize(store, MakeFourCC(type), id, &size)) return true;
-  bool checked = false;
-  RunNoticeDialog(MainWindowHandle(), textId, &checked, true, titleId, keepWidth, 0, false);
-  if (!checked) return false;
-  const std::uint8_t marker = 0;
-  return AddRecord(store, MakeFourCC(type), id, &marker, sizeof marker, "");
 }
 
 // ----- Batch-end notice -----
@@ -466,14 +459,6 @@ bool RunNoticeDialog(HWND owner, int textId, bool* checked, bool withCheckbox, i
   if (checked) *checked = g_notice.checked;
   return result == 1;
 }
-
-bool ShowAutofocusHintOnce() { return ShowNoticeOnce("FANP", 128, IDS_AUTOFOCUS_HINT, 0, true); }
-
-void ShowKeyboardChangeNoticeOnce() {
-  ShowNoticeOnce("eMZN", 129, IDS_KEYBOARD_CHANGED, IDS_KEYBOARD_CHANGED_TITLE, false);
-}
-
-void ShowZoomNoticeOnce() { ShowNoticeOnce("eMZN", 128, IDS_ZOOM, IDS_ZOOM_TITLE, false); }
 
 void RunBatchEndDialog(HWND owner, bool* playSound) {
   g_playSound = playSound && *playSound;

@@ -1,13 +1,14 @@
 #include "ui/progress_window.h"
 
 #include <commctrl.h>
+#include <shlwapi.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "core/key_state.h"
 #include "core/platform_rect.h"
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
@@ -293,10 +294,13 @@ void PumpMouseMessages(HWND window, bool all) {
   }
 }
 
+// The keys as they are now, not as the queue saw them.
+bool KeyDownNow(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
 bool CancelKeysDown() {
-  if (!IsKeyDown(VK_CONTROL)) return false;
+  if (!KeyDownNow(VK_CONTROL)) return false;
   const SHORT period = VkKeyScanA('.');
-  return (period != -1 && IsKeyDown(static_cast<std::int16_t>(period & 0xff))) || IsKeyDown(VK_DECIMAL);
+  return (period != -1 && KeyDownNow(period & 0xff)) || KeyDownNow(VK_DECIMAL);
 }
 
 bool PollCancel(bool allMessages) {
