@@ -29,6 +29,7 @@ inline void Key(WORD key, bool down) {
   INPUT input = {};
   input.type = INPUT_KEYBOARD;
   input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
   input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
   SendInput(1, &input, sizeof(INPUT));
 }
@@ -41,6 +42,22 @@ inline bool WaitFor(const std::function<bool()>& done, DWORD milliseconds = 5000
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }
   return true;
+}
+
+// Presses the key (again, should the display's own key state overrule it) until it reads
+// as down.
+inline bool HoldKey(WORD key) {
+  return WaitFor([key] {
+    if (GetAsyncKeyState(key) & 0x8000) return true;
+    Key(key, true);
+    return false;
+  });
+}
+
+// Brings the window to the front and waits until it is there, so key strokes reach it.
+inline bool Activate(HWND window) {
+  SetForegroundWindow(window);
+  return WaitFor([window] { return GetForegroundWindow() == window; });
 }
 
 // Writes the window's screen area as a BMP when VQ_SCREENSHOT_DIR is set, for a person to look at.

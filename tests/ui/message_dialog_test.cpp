@@ -72,8 +72,17 @@ void Inspect(Seen* seen, int button, const char* shot) {
   seen->middleVisible = IsWindowVisible(GetDlgItem(dialog, IDC_MESSAGE_MIDDLE)) != FALSE;
   seen->leftVisible = IsWindowVisible(GetDlgItem(dialog, IDC_MESSAGE_LEFT)) != FALSE;
   vq::test::SaveScreenshot(dialog, shot);
-  SetForegroundWindow(dialog);
-  vq::test::ClickItem(dialog, button);
+  vq::test::Activate(dialog);
+  // A click can be lost while the display settles the focus: click until the dialog ends.
+  DWORD lastClick = 0;
+  vq::test::WaitFor([&] {
+    if (!IsWindow(dialog)) return true;
+    if (GetTickCount() - lastClick > 300) {
+      vq::test::ClickItem(dialog, button);
+      lastClick = GetTickCount();
+    }
+    return false;
+  }, 10000);
 }
 
 }  // namespace

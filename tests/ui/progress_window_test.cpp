@@ -75,7 +75,8 @@ TEST_CASE("updates redraw only on a visible change, and a zero total does not di
   vq::OpenProgress(false, vq::kProgressTestText, 0, nullptr, false);
   g_fractions = 0;
   for (int done = 0; done <= 1000; ++done) vq::UpdateProgress(done, 1000, 0, 0, 100, false);
-  CHECK(g_fractions == 90);  // at 11, 22, ... 990 permille
+  // Counted from the reset value -1: at 10, 21, 32, ... 989 and 1000 permille.
+  CHECK(g_fractions == 91);
   g_fractions = 0;
   for (int done = 0; done < 10; ++done) vq::UpdateProgress(done, 1000, 0, 0, 100, true);
   CHECK(g_fractions == 10);
@@ -110,12 +111,14 @@ TEST_CASE("a click on Cancel cancels, and the flag holds until the window opens 
 
 TEST_CASE("Ctrl with the full stop cancels, the stop alone does not") {
   vq::OpenProgress(true, vq::kProgressTestText, 0, nullptr, false);
-  SetForegroundWindow(vq::ProgressWindow());
-  vq::test::Key(VK_OEM_PERIOD, true);
-  CHECK(vq::test::WaitFor([] { return (GetAsyncKeyState(VK_OEM_PERIOD) & 0x8000) != 0; }));
+  REQUIRE(vq::test::Activate(vq::ProgressWindow()));
+  REQUIRE(vq::test::HoldKey(VK_OEM_PERIOD));
   CHECK_FALSE(vq::UpdateProgress(1, 10, 0, 0, 100, true));
-  vq::test::Key(VK_CONTROL, true);
-  CHECK(vq::test::WaitFor([] { return vq::UpdateProgress(2, 10, 0, 0, 100, true); }));
+  // The display may lift a held key while another goes down: hold both until seen together.
+  CHECK(vq::test::WaitFor([] {
+    return vq::test::HoldKey(VK_CONTROL) && vq::test::HoldKey(VK_OEM_PERIOD) &&
+           vq::UpdateProgress(2, 10, 0, 0, 100, true);
+  }));
   vq::test::Key(VK_OEM_PERIOD, false);
   vq::test::Key(VK_CONTROL, false);
   CHECK(vq::UpdateProgress(3, 10, 0, 0, 100, true));
@@ -124,9 +127,9 @@ TEST_CASE("Ctrl with the full stop cancels, the stop alone does not") {
 
 TEST_CASE("without Cancel permission the keys are not read") {
   vq::OpenProgress(false, vq::kProgressTestText, 0, nullptr, false);
-  vq::test::Key(VK_CONTROL, true);
-  vq::test::Key(VK_OEM_PERIOD, true);
-  CHECK(vq::test::WaitFor([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }));
+  REQUIRE(vq::test::Activate(vq::ProgressWindow()));
+  REQUIRE(vq::test::HoldKey(VK_CONTROL));
+  REQUIRE(vq::test::HoldKey(VK_OEM_PERIOD));
   CHECK_FALSE(vq::UpdateProgress(4, 10, 0, 0, 100, true));
   vq::test::Key(VK_OEM_PERIOD, false);
   vq::test::Key(VK_CONTROL, false);
