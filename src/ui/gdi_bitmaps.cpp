@@ -24,16 +24,13 @@ std::optional<DIBSECTION> SectionOf(HBITMAP bitmap) {
   return section;
 }
 
-// A 32-bit section's rows, top row first.
+// A 32-bit section's rows in storage order. The platform does not report whether a section
+// was made top-down, so the first stored row counts as the top.
 std::optional<Rows32> SectionRows(HBITMAP bitmap) {
   const auto section = SectionOf(bitmap);
   if (!section || section->dsBm.bmBitsPixel != 32) return std::nullopt;
   const BITMAP& b = section->dsBm;
-  auto* first = static_cast<std::uint8_t*>(b.bmBits);
-  const std::ptrdiff_t stride = b.bmWidthBytes;
-  // A positive header height means the rows are stored bottom-up.
-  if (section->dsBmih.biHeight > 0) return Rows32{first + stride * (b.bmHeight - 1), -stride, b.bmWidth, b.bmHeight};
-  return Rows32{first, stride, b.bmWidth, b.bmHeight};
+  return Rows32{static_cast<std::uint8_t*>(b.bmBits), b.bmWidthBytes, b.bmWidth, b.bmHeight};
 }
 
 Rows32 RowsOf(BitmapBits& bits) {

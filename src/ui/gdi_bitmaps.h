@@ -52,6 +52,8 @@ bool MirrorBitmapRows(HBITMAP section);
 bool FlipBitmapRows(HBITMAP section);
 // Source row y becomes target column (target width - 1 - y), over the extent both share.
 bool RotateBitmapClockwise(HDC dc, HBITMAP source, HBITMAP target);
+// The same on two 32-bit sections' memory, rows taken in storage order (as a top-down
+// section shows them): the platform does not tell how a section was made.
 bool RotateSectionClockwise(HBITMAP source, HBITMAP target);
 // Source row y becomes target column y, written from the bottom row upwards.
 bool RotateSectionCounterClockwise(HBITMAP source, HBITMAP target);
