@@ -70,10 +70,8 @@ class UniqueFileHandle {
 };
 
 // Test seam for failure paths: after `writesToPass` further successful writes or length
-// changes on this thread, the next one fails. A Torn failure writes the first half of the
-// bytes before it reports failure, as a full disk may; Clean writes nothing.
-enum class WriteFaultKind : std::uint8_t { Clean, Torn };
-void ArmWriteFault(int writesToPass, WriteFaultKind kind = WriteFaultKind::Clean);
+// changes on this thread, the next one fails without touching the file.
+void ArmWriteFault(int writesToPass);
 void DisarmWriteFault();
 // Whether the armed fault has struck since it was armed.
 [[nodiscard]] bool WriteFaultStruck();
