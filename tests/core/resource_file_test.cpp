@@ -465,10 +465,10 @@ TEST_CASE("damaged names and string lists are read within their bounds") {
     Bytes data;
     std::vector<std::string> items;
   };
-  const std::string longItem(300, 'w');
-  Bytes longData = {1, 0};
-  longData.insert(longData.end(), longItem.begin(), longItem.end());
-  longData.push_back(0);
+  Bytes longData(2 + 300 + 1, 'w');  // one item of 300 characters
+  longData[0] = 1;
+  longData[1] = 0;
+  longData.back() = 0;
   const Case cases[] = {
       {"count above the items", {5, 0, 'a', 0, 'b', 0}, {"a", "b"}},
       {"negative count", {0xFF, 0xFF, 'a', 0}, {}},
