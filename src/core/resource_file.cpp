@@ -247,11 +247,23 @@ std::int32_t UniqueRecordIdFrom(ResourceFile store, FourCC type, std::int32_t mi
   Snapshot snapshot;
   if (!Load(store, snapshot)) return minimum;
   std::int32_t highest = minimum;
+  std::vector<std::int32_t> above;
   for (const StoreDirEntry& entry : snapshot.directory.entries) {
-    if (IsUsedOfType(entry, type)) highest = std::max(highest, entry.id);
+    if (!IsUsedOfType(entry, type)) continue;
+    highest = std::max(highest, entry.id);
+    if (entry.id > minimum) above.push_back(entry.id);
   }
-  // The highest possible id has no successor; hand out the base value as on failure.
-  return highest == std::numeric_limits<std::int32_t>::max() ? minimum : highest + 1;
+  if (highest < std::numeric_limits<std::int32_t>::max()) return highest + 1;
+  if (minimum == highest) return minimum;
+  // The highest id has no successor: take the first gap above the minimum, so that the id
+  // handed out never names a record that exists.
+  std::sort(above.begin(), above.end());
+  std::int32_t candidate = minimum + 1;
+  for (std::int32_t used : above) {
+    if (used > candidate) break;
+    if (used == candidate) ++candidate;
+  }
+  return candidate;
 }
 
 bool FindFreeRecordId(ResourceFile store, FourCC type, std::int32_t* id, std::int32_t from,
@@ -303,6 +315,20 @@ bool FindRecordByPrefix(ResourceFile store, FourCC type, const char* prefix, std
     }
   }
   return false;
+}
+
+bool ListRecords(ResourceFile store, FourCC type, std::vector<RecordSummary>* records) {
+  if (records == nullptr) return false;
+  records->clear();
+  Snapshot snapshot;
+  if (!Load(store, snapshot)) return false;
+  for (const StoreDirEntry& entry : snapshot.directory.entries) {
+    if (!IsUsedOfType(entry, type)) continue;
+    RecordSummary summary{entry.id, entry.size - kRecordNameFieldBytes, {}};
+    if (!ReadEntryName(store, entry, summary.name)) return false;
+    records->push_back(summary);
+  }
+  return true;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "core/file_handle.h"
 #include "core/four_cc.h"
@@ -126,6 +127,16 @@ void InitDirectory(StoreDirectory* directory);
                               std::uint32_t capacity);
 [[nodiscard]] bool ReadIndRecord(ResourceFile store, FourCC type, std::int32_t index,
                                  void* buffer, std::uint32_t capacity);
+
+// One record of a listing, in slot order.
+struct RecordSummary {
+  std::int32_t id;
+  std::uint32_t dataSize;
+  char name[kRecordNameFieldBytes];
+};
+// Every record of the type with its id, size and name, from one reading of the directory:
+// what a list box of presets needs, without a directory read per row.
+[[nodiscard]] bool ListRecords(ResourceFile store, FourCC type, std::vector<RecordSummary>* records);
 
 // Changes.
 // Adds the record, or replaces the record of the same type and id. The record takes the

@@ -215,6 +215,9 @@ TEST_CASE("record queries") {
     CHECK(UniqueRecordId(f.store, type) == 202);
     CHECK(UniqueRecordIdFrom(f.store, type, 500) == 501);
     CHECK(UniqueRecordId(f.store, MakeFourCC("None")) == 128);
+    // An id at the top of the range has no successor; a free id is handed out instead.
+    f.Add("Qry1", 0x7FFFFFFF, {}, "top");
+    CHECK(UniqueRecordIdFrom(f.store, type, 199) == 202);
     struct Case {
       std::int32_t from, to;
       bool found;
@@ -239,6 +242,16 @@ TEST_CASE("record queries") {
     CHECK(FindRecordByPrefix(f.store, type, "Preset", &id, skip.get()));
     CHECK(id == 201);
     CHECK_FALSE(FindRecordByPrefix(f.store, type, "Preset one and", &id, nullptr));
+  }
+  SUBCASE("listing") {
+    std::vector<RecordSummary> records;
+    REQUIRE(ListRecords(f.store, type, &records));
+    REQUIRE(records.size() == 3);
+    CHECK(records[1].id == 201);
+    CHECK(records[1].dataSize == 8);
+    CHECK(std::string(records[2].name) == "Other");
+    CHECK(ListRecords(f.store, MakeFourCC("None"), &records));
+    CHECK(records.empty());
   }
   SUBCASE("range deletion with open sides") {
     CHECK(DeleteRecordsInRange(f.store, type, 200, 0));
