@@ -563,6 +563,14 @@ TEST_CASE("store files are not shared and open in the folder of a path") {
   CHECK(OpenExistingFile(folder.File("missing.prf").c_str()).IsNull());
   CHECK(OpenFileInFolder("", folder.Folder().c_str()).IsNull());
 
+  {
+    UniqueResourceFile owned(OpenOrCreateFile(folder.File("owned.prf").c_str()), StoreKind::Own);
+    REQUIRE(owned);
+    CHECK(AddRecord(owned.Get(), MakeFourCC("Ownd"), 1, "x", 1, ""));
+  }
+  UniqueFileHandle reopened(OpenExistingFile(folder.File("owned.prf").c_str()));
+  CHECK(reopened);  // the owner closed it
+
   const ResourceFile none{};
   CHECK(CountRecords(none, MakeFourCC("Null")) == 0);
   CHECK_FALSE(AddRecord(none, MakeFourCC("Null"), 1, nullptr, 0, ""));
