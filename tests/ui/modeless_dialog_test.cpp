@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "ui/dialog_driver.h"
 #include "ui/message_ids.h"
 #include "ui/modeless_dialog.h"
 
@@ -47,6 +48,7 @@ class ScriptedDialog : public ModelessDialog {
       }
       PostQuitMessage(0);
     }
+    if (ticks == 2) test::SaveWindowShot(Window(), "modeless_dialog");
     if (ticks == endOnTick) SendMessageA(Window(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     return true;
   }
