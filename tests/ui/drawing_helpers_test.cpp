@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/module_instance.h"
 #include "ui/dialog_driver.h"
+#include "ui/dib_section.h"
 #include "ui/drawing_helpers.h"
 #include "ui/menu_button.h"
+#include "ui/resource_ids.h"
 
 namespace vq {
 namespace {
@@ -118,6 +121,65 @@ TEST_CASE("a masked bitmap shows through the black of its mask only") {
   ReleaseDC(canvas.item, dc);
   CHECK(canvas.At(6, 2) == RGB(255, 0, 0));
   DeleteObject(picture);
+}
+
+TEST_CASE("a bitmap resource is copied into the item as the module holds it") {
+  Canvas canvas;
+  GdiObject<HBITMAP> expected(LoadDialogBitmap(ModuleInstance(), MAKEINTRESOURCEA(IDB_PIPETTE_RGB)));
+  REQUIRE(expected);
+  BITMAP size{};
+  GetObjectA(expected.Get(), sizeof size, &size);
+  RECT target{5, 7, 5 + size.bmWidth, 7 + size.bmHeight};
+  BitmapBlit blit;
+  blit.window = canvas.item;
+  blit.resourceId = IDB_PIPETTE_RGB;
+  blit.target = &target;
+  blit.asDialogBitmap = true;
+  REQUIRE(BlitBitmap(blit));
+  MemoryDc memory(nullptr);
+  ObjectSelection selected(memory.Get(), expected.Get());
+  int differing = 0;
+  int inked = 0;
+  for (int y = 0; y < size.bmHeight; ++y) {
+    for (int x = 0; x < size.bmWidth; ++x) {
+      const COLORREF want = GetPixel(memory.Get(), x, y);
+      differing += canvas.At(5 + x, 7 + y) != want;
+      inked += want != GetSysColor(COLOR_BTNFACE);
+    }
+  }
+  CHECK(differing == 0);
+  CHECK(inked > 0);  // the glyph is not blank
+  CHECK(canvas.At(4, 7) == RGB(255, 255, 255));
+
+  blit.resourceId = 31999;  // no such bitmap
+  CHECK_FALSE(BlitBitmap(blit));
+}
+
+TEST_CASE("a text box draws on a transparent background and restores the context") {
+  Canvas canvas;
+  FillItemRect(canvas.window, kCanvasId, nullptr, nullptr, RGB(0, 128, 0));
+  HDC dc = GetDC(canvas.item);
+  SetBkMode(dc, OPAQUE);
+  HGDIOBJ font = GetCurrentObject(dc, OBJ_FONT);
+  DrawTextBox(canvas.item, "Wide text", 2, 2, 4, 16, static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), dc, DT_LEFT);
+  CHECK(GetBkMode(dc) == OPAQUE);
+  CHECK(GetCurrentObject(dc, OBJ_FONT) == font);
+  ReleaseDC(canvas.item, dc);
+  int ink = 0;
+  int other = 0;
+  for (int y = 2; y < 18; ++y) {
+    for (int x = 2; x < 80; ++x) {
+      const COLORREF c = canvas.At(x, y);
+      ink += c == RGB(0, 0, 0);
+      other += c == RGB(255, 255, 255);  // the context's background colour
+    }
+  }
+  CHECK(ink > 20);
+  CHECK(other == 0);  // no opaque box behind the letters
+  int beyondBox = 0;
+  for (int y = 2; y < 18; ++y)
+    for (int x = 20; x < 80; ++x) beyondBox += canvas.At(x, y) == RGB(0, 0, 0);
+  CHECK(beyondBox > 0);  // the text is not clipped to its box
 }
 
 TEST_CASE("item fonts follow the point size and keep the window font otherwise") {
