@@ -183,14 +183,17 @@ void FitTextToItem(HWND window, int itemId, std::string& text, bool atEnd) {
   HWND item = ItemOrWindow(window, itemId);
   RECT client{};
   if (!item || !GetClientRect(item, &client)) return;
-  WindowDc dc(item, nullptr);
+  WindowDc itemDc(item, nullptr);
+  // Measured in a memory context of the item's kind, so that nothing reaches the screen; a
+  // measuring-only call would widen the rectangle instead of shortening the text.
+  MemoryDc dc(itemDc.Get());
   if (!dc) return;
   ObjectSelection font(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(item, WM_GETFONT, 0, 0)));
   // DT_MODIFYSTRING may write up to four characters more than the text holds.
   std::vector<char> buffer(text.begin(), text.end());
   buffer.resize(text.size() + 5, '\0');
   DrawTextA(dc.Get(), buffer.data(), -1, &client,
-            DT_SINGLELINE | DT_CALCRECT | DT_MODIFYSTRING | DT_NOPREFIX | (atEnd ? DT_END_ELLIPSIS : DT_PATH_ELLIPSIS));
+            DT_SINGLELINE | DT_MODIFYSTRING | DT_NOPREFIX | (atEnd ? DT_END_ELLIPSIS : DT_PATH_ELLIPSIS));
   text = buffer.data();
 }
 

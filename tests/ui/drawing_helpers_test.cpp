@@ -207,10 +207,30 @@ TEST_CASE("item fonts follow the point size and keep the window font otherwise")
 
 TEST_CASE("text fitted to an item is shortened with an ellipsis") {
   Canvas canvas;
+  HWND label = GetDlgItem(canvas.window, kLabelId);
+  const auto width = [&](const std::string& text) {
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    return extent.cx;
+  };
+  RECT client;
+  GetClientRect(label, &client);
   std::string path = "C:\\Pictures\\Holidays\\Coast\\film scans\\roll 12\\frame 0034.tif";
   FitTextToItem(canvas.window, kLabelId, path, false);
+  // The path ellipsis keeps the file name whole, even where that alone is too wide.
   CHECK(path.find("...") != std::string::npos);
   CHECK(path.size() < 60);
+  CHECK(path.substr(path.size() - 14) == "frame 0034.tif");
+  std::string sentence = "A sentence far too long for the narrow label beside the button";
+  FitTextToItem(canvas.window, kLabelId, sentence, true);
+  CHECK(sentence.size() > 3);
+  CHECK(sentence.substr(sentence.size() - 3) == "...");
+  CHECK(sentence.rfind("A sen", 0) == 0);
+  CHECK(width(sentence) <= client.right);
   std::string shortText = "ok";
   FitTextToItem(canvas.window, kLabelId, shortText, true);
   CHECK(shortText == "ok");
