@@ -6,6 +6,7 @@
 #include "ui/gdi_handles.h"
 #include "ui/pixel_rows.h"
 #include "ui/quarter_turns.h"
+#include "ui/shell_services.h"
 
 namespace vq {
 namespace {
@@ -40,10 +41,15 @@ Rows32 RowsOf(BitmapBits& bits) {
 
 }  // namespace
 
+HWND ReferenceWindow() {
+  HWND main = Shell().mainWindow ? Shell().mainWindow() : nullptr;
+  return main ? main : GetDesktopWindow();
+}
+
 bool CopyBitmapContents(HBITMAP source, HBITMAP target, HWND window) {
   const SIZE size = BitmapSize(source);
   if (!target || size.cx == 0) return false;
-  WindowDc reference(window ? window : GetDesktopWindow(), nullptr);
+  WindowDc reference(window ? window : ReferenceWindow(), nullptr);
   MemoryDc from(reference.Get()), to(reference.Get());
   if (!from || !to) return false;
   ObjectSelection sourceSelected(from.Get(), source);

@@ -13,8 +13,11 @@
 
 namespace vq {
 
+// The window whose context memory contexts are made compatible with: the main window when
+// it exists, else the desktop.
+[[nodiscard]] HWND ReferenceWindow();
 // Copies the whole source to the target's top-left through memory contexts compatible with
-// the window's (the desktop's when null).
+// the window's (ReferenceWindow's when null).
 bool CopyBitmapContents(HBITMAP source, HBITMAP target, HWND window);
 // Fills a rectangle of the bitmap; a null brush means the menu colour.
 bool FillBitmapRect(HBITMAP bitmap, const RECT& rect, HBRUSH brush);

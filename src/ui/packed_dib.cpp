@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ui/dib_section.h"
+#include "ui/gdi_bitmaps.h"
 #include "ui/gdi_handles.h"
 
 namespace vq {
@@ -119,7 +120,8 @@ bool StretchDibIntoDib(const PackedDib& source, DibRect sourceRect, const Packed
   const GdiObject<HBITMAP> section(sectionBitmap);
   const std::uint32_t sectionStride = *DibStride(sectionRect.right, out.bitsPerPixel);
   {
-    MemoryDc memory(nullptr);
+    WindowDc reference(ReferenceWindow(), nullptr);
+    MemoryDc memory(reference.Get());
     if (!memory) return false;
     ObjectSelection selected(memory.Get(), section.Get());
     SetStretchBltMode(memory.Get(), HALFTONE);
