@@ -30,7 +30,9 @@ void ModelessDialog::RunModelessDialog() {
   ShowWindow(dialog, SW_SHOWNORMAL);
   UpdateWindow(dialog);
   MSG message;
-  while (!done_) {
+  // A dialog destroyed from outside (with its owner, say) can no longer set its flag, so its
+  // end also ends the loop.
+  while (!done_ && IsWindow(dialog)) {
     const BOOL got = GetMessageA(&message, nullptr, 0, 0);
     if (got < 0) continue;
     // A quit request is for the loop outside; this one ends only by its done flag.

@@ -17,7 +17,7 @@ class ModelessDialog {
 
   // Creates the dialog, runs its loop until done and destroys it; returns at once when the
   // template cannot be created. The loop serves every window of the thread and does not end
-  // on WM_QUIT: only the done flag ends it.
+  // on WM_QUIT: only the done flag ends it, or the dialog window being destroyed.
   void RunModelessDialog();
 
   [[nodiscard]] HWND Window() const { return window_; }

@@ -25,6 +25,7 @@ class ScriptedDialog : public ModelessDialog {
   bool ownerDisabledWhileRunning = false;
   bool destroyOwnerOnFirstTick = false;
   int endOnTick = 3;
+  bool doneOnDestroy = true;
 
  protected:
   bool OnInitDialog() override {
@@ -62,7 +63,7 @@ class ScriptedDialog : public ModelessDialog {
   }
   bool OnDestroy() override {
     ++destroyCount;
-    SetDone();
+    if (doneOnDestroy) SetDone();
     return true;
   }
 };
@@ -105,14 +106,19 @@ TEST_CASE("a missing template shows nothing and leaves the owner enabled") {
   DestroyWindow(owner);
 }
 
-TEST_CASE("an owner destroyed during the run is not touched afterwards") {
-  HWND owner = MakeOwner();
-  ScriptedDialog dialog(owner, IDD_NAME_PROMPT, true);
-  dialog.destroyOwnerOnFirstTick = true;
-  dialog.RunModelessDialog();
-  CHECK(dialog.ticks == 1);
-  CHECK(dialog.destroyCount == 1);
-  CHECK_FALSE(IsWindow(owner));
+TEST_CASE("an owner destroyed during the run ends it and is not touched afterwards") {
+  for (const bool doneOnDestroy : {true, false}) {
+    CAPTURE(doneOnDestroy);
+    HWND owner = MakeOwner();
+    ScriptedDialog dialog(owner, IDD_NAME_PROMPT, true);
+    dialog.destroyOwnerOnFirstTick = true;
+    dialog.doneOnDestroy = doneOnDestroy;
+    dialog.RunModelessDialog();  // without the flag, the dialog's end alone ends the run
+    CHECK(dialog.ticks == 1);
+    CHECK(dialog.destroyCount == 1);
+    CHECK(dialog.Window() == nullptr);
+    CHECK_FALSE(IsWindow(owner));
+  }
 }
 
 }  // namespace
