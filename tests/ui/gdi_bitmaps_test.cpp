@@ -10,6 +10,7 @@
 #include "ui/gdi_bitmaps.h"
 #include "ui/gdi_handles.h"
 #include "ui/gdiplus_session.h"
+#include "ui/system_library.h"
 
 namespace vq {
 namespace {
@@ -154,6 +155,21 @@ TEST_CASE("bitmap fills and copies to a context") {
   GdiFlush();
   CHECK(target.At(3, 3) == section.At(1, 1));
   CHECK(target.At(2, 2) == 0);
+}
+
+TEST_CASE("system libraries come from the system folder only") {
+  const SystemLibrary blending("msimg32.dll");
+  REQUIRE(blending);
+  char loaded[MAX_PATH] = {};
+  GetModuleFileNameA(blending.Module(), loaded, MAX_PATH);
+  char system[MAX_PATH] = {};
+  GetSystemDirectoryA(system, MAX_PATH);
+  CHECK(_strnicmp(loaded, system, std::strlen(system)) == 0);
+  CHECK(bool(blending.Find<FARPROC>("AlphaBlend")));
+  CHECK_FALSE(bool(blending.Find<FARPROC>("NoSuchEntry")));
+  CHECK_FALSE(SystemLibrary("..\\msimg32.dll"));
+  CHECK_FALSE(SystemLibrary("C:/windows/system32/msimg32.dll"));
+  CHECK_FALSE(SystemLibrary("no-such-library.dll"));
 }
 
 TEST_CASE("GDI+ starts once and makes pens") {
