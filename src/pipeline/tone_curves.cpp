@@ -75,7 +75,9 @@ struct CurveBody {
   std::int32_t hi = 0;
 };
 
-CurveBody BuildCurveBody(const ToneBlock& block, std::size_t size, double s, bool byteSpline) {
+enum class SplineKind { Bytes, Single, Double };
+
+CurveBody BuildCurveBody(const ToneBlock& block, std::size_t size, double s, SplineKind kind) {
   CurveBody body;
   body.values.assign(size, 0);
   const auto last = static_cast<std::int32_t>(size - 1);
@@ -84,7 +86,7 @@ CurveBody BuildCurveBody(const ToneBlock& block, std::size_t size, double s, boo
                                   : std::clamp(TruncateToInt32(block.highlight * s), body.lo, last);
   const auto count = static_cast<std::size_t>(body.hi - body.lo + 1);
   const std::span<std::uint16_t> span(body.values.data() + body.lo, count);
-  if (byteSpline) {
+  if (kind == SplineKind::Bytes) {
     std::uint16_t xs[kToneBasePoints];
     std::uint16_t ys[kToneBasePoints];
     for (int i = 0; i < kToneBasePoints; ++i) {
@@ -96,7 +98,7 @@ CurveBody BuildCurveBody(const ToneBlock& block, std::size_t size, double s, boo
     std::vector<std::uint8_t> bytes(count, 0);
     SplineTable8(xs, ys, bytes);
     std::copy(bytes.begin(), bytes.end(), span.begin());
-  } else {
+  } else if (kind == SplineKind::Single) {
     std::int32_t xs[kToneBasePoints];
     std::int32_t ys[kToneBasePoints];
     for (int i = 0; i < kToneBasePoints; ++i) {
@@ -106,6 +108,17 @@ CurveBody BuildCurveBody(const ToneBlock& block, std::size_t size, double s, boo
       ys[i] = TruncateToInt32(v.output * s);
     }
     SplineTable16Int(xs, ys, span);
+  } else {
+    // Finer byte tables keep their levels exact: the fraction below a level is the dither's.
+    double xs[kToneBasePoints];
+    double ys[kToneBasePoints];
+    for (int i = 0; i < kToneBasePoints; ++i) {
+      const TonePointValue v =
+          EvaluateTonePoint(i, block.outputPoints[i], block.inputPoints[i], block);
+      xs[i] = v.level * s;
+      ys[i] = v.output * s;
+    }
+    SplineTable16(xs, ys, span);
   }
   std::fill(body.values.begin(), body.values.begin() + body.lo, body.values[body.lo]);
   std::fill(body.values.begin() + body.hi + 1, body.values.end(), body.values[body.hi]);
@@ -337,7 +350,7 @@ void BuildGradationCurve16(std::span<std::uint16_t> table, const ToneBlock& bloc
   const double u = sourceGamma > 0.0 ? sourceGamma : 1.0;
   const double gammaRatio = context.workingGamma / u;
   const double s = (size - 1) / 255.0;
-  CurveBody body = BuildCurveBody(block, static_cast<std::size_t>(size), s, false);
+  CurveBody body = BuildCurveBody(block, static_cast<std::size_t>(size), s, SplineKind::Single);
   std::vector<std::uint16_t>& a = body.values;
 
   std::vector<std::uint16_t> transfer(static_cast<std::size_t>(size));
@@ -424,8 +437,9 @@ void BuildGradationCurve(std::span<std::uint8_t> table, const ToneBlock& block, 
   const std::size_t size = std::max<std::size_t>(table.size(), 256);
   const bool fine = size > 256;
   const double s = fine ? static_cast<double>(size) / 256.0 : 1.0;
-  const auto range = static_cast<std::int32_t>(std::min<std::size_t>(size, 65536));
-  CurveBody body = BuildCurveBody(block, size, s, !fine);
+  // Values run from 0 to 255 levels on the table's scale.
+  const std::int32_t range = std::min(TruncateToInt32(255.0 * s) + 1, 65536);
+  CurveBody body = BuildCurveBody(block, size, s, fine ? SplineKind::Double : SplineKind::Bytes);
   std::vector<std::uint16_t>& a = body.values;
   ApplyGreyBalance(&body, range, s, block, channel, frame, context);
 
