@@ -48,24 +48,48 @@ bool DitheredLut::Init(std::int32_t levels, std::int32_t noiseBits, std::uint32_
 void DitheredLut::Apply(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
                         std::int32_t lines, std::int32_t samples, std::ptrdiff_t sourceLineStep,
                         std::ptrdiff_t sourceSampleStep, std::ptrdiff_t destinationLineStep,
-                        std::ptrdiff_t destinationSampleStep) {
-  if (source.empty() || destination.empty() || table_.empty() || lines < 1 || samples < 1 ||
+                        std::ptrdiff_t destinationSampleStep) const {
+  if (source.empty() || destination.empty() || lines < 1 || samples < 1 ||
       !Reaches(source.size(), lines, samples, sourceLineStep, sourceSampleStep) ||
       !Reaches(destination.size(), lines, samples, destinationLineStep, destinationSampleStep)) {
+    return;
+  }
+  ApplyRows(source.data(), destination.data(), lines, samples, sourceLineStep, sourceSampleStep,
+            destinationLineStep, destinationSampleStep);
+}
+
+void DitheredLut::ApplyRows(const std::uint8_t* source, std::uint8_t* destination,
+                            std::int32_t lines, std::int32_t samples,
+                            std::ptrdiff_t sourceLineStep, std::ptrdiff_t sourceSampleStep,
+                            std::ptrdiff_t destinationLineStep,
+                            std::ptrdiff_t destinationSampleStep) const {
+  if (source == nullptr || destination == nullptr || table_.empty()) {
     return;
   }
   const auto noiseLength = static_cast<std::int32_t>(noise_.size());
   const std::uint32_t top = static_cast<std::uint32_t>(levels_ - 1);
   for (std::int32_t y = 0; y < lines; ++y) {
-    const std::uint8_t* in = source.data() + y * sourceLineStep;
-    std::uint8_t* out = destination.data() + y * destinationLineStep;
+    const std::uint8_t* in = source + y * sourceLineStep;
+    std::uint8_t* out = destination + y * destinationLineStep;
     for (std::int32_t x = 0; x < samples; ++x) {
       noisePos_ = noisePos_ + 1 == noiseLength ? 0 : noisePos_ + 1;
       const std::uint32_t level = std::min<std::uint32_t>(*in, top);
-      *out = table_[(level << noiseBits_) | static_cast<std::uint32_t>(noise_[static_cast<std::size_t>(noisePos_)])];
+      *out = table_[(level << noiseBits_) |
+                    static_cast<std::uint32_t>(noise_[static_cast<std::size_t>(noisePos_)])];
       in += sourceSampleStep;
       out += destinationSampleStep;
     }
+  }
+}
+
+void DitheredLut::RunQuantiser(const void* self, const std::uint8_t* source, std::uint8_t* target,
+                               int rows, int samplesPerRow, std::ptrdiff_t sourceRowStep,
+                               std::ptrdiff_t sourceSampleStep, std::ptrdiff_t targetRowStep,
+                               std::ptrdiff_t targetSampleStep) {
+  if (self != nullptr) {
+    static_cast<const DitheredLut*>(self)->ApplyRows(source, target, rows, samplesPerRow,
+                                                     sourceRowStep, sourceSampleStep,
+                                                     targetRowStep, targetSampleStep);
   }
 }
 

@@ -23,14 +23,25 @@ class DitheredLut {
   void Apply(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
              std::int32_t lines, std::int32_t samples, std::ptrdiff_t sourceLineStep,
              std::ptrdiff_t sourceSampleStep, std::ptrdiff_t destinationLineStep,
-             std::ptrdiff_t destinationSampleStep);
+             std::ptrdiff_t destinationSampleStep) const;
+  // The same over rows whose bounds the caller holds (steps may be negative, as for
+  // bottom-up bitmap rows).
+  void ApplyRows(const std::uint8_t* source, std::uint8_t* destination, std::int32_t lines,
+                 std::int32_t samples, std::ptrdiff_t sourceLineStep,
+                 std::ptrdiff_t sourceSampleStep, std::ptrdiff_t destinationLineStep,
+                 std::ptrdiff_t destinationSampleStep) const;
+  // The run operation of a channel quantiser of the bitmap passes; `self` is a DitheredLut.
+  static void RunQuantiser(const void* self, const std::uint8_t* source, std::uint8_t* target,
+                           int rows, int samplesPerRow, std::ptrdiff_t sourceRowStep,
+                           std::ptrdiff_t sourceSampleStep, std::ptrdiff_t targetRowStep,
+                           std::ptrdiff_t targetSampleStep);
 
  private:
   std::vector<std::uint8_t> table_;
   std::vector<std::int32_t> noise_;
   std::int32_t levels_ = 0;
   std::int32_t noiseBits_ = 0;
-  std::int32_t noisePos_ = 0;
+  mutable std::int32_t noisePos_ = 0;  // runs on across rows, channels and calls
 };
 
 // Exclusive-or with the minimal standard generator (16807, modulus 2^31 - 1) seeded with

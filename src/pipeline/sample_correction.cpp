@@ -11,7 +11,7 @@ namespace vq {
 namespace {
 
 template <typename T, typename Pixel>
-T GreyOf(Pixel pixel, const GreyConversion& conversion, SampleCorrectionServices* services,
+T GreyOf(Pixel pixel, const GreyConversionSettings& conversion, SampleCorrectionServices* services,
          double maximum) {
   const auto mean = [](const Pixel& p) {
     return static_cast<T>((static_cast<std::uint32_t>(p[0]) + p[1] + p[2] + 1) / 3);
@@ -50,16 +50,16 @@ std::array<std::uint8_t, 256> Curve(const FrameSettings& frame, int channel,
 }  // namespace
 
 std::uint8_t GreyFromRgb8(std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                          const GreyConversion& conversion, SampleCorrectionServices* services) {
-  return GreyOf<std::uint8_t>(Rgb8{r, g, b}, conversion, services, 255.0);
+                          const GreyConversionSettings& conversion, SampleCorrectionServices* services) {
+  return GreyOf<std::uint8_t>(RgbSample8{r, g, b}, conversion, services, 255.0);
 }
 
 std::uint16_t GreyFromRgb16(std::uint16_t r, std::uint16_t g, std::uint16_t b,
-                            const GreyConversion& conversion, SampleCorrectionServices* services) {
-  return GreyOf<std::uint16_t>(Rgb16{r, g, b}, conversion, services, 65535.0);
+                            const GreyConversionSettings& conversion, SampleCorrectionServices* services) {
+  return GreyOf<std::uint16_t>(RgbSample16{r, g, b}, conversion, services, 65535.0);
 }
 
-void CorrectColourSample(Rgb8* rgb, const FrameSettings& record,
+void CorrectColourSample(RgbSample8* rgb, const FrameSettings& record,
                          const SampleCorrectionSettings& settings,
                          SampleCorrectionServices* services, std::optional<PixelPoint> position,
                          std::optional<PixelRect> imageRect) {
@@ -69,7 +69,7 @@ void CorrectColourSample(Rgb8* rgb, const FrameSettings& record,
   }
   const bool placed = position.has_value() && imageRect.has_value();
   const ToneContext& tone = settings.tone;
-  Rgb8& p = *rgb;
+  RgbSample8& p = *rgb;
 
   if (frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color)) {
     for (int c = 0; c < 3; ++c) {

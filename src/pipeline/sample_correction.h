@@ -16,7 +16,7 @@ namespace vq {
 enum class GreyConversionKind : std::int32_t { WeightedSum = 1, GreyMatrix = 2, SelectiveGrey = 3 };
 
 // The grey-conversion settings of the tone tools.
-struct GreyConversion {
+struct GreyConversionSettings {
   bool on = false;
   GreyConversionKind kind = GreyConversionKind::WeightedSum;
   double weightRed = 1.0 / 3.0;
@@ -24,36 +24,36 @@ struct GreyConversion {
   double weightBlue = 1.0 / 3.0;
 };
 
-using Rgb8 = std::array<std::uint8_t, 3>;
-using Rgb16 = std::array<std::uint16_t, 3>;
+using RgbSample8 = std::array<std::uint8_t, 3>;
+using RgbSample16 = std::array<std::uint16_t, 3>;
 
 class SampleCorrectionServices {
  public:
   virtual ~SampleCorrectionServices() = default;
   // Grey conversion kinds 2 and 3: the pixel through the grey matrix or selective grey table.
-  virtual void ApplyGreyMatrix(Rgb8* pixel) = 0;
-  virtual void ApplySelectiveGrey(Rgb8* pixel) = 0;
-  virtual void ApplyGreyMatrix(Rgb16* pixel) = 0;
-  virtual void ApplySelectiveGrey(Rgb16* pixel) = 0;
+  virtual void ApplyGreyMatrix(RgbSample8* pixel) = 0;
+  virtual void ApplySelectiveGrey(RgbSample8* pixel) = 0;
+  virtual void ApplyGreyMatrix(RgbSample16* pixel) = 0;
+  virtual void ApplySelectiveGrey(RgbSample16* pixel) = 0;
   // The input colour transform of the current image for this colour-management mode.
-  virtual void ApplyInputTransform(Rgb8* pixel, InputColourMode mode) = 0;
+  virtual void ApplyInputTransform(RgbSample8* pixel, InputColourMode mode) = 0;
   // The IT8 calibration's colour table.
-  virtual void ApplyCalibrationTable(Rgb8* pixel) = 0;
-  virtual void ApplySaturation(Rgb8* pixel, std::int8_t saturation) = 0;
-  virtual void ApplyGlobalColourValues(Rgb8* pixel, const std::int16_t (&values)[6]) = 0;
+  virtual void ApplyCalibrationTable(RgbSample8* pixel) = 0;
+  virtual void ApplySaturation(RgbSample8* pixel, std::int8_t saturation) = 0;
+  virtual void ApplyGlobalColourValues(RgbSample8* pixel, const std::int16_t (&values)[6]) = 0;
   // The frame's selective-colour layers at a preview position (0, 0 and no rectangle when
   // the sample has none).
-  virtual void ApplyColourLayers(Rgb8* pixel, const FrameSettings& frame, PixelPoint position,
+  virtual void ApplyColourLayers(RgbSample8* pixel, const FrameSettings& frame, PixelPoint position,
                                  const PixelRect* imageRect) = 0;
-  virtual void ApplyRedEye(Rgb8* pixel, const FrameSettings& frame, PixelPoint position,
+  virtual void ApplyRedEye(RgbSample8* pixel, const FrameSettings& frame, PixelPoint position,
                            const PixelRect& imageRect) = 0;
 };
 
 [[nodiscard]] std::uint8_t GreyFromRgb8(std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                                        const GreyConversion& conversion,
+                                        const GreyConversionSettings& conversion,
                                         SampleCorrectionServices* services);
 [[nodiscard]] std::uint16_t GreyFromRgb16(std::uint16_t r, std::uint16_t g, std::uint16_t b,
-                                          const GreyConversion& conversion,
+                                          const GreyConversionSettings& conversion,
                                           SampleCorrectionServices* services);
 
 // What the correction of one sample reads besides the frame's record.
@@ -62,7 +62,7 @@ struct SampleCorrectionSettings {
   bool sourceAboveEightBits = false; // input colour management happened on the source data
   bool colourCorrectionsOn = true;
   std::uint8_t colourFilter = 0;     // grey frames: 0 mixed, 1..3 red, green, blue
-  GreyConversion grey;
+  GreyConversionSettings grey;
   // Brightness offset tables: A brightens (working gamma above 1), B darkens.
   std::array<std::uint8_t, 256> brightenOffsets{};
   std::array<std::uint8_t, 256> darkenOffsets{};
@@ -70,7 +70,7 @@ struct SampleCorrectionSettings {
 
 // Corrects `rgb` in place with the frame's tone, colour and retouching settings. The position
 // and rectangle are used only when both are given.
-void CorrectColourSample(Rgb8* rgb, const FrameSettings& frame,
+void CorrectColourSample(RgbSample8* rgb, const FrameSettings& frame,
                          const SampleCorrectionSettings& settings,
                          SampleCorrectionServices* services,
                          std::optional<PixelPoint> position = std::nullopt,

@@ -76,3 +76,18 @@ TEST_CASE("byte scrambler") {
   ScrambleBytes(high, 0xFFFFFFFFu);
   CHECK(high == original);
 }
+
+TEST_CASE("the dithered table serves as a channel quantiser of the bitmap passes") {
+  DitheredLut lut;
+  REQUIRE(lut.Init(256, 0, 1));
+  for (int i = 0; i < 256; ++i) {
+    lut.Table()[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
+  }
+  // Two bottom-up rows of two BGR pixels: the blue bytes, last row first.
+  std::uint8_t rows[12] = {1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0};
+  DitheredLut::RunQuantiser(&lut, rows + 6, rows + 6, 2, 2, -6, 3, -6, 3);
+  CHECK(rows[0] == 254);
+  CHECK(rows[3] == 253);
+  CHECK(rows[6] == 252);
+  CHECK(rows[9] == 251);
+}
