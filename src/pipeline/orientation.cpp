@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "core/fixed_point.h"
 
@@ -114,6 +115,45 @@ bool DecodePreviewOrientation(std::span<const std::uint8_t> record,
   const auto turns = static_cast<std::int16_t>(record[6] | (record[7] << 8));
   orientation->Set(record[4] != 0, record[5] != 0, turns);
   return true;
+}
+
+namespace {
+
+constexpr FourCC kPreviewOrientationType = MakeFourCC("PvOt");
+constexpr char kPreviewOrientationName[] = "pPreviewOrientation";
+
+}  // namespace
+
+bool LoadPreviewOrientation(ResourceFile deviceStore, PreviewOrientation* orientation) {
+  std::uint32_t size = 0;
+  std::array<std::uint8_t, kPreviewOrientationRecordSize> record{};
+  if (CountRecords(deviceStore, kPreviewOrientationType) < 1 ||
+      !GetIndRecordSize(deviceStore, kPreviewOrientationType, 1, &size) ||
+      size != kPreviewOrientationRecordSize ||
+      !ReadIndRecord(deviceStore, kPreviewOrientationType, 1, record.data(),
+                     static_cast<std::uint32_t>(record.size()))) {
+    orientation->Set(false, false, 0);
+    return false;
+  }
+  return DecodePreviewOrientation(record, orientation);
+}
+
+bool StorePreviewOrientation(ResourceFile deviceStore, const PreviewOrientation& orientation) {
+  const auto record = EncodePreviewOrientation(orientation);
+  if (!AddRecord(deviceStore, kPreviewOrientationType, kFirstRecordId, record.data(),
+                 static_cast<std::uint32_t>(record.size()), kPreviewOrientationName)) {
+    return false;
+  }
+  bool ok = true;
+  std::vector<RecordSummary> records;
+  if (ListRecords(deviceStore, kPreviewOrientationType, &records)) {
+    for (const RecordSummary& r : records) {
+      if (r.id != kFirstRecordId) {
+        ok = DeleteRecord(deviceStore, kPreviewOrientationType, r.id) && ok;
+      }
+    }
+  }
+  return ok;
 }
 
 void SwapRectExtent(PixelRect* rect) {

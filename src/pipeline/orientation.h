@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/resource_file.h"
 #include "core/short_rect.h"
 #include "pipeline/frame_settings.h"
 
@@ -76,6 +77,14 @@ inline constexpr std::size_t kPreviewOrientationRecordSize = 8;
 // False (and every value 0, the marker 1) unless the record is 8 bytes with the marker 1.
 [[nodiscard]] bool DecodePreviewOrientation(std::span<const std::uint8_t> record,
                                             PreviewOrientation* orientation);
+
+// The preview orientation of the device store. A missing, short or unmarked record gives
+// no orientation (all 0, the marker 1) and false.
+[[nodiscard]] bool LoadPreviewOrientation(ResourceFile deviceStore, PreviewOrientation* orientation);
+// Writes the record first and only then removes any other 'PvOt' records, so that a failed
+// write keeps the stored orientation.
+[[nodiscard]] bool StorePreviewOrientation(ResourceFile deviceStore,
+                                           const PreviewOrientation& orientation);
 
 // Rectangle geometry.
 void SwapRectExtent(PixelRect* rect);

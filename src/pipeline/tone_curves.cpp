@@ -677,4 +677,29 @@ bool ConvertGradRecord(std::span<const std::uint8_t> record,
   return true;
 }
 
+std::int32_t ConvertGradRecords(ResourceFile preferences) {
+  constexpr FourCC kOldType = MakeFourCC("GRAD");
+  constexpr FourCC kNewType = MakeFourCC("Grad");
+  std::vector<RecordSummary> records;
+  if (!ListRecords(preferences, kOldType, &records)) {
+    return 0;
+  }
+  std::int32_t converted = 0;
+  for (const RecordSummary& r : records) {
+    std::vector<std::uint8_t> data(r.dataSize);
+    std::array<ToneBlock, kToneChannels> blocks{};
+    if (!ReadRecord(preferences, kOldType, r.id, data.data(), r.dataSize) ||
+        !ConvertGradRecord(data, &blocks)) {
+      continue;
+    }
+    static_assert(sizeof(blocks) == 480);
+    if (AddRecord(preferences, kNewType, UniqueRecordId(preferences, kNewType), blocks.data(),
+                  sizeof(blocks), r.name) &&
+        DeleteRecord(preferences, kOldType, r.id)) {
+      ++converted;
+    }
+  }
+  return converted;
+}
+
 }  // namespace vq

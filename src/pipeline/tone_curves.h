@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/resource_file.h"
 #include "pipeline/frame_settings.h"
 #include "pipeline/tone_context.h"
 
@@ -92,5 +93,9 @@ inline constexpr std::size_t kGradChannelBlockSize = 864;
 [[nodiscard]] ToneBlock ToneBlockFromGradRecord(std::span<const std::uint8_t, kGradChannelBlockSize> old);
 [[nodiscard]] bool ConvertGradRecord(std::span<const std::uint8_t> record,
                                      std::array<ToneBlock, kToneChannels>* blocks);
+// Every old 'GRAD' preset of the store becomes a 480-byte 'Grad' record with a new id and
+// the same name; an old record is deleted only once its new one is stored, and one that
+// cannot be converted stays. Returns the number converted.
+std::int32_t ConvertGradRecords(ResourceFile preferences);
 
 }  // namespace vq
