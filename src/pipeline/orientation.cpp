@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 #include "core/fixed_point.h"
+#include "ui/pixel_rows.h"
 
 namespace vq {
 namespace {
@@ -297,45 +299,41 @@ PixelRect FitOrientedRect(std::int32_t sourceWidth, std::int32_t sourceHeight,
 
 namespace {
 
+// The row layout of a bitmap of `bitsPerPixel` bits: 1, 8, 16, 24, 32, 48 or 64.
 struct BitmapShape {
-  std::size_t pixelBytes = 0;
   std::size_t rowBytes = 0;
-  std::size_t width = 0;
-  std::size_t height = 0;
+  std::size_t packedBytes = 0;
 };
 
 bool ShapeOf(std::size_t size, std::int32_t width, std::int32_t height,
              std::int32_t bitsPerPixel, std::int32_t rowBytes, BitmapShape* shape) {
-  if (width <= 0 || height <= 0 || bitsPerPixel <= 0 || bitsPerPixel % 8 != 0 ||
-      rowBytes < 0) {
+  constexpr std::int32_t kDepths[] = {1, 8, 16, 24, 32, 48, 64};
+  if (width <= 0 || height <= 0 || rowBytes < 0 ||
+      std::find(std::begin(kDepths), std::end(kDepths), bitsPerPixel) == std::end(kDepths)) {
     return false;
   }
-  shape->pixelBytes = static_cast<std::size_t>(bitsPerPixel / 8);
-  shape->width = static_cast<std::size_t>(width);
-  shape->height = static_cast<std::size_t>(height);
-  const std::size_t packed = shape->width * shape->pixelBytes;
-  shape->rowBytes = rowBytes == 0 ? packed : static_cast<std::size_t>(rowBytes);
-  return shape->rowBytes >= packed &&
-         (shape->height - 1) * shape->rowBytes + packed <= size;
+  shape->packedBytes = (static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel) + 7) / 8;
+  shape->rowBytes = rowBytes == 0 ? shape->packedBytes : static_cast<std::size_t>(rowBytes);
+  return shape->rowBytes >= shape->packedBytes &&
+         (static_cast<std::size_t>(height) - 1) * shape->rowBytes + shape->packedBytes <= size;
 }
 
-void ReverseInPlace(std::span<std::uint8_t> bits, const BitmapShape& s,
-                    const OrientationSwitches& switches) {
+// Bit rows are mirrored byte-wise: only rows of whole bytes of pixels can be.
+bool CanReverse(std::int32_t width, std::int32_t bitsPerPixel, const OrientationSwitches& s) {
+  return !(s.reverseX && bitsPerPixel == 1 && width % 8 != 0);
+}
+
+void ReverseInPlace(std::span<std::uint8_t> bits, std::int32_t height, std::int32_t bitsPerPixel,
+                    const BitmapShape& s, const OrientationSwitches& switches) {
+  std::vector<std::uint8_t> scratch(s.rowBytes);
   if (switches.reverseX) {
-    for (std::size_t y = 0; y < s.height; ++y) {
-      std::uint8_t* row = bits.data() + y * s.rowBytes;
-      for (std::size_t a = 0, b = s.width - 1; a < b; ++a, --b) {
-        std::swap_ranges(row + a * s.pixelBytes, row + (a + 1) * s.pixelBytes,
-                         row + b * s.pixelBytes);
-      }
+    // Row by row, so that the padding at the end of a row stays there.
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+      MirrorRows(bits.data() + y * s.rowBytes, scratch.data(), 1, bitsPerPixel, s.packedBytes, true);
     }
   }
   if (switches.reverseY) {
-    const std::size_t packed = s.width * s.pixelBytes;
-    for (std::size_t a = 0, b = s.height - 1; a < b; ++a, --b) {
-      std::swap_ranges(bits.data() + a * s.rowBytes, bits.data() + a * s.rowBytes + packed,
-                       bits.data() + b * s.rowBytes);
-    }
+    FlipRows(bits.data(), scratch.data(), height, s.rowBytes);
   }
 }
 
@@ -345,10 +343,11 @@ bool ReverseBitmapBits(std::span<std::uint8_t> bits, std::int32_t width, std::in
                        std::int32_t bitsPerPixel, std::int32_t rowBytes,
                        const OrientationSwitches& switches) {
   BitmapShape s;
-  if (!ShapeOf(bits.size(), width, height, bitsPerPixel, rowBytes, &s)) {
+  if (!ShapeOf(bits.size(), width, height, bitsPerPixel, rowBytes, &s) ||
+      !CanReverse(width, bitsPerPixel, switches)) {
     return false;
   }
-  ReverseInPlace(bits, s, switches);
+  ReverseInPlace(bits, height, bitsPerPixel, s, switches);
   return true;
 }
 
@@ -358,30 +357,35 @@ bool TransformBitmapBits(std::span<std::uint8_t> bits, std::int32_t width, std::
                          std::span<std::uint8_t> destination, std::int32_t destinationRowBytes) {
   BitmapShape s;
   BitmapShape d;
-  if (!ShapeOf(bits.size(), width, height, bitsPerPixel, rowBytes, &s)) {
-    return false;
-  }
   const std::int32_t outWidth = switches.exchange ? height : width;
   const std::int32_t outHeight = switches.exchange ? width : height;
-  if (!ShapeOf(destination.size(), outWidth, outHeight, bitsPerPixel, destinationRowBytes,
-               &d)) {
+  if (!ShapeOf(bits.size(), width, height, bitsPerPixel, rowBytes, &s) ||
+      !ShapeOf(destination.size(), outWidth, outHeight, bitsPerPixel, destinationRowBytes, &d) ||
+      !CanReverse(width, bitsPerPixel, switches)) {
     return false;
   }
-  ReverseInPlace(bits, s, switches);
+  ReverseInPlace(bits, height, bitsPerPixel, s, switches);
   if (!switches.exchange) {
-    for (std::size_t y = 0; y < s.height; ++y) {
-      std::memcpy(destination.data() + y * d.rowBytes, bits.data() + y * s.rowBytes,
-                  s.width * s.pixelBytes);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+      std::memcpy(destination.data() + y * d.rowBytes, bits.data() + y * s.rowBytes, s.packedBytes);
     }
     return true;
   }
-  // A clockwise quarter turn: destination (X, Y) shows source (Y, height - 1 - X).
-  for (std::size_t y = 0; y < d.height; ++y) {
-    std::uint8_t* out = destination.data() + y * d.rowBytes;
-    for (std::size_t x = 0; x < d.width; ++x) {
-      const std::uint8_t* in = bits.data() + (s.height - 1 - x) * s.rowBytes + y * s.pixelBytes;
-      std::memcpy(out + x * s.pixelBytes, in, s.pixelBytes);
+  // A clockwise quarter turn into packed rows, then to the destination's row layout.
+  // The turn takes the pixels of a row from its byte count, so it is given packed rows.
+  std::vector<std::uint8_t> packed;
+  const std::uint8_t* rows = bits.data();
+  if (s.rowBytes != s.packedBytes) {
+    packed.resize(s.packedBytes * static_cast<std::size_t>(height));
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+      std::memcpy(packed.data() + y * s.packedBytes, bits.data() + y * s.rowBytes, s.packedBytes);
     }
+    rows = packed.data();
+  }
+  std::vector<std::uint8_t> turned(d.packedBytes * static_cast<std::size_t>(outHeight));
+  RotateRowsIntoColumns(rows, turned.data(), height, bitsPerPixel, width, s.packedBytes, true);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(outHeight); ++y) {
+    std::memcpy(destination.data() + y * d.rowBytes, turned.data() + y * d.packedBytes, d.packedBytes);
   }
   return true;
 }

@@ -115,10 +115,11 @@ void TurnRectQuarter(PixelRect* rect, int turns);
 [[nodiscard]] PixelRect FitOrientedRect(std::int32_t sourceWidth, std::int32_t sourceHeight,
                                         const PixelRect& target, bool exchange);
 
-// Rows of pixels of `bitsPerPixel` (8, 16, 24 or 32) bits: reverse x and reverse y in place,
-// then with exchange a clockwise quarter turn into `destination` (width and height
-// exchanged, rows of `destinationRowBytes`), else a plain copy. Row bytes of 0 mean the packed
-// size. False when the pixel size is not whole bytes or a buffer is too small.
+// Rows of pixels of 1, 8, 16, 24, 32, 48 or 64 bits (interleaved): reverse x and reverse y
+// in place, then with exchange a clockwise quarter turn into `destination` (width and
+// height exchanged, rows of `destinationRowBytes`), else a plain copy. Row bytes of 0 mean
+// ceil(width x bits / 8). False when the depth is not one of these (1-bit rows: widths in
+// whole bytes only) or a buffer is too small.
 [[nodiscard]] bool TransformBitmapBits(std::span<std::uint8_t> bits, std::int32_t width,
                                        std::int32_t height, std::int32_t bitsPerPixel,
                                        std::int32_t rowBytes, const OrientationSwitches& switches,

@@ -66,11 +66,28 @@ TEST_CASE("all 16 orientations of a bitmap match turning, then flipping") {
     CHECK(s.bottomUp == (s.reverseY != s.exchange));
     const Image expected = Reference(source, flipH, flipV, turns);
 
-    // Pixels through the three switches.
-    std::vector<std::uint8_t> bits = source.pixels;
-    std::vector<std::uint8_t> out(bits.size());
-    REQUIRE(TransformBitmapBits(bits, source.width, source.height, 8, 0, s, out, 0));
-    CHECK(out == expected.pixels);
+    // Pixels of 1, 3 and 4 bytes, in rows padded to 4 bytes, through the three switches.
+    for (const int bytes : {1, 3, 4}) {
+      CAPTURE(bytes);
+      const auto padded = [bytes](int width) { return (width * bytes + 3) / 4 * 4; };
+      const auto spread = [&](const Image& image) {
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(padded(image.width) * image.height), 0xEE);
+        for (int y = 0; y < image.height; ++y) {
+          for (int x = 0; x < image.width; ++x) {
+            for (int b = 0; b < bytes; ++b) {
+              rows[static_cast<std::size_t>(y * padded(image.width) + x * bytes + b)] =
+                  static_cast<std::uint8_t>(image.At(x, y) + 40 * b);
+            }
+          }
+        }
+        return rows;
+      };
+      std::vector<std::uint8_t> bits = spread(source);
+      std::vector<std::uint8_t> out(static_cast<std::size_t>(padded(expected.width) * expected.height), 0xEE);
+      REQUIRE(TransformBitmapBits(bits, source.width, source.height, bytes * 8, padded(source.width), s,
+                                  out, padded(expected.width)));
+      CHECK(out == spread(expected));
+    }
 
     // Every pixel position through OrientPoint lands where the reference put it, and back.
     const PixelRect bounds{0, 0, source.width, source.height};
@@ -157,4 +174,22 @@ TEST_CASE("fitting a source into a target keeps the aspect and centres it") {
   CHECK(FitOrientedRect(400, 200, target, true) == PixelRect{25, 0, 75, 100});
   const PixelRect tiny = FitOrientedRect(10000, 1, target, false);
   CHECK(tiny.bottom - tiny.top == 1);
+}
+
+TEST_CASE("bitmap transforms refuse buffers and depths they cannot hold") {
+  std::vector<std::uint8_t> bits(12);
+  std::vector<std::uint8_t> out(12);
+  const OrientationSwitches turn{false, false, true, true};
+  CHECK(TransformBitmapBits(bits, 4, 3, 8, 0, turn, out, 0));
+  CHECK_FALSE(TransformBitmapBits(bits, 4, 3, 12, 0, turn, out, 0));
+  CHECK_FALSE(TransformBitmapBits(bits, 4, 4, 8, 0, turn, out, 0));
+  CHECK_FALSE(TransformBitmapBits(bits, 4, 3, 8, 0, turn, std::span(out).first(11), 0));
+  CHECK_FALSE(ReverseBitmapBits(bits, 4, 3, 8, 3, turn));
+  // One-bit rows: a set first pixel of the last row ends up at the top left after a turn.
+  std::vector<std::uint8_t> line = {0x00, 0x00, 0x80, 0x00};  // 16 x 2
+  std::vector<std::uint8_t> column(16, 0xFF);                  // 2 x 16, a byte per row
+  REQUIRE(TransformBitmapBits(line, 16, 2, 1, 0, turn, column, 0));
+  CHECK(column[0] == 0x80);
+  CHECK(column[1] == 0x00);
+  CHECK_FALSE(ReverseBitmapBits(bits, 5, 2, 1, 0, {true, false, false, false}));
 }
