@@ -306,6 +306,8 @@ std::int32_t LineResampler::VerticalPass(std::span<const T> held, std::int32_t h
   const auto line = [&](std::int32_t l) { return held.data() + static_cast<std::size_t>(l) * lineSamples; };
 
   std::vector<T> row(bilevel ? 0 : lineSamples);
+  std::vector<const T*> tapLines;
+  std::vector<double> tapWeights;
   std::int32_t produced = 0;
   for (std::int32_t i = 0; i < maximumLines; ++i) {
     const double x = SourceLinePosition(i, first, dropped);
@@ -370,15 +372,21 @@ std::int32_t LineResampler::VerticalPass(std::span<const T> held, std::int32_t h
       if (g >= dropped + heldLines && g < sourceLines_ - 1) {
         break;
       }
+      // The taps of this line once: a line that is not held (the crop's last, or one
+      // already dropped) is replaced by the nearest held one.
+      tapLines.clear();
+      tapWeights.clear();
+      for (std::size_t t = 0; t < taps; ++t) {
+        if (w[t] != 0.0) {
+          tapLines.push_back(line(std::clamp(index[t] - dropped, 0, heldLines - 1)));
+          tapWeights.push_back(w[t]);
+        }
+      }
+      const std::size_t used = tapLines.size();
       for (std::size_t k = 0; k < lineSamples; ++k) {
         double sum = 0.0;
-        for (std::size_t t = 0; t < taps; ++t) {
-          if (w[t] != 0.0) {
-            // A line that is not held (the crop's last, or one already dropped) is replaced
-            // by the nearest held one.
-            const std::int32_t at = std::clamp(index[t] - dropped, 0, heldLines - 1);
-            sum += w[t] * line(at)[k];
-          }
+        for (std::size_t t = 0; t < used; ++t) {
+          sum += tapWeights[t] * tapLines[t][k];
         }
         emit(k, static_cast<double>(ClampRound<T>(sum)));
       }
