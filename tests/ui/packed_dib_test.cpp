@@ -168,6 +168,15 @@ TEST_CASE("a packed bitmap drawn into an item shows its rows in place") {
   CHECK(w.At(6, 2) == kBackground);
   CHECK(w.At(3, 3) == kBackground);
 
+  // A clip region narrows the drawing.
+  w.Clear();
+  HRGN clip = CreateRectRgn(0, 0, 4, 80);
+  drawing.clip = clip;
+  REQUIRE(DrawDibRectClipped(drawing));
+  DeleteObject(clip);
+  CHECK(w.At(3, 1) == RowColour(1));
+  CHECK(w.At(4, 1) == kBackground);
+
   // Stretched over the whole item: a 1 x 1 source fills it.
   PackedDib dot = CreateDib(1, 1, 32, true);
   FillDibColor(dot, RGB(0, 128, 255));
