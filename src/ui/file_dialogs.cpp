@@ -13,6 +13,7 @@
 #include "core/module_instance.h"
 #include "ui/module_resources.h"
 #include "core/platform_rect.h"
+#include "ui/dialog_items.h"
 #include "ui/file_dialog_ids.h"
 #include "ui/file_dialog_layout.h"
 
@@ -643,9 +644,8 @@ void ApplyDueFieldCorrection(HWND dialog, int value) {
   if (gPending.itemId == kNoPendingField || LONG(GetTickCount() - gPending.deadline) < 0) return;
   const int item = gPending.itemId;
   gPending.itemId = kNoPendingField;
-  SetDlgItemInt(dialog, item, UINT(value), TRUE);
-  SetFocus(GetDlgItem(dialog, item));
-  SendDlgItemMessageA(dialog, item, EM_SETSEL, 0, -1);
+  SetItemInt(dialog, item, UINT(value), true);
+  FocusAndSelectItem(dialog, item, 0, -1);
   MessageBeep(MB_OK);
 }
 

@@ -101,10 +101,8 @@ void AddNamingRow(HWND hook, NamingState& s, int after, const std::string& text)
   s.rows.insert(s.rows.begin() + position, n);
   HWND combo = GetDlgItem(hook, kComboIdBase + n);
   InstallFileNameCharFilter(ComboEdit(combo));
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  for (int id = IDS_FILE_INDEX_1; id <= IDS_FILE_INDEX_5; ++id) {
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadModuleString(id).c_str()));
-  }
+  ComboReset(hook, kComboIdBase + n);
+  ComboAddStringIds(hook, kComboIdBase + n, IDS_FILE_INDEX_1, IDS_FILE_INDEX_5);
   SetWindowTextA(combo, text.c_str());
 }
 
