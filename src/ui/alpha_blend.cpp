@@ -14,7 +14,8 @@ using AlphaBlendFn = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, 
 
 }  // namespace
 
-bool AlphaBlendBitmap(HDC dc, HBITMAP bitmap, const RECT& position, std::uint8_t alpha, std::uint32_t key) {
+bool AlphaBlendBitmap(HDC dc, HBITMAP bitmap, const RECT& position, std::uint8_t alpha,
+                      std::uint32_t key) {
   const SystemLibrary library("msimg32.dll");
   const auto blend = library.Find<AlphaBlendFn>("AlphaBlend");
   BITMAP info{};
@@ -32,8 +33,8 @@ bool AlphaBlendBitmap(HDC dc, HBITMAP bitmap, const RECT& position, std::uint8_t
   if (!memory) return false;
   ObjectSelection selected(memory.Get(), section.Get());
   const BLENDFUNCTION function{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  return blend(dc, place.left, place.top, info.bmWidth, info.bmHeight, memory.Get(), 0, 0, info.bmWidth,
-               info.bmHeight, function) != FALSE;
+  return blend(dc, place.left, place.top, info.bmWidth, info.bmHeight, memory.Get(), 0, 0,
+               info.bmWidth, info.bmHeight, function) != FALSE;
 }
 
 }  // namespace vq

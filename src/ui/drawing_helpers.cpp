@@ -11,7 +11,8 @@ namespace {
 
 // The context to draw into an item: the caller's, or the item's own for the call.
 struct ItemDc {
-  ItemDc(HWND window, int itemId, HDC given) : item(ItemOrWindow(window, itemId)), dc(item, given) {}
+  ItemDc(HWND window, int itemId, HDC given)
+      : item(ItemOrWindow(window, itemId)), dc(item, given) {}
   HWND item;
   WindowDc dc;
 };
@@ -32,7 +33,8 @@ SIZE BitmapSize(HBITMAP bitmap) {
 
 void FrameItemRect(HWND window, int itemId, const RECT& rect) {
   ItemDc target(window, itemId, nullptr);
-  if (target.dc) FrameRect(target.dc.Get(), &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  if (target.dc)
+    FrameRect(target.dc.Get(), &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
 void DrawSunkenFrame(HWND window, int itemId, int left, int top, int right, int bottom) {
@@ -58,7 +60,8 @@ void DrawInvertedRect(HWND window, int itemId, int left, int top, int right, int
   const int previousMode = SetROP2(context, R2_NOT);
   {
     ObjectSelection pen(context, GetStockObject(BLACK_PEN));
-    const POINT outline[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
+    const POINT outline[] = {
+        {left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
     Polyline(context, outline, 5);
   }
   if (!dc) SetROP2(context, previousMode);
@@ -77,8 +80,8 @@ void FillItemRect(HWND window, int itemId, HDC dc, const RECT* rect, COLORREF co
   if (brush) FillRect(target.dc.Get(), &area, brush.Get());
 }
 
-GdiObject<HFONT> SetItemFont(HWND window, int itemId, int pointSize, const char* faceName, bool bold,
-                             bool italic) {
+GdiObject<HFONT> SetItemFont(HWND window, int itemId, int pointSize, const char* faceName,
+                             bool bold, bool italic) {
   HWND item = ItemOrWindow(window, itemId);
   if (!item) return {};
   auto base = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
@@ -97,8 +100,8 @@ GdiObject<HFONT> SetItemFont(HWND window, int itemId, int pointSize, const char*
   return created;
 }
 
-void DrawTextBox(HWND window, const char* text, int left, int top, int width, int height, HFONT font, HDC dc,
-                 UINT formatFlags) {
+void DrawTextBox(HWND window, const char* text, int left, int top, int width, int height,
+                 HFONT font, HDC dc, UINT formatFlags) {
   WindowDc target(window, dc);
   if (!target || !text) return;
   const int previousMode = SetBkMode(target.Get(), TRANSPARENT);
@@ -128,8 +131,8 @@ bool BlitBitmap(const BitmapBlit& blit) {
   MemoryDc memory(target.Get());
   if (!target || !memory) return false;
   ObjectSelection selected(memory.Get(), bitmap);
-  return BitBlt(target.Get(), area.left, area.top, area.right - area.left, area.bottom - area.top, memory.Get(),
-                blit.sourceX, blit.sourceY, blit.rasterOperation) != 0;
+  return BitBlt(target.Get(), area.left, area.top, area.right - area.left, area.bottom - area.top,
+                memory.Get(), blit.sourceX, blit.sourceY, blit.rasterOperation) != 0;
 }
 
 bool BlitBitmapAtOrigin(HWND window, HDC dc, HBITMAP bitmap, int resourceId, const RECT* target,
@@ -137,8 +140,8 @@ bool BlitBitmapAtOrigin(HWND window, HDC dc, HBITMAP bitmap, int resourceId, con
   return BlitBitmap({window, dc, bitmap, resourceId, target, 0, 0, rasterOperation, false});
 }
 
-bool BlitMaskedBitmap(HWND window, HBITMAP bitmap, int resourceId, const RECT* target, int maskResourceId,
-                      GdiObject<HBITMAP> mask, HDC dc) {
+bool BlitMaskedBitmap(HWND window, HBITMAP bitmap, int resourceId, const RECT* target,
+                      int maskResourceId, GdiObject<HBITMAP> mask, HDC dc) {
   GdiObject<HBITMAP> loaded;
   if (!bitmap && resourceId != 0) {
     loaded = LoadModuleBitmap(resourceId, false);
@@ -172,7 +175,8 @@ bool BlitMaskedBitmap(HWND window, HBITMAP bitmap, int resourceId, const RECT* t
     SetBkColor(colourDc, RGB(255, 255, 255));
   }
   BitBlt(pictureDc.Get(), 0, 0, size.cx, size.cy, sourceDc.Get(), 0, 0, SRCCOPY);
-  BitBlt(pictureDc.Get(), 0, 0, size.cx, size.cy, maskDc.Get(), 0, 0, 0x00220326 /* DSna: dest AND NOT mask */);
+  BitBlt(pictureDc.Get(), 0, 0, size.cx, size.cy, maskDc.Get(), 0, 0,
+         0x00220326 /* DSna: dest AND NOT mask */);
   BitBlt(workDc.Get(), 0, 0, size.cx, size.cy, screen, area.left, area.top, SRCCOPY);
   BitBlt(workDc.Get(), 0, 0, size.cx, size.cy, maskDc.Get(), 0, 0, SRCAND);
   BitBlt(workDc.Get(), 0, 0, size.cx, size.cy, pictureDc.Get(), 0, 0, SRCPAINT);
@@ -192,8 +196,9 @@ void FitTextToItem(HWND window, int itemId, std::string& text, bool atEnd) {
   // DT_MODIFYSTRING may write up to four characters more than the text holds.
   std::vector<char> buffer(text.begin(), text.end());
   buffer.resize(text.size() + 5, '\0');
-  DrawTextA(dc.Get(), buffer.data(), -1, &client,
-            DT_SINGLELINE | DT_MODIFYSTRING | DT_NOPREFIX | (atEnd ? DT_END_ELLIPSIS : DT_PATH_ELLIPSIS));
+  DrawTextA(
+      dc.Get(), buffer.data(), -1, &client,
+      DT_SINGLELINE | DT_MODIFYSTRING | DT_NOPREFIX | (atEnd ? DT_END_ELLIPSIS : DT_PATH_ELLIPSIS));
   text = buffer.data();
 }
 

@@ -22,12 +22,12 @@ void FillItemRect(HWND window, int itemId, HDC dc, const RECT* rect, COLORREF co
 // Gives the item a font derived from the window's (the system font when it has none): the
 // point size when not 0, bold, italic and the face name when given. The caller deletes the
 // returned font once the item is gone.
-[[nodiscard]] GdiObject<HFONT> SetItemFont(HWND window, int itemId, int pointSize, const char* faceName,
-                                           bool bold, bool italic);
+[[nodiscard]] GdiObject<HFONT> SetItemFont(HWND window, int itemId, int pointSize,
+                                           const char* faceName, bool bold, bool italic);
 // One line of text in the box on a transparent background; the context's background mode
 // and font are restored.
-void DrawTextBox(HWND window, const char* text, int left, int top, int width, int height, HFONT font, HDC dc,
-                 UINT formatFlags);
+void DrawTextBox(HWND window, const char* text, int left, int top, int width, int height,
+                 HFONT font, HDC dc, UINT formatFlags);
 
 struct BitmapBlit {
   HWND window = nullptr;
@@ -46,8 +46,8 @@ bool BlitBitmapAtOrigin(HWND window, HDC dc, HBITMAP bitmap, int resourceId, con
 // Draws the bitmap at the target's top-left at its own size, transparently: black mask pixels
 // show the bitmap, white ones the background. The mask (given, or loaded from
 // `maskResourceId`) is deleted afterwards, as is a bitmap loaded from `resourceId`.
-bool BlitMaskedBitmap(HWND window, HBITMAP bitmap, int resourceId, const RECT* target, int maskResourceId,
-                      GdiObject<HBITMAP> mask, HDC dc);
+bool BlitMaskedBitmap(HWND window, HBITMAP bitmap, int resourceId, const RECT* target,
+                      int maskResourceId, GdiObject<HBITMAP> mask, HDC dc);
 // Shortens the text to the item's client width with its font: an ellipsis at the end with
 // `atEnd`, else in the middle of a path.
 void FitTextToItem(HWND window, int itemId, std::string& text, bool atEnd);

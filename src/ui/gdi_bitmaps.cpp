@@ -19,7 +19,8 @@ SIZE BitmapSize(HBITMAP bitmap) {
 
 std::optional<DIBSECTION> SectionOf(HBITMAP bitmap) {
   DIBSECTION section{};
-  if (!bitmap || GetObjectA(bitmap, sizeof section, &section) != int(sizeof section) || !section.dsBm.bmBits) {
+  if (!bitmap || GetObjectA(bitmap, sizeof section, &section) != int(sizeof section) ||
+      !section.dsBm.bmBits) {
     return std::nullopt;
   }
   return section;
@@ -68,8 +69,8 @@ bool BlitBitmapToDC(HDC dc, HBITMAP bitmap, const RECT& rect, DWORD rasterOperat
   MemoryDc memory(dc);
   if (!bitmap || !memory) return false;
   ObjectSelection selected(memory.Get(), bitmap);
-  return BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, memory.Get(), 0, 0,
-                rasterOperation) != 0;
+  return BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                memory.Get(), 0, 0, rasterOperation) != 0;
 }
 
 std::optional<BitmapBits> ReadBitmapBits(HDC dc, HBITMAP bitmap, int bitsPerPixel) {
@@ -106,7 +107,8 @@ void InvertBitmapRect(HBITMAP section, DibRect rect) {
   if (const auto view = ViewDibSection(section)) InvertDibRect(*view, rect);
 }
 
-void GreyBitmapRect(HBITMAP section, int channel, const ByteTable& table, DibRect rect, GreyFromRgb8Fn grey) {
+void GreyBitmapRect(HBITMAP section, int channel, const ByteTable& table, DibRect rect,
+                    GreyFromRgb8Fn grey) {
   const auto view = ViewDibSection(section);
   if (!view) return;
   GreyConversion conversion;
@@ -117,9 +119,10 @@ void GreyBitmapRect(HBITMAP section, int channel, const ByteTable& table, DibRec
   ConvertDibRectToGrey(conversion, grey);
 }
 
-void ApplyTablesToBitmapRect(HBITMAP section, const ByteTable& red, const ByteTable& green, const ByteTable& blue,
-                             DibRect rect) {
-  if (const auto view = ViewDibSection(section)) ApplyLutsToDibRect(*view, red, green, blue, rect, nullptr, nullptr);
+void ApplyTablesToBitmapRect(HBITMAP section, const ByteTable& red, const ByteTable& green,
+                             const ByteTable& blue, DibRect rect) {
+  if (const auto view = ViewDibSection(section))
+    ApplyLutsToDibRect(*view, red, green, blue, rect, nullptr, nullptr);
 }
 
 bool MirrorBitmap(HDC dc, HBITMAP bitmap) {

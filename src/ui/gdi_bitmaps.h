@@ -30,7 +30,8 @@ struct BitmapBits {
   std::vector<std::uint8_t> rows;
   [[nodiscard]] DibView View() {
     return ViewRows(rows.data(), info.bmiHeader.biWidth, -info.bmiHeader.biHeight,
-                    *DibStride(info.bmiHeader.biWidth, info.bmiHeader.biBitCount), info.bmiHeader.biBitCount);
+                    *DibStride(info.bmiHeader.biWidth, info.bmiHeader.biBitCount),
+                    info.bmiHeader.biBitCount);
   }
 };
 // Nothing unless every row was read.
@@ -43,9 +44,10 @@ bool WriteBitmapBits(HDC dc, HBITMAP bitmap, BitmapBits& bits);
 
 void InvertBitmapRect(HBITMAP section, DibRect rect);
 // As ConvertDibRectToGrey without the average: channel 1..3 or 0 for the mixed grey.
-void GreyBitmapRect(HBITMAP section, int channel, const ByteTable& table, DibRect rect, GreyFromRgb8Fn grey);
-void ApplyTablesToBitmapRect(HBITMAP section, const ByteTable& red, const ByteTable& green, const ByteTable& blue,
-                             DibRect rect);
+void GreyBitmapRect(HBITMAP section, int channel, const ByteTable& table, DibRect rect,
+                    GreyFromRgb8Fn grey);
+void ApplyTablesToBitmapRect(HBITMAP section, const ByteTable& red, const ByteTable& green,
+                             const ByteTable& blue, DibRect rect);
 
 // Reverses the pixel order of every row, or the order of the rows, of a bitmap read as 32 bits.
 bool MirrorBitmap(HDC dc, HBITMAP bitmap);

@@ -79,7 +79,8 @@ class GdiObject {
 // Selects an object into a context and puts the previous one back with the object.
 class ObjectSelection {
  public:
-  ObjectSelection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(dc && object ? SelectObject(dc, object) : nullptr) {}
+  ObjectSelection(HDC dc, HGDIOBJ object)
+      : dc_(dc), previous_(dc && object ? SelectObject(dc, object) : nullptr) {}
   ~ObjectSelection() {
     if (previous_) SelectObject(dc_, previous_);
   }

@@ -39,7 +39,8 @@ bool GdiPlusStarted() { return session != nullptr; }
 
 void StopGdiPlus() {
   if (!session) return;
-  if (const auto shutdown = session->library.Find<ShutdownFn>("GdiplusShutdown")) shutdown(session->token);
+  if (const auto shutdown = session->library.Find<ShutdownFn>("GdiplusShutdown"))
+    shutdown(session->token);
   session.reset();
 }
 
@@ -56,7 +57,8 @@ GdiPlusPen::GdiPlusPen(std::uint32_t argb, float width) {
 
 GdiPlusPen::~GdiPlusPen() {
   if (!pen_) return;
-  if (const auto destroy = FindGdiPlus<DeletePenFn>("GdipDeletePen")) destroy(static_cast<Gdiplus::GpPen*>(pen_));
+  if (const auto destroy = FindGdiPlus<DeletePenFn>("GdipDeletePen"))
+    destroy(static_cast<Gdiplus::GpPen*>(pen_));
 }
 
 }  // namespace vq

@@ -15,7 +15,8 @@ struct MenuButtonRecord {
 
 MenuButtonRecord* RecordOf(HWND window, int buttonId) {
   HWND button = GetDlgItem(window, buttonId);
-  return button ? reinterpret_cast<MenuButtonRecord*>(GetWindowLongPtrA(button, GWLP_USERDATA)) : nullptr;
+  return button ? reinterpret_cast<MenuButtonRecord*>(GetWindowLongPtrA(button, GWLP_USERDATA))
+                : nullptr;
 }
 
 }  // namespace
@@ -65,7 +66,8 @@ void GetMenuButtonText(HWND window, int buttonId, char* buffer) {
 }
 
 void SetMenuButtonText(HWND window, int buttonId, const char* text) {
-  if (MenuButtonRecord* record = RecordOf(window, buttonId)) lstrcpynA(record->text, text, kMenuButtonTextCapacity);
+  if (MenuButtonRecord* record = RecordOf(window, buttonId))
+    lstrcpynA(record->text, text, kMenuButtonTextCapacity);
 }
 
 std::int16_t GetMenuButtonChoice(HWND window, int buttonId) {
@@ -81,8 +83,9 @@ bool TrackMenuButton(HWND window, int buttonId) {
   MenuButtonRecord* record = RecordOf(window, buttonId);
   RECT place;
   if (!record || !GetWindowRect(GetDlgItem(window, buttonId), &place)) return false;
-  const BOOL command = TrackPopupMenu(record->menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
-                                      place.right, place.top, 0, window, nullptr);
+  const BOOL command =
+      TrackPopupMenu(record->menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
+                     place.right, place.top, 0, window, nullptr);
   if (command == 0) return false;
   record->choice = static_cast<std::int16_t>(command);
   return true;

@@ -20,8 +20,8 @@ bool ModelessDialog::OnPositionChanged(WINDOWPOS*) { return false; }
 void ModelessDialog::RunModelessDialog() {
   done_ = false;
   shown_ = false;
-  HWND dialog = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(templateId_), owner_, DialogProc,
-                                   reinterpret_cast<LPARAM>(this));
+  HWND dialog = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(templateId_), owner_,
+                                   DialogProc, reinterpret_cast<LPARAM>(this));
   if (!dialog) return;
   const bool disabled = disableOwner_ && owner_ && IsWindow(owner_);
   if (disabled) EnableWindow(owner_, FALSE);
@@ -47,7 +47,8 @@ void ModelessDialog::RunModelessDialog() {
   window_ = nullptr;
 }
 
-INT_PTR CALLBACK ModelessDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK ModelessDialog::DialogProc(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
   if (message == WM_INITDIALOG) SetWindowLongPtrA(window, DWLP_USER, lParam);
   auto* self = reinterpret_cast<ModelessDialog*>(GetWindowLongPtrA(window, DWLP_USER));
   if (!self) return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "ui/dib_section.h"
@@ -87,7 +88,8 @@ void CopyDibPixels(const PackedDib& source, const PackedDib& target) {
   CopyDibRect(source, target, DibBounds(source));
 }
 
-void CopyDibRect(const PackedDib& source, const PackedDib& target, DibRect rect, const RowSpans* spans) {
+void CopyDibRect(const PackedDib& source, const PackedDib& target, DibRect rect,
+                 const RowSpans* spans) {
   DibLock from(source);
   DibLock to(target);
   if (!from || !to || !DibHeadersMatch(from.Header(), to.Header())) return;
@@ -99,16 +101,25 @@ namespace {
 std::int32_t Width(const DibRect& r) { return r.right - r.left; }
 std::int32_t Height(const DibRect& r) { return r.bottom - r.top; }
 
+// True when the rectangle's width and height are positive and fit 32 bits.
+bool HasSize(const DibRect& r) {
+  const auto fits = [](std::int64_t low, std::int64_t high) {
+    return high > low && high - low <= std::numeric_limits<std::int32_t>::max();
+  };
+  return fits(r.left, r.right) && fits(r.top, r.bottom);
+}
+
 }  // namespace
 
-bool StretchDibIntoDib(const PackedDib& source, DibRect sourceRect, const PackedDib& target, DibRect targetRect) {
+bool StretchDibIntoDib(const PackedDib& source, DibRect sourceRect, const PackedDib& target,
+                       DibRect targetRect) {
   DibLock from(source);
   DibLock to(target);
   if (!from || !to || !to.View().HasColourPixels()) return false;
   const DibView& in = from.View();
   const DibView& out = to.View();
   sourceRect = ClipDibRect(sourceRect, in);
-  if (DibRectEmpty(sourceRect) || DibRectEmpty(targetRect)) return false;
+  if (DibRectEmpty(sourceRect) || !HasSize(targetRect)) return false;
   // The whole target rectangle is rendered, so the scale stays as asked; only the part that
   // lies inside the target is copied out.
   const DibRect visible = ClipDibRect(targetRect, out);
@@ -116,7 +127,8 @@ bool StretchDibIntoDib(const PackedDib& source, DibRect sourceRect, const Packed
   const RECT sectionRect{0, 0, Width(targetRect), Height(targetRect)};
   HBITMAP sectionBitmap = nullptr;
   void* sectionBits = nullptr;
-  if (!CreateRectDib(nullptr, sectionRect, &sectionBitmap, &sectionBits, out.bitsPerPixel)) return false;
+  if (!CreateRectDib(nullptr, sectionRect, &sectionBitmap, &sectionBits, out.bitsPerPixel))
+    return false;
   const GdiObject<HBITMAP> section(sectionBitmap);
   const std::uint32_t sectionStride = *DibStride(sectionRect.right, out.bitsPerPixel);
   {
@@ -126,17 +138,19 @@ bool StretchDibIntoDib(const PackedDib& source, DibRect sourceRect, const Packed
     ObjectSelection selected(memory.Get(), section.Get());
     SetStretchBltMode(memory.Get(), HALFTONE);
     SetBrushOrgEx(memory.Get(), 0, 0, nullptr);
-    const int lines = StretchDIBits(memory.Get(), 0, 0, Width(targetRect), Height(targetRect), sourceRect.left,
-                                    in.height - Height(sourceRect) - sourceRect.top, Width(sourceRect),
-                                    Height(sourceRect), in.pixels, from.Info(), DIB_RGB_COLORS, SRCCOPY);
+    const int lines =
+        StretchDIBits(memory.Get(), 0, 0, Width(targetRect), Height(targetRect), sourceRect.left,
+                      in.height - Height(sourceRect) - sourceRect.top, Width(sourceRect),
+                      Height(sourceRect), in.pixels, from.Info(), DIB_RGB_COLORS, SRCCOPY);
     if (lines == 0 || lines == int(GDI_ERROR)) return false;
     GdiFlush();
   }
   const std::size_t pixelBytes = std::size_t(out.PixelBytes());
   const std::size_t runBytes = std::size_t(Width(visible)) * pixelBytes;
   for (std::int32_t y = visible.top; y < visible.bottom; ++y) {
-    const std::uint8_t* sourceRow = static_cast<const std::uint8_t*>(sectionBits) + std::size_t(sectionStride) * (y - targetRect.top) +
-                                   std::size_t(visible.left - targetRect.left) * pixelBytes;
+    const std::uint8_t* sourceRow = static_cast<const std::uint8_t*>(sectionBits) +
+                                    std::size_t(sectionStride) * (y - targetRect.top) +
+                                    std::size_t(visible.left - targetRect.left) * pixelBytes;
     std::memcpy(out.Row(y) + std::size_t(visible.left) * pixelBytes, sourceRow, runBytes);
   }
   return true;
@@ -153,13 +167,14 @@ bool DrawDibToItem(const PackedDib& dib, HWND window, int itemId, HDC dc, std::i
   if (!lock || !item) return false;
   const DibView& view = lock.View();
   firstRow = std::clamp(firstRow, 0, view.height);
-  rowCount = rowCount == 0 ? view.height - firstRow : std::clamp(rowCount, 0, view.height - firstRow);
+  rowCount =
+      rowCount == 0 ? view.height - firstRow : std::clamp(rowCount, 0, view.height - firstRow);
   if (rowCount == 0) return false;
   WindowDc context(item, dc);
   if (!context) return false;
   return SetDIBitsToDevice(context.Get(), 0, firstRow, DWORD(view.width), DWORD(rowCount), 0,
-                           view.height - rowCount - firstRow, 0, UINT(view.height), view.pixels, lock.Info(),
-                           DIB_RGB_COLORS) != 0;
+                           view.height - rowCount - firstRow, 0, UINT(view.height), view.pixels,
+                           lock.Info(), DIB_RGB_COLORS) != 0;
 }
 
 bool DrawDibRectClipped(const DibRectDrawing& drawing) {
@@ -176,9 +191,10 @@ bool DrawDibRectClipped(const DibRectDrawing& drawing) {
   GdiObject<HRGN> saved(CreateRectRgn(0, 0, 0, 0));
   const bool hadClip = saved && GetClipRgn(context.Get(), saved.Get()) == 1;
   if (drawing.clip) SelectClipRgn(context.Get(), drawing.clip);
-  const bool drawn = SetDIBitsToDevice(context.Get(), r.left, r.top, DWORD(Width(r)), DWORD(Height(r)), r.left,
-                                       view.height - Height(r) - r.top, 0, UINT(view.height), view.pixels,
-                                       lock.Info(), DIB_RGB_COLORS) != 0;
+  const bool drawn =
+      SetDIBitsToDevice(context.Get(), r.left, r.top, DWORD(Width(r)), DWORD(Height(r)), r.left,
+                        view.height - Height(r) - r.top, 0, UINT(view.height), view.pixels,
+                        lock.Info(), DIB_RGB_COLORS) != 0;
   if (drawing.clip) SelectClipRgn(context.Get(), hadClip ? saved.Get() : nullptr);
   return drawn;
 }
@@ -193,8 +209,9 @@ bool StretchDibToItem(const PackedDib& dib, HWND window, int itemId, DibRect sou
   if (DibRectEmpty(r) || !GetClientRect(item, &client)) return false;
   WindowDc context(item, nullptr);
   if (!context) return false;
-  return StretchDIBits(context.Get(), 0, 0, client.right, client.bottom, r.left, view.height - Height(r) - r.top,
-                       Width(r), Height(r), view.pixels, lock.Info(), DIB_RGB_COLORS, SRCCOPY) != 0;
+  return StretchDIBits(context.Get(), 0, 0, client.right, client.bottom, r.left,
+                       view.height - Height(r) - r.top, Width(r), Height(r), view.pixels,
+                       lock.Info(), DIB_RGB_COLORS, SRCCOPY) != 0;
 }
 
 void FillDibColor(const PackedDib& dib, ColourRef colour) {

@@ -55,7 +55,8 @@ class DibLock {
 
 // 8, 24 or 32 bits per pixel; empty for other depths, negative or overflowing sizes, or when
 // the memory is not there. The pixel rows are not initialised.
-[[nodiscard]] PackedDib CreateDib(std::int32_t height, std::int32_t width, int bitsPerPixel, bool topDown);
+[[nodiscard]] PackedDib CreateDib(std::int32_t height, std::int32_t width, int bitsPerPixel,
+                                  bool topDown);
 [[nodiscard]] std::int32_t DibWidth(const PackedDib& dib);
 [[nodiscard]] std::int32_t DibHeight(const PackedDib& dib);  // always positive
 [[nodiscard]] DibRect DibBounds(const PackedDib& dib);
@@ -72,8 +73,8 @@ void CopyDibRect(const PackedDib& source, const PackedDib& target, DibRect rect,
 // Stretches a rectangle of the source into a rectangle of the target with halftoning. The
 // target rectangle may reach beyond the target: only its part inside is written. False when
 // either bitmap is unusable, a rectangle is empty or the work section cannot be made.
-[[nodiscard]] bool StretchDibIntoDib(const PackedDib& source, DibRect sourceRect, const PackedDib& target,
-                                     DibRect targetRect);
+[[nodiscard]] bool StretchDibIntoDib(const PackedDib& source, DibRect sourceRect,
+                                     const PackedDib& target, DibRect targetRect);
 
 // Draws the stored rows firstRow .. firstRow + rowCount - 1 (all rows for 0) at (0, firstRow)
 // of the item's client area (item 0: the window). A context passed in is used as it is.

@@ -19,11 +19,13 @@ void Turn(const Rows32& source, const Rows32& target, Place place) {
 }  // namespace
 
 void TurnRowsClockwise(const Rows32& source, const Rows32& target) {
-  Turn(source, target, [&](std::int32_t x, std::int32_t y) { return target.Pixel(target.width - 1 - y, x); });
+  Turn(source, target,
+       [&](std::int32_t x, std::int32_t y) { return target.Pixel(target.width - 1 - y, x); });
 }
 
 void TurnRowsCounterClockwise(const Rows32& source, const Rows32& target) {
-  Turn(source, target, [&](std::int32_t x, std::int32_t y) { return target.Pixel(y, target.height - 1 - x); });
+  Turn(source, target,
+       [&](std::int32_t x, std::int32_t y) { return target.Pixel(y, target.height - 1 - x); });
 }
 
 }  // namespace vq

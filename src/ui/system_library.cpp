@@ -20,7 +20,8 @@ SystemLibrary::~SystemLibrary() {
   if (module_) FreeLibrary(module_);
 }
 
-SystemLibrary::SystemLibrary(SystemLibrary&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
+SystemLibrary::SystemLibrary(SystemLibrary&& other) noexcept
+    : module_(std::exchange(other.module_, nullptr)) {}
 
 SystemLibrary& SystemLibrary::operator=(SystemLibrary&& other) noexcept {
   if (this != &other) {

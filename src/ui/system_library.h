@@ -21,7 +21,8 @@ class SystemLibrary {
   // The entry point `name` as a function pointer of type Fn, null when missing.
   template <class Fn>
   [[nodiscard]] Fn Find(const char* name) const {
-    return module_ ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
+    return module_ ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)))
+                   : nullptr;
   }
 
  private:

@@ -11,9 +11,9 @@
 namespace vq {
 namespace {
 
-constexpr std::uint32_t kBlue = 0x000000FF;   // bytes blue, green, red, alpha
+constexpr std::uint32_t kBlue = 0x000000FF;  // bytes blue, green, red, alpha
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
-constexpr std::uint32_t kKey = 0x00FF00FF;    // magenta stays transparent
+constexpr std::uint32_t kKey = 0x00FF00FF;  // magenta stays transparent
 
 struct Section32 {
   Section32(int width, int height) : width(width) {

@@ -23,8 +23,8 @@ constexpr int kLabelId = 102;
 // A shown window with a white canvas item, a push button and a narrow label.
 struct Canvas {
   Canvas() {
-    window = CreateWindowExA(0, "STATIC", "drawing helpers", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 320, 200, nullptr,
-                             nullptr, GetModuleHandleA(nullptr), nullptr);
+    window = CreateWindowExA(0, "STATIC", "drawing helpers", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60,
+                             60, 320, 200, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     item = Child("STATIC", "", 10, 10, 120, 100, kCanvasId);
     Child("BUTTON", "Options", 150, 10, 80, 24, kButtonId);
     Child("STATIC", "", 150, 50, 60, 16, kLabelId);
@@ -36,7 +36,8 @@ struct Canvas {
   ~Canvas() { DestroyWindow(window); }
   HWND Child(const char* cls, const char* text, int x, int y, int w, int h, int id) const {
     return CreateWindowExA(0, cls, text, WS_CHILD | WS_VISIBLE, x, y, w, h, window,
-                           reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleA(nullptr), nullptr);
+                           reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleA(nullptr),
+                           nullptr);
   }
   [[nodiscard]] COLORREF At(int x, int y) const {
     HDC dc = GetDC(item);
@@ -125,7 +126,8 @@ TEST_CASE("a masked bitmap shows through the black of its mask only") {
 
 TEST_CASE("a bitmap resource is copied into the item as the module holds it") {
   Canvas canvas;
-  GdiObject<HBITMAP> expected(LoadDialogBitmap(ModuleInstance(), MAKEINTRESOURCEA(IDB_PIPETTE_RGB)));
+  GdiObject<HBITMAP> expected(
+      LoadDialogBitmap(ModuleInstance(), MAKEINTRESOURCEA(IDB_PIPETTE_RGB)));
   REQUIRE(expected);
   BITMAP size{};
   GetObjectA(expected.Get(), sizeof size, &size);
@@ -161,7 +163,8 @@ TEST_CASE("a text box draws on a transparent background and restores the context
   HDC dc = GetDC(canvas.item);
   SetBkMode(dc, OPAQUE);
   HGDIOBJ font = GetCurrentObject(dc, OBJ_FONT);
-  DrawTextBox(canvas.item, "Wide text", 2, 2, 4, 16, static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), dc, DT_LEFT);
+  DrawTextBox(canvas.item, "Wide text", 2, 2, 4, 16,
+              static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), dc, DT_LEFT);
   CHECK(GetBkMode(dc) == OPAQUE);
   CHECK(GetCurrentObject(dc, OBJ_FONT) == font);
   ReleaseDC(canvas.item, dc);
@@ -195,7 +198,8 @@ TEST_CASE("item fonts follow the point size and keep the window font otherwise")
   if (dpi == 96) CHECK(font.lfHeight == -16);
   CHECK(font.lfWeight == FW_BOLD);
   CHECK(std::string(font.lfFaceName) == "Arial");
-  CHECK(reinterpret_cast<HFONT>(SendDlgItemMessageA(canvas.window, kLabelId, WM_GETFONT, 0, 0)) == sized.Get());
+  CHECK(reinterpret_cast<HFONT>(SendDlgItemMessageA(canvas.window, kLabelId, WM_GETFONT, 0, 0)) ==
+        sized.Get());
 
   LOGFONTA system{};
   GetObjectA(GetStockObject(SYSTEM_FONT), sizeof system, &system);
@@ -259,7 +263,8 @@ void CALLBACK ActOnMenu(HWND, UINT, UINT_PTR timer, DWORD) {
   if (chooseSecond) {
     test::SaveWindowShot(GetForegroundWindow(), "menu_button_owner");
     test::SaveWindowShot(popup, "menu_button_popup");
-    for (WORD key : {WORD(VK_DOWN), WORD(VK_DOWN), WORD(VK_RETURN)}) PostMessageA(popup, WM_KEYDOWN, key, 0);
+    for (WORD key : {WORD(VK_DOWN), WORD(VK_DOWN), WORD(VK_RETURN)})
+      PostMessageA(popup, WM_KEYDOWN, key, 0);
   } else {
     EndMenu();
   }

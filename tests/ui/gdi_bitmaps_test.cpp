@@ -15,7 +15,9 @@
 namespace vq {
 namespace {
 
-std::uint32_t Label(int x, int y) { return 0x00102030u + std::uint32_t(x) + 0x100u * std::uint32_t(y); }
+std::uint32_t Label(int x, int y) {
+  return 0x00102030u + std::uint32_t(x) + 0x100u * std::uint32_t(y);
+}
 
 // A DIB section with its rows; positive height: stored bottom-up.
 struct Section {
@@ -39,7 +41,9 @@ struct Section {
     std::memcpy(&v, bytes + std::size_t(stride) * rowOf(y) + 4 * x, 4);
     return v;
   }
-  void Set(int x, int y, std::uint32_t v) { std::memcpy(bytes + std::size_t(stride) * rowOf(y) + 4 * x, &v, 4); }
+  void Set(int x, int y, std::uint32_t v) {
+    std::memcpy(bytes + std::size_t(stride) * rowOf(y) + 4 * x, &v, 4);
+  }
   void Label32() {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) Set(x, y, Label(x, y));
@@ -143,7 +147,8 @@ TEST_CASE("bitmap fills and copies to a context") {
   REQUIRE(FillBitmapRect(section.bitmap.Get(), inner, nullptr));
   GdiFlush();
   const COLORREF menu = GetSysColor(COLOR_MENU);
-  CHECK(section.At(1, 1) == (std::uint32_t(GetRValue(menu)) << 16 | GetGValue(menu) << 8 | GetBValue(menu)));
+  CHECK(section.At(1, 1) ==
+        (std::uint32_t(GetRValue(menu)) << 16 | GetGValue(menu) << 8 | GetBValue(menu)));
   CHECK(section.At(0, 0) == 0);
 
   Section target(4, 4, 32, true);

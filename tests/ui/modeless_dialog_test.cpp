@@ -69,8 +69,8 @@ class ScriptedDialog : public ModelessDialog {
 };
 
 HWND MakeOwner() {
-  return CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                         GetModuleHandleA(nullptr), nullptr);
+  return CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                         nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 TEST_CASE("a modeless dialog runs its own loop until its done flag, through a quit request") {

@@ -40,10 +40,11 @@ PackedDib MakeStripes(int width, int height, int bits, bool topDown) {
 // A shown top-level window with a static child (item 100) at (20, 20) of its client area.
 struct ItemWindow {
   ItemWindow() {
-    window = CreateWindowExA(0, "STATIC", "packed bitmaps", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 240, 160,
-                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    item = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 20, 20, 160, 80, window,
-                           reinterpret_cast<HMENU>(INT_PTR{100}), GetModuleHandleA(nullptr), nullptr);
+    window = CreateWindowExA(0, "STATIC", "packed bitmaps", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50,
+                             50, 240, 160, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    item =
+        CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 20, 20, 160, 80, window,
+                        reinterpret_cast<HMENU>(INT_PTR{100}), GetModuleHandleA(nullptr), nullptr);
     SetForegroundWindow(window);
     Pump();
   }
@@ -125,13 +126,17 @@ TEST_CASE("stretching writes only the part of the target rectangle inside the ta
     DibLock lock(target);
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 8; ++x) {
-        const bool inside = x >= c.painted.left && x < c.painted.right && y >= c.painted.top && y < c.painted.bottom;
+        const bool inside = x >= c.painted.left && x < c.painted.right && y >= c.painted.top &&
+                            y < c.painted.bottom;
         CHECK(PixelOf(lock, x, y) == (inside ? RGB(200, 10, 10) : RGB(0, 0, 250)));
       }
     }
   }
   CHECK_FALSE(StretchDibIntoDib(source, {0, 0, 4, 4}, target, {5, 5, 2, 2}));  // inverted
-  CHECK(StretchDibIntoDib(source, {0, 0, 4, 4}, target, {20, 20, 30, 30}));   // wholly outside: nothing
+  CHECK_FALSE(StretchDibIntoDib(source, {0, 0, 4, 4}, target,
+                                {-2000000000, 0, 2000000000, 4}));  // too wide
+  CHECK(StretchDibIntoDib(source, {0, 0, 4, 4}, target,
+                          {20, 20, 30, 30}));  // wholly outside: nothing
 }
 
 TEST_CASE("a packed bitmap drawn into an item shows its rows in place") {
@@ -208,15 +213,15 @@ TEST_CASE("a window paints a packed bitmap in its paint cycle") {
   FillDibGradient(dib, RGB(0, 0, 0), RGB(255, 128, 0), true);
   ShadeDibRect(dib, {0, 32, 128, 64}, PreviewShade::Light);
   InvertDibRect(dib, {96, -10, 200, 16});  // reaches past the top and the right edge
-  HWND view = CreateWindowExA(0, "vqDibView", "gradient", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 320, 50, 200, 140,
-                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND view = CreateWindowExA(0, "vqDibView", "gradient", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 320, 50,
+                              200, 140, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   SetWindowLongPtrA(view, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&dib));
   RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   HDC dc = GetDC(view);
   CHECK(GetPixel(dc, 0, 0) == RGB(0, 0, 0));
   CHECK(GetPixel(dc, 100, 0) == RGB(255 - 199, 255 - 100, 255));  // inverted ramp
-  CHECK(GetPixel(dc, 0, 40) == RGB(127, 127, 127));                // lightened black
-  CHECK(GetPixel(dc, 130, 10) == RGB(255, 255, 255));              // beside the bitmap
+  CHECK(GetPixel(dc, 0, 40) == RGB(127, 127, 127));               // lightened black
+  CHECK(GetPixel(dc, 130, 10) == RGB(255, 255, 255));             // beside the bitmap
   ReleaseDC(view, dc);
   test::SaveWindowShot(view, "packed_dib_paint");
   DestroyWindow(view);

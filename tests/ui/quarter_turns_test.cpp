@@ -11,7 +11,11 @@ namespace {
 
 // Rows of exactly width x height pixels, so a pixel past an edge is caught by the sanitizer.
 struct Pixels {
-  Pixels(int width, int height, bool bottomUp) : width(width), height(height), bottomUp(bottomUp), bytes(std::size_t(width) * height * 4, 0) {}
+  Pixels(int width, int height, bool bottomUp)
+      : width(width),
+        height(height),
+        bottomUp(bottomUp),
+        bytes(std::size_t(width) * height * 4, 0) {}
   Rows32 Rows() {
     const std::ptrdiff_t stride = std::ptrdiff_t(width) * 4;
     if (bottomUp) return {bytes.data() + stride * (height - 1), -stride, width, height};
