@@ -45,6 +45,7 @@ function(vq_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "VQ_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
   if(ARG_GUI)
-    set_tests_properties(${name} PROPERTIES LABELS gui)
+    # Windows share one desktop (focus, foreground, the real cursor): one at a time.
+    set_tests_properties(${name} PROPERTIES LABELS gui RESOURCE_LOCK desktop)
   endif()
 endfunction()

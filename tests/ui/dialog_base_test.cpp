@@ -17,16 +17,19 @@ using namespace vq;
 
 namespace {
 
+void CALLBACK PressOkOnTimer(HWND w, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(w, id);
+    PostMessageA(w, WM_COMMAND, IDOK, 0);
+}
+
 // Ends the dialog once the posted messages ran; when VQ_UI_HOLD_MS is set it stays that
 // long first, so that the dialog can be looked at.
 void EndSoon(HWND window)
 {
     const char* hold = std::getenv("VQ_UI_HOLD_MS");
     const UINT ms = hold ? static_cast<UINT>(std::atoi(hold)) : 1;
-    SetTimer(window, 1, ms, [](HWND w, UINT, UINT_PTR id, DWORD) {
-        KillTimer(w, id);
-        PostMessageA(w, WM_COMMAND, IDOK, 0);
-    });
+    SetTimer(window, 1, ms, PressOkOnTimer);
 }
 
 class ProbeDialog : public DialogBase {

@@ -8,6 +8,8 @@
 
 #include <commctrl.h>
 
+#include "ui/module_resources.h"
+
 #include <string>
 #include <vector>
 
@@ -22,19 +24,7 @@ struct Control {
     HWND window;
 };
 
-std::vector<WORD> DialogIds()
-{
-    std::vector<WORD> ids;
-    EnumResourceNamesA(
-        GetModuleHandleA(nullptr), MAKEINTRESOURCEA(5),  // RT_DIALOG
-        [](HMODULE, LPCSTR, LPSTR name, LONG_PTR param) -> BOOL {
-            if (IS_INTRESOURCE(name))
-                reinterpret_cast<std::vector<WORD>*>(param)->push_back(LOWORD(reinterpret_cast<ULONG_PTR>(name)));
-            return TRUE;
-        },
-        reinterpret_cast<LONG_PTR>(&ids));
-    return ids;
-}
+std::vector<WORD> DialogIds() { return vq::test::ModuleResourceIds(RT_DIALOG); }
 
 INT_PTR CALLBACK ProbeProc(HWND, UINT message, WPARAM, LPARAM)
 {

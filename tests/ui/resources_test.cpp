@@ -4,24 +4,14 @@
 
 #include <windows.h>
 
+#include "ui/module_resources.h"
+
 #include <set>
 #include <vector>
 
 namespace {
 
-std::vector<WORD> EnumerateIds(LPCSTR type)
-{
-    std::vector<WORD> ids;
-    EnumResourceNamesA(
-        GetModuleHandleA(nullptr), type,
-        [](HMODULE, LPCSTR, LPSTR name, LONG_PTR param) -> BOOL {
-            if (IS_INTRESOURCE(name))
-                reinterpret_cast<std::vector<WORD>*>(param)->push_back(LOWORD(reinterpret_cast<ULONG_PTR>(name)));
-            return TRUE;
-        },
-        reinterpret_cast<LONG_PTR>(&ids));
-    return ids;
-}
+std::vector<WORD> EnumerateIds(LPCSTR type) { return vq::test::ModuleResourceIds(type); }
 
 // Number of distinct colours of a bitmap, read back as 32-bit pixels.
 size_t DistinctColours(HBITMAP bitmap)

@@ -1,0 +1,215 @@
+#include "host/plugin_entry.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "core/module_instance.h"
+#include "core/short_rect.h"
+#include "host/about_box.h"
+#include "host/application_objects.h"
+#include "host/band_delivery.h"
+#include "host/companion_bridge.h"
+#include "host/final_image.h"
+#include "host/host_callbacks.h"
+#include "host/platform_data.h"
+#include "host/plugin_state_block.h"
+#include "host/start_pass.h"
+
+namespace vq {
+namespace {
+
+// Module globals that never travel through the host's handle. The guard is a plain byte:
+// it stops nested calls on the host's thread and is no lock between threads.
+bool entryRunning = false;
+bool prepareSeen = false;
+
+// A lock on a movable global block, released when it goes out of scope.
+class GlobalLock final {
+ public:
+  explicit GlobalLock(HGLOBAL block) : block_(block), bytes_(::GlobalLock(block)) {}
+  GlobalLock(const GlobalLock&) = delete;
+  GlobalLock& operator=(const GlobalLock&) = delete;
+  ~GlobalLock() {
+    if (bytes_ != nullptr) {
+      ::GlobalUnlock(block_);
+    }
+  }
+  [[nodiscard]] void* Bytes() const { return bytes_; }
+
+ private:
+  HGLOBAL block_;
+  void* bytes_;
+};
+
+HGLOBAL AsBlock(std::intptr_t handle) { return reinterpret_cast<HGLOBAL>(handle); }
+
+// A handle smaller than the block (one the host made up, or a stale one) is not read:
+// the global block is used as it stands.
+void CopyStateIn(std::intptr_t handle) {
+  HGLOBAL block = AsBlock(handle);
+  if (GlobalSize(block) < sizeof(PluginStateBlock)) {
+    return;
+  }
+  const GlobalLock lock(block);
+  if (lock.Bytes() != nullptr) {
+    std::memcpy(&PluginState(), lock.Bytes(), sizeof(PluginStateBlock));
+  }
+}
+
+// Allocates the handle when the host has none (or one too small to hold the block). A
+// failed allocation skips the copy silently: the global block still holds the state and
+// the next call works on it.
+void CopyStateOut(std::intptr_t* data) {
+  HGLOBAL block = AsBlock(*data);
+  if (block == nullptr) {
+    block = GlobalAlloc(GMEM_MOVEABLE, sizeof(PluginStateBlock));
+    if (block == nullptr) {
+      return;
+    }
+    *data = reinterpret_cast<std::intptr_t>(block);
+  } else if (GlobalSize(block) < sizeof(PluginStateBlock)) {
+    HGLOBAL grown = GlobalReAlloc(block, sizeof(PluginStateBlock), GMEM_MOVEABLE);
+    if (grown == nullptr) {
+      return;
+    }
+    block = grown;
+    *data = reinterpret_cast<std::intptr_t>(block);
+  }
+  const GlobalLock lock(block);
+  if (lock.Bytes() != nullptr) {
+    std::memcpy(lock.Bytes(), &PluginState(), sizeof(PluginStateBlock));
+  }
+}
+
+void AcquireAbout() {
+  PluginStateBlock& state = PluginState();
+  OpenPreferencesStore();
+  state.selectedDeviceIndex = -1;
+  if (ShowAboutBox(false, HostWindowOf(state.host), true) != 0) {
+    state.resultCode = kResultCancelled;
+  }
+  ClosePreferencesStore();
+}
+
+void AcquirePrepare() {
+  PluginStateBlock& state = PluginState();
+  ShowAboutBox(true, HostWindowOf(state.host), false);
+  SetSplashText(kSplashInitializingText);
+  LoadCompanionLibrary();
+  StartCompanionThread();
+  prepareSeen = true;
+  state.host->maxData /= 2;  // signed: -7 becomes -3
+}
+
+void RunStart() {
+  PluginStateBlock& state = PluginState();
+  AcquireRecord& record = *state.host;
+  state.acquireAgainPending = 0;
+  record.acquireAgain = 0;
+  state.dialogBitmap = nullptr;  // the handle belongs to the application objects
+
+  StopApplication();
+  StartApplication();
+  record.acquireAgain = 0;
+  state.acquireAgainPending = 0;
+  AcquireStart();
+  if (state.resultCode != kResultSuccess) {
+    // A failed or cancelled start leaves nothing behind for a finish that may follow.
+    StopApplication();
+    StopCompanionThread();
+  }
+  if (RotatedDeliveryApplies()) {
+    AnnounceRotatedImageSize();
+  }
+}
+
+void RunContinue() {
+  PluginStateBlock& state = PluginState();
+  const AcquireRecord& record = *state.host;
+  if (RotatedDeliveryApplies()) {
+    DeliverRotatedImage();
+  } else if (record.advanceState != nullptr) {
+    // The whole image within this call: the host takes each band in its advanceState,
+    // and is called once more after the last band has set data to null.
+    do {
+      AcquireContinue();
+      HostAdvanceState();
+    } while (state.resultCode != kResultCancelled && record.data != nullptr &&
+             ShortRectHeight(record.theRect) != 0);
+  } else {
+    AcquireContinue();
+  }
+}
+
+void RunFinish() {
+  AcquireFinish();
+  StopApplication();
+  StopCompanionThread();
+}
+
+void Dispatch(std::int16_t selector) {
+  switch (static_cast<AcquireSelector>(selector)) {
+    case AcquireSelector::About: AcquireAbout(); return;
+    case AcquireSelector::Start: RunStart(); return;
+    case AcquireSelector::Continue: RunContinue(); return;
+    case AcquireSelector::Finish: RunFinish(); return;
+    case AcquireSelector::Prepare: AcquirePrepare(); return;
+    case AcquireSelector::Finalize: AcquireFinalize(); return;
+  }
+  PluginState().resultCode = kResultBadSelector;
+}
+
+// A non-zero result ends any further acquisition unless one was explicitly asked for.
+void HandBackAcquireAgain() {
+  const PluginStateBlock& state = PluginState();
+  if (state.acquireAgainPending != 0) {
+    state.host->acquireAgain = state.acquireAgainPending;
+  } else if (state.resultCode != kResultSuccess) {
+    state.host->acquireAgain = 0;
+  }
+}
+
+}  // namespace
+
+bool PrepareSeen() { return prepareSeen; }
+void ClearPrepareSeen() { prepareSeen = false; }
+
+void RunPluginEntry(std::int16_t selector, AcquireRecord* record, std::intptr_t* data,
+                    std::int16_t* result) noexcept {
+  if (result == nullptr) {
+    return;
+  }
+  if (entryRunning) {
+    MessageBeep(MB_OK);
+    *result = kResultCancelled;
+    return;
+  }
+  if (record == nullptr || data == nullptr) {
+    *result = kResultCancelled;
+    return;
+  }
+  entryRunning = true;
+  if (*data != 0) {
+    CopyStateIn(*data);
+  }
+  PluginStateBlock& state = PluginState();
+  state.host = record;
+  state.resultCode = kResultSuccess;
+  state.moduleInstance = ModuleInstance();
+  state.siblingHost = 0;
+  state.hostIsMXAp = 0;
+
+  try {
+    Dispatch(selector);
+  } catch (...) {
+    state.resultCode = kResultCancelled;
+  }
+
+  HandBackAcquireAgain();
+  CopyStateOut(data);
+  *result = state.resultCode;
+  entryRunning = false;
+}
+
+}  // namespace vq

@@ -1,0 +1,88 @@
+#pragma once
+// All state that must survive between two calls of the plug-in entry. The entry copies the
+// block in from the host's data handle and back out on every call, byte for byte, so it
+// holds plain data only: handles and pointers that stay valid inside this process, never
+// objects that own anything.
+//
+// Each subsystem declares its own further fields inside this record, next to the fields
+// it shares with others; the places for fields whose types are not declared yet are
+// marked below.
+#include <windows.h>
+
+#include <cstdint>
+#include <type_traits>
+
+#include "core/memory_block.h"
+#include "core/short_rect.h"
+#include "host/acquire_record.h"
+
+namespace vq {
+
+// Processor features usable at run time, each 0 or 1; refreshed at every start.
+struct ProcessorFlags {
+  std::uint8_t mmx;
+  std::uint8_t sse;
+  std::uint8_t sse2;
+  std::uint8_t amd3dNow;
+};
+
+struct PluginStateBlock {
+  // The band being gathered for the host and its re-ordered or re-oriented copy.
+  MemoryHandle bandBuffer;
+  MemoryHandle bandOutputBuffer;
+  // Place of the further band working buffers (line buffer, filter carry rows, colour
+  // line, descreening buffers and the descreening source size), declared with the band
+  // delivery.
+
+  std::uint8_t progressOpen;  // the delivery's progress window is open
+  std::uint8_t endOfImage;    // the processing chain has read the last source line
+  std::int16_t resultCode;    // what the entry reports to the host
+
+  HWND mainWindow;  // the main window while it exists
+  HACCEL mainAccelerators;
+  HACCEL toolAccelerators;
+
+  std::int16_t selectedDeviceType;
+  std::int16_t selectedDeviceIndex;  // -1 while no image source is chosen
+  // Place of the image source's device description, declared by the image pipeline.
+
+  AcquireRecord* host;                // the record of the current call
+  std::uint8_t acquireAgainPending;  // when non-zero after a selector, copied to the host
+
+  // Place of the settings area (default and current frame settings, the options record
+  // and the colour settings) and of the selected frame, the head of the frame list.
+
+  ShortRect bandRect;  // the band last gathered
+
+  // Place of the two settings stores' handles (device store, preferences store).
+
+  HINSTANCE moduleInstance;  // refreshed on every call; resources are loaded through it
+
+  // Place of the film-profile list and of the image-source list (count and entries).
+
+  std::int16_t batchFrameNumber;  // frame being delivered in a multi-frame run
+  std::int16_t batchFrameCount;
+  std::int16_t processingErrorId;  // string id of the last set-up failure, 0 when none
+
+  HWND workrosterWindow;
+  HWND lightTableWindow;
+
+  std::uint8_t multiscanActive;
+  std::uint8_t siblingHost;  // host-kind flags, cleared on every call
+  std::uint8_t hostIsMXAp;
+
+  HBITMAP dialogBitmap;  // shared by many dialogs
+  ProcessorFlags processorFlags;
+
+  // Place of the input colour transform and of the companion library's binding.
+
+  std::uint8_t windows98OrMe;
+};
+
+static_assert(std::is_trivially_copyable_v<PluginStateBlock>);
+static_assert(std::is_standard_layout_v<PluginStateBlock>);
+
+// The module's one copy of the block.
+[[nodiscard]] PluginStateBlock& PluginState();
+
+}  // namespace vq

@@ -1,0 +1,57 @@
+// Operations of this folder that are not built yet, each off in the plainest honest way: a
+// failure for the host, or nothing where "absent" is the operation's own result. Each goes
+// when its feature is built.
+#include <windows.h>
+
+#include "host/about_box.h"
+#include "host/application_objects.h"
+#include "host/band_delivery.h"
+#include "host/companion_bridge.h"
+#include "host/final_image.h"
+#include "host/host_callbacks.h"
+#include "host/platform_data.h"
+#include "host/plugin_state_block.h"
+#include "host/start_pass.h"
+
+namespace vq {
+
+void AcquireStart() {
+  PluginStateBlock& state = PluginState();
+  MessageBoxA(HostWindowOf(state.host), "The image window is not available in this version.",
+              "Vornaquill", MB_OK | MB_ICONSTOP);
+  state.resultCode = kResultCancelled;
+}
+
+void OpenPreferencesStore() {}
+void ClosePreferencesStore() {}
+
+void AcquireContinue() {
+  PluginStateBlock& state = PluginState();
+  if (state.host != nullptr) {
+    state.host->data = nullptr;
+  }
+  state.resultCode = kResultCancelled;
+}
+
+bool RotatedDeliveryApplies() { return false; }
+void AnnounceRotatedImageSize() {}
+void DeliverRotatedImage() { AcquireContinue(); }
+
+void AcquireFinish() { PluginState().resultCode = kResultCancelled; }
+void AcquireFinalize() { PluginState().resultCode = kResultCancelled; }
+
+void ModuleAttach() {}
+void ModuleDetach() {}
+bool StartApplication() { return false; }
+bool StopApplication() { return true; }  // nothing was created, so nothing is left
+
+std::int16_t HostAdvanceState() { return kResultCancelled; }
+
+std::int16_t ShowAboutBox(bool, HWND, bool) { return kResultCancelled; }
+void SetSplashText(int) {}
+
+int LoadCompanionLibrary() { return 0; }
+void StartCompanionThread() {}
+void StopCompanionThread() {}
+
+}  // namespace vq

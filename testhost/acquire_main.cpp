@@ -1,0 +1,127 @@
+// Runs the real plug-in without a person: opens IN in its main window, presses Scan and
+// writes what the host received to OUT. Prints scan_ms (from Scan to the end of the
+// acquisition) and peak_mb (the process's peak memory) on success; on failure prints why,
+// exits non-zero and leaves no OUT.
+//
+//   vq_acquire [--depth 8|16] [--plugin MODULE] IN OUT
+#include <windows.h>
+#include <psapi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "testhost/driver.h"
+#include "testhost/image_file.h"
+
+namespace {
+
+using vq::testhost::Driver;
+using namespace std::chrono_literals;
+
+constexpr auto kOpenLimit = 60s;
+constexpr auto kScanLimit = 30min;
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "%s\n", text.c_str());
+  return 1;
+}
+
+double PeakMegabytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+  return double(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+}
+
+// The plug-in's main window: the first visible window of the host thread that takes files.
+bool IsMainWindow(HWND window) {
+  return IsWindowVisible(window) && (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0 &&
+         Driver::ChildWithText(window, "Scan") != nullptr;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  int depth = 8;
+  std::filesystem::path plugin;
+  std::filesystem::path in;
+  std::filesystem::path out;
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring argument = argv[i];
+    if (argument == L"--depth" && i + 1 < argc) {
+      depth = _wtoi(argv[++i]);
+    } else if (argument == L"--plugin" && i + 1 < argc) {
+      plugin = argv[++i];
+    } else if (in.empty()) {
+      in = argument;
+    } else if (out.empty()) {
+      out = argument;
+    } else {
+      in.clear();
+      break;
+    }
+  }
+  if (in.empty() || out.empty() || (depth != 8 && depth != 16)) {
+    std::fprintf(stderr, "usage: vq_acquire [--depth 8|16] [--plugin MODULE] IN OUT\n");
+    return 2;
+  }
+  if (!std::filesystem::is_regular_file(in)) {
+    return Fail("no such image: " + in.string());
+  }
+  const std::wstring extension = out.extension().wstring();
+  if (extension != L".pam") {
+    return Fail("writing " + out.extension().string() +
+                " files through the plug-in's save-to-file mode is not available yet");
+  }
+
+  vq::testhost::DriverOptions options;
+  options.signature = vq::SignatureOf("8BIM");
+  options.plugin = plugin;
+  Driver driver(options);
+  if (!driver.Start()) {
+    return Fail(driver.Failure());
+  }
+  HWND mainWindow = nullptr;
+  if (!driver.WaitUntil([&] { return driver.Ended() || (mainWindow = driver.FindHostThreadWindow(IsMainWindow)); },
+                        kOpenLimit)) {
+    return Fail(driver.Failure());
+  }
+  if (mainWindow == nullptr) {
+    return Fail("the plug-in ended without opening its main window (result " +
+                std::to_string(driver.Outcome().failedResult) + ")");
+  }
+  if (!driver.DropFile(mainWindow, std::filesystem::absolute(in))) {
+    return Fail(driver.Failure());
+  }
+  HWND scan = Driver::ChildWithText(mainWindow, "Scan");
+  if (!driver.WaitUntil([&] { return IsWindowEnabled(scan) != 0; }, kOpenLimit)) {
+    return Fail(driver.Failure());
+  }
+  const auto scanStart = std::chrono::steady_clock::now();
+  if (!driver.Click(scan) || !driver.WaitForEnd(kScanLimit)) {
+    return Fail(driver.Failure());
+  }
+  const auto scanMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - scanStart);
+
+  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
+  if (!outcome.protocolError.empty()) {
+    return Fail("protocol error: " + outcome.protocolError);
+  }
+  if (outcome.images.size() != 1) {
+    return Fail("the host received " + std::to_string(outcome.images.size()) + " images");
+  }
+  const vq::testhost::AcquiredImage& image = outcome.images.front();
+  if (image.depth != depth) {
+    return Fail("the image arrived with " + std::to_string(image.depth) + " bits per sample, not " +
+                std::to_string(depth));
+  }
+  std::string error;
+  if (!vq::testhost::SavePam(image, out, &error)) {
+    return Fail(error);
+  }
+  std::printf("scan_ms=%lld peak_mb=%.0f\n", static_cast<long long>(scanMs.count()), PeakMegabytes());
+  return 0;
+}

@@ -1,0 +1,481 @@
+#include "testhost/driver.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+#include "testhost/file_drop.h"
+
+namespace vq::testhost {
+namespace {
+
+constexpr int kMessageTextId = 0xFFFF;
+constexpr UINT kTextTimeoutMs = 2000;
+constexpr DWORD kPollMs = 10;
+constexpr auto kEndGrace = std::chrono::seconds(20);
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string out(size_t(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr,
+                      nullptr);
+  return out;
+}
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
+  std::wstring out(size_t(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size);
+  return out;
+}
+
+std::string WithoutMnemonics(std::string text) {
+  std::erase(text, '&');
+  return text;
+}
+
+// Lets the test thread's own windows and hooks work while it waits.
+void PumpFor(DWORD milliseconds) {
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, QS_ALLINPUT);
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+std::filesystem::path NewSettingsRoot() {
+  static std::atomic<int> counter{0};
+  wchar_t temp[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring name = L"vq-settings-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(GetTickCount64()) + L"-" +
+                            std::to_wstring(counter.fetch_add(1));
+  std::filesystem::path root = std::filesystem::path(temp) / name;
+  std::error_code ignored;
+  std::filesystem::create_directories(root, ignored);
+  return root;
+}
+
+void SetSettingsRoot(const std::filesystem::path& root) {
+  SetEnvironmentVariableW(kSettingsRootVariable, root.c_str());
+  _wputenv_s(kSettingsRootVariable, root.c_str());
+}
+
+bool SendInputs(std::vector<INPUT> inputs) {
+  return SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+INPUT MouseButton(DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  return input;
+}
+
+INPUT Key(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+struct TextSearch {
+  const std::string* text;
+  HWND found;
+};
+
+BOOL CALLBACK MatchChildText(HWND child, LPARAM search) {
+  auto* state = reinterpret_cast<TextSearch*>(search);
+  if (WithoutMnemonics(Driver::Text(child)) == *state->text) {
+    state->found = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK FirstButton(HWND child, LPARAM found) {
+  if (Driver::ClassName(child) == "Button") {
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Presses `preferred` when the box has it, else Cancel, OK or its first button.
+void AnswerMessageBox(HWND box, int preferred) {
+  HWND button = nullptr;
+  for (int id : {preferred, IDCANCEL, IDOK}) {
+    if ((button = GetDlgItem(box, id)) != nullptr) {
+      break;
+    }
+  }
+  if (button == nullptr) {
+    EnumChildWindows(box, FirstButton, reinterpret_cast<LPARAM>(&button));
+  }
+  const int id = button != nullptr ? GetDlgCtrlID(button) : IDCANCEL;
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+}  // namespace
+
+std::filesystem::path DefaultPluginPath() {
+  wchar_t value[MAX_PATH * 4] = {};
+  if (GetEnvironmentVariableW(kPluginPathVariable, value, DWORD(std::size(value))) > 0) {
+    return value;
+  }
+  wchar_t program[MAX_PATH * 4] = {};
+  GetModuleFileNameW(nullptr, program, DWORD(std::size(program)));
+  return std::filesystem::path(program).parent_path() / L"Vornaquill.8ba";
+}
+
+bool IsMessageBox(HWND window) {
+  if (Driver::ClassName(window) != "#32770") {
+    return false;
+  }
+  HWND text = GetDlgItem(window, kMessageTextId);
+  return text != nullptr && Driver::ClassName(text) == "Static";
+}
+
+std::string MessageBoxText(HWND box) { return Driver::Text(GetDlgItem(box, kMessageTextId)); }
+
+Driver::Driver(DriverOptions options)
+    : options_(std::move(options)), settingsRoot_(NewSettingsRoot()) {
+  SetSettingsRoot(settingsRoot_);
+}
+
+Driver::~Driver() {
+  EndRun();
+  std::error_code ignored;
+  std::filesystem::remove_all(settingsRoot_, ignored);
+}
+
+HMODULE Driver::PluginHandle() const { return plugin_ ? plugin_->Handle() : nullptr; }
+
+bool Driver::Start(HostScript script) {
+  if (hostThread_.joinable()) {
+    Fail("the driver runs one host thread at a time");
+    return false;
+  }
+  std::string error;
+  const std::filesystem::path path =
+      options_.plugin.empty() ? DefaultPluginPath() : options_.plugin;
+  plugin_ = PluginModule::Load(path, &error);
+  if (!plugin_) {
+    Fail(error);
+    return false;
+  }
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const PluginEntryProc entry = plugin_->Entry();
+  ended_ = false;
+  hostThread_ = std::thread([this, entry, ready, script = std::move(script)] {
+    hostThreadId_ = GetCurrentThreadId();
+    hostWindow_ = CreateHostWindow(L"Vornaquill Test Host", 480, 320);
+    SetEvent(ready);
+    try {
+      HostOptions host;
+      host.signature = options_.signature;
+      host.offerAdvanceState = options_.offerAdvanceState;
+      host.hostWindow = hostWindow_;
+      HostSession session(entry, host);
+      if (script) {
+        script(session);
+      } else {
+        outcome_ = session.RunAcquisition();
+      }
+    } catch (...) {
+      outcome_.protocolError = "the host script threw";
+    }
+    DestroyWindow(hostWindow_);
+    ended_ = true;
+  });
+  WaitForSingleObject(ready, INFINITE);
+  CloseHandle(ready);
+  return true;
+}
+
+bool Driver::WaitForEnd(Milliseconds limit) {
+  if (!hostThread_.joinable()) {
+    Fail("no host thread was started");
+    return false;
+  }
+  if (!WaitUntil([this] { return ended_.load(); }, limit)) {
+    return false;
+  }
+  hostThread_.join();
+  return true;
+}
+
+void Driver::EndRun() {
+  if (!hostThread_.joinable()) {
+    return;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + kEndGrace;
+  while (!ended_ && std::chrono::steady_clock::now() < deadline) {
+    for (HWND window : HostThreadWindows()) {
+      if (IsMessageBox(window)) {
+        AnswerMessageBox(window, IDCANCEL);
+      } else if (ClassName(window) == "#32770") {
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      } else {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+      }
+    }
+    PumpFor(50);
+  }
+  if (ended_) {
+    hostThread_.join();
+  } else {
+    // A host thread that will not end keeps the module: unloading it would pull the code
+    // out from under the thread.
+    hostThread_.detach();
+    new PluginModule(std::move(*plugin_));
+  }
+  plugin_.reset();
+}
+
+std::vector<HWND> Driver::HostThreadWindows() const {
+  std::vector<HWND> windows;
+  if (hostThreadId_ != 0) {
+    EnumThreadWindows(hostThreadId_, CollectWindow, reinterpret_cast<LPARAM>(&windows));
+  }
+  std::erase(windows, hostWindow_);
+  return windows;
+}
+
+HWND Driver::FindHostThreadWindow(const WindowMatch& match) const {
+  for (HWND window : HostThreadWindows()) {
+    if (match(window)) {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+HWND Driver::WaitForWindow(const WindowMatch& match, Milliseconds limit) {
+  HWND found = nullptr;
+  if (!WaitUntil([&] { return (found = FindHostThreadWindow(match)) != nullptr; }, limit)) {
+    return nullptr;
+  }
+  return found;
+}
+
+HWND Driver::Control(HWND window, int id) { return GetDlgItem(window, id); }
+
+HWND Driver::ChildWithText(HWND window, const std::string& text) {
+  TextSearch search{&text, nullptr};
+  EnumChildWindows(window, MatchChildText, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string Driver::Text(HWND window) {
+  if (window == nullptr) {
+    return {};
+  }
+  DWORD_PTR length = 0;
+  if (SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kTextTimeoutMs,
+                          &length) == 0) {
+    return {};
+  }
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                      SMTO_ABORTIFHUNG, kTextTimeoutMs, &copied);
+  text.resize(std::min<std::size_t>(copied, length));
+  return Utf8(text);
+}
+
+std::string Driver::ClassName(HWND window) {
+  wchar_t name[256] = {};
+  const int length = GetClassNameW(window, name, int(std::size(name)));
+  return Utf8(std::wstring(name, std::size_t(std::max(length, 0))));
+}
+
+bool Driver::Command(HWND window, int id) {
+  return PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                      reinterpret_cast<LPARAM>(GetDlgItem(window, id))) != 0;
+}
+
+bool Driver::BringToFront(HWND window) {
+  HWND root = GetAncestor(window, GA_ROOT);
+  if (root == nullptr) {
+    Fail("no window to bring to the front");
+    return false;
+  }
+  if (GetForegroundWindow() != root) {
+    SetForegroundWindow(root);
+  }
+  if (!WaitUntil([root] { return GetForegroundWindow() == root; }, Milliseconds(3000))) {
+    Fail("the window did not come to the front: " + Text(root));
+    return false;
+  }
+  return true;
+}
+
+bool Driver::Click(HWND control) {
+  RECT bounds{};
+  if (!GetClientRect(control, &bounds)) {
+    Fail("no control to click");
+    return false;
+  }
+  return ClickAt(control, POINT{bounds.right / 2, bounds.bottom / 2});
+}
+
+bool Driver::ClickAt(HWND window, POINT client, bool rightButton, int clicks) {
+  if (!BringToFront(window)) {
+    return false;
+  }
+  POINT screen = client;
+  ClientToScreen(window, &screen);
+  SetCursorPos(screen.x, screen.y);
+  const DWORD down = rightButton ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  const DWORD up = rightButton ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  std::vector<INPUT> inputs;
+  for (int i = 0; i < clicks; ++i) {
+    inputs.push_back(MouseButton(down));
+    inputs.push_back(MouseButton(up));
+  }
+  if (!SendInputs(inputs)) {
+    Fail("the system refused the mouse input");
+    return false;
+  }
+  return true;
+}
+
+bool Driver::Drag(HWND window, POINT fromClient, POINT toClient) {
+  if (!BringToFront(window)) {
+    return false;
+  }
+  POINT from = fromClient;
+  POINT to = toClient;
+  ClientToScreen(window, &from);
+  ClientToScreen(window, &to);
+  SetCursorPos(from.x, from.y);
+  if (!SendInputs({MouseButton(MOUSEEVENTF_LEFTDOWN)})) {
+    Fail("the system refused the mouse input");
+    return false;
+  }
+  constexpr int kSteps = 8;
+  for (int step = 1; step <= kSteps; ++step) {
+    SetCursorPos(from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps);
+    INPUT move = MouseButton(MOUSEEVENTF_MOVE);
+    SendInputs({move});
+  }
+  return SendInputs({MouseButton(MOUSEEVENTF_LEFTUP)});
+}
+
+bool Driver::PressKey(WORD key, std::initializer_list<WORD> modifiers) {
+  std::vector<INPUT> inputs;
+  for (WORD modifier : modifiers) {
+    inputs.push_back(Key(modifier, false));
+  }
+  inputs.push_back(Key(key, false));
+  inputs.push_back(Key(key, true));
+  for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it) {
+    inputs.push_back(Key(*it, true));
+  }
+  if (!SendInputs(inputs)) {
+    Fail("the system refused the key input");
+    return false;
+  }
+  return true;
+}
+
+bool Driver::TypeText(const std::string& text) {
+  std::vector<INPUT> inputs;
+  for (wchar_t character : Wide(text)) {
+    for (DWORD flags : {DWORD{KEYEVENTF_UNICODE}, DWORD{KEYEVENTF_UNICODE | KEYEVENTF_KEYUP}}) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wScan = character;
+      input.ki.dwFlags = flags;
+      inputs.push_back(input);
+    }
+  }
+  if (!SendInputs(inputs)) {
+    Fail("the system refused the key input");
+    return false;
+  }
+  return true;
+}
+
+bool Driver::DropFile(HWND window, const std::filesystem::path& file) {
+  RECT bounds{};
+  GetClientRect(window, &bounds);
+  if (!PostFileDrop(window, {file}, POINT{bounds.right / 2, bounds.bottom / 2})) {
+    Fail("cannot drop " + file.string());
+    return false;
+  }
+  return true;
+}
+
+HWND Driver::FindMessageBox() {
+  std::erase_if(answered_, [](HWND box) { return !IsWindow(box); });
+  return FindHostThreadWindow([this](HWND window) {
+    return IsMessageBox(window) &&
+           std::find(answered_.begin(), answered_.end(), window) == answered_.end();
+  });
+}
+
+void Driver::Answer(HWND box, int button) {
+  AnswerMessageBox(box, button);
+  answered_.push_back(box);
+}
+
+bool Driver::WaitUntil(const std::function<bool()>& condition, Milliseconds limit) {
+  const Milliseconds allowed = LimitOr(limit);
+  const auto deadline = std::chrono::steady_clock::now() + allowed;
+  for (;;) {
+    if (condition()) {
+      return true;
+    }
+    if (HWND box = FindMessageBox()) {
+      Fail("unexpected message box: " + MessageBoxText(box));
+      Answer(box, IDCANCEL);
+      return false;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      Fail("timed out after " + std::to_string(allowed.count()) + " ms");
+      return false;
+    }
+    PumpFor(kPollMs);
+  }
+}
+
+std::optional<std::string> Driver::WaitForMessageBox(Milliseconds limit, int button) {
+  const Milliseconds allowed = LimitOr(limit);
+  const auto deadline = std::chrono::steady_clock::now() + allowed;
+  for (;;) {
+    if (HWND box = FindMessageBox()) {
+      std::string text = MessageBoxText(box);
+      Answer(box, button);
+      return text;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      Fail("no message box within " + std::to_string(allowed.count()) + " ms");
+      return std::nullopt;
+    }
+    PumpFor(kPollMs);
+  }
+}
+
+void Driver::Fail(std::string text) { failure_ = std::move(text); }
+
+Driver::Milliseconds Driver::LimitOr(Milliseconds limit) const {
+  return limit > Milliseconds::zero() ? limit : options_.timeLimit;
+}
+
+}  // namespace vq::testhost

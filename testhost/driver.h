@@ -1,0 +1,123 @@
+#pragma once
+// Drives the real plug-in the way a person and an editor would: the acquisition runs on a
+// host thread of its own (through the stand-in host's session), while the test thread finds
+// its windows and controls, sends commands and real mouse and key input, and waits on
+// conditions with a time limit. A message box that nobody expected ends the wait with a
+// failure that carries its text. Each driver works in a settings folder of its own.
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testhost/host_session.h"
+
+namespace vq::testhost {
+
+// The folder in which the application keeps its data folders (preferences, previews, logs)
+// instead of the platform's application-data folders, when set. Read with
+// GetEnvironmentVariable: the plug-in's C runtime keeps its own copy of the environment.
+inline constexpr const wchar_t* kSettingsRootVariable = L"VQ_SETTINGS_ROOT";
+// The plug-in module to load, when set; otherwise Vornaquill.8ba beside the program.
+inline constexpr const wchar_t* kPluginPathVariable = L"VQ_PLUGIN";
+
+[[nodiscard]] std::filesystem::path DefaultPluginPath();
+
+// A message box: a dialog with the platform's message text item.
+[[nodiscard]] bool IsMessageBox(HWND window);
+[[nodiscard]] std::string MessageBoxText(HWND box);
+
+struct DriverOptions {
+  std::uint32_t signature = SignatureOf("8BIM");
+  bool offerAdvanceState = true;
+  std::filesystem::path plugin;  // empty: DefaultPluginPath()
+  std::chrono::milliseconds timeLimit{15000};  // for waits that name none
+};
+
+class Driver final {
+ public:
+  using Milliseconds = std::chrono::milliseconds;
+  using HostScript = std::function<void(HostSession&)>;
+  using WindowMatch = std::function<bool(HWND)>;
+
+  explicit Driver(DriverOptions options = {});
+  Driver(const Driver&) = delete;
+  Driver& operator=(const Driver&) = delete;
+  // Ends a run that is still going (answering its message boxes, closing its windows),
+  // unloads the plug-in and removes the settings folder.
+  ~Driver();
+
+  // Loads the plug-in and runs the script on a new host thread that owns the host's window;
+  // without a script, one whole acquisition. Returns once the host thread is running.
+  [[nodiscard]] bool Start(HostScript script = {});
+  // Waits for the host thread to finish; false on time-out or an unexpected message box.
+  [[nodiscard]] bool WaitForEnd(Milliseconds limit = Milliseconds::zero());
+  [[nodiscard]] bool Ended() const { return ended_; }
+  // The acquisition's outcome (default script), valid once the run has ended.
+  [[nodiscard]] const AcquisitionOutcome& Outcome() const { return outcome_; }
+
+  [[nodiscard]] DWORD HostThreadId() const { return hostThreadId_; }
+  [[nodiscard]] HWND HostWindow() const { return hostWindow_; }
+  [[nodiscard]] HMODULE PluginHandle() const;
+  [[nodiscard]] const std::filesystem::path& SettingsRoot() const { return settingsRoot_; }
+
+  // Windows of the host thread, top-level ones only, the host's own window excluded.
+  [[nodiscard]] std::vector<HWND> HostThreadWindows() const;
+  [[nodiscard]] HWND FindHostThreadWindow(const WindowMatch& match) const;
+  [[nodiscard]] HWND WaitForWindow(const WindowMatch& match, Milliseconds limit = Milliseconds::zero());
+  [[nodiscard]] static HWND Control(HWND window, int id);
+  // A descendant whose text, without '&' marks, equals `text`.
+  [[nodiscard]] static HWND ChildWithText(HWND window, const std::string& text);
+  [[nodiscard]] static std::string Text(HWND window);
+  [[nodiscard]] static std::string ClassName(HWND window);
+
+  // Posts the command a click on control `id` would send to `window`.
+  bool Command(HWND window, int id);
+  // Real input through the system's input queue, to the window brought to the front.
+  bool Click(HWND control);
+  bool ClickAt(HWND window, POINT client, bool rightButton = false, int clicks = 1);
+  bool Drag(HWND window, POINT fromClient, POINT toClient);
+  bool PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
+  bool TypeText(const std::string& text);
+  bool DropFile(HWND window, const std::filesystem::path& file);
+
+  // Polls `condition` until it holds; false on time-out or on an unexpected message box,
+  // which is answered so that the run can go on.
+  [[nodiscard]] bool WaitUntil(const std::function<bool()>& condition,
+                               Milliseconds limit = Milliseconds::zero());
+  // Waits for an expected message box, answers it with `button` and returns its text.
+  [[nodiscard]] std::optional<std::string> WaitForMessageBox(Milliseconds limit = Milliseconds::zero(),
+                                                             int button = IDOK);
+
+  // What went wrong last, for the test's message.
+  [[nodiscard]] const std::string& Failure() const { return failure_; }
+
+ private:
+  bool BringToFront(HWND window);
+  // A message box not answered yet.
+  HWND FindMessageBox();
+  void Answer(HWND box, int button);
+  void Fail(std::string text);
+  Milliseconds LimitOr(Milliseconds limit) const;
+  void EndRun();
+
+  DriverOptions options_;
+  std::filesystem::path settingsRoot_;
+  std::optional<PluginModule> plugin_;
+  std::thread hostThread_;
+  std::atomic<bool> ended_{false};
+  DWORD hostThreadId_ = 0;
+  HWND hostWindow_ = nullptr;
+  AcquisitionOutcome outcome_;
+  std::string failure_;
+  std::vector<HWND> answered_;  // message boxes answered and not yet gone
+};
+
+}  // namespace vq::testhost
