@@ -1,0 +1,19 @@
+#pragma once
+// Device-independent bitmap sections sized to a rectangle (height = top - bottom, so an
+// ordinary rectangle gives a top-down bitmap), 200 dots per inch.
+#include <windows.h>
+
+namespace vq {
+
+inline constexpr LONG kDibPixelsPerMetre = 7874;
+
+bool CreateRectDib(HDC dc, const RECT& rect, HBITMAP* bitmap, void** bits, int bitCount);
+// With a colour table of 2^bitCount entries filled by FillPaletteEntries.
+bool CreatePalettedDib(HDC dc, const RECT& rect, HBITMAP* bitmap, void** bits, int bitCount);
+// 2 colours: white, black; 256: the grey ramp; other counts are left as they are.
+void FillPaletteEntries(RGBQUAD* table, int count);
+
+// A bitmap resource at its natural size, the classic 3-D greys mapped to system colours.
+[[nodiscard]] HBITMAP LoadDialogBitmap(HMODULE module, const char* name);
+
+}  // namespace vq

@@ -1,0 +1,490 @@
+#include "ui/progress_window.h"
+
+#include <commctrl.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/platform_rect.h"
+#include "ui/dialog_items.h"
+#include "ui/message_ids.h"
+#include "ui/module_resources.h"
+#include "ui/shell_services.h"
+
+namespace vq {
+namespace {
+
+constexpr int kTextCapacity = 256;
+constexpr COLORREF kBarColour = RGB(186, 186, 239);
+constexpr COLORREF kBarBackground = RGB(221, 221, 221);
+constexpr int kCompactLift = 5;      // pixels the bar moves up in the compact layout
+constexpr int kCompactMargin = 10;   // pixels around Cancel in the compact layout
+constexpr int kMouseDrainLimit = 1000;
+constexpr int kFullLayoutItems[] = {IDC_PROGRESS_COUNTER, IDC_PROGRESS_PREVIEW,
+                                    IDC_PROGRESS_PREVIEW_FRAME, IDC_PROGRESS_ANIMATION};
+
+// Item rectangles in the window's client coordinates, the window in screen coordinates.
+struct Layout {
+  RECT bar{};
+  RECT text{};
+  RECT cancel{};
+  RECT window{};
+};
+
+struct Level {
+  bool cancelAllowed = false;
+  std::int32_t textId = 0;
+  std::int32_t prefixId = 0;
+  char text[kTextCapacity] = {};
+  bool compact = false;
+  Layout saved;  // the layout in force before this level opened
+};
+
+enum class Animation { Closed = 1, Loaded = 2, Playing = 3 };
+
+struct ProgressState {
+  HWND window = nullptr;
+  HWND owner = nullptr;
+  int level = 0;
+  // Openings beyond the deepest level: counted so that their closings pop nothing.
+  int ignoredOpenings = 0;
+  bool cancelled = false;
+  std::int32_t lastPermille = -1;
+  bool visible = true;
+  Animation animation = Animation::Closed;
+  ProgressTextCallback textCallback = nullptr;
+  ProgressFractionCallback fractionCallback = nullptr;
+  ProgressPreviewCallback previewCallback = nullptr;
+  Level levels[kProgressMaxLevels];
+};
+
+struct WaitLevel {
+  std::int32_t textId = 0;
+  char text[kTextCapacity] = {};
+};
+
+struct WaitState {
+  HWND window = nullptr;
+  int level = 0;
+  int ignoredOpenings = 0;
+  WaitLevel levels[kProgressMaxLevels];
+};
+
+ProgressState g_progress;
+WaitState g_wait;
+
+Level& CurrentLevel() { return g_progress.levels[g_progress.level - 1]; }
+
+// The text a level's id stands for.
+void LevelText(std::int32_t textId, const char* literal, char* out) {
+  out[0] = '\0';
+  if (textId == kProgressTestText) {
+    std::snprintf(out, kTextCapacity, "Test...");
+  } else if (textId == kProgressLiteralText) {
+    std::snprintf(out, kTextCapacity, "%s", literal);
+  } else if (textId != 0) {
+    LoadResourceText(ThisModule(), textId, out, kTextCapacity);
+  }
+}
+
+RECT ItemRectInClient(HWND window, int itemId) {
+  RECT rect{};
+  if (ItemWindowRect(window, itemId, &rect))
+    MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+Layout CaptureLayout(HWND window) {
+  Layout layout;
+  layout.bar = ItemRectInClient(window, IDC_PROGRESS_BAR);
+  layout.text = ItemRectInClient(window, IDC_PROGRESS_TEXT);
+  layout.cancel = ItemRectInClient(window, IDC_PROGRESS_CANCEL);
+  GetWindowRect(window, &layout.window);
+  return layout;
+}
+
+void PlaceItem(HWND window, int itemId, const RECT& rect) {
+  MoveItemToRect(window, itemId, rect, true, false);
+}
+
+void ShowFullLayoutItems(HWND window, bool show) {
+  for (const int id : kFullLayoutItems) ShowWindow(GetDlgItem(window, id), show ? SW_SHOW : SW_HIDE);
+}
+
+void CentreAndRedraw(HWND window) {
+  CenterOnParent(window, g_progress.owner);
+  if (Shell().updateOwnWindows) Shell().updateOwnWindows();
+  UpdateWindow(window);
+}
+
+void ApplyCompactLayout(HWND window) {
+  ShowFullLayoutItems(window, false);
+  RECT bar = ItemRectInClient(window, IDC_PROGRESS_BAR);
+  RECT text = ItemRectInClient(window, IDC_PROGRESS_TEXT);
+  RECT cancel = ItemRectInClient(window, IDC_PROGRESS_CANCEL);
+  OffsetRect(&bar, 0, -kCompactLift);
+  text.right = bar.right;
+  const LONG cancelWidth = RectWidth(cancel);
+  const LONG cancelHeight = RectHeight(cancel);
+  cancel.left = bar.right + kCompactMargin;
+  cancel.right = cancel.left + cancelWidth;
+  cancel.bottom = bar.bottom;
+  cancel.top = cancel.bottom - cancelHeight;
+  PlaceItem(window, IDC_PROGRESS_BAR, bar);
+  PlaceItem(window, IDC_PROGRESS_TEXT, text);
+  PlaceItem(window, IDC_PROGRESS_CANCEL, cancel);
+  // The client area ends 10 pixels beyond Cancel; the frame keeps its own thickness.
+  RECT client;
+  RECT outer;
+  GetClientRect(window, &client);
+  GetWindowRect(window, &outer);
+  const LONG width = RectWidth(outer) - client.right + cancel.right + kCompactMargin;
+  const LONG height = RectHeight(outer) - client.bottom + cancel.bottom + kCompactMargin;
+  SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CentreAndRedraw(window);
+}
+
+void RestoreLayout(HWND window, const Layout& layout, bool compact) {
+  PlaceItem(window, IDC_PROGRESS_BAR, layout.bar);
+  PlaceItem(window, IDC_PROGRESS_TEXT, layout.text);
+  PlaceItem(window, IDC_PROGRESS_CANCEL, layout.cancel);
+  SetWindowPos(window, nullptr, 0, 0, RectWidth(layout.window), RectHeight(layout.window),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowFullLayoutItems(window, !compact);
+  CentreAndRedraw(window);
+}
+
+void RefreshText() {
+  HWND window = g_progress.window;
+  if (!window || g_progress.level == 0) return;
+  const Level& level = CurrentLevel();
+  EnableWindow(GetDlgItem(window, IDC_PROGRESS_CANCEL), level.cancelAllowed);
+  char text[kTextCapacity] = {};
+  char prefix[kTextCapacity] = {};
+  if (level.prefixId > 0) LoadResourceText(ThisModule(), level.prefixId, prefix, kTextCapacity);
+  char body[kTextCapacity];
+  LevelText(level.textId, level.text, body);
+  if (prefix[0] != '\0')
+    std::snprintf(text, sizeof text, "%s: %s", prefix, body);
+  else
+    std::snprintf(text, sizeof text, "%s", body);
+  SetDlgItemTextA(window, IDC_PROGRESS_TEXT, text);
+  if (g_progress.textCallback) g_progress.textCallback(text);
+  ShowWindow(window, g_progress.visible ? SW_SHOWNA : SW_HIDE);
+  UpdateWindow(window);
+}
+
+bool CommonControlsNewerThan470() {
+  HMODULE comctl = GetModuleHandleA("comctl32.dll");
+  auto getVersion = comctl ? reinterpret_cast<HRESULT(CALLBACK*)(DLLVERSIONINFO*)>(
+                                 reinterpret_cast<void*>(GetProcAddress(comctl, "DllGetVersion")))
+                           : nullptr;
+  DLLVERSIONINFO info{};
+  info.cbSize = sizeof info;
+  if (!getVersion || FAILED(getVersion(&info))) return false;
+  return info.dwMajorVersion > 4 || (info.dwMajorVersion == 4 && info.dwMinorVersion > 70);
+}
+
+// Replaces the bar by a smooth one with the same place and styles, in the product's colours.
+void MakeSmoothBar(HWND window) {
+  HWND bar = GetDlgItem(window, IDC_PROGRESS_BAR);
+  if (!bar || !CommonControlsNewerThan470()) return;
+  const RECT rect = ItemRectInClient(window, IDC_PROGRESS_BAR);
+  const auto style = static_cast<DWORD>(GetWindowLongPtrA(bar, GWL_STYLE)) | PBS_SMOOTH;
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(bar, GWL_EXSTYLE));
+  HWND previous = GetWindow(bar, GW_HWNDPREV);
+  DestroyWindow(bar);
+  bar = CreateWindowExA(exStyle, PROGRESS_CLASSA, "", style, rect.left, rect.top, RectWidth(rect),
+                        RectHeight(rect), window,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PROGRESS_BAR)),
+                        ThisModule(), nullptr);
+  if (!bar) return;
+  SetWindowPos(bar, previous ? previous : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SendMessageA(bar, PBM_SETBARCOLOR, 0, kBarColour);
+  SendMessageA(bar, PBM_SETBKCOLOR, 0, kBarBackground);
+}
+
+INT_PTR CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      MakeSmoothBar(window);
+      CenterOnParent(window, g_progress.owner);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDC_PROGRESS_CANCEL || LOWORD(wParam) == IDCANCEL) {
+        g_progress.cancelled = true;
+        return TRUE;
+      }
+      break;
+    default:
+      break;
+  }
+  return FALSE;
+}
+
+void StartAnimation(HWND window) {
+  HWND animation = GetDlgItem(window, IDC_PROGRESS_ANIMATION);
+  if (!animation) return;
+  // The animation is optional: without its resource the item stays empty.
+  if (FindResourceA(ThisModule(), MAKEINTRESOURCEA(IDR_PROGRESS_ANIMATION), "AVI") &&
+      Animate_OpenEx(animation, ThisModule(), MAKEINTRESOURCEA(IDR_PROGRESS_ANIMATION))) {
+    g_progress.animation = Animation::Loaded;
+    if (Animate_Play(animation, 0, -1, -1)) g_progress.animation = Animation::Playing;
+  }
+}
+
+void StopAnimation(HWND window) {
+  HWND animation = GetDlgItem(window, IDC_PROGRESS_ANIMATION);
+  if (animation && g_progress.animation != Animation::Closed) {
+    Animate_Stop(animation);
+    Animate_Close(animation);
+  }
+  g_progress.animation = Animation::Closed;
+}
+
+bool CreateProgressWindow(HWND owner, bool compact) {
+  g_progress.owner = owner;
+  HWND window = CreateDialogParamA(ThisModule(), MAKEINTRESOURCEA(IDD_PROGRESS), owner,
+                                   ProgressProc, 0);
+  if (!window && owner) {
+    g_progress.owner = nullptr;
+    window = CreateDialogParamA(ThisModule(), MAKEINTRESOURCEA(IDD_PROGRESS), nullptr,
+                                ProgressProc, 0);
+  }
+  if (!window) return false;
+  g_progress.window = window;
+  SendDlgItemMessageA(window, IDC_PROGRESS_BAR, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+  g_progress.levels[0].saved = CaptureLayout(window);
+  g_progress.levels[0].compact = compact;
+  if (compact) ApplyCompactLayout(window);
+  if (g_progress.visible) ShowWindow(window, SW_SHOWNA);
+  if (!compact) StartAnimation(window);
+  g_progress.cancelled = false;
+  return true;
+}
+
+void SetCounterText(HWND window, std::int32_t index, std::int32_t count) {
+  char text[32] = {};
+  if (index == 0 || (index == 1 && count == 1)) {
+    text[0] = '\0';
+  } else if (count == 0) {
+    std::snprintf(text, sizeof text, "#%ld", static_cast<long>(index));
+  } else {
+    std::snprintf(text, sizeof text, "#%ld/#%ld", static_cast<long>(index), static_cast<long>(count));
+  }
+  SetItemTextIfChanged(window, IDC_PROGRESS_COUNTER, text);
+}
+
+// Handles pending mouse messages of one window (and its items), the main accelerators first.
+void PumpMouseMessages(HWND window, bool all) {
+  if (!window || !IsWindow(window)) return;
+  HACCEL accelerators = Shell().mainAccelerators ? Shell().mainAccelerators() : nullptr;
+  HWND main = Shell().mainWindow ? Shell().mainWindow() : nullptr;
+  MSG message;
+  while (PeekMessageA(&message, window, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    if (!(accelerators && main && TranslateAcceleratorA(main, accelerators, &message))) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    if (!all) break;
+  }
+}
+
+// The keys as they are now, not as the queue saw them.
+bool KeyDownNow(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+bool CancelKeysDown() {
+  if (!KeyDownNow(VK_CONTROL)) return false;
+  const SHORT period = VkKeyScanA('.');
+  return (period != -1 && KeyDownNow(period & 0xff)) || KeyDownNow(VK_DECIMAL);
+}
+
+bool PollCancel(bool allMessages) {
+  PumpMouseMessages(g_progress.window, allMessages);
+  if (Shell().jobManagerWindow) PumpMouseMessages(Shell().jobManagerWindow(), false);
+  if (Shell().multiJobWindow) PumpMouseMessages(Shell().multiJobWindow(), false);
+  if (g_progress.cancelled) return true;
+  g_progress.cancelled = CancelKeysDown();
+  return g_progress.cancelled;
+}
+
+}  // namespace
+
+bool OpenProgress(bool cancelAllowed, std::int32_t textId, std::int32_t prefixId, HWND owner,
+                  bool compact) {
+  g_progress.lastPermille = -1;
+  if (g_progress.window) {
+    if (g_progress.level >= kProgressMaxLevels) {
+      ++g_progress.ignoredOpenings;
+      return g_progress.cancelled;
+    }
+    Level& next = g_progress.levels[g_progress.level];
+    next.saved = CaptureLayout(g_progress.window);
+    next.compact = compact;
+    if (compact != CurrentLevel().compact) {
+      if (compact)
+        ApplyCompactLayout(g_progress.window);
+      else
+        RestoreLayout(g_progress.window, g_progress.levels[0].saved, false);
+    }
+  } else if (!CreateProgressWindow(owner, compact)) {
+    return g_progress.cancelled;
+  }
+  ++g_progress.level;
+  Level& level = CurrentLevel();
+  level.cancelAllowed = cancelAllowed;
+  level.textId = textId;
+  level.prefixId = prefixId;
+  level.text[0] = '\0';
+  RefreshText();
+  return UpdateProgress(0, 100, 0, 0, 100, false);
+}
+
+bool UpdateProgress(std::int32_t done, std::int32_t total, std::int32_t counterIndex,
+                    std::int32_t counterCount, std::int32_t steps, bool force) {
+  // Integers only on the way out: this runs in the inner loops of long operations.
+  const std::int32_t permille =
+      total == 0 ? 0 : static_cast<std::int32_t>(std::int64_t{done} * 1000 / total);
+  const std::int32_t threshold = steps > 0 ? 1000 / steps : 0;
+  if (!force && std::abs(permille - g_progress.lastPermille) <= threshold) return g_progress.cancelled;
+  g_progress.lastPermille = permille;
+  HWND window = g_progress.window;
+  if (g_progress.level == 0 || !window) return g_progress.cancelled;
+  const double fraction = total == 0 ? 0.0 : static_cast<double>(done) / total;
+  if (g_progress.fractionCallback) g_progress.fractionCallback(static_cast<float>(fraction));
+  SendDlgItemMessageA(window, IDC_PROGRESS_BAR, PBM_SETPOS,
+                      static_cast<WPARAM>(static_cast<int>(fraction * 100 + 0.5)), 0);
+  SetCounterText(window, counterIndex, counterCount);
+  UpdateWindow(window);
+  if (CurrentLevel().cancelAllowed) return PollCancel(true);
+  return g_progress.cancelled;
+}
+
+bool PollProgressCancel() {
+  if (!g_progress.window) return g_progress.cancelled;
+  return PollCancel(false);
+}
+
+void CloseProgress() {
+  if (g_progress.ignoredOpenings > 0) {
+    --g_progress.ignoredOpenings;
+    return;
+  }
+  if (g_progress.level == 0) return;
+  --g_progress.level;
+  HWND window = g_progress.window;
+  if (g_progress.level > 0) {
+    RestoreLayout(window, g_progress.levels[g_progress.level].saved, CurrentLevel().compact);
+    RefreshText();
+    return;
+  }
+  StopAnimation(window);
+  DestroyWindow(window);
+  g_progress.window = nullptr;
+  // Clicks made while the operation ran must not reach other windows.
+  MSG message;
+  for (int i = 0; i < kMouseDrainLimit &&
+                  PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE);
+       ++i) {
+  }
+}
+
+bool ProgressCancelled() { return g_progress.cancelled; }
+void SetProgressCancelled(bool cancelled) { g_progress.cancelled = cancelled; }
+HWND ProgressWindow() { return g_progress.window; }
+int ProgressLevel() { return g_progress.level; }
+
+void SetProgressTextId(std::int32_t textId) {
+  if (g_progress.level == 0) return;
+  CurrentLevel().textId = textId;
+  RefreshText();
+}
+
+void SetProgressText(const char* text) {
+  if (g_progress.level == 0) return;
+  Level& level = CurrentLevel();
+  level.textId = kProgressLiteralText;
+  std::snprintf(level.text, sizeof level.text, "%s", text ? text : "");
+  RefreshText();
+}
+
+void SetProgressPrefixId(std::int32_t prefixId) {
+  if (g_progress.level == 0) return;
+  CurrentLevel().prefixId = prefixId;
+  RefreshText();
+}
+
+void SetProgressVisible(bool visible) { g_progress.visible = visible; }
+void SetProgressTextCallback(ProgressTextCallback callback) { g_progress.textCallback = callback; }
+void SetProgressCallback(ProgressFractionCallback callback) { g_progress.fractionCallback = callback; }
+void SetProgressPreviewCallback(ProgressPreviewCallback callback) {
+  g_progress.previewCallback = callback;
+}
+
+namespace {
+INT_PTR CALLBACK WaitProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+HWND WaitCentreReference(HWND owner) {
+  char title[kTextCapacity] = {};
+  char calibration[kTextCapacity] = {};
+  if (HWND foreground = GetForegroundWindow()) GetWindowTextA(foreground, title, sizeof title);
+  LoadResourceText(ThisModule(), IDS_IT8_CALIBRATION, calibration, sizeof calibration);
+  if (calibration[0] != '\0' && std::strcmp(title, calibration) == 0) return owner;
+  return Shell().mainWindow ? Shell().mainWindow() : nullptr;
+}
+}  // namespace
+
+void OpenWaitWindow(std::int32_t textId, HWND owner) {
+  if (!g_wait.window) {
+    g_wait.window = CreateDialogParamA(ThisModule(), MAKEINTRESOURCEA(IDD_WAIT), owner, WaitProc, 0);
+    if (!g_wait.window) return;
+    CenterOnParent(g_wait.window, WaitCentreReference(owner));
+    if (g_progress.visible) ShowWindow(g_wait.window, SW_SHOWNA);
+  }
+  if (g_wait.level >= kProgressMaxLevels) {
+    ++g_wait.ignoredOpenings;
+    return;
+  }
+  WaitLevel& level = g_wait.levels[g_wait.level++];
+  level.textId = textId;
+  char text[kTextCapacity];
+  LevelText(textId, level.text, text);
+  SetDlgItemTextA(g_wait.window, IDC_WAIT_TEXT, text);
+  if (g_progress.textCallback) g_progress.textCallback(text);
+  UpdateWindow(g_wait.window);
+}
+
+void CloseWaitWindow() {
+  if (g_wait.ignoredOpenings > 0) {
+    --g_wait.ignoredOpenings;
+    return;
+  }
+  if (g_wait.level == 0) return;
+  if (--g_wait.level > 0) return;
+  DestroyWindow(g_wait.window);
+  g_wait.window = nullptr;
+}
+
+HWND WaitWindow() { return g_wait.window; }
+
+int ColorModeNameId(bool colour, int bitDepth, int colourMode) {
+  if (!colour) return bitDepth == 1 ? IDS_MODE_LINE_ART : IDS_MODE_GRAY;
+  if (bitDepth >= 9 && Shell().frameOutputsHdrRaw && Shell().frameOutputsHdrRaw()) return IDS_MODE_RGB;
+  switch (colourMode) {
+    case 2:
+      return Shell().outputProfileIsRgb && !Shell().outputProfileIsRgb() ? IDS_MODE_CMYK : IDS_MODE_RGB;
+    case 3:
+    case 5:
+      return IDS_MODE_CMYK;
+    case 4:
+      return IDS_MODE_LAB;
+    default:
+      return IDS_MODE_RGB;
+  }
+}
+
+}  // namespace vq

@@ -1,0 +1,52 @@
+#pragma once
+// What the windowing toolkit needs of the application shell above it. The shell installs
+// its functions once at start; any entry may stay null, and the toolkit then behaves as if
+// the thing asked for does not exist (no main window, nothing to disable, no store).
+#include <windows.h>
+
+#include <cstdint>
+
+namespace vq {
+
+struct ResourceFile;
+
+struct ShellServices {
+  HWND (*mainWindow)() = nullptr;        // the application's main window, or null
+  HWND (*hostWindow)() = nullptr;        // the host's window from its platform data
+  HACCEL (*mainAccelerators)() = nullptr;
+  void (*enableOwnWindows)(bool enable) = nullptr;  // nests; acts at the outermost level
+  void (*updateOwnWindows)() = nullptr;
+  HWND (*jobManagerWindow)() = nullptr;
+  HWND (*multiJobWindow)() = nullptr;
+  // The tool windows in their fixed slot order (scan control, densitometer, picture
+  // settings, fixed pipettes, film palette, job manager, guided workflow); a slot whose
+  // window does not exist is null. The guided-workflow slot counts only when its object
+  // exists, which `guideExists` tells.
+  HWND (*toolWindow)(int slot) = nullptr;
+  bool (*guideExists)() = nullptr;
+  // The application-wide settings store, or null outside a run.
+  ResourceFile (*preferencesStore)() = nullptr;
+  // Reloads the selected image source; false when it is not in the source list.
+  bool (*activateSelectedSource)() = nullptr;
+  void (*refreshScanControl)() = nullptr;
+  void (*showFilmPalette)() = nullptr;
+  // Whether the current frame delivers unprocessed 16-bit samples, and whether the output
+  // profile is an RGB one (true when unknown).
+  bool (*frameOutputsHdrRaw)() = nullptr;
+  bool (*outputProfileIsRgb)() = nullptr;
+};
+
+// Replaces the installed services; pass a default-constructed record to remove them.
+void SetShellServices(const ShellServices& services);
+[[nodiscard]] const ShellServices& Shell();
+
+// Disables the system's own windows for its lifetime (the bracket every modal dialog gets).
+class OwnWindowsDisabled {
+ public:
+  OwnWindowsDisabled();
+  ~OwnWindowsDisabled();
+  OwnWindowsDisabled(const OwnWindowsDisabled&) = delete;
+  OwnWindowsDisabled& operator=(const OwnWindowsDisabled&) = delete;
+};
+
+}  // namespace vq

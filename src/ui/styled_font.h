@@ -1,0 +1,29 @@
+#pragma once
+// Selection of a font built from a text-style record into a device context.
+#include <windows.h>
+
+#include <cstdint>
+
+namespace vq {
+
+inline constexpr std::uint32_t kFontStyleItalic = 0x20000;
+inline constexpr std::uint32_t kFontStyleBold = 0x40000;
+
+struct FontStyle {
+  std::int16_t enabled = 0;  // the style applies from 1 on
+  std::int16_t pointSize = 0;
+  std::uint32_t styleFlags = 0;
+  std::uint8_t underline = 0;
+  std::uint8_t strikeOut = 0;
+  char faceName[32] = {};
+  std::int16_t pixelHeight = 0;  // used as the height when not 0
+  std::int16_t angle = 0;        // degrees
+};
+
+// Selects a font made from the context's current one (the stock system font when it has
+// none), changed by the style when it is enabled. Either output may be null.
+void SelectStyledFont(HDC dc, HFONT* previous, HFONT* created, const FontStyle& style);
+// Selects `previous` back when given; deletes `*created` when given and clears it.
+void RestoreFont(HDC dc, HFONT previous, HFONT* created);
+
+}  // namespace vq

@@ -1,0 +1,74 @@
+#pragma once
+// A fresh folder for one test that also stands in for the application-data folders, removed
+// with everything in it (read-only and hidden files included) at the end.
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/app_folders.h"
+
+namespace vq::test {
+
+inline void RemoveTreeForcibly(const std::string& folder) {
+  WIN32_FIND_DATAA data;
+  const HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = data.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + name;
+      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+          (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        RemoveTreeForcibly(path + "\\");
+      } else if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        RemoveDirectoryA(path.c_str());
+      } else {
+        DeleteFileA(path.c_str());
+      }
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+  }
+  SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+  RemoveDirectoryA(folder.c_str());
+}
+
+class SettingsRoot {
+ public:
+  SettingsRoot() {
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    static int counter = 0;
+    folder_ = std::string(temp) + "vq-files-" + std::to_string(GetCurrentProcessId()) + "-" +
+              std::to_string(GetTickCount64()) + "-" + std::to_string(counter++) + "\\";
+    CreateDirectoryA(folder_.c_str(), nullptr);
+    SetEnvironmentVariableA(kSettingsRootVariable, folder_.c_str());
+  }
+  ~SettingsRoot() {
+    SetEnvironmentVariableA(kSettingsRootVariable, nullptr);
+    RemoveTreeForcibly(folder_);
+  }
+  SettingsRoot(const SettingsRoot&) = delete;
+  SettingsRoot& operator=(const SettingsRoot&) = delete;
+
+  // The root with a trailing backslash.
+  [[nodiscard]] const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+};
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline bool WriteText(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  return bool(out);
+}
+
+}  // namespace vq::test

@@ -1,0 +1,146 @@
+#include "ui/progress_window.h"
+
+#include <commctrl.h>
+#include <doctest/doctest.h>
+
+#include <string>
+
+#include "gui_input.h"
+#include "ui/message_ids.h"
+
+namespace {
+
+std::string ItemText(int itemId) {
+  char text[256] = {};
+  GetDlgItemTextA(vq::ProgressWindow(), itemId, text, sizeof text);
+  return text;
+}
+
+bool ItemVisible(int itemId) { return IsWindowVisible(GetDlgItem(vq::ProgressWindow(), itemId)) != FALSE; }
+
+void CloseAll() {
+  while (vq::ProgressLevel() > 0) vq::CloseProgress();
+}
+
+int g_fractions = 0;
+void CountFraction(float) { ++g_fractions; }
+
+}  // namespace
+
+TEST_CASE("nested levels keep their texts and layouts, and an eleventh opening pops nothing") {
+  REQUIRE_FALSE(vq::OpenProgress(true, vq::kProgressTestText, 0, nullptr, false));
+  REQUIRE(vq::ProgressWindow() != nullptr);
+  CHECK(ItemText(IDC_PROGRESS_TEXT) == "Test...");
+  vq::SetProgressText("Outer operation");
+  vq::UpdateProgress(1, 2, 2, 5, 100, true);
+  CHECK(ItemText(IDC_PROGRESS_COUNTER) == "#2/#5");
+  CHECK(SendDlgItemMessageA(vq::ProgressWindow(), IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0) == 50);
+  vq::test::SaveScreenshot(vq::ProgressWindow(), "progress_full");
+  RECT full;
+  GetWindowRect(vq::ProgressWindow(), &full);
+
+  vq::OpenProgress(false, vq::kProgressLiteralText, 0, nullptr, true);
+  vq::SetProgressText("Inner step");
+  CHECK(vq::ProgressLevel() == 2);
+  CHECK_FALSE(ItemVisible(IDC_PROGRESS_COUNTER));
+  CHECK_FALSE(ItemVisible(IDC_PROGRESS_ANIMATION));
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(vq::ProgressWindow(), IDC_PROGRESS_CANCEL)));
+  CHECK(ItemText(IDC_PROGRESS_COUNTER) == "#2/#5");  // kept until the first visible update
+  RECT compact;
+  GetWindowRect(vq::ProgressWindow(), &compact);
+  CHECK(compact.bottom - compact.top < full.bottom - full.top);
+  vq::test::SaveScreenshot(vq::ProgressWindow(), "progress_compact");
+
+  // Levels 3 to 10, then one opening too many.
+  for (int i = 3; i <= vq::kProgressMaxLevels + 1; ++i) vq::OpenProgress(false, vq::kProgressTestText, 0, nullptr, true);
+  CHECK(vq::ProgressLevel() == vq::kProgressMaxLevels);
+  for (int i = 3; i <= vq::kProgressMaxLevels + 1; ++i) vq::CloseProgress();
+  CHECK(vq::ProgressLevel() == 2);
+  CHECK(ItemText(IDC_PROGRESS_TEXT) == "Inner step");
+
+  vq::CloseProgress();
+  CHECK(vq::ProgressLevel() == 1);
+  CHECK(ItemText(IDC_PROGRESS_TEXT) == "Outer operation");
+  CHECK(ItemVisible(IDC_PROGRESS_COUNTER));
+  RECT restored;
+  GetWindowRect(vq::ProgressWindow(), &restored);
+  CHECK(restored.bottom - restored.top == full.bottom - full.top);
+  CHECK(restored.right - restored.left == full.right - full.left);
+  vq::CloseProgress();
+  CHECK(vq::ProgressWindow() == nullptr);
+}
+
+TEST_CASE("updates redraw only on a visible change, and a zero total does not divide") {
+  vq::SetProgressCallback(CountFraction);
+  vq::OpenProgress(false, vq::kProgressTestText, 0, nullptr, false);
+  g_fractions = 0;
+  for (int done = 0; done <= 1000; ++done) vq::UpdateProgress(done, 1000, 0, 0, 100, false);
+  // Counted from the reset value -1: at 10, 21, 32, ... 989 and 1000 permille.
+  CHECK(g_fractions == 91);
+  g_fractions = 0;
+  for (int done = 0; done < 10; ++done) vq::UpdateProgress(done, 1000, 0, 0, 100, true);
+  CHECK(g_fractions == 10);
+  CHECK_FALSE(vq::UpdateProgress(7, 0, 0, 0, 100, true));
+  CHECK(SendDlgItemMessageA(vq::ProgressWindow(), IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0) == 0);
+
+  struct Counter { int index, count; const char* text; };
+  for (const Counter& c : {Counter{1, 1, ""}, Counter{2, 5, "#2/#5"}, Counter{3, 0, "#3"}, Counter{0, 4, ""}}) {
+    vq::UpdateProgress(1, 2, c.index, c.count, 100, true);
+    CHECK(ItemText(IDC_PROGRESS_COUNTER) == c.text);
+  }
+  vq::SetProgressCallback(nullptr);
+  CloseAll();
+}
+
+TEST_CASE("a click on Cancel cancels, and the flag holds until the window opens anew") {
+  vq::OpenProgress(true, vq::kProgressTestText, 0, nullptr, false);
+  vq::OpenProgress(true, vq::kProgressTestText, 0, nullptr, false);
+  HWND window = vq::ProgressWindow();
+  SetForegroundWindow(window);
+  vq::test::ClickItem(window, IDC_PROGRESS_CANCEL);
+  int step = 0;
+  CHECK(vq::test::WaitFor([&] { return vq::UpdateProgress(++step % 1000, 1000, 0, 0, 100, true); }));
+  CHECK(vq::UpdateProgress(5, 10, 0, 0, 100, false));
+  vq::CloseProgress();
+  CHECK(vq::ProgressCancelled());
+  vq::CloseProgress();
+  vq::OpenProgress(true, vq::kProgressTestText, 0, nullptr, false);
+  CHECK_FALSE(vq::ProgressCancelled());
+  CloseAll();
+}
+
+TEST_CASE("Ctrl with the full stop cancels, the stop alone does not") {
+  vq::OpenProgress(true, vq::kProgressTestText, 0, nullptr, false);
+  REQUIRE(vq::test::Activate(vq::ProgressWindow()));
+  REQUIRE(vq::test::HoldKey(VK_OEM_PERIOD));
+  CHECK_FALSE(vq::UpdateProgress(1, 10, 0, 0, 100, true));
+  // The display may lift a held key while another goes down: hold both until seen together.
+  CHECK(vq::test::WaitFor([] {
+    return vq::test::HoldKey(VK_CONTROL) && vq::test::HoldKey(VK_OEM_PERIOD) &&
+           vq::UpdateProgress(2, 10, 0, 0, 100, true);
+  }));
+  vq::test::Key(VK_OEM_PERIOD, false);
+  vq::test::Key(VK_CONTROL, false);
+  CHECK(vq::UpdateProgress(3, 10, 0, 0, 100, true));
+  CloseAll();
+}
+
+TEST_CASE("without Cancel permission the keys are not read") {
+  vq::OpenProgress(false, vq::kProgressTestText, 0, nullptr, false);
+  REQUIRE(vq::test::Activate(vq::ProgressWindow()));
+  REQUIRE(vq::test::HoldKey(VK_CONTROL));
+  REQUIRE(vq::test::HoldKey(VK_OEM_PERIOD));
+  CHECK_FALSE(vq::UpdateProgress(4, 10, 0, 0, 100, true));
+  vq::test::Key(VK_OEM_PERIOD, false);
+  vq::test::Key(VK_CONTROL, false);
+  CloseAll();
+}
+
+TEST_CASE("the wait window nests and counts openings beyond its deepest level") {
+  for (int i = 0; i <= vq::kProgressMaxLevels; ++i) vq::OpenWaitWindow(vq::kProgressTestText, nullptr);
+  REQUIRE(vq::WaitWindow() != nullptr);
+  for (int i = 0; i < vq::kProgressMaxLevels; ++i) vq::CloseWaitWindow();
+  CHECK(vq::WaitWindow() != nullptr);
+  vq::CloseWaitWindow();
+  CHECK(vq::WaitWindow() == nullptr);
+}
