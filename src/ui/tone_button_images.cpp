@@ -1,5 +1,6 @@
 #include "ui/tone_button_images.h"
 
+#include "core/key_state.h"
 #include "ui/resource_ids.h"
 #include "ui/toolkit_module.h"
 
@@ -136,7 +137,7 @@ void SelectChannelButtons(HWND dialog, int channel, std::int32_t dialogId, ToneB
 {
     if (colourMode != kRgbColourMode)
         return;
-    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool shift = IsKeyDown(VK_SHIFT);
     state.channelMask = SelectChannels(state.channelMask, {channel, shift, GetTickCount()}, lastClickMs);
     UpdatePipetteImages(dialog, dialogId, state);
 }
