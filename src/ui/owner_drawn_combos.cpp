@@ -1,5 +1,6 @@
 #include "ui/owner_drawn_combos.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "ui/resource_ids.h"
@@ -20,10 +21,23 @@ constexpr int kPrefixWidth = 10;
 constexpr const char* kPrefixes[] = {" ", "*"};
 constexpr int kMarkBitmaps[] = {IDB_LIST_MARK_STORED, IDB_LIST_MARK_BUILT_IN, IDB_LIST_MARK_LINKED};
 
+// Without a reference, 12 pixels, or the dialog font's height where it is taller (large
+// fonts), so that no entry is clipped.
+UINT DefaultEntryHeight()
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICA tm{};
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return std::max<UINT>(kDefaultEntryHeight, static_cast<UINT>(tm.tmHeight + 2));
+}
+
 UINT ReferenceHeight(int index, UINT fallback)
 {
     if (g_reference == nullptr || !IsWindow(g_reference))
-        return kDefaultEntryHeight;
+        return DefaultEntryHeight();
     const LRESULT h = SendMessageA(g_reference, CB_GETITEMHEIGHT, static_cast<WPARAM>(index), 0);
     return h > 0 ? static_cast<UINT>(h) : fallback;
 }
@@ -181,7 +195,7 @@ void MeasureIconComboItem(MEASUREITEMSTRUCT* measure)
 {
     const bool editField = measure->itemID == static_cast<UINT>(-1);
     if (g_reference == nullptr || !IsWindow(g_reference))
-        measure->itemHeight = kDefaultEntryHeight;
+        measure->itemHeight = editField ? DefaultEntryHeight() : std::max(kIconEntryHeight, DefaultEntryHeight());
     else
         measure->itemHeight = editField ? ReferenceHeight(-1, measure->itemHeight) : kIconEntryHeight;
 }
