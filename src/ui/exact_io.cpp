@@ -2,12 +2,6 @@
 
 namespace vq {
 
-bool ReadExact(HANDLE file, void* buffer, std::uint32_t count)
-{
-    DWORD moved = 0;
-    return ReadFile(file, buffer, count, &moved, nullptr) && moved == count;
-}
-
 bool WriteExact(HANDLE file, const void* buffer, std::uint32_t count)
 {
     DWORD moved = 0;

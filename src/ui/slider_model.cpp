@@ -160,29 +160,21 @@ void SliderModel::CentreOn(double r, double g, double b)
     }
 }
 
-void SliderModel::ZoomIn()
+void SliderModel::SetZoomLevel(int level)
 {
-    const std::int16_t level = std::min<std::int16_t>(zoomLevel + 1, maxZoomLevel);
-    if (level == zoomLevel)
+    const auto limited = static_cast<std::int16_t>(std::clamp(level, 0, static_cast<int>(maxZoomLevel)));
+    if (limited == zoomLevel)
         return;
-    zoomLevel = level;
+    zoomLevel = limited;
     DiscardFieldImage();
     hueChanged = true;
     CentreOn(red, green, blue);
     lightnessChanged = true;
 }
 
-void SliderModel::ZoomOut()
-{
-    const std::int16_t level = std::max<std::int16_t>(zoomLevel - 1, 0);
-    if (level == zoomLevel)
-        return;
-    zoomLevel = level;
-    DiscardFieldImage();
-    hueChanged = true;
-    CentreOn(red, green, blue);
-    lightnessChanged = true;
-}
+void SliderModel::ZoomIn() { SetZoomLevel(zoomLevel + 1); }
+
+void SliderModel::ZoomOut() { SetZoomLevel(zoomLevel - 1); }
 
 SliderModel::Invalidation SliderModel::TakeInvalidation(bool force)
 {

@@ -77,6 +77,8 @@ public:
     void CentreOn(double r, double g, double b);
     void ZoomIn();
     void ZoomOut();
+    // Limited to [0, maxZoomLevel]; a change re-centres the view on the colour.
+    void SetZoomLevel(int level);
     void DiscardFieldImage() { ++fieldView; }
 
     // What Refresh must invalidate; clears the change marks.

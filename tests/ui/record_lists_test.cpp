@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "ui/record_lists.h"
 #include "ui/resource_ids.h"
 #include "ui/test_store.h"
+#include "ui/visual_styles.h"
+#include "ui/window_state_store.h"
 
 using namespace vq;
 
@@ -143,7 +147,12 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD)
         return;
     KillTimer(nullptr, timer);
     g_step(dialog);
-    PostMessageA(dialog, WM_COMMAND, IDC_DELETE_RECORDS_CLOSE, 0);
+    // With VQ_UI_HOLD_MS set the dialog stays up that long, so that it can be looked at.
+    const char* hold = std::getenv("VQ_UI_HOLD_MS");
+    SetTimer(dialog, 1, hold ? static_cast<UINT>(std::atoi(hold)) : 1, [](HWND d, UINT, UINT_PTR id, DWORD) {
+        KillTimer(d, id);
+        PostMessageA(d, WM_COMMAND, IDC_DELETE_RECORDS_CLOSE, 0);
+    });
 }
 
 void RunWith(const DeleteRecordsRequest& request, std::function<void(HWND)> step)
@@ -167,23 +176,36 @@ LRESULT EntryCount(HWND dialog) { return SendDlgItemMessageA(dialog, IDC_DELETE_
 
 TEST_CASE("of two presets with one name, the one selected is deleted")
 {
-    test::TestStore s;
-    s.Add("TPre", 128, "Same");
-    s.Add("TPre", 129, "Same");
-    DeleteRecordsRequest request;
-    request.store = s.store;
-    request.type = kType;
-    RunWith(request, [](HWND dialog) {
-        REQUIRE(EntryCount(dialog) == 2);
-        CHECK_FALSE(DeleteEnabled(dialog));
-        SelectEntry(dialog, 1);
-        CHECK(DeleteEnabled(dialog));
-        SendMessageA(dialog, WM_COMMAND, IDC_DELETE_RECORDS_DELETE, 0);
-        CHECK(EntryCount(dialog) == 1);
-        CHECK_FALSE(DeleteEnabled(dialog));
-    });
-    CHECK(ReadRecord(s.store, kType, 128, nullptr, 64));
-    CHECK_FALSE(ReadRecord(s.store, kType, 129, nullptr, 64));
+    for (const bool styles : {false, true}) {
+        CAPTURE(styles);
+        std::unique_ptr<VisualStyleScope> scope(styles ? new VisualStyleScope : nullptr);
+        test::TestStore s;
+        s.Add("TPre", 127, "A preset with a long name that fills the width of the list");
+        s.Add("TPre", 128, "Same");
+        s.Add("TPre", 129, "Same");
+        DeleteRecordsRequest request;
+        request.store = s.store;
+        request.type = kType;
+        SetSavedPosition(static_cast<int>(PositionSlotId::DeleteResources), 40 + styles * 100, 60);
+        RunWith(request, [styles](HWND dialog) {
+            RECT place;
+            GetWindowRect(dialog, &place);
+            CHECK(place.left == 40 + styles * 100);  // at its stored place
+            CHECK(place.top == 60);
+            REQUIRE(EntryCount(dialog) == 3);
+            CHECK_FALSE(DeleteEnabled(dialog));
+            SelectEntry(dialog, 2);
+            CHECK(DeleteEnabled(dialog));
+            SendMessageA(dialog, WM_COMMAND, IDC_DELETE_RECORDS_DELETE, 0);
+            CHECK(EntryCount(dialog) == 2);
+            CHECK_FALSE(DeleteEnabled(dialog));
+            SelectEntry(dialog, 1);  // left selected to be looked at
+            SetWindowPos(dialog, nullptr, 70, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        });
+        CHECK(DialogPositions().slots[static_cast<int>(PositionSlotId::DeleteResources)] == PositionSlot{70, 80});
+        CHECK(ReadRecord(s.store, kType, 128, nullptr, 64));
+        CHECK_FALSE(ReadRecord(s.store, kType, 129, nullptr, 64));
+    }
 }
 
 TEST_CASE("the delete dialog sorts, maps names, keeps protected presets and selects all")
