@@ -101,30 +101,36 @@ void GetItemHelpText(std::int32_t dialogId, HWND window, std::int32_t item, char
     }
 }
 
+namespace {
+
+struct PointSearch {
+    POINT point;
+    int skipA;
+    int skipB;
+    int found;
+};
+
+BOOL CALLBACK SearchChildAtPoint(HWND child, LPARAM param)
+{
+    auto* s = reinterpret_cast<PointSearch*>(param);
+    const int id = GetDlgCtrlID(child);
+    if (!IsWindowVisible(child) || (s->skipA != 0 && id == s->skipA) || (s->skipB != 0 && id == s->skipB))
+        return TRUE;
+    RECT r;
+    GetClientRect(child, &r);
+    MapWindowPoints(child, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    if (!PtInRect(&r, s->point))
+        return TRUE;
+    s->found = id;
+    return FALSE;
+}
+
+} // namespace
+
 int ChildItemAtPoint(HWND parent, int x, int y, int skipA, int skipB)
 {
-    struct Search {
-        POINT point;
-        int skipA;
-        int skipB;
-        int found;
-    } search{{x, y}, skipA, skipB, 0};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            const int id = GetDlgCtrlID(child);
-            if (!IsWindowVisible(child) || (s->skipA != 0 && id == s->skipA) || (s->skipB != 0 && id == s->skipB))
-                return TRUE;
-            RECT r;
-            GetClientRect(child, &r);
-            MapWindowPoints(child, nullptr, reinterpret_cast<POINT*>(&r), 2);
-            if (!PtInRect(&r, s->point))
-                return TRUE;
-            s->found = id;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    PointSearch search{{x, y}, skipA, skipB, 0};
+    EnumChildWindows(parent, SearchChildAtPoint, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

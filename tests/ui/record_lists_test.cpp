@@ -140,6 +140,12 @@ namespace {
 // Runs `step` on the dialog once it is up, then closes it.
 std::function<void(HWND)> g_step;
 
+void CALLBACK CloseDialog(HWND dialog, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(dialog, timer);
+    PostMessageA(dialog, WM_COMMAND, IDC_DELETE_RECORDS_CLOSE, 0);
+}
+
 void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
     HWND dialog = FindWindowA(nullptr, "Delete Resources");
@@ -149,10 +155,7 @@ void CALLBACK DriveDialog(HWND, UINT, UINT_PTR timer, DWORD)
     g_step(dialog);
     // With VQ_UI_HOLD_MS set the dialog stays up that long, so that it can be looked at.
     const char* hold = std::getenv("VQ_UI_HOLD_MS");
-    SetTimer(dialog, 1, hold ? static_cast<UINT>(std::atoi(hold)) : 1, [](HWND d, UINT, UINT_PTR id, DWORD) {
-        KillTimer(d, id);
-        PostMessageA(d, WM_COMMAND, IDC_DELETE_RECORDS_CLOSE, 0);
-    });
+    SetTimer(dialog, 1, hold ? static_cast<UINT>(std::atoi(hold)) : 1, CloseDialog);
 }
 
 void RunWith(const DeleteRecordsRequest& request, std::function<void(HWND)> step)
