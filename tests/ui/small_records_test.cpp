@@ -4,6 +4,7 @@
 #include "ui/four_cc_text.h"
 #include "ui/host_signature.h"
 #include "ui/small_records.h"
+#include "ui/source_queries.h"
 #include "ui/test_store.h"
 
 using namespace vq;
@@ -88,4 +89,26 @@ TEST_CASE("holder frame and transparency choices follow what the source offers")
     CHECK(LoadTransparencyOption(s.store, both));
     CHECK_FALSE(LoadTransparencyOption(s.store, SourceUnits{}));
     CHECK_FALSE(LoadTransparencyOption(s.store, both));
+}
+
+TEST_CASE("resolution positions and image-type flags")
+{
+    const double resolutions[] = {300, 600, 1200};
+    CHECK(DeviceResolutionIndex(100, resolutions) == 1);
+    CHECK(DeviceResolutionIndex(600, resolutions) == 2);
+    CHECK(DeviceResolutionIndex(601, resolutions) == 3);
+    CHECK(DeviceResolutionIndex(5000, resolutions) == 4);
+
+    CHECK(GetImageTypeFlags(1, true, false, nullptr).castRemoval);
+    CHECK_FALSE(GetImageTypeFlags(1, true, true, nullptr).castRemoval);  // Shift inverts the option
+    CHECK(GetImageTypeFlags(5, false, false, nullptr).castRemoval);
+    const ImageTypeFlags nine = GetImageTypeFlags(9, true, false, nullptr);
+    CHECK_FALSE(nine.castRemoval);
+    CHECK(nine.third);
+    CHECK(GetImageTypeFlags(10, false, false, nullptr).second);
+    const std::uint8_t stored[] = {0, 1, 1};
+    const ImageTypeFlags custom = GetImageTypeFlags(12, true, false, stored);
+    CHECK_FALSE(custom.castRemoval);
+    CHECK(custom.second);
+    CHECK(custom.third);
 }
