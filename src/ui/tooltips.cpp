@@ -42,6 +42,15 @@ void AddCallbackTool(HWND dialog, HWND item, UINT extraFlags)
     Send(TTM_ADDTOOLA, 0, info);
 }
 
+// The control of a row, once per control: substitution codes have none, and a control
+// with several rows gets its tool from the first.
+HWND ToolWindowOf(std::int32_t dialogId, HWND dialog, const HelpRow& row)
+{
+    if (IsHelpCode(row.item) || FindHelpRow(dialogId, row.item) != &row)
+        return nullptr;
+    return GetDlgItem(dialog, row.item);
+}
+
 } // namespace
 
 HWND CreateTooltipWindow(HWND owner)
@@ -72,7 +81,7 @@ void AddDialogTooltips(std::int32_t dialogId, HWND dialog)
     if (g_tooltip == nullptr)
         return;
     for (const HelpRow& row : HelpRowsOf(dialogId))
-        if (HWND item = IsHelpCode(row.item) ? nullptr : GetDlgItem(dialog, row.item); item != nullptr)
+        if (HWND item = ToolWindowOf(dialogId, dialog, row); item != nullptr)
             AddCallbackTool(dialog, item, 0);
 }
 
@@ -81,7 +90,7 @@ void RemoveDialogTooltips(std::int32_t dialogId, HWND dialog)
     if (g_tooltip == nullptr)
         return;
     for (const HelpRow& row : HelpRowsOf(dialogId))
-        if (HWND item = IsHelpCode(row.item) ? nullptr : GetDlgItem(dialog, row.item); item != nullptr)
+        if (ToolWindowOf(dialogId, dialog, row) != nullptr)
             RemoveItemTooltip(dialog, row.item);
 }
 

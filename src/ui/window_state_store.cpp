@@ -1,5 +1,7 @@
 #include "ui/window_state_store.h"
 
+#include <algorithm>
+
 #include "ui/dialog_items.h"
 
 namespace vq {
@@ -61,11 +63,14 @@ void LoadDialogPositions(ResourceFile preferences, bool companionBound)
 {
     g_positions = BuiltInDialogPositions(companionBound);
     std::int32_t id = 0;
+    std::uint32_t offset = 0;
     std::uint32_t size = 0;
-    if (FirstRecordId(preferences, kPositionsType, &id) && GetRecordSize(preferences, kPositionsType, id, &size)) {
-        // A shorter table fills the first slots; a longer one is not ours.
+    if (FirstRecordId(preferences, kPositionsType, &id) &&
+        GetRecordInfo(preferences, kPositionsType, id, &offset, &size)) {
+        // At most one table's worth: a shorter record fills the first slots only.
         DialogPositionTable stored = g_positions;
-        if (size <= sizeof stored && ReadRecord(preferences, kPositionsType, id, &stored, sizeof stored))
+        const std::uint32_t count = std::min<std::uint32_t>(size, sizeof stored);
+        if (ReadStoreBytes(preferences, offset + kRecordNameFieldBytes, &stored, count))
             g_positions = stored;
     }
     PositionSlot& second = g_positions.slots[static_cast<int>(PositionSlotId::PrintSecond)];

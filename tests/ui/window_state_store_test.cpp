@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "ui/test_store.h"
 #include "ui/window_state_store.h"
 
@@ -48,6 +50,23 @@ TEST_CASE("positions are stored, read back over the built-in ones and brought on
     CHECK(t.slots[4].x == work.left + 10);
     CHECK(t.slots[5].x == 10);
     CHECK(t.slots[47] == PositionSlot{371, 10});
+}
+
+TEST_CASE("a short position record fills the first slots, a long one is read up to the table's size")
+{
+    test::TestStore s;
+    const PositionSlot two[2] = {{200, 210}, {220, 230}};
+    REQUIRE(AddRecord(s.store, kPositions, kDialogPositionsRecordId, two, sizeof two, "Dialog Positions"));
+    LoadDialogPositions(s.store, false);
+    CHECK(DialogPositions().slots[1] == PositionSlot{220, 230});
+    CHECK(DialogPositions().slots[2] == PositionSlot{10, 10});
+    CHECK(DialogPositions().slots[0] == PositionSlot{200, 210});
+
+    std::vector<PositionSlot> many(120, PositionSlot{300, 310});
+    REQUIRE(AddRecord(s.store, kPositions, kDialogPositionsRecordId, many.data(),
+                      static_cast<std::uint32_t>(many.size() * sizeof(PositionSlot)), "Dialog Positions"));
+    LoadDialogPositions(s.store, false);
+    CHECK(DialogPositions().slots[99] == PositionSlot{300, 310});
 }
 
 TEST_CASE("windows move to their slot, or to the desktop's centre for slot 99")
