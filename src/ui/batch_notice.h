@@ -10,4 +10,4 @@ namespace vq {
 // The caller clears the host's request for another acquisition and opens the stores.
 void NotifyBatchFinished(HWND owner, ResourceFile preferences, ResourceFile device);
 
-} // namespace vq
+}  // namespace vq

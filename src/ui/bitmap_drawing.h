@@ -11,24 +11,25 @@ namespace vq {
 // A memory DC compatible with `reference` (the screen when null) with a bitmap selected;
 // the selection and the DC end with the object.
 class MemoryDcSelection {
-public:
-    MemoryDcSelection(HDC reference, HBITMAP bitmap);
-    ~MemoryDcSelection();
-    MemoryDcSelection(const MemoryDcSelection&) = delete;
-    MemoryDcSelection& operator=(const MemoryDcSelection&) = delete;
-    [[nodiscard]] HDC Dc() const { return dc_; }
-    explicit operator bool() const { return dc_ != nullptr; }
+ public:
+  MemoryDcSelection(HDC reference, HBITMAP bitmap);
+  ~MemoryDcSelection();
+  MemoryDcSelection(const MemoryDcSelection&) = delete;
+  MemoryDcSelection& operator=(const MemoryDcSelection&) = delete;
+  [[nodiscard]] HDC Dc() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
 
-private:
-    HDC dc_ = nullptr;
-    HGDIOBJ old_ = nullptr;
+ private:
+  HDC dc_ = nullptr;
+  HGDIOBJ old_ = nullptr;
 };
 
 // Stretches `sourceRect` of one bitmap over `targetRect` of another. `fast` uses
 // COLORONCOLOR; otherwise HALFTONE with a realised halftone palette.
 bool StretchBitmapHalftone(HWND window, HBITMAP source, const RECT& sourceRect, HBITMAP target,
                            const RECT& targetRect, bool fast);
-bool StretchBitmapToDc(HBITMAP source, const RECT& sourceRect, HDC dc, const RECT& targetRect, bool fast);
+bool StretchBitmapToDc(HBITMAP source, const RECT& sourceRect, HDC dc, const RECT& targetRect,
+                       bool fast);
 // Copies unscaled from `from` of the source into `targetRect` of the target.
 bool CopyBitmapRect(HBITMAP source, POINT from, HBITMAP target, const RECT& targetRect);
 // Draws the resource bitmap stretched over a visible item on the menu colour, into `dc`
@@ -41,4 +42,4 @@ void PremultiplyPixels(std::span<std::uint32_t> pixels, std::uint8_t alpha, std:
 // The same over a 32-bit bitmap's rows; false for other depths or missing pixels.
 bool PremultiplyBitmap(HBITMAP bitmap, void* pixels, std::uint8_t alpha, std::uint32_t key);
 
-} // namespace vq
+}  // namespace vq

@@ -6,6 +6,7 @@ namespace vq {
 
 // Reads at most 255 characters. `empty`, when given, tells whether the text was empty;
 // with `invalid` given the characters are checked and a bad text gives `fallback`.
-[[nodiscard]] double ReadNumberField(HWND dialog, int itemId, double fallback, bool* invalid, bool* empty);
+[[nodiscard]] double ReadNumberField(HWND dialog, int itemId, double fallback, bool* invalid,
+                                     bool* empty);
 
-} // namespace vq
+}  // namespace vq

@@ -2,10 +2,9 @@
 
 namespace vq {
 
-bool WriteExact(HANDLE file, const void* buffer, std::uint32_t count)
-{
-    DWORD moved = 0;
-    return WriteFile(file, buffer, count, &moved, nullptr) && moved == count;
+bool WriteExact(HANDLE file, const void* buffer, std::uint32_t count) {
+  DWORD moved = 0;
+  return WriteFile(file, buffer, count, &moved, nullptr) && moved == count;
 }
 
-} // namespace vq
+}  // namespace vq

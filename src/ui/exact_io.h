@@ -9,4 +9,4 @@ namespace vq {
 
 [[nodiscard]] bool WriteExact(HANDLE file, const void* buffer, std::uint32_t count);
 
-} // namespace vq
+}  // namespace vq

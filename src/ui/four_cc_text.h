@@ -10,4 +10,4 @@ void FourCCToText(std::uint32_t code, char* text);
 // Takes at most four characters of `text`; bytes beyond a shorter text keep their value.
 void TextToFourCC(const char* text, std::uint32_t* code);
 
-} // namespace vq
+}  // namespace vq

@@ -32,4 +32,4 @@ void GetItemHelpText(std::int32_t dialogId, HWND window, std::int32_t item, char
 // (or `window`) goes into the main window's information line.
 void ShowHelpUnderCursor(HWND window, std::int32_t dialogId, HWND page);
 
-} // namespace vq
+}  // namespace vq

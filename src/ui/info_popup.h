@@ -12,4 +12,4 @@ void DestroyWindowIfAny(HWND window);
 // Loads the cursor (the system's "no" cursor for its id) and sets it.
 bool SetCursorResource(int cursorId);
 
-} // namespace vq
+}  // namespace vq

@@ -44,4 +44,4 @@ void CaptureItemLayout(HWND dialog, LayoutTable table, LayoutRect* bounds);
 // size differs from the table.
 void ApplyItemLayout(HWND dialog, std::span<const LayoutEntry> table);
 
-} // namespace vq
+}  // namespace vq

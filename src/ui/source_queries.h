@@ -13,13 +13,13 @@ namespace vq {
 inline constexpr std::int16_t kLastBuiltInImageType = 11;
 
 struct ImageTypeFlags {
-    bool castRemoval = false;
-    bool second = false;
-    bool third = false;
+  bool castRemoval = false;
+  bool second = false;
+  bool third = false;
 };
 // `noCastRemoval` is the option that turns the automatic cast removal off; Shift inverts
 // it. `storedFlags` are the first three bytes of a stored image type's flag word.
-[[nodiscard]] ImageTypeFlags GetImageTypeFlags(std::int16_t imageType, bool noCastRemoval, bool shiftDown,
-                                               const std::uint8_t* storedFlags);
+[[nodiscard]] ImageTypeFlags GetImageTypeFlags(std::int16_t imageType, bool noCastRemoval,
+                                               bool shiftDown, const std::uint8_t* storedFlags);
 
-} // namespace vq
+}  // namespace vq

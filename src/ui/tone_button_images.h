@@ -14,16 +14,16 @@ void LoadToolButtonBitmaps();
 void FreeToolButtonBitmaps();
 
 // Items that are not 0 get their picture; the channel buttons also their checked state.
-void SetChannelButtonImages(HWND dialog, const ToneButtonState& state, int pipetteItem, int allItem, int redItem,
-                            int greenItem, int blueItem);
+void SetChannelButtonImages(HWND dialog, const ToneButtonState& state, int pipetteItem, int allItem,
+                            int redItem, int greenItem, int blueItem);
 // The highlight-point picture (or the alternative one) for the pipette kind, as a button
 // image, a static image, or with `byNumber` as the resource number in the item's user data.
-void SetPipetteButtonImage(HWND dialog, const ToneButtonState& state, int item, bool alternative, bool asButton,
-                           bool byNumber);
+void SetPipetteButtonImage(HWND dialog, const ToneButtonState& state, int item, bool alternative,
+                           bool asButton, bool byNumber);
 // Sets the pictures of the tone dialogs that show them (expert, curves, histogram, negative).
 void UpdatePipetteImages(HWND dialog, std::int32_t dialogId, const ToneButtonState& state);
 // The click rules of the channel buttons on an RGB frame, then the pictures.
 void SelectChannelButtons(HWND dialog, int channel, std::int32_t dialogId, ToneButtonState& state,
                           std::int16_t colourMode, std::uint32_t* lastClickMs);
 
-} // namespace vq
+}  // namespace vq

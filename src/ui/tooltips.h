@@ -30,14 +30,15 @@ void AddItemTooltip(std::int32_t dialogId, HWND dialog, int item);
 void AddItemToolByHandle(HWND dialog, int item);
 void AddCentredItemTool(std::int32_t dialogId, HWND dialog, int item);
 // A tool owned by the item window on the given rectangle of it.
-void AddItemRectTool(std::int32_t dialogId, HWND dialog, int item, int left, int top, int right, int bottom);
+void AddItemRectTool(std::int32_t dialogId, HWND dialog, int item, int left, int top, int right,
+                     int bottom);
 
 struct RectTooltip {
-    bool track;         // positioned by MoveTrackingTool
-    HWND owner;
-    UINT_PTR id;
-    const char* text;
-    int maxWidth;
+  bool track;  // positioned by MoveTrackingTool
+  HWND owner;
+  UINT_PTR id;
+  const char* text;
+  int maxWidth;
 };
 void AddRectTooltip(const RectTooltip& tool);
 void RemoveItemTooltip(HWND dialog, int item);
@@ -46,4 +47,4 @@ void MoveTrackingTool(HWND tooltip, int x, int y);
 void SetToolRect(HWND tooltip, HWND owner, UINT_PTR id, const RECT& rect);
 void HideTooltip();
 
-} // namespace vq
+}  // namespace vq

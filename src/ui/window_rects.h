@@ -10,4 +10,4 @@ void MapRect(HWND from, HWND to, RECT* rect);
 // Invalidates the item's area (the dialog itself for item 0), inset by `inset` pixels.
 void InvalidateItemRect(HWND dialog, int itemId, int inset, bool erase);
 
-} // namespace vq
+}  // namespace vq

@@ -28,37 +28,41 @@ inline constexpr int kMainPreviewItem = 1047;
 
 // The source area the stored size must fit (scan units; only its proportions count).
 struct SourceArea {
-    double width = 0;
-    double height = 0;
+  double width = 0;
+  double height = 0;
 };
 
 // Stores the main window's preview size and margins for the situation; while zoomed also
 // the relative zoom size for the new preview size.
-bool SaveMainWindowSize(ResourceFile preferences, HWND mainWindow, const OriginalSituation& situation, bool zoomed);
+bool SaveMainWindowSize(ResourceFile preferences, HWND mainWindow,
+                        const OriginalSituation& situation, bool zoomed);
 struct MainWindowSize {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int16_t rightMargin = 16;
-    std::int16_t bottomMargin = 24;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::int16_t rightMargin = 16;
+  std::int16_t bottomMargin = 24;
 };
 // `size` starts as the preview item's current size with margins 16 and 24; true when a
 // stored size of version 1 that fits the source (outside the zoomed state) replaced it.
-bool LoadMainWindowSize(ResourceFile preferences, HWND mainWindow, const OriginalSituation& situation,
-                        const SourceArea& source, bool zoomed, MainWindowSize* size);
+bool LoadMainWindowSize(ResourceFile preferences, HWND mainWindow,
+                        const OriginalSituation& situation, const SourceArea& source, bool zoomed,
+                        MainWindowSize* size);
 void DeleteZoomedMainWindowSize(ResourceFile preferences, OriginalSituation situation, bool turned);
 void DeleteZoomedMainWindowSizes(ResourceFile preferences, const OriginalSituation& situation);
 
-bool LoadZoomInfo(ResourceFile preferences, bool quarterTurn, double* area, std::int32_t* width, std::int32_t* height);
-bool SaveZoomInfo(ResourceFile preferences, bool quarterTurn, const double* area, std::int32_t width,
-                  std::int32_t height);
+bool LoadZoomInfo(ResourceFile preferences, bool quarterTurn, double* area, std::int32_t* width,
+                  std::int32_t* height);
+bool SaveZoomInfo(ResourceFile preferences, bool quarterTurn, const double* area,
+                  std::int32_t width, std::int32_t height);
 void DeleteZoomInfo(ResourceFile preferences, bool quarterTurn);
 [[nodiscard]] float LoadRelativeZoomSize(ResourceFile preferences);
-void SaveRelativeZoomSize(ResourceFile preferences, bool quarterTurn, std::int32_t width, std::int32_t height);
+void SaveRelativeZoomSize(ResourceFile preferences, bool quarterTurn, std::int32_t width,
+                          std::int32_t height);
 
 // The preview box of the run: four doubles and whether it is set.
 struct PreviewBox {
-    double box[4] = {};
-    bool set = false;
+  double box[4] = {};
+  bool set = false;
 };
 // After a successful load the box counts as set whatever was stored.
 bool LoadPreviewBox(ResourceFile device, const OriginalSituation& situation, PreviewBox* box);
@@ -66,6 +70,7 @@ bool SavePreviewBox(ResourceFile device, const OriginalSituation& situation, con
 
 // Compares the desktop with the last check; when the screen shrank and `dropSizes` is set,
 // the stored main-window size of the situation goes. True when the record was written.
-bool StoreScreenGeometry(ResourceFile preferences, const OriginalSituation& situation, bool dropSizes);
+bool StoreScreenGeometry(ResourceFile preferences, const OriginalSituation& situation,
+                         bool dropSizes);
 
-} // namespace vq
+}  // namespace vq

@@ -12,4 +12,4 @@ bool EnsureTempFolder(char* scratch, std::size_t capacity);
 // The product data folder with "TBCMYK Profile\".
 [[nodiscard]] bool GetCmykProfileFolder(std::string& folder);
 
-} // namespace vq
+}  // namespace vq
