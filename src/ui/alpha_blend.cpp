@@ -29,11 +29,10 @@ bool AlphaBlendBitmap(HDC dc, HBITMAP bitmap, const RECT& position, std::uint8_t
   GdiFlush();
   if (!PremultiplyBitmap(section.Get(), pixels, alpha, key)) return false;
   CenterRectOn(&place, position);
-  MemoryDc memory(dc);
+  const MemoryDcSelection memory(dc, section.Get());
   if (!memory) return false;
-  ObjectSelection selected(memory.Get(), section.Get());
   const BLENDFUNCTION function{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  return blend(dc, place.left, place.top, info.bmWidth, info.bmHeight, memory.Get(), 0, 0,
+  return blend(dc, place.left, place.top, info.bmWidth, info.bmHeight, memory.Dc(), 0, 0,
                info.bmWidth, info.bmHeight, function) != FALSE;
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/module_instance.h"
+#include "ui/bitmap_drawing.h"
 #include "ui/dib_section.h"
 #include "ui/packed_dib.h"
 
@@ -128,11 +129,11 @@ bool BlitBitmap(const BitmapBlit& blit) {
   } else if (!GetClientRect(blit.window, &area)) {
     return false;
   }
-  MemoryDc memory(target.Get());
-  if (!target || !memory) return false;
-  ObjectSelection selected(memory.Get(), bitmap);
+  if (!target) return false;
+  const MemoryDcSelection memory(target.Get(), bitmap);
+  if (!memory) return false;
   return BitBlt(target.Get(), area.left, area.top, area.right - area.left, area.bottom - area.top,
-                memory.Get(), blit.sourceX, blit.sourceY, blit.rasterOperation) != 0;
+                memory.Dc(), blit.sourceX, blit.sourceY, blit.rasterOperation) != 0;
 }
 
 bool BlitBitmapAtOrigin(HWND window, HDC dc, HBITMAP bitmap, int resourceId, const RECT* target,
@@ -160,38 +161,37 @@ bool BlitMaskedBitmap(HWND window, HBITMAP bitmap, int resourceId, const RECT* t
   HDC screen = context.Get();
   // The picture is composed off screen, so the caller's bitmap is never changed:
   // (background AND mask) OR (bitmap AND NOT mask).
-  MemoryDc maskDc(screen), pictureDc(screen), workDc(screen);
-  GdiObject<HBITMAP> picture(CreateCompatibleBitmap(screen, size.cx, size.cy));
-  GdiObject<HBITMAP> work(CreateCompatibleBitmap(screen, size.cx, size.cy));
-  MemoryDc sourceDc(screen);
-  if (!maskDc || !pictureDc || !workDc || !sourceDc || !picture || !work) return false;
-  ObjectSelection maskSelected(maskDc.Get(), mask.Get());
-  ObjectSelection pictureSelected(pictureDc.Get(), picture.Get());
-  ObjectSelection workSelected(workDc.Get(), work.Get());
-  ObjectSelection sourceSelected(sourceDc.Get(), bitmap);
-  for (HDC colourDc : {pictureDc.Get(), workDc.Get()}) {
+  const GdiObject<HBITMAP> picture(CreateCompatibleBitmap(screen, size.cx, size.cy));
+  const GdiObject<HBITMAP> work(CreateCompatibleBitmap(screen, size.cx, size.cy));
+  const MemoryDcSelection maskDc(screen, mask.Get());
+  const MemoryDcSelection pictureDc(screen, picture.Get());
+  const MemoryDcSelection workDc(screen, work.Get());
+  const MemoryDcSelection sourceDc(screen, bitmap);
+  if (!maskDc || !pictureDc || !workDc || !sourceDc) return false;
+  for (HDC colourDc : {pictureDc.Dc(), workDc.Dc()}) {
     // Monochrome sources map 0 to the text colour and 1 to the background colour.
     SetTextColor(colourDc, RGB(0, 0, 0));
     SetBkColor(colourDc, RGB(255, 255, 255));
   }
-  BitBlt(pictureDc.Get(), 0, 0, size.cx, size.cy, sourceDc.Get(), 0, 0, SRCCOPY);
-  BitBlt(pictureDc.Get(), 0, 0, size.cx, size.cy, maskDc.Get(), 0, 0,
+  BitBlt(pictureDc.Dc(), 0, 0, size.cx, size.cy, sourceDc.Dc(), 0, 0, SRCCOPY);
+  BitBlt(pictureDc.Dc(), 0, 0, size.cx, size.cy, maskDc.Dc(), 0, 0,
          0x00220326 /* DSna: dest AND NOT mask */);
-  BitBlt(workDc.Get(), 0, 0, size.cx, size.cy, screen, area.left, area.top, SRCCOPY);
-  BitBlt(workDc.Get(), 0, 0, size.cx, size.cy, maskDc.Get(), 0, 0, SRCAND);
-  BitBlt(workDc.Get(), 0, 0, size.cx, size.cy, pictureDc.Get(), 0, 0, SRCPAINT);
-  return BitBlt(screen, area.left, area.top, size.cx, size.cy, workDc.Get(), 0, 0, SRCCOPY) != 0;
+  BitBlt(workDc.Dc(), 0, 0, size.cx, size.cy, screen, area.left, area.top, SRCCOPY);
+  BitBlt(workDc.Dc(), 0, 0, size.cx, size.cy, maskDc.Dc(), 0, 0, SRCAND);
+  BitBlt(workDc.Dc(), 0, 0, size.cx, size.cy, pictureDc.Dc(), 0, 0, SRCPAINT);
+  return BitBlt(screen, area.left, area.top, size.cx, size.cy, workDc.Dc(), 0, 0, SRCCOPY) != 0;
 }
 
 void FitTextToItem(HWND window, int itemId, std::string& text, bool atEnd) {
   HWND item = ItemOrWindow(window, itemId);
   RECT client{};
   if (!item || !GetClientRect(item, &client)) return;
-  WindowDc itemDc(item, nullptr);
-  // Measured in a memory context of the item's kind, so that nothing reaches the screen; a
-  // measuring-only call would widen the rectangle instead of shortening the text.
-  MemoryDc dc(itemDc.Get());
+  WindowDc dc(item, nullptr);
   if (!dc) return;
+  // Drawn with nothing left to paint, so that nothing reaches the screen; a measuring-only
+  // call would widen the rectangle instead of shortening the text.
+  const int saved = SaveDC(dc.Get());
+  IntersectClipRect(dc.Get(), 0, 0, 0, 0);
   ObjectSelection font(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(item, WM_GETFONT, 0, 0)));
   // DT_MODIFYSTRING may write up to four characters more than the text holds.
   std::vector<char> buffer(text.begin(), text.end());
@@ -199,6 +199,7 @@ void FitTextToItem(HWND window, int itemId, std::string& text, bool atEnd) {
   DrawTextA(
       dc.Get(), buffer.data(), -1, &client,
       DT_SINGLELINE | DT_MODIFYSTRING | DT_NOPREFIX | (atEnd ? DT_END_ELLIPSIS : DT_PATH_ELLIPSIS));
+  RestoreDC(dc.Get(), saved);
   text = buffer.data();
 }
 

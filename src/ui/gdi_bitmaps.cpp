@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ui/bitmap_drawing.h"
 #include "ui/dib_pixel_ops.h"
 #include "ui/gdi_handles.h"
 #include "ui/pixel_rows.h"
@@ -51,26 +52,23 @@ bool CopyBitmapContents(HBITMAP source, HBITMAP target, HWND window) {
   const SIZE size = BitmapSize(source);
   if (!target || size.cx == 0) return false;
   WindowDc reference(window ? window : ReferenceWindow(), nullptr);
-  MemoryDc from(reference.Get()), to(reference.Get());
+  const MemoryDcSelection from(reference.Get(), source);
+  const MemoryDcSelection to(reference.Get(), target);
   if (!from || !to) return false;
-  ObjectSelection sourceSelected(from.Get(), source);
-  ObjectSelection targetSelected(to.Get(), target);
-  return BitBlt(to.Get(), 0, 0, size.cx, size.cy, from.Get(), 0, 0, SRCCOPY) != 0;
+  return BitBlt(to.Dc(), 0, 0, size.cx, size.cy, from.Dc(), 0, 0, SRCCOPY) != 0;
 }
 
 bool FillBitmapRect(HBITMAP bitmap, const RECT& rect, HBRUSH brush) {
-  MemoryDc memory(nullptr);
-  if (!bitmap || !memory) return false;
-  ObjectSelection selected(memory.Get(), bitmap);
-  return FillRect(memory.Get(), &rect, brush ? brush : GetSysColorBrush(COLOR_MENU)) != 0;
+  const MemoryDcSelection memory(nullptr, bitmap);
+  if (!memory) return false;
+  return FillRect(memory.Dc(), &rect, brush ? brush : GetSysColorBrush(COLOR_MENU)) != 0;
 }
 
 bool BlitBitmapToDC(HDC dc, HBITMAP bitmap, const RECT& rect, DWORD rasterOperation) {
-  MemoryDc memory(dc);
-  if (!bitmap || !memory) return false;
-  ObjectSelection selected(memory.Get(), bitmap);
+  const MemoryDcSelection memory(dc, bitmap);
+  if (!memory) return false;
   return BitBlt(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                memory.Get(), 0, 0, rasterOperation) != 0;
+                memory.Dc(), 0, 0, rasterOperation) != 0;
 }
 
 std::optional<BitmapBits> ReadBitmapBits(HDC dc, HBITMAP bitmap, int bitsPerPixel) {

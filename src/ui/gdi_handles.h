@@ -1,7 +1,7 @@
 #pragma once
 // Move-only owners of the GDI resources that drawing code takes for one call: a window's
-// device context, a memory context, an object (bitmap, brush, pen, font, region) and the
-// selection of an object into a context.
+// device context, an object (bitmap, brush, pen, font, region) and the selection of an
+// object into a context. Memory contexts with a bitmap are MemoryDcSelection's.
 #include <windows.h>
 
 #include <utility>
@@ -30,21 +30,6 @@ class WindowDc {
   HWND window_;
   HDC dc_;
   bool owned_ = false;
-};
-
-class MemoryDc {
- public:
-  explicit MemoryDc(HDC reference) : dc_(CreateCompatibleDC(reference)) {}
-  ~MemoryDc() {
-    if (dc_) DeleteDC(dc_);
-  }
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  [[nodiscard]] HDC Get() const { return dc_; }
-  [[nodiscard]] explicit operator bool() const { return dc_ != nullptr; }
-
- private:
-  HDC dc_;
 };
 
 template <class Handle>

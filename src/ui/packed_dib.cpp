@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "ui/bitmap_drawing.h"
 #include "ui/dib_section.h"
 #include "ui/gdi_bitmaps.h"
 #include "ui/gdi_handles.h"
@@ -133,13 +134,12 @@ bool StretchDibIntoDib(const PackedDib& source, DibRect sourceRect, const Packed
   const std::uint32_t sectionStride = *DibStride(sectionRect.right, out.bitsPerPixel);
   {
     WindowDc reference(ReferenceWindow(), nullptr);
-    MemoryDc memory(reference.Get());
+    const MemoryDcSelection memory(reference.Get(), section.Get());
     if (!memory) return false;
-    ObjectSelection selected(memory.Get(), section.Get());
-    SetStretchBltMode(memory.Get(), HALFTONE);
-    SetBrushOrgEx(memory.Get(), 0, 0, nullptr);
+    SetStretchBltMode(memory.Dc(), HALFTONE);
+    SetBrushOrgEx(memory.Dc(), 0, 0, nullptr);
     const int lines =
-        StretchDIBits(memory.Get(), 0, 0, Width(targetRect), Height(targetRect), sourceRect.left,
+        StretchDIBits(memory.Dc(), 0, 0, Width(targetRect), Height(targetRect), sourceRect.left,
                       in.height - Height(sourceRect) - sourceRect.top, Width(sourceRect),
                       Height(sourceRect), in.pixels, from.Info(), DIB_RGB_COLORS, SRCCOPY);
     if (lines == 0 || lines == int(GDI_ERROR)) return false;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "ui/bitmap_drawing.h"
 #include "ui/alpha_blend.h"
 #include "ui/dib_section.h"
 #include "ui/gdi_handles.h"
@@ -36,10 +37,9 @@ TEST_CASE("a bitmap is blended at its own size, centred, with its key colour lef
     for (int x = 0; x < 4; ++x) picture.At(x, y) = kWhite;
   picture.At(0, 0) = kKey;
 
-  MemoryDc dc(nullptr);
-  ObjectSelection selected(dc.Get(), canvas.bitmap.Get());
+  const MemoryDcSelection dc(nullptr, canvas.bitmap.Get());
   const RECT position{6, 6, 18, 18};  // centre (12, 12): the 4 x 4 picture lands at 10..13
-  REQUIRE(AlphaBlendBitmap(dc.Get(), picture.bitmap.Get(), position, 128, kKey));
+  REQUIRE(AlphaBlendBitmap(dc.Dc(), picture.bitmap.Get(), position, 128, kKey));
   GdiFlush();
   const std::uint32_t blended = canvas.At(12, 12) & 0xFFFFFF;
   const int red = (blended >> 16) & 255, green = (blended >> 8) & 255, blue = blended & 255;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/module_instance.h"
+#include "ui/bitmap_drawing.h"
 #include "ui/dialog_driver.h"
 #include "ui/dib_section.h"
 #include "ui/drawing_helpers.h"
@@ -138,13 +139,12 @@ TEST_CASE("a bitmap resource is copied into the item as the module holds it") {
   blit.target = &target;
   blit.asDialogBitmap = true;
   REQUIRE(BlitBitmap(blit));
-  MemoryDc memory(nullptr);
-  ObjectSelection selected(memory.Get(), expected.Get());
+  const MemoryDcSelection memory(nullptr, expected.Get());
   int differing = 0;
   int inked = 0;
   for (int y = 0; y < size.bmHeight; ++y) {
     for (int x = 0; x < size.bmWidth; ++x) {
-      const COLORREF want = GetPixel(memory.Get(), x, y);
+      const COLORREF want = GetPixel(memory.Dc(), x, y);
       differing += canvas.At(5 + x, 7 + y) != want;
       inked += want != GetSysColor(COLOR_BTNFACE);
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <numeric>
 
+#include "ui/bitmap_drawing.h"
 #include "ui/gdi_bitmaps.h"
 #include "ui/gdi_handles.h"
 #include "ui/gdiplus_session.h"
@@ -153,10 +154,9 @@ TEST_CASE("bitmap fills and copies to a context") {
 
   Section target(4, 4, 32, true);
   std::memset(target.bytes, 0, target.size);
-  MemoryDc dc(nullptr);
-  ObjectSelection selected(dc.Get(), target.bitmap.Get());
+  const MemoryDcSelection dc(nullptr, target.bitmap.Get());
   RECT place{2, 2, 4, 4};
-  REQUIRE(BlitBitmapToDC(dc.Get(), section.bitmap.Get(), place, SRCCOPY));
+  REQUIRE(BlitBitmapToDC(dc.Dc(), section.bitmap.Get(), place, SRCCOPY));
   GdiFlush();
   CHECK(target.At(3, 3) == section.At(1, 1));
   CHECK(target.At(2, 2) == 0);
