@@ -90,6 +90,29 @@ TEST_CASE("creation checks the depth and the size and writes the header") {
   CHECK(DibPixels(&lock.Info()->bmiHeader) == lock.View().pixels);
 }
 
+TEST_CASE("a block too small for the rows its header claims is not touched") {
+  DibHeader header{};
+  header.headerSize = 40;
+  header.width = 100;
+  header.height = 100;
+  header.planes = 1;
+  header.bitsPerPixel = 24;
+  HGLOBAL block = GlobalAlloc(GMEM_FIXED, sizeof header + 16);
+  REQUIRE(block);
+  std::memcpy(block, &header, sizeof header);
+  std::memset(static_cast<std::uint8_t*>(block) + sizeof header, 0x5A, 16);
+  PackedDib truncated(block);
+  CHECK_FALSE(bool(DibLock(truncated)));
+  CHECK(DibWidth(truncated) == 0);
+  FillDibColor(truncated, RGB(1, 2, 3));
+  InvertWholeDib(truncated);
+  CHECK_FALSE(DuplicateDib(truncated));
+  PackedDib target = CreateDib(4, 4, 24, true);
+  CHECK_FALSE(StretchDibIntoDib(truncated, {0, 0, 4, 4}, target, {0, 0, 4, 4}));
+  const auto* rows = static_cast<const std::uint8_t*>(block) + sizeof header;
+  for (int i = 0; i < 16; ++i) CHECK(rows[i] == 0x5A);
+}
+
 TEST_CASE("copies go only between bitmaps of one shape") {
   PackedDib source = MakeStripes(4, 3, 24, true);
   PackedDib copy = DuplicateDib(source);
