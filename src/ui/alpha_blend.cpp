@@ -5,7 +5,7 @@
 #include "ui/dib_section.h"
 #include "ui/gdi_bitmaps.h"
 #include "ui/gdi_handles.h"
-#include "ui/system_library.h"
+#include "core/system_library.h"
 
 namespace vq {
 namespace {

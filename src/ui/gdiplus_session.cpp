@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "ui/system_library.h"
+#include "core/system_library.h"
 
 namespace vq {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/system_library.h"
+#include "core/system_library.h"
 #include "core/module_instance.h"
 
 namespace vq {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ui/dialog_items.h"
-#include "ui/system_library.h"
+#include "core/system_library.h"
 
 namespace vq {
 

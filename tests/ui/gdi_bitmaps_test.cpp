@@ -11,7 +11,7 @@
 #include "ui/gdi_bitmaps.h"
 #include "ui/gdi_handles.h"
 #include "ui/gdiplus_session.h"
-#include "ui/system_library.h"
+#include "core/system_library.h"
 
 namespace vq {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/system_library.h"
+#include "core/system_library.h"
 
 #include <cstring>
 #include <string>
