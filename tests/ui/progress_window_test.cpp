@@ -97,9 +97,16 @@ TEST_CASE("a click on Cancel cancels, and the flag holds until the window opens 
   vq::OpenProgress(true, vq::kProgressTestText, 0, nullptr, false);
   HWND window = vq::ProgressWindow();
   SetForegroundWindow(window);
-  vq::test::ClickItem(window, IDC_PROGRESS_CANCEL);
+  // The update pumps the click; a click lost while the display settles the focus is repeated.
   int step = 0;
-  CHECK(vq::test::WaitFor([&] { return vq::UpdateProgress(++step % 1000, 1000, 0, 0, 100, true); }));
+  DWORD lastClick = 0;
+  CHECK(vq::test::WaitFor([&] {
+    if (lastClick == 0 || GetTickCount() - lastClick > 1000) {
+      vq::test::ClickItem(window, IDC_PROGRESS_CANCEL);
+      lastClick = GetTickCount();
+    }
+    return vq::UpdateProgress(++step % 1000, 1000, 0, 0, 100, true);
+  }));
   CHECK(vq::UpdateProgress(5, 10, 0, 0, 100, false));
   vq::CloseProgress();
   CHECK(vq::ProgressCancelled());

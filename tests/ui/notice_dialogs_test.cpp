@@ -1,0 +1,200 @@
+// The notices, the batch-end notice, the text editor over a rectangle and the name prompt,
+// each driven from a second thread while the test thread runs the dialog: buttons are
+// pressed through themselves, the editor's keys are real key strokes.
+#include <doctest/doctest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "gui_input.h"
+#include "ui/dialog_items.h"
+#include "ui/message_dialogs.h"
+#include "ui/message_ids.h"
+
+namespace {
+
+// Runs `act` on the dialog with `caption` once the test thread shows it; `act` ends it
+// (a dialog still open after it is closed, so that the test fails instead of hanging).
+class Watcher {
+ public:
+  Watcher(const char* caption, std::function<void(HWND)> act)
+      : thread_([caption, act = std::move(act), owner = GetCurrentThreadId(), this] {
+          HWND dialog = vq::test::WaitForThreadWindow(owner, caption);
+          found_ = dialog != nullptr;
+          if (!found_) return;
+          act(dialog);
+          if (IsWindow(dialog)) PostMessageA(dialog, WM_CLOSE, 0, 0);  // fail, never hang
+        }) {}
+  ~Watcher() { Join(); }
+  Watcher(const Watcher&) = delete;
+  Watcher& operator=(const Watcher&) = delete;
+  bool Join() {
+    if (thread_.joinable()) thread_.join();
+    vq::test::DropPendingClicks();
+    return found_;
+  }
+
+ private:
+  bool found_ = false;
+  std::thread thread_;
+};
+
+bool Visible(HWND dialog, int id) { return IsWindowVisible(GetDlgItem(dialog, id)) != FALSE; }
+
+std::string Text(HWND dialog, int id) {
+  char text[256] = {};
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  return text;
+}
+
+// Whether the item's text, wrapped at the item's width in its font, fits the item.
+bool TextFits(HWND item) {
+  RECT client;
+  GetClientRect(item, &client);
+  const SIZE needed = vq::test::NeededTextSize(item);
+  return needed.cy <= client.bottom && needed.cx <= client.right;
+}
+
+}  // namespace
+
+TEST_CASE("notices: the box state comes back, and Cancel counts only when offered") {
+  struct Case {
+    bool withCheckbox;
+    bool withCancel;
+    int titleId;
+    int press;
+    bool tick;
+    bool result;
+  };
+  const Case cases[] = {
+      {true, false, IDS_KEYBOARD_CHANGED_TITLE, IDOK, true, true},
+      {true, true, 0, IDCANCEL, false, false},
+      {false, true, 0, IDOK, false, true},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.withCheckbox);
+    CAPTURE(c.withCancel);
+    bool cancelShown = false;
+    bool titleShown = false;
+    bool textFits = false;
+    bool clicked = false;
+    bool ticked = false;
+    Watcher watcher("Note", [&](HWND dialog) {
+      cancelShown = Visible(dialog, IDCANCEL);
+      titleShown = c.withCheckbox && Visible(dialog, IDC_NOTICE_TITLE) &&
+                   Text(dialog, IDC_NOTICE_TITLE) == "Keyboard shortcuts changed!";
+      textFits = TextFits(GetDlgItem(dialog, IDC_NOTICE_TEXT));
+      if (c.tick) vq::test::PressButton(dialog, IDC_NOTICE_CHECKBOX);
+      ticked = !c.tick || IsDlgButtonChecked(dialog, IDC_NOTICE_CHECKBOX) == BST_CHECKED;
+      vq::test::PressButton(dialog, c.press);
+      clicked = vq::test::WaitFor([dialog] { return !IsWindow(dialog); });
+    });
+    bool checked = false;
+    const bool result = vq::RunNoticeDialog(nullptr, IDS_KEYBOARD_CHANGED, &checked, c.withCheckbox,
+                                            c.titleId, false, 0, c.withCancel);
+    REQUIRE(watcher.Join());
+    REQUIRE(clicked);
+    CHECK(ticked);
+    CHECK(result == c.result);
+    CHECK(checked == c.tick);
+    CHECK(cancelShown == c.withCancel);
+    CHECK(titleShown == (c.titleId != 0));
+    CHECK(textFits);
+  }
+}
+
+TEST_CASE("the batch-end notice hands back its sound box") {
+  bool clicked = false;
+  std::string text;
+  Watcher watcher("Note", [&](HWND dialog) {
+    text = Text(dialog, IDC_BATCH_END_TEXT);
+    vq::test::PressButton(dialog, IDC_BATCH_END_SOUND);  // untick the box that came in ticked
+    vq::test::PressButton(dialog, IDC_BATCH_END_OK);
+    clicked = vq::test::WaitFor([dialog] { return !IsWindow(dialog); });
+  });
+  bool playSound = true;
+  vq::RunBatchEndDialog(nullptr, &playSound);
+  REQUIRE(watcher.Join());
+  REQUIRE(clicked);
+  CHECK(text == "Batch End.");
+  CHECK_FALSE(playSound);
+}
+
+TEST_CASE("the text editor lies over its target, stays on the desktop and returns the edit") {
+  RECT desktop;
+  REQUIRE(vq::GetDesktopRect(&desktop));
+  struct Case {
+    RECT target;
+    bool onTarget;  // far from the edges: the field's corner is the target's
+    int press;      // 0: the main Enter key
+    bool result;
+  };
+  const Case cases[] = {
+      {RECT{300, 300, 700, 326}, true, 0, true},
+      {RECT{300, 300, 360, 330}, true, IDC_TEXT_EDIT_CANCEL, false},
+      {RECT{300, desktop.bottom - 20, 500, desktop.bottom}, false, IDC_TEXT_EDIT_OK, true},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.target.top);
+    RECT field{};
+    RECT window{};
+    bool clicked = false;
+    Watcher watcher("Edit Text", [&](HWND dialog) {
+      GetWindowRect(GetDlgItem(dialog, IDC_TEXT_EDIT_FIELD), &field);
+      GetWindowRect(dialog, &window);
+      vq::test::Activate(dialog);
+      vq::test::TypeText("Roll 7");
+      vq::test::WaitFor([&] { return Text(dialog, IDC_TEXT_EDIT_FIELD) == "Roll 7"; });
+      if (c.press == 0) {
+        vq::test::Key(VK_RETURN, true);
+        vq::test::Key(VK_RETURN, false);
+        clicked = vq::test::WaitFor([&] { return !IsWindow(dialog); });
+      } else {
+        vq::test::PressButton(dialog, c.press);
+        clicked = vq::test::WaitFor([dialog] { return !IsWindow(dialog); });
+      }
+    });
+    char text[256] = "Holiday";
+    const bool result = vq::RunTextDialog(nullptr, c.target, text, false);
+    REQUIRE(watcher.Join());
+    REQUIRE(clicked);
+    CHECK(result == c.result);
+    CHECK(std::string(text) == (c.result ? "Roll 7" : "Holiday"));
+    CHECK(field.bottom - field.top == c.target.bottom - c.target.top);
+    CHECK(field.right - field.left >= c.target.right - c.target.left);
+    if (c.onTarget) {
+      CHECK(field.left == c.target.left);
+      CHECK(field.top == c.target.top);
+    }
+    CHECK(window.bottom <= desktop.bottom);
+    CHECK(window.top >= desktop.top);
+  }
+}
+
+TEST_CASE("the name prompt refuses an empty name and returns the one typed") {
+  bool clicked = false;
+  std::string prompt;
+  Watcher watcher("Name", [&](HWND dialog) {
+    prompt = Text(dialog, IDC_NAME_PROMPT_TEXT);
+    // OK on an empty field must leave the dialog open for the name that follows.
+    SetDlgItemTextA(dialog, IDC_NAME_PROMPT_FIELD, "");
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    SetDlgItemTextA(dialog, IDC_NAME_PROMPT_FIELD, "Kodachrome");
+    vq::test::PressButton(dialog, IDOK);
+    clicked = vq::test::WaitFor([dialog] { return !IsWindow(dialog); });
+  });
+  char name[vq::kItemTextCapacity] = "Old name";
+  const bool result = vq::PromptForName(name, nullptr, 0);
+  REQUIRE(watcher.Join());
+  REQUIRE(clicked);
+  CHECK(result);
+  CHECK(std::string(name) == "Kodachrome");
+  CHECK(prompt == "Name new Input parameters:");
+
+  Watcher cancel("Name", [&](HWND dialog) { vq::test::PressButton(dialog, IDCANCEL); });
+  std::strcpy(name, "Kept");
+  CHECK_FALSE(vq::PromptForName(name, nullptr, 0));
+  REQUIRE(cancel.Join());
+  CHECK(std::string(name) == "Kept");
+}
