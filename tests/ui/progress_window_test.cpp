@@ -3,8 +3,11 @@
 #include <commctrl.h>
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
+#include "core/key_state.h"
 #include "gui_input.h"
 #include "ui/message_ids.h"
 
@@ -130,6 +133,49 @@ TEST_CASE("Ctrl with the full stop cancels, the stop alone does not") {
   vq::test::Key(VK_CONTROL, false);
   CHECK(vq::UpdateProgress(3, 10, 0, 0, 100, true));
   CloseAll();
+}
+
+namespace {
+
+// The keys the seam reports as down, whatever the keyboard does.
+int g_downKeys[3] = {};
+SHORT SeamKeyState(int key) {
+  for (int down : g_downKeys)
+    if (down != 0 && down == key) return static_cast<SHORT>(0x8000);
+  return 0;
+}
+const vq::KeyStateSource kSeamKeys{SeamKeyState, nullptr};
+
+}  // namespace
+
+TEST_CASE("the cancel keys: Ctrl with either full stop, and only where Cancel is allowed") {
+  const int period = VkKeyScanA('.') & 0xff;
+  struct Case {
+    bool cancelAllowed;
+    int keys[3];
+    bool cancels;
+  };
+  const Case cases[] = {
+      {true, {VK_CONTROL, period}, true},
+      {true, {VK_CONTROL, VK_DECIMAL}, true},
+      {true, {period}, false},
+      {true, {VK_CONTROL}, false},
+      {true, {VK_SHIFT, period}, false},
+      {false, {VK_CONTROL, period}, false},
+  };
+  vq::SetKeyStateSource(&kSeamKeys);
+  for (const Case& c : cases) {
+    CAPTURE(c.keys[1]);
+    CAPTURE(c.cancelAllowed);
+    std::copy(std::begin(c.keys), std::end(c.keys), std::begin(g_downKeys));
+    vq::OpenProgress(c.cancelAllowed, vq::kProgressTestText, 0, nullptr, false);
+    CHECK(vq::UpdateProgress(1, 10, 0, 0, 100, true) == c.cancels);
+    // Once set, the flag holds after the keys are let go, until the window opens anew.
+    std::fill(std::begin(g_downKeys), std::end(g_downKeys), 0);
+    CHECK(vq::UpdateProgress(2, 10, 0, 0, 100, true) == c.cancels);
+    CloseAll();
+  }
+  vq::SetKeyStateSource(nullptr);
 }
 
 TEST_CASE("without Cancel permission the keys are not read") {
