@@ -16,6 +16,8 @@ enum TestItem : int {
   kMissing = 999,
 };
 
+INT_PTR CALLBACK IgnoreAll(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
 // A small modeless dialog made in memory, with one control of each kind the helpers serve.
 class TestDialog {
  public:
@@ -29,7 +31,7 @@ class TestDialog {
     blank.header.cx = 200;
     blank.header.cy = 120;
     dialog_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), &blank.header, nullptr,
-                                         [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+                                         IgnoreAll, 0);
     Add("EDIT", "", ES_AUTOHSCROLL | WS_BORDER, kEdit, 10, 10, 120, 22);
     Add("COMBOBOX", "", CBS_DROPDOWNLIST, kCombo, 10, 40, 120, 200);
     Add(TRACKBAR_CLASSA, "", TBS_HORZ, kSlider, 10, 70, 120, 26);

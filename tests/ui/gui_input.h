@@ -61,24 +61,25 @@ inline bool Activate(HWND window) {
   return WaitFor([window] { return GetForegroundWindow() == window; });
 }
 
+struct WindowSearch {
+  const char* caption;
+  HWND found;
+};
+
+inline BOOL CALLBACK MatchCaption(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<WindowSearch*>(data);
+  char text[256];
+  GetWindowTextA(window, text, sizeof text);
+  if (!IsWindowVisible(window) || std::strcmp(text, search->caption) != 0) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
 // A visible top-level window of `thread` with the caption. Windows of other programs on the
 // same display server are never taken, though they may carry the same caption.
 inline HWND FindThreadWindow(DWORD thread, const char* caption) {
-  struct Search {
-    const char* caption;
-    HWND found;
-  } search{caption, nullptr};
-  EnumThreadWindows(
-      thread,
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        char text[256];
-        GetWindowTextA(window, text, sizeof text);
-        if (!IsWindowVisible(window) || std::strcmp(text, s->caption) != 0) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  WindowSearch search{caption, nullptr};
+  EnumThreadWindows(thread, MatchCaption, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
