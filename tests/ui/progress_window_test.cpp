@@ -10,6 +10,7 @@
 #include "core/key_state.h"
 #include "gui_input.h"
 #include "ui/message_ids.h"
+#include "ui/shell_services.h"
 
 namespace {
 
@@ -196,4 +197,28 @@ TEST_CASE("the wait window nests and counts openings beyond its deepest level") 
   CHECK(vq::WaitWindow() != nullptr);
   vq::CloseWaitWindow();
   CHECK(vq::WaitWindow() == nullptr);
+}
+
+TEST_CASE("colour modes are named by colour, depth and mode") {
+  struct Case {
+    bool colour;
+    int depth;
+    int mode;
+    int id;
+  };
+  for (const Case& c : {Case{false, 1, 0, IDS_MODE_LINE_ART}, Case{false, 8, 0, IDS_MODE_GRAY},
+                        Case{true, 8, 2, IDS_MODE_RGB}, Case{true, 8, 3, IDS_MODE_CMYK},
+                        Case{true, 16, 5, IDS_MODE_CMYK}, Case{true, 8, 4, IDS_MODE_LAB},
+                        Case{true, 8, 1, IDS_MODE_RGB}}) {
+    CAPTURE(c.mode);
+    CHECK(vq::ColorModeNameId(c.colour, c.depth, c.mode) == c.id);
+  }
+  // Mode 2 follows the output profile; deep frames of unprocessed samples are RGB.
+  vq::ShellServices services;
+  services.outputProfileIsRgb = [] { return false; };
+  services.frameOutputsHdrRaw = [] { return true; };
+  vq::SetShellServices(services);
+  CHECK(vq::ColorModeNameId(true, 8, 2) == IDS_MODE_CMYK);
+  CHECK(vq::ColorModeNameId(true, 16, 3) == IDS_MODE_RGB);
+  vq::SetShellServices(vq::ShellServices{});
 }
