@@ -198,3 +198,44 @@ TEST_CASE("the name prompt refuses an empty name and returns the one typed") {
   REQUIRE(cancel.Join());
   CHECK(std::string(name) == "Kept");
 }
+
+TEST_CASE("the entry menu lists string texts or \"???\" and answers the chosen position") {
+  HWND owner = CreateWindowExA(0, "STATIC", "menu owner", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  REQUIRE(vq::test::Activate(owner));
+  const vq::PopupMenuEntry entries[] = {{1, IDS_BUTTON_OK}, {7, IDS_BUTTON_OK}, {2, IDS_BUTTON_CANCEL}};
+  std::string texts;
+  bool chosen = false;
+  std::thread watcher([&, thread = GetCurrentThreadId()] {
+    // The platform's popup menu window, and the menu it shows.
+    HWND menuWindow = nullptr;
+    vq::test::WaitFor([&] {
+      menuWindow = FindWindowA("#32768", nullptr);
+      return menuWindow != nullptr && IsWindowVisible(menuWindow) &&
+             GetWindowThreadProcessId(menuWindow, nullptr) == thread;
+    });
+    if (!menuWindow) return;
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      char text[64] = {};
+      GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      texts += std::string(text) + "|";
+    }
+    // The third entry: down three times from none, then Enter.
+    for (int i = 0; i < 3; ++i) {
+      vq::test::Key(VK_DOWN, true);
+      vq::test::Key(VK_DOWN, false);
+    }
+    vq::test::Key(VK_RETURN, true);
+    vq::test::Key(VK_RETURN, false);
+    chosen = vq::test::WaitFor([&] { return !IsWindowVisible(menuWindow); });
+    if (!chosen) PostMessageA(owner, WM_CANCELMODE, 0, 0);  // fail, never hang
+  });
+  const int answer = vq::ShowEntryPopupMenu(entries, 3, 120, 120, owner);
+  watcher.join();
+  vq::test::DropPendingClicks();
+  DestroyWindow(owner);
+  REQUIRE(chosen);
+  CHECK(texts == "OK|???|Cancel|");
+  CHECK(answer == 3);
+}
