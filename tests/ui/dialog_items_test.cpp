@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "ui/message_dialogs.h"
+
 namespace {
 
 enum TestItem : int {
@@ -279,4 +281,7 @@ TEST_CASE("a cloned item copies class, text, styles and font, offset by the aske
 
   REQUIRE(vq::EnableItem(window, 201, false));
   CHECK_FALSE(IsWindowEnabled(clone));
+
+  vq::SetItemUserData(window, 201, 0x5EED);
+  CHECK(GetWindowLongPtrA(clone, GWLP_USERDATA) == 0x5EED);
 }

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/module_instance.h"
 #include "ui/dib_section.h"
+#include "ui/message_ids.h"
 #include "ui/styled_font.h"
 
 namespace {
@@ -162,4 +164,15 @@ TEST_CASE("a styled font follows the record when enabled and copies the current 
   CHECK(styled.lfWeight == FW_DONTCARE);
   CHECK_FALSE(styled.lfItalic);
   vq::RestoreFont(memory.dc, previous, &created);
+}
+
+TEST_CASE("a dialog bitmap loads at its natural size, and a missing one gives none") {
+  Bitmap bitmap;
+  bitmap.handle = vq::LoadDialogBitmap(vq::ModuleInstance(), MAKEINTRESOURCEA(IDB_MESSAGE_NOTE));
+  REQUIRE(bitmap.handle != nullptr);
+  BITMAP shape{};
+  GetObjectA(bitmap.handle, sizeof shape, &shape);
+  CHECK(shape.bmWidth == 32);
+  CHECK(shape.bmHeight == 32);
+  CHECK(vq::LoadDialogBitmap(vq::ModuleInstance(), MAKEINTRESOURCEA(1)) == nullptr);
 }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "ui/list_selection.h"
+#include "ui/owner_window.h"
 #include "ui/shell_services.h"
 #include "ui/tool_windows.h"
 
@@ -96,4 +97,25 @@ TEST_CASE("the selection walk stays on a selected item or moves to the next one"
   std::int16_t position = 0;
   CHECK_FALSE(vq::FindSelectedListItem(true, &position, parent, 999));
   DestroyWindow(parent);
+}
+
+TEST_CASE("the owner window is the main window, else the host's, else none") {
+  static HWND main = nullptr;
+  static HWND host = nullptr;
+  vq::ShellServices services;
+  services.mainWindow = [] { return main; };
+  services.hostWindow = [] { return host; };
+  vq::SetShellServices(services);
+  const HWND a = reinterpret_cast<HWND>(0x10);
+  const HWND b = reinterpret_cast<HWND>(0x20);
+  struct Case {
+    HWND main, host, owner;
+  };
+  for (const Case& c : {Case{a, b, a}, Case{nullptr, b, b}, Case{nullptr, nullptr, nullptr}}) {
+    main = c.main;
+    host = c.host;
+    CHECK(vq::MainWindowHandle() == c.owner);
+  }
+  vq::SetShellServices(vq::ShellServices{});
+  CHECK(vq::MainWindowHandle() == nullptr);
 }
