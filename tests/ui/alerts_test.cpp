@@ -62,6 +62,13 @@ TEST_CASE("alerts show their string-table texts and answer with the button press
   CHECK(empty.seen);
   CHECK(empty.text.empty());
 
+  // Long texts are cut at 255 characters in all, never written past the message's room.
+  BoxAnswer cut;
+  watcher = AnswerBox(&cut, "Note", IDOK);
+  CHECK(vq::ShowComposedAlert(vq::ModuleInstance(), IDS_NOTE, IDS_ZOOM, IDS_AUTOFOCUS_HINT, IDS_ZOOM) == IDOK);
+  watcher.join();
+  CHECK(cut.text.size() == 255);
+
   BoxAnswer literal;
   watcher = AnswerBox(&literal, "Note", IDOK);
   CHECK(vq::ShowTextAlert(vq::ModuleInstance(), IDS_NOTE, "The card is full.", false) == IDOK);
