@@ -437,9 +437,11 @@ HWND WaitCentreReference(HWND owner) {
 
 void OpenWaitWindow(std::int32_t textId, HWND owner) {
   if (!g_wait.window) {
+    // Asked before the window exists: creating it may make it the foreground window.
+    HWND reference = WaitCentreReference(owner);
     g_wait.window = CreateDialogParamA(ThisModule(), MAKEINTRESOURCEA(IDD_WAIT), owner, WaitProc, 0);
     if (!g_wait.window) return;
-    CenterOnParent(g_wait.window, WaitCentreReference(owner));
+    CenterOnParent(g_wait.window, reference);
     if (g_progress.visible) ShowWindow(g_wait.window, SW_SHOWNA);
   }
   if (g_wait.level >= kProgressMaxLevels) {

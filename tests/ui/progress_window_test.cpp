@@ -4,6 +4,7 @@
 #include <doctest/doctest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -221,4 +222,45 @@ TEST_CASE("colour modes are named by colour, depth and mode") {
   CHECK(vq::ColorModeNameId(true, 8, 2) == IDS_MODE_CMYK);
   CHECK(vq::ColorModeNameId(true, 16, 3) == IDS_MODE_RGB);
   vq::SetShellServices(vq::ShellServices{});
+}
+
+namespace {
+
+HWND g_main = nullptr;
+
+POINT CentreOf(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+}  // namespace
+
+TEST_CASE("the wait window centres on its owner during calibration, else on the main window") {
+  HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  g_main = CreateWindowExA(0, "STATIC", "main", WS_POPUP | WS_VISIBLE, 700, 500, 400, 300, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  vq::ShellServices services;
+  services.mainWindow = [] { return g_main; };
+  vq::SetShellServices(services);
+  struct Case {
+    const char* ownerTitle;
+    bool onOwner;
+  };
+  for (const Case& c : {Case{"IT8 Calibration", true}, Case{"Scan", false}}) {
+    CAPTURE(c.ownerTitle);
+    SetWindowTextA(owner, c.ownerTitle);
+    REQUIRE(vq::test::Activate(owner));
+    vq::OpenWaitWindow(vq::kProgressTestText, owner);
+    REQUIRE(vq::WaitWindow() != nullptr);
+    const POINT centre = CentreOf(vq::WaitWindow());
+    const POINT expected = CentreOf(c.onOwner ? owner : g_main);
+    CHECK(std::abs(centre.x - expected.x) <= 1);
+    CHECK(std::abs(centre.y - expected.y) <= 1);
+    vq::CloseWaitWindow();
+  }
+  vq::SetShellServices(vq::ShellServices{});
+  DestroyWindow(g_main);
+  DestroyWindow(owner);
 }
