@@ -135,18 +135,6 @@ inline void DropPendingClicks() {
   }
 }
 
-// Types the text into the focused control, key by key.
-inline void TypeText(const char* text) {
-  for (const char* c = text; *c; ++c) {
-    const SHORT scan = VkKeyScanA(*c);
-    const bool shift = (scan & 0x100) != 0;
-    if (shift) Key(VK_SHIFT, true);
-    Key(static_cast<WORD>(scan & 0xFF), true);
-    Key(static_cast<WORD>(scan & 0xFF), false);
-    if (shift) Key(VK_SHIFT, false);
-  }
-}
-
 // Writes the window's screen area as a BMP when VQ_SCREENSHOT_DIR is set, for a person to look at.
 inline void SaveScreenshot(HWND window, const char* name) {
   const char* folder = std::getenv("VQ_SCREENSHOT_DIR");

@@ -1,9 +1,11 @@
 // The notices, the batch-end notice, the text editor over a rectangle and the name prompt,
 // each driven from a second thread while the test thread runs the dialog: buttons are
-// pressed through themselves, the editor's keys are real key strokes.
+// pressed through themselves and keys posted as the keyboard would send them, so that no
+// press is lost to the focus.
 #include <doctest/doctest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 
@@ -124,43 +126,53 @@ TEST_CASE("the batch-end notice hands back its sound box") {
 TEST_CASE("the text editor lies over its target, stays on the desktop and returns the edit") {
   RECT desktop;
   REQUIRE(vq::GetDesktopRect(&desktop));
+  constexpr int kMainEnter = -1;
+  constexpr int kKeypadEnter = -2;
   struct Case {
     RECT target;
     bool onTarget;  // far from the edges: the field's corner is the target's
-    int press;      // 0: the main Enter key
+    int press;      // a button, or one of the Enter keys
+    bool enterToField;
     bool result;
   };
   const Case cases[] = {
-      {RECT{300, 300, 700, 326}, true, 0, true},
-      {RECT{300, 300, 360, 330}, true, IDC_TEXT_EDIT_CANCEL, false},
-      {RECT{300, desktop.bottom - 20, 500, desktop.bottom}, false, IDC_TEXT_EDIT_OK, true},
+      {RECT{300, 300, 700, 326}, true, kMainEnter, false, true},
+      {RECT{300, 300, 700, 326}, true, kKeypadEnter, true, true},
+      {RECT{300, 300, 360, 330}, true, IDC_TEXT_EDIT_CANCEL, false, false},
+      {RECT{300, desktop.bottom - 20, 500, desktop.bottom}, false, IDC_TEXT_EDIT_OK, false, true},
   };
   for (const Case& c : cases) {
     CAPTURE(c.target.top);
+    CAPTURE(c.press);
     RECT field{};
     RECT window{};
+    DWORD selectionStart = 1;
+    DWORD selectionEnd = 0;
     bool clicked = false;
     Watcher watcher("Edit Text", [&](HWND dialog) {
-      GetWindowRect(GetDlgItem(dialog, IDC_TEXT_EDIT_FIELD), &field);
+      HWND edit = GetDlgItem(dialog, IDC_TEXT_EDIT_FIELD);
+      GetWindowRect(edit, &field);
       GetWindowRect(dialog, &window);
-      vq::test::Activate(dialog);
-      vq::test::TypeText("Roll 7");
-      vq::test::WaitFor([&] { return Text(dialog, IDC_TEXT_EDIT_FIELD) == "Roll 7"; });
-      if (c.press == 0) {
-        vq::test::Key(VK_RETURN, true);
-        vq::test::Key(VK_RETURN, false);
-        clicked = vq::test::WaitFor([&] { return !IsWindow(dialog); });
+      SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+                   reinterpret_cast<LPARAM>(&selectionEnd));
+      SetWindowTextA(edit, "Roll 7");
+      if (c.press < 0) {
+        // A key-down as the keyboard sends it; bit 24 marks the keypad's Enter.
+        const LPARAM keypad = c.press == kKeypadEnter ? (1L << 24) : 0;
+        PostMessageA(edit, WM_KEYDOWN, VK_RETURN, 1 | keypad);
       } else {
         vq::test::PressButton(dialog, c.press);
-        clicked = vq::test::WaitFor([dialog] { return !IsWindow(dialog); });
       }
+      clicked = vq::test::WaitFor([dialog] { return !IsWindow(dialog); });
     });
     char text[256] = "Holiday";
-    const bool result = vq::RunTextDialog(nullptr, c.target, text, false);
+    const bool result = vq::RunTextDialog(nullptr, c.target, text, c.enterToField);
     REQUIRE(watcher.Join());
     REQUIRE(clicked);
     CHECK(result == c.result);
     CHECK(std::string(text) == (c.result ? "Roll 7" : "Holiday"));
+    CHECK(selectionStart == 0);  // the whole text comes selected
+    CHECK(selectionEnd == 7);
     CHECK(field.bottom - field.top == c.target.bottom - c.target.top);
     CHECK(field.right - field.left >= c.target.right - c.target.left);
     if (c.onTarget) {
@@ -221,13 +233,9 @@ TEST_CASE("the entry menu lists string texts or \"???\" and answers the chosen p
       GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
       texts += std::string(text) + "|";
     }
-    // The third entry: down three times from none, then Enter.
-    for (int i = 0; i < 3; ++i) {
-      vq::test::Key(VK_DOWN, true);
-      vq::test::Key(VK_DOWN, false);
-    }
-    vq::test::Key(VK_RETURN, true);
-    vq::test::Key(VK_RETURN, false);
+    // The third entry: down three times from none, then Enter. Posted to the menu, whose
+    // loop reads them in order, so that none is lost to the focus.
+    for (WPARAM key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageA(menuWindow, WM_KEYDOWN, key, 0);
     chosen = vq::test::WaitFor([&] { return !IsWindowVisible(menuWindow); });
     if (!chosen) PostMessageA(owner, WM_CANCELMODE, 0, 0);  // fail, never hang
   });
