@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/key_state.h"
 #include "core/module_instance.h"
 #include "core/platform_rect.h"
 #include "ui/dialog_items.h"
@@ -210,7 +211,7 @@ void LayoutNotice(HWND dialog) {
     CenterOnDesktop(dialog);
   }
   CheckDlgButton(dialog, IDC_NOTICE_CHECKBOX, g_notice.checked ? BST_CHECKED : BST_UNCHECKED);
-  MessageBeep(MB_OK);
+  SoundBeep(MB_OK);
 }
 
 INT_PTR CALLBACK NoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -420,7 +421,7 @@ void LayoutMessageDialog(HWND dialog) {
   SetButtonText(dialog, IDC_MESSAGE_LEFT, texts.left);
   CenterOnParent(dialog, GetParent(dialog));
   ShowWindow(dialog, SW_SHOW);
-  MessageBeep(MB_ICONEXCLAMATION);
+  SoundBeep(MB_ICONEXCLAMATION);
 }
 
 MessageAnswer RunMessageDialog(HWND owner, MessageIcon icon, const char* mainText,
