@@ -54,7 +54,8 @@ bool PlatformStandardProfile(std::string& path) {
   if (call == nullptr) return false;
   char buffer[MAX_PATH] = {};
   DWORD size = sizeof buffer;
-  if (!call(nullptr, LCS_WINDOWS_COLOR_SPACE, buffer, &size)) return false;
+  constexpr DWORD kWindowsColourSpace = 0x57696E20;  // the standard space 'Win '
+  if (!call(nullptr, kWindowsColourSpace, buffer, &size)) return false;
   buffer[MAX_PATH - 1] = '\0';
   path = buffer;
   return !path.empty();
