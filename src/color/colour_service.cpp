@@ -326,6 +326,8 @@ std::int16_t CreateProfileFile(ProfileHandle* out, const ProfileRecord& record) 
 std::int16_t GetProfileHeader(ProfileHandle profile, ProfileHeader& header) {
   if (!g_loaded || profile == nullptr) return kCmsElementError;
   header = profile->data.header();
+  // The size of the profile as it would be written now, which is what a copy needs.
+  header.size = static_cast<std::uint32_t>(profile->data.Serialise().size());
   return kCmsNoError;
 }
 
