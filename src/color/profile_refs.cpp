@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "color/colour_matrix.h"
+#include "color/colour_space_math.h"
 #include "color/icc_profile_data.h"
 #include "color/memory_profiles.h"
 #include "core/poly_model.h"
@@ -496,6 +497,56 @@ TransformHandle CreateTransformToLab(const char* path, double* gamma) {
   TransformHandle transform = nullptr;
   (void)CreateProfileTransform(&transform, profile, labHandle, false);
   return transform;
+}
+
+}  // namespace vq
+
+namespace vq {
+
+void ReadProfileWorkingSpace(const char* path, ProfileWorkingSpace& space) {
+  space = ProfileWorkingSpace{};
+  if (path == nullptr || path[0] == '\0' || !IsColorSystemLoaded()) return;
+  ProfileHandle profile = nullptr;
+  if (OpenProfile(&profile, FileProfileRecord(path), false) != kCmsNoError) return;
+  UniqueProfile owner(profile);
+  space.available = true;
+  if (GetProfileGamma(&space.gamma, profile) != kCmsNoError) space.gamma = 1.8;
+  ProfileHeader header;
+  if (GetProfileHeader(profile, header) == kCmsNoError) {
+    for (int k = 0; k < 3; ++k) space.illuminant[k] = header.illuminant[k] / 65536.0;
+  }
+  const std::uint32_t tags[4] = {0x77747074, 0x7258595A, 0x6758595A, 0x6258595A};  // wtpt r g b
+  for (int t = 0; t < 4; ++t) {
+    std::uint32_t size = 20;
+    std::uint8_t tag[20];
+    if (GetProfileElement(profile, tags[t], &size, tag) != kCmsNoError || size != 20) continue;
+    double* out = t == 0 ? space.whiteXyz : space.colorants[t - 1];
+    for (int k = 0; k < 3; ++k) out[k] = static_cast<std::int32_t>(ReadBe32(tag + 8 + 4 * k)) / 65536.0;
+    if (t == 0) space.whiteRead = true;
+    else space.colorantRead[t - 1] = true;
+  }
+}
+
+bool CopyProfileToMemory(ColorProfileRef& ref, MemoryHandle* block, ProfileHandle* profile, std::uint32_t* size) {
+  *block = nullptr;
+  *profile = nullptr;
+  *size = 0;
+  if (!ref.IsValid()) return false;
+  std::uint32_t length = 0;
+  MemoryHandle copy = ref.CopyToMemory(&length);
+  if (copy == nullptr || length < kIccHeaderSize) {
+    FreeHandle(copy);
+    return false;
+  }
+  auto* bytes = static_cast<std::uint8_t*>(copy->data);
+  if (ReadBe32(bytes + 12) == kSigScannerAlt) WriteBe32(bytes + 12, kSigScanner);
+  if (OpenProfile(profile, MemoryProfileRecord(copy->data, length), false) != kCmsNoError) {
+    FreeHandle(copy);
+    return false;
+  }
+  *block = copy;
+  *size = length;
+  return true;
 }
 
 }  // namespace vq

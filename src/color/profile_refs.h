@@ -172,4 +172,15 @@ inline constexpr std::int16_t kMissingInput = -1;
 // cannot be read) is stored when asked.
 [[nodiscard]] TransformHandle CreateTransformToLab(const char* path, double* gamma);
 
+struct ProfileWorkingSpace;
+
+// Reads the internal profile's gamma, white and colorants for the working-space set-up.
+void ReadProfileWorkingSpace(const char* path, ProfileWorkingSpace& space);
+
+// The referenced profile as a new handle of its bytes, with a profile opened on that block (for
+// handing to the host and embedding in files); an 'nkpf' class becomes 'scnr' in the copy. On
+// failure all three outputs are cleared.
+[[nodiscard]] bool CopyProfileToMemory(ColorProfileRef& ref, MemoryHandle* block,
+                                       ProfileHandle* profile, std::uint32_t* size);
+
 }  // namespace vq

@@ -11,6 +11,8 @@
 #include "color/memory_profiles.h"
 #include "color/profile_file.h"
 #include "color/profile_refs.h"
+#include "color/profile_source.h"
+#include "color/colour_space_math.h"
 #include "colour_fixture.h"
 
 namespace vq {
@@ -328,6 +330,85 @@ TEST_CASE("matrices from colorants, with the fixed fallback") {
   UniqueTransform toLab(CreateTransformToLab(path.c_str(), &gamma));
   REQUIRE(toLab);
   CHECK(gamma == doctest::Approx(2.2));
+}
+
+TEST_CASE("the profile that describes a frame follows the frame and the colour options") {
+  ProfileSourceFacts base;
+  base.scannerProfile = "scan.icc";
+  base.internalProfile = "work.icc";
+  struct Row {
+    const char* what;
+    void (*change)(ProfileSourceFacts&);
+    ProfileSourceKind kind;
+  };
+  const std::vector<Row> rows = {
+      {"grey frame without a grey profile", [](ProfileSourceFacts& f) { f.greyFrame = true; }, ProfileSourceKind::None},
+      {"grey frame with one", [](ProfileSourceFacts& f) { f.greyFrame = true; f.greyProfile = "g.icc"; }, ProfileSourceKind::Internal},
+      {"raw frame, embedded asked for but absent",
+       [](ProfileSourceFacts& f) { f.rawDataFrame = true; f.inputToInternal = 4; }, ProfileSourceKind::Internal},
+      {"raw frame, embedded present",
+       [](ProfileSourceFacts& f) { f.rawDataFrame = true; f.inputToInternal = 4; f.embeddedProfile = true; }, ProfileSourceKind::Embedded},
+      {"raw frame, image object consulted but invalid",
+       [](ProfileSourceFacts& f) { f.rawDataFrame = true; f.consultImageProfile = f.imageProfileExists = true; }, ProfileSourceKind::None},
+      {"raw frame, matching with a scanner profile", [](ProfileSourceFacts& f) { f.rawDataFrame = true; f.inputToInternal = 3; }, ProfileSourceKind::Scanner},
+      {"output matching", [](ProfileSourceFacts& f) { f.internalToOutput = 2; }, ProfileSourceKind::Printer},
+      {"table-driven output", [](ProfileSourceFacts& f) { f.internalToOutput = 5; }, ProfileSourceKind::TableCmyk},
+      {"Lab output", [](ProfileSourceFacts& f) { f.internalToOutput = 4; }, ProfileSourceKind::None},
+      {"RGB output of a negative", [](ProfileSourceFacts& f) { f.negativeOriginal = true; }, ProfileSourceKind::Internal},
+      {"RGB output without matching", [](ProfileSourceFacts&) {}, ProfileSourceKind::Scanner},
+      {"RGB output with matching", [](ProfileSourceFacts& f) { f.inputToInternal = 2; }, ProfileSourceKind::Internal},
+      {"RGB output with a valid image object",
+       [](ProfileSourceFacts& f) { f.consultImageProfile = f.imageProfileExists = f.imageProfileValid = true; }, ProfileSourceKind::ImageObject},
+  };
+  for (const Row& r : rows) {
+    CAPTURE(r.what);
+    ProfileSourceFacts f = base;
+    r.change(f);
+    CHECK(GetProfileSourceKind(f) == r.kind);
+  }
+  ProfileSourceFacts table = base;
+  table.internalToOutput = 5;
+  table.tableOutputPath = "T/press.ast";
+  table.tableOutputFound = true;
+  table.tableOutputExtension = ".ast";
+  std::string path = "x";
+  CHECK(GetProfilePathByKind(table, path));
+  CHECK(path.empty());  // a separation file is no profile
+  table.tableOutputFound = false;
+  CHECK_FALSE(GetProfilePathByKind(table, path));
+  ProfileSourceFacts grey = base;
+  grey.greyFrame = true;
+  CHECK(GetProfilePathByKind(grey, path));
+  CHECK(path.empty());
+}
+
+TEST_CASE("the working space is read from the internal profile, and profiles copy to memory") {
+  ServiceLoaded loaded;
+  test::TempFolder folder("space");
+  const std::string path = folder.File("camera.icc");
+  REQUIRE(WriteFileReplacing(path, PatchedSrgb(0x6E6B7066)));
+  ProfileWorkingSpace read;
+  ReadProfileWorkingSpace(path.c_str(), read);
+  REQUIRE(read.available);
+  WorkingSpaceDescription space{};
+  REQUIRE(SetupColourSpaces(space, nullptr, read));
+  CHECK(space.gamma == doctest::Approx(2.2));
+  CHECK(space.chromaticities[0] == doctest::Approx(0.64).epsilon(0.01));   // sRGB red x
+  CHECK(space.chromaticities[6] == doctest::Approx(0.3457).epsilon(0.01)); // its media white is D50
+
+  ColorProfileRef ref;
+  ref.SetFile(path.c_str());
+  MemoryHandle block = nullptr;
+  ProfileHandle opened = nullptr;
+  std::uint32_t size = 0;
+  REQUIRE(CopyProfileToMemory(ref, &block, &opened, &size));
+  ProfileHeader header;
+  REQUIRE(GetProfileHeader(opened, header) == kCmsNoError);
+  CHECK(header.deviceClass == 0x73636E72);  // 'scnr' in the copy
+  CloseProfileAndFree(&block, &opened);
+  ColorProfileRef none;
+  CHECK_FALSE(CopyProfileToMemory(none, &block, &opened, &size));
+  CHECK(block == nullptr);
 }
 
 }  // namespace
