@@ -96,6 +96,7 @@ struct CmsTransform {
   std::vector<Cached> gamutTransforms;
   std::vector<std::uint8_t> work;      // a copy of an overlapping source
   std::vector<std::uint16_t> labWork;  // 10-bit Lab widened to 16-bit words
+  std::vector<std::uint16_t> labOut;   // 16-bit Lab results before they are packed to 10 bits
 
   ~CmsTransform() {
     for (auto& c : transforms) cmsDeleteTransform(c.transform);
@@ -479,9 +480,9 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
     in = t->work.data();
   }
   if (destinationFormat == BitmapFormat::Lab10) {
-    std::vector<std::uint16_t> words(std::size_t{width} * height * 3);
-    cmsDoTransformLineStride(engine, in, words.data(), width, height, inStride, width * 6, 0, 0);
-    PackLab10(words.data(), width, height, static_cast<std::uint8_t*>(destination),
+    t->labOut.resize(std::size_t{width} * height * 3);
+    cmsDoTransformLineStride(engine, in, t->labOut.data(), width, height, inStride, width * 6, 0, 0);
+    PackLab10(t->labOut.data(), width, height, static_cast<std::uint8_t*>(destination),
               destinationStride);
   } else {
     cmsDoTransformLineStride(engine, in, destination, width, height, inStride, destinationStride,

@@ -206,6 +206,40 @@ TEST_CASE("the colour state makes the transforms whose profiles are named") {
   (void)ReleaseColourState();
 }
 
+TEST_CASE("CMYK delivery rows agree with the engine's calculator at 8 and 16 bits") {
+  ServiceLoaded loaded;
+  const std::string srgb = test::SharedProfile("colord/sRGB.icc");
+  const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
+  if (srgb.empty() || cmyk.empty() || !test::RunCalculator(srgb, cmyk, 0, {0, 0, 0})) return;
+  ColourStateSettings settings;
+  settings.internal = srgb;
+  settings.printer = cmyk;
+  REQUIRE(SetupColourState(settings) == kCmsNoError);
+  REQUIRE(GlobalColourState().active[static_cast<int>(StateTransform::InternalToPrinter)]);
+  // Two pixels as planes: (200, 100, 50) and (20, 180, 240) in 8 bits, their words in 16.
+  const std::uint8_t planes8[6] = {200, 20, 100, 180, 50, 240};
+  std::uint8_t ink8[8] = {};
+  TransformRowInternalOutput(planes8, ink8, 2, false, true, false, false, false, nullptr);
+  std::uint16_t planes16[6];
+  for (int i = 0; i < 6; ++i) planes16[i] = static_cast<std::uint16_t>(planes8[i] * 257);
+  std::uint16_t ink16[8] = {};
+  TransformRowToOutput(planes16, ink16, 2, true);
+  for (int pixel = 0; pixel < 2; ++pixel) {
+    const auto expected = test::RunCalculator(
+        srgb, cmyk, 0, {double(planes8[pixel]), double(planes8[2 + pixel]), double(planes8[4 + pixel])});
+    REQUIRE(expected);
+    REQUIRE(expected->size() == 4);
+    for (int c = 0; c < 4; ++c) {
+      CAPTURE(pixel);
+      CAPTURE(c);
+      const double percent = (*expected)[c];
+      CHECK(std::abs(ink8[c * 2 + pixel] - percent * 2.55) <= 1.5);
+      CHECK(std::abs(ink16[c * 2 + pixel] - percent * 655.35) <= 256);  // table-based profile
+    }
+  }
+  (void)ReleaseColourState();
+}
+
 TEST_CASE("grey rows keep one channel order both ways") {
   ServiceLoaded loaded;
   const auto srgbBytes = test::SrgbProfileBytes();
