@@ -1,5 +1,7 @@
 #include "color/profile_source.h"
 
+#include "color/profile_refs.h"
+
 namespace vq {
 
 namespace {
@@ -68,6 +70,37 @@ bool GetProfilePathByKind(const ProfileSourceFacts& facts, std::string& path) {
     default: break;
   }
   return true;
+}
+
+}  // namespace vq
+
+namespace vq {
+
+void SetRefFromKind(ProfileSourceKind kind, const ProfileSourceFacts& facts,
+                    const ColorProfileRef* imageProfile, ColorProfileRef& ref) {
+  switch (kind) {
+    case ProfileSourceKind::Scanner: ref.SetFile(facts.scannerProfile.c_str()); return;
+    case ProfileSourceKind::Internal:
+      ref.SetFile(facts.greyFrame ? facts.greyProfile.c_str() : facts.internalProfile.c_str());
+      return;
+    case ProfileSourceKind::Printer: ref.SetFile(facts.printerProfile.c_str()); return;
+    case ProfileSourceKind::TableCmyk: {
+      ProfileSourceFacts table = facts;
+      std::string path;
+      if (!GetProfilePathByKind(table, path) || path.empty()) {
+        ref.Reset();
+      } else {
+        ref.SetFile(path.c_str());
+      }
+      return;
+    }
+    case ProfileSourceKind::Embedded:
+    case ProfileSourceKind::ImageObject:
+      if (imageProfile != nullptr) ref.CopyFrom(*imageProfile);
+      else ref.Reset();
+      return;
+    default: ref.Reset();
+  }
 }
 
 }  // namespace vq

@@ -42,4 +42,11 @@ struct ProfileSourceFacts {
 // table-driven output file was not found.
 [[nodiscard]] bool GetProfilePathByKind(const ProfileSourceFacts& facts, std::string& path);
 
+class ColorProfileRef;
+
+// Points `ref` at the profile of the kind: the files of kinds 1 to 4, a copy of the current
+// image's profile object for 5 and 6 (when there is one), nothing for the others.
+void SetRefFromKind(ProfileSourceKind kind, const ProfileSourceFacts& facts,
+                    const ColorProfileRef* imageProfile, ColorProfileRef& ref);
+
 }  // namespace vq

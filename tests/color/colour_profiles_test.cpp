@@ -414,6 +414,18 @@ TEST_CASE("the profile that describes a frame follows the frame and the colour o
   grey.greyFrame = true;
   CHECK(GetProfilePathByKind(grey, path));
   CHECK(path.empty());
+
+  ColorProfileRef ref;
+  SetRefFromKind(ProfileSourceKind::Scanner, base, nullptr, ref);
+  ref.GetFileName(path);
+  CHECK(path == "scan.icc");
+  SetRefFromKind(ProfileSourceKind::Embedded, base, nullptr, ref);
+  CHECK_FALSE(ref.IsValid());
+  ColorProfileRef image;
+  const std::uint8_t fake[4] = {};
+  image.SetMemory(fake, 4);
+  SetRefFromKind(ProfileSourceKind::ImageObject, base, &image, ref);
+  CHECK(ref.IsSameProfile(&image));
 }
 
 TEST_CASE("the working space is read from the internal profile, and profiles copy to memory") {
