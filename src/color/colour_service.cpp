@@ -3,10 +3,9 @@
 #include <lcms2.h>
 
 #include <algorithm>
-#include <array>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "color/colour_directory.h"

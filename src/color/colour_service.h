@@ -8,6 +8,8 @@
 // Results are 16-bit codes (below) or bools; nothing here shows a message. A profile opened
 // from a file is read into memory: writes change that copy only, and the file itself is never
 // written. Only a profile created as a new file (CreateProfileFile) is saved, when it is closed.
+// A transform makes its engine tables for each pair of pixel layouts on first use and keeps
+// them; use one transform from one thread at a time.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -203,6 +204,24 @@ TEST_CASE("the colour state makes the transforms whose profiles are named") {
   CHECK(lab[1] > 0xB000);  // red: a strongly positive
   std::uint8_t row[6] = {0, 0, 0, 0, 0, 0};
   CHECK_FALSE(TransformImageRows(nullptr, row, row, 1, 1, false, 3, 3, 1));
+  (void)ReleaseColourState();
+
+  // Input matching: with three channels and no work buffer the row is copied unchanged.
+  REQUIRE(SetupColourState(withInput) == kCmsNoError);  // transparency set: matching is off
+  withInput.transparency = false;
+  REQUIRE(SetupColourState(withInput) == kCmsNoError);
+  const std::uint8_t source[6] = {1, 2, 3, 200, 100, 50};
+  std::uint8_t copied[6] = {};
+  TransformRowToInternal(source, copied, 2, 3, BitmapFormat::XbgrQuads, nullptr, nullptr);
+  CHECK(std::equal(source, source + 6, copied));
+  std::uint8_t work[8] = {};
+  std::uint8_t matched[6] = {};
+  TransformRowToInternal(source, matched, 2, 3, BitmapFormat::XbgrQuads, work, nullptr);
+  CHECK(std::abs(matched[3] - 200) <= 1);  // the monitor copy of sRGB matches sRGB
+  std::uint8_t planes[6] = {200, 10, 100, 20, 50, 30};  // two pixels, planes two apart
+  REQUIRE(TransformImageRows(GlobalColourState().transforms[0], planes, planes, 2, 1, false, 6, 1, 2));
+  CHECK(std::abs(planes[0] - 200) <= 1);
+  CHECK(std::abs(planes[5] - 30) <= 1);
   (void)ReleaseColourState();
 }
 
