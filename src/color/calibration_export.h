@@ -9,7 +9,7 @@
 namespace vq {
 
 struct CalibrationExport {
-  CalibrationProfileSpec profile;  // its description is taken from the chosen file name
+  CalibrationProfileContent profile;  // its description is taken from the chosen file name
   std::string defaultFileName;     // without extension; ".icm" is added
   std::string internalProfile;     // the working space's profile ("" = the fixed RGB colorants)
 };

@@ -301,35 +301,35 @@ bool BuildLabProfile(ProfileHandle* out) {
   return true;
 }
 
-bool WriteCalibrationProfile(const CalibrationProfileSpec& spec, const std::string& path) {
-  const std::uint32_t g = spec.gridPoints;
+bool WriteCalibrationProfile(const CalibrationProfileContent& content, const std::string& path) {
+  const std::uint32_t g = content.gridPoints;
   const std::size_t points = std::size_t{g} * g * g;
-  if (g < 2 || spec.cube.size() < points * 3 || !IsColorSystemLoaded()) return false;
-  if (spec.lab && spec.workingSpace == nullptr) return false;
+  if (g < 2 || content.cube.size() < points * 3 || !IsColorSystemLoaded()) return false;
+  if (content.lab && content.workingSpace == nullptr) return false;
   ProfileHandle profile = nullptr;
   if (CreateProfileFile(&profile, MemoryProfileRecord(nullptr, 0)) != kCmsNoError) return false;
   UniqueProfile owner(profile);
 
-  const std::vector<std::uint8_t> desc = BuildDescTag(spec.description);
+  const std::vector<std::uint8_t> desc = BuildDescTag(content.description);
   if (SetElement(profile, Sig("desc"), desc, static_cast<std::uint32_t>(desc.size())) != kCmsNoError) {
     return false;
   }
   ProfileHeader header;
-  FillProfileHeader(header, spec.transparency);
-  header.connectionSpace = spec.lab ? Sig("Lab ") : Sig("XYZ ");
+  FillProfileHeader(header, content.transparency);
+  header.connectionSpace = content.lab ? Sig("Lab ") : Sig("XYZ ");
   if (SetProfileHeader(profile, header) != kCmsNoError) return false;
   if (SetElement(profile, Sig("wtpt"), BuildXyzTag(kD50Fixed), 20) != kCmsNoError) return false;
 
   // Colorants from the cube's red, green and blue corners; the white is the last point.
   const std::size_t corners[3] = {std::size_t{g - 1} * g * g, std::size_t{g - 1} * g, g - 1};
-  const double* whitePoint = spec.cube.data() + 3 * (points - 1);
+  const double* whitePoint = content.cube.data() + 3 * (points - 1);
   const std::uint32_t colorantTags[3] = {Sig("rXYZ"), Sig("gXYZ"), Sig("bXYZ")};
   for (int c = 0; c < 3; ++c) {
-    const double* p = spec.cube.data() + 3 * corners[c];
+    const double* p = content.cube.data() + 3 * corners[c];
     float xyz[3];
-    if (spec.lab) {
+    if (content.lab) {
       const float lab[3] = {float(p[0] * 100.0), float(p[1] * 128.0), float(p[2] * 128.0)};
-      ColourMatrix3x3 converter = *spec.workingSpace;
+      ColourMatrix3x3 converter = *content.workingSpace;
       const RowLayout layout{3, 3, 1};
       if (!converter.LabToXyz(lab, xyz, 1, 1, layout, layout)) return false;
     } else {
@@ -345,7 +345,7 @@ bool WriteCalibrationProfile(const CalibrationProfileSpec& spec, const std::stri
     if (SetElement(profile, colorantTags[c], BuildXyzTag(fixed), 20) != kCmsNoError) return false;
   }
   const std::uint16_t trc =
-      spec.gamma > 0.0 ? static_cast<std::uint16_t>(spec.gamma * 256.0 + 0.5) : kDefaultTrcValue;
+      content.gamma > 0.0 ? static_cast<std::uint16_t>(content.gamma * 256.0 + 0.5) : kDefaultTrcValue;
   const std::vector<std::uint8_t> curve = BuildGammaCurveTag(trc);
   for (const char* tag : {"rTRC", "gTRC", "bTRC"}) {
     const std::uint32_t sig = (std::uint32_t(std::uint8_t(tag[0])) << 24) |
@@ -359,8 +359,8 @@ bool WriteCalibrationProfile(const CalibrationProfileSpec& spec, const std::stri
   }
   const double unitWhite[3] = {1.0, 1.0, 1.0};
   Lut16Tag table;
-  if (!BuildLut16FromCube(spec.lab ? ConnectionSpace::Lab : ConnectionSpace::Xyz, spec.cube,
-                          spec.gridPoints, unitWhite, spec.curves, spec.piecewise, table)) {
+  if (!BuildLut16FromCube(content.lab ? ConnectionSpace::Lab : ConnectionSpace::Xyz, content.cube,
+                          content.gridPoints, unitWhite, content.curves, content.piecewise, table)) {
     return false;
   }
   const std::vector<std::uint8_t> lut = SerialiseLut16Tag(table);

@@ -88,7 +88,7 @@ void UnpackLab10ToBytes(std::span<const std::uint32_t> packed, std::uint8_t* byt
 [[nodiscard]] bool BuildLabProfile(ProfileHandle* out);
 
 // What an exported calibration profile holds.
-struct CalibrationProfileSpec {
+struct CalibrationProfileContent {
   std::span<const double> cube;  // g^3 x 3
   std::uint8_t gridPoints = 0;
   bool lab = false;               // connection space Lab, else XYZ
@@ -101,7 +101,7 @@ struct CalibrationProfileSpec {
 };
 // Writes the profile to `path` beside any existing file and then replaces it, so a failure
 // leaves the old file as it was. False on any failure (also for a read-only file).
-[[nodiscard]] bool WriteCalibrationProfile(const CalibrationProfileSpec& spec,
+[[nodiscard]] bool WriteCalibrationProfile(const CalibrationProfileContent& content,
                                            const std::string& path);
 
 // A converter between the RGB space of the three colorants and XYZ (null when memory is short).

@@ -332,12 +332,12 @@ TEST_CASE("calibration profiles are written aside and never over a read-only fil
   for (int r = 0; r < 2; ++r)
     for (int g = 0; g < 2; ++g)
       for (int b = 0; b < 2; ++b) cube.insert(cube.end(), {0.4 * r + 0.35 * g + 0.2 * b, 0.2 * r + 0.7 * g + 0.1 * b, 0.02 * r + 0.1 * g + 0.7 * b});
-  CalibrationProfileSpec spec;
-  spec.cube = cube;
-  spec.gridPoints = 2;
-  spec.description = "QZ_Test";
+  CalibrationProfileContent content;
+  content.cube = cube;
+  content.gridPoints = 2;
+  content.description = "QZ_Test";
   const std::string path = folder.File("calibration.icm");
-  REQUIRE(WriteCalibrationProfile(spec, path));
+  REQUIRE(WriteCalibrationProfile(content, path));
   ProfileHandle p = nullptr;
   REQUIRE(OpenProfile(&p, FileProfileRecord(path), false) == kCmsNoError);
   UniqueProfile written(p);
@@ -359,12 +359,12 @@ TEST_CASE("calibration profiles are written aside and never over a read-only fil
   const std::string locked = folder.File("locked.icm");
   REQUIRE(WriteFileReplacing(locked, {1, 2, 3}));
   std::filesystem::permissions(locked, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
-  CHECK_FALSE(WriteCalibrationProfile(spec, locked));
+  CHECK_FALSE(WriteCalibrationProfile(content, locked));
   std::vector<std::uint8_t> still;
   REQUIRE(ReadWholeFile(locked, still));
   CHECK(still == std::vector<std::uint8_t>{1, 2, 3});
-  spec.gridPoints = 1;
-  CHECK_FALSE(WriteCalibrationProfile(spec, folder.File("tiny.icm")));
+  content.gridPoints = 1;
+  CHECK_FALSE(WriteCalibrationProfile(content, folder.File("tiny.icm")));
   CHECK_FALSE(std::filesystem::exists(folder.File("tiny.icm")));
 }
 
