@@ -15,7 +15,12 @@ namespace vq::test {
 
 inline std::string SharedProfile(const char* relative) {
   // The conventional shared ICC folder; tests that need a file skip when it is missing.
+#if defined(_WIN32)
+  // Under Wine the host's file system is drive Z:.
+  const std::string path = std::string("Z:/usr/share/color/icc/") + relative;
+#else
   const std::string path = std::string("/usr/share/color/icc/") + relative;
+#endif
   std::error_code error;
   return std::filesystem::exists(path, error) ? path : std::string();
 }
