@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "pipeline/frame_init.h"
 #include "pipeline/tone_curves.h"
@@ -260,6 +262,18 @@ std::int32_t ImportFrameSets(ResourceFile source, ResourceFile preferences, Four
     ++imported;
   }
   return imported;
+}
+
+std::int32_t ImportFrameSetsFromFile(const std::string& path, const std::string& deviceStorePath,
+                                     ResourceFile preferences, FourCC type,
+                                     std::vector<std::string> takenNames) {
+  if (path.empty() || EqualNoCase(path, deviceStorePath)) return -1;
+  const UniqueResourceFile source(OpenExistingFile(path.c_str()), StoreKind::UserChosen);
+  if (!source) return -1;
+  // A directory is 20,000 bytes: not for the stack.
+  const auto probe = std::make_unique<StoreDirectory>();
+  if (!ReadDirectory(source.Get(), probe.get())) return -1;
+  return ImportFrameSets(source.Get(), preferences, type, std::move(takenNames));
 }
 
 bool ConvertOldFrameRecord(std::span<const std::uint8_t> old, const OptionsRecord* options,

@@ -57,6 +57,12 @@ enum class SaveSetResult { Saved, NameTaken, Failed };
 std::int32_t ImportFrameSets(ResourceFile source, ResourceFile preferences, FourCC type,
                              std::vector<std::string> takenNames);
 
+// The same from a preferences file the user chose; the current device store itself
+// (`deviceStorePath`) is refused, as is a file that is not a store. -1 when refused.
+std::int32_t ImportFrameSetsFromFile(const std::string& path, const std::string& deviceStorePath,
+                                     ResourceFile preferences, FourCC type,
+                                     std::vector<std::string> takenNames);
+
 // An old 5,208-byte frame record as a current one.
 [[nodiscard]] bool ConvertOldFrameRecord(std::span<const std::uint8_t> old, const OptionsRecord* options,
                                          FrameSettings* frame);

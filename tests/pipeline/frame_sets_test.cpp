@@ -124,6 +124,17 @@ TEST_CASE("frame sets: exact length, at least one frame, no per-image ids") {
   REQUIRE(GetRecordName(prefs.store, type, 131, name));
   CHECK(std::string(name) == "Portraits131");
   CHECK(FindMatchingFrameSet(prefs.store, type, parsed) == 1);
+
+  // From a chosen file: the device store itself and files that are not stores are refused.
+  CHECK(ImportFrameSetsFromFile(other.path, other.path, prefs.store, type, {}) == -1);
+  const std::string text = other.folder.File("notes.prf");
+  {
+    UniqueFileHandle f(OpenOrCreateFile(text.c_str()));
+    REQUIRE(WriteFileAt(f.Get(), 0, "not a store", 11));
+  }
+  CHECK(ImportFrameSetsFromFile(text, other.path, prefs.store, type, {}) == -1);
+  other.file.Reset();  // the user's file is opened on its own
+  CHECK(ImportFrameSetsFromFile(other.path, "elsewhere.prf", prefs.store, type, {"Portraits"}) == 1);
 }
 
 TEST_CASE("old frame records and sets are converted; old ones go only after the new are stored") {
