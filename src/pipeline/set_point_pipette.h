@@ -42,7 +42,7 @@ struct PipetteContext {
   // For the neutral pipette's target level when it is not fixed.
   const SampleCorrectionSettings* correction = nullptr;
   SampleCorrectionServices* services = nullptr;
-  // Asked with a message id; false declines the change.
+  // Asked with a message id (the two questions; the conflict is only shown): false declines.
   std::function<bool(int messageId)> confirm;
 };
 
