@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <filesystem>
 #include <vector>
 
 #include "color/colour_matrix.h"
+#include "color/colour_options.h"
 #include "color/colour_service.h"
 #include "color/colour_state.h"
 #include "color/icc_profile_data.h"
@@ -15,6 +18,7 @@
 #include "color/profile_source.h"
 #include "color/colour_space_math.h"
 #include "colour_fixture.h"
+#include "prefs/options_record.h"
 
 namespace vq {
 namespace {
@@ -474,6 +478,36 @@ TEST_CASE("the working space is read from the internal profile, and profiles cop
   ColorProfileRef none;
   CHECK_FALSE(CopyProfileToMemory(none, &block, &opened, &size));
   CHECK(block == nullptr);
+}
+
+}  // namespace
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+TEST_CASE("colour options become the state's profiles and the facts of a frame's profile") {
+  auto options = std::make_unique<OptionsRecord>();
+  std::strcpy(options->CMS_Profile_Scan_R, "reflective.icc");
+  std::strcpy(options->CMS_Profile_Scan_T, "transparency.icc");
+  std::strcpy(options->CMS_Profile_Kodachrome, "film.icc");
+  std::strcpy(options->CMS_Profile_Internal, "work.icc");
+  options->CMS_Rendering_Intent = kIntentRelative;
+  options->CMS_Input_to_Internal = 2;
+  options->CMS_Internal_to_Output = 1;
+  CHECK(ScannerProfileFor(*options, false) == "reflective.icc");
+  CHECK(ScannerProfileFor(*options, true) == "transparency.icc");
+  options->Internal_Kodachrome = 1;
+  CHECK(ScannerProfileFor(*options, true) == "film.icc");
+  const ColourStateSettings settings = ColourStateSettingsFromOptions(*options, true, "");
+  CHECK(settings.scannerTransparency == "film.icc");
+  CHECK(settings.internal == "work.icc");
+  CHECK(settings.outputFile.empty());
+  CHECK(DefaultRenderingIntent() == kIntentRelative);
+  SetDefaultRenderingIntent(kIntentPerceptual);
+  ProfileSourceFacts facts;
+  FillProfileSourceOptions(*options, false, "", facts);
+  CHECK(GetProfileSourceKind(facts) == ProfileSourceKind::Internal);
 }
 
 }  // namespace
