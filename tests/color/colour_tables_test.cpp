@@ -189,7 +189,10 @@ TEST_CASE("tables built from a CMYK printer profile separate like the profile") 
   REQUIRE(BuildOutputLutsFromProfile(cmyk, set));
   CHECK(set.forward.size() == kForwardTableBytes);
   CHECK(set.reverse.size() == kReverseTableBytes);
+  CHECK(set.gamut.size() == kGamutTableBytes);
   InstallOutputLuts(std::move(set));
+  CHECK(IsInGamut(0x8000, 0x8000, 0x8000));      // mid grey prints
+  CHECK_FALSE(IsInGamut(0x8000, 0xFFFF, 0x0000));  // L 50, a +128, b -128 does not
   // White (L 100, a = b = 0) needs next to no ink; black much.
   const std::uint16_t lab[6] = {0xFF00, 0x8000, 0x8000, 0, 0x8000, 0x8000};
   std::uint8_t ink[8];
