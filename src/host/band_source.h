@@ -1,0 +1,41 @@
+#pragma once
+// What the band delivery needs of the processing run: the rows of the final image and the
+// band-wise steps that follow them. The processing run implements it; tests fake it.
+#include <cstdint>
+#include <span>
+
+#include "host/band_layout.h"
+
+namespace vq {
+
+struct SourceRows {
+  std::int32_t produced = 0;  // rows written
+  bool endOfImage = false;    // the last source line has been read
+  bool failed = false;        // a read failed: the image cannot be completed
+};
+
+// A band of planar rows with its place in the unoriented image.
+struct BandView {
+  std::span<std::uint8_t> samples;
+  BandRect rect;
+  std::int64_t rowBytes = 0;
+  std::int64_t planeRowBytes = 0;
+};
+
+class BandSource {
+ public:
+  virtual ~BandSource() = default;
+  // Writes the next rows of the image, starting at `firstRow` and at most `rowCount`, into
+  // `rows` (rows `rowBytes` apart; the run's colour channels fill the first planes of each,
+  // 8-bit colour in G, R, B order).
+  [[nodiscard]] virtual SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
+                                            std::int32_t rowCount, std::int64_t rowBytes) = 0;
+  // The band filters and output colour conversions of the frame, on a band already in the
+  // host's plane order; CMYK comes out as light, the delivery inverts it. False on failure.
+  [[nodiscard]] virtual bool FinishBand(const BandView& band) {
+    (void)band;
+    return true;
+  }
+};
+
+}  // namespace vq
