@@ -13,14 +13,6 @@ namespace vq {
 // How the host wants the samples.
 enum class HostSampleLayout { Planar, Interleaved };
 
-// A band as the host receives it; `samples` points into the engine's buffers and stays
-// valid until the next band is gathered.
-struct HostBand {
-  BandRect rect;  // in the oriented image
-  BandStrides strides;
-  const std::uint8_t* samples = nullptr;
-};
-
 enum class BandStep { Delivered, Finished, Failed };
 
 class BandEngine {

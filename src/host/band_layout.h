@@ -78,6 +78,14 @@ struct BandStrides {
 [[nodiscard]] BandStrides PlanarStrides(std::int32_t columns, int depth, int planes);
 [[nodiscard]] BandStrides InterleavedStrides(std::int32_t columns, int depth, int planes);
 
+// A band as the host receives it; `samples` points into the deliverer's buffers and stays
+// valid until the next band is gathered.
+struct HostBand {
+  BandRect rect;  // in the oriented image
+  BandStrides strides;
+  const std::uint8_t* samples = nullptr;
+};
+
 // 8-bit colour rows arrive from the processing run as G, R, B; the host takes R, G, B.
 void SwapFirstTwoPlanes(std::span<std::uint8_t> band, std::int32_t rows,
                         std::int64_t planeRowBytes, std::int64_t rowBytes);

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "host/band_layout.h"
+#include "host/rotated_delivery.h"
 
 namespace vq {
 
@@ -37,5 +38,22 @@ class BandSource {
     return true;
   }
 };
+
+// The final image as the processing run prepared it for the host. The run sets it when
+// the final image is ready and clears it (a default record) when it releases the image.
+struct FinalImageSource {
+  BandSource* bands = nullptr;
+  TileRotator* rotator = nullptr;  // needed only with a rotation angle
+  BandOrientation orientation;     // of the frame
+  std::int16_t colourChannels = 3;
+  float rotationAngle = 0;  // radians
+  // The frame's extents before and after the rotation, in frame units.
+  double unrotatedWidth = 0;
+  double unrotatedHeight = 0;
+  double rotatedWidth = 0;
+  double rotatedHeight = 0;
+};
+void SetFinalImageSource(const FinalImageSource& source);
+[[nodiscard]] const FinalImageSource& CurrentFinalImageSource();
 
 }  // namespace vq

@@ -8,7 +8,6 @@
 #include <span>
 #include <vector>
 
-#include "host/band_engine.h"
 #include "host/band_layout.h"
 
 namespace vq {
