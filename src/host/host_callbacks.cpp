@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/short_rect.h"
+#include "core/sleep.h"
 #include "host/acquire_record.h"
 #include "host/own_colour_conversions.h"
 #include "host/plugin_state_block.h"
@@ -13,7 +14,7 @@
 namespace vq {
 namespace {
 
-constexpr DWORD kEmptyBandWaitMs = 1000;  // 60 ticks
+constexpr std::int32_t kEmptyBandWaitTicks = 60;  // one second
 constexpr int kCustomColourCount = 16;
 
 // The host's unit of hue, measured once with cyan (180 degrees); 0 until measured.
@@ -67,7 +68,7 @@ std::int16_t HostAdvanceState() {
   if (host->theRect.top != 0 || ShortRectHeight(host->theRect) != 0) {
     return host->advanceState != nullptr ? host->advanceState() : std::int16_t{0};
   }
-  Sleep(kEmptyBandWaitMs);
+  SleepTicks(kEmptyBandWaitTicks);
   return 0;
 }
 

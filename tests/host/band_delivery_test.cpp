@@ -15,6 +15,7 @@
 #include "host/band_delivery.h"
 #include "host/band_source.h"
 #include "host/fake_band_source.h"
+#include "host/host_callbacks.h"
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
 #include "testhost/driver.h"
@@ -341,4 +342,30 @@ TEST_CASE("a rotated frame goes through a temporary file of its own, with TMP se
   std::error_code ignored;
   std::filesystem::remove(fixedName, ignored);
   vq::SetFinalImageSource({});
+}
+
+namespace {
+int advanceCalls = 0;
+std::int16_t CountingAdvance() {
+  ++advanceCalls;
+  return 7;
+}
+}  // namespace
+
+TEST_CASE("advanceState passes the host's answer on, and is not called for an empty band at row 0") {
+  HostSession session(LinkedEntry, HostOptions{});
+  vq::AcquireRecord& record = session.Record();
+  record.advanceState = CountingAdvance;
+  vq::PluginState().host = &record;
+  advanceCalls = 0;
+  record.theRect = {};
+  CHECK(vq::HostAdvanceState() == 0);
+  CHECK(advanceCalls == 0);
+  record.theRect = {0, 0, 5, 9};
+  CHECK(vq::HostAdvanceState() == 7);
+  record.theRect = {12, 0, 12, 9};  // empty, but below row 0
+  CHECK(vq::HostAdvanceState() == 7);
+  CHECK(advanceCalls == 2);
+  record.advanceState = nullptr;
+  CHECK(vq::HostAdvanceState() == 0);
 }
