@@ -29,6 +29,12 @@ ImageSize unrotatedSize;
 constexpr std::uint32_t kInterleavingHost = SignatureOf("PPUB");
 constexpr char kRotationFileName[] = "~QZ_Tmp.rot";
 
+// The output colour mode that names the image in the progress texts: CMYK for four planes.
+int ProgressColourMode(const AcquireRecord& record) {
+  constexpr int kCmykOutput = 3;
+  return record.planes == 4 ? kCmykOutput : 0;
+}
+
 HWND ProgressOwner() {
   const PluginStateBlock& state = PluginState();
   return state.mainWindow != nullptr ? state.mainWindow : HostWindowOf(state.host);
@@ -40,14 +46,9 @@ void ShowDeliveryError(int textId) {
 
 // Ends the delivery with result 1; the host gets no data.
 void FailDelivery(int textId) {
-  PluginStateBlock& state = PluginState();
   AllocBandBuffers(false);
-  if (state.progressOpen != 0) {
-    CloseProgress();
-    state.progressOpen = 0;
-  }
   ShowDeliveryError(textId);
-  state.resultCode = kResultCancelled;
+  PluginState().resultCode = kResultCancelled;
 }
 
 // The image as the host's record describes it. Quarter turns exchange the host's size.
@@ -104,7 +105,7 @@ bool BeginImage(AcquireRecord& record) {
   state.endOfImage = 0;
   state.progressOpen = 1;
   OpenProgress(true, IDS_PROGRESS_PROCESSING,
-               ColorModeNameId(format->colourChannels == 3, format->depth, 0), ProgressOwner(),
+               ColorModeNameId(format->colourChannels == 3, format->depth, ProgressColourMode(record)), ProgressOwner(),
                false);
   return true;
 }
@@ -121,14 +122,9 @@ void Describe(AcquireRecord& record, const HostBand& band, int planes) {
   record.data = const_cast<std::uint8_t*>(band.samples);
 }
 
-void EndImage(AcquireRecord& record) {
-  PluginStateBlock& state = PluginState();
-  record.data = nullptr;
-  if (state.progressOpen != 0) {
-    CloseProgress();
-    state.progressOpen = 0;
-  }
-  engine.reset();
+void EndImage() {
+  PluginState().endOfImage = 1;
+  AllocBandBuffers(false);
 }
 
 // The temporary file of the rotated delivery: in the TMP folder, else the platform's temp
@@ -230,9 +226,14 @@ bool AllocBandBuffers(bool allocate) {
   if (allocate) {
     return !engine || !engine->AllocateBuffers();
   }
+  PluginStateBlock& state = PluginState();
   engine.reset();
-  if (AcquireRecord* record = PluginState().host) {
-    record->data = nullptr;
+  if (state.progressOpen != 0) {
+    CloseProgress();
+    state.progressOpen = 0;
+  }
+  if (state.host != nullptr) {
+    state.host->data = nullptr;
   }
   return false;
 }
@@ -258,8 +259,7 @@ void AcquireContinue() {
       return;
     }
     case BandStep::Finished:
-      state.endOfImage = 1;
-      EndImage(record);
+      EndImage();
       return;
     case BandStep::Failed:
       FailDelivery(IDS_BAND_SOURCE_FAILED);
@@ -327,7 +327,7 @@ void DeliverRotatedImage() {
 
   SetHostSize(record, *rotated);
   OpenProgress(false, IDS_PROGRESS_ROTATING,
-               ColorModeNameId(record.planes > 1, record.depth, 0), ProgressOwner(), false);
+               ColorModeNameId(record.planes > 1, record.depth, ProgressColourMode(record)), ProgressOwner(), false);
   state.progressOpen = 1;
   std::int16_t hostResult = 0;
   const RotationOutcome outcome = DeliverRotatedBands(

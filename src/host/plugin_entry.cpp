@@ -116,6 +116,7 @@ void RunStart() {
   record.acquireAgain = 0;
   state.dialogBitmap = nullptr;  // the handle belongs to the application objects
 
+  AllocBandBuffers(false);  // an image left unfinished by an earlier run goes
   StopApplication();
   StartApplication();
   record.acquireAgain = 0;
