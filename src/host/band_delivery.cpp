@@ -28,6 +28,9 @@ ImageSize unrotatedSize;
 
 constexpr std::uint32_t kInterleavingHost = SignatureOf("PPUB");
 constexpr char kRotationFileName[] = "~QZ_Tmp.rot";
+// The delivery draws no preview of its bands into the progress window, so it is opened
+// without the preview panel.
+constexpr bool kCompactProgress = true;
 
 // The output colour mode that names the image in the progress texts: CMYK for four planes.
 int ProgressColourMode(const AcquireRecord& record) {
@@ -106,7 +109,7 @@ bool BeginImage(AcquireRecord& record) {
   state.progressOpen = 1;
   OpenProgress(true, IDS_PROGRESS_PROCESSING,
                ColorModeNameId(format->colourChannels == 3, format->depth, ProgressColourMode(record)), ProgressOwner(),
-               false);
+               kCompactProgress);
   return true;
 }
 
@@ -327,7 +330,7 @@ void DeliverRotatedImage() {
 
   SetHostSize(record, *rotated);
   OpenProgress(false, IDS_PROGRESS_ROTATING,
-               ColorModeNameId(record.planes > 1, record.depth, ProgressColourMode(record)), ProgressOwner(), false);
+               ColorModeNameId(record.planes > 1, record.depth, ProgressColourMode(record)), ProgressOwner(), kCompactProgress);
   state.progressOpen = 1;
   std::int16_t hostResult = 0;
   const RotationOutcome outcome = DeliverRotatedBands(
