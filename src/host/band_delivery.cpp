@@ -171,23 +171,17 @@ class FileRotationStore final : public RotationStore {
   }
 
   bool ReadRect(const RotationPlan& plan, const BandRect& rect, std::span<std::uint8_t> buffer) override {
-    const int sample = RotationSampleBytes(plan.depth);
-    const std::int64_t pieceBytes = std::int64_t{rect.Width()} * sample;
     std::uint8_t* out = buffer.data();
-    for (std::int32_t row = rect.top; row < rect.bottom; ++row) {
-      for (int plane = 0; plane < plan.planes; ++plane) {
-        const std::int64_t at = row * StoredRowBytes(plan) +
-                                std::int64_t{plane} * plan.source.columns * sample +
-                                std::int64_t{rect.left} * sample;
-        DWORD read = 0;
-        if (!Seek(at) || !ReadFile(file_, out, static_cast<DWORD>(pieceBytes), &read, nullptr) ||
-            read != pieceBytes) {
-          return false;
-        }
-        out += pieceBytes;
+    std::uint8_t* const end = buffer.data() + buffer.size();
+    return VisitStoredPieces(plan, rect, [&](std::int64_t at, std::size_t bytes) {
+      DWORD read = 0;
+      if (std::size_t(end - out) < bytes || !Seek(at) ||
+          !ReadFile(file_, out, static_cast<DWORD>(bytes), &read, nullptr) || read != bytes) {
+        return false;
       }
-    }
-    return true;
+      out += bytes;
+      return true;
+    });
   }
 
  private:
@@ -305,6 +299,10 @@ void DeliverRotatedImage() {
     return;
   }
   FileRotationStore store(file.Get());
+  // Narrower bands go through a copy of the whole image in memory when one can be had.
+  MemoryRotationStore gathered;
+  bool inMemory = false;
+  bool firstBand = true;
 
   // The oriented image into the file, band by band.
   for (;;) {
@@ -322,11 +320,20 @@ void DeliverRotatedImage() {
       FailDelivery(IDS_BAND_SOURCE_FAILED);  // the store takes plane rows only
       return;
     }
-    if (!StoreBand(store, plan, band)) {
+    if (firstBand && band.rect.Width() < plan.source.columns) {
+      inMemory = gathered.Allocate(plan);
+    }
+    firstBand = false;
+    if (!StoreBand(inMemory ? static_cast<RotationStore&>(gathered) : store, plan, band)) {
       FailDelivery(IDS_BAND_TEMP_FILE_FAILED);
       return;
     }
   }
+  if (inMemory && !store.Write(0, gathered.Bytes())) {
+    FailDelivery(IDS_BAND_TEMP_FILE_FAILED);
+    return;
+  }
+  gathered = MemoryRotationStore();
 
   SetHostSize(record, *rotated);
   OpenProgress(false, IDS_PROGRESS_ROTATING,

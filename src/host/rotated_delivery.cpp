@@ -113,6 +113,57 @@ BandRect SourceRectOfTile(const RotationPlan& plan, const BandRect& tile, float 
   return box;
 }
 
+bool MemoryRotationStore::Allocate(const RotationPlan& plan) {
+  try {
+    bytes_.assign(static_cast<std::size_t>(StoredRowBytes(plan) * plan.source.rows), 0);
+  } catch (const std::bad_alloc&) {
+    bytes_ = {};
+    return false;
+  }
+  return true;
+}
+
+bool MemoryRotationStore::Write(std::int64_t offset, std::span<const std::uint8_t> bytes) {
+  if (offset < 0 || offset + std::int64_t(bytes.size()) > std::int64_t(bytes_.size())) {
+    return false;
+  }
+  std::copy(bytes.begin(), bytes.end(), bytes_.begin() + offset);
+  return true;
+}
+
+bool MemoryRotationStore::ReadRect(const RotationPlan& plan, const BandRect& rect,
+                                   std::span<std::uint8_t> buffer) {
+  std::uint8_t* out = buffer.data();
+  std::uint8_t* const end = buffer.data() + buffer.size();
+  return VisitStoredPieces(plan, rect, [&](std::int64_t at, std::size_t bytes) {
+    if (at < 0 || at + std::int64_t(bytes) > std::int64_t(bytes_.size()) ||
+        std::size_t(end - out) < bytes) {
+      return false;
+    }
+    std::copy_n(bytes_.begin() + at, bytes, out);
+    out += bytes;
+    return true;
+  });
+}
+
+bool VisitStoredPieces(
+    const RotationPlan& plan, const BandRect& rect,
+    const std::function<bool(std::int64_t storeOffset, std::size_t pieceBytes)>& visit) {
+  const int sample = RotationSampleBytes(plan.depth);
+  const auto pieceBytes = static_cast<std::size_t>(std::int64_t{rect.Width()} * sample);
+  for (std::int32_t row = rect.top; row < rect.bottom; ++row) {
+    for (int plane = 0; plane < plan.planes; ++plane) {
+      const std::int64_t at = row * StoredRowBytes(plan) +
+                              std::int64_t{plane} * plan.source.columns * sample +
+                              std::int64_t{rect.left} * sample;
+      if (!visit(at, pieceBytes)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 bool StoreBand(RotationStore& store, const RotationPlan& plan, const HostBand& band) {
   const BandRect& rect = band.rect;
   if (rect.top < 0 || rect.left < 0 || rect.bottom > plan.source.rows ||

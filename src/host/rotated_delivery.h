@@ -57,6 +57,12 @@ struct RotationPlan {
 [[nodiscard]] BandRect SourceRectOfTile(const RotationPlan& plan, const BandRect& tile,
                                         float angle);
 
+// The plane rows of `rect` in the stored image, in the order ReadRect fills its buffer:
+// each piece's offset in the store and its size. Stops, false, when `visit` does.
+[[nodiscard]] bool VisitStoredPieces(
+    const RotationPlan& plan, const BandRect& rect,
+    const std::function<bool(std::int64_t storeOffset, std::size_t pieceBytes)>& visit);
+
 // The stored image: plane-sequential rows of StoredRowBytes.
 class RotationStore {
  public:
@@ -81,6 +87,21 @@ class TileRotator {
  public:
   virtual ~TileRotator() = default;
   [[nodiscard]] virtual bool RotateTile(const TileJob& job) = 0;
+};
+
+// The stored image in memory, for gathering narrower bands (a turned frame's) without a
+// write per plane row; written to the file in one piece afterwards.
+class MemoryRotationStore final : public RotationStore {
+ public:
+  // False when the memory cannot be had.
+  [[nodiscard]] bool Allocate(const RotationPlan& plan);
+  [[nodiscard]] bool Write(std::int64_t offset, std::span<const std::uint8_t> bytes) override;
+  [[nodiscard]] bool ReadRect(const RotationPlan& plan, const BandRect& rect,
+                              std::span<std::uint8_t> buffer) override;
+  [[nodiscard]] std::span<const std::uint8_t> Bytes() const { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
 };
 
 // Writes a band of the oriented image (planar rows, as the band engine hands it over) at

@@ -300,45 +300,54 @@ TEST_CASE("a rotated frame goes through a temporary file of its own, with TMP se
   }
   SUBCASE("TMP set") { SetEnvironmentVariableA("TMP", temp); }
 
-  HostSession session(LinkedEntry, HostOptions{});
-  vq::AcquireRecord& record = session.Record();
-  vq::testing::FakeBandSource bands(format);
-  NearestRotator rotator;
-  vq::FinalImageSource source;
-  source.bands = &bands;
-  source.rotator = &rotator;
-  source.rotationAngle = 0.25f;
-  source.unrotatedWidth = 40;
-  source.unrotatedHeight = 30;
-  source.rotatedWidth = 45;
-  source.rotatedHeight = 38;
-  vq::SetFinalImageSource(source);
-  record.imageSize[0] = 300;
-  record.imageSize[1] = 400;
-  record.depth = 8;
-  record.planes = 3;
+  // Unturned, and turned a quarter (its bands arrive as narrow columns).
+  for (const int turns : {0, 1}) {
+    CAPTURE(turns);
+    HostSession session(LinkedEntry, HostOptions{});
+    vq::AcquireRecord& record = session.Record();
+    vq::testing::FakeBandSource bands(format);
+    NearestRotator rotator;
+    vq::FinalImageSource source;
+    source.bands = &bands;
+    source.rotator = &rotator;
+    source.orientation = vq::BandOrientationOf(false, false, turns);
+    source.rotationAngle = 0.25f;
+    source.unrotatedWidth = 40;
+    source.unrotatedHeight = 30;
+    source.rotatedWidth = 45;
+    source.rotatedHeight = 38;
+    vq::SetFinalImageSource(source);
+    record.imageSize[0] = static_cast<std::int16_t>(turns == 0 ? 300 : 400);
+    record.imageSize[1] = static_cast<std::int16_t>(turns == 0 ? 400 : 300);
+    record.depth = 8;
+    record.planes = 3;
 
-  // What the start call does at its end, then the one continue call.
-  vq::PluginState().host = &record;
-  vq::AnnounceRotatedImageSize();
-  CHECK(record.imageSize[0] == 380);
-  CHECK(record.imageSize[1] == 450);
-  HostImage image;
-  image.rows = 380;
-  image.columns = 450;
-  image.planes = 3;
-  image.samples.assign(std::size_t(380) * 450 * 3, 0xBEEF);
-  image.written.assign(image.samples.size(), 0);
-  session.onAdvanceState = [&](HostSession& host) { image.Take(host.Record()); };
-  BoxAnswerer answerer;
-  CHECK(session.Call(vq::AcquireSelector::Continue) == 0);
-  CHECK(boxTexts.empty());
-  CHECK(image.bands == 1);  // one tile: far below the single-tile limit
-  CHECK_FALSE(image.outside);
-  // The centre of the rotated image shows the centre of the source.
-  const std::size_t centre = (std::size_t(190) * 450 + 225) * 3;
-  CHECK(image.written[centre] == 1);
-  CHECK(image.samples[centre] == vq::testing::ImageSample(150, 200, 0, 8));
+    // What the start call does at its end, then the one continue call.
+    vq::PluginState().host = &record;
+    vq::AnnounceRotatedImageSize();
+    const int rows = turns == 0 ? 380 : 450;
+    const int columns = turns == 0 ? 450 : 380;
+    CHECK(record.imageSize[0] == rows);
+    CHECK(record.imageSize[1] == columns);
+    HostImage image;
+    image.rows = rows;
+    image.columns = columns;
+    image.planes = 3;
+    image.samples.assign(std::size_t(rows) * columns * 3, 0xBEEF);
+    image.written.assign(image.samples.size(), 0);
+    session.onAdvanceState = [&](HostSession& host) { image.Take(host.Record()); };
+    BoxAnswerer answerer;
+    CHECK(session.Call(vq::AcquireSelector::Continue) == 0);
+    CHECK(boxTexts.empty());
+    CHECK(image.bands == 1);  // one tile: far below the single-tile limit
+    CHECK_FALSE(image.outside);
+    // The centre of the rotated image shows the centre of the oriented image: source
+    // pixel (200, 150), or (149, 200) once turned clockwise.
+    const std::size_t centre = (std::size_t(rows / 2) * columns + columns / 2) * 3;
+    CHECK(image.written[centre] == 1);
+    CHECK(image.samples[centre] == (turns == 0 ? vq::testing::ImageSample(150, 200, 0, 8)
+                                               : vq::testing::ImageSample(149, 200, 0, 8)));
+  }
   std::error_code ignored;
   std::filesystem::remove(fixedName, ignored);
   vq::SetFinalImageSource({});

@@ -17,36 +17,6 @@ using vq::BandRect;
 using vq::ImageSize;
 using vq::RotationPlan;
 
-class MemoryStore final : public vq::RotationStore {
- public:
-  explicit MemoryStore(std::size_t bytes) : bytes_(bytes, 0) {}
-  bool Write(std::int64_t offset, std::span<const std::uint8_t> bytes) override {
-    if (offset < 0 || offset + std::int64_t(bytes.size()) > std::int64_t(bytes_.size())) {
-      return false;
-    }
-    std::memcpy(bytes_.data() + offset, bytes.data(), bytes.size());
-    return true;
-  }
-  bool ReadRect(const RotationPlan& plan, const BandRect& rect, std::span<std::uint8_t> buffer) override {
-    const int sample = vq::RotationSampleBytes(plan.depth);
-    const std::int64_t width = std::int64_t{rect.Width()} * sample;
-    std::uint8_t* out = buffer.data();
-    for (std::int32_t row = rect.top; row < rect.bottom; ++row) {
-      for (int plane = 0; plane < plan.planes; ++plane) {
-        const std::int64_t at = row * vq::StoredRowBytes(plan) +
-                                std::int64_t{plane} * plan.source.columns * sample + std::int64_t{rect.left} * sample;
-        std::memcpy(out, bytes_.data() + at, static_cast<std::size_t>(width));
-        out += width;
-      }
-    }
-    return true;
-  }
-  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
-
- private:
-  std::vector<std::uint8_t> bytes_;
-};
-
 // Nearest pixel, turning each target pixel back the way the tile's source rectangle was
 // found; counts how often each target pixel is written.
 class NearestRotator final : public vq::TileRotator {
@@ -142,7 +112,8 @@ TEST_CASE("a rotated image is delivered whole, tile by tile, from the stored ima
     vq::testing::FakeBandSource source(format);
     vq::BandEngine engine(format, {}, vq::HostSampleLayout::Planar);
     REQUIRE(engine.AllocateBuffers());
-    MemoryStore store(std::size_t(vq::StoredRowBytes(plan) * image.rows));
+    vq::MemoryRotationStore store;
+    REQUIRE(store.Allocate(plan));
     vq::HostBand band;
     while (engine.Next(source, &band) == vq::BandStep::Delivered) {
       REQUIRE(vq::StoreBand(store, plan, band));
@@ -167,7 +138,8 @@ TEST_CASE("a rotated image is delivered whole, tile by tile, from the stored ima
 
 TEST_CASE("a stored band lands at its place; a host that stops ends the delivery") {
   const RotationPlan plan = vq::PlanRotation({4, 6}, {4, 6}, 8, 3);
-  MemoryStore store(std::size_t(vq::StoredRowBytes(plan) * 4));
+  vq::MemoryRotationStore store;
+  REQUIRE(store.Allocate(plan));
   // A band two columns wide (as a turned frame delivers them), planar rows of 2 samples.
   std::vector<std::uint8_t> samples(4 * 3 * 2);
   for (std::size_t i = 0; i < samples.size(); ++i) {
