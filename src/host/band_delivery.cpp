@@ -98,9 +98,10 @@ bool BeginImage(AcquireRecord& record) {
     FailDelivery(refusal);
     return false;
   }
+  // The rotated delivery stores plane rows and hands the rotated bands over as such.
+  const bool interleave = record.hostSig == kInterleavingHost && !RotatedDeliveryApplies();
   engine.emplace(*format, source.orientation,
-                 record.hostSig == kInterleavingHost ? HostSampleLayout::Interleaved
-                                                     : HostSampleLayout::Planar);
+                 interleave ? HostSampleLayout::Interleaved : HostSampleLayout::Planar);
   if (!engine->AllocateBuffers()) {
     FailDelivery(IDS_BAND_NO_MEMORY);
     return false;
@@ -316,10 +317,6 @@ void DeliverRotatedImage() {
     const HostBand band{{record.theRect.top, record.theRect.left, record.theRect.bottom, record.theRect.right},
                         {record.colBytes, record.rowBytes, record.planeBytes},
                         static_cast<const std::uint8_t*>(record.data)};
-    if (record.hostSig == kInterleavingHost && record.planes > 1) {
-      FailDelivery(IDS_BAND_SOURCE_FAILED);  // the store takes plane rows only
-      return;
-    }
     if (firstBand && band.rect.Width() < plan.source.columns) {
       inMemory = gathered.Allocate(plan);
     }

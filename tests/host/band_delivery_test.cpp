@@ -300,10 +300,13 @@ TEST_CASE("a rotated frame goes through a temporary file of its own, with TMP se
   }
   SUBCASE("TMP set") { SetEnvironmentVariableA("TMP", temp); }
 
-  // Unturned, and turned a quarter (its bands arrive as narrow columns).
+  // Unturned, under a host that otherwise takes interleaved samples, and turned a quarter
+  // (its bands arrive as narrow columns).
   for (const int turns : {0, 1}) {
     CAPTURE(turns);
-    HostSession session(LinkedEntry, HostOptions{});
+    HostOptions options;
+    options.signature = vq::SignatureOf(turns == 0 ? "PPUB" : "8BIM");
+    HostSession session(LinkedEntry, options);
     vq::AcquireRecord& record = session.Record();
     vq::testing::FakeBandSource bands(format);
     NearestRotator rotator;
