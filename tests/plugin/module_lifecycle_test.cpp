@@ -2,6 +2,7 @@
 // times, without leaving objects, handles or threads behind.
 #include <doctest/doctest.h>
 #include <windows.h>
+#include <objbase.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -107,6 +108,10 @@ void RunCycle(const std::filesystem::path& module) {
   }
   plugin.reset();
   CHECK(GetModuleHandleW(module.filename().c_str()) == nullptr);  // unloaded cleanly
+  // OLE was uninitialised exactly as often as the start initialised it: the host's thread
+  // starts afresh (S_FALSE would mean one initialisation was left behind).
+  CHECK(OleInitialize(nullptr) == S_OK);
+  OleUninitialize();
 }
 
 }  // namespace
