@@ -293,6 +293,11 @@ void DeliverRotatedImage() {
     FailDelivery(IDS_BAND_SOURCE_FAILED);
     return;
   }
+  // The rotated bands reach the host only through its advanceState.
+  if (record.advanceState == nullptr) {
+    FailDelivery(IDS_ROTATION_NEEDS_HOST);
+    return;
+  }
   const RotationPlan plan = PlanRotation(unrotatedSize, *rotated, record.depth, record.planes);
   KernelHandle file = CreateRotationFile();
   if (!file.Valid()) {

@@ -356,6 +356,35 @@ TEST_CASE("a rotated frame goes through a temporary file of its own, with TMP se
   vq::SetFinalImageSource({});
 }
 
+TEST_CASE("a rotated frame for a host without advanceState is refused, not lost") {
+  HostOptions options;
+  options.offerAdvanceState = false;
+  HostSession session(LinkedEntry, options);
+  vq::AcquireRecord& record = session.Record();
+  const vq::BandFormat format = Format(30, 40, 8, 3, 3);
+  vq::testing::FakeBandSource bands(format);
+  NearestRotator rotator;
+  vq::FinalImageSource source;
+  source.bands = &bands;
+  source.rotator = &rotator;
+  source.rotationAngle = 0.25f;
+  source.unrotatedWidth = source.rotatedWidth = 40;
+  source.unrotatedHeight = source.rotatedHeight = 30;
+  vq::SetFinalImageSource(source);
+  record.imageSize[0] = 30;
+  record.imageSize[1] = 40;
+  record.depth = 8;
+  record.planes = 3;
+  vq::PluginState().host = &record;
+  vq::AnnounceRotatedImageSize();
+  BoxAnswerer answerer;
+  CHECK(session.Call(vq::AcquireSelector::Continue) == vq::kResultCancelled);
+  CHECK(record.data == nullptr);
+  REQUIRE(boxTexts.size() == 1);
+  CHECK(boxTexts[0].find("rotated image") != std::string::npos);
+  vq::SetFinalImageSource({});
+}
+
 namespace {
 int advanceCalls = 0;
 std::int16_t CountingAdvance() {
