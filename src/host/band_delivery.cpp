@@ -335,7 +335,8 @@ void DeliverRotatedImage() {
     FailDelivery(IDS_BAND_TEMP_FILE_FAILED);
     return;
   }
-  gathered = MemoryRotationStore();
+  // The tiles read from the copy in memory when there is one: it holds what the file holds.
+  RotationStore& rotationSource = inMemory ? static_cast<RotationStore&>(gathered) : store;
 
   SetHostSize(record, *rotated);
   OpenProgress(false, IDS_PROGRESS_ROTATING,
@@ -343,7 +344,7 @@ void DeliverRotatedImage() {
   state.progressOpen = 1;
   std::int16_t hostResult = 0;
   const RotationOutcome outcome = DeliverRotatedBands(
-      store, *source.rotator, plan, source.rotationAngle, [&](const HostBand& band) {
+      rotationSource, *source.rotator, plan, source.rotationAngle, [&](const HostBand& band) {
         UpdateProgress(band.rect.bottom, plan.rotated.rows, state.batchFrameNumber,
                        state.batchFrameCount, 0, false);
         Describe(record, band, record.planes);
