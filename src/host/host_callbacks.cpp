@@ -5,11 +5,14 @@
 
 #include <array>
 
+#include "core/four_cc.h"
+#include "core/resource_file.h"
 #include "core/short_rect.h"
 #include "core/sleep.h"
 #include "host/acquire_record.h"
 #include "host/own_colour_conversions.h"
 #include "host/plugin_state_block.h"
+#include "ui/shell_services.h"
 
 namespace vq {
 namespace {
@@ -19,8 +22,36 @@ constexpr int kCustomColourCount = 16;
 
 // The host's unit of hue, measured once with cyan (180 degrees); 0 until measured.
 double hueScale = 0;
-// The colour dialog's custom colours for the process.
-std::array<COLORREF, kCustomColourCount> customColours{};
+// The colour dialog's custom colours: 16 x (red, green, blue, 0) in the preferences store.
+constexpr FourCC kCustomColoursType = MakeFourCC("CCCu");
+constexpr std::int32_t kCustomColoursId = 128;
+constexpr char kCustomColoursName[] = "CustomColors";
+using CustomColours = std::array<COLORREF, kCustomColourCount>;
+static_assert(sizeof(CustomColours) == 64);
+
+ResourceFile PreferencesStore() {
+  return Shell().preferencesStore != nullptr ? Shell().preferencesStore() : ResourceFile{};
+}
+
+// Zeros when the store or the record is missing.
+CustomColours ReadCustomColours() {
+  CustomColours colours{};
+  const ResourceFile store = PreferencesStore();
+  if (store.IsNull() ||
+      !ReadRecord(store, kCustomColoursType, kCustomColoursId, colours.data(), sizeof colours)) {
+    colours.fill(0);
+  }
+  return colours;
+}
+
+void StoreCustomColours(const CustomColours& colours) {
+  const ResourceFile store = PreferencesStore();
+  if (!store.IsNull()) {
+    // A failed write keeps the colours of the last run: nothing else depends on them.
+    (void)AddRecord(store, kCustomColoursType, kCustomColoursId, colours.data(), sizeof colours,
+                    kCustomColoursName);
+  }
+}
 
 HostColorServicesProc ColourServices() {
   const AcquireRecord* host = PluginState().host;
@@ -158,6 +189,7 @@ bool HostPickColor(std::int32_t* colour, HWND owner) {
               ((info.colorComponents[2] & 0xFF) << 16);
     return true;
   }
+  CustomColours customColours = ReadCustomColours();
   CHOOSECOLORA dialog{};
   dialog.lStructSize = sizeof(dialog);
   dialog.hwndOwner = owner;
@@ -165,9 +197,10 @@ bool HostPickColor(std::int32_t* colour, HWND owner) {
   dialog.lpCustColors = customColours.data();
   dialog.Flags = CC_FULLOPEN | CC_ANYCOLOR | CC_RGBINIT;
   if (!ChooseColorA(&dialog)) {
-    return false;
+    return false;  // cancelled: the stored colours stay as they were
   }
   *colour = static_cast<std::int32_t>(dialog.rgbResult & 0xFFFFFFu);
+  StoreCustomColours(customColours);
   return true;
 }
 

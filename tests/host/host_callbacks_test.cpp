@@ -3,11 +3,17 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <array>
+#include <filesystem>
 #include <string>
 
+#include "core/file_handle.h"
+#include "core/four_cc.h"
+#include "core/resource_file.h"
 #include "host/acquire_record.h"
 #include "host/host_callbacks.h"
 #include "host/plugin_state_block.h"
+#include "ui/shell_services.h"
 
 namespace {
 
@@ -61,6 +67,7 @@ BOOL CALLBACK ConfirmColourDialog(HWND window, LPARAM found) {
   return TRUE;
 }
 bool dialogSeen = false;
+vq::ResourceFile preferences{};
 void CALLBACK AnswerColourDialog(HWND, UINT, UINT_PTR, DWORD) {
   EnumThreadWindows(GetCurrentThreadId(), ConfirmColourDialog, reinterpret_cast<LPARAM>(&dialogSeen));
 }
@@ -109,11 +116,36 @@ TEST_CASE("without colour services the system converts, and the platform's dialo
   CHECK_FALSE(vq::HostConvertColor(red, lab, true));  // the system's own conversion
   CHECK(lab[0] == 53);
 
-  dialogSeen = false;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerColourDialog);
-  std::int32_t colour = 0x336699;
-  CHECK(vq::HostPickColor(&colour, nullptr));
-  KillTimer(nullptr, timer);
-  CHECK(dialogSeen);
-  CHECK(colour == 0x336699);  // confirmed as it was offered
+  // The custom colours come from the preferences store and go back into it.
+  char temp[MAX_PATH];
+  REQUIRE(GetTempPathA(sizeof temp, temp) > 0);
+  const std::string path = std::string(temp) + "vq-colours-" + std::to_string(GetCurrentProcessId()) + ".prf";
+  {
+    vq::UniqueResourceFile store(vq::OpenOrCreateFile(path.c_str()), vq::StoreKind::Own);
+    REQUIRE(store);
+    std::array<std::uint8_t, 64> colours{};
+    colours[0] = 0x11;  // the first custom colour: red 0x11, green 0x22, blue 0x33
+    colours[1] = 0x22;
+    colours[2] = 0x33;
+    REQUIRE(vq::AddRecord(store.Get(), vq::MakeFourCC("CCCu"), 128, colours.data(), 64, "CustomColors"));
+    preferences = store.Get();
+    vq::ShellServices shell;
+    shell.preferencesStore = [] { return preferences; };
+    vq::SetShellServices(shell);
+
+    dialogSeen = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerColourDialog);
+    std::int32_t colour = 0x336699;
+    CHECK(vq::HostPickColor(&colour, nullptr));
+    KillTimer(nullptr, timer);
+    CHECK(dialogSeen);
+    CHECK(colour == 0x336699);  // confirmed as it was offered
+
+    std::array<std::uint8_t, 64> stored{};
+    CHECK(vq::ReadRecord(store.Get(), vq::MakeFourCC("CCCu"), 128, stored.data(), 64));
+    CHECK(stored == colours);
+    vq::SetShellServices(vq::ShellServices{});
+  }
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
 }
