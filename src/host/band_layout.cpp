@@ -131,56 +131,116 @@ void InvertSamples(std::span<std::uint8_t> samples) {
   }
 }
 
+namespace {
+
+// Where a pixel of the band goes in the oriented band: mirrors first, then a clockwise
+// quarter turn, which takes (x, y) to column rows - 1 - y of row x.
+struct OrientedPlace {
+  std::int32_t row;
+  std::int32_t column;
+};
+OrientedPlace Place(std::int32_t x, std::int32_t y, std::int32_t rows, std::int32_t columns,
+                    const BandOrientation& orientation) {
+  const std::int32_t mx = orientation.mirrorX ? columns - 1 - x : x;
+  const std::int32_t my = orientation.mirrorY ? rows - 1 - y : y;
+  return orientation.exchangeAxes ? OrientedPlace{mx, rows - 1 - my} : OrientedPlace{my, mx};
+}
+
+// 8- and 16-bit samples: each plane row is walked with a fixed step in the destination.
+template <typename Sample>
+void OrientWholeSamples(const std::uint8_t* band, std::int32_t rows, std::int32_t columns,
+                        int planes, const BandOrientation& orientation, std::uint8_t* destination) {
+  const std::int32_t outColumns = orientation.exchangeAxes ? rows : columns;
+  const std::int64_t outRowSamples = std::int64_t{outColumns} * planes;
+  const std::int64_t outPlaneSamples = outColumns;
+  // Moving one pixel right in the band moves this far in the destination.
+  const std::int64_t step = orientation.exchangeAxes ? (orientation.mirrorX ? -outRowSamples : outRowSamples)
+                                                     : (orientation.mirrorX ? -1 : 1);
+  constexpr std::int64_t size = sizeof(Sample);
+  for (std::int32_t y = 0; y < rows; ++y) {
+    const OrientedPlace first = Place(0, y, rows, columns, orientation);
+    for (int plane = 0; plane < planes; ++plane) {
+      const std::uint8_t* from = band + (std::int64_t{y} * planes + plane) * columns * size;
+      std::uint8_t* to =
+          destination + (first.row * outRowSamples + plane * outPlaneSamples + first.column) * size;
+      for (std::int32_t x = 0; x < columns; ++x, from += size, to += step * size) {
+        std::memcpy(to, from, sizeof(Sample));
+      }
+    }
+  }
+}
+
+void OrientBits(const std::uint8_t* band, std::int32_t rows, std::int32_t columns, int planes,
+                const BandOrientation& orientation, std::uint8_t* destination) {
+  const std::int32_t outColumns = orientation.exchangeAxes ? rows : columns;
+  const std::int64_t inPlane = PlaneRowBytes(columns, 1);
+  const std::int64_t outPlane = PlaneRowBytes(outColumns, 1);
+  for (std::int32_t y = 0; y < rows; ++y) {
+    for (int plane = 0; plane < planes; ++plane) {
+      const std::uint8_t* in = band + (std::int64_t{y} * planes + plane) * inPlane;
+      for (std::int32_t x = 0; x < columns; ++x) {
+        const OrientedPlace to = Place(x, y, rows, columns, orientation);
+        std::uint8_t* out = destination + (std::int64_t{to.row} * planes + plane) * outPlane;
+        WriteSample(out, to.column, 1, ReadSample(in, x, 1));
+      }
+    }
+  }
+}
+
+}  // namespace
+
 bool OrientBandSamples(std::span<const std::uint8_t> band, std::int32_t rows,
                        std::int32_t columns, int depth, int planes,
                        const BandOrientation& orientation, std::span<std::uint8_t> destination) {
   const std::int32_t outRows = orientation.exchangeAxes ? columns : rows;
   const std::int32_t outColumns = orientation.exchangeAxes ? rows : columns;
-  const std::int64_t inPlane = PlaneRowBytes(columns, depth);
-  const std::int64_t outPlane = PlaneRowBytes(outColumns, depth);
-  if (std::int64_t(band.size()) < rows * planes * inPlane ||
-      std::int64_t(destination.size()) < outRows * planes * outPlane) {
+  if (std::int64_t(band.size()) < rows * planes * PlaneRowBytes(columns, depth) ||
+      std::int64_t(destination.size()) < outRows * planes * PlaneRowBytes(outColumns, depth)) {
     return false;
   }
   if (depth == 1) {
-    std::fill_n(destination.begin(), outRows * planes * outPlane, std::uint8_t{0});
-  }
-  for (std::int32_t y = 0; y < rows; ++y) {
-    const std::int32_t my = orientation.mirrorY ? rows - 1 - y : y;
-    for (int plane = 0; plane < planes; ++plane) {
-      const std::uint8_t* in = band.data() + (std::int64_t{y} * planes + plane) * inPlane;
-      for (std::int32_t x = 0; x < columns; ++x) {
-        const std::int32_t mx = orientation.mirrorX ? columns - 1 - x : x;
-        // A clockwise quarter turn takes (x, y) to column rows - 1 - y of row x.
-        const std::int32_t outRow = orientation.exchangeAxes ? mx : my;
-        const std::int32_t outColumn = orientation.exchangeAxes ? rows - 1 - my : mx;
-        std::uint8_t* out = destination.data() + (std::int64_t{outRow} * planes + plane) * outPlane;
-        WriteSample(out, outColumn, depth, ReadSample(in, x, depth));
-      }
-    }
+    std::fill_n(destination.begin(), outRows * planes * PlaneRowBytes(outColumns, 1), std::uint8_t{0});
+    OrientBits(band.data(), rows, columns, planes, orientation, destination.data());
+  } else if (depth == 16) {
+    OrientWholeSamples<std::uint16_t>(band.data(), rows, columns, planes, orientation, destination.data());
+  } else {
+    OrientWholeSamples<std::uint8_t>(band.data(), rows, columns, planes, orientation, destination.data());
   }
   return true;
 }
 
+namespace {
+
+template <typename Sample>
+void InterleaveSamples(const std::uint8_t* band, std::int32_t rows, std::int32_t columns,
+                       int planes, std::uint8_t* destination) {
+  constexpr std::int64_t size = sizeof(Sample);
+  const std::int64_t rowBytes = std::int64_t{columns} * planes * size;
+  for (std::int32_t y = 0; y < rows; ++y) {
+    for (int plane = 0; plane < planes; ++plane) {
+      const std::uint8_t* from = band + y * rowBytes + std::int64_t{plane} * columns * size;
+      std::uint8_t* to = destination + y * rowBytes + plane * size;
+      for (std::int32_t x = 0; x < columns; ++x, from += size, to += planes * size) {
+        std::memcpy(to, from, sizeof(Sample));
+      }
+    }
+  }
+}
+
+}  // namespace
+
 bool InterleaveBandPlanes(std::span<const std::uint8_t> band, std::int32_t rows,
                           std::int32_t columns, int depth, int planes,
                           std::span<std::uint8_t> destination) {
-  const int sample = SampleBytes(depth);
-  const std::int64_t rowBytes = std::int64_t{columns} * planes * sample;
+  const std::int64_t rowBytes = std::int64_t{columns} * planes * SampleBytes(depth);
   if (depth == 1 || std::int64_t(band.size()) < rows * rowBytes ||
       std::int64_t(destination.size()) < rows * rowBytes) {
     return false;
   }
-  const std::int64_t planeBytes = std::int64_t{columns} * sample;
-  for (std::int32_t y = 0; y < rows; ++y) {
-    const std::uint8_t* in = band.data() + y * rowBytes;
-    std::uint8_t* out = destination.data() + y * rowBytes;
-    for (int plane = 0; plane < planes; ++plane) {
-      for (std::int32_t x = 0; x < columns; ++x) {
-        std::memcpy(out + (std::int64_t{x} * planes + plane) * sample,
-                    in + plane * planeBytes + std::int64_t{x} * sample, sample);
-      }
-    }
+  if (depth == 16) {
+    InterleaveSamples<std::uint16_t>(band.data(), rows, columns, planes, destination.data());
+  } else {
+    InterleaveSamples<std::uint8_t>(band.data(), rows, columns, planes, destination.data());
   }
   return true;
 }
