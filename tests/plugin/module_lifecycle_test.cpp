@@ -144,8 +144,9 @@ TEST_CASE("fifty attach, start, stop and detach cycles leave nothing behind") {
   CHECK(after.handles <= before.handles);
   CHECK(after.threads <= before.threads);
   // Under Wine every unload of a module that imports the common dialogs keeps one kernel
-  // handle, and the C++ runtime's thread record of the host's thread (a thread handle and
-  // an event) stays behind too: a module of three lines that does the same shows both.
+  // handle (a module that does nothing but import them shows it), and the record that the
+  // C++ runtime's thread library makes for the host's thread at its first lock (a thread
+  // handle and an event) stays behind too (it goes when the module takes no such lock).
   // Anything of ours left behind comes on top.
   constexpr std::uintptr_t kPlatformHandlesPerLoad = 3;
   CHECK(after.kernelSlots <= before.kernelSlots + kPlatformHandlesPerLoad * kCycles);
