@@ -39,6 +39,12 @@ std::int16_t FakeColourServices(vq::ColorServicesInfo* info) {
     info->colorComponents[2] = 128;
     return 0;
   }
+  if (info->resultSpace == static_cast<std::int16_t>(vq::HostColorSpace::Lab)) {
+    info->colorComponents[0] = 128;
+    info->colorComponents[1] = 138;
+    info->colorComponents[2] = 118;
+    return 0;
+  }
   if (info->resultSpace == static_cast<std::int16_t>(vq::HostColorSpace::CMYK)) {
     info->colorComponents[0] = 255;  // no cyan ink
     info->colorComponents[1] = 0;
@@ -94,6 +100,13 @@ TEST_CASE("the host's colour answers are rescaled") {
   CHECK(cmyk[2] == 200);
   CHECK(cmyk[3] == 50);
   CHECK(outOfGamut == 1);
+
+  std::uint8_t lab[3] = {};
+  CHECK(vq::HostConvertColor(rgb, lab, true));
+  CHECK(lab[0] == 50);
+  CHECK(static_cast<std::int8_t>(lab[1]) == 10);
+  CHECK(static_cast<std::int8_t>(lab[2]) == -10);
+  CHECK_FALSE(vq::HostConvertColor(rgb, lab, false));  // the caller asked for the own one
 
   std::int32_t colour = 0x00FFFFFF;
   CHECK(vq::HostPickColor(&colour, nullptr));
