@@ -49,6 +49,9 @@ void ShowDeliveryError(int textId) {
 
 // Ends the delivery with result 1; the host gets no data.
 void FailDelivery(int textId) {
+  if (BandSource* bands = CurrentFinalImageSource().bands) {
+    bands->Abandon();
+  }
   AllocBandBuffers(false);
   ShowDeliveryError(textId);
   PluginState().resultCode = kResultCancelled;

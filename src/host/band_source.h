@@ -37,6 +37,9 @@ class BandSource {
     (void)band;
     return true;
   }
+  // The delivery has given up (no memory, a failed read, a refusal): the run may close
+  // its source now.
+  virtual void Abandon() {}
 };
 
 // The final image as the processing run prepared it for the host. The run sets it when

@@ -235,6 +235,7 @@ TEST_CASE("what cannot be delivered is shown and reported as a failure") {
     CHECK(session.Call(vq::AcquireSelector::Continue) == vq::kResultCancelled);
     CHECK(session.Record().data == nullptr);
     CHECK(boxTexts.size() == 1);
+    CHECK(bands.abandoned == 1);  // the run may close its source
     vq::SetFinalImageSource({});
   }
 }

@@ -27,6 +27,9 @@ class FakeBandSource final : public BandSource {
   std::int32_t failAtRow = -1;  // a read that reaches this row fails
   std::int32_t endAtRow = -1;   // the image ends (early) here
   int reads = 0;
+  int abandoned = 0;
+
+  void Abandon() override { ++abandoned; }
 
   SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow, std::int32_t rowCount,
                       std::int64_t rowBytes) override {
