@@ -1,0 +1,66 @@
+#include "formats/image_reader_factory.h"
+
+#include "formats/image_file_types.h"
+#include "formats/jpeg_reader.h"
+#include "formats/psd_reader.h"
+#include "formats/tiff_reader.h"
+
+namespace vq {
+namespace {
+
+std::unique_ptr<ImageReader> MakeReader(std::unique_ptr<ByteSource> source, ImageFormat format) {
+  switch (format) {
+    case ImageFormat::Tiff: return std::make_unique<TiffReader>(std::move(source));
+    case ImageFormat::Jpeg: return std::make_unique<JpegReader>(std::move(source));
+    case ImageFormat::Psd: return std::make_unique<PsdReader>(std::move(source));
+    case ImageFormat::PhotoCd:
+    case ImageFormat::CameraRaw: break;
+  }
+  return nullptr;
+}
+
+std::optional<ImageFormat> FormatOfExtension(std::string_view extension) {
+  switch (GetImageFileType(extension)) {
+    case ImageFileType::Tiff: return ImageFormat::Tiff;
+    case ImageFileType::Jpeg: return ImageFormat::Jpeg;
+    case ImageFileType::CameraRawOrOther: break;
+  }
+  if (IsCameraRawExtension(extension)) return ImageFormat::CameraRaw;
+  if (IsImageReaderExtension(extension)) {
+    const std::string_view bare = extension.substr(1);
+    if (bare.size() == 3 && (bare[0] == 'p' || bare[0] == 'P') && (bare[1] == 'c' || bare[1] == 'C')) {
+      return ImageFormat::PhotoCd;
+    }
+    return ImageFormat::Psd;  // ".psd" and ".iri"
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+OpenedReader OpenImageFile(const std::filesystem::path& path) {
+  OpenedReader opened;
+  const std::string name = path.filename().string();
+  const auto format = FormatOfExtension(FileExtension(name));
+  if (!format || *format == ImageFormat::PhotoCd) {
+    opened.failure = OpenFailure::UnknownExtension;
+    return opened;
+  }
+  if (*format == ImageFormat::CameraRaw) {
+    opened.failure = OpenFailure::CameraRawRefused;
+    return opened;
+  }
+  auto source = ByteSource::OpenFile(path);
+  if (!source) {
+    opened.failure = OpenFailure::CannotOpen;
+    return opened;
+  }
+  opened.reader = MakeReader(std::move(source), *format);
+  return opened;
+}
+
+std::unique_ptr<ImageReader> OpenImageMemory(std::span<const std::uint8_t> bytes, ImageFormat format) {
+  return MakeReader(ByteSource::FromMemory(bytes), format);
+}
+
+}  // namespace vq

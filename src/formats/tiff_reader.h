@@ -1,0 +1,29 @@
+#pragma once
+// TIFF images through libtiff: strips and tiles, contiguous and planar samples, both byte
+// orders, 1 to 16 bits, palette, grey, RGB, CMYK and the compressions libtiff was built with.
+// The first image directory is read.
+#include <memory>
+
+#include "formats/image_reader.h"
+
+namespace vq {
+
+class TiffReader final : public ImageReader {
+ public:
+  explicit TiffReader(std::unique_ptr<ByteSource> source);
+  ~TiffReader() override;
+
+  [[nodiscard]] ImageFormat Format() const override { return ImageFormat::Tiff; }
+
+ protected:
+  [[nodiscard]] ReaderCode ParseHeader(ImageInfo& info) override;
+  [[nodiscard]] ReaderCode BeginRows() override;
+  [[nodiscard]] ReaderCode DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) override;
+  void EndRows() override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace vq
