@@ -119,6 +119,20 @@ TiffReader::~TiffReader() = default;
 
 ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
   SilenceGlobalHandlers();
+  // The main directory as plain tags first: it names the missing or unusable field that
+  // libtiff would only refuse the file for.
+  const bool structured = exif_.ReadTiffStream(
+      [this](std::uint64_t offset, std::span<std::uint8_t> dest) { return Source().ReadExact(offset, dest); },
+      Source().Size());
+  if (structured) {
+    if (!exif_.Has(ExifDirectory::Main, TIFFTAG_IMAGEWIDTH) || !exif_.Has(ExifDirectory::Main, TIFFTAG_IMAGELENGTH)) {
+      return ReaderCode::MissingTiffInformation;
+    }
+    if (const auto unit = exif_.Number(ExifDirectory::Main, TIFFTAG_RESOLUTIONUNIT);
+        unit && (*unit < RESUNIT_NONE || *unit > RESUNIT_CENTIMETER)) {
+      return ReaderCode::UnsupportedResolutionUnit;
+    }
+  }
   State& s = *state_;
   s.stream.source = &Source();
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
@@ -239,9 +253,6 @@ ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
     const int n = (s.samplesPerPixel - extraCount) > 1 && curve1 && curve2 ? 3 : 1;
     for (int c = 0; c < n; ++c) transferCurve_.insert(transferCurve_.end(), curves[c], curves[c] + entries);
   }
-  (void)exif_.ReadTiffStream(
-      [this](std::uint64_t offset, std::span<std::uint8_t> dest) { return Source().ReadExact(offset, dest); },
-      Source().Size());
   if (s.stream.failed) return ReaderCode::GeneralDataError;
   return ReaderCode::Ok;
 }
