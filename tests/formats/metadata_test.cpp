@@ -143,11 +143,12 @@ TEST_CASE("the container holds at most 150 entries; tags are added, replaced and
 TEST_CASE("tag values print as plain decimals") {
   auto bytesOf = [](auto... values) {
     std::vector<std::uint8_t> out;
-    for (auto v : {values...}) {
-      std::uint8_t b[sizeof v];
-      std::memcpy(b, &v, sizeof v);
-      out.insert(out.end(), b, b + sizeof v);
-    }
+    auto append = [&out](auto v) {
+      const std::size_t at = out.size();
+      out.resize(at + sizeof v);
+      std::memcpy(out.data() + at, &v, sizeof v);
+    };
+    (append(values), ...);
     return out;
   };
   struct Case {
