@@ -1,10 +1,13 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cstring>
 
+#include "formats/exif_field_table.h"
 #include "formats/exif_metadata.h"
 #include "formats/icc_profile.h"
 #include "formats/image_resources.h"
+#include "formats/scanner_note.h"
 #include "formats/tiff_field.h"
 
 namespace vq {
@@ -237,6 +240,67 @@ TEST_CASE("image resources and IPTC datasets are found by id and kept within the
   CHECK((*caption)[7] == 'c');
   CHECK_FALSE(FindIptcDataset(stream, 2, 25));  // its length runs past the end
   CHECK_FALSE(FindIptcDataset(stream, 1, 90));
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("the field table comes fresh in display order and fills from the tag directories") {
+  auto table = GetExifFieldTable();
+  REQUIRE(table.size() == kExifFieldCount);
+  CHECK(table[13].tag == 306);
+  CHECK(table[14].tag == 269);  // "Document name" follows "File change date + time"
+  CHECK(table[16].subTag == 33434);
+  CHECK(table[16].background == 0xE0FFE0);
+  CHECK(table[59].tag == kGpsPointerTag);
+  CHECK(table[59].subTag == 0);
+  CHECK(table[86].tag == kPrintImPointerTag);
+  CHECK(table[87].valueType == 2);
+
+  ExifMetadata exif;
+  const std::uint16_t width = 640;
+  std::uint8_t bytes[2];
+  std::memcpy(bytes, &width, 2);
+  REQUIRE(exif.AddExifTag(ExifDirectory::Main, 256, TiffFieldType::Short, 1, bytes));
+  REQUIRE(exif.AddExifTag(ExifDirectory::Exif, 33434, TiffFieldType::Short, 1, bytes));
+  REQUIRE(exif.AddExifTag(ExifDirectory::Main, 33434, TiffFieldType::Long, 0, {}));  // same number, other directory
+  FillExifFields(exif, table);
+  CHECK(table[0].shown);
+  CHECK(table[0].valueLength == 2);
+  CHECK(table[0].valueType == 3);
+  CHECK(table[16].shown);
+  CHECK(std::count_if(table.begin(), table.end(), [](const ExifFieldEntry& e) { return e.shown; }) == 2);
+  for (std::size_t gps = 59; gps < 86; ++gps) CHECK_FALSE(table[gps].shown);
+  CHECK_FALSE(GetExifFieldTable()[0].shown);  // a fresh copy again
+}
+
+TEST_CASE("the scanner note gives its codes from the maker note or the main directory") {
+  ExifMetadata none;
+  CHECK_FALSE(ReadScannerNote(none).present);
+  CHECK(ReadScannerNote(none).model == 0);
+
+  // A TIFF block whose EXIF maker note is "KQT1" and a directory of the two codes.
+  BlockWriter w(false);
+  w.U16(1);
+  w.Entry(kExifPointerTag, TiffFieldType::Long, 1, 26);
+  w.U32(0);
+  REQUIRE(w.Size() == 26);
+  w.U16(1);
+  w.Entry(kMakerNoteTag, TiffFieldType::Undefined, 34, 44);
+  w.U32(0);
+  REQUIRE(w.Size() == 44);
+  w.Bytes({'K', 'Q', 'T', '1'});
+  w.U16(2);
+  w.Entry(kScannerDeviceKindTag, TiffFieldType::Long, 1, 7);
+  w.Entry(kScannerModelTag, TiffFieldType::Short, 1, 12);
+  w.U32(0);
+  ExifMetadata exif;
+  REQUIRE(exif.ReadTiffBlock(w.Data()));
+  const ScannerNote note = ReadScannerNote(exif);
+  CHECK(note.present);
+  CHECK(note.deviceKind == 7);
+  CHECK(note.model == 12);
 }
 
 }  // namespace vq
