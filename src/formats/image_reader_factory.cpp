@@ -2,6 +2,7 @@
 
 #include "formats/image_file_types.h"
 #include "formats/jpeg_reader.h"
+#include "formats/photo_cd_reader.h"
 #include "formats/psd_reader.h"
 #include "formats/tiff_reader.h"
 
@@ -13,7 +14,7 @@ std::unique_ptr<ImageReader> MakeReader(std::unique_ptr<ByteSource> source, Imag
     case ImageFormat::Tiff: return std::make_unique<TiffReader>(std::move(source));
     case ImageFormat::Jpeg: return std::make_unique<JpegReader>(std::move(source));
     case ImageFormat::Psd: return std::make_unique<PsdReader>(std::move(source));
-    case ImageFormat::PhotoCd:
+    case ImageFormat::PhotoCd: return std::make_unique<PhotoCdReader>(std::move(source));
     case ImageFormat::CameraRaw: break;
   }
   return nullptr;
@@ -42,7 +43,7 @@ OpenedReader OpenImageFile(const std::filesystem::path& path) {
   OpenedReader opened;
   const std::string name = path.filename().string();
   const auto format = FormatOfExtension(FileExtension(name));
-  if (!format || *format == ImageFormat::PhotoCd) {
+  if (!format) {
     opened.failure = OpenFailure::UnknownExtension;
     return opened;
   }

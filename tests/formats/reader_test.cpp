@@ -368,3 +368,48 @@ TEST_CASE("thumbnails are drawn top-down in 32-bit BGRA at any size") {
 }
 
 }  // namespace vq
+
+namespace vq {
+
+TEST_CASE("Photo CD base images: luma rows in pairs, chroma shared by 2 x 2 blocks") {
+  constexpr std::uint32_t kWidth = 768, kHeight = 512;
+  constexpr std::size_t kBase = 0x30000;
+  std::vector<std::uint8_t> file(kBase + kWidth * kHeight * 3 / 2, 0xFF);
+  std::memcpy(file.data() + 0x800, "PCD_IPI", 7);
+  for (std::uint32_t pair = 0; pair < kHeight / 2; ++pair) {
+    std::uint8_t* p = file.data() + kBase + pair * kWidth * 3;
+    for (std::uint32_t x = 0; x < kWidth; ++x) {
+      p[x] = static_cast<std::uint8_t>(x % 150);            // even row
+      p[kWidth + x] = static_cast<std::uint8_t>(pair % 150);  // odd row
+    }
+    std::memset(p + 2 * kWidth, 156, kWidth / 2);        // neutral chroma
+    std::memset(p + 2 * kWidth + kWidth / 2, 137, kWidth / 2);
+  }
+  // One block of strong blue-difference chroma: pixels (10..11, 20..21).
+  file[kBase + 10 * kWidth * 3 + 2 * kWidth + 5] = 200;
+
+  auto reader = OpenImageMemory(file, ImageFormat::PhotoCd);
+  const Decoded d = DecodeAll(*reader, 8);
+  REQUIRE(d.code == ReaderCode::Ok);
+  CHECK(d.info.width == kWidth);
+  CHECK(d.info.height == kHeight);
+  CHECK(d.info.planes == 3);
+  auto grey = [](int y) { return std::min(255, static_cast<int>(1.3584 * y + 0.5)); };
+  for (int p = 0; p < 3; ++p) {
+    CHECK(d.At(100, 40, p) == grey(100));  // even row: luma by column
+    CHECK(d.At(100, 41, p) == grey(20));   // odd row: luma by pair
+  }
+  for (std::uint32_t y : {20u, 21u}) {
+    for (std::uint32_t x : {10u, 11u}) {
+      CHECK(d.At(x, y, 2) > d.At(x, y, 0));  // more blue than red
+    }
+    CHECK(d.At(12, y, 2) == d.At(12, y, 0));
+  }
+  // Too short for its base image.
+  file.resize(kBase + 1000);
+  auto cut = OpenImageMemory(file, ImageFormat::PhotoCd);
+  ImageInfo info;
+  CHECK(cut->ReadInfo(info) == ReaderCode::GeneralDataError);
+}
+
+}  // namespace vq
