@@ -75,6 +75,23 @@ ToneTablePtr ImageReader::GetToneTable(int plane) const {
   return plane >= 0 && plane < kMaxPlanes ? tables_[plane] : nullptr;
 }
 
+void ImageReader::SetToneGamma(double exponent) {
+  if (!(exponent > 0.0) || exponent == 1.0) {
+    for (auto& table : tables_) table = sourceBits_ > 8 ? IdentityToneTable16() : nullptr;
+    return;
+  }
+  auto table = std::make_shared<ToneTable>();
+  const bool deep = sourceBits_ > 8;
+  const double max = deep ? 65535.0 : 255.0;
+  table->valueBits = deep ? 16 : 8;
+  table->entries.resize(deep ? 65536 : 256);
+  for (std::size_t i = 0; i < table->entries.size(); ++i) {
+    table->entries[i] = static_cast<std::uint16_t>(max * std::pow(static_cast<double>(i) / max, exponent) + 0.5);
+  }
+  const ToneTablePtr shared = std::move(table);
+  for (auto& plane : tables_) plane = shared;
+}
+
 ReaderCode ImageReader::StartLineReading() {
   ImageInfo info;
   if (const ReaderCode code = ReadInfo(info); Failed(code)) return code;

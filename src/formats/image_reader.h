@@ -55,6 +55,9 @@ class ImageReader {
   // (call after ReadInfo). Sources deeper than 8 bits start with 16-bit identity tables.
   [[nodiscard]] bool SetToneTable(int plane, ToneTablePtr table);
   [[nodiscard]] ToneTablePtr GetToneTable(int plane) const;
+  // Replaces every plane's table by the power curve value^exponent over the sample range;
+  // 1 (or anything not positive) restores the defaults. Call after ReadInfo.
+  void SetToneGamma(double exponent);
 
   [[nodiscard]] ReaderCode StartLineReading();
   // One plane of `line` (1-based) from column `firstPixel`; `count` is the number of samples

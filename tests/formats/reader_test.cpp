@@ -174,6 +174,12 @@ TEST_CASE("tone tables map samples as they are delivered; deep sources start wit
   CHECK_FALSE(reader8->SetToneTable(0, wrongSize));
   const Decoded d8 = DecodeAll(*reader8, 8);
   CHECK(d8.At(5, 3, 0) == 255 - PatternSample(5, 3, 0, 8));
+  reader8->SetToneGamma(2.0);
+  const Decoded squared = DecodeAll(*reader8, 8);
+  const double v = PatternSample(5, 3, 0, 8) / 255.0;
+  CHECK(squared.At(5, 3, 0) == static_cast<int>(255 * v * v + 0.5));
+  reader8->SetToneGamma(1.0);
+  CHECK(reader8->GetToneTable(0) == nullptr);
 
   auto reader16 = OpenImageFile(path16).reader;
   REQUIRE(reader16->ReadInfo(info) == ReaderCode::Ok);
