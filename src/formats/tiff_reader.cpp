@@ -106,7 +106,6 @@ struct TiffReader::State {
   // bandRows rows of the packed row bytes.
   std::vector<std::vector<std::uint8_t>> band;
   std::int64_t bandIndex = -1;
-  std::vector<std::uint8_t> scanline;
   std::uint64_t rowBytes = 0;  // packed bytes of one stored row of one plane group
 
   [[nodiscard]] std::uint32_t Max() const { return (1u << bits) - 1; }
@@ -294,22 +293,20 @@ ReaderCode TiffReader::BeginRows() {
   } else {
     const tmsize_t size = TIFFScanlineSize(tif);
     if (size <= 0) return ReaderCode::GeneralDataError;
-    s.scanline.resize(static_cast<std::size_t>(size));
+    for (auto& plane : s.band) plane.resize(static_cast<std::size_t>(size));
   }
   return ReaderCode::Ok;
 }
 
 void TiffReader::EndRows() {
   state_->band.clear();
-  state_->scanline.clear();
   state_->bandIndex = -1;
 }
 
 ReaderCode TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
   State& s = *state_;
   TIFF* tif = s.tiff.get();
-  const int groups = s.separate ? s.samplesPerPixel : 1;
-  const std::uint8_t* rows[kMaxPlanes + 4] = {};
+  const std::uint8_t* rows[kMaxPlanes] = {};
   const int usedGroups = s.separate ? s.colourPlanes : 1;
 
   if (s.useBands) {
@@ -349,14 +346,14 @@ ReaderCode TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pla
     for (int g = 0; g < usedGroups; ++g) rows[g] = s.band[static_cast<std::size_t>(g)].data() + offset;
   } else {
     // One strip larger than any band: decode scanline by scanline (sequential reads are
-    // cheap; libtiff restarts a strip when asked for an earlier row).
-    if (usedGroups > 1) return ReaderCode::NotEnoughMemory;
-    if (TIFFReadScanline(tif, s.scanline.data(), row, 0) < 0 || s.stream.failed) {
-      return ReaderCode::GeneralDataError;
+    // cheap; libtiff restarts a strip when asked for an earlier row or another plane).
+    for (int g = 0; g < usedGroups; ++g) {
+      auto& buffer = s.band[static_cast<std::size_t>(g)];
+      if (TIFFReadScanline(tif, buffer.data(), row, static_cast<std::uint16_t>(g)) < 0 || s.stream.failed) {
+        return ReaderCode::GeneralDataError;
+      }
+      rows[g] = buffer.data();
     }
-    rows[0] = s.scanline.data();
-  }
-  (void)groups;
 
   const std::uint32_t max = s.Max();
   const bool deep = s.bits > 8 && !s.palette;
