@@ -354,6 +354,7 @@ ReaderCode TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pla
       }
       rows[g] = buffer.data();
     }
+  }
 
   const std::uint32_t max = s.Max();
   const bool deep = s.bits > 8 && !s.palette;
