@@ -127,6 +127,8 @@ ReaderCode ImageReader::ReadLine(std::uint32_t line, std::uint32_t firstPixel, i
   if (!reading_) {
     if (const ReaderCode code = StartLineReading(); Failed(code)) return code;
   }
+  // Callers that read colour planes ask grey images for them too: they all get the grey.
+  if (info_.planes == 1 && plane >= 0 && plane < 3) plane = 0;
   if (line < 1 || line > info_.height || firstPixel >= info_.width || plane < 0 ||
       plane >= info_.planes || dest == nullptr) {
     count = 0;

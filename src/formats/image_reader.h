@@ -118,8 +118,9 @@ class ImageReader {
 // 16-bit identity table shared by all readers (immutable).
 [[nodiscard]] ToneTablePtr IdentityToneTable16();
 
-// Guard for sizes read from files: the bytes of planes x width x height samples of
-// `bytesPerSample`, or nothing when that exceeds what any reader would allocate.
+// Guard for sizes read from files: false for an empty image, more than four planes, or
+// dimensions beyond what any reader would allocate for (about a million pixels a side,
+// two thousand million pixels in all).
 [[nodiscard]] bool ImageSizeIsSane(std::uint64_t width, std::uint64_t height, std::uint64_t planes);
 
 }  // namespace vq

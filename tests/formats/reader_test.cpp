@@ -174,6 +174,10 @@ TEST_CASE("tone tables map samples as they are delivered; deep sources start wit
   CHECK_FALSE(reader8->SetToneTable(0, wrongSize));
   const Decoded d8 = DecodeAll(*reader8, 8);
   CHECK(d8.At(5, 3, 0) == 255 - PatternSample(5, 3, 0, 8));
+  std::uint8_t sample = 0;
+  std::uint32_t one = 1;
+  REQUIRE(reader8->ReadLine(4, 5, 2, &sample, one) == ReaderCode::Ok);  // plane 2 of a grey image
+  CHECK(sample == d8.At(5, 3, 0));
   reader8->SetToneGamma(2.0);
   const Decoded squared = DecodeAll(*reader8, 8);
   const double v = PatternSample(5, 3, 0, 8) / 255.0;
