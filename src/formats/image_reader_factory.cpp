@@ -1,5 +1,7 @@
 #include "formats/image_reader_factory.h"
 
+#include <type_traits>
+
 #include "formats/image_file_types.h"
 #include "formats/jpeg_reader.h"
 #include "formats/photo_cd_reader.h"
@@ -37,12 +39,23 @@ std::optional<ImageFormat> FormatOfExtension(std::string_view extension) {
   return std::nullopt;
 }
 
+// The extension in plain characters: names in any script convert without failing, and
+// every extension the readers know is plain.
+std::string AsciiExtension(const std::filesystem::path& path) {
+  std::string extension;
+  const std::filesystem::path ending = path.extension();
+  for (const auto c : ending.native()) {
+    const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<std::remove_cv_t<decltype(c)>>>(c));
+    extension += code > 0 && code < 128 ? static_cast<char>(code) : '?';
+  }
+  return extension;
+}
+
 }  // namespace
 
 OpenedReader OpenImageFile(const std::filesystem::path& path) {
   OpenedReader opened;
-  const std::string name = path.filename().string();
-  const auto format = FormatOfExtension(FileExtension(name));
+  const auto format = FormatOfExtension(AsciiExtension(path));
   if (!format) {
     opened.failure = OpenFailure::UnknownExtension;
     return opened;

@@ -310,8 +310,10 @@ TEST_CASE("PSD files, also as .IRI with trailing bytes, decode raw and run-lengt
 
 TEST_CASE("the factory chooses by extension and refuses camera raw files") {
   test::ScratchFolder folder;
-  const auto tif = folder.File("x.TIF");
-  test::WriteTiff(tif, {});
+  // A name beyond any one code page.
+  const auto tif = folder.File("x.tif").parent_path() / std::filesystem::path(u8"\u00e9t\u00e9 \u65e5.TIF");
+  test::WriteTiff(folder.File("x.tif"), {});
+  std::filesystem::rename(folder.File("x.tif"), tif);
   auto opened = OpenImageFile(tif);
   REQUIRE(opened.reader);
   CHECK(opened.reader->Format() == ImageFormat::Tiff);
