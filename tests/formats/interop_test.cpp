@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "formats/image_reader_factory.h"
+#include "formats/image_resources.h"
 
 namespace vq {
 namespace {
@@ -108,6 +109,34 @@ TEST_CASE("files made by another program decode as that program decodes them") {
     CHECK(worst <= tolerance);
     CHECK(total / (static_cast<double>(info.width) * info.height * info.planes) <= (lossy ? 257.0 : 129.0));
   }
+}
+
+TEST_CASE("metadata written by another program reads back") {
+  const std::filesystem::path folder = SampleFolder();
+  int found = 0;
+  for (const char* name : {"exif-tagged.jpg", "exif-tagged.tif"}) {
+    const std::filesystem::path file = folder / name;
+    if (folder.empty() || !std::filesystem::exists(file)) continue;
+    ++found;
+    CAPTURE(std::string(name));
+    auto opened = OpenImageFile(file);
+    REQUIRE(opened.reader);
+    ImageInfo info;
+    REQUIRE(opened.reader->ReadInfo(info) == ReaderCode::Ok);
+    const ExifMetadata& exif = opened.reader->Exif();
+    CHECK(exif.Number(ExifDirectory::Main, kOrientationTag) == 6);
+    CHECK(exif.Text(ExifDirectory::Main, 315) == "A. Person");
+    CHECK(exif.Text(ExifDirectory::Exif, 33434, {.asFraction = true}) == "1/250");
+    CHECK(exif.Text(ExifDirectory::Exif, 33437) == "2.8");
+    CHECK(exif.Text(ExifDirectory::Gps, 1) == "N");
+    CHECK(exif.Number(ExifDirectory::Gps, 2, 0) == 48);
+    CHECK(exif.Number(ExifDirectory::Gps, 2, 1) == 30);
+    const auto iptc = opened.reader->IptcBlock();
+    const auto caption = FindIptcDataset(iptc, 2, 120);
+    REQUIRE(caption);
+    CHECK(std::string(caption->begin() + 5, caption->end()) == "A caption");
+  }
+  if (found == 0) MESSAGE("no files tagged by another program (exiftool missing?): skipped");
 }
 
 }  // namespace vq

@@ -34,4 +34,27 @@ sample cmyk.jpg -colorspace cmyk -quality 95
 sample rle.psd
 sample raw.psd -compress none
 sample grey16.psd -colorspace gray -depth 16
+# Layouts rewritten by libtiff's own copier (predictors, planes, tiles), same pixels.
+if command -v tiffcp >/dev/null 2>&1; then
+  tiffcp -c lzw:2 -t -w 32 -l 16 strips-lzw.tif tiffcp-tiles-predictor.tif
+  tiffcp -p separate -c zip:2 -r 3 strips-lzw.tif tiffcp-planar-predictor.tif
+  cp strips-lzw.tif.pam tiffcp-tiles-predictor.tif.pam
+  cp strips-lzw.tif.pam tiffcp-planar-predictor.tif.pam
+fi
+# The JPEG library's own decoder as the reference.
+if command -v djpeg >/dev/null 2>&1; then
+  cp progressive.jpg djpeg-progressive.jpg
+  djpeg -pnm djpeg-progressive.jpg | convert - -depth 16 djpeg-progressive.jpg.pam
+fi
+# Metadata written by a metadata tool; the test knows the values.
+if command -v exiftool >/dev/null 2>&1; then
+  for file in base.jpg strips-lzw.tif; do
+    tagged="exif-tagged.${file##*.}"
+    cp "$file" "$tagged"
+    cp "$file.pam" "$tagged.pam"
+    exiftool -q -overwrite_original -n -Orientation=6 -ExposureTime=0.004 -FNumber=2.8 \
+      -Artist="A. Person" -GPSLatitudeRef=N -GPSLatitude=48.5 -IPTC:Caption-Abstract="A caption" \
+      "$tagged"
+  done
+fi
 echo "made $(ls ./*.pam | wc -l) samples"
