@@ -162,57 +162,74 @@ void ImageReader::DeliverSamples(std::span<const std::uint16_t> samples, int pla
   }
 }
 
+bool ImageReader::OpenThumbnailRows(std::uint32_t, std::uint32_t, ThumbnailRows& rows) {
+  if (Failed(StartLineReading())) return false;
+  rows.width = info_.width;
+  rows.height = info_.height;
+  rows.read = [this](std::uint32_t row, std::span<std::uint8_t> planes) {
+    for (int p = 0; p < info_.planes; ++p) {
+      std::uint32_t count = info_.width;
+      if (Failed(ReadLine(row + 1, 0, p, planes.data() + std::size_t{info_.width} * static_cast<unsigned>(p), count))) {
+        return false;
+      }
+    }
+    return true;
+  };
+  return true;
+}
+
 bool ImageReader::DrawThumbnail(std::uint8_t* pixels, int width, int height, int rowStride) {
   ImageInfo info;
   if (pixels == nullptr || width <= 0 || height <= 0 || rowStride < width * 4) return false;
-  if (Failed(ReadInfo(info)) || Failed(StartLineReading())) return false;
+  if (Failed(ReadInfo(info))) return false;
   const int savedBits = deliveredBits_;
   deliveredBits_ = 8;
-  const std::uint32_t w = info.width;
-  std::vector<std::uint8_t> line(std::size_t{w} * info.planes);
-  std::vector<std::uint32_t> sums(std::size_t{static_cast<unsigned>(width)} * info.planes);
-  std::vector<std::uint32_t> counts(static_cast<std::size_t>(width));
-  bool ok = true;
-  for (int y = 0; y < height && ok; ++y) {
-    const std::uint64_t first = std::uint64_t{static_cast<unsigned>(y)} * info.height / static_cast<unsigned>(height);
-    std::uint64_t last = std::uint64_t{static_cast<unsigned>(y) + 1} * info.height / static_cast<unsigned>(height);
-    last = std::max(last, first + 1);
+  ThumbnailRows rows;
+  bool ok = OpenThumbnailRows(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), rows) &&
+            rows.width > 0 && rows.height > 0;
+  const std::size_t planes = info.planes;
+  const std::uint64_t w = rows.width, h = rows.height;
+  const auto outW = static_cast<std::uint64_t>(width), outH = static_cast<std::uint64_t>(height);
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(w) * planes);
+  std::vector<std::uint32_t> sums(static_cast<std::size_t>(outW) * planes);
+  std::vector<std::uint32_t> counts(static_cast<std::size_t>(outW));
+  std::uint64_t nextRow = 0;
+  // Each output pixel averages the source pixels of its box; an enlarged image repeats them.
+  for (std::uint64_t y = 0; y < outH && ok; ++y) {
+    const std::uint64_t first = y * h / outH;
+    const std::uint64_t last = std::max((y + 1) * h / outH, first + 1);
     std::fill(sums.begin(), sums.end(), 0u);
     std::fill(counts.begin(), counts.end(), 0u);
     for (std::uint64_t sy = first; sy < last && ok; ++sy) {
-      for (int p = 0; p < info.planes && ok; ++p) {
-        std::uint32_t n = w;
-        ok = ReadLine(static_cast<std::uint32_t>(sy + 1), 0, p, line.data() + std::size_t{w} * p, n) ==
-             ReaderCode::Ok;
+      if (sy != nextRow - 1 || nextRow == 0) {
+        ok = rows.read(static_cast<std::uint32_t>(sy), line);
+        nextRow = sy + 1;
       }
-      for (int x = 0; x < width && ok; ++x) {
-        const std::uint64_t fx = std::uint64_t{static_cast<unsigned>(x)} * w / static_cast<unsigned>(width);
-        std::uint64_t lx = std::uint64_t{static_cast<unsigned>(x) + 1} * w / static_cast<unsigned>(width);
-        lx = std::max(lx, fx + 1);
+      for (std::uint64_t x = 0; x < outW && ok; ++x) {
+        const std::uint64_t fx = x * w / outW;
+        const std::uint64_t lx = std::max((x + 1) * w / outW, fx + 1);
         for (std::uint64_t sx = fx; sx < lx; ++sx) {
-          for (int p = 0; p < info.planes; ++p) {
-            sums[std::size_t{static_cast<unsigned>(x)} * info.planes + p] += line[std::size_t{w} * p + sx];
-          }
-          ++counts[static_cast<std::size_t>(x)];
+          for (std::size_t p = 0; p < planes; ++p) sums[x * planes + p] += line[w * p + sx];
+          ++counts[x];
         }
       }
     }
-    std::uint8_t* out = pixels + std::size_t{static_cast<unsigned>(y)} * static_cast<unsigned>(rowStride);
-    for (int x = 0; x < width && ok; ++x) {
-      const std::uint32_t n = counts[static_cast<std::size_t>(x)];
-      const std::uint32_t* s = &sums[std::size_t{static_cast<unsigned>(x)} * info.planes];
+    std::uint8_t* out = pixels + y * static_cast<std::uint64_t>(rowStride);
+    for (std::uint64_t x = 0; x < outW && ok; ++x) {
+      const std::uint32_t n = counts[x];
+      auto mean = [&](std::size_t p) { return (sums[x * planes + p] + n / 2) / n; };
       std::uint32_t r, g, b;
-      if (info.planes == 1) {
-        r = g = b = (s[0] + n / 2) / n;
+      if (planes == 1) {
+        r = g = b = mean(0);
       } else if (info.model == PixelModel::Cmyk) {
-        const std::uint32_t k = 255 - (s[3] + n / 2) / n;
-        r = (255 - (s[0] + n / 2) / n) * k / 255;
-        g = (255 - (s[1] + n / 2) / n) * k / 255;
-        b = (255 - (s[2] + n / 2) / n) * k / 255;
+        const std::uint32_t k = 255 - mean(3);
+        r = (255 - mean(0)) * k / 255;
+        g = (255 - mean(1)) * k / 255;
+        b = (255 - mean(2)) * k / 255;
       } else {
-        r = (s[0] + n / 2) / n;
-        g = (s[1] + n / 2) / n;
-        b = (s[2] + n / 2) / n;
+        r = mean(0);
+        g = mean(1);
+        b = mean(2);
       }
       out[4 * x + 0] = static_cast<std::uint8_t>(b);
       out[4 * x + 1] = static_cast<std::uint8_t>(g);

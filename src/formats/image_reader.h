@@ -5,6 +5,7 @@
 // so several may run on several threads at once.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -91,6 +92,18 @@ class ImageReader {
   [[nodiscard]] virtual ReaderCode DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) = 0;
   virtual void EndRows() {}
 
+  // Rows for a thumbnail: 8-bit planes of `width` samples each, top row first. The default
+  // reads the image's own lines; a reader may offer a reduced image of at least the size asked.
+  struct ThumbnailRows {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::function<bool(std::uint32_t row, std::span<std::uint8_t> planes)> read;
+  };
+  [[nodiscard]] virtual bool OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHeight,
+                                               ThumbnailRows& rows);
+  // The tone table of the plane applied to decoded samples, as lines are delivered.
+  void DeliverSamples(std::span<const std::uint16_t> samples, int plane, void* dest) const;
+
   [[nodiscard]] ByteSource& Source() { return *source_; }
   void SetSourceBits(int bits) { sourceBits_ = bits; }
 
@@ -102,7 +115,6 @@ class ImageReader {
 
  private:
   [[nodiscard]] ReaderCode EnsureRow(std::uint32_t row);
-  void DeliverSamples(std::span<const std::uint16_t> samples, int plane, void* dest) const;
 
   std::unique_ptr<ByteSource> source_;
   ImageInfo info_;

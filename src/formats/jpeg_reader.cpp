@@ -118,14 +118,19 @@ ReaderCode JpegReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pla
     }
     ++nextRow_;
   }
-  const std::size_t width = header_.width;
-  const int components = header_.components;
+  ToPlanes(interleaved_, header_.width, planar);
+  return ReaderCode::Ok;
+}
+
+void JpegReader::ToPlanes(std::span<const std::uint16_t> interleaved, std::size_t width,
+                          std::span<std::uint16_t> planar) const {
+  const auto components = static_cast<std::size_t>(header_.components);
   // Adobe's CMYK files store inverted ink.
   const bool invert = header_.colour == JpegColour::Cmyk && header_.adobeMarker;
-  for (int c = 0; c < components; ++c) {
-    std::uint16_t* out = planar.data() + width * static_cast<std::size_t>(c);
+  for (std::size_t c = 0; c < components; ++c) {
+    std::uint16_t* out = planar.data() + width * c;
     for (std::size_t x = 0; x < width; ++x) {
-      std::uint32_t v = interleaved_[x * static_cast<std::size_t>(components) + static_cast<std::size_t>(c)];
+      std::uint32_t v = interleaved[x * components + c];
       if (precision_ == 12) {
         v = (std::min<std::uint32_t>(v, 4095) * 65535 + 2047) / 4095;
         out[x] = static_cast<std::uint16_t>(invert ? 65535 - v : v);
@@ -134,7 +139,43 @@ ReaderCode JpegReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pla
       }
     }
   }
-  return ReaderCode::Ok;
+}
+
+bool JpegReader::OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHeight, ThumbnailRows& rows) {
+  int denominator = 8;
+  auto reduced = [](std::uint32_t size, int d) { return (size + static_cast<std::uint32_t>(d) - 1) / static_cast<std::uint32_t>(d); };
+  while (denominator > 1 &&
+         (reduced(header_.width, denominator) < wantWidth || reduced(header_.height, denominator) < wantHeight)) {
+    denominator /= 2;
+  }
+  if (denominator == 1) return ImageReader::OpenThumbnailRows(wantWidth, wantHeight, rows);
+  thumbnailDecoder_ = precision_ == 12 ? MakeJpegDecoder12(Source()) : MakeJpegDecoder8(Source());
+  if (!thumbnailDecoder_) return false;
+  JpegHeader header;
+  std::vector<JpegMarker> markers;
+  if (Failed(thumbnailDecoder_->ReadHeader(header, markers)) || Failed(thumbnailDecoder_->Start(denominator))) {
+    return false;
+  }
+  rows.width = thumbnailDecoder_->OutputWidth();
+  rows.height = thumbnailDecoder_->OutputHeight();
+  const std::size_t width = rows.width;
+  auto interleaved = std::make_shared<std::vector<std::uint16_t>>(width * static_cast<std::size_t>(header_.components));
+  auto planar = std::make_shared<std::vector<std::uint16_t>>(interleaved->size());
+  auto next = std::make_shared<std::uint32_t>(0);
+  rows.read = [this, width, interleaved, planar, next](std::uint32_t row, std::span<std::uint8_t> planes) {
+    while (*next <= row) {  // rows are asked in order
+      if (Failed(thumbnailDecoder_->ReadRow(*interleaved))) return false;
+      ++*next;
+    }
+    if (*next != row + 1) return false;
+    ToPlanes(*interleaved, width, *planar);
+    for (int c = 0; c < header_.components; ++c) {
+      DeliverSamples(std::span(*planar).subspan(width * static_cast<std::size_t>(c), width), c,
+                     planes.data() + width * static_cast<std::size_t>(c));
+    }
+    return true;
+  };
+  return true;
 }
 
 }  // namespace vq

@@ -22,15 +22,20 @@ class JpegReader final : public ImageReader {
   [[nodiscard]] ReaderCode BeginRows() override;
   [[nodiscard]] ReaderCode DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) override;
   void EndRows() override { decoder_.reset(); }
+  // Large images are decoded reduced by the library for small thumbnails.
+  [[nodiscard]] bool OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHeight,
+                                       ThumbnailRows& rows) override;
 
  private:
   [[nodiscard]] ReaderCode Restart();
+  void ToPlanes(std::span<const std::uint16_t> interleaved, std::size_t width, std::span<std::uint16_t> planar) const;
 
   std::unique_ptr<JpegDecoder> decoder_;
   JpegHeader header_;
   int precision_ = 0;
   std::uint32_t nextRow_ = 0;
   std::vector<std::uint16_t> interleaved_;
+  std::unique_ptr<JpegDecoder> thumbnailDecoder_;
 };
 
 // The sample precision in the file's frame header, or 0 when none is found.

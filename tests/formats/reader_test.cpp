@@ -379,6 +379,35 @@ TEST_CASE("thumbnails are drawn top-down in 32-bit BGRA at any size") {
   CHECK(large[(6 * 16 + 14) * 4 + 2] == d.At(7, 3, 0));
 }
 
+TEST_CASE("small thumbnails of large JPEG files come from the library's reduced decoding") {
+  test::ScratchFolder folder;
+  const auto path = folder.File("big.jpg");
+  test::WriteJpeg8(path, 320, 240, 3, false);
+  auto reader = OpenImageFile(path).reader;
+  const Decoded d = DecodeAll(*reader, 8);
+  REQUIRE(d.code == ReaderCode::Ok);
+  for (int size : {40, 80, 160}) {  // reduced by 8, 4 and 2
+    CAPTURE(size);
+    const int h = size * 3 / 4;
+    std::vector<std::uint8_t> thumb(static_cast<std::size_t>(size * h * 4));
+    REQUIRE(reader->DrawThumbnail(thumb.data(), size, h, size * 4));
+    int worst = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < size; ++x) {
+        // The mean of the full image's pixels in this pixel's box, red plane.
+        const int x0 = x * 320 / size, x1 = (x + 1) * 320 / size, y0 = y * 240 / h, y1 = (y + 1) * 240 / h;
+        int sum = 0;
+        for (int sy = y0; sy < y1; ++sy) {
+          for (int sx = x0; sx < x1; ++sx) sum += d.At(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy), 0);
+        }
+        const int mean = sum / ((x1 - x0) * (y1 - y0));
+        worst = std::max(worst, std::abs(thumb[static_cast<std::size_t>((y * size + x) * 4 + 2)] - mean));
+      }
+    }
+    CHECK(worst <= 6);
+  }
+}
+
 }  // namespace vq
 
 namespace vq {
