@@ -127,6 +127,26 @@ TEST_CASE("TIFF layouts decode to the pattern they were written with") {
   }
 }
 
+TEST_CASE("TIFF files hand over their ICC profile and transfer functions") {
+  test::ScratchFolder folder;
+  const std::vector<std::uint8_t> profile(300, 7);
+  test::WriteTiff(folder.File("rgb.tif"), {.transferCurve = true}, profile);
+  test::WriteTiff(folder.File("grey.tif"), {.samples = 1, .photometric = PHOTOMETRIC_MINISBLACK, .transferCurve = true});
+  auto rgb = OpenImageFile(folder.File("rgb.tif")).reader;
+  ImageInfo info;
+  REQUIRE(rgb->ReadInfo(info) == ReaderCode::Ok);
+  CHECK(std::vector<std::uint8_t>(rgb->IccProfile().begin(), rgb->IccProfile().end()) == profile);
+  const auto curves = rgb->TransferCurve();
+  REQUIRE(curves.size() == 3 * 256);
+  CHECK(curves[1] == 65535 - 257);
+  CHECK(curves[256 + 1] == 65535 - 2 * 257);
+  CHECK(curves[512 + 10] == 65535 - 30 * 257);
+  auto grey = OpenImageFile(folder.File("grey.tif")).reader;
+  REQUIRE(grey->ReadInfo(info) == ReaderCode::Ok);
+  CHECK(grey->TransferCurve().size() == 256);
+  CHECK(grey->IccProfile().empty());
+}
+
 TEST_CASE("lines are read from any column, in any order, and clipped at the right edge") {
   test::ScratchFolder folder;
   const auto path = folder.File("a.tif");

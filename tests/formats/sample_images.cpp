@@ -71,6 +71,14 @@ void WriteTiff(const std::filesystem::path& path, const TiffLayout& l, std::span
     std::vector<std::uint16_t> kinds(static_cast<std::size_t>(l.extraSamples), EXTRASAMPLE_UNASSALPHA);
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, l.extraSamples, kinds.data());
   }
+  if (l.transferCurve) {
+    const std::size_t n = std::size_t{1} << l.bits;
+    std::vector<std::uint16_t> curves[3];
+    for (int c = 0; c < 3; ++c) {
+      for (std::size_t i = 0; i < n; ++i) curves[c].push_back(static_cast<std::uint16_t>(65535 - i * 257 * static_cast<unsigned>(c + 1)));
+    }
+    TIFFSetField(tif, TIFFTAG_TRANSFERFUNCTION, curves[0].data(), curves[1].data(), curves[2].data());
+  }
   if (!icc.empty()) TIFFSetField(tif, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(icc.size()), icc.data());
   if (l.photometric == PHOTOMETRIC_PALETTE) {
     const std::size_t n = std::size_t{1} << l.bits;

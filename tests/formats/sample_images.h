@@ -44,6 +44,7 @@ struct TiffLayout {
   bool bigEndian = false;
   std::uint32_t rowsPerStrip = 5;
   int extraSamples = 0;        // unassociated alpha samples after the colour ones
+  bool transferCurve = false;  // a transfer function per colour plane: entry i = 65535 - i * 257 * (plane + 1)
 };
 
 // Writes the pattern (PatternSample) with the layout; palette files get the map
