@@ -21,7 +21,7 @@ void SilenceGlobalHandlers() {
 }
 
 constexpr tmsize_t kMaxSingleAllocation = tmsize_t{256} << 20;
-constexpr std::uint64_t kMaxBandBytes = std::uint64_t{64} << 20;
+constexpr std::uint64_t kMaxTileBandBytes = std::uint64_t{256} << 20;
 
 struct ClientStream {
   ByteSource* source = nullptr;
@@ -85,6 +85,19 @@ std::uint32_t PackedSample(const std::uint8_t* row, std::uint64_t i, int bits) {
   return value;
 }
 
+// A libtiff handle reading through the stream, with the stream's own error flag.
+TIFF* OpenClient(ClientStream& stream) {
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (options == nullptr) return nullptr;
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxSingleAllocation);
+  TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &stream);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, &stream);
+  TIFF* tiff = TIFFClientOpenExt("image", "rm", &stream, StreamRead, StreamWrite, StreamSeek, StreamClose,
+                                 StreamSize, StreamMap, StreamUnmap, options);
+  TIFFOpenOptionsFree(options);
+  return tiff;
+}
+
 }  // namespace
 
 struct TiffReader::State {
@@ -107,12 +120,16 @@ struct TiffReader::State {
   std::vector<std::vector<std::uint8_t>> band;
   std::int64_t bandIndex = -1;
   std::uint64_t rowBytes = 0;  // packed bytes of one stored row of one plane group
+  // Planar strips read line by line: planes after the first have handles of their own, so
+  // that each plane is decoded in sequence instead of restarting its strip on every line.
+  std::vector<std::unique_ptr<ClientStream>> planeStreams;
+  std::vector<std::unique_ptr<TIFF, TiffCloser>> planeHandles;
 
   [[nodiscard]] std::uint32_t Max() const { return (1u << bits) - 1; }
 };
 
-TiffReader::TiffReader(std::unique_ptr<ByteSource> source)
-    : ImageReader(std::move(source)), state_(std::make_unique<State>()) {}
+TiffReader::TiffReader(std::unique_ptr<ByteSource> source, std::uint64_t maxBandBytes)
+    : ImageReader(std::move(source)), state_(std::make_unique<State>()), maxBandBytes_(maxBandBytes) {}
 
 TiffReader::~TiffReader() = default;
 
@@ -134,14 +151,7 @@ ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
   }
   State& s = *state_;
   s.stream.source = &Source();
-  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  if (options == nullptr) return ReaderCode::NotEnoughMemory;
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxSingleAllocation);
-  TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &s.stream);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, &s.stream);
-  s.tiff.reset(TIFFClientOpenExt("image", "rm", &s.stream, StreamRead, StreamWrite, StreamSeek, StreamClose,
-                                 StreamSize, StreamMap, StreamUnmap, options));
-  TIFFOpenOptionsFree(options);
+  s.tiff.reset(OpenClient(s.stream));
   if (!s.tiff) return ReaderCode::GeneralDataError;
   TIFF* tif = s.tiff.get();
 
@@ -280,10 +290,10 @@ ReaderCode TiffReader::BeginRows() {
     std::uint32_t rows = s.height;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
     s.bandRows = std::clamp<std::uint32_t>(rows, 1, s.height);
-    s.useBands = s.rowBytes * s.bandRows * static_cast<std::uint64_t>(groups) <= kMaxBandBytes;
+    s.useBands = s.rowBytes * s.bandRows * static_cast<std::uint64_t>(groups) <= maxBandBytes_;
   }
   const std::uint64_t bandBytes = s.rowBytes * s.bandRows;
-  if (s.useBands && bandBytes * static_cast<std::uint64_t>(groups) > kMaxBandBytes * 4) {
+  if (s.useBands && bandBytes * static_cast<std::uint64_t>(groups) > kMaxTileBandBytes) {
     return ReaderCode::NotEnoughMemory;  // tiles far larger than any real file has
   }
   s.band.assign(static_cast<std::size_t>(groups), {});
@@ -294,11 +304,19 @@ ReaderCode TiffReader::BeginRows() {
     const tmsize_t size = TIFFScanlineSize(tif);
     if (size <= 0) return ReaderCode::GeneralDataError;
     for (auto& plane : s.band) plane.resize(static_cast<std::size_t>(size));
+    for (int g = 1; s.separate && g < s.colourPlanes; ++g) {
+      s.planeStreams.push_back(std::make_unique<ClientStream>());
+      s.planeStreams.back()->source = &Source();
+      s.planeHandles.emplace_back(OpenClient(*s.planeStreams.back()));
+      if (!s.planeHandles.back()) return ReaderCode::GeneralDataError;
+    }
   }
   return ReaderCode::Ok;
 }
 
 void TiffReader::EndRows() {
+  state_->planeHandles.clear();
+  state_->planeStreams.clear();
   state_->band.clear();
   state_->bandIndex = -1;
 }
@@ -349,7 +367,9 @@ ReaderCode TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pla
     // cheap; libtiff restarts a strip when asked for an earlier row or another plane).
     for (int g = 0; g < usedGroups; ++g) {
       auto& buffer = s.band[static_cast<std::size_t>(g)];
-      if (TIFFReadScanline(tif, buffer.data(), row, static_cast<std::uint16_t>(g)) < 0 || s.stream.failed) {
+      TIFF* handle = g == 0 ? tif : s.planeHandles[static_cast<std::size_t>(g - 1)].get();
+      const ClientStream& stream = g == 0 ? s.stream : *s.planeStreams[static_cast<std::size_t>(g - 1)];
+      if (TIFFReadScanline(handle, buffer.data(), row, static_cast<std::uint16_t>(g)) < 0 || stream.failed) {
         return ReaderCode::GeneralDataError;
       }
       rows[g] = buffer.data();

@@ -10,7 +10,10 @@ namespace vq {
 
 class TiffReader final : public ImageReader {
  public:
-  explicit TiffReader(std::unique_ptr<ByteSource> source);
+  // Strips are decoded a whole strip at a time while the strips of a row take at most
+  // `maxBandBytes`, and line by line beyond that.
+  static constexpr std::uint64_t kDefaultMaxBandBytes = std::uint64_t{64} << 20;
+  explicit TiffReader(std::unique_ptr<ByteSource> source, std::uint64_t maxBandBytes = kDefaultMaxBandBytes);
   ~TiffReader() override;
 
   [[nodiscard]] ImageFormat Format() const override { return ImageFormat::Tiff; }
@@ -24,6 +27,7 @@ class TiffReader final : public ImageReader {
  private:
   struct State;
   std::unique_ptr<State> state_;
+  std::uint64_t maxBandBytes_;
 };
 
 }  // namespace vq

@@ -9,6 +9,7 @@
 #include "formats/image_reader_factory.h"
 #include "formats/image_resources.h"
 #include "formats/sample_images.h"
+#include "formats/tiff_reader.h"
 
 namespace vq {
 namespace {
@@ -145,6 +146,23 @@ TEST_CASE("TIFF files hand over their ICC profile and transfer functions") {
   REQUIRE(grey->ReadInfo(info) == ReaderCode::Ok);
   CHECK(grey->TransferCurve().size() == 256);
   CHECK(grey->IccProfile().empty());
+}
+
+TEST_CASE("strips too large for a band are read line by line, planes each in sequence") {
+  test::ScratchFolder folder;
+  for (bool separate : {false, true}) {
+    CAPTURE(separate);
+    const auto path = folder.File(separate ? "planar.tif" : "contiguous.tif");
+    test::WriteTiff(path, {.width = 50, .height = 40, .bits = 16, .separate = separate,
+                           .compression = COMPRESSION_LZW, .rowsPerStrip = 40});
+    const Decoded whole = DecodeFile(path);
+    REQUIRE(whole.code == ReaderCode::Ok);
+    TiffReader lineByLine(ByteSource::OpenFile(path), 1);
+    const Decoded lines = DecodeAll(lineByLine);
+    REQUIRE(lines.code == ReaderCode::Ok);
+    CHECK(lines.samples == whole.samples);
+    CHECK(lines.At(49, 39, 2) == PatternSample(49, 39, 2, 16));
+  }
 }
 
 TEST_CASE("lines are read from any column, in any order, and clipped at the right edge") {
