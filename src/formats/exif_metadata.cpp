@@ -259,4 +259,90 @@ std::int32_t ExifMetadata::RemoveTag(std::uint16_t tag) {
   return kTagNotFound;
 }
 
+namespace {
+
+class BlockOut {
+ public:
+  BlockOut(bool big, std::uint32_t base) : big_(big), base_(base) {}
+  void Put(std::size_t at, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+      bytes_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * (big_ ? bytes - 1 - i : i)));
+    }
+  }
+  std::size_t Grow(std::size_t n) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + n, 0);
+    return at;
+  }
+  [[nodiscard]] std::uint32_t Offset(std::size_t at) const { return base_ + static_cast<std::uint32_t>(at); }
+  [[nodiscard]] bool Big() const { return big_; }
+  std::vector<std::uint8_t> bytes_;
+
+ private:
+  bool big_;
+  std::uint32_t base_;
+};
+
+// Writes one directory at the end of the block; returns the position of its link field.
+// `pointers` gives the entries whose value is a sub-directory, filled in by the caller.
+std::size_t WriteDirectory(BlockOut& out, std::vector<const ExifEntry*> entries,
+                           std::vector<std::pair<std::uint16_t, std::size_t>>& pointerFields) {
+  std::sort(entries.begin(), entries.end(), [](const ExifEntry* a, const ExifEntry* b) { return a->tag < b->tag; });
+  const std::size_t start = out.Grow(2 + entries.size() * kDirectoryEntryBytes + 4);
+  out.Put(start, static_cast<std::uint32_t>(entries.size()), 2);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ExifEntry& e = *entries[i];
+    const std::size_t at = start + 2 + i * kDirectoryEntryBytes;
+    out.Put(at, e.tag, 2);
+    out.Put(at + 2, static_cast<std::uint32_t>(e.type), 2);
+    out.Put(at + 4, e.count, 4);
+    std::vector<std::uint8_t> value = e.data;
+    ToMachineOrder(value, e.type, out.Big());  // the same swap turns machine order into the file's
+    if (e.tag == kExifPointerTag || e.tag == kGpsPointerTag) {
+      pointerFields.emplace_back(e.tag, at + 8);
+    } else if (value.size() <= 4) {
+      std::copy(value.begin(), value.end(), out.bytes_.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    } else {
+      const std::size_t valueAt = out.Grow((value.size() + 1) & ~std::size_t{1});
+      std::copy(value.begin(), value.end(), out.bytes_.begin() + static_cast<std::ptrdiff_t>(valueAt));
+      out.Put(at + 8, out.Offset(valueAt), 4);
+    }
+  }
+  return start + 2 + entries.size() * kDirectoryEntryBytes;
+}
+
+}  // namespace
+
+SerializedTagDirectory ExifMetadata::SerializeTagDirectory(bool bigEndian, std::uint32_t baseOffset) const {
+  std::vector<const ExifEntry*> groups[3];
+  for (const ExifEntry& entry : entries_) {
+    if (entry.type == TiffFieldType::None || entry.directory == ExifDirectory::MakerNote) continue;
+    if (entry.directory == ExifDirectory::Main && (entry.tag == kExifPointerTag || entry.tag == kGpsPointerTag)) {
+      continue;  // written anew below when their directory has entries
+    }
+    groups[static_cast<int>(entry.directory)].push_back(&entry);
+  }
+  static const ExifEntry kExifPointer{ExifDirectory::Main, kExifPointerTag, TiffFieldType::Long, 1, {0, 0, 0, 0}};
+  static const ExifEntry kGpsPointer{ExifDirectory::Main, kGpsPointerTag, TiffFieldType::Long, 1, {0, 0, 0, 0}};
+  if (!groups[1].empty()) groups[0].push_back(&kExifPointer);
+  if (!groups[2].empty()) groups[0].push_back(&kGpsPointer);
+
+  BlockOut out(bigEndian, baseOffset);
+  out.Grow(8);
+  out.bytes_[0] = out.bytes_[1] = bigEndian ? 'M' : 'I';
+  out.Put(2, kTiffMagic, 2);
+  out.Put(4, out.Offset(8), 4);
+  std::vector<std::pair<std::uint16_t, std::size_t>> pointerFields;
+  SerializedTagDirectory result;
+  result.nextDirectoryLink = static_cast<std::uint32_t>(WriteDirectory(out, groups[0], pointerFields));
+  for (const auto& [tag, field] : pointerFields) {
+    const std::size_t start = out.bytes_.size();
+    std::vector<std::pair<std::uint16_t, std::size_t>> none;
+    (void)WriteDirectory(out, groups[tag == kExifPointerTag ? 1 : 2], none);
+    out.Put(field, out.Offset(start), 4);
+  }
+  result.bytes = std::move(out.bytes_);
+  return result;
+}
+
 }  // namespace vq

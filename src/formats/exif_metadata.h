@@ -31,6 +31,13 @@ struct ExifEntry {
   std::vector<std::uint8_t> data;  // count values of the type, machine byte order
 };
 
+// A tag directory written out: the block and where the main directory's link to a next
+// directory lies in it (4 zero bytes, for a writer that appends one).
+struct SerializedTagDirectory {
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t nextDirectoryLink = 0;
+};
+
 class ExifMetadata {
  public:
   // Entries of the main, EXIF and GPS directories together; the maker note has its own cap.
@@ -68,6 +75,12 @@ class ExifMetadata {
   [[nodiscard]] bool SetStringTag(std::uint16_t tag, std::string_view text);
   // Clears the entry with the tag in any directory; kTagNotFound when there is none, else 0.
   [[nodiscard]] std::int32_t RemoveTag(std::uint16_t tag);
+
+  // A TIFF-structured block ("II" or "MM", 42, first directory at 8) of the main directory
+  // and the EXIF and GPS sub-directories (with their pointers), entries sorted by tag and
+  // values after each directory at even offsets. Offsets count from `baseOffset`, the
+  // block's position where it will be stored. Maker-note entries go only as the note's bytes.
+  [[nodiscard]] SerializedTagDirectory SerializeTagDirectory(bool bigEndian, std::uint32_t baseOffset = 0) const;
 
  private:
   struct Reading;

@@ -304,3 +304,42 @@ TEST_CASE("the scanner note gives its codes from the maker note or the main dire
 }
 
 }  // namespace vq
+
+namespace vq {
+
+TEST_CASE("a written tag directory reads back alike, sorted, in either byte order") {
+  ExifMetadata source;
+  REQUIRE(source.ReadTiffBlock(SampleBlock(false)));
+  REQUIRE(source.SetStringTag(kImageDescriptionTag, "A longer caption"));
+  const std::uint16_t width = 99;
+  std::uint8_t bytes[2];
+  std::memcpy(bytes, &width, 2);
+  REQUIRE(source.AddExifTag(ExifDirectory::Main, 256, TiffFieldType::Short, 1, bytes));
+  for (bool big : {false, true}) {
+    CAPTURE(big);
+    const SerializedTagDirectory written = source.SerializeTagDirectory(big);
+    REQUIRE(written.bytes.size() > 8);
+    CHECK(written.bytes[0] == (big ? 'M' : 'I'));
+    ExifMetadata copy;
+    REQUIRE(copy.ReadTiffBlock(written.bytes));
+    for (const ExifEntry& entry : source.Entries()) {
+      if (entry.tag == kExifPointerTag || entry.tag == kGpsPointerTag) continue;
+      const ExifEntry* read = copy.Find(entry.directory, entry.tag);
+      REQUIRE(read != nullptr);
+      CHECK(read->type == entry.type);
+      CHECK(read->data == entry.data);
+    }
+    CHECK(copy.Text(ExifDirectory::Main, kImageDescriptionTag) == "A longer caption");
+    CHECK(copy.Text(ExifDirectory::Exif, 33434, {.asFraction = true}) == "1/250");
+    // Sorted: the first main entry is the image width; the link after the entries is empty.
+    const auto first = big ? written.bytes[11] | written.bytes[10] << 8 : written.bytes[10] | written.bytes[11] << 8;
+    CHECK(first == 256);
+    REQUIRE(written.nextDirectoryLink + 4 <= written.bytes.size());
+    for (int i = 0; i < 4; ++i) CHECK(written.bytes[written.nextDirectoryLink + static_cast<unsigned>(i)] == 0);
+  }
+  // Offsets count from where the block will be stored.
+  const SerializedTagDirectory placed = source.SerializeTagDirectory(false, 1000);
+  CHECK((placed.bytes[4] | placed.bytes[5] << 8) == 1008);
+}
+
+}  // namespace vq
