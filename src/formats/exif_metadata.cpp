@@ -13,6 +13,9 @@ constexpr std::size_t kDirectoryEntryBytes = 12;
 constexpr int kMaxDirectoryDepth = 2;  // main -> EXIF -> maker note
 // Larger values (strip tables of huge images, embedded previews) are left to the readers.
 constexpr std::uint64_t kMaxValueBytes = 4u << 20;
+// All values of one block together: a damaged file cannot make many entries point at
+// one large region.
+constexpr std::uint64_t kMaxTotalValueBytes = 16u << 20;
 
 // Brings the values into machine order; a rational is two 4-byte halves.
 void ToMachineOrder(std::vector<std::uint8_t>& data, TiffFieldType type, bool fileBigEndian) {
@@ -33,6 +36,7 @@ struct ExifMetadata::Reading {
   std::uint64_t size = 0;
   bool bigEndian = false;
   std::set<std::uint64_t> visited;  // directory offsets already read (loops in bad files)
+  std::uint64_t valueBytesLeft = kMaxTotalValueBytes;
 
   std::optional<std::uint32_t> Unsigned(std::uint64_t at, int bytes) const {
     std::uint8_t b[4];
@@ -104,7 +108,8 @@ void ExifMetadata::ReadDirectory(Reading& reading, std::uint64_t offset, ExifDir
     const std::size_t size = TiffFieldSize(entry.type);
     if (size == 0) continue;
     const std::uint64_t bytes = std::uint64_t{entry.count} * size;
-    if (bytes > kMaxValueBytes) continue;
+    if (bytes > kMaxValueBytes || bytes > reading.valueBytesLeft) continue;
+    reading.valueBytesLeft -= bytes;
     entry.data.resize(static_cast<std::size_t>(bytes));
     std::uint64_t valueAt = offset + 2 + at + 8;
     if (bytes <= 4) {

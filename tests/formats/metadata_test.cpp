@@ -120,6 +120,20 @@ TEST_CASE("damaged EXIF blocks keep what is sound") {
   ExifMetadata overlong;
   REQUIRE(overlong.ReadTiffBlock(w.Data()));
   CHECK(overlong.Empty());
+
+  // Many entries pointing at one 3 MB region: only a bounded total is copied.
+  BlockWriter shared(false);
+  shared.U16(20);
+  for (std::uint16_t tag = 1; tag <= 20; ++tag) shared.Entry(tag, TiffFieldType::Undefined, 3u << 20, 8);
+  shared.U32(0);
+  std::vector<std::uint8_t> big = shared.Data();
+  big.resize(big.size() + (3u << 20));
+  ExifMetadata bounded;
+  REQUIRE(bounded.ReadTiffBlock(big));
+  std::size_t total = 0;
+  for (const ExifEntry& e : bounded.Entries()) total += e.data.size();
+  CHECK(bounded.Entries().size() == 5);
+  CHECK(total <= (16u << 20));
 }
 
 TEST_CASE("the container holds at most 150 entries; tags are added, replaced and removed") {
