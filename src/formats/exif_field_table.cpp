@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "formats/image_reader_factory.h"
+
 namespace vq {
 namespace {
 
@@ -98,6 +100,14 @@ void FillExifFields(const ExifMetadata& exif, std::span<ExifFieldEntry> rows) {
     row.valueType = static_cast<std::int16_t>(entry->type);
     row.shown = true;
   }
+}
+
+bool ReadExifFields(const std::filesystem::path& path, std::span<ExifFieldEntry> rows) {
+  const OpenedReader opened = OpenImageFile(path);
+  ImageInfo info;
+  if (!opened.reader || Failed(opened.reader->ReadInfo(info))) return false;
+  FillExifFields(opened.reader->Exif(), rows);
+  return true;
 }
 
 }  // namespace vq

@@ -2,6 +2,7 @@
 // The 108 metadata fields that the light table, the print layout and the image information
 // show, in their display order, and their filling from an image's tag entries.
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -29,5 +30,8 @@ struct ExifFieldEntry {
 // Fills each row from the entries (main directory, or the sub-directory its tag points to)
 // and marks the rows found. PrintIM rows stay empty: that block is not decoded.
 void FillExifFields(const ExifMetadata& exif, std::span<ExifFieldEntry> rows);
+
+// The same from an image file through its reader; false when no reader opens it.
+[[nodiscard]] bool ReadExifFields(const std::filesystem::path& path, std::span<ExifFieldEntry> rows);
 
 }  // namespace vq

@@ -1,11 +1,13 @@
 #include <doctest/doctest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
+#include "formats/exif_field_table.h"
 #include "formats/image_reader_factory.h"
 #include "formats/image_resources.h"
 #include "formats/sample_images.h"
@@ -163,6 +165,21 @@ TEST_CASE("strips too large for a band are read line by line, planes each in seq
     CHECK(lines.samples == whole.samples);
     CHECK(lines.At(49, 39, 2) == PatternSample(49, 39, 2, 16));
   }
+}
+
+TEST_CASE("the field table fills from a file's own directory") {
+  test::ScratchFolder folder;
+  test::WriteTiff(folder.File("f.tif"), {});
+  auto rows = GetExifFieldTable();
+  REQUIRE(ReadExifFields(folder.File("f.tif"), rows));
+  auto row = [&](std::uint16_t tag) {
+    return *std::find_if(rows.begin(), rows.end(), [tag](const ExifFieldEntry& e) { return e.tag == tag; });
+  };
+  CHECK(row(256).shown);
+  CHECK(FormatTagValue(static_cast<TiffFieldType>(row(256).valueType), row(256).value, 1) == "23");
+  CHECK(FormatTagValue(static_cast<TiffFieldType>(row(282).valueType), row(282).value, 1) == "300");
+  CHECK_FALSE(row(315).shown);
+  CHECK_FALSE(ReadExifFields(folder.File("none.tif"), rows));
 }
 
 TEST_CASE("lines are read from any column, in any order, and clipped at the right edge") {
