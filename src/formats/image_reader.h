@@ -63,6 +63,7 @@ class ImageReader {
   [[nodiscard]] ReaderCode StartLineReading();
   // One plane of `line` (1-based) from column `firstPixel`; `count` is the number of samples
   // asked and is lowered to those that exist. `dest` takes 8- or 16-bit samples as set.
+  // Planes 1 and 2 of a grey image give its grey.
   [[nodiscard]] ReaderCode ReadLine(std::uint32_t line, std::uint32_t firstPixel, int plane,
                                     void* dest, std::uint32_t& count);
   // Ends line reading; the information and metadata stay.
