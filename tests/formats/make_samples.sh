@@ -31,6 +31,11 @@ sample base.jpg -quality 95
 sample progressive.jpg -quality 95 -interlace plane
 sample grey.jpg -colorspace gray -quality 95
 sample cmyk.jpg -colorspace cmyk -quality 95
+sample subsampled-420.jpg -quality 90 -sampling-factor 2x2
+sample subsampled-422.jpg -quality 90 -sampling-factor 2x1
+sample restarts.jpg -quality 90 -define jpeg:restart-interval=3
+sample grey4.tif -colorspace gray -depth 4
+sample grey2-big-endian.tif -colorspace gray -depth 2 -endian MSB
 sample rle.psd
 sample raw.psd -compress none
 sample grey16.psd -colorspace gray -depth 16
