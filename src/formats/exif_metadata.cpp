@@ -80,6 +80,7 @@ bool ExifMetadata::ReadTiffStream(const ReadAt& read, std::uint64_t size) {
     return false;
   }
   if (reading.Unsigned(2, 2) != kTiffMagic) return false;
+  sourceBigEndian_ = reading.bigEndian;
   ReadDirectory(reading, reading.Unsigned(4, 4).value_or(0), ExifDirectory::Main, 0);
   return true;
 }

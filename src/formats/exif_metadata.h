@@ -67,6 +67,8 @@ class ExifMetadata {
 
   [[nodiscard]] std::span<const ExifEntry> Entries() const { return entries_; }
   [[nodiscard]] bool Empty() const { return entries_.empty(); }
+  // The byte order of the block read last ("MM").
+  [[nodiscard]] bool SourceBigEndian() const { return sourceBigEndian_; }
 
   // Adds or replaces an entry; `data` holds count values in machine order. False when the
   // data does not match the type and count, or the container is full.
@@ -89,6 +91,7 @@ class ExifMetadata {
   [[nodiscard]] std::size_t CountOutsideMakerNote() const;
 
   std::vector<ExifEntry> entries_;
+  bool sourceBigEndian_ = false;
 };
 
 }  // namespace vq

@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstring>
 #include <mutex>
@@ -247,13 +248,14 @@ ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
   if (TIFFGetField(tif, TIFFTAG_PHOTOSHOP, &count, &data) && data) {
     resources_.assign(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + count);
   }
-  if (TIFFGetField(tif, TIFFTAG_RICHTIFFIPTC, &count, &data) && data) {
-    // Stored as 32-bit words; the bytes are the IPTC stream as written.
-    const std::size_t bytes = std::size_t{count} * (TIFFFieldWithTag(tif, TIFFTAG_RICHTIFFIPTC) &&
-                                                            TIFFFieldDataType(TIFFFieldWithTag(tif, TIFFTAG_RICHTIFFIPTC)) == TIFF_LONG
-                                                        ? 4
-                                                        : 1);
-    iptc_.assign(static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + bytes);
+  if (const ExifEntry* iptc = exif_.Find(ExifDirectory::Main, TIFFTAG_RICHTIFFIPTC)) {
+    // A byte stream, though often typed as 32-bit words: those were brought into machine
+    // order and go back to the file's order, which is the stream's.
+    iptc_ = iptc->data;
+    const bool words = iptc->type == TiffFieldType::Long || iptc->type == TiffFieldType::SLong;
+    if (words && exif_.SourceBigEndian() != (std::endian::native == std::endian::big)) {
+      for (std::size_t at = 0; at + 4 <= iptc_.size(); at += 4) std::reverse(iptc_.begin() + static_cast<std::ptrdiff_t>(at), iptc_.begin() + static_cast<std::ptrdiff_t>(at + 4));
+    }
   }
   std::uint16_t *curve0 = nullptr, *curve1 = nullptr, *curve2 = nullptr;
   if (!s.palette && TIFFGetField(tif, TIFFTAG_TRANSFERFUNCTION, &curve0, &curve1, &curve2) && curve0) {

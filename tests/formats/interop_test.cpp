@@ -114,7 +114,7 @@ TEST_CASE("files made by another program decode as that program decodes them") {
 TEST_CASE("metadata written by another program reads back") {
   const std::filesystem::path folder = SampleFolder();
   int found = 0;
-  for (const char* name : {"exif-tagged.jpg", "exif-tagged.tif"}) {
+  for (const char* name : {"exif-tagged.jpg", "exif-tagged.tif", "exif-tagged-big-endian.tif"}) {
     const std::filesystem::path file = folder / name;
     if (folder.empty() || !std::filesystem::exists(file)) continue;
     ++found;
@@ -136,6 +136,7 @@ TEST_CASE("metadata written by another program reads back") {
     REQUIRE(caption);
     CHECK(std::string(caption->begin() + 5, caption->end()) == "A caption");
   }
+  CHECK((found == 0 || found == 3));
   if (found == 0) MESSAGE("no files tagged by another program (exiftool missing?): skipped");
 }
 

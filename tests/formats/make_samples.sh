@@ -20,7 +20,7 @@ sample() {  # sample <file> <options...>: from the built-in test picture, enlarg
 sample strips-lzw.tif -compress lzw
 sample tiles-zip16.tif -depth 16 -define tiff:tile-geometry=32x32 -compress zip
 sample planar.tif -interlace plane
-sample big-endian16.tif -endian MSB -depth 16
+sample big-endian16.tif -define tiff:endian=msb -depth 16
 sample palette.tif -type Palette
 sample bilevel.tif -monochrome
 sample grey16.tif -colorspace gray -depth 16 -compress lzw
@@ -35,7 +35,7 @@ sample subsampled-420.jpg -quality 90 -sampling-factor 2x2
 sample subsampled-422.jpg -quality 90 -sampling-factor 2x1
 sample restarts.jpg -quality 90 -define jpeg:restart-interval=3
 sample grey4.tif -colorspace gray -depth 4
-sample grey2-big-endian.tif -colorspace gray -depth 2 -endian MSB
+sample grey2-big-endian.tif -colorspace gray -depth 2 -define tiff:endian=msb
 sample rle.psd
 sample raw.psd -compress none
 sample grey16.psd -colorspace gray -depth 16
@@ -53,8 +53,9 @@ if command -v djpeg >/dev/null 2>&1; then
 fi
 # Metadata written by a metadata tool; the test knows the values.
 if command -v exiftool >/dev/null 2>&1; then
-  for file in base.jpg strips-lzw.tif; do
+  for file in base.jpg strips-lzw.tif big-endian16.tif; do
     tagged="exif-tagged.${file##*.}"
+    [[ "$file" == big-endian16.tif ]] && tagged="exif-tagged-big-endian.tif"
     cp "$file" "$tagged"
     cp "$file.pam" "$tagged.pam"
     exiftool -q -overwrite_original -n -Orientation=6 -ExposureTime=0.004 -FNumber=2.8 \
