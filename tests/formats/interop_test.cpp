@@ -67,7 +67,7 @@ TEST_CASE("files made by another program decode as that program decodes them") {
     MESSAGE("no samples from another program (convert missing?): skipped");
     return;
   }
-  CHECK(files.size() >= 22);
+  CHECK(files.size() >= 30);
   for (const auto& file : files) {
     const std::string name = file.filename().string();
     CAPTURE(name);

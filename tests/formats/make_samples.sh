@@ -36,9 +36,19 @@ sample subsampled-422.jpg -quality 90 -sampling-factor 2x1
 sample restarts.jpg -quality 90 -define jpeg:restart-interval=3
 sample grey4.tif -colorspace gray -depth 4
 sample grey2-big-endian.tif -colorspace gray -depth 2 -define tiff:endian=msb
+sample fax-group4.tif -monochrome -compress group4
+sample predictor16.tif -depth 16 -compress lzw -define tiff:predictor=2 -define tiff:rows-per-strip=1
+sample cmyk16.tif -colorspace cmyk -depth 16 -compress zip
+sample packbits-rgba16.tif -depth 16 -alpha set -compress rle
+sample rgb16.psd -depth 16
 sample rle.psd
 sample raw.psd -compress none
 sample grey16.psd -colorspace gray -depth 16
+# Several pages or layers: the first page, and the flattened picture of the layers.
+convert rose: -resize 150% \( +clone -negate \) multipage.tif
+convert multipage.tif[0] -depth 16 multipage.tif.pam
+convert rose: -resize 150% \( +clone -negate -resize 50% \) layered.psd
+convert layered.psd[0] -depth 16 layered.psd.pam
 # Layouts rewritten by libtiff's own copier (predictors, planes, tiles), same pixels.
 if command -v tiffcp >/dev/null 2>&1; then
   tiffcp -c lzw:2 -t -w 32 -l 16 strips-lzw.tif tiffcp-tiles-predictor.tif
