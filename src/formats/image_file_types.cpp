@@ -33,6 +33,8 @@ bool InList(const std::array<std::string_view, N>& list, std::string_view extens
 
 }  // namespace
 
+bool SameExtension(std::string_view a, std::string_view b) { return SameText(WithoutDot(a), WithoutDot(b)); }
+
 std::string_view FileExtension(std::string_view fileName) {
   const std::size_t slash = fileName.find_last_of("/\\");
   const std::size_t dot = fileName.rfind('.');

@@ -16,6 +16,9 @@ enum class ImageFileType : std::int32_t { Tiff = 1, Jpeg = 2, CameraRawOrOther =
 [[nodiscard]] bool IsSupportedImageFile(std::string_view fileName);
 [[nodiscard]] ImageFileType GetImageFileType(std::string_view fileName);
 
+// Two extensions compared without case, with or without their dots.
+[[nodiscard]] bool SameExtension(std::string_view a, std::string_view b);
+
 // The extension of a file name with its dot ("" when there is none).
 [[nodiscard]] std::string_view FileExtension(std::string_view fileName);
 

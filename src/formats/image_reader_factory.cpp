@@ -29,13 +29,8 @@ std::optional<ImageFormat> FormatOfExtension(std::string_view extension) {
     case ImageFileType::CameraRawOrOther: break;
   }
   if (IsCameraRawExtension(extension)) return ImageFormat::CameraRaw;
-  if (IsImageReaderExtension(extension)) {
-    const std::string_view bare = extension.substr(1);
-    if (bare.size() == 3 && (bare[0] == 'p' || bare[0] == 'P') && (bare[1] == 'c' || bare[1] == 'C')) {
-      return ImageFormat::PhotoCd;
-    }
-    return ImageFormat::Psd;  // ".psd" and ".iri"
-  }
+  if (SameExtension(extension, "pcd")) return ImageFormat::PhotoCd;
+  if (SameExtension(extension, "psd") || SameExtension(extension, "iri")) return ImageFormat::Psd;
   return std::nullopt;
 }
 

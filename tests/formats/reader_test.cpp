@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "formats/exif_field_table.h"
+#include "formats/image_file_types.h"
 #include "formats/image_reader_factory.h"
 #include "formats/image_resources.h"
 #include "formats/sample_images.h"
@@ -388,6 +389,31 @@ TEST_CASE("the factory chooses by extension and refuses camera raw files") {
   const Decoded d = DecodeAll(*memory, 8);
   REQUIRE(d.code == ReaderCode::Ok);
   CHECK(d.At(22, 16, 2) == PatternSample(22, 16, 2, 8));
+}
+
+TEST_CASE("file names are sorted into readers by extension") {
+  struct Case {
+    const char* name;
+    bool supported;
+    ImageFileType type;
+    bool cameraRaw;
+  };
+  for (const Case& c : {Case{"a.tif", true, ImageFileType::Tiff, false}, Case{"b._DT", true, ImageFileType::Tiff, false},
+                        Case{"c.JPE", true, ImageFileType::Jpeg, false}, Case{"d.jpeg", true, ImageFileType::Jpeg, false},
+                        Case{"e.psd", true, ImageFileType::CameraRawOrOther, false},
+                        Case{"f.IRI", true, ImageFileType::CameraRawOrOther, false},
+                        Case{"g.pcd", true, ImageFileType::CameraRawOrOther, false},
+                        Case{"h.cs16", true, ImageFileType::CameraRawOrOther, true},
+                        Case{"i.Dng", true, ImageFileType::CameraRawOrOther, true},
+                        Case{"dir.tif\\noext", false, ImageFileType::CameraRawOrOther, false},
+                        Case{"j.hdr", true, ImageFileType::CameraRawOrOther, true},
+                        Case{"k.png", false, ImageFileType::CameraRawOrOther, false}}) {
+    CAPTURE(std::string(c.name));
+    CHECK(IsSupportedImageFile(c.name) == c.supported);
+    CHECK(GetImageFileType(c.name) == c.type);
+    CHECK(IsCameraRawExtension(FileExtension(c.name)) == c.cameraRaw);
+  }
+  CHECK(CameraRawExtensions().size() == 28);
 }
 
 TEST_CASE("readers on one file run on several threads at once") {
