@@ -62,7 +62,7 @@ bool ExifMetadata::ReadTiffBlock(std::span<const std::uint8_t> block) {
   return ReadTiffStream(
       [block](std::uint64_t offset, std::span<std::uint8_t> dest) {
         if (offset > block.size() || dest.size() > block.size() - offset) return false;
-        std::memcpy(dest.data(), block.data() + offset, dest.size());
+        if (!dest.empty()) std::memcpy(dest.data(), block.data() + offset, dest.size());
         return true;
       },
       block.size());
@@ -114,7 +114,7 @@ void ExifMetadata::ReadDirectory(Reading& reading, std::uint64_t offset, ExifDir
     entry.data.resize(static_cast<std::size_t>(bytes));
     std::uint64_t valueAt = offset + 2 + at + 8;
     if (bytes <= 4) {
-      std::memcpy(entry.data.data(), table.data() + at + 8, static_cast<std::size_t>(bytes));
+      if (bytes > 0) std::memcpy(entry.data.data(), table.data() + at + 8, static_cast<std::size_t>(bytes));
     } else {
       valueAt = field(at + 8, 4);
       if (valueAt > reading.size || bytes > reading.size - valueAt || !reading.read(valueAt, entry.data)) {

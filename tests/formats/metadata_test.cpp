@@ -121,6 +121,21 @@ TEST_CASE("damaged EXIF blocks keep what is sound") {
   REQUIRE(overlong.ReadTiffBlock(w.Data()));
   CHECK(overlong.Empty());
 
+  // An empty directory, and an entry of no values.
+  BlockWriter empty(false);
+  empty.U16(0);
+  empty.U32(0);
+  ExifMetadata none;
+  REQUIRE(none.ReadTiffBlock(empty.Data()));
+  CHECK(none.Empty());
+  BlockWriter noValues(false);
+  noValues.U16(1);
+  noValues.Entry(305, TiffFieldType::Ascii, 0, 0);
+  noValues.U32(0);
+  ExifMetadata zero;
+  REQUIRE(zero.ReadTiffBlock(noValues.Data()));
+  CHECK(zero.Text(ExifDirectory::Main, 305).empty());
+
   // Many entries pointing at one 3 MB region: only a bounded total is copied.
   BlockWriter shared(false);
   shared.U16(20);
