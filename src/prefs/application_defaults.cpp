@@ -1,6 +1,7 @@
 #include "prefs/application_defaults.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <span>
 
@@ -215,6 +216,18 @@ bool SaveApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment
   ReplaceRecord(env.store, kGreyLightnessRecordType, kGreyLightnessRecordId, &stored,
                 sizeof stored, "GrayLightness-Defaults");
   return saved;
+}
+
+std::int8_t ResetToFactoryOptions(ApplicationOptions& state, const OptionsEnvironment& env) {
+  std::int32_t id = 0;
+  if (!env.store.IsNull() && GetIndRecordId(env.store, kDefaultOptionsRecordType, 1, &id))
+    (void)DeleteRecord(env.store, kDefaultOptionsRecordType, id);
+  (void)std::remove(DefaultOptionsDocumentPath(env).c_str());
+  const std::int8_t liveMonitor = state.options.CMS_Internal_to_Monitor;
+  LoadApplicationDefaults(state, env);
+  const std::int8_t loadedMonitor = state.options.CMS_Internal_to_Monitor;
+  state.options.CMS_Internal_to_Monitor = liveMonitor;
+  return loadedMonitor;
 }
 
 }  // namespace vq

@@ -107,6 +107,11 @@ void CorrectLoadedOptions(OptionsRecord& options, const OptionsEnvironment& env)
 // document could not be written; the other parts are still attempted.
 bool SaveApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment& env);
 
+// Deletes the stored default options (the first 'DFLT' record and the document "DFLT")
+// and loads the built-in defaults, so that the next start begins from them too. The live
+// monitor mode stays until the user commits; the loaded one is returned for that choice.
+std::int8_t ResetToFactoryOptions(ApplicationOptions& state, const OptionsEnvironment& env);
+
 // The path of the options document "DFLT" in the environment's folder.
 [[nodiscard]] std::string DefaultOptionsDocumentPath(const OptionsEnvironment& env);
 
