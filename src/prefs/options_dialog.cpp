@@ -52,6 +52,14 @@ std::string CmsLabel(HWND cmsPage, int item) {
   return label;
 }
 
+// The item's rectangle in its dialog's client coordinates.
+RECT ItemRectInDialog(HWND dialog, int item) {
+  RECT r{};
+  GetWindowRect(GetDlgItem(dialog, item), &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
 class OptionsFrame final : public OptionsPageHost {
  public:
   explicit OptionsFrame(OptionsDialogContext& context)
@@ -204,13 +212,11 @@ class OptionsFrame final : public OptionsPageHost {
       GetWindowRect(page.Window(), &r);
       tallest = std::max<int>(tallest, r.bottom - r.top);
     }
-    RECT tab;
-    (void)ItemClientRect(window_, IDC_OPTIONS_TAB, &tab);
+    const RECT tab = ItemRectInDialog(window_, IDC_OPTIONS_TAB);
     const int grow = tallest + kTabExtraHeight - (tab.bottom - tab.top);
-    (void)ResizeItem(window_, IDC_OPTIONS_TAB, tab.right - tab.left, tallest + kTabExtraHeight, false, false);
+    (void)ResizeItem(window_, IDC_OPTIONS_TAB, tab.right - tab.left, tallest + kTabExtraHeight, false, true);
     for (int button : {IDOK, IDCANCEL, IDC_OPTIONS_RESET, IDC_OPTIONS_APPLY}) {
-      RECT r;
-      (void)ItemClientRect(window_, button, &r);
+      RECT r = ItemRectInDialog(window_, button);
       OffsetRect(&r, 0, grow);
       (void)MoveItemToRect(window_, button, r, false, false);
     }
@@ -236,8 +242,8 @@ class OptionsFrame final : public OptionsPageHost {
     const int index = static_cast<int>(SendDlgItemMessageA(window_, IDC_OPTIONS_TAB, TCM_GETCURSEL, 0, 0));
     if (index < 0 || index >= kOptionsPageCount) return;
     HWND page = pages_[index].Window();
-    RECT tab, r;
-    (void)ItemClientRect(window_, IDC_OPTIONS_TAB, &tab);
+    const RECT tab = ItemRectInDialog(window_, IDC_OPTIONS_TAB);
+    RECT r;
     GetWindowRect(page, &r);
     const int x = tab.left + ((tab.right - tab.left) - (r.right - r.left)) / 2;
     SetWindowPos(page, HWND_TOP, x, tab.top + kPageTopInTab, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);

@@ -17,6 +17,7 @@
 #include "ui/dialog_items.h"
 #include "ui/file_dialogs.h"
 #include "ui/module_resources.h"
+#include "ui/visual_styles.h"
 
 namespace vq {
 namespace {
@@ -285,6 +286,7 @@ INT_PTR CALLBACK OptionsPage::Proc(HWND window, UINT message, WPARAM wParam, LPA
 INT_PTR OptionsPage::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
+      EnableDialogTexture(window_);
       watchCopy_ = host_.Live();
       FillCombos();
       RemoveRows();

@@ -161,7 +161,11 @@ TEST_CASE("a value out of range is stored limited at once and its field repaired
     }
     CHECK(shown == "500000");
     CHECK(GetTickCount() - typedAt >= 1900);
-    CHECK(GetFocus() == GetDlgItem(special, IDC_SPECIAL_CACHE));
+    DWORD start = 1, end = 0;
+    SendDlgItemMessageA(special, IDC_SPECIAL_CACHE, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                        reinterpret_cast<LPARAM>(&end));
+    CHECK(start == 0);
+    CHECK(end == shown.size());  // the repaired text is selected for the next entry
     return true;
   }, IDOK);
   CHECK(sawTypedText);
