@@ -6,11 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/file_handle_platform.h"
-#if __has_include("core/app_folders.h")
 #include "core/app_folders.h"
-#define VQ_HAVE_APP_FOLDERS 1
-#endif
+#include "core/file_handle_platform.h"
 
 namespace vq::platform {
 namespace {
@@ -81,15 +78,10 @@ bool SetLength(FileHandle file, std::uint64_t length) {
 }
 
 bool ProductDataFolder(char* buffer) {
-#ifdef VQ_HAVE_APP_FOLDERS
   std::string folder;
   if (!GetProductDataFolder(folder) || folder.empty() || folder.size() > 255) return false;
   std::memcpy(buffer, folder.c_str(), folder.size() + 1);
   return true;
-#else
-  (void)buffer;
-  return false;
-#endif
 }
 
 }  // namespace vq::platform

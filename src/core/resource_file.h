@@ -5,8 +5,10 @@
 // header); the records follow, each a 64-byte name field and its data. Integers are
 // little-endian. Nothing is cached between calls: each operation reads the directory once.
 //
-// A change that fails part-way keeps every record: new bytes are written before the
-// directory that refers to them, and the directory is the only place a change takes effect.
+// A change that fails part-way keeps every record: new bytes go only where no directory
+// entry points, and a change takes effect in one write of the changed directory entries
+// (which is taken to land whole or not at all). A failure can leave unreferenced bytes
+// behind; they do no harm and move with the tail of later deletions.
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -25,7 +27,9 @@ inline constexpr int kRecordNameCapacity = 63;  // characters, without the NUL
 inline constexpr std::int32_t kFirstRecordId = 128;
 inline constexpr FourCC kStringListRecordType = MakeFourCC("STR#");
 
-// Who made the file decides what a file shorter than a directory means.
+// Who made the file decides what a file shorter than a directory means. The system's own
+// stores (preferences, device, film-profile, album and light-table stores) say Own; a file
+// the user picks, to import from, keeps the default UserChosen.
 enum class StoreKind : std::uint8_t {
   // A file that the user picked: a non-empty file shorter than a directory is not a store
   // and is refused, never overwritten. An empty file becomes an empty store.

@@ -130,6 +130,12 @@ TEST_CASE("names are cut to 63 characters and a reused slot comes first in index
   const std::string longName(70, 'q');
   f.Add("Type", 10, Pattern(4, 1), longName.c_str());
   f.Add("Type", 11, Pattern(4, 2), "second");
+  ExpectedStore both;
+  both.Entry(0, "Type", 10, 20000, 68);
+  both.Entry(1, "Type", 11, 20068, 68);
+  both.Record(std::string(63, 'q'), Pattern(4, 1));
+  both.Record("second", Pattern(4, 2));
+  CHECK(f.Contents() == both.bytes);
   char name[64];
   REQUIRE(GetRecordName(f.store, MakeFourCC("Type"), 10, name));
   CHECK(std::string(name) == std::string(63, 'q'));
@@ -562,6 +568,14 @@ TEST_CASE("store files are not shared and open in the folder of a path") {
   CHECK(second);
   CHECK(OpenExistingFile(folder.File("missing.prf").c_str()).IsNull());
   CHECK(OpenFileInFolder("", folder.Folder().c_str()).IsNull());
+
+  {
+    UniqueResourceFile owned(OpenOrCreateFile(folder.File("owned.prf").c_str()), StoreKind::Own);
+    REQUIRE(owned);
+    CHECK(AddRecord(owned.Get(), MakeFourCC("Ownd"), 1, "x", 1, ""));
+  }
+  UniqueFileHandle reopened(OpenExistingFile(folder.File("owned.prf").c_str()));
+  CHECK(reopened);  // the owner closed it
 
   const ResourceFile none{};
   CHECK(CountRecords(none, MakeFourCC("Null")) == 0);

@@ -8,7 +8,7 @@
 
 #include <commctrl.h>
 
-#include "ui/module_resources.h"
+#include "ui/resource_enumeration.h"
 
 #include <string>
 #include <vector>

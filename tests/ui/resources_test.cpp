@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "ui/module_resources.h"
+#include "ui/resource_enumeration.h"
 
 #include <set>
 #include <vector>
