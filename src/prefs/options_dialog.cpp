@@ -52,6 +52,8 @@ std::string CmsLabel(HWND cmsPage, int item) {
   return label;
 }
 
+bool SameTextIgnoringCase(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
+
 // The item's rectangle in its dialog's client coordinates.
 RECT ItemRectInDialog(HWND dialog, int item) {
   RECT r{};
@@ -268,6 +270,9 @@ class OptionsFrame final : public OptionsPageHost {
         ProposePrescan();
         session_.Accept();
         if (context_.onOptionsApplied) context_.onOptionsApplied();
+        if (!SameTextIgnoringCase(Live().Special_Album_Folder, session_.OpenCopy().Special_Album_Folder) &&
+            context_.onAlbumFolderChanged)
+          context_.onAlbumFolderChanged();
         return 1;
       case IDCANCEL:
         if (session_.Cancel() && context_.onOptionsApplied) context_.onOptionsApplied();

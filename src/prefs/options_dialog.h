@@ -40,6 +40,8 @@ struct OptionsDialogContext {
   std::function<void()> onOptionsApplied;
   // Called when the user agreed to a new prescan.
   std::function<void()> onPrescanRequested;
+  // Called on OK when the albums folder changed, so that the light table reloads its albums.
+  std::function<void()> onAlbumFolderChanged;
 };
 
 enum class OptionsDialogResult : int { Busy = -2, Failed = -1, Cancelled = 0, Accepted = 1 };

@@ -470,8 +470,36 @@ void OptionsPage::Refresh() {
   --refreshing_;
 }
 
+// Items of options that belong to the whole application, greyed while a job is edited.
+constexpr int kGeneralJobLocked[] = {IDC_GENERAL_MODEL, IDC_GENERAL_UNITS, IDC_GENERAL_DENSITOMETER,
+                                     IDC_GENERAL_DEFAULT_SETTING, IDC_GENERAL_PRESET, IDC_GENERAL_GAMMA,
+                                     IDC_GENERAL_Q_FACTOR, IDC_GENERAL_REOPEN, IDC_GENERAL_OPEN_LIGHT_TABLE,
+                                     IDC_GENERAL_VIEWER, IDC_GENERAL_SOFT_MASK};
+constexpr int kAutoJobLocked[] = {IDC_AUTO_WHITE, IDC_AUTO_WHITE_SPIN, IDC_AUTO_WHITE_LEVELS,
+                                  IDC_AUTO_BLACK, IDC_AUTO_BLACK_SPIN, IDC_AUTO_BLACK_LEVELS,
+                                  IDC_AUTO_LIGHT, IDC_AUTO_LIGHT_SPIN, IDC_AUTO_SHADOW, IDC_AUTO_SHADOW_SPIN};
+constexpr int kCmsJobLocked[] = {IDC_CMS_MONITOR, IDC_CMS_EMBED};
+constexpr int kSpecialJobLocked[] = {
+    IDC_SPECIAL_HALFTONE, IDC_SPECIAL_FILTER, IDC_SPECIAL_APERTURE, IDC_SPECIAL_LAMP,
+    IDC_SPECIAL_MONOCHROME, IDC_SPECIAL_FAST_PRESCAN, IDC_SPECIAL_FAST_SCAN, IDC_SPECIAL_SUPERFINE,
+    IDC_SPECIAL_FASTVUE, IDC_SPECIAL_FIREWIRE, IDC_SPECIAL_GAMMA_SLOPE, IDC_SPECIAL_FAST_ADF,
+    IDC_SPECIAL_AUTO_ADF, IDC_SPECIAL_AF_OFF, IDC_SPECIAL_ORIENTATION, IDC_SPECIAL_ALBUMS_BROWSE,
+    IDC_SPECIAL_CACHE, IDC_SPECIAL_LAMP_OFF, IDC_SPECIAL_LAMP_OFF_MINUTES, IDC_SPECIAL_LAMP_OFF_SPIN};
+
+void OptionsPage::LockForJob() {
+  std::span<const int> items;
+  switch (index_) {
+    case OptionsPageIndex::General: items = kGeneralJobLocked; break;
+    case OptionsPageIndex::Auto: items = kAutoJobLocked; break;
+    case OptionsPageIndex::Cms: items = kCmsJobLocked; break;
+    case OptionsPageIndex::Special: items = kSpecialJobLocked; break;
+  }
+  for (int item : items) EnableItem(window_, item, false);
+}
+
 void OptionsPage::RefreshStates() {
   const OptionsRecord& o = host_.Live();
+  if (host_.Context().editingJob) return LockForJob();
   if (index_ == OptionsPageIndex::Cms) {
     EnableItem(window_, IDC_CMS_ASK_MISMATCH, o.CMS_Input_to_Internal == 2);
     EnableItem(window_, IDC_CMS_ASK_MISSING, o.CMS_Input_to_Internal == 4);

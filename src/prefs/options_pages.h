@@ -83,6 +83,8 @@ class OptionsPage {
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   // Enabling and grey entries that follow other options; never rewrites a field.
   void RefreshStates();
+  // Greys the options that belong to the whole application while a job is edited.
+  void LockForJob();
   void FillCombos();
   void RemoveRows();
   void OnCommand(int item, int code);

@@ -101,8 +101,10 @@ void ShowTab(HWND frame, int index) {
 
 bool Enabled(HWND frame, int item) { return IsWindowEnabled(GetDlgItem(frame, item)) != FALSE; }
 
-OptionsDialogResult Run(Settings& settings, std::function<bool(HWND)> step, int closeId) {
+OptionsDialogResult Run(Settings& settings, std::function<bool(HWND)> step, int closeId,
+                        const std::function<void(OptionsDialogContext&)>& adjust = {}) {
   OptionsDialogContext context;
+  if (adjust) adjust(context);
   context.state = settings.state.get();
   context.env = &settings.env;
   test::DialogDriver driver(std::move(step), closeId);
@@ -231,6 +233,35 @@ TEST_CASE("presets are matched and loaded, and the factory reset removes the sto
     CHECK_FALSE(std::filesystem::exists(document));
     return true;
   }, IDOK);
+}
+
+TEST_CASE("rows follow what the image source offers; a job locks the application options") {
+  Settings settings;
+  settings.Options().General_Large_Prescan = 9;
+  (void)Run(settings, [&](HWND frame) {
+    HWND general = General(frame);
+    CHECK(IsWindowVisible(GetDlgItem(general, IDC_GENERAL_HIRES)));
+    CHECK(SendDlgItemMessageA(general, IDC_GENERAL_HIRES, CB_GETCOUNT, 0, 0) == 4);
+    CHECK(settings.Options().General_Large_Prescan == 4);  // no more than the source offers
+    CHECK_FALSE(IsWindowVisible(GetDlgItem(general, IDC_GENERAL_VIEWER)));
+    CHECK_FALSE(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_Q_FACTOR)));
+    CHECK(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_KEEP_SETTING)));
+    return true;
+  }, IDCANCEL, [](OptionsDialogContext& context) {
+    context.device.largestPrescanFactor = 4;
+    context.editingJob = true;
+  });
+
+  (void)Run(settings, [&](HWND frame) {
+    HWND general = General(frame);
+    CHECK_FALSE(IsWindowVisible(GetDlgItem(general, IDC_GENERAL_HIRES)));
+    // The rows below a removed one move up into its place.
+    RECT hires, scratch;
+    GetWindowRect(GetDlgItem(general, IDC_GENERAL_INTERPOLATION), &hires);
+    GetWindowRect(GetDlgItem(general, IDC_GENERAL_SCRATCH_LABEL), &scratch);
+    CHECK(scratch.top - hires.top < 2 * (hires.bottom - hires.top) + 8);
+    return true;
+  }, IDCANCEL);
 }
 
 TEST_CASE("the dialog opens on the tab shown last") {
