@@ -24,6 +24,7 @@ struct OptionsDeviceOffers {
   bool lampControl = false;
   bool whiteFilter = true;
   bool scanFeatures = false;  // re-initialising, draft modes, focus and lamp options
+  double lightBase = 0, shadowBase = 0;  // the automatic pipettes' middle values
 };
 
 struct OptionsDialogContext {

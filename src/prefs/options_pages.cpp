@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/key_state.h"
+#include "prefs/middle_factor_dialog.h"
 #include "prefs/option_table.h"
 #include "prefs/options_dialog.h"
 #include "prefs/options_session.h"
@@ -477,7 +478,8 @@ constexpr int kGeneralJobLocked[] = {IDC_GENERAL_MODEL, IDC_GENERAL_UNITS, IDC_G
                                      IDC_GENERAL_VIEWER, IDC_GENERAL_SOFT_MASK};
 constexpr int kAutoJobLocked[] = {IDC_AUTO_WHITE, IDC_AUTO_WHITE_SPIN, IDC_AUTO_WHITE_LEVELS,
                                   IDC_AUTO_BLACK, IDC_AUTO_BLACK_SPIN, IDC_AUTO_BLACK_LEVELS,
-                                  IDC_AUTO_LIGHT, IDC_AUTO_LIGHT_SPIN, IDC_AUTO_SHADOW, IDC_AUTO_SHADOW_SPIN};
+                                  IDC_AUTO_LIGHT, IDC_AUTO_LIGHT_SPIN, IDC_AUTO_SHADOW, IDC_AUTO_SHADOW_SPIN,
+                                  IDC_AUTO_MIDDLEFACTOR};
 constexpr int kCmsJobLocked[] = {IDC_CMS_MONITOR, IDC_CMS_EMBED};
 constexpr int kSpecialJobLocked[] = {
     IDC_SPECIAL_HALFTONE, IDC_SPECIAL_FILTER, IDC_SPECIAL_APERTURE, IDC_SPECIAL_LAMP,
@@ -531,6 +533,13 @@ void OptionsPage::OnCommand(int item, int code) {
       RedrawItem(window_, IDC_GENERAL_FRAME_COLOUR_SAMPLE);
       host_.MatchPresetCombo();
     }
+    return;
+  }
+  if (item == IDC_AUTO_MIDDLEFACTOR && index_ == OptionsPageIndex::Auto && code == BN_CLICKED) {
+    SavePreferencesSnapshot(host_.Live());
+    const OptionsDeviceOffers& device = host_.Context().device;
+    (void)RunMiddleFactorDialog(window_, host_.Live(), device.lightBase, device.shadowBase);
+    host_.MatchPresetCombo();
     return;
   }
   const PageControl* c = Find(item);

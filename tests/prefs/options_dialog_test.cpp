@@ -16,6 +16,7 @@
 #include "core/file_handle.h"
 #include "core/resource_file.h"
 #include "core/scratch_folder.h"
+#include "prefs/middle_factor_dialog.h"
 #include "prefs/option_presets.h"
 #include "prefs/options_environment.h"
 #include "prefs/resource_ids.h"
@@ -273,6 +274,31 @@ TEST_CASE("the dialog opens on the tab shown last") {
     return true;
   }, IDCANCEL);
   CHECK(shown == 2);
+}
+
+TEST_CASE("the middle factors: limited entries, the slider, and Cancel brings back the opening values") {
+  Settings settings;
+  OptionsRecord& o = settings.Options();
+  o.Auto_MiddleFactor_Light = -3;
+  bool accepted = true;
+  {
+    test::DialogDriver driver([&](HWND dialog) {
+      SetDlgItemTextA(dialog, IDC_MIDDLE_LIGHT, "-150");
+      CHECK(o.Auto_MiddleFactor_Light == doctest::Approx(-100 - 10 * 0.5));  // over the base
+      HWND slider = GetDlgItem(dialog, IDC_MIDDLE_SHADOW_SLIDER);
+      SendMessageA(slider, TBM_SETPOS, TRUE, 40);
+      SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 40), reinterpret_cast<LPARAM>(slider));
+      CHECK(o.Auto_MiddleFactor_Shadow == doctest::Approx(40 - 10 * 1.0));
+      CHECK(ItemText(dialog, IDC_MIDDLE_SHADOW) == "40");
+      (void)test::SaveWindowShot(dialog, "middle_factor");
+      return true;
+    }, IDCANCEL);
+    accepted = RunMiddleFactorDialog(nullptr, o, 0.5, 1.0);
+    CHECK(driver.finished);
+  }
+  CHECK_FALSE(accepted);
+  CHECK(o.Auto_MiddleFactor_Light == doctest::Approx(-3));
+  CHECK(o.Auto_MiddleFactor_Shadow == doctest::Approx(0));
 }
 
 }  // namespace
