@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/key_state.h"
+#include "core/resource_file.h"
 #include "prefs/middle_factor_dialog.h"
 #include "prefs/option_table.h"
 #include "prefs/options_dialog.h"
@@ -338,9 +339,7 @@ void OptionsPage::FillCombos() {
   switch (index_) {
     case OptionsPageIndex::General: {
       if (context.cameraMode) SetDlgItemTextA(window_, IDC_GENERAL_GAMMA_LABEL, LoadText(IDS_GAMMA_DC).c_str());
-      ComboReset(window_, IDC_GENERAL_DEFAULT_SETTING);
-      (void)ComboAddString(window_, IDC_GENERAL_DEFAULT_SETTING, LoadText(IDS_DEFAULT_SETTING).c_str());
-      ComboSetSelection(window_, IDC_GENERAL_DEFAULT_SETTING, 1);
+      FillDefaultSettingCombo();
       // The stored prescan factor never exceeds what the image source offers.
       OptionsRecord& o = host_.Live();
       const int largest = std::max(1, context.device.largestPrescanFactor);
@@ -375,6 +374,21 @@ void OptionsPage::FillCombos() {
       break;
     case OptionsPageIndex::Auto: break;
   }
+}
+
+void OptionsPage::FillDefaultSettingCombo() {
+  constexpr FourCC kSettingsSetType = MakeFourCC("Set1");
+  const int item = IDC_GENERAL_DEFAULT_SETTING;
+  ComboReset(window_, item);
+  ComboSetItemData(window_, item, ComboAddString(window_, item, LoadText(IDS_DEFAULT_SETTING).c_str()), 0);
+  std::vector<RecordSummary> sets;
+  if (host_.Context().env != nullptr && ListRecords(host_.Context().env->store, kSettingsSetType, &sets)) {
+    for (const RecordSummary& set : sets)
+      ComboSetItemData(window_, item, ComboAddString(window_, item, set.name), set.id);
+  }
+  if (!ComboSelectByData(window_, item, host_.Live().Internal_defaultSettingRsrcId))
+    ComboSetSelection(window_, item, 1);
+  FitComboDropWidth(window_, item);
 }
 
 void OptionsPage::RemoveRows() {
@@ -460,6 +474,8 @@ void OptionsPage::Refresh() {
   }
   if (index_ == OptionsPageIndex::General) {
     ComboSetSelection(window_, IDC_GENERAL_HIRES, o.General_Large_Prescan);
+    if (!ComboSelectByData(window_, IDC_GENERAL_DEFAULT_SETTING, o.Internal_defaultSettingRsrcId))
+      ComboSetSelection(window_, IDC_GENERAL_DEFAULT_SETTING, 1);
     (void)SetItemTextIfChanged(window_, IDC_GENERAL_SCRATCH_PATH, o.General_Scratch_Disk);
     RedrawItem(window_, IDC_GENERAL_FRAME_COLOUR_SAMPLE);
   } else if (index_ == OptionsPageIndex::Cms) {
@@ -540,6 +556,14 @@ void OptionsPage::OnCommand(int item, int code) {
     const OptionsDeviceOffers& device = host_.Context().device;
     (void)RunMiddleFactorDialog(window_, host_.Live(), device.lightBase, device.shadowBase);
     host_.MatchPresetCombo();
+    return;
+  }
+  if (item == IDC_GENERAL_DEFAULT_SETTING && index_ == OptionsPageIndex::General) {
+    const int position = ComboGetSelection(window_, item);
+    if (code == CBN_SELCHANGE && position >= 1) {  // no undo copy for this choice
+      host_.Live().Internal_defaultSettingRsrcId = ComboGetItemData(window_, item, position - 1);
+      host_.MatchPresetCombo();
+    }
     return;
   }
   const PageControl* c = Find(item);

@@ -86,6 +86,8 @@ class OptionsPage {
   // Greys the options that belong to the whole application while a job is edited.
   void LockForJob();
   void FillCombos();
+  // The default settings: the built-in ones, then every stored settings set.
+  void FillDefaultSettingCombo();
   void RemoveRows();
   void OnCommand(int item, int code);
   void OnSpin(HWND spin, int position);
