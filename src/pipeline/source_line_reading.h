@@ -1,0 +1,137 @@
+#pragma once
+// Reading the frame's area of the current source through its image reader and bringing it to
+// the frame's output size, band by band: the crop of the frame's area, the line buffers, the
+// reader's tone tables for 8-bit output and the resampler. A run is prepared once and then
+// asked for output lines with increasing first lines until it reports the frame complete.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/short_rect.h"
+#include "pipeline/frame_settings.h"
+#include "pipeline/line_resampler.h"
+#include "pipeline/tone_context.h"
+
+namespace vq {
+
+// A table the reader applies to a channel's samples; `bits` is the width of its index.
+struct ReaderToneTable {
+  int bits = 8;
+  std::vector<std::uint16_t> entries;
+};
+
+// The image reader as the line reading sees it. Lines count from 1; each call delivers one
+// plane of one line, `samples.size()` samples from `firstColumn` on.
+class SourceLineReader {
+ public:
+  virtual ~SourceLineReader() = default;
+  [[nodiscard]] virtual bool ReadLine(std::int32_t line, std::int32_t firstColumn, int plane,
+                                      std::span<std::uint8_t> samples) = 0;
+  [[nodiscard]] virtual bool ReadLine(std::int32_t line, std::int32_t firstColumn, int plane,
+                                      std::span<std::uint16_t> samples) = 0;
+  // The reader computes grey from RGB (with the grey conversion) and delivers it as plane 0.
+  virtual void DeliverGreyFromRgb(bool on) = 0;
+  [[nodiscard]] virtual const ReaderToneTable* ToneTable(int channel) const = 0;
+  // Sets (or with nullopt removes) the table of a channel; false when it cannot be kept.
+  [[nodiscard]] virtual bool SetToneTable(int channel, std::optional<ReaderToneTable> table) = 0;
+  // The reader's close: line reading has ended (the reader itself stays).
+  virtual void EndLineReading() = 0;
+};
+
+struct SourceCrop {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  friend bool operator==(const SourceCrop&, const SourceCrop&) = default;
+};
+
+// The frame's area (scan units) on a source of width x height pixels whose whole extent is
+// `extent` scan units; at least one pixel, inside the source. Nullopt for an empty source or
+// extent.
+[[nodiscard]] std::optional<SourceCrop> ComputeSourceCrop(const RectD& area, PointD extent,
+                                                          std::int32_t width, std::int32_t height);
+// The crop on the source's reduced version.
+[[nodiscard]] SourceCrop ReduceCrop(const SourceCrop& crop, std::int32_t width, std::int32_t height,
+                                    std::int32_t reducedWidth, std::int32_t reducedHeight);
+// The reduced version serves a preview when the output is below twice its crop both ways.
+[[nodiscard]] bool ReducedVersionSuffices(const SourceCrop& reduced, std::int32_t outputWidth,
+                                          std::int32_t outputHeight);
+
+// entry 0 is 0; entry i = 255 x (i / (n - 1))^(1 / gamma), rounded, 0..255.
+void BuildGammaTable8(double gamma, std::span<std::uint8_t> table);
+
+enum class LineReadingError : std::int16_t {
+  None = 0,
+  OutOfMemory = 116,        // "Cannot allocate scan buffers. Insufficient memory."
+  ToneTablesFailed = 115,   // "Cannot save gradation tables. Insufficient memory."
+  BadFrame = 142,           // nothing to resample: empty crop or output
+};
+
+struct LineReadingSettings {
+  SourceCrop crop;
+  std::int32_t outputWidth = 0;
+  std::int32_t outputHeight = 0;
+  int bitsPerSample = 8;        // the frame's: 1, 8 or 16
+  bool colour = false;          // RGB, else grey
+  bool previewRun = false;
+  bool weighted = true;         // anti-aliased interpolation (off during a prescan)
+  int greySourceChoice = 0;     // 0 automatic, 1..3 the plane + 1
+};
+
+// The frame's settings for the line reading; `interpolationWeighted` is the options' choice.
+[[nodiscard]] LineReadingSettings LineReadingSettingsFor(const FrameSettings& frame,
+                                                         const SourceCrop& crop, bool previewRun,
+                                                         bool prescan, bool interpolationWeighted,
+                                                         int greySourceChoice);
+
+enum class LineReadingState { MoreLines, Complete, Failed };
+
+class SourceLineReading {
+ public:
+  // Bits per sample to ask the reader for: line art is read as 8-bit grey and thresholded.
+  [[nodiscard]] static int ReaderBitsPerSample(const LineReadingSettings& settings) {
+    return settings.bitsPerSample == 16 ? 16 : 8;
+  }
+  [[nodiscard]] LineReadingError Prepare(const LineReadingSettings& settings,
+                                         SourceLineReader* reader);
+  // Writes up to `maximumLines` output lines from output line `first` (OutputLineBytes each)
+  // and reports whether the frame is complete; `Failed` when a line could not be read or the
+  // band would not fit: the lines are not to be used. Complete and Failed release everything.
+  [[nodiscard]] LineReadingState ReadResampledLines(bool finish, std::span<std::uint8_t> destination,
+                                                    std::int32_t first, std::int32_t maximumLines,
+                                                    std::int32_t* produced);
+  void Release();
+
+  [[nodiscard]] SampleFormat Format() const { return format_; }
+  [[nodiscard]] std::int32_t LinesRead() const { return linesRead_; }
+  [[nodiscard]] std::int32_t LinesDropped() const { return linesDropped_; }
+  [[nodiscard]] std::int32_t GreyChannel() const { return greyChannel_; }
+  [[nodiscard]] bool ConvertsToGrey() const { return convertToGrey_; }
+  [[nodiscard]] std::size_t BufferBytes() const;
+
+ private:
+  [[nodiscard]] bool ReadSourceLines(std::int32_t count);
+  [[nodiscard]] std::int32_t LinesPerRead() const;
+
+  LineReadingSettings settings_;
+  SourceLineReader* reader_ = nullptr;
+  SampleFormat format_ = SampleFormat::Grey8;
+  std::int32_t linesDropped_ = 0;
+  std::int32_t linesRead_ = 0;
+  double verticalRatio_ = 1.0;
+  bool convertToGrey_ = false;
+  std::int32_t greyChannel_ = 0;
+  std::vector<std::uint8_t> readBuffer_;
+  LineResampler resampler_;
+  bool prepared_ = false;
+};
+
+// Gives the reader the frame's gradation for 8-bit output; for 16-bit output removes its
+// tables. False when a table could not be set (the others still are).
+[[nodiscard]] bool SetReaderToneLuts(SourceLineReader* reader, const FrameSettings& frame,
+                                     bool sixteenBitSource, int sourcePlanes, int greyChannel,
+                                     double gamma48, const ToneContext& context);
+
+}  // namespace vq

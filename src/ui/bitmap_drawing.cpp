@@ -1,0 +1,140 @@
+#include "ui/bitmap_drawing.h"
+
+#include "ui/toolkit_module.h"
+
+namespace vq {
+
+MemoryDcSelection::MemoryDcSelection(HDC reference, HBITMAP bitmap) {
+  if (bitmap == nullptr) return;
+  dc_ = CreateCompatibleDC(reference);
+  if (dc_ != nullptr) old_ = SelectObject(dc_, bitmap);
+}
+
+MemoryDcSelection::~MemoryDcSelection() {
+  if (dc_ != nullptr) {
+    SelectObject(dc_, old_);
+    DeleteDC(dc_);
+  }
+}
+
+namespace {
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+// The window's DC for the duration of a call.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() {
+    if (dc_ != nullptr) ReleaseDC(window_, dc_);
+  }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  [[nodiscard]] HDC Dc() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+bool StretchBetweenDcs(HDC target, const RECT& targetRect, HDC source, const RECT& sourceRect,
+                       bool fast) {
+  HPALETTE palette = nullptr;
+  HPALETTE oldPalette = nullptr;
+  const int oldMode = SetStretchBltMode(target, fast ? COLORONCOLOR : HALFTONE);
+  if (!fast) {
+    SetBrushOrgEx(target, 0, 0, nullptr);
+    palette = CreateHalftonePalette(target);
+    if (palette != nullptr) {
+      oldPalette = SelectPalette(target, palette, FALSE);
+      RealizePalette(target);
+    }
+  }
+  const BOOL ok = StretchBlt(target, targetRect.left, targetRect.top, Width(targetRect),
+                             Height(targetRect), source, sourceRect.left, sourceRect.top,
+                             Width(sourceRect), Height(sourceRect), SRCCOPY);
+  if (palette != nullptr) {
+    SelectPalette(target, oldPalette, FALSE);
+    DeleteObject(palette);
+  }
+  SetStretchBltMode(target, oldMode);
+  return ok != FALSE;
+}
+
+}  // namespace
+
+bool StretchBitmapHalftone(HWND window, HBITMAP source, const RECT& sourceRect, HBITMAP target,
+                           const RECT& targetRect, bool fast) {
+  const WindowDc screen(window);
+  const MemoryDcSelection from(screen.Dc(), source);
+  const MemoryDcSelection to(screen.Dc(), target);
+  return from && to && StretchBetweenDcs(to.Dc(), targetRect, from.Dc(), sourceRect, fast);
+}
+
+bool StretchBitmapToDc(HBITMAP source, const RECT& sourceRect, HDC dc, const RECT& targetRect,
+                       bool fast) {
+  const MemoryDcSelection from(dc, source);
+  return from && StretchBetweenDcs(dc, targetRect, from.Dc(), sourceRect, fast);
+}
+
+bool CopyBitmapRect(HBITMAP source, POINT from, HBITMAP target, const RECT& targetRect) {
+  const MemoryDcSelection s(nullptr, source);
+  const MemoryDcSelection t(nullptr, target);
+  return s && t &&
+         BitBlt(t.Dc(), targetRect.left, targetRect.top, Width(targetRect), Height(targetRect),
+                s.Dc(), from.x, from.y, SRCCOPY) != FALSE;
+}
+
+void DrawItemBitmap(HWND dialog, int itemId, int bitmapId, HDC dc) {
+  HWND item = GetDlgItem(dialog, itemId);
+  if (item == nullptr || !IsWindowVisible(item)) return;
+  RECT client;
+  GetClientRect(item, &client);
+  HBITMAP picture = LoadBitmapA(ToolkitModule(), MAKEINTRESOURCEA(bitmapId));
+  if (picture == nullptr) return;
+  const WindowDc own(dc == nullptr ? item : nullptr);
+  HDC target = dc != nullptr ? dc : own.Dc();
+  HBITMAP canvas = CreateCompatibleBitmap(target, Width(client), Height(client));
+  {
+    const MemoryDcSelection memory(target, canvas);
+    if (memory) {
+      FillRect(memory.Dc(), &client, GetSysColorBrush(COLOR_MENU));
+      BITMAP info{};
+      GetObjectA(picture, sizeof info, &info);
+      const RECT whole{0, 0, info.bmWidth, info.bmHeight};
+      StretchBitmapToDc(picture, whole, memory.Dc(), client, false);
+      BitBlt(target, 0, 0, Width(client), Height(client), memory.Dc(), 0, 0, SRCCOPY);
+    }
+  }
+  DeleteObject(canvas);
+  DeleteObject(picture);
+  ValidateRect(item, nullptr);
+}
+
+void PremultiplyPixels(std::span<std::uint32_t> pixels, std::uint8_t alpha, std::uint32_t key) {
+  for (std::uint32_t& p : pixels) {
+    if (p == key) {
+      p = 0;
+      continue;
+    }
+    auto scale = [&](int shift) { return (((p >> shift) & 0xffu) * alpha / 255u) << shift; };
+    p = scale(0) | scale(8) | scale(16) | (std::uint32_t{alpha} << 24);
+  }
+}
+
+bool PremultiplyBitmap(HBITMAP bitmap, void* pixels, std::uint8_t alpha, std::uint32_t key) {
+  BITMAP info{};
+  if (pixels == nullptr || GetObjectA(bitmap, sizeof info, &info) == 0 || info.bmBitsPixel != 32)
+    return false;
+  const size_t stride =
+      ((static_cast<size_t>(info.bmBitsPixel) * info.bmWidth + 31) / 8) & ~size_t{3};
+  auto* rows = static_cast<std::uint8_t*>(pixels);
+  for (LONG y = 0; y < info.bmHeight; ++y)
+    PremultiplyPixels(
+        {reinterpret_cast<std::uint32_t*>(rows + y * stride), static_cast<size_t>(info.bmWidth)},
+        alpha, key);
+  return true;
+}
+
+}  // namespace vq

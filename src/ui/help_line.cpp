@@ -1,0 +1,160 @@
+#include "ui/help_line.h"
+
+#include <cstdio>
+
+#include "core/key_state.h"
+#include "ui/dialog_items.h"
+#include "ui/owner_window.h"
+#include "ui/resource_ids.h"
+#include "ui/toolkit_module.h"
+
+namespace vq {
+
+namespace {
+
+HelpContextSource g_contextSource = nullptr;
+COLORREF g_helpColour = RGB(0, 0, 0);
+
+constexpr std::int32_t kMainDialog = 110;
+constexpr std::int32_t kCornerButton = 1224;  // its right half has a text of its own
+
+COLORREF ColourOf(HelpColour colour) {
+  switch (colour) {
+    case HelpColour::Black:
+      return RGB(0, 0, 0);
+    case HelpColour::Red:
+      return RGB(255, 0, 0);
+    case HelpColour::WindowText:
+      break;
+  }
+  return GetSysColor(COLOR_WINDOWTEXT);
+}
+
+HelpContext ContextFor(std::int32_t dialogId, HWND window, std::int32_t item) {
+  HelpContext c = g_contextSource != nullptr ? g_contextSource(dialogId) : HelpContext{};
+  c.shiftDown = IsKeyDown(VK_SHIFT);
+  c.altDown = IsKeyDown(VK_MENU);
+  c.cursorInRightHalf = false;
+  if (dialogId == kMainDialog && item == kCornerButton) {
+    RECT r;
+    POINT p;
+    if (GetCursorPos(&p) && ItemWindowRect(window, item, &r))
+      c.cursorInRightHalf = p.x >= r.left + (r.right - r.left) / 2;
+  }
+  return c;
+}
+
+int LoadText(int stringId, char* text, int capacity) {
+  const int n = LoadStringA(ToolkitModule(), stringId, text, capacity);
+  if (n <= 0) text[0] = '\0';
+  return n;
+}
+
+// "Profile (RGB): <description>   Filename: <name>" for the output profile.
+void ComposeProfileLine(const HelpContext& c, char* text) {
+  char format[kHelpTextCapacity];
+  char fileFormat[kHelpTextCapacity];
+  LoadText(IDS_HELP_PROFILE_LINE, format, sizeof format);
+  LoadText(IDS_HELP_PROFILE_FILE, fileFormat, sizeof fileFormat);
+  const char* description = c.profileDescription.empty() ? "???" : c.profileDescription.c_str();
+  int n = std::snprintf(text, kHelpTextCapacity, format, c.rgbModel ? "RGB" : "CMYK", description);
+  if (n < 0 || n >= kHelpTextCapacity) return;  // cut: snprintf already terminated it
+  if (!c.profileFileName.empty()) {
+    char file[kHelpTextCapacity];
+    std::snprintf(file, sizeof file, fileFormat, c.profileFileName.c_str());
+    std::snprintf(text + n, static_cast<size_t>(kHelpTextCapacity - n), "   %s", file);
+  }
+}
+
+bool IsHiddenDirectChild(HWND window, std::int32_t item) {
+  if (IsHelpCode(item)) return false;
+  HWND child = GetDlgItem(window, item);
+  return child != nullptr && GetParent(child) == window && !IsWindowVisible(child);
+}
+
+}  // namespace
+
+void SetHelpContextSource(HelpContextSource source) { g_contextSource = source; }
+
+COLORREF HelpLineColour() { return g_helpColour; }
+
+void GetItemHelpText(std::int32_t dialogId, HWND window, std::int32_t item, char* text) {
+  text[0] = '\0';
+  g_helpColour = RGB(0, 0, 0);
+  const HelpContext c = ContextFor(dialogId, window, item);
+  const std::int32_t looked = SubstituteHelpItem(dialogId, item, c);
+  if (const HelpRow* row = FindHelpRow(dialogId, looked);
+      row != nullptr && !IsHiddenDirectChild(window, looked)) {
+    LoadText(row->stringId, text, kHelpTextCapacity);
+    g_helpColour = ColourOf(row->colour);
+  }
+  if (text[0] == '\0' && WantsProfileLine(dialogId, c)) ComposeProfileLine(c, text);
+  if (c.guiding) {
+    LoadText(IDS_HELP_GUIDED_FRAME, text, kHelpTextCapacity);
+    g_helpColour = RGB(255, 0, 0);
+  }
+}
+
+namespace {
+
+struct PointSearch {
+  POINT point;
+  int skipA;
+  int skipB;
+  int found;
+};
+
+BOOL CALLBACK SearchChildAtPoint(HWND child, LPARAM param) {
+  auto* s = reinterpret_cast<PointSearch*>(param);
+  const int id = GetDlgCtrlID(child);
+  if (!IsWindowVisible(child) || (s->skipA != 0 && id == s->skipA) ||
+      (s->skipB != 0 && id == s->skipB))
+    return TRUE;
+  RECT r;
+  GetClientRect(child, &r);
+  MapWindowPoints(child, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  if (!PtInRect(&r, s->point)) return TRUE;
+  s->found = id;
+  return FALSE;
+}
+
+}  // namespace
+
+int ChildItemAtPoint(HWND parent, int x, int y, int skipA, int skipB) {
+  PointSearch search{{x, y}, skipA, skipB, 0};
+  EnumChildWindows(parent, SearchChildAtPoint, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void ShowHelpUnderCursor(HWND window, std::int32_t dialogId, HWND page) {
+  if (window == nullptr || GetActiveWindow() != window) return;
+  // Large containers that would hide the controls they hold.
+  int skipA = 0;
+  int skipB = 0;
+  switch (dialogId) {
+    case 1545:
+      skipA = 1384;
+      skipB = 1385;
+      break;
+    case 1578:
+      skipA = 1628;
+      skipB = 1629;
+      break;
+    case 1608:
+      skipA = 1432;
+      skipB = 1400;
+      break;
+    default:
+      break;
+  }
+  HWND inside = page != nullptr ? page : window;
+  POINT p;
+  if (!GetCursorPos(&p)) return;
+  const int item = ChildItemAtPoint(inside, p.x, p.y, skipA, skipB);
+  char text[kHelpTextCapacity];
+  GetItemHelpText(dialogId, window, item, text);
+  HWND main = MainWindowHandle();
+  if (main != nullptr) SetItemTextIfChanged(main, kMainInfoLineItem, text);
+}
+
+}  // namespace vq

@@ -1,0 +1,51 @@
+#include "ui/info_popup.h"
+
+#include "ui/resource_ids.h"
+#include "ui/toolkit_module.h"
+
+namespace vq {
+
+namespace {
+
+// The pop-up takes no input; FALSE on WM_INITDIALOG keeps the focus where it was.
+INT_PTR CALLBACK InfoPopupProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The cursor id that stands for the system's "no" cursor (the value of IDC_NO).
+constexpr int kSystemNoCursorId = 32648;
+
+}  // namespace
+
+HWND ShowInfoPopup(HWND owner, int stringId, const RECT& anchor) {
+  if (stringId == 0) return nullptr;
+  char text[256] = {};
+  if (LoadStringA(ToolkitModule(), stringId, text, sizeof text) <= 0) return nullptr;
+  HWND popup = CreateDialogParamA(ToolkitModule(), MAKEINTRESOURCEA(IDD_INFO_POPUP), owner,
+                                  InfoPopupProc, 0);
+  if (popup == nullptr) return nullptr;
+  SetDlgItemTextA(popup, IDC_INFO_POPUP_TEXT, text);
+  RECT own{};
+  GetWindowRect(popup, &own);
+  const LONG width = own.right - own.left;
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  LONG left = anchor.right;
+  if (left + width > work.right) left = anchor.left - width;
+  SetWindowPos(popup, HWND_TOP, left, anchor.top, 0, 0,
+               SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  return popup;
+}
+
+void DestroyWindowIfAny(HWND window) {
+  if (window != nullptr) DestroyWindow(window);
+}
+
+bool SetCursorResource(int cursorId) {
+  HCURSOR cursor = cursorId == kSystemNoCursorId
+                       ? LoadCursorA(nullptr, IDC_NO)
+                       : LoadCursorA(ToolkitModule(), MAKEINTRESOURCEA(cursorId));
+  if (cursor == nullptr) return false;
+  SetCursor(cursor);
+  return true;
+}
+
+}  // namespace vq

@@ -1,0 +1,225 @@
+#include "ui/owner_drawn_combos.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "ui/resource_ids.h"
+#include "ui/toolkit_module.h"
+
+namespace vq {
+
+namespace {
+
+using namespace ListComboBits;
+
+HWND g_reference = nullptr;
+
+constexpr UINT kDefaultEntryHeight = 12;
+constexpr UINT kIconEntryHeight = 16;
+constexpr int kIconWidth = 16;
+constexpr int kPrefixWidth = 10;
+constexpr const char* kPrefixes[] = {" ", "*"};
+constexpr int kMarkBitmaps[] = {IDB_LIST_MARK_STORED, IDB_LIST_MARK_BUILT_IN, IDB_LIST_MARK_LINKED};
+
+// Without a reference, 12 pixels, or the dialog font's height where it is taller (large
+// fonts), so that no entry is clipped.
+UINT DefaultEntryHeight() {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return std::max<UINT>(kDefaultEntryHeight, static_cast<UINT>(tm.tmHeight + 2));
+}
+
+UINT ReferenceHeight(int index, UINT fallback) {
+  if (g_reference == nullptr || !IsWindow(g_reference)) return DefaultEntryHeight();
+  const LRESULT h = SendMessageA(g_reference, CB_GETITEMHEIGHT, static_cast<WPARAM>(index), 0);
+  return h > 0 ? static_cast<UINT>(h) : fallback;
+}
+
+int Margin() { return (LOWORD(GetDialogBaseUnits()) / 4) * 2; }
+
+// Selects the entry's colours into the DC and restores them when it goes.
+class EntryColours {
+ public:
+  EntryColours(HDC dc, UINT state, bool grey) : dc_(dc) {
+    COLORREF text, back;
+    if (state & ODS_DISABLED) {
+      text = GetSysColor(COLOR_GRAYTEXT);
+      back = GetSysColor(COLOR_BTNFACE);
+    } else if (grey) {
+      text = GetSysColor(COLOR_GRAYTEXT);
+      back = GetSysColor(COLOR_WINDOW);
+    } else if (state & ODS_SELECTED) {
+      text = GetSysColor(COLOR_HIGHLIGHTTEXT);
+      back = GetSysColor(COLOR_HIGHLIGHT);
+    } else {
+      text = GetSysColor(COLOR_WINDOWTEXT);
+      back = GetSysColor(COLOR_WINDOW);
+    }
+    back_ = back;
+    oldText_ = SetTextColor(dc, text);
+    oldBack_ = SetBkColor(dc, back);
+  }
+  ~EntryColours() {
+    SetTextColor(dc_, oldText_);
+    SetBkColor(dc_, oldBack_);
+  }
+  EntryColours(const EntryColours&) = delete;
+  EntryColours& operator=(const EntryColours&) = delete;
+  [[nodiscard]] COLORREF Background() const { return back_; }
+
+ private:
+  HDC dc_;
+  COLORREF oldText_;
+  COLORREF oldBack_;
+  COLORREF back_;
+};
+
+void ClearLine(HDC dc, RECT r, COLORREF colour) {
+  SetBkColor(dc, colour);
+  ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+}
+
+// The combo's font made italic or bold, selected while the object lives.
+class StyledFont {
+ public:
+  StyledFont(HDC dc, HWND combo, std::uint32_t flags) : dc_(dc) {
+    if ((flags & (kItalic | kBold)) == 0) return;
+    LOGFONTA lf{};
+    HFONT base = reinterpret_cast<HFONT>(SendMessageA(combo, WM_GETFONT, 0, 0));
+    if (base == nullptr) base = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    GetObjectA(base, sizeof lf, &lf);
+    if (flags & kItalic) lf.lfItalic = TRUE;
+    if (flags & kBold) lf.lfWeight = FW_BOLD;
+    font_ = CreateFontIndirectA(&lf);
+    if (font_ != nullptr) old_ = SelectObject(dc, font_);
+  }
+  ~StyledFont() {
+    if (font_ != nullptr) {
+      SelectObject(dc_, old_);
+      DeleteObject(font_);
+    }
+  }
+  StyledFont(const StyledFont&) = delete;
+  StyledFont& operator=(const StyledFont&) = delete;
+
+ private:
+  HDC dc_;
+  HFONT font_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+int TextTop(HDC dc, const RECT& r) {
+  TEXTMETRICA tm{};
+  GetTextMetricsA(dc, &tm);
+  return r.top + ((r.bottom - r.top) - tm.tmHeight) / 2;
+}
+
+void DrawBitmapAt(HDC dc, int bitmapId, int x, const RECT& line, int* width) {
+  HBITMAP bitmap = LoadBitmapA(ToolkitModule(), MAKEINTRESOURCEA(bitmapId));
+  if (bitmap == nullptr) return;
+  BITMAP info{};
+  GetObjectA(bitmap, sizeof info, &info);
+  HDC memory = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  const int top = line.top + ((line.bottom - line.top) - info.bmHeight) / 2;
+  BitBlt(dc, x, top, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  *width = info.bmWidth;
+}
+
+// The text part shared by both styles, from x on.
+void DrawEntryText(const DRAWITEMSTRUCT* draw, std::uint32_t flags, int x, COLORREF background) {
+  HDC dc = draw->hDC;
+  const RECT& r = draw->rcItem;
+  if (flags & kDrawPrefix) {
+    const std::uint32_t prefix = flags & kPrefixMask;
+    if (prefix < std::size(kPrefixes)) TextOutA(dc, x, TextTop(dc, r), kPrefixes[prefix], 1);
+    x += kPrefixWidth;
+  }
+  if ((flags & (kItalic | kBold)) == 0 && (flags & kSeparator) != 0) {
+    ClearLine(dc, r, GetSysColor(COLOR_WINDOW));
+    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT));
+    HGDIOBJ old = SelectObject(dc, pen);
+    const int middle = (r.top + r.bottom) / 2;
+    MoveToEx(dc, r.left, middle, nullptr);
+    LineTo(dc, r.right, middle);
+    SelectObject(dc, old);
+    DeleteObject(pen);
+    SetBkColor(dc, background);
+    return;
+  }
+  char text[256] = {};
+  const LRESULT length = SendMessageA(draw->hwndItem, CB_GETLBTEXTLEN, draw->itemID, 0);
+  if (length >= 0 && length < static_cast<LRESULT>(sizeof text))
+    SendMessageA(draw->hwndItem, CB_GETLBTEXT, draw->itemID, reinterpret_cast<LPARAM>(text));
+  StyledFont font(dc, draw->hwndItem, flags);
+  TextOutA(dc, x, TextTop(dc, r), text, lstrlenA(text));
+}
+
+bool IsSeparator(std::uint32_t flags) {
+  return (flags & (kItalic | kBold)) == 0 && (flags & kSeparator) != 0;
+}
+
+}  // namespace
+
+void SetComboMeasureReference(HWND combo) { g_reference = combo; }
+
+void MeasureListComboItem(MEASUREITEMSTRUCT* measure) {
+  measure->itemHeight = ReferenceHeight(static_cast<int>(measure->itemID), measure->itemHeight);
+}
+
+void MeasureIconComboItem(MEASUREITEMSTRUCT* measure) {
+  const bool editField = measure->itemID == static_cast<UINT>(-1);
+  if (g_reference == nullptr || !IsWindow(g_reference))
+    measure->itemHeight =
+        editField ? DefaultEntryHeight() : std::max(kIconEntryHeight, DefaultEntryHeight());
+  else
+    measure->itemHeight = editField ? ReferenceHeight(-1, measure->itemHeight) : kIconEntryHeight;
+}
+
+void DrawListComboItem(const DRAWITEMSTRUCT* draw) {
+  if (draw == nullptr || draw->itemID == static_cast<UINT>(-1)) return;
+  const auto flags = static_cast<std::uint32_t>(draw->itemData);
+  HDC dc = draw->hDC;
+  const EntryColours colours(dc, draw->itemState, (flags & kGrey) != 0);
+  ClearLine(dc, draw->rcItem, colours.Background());
+  int x = draw->rcItem.left + Margin();
+  if (flags & kDrawBitmap) {
+    const std::uint32_t index = (flags & kBitmapMask) >> kBitmapShift;
+    if (index < std::size(kMarkBitmaps)) {
+      int width = 0;
+      DrawBitmapAt(dc, kMarkBitmaps[index], x, draw->rcItem, &width);
+      x += width + Margin();
+    }
+  }
+  DrawEntryText(draw, flags, x, colours.Background());
+  if ((draw->itemState & ODS_FOCUS) && !IsSeparator(flags)) DrawFocusRect(dc, &draw->rcItem);
+}
+
+void DrawIconComboItem(const DRAWITEMSTRUCT* draw) {
+  if (draw == nullptr || draw->itemID == static_cast<UINT>(-1)) return;
+  const auto* item = reinterpret_cast<const IconComboItem*>(draw->itemData);
+  const std::uint32_t flags = item != nullptr ? item->flags : 0;
+  const int indent = item != nullptr ? item->indent : 0;
+  HDC dc = draw->hDC;
+  const EntryColours colours(dc, draw->itemState, (flags & kGrey) != 0);
+  RECT line = draw->rcItem;
+  line.left += indent + Margin();
+  ClearLine(dc, line, colours.Background());
+  int x = draw->rcItem.left + indent + Margin();
+  if (item != nullptr && item->icon != nullptr) {
+    DrawIconEx(dc, draw->rcItem.left + indent, draw->rcItem.top, item->icon, 0, 0, 0, nullptr,
+               DI_NORMAL);
+    x += kIconWidth + Margin();
+  }
+  DrawEntryText(draw, flags, x, colours.Background());
+  if ((draw->itemState & ODS_FOCUS) && !IsSeparator(flags)) DrawFocusRect(dc, &draw->rcItem);
+}
+
+}  // namespace vq

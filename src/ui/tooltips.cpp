@@ -1,0 +1,170 @@
+#include "ui/tooltips.h"
+
+#include "core/file_copy.h"
+#include "ui/help_line.h"
+#include "ui/toolkit_module.h"
+
+namespace vq {
+
+namespace {
+
+HWND g_tooltip = nullptr;
+char g_tipText[kHelpTextCapacity];  // the text handed to the tooltip window last
+
+// Common controls 4.70, as major << 16 | minor.
+constexpr unsigned long kTooltipMinimumVersion = (4ul << 16) | 70ul;
+
+// The size the tooltip window of every common-controls version accepts.
+TTTOOLINFOA NewToolInfo(UINT flags, HWND owner, UINT_PTR id) {
+  TTTOOLINFOA info{};
+  info.cbSize = TTTOOLINFOA_V2_SIZE;
+  info.uFlags = flags;
+  info.hwnd = owner;
+  info.uId = id;
+  info.hinst = ToolkitModule();
+  return info;
+}
+
+UINT_PTR HandleId(HWND window) { return reinterpret_cast<UINT_PTR>(window); }
+
+void Send(UINT message, WPARAM wParam, const TTTOOLINFOA& info) {
+  SendMessageA(g_tooltip, message, wParam, reinterpret_cast<LPARAM>(&info));
+}
+
+void SetMaxWidth(int width) { SendMessageA(g_tooltip, TTM_SETMAXTIPWIDTH, 0, width); }
+
+void AddCallbackTool(HWND dialog, HWND item, UINT extraFlags) {
+  TTTOOLINFOA info = NewToolInfo(TTF_IDISHWND | TTF_SUBCLASS | extraFlags, dialog, HandleId(item));
+  info.lpszText = LPSTR_TEXTCALLBACKA;
+  Send(TTM_ADDTOOLA, 0, info);
+}
+
+// The control of a row, once per control: substitution codes have none, and a control
+// with several rows gets its tool from the first.
+HWND ToolWindowOf(std::int32_t dialogId, HWND dialog, const HelpRow& row) {
+  if (IsHelpCode(row.item) || FindHelpRow(dialogId, row.item) != &row) return nullptr;
+  return GetDlgItem(dialog, row.item);
+}
+
+}  // namespace
+
+HWND CreateTooltipWindow(HWND owner) {
+  if (g_tooltip != nullptr) return g_tooltip;
+  if (GetDllVersion("comctl32.dll") < kTooltipMinimumVersion) return nullptr;
+  g_tooltip =
+      CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                      WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, ToolkitModule(), nullptr);
+  if (g_tooltip != nullptr)
+    SetWindowPos(g_tooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return g_tooltip;
+}
+
+void DestroyTooltipWindow() {
+  if (g_tooltip != nullptr) DestroyWindow(g_tooltip);
+  g_tooltip = nullptr;
+}
+
+HWND TooltipWindow() { return g_tooltip; }
+
+void AddDialogTooltips(std::int32_t dialogId, HWND dialog) {
+  if (g_tooltip == nullptr) return;
+  for (const HelpRow& row : HelpRowsOf(dialogId))
+    if (HWND item = ToolWindowOf(dialogId, dialog, row); item != nullptr)
+      AddCallbackTool(dialog, item, 0);
+}
+
+void RemoveDialogTooltips(std::int32_t dialogId, HWND dialog) {
+  if (g_tooltip == nullptr) return;
+  for (const HelpRow& row : HelpRowsOf(dialogId))
+    if (ToolWindowOf(dialogId, dialog, row) != nullptr) RemoveItemTooltip(dialog, row.item);
+}
+
+void SupplyTooltipTextById(std::int32_t dialogId, HWND window, int item, NMHDR* notify) {
+  if (g_tooltip == nullptr || notify == nullptr || notify->code != TTN_NEEDTEXTA) return;
+  GetItemHelpText(dialogId, window, item, g_tipText);
+  SetMaxWidth(kTooltipMaxWidth);
+  reinterpret_cast<NMTTDISPINFOA*>(notify)->lpszText = g_tipText;
+}
+
+void SupplyTooltipText(std::int32_t dialogId, HWND dialog, NMHDR* notify) {
+  if (notify == nullptr) return;
+  const auto* info = reinterpret_cast<const NMTTDISPINFOA*>(notify);
+  const int item = (info->uFlags & TTF_IDISHWND) != 0
+                       ? GetDlgCtrlID(reinterpret_cast<HWND>(notify->idFrom))
+                       : static_cast<int>(notify->idFrom);
+  SupplyTooltipTextById(dialogId, dialog, item, notify);
+}
+
+void AddItemTooltip(std::int32_t dialogId, HWND dialog, int item) {
+  HWND window = GetDlgItem(dialog, item);
+  if (g_tooltip == nullptr || window == nullptr) return;
+  GetItemHelpText(dialogId, dialog, item, g_tipText);
+  TTTOOLINFOA info = NewToolInfo(TTF_SUBCLASS, dialog, static_cast<UINT_PTR>(item));
+  GetWindowRect(window, &info.rect);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&info.rect), 2);
+  info.lpszText = g_tipText;
+  Send(TTM_ADDTOOLA, 0, info);
+  SetMaxWidth(kTooltipMaxWidth);
+}
+
+void AddItemToolByHandle(HWND dialog, int item) {
+  if (HWND window = GetDlgItem(dialog, item); g_tooltip != nullptr && window != nullptr)
+    AddCallbackTool(dialog, window, 0);
+}
+
+void AddCentredItemTool(std::int32_t, HWND dialog, int item) {
+  if (HWND window = GetDlgItem(dialog, item); g_tooltip != nullptr && window != nullptr) {
+    AddCallbackTool(dialog, window, TTF_CENTERTIP);
+    SetMaxWidth(kTooltipMaxWidth);
+  }
+}
+
+void AddItemRectTool(std::int32_t, HWND dialog, int item, int left, int top, int right,
+                     int bottom) {
+  HWND window = GetDlgItem(dialog, item);
+  if (g_tooltip == nullptr || window == nullptr) return;
+  TTTOOLINFOA info = NewToolInfo(TTF_SUBCLASS, window, static_cast<UINT_PTR>(item));
+  info.rect = {left, top, right, bottom};
+  info.lpszText = LPSTR_TEXTCALLBACKA;
+  Send(TTM_ADDTOOLA, 0, info);
+  SetMaxWidth(kTooltipMaxWidth);
+}
+
+void AddRectTooltip(const RectTooltip& tool) {
+  if (g_tooltip == nullptr) return;
+  TTTOOLINFOA info =
+      NewToolInfo(TTF_SUBCLASS | (tool.track ? TTF_TRACK | TTF_ABSOLUTE : 0), tool.owner, tool.id);
+  if (tool.owner != nullptr) GetClientRect(tool.owner, &info.rect);
+  info.lpszText = const_cast<char*>(tool.text);
+  Send(TTM_ADDTOOLA, 0, info);
+  SetMaxWidth(tool.maxWidth);
+}
+
+void RemoveItemTooltip(HWND dialog, int item) {
+  if (HWND window = GetDlgItem(dialog, item); g_tooltip != nullptr && window != nullptr)
+    Send(TTM_DELTOOLA, 0, NewToolInfo(TTF_IDISHWND, dialog, HandleId(window)));
+}
+
+void ActivateTrackingTool(HWND tooltip, HWND owner, UINT_PTR id, bool on) {
+  if (tooltip == nullptr) return;
+  const TTTOOLINFOA info = NewToolInfo(0, owner, id);
+  SendMessageA(tooltip, TTM_TRACKACTIVATE, on ? TRUE : FALSE, reinterpret_cast<LPARAM>(&info));
+}
+
+void MoveTrackingTool(HWND tooltip, int x, int y) {
+  if (tooltip != nullptr) SendMessageA(tooltip, TTM_TRACKPOSITION, 0, MAKELPARAM(x, y));
+}
+
+void SetToolRect(HWND tooltip, HWND owner, UINT_PTR id, const RECT& rect) {
+  if (tooltip == nullptr) return;
+  TTTOOLINFOA info = NewToolInfo(0, owner, id);
+  info.rect = rect;
+  SendMessageA(tooltip, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void HideTooltip() {
+  if (g_tooltip != nullptr) SendMessageA(g_tooltip, TTM_POP, 0, 0);
+}
+
+}  // namespace vq

@@ -1,0 +1,50 @@
+#pragma once
+// The run's one tooltip window and the tools that dialogs register on it. Texts come from
+// the help table (help_line.h), mostly asked for by the tooltip when it shows. Every
+// operation does nothing while there is no tooltip window.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdint>
+
+namespace vq {
+
+inline constexpr int kTooltipMaxWidth = 200;
+
+// Made only with common controls 4.70 or later; owned by `owner` and kept topmost.
+HWND CreateTooltipWindow(HWND owner);
+void DestroyTooltipWindow();
+[[nodiscard]] HWND TooltipWindow();
+
+// One tool per help row of the dialog, on the row's control window, text by callback.
+void AddDialogTooltips(std::int32_t dialogId, HWND dialog);
+void RemoveDialogTooltips(std::int32_t dialogId, HWND dialog);
+// Answers the tooltip's request for a text (TTN_NEEDTEXTA) from the notifying control, or
+// from an explicit item.
+void SupplyTooltipText(std::int32_t dialogId, HWND dialog, NMHDR* notify);
+void SupplyTooltipTextById(std::int32_t dialogId, HWND window, int item, NMHDR* notify);
+
+// A tool on the item's rectangle in the dialog, its text loaded now.
+void AddItemTooltip(std::int32_t dialogId, HWND dialog, int item);
+void AddItemToolByHandle(HWND dialog, int item);
+void AddCentredItemTool(std::int32_t dialogId, HWND dialog, int item);
+// A tool owned by the item window on the given rectangle of it.
+void AddItemRectTool(std::int32_t dialogId, HWND dialog, int item, int left, int top, int right,
+                     int bottom);
+
+struct RectTooltip {
+  bool track;  // positioned by MoveTrackingTool
+  HWND owner;
+  UINT_PTR id;
+  const char* text;
+  int maxWidth;
+};
+void AddRectTooltip(const RectTooltip& tool);
+void RemoveItemTooltip(HWND dialog, int item);
+void ActivateTrackingTool(HWND tooltip, HWND owner, UINT_PTR id, bool on);
+void MoveTrackingTool(HWND tooltip, int x, int y);
+void SetToolRect(HWND tooltip, HWND owner, UINT_PTR id, const RECT& rect);
+void HideTooltip();
+
+}  // namespace vq
