@@ -16,9 +16,12 @@
 #include "prefs/resource_ids.h"
 #include "ui/alerts.h"
 #include "ui/dialog_items.h"
+#include "ui/help_line.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
 #include "ui/shell_services.h"
+#include "ui/tooltips.h"
+#include "ui/window_state_store.h"
 
 namespace vq {
 namespace {
@@ -28,6 +31,7 @@ constexpr UINT kFrameTimerMs = 250;
 constexpr int kUndoCommand = 40001;
 constexpr int kTabExtraHeight = 35;
 constexpr int kPageTopInTab = 25;
+constexpr int kPositionSlot = 3;
 // Item data of the preset combo's closing entries.
 constexpr std::int32_t kPresetDelete = -1, kPresetSave = -2, kPresetFactory = -3;
 constexpr std::array kTabStrings = {IDS_TAB_GENERAL, IDS_TAB_AUTO, IDS_TAB_CMS, IDS_TAB_SPECIAL};
@@ -165,22 +169,44 @@ class OptionsFrame final : public OptionsPageHost {
         if (result >= 0) EndDialog(window_, result);
         return TRUE;
       }
+      case WM_WINDOWPOSCHANGED: {
+        const auto* place = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if ((place->flags & SWP_NOMOVE) == 0) SetSavedPosition(kPositionSlot, place->x, place->y);
+        return FALSE;
+      }
       case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_OPTIONS, window_, header);
         if (header->idFrom == IDC_OPTIONS_TAB && header->code == TCN_SELCHANGING) HideVisiblePage();
         if (header->idFrom == IDC_OPTIONS_TAB && header->code == TCN_SELCHANGE)
           ShowSelectedPage();
         return TRUE;
       }
       case WM_TIMER:
-        if (wParam == kFrameTimer) UpdateButtons();
+        if (wParam == kFrameTimer) {
+          UpdateButtons();
+          ShowHelpLine();
+        }
         return TRUE;
       case WM_DESTROY: Close(); return FALSE;
       default: return FALSE;
     }
   }
 
+  // The help text of the control under the cursor: of the visible page while the cursor is
+  // over it, else of the frame.
+  void ShowHelpLine() {
+    POINT cursor;
+    RECT page{};
+    if (visible_ != nullptr && GetCursorPos(&cursor) && GetWindowRect(visible_, &page) &&
+        PtInRect(&page, cursor))
+      ShowHelpUnderCursor(window_, pages_[shownIndex_].DialogId(), visible_);
+    else
+      ShowHelpUnderCursor(window_, IDD_OPTIONS, nullptr);
+  }
+
   void Open() {
+    MoveToSavedPosition(window_, kPositionSlot);
     SetWindowTextA(window_, LoadText(IDS_OPTIONS_TITLE).c_str());
     HWND tab = GetDlgItem(window_, IDC_OPTIONS_TAB);
     for (int i = 0; i < kOptionsPageCount; ++i) {
@@ -203,6 +229,7 @@ class OptionsFrame final : public OptionsPageHost {
     RefreshPages();
     ShowPage(shown);
     UpdateButtons();
+    AddDialogTooltips(IDD_OPTIONS, window_);
     SetTimer(window_, kFrameTimer, kFrameTimerMs, nullptr);
   }
 
@@ -401,6 +428,7 @@ class OptionsFrame final : public OptionsPageHost {
                       "Active Option Tab Number");
     }
     for (OptionsPage& page : pages_) page.Destroy();
+    RemoveDialogTooltips(IDD_OPTIONS, window_);
   }
 
   static inline OptionsFrame* current_ = nullptr;

@@ -19,6 +19,8 @@
 #include "ui/dialog_items.h"
 #include "ui/file_dialogs.h"
 #include "ui/module_resources.h"
+#include "ui/owner_drawn_combos.h"
+#include "ui/tooltips.h"
 #include "ui/visual_styles.h"
 
 namespace vq {
@@ -162,15 +164,15 @@ std::string LoadText(int id) {
 
 void FillStringCombo(HWND page, int item, std::span<const int> strings) {
   ComboReset(page, item);
-  for (int id : strings) {
-    const int index = ComboAddString(page, item, LoadText(id).c_str());
-    ComboSetItemData(page, item, index, index);  // entries are flagged grey by their index
-  }
+  for (int id : strings) ComboSetItemData(page, item, ComboAddString(page, item, LoadText(id).c_str()), 0);
+  FitComboDropWidth(page, item);
 }
 
 // `index` counts entries from 0.
 void SetGrey(HWND page, int item, int index, bool grey) {
-  (void)ComboFlagItemData(page, item, index, !grey);
+  const std::int32_t data = ComboGetItemData(page, item, index);
+  ComboSetItemData(page, item, index, grey ? (data | kComboItemGreyed) : (data & ~kComboItemGreyed));
+  RedrawItem(page, item);
 }
 
 bool IsGrey(HWND page, int item, int position) {
@@ -291,6 +293,7 @@ INT_PTR OptionsPage::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       EnableDialogTexture(window_);
       watchCopy_ = host_.Live();
       FillCombos();
+      AddDialogTooltips(DialogId(), window_);
       RemoveRows();
       SetTimer(window_, kPageTimer, kPageTimerMs, nullptr);
       return FALSE;
@@ -310,8 +313,19 @@ INT_PTR OptionsPage::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         WatchSettings();
       }
       return TRUE;
+    case WM_MEASUREITEM:
+      MeasureListComboItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_NOTIFY:
+      if (reinterpret_cast<NMHDR*>(lParam)->code == TTN_NEEDTEXTA)
+        SupplyTooltipText(DialogId(), window_, reinterpret_cast<NMHDR*>(lParam));
+      return TRUE;
     case WM_DRAWITEM: {
       const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (draw->CtlType == ODT_COMBOBOX) {
+        DrawListComboItem(draw);
+        return TRUE;
+      }
       if (draw->CtlID != IDC_GENERAL_FRAME_COLOUR_SAMPLE || index_ != OptionsPageIndex::General)
         return FALSE;
       HBRUSH brush = CreateSolidBrush(host_.Live().Internal_frameColor);
@@ -321,6 +335,7 @@ INT_PTR OptionsPage::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_DESTROY:
+      RemoveDialogTooltips(DialogId(), window_);
       KillTimer(window_, kPageTimer);
       return FALSE;
     default: return FALSE;

@@ -130,6 +130,19 @@ TEST_CASE("options changed in the dialog survive a restart") {
       ShowTab(frame, tab);
       (void)test::SaveWindowShot(frame, "options_page_" + std::to_string(tab));
     }
+    // The colour entries cannot be chosen without colour matching: they stay on "<None>".
+    HWND cms = PageWith(frame, IDC_CMS_ASSIGN);
+    ShowTab(frame, 2);
+    SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_SHOWDROPDOWN, TRUE, 0);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (GetComboBoxInfo(GetDlgItem(cms, IDC_CMS_INPUT), &info))
+      RedrawWindow(info.hwndList, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    (void)test::SaveWindowShot(frame, "options_cms_dropped");
+    SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_SHOWDROPDOWN, FALSE, 0);
+    ChooseComboEntry(cms, IDC_CMS_INPUT, 1);
+    CHECK(SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_GETCURSEL, 0, 0) == 0);
+    CHECK(settings.Options().CMS_Input_to_Internal == 1);
     return true;
   }, IDOK);
   CHECK(result == OptionsDialogResult::Accepted);
