@@ -9,17 +9,11 @@
 #include "prefs/option_table.h"
 #include "prefs/options_document.h"
 #include "prefs/xml_document.h"
+#include "ui/host_signature.h"
 
 namespace vq {
 namespace {
 
-constexpr std::uint32_t BigEndianCode(const char (&code)[5]) {
-  return (std::uint32_t{static_cast<unsigned char>(code[0])} << 24) |
-         (std::uint32_t{static_cast<unsigned char>(code[1])} << 16) |
-         (std::uint32_t{static_cast<unsigned char>(code[2])} << 8) |
-         std::uint32_t{static_cast<unsigned char>(code[3])};
-}
-constexpr std::uint32_t kPublisherHost = BigEndianCode("PPUB");
 constexpr const char* kFallbackScratchFolder = "C:\\";
 constexpr double kGreyRed = 0.3, kGreyGreen = 0.59, kGreyBlue = 0.11;
 
@@ -31,7 +25,7 @@ void SetText(char (&field)[N], const std::string& text) {
 }
 
 std::int32_t SaveModeRecordId(const OptionsEnvironment& env) {
-  return IsFamilyHost(env.hostSignature) ? kSaveModeIdOwnHost : kSaveModeIdOtherHost;
+  return IsOwnHostApplication(env.hostSignature) ? kSaveModeIdOwnHost : kSaveModeIdOtherHost;
 }
 
 // Reads a record only when it has exactly the expected size.
@@ -54,7 +48,7 @@ std::string ScratchFolder(const OptionsEnvironment& env) {
 }
 
 void ApplyContextDefaults(OptionsRecord& o, const OptionsEnvironment& env) {
-  const std::uint8_t saveToFile = IsFamilyHost(env.hostSignature) ? 1 : 0;
+  const std::uint8_t saveToFile = IsOwnHostApplication(env.hostSignature) ? 1 : 0;
   o.SaveFile_To_File = saveToFile;
   o.SaveFile_ToFile_Saved = saveToFile;
   o.Special_Fast_Scan = env.device.fastScan;
@@ -75,11 +69,6 @@ void ApplyContextDefaults(OptionsRecord& o, const OptionsEnvironment& env) {
 }
 
 }  // namespace
-
-bool IsFamilyHost(std::uint32_t hostSignature) {
-  return hostSignature == BigEndianCode("RIZi") || hostSignature == BigEndianCode("KWAp") ||
-         hostSignature == BigEndianCode("MXAp");
-}
 
 GreyLightnessDefaults DefaultGreyLightness() {
   GreyLightnessDefaults grey{};
@@ -116,7 +105,7 @@ void CorrectLoadedOptions(OptionsRecord& o, const OptionsEnvironment& env) {
   for (const OptionDescriptor& option : OptionTable()) (void)LimitOption(o, option);
 
   // The save mode comes from its own record, which beats the document.
-  const std::uint8_t saveToFile = IsFamilyHost(env.hostSignature) ? 1 : 0;
+  const std::uint8_t saveToFile = IsOwnHostApplication(env.hostSignature) ? 1 : 0;
   o.SaveFile_Batch = 0;
   o.SaveFile_To_File = saveToFile;
   std::uint8_t saveMode[2] = {};
@@ -124,7 +113,7 @@ void CorrectLoadedOptions(OptionsRecord& o, const OptionsEnvironment& env) {
     o.SaveFile_Batch = saveMode[0];
     o.SaveFile_To_File = saveMode[1];
   }
-  if (IsFamilyHost(env.hostSignature)) o.SaveFile_To_File = 1;
+  if (IsOwnHostApplication(env.hostSignature)) o.SaveFile_To_File = 1;
 
   const std::string scratch(o.General_Scratch_Disk);
   if (scratch.empty() || !env.folderExists || !env.folderExists(scratch))
@@ -137,7 +126,7 @@ void CorrectLoadedOptions(OptionsRecord& o, const OptionsEnvironment& env) {
     o.CMS_Internal_to_Monitor = env.hostPropertyProcs ? 2 : 0;
   if (o.CMS_Input_to_Internal == 4 && (!env.colourLibraryLoaded || !o.CMS_Profile_Internal[0]))
     o.CMS_Input_to_Internal = 1;
-  if (env.hostSignature == kPublisherHost &&
+  if (IsHostPPUB(env.hostSignature) &&
       (o.CMS_Internal_to_Output == 4 || o.CMS_Internal_to_Output == 5))
     o.CMS_Internal_to_Output = 1;
   if (!env.colourLibraryLoaded) {

@@ -95,9 +95,6 @@ inline constexpr FourCC kDefaultOptionsRecordType = MakeFourCC("DFLT");
 inline constexpr const char* kAlbumPathFileName = "VornaquillPath.txt";
 inline constexpr const char* kAlbumPathTail = "Vornaquill\\Albums\\";
 
-// The family's own hosts keep save-to-file on.
-[[nodiscard]] bool IsFamilyHost(std::uint32_t hostSignature);
-
 // Built-in defaults, the document, the side records and the corrections. No step fails:
 // what cannot be read leaves the defaults.
 void LoadApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment& env);

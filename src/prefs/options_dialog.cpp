@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "ui/help_line.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
+#include "ui/record_lists.h"
 #include "ui/shell_services.h"
 #include "ui/tooltips.h"
 #include "ui/window_state_store.h"
@@ -116,7 +116,11 @@ class OptionsFrame final : public OptionsPageHost {
     } else if (data == kPresetSave) {
       SavePreset();
     } else if (data == kPresetDelete) {
-      DeleteMatchedPreset();
+      DeleteRecordsRequest request;
+      request.store = Store();
+      request.type = kOptionPresetRecordType;
+      request.lowestId = kFirstOptionPresetId;
+      RunDeleteRecordsDialog(window_, request);
     } else {
       std::int8_t monitor = session_.PendingMonitorMode();
       if (LoadOptionPreset(Store(), data, Live(), monitor)) session_.SetPendingMonitorMode(monitor);
@@ -388,21 +392,6 @@ class OptionsFrame final : public OptionsPageHost {
     const std::int32_t id = SaveOptionPreset(Store(), name, Live(), session_.PendingMonitorMode(),
                                              context_.deviceKind);
     if (id != 0) Live().Internal_saveOptRsrcId = id;
-  }
-
-  // Deletes the preset that equals the live options, after asking.
-  void DeleteMatchedPreset() {
-    const std::int32_t id = MatchingOptionPreset(Store(), Live());
-    if (id == 0) {
-      (void)SoundBeep(MB_OK);
-      return;
-    }
-    char name[kRecordNameFieldBytes] = {};
-    (void)GetRecordName(Store(), kOptionPresetRecordType, id, name);
-    char text[512];
-    std::snprintf(text, sizeof text, LoadText(IDS_PRESET_DELETE_ASK).c_str(), name);
-    if (MessageBoxA(window_, text, LoadText(IDS_NOTE).c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES)
-      (void)DeleteRecord(Store(), kOptionPresetRecordType, id);
   }
 
   void RepairPendingEntry() {
