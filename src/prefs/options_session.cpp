@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "ui/number_field.h"
+
 namespace vq {
 namespace {
 
@@ -110,27 +112,12 @@ bool PendingCorrection::Due(std::uint32_t now) const {
 
 LimitedEntry LimitTypedValue(const std::string& text, double current, double low, double high,
                              int decimals) {
-  bool corrected = false;
-  std::string digits;
-  bool seenMark = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') digits += c;
-    else if ((c == '-' || c == '+') && i == 0) digits += c;
-    else if ((c == '.' || c == ',') && decimals > 0 && !seenMark) {
-      digits += '.';
-      seenMark = true;
-    } else if (c != ' ') corrected = true;
-  }
-  double value = current;
-  if (digits.empty() || digits == "-" || digits == "+" || digits == ".") {
+  const NumberFieldResult typed = ParseNumberField(text, current, true);
+  bool corrected = typed.invalid || typed.empty || !std::isfinite(typed.value);
+  double value = std::isfinite(typed.value) ? typed.value : current;
+  if (decimals == 0 && value != std::trunc(value)) {  // whole numbers only
+    value = std::trunc(value);
     corrected = true;
-  } else {
-    value = std::strtod(digits.c_str(), nullptr);
-    if (!std::isfinite(value)) {
-      value = current;
-      corrected = true;
-    }
   }
   if (value < low) { value = low; corrected = true; }
   if (value > high) { value = high; corrected = true; }
