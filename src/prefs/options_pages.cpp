@@ -18,6 +18,7 @@
 #include "prefs/resource_ids.h"
 #include "ui/dialog_items.h"
 #include "ui/file_dialogs.h"
+#include "ui/host_signature.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
 #include "ui/tooltips.h"
@@ -374,7 +375,10 @@ void OptionsPage::FillCombos() {
       SetGrey(window_, IDC_CMS_INPUT, 2, !matching);
       SetGrey(window_, IDC_CMS_MONITOR, 1, !matching);
       SetGrey(window_, IDC_CMS_MONITOR, 2, true);
-      SetGrey(window_, IDC_CMS_OUTPUT, 1, !matching);
+      const bool publisher = context.env != nullptr && IsHostPPUB(context.env->hostSignature);
+      SetGrey(window_, IDC_CMS_OUTPUT, 1, !matching || publisher);
+      SetGrey(window_, IDC_CMS_OUTPUT, 2, publisher);
+      SetGrey(window_, IDC_CMS_OUTPUT, 3, publisher);
       for (int item : {IDC_CMS_SCAN_R, IDC_CMS_SCAN_T, IDC_CMS_INTERNAL, IDC_CMS_GREY,
                        IDC_CMS_PRINTER, IDC_CMS_CMYK})
         FillStringCombo(window_, item, kNoneStrings);
