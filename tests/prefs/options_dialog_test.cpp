@@ -37,6 +37,7 @@ struct Settings {
   Settings() {
     SetEnvironmentVariableA("VQ_SETTINGS_ROOT", root.Folder().c_str());
     FillMachineEnvironment(env);
+    REQUIRE(env.prefsFolder.rfind(root.Folder(), 0) == 0);  // kept apart from other tests
     Open();
     Reload();
   }
