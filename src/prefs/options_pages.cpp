@@ -19,6 +19,7 @@
 #include "ui/dialog_items.h"
 #include "ui/file_dialogs.h"
 #include "ui/host_signature.h"
+#include "ui/message_dialogs.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
 #include "ui/tooltips.h"
@@ -577,6 +578,22 @@ void OptionsPage::OnCommand(int item, int code) {
     host_.MatchPresetCombo();
     return;
   }
+  if (code == CBN_SELCHANGE && item == IDC_GENERAL_HIRES && index_ == OptionsPageIndex::General) {
+    const int position = ComboGetSelection(window_, item);
+    if (position < 1) return;
+    SavePreferencesSnapshot(host_.Live());
+    host_.Live().General_Large_Prescan = position;  // the factor itself, from 1
+    host_.MatchPresetCombo();
+    return;
+  }
+  if (code == CBN_SELCHANGE && item == IDC_CMS_CMYK && index_ == OptionsPageIndex::Cms) {
+    // Only "<None>" is listed while the separation tables cannot be loaded.
+    if (ComboGetSelection(window_, item) != 1) return;
+    SavePreferencesSnapshot(host_.Live());
+    std::memset(host_.Live().CMS_Table_CMYK, 0, sizeof host_.Live().CMS_Table_CMYK);
+    host_.MatchPresetCombo();
+    return;
+  }
   if (item == IDC_GENERAL_DEFAULT_SETTING && index_ == OptionsPageIndex::General) {
     const int position = ComboGetSelection(window_, item);
     if (code == CBN_SELCHANGE && position >= 1) {  // no undo copy for this choice
@@ -599,6 +616,7 @@ void OptionsPage::OnCommand(int item, int code) {
         Store(*c, (c->kind == Kind::Check) == ticked ? 1 : 0);
       }
       RefreshStates();
+      if (item == IDC_SPECIAL_AF_OFF && index_ == OptionsPageIndex::Special) (void)ShowAutofocusHintOnce();
       host_.MatchPresetCombo();
       return;
     case Kind::Field:
@@ -679,9 +697,14 @@ void OptionsPage::Browse(int item) {
 }
 
 void OptionsPage::WatchSettings() {
-  if (index_ != OptionsPageIndex::Special) return;
+  if (index_ != OptionsPageIndex::Special && index_ != OptionsPageIndex::Cms) return;
   OptionsRecord& o = host_.Live();
   if (SameOptions(o, watchCopy_)) return;
+  if (index_ == OptionsPageIndex::Cms) {
+    RefreshStates();
+    watchCopy_ = o;
+    return;
+  }
   RefreshStates();
   // A monochrome prescan cannot use the white filter: it becomes green.
   if (o.Special_Prescan_Monochrome != 0 && o.Special_Colour_Filter == 0) {

@@ -258,6 +258,8 @@ TEST_CASE("rows follow what the image source offers; a job locks the application
     CHECK(IsWindowVisible(GetDlgItem(general, IDC_GENERAL_HIRES)));
     CHECK(SendDlgItemMessageA(general, IDC_GENERAL_HIRES, CB_GETCOUNT, 0, 0) == 4);
     CHECK(settings.Options().General_Large_Prescan == 4);  // no more than the source offers
+    ChooseComboEntry(general, IDC_GENERAL_HIRES, 1);
+    CHECK(settings.Options().General_Large_Prescan == 2);  // "2x"
     CHECK_FALSE(IsWindowVisible(GetDlgItem(general, IDC_GENERAL_VIEWER)));
     CHECK_FALSE(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_Q_FACTOR)));
     CHECK(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_KEEP_SETTING)));
