@@ -392,7 +392,12 @@ void OptionsPage::FillCombos() {
     case OptionsPageIndex::Special:
       SetDlgItemTextA(window_, IDC_SPECIAL_MONOCHROME_LABEL, LoadText(IDS_MONOCHROME_PREVIEW).c_str());
       break;
-    case OptionsPageIndex::Auto: break;
+    case OptionsPageIndex::Auto:
+      if (context.editingJob)
+        SetDlgItemTextA(window_, IDC_AUTO_ADF_LABEL, LoadText(IDS_ADF_ADJUST_AUTOMATICALLY).c_str());
+      else if (context.device.reflectiveMedia)
+        SetDlgItemTextA(window_, IDC_AUTO_ADF_LABEL, LoadText(IDS_ADF_AUTOMATIC_BATCH).c_str());
+      break;
   }
 }
 
