@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "prefs/application_defaults.h"
+#include "prefs/lamp_control_dialog.h"
 
 namespace vq {
 
@@ -25,6 +26,7 @@ struct OptionsDeviceOffers {
   bool whiteFilter = true;
   bool scanFeatures = false;  // re-initialising, draft modes, focus and lamp options
   double lightBase = 0, shadowBase = 0;  // the automatic pipettes' middle values
+  LampRange lamps;                       // with lampControl
 };
 
 struct OptionsDialogContext {

@@ -576,6 +576,12 @@ void OptionsPage::OnCommand(int item, int code) {
     }
     return;
   }
+  if (item == IDC_SPECIAL_LAMP && index_ == OptionsPageIndex::Special && code == BN_CLICKED) {
+    SavePreferencesSnapshot(host_.Live());
+    (void)RunLampControlDialog(window_, host_.Live(), host_.Context().device.lamps);
+    host_.MatchPresetCombo();
+    return;
+  }
   if (item == IDC_AUTO_MIDDLEFACTOR && index_ == OptionsPageIndex::Auto && code == BN_CLICKED) {
     SavePreferencesSnapshot(host_.Live());
     const OptionsDeviceOffers& device = host_.Context().device;

@@ -16,6 +16,7 @@
 #include "core/file_handle.h"
 #include "core/resource_file.h"
 #include "core/scratch_folder.h"
+#include "prefs/lamp_control_dialog.h"
 #include "prefs/middle_factor_dialog.h"
 #include "prefs/option_presets.h"
 #include "prefs/options_environment.h"
@@ -315,6 +316,36 @@ TEST_CASE("the middle factors: limited entries, the slider, and Cancel brings ba
   CHECK_FALSE(accepted);
   CHECK(o.Auto_MiddleFactor_Light == doctest::Approx(-3));
   CHECK(o.Auto_MiddleFactor_Shadow == doctest::Approx(0));
+}
+
+TEST_CASE("lamp control: values stay in the source's range, Reset takes its defaults, Cancel restores") {
+  Settings settings;
+  OptionsRecord& o = settings.Options();
+  o.Special_Lamp_Lighness_Red = 30;
+  LampRange range;
+  range.low = 10;
+  range.high = 90;
+  range.defaults[1] = 55;
+  range.mainLamp = false;
+  bool accepted = true;
+  {
+    test::DialogDriver driver([&](HWND dialog) {
+      CHECK_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_LAMP_MAIN)));
+      CHECK_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_LAMP_HISTOGRAM)));
+      SetDlgItemTextA(dialog, IDC_LAMP_RED, "150");
+      CHECK(o.Special_Lamp_Lighness_Red == 90);
+      CHECK(SendDlgItemMessageA(dialog, IDC_LAMP_RED_SLIDER, TBM_GETPOS, 0, 0) == 90);
+      Press(dialog, IDC_LAMP_RESET);
+      CHECK(o.Special_Lamp_Lighness_Red == 55);
+      CHECK(ItemText(dialog, IDC_LAMP_RED) == "55");
+      (void)test::SaveWindowShot(dialog, "lamp_control");
+      return true;
+    }, IDCANCEL);
+    accepted = RunLampControlDialog(nullptr, o, range);
+    CHECK(driver.finished);
+  }
+  CHECK_FALSE(accepted);
+  CHECK(o.Special_Lamp_Lighness_Red == 30);
 }
 
 }  // namespace
