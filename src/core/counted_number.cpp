@@ -40,27 +40,22 @@ void FixedToCounted(unsigned char* dest, double value, std::int16_t decimals) {
   if (negative) {
     value = -value;
   }
-  double c = (value * scale + 0.5) / scale;
-  double whole = std::trunc(c);
-  // A zero integer part is carried as 1 so that the fraction keeps its leading zeros in the
-  // same arithmetic; the digit is written as 0.
-  const bool zeroWhole = c < 1.0;
-  if (zeroWhole) {
+  // Round once, in units of the last decimal, then split: splitting the rounded value as a
+  // double first (2.3 is 2.2999...) would drop a digit.
+  const double units = std::floor(value * scale + 0.5);
+  double whole = std::floor(units / scale);
+  double fraction = units - whole * scale;
+  if (fraction >= scale) {
     whole += 1.0;
-    c += 1.0;
+    fraction -= scale;
+  }
+  if (!(fraction >= 0.0 && fraction < scale)) {
+    fraction = 0.0;  // infinity or NaN, whose integer part printf spells out
   }
 
   char text[400];
-  if (zeroWhole) {
-    std::snprintf(text, sizeof text, "%s0", negative ? "-" : "");
-  } else {
-    std::snprintf(text, sizeof text, "%s%.0f", negative ? "-" : "", whole);
-  }
+  std::snprintf(text, sizeof text, "%s%.0f", negative ? "-" : "", whole);
   if (d > 0) {
-    double fraction = std::trunc((c - whole) * scale);  // below 10^d
-    if (!(fraction >= 0.0 && fraction < scale)) {
-      fraction = 0.0;  // infinity or NaN, whose integer part printf has spelt out
-    }
     const std::size_t used = std::strlen(text);
     std::snprintf(text + used, sizeof text - used, ".%0*lld", d,
                   static_cast<long long>(fraction));

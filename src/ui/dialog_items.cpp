@@ -3,10 +3,12 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "core/counted_number.h"
 #include "core/platform_rect.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
@@ -363,6 +365,38 @@ bool SetItemPStringIfChanged(HWND dialog, int itemId, const unsigned char* text)
   const bool written = SetItemPString(dialog, itemId, text);
   if (HWND item = GetDlgItem(dialog, itemId)) UpdateWindow(item);
   return written;
+}
+
+namespace {
+
+// The value as the dialogs show it: `decimals` decimals, as a C string in `text`.
+void FormatItemFloat(char* text, double value, int decimals) {
+  auto* counted = reinterpret_cast<unsigned char*>(text);
+  FixedToCounted(counted, value, static_cast<std::int16_t>(decimals));
+  ToCString(counted);
+}
+
+}  // namespace
+
+bool SetItemFloat(HWND dialog, int itemId, double value, int decimals) {
+  char text[kItemTextCapacity];
+  FormatItemFloat(text, value, decimals);
+  return SetItemTextIfChanged(dialog, itemId, text);
+}
+
+bool SetItemFloatIfChanged(HWND dialog, int itemId, double value, int decimals) {
+  CountedString shown{};
+  if (GetItemPString(dialog, itemId, shown) != 0) {
+    const double parsed = static_cast<float>(CountedToDouble(shown));
+    // The formatter takes 0..9 decimals; the tolerance follows the digits actually shown.
+    const double tolerance = std::pow(10.0, -std::clamp(decimals, 0, 9));
+    if (std::fabs(parsed - value) < tolerance) return false;
+  }
+  char text[kItemTextCapacity];
+  FormatItemFloat(text, value, decimals);
+  const BOOL written = SetDlgItemTextA(dialog, itemId, text);
+  if (HWND item = GetDlgItem(dialog, itemId)) UpdateWindow(item);
+  return written != FALSE;
 }
 
 void FocusAndSelectItem(HWND dialog, int itemId, std::int16_t start, std::int16_t end) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/key_state.h"
 #include "core/platform_rect.h"
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
@@ -209,7 +210,7 @@ void LayoutNotice(HWND dialog) {
     CenterOnDesktop(dialog);
   }
   CheckDlgButton(dialog, IDC_NOTICE_CHECKBOX, g_notice.checked ? BST_CHECKED : BST_UNCHECKED);
-  MessageBeep(MB_OK);
+  SoundBeep(MB_OK);
 }
 
 INT_PTR CALLBACK NoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -419,7 +420,7 @@ void LayoutMessageDialog(HWND dialog) {
   SetButtonText(dialog, IDC_MESSAGE_LEFT, texts.left);
   CenterOnParent(dialog, GetParent(dialog));
   ShowWindow(dialog, SW_SHOW);
-  MessageBeep(MB_ICONEXCLAMATION);
+  SoundBeep(MB_ICONEXCLAMATION);
 }
 
 MessageAnswer RunMessageDialog(HWND owner, MessageIcon icon, const char* mainText,

@@ -1,6 +1,10 @@
 #include "ui/module_resources.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/string_list.h"
 
 namespace vq {
 namespace {
@@ -126,6 +130,32 @@ bool FindResourceByString(HMODULE module, const char* type, const char* text, Re
   state.found = out;
   EnumResourceNamesA(module, type, Visit, reinterpret_cast<LONG_PTR>(&state));
   return state.done;
+}
+
+StringList* LoadStringList(HMODULE module, int stringId) {
+  constexpr int kListTextCapacity = 512;  // 511 characters and the terminator
+  char text[kListTextCapacity];
+  if (LoadResourceText(module, stringId, text, kListTextCapacity) == 0) return nullptr;
+  std::vector<std::string> items(1);
+  for (const char* c = text; *c; ++c) {
+    if (*c == ';') {
+      items.emplace_back();
+    } else {
+      items.back() += *c;
+    }
+  }
+  // Built from the back, so that a node that cannot be had fails the whole list rather
+  // than leaving a shorter one.
+  StringList* head = nullptr;
+  for (auto item = items.rbegin(); item != items.rend(); ++item) {
+    StringList* pushed = PushStringListNode(head, item->c_str());
+    if (pushed == head) {
+      FreeStringList(&head);
+      return nullptr;
+    }
+    head = pushed;
+  }
+  return head;
 }
 
 int LoadResourceText(HMODULE module, int stringId, char* buffer, int capacity) {

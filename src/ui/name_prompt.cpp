@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "core/key_state.h"
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
@@ -31,7 +32,7 @@ INT_PTR CALLBACK NamePromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
       if (LOWORD(wParam) == IDOK) {
         GetItemText(dialog, IDC_NAME_PROMPT_FIELD, g_prompt.name);
         if (g_prompt.name[0] == '\0') {
-          MessageBeep(MB_OK);
+          SoundBeep(MB_OK);
           return TRUE;
         }
         EndDialog(dialog, IDOK);

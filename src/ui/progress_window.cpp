@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/key_state.h"
 #include "core/platform_rect.h"
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
@@ -294,13 +295,9 @@ void PumpMouseMessages(HWND window, bool all) {
   }
 }
 
-// The keys as they are now, not as the queue saw them.
-bool KeyDownNow(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
-
+// Read as the keys are now, not as the queue saw them.
 bool CancelKeysDown() {
-  if (!KeyDownNow(VK_CONTROL)) return false;
-  const SHORT period = VkKeyScanA('.');
-  return (period != -1 && KeyDownNow(period & 0xff)) || KeyDownNow(VK_DECIMAL);
+  return IsKeyDown(VK_CONTROL) && (IsCharKeyDown('.') || IsKeyDown(VK_DECIMAL));
 }
 
 bool PollCancel(bool allMessages) {
@@ -440,9 +437,11 @@ HWND WaitCentreReference(HWND owner) {
 
 void OpenWaitWindow(std::int32_t textId, HWND owner) {
   if (!g_wait.window) {
+    // Asked before the window exists: creating it may make it the foreground window.
+    HWND reference = WaitCentreReference(owner);
     g_wait.window = CreateDialogParamA(ThisModule(), MAKEINTRESOURCEA(IDD_WAIT), owner, WaitProc, 0);
     if (!g_wait.window) return;
-    CenterOnParent(g_wait.window, WaitCentreReference(owner));
+    CenterOnParent(g_wait.window, reference);
     if (g_progress.visible) ShowWindow(g_wait.window, SW_SHOWNA);
   }
   if (g_wait.level >= kProgressMaxLevels) {

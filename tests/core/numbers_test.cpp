@@ -163,6 +163,7 @@ TEST_CASE("numbers formatted into counted strings") {
       {3000000.25, 2, "3000000.25"}, {1e10, 0, "10000000000"},
       {2.6, -1, "3"},          // fewer than no decimals count as none
       {0.123456789, 12, "0.123456789"},
+      {2.25, 1, "2.3"},        {1.15, 1, "1.2"},       {-2.25, 1, "-2.3"},
   };
   for (const Row& row : rows) {
     CAPTURE(row.value);

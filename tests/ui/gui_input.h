@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace vq::test {
@@ -58,6 +59,80 @@ inline bool HoldKey(WORD key) {
 inline bool Activate(HWND window) {
   SetForegroundWindow(window);
   return WaitFor([window] { return GetForegroundWindow() == window; });
+}
+
+struct WindowSearch {
+  const char* caption;
+  HWND found;
+};
+
+inline BOOL CALLBACK MatchCaption(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<WindowSearch*>(data);
+  char text[256];
+  GetWindowTextA(window, text, sizeof text);
+  if (!IsWindowVisible(window) || std::strcmp(text, search->caption) != 0) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+// A visible top-level window of `thread` with the caption. Windows of other programs on the
+// same display server are never taken, though they may carry the same caption.
+inline HWND FindThreadWindow(DWORD thread, const char* caption) {
+  WindowSearch search{caption, nullptr};
+  EnumThreadWindows(thread, MatchCaption, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+inline HWND WaitForThreadWindow(DWORD thread, const char* caption, DWORD milliseconds = 10000) {
+  HWND found = nullptr;
+  WaitFor([&] { return (found = FindThreadWindow(thread, caption)) != nullptr; }, milliseconds);
+  return found;
+}
+
+// Presses the item with real clicks until its dialog is gone: a click can be lost while the
+// display settles the focus. Should the dialog outlive the limit it is closed, so that the
+// test fails instead of hanging, and the result is false.
+inline bool ClickUntilGone(HWND dialog, int itemId, DWORD milliseconds = 10000) {
+  DWORD lastClick = 0;
+  const bool gone = WaitFor([&] {
+    if (!IsWindow(dialog)) return true;
+    if (lastClick == 0 || GetTickCount() - lastClick > 1000) {
+      if (GetForegroundWindow() != dialog) SetForegroundWindow(dialog);
+      ClickItem(dialog, itemId);
+      lastClick = GetTickCount();
+    }
+    return false;
+  }, milliseconds);
+  if (!gone) PostMessageA(dialog, WM_CLOSE, 0, 0);
+  return gone;
+}
+
+// The size the item's text needs when wrapped at the item's width, in the item's font.
+inline SIZE NeededTextSize(HWND item) {
+  char text[512];
+  GetWindowTextA(item, text, sizeof text);
+  RECT rect;
+  GetClientRect(item, &rect);
+  HDC dc = GetDC(item);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(item, WM_GETFONT, 0, 0)));
+  DrawTextA(dc, text, -1, &rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+  SelectObject(dc, old);
+  ReleaseDC(item, dc);
+  return SIZE{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// Presses the button as a click would, through the button itself: for dialogs whose
+// answer, not the platform's mouse handling, is under test. Returns once it was handled.
+inline void PressButton(HWND dialog, int itemId) {
+  SendMessageA(GetDlgItem(dialog, itemId), BM_CLICK, 0, 0);
+}
+
+// Removes the mouse input still queued for the calling thread: a repeated click that came
+// after its dialog had ended must not land on the next one shown in the same place.
+inline void DropPendingClicks() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+  }
 }
 
 // Writes the window's screen area as a BMP when VQ_SCREENSHOT_DIR is set, for a person to look at.

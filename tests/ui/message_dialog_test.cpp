@@ -18,6 +18,7 @@ struct Seen {
   std::string right, middle, left;
   bool middleVisible = false;
   bool leftVisible = false;
+  bool clicked = false;
 };
 
 RECT ClientRectOf(HWND dialog, int id) {
@@ -27,27 +28,11 @@ RECT ClientRectOf(HWND dialog, int id) {
   return rect;
 }
 
-// The height the text needs at the item's width, in the item's font.
-LONG NeededHeight(HWND item) {
-  char text[512];
-  GetWindowTextA(item, text, sizeof text);
-  RECT rect;
-  GetClientRect(item, &rect);
-  HDC dc = GetDC(item);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(item, WM_GETFONT, 0, 0)));
-  DrawTextA(dc, text, -1, &rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-  SelectObject(dc, old);
-  ReleaseDC(item, dc);
-  return rect.bottom - rect.top;
-}
+LONG NeededHeight(HWND item) { return vq::test::NeededTextSize(item).cy; }
 
-// Looks at the dialog once it is up, then presses `button` with a real click.
-void Inspect(Seen* seen, int button, const char* shot) {
-  HWND dialog = nullptr;
-  vq::test::WaitFor([&] {
-    dialog = FindWindowA("#32770", "Vornaquill");
-    return dialog != nullptr && IsWindowVisible(dialog);
-  });
+// Looks at the dialog of `thread` once it is up, then presses `button` with a real click.
+void Inspect(Seen* seen, DWORD thread, int button, const char* shot) {
+  HWND dialog = vq::test::WaitForThreadWindow(thread, "Vornaquill");
   if (!dialog) return;
   const RECT main = ClientRectOf(dialog, IDC_MESSAGE_MAIN_TEXT);
   HWND secondary = GetDlgItem(dialog, IDC_MESSAGE_SECONDARY_TEXT);
@@ -72,28 +57,20 @@ void Inspect(Seen* seen, int button, const char* shot) {
   seen->middleVisible = IsWindowVisible(GetDlgItem(dialog, IDC_MESSAGE_MIDDLE)) != FALSE;
   seen->leftVisible = IsWindowVisible(GetDlgItem(dialog, IDC_MESSAGE_LEFT)) != FALSE;
   vq::test::SaveScreenshot(dialog, shot);
-  vq::test::Activate(dialog);
-  // A click can be lost while the display settles the focus: click until the dialog ends.
-  DWORD lastClick = 0;
-  vq::test::WaitFor([&] {
-    if (!IsWindow(dialog)) return true;
-    if (GetTickCount() - lastClick > 300) {
-      vq::test::ClickItem(dialog, button);
-      lastClick = GetTickCount();
-    }
-    return false;
-  }, 10000);
+  seen->clicked = vq::test::ClickUntilGone(dialog, button);
 }
 
 }  // namespace
 
 TEST_CASE("the message dialog fits a short text, shows one OK button and answers 1") {
   Seen seen;
-  std::thread watcher(Inspect, &seen, IDC_MESSAGE_RIGHT, "message_short");
+  std::thread watcher(Inspect, &seen, GetCurrentThreadId(), IDC_MESSAGE_RIGHT, "message_short");
   const vq::MessageAnswer answer = vq::RunMessageDialog(nullptr, vq::MessageIcon::Caution,
                                                         "The file could not be read.", nullptr,
                                                         vq::MessageButtons::Ok);
   watcher.join();
+  vq::test::DropPendingClicks();
+  REQUIRE(seen.clicked);
   CHECK(answer == vq::MessageAnswer::Right);
   CHECK(seen.fits);
   CHECK(seen.buttonsBelowText);
@@ -109,12 +86,14 @@ TEST_CASE("the message dialog grows to a long text and its secondary text") {
       "colour balance and its sharpening. Replacing the preset changes every frame that "
       "uses it, including those of earlier sessions that were saved with it.");
   Seen seen;
-  std::thread watcher(Inspect, &seen, IDC_MESSAGE_LEFT, "message_long");
+  std::thread watcher(Inspect, &seen, GetCurrentThreadId(), IDC_MESSAGE_LEFT, "message_long");
   const vq::MessageAnswer answer = vq::RunMessageDialog(
       nullptr, vq::MessageIcon::Stop, longText.c_str(),
       "Choose New to keep both, or Overlap to place the frames over each other.",
       vq::MessageButtons::NewCancelOverlap);
   watcher.join();
+  vq::test::DropPendingClicks();
+  REQUIRE(seen.clicked);
   CHECK(answer == vq::MessageAnswer::Left);
   CHECK(seen.fits);
   CHECK(seen.buttonsBelowText);

@@ -3,10 +3,15 @@
 #include <commctrl.h>
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 
+#include "core/key_state.h"
 #include "gui_input.h"
 #include "ui/message_ids.h"
+#include "ui/shell_services.h"
 
 namespace {
 
@@ -97,9 +102,16 @@ TEST_CASE("a click on Cancel cancels, and the flag holds until the window opens 
   vq::OpenProgress(true, vq::kProgressTestText, 0, nullptr, false);
   HWND window = vq::ProgressWindow();
   SetForegroundWindow(window);
-  vq::test::ClickItem(window, IDC_PROGRESS_CANCEL);
+  // The update pumps the click; a click lost while the display settles the focus is repeated.
   int step = 0;
-  CHECK(vq::test::WaitFor([&] { return vq::UpdateProgress(++step % 1000, 1000, 0, 0, 100, true); }));
+  DWORD lastClick = 0;
+  CHECK(vq::test::WaitFor([&] {
+    if (lastClick == 0 || GetTickCount() - lastClick > 1000) {
+      vq::test::ClickItem(window, IDC_PROGRESS_CANCEL);
+      lastClick = GetTickCount();
+    }
+    return vq::UpdateProgress(++step % 1000, 1000, 0, 0, 100, true);
+  }));
   CHECK(vq::UpdateProgress(5, 10, 0, 0, 100, false));
   vq::CloseProgress();
   CHECK(vq::ProgressCancelled());
@@ -125,6 +137,49 @@ TEST_CASE("Ctrl with the full stop cancels, the stop alone does not") {
   CloseAll();
 }
 
+namespace {
+
+// The keys the seam reports as down, whatever the keyboard does.
+int g_downKeys[3] = {};
+SHORT SeamKeyState(int key) {
+  for (int down : g_downKeys)
+    if (down != 0 && down == key) return static_cast<SHORT>(0x8000);
+  return 0;
+}
+const vq::KeyStateSource kSeamKeys{SeamKeyState, nullptr};
+
+}  // namespace
+
+TEST_CASE("the cancel keys: Ctrl with either full stop, and only where Cancel is allowed") {
+  const int period = VkKeyScanA('.') & 0xff;
+  struct Case {
+    bool cancelAllowed;
+    int keys[3];
+    bool cancels;
+  };
+  const Case cases[] = {
+      {true, {VK_CONTROL, period}, true},
+      {true, {VK_CONTROL, VK_DECIMAL}, true},
+      {true, {period}, false},
+      {true, {VK_CONTROL}, false},
+      {true, {VK_SHIFT, period}, false},
+      {false, {VK_CONTROL, period}, false},
+  };
+  vq::SetKeyStateSource(&kSeamKeys);
+  for (const Case& c : cases) {
+    CAPTURE(c.keys[1]);
+    CAPTURE(c.cancelAllowed);
+    std::copy(std::begin(c.keys), std::end(c.keys), std::begin(g_downKeys));
+    vq::OpenProgress(c.cancelAllowed, vq::kProgressTestText, 0, nullptr, false);
+    CHECK(vq::UpdateProgress(1, 10, 0, 0, 100, true) == c.cancels);
+    // Once set, the flag holds after the keys are let go, until the window opens anew.
+    std::fill(std::begin(g_downKeys), std::end(g_downKeys), 0);
+    CHECK(vq::UpdateProgress(2, 10, 0, 0, 100, true) == c.cancels);
+    CloseAll();
+  }
+  vq::SetKeyStateSource(nullptr);
+}
+
 TEST_CASE("without Cancel permission the keys are not read") {
   vq::OpenProgress(false, vq::kProgressTestText, 0, nullptr, false);
   REQUIRE(vq::test::Activate(vq::ProgressWindow()));
@@ -143,4 +198,69 @@ TEST_CASE("the wait window nests and counts openings beyond its deepest level") 
   CHECK(vq::WaitWindow() != nullptr);
   vq::CloseWaitWindow();
   CHECK(vq::WaitWindow() == nullptr);
+}
+
+TEST_CASE("colour modes are named by colour, depth and mode") {
+  struct Case {
+    bool colour;
+    int depth;
+    int mode;
+    int id;
+  };
+  for (const Case& c : {Case{false, 1, 0, IDS_MODE_LINE_ART}, Case{false, 8, 0, IDS_MODE_GRAY},
+                        Case{true, 8, 2, IDS_MODE_RGB}, Case{true, 8, 3, IDS_MODE_CMYK},
+                        Case{true, 16, 5, IDS_MODE_CMYK}, Case{true, 8, 4, IDS_MODE_LAB},
+                        Case{true, 8, 1, IDS_MODE_RGB}}) {
+    CAPTURE(c.mode);
+    CHECK(vq::ColorModeNameId(c.colour, c.depth, c.mode) == c.id);
+  }
+  // Mode 2 follows the output profile; deep frames of unprocessed samples are RGB.
+  vq::ShellServices services;
+  services.outputProfileIsRgb = [] { return false; };
+  services.frameOutputsHdrRaw = [] { return true; };
+  vq::SetShellServices(services);
+  CHECK(vq::ColorModeNameId(true, 8, 2) == IDS_MODE_CMYK);
+  CHECK(vq::ColorModeNameId(true, 16, 3) == IDS_MODE_RGB);
+  vq::SetShellServices(vq::ShellServices{});
+}
+
+namespace {
+
+HWND g_main = nullptr;
+
+POINT CentreOf(HWND window) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+}  // namespace
+
+TEST_CASE("the wait window centres on its owner during calibration, else on the main window") {
+  HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  g_main = CreateWindowExA(0, "STATIC", "main", WS_POPUP | WS_VISIBLE, 700, 500, 400, 300, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  vq::ShellServices services;
+  services.mainWindow = [] { return g_main; };
+  vq::SetShellServices(services);
+  struct Case {
+    const char* ownerTitle;
+    bool onOwner;
+  };
+  for (const Case& c : {Case{"IT8 Calibration", true}, Case{"Scan", false}}) {
+    CAPTURE(c.ownerTitle);
+    SetWindowTextA(owner, c.ownerTitle);
+    REQUIRE(vq::test::Activate(owner));
+    vq::OpenWaitWindow(vq::kProgressTestText, owner);
+    REQUIRE(vq::WaitWindow() != nullptr);
+    const POINT centre = CentreOf(vq::WaitWindow());
+    const POINT expected = CentreOf(c.onOwner ? owner : g_main);
+    CHECK(std::abs(centre.x - expected.x) <= 1);
+    CHECK(std::abs(centre.y - expected.y) <= 1);
+    vq::CloseWaitWindow();
+  }
+  vq::SetShellServices(vq::ShellServices{});
+  DestroyWindow(g_main);
+  DestroyWindow(owner);
 }
