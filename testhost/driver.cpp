@@ -11,6 +11,7 @@ namespace {
 
 constexpr int kMessageTextId = 0xFFFF;
 constexpr UINT kTextTimeoutMs = 2000;
+constexpr std::chrono::milliseconds kFrontLimit{20000};
 constexpr DWORD kPollMs = 10;
 constexpr auto kEndGrace = std::chrono::seconds(20);
 
@@ -318,7 +319,9 @@ bool Driver::BringToFront(HWND window) {
   if (GetForegroundWindow() != root) {
     SetForegroundWindow(root);
   }
-  if (!WaitUntil([root] { return GetForegroundWindow() == root; }, Milliseconds(3000))) {
+  // A window manager that has just started can take seconds to map and activate a window;
+  // the wait ends as soon as the window is in front.
+  if (!WaitUntil([root] { return GetForegroundWindow() == root; }, kFrontLimit)) {
     Fail("the window did not come to the front: " + Text(root));
     return false;
   }
@@ -340,7 +343,28 @@ bool Driver::ClickAt(HWND window, POINT client, bool rightButton, int clicks) {
   }
   POINT screen = client;
   ClientToScreen(window, &screen);
+  // The press goes to whatever lies under the cursor: wait until that is the window's own
+  // top-level window (the window manager may still be placing it) and the cursor has got
+  // there. A disabled or transparent control yields its parent, so the root is compared.
+  const HWND root = GetAncestor(window, GA_ROOT);
+  const auto under = [root, screen] {
+    HWND hit = WindowFromPoint(screen);
+    return hit != nullptr && GetAncestor(hit, GA_ROOT) == root;
+  };
+  if (!WaitUntil(under, kFrontLimit)) {
+    Fail("the window is not under the point to click: " + Text(root));
+    return false;
+  }
   SetCursorPos(screen.x, screen.y);
+  if (!WaitUntil(
+          [screen] {
+            POINT at{};
+            return GetCursorPos(&at) && at.x == screen.x && at.y == screen.y;
+          },
+          kFrontLimit)) {
+    Fail("the cursor did not reach the point to click");
+    return false;
+  }
   const DWORD down = rightButton ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
   const DWORD up = rightButton ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
   std::vector<INPUT> inputs;

@@ -58,6 +58,13 @@ void RunPanel(HostSession&) {
 
 bool IsPanel(HWND window) { return Driver::Text(window) == "Driver test panel"; }
 
+// The window that has the keyboard focus on the given thread.
+HWND FocusOf(DWORD thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
 }  // namespace
 
 TEST_CASE("real mouse and key input reach the host thread's windows") {
@@ -76,6 +83,9 @@ TEST_CASE("real mouse and key input reach the host thread's windows") {
 
   HWND edit = Driver::Control(panel, kEditId);
   REQUIRE_MESSAGE(driver.Click(edit), driver.Failure());
+  // Keys go to the focus: type only once the click has put it in the field.
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return FocusOf(driver.HostThreadId()) == edit; }),
+                  driver.Failure());
   REQUIRE_MESSAGE(driver.TypeText("scan 42"), driver.Failure());
   CHECK_MESSAGE(driver.WaitUntil([&] { return Driver::Text(edit) == "scan 42"; }), driver.Failure());
   REQUIRE_MESSAGE(driver.PressKey(VK_HOME), driver.Failure());

@@ -106,12 +106,15 @@ void Pump() {
   }
 }
 
-// Pumps messages until the condition holds or five seconds have passed.
+// Pumps messages until the condition holds or twenty seconds have passed; a window manager
+// that has just started can take seconds to map and activate a window.
+constexpr DWORD kWaitLimitMs = 20000;
+
 template <typename F>
 bool PumpUntil(F&& condition) {
   const DWORD start = GetTickCount();
   while (!condition()) {
-    if (GetTickCount() - start > 5000) return false;
+    if (GetTickCount() - start > kWaitLimitMs) return false;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     Pump();
   }
@@ -134,6 +137,17 @@ POINT CentreOf(HWND w, int item) {
   RECT r;
   GetWindowRect(GetDlgItem(w, item), &r);
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Moves the real cursor to `p` once the control is what lies there (the window manager may
+// still be placing the window), and waits until the system has the cursor there.
+bool MoveCursorOnto(HWND control, POINT p) {
+  if (!PumpUntil([&] { return WindowFromPoint(p) == control; })) return false;
+  SetCursorPos(p.x, p.y);
+  return PumpUntil([&] {
+    POINT at{};
+    return GetCursorPos(&at) && at.x == p.x && at.y == p.y;
+  });
 }
 
 }  // namespace
@@ -161,15 +175,28 @@ TEST_CASE("help texts, the information line and tooltips") {
     CHECK(ChildItemAtPoint(g_main, overAbout.x, overAbout.y, kAboutButton, 0) == 0);
 
     const POINT overHelp = CentreOf(g_main, kQuickHelpButton);
-    SetCursorPos(overHelp.x, overHelp.y);
+    HWND helpButton = GetDlgItem(g_main, kQuickHelpButton);
+    REQUIRE(MoveCursorOnto(helpButton, overHelp));
     REQUIRE(PumpUntil([] { return GetActiveWindow() == g_main; }));
     ShowHelpUnderCursor(g_main, kMainDialogId, nullptr);
     CHECK(ItemText(g_main, kMainInfoLineItem) == "Quickhelp. Opens a brief help document.");
 
     REQUIRE(CreateTooltipWindow(g_main) != nullptr);
     AddDialogTooltips(kMainDialogId, g_main);
-    SetCursorPos(overHelp.x + 2, overHelp.y + 1);  // a move over the tool starts its timer
-    CHECK(PumpUntil([] { return IsWindowVisible(TooltipWindow()) != FALSE; }));
+    // A move over the tool starts its timer. A move the system drops (one made while the
+    // window manager was still busy with the window) starts nothing, so the cursor moves
+    // again within the button each second until the tip shows.
+    DWORD lastMove = 0;
+    int step = 0;
+    CHECK(PumpUntil([&] {
+      if (IsWindowVisible(TooltipWindow()) != FALSE) return true;
+      if (lastMove == 0 || GetTickCount() - lastMove > 1000) {
+        const POINT p{overHelp.x + 2 + (step++ % 2), overHelp.y + 1};
+        if (WindowFromPoint(p) == helpButton) SetCursorPos(p.x, p.y);
+        lastMove = GetTickCount();
+      }
+      return false;
+    }));
     char tip[256] = {};
     GetWindowTextA(TooltipWindow(), tip, sizeof tip);
     CHECK(std::string(tip) == "Quickhelp. Opens a brief help document.");
