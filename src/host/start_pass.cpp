@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+#include "core/app_folders.h"
+#include "core/file_system.h"
 #include "core/key_state.h"
 #include "core/log_file.h"
 #include "core/resource_ids.h"
@@ -17,7 +19,8 @@
 #include "host/resource_ids.h"
 #include "host/settings_stores.h"
 #include "pipeline/frame_list.h"
-#include "prefs/option_table.h"
+#include "pipeline/store_names.h"
+#include "prefs/application_defaults.h"
 #include "ui/alerts.h"
 #include "ui/small_records.h"
 
@@ -40,8 +43,24 @@ std::string ModuleString(int id) {
   return std::string(text.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
-// The options as far as this version loads them: the built-in defaults.
-void LoadOptions() { ApplyBuiltInDefaults(PluginState().settings.options); }
+// The application defaults from the preferences folder and store.
+void LoadOptions() {
+  PluginStateBlock& state = PluginState();
+  OptionsEnvironment env;
+  env.store = state.preferencesStore;
+  (void)GetPrefsFolder(env.prefsFolder, FolderBase::ApplicationData);
+  env.storeFileName = AppPreferenceFileName();
+  env.hostSignature = state.host->hostSig;
+  std::array<char, MAX_PATH + 1> temporary{};
+  const DWORD length = GetTempPathA(static_cast<DWORD>(temporary.size()), temporary.data());
+  if (length > 0 && length < temporary.size()) {
+    env.temporaryFolder.assign(temporary.data(), length);
+  }
+  env.folderExists = [](const std::string& folder) { return PathExists(folder); };
+  ApplicationOptions loaded{};
+  LoadApplicationDefaults(loaded, env);
+  state.settings.options = loaded.options;
+}
 
 // The image-file source; recent images join the list once the source layer lists them.
 void ListSources() {
