@@ -1,5 +1,7 @@
 #include "colorcorrect/correction_layers.h"
 
+#include "colorcorrect/twelve_sector_set.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -92,14 +94,33 @@ std::int16_t BuildLayerLuts(const ShortRect* rect, bool mapThroughFrame,
   std::int16_t result = 0;
   for (int i = 0; i < LayerCount(list); ++i) {
     const CorrectionLayer& layer = list.layers[i];
-    if (!layer.IsActive() || !layer.IsSixSector()) continue;
+    if (!layer.IsActive()) continue;
     char name[kLayerMaskNameBytes];
     CopyMaskName(name, layer.maskName);
-    result = BuildSelectiveLayer6(layer.sixSectorMatrix, &tables->six[static_cast<std::size_t>(i)],
-                                  name, rect, mapThroughFrame, kMaskRecordType,
-                                  mapThroughOrientation, environment);
+    const auto n = static_cast<std::size_t>(i);
+    result = layer.IsSixSector()
+                 ? BuildSelectiveLayer6(layer.sixSectorMatrix, &tables->six[n], name, rect,
+                                        mapThroughFrame, kMaskRecordType, mapThroughOrientation,
+                                        environment)
+                 : BuildMatrixLayer12(layer.twelveSectorMatrix, &tables->twelve[n], name, rect,
+                                      mapThroughFrame, mapThroughOrientation, environment);
   }
   return result;
+}
+
+void RebuildTwelveSectorLayers(const ShortRect* rect, bool mapThroughFrame,
+                               const CorrectionLayerList& list, LayerTables* tables,
+                               bool useMasks, MaskEnvironment* environment) {
+  for (int i = 0; i < LayerCount(list); ++i) {
+    const CorrectionLayer& layer = list.layers[i];
+    if (!layer.IsActive() || layer.IsSixSector()) continue;
+    const auto n = static_cast<std::size_t>(i);
+    char name[kLayerMaskNameBytes] = {};
+    if (useMasks) CopyMaskName(name, layer.maskName);
+    (void)BuildMatrixLayer12(layer.twelveSectorMatrix, &tables->twelve[n], name, rect,
+                             mapThroughFrame, false, environment);
+    if (tables->luts[n]) BuildSectorLut8(tables->luts[n].get(), tables->twelve[n]);
+  }
 }
 
 namespace {

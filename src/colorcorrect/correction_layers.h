@@ -89,11 +89,15 @@ inline constexpr std::int16_t kLayerOutOfMemory = -108;
                                                 FourCC recordType, bool mapThroughOrientation,
                                                 MaskEnvironment* environment);
 
-// Builds the six-sector set of every active six-sector layer; the result of the last build.
-// Twelve-sector layers are built by the calibration's matrix builder into tables.twelve.
+// Builds the set of every active layer with its mask; the result of the last build.
 [[nodiscard]] std::int16_t BuildLayerLuts(const ShortRect* rect, bool mapThroughFrame,
                                           const CorrectionLayerList& list, LayerTables* tables,
                                           bool mapThroughOrientation, MaskEnvironment* environment);
+// Rebuilds each active twelve-sector layer's set (with its mask when asked) and samples it
+// into the layer's table, for corrections applied to bitmaps through the table.
+void RebuildTwelveSectorLayers(const ShortRect* rect, bool mapThroughFrame,
+                               const CorrectionLayerList& list, LayerTables* tables,
+                               bool useMasks, MaskEnvironment* environment);
 
 // Applies every active layer in order to one row; pass the same row as source and
 // destination so that each layer works on the output of the one before.

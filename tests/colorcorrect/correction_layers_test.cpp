@@ -96,12 +96,13 @@ TEST_CASE("layers apply in order, skip inactive ones and keep the count within t
   CorrectionLayer& off = f.Add(1);
   off.sixSectorMatrix[0] = 100;
   off.active = 0x100;                           // only the low byte counts
-  f.Add(2).twelveSectorMatrix[0] = -15;         // built by the calibration's builder
-  f.tables.twelve[2].entries.assign(kTwelveSectorEntries, SectorEntry{});
-  f.tables.twelve[2].entries[0] = MakeSectorEntry(-15);
+  f.Add(2).twelveSectorMatrix[0] = -15;         // red sector, red component
   REQUIRE(BuildLayerLuts(nullptr, false, f.list, &f.tables, false, nullptr) == 0);
   CHECK(f.tables.six[0].Count() == 1);
   CHECK(f.tables.six[1].Count() == 0);
+  REQUIRE(f.tables.twelve[2].entries.size() == kTwelveSectorEntries);
+  CHECK(f.tables.twelve[2].anyNonZero);
+  CHECK(f.tables.twelve[2].entries[0].amounts[240] == -35);
 
   std::uint8_t px[3] = {255, 0, 0};
   ApplyColourLayers8(px, px, 1, 3, 1, 0, 0, f.list, &f.tables);
@@ -125,7 +126,7 @@ TEST_CASE("neutral layers change no colour at 8 and 16 bits") {
   f.Add(1);
   f.Add(2);
   REQUIRE(BuildLayerLuts(nullptr, false, f.list, &f.tables, false, nullptr) == 0);
-  f.tables.twelve[1].entries.assign(kTwelveSectorEntries, MakeSectorEntry(0));
+  REQUIRE(f.tables.twelve[1].entries.size() == kTwelveSectorEntries);  // all disabled
   std::vector<std::uint8_t> row8;
   std::vector<std::uint16_t> row16;
   for (int r = 0; r < 256; r += 5)
