@@ -199,7 +199,7 @@ std::optional<ColourPresetCommand> DecodeColourPresetCommand(std::int32_t comman
   return ColourPresetCommand{offset / 1000, offset % 1000};
 }
 
-std::int32_t ImportColourPresets(ResourceFile source, ResourceFile destination,
+std::int32_t ImportColourPresetRecords(ResourceFile source, ResourceFile destination,
                                  const std::vector<std::string>& shownNames) {
   std::vector<RecordSummary> records;
   std::int32_t imported = 0;

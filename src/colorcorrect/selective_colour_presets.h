@@ -94,7 +94,7 @@ struct ColourPresetCommand {
 // Imports the whole-correction presets of `source` under fresh ids; a name that `shownNames`
 // already holds (ignoring case) gets the new id appended. Then copies every per-colour
 // record. Returns the number of whole-correction presets imported.
-std::int32_t ImportColourPresets(ResourceFile source, ResourceFile destination,
+std::int32_t ImportColourPresetRecords(ResourceFile source, ResourceFile destination,
                                  const std::vector<std::string>& shownNames);
 
 }  // namespace vq

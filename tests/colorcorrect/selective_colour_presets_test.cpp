@@ -106,7 +106,7 @@ TEST_CASE("imported presets get fresh ids and a name already shown gets its id a
   REQUIRE(AddRecord(from.store, kTwelveColourPresetType, 300, &record, sizeof record, "Skin"));
   REQUIRE(AddRecord(from.store, kTwelveColourPresetType, 301, &record, sizeof record, "Sea"));
   REQUIRE(AddRecord(from.store, MakeFourCC("PbCM"), 5, &record, sizeof record, "Orange"));
-  CHECK(ImportColourPresets(from.store, to.store, {"skin"}) == 2);
+  CHECK(ImportColourPresetRecords(from.store, to.store, {"skin"}) == 2);
   char name[64] = {};
   REQUIRE(GetRecordName(to.store, kTwelveColourPresetType, 128, name));
   CHECK(std::string(name) == "Skin128");
