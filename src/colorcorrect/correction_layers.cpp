@@ -125,7 +125,7 @@ void RebuildTwelveSectorLayers(const ShortRect* rect, bool mapThroughFrame,
 
 namespace {
 
-template <class T, class Off, class Six, class Twelve>
+template <class T, class Six, class Twelve>
 void ApplyLayers(const T* source, T* destination, const CorrectionLayerList& list,
                  LayerTables* tables, Six six, Twelve twelve) {
   const T* from = source;
@@ -142,7 +142,6 @@ void ApplyLayers(const T* source, T* destination, const CorrectionLayerList& lis
     }
     from = destination;
   }
-  (void)sizeof(Off);
 }
 
 }  // namespace
@@ -151,7 +150,7 @@ void ApplyColourLayers8(const std::uint8_t* source, std::uint8_t* destination,
                         std::uint16_t count, std::uint16_t step, std::int16_t channelOffset,
                         std::uint16_t x, std::uint16_t y, const CorrectionLayerList& list,
                         LayerTables* tables, PreviewPassMode pass) {
-  ApplyLayers<std::uint8_t, std::int16_t>(
+  ApplyLayers<std::uint8_t>(
       source, destination, list, tables,
       [&](const std::uint8_t* from, SectorRecordSet& set) {
         ApplyColourMatrixRow8(from, destination, set.records, count, step, channelOffset, x, y,
@@ -167,7 +166,7 @@ void ApplyColourLayers16(const std::uint16_t* source, std::uint16_t* destination
                          std::uint16_t count, std::uint16_t step, std::uint16_t channelOffset,
                          std::uint16_t x, std::uint16_t y, const CorrectionLayerList& list,
                          LayerTables* tables) {
-  ApplyLayers<std::uint16_t, std::uint16_t>(
+  ApplyLayers<std::uint16_t>(
       source, destination, list, tables,
       [&](const std::uint16_t* from, SectorRecordSet& set) {
         ApplyColourMatrixRow16(from, destination, set.records, count, step, channelOffset, x, y,

@@ -49,10 +49,8 @@ RowMask::RowMask(MaskRegionRecord* record, std::int32_t x, std::int32_t y, bool 
   record->region->RowSpans(y, &spans_);
   const std::int32_t row = y - box_.top;
   CoverageBand& band = record->band;
-  if (row < band.firstRow || row > band.lastRow || band.bits.empty()) {
-    if (row < band.firstRow || row > band.lastRow) {
-      record->region->RenderBand(row, record->featherWidth, &band);
-    }
+  if (row < band.firstRow || row > band.lastRow) {
+    record->region->RenderBand(row, record->featherWidth, &band);
   }
   if (!band.bits.empty() && row >= band.firstRow && row <= band.lastRow &&
       static_cast<std::size_t>(row - band.firstRow + 1) * band.stride <= band.bits.size()) {
