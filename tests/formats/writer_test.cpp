@@ -99,7 +99,7 @@ ExifMetadata SampleExif() {
 std::vector<std::uint8_t> SampleIptc() {
   const std::string caption = "Harbour at dawn";
   std::vector<std::uint8_t> iptc = {0x1C, 2, 120, 0, static_cast<std::uint8_t>(caption.size())};
-  iptc.insert(iptc.end(), caption.begin(), caption.end());
+  for (char c : caption) iptc.push_back(static_cast<std::uint8_t>(c));
   return iptc;
 }
 
