@@ -99,6 +99,11 @@ class ImageWriter {
 enum class TiffCompression : std::uint8_t { None, Lzw, Deflate };
 
 [[nodiscard]] std::unique_ptr<ImageWriter> MakeTiffWriter(TiffCompression compression = TiffCompression::None);
+// An uncompressed TIFF of an 8-bit pixel buffer (1 grey, 3 RGB or 4 CMYK channels a pixel,
+// rows `rowBytes` apart), with the EXIF and GPS directories of `exif` when given.
+[[nodiscard]] WriteCode WriteRawTiffFile(std::span<const std::uint8_t> pixels, const std::filesystem::path& target,
+                                         std::uint32_t width, std::uint32_t height, int channels, std::size_t rowBytes,
+                                         double resolution, const ExifMetadata* exif);
 [[nodiscard]] std::unique_ptr<ImageWriter> MakeJpegWriter(const JpegWriteOptions& options);
 [[nodiscard]] std::unique_ptr<ImageWriter> MakeEpsWriter();
 

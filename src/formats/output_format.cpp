@@ -1,6 +1,36 @@
 #include "formats/output_format.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
+
 namespace vq {
+namespace {
+
+bool SameWithoutCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+OutputFormat OutputKindFromExtension(std::string_view extension, bool* known) {
+  struct Kind { std::string_view extension; OutputFormat format; };
+  static constexpr std::array<Kind, 9> kKinds = {{{".JPG", OutputFormat::Jpeg}, {".JPEG", OutputFormat::Jpeg},
+                                                  {".JPE", OutputFormat::Jpeg}, {".PDF", OutputFormat::Pdf},
+                                                  {".TIF", OutputFormat::Tiff}, {".TIFF", OutputFormat::Tiff},
+                                                  {"._DT", OutputFormat::Tiff}, {".DT", OutputFormat::Tiff},
+                                                  {".EPS", OutputFormat::Tiff}}};
+  for (const Kind& kind : kKinds) {
+    if (SameWithoutCase(extension, kind.extension)) {
+      if (known != nullptr) *known = true;
+      return kind.format;
+    }
+  }
+  if (known != nullptr) *known = false;
+  return OutputFormat::Tiff;
+}
 
 std::unique_ptr<ImageWriter> MakeWriterForFormat(OutputFormat format, const JpegWriteOptions& jpeg) {
   switch (format) {

@@ -176,6 +176,45 @@ class TiffWriter final : public ImageWriter {
 
 }  // namespace
 
+namespace {
+
+// Rows of a buffer whose stride may exceed the pixels of a row.
+class StridedSource final : public BandSource {
+ public:
+  StridedSource(std::span<const std::uint8_t> pixels, std::size_t stride, std::size_t rowBytes)
+      : pixels_(pixels), stride_(stride), rowBytes_(rowBytes) {}
+  WriteCode ReadBand(std::uint32_t first, std::uint32_t count, std::span<std::uint8_t> rows, std::uint32_t& got) override {
+    got = 0;
+    for (; got < count; ++got) {
+      const std::size_t from = (std::size_t{first} + got) * stride_;
+      if (from + rowBytes_ > pixels_.size()) return got > 0 ? WriteCode::Ok : WriteCode::SourceFailed;
+      std::memcpy(rows.data() + std::size_t{got} * rowBytes_, pixels_.data() + from, rowBytes_);
+    }
+    return WriteCode::Ok;
+  }
+
+ private:
+  std::span<const std::uint8_t> pixels_;
+  std::size_t stride_, rowBytes_;
+};
+
+}  // namespace
+
+WriteCode WriteRawTiffFile(std::span<const std::uint8_t> pixels, const std::filesystem::path& target, std::uint32_t width,
+                           std::uint32_t height, int channels, std::size_t rowBytes, double resolution,
+                           const ExifMetadata* exif) {
+  OutputImage image;
+  image.width = width;
+  image.height = height;
+  if (channels != 1 && channels != 3 && channels != 4) return WriteCode::Unsupported;
+  image.colour = channels == 1 ? OutputColour::Grey : channels == 3 ? OutputColour::Rgb : OutputColour::Cmyk;
+  image.xResolution = image.yResolution = resolution;
+  image.exif = exif;
+  if (rowBytes < image.RowBytes()) return WriteCode::Unsupported;
+  StridedSource source(pixels, rowBytes, image.RowBytes());
+  return MakeTiffWriter()->Write(target, image, source);
+}
+
 std::unique_ptr<ImageWriter> MakeTiffWriter(TiffCompression compression) { return std::make_unique<TiffWriter>(compression); }
 
 }  // namespace vq

@@ -11,10 +11,12 @@
 #include <tiffio.h>
 #include <jpeglib.h>
 
+#include "core/file_handle.h"
 #include "formats/exif_metadata.h"
 #include "formats/image_writer.h"
 #include "formats/output_format.h"
 #include "formats/raw_image_writer.h"
+#include "formats/temp_file_rect.h"
 #include "sample_images.h"
 
 namespace vq {
@@ -415,6 +417,85 @@ TEST_CASE("formats without a writer are refused with a reason") {
     CHECK(MakeWriterForFormat(format, {}) != nullptr);
     CHECK(UnwritableFormatReason(format).empty());
   }
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("extensions name their output kind without regard to case") {
+  struct Case { const char* extension; OutputFormat format; bool known; };
+  const Case cases[] = {{".jpg", OutputFormat::Jpeg, true}, {".JPEG", OutputFormat::Jpeg, true}, {".Jpe", OutputFormat::Jpeg, true},
+                        {".pdf", OutputFormat::Pdf, true},  {".tif", OutputFormat::Tiff, true},  {".TIFF", OutputFormat::Tiff, true},
+                        {"._dt", OutputFormat::Tiff, true}, {".DT", OutputFormat::Tiff, true},   {".eps", OutputFormat::Tiff, true},
+                        {".png", OutputFormat::Tiff, false}, {"", OutputFormat::Tiff, false},    {"jpg", OutputFormat::Tiff, false}};
+  for (const Case& c : cases) {
+    CAPTURE(c.extension);
+    bool known = !c.known;
+    CHECK(OutputKindFromExtension(c.extension, &known) == c.format);
+    CHECK(known == c.known);
+  }
+}
+
+TEST_CASE("a pixel buffer with a wider stride becomes an uncompressed CMYK TIFF") {
+  test::ScratchFolder folder;
+  const std::uint32_t width = 9, height = 4;
+  const std::size_t stride = 40;  // 36 bytes of pixels and 4 of padding a row
+  std::vector<std::uint8_t> pixels(stride * height, 0xEE);
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::size_t i = 0; i < width * 4; ++i) pixels[y * stride + i] = static_cast<std::uint8_t>(y * 50 + i);
+  const auto path = folder.File("proof CMYK.tif");
+  REQUIRE(WriteRawTiffFile(pixels, path, width, height, 4, stride, 150, nullptr) == WriteCode::Ok);
+  TIFF* tiff = TIFFOpen(path.string().c_str(), "r");
+  REQUIRE(tiff != nullptr);
+  std::uint16_t photometric = 0, compression = 0;
+  CHECK(TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) == 1);
+  CHECK(TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression) == 1);
+  CHECK(photometric == PHOTOMETRIC_SEPARATED);
+  CHECK(compression == COMPRESSION_NONE);
+  std::vector<std::uint8_t> row(width * 4);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    REQUIRE(TIFFReadScanline(tiff, row.data(), y, 0) == 1);
+    CHECK(std::equal(row.begin(), row.end(), pixels.begin() + static_cast<std::ptrdiff_t>(y * stride)));
+  }
+  TIFFClose(tiff);
+  CHECK(WriteRawTiffFile(pixels, path, width, height, 4, 20, 150, nullptr) == WriteCode::Unsupported);
+}
+
+TEST_CASE("a rectangle of a plane-sequential work file comes back plane after plane") {
+  test::ScratchFolder folder;
+  const std::uint32_t width = 6, height = 5;
+  const int planes = 3;
+  const std::uint32_t rowBytes = width * planes * 2;
+  std::vector<std::uint8_t> bytes(std::size_t{rowBytes} * height);
+  auto sample = [](std::uint32_t x, std::uint32_t y, int p) { return static_cast<std::uint16_t>(x + 10 * y + 100 * p); };
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (int p = 0; p < planes; ++p)
+      for (std::uint32_t x = 0; x < width; ++x) {
+        const std::uint16_t v = sample(x, y, p);
+        std::memcpy(bytes.data() + y * rowBytes + (p * width + x) * 2, &v, 2);
+      }
+  const auto path = folder.File("work.tmp");
+  test::WriteBytes(path, bytes);
+  UniqueFileHandle file(OpenExistingFile(path.string().c_str()));
+  REQUIRE(file);
+  const TempFileRect rect{2, 1, 5, 4};
+  std::vector<std::uint8_t> out(3 * 3 * planes * 2);
+  REQUIRE(ReadTempFileRect(file.Get(), rowBytes, 16, planes, out, rect));
+  bool same = true;
+  std::size_t at = 0;
+  for (std::uint32_t y = 1; y < 4; ++y)
+    for (int p = 0; p < planes; ++p)
+      for (std::uint32_t x = 2; x < 5; ++x, at += 2) {
+        std::uint16_t v;
+        std::memcpy(&v, out.data() + at, 2);
+        same = same && v == sample(x, y, p);
+      }
+  CHECK(same);
+  CHECK_FALSE(ReadTempFileRect(file.Get(), rowBytes, 16, planes, std::span(out).first(out.size() - 1), rect));
+  CHECK_FALSE(ReadTempFileRect(file.Get(), rowBytes, 16, planes, out, {4, 1, 7, 4}));  // past the row
+  CHECK_FALSE(ReadTempFileRect(file.Get(), rowBytes, 16, planes, out, {2, 3, 5, 6}));  // past the file
+  CHECK_FALSE(ReadTempFileRect(file.Get(), rowBytes, 16, planes, out, {3, 1, 3, 4}));  // empty
 }
 
 }  // namespace vq
