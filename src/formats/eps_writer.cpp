@@ -51,7 +51,7 @@ std::string Format(const char* pattern, auto... values) {
 
 class EpsWriter final : public ImageWriter {
  public:
-  WriteCode Write(const std::filesystem::path& target, const OutputImage& image, BandSource& source) override {
+  WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
     if (image.width == 0 || image.height == 0 || image.bitsPerSample != 8 || image.xResolution <= 0 ||
         image.yResolution <= 0)
       return WriteCode::Unsupported;

@@ -18,7 +18,7 @@ std::size_t OutputImage::RowBytes() const {
   return std::size_t{width} * static_cast<std::size_t>(Channels()) * (bitsPerSample > 8 ? 2u : 1u);
 }
 
-WriteCode MemoryBandSource::ReadBand(std::uint32_t firstRow, std::uint32_t rowCount, std::span<std::uint8_t> rows,
+WriteCode MemoryRowSource::ReadBand(std::uint32_t firstRow, std::uint32_t rowCount, std::span<std::uint8_t> rows,
                                      std::uint32_t& delivered) {
   delivered = 0;
   const std::size_t available = rowBytes_ == 0 ? 0 : pixels_.size() / rowBytes_;

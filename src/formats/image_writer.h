@@ -37,11 +37,13 @@ struct OutputImage {
   [[nodiscard]] std::size_t RowBytes() const;  // interleaved pixels, one row
 };
 
-// Where the rows come from: the processing run or the host delivery path. Rows are whole
-// pixels, channels interleaved; a source may deliver fewer rows than asked, but at least one.
-class BandSource {
+// Where a writer's rows come from: the processing run's final image (the same band path
+// that feeds the host) or pixels in memory. Rows are whole pixels, channels interleaved in
+// the file's order (grey; R, G, B; C, M, Y, K as ink); a source may deliver fewer rows than
+// asked, but at least one.
+class ImageRowSource {
  public:
-  virtual ~BandSource() = default;
+  virtual ~ImageRowSource() = default;
   // Fills `rows` (room for `rowCount` rows) from row `firstRow` on and sets `delivered`.
   [[nodiscard]] virtual WriteCode ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
                                            std::span<std::uint8_t> rows, std::uint32_t& delivered) = 0;
@@ -51,7 +53,7 @@ class BandSource {
 // Pulls the whole picture from `source` band by band and hands each row to `sink`.
 // Stops at the first failure of either side.
 template <typename RowSink>
-[[nodiscard]] WriteCode PullRows(const OutputImage& image, BandSource& source, RowSink&& sink,
+[[nodiscard]] WriteCode PullRows(const OutputImage& image, ImageRowSource& source, RowSink&& sink,
                                  std::uint32_t bandRows = 64) {
   const std::size_t rowBytes = image.RowBytes();
   std::vector<std::uint8_t> band(rowBytes * bandRows);
@@ -72,9 +74,9 @@ template <typename RowSink>
 }
 
 // A source over rows already in memory (tests, small pictures, pages).
-class MemoryBandSource final : public BandSource {
+class MemoryRowSource final : public ImageRowSource {
  public:
-  MemoryBandSource(std::span<const std::uint8_t> pixels, std::size_t rowBytes) : pixels_(pixels), rowBytes_(rowBytes) {}
+  MemoryRowSource(std::span<const std::uint8_t> pixels, std::size_t rowBytes) : pixels_(pixels), rowBytes_(rowBytes) {}
   [[nodiscard]] WriteCode ReadBand(std::uint32_t firstRow, std::uint32_t rowCount, std::span<std::uint8_t> rows,
                                    std::uint32_t& delivered) override;
  private:
@@ -93,7 +95,7 @@ class ImageWriter {
  public:
   virtual ~ImageWriter() = default;
   [[nodiscard]] virtual WriteCode Write(const std::filesystem::path& target, const OutputImage& image,
-                                        BandSource& source) = 0;
+                                        ImageRowSource& source) = 0;
 };
 
 enum class TiffCompression : std::uint8_t { None, Lzw, Deflate };

@@ -130,7 +130,7 @@ class JpegWriter final : public ImageWriter {
  public:
   explicit JpegWriter(const JpegWriteOptions& options) : options_(options) {}
 
-  WriteCode Write(const std::filesystem::path& target, const OutputImage& image, BandSource& source) override {
+  WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
     if (image.colour == OutputColour::Cmyk || image.width == 0 || image.height == 0 || image.width > JPEG_MAX_DIMENSION ||
         image.height > JPEG_MAX_DIMENSION || (image.bitsPerSample != 8 && image.bitsPerSample != 16))
       return WriteCode::Unsupported;

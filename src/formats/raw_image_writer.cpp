@@ -52,7 +52,7 @@ std::array<std::uint8_t, RawFileHeader::kSize> EncodeRawFileHeader(const RawFile
   return out;
 }
 
-WriteCode WritePlainRowsFile(const std::filesystem::path& target, const OutputImage& image, BandSource& source) {
+WriteCode WritePlainRowsFile(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) {
   if (image.width == 0 || image.height == 0) return WriteCode::Unsupported;
   OutputFile file(target);
   if (!file.Ok()) return WriteCode::Failed;
@@ -63,7 +63,7 @@ WriteCode WritePlainRowsFile(const std::filesystem::path& target, const OutputIm
   return code;
 }
 
-WriteCode WriteRawCacheFile(const std::filesystem::path& target, const OutputImage& image, BandSource& source,
+WriteCode WriteRawCacheFile(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source,
                             const RawFileHeader& header, std::span<const std::uint8_t> displayRgb) {
   // The header keeps sizes in 16 bits.
   if (image.width == 0 || image.height == 0 || image.width > 0xFFFF || image.height > 0xFFFF ||

@@ -33,12 +33,12 @@ struct RawFileHeader {
 
 // Rows exactly as delivered, no header, top row first.
 [[nodiscard]] WriteCode WritePlainRowsFile(const std::filesystem::path& target, const OutputImage& image,
-                                           BandSource& source);
+                                           ImageRowSource& source);
 
 // The cache file: 8-bit grey or RGB rows from `source` become blue-green-red rows; the
 // display image (`displayRgb`, displayWidth x displayHeight RGB pixels) follows them.
 [[nodiscard]] WriteCode WriteRawCacheFile(const std::filesystem::path& target, const OutputImage& image,
-                                          BandSource& source, const RawFileHeader& header,
+                                          ImageRowSource& source, const RawFileHeader& header,
                                           std::span<const std::uint8_t> displayRgb);
 
 }  // namespace vq

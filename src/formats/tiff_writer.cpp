@@ -102,7 +102,7 @@ class TiffWriter final : public ImageWriter {
  public:
   explicit TiffWriter(TiffCompression compression) : compression_(compression) {}
 
-  WriteCode Write(const std::filesystem::path& target, const OutputImage& image, BandSource& source) override {
+  WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
     if (image.width == 0 || image.height == 0 || (image.bitsPerSample != 8 && image.bitsPerSample != 16))
       return WriteCode::Unsupported;
     OutputFile file(target);
@@ -179,9 +179,9 @@ class TiffWriter final : public ImageWriter {
 namespace {
 
 // Rows of a buffer whose stride may exceed the pixels of a row.
-class StridedSource final : public BandSource {
+class StridedRowSource final : public ImageRowSource {
  public:
-  StridedSource(std::span<const std::uint8_t> pixels, std::size_t stride, std::size_t rowBytes)
+  StridedRowSource(std::span<const std::uint8_t> pixels, std::size_t stride, std::size_t rowBytes)
       : pixels_(pixels), stride_(stride), rowBytes_(rowBytes) {}
   WriteCode ReadBand(std::uint32_t first, std::uint32_t count, std::span<std::uint8_t> rows, std::uint32_t& got) override {
     got = 0;
@@ -211,7 +211,7 @@ WriteCode WriteRawTiffFile(std::span<const std::uint8_t> pixels, const std::file
   image.xResolution = image.yResolution = resolution;
   image.exif = exif;
   if (rowBytes < image.RowBytes()) return WriteCode::Unsupported;
-  StridedSource source(pixels, rowBytes, image.RowBytes());
+  StridedRowSource source(pixels, rowBytes, image.RowBytes());
   return MakeTiffWriter()->Write(target, image, source);
 }
 

@@ -38,7 +38,7 @@ std::vector<std::uint8_t> QuadrantJpeg(const test::ScratchFolder& folder, std::u
                           {reinterpret_cast<const std::uint8_t*>(maker), sizeof maker}));
   image.exif = &exif;
   image.icc.assign(300, 7);
-  MemoryBandSource source(pixels, image.RowBytes());
+  MemoryRowSource source(pixels, image.RowBytes());
   const auto path = folder.File("quadrants.jpg");
   REQUIRE(MakeJpegWriter({.quality = 95})->Write(path, image, source) == WriteCode::Ok);
   return test::ReadBytes(path);

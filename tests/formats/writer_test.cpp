@@ -46,9 +46,9 @@ std::vector<std::uint8_t> MakePixels(const OutputImage& image) {
 }
 
 // Fails from row `failAt` on, or reports a cancel there.
-class BrokenSource final : public BandSource {
+class BrokenSource final : public ImageRowSource {
  public:
-  BrokenSource(MemoryBandSource& inner, std::uint32_t failAt, bool cancel) : inner_(inner), failAt_(failAt), cancel_(cancel) {}
+  BrokenSource(MemoryRowSource& inner, std::uint32_t failAt, bool cancel) : inner_(inner), failAt_(failAt), cancel_(cancel) {}
   WriteCode ReadBand(std::uint32_t first, std::uint32_t count, std::span<std::uint8_t> rows, std::uint32_t& got) override {
     if (first + count > failAt_) {
       if (cancel_) cancelled_ = true;
@@ -60,7 +60,7 @@ class BrokenSource final : public BandSource {
   bool Cancelled() const override { return cancelled_; }
 
  private:
-  MemoryBandSource& inner_;
+  MemoryRowSource& inner_;
   std::uint32_t failAt_;
   bool cancel_;
   bool cancelled_ = false;
@@ -137,7 +137,7 @@ TEST_CASE("TIFF files hold the rows, the layout and the metadata") {
     image.iptc = SampleIptc();
     image.exif = &exif;
     const auto pixels = MakePixels(image);
-    MemoryBandSource source(pixels, image.RowBytes());
+    MemoryRowSource source(pixels, image.RowBytes());
     const auto path = folder.File("out " + std::to_string(image.Channels()) + "-" + std::to_string(c.bits) + ".tif");
     CAPTURE(path.string());
     REQUIRE(MakeTiffWriter(c.compression)->Write(path, image, source) == WriteCode::Ok);
@@ -200,7 +200,7 @@ TEST_CASE("other programs read our TIFF and JPEG files with their metadata") {
   image.exif = &exif;
   const auto pixels = MakePixels(image);
   for (const char* name : {"shared.tif", "shared.jpg"}) {
-    MemoryBandSource source(pixels, image.RowBytes());
+    MemoryRowSource source(pixels, image.RowBytes());
     const auto path = folder.File(name);
     const bool jpeg = std::string(name).ends_with(".jpg");
     auto writer = jpeg ? MakeJpegWriter({.quality = 90, .progressive = true}) : MakeTiffWriter();
@@ -238,7 +238,7 @@ TEST_CASE("JPEG files decode close to the rows, with the options asked for") {
     image.bitsPerSample = c.bits;
     image.xResolution = 200;
     const auto pixels = MakePixels(image);
-    MemoryBandSource source(pixels, image.RowBytes());
+    MemoryRowSource source(pixels, image.RowBytes());
     const auto path = folder.File("out.jpg");
     REQUIRE(MakeJpegWriter(c.options)->Write(path, image, source) == WriteCode::Ok);
 
@@ -290,7 +290,7 @@ TEST_CASE("EPS files render to the rows in a PostScript interpreter") {
     image.colour = colour;
     image.xResolution = image.yResolution = 72;  // one pixel a point
     const auto pixels = MakePixels(image);
-    MemoryBandSource source(pixels, image.RowBytes());
+    MemoryRowSource source(pixels, image.RowBytes());
     const auto eps = folder.File("out.eps");
     REQUIRE(MakeEpsWriter()->Write(eps, image, source) == WriteCode::Ok);
     const auto ppm = folder.File("out.ppm");
@@ -337,7 +337,7 @@ TEST_CASE("a failed or cancelled write keeps the file that was there and leaves 
       CAPTURE(kind);
       const auto path = folder.File("picture");
       test::WriteBytes(path, old);
-      MemoryBandSource inner(pixels, image.RowBytes());
+      MemoryRowSource inner(pixels, image.RowBytes());
       BrokenSource source(inner, 100, c.cancel);
       WriteCode code = WriteCode::Ok;
       if (kind == 0) code = MakeTiffWriter()->Write(path, image, source);
@@ -350,7 +350,7 @@ TEST_CASE("a failed or cancelled write keeps the file that was there and leaves 
     }
   }
   // A folder that does not exist: nothing can be created there.
-  MemoryBandSource source(pixels, image.RowBytes());
+  MemoryRowSource source(pixels, image.RowBytes());
   CHECK(MakeTiffWriter()->Write(folder.File("missing") / "x.tif", image, source) == WriteCode::Failed);
 }
 
@@ -360,7 +360,7 @@ TEST_CASE("the cache file has its header, blue-green-red rows padded to 4 and th
   image.width = 5;  // 15 bytes, padded to 16
   image.height = 3;
   const auto pixels = MakePixels(image);
-  MemoryBandSource source(pixels, image.RowBytes());
+  MemoryRowSource source(pixels, image.RowBytes());
   RawFileHeader header;
   header.displayWidth = 2;
   header.displayHeight = 1;
