@@ -137,7 +137,13 @@ class JpegWriter final : public ImageWriter {
     // EXIF has to fit one APP1 segment; IPTC one APP13 segment.
     std::vector<std::uint8_t> exifBlock;
     if (image.exif != nullptr && !image.exif->Empty()) exifBlock = image.exif->SerializeTagDirectory(false).bytes;
-    if (exifBlock.size() + kExifHeader.size() > kMaxSegmentData) return WriteCode::Unsupported;
+    if (exifBlock.size() + kExifHeader.size() > kMaxSegmentData) {
+      // A large maker note is what usually overflows the segment; the rest is kept.
+      ExifMetadata withoutNote = *image.exif;
+      (void)withoutNote.RemoveTag(kMakerNoteTag);
+      exifBlock = withoutNote.SerializeTagDirectory(false).bytes;
+      if (exifBlock.size() + kExifHeader.size() > kMaxSegmentData) return WriteCode::Unsupported;
+    }
     const std::vector<std::uint8_t> iptcBlock = image.iptc.empty() ? std::vector<std::uint8_t>{} : IptcResourceBlock(image.iptc);
     if (iptcBlock.size() > kMaxSegmentData) return WriteCode::Unsupported;
 

@@ -1,6 +1,7 @@
 #include "formats/output_file.h"
 
 #include <atomic>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -9,9 +10,11 @@ namespace {
 
 std::filesystem::path AsideName(const std::filesystem::path& target) {
   // Unique per process run and writer, so parallel writers to one folder never collide.
+  // Unique across processes too: a second program instance may write into the same folder.
+  static const unsigned run = std::random_device{}();
   static std::atomic<unsigned> counter{0};
   std::filesystem::path aside = target;
-  aside += ".vq" + std::to_string(counter.fetch_add(1)) + ".part";
+  aside += ".vq" + std::to_string(run % 100000u) + "-" + std::to_string(counter.fetch_add(1)) + ".part";
   return aside;
 }
 

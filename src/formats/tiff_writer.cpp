@@ -17,6 +17,8 @@ namespace vq {
 namespace {
 
 constexpr std::size_t kEntryBytes = 12;
+// Room left below 4 GB for the directories and what follows them.
+constexpr std::uint64_t kClassicTiffLimit = 0xF0000000u;
 // Texts of the source's main directory that describe the picture, not its old layout:
 // description, make, model, date, artist, copyright.
 constexpr std::uint16_t kCopiedTextTags[] = {270, 271, 272, 306, 315, 33432};
@@ -109,11 +111,15 @@ class TiffWriter final : public ImageWriter {
     if (!file.Ok()) return WriteCode::Failed;
     TIFFSetErrorHandler(SilentHandler);
     TIFFSetWarningHandler(SilentHandler);
-    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpen("output", "wl", &file, ReadProc, WriteProc, SeekProc,
+    // Past the classic format's 4 GB the file becomes a BigTIFF (whose EXIF link this writer
+    // does not patch, so such a file goes without the EXIF and GPS directories).
+    const bool big = std::uint64_t{image.RowBytes()} * image.height + image.icc.size() + image.iptc.size() >
+                     kClassicTiffLimit;
+    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpen("output", big ? "w8l" : "wl", &file, ReadProc, WriteProc, SeekProc,
                                                           CloseProc, SizeProc, MapProc, UnmapProc));
     if (!tiff) return WriteCode::Failed;
-    const bool withExif = image.exif != nullptr && HasDirectory(*image.exif, ExifDirectory::Exif);
-    const bool withGps = image.exif != nullptr && HasDirectory(*image.exif, ExifDirectory::Gps);
+    const bool withExif = !big && image.exif != nullptr && HasDirectory(*image.exif, ExifDirectory::Exif);
+    const bool withGps = !big && image.exif != nullptr && HasDirectory(*image.exif, ExifDirectory::Gps);
     if (!SetFields(tiff.get(), image, withExif, withGps)) return WriteCode::Failed;
 
     std::uint32_t row = 0;

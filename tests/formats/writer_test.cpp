@@ -214,7 +214,7 @@ TEST_CASE("other programs read our TIFF and JPEG files with their metadata") {
     CHECK(tags.find("North") != std::string::npos);
     CHECK(tags.find("Harbour at dawn") != std::string::npos);
     CHECK(tags.find("Error") == std::string::npos);
-    const std::string size = RunTool("exiftool -b -ICC_Profile '" + path.string() + "' | wc -c");
+    const std::string size = RunTool("exiftool -b -ICC_Profile '" + path.string() + "' 2>/dev/null | wc -c");
     CHECK(std::atol(size.c_str()) == 150000);
     const std::string check = jpeg ? RunTool("djpeg -pnm '" + path.string() + "' | head -c 20 | head -2")
                                    : RunTool("tiffinfo -D '" + path.string() + "'");
@@ -496,6 +496,35 @@ TEST_CASE("a rectangle of a plane-sequential work file comes back plane after pl
   CHECK_FALSE(ReadTempFileRect(file.Get(), rowBytes, 16, planes, out, {4, 1, 7, 4}));  // past the row
   CHECK_FALSE(ReadTempFileRect(file.Get(), rowBytes, 16, planes, out, {2, 3, 5, 6}));  // past the file
   CHECK_FALSE(ReadTempFileRect(file.Get(), rowBytes, 16, planes, out, {3, 1, 3, 4}));  // empty
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("a maker note too large for the JPEG segment is left out, the other tags kept") {
+  test::ScratchFolder folder;
+  ExifMetadata exif = SampleExif();
+  const std::vector<std::uint8_t> note(70000, 0x42);
+  REQUIRE(exif.AddExifTag(ExifDirectory::Exif, kMakerNoteTag, TiffFieldType::Undefined,
+                          static_cast<std::uint32_t>(note.size()), note));
+  OutputImage image;
+  image.width = 16;
+  image.height = 16;
+  image.exif = &exif;
+  const auto pixels = MakePixels(image);
+  MemoryRowSource source(pixels, image.RowBytes());
+  const auto path = folder.File("noted.jpg");
+  REQUIRE(MakeJpegWriter({})->Write(path, image, source) == WriteCode::Ok);
+  const auto bytes = test::ReadBytes(path);
+  const std::string_view exifMark("Exif\0\0", 6);
+  const auto at = std::search(bytes.begin(), bytes.end(), exifMark.begin(), exifMark.end());
+  REQUIRE(at != bytes.end());
+  ExifMetadata back;
+  const std::size_t segmentLength = std::size_t{*(at - 2)} << 8 | *(at - 1);
+  REQUIRE(back.ReadExifSegment({&*at, segmentLength - 2}));
+  CHECK(back.Number(ExifDirectory::Exif, 34855).value_or(0) == 400);
+  CHECK_FALSE(back.Has(ExifDirectory::Exif, kMakerNoteTag));
 }
 
 }  // namespace vq
