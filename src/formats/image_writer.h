@@ -108,5 +108,7 @@ enum class TiffCompression : std::uint8_t { None, Lzw, Deflate };
                                          double resolution, const ExifMetadata* exif);
 [[nodiscard]] std::unique_ptr<ImageWriter> MakeJpegWriter(const JpegWriteOptions& options);
 [[nodiscard]] std::unique_ptr<ImageWriter> MakeEpsWriter();
+// Single-file colour separations of 8-bit CMYK pictures.
+[[nodiscard]] std::unique_ptr<ImageWriter> MakeDcsWriter();
 
 }  // namespace vq

@@ -37,7 +37,7 @@ std::unique_ptr<ImageWriter> MakeWriterForFormat(OutputFormat format, const Jpeg
     case OutputFormat::Tiff: return MakeTiffWriter();
     case OutputFormat::Eps: return MakeEpsWriter();
     case OutputFormat::Jpeg: return MakeJpegWriter(jpeg);
-    case OutputFormat::Dcs:
+    case OutputFormat::Dcs: return MakeDcsWriter();
     case OutputFormat::Jpeg2000:
     case OutputFormat::Pdf: return nullptr;
   }
@@ -46,9 +46,8 @@ std::unique_ptr<ImageWriter> MakeWriterForFormat(OutputFormat format, const Jpeg
 
 std::string_view UnwritableFormatReason(OutputFormat format) {
   switch (format) {
-    case OutputFormat::Jpeg2000: return "JPEG 2000 files cannot be written. Choose TIFF, JPEG or EPS.";
-    case OutputFormat::Pdf: return "PDF files cannot be written. Choose TIFF, JPEG or EPS.";
-    case OutputFormat::Dcs: return "DCS files cannot be written. Choose TIFF, JPEG or EPS.";
+    case OutputFormat::Jpeg2000: return "JPEG 2000 files cannot be written. Choose TIFF, JPEG, EPS or DCS.";
+    case OutputFormat::Pdf: return "PDF files cannot be written. Choose TIFF, JPEG, EPS or DCS.";
     default: return {};
   }
 }

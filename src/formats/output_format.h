@@ -15,8 +15,7 @@ enum class OutputFormat : std::int32_t { Tiff = 0, Dcs = 1, Eps = 2, Jpeg = 3, J
 // (which save-to-file treats alike); Tiff with `known` false for anything else.
 [[nodiscard]] OutputFormat OutputKindFromExtension(std::string_view extension, bool* known);
 
-// The writer of a format; null for the formats this system cannot write (JPEG 2000, PDF,
-// and DCS, whose plates are not written yet).
+// The writer of a format; null for the formats this system cannot write (JPEG 2000, PDF).
 [[nodiscard]] std::unique_ptr<ImageWriter> MakeWriterForFormat(OutputFormat format, const JpegWriteOptions& jpeg);
 
 // Why a format has no writer, for the message shown; empty when it has one.

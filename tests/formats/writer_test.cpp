@@ -413,7 +413,7 @@ TEST_CASE("formats without a writer are refused with a reason") {
     CHECK(MakeWriterForFormat(format, {}) == nullptr);
     CHECK_FALSE(UnwritableFormatReason(format).empty());
   }
-  for (OutputFormat format : {OutputFormat::Tiff, OutputFormat::Eps, OutputFormat::Jpeg}) {
+  for (OutputFormat format : {OutputFormat::Tiff, OutputFormat::Dcs, OutputFormat::Eps, OutputFormat::Jpeg}) {
     CHECK(MakeWriterForFormat(format, {}) != nullptr);
     CHECK(UnwritableFormatReason(format).empty());
   }
@@ -525,6 +525,82 @@ TEST_CASE("a maker note too large for the JPEG segment is left out, the other ta
   REQUIRE(back.ReadExifSegment({&*at, segmentLength - 2}));
   CHECK(back.Number(ExifDirectory::Exif, 34855).value_or(0) == 400);
   CHECK_FALSE(back.Has(ExifDirectory::Exif, kMakerNoteTag));
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("a colour separation holds the composite and four plates at the places its header gives") {
+  test::ScratchFolder folder;
+  OutputImage image;
+  image.width = 20;
+  image.height = 10;
+  image.colour = OutputColour::Cmyk;
+  image.xResolution = image.yResolution = 72;
+  const auto pixels = MakePixels(image);
+  MemoryRowSource source(pixels, image.RowBytes());
+  const auto path = folder.File("separated.eps");
+  REQUIRE(MakeDcsWriter()->Write(path, image, source) == WriteCode::Ok);
+  CHECK(std::distance(std::filesystem::directory_iterator(folder.File("")), {}) == 1);  // no work files left
+  const auto bytes = test::ReadBytes(path);
+  const std::string text(bytes.begin(), bytes.end());
+  const char* inks[] = {"Cyan", "Magenta", "Yellow", "Black"};
+  for (int p = 0; p < 4; ++p) {
+    CAPTURE(inks[p]);
+    const std::string key = std::string("%%PlateFile: (") + inks[p] + ") EPS #";
+    const std::size_t at = text.find(key);
+    REQUIRE(at != std::string::npos);
+    const unsigned long long offset = std::stoull(text.substr(at + key.size(), 10));
+    const unsigned long long length = std::stoull(text.substr(at + key.size() + 11, 10));
+    REQUIRE(offset + length <= text.size());
+    const std::string plate = text.substr(offset, length);
+    CHECK(plate.starts_with("%!PS-Adobe-3.0 EPSF-3.0"));
+    CHECK(plate.ends_with("%%EOF\n"));
+    // The plate's samples: ink as darkness, row after row.
+    const std::size_t data = plate.find("image\n") + 6;
+    std::string hex;
+    for (std::size_t i = data; i < plate.size() && plate[i] != 'r'; ++i)
+      if (std::isxdigit(static_cast<unsigned char>(plate[i]))) hex += plate[i];
+    REQUIRE(hex.size() == 20 * 10 * 2);
+    bool same = true;
+    for (std::size_t i = 0; i < 200; ++i)
+      same = same && std::stoi(hex.substr(2 * i, 2), nullptr, 16) == 255 - pixels[i * 4 + static_cast<std::size_t>(p)];
+    CHECK(same);
+    if (HaveTool("gs")) {
+      const auto platePath = folder.File(std::string("plate.") + inks[p]);
+      test::WriteBytes(platePath, std::span(bytes).subspan(offset, length));
+      const auto pgm = folder.File("plate.pgm");
+      CHECK(std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=pgmraw -o '" + pgm.string() + "' '" +
+                         platePath.string() + "' >/dev/null 2>&1").c_str()) == 0);
+      const auto rendered = test::ReadBytes(pgm);
+      REQUIRE(rendered.size() >= 200);
+      const std::size_t start = rendered.size() - 200;
+      int worst = 0;
+      for (std::size_t i = 0; i < 200; ++i)
+        worst = std::max(worst, std::abs(255 - pixels[i * 4 + static_cast<std::size_t>(p)] - rendered[start + i]));
+      CHECK(worst <= 1);
+      std::filesystem::remove(platePath);
+      std::filesystem::remove(pgm);
+    }
+  }
+  if (HaveTool("gs")) {
+    const auto ppm = folder.File("composite.ppm");
+    CHECK(std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -o '" + ppm.string() + "' '" +
+                       path.string() + "' >/dev/null 2>&1").c_str()) == 0);
+    CHECK(test::ReadBytes(ppm).size() >= 20 * 10 * 3);
+  }
+  // A failed run keeps the file and leaves no plate work files.
+  MemoryRowSource inner(pixels, image.RowBytes());
+  BrokenSource broken(inner, 5, false);
+  CHECK(MakeDcsWriter()->Write(path, image, broken) == WriteCode::SourceFailed);
+  CHECK(test::ReadBytes(path) == bytes);
+  std::error_code ignored;
+  std::filesystem::remove(folder.File("composite.ppm"), ignored);
+  CHECK(std::distance(std::filesystem::directory_iterator(folder.File("")), {}) == 1);
+  MemoryRowSource rgb(pixels, image.RowBytes());
+  image.colour = OutputColour::Rgb;
+  CHECK(MakeDcsWriter()->Write(path, image, rgb) == WriteCode::Unsupported);
 }
 
 }  // namespace vq
