@@ -32,6 +32,29 @@ OutputFormat OutputKindFromExtension(std::string_view extension, bool* known) {
   return OutputFormat::Tiff;
 }
 
+bool TestOutputFormat(OutputFormat format, const OutputDataKind& data, std::int32_t* messageId) {
+  std::int32_t refusal = 0;
+  switch (format) {
+    case OutputFormat::Dcs:
+      if (data.bitsPerSample != 8 || data.grey || data.colourModelRgb) refusal = kDcsNeedsCmyk;
+      break;
+    case OutputFormat::Eps:
+      if (data.bitsPerSample == 1 || data.bitsPerSample == 16) refusal = kEpsRefusesLineArtAndDeep;
+      break;
+    case OutputFormat::Jpeg:
+      if (data.bitsPerSample == 1 || data.outputModeLab) refusal = kJpegRefusesLineArt;
+      break;
+    case OutputFormat::Pdf:
+      if (data.bitsPerSample != 8 || !data.colourModelRgb || data.outputModeLab || !data.pageSaverAvailable)
+        refusal = kPdfNeedsRgb;
+      break;
+    case OutputFormat::Tiff:
+    case OutputFormat::Jpeg2000: break;
+  }
+  if (messageId != nullptr) *messageId = refusal;
+  return refusal == 0;
+}
+
 std::unique_ptr<ImageWriter> MakeWriterForFormat(OutputFormat format, const JpegWriteOptions& jpeg) {
   switch (format) {
     case OutputFormat::Tiff: return MakeTiffWriter();
