@@ -1,0 +1,49 @@
+#pragma once
+// The lookup tables of a processing run over a source deeper than 8 bits: one gradation
+// table of 65,536 entries per output plane, indexed by the full 16-bit sample and built
+// once when the run is set up, so that every band is table lookups only. Lines are planar
+// (plane 0, 1, 2 of `width` samples each); the 8-bit step writes red to plane 1 and green
+// to plane 0, so that 8-bit colour comes out as G, R, B.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "pipeline/frame_settings.h"
+#include "pipeline/tone_context.h"
+
+namespace vq {
+
+inline constexpr std::size_t kChainTableSize = 65536;
+
+struct ChainTables {
+  bool active = false;
+  bool sixteenBit = false;  // gradation gives 16-bit samples, else bytes
+  double sourceGamma = 1.0;
+  int planes = 0;
+  std::vector<std::uint16_t> gradation16[3];
+  std::vector<std::uint8_t> gradation8[3];
+
+  [[nodiscard]] std::size_t Bytes() const;
+};
+
+// Builds the gradation of each plane from the frame's tone blocks (red, green and blue for
+// three planes, the master block for one), taking source data of `sourceGamma` to the
+// working gamma of `context`. False when a table cannot be had (the tables are then empty).
+[[nodiscard]] bool BuildChainTables(ChainTables* tables, const FrameSettings& frame, int planes,
+                                    bool sixteenBitOutput, double sourceGamma,
+                                    const ToneContext& context);
+void FreeChainTables(ChainTables* tables);
+
+// `lineCount` lines of `width` samples per plane through the gradation. False when the
+// tables do not fit the call (missing, wrong depth or too few planes) or a buffer is short.
+[[nodiscard]] bool ApplyChainLutLines16(const ChainTables& tables,
+                                        std::span<const std::uint16_t> source,
+                                        std::span<std::uint16_t> destination,
+                                        std::int32_t lineCount, std::int32_t width);
+[[nodiscard]] bool ApplyChainLutLines8(const ChainTables& tables,
+                                       std::span<const std::uint16_t> source,
+                                       std::span<std::uint8_t> destination,
+                                       std::int32_t lineCount, std::int32_t width,
+                                       bool swapRedGreen);
+
+}  // namespace vq
