@@ -47,8 +47,12 @@ function(vq_test name)
     add_test(NAME ${name} COMMAND ${target})
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "VQ_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  if(VQ_WINDOWS)
+    # Programs under Wine share one desktop (focus, foreground, the real cursor), and any of
+    # them may open a window: one at a time.
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+  endif()
   if(ARG_GUI)
-    # Windows share one desktop (focus, foreground, the real cursor): one at a time.
-    set_tests_properties(${name} PROPERTIES LABELS gui RESOURCE_LOCK desktop)
+    set_tests_properties(${name} PROPERTIES LABELS gui)
   endif()
 endfunction()

@@ -26,7 +26,25 @@ struct HostHandleProcs {
 };
 
 using HostAdvanceStateProc = std::int16_t (*)();
-struct ColorServicesInfo;
+// The host's colour-services request: choose a colour, or convert one between spaces.
+struct ColorServicesInfo {
+  std::int32_t infoSize;  // sizeof(ColorServicesInfo)
+  std::int16_t selector;
+  std::int16_t sourceSpace;
+  std::int16_t resultSpace;
+  std::uint8_t resultGamutInfoValid;
+  std::uint8_t resultInGamut;
+  void* reservedSourceSpaceInfo;
+  void* reservedResultSpaceInfo;
+  std::int16_t colorComponents[4];
+  void* reserved;
+  void* selectorParameter;  // picker prompt, sample point or special colour; 0 here
+};
+static_assert(sizeof(void*) != 4 || sizeof(ColorServicesInfo) == 36);
+
+enum class ColorServicesSelector : std::int16_t { ChooseColor = 0, ConvertColor = 1 };
+enum class HostColorSpace : std::int16_t { RGB = 0, CMYK = 2, Lab = 3, HSL = 5 };
+
 using HostColorServicesProc = std::int16_t (*)(ColorServicesInfo* info);
 
 // Image modes of the host record.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/log_file.h"
 #include "core/module_instance.h"
 #include "core/short_rect.h"
 #include "host/about_box.h"
@@ -14,6 +15,7 @@
 #include "host/host_callbacks.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
+#include "host/shell_service_tables.h"
 #include "host/start_pass.h"
 
 namespace vq {
@@ -105,18 +107,29 @@ void AcquirePrepare() {
 void RunStart() {
   PluginStateBlock& state = PluginState();
   AcquireRecord& record = *state.host;
+  InstallLogServices();
+  OpenLogFile(LogOpening::Fresh, LogPlacement::DataFolder);
+  WriteLogHeader();
+  CloseLogFile(LogEnd::NoEndMarker);
+
   state.acquireAgainPending = 0;
   record.acquireAgain = 0;
   state.dialogBitmap = nullptr;  // the handle belongs to the application objects
 
+  AllocBandBuffers(false);  // an image left unfinished by an earlier run goes
   StopApplication();
   StartApplication();
   record.acquireAgain = 0;
   state.acquireAgainPending = 0;
   AcquireStart();
   if (state.resultCode != kResultSuccess) {
-    // A failed or cancelled start leaves nothing behind for a finish that may follow.
     StopApplication();
+  }
+  // The end of the run's log, with the settings dump once per process.
+  OpenLogFile(LogOpening::Append, LogPlacement::DataFolder);
+  CloseLogFile(LogEnd::WithEndMarker);
+  if (state.resultCode != kResultSuccess) {
+    // A failed or cancelled start leaves nothing behind for a finish that may follow.
     StopCompanionThread();
   }
   if (RotatedDeliveryApplies()) {
@@ -131,10 +144,16 @@ void RunContinue() {
     DeliverRotatedImage();
   } else if (record.advanceState != nullptr) {
     // The whole image within this call: the host takes each band in its advanceState,
-    // and is called once more after the last band has set data to null.
+    // and is called once more after the last band has set data to null. A host that
+    // answers with an error stops the delivery, and its answer is the result.
     do {
       AcquireContinue();
-      HostAdvanceState();
+      const std::int16_t hostResult = HostAdvanceState();
+      if (hostResult != 0 && state.resultCode == kResultSuccess) {
+        state.resultCode = hostResult;
+        AllocBandBuffers(false);
+        break;
+      }
     } while (state.resultCode != kResultCancelled && record.data != nullptr &&
              ShortRectHeight(record.theRect) != 0);
   } else {

@@ -15,16 +15,9 @@
 #include "core/memory_block.h"
 #include "core/short_rect.h"
 #include "host/acquire_record.h"
+#include "host/processor_flags.h"
 
 namespace vq {
-
-// Processor features usable at run time, each 0 or 1; refreshed at every start.
-struct ProcessorFlags {
-  std::uint8_t mmx;
-  std::uint8_t sse;
-  std::uint8_t sse2;
-  std::uint8_t amd3dNow;
-};
 
 struct PluginStateBlock {
   // The band being gathered for the host and its re-ordered or re-oriented copy.

@@ -4,11 +4,8 @@
 #include <windows.h>
 
 #include "host/about_box.h"
-#include "host/application_objects.h"
-#include "host/band_delivery.h"
 #include "host/companion_bridge.h"
 #include "host/final_image.h"
-#include "host/host_callbacks.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/start_pass.h"
@@ -25,27 +22,8 @@ void AcquireStart() {
 void OpenPreferencesStore() {}
 void ClosePreferencesStore() {}
 
-void AcquireContinue() {
-  PluginStateBlock& state = PluginState();
-  if (state.host != nullptr) {
-    state.host->data = nullptr;
-  }
-  state.resultCode = kResultCancelled;
-}
-
-bool RotatedDeliveryApplies() { return false; }
-void AnnounceRotatedImageSize() {}
-void DeliverRotatedImage() { AcquireContinue(); }
-
 void AcquireFinish() { PluginState().resultCode = kResultCancelled; }
 void AcquireFinalize() { PluginState().resultCode = kResultCancelled; }
-
-void ModuleAttach() {}
-void ModuleDetach() {}
-bool StartApplication() { return false; }
-bool StopApplication() { return true; }  // nothing was created, so nothing is left
-
-std::int16_t HostAdvanceState() { return kResultCancelled; }
 
 std::int16_t ShowAboutBox(bool, HWND, bool) { return kResultCancelled; }
 void SetSplashText(int) {}

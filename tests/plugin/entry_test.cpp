@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -23,6 +25,23 @@ using vq::testhost::PluginModule;
 constexpr std::int16_t kUnknownSelector = 6;
 
 PluginModule LoadPlugin() {
+  // The start call writes its log: into a settings folder of this test's own.
+  struct SettingsRoot {
+    SettingsRoot() {
+      wchar_t temp[MAX_PATH];
+      GetTempPathW(MAX_PATH, temp);
+      path = std::filesystem::path(temp) / (L"vq-entry-" + std::to_wstring(GetCurrentProcessId()));
+      std::error_code ignored;
+      std::filesystem::create_directories(path, ignored);
+      SetEnvironmentVariableW(vq::testhost::kSettingsRootVariable, path.c_str());
+    }
+    ~SettingsRoot() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+  };
+  static const SettingsRoot root;
   std::string error;
   auto plugin = PluginModule::Load(vq::testhost::DefaultPluginPath(), &error);
   REQUIRE_MESSAGE(plugin, error);

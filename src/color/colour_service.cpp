@@ -1,0 +1,613 @@
+#include "color/colour_service.h"
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "color/colour_directory.h"
+#include "color/icc_profile_data.h"
+#include "color/profile_file.h"
+
+namespace vq {
+
+struct ColourProfile {
+  IccProfileData data;
+  bool writable = false;
+  std::string newFilePath;  // set for a profile created as a file: written when closed
+};
+
+namespace {
+
+constexpr std::uint32_t kSigScanner = 0x73636E72;    // 'scnr'
+constexpr std::uint32_t kSigScannerAlt = 0x6E6B7066; // 'nkpf'
+constexpr std::uint32_t kSigDesc = 0x64657363;       // 'desc'
+constexpr std::uint32_t kSigCprt = 0x63707274;       // 'cprt'
+constexpr std::uint32_t kSigText = 0x74657874;       // 'text'
+constexpr std::uint32_t kSigMluc = 0x6D6C7563;       // 'mluc'
+constexpr std::uint32_t kSigLab = 0x4C616220;        // 'Lab '
+
+bool g_loaded = false;
+std::uint32_t g_defaultIntent = kIntentPerceptual;
+
+// The engine reports problems through its log; results already say all the callers need.
+void SilenceEngineLog() {
+  static const bool silenced = [] {
+    cmsSetLogErrorHandler(nullptr);
+    return true;
+  }();
+  (void)silenced;
+}
+
+struct FormatInfo {
+  std::uint32_t channels;
+  std::uint32_t bytesPerSample;
+  std::uint32_t extra;
+  bool swap;       // channels stored last to first
+  bool lab;
+  bool packed10;   // one 32-bit value of three 10-bit fields
+};
+
+bool DescribeFormat(BitmapFormat format, FormatInfo& info) {
+  switch (format) {
+    case BitmapFormat::RgbTriplets: info = {3, 1, 0, true, false, false}; return true;
+    case BitmapFormat::XrgbQuads: info = {3, 1, 1, true, false, false}; return true;
+    case BitmapFormat::XbgrQuads: info = {3, 1, 1, false, false, false}; return true;
+    case BitmapFormat::Rgb16: info = {3, 2, 0, true, false, false}; return true;
+    case BitmapFormat::CmykQuads: info = {4, 1, 0, true, false, false}; return true;
+    case BitmapFormat::Gray8: info = {1, 1, 0, false, false, false}; return true;
+    case BitmapFormat::KymcQuads: info = {4, 1, 0, false, false, false}; return true;
+    case BitmapFormat::Lab10: info = {3, 2, 0, false, true, true}; return true;
+    case BitmapFormat::Lab16: info = {3, 2, 0, false, true, false}; return true;
+    case BitmapFormat::G3ch16: info = {4, 2, 0, false, false, false}; return true;
+    case BitmapFormat::Gray16: info = {1, 2, 0, false, false, false}; return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::uint32_t BitmapFormatPixelBytes(BitmapFormat format) {
+  FormatInfo info{};
+  if (!DescribeFormat(format, info)) return 0;
+  if (info.packed10) return 4;
+  return (info.channels + info.extra) * info.bytesPerSample;
+}
+
+// A transform keeps the two engine profiles and makes one engine transform per pair of
+// pixel layouts on first use, so a band costs one call and no allocation.
+struct CmsTransform {
+  cmsHPROFILE source = nullptr;
+  cmsHPROFILE destination = nullptr;
+  cmsHPROFILE nullProfile = nullptr;
+  cmsContext gamutContext = nullptr;
+  cmsUInt32Number intents[2] = {};
+  bool gamutCheck = false;
+  struct Cached {
+    BitmapFormat in;
+    BitmapFormat out;
+    cmsHTRANSFORM transform;
+  };
+  std::vector<Cached> transforms;
+  std::vector<Cached> gamutTransforms;
+  std::vector<std::uint8_t> work;      // a copy of an overlapping source
+  std::vector<std::uint16_t> labWork;  // 10-bit Lab widened to 16-bit words
+  std::vector<std::uint16_t> labOut;   // 16-bit Lab results before they are packed to 10 bits
+
+  ~CmsTransform() {
+    for (auto& c : transforms) cmsDeleteTransform(c.transform);
+    for (auto& c : gamutTransforms) cmsDeleteTransform(c.transform);
+    if (source) cmsCloseProfile(source);
+    if (destination) cmsCloseProfile(destination);
+    if (nullProfile) cmsCloseProfile(nullProfile);
+    if (gamutContext) cmsDeleteContext(gamutContext);
+  }
+};
+
+namespace {
+
+// The engine's layout word for a format used with a profile of the given colour space; 0 when
+// the two do not fit together.
+cmsUInt32Number EngineFormat(BitmapFormat format, cmsHPROFILE profile, bool input) {
+  FormatInfo info{};
+  if (!DescribeFormat(format, info)) return 0;
+  // Both ends of a two-profile transform are device sides: the source's input and the
+  // destination's output.
+  (void)input;
+  const cmsColorSpaceSignature side = cmsGetColorSpace(profile);
+  if (cmsChannelsOf(side) != info.channels) return 0;
+  if (info.lab != (side == cmsSigLabData)) return 0;
+  const int pixelType = info.lab ? PT_LabV2 : _cmsLCMScolorSpace(side);
+  const std::uint32_t bytes = info.packed10 ? 2 : info.bytesPerSample;
+  return COLORSPACE_SH(pixelType) | CHANNELS_SH(info.channels) | BYTES_SH(bytes) |
+         EXTRA_SH(info.extra) | DOSWAP_SH(info.swap ? 1 : 0) |
+         SWAPFIRST_SH((info.swap && info.extra) ? 1 : 0);
+}
+
+cmsHTRANSFORM FindOrMake(CmsTransform& t, BitmapFormat in, BitmapFormat out, bool gamut) {
+  auto& cache = gamut ? t.gamutTransforms : t.transforms;
+  for (const auto& c : cache) {
+    if (c.in == in && c.out == out) return c.transform;
+  }
+  const BitmapFormat engineIn = in == BitmapFormat::Lab10 ? BitmapFormat::Lab16 : in;
+  const BitmapFormat engineOut = out == BitmapFormat::Lab10 ? BitmapFormat::Lab16 : out;
+  const cmsUInt32Number inFormat = EngineFormat(engineIn, t.source, true);
+  if (inFormat == 0) return nullptr;
+  cmsHTRANSFORM made = nullptr;
+  if (gamut) {
+    if (t.gamutContext == nullptr) {
+      t.gamutContext = cmsCreateContext(nullptr, nullptr);
+      if (t.gamutContext == nullptr) return nullptr;
+      cmsUInt16Number alarm[cmsMAXCHANNELS] = {};
+      std::fill(std::begin(alarm), std::end(alarm), cmsUInt16Number{0xFFFF});
+      cmsSetAlarmCodesTHR(t.gamutContext, alarm);
+      t.nullProfile = cmsCreateNULLProfileTHR(t.gamutContext);
+      if (t.nullProfile == nullptr) return nullptr;
+    }
+    cmsHPROFILE chain[2] = {t.source, t.nullProfile};
+    cmsBool bpc[2] = {FALSE, FALSE};
+    cmsUInt32Number intents[2] = {t.intents[0], t.intents[1]};
+    cmsFloat64Number adaptation[2] = {1.0, 1.0};
+    made = cmsCreateExtendedTransform(t.gamutContext, 2, chain, bpc, intents, adaptation,
+                                      t.destination, 1, inFormat, TYPE_GRAY_8,
+                                      cmsFLAGS_GAMUTCHECK | cmsFLAGS_HIGHRESPRECALC);
+  } else {
+    const cmsUInt32Number outFormat = EngineFormat(engineOut, t.destination, false);
+    if (outFormat == 0) return nullptr;
+    cmsHPROFILE chain[2] = {t.source, t.destination};
+    cmsBool bpc[2] = {FALSE, FALSE};
+    cmsFloat64Number adaptation[2] = {1.0, 1.0};
+    made = cmsCreateExtendedTransform(cmsGetProfileContextID(t.source), 2, chain, bpc,
+                                      t.intents, adaptation, nullptr, 0, inFormat, outFormat,
+                                      cmsFLAGS_HIGHRESPRECALC);
+  }
+  if (made != nullptr) cache.push_back({in, out, made});
+  return made;
+}
+
+// Widens packed 10-bit Lab rows into 16-bit words (each field shifted left by 6).
+void UnpackLab10(const std::uint8_t* source, std::uint32_t width, std::uint32_t height,
+                 std::uint32_t stride, std::uint16_t* words) {
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint8_t* row = source + std::size_t{y} * stride;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, row + 4 * x, 4);
+      *words++ = static_cast<std::uint16_t>(((v >> 20) & 0x3FF) << 6);
+      *words++ = static_cast<std::uint16_t>(((v >> 10) & 0x3FF) << 6);
+      *words++ = static_cast<std::uint16_t>((v & 0x3FF) << 6);
+    }
+  }
+}
+
+void PackLab10(const std::uint16_t* words, std::uint32_t width, std::uint32_t height,
+               std::uint8_t* destination, std::uint32_t stride) {
+  for (std::uint32_t y = 0; y < height; ++y) {
+    std::uint8_t* row = destination + std::size_t{y} * stride;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint32_t v = (std::uint32_t{words[0]} >> 6) << 20 |
+                              (std::uint32_t{words[1]} >> 6) << 10 | (words[2] >> 6);
+      std::memcpy(row + 4 * x, &v, 4);
+      words += 3;
+    }
+  }
+}
+
+bool Overlaps(const void* a, std::size_t aSize, const void* b, std::size_t bSize) {
+  const auto* pa = static_cast<const std::uint8_t*>(a);
+  const auto* pb = static_cast<const std::uint8_t*>(b);
+  return pa < pb + bSize && pb < pa + aSize;
+}
+
+// The engine translates pixel by pixel, so it may work in place unless a pixel grows or the
+// rows are laid out differently on the two sides.
+bool NeedsSourceCopy(const void* source, std::size_t sourceBytes, std::uint32_t sourcePixel,
+                     std::uint32_t sourceStride, void* destination, std::size_t destBytes,
+                     std::uint32_t destPixel, std::uint32_t destStride) {
+  if (!Overlaps(source, sourceBytes, destination, destBytes)) return false;
+  return !(source == destination && destPixel <= sourcePixel && destStride == sourceStride);
+}
+
+std::string TagText(const IccTag& tag) {
+  const auto& d = tag.data;
+  if (d.size() < 8) return {};
+  const std::uint32_t type = ReadBe32(d.data());
+  if (type == kSigDesc && d.size() >= 12) {
+    const std::size_t count = std::min<std::size_t>(ReadBe32(d.data() + 8), d.size() - 12);
+    const char* text = reinterpret_cast<const char*>(d.data() + 12);
+    return std::string(text, strnlen(text, count));
+  }
+  if (type == kSigText) {
+    const char* text = reinterpret_cast<const char*>(d.data() + 8);
+    return std::string(text, strnlen(text, d.size() - 8));
+  }
+  if (type == kSigMluc && d.size() >= 28) {
+    const std::uint32_t records = ReadBe32(d.data() + 8);
+    if (records == 0) return {};
+    const std::uint64_t length = ReadBe32(d.data() + 20);
+    const std::uint64_t offset = ReadBe32(d.data() + 24);
+    if (offset + length > d.size()) return {};
+    std::string out;
+    for (std::uint64_t i = 0; i + 1 < length; i += 2) {
+      const std::uint16_t unit = ReadBe16(d.data() + offset + i);
+      if (unit == 0) break;
+      out.push_back(unit < 0x80 ? static_cast<char>(unit) : '?');
+    }
+    return out;
+  }
+  return {};
+}
+
+}  // namespace
+
+ProfileRecord FileProfileRecord(const std::string& path) {
+  ProfileRecord record;
+  record.kind = ProfileKind::File;
+  const std::size_t n = std::min(path.size(), kProfilePathCapacity - 1);
+  std::memcpy(record.path, path.data(), n);
+  record.path[n] = '\0';
+  return record;
+}
+
+ProfileRecord MemoryProfileRecord(const void* data, std::uint32_t size) {
+  ProfileRecord record;
+  record.kind = ProfileKind::Memory;
+  record.data = data;
+  record.size = size;
+  return record;
+}
+
+void LoadColorSystem() {
+  SilenceEngineLog();
+  g_loaded = true;
+}
+
+void UnloadColorSystem() {
+  if (!g_loaded) return;
+  ReleasePlatformColourLibrary();
+  g_loaded = false;
+}
+
+bool IsColorSystemLoaded() { return g_loaded; }
+
+void SetDefaultRenderingIntent(std::uint32_t intent) { g_defaultIntent = intent <= 3 ? intent : 0; }
+std::uint32_t DefaultRenderingIntent() { return g_defaultIntent; }
+
+bool CallGetColorDirectory(std::string& folder) {
+  if (!g_loaded) return false;
+  return PlatformColourDirectory(folder);
+}
+
+bool GetStandardProfileName(std::string& path) {
+  if (!g_loaded) return false;
+  return PlatformStandardProfile(path);
+}
+
+std::int16_t OpenProfile(ProfileHandle* out, const ProfileRecord& record, bool readWrite) {
+  *out = nullptr;
+  if (!g_loaded) return kCmsProfileNotOpened;
+  std::vector<std::uint8_t> bytes;
+  if (record.kind == ProfileKind::File) {
+    if (record.path[0] == '\0' || !ReadWholeFile(record.path, bytes)) return kCmsProfileNotOpened;
+  } else if (record.kind == ProfileKind::Memory && record.data != nullptr) {
+    const auto* p = static_cast<const std::uint8_t*>(record.data);
+    bytes.assign(p, p + record.size);
+  } else {
+    return kCmsProfileNotOpened;
+  }
+  auto parsed = IccProfileData::Parse(bytes);
+  if (!parsed) return kCmsProfileNotOpened;
+  auto profile = std::make_unique<ColourProfile>();
+  profile->data = std::move(*parsed);
+  profile->writable = readWrite;
+  *out = profile.release();
+  return kCmsNoError;
+}
+
+std::int16_t CreateProfileFile(ProfileHandle* out, const ProfileRecord& record) {
+  *out = nullptr;
+  if (!g_loaded) return kCmsElementError;
+  auto profile = std::make_unique<ColourProfile>();
+  profile->writable = true;
+  if (record.kind == ProfileKind::File) {
+    if (record.path[0] == '\0') return kCmsElementError;
+    std::error_code error;
+    if (std::filesystem::exists(record.path, error)) return kCmsElementError;
+    profile->newFilePath = record.path;
+  }
+  profile->data.header().signature = 0x61637370;  // 'acsp'
+  *out = profile.release();
+  return kCmsNoError;
+}
+
+std::int16_t GetProfileHeader(ProfileHandle profile, ProfileHeader& header) {
+  if (!g_loaded || profile == nullptr) return kCmsElementError;
+  header = profile->data.header();
+  // The size of the profile as it would be written now, which is what a copy needs.
+  header.size = static_cast<std::uint32_t>(profile->data.Serialise().size());
+  return kCmsNoError;
+}
+
+std::int16_t SetProfileHeader(ProfileHandle profile, const ProfileHeader& header) {
+  if (!g_loaded || profile == nullptr || !profile->writable) return kCmsElementError;
+  profile->data.header() = header;
+  return kCmsNoError;
+}
+
+std::int16_t GetProfileElement(ProfileHandle profile, std::uint32_t tag, std::uint32_t* size,
+                               void* buffer) {
+  if (!g_loaded || profile == nullptr || size == nullptr) return kCmsElementError;
+  const IccTag* element = profile->data.FindTag(tag);
+  if (element == nullptr) return kCmsElementError;
+  const auto length = static_cast<std::uint32_t>(element->data.size());
+  if (buffer == nullptr) {
+    *size = length;
+    return length > 0 ? kCmsNoError : kCmsElementError;
+  }
+  std::memcpy(buffer, element->data.data(), std::min(*size, length));
+  const bool whole = *size >= length;
+  *size = length;
+  return whole ? kCmsNoError : kCmsElementError;
+}
+
+std::int16_t GetProfileFromHandle(ProfileHandle profile, void* buffer, std::uint32_t* size) {
+  if (!g_loaded || profile == nullptr || size == nullptr) return kCmsElementError;
+  const std::vector<std::uint8_t> bytes = profile->data.Serialise();
+  const auto length = static_cast<std::uint32_t>(bytes.size());
+  if (buffer == nullptr) {
+    *size = length;
+    return kCmsNoError;
+  }
+  if (*size < length) {
+    *size = length;
+    return kCmsElementError;
+  }
+  std::memcpy(buffer, bytes.data(), length);
+  *size = length;
+  return kCmsNoError;
+}
+
+std::int16_t SetProfileElementSize(ProfileHandle profile, std::uint32_t tag, std::uint32_t size) {
+  if (!g_loaded || profile == nullptr || !profile->writable) return kCmsElementError;
+  profile->data.SetTagSize(tag, size);
+  return kCmsNoError;
+}
+
+std::int16_t SetProfileElement(ProfileHandle profile, std::uint32_t tag, std::uint32_t size,
+                               const void* data) {
+  if (!g_loaded || profile == nullptr || !profile->writable || data == nullptr) {
+    return kCmsElementError;
+  }
+  profile->data.SetTagData(tag, {static_cast<const std::uint8_t*>(data), size});
+  return kCmsNoError;
+}
+
+std::int16_t IsProfileValid(ProfileHandle profile, bool* valid) {
+  *valid = false;
+  if (!g_loaded || profile == nullptr) return kCmsElementError;
+  const std::vector<std::uint8_t> bytes = profile->data.Serialise();
+  cmsHPROFILE engine = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+  if (engine != nullptr) {
+    // A profile that the engine can turn into no pipeline at all is of no use either.
+    *valid = cmsIsIntentSupported(engine, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT) ||
+             cmsIsIntentSupported(engine, INTENT_PERCEPTUAL, LCMS_USED_AS_OUTPUT);
+    cmsCloseProfile(engine);
+  }
+  return kCmsNoError;
+}
+
+std::int16_t CloseProfile(ProfileHandle profile) {
+  if (!g_loaded || profile == nullptr) return kCmsCloseError;
+  std::unique_ptr<ColourProfile> owned(profile);
+  if (!owned->newFilePath.empty()) {
+    if (!WriteFileReplacing(owned->newFilePath, owned->data.Serialise())) return kCmsCloseError;
+  }
+  return kCmsNoError;
+}
+
+std::int16_t CreateProfileTransform(TransformHandle* out, ProfileHandle source,
+                                    ProfileHandle destination, bool gamutCheck,
+                                    const IntentPair* intents) {
+  *out = nullptr;
+  if (!g_loaded || source == nullptr || destination == nullptr) return kCmsTransformError;
+  auto transform = std::make_unique<CmsTransform>();
+  const auto open = [](ProfileHandle p) {
+    const std::vector<std::uint8_t> bytes = p->data.Serialise();
+    return cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+  };
+  transform->source = open(source);
+  transform->destination = open(destination);
+  if (transform->source == nullptr || transform->destination == nullptr) return kCmsTransformError;
+  transform->intents[0] = intents ? intents->source : g_defaultIntent;
+  transform->intents[1] = intents ? intents->destination : g_defaultIntent;
+  transform->gamutCheck = gamutCheck;
+  // Make one engine transform now, so that profiles that cannot be joined fail here.
+  const cmsColorSpaceSignature inSpace = cmsGetColorSpace(transform->source);
+  const cmsColorSpaceSignature outSpace = cmsGetColorSpace(transform->destination);
+  const auto natural = [](cmsColorSpaceSignature space) {
+    switch (cmsChannelsOf(space)) {
+      case 1: return BitmapFormat::Gray16;
+      case 4: return BitmapFormat::G3ch16;
+      default: return space == cmsSigLabData ? BitmapFormat::Lab16 : BitmapFormat::Rgb16;
+    }
+  };
+  if (cmsChannelsOf(inSpace) > 4 || cmsChannelsOf(outSpace) > 4 ||
+      FindOrMake(*transform, natural(inSpace), natural(outSpace), false) == nullptr) {
+    return kCmsTransformError;
+  }
+  *out = transform.release();
+  return kCmsNoError;
+}
+
+bool DeleteTransform(TransformHandle transform) {
+  if (!g_loaded || transform == nullptr) return false;
+  delete transform;
+  return true;
+}
+
+bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFormat,
+                   std::uint32_t width, std::uint32_t height, std::uint32_t sourceStride,
+                   void* destination, BitmapFormat destinationFormat,
+                   std::uint32_t destinationStride) {
+  if (!g_loaded || t == nullptr || source == nullptr || destination == nullptr) return false;
+  if (width == 0 || height == 0) return true;
+  const std::uint32_t inPixel = BitmapFormatPixelBytes(sourceFormat);
+  const std::uint32_t outPixel = BitmapFormatPixelBytes(destinationFormat);
+  if (inPixel == 0 || outPixel == 0) return false;
+  if (sourceStride < width * inPixel || destinationStride < width * outPixel) return false;
+  cmsHTRANSFORM engine = FindOrMake(*t, sourceFormat, destinationFormat, false);
+  if (engine == nullptr) return false;
+
+  const std::size_t inBytes = std::size_t{sourceStride} * (height - 1) + std::size_t{width} * inPixel;
+  const std::size_t outBytes =
+      std::size_t{destinationStride} * (height - 1) + std::size_t{width} * outPixel;
+  const void* in = source;
+  std::uint32_t inStride = sourceStride;
+  if (sourceFormat == BitmapFormat::Lab10) {
+    t->labWork.resize(std::size_t{width} * height * 3);
+    UnpackLab10(static_cast<const std::uint8_t*>(source), width, height, sourceStride,
+                t->labWork.data());
+    in = t->labWork.data();
+    inStride = width * 6;
+  } else if (NeedsSourceCopy(source, inBytes, inPixel, sourceStride, destination, outBytes,
+                             outPixel, destinationStride)) {
+    t->work.assign(static_cast<const std::uint8_t*>(source),
+                   static_cast<const std::uint8_t*>(source) + inBytes);
+    in = t->work.data();
+  }
+  if (destinationFormat == BitmapFormat::Lab10) {
+    t->labOut.resize(std::size_t{width} * height * 3);
+    cmsDoTransformLineStride(engine, in, t->labOut.data(), width, height, inStride, width * 6, 0, 0);
+    PackLab10(t->labOut.data(), width, height, static_cast<std::uint8_t*>(destination),
+              destinationStride);
+  } else {
+    cmsDoTransformLineStride(engine, in, destination, width, height, inStride, destinationStride,
+                             0, 0);
+  }
+  if (destinationFormat == BitmapFormat::XrgbQuads || destinationFormat == BitmapFormat::XbgrQuads) {
+    auto* row = static_cast<std::uint8_t*>(destination);
+    for (std::uint32_t y = 0; y < height; ++y, row += destinationStride) {
+      for (std::uint32_t x = 0; x < width; ++x) row[4 * x + 3] = 0;
+    }
+  }
+  return true;
+}
+
+bool CheckBits(TransformHandle t, const void* source, BitmapFormat format, std::uint32_t width,
+               std::uint32_t height, std::uint32_t stride, std::uint8_t* results) {
+  if (!g_loaded || t == nullptr || source == nullptr || results == nullptr || !t->gamutCheck) {
+    return false;
+  }
+  const std::uint32_t inPixel = BitmapFormatPixelBytes(format);
+  if (inPixel == 0 || stride < width * inPixel) return false;
+  cmsHTRANSFORM engine = FindOrMake(*t, format, BitmapFormat::Gray8, true);
+  if (engine == nullptr) return false;
+  const void* in = source;
+  std::uint32_t inStride = stride;
+  if (format == BitmapFormat::Lab10) {
+    t->labWork.resize(std::size_t{width} * height * 3);
+    UnpackLab10(static_cast<const std::uint8_t*>(source), width, height, stride, t->labWork.data());
+    in = t->labWork.data();
+    inStride = width * 6;
+  }
+  cmsDoTransformLineStride(engine, in, results, width, height, inStride, width, 0, 0);
+  return true;
+}
+
+NamePairList* ListProfilesInFolder(const std::string& folder, std::uint32_t deviceClass,
+                                   std::uint32_t colourSpace, std::uint32_t filterFlags,
+                                   NamePairList* list) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (it->is_directory(error)) continue;
+    std::string extension = it->path().extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension.size() == 4 && extension.compare(0, 3, ".ic") == 0) files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    ProfileHandle profile = nullptr;
+    if (OpenProfile(&profile, FileProfileRecord(file.string()), false) != kCmsNoError) continue;
+    UniqueProfile owner(profile);
+    const ProfileHeader& header = profile->data.header();
+    const bool classMatches = header.deviceClass == deviceClass ||
+                              (deviceClass == kSigScanner && header.deviceClass == kSigScannerAlt);
+    const bool spaceMatches = header.colorSpace == colourSpace;
+    bool match = false;
+    if ((filterFlags & kFilterDeviceClass) && (filterFlags & kFilterColourSpace)) {
+      match = classMatches && spaceMatches;
+    } else if (filterFlags & kFilterDeviceClass) {
+      match = classMatches;
+    } else if (filterFlags & kFilterColourSpace) {
+      match = spaceMatches;
+    }
+    if (!match) continue;
+    std::string name;
+    if (!ReadProfileDescription(profile, name) || name.empty()) name = file.stem().string();
+    list = PushNamePair(list, file.string().c_str(), name.c_str());
+  }
+  return list;
+}
+
+NamePairList* ListColorDirectoryProfiles(std::uint32_t deviceClass, std::uint32_t colourSpace,
+                                         std::uint32_t filterFlags, NamePairList* list) {
+  std::string folder;
+  if (!CallGetColorDirectory(folder)) return list;
+  return ListProfilesInFolder(folder, deviceClass, colourSpace, filterFlags, list);
+}
+
+bool FindMonitorProfileByName(std::string* path, const std::string& fileName) {
+  NamePairListPtr list(ListColorDirectoryProfiles(0x6D6E7472 /* 'mntr' */, 0x52474220 /* 'RGB ' */,
+                                                  kFilterDeviceClass | kFilterColourSpace, nullptr));
+  char found[kNamePairCapacity + 1] = {};
+  if (!FindPathByFileName(fileName.c_str(), found, list.get())) return false;
+  if (path != nullptr) *path = found;
+  return true;
+}
+
+bool ReadProfileDescription(ProfileHandle profile, std::string& text) {
+  text.clear();
+  if (!g_loaded || profile == nullptr) return false;
+  const IccTag* tag = profile->data.FindTag(kSigDesc);
+  if (tag == nullptr) return false;
+  text = TagText(*tag);
+  return true;
+}
+
+bool IsMakerProfile(const std::string& path) {
+  if (!g_loaded || path.empty()) return false;
+  ProfileHandle profile = nullptr;
+  if (OpenProfile(&profile, FileProfileRecord(path), false) != kCmsNoError) return false;
+  UniqueProfile owner(profile);
+  const IccTag* tag = profile->data.FindTag(kSigCprt);
+  return tag != nullptr && TagText(*tag).find(kMakerName) != std::string::npos;
+}
+
+bool LoadFileToMemory(MemoryHandle* block, std::uint32_t* size, const std::string& path) {
+  *block = nullptr;
+  *size = 0;
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes) || bytes.empty() || bytes.size() > 0x7FFFFFFF) return false;
+  MemoryHandle handle = AllocateHandle(static_cast<std::int32_t>(bytes.size()));
+  if (handle == nullptr) return false;
+  std::memcpy(handle->data, bytes.data(), bytes.size());
+  *block = handle;
+  *size = static_cast<std::uint32_t>(bytes.size());
+  return true;
+}
+
+void CloseProfileAndFree(MemoryHandle* block, ProfileHandle* profile) {
+  if (profile != nullptr && *profile != nullptr) {
+    (void)CloseProfile(*profile);
+    *profile = nullptr;
+  }
+  if (block != nullptr) *block = FreeHandle(*block);
+}
+
+}  // namespace vq

@@ -1,0 +1,433 @@
+#include "color/colour_state.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "color/icc_profile_data.h"
+#include "color/memory_profiles.h"
+
+namespace vq {
+
+namespace {
+
+constexpr std::uint32_t kSigScanner = 0x73636E72;  // 'scnr'
+
+enum ProfileSlot { kReflective, kTransparency, kInternal, kGrey, kPrinter, kTableCmyk, kLab, kSlotCount };
+
+// Opens a named profile; an input profile of another class is taken as 'scnr' in the opened
+// copy (the file itself is never written).
+std::int16_t OpenNamed(const std::string& path, bool asInput, ProfileHandle* out) {
+  *out = nullptr;
+  if (path.empty()) return kCmsNoError;
+  std::int16_t code = OpenProfile(out, FileProfileRecord(path), asInput);
+  if (code != kCmsNoError || !asInput) return code;
+  ProfileHeader header;
+  code = GetProfileHeader(*out, header);
+  if (code == kCmsNoError && header.deviceClass != kSigScanner) {
+    header.deviceClass = kSigScanner;
+    code = SetProfileHeader(*out, header);
+  }
+  return code;
+}
+
+template <typename T>
+bool Allocate(std::vector<T>& buffer, std::size_t count) {
+  try {
+    if (buffer.size() < count) buffer.resize(count);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+std::vector<std::uint8_t>& RowBuffer(std::size_t bytes) {
+  auto& buffer = GlobalColourState().rowBuffer;
+  if (!Allocate(buffer, bytes)) buffer.clear();
+  return buffer;
+}
+
+bool Usable(TransformHandle transform, const void* source, const void* destination, std::int32_t width,
+            std::int32_t rows = 1) {
+  return GlobalColourState().available && transform != nullptr && source != nullptr &&
+         destination != nullptr && width > 0 && rows > 0;
+}
+
+}  // namespace
+
+ColourState& GlobalColourState() {
+  static ColourState state;
+  return state;
+}
+
+bool ReleaseColourState() {
+  ColourState& s = GlobalColourState();
+  for (int i = 0; i < kStateTransformCount; ++i) {
+    if (s.transforms[i] != nullptr) DeleteTransform(s.transforms[i]);
+    s.transforms[i] = nullptr;
+    s.active[i] = false;
+  }
+  return s.available;
+}
+
+std::int16_t SetupColourState(const ColourStateSettings& settings, void (*onBuilt)()) {
+  ColourState& s = GlobalColourState();
+  s.available = IsColorSystemLoaded();
+  (void)ReleaseColourState();
+  s.transparency = settings.transparency;
+  if (!s.available) return kCmsNoError;
+
+  std::array<UniqueProfile, kSlotCount> profiles;
+  const auto open = [&](int slot, const std::string& path, bool asInput) {
+    ProfileHandle handle = nullptr;
+    const std::int16_t code = OpenNamed(path, asInput, &handle);
+    profiles[slot].reset(handle);
+    return code;
+  };
+  std::int16_t code = open(kReflective, settings.scannerReflective, true);
+  if (code == kCmsNoError) code = open(kTransparency, settings.scannerTransparency, true);
+  if (code == kCmsNoError) code = open(kInternal, settings.internal, false);
+  if (code == kCmsNoError) code = open(kGrey, settings.grey, false);
+  if (code == kCmsNoError) code = open(kPrinter, settings.printer, false);
+  if (code == kCmsNoError && !settings.outputFile.empty() &&
+      (settings.outputExtension == ".icm" || settings.outputExtension == ".icc")) {
+    code = open(kTableCmyk, settings.outputFile, false);
+  }
+  if (code == kCmsNoError) {
+    ProfileHandle lab = nullptr;
+    if (!BuildLabProfile(&lab)) code = kLabProfileFailed;
+    profiles[kLab].reset(lab);
+  }
+  const auto make = [&](StateTransform which, int from, int to) {
+    if (code != kCmsNoError || !profiles[from] || !profiles[to]) return;
+    const int index = static_cast<int>(which);
+    code = CreateProfileTransform(&s.transforms[index], profiles[from].get(), profiles[to].get(), false);
+    s.active[index] = code == kCmsNoError;
+  };
+  make(StateTransform::ReflectiveToInternal, kReflective, kInternal);
+  make(StateTransform::TransparencyToInternal, kTransparency, kInternal);
+  make(StateTransform::GreyToInternal, kGrey, kInternal);
+  make(StateTransform::InternalToPrinter, kInternal, kPrinter);
+  make(StateTransform::PrinterToInternal, kPrinter, kInternal);
+  make(StateTransform::InternalToLab, kInternal, kLab);
+  make(StateTransform::LabToInternal, kLab, kInternal);
+  if (code != kCmsNoError) {
+    (void)ReleaseColourState();
+    return code;
+  }
+  if (onBuilt != nullptr) onBuilt();
+  return kCmsNoError;
+}
+
+bool IsInputMatchingActive() {
+  const ColourState& s = GlobalColourState();
+  return s.active[static_cast<int>(s.transparency ? StateTransform::TransparencyToInternal
+                                                  : StateTransform::ReflectiveToInternal)];
+}
+
+bool TransformImageRows(TransformHandle transform, const void* source, void* destination,
+                        std::int32_t width, std::int32_t rows, bool sixteenBit, std::int32_t rowStep,
+                        std::int32_t pixelStep, std::int32_t planeStep) {
+  if (!Usable(transform, source, destination, width, rows)) return false;
+  const auto w = static_cast<std::uint32_t>(width);
+  const auto h = static_cast<std::uint32_t>(rows);
+  if (!sixteenBit && rowStep == 4 * width && pixelStep == 4 && planeStep == 1) {
+    return TranslateBits(transform, source, BitmapFormat::XbgrQuads, w, h, 4 * w, destination,
+                         BitmapFormat::XbgrQuads, 4 * w);
+  }
+  if (sixteenBit) {
+    std::vector<std::uint16_t> work;
+    if (!Allocate(work, std::size_t{w} * h * 3)) return false;
+    const auto* in = static_cast<const std::uint16_t*>(source);
+    auto* out = static_cast<std::uint16_t*>(destination);
+    for (std::int32_t y = 0; y < rows; ++y)
+      for (std::int32_t x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c)
+          work[(std::size_t(y) * w + x) * 3 + (2 - c)] =
+              in[std::ptrdiff_t{y} * rowStep + std::ptrdiff_t{x} * pixelStep + std::ptrdiff_t{c} * planeStep];
+    if (!TranslateBits(transform, work.data(), BitmapFormat::Rgb16, w, h, 6 * w, work.data(),
+                       BitmapFormat::Rgb16, 6 * w)) {
+      return false;
+    }
+    for (std::int32_t y = 0; y < rows; ++y)
+      for (std::int32_t x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c)
+          out[std::ptrdiff_t{y} * rowStep + std::ptrdiff_t{x} * pixelStep + std::ptrdiff_t{c} * planeStep] =
+              work[(std::size_t(y) * w + x) * 3 + (2 - c)];
+    return true;
+  }
+  std::vector<std::uint8_t> work;
+  if (!Allocate(work, std::size_t{w} * h * 4)) return false;
+  const auto* in = static_cast<const std::uint8_t*>(source);
+  auto* out = static_cast<std::uint8_t*>(destination);
+  for (std::int32_t y = 0; y < rows; ++y)
+    for (std::int32_t x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c)
+        work[(std::size_t(y) * w + x) * 4 + c] =
+            in[std::ptrdiff_t{y} * rowStep + std::ptrdiff_t{x} * pixelStep + std::ptrdiff_t{c} * planeStep];
+  if (!TranslateBits(transform, work.data(), BitmapFormat::XbgrQuads, w, h, 4 * w, work.data(),
+                     BitmapFormat::XbgrQuads, 4 * w)) {
+    return false;
+  }
+  for (std::int32_t y = 0; y < rows; ++y)
+    for (std::int32_t x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c)
+        out[std::ptrdiff_t{y} * rowStep + std::ptrdiff_t{x} * pixelStep + std::ptrdiff_t{c} * planeStep] =
+            work[(std::size_t(y) * w + x) * 4 + c];
+  return true;
+}
+
+bool TransformRow16ToLab(TransformHandle transform, const std::uint16_t* source, std::uint16_t* destination,
+                         std::int32_t width, std::int32_t sps, std::int32_t spl, std::int32_t dps,
+                         std::int32_t dpl) {
+  if (!Usable(transform, source, destination, width)) return false;
+  std::vector<std::uint16_t> in, out;
+  if (!Allocate(in, std::size_t(width) * 3) || !Allocate(out, std::size_t(width) * 3)) return false;
+  for (std::int32_t x = 0; x < width; ++x)
+    for (int c = 0; c < 3; ++c) in[std::size_t(x) * 3 + (2 - c)] = source[std::ptrdiff_t{x} * sps + std::ptrdiff_t{c} * spl];
+  const auto w = static_cast<std::uint32_t>(width);
+  if (!TranslateBits(transform, in.data(), BitmapFormat::Rgb16, w, 1, 6 * w, out.data(), BitmapFormat::Lab16, 6 * w)) {
+    return false;
+  }
+  for (std::int32_t x = 0; x < width; ++x)
+    for (int c = 0; c < 3; ++c) destination[std::ptrdiff_t{x} * dps + std::ptrdiff_t{c} * dpl] = out[std::size_t(x) * 3 + c];
+  return true;
+}
+
+bool TransformGrey16Rows(TransformHandle transform, const std::uint16_t* source, std::uint16_t* destination,
+                         std::int32_t width, std::int32_t rows, std::int32_t srs, std::int32_t sps,
+                         std::int32_t drs, std::int32_t dps) {
+  if (!Usable(transform, source, destination, width, rows)) return false;
+  std::vector<std::uint16_t> work;
+  if (!Allocate(work, std::size_t(width) * rows)) return false;
+  for (std::int32_t y = 0; y < rows; ++y)
+    for (std::int32_t x = 0; x < width; ++x) work[std::size_t(y) * width + x] = source[std::ptrdiff_t{y} * srs + std::ptrdiff_t{x} * sps];
+  const auto w = static_cast<std::uint32_t>(width);
+  if (!TranslateBits(transform, work.data(), BitmapFormat::Gray16, w, std::uint32_t(rows), 2 * w, work.data(),
+                     BitmapFormat::Gray16, 2 * w)) {
+    return false;
+  }
+  for (std::int32_t y = 0; y < rows; ++y)
+    for (std::int32_t x = 0; x < width; ++x) destination[std::ptrdiff_t{y} * drs + std::ptrdiff_t{x} * dps] = work[std::size_t(y) * width + x];
+  return true;
+}
+
+bool TransformRgb16RowsToGrey(TransformHandle transform, const std::uint16_t* source, std::uint16_t* destination,
+                              std::int32_t width, std::int32_t rows, std::int32_t srs, std::int32_t sps,
+                              std::int32_t spl, std::int32_t drs, std::int32_t dps) {
+  if (!Usable(transform, source, destination, width, rows)) return false;
+  std::vector<std::uint16_t> rgb, grey;
+  if (!Allocate(rgb, std::size_t(width) * rows * 3) || !Allocate(grey, std::size_t(width) * rows)) return false;
+  // Red, the first plane, goes to the third word, as in every other 16-bit RGB row.
+  for (std::int32_t y = 0; y < rows; ++y)
+    for (std::int32_t x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c)
+        rgb[(std::size_t(y) * width + x) * 3 + (2 - c)] =
+            source[std::ptrdiff_t{y} * srs + std::ptrdiff_t{x} * sps + std::ptrdiff_t{c} * spl];
+  const auto w = static_cast<std::uint32_t>(width);
+  if (!TranslateBits(transform, rgb.data(), BitmapFormat::Rgb16, w, std::uint32_t(rows), 6 * w, grey.data(),
+                     BitmapFormat::Gray16, 2 * w)) {
+    return false;
+  }
+  for (std::int32_t y = 0; y < rows; ++y)
+    for (std::int32_t x = 0; x < width; ++x) destination[std::ptrdiff_t{y} * drs + std::ptrdiff_t{x} * dps] = grey[std::size_t(y) * width + x];
+  return true;
+}
+
+bool TransformGrey16RowsToRgb(TransformHandle transform, const std::uint16_t* source, std::uint16_t* destination,
+                              std::int32_t width, std::int32_t rows, std::int32_t srs, std::int32_t sps,
+                              std::int32_t drs, std::int32_t dps, std::int32_t dpl) {
+  if (!Usable(transform, source, destination, width, rows)) return false;
+  std::vector<std::uint16_t> grey, rgb;
+  if (!Allocate(rgb, std::size_t(width) * rows * 3) || !Allocate(grey, std::size_t(width) * rows)) return false;
+  for (std::int32_t y = 0; y < rows; ++y)
+    for (std::int32_t x = 0; x < width; ++x) grey[std::size_t(y) * width + x] = source[std::ptrdiff_t{y} * srs + std::ptrdiff_t{x} * sps];
+  const auto w = static_cast<std::uint32_t>(width);
+  if (!TranslateBits(transform, grey.data(), BitmapFormat::Gray16, w, std::uint32_t(rows), 2 * w, rgb.data(),
+                     BitmapFormat::Rgb16, 6 * w)) {
+    return false;
+  }
+  for (std::int32_t y = 0; y < rows; ++y)
+    for (std::int32_t x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c)
+        destination[std::ptrdiff_t{y} * drs + std::ptrdiff_t{x} * dps + std::ptrdiff_t{c} * dpl] =
+            rgb[(std::size_t(y) * width + x) * 3 + (2 - c)];
+  return true;
+}
+
+bool TransformGreyRowsToDisplay(TransformHandle transform, const std::uint8_t* source, std::uint8_t* destination,
+                                std::int32_t width, std::int32_t rows, std::int32_t srs, std::int32_t sps,
+                                std::int32_t drs, std::int32_t dps, std::int32_t dpl) {
+  if (!Usable(transform, source, destination, width, rows)) return false;
+  std::vector<std::uint16_t> grey;
+  std::vector<std::uint8_t> quads;
+  if (!Allocate(grey, std::size_t(width) * rows) || !Allocate(quads, std::size_t(width) * rows * 4)) return false;
+  for (std::int32_t y = 0; y < rows; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      const std::uint8_t v = source[std::ptrdiff_t{y} * srs + std::ptrdiff_t{x} * sps];
+      // A fixed pattern fills the low byte so that neighbouring levels do not band.
+      const float pattern = 1000.0f * std::sqrt(float(x + 1) * float(v + 1) + 1.2345679f);
+      grey[std::size_t(y) * width + x] =
+          static_cast<std::uint16_t>(v * 256 + (static_cast<std::uint32_t>(pattern) & 0xFF));
+    }
+  }
+  const auto w = static_cast<std::uint32_t>(width);
+  if (!TranslateBits(transform, grey.data(), BitmapFormat::Gray16, w, std::uint32_t(rows), 2 * w, quads.data(),
+                     BitmapFormat::XrgbQuads, 4 * w)) {
+    return false;
+  }
+  for (std::int32_t y = 0; y < rows; ++y)
+    for (std::int32_t x = 0; x < width; ++x)
+      for (int c = 0; c < 3; ++c)
+        destination[std::ptrdiff_t{y} * drs + std::ptrdiff_t{x} * dps + std::ptrdiff_t{c} * dpl] =
+            quads[(std::size_t(y) * width + x) * 4];
+  return true;
+}
+
+void TransformRowToInternal(const std::uint8_t* source, std::uint8_t* destination, std::uint16_t count,
+                            int channels, BitmapFormat format, std::uint8_t* workBuffer,
+                            TransformHandle transform) {
+  if (!IsInputMatchingActive() || source == nullptr || destination == nullptr) return;
+  const ColourState& s = GlobalColourState();
+  if (transform == nullptr) {
+    transform = s.transforms[static_cast<int>(s.transparency ? StateTransform::TransparencyToInternal
+                                                             : StateTransform::ReflectiveToInternal)];
+  }
+  if (channels == 3) {
+    if (workBuffer == nullptr) {
+      std::memmove(destination, source, std::size_t{count} * 3);
+      return;
+    }
+    PackTripletsToQuads(source, workBuffer, count);
+    if (TranslateBits(transform, workBuffer, format, count, 1, 4u * count, workBuffer, format, 4u * count)) {
+      UnpackQuadsToTriplets(workBuffer, destination, count);
+    }
+  } else if (channels == 4) {
+    (void)TranslateBits(transform, source, format, count, 1, 4u * count, destination, format, 4u * count);
+  }
+}
+
+void TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destination, std::int32_t count,
+                                bool interleaved, bool destinationCmyk, bool sourceCmyk, bool dibOrder,
+                                bool reverse, TransformHandle transform) {
+  const ColourState& s = GlobalColourState();
+  if (transform == nullptr) {
+    transform = s.transforms[static_cast<int>((sourceCmyk || reverse) ? StateTransform::PrinterToInternal
+                                                                      : StateTransform::InternalToPrinter)];
+  }
+  if (transform == nullptr || source == nullptr || destination == nullptr || count <= 0) return;
+  std::vector<std::uint8_t>& buffer = RowBuffer(std::size_t(count) * 4);
+  if (buffer.empty()) return;
+  const auto n = static_cast<std::uint32_t>(count);
+  const BitmapFormat rgbFormat = dibOrder ? BitmapFormat::XrgbQuads : BitmapFormat::XbgrQuads;
+  const BitmapFormat inFormat = sourceCmyk ? BitmapFormat::KymcQuads : (interleaved ? rgbFormat : BitmapFormat::XbgrQuads);
+  const BitmapFormat outFormat = destinationCmyk ? BitmapFormat::KymcQuads : (interleaved ? rgbFormat : BitmapFormat::XbgrQuads);
+  if (!interleaved) {
+    if (sourceCmyk) PackPlanes4ToQuads(source, buffer.data(), count);
+    else PackPlanes3ToQuads(source, buffer.data(), count);
+    if (!TranslateBits(transform, buffer.data(), inFormat, n, 1, 4 * n, buffer.data(), outFormat, 4 * n)) return;
+    if (destinationCmyk) UnpackQuadsToPlanes4(buffer.data(), destination, count);
+    else UnpackQuadsToPlanes3(buffer.data(), destination, count);
+    return;
+  }
+  if (sourceCmyk || dibOrder) std::memcpy(buffer.data(), source, std::size_t(count) * 4);
+  else PackTripletsToQuads(source, buffer.data(), count);
+  if (!TranslateBits(transform, buffer.data(), inFormat, n, 1, 4 * n, buffer.data(), outFormat, 4 * n)) return;
+  if (!destinationCmyk && !dibOrder) UnpackQuadsToTriplets(buffer.data(), destination, count);
+  else std::memcpy(destination, buffer.data(), std::size_t(count) * 4);
+}
+
+void TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destination, std::int32_t count, bool cmyk) {
+  const ColourState& s = GlobalColourState();
+  TransformHandle transform = s.transforms[static_cast<int>(StateTransform::InternalToPrinter)];
+  if (transform == nullptr || planarRgb == nullptr || destination == nullptr || count <= 0) return;
+  std::vector<std::uint8_t>& buffer = RowBuffer(std::size_t(count) * 16);
+  if (buffer.empty()) return;
+  auto* in = reinterpret_cast<std::uint16_t*>(buffer.data());
+  auto* out = in + std::size_t(count) * 3;
+  for (std::int32_t k = 0; k < count; ++k)
+    for (int c = 0; c < 3; ++c) in[std::size_t(k) * 3 + (2 - c)] = planarRgb[std::size_t(c) * count + k];
+  const auto n = static_cast<std::uint32_t>(count);
+  if (!TranslateBits(transform, in, BitmapFormat::Rgb16, n, 1, 6 * n, out,
+                     cmyk ? BitmapFormat::G3ch16 : BitmapFormat::Rgb16, (cmyk ? 8 : 6) * n)) {
+    return;
+  }
+  for (std::int32_t k = 0; k < count; ++k) {
+    if (cmyk) {
+      for (int c = 0; c < 4; ++c) destination[std::size_t(c) * count + k] = out[std::size_t(k) * 4 + c];
+    } else {
+      for (int c = 0; c < 3; ++c) destination[std::size_t(c) * count + k] = out[std::size_t(k) * 3 + (2 - c)];
+    }
+  }
+}
+
+void PackTripletsToQuads(const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
+  for (std::int32_t i = n - 1; i >= 0; --i) {  // backwards, so that it may run in place
+    const std::uint8_t a = in[3 * i], b = in[3 * i + 1], c = in[3 * i + 2];
+    out[4 * i] = a;
+    out[4 * i + 1] = b;
+    out[4 * i + 2] = c;
+    out[4 * i + 3] = 0;
+  }
+}
+
+void UnpackQuadsToTriplets(const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::uint8_t a = in[4 * i], b = in[4 * i + 1], c = in[4 * i + 2];
+    out[3 * i] = a;
+    out[3 * i + 1] = b;
+    out[3 * i + 2] = c;
+  }
+}
+
+void PackTripletsToQuadsSwapped(const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
+  for (std::int32_t i = n - 1; i >= 0; --i) {
+    const std::uint8_t a = in[3 * i], b = in[3 * i + 1], c = in[3 * i + 2];
+    out[4 * i] = c;
+    out[4 * i + 1] = b;
+    out[4 * i + 2] = a;
+    out[4 * i + 3] = 0;
+  }
+}
+
+void UnpackQuadsToTripletsSwapped(const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::uint8_t a = in[4 * i], b = in[4 * i + 1], c = in[4 * i + 2];
+    out[3 * i] = c;
+    out[3 * i + 1] = b;
+    out[3 * i + 2] = a;
+  }
+}
+
+void SwapRedBlue24(const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    const std::uint8_t a = in[3 * i], b = in[3 * i + 1], c = in[3 * i + 2];
+    out[3 * i] = c;
+    out[3 * i + 1] = b;
+    out[3 * i + 2] = a;
+  }
+}
+
+void PackPlanes3ToQuads(const std::uint8_t* planes, std::uint8_t* out, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    for (int c = 0; c < 3; ++c) out[4 * i + c] = planes[std::ptrdiff_t{c} * n + i];
+    out[4 * i + 3] = 0;
+  }
+}
+
+void PackPlanes4ToQuads(const std::uint8_t* planes, std::uint8_t* out, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i)
+    for (int c = 0; c < 4; ++c) out[4 * i + c] = planes[std::ptrdiff_t{c} * n + i];
+}
+
+void UnpackQuadsToPlanes3(const std::uint8_t* in, std::uint8_t* planes, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i)
+    for (int c = 0; c < 3; ++c) planes[std::ptrdiff_t{c} * n + i] = in[4 * i + c];
+}
+
+void UnpackQuadsToPlanes4(const std::uint8_t* in, std::uint8_t* planes, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i)
+    for (int c = 0; c < 4; ++c) planes[std::ptrdiff_t{c} * n + i] = in[4 * i + c];
+}
+
+}  // namespace vq

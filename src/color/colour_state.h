@@ -1,0 +1,109 @@
+#pragma once
+// The colour transforms of a processing run: input (reflective, transparency, grey) to the
+// internal space, internal to and from the printer profile, and internal to and from the
+// in-memory Lab profile; and the row and bitmap functions that run image data through them.
+// Profiles are open only while the set is built. The row work buffer makes the row functions
+// non-reentrant (host thread only).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "color/colour_service.h"
+
+namespace vq {
+
+enum class StateTransform : int {
+  ReflectiveToInternal = 0,
+  TransparencyToInternal = 1,
+  GreyToInternal = 2,
+  InternalToPrinter = 3,
+  PrinterToInternal = 4,
+  InternalToLab = 5,
+  LabToInternal = 6,
+};
+inline constexpr int kStateTransformCount = 7;
+
+// What the set-up reads from the colour options (file names; empty = none).
+struct ColourStateSettings {
+  std::string scannerReflective;
+  std::string scannerTransparency;  // the film profile when its switch is on, else the scanner's
+  std::string internal;
+  std::string grey;
+  std::string printer;
+  std::string outputFile;       // the selected table-driven output's path ("" = none)
+  std::string outputExtension;  // its lower-case extension with the dot
+  bool transparency = false;    // the original is a transparency
+};
+
+struct ColourState {
+  bool available = false;
+  std::array<TransformHandle, kStateTransformCount> transforms{};
+  std::array<bool, kStateTransformCount> active{};
+  bool transparency = false;
+  std::vector<std::uint8_t> rowBuffer;  // grows to the largest request and is kept
+};
+[[nodiscard]] ColourState& GlobalColourState();
+
+// 0, a service code, or -1 when the Lab profile cannot be built; nothing is left behind on
+// failure. `onBuilt` runs after a successful build (the camera-raw matrix refresh).
+inline constexpr std::int16_t kLabProfileFailed = -1;
+[[nodiscard]] std::int16_t SetupColourState(const ColourStateSettings& settings,
+                                            void (*onBuilt)() = nullptr);
+bool ReleaseColourState();
+[[nodiscard]] bool IsInputMatchingActive();
+
+// Rows: steps count samples of the row's sample size.
+[[nodiscard]] bool TransformImageRows(TransformHandle transform, const void* source, void* destination,
+                                      std::int32_t width, std::int32_t rows, bool sixteenBit,
+                                      std::int32_t rowStep, std::int32_t pixelStep, std::int32_t planeStep);
+[[nodiscard]] bool TransformRow16ToLab(TransformHandle transform, const std::uint16_t* source,
+                                       std::uint16_t* destination, std::int32_t width,
+                                       std::int32_t sourcePixelStep, std::int32_t sourcePlaneStep,
+                                       std::int32_t destinationPixelStep, std::int32_t destinationPlaneStep);
+[[nodiscard]] bool TransformGrey16Rows(TransformHandle transform, const std::uint16_t* source,
+                                       std::uint16_t* destination, std::int32_t width, std::int32_t rows,
+                                       std::int32_t sourceRowStep, std::int32_t sourcePixelStep,
+                                       std::int32_t destinationRowStep, std::int32_t destinationPixelStep);
+// Three 16-bit planes (red first) to grey.
+[[nodiscard]] bool TransformRgb16RowsToGrey(TransformHandle transform, const std::uint16_t* source,
+                                            std::uint16_t* destination, std::int32_t width,
+                                            std::int32_t rows, std::int32_t sourceRowStep,
+                                            std::int32_t sourcePixelStep, std::int32_t sourcePlaneStep,
+                                            std::int32_t destinationRowStep,
+                                            std::int32_t destinationPixelStep);
+// Grey to three 16-bit planes (red first).
+[[nodiscard]] bool TransformGrey16RowsToRgb(TransformHandle transform, const std::uint16_t* source,
+                                            std::uint16_t* destination, std::int32_t width,
+                                            std::int32_t rows, std::int32_t sourceRowStep,
+                                            std::int32_t sourcePixelStep, std::int32_t destinationRowStep,
+                                            std::int32_t destinationPixelStep,
+                                            std::int32_t destinationPlaneStep);
+[[nodiscard]] bool TransformGreyRowsToDisplay(TransformHandle transform, const std::uint8_t* source,
+                                              std::uint8_t* destination, std::int32_t width,
+                                              std::int32_t rows, std::int32_t sourceRowStep,
+                                              std::int32_t sourcePixelStep, std::int32_t destinationRowStep,
+                                              std::int32_t destinationPixelStep,
+                                              std::int32_t destinationPlaneStep);
+
+void TransformRowToInternal(const std::uint8_t* source, std::uint8_t* destination,
+                            std::uint16_t count, int channels, BitmapFormat format,
+                            std::uint8_t* workBuffer, TransformHandle transform);
+void TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destination,
+                                std::int32_t count, bool interleaved, bool destinationCmyk,
+                                bool sourceCmyk, bool dibOrder, bool reverse, TransformHandle transform);
+void TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destination,
+                          std::int32_t count, bool cmyk);
+
+// 8-bit pixel packers; planes lie n apart.
+void PackTripletsToQuads(const std::uint8_t* in, std::uint8_t* out, std::int32_t n);
+void UnpackQuadsToTriplets(const std::uint8_t* in, std::uint8_t* out, std::int32_t n);
+void PackTripletsToQuadsSwapped(const std::uint8_t* in, std::uint8_t* out, std::int32_t n);
+void UnpackQuadsToTripletsSwapped(const std::uint8_t* in, std::uint8_t* out, std::int32_t n);
+void SwapRedBlue24(const std::uint8_t* in, std::uint8_t* out, std::int32_t n);
+void PackPlanes3ToQuads(const std::uint8_t* planes, std::uint8_t* out, std::int32_t n);
+void PackPlanes4ToQuads(const std::uint8_t* planes, std::uint8_t* out, std::int32_t n);
+void UnpackQuadsToPlanes3(const std::uint8_t* in, std::uint8_t* planes, std::int32_t n);
+void UnpackQuadsToPlanes4(const std::uint8_t* in, std::uint8_t* planes, std::int32_t n);
+
+}  // namespace vq

@@ -1,0 +1,65 @@
+#include "color/profile_file.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace vq {
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  in.seekg(0, std::ios::beg);
+  bytes.resize(static_cast<std::size_t>(size));
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    bytes.clear();
+    return false;
+  }
+  return true;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  namespace fs = std::filesystem;
+  // A read-only file stays as it is: replacing it would defeat the user's protection.
+  std::error_code probe;
+  const fs::file_status status = fs::status(path, probe);
+  if (!probe && fs::exists(status) &&
+      (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+    return false;
+  }
+  const std::string aside = path + ".vqtmp";
+  {
+    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ignored;
+      fs::remove(aside, ignored);
+      return false;
+    }
+  }
+  std::error_code error;
+  fs::rename(aside, path, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(aside, ignored);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vq
+
+namespace vq {
+
+bool IsBareFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of("/\\:") == std::string::npos;
+}
+
+}  // namespace vq

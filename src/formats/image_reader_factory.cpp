@@ -1,0 +1,75 @@
+#include "formats/image_reader_factory.h"
+
+#include <type_traits>
+
+#include "formats/image_file_types.h"
+#include "formats/jpeg_reader.h"
+#include "formats/photo_cd_reader.h"
+#include "formats/psd_reader.h"
+#include "formats/tiff_reader.h"
+
+namespace vq {
+namespace {
+
+std::unique_ptr<ImageReader> MakeReader(std::unique_ptr<ByteSource> source, ImageFormat format) {
+  switch (format) {
+    case ImageFormat::Tiff: return std::make_unique<TiffReader>(std::move(source));
+    case ImageFormat::Jpeg: return std::make_unique<JpegReader>(std::move(source));
+    case ImageFormat::Psd: return std::make_unique<PsdReader>(std::move(source));
+    case ImageFormat::PhotoCd: return std::make_unique<PhotoCdReader>(std::move(source));
+    case ImageFormat::CameraRaw: break;
+  }
+  return nullptr;
+}
+
+std::optional<ImageFormat> FormatOfExtension(std::string_view extension) {
+  switch (GetImageFileType(extension)) {
+    case ImageFileType::Tiff: return ImageFormat::Tiff;
+    case ImageFileType::Jpeg: return ImageFormat::Jpeg;
+    case ImageFileType::CameraRawOrOther: break;
+  }
+  if (IsCameraRawExtension(extension)) return ImageFormat::CameraRaw;
+  if (SameExtension(extension, "pcd")) return ImageFormat::PhotoCd;
+  if (SameExtension(extension, "psd") || SameExtension(extension, "iri")) return ImageFormat::Psd;
+  return std::nullopt;
+}
+
+// The extension in plain characters: names in any script convert without failing, and
+// every extension the readers know is plain.
+std::string AsciiExtension(const std::filesystem::path& path) {
+  std::string extension;
+  const std::filesystem::path ending = path.extension();
+  for (const auto c : ending.native()) {
+    const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<std::remove_cv_t<decltype(c)>>>(c));
+    extension += code > 0 && code < 128 ? static_cast<char>(code) : '?';
+  }
+  return extension;
+}
+
+}  // namespace
+
+OpenedReader OpenImageFile(const std::filesystem::path& path) {
+  OpenedReader opened;
+  const auto format = FormatOfExtension(AsciiExtension(path));
+  if (!format) {
+    opened.failure = OpenFailure::UnknownExtension;
+    return opened;
+  }
+  if (*format == ImageFormat::CameraRaw) {
+    opened.failure = OpenFailure::CameraRawRefused;
+    return opened;
+  }
+  auto source = ByteSource::OpenFile(path);
+  if (!source) {
+    opened.failure = OpenFailure::CannotOpen;
+    return opened;
+  }
+  opened.reader = MakeReader(std::move(source), *format);
+  return opened;
+}
+
+std::unique_ptr<ImageReader> OpenImageMemory(std::span<const std::uint8_t> bytes, ImageFormat format) {
+  return MakeReader(ByteSource::FromMemory(bytes), format);
+}
+
+}  // namespace vq

@@ -1,0 +1,32 @@
+#pragma once
+// Opens the reader that a file's extension calls for. Opening reads nothing but the file's
+// size; the header is read on the reader's first information call.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+
+#include "formats/image_reader.h"
+
+namespace vq {
+
+enum class OpenFailure : std::uint8_t {
+  None,
+  CannotOpen,        // missing or unreadable file
+  UnknownExtension,  // no reader for this kind of file
+  CameraRawRefused,  // a camera raw file, and no camera-raw reader is available
+};
+
+struct OpenedReader {
+  std::unique_ptr<ImageReader> reader;
+  OpenFailure failure = OpenFailure::None;
+};
+
+[[nodiscard]] OpenedReader OpenImageFile(const std::filesystem::path& path);
+// A reader over the caller's bytes, which must outlive it.
+[[nodiscard]] std::unique_ptr<ImageReader> OpenImageMemory(std::span<const std::uint8_t> bytes, ImageFormat format);
+
+// True when the reader has a file or memory source.
+[[nodiscard]] inline bool IsReaderOpen(const ImageReader* reader) { return reader != nullptr && reader->IsOpen(); }
+
+}  // namespace vq

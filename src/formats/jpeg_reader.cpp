@@ -1,0 +1,181 @@
+#include "formats/jpeg_reader.h"
+
+#include "formats/icc_profile.h"
+#include "formats/image_resources.h"
+
+namespace vq {
+namespace {
+
+constexpr int kApp1 = 0xE1;
+constexpr int kApp2 = 0xE2;
+constexpr int kApp13 = 0xED;
+
+bool IsFrameMarker(std::uint8_t m) {
+  return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+}  // namespace
+
+int JpegFramePrecision(ByteSource& source) {
+  std::uint8_t head[2];
+  if (!source.ReadExact(0, head) || head[0] != 0xFF || head[1] != 0xD8) return 0;
+  std::uint64_t at = 2;
+  for (int segments = 0; segments < 4096; ++segments) {
+    std::uint8_t marker[5];
+    if (!source.ReadExact(at, marker)) return 0;
+    if (marker[0] != 0xFF) return 0;
+    if (marker[1] == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (IsFrameMarker(marker[1])) return marker[4];
+    if (marker[1] == 0xD9 || marker[1] == 0xDA) return 0;
+    const std::uint32_t length = std::uint32_t{marker[2]} << 8 | marker[3];
+    if (length < 2) return 0;
+    at += 2 + length;
+  }
+  return 0;
+}
+
+JpegReader::JpegReader(std::unique_ptr<ByteSource> source) : ImageReader(std::move(source)) {}
+
+JpegReader::~JpegReader() = default;
+
+ReaderCode JpegReader::Restart() {
+  decoder_.reset();
+  nextRow_ = 0;
+  decoder_ = precision_ == 12 ? MakeJpegDecoder12(Source()) : MakeJpegDecoder8(Source());
+  if (!decoder_) return ReaderCode::NotEnoughMemory;
+  std::vector<JpegMarker> markers;
+  JpegHeader header;
+  if (const ReaderCode code = decoder_->ReadHeader(header, markers); Failed(code)) return code;
+  return decoder_->Start();
+}
+
+ReaderCode JpegReader::ParseHeader(ImageInfo& info) {
+  precision_ = JpegFramePrecision(Source());
+  if (precision_ != 8 && precision_ != 12) {
+    return precision_ == 0 ? ReaderCode::GeneralDataError : ReaderCode::UnsupportedBitsPerPixel;
+  }
+  auto decoder = precision_ == 12 ? MakeJpegDecoder12(Source()) : MakeJpegDecoder8(Source());
+  if (!decoder) return ReaderCode::NotEnoughMemory;
+  std::vector<JpegMarker> markers;
+  if (const ReaderCode code = decoder->ReadHeader(header_, markers); Failed(code)) return code;
+  if (!ImageSizeIsSane(header_.width, header_.height, static_cast<std::uint64_t>(header_.components))) {
+    return ReaderCode::NotEnoughMemory;
+  }
+
+  IccChunkAssembler icc;
+  for (const JpegMarker& marker : markers) {
+    if (marker.code == kApp1 && exif_.Empty()) {
+      (void)exif_.ReadExifSegment(marker.data);
+    } else if (marker.code == kApp2) {
+      icc.Add(marker.data);
+    } else if (marker.code == kApp13 && resources_.empty()) {
+      const auto block = ResourceBlockOfApp13(marker.data);
+      resources_.assign(block.begin(), block.end());
+    }
+  }
+  icc_ = icc.Profile();
+
+  info.width = header_.width;
+  info.height = header_.height;
+  info.planes = static_cast<std::uint16_t>(header_.components);
+  info.model = header_.colour == JpegColour::Grey ? PixelModel::Grey
+               : header_.colour == JpegColour::Cmyk ? PixelModel::Cmyk
+                                                    : PixelModel::Rgb;
+  info.bitsPerSample = precision_ == 12 ? 16 : 8;
+  SetSourceBits(precision_ == 12 ? 16 : 8);
+
+  if (header_.densityUnit == 1 || header_.densityUnit == 2) {
+    const double factor = header_.densityUnit == 2 ? 2.54 : 1.0;
+    info.xResolution = ResolutionPerInch(header_.xDensity, factor);
+    info.yResolution = ResolutionPerInch(header_.yDensity, factor);
+  } else if (const auto x = exif_.Number(ExifDirectory::Main, 282)) {
+    const double unit = exif_.Number(ExifDirectory::Main, 296).value_or(2);
+    if (unit == 2 || unit == 3) {
+      const double factor = unit == 3 ? 2.54 : 1.0;
+      info.xResolution = ResolutionPerInch(*x, factor);
+      info.yResolution = ResolutionPerInch(exif_.Number(ExifDirectory::Main, 283).value_or(*x), factor);
+    }
+  }
+  return ReaderCode::Ok;
+}
+
+ReaderCode JpegReader::BeginRows() {
+  interleaved_.resize(std::size_t{header_.width} * static_cast<std::size_t>(header_.components));
+  return Restart();
+}
+
+ReaderCode JpegReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
+  if (!decoder_ || row < nextRow_) {
+    if (const ReaderCode code = Restart(); Failed(code)) return code;
+  }
+  while (nextRow_ <= row) {
+    if (const ReaderCode code = decoder_->ReadRow(interleaved_); Failed(code)) {
+      decoder_.reset();
+      return code;
+    }
+    ++nextRow_;
+  }
+  ToPlanes(interleaved_, header_.width, planar);
+  return ReaderCode::Ok;
+}
+
+void JpegReader::ToPlanes(std::span<const std::uint16_t> interleaved, std::size_t width,
+                          std::span<std::uint16_t> planar) const {
+  const auto components = static_cast<std::size_t>(header_.components);
+  // Adobe's CMYK files store inverted ink.
+  const bool invert = header_.colour == JpegColour::Cmyk && header_.adobeMarker;
+  for (std::size_t c = 0; c < components; ++c) {
+    std::uint16_t* out = planar.data() + width * c;
+    for (std::size_t x = 0; x < width; ++x) {
+      std::uint32_t v = interleaved[x * components + c];
+      if (precision_ == 12) {
+        v = (std::min<std::uint32_t>(v, 4095) * 65535 + 2047) / 4095;
+        out[x] = static_cast<std::uint16_t>(invert ? 65535 - v : v);
+      } else {
+        out[x] = static_cast<std::uint16_t>(invert ? 255 - v : v);
+      }
+    }
+  }
+}
+
+bool JpegReader::OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHeight, ThumbnailRows& rows) {
+  int denominator = 8;
+  auto reduced = [](std::uint32_t size, int d) { return (size + static_cast<std::uint32_t>(d) - 1) / static_cast<std::uint32_t>(d); };
+  while (denominator > 1 &&
+         (reduced(header_.width, denominator) < wantWidth || reduced(header_.height, denominator) < wantHeight)) {
+    denominator /= 2;
+  }
+  if (denominator == 1) return ImageReader::OpenThumbnailRows(wantWidth, wantHeight, rows);
+  thumbnailDecoder_ = precision_ == 12 ? MakeJpegDecoder12(Source()) : MakeJpegDecoder8(Source());
+  if (!thumbnailDecoder_) return false;
+  JpegHeader header;
+  std::vector<JpegMarker> markers;
+  if (Failed(thumbnailDecoder_->ReadHeader(header, markers)) || Failed(thumbnailDecoder_->Start(denominator))) {
+    return false;
+  }
+  rows.width = thumbnailDecoder_->OutputWidth();
+  rows.height = thumbnailDecoder_->OutputHeight();
+  const std::size_t width = rows.width;
+  auto interleaved = std::make_shared<std::vector<std::uint16_t>>(width * static_cast<std::size_t>(header_.components));
+  auto planar = std::make_shared<std::vector<std::uint16_t>>(interleaved->size());
+  auto next = std::make_shared<std::uint32_t>(0);
+  rows.read = [this, width, interleaved, planar, next](std::uint32_t row, std::span<std::uint8_t> planes) {
+    while (*next <= row) {  // rows are asked in order
+      if (Failed(thumbnailDecoder_->ReadRow(*interleaved))) return false;
+      ++*next;
+    }
+    if (*next != row + 1) return false;
+    ToPlanes(*interleaved, width, *planar);
+    for (int c = 0; c < header_.components; ++c) {
+      DeliverSamples(std::span(*planar).subspan(width * static_cast<std::size_t>(c), width), c,
+                     planes.data() + width * static_cast<std::size_t>(c));
+    }
+    return true;
+  };
+  return true;
+}
+
+}  // namespace vq

@@ -1,0 +1,21 @@
+#pragma once
+// Result codes of the image readers. Non-zero codes other than Cancelled and
+// FailedQuietly are string ids: the message shown is the string of that id.
+#include <cstdint>
+
+namespace vq {
+
+enum class ReaderCode : std::int32_t {
+  Ok = 0,
+  FailedQuietly = 1,              // failed; nothing to tell the user
+  MissingTiffInformation = 200,   // a tag every image needs is absent
+  UnsupportedBitsPerPixel = 205,
+  NotEnoughMemory = 210,          // also: a size no buffer could sensibly hold
+  UnsupportedResolutionUnit = 214,
+  GeneralDataError = 215,         // truncated, corrupt or unsupported data
+  Cancelled = -128,
+};
+
+[[nodiscard]] constexpr bool Failed(ReaderCode code) { return code != ReaderCode::Ok; }
+
+}  // namespace vq

@@ -1,0 +1,15 @@
+#pragma once
+// Resource ids of the application shell.
+
+// Strings of the band delivery.
+#define IDS_BAND_NO_MEMORY 119           // "Insufficient memory for scan."
+#define IDS_OUTPUT_WIDTH_TOO_BIG 120
+#define IDS_OUTPUT_HEIGHT_TOO_BIG 136
+#define IDS_BAND_SOURCE_FAILED 16190     // the image could not be produced to its end
+#define IDS_BAND_TEMP_FILE_FAILED 16191  // the rotation's temporary file failed
+#define IDS_ROTATION_NEEDS_HOST 16192    // the host takes no bands within one call
+#define IDS_PROGRESS_ROTATING 16017      // "Rotating image..."
+#define IDS_PROGRESS_PROCESSING 16028    // "Processing"
+
+// The bitmap shared by many dialogs.
+#define IDB_DIALOG_BITMAP 495

@@ -1,0 +1,120 @@
+#include "host/shell_service_tables.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/log_file.h"
+#include "core/raw_cache.h"
+#include "core/resource_ids.h"
+#include "host/cpu_probe.h"
+#include "host/platform_data.h"
+#include "host/plugin_state_block.h"
+#include "ui/alerts.h"
+#include "ui/shell_services.h"
+
+namespace vq {
+namespace {
+
+constexpr int kDeleteCacheQuestion = IDS_DELETE_FILES_QUESTION;
+
+HWND MainWindow() { return PluginState().mainWindow; }
+HWND HostWindow() { return HostWindowOf(PluginState().host); }
+HACCEL MainAccelerators() { return PluginState().mainAccelerators; }
+
+// "major.minor.release.build" from the module's version resource, empty without one.
+std::string ModuleVersionText() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(PluginState().moduleInstance, path, sizeof path);
+  if (length == 0 || length >= sizeof path) {
+    return {};
+  }
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+  if (size == 0) {
+    return {};
+  }
+  std::vector<char> data(size);
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT infoSize = 0;
+  if (!GetFileVersionInfoA(path, 0, size, data.data()) ||
+      !VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&info), &infoSize) ||
+      infoSize < sizeof(VS_FIXEDFILEINFO)) {
+    return {};
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%lu.%lu.%lu.%lu", static_cast<unsigned long>(HIWORD(info->dwFileVersionMS)),
+                static_cast<unsigned long>(LOWORD(info->dwFileVersionMS)),
+                static_cast<unsigned long>(HIWORD(info->dwFileVersionLS)),
+                static_cast<unsigned long>(LOWORD(info->dwFileVersionLS)));
+  return text;
+}
+
+// The settings of the run as far as this version keeps them: the frames of the run and
+// the image source in use.
+void WriteRunSettings(void* logFile) {
+  const PluginStateBlock& state = PluginState();
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "Run settings: frame %d of %d, image source type %d index %d, result %d",
+                state.batchFrameNumber, state.batchFrameCount, state.selectedDeviceType,
+                state.selectedDeviceIndex, state.resultCode);
+  DWORD written = 0;
+  const std::string line = std::string(text) + "\r\n";
+  WriteFile(static_cast<HANDLE>(logFile), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+}
+
+bool VolumeFreeBytes(const std::string& folder, std::uint64_t& freeBytes) {
+  ULARGE_INTEGER available{};
+  if (!GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr)) {
+    return false;
+  }
+  freeBytes = available.QuadPart;
+  return true;
+}
+
+}  // namespace
+
+void InstallShellServiceTables() {
+  ShellServices shell;
+  shell.mainWindow = MainWindow;
+  shell.hostWindow = HostWindow;
+  shell.mainAccelerators = MainAccelerators;
+  SetShellServices(shell);
+
+  RawCacheServices cache;
+  cache.volumeFreeBytes = VolumeFreeBytes;
+  cache.confirmDeletion = [] {
+    return ShowAlert(PluginState().moduleInstance, IDS_WARNING_CAPTION, kDeleteCacheQuestion, true,
+                     nullptr) == IDYES;
+  };
+  SetRawCacheServices(std::move(cache));
+}
+
+void RemoveShellServiceTables() {
+  SetShellServices(ShellServices{});
+  SetRawCacheServices(RawCacheServices{});
+  SetLogServices(LogServices{});
+}
+
+void InstallLogServices() {
+  const PluginStateBlock& state = PluginState();
+  ProcessorFlags flags{};
+  ProbeCpuFeatures(&flags);
+  LogServices log;
+  log.cpuFeatures = {flags.mmx != 0, flags.sse != 0, flags.sse2 != 0, flags.amd3dNow != 0};
+  log.hostSignature = state.host != nullptr ? state.host->hostSig : 0;
+  log.versionText = ModuleVersionText();
+  log.settingsDump = WriteRunSettings;
+  log.alert = [](unsigned captionId, unsigned textId) {
+    ShowAlert(PluginState().moduleInstance, static_cast<int>(captionId), static_cast<int>(textId), false, nullptr);
+  };
+  log.textAlert = [](const std::string& text) {
+    ShowTextAlert(PluginState().moduleInstance, 0, text.c_str(), false);
+  };
+  SetLogServices(std::move(log));
+}
+
+}  // namespace vq

@@ -1,0 +1,222 @@
+#include "prefs/application_defaults.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <span>
+
+#include "prefs/document_file.h"
+#include "prefs/option_table.h"
+#include "prefs/options_document.h"
+#include "prefs/xml_document.h"
+#include "ui/host_signature.h"
+
+namespace vq {
+namespace {
+
+constexpr const char* kFallbackScratchFolder = "C:\\";
+constexpr double kGreyRed = 0.3, kGreyGreen = 0.59, kGreyBlue = 0.11;
+
+template <std::size_t N>
+void SetText(char (&field)[N], const std::string& text) {
+  const std::size_t count = text.size() < N ? text.size() : N - 1;
+  std::memset(field, 0, N);
+  std::memcpy(field, text.data(), count);
+}
+
+std::int32_t SaveModeRecordId(const OptionsEnvironment& env) {
+  return IsOwnHostApplication(env.hostSignature) ? kSaveModeIdOwnHost : kSaveModeIdOtherHost;
+}
+
+// Reads a record only when it has exactly the expected size.
+bool ReadExactRecord(ResourceFile store, FourCC type, std::int32_t id, void* target,
+                     std::uint32_t size) {
+  std::uint32_t stored = 0;
+  if (store.IsNull() || !GetRecordSize(store, type, id, &stored) || stored != size) return false;
+  return ReadRecord(store, type, id, target, size);
+}
+
+void ReplaceRecord(ResourceFile store, FourCC type, std::int32_t id, const void* data,
+                   std::uint32_t size, const char* name) {
+  if (store.IsNull()) return;
+  (void)DeleteRecord(store, type, id);
+  (void)AddRecord(store, type, id, data, size, name);
+}
+
+std::string ScratchFolder(const OptionsEnvironment& env) {
+  return env.temporaryFolder.empty() ? std::string(kFallbackScratchFolder) : env.temporaryFolder;
+}
+
+void ApplyContextDefaults(OptionsRecord& o, const OptionsEnvironment& env) {
+  const std::uint8_t saveToFile = IsOwnHostApplication(env.hostSignature) ? 1 : 0;
+  o.SaveFile_To_File = saveToFile;
+  o.SaveFile_ToFile_Saved = saveToFile;
+  o.Special_Fast_Scan = env.device.fastScan;
+  o.Special_Fast_Prescan = env.device.fastPrescan;
+  o.Special_Colour_Filter = env.device.colourFilter;
+  o.Special_Lamp_Lighness_Main = env.device.lampMain;
+  o.Special_Lamp_Lighness_Red = env.device.lampRed;
+  o.Special_Lamp_Lighness_Green = env.device.lampGreen;
+  o.Special_Lamp_Lighness_Blue = env.device.lampBlue;
+  o.Special_AF_Prescan_Off = env.device.autofocusPrescanOff;
+  o.Auto_Lamp_Off_Active = env.device.lampOff;
+  o.Internal_Negative = env.negativeFilm;
+  std::memcpy(o.LevelPairs, env.device.levelBytes, sizeof o.LevelPairs);
+  SetText(o.Special_Album_Folder, env.defaultAlbumFolder);
+  SetText(o.General_Scratch_Disk, ScratchFolder(env));
+  if (env.hostPropertyProcs) o.CMS_Internal_to_Monitor = 2;
+  else o.CMS_Internal_to_Monitor = env.colourLibraryLoaded && o.CMS_Profile_Internal[0] ? 1 : 0;
+}
+
+}  // namespace
+
+GreyLightnessDefaults DefaultGreyLightness() {
+  GreyLightnessDefaults grey{};
+  grey.version = 2;
+  grey.redWeight = kGreyRed;
+  grey.greenWeight = kGreyGreen;
+  grey.blueWeight = kGreyBlue;
+  return grey;
+}
+
+void CorrectGreyLightness(GreyLightnessDefaults& grey) {
+  const double weights[] = {grey.blueWeight, grey.greenWeight, grey.redWeight};
+  bool usable = true;
+  double sum = 0;
+  for (double w : weights) {
+    usable = usable && std::isfinite(w) && w >= 0;
+    sum += w;
+  }
+  if (!usable || !(std::fabs(sum - 1.0) <= kGreyWeightSumTolerance)) {
+    grey.redWeight = kGreyRed;
+    grey.greenWeight = kGreyGreen;
+    grey.blueWeight = kGreyBlue;
+  }
+  grey.runHandleA = 0;
+  grey.runHandleB = 0;
+}
+
+std::string DefaultOptionsDocumentPath(const OptionsEnvironment& env) {
+  return XpfDocumentPath(env.prefsFolder, env.storeFileName, kOptionsDocumentName);
+}
+
+void CorrectLoadedOptions(OptionsRecord& o, const OptionsEnvironment& env) {
+  // Ranges, replacements and zero values of the option table; texts are terminated.
+  for (const OptionDescriptor& option : OptionTable()) (void)LimitOption(o, option);
+
+  // The save mode comes from its own record, which beats the document.
+  const std::uint8_t saveToFile = IsOwnHostApplication(env.hostSignature) ? 1 : 0;
+  o.SaveFile_Batch = 0;
+  o.SaveFile_To_File = saveToFile;
+  std::uint8_t saveMode[2] = {};
+  if (ReadExactRecord(env.store, kSaveModeRecordType, SaveModeRecordId(env), saveMode, 2)) {
+    o.SaveFile_Batch = saveMode[0];
+    o.SaveFile_To_File = saveMode[1];
+  }
+  if (IsOwnHostApplication(env.hostSignature)) o.SaveFile_To_File = 1;
+
+  const std::string scratch(o.General_Scratch_Disk);
+  if (scratch.empty() || !env.folderExists || !env.folderExists(scratch))
+    SetText(o.General_Scratch_Disk, ScratchFolder(env));
+
+  if (o.CMS_Profile_Kodachrome[0] == '\0') o.Internal_Kodachrome = 0;
+  if (o.CMS_Internal_to_Monitor == 2 && !env.hostPropertyProcs)
+    o.CMS_Internal_to_Monitor = env.colourLibraryLoaded ? 1 : 0;
+  if (o.CMS_Internal_to_Monitor == 1 && (!env.colourLibraryLoaded || !o.CMS_Profile_Internal[0]))
+    o.CMS_Internal_to_Monitor = env.hostPropertyProcs ? 2 : 0;
+  if (o.CMS_Input_to_Internal == 4 && (!env.colourLibraryLoaded || !o.CMS_Profile_Internal[0]))
+    o.CMS_Input_to_Internal = 1;
+  if (IsHostPPUB(env.hostSignature) &&
+      (o.CMS_Internal_to_Output == 4 || o.CMS_Internal_to_Output == 5))
+    o.CMS_Internal_to_Output = 1;
+  if (!env.colourLibraryLoaded) {
+    if (o.CMS_Input_to_Internal == 2 || o.CMS_Input_to_Internal == 4) o.CMS_Input_to_Internal = 1;
+    if (o.CMS_Internal_to_Output == 2) {
+      o.CMS_Internal_to_Output = 1;
+      o.General_Colour_Model_RGBModel = 1;
+    }
+    o.CMS_Embed_Profile = 0;
+  }
+  if (o.Special_Prescan_Monochrome && o.Special_Colour_Filter == 0) o.Special_Colour_Filter = 2;
+  if (o.Internal_Range[1] == 0 || o.Internal_Range[1] > 255) o.Internal_Range[1] = 255;
+  if (o.Internal_Target[1] > 255) o.Internal_Target[1] = 255;
+  // Separation output needs its profile, which the colour engine reads; until it does,
+  // the output falls back to RGB.
+  if (o.CMS_Internal_to_Output == 3 || o.CMS_Separation_On) {
+    if (o.CMS_Internal_to_Output == 3) o.CMS_Internal_to_Output = 1;
+    o.General_Colour_Model_RGBModel = 1;
+    o.CMS_Separation_On = 0;
+    std::memset(o.CMS_CMYK_Tab, 0, sizeof o.CMS_CMYK_Tab);
+  }
+}
+
+void LoadApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment& env) {
+  (void)ReadExactRecord(env.store, kActivePointsRecordType, kSideRecordId, state.activePoints,
+                        kActivePointCount);
+  state.colourBalanceGear = 1;
+  (void)ReadExactRecord(env.store, kColourGearRecordType, kSideRecordId,
+                        &state.colourBalanceGear, sizeof state.colourBalanceGear);
+
+  OptionsRecord& o = state.options;
+  ApplyBuiltInDefaults(o);
+  ApplyContextDefaults(o, env);
+  std::memset(o.processRunState, 0, sizeof o.processRunState);
+
+  PrefXmlDocument document;
+  const std::string path = DefaultOptionsDocumentPath(env);
+  if (document.LoadXmlDocument(path.c_str()) != XmlResult::NotOpened)
+    (void)ReadPreferencesDocument(document, o);
+  o.Internal_IsInVVXQDMode = 0;
+  CorrectLoadedOptions(o, env);
+
+  state.grey = DefaultGreyLightness();
+  (void)ReadExactRecord(env.store, kGreyLightnessRecordType, kGreyLightnessRecordId, &state.grey,
+                        sizeof state.grey);
+  CorrectGreyLightness(state.grey);
+}
+
+bool SaveApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment& env) {
+  OptionsRecord& o = state.options;
+  const std::uint8_t saveMode[2] = {o.SaveFile_Batch, o.SaveFile_To_File};
+  ReplaceRecord(env.store, kSaveModeRecordType, SaveModeRecordId(env), saveMode, 2, "");
+  ReplaceRecord(env.store, kActivePointsRecordType, kSideRecordId, state.activePoints,
+                kActivePointCount, "ActivePoints");
+  ReplaceRecord(env.store, kColourGearRecordType, kSideRecordId, &state.colourBalanceGear,
+                sizeof state.colourBalanceGear, "ColBalGear");
+  if (o.SaveFile_To_Album == 0) {
+    o.SaveFile_Batch_Saved = o.SaveFile_Batch;
+    o.SaveFile_ToFile_Saved = o.SaveFile_To_File;
+  }
+
+  PrefXmlDocument document;
+  bool saved = WritePreferencesDocument(document, &o) == XmlResult::Ok;
+  const std::string path = DefaultOptionsDocumentPath(env);
+  saved = saved && document.WriteXmlDocumentFile(path.c_str()) == XmlResult::Ok;
+
+  const std::string albums = std::string(o.Special_Album_Folder) + kAlbumPathTail;
+  const std::string albumFile = env.prefsFolder + kAlbumPathFileName;
+  (void)ReplaceFileContents(albumFile.c_str(),
+                            std::span(reinterpret_cast<const unsigned char*>(albums.data()),
+                                      albums.size()));
+
+  GreyLightnessDefaults stored = state.grey;
+  stored.runHandleA = 0;
+  stored.runHandleB = 0;
+  ReplaceRecord(env.store, kGreyLightnessRecordType, kGreyLightnessRecordId, &stored,
+                sizeof stored, "GrayLightness-Defaults");
+  return saved;
+}
+
+std::int8_t ResetToFactoryOptions(ApplicationOptions& state, const OptionsEnvironment& env) {
+  std::int32_t id = 0;
+  if (!env.store.IsNull() && GetIndRecordId(env.store, kDefaultOptionsRecordType, 1, &id))
+    (void)DeleteRecord(env.store, kDefaultOptionsRecordType, id);
+  (void)std::remove(DefaultOptionsDocumentPath(env).c_str());
+  const std::int8_t liveMonitor = state.options.CMS_Internal_to_Monitor;
+  LoadApplicationDefaults(state, env);
+  const std::int8_t loadedMonitor = state.options.CMS_Internal_to_Monitor;
+  state.options.CMS_Internal_to_Monitor = liveMonitor;
+  return loadedMonitor;
+}
+
+}  // namespace vq

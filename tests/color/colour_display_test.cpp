@@ -1,0 +1,53 @@
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "color/colour_display.h"
+#include "color/colour_service.h"
+#include "colour_fixture.h"
+
+namespace vq {
+namespace {
+
+TEST_CASE("the platform names its colour directory; a DIB section translates in place") {
+  LoadColorSystem();
+  std::string folder;
+  CHECK(CallGetColorDirectory(folder));
+  CHECK_FALSE(folder.empty());
+
+  const auto bytes = test::SrgbProfileBytes();
+  ProfileHandle a = nullptr, b = nullptr;
+  REQUIRE(OpenProfile(&a, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false) == kCmsNoError);
+  REQUIRE(OpenProfile(&b, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false) == kCmsNoError);
+  UniqueProfile pa(a), pb(b);
+  TransformHandle t = nullptr;
+  REQUIRE(CreateProfileTransform(&t, a, b, false) == kCmsNoError);
+  UniqueTransform transform(t);
+
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = 3;
+  info.bmiHeader.biHeight = -2;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  REQUIRE(bitmap != nullptr);
+  auto* p = static_cast<std::uint8_t*>(bits);
+  for (int i = 0; i < 24; ++i) p[i] = static_cast<std::uint8_t>(10 * i);
+  REQUIRE(TranslateBitmapInPlace(t, bitmap));
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i < 9; ++i) CHECK(std::abs(p[12 * row + i] - 10 * (12 * row + i)) <= 1);
+  CHECK(p[9] == 90);  // row padding is left alone
+  DeleteObject(bitmap);
+
+  ProfileHandle monitor = nullptr;
+  const std::int16_t opened = OpenMonitorProfile(nullptr, 0, &monitor);
+  CHECK((opened == kCmsNoError || opened == kCmsElementError || opened == kCmsProfileNotOpened));
+  if (monitor != nullptr) CHECK(CloseProfile(monitor) == kCmsNoError);
+}
+
+}  // namespace
+}  // namespace vq

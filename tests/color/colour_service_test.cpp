@@ -1,0 +1,404 @@
+#include <doctest/doctest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "color/colour_service.h"
+#include "color/icc_profile_data.h"
+#include "color/memory_profiles.h"
+#include "color/profile_file.h"
+#include "colour_fixture.h"
+
+namespace vq {
+namespace {
+
+struct ServiceLoaded {
+  ServiceLoaded() { LoadColorSystem(); }
+};
+
+// Writes natural-order channel values (16-bit scale) into one pixel of the format's layout.
+void PackPixel(BitmapFormat format, const std::vector<int>& v, std::uint8_t* p) {
+  const auto b = [&](int i) { return static_cast<std::uint8_t>(v[i] / 257); };
+  auto* w = reinterpret_cast<std::uint16_t*>(p);
+  switch (format) {
+    case BitmapFormat::RgbTriplets: p[0] = b(2); p[1] = b(1); p[2] = b(0); break;
+    case BitmapFormat::XrgbQuads: p[0] = b(2); p[1] = b(1); p[2] = b(0); p[3] = 0; break;
+    case BitmapFormat::XbgrQuads: p[0] = b(0); p[1] = b(1); p[2] = b(2); p[3] = 0; break;
+    case BitmapFormat::KymcQuads: for (int i = 0; i < 4; ++i) p[i] = b(i); break;
+    case BitmapFormat::Rgb16: w[0] = std::uint16_t(v[2]); w[1] = std::uint16_t(v[1]); w[2] = std::uint16_t(v[0]); break;
+    case BitmapFormat::Gray16: w[0] = std::uint16_t(v[0]); break;
+    case BitmapFormat::Lab16: for (int i = 0; i < 3; ++i) w[i] = std::uint16_t(v[i]); break;
+    case BitmapFormat::G3ch16: for (int i = 0; i < 4; ++i) w[i] = std::uint16_t(v[i]); break;
+    default: FAIL("format not covered");
+  }
+}
+
+// Reads one pixel back in natural order on the 16-bit scale (8-bit values times 257).
+std::vector<int> UnpackPixel(BitmapFormat format, const std::uint8_t* p) {
+  const auto* w = reinterpret_cast<const std::uint16_t*>(p);
+  switch (format) {
+    case BitmapFormat::RgbTriplets:
+    case BitmapFormat::XrgbQuads: return {p[2] * 257, p[1] * 257, p[0] * 257};
+    case BitmapFormat::XbgrQuads: return {p[0] * 257, p[1] * 257, p[2] * 257};
+    case BitmapFormat::KymcQuads: return {p[0] * 257, p[1] * 257, p[2] * 257, p[3] * 257};
+    case BitmapFormat::Rgb16: return {w[2], w[1], w[0]};
+    case BitmapFormat::Gray16: return {w[0]};
+    case BitmapFormat::Lab16: return {w[0], w[1], w[2]};
+    case BitmapFormat::G3ch16: return {w[0], w[1], w[2], w[3]};
+    default: FAIL("format not covered");
+  }
+  return {};
+}
+
+UniqueProfile OpenFile(const std::string& path) {
+  ProfileHandle p = nullptr;
+  REQUIRE(OpenProfile(&p, FileProfileRecord(path), false) == kCmsNoError);
+  return UniqueProfile(p);
+}
+
+UniqueProfile OpenLab() {
+  ProfileHandle p = nullptr;
+  REQUIRE(BuildLabProfile(&p));
+  return UniqueProfile(p);
+}
+
+TEST_CASE("8- and 16-bit translations agree with the engine's own calculator") {
+  ServiceLoaded loaded;
+  const std::string srgb = test::SharedProfile("colord/sRGB.icc");
+  const std::string adobe = test::SharedProfile("colord/AdobeRGB1998.icc");
+  const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
+  const std::string grey = test::SharedProfile("ghostscript/default_gray.icc");
+  if (srgb.empty() || adobe.empty() || cmyk.empty() || grey.empty()) return;
+  if (!test::RunCalculator(srgb, adobe, 0, {0, 0, 0})) return;
+
+  struct Case {
+    std::string in, out;  // an empty out is the system's own Lab profile; the calculator uses
+                          // its built-in v2 Lab, which encodes Lab the same way
+    BitmapFormat inFormat, outFormat;
+    std::vector<int> colour;
+    int tolerance;
+  };
+  // One 8-bit step; two where a colour lies on the gamut's edge, where the engine's 8-bit
+  // tables and the calculator's floating point part most.
+  const int c8 = 257 + 1;
+  const int edge8 = 2 * 257 + 1;
+  // Table-based (CMYK) profiles: the 16-bit transform samples the table, the calculator
+  // evaluates it; they part by up to 0.4 %.
+  const int table16 = 256;
+  const std::vector<Case> cases = {
+      {srgb, adobe, BitmapFormat::RgbTriplets, BitmapFormat::RgbTriplets, {255 * 257, 0, 0}, edge8},
+      {srgb, adobe, BitmapFormat::XrgbQuads, BitmapFormat::XrgbQuads, {51 * 257, 153 * 257, 204 * 257}, c8},
+      {srgb, adobe, BitmapFormat::XbgrQuads, BitmapFormat::XbgrQuads, {10 * 257, 240 * 257, 90 * 257}, c8},
+      {srgb, adobe, BitmapFormat::Rgb16, BitmapFormat::Rgb16, {60000, 12000, 30000}, 16},
+      {srgb, grey, BitmapFormat::Rgb16, BitmapFormat::Gray16, {40000, 20000, 10000}, 16},
+      {grey, srgb, BitmapFormat::Gray16, BitmapFormat::Rgb16, {30000}, 16},
+      {srgb, cmyk, BitmapFormat::XbgrQuads, BitmapFormat::KymcQuads, {200 * 257, 100 * 257, 50 * 257}, c8},
+      {srgb, cmyk, BitmapFormat::Rgb16, BitmapFormat::G3ch16, {20000, 40000, 60000}, table16},
+      {cmyk, srgb, BitmapFormat::KymcQuads, BitmapFormat::XrgbQuads, {20 * 257, 80 * 257, 160 * 257, 30 * 257}, c8},
+      {srgb, "", BitmapFormat::Rgb16, BitmapFormat::Lab16, {50000, 25000, 5000}, 16},
+      {srgb, "", BitmapFormat::XbgrQuads, BitmapFormat::Lab16, {0, 128 * 257, 255 * 257}, 16},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.in);
+    CAPTURE(c.out);
+    CAPTURE(static_cast<int>(c.outFormat));
+    UniqueProfile source = OpenFile(c.in);
+    UniqueProfile destination = c.out.empty() ? OpenLab() : OpenFile(c.out);
+    TransformHandle t = nullptr;
+    REQUIRE(CreateProfileTransform(&t, source.get(), destination.get(), false) == kCmsNoError);
+    UniqueTransform transform(t);
+
+    // Two pixels of the same colour in a padded row, so strides and the second pixel count.
+    const std::uint32_t inPixel = BitmapFormatPixelBytes(c.inFormat);
+    const std::uint32_t outPixel = BitmapFormatPixelBytes(c.outFormat);
+    std::vector<std::uint8_t> in(2 * inPixel + 6, 0xEE), out(2 * outPixel + 6, 0xEE);
+    PackPixel(c.inFormat, c.colour, in.data());
+    PackPixel(c.inFormat, c.colour, in.data() + inPixel);
+    REQUIRE(TranslateBits(t, in.data(), c.inFormat, 2, 1, std::uint32_t(in.size()), out.data(),
+                          c.outFormat, std::uint32_t(out.size())));
+    // The calculator's units: RGB and grey 0..255, CMYK percent, Lab numbers.
+    const bool eightBit = c.inFormat != BitmapFormat::Gray16 && inPixel <= 4;
+    std::vector<double> calculatorIn;
+    for (int v : c.colour) {
+      const double word = eightBit ? (v / 257) * 257.0 : double(v);
+      calculatorIn.push_back(c.colour.size() == 4 ? word / 655.35 : word / 257.0);
+    }
+    const auto reply = test::RunCalculator(c.in, c.out.empty() ? "*Lab2" : c.out, 0, calculatorIn);
+    REQUIRE(reply);
+    std::vector<int> expectedWords;
+    for (std::size_t i = 0; i < reply->size(); ++i) {
+      const double v = (*reply)[i];
+      double word = v * 257.0;
+      if (c.outFormat == BitmapFormat::Lab16) word = i == 0 ? v * 652.8 : v * 256.0 + 32768.0;
+      if (reply->size() == 4) word = v * 655.35;
+      expectedWords.push_back(static_cast<int>(word + 0.5));
+    }
+    const auto* expected = &expectedWords;
+    for (std::uint32_t pixel = 0; pixel < 2; ++pixel) {
+      const std::vector<int> got = UnpackPixel(c.outFormat, out.data() + pixel * outPixel);
+      REQUIRE(got.size() <= expected->size());
+      for (std::size_t i = 0; i < got.size(); ++i) {
+        CAPTURE(i);
+        CHECK(std::abs(got[i] - (*expected)[i]) <= c.tolerance);
+      }
+    }
+    CHECK(out[2 * outPixel] == 0xEE);  // nothing written past the row
+  }
+}
+
+TEST_CASE("quads keep their layout in place and get a zero fourth byte") {
+  ServiceLoaded loaded;
+  const auto srgbBytes = test::SrgbProfileBytes();
+  ProfileHandle a = nullptr, b = nullptr;
+  REQUIRE(OpenProfile(&a, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())), false) == kCmsNoError);
+  REQUIRE(OpenProfile(&b, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())), false) == kCmsNoError);
+  UniqueProfile pa(a), pb(b);
+  TransformHandle t = nullptr;
+  REQUIRE(CreateProfileTransform(&t, a, b, false) == kCmsNoError);
+  UniqueTransform transform(t);
+  // Identity profiles: the colour survives; BGR order is kept and the pad is cleared.
+  std::vector<std::uint8_t> row = {10, 20, 30, 99, 200, 100, 50, 77};
+  REQUIRE(TranslateBits(t, row.data(), BitmapFormat::XrgbQuads, 2, 1, 8, row.data(),
+                        BitmapFormat::XrgbQuads, 8));
+  const std::vector<std::uint8_t> expected = {10, 20, 30, 0, 200, 100, 50, 0};
+  for (std::size_t i = 0; i < row.size(); ++i) CHECK(std::abs(row[i] - expected[i]) <= 1);
+  // A grey pixel growing into a quad in place must not overwrite its neighbour's source.
+  std::vector<std::uint8_t> grow(12, 0);
+  grow[0] = 10;
+  grow[1] = 240;
+  REQUIRE(TranslateBits(t, grow.data(), BitmapFormat::RgbTriplets, 2, 1, 6, grow.data(),
+                        BitmapFormat::XbgrQuads, 8));
+  CHECK(std::abs(grow[2] - 10) <= 1);  // first pixel's blue (B, G, R in) lands third (R, G, B out)
+  CHECK(std::abs(grow[1] - 240) <= 1);
+}
+
+TEST_CASE("Lab values pass the in-memory Lab profile unchanged") {
+  ServiceLoaded loaded;
+  UniqueProfile lab1 = OpenLab();
+  UniqueProfile lab2 = OpenLab();
+  TransformHandle t = nullptr;
+  REQUIRE(CreateProfileTransform(&t, lab1.get(), lab2.get(), false) == kCmsNoError);
+  UniqueTransform transform(t);
+  const std::vector<std::uint16_t> lab = {0, 0x8000, 0x8000, 0xFF00, 0x8000, 0x8000,
+                                          30000, 20000, 50000, 12345, 40000, 30000};
+  std::vector<std::uint16_t> out(lab.size());
+  REQUIRE(TranslateBits(t, lab.data(), BitmapFormat::Lab16, 4, 1, 24, out.data(),
+                        BitmapFormat::Lab16, 24));
+  // Grid values pass exactly; between them the engine's steps between its two Lab encodings
+  // leave up to 0.1 % (0.1 L).
+  for (std::size_t i = 0; i < 6; ++i) CHECK(out[i] == lab[i]);
+  for (std::size_t i = 6; i < lab.size(); ++i) CHECK(std::abs(int(out[i]) - int(lab[i])) <= 64);
+  // 10-bit packed Lab takes the same road.
+  const std::uint32_t packed = 700u << 20 | 512u << 10 | 300u;
+  std::uint32_t back = 0;
+  REQUIRE(TranslateBits(t, &packed, BitmapFormat::Lab10, 1, 1, 4, &back, BitmapFormat::Lab10, 4));
+  CHECK(std::abs(int(back >> 20) - 700) <= 1);
+  CHECK(std::abs(int((back >> 10) & 0x3FF) - 512) <= 1);
+  CHECK(std::abs(int(back & 0x3FF) - 300) <= 1);
+}
+
+TEST_CASE("without the service every operation fails with its code") {
+  UnloadColorSystem();
+  const auto bytes = test::SrgbProfileBytes();
+  ProfileHandle p = reinterpret_cast<ProfileHandle>(1);
+  CHECK(OpenProfile(&p, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false) ==
+        kCmsProfileNotOpened);
+  CHECK(p == nullptr);
+  ProfileHeader header;
+  CHECK(GetProfileHeader(nullptr, header) == kCmsElementError);
+  CHECK(CloseProfile(nullptr) == kCmsCloseError);
+  TransformHandle t = reinterpret_cast<TransformHandle>(1);
+  CHECK(CreateProfileTransform(&t, nullptr, nullptr, false) == kCmsTransformError);
+  CHECK(t == nullptr);
+  std::uint8_t pixel[4] = {};
+  CHECK_FALSE(TranslateBits(nullptr, pixel, BitmapFormat::XrgbQuads, 1, 1, 4, pixel,
+                            BitmapFormat::XrgbQuads, 4));
+  CHECK(ListColorDirectoryProfiles(0x6D6E7472, 0x52474220, 0x60, nullptr) == nullptr);
+  LoadColorSystem();
+}
+
+TEST_CASE("damaged profiles fail where the caller can handle it") {
+  ServiceLoaded loaded;
+  const auto good = test::SrgbProfileBytes();
+  REQUIRE(good.size() > 400);
+  const auto grey = test::GreyProfileBytes(2.2);
+  ProfileHandle greyHandle = nullptr;
+  REQUIRE(OpenProfile(&greyHandle, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())), false) == kCmsNoError);
+  UniqueProfile greyProfile(greyHandle);
+
+  struct Damage {
+    const char* what;
+    std::size_t keep;         // bytes kept (truncation)
+    std::size_t patchAt;      // byte to overwrite, 0 for none
+    std::uint8_t patchValue;
+  };
+  const std::size_t tagTable = 128;
+  const std::vector<Damage> damages = {
+      {"empty", 0, 0, 0},
+      {"header only", 128, 0, 0},
+      {"cut inside the tag table", 140, 0, 0},
+      {"cut inside the elements", good.size() / 2, 0, 0},
+      {"one byte short", good.size() - 1, 0, 0},
+      {"no signature", good.size(), 36, 'x'},
+      {"huge tag count", good.size(), tagTable, 0x7F},
+      {"tag offset past the end", good.size(), tagTable + 4 + 4, 0xFF},
+      {"tag size past the end", good.size(), tagTable + 4 + 8, 0xFF},
+      {"curve count made huge", good.size(), 0, 0},
+  };
+  for (const Damage& d : damages) {
+    CAPTURE(d.what);
+    std::vector<std::uint8_t> bytes(good.begin(), good.begin() + std::min(d.keep, good.size()));
+    if (d.patchAt != 0 && d.patchAt < bytes.size()) bytes[d.patchAt] = d.patchValue;
+    if (std::string(d.what) == "curve count made huge") {
+      // Every 'curv' element claims far more entries than it holds.
+      for (std::size_t i = 0; i + 12 <= bytes.size(); ++i) {
+        if (std::memcmp(bytes.data() + i, "curv", 4) == 0) WriteBe32(bytes.data() + i + 8, 0x00FFFFFF);
+      }
+    }
+    ProfileHandle p = nullptr;
+    const std::int16_t opened =
+        OpenProfile(&p, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false);
+    if (opened != kCmsNoError) {
+      CHECK(opened == kCmsProfileNotOpened);
+      CHECK(p == nullptr);
+      continue;
+    }
+    UniqueProfile profile(p);
+    std::string description;
+    (void)ReadProfileDescription(p, description);
+    bool valid = true;
+    CHECK(IsProfileValid(p, &valid) == kCmsNoError);
+    TransformHandle t = nullptr;
+    const std::int16_t made = CreateProfileTransform(&t, p, greyProfile.get(), false);
+    UniqueTransform transform(t);
+    if (made == kCmsNoError) {
+      std::uint16_t pixel[3] = {1000, 2000, 3000};
+      std::uint16_t out = 0;
+      (void)TranslateBits(t, pixel, BitmapFormat::Rgb16, 1, 1, 6, &out, BitmapFormat::Gray16, 2);
+    } else {
+      CHECK(made == kCmsTransformError);
+      CHECK(t == nullptr);
+    }
+  }
+}
+
+TEST_CASE("profile records of an unknown kind never open, and formats must fit the profiles") {
+  ServiceLoaded loaded;
+  ProfileRecord record;
+  record.kind = ProfileKind::None;
+  ProfileHandle p = nullptr;
+  CHECK(OpenProfile(&p, record, false) == kCmsProfileNotOpened);
+  CHECK(OpenProfile(&p, FileProfileRecord(""), false) == kCmsProfileNotOpened);
+
+  const auto srgb = test::SrgbProfileBytes();
+  const auto grey = test::GreyProfileBytes(1.8);
+  ProfileHandle a = nullptr, b = nullptr;
+  REQUIRE(OpenProfile(&a, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false) == kCmsNoError);
+  REQUIRE(OpenProfile(&b, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())), false) == kCmsNoError);
+  UniqueProfile pa(a), pb(b);
+  TransformHandle t = nullptr;
+  REQUIRE(CreateProfileTransform(&t, a, b, false) == kCmsNoError);
+  UniqueTransform transform(t);
+  std::uint8_t quad[4] = {1, 2, 3, 0};
+  std::uint16_t word = 0;
+  CHECK_FALSE(TranslateBits(t, quad, BitmapFormat::KymcQuads, 1, 1, 4, &word, BitmapFormat::Gray16, 2));
+  CHECK_FALSE(TranslateBits(t, quad, BitmapFormat::XrgbQuads, 1, 1, 4, quad, BitmapFormat::XrgbQuads, 4));
+  CHECK_FALSE(TranslateBits(t, quad, BitmapFormat::XrgbQuads, 1, 1, 2, &word, BitmapFormat::Gray16, 2));
+  CHECK(TranslateBits(t, quad, BitmapFormat::XrgbQuads, 1, 1, 4, &word, BitmapFormat::Gray16, 2));
+}
+
+TEST_CASE("element reads: the size query, and a bounded description") {
+  ServiceLoaded loaded;
+  const auto bytes = test::SrgbProfileBytes();
+  ProfileHandle p = nullptr;
+  REQUIRE(OpenProfile(&p, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), true) == kCmsNoError);
+  UniqueProfile profile(p);
+  std::uint32_t size = 0;
+  CHECK(GetProfileElement(p, 0x77747074 /* 'wtpt' */, &size, nullptr) == kCmsNoError);
+  CHECK(size == 20);
+  CHECK(GetProfileElement(p, 0x41414141, &size, nullptr) == kCmsElementError);
+  // A 'desc' whose count runs past its element is cut at the element's end.
+  std::vector<std::uint8_t> desc = BuildDescTag("Short");
+  desc.resize(17);  // 'desc', reserved, count 6, "Short" with no room for more
+  WriteBe32(desc.data() + 8, 100000);
+  REQUIRE(SetProfileElementSize(p, 0x64657363, 17) == kCmsNoError);
+  REQUIRE(SetProfileElement(p, 0x64657363, 17, desc.data()) == kCmsNoError);
+  std::string text;
+  REQUIRE(ReadProfileDescription(p, text));
+  CHECK(text == "Short");
+}
+
+TEST_CASE("a user's profile file is never changed, even when opened for writing") {
+  ServiceLoaded loaded;
+  test::TempFolder folder("unchanged");
+  const std::string path = folder.File("user.icc");
+  const auto bytes = test::SrgbProfileBytes();
+  REQUIRE(WriteFileReplacing(path, bytes));
+  ProfileHandle p = nullptr;
+  REQUIRE(OpenProfile(&p, FileProfileRecord(path), true) == kCmsNoError);
+  ProfileHeader header;
+  REQUIRE(GetProfileHeader(p, header) == kCmsNoError);
+  header.deviceClass = 0x73636E72;  // 'scnr'
+  REQUIRE(SetProfileHeader(p, header) == kCmsNoError);
+  REQUIRE(CloseProfile(p) == kCmsNoError);
+  std::vector<std::uint8_t> after;
+  REQUIRE(ReadWholeFile(path, after));
+  CHECK(after == bytes);
+  // Read-only opens refuse writes outright.
+  REQUIRE(OpenProfile(&p, FileProfileRecord(path), false) == kCmsNoError);
+  CHECK(SetProfileHeader(p, header) == kCmsElementError);
+  CHECK(CloseProfile(p) == kCmsNoError);
+}
+
+TEST_CASE("installed-profile lists filter by class and space and fall back to the file name") {
+  ServiceLoaded loaded;
+  test::TempFolder folder("lists");
+  const auto srgb = test::SrgbProfileBytes();
+  auto patched = [&](std::uint32_t deviceClass, const char* description) {
+    auto parsed = IccProfileData::Parse(srgb);
+    REQUIRE(parsed);
+    parsed->header().deviceClass = deviceClass;
+    parsed->SetTagSize(0x64657363, 0);
+    const auto desc = BuildDescTag(description);
+    parsed->SetTagData(0x64657363, desc);
+    return parsed->Serialise();
+  };
+  REQUIRE(WriteFileReplacing(folder.File("monitor.icm"), patched(0x6D6E7472, "My Monitor")));
+  REQUIRE(WriteFileReplacing(folder.File("Nameless.ICC"), patched(0x6D6E7472, "")));
+  REQUIRE(WriteFileReplacing(folder.File("camera.icc"), patched(0x6E6B7066, "Camera")));
+  REQUIRE(WriteFileReplacing(folder.File("junk.icc"), {1, 2, 3}));
+  REQUIRE(WriteFileReplacing(folder.File("other.txt"), patched(0x6D6E7472, "Wrong extension")));
+  std::filesystem::create_directory(folder.File("folder.icc"));
+
+  NamePairListPtr monitors(ListProfilesInFolder(folder.path(), 0x6D6E7472, 0x52474220, 0x60, nullptr));
+  std::vector<std::string> names;
+  for (const NamePairList* n = monitors.get(); n; n = n->next) names.push_back(n->name);
+  // Found in name order, pushed in front.
+  CHECK(names == std::vector<std::string>{"My Monitor", "Nameless"});
+
+  NamePairListPtr scanners(ListProfilesInFolder(folder.path(), 0x73636E72, 0, 0x20, nullptr));
+  REQUIRE(scanners);
+  CHECK(std::string(scanners->name) == "Camera");
+  CHECK(scanners->next == nullptr);
+  CHECK(ListProfilesInFolder(folder.path(), 0x6D6E7472, 0x52474220, 0, nullptr) == nullptr);
+}
+
+TEST_CASE("files load whole into memory; empty and missing files fail") {
+  test::TempFolder folder("load");
+  REQUIRE(WriteFileReplacing(folder.File("a.bin"), {1, 2, 3, 4, 5}));
+  REQUIRE(WriteFileReplacing(folder.File("empty.bin"), {}));
+  MemoryHandle block = nullptr;
+  std::uint32_t size = 0;
+  REQUIRE(LoadFileToMemory(&block, &size, folder.File("a.bin")));
+  CHECK(size == 5);
+  CHECK(static_cast<std::uint8_t*>(block->data)[4] == 5);
+  ProfileHandle none = nullptr;
+  CloseProfileAndFree(&block, &none);
+  CHECK(block == nullptr);
+  CHECK_FALSE(LoadFileToMemory(&block, &size, folder.File("empty.bin")));
+  CHECK_FALSE(LoadFileToMemory(&block, &size, folder.File("missing.bin")));
+  CHECK(block == nullptr);
+}
+
+}  // namespace
+}  // namespace vq

@@ -1,0 +1,164 @@
+// The module in a host's process: attached, started and stopped, and unloaded again fifty
+// times, without leaving objects, handles or threads behind.
+#include <doctest/doctest.h>
+#include <windows.h>
+#include <objbase.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testhost/driver.h"
+#include "testhost/host_session.h"
+
+namespace {
+
+using vq::testhost::HostOptions;
+using vq::testhost::HostSession;
+using vq::testhost::PluginModule;
+
+struct Counts {
+  DWORD gdiObjects = 0;
+  DWORD userObjects = 0;
+  DWORD handles = 0;
+  DWORD threads = 0;
+  // Where a burst of new objects lands in the handle tables: objects left behind push it
+  // up. It stands in for the counts where the platform reports none (Wine: 0).
+  std::uintptr_t kernelSlots = 0;
+  std::uintptr_t gdiSlots = 0;
+};
+
+constexpr int kProbeObjects = 2000;
+
+std::uintptr_t HighestKernelSlot() {
+  std::vector<HANDLE> events;
+  std::uintptr_t highest = 0;
+  for (int i = 0; i < kProbeObjects; ++i) {
+    events.push_back(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    highest = std::max(highest, reinterpret_cast<std::uintptr_t>(events.back()) >> 2);
+  }
+  for (HANDLE event : events) {
+    CloseHandle(event);
+  }
+  return highest;
+}
+
+std::uintptr_t HighestGdiSlot() {
+  std::vector<HBRUSH> brushes;
+  std::uintptr_t highest = 0;
+  for (int i = 0; i < kProbeObjects; ++i) {
+    brushes.push_back(CreateSolidBrush(RGB(i & 0xFF, 0, 0)));
+    highest = std::max<std::uintptr_t>(highest, reinterpret_cast<std::uintptr_t>(brushes.back()) & 0xFFFF);
+  }
+  for (HBRUSH brush : brushes) {
+    DeleteObject(brush);
+  }
+  return highest;
+}
+
+DWORD ThreadsOfProcess() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  REQUIRE(snapshot != INVALID_HANDLE_VALUE);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof(entry);
+  DWORD count = 0;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    count += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
+  }
+  CloseHandle(snapshot);
+  return count;
+}
+
+Counts CountsNow() {
+  Counts counts;
+  counts.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  counts.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+  GetProcessHandleCount(GetCurrentProcess(), &counts.handles);
+  counts.threads = ThreadsOfProcess();
+  counts.kernelSlots = HighestKernelSlot();
+  counts.gdiSlots = HighestGdiSlot();
+  return counts;
+}
+
+BOOL CALLBACK AnswerBox(HWND window, LPARAM) {
+  if (vq::testhost::IsMessageBox(window)) {
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  }
+  return TRUE;
+}
+void CALLBACK AnswerBoxes(HWND, UINT, UINT_PTR, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0);
+}
+
+// One acquisition as far as this version goes: the start call (log, application objects,
+// the start pass, which ends it with result 1 for now) and a finish.
+void RunCycle(const std::filesystem::path& module) {
+  std::string error;
+  auto plugin = PluginModule::Load(module, &error);
+  REQUIRE_MESSAGE(plugin, error);
+  {
+    HostSession session(plugin->Entry(), HostOptions{});
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, AnswerBoxes);
+    session.Call(vq::AcquireSelector::Start);
+    session.Call(vq::AcquireSelector::Finish);
+    KillTimer(nullptr, timer);
+  }
+  plugin.reset();
+  CHECK(GetModuleHandleW(module.filename().c_str()) == nullptr);  // unloaded cleanly
+  // OLE was uninitialised exactly as often as the start initialised it: the host's thread
+  // starts afresh (S_FALSE would mean one initialisation was left behind).
+  CHECK(OleInitialize(nullptr) == S_OK);
+  OleUninitialize();
+}
+
+}  // namespace
+
+TEST_CASE("fifty attach, start, stop and detach cycles leave nothing behind") {
+  wchar_t temp[MAX_PATH];
+  REQUIRE(GetTempPathW(MAX_PATH, temp) > 0);
+  const std::filesystem::path root =
+      std::filesystem::path(temp) / (L"vq-lifecycle-" + std::to_wstring(GetCurrentProcessId()));
+  std::filesystem::create_directories(root);
+  SetEnvironmentVariableW(vq::testhost::kSettingsRootVariable, root.c_str());
+  const std::filesystem::path module = vq::testhost::DefaultPluginPath();
+
+  // The first cycle brings in what the platform keeps for the process (OLE, fonts).
+  RunCycle(module);
+  RunCycle(module);
+  const Counts before = CountsNow();
+  constexpr int kCycles = 50;
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    RunCycle(module);
+  }
+  const Counts after = CountsNow();
+  MESSAGE("GDI " << before.gdiObjects << " -> " << after.gdiObjects << ", user " << before.userObjects
+                 << " -> " << after.userObjects << ", handles " << before.handles << " -> " << after.handles
+                 << ", threads " << before.threads << " -> " << after.threads << ", kernel slots "
+                 << before.kernelSlots << " -> " << after.kernelSlots << ", GDI slots " << before.gdiSlots
+                 << " -> " << after.gdiSlots);
+  CHECK(after.gdiObjects <= before.gdiObjects);
+  CHECK(after.userObjects <= before.userObjects);
+  CHECK(after.handles <= before.handles);
+  CHECK(after.threads <= before.threads);
+  // Under Wine every unload of a module that imports the common dialogs keeps one kernel
+  // handle (a module that does nothing but import them shows it), and the record that the
+  // C++ runtime's thread library makes for the host's thread at its first lock (a thread
+  // handle and an event) stays behind too (it goes when the module takes no such lock).
+  // Anything of ours left behind comes on top.
+  constexpr std::uintptr_t kPlatformHandlesPerLoad = 3;
+  CHECK(after.kernelSlots <= before.kernelSlots + kPlatformHandlesPerLoad * kCycles);
+  CHECK(after.gdiSlots <= before.gdiSlots);
+
+  // Each start wrote the log with its header and its end.
+  std::error_code ignored;
+  bool logFound = false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ignored)) {
+    logFound = logFound || entry.path().filename() == "QZ_LogFile.txt";
+  }
+  CHECK(logFound);
+  SetEnvironmentVariableW(vq::testhost::kSettingsRootVariable, nullptr);
+  std::filesystem::remove_all(root, ignored);
+}

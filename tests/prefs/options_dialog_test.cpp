@@ -1,0 +1,352 @@
+// The options dialog driven as a user would: typing into its fields, clicking its buttons
+// and choosing presets, with its settings kept in a folder of the test's own.
+#include "prefs/options_dialog.h"
+
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/file_handle.h"
+#include "core/resource_file.h"
+#include "core/scratch_folder.h"
+#include "prefs/lamp_control_dialog.h"
+#include "prefs/middle_factor_dialog.h"
+#include "prefs/option_presets.h"
+#include "prefs/options_environment.h"
+#include "prefs/resource_ids.h"
+#include "ui/dialog_driver.h"
+
+namespace vq {
+namespace {
+
+constexpr const char* kStoreName = "Prefs.rsr";
+
+// A settings root of the test's own, the preferences store in it and the loaded options.
+struct Settings {
+  test::ScratchFolder root;
+  UniqueResourceFile store;
+  OptionsEnvironment env;
+  std::unique_ptr<ApplicationOptions> state = std::make_unique<ApplicationOptions>();
+
+  Settings() {
+    SetEnvironmentVariableA("VQ_SETTINGS_ROOT", root.Folder().c_str());
+    FillMachineEnvironment(env);
+    REQUIRE(env.prefsFolder.rfind(root.Folder(), 0) == 0);  // kept apart from other tests
+    Open();
+    Reload();
+  }
+  ~Settings() {
+    store = UniqueResourceFile();
+    SetEnvironmentVariableA("VQ_SETTINGS_ROOT", nullptr);
+  }
+  void Open() {
+    store = UniqueResourceFile();
+    store = UniqueResourceFile(OpenOrCreateFile((env.prefsFolder + kStoreName).c_str()), StoreKind::Own);
+    env.store = store.Get();
+    env.storeFileName = kStoreName;
+  }
+  void Reload() {
+    std::memset(state.get(), 0, sizeof(ApplicationOptions));
+    LoadApplicationDefaults(*state, env);
+  }
+  [[nodiscard]] OptionsRecord& Options() { return state->options; }
+};
+
+// The page of the frame that holds `item` (an item only that page has).
+HWND PageWith(HWND frame, int item) {
+  for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char cls[32] = {};
+    GetClassNameA(child, cls, sizeof cls);
+    if (std::string(cls) == "#32770" && GetDlgItem(child, item) != nullptr) return child;
+  }
+  return nullptr;
+}
+HWND General(HWND frame) { return PageWith(frame, IDC_GENERAL_SCRATCH_BROWSE); }
+HWND Special(HWND frame) { return PageWith(frame, IDC_SPECIAL_ALBUMS_BROWSE); }
+
+std::string ItemText(HWND page, int item) {
+  char text[256] = {};
+  GetDlgItemTextA(page, item, text, sizeof text);
+  return text;
+}
+
+void Press(HWND frame, int item) {
+  SendMessageA(frame, WM_COMMAND, MAKEWPARAM(item, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(frame, item)));
+}
+
+void ChooseComboEntry(HWND page, int item, int index) {
+  HWND combo = GetDlgItem(page, item);
+  SendMessageA(combo, CB_SETCURSEL, index, 0);
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(item, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+int ComboIndexOf(HWND page, int item, const char* text) {
+  return static_cast<int>(SendDlgItemMessageA(page, item, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(text)));
+}
+
+void ShowTab(HWND frame, int index) {
+  HWND tab = GetDlgItem(frame, IDC_OPTIONS_TAB);
+  NMHDR header{tab, IDC_OPTIONS_TAB, static_cast<UINT>(TCN_SELCHANGING)};
+  SendMessageA(frame, WM_NOTIFY, IDC_OPTIONS_TAB, reinterpret_cast<LPARAM>(&header));
+  SendMessageA(tab, TCM_SETCURSEL, index, 0);
+  header.code = static_cast<UINT>(TCN_SELCHANGE);
+  SendMessageA(frame, WM_NOTIFY, IDC_OPTIONS_TAB, reinterpret_cast<LPARAM>(&header));
+}
+
+bool Enabled(HWND frame, int item) { return IsWindowEnabled(GetDlgItem(frame, item)) != FALSE; }
+
+OptionsDialogResult Run(Settings& settings, std::function<bool(HWND)> step, int closeId,
+                        const std::function<void(OptionsDialogContext&)>& adjust = {}) {
+  OptionsDialogContext context;
+  if (adjust) adjust(context);
+  context.state = settings.state.get();
+  context.env = &settings.env;
+  test::DialogDriver driver(std::move(step), closeId);
+  const OptionsDialogResult result = RunOptionsDialog(nullptr, context);
+  CHECK(driver.finished);
+  return result;
+}
+
+TEST_CASE("options changed in the dialog survive a restart") {
+  Settings settings;
+  bool typed = false;
+  const auto result = Run(settings, [&](HWND frame) {
+    if (!typed) {
+      SetDlgItemTextA(General(frame), IDC_GENERAL_Q_FACTOR, "1.5");
+      SetDlgItemTextA(Special(frame), IDC_SPECIAL_CACHE, "4242");
+      ChooseComboEntry(General(frame), IDC_GENERAL_PREVIEW_LIGHT, 2);  // "Light"
+      typed = true;
+      return false;
+    }
+    if (!Enabled(frame, IDC_OPTIONS_APPLY)) return false;  // the buttons follow on a timer
+    for (int tab = 0; tab < 4; ++tab) {
+      ShowTab(frame, tab);
+      (void)test::SaveWindowShot(frame, "options_page_" + std::to_string(tab));
+    }
+    // The colour entries cannot be chosen without colour matching: they stay on "<None>".
+    HWND cms = PageWith(frame, IDC_CMS_ASSIGN);
+    ShowTab(frame, 2);
+    SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_SHOWDROPDOWN, TRUE, 0);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (GetComboBoxInfo(GetDlgItem(cms, IDC_CMS_INPUT), &info))
+      RedrawWindow(info.hwndList, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    (void)test::SaveWindowShot(frame, "options_cms_dropped");
+    SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_SHOWDROPDOWN, FALSE, 0);
+    ChooseComboEntry(cms, IDC_CMS_INPUT, 1);
+    CHECK(SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_GETCURSEL, 0, 0) == 0);
+    CHECK(settings.Options().CMS_Input_to_Internal == 1);
+    return true;
+  }, IDOK);
+  CHECK(result == OptionsDialogResult::Accepted);
+  REQUIRE(SaveApplicationDefaults(*settings.state, settings.env));
+
+  settings.Open();  // as a new run would
+  settings.Reload();
+  CHECK(settings.Options().General_Q_Factor == doctest::Approx(1.5));
+  CHECK(settings.Options().Special_Max_CacheSize == 4242);
+  CHECK(settings.Options().General_Preview_Light == 3);
+}
+
+TEST_CASE("a value out of range is stored limited at once and its field repaired later") {
+  Settings settings;
+  DWORD typedAt = 0;
+  bool sawTypedText = false;
+  (void)Run(settings, [&](HWND frame) {
+    HWND special = Special(frame);
+    if (typedAt == 0) {
+      ShowTab(frame, 3);
+      SetFocus(GetDlgItem(special, IDC_SPECIAL_CACHE));
+      SetDlgItemTextA(special, IDC_SPECIAL_CACHE, "600000");
+      typedAt = GetTickCount();
+      CHECK(settings.Options().Special_Max_CacheSize == 500000);
+      return false;
+    }
+    const std::string shown = ItemText(special, IDC_SPECIAL_CACHE);
+    if (shown == "600000") {
+      sawTypedText = true;
+      CHECK(GetTickCount() - typedAt < 3500);  // the repair waits while the user may type on
+      return false;
+    }
+    CHECK(shown == "500000");
+    CHECK(GetTickCount() - typedAt >= 1900);
+    DWORD start = 1, end = 0;
+    SendDlgItemMessageA(special, IDC_SPECIAL_CACHE, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                        reinterpret_cast<LPARAM>(&end));
+    CHECK(start == 0);
+    CHECK(end == shown.size());  // the repaired text is selected for the next entry
+    return true;
+  }, IDOK);
+  CHECK(sawTypedText);
+  CHECK(settings.Options().Special_Max_CacheSize == 500000);
+}
+
+TEST_CASE("Apply, Reset, undo and Cancel") {
+  Settings settings;
+  const double gammaAtOpening = settings.Options().General_Q_Factor;
+  const auto result = Run(settings, [&](HWND frame) {
+    HWND general = General(frame);
+    CHECK_FALSE(Enabled(frame, IDC_OPTIONS_APPLY));
+    CHECK_FALSE(Enabled(frame, IDC_OPTIONS_RESET));
+    SetDlgItemTextA(general, IDC_GENERAL_Q_FACTOR, "2.0");
+    Press(frame, IDC_OPTIONS_APPLY);
+    CHECK_FALSE(Enabled(frame, IDC_OPTIONS_APPLY));
+    CHECK(Enabled(frame, IDC_OPTIONS_RESET));
+
+    Press(frame, IDC_OPTIONS_RESET);
+    CHECK(settings.Options().General_Q_Factor == doctest::Approx(gammaAtOpening));
+    CHECK(ItemText(general, IDC_GENERAL_Q_FACTOR) == "1.0");
+    SendMessageA(frame, WM_COMMAND, 40001, 0);  // undo the reset
+    CHECK(settings.Options().General_Q_Factor == doctest::Approx(2.0));
+
+    // Inverted box: ticking "Realtime Correction" clears the option.
+    HWND realtime = GetDlgItem(general, IDC_GENERAL_REALTIME);
+    SendMessageA(realtime, BM_CLICK, 0, 0);
+    CHECK(settings.Options().General_No_Realtime ==
+          (IsDlgButtonChecked(general, IDC_GENERAL_REALTIME) == BST_CHECKED ? 0 : 1));
+    return true;
+  }, IDCANCEL);
+  CHECK(result == OptionsDialogResult::Cancelled);
+  // Cancel undoes what Apply committed.
+  CHECK(settings.Options().General_Q_Factor == doctest::Approx(gammaAtOpening));
+  CHECK(settings.Options().General_No_Realtime == 0);
+}
+
+TEST_CASE("presets are matched and loaded, and the factory reset removes the stored defaults") {
+  Settings settings;
+  settings.Options().General_Gamma_T = 1.6;
+  REQUIRE(SaveOptionPreset(settings.env.store, "Slides", settings.Options(),
+                           settings.Options().CMS_Internal_to_Monitor, 0) != 0);
+  settings.Options().General_Gamma_T = 2.2;
+  REQUIRE(SaveApplicationDefaults(*settings.state, settings.env));
+  const std::string document = DefaultOptionsDocumentPath(settings.env);
+  REQUIRE(std::filesystem::exists(document));
+
+  (void)Run(settings, [&](HWND frame) {
+    HWND general = General(frame);
+    char selected[64] = {};
+    GetDlgItemTextA(general, IDC_GENERAL_PRESET, selected, sizeof selected);
+    CHECK(std::string(selected) == "<Save...>");
+    ChooseComboEntry(general, IDC_GENERAL_PRESET, ComboIndexOf(general, IDC_GENERAL_PRESET, "Slides"));
+    CHECK(settings.Options().General_Gamma_T == doctest::Approx(1.6));
+    GetDlgItemTextA(general, IDC_GENERAL_PRESET, selected, sizeof selected);
+    CHECK(std::string(selected) == "Slides");
+
+    settings.Options().Special_Max_CacheSize = 77;
+    ChooseComboEntry(general, IDC_GENERAL_PRESET,
+                     ComboIndexOf(general, IDC_GENERAL_PRESET, "<Load factory settings>"));
+    CHECK(settings.Options().Special_Max_CacheSize == 1000);
+    CHECK(settings.Options().General_Gamma_T == doctest::Approx(2.2));
+    CHECK_FALSE(std::filesystem::exists(document));
+    return true;
+  }, IDOK);
+}
+
+TEST_CASE("rows follow what the image source offers; a job locks the application options") {
+  Settings settings;
+  settings.Options().General_Large_Prescan = 9;
+  (void)Run(settings, [&](HWND frame) {
+    HWND general = General(frame);
+    CHECK(IsWindowVisible(GetDlgItem(general, IDC_GENERAL_HIRES)));
+    CHECK(SendDlgItemMessageA(general, IDC_GENERAL_HIRES, CB_GETCOUNT, 0, 0) == 4);
+    CHECK(settings.Options().General_Large_Prescan == 4);  // no more than the source offers
+    ChooseComboEntry(general, IDC_GENERAL_HIRES, 1);
+    CHECK(settings.Options().General_Large_Prescan == 2);  // "2x"
+    CHECK_FALSE(IsWindowVisible(GetDlgItem(general, IDC_GENERAL_VIEWER)));
+    CHECK_FALSE(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_Q_FACTOR)));
+    CHECK(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_KEEP_SETTING)));
+    return true;
+  }, IDCANCEL, [](OptionsDialogContext& context) {
+    context.device.largestPrescanFactor = 4;
+    context.editingJob = true;
+  });
+
+  (void)Run(settings, [&](HWND frame) {
+    HWND general = General(frame);
+    CHECK_FALSE(IsWindowVisible(GetDlgItem(general, IDC_GENERAL_HIRES)));
+    // The rows below a removed one move up into its place.
+    RECT hires, scratch;
+    GetWindowRect(GetDlgItem(general, IDC_GENERAL_INTERPOLATION), &hires);
+    GetWindowRect(GetDlgItem(general, IDC_GENERAL_SCRATCH_LABEL), &scratch);
+    CHECK(scratch.top - hires.top < 2 * (hires.bottom - hires.top) + 8);
+    return true;
+  }, IDCANCEL);
+}
+
+TEST_CASE("the dialog opens on the tab shown last") {
+  Settings settings;
+  (void)Run(settings, [](HWND frame) { ShowTab(frame, 2); return true; }, IDOK);
+  int shown = -1;
+  (void)Run(settings, [&](HWND frame) {
+    shown = static_cast<int>(SendDlgItemMessageA(frame, IDC_OPTIONS_TAB, TCM_GETCURSEL, 0, 0));
+    return true;
+  }, IDCANCEL);
+  CHECK(shown == 2);
+}
+
+TEST_CASE("the middle factors: limited entries, the slider, and Cancel brings back the opening values") {
+  Settings settings;
+  OptionsRecord& o = settings.Options();
+  o.Auto_MiddleFactor_Light = -3;
+  bool accepted = true;
+  {
+    test::DialogDriver driver([&](HWND dialog) {
+      SetDlgItemTextA(dialog, IDC_MIDDLE_LIGHT, "-150");
+      CHECK(o.Auto_MiddleFactor_Light == doctest::Approx(-100 - 10 * 0.5));  // over the base
+      HWND slider = GetDlgItem(dialog, IDC_MIDDLE_SHADOW_SLIDER);
+      SendMessageA(slider, TBM_SETPOS, TRUE, 40);
+      SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 40), reinterpret_cast<LPARAM>(slider));
+      CHECK(o.Auto_MiddleFactor_Shadow == doctest::Approx(40 - 10 * 1.0));
+      CHECK(ItemText(dialog, IDC_MIDDLE_SHADOW) == "40");
+      (void)test::SaveWindowShot(dialog, "middle_factor");
+      return true;
+    }, IDCANCEL);
+    accepted = RunMiddleFactorDialog(nullptr, o, 0.5, 1.0);
+    CHECK(driver.finished);
+  }
+  CHECK_FALSE(accepted);
+  CHECK(o.Auto_MiddleFactor_Light == doctest::Approx(-3));
+  CHECK(o.Auto_MiddleFactor_Shadow == doctest::Approx(0));
+}
+
+TEST_CASE("lamp control: values stay in the source's range, Reset takes its defaults, Cancel restores") {
+  Settings settings;
+  OptionsRecord& o = settings.Options();
+  o.Special_Lamp_Lighness_Red = 30;
+  LampRange range;
+  range.low = 10;
+  range.high = 90;
+  range.defaults[1] = 55;
+  range.mainLamp = false;
+  bool accepted = true;
+  {
+    test::DialogDriver driver([&](HWND dialog) {
+      CHECK_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_LAMP_MAIN)));
+      CHECK_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_LAMP_HISTOGRAM)));
+      SetDlgItemTextA(dialog, IDC_LAMP_RED, "150");
+      CHECK(o.Special_Lamp_Lighness_Red == 90);
+      CHECK(SendDlgItemMessageA(dialog, IDC_LAMP_RED_SLIDER, TBM_GETPOS, 0, 0) == 90);
+      Press(dialog, IDC_LAMP_RESET);
+      CHECK(o.Special_Lamp_Lighness_Red == 55);
+      CHECK(ItemText(dialog, IDC_LAMP_RED) == "55");
+      (void)test::SaveWindowShot(dialog, "lamp_control");
+      return true;
+    }, IDCANCEL);
+    accepted = RunLampControlDialog(nullptr, o, range);
+    CHECK(driver.finished);
+  }
+  CHECK_FALSE(accepted);
+  CHECK(o.Special_Lamp_Lighness_Red == 30);
+}
+
+}  // namespace
+}  // namespace vq
