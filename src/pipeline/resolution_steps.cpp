@@ -66,3 +66,18 @@ ResolutionSteps BuildResolutionSteps(std::int32_t horizontalPpi, std::int32_t ve
 }
 
 }  // namespace vq
+
+namespace vq {
+
+PointD ComputeScanExtent(const ResolutionSteps& steps) {
+  const double r = steps.maxResolution > 0 ? steps.maxResolution : 1.0;
+  const double q = steps.resolutionRatio;
+  const double w = steps.fullWidth;
+  const double h = steps.fullHeight;
+  if (q >= 1.0) {
+    return {w / r, h / r * q};
+  }
+  return {w / r / q * 2.0, h / r * 2.0};
+}
+
+}  // namespace vq

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/short_rect.h"
+
 namespace vq {
 
 inline constexpr int kMaxResolutionSteps = 64;
@@ -27,5 +29,12 @@ struct ResolutionSteps {
 [[nodiscard]] ResolutionSteps BuildResolutionSteps(std::int32_t horizontalPpi,
                                                    std::int32_t verticalPpi, std::uint32_t width,
                                                    std::uint32_t height);
+
+}  // namespace vq
+
+namespace vq {
+
+// The whole source in scan units, from the device's area (pixels at the largest step).
+[[nodiscard]] PointD ComputeScanExtent(const ResolutionSteps& steps);
 
 }  // namespace vq
