@@ -109,3 +109,51 @@ bool ApplyChainLutLines8(const ChainTables& tables, std::span<const std::uint16_
 }
 
 }  // namespace vq
+
+#include <algorithm>
+#include <cmath>
+
+namespace vq {
+
+bool ApplyRawColourLines16(const RawColourStep& step, std::span<const std::uint16_t> source,
+                           std::span<std::uint16_t> destination, std::int32_t lineCount,
+                           std::int32_t width) {
+  if (!Fits(source.size(), lineCount, width, 3) || !Fits(destination.size(), lineCount, width, 3)) {
+    return false;
+  }
+  const double k =
+      std::isfinite(step.clipLevel) && step.clipLevel > 0.0 ? std::min(step.clipLevel, 1.0) : 1.0;
+  const auto top = static_cast<std::int32_t>(k * 65535.0);
+  const auto knee = static_cast<std::int32_t>(top * 0.75);
+  const auto w = static_cast<std::size_t>(width);
+  for (std::int32_t line = 0; line < lineCount; ++line) {
+    const std::size_t base = static_cast<std::size_t>(line) * 3 * w;
+    for (std::size_t x = 0; x < w; ++x) {
+      std::int32_t c[3];
+      for (int j = 0; j < 3; ++j) {
+        const std::uint16_t v = source[base + j * w + x];
+        c[j] = step.curves[j] != nullptr ? step.curves[j][v] : v;
+      }
+      const std::int32_t m = std::max({c[0], c[1], c[2]});
+      double o[3];
+      for (int i = 0; i < 3; ++i) {
+        o[i] = std::trunc(step.matrix[i][0] * c[0] + step.matrix[i][1] * c[1] +
+                          step.matrix[i][2] * c[2] + 0.5);
+      }
+      // A clip level so low that the knee meets the top blends fully above it.
+      if (!step.noHighlightBlend && m > knee) {
+        const double t = top > knee ? std::min(static_cast<double>(m - knee) / (top - knee), 1.0) : 1.0;
+        const double avg = std::trunc((o[0] + o[1] + o[2]) / 3.0);
+        for (double& v : o) {
+          v = std::trunc(v * (1.0 - t) + avg * t);
+        }
+      }
+      for (int i = 0; i < 3; ++i) {
+        destination[base + i * w + x] = static_cast<std::uint16_t>(std::clamp(o[i], 0.0, 65535.0));
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace vq

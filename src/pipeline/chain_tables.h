@@ -47,3 +47,21 @@ void FreeChainTables(ChainTables* tables);
                                        bool swapRedGreen);
 
 }  // namespace vq
+
+namespace vq {
+
+// The camera colour step of a matched camera raw file: the development engine's curves and
+// matrix, and above three quarters of the clip level a blend toward the pixel's average.
+struct RawColourStep {
+  const std::uint16_t* curves[3] = {nullptr, nullptr, nullptr};  // 65,536 entries, or none
+  double matrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  double clipLevel = 1.0;  // of full scale; 0, negative or not finite counts as 1
+  bool noHighlightBlend = false;
+};
+// Planar lines in, planar lines out (they may be the same). False when a buffer is short.
+[[nodiscard]] bool ApplyRawColourLines16(const RawColourStep& step,
+                                         std::span<const std::uint16_t> source,
+                                         std::span<std::uint16_t> destination,
+                                         std::int32_t lineCount, std::int32_t width);
+
+}  // namespace vq

@@ -221,6 +221,11 @@ ProcessingRunError PrepareProcessingRun(ProcessingRunState& run, const FrameSett
     }
   }
   run.eightBitSwap_ = !chain && run.readFormat_ == SampleFormat::Rgb8;
+  run.exposureIndex_ = context.multiExposureIndex;
+  run.chainParameters_ = context.chainParameters;
+  run.rawColour_ = chain && context.tone.matchedCameraRaw && !context.prescan && run.runPlanes_ == 3
+                       ? context.rawColour
+                       : nullptr;
   return ProcessingRunError::None;
 }
 
@@ -262,6 +267,21 @@ BandResult ProcessImageBand(ProcessingRunState& run, bool abort, std::span<std::
       run.reading_.ReadResampledLines(false, read, firstLine, lineCount, &produced);
   if (state == LineReadingState::Failed) {
     return Fail(run, &run.error_, ProcessingRunError::ReadFailed);
+  }
+
+  const bool wideRead =
+      run.readFormat_ == SampleFormat::Rgb16 || run.readFormat_ == SampleFormat::Grey16;
+  const auto readSamples = static_cast<std::size_t>(produced) * static_cast<std::size_t>(width) *
+                           static_cast<std::size_t>(PlanesOf(run.readFormat_));
+  if (run.exposureIndex_ != 0 && run.chainParameters_ != nullptr && wideRead) {
+    ScaleExposureLines(*run.chainParameters_, run.exposureIndex_,
+                       {Samples<std::uint16_t>(read), readSamples});
+  }
+  if (run.rawColour_ != nullptr) {
+    const std::span<std::uint16_t> lines(Samples<std::uint16_t>(read), readSamples);
+    if (!ApplyRawColourLines16(*run.rawColour_, lines, lines, produced, width)) {
+      return Fail(run, &run.error_, ProcessingRunError::OutOfMemory);
+    }
   }
 
   // The corrected colour lines go to the caller, or aside when they are reduced to grey.

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "pipeline/chain_parameters.h"
 #include "pipeline/chain_tables.h"
 #include "pipeline/frame_settings.h"
 #include "pipeline/sample_correction.h"
@@ -32,6 +33,11 @@ struct ProcessingRunContext {
   bool sixteenBitProcessing = false;  // the source has more than 8 bits per sample
   double sourceGamma = 0.0;           // recorded with the source; 0 when none
   bool prescan = false;               // a prescan is running (linear interpolation)
+  // Multiple exposures: the index of the exposure being read (0: none) and its parameters.
+  int multiExposureIndex = 0;
+  const ChainParameters* chainParameters = nullptr;
+  // The camera colour step of a matched camera raw file (tone.matchedCameraRaw), or none.
+  const RawColourStep* rawColour = nullptr;
 };
 
 struct ProcessingSource {
@@ -91,6 +97,9 @@ class ProcessingRunState {
   std::uint8_t greyPlaneChoice_ = 0;  // forced grey: 0 mixed, 1..3 the channel
   GreyConversionSettings grey_;
   SampleCorrectionServices* greyServices_ = nullptr;
+  int exposureIndex_ = 0;
+  const ChainParameters* chainParameters_ = nullptr;
+  const RawColourStep* rawColour_ = nullptr;
   std::int32_t outputWidth_ = 0;
   std::int32_t outputLines_ = 0;
   int outputPlanes_ = 1;

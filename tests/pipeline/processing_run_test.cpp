@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -286,4 +287,73 @@ TEST_CASE("one run at a time; abort and refusals release the run") {
         ProcessingRunError::BadFrame);
   CHECK(PrepareProcessingRun(second, FrameOf(16, FrameColorMode::Color, 8, 50), false, source,
                              setup.context) == ProcessingRunError::None);
+}
+
+TEST_CASE("exposure scaling: factors, the clip mask and a zero factor") {
+  ChainParameters p;
+  struct Case {
+    std::vector<double> factors;
+    std::uint8_t indexed;
+    int index;
+    std::int32_t factor;
+  };
+  for (const Case& c : {Case{{1, 2, 3, 4}, 1, 2, 3}, Case{{1, 2, 3, 4}, 0, 1, 4},
+                        Case{{1, 0, 3, 4}, 1, 1, 1}, Case{{1, 2}, 1, 5, 1},
+                        Case{{1, 2.9, 3, 4}, 1, 1, 2}, Case{{1, -4, 3, 4}, 1, 1, 1}}) {
+    CAPTURE(c.index);
+    p.exposureFactors = c.factors;
+    p.useIndexedFactor = c.indexed;
+    CHECK(ExposureFactor(p, c.index) == c.factor);
+  }
+  p.exposureFactors = {1, 2, 3, 4};
+  p.useIndexedFactor = 1;
+  std::vector<std::uint8_t> mask(3, 7);
+  p.clipMask = mask;
+  std::vector<std::uint16_t> samples{62001, 62000, 101};
+  ScaleExposureLines(p, 1, samples);
+  CHECK(samples == std::vector<std::uint16_t>{31000, 31000, 50});
+  CHECK(mask == std::vector<std::uint8_t>{255, 0, 0});
+
+  // In a run: every sample of the exposure's lines is divided by its factor.
+  MemoryReader reader(9, 40);
+  RunSetup setup;
+  setup.context.sixteenBitProcessing = true;
+  setup.context.multiExposureIndex = 1;
+  p.clipMask = {};
+  setup.context.chainParameters = &p;
+  ProcessingRunState run;
+  REQUIRE(PrepareProcessingRun(run, FrameOf(16, FrameColorMode::Color, 9, 40), false,
+                               {&reader, {0, 0, 9, 40}, 3}, setup.context) == ProcessingRunError::None);
+  const RunOutcome out = RunAll(run);
+  REQUIRE(out.last == BandResult::Finished);
+  std::uint16_t first = 0;
+  std::memcpy(&first, out.bytes.data() + 2 * (9 * 3 * 20 + 9 + 4), 2);  // line 20, green, x 4
+  CHECK(first == reader.At(1, 4, 20) / 2);
+}
+
+TEST_CASE("camera colour step: matrix, highlight blend and a clip level of zero") {
+  RawColourStep step;
+  // Red and green exchanged by the matrix.
+  step.matrix[0][0] = 0;
+  step.matrix[0][1] = 1;
+  step.matrix[1][0] = 1;
+  step.matrix[1][1] = 0;
+  const std::vector<std::uint16_t> dark{1000, 2000, 3000};  // one pixel, planar
+  std::vector<std::uint16_t> out(3);
+  REQUIRE(ApplyRawColourLines16(step, dark, out, 1, 1));
+  CHECK(out == std::vector<std::uint16_t>{2000, 1000, 3000});
+  CHECK(dark == std::vector<std::uint16_t>{1000, 2000, 3000});
+
+  // A saturated channel at the clip level blends fully to the pixel's average.
+  const std::vector<std::uint16_t> bright{65535, 0, 0};
+  for (const double clip : {1.0, 0.0, -1.0, std::nan("")}) {
+    CAPTURE(clip);
+    step.clipLevel = clip;
+    REQUIRE(ApplyRawColourLines16(step, bright, out, 1, 1));
+    CHECK(out == std::vector<std::uint16_t>{21845, 21845, 21845});
+  }
+  step.noHighlightBlend = true;
+  REQUIRE(ApplyRawColourLines16(step, bright, out, 1, 1));
+  CHECK(out == std::vector<std::uint16_t>{0, 65535, 0});
+  CHECK_FALSE(ApplyRawColourLines16(step, bright, std::span(out).first(2), 1, 1));
 }
