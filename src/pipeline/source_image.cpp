@@ -214,3 +214,41 @@ void WritePsdHeader(std::vector<std::uint8_t>* out, std::int16_t channels, std::
 }
 
 }  // namespace vq
+
+namespace vq {
+
+bool GetSourceTransferCurve(std::span<const std::uint16_t> stored, int bitsPerSample, int planes,
+                            int channel, std::int32_t maximum, std::span<std::uint16_t> destination) {
+  if (bitsPerSample < 1 || bitsPerSample > 16 || destination.empty() || maximum < 1) {
+    return false;
+  }
+  const std::size_t length = std::size_t{1} << bitsPerSample;
+  const std::size_t d = static_cast<std::size_t>(std::max(planes, 1));
+  std::span<const std::uint16_t> curve;
+  if (stored.size() == d * length) {
+    curve = stored.subspan(static_cast<std::size_t>(std::clamp(channel, 0, static_cast<int>(d) - 1)) * length, length);
+  } else if (stored.size() == length) {
+    curve = stored;
+  } else {
+    return false;
+  }
+  const double scale = (maximum - 1) / 65535.0;
+  const std::size_t n = destination.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    double value = 0.0;
+    if (n == length) {
+      value = curve[i];
+    } else {
+      const double p = n > 1 ? static_cast<double>(i) * (length - 1) / (n - 1) : 0.0;
+      const auto k = static_cast<std::size_t>(p);
+      const double f = p - k;
+      value = f != 0.0 && k + 1 < length ? (1.0 - f) * curve[k] + f * curve[k + 1] : curve[k];
+    }
+    destination[i] = n == length && maximum == 65536
+                         ? static_cast<std::uint16_t>(value)
+                         : static_cast<std::uint16_t>(std::min(value * scale + 0.5, 65535.0));
+  }
+  return true;
+}
+
+}  // namespace vq

@@ -110,3 +110,14 @@ void WritePsdHeader(std::vector<std::uint8_t>* out, std::int16_t channels, std::
                     std::int32_t width, std::int16_t depth);
 
 }  // namespace vq
+
+namespace vq {
+
+// The transfer curve a file stores (2^bits entries per curve, one for all planes or one per
+// plane) for a channel, resampled to the destination's length and scaled to `maximum`
+// values (65,536 keeps it as stored). False when the stored data fits neither form.
+[[nodiscard]] bool GetSourceTransferCurve(std::span<const std::uint16_t> stored, int bitsPerSample,
+                                          int planes, int channel, std::int32_t maximum,
+                                          std::span<std::uint16_t> destination);
+
+}  // namespace vq

@@ -146,3 +146,31 @@ TEST_CASE("a file that cannot be opened leaves the current source in place") {
   CHECK(Failed(source.OpenSourceImageFile(truncated)));
   CHECK(source.SourcePath() == good);
 }
+
+TEST_CASE("a file's transfer curve for a channel, resampled and scaled") {
+  // Two 8-bit curves: plane 0 the identity ramp scaled to 16 bits, plane 1 its reverse.
+  std::vector<std::uint16_t> stored(512);
+  for (int i = 0; i < 256; ++i) {
+    stored[i] = static_cast<std::uint16_t>(i * 257);
+    stored[256 + i] = static_cast<std::uint16_t>(65535 - i * 257);
+  }
+  std::vector<std::uint16_t> same(256);
+  REQUIRE(GetSourceTransferCurve(stored, 8, 2, 1, 65536, same));
+  CHECK(same[0] == 65535);
+  CHECK(same[255] == 0);
+  // Channels past the planes take the last one; a single curve serves every channel.
+  std::vector<std::uint16_t> bytes(256);
+  REQUIRE(GetSourceTransferCurve(stored, 8, 2, 7, 256, bytes));
+  CHECK(bytes[0] == 255);
+  REQUIRE(GetSourceTransferCurve(std::span(stored).first(256), 8, 3, 2, 256, bytes));
+  CHECK(bytes[128] == 128);
+  // Resampled to 1,024 entries: linear between the stored ones.
+  std::vector<std::uint16_t> fine(1024);
+  REQUIRE(GetSourceTransferCurve(std::span(stored).first(256), 8, 1, 0, 65536, fine));
+  CHECK(fine[0] == 0);
+  CHECK(fine[1023] == 65535);
+  CHECK(fine[512] == static_cast<std::uint16_t>(257.0 * 512 * 255 / 1023 + 0.5));
+  std::vector<std::uint16_t> one(1);
+  CHECK(GetSourceTransferCurve(std::span(stored).first(256), 8, 1, 0, 65536, one));
+  CHECK_FALSE(GetSourceTransferCurve(std::span(stored).first(300), 8, 1, 0, 65536, fine));
+}
