@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "pipeline/source_image.h"
+
 namespace vq {
 namespace {
 
@@ -365,6 +367,37 @@ RunRows ReadRunRows(ProcessingRunState& run, std::span<std::uint8_t> rows, std::
     result.produced = 0;
   }
   return result;
+}
+
+ProcessingRunContext ContextForSource(const SourceImageState& source, const OptionsRecord& options,
+                                      bool transparency, bool prescan) {
+  ProcessingRunContext c;
+  c.options = &options;
+  c.prescan = prescan;
+  c.sixteenBitProcessing = source.DeviceInfo().sixteenBitProcessing;
+  double gamma = 0.0;
+  c.sourceGamma = source.GetSourceGamma(&gamma) ? gamma : 0.0;
+  WorkingGammaOptions gammas{options.General_Gamma_R, options.General_Gamma_T,
+                             options.General_Gamma_DC};
+  const double working = SelectWorkingGamma(gammas, transparency, source.IsCameraRaw());
+  c.tone.workingGamma = working > 0.0 ? working : 2.2;
+  c.tone.internalNegative = options.Internal_Negative != 0;
+  c.tone.negativeNikon = options.Internal_Negative_Nikon != 0;
+  c.tone.inputMode = static_cast<InputColourMode>(options.CMS_Input_to_Internal);
+  c.tone.previewRun = prescan;
+  c.tone.matchedCameraRaw = source.IsCameraRaw() && source.RawProfileMatched();
+  c.tone.sixteenBitPreview = source.DeviceInfo().sixteenBitPreview;
+  return c;
+}
+
+std::optional<SourceCrop> FrameCropOnSource(const SourceImageState& source,
+                                            const FrameSettings& frame) {
+  if (!source.HasSource()) {
+    return std::nullopt;
+  }
+  const RectD area{frame.areaLeft, frame.areaTop, frame.areaWidth, frame.areaHeight};
+  return ComputeSourceCrop(area, source.ScanExtent(), static_cast<std::int32_t>(source.Info().width),
+                           static_cast<std::int32_t>(source.Info().height));
 }
 
 }  // namespace vq

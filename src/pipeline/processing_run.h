@@ -7,6 +7,7 @@
 // early as finished. Lines are planar; 8-bit colour comes out as G, R, B, 16-bit as R, G, B.
 // Only one run may be prepared at a time in the process.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -136,5 +137,20 @@ struct RunRows {
 [[nodiscard]] RunRows ReadRunRows(ProcessingRunState& run, std::span<std::uint8_t> rows,
                                   std::int32_t firstRow, std::int32_t rowCount,
                                   std::int64_t rowBytes);
+
+}  // namespace vq
+
+namespace vq {
+
+class SourceImageState;
+
+// The run's context for the current source and the options: its depth, its recorded gamma,
+// the working gamma of the original type and the colour and negative settings.
+[[nodiscard]] ProcessingRunContext ContextForSource(const SourceImageState& source,
+                                                    const OptionsRecord& options,
+                                                    bool transparency, bool prescan);
+// The frame's area on the current source in pixels; nullopt without a usable source.
+[[nodiscard]] std::optional<SourceCrop> FrameCropOnSource(const SourceImageState& source,
+                                                          const FrameSettings& frame);
 
 }  // namespace vq

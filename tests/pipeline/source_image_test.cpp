@@ -82,17 +82,19 @@ TEST_CASE("image files as the source: opened through the readers and run at thei
     FrameSettings frame = test::NeutralFrame(c.depth, colour);
     frame.outputWidth = kWidth;
     frame.outputHeight = kHeight;
+    frame.areaWidth = extent.x;
+    frame.areaHeight = extent.y;
     Options options;
-    ProcessingRunContext context;
-    context.options = options.record.get();
-    context.tone.workingGamma = 2.2;
-    context.sixteenBitProcessing = source.DeviceInfo().sixteenBitProcessing;
+    const ProcessingRunContext context = ContextForSource(source, *options.record, false, false);
+    CHECK(context.sixteenBitProcessing == (c.depth == 16));
+    const std::optional<SourceCrop> crop = FrameCropOnSource(source, frame);
+    REQUIRE(crop);
+    CHECK(*crop == SourceCrop{0, 0, kWidth, kHeight});
     const auto lines = source.OpenLineReader({});
     REQUIRE(lines);
     ProcessingRunState run;
-    REQUIRE(PrepareProcessingRun(run, frame, false,
-                                 {lines.get(), {0, 0, kWidth, kHeight}, c.planes},
-                                 context) == ProcessingRunError::None);
+    REQUIRE(PrepareProcessingRun(run, frame, false, {lines.get(), *crop, c.planes}, context) ==
+            ProcessingRunError::None);
     std::vector<std::uint8_t> band(run.BandLines() * run.OutputLineBytes());
     std::int32_t first = 0;
     BandResult result = BandResult::MoreLines;
