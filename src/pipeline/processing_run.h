@@ -41,6 +41,7 @@ struct ProcessingRunContext {
   const RawColourStep* rawColour = nullptr;
 };
 
+// The reader must stay alive until the run is released (finished, failed or aborted).
 struct ProcessingSource {
   SourceLineReader* reader = nullptr;
   SourceCrop crop;     // the frame's area on the source, in pixels
