@@ -9,6 +9,7 @@
 #include "core/file_system.h"
 #include "core/folder_decoration.h"
 #include "core/paths.h"
+#include "core/system_library.h"
 
 namespace vq {
 namespace {
@@ -32,7 +33,10 @@ using GetSpecialFolderPathFn = BOOL(WINAPI*)(HWND, LPSTR, int, BOOL);
 template <typename Fn>
 Fn ShellFunction(const char* name) {
   HMODULE shell = GetModuleHandleA("shell32.dll");
-  if (shell == nullptr) shell = LoadLibraryA("shell32.dll");  // stays loaded for the process
+  if (shell == nullptr) {
+    static const SystemLibrary loaded("shell32.dll");  // stays loaded for the process
+    shell = loaded.Module();
+  }
   if (shell == nullptr) return nullptr;
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(shell, name)));
 }

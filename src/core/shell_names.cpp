@@ -5,6 +5,7 @@
 #include "core/com_ptr.h"
 #include "core/file_system.h"
 #include "core/pidl.h"
+#include "core/system_library.h"
 
 namespace vq {
 namespace {
@@ -42,11 +43,8 @@ bool StrRetToText(STRRET& record, const ITEMIDLIST* item, std::string& text, std
       break;
     }
     case STRRET_OFFSET: {
-      HMODULE shlwapi = LoadLibraryA("shlwapi.dll");
-      const auto toBuffer = shlwapi != nullptr
-                                ? reinterpret_cast<StrRetToBufFn>(
-                                      reinterpret_cast<void*>(GetProcAddress(shlwapi, "StrRetToBufA")))
-                                : nullptr;
+      const SystemLibrary shlwapi("shlwapi.dll");
+      const auto toBuffer = shlwapi.Find<StrRetToBufFn>("StrRetToBufA");
       char buffer[kMaxShellText] = {};
       bool converted = false;
       if (toBuffer != nullptr) {
@@ -56,7 +54,6 @@ bool StrRetToText(STRRET& record, const ITEMIDLIST* item, std::string& text, std
         lstrcpynA(buffer, reinterpret_cast<const char*>(item) + record.uOffset, sizeof buffer);
         converted = true;
       }
-      if (shlwapi != nullptr) FreeLibrary(shlwapi);
       if (!converted) return false;
       text.assign(buffer);
       break;

@@ -10,6 +10,7 @@
 #include "ui/alerts.h"
 #include "ui/dialog_items.h"
 #include "ui/file_dialogs.h"
+#include "ui/module_resources.h"
 #include "ui/record_lists.h"
 
 namespace vq {

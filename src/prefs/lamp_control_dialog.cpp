@@ -7,6 +7,7 @@
 #include <climits>
 #include <initializer_list>
 
+#include "core/module_instance.h"
 #include "prefs/options_session.h"
 #include "prefs/resource_ids.h"
 #include "ui/dialog_items.h"
@@ -91,7 +92,7 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       char title[128] = {};
-      (void)LoadResourceText(ThisModule(), IDS_LAMP_TITLE, title, sizeof title);
+      (void)LoadResourceText(ModuleInstance(), IDS_LAMP_TITLE, title, sizeof title);
       SetWindowTextA(dialog, title);
       for (const Lamp& lamp : kLamps)
         SendDlgItemMessageA(dialog, lamp.slider, TBM_SETRANGE, TRUE,
@@ -167,7 +168,7 @@ bool RunLampControlDialog(HWND owner, OptionsRecord& options, const LampRange& r
   LampState state{&options, &range};
   for (std::size_t i = 0; i < kLamps.size(); ++i) state.saved[i] = options.*kLamps[i].value;
   const OwnWindowsDisabled bracket;
-  return DialogBoxParamA(ThisModule(), MAKEINTRESOURCEA(IDD_LAMP_CONTROL), owner, Proc,
+  return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_LAMP_CONTROL), owner, Proc,
                          reinterpret_cast<LPARAM>(&state)) == 1;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/key_state.h"
+#include "core/module_instance.h"
 #include "prefs/options_session.h"
 #include "prefs/resource_ids.h"
 #include "ui/dialog_items.h"
@@ -86,7 +87,7 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: {
       char title[128] = {};
-      (void)LoadResourceText(ThisModule(), IDS_MIDDLEFACTOR_TITLE, title, sizeof title);
+      (void)LoadResourceText(ModuleInstance(), IDS_MIDDLEFACTOR_TITLE, title, sizeof title);
       SetWindowTextA(dialog, title);
       for (int slider : {IDC_MIDDLE_LIGHT_SLIDER, IDC_MIDDLE_SHADOW_SLIDER})
         SendDlgItemMessageA(dialog, slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, kSliderMax));
@@ -140,7 +141,7 @@ bool RunMiddleFactorDialog(HWND owner, OptionsRecord& options, double lightBase,
   MiddleFactorState state{&options, lightBase, shadowBase, options.Auto_MiddleFactor_Light,
                           options.Auto_MiddleFactor_Shadow, {}};
   const OwnWindowsDisabled bracket;
-  return DialogBoxParamA(ThisModule(), MAKEINTRESOURCEA(IDD_MIDDLEFACTOR), owner, Proc,
+  return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_MIDDLEFACTOR), owner, Proc,
                          reinterpret_cast<LPARAM>(&state)) == 1;
 }
 

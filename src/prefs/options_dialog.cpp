@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/key_state.h"
+#include "core/module_instance.h"
 #include "core/resource_ids.h"
 #include "prefs/option_presets.h"
 #include "prefs/options_pages.h"
@@ -40,7 +41,7 @@ bool g_dialogRunning = false;  // one options dialog at a time
 
 std::string LoadText(int id) {
   char buffer[512] = {};
-  (void)LoadResourceText(ThisModule(), id, buffer, sizeof buffer);
+  (void)LoadResourceText(ModuleInstance(), id, buffer, sizeof buffer);
   return buffer;
 }
 
@@ -84,7 +85,7 @@ class OptionsFrame final : public OptionsPageHost {
     accelerators_ = CreateAcceleratorTableA(&undo, 1);
     current_ = this;
     hook_ = SetWindowsHookExA(WH_MSGFILTER, FilterHook, nullptr, GetCurrentThreadId());
-    const INT_PTR result = DialogBoxParamA(ThisModule(), MAKEINTRESOURCEA(IDD_OPTIONS), owner,
+    const INT_PTR result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OPTIONS), owner,
                                            Proc, reinterpret_cast<LPARAM>(this));
     if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
     current_ = nullptr;
@@ -387,7 +388,7 @@ class OptionsFrame final : public OptionsPageHost {
     proposal.copy(name, sizeof name - 1);
     if (!PromptForName(name, window_, IDS_PRESET_NAME_PROMPT)) return;
     if (OptionPresetNameTaken(Store(), name) &&
-        ShowAlert(ThisModule(), IDS_WARNING_CAPTION, IDS_PRESET_EXISTS, true, window_) != IDYES)
+        ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_PRESET_EXISTS, true, window_) != IDYES)
       return;
     const std::int32_t id = SaveOptionPreset(Store(), name, Live(), session_.PendingMonitorMode(),
                                              context_.deviceKind);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/key_state.h"
+#include "core/module_instance.h"
 #include "core/resource_file.h"
 #include "prefs/middle_factor_dialog.h"
 #include "prefs/option_table.h"
@@ -160,7 +161,7 @@ constexpr int kPageDialogs[] = {IDD_OPTIONS_GENERAL, IDD_OPTIONS_AUTO, IDD_OPTIO
 
 std::string LoadText(int id) {
   char buffer[512] = {};
-  (void)LoadResourceText(ThisModule(), id, buffer, sizeof buffer);
+  (void)LoadResourceText(ModuleInstance(), id, buffer, sizeof buffer);
   return buffer;
 }
 
@@ -246,7 +247,7 @@ int OptionsPage::DialogId() const { return kPageDialogs[static_cast<int>(index_)
 std::span<const PageControl> OptionsPage::Controls() const { return OptionsPageControls(index_); }
 
 bool OptionsPage::Create(HWND frame) {
-  window_ = CreateDialogParamA(ThisModule(), MAKEINTRESOURCEA(DialogId()), frame, Proc,
+  window_ = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(DialogId()), frame, Proc,
                                reinterpret_cast<LPARAM>(this));
   return window_ != nullptr;
 }

@@ -4,7 +4,7 @@
 
 #include "ui/message_dialogs.h"
 #include "ui/small_records.h"
-#include "ui/toolkit_module.h"
+#include "core/module_instance.h"
 
 namespace vq {
 
@@ -20,7 +20,7 @@ void NotifyBatchFinished(HWND owner, ResourceFile preferences, ResourceFile devi
   (void)DeleteIndRecord(device, kFrameCountType, 1);
   const bool soundWanted = !BatchSoundOff(preferences);
   // The module may carry no sound: then none plays.
-  const bool playing = soundWanted && PlaySoundA(MAKEINTRESOURCEA(kBatchEndSound), ToolkitModule(),
+  const bool playing = soundWanted && PlaySoundA(MAKEINTRESOURCEA(kBatchEndSound), ModuleInstance(),
                                                  SND_RESOURCE | SND_ASYNC | SND_NODEFAULT) != FALSE;
   bool playSound = soundWanted;
   RunBatchEndDialog(owner, &playSound);

@@ -1,6 +1,7 @@
 #include "ui/bitmap_drawing.h"
 
-#include "ui/toolkit_module.h"
+#include "core/module_instance.h"
+#include "ui/gdi_handles.h"
 
 namespace vq {
 
@@ -21,22 +22,6 @@ namespace {
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
-
-// The window's DC for the duration of a call.
-class WindowDc {
- public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowDc() {
-    if (dc_ != nullptr) ReleaseDC(window_, dc_);
-  }
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
-  [[nodiscard]] HDC Dc() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
 
 bool StretchBetweenDcs(HDC target, const RECT& targetRect, HDC source, const RECT& sourceRect,
                        bool fast) {
@@ -66,9 +51,9 @@ bool StretchBetweenDcs(HDC target, const RECT& targetRect, HDC source, const REC
 
 bool StretchBitmapHalftone(HWND window, HBITMAP source, const RECT& sourceRect, HBITMAP target,
                            const RECT& targetRect, bool fast) {
-  const WindowDc screen(window);
-  const MemoryDcSelection from(screen.Dc(), source);
-  const MemoryDcSelection to(screen.Dc(), target);
+  const WindowDc screen(window != nullptr ? window : GetDesktopWindow(), nullptr);
+  const MemoryDcSelection from(screen.Get(), source);
+  const MemoryDcSelection to(screen.Get(), target);
   return from && to && StretchBetweenDcs(to.Dc(), targetRect, from.Dc(), sourceRect, fast);
 }
 
@@ -91,10 +76,10 @@ void DrawItemBitmap(HWND dialog, int itemId, int bitmapId, HDC dc) {
   if (item == nullptr || !IsWindowVisible(item)) return;
   RECT client;
   GetClientRect(item, &client);
-  HBITMAP picture = LoadBitmapA(ToolkitModule(), MAKEINTRESOURCEA(bitmapId));
+  HBITMAP picture = LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(bitmapId));
   if (picture == nullptr) return;
-  const WindowDc own(dc == nullptr ? item : nullptr);
-  HDC target = dc != nullptr ? dc : own.Dc();
+  const WindowDc own(item, dc);
+  HDC target = own.Get();
   HBITMAP canvas = CreateCompatibleBitmap(target, Width(client), Height(client));
   {
     const MemoryDcSelection memory(target, canvas);

@@ -8,7 +8,7 @@
 
 #include "ui/number_field.h"
 #include "ui/resource_ids.h"
-#include "ui/toolkit_module.h"
+#include "core/module_instance.h"
 
 namespace vq {
 
@@ -32,7 +32,7 @@ bool IsLive(const DialogBase* object)
 std::string LoadText(int stringId)
 {
     char buffer[kStringCapacity] = {};
-    LoadStringA(ToolkitModule(), static_cast<UINT>(stringId), buffer, sizeof buffer);
+    LoadStringA(ModuleInstance(), static_cast<UINT>(stringId), buffer, sizeof buffer);
     return buffer;
 }
 
@@ -97,7 +97,7 @@ INT_PTR DialogBase::RunTemplate(HWND owner)
     if (dialogId_ == 0)
         return -1;
     running_ = 1;
-    const INT_PTR result = DialogBoxParamA(ToolkitModule(), MAKEINTRESOURCEA(dialogId_), owner, DialogBaseProc,
+    const INT_PTR result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(dialogId_), owner, DialogBaseProc,
                                            reinterpret_cast<LPARAM>(this));
     running_ = 0;
     return result;
@@ -198,7 +198,7 @@ void DialogBase::SetItemBitmap(int item, std::int16_t bitmapId)
 {
     auto found = bitmapCache_.find(bitmapId);
     if (found == bitmapCache_.end()) {
-        auto bitmap = static_cast<HBITMAP>(LoadImageA(ToolkitModule(), MAKEINTRESOURCEA(static_cast<WORD>(bitmapId)),
+        auto bitmap = static_cast<HBITMAP>(LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(static_cast<WORD>(bitmapId)),
                                                       IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
         found = bitmapCache_.emplace(bitmapId, bitmap).first;
     }

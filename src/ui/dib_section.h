@@ -3,9 +3,9 @@
 // ordinary rectangle gives a top-down bitmap), 200 dots per inch.
 #include <windows.h>
 
-namespace vq {
+#include "ui/dib_layout.h"
 
-inline constexpr LONG kDibPixelsPerMetre = 7874;
+namespace vq {
 
 bool CreateRectDib(HDC dc, const RECT& rect, HBITMAP* bitmap, void** bits, int bitCount);
 // With a colour table of 2^bitCount entries filled by FillPaletteEntries.

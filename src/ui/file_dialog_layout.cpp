@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "core/module_instance.h"
+#include "ui/module_resources.h"
 #include "core/platform_rect.h"
 #include "ui/file_dialog_ids.h"
 #include "ui/file_dialogs.h"
@@ -140,10 +142,10 @@ void AddFolderChooserControls(HWND chooser, int panelTemplate, DLGPROC panelProc
   HWND button = CreateWindowExA(0, "bffNewFolder", LoadModuleString(IDS_FILE_NEW_FOLDER).c_str(),
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_NOTIFY, 8, okRect.top, 130,
                                 RectHeight(okRect), chooser,
-                                reinterpret_cast<HMENU>(INT_PTR{IDC_BROWSE_NEW_FOLDER}), FileDialogModule(), nullptr);
+                                reinterpret_cast<HMENU>(INT_PTR{IDC_BROWSE_NEW_FOLDER}), ModuleInstance(), nullptr);
   if (button) SendMessageA(button, WM_SETFONT, SendMessageA(ok, WM_GETFONT, 0, 0), FALSE);
   if (!panelTemplate) return;
-  HWND panel = CreateDialogParamA(FileDialogModule(), MAKEINTRESOURCEA(panelTemplate), chooser, panelProc, 0);
+  HWND panel = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(panelTemplate), chooser, panelProc, 0);
   if (!panel) return;
   RECT panelRect;
   GetWindowRect(panel, &panelRect);

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <memory>
 
+#include "core/module_instance.h"
+#include "ui/module_resources.h"
 #include "core/platform_rect.h"
+#include "ui/dialog_items.h"
 #include "ui/file_dialog_ids.h"
 #include "ui/file_dialog_layout.h"
 
@@ -64,7 +67,7 @@ OPENFILENAMEA MakeOpenFileName(HWND owner, const char* title, const char* filter
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
-  ofn.hInstance = FileDialogModule();
+  ofn.hInstance = ModuleInstance();
   ofn.lpstrFilter = filters;
   ofn.nFilterIndex = 1;
   ofn.lpstrFile = file;
@@ -422,19 +425,6 @@ void SetFileDialogServices(FileDialogServices services) { gServices = std::move(
 const FileDialogServices& GetFileDialogServices() { return gServices; }
 void SetBatchCounterOptions(BatchCounterOptions* options) { gCounter = options; }
 
-HINSTANCE FileDialogModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&FileDialogModule), &module);
-  return module;
-}
-
-std::string LoadModuleString(int id) {
-  char text[256] = {};
-  LoadStringA(FileDialogModule(), UINT(id), text, sizeof text);
-  return text;
-}
-
 void EncodeSaveToAlbumSettings(const SaveToAlbumSettings& s, std::uint8_t (&record)[kSaveToAlbumRecordSize]) {
   std::memset(record, 0, sizeof record);
   record[0] = s.saveToAlbum ? 1 : 0;
@@ -563,7 +553,7 @@ bool BrowseForFolder(HWND owner, const char* title, const char* initialPath, cha
   if (!state.newStyle && GetClassInfoA(nullptr, "Button", &button)) {
     gButtonProc = button.lpfnWndProc;
     button.lpfnWndProc = NewFolderButtonProc;
-    button.hInstance = FileDialogModule();
+    button.hInstance = ModuleInstance();
     button.lpszClassName = kNewFolderClass;
     registered = RegisterClassA(&button) != 0;
   }
@@ -574,7 +564,7 @@ bool BrowseForFolder(HWND owner, const char* title, const char* initialPath, cha
     item = SHBrowseForFolderA(&info);
   }
   gBrowse = nullptr;
-  if (registered) UnregisterClassA(kNewFolderClass, FileDialogModule());
+  if (registered) UnregisterClassA(kNewFolderClass, ModuleInstance());
   if (!item) return false;
   const std::string chosen = PathOfItem(item);
   CoTaskMemFree(item);
@@ -654,9 +644,8 @@ void ApplyDueFieldCorrection(HWND dialog, int value) {
   if (gPending.itemId == kNoPendingField || LONG(GetTickCount() - gPending.deadline) < 0) return;
   const int item = gPending.itemId;
   gPending.itemId = kNoPendingField;
-  SetDlgItemInt(dialog, item, UINT(value), TRUE);
-  SetFocus(GetDlgItem(dialog, item));
-  SendDlgItemMessageA(dialog, item, EM_SETSEL, 0, -1);
+  SetItemInt(dialog, item, UINT(value), true);
+  FocusAndSelectItem(dialog, item, 0, -1);
   MessageBeep(MB_OK);
 }
 

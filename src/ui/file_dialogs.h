@@ -101,8 +101,4 @@ int FillAlbumCombo(HWND dialog, int comboId, bool reread, SaveToAlbumSettings* s
 // Draws an item of an owner-drawn album list (italics for the source image's album).
 void DrawAlbumListItem(const DRAWITEMSTRUCT& item);
 
-// The module that holds the templates and strings.
-[[nodiscard]] HINSTANCE FileDialogModule();
-[[nodiscard]] std::string LoadModuleString(int id);
-
 }  // namespace vq

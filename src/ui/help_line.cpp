@@ -6,7 +6,7 @@
 #include "ui/dialog_items.h"
 #include "ui/owner_window.h"
 #include "ui/resource_ids.h"
-#include "ui/toolkit_module.h"
+#include "core/module_instance.h"
 
 namespace vq {
 
@@ -45,7 +45,7 @@ HelpContext ContextFor(std::int32_t dialogId, HWND window, std::int32_t item) {
 }
 
 int LoadText(int stringId, char* text, int capacity) {
-  const int n = LoadStringA(ToolkitModule(), stringId, text, capacity);
+  const int n = LoadStringA(ModuleInstance(), stringId, text, capacity);
   if (n <= 0) text[0] = '\0';
   return n;
 }

@@ -1,7 +1,7 @@
 #include "ui/info_popup.h"
 
 #include "ui/resource_ids.h"
-#include "ui/toolkit_module.h"
+#include "core/module_instance.h"
 
 namespace vq {
 
@@ -18,8 +18,8 @@ constexpr int kSystemNoCursorId = 32648;
 HWND ShowInfoPopup(HWND owner, int stringId, const RECT& anchor) {
   if (stringId == 0) return nullptr;
   char text[256] = {};
-  if (LoadStringA(ToolkitModule(), stringId, text, sizeof text) <= 0) return nullptr;
-  HWND popup = CreateDialogParamA(ToolkitModule(), MAKEINTRESOURCEA(IDD_INFO_POPUP), owner,
+  if (LoadStringA(ModuleInstance(), stringId, text, sizeof text) <= 0) return nullptr;
+  HWND popup = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_INFO_POPUP), owner,
                                   InfoPopupProc, 0);
   if (popup == nullptr) return nullptr;
   SetDlgItemTextA(popup, IDC_INFO_POPUP_TEXT, text);
@@ -42,7 +42,7 @@ void DestroyWindowIfAny(HWND window) {
 bool SetCursorResource(int cursorId) {
   HCURSOR cursor = cursorId == kSystemNoCursorId
                        ? LoadCursorA(nullptr, IDC_NO)
-                       : LoadCursorA(ToolkitModule(), MAKEINTRESOURCEA(cursorId));
+                       : LoadCursorA(ModuleInstance(), MAKEINTRESOURCEA(cursorId));
   if (cursor == nullptr) return false;
   SetCursor(cursor);
   return true;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/key_state.h"
+#include "core/module_instance.h"
 #include "core/platform_rect.h"
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
@@ -99,7 +100,7 @@ ButtonTexts TextsOf(MessageButtons buttons) {
 
 void SetButtonText(HWND dialog, int itemId, int stringId) {
   char text[kTextCapacity];
-  LoadResourceText(ThisModule(), stringId, text, kTextCapacity);
+  LoadResourceText(ModuleInstance(), stringId, text, kTextCapacity);
   SetDlgItemTextA(dialog, itemId, text);
   if (text[0] == '\0') HideItem(dialog, itemId);
 }
@@ -151,7 +152,7 @@ struct NoticeState {
 NoticeState g_notice;
 
 void LayoutNotice(HWND dialog) {
-  HMODULE module = ThisModule();
+  HMODULE module = ModuleInstance();
   char text[kTextCapacity];
   if (!g_notice.withCancel) {
     // OK alone takes the middle of the pair's place.
@@ -373,7 +374,7 @@ INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 void LayoutMessageDialog(HWND dialog) {
   if (const int bitmapId = MessageIconBitmap(g_message.icon)) {
-    g_message.bitmap = static_cast<HBITMAP>(LoadImageA(ThisModule(), MAKEINTRESOURCEA(bitmapId),
+    g_message.bitmap = static_cast<HBITMAP>(LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(bitmapId),
                                                        IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
     SendDlgItemMessageA(dialog, IDC_MESSAGE_ICON, STM_SETIMAGE, IMAGE_BITMAP,
                         reinterpret_cast<LPARAM>(g_message.bitmap));
@@ -431,7 +432,7 @@ MessageAnswer RunMessageDialog(HWND owner, MessageIcon icon, const char* mainTex
   std::snprintf(g_message.mainText, kTextCapacity, "%s", mainText ? mainText : "");
   std::snprintf(g_message.secondaryText, kTextCapacity, "%s", secondaryText ? secondaryText : "");
   const INT_PTR result =
-      DialogBoxParamA(ThisModule(), MAKEINTRESOURCEA(IDD_MESSAGE), owner, MessageProc, 0);
+      DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_MESSAGE), owner, MessageProc, 0);
   if (g_message.bitmap) DeleteObject(g_message.bitmap);
   g_message.bitmap = nullptr;
   if (result < 1 || result > 3) return MessageAnswer::Failed;
@@ -451,7 +452,7 @@ bool RunNoticeDialog(HWND owner, int textId, bool* checked, bool withCheckbox, i
   INT_PTR result = 0;
   {
     OwnWindowsDisabled bracket;
-    result = DialogBoxParamA(ThisModule(),
+    result = DialogBoxParamA(ModuleInstance(),
                              MAKEINTRESOURCEA(withCheckbox ? IDD_NOTICE_CHECKBOX : IDD_NOTICE), owner,
                              NoticeProc, 0);
   }
@@ -465,7 +466,7 @@ void RunBatchEndDialog(HWND owner, bool* playSound) {
   g_playSound = playSound && *playSound;
   {
     OwnWindowsDisabled bracket;
-    DialogBoxParamA(ThisModule(), MAKEINTRESOURCEA(IDD_BATCH_END), owner, BatchEndProc, 0);
+    DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_BATCH_END), owner, BatchEndProc, 0);
   }
   if (playSound) *playSound = g_playSound;
 }
@@ -477,7 +478,7 @@ bool RunTextDialog(HWND owner, const RECT& target, char* text, bool enterToField
   std::snprintf(g_textDialog.text, kTextCapacity, "%s", text ? text : "");
   g_textDialog.hook = SetWindowsHookExA(WH_MSGFILTER, TextDialogFilter, nullptr, GetCurrentThreadId());
   const INT_PTR result =
-      DialogBoxParamA(ThisModule(), MAKEINTRESOURCEA(IDD_TEXT_EDIT), owner, TextDialogProc, 0);
+      DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_TEXT_EDIT), owner, TextDialogProc, 0);
   if (g_textDialog.hook) UnhookWindowsHookEx(g_textDialog.hook);
   g_textDialog.hook = nullptr;
   g_textDialog.dialog = nullptr;
@@ -492,7 +493,7 @@ int ShowEntryPopupMenu(const PopupMenuEntry* entries, int count, int x, int y, H
   char text[kTextCapacity];
   for (int i = 0; i < count; ++i) {
     if (entries[i].kind == 1 || entries[i].kind == 2)
-      LoadResourceText(ThisModule(), entries[i].stringId, text, kTextCapacity);
+      LoadResourceText(ModuleInstance(), entries[i].stringId, text, kTextCapacity);
     else
       std::snprintf(text, sizeof text, "???");
     AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(kPopupFirstItem + i), text);

@@ -1,4 +1,5 @@
 #include "ui/module_resources.h"
+#include "core/module_instance.h"
 
 #include <cstring>
 #include <string>
@@ -65,13 +66,6 @@ BOOL CALLBACK Visit(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR parameter)
 }
 
 }  // namespace
-
-HMODULE ThisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&ThisModule), &module);
-  return module;
-}
 
 int CountResources(HMODULE module, const char* type) {
   if (!module || !type) return 0;
@@ -165,6 +159,12 @@ int LoadResourceText(HMODULE module, int stringId, char* buffer, int capacity) {
   const int length = LoadStringA(module, static_cast<UINT>(stringId), buffer, capacity);
   if (length <= 0) buffer[0] = '\0';
   return length > 0 ? length : 0;
+}
+
+std::string LoadModuleString(int stringId) {
+  char text[kResourceTextCapacity];
+  LoadResourceText(ModuleInstance(), stringId, text, kResourceTextCapacity);
+  return text;
 }
 
 }  // namespace vq

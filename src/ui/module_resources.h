@@ -3,6 +3,8 @@
 // its first 256 bytes and its payload after them; shorter resources are not named ones.
 #include <windows.h>
 
+#include <string>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -37,10 +39,10 @@ bool FindResourceByString(HMODULE module, const char* type, const char* text, Re
 // the string is missing or empty. The caller owns the list.
 [[nodiscard]] StringList* LoadStringList(HMODULE module, int stringId);
 
-// The module that holds this code (the plug-in, or a test program) and its resources.
-[[nodiscard]] HMODULE ThisModule();
-
 // A string-table text, cut to capacity - 1 characters; an empty text when missing.
 int LoadResourceText(HMODULE module, int stringId, char* buffer, int capacity);
+inline constexpr int kResourceTextCapacity = 256;
+// A string-table text of this module (ModuleInstance), at most 255 characters.
+[[nodiscard]] std::string LoadModuleString(int stringId);
 
 }  // namespace vq

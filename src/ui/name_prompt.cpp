@@ -2,6 +2,7 @@
 
 #include "core/key_state.h"
 #include "ui/dialog_items.h"
+#include "core/module_instance.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
 #include "ui/shell_services.h"
@@ -21,7 +22,7 @@ INT_PTR CALLBACK NamePromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_INITDIALOG:
       if (g_prompt.promptId != 0) {
         char text[kItemTextCapacity];
-        LoadResourceText(ThisModule(), g_prompt.promptId, text, kItemTextCapacity);
+        LoadResourceText(ModuleInstance(), g_prompt.promptId, text, kItemTextCapacity);
         SetDlgItemTextA(dialog, IDC_NAME_PROMPT_TEXT, text);
       }
       SetDlgItemTextA(dialog, IDC_NAME_PROMPT_FIELD, g_prompt.name);
@@ -59,7 +60,7 @@ bool PromptForName(char* name, HWND owner, int promptId) {
   INT_PTR result = 0;
   {
     OwnWindowsDisabled bracket;
-    result = DialogBoxParamA(ThisModule(), MAKEINTRESOURCEA(IDD_NAME_PROMPT), owner, NamePromptProc, 0);
+    result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_NAME_PROMPT), owner, NamePromptProc, 0);
   }
   if (result != IDOK) return false;
   if (name) std::snprintf(name, kItemTextCapacity, "%s", g_prompt.name);

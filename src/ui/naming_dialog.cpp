@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/module_instance.h"
+#include "ui/module_resources.h"
 #include "core/platform_rect.h"
+#include "ui/dialog_items.h"
 #include "ui/file_dialog_ids.h"
 #include "ui/file_dialog_layout.h"
 #include "ui/file_dialogs.h"
@@ -60,23 +63,24 @@ HWND ComboEdit(HWND combo) {
   return GetComboBoxInfo(combo, &info) ? info.hwndItem : nullptr;
 }
 
-// A copy of a control under a new id, moved by dy.
+// A shown copy of a control under a new id, moved by dy, next to the original in the tab
+// order. A combo box keeps the height of its dropped list.
 HWND CopyControl(HWND hook, int id, int newId, int dy) {
   HWND item = GetDlgItem(hook, id);
+  HWND copy = CloneItem(hook, id, newId, 0, dy);
+  if (!copy) return nullptr;
+  UINT flags = SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW;
+  RECT size = RectIn(hook, item);
   char cls[64] = {};
   GetClassNameA(item, cls, sizeof cls);
-  RECT r = RectIn(hook, item);
   if (lstrcmpiA(cls, "ComboBox") == 0) {
     RECT dropped{};
     SendMessageA(item, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
-    r.bottom = r.top + std::max<LONG>(RectHeight(dropped), RectHeight(r));
+    size.bottom = size.top + std::max<LONG>(RectHeight(dropped), RectHeight(size));
+  } else {
+    flags |= SWP_NOSIZE;
   }
-  const DWORD style = GetWindowLongA(item, GWL_STYLE) | WS_VISIBLE;
-  HWND copy = CreateWindowExA(GetWindowLongA(item, GWL_EXSTYLE), cls, ItemText(hook, id).c_str(), style, r.left,
-                              r.top + dy, RectWidth(r), RectHeight(r), hook,
-                              reinterpret_cast<HMENU>(INT_PTR(newId)), FileDialogModule(), nullptr);
-  SendMessageA(copy, WM_SETFONT, SendMessageA(item, WM_GETFONT, 0, 0), FALSE);
-  SetWindowPos(copy, item, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(copy, item, 0, 0, RectWidth(size), RectHeight(size), flags);
   return copy;
 }
 
@@ -97,10 +101,8 @@ void AddNamingRow(HWND hook, NamingState& s, int after, const std::string& text)
   s.rows.insert(s.rows.begin() + position, n);
   HWND combo = GetDlgItem(hook, kComboIdBase + n);
   InstallFileNameCharFilter(ComboEdit(combo));
-  SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  for (int id = IDS_FILE_INDEX_1; id <= IDS_FILE_INDEX_5; ++id) {
-    SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadModuleString(id).c_str()));
-  }
+  ComboReset(hook, kComboIdBase + n);
+  ComboAddStringIds(hook, kComboIdBase + n, IDS_FILE_INDEX_1, IDS_FILE_INDEX_5);
   SetWindowTextA(combo, text.c_str());
 }
 
@@ -517,7 +519,7 @@ bool RunSaveDialogWithNaming(HWND owner, const char* filters, const char* initia
   OPENFILENAMEA ofn{};
   ofn.lStructSize = sizeof ofn;
   ofn.hwndOwner = owner;
-  ofn.hInstance = FileDialogModule();
+  ofn.hInstance = ModuleInstance();
   ofn.lpstrFilter = filters;
   ofn.nFilterIndex = DWORD(std::max(record->filterIndex, 1));
   ofn.lpstrFile = record->name;

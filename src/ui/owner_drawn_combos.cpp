@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "ui/resource_ids.h"
-#include "ui/toolkit_module.h"
+#include "core/module_instance.h"
 
 namespace vq {
 
@@ -119,7 +119,7 @@ int TextTop(HDC dc, const RECT& r) {
 }
 
 void DrawBitmapAt(HDC dc, int bitmapId, int x, const RECT& line, int* width) {
-  HBITMAP bitmap = LoadBitmapA(ToolkitModule(), MAKEINTRESOURCEA(bitmapId));
+  HBITMAP bitmap = LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(bitmapId));
   if (bitmap == nullptr) return;
   BITMAP info{};
   GetObjectA(bitmap, sizeof info, &info);

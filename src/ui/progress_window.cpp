@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/key_state.h"
+#include "core/module_instance.h"
 #include "core/platform_rect.h"
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
@@ -88,7 +89,7 @@ void LevelText(std::int32_t textId, const char* literal, char* out) {
   } else if (textId == kProgressLiteralText) {
     std::snprintf(out, kTextCapacity, "%s", literal);
   } else if (textId != 0) {
-    LoadResourceText(ThisModule(), textId, out, kTextCapacity);
+    LoadResourceText(ModuleInstance(), textId, out, kTextCapacity);
   }
 }
 
@@ -166,7 +167,7 @@ void RefreshText() {
   EnableWindow(GetDlgItem(window, IDC_PROGRESS_CANCEL), level.cancelAllowed);
   char text[kTextCapacity] = {};
   char prefix[kTextCapacity] = {};
-  if (level.prefixId > 0) LoadResourceText(ThisModule(), level.prefixId, prefix, kTextCapacity);
+  if (level.prefixId > 0) LoadResourceText(ModuleInstance(), level.prefixId, prefix, kTextCapacity);
   char body[kTextCapacity];
   LevelText(level.textId, level.text, body);
   if (prefix[0] != '\0')
@@ -202,7 +203,7 @@ void MakeSmoothBar(HWND window) {
   bar = CreateWindowExA(exStyle, PROGRESS_CLASSA, "", style, rect.left, rect.top, RectWidth(rect),
                         RectHeight(rect), window,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PROGRESS_BAR)),
-                        ThisModule(), nullptr);
+                        ModuleInstance(), nullptr);
   if (!bar) return;
   SetWindowPos(bar, previous ? previous : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SendMessageA(bar, PBM_SETBARCOLOR, 0, kBarColour);
@@ -231,8 +232,8 @@ void StartAnimation(HWND window) {
   HWND animation = GetDlgItem(window, IDC_PROGRESS_ANIMATION);
   if (!animation) return;
   // The animation is optional: without its resource the item stays empty.
-  if (FindResourceA(ThisModule(), MAKEINTRESOURCEA(IDR_PROGRESS_ANIMATION), "AVI") &&
-      Animate_OpenEx(animation, ThisModule(), MAKEINTRESOURCEA(IDR_PROGRESS_ANIMATION))) {
+  if (FindResourceA(ModuleInstance(), MAKEINTRESOURCEA(IDR_PROGRESS_ANIMATION), "AVI") &&
+      Animate_OpenEx(animation, ModuleInstance(), MAKEINTRESOURCEA(IDR_PROGRESS_ANIMATION))) {
     g_progress.animation = Animation::Loaded;
     if (Animate_Play(animation, 0, -1, -1)) g_progress.animation = Animation::Playing;
   }
@@ -249,11 +250,11 @@ void StopAnimation(HWND window) {
 
 bool CreateProgressWindow(HWND owner, bool compact) {
   g_progress.owner = owner;
-  HWND window = CreateDialogParamA(ThisModule(), MAKEINTRESOURCEA(IDD_PROGRESS), owner,
+  HWND window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_PROGRESS), owner,
                                    ProgressProc, 0);
   if (!window && owner) {
     g_progress.owner = nullptr;
-    window = CreateDialogParamA(ThisModule(), MAKEINTRESOURCEA(IDD_PROGRESS), nullptr,
+    window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_PROGRESS), nullptr,
                                 ProgressProc, 0);
   }
   if (!window) return false;
@@ -429,7 +430,7 @@ HWND WaitCentreReference(HWND owner) {
   char title[kTextCapacity] = {};
   char calibration[kTextCapacity] = {};
   if (HWND foreground = GetForegroundWindow()) GetWindowTextA(foreground, title, sizeof title);
-  LoadResourceText(ThisModule(), IDS_IT8_CALIBRATION, calibration, sizeof calibration);
+  LoadResourceText(ModuleInstance(), IDS_IT8_CALIBRATION, calibration, sizeof calibration);
   if (calibration[0] != '\0' && std::strcmp(title, calibration) == 0) return owner;
   return Shell().mainWindow ? Shell().mainWindow() : nullptr;
 }
@@ -439,7 +440,8 @@ void OpenWaitWindow(std::int32_t textId, HWND owner) {
   if (!g_wait.window) {
     // Asked before the window exists: creating it may make it the foreground window.
     HWND reference = WaitCentreReference(owner);
-    g_wait.window = CreateDialogParamA(ThisModule(), MAKEINTRESOURCEA(IDD_WAIT), owner, WaitProc, 0);
+    g_wait.window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_WAIT), owner, WaitProc, 0);
+    g_wait.window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_WAIT), owner, WaitProc, 0);
     if (!g_wait.window) return;
     CenterOnParent(g_wait.window, reference);
     if (g_progress.visible) ShowWindow(g_wait.window, SW_SHOWNA);

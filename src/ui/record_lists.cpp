@@ -11,7 +11,7 @@
 #include "ui/owner_drawn_combos.h"
 #include "ui/resource_ids.h"
 #include "ui/shell_services.h"
-#include "ui/toolkit_module.h"
+#include "core/module_instance.h"
 #include "ui/window_state_store.h"
 #include "core/resource_ids.h"
 
@@ -231,7 +231,7 @@ void DeleteSelected(HWND dialog, const DeleteRecordsRequest& r) {
     const auto id =
         static_cast<std::int32_t>(SendMessageA(list, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
     if (IsProtected(r, id)) {
-      ShowAlert(ToolkitModule(), IDS_ERROR_CAPTION, IDS_RECORD_PROTECTED, false, dialog);
+      ShowAlert(ModuleInstance(), IDS_ERROR_CAPTION, IDS_RECORD_PROTECTED, false, dialog);
       continue;
     }
     if (DeleteRecord(r.store, r.type, id))
@@ -307,7 +307,7 @@ void RunDeleteRecordsDialog(HWND owner, const DeleteRecordsRequest& request) {
            SetWindowsHookExA(WH_MSGFILTER, DeleteDialogFilter, nullptr, GetCurrentThreadId())};
   {
     const OwnWindowsDisabled disabled;
-    DialogBoxParamA(ToolkitModule(), MAKEINTRESOURCEA(IDD_DELETE_RECORDS), owner, DeleteRecordsProc,
+    DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DELETE_RECORDS), owner, DeleteRecordsProc,
                     0);
   }
   if (g_run.hook != nullptr) UnhookWindowsHookEx(g_run.hook);

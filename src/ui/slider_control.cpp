@@ -4,7 +4,7 @@
 
 #include "ui/bitmap_drawing.h"
 #include "ui/resource_ids.h"
-#include "ui/toolkit_module.h"
+#include "core/module_instance.h"
 
 namespace vq {
 
@@ -220,7 +220,7 @@ void SliderControl::RenderGradient(HDC dc, const SliderRect& size) const {
 
 void SliderControl::RenderWheel(HDC dc, const SliderRect& size) const {
   HBITMAP wheel = static_cast<HBITMAP>(LoadImageA(
-      ToolkitModule(), MAKEINTRESOURCEA(IDB_COLOUR_WHEEL), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+      ModuleInstance(), MAKEINTRESOURCEA(IDB_COLOUR_WHEEL), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
   if (wheel == nullptr) return;
   BITMAP info{};
   GetObjectA(wheel, sizeof info, &info);

@@ -2,7 +2,7 @@
 
 #include "core/key_state.h"
 #include "ui/resource_ids.h"
-#include "ui/toolkit_module.h"
+#include "core/module_instance.h"
 
 namespace vq {
 
@@ -67,7 +67,7 @@ void LoadToolButtonBitmaps() {
     if (g_pictures[i] != nullptr) continue;
     const UINT flags = MapsSystemColours(kPictureIds[i]) ? LR_LOADMAP3DCOLORS : LR_DEFAULTCOLOR;
     g_pictures[i] = static_cast<HBITMAP>(
-        LoadImageA(ToolkitModule(), MAKEINTRESOURCEA(kPictureIds[i]), IMAGE_BITMAP, 0, 0, flags));
+        LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(kPictureIds[i]), IMAGE_BITMAP, 0, 0, flags));
   }
 }
 

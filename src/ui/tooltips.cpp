@@ -2,7 +2,7 @@
 
 #include "core/file_copy.h"
 #include "ui/help_line.h"
-#include "ui/toolkit_module.h"
+#include "core/module_instance.h"
 
 namespace vq {
 
@@ -21,7 +21,7 @@ TTTOOLINFOA NewToolInfo(UINT flags, HWND owner, UINT_PTR id) {
   info.uFlags = flags;
   info.hwnd = owner;
   info.uId = id;
-  info.hinst = ToolkitModule();
+  info.hinst = ModuleInstance();
   return info;
 }
 
@@ -54,7 +54,7 @@ HWND CreateTooltipWindow(HWND owner) {
   g_tooltip =
       CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
                       WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                      CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, ToolkitModule(), nullptr);
+                      CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, ModuleInstance(), nullptr);
   if (g_tooltip != nullptr)
     SetWindowPos(g_tooltip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return g_tooltip;

@@ -5,7 +5,8 @@
 
 #include <string>
 
-#include "ui/toolkit_module.h"
+#include "core/system_library.h"
+#include "core/module_instance.h"
 
 namespace vq {
 
@@ -21,22 +22,11 @@ using BoolFn = BOOL(WINAPI*)();
 // The style library, loaded for one call.
 class StyleLibrary {
 public:
-    StyleLibrary() : module_(LoadLibraryA("uxtheme.dll")) {}
-    ~StyleLibrary()
-    {
-        if (module_)
-            FreeLibrary(module_);
-    }
-    StyleLibrary(const StyleLibrary&) = delete;
-    StyleLibrary& operator=(const StyleLibrary&) = delete;
-
-    template <typename Fn> [[nodiscard]] Fn Get(const char* name) const
-    {
-        return module_ ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name))) : nullptr;
-    }
+    StyleLibrary() : library_("uxtheme.dll") {}
+    template <typename Fn> [[nodiscard]] Fn Get(const char* name) const { return library_.Find<Fn>(name); }
 
 private:
-    HMODULE module_;
+    SystemLibrary library_;
 };
 
 // An open theme of one class; closed with the object.
@@ -204,7 +194,7 @@ void RecreateThemedButton(HWND dialog, int item, int alignItem, int inflate)
     }
     DestroyWindow(control);
     CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                    dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item)), ToolkitModule(), nullptr);
+                    dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item)), ModuleInstance(), nullptr);
 }
 
 void EnableDialogTexture(HWND dialog)
@@ -221,7 +211,7 @@ VisualStyleScope::VisualStyleScope()
     ACTCTXA context{};
     context.cbSize = sizeof context;
     context.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
-    context.hModule = ToolkitModule();
+    context.hModule = ModuleInstance();
     context.lpResourceName = MAKEINTRESOURCEA(2);  // the isolation-aware manifest
     context_ = CreateActCtxA(&context);
     if (context_ != INVALID_HANDLE_VALUE && !ActivateActCtx(context_, &cookie_))

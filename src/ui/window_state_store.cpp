@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/dialog_items.h"
+#include "core/system_library.h"
 
 namespace vq {
 
@@ -23,13 +24,11 @@ DialogPositionTable g_positions = BuiltInDialogPositions(false);
 WorkArea WorkAreaAt(POINT point) {
   RECT area{};
   bool found = false;
-  if (HMODULE user = LoadLibraryA("USER32.DLL"); user != nullptr) {
+  if (const SystemLibrary user("user32.dll"); user) {
     using FromPoint = HMONITOR(WINAPI*)(POINT, DWORD);
     using GetInfo = BOOL(WINAPI*)(HMONITOR, LPMONITORINFO);
-    auto fromPoint = reinterpret_cast<FromPoint>(
-        reinterpret_cast<void*>(GetProcAddress(user, "MonitorFromPoint")));
-    auto getInfo =
-        reinterpret_cast<GetInfo>(reinterpret_cast<void*>(GetProcAddress(user, "GetMonitorInfoA")));
+    const auto fromPoint = user.Find<FromPoint>("MonitorFromPoint");
+    const auto getInfo = user.Find<GetInfo>("GetMonitorInfoA");
     if (fromPoint != nullptr && getInfo != nullptr) {
       MONITORINFOEXA info{};
       info.cbSize = sizeof info;
@@ -39,7 +38,6 @@ WorkArea WorkAreaAt(POINT point) {
         found = true;
       }
     }
-    FreeLibrary(user);
   }
   if (!found) SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
   return {area.left, area.top, area.right, area.bottom};

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ui/help_table.h"
+#include "core/module_instance.h"
 #include "ui/module_resources.h"
 
 using namespace vq;
@@ -20,7 +21,7 @@ TEST_CASE("every help row loads a text that the help line can hold") {
       CAPTURE(row.stringId);
       // One byte more than the lookup's buffer tells a text that would be cut.
       char text[kLookupBuffer + 1] = {};
-      const int length = LoadResourceText(ThisModule(), row.stringId, text, sizeof text);
+      const int length = LoadResourceText(ModuleInstance(), row.stringId, text, sizeof text);
       CHECK(length > 0);
       CHECK(std::strlen(text) < kLookupBuffer);
       ++rowsChecked;

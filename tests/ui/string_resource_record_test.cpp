@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/module_instance.h"
 #include "core/scratch_folder.h"
 #include "core/string_list.h"
 #include "ui/message_ids.h"
@@ -28,16 +29,16 @@ TEST_CASE("a string resource is stored as a string list split at its semicolons"
   REQUIRE(file);
   const ResourceFile store{file.Get(), StoreKind::Own};
 
-  StringListPtr expected(LoadStringList(ThisModule(), IDS_ZOOM));
+  StringListPtr expected(LoadStringList(ModuleInstance(), IDS_ZOOM));
   REQUIRE(Texts(expected.get()).size() >= 2);
-  CHECK(StoreStringResource(ThisModule(), store, IDS_ZOOM, 128));
+  CHECK(StoreStringResource(ModuleInstance(), store, IDS_ZOOM, 128));
   char name[64] = "x";
   StringListPtr stored(ReadStringList(store, 128, name));
   CHECK(Texts(stored.get()) == Texts(expected.get()));
   CHECK(name[0] == '\0');
 
   // A missing string leaves an empty list in the record.
-  CHECK(StoreStringResource(ThisModule(), store, 32000, 129));
+  CHECK(StoreStringResource(ModuleInstance(), store, 32000, 129));
   std::uint32_t size = 0;
   CHECK(GetRecordSize(store, kStringListRecordType, 129, &size));
   CHECK(size == 2);

@@ -1,0 +1,32 @@
+#pragma once
+// A library of the operating system, loaded by full path from the system folder so that a
+// file of the same name beside the host or in the working folder is never picked up.
+#include <windows.h>
+
+namespace vq {
+
+class SystemLibrary {
+ public:
+  SystemLibrary() = default;
+  // Loads `fileName` (a bare name such as "msimg32.dll") from the system folder.
+  explicit SystemLibrary(const char* fileName);
+  ~SystemLibrary();
+  SystemLibrary(SystemLibrary&& other) noexcept;
+  SystemLibrary& operator=(SystemLibrary&& other) noexcept;
+  SystemLibrary(const SystemLibrary&) = delete;
+  SystemLibrary& operator=(const SystemLibrary&) = delete;
+
+  [[nodiscard]] explicit operator bool() const { return module_ != nullptr; }
+  [[nodiscard]] HMODULE Module() const { return module_; }
+  // The entry point `name` as a function pointer of type Fn, null when missing.
+  template <class Fn>
+  [[nodiscard]] Fn Find(const char* name) const {
+    return module_ ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)))
+                   : nullptr;
+  }
+
+ private:
+  HMODULE module_ = nullptr;
+};
+
+}  // namespace vq
