@@ -3,6 +3,7 @@
 #include <new>
 
 #include "pipeline/tone_curves.h"
+#include "pipeline/tone_tables.h"
 
 namespace vq {
 namespace {
@@ -21,7 +22,8 @@ bool Fits(std::size_t available, std::int32_t lineCount, std::int32_t width, int
 std::size_t ChainTables::Bytes() const {
   std::size_t bytes = 0;
   for (int k = 0; k < 3; ++k) {
-    bytes += gradation16[k].capacity() * sizeof(std::uint16_t) + gradation8[k].capacity();
+    bytes += (gradation16[k].capacity() + encode[k].capacity()) * sizeof(std::uint16_t) +
+             gradation8[k].capacity();
   }
   return bytes;
 }
@@ -29,11 +31,13 @@ std::size_t ChainTables::Bytes() const {
 void FreeChainTables(ChainTables* tables) { *tables = ChainTables{}; }
 
 bool BuildChainTables(ChainTables* tables, const FrameSettings& frame, int planes,
-                      bool sixteenBitOutput, double sourceGamma, const ToneContext& context) {
+                      bool sixteenBitOutput, double sourceGamma, const ToneContext& context,
+                      bool colourManaged) {
   FreeChainTables(tables);
   if (planes != 1 && planes != 3) {
     return false;
   }
+  tables->colourManaged = colourManaged && planes == 3;
   tables->planes = planes;
   tables->sixteenBit = sixteenBitOutput;
   tables->sourceGamma = sourceGamma > 0.0 ? sourceGamma : 1.0;
@@ -52,6 +56,18 @@ bool BuildChainTables(ChainTables* tables, const FrameSettings& frame, int plane
         BuildGradationLut8(tables->gradation8[k], block, channel, variant, frame,
                            tables->sourceGamma, context);
       }
+      if (tables->colourManaged) {
+        tables->encode[k].assign(kChainTableSize, 0);
+        BuildGammaTable(tables->encode[k], static_cast<std::int32_t>(kChainTableSize),
+                        context.workingGamma / tables->sourceGamma, false);
+        if (sixteenBitOutput) {
+          ComposeThroughInverse16(tables->gradation16[k], tables->encode[k],
+                                  static_cast<std::int32_t>(kChainTableSize));
+        } else {
+          ComposeThroughInverse8(tables->gradation8[k], tables->encode[k],
+                                 static_cast<std::int32_t>(kChainTableSize));
+        }
+      }
     }
   } catch (const std::bad_alloc&) {
     FreeChainTables(tables);
@@ -59,6 +75,23 @@ bool BuildChainTables(ChainTables* tables, const FrameSettings& frame, int plane
   }
   tables->active = true;
   return true;
+}
+
+void EncodeChainLines(const ChainTables& tables, std::span<std::uint16_t> lines,
+                      std::int32_t lineCount, std::int32_t width) {
+  if (!tables.colourManaged || !Fits(lines.size(), lineCount, width, 3)) {
+    return;
+  }
+  const auto w = static_cast<std::size_t>(width);
+  for (std::int32_t line = 0; line < lineCount; ++line) {
+    for (int k = 0; k < 3; ++k) {
+      const std::uint16_t* table = tables.encode[k].data();
+      std::uint16_t* samples = lines.data() + (static_cast<std::size_t>(line) * 3 + k) * w;
+      for (std::size_t i = 0; i < w; ++i) {
+        samples[i] = table[samples[i]];
+      }
+    }
+  }
 }
 
 bool ApplyChainLutLines16(const ChainTables& tables, std::span<const std::uint16_t> source,

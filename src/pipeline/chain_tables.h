@@ -20,8 +20,11 @@ struct ChainTables {
   bool sixteenBit = false;  // gradation gives 16-bit samples, else bytes
   double sourceGamma = 1.0;
   int planes = 0;
+  bool gradationApplies = true;  // false: 16-bit colour is delivered without gradation
+  bool colourManaged = false;    // lines pass the input colour transform in working encoding
   std::vector<std::uint16_t> gradation16[3];
   std::vector<std::uint8_t> gradation8[3];
+  std::vector<std::uint16_t> encode[3];  // source encoding to working-gamma encoding
 
   [[nodiscard]] std::size_t Bytes() const;
 };
@@ -29,9 +32,15 @@ struct ChainTables {
 // Builds the gradation of each plane from the frame's tone blocks (red, green and blue for
 // three planes, the master block for one), taking source data of `sourceGamma` to the
 // working gamma of `context`. False when a table cannot be had (the tables are then empty).
+// With `colourManaged` the three planes also get encode tables to the working gamma, and
+// the gradation is composed with their inverse, so that it applies to the colour
+// transform's results.
 [[nodiscard]] bool BuildChainTables(ChainTables* tables, const FrameSettings& frame, int planes,
                                     bool sixteenBitOutput, double sourceGamma,
-                                    const ToneContext& context);
+                                    const ToneContext& context, bool colourManaged = false);
+// Each plane of the lines through its encode table, in place.
+void EncodeChainLines(const ChainTables& tables, std::span<std::uint16_t> lines,
+                      std::int32_t lineCount, std::int32_t width);
 void FreeChainTables(ChainTables* tables);
 
 // `lineCount` lines of `width` samples per plane through the gradation. False when the

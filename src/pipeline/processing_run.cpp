@@ -142,6 +142,7 @@ void ReleaseProcessingRun(ProcessingRunState& run) {
   FreeChainTables(&run.tables_);
   run.readLines_ = {};
   run.colourLines_ = {};
+  run.inputTransform_ = nullptr;
   run.prepared_ = false;
   UnclaimRun(&run);
 }
@@ -217,12 +218,30 @@ ProcessingRunError PrepareProcessingRun(ProcessingRunState& run, const FrameSett
     const double sourceGamma = context.tone.matchedCameraRaw
                                    ? 1.0
                                    : (context.sourceGamma > 0.0 ? context.sourceGamma : gamma48);
+    // A prescan works without colour management (the preview applies it when it renders),
+    // and raw 16-bit output keeps the source's data unless the transform is forced on.
+    const bool transformMode =
+        mode == InputColourMode::InputProfile || mode == InputColourMode::EmbeddedProfile;
+    const bool rawSixteen = frame.bitsPerSample == 16 && frame.highDynamicRange != 0;
+    const bool managed = transformMode && colourRun && context.inputTransform &&
+                         !(preview && options.Internal_Negative == 0) && !rawSixteen;
+    ToneContext tone = context.tone;
+    tone.inputTransformNotice = managed;
     if (!BuildChainTables(&run.tables_, working, run.runPlanes_, frame.bitsPerSample == 16,
-                          sourceGamma, context.tone)) {
+                          sourceGamma, tone, managed)) {
       return refuse(ProcessingRunError::OutOfMemory);
+    }
+    // 16-bit colour of a preview run, or raw output, is delivered without gradation.
+    run.tables_.gradationApplies =
+        !(run.runPlanes_ == 3 && frame.bitsPerSample == 16 && (preview || rawSixteen));
+    if (managed) {
+      run.inputTransform_ = context.inputTransform;
     }
   }
   run.eightBitSwap_ = !chain && run.readFormat_ == SampleFormat::Rgb8;
+  if (!chain) {
+    run.inputTransform_ = nullptr;
+  }
   run.exposureIndex_ = context.multiExposureIndex;
   run.chainParameters_ = context.chainParameters;
   run.rawColour_ = chain && context.tone.matchedCameraRaw && !context.prescan && run.runPlanes_ == 3
@@ -300,7 +319,16 @@ BandResult ProcessImageBand(ProcessingRunState& run, bool abort, std::span<std::
       corrected = read;  // already at the output depth
     }
   }
-  if (chain) {
+  if (chain && run.tables_.colourManaged) {
+    const std::span<std::uint16_t> lines(Samples<std::uint16_t>(read), readSamples);
+    EncodeChainLines(run.tables_, lines, produced, width);
+    if (!run.inputTransform_(lines, produced, width)) {
+      return Fail(run, &run.error_, ProcessingRunError::ColourTransformFailed);
+    }
+  }
+  if (chain && !run.tables_.gradationApplies) {
+    std::memcpy(corrected.data(), read.data(), readSamples * sizeof(std::uint16_t));
+  } else if (chain) {
     const auto samples = static_cast<std::size_t>(produced) * static_cast<std::size_t>(width) *
                          static_cast<std::size_t>(run.runPlanes_);
     const std::span<const std::uint16_t> source(Samples<const std::uint16_t>(read), samples);

@@ -7,6 +7,7 @@
 // early as finished. Lines are planar; 8-bit colour comes out as G, R, B, 16-bit as R, G, B.
 // Only one run may be prepared at a time in the process.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -39,6 +40,11 @@ struct ProcessingRunContext {
   const ChainParameters* chainParameters = nullptr;
   // The camera colour step of a matched camera raw file (tone.matchedCameraRaw), or none.
   const RawColourStep* rawColour = nullptr;
+  // The input colour transform of the current image (modes 2 and 4): planar 16-bit R, G, B
+  // lines in working encoding, transformed in place; false when it failed. None: the run
+  // goes on without colour management.
+  std::function<bool(std::span<std::uint16_t> lines, std::int32_t lineCount, std::int32_t width)>
+      inputTransform;
 };
 
 // The reader must stay alive until the run is released (finished, failed or aborted).
@@ -55,6 +61,7 @@ enum class ProcessingRunError : std::int16_t {
   OutOfMemory = 116,
   BadFrame = 142,
   ReadFailed = 215,      // a source line could not be read: the image is incomplete
+  ColourTransformFailed = 217,
   BufferTooSmall = 216,  // the caller's band buffer cannot hold the band asked for
 };
 
@@ -102,6 +109,7 @@ class ProcessingRunState {
   int exposureIndex_ = 0;
   const ChainParameters* chainParameters_ = nullptr;
   const RawColourStep* rawColour_ = nullptr;
+  std::function<bool(std::span<std::uint16_t>, std::int32_t, std::int32_t)> inputTransform_;
   std::int32_t outputWidth_ = 0;
   std::int32_t outputLines_ = 0;
   int outputPlanes_ = 1;

@@ -357,3 +357,77 @@ TEST_CASE("camera colour step: matrix, highlight blend and a clip level of zero"
   CHECK(out == std::vector<std::uint16_t>{0, 65535, 0});
   CHECK_FALSE(ApplyRawColourLines16(step, bright, std::span(out).first(2), 1, 1));
 }
+
+TEST_CASE("input colour management: the transform sees every band, and its failure fails the run") {
+  constexpr std::int32_t kW = 13;
+  constexpr std::int32_t kH = 250;
+  MemoryReader reader(kW, kH);
+  const auto run16 = [&](InputColourMode mode, ProcessingRunContext context) {
+    RunSetup setup;
+    setup.options->CMS_Input_to_Internal = static_cast<std::int16_t>(mode);
+    context.options = setup.options.get();
+    ProcessingRunState run;
+    REQUIRE(PrepareProcessingRun(run, FrameOf(16, FrameColorMode::Color, kW, kH), false,
+                                 {&reader, {0, 0, kW, kH}, 3}, context) == ProcessingRunError::None);
+    RunOutcome out = RunAll(run);
+    return std::make_pair(out, run.LastError());
+  };
+  RunSetup base;
+  base.context.sixteenBitProcessing = true;
+  base.context.sourceGamma = 1.8;  // the working encoding differs from the source's
+  const RunOutcome plain = run16(InputColourMode::None, base.context).first;
+  REQUIRE(plain.last == BandResult::Finished);
+
+  int calls = 0;
+  std::int32_t linesSeen = 0;
+  ProcessingRunContext managed = base.context;
+  managed.inputTransform = [&](std::span<std::uint16_t> lines, std::int32_t count, std::int32_t width) {
+    ++calls;
+    linesSeen += count;
+    return lines.size() == static_cast<std::size_t>(count) * width * 3;
+  };
+  const RunOutcome identity = run16(InputColourMode::InputProfile, managed).first;
+  CHECK(identity.last == BandResult::Finished);
+  CHECK(calls >= 3);
+  CHECK(linesSeen == kH);
+  // An identity transform in the working encoding changes nothing but rounding.
+  CHECK(Differences(identity.bytes, plain.bytes, 16, 2) == 0);
+
+  calls = 0;
+  managed.inputTransform = [&](std::span<std::uint16_t>, std::int32_t, std::int32_t) {
+    return ++calls < 2;
+  };
+  const auto [failed, error] = run16(InputColourMode::EmbeddedProfile, managed);
+  CHECK(failed.last == BandResult::Failed);
+  CHECK(error == ProcessingRunError::ColourTransformFailed);
+  CHECK(failed.lines < kH);
+}
+
+TEST_CASE("16-bit colour of a preview run or raw output keeps its samples; gradation applies otherwise") {
+  constexpr std::int32_t kW = 10;
+  constexpr std::int32_t kH = 60;
+  MemoryReader reader(kW, kH);
+  RunSetup setup;
+  setup.context.sixteenBitProcessing = true;
+  struct Case {
+    bool preview;
+    bool rawOutput;
+    bool graded;
+  };
+  for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
+    CAPTURE(c.preview);
+    CAPTURE(c.rawOutput);
+    FrameSettings frame = FrameOf(16, FrameColorMode::Color, kW, kH);
+    frame.highDynamicRange = c.rawOutput ? 1 : 0;
+    for (int k = 1; k < 4; ++k) {
+      frame.tone[k].outputMaximum = 128;  // a gradation that halves the highlights
+    }
+    ProcessingRunState run;
+    REQUIRE(PrepareProcessingRun(run, frame, c.preview, {&reader, {0, 0, kW, kH}, 3},
+                                 setup.context) == ProcessingRunError::None);
+    const RunOutcome out = RunAll(run);
+    REQUIRE(out.last == BandResult::Finished);
+    const int same = Differences(out.bytes, ExpectedLines(reader, kW, kH, 3, 16, kRgb, 0), 16, 0);
+    CHECK((same == 0) == !c.graded);
+  }
+}
