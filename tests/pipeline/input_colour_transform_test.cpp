@@ -9,6 +9,7 @@
 #include "color/colour_service.h"
 #include "color/colour_state.h"
 #include "color/profile_file.h"
+#include "core/scratch_folder.h"
 #include "memory_reader.h"
 #include "pipeline/input_colour_transform.h"
 #include "pipeline/processing_run.h"
@@ -69,7 +70,7 @@ Run RunWith(MemoryReader& reader, InputTransformFunction transform, int releaseA
 
 TEST_CASE("the colour state's input transform in a run: sRGB to sRGB keeps the colours") {
   LoadColorSystem();
-  test::TempFolder folder("pipeline_input");
+  test::ScratchFolder folder;  // a folder of its own, even beside other test runs
   const std::string srgb = folder.File("srgb.icc");
   const std::string input = folder.File("input.icc");
   REQUIRE(WriteFileReplacing(srgb, test::SrgbProfileBytes()));
