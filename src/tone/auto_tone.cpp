@@ -77,6 +77,50 @@ int LevelsToReach(const HistogramCounts& h, std::uint64_t half) {
   return kHistogramLevels;
 }
 
+// The Ctrl-held levels: from the mean colour of the pixels below the shadow level and above
+// the highlight level of the average (RGB) or grey array.
+void MeanColourLevels(const FrameHistograms& histograms, const AutoToneOptions& o,
+                      std::int64_t blackCount, std::int64_t whiteCount, AutoToneResult& result) {
+  const HistogramCounts& h = histograms[o.rgb ? HistogramChannel::Average : HistogramChannel::Grey];
+  std::int64_t running = 0;
+  int low = 0;
+  for (; low < kHighestShadowLevel; ++low) {
+    running += h[low];
+    if (running >= blackCount) break;
+  }
+  running = 0;
+  int high = 255;
+  for (; high > kMinLevelGap + 1; --high) {
+    running += h[high];
+    if (running >= whiteCount) break;
+  }
+  const auto measure = [&o](int a, int b, bool grey) {
+    std::array<std::uint8_t, 3> rgb{};
+    o.meanColour.measure(o.meanColour.context, a, b, grey, rgb.data());
+    return rgb;
+  };
+  if (o.rgb) {
+    const auto dark = measure(0, low, false);
+    const auto bright = measure(high, 255, false);
+    for (int c = 1; c <= 3; ++c) {
+      ChannelTone& t = result.channels[c];
+      if (!o.blackThresholdCountsLevels) t.shadow = dark[c - 1];
+      if (!o.whiteThresholdCountsLevels) t.highlight = bright[c - 1];
+      if (t.shadow > t.highlight) t.shadow = t.highlight;
+    }
+  } else {
+    ChannelTone& t = result.channels[0];
+    if (!o.blackThresholdCountsLevels) {
+      const auto dark = measure(low, low, true);
+      t.shadow = static_cast<std::int16_t>((dark[0] + dark[1] + dark[2]) / 3);
+    }
+    if (!o.whiteThresholdCountsLevels) {
+      const auto bright = measure(high, high, true);
+      t.highlight = static_cast<std::int16_t>((bright[0] + bright[1] + bright[2]) / 3);
+    }
+  }
+}
+
 }  // namespace
 
 CastPreservation BuiltInCastPreservation(int imageType, bool defaultCast) {
@@ -102,7 +146,6 @@ AutoToneResult ComputeAutoTone(const FrameHistograms& histograms, const AutoTone
   const int first = result.firstChannel, last = result.lastChannel;
   const int channelCount = last - first + 1;
 
-  bool autoContrast = false;
   for (int c = first; c <= last; ++c) {
     ChannelTone& t = result.channels[c];
     const HistogramCounts& h = histograms.counts[c];
@@ -110,7 +153,14 @@ AutoToneResult ComputeAutoTone(const FrameHistograms& histograms, const AutoTone
     t.rangeMin = static_cast<std::int16_t>(255 - std::trunc(2.55 * o.highlightOffsetPercent));
     t.shadow = static_cast<std::int16_t>(ShadowLevel(h, o, blackCount));
     t.highlight = static_cast<std::int16_t>(HighlightLevel(h, o, t.shadow, whiteCount));
+  }
+  if (o.meanColourLevels && o.meanColour.measure != nullptr) {
+    MeanColourLevels(histograms, o, blackCount, whiteCount, result);
+  }
 
+  bool autoContrast = false;
+  for (int c = first; c <= last; ++c) {
+    ChannelTone& t = result.channels[c];
     const auto set = [&t](std::int16_t contrast, std::int16_t shadows) {
       t.contrastSet = t.shadowsSet = true;
       t.contrast = contrast;

@@ -33,6 +33,13 @@ struct ImageTypePresetValues {
 // Shift held XOR the keep-cast option, for the types without flags of their own.
 [[nodiscard]] CastPreservation BuiltInCastPreservation(int imageType, bool defaultCast);
 
+// Mean colour of the measured pixels with a level in [low, high]; the grey level when
+// `greyLevel`, else the average of the components (see MeanColourInLevelRange).
+struct MeanColourQuery {
+  void* context = nullptr;
+  void (*measure)(void* context, int low, int high, bool greyLevel, std::uint8_t* rgb) = nullptr;
+};
+
 struct AutoToneOptions {
   bool rgb = false;  // channels red, green, blue; else the master only
   std::int8_t whiteThreshold = 0;
@@ -51,6 +58,10 @@ struct AutoToneOptions {
   CastPreservation preservation;
   std::uint8_t castRemovalPercent = 0;  // already 0 when the cast is kept
   bool measureOnly = false;
+  // Ctrl held and not a film negative: shadow and highlight come from the mean colour of the
+  // darkest and brightest pixels (only when `meanColour.measure` is given).
+  bool meanColourLevels = false;
+  MeanColourQuery meanColour;
 };
 
 struct ChannelTone {
@@ -68,8 +79,7 @@ struct AutoToneResult {
   std::array<ChannelTone, 4> channels{};
 };
 
-// Steps of the adjustment that need no pixels (the Ctrl-held mean-colour levels are not
-// among them).
+// The adjustment of one frame from its histograms.
 [[nodiscard]] AutoToneResult ComputeAutoTone(const FrameHistograms& histograms,
                                              const AutoToneOptions& options);
 

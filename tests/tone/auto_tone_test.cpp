@@ -121,3 +121,52 @@ TEST_CASE("sector saturation gives one smoothed level") {
 
 }  // namespace
 }  // namespace vq
+
+namespace vq {
+namespace {
+
+struct Queries {
+  int calls = 0;
+  int lastLow = -1, lastHigh = -1;
+  bool lastGrey = false;
+};
+
+void FakeMean(void* context, int low, int high, bool grey, std::uint8_t* rgb) {
+  auto* q = static_cast<Queries*>(context);
+  ++q->calls;
+  q->lastLow = low;
+  q->lastHigh = high;
+  q->lastGrey = grey;
+  const bool dark = low == 0 || high < 128;
+  rgb[0] = dark ? 3 : 240;
+  rgb[1] = dark ? 6 : 200;
+  rgb[2] = dark ? 9 : 160;
+}
+
+TEST_CASE("Ctrl-held levels come from the mean colours of the darkest and brightest pixels") {
+  const FrameHistograms h = Uniform({{20, 10}, {128, 980}, {230, 10}});
+  Queries q;
+  AutoToneOptions o = Options();
+  o.meanColourLevels = true;
+  o.meanColour = {&q, FakeMean};
+  o.castRemovalPercent = 100;
+  o.rgb = true;
+  AutoToneResult r = ComputeAutoTone(h, o);
+  CHECK(q.calls == 2);
+  CHECK(q.lastLow == 230);  // the bright query: the highlight level of the average array .. 255
+  CHECK(q.lastHigh == 255);
+  CHECK_FALSE(q.lastGrey);
+  CHECK(r.channels[1].shadow == 3);
+  CHECK(r.channels[3].shadow == 9);
+  CHECK(r.channels[3].highlight == 160);
+
+  o.rgb = false;
+  r = ComputeAutoTone(h, o);
+  CHECK(q.lastGrey);
+  CHECK(q.lastLow == q.lastHigh);
+  CHECK(r.channels[0].shadow == 6);
+  CHECK(r.channels[0].highlight == 200);
+}
+
+}  // namespace
+}  // namespace vq
