@@ -6,18 +6,17 @@
 #include <array>
 #include <cstdint>
 
+#include "colorcorrect/sector_engines.h"
 #include "prefs/application_defaults.h"
 
 namespace vq {
 
 enum class GreyConversionMode : std::int32_t { Factors = 1, SixColour = 2, TwelveSector = 3 };
 
-inline constexpr int kSixColourEntries = 36;     // 6 rows x 6 columns, percent
-inline constexpr int kTwelveSectorEntries = 72;  // 12 sector rows x 6 columns
 inline constexpr std::int16_t kGreyMatrixMin = -999;
 inline constexpr std::int16_t kGreyMatrixMax = 999;
 
-using SixColourMatrix = std::array<std::int16_t, kSixColourEntries>;
+using SixColourMatrix = std::array<std::int16_t, kSixSectorEntries>;
 using TwelveSectorMatrix = std::array<std::int16_t, kTwelveSectorEntries>;
 
 // The matrices live inside the record's reserved bytes; these read and write them in place.

@@ -15,7 +15,7 @@ TEST_CASE("matrices sit at their record offsets and leave the handle fields alon
   GreyLightnessDefaults s{};
   SixColourMatrix six{};
   TwelveSectorMatrix twelve{};
-  for (int i = 0; i < kSixColourEntries; ++i) six[i] = static_cast<std::int16_t>(i - 18);
+  for (int i = 0; i < kSixSectorEntries; ++i) six[i] = static_cast<std::int16_t>(i - 18);
   for (int i = 0; i < kTwelveSectorEntries; ++i) twelve[i] = static_cast<std::int16_t>(999 - i);
   WriteSixColourMatrix(s, six);
   WriteTwelveSectorMatrix(s, twelve);
