@@ -16,6 +16,7 @@
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/shell_service_tables.h"
+#include "host/settings_stores.h"
 #include "host/start_pass.h"
 
 namespace vq {

@@ -13,11 +13,26 @@
 #include <type_traits>
 
 #include "core/memory_block.h"
+#include "core/resource_file.h"
 #include "core/short_rect.h"
 #include "host/acquire_record.h"
+#include "host/device_entry.h"
 #include "host/processor_flags.h"
+#include "pipeline/frame_settings.h"
+#include "prefs/options_record.h"
 
 namespace vq {
+
+// The settings every tool reads: the defaults of a new frame, the frame being produced, the
+// application options and the colour modes of input and output.
+struct SettingsArea {
+  FrameSettings defaultSettings;
+  FrameSettings currentSettings;
+  OptionsRecord options;
+  std::int16_t inputColourMode;
+  std::int16_t outputColourMode;
+};
+static_assert(std::is_trivially_copyable_v<SettingsArea>);
 
 struct PluginStateBlock {
   // The band being gathered for the host and its re-ordered or re-oriented copy.
@@ -42,16 +57,22 @@ struct PluginStateBlock {
   AcquireRecord* host;                // the record of the current call
   std::uint8_t acquireAgainPending;  // when non-zero after a selector, copied to the host
 
-  // Place of the settings area (default and current frame settings, the options record
-  // and the colour settings) and of the selected frame, the head of the frame list.
+  SettingsArea settings;
+  // Place of the selected frame, the head of the frame list.
 
   ShortRect bandRect;  // the band last gathered
 
-  // Place of the two settings stores' handles (device store, preferences store).
+  // The two settings stores, null while closed.
+  ResourceFile deviceStore;
+  ResourceFile preferencesStore;
 
   HINSTANCE moduleInstance;  // refreshed on every call; resources are loaded through it
 
-  // Place of the film-profile list and of the image-source list (count and entries).
+  // Place of the film-profile list.
+  std::int16_t deviceCount;
+  DeviceEntry deviceEntries[kMaxDeviceEntries];
+  // Stored frames belong to the transparency unit (their frame-count record is 17000).
+  std::uint8_t transparencyMode;
 
   std::int16_t batchFrameNumber;  // frame being delivered in a multi-frame run
   std::int16_t batchFrameCount;

@@ -82,6 +82,7 @@ void InstallShellServiceTables() {
   shell.mainWindow = MainWindow;
   shell.hostWindow = HostWindow;
   shell.mainAccelerators = MainAccelerators;
+  shell.preferencesStore = [] { return PluginState().preferencesStore; };
   SetShellServices(shell);
 
   RawCacheServices cache;

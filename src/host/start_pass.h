@@ -7,9 +7,4 @@ namespace vq {
 
 void AcquireStart();
 
-// Opens or creates the application-wide settings store (null in the state block when it
-// cannot be opened); closing sets it back to null.
-void OpenPreferencesStore();
-void ClosePreferencesStore();
-
 }  // namespace vq

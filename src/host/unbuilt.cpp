@@ -5,25 +5,17 @@
 
 #include "host/about_box.h"
 #include "host/companion_bridge.h"
-#include "host/final_image.h"
+#include "host/main_window.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
-#include "host/start_pass.h"
 
 namespace vq {
 
-void AcquireStart() {
-  PluginStateBlock& state = PluginState();
-  MessageBoxA(HostWindowOf(state.host), "The image window is not available in this version.",
+MainWindowOutcome RunMainWindow() {
+  MessageBoxA(HostWindowOf(PluginState().host), "The image window is not available in this version.",
               "Vornaquill", MB_OK | MB_ICONSTOP);
-  state.resultCode = kResultCancelled;
+  return MainWindowOutcome::Cancel;
 }
-
-void OpenPreferencesStore() {}
-void ClosePreferencesStore() {}
-
-void AcquireFinish() { PluginState().resultCode = kResultCancelled; }
-void AcquireFinalize() { PluginState().resultCode = kResultCancelled; }
 
 std::int16_t ShowAboutBox(bool, HWND, bool) { return kResultCancelled; }
 void SetSplashText(int) {}

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -48,8 +50,12 @@ inline std::vector<std::uint8_t> GreyProfileBytes(double gamma) {
 class TempFolder {
  public:
   explicit TempFolder(const char* name) {
+    // Unique across processes that run at once: a clock stamp and a counter.
+    static std::atomic<int> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
     path_ = std::filesystem::temp_directory_path() /
-            (std::string("vq_colour_") + name + "_" + std::to_string(std::rand()));
+            (std::string("vq_colour_") + name + "_" + std::to_string(stamp) + "_" +
+             std::to_string(counter++));
     std::filesystem::create_directories(path_);
   }
   ~TempFolder() {

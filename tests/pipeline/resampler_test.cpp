@@ -11,83 +11,13 @@
 #include "core/fixed_point.h"
 #include "pipeline/line_resampler.h"
 #include "pipeline/source_line_reading.h"
+#include "memory_reader.h"
 #include "tone_fixture.h"
 
 using namespace vq;
+using vq::test::MemoryReader;
 
 namespace {
-
-// A source image held in memory: three planes of 16-bit samples; 8-bit reads take the high
-// byte, as a reader delivering 8 bits would.
-class MemoryReader final : public SourceLineReader {
- public:
-  MemoryReader(std::int32_t width, std::int32_t height) : width_(width), height_(height) {
-    for (int p = 0; p < 3; ++p) {
-      planes_[p].resize(static_cast<std::size_t>(width) * height);
-      for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-          // Smooth gradients plus a little structure, different per plane.
-          const auto v = static_cast<std::uint32_t>((x * 977 + y * 613 + p * 20011) % 65536 ^
-                                                    ((x * y) & 0x3F));
-          planes_[p][static_cast<std::size_t>(y) * width + x] = static_cast<std::uint16_t>(v);
-        }
-      }
-    }
-  }
-  std::uint16_t At(int plane, std::int32_t x, std::int32_t y) const {
-    return planes_[plane][static_cast<std::size_t>(y) * width_ + x];
-  }
-  bool ReadLine(std::int32_t line, std::int32_t first, int plane,
-                std::span<std::uint8_t> samples) override {
-    if (!Valid(line, first, plane, samples.size())) {
-      return false;
-    }
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      samples[i] = static_cast<std::uint8_t>(At(plane, first + static_cast<std::int32_t>(i), line - 1) >> 8);
-    }
-    return true;
-  }
-  bool ReadLine(std::int32_t line, std::int32_t first, int plane,
-                std::span<std::uint16_t> samples) override {
-    if (!Valid(line, first, plane, samples.size())) {
-      return false;
-    }
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      samples[i] = At(plane, first + static_cast<std::int32_t>(i), line - 1);
-    }
-    return true;
-  }
-  void DeliverGreyFromRgb(bool on) override { greyFromRgb = on; }
-  const ReaderToneTable* ToneTable(int channel) const override {
-    const auto it = tables.find(channel);
-    return it == tables.end() ? nullptr : &it->second;
-  }
-  bool SetToneTable(int channel, std::optional<ReaderToneTable> table) override {
-    if (table) {
-      tables[channel] = *table;
-    } else {
-      tables.erase(channel);
-    }
-    return true;
-  }
-  void EndLineReading() override { ++ended; }
-
-  std::int32_t failAtLine = 0;
-  std::map<int, int> planeReads;
-  bool greyFromRgb = false;
-  int ended = 0;
-  std::map<int, ReaderToneTable> tables;
-
- private:
-  bool Valid(std::int32_t line, std::int32_t first, int plane, std::size_t count) {
-    ++planeReads[plane];
-    return line != failAtLine && line >= 1 && line <= height_ && first >= 0 &&
-           first + static_cast<std::int64_t>(count) <= width_ && plane >= 0 && plane < 3;
-  }
-  std::int32_t width_;
-  std::int32_t height_;
-  std::vector<std::uint16_t> planes_[3];
-};
 
 int BitsOf(SampleFormat f) { return f == SampleFormat::Rgb16 || f == SampleFormat::Grey16 ? 16 : (f == SampleFormat::Bilevel ? 1 : 8); }
 bool ColourOf(SampleFormat f) { return f == SampleFormat::Rgb16 || f == SampleFormat::Rgb8; }

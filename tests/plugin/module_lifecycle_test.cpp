@@ -147,8 +147,10 @@ TEST_CASE("fifty attach, start, stop and detach cycles leave nothing behind") {
   // handle (a module that does nothing but import them shows it), and the record that the
   // C++ runtime's thread library makes for the host's thread at its first lock (a thread
   // handle and an event) stays behind too (it goes when the module takes no such lock).
-  // Anything of ours left behind comes on top.
-  constexpr std::uintptr_t kPlatformHandlesPerLoad = 3;
+  // The runtime's emulated thread-local storage, first used here by the store files' fault
+  // seam, keeps two more (a module that does nothing but touch one thread-local keeps up
+  // to four). Anything of ours left behind comes on top.
+  constexpr std::uintptr_t kPlatformHandlesPerLoad = 3 + 2;
   CHECK(after.kernelSlots <= before.kernelSlots + kPlatformHandlesPerLoad * kCycles);
   CHECK(after.gdiSlots <= before.gdiSlots);
 

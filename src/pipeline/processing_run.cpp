@@ -1,0 +1,431 @@
+#include "pipeline/processing_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+
+#include "pipeline/source_image.h"
+
+namespace vq {
+namespace {
+
+constexpr std::int64_t kBandBytes = 1'000'000;
+
+// The one prepared run of the process.
+std::atomic<const ProcessingRunState*> preparedRun{nullptr};
+
+bool ClaimRun(const ProcessingRunState* run) {
+  const ProcessingRunState* expected = nullptr;
+  return preparedRun.compare_exchange_strong(expected, run) || expected == run;
+}
+void UnclaimRun(const ProcessingRunState* run) {
+  const ProcessingRunState* expected = run;
+  preparedRun.compare_exchange_strong(expected, nullptr);
+}
+
+enum class GreyPlane : std::uint8_t { Mixed = 0, Red = 1, Green = 2, Blue = 3 };
+
+// Grey frames are processed as colour and reduced afterwards when no single channel stands
+// for grey, when negatives are converted, or for a matched camera raw file outside a prescan.
+bool ForcesGrey(const FrameSettings& frame, const OptionsRecord& options,
+                const ProcessingRunContext& context) {
+  return frame.bitsPerSample >= 8 &&
+         frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Grey) &&
+         (options.Special_Colour_Filter == 0 || options.Internal_Negative != 0 ||
+          (context.tone.matchedCameraRaw && !context.prescan));
+}
+
+bool ChainActivates(const FrameSettings& frame, bool colour, bool preview,
+                    InputColourMode mode) {
+  if (colour) {
+    const auto m = static_cast<std::int16_t>(mode);
+    return m >= static_cast<std::int16_t>(InputColourMode::None) &&
+           m <= static_cast<std::int16_t>(InputColourMode::EmbeddedProfile);
+  }
+  return frame.bitsPerSample == 16 && frame.highDynamicRange == 0 && !preview;
+}
+
+template <typename T>
+T* Samples(std::span<std::uint8_t> bytes) {
+  return reinterpret_cast<T*>(bytes.data());
+}
+
+void SwapFirstPlanes8(std::span<std::uint8_t> lines, std::int32_t lineCount, std::int32_t width) {
+  const auto w = static_cast<std::size_t>(width);
+  for (std::int32_t line = 0; line < lineCount; ++line) {
+    std::uint8_t* red = lines.data() + static_cast<std::size_t>(line) * 3 * w;
+    std::swap_ranges(red, red + w, red + w);
+  }
+}
+
+// Colour lines (8-bit in G, R, B; 16-bit in R, G, B) to one grey plane per line.
+template <typename T>
+void ReduceToGrey(const T* colour, T* grey, std::int32_t lineCount, std::int32_t width,
+                  GreyPlane plane, const GreyConversionSettings& conversion,
+                  SampleCorrectionServices* services) {
+  constexpr bool kEightBit = sizeof(T) == 1;
+  const auto w = static_cast<std::size_t>(width);
+  const std::size_t redPlane = kEightBit ? 1 : 0;
+  const std::size_t greenPlane = kEightBit ? 0 : 1;
+  for (std::int32_t line = 0; line < lineCount; ++line) {
+    const T* in = colour + static_cast<std::size_t>(line) * 3 * w;
+    const T* r = in + redPlane * w;
+    const T* g = in + greenPlane * w;
+    const T* b = in + 2 * w;
+    T* out = grey + static_cast<std::size_t>(line) * w;
+    if (plane != GreyPlane::Mixed && !conversion.on) {
+      const T* chosen = plane == GreyPlane::Red ? r : (plane == GreyPlane::Green ? g : b);
+      std::copy(chosen, chosen + w, out);
+      continue;
+    }
+    for (std::size_t i = 0; i < w; ++i) {
+      if constexpr (kEightBit) {
+        out[i] = GreyFromRgb8(r[i], g[i], b[i], conversion, services);
+      } else {
+        out[i] = GreyFromRgb16(r[i], g[i], b[i], conversion, services);
+      }
+    }
+  }
+}
+
+bool Reserve(std::vector<std::uint8_t>* buffer, std::size_t bytes) {
+  try {
+    if (buffer->size() < bytes) {
+      buffer->resize(bytes);
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+BandResult Fail(ProcessingRunState& run, ProcessingRunError* error, ProcessingRunError why) {
+  *error = why;
+  ReleaseProcessingRun(run);
+  return BandResult::Failed;
+}
+
+}  // namespace
+
+ProcessingRunState::~ProcessingRunState() { ReleaseProcessingRun(*this); }
+
+std::size_t ProcessingRunState::OutputLineBytes() const {
+  if (outputBits_ == 1) {
+    return vq::OutputLineBytes(SampleFormat::Bilevel, outputWidth_);
+  }
+  return static_cast<std::size_t>(outputWidth_) * static_cast<std::size_t>(outputPlanes_) *
+         (outputBits_ == 16 ? 2u : 1u);
+}
+
+std::int32_t ProcessingRunState::BandLines() const {
+  const std::int32_t lines = outputPlanes_ == 3 ? kBandLinesColour : kBandLinesGrey;
+  // The run's own work lines may be wider than the output lines (forced grey, the chain).
+  const std::size_t lineBytes = std::max<std::size_t>(
+      {OutputLineBytes(), static_cast<std::size_t>(outputWidth_) * 6u, 1u});
+  const auto fit = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(kBandBytes / static_cast<std::int64_t>(lineBytes), 1, lines));
+  return std::min(lines, fit);
+}
+
+std::size_t ProcessingRunState::BufferBytes() const {
+  return reading_.BufferBytes() + tables_.Bytes() + readLines_.capacity() +
+         colourLines_.capacity();
+}
+
+void ReleaseProcessingRun(ProcessingRunState& run) {
+  std::int32_t none = 0;
+  if (run.prepared_) {
+    (void)run.reading_.ReadResampledLines(true, {}, 0, 0, &none);
+  }
+  run.reading_.Release();
+  FreeChainTables(&run.tables_);
+  run.readLines_ = {};
+  run.colourLines_ = {};
+  run.inputTransform_ = nullptr;
+  run.prepared_ = false;
+  UnclaimRun(&run);
+}
+
+ProcessingRunError PrepareProcessingRun(ProcessingRunState& run, const FrameSettings& frame,
+                                        bool preview, const ProcessingSource& source,
+                                        const ProcessingRunContext& context) {
+  ReleaseProcessingRun(run);
+  run.error_ = ProcessingRunError::None;
+  run.forcedGrey_ = false;
+  if (!ClaimRun(&run)) {
+    return run.error_ = ProcessingRunError::Busy;
+  }
+  const auto refuse = [&run](ProcessingRunError why) {
+    ReleaseProcessingRun(run);
+    return run.error_ = why;
+  };
+  if (context.options == nullptr || source.reader == nullptr || frame.outputWidth < 1 ||
+      frame.outputHeight < 1 ||
+      (frame.bitsPerSample != 1 && frame.bitsPerSample != 8 && frame.bitsPerSample != 16)) {
+    return refuse(ProcessingRunError::BadFrame);
+  }
+  const OptionsRecord& options = *context.options;
+  const bool colourFrame = frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
+
+  // The run works on its own copy; the caller's record stays as it is.
+  FrameSettings working = frame;
+  run.forcedGrey_ = ForcesGrey(frame, options, context);
+  if (run.forcedGrey_) {
+    for (int c = 1; c < kToneChannels; ++c) {
+      working.tone[c] = working.tone[0];
+    }
+    working.colorMode = static_cast<std::int32_t>(FrameColorMode::Color);
+  }
+  const bool colourRun = working.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) &&
+                         working.bitsPerSample != 1;
+  run.outputWidth_ = frame.outputWidth;
+  run.outputLines_ = frame.outputHeight;
+  run.outputBits_ = frame.bitsPerSample;
+  run.outputPlanes_ = colourFrame && frame.bitsPerSample != 1 ? 3 : 1;
+  run.runPlanes_ = colourRun ? 3 : 1;
+  run.greyPlaneChoice_ = options.Special_Colour_Filter <= 3 ? options.Special_Colour_Filter : 0;
+  run.grey_ = context.grey;
+  run.greyServices_ = context.greyServices;
+
+  InputColourMode mode = static_cast<InputColourMode>(options.CMS_Input_to_Internal);
+  if (options.Internal_Negative != 0) {
+    mode = InputColourMode::None;
+  }
+  const bool chain = context.sixteenBitProcessing &&
+                     ChainActivates(working, colourRun, preview, mode);
+  FrameSettings reading = working;
+  if (chain) {
+    reading.bitsPerSample = 16;  // the chain works on 16-bit source samples
+  }
+
+  const LineReadingSettings settings = LineReadingSettingsFor(
+      reading, source.crop, preview, context.prescan, options.General_Interpolation != 0,
+      colourRun ? 0 : run.greyPlaneChoice_);
+  const LineReadingError read = run.reading_.Prepare(settings, source.reader);
+  if (read != LineReadingError::None) {
+    return refuse(static_cast<ProcessingRunError>(read));
+  }
+  run.prepared_ = true;
+  run.readFormat_ = run.reading_.Format();
+  const double gamma48 = options.General_Gamma_48Bit > 0.0 ? options.General_Gamma_48Bit : 2.2;
+  if (!SetReaderToneLuts(source.reader, reading, context.sixteenBitProcessing, source.planes,
+                         run.reading_.GreyChannel(), gamma48, context.tone)) {
+    return refuse(ProcessingRunError::ToneTablesFailed);
+  }
+  if (chain) {
+    // The prescan applies colour management when it renders; the run works without it.
+    const double sourceGamma = context.tone.matchedCameraRaw
+                                   ? 1.0
+                                   : (context.sourceGamma > 0.0 ? context.sourceGamma : gamma48);
+    // A prescan works without colour management (the preview applies it when it renders),
+    // and raw 16-bit output keeps the source's data unless the transform is forced on.
+    const bool transformMode =
+        mode == InputColourMode::InputProfile || mode == InputColourMode::EmbeddedProfile;
+    const bool rawSixteen = frame.bitsPerSample == 16 && frame.highDynamicRange != 0;
+    const bool managed = transformMode && colourRun && context.inputTransform &&
+                         !(preview && options.Internal_Negative == 0) && !rawSixteen;
+    ToneContext tone = context.tone;
+    tone.inputTransformNotice = managed;
+    if (!BuildChainTables(&run.tables_, working, run.runPlanes_, frame.bitsPerSample == 16,
+                          sourceGamma, tone, managed)) {
+      return refuse(ProcessingRunError::OutOfMemory);
+    }
+    // 16-bit colour of a preview run, or raw output, is delivered without gradation.
+    run.tables_.gradationApplies =
+        !(run.runPlanes_ == 3 && frame.bitsPerSample == 16 && (preview || rawSixteen));
+    if (managed) {
+      run.inputTransform_ = context.inputTransform;
+    }
+  }
+  run.eightBitSwap_ = !chain && run.readFormat_ == SampleFormat::Rgb8;
+  if (!chain) {
+    run.inputTransform_ = nullptr;
+  }
+  run.exposureIndex_ = context.multiExposureIndex;
+  run.chainParameters_ = context.chainParameters;
+  run.rawColour_ = chain && context.tone.matchedCameraRaw && !context.prescan && run.runPlanes_ == 3
+                       ? context.rawColour
+                       : nullptr;
+  return ProcessingRunError::None;
+}
+
+BandResult ProcessImageBand(ProcessingRunState& run, bool abort, std::span<std::uint8_t> buffer,
+                            std::int32_t firstLine, std::int32_t lineCount,
+                            std::int32_t* linesOut) {
+  *linesOut = 0;
+  if (abort) {
+    ReleaseProcessingRun(run);
+    return BandResult::Finished;
+  }
+  if (!run.prepared_) {
+    if (run.error_ == ProcessingRunError::None) {
+      run.error_ = ProcessingRunError::BadFrame;
+    }
+    return BandResult::Failed;
+  }
+  if (lineCount < 1 || firstLine < 0) {
+    return Fail(run, &run.error_, ProcessingRunError::BadFrame);
+  }
+  const std::size_t outputBytes = static_cast<std::uint64_t>(lineCount) * run.OutputLineBytes();
+  if (buffer.size() < outputBytes) {
+    return Fail(run, &run.error_, ProcessingRunError::BufferTooSmall);
+  }
+  const std::int32_t width = run.outputWidth_;
+  const bool chain = run.tables_.active;
+  // Where the resampler writes: straight into the caller's buffer unless a step follows
+  // that changes the depth or the plane count.
+  const std::size_t readLineBytes = OutputLineBytes(run.readFormat_, width);
+  std::span<std::uint8_t> read = buffer;
+  if (chain || run.forcedGrey_) {
+    if (!Reserve(&run.readLines_, static_cast<std::uint64_t>(lineCount) * readLineBytes)) {
+      return Fail(run, &run.error_, ProcessingRunError::OutOfMemory);
+    }
+    read = run.readLines_;
+  }
+  std::int32_t produced = 0;
+  const LineReadingState state =
+      run.reading_.ReadResampledLines(false, read, firstLine, lineCount, &produced);
+  if (state == LineReadingState::Failed) {
+    return Fail(run, &run.error_, ProcessingRunError::ReadFailed);
+  }
+
+  const bool wideRead =
+      run.readFormat_ == SampleFormat::Rgb16 || run.readFormat_ == SampleFormat::Grey16;
+  const auto readSamples = static_cast<std::size_t>(produced) * static_cast<std::size_t>(width) *
+                           static_cast<std::size_t>(PlanesOf(run.readFormat_));
+  if (run.exposureIndex_ != 0 && run.chainParameters_ != nullptr && wideRead) {
+    ScaleExposureLines(*run.chainParameters_, run.exposureIndex_,
+                       {Samples<std::uint16_t>(read), readSamples});
+  }
+  if (run.rawColour_ != nullptr) {
+    const std::span<std::uint16_t> lines(Samples<std::uint16_t>(read), readSamples);
+    if (!ApplyRawColourLines16(*run.rawColour_, lines, lines, produced, width)) {
+      return Fail(run, &run.error_, ProcessingRunError::OutOfMemory);
+    }
+  }
+
+  // The corrected colour lines go to the caller, or aside when they are reduced to grey.
+  std::span<std::uint8_t> corrected = buffer;
+  const std::size_t colourLineBytes =
+      static_cast<std::size_t>(width) * 3u * (run.outputBits_ == 16 ? 2u : 1u);
+  if (run.forcedGrey_) {
+    if (chain) {
+      if (!Reserve(&run.colourLines_, static_cast<std::uint64_t>(lineCount) * colourLineBytes)) {
+        return Fail(run, &run.error_, ProcessingRunError::OutOfMemory);
+      }
+      corrected = run.colourLines_;
+    } else {
+      corrected = read;  // already at the output depth
+    }
+  }
+  if (chain && run.tables_.colourManaged) {
+    const std::span<std::uint16_t> lines(Samples<std::uint16_t>(read), readSamples);
+    EncodeChainLines(run.tables_, lines, produced, width);
+    if (!run.inputTransform_(lines, produced, width)) {
+      return Fail(run, &run.error_, ProcessingRunError::ColourTransformFailed);
+    }
+  }
+  if (chain && !run.tables_.gradationApplies) {
+    std::memcpy(corrected.data(), read.data(), readSamples * sizeof(std::uint16_t));
+  } else if (chain) {
+    const auto samples = static_cast<std::size_t>(produced) * static_cast<std::size_t>(width) *
+                         static_cast<std::size_t>(run.runPlanes_);
+    const std::span<const std::uint16_t> source(Samples<const std::uint16_t>(read), samples);
+    const bool ok =
+        run.tables_.sixteenBit
+            ? ApplyChainLutLines16(run.tables_, source,
+                                   {Samples<std::uint16_t>(corrected), samples}, produced, width)
+            : ApplyChainLutLines8(run.tables_, source, corrected.first(samples), produced, width,
+                                  true);
+    if (!ok) {
+      return Fail(run, &run.error_, ProcessingRunError::OutOfMemory);
+    }
+  } else if (run.eightBitSwap_) {
+    SwapFirstPlanes8(corrected, produced, width);
+  }
+  if (run.forcedGrey_) {
+    const auto plane = static_cast<GreyPlane>(run.greyPlaneChoice_);
+    if (run.outputBits_ == 16) {
+      ReduceToGrey(Samples<const std::uint16_t>(corrected), Samples<std::uint16_t>(buffer),
+                   produced, width, plane, run.grey_, run.greyServices_);
+    } else {
+      ReduceToGrey(corrected.data(), buffer.data(), produced, width, plane, run.grey_,
+                   run.greyServices_);
+    }
+  }
+  *linesOut = produced;
+  if (state == LineReadingState::Complete) {
+    ReleaseProcessingRun(run);
+    return BandResult::Finished;
+  }
+  return BandResult::MoreLines;
+}
+
+RunRows ReadRunRows(ProcessingRunState& run, std::span<std::uint8_t> rows, std::int32_t firstRow,
+                    std::int32_t rowCount, std::int64_t rowBytes) {
+  RunRows result;
+  const auto lineBytes = static_cast<std::int64_t>(run.OutputLineBytes());
+  if (rowCount < 1 || rowBytes < lineBytes ||
+      static_cast<std::int64_t>(rows.size()) < (rowCount - 1) * rowBytes + lineBytes) {
+    ReleaseProcessingRun(run);
+    result.failed = true;
+    return result;
+  }
+  BandResult band = BandResult::Failed;
+  if (rowBytes == lineBytes) {
+    band = ProcessImageBand(run, false, rows, firstRow, rowCount, &result.produced);
+  } else {
+    // Rows with room for further planes: the band is made packed, then spread out.
+    std::vector<std::uint8_t> packed;
+    if (!Reserve(&packed, static_cast<std::size_t>(rowCount * lineBytes))) {
+      ReleaseProcessingRun(run);
+      result.failed = true;
+      return result;
+    }
+    band = ProcessImageBand(run, false, packed, firstRow, rowCount, &result.produced);
+    for (std::int32_t r = result.produced - 1; r >= 0; --r) {
+      std::memcpy(rows.data() + r * rowBytes, packed.data() + r * lineBytes,
+                  static_cast<std::size_t>(lineBytes));
+    }
+  }
+  result.failed = band == BandResult::Failed;
+  result.endOfImage = band == BandResult::Finished;
+  if (result.failed) {
+    result.produced = 0;
+  }
+  return result;
+}
+
+ProcessingRunContext ContextForSource(const SourceImageState& source, const OptionsRecord& options,
+                                      bool transparency, bool prescan) {
+  ProcessingRunContext c;
+  c.options = &options;
+  c.prescan = prescan;
+  c.sixteenBitProcessing = source.DeviceInfo().sixteenBitProcessing;
+  double gamma = 0.0;
+  c.sourceGamma = source.GetSourceGamma(&gamma) ? gamma : 0.0;
+  WorkingGammaOptions gammas{options.General_Gamma_R, options.General_Gamma_T,
+                             options.General_Gamma_DC};
+  const double working = SelectWorkingGamma(gammas, transparency, source.IsCameraRaw());
+  c.tone.workingGamma = working > 0.0 ? working : 2.2;
+  c.tone.internalNegative = options.Internal_Negative != 0;
+  c.tone.negativeNikon = options.Internal_Negative_Nikon != 0;
+  c.tone.inputMode = static_cast<InputColourMode>(options.CMS_Input_to_Internal);
+  c.tone.previewRun = prescan;
+  c.tone.matchedCameraRaw = source.IsCameraRaw() && source.RawProfileMatched();
+  c.tone.sixteenBitPreview = source.DeviceInfo().sixteenBitPreview;
+  return c;
+}
+
+std::optional<SourceCrop> FrameCropOnSource(const SourceImageState& source,
+                                            const FrameSettings& frame) {
+  if (!source.HasSource()) {
+    return std::nullopt;
+  }
+  const RectD area{frame.areaLeft, frame.areaTop, frame.areaWidth, frame.areaHeight};
+  return ComputeSourceCrop(area, source.ScanExtent(), static_cast<std::int32_t>(source.Info().width),
+                           static_cast<std::int32_t>(source.Info().height));
+}
+
+}  // namespace vq

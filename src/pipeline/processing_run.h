@@ -1,0 +1,165 @@
+#pragma once
+// One processing run: the frame's area of the source read through the line resampler and,
+// for sources deeper than 8 bits, through the frame's gradation tables, handed out band by
+// band. Every producer of corrected pixels (prescan, delivery to the host, file writers)
+// prepares a run once and then asks for bands with increasing first lines until the run
+// reports the image finished. A run that cannot complete its image says so: it never ends
+// early as finished. Lines are planar; 8-bit colour comes out as G, R, B, 16-bit as R, G, B.
+// Only one run may be prepared at a time in the process.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "pipeline/chain_parameters.h"
+#include "pipeline/chain_tables.h"
+#include "pipeline/frame_settings.h"
+#include "pipeline/sample_correction.h"
+#include "pipeline/source_line_reading.h"
+#include "pipeline/tone_context.h"
+#include "prefs/options_record.h"
+
+namespace vq {
+
+// Lines the callers ask for in one band; a band takes at most 1,000,000 bytes.
+inline constexpr std::int32_t kBandLinesGrey = 300;
+inline constexpr std::int32_t kBandLinesColour = 100;
+
+// What the run reads besides the frame's record: the options and the state of the source.
+struct ProcessingRunContext {
+  const OptionsRecord* options = nullptr;  // required
+  ToneContext tone;                        // working gamma, negative and input mode
+  GreyConversionSettings grey;             // how colour lines become grey
+  SampleCorrectionServices* greyServices = nullptr;
+  bool sixteenBitProcessing = false;  // the source has more than 8 bits per sample
+  double sourceGamma = 0.0;           // recorded with the source; 0 when none
+  bool prescan = false;               // a prescan is running (linear interpolation)
+  // Multiple exposures: the index of the exposure being read (0: none) and its parameters.
+  int multiExposureIndex = 0;
+  const ChainParameters* chainParameters = nullptr;
+  // The camera colour step of a matched camera raw file (tone.matchedCameraRaw), or none.
+  const RawColourStep* rawColour = nullptr;
+  // The input colour transform of the current image (modes 2 and 4): planar 16-bit R, G, B
+  // lines in working encoding, transformed in place; false when it failed. None: the run
+  // goes on without colour management.
+  std::function<bool(std::span<std::uint16_t> lines, std::int32_t lineCount, std::int32_t width)>
+      inputTransform;
+};
+
+// The reader must stay alive until the run is released (finished, failed or aborted).
+struct ProcessingSource {
+  SourceLineReader* reader = nullptr;
+  SourceCrop crop;     // the frame's area on the source, in pixels
+  int planes = 3;      // planes of the source: 1 or 3
+};
+
+enum class ProcessingRunError : std::int16_t {
+  None = 0,
+  Busy = 1,              // another run is prepared
+  ToneTablesFailed = 115,
+  OutOfMemory = 116,
+  BadFrame = 142,
+  ReadFailed = 215,      // a source line could not be read: the image is incomplete
+  ColourTransformFailed = 217,
+  BufferTooSmall = 216,  // the caller's band buffer cannot hold the band asked for
+};
+
+enum class BandResult { MoreLines, Finished, Failed };
+
+class ProcessingRunState {
+ public:
+  ProcessingRunState() = default;
+  ~ProcessingRunState();
+  ProcessingRunState(const ProcessingRunState&) = delete;
+  ProcessingRunState& operator=(const ProcessingRunState&) = delete;
+
+  [[nodiscard]] bool Prepared() const { return prepared_; }
+  [[nodiscard]] ProcessingRunError LastError() const { return error_; }
+  [[nodiscard]] bool ChainActive() const { return tables_.active; }
+  [[nodiscard]] bool ForcedGrey() const { return forcedGrey_; }
+  // The output of the run as the caller's record describes it.
+  [[nodiscard]] std::int32_t OutputWidth() const { return outputWidth_; }
+  [[nodiscard]] std::int32_t OutputLines() const { return outputLines_; }
+  [[nodiscard]] int OutputPlanes() const { return outputPlanes_; }
+  [[nodiscard]] int OutputBits() const { return outputBits_; }
+  [[nodiscard]] std::size_t OutputLineBytes() const;
+  // The most lines one band should ask for: 300 grey or 100 colour lines within the limit.
+  [[nodiscard]] std::int32_t BandLines() const;
+  // Bytes the run holds: line buffers, resampler, tables and band work buffers.
+  [[nodiscard]] std::size_t BufferBytes() const;
+
+ private:
+  friend ProcessingRunError PrepareProcessingRun(ProcessingRunState& run,
+                                                 const FrameSettings& frame, bool preview,
+                                                 const ProcessingSource& source,
+                                                 const ProcessingRunContext& context);
+  friend BandResult ProcessImageBand(ProcessingRunState& run, bool abort,
+                                     std::span<std::uint8_t> buffer, std::int32_t firstLine,
+                                     std::int32_t lineCount, std::int32_t* linesOut);
+  friend void ReleaseProcessingRun(ProcessingRunState& run);
+
+  bool prepared_ = false;
+  ProcessingRunError error_ = ProcessingRunError::None;
+  bool forcedGrey_ = false;
+  bool eightBitSwap_ = false;  // 8-bit colour read without the chain: swap to G, R, B here
+  std::uint8_t greyPlaneChoice_ = 0;  // forced grey: 0 mixed, 1..3 the channel
+  GreyConversionSettings grey_;
+  SampleCorrectionServices* greyServices_ = nullptr;
+  int exposureIndex_ = 0;
+  const ChainParameters* chainParameters_ = nullptr;
+  const RawColourStep* rawColour_ = nullptr;
+  std::function<bool(std::span<std::uint16_t>, std::int32_t, std::int32_t)> inputTransform_;
+  std::int32_t outputWidth_ = 0;
+  std::int32_t outputLines_ = 0;
+  int outputPlanes_ = 1;
+  int outputBits_ = 8;
+  int runPlanes_ = 1;        // planes the run works in (3 for forced grey)
+  SampleFormat readFormat_ = SampleFormat::Grey8;
+  SourceLineReading reading_;
+  ChainTables tables_;
+  std::vector<std::uint8_t> readLines_;   // lines as the resampler gives them
+  std::vector<std::uint8_t> colourLines_; // forced grey: the corrected colour lines
+};
+
+// Sets up the run for the frame; the record itself is not changed. Any earlier run of
+// `run` is released first. Fails with Busy while another state holds a prepared run.
+[[nodiscard]] ProcessingRunError PrepareProcessingRun(ProcessingRunState& run,
+                                                      const FrameSettings& frame, bool preview,
+                                                      const ProcessingSource& source,
+                                                      const ProcessingRunContext& context);
+// Writes up to `lineCount` lines from `firstLine` into `buffer` (OutputLineBytes each) and
+// sets `linesOut`. Finished: the image is complete with these lines. Failed: the image
+// cannot be completed (LastError says why) and nothing more is delivered. With `abort` the
+// run is released and nothing is written. Finished and Failed release the run.
+[[nodiscard]] BandResult ProcessImageBand(ProcessingRunState& run, bool abort,
+                                          std::span<std::uint8_t> buffer, std::int32_t firstLine,
+                                          std::int32_t lineCount, std::int32_t* linesOut);
+void ReleaseProcessingRun(ProcessingRunState& run);
+
+// Rows for a band gatherer whose rows lie `rowBytes` apart (at least OutputLineBytes).
+struct RunRows {
+  std::int32_t produced = 0;
+  bool endOfImage = false;
+  bool failed = false;
+};
+[[nodiscard]] RunRows ReadRunRows(ProcessingRunState& run, std::span<std::uint8_t> rows,
+                                  std::int32_t firstRow, std::int32_t rowCount,
+                                  std::int64_t rowBytes);
+
+}  // namespace vq
+
+namespace vq {
+
+class SourceImageState;
+
+// The run's context for the current source and the options: its depth, its recorded gamma,
+// the working gamma of the original type and the colour and negative settings.
+[[nodiscard]] ProcessingRunContext ContextForSource(const SourceImageState& source,
+                                                    const OptionsRecord& options,
+                                                    bool transparency, bool prescan);
+// The frame's area on the current source in pixels; nullopt without a usable source.
+[[nodiscard]] std::optional<SourceCrop> FrameCropOnSource(const SourceImageState& source,
+                                                          const FrameSettings& frame);
+
+}  // namespace vq

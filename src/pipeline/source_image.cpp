@@ -1,0 +1,254 @@
+#include "pipeline/source_image.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "formats/image_reader_factory.h"
+
+namespace vq {
+namespace {
+
+constexpr int kCameraRawGreyBits = 16;
+
+void PutBig(std::vector<std::uint8_t>* out, std::uint32_t v, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) {
+    out->push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+}
+
+// The reader's information with resolutions the steps can use.
+ImageInfo UsableInfo(ImageInfo info) {
+  info.xResolution = UsableResolution(info.xResolution);
+  info.yResolution = UsableResolution(info.yResolution);
+  return info;
+}
+
+SourceDeviceInfo FileDeviceInfo(const ImageInfo& info, const ResolutionSteps& steps,
+                                bool highBitDepth) {
+  SourceDeviceInfo d;
+  d.lineArtSource = info.bitsPerSample == 1;
+  const bool deep = info.bitsPerSample == kCameraRawGreyBits;
+  d.maxGreyBits = deep ? 16 : 8;
+  d.maxColourBits = deep ? 48 : 24;
+  const std::int32_t m = std::max(info.xResolution, info.yResolution);
+  d.maxScalePercent = steps.maxResolution > 0 ? 1000 * m / steps.maxResolution : 1000;
+  d.highBitDepthAvailable = highBitDepth;
+  d.sixteenBitProcessing = highBitDepth;
+  d.sixteenBitPreview = highBitDepth;
+  return d;
+}
+
+}  // namespace
+
+ImageReaderLines::ImageReaderLines(std::unique_ptr<ImageReader> reader, int planes,
+                                   const GreyConversionSettings& grey)
+    : reader_(std::move(reader)), planes_(planes), grey_(grey) {}
+
+ImageReaderLines::~ImageReaderLines() { EndLineReading(); }
+
+template <typename T>
+bool ImageReaderLines::ReadPlane(std::int32_t line, std::int32_t firstColumn, int plane,
+                                 std::span<T> samples) {
+  if (line < 1 || firstColumn < 0) {
+    return false;
+  }
+  reader_->SetDeliveredBits(sizeof(T) == 2 ? 16 : 8);
+  auto count = static_cast<std::uint32_t>(samples.size());
+  const ReaderCode code = reader_->ReadLine(static_cast<std::uint32_t>(line),
+                                            static_cast<std::uint32_t>(firstColumn), plane,
+                                            samples.data(), count);
+  return !Failed(code) && count == samples.size();
+}
+
+template <typename T>
+bool ImageReaderLines::Read(std::int32_t line, std::int32_t firstColumn, int plane,
+                            std::span<T> samples) {
+  if (!greyFromRgb_) {
+    return ReadPlane(line, firstColumn, plane, samples);
+  }
+  const std::size_t n = samples.size();
+  std::vector<T> planes(3 * n);
+  for (int p = 0; p < 3; ++p) {
+    if (!ReadPlane(line, firstColumn, p, std::span<T>(planes.data() + p * n, n))) {
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if constexpr (sizeof(T) == 2) {
+      samples[i] = GreyFromRgb16(planes[i], planes[n + i], planes[2 * n + i], grey_, nullptr);
+    } else {
+      samples[i] = GreyFromRgb8(planes[i], planes[n + i], planes[2 * n + i], grey_, nullptr);
+    }
+  }
+  return true;
+}
+
+bool ImageReaderLines::ReadLine(std::int32_t line, std::int32_t firstColumn, int plane,
+                                std::span<std::uint8_t> samples) {
+  return Read(line, firstColumn, plane, samples);
+}
+
+bool ImageReaderLines::ReadLine(std::int32_t line, std::int32_t firstColumn, int plane,
+                                std::span<std::uint16_t> samples) {
+  return Read(line, firstColumn, plane, samples);
+}
+
+const ReaderToneTable* ImageReaderLines::ToneTable(int channel) const {
+  if (channel < 0 || channel >= kMaxPlanes) {
+    return nullptr;
+  }
+  const ToneTablePtr table = reader_->GetToneTable(channel);
+  if (!table) {
+    return nullptr;
+  }
+  shown_[channel] = ReaderToneTable{table->valueBits, table->entries};
+  return &*shown_[channel];
+}
+
+bool ImageReaderLines::SetToneTable(int channel, std::optional<ReaderToneTable> table) {
+  if (!table) {
+    return reader_->SetToneTable(channel, nullptr);
+  }
+  auto shared = std::make_shared<vq::ToneTable>();
+  shared->valueBits = table->bits;
+  shared->entries = std::move(table->entries);
+  return reader_->SetToneTable(channel, std::move(shared));
+}
+
+void ImageReaderLines::EndLineReading() {
+  if (reader_) {
+    reader_->CloseLines();
+  }
+}
+
+ReaderCode SourceImageState::OpenSourceImageFile(const std::filesystem::path& path) {
+  OpenedReader opened = OpenImageFile(path);
+  if (!opened.reader) {
+    isHighBitDepth_ = false;
+    return ReaderCode::NotEnoughMemory;
+  }
+  if (!IsReaderOpen(opened.reader.get())) {
+    isHighBitDepth_ = false;
+    return ReaderCode::GeneralDataError;
+  }
+  ImageInfo info;
+  if (const ReaderCode code = opened.reader->ReadInfo(info); Failed(code)) {
+    isHighBitDepth_ = false;
+    return code;
+  }
+  sourcePath_ = path;
+  imageInfo_ = UsableInfo(info);
+  // Every open starts from the new file alone: nothing of the camera or scanner of an earlier
+  // source carries over. Without a development engine no camera profile matches.
+  isCameraRaw_ = opened.reader->IsCameraRaw();
+  rawProfileMatched_ = false;
+  isHighBitDepth_ = isCameraRaw_ || opened.reader->HasMoreThan8Bits();
+  steps_ = BuildResolutionSteps(imageInfo_.xResolution, imageInfo_.yResolution, imageInfo_.width,
+                                imageInfo_.height);
+  device_ = FileDeviceInfo(imageInfo_, steps_, isHighBitDepth_);
+  scanExtent_ = ComputeScanExtent(steps_);
+  return ReaderCode::Ok;
+}
+
+ScanDevice SourceImageState::ScanDeviceValues() const {
+  ScanDevice d;
+  d.resolutionSteps =
+      std::span(steps_.entries).first(static_cast<std::size_t>(std::max(steps_.count, 0)));
+  d.sourceResolution = imageInfo_.xResolution;
+  d.minScalePercent = device_.minScalePercent;
+  d.maxScalePercent = device_.maxScalePercent;
+  d.scaleStepPercent = device_.scaleStepPercent;
+  d.scaleInPercent = device_.scaleInPercent;
+  d.scanExtent = scanExtent_;
+  return d;
+}
+
+bool SourceImageState::GetSourceGamma(double* gamma) const {
+  double g = imageInfo_.originGamma;
+  if (!(g > 0.0)) {
+    if (!isCameraRaw_) {
+      return false;
+    }
+    g = 1.0;
+  }
+  if (gamma != nullptr) {
+    *gamma = g;
+  }
+  return true;
+}
+
+std::unique_ptr<ImageReaderLines> SourceImageState::OpenLineReader(
+    const GreyConversionSettings& grey) const {
+  if (sourcePath_.empty()) {
+    return nullptr;
+  }
+  OpenedReader opened = OpenImageFile(sourcePath_);
+  if (!opened.reader || !IsReaderOpen(opened.reader.get())) {
+    return nullptr;
+  }
+  ImageInfo info;
+  if (Failed(opened.reader->ReadInfo(info)) || Failed(opened.reader->StartLineReading())) {
+    return nullptr;
+  }
+  const int planes = info.planes >= 3 ? 3 : 1;
+  return std::make_unique<ImageReaderLines>(std::move(opened.reader), planes, grey);
+}
+
+void WritePsdHeader(std::vector<std::uint8_t>* out, std::int16_t channels, std::int32_t height,
+                    std::int32_t width, std::int16_t depth) {
+  for (const char c : {'8', 'B', 'P', 'S'}) {
+    out->push_back(static_cast<std::uint8_t>(c));
+  }
+  PutBig(out, 1, 2);  // version
+  out->insert(out->end(), 6, 0);  // reserved
+  PutBig(out, static_cast<std::uint16_t>(channels), 2);
+  PutBig(out, static_cast<std::uint32_t>(height), 4);
+  PutBig(out, static_cast<std::uint32_t>(width), 4);
+  PutBig(out, static_cast<std::uint16_t>(depth), 2);
+  const std::uint32_t mode = channels == 1 ? 1 : (channels == 3 ? 3 : 7);
+  PutBig(out, mode, 2);
+  PutBig(out, 0, 4);  // colour-mode data
+  PutBig(out, 0, 4);  // image resources
+  PutBig(out, 0, 4);  // layers and masks
+  PutBig(out, 0, 2);  // raw data
+}
+
+}  // namespace vq
+
+namespace vq {
+
+bool GetSourceTransferCurve(std::span<const std::uint16_t> stored, int bitsPerSample, int planes,
+                            int channel, std::int32_t maximum, std::span<std::uint16_t> destination) {
+  if (bitsPerSample < 1 || bitsPerSample > 16 || destination.empty() || maximum < 1) {
+    return false;
+  }
+  const std::size_t length = std::size_t{1} << bitsPerSample;
+  const std::size_t d = static_cast<std::size_t>(std::max(planes, 1));
+  std::span<const std::uint16_t> curve;
+  if (stored.size() == d * length) {
+    curve = stored.subspan(static_cast<std::size_t>(std::clamp(channel, 0, static_cast<int>(d) - 1)) * length, length);
+  } else if (stored.size() == length) {
+    curve = stored;
+  } else {
+    return false;
+  }
+  const double scale = (maximum - 1) / 65535.0;
+  const std::size_t n = destination.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    double value = 0.0;
+    if (n == length) {
+      value = curve[i];
+    } else {
+      const double p = n > 1 ? static_cast<double>(i) * (length - 1) / (n - 1) : 0.0;
+      const auto k = static_cast<std::size_t>(p);
+      const double f = p - k;
+      value = f != 0.0 && k + 1 < length ? (1.0 - f) * curve[k] + f * curve[k + 1] : curve[k];
+    }
+    destination[i] = n == length && maximum == 65536
+                         ? static_cast<std::uint16_t>(value)
+                         : static_cast<std::uint16_t>(std::min(value * scale + 0.5, 65535.0));
+  }
+  return true;
+}
+
+}  // namespace vq

@@ -1,0 +1,123 @@
+#pragma once
+// The current image file as the source device: opening it through the reader factory, the
+// image information and device description the rest of the program consults, and the line
+// reader that a processing run reads it with. Opening keeps no reader; each run opens its
+// own.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "formats/image_info.h"
+#include "formats/image_reader.h"
+#include "formats/reader_code.h"
+#include "pipeline/output_size.h"
+#include "pipeline/resolution_steps.h"
+#include "pipeline/sample_correction.h"
+#include "pipeline/source_line_reading.h"
+
+namespace vq {
+
+// What the windows, tools and runs ask of the device, with the values of an image file.
+struct SourceDeviceInfo {
+  bool lineArtSource = false;
+  std::int16_t maxGreyBits = 8;
+  std::int16_t maxColourBits = 24;
+  bool negativesSupported = true;
+  bool negativeConversionAvailable = true;
+  bool descreenTypesOffered = true;
+  std::int32_t minScalePercent = 10;
+  std::int32_t maxScalePercent = 1000;
+  std::int32_t scaleStepPercent = 0;
+  bool scaleInPercent = true;
+  bool highResPrescanOffered = false;
+  bool highBitDepthAvailable = false;
+  bool sixteenBitProcessing = false;  // the processing run's chain works on 16-bit samples
+  bool sixteenBitPreview = false;
+};
+
+// An image reader seen as the line source of a processing run. Grey from colour is mixed
+// here with the grey conversion; a line the reader cannot deliver in full is a failure.
+class ImageReaderLines final : public SourceLineReader {
+ public:
+  ImageReaderLines(std::unique_ptr<ImageReader> reader, int planes,
+                   const GreyConversionSettings& grey);
+  ~ImageReaderLines() override;
+
+  bool ReadLine(std::int32_t line, std::int32_t firstColumn, int plane,
+                std::span<std::uint8_t> samples) override;
+  bool ReadLine(std::int32_t line, std::int32_t firstColumn, int plane,
+                std::span<std::uint16_t> samples) override;
+  void DeliverGreyFromRgb(bool on) override { greyFromRgb_ = on && planes_ == 3; }
+  [[nodiscard]] const ReaderToneTable* ToneTable(int channel) const override;
+  [[nodiscard]] bool SetToneTable(int channel, std::optional<ReaderToneTable> table) override;
+  void EndLineReading() override;
+
+ private:
+  template <typename T>
+  bool Read(std::int32_t line, std::int32_t firstColumn, int plane, std::span<T> samples);
+  template <typename T>
+  bool ReadPlane(std::int32_t line, std::int32_t firstColumn, int plane, std::span<T> samples);
+
+  std::unique_ptr<ImageReader> reader_;
+  int planes_;
+  GreyConversionSettings grey_;
+  bool greyFromRgb_ = false;
+  mutable std::optional<ReaderToneTable> shown_[kMaxPlanes];
+  std::vector<std::uint16_t> mix_;
+};
+
+class SourceImageState {
+ public:
+  // Makes the file the current source. On failure the previous source stays as it was
+  // (only the high-bit-depth flag is cleared) and the reader's code is returned.
+  [[nodiscard]] ReaderCode OpenSourceImageFile(const std::filesystem::path& path);
+
+  [[nodiscard]] bool HasSource() const { return !sourcePath_.empty(); }
+  [[nodiscard]] const std::filesystem::path& SourcePath() const { return sourcePath_; }
+  [[nodiscard]] const ImageInfo& Info() const { return imageInfo_; }
+  [[nodiscard]] bool IsHighBitDepth() const { return isHighBitDepth_; }
+  [[nodiscard]] bool IsCameraRaw() const { return isCameraRaw_; }
+  [[nodiscard]] bool RawProfileMatched() const { return rawProfileMatched_; }
+  [[nodiscard]] const ResolutionSteps& Steps() const { return steps_; }
+  [[nodiscard]] const SourceDeviceInfo& DeviceInfo() const { return device_; }
+  [[nodiscard]] PointD ScanExtent() const { return scanExtent_; }
+  // The device values the output-size computations read; valid while the state lives.
+  [[nodiscard]] ScanDevice ScanDeviceValues() const;
+  // The gamma recorded with the source; camera raw data without one is linear.
+  [[nodiscard]] bool GetSourceGamma(double* gamma) const;
+
+  // A fresh reader on the current source for one processing run; null when it cannot be
+  // opened or read.
+  [[nodiscard]] std::unique_ptr<ImageReaderLines> OpenLineReader(const GreyConversionSettings& grey) const;
+
+ private:
+  std::filesystem::path sourcePath_;
+  ImageInfo imageInfo_;
+  bool isCameraRaw_ = false;
+  bool rawProfileMatched_ = false;
+  bool isHighBitDepth_ = false;
+  ResolutionSteps steps_;
+  SourceDeviceInfo device_;
+  PointD scanExtent_{0.0, 0.0};
+};
+
+// The header of a one-file PSD image whose raw planes the caller appends: big-endian, no
+// colour data, resources or layers, no compression.
+void WritePsdHeader(std::vector<std::uint8_t>* out, std::int16_t channels, std::int32_t height,
+                    std::int32_t width, std::int16_t depth);
+
+}  // namespace vq
+
+namespace vq {
+
+// The transfer curve a file stores (2^bits entries per curve, one for all planes or one per
+// plane) for a channel, resampled to the destination's length and scaled to `maximum`
+// values (65,536 keeps it as stored). False when the stored data fits neither form.
+[[nodiscard]] bool GetSourceTransferCurve(std::span<const std::uint16_t> stored, int bitsPerSample,
+                                          int planes, int channel, std::int32_t maximum,
+                                          std::span<std::uint16_t> destination);
+
+}  // namespace vq

@@ -1,0 +1,178 @@
+#include <doctest/doctest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "core/scratch_folder.h"
+#include "pipeline/processing_run.h"
+#include "pipeline/source_image.h"
+#include "tone_fixture.h"
+
+using namespace vq;
+using vq::test::ScratchFolder;
+using vq::test::WriteWholeFile;
+
+namespace {
+
+// A PSD image of gradients, and its samples plane by plane.
+struct PsdFile {
+  std::vector<std::uint16_t> samples;  // planes x height x width
+  std::vector<std::uint8_t> bytes;
+  PsdFile(int planes, std::int32_t width, std::int32_t height, int depth) {
+    WritePsdHeader(&bytes, static_cast<std::int16_t>(planes), height, width,
+                   static_cast<std::int16_t>(depth));
+    for (int p = 0; p < planes; ++p) {
+      for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+          const auto v16 = static_cast<std::uint16_t>((x * 1999 + y * 733 + p * 21011) & 0xFFFF);
+          const std::uint16_t v = depth == 16 ? v16 : static_cast<std::uint16_t>(v16 >> 8);
+          samples.push_back(v);
+          if (depth == 16) {
+            bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+          }
+          bytes.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        }
+      }
+    }
+  }
+};
+
+struct Options {
+  std::unique_ptr<OptionsRecord> record = std::make_unique<OptionsRecord>();
+  Options() {
+    std::memset(record.get(), 0, sizeof *record);
+    record->General_Interpolation = 1;
+    record->General_Gamma_48Bit = 2.2;
+    record->CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::None);
+    record->Special_Colour_Filter = 1;
+  }
+};
+
+}  // namespace
+
+TEST_CASE("image files as the source: opened through the readers and run at their own size") {
+  ScratchFolder folder;
+  struct Case {
+    int planes;
+    int depth;
+  };
+  for (const Case c : {Case{3, 8}, Case{3, 16}, Case{1, 8}, Case{1, 16}}) {
+    CAPTURE(c.planes);
+    CAPTURE(c.depth);
+    constexpr std::int32_t kWidth = 23;
+    constexpr std::int32_t kHeight = 211;
+    const PsdFile psd(c.planes, kWidth, kHeight, c.depth);
+    const std::string path = folder.File("source" + std::to_string(c.planes) + "_" +
+                                         std::to_string(c.depth) + ".psd");
+    WriteWholeFile(path, psd.bytes);
+
+    SourceImageState source;
+    REQUIRE(source.OpenSourceImageFile(path) == ReaderCode::Ok);
+    CHECK(source.Info().width == kWidth);
+    CHECK(source.Info().height == kHeight);
+    CHECK(source.Info().xResolution == 72);
+    CHECK(source.IsHighBitDepth() == (c.depth == 16));
+    CHECK(source.DeviceInfo().sixteenBitProcessing == (c.depth == 16));
+    CHECK_FALSE(source.RawProfileMatched());
+    const PointD extent = source.ScanExtent();
+    CHECK(extent.x == doctest::Approx(kWidth / 72.0));
+
+    const auto colour = c.planes == 3 ? FrameColorMode::Color : FrameColorMode::Grey;
+    FrameSettings frame = test::NeutralFrame(c.depth, colour);
+    frame.outputWidth = kWidth;
+    frame.outputHeight = kHeight;
+    frame.areaWidth = extent.x;
+    frame.areaHeight = extent.y;
+    Options options;
+    const ProcessingRunContext context = ContextForSource(source, *options.record, false, false);
+    CHECK(context.sixteenBitProcessing == (c.depth == 16));
+    const std::optional<SourceCrop> crop = FrameCropOnSource(source, frame);
+    REQUIRE(crop);
+    CHECK(*crop == SourceCrop{0, 0, kWidth, kHeight});
+    const auto lines = source.OpenLineReader({});
+    REQUIRE(lines);
+    ProcessingRunState run;
+    REQUIRE(PrepareProcessingRun(run, frame, false, {lines.get(), *crop, c.planes}, context) ==
+            ProcessingRunError::None);
+    std::vector<std::uint8_t> band(run.BandLines() * run.OutputLineBytes());
+    std::int32_t first = 0;
+    BandResult result = BandResult::MoreLines;
+    int wrong = 0;
+    while (result == BandResult::MoreLines) {
+      std::int32_t made = 0;
+      result = ProcessImageBand(run, false, band, first, run.BandLines(), &made);
+      for (std::int32_t y = 0; y < made; ++y) {
+        for (int p = 0; p < c.planes; ++p) {
+          // 8-bit colour comes as G, R, B.
+          const int plane = c.planes == 3 && c.depth == 8 && p < 2 ? 1 - p : p;
+          for (std::int32_t x = 0; x < kWidth; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * c.planes + p) * kWidth + x;
+            const std::uint16_t got =
+                c.depth == 16 ? reinterpret_cast<const std::uint16_t*>(band.data())[at] : band[at];
+            const std::uint16_t want =
+                psd.samples[(static_cast<std::size_t>(plane) * kHeight + first + y) * kWidth + x];
+            wrong += got != want ? 1 : 0;
+          }
+        }
+      }
+      first += made;
+    }
+    CHECK(result == BandResult::Finished);
+    CHECK(first == kHeight);
+    CHECK(wrong == 0);
+  }
+}
+
+TEST_CASE("a file that cannot be opened leaves the current source in place") {
+  ScratchFolder folder;
+  const PsdFile psd(3, 8, 8, 8);
+  const std::string good = folder.File("good.psd");
+  WriteWholeFile(good, psd.bytes);
+  std::vector<std::uint8_t> cut(psd.bytes.begin(), psd.bytes.begin() + 20);
+  const std::string damaged = folder.File("damaged.psd");
+  WriteWholeFile(damaged, cut);
+
+  SourceImageState source;
+  REQUIRE(source.OpenSourceImageFile(good) == ReaderCode::Ok);
+  CHECK(Failed(source.OpenSourceImageFile(damaged)));
+  CHECK(Failed(source.OpenSourceImageFile(folder.File("missing.psd"))));
+  CHECK(source.SourcePath() == good);
+  CHECK(source.Info().width == 8);
+
+  // A file cut inside its pixel data is refused at the open, before any run.
+  const PsdFile tall(3, 16, 400, 8);
+  std::vector<std::uint8_t> shortPixels(tall.bytes.begin(), tall.bytes.end() - 16 * 400);
+  const std::string truncated = folder.File("truncated.psd");
+  WriteWholeFile(truncated, shortPixels);
+  CHECK(Failed(source.OpenSourceImageFile(truncated)));
+  CHECK(source.SourcePath() == good);
+}
+
+TEST_CASE("a file's transfer curve for a channel, resampled and scaled") {
+  // Two 8-bit curves: plane 0 the identity ramp scaled to 16 bits, plane 1 its reverse.
+  std::vector<std::uint16_t> stored(512);
+  for (int i = 0; i < 256; ++i) {
+    stored[i] = static_cast<std::uint16_t>(i * 257);
+    stored[256 + i] = static_cast<std::uint16_t>(65535 - i * 257);
+  }
+  std::vector<std::uint16_t> same(256);
+  REQUIRE(GetSourceTransferCurve(stored, 8, 2, 1, 65536, same));
+  CHECK(same[0] == 65535);
+  CHECK(same[255] == 0);
+  // Channels past the planes take the last one; a single curve serves every channel.
+  std::vector<std::uint16_t> bytes(256);
+  REQUIRE(GetSourceTransferCurve(stored, 8, 2, 7, 256, bytes));
+  CHECK(bytes[0] == 255);
+  REQUIRE(GetSourceTransferCurve(std::span(stored).first(256), 8, 3, 2, 256, bytes));
+  CHECK(bytes[128] == 128);
+  // Resampled to 1,024 entries: linear between the stored ones.
+  std::vector<std::uint16_t> fine(1024);
+  REQUIRE(GetSourceTransferCurve(std::span(stored).first(256), 8, 1, 0, 65536, fine));
+  CHECK(fine[0] == 0);
+  CHECK(fine[1023] == 65535);
+  CHECK(fine[512] == static_cast<std::uint16_t>(257.0 * 512 * 255 / 1023 + 0.5));
+  std::vector<std::uint16_t> one(1);
+  CHECK(GetSourceTransferCurve(std::span(stored).first(256), 8, 1, 0, 65536, one));
+  CHECK_FALSE(GetSourceTransferCurve(std::span(stored).first(300), 8, 1, 0, 65536, fine));
+}

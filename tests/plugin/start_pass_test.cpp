@@ -1,0 +1,290 @@
+// The start pass as a host sees it: the settings stores it creates, opens and closes, the
+// image source it remembers, and the frame count that carries a multi-frame run from one
+// acquisition to the next.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/file_handle.h"
+#include "core/four_cc.h"
+#include "core/resource_file.h"
+#include "host/plugin_state_block.h"
+#include "testhost/driver.h"
+#include "testhost/host_session.h"
+
+namespace {
+
+using vq::AcquireSelector;
+using vq::testhost::Driver;
+using vq::testhost::HostSession;
+namespace fs = std::filesystem;
+
+constexpr const char* kPreferencesStoreName = "QZApp (TiffQuibo).prf";
+constexpr const char* kDeviceStoreName = "QZ (Quibo Open image...).prf";
+constexpr const char* kWindowNotAvailable = "The image window is not available in this version.";
+constexpr const char* kPreferencesInUse = "Error ! Preference file is already used";
+constexpr const char* kProcessingFailed = "An error occurred at the start of the image processing.";
+
+const vq::FourCC kFrameCount = vq::MakeFourCC("FCNT");
+const vq::FourCC kFrame = vq::MakeFourCC("EFrA");  // frames of the reflective mode
+const vq::FourCC kLastSource = vq::MakeFourCC("SCAN");
+constexpr std::int32_t kFirstFrame = 16000;
+constexpr int kFrameBytes = 5536;
+
+fs::path PrefsFolder(const Driver& driver) {
+  return driver.SettingsRoot() / "User" / "Morvellan Imaging" / "Vornaquill" / "Prefs";
+}
+
+// Whether nobody holds the file: it opens without sharing.
+bool OpensExclusively(const fs::path& file) {
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  CloseHandle(handle);
+  return true;
+}
+
+bool StoresClosed(const Driver& driver) {
+  return OpensExclusively(PrefsFolder(driver) / kPreferencesStoreName) &&
+         OpensExclusively(PrefsFolder(driver) / kDeviceStoreName);
+}
+
+// A store of the test's own, open while the object lives.
+class Store {
+ public:
+  explicit Store(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    file_ = vq::UniqueFileHandle(vq::OpenOrCreateFile(path.string().c_str()));
+    REQUIRE(file_);
+  }
+  [[nodiscard]] vq::ResourceFile Get() const { return {file_.Get(), vq::StoreKind::Own}; }
+
+ private:
+  vq::UniqueFileHandle file_;
+};
+
+// The device store of a run with `frames` frames, each marked with its number, and the
+// frame count naming `nextFrame` when it is set.
+void SeedDeviceStore(const Driver& driver, int frames, std::optional<std::int16_t> nextFrame) {
+  const Store store(PrefsFolder(driver) / kDeviceStoreName);
+  for (int i = 0; i < frames; ++i) {
+    std::vector<std::uint8_t> frame(kFrameBytes, 0);
+    frame[0] = static_cast<std::uint8_t>(i + 1);
+    REQUIRE(vq::AddRecord(store.Get(), kFrame, kFirstFrame + i, frame.data(), kFrameBytes, "Frame"));
+  }
+  if (nextFrame) {
+    REQUIRE(vq::AddRecord(store.Get(), kFrameCount, kFirstFrame, &*nextFrame, 2, "FrameCount"));
+  }
+}
+
+// The frame count left in the device store, or none.
+std::optional<std::int16_t> StoredFrameCount(const Driver& driver) {
+  const Store store(PrefsFolder(driver) / kDeviceStoreName);
+  std::int16_t value = 0;
+  if (vq::CountRecords(store.Get(), kFrameCount) != 1 ||
+      !vq::ReadIndRecord(store.Get(), kFrameCount, 1, &value, sizeof value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string CountedText(const std::uint8_t (&field)[vq::kDeviceNameFieldBytes]) {
+  return std::string(reinterpret_cast<const char*>(field + 1), field[0]);
+}
+
+std::optional<vq::PluginStateBlock> BlockIn(std::intptr_t handle) {
+  HGLOBAL block = reinterpret_cast<HGLOBAL>(handle);
+  if (block == nullptr || GlobalSize(block) < sizeof(vq::PluginStateBlock)) {
+    return std::nullopt;
+  }
+  vq::PluginStateBlock state{};
+  std::memcpy(&state, GlobalLock(block), sizeof state);
+  GlobalUnlock(block);
+  return state;
+}
+
+// What one call left behind, seen from the host thread right after it.
+struct CallSeen {
+  std::int16_t result = 0;
+  std::uint8_t acquireAgain = 0;
+  bool storesClosed = false;
+  std::optional<std::int16_t> frameCount;
+  std::optional<vq::PluginStateBlock> state;
+};
+
+CallSeen CallAndLook(HostSession& session, const Driver& driver, AcquireSelector selector) {
+  CallSeen seen;
+  seen.result = session.Call(selector);
+  seen.acquireAgain = session.Record().acquireAgain;
+  seen.storesClosed = StoresClosed(driver);
+  seen.frameCount = StoredFrameCount(driver);
+  seen.state = BlockIn(session.DataHandle());
+  return seen;
+}
+
+}  // namespace
+
+TEST_CASE("the first start creates both stores, remembers the image source and closes them") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  CHECK(driver.WaitForMessageBox() == kWindowNotAvailable);
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  CHECK(driver.Outcome().failedResult == vq::kResultCancelled);
+
+  REQUIRE(fs::exists(PrefsFolder(driver) / kPreferencesStoreName));
+  REQUIRE(fs::exists(PrefsFolder(driver) / kDeviceStoreName));
+  CHECK(StoresClosed(driver));
+
+  const Store preferences(PrefsFolder(driver) / kPreferencesStoreName);
+  vq::DeviceEntry entry{};
+  std::uint32_t size = 0;
+  REQUIRE(vq::GetRecordSize(preferences.Get(), kLastSource, 128, &size));
+  CHECK(size == sizeof entry);
+  REQUIRE(vq::ReadRecord(preferences.Get(), kLastSource, 128, &entry, sizeof entry));
+  CHECK(entry.deviceType == 0);
+  CHECK(entry.deviceIndex == 0);
+  CHECK(entry.kind == 3);
+  CHECK(CountedText(entry.makerName) == "Quibo  ");
+  CHECK(CountedText(entry.modelName) == "Open image...   ");
+}
+
+TEST_CASE("a device store that another handle holds is reported and the start goes on") {
+  Driver driver;
+  const fs::path device = PrefsFolder(driver) / kDeviceStoreName;
+  fs::create_directories(device.parent_path());
+  HANDLE held = CreateFileW(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  REQUIRE(held != INVALID_HANDLE_VALUE);
+
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  CHECK(driver.WaitForMessageBox() == kPreferencesInUse);
+  CHECK(driver.WaitForMessageBox() == kWindowNotAvailable);
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  CloseHandle(held);
+
+  CHECK(driver.Outcome().failedResult == vq::kResultCancelled);
+  CHECK(StoresClosed(driver));
+}
+
+TEST_CASE("a start without prepare continues a multi-frame run from its frame count") {
+  struct Case {
+    std::int16_t nextFrame;
+    std::int16_t frameNumber;
+    std::optional<std::int16_t> frameCountAfter;
+  };
+  const Case cases[] = {
+      {16001, 2, 16002},
+      {16002, 3, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.nextFrame);
+    Driver driver;
+    SeedDeviceStore(driver, 3, c.nextFrame);
+    CallSeen start;
+    REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
+                      start = CallAndLook(session, driver, AcquireSelector::Start);
+                    }),
+                    driver.Failure());
+    // The frame's processing cannot be set up in this version: the user is told, and the
+    // batch bookkeeping has already been done.
+    CHECK(driver.WaitForMessageBox() == kProcessingFailed);
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+
+    CHECK(start.result == vq::kResultCancelled);
+    CHECK(start.storesClosed);
+    CHECK(start.frameCount == c.frameCountAfter);
+    REQUIRE(start.state);
+    CHECK(start.state->batchFrameNumber == c.frameNumber);
+    CHECK(start.state->batchFrameCount == 3);
+    // The frame delivered is the stored record of that number.
+    CHECK(reinterpret_cast<const std::uint8_t*>(&start.state->settings.currentSettings)[0] ==
+          c.frameNumber);
+  }
+}
+
+TEST_CASE("a frame count naming a missing frame ends the run without delivering stale settings") {
+  Driver driver;
+  SeedDeviceStore(driver, 3, std::int16_t{16005});
+  CallSeen start;
+  REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
+                    start = CallAndLook(session, driver, AcquireSelector::Start);
+                  }),
+                  driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  CHECK(start.result == vq::kResultCancelled);
+  CHECK(start.acquireAgain == 0);
+  CHECK_FALSE(start.frameCount);
+  CHECK(start.storesClosed);
+  REQUIRE(start.state);
+  CHECK(start.state->batchFrameNumber == 0);
+}
+
+TEST_CASE("prepare ends a leftover run; finish keeps the frame count and finalize removes it") {
+  SUBCASE("prepare then start opens the window instead of continuing") {
+    Driver driver;
+    SeedDeviceStore(driver, 3, std::int16_t{16001});
+    CallSeen prepare;
+    CallSeen start;
+    REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
+                      prepare = CallAndLook(session, driver, AcquireSelector::Prepare);
+                      start = CallAndLook(session, driver, AcquireSelector::Start);
+                    }),
+                    driver.Failure());
+    CHECK(driver.WaitForMessageBox() == kWindowNotAvailable);
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+    CHECK(prepare.frameCount == 16001);
+    CHECK(start.result == vq::kResultCancelled);
+    CHECK_FALSE(start.frameCount);
+    CHECK(start.storesClosed);
+  }
+
+  SUBCASE("start, finish and finalize") {
+    Driver driver;
+    SeedDeviceStore(driver, 3, std::int16_t{16001});
+    CallSeen finish;
+    CallSeen finalize;
+    REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
+                      session.Call(AcquireSelector::Start);
+                      finish = CallAndLook(session, driver, AcquireSelector::Finish);
+                      finalize = CallAndLook(session, driver, AcquireSelector::Finalize);
+                    }),
+                    driver.Failure());
+    CHECK(driver.WaitForMessageBox() == kProcessingFailed);
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+
+    // Finish leaves the run's next frame for the host's next start and asks for it again
+    // (the user's "reopen" option is on by default).
+    CHECK(finish.result == vq::kResultSuccess);
+    CHECK(finish.frameCount == 16002);
+    CHECK(finish.acquireAgain == 1);
+    CHECK(finish.storesClosed);
+    // Finalize with acquireAgain set ends the run.
+    CHECK(finalize.result == vq::kResultSuccess);
+    CHECK_FALSE(finalize.frameCount);
+    CHECK(finalize.storesClosed);
+  }
+
+  SUBCASE("finalize with acquireAgain clear keeps the frame count") {
+    Driver driver;
+    SeedDeviceStore(driver, 3, std::int16_t{16001});
+    CallSeen finalize;
+    REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
+                      session.Call(AcquireSelector::Start);
+                      session.Record().acquireAgain = 0;
+                      finalize = CallAndLook(session, driver, AcquireSelector::Finalize);
+                    }),
+                    driver.Failure());
+    CHECK(driver.WaitForMessageBox() == kProcessingFailed);
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+    CHECK(finalize.frameCount == 16002);
+    CHECK(finalize.storesClosed);
+  }
+}
