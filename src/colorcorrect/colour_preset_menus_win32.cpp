@@ -8,6 +8,7 @@
 #include "core/resource_ids.h"
 #include "ui/alerts.h"
 #include "ui/dialog_items.h"
+#include "ui/message_ids.h"
 #include "ui/file_dialogs.h"
 #include "ui/record_lists.h"
 
@@ -57,7 +58,7 @@ void FillPresetCombo(const ColourPresetPage& page) {
   if (ListRecords(page.preferences, kTwelveColourPresetType, &records)) {
     for (const RecordSummary& r : records) ComboAddString(page.dialog, IDC_COLOUR_PRESET_COMBO, r.name);
   }
-  for (int id : {IDS_PRESET_IMPORT, IDS_PRESET_DELETE, IDS_PRESET_SAVE}) {
+  for (int id : {IDS_PRESET_IMPORT, IDS_DELETE_ENTRY, IDS_PRESET_SAVE}) {
     ComboInsertStringId(page.dialog, IDC_COLOUR_PRESET_COMBO, -1, id);
   }
   FitComboDropWidth(page.dialog, IDC_COLOUR_PRESET_COMBO);
@@ -157,7 +158,7 @@ void ShowColourPresetMenu(const ColourPresetPage& page, int sector) {
   }
   if (count > 0) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
   AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(MakeColourPresetCommand(sector, kColourPresetDelete)),
-              LoadText(page.module, IDS_PRESET_DELETE).c_str());
+              LoadText(page.module, IDS_DELETE_ENTRY).c_str());
   AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(MakeColourPresetCommand(sector, kColourPresetSave)),
               LoadText(page.module, IDS_PRESET_SAVE).c_str());
   POINT cursor{};
@@ -200,7 +201,7 @@ bool ConfirmPresetName(const ColourPresetPage& page, FourCC type, char* name) {
   if (!PromptForName(name, page.dialog, IDS_NAME_NEW_CORRECTION)) return false;
   std::int32_t existing = 0;
   if (FindRecordByName(page.preferences, type, name, &existing)) {
-    if (ShowAlert(page.module, IDS_WARNING_CAPTION, IDS_PRESET_NAME_TAKEN, true, page.dialog) != IDYES) {
+    if (ShowAlert(page.module, IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, page.dialog) != IDYES) {
       return false;
     }
     (void)DeleteRecord(page.preferences, type, existing);

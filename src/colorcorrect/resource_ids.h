@@ -9,8 +9,6 @@
 #define IDS_PRESET_IMPORT 411
 #define IDS_PRESET_SAVE 412
 // Texts defined with the settings-set presets, whose combo and alert they share.
-#define IDS_PRESET_DELETE 414
-#define IDS_PRESET_NAME_TAKEN 501
 #define IDS_NEW_CORRECTION_NAME 705
 #define IDS_NAME_NEW_CORRECTION 720
 

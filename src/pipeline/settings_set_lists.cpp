@@ -10,6 +10,7 @@
 #include "ui/alerts.h"
 #include "ui/dialog_items.h"
 #include "ui/file_dialogs.h"
+#include "ui/message_ids.h"
 #include "ui/module_resources.h"
 #include "ui/record_lists.h"
 
@@ -62,7 +63,7 @@ void SaveUnderPromptedName(const SettingsSetWindow& w, FourCC type, const std::v
   if (!PromptForName(entered, w.window, IDS_SET_NAME_PROMPT)) return;
   SaveSetResult result = SaveNamedRecord(w.preferences, type, data, entered, false);
   if (result == SaveSetResult::NameTaken &&
-      ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_SET_NAME_TAKEN, true, w.window) == IDYES) {
+      ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, w.window) == IDYES) {
     result = SaveNamedRecord(w.preferences, type, data, entered, true);
   }
   if (result == SaveSetResult::Failed) MessageBeep(MB_ICONEXCLAMATION);
@@ -71,7 +72,7 @@ void SaveUnderPromptedName(const SettingsSetWindow& w, FourCC type, const std::v
 }  // namespace
 
 void FillSettingsSetList(const SettingsSetWindow& w, const FrameSettings& current) {
-  Fill(w, IDC_SETTINGS_SET_LIST, kSettingsSetType, {IDS_SETTINGS_SET_DELETE, IDS_SETTINGS_SET_SAVE});
+  Fill(w, IDC_SETTINGS_SET_LIST, kSettingsSetType, {IDS_DELETE_ENTRY, IDS_SETTINGS_SET_SAVE});
   SelectMatchingSettingsSet(w, current);
 }
 

@@ -388,7 +388,7 @@ class OptionsFrame final : public OptionsPageHost {
     proposal.copy(name, sizeof name - 1);
     if (!PromptForName(name, window_, IDS_PRESET_NAME_PROMPT)) return;
     if (OptionPresetNameTaken(Store(), name) &&
-        ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_PRESET_EXISTS, true, window_) != IDYES)
+        ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, window_) != IDYES)
       return;
     const std::int32_t id = SaveOptionPreset(Store(), name, Live(), session_.PendingMonitorMode(),
                                              context_.deviceKind);

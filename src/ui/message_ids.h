@@ -81,3 +81,7 @@
 #define IDS_MODE_RGB 16102
 #define IDS_MODE_CMYK 16103
 #define IDS_MODE_LAB 16104
+
+// Shared by the preset and settings-set menus and lists.
+#define IDS_DELETE_ENTRY 414
+#define IDS_NAME_TAKEN_REPLACE 501
