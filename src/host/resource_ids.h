@@ -18,3 +18,39 @@
 #define IDS_PROCESSING_START_FAILED 176  // "An error occurred at the start of the image processing."
 #define IDS_PREFERENCE_FILE_IN_USE 219   // "Error ! Preference file is already used"
 #define IDS_OPEN_IMAGE_SOURCE 1007       // "Open image...", the image-file source's model name
+
+// About box and splash.
+#define IDD_ABOUT 1582
+#define IDC_ABOUT_PICTURE 1228
+#define IDC_ABOUT_VERSION 1356
+#define IDC_ABOUT_WEB_UPDATE 1354
+#define IDC_ABOUT_PRODUCT_INFO 1357
+#define IDB_ABOUT_PICTURE 102
+#define IDS_SPLASH_INITIALIZING 16202   // "Initializing..."
+
+// Welcome and product-information dialog.
+#define IDD_WELCOME 1605
+#define IDC_WELCOME_BACKGROUND 1434
+#define IDC_WELCOME_CLOSE 1441
+#define IDC_WELCOME_VERSION 1440
+#define IDC_WELCOME_REMINDER 1442
+#define IDC_WELCOME_UPDATES 1443
+#define IDC_WELCOME_HIDDEN_ITEM 1444
+#define IDC_WELCOME_FUNCTIONS 1445
+#define IDB_WELCOME_BACKGROUND 7189
+#define IDB_WELCOME_UPDATES 7190
+#define IDB_WELCOME_HIDDEN_ITEM 7191
+#define IDB_WELCOME_FUNCTIONS 7192
+#define IDR_WELCOME_SOUND 230
+#define IDS_WELCOME_UPDATES 2901
+#define IDS_WELCOME_FUNCTIONS 2903
+#define IDS_WELCOME_HEADING 2904
+#define IDS_WELCOME_REMINDER 2905
+
+// Web services.
+#define IDS_WEB_ERROR 163
+#define IDS_WEB_UNKNOWN_ERROR 165
+#define IDS_WEB_INVALID_SCANNER 167
+#define IDS_WEB_GENERIC_ERROR 169
+#define IDS_WEB_NO_LIBRARY 170
+#define IDS_WEB_WRONG_LIBRARY 171
