@@ -54,3 +54,10 @@
 #define IDS_WEB_GENERIC_ERROR 169
 #define IDS_WEB_NO_LIBRARY 170
 #define IDS_WEB_WRONG_LIBRARY 171
+
+// Service dialog.
+#define IDD_SERVICE 1614
+#define IDC_SERVICE_CONTINUE 1447
+#define IDC_SERVICE_DELETE 1448
+#define IDC_SERVICE_COPY 1450
+#define IDM_SERVICE_CLOSE 40007  // the close command of the accelerators
