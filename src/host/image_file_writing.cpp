@@ -17,6 +17,7 @@
 #include "formats/output_naming.h"
 #include "formats/output_options.h"
 #include "formats/raw_image_writer.h"
+#include "host/output_location.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -32,31 +33,6 @@
 
 namespace vq {
 namespace {
-
-constexpr FourCC kOutputLocationType = MakeFourCC("TIFL");
-constexpr std::int32_t kOutputLocationId = 16000;
-constexpr std::uint32_t kOutputLocationBytes = 256;
-constexpr const char* kOutputLocationName = "OutputLocation";
-
-// The first output location record: a whole file path or a folder and base name.
-std::optional<std::string> ReadOutputLocation(ResourceFile store) {
-  std::array<char, kOutputLocationBytes> location{};
-  if (!ReadIndRecord(store, kOutputLocationType, 1, location.data(), kOutputLocationBytes)) {
-    return std::nullopt;
-  }
-  const std::string path(location.data(), strnlen(location.data(), location.size()));
-  if (path.empty()) return std::nullopt;
-  return path;
-}
-
-bool WriteOutputLocation(ResourceFile store, const std::string& path) {
-  if (path.size() >= kOutputLocationBytes) return false;
-  std::array<char, kOutputLocationBytes> location{};
-  std::memcpy(location.data(), path.data(), path.size());
-  std::int32_t id = kOutputLocationId;
-  (void)GetIndRecordId(store, kOutputLocationType, 1, &id);
-  return AddRecord(store, kOutputLocationType, id, location.data(), kOutputLocationBytes, kOutputLocationName);
-}
 
 // The progress window's Cancel, when the caller opened one.
 bool UserCancelled() {

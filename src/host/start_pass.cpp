@@ -14,6 +14,7 @@
 #include "host/device_entry.h"
 #include "host/final_image.h"
 #include "host/main_window.h"
+#include "host/output_option_services.h"
 #include "host/platform_data.h"
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
@@ -206,6 +207,7 @@ void RunInteractive() {
 void AcquireStart() {
   PluginStateBlock& state = PluginState();
   OpenPreferencesStore();
+  InstallOutputOptionDialogs();
   if (LoadDeviceEntries()) {
     if (OpenDeviceStore()) {
       ShowAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_PREFERENCE_FILE_IN_USE, false,
