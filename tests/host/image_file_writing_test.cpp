@@ -9,92 +9,25 @@
 #include <string>
 #include <vector>
 
-#include "core/file_handle.h"
-#include "core/resource_file.h"
 #include "formats/image_file_writing.h"
-#include "formats/image_info.h"
-#include "formats/image_reader_factory.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/current_source.h"
-#include "pipeline/frame_init.h"
-#include "prefs/option_table.h"
+#include "source_image_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace vq;
 
 namespace {
 
-constexpr std::uint32_t kWidth = 37;
-constexpr std::uint32_t kHeight = 211;  // several bands
+using testing::ReadRgbPixels;
+using testing::SourcePixels;
+using testing::SourceSample;
+using testing::kSourceHeight;
+using testing::kSourceWidth;
 
-std::uint8_t Sample(std::uint32_t x, std::uint32_t y, int c) {
-  return static_cast<std::uint8_t>(x * 5 + y * 3 + c * 70 + (x * y) % 17);
-}
-
-std::vector<std::uint8_t> SourcePixels() {
-  std::vector<std::uint8_t> pixels(kWidth * kHeight * 3);
-  for (std::uint32_t y = 0; y < kHeight; ++y)
-    for (std::uint32_t x = 0; x < kWidth; ++x)
-      for (int c = 0; c < 3; ++c) pixels[(y * kWidth + x) * 3 + c] = Sample(x, y, c);
-  return pixels;
-}
-
-// Every pixel of the file as 8-bit RGB; empty when it cannot be read.
-std::vector<std::uint8_t> ReadPixels(const fs::path& path, ImageInfo* info) {
-  OpenedReader opened = OpenImageFile(path);
-  if (!opened.reader || opened.reader->ReadInfo(*info) != ReaderCode::Ok ||
-      opened.reader->StartLineReading() != ReaderCode::Ok)
-    return {};
-  std::vector<std::uint8_t> pixels(std::size_t{info->width} * info->height * 3);
-  std::vector<std::uint8_t> line(info->width);
-  for (std::uint32_t y = 0; y < info->height; ++y) {
-    for (int c = 0; c < 3; ++c) {
-      std::uint32_t count = info->width;
-      if (opened.reader->ReadLine(y + 1, 0, c, line.data(), count) != ReaderCode::Ok) return {};
-      for (std::uint32_t x = 0; x < info->width; ++x) pixels[(std::size_t{y} * info->width + x) * 3 + c] = line[x];
-    }
-  }
-  return pixels;
-}
-
-struct Fixture {
-  fs::path folder;
-  UniqueResourceFile store;
-  Fixture() {
-    folder = fs::temp_directory_path() / ("vq_write_" + std::to_string(GetCurrentProcessId()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    const std::vector<std::uint8_t> pixels = SourcePixels();
-    OutputImage image;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.xResolution = image.yResolution = 100;
-    MemoryRowSource rows(pixels, kWidth * 3);
-    REQUIRE(MakeTiffWriter()->Write(folder / "source.tif", image, rows) == WriteCode::Ok);
-    REQUIRE(CurrentSourceImage().OpenSourceImageFile(folder / "source.tif") == ReaderCode::Ok);
-
-    store = UniqueResourceFile(OpenOrCreateFile((folder / "prefs.prf").string().c_str()), StoreKind::Own);
-    PluginStateBlock& state = PluginState();
-    state.preferencesStore = store.Get();
-    ApplyBuiltInDefaults(state.settings.options);
-    state.settings.options.CMS_Embed_Profile = 0;
-    FrameInitContext context;
-    context.options = &state.settings.options;
-    context.sourceWidth = CurrentSourceImage().ScanExtent().x;
-    context.sourceHeight = CurrentSourceImage().ScanExtent().y;
-    context.sourceResolution = 100;
-    InitFrameSettings(&state.settings.currentSettings, false, context);
-    state.settings.currentSettings.areaLeft = state.settings.currentSettings.areaTop = 0;
-    state.settings.currentSettings.areaWidth = context.sourceWidth;
-    state.settings.currentSettings.areaHeight = context.sourceHeight;
-  }
-  ~Fixture() {
-    PluginState().preferencesStore = {};
-    CloseSourceImage();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
+struct Fixture : testing::SourceImageFixture {
+  Fixture() { PluginState().settings.options.CMS_Embed_Profile = 0; }
   WriteCode Write(WriterType type, const fs::path& target) {
     REQUIRE(WriteOutputLocation(store.Get(), target.string()));
     bool cancelled = true;
@@ -110,21 +43,22 @@ TEST_CASE("the written files hold the processed frame") {
   Fixture f;
   ImageInfo info;
   REQUIRE(f.Write(WriterType::Tiff, f.folder / "out.tif") == WriteCode::Ok);
-  CHECK(ReadPixels(f.folder / "out.tif", &info) == SourcePixels());
-  CHECK(info.width == kWidth);
-  CHECK(info.height == kHeight);
+  CHECK(ReadRgbPixels(f.folder / "out.tif", &info) == SourcePixels());
+  CHECK(info.width == kSourceWidth);
+  CHECK(info.height == kSourceHeight);
 
   REQUIRE(f.Write(WriterType::Jpeg, f.folder / "out.jpg") == WriteCode::Ok);
-  const std::vector<std::uint8_t> jpeg = ReadPixels(f.folder / "out.jpg", &info);
+  const std::vector<std::uint8_t> jpeg = ReadRgbPixels(f.folder / "out.jpg", &info);
   REQUIRE(jpeg.size() == SourcePixels().size());
   // Lossy, and the test image is noisy: each channel's mean stays, in R, G, B order.
+  const std::vector<std::uint8_t> original = SourcePixels();
   for (int c = 0; c < 3; ++c) {
     double written = 0, source = 0;
     for (std::size_t i = static_cast<std::size_t>(c); i < jpeg.size(); i += 3) {
       written += jpeg[i];
-      source += SourcePixels()[i];
+      source += original[i];
     }
-    CHECK(std::abs(written - source) / double(kWidth * kHeight) < 3.0);
+    CHECK(std::abs(written - source) / double(kSourceWidth * kSourceHeight) < 3.0);
   }
 
   REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "out.eps") == WriteCode::Ok);
@@ -136,11 +70,11 @@ TEST_CASE("the written files hold the processed frame") {
   // A quarter turn gives the turned image.
   PluginState().settings.currentSettings.quarterTurns = 1;
   REQUIRE(f.Write(WriterType::Tiff, f.folder / "turned.tif") == WriteCode::Ok);
-  const std::vector<std::uint8_t> turned = ReadPixels(f.folder / "turned.tif", &info);
-  CHECK(info.width == kHeight);
-  CHECK(info.height == kWidth);
+  const std::vector<std::uint8_t> turned = ReadRgbPixels(f.folder / "turned.tif", &info);
+  CHECK(info.width == kSourceHeight);
+  CHECK(info.height == kSourceWidth);
   REQUIRE(!turned.empty());
-  CHECK(turned[0] == Sample(0, kHeight - 1, 0));
+  CHECK(turned[0] == SourceSample(0, kSourceHeight - 1, 0));
 }
 
 TEST_CASE("a failed write leaves no file and keeps an existing one") {
