@@ -1,7 +1,6 @@
 #include "formats/output_naming.h"
 
 #include <array>
-#include <cctype>
 #include <cstdio>
 
 #include "ui/file_name_pattern.h"
@@ -20,23 +19,12 @@ std::size_t NameStart(std::string_view path) {
   return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
-
-// An extension this system writes or save-to-file treats as one: it is replaced, anything
-// else ("photo.nef") stays part of the base name.
+// An extension that save-to-file writes or treats as one is replaced; anything else
+// ("photo.nef") stays part of the base name.
 bool IsOutputExtension(std::string_view extension) {
-  static constexpr std::array<std::string_view, 10> kKnown = {".tif", ".tiff", ".jpg", ".jpeg", ".jpe",
-                                                              ".eps", ".pdf", ".jp2", ".dt", "._dt"};
-  for (const std::string_view known : kKnown) {
-    if (SameText(extension, known)) return true;
-  }
-  return false;
+  bool known = false;
+  (void)OutputKindFromExtension(extension, &known);
+  return known;
 }
 
 std::string Numbered(std::int32_t number, bool zeroPadding) {
