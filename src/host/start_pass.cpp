@@ -12,7 +12,9 @@
 #include "core/log_file.h"
 #include "core/resource_ids.h"
 #include "host/device_entry.h"
+#include "host/final_image.h"
 #include "host/main_window.h"
+#include "host/output_option_services.h"
 #include "host/platform_data.h"
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
@@ -138,14 +140,6 @@ void ForgetUnfinishedRun() {
   ClearBatchMarker(state.preferencesStore);
 }
 
-// The frame's dust pass and processing run are not part of this version: the frame
-// cannot be produced, which the user is told as of any failed set-up.
-void OpenFrameRun() {
-  PluginStateBlock& state = PluginState();
-  ShowComposedAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_PROCESSING_START_FAILED);
-  state.resultCode = kResultCancelled;
-}
-
 // Prepares the next frame of a multi-frame run, without any user interface.
 void ContinueFrameBatch() {
   PluginStateBlock& state = PluginState();
@@ -184,7 +178,10 @@ void ContinueFrameBatch() {
     host.acquireAgain = 0;
   }
   LoadOptions();
-  OpenFrameRun();
+  if (!OpenFinalImageForHost()) {
+    host.acquireAgain = 0;
+    state.resultCode = kResultCancelled;
+  }
 }
 
 // The main window, then the state it leaves saved; a cancel ends the acquisition.
@@ -195,12 +192,14 @@ void RunInteractive() {
   const MainWindowOutcome outcome = RunMainWindow();
   SaveDeviceEntry();
   if (outcome == MainWindowOutcome::Cancel) {
+    FreeTransforms();
     state.resultCode = kResultCancelled;
   } else {
     state.batchFrameNumber = 0;
     state.batchFrameCount = 0;
-    // The chosen frame cannot be produced in this version.
-    OpenFrameRun();
+    if (!PrepareFinalImage()) {
+      state.resultCode = kResultCancelled;
+    }
   }
 }
 
@@ -212,6 +211,7 @@ void AcquireStart() {
   const bool serviceRequested = IsServiceDialogRequested();
   OpenPreferencesStore();
   StartServiceDialog(serviceRequested, OwnerWindow());
+  InstallOutputOptionDialogs();
   if (LoadDeviceEntries()) {
     if (OpenDeviceStore()) {
       ShowAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_PREFERENCE_FILE_IN_USE, false,

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "host/band_layout.h"
-#include "host/rotated_delivery.h"
+#include "pipeline/band_layout.h"
+#include "pipeline/rotated_delivery.h"
 
 namespace vq {
 

@@ -1,4 +1,4 @@
-#include "host/band_engine.h"
+#include "pipeline/band_engine.h"
 
 #include <algorithm>
 #include <new>

@@ -1,4 +1,4 @@
-#include "host/band_source.h"
+#include "pipeline/band_source.h"
 
 namespace vq {
 namespace {

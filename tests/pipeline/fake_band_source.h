@@ -6,8 +6,8 @@
 #include <cstring>
 #include <span>
 
-#include "host/band_layout.h"
-#include "host/band_source.h"
+#include "pipeline/band_layout.h"
+#include "pipeline/band_source.h"
 
 namespace vq::testing {
 

@@ -1,4 +1,4 @@
-#include "host/band_layout.h"
+#include "pipeline/band_layout.h"
 
 #include <algorithm>
 #include <array>

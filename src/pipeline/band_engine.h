@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "host/band_layout.h"
-#include "host/band_source.h"
+#include "pipeline/band_layout.h"
+#include "pipeline/band_source.h"
 
 namespace vq {
 

@@ -1,4 +1,4 @@
-#include "host/rotated_delivery.h"
+#include "pipeline/rotated_delivery.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "host/band_engine.h"
-#include "host/band_layout.h"
-#include "host/fake_band_source.h"
+#include "pipeline/band_engine.h"
+#include "pipeline/band_layout.h"
+#include "pipeline/fake_band_source.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "host/band_engine.h"
-#include "host/fake_band_source.h"
-#include "host/rotated_delivery.h"
+#include "pipeline/band_engine.h"
+#include "pipeline/fake_band_source.h"
+#include "pipeline/rotated_delivery.h"
 
 namespace {
 

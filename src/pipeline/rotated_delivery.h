@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "host/band_layout.h"
+#include "pipeline/band_layout.h"
 
 namespace vq {
 
