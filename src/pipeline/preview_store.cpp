@@ -82,7 +82,8 @@ bool PrepareDisplayForPrescan(DisplayTransformState& state) {
                                                     env.mode.transparency, true);
   DisplayTransformInputs inputs;
   inputs.tone = run.tone;
-  inputs.sourceGamma = run.sourceGamma;
+  // Without a recorded gamma the source counts as encoded like the run reads it.
+  inputs.sourceGamma = run.sourceGamma > 0 ? run.sourceGamma : env.options->General_Gamma_48Bit;
   inputs.cameraRaw = env.source->IsCameraRaw();
   inputs.prescanMonochrome = env.options->Special_Prescan_Monochrome != 0;
   inputs.colourFilter = env.options->Special_Colour_Filter;
