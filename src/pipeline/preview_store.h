@@ -13,6 +13,7 @@
 
 #include "pipeline/display_conversion.h"
 #include "pipeline/frame_settings.h"
+#include "pipeline/orientation.h"
 #include "pipeline/prescan_area.h"
 #include "pipeline/preview_stages.h"
 #include "pipeline/processing_run.h"
@@ -38,6 +39,8 @@ struct PreviewEnvironment {
   std::filesystem::path previewsFolder;
   StoreDevice device;
   StoreMode mode;
+  HWND previewItem = nullptr;                // the main window's preview control
+  PreviewOrientation orientation;            // how the preview shows the image's axes
   bool zoomed = false;                       // the preview shows the zoom box
   ZoomBox zoomBox;
   bool noWorker = false;                     // the preview filters are suppressed
