@@ -41,7 +41,7 @@ bool CreateFrameWithMouse(FramePreview& preview, const RECT* target = nullptr, c
                           float angle = 0.0f, const RectD* unrotated = nullptr, bool refresh = true,
                           bool keepList = false);
 // Moves the current frame with the mouse until the button is released.
-void DragCurrentFrame(FramePreview& preview, const FrameSettings& before);
+void DragCurrentFrame(FramePreview& preview, FrameSettings before);
 // Makes the frame at the 1-based position current and moves it.
 void SelectFrameAndDrag(FramePreview& preview, int clickedFrame);
 // Adds a copy of the current frame with its top-left corner at the cursor; the current

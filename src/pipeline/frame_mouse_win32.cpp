@@ -289,7 +289,7 @@ bool CreateFrameWithMouse(FramePreview& preview, const RECT* target, const Short
   return true;
 }
 
-void DragCurrentFrame(FramePreview& preview, const FrameSettings& before) {
+void DragCurrentFrame(FramePreview& preview, FrameSettings before) {
   PreviewItemDc dc(preview, nullptr);
   if (!dc || !preview.frames || preview.frames->Empty()) return;
   FrameSettings& frame = preview.frames->Head();
