@@ -18,3 +18,7 @@
 #define IDS_PROCESSING_START_FAILED 176  // "An error occurred at the start of the image processing."
 #define IDS_PREFERENCE_FILE_IN_USE 219   // "Error ! Preference file is already used"
 #define IDS_OPEN_IMAGE_SOURCE 1007       // "Open image...", the image-file source's model name
+
+// The marker of the darkest or brightest point of the frame and its mask.
+#define IDB_EXTREME_MARKER 305
+#define IDB_EXTREME_MARKER_MASK 1009

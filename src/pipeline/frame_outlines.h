@@ -36,6 +36,11 @@ void ToggleFrameOutline(FramePreview& preview, HDC dc = nullptr);
 void StepAntsPhase(FramePreview& preview);
 void DrawCurrentFrameMask(FramePreview& preview);
 
+// The focus marker: at the centre of the frame (focus mode 1) or of its focus area (mode 2).
+void PaintFrameCentreMarker(FramePreview& preview, HDC dc = nullptr);
+// Invalidates where the focus marker is drawn, so that it is painted again or removed.
+void InvalidateFrameCentreMarker(const FramePreview& preview);
+
 // The item's context clipped to its client rectangle, for one overlay operation.
 class PreviewItemDc {
  public:

@@ -3,7 +3,10 @@
 #include <array>
 #include <cmath>
 
+#include "core/module_instance.h"
+#include "pipeline/resource_ids.h"
 #include "pipeline/rotated_frame_geometry.h"
+#include "ui/drawing_helpers.h"
 #include "retouch/stored_regions.h"
 
 namespace vq {
@@ -47,6 +50,30 @@ POINT TurnAbout(POINT p, POINT m, float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
   const float dx = static_cast<float>(p.x - m.x), dy = static_cast<float>(p.y - m.y);
   return {static_cast<LONG>(m.x + c * dx - s * dy), static_cast<LONG>(m.y + s * dx + c * dy)};
+}
+
+enum class FocusMode : std::uint8_t { Off = 0, AutoCentre = 1, AutoManual = 2, ManualSetting = 3, ManualControl = 4 };
+
+RectD FocusAreaOf(const FrameSettings& frame) {
+  return {frame.focusPoint[0], frame.focusPoint[1], frame.focusPoint[2], frame.focusPoint[3]};
+}
+
+POINT CentreOf(const PixelRect& r) { return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2}; }
+
+PixelRect Displayed(const FramePreview& preview, const RectD& scan) {
+  const ShortRect r = MapScanRectToPreview(CurrentPreviewSpace(preview), scan, true);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+GdiObject<HBITMAP> LoadFocusMarker() {
+  return GdiObject<HBITMAP>(LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(IDB_FOCUS_MARKER)));
+}
+
+RECT MarkerRectAround(POINT centre, HBITMAP bitmap) {
+  BITMAP info{};
+  GetObject(bitmap, sizeof info, &info);
+  const LONG left = centre.x - info.bmWidth / 2, top = centre.y - info.bmHeight / 2;
+  return {left, top, left + info.bmWidth, top + info.bmHeight};
 }
 
 void DrawRotationHandles(HDC dc, const TurnedCorners& turned, COLORREF colour) {
@@ -145,6 +172,7 @@ void ToggleFrameOutline(FramePreview& preview, HDC given) {
     DrawFrameOutlines(preview, dc.Get(), DisplayedArea(preview, current), &current);
     DrawStoredRegion(mainWindow, current.maskName, dc.Get(), kMaskRegionType);
   }
+  PaintFrameCentreMarker(preview, dc.Get());
   preview.outlineStyle = kOutlineStyleOther;
   bool first = true;
   for (FrameSettings& frame : *preview.frames) {
@@ -182,6 +210,38 @@ void DrawCurrentFrameMask(FramePreview& preview) {
   FrameSettings& current = preview.frames->Head();
   DrawFrameOutlines(preview, dc.Get(), DisplayedArea(preview, current), nullptr);
   DrawStoredRegion(GetParent(preview.previewItem), current.maskName, dc.Get(), kMaskRegionType);
+}
+
+void PaintFrameCentreMarker(FramePreview& preview, HDC given) {
+  if (!preview.frames || preview.frames->Empty()) return;
+  const FrameSettings& frame = preview.frames->Head();
+  const auto mode = static_cast<FocusMode>(frame.focusMode);
+  if (mode != FocusMode::AutoCentre && mode != FocusMode::AutoManual) return;
+  const PixelRect around = Displayed(preview, mode == FocusMode::AutoCentre ? AreaOf(frame) : FocusAreaOf(frame));
+  GdiObject<HBITMAP> marker = LoadFocusMarker();
+  if (!marker) return;
+  if (mode == FocusMode::AutoManual && preview.focusLinesOffered) {
+    FrameItemRect(preview.previewItem, 0, RECT{around.left, around.top, around.right, around.bottom});
+  }
+  const RECT target = MarkerRectAround(CentreOf(around), marker.Get());
+  BlitMaskedBitmap(preview.previewItem, marker.Get(), 0, &target, IDB_FOCUS_MARKER_MASK, {}, given);
+}
+
+void InvalidateFrameCentreMarker(const FramePreview& preview) {
+  if (!preview.frames || preview.frames->Empty()) return;
+  const FrameSettings& frame = preview.frames->Head();
+  const auto mode = static_cast<FocusMode>(frame.focusMode);
+  if (mode == FocusMode::Off || frame.focusMode > static_cast<std::uint8_t>(FocusMode::ManualControl)) return;
+  GdiObject<HBITMAP> marker = LoadFocusMarker();
+  if (!marker) return;
+  const PixelRect around = Displayed(preview, mode == FocusMode::AutoCentre ? AreaOf(frame) : FocusAreaOf(frame));
+  RECT r = MarkerRectAround(CentreOf(around), marker.Get());
+  RECT client{};
+  GetClientRect(preview.previewItem, &client);
+  const bool erase = r.left < client.left || r.top < client.top || r.right > client.right || r.bottom > client.bottom;
+  const HWND mainWindow = GetParent(preview.previewItem);
+  MapWindowPoints(preview.previewItem, mainWindow, reinterpret_cast<POINT*>(&r), 2);
+  InvalidateRect(mainWindow, &r, erase ? TRUE : FALSE);
 }
 
 }  // namespace vq

@@ -19,3 +19,7 @@
 // Lists of the scan-control window's Frame page.
 #define IDC_SETTINGS_SET_LIST 1034
 #define IDC_FRAME_SET_LIST 1042
+
+// The focus marker of a frame and its mask.
+#define IDB_FOCUS_MARKER 188
+#define IDB_FOCUS_MARKER_MASK 317

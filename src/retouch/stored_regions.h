@@ -17,3 +17,12 @@ bool InvalidateStoredRegion(HWND mainWindow, const char* regionName, const char*
 bool DeleteRegionRecord(const char* regionName, const char* recordType);
 
 }  // namespace vq
+
+namespace vq {
+
+// Draws the frame's stored mask into 24- or 32-bit pixels covering the image rectangle;
+// false when nothing was drawn.
+bool DrawMaskRegion(const char* maskName, const RECT& imageRect, bool zoomed, void* pixels, const RECT& rect,
+                    int rowStride, int bytesPerPixel);
+
+}  // namespace vq
