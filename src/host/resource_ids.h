@@ -80,3 +80,7 @@
 #define IDS_HELP_DESCREEN_MOVIE 671
 #define IDS_HELP_PRINT_MOVIE 594
 #define IDS_HELP_PRINT_GUIDE 596
+
+// The marker of the darkest or brightest point of the frame and its mask.
+#define IDB_EXTREME_MARKER 305
+#define IDB_EXTREME_MARKER_MASK 1009
