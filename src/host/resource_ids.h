@@ -15,7 +15,6 @@
 #define IDB_DIALOG_BITMAP 495
 
 // Strings of the start pass.
-#define IDS_PROCESSING_START_FAILED 176  // "An error occurred at the start of the image processing."
 #define IDS_PREFERENCE_FILE_IN_USE 219   // "Error ! Preference file is already used"
 #define IDS_OPEN_IMAGE_SOURCE 1007       // "Open image...", the image-file source's model name
 

@@ -1,6 +1,6 @@
 #pragma once
 // Fills the tiles of a turned image from the stored one with the bilinear sample rotation.
-#include "host/rotated_delivery.h"
+#include "pipeline/rotated_delivery.h"
 
 namespace vq {
 

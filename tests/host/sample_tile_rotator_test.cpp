@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/band_engine.h"
-#include "host/fake_band_source.h"
+#include "pipeline/band_engine.h"
+#include "pipeline/fake_band_source.h"
 #include "host/sample_tile_rotator.h"
 #include "pipeline/image_rotation.h"
 
