@@ -32,8 +32,9 @@ T ReadAt(std::span<const std::uint8_t> blob, std::size_t offset) {
 
 template <class T>
 void Append(std::vector<std::uint8_t>& out, T value) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
-  out.insert(out.end(), bytes, bytes + sizeof value);
+  const std::size_t at = out.size();
+  out.resize(at + sizeof value);
+  std::memcpy(out.data() + at, &value, sizeof value);
 }
 
 // The channel's (x, y) at a point; the master channel averages the three colours.
