@@ -3,7 +3,6 @@
 // when its feature is built.
 #include <windows.h>
 
-#include "host/about_box.h"
 #include "host/companion_bridge.h"
 #include "host/main_window.h"
 #include "host/platform_data.h"
@@ -16,9 +15,6 @@ MainWindowOutcome RunMainWindow() {
               "Vornaquill", MB_OK | MB_ICONSTOP);
   return MainWindowOutcome::Cancel;
 }
-
-std::int16_t ShowAboutBox(bool, HWND, bool) { return kResultCancelled; }
-void SetSplashText(int) {}
 
 int LoadCompanionLibrary() { return 0; }
 void StartCompanionThread() {}
