@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "color/colour_service.h"
 #include "host/cpu_probe.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -56,6 +57,9 @@ void ModuleAttach() {
       !known || (version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS &&
                  (version.dwMajorVersion > 4 || (version.dwMajorVersion == 4 && version.dwMinorVersion != 0)));
   InstallShellServiceTables();
+  // Only marks the colour service usable; its platform library is loaded on first use,
+  // outside the loader's lock.
+  LoadColorSystem();
 }
 
 void ModuleDetach() { RemoveShellServiceTables(); }
