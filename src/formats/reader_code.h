@@ -13,6 +13,7 @@ enum class ReaderCode : std::int32_t {
   NotEnoughMemory = 210,          // also: a size no buffer could sensibly hold
   UnsupportedResolutionUnit = 214,
   GeneralDataError = 215,         // truncated, corrupt or unsupported data
+  CameraRawRefused = 16090,       // a maker's own camera raw format (IDS_CAMERA_RAW_REFUSED)
   Cancelled = -128,
 };
 
