@@ -222,7 +222,8 @@ DngError ReadCfa(const TiffDirectory& raw, const DngSampleLayout& layout, CfaLay
 }
 
 // The colour samples of the active area as the decoder's RGB.
-DngError Develop(const std::vector<std::uint16_t>& stored, const DngSampleLayout& layout, const Area& active,
+// The stored samples are released as soon as they are mapped: raw images are large.
+DngError Develop(std::vector<std::uint16_t> stored, const DngSampleLayout& layout, const Area& active,
                  const LevelMap& levels, const std::optional<CfaLayout>& cfa, std::vector<std::uint16_t>& rgb) {
   const std::uint32_t spp = layout.samplesPerPixel;
   std::vector<std::uint16_t> mapped(std::size_t{active.width} * active.height * spp);
@@ -233,6 +234,7 @@ DngError Develop(const std::vector<std::uint16_t>& stored, const DngSampleLayout
       for (std::uint32_t s = 0; s < spp; ++s) out[c * spp + s] = levels.Map(in[c * spp + s], r, c, s);
     }
   }
+  stored = {};
   const std::size_t pixels = std::size_t{active.width} * active.height;
   rgb.assign(pixels * kColourPlanes, 0);
   if (cfa) {
@@ -341,8 +343,8 @@ DngError DecodeDng(ByteSource& source, RawImage& image, const DngProgress& progr
   if (const DngError e = ReadStoredSamples(source, dirs.structure.bigEndian, raw, layout, readProgress, stored);
       e != DngError::None)
     return e;
-  if (const DngError e = Develop(stored, layout, active, levels, cfa, image.rgb); e != DngError::None) return e;
-  stored = {};
+  if (const DngError e = Develop(std::move(stored), layout, active, levels, cfa, image.rgb); e != DngError::None)
+    return e;
   const Area crop = ReadDefaultCrop(raw, active);
   Crop(image.rgb, active, crop);
   image.width = crop.width;
