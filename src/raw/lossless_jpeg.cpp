@@ -1,5 +1,6 @@
 #include "raw/lossless_jpeg.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -21,42 +22,45 @@ constexpr int kHuffmanTables = 4;
 constexpr int kMaxCodeLength = 16;
 constexpr int kLongestDifference = 16;  // category 16 means 32768 and carries no extra bits
 
-// A Huffman table in the canonical form of the standard's decoding procedure.
-struct HuffmanTable {
-  bool defined = false;
-  std::array<std::int32_t, kMaxCodeLength + 2> maxCode{};
-  std::array<std::int32_t, kMaxCodeLength + 1> valueIndex{};
-  std::array<std::int32_t, kMaxCodeLength + 1> minCode{};
-  std::vector<std::uint8_t> values;
-};
-
 struct FrameComponent {
   std::uint8_t id = 0;
   int table = 0;
 };
 
+constexpr int kFastBits = 9;  // codes up to this length are found in one table look-up
+
+struct FastEntry {
+  std::uint8_t length = 0;  // 0: a longer code
+  std::uint8_t value = 0;
+};
+
+// Reads the entropy-coded bits, removing stuffed zero bytes. Past a marker or the end of the
+// data it supplies zeros, so damaged data ends decoding instead of looping, and it tells
+// whether any of them were used.
 class BitReader {
  public:
   BitReader(std::span<const std::uint8_t> data, std::size_t start) : data_(data), pos_(start) {}
 
-  // One bit; zeros once a marker or the end is reached, so damaged data ends, never loops.
-  int Bit() {
-    if (bitsLeft_ == 0) Fill();
-    --bitsLeft_;
-    return (current_ >> bitsLeft_) & 1;
+  std::uint32_t Peek(int count) {
+    if (count_ < count) Refill();
+    return static_cast<std::uint32_t>(buffer_ >> (count_ - count)) & ((1u << count) - 1);
   }
+  void Skip(int count) { count_ -= count; }
   std::uint32_t Bits(int count) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < count; ++i) value = value << 1 | static_cast<std::uint32_t>(Bit());
+    if (count == 0) return 0;
+    const std::uint32_t value = Peek(count);
+    Skip(count);
     return value;
   }
   // Skips to the restart marker that must follow; false when another marker or the end comes.
   bool Restart() {
-    bitsLeft_ = 0;
+    buffer_ = 0;
+    count_ = 0;
+    padding_ = 0;
+    atMarker_ = false;
     while (pos_ + 1 < data_.size()) {
       if (data_[pos_] == 0xFF && data_[pos_ + 1] >= kRestartFirst && data_[pos_ + 1] <= kRestartLast) {
         pos_ += 2;
-        atMarker_ = false;
         return true;
       }
       if (data_[pos_] == 0xFF && data_[pos_ + 1] != 0 && data_[pos_ + 1] != 0xFF) return false;
@@ -64,50 +68,66 @@ class BitReader {
     }
     return false;
   }
-  // A whole stream never needs bits beyond its data: any read past it means damage.
-  [[nodiscard]] bool Exhausted() const { return overrun_ > 0; }
+  // A whole stream never needs bits beyond its data: using any means damage.
+  [[nodiscard]] bool Exhausted() const { return count_ < padding_; }
 
  private:
-  void Fill() {
-    bitsLeft_ = 8;
-    if (atMarker_ || pos_ >= data_.size()) {
-      current_ = 0;
-      ++overrun_;
-      return;
+  void Refill() {
+    while (count_ <= 56) {
+      buffer_ = buffer_ << 8 | NextByte();
+      count_ += 8;
     }
-    const std::uint8_t byte = data_[pos_];
-    if (byte == 0xFF) {
-      const std::uint8_t next = pos_ + 1 < data_.size() ? data_[pos_ + 1] : 0xD9;
-      if (next != 0) {
-        atMarker_ = true;
-        current_ = 0;
-        ++overrun_;
-        return;
+  }
+  std::uint8_t NextByte() {
+    if (!atMarker_ && pos_ < data_.size()) {
+      const std::uint8_t byte = data_[pos_];
+      if (byte != 0xFF) {
+        ++pos_;
+        return byte;
       }
-      pos_ += 2;  // stuffed zero
-    } else {
-      ++pos_;
+      if (pos_ + 1 < data_.size() && data_[pos_ + 1] == 0) {
+        pos_ += 2;  // stuffed zero
+        return byte;
+      }
+      atMarker_ = true;
     }
-    current_ = byte;
+    padding_ = std::min(padding_ + 8, 64);
+    return 0;
   }
 
   std::span<const std::uint8_t> data_;
   std::size_t pos_;
-  std::uint32_t current_ = 0;
-  int bitsLeft_ = 0;
+  std::uint64_t buffer_ = 0;
+  int count_ = 0;    // bits in the buffer, the next one highest
+  int padding_ = 0;  // of those, the zeros supplied past the data (the lowest ones)
   bool atMarker_ = false;
-  int overrun_ = 0;
+};
+
+// A Huffman table in the canonical form of the standard's decoding procedure, with a
+// look-up table for the short codes.
+struct HuffmanTable {
+  bool defined = false;
+  std::array<std::int32_t, kMaxCodeLength + 2> maxCode{};
+  std::array<std::int32_t, kMaxCodeLength + 1> valueIndex{};
+  std::array<std::int32_t, kMaxCodeLength + 1> minCode{};
+  std::vector<std::uint8_t> values;
+  std::array<FastEntry, 1u << kFastBits> fast{};
 };
 
 std::optional<int> DecodeCategory(BitReader& bits, const HuffmanTable& table) {
-  std::int32_t code = bits.Bit();
-  for (int length = 1; length <= kMaxCodeLength; ++length) {
+  const FastEntry entry = table.fast[bits.Peek(kFastBits)];
+  if (entry.length != 0) {
+    bits.Skip(entry.length);
+    return entry.value;
+  }
+  for (int length = kFastBits + 1; length <= kMaxCodeLength; ++length) {
+    const auto code = static_cast<std::int32_t>(bits.Peek(length));
     if (code <= table.maxCode[length]) {
       const std::int32_t index = table.valueIndex[length] + code - table.minCode[length];
       if (index < 0 || static_cast<std::size_t>(index) >= table.values.size()) return std::nullopt;
+      bits.Skip(length);
       return table.values[static_cast<std::size_t>(index)];
     }
-    code = code << 1 | bits.Bit();
   }
   return std::nullopt;
 }
@@ -137,6 +157,16 @@ bool BuildTable(std::span<const std::uint8_t> counts, std::span<const std::uint8
     code <<= 1;
   }
   table.maxCode[kMaxCodeLength + 1] = 0x7FFFFFFF;
+  for (int length = 1; length <= kFastBits; ++length) {
+    if (table.maxCode[length] < 0) continue;
+    for (std::int32_t c = table.minCode[length]; c <= table.maxCode[length]; ++c) {
+      const auto index = static_cast<std::size_t>(table.valueIndex[length] + c - table.minCode[length]);
+      if (index >= table.values.size()) return false;
+      const std::size_t first = static_cast<std::size_t>(c) << (kFastBits - length);
+      for (std::size_t k = 0; k < (std::size_t{1} << (kFastBits - length)); ++k)
+        table.fast[first + k] = {static_cast<std::uint8_t>(length), table.values[index]};
+    }
+  }
   table.defined = true;
   return true;
 }

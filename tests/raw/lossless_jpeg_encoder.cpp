@@ -1,10 +1,33 @@
 #include "raw/lossless_jpeg_encoder.h"
 
+#include <algorithm>
+#include <array>
+
 namespace vq::test {
 namespace {
 
 constexpr int kCategories = 17;
 constexpr int kCodeLength = 5;
+constexpr int kMaxLength = 16;
+
+// Code lengths by category, and the canonical codes they give.
+struct Codes {
+  std::array<int, kCategories> length{};
+  std::array<std::uint32_t, kCategories> code{};
+};
+
+Codes MakeCodes(bool longCodes) {
+  Codes c;
+  for (int k = 0; k < kCategories; ++k) c.length[k] = longCodes ? std::min(k + 2, kMaxLength) : kCodeLength;
+  std::uint32_t code = 0;
+  for (int length = 1; length <= kMaxLength; ++length) {
+    for (int k = 0; k < kCategories; ++k) {
+      if (c.length[k] == length) c.code[k] = code++;
+    }
+    code <<= 1;
+  }
+  return c;
+}
 
 class BitWriter {
  public:
@@ -71,9 +94,13 @@ std::vector<std::uint8_t> EncodeLosslessJpeg(std::span<const std::uint16_t> samp
     frame.insert(frame.end(), {static_cast<std::uint8_t>(c + 1), 0x11, 0});
   }
   Segment(out, 0xC3, frame);
+  const Codes codes = MakeCodes(p.longCodes);
   std::vector<std::uint8_t> table = {0x00};
-  for (int length = 1; length <= 16; ++length) table.push_back(length == kCodeLength ? kCategories : 0);
-  for (int v = 0; v < kCategories; ++v) table.push_back(static_cast<std::uint8_t>(v));
+  for (int length = 1; length <= kMaxLength; ++length)
+    table.push_back(static_cast<std::uint8_t>(std::count(codes.length.begin(), codes.length.end(), length)));
+  for (int length = 1; length <= kMaxLength; ++length)
+    for (int v = 0; v < kCategories; ++v)
+      if (codes.length[v] == length) table.push_back(static_cast<std::uint8_t>(v));
   Segment(out, 0xC4, table);
   if (p.restartInterval != 0) {
     Segment(out, 0xDD, {static_cast<std::uint8_t>(p.restartInterval >> 8), static_cast<std::uint8_t>(p.restartInterval)});
@@ -103,7 +130,7 @@ std::vector<std::uint8_t> EncodeLosslessJpeg(std::span<const std::uint16_t> samp
         if (diff >= 32768) diff -= 65536;
         int category = 0;
         for (std::int32_t m = diff < 0 ? -diff : diff; m != 0; m >>= 1) ++category;
-        bits.Put(static_cast<std::uint32_t>(category), kCodeLength);
+        bits.Put(codes.code[category], codes.length[category]);
         if (category > 0 && category < 16) {
           bits.Put(static_cast<std::uint32_t>(diff < 0 ? diff + (1 << category) - 1 : diff), category);
         }

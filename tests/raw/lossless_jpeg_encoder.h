@@ -1,6 +1,7 @@
 #pragma once
-// A small lossless JPEG encoder for tests: one interleaved scan, one Huffman table in
-// which every difference category has a five-bit code, optional restart intervals.
+// A small lossless JPEG encoder for tests: one interleaved scan, one Huffman table (every
+// difference category with a five-bit code, or with codes of 2 to 16 bits so that long
+// codes occur), optional restart intervals.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -14,6 +15,7 @@ struct LosslessJpegParams {
   int precision = 16;
   int predictor = 1;
   std::uint32_t restartInterval = 0;  // in samples of each component; a multiple of the width
+  bool longCodes = false;
 };
 
 // `samples` are height x width x components, interleaved.

@@ -22,11 +22,13 @@ TEST_CASE("lossless JPEG streams decode exactly") {
   struct Case {
     int components, precision, predictor;
     std::uint32_t restart;
+    bool longCodes;
   };
-  const Case cases[] = {{1, 16, 1, 0}, {2, 16, 2, 0}, {3, 12, 3, 0}, {4, 8, 4, 0}, {1, 14, 5, 0},
-                        {2, 16, 6, 0}, {1, 16, 7, 0}, {2, 16, 1, 20}, {1, 2, 4, 0}};
+  const Case cases[] = {{1, 16, 1, 0, false}, {2, 16, 2, 0, true},  {3, 12, 3, 0, false}, {4, 8, 4, 0, true},
+                        {1, 14, 5, 0, false}, {2, 16, 6, 0, false}, {1, 16, 7, 0, true},  {2, 16, 1, 20, true},
+                        {1, 2, 4, 0, false}};
   for (const Case& c : cases) {
-    LosslessJpegParams p{10, 7, c.components, c.precision, c.predictor, c.restart};
+    LosslessJpegParams p{10, 7, c.components, c.precision, c.predictor, c.restart, c.longCodes};
     CAPTURE(c.predictor);
     CAPTURE(c.components);
     const std::vector<std::uint16_t> samples = Samples(p);
