@@ -59,34 +59,42 @@ const std::array<RawVector3, kChartPatchCount>& ChartReferenceXyz() {
   return reference;
 }
 
-std::optional<std::array<RawVector3, kChartPatchCount>> MeasureChartPatches(const RawImage& image,
-                                                                           ChartArea area) {
+CameraPixels PixelsOf(const RawImage& image) {
+  return {image.rgb, image.width, image.height, std::size_t{image.width} * 3, 3, 1};
+}
+
+std::optional<std::array<RawVector3, kChartPatchCount>> MeasureChartPatches(
+    const CameraPixels& pixels, ChartArea area) {
   const std::uint64_t right = std::uint64_t{area.left} + area.width;
   const std::uint64_t bottom = std::uint64_t{area.top} + area.height;
-  if (right > image.width || bottom > image.height || area.width < 4 * kChartColumns ||
-      area.height < 4 * kChartRows ||
-      image.rgb.size() < std::size_t{image.width} * image.height * 3) {
+  if (right > pixels.width || bottom > pixels.height || area.width < 2 * kChartColumns ||
+      area.height < 2 * kChartRows || pixels.width == 0 || pixels.height == 0) {
     return std::nullopt;
   }
+  const std::size_t last = (pixels.height - 1) * pixels.lineStep +
+                           (pixels.width - 1) * pixels.pixelStep + 2 * pixels.channelStep;
+  if (last >= pixels.samples.size()) {
+    return std::nullopt;
+  }
+  const std::uint32_t cellWidth = area.width / kChartColumns;
+  const std::uint32_t cellHeight = area.height / kChartRows;
   std::array<RawVector3, kChartPatchCount> means{};
   for (std::size_t row = 0; row < kChartRows; ++row) {
     for (std::size_t column = 0; column < kChartColumns; ++column) {
-      const std::uint32_t cellLeft = area.left + static_cast<std::uint32_t>(column * area.width / kChartColumns);
-      const std::uint32_t cellTop = area.top + static_cast<std::uint32_t>(row * area.height / kChartRows);
-      const std::uint32_t cellWidth = area.width / kChartColumns;
-      const std::uint32_t cellHeight = area.height / kChartRows;
+      const auto cellLeft = static_cast<std::uint32_t>(area.left + column * area.width / kChartColumns);
+      const auto cellTop = static_cast<std::uint32_t>(area.top + row * area.height / kChartRows);
       // The middle half keeps clear of the chart's black borders.
       const std::uint32_t x0 = cellLeft + cellWidth / 4;
       const std::uint32_t y0 = cellTop + cellHeight / 4;
-      const std::uint32_t x1 = cellLeft + cellWidth - cellWidth / 4;
-      const std::uint32_t y1 = cellTop + cellHeight - cellHeight / 4;
+      const std::uint32_t x1 = std::max(x0 + 1, cellLeft + cellWidth - cellWidth / 4);
+      const std::uint32_t y1 = std::max(y0 + 1, cellTop + cellHeight - cellHeight / 4);
       RawVector3 sum{};
       for (std::uint32_t y = y0; y < y1; ++y) {
         for (std::uint32_t x = x0; x < x1; ++x) {
-          const std::uint16_t* p = image.Pixel(x, y);
-          sum[0] += p[0];
-          sum[1] += p[1];
-          sum[2] += p[2];
+          const std::size_t at = y * pixels.lineStep + x * pixels.pixelStep;
+          for (std::size_t c = 0; c < 3; ++c) {
+            sum[c] += pixels.samples[at + c * pixels.channelStep];
+          }
         }
       }
       const double count = static_cast<double>(x1 - x0) * (y1 - y0);

@@ -24,10 +24,21 @@ struct ChartArea {
   std::uint32_t height;
 };
 
+// Camera values laid out in any order of lines, pixels and channels (steps in samples).
+struct CameraPixels {
+  std::span<const std::uint16_t> samples;
+  std::uint32_t width;
+  std::uint32_t height;
+  std::size_t lineStep;
+  std::size_t pixelStep;
+  std::size_t channelStep;
+};
+[[nodiscard]] CameraPixels PixelsOf(const RawImage& image);
+
 // The mean camera values of the middle half of each of the 6 x 4 cells of `area`, which must
 // lie inside the image and hold at least two pixels a cell each way.
 [[nodiscard]] std::optional<std::array<RawVector3, kChartPatchCount>> MeasureChartPatches(
-    const RawImage& image, ChartArea area);
+    const CameraPixels& pixels, ChartArea area);
 
 // The matrix from white-balanced camera values (white = 1, 1, 1) to XYZ (D50) that fits the
 // patches best, balanced on the chart's grey patches; none when they are dark, clipped or

@@ -76,6 +76,13 @@ std::optional<std::size_t> RawDevelopEngine::ChartFor(std::string_view make,
   return std::nullopt;
 }
 
+std::optional<ChartProfile> RawDevelopEngine::SelectedChartProfile() const {
+  if (!chartIndex_) {
+    return std::nullopt;
+  }
+  return chartProfiles_[*chartIndex_];
+}
+
 const RawMatrix3* RawDevelopEngine::ChartForward() const {
   return chartIndex_ ? &chartProfiles_[*chartIndex_].forwardMatrix : nullptr;
 }
@@ -235,7 +242,8 @@ bool RawDevelopEngine::CurvesAvailable(RawCurveParameters* curve) const {
 }
 
 bool RawDevelopEngine::BuildCurveTables(std::span<std::uint16_t> red, std::span<std::uint16_t> green,
-                                        std::span<std::uint16_t> blue) {
+                                        std::span<std::uint16_t> blue,
+                                        const RawCurveParameters* curve) {
   if (red.size() < kRawCurveEntries || green.size() < kRawCurveEntries ||
       blue.size() < kRawCurveEntries) {
     return false;
@@ -244,13 +252,14 @@ bool RawDevelopEngine::BuildCurveTables(std::span<std::uint16_t> red, std::span<
     Renew();
   }
   const std::span<std::uint16_t> tables[3] = {red, green, blue};
-  const bool straight = IsStraightCurve(settings_.curve, settings_.brightness, settings_.contrast);
+  const RawCurveParameters& shape = curve != nullptr ? *curve : settings_.curve;
+  const bool straight = IsStraightCurve(shape, settings_.brightness, settings_.contrast);
   for (int c = 0; c < 3; ++c) {
     const double gain = ExposureFactor() / derived_.neutral[static_cast<std::size_t>(c)];
     for (std::size_t i = 0; i < kRawCurveEntries; ++i) {
       const double linear = std::min(static_cast<double>(i) * gain / kFullScale, 1.0);
       const double out = straight ? linear
-                                  : CameraCurveValue(linear, settings_.curve, settings_.brightness,
+                                  : CameraCurveValue(linear, shape, settings_.brightness,
                                                      settings_.contrast);
       tables[c][i] = static_cast<std::uint16_t>(std::lround(out * kFullScale));
     }

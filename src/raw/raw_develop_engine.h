@@ -36,7 +36,7 @@ struct ChartProfile {
 
 class RawDevelopEngine {
  public:
-  explicit RawDevelopEngine(WhiteBalancePresets presets = BuildWhiteBalancePresets());
+  explicit RawDevelopEngine(WhiteBalancePresets presets = StandardWhiteBalancePresets());
 
   // The open raw image: its summary and its own colour description.
   void SetState(const RawDevelopState& state);
@@ -44,6 +44,8 @@ class RawDevelopEngine {
   // Chart profiles to choose from by camera; the image's own matrices serve otherwise.
   void SetChartProfiles(std::vector<ChartProfile> profiles);
   [[nodiscard]] const std::vector<ChartProfile>& ChartProfiles() const { return chartProfiles_; }
+  // The chart profile in use for the current camera, if any.
+  [[nodiscard]] std::optional<ChartProfile> SelectedChartProfile() const;
 
   // Chooses the colour profile for the camera; true when a profile applies (a chart profile
   // of that camera, or with `useImageMatrices` the image's own matrices).
@@ -72,9 +74,11 @@ class RawDevelopEngine {
   [[nodiscard]] RawColourData ColourData();
   // The tone curve that the curves carry; true when a profile is selected.
   [[nodiscard]] bool CurvesAvailable(RawCurveParameters* curve) const;
-  // Fills three tables of kRawCurveEntries; false when one is shorter.
+  // Fills three tables of kRawCurveEntries with the given tone curve, or the settings' own;
+  // false when one is shorter.
   [[nodiscard]] bool BuildCurveTables(std::span<std::uint16_t> red, std::span<std::uint16_t> green,
-                                      std::span<std::uint16_t> blue);
+                                      std::span<std::uint16_t> blue,
+                                      const RawCurveParameters* curve = nullptr);
 
   // The camera's tone response for the frame's exposure settings (identity at 0, 0).
   void ApplyToneResponse16(std::span<std::uint16_t> table, double exposure,

@@ -9,7 +9,7 @@ std::optional<WhiteBalancePreset> WhiteBalancePresets::At(std::size_t index) con
   return presets_[index];
 }
 
-WhiteBalancePresets BuildWhiteBalancePresets() {
+WhiteBalancePresets StandardWhiteBalancePresets() {
   WhiteBalancePresets presets;
   presets.presets_ = {
       {"Daylight", 5500.0, 0.0}, {"Cloudy", 6500.0, 0.0},     {"Shade", 7500.0, 0.0},

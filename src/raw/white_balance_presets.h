@@ -20,12 +20,12 @@ class WhiteBalancePresets {
   [[nodiscard]] std::optional<WhiteBalancePreset> At(std::size_t index) const;
   [[nodiscard]] bool Empty() const { return presets_.empty(); }
 
-  friend WhiteBalancePresets BuildWhiteBalancePresets();
+  friend WhiteBalancePresets StandardWhiteBalancePresets();
 
  private:
   std::vector<WhiteBalancePreset> presets_;
 };
 
-[[nodiscard]] WhiteBalancePresets BuildWhiteBalancePresets();
+[[nodiscard]] WhiteBalancePresets StandardWhiteBalancePresets();
 
 }  // namespace vq

@@ -256,14 +256,14 @@ TEST_CASE("the chart is measured in the middle of its cells") {
       p[2] = 7;
     }
   }
-  const auto patches = MeasureChartPatches(image, {2, 2, 60, 36});
+  const auto patches = MeasureChartPatches(PixelsOf(image), {2, 2, 60, 36});
   REQUIRE(patches);
   for (std::size_t i = 0; i < kChartPatchCount; ++i) {
     CHECK((*patches)[i][0] == doctest::Approx(100.0 * i));
     CHECK((*patches)[i][2] == doctest::Approx(7.0));
   }
-  CHECK_FALSE(MeasureChartPatches(image, {10, 2, 60, 36}));  // beyond the image
-  CHECK_FALSE(MeasureChartPatches(image, {0, 0, 12, 8}));    // cells too small
+  CHECK_FALSE(MeasureChartPatches(PixelsOf(image), {10, 2, 60, 36}));  // beyond the image
+  CHECK_FALSE(MeasureChartPatches(PixelsOf(image), {0, 0, 11, 8}));    // cells too small
 }
 
 TEST_CASE("settings are clamped, compared whole and default without an engine") {
