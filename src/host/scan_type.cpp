@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/fixed_point.h"
+#include "host/frame_page_fields.h"
 
 namespace vq {
 namespace {
@@ -138,6 +139,45 @@ ScanTypeOutcome SelectScanType(FrameSettings* frame, int type, const FrameSettin
   }
   LimitResolution(frame, device);
   return outcome;
+}
+
+void ApplyFilterChoice(FrameSettings* frame, FilterType filter, const ScanDevice& device) {
+  constexpr float kAdaptiveStrength = 50.0f;
+  frame->filterType = filter;
+  frame->descreenSetting = 0;
+  frame->autoDescreenSettingA = 0;  // combined with sharpening
+  frame->autoDescreenSettingB = 0;  // the adaptive descreener
+  switch (filter) {
+    case FilterType::DescreenAndSharpen:
+      frame->autoDescreenSettingA = 1;
+      [[fallthrough]];
+    case FilterType::Descreen:
+      frame->descreenSetting = 1;
+      break;
+    case FilterType::AutoDescreen:
+      frame->moirePreviewOff = 0;
+      frame->retainEdges = 0;
+      break;
+    case FilterType::AutoDescreenSharpen:
+      frame->moirePreviewOff = 1;
+      frame->retainEdges = 0;
+      break;
+    case FilterType::AutoDescreenStrong:
+      frame->retainEdges = 1;
+      frame->retainText = 1;
+      frame->autoDescreenSensitivity = kAdaptiveStrength;
+      frame->autoDescreenAdaptation = kAdaptiveStrength;
+      break;
+    default:
+      break;
+  }
+  if (filter == FilterType::AutoDescreen || filter == FilterType::AutoDescreenSharpen ||
+      filter == FilterType::AutoDescreenStrong) {
+    frame->descreenSetting = 1;
+    frame->autoDescreenSettingB = 1;
+  }
+  (void)ClampScaleToResolutionRange(&frame->scaleX, frame->outputResolution, device);
+  (void)ClampScaleToResolutionRange(&frame->scaleY, frame->outputResolution, device);
 }
 
 PositiveNegativeChoice PositiveNegativeFromValue(std::int32_t value) {

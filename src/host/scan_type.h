@@ -29,6 +29,10 @@ struct ScanTypeOutcome {
 ScanTypeOutcome SelectScanType(FrameSettings* frame, int type, const FrameSettings& scanSettings,
                                const ScanDevice& device);
 
+// A filter chosen in the Frame page's list, with the descreening fields that go with it;
+// both scales are then kept within what the device delivers at the output resolution.
+void ApplyFilterChoice(FrameSettings* frame, FilterType filter, const ScanDevice& device);
+
 // The globals of the negative conversion that an entry of the positive/negative list sets.
 struct PositiveNegativeChoice {
   bool positive = false;  // unconverted
