@@ -17,6 +17,7 @@
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/service_dialog.h"
 #include "host/settings_stores.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/store_names.h"
@@ -207,7 +208,10 @@ void RunInteractive() {
 
 void AcquireStart() {
   PluginStateBlock& state = PluginState();
+  // Asked before any store is open: the dialog may delete the stores' files.
+  const bool serviceRequested = IsServiceDialogRequested();
   OpenPreferencesStore();
+  StartServiceDialog(serviceRequested, OwnerWindow());
   if (LoadDeviceEntries()) {
     if (OpenDeviceStore()) {
       ShowAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_PREFERENCE_FILE_IN_USE, false,
