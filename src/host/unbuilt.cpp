@@ -5,17 +5,10 @@
 
 #include "host/about_box.h"
 #include "host/companion_bridge.h"
-#include "host/main_window.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 
 namespace vq {
-
-MainWindowOutcome RunMainWindow() {
-  MessageBoxA(HostWindowOf(PluginState().host), "The image window is not available in this version.",
-              "Vornaquill", MB_OK | MB_ICONSTOP);
-  return MainWindowOutcome::Cancel;
-}
 
 std::int16_t ShowAboutBox(bool, HWND, bool) { return kResultCancelled; }
 void SetSplashText(int) {}
