@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -34,10 +35,21 @@
 namespace vq {
 namespace {
 
-// The progress window's Cancel, when the caller opened one.
-bool UserCancelled() {
-  if (ProgressLevel() == 0) return false;
-  return PollProgressCancel() || ProgressCancelled();
+// Moves the caller's progress window, when one is open, with the image's place in its batch
+// as the counter, and asks its Cancel.
+FinalImageRows::Progress ProgressOf(std::int32_t sequenceNumber, std::int32_t imageCount) {
+  constexpr std::int32_t kNoCounter = 0;
+  constexpr std::int32_t kAnySteps = 0;
+  const bool counted = imageCount > 1;
+  return [=](std::int64_t done, std::int64_t total) {
+    if (ProgressLevel() == 0) return false;
+    // The window counts in 32 bits; a turned image's area may pass that.
+    const std::int64_t scale = total > INT32_MAX ? total / INT32_MAX + 1 : 1;
+    return UpdateProgress(static_cast<std::int32_t>(done / scale), static_cast<std::int32_t>(total / scale),
+                          counted ? sequenceNumber : kNoCounter, counted ? imageCount : kNoCounter, kAnySteps,
+                          false) ||
+           ProgressCancelled();
+  };
 }
 
 RawFileHeader CacheHeaderOf(const FrameSettings& frame) {
@@ -86,8 +98,6 @@ WriteCode WriteRows(WriterType type, const std::filesystem::path& target, Output
 
 WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount, bool* cancelled,
                          std::int32_t sizeHint, std::int32_t displaySizeHint, bool cacheMode) {
-  (void)sequenceNumber;
-  (void)imageCount;
   (void)sizeHint;
   (void)displaySizeHint;
   (void)cacheMode;
@@ -108,7 +118,7 @@ WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int3
   const BandFormat format = run.Format();
   FinalImageRows rows(run.Bands(), format, run.Orientation(),
                       type == WriterType::PlainRows ? WriterRowLayout::RunPlanes : WriterRowLayout::Interleaved,
-                      UserCancelled);
+                      ProgressOf(sequenceNumber, imageCount));
   OutputImage image;
   image.width = rows.Width();
   image.height = rows.Height();

@@ -142,7 +142,6 @@ bool SaveAllFrames() {
   (void)OpenProgress(true, ProgressTitle(format), 0, owner, true);
   bool saved = true;
   for (std::int32_t i = 0; i < count && saved; ++i) {
-    (void)UpdateProgress(i, count, i + 1, count, 0, true);
     bool cancelled = false;
     const WriteCode code = SaveFrame(frames[static_cast<std::size_t>(i)], format, *type, *location, i + 1, count,
                                      &cancelled);

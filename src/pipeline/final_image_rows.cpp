@@ -29,18 +29,23 @@ bool SeekTo(std::FILE* file, std::uint64_t offset) {
 
 FinalImageRows::FinalImageRows(BandSource& source, const BandFormat& format,
                                const BandOrientation& orientation, WriterRowLayout layout,
-                               std::function<bool()> cancelled)
+                               Progress progress)
     : source_(source),
       format_(format),
       engine_(format, orientation, HostSampleLayout::Planar),
       layout_(layout),
-      cancelled_(std::move(cancelled)),
+      progress_(std::move(progress)),
       streams_(!orientation.exchangeAxes && !orientation.reverseBands) {
   rowBytes_ = static_cast<std::size_t>(engine_.HostColumns()) * static_cast<std::size_t>(format.planes) *
               static_cast<std::size_t>(SampleBytes(format.depth));
 }
 
 FinalImageRows::~FinalImageRows() = default;
+
+bool FinalImageRows::Cancelled() const {
+  const std::int64_t total = streams_ ? engine_.HostRows() : std::int64_t{engine_.HostRows()} * engine_.HostColumns();
+  return progress_ && progress_(std::min(done_, total), total);
+}
 
 WriteCode FinalImageRows::NextBand(HostBand* band) {
   if (!prepared_) {
@@ -121,6 +126,7 @@ WriteCode FinalImageRows::GatherWholeImage() {
       }
     }
     covered += std::int64_t{band.rect.Height()} * band.rect.Width();
+    done_ = covered;
   }
   engine_.FreeBuffers();
   return SeekTo(gathered_.get(), 0) ? WriteCode::Ok : WriteCode::Failed;
@@ -143,6 +149,7 @@ WriteCode FinalImageRows::ReadBand(std::uint32_t firstRow, std::uint32_t rowCoun
     return WriteCode::Ok;
   }
   if (pendingRows_ == 0) {
+    if (Cancelled()) return WriteCode::Cancelled;
     HostBand band;
     if (const WriteCode code = NextBand(&band); code != WriteCode::Ok) return code;
     // Streaming needs full-width bands that follow each other from the top.
@@ -165,6 +172,7 @@ WriteCode FinalImageRows::ReadBand(std::uint32_t firstRow, std::uint32_t rowCoun
   delivered = std::min(rowCount, pendingRows_);
   std::memcpy(rows.data(), pending_.data() + (pending_.size() - rowBytes_ * pendingRows_), rowBytes_ * delivered);
   pendingFirst_ += delivered;
+  done_ = pendingFirst_;
   pendingRows_ -= delivered;
   return WriteCode::Ok;
 }

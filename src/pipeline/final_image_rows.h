@@ -23,9 +23,13 @@ enum class WriterRowLayout {
 
 class FinalImageRows final : public ImageRowSource {
  public:
-  // `format` must be deliverable with a depth of 8 or 16; `cancelled` is asked between bands.
+  // Told between bands how many of the oriented image's rows (or, while a turned image is
+  // gathered, of its area's rows) are done; true stops the rows as cancelled.
+  using Progress = std::function<bool(std::int64_t done, std::int64_t total)>;
+
+  // `format` must be deliverable with a depth of 8 or 16.
   FinalImageRows(BandSource& source, const BandFormat& format, const BandOrientation& orientation,
-                 WriterRowLayout layout, std::function<bool()> cancelled = {});
+                 WriterRowLayout layout, Progress progress = {});
   ~FinalImageRows() override;
   FinalImageRows(const FinalImageRows&) = delete;
   FinalImageRows& operator=(const FinalImageRows&) = delete;
@@ -36,7 +40,7 @@ class FinalImageRows final : public ImageRowSource {
 
   [[nodiscard]] WriteCode ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
                                    std::span<std::uint8_t> rows, std::uint32_t& delivered) override;
-  [[nodiscard]] bool Cancelled() const override { return cancelled_ && cancelled_(); }
+  [[nodiscard]] bool Cancelled() const override;
 
  private:
   struct FileCloser {
@@ -51,7 +55,8 @@ class FinalImageRows final : public ImageRowSource {
   BandFormat format_;
   BandEngine engine_;
   WriterRowLayout layout_;
-  std::function<bool()> cancelled_;
+  Progress progress_;
+  std::int64_t done_ = 0;  // rows handed out, or rows of the area gathered
   bool streams_ = true;       // bands come as whole rows, top to bottom
   bool prepared_ = false;
   std::size_t rowBytes_ = 0;  // of one row in the writer's layout

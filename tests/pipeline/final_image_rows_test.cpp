@@ -151,10 +151,16 @@ TEST_CASE("a failing source or a cancel stops the rows") {
   }
   FakeBandSource source(format);
   bool cancel = false;
-  FinalImageRows rows(source, format, {}, WriterRowLayout::Interleaved, [&] { return cancel; });
+  std::int64_t lastDone = -1;
+  FinalImageRows rows(source, format, {}, WriterRowLayout::Interleaved, [&](std::int64_t done, std::int64_t total) {
+    CHECK(total == 300);
+    lastDone = done;
+    return cancel;
+  });
   std::vector<std::uint8_t> band(rows.RowBytes() * 10);
   std::uint32_t got = 0;
   CHECK(rows.ReadBand(0, 10, band, got) == WriteCode::Ok);
+  CHECK(lastDone == 0);  // asked before the first band
   cancel = true;
   CHECK(rows.Cancelled());
   CHECK(PullRows(OutputImage{8, 300, OutputColour::Rgb}, rows, [](auto) { return WriteCode::Ok; }) ==
