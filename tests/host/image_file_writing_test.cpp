@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -75,6 +76,36 @@ TEST_CASE("the written files hold the processed frame") {
   CHECK(info.height == kSourceWidth);
   REQUIRE(!turned.empty());
   CHECK(turned[0] == SourceSample(0, kSourceHeight - 1, 0));
+}
+
+TEST_CASE("the intermediate files hold the run's rows") {
+  Fixture f;
+  const std::vector<std::uint8_t> source = SourcePixels();
+  // Plain rows: no header, the run's planes one after another, green first for 8-bit colour.
+  REQUIRE(f.Write(WriterType::PlainRows, f.folder / "rows.raw") == WriteCode::Ok);
+  std::ifstream plain(f.folder / "rows.raw", std::ios::binary);
+  const std::vector<std::uint8_t> rows((std::istreambuf_iterator<char>(plain)), std::istreambuf_iterator<char>());
+  REQUIRE(rows.size() == source.size());
+  const std::size_t row = 100, x = 20;
+  CHECK(rows[row * kSourceWidth * 3 + x] == SourceSample(x, row, 1));
+  CHECK(rows[row * kSourceWidth * 3 + kSourceWidth + x] == SourceSample(x, row, 0));
+  CHECK(rows[row * kSourceWidth * 3 + 2 * kSourceWidth + x] == SourceSample(x, row, 2));
+
+  // The cache file: its header, then blue-green-red rows padded to four bytes.
+  REQUIRE(f.Write(WriterType::RawCache, f.folder / "cache.raw") == WriteCode::Ok);
+  std::ifstream cache(f.folder / "cache.raw", std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(cache)), std::istreambuf_iterator<char>());
+  const std::size_t rowBytes = (kSourceWidth * 3 + 3) / 4 * 4;
+  REQUIRE(bytes.size() == 96 + rowBytes * kSourceHeight);
+  CHECK(bytes[0] == 96);
+  CHECK(bytes[4] + 256 * bytes[5] == kSourceWidth);
+  CHECK(bytes[6] + 256 * bytes[7] == kSourceHeight);
+  double area[4];
+  std::memcpy(area, bytes.data() + 16, sizeof area);
+  CHECK(area[2] == PluginState().settings.currentSettings.areaWidth);
+  const std::uint8_t* pixel = bytes.data() + 96 + row * rowBytes + x * 3;
+  CHECK(pixel[0] == SourceSample(x, row, 2));
+  CHECK(pixel[2] == SourceSample(x, row, 0));
 }
 
 TEST_CASE("a failed write leaves no file and keeps an existing one") {
