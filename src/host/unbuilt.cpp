@@ -3,8 +3,8 @@
 // when its feature is built.
 #include <windows.h>
 
-#include "host/about_box.h"
 #include "host/companion_bridge.h"
+#include "host/frame_dib.h"
 #include "host/main_window.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
@@ -17,8 +17,10 @@ MainWindowOutcome RunMainWindow() {
   return MainWindowOutcome::Cancel;
 }
 
-std::int16_t ShowAboutBox(bool, HWND, bool) { return kResultCancelled; }
-void SetSplashText(int) {}
+bool RenderFrameAsDib(const FrameSettings*, HGLOBAL* dib) {
+  if (dib) *dib = nullptr;
+  return false;
+}
 
 int LoadCompanionLibrary() { return 0; }
 void StartCompanionThread() {}
