@@ -11,6 +11,7 @@
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/sample_tile_rotator.h"
 #include "pipeline/resource_ids.h"
 #include "host/settings_stores.h"
 #include "pipeline/current_source.h"
@@ -152,6 +153,14 @@ bool OpenFinalImageForHost() {
   delivered.orientation = run.Orientation();
   delivered.colourChannels = static_cast<std::int16_t>(run.Format().colourChannels);
   delivered.rotationAngle = run.RotationAngle();
+  // A free angle turns the gathered image: the frame's own extent and the bounding box of
+  // the turned frame, which is its area.
+  static SampleTileRotator rotator;
+  delivered.rotator = &rotator;
+  delivered.unrotatedWidth = frame.unrotatedRect[2];
+  delivered.unrotatedHeight = frame.unrotatedRect[3];
+  delivered.rotatedWidth = frame.areaWidth;
+  delivered.rotatedHeight = frame.areaHeight;
   SetFinalImageSource(delivered);
   state.resultCode = 0;
   return true;

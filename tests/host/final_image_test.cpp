@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/final_image.h"
+#include "host/frame_dib.h"
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
 #include "source_image_fixture.h"
@@ -117,4 +118,56 @@ TEST_CASE("a turned and mirrored frame reaches the host turned and mirrored") {
     CHECK(std::find(std::begin(corners), std::end(corners), corner) != std::end(corners));
   }
   CHECK(got.rgb != testing::SourcePixels());
+}
+
+TEST_CASE("a frame rendered as a bitmap holds its pixels bottom-up and leaves the state as it was") {
+  testing::SourceImageFixture source;
+  HostOptions options;
+  options.signature = SignatureOf("8BIM");
+  HostSession session(LinkedEntry, options);
+  PluginState().host = &session.Record();
+  PluginState().settings.options.General_Colour_Model_RGBModel = 1;
+  const FrameSettings current = PluginState().settings.currentSettings;
+  FrameSettings frame = current;
+
+  HGLOBAL dib = nullptr;
+  REQUIRE(RenderFrameAsDib(&frame, &dib));
+  REQUIRE(dib != nullptr);
+  {
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+    CHECK(header->biWidth == static_cast<LONG>(testing::kSourceWidth));
+    CHECK(header->biHeight == static_cast<LONG>(testing::kSourceHeight));
+    CHECK(header->biBitCount == 24);
+    CHECK(header->biClrUsed == 0);
+    // The frame's output resolution in pixels per metre.
+    CHECK(header->biXPelsPerMeter == static_cast<LONG>(current.outputResolution * 100 / 2.54));
+    const auto* pixels = reinterpret_cast<const std::uint8_t*>(header + 1);
+    const std::size_t stride = (testing::kSourceWidth * 3 + 3) / 4 * 4;
+    const std::uint32_t x = 30, y = 17;
+    const std::uint8_t* pixel = pixels + (testing::kSourceHeight - 1 - y) * stride + x * 3;
+    CHECK(pixel[0] == testing::SourceSample(x, y, 2));
+    CHECK(pixel[1] == testing::SourceSample(x, y, 1));
+    CHECK(pixel[2] == testing::SourceSample(x, y, 0));
+    GlobalUnlock(dib);
+  }
+  GlobalFree(dib);
+  CHECK(std::memcmp(&PluginState().settings.currentSettings, &current, sizeof current) == 0);
+  CHECK(PluginState().host->acquireAgain == 0);
+
+  // Grey becomes an 8-bit bitmap with a grey table; 16-bit frames are refused.
+  frame.colorMode = static_cast<std::int32_t>(FrameColorMode::Grey);
+  REQUIRE(RenderFrameAsDib(&frame, &dib));
+  {
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+    CHECK(header->biBitCount == 8);
+    CHECK(header->biClrUsed == 256);
+    const auto* table = reinterpret_cast<const RGBQUAD*>(header + 1);
+    CHECK(table[200].rgbRed == 200);
+    CHECK(table[200].rgbBlue == 200);
+    GlobalUnlock(dib);
+  }
+  GlobalFree(dib);
+  frame.bitsPerSample = 16;
+  CHECK_FALSE(RenderFrameAsDib(&frame, &dib));
+  CHECK(dib == nullptr);
 }
