@@ -22,6 +22,7 @@
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/sample_tile_rotator.h"
 #include "pipeline/current_source.h"
 #include "pipeline/final_image_rows.h"
 #include "pipeline/final_image_run.h"
@@ -108,17 +109,24 @@ WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int3
   if (!location || !source.HasSource()) return WriteCode::Failed;
   FrameSettings frame = state.settings.currentSettings;
   (void)ComputeScanResolution(&frame, source.ScanDeviceValues());
-  // A free rotation angle needs the rotated delivery, which files do not go through.
-  if (frame.rotationAngle != 0.0f) return WriteCode::Unsupported;
 
   FinalImageRun run;
   if (run.Open(source, frame, state.settings.options, state.transparencyMode != 0) != ProcessingRunError::None) {
     return WriteCode::SourceFailed;
   }
   const BandFormat format = run.Format();
-  FinalImageRows rows(run.Bands(), format, run.Orientation(),
-                      type == WriterType::PlainRows ? WriterRowLayout::RunPlanes : WriterRowLayout::Interleaved,
-                      ProgressOf(sequenceNumber, imageCount));
+  const WriterRowLayout layout =
+      type == WriterType::PlainRows ? WriterRowLayout::RunPlanes : WriterRowLayout::Interleaved;
+  // A free angle turns the image into the frame's bounding box, as for the host.
+  static SampleTileRotator rotator;
+  const FreeRotation rotation{&rotator,           run.RotationAngle(), frame.unrotatedRect[2],
+                              frame.unrotatedRect[3], frame.areaWidth, frame.areaHeight};
+  FinalImageRows rows = run.RotationAngle() != 0.0f
+                            ? FinalImageRows(run.Bands(), format, run.Orientation(), layout, rotation,
+                                             ProgressOf(sequenceNumber, imageCount))
+                            : FinalImageRows(run.Bands(), format, run.Orientation(), layout,
+                                             ProgressOf(sequenceNumber, imageCount));
+  if (rows.Width() == 0 || rows.Height() == 0) return WriteCode::Unsupported;
   OutputImage image;
   image.width = rows.Width();
   image.height = rows.Height();

@@ -78,6 +78,25 @@ TEST_CASE("the written files hold the processed frame") {
   CHECK(turned[0] == SourceSample(0, kSourceHeight - 1, 0));
 }
 
+TEST_CASE("a frame turned by a free angle is written into its bounding box") {
+  Fixture f;
+  FrameSettings& frame = PluginState().settings.currentSettings;
+  // The frame itself is smaller than its area, the bounding box of the turned frame.
+  frame.rotationAngle = 0.3f;
+  frame.unrotatedRect[2] = frame.areaWidth * 0.8;
+  frame.unrotatedRect[3] = frame.areaHeight * 0.8;
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "turned.tif") == WriteCode::Ok);
+  ImageInfo info;
+  const std::vector<std::uint8_t> turned = ReadRgbPixels(f.folder / "turned.tif", &info);
+  REQUIRE(!turned.empty());
+  // The image's longer side stands for the frame's own longer side: the box is 1 / 0.8 of it,
+  // the same size the host is told.
+  CHECK(info.height == static_cast<std::uint32_t>(kSourceHeight / 0.8));
+  CHECK(info.width == static_cast<std::uint32_t>(kSourceHeight / 0.8 * frame.areaWidth / frame.areaHeight));
+  const std::size_t centre = (std::size_t{info.height / 2} * info.width + info.width / 2) * 3;
+  CHECK(turned[centre] + turned[centre + 1] + turned[centre + 2] > 0);
+}
+
 TEST_CASE("the intermediate files hold the run's rows") {
   Fixture f;
   const std::vector<std::uint8_t> source = SourcePixels();
