@@ -18,6 +18,7 @@
 #include "formats/output_naming.h"
 #include "formats/output_options.h"
 #include "formats/raw_image_writer.h"
+#include "host/colour_engines.h"
 #include "host/output_location.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
@@ -29,6 +30,7 @@
 #include "pipeline/frame_list.h"
 #include "pipeline/output_size.h"
 #include "pipeline/source_metadata.h"
+#include "tone/film_curves.h"
 #include "ui/alerts.h"
 #include "ui/progress_window.h"
 #include "ui/small_records.h"
@@ -66,6 +68,22 @@ RawFileHeader CacheHeaderOf(const FrameSettings& frame) {
   header.scale = frame.qFactor;
   return header;
 }
+
+// The film curve editor's working copy stays out of what is written.
+class FilmCurveCopyOff {
+ public:
+  FilmCurveCopyOff() : curves_(ApplicationFilmCurves()) {
+    if (curves_ != nullptr) curves_->SetFilmCurveCopyEnabled(false);
+  }
+  ~FilmCurveCopyOff() {
+    if (curves_ != nullptr) curves_->SetFilmCurveCopyEnabled(true);
+  }
+  FilmCurveCopyOff(const FilmCurveCopyOff&) = delete;
+  FilmCurveCopyOff& operator=(const FilmCurveCopyOff&) = delete;
+
+ private:
+  FilmCurves* curves_;
+};
 
 OutputFormat ChosenFormat(const OptionsRecord& options) {
   const std::int32_t code = options.SaveFile_FileFormat;
@@ -110,6 +128,7 @@ WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int3
   FrameSettings frame = state.settings.currentSettings;
   (void)ComputeScanResolution(&frame, source.ScanDeviceValues());
 
+  const FilmCurveCopyOff filmCurveCopyOff;
   FinalImageRun run;
   if (run.Open(source, frame, state.settings.options, state.transparencyMode != 0) != ProcessingRunError::None) {
     return WriteCode::SourceFailed;
