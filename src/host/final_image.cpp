@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/resource_ids.h"
+#include "formats/resource_ids.h"
 #include "host/band_delivery.h"
 #include "host/platform_data.h"
 #include "host/plugin_entry.h"
@@ -126,7 +127,7 @@ bool OpenFinalImageForHost() {
   SourceImageState& source = CurrentSourceImage();
   FrameSettings& frame = state.settings.currentSettings;
   if (!source.HasSource()) {
-    state.processingErrorId = static_cast<std::int16_t>(ProcessingRunError::BadFrame);
+    state.processingErrorId = static_cast<std::int16_t>(ProcessingRunError::SourceNotOpened);
     ShowStartFailure(state.processingErrorId);
     return false;
   }
@@ -134,8 +135,12 @@ bool OpenFinalImageForHost() {
   HostImageDescription description;
   // The run makes grey or RGB; other output models need a conversion this delivery lacks.
   const OutputColourModel model = HostColourModel(state.settings);
-  if (model != OutputColourModel::Rgb ||
-      DescribeImageForHost(frame, model, &description) != HostImageError::None) {
+  if (model != OutputColourModel::Rgb) {
+    state.processingErrorId = IDS_OUTPUT_MODEL_UNAVAILABLE;
+    ShowStartFailure(state.processingErrorId);
+    return false;
+  }
+  if (DescribeImageForHost(frame, model, &description) != HostImageError::None) {
     state.processingErrorId = static_cast<std::int16_t>(ProcessingRunError::BadFrame);
     ShowStartFailure(state.processingErrorId);
     return false;

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "host/final_image.h"
@@ -11,6 +13,8 @@
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
 #include "source_image_fixture.h"
+#include "pipeline/band_source.h"
+#include "testhost/driver.h"
 #include "testhost/host_session.h"
 
 using namespace vq;
@@ -170,4 +174,58 @@ TEST_CASE("a frame rendered as a bitmap holds its pixels bottom-up and leaves th
   frame.bitsPerSample = 16;
   CHECK_FALSE(RenderFrameAsDib(&frame, &dib));
   CHECK(dib == nullptr);
+}
+
+namespace {
+
+std::vector<std::string> shownTexts;
+void CALLBACK AnswerBoxes(HWND, UINT, UINT_PTR, DWORD) {
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM) -> BOOL {
+        if (testhost::IsMessageBox(window) && IsWindowVisible(window)) {
+          shownTexts.push_back(testhost::MessageBoxText(window));
+          PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+          ShowWindow(window, SW_HIDE);
+        }
+        return TRUE;
+      },
+      0);
+}
+
+}  // namespace
+
+TEST_CASE("a frame that cannot be prepared is shown and nothing is delivered") {
+  testing::SourceImageFixture source;
+  HostOptions options;
+  HostSession session(LinkedEntry, options);
+  PluginState().host = &session.Record();
+  PluginState().moduleInstance = GetModuleHandleA(nullptr);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerBoxes);
+  struct Case {
+    const char* name;
+    void (*spoil)(const std::filesystem::path& folder);
+    const char* text;
+  };
+  const Case cases[] = {
+      {"CMYK output", [](const std::filesystem::path&) { PluginState().settings.options.General_Colour_Model_RGBModel = 0; },
+       "Only grey and RGB output"},
+      {"source deleted",
+       [](const std::filesystem::path& folder) {
+         PluginState().settings.options.General_Colour_Model_RGBModel = 1;
+         std::filesystem::remove(folder / "source.tif");
+       },
+       "must have been deleted"},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.name);
+    shownTexts.clear();
+    c.spoil(source.folder);
+    CHECK_FALSE(PrepareFinalImage());
+    REQUIRE(shownTexts.size() == 1);
+    CHECK(shownTexts[0].find("start of the image processing") != std::string::npos);
+    CHECK(shownTexts[0].find(c.text) != std::string::npos);
+    CHECK(CurrentFinalImageSource().bands == nullptr);
+  }
+  KillTimer(nullptr, timer);
 }
