@@ -154,10 +154,14 @@ WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int3
   image.xResolution = image.yResolution = frame.outputResolution > 0 ? frame.outputResolution : 300.0;
   const bool carriesMetadata = type == WriterType::Tiff || type == WriterType::Jpeg || type == WriterType::EpsOrDcs;
   SourceMetadata metadata;
+  ExifMetadata exif;
   if (carriesMetadata) {
     metadata = ReadSourceMetadata(source.SourcePath());
     if (state.settings.options.CMS_Embed_Profile != 0) image.icc = std::move(metadata.icc);
-    image.exif = metadata.exif.get();
+    if (metadata.exif) {
+      exif = OutputExifOf(*metadata.exif, image.width, image.height);
+      image.exif = &exif;
+    }
     image.iptc = std::move(metadata.iptc);
   }
   const WriteCode code = WriteRows(type, std::filesystem::path(*location), image, rows, frame);

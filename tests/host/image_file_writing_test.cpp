@@ -7,10 +7,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "formats/exif_metadata.h"
 #include "formats/image_file_writing.h"
+#include "formats/image_reader_factory.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/current_source.h"
@@ -95,6 +99,43 @@ TEST_CASE("a frame turned by a free angle is written into its bounding box") {
   CHECK(info.width == static_cast<std::uint32_t>(kSourceHeight / 0.8 * frame.areaWidth / frame.areaHeight));
   const std::size_t centre = (std::size_t{info.height / 2} * info.width + info.width / 2) * 3;
   CHECK(turned[centre] + turned[centre + 1] + turned[centre + 2] > 0);
+}
+
+TEST_CASE("the source's tags go with the written files, standing as written") {
+  Fixture f;
+  // A JPEG source whose EXIF says it is to be shown turned.
+  ExifMetadata tags;
+  const std::uint16_t turned = 6;
+  REQUIRE(tags.AddExifTag(ExifDirectory::Main, kOrientationTag, TiffFieldType::Short, 1,
+                          std::span(reinterpret_cast<const std::uint8_t*>(&turned), 2)));
+  REQUIRE(tags.SetStringTag(271, "Maker"));
+  const char date[] = "2020:01:02 03:04:05";
+  REQUIRE(tags.AddExifTag(ExifDirectory::Exif, 36867, TiffFieldType::Ascii, sizeof date,
+                          std::span(reinterpret_cast<const std::uint8_t*>(date), sizeof date)));
+  const std::vector<std::uint8_t> pixels = SourcePixels();
+  OutputImage image;
+  image.width = kSourceWidth;
+  image.height = kSourceHeight;
+  image.exif = &tags;
+  MemoryRowSource rows(pixels, kSourceWidth * 3);
+  REQUIRE(MakeJpegWriter({})->Write(f.folder / "tagged.jpg", image, rows) == WriteCode::Ok);
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "tagged.jpg") == ReaderCode::Ok);
+  f.FrameOverSource();
+
+  for (const auto& [type, name] : {std::pair{WriterType::Jpeg, std::string("out.jpg")},
+                                   std::pair{WriterType::Tiff, std::string("out.tif")}}) {
+    CAPTURE(name);
+    REQUIRE(f.Write(type, f.folder / name) == WriteCode::Ok);
+    OpenedReader written = OpenImageFile(f.folder / name);
+    ImageInfo info;
+    REQUIRE(written.reader);
+    REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
+    const ExifMetadata& exif = written.reader->Exif();
+    CHECK(exif.Number(ExifDirectory::Main, kOrientationTag).value_or(1) == 1.0);
+    CHECK(exif.Text(ExifDirectory::Main, 271) == "Maker");
+    CHECK(exif.Text(ExifDirectory::Exif, 36867) == date);
+    CHECK(info.width == kSourceWidth);
+  }
 }
 
 TEST_CASE("the intermediate files hold the run's rows") {
