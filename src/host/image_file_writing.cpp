@@ -55,6 +55,22 @@ FinalImageRows::Progress ProgressOf(std::int32_t sequenceNumber, std::int32_t im
   };
 }
 
+// The frame's own IPTC datasets, kept in the device store under the frame's record id; empty
+// when it has none.
+std::vector<std::uint8_t> FrameIptc(const FrameSettings& frame, ResourceFile deviceStore) {
+  constexpr FourCC kIptcRecordType = MakeFourCC("IPTF");
+  constexpr std::int32_t kFirstIptcRecordId = 128;
+  constexpr std::uint32_t kLargestIptc = 65'535;  // one JPEG segment
+  std::uint32_t size = 0;
+  if (frame.iptcRecordId < kFirstIptcRecordId ||
+      !GetRecordSize(deviceStore, kIptcRecordType, frame.iptcRecordId, &size) || size == 0 || size > kLargestIptc) {
+    return {};
+  }
+  std::vector<std::uint8_t> iptc(size);
+  if (!ReadRecord(deviceStore, kIptcRecordType, frame.iptcRecordId, iptc.data(), size)) return {};
+  return iptc;
+}
+
 RawFileHeader CacheHeaderOf(const FrameSettings& frame) {
   RawFileHeader header;
   header.area[0] = frame.areaLeft;
@@ -162,7 +178,9 @@ WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int3
       exif = OutputExifOf(*metadata.exif, image.width, image.height);
       image.exif = &exif;
     }
-    image.iptc = std::move(metadata.iptc);
+    // The frame's IPTC data, when it has its own, stands for the file's.
+    std::vector<std::uint8_t> own = FrameIptc(frame, state.deviceStore);
+    image.iptc = own.empty() ? std::move(metadata.iptc) : std::move(own);
   }
   const WriteCode code = WriteRows(type, std::filesystem::path(*location), image, rows, frame);
   if (code == WriteCode::Cancelled && cancelled != nullptr) *cancelled = true;

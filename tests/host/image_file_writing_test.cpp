@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/four_cc.h"
 #include "formats/exif_metadata.h"
 #include "formats/image_file_writing.h"
 #include "formats/image_reader_factory.h"
@@ -136,6 +138,28 @@ TEST_CASE("the source's tags go with the written files, standing as written") {
     CHECK(exif.Text(ExifDirectory::Exif, 36867) == date);
     CHECK(info.width == kSourceWidth);
   }
+}
+
+TEST_CASE("a frame's own IPTC data goes into its TIFF and JPEG files") {
+  Fixture f;
+  UniqueResourceFile device(OpenOrCreateFile((f.folder / "device.prf").string().c_str()), StoreKind::Own);
+  PluginState().deviceStore = device.Get();
+  // One dataset: record 2, dataset 120 (caption), "Harbour".
+  const std::vector<std::uint8_t> iptc = {0x1C, 2, 120, 0, 7, 'H', 'a', 'r', 'b', 'o', 'u', 'r'};
+  REQUIRE(AddRecord(device.Get(), MakeFourCC("IPTF"), 130, iptc.data(), static_cast<std::uint32_t>(iptc.size()), "IPTC_130"));
+  PluginState().settings.currentSettings.iptcRecordId = 130;
+  for (const auto& [type, name] : {std::pair{WriterType::Jpeg, std::string("iptc.jpg")},
+                                   std::pair{WriterType::Tiff, std::string("iptc.tif")}}) {
+    CAPTURE(name);
+    REQUIRE(f.Write(type, f.folder / name) == WriteCode::Ok);
+    OpenedReader written = OpenImageFile(f.folder / name);
+    ImageInfo info;
+    REQUIRE(written.reader);
+    REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
+    const std::span<const std::uint8_t> block = written.reader->IptcBlock();
+    CHECK(std::vector<std::uint8_t>(block.begin(), block.begin() + std::min(block.size(), iptc.size())) == iptc);
+  }
+  PluginState().deviceStore = {};
 }
 
 TEST_CASE("the intermediate files hold the run's rows") {
