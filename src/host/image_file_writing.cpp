@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <array>
+#include <new>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -129,14 +130,7 @@ WriteCode WriteRows(WriterType type, const std::filesystem::path& target, Output
   return WriteCode::Unsupported;
 }
 
-}  // namespace
-
-WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount, bool* cancelled,
-                         std::int32_t sizeHint, std::int32_t displaySizeHint, bool cacheMode) {
-  (void)sizeHint;
-  (void)displaySizeHint;
-  (void)cacheMode;
-  if (cancelled != nullptr) *cancelled = false;
+WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount, bool* cancelled) {
   PluginStateBlock& state = PluginState();
   const std::optional<std::string> location = ReadOutputLocation(state.preferencesStore);
   SourceImageState& source = CurrentSourceImage();
@@ -185,6 +179,22 @@ WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int3
   const WriteCode code = WriteRows(type, std::filesystem::path(*location), image, rows, frame);
   if (code == WriteCode::Cancelled && cancelled != nullptr) *cancelled = true;
   return code;
+}
+
+}  // namespace
+
+WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount, bool* cancelled,
+                         std::int32_t sizeHint, std::int32_t displaySizeHint, bool cacheMode) {
+  // The hints size buffers that this writing does not need; the cache flag is the dust pass's.
+  (void)sizeHint;
+  (void)displaySizeHint;
+  (void)cacheMode;
+  if (cancelled != nullptr) *cancelled = false;
+  try {
+    return WriteCurrentFrame(type, sequenceNumber, imageCount, cancelled);
+  } catch (const std::bad_alloc&) {
+    return WriteCode::Failed;  // the aside file has gone with its owner
+  }
 }
 
 }  // namespace vq

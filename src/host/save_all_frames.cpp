@@ -1,6 +1,7 @@
 // The save-to-file run: each frame goes through the file writing under its own name.
 #include <windows.h>
 
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -112,9 +113,7 @@ WriteCode SaveFrame(const FrameSettings& frame, OutputFormat format, WriterType 
   return code;
 }
 
-}  // namespace
-
-bool SaveAllFrames() {
+bool SaveFrames() {
   PluginStateBlock& state = PluginState();
   OptionsRecord& options = state.settings.options;
   const OutputFormat format = ChosenFormat(options);
@@ -156,6 +155,20 @@ bool SaveAllFrames() {
   CloseProgress();
   state.settings.currentSettings = current;
   return saved;
+}
+
+}  // namespace
+
+bool SaveAllFrames() {
+  const FrameSettings current = PluginState().settings.currentSettings;
+  try {
+    return SaveFrames();
+  } catch (const std::bad_alloc&) {
+    CloseProgress();
+    PluginState().settings.currentSettings = current;
+    ShowRefusal(IDS_SAVE_WRITE_FAILED);
+    return false;
+  }
 }
 
 }  // namespace vq
