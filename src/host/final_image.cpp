@@ -188,6 +188,8 @@ void AcquireFinish() {
   SetFinalImageSource({});
   HostRun().Close();
   HandProfileToHost(host);
+  // The image of this acquisition is done with; the next start opens its own.
+  CloseSourceImage();
   (void)AllocBandBuffers(false);
   if (host.acquireAgain == 0 && options.SaveFile_Batch != 0) {
     NoticeBatchEnd();

@@ -102,13 +102,6 @@ class FilmCurveCopyOff {
   FilmCurves* curves_;
 };
 
-OutputFormat ChosenFormat(const OptionsRecord& options) {
-  const std::int32_t code = options.SaveFile_FileFormat;
-  return code >= static_cast<std::int32_t>(OutputFormat::Tiff) && code <= static_cast<std::int32_t>(OutputFormat::Pdf)
-             ? static_cast<OutputFormat>(code)
-             : OutputFormat::Tiff;
-}
-
 WriteCode WriteRows(WriterType type, const std::filesystem::path& target, OutputImage& image, FinalImageRows& rows,
                     const FrameSettings& frame) {
   const PluginStateBlock& state = PluginState();
@@ -119,7 +112,7 @@ WriteCode WriteRows(WriterType type, const std::filesystem::path& target, Output
       return MakeJpegWriter(ToWriteOptions(LoadJpegOptions(state.preferencesStore)))->Write(target, image, rows);
     case WriterType::EpsOrDcs: {
       // Separations need CMYK samples, which the run does not make.
-      if (ChosenFormat(state.settings.options) == OutputFormat::Dcs) return WriteCode::Unsupported;
+      if (OutputFormatOfCode(state.settings.options.SaveFile_FileFormat) == OutputFormat::Dcs) return WriteCode::Unsupported;
       return MakeEpsWriter()->Write(target, image, rows);
     }
     case WriterType::PlainRows:

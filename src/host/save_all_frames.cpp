@@ -22,13 +22,6 @@
 namespace vq {
 namespace {
 
-OutputFormat ChosenFormat(const OptionsRecord& options) {
-  const std::int32_t code = options.SaveFile_FileFormat;
-  return code >= static_cast<std::int32_t>(OutputFormat::Tiff) && code <= static_cast<std::int32_t>(OutputFormat::Pdf)
-             ? static_cast<OutputFormat>(code)
-             : OutputFormat::Tiff;
-}
-
 std::optional<WriterType> WriterFor(OutputFormat format) {
   switch (format) {
     case OutputFormat::Tiff:
@@ -116,7 +109,7 @@ WriteCode SaveFrame(const FrameSettings& frame, OutputFormat format, WriterType 
 bool SaveFrames() {
   PluginStateBlock& state = PluginState();
   OptionsRecord& options = state.settings.options;
-  const OutputFormat format = ChosenFormat(options);
+  const OutputFormat format = OutputFormatOfCode(options.SaveFile_FileFormat);
   const std::optional<WriterType> type = WriterFor(format);
   const std::optional<std::string> location = ReadOutputLocation(state.preferencesStore);
   if (!type) {
