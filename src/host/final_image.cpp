@@ -50,23 +50,33 @@ FourCC StoredFrameType(const PluginStateBlock& state) {
 }
 
 // With batch saving on and further stored frames, the host is asked to acquire again, and
-// the frame count names the next frame for the next start.
-void RecordMultiFrameRun() {
+// the frame count names the next frame for the next start. True when a run was recorded.
+bool RecordMultiFrameRun() {
   PluginStateBlock& state = PluginState();
   state.batchFrameNumber = 1;
   state.batchFrameCount = 1;
   if (state.settings.options.SaveFile_Batch == 0) {
-    return;
+    return false;
   }
   const std::int32_t stored = CountRecords(state.deviceStore, StoredFrameType(state));
   if (stored <= 1) {
-    return;
+    return false;
   }
   state.batchFrameCount = static_cast<std::int16_t>(stored);
-  if (WriteFrameCount(state.deviceStore, FrameCount{kFirstFrameRecordId + 1, state.transparencyMode != 0})) {
-    state.host->acquireAgain = 1;
-    (void)SetBatchMarker(state.preferencesStore);
+  if (!WriteFrameCount(state.deviceStore, FrameCount{kFirstFrameRecordId + 1, state.transparencyMode != 0})) {
+    return false;
   }
+  state.host->acquireAgain = 1;
+  (void)SetBatchMarker(state.preferencesStore);
+  return true;
+}
+
+// A first frame that cannot be prepared starts no run of further frames.
+void ForgetMultiFrameRun() {
+  PluginStateBlock& state = PluginState();
+  DeleteFirstFrameCount(state.deviceStore);
+  ClearBatchMarker(state.preferencesStore);
+  state.host->acquireAgain = 0;
 }
 
 OutputColourModel HostColourModel(const SettingsArea& settings) {
@@ -109,14 +119,16 @@ void HandProfileToHost(AcquireRecord& host) {
   if (icc.empty()) return;
   const HostHandle handle = host.handleProcs->newProc(static_cast<std::int32_t>(icc.size()));
   if (handle == nullptr) return;  // a host that refuses the handle gets no profile
+  // A handle that cannot be filled goes back: the host gets no profile rather than a wrong one.
+  char* bytes = host.handleProcs->lockProc != nullptr ? host.handleProcs->lockProc(handle, 1) : nullptr;
+  if (bytes == nullptr) {
+    if (host.handleProcs->disposeProc != nullptr) host.handleProcs->disposeProc(handle);
+    return;
+  }
+  std::memcpy(bytes, icc.data(), icc.size());
+  if (host.handleProcs->unlockProc != nullptr) host.handleProcs->unlockProc(handle);
   host.iCCprofileData = handle;
   host.iCCprofileSize = static_cast<std::int32_t>(icc.size());
-  if (host.handleProcs->lockProc != nullptr) {
-    if (char* bytes = host.handleProcs->lockProc(handle, 1)) {
-      std::memcpy(bytes, icc.data(), icc.size());
-    }
-    if (host.handleProcs->unlockProc != nullptr) host.handleProcs->unlockProc(handle);
-  }
 }
 
 }  // namespace
@@ -172,8 +184,10 @@ bool OpenFinalImageForHost() {
 }
 
 bool PrepareFinalImage() {
-  RecordMultiFrameRun();
-  return OpenFinalImageForHost();
+  const bool multiFrame = RecordMultiFrameRun();
+  if (OpenFinalImageForHost()) return true;
+  if (multiFrame) ForgetMultiFrameRun();
+  return false;
 }
 
 void FreeTransforms() {

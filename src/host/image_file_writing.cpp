@@ -154,7 +154,9 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
   image.height = rows.Height();
   image.colour = format.planes == 1 ? OutputColour::Grey : OutputColour::Rgb;
   image.bitsPerSample = format.depth;
-  image.xResolution = image.yResolution = frame.outputResolution > 0 ? frame.outputResolution : 300.0;
+  // A frame always has its output resolution; a record without one is written at the usual print one.
+  constexpr double kPrintResolution = 300.0;
+  image.xResolution = image.yResolution = frame.outputResolution > 0 ? frame.outputResolution : kPrintResolution;
   const bool carriesMetadata = type == WriterType::Tiff || type == WriterType::Jpeg || type == WriterType::EpsOrDcs;
   SourceMetadata metadata;
   ExifMetadata exif;

@@ -12,10 +12,12 @@
 #include "host/frame_dib.h"
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
+#include "host/settings_stores.h"
 #include "source_image_fixture.h"
 #include "pipeline/band_source.h"
 #include "testhost/driver.h"
 #include "testhost/host_session.h"
+#include "ui/small_records.h"
 
 using namespace vq;
 using vq::testhost::HostOptions;
@@ -228,4 +230,41 @@ TEST_CASE("a frame that cannot be prepared is shown and nothing is delivered") {
     CHECK(CurrentFinalImageSource().bands == nullptr);
   }
   KillTimer(nullptr, timer);
+}
+
+TEST_CASE("with batch saving the first of several stored frames starts a run of them") {
+  testing::SourceImageFixture source;
+  UniqueResourceFile device(OpenOrCreateFile((source.folder / "device.prf").string().c_str()), StoreKind::Own);
+  PluginStateBlock& state = PluginState();
+  state.deviceStore = device.Get();
+  state.moduleInstance = GetModuleHandleA(nullptr);
+  state.transparencyMode = 0;
+  state.settings.options.SaveFile_Batch = 1;
+  const FourCC type = FrameRecordType(FrameRecordFamily::EditedFrame, FrameSource::Reflective, 0);
+  for (int i = 0; i < 3; ++i) {
+    REQUIRE(AddRecord(device.Get(), type, 16000 + i, &state.settings.currentSettings, sizeof(FrameSettings), "Frame"));
+  }
+  HostSession session(LinkedEntry, HostOptions{});
+  state.host = &session.Record();
+
+  state.settings.options.General_Colour_Model_RGBModel = 1;
+  REQUIRE(PrepareFinalImage());
+  CHECK(state.batchFrameNumber == 1);
+  CHECK(state.batchFrameCount == 3);
+  CHECK(session.Record().acquireAgain == 1);
+  const std::optional<FrameCount> count = ReadFrameCount(device.Get());
+  REQUIRE(count);
+  CHECK(count->nextFrameId == 16001);
+  FreeTransforms();
+  DeleteFirstFrameCount(device.Get());
+  session.Record().acquireAgain = 0;
+
+  // A first frame that cannot be prepared leaves no run behind.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerBoxes);
+  state.settings.options.General_Colour_Model_RGBModel = 0;
+  CHECK_FALSE(PrepareFinalImage());
+  KillTimer(nullptr, timer);
+  CHECK_FALSE(ReadFrameCount(device.Get()));
+  CHECK(session.Record().acquireAgain == 0);
+  state.deviceStore = {};
 }
