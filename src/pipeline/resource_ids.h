@@ -26,3 +26,11 @@
 // The focus marker of a frame and its mask.
 #define IDB_FOCUS_MARKER 188
 #define IDB_FOCUS_MARKER_MASK 317
+
+// Why a processing run could not start: shown after the start failure.
+#define IDS_RUN_TONE_TABLES_FAILED 115
+#define IDS_RUN_NO_MEMORY 116
+#define IDS_RUN_BAD_FRAME 142
+#define IDS_RUN_SOURCE_NOT_OPENED 143
+#define IDS_RUN_SOURCE_GONE 144
+#define IDS_RUN_READ_FAILED 215
