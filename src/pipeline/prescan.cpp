@@ -203,4 +203,40 @@ bool WritePrescanCache() {
   return WritePrescanCache16(path, header, store.preview16);
 }
 
+namespace {
+
+bool KeyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+PrescanZoomMode ZoomModeForKeys(bool zoomed, bool zoomStepAvailable) {
+  if (!KeyDown(VK_CONTROL)) return PrescanZoomMode::None;
+  if (KeyDown(VK_SHIFT)) return zoomed ? PrescanZoomMode::ZoomOut : PrescanZoomMode::None;
+  if (KeyDown(VK_MENU) && zoomed) return PrescanZoomMode::LeaveZoom;
+  return zoomStepAvailable ? PrescanZoomMode::ZoomIn : PrescanZoomMode::None;
+}
+
+// One click waiting for the preview control: with a zoom mode set it stops the prescan.
+bool ClickedIntoPreview(HWND previewItem, PrescanZoomMode mode) {
+  HWND main = previewItem ? GetParent(previewItem) : nullptr;
+  MSG message;
+  if (main == nullptr || !PeekMessageA(&message, main, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE)) {
+    return false;
+  }
+  POINT point{static_cast<short>(LOWORD(message.lParam)), static_cast<short>(HIWORD(message.lParam))};
+  ClientToScreen(main, &point);
+  RECT item;
+  GetWindowRect(previewItem, &item);
+  return mode != PrescanZoomMode::None && PtInRect(&item, point);
+}
+
+}  // namespace
+
+bool CheckPrescanInterrupt(PrescanInterruptState& state) {
+  const PreviewEnvironment& env = PreviewEnv();
+  bool stop = KeyDown(VK_CONTROL) && (KeyDown(VK_OEM_PERIOD) || KeyDown(VK_DECIMAL));
+  state.zoomMode = ZoomModeForKeys(env.zoomed, state.zoomStepAvailable);
+  if (!stop && state.cancelRequested) stop = state.cancelRequested();
+  if (!stop) stop = ClickedIntoPreview(env.previewItem, state.zoomMode);
+  return stop;
+}
+
 }  // namespace vq

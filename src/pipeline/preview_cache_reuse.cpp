@@ -159,4 +159,9 @@ void DeleteDustCacheFiles() {
   DeleteNamed(DustRemovalFileName(env.device, true));
 }
 
+void ForgetPreviewOfSource() {
+  FreePreviewImages();
+  DeletePreviewCacheFiles(true, true);
+}
+
 }  // namespace vq

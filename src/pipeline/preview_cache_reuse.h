@@ -23,4 +23,8 @@ void DeleteCurrentPreviewFiles();
 void DeleteCurrentZoomFile();
 void DeleteDustCacheFiles();
 
+// Another image became the source: the caches are named by the device and the mode only, so
+// the old image's preview and caches must go before they could pass for the new one's.
+void ForgetPreviewOfSource();
+
 }  // namespace vq

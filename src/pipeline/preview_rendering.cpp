@@ -87,6 +87,13 @@ void RerenderPreview(bool outline, bool recomputeAll, bool repaint) {
   store.rendering = false;
 }
 
+bool PollPreviewFilterWorkers() {
+  PreviewImageStore& store = PreviewStore();
+  if (store.rendering || !PollPreviewWorkers(store.stages)) return false;
+  RerenderPreview(true, true, true);
+  return true;
+}
+
 void PaintPreviewBackground(HDC dc, const RECT& rect) {
   const PreviewImageStore& store = PreviewStore();
   DibLock lock(store.displayImage);

@@ -16,6 +16,10 @@ namespace vq {
 // frames corrected (all frames with `recomputeAll`) and, with `repaint`, shows it again.
 void RerenderPreview(bool outline, bool recomputeAll, bool repaint);
 
+// The main window's timer: a filter worker that finished hands its result over and the
+// preview is rendered again with it. True when that happened.
+bool PollPreviewFilterWorkers();
+
 // Draws the display image into `rect` of `dc` (scaled when the sizes differ); without one the
 // rectangle gets the lightened face colour.
 void PaintPreviewBackground(HDC dc, const RECT& rect);

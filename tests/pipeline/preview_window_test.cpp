@@ -289,3 +289,24 @@ TEST_CASE("the preview is shown in a window through the screen's colour transfor
 }
 
 }  // namespace vq
+
+namespace vq {
+
+TEST_CASE("Ctrl and the full stop interrupt a prescan; Ctrl alone only picks a zoom mode") {
+  PrescanInterruptState state;
+  state.zoomStepAvailable = true;
+  CHECK_FALSE(CheckPrescanInterrupt(state));
+  CHECK(state.zoomMode == PrescanZoomMode::None);
+  REQUIRE(test::HoldKey(VK_CONTROL));
+  CHECK_FALSE(CheckPrescanInterrupt(state));
+  CHECK(state.zoomMode == PrescanZoomMode::ZoomIn);
+  REQUIRE(test::HoldKey(VK_OEM_PERIOD));
+  CHECK(CheckPrescanInterrupt(state));
+  test::Key(VK_OEM_PERIOD, false);
+  test::Key(VK_CONTROL, false);
+  CHECK(test::WaitFor([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0; }));
+  state.cancelRequested = [] { return true; };
+  CHECK(CheckPrescanInterrupt(state));
+}
+
+}  // namespace vq
