@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../ui/gui_input.h"
@@ -307,6 +308,52 @@ TEST_CASE("Ctrl and the full stop interrupt a prescan; Ctrl alone only picks a z
   CHECK(test::WaitFor([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0; }));
   state.cancelRequested = [] { return true; };
   CHECK(CheckPrescanInterrupt(state));
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("zooming into the frame and back uses the caches while they fit") {
+  PreviewFixture fixture;
+  int bands = 0;
+  PreviewEnv().bandReady = [&](std::int32_t, std::int32_t) { ++bands; };
+  const PointD extent = fixture.source.ScanExtent();
+  fixture.frame.areaLeft = extent.x * 0.3;
+  fixture.frame.areaTop = extent.y * 0.3;
+  fixture.frame.areaWidth = extent.x * 0.2;
+  fixture.frame.areaHeight = extent.y * 0.2;
+
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  struct Step {
+    std::string what;
+    bool rezoom;
+    bool zoomedAfter;
+    bool prescans;
+  };
+  for (const Step& step : {Step{"zoom in: no zoom cache yet", false, true, true},
+                          Step{"leave the zoom: the whole-source cache", false, false, false},
+                          Step{"zoom in again: the zoom cache", false, true, false},
+                          Step{"leave", false, false, false},
+                          Step{"zoom with rezoom: always a prescan", true, true, true}}) {
+    CAPTURE(step.what);
+    bands = 0;
+    if (step.rezoom) {
+      REQUIRE(RefreshPreview(kPreviewWidth, kPreviewHeight, false) == 0);  // zoom in first
+      bands = 0;
+    }
+    CHECK(RefreshPreview(kPreviewWidth, kPreviewHeight, step.rezoom) == 0);
+    CHECK(PreviewEnv().zoomed == step.zoomedAfter);
+    CHECK((bands > 0) == step.prescans);
+    CHECK(PreviewStore().preview16Valid);
+  }
+  // The zoom cache covers the area around the frame only.
+  const auto area = GetZoomCacheArea();
+  REQUIRE(area);
+  CHECK(area->width < extent.x);
+  fixture.frame.areaLeft = 0;
+  fixture.frame.areaTop = 0;
+  CHECK_FALSE(GetZoomCacheArea());
 }
 
 }  // namespace vq
