@@ -93,6 +93,10 @@ bool PrepareDisplayForPrescan(DisplayTransformState& state) {
     inputs.ownsTransform = choice.owned;
     inputs.greyOutputProfile = choice.greyOutputProfile;
   }
+  RawCurves curves;
+  if (inputs.cameraRaw && env.rawDevelopment && env.rawDevelopment(&curves, &inputs.raw)) {
+    inputs.rawCurves = &curves;
+  }
   return PrepareDisplayTransform(state, *env.prescanSettings, inputs);
 }
 

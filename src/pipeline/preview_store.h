@@ -47,6 +47,9 @@ struct PreviewEnvironment {
   bool skipRendering = false;                // cache loads leave the rendering to the caller
   DisplayColourPath colourPath;              // fast preview mode while a control is dragged
   std::function<DisplayTransformChoice()> displayTransform;
+  // The camera-raw development's preview conversion: its curves (when ready) and its matrix,
+  // clip level and desaturation switch. False when the engine has none.
+  std::function<bool(RawCurves* curves, RawColourParams* params)> rawDevelopment;
   // The frame code draws each frame's area corrected into the display image.
   std::function<void(const FrameSettings& frame, bool allFrames)> recomputeFrames;
   // Called once per band of a prescan; true stops it.

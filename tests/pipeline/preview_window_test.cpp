@@ -19,6 +19,7 @@
 #include "pipeline/preview_rendering.h"
 #include "pipeline/preview_resize.h"
 #include "pipeline/sample_image.h"
+#include "formats/image_writer.h"
 #include "prefs/option_table.h"
 #include "tone_fixture.h"
 
@@ -354,6 +355,64 @@ TEST_CASE("zooming into the frame and back uses the caches while they fit") {
   fixture.frame.areaLeft = 0;
   fixture.frame.areaTop = 0;
   CHECK_FALSE(GetZoomCacheArea());
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("16-bit colour and grey sources prescan like the 8-bit one") {
+  PreviewFixture fixture;
+  const std::vector<std::uint8_t> rgb = RenderSampleImage(kSampleImageWidth, kSampleImageHeight);
+  for (const bool grey : {false, true}) {
+    CAPTURE(grey);
+    const int channels = grey ? 1 : 3;
+    std::vector<std::uint16_t> samples(static_cast<std::size_t>(kSampleImageWidth) * kSampleImageHeight * channels);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const std::size_t pixel = grey ? i : i / 3;
+      const int value = grey ? (rgb[pixel * 3] + rgb[pixel * 3 + 1] + rgb[pixel * 3 + 2]) / 3 : rgb[i];
+      samples[i] = static_cast<std::uint16_t>(value * 257);
+    }
+    OutputImage image;
+    image.width = kSampleImageWidth;
+    image.height = kSampleImageHeight;
+    image.colour = grey ? OutputColour::Grey : OutputColour::Rgb;
+    image.bitsPerSample = 16;
+    image.xResolution = image.yResolution = 72;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(samples.data()),
+                                              samples.size() * 2);
+    MemoryRowSource rows(bytes, image.RowBytes());
+    const std::string path = fixture.folder.File(grey ? "grey16.tif" : "rgb16.tif");
+    REQUIRE(MakeTiffWriter()->Write(path, image, rows) == WriteCode::Ok);
+    REQUIRE(fixture.source.OpenSourceImageFile(path) == ReaderCode::Ok);
+    REQUIRE(fixture.source.IsHighBitDepth());
+    REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+    const PreviewImageStore& store = PreviewStore();
+    int distant = 0;
+    for (int py = 5; py < kPreviewHeight; py += 23) {
+      for (int px = 5; px < kPreviewWidth; px += 31) {
+        const int sx = static_cast<int>((px + 0.5) * kSampleImageWidth / kPreviewWidth);
+        const int sy = static_cast<int>((py + 0.5) * kSampleImageHeight / kPreviewHeight);
+        for (int p = 0; p < 3; ++p) {
+          const double got = store.preview16[(static_cast<std::size_t>(py) * 3 + p) * kPreviewWidth + px];
+          // Resampling keeps a sample within the range of its neighbourhood on the source.
+          double low = 65535;
+          double high = 0;
+          for (int yy = sy - 3; yy <= sy + 3; ++yy)
+            for (int xx = sx - 3; xx <= sx + 3; ++xx) {
+              const double v = samples[(static_cast<std::size_t>(yy) * kSampleImageWidth + xx) * channels + (grey ? 0 : p)];
+              low = std::min(low, v);
+              high = std::max(high, v);
+            }
+          if (got < low - 2 * 257 || got > high + 2 * 257) {
+            ++distant;
+            MESSAGE(px << "," << py << " p" << p << " got " << got << " range " << low << ".." << high);
+          }
+        }
+      }
+    }
+    CHECK(distant == 0);
+  }
 }
 
 }  // namespace vq
