@@ -7,6 +7,7 @@
 
 #include "../ui/gui_input.h"
 #include "pipeline/bits_on_background.h"
+#include "pipeline/preview_store.h"
 #include "ui/colour_swatch.h"
 #include "ui/gdi_handles.h"
 #include "ui/message_ids.h"
@@ -181,6 +182,47 @@ TEST_CASE("the progress picture adds up the same from bands of any height") {
   }
   SetPreviewDisplayPath({});
   CloseProgress();
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("a band drawn through the preview lands where the turned preview shows it") {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "VqBandTest";
+  RegisterClassA(&windowClass);
+  // The picture is 40 x 20; the preview shows it a quarter turned, in a 20 x 40 control.
+  HWND window = CreateWindowA("VqBandTest", "", WS_POPUP | WS_VISIBLE, 10, 10, 20, 40, nullptr, nullptr,
+                              windowClass.hInstance, nullptr);
+  REQUIRE(window);
+  UpdateWindow(window);
+  PreviewEnvironment& env = PreviewEnv();
+  env.previewItem = window;
+  env.orientation.Set(false, false, 1);
+  RegisterPreviewDisplayPath();
+  PackedDib picture = CreateDib(20, 40, 32, true);
+  FillDibColor(picture, MakeColourRef(0, 0, 255));
+  {
+    // Rows 0 to 9 red: the top half of the picture.
+    DibLock lock(picture);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 40; ++x) {
+        lock.View().Row(y)[x * 4 + 2] = 255;
+        lock.View().Row(y)[x * 4] = 0;
+      }
+  }
+  REQUIRE(DrawDibToItem(picture, window, 0, nullptr, 0, 10, DibDrawPath::ThroughPreview));
+  HDC dc = GetDC(window);
+  // Turned clockwise, the top rows become the right-hand columns.
+  CHECK(GetPixel(dc, 15, 20) == RGB(255, 0, 0));
+  CHECK(GetPixel(dc, 4, 20) != RGB(255, 0, 0));
+  ReleaseDC(window, dc);
+  env = PreviewEnvironment{};
+  SetPreviewDisplayPath({});
+  DestroyWindow(window);
 }
 
 }  // namespace vq
