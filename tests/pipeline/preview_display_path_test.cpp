@@ -70,6 +70,19 @@ bool FakeHost(HDC dc, const RECT& target, const std::uint8_t* rows, std::int32_t
   return true;
 }
 
+// A plain visible popup for drawing into.
+HWND PlainWindow(const char* className, int width, int height) {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = className;
+  RegisterClassA(&windowClass);
+  HWND window = CreateWindowA(className, "", WS_POPUP | WS_VISIBLE, 10, 10, width, height, nullptr,
+                              nullptr, windowClass.hInstance, nullptr);
+  if (window) UpdateWindow(window);
+  return window;
+}
+
 }  // namespace
 
 TEST_CASE("a bitmap is drawn mirrored and turned, fitted into the target") {
@@ -100,15 +113,8 @@ TEST_CASE("a bitmap is drawn mirrored and turned, fitted into the target") {
 }
 
 TEST_CASE("swatches go through the host's display when it offers one") {
-  WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = "VqSwatchTest";
-  RegisterClassA(&windowClass);
-  HWND window = CreateWindowA("VqSwatchTest", "Swatch", WS_POPUP | WS_VISIBLE, 10, 10, 60, 40, nullptr,
-                              nullptr, windowClass.hInstance, nullptr);
+  HWND window = PlainWindow("VqSwatchTest", 60, 40);
   REQUIRE(window);
-  UpdateWindow(window);
   const RECT rect{5, 5, 25, 25};
   auto pixel = [&] {
     HDC dc = GetDC(window);
@@ -189,16 +195,9 @@ TEST_CASE("the progress picture adds up the same from bands of any height") {
 namespace vq {
 
 TEST_CASE("a band drawn through the preview lands where the turned preview shows it") {
-  WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = "VqBandTest";
-  RegisterClassA(&windowClass);
   // The picture is 40 x 20; the preview shows it a quarter turned, in a 20 x 40 control.
-  HWND window = CreateWindowA("VqBandTest", "", WS_POPUP | WS_VISIBLE, 10, 10, 20, 40, nullptr, nullptr,
-                              windowClass.hInstance, nullptr);
+  HWND window = PlainWindow("VqBandTest", 20, 40);
   REQUIRE(window);
-  UpdateWindow(window);
   PreviewEnvironment& env = PreviewEnv();
   env.previewItem = window;
   env.orientation.Set(false, false, 1);
