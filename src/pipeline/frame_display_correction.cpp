@@ -4,7 +4,6 @@
 #include <array>
 #include <vector>
 
-#include "color/colour_state.h"
 #include "pipeline/tone_curves.h"
 #include "pipeline/tone_tables.h"
 
@@ -26,23 +25,25 @@ ByteTable Gradation(const FrameSettings& frame, int channel, const ToneContext& 
   return table;
 }
 
+// The display image's pixels are B, G, R, 0.
 bool TransformRows(TransformHandle transform, const DibView& view, const DibRect& r) {
-  const std::int32_t w = r.right - r.left;
+  const auto w = static_cast<std::uint32_t>(r.right - r.left);
   for (std::int32_t y = r.top; y < r.bottom; ++y) {
     std::uint8_t* row = view.Row(y) + static_cast<std::ptrdiff_t>(r.left) * 4;
-    if (!TransformImageRows(transform, row, row, w, 1, false, 4 * w, 4, 1)) return false;
+    if (!TranslateBits(transform, row, BitmapFormat::XrgbQuads, w, 1, 4 * w, row, BitmapFormat::XrgbQuads, 4 * w)) {
+      return false;
+    }
   }
   return true;
 }
 
 bool GreyToScreen(TransformHandle transform, const DibView& view, const DibRect& r) {
-  const std::int32_t w = r.right - r.left;
-  std::vector<std::uint8_t> grey(static_cast<std::size_t>(w));
+  const auto w = static_cast<std::uint32_t>(r.right - r.left);
+  std::vector<std::uint8_t> grey(w);
   for (std::int32_t y = r.top; y < r.bottom; ++y) {
     std::uint8_t* row = view.Row(y) + static_cast<std::ptrdiff_t>(r.left) * 4;
-    for (std::int32_t x = 0; x < w; ++x) grey[x] = row[x * 4];
-    // The screen colour lands in blue, green, red of each pixel.
-    if (!TransformGreyRowsToDisplay(transform, grey.data(), row + 2, w, 1, w, 1, 4 * w, 4, -1)) {
+    for (std::uint32_t x = 0; x < w; ++x) grey[x] = row[x * 4];
+    if (!TranslateBits(transform, grey.data(), BitmapFormat::Gray8, w, 1, w, row, BitmapFormat::XrgbQuads, 4 * w)) {
       return false;
     }
   }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/locked_flag.h"
+#include "core/thread_priority.h"
 #include "filters/two_stage_filter.h"
 
 namespace vq {
@@ -51,6 +52,7 @@ WorkerExit RunFilterJob(FilterWorkerJob& job) {
 }
 
 void FilterWorkerProc(std::shared_ptr<FilterWorkerJob> job) {
+  LowerCurrentThreadPriority();
   WorkerExit exit = WorkerExit::Failed;
   try {
     exit = RunFilterJob(*job);

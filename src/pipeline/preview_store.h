@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "pipeline/display_conversion.h"
+#include "pipeline/frame_list.h"
 #include "pipeline/frame_settings.h"
 #include "pipeline/orientation.h"
 #include "pipeline/prescan_area.h"
@@ -50,6 +52,10 @@ struct PreviewEnvironment {
   // The camera-raw development's preview conversion: its curves (when ready) and its matrix,
   // clip level and desaturation switch. False when the engine has none.
   std::function<bool(RawCurves* curves, RawColourParams* params)> rawDevelopment;
+  // The frames of the current mode and where each lies in preview pixels (unoriented, cut
+  // to the preview), for the frames whose rendering differs from the rest.
+  const FrameList* frames = nullptr;
+  std::function<std::optional<PixelRect>(const FrameSettings& frame)> frameOnPreview;
   // The frame code draws each frame's area corrected into the display image.
   std::function<void(const FrameSettings& frame, bool allFrames)> recomputeFrames;
   // Called once per band of a prescan; true stops it.

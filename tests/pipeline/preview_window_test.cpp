@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "../color/colour_fixture.h"
 #include "../ui/gui_input.h"
 #include "color/colour_display.h"
 #include "color/colour_service.h"
+#include "color/memory_profiles.h"
 #include "core/scratch_folder.h"
 #include "pipeline/prescan.h"
 #include "pipeline/prescan_cache.h"
@@ -41,6 +43,7 @@ struct PreviewFixture {
   FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
 
   PreviewFixture() {
+    LoadColorSystem();
     REQUIRE(WriteSampleImage(samplePath) == WriteCode::Ok);
     REQUIRE(source.OpenSourceImageFile(samplePath) == ReaderCode::Ok);
     ApplyBuiltInDefaults(*options);
@@ -78,6 +81,34 @@ double SourceMean(const std::vector<std::uint8_t>& rgb, int x, int y, int plane)
     for (int xx = x - 2; xx <= x + 2; ++xx, ++n)
       sum += rgb[(static_cast<std::size_t>(yy) * kSampleImageWidth + xx) * 3 + plane];
   return sum / n * 257;
+}
+
+// A transform between two profiles held in memory; null when either cannot be opened.
+TransformHandle MemoryTransform(const std::vector<std::uint8_t>& from, ProfileHandle to) {
+  ProfileHandle source = nullptr;
+  TransformHandle transform = nullptr;
+  const ProfileRecord record = MemoryProfileRecord(from.data(), static_cast<std::uint32_t>(from.size()));
+  if (to != nullptr && OpenProfile(&source, record, false) == 0 &&
+      CreateProfileTransform(&transform, source, to, false) != 0) {
+    transform = nullptr;
+  }
+  if (source) (void)CloseProfile(source);
+  if (to) (void)CloseProfile(to);
+  return transform;
+}
+
+// A stand-in monitor with wide-gamut primaries, so that managed colours visibly differ.
+ProfileHandle WideGamutMonitor(std::vector<std::uint8_t>* keep, double gammaValue = 2.2) {
+  const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
+  cmsToneCurve* gamma = cmsBuildGamma(nullptr, gammaValue);
+  cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+  cmsCIExyY white;
+  cmsWhitePointFromTemp(&white, 6504);
+  *keep = test::SaveEngineProfile(cmsCreateRGBProfile(&white, &primaries, curves));
+  cmsFreeToneCurve(gamma);
+  ProfileHandle profile = nullptr;
+  const ProfileRecord record = MemoryProfileRecord(keep->data(), static_cast<std::uint32_t>(keep->size()));
+  return OpenProfile(&profile, record, false) == 0 ? profile : nullptr;
 }
 
 }  // namespace
@@ -242,13 +273,12 @@ TEST_CASE("the preview is shown in a window through the screen's colour transfor
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   PreviewEnvironment& env = PreviewEnv();
-  env.displayTransform = [window] {
+  const std::vector<std::uint8_t> srgb = test::SrgbProfileBytes();
+  std::vector<std::uint8_t> monitor;
+  env.displayTransform = [&] {
     DisplayTransformChoice choice;
-    std::string standard;
-    if (GetStandardProfileName(standard)) {
-      choice.transform = CreateDisplayTransform(FileProfileRecord(standard), window, 0);
-      choice.owned = choice.transform != nullptr;
-    }
+    choice.transform = MemoryTransform(srgb, WideGamutMonitor(&monitor));
+    choice.owned = choice.transform != nullptr;
     return choice;
   };
   int bandsShown = 0;
@@ -413,6 +443,78 @@ TEST_CASE("16-bit colour and grey sources prescan like the 8-bit one") {
     }
     CHECK(distant == 0);
   }
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("line art is shown without the screen transform; colour frames over it keep it") {
+  PreviewFixture fixture;
+  const std::vector<std::uint8_t> srgb = test::SrgbProfileBytes();
+  std::vector<std::uint8_t> monitor;
+  // A screen whose gamma differs too, so that greys change as well as colours.
+  PreviewEnv().displayTransform = [&] {
+    DisplayTransformChoice choice;
+    choice.transform = MemoryTransform(srgb, WideGamutMonitor(&monitor, 1.5));
+    choice.owned = choice.transform != nullptr;
+    return choice;
+  };
+  FrameList frames;
+  FrameSettings lineArt = test::NeutralFrame(1, FrameColorMode::Grey);
+  lineArt.areaLeft = 0;  // the test's own mapping reads the area as preview pixels
+  lineArt.areaTop = 0;
+  lineArt.areaWidth = 200;
+  lineArt.areaHeight = 200;
+  FrameSettings colour = test::NeutralFrame(16, FrameColorMode::Color);
+  colour.areaLeft = 150;
+  colour.areaTop = 150;
+  colour.areaWidth = 100;
+  colour.areaHeight = 100;
+  frames.AppendFrameCopy(lineArt);
+  frames.AppendFrameCopy(colour);
+  PreviewEnv().frames = &frames;
+  PreviewEnv().frameOnPreview = [](const FrameSettings& f) -> std::optional<PixelRect> {
+    return PixelRect{static_cast<std::int32_t>(f.areaLeft), static_cast<std::int32_t>(f.areaTop),
+                     static_cast<std::int32_t>(f.areaLeft + f.areaWidth),
+                     static_cast<std::int32_t>(f.areaTop + f.areaHeight)};
+  };
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  const PreviewImageStore& store = PreviewStore();
+  DisplayTransformState tables;
+  REQUIRE(PrepareDisplayForPrescan(tables));
+  REQUIRE(tables.transform != nullptr);
+  DibLock lock(store.renderImage);
+  REQUIRE(lock);
+  auto plain = [&](int x, int y, int p) {
+    return PlainDisplayByte(tables, p, store.preview16[(static_cast<std::size_t>(y) * 3 + p) * kPreviewWidth + x]);
+  };
+  auto shown = [&](int x, int y, int p) { return lock.View().Row(y)[x * 4 + 2 - p]; };
+  int plainInLineArt = 0;
+  int plainInOverlap = 0;
+  int plainOutside = 0;
+  int overlap = 0;
+  int outside = 0;
+  for (int y = 20; y < 250; y += 10)
+    for (int x = 20; x < 390; x += 10) {
+      bool same = true;
+      for (int p = 0; p < 3; ++p) same = same && shown(x, y, p) == plain(x, y, p);
+      const bool inLineArt = x < 200 && y < 200;
+      const bool inColour = x >= 150 && y >= 150 && x < 250;
+      if (inLineArt && !inColour) plainInLineArt += same ? 0 : 1;
+      if (inLineArt && inColour) {
+        ++overlap;
+        plainInOverlap += same ? 1 : 0;
+      }
+      if (!inLineArt && !inColour) {
+        ++outside;
+        plainOutside += same ? 1 : 0;
+      }
+    }
+  CHECK(plainInLineArt == 0);   // every sample there skips the transform
+  // The overlap and the rest are transformed: only black and white may come out the same.
+  CHECK(plainInOverlap * 10 < overlap);
+  CHECK(plainOutside * 10 < outside);
 }
 
 }  // namespace vq
