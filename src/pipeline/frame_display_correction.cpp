@@ -64,13 +64,36 @@ ByteTable LineArtTable(const FrameSettings& frame, const ToneContext& tone) {
   return table;
 }
 
+bool UsesDithered(const FrameAreaCorrection& c, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (c.dithered[i] == nullptr || c.dithered[i]->TableSize() == 0) return false;
+  }
+  return !c.toolPreview;
+}
+
+// The channel's gradation built into its dithered table; the quantiser applies it.
+ChannelQuantisers DitheredQuantisers(const FrameSettings& frame, const FrameAreaCorrection& c,
+                                     int firstChannel, int count) {
+  ChannelQuantisers quantisers{};
+  for (int i = 0; i < count; ++i) {
+    BuildGradationCurve(c.dithered[i]->Table(), frame.tone[firstChannel + i], firstChannel + i, frame, c.tone);
+    quantisers[i] = {DitheredLut::RunQuantiser, c.dithered[i]};
+  }
+  return quantisers;
+}
+
 bool CorrectColour(const DibView& view, const DibRect& r, const FrameSettings& frame,
                    const FrameAreaCorrection& c) {
   const ByteTable red = Gradation(frame, 1, c.tone);
   const ByteTable green = Gradation(frame, 2, c.tone);
   const ByteTable blue = Gradation(frame, 3, c.tone);
   if (frame.invert) InvertDibRect(view, r);
-  ApplyLutsToDibRect(view, red, green, blue, r, nullptr, nullptr);
+  if (UsesDithered(c, 3)) {
+    const ChannelQuantisers quantisers = DitheredQuantisers(frame, c, 1, 3);
+    ApplyLutsToDibRect(view, red, green, blue, r, &quantisers, nullptr);
+  } else {
+    ApplyLutsToDibRect(view, red, green, blue, r, nullptr, nullptr);
+  }
   if (c.colourTransform != nullptr && !c.tone.internalNegative) return TransformRows(c.colourTransform, view, r);
   return true;
 }
@@ -105,6 +128,21 @@ bool CorrectFrameArea(const DibView& display, const FrameSettings& frame,
   }
   if (colour && frame.bitsPerSample != 1) return CorrectColour(display, r, frame, correction);
   if (grey && frame.bitsPerSample != 1) {
+    if (UsesDithered(correction, 1)) {
+      // The curve goes into the first dithered table; the conversion itself is the identity.
+      const ChannelQuantisers quantisers = DitheredQuantisers(frame, correction, 0, 1);
+      const ChannelQuantisers all{quantisers[0], quantisers[0], quantisers[0]};
+      ByteTable identity;
+      IdentityByteTable(identity);
+      if (frame.invert) InvertDibRect(display, r);
+      GreyConversion conversion;
+      conversion.view = display;
+      conversion.table = &identity;
+      conversion.rect = r;
+      conversion.quantisers = &all;
+      ConvertDibRectToGrey(conversion, correction.grey);
+      return correction.greyTransform == nullptr || GreyToScreen(correction.greyTransform, display, r);
+    }
     return CorrectGrey(display, r, frame, correction, Gradation(frame, 0, correction.tone), false);
   }
   return CorrectGrey(display, r, frame, correction, LineArtTable(frame, correction.tone), true);

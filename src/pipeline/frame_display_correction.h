@@ -2,9 +2,11 @@
 // One frame's area of the 32-bit display image brought to that frame's own corrections, in
 // place: gradation tables, inversion, the screen colour transform, and the grey and line-art
 // forms. The preview shows every frame this way while the live preview is on.
+#include <array>
 #include <cstdint>
 
 #include "color/colour_service.h"
+#include "pipeline/dithered_lut.h"
 #include "pipeline/frame_settings.h"
 #include "pipeline/tone_context.h"
 #include "ui/dib_colour_passes.h"
@@ -17,6 +19,10 @@ struct FrameAreaCorrection {
   TransformHandle colourTransform = nullptr;  // 8-bit screen transform of colour frames
   TransformHandle greyTransform = nullptr;    // 8-bit screen transform of grey frames
   GreyFromRgb8Fn grey = nullptr;       // the grey mixing of the grey-conversion mode
+  // While a recompute holds dithered tables (sources deeper than 8 bits) and no tool preview
+  // runs, the gradation curves are built into them, so that steep curves show no steps.
+  std::array<DitheredLut*, 3> dithered{};
+  bool toolPreview = false;
 };
 
 // False when nothing of the area lies on the image or a colour step failed.

@@ -115,6 +115,8 @@ bool RenderPreviewImage(const PackedDib& target, PreviewStages* stages) {
   return done;
 }
 
+bool RebuildDisplayImage(const PackedDib& target) { return RenderPreviewImage(target); }
+
 void RerenderPreview(bool outline, bool recomputeAll, bool repaint) {
   (void)outline;  // the frame outline is the frame code's, redrawn by its own hook
   PreviewImageStore& store = PreviewStore();

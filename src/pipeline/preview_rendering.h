@@ -12,6 +12,9 @@ namespace vq {
 // Renders into `target` (normally the render image) from the store's stages or `stages`.
 [[nodiscard]] bool RenderPreviewImage(const PackedDib& target, PreviewStages* stages = nullptr);
 
+// The target rebuilt from the preview at its own size (for the navigator and the tools).
+[[nodiscard]] bool RebuildDisplayImage(const PackedDib& target);
+
 // Renders the render image, copies it into the display image, lets the frame code redraw the
 // frames corrected (all frames with `recomputeAll`) and, with `repaint`, shows it again.
 void RerenderPreview(bool outline, bool recomputeAll, bool repaint);
