@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pipeline/frame_display_correction.h"
+#include "pipeline/sample_correction.h"
 #include "ui/gdi_handles.h"
 
 namespace vq {
@@ -112,6 +114,31 @@ bool RenderPreviewImage(const PackedDib& target, PreviewStages* stages) {
     done = done && (negative || RenderLineArtFrames(region, view));
   }
   store.display.Free();
+  return done;
+}
+
+namespace {
+
+int DefaultGrey(int red, int green, int blue) {
+  return GreyFromRgb8(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                      static_cast<std::uint8_t>(blue), GreyConversionSettings{}, nullptr);
+}
+
+}  // namespace
+
+bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& display, const DibRect& rect) {
+  const PreviewEnvironment& env = PreviewEnv();
+  if (env.source == nullptr || env.options == nullptr) return false;
+  FrameAreaCorrection correction;
+  correction.area = rect;
+  correction.tone = ContextForSource(*env.source, *env.options, env.mode.transparency, true).tone;
+  correction.grey = DefaultGrey;
+  DisplayTransformChoice choice;
+  if (env.displayTransform && !correction.tone.internalNegative) choice = env.displayTransform();
+  correction.colourTransform = choice.transform;
+  DibLock lock(display);
+  const bool done = lock && CorrectFrameArea(lock.View(), frame, correction);
+  if (choice.owned && choice.transform != nullptr) DeleteTransform(choice.transform);
   return done;
 }
 

@@ -12,6 +12,11 @@ namespace vq {
 // Renders into `target` (normally the render image) from the store's stages or `stages`.
 [[nodiscard]] bool RenderPreviewImage(const PackedDib& target, PreviewStages* stages = nullptr);
 
+// One frame's rectangle of a display image with that frame's own corrections and the
+// screen transform (the frame code's correction hook).
+[[nodiscard]] bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& display,
+                                           const DibRect& rect);
+
 // The target rebuilt from the preview at its own size (for the navigator and the tools).
 [[nodiscard]] bool RebuildDisplayImage(const PackedDib& target);
 

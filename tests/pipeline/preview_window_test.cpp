@@ -518,3 +518,32 @@ TEST_CASE("line art is shown without the screen transform; colour frames over it
 }
 
 }  // namespace vq
+
+namespace vq {
+
+TEST_CASE("the frame code's correction hook changes the frame's rectangle only") {
+  PreviewFixture fixture;
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  PackedDib display = DuplicateDib(PreviewStore().renderImage);
+  REQUIRE(display);
+  FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
+  frame.invert = 1;
+  const DibRect rect{100, 50, 200, 150};
+  REQUIRE(CorrectPreviewFrameArea(frame, display, rect));
+  DibLock before(PreviewStore().renderImage);
+  DibLock after(display);
+  REQUIRE(before);
+  REQUIRE(after);
+  int changedInside = 0;
+  int changedOutside = 0;
+  for (int y = 0; y < kPreviewHeight; y += 7)
+    for (int x = 0; x < kPreviewWidth; x += 7) {
+      const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+      const bool changed = std::memcmp(before.View().Row(y) + x * 4, after.View().Row(y) + x * 4, 3) != 0;
+      (inside ? changedInside : changedOutside) += changed ? 1 : 0;
+    }
+  CHECK(changedInside > 0);
+  CHECK(changedOutside == 0);
+}
+
+}  // namespace vq
