@@ -94,8 +94,17 @@ bool CorrectColour(const DibView& view, const DibRect& r, const FrameSettings& f
   } else {
     ApplyLutsToDibRect(view, red, green, blue, r, nullptr, nullptr);
   }
-  if (c.colourTransform != nullptr && !c.tone.internalNegative) return TransformRows(c.colourTransform, view, r);
-  return true;
+  if (c.colourTransform == nullptr || c.tone.internalNegative) return true;
+  if (c.colourCube != nullptr) {
+    *c.colourCube = MakeColourCube();
+    const DibView cube = ViewRows(c.colourCube->data(), kColourCubeWidth, kColourCubeRows,
+                                  kColourCubeWidth * 4, 32);
+    // A cube that cannot be transformed is dropped; the frame's own area still counts.
+    if (!TransformRows(c.colourTransform, cube, {0, 0, kColourCubeWidth, kColourCubeRows})) {
+      c.colourCube->clear();
+    }
+  }
+  return TransformRows(c.colourTransform, view, r);
 }
 
 bool CorrectGrey(const DibView& view, const DibRect& r, const FrameSettings& frame,
@@ -112,6 +121,20 @@ bool CorrectGrey(const DibView& view, const DibRect& r, const FrameSettings& fra
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> MakeColourCube() {
+  std::vector<std::uint8_t> cube(static_cast<std::size_t>(kColourCubeWidth) * kColourCubeRows * 4);
+  for (int i = 0; i < 32; ++i)
+    for (int j = 0; j < 32; ++j)
+      for (int k = 0; k < 32; ++k) {
+        std::uint8_t* p = &cube[((static_cast<std::size_t>(i) * 32 + j) * kColourCubeWidth + k) * 4];
+        p[0] = static_cast<std::uint8_t>(k * 8 + 3);
+        p[1] = static_cast<std::uint8_t>(j * 8 + 3);
+        p[2] = static_cast<std::uint8_t>(i * 8 + 3);
+        p[3] = 0;
+      }
+  return cube;
+}
 
 bool CorrectFrameArea(const DibView& display, const FrameSettings& frame,
                       const FrameAreaCorrection& correction) {

@@ -222,4 +222,21 @@ std::optional<AutoLevelPairs> ComputeAutoLevelPairs(const PreviewImageView& imag
   return result;
 }
 
+bool MeasurePatchGrid(const RectD& area, std::int32_t columns, std::int32_t rows, double marginX,
+                      double marginY,
+                      const std::function<bool(const RectD& patch, std::int32_t index)>& measure) {
+  if (!measure || columns <= 0 || rows <= 0 || !(marginX < 1) || !(marginY < 1)) return false;
+  const double cellWidth = area.width / columns;
+  const double cellHeight = area.height / rows;
+  std::int32_t index = 0;
+  for (std::int32_t j = 0; j < rows; ++j) {
+    for (std::int32_t i = 0; i < columns; ++i) {
+      const RectD patch{area.x + (marginX / 2 + i) * cellWidth, area.y + (marginY / 2 + j) * cellHeight,
+                        (1 - marginX) * cellWidth, (1 - marginY) * cellHeight};
+      if (!measure(patch, index++)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace vq

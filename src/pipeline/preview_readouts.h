@@ -5,6 +5,7 @@
 // samples in planar rows; areas are already in the image's pixels.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -77,5 +78,12 @@ struct AutoLevelPairs {
 [[nodiscard]] std::optional<AutoLevelPairs> ComputeAutoLevelPairs(
     const PreviewImageView& image, const FrameOnImage* frame, double clip, int marginPercent,
     const DisplayTransformState& display, double workingGamma, int colourFilter);
+
+// The patches of a grid of `columns` x `rows` cells over the area, each inset by the margin
+// fractions (below 1) of its cell, measured row by row; the first failure stops the grid.
+// False for bad arguments.
+[[nodiscard]] bool MeasurePatchGrid(const RectD& area, std::int32_t columns, std::int32_t rows,
+                                    double marginX, double marginY,
+                                    const std::function<bool(const RectD& patch, std::int32_t index)>& measure);
 
 }  // namespace vq

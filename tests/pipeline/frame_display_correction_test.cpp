@@ -133,3 +133,17 @@ TEST_CASE("with dithered tables the curves are applied through them") {
 }
 
 }  // namespace vq
+
+namespace vq {
+
+TEST_CASE("the colour cube holds every 8th level of each channel") {
+  const auto cube = MakeColourCube();
+  REQUIRE(cube.size() == 32u * 1024u * 4u);
+  // Row 32 i + j, column k.
+  const std::uint8_t* p = &cube[((5 * 32 + 7) * 32 + 9) * 4];
+  CHECK(p[2] == 5 * 8 + 3);
+  CHECK(p[1] == 7 * 8 + 3);
+  CHECK(p[0] == 9 * 8 + 3);
+}
+
+}  // namespace vq

@@ -187,4 +187,27 @@ TEST_CASE("automatic level pairs come from the clipped levels") {
   CHECK_FALSE(ComputeAutoLevelPairs(picture.View(), nullptr, 0.005, 0, display, 0.05, 0));
 }
 
+TEST_CASE("a patch grid is measured row by row inside its cells") {
+  std::vector<RectD> patches;
+  auto keep = [&](const RectD& patch, std::int32_t index) {
+    CHECK(index == static_cast<std::int32_t>(patches.size()));
+    patches.push_back(patch);
+    return true;
+  };
+  REQUIRE(MeasurePatchGrid({10, 20, 60, 40}, 3, 2, 0.5, 0.25, keep));
+  REQUIRE(patches.size() == 6);
+  // Cells of 20 x 20: the first patch starts a quarter cell in, the fifth is row 2, column 2.
+  CHECK(patches[0].x == doctest::Approx(15));
+  CHECK(patches[0].y == doctest::Approx(22.5));
+  CHECK(patches[0].width == doctest::Approx(10));
+  CHECK(patches[0].height == doctest::Approx(15));
+  CHECK(patches[4].x == doctest::Approx(35));
+  CHECK(patches[4].y == doctest::Approx(42.5));
+  int calls = 0;
+  CHECK_FALSE(MeasurePatchGrid({0, 0, 10, 10}, 2, 2, 0, 0, [&](const RectD&, std::int32_t) { return ++calls < 2; }));
+  CHECK(calls == 2);
+  CHECK_FALSE(MeasurePatchGrid({0, 0, 10, 10}, 0, 2, 0, 0, keep));
+  CHECK_FALSE(MeasurePatchGrid({0, 0, 10, 10}, 2, 2, 1.0, 0, keep));
+}
+
 }  // namespace vq
