@@ -99,6 +99,7 @@ bool RenderPreviewImage(const PackedDib& target, PreviewStages* stages) {
   const bool autoBalance = negative && env.currentFrame && env.currentFrame->autoChannelBalance != 0;
   if (autoBalance) env.prescanSettings->autoChannelBalance = 0;
   store.chainInputs.mode = env.colourPath.mode;
+  store.chainInputs.currentFrame = env.currentFrame;
   if (!PrepareDisplayForPrescan(store.display)) return false;
   DibLock lock(target);
   PreviewStage* last = chain.Last();
