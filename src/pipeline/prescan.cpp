@@ -178,10 +178,12 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
     source->MarkChanged();
   }
   store.preview16Valid = true;
+  bool cacheWritten = false;
   if (!silent) {
     RerenderPreview(false, false, true);
-    (void)WritePrescanCache();
+    cacheWritten = WritePrescanCache() && !env.zoomed;
   }
+  if (env.prescanFinished) env.prescanFinished(silent, cacheWritten);
   return PrescanResult::Done;
 }
 

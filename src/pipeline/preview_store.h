@@ -64,6 +64,9 @@ struct PreviewEnvironment {
   std::function<void(std::int32_t firstRow, std::int32_t rows)> bandReady;
   // The preview is to be shown again (the display image changed).
   std::function<void()> repaint;
+  // A prescan completed: the development renews the camera profile, the tone tools may adjust
+  // automatically, the screen geometry is stored with a new whole-source cache.
+  std::function<void(bool silent, bool cacheWritten)> prescanFinished;
   // A failure the user is to be told of: the message's string id.
   std::function<void(int messageId)> reportError;
 };
