@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "raw/develop_session.h"
+
 namespace vq {
 
 PreviewImageStore& PreviewStore() {
@@ -75,6 +77,25 @@ bool StorePreviewLine(const std::uint16_t* lines, std::int32_t row, std::int32_t
   return true;
 }
 
+namespace {
+
+// The session's development engine: its matrix, clip level and highlight switch, and its
+// curves when it has them for the camera.
+bool SessionRawDevelopment(RawCurves* curves, RawColourParams* params) {
+  RawColourData data{};
+  if (GetRawColourData(&data)) {
+    std::copy(data.matrix.begin(), data.matrix.end(), params->matrix);
+    params->clipLevel = data.clipLevel;
+    params->noDesaturation = data.noHighlightBlend;
+  }
+  RawCurveParameters curve{};
+  if (!RawCurvesAvailable(&curve)) return false;
+  for (auto& c : *curves) c.assign(kRawCurveEntries, 0);
+  return BuildRawCurveTables((*curves)[0], (*curves)[1], (*curves)[2], kRawCurveEntries, curve);
+}
+
+}  // namespace
+
 bool PrepareDisplayForPrescan(DisplayTransformState& state) {
   const PreviewEnvironment& env = PreviewEnv();
   if (env.options == nullptr || env.prescanSettings == nullptr || env.source == nullptr) return false;
@@ -94,8 +115,10 @@ bool PrepareDisplayForPrescan(DisplayTransformState& state) {
     inputs.greyOutputProfile = choice.greyOutputProfile;
   }
   RawCurves curves;
-  if (inputs.cameraRaw && env.rawDevelopment && env.rawDevelopment(&curves, &inputs.raw)) {
-    inputs.rawCurves = &curves;
+  if (inputs.cameraRaw) {
+    const bool curvesReady = env.rawDevelopment ? env.rawDevelopment(&curves, &inputs.raw)
+                                                : SessionRawDevelopment(&curves, &inputs.raw);
+    if (curvesReady) inputs.rawCurves = &curves;
   }
   return PrepareDisplayTransform(state, *env.prescanSettings, inputs);
 }

@@ -167,7 +167,7 @@ TEST_CASE("raw colours: matrix, curves and highlight desaturation") {
   RawCurves curves;
   for (auto& curve : curves) {
     curve.resize(kRawCurveEntries);
-    for (std::int32_t i = 0; i < kRawCurveEntries; ++i) curve[i] = static_cast<std::uint16_t>(i / 2);
+    for (std::size_t i = 0; i < kRawCurveEntries; ++i) curve[i] = static_cast<std::uint16_t>(i / 2);
   }
   RawColourParams identity;
   const std::uint16_t in[3] = {1000, 2000, 3000};
