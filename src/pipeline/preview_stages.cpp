@@ -34,9 +34,20 @@ std::mutex& AbandonedLock() {
   static std::mutex lock;
   return lock;
 }
+// Threads still running when the process ends are let go: a joinable thread destroyed
+// would end the process, and the module is going away with them.
+struct AbandonedThreads {
+  std::vector<std::thread> threads;
+  ~AbandonedThreads() {
+    for (auto& thread : threads) {
+      if (thread.joinable()) thread.detach();
+    }
+  }
+};
+
 std::vector<std::thread>& Abandoned() {
-  static std::vector<std::thread> threads;
-  return threads;
+  static AbandonedThreads abandoned;
+  return abandoned.threads;
 }
 
 WorkerExit RunFilterJob(FilterWorkerJob& job) {
