@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::int32_t kBandLines = 10;
 constexpr std::int32_t kMonochromeBandLines = 30;
+// The prescan record keeps the preview's size in 16 bits.
+constexpr std::int32_t kLargestPreviewSide = 32767;
 
 // Restores the prescan record whatever way the prescan ends.
 class PrescanSettingsGuard {
@@ -132,7 +134,8 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
   PreviewImageStore& store = PreviewStore();
   FreePreviewImages();
   if (env.source == nullptr || !env.source->HasSource() || env.options == nullptr ||
-      env.prescanSettings == nullptr || previewWidth <= 0 || previewHeight <= 0) {
+      env.prescanSettings == nullptr || previewWidth <= 0 || previewHeight <= 0 ||
+      previewWidth > kLargestPreviewSide || previewHeight > kLargestPreviewSide) {
     return PrescanResult::Failed;
   }
   FrameSettings& prescan = *env.prescanSettings;
