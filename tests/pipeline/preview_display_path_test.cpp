@@ -186,6 +186,25 @@ TEST_CASE("the progress picture adds up the same from bands of any height") {
     }
     CHECK(pictures.samples.size() == static_cast<std::size_t>(pictures.sampleWidth) * pictures.sampleHeight * 3);
   }
+  // Handed out turned: the picture's first row becomes its last column.
+  REQUIRE(BeginProgressPreview(kW, kH, false, false, 0, 0) == 0);
+  ProgressPreviewBand band;
+  band.rows = image.data();
+  band.rowCount = kH;
+  band.pixelsPerRow = kW;
+  band.format = PreviewSampleFormat::Rgb8;
+  DrawProgressPreview(band);
+  const ProgressPreviewSizes sizes = CurrentProgressPreviewSizes();
+  ProgressPreviewPictures turned;
+  EndProgressPreview(&turned, false, {false, false, true});
+  REQUIRE(turned.display);
+  CHECK(DibWidth(turned.display) == sizes.displayHeight);
+  DibLock lock(turned.display);
+  REQUIRE(lock);
+  // Source pixel (x 10, y 0) lands at column height - 1, row 10.
+  const std::uint8_t* p = lock.View().Row(10) + (sizes.displayHeight - 1) * 4;
+  CHECK(p[2] == 10 * sizes.factor);
+  CHECK(p[1] == 0);
   SetPreviewDisplayPath({});
   CloseProgress();
 }
