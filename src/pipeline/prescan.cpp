@@ -148,6 +148,14 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
   prescan.colorMode = static_cast<std::int32_t>(grey ? FrameColorMode::Grey : FrameColorMode::Color);
   prescan.outputWidth = static_cast<std::uint16_t>(previewWidth);
   prescan.outputHeight = static_cast<std::uint16_t>(previewHeight);
+  if (env.currentFrame != nullptr) {
+    // The focus settings of the frame being edited go with the prescan.
+    const FrameSettings& frame = *env.currentFrame;
+    prescan.focusMode = silent ? 0 : frame.focusMode;
+    std::copy(std::begin(frame.focusPoint), std::end(frame.focusPoint), prescan.focusPoint);
+    prescan.focusValue = frame.focusValue;
+    prescan.prescanFocusValue = frame.prescanFocusValue;
+  }
   const PointD extent = env.source->ScanExtent();
   const RectD whole{0, 0, extent.x, extent.y};
   ComputePrescanArea(&prescan, env.zoomed ? env.zoomBox.box : whole, ZoomMargins::None,
