@@ -166,6 +166,7 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
     return PrescanResult::Failed;
   }
   ProcessingRunContext context = ContextForSource(*env.source, *env.options, env.mode.transparency, true);
+  context.tone.sixteenBitPreview = true;  // the preview is held at 16 bits for every source
   const auto crop = FrameCropOnSource(*env.source, prescan);
   const auto reader = env.source->OpenLineReader(context.grey);
   ProcessingRunState run;

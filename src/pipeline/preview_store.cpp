@@ -103,6 +103,8 @@ bool PrepareDisplayForPrescan(DisplayTransformState& state) {
                                                     env.mode.transparency, true);
   DisplayTransformInputs inputs;
   inputs.tone = run.tone;
+  // The preview is held at 16 bits for every source.
+  inputs.tone.sixteenBitPreview = true;
   // Without a recorded gamma the source counts as encoded like the run reads it.
   inputs.sourceGamma = run.sourceGamma > 0 ? run.sourceGamma : env.options->General_Gamma_48Bit;
   inputs.cameraRaw = env.source->IsCameraRaw();
