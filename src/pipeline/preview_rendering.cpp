@@ -133,6 +133,7 @@ bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& displa
   FrameAreaCorrection correction;
   correction.area = rect;
   correction.tone = ContextForSource(*env.source, *env.options, env.mode.transparency, true).tone;
+  correction.tone.sixteenBitPreview = true;
   correction.grey = DefaultGrey;
   DisplayTransformChoice choice;
   if (env.displayTransform && !correction.tone.internalNegative) choice = env.displayTransform();
