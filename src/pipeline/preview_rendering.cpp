@@ -85,6 +85,7 @@ bool BalanceNegative(const ImageRegion& region, FrameSettings& prescan) {
   }
   std::copy_n(balance.factors, 3, prescan.channelBalance);
   prescan.autoChannelBalance = 1;
+  if (PreviewEnv().balanceMeasured) PreviewEnv().balanceMeasured(balance.factors);
   return PrepareDisplayForPrescan(store.display);
 }
 

@@ -64,6 +64,9 @@ struct PreviewEnvironment {
   std::function<void(std::int32_t firstRow, std::int32_t rows)> bandReady;
   // The preview is to be shown again (the display image changed).
   std::function<void()> repaint;
+  // A negative's automatic balance was measured on the preview: the factors go into the
+  // current frame (red, green, blue).
+  std::function<void(const float (&factors)[3])> balanceMeasured;
   // A prescan completed: the development renews the camera profile, the tone tools may adjust
   // automatically, the screen geometry is stored with a new whole-source cache.
   std::function<void(bool silent, bool cacheWritten)> prescanFinished;
