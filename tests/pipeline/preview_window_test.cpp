@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -544,6 +545,29 @@ TEST_CASE("the frame code's correction hook changes the frame's rectangle only")
     }
   CHECK(changedInside > 0);
   CHECK(changedOutside == 0);
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("a negative with automatic balance measures its factors on the preview") {
+  PreviewFixture fixture;
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  fixture.options->Internal_Negative = 1;
+  fixture.frame.autoChannelBalance = 1;
+  int measured = 0;
+  float factors[3] = {0, 0, 0};
+  PreviewEnv().balanceMeasured = [&](const float (&f)[3]) {
+    ++measured;
+    std::copy(std::begin(f), std::end(f), factors);
+  };
+  REQUIRE(RenderPreviewImage(PreviewStore().renderImage));
+  CHECK(measured == 1);
+  // The largest channel mean over each: the smallest factor above 1 becomes 1.
+  CHECK(*std::max_element(std::begin(factors), std::end(factors)) >= 1.0f);
+  CHECK(*std::min_element(std::begin(factors), std::end(factors)) > 0.0f);
+  CHECK(fixture.prescan.autoChannelBalance == 1);
 }
 
 }  // namespace vq
