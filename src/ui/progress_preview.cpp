@@ -104,7 +104,8 @@ std::uint16_t Sample(const ProgressPreviewBand& band, const std::uint8_t* row, i
 
 std::uint8_t DisplayByte(const ProgressPreviewBand& band, std::uint16_t v) {
   if (band.format == PreviewSampleFormat::Bilevel) return static_cast<std::uint8_t>(v >> 8);
-  return SampleBytes(band.format) == 2 ? static_cast<std::uint8_t>(v >> 8) : static_cast<std::uint8_t>(v);
+  if (SampleBytes(band.format) != 2) return static_cast<std::uint8_t>(v);
+  return band.highBitTable ? band.highBitTable[v >> 8] : static_cast<std::uint8_t>(v >> 8);
 }
 
 std::size_t RowBytes(const ProgressPreviewBand& band) {

@@ -32,6 +32,9 @@ struct ProgressPreviewBand {
   bool mirror = false;
   bool flip = false;
   bool quarterTurn = false;
+  // Unprocessed high-dynamic-range rows are shown through this table (257 entries, indexed
+  // by the sample's high byte) so that they are not all dark; null shows the high byte.
+  const std::uint8_t* highBitTable = nullptr;
 };
 void DrawProgressPreview(const ProgressPreviewBand& band);
 
