@@ -4,8 +4,10 @@
 #include <array>
 #include <vector>
 
+#include "color/colour_matrix.h"
 #include "pipeline/tone_curves.h"
 #include "pipeline/tone_tables.h"
+#include "raw/saturation_matrix.h"
 
 namespace vq {
 
@@ -82,6 +84,29 @@ ChannelQuantisers DitheredQuantisers(const FrameSettings& frame, const FrameArea
   return quantisers;
 }
 
+bool TransformFrameColours(const DibView& view, const DibRect& r, const FrameAreaCorrection& c) {
+  if (c.colourCube != nullptr) {
+    *c.colourCube = MakeColourCube();
+    const DibView cube = ViewRows(c.colourCube->data(), kColourCubeWidth, kColourCubeRows,
+                                  kColourCubeWidth * 4, 32);
+    // A cube that cannot be transformed is dropped; the frame's own area still counts.
+    if (!TransformRows(c.colourTransform, cube, {0, 0, kColourCubeWidth, kColourCubeRows})) {
+      c.colourCube->clear();
+    }
+  }
+  return TransformRows(c.colourTransform, view, r);
+}
+
+// The camera-raw development's saturation of the frame, on the screen colours.
+bool SaturateRaw(const DibView& view, const DibRect& r, const FrameSettings& frame) {
+  double matrix[9];
+  if (frame.rawSaturation == 0 || !MakeSaturationMatrix(matrix, frame.rawSaturation)) return true;
+  // Red first, then green and blue one byte lower each in B, G, R, 0 pixels.
+  const RowLayout layout{static_cast<std::int32_t>(view.stride), 4, -1};
+  std::uint8_t* first = view.Row(r.top) + static_cast<std::ptrdiff_t>(r.left) * 4 + 2;
+  return ApplyColourMatrixBytes(matrix, first, first, r.bottom - r.top, r.right - r.left, layout, layout);
+}
+
 bool CorrectColour(const DibView& view, const DibRect& r, const FrameSettings& frame,
                    const FrameAreaCorrection& c) {
   const ByteTable red = Gradation(frame, 1, c.tone);
@@ -94,17 +119,10 @@ bool CorrectColour(const DibView& view, const DibRect& r, const FrameSettings& f
   } else {
     ApplyLutsToDibRect(view, red, green, blue, r, nullptr, nullptr);
   }
-  if (c.colourTransform == nullptr || c.tone.internalNegative) return true;
-  if (c.colourCube != nullptr) {
-    *c.colourCube = MakeColourCube();
-    const DibView cube = ViewRows(c.colourCube->data(), kColourCubeWidth, kColourCubeRows,
-                                  kColourCubeWidth * 4, 32);
-    // A cube that cannot be transformed is dropped; the frame's own area still counts.
-    if (!TransformRows(c.colourTransform, cube, {0, 0, kColourCubeWidth, kColourCubeRows})) {
-      c.colourCube->clear();
-    }
+  if (c.colourTransform != nullptr && !c.tone.internalNegative && !TransformFrameColours(view, r, c)) {
+    return false;
   }
-  return TransformRows(c.colourTransform, view, r);
+  return SaturateRaw(view, r, frame);
 }
 
 bool CorrectGrey(const DibView& view, const DibRect& r, const FrameSettings& frame,

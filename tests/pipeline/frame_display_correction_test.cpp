@@ -147,3 +147,21 @@ TEST_CASE("the colour cube holds every 8th level of each channel") {
 }
 
 }  // namespace vq
+
+namespace vq {
+
+TEST_CASE("the camera-raw saturation of -50 leaves the frame grey") {
+  Display display;
+  FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
+  frame.rawSaturation = -50;
+  FrameAreaCorrection correction;
+  correction.area = {0, 0, 8, 6};
+  correction.grey = MeanGrey;
+  REQUIRE(CorrectFrameArea(display.View(), frame, correction));
+  for (std::size_t i = 0; i < display.pixels.size(); i += 4) {
+    CHECK(std::abs(display.pixels[i] - display.pixels[i + 2]) <= 1);
+    CHECK(std::abs(display.pixels[i + 1] - display.pixels[i + 2]) <= 1);
+  }
+}
+
+}  // namespace vq
