@@ -50,10 +50,11 @@ class TurnedRect {
 
 }  // namespace
 
-std::optional<Rgb16> AveragePixelAround(const PreviewImageView& image, std::int32_t x,
-                                        std::int32_t y, std::int32_t radius) {
+namespace {
+
+std::optional<Rgb16> AverageInRect(const PreviewImageView& image, const PixelRect& square) {
   if (image.samples == nullptr) return std::nullopt;
-  const PixelRect r = Clip({x - radius, y - radius, x + radius + 1, y + radius + 1}, image);
+  const PixelRect r = Clip(square, image);
   if (Empty(r)) return std::nullopt;
   std::uint64_t sums[3] = {0, 0, 0};
   for (std::int32_t row = r.top; row < r.bottom; ++row)
@@ -63,6 +64,20 @@ std::optional<Rgb16> AveragePixelAround(const PreviewImageView& image, std::int3
   Rgb16 out;
   for (int p = 0; p < 3; ++p) out[p] = static_cast<std::uint16_t>(std::trunc(sums[p] / n + 0.5));
   return out;
+}
+
+}  // namespace
+
+std::optional<Rgb16> AveragePixelAround(const PreviewImageView& image, std::int32_t x,
+                                        std::int32_t y, std::int32_t radius) {
+  return AverageInRect(image, {x - radius, y - radius, x + radius + 1, y + radius + 1});
+}
+
+std::optional<Rgb16> AveragePixelAroundDisplayed(const PreviewImageView& image, std::int32_t x,
+                                                 std::int32_t y, std::int32_t radius,
+                                                 const OrientationSwitches& orientation) {
+  const PixelRect square{x - radius, y - radius, x + radius + 1, y + radius + 1};
+  return AverageInRect(image, UnorientRect(square, Whole(image), orientation));
 }
 
 std::optional<DarkestAndBrightest> FindDarkestAndBrightest(const PreviewImageView& image,

@@ -37,6 +37,13 @@ struct FrameOnImage {
 [[nodiscard]] std::optional<Rgb16> AveragePixelAround(const PreviewImageView& image, std::int32_t x,
                                                       std::int32_t y, std::int32_t radius);
 
+// The same for a point in displayed preview coordinates (the preview's orientation applied);
+// the square is turned back into the image's own axes first.
+[[nodiscard]] std::optional<Rgb16> AveragePixelAroundDisplayed(const PreviewImageView& image,
+                                                               std::int32_t x, std::int32_t y,
+                                                               std::int32_t radius,
+                                                               const OrientationSwitches& orientation);
+
 struct DarkestAndBrightest {
   Rgb16 darkest{0, 0, 0};
   Rgb16 brightest{1, 1, 1};

@@ -43,6 +43,14 @@ TEST_CASE("the mean around a point counts only the part on the image") {
     }
   }
   CHECK_FALSE(AveragePixelAround(view, -10, -10, 2));
+
+  // Shown a quarter turned clockwise, displayed (x, y) is the image's (y, height - 1 - x).
+  const OrientationSwitches turned{false, false, true, false};
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 30}, std::pair{22, 36}}) {
+    const auto shown = AveragePixelAroundDisplayed(view, x, y, 0, turned);
+    REQUIRE(shown);
+    for (int p = 0; p < 3; ++p) CHECK((*shown)[p] == view.At(y, picture.h - 1 - x, p));
+  }
 }
 
 TEST_CASE("levels: minimum and maximum without clipping, thresholds with it") {
