@@ -119,6 +119,18 @@ BandLoop ReadBands(ProcessingRunState& run, bool grey, bool cameraRaw, bool sile
   return loop;
 }
 
+// The previous picture under the new lines, stretched to the new size when it differs.
+void ShowKeptPicture(const PackedDib& kept) {
+  PreviewImageStore& store = PreviewStore();
+  const DibRect whole{0, 0, store.width, store.height};
+  if (DibWidth(kept) == store.width && DibHeight(kept) == store.height) {
+    CopyDibPixels(kept, store.renderImage);
+  } else if (!StretchDibIntoDib(kept, DibBounds(kept), store.renderImage, whole)) {
+    return;
+  }
+  CopyDibPixels(store.renderImage, store.displayImage);
+}
+
 class RunningFlag {
  public:
   RunningFlag() { PreviewStore().prescanRunning = true; }
@@ -165,6 +177,7 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
     Report(IDS_PRESCAN_NO_MEMORY);
     return PrescanResult::Failed;
   }
+  if (env.keptPicture != nullptr && *env.keptPicture) ShowKeptPicture(*env.keptPicture);
   ProcessingRunContext context = ContextForSource(*env.source, *env.options, env.mode.transparency, true);
   context.tone.sixteenBitPreview = true;  // the preview is held at 16 bits for every source
   const auto crop = FrameCropOnSource(*env.source, prescan);

@@ -58,6 +58,9 @@ struct PreviewEnvironment {
   std::function<std::optional<PixelRect>(const FrameSettings& frame)> frameOnPreview;
   // The frame code draws each frame's area corrected into the display image.
   std::function<void(const FrameSettings& frame, bool allFrames)> recomputeFrames;
+  // The picture shown before a zoom click started this prescan: it stays on the screen until
+  // the new lines cover it (null: the preview starts white).
+  const PackedDib* keptPicture = nullptr;
   // Called once per band of a prescan; true stops it.
   std::function<bool()> checkInterrupt;
   // A band of rows of the display image is ready to be shown.
