@@ -175,6 +175,8 @@ bool PollPreviewFilterWorkers() {
 }
 
 void PaintPreviewBackground(HDC dc, const RECT& rect) {
+  const PreviewEnvironment& env = PreviewEnv();
+  if (env.toolPaintsPreview && env.toolPaintsPreview(dc, rect)) return;
   const PreviewImageStore& store = PreviewStore();
   DibLock lock(store.displayImage);
   if (lock) {

@@ -65,6 +65,8 @@ struct PreviewEnvironment {
   std::function<bool()> checkInterrupt;
   // A band of rows of the display image is ready to be shown.
   std::function<void(std::int32_t firstRow, std::int32_t rows)> bandReady;
+  // A tool that shows a live preview of its own in the preview control paints it instead.
+  std::function<bool(HDC dc, const RECT& rect)> toolPaintsPreview;
   // The preview is to be shown again (the display image changed).
   std::function<void()> repaint;
   // A negative's automatic balance was measured on the preview: the factors go into the
