@@ -175,7 +175,8 @@ bool PreviewStage::Update(bool noWorker) {
   if (!upstream_->Update(noWorker)) return false;
   const bool upstreamChanged = upstream_->Changed();
   const bool recompute = (!valid_ && !workerResultValid_) || upstreamChanged || ParamsChanged();
-  const bool startWorker = !noWorker && hasWorker &&
+  // Without a strength set there is nothing for a worker to do (and no copy to make for it).
+  const bool startWorker = !noWorker && hasWorker && CurrentParams() != defaults_ &&
                            (!workerResultValid_ || upstreamChanged || CurrentParams() != applied_);
   if (!recompute && !startWorker) return true;
   WaitWorker(15, true);
@@ -197,7 +198,7 @@ bool PreviewStage::Update(bool noWorker) {
   }
   if (startWorker) {
     workerParams_ = CurrentParams();
-    if (workerParams_ != defaults_) StartFilterWorker(region);
+    StartFilterWorker(region);
   }
   return made;
 }
