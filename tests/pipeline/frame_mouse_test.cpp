@@ -1,5 +1,6 @@
 // Frames made, moved, resized and turned on a preview item by real mouse input: a second
 // thread injects the gestures while the window's thread runs the operations.
+#include "frame_fixture.h"
 #include "pipeline/preview_harness.h"
 
 using vq::test::Harness;
@@ -64,4 +65,41 @@ TEST_CASE("frames are created, moved, resized and turned with the mouse" * docte
     CHECK(h.frames.CountFrames() == 2);
 
   }
+}
+
+TEST_CASE("a duplicate goes to the cursor; deleting a frame keeps records its copy still uses") {
+  Harness h(0);
+  vq::test::FrameStore device;
+  h.preview.deviceStore = device.store;
+  vq::FrameSettings& first = h.frames.Head();
+  vq::SetArea(&first, {1.0, 1.0, 1.0, 1.0});
+  vq::SetUnrotated(&first, {1.0, 1.0, 1.0, 1.0});
+  first.iptcRecordId = 200;
+  first.pixelCloningRecordId = 300;
+  const std::uint8_t record[4] = {1, 2, 3, 4};
+  REQUIRE(vq::AddRecord(device.store, vq::MakeFourCC("IPTF"), 200, record, sizeof record, ""));
+  REQUIRE(vq::AddRecord(device.store, vq::MakeFourCC("PCLF"), 300, record, sizeof record, ""));
+
+  const POINT at = h.Screen({300, 250});
+  SetCursorPos(at.x, at.y);
+  vq::DuplicateFrameAtCursor(h.preview);
+  REQUIRE(h.frames.CountFrames() == 2);
+  CHECK(h.frames.Head().areaLeft == 1.0);  // the current frame stays current
+  const vq::PixelRect copy = h.Shown(2);
+  CHECK(Near(copy.left, 300));
+  CHECK(Near(copy.top, 250));
+  CHECK(Near(copy.right - copy.left, 100));
+
+  std::uint32_t size = 0;
+  CHECK(vq::RemoveCurrentFrame(h.preview));
+  CHECK(h.frames.CountFrames() == 1);
+  CHECK(vq::GetRecordSize(device.store, vq::MakeFourCC("IPTF"), 200, &size));  // the copy refers to it
+  CHECK(vq::GetRecordSize(device.store, vq::MakeFourCC("PCLF"), 300, &size));
+  CHECK_FALSE(vq::RemoveCurrentFrame(h.preview));  // the last frame stays
+
+  // With a second frame of its own, the last holder's records go with it.
+  h.frames.AppendFrameCopy(h.scan);
+  CHECK(vq::RemoveCurrentFrame(h.preview));
+  CHECK_FALSE(vq::GetRecordSize(device.store, vq::MakeFourCC("IPTF"), 200, &size));
+  CHECK_FALSE(vq::GetRecordSize(device.store, vq::MakeFourCC("PCLF"), 300, &size));
 }
