@@ -8,7 +8,7 @@
 namespace vq {
 namespace {
 
-PrintLayout RotationLayout() {
+PrintLayout SampleLayout() {
   PrintLayout layout;
   layout.activeFrame = 2;
   PlacedItem picture;
@@ -38,7 +38,7 @@ PrintLayout RotationLayout() {
 
 TEST_CASE("a layout survives writing and reading") {
   PrefXmlDocument document;
-  CHECK(WritePrintLayoutDocument(document, RotationLayout(), {}, {}, false) == PrintLayoutWrite::Complete);
+  CHECK(WritePrintLayoutDocument(document, SampleLayout(), {}, {}, false) == PrintLayoutWrite::Complete);
   PrefXmlDocument reread;
   REQUIRE(reread.ParseXmlText(document.Serialize(DocumentTime{})) == XmlResult::Ok);
   const auto layout = ReadPrintLayoutDocument(reread, PrintGrid{}, "");
@@ -98,7 +98,7 @@ TEST_CASE("the reader keeps odd documents safe") {
 }
 
 TEST_CASE("a picture export writes file names and reports a missing source") {
-  const PrintLayout layout = RotationLayout();
+  const PrintLayout layout = SampleLayout();
   const std::vector<std::string> sources = {"C:\\Photos\\a.tif", ""};
   const std::vector<std::string> exported = {"..\\Out\\a_001.jpg", ""};
   PrefXmlDocument document;
