@@ -26,6 +26,8 @@ constexpr FourCC kIptcRecordType = MakeFourCC("IPTF");
 constexpr FourCC kCloningRecordType = MakeFourCC("PCLF");
 constexpr double kSnapSteps = 1.2732395447715545;  // 4 / pi: eighths of a turn
 constexpr double kSnapAngle = 0.785398163375;
+constexpr auto kDeviceAutoFilterType = static_cast<FilterType>(5);
+constexpr std::uint8_t kFocusAutoCentre = 1;
 
 POINT CursorInItem(HWND item) {
   POINT p{};
@@ -188,6 +190,23 @@ PixelRect UnrotatedDisplayed(const FramePreview& preview, const FrameSettings& f
   return ToPixelRect(MapScanRectToPreview(CurrentPreviewSpace(preview), UnrotatedOf(frame), true));
 }
 
+// What a new frame takes from the device when no default settings set is named.
+void ApplyDeviceDefaults(const FramePreview& preview, FrameSettings* frame) {
+  const PixelRect client = ClientRectOf(preview);
+  const LONG cx = (client.left + client.right) / 2, cy = (client.top + client.bottom) / 2;
+  const RectD focus = ToScan(preview, {cx, cy, cx + 1, cy + 1});
+  frame->focusPoint[0] = focus.x;
+  frame->focusPoint[1] = focus.y;
+  frame->focusPoint[2] = focus.width;
+  frame->focusPoint[3] = focus.height;
+  frame->filterType = preview.deviceAutoFilter ? kDeviceAutoFilterType : FilterType::UnsharpMask;
+  frame->moirePreviewOff = 1;
+  frame->focusMode = preview.device.offersFocus ? kFocusAutoCentre : 0;
+  if (preview.device.offersFocus) frame->focusValue = 0;
+  frame->deviceToolSwitch = preview.device.offersInputCalibration ? preview.device.calibrationToolDefault : 0;
+  frame->lockPixelDimension = 1;
+}
+
 }  // namespace
 
 PreviewHit HitTestPreview(const FramePreview& preview, POINT point) {
@@ -243,6 +262,8 @@ bool CreateFrameWithMouse(FramePreview& preview, const RECT* target, const Short
     frame.filmProfileParameter = next.filmProfileParameter;
     std::memcpy(frame.filmMakerCode, next.filmMakerCode, sizeof frame.filmMakerCode);
   }
+
+  if (!preview.defaultSetNamed) ApplyDeviceDefaults(preview, &frame);
 
   OutlinePen pen(preview, dc.Get());
   const PixelRect client = ClientRectOf(preview);

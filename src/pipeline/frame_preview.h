@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "pipeline/frame_geometry.h"
+#include "pipeline/frame_init.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/preview_coordinates.h"
 #include "ui/packed_dib.h"
@@ -49,6 +50,10 @@ struct FramePreview {
   PreviewOrientation previewOrientation{};  // stored into new frames
   const FrameSettings* scanSettings = nullptr;  // the template of a new frame
   ResourceFile deviceStore;  // the frames' IPTC and pixel-cloning records; may be null
+  // New frames take the device's defaults unless the options name a default settings set.
+  bool defaultSetNamed = false;
+  SourceDeviceFlags device;
+  bool deviceAutoFilter = false;  // the device asks for the automatic filter type
   PackedDib* renderImage = nullptr;   // the rendered preview, without frames or shading
   PackedDib* displayImage = nullptr;  // what the item shows
   COLORREF frameColour = kDefaultFrameColour;

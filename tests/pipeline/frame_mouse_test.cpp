@@ -36,6 +36,9 @@ TEST_CASE("frames are created, moved, resized and turned with the mouse" * docte
     // Its scan area agrees with the mapping back from the pixels it covers.
     const vq::RectD area = vq::AreaOf(h.frames.Head());
     CHECK(area.width > 1.0);
+    // Without a named default set, the new frame takes the device's defaults.
+    CHECK(h.frames.Head().lockPixelDimension == 1);
+    CHECK(h.frames.Head().filterType == vq::FilterType::UnsharpMask);
 
     // A click without a drag creates nothing.
     h.Drag({470, 30}, {471, 31});
