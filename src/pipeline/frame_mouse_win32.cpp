@@ -1,9 +1,12 @@
 #include "pipeline/frame_mouse.h"
 
+#include <ole2.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "core/four_cc.h"
 #include "core/key_state.h"
@@ -310,46 +313,69 @@ bool CreateFrameWithMouse(FramePreview& preview, const RECT* target, const Short
   return true;
 }
 
-void DragCurrentFrame(FramePreview& preview, FrameSettings before) {
-  PreviewItemDc dc(preview, nullptr);
-  if (!dc || !preview.frames || preview.frames->Empty()) return;
-  FrameSettings& frame = preview.frames->Head();
+namespace {
+
+// Follows the mouse on the preview with the outline; the frame's new area, or nothing when
+// it did not move.
+std::optional<RectD> TrackFrameMove(FramePreview& preview, HDC dc, const FrameSettings& frame) {
   const PixelRect client = ClientRectOf(preview);
   const PixelRect startRect = DisplayedArea(preview, frame);
   const POINT grab = CursorInItem(preview.previewItem);
   PixelRect shown = startRect;
   bool moved = false;
+  OutlinePen pen(preview, dc);
+  InvertOutline(preview, dc, shown, &frame);
+  TrackWhileButtonDown(preview.previewItem, [&](POINT p) {
+    // The frame follows the cursor but stays on the preview.
+    const std::int32_t w = startRect.right - startRect.left, h = startRect.bottom - startRect.top;
+    const std::int32_t left =
+        std::clamp<std::int32_t>(startRect.left + p.x - grab.x, client.left, std::max(client.left, client.right - w));
+    const std::int32_t top =
+        std::clamp<std::int32_t>(startRect.top + p.y - grab.y, client.top, std::max(client.top, client.bottom - h));
+    const PixelRect next{left, top, left + w, top + h};
+    if (next == shown) return;
+    InvertOutline(preview, dc, shown, &frame);
+    shown = next;
+    InvertOutline(preview, dc, shown, &frame);
+    moved = true;
+    MeasureAt(preview, p);
+  });
+  InvertOutline(preview, dc, shown, &frame);
+  if (!moved) return std::nullopt;
+  RectD area = ToScan(preview, shown);
+  area.width = frame.areaWidth;  // a move never changes the size
+  area.height = frame.areaHeight;
+  return KeptInsideScan(preview, area);
+}
+
+}  // namespace
+
+void DragCurrentFrame(FramePreview& preview, FrameSettings before, bool copyAllowed) {
+  PreviewItemDc dc(preview, nullptr);
+  if (!dc || !preview.frames || preview.frames->Empty()) return;
+  FrameSettings& frame = preview.frames->Head();
+  preview.rubberBandDrawing = true;
   preview.frameDragActive = true;
-  {
-    OutlinePen pen(preview, dc.Get());
-    InvertOutline(preview, dc.Get(), shown, &frame);
-    TrackWhileButtonDown(preview.previewItem, [&](POINT p) {
-      // The frame follows the cursor but stays on the preview.
-      const std::int32_t w = startRect.right - startRect.left, h = startRect.bottom - startRect.top;
-      const std::int32_t left =
-          std::clamp<std::int32_t>(startRect.left + p.x - grab.x, client.left, std::max(client.left, client.right - w));
-      const std::int32_t top =
-          std::clamp<std::int32_t>(startRect.top + p.y - grab.y, client.top, std::max(client.top, client.bottom - h));
-      const PixelRect next{left, top, left + w, top + h};
-      if (next == shown) return;
-      InvertOutline(preview, dc.Get(), shown, &frame);
-      shown = next;
-      InvertOutline(preview, dc.Get(), shown, &frame);
-      moved = true;
-      MeasureAt(preview, p);
-    });
-    InvertOutline(preview, dc.Get(), shown, &frame);
+  std::optional<RectD> dropped;
+  bool copied = false;
+  if (preview.calls.dragFrame) {
+    const std::optional<DWORD> effect = preview.calls.dragFrame(frame, copyAllowed);
+    if (effect) dropped = RectD{frame.areaCopy[0], frame.areaCopy[1], frame.areaCopy[2], frame.areaCopy[3]};
+    copied = effect && (*effect & DROPEFFECT_COPY) != 0;
+  } else {
+    dropped = TrackFrameMove(preview, dc.Get(), frame);
   }
   preview.frameDragActive = false;
   preview.rubberBandDrawing = false;
-  if (!moved) {
+  if (copied) {
+    RefreshAfterChange(preview);
+    return;
+  }
+  if (!dropped) {
     RepaintPreview(preview);
     return;
   }
-  RectD area = KeptInsideScan(preview, ToScan(preview, shown));
-  area.width = frame.areaWidth;  // a move never changes the size
-  area.height = frame.areaHeight;
-  SetArea(&frame, KeptInsideScan(preview, area));
+  SetArea(&frame, *dropped);
   SetAreaCopy(&frame, AreaOf(frame));
   CentreUnrotatedOnArea(&frame);
   RefreshAfterMove(preview, before);
@@ -369,7 +395,7 @@ void SelectFrameAndDrag(FramePreview& preview, int clickedFrame) {
   frames.BringFrameToHead(clickedFrame);
   if (preview.calls.currentFrameChanged) preview.calls.currentFrameChanged();
   RepaintPreview(preview);
-  DragCurrentFrame(preview, frames.Head());
+  DragCurrentFrame(preview, frames.Head(), false);
   if (preview.calls.showFrameNumbers) preview.calls.showFrameNumbers();
 }
 

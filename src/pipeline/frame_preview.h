@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "pipeline/frame_geometry.h"
 #include "pipeline/frame_init.h"
@@ -37,6 +38,11 @@ struct FramePreviewCalls {
   std::function<void()> showFrameNumbers;
   // The device's range of the scale percent for the frame's resolution.
   std::function<float(const FrameSettings&, float scale)> clampScaleToDevice;
+  // Runs the drag and drop of the current frame (its settings and picture offered to drop
+  // targets; the preview's own target writes the frame's rectangle copy while it runs): the
+  // effect when it was dropped, nothing when it was cancelled. Without it the frame is
+  // moved by following the mouse on the preview alone.
+  std::function<std::optional<DWORD>(const FrameSettings& frame, bool copyAllowed)> dragFrame;
   // Another frame became current, or the current one changed its colour mode: the tone
   // tools' edited channels and curves follow it.
   std::function<void()> currentFrameChanged;

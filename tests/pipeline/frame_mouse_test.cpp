@@ -1,5 +1,7 @@
 // Frames made, moved, resized and turned on a preview item by real mouse input: a second
 // thread injects the gestures while the window's thread runs the operations.
+#include <ole2.h>
+
 #include "frame_fixture.h"
 #include "pipeline/preview_harness.h"
 
@@ -105,4 +107,24 @@ TEST_CASE("a duplicate goes to the cursor; deleting a frame keeps records its co
   CHECK(vq::RemoveCurrentFrame(h.preview));
   CHECK_FALSE(vq::GetRecordSize(device.store, vq::MakeFourCC("IPTF"), 200, &size));
   CHECK_FALSE(vq::GetRecordSize(device.store, vq::MakeFourCC("PCLF"), 300, &size));
+}
+
+TEST_CASE("a frame dropped by drag and drop takes the rectangle the preview's target wrote") {
+  Harness h(0);
+  vq::SetArea(&h.frames.Head(), {1.0, 1.0, 1.0, 1.0});
+  vq::SetUnrotated(&h.frames.Head(), {1.0, 1.0, 1.0, 1.0});
+  bool copyOffered = false;
+  h.preview.calls.dragFrame = [&](const vq::FrameSettings&, bool copyAllowed) -> std::optional<DWORD> {
+    copyOffered = copyAllowed;
+    vq::SetAreaCopy(&h.frames.Head(), {2.5, 1.5, 1.0, 1.0});  // as the drop target does
+    return DROPEFFECT_MOVE;
+  };
+  vq::DragCurrentFrame(h.preview, h.frames.Head());
+  CHECK(copyOffered);
+  CHECK(h.frames.Head().areaLeft == 2.5);
+  CHECK(h.frames.Head().unrotatedRect[0] == 2.5);
+  // A cancelled drag leaves the frame where it was.
+  h.preview.calls.dragFrame = [](const vq::FrameSettings&, bool) -> std::optional<DWORD> { return std::nullopt; };
+  vq::DragCurrentFrame(h.preview, h.frames.Head());
+  CHECK(h.frames.Head().areaLeft == 2.5);
 }
