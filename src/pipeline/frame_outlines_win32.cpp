@@ -8,6 +8,7 @@
 #include "pipeline/rotated_frame_geometry.h"
 #include "ui/drawing_helpers.h"
 #include "retouch/stored_regions.h"
+#include "tone/pattern_brushes.h"
 
 namespace vq {
 namespace {
@@ -95,6 +96,7 @@ void DrawRotationHandles(HDC dc, const TurnedCorners& turned, COLORREF colour) {
 }  // namespace
 
 OutlinePen::OutlinePen(FramePreview& preview, HDC dc) : dc_(dc), pen_(CreatePen(PS_SOLID, 1, RGB(0, 0, 0))) {
+  CreatePatternBrushes();
   preview.outlineStyle = preview.marchingPhase;
   if (dc_ && pen_) previousPen_ = SelectObject(dc_, pen_.Get());
   if (dc_) previousRop_ = SetROP2(dc_, R2_NOT);
@@ -120,8 +122,13 @@ PreviewItemDc::~PreviewItemDc() {
 void SetOutlineStyle(FramePreview& preview, std::int16_t style) { preview.outlineStyle = style; }
 
 void DrawFrameOutlines(FramePreview& preview, HDC dc, const PixelRect& r, const FrameSettings* frame) {
-  // The mask drawn after the outline starts its ants in phase with the item's origin.
+  // The mask drawn after the outline uses the ants of this style, in phase with the item's
+  // origin; the caller's context state is restored by the overlay operation.
+  HBRUSH ants = AntsBrush(preview.outlineStyle);
+  if (!ants) ants = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  UnrealizeObject(ants);
   SetBrushOrgEx(dc, 0, 0, nullptr);
+  SelectObject(dc, ants);
   const int savedRop = GetROP2(dc);
 
   PixelRect u = r;
