@@ -6,8 +6,10 @@
 #include "core/module_instance.h"
 #include "pipeline/resource_ids.h"
 #include "pipeline/rotated_frame_geometry.h"
+#include "pipeline/oriented_drawing.h"
 #include "ui/drawing_helpers.h"
 #include "retouch/stored_regions.h"
+#include "tone/marker_overlay.h"
 #include "tone/pattern_brushes.h"
 
 namespace vq {
@@ -76,6 +78,42 @@ RECT MarkerRectAround(POINT centre, HBITMAP bitmap) {
   const LONG left = centre.x - info.bmWidth / 2, top = centre.y - info.bmHeight / 2;
   return {left, top, left + info.bmWidth, top + info.bmHeight};
 }
+
+// The preview item as the marker overlay sees it.
+class FrameMarkerPreview final : public MarkerPreview {
+ public:
+  explicit FrameMarkerPreview(const FramePreview& preview) : preview_(preview) {}
+  HWND Control() const override { return preview_.previewItem; }
+  SIZE UnorientedSize() const override {
+    const PixelRect r = UnorientedClientRect(preview_);
+    return {r.right - r.left, r.bottom - r.top};
+  }
+  RECT OrientToDisplay(const RECT& r) const override {
+    const PixelRect o = OrientRect({r.left, r.top, r.right, r.bottom}, UnorientedClientRect(preview_),
+                                   preview_.orientation);
+    return {o.left, o.top, o.right, o.bottom};
+  }
+  bool RenderArea(const RECT& r, HBITMAP section) const override {
+    if (!preview_.displayImage || !*preview_.displayImage) return false;
+    // The drawing takes its source with the extents it is shown with.
+    RECT source = r;
+    if (preview_.orientation.exchange) {
+      source.right = r.left + (r.bottom - r.top);
+      source.bottom = r.top + (r.right - r.left);
+    }
+    const LONG w = preview_.orientation.exchange ? r.bottom - r.top : r.right - r.left;
+    const LONG h = preview_.orientation.exchange ? r.right - r.left : r.bottom - r.top;
+    return DrawDibOriented(*preview_.displayImage, source, section, {0, 0, w, h}, preview_.orientation);
+  }
+
+ private:
+  const FramePreview& preview_;
+};
+
+constexpr std::uint16_t kMeasuringPointBitmaps[kFixedMarkerCount] = {IDB_MEASURING_POINT_1, IDB_MEASURING_POINT_2,
+                                                                     IDB_MEASURING_POINT_3, IDB_MEASURING_POINT_4};
+constexpr std::uint16_t kGreyPointBitmaps[kGreyPoints] = {IDB_GREY_POINT_1, IDB_GREY_POINT_2, IDB_GREY_POINT_3,
+                                                          IDB_GREY_POINT_4};
 
 void DrawRotationHandles(HDC dc, const TurnedCorners& turned, COLORREF colour) {
   GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
@@ -174,6 +212,10 @@ void ToggleFrameOutline(FramePreview& preview, HDC given) {
   OutlinePen pen(preview, dc.Get());
   const HWND mainWindow = GetParent(preview.previewItem);
   FrameSettings& current = preview.frames->Head();
+  if (preview.displayImage && *preview.displayImage && preview.renderImage && *preview.renderImage) {
+    DrawGreyPointMarkers(preview, kAllMarkers);
+    if (preview.view->markers.active) DrawPreviewMarkers(preview, kAllMarkers);
+  }
   preview.outlineStyle = preview.marchingPhase;
   if (!preview.outlineHidden) {
     DrawFrameOutlines(preview, dc.Get(), DisplayedArea(preview, current), &current);
@@ -249,6 +291,49 @@ void InvalidateFrameCentreMarker(const FramePreview& preview) {
   const HWND mainWindow = GetParent(preview.previewItem);
   MapWindowPoints(preview.previewItem, mainWindow, reinterpret_cast<POINT*>(&r), 2);
   InvalidateRect(mainWindow, &r, erase ? TRUE : FALSE);
+}
+
+void DrawPreviewMarkers(FramePreview& preview, std::int16_t index) {
+  const FrameMarkerPreview shown(preview);
+  MarkerOverlay overlay(kMeasuringPointBitmaps);
+  const PreviewMarkers& m = preview.view->markers;
+  std::array<POINT, kFixedMarkerCount> positions{};
+  for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = {m.pixel[i].x, m.pixel[i].y};
+  if (!overlay.SetMarkersFromPixels(shown, m.set, positions, kFixedMarkerCount)) return;
+  overlay.DrawMarkers(shown, index);
+}
+
+void DrawGreyPointMarkers(FramePreview& preview, std::int16_t index) {
+  if (!preview.frames || preview.frames->Empty()) return;
+  const FrameSettings& frame = preview.frames->Head();
+  const FrameMarkerPreview shown(preview);
+  const SIZE extent = shown.UnorientedSize();
+  if (extent.cx <= 0 || extent.cy <= 0) return;
+  std::array<MarkerPosition, kGreyPoints> points{};
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double x = frame.greyPoints[i][0], y = frame.greyPoints[i][1];
+    if (x == 0.0 && y == 0.0) continue;  // not set
+    const ShortRect at = MapScanRectToPreview(CurrentPreviewSpace(preview), {x, y, 0.0, 0.0}, false);
+    points[i] = {true, static_cast<double>(at.left) / extent.cx, static_cast<double>(at.top) / extent.cy};
+  }
+  MarkerOverlay overlay(kGreyPointBitmaps);
+  if (overlay.LoadMarkersFromPoints(points)) overlay.DrawMarkers(shown, index);
+}
+
+bool GetMarkerRect(const FramePreview& preview, int index, bool orient, HBITMAP bitmap, RECT* out) {
+  if (index < 0 || index >= kFixedMarkerCount) return false;
+  GdiObject<HBITMAP> loaded;
+  if (!bitmap) {
+    loaded.Reset(LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(IDB_MARKER_DEFAULT)));
+    bitmap = loaded.Get();
+  }
+  BITMAP info{};
+  if (!bitmap || !GetObject(bitmap, sizeof info, &info)) return false;
+  const PixelPoint p = preview.view->markers.pixel[static_cast<std::size_t>(index)];
+  PixelRect r{p.x - info.bmWidth / 2, p.y - info.bmHeight / 2, p.x + info.bmWidth / 2, p.y + info.bmHeight / 2};
+  if (orient) r = OrientRect(r, UnorientedClientRect(preview), preview.orientation);
+  *out = {r.left, r.top, r.right, r.bottom};
+  return true;
 }
 
 }  // namespace vq
