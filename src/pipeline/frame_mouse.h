@@ -52,6 +52,8 @@ void DuplicateFrameAtCursor(FramePreview& preview);
 bool RemoveCurrentFrame(FramePreview& preview);
 void ResizeFrameWithMouse(FramePreview& preview);
 void RotateFrameWithMouse(FramePreview& preview);
+// A line for the focus area along the axes the source focuses on.
+void TrackFocusLine(FramePreview& preview, RECT* out, const RECT& bounds);
 // A line for the focus area, free or along one axis, as the rectangle it spans.
 void TrackConstrainedLine(FramePreview& preview, RECT* out, const RECT& bounds, bool horizontal, bool vertical);
 

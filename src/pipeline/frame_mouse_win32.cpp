@@ -16,6 +16,7 @@
 #include "pipeline/rotated_frame_geometry.h"
 #include "retouch/stored_regions.h"
 #include "ui/drag_rect.h"
+#include "ui/info_popup.h"
 
 namespace vq {
 namespace {
@@ -578,6 +579,8 @@ void RotateFrameWithMouse(FramePreview& preview) {
 }
 
 void TrackConstrainedLine(FramePreview& preview, RECT* out, const RECT& bounds, bool horizontal, bool vertical) {
+  SetCursorResource(kCursorResizeCorner);
+  if (horizontal != vertical) SetCursorResource(horizontal ? kCursorResizeHorizontal : kCursorResizeVertical);
   PreviewItemDc dc(preview, nullptr);
   const auto clampToBounds = [&](POINT p) {
     p.x = std::clamp<LONG>(p.x, bounds.left, bounds.right - 1);
@@ -614,6 +617,10 @@ void TrackConstrainedLine(FramePreview& preview, RECT* out, const RECT& bounds, 
   out->top = std::min(start.y, end.y);
   out->right = std::max(std::max(start.x, end.x), out->left + 1);
   out->bottom = std::max(std::max(start.y, end.y), out->top + 1);
+}
+
+void TrackFocusLine(FramePreview& preview, RECT* out, const RECT& bounds) {
+  TrackConstrainedLine(preview, out, bounds, preview.focusLineHorizontal, preview.focusLineVertical);
 }
 
 }  // namespace vq

@@ -269,7 +269,7 @@ void PaintFrameCentreMarker(FramePreview& preview, HDC given) {
   const PixelRect around = Displayed(preview, mode == FocusMode::AutoCentre ? AreaOf(frame) : FocusAreaOf(frame));
   GdiObject<HBITMAP> marker = LoadFocusMarker();
   if (!marker) return;
-  if (mode == FocusMode::AutoManual && preview.focusLinesOffered) {
+  if (mode == FocusMode::AutoManual && (preview.focusLineHorizontal || preview.focusLineVertical)) {
     FrameItemRect(preview.previewItem, 0, RECT{around.left, around.top, around.right, around.bottom});
   }
   const RECT target = MarkerRectAround(CentreOf(around), marker.Get());

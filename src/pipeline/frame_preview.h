@@ -66,7 +66,9 @@ struct FramePreview {
   PreviewShade shade = PreviewShade::Dark;  // of the image outside the frames
   HandleLocks locks;
   bool livePreview = true;
-  bool focusLinesOffered = false;  // the source reports a horizontal or vertical focus line
+  // The source focuses along a horizontal or a vertical line.
+  bool focusLineHorizontal = false;
+  bool focusLineVertical = false;
   bool outlineHidden = false;
   std::int16_t marchingPhase = 0;
   // Set while a mouse operation tracks the outline: outlines then invert the screen.

@@ -128,3 +128,21 @@ TEST_CASE("a frame dropped by drag and drop takes the rectangle the preview's ta
   vq::DragCurrentFrame(h.preview, h.frames.Head());
   CHECK(h.frames.Head().areaLeft == 2.5);
 }
+
+TEST_CASE("a focus line follows one axis, or gives a one-pixel rectangle without one" * doctest::timeout(60)) {
+  Harness h(0);
+  const RECT bounds{0, 0, vq::test::kItemWidth, vq::test::kItemHeight};
+  RECT line{};
+  // Pressed at (100, 120) and dragged to (250, 200) along the horizontal axis only.
+  h.OnPress([&](POINT) { vq::TrackConstrainedLine(h.preview, &line, bounds, true, false); });
+  h.Drag({100, 120}, {250, 200});
+  CHECK(Near(line.left, 100));
+  CHECK(Near(line.right, 250));
+  CHECK(line.top == line.bottom - 1);
+  h.preview.focusLineHorizontal = h.preview.focusLineVertical = false;
+  h.OnPress([&](POINT) { vq::TrackFocusLine(h.preview, &line, bounds); });
+  h.Drag({100, 120}, {250, 200});
+  CHECK(line.right - line.left == 1);
+  CHECK(line.bottom - line.top == 1);
+  CHECK(Near(line.left, 250));  // the point follows the cursor to the release
+}

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct Harness {
   PackedDib render, display;
   FramePreview preview;
   bool busy = false;
+  // Replaces the frame operations of a press, for tests of other mouse operations.
+  std::function<void(POINT)> pressHandler;
+  void OnPress(std::function<void(POINT)> handler) { pressHandler = std::move(handler); }
 
   explicit Harness(int orientationRow) {
     g_harness = this;
@@ -124,6 +128,11 @@ struct Harness {
       case WM_LBUTTONDOWN: {
         h->busy = true;
         const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (h->pressHandler) {
+          h->pressHandler(p);
+          h->busy = false;
+          return 0;
+        }
         const PreviewHit hit = HitTestPreview(h->preview, p);
         switch (hit.mode) {
           case PreviewHitMode::Outside: CreateFrameWithMouse(h->preview); break;
