@@ -66,6 +66,11 @@ struct FramePreview {
   PreviewShade shade = PreviewShade::Dark;  // of the image outside the frames
   HandleLocks locks;
   bool livePreview = true;
+  // Set by a tool dialog while it previews: 1 corrects the area inset by one pixel, 99 the
+  // whole bounding rectangle without keeping to the turned outline.
+  std::int16_t toolPreviewMode = 0;
+  bool toolPreviewInset = false;
+  bool realtimeCorrection = true;  // the options' "Realtime Correction"
   // The source focuses along a horizontal or a vertical line.
   bool focusLineHorizontal = false;
   bool focusLineVertical = false;
