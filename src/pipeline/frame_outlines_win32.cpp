@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "core/geometry_gdi.h"
 #include "core/module_instance.h"
 #include "pipeline/resource_ids.h"
 #include "pipeline/rotated_frame_geometry.h"
@@ -205,10 +206,40 @@ void DrawFrameOutlines(FramePreview& preview, HDC dc, const PixelRect& r, const 
   SetROP2(dc, savedRop);
 }
 
+namespace {
+
+constexpr int kSmallTargetRows = 10, kSmallTargetColumns = 14;
+constexpr int kTargetRows = 12, kTargetColumns = 22;
+
+// The calibration target's corners and patch grid, drawn with a white pen in XOR.
+void DrawCalibrationTarget(FramePreview& preview, HDC dc) {
+  OutlinePen pen(preview, dc);
+  preview.outlineStyle = 0;
+  GdiObject<HPEN> created(preview.whiteTargetPen ? nullptr : CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
+  ObjectSelection white(dc, preview.whiteTargetPen ? GetStockObject(WHITE_PEN) : created.Get());
+  const int rop = SetROP2(dc, R2_XORPEN);
+  const FrameSettings& frame = preview.frames->Head();
+  CornerQuad quad{};
+  for (int i = 0; i < 4; ++i) quad.corners[i] = {frame.it8Outline[i][0], frame.it8Outline[i][1]};
+  DrawCorners(dc, quad, FramePreviewMapping(preview));
+  if (preview.calls.drawTargetPatchGrid) {
+    preview.calls.drawTargetPatchGrid(dc, quad.corners, preview.smallTarget ? kSmallTargetRows : kTargetRows,
+                                      preview.smallTarget ? kSmallTargetColumns : kTargetColumns,
+                                      !preview.whiteTargetPen);
+  }
+  SetROP2(dc, rop);
+}
+
+}  // namespace
+
 void ToggleFrameOutline(FramePreview& preview, HDC given) {
   if (!preview.frames || preview.frames->Empty()) return;
   PreviewItemDc dc(preview, given);
   if (!dc) return;
+  if (preview.calibrationTargetMode) {
+    DrawCalibrationTarget(preview, dc.Get());
+    return;
+  }
   OutlinePen pen(preview, dc.Get());
   const HWND mainWindow = GetParent(preview.previewItem);
   FrameSettings& current = preview.frames->Head();

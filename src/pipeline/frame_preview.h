@@ -11,6 +11,7 @@
 
 #include "pipeline/frame_geometry.h"
 #include "pipeline/frame_init.h"
+#include "core/preview_mapping.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/preview_coordinates.h"
 #include "ui/packed_dib.h"
@@ -43,6 +44,9 @@ struct FramePreviewCalls {
   // effect when it was dropped, nothing when it was cancelled. Without it the frame is
   // moved by following the mouse on the preview alone.
   std::function<std::optional<DWORD>(const FrameSettings& frame, bool copyAllowed)> dragFrame;
+  // The patch grid of the calibration target inside its corners, with the current pen.
+  std::function<void(HDC, const PointD (&corners)[4], int rows, int columns, bool whitePenCleared)>
+      drawTargetPatchGrid;
   // Another frame became current, or the current one changed its colour mode: the tone
   // tools' edited channels and curves follow it.
   std::function<void()> currentFrameChanged;
@@ -80,7 +84,22 @@ struct FramePreview {
   bool rubberBandDrawing = false;
   bool frameDragActive = false;
   std::int16_t outlineStyle = 0;
+  // Calibration-target mode shows the target's corners and patch grid instead of the frames.
+  bool calibrationTargetMode = false;
+  bool whiteTargetPen = false;
+  bool smallTarget = false;
   FramePreviewCalls calls;
+};
+
+// The preview's mapping of scan units as it draws them (displayed pixels).
+class FramePreviewMapping final : public PreviewMapping {
+ public:
+  explicit FramePreviewMapping(const FramePreview& preview) : preview_(preview) {}
+  [[nodiscard]] ShortRect ScanToPreview(const RectD& scan) const override;
+  [[nodiscard]] RectD PreviewToScan(const ShortRect& pixels) const override;
+
+ private:
+  const FramePreview& preview_;
 };
 
 // The preview space of the item as it is now (client size read on every call).

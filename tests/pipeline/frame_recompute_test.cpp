@@ -86,3 +86,30 @@ TEST_CASE("a tool preview without realtime correction leaves the display image a
   CHECK(Grey(h, 150, 150) == 9);
   CHECK(Grey(h, 100, 150) == edgeBefore);  // mode 1 corrects the area inset by one pixel
 }
+
+TEST_CASE("calibration-target mode draws the target's corners in XOR instead of the frames") {
+  Harness h(0);
+  h.PaintOriented();
+  vq::FrameSettings& f = h.frames.Head();
+  const double corners[4][2] = {{1.0, 1.0}, {4.0, 1.0}, {4.0, 3.0}, {1.0, 3.0}};
+  std::memcpy(f.it8Outline, corners, sizeof corners);
+  h.preview.calibrationTargetMode = true;
+  int grids = 0;
+  h.preview.calls.drawTargetPatchGrid = [&](HDC, const vq::PointD(&)[4], int rows, int columns, bool) {
+    CHECK((rows == 12 && columns == 22));
+    ++grids;
+  };
+  HDC dc = GetDC(h.item);
+  const COLORREF edgeBefore = GetPixel(dc, 250, 100);  // on the top edge of the target
+  const COLORREF frameEdgeBefore = GetPixel(dc, 1, 200);  // where the frame's outline would go
+  vq::ToggleFrameOutline(h.preview);
+  GdiFlush();
+  const COLORREF edge = GetPixel(dc, 250, 100);
+  CHECK(edge == (edgeBefore ^ 0x00FFFFFF));
+  CHECK(GetPixel(dc, 1, 200) == frameEdgeBefore);
+  vq::ToggleFrameOutline(h.preview);  // a second drawing takes it away
+  GdiFlush();
+  CHECK(GetPixel(dc, 250, 100) == edgeBefore);
+  ReleaseDC(h.item, dc);
+  CHECK(grids == 2);
+}
