@@ -211,6 +211,47 @@ void ApplyDeviceDefaults(const FramePreview& preview, FrameSettings* frame) {
   frame->lockPixelDimension = 1;
 }
 
+// With the output size locked, resizing changes the scale instead: the scale percents follow
+// the frame's size in scan units, and when the device's range limits a scale, the side is
+// taken back to what the limited scale allows, the anchored edge staying in place.
+void FollowLockedOutputSize(const FramePreview& preview, const FrameSettings& before, FrameSettings* frame,
+                            bool widthChanged, bool heightChanged, bool leftMoved, bool topMoved) {
+  const HandleLocks& locks = preview.locks;
+  if (!locks.outputWidthLocked && !locks.outputHeightLocked) return;
+  const bool corner = widthChanged && heightChanged;
+  const double oldW = before.areaWidth, oldH = before.areaHeight;
+  if (widthChanged && frame->areaWidth > 0) {
+    const auto ratio = static_cast<float>(oldW / frame->areaWidth);
+    if (locks.outputWidthLocked || (corner && locks.scalesLinked)) frame->scaleX = before.scaleX * ratio;
+    if (!corner && locks.scalesLinked && !locks.outputHeightLocked) frame->scaleY = before.scaleY * ratio;
+  }
+  if (heightChanged && frame->areaHeight > 0) {
+    const auto ratio = static_cast<float>(oldH / frame->areaHeight);
+    if (locks.outputHeightLocked || (corner && locks.scalesLinked)) frame->scaleY = before.scaleY * ratio;
+    if (!corner && locks.scalesLinked && !locks.outputWidthLocked) frame->scaleX = before.scaleX * ratio;
+  }
+  if (!preview.calls.clampScaleToDevice) return;
+  const float limitedX = preview.calls.clampScaleToDevice(*frame, frame->scaleX);
+  const float limitedY = preview.calls.clampScaleToDevice(*frame, frame->scaleY);
+  RectD area = AreaOf(*frame);
+  const double right = area.x + area.width, bottom = area.y + area.height;
+  if (limitedX != frame->scaleX && widthChanged && limitedX > 0) {
+    area.width = before.scaleX * oldW / limitedX;
+    if (leftMoved) area.x = right - area.width;
+  }
+  if (limitedY != frame->scaleY && heightChanged && limitedY > 0) {
+    area.height = before.scaleY * oldH / limitedY;
+    if (topMoved) area.y = bottom - area.height;
+  }
+  frame->scaleX = limitedX;
+  frame->scaleY = limitedY;
+  FrameArea kept{area.x, area.y, area.width, area.height};
+  ClampAreaToSource(&kept, preview.view->scanExtent.x, preview.view->scanExtent.y);
+  SetArea(frame, {kept.x, kept.y, kept.width, kept.height});
+  SetAreaCopy(frame, AreaOf(*frame));
+  if (frame->rotationAngle == 0.0f) SetUnrotated(frame, AreaOf(*frame));
+}
+
 }  // namespace
 
 PreviewHit HitTestPreview(const FramePreview& preview, POINT point) {
@@ -508,25 +549,9 @@ void ResizeFrameWithMouse(FramePreview& preview) {
   });
   InvertOutline(preview, dc.Get(), shownArea, &frame);
   preview.rubberBandDrawing = false;
-  if (preview.locks.outputWidthLocked || preview.locks.outputHeightLocked) {
-    // The output size is kept: the scale follows the change of size.
-    const double oldW = before.areaWidth, oldH = before.areaHeight;
-    const bool widthChanged = movesLeft || movesRight, heightChanged = movesTop || movesBottom;
-    if (widthChanged && frame.areaWidth > 0) {
-      const float ratio = static_cast<float>(oldW / frame.areaWidth);
-      if (preview.locks.outputWidthLocked) frame.scaleX = before.scaleX * ratio;
-      if (preview.locks.scalesLinked && !preview.locks.outputHeightLocked) frame.scaleY = before.scaleY * ratio;
-    }
-    if (heightChanged && frame.areaHeight > 0) {
-      const float ratio = static_cast<float>(oldH / frame.areaHeight);
-      if (preview.locks.outputHeightLocked) frame.scaleY = before.scaleY * ratio;
-      if (preview.locks.scalesLinked && !preview.locks.outputWidthLocked) frame.scaleX = before.scaleX * ratio;
-    }
-    if (preview.calls.clampScaleToDevice) {
-      frame.scaleX = preview.calls.clampScaleToDevice(frame, frame.scaleX);
-      frame.scaleY = preview.calls.clampScaleToDevice(frame, frame.scaleY);
-    }
-  }
+  const bool exchange = preview.orientation.exchange;
+  FollowLockedOutputSize(preview, before, &frame, exchange ? (movesTop || movesBottom) : (movesLeft || movesRight),
+                         exchange ? (movesLeft || movesRight) : (movesTop || movesBottom), movesLeft, movesTop);
   RefreshAfterMove(preview, before);
 }
 

@@ -146,3 +146,28 @@ TEST_CASE("a focus line follows one axis, or gives a one-pixel rectangle without
   CHECK(line.bottom - line.top == 1);
   CHECK(Near(line.left, 250));  // the point follows the cursor to the release
 }
+
+TEST_CASE("with the output width locked, widening a frame lowers its scales within the device's range" *
+          doctest::timeout(60)) {
+  Harness h(0);
+  vq::FrameSettings& f = h.frames.Head();
+  vq::SetArea(&f, {1.0, 1.0, 1.0, 1.0});  // pixels 100..200
+  vq::SetUnrotated(&f, {1.0, 1.0, 1.0, 1.0});
+  vq::SetAreaCopy(&f, {1.0, 1.0, 1.0, 1.0});
+  h.preview.locks = {true, false, true};
+  // Double the width by the right-edge handle: both scales halve.
+  h.Drag({200, 115}, {300, 115});  // away from the rotation handle in the middle of the edge
+  CHECK(h.frames.Head().areaWidth == doctest::Approx(2.0).epsilon(0.02));
+  CHECK(h.frames.Head().scaleX == doctest::Approx(50.0f).epsilon(0.02));
+  CHECK(h.frames.Head().scaleY == doctest::Approx(50.0f).epsilon(0.02));
+
+  // The device goes down to 80 %: the width follows the limited scale, the left edge stays.
+  vq::SetArea(&h.frames.Head(), {1.0, 1.0, 1.0, 1.0});
+  vq::SetUnrotated(&h.frames.Head(), {1.0, 1.0, 1.0, 1.0});
+  h.frames.Head().scaleX = h.frames.Head().scaleY = 100.0f;
+  h.preview.calls.clampScaleToDevice = [](const vq::FrameSettings&, float s) { return std::max(s, 80.0f); };
+  h.Drag({200, 115}, {300, 115});  // away from the rotation handle in the middle of the edge
+  CHECK(h.frames.Head().scaleX == 80.0f);
+  CHECK(h.frames.Head().areaWidth == doctest::Approx(1.25).epsilon(0.01));
+  CHECK(h.frames.Head().areaLeft == doctest::Approx(1.0));
+}
