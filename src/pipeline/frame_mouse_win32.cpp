@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -252,6 +253,15 @@ void FollowLockedOutputSize(const FramePreview& preview, const FrameSettings& be
   if (frame->rotationAngle == 0.0f) SetUnrotated(frame, AreaOf(*frame));
 }
 
+// Two frames' film makers are the same when neither names one, or when the names (their
+// codes) agree without regard to case.
+bool SameFilmMaker(const FrameSettings& a, const FrameSettings& b) {
+  for (std::size_t i = 0; i < sizeof a.filmMakerCode; ++i) {
+    if (std::tolower(a.filmMakerCode[i]) != std::tolower(b.filmMakerCode[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 PreviewHit HitTestPreview(const FramePreview& preview, POINT point) {
@@ -430,8 +440,7 @@ void SelectFrameAndDrag(FramePreview& preview, int clickedFrame) {
   if (!preview.frames || clickedFrame < 2 || clickedFrame > preview.frames->CountFrames()) return;
   FrameList& frames = *preview.frames;
   const FrameSettings previous = frames.Head();
-  if (std::memcmp(previous.filmMakerCode, frames.At(clickedFrame).filmMakerCode, sizeof previous.filmMakerCode) != 0 &&
-      preview.calls.postStartPrescan) {
+  if (!SameFilmMaker(previous, frames.At(clickedFrame)) && preview.calls.postStartPrescan) {
     preview.calls.postStartPrescan();
   }
   frames.BringFrameToHead(clickedFrame);

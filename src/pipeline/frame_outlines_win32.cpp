@@ -265,6 +265,16 @@ void ToggleFrameOutline(FramePreview& preview, HDC given) {
 }
 
 void StepAntsPhase(FramePreview& preview) {
+  const auto advance = [&preview] {
+    // Kept in 0..7 also from a negative start.
+    preview.marchingPhase =
+        static_cast<std::int16_t>(((preview.marchingPhase + 1) % kAntsPhases + kAntsPhases) % kAntsPhases);
+  };
+  if (preview.dustDialogOpen) {
+    advance();
+    preview.outlineStyle = preview.marchingPhase;
+    return;
+  }
   if (!preview.frames || preview.frames->Empty()) return;
   PreviewItemDc dc(preview, nullptr);
   if (!dc) return;
@@ -276,8 +286,7 @@ void StepAntsPhase(FramePreview& preview) {
     DrawStoredRegion(mainWindow, current.maskName, dc.Get(), kMaskRegionType);
   };
   drawAnts();
-  // Kept in 0..7 also from a negative start.
-  preview.marchingPhase = static_cast<std::int16_t>(((preview.marchingPhase + 1) % kAntsPhases + kAntsPhases) % kAntsPhases);
+  advance();
   drawAnts();
 }
 

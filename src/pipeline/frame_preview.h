@@ -86,6 +86,7 @@ struct FramePreview {
   std::int16_t outlineStyle = 0;
   // Calibration-target mode shows the target's corners and patch grid instead of the frames.
   bool calibrationTargetMode = false;
+  bool dustDialogOpen = false;  // the ants only advance their phase while it is open
   bool whiteTargetPen = false;
   bool smallTarget = false;
   FramePreviewCalls calls;

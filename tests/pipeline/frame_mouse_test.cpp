@@ -171,3 +171,28 @@ TEST_CASE("with the output width locked, widening a frame lowers its scales with
   CHECK(h.frames.Head().areaWidth == doctest::Approx(1.25).epsilon(0.01));
   CHECK(h.frames.Head().areaLeft == doctest::Approx(1.0));
 }
+
+TEST_CASE("clicking a frame of another film maker starts a new preview once" * doctest::timeout(60)) {
+  Harness h(0);
+  int prescans = 0;
+  h.preview.calls.postStartPrescan = [&prescans] { ++prescans; };
+  vq::FrameSettings& first = h.frames.Head();
+  vq::SetArea(&first, {0.5, 0.5, 1.0, 1.0});
+  vq::SetUnrotated(&first, {0.5, 0.5, 1.0, 1.0});
+  std::memcpy(first.filmMakerCode, "AFGA", 4);
+  vq::FrameSettings same = first, other = first;
+  std::memcpy(same.filmMakerCode, "afga", 4);
+  std::memcpy(other.filmMakerCode, "KDAK", 4);
+  vq::SetArea(&same, {2.0, 0.5, 1.0, 1.0});
+  vq::SetUnrotated(&same, {2.0, 0.5, 1.0, 1.0});
+  vq::SetArea(&other, {3.5, 0.5, 1.0, 1.0});
+  vq::SetUnrotated(&other, {3.5, 0.5, 1.0, 1.0});
+  h.frames.AppendFrameCopy(same);
+  h.frames.AppendFrameCopy(other);
+  h.Drag({250, 100}, {250, 100});  // the frame of the same maker
+  CHECK(h.frames.Head().areaLeft == 2.0);
+  CHECK(prescans == 0);
+  h.Drag({400, 100}, {400, 100});  // the other maker's
+  CHECK(h.frames.Head().areaLeft == 3.5);
+  CHECK(prescans == 1);
+}
