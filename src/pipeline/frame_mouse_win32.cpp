@@ -527,6 +527,11 @@ void ResizeFrameWithMouse(FramePreview& preview) {
   const PixelPoint anchorScreen{static_cast<std::int32_t>(std::lround(anchorOnScreen.x)),
                                 static_cast<std::int32_t>(std::lround(anchorOnScreen.y))};
 
+  const bool cornerHandle = (movesLeft || movesRight) && (movesTop || movesBottom);
+  const bool keepAspect =
+      cornerHandle && (preview.locks.outputWidthLocked || preview.locks.outputHeightLocked) && rect.bottom > rect.top;
+  const double aspect = keepAspect ? double(rect.right - rect.left) / double(rect.bottom - rect.top) : 1.0;
+
   OutlinePen pen(preview, dc.Get());
   PixelRect shownArea = DisplayedArea(preview, frame);
   InvertOutline(preview, dc.Get(), shownArea, &frame);
@@ -537,6 +542,15 @@ void ResizeFrameWithMouse(FramePreview& preview) {
     if (movesRight) next.right = std::max(own.x, next.left + kSmallestResize);
     if (movesTop) next.top = std::min(own.y, next.bottom - kSmallestResize);
     if (movesBottom) next.bottom = std::max(own.y, next.top + kSmallestResize);
+    if (keepAspect) {
+      // A locked output size keeps the frame's shape: the height follows the width.
+      const auto height = static_cast<std::int32_t>((next.right - next.left) / aspect);
+      if (movesTop) {
+        next.top = next.bottom - height;
+      } else {
+        next.bottom = next.top + height;
+      }
+    }
     // Keep the anchor corner where it is on the screen.
     next = AnchorRectAtPoint(next, anchorScreen, anchorCorner, theta);
     const PixelRect box = RotatedIntRectBounds(next, theta);

@@ -196,3 +196,14 @@ TEST_CASE("clicking a frame of another film maker starts a new preview once" * d
   CHECK(h.frames.Head().areaLeft == 3.5);
   CHECK(prescans == 1);
 }
+
+TEST_CASE("with a locked output size a corner drag keeps the frame's shape" * doctest::timeout(60)) {
+  Harness h(0);
+  vq::FrameSettings& f = h.frames.Head();
+  vq::SetArea(&f, {1.0, 1.0, 1.0, 1.0});  // pixels 100..200, square
+  vq::SetUnrotated(&f, {1.0, 1.0, 1.0, 1.0});
+  h.preview.locks = {true, false, false};
+  h.Drag({200, 200}, {300, 230});  // the bottom-right corner
+  CHECK(h.frames.Head().areaWidth == doctest::Approx(2.0).epsilon(0.02));
+  CHECK(h.frames.Head().areaHeight == doctest::Approx(h.frames.Head().areaWidth).epsilon(0.02));
+}
