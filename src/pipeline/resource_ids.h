@@ -34,3 +34,14 @@
 #define IDS_RUN_SOURCE_NOT_OPENED 143
 #define IDS_RUN_SOURCE_GONE 144
 #define IDS_RUN_READ_FAILED 215
+
+// Markers of the fixed measuring points, of the mid-tone pipettes, and the default marker.
+#define IDB_MARKER_DEFAULT 187
+#define IDB_MEASURING_POINT_1 424
+#define IDB_MEASURING_POINT_2 425
+#define IDB_MEASURING_POINT_3 426
+#define IDB_MEASURING_POINT_4 427
+#define IDB_GREY_POINT_1 461
+#define IDB_GREY_POINT_2 462
+#define IDB_GREY_POINT_3 463
+#define IDB_GREY_POINT_4 464
