@@ -10,6 +10,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/shell_service_tables.h"
+#include "raw/camera_raw_services.h"
 #include "ui/dib_section.h"
 
 namespace vq {
@@ -76,6 +77,7 @@ bool StartApplication() {
   }
   state.dialogBitmap = dialogBitmap;
   ProbeCpuFeatures(&state.processorFlags);
+  InstallCameraRawServices();
   return true;
 }
 
@@ -94,6 +96,7 @@ bool StopApplication() {
     DeleteRawFileLock();
     objectsCreated = false;
   }
+  RemoveCameraRawServices();
   return true;
 }
 

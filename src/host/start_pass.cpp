@@ -14,7 +14,9 @@
 #include "color/colour_service.h"
 #include "host/colour_engines.h"
 #include "host/device_entry.h"
+#include "host/final_image.h"
 #include "host/main_window.h"
+#include "host/output_option_services.h"
 #include "host/platform_data.h"
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
@@ -143,14 +145,6 @@ void ForgetUnfinishedRun() {
   ClearBatchMarker(state.preferencesStore);
 }
 
-// The frame's dust pass and processing run are not part of this version: the frame
-// cannot be produced, which the user is told as of any failed set-up.
-void OpenFrameRun() {
-  PluginStateBlock& state = PluginState();
-  ShowComposedAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_PROCESSING_START_FAILED);
-  state.resultCode = kResultCancelled;
-}
-
 // Prepares the next frame of a multi-frame run, without any user interface.
 void ContinueFrameBatch() {
   PluginStateBlock& state = PluginState();
@@ -189,7 +183,10 @@ void ContinueFrameBatch() {
     host.acquireAgain = 0;
   }
   LoadOptions();
-  OpenFrameRun();
+  if (!OpenFinalImageForHost()) {
+    host.acquireAgain = 0;
+    state.resultCode = kResultCancelled;
+  }
 }
 
 // The main window, then the state it leaves saved; a cancel ends the acquisition.
@@ -200,12 +197,14 @@ void RunInteractive() {
   const MainWindowOutcome outcome = RunMainWindow();
   SaveDeviceEntry();
   if (outcome == MainWindowOutcome::Cancel) {
+    FreeTransforms();
     state.resultCode = kResultCancelled;
   } else {
     state.batchFrameNumber = 0;
     state.batchFrameCount = 0;
-    // The chosen frame cannot be produced in this version.
-    OpenFrameRun();
+    if (!PrepareFinalImage()) {
+      state.resultCode = kResultCancelled;
+    }
   }
 }
 
@@ -217,6 +216,7 @@ void AcquireStart() {
   const bool serviceRequested = IsServiceDialogRequested();
   OpenPreferencesStore();
   StartServiceDialog(serviceRequested, OwnerWindow());
+  InstallOutputOptionDialogs();
   if (LoadDeviceEntries()) {
     if (OpenDeviceStore()) {
       ShowAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_PREFERENCE_FILE_IN_USE, false,

@@ -39,3 +39,10 @@
 #define IDC_ASSIGN_CANCEL 1499
 #define IDC_ASSIGN_GROUP 1501
 #define IDC_ASSIGN_PICTURE 1502
+
+// Messages of the prescan.
+#define IDS_PRESCAN_NO_MEMORY 107
+#define IDS_PROCESSING_START_FAILED 176
+// The focus marker of a frame and its mask.
+#define IDB_FOCUS_MARKER 188
+#define IDB_FOCUS_MARKER_MASK 317
