@@ -78,6 +78,32 @@ void WriteAutoToneIntoFrame(const AutoToneResult& result, FrameSettings* frame) 
   }
 }
 
+namespace {
+
+void MeasureMeanColour(void* context, int low, int high, bool greyLevel, std::uint8_t* rgb) {
+  const auto* m = static_cast<const AutoToneMeasurement*>(context);
+  const MeanColour mean = MeanColourInLevelRange(m->image, m->region, low, high,
+                                                 greyLevel ? m->grey8 : nullptr, m->greyContext);
+  rgb[0] = mean.red;
+  rgb[1] = mean.green;
+  rgb[2] = mean.blue;
+}
+
+}  // namespace
+
+bool AutoAdjustFromHistogram(const AutoToneMeasurement& measurement, const OptionsRecord& options,
+                             FrameSettings* frame, const AutoToneContext& context) {
+  AutoToneOptions settings = AutoToneOptionsForFrame(options, frame, context);
+  AutoToneMeasurement measured = measurement;
+  settings.meanColour = {&measured, MeasureMeanColour};
+  FrameHistograms histograms;
+  HistogramCounter counter(histograms, measurement.grey16, measurement.greyContext);
+  CountRegionHistograms(measurement.image, measurement.region, counter);
+  const AutoToneResult result = ComputeAutoTone(histograms, settings);
+  WriteAutoToneIntoFrame(result, frame);
+  return result.done;
+}
+
 void ResetAutoTone(FrameSettings* frame, ToneBlock* edited, bool autoContrastOption) {
   const bool rgb = frame->colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
   for (int c = rgb ? 1 : 0; c <= (rgb ? 3 : 0); ++c) ResetBlock(Block(frame, c), autoContrastOption);

@@ -4,6 +4,7 @@
 // and the reset that undoes it.
 #include "pipeline/frame_settings.h"
 #include "tone/auto_tone.h"
+#include "tone/measured_region.h"
 
 namespace vq {
 
@@ -31,6 +32,21 @@ struct AutoToneContext {
 // into every channel of the result's range and clears its neutral pipette pairs. Nothing
 // changes when the adjustment found nothing to do.
 void WriteAutoToneIntoFrame(const AutoToneResult& result, FrameSettings* frame);
+
+// The frame's pixels in the preview before its corrections, and the grey conversion in effect.
+struct AutoToneMeasurement {
+  PreviewPixels image;
+  MeasuredRegion region;  // the frame's counting rectangle and outline, inset already
+  GreyOfRgb16Fn grey16 = nullptr;
+  GreyOfRgb8Fn grey8 = nullptr;
+  void* greyContext = nullptr;
+};
+
+// The whole adjustment of a frame: counts its histograms, computes and writes the result.
+// False when no pixel was counted; the frame then keeps its tone (only the cast removal of
+// the options is set).
+bool AutoAdjustFromHistogram(const AutoToneMeasurement& measurement, const OptionsRecord& options,
+                             FrameSettings* frame, const AutoToneContext& context);
 
 // Undoes the adjustment in the frame's channels of the range and in the edited block; the
 // contrast only while the automatic-contrast option of the image's kind is on.

@@ -3,6 +3,7 @@
 #include <doctest/doctest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "prefs/options_record.h"
 
@@ -85,6 +86,28 @@ TEST_CASE("kept casts set no cast removal; the reset undoes the levels") {
   const FrameSettings before = frame;
   WriteAutoToneIntoFrame(nothing, &frame);
   CHECK(std::memcmp(&before, &frame, sizeof frame) == 0);
+}
+
+TEST_CASE("the adjustment from the preview's pixels of a frame") {
+  // A 40 x 10 image: grey levels 40 to 199 across, the frame covers its left half.
+  constexpr int kWidth = 40, kHeight = 10;
+  std::vector<std::uint8_t> pixels(kWidth * kHeight * 4);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      for (int c = 0; c < 3; ++c) pixels[(y * kWidth + x) * 4 + c] = static_cast<std::uint8_t>(40 + 4 * x);
+  AutoToneMeasurement m;
+  m.image = {pixels.data(), kWidth, kHeight, 32, kWidth * 4};
+  m.region.rect = {0, 0, kWidth / 2, kHeight};
+  m.region.outline = RotatedOutline(m.region.rect, 0);
+  OptionsRecord o{};
+  FrameSettings frame = RgbFrame();
+  REQUIRE(AutoAdjustFromHistogram(m, o, &frame, {}));
+  CHECK(frame.tone[1].shadow == 40);
+  CHECK(frame.tone[1].highlight == 116);  // the brightest pixel of the left half
+  m.region.rect = {0, 0, 0, 0};
+  const FrameSettings before = frame;
+  CHECK_FALSE(AutoAdjustFromHistogram(m, o, &frame, {}));
+  CHECK(frame.tone[1].highlight == before.tone[1].highlight);
 }
 
 }  // namespace
