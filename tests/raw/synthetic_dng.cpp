@@ -9,7 +9,7 @@
 namespace vq::test {
 namespace {
 
-constexpr double kDenominator = 10000.0;
+constexpr double kDenominator = 1000000.0;  // exact for the six decimals tests use
 constexpr std::uint32_t kPreviewWidth = 4;
 constexpr std::uint32_t kPreviewHeight = 3;
 

@@ -14,7 +14,7 @@ struct TestTag {
   std::uint16_t tag = 0;
   TagType type = TagType::Short;
   std::vector<std::int64_t> integers;  // bytes, shorts and longs
-  std::vector<double> reals;           // rationals, written over 10000
+  std::vector<double> reals;           // rationals, written over 1000000 (below 2147 in size)
   std::string text;
 };
 [[nodiscard]] TestTag Shorts(std::uint16_t tag, std::vector<std::int64_t> values);
