@@ -44,6 +44,10 @@ struct TestDng {
   bool bigEndian = false;
   bool dngVersion = true;            // without it the file is a plain TIFF
   bool rawInSubDirectory = true;     // a small preview first, the raw image below it
+  // The preview as JPEG data of that size, in place of the even 4 x 3 RGB one.
+  std::vector<std::uint8_t> jpegPreview;
+  std::uint32_t jpegPreviewWidth = 0;
+  std::uint32_t jpegPreviewHeight = 0;
   std::vector<TestTag> mainTags;     // more fields of the first directory
   std::vector<TestTag> rawTags;      // more fields of the raw directory
 };
