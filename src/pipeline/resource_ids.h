@@ -53,7 +53,6 @@
 #define IDS_RUN_BAD_FRAME 142
 #define IDS_RUN_SOURCE_NOT_OPENED 143
 #define IDS_RUN_SOURCE_GONE 144
-#define IDS_RUN_READ_FAILED 215
 
 // Markers of the fixed measuring points, of the mid-tone pipettes, and the default marker.
 #define IDB_MARKER_DEFAULT 187
