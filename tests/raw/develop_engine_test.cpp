@@ -14,55 +14,21 @@
 #include "raw/colour_chart.h"
 #include "raw/colour_temperature.h"
 #include "raw/raw_develop_engine.h"
+#include "synthetic_camera.h"
 
 namespace vq {
 namespace {
 
-constexpr RawMatrix3 kCameraUnderD65{0.6722, -0.0635, -0.0963, -0.4287, 1.2460,
-                                     0.2028, -0.0908, 0.2162, 0.5668};
-constexpr RawMatrix3 kCameraUnderA{0.7054, -0.1501, -0.0990, -0.3500, 1.0942,
-                                   0.2800, -0.0500, 0.1700, 0.7200};
-constexpr Chromaticity kWhiteA{0.44757, 0.40745};
-constexpr double kFull = 65535.0;
+using test::Apply;
+using test::kCameraUnderA;
+using test::kCameraUnderD65;
+using test::kFullScale;
+using test::kWhiteA;
+using test::TwoIlluminantCamera;
+using Shot = test::ChartShot;
 
-RawColourInfo TwoIlluminantCamera() {
-  RawColourInfo colour{};
-  colour.calibrations[0].illuminant = RawIlluminant::StandardA;
-  colour.calibrations[0].colorMatrix = kCameraUnderA;
-  colour.calibrations[1].illuminant = RawIlluminant::D65;
-  colour.calibrations[1].colorMatrix = kCameraUnderD65;
-  colour.calibrationCount = 2;
-  return colour;
-}
-
-RawVector3 Apply(const RawMatrix3& m, const RawVector3& v) {
-  RawVector3 out{};
-  Multiply3x3Vector(m, v, out);
-  return out;
-}
-
-struct Shot {
-  std::vector<std::uint16_t> planes;  // three planes of the 24 patches
-  RawVector3 neutral;
-};
-
-// The chart lit by `white`, exposed so that a white of Y = `exposure` just reaches full scale
-// in the camera's largest channel.
 Shot Photograph(const RawMatrix3& xyzToCamera, Chromaticity white, double exposure) {
-  const RawVector3 neutral = Apply(xyzToCamera, XyzOfChromaticity(white));
-  const double largest = std::max({neutral[0], neutral[1], neutral[2]});
-  const RawMatrix3 adapt = BradfordAdaptation(kD50White, white);
-  Shot shot{std::vector<std::uint16_t>(3 * kChartPatchCount), neutral};
-  for (std::size_t i = 0; i < kChartPatchCount; ++i) {
-    const RawVector3 camera = Apply(xyzToCamera, Apply(adapt, ChartReferenceXyz()[i]));
-    for (std::size_t c = 0; c < 3; ++c) {
-      const double v = camera[c] * exposure / largest * kFull;
-      REQUIRE(v >= 0.0);
-      REQUIRE(v < kFull);
-      shot.planes[c * kChartPatchCount + i] = static_cast<std::uint16_t>(std::lround(v));
-    }
-  }
-  return shot;
+  return test::PhotographChart(xyzToCamera, white, exposure);
 }
 
 // The chain's raw colour step, fed from the engine exactly as the preview and the output are.
@@ -91,7 +57,7 @@ double WorstError(const std::vector<std::uint16_t>& developed, double scale) {
   for (std::size_t i = 0; i < kChartPatchCount; ++i) {
     const RawVector3 expected = Apply(toWorking, ChartReferenceXyz()[i]);
     for (std::size_t c = 0; c < 3; ++c) {
-      const double want = std::clamp(expected[c] * scale * kFull, 0.0, kFull);
+      const double want = std::clamp(expected[c] * scale * kFullScale, 0.0, kFullScale);
       worst = std::max(worst, std::abs(developed[c * kChartPatchCount + i] - want));
     }
   }
