@@ -9,14 +9,15 @@
 # Glyphs are drawn as small SVG files in src/resources/icons/ (or by a script there) and
 # rendered at build time; a resource script names the rendered file by its bare name:
 #
-#   vq_bitmap(<name> SVG <file.svg> [SIZE <w>x<h>] [BACKGROUND <#rrggbb>|none])
-#       -> <name>.bmp: 24 bits over BACKGROUND (default #c0c0c0, the button face that
-#          LR_LOADMAP3DCOLORS maps to the system colour), or 32 bits with straight alpha
-#          for BACKGROUND none
+#   vq_bitmap(<name> SVG <file.svg> [SIZE <w>x<h>] [BACKGROUND <#rrggbb>|none] [TRUECOLOUR])
+#       -> <name>.bmp: a colour table over BACKGROUND (default #c0c0c0, the button face that
+#          LR_LOADMAP3DCOLORS maps to the system colour), 24 bits with TRUECOLOUR (pictures
+#          with gradients), or 32 bits with straight alpha for BACKGROUND none
 #   vq_bitmap(<name> SCRIPT <file.py> [ARGS ...])
 #       -> <name>.bmp written by the script, called as: python3 file.py <out.bmp> ARGS...
 #   vq_icon(<name> SVG <file.svg> [SIZES 16 32 48])          -> <name>.ico
 #   vq_cursor(<name> SVG <file.svg> HOTSPOT <x> <y> [SIZE 32]) -> <name>.cur
+#   vq_sound(<name> SCRIPT <file.py>)  -> <name>.wav written by src/resources/sounds/<file.py>
 #
 # e.g. in src/resources/ui.rc:   IDB_PIPETTE BITMAP "pipette.bmp"
 #
@@ -59,9 +60,12 @@ function(_vq_add_glyph_rule output kind source)
 endfunction()
 
 function(vq_bitmap name)
-  cmake_parse_arguments(ARG "" "SVG;SCRIPT;SIZE;BACKGROUND" "ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "TRUECOLOUR" "SVG;SCRIPT;SIZE;BACKGROUND" "ARGS" ${ARGN})
   if(ARG_SVG)
     set(options "")
+    if(ARG_TRUECOLOUR)
+      list(APPEND options --true-colour)
+    endif()
     if(ARG_SIZE)
       list(APPEND options --size ${ARG_SIZE})
     endif()
@@ -99,6 +103,14 @@ function(vq_cursor name)
   _vq_add_glyph_rule(${name}.cur cursor ${ARG_SVG} --size ${ARG_SIZE}x${ARG_SIZE} --hotspot ${hx},${hy})
 endfunction()
 
+function(vq_sound name)
+  cmake_parse_arguments(ARG "" "SCRIPT" "" ${ARGN})
+  if(NOT ARG_SCRIPT)
+    message(FATAL_ERROR "vq_sound(${name}): give SCRIPT")
+  endif()
+  _vq_add_glyph_rule(${name}.wav sound ${ARG_SCRIPT})
+endfunction()
+
 # Called once, deferred to the end of the top-level directory: makes the glyph commands
 # and the resource object from everything the folders declared.
 function(_vq_gather_resources)
@@ -126,10 +138,13 @@ function(_vq_gather_resources)
     endif()
     set(out ${VQ_GLYPH_OUTPUT_DIR}/${output})
     set(src ${VQ_GLYPH_SOURCE_DIR}/${source})
+    if(kind STREQUAL "sound")
+      set(src ${VQ_RESOURCE_DIR}/sounds/${source})
+    endif()
     if(NOT EXISTS ${src})
       message(FATAL_ERROR "glyph ${output}: ${src} does not exist")
     endif()
-    if(kind STREQUAL "script")
+    if(kind STREQUAL "script" OR kind STREQUAL "sound")
       add_custom_command(OUTPUT ${out}
         COMMAND ${Python3_EXECUTABLE} ${src} ${out} ${options}
         DEPENDS ${src} VERBATIM)

@@ -58,7 +58,7 @@ void FillPresetCombo(const ColourPresetPage& page) {
   if (ListRecords(page.preferences, kTwelveColourPresetType, &records)) {
     for (const RecordSummary& r : records) ComboAddString(page.dialog, IDC_COLOUR_PRESET_COMBO, r.name);
   }
-  for (int id : {IDS_PRESET_IMPORT, IDS_DELETE_ENTRY, IDS_PRESET_SAVE}) {
+  for (int id : {IDS_CORRECTION_PRESET_IMPORT, IDS_DELETE_ENTRY, IDS_CORRECTION_PRESET_SAVE}) {
     ComboInsertStringId(page.dialog, IDC_COLOUR_PRESET_COMBO, -1, id);
   }
   FitComboDropWidth(page.dialog, IDC_COLOUR_PRESET_COMBO);
@@ -160,7 +160,7 @@ void ShowColourPresetMenu(const ColourPresetPage& page, int sector) {
   AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(MakeColourPresetCommand(sector, kColourPresetDelete)),
               LoadText(page.module, IDS_DELETE_ENTRY).c_str());
   AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(MakeColourPresetCommand(sector, kColourPresetSave)),
-              LoadText(page.module, IDS_PRESET_SAVE).c_str());
+              LoadText(page.module, IDS_CORRECTION_PRESET_SAVE).c_str());
   POINT cursor{};
   GetCursorPos(&cursor);
   TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, cursor.x, cursor.y, 0, page.dialog, nullptr);

@@ -6,8 +6,8 @@
 #define IDS_PREFERENCE_FILES 405
 #define IDS_PREFERENCE_PATTERN 406
 #define IDS_SELECT_PREFERENCE_FILE 409
-#define IDS_PRESET_IMPORT 411
-#define IDS_PRESET_SAVE 412
+#define IDS_CORRECTION_PRESET_IMPORT 411
+#define IDS_CORRECTION_PRESET_SAVE 412
 // Texts defined with the settings-set presets, whose combo and alert they share.
 #define IDS_NEW_CORRECTION_NAME 705
 #define IDS_NAME_NEW_CORRECTION 720

@@ -5,6 +5,7 @@
 
 #include "core/module_instance.h"
 #include "core/paths.h"
+#include "core/registry_key.h"
 
 namespace vq {
 namespace {
@@ -16,36 +17,6 @@ constexpr char kShellFoldersKey[] =
 constexpr char kDesktopValue[] = "Desktop";
 constexpr char kProductFolderName[] = "Vornaquill Application\\";
 constexpr char kProbekitTail[] = "Vornaquill Application\\Tools\\Probekit.exe";
-
-// Owner of a registry key.
-class RegistryKey {
- public:
-  RegistryKey(HKEY root, const char* subKey) {
-    if (RegOpenKeyExA(root, subKey, 0, KEY_READ, &key_) != ERROR_SUCCESS) key_ = nullptr;
-  }
-  ~RegistryKey() {
-    if (key_ != nullptr) RegCloseKey(key_);
-  }
-  RegistryKey(const RegistryKey&) = delete;
-  RegistryKey& operator=(const RegistryKey&) = delete;
-  [[nodiscard]] bool IsOpen() const { return key_ != nullptr; }
-  // A string value; false when missing or not text.
-  [[nodiscard]] bool ReadText(const char* name, std::string& text) const {
-    char buffer[MAX_PATH + 1] = {};
-    DWORD size = MAX_PATH;
-    DWORD type = 0;
-    if (RegQueryValueExA(key_, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
-            ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ)) {
-      return false;
-    }
-    text = buffer;
-    return true;
-  }
-
- private:
-  HKEY key_ = nullptr;
-};
 
 // The Program Files folder when it exists. A folder counts as existing when creating it
 // fails because it is there; one created by the test is removed again.

@@ -10,6 +10,13 @@ class SystemLibrary {
   SystemLibrary() = default;
   // Loads `fileName` (a bare name such as "msimg32.dll") from the system folder.
   explicit SystemLibrary(const char* fileName);
+  // Takes ownership of a library that was loaded some other way (a companion library
+  // beside the module, say); null gives an empty owner.
+  [[nodiscard]] static SystemLibrary Adopt(HMODULE module) {
+    SystemLibrary library;
+    library.module_ = module;
+    return library;
+  }
   ~SystemLibrary();
   SystemLibrary(SystemLibrary&& other) noexcept;
   SystemLibrary& operator=(SystemLibrary&& other) noexcept;

@@ -123,6 +123,9 @@ void RunStart() {
   record.acquireAgain = 0;
   state.acquireAgainPending = 0;
   AcquireStart();
+  // The main window closes the splash; a start that shows none (the next frame of a
+  // multi-frame run, a failure) must not leave it behind, as its procedure lives here.
+  (void)DestroySplash();
   if (state.resultCode != kResultSuccess) {
     StopApplication();
   }

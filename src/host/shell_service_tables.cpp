@@ -10,8 +10,10 @@
 #include "core/raw_cache.h"
 #include "core/resource_ids.h"
 #include "host/cpu_probe.h"
+#include "host/module_version.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
+#include "raw/raw_file_info.h"
 #include "ui/alerts.h"
 #include "ui/shell_services.h"
 
@@ -23,34 +25,6 @@ constexpr int kDeleteCacheQuestion = IDS_DELETE_FILES_QUESTION;
 HWND MainWindow() { return PluginState().mainWindow; }
 HWND HostWindow() { return HostWindowOf(PluginState().host); }
 HACCEL MainAccelerators() { return PluginState().mainAccelerators; }
-
-// "major.minor.release.build" from the module's version resource, empty without one.
-std::string ModuleVersionText() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(PluginState().moduleInstance, path, sizeof path);
-  if (length == 0 || length >= sizeof path) {
-    return {};
-  }
-  DWORD ignored = 0;
-  const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
-  if (size == 0) {
-    return {};
-  }
-  std::vector<char> data(size);
-  VS_FIXEDFILEINFO* info = nullptr;
-  UINT infoSize = 0;
-  if (!GetFileVersionInfoA(path, 0, size, data.data()) ||
-      !VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&info), &infoSize) ||
-      infoSize < sizeof(VS_FIXEDFILEINFO)) {
-    return {};
-  }
-  char text[64];
-  std::snprintf(text, sizeof text, "%lu.%lu.%lu.%lu", static_cast<unsigned long>(HIWORD(info->dwFileVersionMS)),
-                static_cast<unsigned long>(LOWORD(info->dwFileVersionMS)),
-                static_cast<unsigned long>(HIWORD(info->dwFileVersionLS)),
-                static_cast<unsigned long>(LOWORD(info->dwFileVersionLS)));
-  return text;
-}
 
 // The settings of the run as far as this version keeps them: the frames of the run and
 // the image source in use.
@@ -86,6 +60,7 @@ void InstallShellServiceTables() {
   SetShellServices(shell);
 
   RawCacheServices cache;
+  cache.rawImageSize = RawFileImageSize;
   cache.volumeFreeBytes = VolumeFreeBytes;
   cache.confirmDeletion = [] {
     return ShowAlert(PluginState().moduleInstance, IDS_WARNING_CAPTION, kDeleteCacheQuestion, true,
@@ -107,7 +82,7 @@ void InstallLogServices() {
   LogServices log;
   log.cpuFeatures = {flags.mmx != 0, flags.sse != 0, flags.sse2 != 0, flags.amd3dNow != 0};
   log.hostSignature = state.host != nullptr ? state.host->hostSig : 0;
-  log.versionText = ModuleVersionText();
+  log.versionText = GetModuleFixedVersionText();
   log.settingsDump = WriteRunSettings;
   log.alert = [](unsigned captionId, unsigned textId) {
     ShowAlert(PluginState().moduleInstance, static_cast<int>(captionId), static_cast<int>(textId), false, nullptr);

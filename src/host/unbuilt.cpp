@@ -3,22 +3,17 @@
 // when its feature is built.
 #include <windows.h>
 
-#include "host/about_box.h"
 #include "host/companion_bridge.h"
-#include "host/main_window.h"
+#include "host/frame_dib.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 
 namespace vq {
 
-MainWindowOutcome RunMainWindow() {
-  MessageBoxA(HostWindowOf(PluginState().host), "The image window is not available in this version.",
-              "Vornaquill", MB_OK | MB_ICONSTOP);
-  return MainWindowOutcome::Cancel;
+bool RenderFrameAsDib(const FrameSettings*, HGLOBAL* dib) {
+  if (dib) *dib = nullptr;
+  return false;
 }
-
-std::int16_t ShowAboutBox(bool, HWND, bool) { return kResultCancelled; }
-void SetSplashText(int) {}
 
 int LoadCompanionLibrary() { return 0; }
 void StartCompanionThread() {}

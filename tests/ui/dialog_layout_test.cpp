@@ -62,8 +62,10 @@ bool IsContainer(const Control& c)
         return true;
     if (IsClass(c, "Static")) {
         const LONG type = c.style & SS_TYPEMASK;
+        // A background picture lies under its siblings and leaves their places to them.
+        const bool background = type == SS_BITMAP && (c.style & WS_CLIPSIBLINGS) != 0;
         return type == SS_BLACKFRAME || type == SS_GRAYFRAME || type == SS_WHITEFRAME || type == SS_ETCHEDFRAME ||
-               type == SS_BLACKRECT || type == SS_GRAYRECT || type == SS_WHITERECT;
+               type == SS_BLACKRECT || type == SS_GRAYRECT || type == SS_WHITERECT || background;
     }
     return false;
 }

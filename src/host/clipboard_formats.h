@@ -1,0 +1,21 @@
+#pragma once
+// The two private clipboard formats: one frame's stored settings, and the image lists the
+// light table and the print layout drag.
+#include <windows.h>
+#include <objidl.h>
+
+namespace vq {
+
+inline constexpr char kScanParametersFormatName[] = "QZ_ScanParameters";
+inline constexpr char kMultiImageFormatName[] = "QZ_MultiImage";
+
+// Registers both formats once the main window is set up; later calls keep the ids.
+void RegisterClipboardFormats();
+[[nodiscard]] CLIPFORMAT ScanParametersFormat();
+[[nodiscard]] CLIPFORMAT MultiImageFormat();
+
+// A description of `format` as every format is offered and asked for here: the content,
+// index -1, global memory, no target device.
+[[nodiscard]] FORMATETC GlobalFormat(CLIPFORMAT format);
+
+}  // namespace vq

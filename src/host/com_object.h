@@ -1,0 +1,81 @@
+#pragma once
+// The reference count of the system's own COM objects: it starts at 1 for the creator, and
+// the object deletes itself when it falls to 0.
+#include <windows.h>
+#include <unknwn.h>
+
+namespace vq {
+
+template <class Interface>
+class ComObject : public Interface {
+ public:
+  ComObject() = default;
+  ComObject(const ComObject&) = delete;
+  ComObject& operator=(const ComObject&) = delete;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (iid == IID_IUnknown || iid == __uuidof(Interface)) {
+      *out = static_cast<Interface*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+
+ protected:
+  virtual ~ComObject() = default;
+
+ private:
+  LONG references_ = 1;
+};
+
+// Releases the interface it holds.
+template <class Interface>
+class ComPtr {
+ public:
+  ComPtr() = default;
+  explicit ComPtr(Interface* held) : held_(held) {}
+  ~ComPtr() { Reset(); }
+  ComPtr(ComPtr&& other) noexcept : held_(other.held_) { other.held_ = nullptr; }
+  ComPtr& operator=(ComPtr&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      held_ = other.held_;
+      other.held_ = nullptr;
+    }
+    return *this;
+  }
+  ComPtr(const ComPtr&) = delete;
+  ComPtr& operator=(const ComPtr&) = delete;
+
+  [[nodiscard]] Interface* Get() const { return held_; }
+  [[nodiscard]] Interface* operator->() const { return held_; }
+  [[nodiscard]] explicit operator bool() const { return held_ != nullptr; }
+  // For functions that hand out an interface.
+  [[nodiscard]] Interface** Put() {
+    Reset();
+    return &held_;
+  }
+  void Reset(Interface* held = nullptr) {
+    if (held_) held_->Release();
+    held_ = held;
+  }
+  // Holds `held` with a reference of its own.
+  void Share(Interface* held) {
+    if (held) held->AddRef();
+    Reset(held);
+  }
+
+ private:
+  Interface* held_ = nullptr;
+};
+
+}  // namespace vq
