@@ -13,7 +13,11 @@
 #include "raw/chromaticity.h"
 #include "raw/colour_chart.h"
 #include "raw/colour_temperature.h"
+#include "raw/dng_decoder.h"
+#include "raw/dng_tags.h"
 #include "raw/raw_develop_engine.h"
+#include "raw/raw_develop_state.h"
+#include "synthetic_dng.h"
 #include "synthetic_camera.h"
 
 namespace vq {
@@ -86,6 +90,49 @@ TEST_CASE("a chart shot under either calibration illuminant develops to its own 
     RawDevelopEngine engine = EngineFor(colour);
     CHECK(WorstError(Develop(engine, shot.planes), 0.5) <= 4.0);
   }
+}
+
+TEST_CASE("a synthetic DNG of the chart decodes and develops to the chart's colours") {
+  const Shot shot = Photograph(kCameraUnderA, kWhiteA, 0.5);
+  const RawImage chart = test::ChartImage(shot, 2);
+  test::TestDng dng;
+  dng.width = chart.width;
+  dng.height = chart.height;
+  dng.mosaic = false;
+  dng.samplesPerPixel = 3;
+  dng.samples = chart.rgb;
+  const double largest = std::max({shot.neutral[0], shot.neutral[1], shot.neutral[2]});
+  dng.mainTags = {
+      test::Ascii(dng_tag::kUniqueCameraModel, "Maker Model"),
+      test::SRationals(dng_tag::kColorMatrix1, {kCameraUnderA.begin(), kCameraUnderA.end()}),
+      test::Shorts(dng_tag::kCalibrationIlluminant1, {static_cast<std::int64_t>(RawIlluminant::StandardA)}),
+      test::SRationals(dng_tag::kColorMatrix2, {kCameraUnderD65.begin(), kCameraUnderD65.end()}),
+      test::Shorts(dng_tag::kCalibrationIlluminant2, {static_cast<std::int64_t>(RawIlluminant::D65)}),
+      test::Rationals(dng_tag::kAsShotNeutral,
+                      {shot.neutral[0] / largest, shot.neutral[1] / largest, shot.neutral[2] / largest}),
+  };
+  const std::vector<std::uint8_t> bytes = test::WriteTestDng(dng);
+  auto source = ByteSource::FromMemory(bytes);
+  RawImage image;
+  REQUIRE(DecodeDng(*source, image) == DngError::None);
+  REQUIRE(image.width == chart.width);
+  const RawDevelopState state = RawDevelopStateOf(image);
+  CHECK(std::string(state.make) == image.make);
+  CHECK(std::string(state.model) == "Maker Model");
+  CHECK(state.kind == RawDevelopKind::CameraRaw);
+
+  RawDevelopEngine engine;
+  engine.SetState(state);
+  engine.SetImageColour(image.colour);
+  REQUIRE(engine.SelectCameraProfile(state.make, state.model, true));
+  // One pixel of each patch, as planes.
+  std::vector<std::uint16_t> planes(3 * kChartPatchCount);
+  for (std::size_t i = 0; i < kChartPatchCount; ++i) {
+    const std::uint16_t* p = image.Pixel(static_cast<std::uint32_t>(i % kChartColumns) * 2,
+                                         static_cast<std::uint32_t>(i / kChartColumns) * 2);
+    for (std::size_t c = 0; c < 3; ++c) planes[c * kChartPatchCount + i] = p[c];
+  }
+  CHECK(WorstError(Develop(engine, planes), 0.5) <= 4.0);
 }
 
 TEST_CASE("the matrices are interpolated by reciprocal temperature between the illuminants") {
