@@ -11,16 +11,9 @@
 #include <optional>
 #include <vector>
 
-namespace vq {
+#include "raw/picture_frame_values.h"
 
-// The current frame's own picture settings.
-struct PictureFrameValues {
-  std::int8_t exposure;              // stops x 50, the tone response of other images
-  std::int16_t secondExposure;       // stops x 50
-  std::int8_t saturation;            // -50..50
-  std::int8_t colourNoise;           // 0..100
-  std::uint8_t luminanceSmoothing;   // 0..100
-};
+namespace vq {
 
 // What the window needs of the application around it; unset members count as absent.
 struct PictureSettingsHost {

@@ -41,6 +41,7 @@ class RawDevelopEngine {
   // The open raw image: its summary and its own colour description.
   void SetState(const RawDevelopState& state);
   void SetImageColour(const RawColourInfo& colour);
+  [[nodiscard]] const RawDevelopState& State() const { return state_; }
   // Chart profiles to choose from by camera; the image's own matrices serve otherwise.
   void SetChartProfiles(std::vector<ChartProfile> profiles);
   [[nodiscard]] const std::vector<ChartProfile>& ChartProfiles() const { return chartProfiles_; }
