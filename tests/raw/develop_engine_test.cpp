@@ -13,6 +13,7 @@
 #include "raw/chromaticity.h"
 #include "raw/colour_chart.h"
 #include "raw/colour_temperature.h"
+#include "raw/develop_raw_image.h"
 #include "raw/dng_decoder.h"
 #include "raw/dng_tags.h"
 #include "raw/raw_develop_engine.h"
@@ -133,6 +134,39 @@ TEST_CASE("a synthetic DNG of the chart decodes and develops to the chart's colo
     for (std::size_t c = 0; c < 3; ++c) planes[c * kChartPatchCount + i] = p[c];
   }
   CHECK(WorstError(Develop(engine, planes), 0.5) <= 4.0);
+}
+
+TEST_CASE("a whole image develops to display rows of the chart's colours") {
+  const Shot shot = Photograph(kCameraUnderD65, kD65White, 0.5);
+  const RawImage chart = test::ChartImage(shot, 3);
+  RawColourInfo colour = TwoIlluminantCamera();
+  colour.asShotNeutral = shot.neutral;
+  RawDevelopState summary{};
+  summary.kind = RawDevelopKind::CameraRaw;
+  std::vector<std::uint8_t> rows(std::size_t{chart.width} * chart.height * 3);
+  double done = 0.0;
+  REQUIRE(DevelopRawImage(summary, colour, chart.rgb, chart.width, chart.height, std::size_t{chart.width} * 3,
+                          [&](double f) { done = f; return true; },
+                          [&](std::uint32_t y, std::span<const std::uint8_t> bgr) {
+                            std::copy(bgr.begin(), bgr.end(), rows.begin() + y * bgr.size());
+                            return true;
+                          }));
+  CHECK(done == 1.0);
+  RawMatrix3 toWorking{};
+  REQUIRE(Invert3x3(DefaultWorkingSpaceToXyzD50(), toWorking));
+  for (std::size_t i = 0; i < kChartPatchCount; ++i) {
+    const std::size_t at = ((i / kChartColumns) * 3 * chart.width + (i % kChartColumns) * 3) * 3;
+    const RawVector3 rgb = Apply(toWorking, ChartReferenceXyz()[i]);
+    for (std::size_t c = 0; c < 3; ++c) {
+      const double want = std::pow(std::clamp(rgb[c] * 0.5, 0.0, 1.0), 1 / 2.2) * 255.0;
+      CHECK(std::abs(rows[at + 2 - c] - want) <= 1.0);
+    }
+  }
+  // A short buffer or a sink that stops ends the development.
+  CHECK_FALSE(DevelopRawImage(summary, colour, std::span(chart.rgb).first(10), chart.width, chart.height,
+                              std::size_t{chart.width} * 3, {}, [](std::uint32_t, auto) { return true; }));
+  CHECK_FALSE(DevelopRawImage(summary, colour, chart.rgb, chart.width, chart.height, std::size_t{chart.width} * 3,
+                              {}, [](std::uint32_t, auto) { return false; }));
 }
 
 TEST_CASE("the matrices are interpolated by reciprocal temperature between the illuminants") {
