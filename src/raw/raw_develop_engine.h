@@ -90,7 +90,8 @@ class RawDevelopEngine {
   void AdjustTransferCurve(std::span<std::uint16_t> table, std::int32_t range) const;
 
   // Fits a profile for the current camera from the mean camera values of the 24 patches of
-  // a colour chart, in reading order; false when the patches cannot give one.
+  // a colour chart, in reading order, and balances to the chart's light; false when the
+  // patches cannot give one.
   [[nodiscard]] bool ProfileFromColourChart(std::span<const RawVector3, kColourChartPatches> patches);
   // Forgets the chart profile of the current camera.
   void ClearChartProfile();

@@ -276,7 +276,8 @@ TEST_CASE("a chart profile serves a camera whose file has no matrices") {
   }
   REQUIRE(engine.ProfileFromColourChart(patches));
   CHECK(engine.HasProfile());
-  CHECK(WorstError(Develop(engine, shot.planes), 0.5) <= 24.0);
+  CHECK(engine.Settings().whiteBalanceMode == WhiteBalanceMode::Picked);  // balanced to the chart's light
+  CHECK(WorstError(Develop(engine, shot.planes), 0.5) <= 4.0);
   // Another engine with the profiles selects it by camera.
   RawDevelopEngine other;
   other.SetChartProfiles(engine.ChartProfiles());
