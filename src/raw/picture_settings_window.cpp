@@ -458,6 +458,14 @@ void UpdatePictureSettingsDialog() {
   }
 }
 
+void LayoutPictureSettingsControls(HWND owner) {
+  const HWND window = State().window;
+  if (window != nullptr && (owner == nullptr || GetWindow(window, GW_OWNER) == owner)) {
+    FillWhiteBalanceList(window);
+    FillControls(window);
+  }
+}
+
 void InvalidatePictureSettingsPreview() {
   if (State().window != nullptr) {
     InvalidateRect(GetDlgItem(State().window, IDC_PICTURE_HISTOGRAM), nullptr, FALSE);

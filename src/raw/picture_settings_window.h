@@ -36,6 +36,9 @@ void ClosePictureSettingsDialog();
 [[nodiscard]] HWND PictureSettingsWindow();
 // Reads the controls anew from the engine and the current frame.
 void UpdatePictureSettingsDialog();
+// After a new source: the white-balance list is made anew and the controls that do not
+// apply to the source are disabled, in the window owned by `owner` (when it is open).
+void LayoutPictureSettingsControls(HWND owner);
 void InvalidatePictureSettingsPreview();
 
 // While the pixel-cloning tool is open the development controls are locked.

@@ -221,6 +221,26 @@ TEST_CASE("the picture settings change the developed image") {
     CHECK(app.frame.luminanceSmoothing == 40);
     CHECK(TextOf(window, IDC_PICTURE_SMOOTHING_VALUE) == "40");
   }
+  SUBCASE("an ordinary image leaves only the frame's own settings") {
+    bool raw = false;
+    PictureSettingsHost host = HostFor(app);
+    host.isCameraRaw = [&raw] { return raw; };
+    SetPictureSettingsHost(host);
+    LayoutPictureSettingsControls(nullptr);
+    CHECK_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_PICTURE_TEMPERATURE)));
+    CHECK_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_PICTURE_WHITE_BALANCE)));
+    CHECK(IsWindowEnabled(GetDlgItem(window, IDC_PICTURE_SATURATION)));
+    // Exposure edits the frame's tone response instead of the engine: a stop is 50.
+    MoveSlider(window, IDC_PICTURE_EXPOSURE, 100);
+    CHECK(app.frame.exposure == 50);
+    CHECK(GetExposureFactor() == 1.0);
+    MoveSlider(window, IDC_PICTURE_BRIGHTNESS, -20);
+    CHECK(app.frame.secondExposure == -20);
+    raw = true;
+    LayoutPictureSettingsControls(nullptr);
+    CHECK(IsWindowEnabled(GetDlgItem(window, IDC_PICTURE_TEMPERATURE)));
+    SetPictureSettingsHost(HostFor(app));
+  }
   SUBCASE("the chart button, the lock and the basic-mode command") {
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_PICTURE_CHART_PICK, BN_CLICKED), 0);
     CHECK(app.pickStarted);
