@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "raw/develop_session.h"
@@ -43,6 +44,15 @@ struct PixelDevelopment {
 
 bool Prepare(const RawDevelopState& summary, const RawColourInfo& colour, PixelDevelopment* d) {
   RawDevelopEngine engine = CopyRawDevelopEngine().value_or(RawDevelopEngine{});
+  // A balance picked on the open image's camera says nothing about another camera's light.
+  if (std::strncmp(engine.State().make, summary.make, sizeof summary.make) != 0 ||
+      std::strncmp(engine.State().model, summary.model, sizeof summary.model) != 0) {
+    RawDevelopSettings settings = engine.Settings();
+    if (settings.whiteBalanceMode == WhiteBalanceMode::Picked) {
+      settings.whiteBalanceMode = WhiteBalanceMode::AsShot;
+      engine.ApplySettings(settings);
+    }
+  }
   engine.SetState(summary);
   engine.SetImageColour(colour);
   (void)engine.SelectCameraProfile(summary.make, summary.model, true);

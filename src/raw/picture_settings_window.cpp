@@ -350,7 +350,6 @@ void OnCommand(HWND window, int item, int code) {
     case IDC_PICTURE_SMOOTHING_VALUE:
       if (code == EN_KILLFOCUS) OnTypedValue(window, item);
       break;
-    case IDCANCEL: ShowWindow(window, SW_HIDE); break;
     default: break;
   }
 }
