@@ -19,6 +19,9 @@
 #include "ui/dialog_items.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
+#include "pipeline/settings_set_lists.h"
+#include "ui/small_records.h"
+#include "ui/tooltips.h"
 #include "ui/units.h"
 
 namespace vq {
@@ -139,15 +142,6 @@ void RefreshLabels(HWND page, const FrameSettings* frame) {
   EnableItem(page, IDC_FRAME_OUTPUT_SECOND, texts.outputEnabled);
 }
 
-void FillCombo(HWND page, int id, const std::vector<ListEntry>& entries) {
-  ComboReset(page, id);
-  for (const ListEntry& entry : entries) {
-    const int index = ComboAddString(page, id, entry.text.c_str());
-    ComboSetItemData(page, id, index, entry.value);
-  }
-  FitComboDropWidth(page, id);
-}
-
 void SelectLists(HWND page, const FrameSettings& frame) {
   const bool processable = frame.bitsPerSample == 8 || (frame.bitsPerSample == 16 && frame.highDynamicRange == 0);
   EnableItem(page, IDC_FRAME_FILTER, processable);
@@ -158,6 +152,22 @@ void SelectLists(HWND page, const FrameSettings& frame) {
 bool EntryUnavailable(HWND page, int id) {
   const int position = ComboGetSelection(page, id);
   return (ComboGetItemData(page, id, position - 1) & kListEntryUnavailable) != 0;
+}
+
+void AfterSettingsChange(HWND page);
+
+// The named settings sets of the preferences store, as the Frame page's list shows them.
+SettingsSetWindow SettingsSets(HWND page) {
+  SettingsSetWindow w;
+  w.window = page;
+  w.preferences = ScanPreferencesStore();
+  w.frameSetType = FrameRecordType(FrameRecordFamily::FrameSet,
+                                   ScanTransparencyMode() ? FrameSource::Transparency : FrameSource::Reflective, 0);
+  const ScanDevice device = CurrentFramePageContext().device;
+  w.source.sourceWidth = device.scanExtent.x;
+  w.source.sourceHeight = device.scanExtent.y;
+  w.afterLoad = [page] { AfterSettingsChange(page); };
+  return w;
 }
 
 // Runs the field's rule on the current frame and rewrites what depends on it.
@@ -186,6 +196,9 @@ void ApplyFrameTabEdit(HWND page, int id) {
   }
   ScanWindowState().pending.Note(static_cast<std::int16_t>(id), result.needsCorrection, GetTickCount());
   WriteFields(page, *frame, result.rewrite, id);
+  if (!ScanPreferencesStore().IsNull()) {
+    SelectMatchingSettingsSet(SettingsSets(page), *frame);
+  }
   NotifyFrameChanged();
 }
 
@@ -342,6 +355,10 @@ bool OnCommand(HWND page, int id, int code) {
   if (code == CBN_SELCHANGE) {
     if (id == IDC_FRAME_SCAN_TYPE) ChooseScanType(page);
     if (id == IDC_FRAME_FILTER) ChooseFilter(page);
+    if (id == IDC_FRAME_SETTING && frame != nullptr) {
+      SaveForUndo();
+      HandleSettingsChoice(SettingsSets(page), frame);
+    }
     return true;
   }
   if (code != STN_CLICKED || frame == nullptr) {
@@ -404,7 +421,19 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       PlaceItems(page);
       FillFramePageLists(page);
       RefreshFramePage(page);
+      AddDialogTooltips(IDD_FRAME_PAGE, page);
       return TRUE;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code == TTN_GETDISPINFOA) {
+        SupplyTooltipText(IDD_FRAME_PAGE, page, header);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_DESTROY:
+      RemoveDialogTooltips(IDD_FRAME_PAGE, page);
+      return FALSE;
     case WM_COMMAND: return OnCommand(page, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lParam) == GetDlgItem(page, IDC_FRAME_RESOLUTION_SLIDER)) {
@@ -477,7 +506,7 @@ void FillFramePageLists(HWND page) {
   texts.grey16 = LoadModuleString(IDS_SCAN_TYPE_GREY_16);
   texts.colourHdr = LoadModuleString(IDS_SCAN_TYPE_COLOUR_HDR);
   texts.greyHdr = LoadModuleString(IDS_SCAN_TYPE_GREY_HDR);
-  FillCombo(page, IDC_FRAME_SCAN_TYPE, BuildScanTypeEntries(device, texts, ScanOptions().SaveFile_To_File != 0));
+  FillListCombo(page, IDC_FRAME_SCAN_TYPE, BuildScanTypeEntries(device, texts, ScanOptions().SaveFile_To_File != 0));
 
   auto& filterList = ScanWindowState().filterList;
   filterList = BuildFilterList(device);
@@ -485,9 +514,14 @@ void FillFramePageLists(HWND page) {
   for (FilterType code : filterList) {
     filters.push_back({LoadModuleString(FilterNameString(code)), static_cast<std::int32_t>(code)});
   }
-  FillCombo(page, IDC_FRAME_FILTER, filters);
-  // The named settings sets and the image types come with their own tools.
-  EnableItem(page, IDC_FRAME_SETTING, false);
+  FillListCombo(page, IDC_FRAME_FILTER, filters);
+  const FrameSettings* frame = CurrentScanFrame();
+  const bool store = !ScanPreferencesStore().IsNull();
+  if (frame != nullptr && store) {
+    FillSettingsSetList(SettingsSets(page), *frame);
+  }
+  EnableItem(page, IDC_FRAME_SETTING, frame != nullptr && store);
+  // The image types come with the tone tools.
   EnableItem(page, IDC_FRAME_IMAGE_TYPE, false);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/item_parking.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
+#include "ui/tooltips.h"
 
 namespace vq {
 namespace {
@@ -27,15 +28,6 @@ void ParkRow(HWND page, int list, int label) {
   CollapseBelowItem(page, label);
 }
 
-void FillCombo(HWND page, int id, const std::vector<ListEntry>& entries) {
-  ComboReset(page, id);
-  for (const ListEntry& entry : entries) {
-    const int index = ComboAddString(page, id, entry.text.c_str());
-    ComboSetItemData(page, id, index, entry.value);
-  }
-  FitComboDropWidth(page, id);
-}
-
 void FillScanModeCombo(HWND page) {
   std::vector<ListEntry> entries;
   if (!OwnHost()) {
@@ -44,7 +36,7 @@ void FillScanModeCombo(HWND page) {
   }
   entries.push_back({LoadModuleString(IDS_SCAN_MODE_NORMAL_FILE), 0});
   entries.push_back({LoadModuleString(IDS_SCAN_MODE_BATCH_FILE), 0});
-  FillCombo(page, IDC_GENERAL_SCAN_MODE, entries);
+  FillListCombo(page, IDC_GENERAL_SCAN_MODE, entries);
   ComboSetSelection(page, IDC_GENERAL_SCAN_MODE, 1);
 }
 
@@ -53,19 +45,19 @@ OriginalList FillOriginalCombo(HWND page) {
   const OriginalList list =
       BuildOriginalEntries(device, LoadModuleString(IDS_ORIGINAL_REFLECTIVE),
                            LoadModuleString(IDS_ORIGINAL_TRANSPARENCY), ScanTransparencyMode(), -1);
-  FillCombo(page, IDC_GENERAL_ORIGINAL, list.entries);
+  FillListCombo(page, IDC_GENERAL_ORIGINAL, list.entries);
   ComboSetSelection(page, IDC_GENERAL_ORIGINAL, list.selected);
   return list;
 }
 
 void FillPositiveNegativeCombo(HWND page) {
-  FillCombo(page, IDC_GENERAL_POS_NEG,
+  FillListCombo(page, IDC_GENERAL_POS_NEG,
             {{LoadModuleString(IDS_POSITIVE), static_cast<std::int32_t>(PosNegValue::Positive)},
              {LoadModuleString(IDS_NEGATIVE), static_cast<std::int32_t>(PosNegValue::Negative)}});
 }
 
 void FillFrameSetCombo(HWND page) {
-  FillCombo(page, IDC_GENERAL_FRAME_SET,
+  FillListCombo(page, IDC_GENERAL_FRAME_SET,
             {{LoadModuleString(IDS_FRAME_SET_DEFAULT), static_cast<std::int32_t>(FrameSetValue::Default)},
              {LoadModuleString(IDS_FRAME_SET_CURRENT), static_cast<std::int32_t>(FrameSetValue::CurrentFrame)},
              {LoadModuleString(IDS_FRAME_SET_AUTO), static_cast<std::int32_t>(FrameSetValue::AutoFrame)}});
@@ -122,8 +114,20 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       FillFrameSetCombo(page);
       ParkUnofferedRows(page, originals);
       RefreshGeneralPage(page);
+      AddDialogTooltips(IDD_GENERAL_PAGE, page);
       return TRUE;
     }
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code == TTN_GETDISPINFOA) {
+        SupplyTooltipText(IDD_GENERAL_PAGE, page, header);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_DESTROY:
+      RemoveDialogTooltips(IDD_GENERAL_PAGE, page);
+      return FALSE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDC_GENERAL_SCAN_MODE && HIWORD(wParam) == CBN_SELCHANGE) {
         ChooseScanMode(page);

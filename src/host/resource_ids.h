@@ -185,6 +185,7 @@
 #define IDB_SCAN_HEADING 306
 #define IDB_SCAN_EXPANDER 437
 #define IDB_RESOLUTION_PRESETS 16194
+#define IDB_TOOL_ZOOM_IN_OFF 16195  // zoom while the run has no zoomed preview
 
 // Items of the scan-control window (dialog 367).
 #define IDC_SCAN_PRESCAN 1012

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "colorcorrect/colour_correction_dialogs.h"
 #include "core/module_instance.h"
+#include "host/open_image_request.h"
 #include "host/resource_ids.h"
 #include "host/scan_tool_buttons.h"
 #include "host/scan_window_state.h"
@@ -16,6 +19,7 @@
 #include "ui/dialog_items.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
+#include "ui/tooltips.h"
 
 namespace vq {
 namespace {
@@ -271,7 +275,9 @@ void UpdateToolButton(HWND window, ScanToolButton button, bool open) {
   const HWND item = GetDlgItem(window, static_cast<int>(button));
   const bool available = ToolAvailable(button) && ClickOpensTool(flags, button);
   // A tool that is not part of this run shows its greyed face.
-  const HBITMAP shown = ScanWindowBitmap(available ? state.bitmap : UnavailableFace(button));
+  const HBITMAP shown = ScanWindowBitmap(available                       ? state.bitmap
+                                         : button == ScanToolButton::Zoom ? IDB_TOOL_ZOOM_IN_OFF
+                                                                          : UnavailableFace(button));
   const bool pushed = GetPropA(item, kPushedProperty) != nullptr;
   if (reinterpret_cast<HBITMAP>(GetWindowLongPtrA(item, GWLP_USERDATA)) != shown || pushed != state.pushed) {
     SetWindowLongPtrA(item, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(shown));
@@ -339,6 +345,24 @@ void ToggleCollapsed(HWND window) {
 
 bool Contains(const int* begin, const int* end, int id) { return std::find(begin, end, id) != end; }
 
+// A request of another program to open an image: taken only when whole and while idle.
+BOOL OnCopyData(const COPYDATASTRUCT* data) {
+  const ScanWindowSession& s = globals.session;
+  if (data == nullptr || data->lpData == nullptr || !s.openImage || (s.busy && s.busy())) {
+    return FALSE;
+  }
+  const auto bytes = std::span(static_cast<const std::uint8_t*>(data->lpData), data->cbData);
+  const std::optional<OpenImageRequest> request = ParseOpenImageRequest(bytes, s.sourceCount);
+  if (!request) {
+    return FALSE;
+  }
+  const bool opened = s.openImage(request->path, request->sourceSelector);
+  if (opened) {
+    RefreshScanWindow();
+  }
+  return opened ? TRUE : FALSE;
+}
+
 INT_PTR OnInitDialog(HWND window) {
   globals.window = window;
   HideModeList(window);
@@ -351,11 +375,13 @@ INT_PTR OnInitDialog(HWND window) {
   ResetScanWindowButtons();
   RefreshScanWindow();
   SetTimer(window, kCorrectionTimer, kCorrectionTimerMs, nullptr);
+  AddDialogTooltips(IDD_SCAN_WINDOW, window);
   return TRUE;
 }
 
 void OnDestroy(HWND window) {
   KillTimer(window, kCorrectionTimer);
+  RemoveDialogTooltips(IDD_SCAN_WINDOW, window);
   if (globals.scanFace) {
     SendDlgItemMessageA(window, IDC_SCAN_SCAN, BM_SETIMAGE, IMAGE_BITMAP, 0);
   }
@@ -381,6 +407,10 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->code == TTN_GETDISPINFOA) {
+        SupplyTooltipText(IDD_SCAN_WINDOW, window, const_cast<NMHDR*>(header));
+        return TRUE;
+      }
       if (header->idFrom == IDC_SCAN_TABS && header->code == TCN_SELCHANGE) {
         ShowPage(window, static_cast<int>(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
         return TRUE;
@@ -392,6 +422,9 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         CommitPendingCorrection(globals.framePage);
       }
       UpdateBottomButtons(window);
+      return TRUE;
+    case WM_COPYDATA:
+      SetWindowLongPtrA(window, DWLP_MSGRESULT, OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
       return TRUE;
     case WM_CLOSE:  // the window stays for the whole run; Quit ends it
       return TRUE;
@@ -428,6 +461,15 @@ HBITMAP ScanWindowBitmap(int id) {
 FrameSettings* CurrentScanFrame() {
   FrameList* frames = globals.session.frames;
   return frames == nullptr || frames->Empty() ? nullptr : &frames->Head();
+}
+
+void FillListCombo(HWND page, int id, const std::vector<ListEntry>& entries) {
+  ComboReset(page, id);
+  for (const ListEntry& entry : entries) {
+    const int index = ComboAddString(page, id, entry.text.c_str());
+    ComboSetItemData(page, id, index, entry.value);
+  }
+  FitComboDropWidth(page, id);
 }
 
 void NotifyFrameChanged() {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 #include "pipeline/frame_list.h"
 #include "pipeline/source_image.h"
@@ -31,6 +32,12 @@ struct ScanWindowSession {
   // Switches the highlight-and-shadow mouse mode; true when it is on afterwards.
   std::function<bool()> toggleHighlightShadowTool;
   std::function<void()> runOptions;
+  // Another program asks to open an image file and activate the source entry with the
+  // selector; true when the source was activated. The request has been checked already.
+  std::function<bool(const std::string& path, int sourceSelector)> openImage;
+  int sourceCount = 1;  // listed source entries a request may name
+  // A long operation runs: requests from other programs are refused meanwhile.
+  std::function<bool()> busy;
 };
 
 // Creates the window modeless, owned by `owner` (the main window), and shows it; false when

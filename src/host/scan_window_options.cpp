@@ -17,4 +17,6 @@ bool ScanHostIsOwnApplication() {
 
 bool ScanTransparencyMode() { return PluginState().transparencyMode != 0; }
 
+ResourceFile ScanPreferencesStore() { return PluginState().preferencesStore; }
+
 }  // namespace vq

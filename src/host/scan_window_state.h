@@ -45,6 +45,8 @@ struct ScanWindowGlobals {
 [[nodiscard]] FrameSettings* CurrentScanFrame();
 [[nodiscard]] FramePageContext CurrentFramePageContext();
 [[nodiscard]] ListDevice CurrentListDevice();
+// Fills a list with the entries, their values as item data, and fits its drop-down width.
+void FillListCombo(HWND page, int id, const std::vector<ListEntry>& entries);
 void NotifyFrameChanged();
 void SaveForUndo();
 

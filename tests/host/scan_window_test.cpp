@@ -89,6 +89,7 @@ struct Fixture {
   HWND owner = MakeOwner();
   int changes = 0;
   bool swap = false;
+  std::string openedPath;
 
   Fixture() {
     REQUIRE(source.OpenSourceImageFile(WriteImage(folder)) == ReaderCode::Ok);
@@ -112,6 +113,10 @@ struct Fixture {
     session.scanSettings = &scanSettings;
     session.previewSwapsAxes = [this] { return swap; };
     session.frameChanged = [this] { ++changes; };
+    session.openImage = [this](const std::string& path, int selector) {
+      openedPath = path;
+      return selector == 0;
+    };
     REQUIRE(RunScanWindow(owner, session));
   }
   ~Fixture() {
@@ -250,6 +255,31 @@ TEST_CASE("the command buttons reach the main window; unbuilt tools stay disable
   SendMessageA(general, WM_COMMAND, MAKEWPARAM(IDC_GENERAL_SCAN_MODE, CBN_SELCHANGE), 0);
   CHECK(ScanOptions().SaveFile_Batch == 1);
   CHECK(ScanOptions().SaveFile_To_File == 1);
+}
+
+}  // namespace
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+LRESULT SendRequest(const std::vector<std::uint8_t>& data) {
+  COPYDATASTRUCT copy{0, static_cast<DWORD>(data.size()), const_cast<std::uint8_t*>(data.data())};
+  return SendMessageA(ScanWindowHandle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+}
+
+TEST_CASE("another program's request to open an image") {
+  Fixture fixture;
+  std::vector<std::uint8_t> data(273, 0);
+  std::memcpy(data.data(), "CSx", 4);
+  data[4] = 2;
+  data[8] = 1;
+  const std::string path = "C:\\pictures\\b.tif";
+  std::memcpy(data.data() + 16, path.data(), path.size());
+  CHECK(SendRequest(std::vector<std::uint8_t>(data.begin(), data.begin() + 3)) == FALSE);
+  CHECK(fixture.openedPath.empty());
+  CHECK(SendRequest(data) == TRUE);
+  CHECK(fixture.openedPath == path);
 }
 
 }  // namespace
