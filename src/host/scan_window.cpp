@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <type_traits>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +22,7 @@
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
 #include "ui/tooltips.h"
+#include "ui/window_state_store.h"
 
 namespace vq {
 namespace {
@@ -31,13 +34,34 @@ constexpr int kItemsBelowModeList[] = {1060, 1065, 1064, 1063, 1061, 1062, 1066,
 constexpr int kCommandButtons[] = {IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CANCEL, IDC_SCAN_OPTION};
 // Commands that belong to the main window and are passed on to it unchanged.
 constexpr int kForwardedCommands[] = {IDCANCEL, IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CANCEL};
-constexpr int kMainWindowAccelerators[] = {40007, 40021, 40024};
+constexpr int kMainWindowAccelerators[] = {40007, 40019, 40021, 40024};
+constexpr int kUndoCommand = 40001;         // Ctrl+Z
+constexpr int kWholeImageCommand = 40008;   // Ctrl+A
+constexpr int kPositionSlot = 21;
 constexpr int kPageTopOffset = 30;  // pixels below the tab control's top
 constexpr int kFaceTextGap = 4;
 
 enum class TabPage : int { General = 0, Frame = 1 };
 
 ScanWindowGlobals globals;
+
+// The message-filter hook through which the dialog manager offers this thread's messages:
+// the window's accelerators are translated here, as the main loop does not.
+using HookOwner = std::unique_ptr<std::remove_pointer_t<HHOOK>, decltype(&UnhookWindowsHookEx)>;
+HookOwner filterHook{nullptr, &UnhookWindowsHookEx};
+
+LRESULT CALLBACK ScanWindowFilter(int code, WPARAM wParam, LPARAM lParam) {
+  try {
+    const HACCEL table = ScanAccelerators();
+    auto* message = reinterpret_cast<MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && globals.window != nullptr && table != nullptr && message != nullptr &&
+        TranslateAcceleratorA(globals.window, table, message) != 0) {
+      return TRUE;
+    }
+  } catch (...) {
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 void MoveItemBy(HWND window, int id, int dx, int dy) {
   RECT rect{};
@@ -318,6 +342,19 @@ void RunTool(HWND window, ScanToolButton button) {
   RefreshFrameTab();
 }
 
+// The frame becomes the whole image, unturned.
+void SelectWholeImage() {
+  FrameList* frames = globals.session.frames;
+  const SourceImageState* source = globals.session.source;
+  if (frames == nullptr || frames->Empty() || source == nullptr || !source->HasSource()) {
+    return;
+  }
+  SaveForUndo();
+  frames->ResetCurrentFrameArea(source->ScanExtent().x, source->ScanExtent().y);
+  RefreshScanWindow();
+  NotifyFrameChanged();
+}
+
 // Collapses the tab area to the command buttons, or brings it back.
 void ToggleCollapsed(HWND window) {
   const HWND tabs = GetDlgItem(window, IDC_SCAN_TABS);
@@ -376,6 +413,7 @@ INT_PTR OnInitDialog(HWND window) {
   RefreshScanWindow();
   SetTimer(window, kCorrectionTimer, kCorrectionTimerMs, nullptr);
   AddDialogTooltips(IDD_SCAN_WINDOW, window);
+  MoveToSavedPosition(window, kPositionSlot);
   return TRUE;
 }
 
@@ -426,6 +464,13 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COPYDATA:
       SetWindowLongPtrA(window, DWLP_MSGRESULT, OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
       return TRUE;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if ((position->flags & SWP_NOMOVE) == 0) {
+        SetSavedPosition(kPositionSlot, position->x, position->y);
+      }
+      return FALSE;
+    }
     case WM_CLOSE:  // the window stays for the whole run; Quit ends it
       return TRUE;
     case WM_DESTROY: OnDestroy(window); return FALSE;
@@ -494,9 +539,11 @@ bool RunScanWindow(HWND owner, const ScanWindowSession& session) {
   globals.owner = owner;
   globals.pending.Clear();
   globals.suppression = 0;
+  filterHook.reset(SetWindowsHookExA(WH_MSGFILTER, ScanWindowFilter, nullptr, GetCurrentThreadId()));
   const HWND window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SCAN_WINDOW), owner,
                                          ScanWindowProc, 0);
   if (window == nullptr) {
+    filterHook.reset();
     return false;
   }
   ShowWindow(window, SW_SHOW);
@@ -508,6 +555,7 @@ bool CloseScanWindow() {
   if (globals.window != nullptr) {
     DestroyWindow(globals.window);
   }
+  filterHook.reset();
   globals.session = {};
   return true;
 }
@@ -539,6 +587,14 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
     }
   } else if (id == IDC_SCAN_EXPANDER && HIWORD(wParam) == STN_CLICKED) {
     ToggleCollapsed(window);
+  } else if (id == kUndoCommand) {
+    if (globals.session.swapWithSaved) {
+      globals.session.swapWithSaved();
+      RefreshScanWindow();
+      NotifyFrameChanged();
+    }
+  } else if (id == kWholeImageCommand) {
+    SelectWholeImage();
   } else {
     handled = false;
   }

@@ -32,6 +32,8 @@ struct ScanWindowSession {
   // Switches the highlight-and-shadow mouse mode; true when it is on afterwards.
   std::function<bool()> toggleHighlightShadowTool;
   std::function<void()> runOptions;
+  // Exchanges the current frame's settings with the undo copy.
+  std::function<void()> swapWithSaved;
   // Another program asks to open an image file and activate the source entry with the
   // selector; true when the source was activated. The request has been checked already.
   std::function<bool(const std::string& path, int sourceSelector)> openImage;

@@ -19,4 +19,6 @@ bool ScanTransparencyMode() { return PluginState().transparencyMode != 0; }
 
 ResourceFile ScanPreferencesStore() { return PluginState().preferencesStore; }
 
+HACCEL ScanAccelerators() { return PluginState().mainAccelerators; }
+
 }  // namespace vq

@@ -255,6 +255,12 @@ TEST_CASE("the command buttons reach the main window; unbuilt tools stay disable
   SendMessageA(general, WM_COMMAND, MAKEWPARAM(IDC_GENERAL_SCAN_MODE, CBN_SELCHANGE), 0);
   CHECK(ScanOptions().SaveFile_Batch == 1);
   CHECK(ScanOptions().SaveFile_To_File == 1);
+
+  // Ctrl+A: the frame becomes the whole image.
+  fixture.Frame().areaWidth = fixture.Frame().unrotatedRect[2] = 1.0;
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(40008, 0), 0);
+  CHECK(fixture.Frame().areaWidth == doctest::Approx(fixture.source.ScanExtent().x));
+  CHECK(fixture.Frame().unrotatedRect[2] == doctest::Approx(fixture.source.ScanExtent().x));
 }
 
 }  // namespace
