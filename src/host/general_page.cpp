@@ -3,6 +3,7 @@
 // are parked and the rows below close up.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "core/module_instance.h"
@@ -96,6 +97,15 @@ void ChooseScanMode(HWND page) {
   RefreshScanWindow();
 }
 
+// Hands the chosen entry's value to the run; an unavailable entry changes nothing.
+void ChooseListValue(HWND page, int id, const std::function<void(std::int32_t)>& apply) {
+  const std::int32_t value = ComboGetItemData(page, id, ComboGetSelection(page, id) - 1);
+  if (apply && (value & kListEntryUnavailable) == 0) {
+    apply(value);
+    RefreshScanWindow();
+  }
+}
+
 INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MEASUREITEM:
@@ -129,11 +139,15 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       RemoveDialogTooltips(IDD_GENERAL_PAGE, page);
       return FALSE;
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDC_GENERAL_SCAN_MODE && HIWORD(wParam) == CBN_SELCHANGE) {
-        ChooseScanMode(page);
-        return TRUE;
+      if (HIWORD(wParam) != CBN_SELCHANGE) {
+        return FALSE;
       }
-      return FALSE;
+      switch (LOWORD(wParam)) {
+        case IDC_GENERAL_SCAN_MODE: ChooseScanMode(page); return TRUE;
+        case IDC_GENERAL_POS_NEG: ChooseListValue(page, IDC_GENERAL_POS_NEG, ScanWindowState().session.positiveNegative); return TRUE;
+        case IDC_GENERAL_FRAME_SET: ChooseListValue(page, IDC_GENERAL_FRAME_SET, ScanWindowState().session.loadFrameSet); return TRUE;
+        default: return FALSE;
+      }
     default: return FALSE;
   }
 }
@@ -161,9 +175,9 @@ void RefreshGeneralPage(HWND page) {
   const FrameSettings* frame = CurrentScanFrame();
   const std::int32_t value = PositiveNegativeValue(false, false, frame != nullptr && frame->invert != 0, 0);
   (void)ComboSelectByData(page, IDC_GENERAL_POS_NEG, value);
-  // Positive and negative, and the frame sets, are chosen through their own tools.
-  EnableItem(page, IDC_GENERAL_POS_NEG, false);
-  EnableItem(page, IDC_GENERAL_FRAME_SET, false);
+  const ScanWindowSession& session = ScanWindowState().session;
+  EnableItem(page, IDC_GENERAL_POS_NEG, static_cast<bool>(session.positiveNegative));
+  EnableItem(page, IDC_GENERAL_FRAME_SET, !editing && static_cast<bool>(session.loadFrameSet));
 }
 
 }  // namespace vq

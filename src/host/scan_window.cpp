@@ -21,6 +21,7 @@
 #include "ui/dialog_items.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
+#include "ui/help_line.h"
 #include "ui/tooltips.h"
 #include "ui/window_state_store.h"
 
@@ -382,6 +383,23 @@ void ToggleCollapsed(HWND window) {
 
 bool Contains(const int* begin, const int* end, int id) { return std::find(begin, end, id) != end; }
 
+// The help text of the control under the cursor, looking into the shown page over the tabs.
+void ShowHelpLine(HWND window) {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  RECT tabs{};
+  GetWindowRect(GetDlgItem(window, IDC_SCAN_TABS), &tabs);
+  if (PtInRect(&tabs, cursor) != 0) {
+    for (auto [page, id] : {std::pair{globals.generalPage, IDD_GENERAL_PAGE}, std::pair{globals.framePage, IDD_FRAME_PAGE}}) {
+      if (page != nullptr && IsWindowVisible(page)) {
+        ShowHelpUnderCursor(window, id, page);
+        return;
+      }
+    }
+  }
+  ShowHelpUnderCursor(window, IDD_SCAN_WINDOW, nullptr);
+}
+
 // A request of another program to open an image: taken only when whole and while idle.
 BOOL OnCopyData(const COPYDATASTRUCT* data) {
   const ScanWindowSession& s = globals.session;
@@ -412,6 +430,7 @@ INT_PTR OnInitDialog(HWND window) {
   ResetScanWindowButtons();
   RefreshScanWindow();
   SetTimer(window, kCorrectionTimer, kCorrectionTimerMs, nullptr);
+  SetTimer(window, kHelpLineTimer, kHelpLineTimerMs, nullptr);
   AddDialogTooltips(IDD_SCAN_WINDOW, window);
   MoveToSavedPosition(window, kPositionSlot);
   return TRUE;
@@ -419,6 +438,7 @@ INT_PTR OnInitDialog(HWND window) {
 
 void OnDestroy(HWND window) {
   KillTimer(window, kCorrectionTimer);
+  KillTimer(window, kHelpLineTimer);
   RemoveDialogTooltips(IDD_SCAN_WINDOW, window);
   if (globals.scanFace) {
     SendDlgItemMessageA(window, IDC_SCAN_SCAN, BM_SETIMAGE, IMAGE_BITMAP, 0);
@@ -456,6 +476,10 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     }
     case WM_TIMER:
+      if (wParam == kHelpLineTimer) {
+        ShowHelpLine(window);
+        return TRUE;
+      }
       if (wParam == kCorrectionTimer && globals.pending.Due(GetTickCount())) {
         CommitPendingCorrection(globals.framePage);
       }

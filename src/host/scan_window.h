@@ -5,6 +5,7 @@
 // the run learns through the session's notifications.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,10 @@ struct ScanWindowSession {
   // Switches the highlight-and-shadow mouse mode; true when it is on afterwards.
   std::function<bool()> toggleHighlightShadowTool;
   std::function<void()> runOptions;
+  // Positive or negative chosen in the General page's list (its entry's value).
+  std::function<void(std::int32_t value)> positiveNegative;
+  // A frame set chosen in the General page's list (its entry's value).
+  std::function<void(std::int32_t value)> loadFrameSet;
   // Exchanges the current frame's settings with the undo copy.
   std::function<void()> swapWithSaved;
   // Another program asks to open an image file and activate the source entry with the

@@ -90,6 +90,7 @@ struct Fixture {
   int changes = 0;
   bool swap = false;
   std::string openedPath;
+  std::int32_t posNeg = 0;
 
   Fixture() {
     REQUIRE(source.OpenSourceImageFile(WriteImage(folder)) == ReaderCode::Ok);
@@ -113,6 +114,7 @@ struct Fixture {
     session.scanSettings = &scanSettings;
     session.previewSwapsAxes = [this] { return swap; };
     session.frameChanged = [this] { ++changes; };
+    session.positiveNegative = [this](std::int32_t value) { posNeg = value; };
     session.openImage = [this](const std::string& path, int selector) {
       openedPath = path;
       return selector == 0;
@@ -255,6 +257,12 @@ TEST_CASE("the command buttons reach the main window; unbuilt tools stay disable
   SendMessageA(general, WM_COMMAND, MAKEWPARAM(IDC_GENERAL_SCAN_MODE, CBN_SELCHANGE), 0);
   CHECK(ScanOptions().SaveFile_Batch == 1);
   CHECK(ScanOptions().SaveFile_To_File == 1);
+
+  CHECK(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_POS_NEG)));
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_FRAME_SET)));
+  SendDlgItemMessageA(general, IDC_GENERAL_POS_NEG, CB_SETCURSEL, 1, 0);
+  SendMessageA(general, WM_COMMAND, MAKEWPARAM(IDC_GENERAL_POS_NEG, CBN_SELCHANGE), 0);
+  CHECK(fixture.posNeg == 2);
 
   // Ctrl+A: the frame becomes the whole image.
   fixture.Frame().areaWidth = fixture.Frame().unrotatedRect[2] = 1.0;
