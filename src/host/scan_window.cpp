@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include "core/module_instance.h"
 #include "host/open_image_request.h"
 #include "host/resource_ids.h"
+#include "prefs/resource_ids.h"
 #include "host/scan_tool_buttons.h"
 #include "host/scan_window_state.h"
 #include "tone/tone_dialogs.h"
@@ -39,6 +41,19 @@ constexpr int kMainWindowAccelerators[] = {40007, 40019, 40021, 40024};
 constexpr int kUndoCommand = 40001;         // Ctrl+Z
 constexpr int kWholeImageCommand = 40008;   // Ctrl+A
 constexpr int kPositionSlot = 21;
+constexpr int kFirstSourceCommand = 10000;
+constexpr int kLastSourceCommand = 10007;
+
+// Output colour models of the context menu: command, the options' value and the name.
+struct OutputModelEntry {
+  int command;
+  std::int16_t model;
+  int name;
+};
+constexpr OutputModelEntry kOutputModels[] = {
+    {10101, 1, IDS_CMS_OUT_RGB}, {10102, 2, IDS_CMS_OUT_ICM}, {10104, 4, IDS_CMS_OUT_LAB}, {10105, 5, IDS_CMS_OUT_CMYK}};
+constexpr std::int16_t kColourMatchingModel = 2;
+constexpr std::int16_t kPlainRgbModel = 1;
 constexpr int kPageTopOffset = 30;  // pixels below the tab control's top
 constexpr int kFaceTextGap = 4;
 
@@ -400,6 +415,55 @@ void ShowHelpLine(HWND window) {
   ShowHelpUnderCursor(window, IDD_SCAN_WINDOW, nullptr);
 }
 
+bool OutputModelEnabled(const OutputModelEntry& entry) {
+  const bool ppub = ScanHostIsPPUB();
+  switch (entry.model) {
+    case 2: return !ppub && globals.session.colourMatchingAvailable && globals.session.colourMatchingAvailable();
+    case 4: return !ppub;
+    case 5: return !ppub && ScanOptions().CMS_CMYK_Tab[0] != '\0';
+    default: return true;
+  }
+}
+
+// The image sources, and over the Scan button the output colour models.
+void ShowContextMenu(HWND window, POINT screen) {
+  const HMENU menu = CreatePopupMenu();
+  int entries = 0;
+  if (!globals.session.editingJob) {
+    int active = -1;
+    const std::vector<std::string> names = ScanSourceNames(&active);
+    for (int i = 0; i < static_cast<int>(names.size()) && kFirstSourceCommand + i <= kLastSourceCommand; ++i) {
+      const UINT flags = MF_STRING | (i == active ? MF_CHECKED : 0) | (globals.session.activateSource ? 0 : MF_GRAYED);
+      AppendMenuA(menu, flags, kFirstSourceCommand + i, names[static_cast<std::size_t>(i)].c_str());
+      ++entries;
+    }
+  }
+  if (PointInItem(window, IDC_SCAN_SCAN, screen)) {
+    OptionsRecord& options = ScanOptions();
+    if (entries > 0) {
+      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    }
+    for (const OutputModelEntry& entry : kOutputModels) {
+      const bool enabled = OutputModelEnabled(entry);
+      if (!enabled && entry.model == kColourMatchingModel && options.CMS_Internal_to_Output == entry.model) {
+        options.CMS_Internal_to_Output = kPlainRgbModel;
+      }
+      const std::string name = LoadModuleString(entry.name);
+      if (name.empty()) {
+        continue;
+      }
+      const UINT flags = MF_STRING | (options.CMS_Internal_to_Output == entry.model ? MF_CHECKED : 0) |
+                         (enabled ? 0 : MF_GRAYED);
+      AppendMenuA(menu, flags, entry.command, name.c_str());
+      ++entries;
+    }
+  }
+  if (entries > 0) {
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, window, nullptr);
+  }
+  DestroyMenu(menu);
+}
+
 // A request of another program to open an image: taken only when whole and while idle.
 BOOL OnCopyData(const COPYDATASTRUCT* data) {
   const ScanWindowSession& s = globals.session;
@@ -488,6 +552,14 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COPYDATA:
       SetWindowLongPtrA(window, DWLP_MSGRESULT, OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
       return TRUE;
+    case WM_CONTEXTMENU: {
+      POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (screen.x == -1 && screen.y == -1) {
+        GetCursorPos(&screen);
+      }
+      ShowContextMenu(window, screen);
+      return TRUE;
+    }
     case WM_WINDOWPOSCHANGED: {
       const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
       if ((position->flags & SWP_NOMOVE) == 0) {
@@ -604,6 +676,14 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
                                  [&](ScanToolButton b) { return static_cast<int>(b) == id; });
   if (tool != std::end(kScanToolButtons)) {
     RunTool(window, *tool);
+  } else if (id == IDC_SCAN_OPTION && (KeyDown(VK_MENU) || KeyDown(VK_SHIFT))) {
+    // With Alt the current frame is reset, with Shift the further frames too.
+    if (globals.session.resetFrames) {
+      SaveForUndo();
+      globals.session.resetFrames(KeyDown(VK_SHIFT));
+      RefreshScanWindow();
+      NotifyFrameChanged();
+    }
   } else if (id == IDC_SCAN_OPTION) {
     if (globals.session.runOptions) {
       globals.session.runOptions();
@@ -611,6 +691,21 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
     }
   } else if (id == IDC_SCAN_EXPANDER && HIWORD(wParam) == STN_CLICKED) {
     ToggleCollapsed(window);
+  } else if (id >= kFirstSourceCommand && id <= kLastSourceCommand) {
+    if (globals.session.activateSource) {
+      globals.session.activateSource(id - kFirstSourceCommand);
+      RefreshScanWindow();
+    }
+  } else if (const auto* model = std::find_if(std::begin(kOutputModels), std::end(kOutputModels),
+                                              [&](const OutputModelEntry& e) { return e.command == id; });
+             model != std::end(kOutputModels)) {
+    if (OutputModelEnabled(*model)) {
+      ScanOptions().CMS_Internal_to_Output = model->model;
+      if (globals.session.outputModelChanged) {
+        globals.session.outputModelChanged();
+      }
+      RefreshScanWindow();
+    }
   } else if (id == kUndoCommand) {
     if (globals.session.swapWithSaved) {
       globals.session.swapWithSaved();
@@ -635,7 +730,8 @@ void ResetScanWindowButtons() {
                       globals.session.previewZoomed();
     UpdateToolButton(globals.window, button, open);
   }
-  EnableItem(globals.window, IDC_SCAN_OPTION, static_cast<bool>(globals.session.runOptions));
+  EnableItem(globals.window, IDC_SCAN_OPTION,
+             static_cast<bool>(globals.session.runOptions) || static_cast<bool>(globals.session.resetFrames));
 }
 
 void RefreshScanWindow() {

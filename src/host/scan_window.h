@@ -37,6 +37,14 @@ struct ScanWindowSession {
   std::function<void(std::int32_t value)> positiveNegative;
   // A frame set chosen in the General page's list (its entry's value).
   std::function<void(std::int32_t value)> loadFrameSet;
+  // Makes the listed source at the position the current one (the context menu).
+  std::function<void(int position)> activateSource;
+  // The output colour model changed in the options: colour settings and preview follow.
+  std::function<void()> outputModelChanged;
+  // Colour matching through the platform is possible (library and output profile).
+  std::function<bool()> colourMatchingAvailable;
+  // Resets the current frame (with `all`, the further frames too) from the defaults.
+  std::function<void(bool all)> resetFrames;
   // Exchanges the current frame's settings with the undo copy.
   std::function<void()> swapWithSaved;
   // Another program asks to open an image file and activate the source entry with the

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "pipeline/frame_init.h"
 #include "ui/dialog_driver.h"
 #include "ui/gui_input.h"
+#include "ui/tooltips.h"
 
 namespace vq {
 namespace {
@@ -119,10 +121,12 @@ struct Fixture {
       openedPath = path;
       return selector == 0;
     };
+    (void)CreateTooltipWindow(owner);
     REQUIRE(RunScanWindow(owner, session));
   }
   ~Fixture() {
     CloseScanWindow();
+    DestroyTooltipWindow();
     DestroyWindow(owner);
   }
   FrameSettings& Frame() { return frames.Head(); }
@@ -264,11 +268,27 @@ TEST_CASE("the command buttons reach the main window; unbuilt tools stay disable
   SendMessageA(general, WM_COMMAND, MAKEWPARAM(IDC_GENERAL_POS_NEG, CBN_SELCHANGE), 0);
   CHECK(fixture.posNeg == 2);
 
+  // Output colour models of the context menu.
+  ScanOptions().CMS_Internal_to_Output = 1;
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(10102, 0), 0);  // colour matching: not available
+  CHECK(ScanOptions().CMS_Internal_to_Output == 1);
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(10104, 0), 0);
+  CHECK(ScanOptions().CMS_Internal_to_Output == 4);
+
   // Ctrl+A: the frame becomes the whole image.
   fixture.Frame().areaWidth = fixture.Frame().unrotatedRect[2] = 1.0;
   SendMessageA(window, WM_COMMAND, MAKEWPARAM(40008, 0), 0);
   CHECK(fixture.Frame().areaWidth == doctest::Approx(fixture.source.ScanExtent().x));
   CHECK(fixture.Frame().unrotatedRect[2] == doctest::Approx(fixture.source.ScanExtent().x));
+
+  // For a person to look at: the tooltip of a tool button, while VQ_SCAN_LINGER_MS lasts.
+  char linger[16] = {};
+  if (GetEnvironmentVariableA("VQ_SCAN_LINGER_MS", linger, sizeof linger) > 0) {
+    RECT button{};
+    GetWindowRect(GetDlgItem(window, 1061), &button);
+    SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    (void)WaitFor([] { return false; }, static_cast<DWORD>(std::atoi(linger)));
+  }
 }
 
 }  // namespace
