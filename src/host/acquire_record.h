@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/short_rect.h"
+#include "pipeline/host_image_mode.h"
 
 namespace vq {
 
@@ -46,22 +47,6 @@ enum class ColorServicesSelector : std::int16_t { ChooseColor = 0, ConvertColor 
 enum class HostColorSpace : std::int16_t { RGB = 0, CMYK = 2, Lab = 3, HSL = 5 };
 
 using HostColorServicesProc = std::int16_t (*)(ColorServicesInfo* info);
-
-// Image modes of the host record.
-enum class HostImageMode : std::int16_t {
-  Bitmap = 0,
-  Grayscale = 1,
-  Indexed = 2,
-  RGB = 3,
-  CMYK = 4,
-  Multichannel = 7,
-  Duotone = 8,
-  Lab = 9,
-  Gray16 = 10,
-  RGB48 = 11,
-  Lab48 = 12,
-  CMYK64 = 13,
-};
 
 // Selectors of the plug-in entry.
 enum class AcquireSelector : std::int16_t {

@@ -8,13 +8,13 @@
 
 #include "core/kernel_handle.h"
 #include "core/resource_ids.h"
-#include "host/band_engine.h"
-#include "host/band_source.h"
+#include "pipeline/band_engine.h"
+#include "pipeline/band_source.h"
 #include "host/host_callbacks.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
-#include "host/rotated_delivery.h"
+#include "pipeline/rotated_delivery.h"
 #include "ui/alerts.h"
 #include "ui/progress_window.h"
 

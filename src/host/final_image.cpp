@@ -2,15 +2,34 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <vector>
+
+#include "core/resource_ids.h"
 #include "host/band_delivery.h"
 #include "host/platform_data.h"
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
+#include "host/resource_ids.h"
+#include "pipeline/resource_ids.h"
 #include "host/settings_stores.h"
+#include "pipeline/current_source.h"
+#include "pipeline/final_image_run.h"
+#include "pipeline/frame_list.h"
+#include "pipeline/output_size.h"
+#include "pipeline/source_metadata.h"
+#include "ui/alerts.h"
 #include "ui/batch_notice.h"
+#include "ui/small_records.h"
 
 namespace vq {
 namespace {
+
+// The run the continue calls read from, open from PrepareFinalImage to AcquireFinish.
+FinalImageRun& HostRun() {
+  static FinalImageRun run;
+  return run;
+}
 
 // The last image of a batch has gone to the host when no frame count is left.
 void NoticeBatchEnd() {
@@ -23,16 +42,143 @@ void NoticeBatchEnd() {
   ClosePreferencesStore();
 }
 
+FourCC StoredFrameType(const PluginStateBlock& state) {
+  return FrameRecordType(FrameRecordFamily::EditedFrame,
+                         state.transparencyMode != 0 ? FrameSource::Transparency : FrameSource::Reflective, 0);
+}
+
+// With batch saving on and further stored frames, the host is asked to acquire again, and
+// the frame count names the next frame for the next start.
+void RecordMultiFrameRun() {
+  PluginStateBlock& state = PluginState();
+  state.batchFrameNumber = 1;
+  state.batchFrameCount = 1;
+  if (state.settings.options.SaveFile_Batch == 0) {
+    return;
+  }
+  const std::int32_t stored = CountRecords(state.deviceStore, StoredFrameType(state));
+  if (stored <= 1) {
+    return;
+  }
+  state.batchFrameCount = static_cast<std::int16_t>(stored);
+  if (WriteFrameCount(state.deviceStore, FrameCount{kFirstFrameRecordId + 1, state.transparencyMode != 0})) {
+    state.host->acquireAgain = 1;
+    (void)SetBatchMarker(state.preferencesStore);
+  }
+}
+
+OutputColourModel HostColourModel(const SettingsArea& settings) {
+  constexpr std::int16_t kLabOutput = 4;
+  if (settings.outputColourMode == kLabOutput) return OutputColourModel::Lab;
+  return settings.options.General_Colour_Model_RGBModel != 0 ? OutputColourModel::Rgb : OutputColourModel::Cmyk;
+}
+
+void DescribeToHost(AcquireRecord& record, const HostImageDescription& description) {
+  record.imageMode = static_cast<std::int16_t>(description.mode);
+  record.imageSize[0] = static_cast<std::int16_t>(description.rows);
+  record.imageSize[1] = static_cast<std::int16_t>(description.columns);
+  record.imageSize32[0] = description.rows;
+  record.imageSize32[1] = description.columns;
+  record.depth = description.depth;
+  record.planes = description.planes;
+  record.imageHRes = description.resolutionFixed;
+  record.imageVRes = description.resolutionFixed;
+  record.loPlane = description.loPlane;
+  record.hiPlane = description.hiPlane;
+  record.colBytes = description.colBytes;
+  record.rowBytes = description.rowBytes;
+  record.planeBytes = description.planeBytes;
+}
+
+void ShowStartFailure(std::int16_t reason) {
+  ShowComposedAlert(PluginState().moduleInstance, IDS_ERROR_CAPTION, IDS_PROCESSING_START_FAILED, reason);
+}
+
+// The profile that describes the delivered colours: no output conversion applies to them,
+// so they are in the source's colours.
+void HandProfileToHost(AcquireRecord& host) {
+  const PluginStateBlock& state = PluginState();
+  if (host.canUseICCProfiles == 0 || host.handleProcs == nullptr || host.handleProcs->newProc == nullptr ||
+      state.settings.currentSettings.bitsPerSample <= 1 || state.settings.options.CMS_Embed_Profile == 0 ||
+      !CurrentSourceImage().HasSource()) {
+    return;
+  }
+  const std::vector<std::uint8_t> icc = ReadSourceMetadata(CurrentSourceImage().SourcePath()).icc;
+  if (icc.empty()) return;
+  const HostHandle handle = host.handleProcs->newProc(static_cast<std::int32_t>(icc.size()));
+  if (handle == nullptr) return;  // a host that refuses the handle gets no profile
+  host.iCCprofileData = handle;
+  host.iCCprofileSize = static_cast<std::int32_t>(icc.size());
+  if (host.handleProcs->lockProc != nullptr) {
+    if (char* bytes = host.handleProcs->lockProc(handle, 1)) {
+      std::memcpy(bytes, icc.data(), icc.size());
+    }
+    if (host.handleProcs->unlockProc != nullptr) host.handleProcs->unlockProc(handle);
+  }
+}
+
 }  // namespace
+
+bool OpenFinalImageForHost() {
+  PluginStateBlock& state = PluginState();
+  state.processingErrorId = 0;
+  SourceImageState& source = CurrentSourceImage();
+  FrameSettings& frame = state.settings.currentSettings;
+  if (!source.HasSource()) {
+    state.processingErrorId = static_cast<std::int16_t>(ProcessingRunError::BadFrame);
+    ShowStartFailure(state.processingErrorId);
+    return false;
+  }
+  (void)ComputeScanResolution(&frame, source.ScanDeviceValues());
+  HostImageDescription description;
+  // The run makes grey or RGB; other output models need a conversion this delivery lacks.
+  const OutputColourModel model = HostColourModel(state.settings);
+  if (model != OutputColourModel::Rgb ||
+      DescribeImageForHost(frame, model, &description) != HostImageError::None) {
+    state.processingErrorId = static_cast<std::int16_t>(ProcessingRunError::BadFrame);
+    ShowStartFailure(state.processingErrorId);
+    return false;
+  }
+  DescribeToHost(*state.host, description);
+  FinalImageRun& run = HostRun();
+  const ProcessingRunError error = run.Open(source, frame, state.settings.options, state.transparencyMode != 0);
+  if (error != ProcessingRunError::None) {
+    state.processingErrorId = static_cast<std::int16_t>(error);
+    ShowStartFailure(state.processingErrorId);
+    return false;
+  }
+  FinalImageSource delivered;
+  delivered.bands = &run.Bands();
+  delivered.orientation = run.Orientation();
+  delivered.colourChannels = static_cast<std::int16_t>(run.Format().colourChannels);
+  delivered.rotationAngle = run.RotationAngle();
+  SetFinalImageSource(delivered);
+  state.resultCode = 0;
+  return true;
+}
+
+bool PrepareFinalImage() {
+  RecordMultiFrameRun();
+  return OpenFinalImageForHost();
+}
+
+void FreeTransforms() {
+  SetFinalImageSource({});
+  HostRun().Close();
+}
 
 void AcquireFinish() {
   PluginStateBlock& state = PluginState();
   AcquireRecord& host = *state.host;
   const OptionsRecord& options = state.settings.options;
+  SetFinalImageSource({});
+  HostRun().Close();
+  HandProfileToHost(host);
   (void)AllocBandBuffers(false);
   if (host.acquireAgain == 0 && options.SaveFile_Batch != 0) {
     NoticeBatchEnd();
   }
+  FreeTransforms();
   // The host opens the plug-in again after this image when the user wants it so.
   if (host.acquireAgain == 0) {
     host.acquireAgain = options.General_Reopen_QZ;

@@ -3,6 +3,18 @@
 
 namespace vq {
 
+// Prepares the current frame for the delivery to the host: the multi-frame bookkeeping of
+// batch saving, the host's description of the image and the processing run from which the
+// continue calls read the bands. True when the run is open; a failure has been shown.
+[[nodiscard]] bool PrepareFinalImage();
+
+// The part of PrepareFinalImage that a frame of a multi-frame run repeats: describes the
+// current frame to the host and opens its processing run.
+[[nodiscard]] bool OpenFinalImageForHost();
+
+// Releases the final image's run and the colour state of the output.
+void FreeTransforms();
+
 // Releases the processing run, hands the output profile to the host and settles whether
 // the host acquires again.
 void AcquireFinish();

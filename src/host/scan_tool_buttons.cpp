@@ -206,7 +206,7 @@ BottomButtonTexts ComputeBottomButtonTexts(const FrameSettings* frame, const Bot
 }
 
 int CancelButtonString(bool editingJob, bool cancel) {
-  return editingJob || cancel ? IDS_BUTTON_CANCEL : IDS_BUTTON_QUIT;
+  return editingJob || cancel ? IDS_SCAN_BUTTON_CANCEL : IDS_BUTTON_QUIT;
 }
 
 ToolZoneCursor ButtonZoneCursor(int x, int y, int width, int height) {

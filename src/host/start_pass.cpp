@@ -11,8 +11,12 @@
 #include "core/key_state.h"
 #include "core/log_file.h"
 #include "core/resource_ids.h"
+#include "color/colour_service.h"
+#include "host/colour_engines.h"
 #include "host/device_entry.h"
+#include "host/final_image.h"
 #include "host/main_window.h"
+#include "host/output_option_services.h"
 #include "host/platform_data.h"
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
@@ -58,6 +62,9 @@ void LoadOptions() {
     env.temporaryFolder.assign(temporary.data(), length);
   }
   env.folderExists = [](const std::string& folder) { return PathExists(folder); };
+  env.colourLibraryLoaded = IsColorSystemLoaded();
+  env.hostPropertyProcs = state.host->propertyProcs != nullptr;
+  env.setUpColour = [](OptionsRecord& options) { SetUpApplicationColour(options); };
   ApplicationOptions loaded{};
   LoadApplicationDefaults(loaded, env);
   state.settings.options = loaded.options;
@@ -138,14 +145,6 @@ void ForgetUnfinishedRun() {
   ClearBatchMarker(state.preferencesStore);
 }
 
-// The frame's dust pass and processing run are not part of this version: the frame
-// cannot be produced, which the user is told as of any failed set-up.
-void OpenFrameRun() {
-  PluginStateBlock& state = PluginState();
-  ShowComposedAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_PROCESSING_START_FAILED);
-  state.resultCode = kResultCancelled;
-}
-
 // Prepares the next frame of a multi-frame run, without any user interface.
 void ContinueFrameBatch() {
   PluginStateBlock& state = PluginState();
@@ -184,7 +183,10 @@ void ContinueFrameBatch() {
     host.acquireAgain = 0;
   }
   LoadOptions();
-  OpenFrameRun();
+  if (!OpenFinalImageForHost()) {
+    host.acquireAgain = 0;
+    state.resultCode = kResultCancelled;
+  }
 }
 
 // The main window, then the state it leaves saved; a cancel ends the acquisition.
@@ -195,12 +197,14 @@ void RunInteractive() {
   const MainWindowOutcome outcome = RunMainWindow();
   SaveDeviceEntry();
   if (outcome == MainWindowOutcome::Cancel) {
+    FreeTransforms();
     state.resultCode = kResultCancelled;
   } else {
     state.batchFrameNumber = 0;
     state.batchFrameCount = 0;
-    // The chosen frame cannot be produced in this version.
-    OpenFrameRun();
+    if (!PrepareFinalImage()) {
+      state.resultCode = kResultCancelled;
+    }
   }
 }
 
@@ -212,6 +216,7 @@ void AcquireStart() {
   const bool serviceRequested = IsServiceDialogRequested();
   OpenPreferencesStore();
   StartServiceDialog(serviceRequested, OwnerWindow());
+  InstallOutputOptionDialogs();
   if (LoadDeviceEntries()) {
     if (OpenDeviceStore()) {
       ShowAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_PREFERENCE_FILE_IN_USE, false,
@@ -221,6 +226,8 @@ void AcquireStart() {
     state.hostIsMXAp = sibling ? 1 : 0;
     state.siblingHost = sibling ? 1 : 0;
     ForgetUnfinishedRun();
+    // The image source names no scanner before an image is open.
+    StartFilmProfiles(DeviceCodes{});
 
     state.mainAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(kMainAcceleratorsId));
     state.toolAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(kToolAcceleratorsId));
@@ -230,6 +237,8 @@ void AcquireStart() {
       RunInteractive();
     }
   }
+  StopFilmProfiles();
+  ReleaseApplicationColour();
   ClosePreferencesStore();
   CloseDeviceStore();
 }

@@ -5,17 +5,10 @@
 
 #include "host/companion_bridge.h"
 #include "host/frame_dib.h"
-#include "host/main_window.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 
 namespace vq {
-
-MainWindowOutcome RunMainWindow() {
-  MessageBoxA(HostWindowOf(PluginState().host), "The image window is not available in this version.",
-              "Vornaquill", MB_OK | MB_ICONSTOP);
-  return MainWindowOutcome::Cancel;
-}
 
 bool RenderFrameAsDib(const FrameSettings*, HGLOBAL* dib) {
   if (dib) *dib = nullptr;

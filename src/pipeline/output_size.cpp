@@ -167,15 +167,15 @@ HostImageError SetHostImageMode(HostImageDescription* d, std::int32_t colourKind
              (bits == 8 || bits == 16)) {
     const bool deep = bits == 16;
     if (deep && alwaysRgb48) {
-      r.mode = HostImageMode::Rgb48;
+      r.mode = HostImageMode::RGB48;
     } else if (model == OutputColourModel::Lab) {
       r.mode = deep ? HostImageMode::Lab48 : HostImageMode::Lab;
     } else if (model == OutputColourModel::Cmyk) {
-      r.mode = deep ? HostImageMode::Cmyk64 : HostImageMode::Cmyk;
+      r.mode = deep ? HostImageMode::CMYK64 : HostImageMode::CMYK;
     } else {
-      r.mode = deep ? HostImageMode::Rgb48 : HostImageMode::Rgb;
+      r.mode = deep ? HostImageMode::RGB48 : HostImageMode::RGB;
     }
-    const bool cmyk = r.mode == HostImageMode::Cmyk || r.mode == HostImageMode::Cmyk64;
+    const bool cmyk = r.mode == HostImageMode::CMYK || r.mode == HostImageMode::CMYK64;
     r.planes = cmyk ? 4 : 3;
     r.depth = static_cast<std::int16_t>(bits);
     r.colBytes = deep ? 2 : 1;

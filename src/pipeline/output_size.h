@@ -8,6 +8,7 @@
 
 #include "core/short_rect.h"
 #include "pipeline/frame_settings.h"
+#include "pipeline/host_image_mode.h"
 
 namespace vq {
 
@@ -38,11 +39,6 @@ struct OutputSizeResult {
 // The horizontal step ComputeScanResolution would choose; the frame stays as it is.
 [[nodiscard]] std::uint16_t GetFrameResolutionStep(const FrameSettings& frame, const ScanDevice& device);
 
-// The image modes of the host interface.
-enum class HostImageMode : std::int16_t {
-  Bitmap = 0, Grayscale = 1, Rgb = 3, Cmyk = 4, Lab = 9, Gray16 = 10, Rgb48 = 11, Lab48 = 12,
-  Cmyk64 = 13,
-};
 enum class OutputColourModel { Rgb, Cmyk, Lab };
 
 enum class HostImageError { None, UnsupportedMode, TooLarge };
@@ -51,7 +47,7 @@ enum class HostImageError { None, UnsupportedMode, TooLarge };
 struct HostImageDescription {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
-  HostImageMode mode = HostImageMode::Rgb;
+  HostImageMode mode = HostImageMode::RGB;
   std::int16_t planes = 3;
   std::int16_t depth = 8;
   std::int16_t colBytes = 1;

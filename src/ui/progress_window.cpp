@@ -422,6 +422,7 @@ void SetProgressCallback(ProgressFractionCallback callback) { g_progress.fractio
 void SetProgressPreviewCallback(ProgressPreviewCallback callback) {
   g_progress.previewCallback = callback;
 }
+ProgressPreviewCallback CurrentProgressPreviewCallback() { return g_progress.previewCallback; }
 
 namespace {
 INT_PTR CALLBACK WaitProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }

@@ -42,6 +42,7 @@ using ProgressPreviewCallback = void (*)(const void* bits, int height, int width
 void SetProgressTextCallback(ProgressTextCallback callback);
 void SetProgressCallback(ProgressFractionCallback callback);
 void SetProgressPreviewCallback(ProgressPreviewCallback callback);
+[[nodiscard]] ProgressPreviewCallback CurrentProgressPreviewCallback();
 
 void OpenWaitWindow(std::int32_t textId, HWND owner);
 void CloseWaitWindow();

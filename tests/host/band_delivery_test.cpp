@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/band_delivery.h"
-#include "host/band_source.h"
-#include "host/fake_band_source.h"
+#include "pipeline/band_source.h"
+#include "pipeline/fake_band_source.h"
 #include "host/host_callbacks.h"
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"

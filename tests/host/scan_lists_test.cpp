@@ -271,7 +271,7 @@ TEST_CASE("command button texts") {
   CHECK(texts.optionString == IDS_BUTTON_RESET_ALL);
   CHECK(texts.scanString == IDS_BUTTON_PROCESS);
   CHECK(CancelButtonString(false, false) == IDS_BUTTON_QUIT);
-  CHECK(CancelButtonString(true, false) == IDS_BUTTON_CANCEL);
+  CHECK(CancelButtonString(true, false) == IDS_SCAN_BUTTON_CANCEL);
 }
 
 TEST_CASE("zones of the highlight-and-shadow button") {

@@ -133,23 +133,23 @@ struct Fixture {
 };
 
 // The page that holds the control (the Frame page is a child of the window).
+struct PageSearch {
+  int id;
+  HWND page;
+};
+
+BOOL CALLBACK MatchPage(HWND child, LPARAM data) {
+  auto* s = reinterpret_cast<PageSearch*>(data);
+  if (IsWindowVisible(child) && GetDlgItem(child, s->id) != nullptr && GetParent(child) == ScanWindowHandle()) {
+    s->page = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND PageWith(int id) {
-  struct Search {
-    int id;
-    HWND page;
-  } search{id, nullptr};
-  EnumChildWindows(
-      ScanWindowHandle(),
-      [](HWND child, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        if (IsWindowVisible(child) && GetDlgItem(child, s->id) != nullptr &&
-            GetParent(child) == ScanWindowHandle()) {
-          s->page = child;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  PageSearch search{id, nullptr};
+  EnumChildWindows(ScanWindowHandle(), MatchPage, reinterpret_cast<LPARAM>(&search));
   return search.page;
 }
 

@@ -127,12 +127,12 @@ TEST_CASE("the image as the host is told about it") {
       {1, FrameColorMode::Grey, OutputColourModel::Rgb, false, HostImageMode::Bitmap, 1, 13, 13 * 40},
       {8, FrameColorMode::Grey, OutputColourModel::Rgb, false, HostImageMode::Grayscale, 1, C, C * 40},
       {16, FrameColorMode::Grey, OutputColourModel::Rgb, false, HostImageMode::Gray16, 1, 2 * C, 2 * C * 40},
-      {8, FrameColorMode::Color, OutputColourModel::Rgb, false, HostImageMode::Rgb, 3, 3 * C, C},
-      {8, FrameColorMode::Color, OutputColourModel::Cmyk, false, HostImageMode::Cmyk, 4, 4 * C, C},
+      {8, FrameColorMode::Color, OutputColourModel::Rgb, false, HostImageMode::RGB, 3, 3 * C, C},
+      {8, FrameColorMode::Color, OutputColourModel::Cmyk, false, HostImageMode::CMYK, 4, 4 * C, C},
       {8, FrameColorMode::Color, OutputColourModel::Lab, false, HostImageMode::Lab, 3, 3 * C, C},
       {16, FrameColorMode::Color, OutputColourModel::Lab, false, HostImageMode::Lab48, 3, 6 * C, 2 * C},
-      {16, FrameColorMode::Color, OutputColourModel::Cmyk, true, HostImageMode::Rgb48, 3, 6 * C, 2 * C},
-      {16, FrameColorMode::Color, OutputColourModel::Cmyk, false, HostImageMode::Cmyk64, 4, 8 * C, 2 * C},
+      {16, FrameColorMode::Color, OutputColourModel::Cmyk, true, HostImageMode::RGB48, 3, 6 * C, 2 * C},
+      {16, FrameColorMode::Color, OutputColourModel::Cmyk, false, HostImageMode::CMYK64, 4, 8 * C, 2 * C},
   };
   for (const Case& c : cases) {
     CAPTURE(c.bits);

@@ -6,29 +6,17 @@
 #include <memory>
 #include <vector>
 
-#include "host/band_engine.h"
-#include "host/band_source.h"
+#include "pipeline/band_engine.h"
+#include "pipeline/band_source.h"
 #include "memory_reader.h"
 #include "pipeline/processing_run.h"
+#include "pipeline/processing_run_bands.h"
 #include "tone_fixture.h"
 
 using namespace vq;
 using vq::test::MemoryReader;
 
 namespace {
-
-class ProcessingRunBands final : public BandSource {
- public:
-  explicit ProcessingRunBands(ProcessingRunState& run) : run_(run) {}
-  SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow, std::int32_t rowCount,
-                      std::int64_t rowBytes) override {
-    const RunRows r = ReadRunRows(run_, rows, firstRow, rowCount, rowBytes);
-    return {r.produced, r.endOfImage, r.failed};
-  }
-
- private:
-  ProcessingRunState& run_;
-};
 
 struct Delivery {
   std::vector<std::uint8_t> samples;

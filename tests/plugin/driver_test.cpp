@@ -116,11 +116,12 @@ TEST_CASE("an unexpected message box fails the wait with its text") {
   }
 }
 
-TEST_CASE("the plug-in's start reports its failure through a message box and no image") {
+TEST_CASE("Cancel in the plug-in's window ends the start with result 1 and no image") {
   Driver driver;
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  CHECK_FALSE(driver.WaitForEnd());
-  CHECK(driver.Failure() == "unexpected message box: The image window is not available in this version.");
+  HWND window = driver.WaitForWindow([](HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); });
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  REQUIRE(driver.Command(window, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
   CHECK(outcome.failedResult == vq::kResultCancelled);

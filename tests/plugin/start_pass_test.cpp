@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPreferencesStoreName = "QZApp (TiffQuibo).prf";
 constexpr const char* kDeviceStoreName = "QZ (Quibo Open image...).prf";
-constexpr const char* kWindowNotAvailable = "The image window is not available in this version.";
 constexpr const char* kPreferencesInUse = "Error ! Preference file is already used";
 constexpr const char* kProcessingFailed = "An error occurred at the start of the image processing.";
 
@@ -39,6 +38,13 @@ constexpr int kFrameBytes = 5536;
 
 fs::path PrefsFolder(const Driver& driver) {
   return driver.SettingsRoot() / "User" / "Morvellan Imaging" / "Vornaquill" / "Prefs";
+}
+
+// Leaves the main window with Cancel once it is up.
+void CancelMainWindow(Driver& driver) {
+  HWND window = driver.WaitForWindow([](HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); });
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  REQUIRE(driver.Command(window, IDCANCEL));
 }
 
 // Whether nobody holds the file: it opens without sharing.
@@ -135,7 +141,7 @@ CallSeen CallAndLook(HostSession& session, const Driver& driver, AcquireSelector
 TEST_CASE("the first start creates both stores, remembers the image source and closes them") {
   Driver driver;
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  CHECK(driver.WaitForMessageBox() == kWindowNotAvailable);
+  CancelMainWindow(driver);
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   CHECK(driver.Outcome().failedResult == vq::kResultCancelled);
 
@@ -166,7 +172,7 @@ TEST_CASE("a device store that another handle holds is reported and the start go
 
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
   CHECK(driver.WaitForMessageBox() == kPreferencesInUse);
-  CHECK(driver.WaitForMessageBox() == kWindowNotAvailable);
+  CancelMainWindow(driver);
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   CloseHandle(held);
 
@@ -238,7 +244,7 @@ TEST_CASE("prepare ends a leftover run; finish keeps the frame count and finaliz
                       start = CallAndLook(session, driver, AcquireSelector::Start);
                     }),
                     driver.Failure());
-    CHECK(driver.WaitForMessageBox() == kWindowNotAvailable);
+    CancelMainWindow(driver);
     REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
     CHECK(prepare.frameCount == 16001);
     CHECK(start.result == vq::kResultCancelled);

@@ -1,0 +1,274 @@
+#include "host/main_commands.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/resource_ids.h"
+#include "host/about_box.h"
+#include "host/main_window_state.h"
+#include "host/overview_cursor.h"
+#include "host/own_windows.h"
+#include "host/platform_data.h"
+#include "host/plugin_state_block.h"
+#include "host/resource_ids.h"
+#include "host/tool_palette.h"
+#include "host/zoom_menu.h"
+#include "ui/alerts.h"
+#include "ui/menu_button.h"
+#include "ui/mode_records.h"
+
+namespace vq {
+namespace {
+
+constexpr int kPressedLookMs = 100;
+constexpr int kQuarterTurns = 4;
+constexpr int kZoomTextCapacity = 64;
+
+bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+FrameSettings& CurrentFrame() { return PluginState().settings.currentSettings; }
+
+void EndRun(HWND window, bool cancelled) {
+  if (HWND host = HostWindowOf(PluginState().host)) {
+    EnableWindow(host, TRUE);
+  }
+  MainWindowState().userCancelled = cancelled;
+  DestroyWindow(window);
+}
+
+void InvalidatePreview(HWND window) {
+  if (HWND preview = GetDlgItem(window, IDC_MAIN_PREVIEW)) {
+    InvalidateRect(preview, nullptr, TRUE);
+  }
+}
+
+// A clockwise quarter turn on screen; with Shift a counter-clockwise one. A mirrored view
+// turns the other way, so two more quarters are added when Shift and the mirroring differ.
+void RotatePreview(HWND window) {
+  FrameSettings& f = CurrentFrame();
+  const bool mirrored = (f.flipHorizontal != 0) != (f.flipVertical != 0);
+  int turns = f.quarterTurns;
+  if (KeyDown(VK_SHIFT) != mirrored) {
+    turns += 2;
+  }
+  f.quarterTurns = static_cast<std::int16_t>((turns + 1) % kQuarterTurns);
+  InvalidatePreview(window);
+}
+
+// The upper half of the button flips, the lower half mirrors; both together are two turns.
+void FlipOrMirrorPreviewAtCursor(HWND window) {
+  HWND button = GetDlgItem(window, IDC_MAIN_FLIP);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  RECT r{};
+  if (button == nullptr || !GetWindowRect(button, &r) || !PtInRect(&r, cursor)) {
+    return;
+  }
+  FrameSettings& f = CurrentFrame();
+  if (cursor.y < (r.top + r.bottom) / 2) {
+    f.flipVertical = f.flipVertical != 0 ? 0 : 1;
+  } else {
+    f.flipHorizontal = f.flipHorizontal != 0 ? 0 : 1;
+  }
+  if (f.flipHorizontal != 0 && f.flipVertical != 0) {
+    f.flipHorizontal = 0;
+    f.flipVertical = 0;
+    f.quarterTurns = static_cast<std::int16_t>((f.quarterTurns + 2) % kQuarterTurns);
+  }
+  InvalidatePreview(window);
+}
+
+void ShowPressedMoment(HWND window, int item) {
+  if (HWND button = GetDlgItem(window, item)) {
+    SendMessageA(button, BM_SETSTATE, TRUE, 0);
+    Sleep(kPressedLookMs);
+    SendMessageA(button, BM_SETSTATE, FALSE, 0);
+  }
+}
+
+// With one frame the whole preview is reset, after asking; further frames are the
+// frame list's, which a delete removes one by one.
+void DeleteCurrentFrame(HWND window) {
+  if (MainWindowState().zoomed) {
+    return;
+  }
+  const int answer = ShowAlert(PluginState().moduleInstance, IDS_WARNING_CAPTION, IDS_CONFIRM_DELETE_ALL, true, window);
+  if (answer == IDYES) {
+    FrameSettings& f = CurrentFrame();
+    f.flipHorizontal = 0;
+    f.flipVertical = 0;
+    f.quarterTurns = 0;
+    f.rotationAngle = 0.0F;
+    RefreshToolPaletteIcons(window);
+    LayoutToolPalette(window);
+    InvalidatePreview(window);
+  }
+  SetForegroundWindow(window);
+}
+
+void ZoomRoad(HWND window) {
+  const std::int16_t choice = GetMenuButtonChoice(window, IDC_MAIN_ZOOM);
+  if (choice == kZoomMenuFullId) {
+    LeaveZoom(window);
+    return;
+  }
+  char text[kZoomTextCapacity] = {};
+  GetMenuItemText(GetButtonMenu(window, IDC_MAIN_ZOOM), 0, text, sizeof text);
+  HMENU menu = GetButtonMenu(window, IDC_MAIN_ZOOM);
+  if (menu == nullptr || GetMenuStringA(menu, static_cast<UINT>(choice), text, sizeof text, MF_BYCOMMAND) <= 0) {
+    return;
+  }
+  const int percent = atoi(text);
+  const int current = ZoomPercentOfScale(MainWindowState().previewScale);
+  if (percent == current) {
+    return;
+  }
+  if (percent > current) {
+    UpdateWindow(window);
+    POINT centre{};
+    if (HWND preview = GetDlgItem(window, IDC_MAIN_PREVIEW)) {
+      RECT r{};
+      GetClientRect(preview, &r);
+      centre = {r.right / 2, r.bottom / 2};
+    }
+    ZoomInAtPoint(window, centre);
+  } else {
+    MainWindowState().pendingAction = PendingAction::ZoomOut;
+    ZoomOutToScale(window, percent / 100.0);
+  }
+}
+
+void EndOfResize(HWND window) {
+  MainWindowState().resizeWatcher.Close();
+  InvalidatePreview(window);
+}
+
+void ToggleByte(std::uint8_t& value) { value = value != 0 ? 0 : 1; }
+
+INT_PTR RunCommand(HWND window, int id) {
+  FrameSettings& f = CurrentFrame();
+  switch (id) {
+    case IDCANCEL:
+    case IDC_MAIN_CANCEL_BUTTON:
+    case IDM_ACCEL_CLOSE:
+    case IDM_ACCEL_QUIT:
+    case IDM_ACCEL_EXIT:
+      EndRun(window, true);
+      return TRUE;
+    case IDC_MAIN_SCAN:
+      EndRun(window, false);
+      return TRUE;
+    case IDC_MAIN_PREVIEW:
+      return TRUE;
+    case IDC_MAIN_ABOUT:
+      (void)ShowAboutBox(false, window, true);
+      return TRUE;
+    case IDC_MAIN_AUTO_EXPOSURE:
+      ToggleByte(f.deviceToolSwitch);
+      RefreshToolPaletteIcons(window);
+      return TRUE;
+    case IDC_MAIN_GRAIN:
+      ToggleByte(f.grainSwitch);
+      RefreshToolPaletteIcons(window);
+      return TRUE;
+    case IDC_MAIN_DEVICE_REFRESH:
+    case IDC_MAIN_DEVICE_STATE:
+      RefreshToolPaletteIcons(window);
+      return TRUE;
+    case IDC_MAIN_DEVICE_KEY_1:
+    case IDC_MAIN_DEVICE_KEY_2:
+    case IDC_MAIN_DEVICE_KEY_3:
+      ShowPressedMoment(window, id);
+      return TRUE;
+    case IDC_MAIN_FLIP:
+      FlipOrMirrorPreviewAtCursor(window);
+      return TRUE;
+    case IDC_MAIN_ROTATE:
+      RotatePreview(window);
+      return TRUE;
+    case IDC_MAIN_PICTURE_INDEX:
+      return TRUE;
+    case IDC_MAIN_MULTI_SAMPLING:
+      f.multiExposure = 0;  // an image file offers no multi-sampling steps
+      RefreshToolPaletteIcons(window);
+      return TRUE;
+    case IDC_MAIN_MULTI_EXPOSURE:
+      if (PluginState().transparencyMode != 0) {
+        ToggleByte(f.hdrMultiExposure);
+        if (f.hdrMultiExposure != 0) {
+          f.multiExposure = 0;
+          f.sixColourMode = 0;
+        }
+        RefreshToolPaletteIcons(window);
+      }
+      return TRUE;
+    case IDC_MAIN_SIX_COLOUR:
+      if (f.colorMode == static_cast<std::int32_t>(FrameColorMode::Color)) {
+        f.sixColourMode = f.sixColourMode != 0 ? 0 : 1;
+        if (f.sixColourMode != 0) {
+          f.hdrMultiExposure = 0;
+        }
+        RefreshToolPaletteIcons(window);
+      }
+      return TRUE;
+    case IDC_MAIN_STRIP_OFFSET: {
+      MouseMode& mode = MainWindowState().mouseMode;
+      mode = mode == MouseMode::FilmStripOffset ? MouseMode::Normal : MouseMode::FilmStripOffset;
+      return TRUE;
+    }
+    case IDC_MAIN_MEDIUM_HOLDER:
+      (void)SetTdemMode((GetTdemMode() + (KeyDown(VK_SHIFT) ? 3 : 1)) % 4);
+      ReactivateCurrentSource(true);
+      RefreshToolPaletteIcons(window);
+      return TRUE;
+    case IDC_MAIN_35MM_HOLDER:
+      (void)SetTmffMode(GetTmffMode() != 0 ? 0 : 1);
+      ReactivateCurrentSource(true);
+      RefreshToolPaletteIcons(window);
+      return TRUE;
+    case IDC_MAIN_DELETE_FRAME:
+      DeleteCurrentFrame(window);
+      return TRUE;
+    case IDC_MAIN_ZOOM:
+      ZoomRoad(window);
+      return TRUE;
+    case IDM_MAIN_RESIZE_ENDED:
+      EndOfResize(window);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+std::int8_t PictureIndexFromPosition(std::int32_t position) {
+  return static_cast<std::int8_t>(static_cast<std::uint8_t>(position & 0xff));
+}
+
+std::int32_t NextMultiSamplingIndex(std::int32_t index, std::int32_t steps, bool back) {
+  if (steps <= 0) {
+    return 0;
+  }
+  return back ? (index + steps - 1) % steps : (index + 1) % steps;
+}
+
+INT_PTR HandleMainCommand(HWND window, WPARAM wParam, LPARAM) {
+  MainWindowGlobals& g = MainWindowState();
+  const int id = LOWORD(wParam);
+  if (g.busy != BusyState::Idle) {
+    const bool cancel = id == IDCANCEL || id == IDC_MAIN_CANCEL_BUTTON || id == IDM_ACCEL_CLOSE;
+    if (cancel && g.busy == BusyState::Prescan) {
+      g.busy = BusyState::PrescanCancelRequested;
+    }
+    return TRUE;
+  }
+  // Tools that are not part of this version stay off even when their command is posted.
+  const bool paletteItem = std::find(PaletteItemOrder().begin(), PaletteItemOrder().end(), id) != PaletteItemOrder().end();
+  if (paletteItem && !IsPaletteToolAvailable(id)) {
+    return FALSE;
+  }
+  return RunCommand(window, id);
+}
+
+}  // namespace vq

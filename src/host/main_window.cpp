@@ -1,0 +1,567 @@
+#include "host/main_window.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <dbt.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "host/main_commands.h"
+#include "host/main_window_layout.h"
+#include "host/main_window_state.h"
+#include "host/main_window_title.h"
+#include "host/overview_cursor.h"
+#include "host/own_windows.h"
+#include "host/platform_data.h"
+#include "host/plugin_state_block.h"
+#include "host/resource_ids.h"
+#include "host/tool_palette.h"
+#include "host/window_hook.h"
+#include "host/zoom_menu.h"
+#include "ui/help_line.h"
+#include "ui/host_signature.h"
+#include "ui/menu_button.h"
+#include "ui/tooltips.h"
+#include "ui/visual_styles.h"
+#include "ui/window_state_store.h"
+
+namespace vq {
+namespace {
+
+constexpr const char* kDialogClass = "QZDialog";
+constexpr const char* kFloatingDialogClass = "QZFloatingDialog";
+constexpr const char* kSystemDialogClass = "#32770";
+constexpr int kSmallIconSize = 16;
+constexpr UINT kHelpLineTimerMs = 250;
+constexpr UINT kResizePollMs = 100;
+// Sent as the "other window" of a caption change that the group passes on among itself.
+const HWND kGroupCaptionSender = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1));
+// The size grip: a scroll-bar child that the platform draws and sizes with.
+constexpr DWORD kSizeGripStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | SBS_SIZEGRIP;
+
+WindowHook msgFilterHook;
+WindowHook keyboardHook;
+
+HWND HostWindow() { return HostWindowOf(PluginState().host); }
+
+std::uint32_t HostSig() {
+  const PluginStateBlock& state = PluginState();
+  return state.host != nullptr ? state.host->hostSig : 0;
+}
+
+bool OpensLightTableAtStart() { return PluginState().settings.options.General_Open_PXB_Start != 0; }
+
+// The two dialog classes as copies of the platform's dialog class, registered while the
+// main window runs.
+class DialogClasses {
+ public:
+  DialogClasses();
+  ~DialogClasses();
+  DialogClasses(const DialogClasses&) = delete;
+  DialogClasses& operator=(const DialogClasses&) = delete;
+
+ private:
+  HICON smallIcon_ = nullptr;
+};
+
+bool Contains(const std::vector<HWND>& list, HWND window) {
+  return std::find(list.begin(), list.end(), window) != list.end();
+}
+
+LRESULT OnEnable(HWND window, WPARAM wParam, LPARAM lParam) {
+  for (HWND w : CollectOwnWindows(kOwnWindowCapacity, false)) {
+    if (w != window && (IsWindowEnabled(w) != FALSE) != (wParam != 0)) {
+      EnableWindow(w, wParam != 0 ? TRUE : FALSE);
+    }
+  }
+  return DefWindowProcA(window, WM_ENABLE, wParam, lParam);
+}
+
+LRESULT OnActivateApp(HWND window, WPARAM wParam, LPARAM lParam) {
+  MainWindowGlobals& g = MainWindowState();
+  const PluginStateBlock& state = PluginState();
+  if (wParam != 0) {
+    for (HWND w : CollectOwnWindows(kOwnWindowCapacity, true)) {
+      if (IsWindowVisible(w)) {
+        BringWindowToTop(w);
+      }
+    }
+    if (g.lastActivePopup != nullptr && IsWindow(g.lastActivePopup)) {
+      BringWindowToTop(g.lastActivePopup);
+    }
+  } else {
+    const HWND table = state.lightTableWindow;
+    const HWND base = table != nullptr && IsWindowVisible(table) ? table : state.mainWindow;
+    g.lastActivePopup = base != nullptr ? GetLastActivePopup(base) : nullptr;
+  }
+  return DefWindowProcA(window, WM_ACTIVATEAPP, wParam, lParam);
+}
+
+// Own windows show one common caption state: activating one of them keeps all active.
+LRESULT OnNcActivate(HWND window, WPARAM wParam, LPARAM lParam) {
+  const HWND other = reinterpret_cast<HWND>(lParam);
+  const std::vector<HWND> own = CollectOwnWindows(kOwnWindowCapacity, true);
+  WPARAM active = wParam;
+  if (other != nullptr && Contains(own, other)) {
+    active = TRUE;
+  } else if (other != kGroupCaptionSender) {
+    for (HWND w : own) {
+      if (w != window && w != other) {
+        SendMessageA(w, WM_NCACTIVATE, active, reinterpret_cast<LPARAM>(kGroupCaptionSender));
+      }
+    }
+  }
+  const LPARAM passed = other == kGroupCaptionSender ? 0 : lParam;
+  return DefWindowProcA(window, WM_NCACTIVATE, active, passed);
+}
+
+LRESULT CALLBACK DialogClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    switch (message) {
+      case WM_ENABLE:
+        return OnEnable(window, wParam, lParam);
+      case WM_ACTIVATEAPP:
+        return OnActivateApp(window, wParam, lParam);
+      case WM_NCACTIVATE:
+        return OnNcActivate(window, wParam, lParam);
+      default:
+        return DefDlgProcA(window, message, wParam, lParam);
+    }
+  } catch (...) {
+    return 0;
+  }
+}
+
+LRESULT CALLBACK FloatingDialogClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    if (message == WM_NCACTIVATE) {
+      return OnNcActivate(window, wParam, lParam);
+    }
+    return DefDlgProcA(window, message, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
+}
+
+DialogClasses::DialogClasses() {
+  const HINSTANCE module = PluginState().moduleInstance;
+  WNDCLASSEXA base{};
+  base.cbSize = sizeof base;
+  if (!GetClassInfoExA(nullptr, kSystemDialogClass, &base)) {
+    return;
+  }
+  // A class left behind by an earlier run of this module is replaced.
+  UnregisterClassA(kDialogClass, module);
+  UnregisterClassA(kFloatingDialogClass, module);
+  WNDCLASSEXA main = base;
+  main.hInstance = module;
+  main.lpfnWndProc = DialogClassProc;
+  main.lpszClassName = kDialogClass;
+  main.hIcon = LoadIconA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW));
+  smallIcon_ = static_cast<HICON>(
+      LoadImageA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW), IMAGE_ICON, kSmallIconSize, kSmallIconSize, 0));
+  main.hIconSm = smallIcon_;
+  RegisterClassExA(&main);
+  WNDCLASSEXA floating = base;
+  floating.hInstance = module;
+  floating.lpfnWndProc = FloatingDialogClassProc;
+  floating.lpszClassName = kFloatingDialogClass;
+  RegisterClassExA(&floating);
+}
+
+DialogClasses::~DialogClasses() {
+  const HINSTANCE module = PluginState().moduleInstance;
+  UnregisterClassA(kDialogClass, module);
+  UnregisterClassA(kFloatingDialogClass, module);
+  if (smallIcon_ != nullptr) {
+    DestroyIcon(smallIcon_);
+  }
+}
+
+LRESULT CALLBACK MainMessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
+  // Clicks on the preview are taken here only by the tools that pick points from it; none
+  // of them is waiting while it is not open, so every message passes.
+  return CallNextHookEx(msgFilterHook.Get(), code, wParam, lParam);
+}
+
+LRESULT CALLBACK MainKeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
+  // Return advances the guided workflow while it runs; without its palette keys pass.
+  return CallNextHookEx(keyboardHook.Get(), code, wParam, lParam);
+}
+
+DWORD WINAPI ResizeWatcherThread(void* parameter) {
+  const HWND window = static_cast<HWND>(parameter);
+  while ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) {
+    Sleep(kResizePollMs);
+  }
+  PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDM_MAIN_RESIZE_ENDED, 0), 0);
+  return 0;
+}
+
+void RecreateHelpLine(HWND window) {
+  HWND old = GetDlgItem(window, IDC_MAIN_HELP_LINE);
+  if (old == nullptr) {
+    return;
+  }
+  RECT r{};
+  GetWindowRect(old, &r);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+  const auto style = static_cast<DWORD>(GetWindowLongPtrA(old, GWL_STYLE)) & ~static_cast<DWORD>(SS_SUNKEN);
+  const auto font = reinterpret_cast<HFONT>(SendMessageA(old, WM_GETFONT, 0, 0));
+  DestroyWindow(old);
+  HWND line = CreateWindowExA(0, "Static", "", style, r.left, r.top, r.right - r.left, r.bottom - r.top, window,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MAIN_HELP_LINE)),
+                              PluginState().moduleInstance, nullptr);
+  SendMessageA(line, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+}
+
+void AddSizeGrip(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const int w = GetSystemMetrics(SM_CXHSCROLL);
+  const int h = GetSystemMetrics(SM_CYVSCROLL);
+  CreateWindowExA(0, "ScrollBar", "", kSizeGripStyle, client.right - w, client.bottom - h, w, h, window,
+                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MAIN_SIZE_GRIP)), PluginState().moduleInstance,
+                  nullptr);
+}
+
+void SetUpButtons(HWND window) {
+  MainWindowGlobals& g = MainWindowState();
+  if (AttachMenuButton(window, IDC_MAIN_ZOOM)) {
+    HWND zoom = GetDlgItem(window, IDC_MAIN_ZOOM);
+    g.zoomButtonProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(zoom, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ZoomButtonProc)));
+  }
+  RecreateThemedPaletteButtons(window);
+  if (HWND right = GetDlgItem(window, IDC_MAIN_FRAME_INFO_RIGHT)) {
+    ShowWindow(right, SW_HIDE);
+  }
+  if (HWND slide = GetDlgItem(window, IDC_MAIN_SLIDE_NUMBER)) {
+    RECT r{};
+    GetWindowRect(slide, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    if (VisualStylesActive()) {
+      InflateRect(&r, 1, 0);
+      r.bottom += 1;
+    } else {
+      r.right -= 1;
+    }
+    OffsetRect(&r, 0, 2);
+    MoveWindow(slide, r.left, r.top, r.right - r.left, r.bottom - r.top, FALSE);
+  }
+}
+
+void SubclassPreview(HWND window) {
+  MainWindowGlobals& g = MainWindowState();
+  if (HWND preview = GetDlgItem(window, IDC_MAIN_PREVIEW)) {
+    g.previewProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(preview, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviewControlProc)));
+  }
+  if (HWND info = GetDlgItem(window, IDC_MAIN_FRAME_INFO)) {
+    g.frameInfoProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(info, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameInfoButtonProc)));
+  }
+}
+
+void RestoreSubclasses(HWND window) {
+  MainWindowGlobals& g = MainWindowState();
+  const auto restore = [window](int item, WNDPROC& proc) {
+    if (HWND control = GetDlgItem(window, item); control != nullptr && proc != nullptr) {
+      SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+    }
+    proc = nullptr;
+  };
+  restore(IDC_MAIN_PREVIEW, g.previewProc);
+  restore(IDC_MAIN_ZOOM, g.zoomButtonProc);
+  restore(IDC_MAIN_FRAME_INFO, g.frameInfoProc);
+  DetachMenuButton(window, IDC_MAIN_ZOOM);
+}
+
+void AddTooltips(HWND window) {
+  AddDialogTooltips(IDD_MAIN_WINDOW, window);
+  // The frame-information button has one tooltip for each half.
+  HWND info = GetDlgItem(window, IDC_MAIN_FRAME_INFO);
+  if (info == nullptr) {
+    return;
+  }
+  RemoveItemTooltip(window, IDC_MAIN_FRAME_INFO);
+  RECT r{};
+  GetClientRect(info, &r);
+  const int half = r.right / 2;
+  AddItemRectTool(IDD_MAIN_WINDOW, window, IDC_MAIN_FRAME_INFO, 0, 0, half, r.bottom);
+  AddItemRectTool(IDD_MAIN_WINDOW, window, IDC_MAIN_FRAME_INFO_RIGHT, half, 0, r.right, r.bottom);
+}
+
+BOOL InitMainWindow(HWND window) {
+  MainWindowGlobals& g = MainWindowState();
+  PluginStateBlock& state = PluginState();
+  if (HWND host = HostWindow()) {
+    EnableWindow(host, FALSE);
+  }
+  LoadDialogPositions(state.preferencesStore, false);
+  MoveToSavedPosition(window, 0);
+  g.initialising = true;
+  g.sizeChangeGuard = false;
+  g.zoomed = false;
+  LoadMainWindowBitmaps();
+  SetUpButtons(window);
+  RecreateHelpLine(window);
+  AddSizeGrip(window);
+  RefreshToolPaletteIcons(window);
+  LayoutToolPalette(window);
+  RefreshPictureIndexSpin(window);
+  g.initialising = false;
+  CreateTooltipWindow(window);
+  SubclassPreview(window);
+  if (!IsHostMXAp(HostSig())) {
+    ShowWindow(window, SW_SHOW);
+  }
+  UpdateWindow(window);
+  SetForegroundWindow(window);
+  SetActiveWindow(window);
+  RefreshToolPaletteIcons(window);
+  AddTooltips(window);
+  SetMainWindowTitle();
+  g.sizeChangeGuard = true;
+  FitMainWindowToImage(window);
+  RebuildZoomMenu();
+  SetTimer(window, IDT_MAIN_HELP_LINE, kHelpLineTimerMs, nullptr);
+  return TRUE;
+}
+
+void OnDestroy(HWND window) {
+  MainWindowGlobals& g = MainWindowState();
+  PluginStateBlock& state = PluginState();
+  RemoveDialogTooltips(IDD_MAIN_WINDOW, window);
+  DestroyTooltipWindow();
+  (void)SaveMainWindowSize(state.preferencesStore, window, CurrentOriginalSituation(), g.zoomed);
+  KillTimer(window, IDT_MAIN_HELP_LINE);
+  RestoreSubclasses(window);
+  FreeMainWindowBitmaps();
+  g.loopDone = true;
+  state.mainWindow = nullptr;
+}
+
+void OnTimer(HWND window, WPARAM timer) {
+  MainWindowGlobals& g = MainWindowState();
+  if (g.foregroundOnce) {
+    g.foregroundOnce = false;
+    const HWND front = CurrentOwnWindows().scanWindow != nullptr ? CurrentOwnWindows().scanWindow : window;
+    if (GetForegroundWindow() != front && !OpensLightTableAtStart()) {
+      SetForegroundWindow(front);
+    }
+  }
+  if (timer == IDT_MAIN_HELP_LINE) {
+    KillTimer(window, IDT_MAIN_HELP_LINE);
+    ShowHelpUnderCursor(window, IDD_MAIN_WINDOW, nullptr);
+    SetTimer(window, IDT_MAIN_HELP_LINE, kHelpLineTimerMs, nullptr);
+  }
+}
+
+INT_PTR OnNotify(HWND window, NMHDR* notify) {
+  if (notify->code == TTN_NEEDTEXTA) {
+    SupplyTooltipText(IDD_MAIN_WINDOW, window, notify);
+    return TRUE;
+  }
+  if (notify->code == static_cast<UINT>(NM_CUSTOMDRAW) && VisualStylesActive()) {
+    auto* draw = reinterpret_cast<NMCUSTOMDRAW*>(notify);
+    if (draw->dwDrawStage == CDDS_PREERASE && static_cast<int>(notify->idFrom) != IDC_MAIN_ZOOM) {
+      DrawThemedCheckBox(draw->hdc, draw->rc, draw->uItemState);
+      DrawPaletteButton(notify->hwndFrom, draw->hdc, draw->rc);
+      SetWindowLongPtrA(window, DWLP_MSGRESULT, CDRF_SKIPDEFAULT);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+void OnSizing(HWND window, WPARAM edge, RECT* proposed) {
+  MainWindowGlobals& g = MainWindowState();
+  if (g.busy != BusyState::Idle) {
+    GetWindowRect(window, proposed);
+    return;
+  }
+  if (!g.resizeWatcher.Valid()) {
+    g.resizeWatcher = KernelHandle(CreateThread(nullptr, 0, ResizeWatcherThread, window, 0, nullptr));
+  }
+  if (g.sizeChangeGuard) {
+    ConstrainMainWindowRect(window, static_cast<int>(edge), proposed);
+  }
+}
+
+void OnSize(HWND window, WPARAM kind) {
+  MainWindowGlobals& g = MainWindowState();
+  if (kind == SIZE_MINIMIZED || !g.sizeChangeGuard) {
+    return;
+  }
+  LayoutMainWindow(window);
+  if (!g.zoomed) {
+    ResetZoomMenuCache();
+  }
+  RebuildZoomMenu();
+}
+
+INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  MainWindowGlobals& g = MainWindowState();
+  switch (message) {
+    case WM_INITDIALOG:
+      PluginState().mainWindow = window;
+      g.foregroundOnce = true;
+      return InitMainWindow(window);
+    case WM_DESTROY:
+      OnDestroy(window);
+      return TRUE;
+    case WM_SIZE:
+      OnSize(window, wParam);
+      return TRUE;
+    case WM_SIZING:
+      OnSizing(window, wParam, reinterpret_cast<RECT*>(lParam));
+      return TRUE;
+    case WM_QUERYOPEN:
+      if (g.busy != BusyState::Idle) {
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, 0);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_SETCURSOR: {
+      const BOOL set = UpdateOverviewCursor(window) ? TRUE : FALSE;
+      SetWindowLongPtrA(window, DWLP_MSGRESULT, set);
+      return set;
+    }
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if ((pos->flags & SWP_NOMOVE) == 0 && !IsIconic(window)) {
+        SetSavedPosition(0, pos->x, pos->y);
+      }
+      return FALSE;
+    }
+    case WM_NOTIFY:
+      return OnNotify(window, reinterpret_cast<NMHDR*>(lParam));
+    case WM_DISPLAYCHANGE:
+      if (g.busy == BusyState::Idle) {
+        FitMainWindowToImage(window);
+      }
+      return TRUE;
+    case WM_COMMAND:
+      return HandleMainCommand(window, wParam, lParam);
+    case WM_TIMER:
+      OnTimer(window, wParam);
+      return TRUE;
+    case WM_CTLCOLORSTATIC:
+      if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_MAIN_HELP_LINE) {
+        const auto dc = reinterpret_cast<HDC>(wParam);
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        SetTextColor(dc, HelpLineColour());
+        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+      }
+      return FALSE;
+    case WM_LBUTTONDOWN:
+      HandleMainWindowClick(window);
+      return TRUE;
+    case WM_DEVICECHANGE:
+      // Removable media only matter to the light table, which is not part of this version.
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return HandleMainMessage(window, message, wParam, lParam);
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+// The run's only message loop: each message goes to the first own window that takes it
+// as a dialog message; only the main window's end stops it.
+void RunMessageLoop() {
+  MainWindowGlobals& g = MainWindowState();
+  MSG msg{};
+  while (!g.loopDone) {
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == -1) {
+      continue;
+    }
+    bool taken = false;
+    for (HWND w : ListOwnWindows()) {
+      if (w != nullptr && IsDialogMessageA(w, &msg)) {
+        taken = true;
+        break;
+      }
+    }
+    if (!taken) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+}
+
+}  // namespace
+
+MainWindowOutcome RunMainWindow() {
+  PluginStateBlock& state = PluginState();
+  MainWindowGlobals& g = MainWindowState();
+  g = MainWindowGlobals{};
+  const HWND host = HostWindow();
+  const std::uint32_t sig = HostSig();
+  const bool ownHost = IsOwnHostApplication(sig);
+  SetHostPalettesShown(false);
+  {
+    const DialogClasses classes;
+    msgFilterHook = WindowHook(SetWindowsHookExA(WH_MSGFILTER, MainMessageFilterHook, nullptr, GetCurrentThreadId()));
+    // Only this thread's keys: a hook for all threads would load the module into every
+    // other program on the desktop.
+    keyboardHook = WindowHook(SetWindowsHookExA(WH_KEYBOARD, MainKeyboardHook, nullptr, GetCurrentThreadId()));
+    HWND window = nullptr;
+    {
+      // The window's controls are made with the module's own common controls, so that they
+      // follow the visual styles when the platform has them on.
+      const VisualStyleScope styles;
+      window = CreateDialogParamA(state.moduleInstance, MAKEINTRESOURCEA(IDD_MAIN_WINDOW), nullptr, MainWindowProc, 0);
+    }
+    if (window != nullptr) {
+      UpdateWindow(window);
+      if (ownHost && host != nullptr && !OpensLightTableAtStart()) {
+        ShowWindow(host, SW_HIDE);
+      }
+      UpdateOwnWindows();
+      RunMessageLoop();
+    } else {
+      g.userCancelled = true;
+    }
+    keyboardHook.Reset();
+    msgFilterHook.Reset();
+  }
+  SetHostPalettesShown(true);
+  state.mainWindow = nullptr;
+  if (host != nullptr) {
+    EnableWindow(host, TRUE);
+    if (ownHost) {
+      ShowWindow(host, SW_SHOWNORMAL);
+    }
+    BringWindowToTop(host);
+  }
+  g.resizeWatcher.Close();
+  return g.userCancelled ? MainWindowOutcome::Cancel : MainWindowOutcome::Scan;
+}
+
+MainWindowGlobals& MainWindowState() {
+  static MainWindowGlobals globals;
+  return globals;
+}
+
+void RefreshPictureIndexSpin(HWND window) {
+  // An image file holds one picture: the spin shows the index within 1 to the count.
+  HWND spin = GetDlgItem(window, IDC_MAIN_PICTURE_INDEX);
+  if (spin == nullptr) {
+    return;
+  }
+  constexpr int kPictureCount = 0;
+  SendMessageA(spin, UDM_SETRANGE, 0, MAKELPARAM(kPictureCount, 1));
+  SendMessageA(spin, UDM_SETPOS, 0, MAKELPARAM(0, 0));
+}
+
+}  // namespace vq

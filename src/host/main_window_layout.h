@@ -1,0 +1,16 @@
+#pragma once
+// The main window's size follows its preview: the controls after a size change, the
+// rectangle allowed while a border is dragged, and the fit of the whole window to the view.
+#include <windows.h>
+
+#include "ui/window_state_records.h"
+
+namespace vq {
+
+void LayoutMainWindow(HWND window);
+// Edges 1 to 8 as the platform names them; 0 and -1 re-fit the rectangle as a whole.
+void ConstrainMainWindowRect(HWND window, int edge, RECT* proposed);
+void FitMainWindowToImage(HWND window);
+[[nodiscard]] OriginalSituation CurrentOriginalSituation();
+
+}  // namespace vq

@@ -1,0 +1,80 @@
+#pragma once
+// What the main window keeps while it runs: the loop's end, how the run was left, the busy
+// state that gates commands, the mouse mode and the action the next click starts, the zoom
+// menu's cache and the palette table.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "core/kernel_handle.h"
+#include "host/tool_palette_layout.h"
+#include "host/zoom_steps.h"
+
+namespace vq {
+
+enum class BusyState : std::int32_t {
+  Idle = 0,
+  Prescan = 1,                 // may be cancelled
+  PrescanCancelRequested = 2,  // the prescan polls this
+  LongOperation = 3,           // saving all frames, printing: commands are ignored
+};
+
+// Mouse modes of the preview; the scan-control window's tools use 1 to 8.
+enum class MouseMode : std::int32_t {
+  Normal = 0,
+  HighlightShadowPick = 8,
+  FocusLine = 9,
+  FilmStripOffset = 12,
+  ColorCheckerPick = 13,
+};
+
+// What the next click on the preview starts, chosen by the cursor logic.
+enum class PendingAction : std::int16_t {
+  None = 0,
+  DrawFrame = 1,
+  MoveFrame = 2,
+  SelectFrame = 3,
+  ResizeFrame = 4,
+  RotateFrame = 6,
+  PickHighlight = 301,
+  PickShadow = 302,
+  PickMidtone = 303,
+  FilmStripStart = 1001,
+  FilmStripEnd = 1002,
+  ZoomIn = 2001,
+  ZoomOut = 2002,
+  FullView = 2003,
+};
+
+struct MainWindowGlobals {
+  bool loopDone = false;
+  bool userCancelled = false;
+  BusyState busy = BusyState::Idle;
+  MouseMode mouseMode = MouseMode::Normal;
+  PendingAction pendingAction = PendingAction::None;
+  int frameUnderCursor = 0;  // 1-based list position that a select would pick
+  std::int16_t buttonHalfCursor = 0;  // brightest or darkest half of the frame-info button
+  bool findFramesNotice = false;
+  bool foregroundOnce = false;
+  bool sizeChangeGuard = false;
+  bool initialising = false;
+  bool zoomed = false;
+  bool popupMenuActive = false;
+  std::int32_t smallestZoomPercent = kZoomPercentUnknown;
+  std::int32_t largestZoomPercent = 1000;
+  std::int32_t cachedZoomPercent = 0;
+  std::int32_t cachedSmallestPercent = 0;
+  double previewScale = 1.0;  // display pixels per source pixel
+  std::int32_t extraWidth = 16;  // margins right of and below the preview
+  std::int32_t extraHeight = 24;
+  WNDPROC previewProc = nullptr;
+  WNDPROC zoomButtonProc = nullptr;
+  WNDPROC frameInfoProc = nullptr;
+  HWND lastActivePopup = nullptr;
+  KernelHandle resizeWatcher;
+  PaletteTable palette;
+};
+
+[[nodiscard]] MainWindowGlobals& MainWindowState();
+
+}  // namespace vq

@@ -1,0 +1,77 @@
+#include "host/main_window_title.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "host/device_entry.h"
+#include "host/own_windows.h"
+#include "host/plugin_state_block.h"
+#include "host/resource_ids.h"
+#include "host/settings_stores.h"
+#include "host/window_titles.h"
+#include "core/resource_ids.h"
+
+namespace vq {
+namespace {
+
+std::string LoadText(int id) {
+  char text[256] = {};
+  LoadStringA(PluginState().moduleInstance, static_cast<UINT>(id), text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+std::string ModuleFileVersionText() {
+  char path[MAX_PATH] = {};
+  if (GetModuleFileNameA(PluginState().moduleInstance, path, MAX_PATH) == 0) {
+    return {};
+  }
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+  if (size == 0) {
+    return {};
+  }
+  std::vector<char> data(size);
+  if (!GetFileVersionInfoA(path, 0, size, data.data())) {
+    return {};
+  }
+  char* value = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueA(data.data(), "\\StringFileInfo\\080904b0\\FileVersion", reinterpret_cast<void**>(&value),
+                      &length) ||
+      value == nullptr || length == 0) {
+    return {};
+  }
+  return std::string(value, strnlen(value, length));
+}
+
+std::string GetSelectedDeviceNameC() {
+  const DeviceEntry* entry = SelectedDeviceEntry();
+  return entry != nullptr ? TrimTrailingBlanks(DeviceNameText(entry->makerName)) : std::string();
+}
+
+void SetMainWindowTitle() {
+  const PluginStateBlock& state = PluginState();
+  TitleInputs in;
+  in.productName = LoadText(IDS_PRODUCT_NAME);
+  in.versionText = ModuleFileVersionText();
+  in.jobEditorLabel = LoadText(IDS_JOB_EDITOR);
+  if (const DeviceEntry* entry = SelectedDeviceEntry()) {
+    in.deviceMatched = true;
+    in.vendorField = DeviceNameText(entry->makerName);
+    in.modelField = DeviceNameText(entry->modelName);
+  }
+  in.frameIsRgb = state.settings.currentSettings.colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
+  in.text = LoadText;
+  const WindowTitles titles = BuildWindowTitles(in);
+  if (state.mainWindow != nullptr) {
+    SetWindowTextA(state.mainWindow, titles.main.c_str());
+  }
+  if (HWND scan = CurrentOwnWindows().scanWindow) {
+    SetWindowTextA(scan, titles.scanWindow.c_str());
+  }
+}
+
+}  // namespace vq

@@ -1,0 +1,26 @@
+#pragma once
+// The mouse over the main window's preview: the cursor that shows what a click will do,
+// the click itself, the zoom steps, the preview control's painting and the two halves of
+// the frame-information button.
+#include <windows.h>
+
+namespace vq {
+
+// The main window's WM_SETCURSOR: true when a cursor was set.
+[[nodiscard]] bool UpdateOverviewCursor(HWND window);
+void HandleMainWindowClick(HWND window);
+
+[[nodiscard]] double NextZoomInStep();
+[[nodiscard]] double NextZoomOutStep();
+// Leaves the zoomed view for the whole source.
+void LeaveZoom(HWND window);
+// Zooms in one step centred on a point of the preview control.
+void ZoomInAtPoint(HWND window, POINT controlPoint);
+// Zooms out around the view's centre; scale 0 means the next step. A view that would be
+// larger than the source leaves the zoom.
+void ZoomOutToScale(HWND window, double scale);
+
+LRESULT CALLBACK PreviewControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK FrameInfoButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace vq

@@ -1,0 +1,171 @@
+#include "host/own_windows.h"
+
+#include <algorithm>
+#include <string>
+
+#include "host/plugin_state_block.h"
+#include "ui/host_signature.h"
+
+namespace vq {
+namespace {
+
+HWND scanWindowHandle = nullptr;
+HWND pictureSettingsHandle = nullptr;
+int ownWindowsDisabled = 0;
+// Palettes of the host hidden while the main window runs; grows as needed.
+std::vector<HWND> hiddenHostPalettes;
+
+constexpr const char* kHostPaletteClass = "PSFloatC";
+
+BOOL CALLBACK HideHostPalette(HWND window, LPARAM) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  // Only the host's own palettes: windows of other programs are none of our business.
+  if (process != GetCurrentProcessId() || !IsWindowVisible(window)) {
+    return TRUE;
+  }
+  char name[32] = {};
+  if (GetClassNameA(window, name, sizeof name) > 0 && std::string(name) == kHostPaletteClass) {
+    ShowWindow(window, SW_HIDE);
+    hiddenHostPalettes.push_back(window);
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK UpdateVisibleChild(HWND window, LPARAM) {
+  if (IsWindowVisible(window)) {
+    UpdateWindow(window);
+  }
+  return TRUE;
+}
+
+bool HostIsImageEditor() {
+  const PluginStateBlock& state = PluginState();
+  return state.host != nullptr && state.host->hostSig == HostSignature("8BIM");
+}
+
+}  // namespace
+
+std::vector<HWND> OwnWindowLoopOrder(const OwnWindowHandles& h) {
+  std::vector<HWND> list = {h.main, h.workroster};
+  if (h.guide != nullptr) {
+    list.push_back(h.guide);
+  }
+  list.insert(list.end(), {h.scanWindow, h.floatingDensitometer, h.fixedPipettes, h.filmPalette, h.pictureSettings});
+  if (h.lightTable != nullptr && h.lightTableVisible) {
+    list.push_back(h.lightTable);
+  }
+  return list;
+}
+
+std::vector<HWND> OwnWindowActivationOrder(const OwnWindowHandles& h, bool includeMain, std::size_t capacity) {
+  const HWND order[] = {h.scanWindow,   h.floatingDensitometer,  h.guide,
+                        h.fixedPipettes, h.workroster,           h.filmPalette,
+                        h.pictureSettings, includeMain ? h.main : nullptr, h.lightTable};
+  std::vector<HWND> list;
+  for (HWND w : order) {
+    if (w != nullptr && list.size() < capacity) {
+      list.push_back(w);
+    }
+  }
+  return list;
+}
+
+OwnWindowHandles CurrentOwnWindows() {
+  const PluginStateBlock& state = PluginState();
+  OwnWindowHandles h;
+  h.main = state.mainWindow;
+  h.workroster = state.workrosterWindow;
+  h.scanWindow = scanWindowHandle;
+  h.pictureSettings = pictureSettingsHandle;
+  h.lightTable = state.lightTableWindow;
+  h.lightTableVisible = h.lightTable != nullptr && IsWindowVisible(h.lightTable);
+  return h;
+}
+
+void SetScanWindowHandle(HWND window) { scanWindowHandle = window; }
+void SetPictureSettingsHandle(HWND window) { pictureSettingsHandle = window; }
+
+std::vector<HWND> ListOwnWindows() { return OwnWindowLoopOrder(CurrentOwnWindows()); }
+
+std::vector<HWND> CollectOwnWindows(std::size_t capacity, bool includeMain) {
+  return OwnWindowActivationOrder(CurrentOwnWindows(), includeMain, capacity);
+}
+
+void EnableOwnWindows(bool enable) {
+  if (!enable) {
+    if (ownWindowsDisabled++ > 0) {
+      return;
+    }
+  } else {
+    if (ownWindowsDisabled < 1 || --ownWindowsDisabled > 0) {
+      return;
+    }
+  }
+  for (HWND w : ListOwnWindows()) {
+    if (w != nullptr && (IsWindowEnabled(w) != FALSE) != enable) {
+      EnableWindow(w, enable ? TRUE : FALSE);
+    }
+  }
+}
+
+int OwnWindowsDisabledDepth() { return ownWindowsDisabled; }
+
+void UpdateOwnWindows() {
+  for (HWND w : ListOwnWindows()) {
+    if (w != nullptr) {
+      UpdateWindow(w);
+    }
+  }
+}
+
+bool IsPointInOwnWindow(POINT screen) {
+  const HWND main = PluginState().mainWindow;
+  for (HWND w : ListOwnWindows()) {
+    RECT r{};
+    if (w != nullptr && w != main && GetWindowRect(w, &r) && PtInRect(&r, screen)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IsOwnWindowActive() {
+  const HWND active = GetActiveWindow();
+  if (active == nullptr) {
+    return false;
+  }
+  const std::vector<HWND> list = ListOwnWindows();
+  return std::find(list.begin(), list.end(), active) != list.end();
+}
+
+int PlaceOwnWindowsBelow(HWND window, bool includeMain) {
+  int placed = 0;
+  for (HWND w : CollectOwnWindows(kOwnWindowCapacity, includeMain)) {
+    if (w != window && IsWindowVisible(w)) {
+      SetWindowPos(w, window, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      ++placed;
+    }
+  }
+  return placed;
+}
+
+void SetHostPalettesShown(bool show) {
+  if (!HostIsImageEditor()) {
+    return;
+  }
+  if (!show) {
+    EnumWindows(HideHostPalette, 0);
+    return;
+  }
+  for (HWND w : hiddenHostPalettes) {
+    if (IsWindow(w)) {
+      ShowWindow(w, SW_SHOW);
+      UpdateWindow(w);
+    }
+  }
+  hiddenHostPalettes.clear();
+  EnumChildWindows(GetDesktopWindow(), UpdateVisibleChild, 0);
+}
+
+}  // namespace vq

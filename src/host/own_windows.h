@@ -1,0 +1,54 @@
+#pragma once
+// The system's own top-level windows as one group: the order in which the message loop
+// offers them messages, the order of activation and z-order, disabling them around modal
+// dialogs (nested), and hiding the host's floating palettes while the main window runs.
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace vq {
+
+// Where each own window stands; null while it does not exist.
+struct OwnWindowHandles {
+  HWND main = nullptr;
+  HWND workroster = nullptr;
+  HWND guide = nullptr;
+  HWND scanWindow = nullptr;
+  HWND floatingDensitometer = nullptr;
+  HWND fixedPipettes = nullptr;
+  HWND filmPalette = nullptr;
+  HWND pictureSettings = nullptr;
+  HWND lightTable = nullptr;
+  bool lightTableVisible = false;
+};
+
+// The loop's order; entries may be null, the light table only while it is visible.
+[[nodiscard]] std::vector<HWND> OwnWindowLoopOrder(const OwnWindowHandles& handles);
+// The activation order of the existing windows, at most `capacity` of them.
+[[nodiscard]] std::vector<HWND> OwnWindowActivationOrder(const OwnWindowHandles& handles, bool includeMain,
+                                                         std::size_t capacity);
+
+// The run's windows now.
+[[nodiscard]] OwnWindowHandles CurrentOwnWindows();
+// Other windows of the group register here while they exist.
+void SetScanWindowHandle(HWND window);
+void SetPictureSettingsHandle(HWND window);
+
+[[nodiscard]] std::vector<HWND> ListOwnWindows();
+[[nodiscard]] std::vector<HWND> CollectOwnWindows(std::size_t capacity, bool includeMain);
+inline constexpr std::size_t kOwnWindowCapacity = 11;
+
+// Disables (false) or re-enables (true) every own window; only the outermost pair acts.
+void EnableOwnWindows(bool enable);
+// The nesting depth, for tests and for the main window's teardown.
+[[nodiscard]] int OwnWindowsDisabledDepth();
+void UpdateOwnWindows();
+[[nodiscard]] bool IsPointInOwnWindow(POINT screen);
+[[nodiscard]] bool IsOwnWindowActive();
+int PlaceOwnWindowsBelow(HWND window, bool includeMain);
+
+// Hides or shows the host's floating palettes; only under the image editor's own host.
+void SetHostPalettesShown(bool show);
+
+}  // namespace vq

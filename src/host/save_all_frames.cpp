@@ -1,0 +1,162 @@
+// The save-to-file run: each frame goes through the file writing under its own name.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/resource_file.h"
+#include "core/resource_ids.h"
+#include "formats/image_file_writing.h"
+#include "formats/output_format.h"
+#include "formats/output_naming.h"
+#include "host/output_location.h"
+#include "host/plugin_state_block.h"
+#include "formats/resource_ids.h"
+#include "pipeline/frame_settings.h"
+#include "ui/alerts.h"
+#include "ui/progress_window.h"
+#include "ui/small_records.h"
+
+namespace vq {
+namespace {
+
+OutputFormat ChosenFormat(const OptionsRecord& options) {
+  const std::int32_t code = options.SaveFile_FileFormat;
+  return code >= static_cast<std::int32_t>(OutputFormat::Tiff) && code <= static_cast<std::int32_t>(OutputFormat::Pdf)
+             ? static_cast<OutputFormat>(code)
+             : OutputFormat::Tiff;
+}
+
+std::optional<WriterType> WriterFor(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::Tiff:
+      return WriterType::Tiff;
+    case OutputFormat::Dcs:
+    case OutputFormat::Eps:
+      return WriterType::EpsOrDcs;
+    case OutputFormat::Jpeg:
+      return WriterType::Jpeg;
+    case OutputFormat::Jpeg2000:
+    case OutputFormat::Pdf:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::int32_t ProgressTitle(OutputFormat format) {
+  switch (format) {
+    case OutputFormat::Jpeg:
+      return IDS_SAVE_JPEG_PROGRESS;
+    case OutputFormat::Dcs:
+      return IDS_SAVE_DCS_PROGRESS;
+    case OutputFormat::Eps:
+      return IDS_SAVE_EPS_PROGRESS;
+    default:
+      break;
+  }
+  return IDS_SAVE_TIFF_PROGRESS;
+}
+
+// With batch saving every stored frame of the current unit; otherwise the current frame.
+std::vector<FrameSettings> FramesToSave(const PluginStateBlock& state) {
+  std::vector<FrameSettings> frames;
+  if (state.settings.options.SaveFile_Batch != 0) {
+    const FourCC type = FrameRecordType(
+        FrameRecordFamily::EditedFrame,
+        state.transparencyMode != 0 ? FrameSource::Transparency : FrameSource::Reflective, 0);
+    const std::int32_t count = CountRecords(state.deviceStore, type);
+    for (std::int32_t index = 1; index <= count; ++index) {
+      FrameSettings frame{};
+      std::uint32_t size = 0;
+      if (GetIndRecordSize(state.deviceStore, type, index, &size) && size == sizeof frame &&
+          ReadIndRecord(state.deviceStore, type, index, &frame, sizeof frame)) {
+        frames.push_back(frame);
+      }
+    }
+  }
+  if (frames.empty()) frames.push_back(state.settings.currentSettings);
+  return frames;
+}
+
+OutputDataKind DataKindOf(const FrameSettings& frame, const SettingsArea& settings) {
+  constexpr std::int16_t kLabOutput = 4;
+  OutputDataKind data;
+  data.bitsPerSample = frame.bitsPerSample;
+  data.grey = frame.colorMode != static_cast<std::int32_t>(FrameColorMode::Color);
+  data.colourModelRgb = settings.options.General_Colour_Model_RGBModel != 0;
+  data.outputModeLab = settings.outputColourMode == kLabOutput;
+  return data;
+}
+
+std::string FrameName(const FrameSettings& frame) {
+  if (frame.hasName == 0) return {};
+  return std::string(frame.name, strnlen(frame.name, sizeof frame.name));
+}
+
+void ShowRefusal(int textId) {
+  ShowComposedAlert(PluginState().moduleInstance, IDS_ERROR_CAPTION, textId);
+}
+
+// Writes one frame under its name; the output location is the chosen one again afterwards.
+WriteCode SaveFrame(const FrameSettings& frame, OutputFormat format, WriterType type, const std::string& location,
+                    std::int32_t number, std::int32_t count, bool* cancelled) {
+  PluginStateBlock& state = PluginState();
+  std::string name = location;
+  BuildOutputFileName(format, name, kCompositePlate, FrameName(frame), number, count,
+                      NamingOptionsOf(state.settings.options));
+  if (!WriteOutputLocation(state.preferencesStore, name)) return WriteCode::Failed;
+  state.settings.currentSettings = frame;
+  const WriteCode code = WriteImageFile(type, number, count, cancelled, kImageSizeHint, kDisplaySizeHint, false);
+  if (!WriteOutputLocation(state.preferencesStore, location)) return WriteCode::Failed;
+  return code;
+}
+
+}  // namespace
+
+bool SaveAllFrames() {
+  PluginStateBlock& state = PluginState();
+  OptionsRecord& options = state.settings.options;
+  const OutputFormat format = ChosenFormat(options);
+  const std::optional<WriterType> type = WriterFor(format);
+  const std::optional<std::string> location = ReadOutputLocation(state.preferencesStore);
+  if (!type) {
+    ShowRefusal(IDS_SAVE_FORMAT_UNWRITABLE);
+    return false;
+  }
+  if (!location) {
+    ShowRefusal(IDS_SAVE_NO_LOCATION);
+    return false;
+  }
+  const std::vector<FrameSettings> frames = FramesToSave(state);
+  for (const FrameSettings& frame : frames) {
+    std::int32_t refusal = 0;
+    if (!TestOutputFormat(format, DataKindOf(frame, state.settings), &refusal)) {
+      ShowRefusal(refusal);
+      return false;
+    }
+  }
+  const FrameSettings current = state.settings.currentSettings;
+  const auto count = static_cast<std::int32_t>(frames.size());
+  const HWND owner = state.mainWindow;
+  (void)OpenProgress(true, ProgressTitle(format), 0, owner, true);
+  bool saved = true;
+  for (std::int32_t i = 0; i < count && saved; ++i) {
+    (void)UpdateProgress(i, count, i + 1, count, 0, true);
+    bool cancelled = false;
+    const WriteCode code = SaveFrame(frames[static_cast<std::size_t>(i)], format, *type, *location, i + 1, count,
+                                     &cancelled);
+    saved = code == WriteCode::Ok;
+    if (saved) {
+      // The running number of the naming pattern counts every image written.
+      ++options.SaveFile_Save_FileExt_ID;
+    } else if (!cancelled && code != WriteCode::Cancelled) {
+      ShowRefusal(code == WriteCode::Unsupported ? IDS_SAVE_LAYOUT_UNWRITABLE : IDS_SAVE_WRITE_FAILED);
+    }
+  }
+  CloseProgress();
+  state.settings.currentSettings = current;
+  return saved;
+}
+
+}  // namespace vq

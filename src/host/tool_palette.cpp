@@ -1,0 +1,403 @@
+#include "host/tool_palette.h"
+
+#include <map>
+#include <vector>
+
+#include "host/main_window_state.h"
+#include "host/plugin_state_block.h"
+#include "host/resource_ids.h"
+#include "ui/dib_section.h"
+#include "ui/visual_styles.h"
+
+namespace vq {
+namespace {
+
+// Every image the palette shows, loaded once per main window.
+constexpr std::int32_t kPaletteBitmapIds[] = {
+    IDB_PAL_ABOUT, IDB_PAL_QUICK_HELP, IDB_PAL_ROTATE, IDB_PAL_FLIP, IDB_PAL_GUIDE, IDB_PAL_WORKROSTER,
+    IDB_PAL_EJECT, IDB_PAL_DEVICE_STATE, IDB_PAL_BROWSER, IDB_PAL_STRIP_OFFSET, IDB_PAL_DELETE_FRAME,
+    IDB_PAL_FRAME_INFO, IDB_PAL_PRINT, IDB_PAL_IPTC, IDB_PAL_HOT_FOLDER, IDB_PAL_FULL_SCREEN,
+    IDB_PAL_SLIDE_PREVIOUS, IDB_PAL_SLIDE_NEXT, IDB_PAL_FIND_FRAMES, IDB_PAL_CALIBRATION_ON,
+    IDB_PAL_CALIBRATION_OFF, IDB_PAL_GRAIN_ON, IDB_PAL_GRAIN_OFF, IDB_PAL_EXPOSURE_ON, IDB_PAL_EXPOSURE_OFF,
+    IDB_PAL_FOCUS_OFF, IDB_PAL_FOCUS_ON, IDB_PAL_FOCUS_AUTO, IDB_PAL_FOCUS_SETTING, IDB_PAL_FOCUS_CONTROL,
+    IDB_PAL_MEDIUM_64, IDB_PAL_MEDIUM_66, IDB_PAL_MEDIUM_67, IDB_PAL_MEDIUM_69, IDB_PAL_35MM, IDB_PAL_35MM_P,
+    IDB_PAL_PRINTER_WIZARD, IDB_PAL_IT8_OFF, IDB_PAL_IT8_ON, IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_CLEAN,
+    IDB_PAL_INFRARED_FINE, IDB_PAL_INFRARED_SIX, IDB_PAL_SOFTWARE_DUST_OFF, IDB_PAL_SOFTWARE_DUST_INFRARED,
+    IDB_PAL_SOFTWARE_DUST_ON, IDB_PAL_SOFTWARE_DUST_IR_SOFT, IDB_PAL_SOFTWARE_DUST_IR_FINE, IDB_PAL_DUST_DIALOG,
+    IDB_PAL_DUST_DIALOG_INFRARED, IDB_PAL_MULTI_1, IDB_PAL_MULTI_2, IDB_PAL_MULTI_4, IDB_PAL_MULTI_8,
+    IDB_PAL_MULTI_16, IDB_PAL_MULTI_OFF, IDB_PAL_HDR_OFF, IDB_PAL_HDR_ONE, IDB_PAL_HDR_TWO,
+    IDB_PAL_SIX_COLOUR_OFF, IDB_PAL_SIX_COLOUR_ON, IDB_PAL_CONTRAST_OFF, IDB_PAL_CONTRAST_ON,
+    IDB_PAL_PICTURE_CORRECTION, IDB_PAL_RED_EYE, IDB_PAL_RED_EYE_REGION, IDB_PAL_CLONING, IDB_PAL_CLONING_ON,
+    IDB_PAL_FOCUS_VALUE, IDB_DIALOG_BITMAP,
+};
+
+// The images of the buttons whose picture does not follow the frame.
+constexpr std::pair<std::int32_t, std::int32_t> kFixedImages[] = {
+    {IDC_MAIN_ABOUT, IDB_PAL_ABOUT},         {IDC_MAIN_QUICK_HELP, IDB_PAL_QUICK_HELP},
+    {IDC_MAIN_ROTATE, IDB_PAL_ROTATE},       {IDC_MAIN_FLIP, IDB_PAL_FLIP},
+    {IDC_MAIN_GUIDE, IDB_PAL_GUIDE},         {IDC_MAIN_WORKROSTER, IDB_PAL_WORKROSTER},
+    {IDC_MAIN_EJECT, IDB_PAL_EJECT},         {IDC_MAIN_DEVICE_STATE, IDB_PAL_DEVICE_STATE},
+    {IDC_MAIN_BROWSER, IDB_PAL_BROWSER},     {IDC_MAIN_STRIP_OFFSET, IDB_PAL_STRIP_OFFSET},
+    {IDC_MAIN_DELETE_FRAME, IDB_PAL_DELETE_FRAME}, {IDC_MAIN_FRAME_INFO, IDB_PAL_FRAME_INFO},
+    {IDC_MAIN_PRINT, IDB_PAL_PRINT},         {IDC_MAIN_IPTC, IDB_PAL_IPTC},
+    {IDC_MAIN_HOT_FOLDER, IDB_PAL_HOT_FOLDER}, {IDC_MAIN_FULL_SCREEN, IDB_PAL_FULL_SCREEN},
+    {IDC_MAIN_SLIDE_PREVIOUS, IDB_PAL_SLIDE_PREVIOUS}, {IDC_MAIN_SLIDE_NEXT, IDB_PAL_SLIDE_NEXT},
+    {IDC_MAIN_FIND_FRAMES, IDB_PAL_FIND_FRAMES}, {IDC_MAIN_MOVIE, IDB_DIALOG_BITMAP},
+    {IDC_MAIN_RED_EYE, IDB_PAL_RED_EYE},     {IDC_MAIN_PIXEL_CLONING, IDB_PAL_CLONING},
+    {IDC_MAIN_PRINTER_WIZARD, IDB_PAL_PRINTER_WIZARD},
+};
+
+// The tools whose windows or engines exist in this version.
+constexpr std::int32_t kAvailableTools[] = {
+    IDC_MAIN_ROTATE,          IDC_MAIN_FLIP,           IDC_MAIN_DELETE_FRAME,  IDC_MAIN_GRAIN,
+    IDC_MAIN_AUTO_EXPOSURE,   IDC_MAIN_DEVICE_REFRESH, IDC_MAIN_DEVICE_STATE,  IDC_MAIN_DEVICE_KEY_1,
+    IDC_MAIN_DEVICE_KEY_2,    IDC_MAIN_DEVICE_KEY_3,   IDC_MAIN_PICTURE_INDEX, IDC_MAIN_MULTI_SAMPLING,
+    IDC_MAIN_MULTI_EXPOSURE,  IDC_MAIN_SIX_COLOUR,     IDC_MAIN_STRIP_OFFSET,  IDC_MAIN_MEDIUM_HOLDER,
+    IDC_MAIN_35MM_HOLDER,
+};
+
+std::map<std::int32_t, HBITMAP>& Bitmaps() {
+  static std::map<std::int32_t, HBITMAP> bitmaps;
+  return bitmaps;
+}
+
+// Pale grey copies for disabled tools, made from the loaded pictures.
+std::map<std::int32_t, HBITMAP>& GreyBitmaps() {
+  static std::map<std::int32_t, HBITMAP> bitmaps;
+  return bitmaps;
+}
+
+constexpr int kGreyLift = 96;  // of 255: how much lighter a disabled picture is
+
+HBITMAP MakeGreyCopy(HBITMAP source) {
+  BITMAP info{};
+  if (GetObjectA(source, sizeof info, &info) == 0) {
+    return nullptr;
+  }
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = info.bmWidth;
+  format.bmiHeader.biHeight = -info.bmHeight;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(info.bmWidth) * static_cast<std::size_t>(info.bmHeight));
+  HDC screen = GetDC(nullptr);
+  const int rows = GetDIBits(screen, source, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
+  HBITMAP grey = nullptr;
+  if (rows == info.bmHeight) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const std::uint32_t faceQuad = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    for (std::uint32_t& p : pixels) {
+      if ((p & 0xffffff) == faceQuad) {
+        continue;  // the background stays the button face
+      }
+      const std::uint32_t r = (p >> 16) & 0xff;
+      const std::uint32_t g = (p >> 8) & 0xff;
+      const std::uint32_t b = p & 0xff;
+      const std::uint32_t luma = (r * 30 + g * 59 + b * 11) / 100;
+      const std::uint32_t v = kGreyLift + luma * (255 - kGreyLift) / 255;
+      p = (v << 16) | (v << 8) | v;
+    }
+    grey = CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
+    if (grey != nullptr) {
+      SetDIBits(screen, grey, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
+    }
+  }
+  ReleaseDC(nullptr, screen);
+  return grey;
+}
+
+bool popupMenuActive = false;
+
+std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
+  switch (itemId) {
+    case IDC_MAIN_GRAIN:
+      return f.grainSwitch != 0 ? IDB_PAL_GRAIN_ON : IDB_PAL_GRAIN_OFF;
+    case IDC_MAIN_CALIBRATION:
+      return IDB_PAL_CALIBRATION_OFF;
+    case IDC_MAIN_AUTO_EXPOSURE:
+      return f.deviceToolSwitch != 0 ? IDB_PAL_EXPOSURE_ON : IDB_PAL_EXPOSURE_OFF;
+    case IDC_MAIN_FOCUS: {
+      static constexpr std::int32_t kFocus[] = {IDB_PAL_FOCUS_OFF, IDB_PAL_FOCUS_ON, IDB_PAL_FOCUS_AUTO,
+                                                IDB_PAL_FOCUS_SETTING, IDB_PAL_FOCUS_CONTROL};
+      return f.focusMode < 5 ? kFocus[f.focusMode] : IDB_PAL_FOCUS_OFF;
+    }
+    case IDC_MAIN_MEDIUM_HOLDER:
+      return IDB_PAL_MEDIUM_64;
+    case IDC_MAIN_35MM_HOLDER:
+      return IDB_PAL_35MM;
+    case IDC_MAIN_IT8:
+      return IDB_PAL_IT8_OFF;
+    case IDC_MAIN_INFRARED_DUST: {
+      static constexpr std::int32_t kInfrared[] = {IDB_PAL_INFRARED_OFF,   IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_CLEAN,
+                                                   IDB_PAL_INFRARED_FINE,  IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_OFF,
+                                                   IDB_PAL_INFRARED_SIX};
+      return f.descratchMode <= 6 ? kInfrared[f.descratchMode] : IDB_PAL_INFRARED_OFF;
+    }
+    case IDC_MAIN_SOFTWARE_DUST:
+      switch (f.descratchMode) {
+        case 1:
+          return IDB_PAL_SOFTWARE_DUST_ON;
+        case 4:
+          return IDB_PAL_SOFTWARE_DUST_IR_SOFT;
+        case 5:
+          return IDB_PAL_SOFTWARE_DUST_IR_FINE;
+        default:
+          return IDB_PAL_SOFTWARE_DUST_OFF;
+      }
+    case IDC_MAIN_DUST_DIALOG:
+      return IDB_PAL_DUST_DIALOG;
+    case IDC_MAIN_MULTI_SAMPLING: {
+      static constexpr std::int32_t kMulti[] = {IDB_PAL_MULTI_1, IDB_PAL_MULTI_2, IDB_PAL_MULTI_4, IDB_PAL_MULTI_8,
+                                                IDB_PAL_MULTI_16};
+      return f.multiExposure < 5 ? kMulti[f.multiExposure] : IDB_PAL_MULTI_OFF;
+    }
+    case IDC_MAIN_SIX_COLOUR:
+      return f.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) && f.sixColourMode == 1 ? IDB_PAL_SIX_COLOUR_ON : IDB_PAL_SIX_COLOUR_OFF;
+    case IDC_MAIN_MULTI_EXPOSURE:
+      return f.hdrMultiExposure == 1 ? IDB_PAL_HDR_ONE : f.hdrMultiExposure == 2 ? IDB_PAL_HDR_TWO : IDB_PAL_HDR_OFF;
+    case IDC_MAIN_ADAPTIVE_CONTRAST:
+      return f.grainFilter != 0 ? IDB_PAL_CONTRAST_ON : IDB_PAL_CONTRAST_OFF;
+    case IDC_MAIN_PICTURE_CORRECTION:
+      return IDB_PAL_PICTURE_CORRECTION;
+    case IDC_MAIN_FOCUS_VALUE:
+      return IDB_PAL_FOCUS_VALUE;
+    default:
+      for (const auto& [item, image] : kFixedImages) {
+        if (item == itemId) {
+          return image;
+        }
+      }
+      return 0;
+  }
+}
+
+// What an image-file source offers among the device-dependent tools.
+bool ImageFileOffers(std::int32_t itemId) {
+  return itemId == IDC_MAIN_BROWSER || itemId == IDC_MAIN_IT8 || itemId == IDC_MAIN_SOFTWARE_DUST;
+}
+
+RECT ClientRectOf(HWND window, HWND item) {
+  RECT r{};
+  GetWindowRect(item, &r);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void CaptureHomeRects(HWND window, PaletteTable& table) {
+  const auto order = PaletteItemOrder();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    PaletteEntry& e = table.entries[i];
+    e.itemId = order[i];
+    if (HWND item = GetDlgItem(window, e.itemId)) {
+      const RECT r = ClientRectOf(window, item);
+      e.home = {r.left, r.top, r.right, r.bottom};
+    }
+  }
+  ArrangePaletteColumn(table.entries, VisualStylesActive());
+  table.arranged = true;
+}
+
+PaletteConditions ConditionsNow() {
+  const FrameSettings& f = PluginState().settings.currentSettings;
+  PaletteConditions c;
+  c.colourManagement = true;
+  c.dustRemoval = true;
+  c.dustRemovalMode = f.descratchMode;
+  c.focusMode = f.focusMode;
+  for (const std::int16_t v : f.hueCorrection) {
+    c.pictureCorrectionSet = c.pictureCorrectionSet || v != 0;
+  }
+  c.deviceOffers = ImageFileOffers;
+  return c;
+}
+
+void MoveItem(HWND window, const PaletteEntry& e) {
+  if (HWND item = GetDlgItem(window, e.itemId)) {
+    SetWindowPos(item, nullptr, e.current.left, e.current.top, e.current.right - e.current.left,
+                 e.current.bottom - e.current.top, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  }
+}
+
+}  // namespace
+
+void LoadMainWindowBitmaps() {
+  auto& bitmaps = Bitmaps();
+  if (!bitmaps.empty()) {
+    return;
+  }
+  const HMODULE module = PluginState().moduleInstance;
+  for (const std::int32_t id : kPaletteBitmapIds) {
+    if (HBITMAP b = LoadDialogBitmap(module, MAKEINTRESOURCEA(id))) {
+      bitmaps[id] = b;
+      if (HBITMAP g = MakeGreyCopy(b)) {
+        GreyBitmaps()[id] = g;
+      }
+    }
+  }
+}
+
+void FreeMainWindowBitmaps() {
+  for (auto* table : {&Bitmaps(), &GreyBitmaps()}) {
+    for (auto& [id, bitmap] : *table) {
+      DeleteObject(bitmap);
+    }
+    table->clear();
+  }
+}
+
+HBITMAP PaletteBitmap(std::int32_t bitmapId) {
+  const auto it = Bitmaps().find(bitmapId);
+  return it == Bitmaps().end() ? nullptr : it->second;
+}
+
+HBITMAP PaletteGreyBitmap(std::int32_t bitmapId) {
+  const auto it = GreyBitmaps().find(bitmapId);
+  return it == GreyBitmaps().end() ? nullptr : it->second;
+}
+
+void SetPaletteIcon(HWND window, std::int32_t itemId, std::int32_t bitmapId) {
+  HWND item = GetDlgItem(window, itemId);
+  if (item == nullptr) {
+    return;
+  }
+  if (VisualStylesActive()) {
+    SetWindowLongPtrA(item, GWLP_USERDATA, bitmapId);
+    InvalidateRect(item, nullptr, FALSE);
+    return;
+  }
+  HBITMAP image = IsWindowEnabled(item) ? PaletteBitmap(bitmapId) : PaletteGreyBitmap(bitmapId);
+  if (image == nullptr) {
+    return;
+  }
+  SetWindowLongPtrA(item, GWLP_USERDATA, bitmapId);
+  const auto previous = reinterpret_cast<HBITMAP>(SendMessageA(item, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image)));
+  // The item hands back a copy of its own only when it made one; shared images stay.
+  bool shared = previous == nullptr;
+  for (const auto* table : {&Bitmaps(), &GreyBitmaps()}) {
+    for (const auto& [id, bitmap] : *table) {
+      shared = shared || bitmap == previous;
+    }
+  }
+  if (!shared) {
+    DeleteObject(previous);
+  }
+}
+
+void RefreshToolPaletteIcons(HWND window) {
+  if (window == nullptr) {
+    return;
+  }
+  const FrameSettings& frame = PluginState().settings.currentSettings;
+  for (const std::int32_t id : PaletteItemOrder()) {
+    if (const std::int32_t image = ImageFor(id, frame); image != 0) {
+      SetPaletteIcon(window, id, image);
+    }
+  }
+}
+
+bool IsPaletteToolAvailable(std::int32_t itemId) {
+  for (const std::int32_t id : kAvailableTools) {
+    if (id == itemId) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void LayoutToolPalette(HWND window) {
+  if (window == nullptr) {
+    return;
+  }
+  PaletteTable& table = MainWindowState().palette;
+  if (!table.arranged) {
+    CaptureHomeRects(window, table);
+  }
+  for (PaletteEntry& e : table.entries) {
+    e.current = e.home;
+    MoveItem(window, e);
+  }
+  const PaletteConditions conditions = ConditionsNow();
+  for (PaletteEntry& e : table.entries) {
+    HWND item = GetDlgItem(window, e.itemId);
+    const PaletteVisibility v = PaletteItemVisibility(e.itemId, conditions);
+    if (v == PaletteVisibility::Hide) {
+      (void)CollapsePaletteItem(table.entries, e.itemId);
+      if (item != nullptr) {
+        ShowWindow(item, SW_HIDE);
+      }
+    } else if (v == PaletteVisibility::Show && item != nullptr) {
+      ShowWindow(item, SW_SHOW);
+    }
+    if (item != nullptr) {
+      EnableWindow(item, IsPaletteToolAvailable(e.itemId) ? TRUE : FALSE);
+    }
+  }
+  for (const PaletteEntry& e : table.entries) {
+    MoveItem(window, e);
+  }
+  for (const int marker : {IDC_MAIN_MARKER_A, IDC_MAIN_MARKER_B}) {
+    if (HWND item = GetDlgItem(window, marker)) {
+      ShowWindow(item, SW_HIDE);
+    }
+  }
+  RECT area{table.entries[0].home.left, table.entries[0].home.top, table.entries[0].home.right, 0};
+  for (const PaletteEntry& e : table.entries) {
+    area.right = std::max<LONG>(area.right, e.home.right);
+    area.bottom = std::max<LONG>(area.bottom, e.home.bottom);
+  }
+  if (HWND zoom = GetDlgItem(window, IDC_MAIN_ZOOM)) {
+    area.bottom = std::min<LONG>(area.bottom, ClientRectOf(window, zoom).top - 1);
+  }
+  InvalidateRect(window, &area, TRUE);
+}
+
+std::int32_t CurrentPaletteBottom() {
+  const PaletteTable& table = MainWindowState().palette;
+  if (!table.arranged) {
+    return 0;
+  }
+  const FrameSettings& f = PluginState().settings.currentSettings;
+  PaletteReserve reserve;
+  bool correction = false;
+  for (const std::int16_t v : f.hueCorrection) {
+    correction = correction || v != 0;
+  }
+  reserve.pictureCorrectionHidden = !correction;
+  reserve.dustDialogReserved = f.descratchMode != 1 && f.descratchMode != 5;
+  return PaletteBottom(table.entries, reserve);
+}
+
+void DrawPaletteButton(HWND button, HDC dc, const RECT& rect) {
+  const auto id = static_cast<std::int32_t>(GetWindowLongPtrA(button, GWLP_USERDATA));
+  HBITMAP image = IsWindowEnabled(button) ? PaletteBitmap(id) : PaletteGreyBitmap(id);
+  if (image == nullptr) {
+    return;
+  }
+  BITMAP info{};
+  GetObjectA(image, sizeof info, &info);
+  const int x = rect.left + (rect.right - rect.left - info.bmWidth) / 2;
+  const int y = rect.top + (rect.bottom - rect.top - info.bmHeight) / 2;
+  DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(image), 0, x, y, info.bmWidth, info.bmHeight,
+             DST_BITMAP | DSS_NORMAL);
+}
+
+void RecreateThemedPaletteButtons(HWND window) {
+  if (!VisualStylesActive()) {
+    return;
+  }
+  for (const std::int32_t id : PaletteItemOrder()) {
+    const std::int32_t image = ImageFor(id, PluginState().settings.currentSettings);
+    if (image == 0) {
+      continue;  // labels and the spin control stay as they are
+    }
+    RecreateThemedButton(window, id, 0, 0);
+    SetWindowLongPtrA(GetDlgItem(window, id), GWLP_USERDATA, image);
+  }
+}
+
+void SetPopupMenuActive(bool active) { popupMenuActive = active; }
+bool IsPopupMenuActive() { return popupMenuActive; }
+
+}  // namespace vq

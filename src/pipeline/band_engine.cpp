@@ -1,0 +1,124 @@
+#include "pipeline/band_engine.h"
+
+#include <algorithm>
+#include <new>
+
+namespace vq {
+namespace {
+
+bool Reorients(const BandOrientation& orientation) {
+  return orientation.mirrorX || orientation.mirrorY || orientation.exchangeAxes;
+}
+
+// The layouts a host that asks for interleaved samples gets them in; others stay planar.
+bool Interleaves(const BandFormat& format, HostSampleLayout layout) {
+  return layout == HostSampleLayout::Interleaved &&
+         ((format.planes == 3 && format.depth != 1) || (format.planes == 4 && format.depth == 8));
+}
+
+}  // namespace
+
+BandEngine::BandEngine(const BandFormat& format, const BandOrientation& orientation,
+                       HostSampleLayout layout)
+    : format_(format), orientation_(orientation), layout_(layout) {}
+
+std::int32_t BandEngine::HostRows() const {
+  return orientation_.exchangeAxes ? format_.columns : format_.rows;
+}
+std::int32_t BandEngine::HostColumns() const {
+  return orientation_.exchangeAxes ? format_.rows : format_.columns;
+}
+
+bool BandEngine::AllocateBuffers() {
+  const std::int64_t rows = RowsPerBand(format_);
+  const std::int64_t bandBytes = rows * BandRowBytes(format_);
+  // An exchanged 1-bit band packs its rows anew, which may take a byte more per row.
+  const std::int64_t turnedBytes =
+      std::int64_t{format_.columns} * format_.planes * PlaneRowBytes(static_cast<std::int32_t>(rows), format_.depth);
+  try {
+    band_.assign(static_cast<std::size_t>(bandBytes), 0);
+    if (Reorients(orientation_) || Interleaves(format_, layout_)) {
+      output_.assign(static_cast<std::size_t>(std::max(bandBytes, turnedBytes)), 0);
+    }
+  } catch (const std::bad_alloc&) {
+    FreeBuffers();
+    return false;
+  }
+  return true;
+}
+
+void BandEngine::FreeBuffers() {
+  band_ = {};
+  output_ = {};
+}
+
+BandStep BandEngine::Next(BandSource& source, HostBand* band) {
+  if (endOfImage_ || nextRow_ >= format_.rows) {
+    endOfImage_ = true;
+    return BandStep::Finished;
+  }
+  if (band_.empty()) {
+    return BandStep::Failed;
+  }
+  const std::int64_t rowBytes = BandRowBytes(format_);
+  const std::int64_t planeRowBytes = PlaneRowBytes(format_.columns, format_.depth);
+  const std::int32_t subBandRows = RowsPerSubBand(format_);
+  const std::int64_t subBandBytes = subBandRows * rowBytes;
+  std::int32_t gathered = 0;
+  // Another sub-band is read while it still fits within the band limit.
+  do {
+    const std::int32_t first = nextRow_ + gathered;
+    const std::int32_t wanted = std::min(subBandRows, format_.rows - first);
+    const SourceRows read = source.ReadRows(
+        std::span(band_).subspan(static_cast<std::size_t>(gathered * rowBytes),
+                                 static_cast<std::size_t>(wanted * rowBytes)),
+        first, wanted, rowBytes);
+    if (read.failed || read.produced < 0 || read.produced > wanted ||
+        (read.produced == 0 && !read.endOfImage)) {
+      return BandStep::Failed;
+    }
+    gathered += read.produced;
+    if (read.endOfImage && nextRow_ + gathered < format_.rows) {
+      return BandStep::Failed;  // a short image is no image
+    }
+    endOfImage_ = read.endOfImage || nextRow_ + gathered >= format_.rows;
+  } while (!endOfImage_ && (std::int64_t{gathered} * rowBytes) + subBandBytes <= kBandByteLimit);
+
+  const BandRect rect{nextRow_, 0, nextRow_ + gathered, format_.columns};
+  const std::span<std::uint8_t> samples =
+      std::span(band_).first(static_cast<std::size_t>(gathered * rowBytes));
+  if (format_.depth == 8 && format_.colourChannels == 3) {
+    SwapFirstTwoPlanes(samples, gathered, planeRowBytes, rowBytes);
+  }
+  if (!source.FinishBand({samples, rect, rowBytes, planeRowBytes})) {
+    return BandStep::Failed;
+  }
+  if (format_.planes == 4) {
+    InvertSamples(samples);
+  }
+  nextRow_ += gathered;
+  lastBand_ = rect;
+
+  band->rect = OrientedBandRect(rect, format_.rows, orientation_);
+  if (Reorients(orientation_)) {
+    if (!OrientBandSamples(samples, gathered, format_.columns, format_.depth, format_.planes,
+                           orientation_, output_)) {
+      return BandStep::Failed;
+    }
+    band->strides = PlanarStrides(band->rect.Width(), format_.depth, format_.planes);
+    band->samples = output_.data();
+  } else if (Interleaves(format_, layout_)) {
+    if (!InterleaveBandPlanes(samples, gathered, format_.columns, format_.depth,
+                              format_.planes, output_)) {
+      return BandStep::Failed;
+    }
+    band->strides = InterleavedStrides(format_.columns, format_.depth, format_.planes);
+    band->samples = output_.data();
+  } else {
+    band->strides = PlanarStrides(format_.columns, format_.depth, format_.planes);
+    band->samples = samples.data();
+  }
+  return BandStep::Delivered;
+}
+
+}  // namespace vq

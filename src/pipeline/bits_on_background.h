@@ -1,0 +1,30 @@
+#pragma once
+// The preview's display path for pictures other than the preview itself: a bitmap drawn
+// fitted and oriented over the window background, a band laid out like the preview drawn
+// into the preview control, and pictures handed to the host's colour-managed display.
+#include <windows.h>
+
+#include "ui/preview_display_path.h"
+
+namespace vq {
+
+// The source rectangle, mirrored and turned as asked, fitted into the target (aspect kept,
+// centred) over the window background. False when nothing could be drawn.
+[[nodiscard]] bool DrawBitsOnBackground(const BitsOnBackground& drawing);
+// The same, filling the whole target.
+[[nodiscard]] bool StretchBitsOnBackground(const BitsOnBackground& drawing);
+
+// The host's display of RGB pixel maps: draws `rows` (3 bytes a pixel, top row first)
+// into the target. Set by the host interface when the host offers one.
+using HostDisplayPixels = bool (*)(HDC dc, const RECT& target, const std::uint8_t* rows,
+                                   std::int32_t width, std::int32_t height);
+void SetHostDisplayPixels(HostDisplayPixels display);
+[[nodiscard]] bool DrawBitmapViaHost(const PackedDib& dib, HDC dc, const RECT& target);
+
+// Rows of a bitmap of the preview's size, oriented like the preview, into its control.
+[[nodiscard]] bool DrawPreviewBand(const PackedDib& dib, std::int32_t firstRow, std::int32_t rowCount);
+
+// Hands these to the toolkit.
+void RegisterPreviewDisplayPath();
+
+}  // namespace vq

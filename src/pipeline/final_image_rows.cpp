@@ -1,0 +1,172 @@
+#include "pipeline/final_image_rows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace vq {
+namespace {
+
+// 8-bit colour leaves the engine as R, G, B; the run makes it as G, R, B.
+bool RunSwapsFirstPlanes(const BandFormat& format) {
+  return format.depth == 8 && format.colourChannels == 3;
+}
+
+bool SeekTo(std::FILE* file, std::uint64_t offset) {
+  // Portable seeking is limited to long; images beyond that are gathered in pieces of it.
+  if (std::fseek(file, 0, SEEK_SET) != 0) return false;
+  constexpr std::uint64_t kStep = 1u << 30;
+  while (offset > 0) {
+    const std::uint64_t step = std::min(offset, kStep);
+    if (std::fseek(file, static_cast<long>(step), SEEK_CUR) != 0) return false;
+    offset -= step;
+  }
+  return true;
+}
+
+}  // namespace
+
+FinalImageRows::FinalImageRows(BandSource& source, const BandFormat& format,
+                               const BandOrientation& orientation, WriterRowLayout layout,
+                               std::function<bool()> cancelled)
+    : source_(source),
+      format_(format),
+      engine_(format, orientation, HostSampleLayout::Planar),
+      layout_(layout),
+      cancelled_(std::move(cancelled)),
+      streams_(!orientation.exchangeAxes && !orientation.reverseBands) {
+  rowBytes_ = static_cast<std::size_t>(engine_.HostColumns()) * static_cast<std::size_t>(format.planes) *
+              static_cast<std::size_t>(SampleBytes(format.depth));
+}
+
+FinalImageRows::~FinalImageRows() = default;
+
+WriteCode FinalImageRows::NextBand(HostBand* band) {
+  if (!prepared_) {
+    if (format_.depth == 1 || !IsDeliverableFormat(format_)) return WriteCode::Unsupported;
+    if (!engine_.AllocateBuffers()) return WriteCode::Failed;
+    prepared_ = true;
+  }
+  switch (engine_.Next(source_, band)) {
+    case BandStep::Delivered:
+      return WriteCode::Ok;
+    case BandStep::Finished:
+      return WriteCode::SourceFailed;  // the writer asked for rows beyond the image
+    case BandStep::Failed:
+      break;
+  }
+  return WriteCode::SourceFailed;
+}
+
+void FinalImageRows::ConvertRow(const HostBand& band, std::int32_t row, std::span<std::uint8_t> out) const {
+  const int sample = SampleBytes(format_.depth);
+  const int planes = format_.planes;
+  const std::size_t width = static_cast<std::size_t>(band.rect.Width());
+  const std::uint8_t* in = band.samples + std::int64_t{row} * band.strides.rowBytes;
+  if (layout_ == WriterRowLayout::RunPlanes) {
+    const std::size_t planeBytes = width * static_cast<std::size_t>(sample);
+    for (int p = 0; p < planes; ++p) {
+      const int from = RunSwapsFirstPlanes(format_) && p < 2 ? 1 - p : p;
+      std::memcpy(out.data() + planeBytes * static_cast<std::size_t>(p),
+                  in + std::int64_t{from} * band.strides.planeBytes, planeBytes);
+    }
+    return;
+  }
+  for (int p = 0; p < planes; ++p) {
+    const std::uint8_t* plane = in + std::int64_t{p} * band.strides.planeBytes;
+    std::uint8_t* to = out.data() + static_cast<std::size_t>(p * sample);
+    const std::size_t step = static_cast<std::size_t>(planes * sample);
+    for (std::size_t x = 0; x < width; ++x, to += step, plane += sample) {
+      std::memcpy(to, plane, static_cast<std::size_t>(sample));
+    }
+  }
+}
+
+// Every band is written where it lies in the oriented image; a band row of a quarter-turned
+// image is a column range of each image row, and in the run's plane layout each plane of a
+// row is its own range.
+WriteCode FinalImageRows::GatherWholeImage() {
+  gathered_.reset(std::tmpfile());
+  if (!gathered_) return WriteCode::Failed;
+  const std::size_t sample = static_cast<std::size_t>(SampleBytes(format_.depth));
+  const std::size_t planes = static_cast<std::size_t>(format_.planes);
+  const std::size_t planeRowBytes = rowBytes_ / planes;
+  std::vector<std::uint8_t> row;
+  std::int64_t covered = 0;
+  const std::int64_t area = std::int64_t{engine_.HostRows()} * engine_.HostColumns();
+  while (covered < area) {
+    if (Cancelled()) return WriteCode::Cancelled;
+    HostBand band;
+    if (const WriteCode code = NextBand(&band); code != WriteCode::Ok) return code;
+    const std::size_t width = static_cast<std::size_t>(band.rect.Width());
+    try {
+      row.resize(width * planes * sample);
+    } catch (const std::bad_alloc&) {
+      return WriteCode::Failed;
+    }
+    for (std::int32_t r = 0; r < band.rect.Height(); ++r) {
+      ConvertRow(band, r, row);
+      const std::uint64_t rowStart = static_cast<std::uint64_t>(band.rect.top + r) * rowBytes_;
+      const std::size_t left = static_cast<std::size_t>(band.rect.left);
+      const bool planar = layout_ == WriterRowLayout::RunPlanes;
+      const std::size_t pieces = planar ? planes : 1;
+      const std::size_t pieceBytes = planar ? width * sample : row.size();
+      for (std::size_t piece = 0; piece < pieces; ++piece) {
+        const std::uint64_t at = rowStart + (planar ? piece * planeRowBytes + left * sample : left * planes * sample);
+        if (!SeekTo(gathered_.get(), at) ||
+            std::fwrite(row.data() + piece * pieceBytes, 1, pieceBytes, gathered_.get()) != pieceBytes) {
+          return WriteCode::Failed;
+        }
+      }
+    }
+    covered += std::int64_t{band.rect.Height()} * band.rect.Width();
+  }
+  engine_.FreeBuffers();
+  return SeekTo(gathered_.get(), 0) ? WriteCode::Ok : WriteCode::Failed;
+}
+
+WriteCode FinalImageRows::ReadBand(std::uint32_t firstRow, std::uint32_t rowCount, std::span<std::uint8_t> rows,
+                                   std::uint32_t& delivered) {
+  delivered = 0;
+  if (rowCount == 0 || rows.size() < rowBytes_ * rowCount || firstRow + rowCount > Height()) {
+    return WriteCode::SourceFailed;
+  }
+  if (!streams_) {
+    if (!gathered_) {
+      if (const WriteCode code = GatherWholeImage(); code != WriteCode::Ok) return code;
+    }
+    if (!SeekTo(gathered_.get(), std::uint64_t{firstRow} * rowBytes_)) return WriteCode::Failed;
+    const std::size_t bytes = rowBytes_ * rowCount;
+    if (std::fread(rows.data(), 1, bytes, gathered_.get()) != bytes) return WriteCode::Failed;
+    delivered = rowCount;
+    return WriteCode::Ok;
+  }
+  if (pendingRows_ == 0) {
+    HostBand band;
+    if (const WriteCode code = NextBand(&band); code != WriteCode::Ok) return code;
+    // Streaming needs full-width bands that follow each other from the top.
+    if (band.rect.left != 0 || band.rect.Width() != engine_.HostColumns() ||
+        band.rect.top != static_cast<std::int32_t>(pendingFirst_ + pendingRows_) || band.rect.Height() < 1) {
+      return WriteCode::SourceFailed;
+    }
+    try {
+      pending_.resize(rowBytes_ * static_cast<std::size_t>(band.rect.Height()));
+    } catch (const std::bad_alloc&) {
+      return WriteCode::Failed;
+    }
+    for (std::int32_t r = 0; r < band.rect.Height(); ++r) {
+      ConvertRow(band, r, std::span(pending_).subspan(rowBytes_ * static_cast<std::size_t>(r), rowBytes_));
+    }
+    pendingFirst_ = static_cast<std::uint32_t>(band.rect.top);
+    pendingRows_ = static_cast<std::uint32_t>(band.rect.Height());
+  }
+  if (firstRow != pendingFirst_) return WriteCode::SourceFailed;  // rows are read once, in order
+  delivered = std::min(rowCount, pendingRows_);
+  std::memcpy(rows.data(), pending_.data() + (pending_.size() - rowBytes_ * pendingRows_), rowBytes_ * delivered);
+  pendingFirst_ += delivered;
+  pendingRows_ -= delivered;
+  return WriteCode::Ok;
+}
+
+}  // namespace vq

@@ -1,0 +1,21 @@
+#pragma once
+// The prescan: the current source read through the processing chain at the resolution that
+// fills the preview, shown band by band as it arrives, kept as the 16-bit preview and saved
+// in the prescan cache so that the preview can be redrawn or resized without reading the
+// source again.
+#include <cstdint>
+
+namespace vq {
+
+enum class PrescanResult : std::int16_t { Done = 0, Failed = -1, Interrupted = -128 };
+
+// The preview's pixel size in the image's own axes. Silent: nothing is drawn, no cache file
+// is written, and the result lands in both display images. An interrupted prescan keeps the
+// lines read so far on the screen but writes no cache (it would pass for a complete one).
+[[nodiscard]] PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight,
+                                       bool silent);
+
+// The 16-bit cache of the current mode from the store; a failed write leaves no file.
+[[nodiscard]] bool WritePrescanCache();
+
+}  // namespace vq

@@ -1,0 +1,162 @@
+#include "pipeline/preview_cache_reuse.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "pipeline/prescan_cache.h"
+#include "pipeline/preview_rendering.h"
+
+namespace vq {
+
+namespace {
+
+constexpr int kCachedFrameIndexes = 10;
+
+std::optional<PrescanCacheHeader> OpenCurrentCache(std::filesystem::path* path) {
+  const PreviewEnvironment& env = PreviewEnv();
+  if (env.source == nullptr) return std::nullopt;
+  *path = CurrentPreviewCachePath(env.zoomed);
+  const auto time = GetSourceFileTime(env.source->SourcePath());
+  if (path->empty() || !time) return std::nullopt;
+  return ReadPrescanCacheHeader(*path, *time, false, env.zoomed);
+}
+
+// The rendering of a freshly filled preview, unless the caller renders itself.
+bool FinishLoadedPreview() {
+  PreviewImageStore& store = PreviewStore();
+  PreviewEnvironment& env = PreviewEnv();
+  if (PreviewStage* source = store.stages.stages.empty() ? nullptr : store.stages.stages.front().get()) {
+    source->MarkChanged();
+  }
+  store.preview16Valid = true;
+  if (env.skipRendering) return true;
+  if (!RenderPreviewImage(store.renderImage)) return false;
+  CopyDibPixels(store.renderImage, store.displayImage);
+  if (env.recomputeFrames && env.currentFrame) {
+    ShadeWholeDib(store.displayImage, PreviewShade::Dark);
+    env.recomputeFrames(*env.currentFrame, true);
+  }
+  return true;
+}
+
+void DeleteNamed(const std::optional<std::string>& name) {
+  const PreviewEnvironment& env = PreviewEnv();
+  if (name && !env.previewsFolder.empty()) DeleteCacheFile(env.previewsFolder / *name);
+}
+
+}  // namespace
+
+bool LoadPrescanCache(std::int32_t* width, std::int32_t* height) {
+  FreePreviewImages();
+  std::filesystem::path path;
+  const auto header = OpenCurrentCache(&path);
+  if (!header) return false;
+  std::vector<std::uint16_t> samples;
+  if (!ReadPrescanCacheSamples(path, *header, &samples) ||
+      !AllocatePreviewImages(header->height, header->width)) {
+    FreePreviewImages();
+    return false;
+  }
+  PreviewImageStore& store = PreviewStore();
+  std::copy(samples.begin(), samples.end(), store.preview16.begin());
+  if (!FinishLoadedPreview()) {
+    FreePreviewImages();
+    return false;
+  }
+  if (width) *width = header->width;
+  if (height) *height = header->height;
+  return true;
+}
+
+bool LoadScaledPreviewFromCache(std::int32_t width, std::int32_t height) {
+  FreePreviewImages();
+  std::filesystem::path path;
+  const auto header = OpenCurrentCache(&path);
+  std::vector<std::uint16_t> cached;
+  if (!header || !ReadPrescanCacheSamples(path, *header, &cached) ||
+      !AllocatePreviewImages(height, width)) {
+    FreePreviewImages();
+    return false;
+  }
+  PreviewImageStore& store = PreviewStore();
+  const std::size_t sw = static_cast<std::size_t>(header->width);
+  const std::size_t dw = static_cast<std::size_t>(width);
+  for (std::int32_t i = 0; i < height; ++i) {
+    const std::size_t sy = static_cast<std::size_t>(static_cast<std::int64_t>(i) * header->height / height);
+    for (int p = 0; p < 3; ++p) {
+      const std::uint16_t* in = cached.data() + (sy * 3 + p) * sw;
+      std::uint16_t* out = store.preview16.data() + (static_cast<std::size_t>(i) * 3 + p) * dw;
+      for (std::int32_t j = 0; j < width; ++j) {
+        out[j] = in[static_cast<std::int64_t>(j) * header->width / width];
+      }
+    }
+  }
+  if (!FinishLoadedPreview()) {
+    FreePreviewImages();
+    return false;
+  }
+  return true;
+}
+
+bool LoadPreviewFromCache(PackedDib* image) {
+  std::filesystem::path path;
+  const auto header = OpenCurrentCache(&path);
+  std::vector<std::uint16_t> cached;
+  if (image == nullptr || !header || !ReadPrescanCacheSamples(path, *header, &cached)) return false;
+  PackedDib made = CreateDib(header->height, header->width, 32, true);
+  PreviewStages stages;
+  PreviewImageStore& store = PreviewStore();
+  if (!made || !CreatePreviewStages(stages, cached.data(), header->height, header->width,
+                                    PreviewEnv().source->IsCameraRaw(), &store.chainInputs) ||
+      !RenderPreviewImage(made, &stages)) {
+    return false;
+  }
+  *image = std::move(made);
+  return true;
+}
+
+bool PreviewCacheExists(bool zoom) {
+  const std::filesystem::path path = CurrentPreviewCachePath(zoom);
+  std::error_code ignored;
+  return !path.empty() && std::filesystem::exists(path, ignored);
+}
+
+void DeletePreviewCacheFiles(bool previews, bool zooms) {
+  const PreviewEnvironment& env = PreviewEnv();
+  for (const bool negative : {false, true}) {
+    StoreMode mode = env.mode;
+    mode.negative = negative;
+    for (const bool transparency : {false, true}) {
+      mode.transparency = transparency;
+      for (int frame = -1; frame < kCachedFrameIndexes; ++frame) {
+        mode.feeder = frame >= 0;
+        mode.feederPosition = frame >= 0 ? frame : 0;
+        if (previews) DeleteNamed(PreviewCacheFileName(env.device, mode));
+        if (zooms) DeleteNamed(ZoomCacheFileName(env.device, mode));
+      }
+      mode.feeder = false;
+      mode.feederPosition = 0;
+      if (previews) DeleteNamed(LargePreviewCacheFileName(env.device, mode));
+    }
+  }
+  DeleteDustCacheFiles();
+}
+
+void DeleteCurrentPreviewFiles() {
+  const PreviewEnvironment& env = PreviewEnv();
+  DeleteNamed(PreviewCacheFileName(env.device, env.mode));
+  DeleteNamed(LargePreviewCacheFileName(env.device, env.mode));
+}
+
+void DeleteCurrentZoomFile() {
+  const PreviewEnvironment& env = PreviewEnv();
+  DeleteNamed(ZoomCacheFileName(env.device, env.mode));
+}
+
+void DeleteDustCacheFiles() {
+  const PreviewEnvironment& env = PreviewEnv();
+  DeleteNamed(DustRemovalFileName(env.device, false));
+  DeleteNamed(DustRemovalFileName(env.device, true));
+}
+
+}  // namespace vq

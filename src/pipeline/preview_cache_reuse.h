@@ -1,0 +1,26 @@
+#pragma once
+// Reading the prescan cache back, to rebuild the preview at its stored size or at a new one
+// without reading the source, and deleting the caches when the source, the mode or the device
+// changes.
+#include <cstdint>
+
+#include "ui/packed_dib.h"
+
+namespace vq {
+
+// Rebuilds the store from the cache at the size it was written with; reports that size.
+[[nodiscard]] bool LoadPrescanCache(std::int32_t* width, std::int32_t* height);
+// Rebuilds the store at a new size from the cache, nearest neighbour.
+[[nodiscard]] bool LoadScaledPreviewFromCache(std::int32_t width, std::int32_t height);
+// Renders the cache into an image of its own, leaving the store alone.
+[[nodiscard]] bool LoadPreviewFromCache(PackedDib* image);
+[[nodiscard]] bool PreviewCacheExists(bool zoom);
+
+// Every mode's caches (frame indexes 0 to 9, both originals, negative off and on) and, in any
+// case, the dust-removal work files.
+void DeletePreviewCacheFiles(bool previews, bool zooms);
+void DeleteCurrentPreviewFiles();
+void DeleteCurrentZoomFile();
+void DeleteDustCacheFiles();
+
+}  // namespace vq

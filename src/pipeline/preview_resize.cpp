@@ -1,0 +1,75 @@
+#include "pipeline/preview_resize.h"
+
+#include "pipeline/prescan.h"
+#include "pipeline/preview_cache_reuse.h"
+#include "pipeline/preview_rendering.h"
+
+namespace vq {
+
+namespace {
+
+// Sets a flag of the environment for the length of a call.
+class ScopedFlag {
+ public:
+  ScopedFlag(bool* flag, bool value) : flag_(flag), saved_(*flag) { *flag = value; }
+  ~ScopedFlag() { *flag_ = saved_; }
+  ScopedFlag(const ScopedFlag&) = delete;
+  ScopedFlag& operator=(const ScopedFlag&) = delete;
+
+ private:
+  bool* flag_;
+  bool saved_;
+};
+
+std::int16_t ShowFromCacheOrPrescan(std::int32_t width, std::int32_t height, bool useCache) {
+  PreviewEnvironment& env = PreviewEnv();
+  bool cached = false;
+  if (useCache) {
+    const ScopedFlag skip(&env.skipRendering, PreviewHasFilterPass());
+    cached = ResizePreviewImage(width, height);
+  }
+  std::int16_t result = 0;
+  if (!cached) {
+    result = static_cast<std::int16_t>(RunPrescan(width, height, false));
+  } else if (PreviewHasFilterPass()) {
+    RerenderPreview(true, true, true);
+  } else if (env.recomputeFrames && env.currentFrame) {
+    env.recomputeFrames(*env.currentFrame, true);
+  }
+  if (env.repaint) env.repaint();
+  return result;
+}
+
+}  // namespace
+
+bool ResizePreviewImage(std::int32_t width, std::int32_t height) {
+  std::int32_t cachedWidth = 0;
+  std::int32_t cachedHeight = 0;
+  if (LoadPrescanCache(&cachedWidth, &cachedHeight) && cachedWidth == width &&
+      cachedHeight == height) {
+    return true;
+  }
+  return LoadScaledPreviewFromCache(width, height);
+}
+
+std::int16_t RefreshPreview(std::int32_t width, std::int32_t height, bool rezoom) {
+  PreviewEnvironment& env = PreviewEnv();
+  if (env.zoomed && !rezoom) {
+    env.zoomed = false;
+    return ShowFromCacheOrPrescan(width, height, true);
+  }
+  env.zoomed = true;
+  if (env.currentFrame != nullptr && env.source != nullptr) {
+    const FrameSettings& frame = *env.currentFrame;
+    env.zoomBox.box = {frame.areaLeft, frame.areaTop, frame.areaWidth, frame.areaHeight};
+  }
+  return ShowFromCacheOrPrescan(width, height, !rezoom);
+}
+
+bool PreviewHasFilterPass() {
+  const PreviewEnvironment& env = PreviewEnv();
+  return env.currentFrame != nullptr &&
+         (env.currentFrame->rawFilterFirstStage != 0 || env.currentFrame->rawFilterSecondStage != 0);
+}
+
+}  // namespace vq

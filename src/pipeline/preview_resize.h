@@ -1,0 +1,19 @@
+#pragma once
+// Fitting the preview to a new size of its control, from the cache where it can be, and
+// switching between the whole-source preview and the zoomed preview of the current frame.
+#include <cstdint>
+
+namespace vq {
+
+// The cache at its own size when that is the target, else scaled to the target. False when
+// no usable cache exists (the caller then prescans).
+[[nodiscard]] bool ResizePreviewImage(std::int32_t width, std::int32_t height);
+
+// Leaves the zoom or zooms into the current frame, from the caches or by a prescan; the
+// prescan's result, or 0 when the cache served.
+[[nodiscard]] std::int16_t RefreshPreview(std::int32_t width, std::int32_t height, bool rezoom);
+
+// The current frame has a camera-raw filter strength, so the preview goes through the stages.
+[[nodiscard]] bool PreviewHasFilterPass();
+
+}  // namespace vq

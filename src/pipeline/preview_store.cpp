@@ -1,0 +1,107 @@
+#include "pipeline/preview_store.h"
+
+#include <algorithm>
+#include <new>
+
+namespace vq {
+
+PreviewImageStore& PreviewStore() {
+  static PreviewImageStore store;
+  return store;
+}
+
+PreviewEnvironment& PreviewEnv() {
+  static PreviewEnvironment environment;
+  return environment;
+}
+
+void FreePreviewImages() {
+  PreviewImageStore& store = PreviewStore();
+  FreePreviewStages(store.stages);
+  store.displayImage = PackedDib();
+  store.renderImage = PackedDib();
+  store.preview16.clear();
+  store.preview16.shrink_to_fit();
+  store.preview16Valid = false;
+  store.width = 0;
+  store.height = 0;
+}
+
+bool AllocatePreviewImages(std::int32_t height, std::int32_t width) {
+  FreePreviewImages();
+  PreviewImageStore& store = PreviewStore();
+  const PreviewEnvironment& env = PreviewEnv();
+  if (height <= 0 || width <= 0) return false;
+  store.displayImage = CreateDib(height, width, 32, true);
+  store.renderImage = CreateDib(height, width, 32, true);
+  bool made = store.displayImage && store.renderImage;
+  if (made) {
+    try {
+      store.preview16.assign(static_cast<std::size_t>(width) * height * 3, 0xFFFF);
+    } catch (const std::bad_alloc&) {
+      made = false;
+    }
+  }
+  store.chainInputs.display = &store.display;
+  store.chainInputs.currentFrame = env.currentFrame;
+  store.chainInputs.mode = env.colourPath.mode;
+  const bool raw = env.source != nullptr && env.source->IsCameraRaw();
+  made = made && CreatePreviewStages(store.stages, store.preview16.data(), height, width, raw,
+                                     &store.chainInputs);
+  if (!made) {
+    FreePreviewImages();
+    return false;
+  }
+  store.width = width;
+  store.height = height;
+  FillDibColor(store.displayImage, MakeColourRef(255, 255, 255));
+  FillDibColor(store.renderImage, MakeColourRef(255, 255, 255));
+  return true;
+}
+
+bool StorePreviewLine(const std::uint16_t* lines, std::int32_t row, std::int32_t count, bool grey) {
+  PreviewImageStore& store = PreviewStore();
+  if (lines == nullptr || row < 0 || count < 0 || row + count > store.height) return false;
+  const std::size_t w = static_cast<std::size_t>(store.width);
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::uint16_t* out = store.preview16.data() + (static_cast<std::size_t>(row + i) * 3) * w;
+    if (grey) {
+      const std::uint16_t* in = lines + i * w;
+      for (int p = 0; p < 3; ++p) std::copy_n(in, w, out + p * w);
+    } else {
+      std::copy_n(lines + i * 3 * w, 3 * w, out);
+    }
+  }
+  return true;
+}
+
+bool PrepareDisplayForPrescan(DisplayTransformState& state) {
+  const PreviewEnvironment& env = PreviewEnv();
+  if (env.options == nullptr || env.prescanSettings == nullptr || env.source == nullptr) return false;
+  const ProcessingRunContext run = ContextForSource(*env.source, *env.options,
+                                                    env.mode.transparency, true);
+  DisplayTransformInputs inputs;
+  inputs.tone = run.tone;
+  // Without a recorded gamma the source counts as encoded like the run reads it.
+  inputs.sourceGamma = run.sourceGamma > 0 ? run.sourceGamma : env.options->General_Gamma_48Bit;
+  inputs.cameraRaw = env.source->IsCameraRaw();
+  inputs.prescanMonochrome = env.options->Special_Prescan_Monochrome != 0;
+  inputs.colourFilter = env.options->Special_Colour_Filter;
+  if (env.displayTransform && !inputs.tone.internalNegative && !inputs.prescanMonochrome) {
+    const DisplayTransformChoice choice = env.displayTransform();
+    inputs.transform = choice.transform;
+    inputs.ownsTransform = choice.owned;
+    inputs.greyOutputProfile = choice.greyOutputProfile;
+  }
+  return PrepareDisplayTransform(state, *env.prescanSettings, inputs);
+}
+
+std::filesystem::path CurrentPreviewCachePath(bool zoom) {
+  const PreviewEnvironment& env = PreviewEnv();
+  const auto name = zoom ? ZoomCacheFileName(env.device, env.mode)
+                         : PreviewCacheFileName(env.device, env.mode);
+  if (!name || env.previewsFolder.empty()) return {};
+  return env.previewsFolder / *name;
+}
+
+}  // namespace vq

@@ -1,0 +1,94 @@
+#pragma once
+// The preview image store and what the preview reads of the application: the 32-bit display
+// images, the 16-bit preview in planar rows with its stage chain, and the environment (the
+// source, the options, the prescan record, the current frame, the previews folder and the
+// hooks into the frame code and the main window). One store and one environment per process,
+// used on the user-interface thread.
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "pipeline/display_conversion.h"
+#include "pipeline/frame_settings.h"
+#include "pipeline/orientation.h"
+#include "pipeline/prescan_area.h"
+#include "pipeline/preview_stages.h"
+#include "pipeline/processing_run.h"
+#include "pipeline/source_image.h"
+#include "pipeline/store_names.h"
+#include "prefs/options_record.h"
+#include "ui/packed_dib.h"
+
+namespace vq {
+
+// The screen transform the environment offers for the current image.
+struct DisplayTransformChoice {
+  TransformHandle transform = nullptr;
+  bool owned = false;           // the preview deletes it after the rendering
+  bool greyOutputProfile = false;
+};
+
+struct PreviewEnvironment {
+  const SourceImageState* source = nullptr;
+  const OptionsRecord* options = nullptr;
+  FrameSettings* prescanSettings = nullptr;  // the prescan record, written by the prescan
+  const FrameSettings* currentFrame = nullptr;
+  std::filesystem::path previewsFolder;
+  StoreDevice device;
+  StoreMode mode;
+  HWND previewItem = nullptr;                // the main window's preview control
+  PreviewOrientation orientation;            // how the preview shows the image's axes
+  bool zoomed = false;                       // the preview shows the zoom box
+  ZoomBox zoomBox;
+  bool noWorker = false;                     // the preview filters are suppressed
+  bool skipRendering = false;                // cache loads leave the rendering to the caller
+  DisplayColourPath colourPath;              // fast preview mode while a control is dragged
+  std::function<DisplayTransformChoice()> displayTransform;
+  // The frame code draws each frame's area corrected into the display image.
+  std::function<void(const FrameSettings& frame, bool allFrames)> recomputeFrames;
+  // Called once per band of a prescan; true stops it.
+  std::function<bool()> checkInterrupt;
+  // A band of rows of the display image is ready to be shown.
+  std::function<void(std::int32_t firstRow, std::int32_t rows)> bandReady;
+  // The preview is to be shown again (the display image changed).
+  std::function<void()> repaint;
+  // A failure the user is to be told of: the message's string id.
+  std::function<void(int messageId)> reportError;
+};
+
+struct PreviewImageStore {
+  PackedDib displayImage;
+  PackedDib renderImage;
+  PreviewStages stages;
+  std::vector<std::uint16_t> preview16;  // width x height x 3 samples in planar rows
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  bool preview16Valid = false;
+  bool prescanRunning = false;
+  bool rendering = false;
+  DisplayTransformState display;
+  PreviewChainInputs chainInputs;
+};
+
+[[nodiscard]] PreviewImageStore& PreviewStore();
+[[nodiscard]] PreviewEnvironment& PreviewEnv();
+
+// Frees the store, then makes both display images (white) and the 16-bit preview (white)
+// with its stages. False, with the store empty, when anything cannot be made.
+[[nodiscard]] bool AllocatePreviewImages(std::int32_t height, std::int32_t width);
+void FreePreviewImages();
+// Rows of 3 x width samples (planar), or of width grey samples copied into all three planes.
+[[nodiscard]] bool StorePreviewLine(const std::uint16_t* lines, std::int32_t row, std::int32_t count,
+                                    bool grey);
+
+// The environment's display inputs for the prescan record.
+[[nodiscard]] bool PrepareDisplayForPrescan(DisplayTransformState& state);
+
+// The cache file of the current mode (the zoom cache while zoomed); empty when no name can
+// be made for the device.
+[[nodiscard]] std::filesystem::path CurrentPreviewCachePath(bool zoom);
+
+}  // namespace vq

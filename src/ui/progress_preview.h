@@ -1,0 +1,53 @@
+#pragma once
+// The small picture in the progress window that grows band by band while an image is
+// processed, with an optional buffer of the samples at a reduced size. Levels nest like the
+// progress window's own.
+#include <cstdint>
+#include <vector>
+
+#include "ui/packed_dib.h"
+
+namespace vq {
+
+enum class PreviewSampleFormat : int { Bilevel = 0, Grey8 = 1, Grey16 = 2, Rgb8 = 3, Rgb16 = 6 };
+// Which source channels become red, green and blue.
+enum class PreviewChannelLayout : int { Rgb = 0, Grb = 1, Grey = 5 };
+
+inline constexpr int kProgressPreviewNoMemory = -109;
+
+// 0, or kProgressPreviewNoMemory when the picture cannot be made.
+[[nodiscard]] int BeginProgressPreview(std::int32_t width, std::int32_t height, bool sideways,
+                                       bool wantSamples, std::int64_t minimumPixels,
+                                       std::int64_t sampleBudget);
+
+// Rows hold their channels one after another; 16-bit samples are little-endian.
+struct ProgressPreviewBand {
+  const std::uint8_t* rows = nullptr;
+  std::int32_t firstRow = 0;
+  std::int32_t rowCount = 0;
+  std::int32_t pixelsPerRow = 0;
+  PreviewSampleFormat format = PreviewSampleFormat::Rgb8;
+  PreviewChannelLayout layout = PreviewChannelLayout::Rgb;
+  bool invert = false;
+  bool mirror = false;
+  bool flip = false;
+  bool quarterTurn = false;
+};
+void DrawProgressPreview(const ProgressPreviewBand& band);
+
+// Hands out the collected pictures when asked, frees the level and pops it.
+struct ProgressPreviewPictures {
+  std::vector<std::uint8_t> samples;  // interleaved, at the sample buffer's size
+  std::int32_t sampleWidth = 0;
+  std::int32_t sampleHeight = 0;
+  PackedDib display;
+};
+void EndProgressPreview(ProgressPreviewPictures* pictures, bool redraw);
+
+// The sizes the current level's pictures got (0 without a level).
+struct ProgressPreviewSizes {
+  std::int32_t displayWidth = 0, displayHeight = 0, sampleWidth = 0, sampleHeight = 0, factor = 0;
+};
+[[nodiscard]] ProgressPreviewSizes CurrentProgressPreviewSizes();
+
+}  // namespace vq

@@ -1,0 +1,159 @@
+// The save-to-file dialog on screen: the chosen file type and naming pattern become the
+// output location and format, its "Options..." opens the JPEG options, and Cancel changes
+// nothing.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "formats/batch_output_path.h"
+#include "formats/output_format.h"
+#include "host/output_location.h"
+#include "host/output_option_services.h"
+#include "host/plugin_state_block.h"
+#include "source_image_fixture.h"
+#include "ui/file_dialog_ids.h"
+
+using namespace vq;
+
+namespace {
+
+struct CaptionSearch {
+  const char* caption;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchCaption(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<CaptionSearch*>(data);
+  char text[64] = {};
+  GetWindowTextA(window, text, sizeof text);
+  if (IsWindowVisible(window) && std::string(text) == s->caption) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindDialog(const char* caption) {
+  CaptionSearch search{caption};
+  EnumThreadWindows(GetCurrentThreadId(), MatchCaption, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+struct IdSearch {
+  int id;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchId(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<IdSearch*>(data);
+  if (GetDlgCtrlID(window) == s->id) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindDescendant(HWND parent, int id) {
+  IdSearch search{id};
+  EnumChildWindows(parent, MatchId, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The steps a person would take, one per timer tick once the window they need is shown.
+enum class Step { ChooseJpeg, OpenOptions, CloseOptions, Confirm, Done };
+Step step = Step::Done;
+bool cancelAtEnd = false;
+bool optionsSeen = false;
+
+int ticks = 0;
+constexpr int kTickLimit = 100;
+
+void CALLBACK Act(HWND, UINT, UINT_PTR, DWORD) {
+  const HWND dialog = FindDialog("Output settings");
+  // A step that never comes ends the dialog, and the test fails on what it missed.
+  if (++ticks > kTickLimit && step != Step::Done) {
+    if (const HWND jpeg = FindDialog("JPEG Options")) PostMessageA(jpeg, WM_COMMAND, IDCANCEL, 0);
+    if (dialog != nullptr) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    return;
+  }
+  switch (step) {
+    case Step::ChooseJpeg:
+      if (dialog == nullptr) return;
+      // The second type, chosen with the keyboard as a person would.
+      if (const HWND types = FindDescendant(dialog, IDC_COMMON_TYPE_LIST)) {
+        SetForegroundWindow(dialog);
+        SetFocus(types);
+        keybd_event(VK_DOWN, 0, 0, 0);
+        keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);
+        step = Step::OpenOptions;
+      }
+      return;
+    case Step::OpenOptions:
+      if (const HWND options = FindDescendant(dialog, IDC_NAMING_OPTIONS); options && IsWindowEnabled(options)) {
+        step = Step::CloseOptions;
+        PostMessageA(GetParent(options), WM_COMMAND, MAKEWPARAM(IDC_NAMING_OPTIONS, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(options));
+      }
+      return;
+    case Step::CloseOptions:
+      if (const HWND jpeg = FindDialog("JPEG Options")) {
+        optionsSeen = true;
+        PostMessageA(jpeg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        step = Step::Confirm;
+      }
+      return;
+    case Step::Confirm:
+      if (dialog == nullptr || FindDialog("JPEG Options") != nullptr) return;
+      PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(cancelAtEnd ? IDCANCEL : IDOK, BN_CLICKED), 0);
+      step = Step::Done;
+      return;
+    case Step::Done:
+      return;
+  }
+}
+
+UINT StepDelay() {
+  const char* hold = std::getenv("VQ_DIALOG_HOLD_MS");
+  return hold != nullptr ? static_cast<UINT>(std::atoi(hold)) : 300u;
+}
+
+}  // namespace
+
+TEST_CASE("the save-to-file dialog sets the output location, format and naming") {
+  testing::SourceImageFixture fixture;
+  PluginState().moduleInstance = GetModuleHandleA(nullptr);
+  InstallOutputOptionDialogs();
+  OptionsRecord& options = PluginState().settings.options;
+  options.SaveFile_Batch = 1;
+  options.SaveFile_FileFormat = static_cast<std::int32_t>(OutputFormat::Tiff);
+  const std::string folder = fixture.folder.string() + "\\";
+  REQUIRE(WriteOutputLocation(fixture.store.Get(), folder + "Holiday.tif"));
+
+  for (const bool cancel : {true, false}) {
+    CAPTURE(cancel);
+    cancelAtEnd = cancel;
+    optionsSeen = false;
+    ticks = 0;
+    step = Step::ChooseJpeg;
+    const UINT_PTR timer = SetTimer(nullptr, 0, StepDelay(), Act);
+    std::string chosen;
+    const bool ok = GetBatchOutputPath(nullptr, &chosen, BatchOutputKind::Scan);
+    KillTimer(nullptr, timer);
+    CHECK(optionsSeen);
+    CHECK(ok == !cancel);
+    const std::string stored = ReadOutputLocation(fixture.store.Get()).value_or("");
+    if (cancel) {
+      CHECK(stored == folder + "Holiday.tif");
+      CHECK(options.SaveFile_FileFormat == static_cast<std::int32_t>(OutputFormat::Tiff));
+    } else {
+      CHECK(chosen == stored);
+      // The folder, the pattern of the rows Holiday and an index, and the JPEG extension.
+      CHECK(stored.rfind(folder + "%nWHoliday%Ix", 0) == 0);
+      CHECK(stored.size() > 4);
+      CHECK(stored.substr(stored.size() - 4) == ".jpg");
+      CHECK(options.SaveFile_FileFormat == static_cast<std::int32_t>(OutputFormat::Jpeg));
+    }
+  }
+}

@@ -1,0 +1,190 @@
+// The main window as a user meets it: it opens with its tool palette drawn and packed, its
+// title and zoom button, keeps its own windows as one group, and ends the acquisition with
+// Cancel (result 1) or Scan.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/own_windows.h"
+#include "host/plugin_state_block.h"
+#include "host/resource_ids.h"
+#include "host/tool_palette_layout.h"
+#include "testhost/driver.h"
+
+namespace {
+
+using vq::testhost::Driver;
+using vq::testhost::HostSession;
+
+constexpr const char* kProcessingFailed = "An error occurred at the start of the image processing.";
+
+std::optional<vq::PluginStateBlock> BlockIn(std::intptr_t handle) {
+  HGLOBAL block = reinterpret_cast<HGLOBAL>(handle);
+  if (block == nullptr || GlobalSize(block) < sizeof(vq::PluginStateBlock)) {
+    return std::nullopt;
+  }
+  vq::PluginStateBlock state{};
+  std::memcpy(&state, GlobalLock(block), sizeof state);
+  GlobalUnlock(block);
+  return state;
+}
+
+// A key held down through the system's input queue while the object lives.
+class HeldKey {
+ public:
+  explicit HeldKey(WORD key) : key_(key) { Send(0); }
+  ~HeldKey() { Send(KEYEVENTF_KEYUP); }
+  HeldKey(const HeldKey&) = delete;
+  HeldKey& operator=(const HeldKey&) = delete;
+
+ private:
+  void Send(DWORD flags) const {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key_;
+    input.ki.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+  }
+  WORD key_;
+};
+
+bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
+
+RECT ClientRectOf(HWND window, HWND item) {
+  RECT r{};
+  GetWindowRect(item, &r);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// The palette items that are shown, top to bottom.
+std::vector<HWND> VisiblePaletteItems(HWND window) {
+  std::vector<HWND> items;
+  for (const std::int32_t id : vq::PaletteItemOrder()) {
+    HWND item = GetDlgItem(window, id);
+    if (item != nullptr && IsWindowVisible(item)) {
+      items.push_back(item);
+    }
+  }
+  std::sort(items.begin(), items.end(),
+            [window](HWND a, HWND b) { return ClientRectOf(window, a).top < ClientRectOf(window, b).top; });
+  return items;
+}
+
+// The picture an item shows: the image set on it (classic look) or the id it draws (themed).
+bool HasPicture(HWND item) {
+  if (Driver::ClassName(item) == "Static") {
+    return SendMessageA(item, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0;
+  }
+  return GetWindowLongPtrA(item, GWLP_USERDATA) != 0;
+}
+
+}  // namespace
+
+TEST_CASE("the main window opens with a packed palette of drawn tools, and Cancel ends with result 1") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND window = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+
+  CHECK(Driver::Text(window).rfind("Vornaquill", 0) == 0);
+  CHECK(Driver::Text(Driver::Control(window, IDC_MAIN_ZOOM)).find('%') != std::string::npos);
+  // The image-file source has no device tools: focus, exposure and eject stay hidden.
+  for (const int id : {IDC_MAIN_FOCUS, IDC_MAIN_AUTO_EXPOSURE, IDC_MAIN_EJECT, IDC_MAIN_HOT_FOLDER}) {
+    CHECK_FALSE(IsWindowVisible(GetDlgItem(window, id)));
+  }
+  CHECK(IsWindowVisible(GetDlgItem(window, IDC_MAIN_ROTATE)));
+  CHECK(IsWindowEnabled(GetDlgItem(window, IDC_MAIN_ROTATE)));
+  // A tool that this version lacks is shown disabled, never as if it worked.
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_MAIN_PRINT)));
+
+  const std::vector<HWND> items = VisiblePaletteItems(window);
+  REQUIRE(items.size() >= 10);
+  const RECT preview = ClientRectOf(window, GetDlgItem(window, IDC_MAIN_PREVIEW));
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const RECT r = ClientRectOf(window, items[i]);
+    CHECK_MESSAGE(HasPicture(items[i]), "item ", GetDlgCtrlID(items[i]), " has no picture");
+    CHECK(r.right <= preview.left);
+    if (i > 0) {
+      // One below the other, without gaps where hidden items were.
+      const RECT above = ClientRectOf(window, items[i - 1]);
+      CHECK(r.top >= above.bottom);
+      CHECK(r.top - ClientRectOf(window, items[0]).top == static_cast<LONG>(i) * (ClientRectOf(window, items[1]).top - ClientRectOf(window, items[0]).top));
+    }
+  }
+
+  REQUIRE(driver.Command(window, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  CHECK(driver.Outcome().failedResult == vq::kResultCancelled);
+  CHECK(driver.Outcome().images.empty());
+}
+
+TEST_CASE("a click on the rotate button turns the frame, and Scan leaves the window") {
+  Driver driver;
+  std::optional<vq::PluginStateBlock> after;
+  REQUIRE_MESSAGE(driver.Start([&after](HostSession& session) {
+                    (void)session.Call(vq::AcquireSelector::Prepare);
+                    (void)session.Call(vq::AcquireSelector::Start);
+                    after = BlockIn(session.DataHandle());
+                  }),
+                  driver.Failure());
+  HWND window = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  // Real clicks: twice clockwise, then once back with Shift.
+  REQUIRE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)));
+  REQUIRE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)));
+  {
+    const HeldKey shift(VK_SHIFT);
+    REQUIRE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)));
+  }
+
+  // Input is handled in order: once the question that a later click on Delete asks is up,
+  // the turns are done. No keeps the frame.
+  REQUIRE(driver.Click(GetDlgItem(window, IDC_MAIN_DELETE_FRAME)));
+  CHECK(driver.WaitForMessageBox(Driver::Milliseconds::zero(), IDNO) ==
+        "Are you sure to delete ALL previews and ALL preview files, and to reset the scan frame?");
+
+  REQUIRE(driver.Command(window, IDC_MAIN_SCAN));
+  // The window closes; the start pass then reports that this version cannot produce the image.
+  CHECK(driver.WaitForMessageBox() == kProcessingFailed);
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  CHECK_FALSE(IsWindow(window));
+  REQUIRE(after);
+  CHECK(after->settings.currentSettings.quarterTurns == 1);
+}
+
+TEST_CASE("own windows are listed in loop order and disabled once for nested modal dialogs") {
+  vq::OwnWindowHandles h;
+  const auto fake = [](INT_PTR n) { return reinterpret_cast<HWND>(n); };
+  h.main = fake(1);
+  h.scanWindow = fake(4);
+  h.pictureSettings = fake(8);
+  h.lightTable = fake(9);
+  std::vector<HWND> loop = vq::OwnWindowLoopOrder(h);
+  CHECK(loop.size() == 7);  // a hidden light table is offered no messages
+  CHECK(loop[0] == h.main);
+  CHECK(loop[2] == h.scanWindow);
+  h.lightTableVisible = true;
+  h.guide = fake(3);
+  loop = vq::OwnWindowLoopOrder(h);
+  CHECK(loop.size() == 9);
+  CHECK(loop.back() == h.lightTable);
+  const std::vector<HWND> order = vq::OwnWindowActivationOrder(h, false, 11);
+  CHECK(order == std::vector<HWND>{h.scanWindow, h.guide, h.pictureSettings, h.lightTable});
+  CHECK(vq::OwnWindowActivationOrder(h, true, 2).size() == 2);
+
+  // The nesting only counts here: no own window exists outside a run.
+  vq::EnableOwnWindows(false);
+  vq::EnableOwnWindows(false);
+  CHECK(vq::OwnWindowsDisabledDepth() == 2);
+  vq::EnableOwnWindows(true);
+  CHECK(vq::OwnWindowsDisabledDepth() == 1);
+  vq::EnableOwnWindows(true);
+  vq::EnableOwnWindows(true);  // unmatched: nothing
+  CHECK(vq::OwnWindowsDisabledDepth() == 0);
+}

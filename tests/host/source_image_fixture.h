@@ -1,0 +1,102 @@
+#pragma once
+// A small TIFF file of known pixels as the current source, the preferences store in a
+// folder of the test's own, and the current frame over the whole image with the built-in
+// options: what the final image's road reads from the state block.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/file_handle.h"
+#include "core/resource_file.h"
+#include "formats/image_info.h"
+#include "formats/image_reader_factory.h"
+#include "formats/image_writer.h"
+#include "host/plugin_state_block.h"
+#include "pipeline/current_source.h"
+#include "pipeline/frame_init.h"
+#include "prefs/option_table.h"
+
+namespace vq::testing {
+
+inline constexpr std::uint32_t kSourceWidth = 37;
+inline constexpr std::uint32_t kSourceHeight = 211;  // several bands
+
+inline std::uint8_t SourceSample(std::uint32_t x, std::uint32_t y, int c) {
+  return static_cast<std::uint8_t>(x * 5 + y * 3 + c * 70 + (x * y) % 17);
+}
+
+// Interleaved 8-bit RGB.
+inline std::vector<std::uint8_t> SourcePixels() {
+  std::vector<std::uint8_t> pixels(kSourceWidth * kSourceHeight * 3);
+  for (std::uint32_t y = 0; y < kSourceHeight; ++y)
+    for (std::uint32_t x = 0; x < kSourceWidth; ++x)
+      for (int c = 0; c < 3; ++c) pixels[(y * kSourceWidth + x) * 3 + c] = SourceSample(x, y, c);
+  return pixels;
+}
+
+// Every pixel of an image file as 8-bit RGB; empty when it cannot be read.
+inline std::vector<std::uint8_t> ReadRgbPixels(const std::filesystem::path& path, ImageInfo* info) {
+  OpenedReader opened = OpenImageFile(path);
+  if (!opened.reader || opened.reader->ReadInfo(*info) != ReaderCode::Ok ||
+      opened.reader->StartLineReading() != ReaderCode::Ok)
+    return {};
+  std::vector<std::uint8_t> pixels(std::size_t{info->width} * info->height * 3);
+  std::vector<std::uint8_t> line(info->width);
+  for (std::uint32_t y = 0; y < info->height; ++y) {
+    for (int c = 0; c < 3; ++c) {
+      std::uint32_t count = info->width;
+      if (opened.reader->ReadLine(y + 1, 0, c, line.data(), count) != ReaderCode::Ok) return {};
+      for (std::uint32_t x = 0; x < info->width; ++x) pixels[(std::size_t{y} * info->width + x) * 3 + c] = line[x];
+    }
+  }
+  return pixels;
+}
+
+struct SourceImageFixture {
+  std::filesystem::path folder;
+  UniqueResourceFile store;
+
+  explicit SourceImageFixture(std::vector<std::uint8_t> icc = {}) {
+    folder = std::filesystem::temp_directory_path() / ("vq_source_" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::vector<std::uint8_t> pixels = SourcePixels();
+    OutputImage image;
+    image.width = kSourceWidth;
+    image.height = kSourceHeight;
+    image.xResolution = image.yResolution = 100;
+    image.icc = std::move(icc);
+    MemoryRowSource rows(pixels, kSourceWidth * 3);
+    REQUIRE(MakeTiffWriter()->Write(folder / "source.tif", image, rows) == WriteCode::Ok);
+    REQUIRE(CurrentSourceImage().OpenSourceImageFile(folder / "source.tif") == ReaderCode::Ok);
+
+    store = UniqueResourceFile(OpenOrCreateFile((folder / "prefs.prf").string().c_str()), StoreKind::Own);
+    PluginStateBlock& state = PluginState();
+    state.preferencesStore = store.Get();
+    ApplyBuiltInDefaults(state.settings.options);
+    FrameInitContext context;
+    context.options = &state.settings.options;
+    context.sourceWidth = CurrentSourceImage().ScanExtent().x;
+    context.sourceHeight = CurrentSourceImage().ScanExtent().y;
+    context.sourceResolution = 100;
+    InitFrameSettings(&state.settings.currentSettings, false, context);
+    FrameSettings& frame = state.settings.currentSettings;
+    frame.areaLeft = frame.areaTop = 0;
+    frame.areaWidth = context.sourceWidth;
+    frame.areaHeight = context.sourceHeight;
+  }
+  ~SourceImageFixture() {
+    PluginState().preferencesStore = {};
+    CloseSourceImage();
+    // VQ_KEEP_TEST_FILES keeps the files for a look with other programs.
+    if (std::getenv("VQ_KEEP_TEST_FILES") != nullptr) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+};
+
+}  // namespace vq::testing

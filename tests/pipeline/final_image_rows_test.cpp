@@ -1,0 +1,162 @@
+// The file writers' rows of the final image are the host delivery's pixels, top row first,
+// in every orientation; failures and cancels of the source stop the rows.
+#include <doctest/doctest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "pipeline/band_engine.h"
+#include "pipeline/fake_band_source.h"
+#include "pipeline/final_image_rows.h"
+
+using namespace vq;
+using vq::testing::FakeBandSource;
+using vq::testing::ImageSample;
+
+namespace {
+
+BandFormat Format(int depth, int planes, std::int32_t rows, std::int32_t columns) {
+  BandFormat format;
+  format.rows = rows;
+  format.columns = columns;
+  format.depth = static_cast<std::int16_t>(depth);
+  format.planes = static_cast<std::int16_t>(planes);
+  format.colourChannels = static_cast<std::int16_t>(planes == 1 ? 1 : 3);
+  return format;
+}
+
+unsigned SampleAt(const std::vector<std::uint8_t>& image, std::size_t index, int depth) {
+  if (depth == 8) return image[index];
+  std::uint16_t value = 0;
+  std::memcpy(&value, image.data() + 2 * index, 2);
+  return value;
+}
+
+// The whole oriented image as the host receives it, interleaved, placed by each band's rect.
+std::vector<std::uint8_t> HostImage(const BandFormat& format, const BandOrientation& orientation) {
+  FakeBandSource source(format);
+  BandEngine engine(format, orientation, HostSampleLayout::Planar);
+  REQUIRE(engine.AllocateBuffers());
+  const int sample = SampleBytes(format.depth);
+  const std::size_t columns = static_cast<std::size_t>(engine.HostColumns());
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(engine.HostRows()) * columns * format.planes * sample);
+  HostBand band;
+  while (engine.Next(source, &band) == BandStep::Delivered) {
+    for (std::int32_t r = 0; r < band.rect.Height(); ++r) {
+      for (std::int32_t c = 0; c < band.rect.Width(); ++c) {
+        for (int p = 0; p < format.planes; ++p) {
+          const std::uint8_t* from = band.samples + std::int64_t{r} * band.strides.rowBytes +
+                                     std::int64_t{p} * band.strides.planeBytes + std::int64_t{c} * sample;
+          const std::size_t to = ((static_cast<std::size_t>(band.rect.top + r) * columns + band.rect.left + c) *
+                                      format.planes + p) * sample;
+          std::memcpy(image.data() + to, from, static_cast<std::size_t>(sample));
+        }
+      }
+    }
+  }
+  return image;
+}
+
+std::vector<std::uint8_t> WriterImage(FakeBandSource& source, const BandFormat& format,
+                                      const BandOrientation& orientation, WriterRowLayout layout,
+                                      WriteCode* code, std::uint32_t ask = 7) {
+  FinalImageRows rows(source, format, orientation, layout);
+  std::vector<std::uint8_t> image(rows.RowBytes() * rows.Height());
+  std::vector<std::uint8_t> band(rows.RowBytes() * ask);
+  *code = WriteCode::Ok;
+  for (std::uint32_t row = 0; row < rows.Height();) {
+    std::uint32_t got = 0;
+    const std::uint32_t wanted = std::min(ask, rows.Height() - row);
+    *code = rows.ReadBand(row, wanted, band, got);
+    if (*code != WriteCode::Ok) break;
+    REQUIRE(got >= 1);
+    REQUIRE(got <= wanted);
+    std::memcpy(image.data() + row * rows.RowBytes(), band.data(), got * rows.RowBytes());
+    row += got;
+  }
+  return image;
+}
+
+}  // namespace
+
+TEST_CASE("writer rows are the host's pixels in every orientation") {
+  for (const int depth : {8, 16}) {
+    for (const int planes : {1, 3, 4}) {
+      if (planes == 4 && depth == 16) continue;
+      for (int index = 0; index < 16; ++index) {
+        CAPTURE(depth);
+        CAPTURE(planes);
+        CAPTURE(index);
+        // Tall enough for several bands of 100 colour rows.
+        const BandFormat format = Format(depth, planes, 257, 19);
+        const BandOrientation orientation = BandOrientationOf(index & 8, index & 4, index & 3);
+        FakeBandSource source(format);
+        WriteCode code{};
+        const std::vector<std::uint8_t> written =
+            WriterImage(source, format, orientation, WriterRowLayout::Interleaved, &code);
+        REQUIRE(code == WriteCode::Ok);
+        CHECK(written == HostImage(format, orientation));
+      }
+    }
+  }
+}
+
+TEST_CASE("a quarter turn puts the source's bottom-left pixel at the top left") {
+  const BandFormat format = Format(8, 3, 150, 40);
+  FakeBandSource source(format);
+  WriteCode code{};
+  const std::vector<std::uint8_t> image =
+      WriterImage(source, format, BandOrientationOf(false, false, 1), WriterRowLayout::Interleaved, &code);
+  REQUIRE(code == WriteCode::Ok);
+  // Turned clockwise, the image is 150 wide and 40 high; its first row is the source's first
+  // column read upward, in R, G, B.
+  REQUIRE(image.size() == std::size_t{150} * 40 * 3);
+  for (int channel = 0; channel < 3; ++channel) {
+    CHECK(image[static_cast<std::size_t>(channel)] == ImageSample(149, 0, channel, 8));
+    CHECK(image[static_cast<std::size_t>(149 * 3 + channel)] == ImageSample(0, 0, channel, 8));
+  }
+}
+
+TEST_CASE("the run's plane layout keeps 8-bit colour in G, R, B and 16-bit in R, G, B") {
+  for (const int depth : {8, 16}) {
+    CAPTURE(depth);
+    const BandFormat format = Format(depth, 3, 30, 5);
+    FakeBandSource source(format);
+    WriteCode code{};
+    const std::vector<std::uint8_t> image = WriterImage(source, format, {}, WriterRowLayout::RunPlanes, &code);
+    REQUIRE(code == WriteCode::Ok);
+    const int first = depth == 8 ? 1 : 0;  // channel of the first plane
+    const std::size_t row = 12;
+    CHECK(SampleAt(image, row * 15 + 3, depth) == ImageSample(12, 3, first, depth));
+    CHECK(SampleAt(image, row * 15 + 5 + 3, depth) == ImageSample(12, 3, 1 - first, depth));
+    CHECK(SampleAt(image, row * 15 + 10 + 3, depth) == ImageSample(12, 3, 2, depth));
+  }
+}
+
+TEST_CASE("a failing source or a cancel stops the rows") {
+  const BandFormat format = Format(8, 3, 300, 8);
+  for (const bool turned : {false, true}) {
+    CAPTURE(turned);
+    FakeBandSource failing(format);
+    failing.failAtRow = 150;
+    WriteCode code{};
+    (void)WriterImage(failing, format, BandOrientationOf(false, false, turned ? 1 : 0),
+                      WriterRowLayout::Interleaved, &code);
+    CHECK(code == WriteCode::SourceFailed);
+    FakeBandSource shortImage(format);
+    shortImage.endAtRow = 200;
+    (void)WriterImage(shortImage, format, BandOrientationOf(false, false, turned ? 1 : 0),
+                      WriterRowLayout::Interleaved, &code);
+    CHECK(code == WriteCode::SourceFailed);
+  }
+  FakeBandSource source(format);
+  bool cancel = false;
+  FinalImageRows rows(source, format, {}, WriterRowLayout::Interleaved, [&] { return cancel; });
+  std::vector<std::uint8_t> band(rows.RowBytes() * 10);
+  std::uint32_t got = 0;
+  CHECK(rows.ReadBand(0, 10, band, got) == WriteCode::Ok);
+  cancel = true;
+  CHECK(rows.Cancelled());
+  CHECK(PullRows(OutputImage{8, 300, OutputColour::Rgb}, rows, [](auto) { return WriteCode::Ok; }) ==
+        WriteCode::Cancelled);
+}

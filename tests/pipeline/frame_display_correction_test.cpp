@@ -1,0 +1,96 @@
+#include <doctest/doctest.h>
+
+#include <array>
+#include <vector>
+
+#include "pipeline/frame_display_correction.h"
+#include "pipeline/tone_curves.h"
+#include "tone_fixture.h"
+
+namespace vq {
+
+namespace {
+
+struct Display {
+  std::int32_t w = 8;
+  std::int32_t h = 6;
+  std::vector<std::uint8_t> pixels;
+  Display() {
+    pixels.resize(static_cast<std::size_t>(w) * h * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i * 37) % 256);
+  }
+  [[nodiscard]] DibView View() { return ViewRows(pixels.data(), w, h, static_cast<std::uint32_t>(w) * 4, 32); }
+};
+
+int MeanGrey(int r, int g, int b) { return (r + g + b) / 3; }
+
+}  // namespace
+
+TEST_CASE("a high-dynamic-range colour frame and an area off the image stay as they are") {
+  Display display;
+  const auto before = display.pixels;
+  FrameSettings hdr = test::NeutralFrame(16, FrameColorMode::Color);
+  hdr.highDynamicRange = 1;
+  hdr.invert = 1;
+  FrameAreaCorrection correction;
+  correction.area = {0, 0, 8, 6};
+  correction.grey = MeanGrey;
+  CHECK(CorrectFrameArea(display.View(), hdr, correction));
+  CHECK(display.pixels == before);
+
+  FrameSettings plain = test::NeutralFrame(8, FrameColorMode::Color);
+  correction.area = {20, 20, 30, 30};
+  CHECK_FALSE(CorrectFrameArea(display.View(), plain, correction));
+  CHECK(display.pixels == before);
+}
+
+TEST_CASE("a colour frame goes through its own gradation tables, inside its area only") {
+  Display display;
+  const auto before = display.pixels;
+  FrameSettings frame = test::NeutralFrame(8, FrameColorMode::Color);
+  frame.tone[1].brightness = 30;  // a visible change of the red curve
+  FrameAreaCorrection correction;
+  correction.area = {2, 1, 6, 5};
+  correction.grey = MeanGrey;
+  REQUIRE(CorrectFrameArea(display.View(), frame, correction));
+  std::array<ByteTable, 3> tables{};
+  for (int c = 0; c < 3; ++c) BuildGradationCurve(tables[c], frame.tone[c + 1], c + 1, frame, correction.tone);
+  int wrong = 0;
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x)
+      for (int byte = 0; byte < 3; ++byte) {
+        const std::size_t at = (static_cast<std::size_t>(y) * 8 + x) * 4 + byte;
+        const bool inside = x >= 2 && x < 6 && y >= 1 && y < 5;
+        const std::uint8_t want = inside ? tables[2 - byte][before[at]] : before[at];
+        wrong += display.pixels[at] != want ? 1 : 0;
+      }
+  CHECK(wrong == 0);
+}
+
+TEST_CASE("line art splits at the transfer curve's value for the threshold") {
+  Display display;
+  FrameSettings frame = test::NeutralFrame(1, FrameColorMode::Grey);
+  FrameAreaCorrection correction;
+  correction.area = {0, 0, 8, 6};
+  correction.grey = MeanGrey;
+  correction.tone.workingGamma = 2.2;
+  // Grey pixels of every level: the frame shows black or white only.
+  for (std::size_t i = 0; i < display.pixels.size(); i += 4) {
+    display.pixels[i] = display.pixels[i + 1] = display.pixels[i + 2] = static_cast<std::uint8_t>(i / 4 * 5);
+  }
+  const auto before = display.pixels;
+  REQUIRE(CorrectFrameArea(display.View(), frame, correction));
+  std::array<std::uint16_t, 256> transfer{};
+  BuildTransferCurve(transfer, 2.2, 0, 0, frame, correction.tone);
+  const int level = transfer[128];
+  for (std::size_t i = 0; i < before.size(); i += 4) {
+    const std::uint8_t want = before[i] < level ? 0 : 255;
+    CHECK(display.pixels[i] == want);
+    CHECK(display.pixels[i + 2] == want);
+  }
+  // A stored brightness far out of range still gives a threshold within the table.
+  frame.tone[0].brightness = 3000;
+  CHECK(CorrectFrameArea(display.View(), frame, correction));
+}
+
+}  // namespace vq
