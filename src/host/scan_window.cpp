@@ -41,6 +41,8 @@ constexpr int kMainWindowAccelerators[] = {40007, 40019, 40021, 40024};
 constexpr int kUndoCommand = 40001;         // Ctrl+Z
 constexpr int kWholeImageCommand = 40008;   // Ctrl+A
 constexpr int kPositionSlot = 21;
+constexpr UINT_PTR kIdleTimer = 5001;
+constexpr UINT kIdleTimerMs = 100;
 constexpr int kFirstSourceCommand = 10000;
 constexpr int kLastSourceCommand = 10007;
 
@@ -238,6 +240,11 @@ void UpdateBottomButtons(HWND window) {
   context.rgbOutputForced = ScanOptions().General_Colour_Model_RGBModel != 0;
   context.outputMode = ScanOptions().CMS_Internal_to_Output;
   const BottomButtonTexts texts = ComputeBottomButtonTexts(CurrentScanFrame(), context);
+  // Option runs the options dialog, or with Alt or Shift resets frames: each only when the
+  // run offers it.
+  const bool resetting = context.altDown || (context.shiftDown && !context.ctrlDown);
+  EnableItem(window, IDC_SCAN_OPTION,
+             resetting ? static_cast<bool>(globals.session.resetFrames) : static_cast<bool>(globals.session.runOptions));
   (void)SetItemTextIfChanged(window, IDC_SCAN_OPTION, LoadModuleString(texts.optionString).c_str());
   (void)SetItemTextIfChanged(window, IDC_SCAN_PRESCAN, LoadModuleString(texts.prescanString).c_str());
   (void)SetItemTextIfChanged(window, IDC_SCAN_CANCEL,
@@ -495,6 +502,7 @@ INT_PTR OnInitDialog(HWND window) {
   RefreshScanWindow();
   SetTimer(window, kCorrectionTimer, kCorrectionTimerMs, nullptr);
   SetTimer(window, kHelpLineTimer, kHelpLineTimerMs, nullptr);
+  SetTimer(window, kIdleTimer, kIdleTimerMs, nullptr);
   AddDialogTooltips(IDD_SCAN_WINDOW, window);
   MoveToSavedPosition(window, kPositionSlot);
   return TRUE;
@@ -503,6 +511,7 @@ INT_PTR OnInitDialog(HWND window) {
 void OnDestroy(HWND window) {
   KillTimer(window, kCorrectionTimer);
   KillTimer(window, kHelpLineTimer);
+  KillTimer(window, kIdleTimer);
   RemoveDialogTooltips(IDD_SCAN_WINDOW, window);
   if (globals.scanFace) {
     SendDlgItemMessageA(window, IDC_SCAN_SCAN, BM_SETIMAGE, IMAGE_BITMAP, 0);
@@ -544,10 +553,16 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         ShowHelpLine(window);
         return TRUE;
       }
+      if (wParam == kIdleTimer) {
+        if (globals.session.idleTick) {
+          globals.session.idleTick();
+        }
+        UpdateBottomButtons(window);  // the labels follow the modifier keys
+        return TRUE;
+      }
       if (wParam == kCorrectionTimer && globals.pending.Due(GetTickCount())) {
         CommitPendingCorrection(globals.framePage);
       }
-      UpdateBottomButtons(window);
       return TRUE;
     case WM_COPYDATA:
       SetWindowLongPtrA(window, DWLP_MSGRESULT, OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
@@ -730,8 +745,7 @@ void ResetScanWindowButtons() {
                       globals.session.previewZoomed();
     UpdateToolButton(globals.window, button, open);
   }
-  EnableItem(globals.window, IDC_SCAN_OPTION,
-             static_cast<bool>(globals.session.runOptions) || static_cast<bool>(globals.session.resetFrames));
+
 }
 
 void RefreshScanWindow() {

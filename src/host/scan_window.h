@@ -45,6 +45,9 @@ struct ScanWindowSession {
   std::function<bool()> colourMatchingAvailable;
   // Resets the current frame (with `all`, the further frames too) from the defaults.
   std::function<void(bool all)> resetFrames;
+  // Every 100 ms: the frame outline's dash phase, the main window's cursor and the
+  // overview's hit test follow.
+  std::function<void()> idleTick;
   // Exchanges the current frame's settings with the undo copy.
   std::function<void()> swapWithSaved;
   // Another program asks to open an image file and activate the source entry with the

@@ -93,6 +93,7 @@ struct Fixture {
   bool swap = false;
   std::string openedPath;
   std::int32_t posNeg = 0;
+  int resets = 0;
 
   Fixture() {
     REQUIRE(source.OpenSourceImageFile(WriteImage(folder)) == ReaderCode::Ok);
@@ -117,6 +118,7 @@ struct Fixture {
     session.previewSwapsAxes = [this] { return swap; };
     session.frameChanged = [this] { ++changes; };
     session.positiveNegative = [this](std::int32_t value) { posNeg = value; };
+    session.resetFrames = [this](bool all) { resets += all ? 10 : 1; };
     session.openImage = [this](const std::string& path, int selector) {
       openedPath = path;
       return selector == 0;
@@ -246,8 +248,18 @@ TEST_CASE("the command buttons reach the main window; unbuilt tools stay disable
   REQUIRE(!forwarded.empty());
   CHECK(forwarded.front() == IDC_SCAN_CANCEL);
   CHECK(Text(window, IDC_SCAN_CANCEL) == "Quit");
+
+  // Holding Alt turns "Options" into "Reset", and a click then resets the current frame.
+  CHECK(WaitFor([&] { return Text(window, IDC_SCAN_OPTION) == "Options"; }));
+  Key(VK_MENU, true);
+  CHECK(WaitFor([&] { return Text(window, IDC_SCAN_OPTION) == "Reset"; }));
+  CHECK(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window, IDC_SCAN_OPTION)) != FALSE; }));
+  ClickItem(window, IDC_SCAN_OPTION);
+  CHECK(WaitFor([&] { return fixture.resets == 1; }));
+  Key(VK_MENU, false);
+  CHECK(WaitFor([&] { return Text(window, IDC_SCAN_OPTION) == "Options"; }));
   CHECK_FALSE(IsWindowEnabled(GetDlgItem(window, 1063)));
-  CHECK_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_SCAN_OPTION)));
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_SCAN_OPTION)));  // no options dialog in this run
 
   SendDlgItemMessageA(window, IDC_SCAN_TABS, TCM_SETCURSEL, 0, 0);
   NMHDR header{GetDlgItem(window, IDC_SCAN_TABS), IDC_SCAN_TABS, TCN_SELCHANGE};
