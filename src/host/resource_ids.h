@@ -378,6 +378,10 @@
 #define IDS_BUTTON_SAVE 609
 #define IDS_BUTTON_SCAN 16193
 
+// Pointers over the highlight-and-shadow button (the mid-tone pipette is the shared 264).
+#define IDCUR_HIGHLIGHT_ZONE 121
+#define IDCUR_SHADOW_ZONE 122
+
 // Pictures of the scan-control window.
 #define IDB_SCAN_HEADING 306
 #define IDB_SCAN_EXPANDER 437

@@ -338,6 +338,24 @@ void UpdateToolButton(HWND window, ScanToolButton button, bool open) {
   EnableWindow(item, available);
 }
 
+// A second click within 250 ms in the mid-tone zone, while the tool is on, opens the
+// mid-tone pipette; every click switches the tool.
+void ToggleHighlightShadowTool(HWND window) {
+  constexpr DWORD kSecondClickMs = 250;
+  const ScanWindowSession& s = globals.session;
+  const bool toolOn = s.highlightShadowToolOn && s.highlightShadowToolOn();
+  const DWORD now = GetTickCount();
+  if (toolOn && globals.toolZone == static_cast<int>(ToolZoneCursor::MidTone) &&
+      now - globals.lastToolClick <= kSecondClickMs) {
+    (void)RunExpertDialog(window, ExpertDialogMode::MidTonePipette);
+  }
+  globals.lastToolClick = now;
+  if (!toolOn) {
+    SaveForUndo();
+  }
+  (void)s.toggleHighlightShadowTool();
+}
+
 void RunTool(HWND window, ScanToolButton button) {
   FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr || !ToolAvailable(button) || !ClickOpensTool(*frame, button)) {
@@ -347,7 +365,7 @@ void RunTool(HWND window, ScanToolButton button) {
   UpdateToolButton(window, button, true);
   switch (button) {
     case ScanToolButton::Zoom: (void)s.toggleZoom(); break;
-    case ScanToolButton::HighlightShadow: SaveForUndo(); (void)s.toggleHighlightShadowTool(); break;
+    case ScanToolButton::HighlightShadow: ToggleHighlightShadowTool(window); break;
     case ScanToolButton::Expert: (void)RunExpertDialog(window, ExpertDialogMode::Settings); break;
     case ScanToolButton::GlobalColour: (void)RunGlobalColourCorrection(window); break;
     case ScanToolButton::SelectiveColour:
@@ -471,6 +489,40 @@ void ShowContextMenu(HWND window, POINT screen) {
   DestroyMenu(menu);
 }
 
+// Over the highlight-and-shadow button the pointer shows which point a click will set.
+bool SetZoneCursor(HWND window, HWND under) {
+  const HWND button = GetDlgItem(window, static_cast<int>(ScanToolButton::HighlightShadow));
+  const ScanWindowSession& s = globals.session;
+  const FrameSettings* frame = CurrentScanFrame();
+  if (under != button || !s.toggleHighlightShadowTool || frame == nullptr) {
+    return false;
+  }
+  const bool toolOn = s.highlightShadowToolOn && s.highlightShadowToolOn();
+  if (!toolOn) {
+    if (KeyDown(VK_MENU) || ToolUnavailable(*frame, ScanToolButton::HighlightShadow)) {
+      return false;
+    }
+    POINT point{};
+    GetCursorPos(&point);
+    ScreenToClient(button, &point);
+    RECT client{};
+    GetClientRect(button, &client);
+    globals.toolZone = static_cast<int>(ButtonZoneCursor(point.x, point.y, client.right, client.bottom));
+  }
+  if (globals.toolZone == 0) {
+    return false;
+  }
+  if (toolOn && s.setPipetteZone) {
+    s.setPipetteZone(globals.toolZone);
+  }
+  const HCURSOR cursor = LoadCursorA(ModuleInstance(), MAKEINTRESOURCEA(globals.toolZone));
+  if (cursor == nullptr) {
+    return false;
+  }
+  SetCursor(cursor);
+  return true;
+}
+
 // A request of another program to open an image: taken only when whole and while idle.
 BOOL OnCopyData(const COPYDATASTRUCT* data) {
   const ScanWindowSession& s = globals.session;
@@ -567,6 +619,12 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COPYDATA:
       SetWindowLongPtrA(window, DWLP_MSGRESULT, OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
       return TRUE;
+    case WM_SETCURSOR:
+      if (SetZoneCursor(window, reinterpret_cast<HWND>(wParam))) {
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+      }
+      return FALSE;
     case WM_CONTEXTMENU: {
       POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       if (screen.x == -1 && screen.y == -1) {

@@ -32,6 +32,10 @@ struct ScanWindowSession {
   std::function<bool()> previewZoomed;
   // Switches the highlight-and-shadow mouse mode; true when it is on afterwards.
   std::function<bool()> toggleHighlightShadowTool;
+  std::function<bool()> highlightShadowToolOn;
+  // The pipette the next click of the highlight-and-shadow tool sets: the cursor zone of
+  // its button (highlight 121, shadow 122, mid-tone 264).
+  std::function<void(int zone)> setPipetteZone;
   std::function<void()> runOptions;
   // Positive or negative chosen in the General page's list (its entry's value).
   std::function<void(std::int32_t value)> positiveNegative;

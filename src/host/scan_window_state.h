@@ -30,6 +30,8 @@ struct ScanWindowGlobals {
   bool collapsed = false;
   int collapseDistance = 0;
   bool inCommand = false;
+  int toolZone = 0;  // the cursor zone last shown over the highlight-and-shadow button
+  DWORD lastToolClick = 0;
   // Pictures loaded once for the window's life, by resource id.
   std::map<int, GdiObject<HBITMAP>> bitmaps;
   GdiObject<HBITMAP> scanFace;  // the Scan button's composed face

@@ -94,6 +94,7 @@ struct Fixture {
   std::string openedPath;
   std::int32_t posNeg = 0;
   int resets = 0;
+  bool highlightShadowOn = false;
 
   Fixture() {
     REQUIRE(source.OpenSourceImageFile(WriteImage(folder)) == ReaderCode::Ok);
@@ -119,6 +120,8 @@ struct Fixture {
     session.frameChanged = [this] { ++changes; };
     session.positiveNegative = [this](std::int32_t value) { posNeg = value; };
     session.resetFrames = [this](bool all) { resets += all ? 10 : 1; };
+    session.toggleHighlightShadowTool = [this] { return highlightShadowOn = !highlightShadowOn; };
+    session.highlightShadowToolOn = [this] { return highlightShadowOn; };
     session.openImage = [this](const std::string& path, int selector) {
       openedPath = path;
       return selector == 0;
@@ -279,6 +282,19 @@ TEST_CASE("the command buttons reach the main window; unbuilt tools stay disable
   SendDlgItemMessageA(general, IDC_GENERAL_POS_NEG, CB_SETCURSEL, 1, 0);
   SendMessageA(general, WM_COMMAND, MAKEWPARAM(IDC_GENERAL_POS_NEG, CBN_SELCHANGE), 0);
   CHECK(fixture.posNeg == 2);
+
+  // The pointer over the highlight-and-shadow button shows the point a click sets.
+  RECT tool{};
+  GetWindowRect(GetDlgItem(window, 1066), &tool);
+  const HCURSOR shadow = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(122));
+  const HCURSOR highlight = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(121));
+  REQUIRE(shadow != nullptr);
+  SetCursorPos(tool.left + 2, tool.top + 2);
+  CHECK(WaitFor([&] { return GetCursor() == shadow; }));
+  SetCursorPos(tool.right - 2, tool.bottom - 2);
+  CHECK(WaitFor([&] { return GetCursor() == highlight; }));
+  ClickItem(window, 1066);
+  CHECK(WaitFor([&] { return fixture.highlightShadowOn; }));
 
   // Output colour models of the context menu.
   ScanOptions().CMS_Internal_to_Output = 1;
