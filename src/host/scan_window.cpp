@@ -68,13 +68,45 @@ ScanWindowGlobals globals;
 using HookOwner = std::unique_ptr<std::remove_pointer_t<HHOOK>, decltype(&UnhookWindowsHookEx)>;
 HookOwner filterHook{nullptr, &UnhookWindowsHookEx};
 
+bool deleteKeyDown = false;
+
+// Delete removes the current frame while the main window or this window is active and
+// several frames exist. Inside an edit field the key edits the text and never a frame.
+bool HandleDeleteKey(const MSG& message) {
+  if (message.wParam != VK_DELETE) {
+    return false;
+  }
+  if (message.message == WM_KEYUP) {
+    deleteKeyDown = false;
+    return false;
+  }
+  char className[16] = {};
+  GetClassNameA(message.hwnd, className, sizeof className);
+  const HWND active = GetActiveWindow();
+  const FrameList* frames = globals.session.frames;
+  if (message.message != WM_KEYDOWN || deleteKeyDown || lstrcmpiA(className, "Edit") == 0 ||
+      (active != globals.window && active != globals.owner) || frames == nullptr || frames->CountFrames() < 2 ||
+      !globals.session.deleteCurrentFrame) {
+    return false;
+  }
+  deleteKeyDown = true;
+  globals.session.deleteCurrentFrame();
+  ResetScanWindowButtons();
+  RefreshScanWindow();
+  return true;
+}
+
 LRESULT CALLBACK ScanWindowFilter(int code, WPARAM wParam, LPARAM lParam) {
   try {
     const HACCEL table = ScanAccelerators();
     auto* message = reinterpret_cast<MSG*>(lParam);
-    if (code == MSGF_DIALOGBOX && globals.window != nullptr && table != nullptr && message != nullptr &&
-        TranslateAcceleratorA(globals.window, table, message) != 0) {
-      return TRUE;
+    if (code == MSGF_DIALOGBOX && globals.window != nullptr && message != nullptr) {
+      if (table != nullptr && TranslateAcceleratorA(globals.window, table, message) != 0) {
+        return TRUE;
+      }
+      if (HandleDeleteKey(*message)) {
+        return TRUE;
+      }
     }
   } catch (...) {
   }

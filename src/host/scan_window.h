@@ -52,6 +52,8 @@ struct ScanWindowSession {
   // Every 100 ms: the frame outline's dash phase, the main window's cursor and the
   // overview's hit test follow.
   std::function<void()> idleTick;
+  // Removes the current frame with its records (the Delete key while several frames exist).
+  std::function<void()> deleteCurrentFrame;
   // Exchanges the current frame's settings with the undo copy.
   std::function<void()> swapWithSaved;
   // Another program asks to open an image file and activate the source entry with the

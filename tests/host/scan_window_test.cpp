@@ -122,6 +122,7 @@ struct Fixture {
     session.resetFrames = [this](bool all) { resets += all ? 10 : 1; };
     session.toggleHighlightShadowTool = [this] { return highlightShadowOn = !highlightShadowOn; };
     session.highlightShadowToolOn = [this] { return highlightShadowOn; };
+    session.deleteCurrentFrame = [this] { frames.DeleteCurrentFrame(); };
     session.openImage = [this](const std::string& path, int selector) {
       openedPath = path;
       return selector == 0;
@@ -282,6 +283,24 @@ TEST_CASE("the command buttons reach the main window; unbuilt tools stay disable
   SendDlgItemMessageA(general, IDC_GENERAL_POS_NEG, CB_SETCURSEL, 1, 0);
   SendMessageA(general, WM_COMMAND, MAKEWPARAM(IDC_GENERAL_POS_NEG, CBN_SELCHANGE), 0);
   CHECK(fixture.posNeg == 2);
+
+  // Delete removes the current frame of several, but never while an edit field has the focus.
+  fixture.frames.AppendFrameCopy(fixture.Frame());
+  SendDlgItemMessageA(window, IDC_SCAN_TABS, TCM_SETCURSEL, 1, 0);
+  SendMessageA(window, WM_NOTIFY, IDC_SCAN_TABS, reinterpret_cast<LPARAM>(&header));
+  const HWND framePage = PageWith(IDC_FRAME_NAME);
+  REQUIRE(framePage != nullptr);
+  ClickItem(framePage, IDC_FRAME_NAME);
+  REQUIRE(WaitFor([&] { return GetFocus() == GetDlgItem(framePage, IDC_FRAME_NAME); }));
+  Key(VK_DELETE, true);
+  Key(VK_DELETE, false);
+  (void)WaitFor([] { return false; }, 300);
+  CHECK(fixture.frames.CountFrames() == 2);
+  ClickItem(window, IDC_SCAN_TABS);
+  SetFocus(GetDlgItem(window, IDC_SCAN_PRESCAN));
+  Key(VK_DELETE, true);
+  Key(VK_DELETE, false);
+  CHECK(WaitFor([&] { return fixture.frames.CountFrames() == 1; }));
 
   // The pointer over the highlight-and-shadow button shows the point a click sets.
   RECT tool{};
