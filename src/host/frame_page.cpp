@@ -156,19 +156,6 @@ bool EntryUnavailable(HWND page, int id) {
 
 void AfterSettingsChange(HWND page);
 
-// The named settings sets of the preferences store, as the Frame page's list shows them.
-SettingsSetWindow SettingsSets(HWND page) {
-  SettingsSetWindow w;
-  w.window = page;
-  w.preferences = ScanPreferencesStore();
-  w.frameSetType = FrameRecordType(FrameRecordFamily::FrameSet,
-                                   ScanTransparencyMode() ? FrameSource::Transparency : FrameSource::Reflective, 0);
-  const ScanDevice device = CurrentFramePageContext().device;
-  w.source.sourceWidth = device.scanExtent.x;
-  w.source.sourceHeight = device.scanExtent.y;
-  w.afterLoad = [page] { AfterSettingsChange(page); };
-  return w;
-}
 
 // Runs the field's rule on the current frame and rewrites what depends on it.
 void ApplyFrameTabEdit(HWND page, int id) {
@@ -197,7 +184,7 @@ void ApplyFrameTabEdit(HWND page, int id) {
   ScanWindowState().pending.Note(static_cast<std::int16_t>(id), result.needsCorrection, GetTickCount());
   WriteFields(page, *frame, result.rewrite, id);
   if (!ScanPreferencesStore().IsNull()) {
-    SelectMatchingSettingsSet(SettingsSets(page), *frame);
+    SelectMatchingSettingsSet(ScanSettingsSets(page, [page] { AfterSettingsChange(page); }), *frame);
   }
   NotifyFrameChanged();
 }
@@ -357,7 +344,7 @@ bool OnCommand(HWND page, int id, int code) {
     if (id == IDC_FRAME_FILTER) ChooseFilter(page);
     if (id == IDC_FRAME_SETTING && frame != nullptr) {
       SaveForUndo();
-      HandleSettingsChoice(SettingsSets(page), frame);
+      HandleSettingsChoice(ScanSettingsSets(page, [page] { AfterSettingsChange(page); }), frame);
     }
     return true;
   }
@@ -457,6 +444,20 @@ INT_PTR CALLBACK FramePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
 
 }  // namespace
 
+SettingsSetWindow ScanSettingsSets(HWND page, std::function<void()> afterLoad) {
+  SettingsSetWindow w;
+  w.window = page;
+  w.preferences = ScanPreferencesStore();
+  w.frameSetType = FrameRecordType(FrameRecordFamily::FrameSet,
+                                   ScanTransparencyMode() ? FrameSource::Transparency : FrameSource::Reflective, 0);
+  const ScanDevice device = CurrentFramePageContext().device;
+  w.source.sourceWidth = device.scanExtent.x;
+  w.source.sourceHeight = device.scanExtent.y;
+  w.afterLoad = afterLoad;
+  w.afterFrameSetLoad = std::move(afterLoad);
+  return w;
+}
+
 FramePageContext CurrentFramePageContext() {
   const ScanWindowSession& session = ScanWindowState().session;
   const OptionsRecord& options = ScanOptions();
@@ -518,7 +519,7 @@ void FillFramePageLists(HWND page) {
   const FrameSettings* frame = CurrentScanFrame();
   const bool store = !ScanPreferencesStore().IsNull();
   if (frame != nullptr && store) {
-    FillSettingsSetList(SettingsSets(page), *frame);
+    FillSettingsSetList(ScanSettingsSets(page, [page] { AfterSettingsChange(page); }), *frame);
   }
   EnableItem(page, IDC_FRAME_SETTING, frame != nullptr && store);
   // The image types come with the tone tools.

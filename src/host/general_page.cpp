@@ -57,12 +57,33 @@ void FillPositiveNegativeCombo(HWND page) {
              {LoadModuleString(IDS_NEGATIVE), static_cast<std::int32_t>(PosNegValue::Negative)}});
 }
 
+SettingsSetWindow FrameSets(HWND page) {
+  return ScanSettingsSets(page, [] {
+    RefreshScanWindow();
+    NotifyFrameChanged();
+  });
+}
+
+bool FrameSetsAvailable() {
+  return !ScanPreferencesStore().IsNull() && ScanWindowState().session.frames != nullptr;
+}
+
+// The stored frame sets with their Import, Delete and Save entries.
 void FillFrameSetCombo(HWND page) {
-  FillListCombo(page, IDC_GENERAL_FRAME_SET,
-            {{LoadModuleString(IDS_FRAME_SET_DEFAULT), static_cast<std::int32_t>(FrameSetValue::Default)},
-             {LoadModuleString(IDS_FRAME_SET_CURRENT), static_cast<std::int32_t>(FrameSetValue::CurrentFrame)},
-             {LoadModuleString(IDS_FRAME_SET_AUTO), static_cast<std::int32_t>(FrameSetValue::AutoFrame)}});
-  ComboSetSelection(page, IDC_GENERAL_FRAME_SET, 1);
+  if (!FrameSetsAvailable()) {
+    return;
+  }
+  const SettingsSetWindow sets = FrameSets(page);
+  FillSettingsSetCombo(sets, IDC_GENERAL_FRAME_SET);
+  SelectMatchingFrameSet(sets, *ScanWindowState().session.frames);
+}
+
+void ChooseFrameSet(HWND page) {
+  FrameList* frames = ScanWindowState().session.frames;
+  if (FrameSetsAvailable() && !ScanWindowState().session.editingJob) {
+    SaveForUndo();
+    HandleFrameSetChoice(FrameSets(page), frames);
+  }
 }
 
 void ParkUnofferedRows(HWND page, const OriginalList& originals) {
@@ -121,7 +142,6 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       FillScanModeCombo(page);
       const OriginalList originals = FillOriginalCombo(page);
       FillPositiveNegativeCombo(page);
-      FillFrameSetCombo(page);
       ParkUnofferedRows(page, originals);
       RefreshGeneralPage(page);
       AddDialogTooltips(IDD_GENERAL_PAGE, page);
@@ -145,7 +165,7 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       switch (LOWORD(wParam)) {
         case IDC_GENERAL_SCAN_MODE: ChooseScanMode(page); return TRUE;
         case IDC_GENERAL_POS_NEG: ChooseListValue(page, IDC_GENERAL_POS_NEG, ScanWindowState().session.positiveNegative); return TRUE;
-        case IDC_GENERAL_FRAME_SET: ChooseListValue(page, IDC_GENERAL_FRAME_SET, ScanWindowState().session.loadFrameSet); return TRUE;
+        case IDC_GENERAL_FRAME_SET: ChooseFrameSet(page); return TRUE;
         default: return FALSE;
       }
     default: return FALSE;
@@ -175,9 +195,10 @@ void RefreshGeneralPage(HWND page) {
   const FrameSettings* frame = CurrentScanFrame();
   const std::int32_t value = PositiveNegativeValue(false, false, frame != nullptr && frame->invert != 0, 0);
   (void)ComboSelectByData(page, IDC_GENERAL_POS_NEG, value);
+  FillFrameSetCombo(page);
   const ScanWindowSession& session = ScanWindowState().session;
   EnableItem(page, IDC_GENERAL_POS_NEG, static_cast<bool>(session.positiveNegative));
-  EnableItem(page, IDC_GENERAL_FRAME_SET, !editing && static_cast<bool>(session.loadFrameSet));
+  EnableItem(page, IDC_GENERAL_FRAME_SET, !editing && FrameSetsAvailable());
 }
 
 }  // namespace vq

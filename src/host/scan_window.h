@@ -39,8 +39,6 @@ struct ScanWindowSession {
   std::function<void()> runOptions;
   // Positive or negative chosen in the General page's list (its entry's value).
   std::function<void(std::int32_t value)> positiveNegative;
-  // A frame set chosen in the General page's list (its entry's value).
-  std::function<void(std::int32_t value)> loadFrameSet;
   // Makes the listed source at the position the current one (the context menu).
   std::function<void(int position)> activateSource;
   // The output colour model changed in the options: colour settings and preview follow.

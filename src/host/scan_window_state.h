@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
 #include "host/frame_page_edits.h"
 #include "host/scan_lists.h"
+#include "pipeline/settings_set_lists.h"
 #include "host/scan_window.h"
 #include "host/scan_window_options.h"
 #include "prefs/options_record.h"
@@ -50,6 +52,8 @@ struct ScanWindowGlobals {
 // Fills a list with the entries, their values as item data, and fits its drop-down width.
 void FillListCombo(HWND page, int id, const std::vector<ListEntry>& entries);
 void NotifyFrameChanged();
+// The stored settings sets and frame sets of the preferences store, for a page's lists.
+[[nodiscard]] SettingsSetWindow ScanSettingsSets(HWND page, std::function<void()> afterLoad);
 void SaveForUndo();
 
 // The pages.

@@ -22,6 +22,7 @@
 #include "ui/dialog_driver.h"
 #include "ui/gui_input.h"
 #include "ui/tooltips.h"
+#include "scan_store_fixture.h"
 
 namespace vq {
 namespace {
@@ -361,6 +362,26 @@ TEST_CASE("another program's request to open an image") {
   CHECK(fixture.openedPath.empty());
   CHECK(SendRequest(data) == TRUE);
   CHECK(fixture.openedPath == path);
+}
+
+}  // namespace
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+TEST_CASE("the frame-set list holds the stored sets with their commands") {
+  ScratchFolder storeFolder;
+  const test::PreferencesStoreInBlock store(storeFolder.File("prefs.prf"));
+  Fixture fixture;
+  const HWND window = ScanWindowHandle();
+  SendDlgItemMessageA(window, IDC_SCAN_TABS, TCM_SETCURSEL, 0, 0);
+  NMHDR header{GetDlgItem(window, IDC_SCAN_TABS), IDC_SCAN_TABS, TCN_SELCHANGE};
+  SendMessageA(window, WM_NOTIFY, IDC_SCAN_TABS, reinterpret_cast<LPARAM>(&header));
+  const HWND general = PageWith(IDC_GENERAL_FRAME_SET);
+  REQUIRE(general != nullptr);
+  CHECK(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_FRAME_SET)));
+  CHECK(SendDlgItemMessageA(general, IDC_GENERAL_FRAME_SET, CB_GETCOUNT, 0, 0) == 3);  // Import, Delete, Save
 }
 
 }  // namespace
