@@ -31,13 +31,22 @@ namespace vq {
 namespace {
 
 // Items that move up when the hidden mode list gives its row back.
-constexpr int kItemsBelowModeList[] = {1060, 1065, 1064, 1063, 1061, 1062, 1066, 1058,
-                                       IDC_SCAN_HEADING, IDC_SCAN_EXPANDER, IDC_SCAN_TABS,
-                                       IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CANCEL, IDC_SCAN_OPTION};
+constexpr int Id(ScanToolButton button) { return static_cast<int>(button); }
+constexpr int kItemsBelowModeList[] = {
+    Id(ScanToolButton::Zoom),          Id(ScanToolButton::AutoAdjust),      Id(ScanToolButton::Histogram),
+    Id(ScanToolButton::Gradation),     Id(ScanToolButton::GlobalColour),    Id(ScanToolButton::SelectiveColour),
+    Id(ScanToolButton::HighlightShadow), Id(ScanToolButton::Expert),        IDC_SCAN_HEADING,
+    IDC_SCAN_EXPANDER,                 IDC_SCAN_TABS,                       IDC_SCAN_PRESCAN,
+    IDC_SCAN_SCAN,                     IDC_SCAN_CANCEL,                     IDC_SCAN_OPTION};
 constexpr int kCommandButtons[] = {IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CANCEL, IDC_SCAN_OPTION};
 // Commands that belong to the main window and are passed on to it unchanged.
 constexpr int kForwardedCommands[] = {IDCANCEL, IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CANCEL};
-constexpr int kMainWindowAccelerators[] = {40007, 40019, 40021, 40024};
+// Close, the job manager, and the main window's two quit keys.
+constexpr int kCloseCommand = 40007;
+constexpr int kJobManagerCommand = 40019;
+constexpr int kQuitCommand = 40021;
+constexpr int kAltF4Command = 40024;
+constexpr int kMainWindowAccelerators[] = {kCloseCommand, kJobManagerCommand, kQuitCommand, kAltF4Command};
 constexpr int kUndoCommand = 40001;         // Ctrl+Z
 constexpr int kWholeImageCommand = 40008;   // Ctrl+A
 constexpr int kPositionSlot = 21;
@@ -52,10 +61,14 @@ struct OutputModelEntry {
   std::int16_t model;
   int name;
 };
-constexpr OutputModelEntry kOutputModels[] = {
-    {10101, 1, IDS_CMS_OUT_RGB}, {10102, 2, IDS_CMS_OUT_ICM}, {10104, 4, IDS_CMS_OUT_LAB}, {10105, 5, IDS_CMS_OUT_CMYK}};
-constexpr std::int16_t kColourMatchingModel = 2;
 constexpr std::int16_t kPlainRgbModel = 1;
+constexpr std::int16_t kColourMatchingModel = 2;
+constexpr std::int16_t kLabModel = 4;
+constexpr std::int16_t kTableCmykModel = 5;
+constexpr OutputModelEntry kOutputModels[] = {{10101, kPlainRgbModel, IDS_CMS_OUT_RGB},
+                                              {10102, kColourMatchingModel, IDS_CMS_OUT_ICM},
+                                              {10104, kLabModel, IDS_CMS_OUT_LAB},
+                                              {10105, kTableCmykModel, IDS_CMS_OUT_CMYK}};
 constexpr int kPageTopOffset = 30;  // pixels below the tab control's top
 constexpr int kFaceTextGap = 4;
 
@@ -290,11 +303,12 @@ void UpdateBottomButtons(HWND window) {
 
 constexpr const char* kPushedProperty = "ScanToolPushed";
 
+// The greyed face: the one a frame of unprocessed 16-bit data shows.
 int UnavailableFace(ScanToolButton button) {
-  FrameSettings lineArt{};
-  lineArt.bitsPerSample = 16;
-  lineArt.highDynamicRange = 1;
-  return ToolButtonState(lineArt, button, {}).bitmap;
+  FrameSettings unprocessed{};
+  unprocessed.bitsPerSample = 16;
+  unprocessed.highDynamicRange = 1;
+  return ToolButtonState(unprocessed, button, {}).bitmap;
 }
 
 // Whether the tool a button opens is part of this run.
@@ -475,9 +489,10 @@ void ShowHelpLine(HWND window) {
 bool OutputModelEnabled(const OutputModelEntry& entry) {
   const bool ppub = ScanHostIsPPUB();
   switch (entry.model) {
-    case 2: return !ppub && globals.session.colourMatchingAvailable && globals.session.colourMatchingAvailable();
-    case 4: return !ppub;
-    case 5: return !ppub && ScanOptions().CMS_CMYK_Tab[0] != '\0';
+    case kColourMatchingModel:
+      return !ppub && globals.session.colourMatchingAvailable && globals.session.colourMatchingAvailable();
+    case kLabModel: return !ppub;
+    case kTableCmykModel: return !ppub && ScanOptions().CMS_CMYK_Tab[0] != '\0';
     default: return true;
   }
 }
