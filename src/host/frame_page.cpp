@@ -311,7 +311,7 @@ void OnSlider(HWND page, int code) {
   const auto position = static_cast<std::size_t>(SendDlgItemMessageA(page, IDC_FRAME_RESOLUTION_SLIDER, TBM_GETPOS, 0, 0));
   if (!steps.empty() && position >= 1) {
     const std::int32_t resolution =
-        position <= steps.size() ? steps[position - 1] : std::min<std::int32_t>(steps.back() * 2, kLargestOutputExtent);
+        position <= steps.size() ? steps[position - 1] : std::min<std::int32_t>(steps.back() * 2, kLargestResolution);
     frame->outputResolution = static_cast<std::int16_t>(resolution);
     const double q = frame->qFactor > 0.0 ? frame->qFactor : 1.0;
     frame->screenRuling = static_cast<std::int16_t>(AddHalfAndTruncate(resolution / q));
