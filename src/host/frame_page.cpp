@@ -109,7 +109,7 @@ constexpr PageFieldSet kAllNumbers = PageField::UnscaledWidth | PageField::Unsca
                                      PageField::QFactor | PageField::Screen | PageField::Resolution |
                                      PageField::FileSize;
 
-void ShowFrameName(HWND page, const FrameSettings& frame) {
+void ShowFrameNameField(HWND page, const FrameSettings& frame) {
   EnableItem(page, IDC_FRAME_NAME, ScanOptions().SaveFile_To_Album == 0);
   const std::string text = frame.hasName != 0 ? std::string(frame.name, strnlen(frame.name, sizeof frame.name - 1))
                                               : LoadModuleString(IDS_UNTITLED_FRAME);
@@ -119,7 +119,7 @@ void ShowFrameName(HWND page, const FrameSettings& frame) {
   }
 }
 
-void RefreshLabels(HWND page, const FrameSettings* frame) {
+void RefreshFrameTabLabels(HWND page, const FrameSettings* frame) {
   const FramePageContext context = CurrentFramePageContext();
   const FramePageLabels labels = ComputeFramePageLabels(frame, context);
   const std::string length = LoadModuleString(labels.lengthUnitString);
@@ -406,7 +406,7 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
       ScanWindowState().framePage = page;
       PlaceItems(page);
-      FillFramePageLists(page);
+      InitFrameTabCombos(page);
       RefreshFramePage(page);
       AddDialogTooltips(IDD_FRAME_PAGE, page);
       return TRUE;
@@ -497,7 +497,7 @@ HWND CreateFramePage(HWND parent) {
   return CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_FRAME_PAGE), parent, FramePageProc, 0);
 }
 
-void FillFramePageLists(HWND page) {
+void InitFrameTabCombos(HWND page) {
   const ListDevice device = CurrentListDevice();
   ListTexts texts;
   texts.colourTemplate = LoadModuleString(IDS_SCAN_TYPE_COLOUR);
@@ -534,10 +534,10 @@ void RefreshFramePage(HWND page) {
   WriteFields(page, *frame, kAllNumbers, 0);
   {
     const OwnWrites own;
-    ShowFrameName(page, *frame);
+    ShowFrameNameField(page, *frame);
     SelectLists(page, *frame);
   }
-  RefreshLabels(page, frame);
+  RefreshFrameTabLabels(page, frame);
 }
 
 void CommitPendingCorrection(HWND page) {

@@ -113,7 +113,7 @@ void ChooseScanMode(HWND page) {
   options.SaveFile_Batch = mode.batch ? 1 : 0;
   options.SaveFile_To_File = mode.toFile ? 1 : 0;
   if (ScanWindowState().framePage != nullptr) {
-    FillFramePageLists(ScanWindowState().framePage);
+    InitFrameTabCombos(ScanWindowState().framePage);
   }
   RefreshScanWindow();
 }

@@ -226,7 +226,7 @@ void SelectTab(HWND window, TabPage page) {
 }
 
 // The Scan button's face: its icon and its text side by side, so the label stays legible.
-void DrawScanFace(HWND window, int iconId, int stringId) {
+void DrawScanButtonBitmap(HWND window, int iconId, int stringId) {
   const HWND button = GetDlgItem(window, IDC_SCAN_SCAN);
   const HBITMAP icon = ScanWindowBitmap(iconId);
   BITMAP iconInfo{};
@@ -274,7 +274,7 @@ void DrawScanFace(HWND window, int iconId, int stringId) {
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
-void UpdateBottomButtons(HWND window) {
+void UpdateScanWindowBottomButtons(HWND window) {
   BottomButtonContext context;
   context.altDown = KeyDown(VK_MENU);
   context.shiftDown = KeyDown(VK_SHIFT);
@@ -295,7 +295,7 @@ void UpdateBottomButtons(HWND window) {
   (void)SetItemTextIfChanged(window, IDC_SCAN_CANCEL,
                              LoadModuleString(CancelButtonString(globals.session.editingJob, false)).c_str());
   if (texts.scanIcon != globals.scanFaceIcon || texts.scanString != globals.scanFaceString) {
-    DrawScanFace(window, texts.scanIcon, texts.scanString);
+    DrawScanButtonBitmap(window, texts.scanIcon, texts.scanString);
     globals.scanFaceIcon = texts.scanIcon;
     globals.scanFaceString = texts.scanString;
   }
@@ -355,7 +355,7 @@ void DrawToolButton(const DRAWITEMSTRUCT& draw) {
   }
 }
 
-void UpdateToolButton(HWND window, ScanToolButton button, bool open) {
+void UpdateScanWindowButton(HWND window, ScanToolButton button, bool open) {
   const FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr) {
     return;
@@ -408,7 +408,7 @@ void RunTool(HWND window, ScanToolButton button) {
     return;
   }
   const ScanWindowSession& s = globals.session;
-  UpdateToolButton(window, button, true);
+  UpdateScanWindowButton(window, button, true);
   switch (button) {
     case ScanToolButton::Zoom: (void)s.toggleZoom(); break;
     case ScanToolButton::HighlightShadow: ToggleHighlightShadowTool(window); break;
@@ -596,7 +596,7 @@ INT_PTR OnInitDialog(HWND window) {
   globals.framePage = CreateFramePage(window);
   FitTabsToPages(window);
   SelectTab(window, TabPage::Frame);
-  UpdateBottomButtons(window);
+  UpdateScanWindowBottomButtons(window);
   ResetScanWindowButtons();
   RefreshScanWindow();
   SetTimer(window, kCorrectionTimer, kCorrectionTimerMs, nullptr);
@@ -656,7 +656,7 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (globals.session.idleTick) {
           globals.session.idleTick();
         }
-        UpdateBottomButtons(window);  // the labels follow the modifier keys
+        UpdateScanWindowBottomButtons(window);  // the labels follow the modifier keys
         return TRUE;
       }
       if (wParam == kCorrectionTimer && globals.pending.Due(GetTickCount())) {
@@ -848,7 +848,7 @@ void ResetScanWindowButtons() {
   for (ScanToolButton button : kScanToolButtons) {
     const bool open = button == ScanToolButton::Zoom && globals.session.previewZoomed &&
                       globals.session.previewZoomed();
-    UpdateToolButton(globals.window, button, open);
+    UpdateScanWindowButton(globals.window, button, open);
   }
 
 }
@@ -857,7 +857,7 @@ void RefreshScanWindow() {
   RefreshGeneralTab();
   RefreshFrameTab();
   if (globals.window != nullptr) {
-    UpdateBottomButtons(globals.window);
+    UpdateScanWindowBottomButtons(globals.window);
     ResetScanWindowButtons();
   }
 }

@@ -59,7 +59,7 @@ void SaveForUndo();
 // The pages.
 [[nodiscard]] HWND CreateFramePage(HWND parent);
 [[nodiscard]] HWND CreateGeneralPage(HWND parent);
-void FillFramePageLists(HWND page);
+void InitFrameTabCombos(HWND page);
 void RefreshFramePage(HWND page);
 void RefreshGeneralPage(HWND page);
 void CommitPendingCorrection(HWND page);
