@@ -866,6 +866,9 @@ void RefreshFrameTab() {
   if (globals.framePage != nullptr) {
     RefreshFramePage(globals.framePage);
   }
+  if (globals.session.frameTabRefreshed) {
+    globals.session.frameTabRefreshed();
+  }
 }
 
 void RefreshGeneralTab() {

@@ -25,6 +25,8 @@ struct ScanWindowSession {
   std::function<bool()> previewSwapsAxes;
   // The current frame's settings changed: the preview follows.
   std::function<void()> frameChanged;
+  // The Frame page was rewritten: open windows that show the frame's values follow.
+  std::function<void()> frameTabRefreshed;
   // Takes the undo copy before an edit starts.
   std::function<void()> saveForUndo;
   // Switches the preview's zoom; true when it is zoomed afterwards.
