@@ -15,12 +15,14 @@
 #include "colorcorrect/colour_correction_dialogs.h"
 #include "core/module_instance.h"
 #include "host/open_image_request.h"
+#include "host/own_windows.h"
 #include "host/resource_ids.h"
 #include "prefs/resource_ids.h"
 #include "host/scan_tool_buttons.h"
 #include "host/scan_window_state.h"
 #include "tone/tone_dialogs.h"
 #include "ui/dialog_items.h"
+#include "ui/message_dialogs.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
 #include "ui/help_line.h"
@@ -82,6 +84,24 @@ using HookOwner = std::unique_ptr<std::remove_pointer_t<HHOOK>, decltype(&Unhook
 HookOwner filterHook{nullptr, &UnhookWindowsHookEx};
 
 bool deleteKeyDown = false;
+bool controlKeyDown = false;
+
+// Ctrl is taken here: the keys with Ctrl changed from earlier versions, which the user is
+// told once, at the first press while one of the system's windows is active.
+bool HandleControlKey(const MSG& message) {
+  if (message.wParam != VK_CONTROL || (message.message != WM_KEYDOWN && message.message != WM_KEYUP)) {
+    return false;
+  }
+  if (message.message == WM_KEYUP) {
+    controlKeyDown = false;
+    return false;
+  }
+  if (!controlKeyDown && IsOwnWindowActive()) {
+    ShowKeyboardChangeNoticeOnce();
+  }
+  controlKeyDown = true;
+  return true;
+}
 
 // Delete removes the current frame while the main window or this window is active and
 // several frames exist. Inside an edit field the key edits the text and never a frame.
@@ -117,7 +137,7 @@ LRESULT CALLBACK ScanWindowFilter(int code, WPARAM wParam, LPARAM lParam) {
       if (table != nullptr && TranslateAcceleratorA(globals.window, table, message) != 0) {
         return TRUE;
       }
-      if (HandleDeleteKey(*message)) {
+      if (HandleDeleteKey(*message) || HandleControlKey(*message)) {
         return TRUE;
       }
     }
@@ -590,6 +610,7 @@ BOOL OnCopyData(const COPYDATASTRUCT* data) {
 
 INT_PTR OnInitDialog(HWND window) {
   globals.window = window;
+  SetScanWindowHandle(window);  // the main loop offers it messages from now on
   HideModeList(window);
   AddTabs(window);
   globals.generalPage = CreateGeneralPage(window);
@@ -618,6 +639,7 @@ void OnDestroy(HWND window) {
   globals.generalPage = nullptr;
   globals.framePage = nullptr;
   globals.window = nullptr;
+  SetScanWindowHandle(nullptr);
   globals.scanFace.Reset();
   globals.scanFaceIcon = globals.scanFaceString = 0;
   globals.bitmaps.clear();
