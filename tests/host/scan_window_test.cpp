@@ -256,7 +256,12 @@ TEST_CASE("the command buttons reach the main window; unbuilt tools stay disable
 
   // Holding Alt turns "Options" into "Reset", and a click then resets the current frame.
   CHECK(WaitFor([&] { return Text(window, IDC_SCAN_OPTION) == "Options"; }));
-  Key(VK_MENU, true);
+  // The display's own key state may overrule a press: press again until it reads as down.
+  REQUIRE(WaitFor([] {
+    if (GetAsyncKeyState(VK_MENU) & 0x8000) return true;
+    Key(VK_MENU, true);
+    return false;
+  }));
   CHECK(WaitFor([&] { return Text(window, IDC_SCAN_OPTION) == "Reset"; }));
   CHECK(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window, IDC_SCAN_OPTION)) != FALSE; }));
   ClickItem(window, IDC_SCAN_OPTION);
