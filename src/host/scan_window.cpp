@@ -337,7 +337,7 @@ bool ToolAvailable(ScanToolButton button) {
   switch (button) {
     case ScanToolButton::Zoom: return static_cast<bool>(s.toggleZoom);
     case ScanToolButton::HighlightShadow: return static_cast<bool>(s.toggleHighlightShadowTool);
-    case ScanToolButton::AutoAdjust: return false;  // the automatic adjustment writes no frames yet
+    case ScanToolButton::AutoAdjust: return static_cast<bool>(s.autoAdjust);
     case ScanToolButton::GlobalColour:
     case ScanToolButton::SelectiveColour: return ColourCorrectionDialogsAvailable();
     case ScanToolButton::Expert:
@@ -443,7 +443,11 @@ void RunTool(HWND window, ScanToolButton button) {
       break;
     case ScanToolButton::Gradation: (void)RunGradationDialog(window); break;
     case ScanToolButton::Histogram: (void)RunHistogramDialog(window); break;
-    case ScanToolButton::AutoAdjust: break;
+    case ScanToolButton::AutoAdjust:
+      SaveForUndo();
+      s.autoAdjust();
+      NotifyFrameChanged();
+      break;
   }
   ResetScanWindowButtons();
   RefreshFrameTab();

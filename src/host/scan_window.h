@@ -39,6 +39,8 @@ struct ScanWindowSession {
   // its button (highlight 121, shadow 122, mid-tone 264).
   std::function<void(int zone)> setPipetteZone;
   std::function<void()> runOptions;
+  // The automatic adjustment of the current frame from its histogram (a preview exists).
+  std::function<void()> autoAdjust;
   // Positive or negative chosen in the General page's list (its entry's value).
   std::function<void(std::int32_t value)> positiveNegative;
   // Makes the listed source at the position the current one (the context menu).
