@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
+#include <vector>
 
 #include "core/resource_ids.h"
+#include "formats/image_file_writing.h"
 #include "host/about_box.h"
+#include "host/help_system.h"
+#include "host/main_window_preview.h"
 #include "host/main_window_state.h"
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
@@ -34,6 +39,37 @@ void EndRun(HWND window, bool cancelled) {
   }
   MainWindowState().userCancelled = cancelled;
   DestroyWindow(window);
+}
+
+// Save-to-file mode writes every frame and keeps the window open for the next image.
+void SaveFramesToFiles(HWND window) {
+  MainWindowGlobals& g = MainWindowState();
+  PluginStateBlock& state = PluginState();
+  g.busy = BusyState::LongOperation;
+  UpdateOwnWindows();
+  const bool saved = SaveAllFrames();
+  g.busy = BusyState::Idle;
+  state.resultCode = kResultCancelled;
+  RefreshToolPaletteIcons(window);
+  (void)saved;  // the writer has told the user about a frame it could not write
+}
+
+void ShowHelpLinks(std::initializer_list<HelpLink> links) {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  const std::vector<HelpLink> list(links);
+  ShowHelpMenu(list, cursor, GetActiveWindow());
+}
+
+void RunPrescanBody(HWND window) {
+  MainWindowGlobals& g = MainWindowState();
+  g.busy = BusyState::Prescan;
+  g.mouseMode = MouseMode::Normal;
+  if (!PrescanIntoPreview(window)) {
+    MessageBeep(MB_ICONWARNING);
+  }
+  RefreshToolPaletteIcons(window);
+  g.busy = BusyState::Idle;
 }
 
 void InvalidatePreview(HWND window) {
@@ -125,13 +161,7 @@ void ZoomRoad(HWND window) {
   }
   if (percent > current) {
     UpdateWindow(window);
-    POINT centre{};
-    if (HWND preview = GetDlgItem(window, IDC_MAIN_PREVIEW)) {
-      RECT r{};
-      GetClientRect(preview, &r);
-      centre = {r.right / 2, r.bottom / 2};
-    }
-    ZoomInAtPoint(window, centre);
+    ZoomToPercent(window, percent);
   } else {
     MainWindowState().pendingAction = PendingAction::ZoomOut;
     ZoomOutToScale(window, percent / 100.0);
@@ -156,7 +186,22 @@ INT_PTR RunCommand(HWND window, int id) {
       EndRun(window, true);
       return TRUE;
     case IDC_MAIN_SCAN:
-      EndRun(window, false);
+      if (PluginState().settings.options.SaveFile_To_File != 0) {
+        SaveFramesToFiles(window);
+      } else {
+        EndRun(window, false);
+      }
+      return TRUE;
+    case IDC_MAIN_PRESCAN:
+    case IDM_MAIN_START_PRESCAN:
+      RunPrescanBody(window);
+      return TRUE;
+    case IDC_MAIN_QUICK_HELP:
+      ShowHelpLinks({InitHelpLink(HelpType::Guide, "GuideGuide", IDS_HELP_GUIDE_FILE, IDS_HELP_QUICK_START, false),
+                     InitHelpLink(HelpType::Guide, "GuideUpgrade", 0, IDS_HELP_UPGRADE_ADDENDUM, false)});
+      return TRUE;
+    case IDC_MAIN_MOVIE:
+      ShowHelpLinks({InitHelpLink(HelpType::Movie, "MovieMain", IDS_HELP_MAIN_MOVIE, 0, false)});
       return TRUE;
     case IDC_MAIN_PREVIEW:
       return TRUE;

@@ -3,11 +3,17 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <dbt.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <string>
 
+#include "host/about_box.h"
+#include "host/clipboard_formats.h"
 #include "host/main_commands.h"
+#include "host/main_window_preview.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
@@ -19,6 +25,7 @@
 #include "host/tool_palette.h"
 #include "host/window_hook.h"
 #include "host/zoom_menu.h"
+#include "pipeline/current_source.h"
 #include "ui/help_line.h"
 #include "ui/host_signature.h"
 #include "ui/menu_button.h"
@@ -314,6 +321,7 @@ BOOL InitMainWindow(HWND window) {
   g.initialising = false;
   CreateTooltipWindow(window);
   SubclassPreview(window);
+  ConnectPreview(window);
   if (!IsHostMXAp(HostSig())) {
     ShowWindow(window, SW_SHOW);
   }
@@ -323,9 +331,14 @@ BOOL InitMainWindow(HWND window) {
   RefreshToolPaletteIcons(window);
   AddTooltips(window);
   SetMainWindowTitle();
+  (void)DestroySplash();
   g.sizeChangeGuard = true;
-  FitMainWindowToImage(window);
+  FitMainWindowToImage(window, CurrentSourceImage().HasSource());
+  (void)PrescanIntoPreview(window);
+  g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
+  // Image files dropped on the window become the run's source.
+  DragAcceptFiles(window, TRUE);
   SetTimer(window, IDT_MAIN_HELP_LINE, kHelpLineTimerMs, nullptr);
   return TRUE;
 }
@@ -333,6 +346,8 @@ BOOL InitMainWindow(HWND window) {
 void OnDestroy(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   PluginStateBlock& state = PluginState();
+  DragAcceptFiles(window, FALSE);
+  DisconnectPreview();
   RemoveDialogTooltips(IDD_MAIN_WINDOW, window);
   DestroyTooltipWindow();
   (void)SaveMainWindowSize(state.preferencesStore, window, CurrentOriginalSituation(), g.zoomed);
@@ -341,6 +356,32 @@ void OnDestroy(HWND window) {
   FreeMainWindowBitmaps();
   g.loopDone = true;
   state.mainWindow = nullptr;
+}
+
+// The first dropped file that opens as an image is shown; the others are ignored.
+void OnDropFiles(HWND window, HDROP drop) {
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  bool opened = false;
+  for (UINT i = 0; i < count && !opened; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring name(length + 1, L'\0');
+    if (DragQueryFileW(drop, i, name.data(), length + 1) == length) {
+      name.resize(length);
+      opened = OpenImageInPreview(window, std::filesystem::path(name));
+    }
+  }
+  DragFinish(drop);
+  if (!opened) {
+    MessageBeep(MB_ICONWARNING);
+    return;
+  }
+  MainWindowState().zoomed = false;
+  FitMainWindowToImage(window, true);
+  (void)PrescanIntoPreview(window);
+  SetMainWindowTitle();
+  MainWindowState().previewScale = CurrentPreviewScale(window);
+  ResetZoomMenuCache();
+  RebuildZoomMenu();
 }
 
 void OnTimer(HWND window, WPARAM timer) {
@@ -406,6 +447,7 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   MainWindowGlobals& g = MainWindowState();
   switch (message) {
     case WM_INITDIALOG:
+      RegisterClipboardFormats();
       PluginState().mainWindow = window;
       g.foregroundOnce = true;
       return InitMainWindow(window);
@@ -440,7 +482,7 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return OnNotify(window, reinterpret_cast<NMHDR*>(lParam));
     case WM_DISPLAYCHANGE:
       if (g.busy == BusyState::Idle) {
-        FitMainWindowToImage(window);
+        FitMainWindowToImage(window, false);
       }
       return TRUE;
     case WM_COMMAND:
@@ -458,6 +500,9 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return FALSE;
     case WM_LBUTTONDOWN:
       HandleMainWindowClick(window);
+      return TRUE;
+    case WM_DROPFILES:
+      OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
       return TRUE;
     case WM_DEVICECHANGE:
       // Removable media only matter to the light table, which is not part of this version.

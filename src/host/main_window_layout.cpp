@@ -161,11 +161,15 @@ void ConstrainMainWindowRect(HWND window, int edge, RECT* r) {
   r->bottom = bottom + g.extraHeight;
 }
 
-void FitMainWindowToImage(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
+void FitMainWindowToImage(HWND window, bool resize) {
+  RECT current{};
+  GetWindowRect(window, &current);
+  // Fitting anew grows the preview as far as the work area allows; otherwise the window's
+  // own size is kept as near as the picture's shape allows.
+  RECT r = resize ? MonitorWorkAreaOf(window) : current;
   ConstrainMainWindowRect(window, 0, &r);
-  SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, 0, 0, r.right - current.left, r.bottom - current.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   LayoutMainWindow(window);
 }
 

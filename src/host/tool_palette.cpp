@@ -49,6 +49,7 @@ constexpr std::pair<std::int32_t, std::int32_t> kFixedImages[] = {
 
 // The tools whose windows or engines exist in this version.
 constexpr std::int32_t kAvailableTools[] = {
+    IDC_MAIN_ABOUT,           IDC_MAIN_QUICK_HELP,     IDC_MAIN_MOVIE,
     IDC_MAIN_ROTATE,          IDC_MAIN_FLIP,           IDC_MAIN_DELETE_FRAME,  IDC_MAIN_GRAIN,
     IDC_MAIN_AUTO_EXPOSURE,   IDC_MAIN_DEVICE_REFRESH, IDC_MAIN_DEVICE_STATE,  IDC_MAIN_DEVICE_KEY_1,
     IDC_MAIN_DEVICE_KEY_2,    IDC_MAIN_DEVICE_KEY_3,   IDC_MAIN_PICTURE_INDEX, IDC_MAIN_MULTI_SAMPLING,
