@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "formats/camera_raw_registration.h"
 #include "formats/image_file_types.h"
 #include "formats/jpeg_reader.h"
 #include "formats/photo_cd_reader.h"
@@ -11,13 +12,17 @@
 namespace vq {
 namespace {
 
-std::unique_ptr<ImageReader> MakeReader(std::unique_ptr<ByteSource> source, ImageFormat format) {
+std::unique_ptr<ImageReader> MakeReader(std::unique_ptr<ByteSource> source, ImageFormat format,
+                                        const std::filesystem::path& path = {}) {
   switch (format) {
     case ImageFormat::Tiff: return std::make_unique<TiffReader>(std::move(source));
     case ImageFormat::Jpeg: return std::make_unique<JpegReader>(std::move(source));
     case ImageFormat::Psd: return std::make_unique<PsdReader>(std::move(source));
     case ImageFormat::PhotoCd: return std::make_unique<PhotoCdReader>(std::move(source));
-    case ImageFormat::CameraRaw: break;
+    case ImageFormat::CameraRaw: {
+      const CameraRawReaderMaker maker = RegisteredCameraRawReader();
+      return maker.make != nullptr ? maker.make(std::move(source), path) : nullptr;
+    }
   }
   return nullptr;
 }
@@ -55,16 +60,21 @@ OpenedReader OpenImageFile(const std::filesystem::path& path) {
     opened.failure = OpenFailure::UnknownExtension;
     return opened;
   }
+  // The makers' own raw formats are refused outright (never opened, so never rewritten);
+  // only those the registered camera-raw reader decodes go on.
   if (*format == ImageFormat::CameraRaw) {
-    opened.failure = OpenFailure::CameraRawRefused;
-    return opened;
+    const CameraRawReaderMaker maker = RegisteredCameraRawReader();
+    if (maker.reads == nullptr || maker.make == nullptr || !maker.reads(AsciiExtension(path))) {
+      opened.failure = OpenFailure::CameraRawRefused;
+      return opened;
+    }
   }
   auto source = ByteSource::OpenFile(path);
   if (!source) {
     opened.failure = OpenFailure::CannotOpen;
     return opened;
   }
-  opened.reader = MakeReader(std::move(source), *format);
+  opened.reader = MakeReader(std::move(source), *format, path);
   return opened;
 }
 

@@ -14,7 +14,7 @@ enum class OpenFailure : std::uint8_t {
   None,
   CannotOpen,        // missing or unreadable file
   UnknownExtension,  // no reader for this kind of file
-  CameraRawRefused,  // a camera raw file, and no camera-raw reader is available
+  CameraRawRefused,  // a camera raw file that no camera-raw reader decodes (a maker's own format)
 };
 
 struct OpenedReader {

@@ -3,6 +3,8 @@
 // FailedQuietly are string ids: the message shown is the string of that id.
 #include <cstdint>
 
+#include "formats/resource_ids.h"
+
 namespace vq {
 
 enum class ReaderCode : std::int32_t {
@@ -13,6 +15,7 @@ enum class ReaderCode : std::int32_t {
   NotEnoughMemory = 210,          // also: a size no buffer could sensibly hold
   UnsupportedResolutionUnit = 214,
   GeneralDataError = 215,         // truncated, corrupt or unsupported data
+  CameraRawRefused = IDS_CAMERA_RAW_REFUSED,  // a maker's own camera raw format
   Cancelled = -128,
 };
 

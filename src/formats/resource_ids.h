@@ -1,6 +1,6 @@
 #pragma once
 // Resource ids of the output formats: the option dialogs of JPEG and DCS, the save-to-file
-// progress titles and its messages. Item ids are scoped by dialog.
+// progress titles and its messages; the readers' refusal of camera raw files. Item ids are scoped by dialog.
 
 // Dialogs.
 #define IDD_DCS_OPTIONS 433
@@ -38,3 +38,6 @@
 #define IDS_SAVE_NO_LOCATION 16091
 #define IDS_SAVE_WRITE_FAILED 16092
 #define IDS_SAVE_LAYOUT_UNWRITABLE 16093
+
+// Readers' failures.
+#define IDS_CAMERA_RAW_REFUSED 16095

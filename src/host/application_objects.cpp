@@ -5,10 +5,12 @@
 
 #include <memory>
 
+#include "color/colour_service.h"
 #include "host/cpu_probe.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/shell_service_tables.h"
+#include "raw/camera_raw_services.h"
 #include "ui/dib_section.h"
 
 namespace vq {
@@ -56,6 +58,9 @@ void ModuleAttach() {
       !known || (version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS &&
                  (version.dwMajorVersion > 4 || (version.dwMajorVersion == 4 && version.dwMinorVersion != 0)));
   InstallShellServiceTables();
+  // Only marks the colour service usable; its platform library is loaded on first use,
+  // outside the loader's lock.
+  LoadColorSystem();
 }
 
 void ModuleDetach() { RemoveShellServiceTables(); }
@@ -72,6 +77,7 @@ bool StartApplication() {
   }
   state.dialogBitmap = dialogBitmap;
   ProbeCpuFeatures(&state.processorFlags);
+  InstallCameraRawServices();
   return true;
 }
 
@@ -90,6 +96,7 @@ bool StopApplication() {
     DeleteRawFileLock();
     objectsCreated = false;
   }
+  RemoveCameraRawServices();
   return true;
 }
 

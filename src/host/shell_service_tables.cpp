@@ -13,6 +13,7 @@
 #include "host/module_version.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
+#include "raw/raw_file_info.h"
 #include "ui/alerts.h"
 #include "ui/shell_services.h"
 
@@ -59,6 +60,7 @@ void InstallShellServiceTables() {
   SetShellServices(shell);
 
   RawCacheServices cache;
+  cache.rawImageSize = RawFileImageSize;
   cache.volumeFreeBytes = VolumeFreeBytes;
   cache.confirmDeletion = [] {
     return ShowAlert(PluginState().moduleInstance, IDS_WARNING_CAPTION, kDeleteCacheQuestion, true,

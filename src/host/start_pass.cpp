@@ -11,6 +11,8 @@
 #include "core/key_state.h"
 #include "core/log_file.h"
 #include "core/resource_ids.h"
+#include "color/colour_service.h"
+#include "host/colour_engines.h"
 #include "host/device_entry.h"
 #include "host/final_image.h"
 #include "host/main_window.h"
@@ -60,6 +62,9 @@ void LoadOptions() {
     env.temporaryFolder.assign(temporary.data(), length);
   }
   env.folderExists = [](const std::string& folder) { return PathExists(folder); };
+  env.colourLibraryLoaded = IsColorSystemLoaded();
+  env.hostPropertyProcs = state.host->propertyProcs != nullptr;
+  env.setUpColour = [](OptionsRecord& options) { SetUpApplicationColour(options); };
   ApplicationOptions loaded{};
   LoadApplicationDefaults(loaded, env);
   state.settings.options = loaded.options;
@@ -221,6 +226,8 @@ void AcquireStart() {
     state.hostIsMXAp = sibling ? 1 : 0;
     state.siblingHost = sibling ? 1 : 0;
     ForgetUnfinishedRun();
+    // The image source names no scanner before an image is open.
+    StartFilmProfiles(DeviceCodes{});
 
     state.mainAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(kMainAcceleratorsId));
     state.toolAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(kToolAcceleratorsId));
@@ -230,6 +237,8 @@ void AcquireStart() {
       RunInteractive();
     }
   }
+  StopFilmProfiles();
+  ReleaseApplicationColour();
   ClosePreferencesStore();
   CloseDeviceStore();
 }

@@ -76,7 +76,10 @@ bool FrameList::IsFrameNameTaken(int index, const char* name) const {
 void FrameList::ClearDuplicateFrameNames() {
   for (int i = 2; i <= CountFrames(); ++i) {
     FrameSettings& f = At(i);
-    if (f.hasName != 0 && IsFrameNameTaken(i, f.name)) f.hasName = 0;
+    if (f.hasName != 0 && IsFrameNameTaken(i, f.name)) {
+      f.hasName = 0;
+      f.name[0] = '\0';
+    }
   }
 }
 

@@ -23,3 +23,6 @@
 // Messages of the prescan.
 #define IDS_PRESCAN_NO_MEMORY 107
 #define IDS_PROCESSING_START_FAILED 176
+// The focus marker of a frame and its mask.
+#define IDB_FOCUS_MARKER 188
+#define IDB_FOCUS_MARKER_MASK 317

@@ -156,4 +156,45 @@ void ImportFrameSets(const SettingsSetWindow& w, const FrameList& frames) {
   SelectMatchingFrameSet(w, frames);
 }
 
+bool LoadFrameSet(const SettingsSetWindow& w, int position, FrameList* frames) {
+  // The list shows the stored sets in the store's order, so the position names the record;
+  // two sets of one name are thus never confused.
+  std::vector<RecordSummary> records;
+  if (!ListRecords(w.preferences, w.frameSetType, &records) || position < 1 ||
+      position > static_cast<int>(records.size())) {
+    return false;
+  }
+  FrameList loaded;
+  if (!LoadFrameSetRecord(w.preferences, w.frameSetType, records[static_cast<std::size_t>(position - 1)].id,
+                          &loaded, w.source)) {
+    return false;
+  }
+  if (w.validateFrames) w.validateFrames(&loaded);
+  if (w.beforeFrameSetLoad) w.beforeFrameSetLoad();
+  frames->Swap(loaded);
+  if (w.afterFrameSetLoad) w.afterFrameSetLoad();
+  return true;
+}
+
+void HandleFrameSetChoice(const SettingsSetWindow& w, FrameList* frames) {
+  HWND list = List(w, IDC_FRAME_SET_LIST);
+  const int s = Selection(list);
+  const int c = Count(list);
+  if (s == c) {
+    SaveFrameSet(w, *frames);
+  } else if (s == c - 1) {
+    DeleteRecordsRequest request;
+    request.store = w.preferences;
+    request.type = w.frameSetType;
+    request.lowestId = static_cast<std::uint16_t>(kFirstRecordId);
+    RunDeleteRecordsDialog(w.window, request);
+    FillSettingsSetCombo(w, IDC_FRAME_SET_LIST);
+    SelectMatchingFrameSet(w, *frames);
+  } else if (s == c - 2) {
+    ImportFrameSets(w, *frames);
+  } else if (!LoadFrameSet(w, s, frames)) {
+    MessageBeep(MB_ICONEXCLAMATION);
+  }
+}
+
 }  // namespace vq

@@ -23,6 +23,12 @@ struct SettingsSetWindow {
   FrameSanitizeContext source;
   // After a set was loaded into the current frame: refresh the pages and the preview.
   std::function<void()> afterLoad;
+  // Before a frame set replaces the frames (their areas go back to the shaded image) and
+  // after it did (the new frames shown, the tone tools following the current one).
+  std::function<void()> beforeFrameSetLoad;
+  std::function<void()> afterFrameSetLoad;
+  // Brings loaded frames into line with the current source and device; may be null.
+  std::function<void(FrameList*)> validateFrames;
 };
 
 void FillSettingsSetList(const SettingsSetWindow& w, const FrameSettings& current);
@@ -35,5 +41,9 @@ void FillSettingsSetCombo(const SettingsSetWindow& w, int listId);
 void SelectMatchingFrameSet(const SettingsSetWindow& w, const FrameList& list);
 void SaveFrameSet(const SettingsSetWindow& w, const FrameList& list);
 void ImportFrameSets(const SettingsSetWindow& w, const FrameList& list);
+// The choice of list 1042: a stored set is loaded, or sets are imported, deleted or saved.
+void HandleFrameSetChoice(const SettingsSetWindow& w, FrameList* frames);
+// Loads the set at the 1-based position of the list; false leaves the frames as they were.
+bool LoadFrameSet(const SettingsSetWindow& w, int position, FrameList* frames);
 
 }  // namespace vq

@@ -223,6 +223,16 @@ bool ParseFrameSetData(std::span<const std::uint8_t> data, FrameList* frames,
   return true;
 }
 
+bool LoadFrameSetRecord(ResourceFile preferences, FourCC type, std::int32_t id, FrameList* frames,
+                        const FrameSanitizeContext& context) {
+  std::vector<std::uint8_t> data;
+  FrameList loaded;
+  if (!ReadWholeRecord(preferences, type, id, &data) || !ParseFrameSetData(data, &loaded, context)) return false;
+  loaded.ClearDuplicateFrameNames();
+  frames->Swap(loaded);
+  return true;
+}
+
 int FindMatchingFrameSet(ResourceFile preferences, FourCC type, const FrameList& list) {
   const std::vector<std::uint8_t> current = BuildFrameSetData(list);
   std::vector<RecordSummary> sets;

@@ -50,6 +50,10 @@ enum class SaveSetResult { Saved, NameTaken, Failed };
 [[nodiscard]] bool ParseFrameSetData(std::span<const std::uint8_t> data, FrameList* frames,
                                      const FrameSanitizeContext& context);
 [[nodiscard]] int FindMatchingFrameSet(ResourceFile preferences, FourCC type, const FrameList& list);
+// Replaces the frames by the stored set of that id: built aside, checked and repaired, the
+// later of two frames with one name losing it; anything wrong leaves the frames as they were.
+[[nodiscard]] bool LoadFrameSetRecord(ResourceFile preferences, FourCC type, std::int32_t id, FrameList* frames,
+                                      const FrameSanitizeContext& context);
 
 // Copies the frame sets of `type` from another store whose first frame is current and whose
 // length is sound, under new ids; a name that `takenNames` already holds (compared without

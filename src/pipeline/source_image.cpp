@@ -125,7 +125,9 @@ ReaderCode SourceImageState::OpenSourceImageFile(const std::filesystem::path& pa
   OpenedReader opened = OpenImageFile(path);
   if (!opened.reader) {
     isHighBitDepth_ = false;
-    return ReaderCode::NotEnoughMemory;
+    // A refused camera raw file says why; anything else that made no reader is a lack of memory.
+    return opened.failure == OpenFailure::CameraRawRefused ? ReaderCode::CameraRawRefused
+                                                           : ReaderCode::NotEnoughMemory;
   }
   if (!IsReaderOpen(opened.reader.get())) {
     isHighBitDepth_ = false;

@@ -140,8 +140,11 @@ void CorrectLoadedOptions(OptionsRecord& o, const OptionsEnvironment& env) {
   if (o.Special_Prescan_Monochrome && o.Special_Colour_Filter == 0) o.Special_Colour_Filter = 2;
   if (o.Internal_Range[1] == 0 || o.Internal_Range[1] > 255) o.Internal_Range[1] = 255;
   if (o.Internal_Target[1] > 255) o.Internal_Target[1] = 255;
-  // Separation output needs its profile, which the colour engine reads; until it does,
-  // the output falls back to RGB.
+  if (env.setUpColour) {
+    env.setUpColour(o);
+    return;
+  }
+  // Separation output needs its profile, which only the colour engines read.
   if (o.CMS_Internal_to_Output == 3 || o.CMS_Separation_On) {
     if (o.CMS_Internal_to_Output == 3) o.CMS_Internal_to_Output = 1;
     o.General_Colour_Model_RGBModel = 1;

@@ -80,6 +80,10 @@ struct OptionsEnvironment {
   std::string temporaryFolder;  // empty when the system has none
   std::string defaultAlbumFolder;
   std::function<bool(const std::string&)> folderExists;
+  // Sets up the colour engines from the corrected options (calibration, working space,
+  // separation and output tables, colour state) and switches off what they cannot load.
+  // Without it, separation output falls back to RGB.
+  std::function<void(OptionsRecord&)> setUpColour;
 };
 
 // The record types and ids stored beside the options document.

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/module_instance.h"
+#include "core/resource_ids.h"
+#include "ui/message_ids.h"
 #include "ui/module_resources.h"
 #include "core/platform_rect.h"
 #include "ui/dialog_items.h"
@@ -294,7 +296,7 @@ void FinishInit(HWND hook, NamingState& s) {
   };
   setText(IDOK, IDS_FILE_SAVE);
   setText(IDC_COMMON_FOLDER_LABEL, IDS_FILE_SAVE);
-  setText(IDCANCEL, IDS_FILE_DIALOG_CANCEL);
+  setText(IDCANCEL, IDS_BUTTON_CANCEL);
   setText(IDC_COMMON_TYPE_LABEL, IDS_FILE_TYPE_LABEL);
   InstallFileNameCharFilter(ComboEdit(GetDlgItem(hook, IDC_NAMING_ROW_COMBO)));
   LayoutNamingDialog(hook, s);
@@ -336,7 +338,7 @@ void AcceptNaming(HWND hook, NamingState& s) {
         std::fclose(f);
         std::remove(probe.c_str());
       } else {
-        MessageBoxA(hook, LoadModuleString(IDS_FILE_INVALID_NAME).c_str(), LoadModuleString(IDS_FILE_WARNING).c_str(), MB_OK);
+        MessageBoxA(hook, LoadModuleString(IDS_FILE_INVALID_NAME).c_str(), LoadModuleString(IDS_WARNING_CAPTION).c_str(), MB_OK);
         valid = false;
       }
     }

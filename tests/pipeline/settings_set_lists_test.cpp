@@ -89,3 +89,67 @@ TEST_CASE("the settings-set list shows the sets, selects the matching one and lo
   SelectMatchingFrameSet(w, frames);
   CHECK(page.Selected(IDC_FRAME_SET_LIST) == 4);
 }
+
+TEST_CASE("choosing a frame set replaces the frames, repaired; a damaged or older set changes nothing") {
+  FrameStore prefs;
+  FrameMaker maker;
+  const FrameSanitizeContext source{5.0, 4.0, {}};
+  FrameSettings base = maker.Make();
+  SanitizeFrameSettings(&base, source);
+  const FourCC type = MakeFourCC("FRsA");
+
+  FrameList stored;
+  FrameSettings turned = base;
+  turned.rotationAngle = 7.0f;  // beyond a full turn: comes back unrotated
+  turned.areaLeft = 1.0;
+  turned.unrotatedRect[0] = 2.0;
+  turned.hasName = 1;
+  std::strcpy(turned.name, "Left");
+  turned.greyPoints[1][0] = 0.5;  // point 2 set, its stored value too large
+  turned.tone[0].greyBalance[1][0] = 300;
+  turned.tone[0].greyBalance[2][0] = 40;  // point 3 unset
+  stored.AppendFrameCopy(turned);
+  FrameSettings twin = base;
+  twin.hasName = 1;
+  std::strcpy(twin.name, "Left");
+  stored.AppendFrameCopy(twin);
+  stored.AppendFrameCopy(twin);
+  const auto set = BuildFrameSetData(stored);
+  REQUIRE(AddRecord(prefs.store, type, 128, set.data(), static_cast<std::uint32_t>(set.size()), "Three"));
+  std::vector<std::uint8_t> older = set;
+  older[2] = 7;
+  REQUIRE(AddRecord(prefs.store, type, 129, older.data(), static_cast<std::uint32_t>(older.size()), "Older"));
+
+  Page page;
+  SettingsSetWindow w;
+  w.window = page.window;
+  w.preferences = prefs.store;
+  w.frameSetType = type;
+  w.source = source;
+  int before = 0, after = 0;
+  w.beforeFrameSetLoad = [&before] { ++before; };
+  w.afterFrameSetLoad = [&after] { ++after; };
+  FillSettingsSetCombo(w, IDC_FRAME_SET_LIST);
+  REQUIRE(page.Count(IDC_FRAME_SET_LIST) == 5);
+
+  FrameList frames;
+  frames.AppendFrameCopy(base);
+  SendMessageA(page.List(IDC_FRAME_SET_LIST), CB_SETCURSEL, 1, 0);  // "Older"
+  HandleFrameSetChoice(w, &frames);
+  CHECK(frames.CountFrames() == 1);
+  CHECK(before == 0);
+
+  SendMessageA(page.List(IDC_FRAME_SET_LIST), CB_SETCURSEL, 0, 0);  // "Three"
+  HandleFrameSetChoice(w, &frames);
+  REQUIRE(frames.CountFrames() == 3);
+  CHECK((before == 1 && after == 1));
+  const FrameSettings& first = frames.Head();
+  CHECK(first.rotationAngle == 0.0f);
+  CHECK(first.unrotatedRect[0] == first.areaLeft);
+  CHECK(first.tone[0].greyBalance[1][0] == 255);
+  CHECK(first.tone[0].greyBalance[2][0] == 0);
+  CHECK(std::string(first.name) == "Left");
+  CHECK(frames.At(2).hasName == 0);
+  CHECK(frames.At(3).hasName == 0);
+  CHECK(frames.At(3).name[0] == '\0');
+}

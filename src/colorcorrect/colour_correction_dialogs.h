@@ -1,0 +1,14 @@
+#pragma once
+// The global and the selective colour-correction dialogs, run modally on the current frame
+// by the scan-control window's tool buttons. A dialog that is not part of this version
+// reports itself as not available, and its button stays disabled.
+#include <windows.h>
+
+namespace vq {
+
+[[nodiscard]] bool ColourCorrectionDialogsAvailable();
+// Each returns whether the dialog ran.
+[[nodiscard]] bool RunGlobalColourCorrection(HWND owner);
+[[nodiscard]] bool RunSelectiveColourCorrection(HWND owner);
+
+}  // namespace vq

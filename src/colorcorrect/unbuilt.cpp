@@ -1,0 +1,11 @@
+// Operations of this folder that are not built yet: each reports that it did not run. The
+// file goes when the dialogs are built.
+#include "colorcorrect/colour_correction_dialogs.h"
+
+namespace vq {
+
+bool ColourCorrectionDialogsAvailable() { return false; }
+bool RunGlobalColourCorrection(HWND) { return false; }
+bool RunSelectiveColourCorrection(HWND) { return false; }
+
+}  // namespace vq

@@ -1,0 +1,94 @@
+#include "host/colour_engines.h"
+
+#include <memory>
+
+#include "color/colour_state.h"
+#include "color/output_luts.h"
+#include "color/resource_ids.h"
+#include "color/separation_tables.h"
+#include "colorcorrect/colour_options_setup.h"
+#include "core/app_folders.h"
+#include "host/plugin_state_block.h"
+#include "tone/film_resources.h"
+#include "ui/module_resources.h"
+#include "ui/work_folders.h"
+
+namespace vq {
+namespace {
+
+constexpr char kSeparationsFolder[] = "Separations\\";
+
+ColourSetupContext ApplicationColourContext() {
+  ColourSetupContext context;
+  (void)GetProductDataFolder(context.folders.calibration);
+  // Separation profiles lie in the product folder beside the plug-in.
+  if (GetProductDataFolder(context.folders.separations, FolderBase::Module)) {
+    context.folders.separations += kSeparationsFolder;
+  }
+  (void)GetCmykProfileFolder(context.folders.outputTables);
+  context.folders.defaultOutputTable = LoadModuleString(IDS_DEFAULT_SEPARATION);
+  context.calibration = &ApplicationCalibration();
+  context.transparency = PluginState().transparencyMode != 0;
+  return context;
+}
+
+// One start call's film profiles; the list closes its stores when it goes.
+struct FilmProfiles {
+  explicit FilmProfiles(ResourceFile preferences)
+      : list([](std::string& folder) { return GetFilmProfileFolder(folder); }),
+        sets(list, preferences),
+        curves(sets) {}
+  FilmProfileList list;
+  FilmProfileSets sets;
+  FilmCurves curves;
+};
+
+std::unique_ptr<FilmProfiles>& CurrentFilmProfiles() {
+  static std::unique_ptr<FilmProfiles> profiles;
+  return profiles;
+}
+
+}  // namespace
+
+It8Calibration& ApplicationCalibration() {
+  static It8Calibration calibration;
+  return calibration;
+}
+
+void SetUpApplicationColour(OptionsRecord& options) {
+  (void)SetUpColourFromOptions(options, ApplicationColourContext());
+}
+
+void ApplyApplicationColourOptions() { SetUpApplicationColour(PluginState().settings.options); }
+
+void ReleaseApplicationColour() {
+  FreeCalibration(&ApplicationCalibration());
+  FreeSeparationTables();
+  FreeOutputLuts();
+  (void)ReleaseColourState();
+}
+
+void StartFilmProfiles(const DeviceCodes& device) {
+  PluginStateBlock& state = PluginState();
+  auto& profiles = CurrentFilmProfiles();
+  profiles = std::make_unique<FilmProfiles>(state.preferencesStore);
+  profiles->sets.LoadFilmProfileSetSetting(device);
+  ModuleFilmResources resources(state.moduleInstance);
+  profiles->sets.BuildFilmProfileStores(resources);
+  profiles->sets.SelectFilmProfileStore();
+  profiles->curves.ForgetLoadedFilmProfile();
+}
+
+void StopFilmProfiles() { CurrentFilmProfiles().reset(); }
+
+FilmProfileSets* ApplicationFilmProfileSets() {
+  auto& profiles = CurrentFilmProfiles();
+  return profiles ? &profiles->sets : nullptr;
+}
+
+FilmCurves* ApplicationFilmCurves() {
+  auto& profiles = CurrentFilmProfiles();
+  return profiles ? &profiles->curves : nullptr;
+}
+
+}  // namespace vq

@@ -1,0 +1,31 @@
+#pragma once
+// The colour engines of the running application: the IT8 calibration, working space,
+// separation and output tables and the colour state, set up from the application options
+// when they are loaded and whenever they change.
+#include "colorcorrect/calibration_tables.h"
+#include "prefs/options_record.h"
+#include "tone/film_curves.h"
+#include "tone/film_profile_list.h"
+
+namespace vq {
+
+// The calibration that the processing chain applies in input mode "calibration".
+[[nodiscard]] It8Calibration& ApplicationCalibration();
+
+// Sets the engines up from `options` and repairs the options that name what cannot be
+// loaded. Used by the options load (as its colour set-up) and after the options dialog
+// applies a change.
+void SetUpApplicationColour(OptionsRecord& options);
+// The same for the options of the state block.
+void ApplyApplicationColourOptions();
+// Frees the calibration, the tables and the colour state (at finish).
+void ReleaseApplicationColour();
+
+// The film-profile list, stores and curves of one start call: made once the preferences
+// store is open, gone when the call ends. Null in between.
+void StartFilmProfiles(const DeviceCodes& device);
+void StopFilmProfiles();
+[[nodiscard]] FilmProfileSets* ApplicationFilmProfileSets();
+[[nodiscard]] FilmCurves* ApplicationFilmCurves();
+
+}  // namespace vq

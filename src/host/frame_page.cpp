@@ -1,0 +1,521 @@
+// The Frame page of the scan-control window: it copies the values of the current frame
+// into its controls and hands what the user types or chooses to the frame-page rules.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "core/fixed_point.h"
+#include "core/module_instance.h"
+#include "host/frame_page_edits.h"
+#include "host/frame_page_fields.h"
+#include "host/resource_ids.h"
+#include "host/scan_lists.h"
+#include "host/scan_type.h"
+#include "host/scan_window_state.h"
+#include "ui/dialog_items.h"
+#include "ui/module_resources.h"
+#include "ui/owner_drawn_combos.h"
+#include "ui/units.h"
+
+namespace vq {
+namespace {
+
+constexpr int kSizeFields[] = {IDC_FRAME_UNSCALED_FIRST, IDC_FRAME_SCALE_FIRST,    IDC_FRAME_OUTPUT_FIRST,
+                               IDC_FRAME_UNSCALED_SECOND, IDC_FRAME_SCALE_SECOND, IDC_FRAME_OUTPUT_SECOND,
+                               IDC_FRAME_SCREEN,          IDC_FRAME_RESOLUTION,   IDC_FRAME_QFACTOR};
+constexpr std::int32_t kResolutionPresets[] = {72, 85, 133, 150, 175, 300, -1};
+constexpr int kLengthUnitCount = 5;
+constexpr int kEndScroll = 8;  // the track bar's end of a scroll
+
+bool scrollStarted = false;
+
+bool SwapAxes() {
+  const auto& swap = ScanWindowState().session.previewSwapsAxes;
+  return swap && swap();
+}
+
+// RAII for the counter that marks the page's own writes.
+class OwnWrites {
+ public:
+  OwnWrites() { SuppressControlNotifications(false); }
+  ~OwnWrites() { SuppressControlNotifications(true); }
+  OwnWrites(const OwnWrites&) = delete;
+  OwnWrites& operator=(const OwnWrites&) = delete;
+};
+
+std::string ItemText(HWND page, int id) {
+  std::array<char, kItemTextCapacity> text{};
+  (void)GetItemText(page, id, text.data());
+  return text.data();
+}
+
+void SetText(HWND page, int id, const std::string& text) { (void)SetItemTextIfChanged(page, id, text.c_str()); }
+
+void SetPicture(HWND page, int id, int bitmapId) {
+  const HBITMAP bitmap = ScanWindowBitmap(bitmapId);
+  if (reinterpret_cast<HBITMAP>(SendDlgItemMessageA(page, id, STM_GETIMAGE, IMAGE_BITMAP, 0)) != bitmap) {
+    SendDlgItemMessageA(page, id, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+  }
+}
+
+const std::string& FieldText(const FramePageTexts& texts, PageField field) {
+  switch (field) {
+    case PageField::UnscaledWidth: return texts.width.unscaled;
+    case PageField::UnscaledHeight: return texts.height.unscaled;
+    case PageField::ScaleX: return texts.width.scale;
+    case PageField::ScaleY: return texts.height.scale;
+    case PageField::OutputWidth: return texts.width.output;
+    case PageField::OutputHeight: return texts.height.output;
+    case PageField::QFactor: return texts.qFactor;
+    case PageField::Screen: return texts.screen;
+    case PageField::Resolution: return texts.resolution;
+    case PageField::FileSize:
+    case PageField::Name: break;
+  }
+  return texts.fileSize;
+}
+
+constexpr PageField kNumberFields[] = {PageField::UnscaledWidth, PageField::UnscaledHeight, PageField::ScaleX,
+                                       PageField::ScaleY,        PageField::OutputWidth,    PageField::OutputHeight,
+                                       PageField::QFactor,       PageField::Screen,         PageField::Resolution,
+                                       PageField::FileSize};
+
+// Writes the fields of the set, leaving the one the user is typing in alone.
+void WriteFields(HWND page, const FrameSettings& frame, PageFieldSet set, int editing) {
+  const FramePageContext context = CurrentFramePageContext();
+  const FramePageTexts texts = ComputeFramePageTexts(frame, context);
+  const OwnWrites own;
+  for (PageField field : kNumberFields) {
+    const int id = FramePageControlId(field, context.swapAxes);
+    if (Contains(set, field) && id != editing) {
+      SetText(page, id, FieldText(texts, field));
+    }
+  }
+  if (Contains(set, PageField::Resolution)) {
+    SendDlgItemMessageA(page, IDC_FRAME_RESOLUTION_SLIDER, TBM_SETRANGE, TRUE, MAKELPARAM(1, texts.slider.maximum));
+    SendDlgItemMessageA(page, IDC_FRAME_RESOLUTION_SLIDER, TBM_SETPOS, TRUE, texts.slider.position);
+  }
+}
+
+constexpr PageFieldSet kAllNumbers = PageField::UnscaledWidth | PageField::UnscaledHeight | PageField::ScaleX |
+                                     PageField::ScaleY | PageField::OutputWidth | PageField::OutputHeight |
+                                     PageField::QFactor | PageField::Screen | PageField::Resolution |
+                                     PageField::FileSize;
+
+void ShowFrameName(HWND page, const FrameSettings& frame) {
+  EnableItem(page, IDC_FRAME_NAME, ScanOptions().SaveFile_To_Album == 0);
+  const std::string text = frame.hasName != 0 ? std::string(frame.name, strnlen(frame.name, sizeof frame.name - 1))
+                                              : LoadModuleString(IDS_UNTITLED_FRAME);
+  SetText(page, IDC_FRAME_NAME, text);
+  if (frame.hasName == 0 && GetActiveWindow() == ScanWindowState().window && IsWindowVisible(page)) {
+    FocusAndSelectItem(page, IDC_FRAME_NAME, 0, -1);
+  }
+}
+
+void RefreshLabels(HWND page, const FrameSettings* frame) {
+  const FramePageContext context = CurrentFramePageContext();
+  const FramePageLabels labels = ComputeFramePageLabels(frame, context);
+  const std::string length = LoadModuleString(labels.lengthUnitString);
+  SetText(page, IDC_FRAME_LENGTH_UNIT_FIRST, length);
+  SetText(page, IDC_FRAME_LENGTH_UNIT_SECOND, length);
+  SetText(page, IDC_FRAME_SCREEN_UNIT, LoadModuleString(labels.screenUnitString));
+  SetText(page, IDC_FRAME_RESOLUTION_UNIT, LoadModuleString(labels.resolutionUnitString));
+  SetPicture(page, IDC_FRAME_LINK, labels.linkBitmap);
+  SetPicture(page, context.swapAxes ? IDC_FRAME_LOCK_SECOND : IDC_FRAME_LOCK_FIRST, labels.widthLockBitmap);
+  SetPicture(page, context.swapAxes ? IDC_FRAME_LOCK_FIRST : IDC_FRAME_LOCK_SECOND, labels.heightLockBitmap);
+  SetPicture(page, IDC_FRAME_NATIVE_RESOLUTION, labels.nativeResolutionBitmap);
+  if (frame == nullptr) {
+    return;
+  }
+  const FramePageTexts texts = ComputeFramePageTexts(*frame, context);
+  const bool swap = context.swapAxes;
+  EnableItem(page, swap ? IDC_FRAME_SCALE_SECOND : IDC_FRAME_SCALE_FIRST, texts.width.scaleEnabled);
+  EnableItem(page, swap ? IDC_FRAME_SCALE_FIRST : IDC_FRAME_SCALE_SECOND, texts.height.scaleEnabled);
+  EnableItem(page, IDC_FRAME_OUTPUT_FIRST, texts.outputEnabled);
+  EnableItem(page, IDC_FRAME_OUTPUT_SECOND, texts.outputEnabled);
+}
+
+void FillCombo(HWND page, int id, const std::vector<ListEntry>& entries) {
+  ComboReset(page, id);
+  for (const ListEntry& entry : entries) {
+    const int index = ComboAddString(page, id, entry.text.c_str());
+    ComboSetItemData(page, id, index, entry.value);
+  }
+  FitComboDropWidth(page, id);
+}
+
+void SelectLists(HWND page, const FrameSettings& frame) {
+  const bool processable = frame.bitsPerSample == 8 || (frame.bitsPerSample == 16 && frame.highDynamicRange == 0);
+  EnableItem(page, IDC_FRAME_FILTER, processable);
+  ComboSetSelection(page, IDC_FRAME_SCAN_TYPE, ScanTypePosition(frame));
+  ComboSetSelection(page, IDC_FRAME_FILTER, FilterListPosition(ScanWindowState().filterList, frame.filterType));
+}
+
+bool EntryUnavailable(HWND page, int id) {
+  const int position = ComboGetSelection(page, id);
+  return (ComboGetItemData(page, id, position - 1) & kListEntryUnavailable) != 0;
+}
+
+// Runs the field's rule on the current frame and rewrites what depends on it.
+void ApplyFrameTabEdit(HWND page, int id) {
+  FrameSettings* frame = CurrentScanFrame();
+  if (frame == nullptr || !ControlNotificationsAllowed()) {
+    return;
+  }
+  const FramePageContext context = CurrentFramePageContext();
+  const FramePageControl control = FramePageControlFor(id, context.swapAxes);
+  const std::string text = ItemText(page, id);
+  EditResult result;
+  switch (control.kind) {
+    case FramePageFieldKind::Unscaled: {
+      const std::string output = ItemText(page, FramePageControlId(OutputField(control.axis), context.swapAxes));
+      result = ApplyUnscaledSizeField(frame, context, control.axis, text, output);
+      break;
+    }
+    case FramePageFieldKind::Scale: result = ApplyScaleField(frame, context, control.axis, text); break;
+    case FramePageFieldKind::Output: result = ApplyOutputSizeField(frame, context, control.axis, text); break;
+    case FramePageFieldKind::QFactor: result = ApplyQFactorField(frame, context, text); break;
+    case FramePageFieldKind::Screen: result = ApplyScreenRulingField(frame, context, text); break;
+    case FramePageFieldKind::Resolution: result = ApplyResolutionField(frame, context, text); break;
+    case FramePageFieldKind::Name:
+    case FramePageFieldKind::None: return;
+  }
+  ScanWindowState().pending.Note(static_cast<std::int16_t>(id), result.needsCorrection, GetTickCount());
+  WriteFields(page, *frame, result.rewrite, id);
+  NotifyFrameChanged();
+}
+
+void ApplyNameEdit(HWND page) {
+  FrameSettings* frame = CurrentScanFrame();
+  if (frame == nullptr || GetFocus() != GetDlgItem(page, IDC_FRAME_NAME) || !ControlNotificationsAllowed()) {
+    return;
+  }
+  const OwnWrites own;
+  const FrameList* frames = ScanWindowState().session.frames;
+  const auto taken = [&](std::string_view name) {
+    bool first = true;
+    for (const FrameSettings& other : *frames) {
+      if (!first && other.hasName != 0 && name == std::string_view(other.name, strnlen(other.name, sizeof other.name))) {
+        return true;
+      }
+      first = false;
+    }
+    return false;
+  };
+  const EditResult result = ApplyFrameNameField(frame, ItemText(page, IDC_FRAME_NAME), taken);
+  ScanWindowState().pending.Note(IDC_FRAME_NAME, result.needsCorrection, GetTickCount());
+  if (result.showUntitled) {
+    SetText(page, IDC_FRAME_NAME, LoadModuleString(IDS_UNTITLED_FRAME));
+  }
+}
+
+void AfterSettingsChange(HWND page) {
+  RefreshFramePage(page);
+  ResetScanWindowButtons();
+  NotifyFrameChanged();
+}
+
+void ChooseScanType(HWND page) {
+  FrameSettings* frame = CurrentScanFrame();
+  if (frame == nullptr) {
+    return;
+  }
+  if (EntryUnavailable(page, IDC_FRAME_SCAN_TYPE)) {
+    ComboSetSelection(page, IDC_FRAME_SCAN_TYPE, ScanTypePosition(*frame));
+    return;
+  }
+  SaveForUndo();
+  const ScanWindowSession& session = ScanWindowState().session;
+  const FrameSettings& scanSettings = session.scanSettings != nullptr ? *session.scanSettings : *frame;
+  const ScanDevice device = CurrentFramePageContext().device;
+  (void)SelectScanType(frame, ComboGetSelection(page, IDC_FRAME_SCAN_TYPE), scanSettings, device);
+  if (frame->bitsPerSample == 1) {
+    frame->multiExposure = 0;
+  }
+  AfterSettingsChange(page);
+}
+
+void ChooseFilter(HWND page) {
+  FrameSettings* frame = CurrentScanFrame();
+  if (frame == nullptr) {
+    return;
+  }
+  const auto& list = ScanWindowState().filterList;
+  if (EntryUnavailable(page, IDC_FRAME_FILTER)) {
+    ComboSetSelection(page, IDC_FRAME_FILTER, FilterListPosition(list, frame->filterType));
+    return;
+  }
+  const FilterType code = FilterCodeAtPosition(list, ComboGetSelection(page, IDC_FRAME_FILTER), frame->filterType);
+  ApplyFilterChoice(frame, code, CurrentFramePageContext().device);
+  AfterSettingsChange(page);
+}
+
+void CycleLengthUnit() {
+  OptionsRecord& options = ScanOptions();
+  const int unit = (ClampUnitIndex(options.General_Measure_Units) + 1) % kLengthUnitCount;
+  options.General_Measure_Units = static_cast<std::int8_t>(unit);
+  if (unit == static_cast<int>(LengthUnit::Inch) || unit == static_cast<int>(LengthUnit::Centimetre)) {
+    options.General_Measure_Units_A = static_cast<std::int8_t>(unit);
+  }
+}
+
+void Toggle(std::uint8_t* flag) { *flag = *flag != 0 ? 0 : 1; }
+void Toggle(std::int8_t* flag) { *flag = *flag != 0 ? 0 : 1; }
+
+void ShowPresetMenu(HWND page) {
+  FrameSettings* frame = CurrentScanFrame();
+  if (frame == nullptr) {
+    return;
+  }
+  const HMENU menu = CreatePopupMenu();
+  bool matched = false;
+  for (int i = 0; i < static_cast<int>(std::size(kResolutionPresets)); ++i) {
+    const bool other = kResolutionPresets[i] < 0;
+    const bool checked = other ? !matched : kResolutionPresets[i] == frame->screenRuling;
+    matched = matched || checked;
+    AppendMenuA(menu, MF_STRING | (checked ? MF_CHECKED : 0), IDM_RESOLUTION_PRESET_FIRST + i,
+                LoadModuleString(IDS_RESOLUTION_PRESET_FIRST + i).c_str());
+  }
+  RECT rect{};
+  (void)ItemWindowRect(page, IDC_FRAME_RESOLUTION_PRESETS, &rect);
+  const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, rect.right, rect.top, 0, page, nullptr);
+  DestroyMenu(menu);
+  const int index = chosen - IDM_RESOLUTION_PRESET_FIRST;
+  if (chosen == 0 || index < 0 || index >= static_cast<int>(std::size(kResolutionPresets)) ||
+      kResolutionPresets[index] < 0) {
+    return;
+  }
+  SaveForUndo();
+  frame->screenRuling = static_cast<std::int16_t>(kResolutionPresets[index]);
+  frame->qFactor = 1.0;
+  frame->outputResolution = frame->screenRuling;
+  (void)LimitScaleToDevice(frame, CurrentFramePageContext().device, 0.0);
+  AfterSettingsChange(page);
+}
+
+void OnSlider(HWND page, int code) {
+  FrameSettings* frame = CurrentScanFrame();
+  if (frame == nullptr) {
+    return;
+  }
+  if (!scrollStarted) {
+    SaveForUndo();
+    scrollStarted = true;
+  }
+  const ScanDevice device = CurrentFramePageContext().device;
+  const auto& steps = device.resolutionSteps;
+  const auto position = static_cast<std::size_t>(SendDlgItemMessageA(page, IDC_FRAME_RESOLUTION_SLIDER, TBM_GETPOS, 0, 0));
+  if (!steps.empty() && position >= 1) {
+    const std::int32_t resolution =
+        position <= steps.size() ? steps[position - 1] : std::min<std::int32_t>(steps.back() * 2, 32767);
+    frame->outputResolution = static_cast<std::int16_t>(resolution);
+    const double q = frame->qFactor > 0.0 ? frame->qFactor : 1.0;
+    frame->screenRuling = static_cast<std::int16_t>(AddHalfAndTruncate(resolution / q));
+    (void)LimitScaleToDevice(frame, device, 0.0);
+    WriteFields(page, *frame, kAllNumbers, 0);
+  }
+  if (code == kEndScroll) {
+    scrollStarted = false;
+    NotifyFrameChanged();
+  }
+}
+
+bool OnCommand(HWND page, int id, int code) {
+  FrameSettings* frame = CurrentScanFrame();
+  const bool field = std::find(std::begin(kSizeFields), std::end(kSizeFields), id) != std::end(kSizeFields);
+  if (field && code == EN_SETFOCUS) {
+    SaveForUndo();
+    return true;
+  }
+  if (field && code == EN_CHANGE) {
+    ApplyFrameTabEdit(page, id);
+    return true;
+  }
+  if (id == IDC_FRAME_NAME && code == EN_CHANGE) {
+    ApplyNameEdit(page);
+    return true;
+  }
+  if (code == CBN_SELCHANGE) {
+    if (id == IDC_FRAME_SCAN_TYPE) ChooseScanType(page);
+    if (id == IDC_FRAME_FILTER) ChooseFilter(page);
+    return true;
+  }
+  if (code != STN_CLICKED || frame == nullptr) {
+    return false;
+  }
+  OptionsRecord& options = ScanOptions();
+  const bool swap = SwapAxes();
+  switch (id) {
+    case IDC_FRAME_LENGTH_UNIT_FIRST:
+    case IDC_FRAME_LENGTH_UNIT_SECOND: CycleLengthUnit(); break;
+    case IDC_FRAME_SCREEN_UNIT: Toggle(&options.General_Measure_Units_A); break;
+    case IDC_FRAME_RESOLUTION_UNIT: Toggle(&options.General_Measure_Units_I); break;
+    case IDC_FRAME_LINK: Toggle(&options.Internal_Lock); break;
+    case IDC_FRAME_LOCK_FIRST: Toggle(swap ? &options.Internal_SecondLock : &options.Internal_Proplock); break;
+    case IDC_FRAME_LOCK_SECOND: Toggle(swap ? &options.Internal_Proplock : &options.Internal_SecondLock); break;
+    case IDC_FRAME_NATIVE_RESOLUTION:
+      Toggle(&frame->lockPixelDimension);
+      if (frame->lockPixelDimension != 0) {
+        (void)LimitScaleToDevice(frame, CurrentFramePageContext().device, 0.0);
+      }
+      NotifyFrameChanged();
+      break;
+    case IDC_FRAME_RESOLUTION_PRESETS: ShowPresetMenu(page); return true;
+    default: return false;
+  }
+  RefreshFramePage(page);
+  return true;
+}
+
+void PlaceItems(HWND page) {
+  SetText(page, IDC_FRAME_SCAN_TYPE_LABEL, LoadModuleString(IDS_IMAGE_MODE_LABEL));
+  ShowWindow(GetDlgItem(page, IDC_FRAME_LIST), SW_HIDE);
+  ShowWindow(GetDlgItem(page, IDC_FRAME_LIST_LABEL), SW_HIDE);
+  RECT icon{};
+  if (ItemWindowRect(page, IDC_FRAME_ROW_ICON, &icon)) {
+    RECT presets{};
+    (void)ItemWindowRect(page, IDC_FRAME_RESOLUTION_PRESETS, &presets);
+    OffsetRect(&presets, icon.left - 1 - presets.left, icon.top - presets.top);
+    (void)MoveItemToRect(page, IDC_FRAME_RESOLUTION_PRESETS, presets, true, true);
+  }
+  ShowWindow(GetDlgItem(page, IDC_FRAME_ROW_ICON), SW_HIDE);
+  SetPicture(page, IDC_FRAME_RESOLUTION_PRESETS, IDB_RESOLUTION_PRESETS);
+  // The lock buttons sit level with the output fields of their rows.
+  for (auto [lock, field] : {std::pair{IDC_FRAME_LOCK_FIRST, IDC_FRAME_OUTPUT_FIRST},
+                             std::pair{IDC_FRAME_LOCK_SECOND, IDC_FRAME_OUTPUT_SECOND}}) {
+    RECT lockRect{};
+    RECT fieldRect{};
+    if (ItemWindowRect(page, lock, &lockRect) && ItemWindowRect(page, field, &fieldRect)) {
+      const int top = fieldRect.top + ((fieldRect.bottom - fieldRect.top) - (lockRect.bottom - lockRect.top)) / 2;
+      OffsetRect(&lockRect, 0, top - lockRect.top);
+      (void)MoveItemToRect(page, lock, lockRect, true, true);
+    }
+  }
+}
+
+INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      ScanWindowState().framePage = page;
+      PlaceItems(page);
+      FillFramePageLists(page);
+      RefreshFramePage(page);
+      return TRUE;
+    case WM_COMMAND: return OnCommand(page, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(page, IDC_FRAME_RESOLUTION_SLIDER)) {
+        OnSlider(page, LOWORD(wParam));
+        return TRUE;
+      }
+      return FALSE;
+    case WM_MEASUREITEM: MeasureListComboItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)); return TRUE;
+    case WM_DRAWITEM: DrawListComboItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
+    default: return FALSE;
+  }
+}
+
+INT_PTR CALLBACK FramePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return HandleMessage(page, message, wParam, lParam);
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+}  // namespace
+
+FramePageContext CurrentFramePageContext() {
+  const ScanWindowSession& session = ScanWindowState().session;
+  const OptionsRecord& options = ScanOptions();
+  FramePageContext context;
+  if (session.source != nullptr && session.source->HasSource()) {
+    context.device = session.source->ScanDeviceValues();
+  }
+  context.units = {ClampUnitIndex(options.General_Measure_Units), options.General_Measure_Units_I == 1 ? 1 : 0,
+                   options.General_Measure_Units_A == 1 ? 1 : 0};
+  context.locks = {options.Internal_Lock != 0, options.Internal_Proplock != 0, options.Internal_SecondLock != 0};
+  constexpr std::int16_t kFourChannelModes[] = {2, 3, 5};
+  context.output.fourChannelOutput = std::find(std::begin(kFourChannelModes), std::end(kFourChannelModes),
+                                               options.CMS_Internal_to_Output) != std::end(kFourChannelModes);
+  context.output.forceRgbOutput = options.General_Colour_Model_RGBModel != 0;
+  context.swapAxes = SwapAxes();
+  context.previewZoomed = session.previewZoomed && session.previewZoomed();
+  return context;
+}
+
+ListDevice CurrentListDevice() {
+  ListDevice device;
+  const SourceImageState* source = ScanWindowState().session.source;
+  if (source == nullptr || !source->HasSource()) {
+    return device;
+  }
+  const SourceDeviceInfo& info = source->DeviceInfo();
+  device.colourBits = info.maxColourBits;
+  device.greyBits = info.maxGreyBits;
+  device.lineArtBits = 1;
+  device.sixteenBit = info.highBitDepthAvailable;
+  device.descreening = info.descreenTypesOffered;
+  device.reflective = true;
+  return device;
+}
+
+HWND CreateFramePage(HWND parent) {
+  return CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_FRAME_PAGE), parent, FramePageProc, 0);
+}
+
+void FillFramePageLists(HWND page) {
+  const ListDevice device = CurrentListDevice();
+  ListTexts texts;
+  texts.colourTemplate = LoadModuleString(IDS_SCAN_TYPE_COLOUR);
+  texts.greyTemplate = LoadModuleString(IDS_SCAN_TYPE_GREY);
+  texts.lineArtTemplate = LoadModuleString(IDS_SCAN_TYPE_LINE_ART);
+  texts.colour48 = LoadModuleString(IDS_SCAN_TYPE_COLOUR_48);
+  texts.grey16 = LoadModuleString(IDS_SCAN_TYPE_GREY_16);
+  texts.colourHdr = LoadModuleString(IDS_SCAN_TYPE_COLOUR_HDR);
+  texts.greyHdr = LoadModuleString(IDS_SCAN_TYPE_GREY_HDR);
+  FillCombo(page, IDC_FRAME_SCAN_TYPE, BuildScanTypeEntries(device, texts, ScanOptions().SaveFile_To_File != 0));
+
+  auto& filterList = ScanWindowState().filterList;
+  filterList = BuildFilterList(device);
+  std::vector<ListEntry> filters;
+  for (FilterType code : filterList) {
+    filters.push_back({LoadModuleString(FilterNameString(code)), static_cast<std::int32_t>(code)});
+  }
+  FillCombo(page, IDC_FRAME_FILTER, filters);
+  // The named settings sets and the image types come with their own tools.
+  EnableItem(page, IDC_FRAME_SETTING, false);
+  EnableItem(page, IDC_FRAME_IMAGE_TYPE, false);
+}
+
+void RefreshFramePage(HWND page) {
+  const FrameSettings* frame = CurrentScanFrame();
+  if (frame == nullptr) {
+    return;
+  }
+  WriteFields(page, *frame, kAllNumbers, 0);
+  {
+    const OwnWrites own;
+    ShowFrameName(page, *frame);
+    SelectLists(page, *frame);
+  }
+  RefreshLabels(page, frame);
+}
+
+void CommitPendingCorrection(HWND page) {
+  ScanWindowGlobals& globals = ScanWindowState();
+  if (page != nullptr && globals.pending.Pending()) {
+    {
+      const OwnWrites own;
+      RefreshFramePage(page);
+    }
+    FocusAndSelectItem(page, globals.pending.controlId, 0, -1);
+    MessageBeep(0);
+  }
+  globals.pending.Clear();
+}
+
+}  // namespace vq

@@ -1,0 +1,165 @@
+// The General page of the scan-control window: how the image is taken (process mode,
+// original, positive or negative, frame sets). Rows that the image source does not offer
+// are parked and the rows below close up.
+#include <windows.h>
+
+#include <string>
+
+#include "core/module_instance.h"
+#include "host/resource_ids.h"
+#include "host/scan_lists.h"
+#include "host/scan_window_state.h"
+#include "ui/dialog_items.h"
+#include "ui/item_parking.h"
+#include "ui/module_resources.h"
+#include "ui/owner_drawn_combos.h"
+
+namespace vq {
+namespace {
+
+bool OwnHost() { return ScanHostIsOwnApplication(); }
+
+void Park(HWND page, int id) { (void)ParkItem(GetDlgItem(page, id), page, true); }
+
+void ParkRow(HWND page, int list, int label) {
+  Park(page, list);
+  Park(page, label);
+  CollapseBelowItem(page, label);
+}
+
+void FillCombo(HWND page, int id, const std::vector<ListEntry>& entries) {
+  ComboReset(page, id);
+  for (const ListEntry& entry : entries) {
+    const int index = ComboAddString(page, id, entry.text.c_str());
+    ComboSetItemData(page, id, index, entry.value);
+  }
+  FitComboDropWidth(page, id);
+}
+
+void FillScanModeCombo(HWND page) {
+  std::vector<ListEntry> entries;
+  if (!OwnHost()) {
+    entries.push_back({LoadModuleString(IDS_SCAN_MODE_NORMAL), 0});
+    entries.push_back({LoadModuleString(IDS_SCAN_MODE_BATCH), 0});
+  }
+  entries.push_back({LoadModuleString(IDS_SCAN_MODE_NORMAL_FILE), 0});
+  entries.push_back({LoadModuleString(IDS_SCAN_MODE_BATCH_FILE), 0});
+  FillCombo(page, IDC_GENERAL_SCAN_MODE, entries);
+  ComboSetSelection(page, IDC_GENERAL_SCAN_MODE, 1);
+}
+
+OriginalList FillOriginalCombo(HWND page) {
+  ListDevice device = CurrentListDevice();
+  const OriginalList list =
+      BuildOriginalEntries(device, LoadModuleString(IDS_ORIGINAL_REFLECTIVE),
+                           LoadModuleString(IDS_ORIGINAL_TRANSPARENCY), ScanTransparencyMode(), -1);
+  FillCombo(page, IDC_GENERAL_ORIGINAL, list.entries);
+  ComboSetSelection(page, IDC_GENERAL_ORIGINAL, list.selected);
+  return list;
+}
+
+void FillPositiveNegativeCombo(HWND page) {
+  FillCombo(page, IDC_GENERAL_POS_NEG,
+            {{LoadModuleString(IDS_POSITIVE), static_cast<std::int32_t>(PosNegValue::Positive)},
+             {LoadModuleString(IDS_NEGATIVE), static_cast<std::int32_t>(PosNegValue::Negative)}});
+}
+
+void FillFrameSetCombo(HWND page) {
+  FillCombo(page, IDC_GENERAL_FRAME_SET,
+            {{LoadModuleString(IDS_FRAME_SET_DEFAULT), static_cast<std::int32_t>(FrameSetValue::Default)},
+             {LoadModuleString(IDS_FRAME_SET_CURRENT), static_cast<std::int32_t>(FrameSetValue::CurrentFrame)},
+             {LoadModuleString(IDS_FRAME_SET_AUTO), static_cast<std::int32_t>(FrameSetValue::AutoFrame)}});
+  ComboSetSelection(page, IDC_GENERAL_FRAME_SET, 1);
+}
+
+void ParkUnofferedRows(HWND page, const OriginalList& originals) {
+  Park(page, IDC_GENERAL_HELP);
+  Park(page, IDC_GENERAL_PROOF_BITMAP);
+  Park(page, IDC_GENERAL_PROOF_SETTINGS);
+  ParkRow(page, IDC_GENERAL_DEVICE, IDC_GENERAL_DEVICE_LABEL);
+  for (int id : {IDC_GENERAL_HIGH_QUALITY, IDC_GENERAL_FOCUS, IDC_GENERAL_EXPOSURE, IDC_GENERAL_WHITE}) {
+    Park(page, id);
+  }
+  // An image file offers no orientation detection, no film formats and one kind of original.
+  ParkRow(page, IDC_GENERAL_PORTRAIT, IDC_GENERAL_PORTRAIT_LABEL);
+  ParkRow(page, IDC_GENERAL_LANDSCAPE, IDC_GENERAL_LANDSCAPE_LABEL);
+  ParkRow(page, IDC_GENERAL_FILM_FORMAT, IDC_GENERAL_FILM_FORMAT_LABEL);
+  const ListDevice device = CurrentListDevice();
+  if (originals.entries.size() == 2 && device.reflective != device.transparency) {
+    ParkRow(page, IDC_GENERAL_ORIGINAL, IDC_GENERAL_ORIGINAL_LABEL);
+  }
+  if (ComboGetCount(page, IDC_GENERAL_POS_NEG) == 1) {
+    ParkRow(page, IDC_GENERAL_POS_NEG, IDC_GENERAL_POS_NEG_LABEL);
+  }
+}
+
+void ChooseScanMode(HWND page) {
+  const ScanMode mode = ReadScanModeSelection(ComboGetSelection(page, IDC_GENERAL_SCAN_MODE), OwnHost());
+  OptionsRecord& options = ScanOptions();
+  options.SaveFile_Batch = mode.batch ? 1 : 0;
+  options.SaveFile_To_File = mode.toFile ? 1 : 0;
+  if (ScanWindowState().framePage != nullptr) {
+    FillFramePageLists(ScanWindowState().framePage);
+  }
+  RefreshScanWindow();
+}
+
+INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_MEASUREITEM:
+      // Arrives before the page initialises: the entry heights follow the frame-set list.
+      ScanWindowState().generalPage = page;
+      SetComboMeasureReference(GetDlgItem(page, IDC_GENERAL_FRAME_SET));
+      MeasureListComboItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_DRAWITEM: DrawListComboItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
+    case WM_INITDIALOG: {
+      ScanWindowState().generalPage = page;
+      SetItemTextIfChanged(page, IDC_GENERAL_SCAN_MODE_LABEL, LoadModuleString(IDS_PROCESS_MODE_LABEL).c_str());
+      FillScanModeCombo(page);
+      const OriginalList originals = FillOriginalCombo(page);
+      FillPositiveNegativeCombo(page);
+      FillFrameSetCombo(page);
+      ParkUnofferedRows(page, originals);
+      RefreshGeneralPage(page);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDC_GENERAL_SCAN_MODE && HIWORD(wParam) == CBN_SELCHANGE) {
+        ChooseScanMode(page);
+        return TRUE;
+      }
+      return FALSE;
+    default: return FALSE;
+  }
+}
+
+INT_PTR CALLBACK GeneralPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return HandleMessage(page, message, wParam, lParam);
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+}  // namespace
+
+HWND CreateGeneralPage(HWND parent) {
+  return CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_GENERAL_PAGE), parent, GeneralPageProc, 0);
+}
+
+void RefreshGeneralPage(HWND page) {
+  const OptionsRecord& options = ScanOptions();
+  const bool editing = ScanWindowState().session.editingJob;
+  ComboSetSelection(page, IDC_GENERAL_SCAN_MODE,
+                    SelectScanMode({options.SaveFile_Batch != 0, options.SaveFile_To_File != 0}, OwnHost()));
+  EnableItem(page, IDC_GENERAL_SCAN_MODE, !editing);
+  const FrameSettings* frame = CurrentScanFrame();
+  const std::int32_t value = PositiveNegativeValue(false, false, frame != nullptr && frame->invert != 0, 0);
+  (void)ComboSelectByData(page, IDC_GENERAL_POS_NEG, value);
+  // Positive and negative, and the frame sets, are chosen through their own tools.
+  EnableItem(page, IDC_GENERAL_POS_NEG, false);
+  EnableItem(page, IDC_GENERAL_FRAME_SET, false);
+}
+
+}  // namespace vq

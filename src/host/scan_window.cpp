@@ -1,0 +1,558 @@
+#include "host/scan_window.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "colorcorrect/colour_correction_dialogs.h"
+#include "core/module_instance.h"
+#include "host/resource_ids.h"
+#include "host/scan_tool_buttons.h"
+#include "host/scan_window_state.h"
+#include "tone/tone_dialogs.h"
+#include "ui/dialog_items.h"
+#include "ui/module_resources.h"
+#include "ui/owner_drawn_combos.h"
+
+namespace vq {
+namespace {
+
+// Items that move up when the hidden mode list gives its row back.
+constexpr int kItemsBelowModeList[] = {1060, 1065, 1064, 1063, 1061, 1062, 1066, 1058,
+                                       IDC_SCAN_HEADING, IDC_SCAN_EXPANDER, IDC_SCAN_TABS,
+                                       IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CANCEL, IDC_SCAN_OPTION};
+constexpr int kCommandButtons[] = {IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CANCEL, IDC_SCAN_OPTION};
+// Commands that belong to the main window and are passed on to it unchanged.
+constexpr int kForwardedCommands[] = {IDCANCEL, IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CANCEL};
+constexpr int kMainWindowAccelerators[] = {40007, 40021, 40024};
+constexpr int kPageTopOffset = 30;  // pixels below the tab control's top
+constexpr int kFaceTextGap = 4;
+
+enum class TabPage : int { General = 0, Frame = 1 };
+
+ScanWindowGlobals globals;
+
+void MoveItemBy(HWND window, int id, int dx, int dy) {
+  RECT rect{};
+  if (ItemWindowRect(window, id, &rect)) {
+    OffsetRect(&rect, dx, dy);
+    (void)MoveItemToRect(window, id, rect, true, true);
+  }
+}
+
+void ShrinkWindow(HWND window, int dy) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  SetWindowPos(window, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top - dy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The mode list stays hidden: the companion interface it chooses is not part of this run.
+void HideModeList(HWND window) {
+  ComboAddString(window, IDC_SCAN_MODE, LoadModuleString(IDS_MODE_BASIC).c_str());
+  ComboAddString(window, IDC_SCAN_MODE, LoadModuleString(IDS_MODE_STANDARD).c_str());
+  ComboSetSelection(window, IDC_SCAN_MODE, 2);
+  FitComboDropWidth(window, IDC_SCAN_MODE);
+  RECT mode{};
+  RECT tools{};
+  (void)ItemWindowRect(window, IDC_SCAN_MODE, &mode);
+  (void)ItemWindowRect(window, static_cast<int>(ScanToolButton::Zoom), &tools);
+  const int distance = tools.top - mode.top;
+  ShowWindow(GetDlgItem(window, IDC_SCAN_MODE), SW_HIDE);
+  ShowWindow(GetDlgItem(window, IDC_SCAN_MODE_LABEL), SW_HIDE);
+  for (int id : kItemsBelowModeList) {
+    MoveItemBy(window, id, 0, -distance);
+  }
+  ShrinkWindow(window, distance);
+}
+
+HWND PageAt(TabPage page) {
+  return page == TabPage::General ? globals.generalPage : globals.framePage;
+}
+
+void ShowPage(HWND window, int index) {
+  for (TabPage page : {TabPage::General, TabPage::Frame}) {
+    ShowWindow(PageAt(page), SW_HIDE);
+  }
+  const HWND page = PageAt(index == 0 ? TabPage::General : TabPage::Frame);
+  if (page == nullptr) {
+    return;
+  }
+  const HWND tabs = GetDlgItem(window, IDC_SCAN_TABS);
+  RECT area{};
+  GetWindowRect(tabs, &area);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&area), 2);
+  RECT pageRect{};
+  GetWindowRect(page, &pageRect);
+  const int width = pageRect.right - pageRect.left;
+  const int left = area.left + (area.right - area.left - width) / 2;
+  SetWindowPos(page, HWND_TOP, left, area.top + kPageTopOffset, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  InvalidateRect(page, nullptr, TRUE);
+}
+
+// The tab area grows to hold the taller page; the command buttons and the window follow.
+void FitTabsToPages(HWND window) {
+  constexpr int kMargin = 6;
+  const HWND tabs = GetDlgItem(window, IDC_SCAN_TABS);
+  RECT tabRect{};
+  GetWindowRect(tabs, &tabRect);
+  int needed = 0;
+  for (HWND page : {globals.generalPage, globals.framePage}) {
+    RECT pageRect{};
+    if (page != nullptr && GetWindowRect(page, &pageRect)) {
+      needed = std::max<int>(needed, kPageTopOffset + (pageRect.bottom - pageRect.top) + kMargin);
+    }
+  }
+  const int delta = needed - (tabRect.bottom - tabRect.top);
+  if (delta <= 0) {
+    return;
+  }
+  (void)ResizeItem(window, IDC_SCAN_TABS, tabRect.right - tabRect.left, needed, true, true);
+  for (int id : kCommandButtons) {
+    MoveItemBy(window, id, 0, delta);
+  }
+  ShrinkWindow(window, -delta);
+}
+
+void AddTabs(HWND window) {
+  const HWND tabs = GetDlgItem(window, IDC_SCAN_TABS);
+  int index = 0;
+  for (int textId : {IDS_TAB_SCAN_GENERAL, IDS_TAB_SCAN_FRAME}) {
+    std::string text = LoadModuleString(textId);
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text.data();
+    SendMessageA(tabs, TCM_INSERTITEMA, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+void SelectTab(HWND window, TabPage page) {
+  SendDlgItemMessageA(window, IDC_SCAN_TABS, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+  ShowPage(window, static_cast<int>(page));
+}
+
+// The Scan button's face: its icon and its text side by side, so the label stays legible.
+void DrawScanFace(HWND window, int iconId, int stringId) {
+  const HWND button = GetDlgItem(window, IDC_SCAN_SCAN);
+  const HBITMAP icon = ScanWindowBitmap(iconId);
+  BITMAP iconInfo{};
+  if (button == nullptr || icon == nullptr || GetObjectA(icon, sizeof iconInfo, &iconInfo) == 0) {
+    return;
+  }
+  const std::string text = LoadModuleString(stringId);
+  const HDC screen = GetDC(nullptr);
+  const HDC dc = CreateCompatibleDC(screen);
+  const auto font = reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(window, IDC_SCAN_CANCEL), WM_GETFONT, 0, 0));
+  SIZE textSize{};
+  {
+    ObjectSelection selectFont(dc, font);
+    const std::string widest = LoadModuleString(IDS_BUTTON_SCAN_BATCH);
+    GetTextExtentPoint32A(dc, widest.c_str(), static_cast<int>(widest.size()), &textSize);
+  }
+  const int width = iconInfo.bmWidth + kFaceTextGap + textSize.cx + 2;
+  const int height = std::max<int>(iconInfo.bmHeight, textSize.cy);
+  GdiObject<HBITMAP> face(CreateCompatibleBitmap(screen, width, height));
+  ReleaseDC(nullptr, screen);
+  {
+    ObjectSelection selectFace(dc, face.Get());
+    RECT all{0, 0, width, height};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+    const HDC iconDc = CreateCompatibleDC(dc);
+    {
+      ObjectSelection selectIcon(iconDc, icon);
+      BitBlt(dc, 0, (height - iconInfo.bmHeight) / 2, iconInfo.bmWidth, iconInfo.bmHeight, iconDc, 0, 0, SRCCOPY);
+    }
+    DeleteDC(iconDc);
+    ObjectSelection selectFont(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    RECT textRect{iconInfo.bmWidth + kFaceTextGap, 0, width, height};
+    SetTextColor(dc, RGB(255, 255, 255));
+    OffsetRect(&textRect, -1, -1);
+    DrawTextA(dc, text.c_str(), -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    OffsetRect(&textRect, 1, 1);
+    DrawTextA(dc, text.c_str(), -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+  }
+  DeleteDC(dc);
+  SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(face.Get()));
+  globals.scanFace = std::move(face);
+}
+
+bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+void UpdateBottomButtons(HWND window) {
+  BottomButtonContext context;
+  context.altDown = KeyDown(VK_MENU);
+  context.shiftDown = KeyDown(VK_SHIFT);
+  context.ctrlDown = KeyDown(VK_CONTROL);
+  context.editingJob = globals.session.editingJob;
+  context.batchMode = ScanOptions().SaveFile_Batch != 0;
+  context.zoomed = globals.session.previewZoomed && globals.session.previewZoomed();
+  context.rgbOutputForced = ScanOptions().General_Colour_Model_RGBModel != 0;
+  context.outputMode = ScanOptions().CMS_Internal_to_Output;
+  const BottomButtonTexts texts = ComputeBottomButtonTexts(CurrentScanFrame(), context);
+  (void)SetItemTextIfChanged(window, IDC_SCAN_OPTION, LoadModuleString(texts.optionString).c_str());
+  (void)SetItemTextIfChanged(window, IDC_SCAN_PRESCAN, LoadModuleString(texts.prescanString).c_str());
+  (void)SetItemTextIfChanged(window, IDC_SCAN_CANCEL,
+                             LoadModuleString(CancelButtonString(globals.session.editingJob, false)).c_str());
+  if (texts.scanIcon != globals.scanFaceIcon || texts.scanString != globals.scanFaceString) {
+    DrawScanFace(window, texts.scanIcon, texts.scanString);
+    globals.scanFaceIcon = texts.scanIcon;
+    globals.scanFaceString = texts.scanString;
+  }
+}
+
+constexpr const char* kPushedProperty = "ScanToolPushed";
+
+int UnavailableFace(ScanToolButton button) {
+  FrameSettings lineArt{};
+  lineArt.bitsPerSample = 16;
+  lineArt.highDynamicRange = 1;
+  return ToolButtonState(lineArt, button, {}).bitmap;
+}
+
+// Whether the tool a button opens is part of this run.
+bool ToolAvailable(ScanToolButton button) {
+  const ScanWindowSession& s = globals.session;
+  switch (button) {
+    case ScanToolButton::Zoom: return static_cast<bool>(s.toggleZoom);
+    case ScanToolButton::HighlightShadow: return static_cast<bool>(s.toggleHighlightShadowTool);
+    case ScanToolButton::AutoAdjust: return false;  // the automatic adjustment writes no frames yet
+    case ScanToolButton::GlobalColour:
+    case ScanToolButton::SelectiveColour: return ColourCorrectionDialogsAvailable();
+    case ScanToolButton::Expert:
+    case ScanToolButton::Gradation:
+    case ScanToolButton::Histogram: return ToneDialogsAvailable();
+  }
+  return false;
+}
+
+// Tool buttons are drawn by the window, so that an unavailable tool shows its greyed face
+// rather than the platform's embossed rendering of a disabled bitmap, which loses the glyph.
+void DrawToolButton(const DRAWITEMSTRUCT& draw) {
+  const auto bitmap = reinterpret_cast<HBITMAP>(GetWindowLongPtrA(draw.hwndItem, GWLP_USERDATA));
+  const bool pushed = (draw.itemState & ODS_SELECTED) != 0 ||
+                      GetPropA(draw.hwndItem, kPushedProperty) != nullptr;
+  RECT frame = draw.rcItem;
+  DrawFrameControl(draw.hDC, &frame, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+  BITMAP info{};
+  if (bitmap == nullptr || GetObjectA(bitmap, sizeof info, &info) == 0) {
+    return;
+  }
+  const HDC source = CreateCompatibleDC(draw.hDC);
+  {
+    ObjectSelection select(source, bitmap);
+    const int shift = pushed ? 1 : 0;
+    const int x = (draw.rcItem.right - draw.rcItem.left - info.bmWidth) / 2 + shift;
+    const int y = (draw.rcItem.bottom - draw.rcItem.top - info.bmHeight) / 2 + shift;
+    BitBlt(draw.hDC, x, y, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+  }
+  DeleteDC(source);
+  if ((draw.itemState & ODS_FOCUS) != 0) {
+    RECT focus = draw.rcItem;
+    InflateRect(&focus, -2, -2);
+    DrawFocusRect(draw.hDC, &focus);
+  }
+}
+
+void UpdateToolButton(HWND window, ScanToolButton button, bool open) {
+  const FrameSettings* frame = CurrentScanFrame();
+  if (frame == nullptr) {
+    return;
+  }
+  FrameSettings flags = *frame;
+  ComputeToolChangeFlags(&flags, ToolDefaults{});
+  ButtonContext context;
+  context.open = open;
+  const ButtonState state = ToolButtonState(flags, button, context);
+  const HWND item = GetDlgItem(window, static_cast<int>(button));
+  const bool available = ToolAvailable(button) && ClickOpensTool(flags, button);
+  // A tool that is not part of this run shows its greyed face.
+  const HBITMAP shown = ScanWindowBitmap(available ? state.bitmap : UnavailableFace(button));
+  const bool pushed = GetPropA(item, kPushedProperty) != nullptr;
+  if (reinterpret_cast<HBITMAP>(GetWindowLongPtrA(item, GWLP_USERDATA)) != shown || pushed != state.pushed) {
+    SetWindowLongPtrA(item, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(shown));
+    if (state.pushed) {
+      SetPropA(item, kPushedProperty, item);
+    } else {
+      RemovePropA(item, kPushedProperty);
+    }
+    InvalidateRect(item, nullptr, FALSE);
+  }
+  EnableWindow(item, available);
+}
+
+void RunTool(HWND window, ScanToolButton button) {
+  FrameSettings* frame = CurrentScanFrame();
+  if (frame == nullptr || !ToolAvailable(button) || !ClickOpensTool(*frame, button)) {
+    return;
+  }
+  const ScanWindowSession& s = globals.session;
+  UpdateToolButton(window, button, true);
+  switch (button) {
+    case ScanToolButton::Zoom: (void)s.toggleZoom(); break;
+    case ScanToolButton::HighlightShadow: SaveForUndo(); (void)s.toggleHighlightShadowTool(); break;
+    case ScanToolButton::Expert: (void)RunExpertDialog(window, ExpertDialogMode::Settings); break;
+    case ScanToolButton::GlobalColour: (void)RunGlobalColourCorrection(window); break;
+    case ScanToolButton::SelectiveColour:
+      if (frame->colorMode == static_cast<std::int32_t>(FrameColorMode::Grey)) {
+        (void)RunGreyConversionDialog(window);
+      } else {
+        (void)RunSelectiveColourCorrection(window);
+      }
+      break;
+    case ScanToolButton::Gradation: (void)RunGradationDialog(window); break;
+    case ScanToolButton::Histogram: (void)RunHistogramDialog(window); break;
+    case ScanToolButton::AutoAdjust: break;
+  }
+  ResetScanWindowButtons();
+  RefreshFrameTab();
+}
+
+// Collapses the tab area to the command buttons, or brings it back.
+void ToggleCollapsed(HWND window) {
+  const HWND tabs = GetDlgItem(window, IDC_SCAN_TABS);
+  RECT tabRect{};
+  RECT buttonRect{};
+  GetWindowRect(tabs, &tabRect);
+  (void)ItemWindowRect(window, IDC_SCAN_PRESCAN, &buttonRect);
+  const int distance = globals.collapsed ? -globals.collapseDistance : buttonRect.top - tabRect.top;
+  globals.collapsed = !globals.collapsed;
+  globals.collapseDistance = globals.collapsed ? distance : 0;
+  ShowWindow(tabs, globals.collapsed ? SW_HIDE : SW_SHOW);
+  const int selected = static_cast<int>(SendMessageA(tabs, TCM_GETCURSEL, 0, 0));
+  if (globals.collapsed) {
+    ShowWindow(globals.generalPage, SW_HIDE);
+    ShowWindow(globals.framePage, SW_HIDE);
+  }
+  for (int id : kCommandButtons) {
+    MoveItemBy(window, id, 0, -distance);
+  }
+  ShrinkWindow(window, distance);
+  if (!globals.collapsed) {
+    ShowPage(window, selected);
+  }
+}
+
+bool Contains(const int* begin, const int* end, int id) { return std::find(begin, end, id) != end; }
+
+INT_PTR OnInitDialog(HWND window) {
+  globals.window = window;
+  HideModeList(window);
+  AddTabs(window);
+  globals.generalPage = CreateGeneralPage(window);
+  globals.framePage = CreateFramePage(window);
+  FitTabsToPages(window);
+  SelectTab(window, TabPage::Frame);
+  UpdateBottomButtons(window);
+  ResetScanWindowButtons();
+  RefreshScanWindow();
+  SetTimer(window, kCorrectionTimer, kCorrectionTimerMs, nullptr);
+  return TRUE;
+}
+
+void OnDestroy(HWND window) {
+  KillTimer(window, kCorrectionTimer);
+  if (globals.scanFace) {
+    SendDlgItemMessageA(window, IDC_SCAN_SCAN, BM_SETIMAGE, IMAGE_BITMAP, 0);
+  }
+  globals.generalPage = nullptr;
+  globals.framePage = nullptr;
+  globals.window = nullptr;
+  globals.scanFace.Reset();
+  globals.scanFaceIcon = globals.scanFaceString = 0;
+  globals.bitmaps.clear();
+}
+
+INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: return OnInitDialog(window);
+    case WM_COMMAND: return HandleScanWindowCommand(window, wParam, lParam) ? TRUE : FALSE;
+    case WM_DRAWITEM: {
+      const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (draw->CtlType == ODT_BUTTON && draw->CtlID != IDC_SCAN_SCAN) {
+        DrawToolButton(*draw);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->idFrom == IDC_SCAN_TABS && header->code == TCN_SELCHANGE) {
+        ShowPage(window, static_cast<int>(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_TIMER:
+      if (wParam == kCorrectionTimer && globals.pending.Due(GetTickCount())) {
+        CommitPendingCorrection(globals.framePage);
+      }
+      UpdateBottomButtons(window);
+      return TRUE;
+    case WM_CLOSE:  // the window stays for the whole run; Quit ends it
+      return TRUE;
+    case WM_DESTROY: OnDestroy(window); return FALSE;
+    default: return FALSE;
+  }
+}
+
+INT_PTR CALLBACK ScanWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return HandleMessage(window, message, wParam, lParam);
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+}  // namespace
+
+ScanWindowGlobals& ScanWindowState() { return globals; }
+
+HBITMAP ScanWindowBitmap(int id) {
+  if (id == 0) {
+    return nullptr;
+  }
+  auto found = globals.bitmaps.find(id);
+  if (found == globals.bitmaps.end()) {
+    const auto bitmap = static_cast<HBITMAP>(
+        LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+    found = globals.bitmaps.emplace(id, GdiObject<HBITMAP>(bitmap)).first;
+  }
+  return found->second.Get();
+}
+
+FrameSettings* CurrentScanFrame() {
+  FrameList* frames = globals.session.frames;
+  return frames == nullptr || frames->Empty() ? nullptr : &frames->Head();
+}
+
+void NotifyFrameChanged() {
+  if (globals.session.frameChanged) {
+    globals.session.frameChanged();
+  }
+}
+
+void SaveForUndo() {
+  if (globals.session.saveForUndo) {
+    globals.session.saveForUndo();
+  }
+}
+
+bool RunScanWindow(HWND owner, const ScanWindowSession& session) {
+  if (globals.window != nullptr) {
+    return true;
+  }
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  globals.session = session;
+  globals.owner = owner;
+  globals.pending.Clear();
+  globals.suppression = 0;
+  const HWND window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SCAN_WINDOW), owner,
+                                         ScanWindowProc, 0);
+  if (window == nullptr) {
+    return false;
+  }
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+  return true;
+}
+
+bool CloseScanWindow() {
+  if (globals.window != nullptr) {
+    DestroyWindow(globals.window);
+  }
+  globals.session = {};
+  return true;
+}
+
+HWND ScanWindowHandle() { return globals.window; }
+
+bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
+  const int id = LOWORD(wParam);
+  if (Contains(std::begin(kForwardedCommands), std::end(kForwardedCommands), id) ||
+      Contains(std::begin(kMainWindowAccelerators), std::end(kMainWindowAccelerators), id)) {
+    if (globals.owner != nullptr) {
+      SendMessageA(globals.owner, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    }
+    return true;
+  }
+  if (globals.inCommand) {
+    return false;
+  }
+  globals.inCommand = true;
+  bool handled = true;
+  const auto tool = std::find_if(std::begin(kScanToolButtons), std::end(kScanToolButtons),
+                                 [&](ScanToolButton b) { return static_cast<int>(b) == id; });
+  if (tool != std::end(kScanToolButtons)) {
+    RunTool(window, *tool);
+  } else if (id == IDC_SCAN_OPTION) {
+    if (globals.session.runOptions) {
+      globals.session.runOptions();
+      RefreshScanWindow();
+    }
+  } else if (id == IDC_SCAN_EXPANDER && HIWORD(wParam) == STN_CLICKED) {
+    ToggleCollapsed(window);
+  } else {
+    handled = false;
+  }
+  globals.inCommand = false;
+  return handled;
+}
+
+void ResetScanWindowButtons() {
+  if (globals.window == nullptr) {
+    return;
+  }
+  for (ScanToolButton button : kScanToolButtons) {
+    const bool open = button == ScanToolButton::Zoom && globals.session.previewZoomed &&
+                      globals.session.previewZoomed();
+    UpdateToolButton(globals.window, button, open);
+  }
+  EnableItem(globals.window, IDC_SCAN_OPTION, static_cast<bool>(globals.session.runOptions));
+}
+
+void RefreshScanWindow() {
+  RefreshGeneralTab();
+  RefreshFrameTab();
+  if (globals.window != nullptr) {
+    UpdateBottomButtons(globals.window);
+    ResetScanWindowButtons();
+  }
+}
+
+void RefreshFrameTab() {
+  if (globals.framePage != nullptr) {
+    RefreshFramePage(globals.framePage);
+  }
+}
+
+void RefreshGeneralTab() {
+  if (globals.generalPage != nullptr) {
+    RefreshGeneralPage(globals.generalPage);
+  }
+}
+
+bool FlushPendingCorrection() {
+  if (!globals.pending.Pending()) {
+    return true;
+  }
+  CommitPendingCorrection(globals.framePage);
+  return false;
+}
+
+void SuppressControlNotifications(bool release) {
+  if (!release) {
+    ++globals.suppression;
+  } else if (globals.suppression > 0) {
+    --globals.suppression;
+  }
+}
+
+bool ControlNotificationsAllowed() { return globals.suppression == 0; }
+
+}  // namespace vq

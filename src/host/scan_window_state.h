@@ -1,0 +1,59 @@
+#pragma once
+// What the scan-control window and its two pages share while the window exists.
+#include <windows.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "host/frame_page_edits.h"
+#include "host/scan_lists.h"
+#include "host/scan_window.h"
+#include "host/scan_window_options.h"
+#include "prefs/options_record.h"
+#include "ui/gdi_handles.h"
+
+namespace vq {
+
+inline constexpr UINT_PTR kCorrectionTimer = 5000;
+inline constexpr UINT kCorrectionTimerMs = 1000;
+
+struct ScanWindowGlobals {
+  HWND window = nullptr;
+  HWND owner = nullptr;
+  HWND generalPage = nullptr;
+  HWND framePage = nullptr;
+  ScanWindowSession session;
+  PendingCorrection pending;
+  std::int16_t suppression = 0;
+  std::vector<FilterType> filterList;
+  bool collapsed = false;
+  int collapseDistance = 0;
+  bool inCommand = false;
+  // Pictures loaded once for the window's life, by resource id.
+  std::map<int, GdiObject<HBITMAP>> bitmaps;
+  GdiObject<HBITMAP> scanFace;  // the Scan button's composed face
+  int scanFaceIcon = 0;
+  int scanFaceString = 0;
+};
+
+[[nodiscard]] ScanWindowGlobals& ScanWindowState();
+
+// A picture of the window, loaded on first use; null when the resource is missing.
+[[nodiscard]] HBITMAP ScanWindowBitmap(int id);
+// The current frame; null without a frame list.
+[[nodiscard]] FrameSettings* CurrentScanFrame();
+[[nodiscard]] FramePageContext CurrentFramePageContext();
+[[nodiscard]] ListDevice CurrentListDevice();
+void NotifyFrameChanged();
+void SaveForUndo();
+
+// The pages.
+[[nodiscard]] HWND CreateFramePage(HWND parent);
+[[nodiscard]] HWND CreateGeneralPage(HWND parent);
+void FillFramePageLists(HWND page);
+void RefreshFramePage(HWND page);
+void RefreshGeneralPage(HWND page);
+void CommitPendingCorrection(HWND page);
+
+}  // namespace vq

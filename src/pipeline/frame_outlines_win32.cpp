@@ -1,0 +1,247 @@
+#include "pipeline/frame_outlines.h"
+
+#include <array>
+#include <cmath>
+
+#include "core/module_instance.h"
+#include "pipeline/resource_ids.h"
+#include "pipeline/rotated_frame_geometry.h"
+#include "ui/drawing_helpers.h"
+#include "retouch/stored_regions.h"
+
+namespace vq {
+namespace {
+
+constexpr COLORREF kOtherFrameGrey = RGB(0x80, 0x80, 0x80);
+constexpr int kCurrentOutlineWidth = 2;
+constexpr int kHandleRadius = 7;                 // the handle's box is 15 pixels wide
+constexpr float kHandleArcTrim = 0.087266463f;  // 5 degrees: the arc spans 170 degrees
+
+struct TurnedCorners {
+  std::array<POINT, 4> corners;  // top-left, top-right, bottom-right, bottom-left
+};
+
+// The corners of U turned by theta about U's centre, truncated toward zero; each corner
+// offset by the inset (x, y) either before or after the turn.
+TurnedCorners TurnCorners(const PixelRect& u, double theta, int inset, bool insetBeforeTurn) {
+  const double cx = (u.left + u.right) / 2.0;
+  const double cy = (u.top + u.bottom) / 2.0;
+  const std::array<POINT, 4> raw{{{u.left, u.top}, {u.right, u.top}, {u.right, u.bottom}, {u.left, u.bottom}}};
+  const std::array<POINT, 4> step{{{inset, inset}, {-inset, inset}, {-inset, -inset}, {inset, -inset}}};
+  TurnedCorners out{};
+  const double c = std::cos(theta), s = std::sin(theta);
+  for (std::size_t i = 0; i < 4; ++i) {
+    double px = raw[i].x, py = raw[i].y;
+    if (insetBeforeTurn) px += step[i].x, py += step[i].y;
+    LONG x = static_cast<LONG>(cx + c * (px - cx) - s * (py - cy));
+    LONG y = static_cast<LONG>(cy + s * (px - cx) + c * (py - cy));
+    if (!insetBeforeTurn) x += step[i].x, y += step[i].y;
+    out.corners[i] = {x, y};
+  }
+  return out;
+}
+
+void DrawClosed(HDC dc, const std::array<POINT, 4>& corners) {
+  const std::array<POINT, 5> line{corners[0], corners[1], corners[2], corners[3], corners[0]};
+  Polyline(dc, line.data(), static_cast<int>(line.size()));
+}
+
+POINT TurnAbout(POINT p, POINT m, float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  const float dx = static_cast<float>(p.x - m.x), dy = static_cast<float>(p.y - m.y);
+  return {static_cast<LONG>(m.x + c * dx - s * dy), static_cast<LONG>(m.y + s * dx + c * dy)};
+}
+
+enum class FocusMode : std::uint8_t { Off = 0, AutoCentre = 1, AutoManual = 2, ManualSetting = 3, ManualControl = 4 };
+
+RectD FocusAreaOf(const FrameSettings& frame) {
+  return {frame.focusPoint[0], frame.focusPoint[1], frame.focusPoint[2], frame.focusPoint[3]};
+}
+
+POINT CentreOf(const PixelRect& r) { return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2}; }
+
+PixelRect Displayed(const FramePreview& preview, const RectD& scan) {
+  const ShortRect r = MapScanRectToPreview(CurrentPreviewSpace(preview), scan, true);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+GdiObject<HBITMAP> LoadFocusMarker() {
+  return GdiObject<HBITMAP>(LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(IDB_FOCUS_MARKER)));
+}
+
+RECT MarkerRectAround(POINT centre, HBITMAP bitmap) {
+  BITMAP info{};
+  GetObject(bitmap, sizeof info, &info);
+  const LONG left = centre.x - info.bmWidth / 2, top = centre.y - info.bmHeight / 2;
+  return {left, top, left + info.bmWidth, top + info.bmHeight};
+}
+
+void DrawRotationHandles(HDC dc, const TurnedCorners& turned, COLORREF colour) {
+  GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
+  ObjectSelection selected(dc, pen.Get());
+  const int rop = SetROP2(dc, R2_COPYPEN);
+  for (std::size_t i = 0; i < 4; ++i) {
+    const POINT p1 = turned.corners[i];
+    const POINT p2 = turned.corners[(i + 1) % 4];
+    const POINT m{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
+    const POINT from = TurnAbout(p1, m, -kHandleArcTrim);
+    const POINT to = TurnAbout(p2, m, kHandleArcTrim);
+    Arc(dc, m.x - kHandleRadius, m.y - kHandleRadius, m.x + kHandleRadius + 1, m.y + kHandleRadius + 1, from.x,
+        from.y, to.x, to.y);
+  }
+  SetROP2(dc, rop);
+}
+
+}  // namespace
+
+OutlinePen::OutlinePen(FramePreview& preview, HDC dc) : dc_(dc), pen_(CreatePen(PS_SOLID, 1, RGB(0, 0, 0))) {
+  preview.outlineStyle = preview.marchingPhase;
+  if (dc_ && pen_) previousPen_ = SelectObject(dc_, pen_.Get());
+  if (dc_) previousRop_ = SetROP2(dc_, R2_NOT);
+}
+
+OutlinePen::~OutlinePen() {
+  if (previousPen_) SelectObject(dc_, previousPen_);
+  if (previousRop_) SetROP2(dc_, previousRop_);
+}
+
+PreviewItemDc::PreviewItemDc(const FramePreview& preview, HDC given) : dc_(preview.previewItem, given) {
+  if (!dc_) return;
+  savedState_ = SaveDC(dc_.Get());
+  RECT client{};
+  GetClientRect(preview.previewItem, &client);
+  IntersectClipRect(dc_.Get(), client.left, client.top, client.right, client.bottom);
+}
+
+PreviewItemDc::~PreviewItemDc() {
+  if (savedState_) RestoreDC(dc_.Get(), savedState_);
+}
+
+void SetOutlineStyle(FramePreview& preview, std::int16_t style) { preview.outlineStyle = style; }
+
+void DrawFrameOutlines(FramePreview& preview, HDC dc, const PixelRect& r, const FrameSettings* frame) {
+  // The mask drawn after the outline starts its ants in phase with the item's origin.
+  SetBrushOrgEx(dc, 0, 0, nullptr);
+  const int savedRop = GetROP2(dc);
+
+  PixelRect u = r;
+  double theta = 0.0;
+  if (frame) {
+    const PreviewSpace space = CurrentPreviewSpace(preview);
+    const ShortRect mapped = MapScanRectToPreview(space, UnrotatedOf(*frame), true);
+    const std::int32_t shiftX = (r.left + r.right - mapped.left - mapped.right) / 2;
+    const std::int32_t shiftY = (r.top + r.bottom - mapped.top - mapped.bottom) / 2;
+    u = {mapped.left + shiftX, mapped.top + shiftY, mapped.right + shiftX, mapped.bottom + shiftY};
+    theta = FrameDisplayAngle(frame->rotationAngle, preview.orientation);
+  }
+
+  if (preview.rubberBandDrawing) {
+    SetROP2(dc, R2_NOT);
+    if (frame && theta != 0.0) {
+      DrawClosed(dc, TurnCorners(u, theta, 1, true).corners);
+    } else {
+      DrawClosed(dc, {{{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}}});
+    }
+    SetROP2(dc, savedRop);
+    return;
+  }
+
+  const bool otherFrame = preview.outlineStyle == kOutlineStyleOther;
+  if (!otherFrame && frame && FrameTurnable(*frame)) {
+    DrawRotationHandles(dc, TurnCorners(u, theta, 0, false), preview.frameColour);
+  }
+  GdiObject<HPEN> pen(otherFrame ? CreatePen(PS_SOLID, 1, kOtherFrameGrey)
+                                 : CreatePen(PS_SOLID, kCurrentOutlineWidth, preview.frameColour));
+  {
+    ObjectSelection selected(dc, pen.Get());
+    SetROP2(dc, otherFrame ? R2_NOT : R2_COPYPEN);
+    DrawClosed(dc, TurnCorners(u, theta, 1, false).corners);
+  }
+  SetROP2(dc, savedRop);
+}
+
+void ToggleFrameOutline(FramePreview& preview, HDC given) {
+  if (!preview.frames || preview.frames->Empty()) return;
+  PreviewItemDc dc(preview, given);
+  if (!dc) return;
+  OutlinePen pen(preview, dc.Get());
+  const HWND mainWindow = GetParent(preview.previewItem);
+  FrameSettings& current = preview.frames->Head();
+  preview.outlineStyle = preview.marchingPhase;
+  if (!preview.outlineHidden) {
+    DrawFrameOutlines(preview, dc.Get(), DisplayedArea(preview, current), &current);
+    DrawStoredRegion(mainWindow, current.maskName, dc.Get(), kMaskRegionType);
+  }
+  PaintFrameCentreMarker(preview, dc.Get());
+  preview.outlineStyle = kOutlineStyleOther;
+  bool first = true;
+  for (FrameSettings& frame : *preview.frames) {
+    if (first) {
+      first = false;
+      continue;
+    }
+    if (!preview.outlineHidden) DrawFrameOutlines(preview, dc.Get(), DisplayedArea(preview, frame), &frame);
+  }
+}
+
+void StepAntsPhase(FramePreview& preview) {
+  if (!preview.frames || preview.frames->Empty()) return;
+  PreviewItemDc dc(preview, nullptr);
+  if (!dc) return;
+  FrameSettings& current = preview.frames->Head();
+  const HWND mainWindow = GetParent(preview.previewItem);
+  const auto drawAnts = [&] {
+    OutlinePen pen(preview, dc.Get());
+    DrawFrameOutlines(preview, dc.Get(), DisplayedArea(preview, current), &current);
+    DrawStoredRegion(mainWindow, current.maskName, dc.Get(), kMaskRegionType);
+  };
+  drawAnts();
+  // Kept in 0..7 also from a negative start.
+  preview.marchingPhase = static_cast<std::int16_t>(((preview.marchingPhase + 1) % kAntsPhases + kAntsPhases) % kAntsPhases);
+  drawAnts();
+}
+
+void DrawCurrentFrameMask(FramePreview& preview) {
+  if (!preview.frames || preview.frames->Empty()) return;
+  PreviewItemDc dc(preview, nullptr);
+  if (!dc) return;
+  OutlinePen pen(preview, dc.Get());
+  preview.outlineStyle = kOutlineStyleOther;
+  FrameSettings& current = preview.frames->Head();
+  DrawFrameOutlines(preview, dc.Get(), DisplayedArea(preview, current), nullptr);
+  DrawStoredRegion(GetParent(preview.previewItem), current.maskName, dc.Get(), kMaskRegionType);
+}
+
+void PaintFrameCentreMarker(FramePreview& preview, HDC given) {
+  if (!preview.frames || preview.frames->Empty()) return;
+  const FrameSettings& frame = preview.frames->Head();
+  const auto mode = static_cast<FocusMode>(frame.focusMode);
+  if (mode != FocusMode::AutoCentre && mode != FocusMode::AutoManual) return;
+  const PixelRect around = Displayed(preview, mode == FocusMode::AutoCentre ? AreaOf(frame) : FocusAreaOf(frame));
+  GdiObject<HBITMAP> marker = LoadFocusMarker();
+  if (!marker) return;
+  if (mode == FocusMode::AutoManual && preview.focusLinesOffered) {
+    FrameItemRect(preview.previewItem, 0, RECT{around.left, around.top, around.right, around.bottom});
+  }
+  const RECT target = MarkerRectAround(CentreOf(around), marker.Get());
+  BlitMaskedBitmap(preview.previewItem, marker.Get(), 0, &target, IDB_FOCUS_MARKER_MASK, {}, given);
+}
+
+void InvalidateFrameCentreMarker(const FramePreview& preview) {
+  if (!preview.frames || preview.frames->Empty()) return;
+  const FrameSettings& frame = preview.frames->Head();
+  const auto mode = static_cast<FocusMode>(frame.focusMode);
+  if (mode == FocusMode::Off || frame.focusMode > static_cast<std::uint8_t>(FocusMode::ManualControl)) return;
+  GdiObject<HBITMAP> marker = LoadFocusMarker();
+  if (!marker) return;
+  const PixelRect around = Displayed(preview, mode == FocusMode::AutoCentre ? AreaOf(frame) : FocusAreaOf(frame));
+  RECT r = MarkerRectAround(CentreOf(around), marker.Get());
+  RECT client{};
+  GetClientRect(preview.previewItem, &client);
+  const bool erase = r.left < client.left || r.top < client.top || r.right > client.right || r.bottom > client.bottom;
+  const HWND mainWindow = GetParent(preview.previewItem);
+  MapWindowPoints(preview.previewItem, mainWindow, reinterpret_cast<POINT*>(&r), 2);
+  InvalidateRect(mainWindow, &r, erase ? TRUE : FALSE);
+}
+
+}  // namespace vq

@@ -1,0 +1,81 @@
+#pragma once
+// What the frame overlays and the mouse operations on the preview item work with: the item,
+// the frames, what the preview shows, its two images and the calls they make into the
+// windows above the pipeline (the scan-control window, the densitometer, the main window),
+// which those windows fill in.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+
+#include "pipeline/frame_geometry.h"
+#include "pipeline/frame_list.h"
+#include "pipeline/preview_coordinates.h"
+#include "ui/packed_dib.h"
+
+namespace vq {
+
+inline constexpr std::int16_t kOutlineStyleOther = 8;  // the grey style of the other frames
+inline constexpr std::int16_t kAntsPhases = 8;
+inline constexpr COLORREF kDefaultFrameColour = RGB(255, 0, 0);
+
+// Calls out of the frame editing; any may be left empty.
+struct FramePreviewCalls {
+  // The General and Frame tabs and the output size of the scan-control window.
+  std::function<void()> refreshScanFields;
+  // The densitometer measures at a point of the main window's client area.
+  std::function<void(POINT)> measureDensitometerAt;
+  // Corrects a rectangle of the display image with the frame's settings; its result is
+  // what recomputing the frame's area reports.
+  std::function<bool(const FrameSettings&, const PackedDib&, const DibRect&)> correctFrameArea;
+  // Paints the preview item's background (and the image when there is one).
+  std::function<void()> paintPreviewBackground;
+  // Posts the start-prescan command to the main window after the film maker changed.
+  std::function<void()> postStartPrescan;
+  // Frame numbers shown for two seconds after a frame was made current.
+  std::function<void()> showFrameNumbers;
+  // The device's range of the scale percent for the frame's resolution.
+  std::function<float(const FrameSettings&, float scale)> clampScaleToDevice;
+  // Another frame became current, or the current one changed its colour mode: the tone
+  // tools' edited channels and curves follow it.
+  std::function<void()> currentFrameChanged;
+};
+
+struct FramePreview {
+  HWND previewItem = nullptr;
+  FrameList* frames = nullptr;
+  PreviewView* view = nullptr;
+  OrientationSwitches orientation{};
+  PreviewOrientation previewOrientation{};  // stored into new frames
+  const FrameSettings* scanSettings = nullptr;  // the template of a new frame
+  ResourceFile deviceStore;  // the frames' IPTC and pixel-cloning records; may be null
+  PackedDib* renderImage = nullptr;   // the rendered preview, without frames or shading
+  PackedDib* displayImage = nullptr;  // what the item shows
+  COLORREF frameColour = kDefaultFrameColour;
+  PreviewShade shade = PreviewShade::Dark;  // of the image outside the frames
+  HandleLocks locks;
+  bool livePreview = true;
+  bool focusLinesOffered = false;  // the source reports a horizontal or vertical focus line
+  bool outlineHidden = false;
+  std::int16_t marchingPhase = 0;
+  // Set while a mouse operation tracks the outline: outlines then invert the screen.
+  bool rubberBandDrawing = false;
+  bool frameDragActive = false;
+  std::int16_t outlineStyle = 0;
+  FramePreviewCalls calls;
+};
+
+// The preview space of the item as it is now (client size read on every call).
+[[nodiscard]] PreviewSpace CurrentPreviewSpace(const FramePreview& preview);
+// The unoriented client rectangle (extents exchanged when the preview exchanges axes).
+[[nodiscard]] PixelRect UnorientedClientRect(const FramePreview& preview);
+[[nodiscard]] PixelRect ClientRectOf(const FramePreview& preview);
+[[nodiscard]] RectD AreaOf(const FrameSettings& frame);
+void SetArea(FrameSettings* frame, const RectD& area);
+[[nodiscard]] RectD UnrotatedOf(const FrameSettings& frame);
+void SetUnrotated(FrameSettings* frame, const RectD& rect);
+void SetAreaCopy(FrameSettings* frame, const RectD& rect);
+// The frame's area in displayed preview pixels.
+[[nodiscard]] PixelRect DisplayedArea(const FramePreview& preview, const FrameSettings& frame);
+
+}  // namespace vq

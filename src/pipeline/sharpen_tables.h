@@ -1,0 +1,31 @@
+#pragma once
+// The automatic sharpening's tables of the source device: for each sharpening filter type,
+// rows of (output resolution, matrix size, amount) that the sharpening interpolates. Images
+// that name the scanner they came from get that scanner's tables; every other image gets the
+// defaults of the image-file device.
+#include <cstdint>
+#include <span>
+
+namespace vq {
+
+struct SharpenRow {
+  std::int32_t resolution;  // ppi from which the row applies
+  std::int32_t matrixSize;  // 3, 5 or 7
+  std::int32_t amount;
+};
+
+// The scanner an image names, taken from the file that is open now (all zero when it names
+// none, so that one image's scanner never carries over to the next).
+struct SharpenSource {
+  std::int32_t deviceKind = 0;
+  std::int32_t model = 0;
+  bool originFlag = false;  // the origin data's flag value is non-zero
+  bool negative = false;    // the current original is a negative
+};
+
+// The table of the filter type for the source; false when the source's device does not
+// offer that type or its model is unknown to its group.
+[[nodiscard]] bool GetDeviceSharpenTable(std::uint8_t filterType, const SharpenSource& source,
+                                         std::span<const SharpenRow>* table);
+
+}  // namespace vq

@@ -1,0 +1,147 @@
+#include "raw/camera_raw_reader.h"
+
+#include <mutex>
+
+#include "formats/camera_raw_registration.h"
+#include "formats/image_file_types.h"
+
+namespace vq {
+namespace {
+
+constexpr int kRgbPlanes = 3;
+constexpr int kLinearSourceBits = 16;
+constexpr double kLinearGamma = 1.0;
+constexpr std::string_view kDngExtension = "dng";
+
+std::mutex& CacheLock() {
+  static std::mutex lock;
+  return lock;
+}
+CameraRawCacheAccess& CacheAccess() {
+  static CameraRawCacheAccess access;
+  return access;
+}
+CameraRawCacheAccess CurrentCacheAccess() {
+  const std::lock_guard guard(CacheLock());
+  return CacheAccess();
+}
+
+bool ReadsExtension(std::string_view extension) { return SameExtension(extension, kDngExtension); }
+
+std::unique_ptr<ImageReader> MakeReader(std::unique_ptr<ByteSource> source, const std::filesystem::path& path) {
+  return std::make_unique<CameraRawReader>(std::move(source), path);
+}
+
+}  // namespace
+
+void SetCameraRawCacheAccess(CameraRawCacheAccess access) {
+  const std::lock_guard guard(CacheLock());
+  CacheAccess() = std::move(access);
+}
+
+ReaderCode ReaderCodeOf(DngError error) {
+  switch (error) {
+    case DngError::None: return ReaderCode::Ok;
+    case DngError::TooLarge: return ReaderCode::NotEnoughMemory;
+    case DngError::Cancelled: return ReaderCode::Cancelled;
+    case DngError::NotDng:
+    case DngError::NoRawImage:
+    case DngError::Unsupported:
+    case DngError::Damaged: break;
+  }
+  return ReaderCode::GeneralDataError;
+}
+
+CameraRawReader::CameraRawReader(std::unique_ptr<ByteSource> source, std::filesystem::path path)
+    : ImageReader(std::move(source)), path_(std::move(path)) {}
+
+ReaderCode CameraRawReader::ParseHeader(ImageInfo& info) {
+  lastError_ = ReadDngDescription(Source(), description_);
+  if (lastError_ != DngError::None) return ReaderCodeOf(lastError_);
+  info.width = description_.width;
+  info.height = description_.height;
+  info.planes = kRgbPlanes;
+  info.bitsPerSample = kLinearSourceBits;
+  info.model = PixelModel::Rgb;
+  info.originGamma = kLinearGamma;
+  SetSourceBits(kLinearSourceBits);
+  // The first directory is an ordinary TIFF one: make, model, orientation, EXIF.
+  (void)exif_.ReadTiffStream([this](std::uint64_t offset, std::span<std::uint8_t> dest) {
+    return Source().ReadExact(offset, dest);
+  }, Source().Size());
+  return ReaderCode::Ok;
+}
+
+bool CameraRawReader::LoadFromCache() {
+  const CameraRawCacheAccess access = CurrentCacheAccess();
+  if (path_.empty() || !access.load) return false;
+  RawImage cached;
+  if (!access.load(path_, cached) || cached.width != description_.width || cached.height != description_.height)
+    return false;
+  image_.width = cached.width;
+  image_.height = cached.height;
+  image_.rgb = std::move(cached.rgb);
+  image_.orientation = description_.orientation;
+  image_.make = description_.make;
+  image_.model = description_.model;
+  image_.colour = description_.colour;
+  return true;
+}
+
+ReaderCode CameraRawReader::BeginRows() {
+  if (decoded_) return ReaderCode::Ok;
+  if (!LoadFromCache()) {
+    lastError_ = DecodeDng(Source(), image_);
+    if (lastError_ != DngError::None) {
+      image_ = RawImage{};
+      return ReaderCodeOf(lastError_);
+    }
+    const CameraRawCacheAccess access = CurrentCacheAccess();
+    if (!path_.empty() && access.store) access.store(path_, image_);
+  }
+  decoded_ = true;
+  return ReaderCode::Ok;
+}
+
+ReaderCode CameraRawReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
+  const std::size_t width = image_.width;
+  if (!decoded_ || row >= image_.height || planar.size() < width * kRgbPlanes) return ReaderCode::GeneralDataError;
+  const std::uint16_t* pixel = image_.Pixel(0, row);
+  for (std::size_t x = 0; x < width; ++x) {
+    for (int p = 0; p < kRgbPlanes; ++p) planar[static_cast<std::size_t>(p) * width + x] = pixel[x * kRgbPlanes + static_cast<std::size_t>(p)];
+  }
+  return ReaderCode::Ok;
+}
+
+void CameraRawReader::EndRows() {
+  // The pixels are large: they go with the lines, the description stays.
+  image_ = RawImage{};
+  decoded_ = false;
+}
+
+bool CameraRawReader::OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHeight, ThumbnailRows& rows) {
+  // The file's own preview serves when it is large enough; otherwise the raw image is decoded.
+  if (preview_.width == 0 && !ReadDngPreview(Source(), description_.preview, preview_)) {
+    return ImageReader::OpenThumbnailRows(wantWidth, wantHeight, rows);
+  }
+  if (preview_.width < wantWidth || preview_.height < wantHeight) {
+    return ImageReader::OpenThumbnailRows(wantWidth, wantHeight, rows);
+  }
+  rows.width = preview_.width;
+  rows.height = preview_.height;
+  rows.read = [this](std::uint32_t row, std::span<std::uint8_t> planes) {
+    const std::size_t w = preview_.width;
+    if (row >= preview_.height || planes.size() < w * kRgbPlanes) return false;
+    const std::uint8_t* from = preview_.rgb.data() + row * w * kRgbPlanes;
+    for (std::size_t x = 0; x < w; ++x)
+      for (int p = 0; p < kRgbPlanes; ++p) planes[static_cast<std::size_t>(p) * w + x] = from[x * kRgbPlanes + static_cast<std::size_t>(p)];
+    return true;
+  };
+  return true;
+}
+
+void InstallCameraRawReader() { RegisterCameraRawReader({ReadsExtension, MakeReader}); }
+
+void RemoveCameraRawReader() { RegisterCameraRawReader({}); }
+
+}  // namespace vq

@@ -1,0 +1,71 @@
+#include "raw/camera_raw_services.h"
+
+#include <mutex>
+#include <string>
+
+#include "core/raw_cache.h"
+#include "raw/camera_raw_reader.h"
+#include "raw/raw_cache_file.h"
+
+namespace vq {
+namespace {
+
+std::mutex& CheckLock() {
+  static std::mutex lock;
+  return lock;
+}
+CameraProfileCheck& Check() {
+  static CameraProfileCheck check;
+  return check;
+}
+
+bool ProfileApplies(const RawImage& image) {
+  const std::lock_guard guard(CheckLock());
+  return Check() && Check()(image.make, image.model);
+}
+
+// The cache keys entries by paths in the platform's narrow characters; a name that has
+// none simply goes uncached.
+bool NarrowPath(const std::filesystem::path& path, std::string& narrow) {
+  try {
+    narrow = path.string();
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool LoadEntry(const std::filesystem::path& source, RawImage& image) {
+  std::string narrow, cachePath;
+  return NarrowPath(source, narrow) &&
+         FindCacheFile(narrow, cachePath, CacheMode::LookOnly, CacheEviction::Refuse, 0) == CacheLookup::Valid &&
+         ReadRawCacheFile(std::filesystem::path(cachePath), image);
+}
+
+void StoreEntry(const std::filesystem::path& source, const RawImage& image) {
+  std::string narrow, cachePath;
+  if (!NarrowPath(source, narrow) ||
+      FindCacheFile(narrow, cachePath, CacheMode::Prepare, CacheEviction::Allow, 0) != CacheLookup::RoomMade)
+    return;
+  const RawSourceStamp stamp = StampOfSource(source);
+  (void)WriteRawCacheFile(std::filesystem::path(cachePath), image, ProfileApplies(image), stamp.size, stamp.time);
+}
+
+}  // namespace
+
+void InstallCameraRawServices() {
+  InstallCameraRawReader();
+  SetCameraRawCacheAccess({LoadEntry, StoreEntry});
+}
+
+void RemoveCameraRawServices() {
+  SetCameraRawCacheAccess({});
+  RemoveCameraRawReader();
+}
+
+void SetCameraProfileCheck(CameraProfileCheck check) {
+  const std::lock_guard guard(CheckLock());
+  Check() = std::move(check);
+}
+
+}  // namespace vq

@@ -1,0 +1,172 @@
+#include "raw/demosaic.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace vq {
+namespace {
+
+constexpr int kChannels = 3;
+constexpr std::int32_t kFullScale = 65535;
+constexpr std::uint32_t kMinEdgeDirectedSide = 3;  // mirroring by two needs three samples
+
+std::uint16_t Clamp16(double value) {
+  return static_cast<std::uint16_t>(std::clamp(value, 0.0, static_cast<double>(kFullScale)) + 0.5);
+}
+
+// Samples of a plane (the mosaic, or one channel of the RGB result) addressed directly,
+// for pixels far enough from the borders.
+struct DirectPlane {
+  const std::uint16_t* samples;
+  std::int64_t width;
+  std::int64_t stride;  // samples from one pixel to the next
+  [[nodiscard]] std::int32_t At(std::int64_t x, std::int64_t y) const { return samples[(y * width + x) * stride]; }
+};
+
+// The same with mirrored borders; mirroring about the edge sample keeps a two-by-two
+// pattern's colours in place.
+struct MirroredPlane {
+  const std::uint16_t* samples;
+  std::int64_t width;
+  std::int64_t stride;
+  std::int64_t height;
+  [[nodiscard]] std::int32_t At(std::int64_t x, std::int64_t y) const {
+    return samples[(Mirror(y, height) * width + Mirror(x, width)) * stride];
+  }
+  static std::int64_t Mirror(std::int64_t i, std::int64_t n) {
+    if (i < 0) i = -i;
+    if (i >= n) i = 2 * (n - 1) - i;
+    return std::clamp<std::int64_t>(i, 0, n - 1);
+  }
+};
+
+// The colours of a two-by-two pattern by the parity of row and column.
+struct BayerColours {
+  explicit BayerColours(const CfaLayout& cfa) : colours{cfa.colours[0], cfa.colours[1], cfa.colours[2], cfa.colours[3]} {}
+  [[nodiscard]] CfaColour At(std::int64_t x, std::int64_t y) const { return colours[(y & 1) * 2 + (x & 1)]; }
+  CfaColour colours[4];
+};
+
+// Green at a red or blue site, interpolated along the direction (horizontal or vertical) in
+// which the image changes least, with a second-derivative correction from the site's colour.
+template <typename Plane>
+std::uint16_t GreenAt(const Plane& m, std::int64_t x, std::int64_t y) {
+  const std::int32_t c = m.At(x, y);
+  const std::int32_t laplaceH = 2 * c - m.At(x - 2, y) - m.At(x + 2, y);
+  const std::int32_t laplaceV = 2 * c - m.At(x, y - 2) - m.At(x, y + 2);
+  const std::int32_t gradientH = std::abs(m.At(x - 1, y) - m.At(x + 1, y)) + std::abs(laplaceH);
+  const std::int32_t gradientV = std::abs(m.At(x, y - 1) - m.At(x, y + 1)) + std::abs(laplaceV);
+  const double alongH = (m.At(x - 1, y) + m.At(x + 1, y)) / 2.0 + laplaceH / 4.0;
+  const double alongV = (m.At(x, y - 1) + m.At(x, y + 1)) / 2.0 + laplaceV / 4.0;
+  return Clamp16(gradientH < gradientV ? alongH : gradientV < gradientH ? alongV : (alongH + alongV) / 2.0);
+}
+
+// Red or blue from the colour difference to green, averaged over the nearest samples of
+// that colour: two in line at green sites, four diagonal at the opposite colour's sites.
+template <typename Plane>
+std::uint16_t ColourAt(const Plane& m, const Plane& green, const BayerColours& bayer, CfaColour colour,
+                       std::int64_t x, std::int64_t y) {
+  const auto difference = [&](std::int64_t sx, std::int64_t sy) { return m.At(sx, sy) - green.At(sx, sy); };
+  if (bayer.At(x, y) == colour) return static_cast<std::uint16_t>(m.At(x, y));
+  double d = 0;
+  if (bayer.At(x - 1, y) == colour) {
+    d = (difference(x - 1, y) + difference(x + 1, y)) / 2.0;
+  } else if (bayer.At(x, y - 1) == colour) {
+    d = (difference(x, y - 1) + difference(x, y + 1)) / 2.0;
+  } else {
+    d = (difference(x - 1, y - 1) + difference(x + 1, y - 1) + difference(x - 1, y + 1) + difference(x + 1, y + 1)) / 4.0;
+  }
+  return Clamp16(green.At(x, y) + d);
+}
+
+// Runs `pixel(x, y, interior)` over the image, `interior` true where every sample within
+// `reach` lies inside.
+template <typename Pixel>
+void ForEachPixel(std::uint32_t width, std::uint32_t height, std::int64_t reach, Pixel&& pixel) {
+  const std::int64_t w = width, h = height;
+  for (std::int64_t y = 0; y < h; ++y) {
+    const bool rowInside = y >= reach && y < h - reach;
+    for (std::int64_t x = 0; x < w; ++x) pixel(x, y, rowInside && x >= reach && x < w - reach);
+  }
+}
+
+void DemosaicEdgeDirected(std::span<const std::uint16_t> mosaic, std::uint32_t width, std::uint32_t height,
+                          const CfaLayout& cfa, std::span<std::uint16_t> rgb) {
+  const BayerColours bayer(cfa);
+  const DirectPlane direct{mosaic.data(), width, 1};
+  const MirroredPlane mirrored{mosaic.data(), width, 1, height};
+  constexpr std::int64_t kGreenReach = 2;
+  ForEachPixel(width, height, kGreenReach, [&](std::int64_t x, std::int64_t y, bool inside) {
+    std::uint16_t& g = rgb[static_cast<std::size_t>(y * width + x) * kChannels + 1];
+    if (bayer.At(x, y) == CfaColour::Green) {
+      g = static_cast<std::uint16_t>(direct.At(x, y));
+    } else {
+      g = inside ? GreenAt(direct, x, y) : GreenAt(mirrored, x, y);
+    }
+  });
+  const DirectPlane directGreen{rgb.data() + 1, width, kChannels};
+  const MirroredPlane mirroredGreen{rgb.data() + 1, width, kChannels, height};
+  constexpr std::int64_t kColourReach = 1;
+  ForEachPixel(width, height, kColourReach, [&](std::int64_t x, std::int64_t y, bool inside) {
+    std::uint16_t* out = &rgb[static_cast<std::size_t>(y * width + x) * kChannels];
+    for (const CfaColour colour : {CfaColour::Red, CfaColour::Blue}) {
+      out[static_cast<int>(colour)] = inside ? ColourAt(direct, directGreen, bayer, colour, x, y)
+                                             : ColourAt(mirrored, mirroredGreen, bayer, colour, x, y);
+    }
+  });
+}
+
+}  // namespace
+
+bool IsBayerLayout(const CfaLayout& cfa) {
+  if (cfa.rows != 2 || cfa.columns != 2) return false;
+  const CfaColour a = cfa.colours[0], b = cfa.colours[1], c = cfa.colours[2], d = cfa.colours[3];
+  const bool greensOnMain = a == CfaColour::Green && d == CfaColour::Green && b != c && b != CfaColour::Green &&
+                            c != CfaColour::Green;
+  const bool greensOnOther = b == CfaColour::Green && c == CfaColour::Green && a != d && a != CfaColour::Green &&
+                             d != CfaColour::Green;
+  return greensOnMain || greensOnOther;
+}
+
+void DemosaicByAverage(std::span<const std::uint16_t> mosaic, std::uint32_t width, std::uint32_t height,
+                       const CfaLayout& cfa, std::span<std::uint16_t> rgb) {
+  for (std::int64_t y = 0; y < height; ++y) {
+    for (std::int64_t x = 0; x < width; ++x) {
+      for (int channel = 0; channel < kChannels; ++channel) {
+        const std::size_t at = static_cast<std::size_t>(y * width + x);
+        if (static_cast<int>(cfa.At(static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x))) == channel) {
+          rgb[at * kChannels + static_cast<std::size_t>(channel)] = mosaic[at];
+          continue;
+        }
+        double sum = 0;
+        int count = 0;
+        for (std::int64_t reach = 1; reach <= 2 && count == 0; ++reach) {
+          for (std::int64_t dy = -reach; dy <= reach; ++dy) {
+            for (std::int64_t dx = -reach; dx <= reach; ++dx) {
+              const std::int64_t sx = x + dx, sy = y + dy;
+              if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
+              if (static_cast<int>(cfa.At(static_cast<std::uint32_t>(sy), static_cast<std::uint32_t>(sx))) != channel) continue;
+              sum += mosaic[static_cast<std::size_t>(sy * width + sx)];
+              ++count;
+            }
+          }
+        }
+        rgb[at * kChannels + static_cast<std::size_t>(channel)] = count > 0 ? Clamp16(sum / count) : 0;
+      }
+    }
+  }
+}
+
+void DemosaicImage(std::span<const std::uint16_t> mosaic, std::uint32_t width, std::uint32_t height,
+                   const CfaLayout& cfa, std::span<std::uint16_t> rgb) {
+  if (IsBayerLayout(cfa) && width >= kMinEdgeDirectedSide && height >= kMinEdgeDirectedSide) {
+    DemosaicEdgeDirected(mosaic, width, height, cfa, rgb);
+  } else {
+    DemosaicByAverage(mosaic, width, height, cfa, rgb);
+  }
+}
+
+}  // namespace vq

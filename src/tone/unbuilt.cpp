@@ -1,0 +1,13 @@
+// Operations of this folder that are not built yet: each reports that it did not run. The
+// file goes when the dialogs are built.
+#include "tone/tone_dialogs.h"
+
+namespace vq {
+
+bool ToneDialogsAvailable() { return false; }
+bool RunExpertDialog(HWND, ExpertDialogMode) { return false; }
+bool RunGradationDialog(HWND) { return false; }
+bool RunHistogramDialog(HWND) { return false; }
+bool RunGreyConversionDialog(HWND) { return false; }
+
+}  // namespace vq

@@ -1,0 +1,93 @@
+#include "colorcorrect/output_preview_lut.h"
+
+#include <doctest/doctest.h>
+
+#include <cstdlib>
+
+#include "color/colour_fixture.h"
+#include "color/colour_space_math.h"
+#include "color/output_luts.h"
+#include "colorcorrect/twelve_sector_set.h"
+
+namespace vq {
+namespace {
+
+ColourLut3D Identity() {
+  ColourLut3D t;
+  FillIdentityGrid8(&t);
+  return t;
+}
+
+TEST_CASE("without an output the table is the identity grid") {
+  for (auto mode : {OutputColourMode::None, OutputColourMode::Profile}) {
+    OutputPreviewSettings s;
+    s.mode = mode;  // a profile output without the colour service does nothing either
+    const auto table = BuildOutputPreviewLut(s);
+    REQUIRE(table);
+    CHECK(table->values == Identity().values);
+  }
+  CHECK(PlatePosition(kAllPlates) == 0);
+  CHECK(PlatePosition(0b0100) == 2);
+  CHECK(PlatePosition(0) == 0);
+}
+
+TEST_CASE("one plate of the output tables shows as a grey picture, ink dark") {
+  // Tables whose ink grows with the grid index, the same in every channel but black.
+  OutputLutSet set;
+  set.forward.resize(kForwardTableBytes);
+  for (std::size_t i = 0; i < set.forward.size(); ++i) set.forward[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 200 : (i / 4) % 251);
+  set.reverse.assign(kReverseTableBytes, 128);
+  set.gamut.assign(kGamutTableBytes, 0);
+  InstallOutputLuts(set);
+
+  OutputPreviewSettings s;
+  s.mode = OutputColourMode::Tables;
+  s.cmykPlates = 0b0010;  // magenta alone
+  const auto table = BuildOutputPreviewLut(s);
+  REQUIRE(table);
+
+  // The expected plate of white, separated the same way.
+  const std::uint8_t white[3] = {255, 255, 255};
+  std::uint16_t lab[3];
+  std::uint8_t cmyk[4];
+  AcquireLabTables(s.conversionGamma);
+  ConvertRgbRowToLab(white, lab, 1, 3, 1, 3, 1);
+  SeparateRowsThroughLut(lab, cmyk, 1, 3, 1, 4, 1);
+  ReleaseLabTables();
+  const std::size_t at = ColourLut3D::Index(32, 32, 32);
+  for (int c = 0; c < 3; ++c) CHECK(table->values[at + c] == 255 - cmyk[1]);
+  FreeOutputLuts();
+}
+
+TEST_CASE("two RGB channels go back through the profile, one shows as grey") {
+  LoadColorSystem();
+  const auto srgb = test::SrgbProfileBytes();
+  ProfileHandle a = nullptr, b = nullptr;
+  REQUIRE(OpenProfile(&a, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false) == kCmsNoError);
+  REQUIRE(OpenProfile(&b, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false) == kCmsNoError);
+  UniqueProfile pa(a), pb(b);
+  TransformHandle t = nullptr;
+  REQUIRE(CreateProfileTransform(&t, a, b, false) == kCmsNoError);
+  UniqueTransform transform(t);
+
+  OutputPreviewSettings s;
+  s.mode = OutputColourMode::Profile;
+  s.colourManagement = true;
+  s.toOutput = t;
+  s.fromOutput = t;
+  s.rgbPlates = 0b011;  // red and green
+  const auto two = BuildOutputPreviewLut(s);
+  REQUIRE(two);
+  const std::size_t at = ColourLut3D::Index(16, 8, 24);
+  CHECK(std::abs(two->values[at] - 128) <= 1);
+  CHECK(std::abs(two->values[at + 1] - 64) <= 1);
+  CHECK(two->values[at + 2] <= 1);  // blue cleared, not a grey picture
+
+  s.rgbPlates = 0b010;  // green alone: grey of the green channel
+  const auto one = BuildOutputPreviewLut(s);
+  REQUIRE(one);
+  for (int c = 0; c < 3; ++c) CHECK(std::abs(one->values[at + c] - 64) <= 1);
+}
+
+}  // namespace
+}  // namespace vq

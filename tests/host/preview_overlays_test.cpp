@@ -1,0 +1,109 @@
+// The darkest and brightest point of the frame and the mask view on a preview item.
+#include "pipeline/preview_harness.h"
+
+#include "host/extreme_point.h"
+#include "host/preview_overlays.h"
+#include "pipeline/frame_recompute.h"
+
+using vq::test::Harness;
+
+namespace {
+
+std::vector<std::uint8_t> Pixels(const vq::PackedDib& dib) {
+  const vq::DibLock lock(dib);
+  const vq::DibView& v = lock.View();
+  return {v.pixels, v.pixels + std::size_t(v.stride) * v.height};
+}
+
+void SetRenderPixel(Harness& h, int x, int y, std::uint8_t value) {
+  const vq::DibLock lock(h.render);
+  std::uint8_t* p = lock.View().Row(y) + std::size_t(x) * 4;
+  p[0] = p[1] = p[2] = value;
+}
+
+int DisplayGrey(Harness& h, int x, int y) {
+  const vq::DibLock lock(h.display);
+  return lock.View().Row(y)[std::size_t(x) * 4];
+}
+
+struct Fields {
+  long shown = -1;
+  int restored = 0;
+};
+
+vq::ExtremePointContext Context(Harness& h, Fields& fields) {
+  vq::ExtremePointContext c;
+  c.preview = &h.preview;
+  c.mainWindow = h.window;
+  c.frameResolutionStep = 300.0;
+  c.showResolution = [&fields](long v) { fields.shown = v; };
+  c.restoreResolutionFields = [&fields] { ++fields.restored; };
+  return c;
+}
+
+// The frame's area shown corrected, as the preview keeps it between two key presses.
+void Settle(Harness& h) {
+  vq::RecomputeFlags flags;
+  flags.neighbours = vq::NeighbourFrames::All;
+  vq::RecomputePreview(h.preview, h.frames.Head(), flags);
+}
+
+}  // namespace
+
+TEST_CASE("holding F5 marks the frame's darkest pixels; releasing restores the preview") {
+  Harness h(0);
+  vq::SetArea(&h.frames.Head(), {1.0, 1.0, 3.0, 2.0});  // pixels 100..400 x 100..300
+  vq::SetUnrotated(&h.frames.Head(), {1.0, 1.0, 3.0, 2.0});
+  SetRenderPixel(h, 150, 200, 3);
+  SetRenderPixel(h, 320, 250, 3);
+  SetRenderPixel(h, 20, 20, 0);  // darker, outside the frame
+  Settle(h);
+  const auto before = Pixels(h.display);
+  Fields fields;
+  vq::ExtremePointContext c = Context(h, fields);
+  vq::ExtremePointMarker marker;
+  marker.Show(c, false);
+  CHECK(DisplayGrey(h, 150, 200) == 255);  // both darkest pixels show white
+  CHECK(DisplayGrey(h, 320, 250) == 255);
+  CHECK(DisplayGrey(h, 20, 20) != 255);  // not searched
+  REQUIRE(marker.MarkerRect());
+  const RECT m = *marker.MarkerRect();
+  CHECK((m.left <= 320 && m.right > 320 && m.top <= 250 && m.bottom > 250));  // on the last one
+  CHECK(fields.shown == 300);
+  marker.Hide(c);
+  CHECK_FALSE(marker.MarkerRect());
+  CHECK(fields.restored == 1);
+  CHECK(Pixels(h.display) == before);
+}
+
+TEST_CASE("the inset is limited to 80 percent; F6 without a preview only shows the scan resolution") {
+  Harness h(0);
+  vq::SetArea(&h.frames.Head(), {0.0, 0.0, 5.0, 4.0});
+  // 42 % from the left and the top: inside what an inset of 80 % leaves, outside 90 %.
+  SetRenderPixel(h, 210, 168, 255);
+  Settle(h);
+  Fields fields;
+  vq::ExtremePointContext c = Context(h, fields);
+  c.frameInsetPercent = 90;
+  vq::ExtremePointMarker marker;
+  marker.Show(c, true);
+  CHECK(DisplayGrey(h, 210, 168) == 0);  // the brightest pixel shows black
+  marker.Hide(c);
+
+  h.frames.Head().outputResolution = 300;
+  h.frames.Head().scaleX = 50.0f;
+  h.display = vq::PackedDib{};
+  vq::ExtremePointMarker none;
+  none.Show(c, true);
+  CHECK_FALSE(none.MarkerRect());
+  CHECK(fields.shown == 150);
+}
+
+TEST_CASE("without a stored mask the mask view changes nothing") {
+  Harness h(0);
+  Settle(h);
+  const auto before = Pixels(h.display);
+  CHECK_FALSE(vq::ShowMaskOverlay(h.preview));
+  vq::HideMaskOverlay(h.preview);
+  CHECK(Pixels(h.display) == before);
+}

@@ -1,0 +1,249 @@
+#include <doctest/doctest.h>
+
+#include <fstream>
+
+#include "core/scratch_folder.h"
+#include "formats/image_reader_factory.h"
+#include "raw/camera_raw_reader.h"
+#include "raw/dng_fixture.h"
+#include "raw/raw_cache_decode.h"
+#include "raw/raw_cache_file.h"
+#include "raw/raw_file_info.h"
+
+namespace vq::test {
+namespace {
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The patch mosaic with a camera description.
+TestDng DescribedMosaic() {
+  TestDng d = PatchMosaic();
+  d.mainTags = {Shorts(274, {8}), Rationals(50728, {0.5, 1.0, 0.8}),
+                SRationals(50721, {0.9, -0.3, -0.1, -0.4, 1.2, 0.2, -0.05, 0.1, 0.6}), Shorts(50778, {21})};
+  return d;
+}
+
+// The image's 16-bit lines as the reader delivers them, plane after plane.
+std::vector<std::uint16_t> ReadAllLines(ImageReader& reader, const ImageInfo& info) {
+  std::vector<std::uint16_t> all;
+  std::vector<std::uint16_t> line(info.width);
+  for (std::uint32_t y = 1; y <= info.height; ++y) {
+    for (int p = 0; p < 3; ++p) {
+      std::uint32_t count = info.width;
+      REQUIRE(reader.ReadLine(y, 0, p, line.data(), count) == ReaderCode::Ok);
+      REQUIRE(count == info.width);
+      all.insert(all.end(), line.begin(), line.end());
+    }
+  }
+  return all;
+}
+
+std::vector<std::uint16_t> AsLines(const RawImage& image) {
+  std::vector<std::uint16_t> all;
+  for (std::uint32_t y = 0; y < image.height; ++y)
+    for (int p = 0; p < 3; ++p)
+      for (std::uint32_t x = 0; x < image.width; ++x) all.push_back(image.Pixel(x, y)[p]);
+  return all;
+}
+
+struct InstalledReader {
+  InstalledReader() { InstallCameraRawReader(); }
+  ~InstalledReader() {
+    SetCameraRawCacheAccess({});
+    RemoveCameraRawReader();
+  }
+};
+
+TEST_CASE("the reader factory opens DNG files as linear camera RGB and refuses the makers' formats") {
+  ScratchFolder folder;
+  const std::vector<std::uint8_t> bytes = WriteTestDng(DescribedMosaic());
+  const std::string dng = folder.File("shot.DNG");
+  const std::string nef = folder.File("shot.nef");
+  WriteFile(dng, bytes);
+  WriteFile(nef, bytes);
+  CHECK(OpenImageFile(dng).failure == OpenFailure::CameraRawRefused);  // nothing registered yet
+
+  InstalledReader installed;
+  OpenedReader opened = OpenImageFile(dng);
+  REQUIRE(opened.reader);
+  ImageReader& reader = *opened.reader;
+  CHECK(reader.IsCameraRaw());
+  CHECK(reader.Format() == ImageFormat::CameraRaw);
+  ImageInfo info;
+  REQUIRE(reader.ReadInfo(info) == ReaderCode::Ok);
+  CHECK(info.width == 20);
+  CHECK(info.height == 20);
+  CHECK(info.planes == 3);
+  CHECK(info.bitsPerSample == 16);
+  CHECK(info.originGamma == 1.0);
+  CHECK(reader.Exif().Has(ExifDirectory::Main, kOrientationTag));
+
+  RawImage expected;
+  REQUIRE(DecodeBytes(bytes, expected) == DngError::None);
+  reader.SetDeliveredBits(16);
+  REQUIRE(reader.StartLineReading() == ReaderCode::Ok);
+  CHECK(ReadAllLines(reader, info) == AsLines(expected));
+  const auto* raw = dynamic_cast<CameraRawReader*>(&reader);
+  REQUIRE(raw != nullptr);
+  CHECK(raw->Description().colour.asShotNeutral.has_value());
+  reader.CloseLines();
+
+  // The thumbnail comes from the file's preview, an even (200, 100, 50).
+  std::vector<std::uint8_t> pixels(4 * 3 * 4);
+  REQUIRE(reader.DrawThumbnail(pixels.data(), 4, 3, 16));
+  CHECK(pixels[0] == 50);  // blue, green, red, alpha
+  CHECK(pixels[1] == 100);
+  CHECK(pixels[2] == 200);
+
+  const auto before = ReadWholeFile(nef);
+  CHECK(OpenImageFile(nef).failure == OpenFailure::CameraRawRefused);
+  CHECK(ReadWholeFile(nef) == before);
+}
+
+TEST_CASE("a damaged DNG gives the reader's data error, an absurd one the memory error") {
+  InstalledReader installed;
+  std::vector<std::uint8_t> bytes = WriteTestDng(PatchMosaic());
+  bytes.resize(bytes.size() / 2);
+  auto reader = OpenImageMemory(bytes, ImageFormat::CameraRaw);
+  REQUIRE(reader);
+  ImageInfo info;
+  CHECK(reader->ReadInfo(info) == ReaderCode::GeneralDataError);
+
+  TestDng huge = PatchMosaic();
+  huge.rawTags.push_back(Longs(256, {900000}));
+  huge.rawTags.push_back(Longs(257, {900000}));
+  const std::vector<std::uint8_t> hugeBytes = WriteTestDng(huge);
+  reader = OpenImageMemory(hugeBytes, ImageFormat::CameraRaw);
+  CHECK(reader->ReadInfo(info) == ReaderCode::NotEnoughMemory);
+
+  // Directories that read well over data that fails only when lines are asked for: an
+  // end marker early in the coded samples.
+  TestDng cut = GradientLinear(16, 16, 16);
+  cut.coding = TestCoding::LosslessJpeg;
+  std::vector<std::uint8_t> cutBytes = WriteTestDng(cut);
+  cutBytes[120] = 0xFF;
+  cutBytes[121] = 0xD9;
+  reader = OpenImageMemory(cutBytes, ImageFormat::CameraRaw);
+  REQUIRE(reader->ReadInfo(info) == ReaderCode::Ok);
+  CHECK(reader->StartLineReading() == ReaderCode::GeneralDataError);
+}
+
+TEST_CASE("file information is read without decoding, whatever the extension") {
+  ScratchFolder folder;
+  const std::string path = folder.File("no-extension");
+  WriteFile(path, WriteTestDng(DescribedMosaic()));
+  RawFileInfo info;
+  RawThumbnail thumbnail;
+  REQUIRE(GetRawFileInfo(path, &info, &thumbnail) == RawFileInfoResult::Identified);
+  CHECK(info.width == 20);
+  CHECK(info.height == 20);
+  CHECK(std::string(info.make) == "Testmaker");
+  CHECK(std::string(info.model) == "Bench One");
+  CHECK(info.orientation == 8);
+  CHECK(info.whiteBalance[0] == doctest::Approx(2.0));
+  CHECK(info.whiteBalance[2] == doctest::Approx(1.25));
+  CHECK(thumbnail.width == 4);
+  CHECK(thumbnail.rgb.size() == 4 * 3 * 3);
+
+  // As-shot white given as a chromaticity: the neutral follows from the colour matrix.
+  TestDng byWhite = DescribedMosaic();
+  byWhite.mainTags[1] = Rationals(50729, {0.3457, 0.3585});
+  WriteFile(path, WriteTestDng(byWhite));
+  REQUIRE(GetRawFileInfoScaled(path, &info) == RawFileInfoResult::Identified);
+  CHECK(info.whiteBalance[1] == doctest::Approx(1.0));
+  CHECK(info.whiteBalance[0] != doctest::Approx(1.0));
+
+  std::int32_t w = 0, h = 0;
+  CHECK(RawFileImageSize(path, false, w, h));
+  CHECK(w == 20);
+  TestDng plain = PatchMosaic();
+  plain.dngVersion = false;
+  WriteFile(path, WriteTestDng(plain));
+  CHECK(GetRawFileInfo(path, &info) == RawFileInfoResult::NotIdentified);
+  CHECK(GetRawFileInfo(folder.File("missing.dng"), &info) == RawFileInfoResult::NotIdentified);
+  CHECK_FALSE(RawFileImageSize(path, true, w, h));
+}
+
+TEST_CASE("cache entries keep the decoded image and refuse what does not fit") {
+  ScratchFolder folder;
+  RawImage image;
+  REQUIRE(DecodeBytes(WriteTestDng(DescribedMosaic()), image) == DngError::None);
+  const std::string entry = folder.File("1a2b_shot.dng");
+  REQUIRE(WriteRawCacheFile(entry, image, true, 0x1234, 0x5678));
+  const auto bytes = ReadWholeFile(entry);
+  REQUIRE(bytes.size() == kRawCacheHeaderBytes + 20 * 20 * kRawCacheBytesPerPixel);
+  CHECK(bytes[9] == 1);
+
+  RawImage back;
+  RawCacheHeader header;
+  REQUIRE(ReadRawCacheFile(entry, back, &header));
+  CHECK(back.rgb == image.rgb);
+  CHECK(back.orientation == RawOrientation::Rotate90CounterClockwise);
+  CHECK(header.sourceSize == 0x1234);
+
+  std::vector<unsigned char> shortened(bytes.begin(), bytes.end() - 1);
+  std::vector<unsigned char> lying = bytes;
+  lying[12] = 0xFF;  // a width the file does not hold
+  for (const auto& bad : {shortened, lying}) {
+    WriteFile(entry, std::vector<std::uint8_t>(bad.begin(), bad.end()));
+    CHECK_FALSE(ReadRawCacheFile(entry, back));
+  }
+  CHECK_FALSE(ReadRawCacheFile(folder.File("missing"), back));
+}
+
+TEST_CASE("the reader decodes once and opens again from the cache") {
+  ScratchFolder folder;
+  InstalledReader installed;
+  int loads = 0, stores = 0;
+  SetCameraRawCacheAccess({[&](const std::filesystem::path& source, RawImage& image) {
+                             ++loads;
+                             return ReadRawCacheFile(source.string() + ".cache", image);
+                           },
+                           [&](const std::filesystem::path& source, const RawImage& image) {
+                             ++stores;
+                             (void)WriteRawCacheFile(source.string() + ".cache", image, false, 0, 0);
+                           }});
+  const std::string dng = folder.File("shot.dng");
+  WriteFile(dng, WriteTestDng(DescribedMosaic()));
+  std::vector<std::uint16_t> first, second;
+  for (auto* lines : {&first, &second}) {
+    OpenedReader opened = OpenImageFile(dng);
+    REQUIRE(opened.reader);
+    ImageInfo info;
+    REQUIRE(opened.reader->ReadInfo(info) == ReaderCode::Ok);
+    opened.reader->SetDeliveredBits(16);
+    REQUIRE(opened.reader->StartLineReading() == ReaderCode::Ok);
+    *lines = ReadAllLines(*opened.reader, info);
+  }
+  CHECK(loads == 2);
+  CHECK(stores == 1);
+  CHECK(first == second);
+}
+
+TEST_CASE("decoding into the cache leaves no entry when it fails or is aborted") {
+  ScratchFolder folder;
+  const std::string dng = folder.File("shot.dng");
+  const std::string entry = folder.File("entry");
+  WriteFile(dng, WriteTestDng(DescribedMosaic()));
+  double last = 0;
+  REQUIRE(DecodeRawFileToCache(dng, entry, {[&](double f) { last = f; }, {}, true}) == RawCacheResult::Written);
+  CHECK(last == doctest::Approx(1.0));
+  CHECK(ReadWholeFile(entry)[9] == 1);
+  std::filesystem::remove(entry);
+
+  AbortRawDecoding(true);
+  CHECK(DecodeRawFileToCache(dng, entry) == RawCacheResult::Cancelled);
+  AbortRawDecoding(false);
+  CHECK(DecodeRawFileToCache(dng, entry, {{}, [] { return true; }, false}) == RawCacheResult::Cancelled);
+  WriteFile(dng, {'I', 'I', 42, 0});
+  DngError error = DngError::None;
+  CHECK(DecodeRawFileToCache(dng, entry, {}, &error) == RawCacheResult::DecodeFailed);
+  CHECK(error == DngError::Damaged);
+  CHECK_FALSE(std::filesystem::exists(entry));
+}
+
+}  // namespace
+}  // namespace vq::test

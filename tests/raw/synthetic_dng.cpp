@@ -1,0 +1,232 @@
+#include "raw/synthetic_dng.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "raw/lossless_jpeg_encoder.h"
+
+namespace vq::test {
+namespace {
+
+constexpr double kDenominator = 10000.0;
+constexpr std::uint32_t kPreviewWidth = 4;
+constexpr std::uint32_t kPreviewHeight = 3;
+
+class ByteWriter {
+ public:
+  explicit ByteWriter(bool bigEndian) : bigEndian_(bigEndian) {}
+  void U16(std::uint32_t v) { Put(v, 2); }
+  void U32(std::uint32_t v) { Put(v, 4); }
+  void Put(std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+      const int shift = bigEndian_ ? 8 * (bytes - 1 - i) : 8 * i;
+      out.push_back(static_cast<std::uint8_t>(v >> shift));
+    }
+  }
+  void Align() {
+    if (out.size() % 2) out.push_back(0);
+  }
+  void PatchU32(std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (bigEndian_ ? 8 * (3 - i) : 8 * i));
+  }
+  std::vector<std::uint8_t> out;
+  bool bigEndian_;
+};
+
+std::vector<std::uint8_t> TagValueBytes(const TestTag& t, bool bigEndian, std::uint32_t& count) {
+  ByteWriter w(bigEndian);
+  switch (t.type) {
+    case TagType::Ascii:
+      w.out.assign(t.text.begin(), t.text.end());
+      w.out.push_back(0);
+      count = static_cast<std::uint32_t>(w.out.size());
+      break;
+    case TagType::Byte:
+      for (const auto v : t.integers) w.Put(static_cast<std::uint64_t>(v), 1);
+      count = static_cast<std::uint32_t>(t.integers.size());
+      break;
+    case TagType::Short:
+      for (const auto v : t.integers) w.U16(static_cast<std::uint32_t>(v));
+      count = static_cast<std::uint32_t>(t.integers.size());
+      break;
+    case TagType::Long:
+      for (const auto v : t.integers) w.U32(static_cast<std::uint32_t>(v));
+      count = static_cast<std::uint32_t>(t.integers.size());
+      break;
+    case TagType::Rational:
+    case TagType::SRational:
+      for (const double v : t.reals) {
+        w.U32(static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * kDenominator))));
+        w.U32(static_cast<std::uint32_t>(kDenominator));
+      }
+      count = static_cast<std::uint32_t>(t.reals.size());
+      break;
+  }
+  return w.out;
+}
+
+// Writes one directory with its out-of-line values after it; returns its offset.
+std::uint32_t WriteDirectory(ByteWriter& w, std::vector<TestTag> tags, std::uint32_t next) {
+  std::sort(tags.begin(), tags.end(), [](const TestTag& a, const TestTag& b) { return a.tag < b.tag; });
+  w.Align();
+  const auto start = static_cast<std::uint32_t>(w.out.size());
+  w.U16(static_cast<std::uint32_t>(tags.size()));
+  std::vector<std::pair<std::size_t, std::vector<std::uint8_t>>> deferred;
+  for (const TestTag& t : tags) {
+    std::uint32_t count = 0;
+    std::vector<std::uint8_t> bytes = TagValueBytes(t, w.bigEndian_, count);
+    w.U16(t.tag);
+    w.U16(static_cast<std::uint32_t>(t.type));
+    w.U32(count);
+    if (bytes.size() <= 4) {
+      bytes.resize(4, 0);
+      w.out.insert(w.out.end(), bytes.begin(), bytes.end());
+    } else {
+      deferred.emplace_back(w.out.size(), std::move(bytes));
+      w.U32(0);
+    }
+  }
+  w.U32(next);
+  for (auto& [at, bytes] : deferred) {
+    w.Align();
+    w.PatchU32(at, static_cast<std::uint32_t>(w.out.size()));
+    w.out.insert(w.out.end(), bytes.begin(), bytes.end());
+  }
+  return start;
+}
+
+// The stored bytes of one strip or tile of `unitWidth` x `unitHeight` from (x0, y0), padded.
+std::vector<std::uint8_t> UnitBytes(const TestDng& d, std::uint32_t x0, std::uint32_t y0, std::uint32_t unitWidth,
+                                    std::uint32_t unitHeight) {
+  const std::uint32_t spp = static_cast<std::uint32_t>(d.samplesPerPixel);
+  std::vector<std::uint16_t> unit(std::size_t{unitWidth} * unitHeight * spp, 0);
+  for (std::uint32_t y = 0; y < unitHeight && y0 + y < d.height; ++y) {
+    for (std::uint32_t x = 0; x < unitWidth && x0 + x < d.width; ++x) {
+      for (std::uint32_t s = 0; s < spp; ++s)
+        unit[(std::size_t{y} * unitWidth + x) * spp + s] = d.samples[((std::size_t{y0} + y) * d.width + x0 + x) * spp + s];
+    }
+  }
+  if (d.coding == TestCoding::LosslessJpeg) {
+    LosslessJpegParams p;
+    p.components = d.jpegComponents;
+    p.width = unitWidth * spp / static_cast<std::uint32_t>(d.jpegComponents);
+    p.height = unitHeight;
+    p.precision = d.bits;
+    p.predictor = d.predictor;
+    p.restartInterval = d.restartInterval;
+    return EncodeLosslessJpeg(unit, p);
+  }
+  ByteWriter w(d.bigEndian);
+  const std::size_t rowSamples = std::size_t{unitWidth} * spp;
+  for (std::uint32_t y = 0; y < unitHeight; ++y) {
+    if (d.bits == 16) {
+      for (std::size_t i = 0; i < rowSamples; ++i) w.U16(unit[y * rowSamples + i]);
+    } else if (d.bits == 8) {
+      for (std::size_t i = 0; i < rowSamples; ++i) w.Put(unit[y * rowSamples + i], 1);
+    } else {
+      std::uint32_t acc = 0;
+      int filled = 0;
+      for (std::size_t i = 0; i < rowSamples; ++i) {
+        for (int b = d.bits - 1; b >= 0; --b) {
+          acc = acc << 1 | ((unit[y * rowSamples + i] >> b) & 1u);
+          if (++filled == 8) {
+            w.out.push_back(static_cast<std::uint8_t>(acc));
+            acc = 0;
+            filled = 0;
+          }
+        }
+      }
+      if (filled) w.out.push_back(static_cast<std::uint8_t>(acc << (8 - filled)));
+    }
+  }
+  return w.out;
+}
+
+}  // namespace
+
+TestTag Shorts(std::uint16_t tag, std::vector<std::int64_t> values) { return {tag, TagType::Short, std::move(values), {}, {}}; }
+TestTag Longs(std::uint16_t tag, std::vector<std::int64_t> values) { return {tag, TagType::Long, std::move(values), {}, {}}; }
+TestTag Bytes(std::uint16_t tag, std::vector<std::int64_t> values) { return {tag, TagType::Byte, std::move(values), {}, {}}; }
+TestTag Rationals(std::uint16_t tag, std::vector<double> values) { return {tag, TagType::Rational, {}, std::move(values), {}}; }
+TestTag SRationals(std::uint16_t tag, std::vector<double> values) { return {tag, TagType::SRational, {}, std::move(values), {}}; }
+TestTag Ascii(std::uint16_t tag, std::string text) { return {tag, TagType::Ascii, {}, {}, std::move(text)}; }
+
+std::vector<std::uint8_t> WriteTestDng(const TestDng& d) {
+  ByteWriter w(d.bigEndian);
+  w.out = d.bigEndian ? std::vector<std::uint8_t>{'M', 'M', 0, 42} : std::vector<std::uint8_t>{'I', 'I', 42, 0};
+  w.U32(0);  // first directory, patched below
+
+  const bool tiled = d.tileWidth != 0;
+  const std::uint32_t unitWidth = tiled ? d.tileWidth : d.width;
+  const std::uint32_t unitHeight = tiled ? d.tileHeight : (d.rowsPerStrip ? d.rowsPerStrip : d.height);
+  std::vector<std::int64_t> offsets, lengths;
+  for (std::uint32_t y = 0; y < d.height; y += unitHeight) {
+    for (std::uint32_t x = 0; x < d.width; x += unitWidth) {
+      // The last strip holds only the rows that remain.
+      const std::uint32_t rows = tiled ? unitHeight : std::min(unitHeight, d.height - y);
+      const std::vector<std::uint8_t> bytes = UnitBytes(d, x, y, unitWidth, rows);
+      w.Align();
+      offsets.push_back(static_cast<std::int64_t>(w.out.size()));
+      lengths.push_back(static_cast<std::int64_t>(bytes.size()));
+      w.out.insert(w.out.end(), bytes.begin(), bytes.end());
+    }
+  }
+  std::vector<TestTag> raw = {
+      Longs(254, {0}),
+      Longs(256, {d.width}),
+      Longs(257, {d.height}),
+      Shorts(258, std::vector<std::int64_t>(static_cast<std::size_t>(d.samplesPerPixel), d.bits)),
+      Shorts(259, {d.coding == TestCoding::LosslessJpeg ? 7 : 1}),
+      Shorts(262, {d.mosaic ? 32803 : 34892}),
+      Shorts(277, {d.samplesPerPixel}),
+      Shorts(284, {1}),
+  };
+  if (tiled) {
+    raw.push_back(Longs(322, {d.tileWidth}));
+    raw.push_back(Longs(323, {d.tileHeight}));
+    raw.push_back(Longs(324, offsets));
+    raw.push_back(Longs(325, lengths));
+  } else {
+    raw.push_back(Longs(273, offsets));
+    raw.push_back(Longs(278, {unitHeight}));
+    raw.push_back(Longs(279, lengths));
+  }
+  if (d.mosaic) {
+    const auto side = static_cast<std::int64_t>(std::lround(std::sqrt(static_cast<double>(d.cfaPattern.size()))));
+    raw.push_back(Shorts(33421, {side, side}));
+    raw.push_back(Bytes(33422, d.cfaPattern));
+  }
+  std::map<std::uint16_t, TestTag> merged;
+  for (const TestTag& t : raw) merged[t.tag] = t;
+  for (const TestTag& t : d.rawTags) merged[t.tag] = t;  // a test's field replaces the default
+  raw.clear();
+  for (auto& [tag, t] : merged) raw.push_back(t);
+
+  std::vector<TestTag> main = {Ascii(271, "Testmaker"), Ascii(272, "Bench One")};
+  if (d.dngVersion) main.push_back(Bytes(50706, {1, 4, 0, 0}));
+  for (const TestTag& t : d.mainTags) main.push_back(t);
+  std::uint32_t first = 0;
+  if (d.rawInSubDirectory) {
+    std::vector<std::uint8_t> preview;
+    for (std::uint32_t i = 0; i < kPreviewWidth * kPreviewHeight; ++i) preview.insert(preview.end(), {200, 100, 50});
+    w.Align();
+    const auto previewOffset = static_cast<std::int64_t>(w.out.size());
+    w.out.insert(w.out.end(), preview.begin(), preview.end());
+    const std::uint32_t rawOffset = WriteDirectory(w, raw, 0);
+    main.insert(main.end(), {Longs(254, {1}), Longs(256, {kPreviewWidth}), Longs(257, {kPreviewHeight}),
+                             Shorts(258, {8, 8, 8}), Shorts(259, {1}), Shorts(262, {2}), Shorts(277, {3}),
+                             Longs(273, {previewOffset}), Longs(278, {kPreviewHeight}),
+                             Longs(279, {static_cast<std::int64_t>(preview.size())}), Longs(330, {rawOffset})});
+    first = WriteDirectory(w, main, 0);
+  } else {
+    for (const TestTag& t : main) {
+      if (!merged.count(t.tag)) raw.push_back(t);
+    }
+    first = WriteDirectory(w, raw, 0);
+  }
+  w.PatchU32(4, first);
+  return w.out;
+}
+
+}  // namespace vq::test
