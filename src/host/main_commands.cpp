@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/resource_ids.h"
+#include "formats/batch_output_path.h"
 #include "formats/image_file_writing.h"
 #include "host/about_box.h"
 #include "host/help_system.h"
@@ -16,11 +17,14 @@
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/scan_window.h"
 #include "host/tool_palette.h"
 #include "host/zoom_menu.h"
+#include "pipeline/frame_list.h"
 #include "ui/alerts.h"
 #include "ui/menu_button.h"
 #include "ui/mode_records.h"
+#include "ui/small_records.h"
 
 namespace vq {
 namespace {
@@ -31,13 +35,14 @@ constexpr int kZoomTextCapacity = 64;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
-FrameSettings& CurrentFrame() { return PluginState().settings.currentSettings; }
+FrameSettings& CurrentFrame() { return MainCurrentFrame(); }
 
 void EndRun(HWND window, bool cancelled) {
   if (HWND host = HostWindowOf(PluginState().host)) {
     EnableWindow(host, TRUE);
   }
   MainWindowState().userCancelled = cancelled;
+  (void)CloseScanWindow();
   DestroyWindow(window);
 }
 
@@ -45,8 +50,19 @@ void EndRun(HWND window, bool cancelled) {
 void SaveFramesToFiles(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   PluginStateBlock& state = PluginState();
+  const HWND scanWindow = ScanWindowHandle();
+  if (!GetBatchOutputPath(scanWindow != nullptr ? scanWindow : window, nullptr, BatchOutputKind::Scan)) {
+    return;  // cancelled: nothing is written and the window stays as it was
+  }
   g.busy = BusyState::LongOperation;
   UpdateOwnWindows();
+  state.settings.currentSettings = CurrentFrame();
+  if (state.settings.options.SaveFile_Batch != 0) {
+    // A batch writes the stored frames, so the list is stored first.
+    const FourCC type = FrameRecordType(FrameRecordFamily::EditedFrame,
+                                        state.transparencyMode != 0 ? FrameSource::Transparency : FrameSource::Reflective, 0);
+    (void)StoreFrameList(state.deviceStore, type, g.frames);
+  }
   const bool saved = SaveAllFrames();
   g.busy = BusyState::Idle;
   state.resultCode = kResultCancelled;

@@ -19,6 +19,7 @@
 #include "host/main_window_title.h"
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
+#include "host/scan_window.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -378,6 +379,7 @@ void OnDropFiles(HWND window, HDROP drop) {
   MainWindowState().zoomed = false;
   FitMainWindowToImage(window, true);
   (void)PrescanIntoPreview(window);
+  RefreshScanWindow();
   SetMainWindowTitle();
   MainWindowState().previewScale = CurrentPreviewScale(window);
   ResetZoomMenuCache();
@@ -544,12 +546,43 @@ void RunMessageLoop() {
   }
 }
 
+void OpenScanWindow(HWND window) {
+  MainWindowGlobals& g = MainWindowState();
+  PluginStateBlock& state = PluginState();
+  ScanWindowSession& session = g.scanSession;
+  session.frames = &g.frames;
+  session.source = CurrentSourceImage().HasSource() ? &CurrentSourceImage() : nullptr;
+  session.scanSettings = &state.settings.defaultSettings;
+  session.previewSwapsAxes = [] { return MainCurrentFrame().quarterTurns % 2 != 0; };
+  session.frameChanged = [window] {
+    InvalidateRect(GetDlgItem(window, IDC_MAIN_PREVIEW), nullptr, FALSE);
+    RefreshToolPaletteIcons(window);
+    LayoutToolPalette(window);
+  };
+  session.previewZoomed = [] { return MainWindowState().zoomed; };
+  session.toggleZoom = [window] {
+    if (MainWindowState().zoomed) {
+      LeaveZoom(window);
+    } else if (const double step = NextZoomInStep(); step != 0.0) {
+      ZoomToPercent(window, ZoomPercentOfScale(step));
+    }
+    return MainWindowState().zoomed;
+  };
+  (void)RunScanWindow(window, session);
+}
+
 }  // namespace
+
+FrameSettings& MainCurrentFrame() {
+  MainWindowGlobals& g = MainWindowState();
+  return g.frames.Empty() ? PluginState().settings.currentSettings : g.frames.Head();
+}
 
 MainWindowOutcome RunMainWindow() {
   PluginStateBlock& state = PluginState();
   MainWindowGlobals& g = MainWindowState();
   g = MainWindowGlobals{};
+  g.frames.AppendFrameCopy(state.settings.currentSettings);
   const HWND host = HostWindow();
   const std::uint32_t sig = HostSig();
   const bool ownHost = IsOwnHostApplication(sig);
@@ -572,14 +605,23 @@ MainWindowOutcome RunMainWindow() {
       if (ownHost && host != nullptr && !OpensLightTableAtStart()) {
         ShowWindow(host, SW_HIDE);
       }
+      {
+        const VisualStyleScope styles;
+        OpenScanWindow(window);
+      }
       UpdateOwnWindows();
       RunMessageLoop();
     } else {
       g.userCancelled = true;
     }
+    (void)CloseScanWindow();
     keyboardHook.Reset();
     msgFilterHook.Reset();
   }
+  if (!g.userCancelled && !g.frames.Empty()) {
+    state.settings.currentSettings = g.frames.Head();
+  }
+  g.frames.FreeFrameList();
   SetHostPalettesShown(true);
   state.mainWindow = nullptr;
   if (host != nullptr) {

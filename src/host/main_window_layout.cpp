@@ -44,7 +44,7 @@ int FrameBorder(HWND window) {
 
 // Height per width of what the preview shows; a square until an image gives its own.
 double ShownRatio() {
-  const FrameSettings& f = PluginState().settings.currentSettings;
+  const FrameSettings& f = MainCurrentFrame();
   if (f.areaWidth > 0.0 && f.areaHeight > 0.0) {
     return f.quarterTurns % 2 != 0 ? f.areaWidth / f.areaHeight : f.areaHeight / f.areaWidth;
   }
@@ -62,7 +62,7 @@ RECT MonitorWorkAreaOf(HWND window) {
 
 OriginalSituation CurrentOriginalSituation() {
   const PluginStateBlock& state = PluginState();
-  const FrameSettings& f = state.settings.currentSettings;
+  const FrameSettings& f = MainCurrentFrame();
   OriginalSituation s;
   s.transparency = state.transparencyMode != 0;
   s.quarterTurn = f.quarterTurns % 2 != 0;

@@ -5,6 +5,7 @@
 
 #include "core/app_folders.h"
 #include "host/device_entry.h"
+#include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/settings_stores.h"
@@ -40,7 +41,7 @@ void ConnectPreview(HWND window) {
   env.source = &CurrentSourceImage();
   env.options = &state.settings.options;
   env.prescanSettings = &state.settings.defaultSettings;
-  env.currentFrame = &state.settings.currentSettings;
+  env.currentFrame = &MainCurrentFrame();
   std::string folder;
   if (GetPreviewsFolder(folder, FolderBase::ApplicationData)) {
     env.previewsFolder = folder;
@@ -139,8 +140,9 @@ bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
   context.device.negativesSupported = source.DeviceInfo().negativesSupported;
   context.device.cameraRaw = source.IsCameraRaw();
   InitFrameSettings(&settings.defaultSettings, false, context);
-  InitFrameSettings(&settings.currentSettings, false, context);
-  FrameSettings& frame = settings.currentSettings;
+  FrameSettings& frame = MainCurrentFrame();
+  InitFrameSettings(&frame, false, context);
+  MainWindowState().scanSession.source = &source;
   frame.areaLeft = 0.0;
   frame.areaTop = 0.0;
   frame.areaWidth = extent.x;

@@ -46,7 +46,7 @@ std::optional<OverviewGeometry> CurrentGeometry(HWND window) {
   }
   const double sx = client.right / shown.width;
   const double sy = client.bottom / shown.height;
-  const FrameSettings& f = PluginState().settings.currentSettings;
+  const FrameSettings& f = MainCurrentFrame();
   OverviewGeometry g;
   g.current.rect = {static_cast<std::int32_t>(std::lround((f.areaLeft - shown.x) * sx)),
                     static_cast<std::int32_t>(std::lround((f.areaTop - shown.y) * sy)),

@@ -201,7 +201,7 @@ void CaptureHomeRects(HWND window, PaletteTable& table) {
 }
 
 PaletteConditions ConditionsNow() {
-  const FrameSettings& f = PluginState().settings.currentSettings;
+  const FrameSettings& f = MainCurrentFrame();
   PaletteConditions c;
   c.colourManagement = true;
   c.dustRemoval = true;
@@ -290,7 +290,7 @@ void RefreshToolPaletteIcons(HWND window) {
   if (window == nullptr) {
     return;
   }
-  const FrameSettings& frame = PluginState().settings.currentSettings;
+  const FrameSettings& frame = MainCurrentFrame();
   for (const std::int32_t id : PaletteItemOrder()) {
     if (const std::int32_t image = ImageFor(id, frame); image != 0) {
       SetPaletteIcon(window, id, image);
@@ -359,7 +359,7 @@ std::int32_t CurrentPaletteBottom() {
   if (!table.arranged) {
     return 0;
   }
-  const FrameSettings& f = PluginState().settings.currentSettings;
+  const FrameSettings& f = MainCurrentFrame();
   PaletteReserve reserve;
   bool correction = false;
   for (const std::int16_t v : f.hueCorrection) {
@@ -389,7 +389,7 @@ void RecreateThemedPaletteButtons(HWND window) {
     return;
   }
   for (const std::int32_t id : PaletteItemOrder()) {
-    const std::int32_t image = ImageFor(id, PluginState().settings.currentSettings);
+    const std::int32_t image = ImageFor(id, MainCurrentFrame());
     if (image == 0) {
       continue;  // labels and the spin control stay as they are
     }
