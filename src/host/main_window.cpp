@@ -609,6 +609,7 @@ MainWindowOutcome RunMainWindow() {
         const VisualStyleScope styles;
         OpenScanWindow(window);
       }
+      SetMainWindowTitle();
       UpdateOwnWindows();
       RunMessageLoop();
     } else {
