@@ -184,8 +184,17 @@ void ZoomRoad(HWND window) {
   }
 }
 
+// After a drag of the border the preview is read again at its new size, so it stays sharp.
 void EndOfResize(HWND window) {
-  MainWindowState().resizeWatcher.Close();
+  MainWindowGlobals& g = MainWindowState();
+  g.resizeWatcher.Close();
+  if (g.zoomed) {
+    (void)ShowSourceArea(window, ShownSourceArea());
+  } else {
+    (void)PrescanIntoPreview(window);
+  }
+  g.previewScale = CurrentPreviewScale(window);
+  RebuildZoomMenu();
   InvalidatePreview(window);
 }
 

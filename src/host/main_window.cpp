@@ -442,7 +442,13 @@ void OnSize(HWND window, WPARAM kind) {
   if (!g.zoomed) {
     ResetZoomMenuCache();
   }
+  g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
+  // A size change without a border drag (maximising, fitting) is final at once; a drag is
+  // read again when the button comes up.
+  if (!g.resizeWatcher.Valid() && !g.initialising) {
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDM_MAIN_RESIZE_ENDED, 0), 0);
+  }
 }
 
 INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

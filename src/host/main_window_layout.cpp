@@ -84,6 +84,8 @@ void LayoutMainWindow(HWND window) {
   p.right = std::max(p.right, p.left + 1);
   p.bottom = std::max(p.bottom, p.top + 1);
   MoveItem(window, IDC_MAIN_PREVIEW, p);
+  // A smaller control exposes nothing new, yet its picture is scaled to the new size.
+  InvalidateRect(GetDlgItem(window, IDC_MAIN_PREVIEW), nullptr, FALSE);
   RECT frame = p;
   InflateRect(&frame, kFrameInset, kFrameInset);
   MoveItem(window, IDC_MAIN_PREVIEW_FRAME, frame);
