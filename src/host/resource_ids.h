@@ -211,6 +211,8 @@
 #define IDS_CHANNEL_GREEN 3029
 #define IDS_CHANNEL_BLUE 3030
 #define IDS_CONFIRM_DELETE_ALL 505
+#define IDS_HELP_GUIDE_FILE 520      // the guide's file name in the help menu
+#define IDS_HELP_MAIN_MOVIE 572      // the main window's introductory movie
 
 // About box and splash.
 #define IDD_ABOUT 1582
