@@ -201,6 +201,24 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
   CHECK(wrong == 0);
 }
 
+TEST_CASE("a line-art frame is written as a 1-bit TIFF") {
+  Fixture f;
+  FrameSettings& frame = PluginState().settings.currentSettings;
+  frame.bitsPerSample = 1;
+  frame.colorMode = static_cast<std::int32_t>(FrameColorMode::Grey);
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "line art.tif") == WriteCode::Ok);
+  OpenedReader written = OpenImageFile(f.folder / "line art.tif");
+  ImageInfo info;
+  REQUIRE(written.reader);
+  REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
+  CHECK(info.bitsPerSample == 1);
+  CHECK(info.planes == 1);
+  // The line-art output size is the run's (it may keep whole bytes of pixels).
+  CHECK(info.width > 0);
+  CHECK(info.width <= kSourceWidth);
+  CHECK(info.height > 0);
+}
+
 TEST_CASE("the intermediate files hold the run's rows") {
   Fixture f;
   const std::vector<std::uint8_t> source = SourcePixels();
