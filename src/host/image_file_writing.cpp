@@ -5,10 +5,10 @@
 #include <windows.h>
 
 #include <array>
-#include <new>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
