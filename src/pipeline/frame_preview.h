@@ -47,6 +47,9 @@ struct FramePreviewCalls {
   // The patch grid of the calibration target inside its corners, with the current pen.
   std::function<void(HDC, const PointD (&corners)[4], int rows, int columns, bool whitePenCleared)>
       drawTargetPatchGrid;
+  // While the picture-settings window stands in for the scan-control window, it follows
+  // every change of a frame (the scan-control window's command 1065).
+  std::function<void()> pictureSettingsRefresh;
   // Another frame became current, or the current one changed its colour mode: the tone
   // tools' edited channels and curves follow it.
   std::function<void()> currentFrameChanged;
