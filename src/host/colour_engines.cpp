@@ -11,6 +11,7 @@
 #include "host/plugin_state_block.h"
 #include "tone/film_resources.h"
 #include "ui/module_resources.h"
+#include "ui/small_records.h"
 #include "ui/work_folders.h"
 
 namespace vq {
@@ -75,6 +76,8 @@ void StartFilmProfiles(const DeviceCodes& device) {
   profiles->sets.LoadFilmProfileSetSetting(device);
   ModuleFilmResources resources(state.moduleInstance);
   profiles->sets.BuildFilmProfileStores(resources);
+  // The stores are now of this version: later starts only check them.
+  (void)WriteVersionNumber(state.preferencesStore, kFilmStoresVersion);
   profiles->sets.SelectFilmProfileStore();
   profiles->curves.ForgetLoadedFilmProfile();
 }
