@@ -46,3 +46,21 @@
 // The focus marker of a frame and its mask.
 #define IDB_FOCUS_MARKER 188
 #define IDB_FOCUS_MARKER_MASK 317
+
+// Why a processing run could not start: shown after the start failure.
+#define IDS_RUN_TONE_TABLES_FAILED 115
+#define IDS_RUN_NO_MEMORY 116
+#define IDS_RUN_BAD_FRAME 142
+#define IDS_RUN_SOURCE_NOT_OPENED 143
+#define IDS_RUN_SOURCE_GONE 144
+
+// Markers of the fixed measuring points, of the mid-tone pipettes, and the default marker.
+#define IDB_MARKER_DEFAULT 187
+#define IDB_MEASURING_POINT_1 424
+#define IDB_MEASURING_POINT_2 425
+#define IDB_MEASURING_POINT_3 426
+#define IDB_MEASURING_POINT_4 427
+#define IDB_GREY_POINT_1 461
+#define IDB_GREY_POINT_2 462
+#define IDB_GREY_POINT_3 463
+#define IDB_GREY_POINT_4 464
