@@ -454,3 +454,8 @@
 // The resolution presets of the Frame page: menu commands and their names.
 #define IDM_RESOLUTION_PRESET_FIRST 10550
 #define IDS_RESOLUTION_PRESET_FIRST 2601
+
+// Document-feeder options.
+#define IDD_ADF_OPTIONS 306
+#define IDC_ADF_MAX_SCANS 1206
+#define IDS_ADF_OPTIONS_TITLE 311

@@ -1,5 +1,7 @@
 #include "raw/camera_raw_reader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 #include "formats/camera_raw_registration.h"
@@ -70,6 +72,11 @@ ReaderCode CameraRawReader::ParseHeader(ImageInfo& info) {
     return Source().ReadExact(offset, dest);
   }, Source().Size());
   return ReaderCode::Ok;
+}
+
+RawDevelopState CameraRawReader::DevelopState() const {
+  return RawDevelopStateOf(description_.make, description_.model, description_.width,
+                           description_.height, description_.colour);
 }
 
 bool CameraRawReader::LoadFromCache() {

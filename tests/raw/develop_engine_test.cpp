@@ -15,6 +15,7 @@
 #include "raw/colour_temperature.h"
 #include "raw/develop_raw_image.h"
 #include "raw/dng_decoder.h"
+#include "raw/dng_fixture.h"
 #include "raw/dng_tags.h"
 #include "raw/raw_develop_engine.h"
 #include "raw/raw_develop_state.h"
@@ -93,7 +94,7 @@ TEST_CASE("a chart shot under either calibration illuminant develops to its own 
   }
 }
 
-TEST_CASE("a synthetic DNG of the chart decodes and develops to the chart's colours") {
+TEST_CASE("a linear DNG shot in tungsten light develops to the chart's colours") {
   const Shot shot = Photograph(kCameraUnderA, kWhiteA, 0.5);
   const RawImage chart = test::ChartImage(shot, 2);
   test::TestDng dng;
@@ -334,6 +335,45 @@ TEST_CASE("settings are clamped, compared whole and default without an engine") 
   RawDevelopSettings changed = d;
   changed.tint = 1.0f;
   CHECK_FALSE(changed == d);
+}
+
+TEST_CASE("a DNG file of the chart decodes and develops to the chart's colours") {
+  constexpr std::uint32_t kCell = 10;
+  const Shot shot = Photograph(kCameraUnderD65, kD65White, 0.5);
+  test::TestDng dng;
+  dng.width = static_cast<std::uint32_t>(kChartColumns) * kCell;
+  dng.height = static_cast<std::uint32_t>(kChartRows) * kCell;
+  dng.samples.resize(std::size_t{dng.width} * dng.height);
+  for (std::uint32_t y = 0; y < dng.height; ++y) {
+    for (std::uint32_t x = 0; x < dng.width; ++x) {
+      const std::size_t patch = (y / kCell) * kChartColumns + x / kCell;
+      const auto colour = static_cast<std::size_t>(dng.cfaPattern[(y % 2) * 2 + x % 2]);
+      dng.samples[std::size_t{y} * dng.width + x] = shot.planes[colour * kChartPatchCount + patch];
+    }
+  }
+  dng.coding = test::TestCoding::LosslessJpeg;
+  dng.tileWidth = 32;
+  dng.tileHeight = 32;
+  dng.jpegComponents = 2;
+  const auto matrix = [](const RawMatrix3& m) { return std::vector<double>(m.begin(), m.end()); };
+  const double g = shot.neutral[1];
+  dng.mainTags = {test::SRationals(50721, matrix(kCameraUnderA)), test::Shorts(50778, {17}),
+                  test::SRationals(50722, matrix(kCameraUnderD65)), test::Shorts(50779, {21}),
+                  test::Rationals(50728, {shot.neutral[0] / g, 1.0, shot.neutral[2] / g})};
+  dng.rawTags = {test::Longs(50717, {65535})};
+  RawImage image;
+  REQUIRE(test::DecodeBytes(test::WriteTestDng(dng), image) == DngError::None);
+
+  // The middle of each cell, where the demosaiced colour is the patch's own.
+  std::vector<std::uint16_t> planes(3 * kChartPatchCount);
+  for (std::size_t i = 0; i < kChartPatchCount; ++i) {
+    const auto x = static_cast<std::uint32_t>(i % kChartColumns) * kCell + kCell / 2;
+    const auto y = static_cast<std::uint32_t>(i / kChartColumns) * kCell + kCell / 2;
+    for (std::size_t c = 0; c < 3; ++c) planes[c * kChartPatchCount + i] = image.Pixel(x, y)[c];
+  }
+  CHECK(planes == shot.planes);
+  RawDevelopEngine engine = EngineFor(image.colour);
+  CHECK(WorstError(Develop(engine, planes), 0.5) <= 4.0);
 }
 
 }  // namespace
