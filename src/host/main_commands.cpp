@@ -2,20 +2,29 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
+#include <vector>
 
 #include "core/resource_ids.h"
+#include "formats/batch_output_path.h"
+#include "formats/image_file_writing.h"
 #include "host/about_box.h"
+#include "host/help_system.h"
+#include "host/main_window_preview.h"
 #include "host/main_window_state.h"
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/scan_window.h"
 #include "host/tool_palette.h"
 #include "host/zoom_menu.h"
+#include "pipeline/frame_list.h"
 #include "ui/alerts.h"
 #include "ui/menu_button.h"
 #include "ui/mode_records.h"
+#include "ui/small_records.h"
 
 namespace vq {
 namespace {
@@ -26,14 +35,57 @@ constexpr int kZoomTextCapacity = 64;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
-FrameSettings& CurrentFrame() { return PluginState().settings.currentSettings; }
+FrameSettings& CurrentFrame() { return MainCurrentFrame(); }
 
 void EndRun(HWND window, bool cancelled) {
   if (HWND host = HostWindowOf(PluginState().host)) {
     EnableWindow(host, TRUE);
   }
   MainWindowState().userCancelled = cancelled;
+  (void)CloseScanWindow();
   DestroyWindow(window);
+}
+
+// Save-to-file mode writes every frame and keeps the window open for the next image.
+void SaveFramesToFiles(HWND window) {
+  MainWindowGlobals& g = MainWindowState();
+  PluginStateBlock& state = PluginState();
+  const HWND scanWindow = ScanWindowHandle();
+  if (!GetBatchOutputPath(scanWindow != nullptr ? scanWindow : window, nullptr, BatchOutputKind::Scan)) {
+    return;  // cancelled: nothing is written and the window stays as it was
+  }
+  g.busy = BusyState::LongOperation;
+  UpdateOwnWindows();
+  state.settings.currentSettings = CurrentFrame();
+  if (state.settings.options.SaveFile_Batch != 0) {
+    // A batch writes the stored frames, so the list is stored first.
+    const FourCC type = FrameRecordType(FrameRecordFamily::EditedFrame,
+                                        state.transparencyMode != 0 ? FrameSource::Transparency : FrameSource::Reflective, 0);
+    (void)StoreFrameList(state.deviceStore, type, g.frames);
+  }
+  const bool saved = SaveAllFrames();
+  g.busy = BusyState::Idle;
+  state.resultCode = kResultCancelled;
+  RefreshToolPaletteIcons(window);
+  (void)saved;  // the writer has told the user about a frame it could not write
+}
+
+void ShowHelpLinks(std::initializer_list<HelpLink> links) {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  const std::vector<HelpLink> list(links);
+  ShowHelpMenu(list, cursor, GetActiveWindow());
+}
+
+void RunPrescanBody(HWND window) {
+  MainWindowGlobals& g = MainWindowState();
+  g.busy = BusyState::Prescan;
+  g.mouseMode = MouseMode::Normal;
+  if (!PrescanIntoPreview(window)) {
+    MessageBeep(MB_ICONWARNING);
+  }
+  RefreshToolPaletteIcons(window);
+  g.busy = BusyState::Idle;
 }
 
 void InvalidatePreview(HWND window) {
@@ -125,21 +177,24 @@ void ZoomRoad(HWND window) {
   }
   if (percent > current) {
     UpdateWindow(window);
-    POINT centre{};
-    if (HWND preview = GetDlgItem(window, IDC_MAIN_PREVIEW)) {
-      RECT r{};
-      GetClientRect(preview, &r);
-      centre = {r.right / 2, r.bottom / 2};
-    }
-    ZoomInAtPoint(window, centre);
+    ZoomToPercent(window, percent);
   } else {
     MainWindowState().pendingAction = PendingAction::ZoomOut;
     ZoomOutToScale(window, percent / 100.0);
   }
 }
 
+// After a drag of the border the preview is read again at its new size, so it stays sharp.
 void EndOfResize(HWND window) {
-  MainWindowState().resizeWatcher.Close();
+  MainWindowGlobals& g = MainWindowState();
+  g.resizeWatcher.Close();
+  if (g.zoomed) {
+    (void)ShowSourceArea(window, ShownSourceArea());
+  } else {
+    (void)PrescanIntoPreview(window);
+  }
+  g.previewScale = CurrentPreviewScale(window);
+  RebuildZoomMenu();
   InvalidatePreview(window);
 }
 
@@ -156,7 +211,22 @@ INT_PTR RunCommand(HWND window, int id) {
       EndRun(window, true);
       return TRUE;
     case IDC_MAIN_SCAN:
-      EndRun(window, false);
+      if (PluginState().settings.options.SaveFile_To_File != 0) {
+        SaveFramesToFiles(window);
+      } else {
+        EndRun(window, false);
+      }
+      return TRUE;
+    case IDC_MAIN_PRESCAN:
+    case IDM_MAIN_START_PRESCAN:
+      RunPrescanBody(window);
+      return TRUE;
+    case IDC_MAIN_QUICK_HELP:
+      ShowHelpLinks({InitHelpLink(HelpType::Guide, "GuideGuide", IDS_HELP_GUIDE_FILE, IDS_HELP_QUICK_START, false),
+                     InitHelpLink(HelpType::Guide, "GuideUpgrade", 0, IDS_HELP_UPGRADE_ADDENDUM, false)});
+      return TRUE;
+    case IDC_MAIN_MOVIE:
+      ShowHelpLinks({InitHelpLink(HelpType::Movie, "MovieMain", IDS_HELP_MAIN_MOVIE, 0, false)});
       return TRUE;
     case IDC_MAIN_PREVIEW:
       return TRUE;

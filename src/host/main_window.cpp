@@ -3,22 +3,30 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <dbt.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <string>
 
+#include "host/about_box.h"
+#include "host/clipboard_formats.h"
 #include "host/main_commands.h"
+#include "host/main_window_preview.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
+#include "host/scan_window.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/tool_palette.h"
 #include "host/window_hook.h"
 #include "host/zoom_menu.h"
+#include "pipeline/current_source.h"
 #include "ui/help_line.h"
 #include "ui/host_signature.h"
 #include "ui/menu_button.h"
@@ -314,6 +322,7 @@ BOOL InitMainWindow(HWND window) {
   g.initialising = false;
   CreateTooltipWindow(window);
   SubclassPreview(window);
+  ConnectPreview(window);
   if (!IsHostMXAp(HostSig())) {
     ShowWindow(window, SW_SHOW);
   }
@@ -323,9 +332,14 @@ BOOL InitMainWindow(HWND window) {
   RefreshToolPaletteIcons(window);
   AddTooltips(window);
   SetMainWindowTitle();
+  (void)DestroySplash();
   g.sizeChangeGuard = true;
-  FitMainWindowToImage(window);
+  FitMainWindowToImage(window, CurrentSourceImage().HasSource());
+  (void)PrescanIntoPreview(window);
+  g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
+  // Image files dropped on the window become the run's source.
+  DragAcceptFiles(window, TRUE);
   SetTimer(window, IDT_MAIN_HELP_LINE, kHelpLineTimerMs, nullptr);
   return TRUE;
 }
@@ -333,6 +347,8 @@ BOOL InitMainWindow(HWND window) {
 void OnDestroy(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   PluginStateBlock& state = PluginState();
+  DragAcceptFiles(window, FALSE);
+  DisconnectPreview();
   RemoveDialogTooltips(IDD_MAIN_WINDOW, window);
   DestroyTooltipWindow();
   (void)SaveMainWindowSize(state.preferencesStore, window, CurrentOriginalSituation(), g.zoomed);
@@ -341,6 +357,33 @@ void OnDestroy(HWND window) {
   FreeMainWindowBitmaps();
   g.loopDone = true;
   state.mainWindow = nullptr;
+}
+
+// The first dropped file that opens as an image is shown; the others are ignored.
+void OnDropFiles(HWND window, HDROP drop) {
+  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  bool opened = false;
+  for (UINT i = 0; i < count && !opened; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring name(length + 1, L'\0');
+    if (DragQueryFileW(drop, i, name.data(), length + 1) == length) {
+      name.resize(length);
+      opened = OpenImageInPreview(window, std::filesystem::path(name));
+    }
+  }
+  DragFinish(drop);
+  if (!opened) {
+    MessageBeep(MB_ICONWARNING);
+    return;
+  }
+  MainWindowState().zoomed = false;
+  FitMainWindowToImage(window, true);
+  (void)PrescanIntoPreview(window);
+  RefreshScanWindow();
+  SetMainWindowTitle();
+  MainWindowState().previewScale = CurrentPreviewScale(window);
+  ResetZoomMenuCache();
+  RebuildZoomMenu();
 }
 
 void OnTimer(HWND window, WPARAM timer) {
@@ -399,13 +442,20 @@ void OnSize(HWND window, WPARAM kind) {
   if (!g.zoomed) {
     ResetZoomMenuCache();
   }
+  g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
+  // A size change without a border drag (maximising, fitting) is final at once; a drag is
+  // read again when the button comes up.
+  if (!g.resizeWatcher.Valid() && !g.initialising) {
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDM_MAIN_RESIZE_ENDED, 0), 0);
+  }
 }
 
 INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   MainWindowGlobals& g = MainWindowState();
   switch (message) {
     case WM_INITDIALOG:
+      RegisterClipboardFormats();
       PluginState().mainWindow = window;
       g.foregroundOnce = true;
       return InitMainWindow(window);
@@ -440,7 +490,7 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return OnNotify(window, reinterpret_cast<NMHDR*>(lParam));
     case WM_DISPLAYCHANGE:
       if (g.busy == BusyState::Idle) {
-        FitMainWindowToImage(window);
+        FitMainWindowToImage(window, false);
       }
       return TRUE;
     case WM_COMMAND:
@@ -458,6 +508,9 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return FALSE;
     case WM_LBUTTONDOWN:
       HandleMainWindowClick(window);
+      return TRUE;
+    case WM_DROPFILES:
+      OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
       return TRUE;
     case WM_DEVICECHANGE:
       // Removable media only matter to the light table, which is not part of this version.
@@ -499,12 +552,43 @@ void RunMessageLoop() {
   }
 }
 
+void OpenScanWindow(HWND window) {
+  MainWindowGlobals& g = MainWindowState();
+  PluginStateBlock& state = PluginState();
+  ScanWindowSession& session = g.scanSession;
+  session.frames = &g.frames;
+  session.source = CurrentSourceImage().HasSource() ? &CurrentSourceImage() : nullptr;
+  session.scanSettings = &state.settings.defaultSettings;
+  session.previewSwapsAxes = [] { return MainCurrentFrame().quarterTurns % 2 != 0; };
+  session.frameChanged = [window] {
+    InvalidateRect(GetDlgItem(window, IDC_MAIN_PREVIEW), nullptr, FALSE);
+    RefreshToolPaletteIcons(window);
+    LayoutToolPalette(window);
+  };
+  session.previewZoomed = [] { return MainWindowState().zoomed; };
+  session.toggleZoom = [window] {
+    if (MainWindowState().zoomed) {
+      LeaveZoom(window);
+    } else if (const double step = NextZoomInStep(); step != 0.0) {
+      ZoomToPercent(window, ZoomPercentOfScale(step));
+    }
+    return MainWindowState().zoomed;
+  };
+  (void)RunScanWindow(window, session);
+}
+
 }  // namespace
+
+FrameSettings& MainCurrentFrame() {
+  MainWindowGlobals& g = MainWindowState();
+  return g.frames.Empty() ? PluginState().settings.currentSettings : g.frames.Head();
+}
 
 MainWindowOutcome RunMainWindow() {
   PluginStateBlock& state = PluginState();
   MainWindowGlobals& g = MainWindowState();
   g = MainWindowGlobals{};
+  g.frames.AppendFrameCopy(state.settings.currentSettings);
   const HWND host = HostWindow();
   const std::uint32_t sig = HostSig();
   const bool ownHost = IsOwnHostApplication(sig);
@@ -527,14 +611,24 @@ MainWindowOutcome RunMainWindow() {
       if (ownHost && host != nullptr && !OpensLightTableAtStart()) {
         ShowWindow(host, SW_HIDE);
       }
+      {
+        const VisualStyleScope styles;
+        OpenScanWindow(window);
+      }
+      SetMainWindowTitle();
       UpdateOwnWindows();
       RunMessageLoop();
     } else {
       g.userCancelled = true;
     }
+    (void)CloseScanWindow();
     keyboardHook.Reset();
     msgFilterHook.Reset();
   }
+  if (!g.userCancelled && !g.frames.Empty()) {
+    state.settings.currentSettings = g.frames.Head();
+  }
+  g.frames.FreeFrameList();
   SetHostPalettesShown(true);
   state.mainWindow = nullptr;
   if (host != nullptr) {

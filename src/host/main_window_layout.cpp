@@ -44,7 +44,7 @@ int FrameBorder(HWND window) {
 
 // Height per width of what the preview shows; a square until an image gives its own.
 double ShownRatio() {
-  const FrameSettings& f = PluginState().settings.currentSettings;
+  const FrameSettings& f = MainCurrentFrame();
   if (f.areaWidth > 0.0 && f.areaHeight > 0.0) {
     return f.quarterTurns % 2 != 0 ? f.areaWidth / f.areaHeight : f.areaHeight / f.areaWidth;
   }
@@ -62,7 +62,7 @@ RECT MonitorWorkAreaOf(HWND window) {
 
 OriginalSituation CurrentOriginalSituation() {
   const PluginStateBlock& state = PluginState();
-  const FrameSettings& f = state.settings.currentSettings;
+  const FrameSettings& f = MainCurrentFrame();
   OriginalSituation s;
   s.transparency = state.transparencyMode != 0;
   s.quarterTurn = f.quarterTurns % 2 != 0;
@@ -84,6 +84,8 @@ void LayoutMainWindow(HWND window) {
   p.right = std::max(p.right, p.left + 1);
   p.bottom = std::max(p.bottom, p.top + 1);
   MoveItem(window, IDC_MAIN_PREVIEW, p);
+  // A smaller control exposes nothing new, yet its picture is scaled to the new size.
+  InvalidateRect(GetDlgItem(window, IDC_MAIN_PREVIEW), nullptr, FALSE);
   RECT frame = p;
   InflateRect(&frame, kFrameInset, kFrameInset);
   MoveItem(window, IDC_MAIN_PREVIEW_FRAME, frame);
@@ -161,11 +163,15 @@ void ConstrainMainWindowRect(HWND window, int edge, RECT* r) {
   r->bottom = bottom + g.extraHeight;
 }
 
-void FitMainWindowToImage(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
+void FitMainWindowToImage(HWND window, bool resize) {
+  RECT current{};
+  GetWindowRect(window, &current);
+  // Fitting anew grows the preview as far as the work area allows; otherwise the window's
+  // own size is kept as near as the picture's shape allows.
+  RECT r = resize ? MonitorWorkAreaOf(window) : current;
   ConstrainMainWindowRect(window, 0, &r);
-  SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, 0, 0, r.right - current.left, r.bottom - current.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   LayoutMainWindow(window);
 }
 

@@ -10,7 +10,8 @@ namespace vq {
 void LayoutMainWindow(HWND window);
 // Edges 1 to 8 as the platform names them; 0 and -1 re-fit the rectangle as a whole.
 void ConstrainMainWindowRect(HWND window, int edge, RECT* proposed);
-void FitMainWindowToImage(HWND window);
+// With `resize` the preview grows to what the work area holds for the picture's shape.
+void FitMainWindowToImage(HWND window, bool resize);
 [[nodiscard]] OriginalSituation CurrentOriginalSituation();
 
 }  // namespace vq

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "core/kernel_handle.h"
+#include "host/scan_window.h"
+#include "pipeline/frame_list.h"
 #include "host/tool_palette_layout.h"
 #include "host/zoom_steps.h"
 
@@ -73,8 +75,15 @@ struct MainWindowGlobals {
   HWND lastActivePopup = nullptr;
   KernelHandle resizeWatcher;
   PaletteTable palette;
+  // The run's frames; the head is the frame every window edits. The settings area's current
+  // frame receives it when the run is left with Scan.
+  FrameList frames;
+  ScanWindowSession scanSession;
 };
 
 [[nodiscard]] MainWindowGlobals& MainWindowState();
+// The frame being edited: the head of the run's frames, or the settings area's current
+// frame while the main window does not run.
+[[nodiscard]] FrameSettings& MainCurrentFrame();
 
 }  // namespace vq

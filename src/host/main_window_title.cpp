@@ -6,6 +6,7 @@
 
 #include "host/device_entry.h"
 #include "host/own_windows.h"
+#include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/settings_stores.h"
@@ -63,7 +64,7 @@ void SetMainWindowTitle() {
     in.vendorField = DeviceNameText(entry->makerName);
     in.modelField = DeviceNameText(entry->modelName);
   }
-  in.frameIsRgb = state.settings.currentSettings.colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
+  in.frameIsRgb = MainCurrentFrame().colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
   in.text = LoadText;
   const WindowTitles titles = BuildWindowTitles(in);
   if (state.mainWindow != nullptr) {

@@ -1,5 +1,7 @@
 #include "host/overview_cursor.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -10,6 +12,9 @@
 #include "host/resource_ids.h"
 #include "host/tool_palette.h"
 #include "host/zoom_menu.h"
+#include "host/main_window_preview.h"
+#include "pipeline/current_source.h"
+#include "pipeline/preview_rendering.h"
 #include "ui/info_popup.h"
 
 namespace vq {
@@ -29,7 +34,62 @@ struct OverviewGeometry {
 
 // The current frame in the preview control's pixels; none while the preview shows no image
 // to place it on.
-std::optional<OverviewGeometry> CurrentGeometry(HWND) { return std::nullopt; }
+std::optional<OverviewGeometry> CurrentGeometry(HWND window) {
+  if (!CurrentSourceImage().HasSource()) {
+    return std::nullopt;
+  }
+  RECT client{};
+  GetClientRect(PreviewOf(window), &client);
+  const RectD shown = ShownSourceArea();
+  if (shown.width <= 0.0 || shown.height <= 0.0) {
+    return std::nullopt;
+  }
+  const double sx = client.right / shown.width;
+  const double sy = client.bottom / shown.height;
+  const FrameSettings& f = MainCurrentFrame();
+  OverviewGeometry g;
+  g.current.rect = {static_cast<std::int32_t>(std::lround((f.areaLeft - shown.x) * sx)),
+                    static_cast<std::int32_t>(std::lround((f.areaTop - shown.y) * sy)),
+                    static_cast<std::int32_t>(std::lround((f.areaLeft + f.areaWidth - shown.x) * sx)),
+                    static_cast<std::int32_t>(std::lround((f.areaTop + f.areaHeight - shown.y) * sy))};
+  g.current.angle = f.rotationAngle;
+  return g;
+}
+
+// The source rectangle (inches) that the control shows at `scale`, centred on a source
+// point and moved inside the source.
+RectD ViewAt(HWND window, double scale, PointD centre) {
+  RECT client{};
+  GetClientRect(PreviewOf(window), &client);
+  const double resolution = CurrentSourceImage().Info().xResolution;
+  const PointD extent = CurrentSourceImage().ScanExtent();
+  RectD r{0, 0, client.right / (resolution * scale), client.bottom / (resolution * scale)};
+  r.x = std::clamp(centre.x - r.width / 2, 0.0, std::max(0.0, extent.x - r.width));
+  r.y = std::clamp(centre.y - r.height / 2, 0.0, std::max(0.0, extent.y - r.height));
+  return r;
+}
+
+PointD SourcePointAt(HWND window, POINT inControl) {
+  RECT client{};
+  GetClientRect(PreviewOf(window), &client);
+  const RectD shown = ShownSourceArea();
+  return {shown.x + shown.width * inControl.x / std::max<LONG>(1, client.right),
+          shown.y + shown.height * inControl.y / std::max<LONG>(1, client.bottom)};
+}
+
+void AfterViewChange(HWND window) {
+  MainWindowGlobals& g = MainWindowState();
+  g.previewScale = CurrentPreviewScale(window);
+  RebuildZoomMenu();
+}
+
+void ZoomToSourceRect(HWND window, const RectD& rect) {
+  MainWindowGlobals& g = MainWindowState();
+  if (ShowSourceArea(window, rect)) {
+    g.zoomed = true;
+  }
+  AfterViewChange(window);
+}
 
 struct CursorChoice {
   int cursorId = 0;
@@ -162,28 +222,43 @@ void LeaveZoom(HWND window) {
     return;
   }
   g.zoomed = false;
+  (void)ShowWholeSource(window);
   ResetZoomMenuCache();
-  RebuildZoomMenu();
-  InvalidateRect(PreviewOf(window), nullptr, TRUE);
+  AfterViewChange(window);
 }
 
-void ZoomInAtPoint(HWND window, POINT) {
-  // The zoomed view is read from the source by the preview; without an image shown there is
-  // nothing to zoom into.
-  if (CurrentGeometry(window)) {
-    RebuildZoomMenu();
-  } else {
+void ZoomInAtPoint(HWND window, POINT controlPoint) {
+  const double step = NextZoomInStep();
+  if (!CurrentSourceImage().HasSource() || step == 0.0) {
     MessageBeep(MB_OK);
+    return;
   }
+  ZoomToSourceRect(window, ViewAt(window, step, SourcePointAt(window, controlPoint)));
+}
+
+void ZoomToPercent(HWND window, int percent) {
+  if (!CurrentSourceImage().HasSource() || percent <= 0) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  const RectD shown = ShownSourceArea();
+  ZoomToSourceRect(window, ViewAt(window, percent / 100.0, {shown.x + shown.width / 2, shown.y + shown.height / 2}));
 }
 
 void ZoomOutToScale(HWND window, double scale) {
   const double s = scale == 0.0 ? NextZoomOutStep() : scale;
-  if (s == 0.0) {
+  if (s == 0.0 || !CurrentSourceImage().HasSource()) {
     LeaveZoom(window);
     return;
   }
-  RebuildZoomMenu();
+  const RectD shown = ShownSourceArea();
+  const RectD view = ViewAt(window, s, {shown.x + shown.width / 2, shown.y + shown.height / 2});
+  const PointD extent = CurrentSourceImage().ScanExtent();
+  if (view.width >= extent.x || view.height >= extent.y) {
+    LeaveZoom(window);  // the whole source is smaller than that view
+    return;
+  }
+  ZoomToSourceRect(window, view);
 }
 
 namespace {
@@ -193,7 +268,8 @@ void ClickOrDragZoom(HWND window) {
   POINT press{};
   GetCursorPos(&press);
   bool dragged = false;
-  while (KeyDown(VK_LBUTTON) || (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) {
+  // The queue is not read meanwhile, so only the live button state tells the release.
+  while ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) {
     POINT now{};
     GetCursorPos(&now);
     if (std::abs(now.x - press.x) >= kDragThreshold || std::abs(now.y - press.y) >= kDragThreshold) {
@@ -237,7 +313,7 @@ LRESULT CALLBACK PreviewControlProc(HWND control, UINT message, WPARAM wParam, L
       HDC dc = BeginPaint(control, &paint);
       RECT client{};
       GetClientRect(control, &client);
-      FillRect(dc, &client, GetSysColorBrush(COLOR_BTNSHADOW));
+      PaintPreviewBackground(dc, client);
       EndPaint(control, &paint);
       return 0;
     }

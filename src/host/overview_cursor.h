@@ -16,6 +16,8 @@ void HandleMainWindowClick(HWND window);
 void LeaveZoom(HWND window);
 // Zooms in one step centred on a point of the preview control.
 void ZoomInAtPoint(HWND window, POINT controlPoint);
+// Zooms to a percentage around the centre of the view.
+void ZoomToPercent(HWND window, int percent);
 // Zooms out around the view's centre; scale 0 means the next step. A view that would be
 // larger than the source leaves the zoom.
 void ZoomOutToScale(HWND window, double scale);

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "host/plugin_state_block.h"
+#include "host/scan_window.h"
 #include "ui/host_signature.h"
 
 namespace vq {
 namespace {
 
-HWND scanWindowHandle = nullptr;
 HWND pictureSettingsHandle = nullptr;
 int ownWindowsDisabled = 0;
 // Palettes of the host hidden while the main window runs; grows as needed.
@@ -76,14 +76,13 @@ OwnWindowHandles CurrentOwnWindows() {
   OwnWindowHandles h;
   h.main = state.mainWindow;
   h.workroster = state.workrosterWindow;
-  h.scanWindow = scanWindowHandle;
+  h.scanWindow = ScanWindowHandle();
   h.pictureSettings = pictureSettingsHandle;
   h.lightTable = state.lightTableWindow;
   h.lightTableVisible = h.lightTable != nullptr && IsWindowVisible(h.lightTable);
   return h;
 }
 
-void SetScanWindowHandle(HWND window) { scanWindowHandle = window; }
 void SetPictureSettingsHandle(HWND window) { pictureSettingsHandle = window; }
 
 std::vector<HWND> ListOwnWindows() { return OwnWindowLoopOrder(CurrentOwnWindows()); }

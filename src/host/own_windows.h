@@ -31,8 +31,7 @@ struct OwnWindowHandles {
 
 // The run's windows now.
 [[nodiscard]] OwnWindowHandles CurrentOwnWindows();
-// Other windows of the group register here while they exist.
-void SetScanWindowHandle(HWND window);
+// The picture-settings window registers here while it exists.
 void SetPictureSettingsHandle(HWND window);
 
 [[nodiscard]] std::vector<HWND> ListOwnWindows();

@@ -211,6 +211,8 @@
 #define IDS_CHANNEL_GREEN 3029
 #define IDS_CHANNEL_BLUE 3030
 #define IDS_CONFIRM_DELETE_ALL 505
+#define IDS_HELP_GUIDE_FILE 520      // the guide's file name in the help menu
+#define IDS_HELP_MAIN_MOVIE 572      // the main window's introductory movie
 
 // About box and splash.
 #define IDD_ABOUT 1582
@@ -378,10 +380,15 @@
 #define IDS_BUTTON_SAVE 609
 #define IDS_BUTTON_SCAN 16193
 
+// Pointers over the highlight-and-shadow button (the mid-tone pipette is the shared 264).
+#define IDCUR_HIGHLIGHT_ZONE 121
+#define IDCUR_SHADOW_ZONE 122
+
 // Pictures of the scan-control window.
 #define IDB_SCAN_HEADING 306
 #define IDB_SCAN_EXPANDER 437
 #define IDB_RESOLUTION_PRESETS 16194
+#define IDB_TOOL_ZOOM_IN_OFF 16195  // zoom while the run has no zoomed preview
 
 // Items of the scan-control window (dialog 367).
 #define IDC_SCAN_PRESCAN 1012

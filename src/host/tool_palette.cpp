@@ -49,6 +49,7 @@ constexpr std::pair<std::int32_t, std::int32_t> kFixedImages[] = {
 
 // The tools whose windows or engines exist in this version.
 constexpr std::int32_t kAvailableTools[] = {
+    IDC_MAIN_ABOUT,           IDC_MAIN_QUICK_HELP,     IDC_MAIN_MOVIE,
     IDC_MAIN_ROTATE,          IDC_MAIN_FLIP,           IDC_MAIN_DELETE_FRAME,  IDC_MAIN_GRAIN,
     IDC_MAIN_AUTO_EXPOSURE,   IDC_MAIN_DEVICE_REFRESH, IDC_MAIN_DEVICE_STATE,  IDC_MAIN_DEVICE_KEY_1,
     IDC_MAIN_DEVICE_KEY_2,    IDC_MAIN_DEVICE_KEY_3,   IDC_MAIN_PICTURE_INDEX, IDC_MAIN_MULTI_SAMPLING,
@@ -200,7 +201,7 @@ void CaptureHomeRects(HWND window, PaletteTable& table) {
 }
 
 PaletteConditions ConditionsNow() {
-  const FrameSettings& f = PluginState().settings.currentSettings;
+  const FrameSettings& f = MainCurrentFrame();
   PaletteConditions c;
   c.colourManagement = true;
   c.dustRemoval = true;
@@ -289,7 +290,7 @@ void RefreshToolPaletteIcons(HWND window) {
   if (window == nullptr) {
     return;
   }
-  const FrameSettings& frame = PluginState().settings.currentSettings;
+  const FrameSettings& frame = MainCurrentFrame();
   for (const std::int32_t id : PaletteItemOrder()) {
     if (const std::int32_t image = ImageFor(id, frame); image != 0) {
       SetPaletteIcon(window, id, image);
@@ -358,7 +359,7 @@ std::int32_t CurrentPaletteBottom() {
   if (!table.arranged) {
     return 0;
   }
-  const FrameSettings& f = PluginState().settings.currentSettings;
+  const FrameSettings& f = MainCurrentFrame();
   PaletteReserve reserve;
   bool correction = false;
   for (const std::int16_t v : f.hueCorrection) {
@@ -388,7 +389,7 @@ void RecreateThemedPaletteButtons(HWND window) {
     return;
   }
   for (const std::int32_t id : PaletteItemOrder()) {
-    const std::int32_t image = ImageFor(id, PluginState().settings.currentSettings);
+    const std::int32_t image = ImageFor(id, MainCurrentFrame());
     if (image == 0) {
       continue;  // labels and the spin control stay as they are
     }

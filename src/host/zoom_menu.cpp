@@ -8,6 +8,7 @@
 #include "host/resource_ids.h"
 #include "host/tool_palette.h"
 #include "ui/menu_button.h"
+#include "ui/tooltips.h"
 
 namespace vq {
 namespace {
@@ -90,6 +91,7 @@ LRESULT CALLBACK ZoomButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM
     const HWND window = GetParent(button);
     SendMessageA(button, BM_SETSTATE, TRUE, 0);
     UpdateWindow(button);
+    HideTooltip();  // it would cover the menu's first entries
     SetPopupMenuActive(true);
     const bool chosen = TrackMenuButton(window, IDC_MAIN_ZOOM);
     SetPopupMenuActive(false);

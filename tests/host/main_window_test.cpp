@@ -5,12 +5,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/own_windows.h"
+#include "pipeline/sample_image.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/tool_palette_layout.h"
@@ -55,6 +59,22 @@ class HeldKey {
 
 bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
 
+// The main window once it is up, with the scan-control window hidden: it opens over the
+// palette, and these tests click the main window's own controls.
+HWND WaitForMainWindow(Driver& driver) {
+  HWND window = driver.WaitForWindow(IsMainWindow);
+  if (window == nullptr) {
+    return nullptr;
+  }
+  // The scan-control window follows the main window.
+  HWND floating = driver.WaitForWindow(
+      [window](HWND w) { return GetWindow(w, GW_OWNER) == window && IsWindowVisible(w); });
+  if (floating != nullptr) {
+    ShowWindow(floating, SW_HIDE);
+  }
+  return window;
+}
+
 RECT ClientRectOf(HWND window, HWND item) {
   RECT r{};
   GetWindowRect(item, &r);
@@ -89,7 +109,7 @@ bool HasPicture(HWND item) {
 TEST_CASE("the main window opens with a packed palette of drawn tools, and Cancel ends with result 1") {
   Driver driver;
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  HWND window = driver.WaitForWindow(IsMainWindow);
+  HWND window = WaitForMainWindow(driver);
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
 
   CHECK(Driver::Text(window).rfind("Vornaquill", 0) == 0);
@@ -133,14 +153,14 @@ TEST_CASE("a click on the rotate button turns the frame, and Scan leaves the win
                     after = BlockIn(session.DataHandle());
                   }),
                   driver.Failure());
-  HWND window = driver.WaitForWindow(IsMainWindow);
+  HWND window = WaitForMainWindow(driver);
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
   // Real clicks: twice clockwise, then once back with Shift.
-  REQUIRE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)));
-  REQUIRE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)));
+  REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
+  REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
   {
     const HeldKey shift(VK_SHIFT);
-    REQUIRE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)));
+    REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
   }
 
   // Input is handled in order: once the question that a later click on Delete asks is up,
@@ -158,6 +178,47 @@ TEST_CASE("a click on the rotate button turns the frame, and Scan leaves the win
   CHECK_FALSE(IsWindow(window));
   REQUIRE(after);
   CHECK(after->settings.currentSettings.quarterTurns == 1);
+}
+
+TEST_CASE("a dropped image fills the preview in its shape, zooms with Ctrl and a click, and Scan hands it over") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND window = WaitForMainWindow(driver);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  const std::filesystem::path image = driver.SettingsRoot() / "sample.jpg";
+  REQUIRE(vq::WriteSampleImage(image) == vq::WriteCode::Ok);
+  HWND zoom = Driver::Control(window, IDC_MAIN_ZOOM);
+  const std::string before = Driver::Text(zoom);
+  REQUIRE(driver.DropFile(window, image));
+  // Shown whole: the zoom button names the new scale, the preview has the picture's shape.
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(zoom) != before; }));
+  HWND preview = Driver::Control(window, IDC_MAIN_PREVIEW);
+  RECT client{};
+  GetClientRect(preview, &client);
+  const double shape = static_cast<double>(client.right) / client.bottom;
+  CHECK(shape == doctest::Approx(static_cast<double>(vq::kSampleImageWidth) / vq::kSampleImageHeight).epsilon(0.02));
+  const int fullPercent = std::atoi(Driver::Text(zoom).c_str());
+  CHECK(fullPercent > 0);
+
+  // Ctrl and a click zoom one step in; the zoom menu's "Full" leaves the zoom again.
+  {
+    const HeldKey ctrl(VK_CONTROL);
+    REQUIRE(driver.ClickAt(preview, POINT{client.right / 2, client.bottom / 2}));
+  }
+  REQUIRE(driver.WaitUntil([&] { return std::atoi(Driver::Text(zoom).c_str()) > fullPercent; }));
+
+  REQUIRE(driver.Command(window, IDC_MAIN_SCAN));
+  // The host takes the image and starts again (the window reopens by default); Cancel there
+  // ends the acquisition.
+  HWND again = driver.WaitForWindow([window](HWND w) { return w != window && IsMainWindow(w); },
+                                    std::chrono::seconds(90));
+  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
+  REQUIRE(driver.Command(again, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
+  REQUIRE(outcome.images.size() == 1);
+  CHECK(outcome.images[0].columns == static_cast<std::int32_t>(vq::kSampleImageWidth));
+  CHECK(outcome.images[0].rows == static_cast<std::int32_t>(vq::kSampleImageHeight));
 }
 
 TEST_CASE("own windows are listed in loop order and disabled once for nested modal dialogs") {

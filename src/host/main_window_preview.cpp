@@ -1,0 +1,153 @@
+#include "host/main_window_preview.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/app_folders.h"
+#include "host/device_entry.h"
+#include "host/main_window_state.h"
+#include "host/plugin_state_block.h"
+#include "host/resource_ids.h"
+#include "host/settings_stores.h"
+#include "host/window_titles.h"
+#include "pipeline/current_source.h"
+#include "pipeline/frame_init.h"
+#include "pipeline/prescan.h"
+#include "pipeline/preview_store.h"
+
+namespace vq {
+namespace {
+
+HWND PreviewItem(HWND window) { return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr; }
+
+// The largest size of the source's shape inside the control.
+SIZE FittedPreviewSize(HWND item, const ImageInfo& info) {
+  RECT client{};
+  GetClientRect(item, &client);
+  if (info.width == 0 || info.height == 0 || client.right <= 0 || client.bottom <= 0) {
+    return {0, 0};
+  }
+  const double scale = std::min(static_cast<double>(client.right) / info.width,
+                                static_cast<double>(client.bottom) / info.height);
+  return {std::max<LONG>(1, static_cast<LONG>(info.width * scale)),
+          std::max<LONG>(1, static_cast<LONG>(info.height * scale))};
+}
+
+}  // namespace
+
+void ConnectPreview(HWND window) {
+  PluginStateBlock& state = PluginState();
+  PreviewEnvironment& env = PreviewEnv();
+  env.source = &CurrentSourceImage();
+  env.options = &state.settings.options;
+  env.prescanSettings = &state.settings.defaultSettings;
+  env.currentFrame = &MainCurrentFrame();
+  std::string folder;
+  if (GetPreviewsFolder(folder, FolderBase::ApplicationData)) {
+    env.previewsFolder = folder;
+  }
+  if (const DeviceEntry* entry = SelectedDeviceEntry()) {
+    env.device.deviceName = DeviceDisplayName(*entry);
+  }
+  if (state.deviceCount > 0) {
+    env.device.firstVendorName = TrimTrailingBlanks(DeviceNameText(state.deviceEntries[0].makerName));
+  }
+  env.mode.transparency = state.transparencyMode != 0;
+  env.previewItem = PreviewItem(window);
+  env.repaint = [item = env.previewItem] { InvalidateRect(item, nullptr, FALSE); };
+  env.bandReady = [item = env.previewItem](std::int32_t, std::int32_t) {
+    InvalidateRect(item, nullptr, FALSE);
+    UpdateWindow(item);
+  };
+}
+
+void DisconnectPreview() {
+  FreePreviewImages();
+  PreviewEnv() = PreviewEnvironment{};
+}
+
+bool PrescanIntoPreview(HWND window) {
+  const SourceImageState& source = CurrentSourceImage();
+  HWND item = PreviewItem(window);
+  if (!source.HasSource() || item == nullptr) {
+    return false;
+  }
+  const SIZE size = FittedPreviewSize(item, source.Info());
+  if (size.cx == 0) {
+    return false;
+  }
+  const bool done = RunPrescan(size.cx, size.cy, false) == PrescanResult::Done;
+  InvalidateRect(item, nullptr, TRUE);
+  return done;
+}
+
+RectD ShownSourceArea() {
+  const PreviewEnvironment& env = PreviewEnv();
+  if (env.zoomed) {
+    return env.zoomBox.box;
+  }
+  const PointD extent = CurrentSourceImage().ScanExtent();
+  return {0.0, 0.0, extent.x, extent.y};
+}
+
+double CurrentPreviewScale(HWND window) {
+  const SourceImageState& source = CurrentSourceImage();
+  HWND item = PreviewItem(window);
+  const RectD area = ShownSourceArea();
+  const double resolution = source.Info().xResolution;
+  if (!source.HasSource() || item == nullptr || area.width <= 0.0 || resolution <= 0.0) {
+    return 1.0;
+  }
+  RECT client{};
+  GetClientRect(item, &client);
+  return client.right / (area.width * resolution);
+}
+
+bool ShowSourceArea(HWND window, const RectD& area) {
+  HWND item = PreviewItem(window);
+  if (!CurrentSourceImage().HasSource() || item == nullptr || area.width <= 0.0 || area.height <= 0.0) {
+    return false;
+  }
+  PreviewEnvironment& env = PreviewEnv();
+  env.zoomed = true;
+  env.zoomBox.box = area;
+  RECT client{};
+  GetClientRect(item, &client);
+  const bool done = RunPrescan(client.right, client.bottom, false) == PrescanResult::Done;
+  InvalidateRect(item, nullptr, TRUE);
+  return done;
+}
+
+bool ShowWholeSource(HWND window) {
+  PreviewEnv().zoomed = false;
+  return PrescanIntoPreview(window);
+}
+
+bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
+  SourceImageState& source = CurrentSourceImage();
+  PreviewEnv().zoomed = false;
+  if (source.OpenSourceImageFile(file) != ReaderCode::Ok) {
+    return false;
+  }
+  // A new image starts from the defaults, shown whole as one frame.
+  SettingsArea& settings = PluginState().settings;
+  const PointD extent = source.ScanExtent();
+  FrameInitContext context;
+  context.options = &settings.options;
+  context.sourceWidth = extent.x;
+  context.sourceHeight = extent.y;
+  context.sourceResolution = std::max(source.Info().xResolution, source.Info().yResolution);
+  context.device.negativesSupported = source.DeviceInfo().negativesSupported;
+  context.device.cameraRaw = source.IsCameraRaw();
+  InitFrameSettings(&settings.defaultSettings, false, context);
+  FrameSettings& frame = MainCurrentFrame();
+  InitFrameSettings(&frame, false, context);
+  MainWindowState().scanSession.source = &source;
+  frame.areaLeft = 0.0;
+  frame.areaTop = 0.0;
+  frame.areaWidth = extent.x;
+  frame.areaHeight = extent.y;
+  return PrescanIntoPreview(window);
+}
+
+}  // namespace vq

@@ -1,0 +1,31 @@
+#pragma once
+// The main window's side of the preview: what the preview reads of the run (source,
+// options, the prescan record, the current frame, the previews folder, the device) and the
+// control it shows itself in; the prescan that fills it.
+#include <windows.h>
+
+#include <filesystem>
+
+#include "core/short_rect.h"
+
+namespace vq {
+
+// Points the preview at this run's state and the main window's preview control.
+void ConnectPreview(HWND window);
+void DisconnectPreview();
+// Reads the source into the preview at the control's size and shows it; false without a
+// source or when the prescan fails or is interrupted.
+bool PrescanIntoPreview(HWND window);
+// The part of the source the preview shows, in inches: the zoom box or the whole source.
+[[nodiscard]] RectD ShownSourceArea();
+// Shows a part of the source (inches) at the control's size; false without a source.
+bool ShowSourceArea(HWND window, const RectD& area);
+// Back to the whole source.
+bool ShowWholeSource(HWND window);
+// Display pixels per source pixel of the view; 1 without a source.
+[[nodiscard]] double CurrentPreviewScale(HWND window);
+
+// Makes the image file the run's source, the current frame its whole area, and shows it.
+bool OpenImageInPreview(HWND window, const std::filesystem::path& file);
+
+}  // namespace vq
