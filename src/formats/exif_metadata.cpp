@@ -127,8 +127,8 @@ void ExifMetadata::ReadDirectory(Reading& reading, std::uint64_t offset, ExifDir
       const bool pointer = directory == ExifDirectory::Main &&
                            (entry.tag == kExifPointerTag || entry.tag == kGpsPointerTag);
       if (pointer && entry.count == 1 &&
-          (entry.type == TiffFieldType::Long || entry.type == TiffFieldType::Undefined ||
-           entry.type == TiffFieldType::Short)) {
+          (entry.type == TiffFieldType::Long || entry.type == TiffFieldType::Ifd ||
+           entry.type == TiffFieldType::Undefined || entry.type == TiffFieldType::Short)) {
         const std::uint32_t child =
             entry.type == TiffFieldType::Short ? field(at + 8, 2) : field(at + 8, 4);
         children.emplace_back(entry.tag == kExifPointerTag ? ExifDirectory::Exif : ExifDirectory::Gps,
@@ -201,7 +201,8 @@ std::optional<double> ExifMetadata::Number(ExifDirectory directory, std::uint16_
     case TiffFieldType::SByte: return static_cast<std::int8_t>(*p);
     case TiffFieldType::Short: return read(std::uint16_t{});
     case TiffFieldType::SShort: return read(std::int16_t{});
-    case TiffFieldType::Long: return read(std::uint32_t{});
+    case TiffFieldType::Long:
+    case TiffFieldType::Ifd: return read(std::uint32_t{});
     case TiffFieldType::SLong: return read(std::int32_t{});
     case TiffFieldType::Float: return read(float{});
     case TiffFieldType::Double: {

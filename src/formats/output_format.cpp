@@ -75,4 +75,10 @@ std::string_view UnwritableFormatReason(OutputFormat format) {
   }
 }
 
+OutputFormat OutputFormatOfCode(std::int32_t code) {
+  return code >= static_cast<std::int32_t>(OutputFormat::Tiff) && code <= static_cast<std::int32_t>(OutputFormat::Pdf)
+             ? static_cast<OutputFormat>(code)
+             : OutputFormat::Tiff;
+}
+
 }  // namespace vq

@@ -10,6 +10,9 @@ namespace vq {
 
 enum class OutputFormat : std::int32_t { Tiff = 0, Dcs = 1, Eps = 2, Jpeg = 3, Jpeg2000 = 4, Pdf = 5 };
 
+// The format of a stored format code; TIFF for a code that names none.
+[[nodiscard]] OutputFormat OutputFormatOfCode(std::int32_t code);
+
 // The output kind that a file extension (with its dot, any case) names: Jpeg for ".jpg",
 // ".jpeg" and ".jpe", Pdf for ".pdf", Tiff for ".tif", ".tiff", ".dt", "._dt" and ".eps"
 // (which save-to-file treats alike); Tiff with `known` false for anything else.

@@ -44,7 +44,8 @@ std::string OneValue(TiffFieldType type, std::span<const std::uint8_t> data, std
     case TiffFieldType::SByte: return std::to_string(static_cast<std::int8_t>(data[i]));
     case TiffFieldType::Short: return std::to_string(ValueAt<std::uint16_t>(data, i));
     case TiffFieldType::SShort: return std::to_string(ValueAt<std::int16_t>(data, i));
-    case TiffFieldType::Long: return std::to_string(ValueAt<std::uint32_t>(data, i));
+    case TiffFieldType::Long:
+    case TiffFieldType::Ifd: return std::to_string(ValueAt<std::uint32_t>(data, i));
     case TiffFieldType::SLong: return std::to_string(ValueAt<std::int32_t>(data, i));
     case TiffFieldType::Rational: return Ratio<std::uint32_t>(data, i, style);
     case TiffFieldType::SRational: return Ratio<std::int32_t>(data, i, style);
@@ -67,6 +68,7 @@ std::size_t TiffFieldSize(TiffFieldType type) {
     case TiffFieldType::SShort: return 2;
     case TiffFieldType::Long:
     case TiffFieldType::SLong:
+    case TiffFieldType::Ifd:
     case TiffFieldType::Float: return 4;
     case TiffFieldType::Rational:
     case TiffFieldType::SRational:

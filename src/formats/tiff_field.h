@@ -22,6 +22,7 @@ enum class TiffFieldType : std::uint16_t {
   SRational = 10,
   Float = 11,
   Double = 12,
+  Ifd = 13,  // a 32-bit offset of a sub-directory, as libtiff writes the EXIF and GPS pointers
 };
 
 // Bytes of one value of the type; 0 for an unknown type.

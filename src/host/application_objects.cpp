@@ -3,14 +3,18 @@
 #include <objbase.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "color/colour_service.h"
+#include "core/file_system.h"
 #include "host/cpu_probe.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/shell_service_tables.h"
 #include "raw/camera_raw_services.h"
+#include "raw/develop_session.h"
 #include "ui/dib_section.h"
 
 namespace vq {
@@ -22,6 +26,19 @@ bool objectsCreated = false;
 std::unique_ptr<RawFileLock> rawFileLock;
 // The shared dialog bitmap; the state block holds a copy of the handle for the dialogs.
 HBITMAP dialogBitmap = nullptr;
+
+constexpr const char* kCameraProfileFolder = "CameraRAW";
+
+// A new development engine with the camera profiles that lie beside the module.
+void StartRawDevelopment() {
+  BuildWhiteBalancePresets();
+  std::string folder;
+  if (!GetModuleFolder(folder)) {
+    folder.clear();
+  }
+  // Without readable profiles the raw files' own matrices serve.
+  (void)LoadCameraProfiles(std::filesystem::path(folder) / kCameraProfileFolder);
+}
 
 bool CreateRawFileLock() {
   auto lock = std::make_unique<RawFileLock>();
@@ -78,6 +95,7 @@ bool StartApplication() {
   state.dialogBitmap = dialogBitmap;
   ProbeCpuFeatures(&state.processorFlags);
   InstallCameraRawServices();
+  StartRawDevelopment();
   return true;
 }
 
@@ -97,6 +115,8 @@ bool StopApplication() {
     objectsCreated = false;
   }
   RemoveCameraRawServices();
+  (void)ReleaseCameraProfiles();
+  ReleaseWhiteBalancePresets();
   return true;
 }
 

@@ -30,13 +30,6 @@ SplitPath Split(const std::string& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-OutputFormat StoredFormat(const OptionsRecord& options) {
-  const std::int32_t code = options.SaveFile_FileFormat;
-  return code >= static_cast<std::int32_t>(OutputFormat::Tiff) && code <= static_cast<std::int32_t>(OutputFormat::Pdf)
-             ? static_cast<OutputFormat>(code)
-             : OutputFormat::Tiff;
-}
-
 template <std::size_t N>
 void CopyInto(std::array<char, N>& buffer, const std::string& text) {
   buffer.fill('\0');
@@ -88,7 +81,7 @@ bool GetBatchOutputPath(HWND owner, std::string* path, BatchOutputKind kind) {
   OptionsRecord options = state.settings.options;
   const SplitPath stored = Split(ReadOutputLocation(state.preferencesStore).value_or(std::string()));
   const std::string filters = OutputFilterText();
-  OutputFormat format = StoredFormat(options);
+  OutputFormat format = OutputFormatOfCode(options.SaveFile_FileFormat);
   std::array<char, kPathCapacity> file{};
   const bool naming = kind == BatchOutputKind::Scan && options.SaveFile_Batch != 0;
   const bool chosen = naming ? AskWithNaming(owner, filters, stored, options, file, &format)

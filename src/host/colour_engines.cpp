@@ -92,3 +92,12 @@ FilmCurves* ApplicationFilmCurves() {
 }
 
 }  // namespace vq
+
+namespace vq {
+
+EngineToneServices MakeApplicationToneServices(ToneServices* others) {
+  const bool limitGammaSlope = PluginState().settings.options.Special_Limit_Gammaslope != 0;
+  return EngineToneServices(ApplicationFilmCurves(), &ApplicationCalibration().data, limitGammaSlope, others);
+}
+
+}  // namespace vq

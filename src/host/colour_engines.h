@@ -3,6 +3,7 @@
 // separation and output tables and the colour state, set up from the application options
 // when they are loaded and whenever they change.
 #include "colorcorrect/calibration_tables.h"
+#include "pipeline/engine_tone_services.h"
 #include "prefs/options_record.h"
 #include "tone/film_curves.h"
 #include "tone/film_profile_list.h"
@@ -27,5 +28,10 @@ void StartFilmProfiles(const DeviceCodes& device);
 void StopFilmProfiles();
 [[nodiscard]] FilmProfileSets* ApplicationFilmProfileSets();
 [[nodiscard]] FilmCurves* ApplicationFilmCurves();
+
+// The film curves and calibration points of the running application for a tone context;
+// the caller keeps it while the context is used. `others` serves the source file's curves
+// and the camera development.
+[[nodiscard]] EngineToneServices MakeApplicationToneServices(ToneServices* others = nullptr);
 
 }  // namespace vq

@@ -57,4 +57,8 @@ std::string DeviceDisplayName(const DeviceEntry& entry) {
   return name;
 }
 
+DeviceNameParts DeviceNamePartsOf(const DeviceEntry& entry) {
+  return {entry.deviceType, entry.deviceIndex, DeviceNameText(entry.makerName), DeviceNameText(entry.modelName)};
+}
+
 }  // namespace vq

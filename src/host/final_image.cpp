@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "core/resource_ids.h"
+#include "formats/resource_ids.h"
 #include "host/band_delivery.h"
 #include "host/platform_data.h"
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/sample_tile_rotator.h"
 #include "pipeline/resource_ids.h"
 #include "host/settings_stores.h"
 #include "pipeline/current_source.h"
@@ -48,23 +50,33 @@ FourCC StoredFrameType(const PluginStateBlock& state) {
 }
 
 // With batch saving on and further stored frames, the host is asked to acquire again, and
-// the frame count names the next frame for the next start.
-void RecordMultiFrameRun() {
+// the frame count names the next frame for the next start. True when a run was recorded.
+bool RecordMultiFrameRun() {
   PluginStateBlock& state = PluginState();
   state.batchFrameNumber = 1;
   state.batchFrameCount = 1;
   if (state.settings.options.SaveFile_Batch == 0) {
-    return;
+    return false;
   }
   const std::int32_t stored = CountRecords(state.deviceStore, StoredFrameType(state));
   if (stored <= 1) {
-    return;
+    return false;
   }
   state.batchFrameCount = static_cast<std::int16_t>(stored);
-  if (WriteFrameCount(state.deviceStore, FrameCount{kFirstFrameRecordId + 1, state.transparencyMode != 0})) {
-    state.host->acquireAgain = 1;
-    (void)SetBatchMarker(state.preferencesStore);
+  if (!WriteFrameCount(state.deviceStore, FrameCount{kFirstFrameRecordId + 1, state.transparencyMode != 0})) {
+    return false;
   }
+  state.host->acquireAgain = 1;
+  (void)SetBatchMarker(state.preferencesStore);
+  return true;
+}
+
+// A first frame that cannot be prepared starts no run of further frames.
+void ForgetMultiFrameRun() {
+  PluginStateBlock& state = PluginState();
+  DeleteFirstFrameCount(state.deviceStore);
+  ClearBatchMarker(state.preferencesStore);
+  state.host->acquireAgain = 0;
 }
 
 OutputColourModel HostColourModel(const SettingsArea& settings) {
@@ -107,14 +119,16 @@ void HandProfileToHost(AcquireRecord& host) {
   if (icc.empty()) return;
   const HostHandle handle = host.handleProcs->newProc(static_cast<std::int32_t>(icc.size()));
   if (handle == nullptr) return;  // a host that refuses the handle gets no profile
+  // A handle that cannot be filled goes back: the host gets no profile rather than a wrong one.
+  char* bytes = host.handleProcs->lockProc != nullptr ? host.handleProcs->lockProc(handle, 1) : nullptr;
+  if (bytes == nullptr) {
+    if (host.handleProcs->disposeProc != nullptr) host.handleProcs->disposeProc(handle);
+    return;
+  }
+  std::memcpy(bytes, icc.data(), icc.size());
+  if (host.handleProcs->unlockProc != nullptr) host.handleProcs->unlockProc(handle);
   host.iCCprofileData = handle;
   host.iCCprofileSize = static_cast<std::int32_t>(icc.size());
-  if (host.handleProcs->lockProc != nullptr) {
-    if (char* bytes = host.handleProcs->lockProc(handle, 1)) {
-      std::memcpy(bytes, icc.data(), icc.size());
-    }
-    if (host.handleProcs->unlockProc != nullptr) host.handleProcs->unlockProc(handle);
-  }
 }
 
 }  // namespace
@@ -125,7 +139,7 @@ bool OpenFinalImageForHost() {
   SourceImageState& source = CurrentSourceImage();
   FrameSettings& frame = state.settings.currentSettings;
   if (!source.HasSource()) {
-    state.processingErrorId = static_cast<std::int16_t>(ProcessingRunError::BadFrame);
+    state.processingErrorId = static_cast<std::int16_t>(ProcessingRunError::SourceNotOpened);
     ShowStartFailure(state.processingErrorId);
     return false;
   }
@@ -133,8 +147,12 @@ bool OpenFinalImageForHost() {
   HostImageDescription description;
   // The run makes grey or RGB; other output models need a conversion this delivery lacks.
   const OutputColourModel model = HostColourModel(state.settings);
-  if (model != OutputColourModel::Rgb ||
-      DescribeImageForHost(frame, model, &description) != HostImageError::None) {
+  if (model != OutputColourModel::Rgb) {
+    state.processingErrorId = IDS_OUTPUT_MODEL_UNAVAILABLE;
+    ShowStartFailure(state.processingErrorId);
+    return false;
+  }
+  if (DescribeImageForHost(frame, model, &description) != HostImageError::None) {
     state.processingErrorId = static_cast<std::int16_t>(ProcessingRunError::BadFrame);
     ShowStartFailure(state.processingErrorId);
     return false;
@@ -152,14 +170,24 @@ bool OpenFinalImageForHost() {
   delivered.orientation = run.Orientation();
   delivered.colourChannels = static_cast<std::int16_t>(run.Format().colourChannels);
   delivered.rotationAngle = run.RotationAngle();
+  // A free angle turns the gathered image: the frame's own extent and the bounding box of
+  // the turned frame, which is its area.
+  static SampleTileRotator rotator;
+  delivered.rotator = &rotator;
+  delivered.unrotatedWidth = frame.unrotatedRect[2];
+  delivered.unrotatedHeight = frame.unrotatedRect[3];
+  delivered.rotatedWidth = frame.areaWidth;
+  delivered.rotatedHeight = frame.areaHeight;
   SetFinalImageSource(delivered);
   state.resultCode = 0;
   return true;
 }
 
 bool PrepareFinalImage() {
-  RecordMultiFrameRun();
-  return OpenFinalImageForHost();
+  const bool multiFrame = RecordMultiFrameRun();
+  if (OpenFinalImageForHost()) return true;
+  if (multiFrame) ForgetMultiFrameRun();
+  return false;
 }
 
 void FreeTransforms() {
@@ -174,6 +202,8 @@ void AcquireFinish() {
   SetFinalImageSource({});
   HostRun().Close();
   HandProfileToHost(host);
+  // The image of this acquisition is done with; the next start opens its own.
+  CloseSourceImage();
   (void)AllocBandBuffers(false);
   if (host.acquireAgain == 0 && options.SaveFile_Batch != 0) {
     NoticeBatchEnd();

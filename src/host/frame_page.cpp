@@ -19,6 +19,9 @@
 #include "ui/dialog_items.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
+#include "pipeline/settings_set_lists.h"
+#include "ui/small_records.h"
+#include "ui/tooltips.h"
 #include "ui/units.h"
 
 namespace vq {
@@ -106,7 +109,7 @@ constexpr PageFieldSet kAllNumbers = PageField::UnscaledWidth | PageField::Unsca
                                      PageField::QFactor | PageField::Screen | PageField::Resolution |
                                      PageField::FileSize;
 
-void ShowFrameName(HWND page, const FrameSettings& frame) {
+void ShowFrameNameField(HWND page, const FrameSettings& frame) {
   EnableItem(page, IDC_FRAME_NAME, ScanOptions().SaveFile_To_Album == 0);
   const std::string text = frame.hasName != 0 ? std::string(frame.name, strnlen(frame.name, sizeof frame.name - 1))
                                               : LoadModuleString(IDS_UNTITLED_FRAME);
@@ -116,7 +119,7 @@ void ShowFrameName(HWND page, const FrameSettings& frame) {
   }
 }
 
-void RefreshLabels(HWND page, const FrameSettings* frame) {
+void RefreshFrameTabLabels(HWND page, const FrameSettings* frame) {
   const FramePageContext context = CurrentFramePageContext();
   const FramePageLabels labels = ComputeFramePageLabels(frame, context);
   const std::string length = LoadModuleString(labels.lengthUnitString);
@@ -139,15 +142,6 @@ void RefreshLabels(HWND page, const FrameSettings* frame) {
   EnableItem(page, IDC_FRAME_OUTPUT_SECOND, texts.outputEnabled);
 }
 
-void FillCombo(HWND page, int id, const std::vector<ListEntry>& entries) {
-  ComboReset(page, id);
-  for (const ListEntry& entry : entries) {
-    const int index = ComboAddString(page, id, entry.text.c_str());
-    ComboSetItemData(page, id, index, entry.value);
-  }
-  FitComboDropWidth(page, id);
-}
-
 void SelectLists(HWND page, const FrameSettings& frame) {
   const bool processable = frame.bitsPerSample == 8 || (frame.bitsPerSample == 16 && frame.highDynamicRange == 0);
   EnableItem(page, IDC_FRAME_FILTER, processable);
@@ -159,6 +153,9 @@ bool EntryUnavailable(HWND page, int id) {
   const int position = ComboGetSelection(page, id);
   return (ComboGetItemData(page, id, position - 1) & kListEntryUnavailable) != 0;
 }
+
+void AfterSettingsChange(HWND page);
+
 
 // Runs the field's rule on the current frame and rewrites what depends on it.
 void ApplyFrameTabEdit(HWND page, int id) {
@@ -186,6 +183,9 @@ void ApplyFrameTabEdit(HWND page, int id) {
   }
   ScanWindowState().pending.Note(static_cast<std::int16_t>(id), result.needsCorrection, GetTickCount());
   WriteFields(page, *frame, result.rewrite, id);
+  if (!ScanPreferencesStore().IsNull()) {
+    SelectMatchingSettingsSet(ScanSettingsSets(page, [page] { AfterSettingsChange(page); }), *frame);
+  }
   NotifyFrameChanged();
 }
 
@@ -311,7 +311,7 @@ void OnSlider(HWND page, int code) {
   const auto position = static_cast<std::size_t>(SendDlgItemMessageA(page, IDC_FRAME_RESOLUTION_SLIDER, TBM_GETPOS, 0, 0));
   if (!steps.empty() && position >= 1) {
     const std::int32_t resolution =
-        position <= steps.size() ? steps[position - 1] : std::min<std::int32_t>(steps.back() * 2, 32767);
+        position <= steps.size() ? steps[position - 1] : std::min<std::int32_t>(steps.back() * 2, kLargestResolution);
     frame->outputResolution = static_cast<std::int16_t>(resolution);
     const double q = frame->qFactor > 0.0 ? frame->qFactor : 1.0;
     frame->screenRuling = static_cast<std::int16_t>(AddHalfAndTruncate(resolution / q));
@@ -342,6 +342,10 @@ bool OnCommand(HWND page, int id, int code) {
   if (code == CBN_SELCHANGE) {
     if (id == IDC_FRAME_SCAN_TYPE) ChooseScanType(page);
     if (id == IDC_FRAME_FILTER) ChooseFilter(page);
+    if (id == IDC_FRAME_SETTING && frame != nullptr) {
+      SaveForUndo();
+      HandleSettingsChoice(ScanSettingsSets(page, [page] { AfterSettingsChange(page); }), frame);
+    }
     return true;
   }
   if (code != STN_CLICKED || frame == nullptr) {
@@ -402,9 +406,21 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
       ScanWindowState().framePage = page;
       PlaceItems(page);
-      FillFramePageLists(page);
+      InitFrameTabCombos(page);
       RefreshFramePage(page);
+      AddDialogTooltips(IDD_FRAME_PAGE, page);
       return TRUE;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code == TTN_GETDISPINFOA) {
+        SupplyTooltipText(IDD_FRAME_PAGE, page, header);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_DESTROY:
+      RemoveDialogTooltips(IDD_FRAME_PAGE, page);
+      return FALSE;
     case WM_COMMAND: return OnCommand(page, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lParam) == GetDlgItem(page, IDC_FRAME_RESOLUTION_SLIDER)) {
@@ -427,6 +443,20 @@ INT_PTR CALLBACK FramePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
 }
 
 }  // namespace
+
+SettingsSetWindow ScanSettingsSets(HWND page, std::function<void()> afterLoad) {
+  SettingsSetWindow w;
+  w.window = page;
+  w.preferences = ScanPreferencesStore();
+  w.frameSetType = FrameRecordType(FrameRecordFamily::FrameSet,
+                                   ScanTransparencyMode() ? FrameSource::Transparency : FrameSource::Reflective, 0);
+  const ScanDevice device = CurrentFramePageContext().device;
+  w.source.sourceWidth = device.scanExtent.x;
+  w.source.sourceHeight = device.scanExtent.y;
+  w.afterLoad = afterLoad;
+  w.afterFrameSetLoad = std::move(afterLoad);
+  return w;
+}
 
 FramePageContext CurrentFramePageContext() {
   const ScanWindowSession& session = ScanWindowState().session;
@@ -467,7 +497,7 @@ HWND CreateFramePage(HWND parent) {
   return CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_FRAME_PAGE), parent, FramePageProc, 0);
 }
 
-void FillFramePageLists(HWND page) {
+void InitFrameTabCombos(HWND page) {
   const ListDevice device = CurrentListDevice();
   ListTexts texts;
   texts.colourTemplate = LoadModuleString(IDS_SCAN_TYPE_COLOUR);
@@ -477,7 +507,7 @@ void FillFramePageLists(HWND page) {
   texts.grey16 = LoadModuleString(IDS_SCAN_TYPE_GREY_16);
   texts.colourHdr = LoadModuleString(IDS_SCAN_TYPE_COLOUR_HDR);
   texts.greyHdr = LoadModuleString(IDS_SCAN_TYPE_GREY_HDR);
-  FillCombo(page, IDC_FRAME_SCAN_TYPE, BuildScanTypeEntries(device, texts, ScanOptions().SaveFile_To_File != 0));
+  FillListCombo(page, IDC_FRAME_SCAN_TYPE, BuildScanTypeEntries(device, texts, ScanOptions().SaveFile_To_File != 0));
 
   auto& filterList = ScanWindowState().filterList;
   filterList = BuildFilterList(device);
@@ -485,9 +515,14 @@ void FillFramePageLists(HWND page) {
   for (FilterType code : filterList) {
     filters.push_back({LoadModuleString(FilterNameString(code)), static_cast<std::int32_t>(code)});
   }
-  FillCombo(page, IDC_FRAME_FILTER, filters);
-  // The named settings sets and the image types come with their own tools.
-  EnableItem(page, IDC_FRAME_SETTING, false);
+  FillListCombo(page, IDC_FRAME_FILTER, filters);
+  const FrameSettings* frame = CurrentScanFrame();
+  const bool store = !ScanPreferencesStore().IsNull();
+  if (frame != nullptr && store) {
+    FillSettingsSetList(ScanSettingsSets(page, [page] { AfterSettingsChange(page); }), *frame);
+  }
+  EnableItem(page, IDC_FRAME_SETTING, frame != nullptr && store);
+  // The image types come with the tone tools.
   EnableItem(page, IDC_FRAME_IMAGE_TYPE, false);
 }
 
@@ -499,10 +534,10 @@ void RefreshFramePage(HWND page) {
   WriteFields(page, *frame, kAllNumbers, 0);
   {
     const OwnWrites own;
-    ShowFrameName(page, *frame);
+    ShowFrameNameField(page, *frame);
     SelectLists(page, *frame);
   }
-  RefreshLabels(page, frame);
+  RefreshFrameTabLabels(page, frame);
 }
 
 void CommitPendingCorrection(HWND page) {

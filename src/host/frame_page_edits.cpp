@@ -99,11 +99,17 @@ FrameArea RectAtAnchor(PointD anchor, double width, double height, double angle)
   return {cx - hx, cy - hy, width, height};
 }
 
+// Where a frame may lie; an unknown source extent sets no bounds.
 RectD Bounds(const FramePageContext& context) {
-  if (context.previewZoomed) {
+  if (context.previewZoomed && context.zoomBox.width > 0.0 && context.zoomBox.height > 0.0) {
     return context.zoomBox;
   }
-  return {0.0, 0.0, context.device.scanExtent.x, context.device.scanExtent.y};
+  const PointD extent = context.device.scanExtent;
+  if (extent.x <= 0.0 || extent.y <= 0.0) {
+    constexpr double kUnbounded = 1e9;
+    return {-kUnbounded, -kUnbounded, 2 * kUnbounded, 2 * kUnbounded};
+  }
+  return {0.0, 0.0, extent.x, extent.y};
 }
 
 bool Inside(const FrameArea& box, const RectD& bounds) {
@@ -303,7 +309,7 @@ EditResult ApplyQFactorField(FrameSettings* frame, const FramePageContext& conte
     const double larger = std::max(frame->scaleX, frame->scaleY);
     double qMin = 1.0;
     double qMax = kLargestQFactor;
-    if (screen > 0.0 && smaller > 0.0) {
+    if (screen > 0.0 && smaller > 0.0 && !context.device.resolutionSteps.empty()) {
       qMin = std::max(1.0, SmallestStep(context.device) * context.device.minScalePercent / (screen * smaller));
       qMax = std::min(kLargestQFactor, LargestStep(context.device) * context.device.maxScalePercent / (screen * larger));
     }
@@ -326,12 +332,14 @@ EditResult ApplyResolutionField(FrameSettings* frame, const FramePageContext& co
   const double f = PerInchFactor(context.units.resolution);
   const NumberFieldResult typed = Read(text, frame->outputResolution / f);
   const double o = typed.value * f;
+  const bool ranged = !context.device.resolutionSteps.empty();
   const auto largest = static_cast<std::int64_t>(LargestStep(context.device)) * context.device.maxScalePercent / 100;
   const auto smallest =
       (static_cast<std::int64_t>(context.device.minScalePercent) * static_cast<std::int64_t>(SmallestStep(context.device)) + 99) / 100;
   // The record holds the resolution in 16 bits: a device range beyond that ends there.
-  const double upper = std::min(static_cast<double>(largest), kLargestStoredResolution);
-  const double r = std::max(std::min(o, upper), static_cast<double>(smallest));
+  const double upper = ranged ? std::min(static_cast<double>(largest), kLargestStoredResolution) : kLargestStoredResolution;
+  const double lower = ranged ? static_cast<double>(smallest) : 1.0;
+  const double r = std::max(std::min(o, upper), lower);
   EditResult result;
   result.needsCorrection = std::trunc(o / f + 0.01) != std::trunc(r / f + 0.01) || typed.invalid || typed.empty;
   frame->outputResolution = static_cast<std::int16_t>(std::trunc(r));
@@ -350,10 +358,13 @@ EditResult ApplyScreenRulingField(FrameSettings* frame, const FramePageContext& 
   const NumberFieldResult typed = Read(text, frame->screenRuling / f);
   const double o = typed.value * f;
   const double q = frame->qFactor > 0.0 ? frame->qFactor : 1.0;
+  const bool ranged = !context.device.resolutionSteps.empty();
+  const double stored = std::trunc(kLargestStoredResolution / q);
   const double upper =
-      std::min(std::trunc(LargestStep(context.device) * context.device.maxScalePercent / (q * 100.0)),
-               std::trunc(kLargestStoredResolution / q));
-  const double lower = std::ceil(SmallestStep(context.device) * context.device.minScalePercent / (q * 100.0));
+      ranged ? std::min(std::trunc(LargestStep(context.device) * context.device.maxScalePercent / (q * 100.0)), stored)
+             : stored;
+  const double lower =
+      ranged ? std::ceil(SmallestStep(context.device) * context.device.minScalePercent / (q * 100.0)) : 1.0;
   const double r = std::max(std::min(o, upper), lower);
   EditResult result;
   result.needsCorrection = std::trunc(o / f + 0.01) != std::trunc(r / f + 0.01) || typed.invalid;

@@ -26,8 +26,12 @@ double LargestStep(const ScanDevice& device) {
 double LowestProduct(const ScanDevice& device) { return SmallestStep(device) * device.minScalePercent; }
 double HighestProduct(const ScanDevice& device) { return LargestStep(device) * device.maxScalePercent; }
 
-// A length in the unit, limited to what the source holds at that scale.
+// A length in the unit, limited to what the source holds at that scale (no limit while the
+// source's extent is unknown).
 double LimitedLength(double value, double limit, const FramePageUnits& units) {
+  if (limit <= 0.0) {
+    return value;
+  }
   if (IsPixelUnit(units)) {
     limit = std::trunc(limit);
   }
@@ -199,7 +203,7 @@ FramePageLabels ComputeFramePageLabels(const FrameSettings* frame, const FramePa
 }
 
 bool ClampScaleToResolutionRange(float* scale, double resolution, const ScanDevice& device) {
-  if (resolution <= 0.0) {
+  if (resolution <= 0.0 || device.resolutionSteps.empty()) {
     return false;
   }
   const float lower = std::max(1.0f, static_cast<float>(LowestProduct(device) / resolution));
@@ -218,7 +222,7 @@ double LimitLinkedScale(double value, FrameAxis axis, const FrameSettings& frame
   const double sy = frame.scaleY;
   const double current = axis == FrameAxis::Horizontal ? sx : sy;
   const double r = frame.outputResolution;
-  if (current <= 0.0 || r <= 0.0) {
+  if (current <= 0.0 || r <= 0.0 || device.resolutionSteps.empty()) {
     return value;
   }
   const double q = value / current;
@@ -243,7 +247,7 @@ double LimitLinkedScale(double value, FrameAxis axis, const FrameSettings& frame
 
 double LimitUnlinkedScale(double value, const FrameSettings& frame, const ScanDevice& device) {
   const double r = frame.outputResolution;
-  if (r <= 0.0) {
+  if (r <= 0.0 || device.resolutionSteps.empty()) {
     return value;
   }
   const double g = r * value;

@@ -3,6 +3,7 @@
 // are parked and the rows below close up.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "core/module_instance.h"
@@ -13,6 +14,7 @@
 #include "ui/item_parking.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
+#include "ui/tooltips.h"
 
 namespace vq {
 namespace {
@@ -27,15 +29,6 @@ void ParkRow(HWND page, int list, int label) {
   CollapseBelowItem(page, label);
 }
 
-void FillCombo(HWND page, int id, const std::vector<ListEntry>& entries) {
-  ComboReset(page, id);
-  for (const ListEntry& entry : entries) {
-    const int index = ComboAddString(page, id, entry.text.c_str());
-    ComboSetItemData(page, id, index, entry.value);
-  }
-  FitComboDropWidth(page, id);
-}
-
 void FillScanModeCombo(HWND page) {
   std::vector<ListEntry> entries;
   if (!OwnHost()) {
@@ -44,7 +37,7 @@ void FillScanModeCombo(HWND page) {
   }
   entries.push_back({LoadModuleString(IDS_SCAN_MODE_NORMAL_FILE), 0});
   entries.push_back({LoadModuleString(IDS_SCAN_MODE_BATCH_FILE), 0});
-  FillCombo(page, IDC_GENERAL_SCAN_MODE, entries);
+  FillListCombo(page, IDC_GENERAL_SCAN_MODE, entries);
   ComboSetSelection(page, IDC_GENERAL_SCAN_MODE, 1);
 }
 
@@ -53,23 +46,44 @@ OriginalList FillOriginalCombo(HWND page) {
   const OriginalList list =
       BuildOriginalEntries(device, LoadModuleString(IDS_ORIGINAL_REFLECTIVE),
                            LoadModuleString(IDS_ORIGINAL_TRANSPARENCY), ScanTransparencyMode(), -1);
-  FillCombo(page, IDC_GENERAL_ORIGINAL, list.entries);
+  FillListCombo(page, IDC_GENERAL_ORIGINAL, list.entries);
   ComboSetSelection(page, IDC_GENERAL_ORIGINAL, list.selected);
   return list;
 }
 
 void FillPositiveNegativeCombo(HWND page) {
-  FillCombo(page, IDC_GENERAL_POS_NEG,
+  FillListCombo(page, IDC_GENERAL_POS_NEG,
             {{LoadModuleString(IDS_POSITIVE), static_cast<std::int32_t>(PosNegValue::Positive)},
              {LoadModuleString(IDS_NEGATIVE), static_cast<std::int32_t>(PosNegValue::Negative)}});
 }
 
+SettingsSetWindow FrameSets(HWND page) {
+  return ScanSettingsSets(page, [] {
+    RefreshScanWindow();
+    NotifyFrameChanged();
+  });
+}
+
+bool FrameSetsAvailable() {
+  return !ScanPreferencesStore().IsNull() && ScanWindowState().session.frames != nullptr;
+}
+
+// The stored frame sets with their Import, Delete and Save entries.
 void FillFrameSetCombo(HWND page) {
-  FillCombo(page, IDC_GENERAL_FRAME_SET,
-            {{LoadModuleString(IDS_FRAME_SET_DEFAULT), static_cast<std::int32_t>(FrameSetValue::Default)},
-             {LoadModuleString(IDS_FRAME_SET_CURRENT), static_cast<std::int32_t>(FrameSetValue::CurrentFrame)},
-             {LoadModuleString(IDS_FRAME_SET_AUTO), static_cast<std::int32_t>(FrameSetValue::AutoFrame)}});
-  ComboSetSelection(page, IDC_GENERAL_FRAME_SET, 1);
+  if (!FrameSetsAvailable()) {
+    return;
+  }
+  const SettingsSetWindow sets = FrameSets(page);
+  FillSettingsSetCombo(sets, IDC_GENERAL_FRAME_SET);
+  SelectMatchingFrameSet(sets, *ScanWindowState().session.frames);
+}
+
+void ChooseFrameSet(HWND page) {
+  FrameList* frames = ScanWindowState().session.frames;
+  if (FrameSetsAvailable() && !ScanWindowState().session.editingJob) {
+    SaveForUndo();
+    HandleFrameSetChoice(FrameSets(page), frames);
+  }
 }
 
 void ParkUnofferedRows(HWND page, const OriginalList& originals) {
@@ -99,9 +113,18 @@ void ChooseScanMode(HWND page) {
   options.SaveFile_Batch = mode.batch ? 1 : 0;
   options.SaveFile_To_File = mode.toFile ? 1 : 0;
   if (ScanWindowState().framePage != nullptr) {
-    FillFramePageLists(ScanWindowState().framePage);
+    InitFrameTabCombos(ScanWindowState().framePage);
   }
   RefreshScanWindow();
+}
+
+// Hands the chosen entry's value to the run; an unavailable entry changes nothing.
+void ChooseListValue(HWND page, int id, const std::function<void(std::int32_t)>& apply) {
+  const std::int32_t value = ComboGetItemData(page, id, ComboGetSelection(page, id) - 1);
+  if (apply && (value & kListEntryUnavailable) == 0) {
+    apply(value);
+    RefreshScanWindow();
+  }
 }
 
 INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -119,17 +142,32 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       FillScanModeCombo(page);
       const OriginalList originals = FillOriginalCombo(page);
       FillPositiveNegativeCombo(page);
-      FillFrameSetCombo(page);
       ParkUnofferedRows(page, originals);
       RefreshGeneralPage(page);
+      AddDialogTooltips(IDD_GENERAL_PAGE, page);
       return TRUE;
     }
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDC_GENERAL_SCAN_MODE && HIWORD(wParam) == CBN_SELCHANGE) {
-        ChooseScanMode(page);
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code == TTN_GETDISPINFOA) {
+        SupplyTooltipText(IDD_GENERAL_PAGE, page, header);
         return TRUE;
       }
       return FALSE;
+    }
+    case WM_DESTROY:
+      RemoveDialogTooltips(IDD_GENERAL_PAGE, page);
+      return FALSE;
+    case WM_COMMAND:
+      if (HIWORD(wParam) != CBN_SELCHANGE) {
+        return FALSE;
+      }
+      switch (LOWORD(wParam)) {
+        case IDC_GENERAL_SCAN_MODE: ChooseScanMode(page); return TRUE;
+        case IDC_GENERAL_POS_NEG: ChooseListValue(page, IDC_GENERAL_POS_NEG, ScanWindowState().session.positiveNegative); return TRUE;
+        case IDC_GENERAL_FRAME_SET: ChooseFrameSet(page); return TRUE;
+        default: return FALSE;
+      }
     default: return FALSE;
   }
 }
@@ -157,9 +195,10 @@ void RefreshGeneralPage(HWND page) {
   const FrameSettings* frame = CurrentScanFrame();
   const std::int32_t value = PositiveNegativeValue(false, false, frame != nullptr && frame->invert != 0, 0);
   (void)ComboSelectByData(page, IDC_GENERAL_POS_NEG, value);
-  // Positive and negative, and the frame sets, are chosen through their own tools.
-  EnableItem(page, IDC_GENERAL_POS_NEG, false);
-  EnableItem(page, IDC_GENERAL_FRAME_SET, false);
+  FillFrameSetCombo(page);
+  const ScanWindowSession& session = ScanWindowState().session;
+  EnableItem(page, IDC_GENERAL_POS_NEG, static_cast<bool>(session.positiveNegative));
+  EnableItem(page, IDC_GENERAL_FRAME_SET, !editing && FrameSetsAvailable());
 }
 
 }  // namespace vq

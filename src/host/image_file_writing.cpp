@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <array>
+#include <new>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -17,16 +19,19 @@
 #include "formats/output_naming.h"
 #include "formats/output_options.h"
 #include "formats/raw_image_writer.h"
+#include "host/colour_engines.h"
 #include "host/output_location.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/sample_tile_rotator.h"
 #include "pipeline/current_source.h"
 #include "pipeline/final_image_rows.h"
 #include "pipeline/final_image_run.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/output_size.h"
 #include "pipeline/source_metadata.h"
+#include "tone/film_curves.h"
 #include "ui/alerts.h"
 #include "ui/progress_window.h"
 #include "ui/small_records.h"
@@ -34,10 +39,37 @@
 namespace vq {
 namespace {
 
-// The progress window's Cancel, when the caller opened one.
-bool UserCancelled() {
-  if (ProgressLevel() == 0) return false;
-  return PollProgressCancel() || ProgressCancelled();
+// Moves the caller's progress window, when one is open, with the image's place in its batch
+// as the counter, and asks its Cancel.
+FinalImageRows::Progress ProgressOf(std::int32_t sequenceNumber, std::int32_t imageCount) {
+  constexpr std::int32_t kNoCounter = 0;
+  constexpr std::int32_t kAnySteps = 0;
+  const bool counted = imageCount > 1;
+  return [=](std::int64_t done, std::int64_t total) {
+    if (ProgressLevel() == 0) return false;
+    // The window counts in 32 bits; a turned image's area may pass that.
+    const std::int64_t scale = total > INT32_MAX ? total / INT32_MAX + 1 : 1;
+    return UpdateProgress(static_cast<std::int32_t>(done / scale), static_cast<std::int32_t>(total / scale),
+                          counted ? sequenceNumber : kNoCounter, counted ? imageCount : kNoCounter, kAnySteps,
+                          false) ||
+           ProgressCancelled();
+  };
+}
+
+// The frame's own IPTC datasets, kept in the device store under the frame's record id; empty
+// when it has none.
+std::vector<std::uint8_t> FrameIptc(const FrameSettings& frame, ResourceFile deviceStore) {
+  constexpr FourCC kIptcRecordType = MakeFourCC("IPTF");
+  constexpr std::int32_t kFirstIptcRecordId = 128;
+  constexpr std::uint32_t kLargestIptc = 65'535;  // one JPEG segment
+  std::uint32_t size = 0;
+  if (frame.iptcRecordId < kFirstIptcRecordId ||
+      !GetRecordSize(deviceStore, kIptcRecordType, frame.iptcRecordId, &size) || size == 0 || size > kLargestIptc) {
+    return {};
+  }
+  std::vector<std::uint8_t> iptc(size);
+  if (!ReadRecord(deviceStore, kIptcRecordType, frame.iptcRecordId, iptc.data(), size)) return {};
+  return iptc;
 }
 
 RawFileHeader CacheHeaderOf(const FrameSettings& frame) {
@@ -54,12 +86,21 @@ RawFileHeader CacheHeaderOf(const FrameSettings& frame) {
   return header;
 }
 
-OutputFormat ChosenFormat(const OptionsRecord& options) {
-  const std::int32_t code = options.SaveFile_FileFormat;
-  return code >= static_cast<std::int32_t>(OutputFormat::Tiff) && code <= static_cast<std::int32_t>(OutputFormat::Pdf)
-             ? static_cast<OutputFormat>(code)
-             : OutputFormat::Tiff;
-}
+// The film curve editor's working copy stays out of what is written.
+class FilmCurveCopyOff {
+ public:
+  FilmCurveCopyOff() : curves_(ApplicationFilmCurves()) {
+    if (curves_ != nullptr) curves_->SetFilmCurveCopyEnabled(false);
+  }
+  ~FilmCurveCopyOff() {
+    if (curves_ != nullptr) curves_->SetFilmCurveCopyEnabled(true);
+  }
+  FilmCurveCopyOff(const FilmCurveCopyOff&) = delete;
+  FilmCurveCopyOff& operator=(const FilmCurveCopyOff&) = delete;
+
+ private:
+  FilmCurves* curves_;
+};
 
 WriteCode WriteRows(WriterType type, const std::filesystem::path& target, OutputImage& image, FinalImageRows& rows,
                     const FrameSettings& frame) {
@@ -71,7 +112,7 @@ WriteCode WriteRows(WriterType type, const std::filesystem::path& target, Output
       return MakeJpegWriter(ToWriteOptions(LoadJpegOptions(state.preferencesStore)))->Write(target, image, rows);
     case WriterType::EpsOrDcs: {
       // Separations need CMYK samples, which the run does not make.
-      if (ChosenFormat(state.settings.options) == OutputFormat::Dcs) return WriteCode::Unsupported;
+      if (OutputFormatOfCode(state.settings.options.SaveFile_FileFormat) == OutputFormat::Dcs) return WriteCode::Unsupported;
       return MakeEpsWriter()->Write(target, image, rows);
     }
     case WriterType::PlainRows:
@@ -82,50 +123,73 @@ WriteCode WriteRows(WriterType type, const std::filesystem::path& target, Output
   return WriteCode::Unsupported;
 }
 
-}  // namespace
-
-WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount, bool* cancelled,
-                         std::int32_t sizeHint, std::int32_t displaySizeHint, bool cacheMode) {
-  (void)sequenceNumber;
-  (void)imageCount;
-  (void)sizeHint;
-  (void)displaySizeHint;
-  (void)cacheMode;
-  if (cancelled != nullptr) *cancelled = false;
+WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount, bool* cancelled) {
   PluginStateBlock& state = PluginState();
   const std::optional<std::string> location = ReadOutputLocation(state.preferencesStore);
   SourceImageState& source = CurrentSourceImage();
   if (!location || !source.HasSource()) return WriteCode::Failed;
   FrameSettings frame = state.settings.currentSettings;
   (void)ComputeScanResolution(&frame, source.ScanDeviceValues());
-  // A free rotation angle needs the rotated delivery, which files do not go through.
-  if (frame.rotationAngle != 0.0f) return WriteCode::Unsupported;
 
+  const FilmCurveCopyOff filmCurveCopyOff;
   FinalImageRun run;
   if (run.Open(source, frame, state.settings.options, state.transparencyMode != 0) != ProcessingRunError::None) {
     return WriteCode::SourceFailed;
   }
   const BandFormat format = run.Format();
-  FinalImageRows rows(run.Bands(), format, run.Orientation(),
-                      type == WriterType::PlainRows ? WriterRowLayout::RunPlanes : WriterRowLayout::Interleaved,
-                      UserCancelled);
+  const WriterRowLayout layout =
+      type == WriterType::PlainRows ? WriterRowLayout::RunPlanes : WriterRowLayout::Interleaved;
+  // A free angle turns the image into the frame's bounding box, as for the host.
+  static SampleTileRotator rotator;
+  const FreeRotation rotation{&rotator,           run.RotationAngle(), frame.unrotatedRect[2],
+                              frame.unrotatedRect[3], frame.areaWidth, frame.areaHeight};
+  FinalImageRows rows = run.RotationAngle() != 0.0f
+                            ? FinalImageRows(run.Bands(), format, run.Orientation(), layout, rotation,
+                                             ProgressOf(sequenceNumber, imageCount))
+                            : FinalImageRows(run.Bands(), format, run.Orientation(), layout,
+                                             ProgressOf(sequenceNumber, imageCount));
+  if (rows.Width() == 0 || rows.Height() == 0) return WriteCode::Unsupported;
   OutputImage image;
   image.width = rows.Width();
   image.height = rows.Height();
   image.colour = format.planes == 1 ? OutputColour::Grey : OutputColour::Rgb;
   image.bitsPerSample = format.depth;
-  image.xResolution = image.yResolution = frame.outputResolution > 0 ? frame.outputResolution : 300.0;
+  // A frame always has its output resolution; a record without one is written at the usual print one.
+  constexpr double kPrintResolution = 300.0;
+  image.xResolution = image.yResolution = frame.outputResolution > 0 ? frame.outputResolution : kPrintResolution;
   const bool carriesMetadata = type == WriterType::Tiff || type == WriterType::Jpeg || type == WriterType::EpsOrDcs;
   SourceMetadata metadata;
+  ExifMetadata exif;
   if (carriesMetadata) {
     metadata = ReadSourceMetadata(source.SourcePath());
     if (state.settings.options.CMS_Embed_Profile != 0) image.icc = std::move(metadata.icc);
-    image.exif = metadata.exif.get();
-    image.iptc = std::move(metadata.iptc);
+    if (metadata.exif) {
+      exif = OutputExifOf(*metadata.exif, image.width, image.height);
+      image.exif = &exif;
+    }
+    // The frame's IPTC data, when it has its own, stands for the file's.
+    std::vector<std::uint8_t> own = FrameIptc(frame, state.deviceStore);
+    image.iptc = own.empty() ? std::move(metadata.iptc) : std::move(own);
   }
   const WriteCode code = WriteRows(type, std::filesystem::path(*location), image, rows, frame);
   if (code == WriteCode::Cancelled && cancelled != nullptr) *cancelled = true;
   return code;
+}
+
+}  // namespace
+
+WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount, bool* cancelled,
+                         std::int32_t sizeHint, std::int32_t displaySizeHint, bool cacheMode) {
+  // The hints size buffers that this writing does not need; the cache flag is the dust pass's.
+  (void)sizeHint;
+  (void)displaySizeHint;
+  (void)cacheMode;
+  if (cancelled != nullptr) *cancelled = false;
+  try {
+    return WriteCurrentFrame(type, sequenceNumber, imageCount, cancelled);
+  } catch (const std::bad_alloc&) {
+    return WriteCode::Failed;  // the aside file has gone with its owner
+  }
 }
 
 }  // namespace vq

@@ -380,10 +380,15 @@
 #define IDS_BUTTON_SAVE 609
 #define IDS_BUTTON_SCAN 16193
 
+// Pointers over the highlight-and-shadow button (the mid-tone pipette is the shared 264).
+#define IDCUR_HIGHLIGHT_ZONE 121
+#define IDCUR_SHADOW_ZONE 122
+
 // Pictures of the scan-control window.
 #define IDB_SCAN_HEADING 306
 #define IDB_SCAN_EXPANDER 437
 #define IDB_RESOLUTION_PRESETS 16194
+#define IDB_TOOL_ZOOM_IN_OFF 16195  // zoom while the run has no zoomed preview
 
 // Items of the scan-control window (dialog 367).
 #define IDC_SCAN_PRESCAN 1012
@@ -456,3 +461,8 @@
 // The resolution presets of the Frame page: menu commands and their names.
 #define IDM_RESOLUTION_PRESET_FIRST 10550
 #define IDS_RESOLUTION_PRESET_FIRST 2601
+
+// Document-feeder options.
+#define IDD_ADF_OPTIONS 306
+#define IDC_ADF_MAX_SCANS 1206
+#define IDS_ADF_OPTIONS_TITLE 311

@@ -1,6 +1,7 @@
 // The save-to-file run: each frame goes through the file writing under its own name.
 #include <windows.h>
 
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,13 +21,6 @@
 
 namespace vq {
 namespace {
-
-OutputFormat ChosenFormat(const OptionsRecord& options) {
-  const std::int32_t code = options.SaveFile_FileFormat;
-  return code >= static_cast<std::int32_t>(OutputFormat::Tiff) && code <= static_cast<std::int32_t>(OutputFormat::Pdf)
-             ? static_cast<OutputFormat>(code)
-             : OutputFormat::Tiff;
-}
 
 std::optional<WriterType> WriterFor(OutputFormat format) {
   switch (format) {
@@ -112,12 +106,10 @@ WriteCode SaveFrame(const FrameSettings& frame, OutputFormat format, WriterType 
   return code;
 }
 
-}  // namespace
-
-bool SaveAllFrames() {
+bool SaveFrames() {
   PluginStateBlock& state = PluginState();
   OptionsRecord& options = state.settings.options;
-  const OutputFormat format = ChosenFormat(options);
+  const OutputFormat format = OutputFormatOfCode(options.SaveFile_FileFormat);
   const std::optional<WriterType> type = WriterFor(format);
   const std::optional<std::string> location = ReadOutputLocation(state.preferencesStore);
   if (!type) {
@@ -142,7 +134,6 @@ bool SaveAllFrames() {
   (void)OpenProgress(true, ProgressTitle(format), 0, owner, true);
   bool saved = true;
   for (std::int32_t i = 0; i < count && saved; ++i) {
-    (void)UpdateProgress(i, count, i + 1, count, 0, true);
     bool cancelled = false;
     const WriteCode code = SaveFrame(frames[static_cast<std::size_t>(i)], format, *type, *location, i + 1, count,
                                      &cancelled);
@@ -157,6 +148,20 @@ bool SaveAllFrames() {
   CloseProgress();
   state.settings.currentSettings = current;
   return saved;
+}
+
+}  // namespace
+
+bool SaveAllFrames() {
+  const FrameSettings current = PluginState().settings.currentSettings;
+  try {
+    return SaveFrames();
+  } catch (const std::bad_alloc&) {
+    CloseProgress();
+    PluginState().settings.currentSettings = current;
+    ShowRefusal(IDS_SAVE_WRITE_FAILED);
+    return false;
+  }
 }
 
 }  // namespace vq

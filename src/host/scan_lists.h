@@ -88,10 +88,6 @@ enum class PosNegValue : std::int32_t { Unconverted = 0, Positive = 1, Negative 
 [[nodiscard]] std::int32_t PositiveNegativeValue(bool imageOpen, bool unconvertedOn, bool negativeOn,
                                                  int filmIndex);
 
-// Frame sets: "Default", "Current frame", "Auto frame", the stored sets, "<Delete...>",
-// "<Save...>".
-enum class FrameSetValue : std::int32_t { Default = 1, CurrentFrame = 2, Delete = 3, Save = 4, AutoFrame = 5 };
-
 // Whether the frame's image type still fits its tone blocks (built-in types only; stored
 // types are asked of `storedMatches`).
 struct ImageTypeCheck {

@@ -2,38 +2,149 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <type_traits>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "colorcorrect/colour_correction_dialogs.h"
 #include "core/module_instance.h"
+#include "host/open_image_request.h"
+#include "host/own_windows.h"
 #include "host/resource_ids.h"
+#include "prefs/resource_ids.h"
 #include "host/scan_tool_buttons.h"
 #include "host/scan_window_state.h"
 #include "tone/tone_dialogs.h"
 #include "ui/dialog_items.h"
+#include "ui/message_dialogs.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
+#include "ui/help_line.h"
+#include "ui/tooltips.h"
+#include "ui/window_state_store.h"
 
 namespace vq {
 namespace {
 
 // Items that move up when the hidden mode list gives its row back.
-constexpr int kItemsBelowModeList[] = {1060, 1065, 1064, 1063, 1061, 1062, 1066, 1058,
-                                       IDC_SCAN_HEADING, IDC_SCAN_EXPANDER, IDC_SCAN_TABS,
-                                       IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CANCEL, IDC_SCAN_OPTION};
+constexpr int Id(ScanToolButton button) { return static_cast<int>(button); }
+constexpr int kItemsBelowModeList[] = {
+    Id(ScanToolButton::Zoom),          Id(ScanToolButton::AutoAdjust),      Id(ScanToolButton::Histogram),
+    Id(ScanToolButton::Gradation),     Id(ScanToolButton::GlobalColour),    Id(ScanToolButton::SelectiveColour),
+    Id(ScanToolButton::HighlightShadow), Id(ScanToolButton::Expert),        IDC_SCAN_HEADING,
+    IDC_SCAN_EXPANDER,                 IDC_SCAN_TABS,                       IDC_SCAN_PRESCAN,
+    IDC_SCAN_SCAN,                     IDC_SCAN_CANCEL,                     IDC_SCAN_OPTION};
 constexpr int kCommandButtons[] = {IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CANCEL, IDC_SCAN_OPTION};
 // Commands that belong to the main window and are passed on to it unchanged.
 constexpr int kForwardedCommands[] = {IDCANCEL, IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CANCEL};
-constexpr int kMainWindowAccelerators[] = {40007, 40021, 40024};
+// Close, the job manager, and the main window's two quit keys.
+constexpr int kCloseCommand = 40007;
+constexpr int kJobManagerCommand = 40019;
+constexpr int kQuitCommand = 40021;
+constexpr int kAltF4Command = 40024;
+constexpr int kMainWindowAccelerators[] = {kCloseCommand, kJobManagerCommand, kQuitCommand, kAltF4Command};
+constexpr int kUndoCommand = 40001;         // Ctrl+Z
+constexpr int kWholeImageCommand = 40008;   // Ctrl+A
+constexpr int kPositionSlot = 21;
+constexpr UINT_PTR kIdleTimer = 5001;
+constexpr UINT kIdleTimerMs = 100;
+constexpr int kFirstSourceCommand = 10000;
+constexpr int kLastSourceCommand = 10007;
+
+// Output colour models of the context menu: command, the options' value and the name.
+struct OutputModelEntry {
+  int command;
+  std::int16_t model;
+  int name;
+};
+constexpr std::int16_t kPlainRgbModel = 1;
+constexpr std::int16_t kColourMatchingModel = 2;
+constexpr std::int16_t kLabModel = 4;
+constexpr std::int16_t kTableCmykModel = 5;
+constexpr OutputModelEntry kOutputModels[] = {{10101, kPlainRgbModel, IDS_CMS_OUT_RGB},
+                                              {10102, kColourMatchingModel, IDS_CMS_OUT_ICM},
+                                              {10104, kLabModel, IDS_CMS_OUT_LAB},
+                                              {10105, kTableCmykModel, IDS_CMS_OUT_CMYK}};
 constexpr int kPageTopOffset = 30;  // pixels below the tab control's top
 constexpr int kFaceTextGap = 4;
 
 enum class TabPage : int { General = 0, Frame = 1 };
 
 ScanWindowGlobals globals;
+
+// The message-filter hook through which the dialog manager offers this thread's messages:
+// the window's accelerators are translated here, as the main loop does not.
+using HookOwner = std::unique_ptr<std::remove_pointer_t<HHOOK>, decltype(&UnhookWindowsHookEx)>;
+HookOwner filterHook{nullptr, &UnhookWindowsHookEx};
+
+bool deleteKeyDown = false;
+bool controlKeyDown = false;
+
+// Ctrl is taken here: the keys with Ctrl changed from earlier versions, which the user is
+// told once, at the first press while one of the system's windows is active.
+bool HandleControlKey(const MSG& message) {
+  if (message.wParam != VK_CONTROL || (message.message != WM_KEYDOWN && message.message != WM_KEYUP)) {
+    return false;
+  }
+  if (message.message == WM_KEYUP) {
+    controlKeyDown = false;
+    return false;
+  }
+  if (!controlKeyDown && IsOwnWindowActive()) {
+    ShowKeyboardChangeNoticeOnce();
+  }
+  controlKeyDown = true;
+  return true;
+}
+
+// Delete removes the current frame while the main window or this window is active and
+// several frames exist. Inside an edit field the key edits the text and never a frame.
+bool HandleDeleteKey(const MSG& message) {
+  if (message.wParam != VK_DELETE) {
+    return false;
+  }
+  if (message.message == WM_KEYUP) {
+    deleteKeyDown = false;
+    return false;
+  }
+  char className[16] = {};
+  GetClassNameA(message.hwnd, className, sizeof className);
+  const HWND active = GetActiveWindow();
+  const FrameList* frames = globals.session.frames;
+  if (message.message != WM_KEYDOWN || deleteKeyDown || lstrcmpiA(className, "Edit") == 0 ||
+      (active != globals.window && active != globals.owner) || frames == nullptr || frames->CountFrames() < 2 ||
+      !globals.session.deleteCurrentFrame) {
+    return false;
+  }
+  deleteKeyDown = true;
+  globals.session.deleteCurrentFrame();
+  ResetScanWindowButtons();
+  RefreshScanWindow();
+  return true;
+}
+
+LRESULT CALLBACK ScanWindowFilter(int code, WPARAM wParam, LPARAM lParam) {
+  try {
+    const HACCEL table = ScanAccelerators();
+    auto* message = reinterpret_cast<MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && globals.window != nullptr && message != nullptr) {
+      if (table != nullptr && TranslateAcceleratorA(globals.window, table, message) != 0) {
+        return TRUE;
+      }
+      if (HandleDeleteKey(*message) || HandleControlKey(*message)) {
+        return TRUE;
+      }
+    }
+  } catch (...) {
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 void MoveItemBy(HWND window, int id, int dx, int dy) {
   RECT rect{};
@@ -135,7 +246,7 @@ void SelectTab(HWND window, TabPage page) {
 }
 
 // The Scan button's face: its icon and its text side by side, so the label stays legible.
-void DrawScanFace(HWND window, int iconId, int stringId) {
+void DrawScanButtonBitmap(HWND window, int iconId, int stringId) {
   const HWND button = GetDlgItem(window, IDC_SCAN_SCAN);
   const HBITMAP icon = ScanWindowBitmap(iconId);
   BITMAP iconInfo{};
@@ -183,7 +294,7 @@ void DrawScanFace(HWND window, int iconId, int stringId) {
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
-void UpdateBottomButtons(HWND window) {
+void UpdateScanWindowBottomButtons(HWND window) {
   BottomButtonContext context;
   context.altDown = KeyDown(VK_MENU);
   context.shiftDown = KeyDown(VK_SHIFT);
@@ -194,12 +305,17 @@ void UpdateBottomButtons(HWND window) {
   context.rgbOutputForced = ScanOptions().General_Colour_Model_RGBModel != 0;
   context.outputMode = ScanOptions().CMS_Internal_to_Output;
   const BottomButtonTexts texts = ComputeBottomButtonTexts(CurrentScanFrame(), context);
+  // Option runs the options dialog, or with Alt or Shift resets frames: each only when the
+  // run offers it.
+  const bool resetting = context.altDown || (context.shiftDown && !context.ctrlDown);
+  EnableItem(window, IDC_SCAN_OPTION,
+             resetting ? static_cast<bool>(globals.session.resetFrames) : static_cast<bool>(globals.session.runOptions));
   (void)SetItemTextIfChanged(window, IDC_SCAN_OPTION, LoadModuleString(texts.optionString).c_str());
   (void)SetItemTextIfChanged(window, IDC_SCAN_PRESCAN, LoadModuleString(texts.prescanString).c_str());
   (void)SetItemTextIfChanged(window, IDC_SCAN_CANCEL,
                              LoadModuleString(CancelButtonString(globals.session.editingJob, false)).c_str());
   if (texts.scanIcon != globals.scanFaceIcon || texts.scanString != globals.scanFaceString) {
-    DrawScanFace(window, texts.scanIcon, texts.scanString);
+    DrawScanButtonBitmap(window, texts.scanIcon, texts.scanString);
     globals.scanFaceIcon = texts.scanIcon;
     globals.scanFaceString = texts.scanString;
   }
@@ -207,11 +323,12 @@ void UpdateBottomButtons(HWND window) {
 
 constexpr const char* kPushedProperty = "ScanToolPushed";
 
+// The greyed face: the one a frame of unprocessed 16-bit data shows.
 int UnavailableFace(ScanToolButton button) {
-  FrameSettings lineArt{};
-  lineArt.bitsPerSample = 16;
-  lineArt.highDynamicRange = 1;
-  return ToolButtonState(lineArt, button, {}).bitmap;
+  FrameSettings unprocessed{};
+  unprocessed.bitsPerSample = 16;
+  unprocessed.highDynamicRange = 1;
+  return ToolButtonState(unprocessed, button, {}).bitmap;
 }
 
 // Whether the tool a button opens is part of this run.
@@ -220,7 +337,7 @@ bool ToolAvailable(ScanToolButton button) {
   switch (button) {
     case ScanToolButton::Zoom: return static_cast<bool>(s.toggleZoom);
     case ScanToolButton::HighlightShadow: return static_cast<bool>(s.toggleHighlightShadowTool);
-    case ScanToolButton::AutoAdjust: return false;  // the automatic adjustment writes no frames yet
+    case ScanToolButton::AutoAdjust: return static_cast<bool>(s.autoAdjust);
     case ScanToolButton::GlobalColour:
     case ScanToolButton::SelectiveColour: return ColourCorrectionDialogsAvailable();
     case ScanToolButton::Expert:
@@ -258,7 +375,7 @@ void DrawToolButton(const DRAWITEMSTRUCT& draw) {
   }
 }
 
-void UpdateToolButton(HWND window, ScanToolButton button, bool open) {
+void UpdateScanWindowButton(HWND window, ScanToolButton button, bool open) {
   const FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr) {
     return;
@@ -271,7 +388,9 @@ void UpdateToolButton(HWND window, ScanToolButton button, bool open) {
   const HWND item = GetDlgItem(window, static_cast<int>(button));
   const bool available = ToolAvailable(button) && ClickOpensTool(flags, button);
   // A tool that is not part of this run shows its greyed face.
-  const HBITMAP shown = ScanWindowBitmap(available ? state.bitmap : UnavailableFace(button));
+  const HBITMAP shown = ScanWindowBitmap(available                       ? state.bitmap
+                                         : button == ScanToolButton::Zoom ? IDB_TOOL_ZOOM_IN_OFF
+                                                                          : UnavailableFace(button));
   const bool pushed = GetPropA(item, kPushedProperty) != nullptr;
   if (reinterpret_cast<HBITMAP>(GetWindowLongPtrA(item, GWLP_USERDATA)) != shown || pushed != state.pushed) {
     SetWindowLongPtrA(item, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(shown));
@@ -285,16 +404,34 @@ void UpdateToolButton(HWND window, ScanToolButton button, bool open) {
   EnableWindow(item, available);
 }
 
+// A second click within 250 ms in the mid-tone zone, while the tool is on, opens the
+// mid-tone pipette; every click switches the tool.
+void ToggleHighlightShadowTool(HWND window) {
+  constexpr DWORD kSecondClickMs = 250;
+  const ScanWindowSession& s = globals.session;
+  const bool toolOn = s.highlightShadowToolOn && s.highlightShadowToolOn();
+  const DWORD now = GetTickCount();
+  if (toolOn && globals.toolZone == static_cast<int>(ToolZoneCursor::MidTone) &&
+      now - globals.lastToolClick <= kSecondClickMs) {
+    (void)RunExpertDialog(window, ExpertDialogMode::MidTonePipette);
+  }
+  globals.lastToolClick = now;
+  if (!toolOn) {
+    SaveForUndo();
+  }
+  (void)s.toggleHighlightShadowTool();
+}
+
 void RunTool(HWND window, ScanToolButton button) {
   FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr || !ToolAvailable(button) || !ClickOpensTool(*frame, button)) {
     return;
   }
   const ScanWindowSession& s = globals.session;
-  UpdateToolButton(window, button, true);
+  UpdateScanWindowButton(window, button, true);
   switch (button) {
     case ScanToolButton::Zoom: (void)s.toggleZoom(); break;
-    case ScanToolButton::HighlightShadow: SaveForUndo(); (void)s.toggleHighlightShadowTool(); break;
+    case ScanToolButton::HighlightShadow: ToggleHighlightShadowTool(window); break;
     case ScanToolButton::Expert: (void)RunExpertDialog(window, ExpertDialogMode::Settings); break;
     case ScanToolButton::GlobalColour: (void)RunGlobalColourCorrection(window); break;
     case ScanToolButton::SelectiveColour:
@@ -306,10 +443,27 @@ void RunTool(HWND window, ScanToolButton button) {
       break;
     case ScanToolButton::Gradation: (void)RunGradationDialog(window); break;
     case ScanToolButton::Histogram: (void)RunHistogramDialog(window); break;
-    case ScanToolButton::AutoAdjust: break;
+    case ScanToolButton::AutoAdjust:
+      SaveForUndo();
+      s.autoAdjust();
+      NotifyFrameChanged();
+      break;
   }
   ResetScanWindowButtons();
   RefreshFrameTab();
+}
+
+// The frame becomes the whole image, unturned.
+void SelectWholeImage() {
+  FrameList* frames = globals.session.frames;
+  const SourceImageState* source = globals.session.source;
+  if (frames == nullptr || frames->Empty() || source == nullptr || !source->HasSource()) {
+    return;
+  }
+  SaveForUndo();
+  frames->ResetCurrentFrameArea(source->ScanExtent().x, source->ScanExtent().y);
+  RefreshScanWindow();
+  NotifyFrameChanged();
 }
 
 // Collapses the tab area to the command buttons, or brings it back.
@@ -339,29 +493,157 @@ void ToggleCollapsed(HWND window) {
 
 bool Contains(const int* begin, const int* end, int id) { return std::find(begin, end, id) != end; }
 
+// The help text of the control under the cursor, looking into the shown page over the tabs.
+void ShowHelpLine(HWND window) {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  RECT tabs{};
+  GetWindowRect(GetDlgItem(window, IDC_SCAN_TABS), &tabs);
+  if (PtInRect(&tabs, cursor) != 0) {
+    for (auto [page, id] : {std::pair{globals.generalPage, IDD_GENERAL_PAGE}, std::pair{globals.framePage, IDD_FRAME_PAGE}}) {
+      if (page != nullptr && IsWindowVisible(page)) {
+        ShowHelpUnderCursor(window, id, page);
+        return;
+      }
+    }
+  }
+  ShowHelpUnderCursor(window, IDD_SCAN_WINDOW, nullptr);
+}
+
+bool OutputModelEnabled(const OutputModelEntry& entry) {
+  const bool ppub = ScanHostIsPPUB();
+  switch (entry.model) {
+    case kColourMatchingModel:
+      return !ppub && globals.session.colourMatchingAvailable && globals.session.colourMatchingAvailable();
+    case kLabModel: return !ppub;
+    case kTableCmykModel: return !ppub && ScanOptions().CMS_CMYK_Tab[0] != '\0';
+    default: return true;
+  }
+}
+
+// The image sources, and over the Scan button the output colour models.
+void ShowContextMenu(HWND window, POINT screen) {
+  const HMENU menu = CreatePopupMenu();
+  int entries = 0;
+  if (!globals.session.editingJob) {
+    int active = -1;
+    const std::vector<std::string> names = ScanSourceNames(&active);
+    for (int i = 0; i < static_cast<int>(names.size()) && kFirstSourceCommand + i <= kLastSourceCommand; ++i) {
+      const UINT flags = MF_STRING | (i == active ? MF_CHECKED : 0) | (globals.session.activateSource ? 0 : MF_GRAYED);
+      AppendMenuA(menu, flags, kFirstSourceCommand + i, names[static_cast<std::size_t>(i)].c_str());
+      ++entries;
+    }
+  }
+  if (PointInItem(window, IDC_SCAN_SCAN, screen)) {
+    OptionsRecord& options = ScanOptions();
+    if (entries > 0) {
+      AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    }
+    for (const OutputModelEntry& entry : kOutputModels) {
+      const bool enabled = OutputModelEnabled(entry);
+      if (!enabled && entry.model == kColourMatchingModel && options.CMS_Internal_to_Output == entry.model) {
+        options.CMS_Internal_to_Output = kPlainRgbModel;
+      }
+      const std::string name = LoadModuleString(entry.name);
+      if (name.empty()) {
+        continue;
+      }
+      const UINT flags = MF_STRING | (options.CMS_Internal_to_Output == entry.model ? MF_CHECKED : 0) |
+                         (enabled ? 0 : MF_GRAYED);
+      AppendMenuA(menu, flags, entry.command, name.c_str());
+      ++entries;
+    }
+  }
+  if (entries > 0) {
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, window, nullptr);
+  }
+  DestroyMenu(menu);
+}
+
+// Over the highlight-and-shadow button the pointer shows which point a click will set.
+bool SetZoneCursor(HWND window, HWND under) {
+  const HWND button = GetDlgItem(window, static_cast<int>(ScanToolButton::HighlightShadow));
+  const ScanWindowSession& s = globals.session;
+  const FrameSettings* frame = CurrentScanFrame();
+  if (under != button || !s.toggleHighlightShadowTool || frame == nullptr) {
+    return false;
+  }
+  const bool toolOn = s.highlightShadowToolOn && s.highlightShadowToolOn();
+  if (!toolOn) {
+    if (KeyDown(VK_MENU) || ToolUnavailable(*frame, ScanToolButton::HighlightShadow)) {
+      return false;
+    }
+    POINT point{};
+    GetCursorPos(&point);
+    ScreenToClient(button, &point);
+    RECT client{};
+    GetClientRect(button, &client);
+    globals.toolZone = static_cast<int>(ButtonZoneCursor(point.x, point.y, client.right, client.bottom));
+  }
+  if (globals.toolZone == 0) {
+    return false;
+  }
+  if (toolOn && s.setPipetteZone) {
+    s.setPipetteZone(globals.toolZone);
+  }
+  const HCURSOR cursor = LoadCursorA(ModuleInstance(), MAKEINTRESOURCEA(globals.toolZone));
+  if (cursor == nullptr) {
+    return false;
+  }
+  SetCursor(cursor);
+  return true;
+}
+
+// A request of another program to open an image: taken only when whole and while idle.
+BOOL OnCopyData(const COPYDATASTRUCT* data) {
+  const ScanWindowSession& s = globals.session;
+  if (data == nullptr || data->lpData == nullptr || !s.openImage || (s.busy && s.busy())) {
+    return FALSE;
+  }
+  const auto bytes = std::span(static_cast<const std::uint8_t*>(data->lpData), data->cbData);
+  const std::optional<OpenImageRequest> request = ParseOpenImageRequest(bytes, s.sourceCount);
+  if (!request) {
+    return FALSE;
+  }
+  const bool opened = s.openImage(request->path, request->sourceSelector);
+  if (opened) {
+    RefreshScanWindow();
+  }
+  return opened ? TRUE : FALSE;
+}
+
 INT_PTR OnInitDialog(HWND window) {
   globals.window = window;
+  SetScanWindowHandle(window);  // the main loop offers it messages from now on
   HideModeList(window);
   AddTabs(window);
   globals.generalPage = CreateGeneralPage(window);
   globals.framePage = CreateFramePage(window);
   FitTabsToPages(window);
   SelectTab(window, TabPage::Frame);
-  UpdateBottomButtons(window);
+  UpdateScanWindowBottomButtons(window);
   ResetScanWindowButtons();
   RefreshScanWindow();
   SetTimer(window, kCorrectionTimer, kCorrectionTimerMs, nullptr);
+  SetTimer(window, kHelpLineTimer, kHelpLineTimerMs, nullptr);
+  SetTimer(window, kIdleTimer, kIdleTimerMs, nullptr);
+  AddDialogTooltips(IDD_SCAN_WINDOW, window);
+  MoveToSavedPosition(window, kPositionSlot);
   return TRUE;
 }
 
 void OnDestroy(HWND window) {
   KillTimer(window, kCorrectionTimer);
+  KillTimer(window, kHelpLineTimer);
+  KillTimer(window, kIdleTimer);
+  RemoveDialogTooltips(IDD_SCAN_WINDOW, window);
   if (globals.scanFace) {
     SendDlgItemMessageA(window, IDC_SCAN_SCAN, BM_SETIMAGE, IMAGE_BITMAP, 0);
   }
   globals.generalPage = nullptr;
   globals.framePage = nullptr;
   globals.window = nullptr;
+  SetScanWindowHandle(nullptr);
   globals.scanFace.Reset();
   globals.scanFaceIcon = globals.scanFaceString = 0;
   globals.bitmaps.clear();
@@ -381,6 +663,10 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header->code == TTN_GETDISPINFOA) {
+        SupplyTooltipText(IDD_SCAN_WINDOW, window, const_cast<NMHDR*>(header));
+        return TRUE;
+      }
       if (header->idFrom == IDC_SCAN_TABS && header->code == TCN_SELCHANGE) {
         ShowPage(window, static_cast<int>(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
         return TRUE;
@@ -388,11 +674,45 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     }
     case WM_TIMER:
+      if (wParam == kHelpLineTimer) {
+        ShowHelpLine(window);
+        return TRUE;
+      }
+      if (wParam == kIdleTimer) {
+        if (globals.session.idleTick) {
+          globals.session.idleTick();
+        }
+        UpdateScanWindowBottomButtons(window);  // the labels follow the modifier keys
+        return TRUE;
+      }
       if (wParam == kCorrectionTimer && globals.pending.Due(GetTickCount())) {
         CommitPendingCorrection(globals.framePage);
       }
-      UpdateBottomButtons(window);
       return TRUE;
+    case WM_COPYDATA:
+      SetWindowLongPtrA(window, DWLP_MSGRESULT, OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
+      return TRUE;
+    case WM_SETCURSOR:
+      if (SetZoneCursor(window, reinterpret_cast<HWND>(wParam))) {
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_CONTEXTMENU: {
+      POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (screen.x == -1 && screen.y == -1) {
+        GetCursorPos(&screen);
+      }
+      ShowContextMenu(window, screen);
+      return TRUE;
+    }
+    case WM_WINDOWPOSCHANGED: {
+      const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if ((position->flags & SWP_NOMOVE) == 0) {
+        SetSavedPosition(kPositionSlot, position->x, position->y);
+      }
+      return FALSE;
+    }
     case WM_CLOSE:  // the window stays for the whole run; Quit ends it
       return TRUE;
     case WM_DESTROY: OnDestroy(window); return FALSE;
@@ -430,6 +750,15 @@ FrameSettings* CurrentScanFrame() {
   return frames == nullptr || frames->Empty() ? nullptr : &frames->Head();
 }
 
+void FillListCombo(HWND page, int id, const std::vector<ListEntry>& entries) {
+  ComboReset(page, id);
+  for (const ListEntry& entry : entries) {
+    const int index = ComboAddString(page, id, entry.text.c_str());
+    ComboSetItemData(page, id, index, entry.value);
+  }
+  FitComboDropWidth(page, id);
+}
+
 void NotifyFrameChanged() {
   if (globals.session.frameChanged) {
     globals.session.frameChanged();
@@ -452,9 +781,11 @@ bool RunScanWindow(HWND owner, const ScanWindowSession& session) {
   globals.owner = owner;
   globals.pending.Clear();
   globals.suppression = 0;
+  filterHook.reset(SetWindowsHookExA(WH_MSGFILTER, ScanWindowFilter, nullptr, GetCurrentThreadId()));
   const HWND window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SCAN_WINDOW), owner,
                                          ScanWindowProc, 0);
   if (window == nullptr) {
+    filterHook.reset();
     return false;
   }
   ShowWindow(window, SW_SHOW);
@@ -466,6 +797,7 @@ bool CloseScanWindow() {
   if (globals.window != nullptr) {
     DestroyWindow(globals.window);
   }
+  filterHook.reset();
   globals.session = {};
   return true;
 }
@@ -490,6 +822,14 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
                                  [&](ScanToolButton b) { return static_cast<int>(b) == id; });
   if (tool != std::end(kScanToolButtons)) {
     RunTool(window, *tool);
+  } else if (id == IDC_SCAN_OPTION && (KeyDown(VK_MENU) || KeyDown(VK_SHIFT))) {
+    // With Alt the current frame is reset, with Shift the further frames too.
+    if (globals.session.resetFrames) {
+      SaveForUndo();
+      globals.session.resetFrames(KeyDown(VK_SHIFT));
+      RefreshScanWindow();
+      NotifyFrameChanged();
+    }
   } else if (id == IDC_SCAN_OPTION) {
     if (globals.session.runOptions) {
       globals.session.runOptions();
@@ -497,6 +837,29 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
     }
   } else if (id == IDC_SCAN_EXPANDER && HIWORD(wParam) == STN_CLICKED) {
     ToggleCollapsed(window);
+  } else if (id >= kFirstSourceCommand && id <= kLastSourceCommand) {
+    if (globals.session.activateSource) {
+      globals.session.activateSource(id - kFirstSourceCommand);
+      RefreshScanWindow();
+    }
+  } else if (const auto* model = std::find_if(std::begin(kOutputModels), std::end(kOutputModels),
+                                              [&](const OutputModelEntry& e) { return e.command == id; });
+             model != std::end(kOutputModels)) {
+    if (OutputModelEnabled(*model)) {
+      ScanOptions().CMS_Internal_to_Output = model->model;
+      if (globals.session.outputModelChanged) {
+        globals.session.outputModelChanged();
+      }
+      RefreshScanWindow();
+    }
+  } else if (id == kUndoCommand) {
+    if (globals.session.swapWithSaved) {
+      globals.session.swapWithSaved();
+      RefreshScanWindow();
+      NotifyFrameChanged();
+    }
+  } else if (id == kWholeImageCommand) {
+    SelectWholeImage();
   } else {
     handled = false;
   }
@@ -511,16 +874,16 @@ void ResetScanWindowButtons() {
   for (ScanToolButton button : kScanToolButtons) {
     const bool open = button == ScanToolButton::Zoom && globals.session.previewZoomed &&
                       globals.session.previewZoomed();
-    UpdateToolButton(globals.window, button, open);
+    UpdateScanWindowButton(globals.window, button, open);
   }
-  EnableItem(globals.window, IDC_SCAN_OPTION, static_cast<bool>(globals.session.runOptions));
+
 }
 
 void RefreshScanWindow() {
   RefreshGeneralTab();
   RefreshFrameTab();
   if (globals.window != nullptr) {
-    UpdateBottomButtons(globals.window);
+    UpdateScanWindowBottomButtons(globals.window);
     ResetScanWindowButtons();
   }
 }
@@ -528,6 +891,9 @@ void RefreshScanWindow() {
 void RefreshFrameTab() {
   if (globals.framePage != nullptr) {
     RefreshFramePage(globals.framePage);
+  }
+  if (globals.session.frameTabRefreshed) {
+    globals.session.frameTabRefreshed();
   }
 }
 

@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
 #include "host/frame_page_edits.h"
 #include "host/scan_lists.h"
+#include "pipeline/settings_set_lists.h"
 #include "host/scan_window.h"
 #include "host/scan_window_options.h"
 #include "prefs/options_record.h"
@@ -30,6 +32,8 @@ struct ScanWindowGlobals {
   bool collapsed = false;
   int collapseDistance = 0;
   bool inCommand = false;
+  int toolZone = 0;  // the cursor zone last shown over the highlight-and-shadow button
+  DWORD lastToolClick = 0;
   // Pictures loaded once for the window's life, by resource id.
   std::map<int, GdiObject<HBITMAP>> bitmaps;
   GdiObject<HBITMAP> scanFace;  // the Scan button's composed face
@@ -45,13 +49,17 @@ struct ScanWindowGlobals {
 [[nodiscard]] FrameSettings* CurrentScanFrame();
 [[nodiscard]] FramePageContext CurrentFramePageContext();
 [[nodiscard]] ListDevice CurrentListDevice();
+// Fills a list with the entries, their values as item data, and fits its drop-down width.
+void FillListCombo(HWND page, int id, const std::vector<ListEntry>& entries);
 void NotifyFrameChanged();
+// The stored settings sets and frame sets of the preferences store, for a page's lists.
+[[nodiscard]] SettingsSetWindow ScanSettingsSets(HWND page, std::function<void()> afterLoad);
 void SaveForUndo();
 
 // The pages.
 [[nodiscard]] HWND CreateFramePage(HWND parent);
 [[nodiscard]] HWND CreateGeneralPage(HWND parent);
-void FillFramePageLists(HWND page);
+void InitFrameTabCombos(HWND page);
 void RefreshFramePage(HWND page);
 void RefreshGeneralPage(HWND page);
 void CommitPendingCorrection(HWND page);

@@ -61,6 +61,7 @@ void InstallShellServiceTables() {
 
   RawCacheServices cache;
   cache.rawImageSize = RawFileImageSize;
+  cache.maxCacheMegabytes = [] { return std::int64_t{PluginState().settings.options.Special_Max_CacheSize}; };
   cache.volumeFreeBytes = VolumeFreeBytes;
   cache.confirmDeletion = [] {
     return ShowAlert(PluginState().moduleInstance, IDS_WARNING_CAPTION, kDeleteCacheQuestion, true,

@@ -3,15 +3,16 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
+#include "color/colour_service.h"
 #include "core/app_folders.h"
 #include "core/file_system.h"
 #include "core/key_state.h"
 #include "core/log_file.h"
 #include "core/resource_ids.h"
-#include "color/colour_service.h"
 #include "host/colour_engines.h"
 #include "host/device_entry.h"
 #include "host/final_image.h"
@@ -23,6 +24,7 @@
 #include "host/resource_ids.h"
 #include "host/service_dialog.h"
 #include "host/settings_stores.h"
+#include "host/source_device_list.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/store_names.h"
 #include "prefs/application_defaults.h"
@@ -70,12 +72,33 @@ void LoadOptions() {
   state.settings.options = loaded.options;
 }
 
-// The image-file source; recent images join the list once the source layer lists them.
+// A recent image that leaves the list takes its device store and preview caches along.
+void DeleteRecentImageFiles(const std::string& name) {
+  const StoreDevice device{DeviceDisplayName(RecentImageDeviceEntry(0, name)), std::string()};
+  std::string prefs;
+  std::string previews;
+  if (const auto store = DevicePreferenceFileName(device); store && GetPrefsFolder(prefs, FolderBase::ApplicationData)) {
+    std::remove((prefs + *store).c_str());
+  }
+  if (!GetPreviewsFolder(previews, FolderBase::ApplicationData)) return;
+  for (const bool negative : {false, true}) {
+    for (const bool transparency : {false, true}) {
+      StoreMode mode;
+      mode.negative = negative;
+      mode.transparency = transparency;
+      if (const auto cache = PreviewCacheFileName(device, mode)) std::remove((previews + *cache).c_str());
+    }
+  }
+}
+
+// The image-file source and the recent images whose files still exist.
 void ListSources() {
   PluginStateBlock& state = PluginState();
   std::memset(state.deviceEntries, 0, sizeof state.deviceEntries);
-  state.deviceEntries[0] = ImageFileDeviceEntry(ModuleString(IDS_OPEN_IMAGE_SOURCE));
-  state.deviceCount = 1;
+  RecentImages recent(state.preferencesStore, DeleteRecentImageFiles);
+  state.deviceCount = static_cast<std::int16_t>(
+      BuildSourceDeviceList(state.deviceEntries, recent, ModuleString(IDS_OPEN_IMAGE_SOURCE),
+                            [](const std::string& path) { return PathExists(path); }));
 }
 
 // Makes the listed entry with the chosen entry's type and index the source in use; the

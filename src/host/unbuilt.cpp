@@ -4,16 +4,10 @@
 #include <windows.h>
 
 #include "host/companion_bridge.h"
-#include "host/frame_dib.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 
 namespace vq {
-
-bool RenderFrameAsDib(const FrameSettings*, HGLOBAL* dib) {
-  if (dib) *dib = nullptr;
-  return false;
-}
 
 int LoadCompanionLibrary() { return 0; }
 void StartCompanionThread() {}

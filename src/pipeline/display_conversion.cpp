@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "color/colour_state.h"
+#include "color/colour_service.h"
 
 namespace vq {
 
@@ -87,6 +87,11 @@ bool ConvertForDisplay(const DisplayTransformState& state, const std::uint16_t* 
   return true;
 }
 
+namespace {
+bool TransformPlanar16(TransformHandle transform, std::uint16_t* samples, const SampleLayout& layout,
+                       std::int32_t rows, std::int32_t cols);
+}  // namespace
+
 bool BuildColourGrid(TransformHandle transform, ColourGrid* grid) {
   if (transform == nullptr || grid == nullptr) return false;
   ColourGrid cells;
@@ -105,9 +110,7 @@ bool BuildColourGrid(TransformHandle transform, ColourGrid* grid) {
       }
     }
   }
-  if (!TransformImageRows(transform, cells.data(), cells.data(), 1024, 32, true, 3072, 3, 1)) {
-    return false;
-  }
+  if (!TransformPlanar16(transform, cells.data(), {3072, 3, 1}, 32, 1024)) return false;
   *grid = std::move(cells);
   return true;
 }
@@ -129,20 +132,47 @@ void LookUpGrid(const ColourGrid& grid, std::uint16_t* samples, const SampleLayo
   }
 }
 
-bool TransformToGreyOutput(TransformHandle transform, std::uint16_t* samples,
-                           const SampleLayout& layout, std::int32_t rows, std::int32_t cols) {
-  std::vector<std::uint16_t> grey(static_cast<std::size_t>(rows) * cols);
-  if (!TransformRgb16RowsToGrey(transform, samples, grey.data(), cols, rows, layout.lineStride,
-                                layout.pixelStride, layout.planeStride, cols, 1)) {
+// Planar 16-bit rows through a screen transform in place. The screen transform belongs to
+// the preview, not to a processing run, so it is driven directly, not through the run's
+// colour state. The service's 16-bit RGB pixels hold their channels last to first.
+bool TransformPlanar16(TransformHandle transform, std::uint16_t* samples, const SampleLayout& layout,
+                       std::int32_t rows, std::int32_t cols) {
+  std::vector<std::uint16_t> work(static_cast<std::size_t>(rows) * cols * 3);
+  auto at = [&](std::int32_t x, std::int32_t y, int c) -> std::uint16_t& {
+    return work[(static_cast<std::size_t>(y) * cols + x) * 3 + (2 - c)];
+  };
+  for (std::int32_t y = 0; y < rows; ++y)
+    for (std::int32_t x = 0; x < cols; ++x)
+      for (int c = 0; c < 3; ++c) at(x, y, c) = samples[StridedSampleOffset(layout, x, y, c)];
+  const auto w = static_cast<std::uint32_t>(cols);
+  if (!TranslateBits(transform, work.data(), BitmapFormat::Rgb16, w, static_cast<std::uint32_t>(rows),
+                     6 * w, work.data(), BitmapFormat::Rgb16, 6 * w)) {
     return false;
   }
-  for (std::int32_t y = 0; y < rows; ++y) {
-    for (std::int32_t x = 0; x < cols; ++x) {
-      for (int p = 0; p < 3; ++p) {
-        samples[StridedSampleOffset(layout, x, y, p)] = grey[static_cast<std::size_t>(y) * cols + x];
-      }
-    }
+  for (std::int32_t y = 0; y < rows; ++y)
+    for (std::int32_t x = 0; x < cols; ++x)
+      for (int c = 0; c < 3; ++c) samples[StridedSampleOffset(layout, x, y, c)] = at(x, y, c);
+  return true;
+}
+
+// A grey screen profile: the colour rows become one grey level shown in all three planes.
+bool TransformToGreyOutput(TransformHandle transform, std::uint16_t* samples,
+                           const SampleLayout& layout, std::int32_t rows, std::int32_t cols) {
+  std::vector<std::uint16_t> rgb(static_cast<std::size_t>(rows) * cols * 3);
+  std::vector<std::uint16_t> grey(static_cast<std::size_t>(rows) * cols);
+  for (std::int32_t y = 0; y < rows; ++y)
+    for (std::int32_t x = 0; x < cols; ++x)
+      for (int c = 0; c < 3; ++c)
+        rgb[(static_cast<std::size_t>(y) * cols + x) * 3 + (2 - c)] = samples[StridedSampleOffset(layout, x, y, c)];
+  const auto w = static_cast<std::uint32_t>(cols);
+  if (!TranslateBits(transform, rgb.data(), BitmapFormat::Rgb16, w, static_cast<std::uint32_t>(rows), 6 * w,
+                     grey.data(), BitmapFormat::Gray16, 2 * w)) {
+    return false;
   }
+  for (std::int32_t y = 0; y < rows; ++y)
+    for (std::int32_t x = 0; x < cols; ++x)
+      for (int p = 0; p < 3; ++p)
+        samples[StridedSampleOffset(layout, x, y, p)] = grey[static_cast<std::size_t>(y) * cols + x];
   return true;
 }
 
@@ -173,8 +203,7 @@ bool ApplyDisplayTransform(const DisplayTransformState& state, DisplayColourPath
       case FastPreviewMode::Exact:
         if (state.greyOutputProfile) {
           if (!TransformToGreyOutput(state.transform, work.data(), planar, rows, cols)) return false;
-        } else if (!TransformImageRows(state.transform, work.data(), work.data(), cols, rows, true,
-                                       planar.lineStride, planar.pixelStride, planar.planeStride)) {
+        } else if (!TransformPlanar16(state.transform, work.data(), planar, rows, cols)) {
           return false;
         }
         break;

@@ -10,6 +10,7 @@
 #include "color/colour_service.h"
 #include "pipeline/frame_settings.h"
 #include "pipeline/tone_context.h"
+#include "raw/raw_develop_engine.h"
 #include "ui/strided_samples.h"
 
 namespace vq {
@@ -17,7 +18,6 @@ namespace vq {
 // Display tables are indexed by the top 14 bits of a sample.
 inline constexpr int kDisplayIndexBits = 14;
 inline constexpr std::int32_t kDisplayTableEntries = 1 << kDisplayIndexBits;
-inline constexpr std::int32_t kRawCurveEntries = 65536;
 
 // How the camera-raw development turns its preview data into RGB; the raw colour stage
 // compares `matrix` between renderings.

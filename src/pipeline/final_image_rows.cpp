@@ -29,18 +29,39 @@ bool SeekTo(std::FILE* file, std::uint64_t offset) {
 
 FinalImageRows::FinalImageRows(BandSource& source, const BandFormat& format,
                                const BandOrientation& orientation, WriterRowLayout layout,
-                               std::function<bool()> cancelled)
+                               Progress progress)
     : source_(source),
       format_(format),
       engine_(format, orientation, HostSampleLayout::Planar),
       layout_(layout),
-      cancelled_(std::move(cancelled)),
+      progress_(std::move(progress)),
       streams_(!orientation.exchangeAxes && !orientation.reverseBands) {
-  rowBytes_ = static_cast<std::size_t>(engine_.HostColumns()) * static_cast<std::size_t>(format.planes) *
+  size_ = {engine_.HostRows(), engine_.HostColumns()};
+  rowBytes_ = static_cast<std::size_t>(size_.columns) * static_cast<std::size_t>(format.planes) *
+              static_cast<std::size_t>(SampleBytes(format.depth));
+}
+
+FinalImageRows::FinalImageRows(BandSource& source, const BandFormat& format,
+                               const BandOrientation& orientation, WriterRowLayout layout,
+                               const FreeRotation& rotation, Progress progress)
+    : FinalImageRows(source, format, orientation, layout, std::move(progress)) {
+  rotation_ = rotation;
+  streams_ = false;
+  const std::optional<ImageSize> turned =
+      RotatedImageSize(size_, rotation.unrotatedWidth, rotation.unrotatedHeight, rotation.rotatedWidth,
+                       rotation.rotatedHeight);
+  size_ = turned.value_or(ImageSize{});
+  rowBytes_ = static_cast<std::size_t>(size_.columns) * static_cast<std::size_t>(format.planes) *
               static_cast<std::size_t>(SampleBytes(format.depth));
 }
 
 FinalImageRows::~FinalImageRows() = default;
+
+bool FinalImageRows::Cancelled() const {
+  const std::int64_t total = streams_ || rotation_ ? std::int64_t{size_.rows}
+                                                   : std::int64_t{engine_.HostRows()} * engine_.HostColumns();
+  return progress_ && progress_(std::min(done_, total), total);
+}
 
 WriteCode FinalImageRows::NextBand(HostBand* band) {
   if (!prepared_) {
@@ -83,46 +104,85 @@ void FinalImageRows::ConvertRow(const HostBand& band, std::int32_t row, std::spa
   }
 }
 
-// Every band is written where it lies in the oriented image; a band row of a quarter-turned
-// image is a column range of each image row, and in the run's plane layout each plane of a
-// row is its own range.
-WriteCode FinalImageRows::GatherWholeImage() {
-  gathered_.reset(std::tmpfile());
-  if (!gathered_) return WriteCode::Failed;
+// Every band is written where it lies in the image; a band row of a quarter-turned image is
+// a column range of each image row, and in the run's plane layout each plane of a row is its
+// own range.
+bool FinalImageRows::PlaceBand(const HostBand& band) {
   const std::size_t sample = static_cast<std::size_t>(SampleBytes(format_.depth));
   const std::size_t planes = static_cast<std::size_t>(format_.planes);
   const std::size_t planeRowBytes = rowBytes_ / planes;
+  const std::size_t width = static_cast<std::size_t>(band.rect.Width());
   std::vector<std::uint8_t> row;
+  try {
+    row.resize(width * planes * sample);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const bool planar = layout_ == WriterRowLayout::RunPlanes;
+  const std::size_t pieces = planar ? planes : 1;
+  const std::size_t pieceBytes = planar ? width * sample : row.size();
+  const std::size_t left = static_cast<std::size_t>(band.rect.left);
+  for (std::int32_t r = 0; r < band.rect.Height(); ++r) {
+    ConvertRow(band, r, row);
+    const std::uint64_t rowStart = static_cast<std::uint64_t>(band.rect.top + r) * rowBytes_;
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+      const std::uint64_t at = rowStart + (planar ? piece * planeRowBytes + left * sample : left * planes * sample);
+      if (!SeekTo(gathered_.get(), at) ||
+          std::fwrite(row.data() + piece * pieceBytes, 1, pieceBytes, gathered_.get()) != pieceBytes) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+WriteCode FinalImageRows::GatherWholeImage() {
+  gathered_.reset(std::tmpfile());
+  if (!gathered_) return WriteCode::Failed;
+  if (rotation_) return GatherTurnedImage();
   std::int64_t covered = 0;
   const std::int64_t area = std::int64_t{engine_.HostRows()} * engine_.HostColumns();
   while (covered < area) {
     if (Cancelled()) return WriteCode::Cancelled;
     HostBand band;
     if (const WriteCode code = NextBand(&band); code != WriteCode::Ok) return code;
-    const std::size_t width = static_cast<std::size_t>(band.rect.Width());
-    try {
-      row.resize(width * planes * sample);
-    } catch (const std::bad_alloc&) {
-      return WriteCode::Failed;
-    }
-    for (std::int32_t r = 0; r < band.rect.Height(); ++r) {
-      ConvertRow(band, r, row);
-      const std::uint64_t rowStart = static_cast<std::uint64_t>(band.rect.top + r) * rowBytes_;
-      const std::size_t left = static_cast<std::size_t>(band.rect.left);
-      const bool planar = layout_ == WriterRowLayout::RunPlanes;
-      const std::size_t pieces = planar ? planes : 1;
-      const std::size_t pieceBytes = planar ? width * sample : row.size();
-      for (std::size_t piece = 0; piece < pieces; ++piece) {
-        const std::uint64_t at = rowStart + (planar ? piece * planeRowBytes + left * sample : left * planes * sample);
-        if (!SeekTo(gathered_.get(), at) ||
-            std::fwrite(row.data() + piece * pieceBytes, 1, pieceBytes, gathered_.get()) != pieceBytes) {
-          return WriteCode::Failed;
-        }
-      }
-    }
+    if (!PlaceBand(band)) return WriteCode::Failed;
     covered += std::int64_t{band.rect.Height()} * band.rect.Width();
+    done_ = covered;
   }
   engine_.FreeBuffers();
+  return SeekTo(gathered_.get(), 0) ? WriteCode::Ok : WriteCode::Failed;
+}
+
+// The oriented image in memory, then its turned bands into the file. The progress counts
+// the oriented image's area and then the turned rows on top.
+WriteCode FinalImageRows::GatherTurnedImage() {
+  if (size_.rows < 1 || rotation_->rotator == nullptr) return WriteCode::Unsupported;
+  const ImageSize oriented{engine_.HostRows(), engine_.HostColumns()};
+  const RotationPlan plan = PlanRotation(oriented, size_, format_.depth, format_.planes);
+  MemoryRotationStore store;
+  if (!store.Allocate(plan)) return WriteCode::Failed;
+  std::int64_t covered = 0;
+  const std::int64_t area = std::int64_t{oriented.rows} * oriented.columns;
+  while (covered < area) {
+    if (Cancelled()) return WriteCode::Cancelled;
+    HostBand band;
+    if (const WriteCode code = NextBand(&band); code != WriteCode::Ok) return code;
+    if (!StoreBand(store, plan, band)) return WriteCode::Failed;
+    covered += std::int64_t{band.rect.Height()} * band.rect.Width();
+    done_ = covered * size_.rows / std::max<std::int64_t>(area, 1) / 2;
+  }
+  engine_.FreeBuffers();
+  bool placed = true;
+  const RotationOutcome outcome =
+      DeliverRotatedBands(store, *rotation_->rotator, plan, rotation_->angle, [&](const HostBand& band) {
+        done_ = size_.rows / 2 + band.rect.bottom / 2;
+        placed = PlaceBand(band);
+        return placed && !Cancelled();
+      });
+  if (outcome == RotationOutcome::Failed || !placed) return WriteCode::Failed;
+  if (outcome == RotationOutcome::Stopped) return WriteCode::Cancelled;
+  done_ = 0;  // the rows are handed out from here on
   return SeekTo(gathered_.get(), 0) ? WriteCode::Ok : WriteCode::Failed;
 }
 
@@ -143,6 +203,7 @@ WriteCode FinalImageRows::ReadBand(std::uint32_t firstRow, std::uint32_t rowCoun
     return WriteCode::Ok;
   }
   if (pendingRows_ == 0) {
+    if (Cancelled()) return WriteCode::Cancelled;
     HostBand band;
     if (const WriteCode code = NextBand(&band); code != WriteCode::Ok) return code;
     // Streaming needs full-width bands that follow each other from the top.
@@ -165,6 +226,7 @@ WriteCode FinalImageRows::ReadBand(std::uint32_t firstRow, std::uint32_t rowCoun
   delivered = std::min(rowCount, pendingRows_);
   std::memcpy(rows.data(), pending_.data() + (pending_.size() - rowBytes_ * pendingRows_), rowBytes_ * delivered);
   pendingFirst_ += delivered;
+  done_ = pendingFirst_;
   pendingRows_ -= delivered;
   return WriteCode::Ok;
 }

@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "formats/image_writer.h"
 #include "pipeline/band_engine.h"
 #include "pipeline/band_source.h"
+#include "pipeline/rotated_delivery.h"
 
 namespace vq {
 
@@ -21,22 +23,42 @@ enum class WriterRowLayout {
   RunPlanes,    // plane rows one after another, in the order the processing run makes them
 };
 
+// A frame turned by a free angle: the oriented image is gathered whole and turned tile by
+// tile into its bounding box, as the host receives it.
+struct FreeRotation {
+  TileRotator* rotator = nullptr;
+  float angle = 0.0f;  // radians
+  // The frame's own extent and that of the turned frame's bounding box, in frame units.
+  double unrotatedWidth = 0;
+  double unrotatedHeight = 0;
+  double rotatedWidth = 0;
+  double rotatedHeight = 0;
+};
+
 class FinalImageRows final : public ImageRowSource {
  public:
-  // `format` must be deliverable with a depth of 8 or 16; `cancelled` is asked between bands.
+  // Told between bands how many of the oriented image's rows (or, while a turned image is
+  // gathered, of its area's rows) are done; true stops the rows as cancelled.
+  using Progress = std::function<bool(std::int64_t done, std::int64_t total)>;
+
+  // `format` must be deliverable with a depth of 8 or 16.
   FinalImageRows(BandSource& source, const BandFormat& format, const BandOrientation& orientation,
-                 WriterRowLayout layout, std::function<bool()> cancelled = {});
+                 WriterRowLayout layout, Progress progress = {});
+  // The same turned by the free angle; Width and Height are those of the turned image, 0
+  // when its size is beyond what the output can hold.
+  FinalImageRows(BandSource& source, const BandFormat& format, const BandOrientation& orientation,
+                 WriterRowLayout layout, const FreeRotation& rotation, Progress progress = {});
   ~FinalImageRows() override;
   FinalImageRows(const FinalImageRows&) = delete;
   FinalImageRows& operator=(const FinalImageRows&) = delete;
 
-  [[nodiscard]] std::uint32_t Width() const { return static_cast<std::uint32_t>(engine_.HostColumns()); }
-  [[nodiscard]] std::uint32_t Height() const { return static_cast<std::uint32_t>(engine_.HostRows()); }
+  [[nodiscard]] std::uint32_t Width() const { return static_cast<std::uint32_t>(size_.columns); }
+  [[nodiscard]] std::uint32_t Height() const { return static_cast<std::uint32_t>(size_.rows); }
   [[nodiscard]] std::size_t RowBytes() const { return rowBytes_; }
 
   [[nodiscard]] WriteCode ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
                                    std::span<std::uint8_t> rows, std::uint32_t& delivered) override;
-  [[nodiscard]] bool Cancelled() const override { return cancelled_ && cancelled_(); }
+  [[nodiscard]] bool Cancelled() const override;
 
  private:
   struct FileCloser {
@@ -44,6 +66,9 @@ class FinalImageRows final : public ImageRowSource {
   };
   [[nodiscard]] WriteCode NextBand(HostBand* band);
   [[nodiscard]] WriteCode GatherWholeImage();
+  [[nodiscard]] WriteCode GatherTurnedImage();
+  // Writes rows of a band in the writer's layout at their place in the gathered file.
+  [[nodiscard]] bool PlaceBand(const HostBand& band);
   // One oriented plane-row band's row `row` written in the writer's layout.
   void ConvertRow(const HostBand& band, std::int32_t row, std::span<std::uint8_t> out) const;
 
@@ -51,7 +76,10 @@ class FinalImageRows final : public ImageRowSource {
   BandFormat format_;
   BandEngine engine_;
   WriterRowLayout layout_;
-  std::function<bool()> cancelled_;
+  std::optional<FreeRotation> rotation_;
+  ImageSize size_;  // of the image the writer receives
+  Progress progress_;
+  std::int64_t done_ = 0;  // rows handed out, or rows of the area gathered
   bool streams_ = true;       // bands come as whole rows, top to bottom
   bool prepared_ = false;
   std::size_t rowBytes_ = 0;  // of one row in the writer's layout

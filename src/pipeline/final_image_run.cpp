@@ -1,5 +1,6 @@
 #include "pipeline/final_image_run.h"
 
+#include <filesystem>
 #include <new>
 #include <optional>
 
@@ -23,7 +24,9 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   reader_ = source.OpenLineReader(context.grey);
   if (!reader_) {
     Close();
-    return ProcessingRunError::ReadFailed;
+    std::error_code ignored;
+    return std::filesystem::exists(source.SourcePath(), ignored) ? ProcessingRunError::SourceNotOpened
+                                                                  : ProcessingRunError::SourceGone;
   }
   const int planes = source.Info().planes == 1 ? 1 : 3;
   const ProcessingRunError error =

@@ -4,9 +4,10 @@
 #include <array>
 #include <vector>
 
-#include "color/colour_state.h"
+#include "color/colour_matrix.h"
 #include "pipeline/tone_curves.h"
 #include "pipeline/tone_tables.h"
+#include "raw/saturation_matrix.h"
 
 namespace vq {
 
@@ -26,23 +27,25 @@ ByteTable Gradation(const FrameSettings& frame, int channel, const ToneContext& 
   return table;
 }
 
+// The display image's pixels are B, G, R, 0.
 bool TransformRows(TransformHandle transform, const DibView& view, const DibRect& r) {
-  const std::int32_t w = r.right - r.left;
+  const auto w = static_cast<std::uint32_t>(r.right - r.left);
   for (std::int32_t y = r.top; y < r.bottom; ++y) {
     std::uint8_t* row = view.Row(y) + static_cast<std::ptrdiff_t>(r.left) * 4;
-    if (!TransformImageRows(transform, row, row, w, 1, false, 4 * w, 4, 1)) return false;
+    if (!TranslateBits(transform, row, BitmapFormat::XrgbQuads, w, 1, 4 * w, row, BitmapFormat::XrgbQuads, 4 * w)) {
+      return false;
+    }
   }
   return true;
 }
 
 bool GreyToScreen(TransformHandle transform, const DibView& view, const DibRect& r) {
-  const std::int32_t w = r.right - r.left;
-  std::vector<std::uint8_t> grey(static_cast<std::size_t>(w));
+  const auto w = static_cast<std::uint32_t>(r.right - r.left);
+  std::vector<std::uint8_t> grey(w);
   for (std::int32_t y = r.top; y < r.bottom; ++y) {
     std::uint8_t* row = view.Row(y) + static_cast<std::ptrdiff_t>(r.left) * 4;
-    for (std::int32_t x = 0; x < w; ++x) grey[x] = row[x * 4];
-    // The screen colour lands in blue, green, red of each pixel.
-    if (!TransformGreyRowsToDisplay(transform, grey.data(), row + 2, w, 1, w, 1, 4 * w, 4, -1)) {
+    for (std::uint32_t x = 0; x < w; ++x) grey[x] = row[x * 4];
+    if (!TranslateBits(transform, grey.data(), BitmapFormat::Gray8, w, 1, w, row, BitmapFormat::XrgbQuads, 4 * w)) {
       return false;
     }
   }
@@ -63,15 +66,63 @@ ByteTable LineArtTable(const FrameSettings& frame, const ToneContext& tone) {
   return table;
 }
 
+bool UsesDithered(const FrameAreaCorrection& c, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (c.dithered[i] == nullptr || c.dithered[i]->TableSize() == 0) return false;
+  }
+  return !c.toolPreview;
+}
+
+// The channel's gradation built into its dithered table; the quantiser applies it.
+ChannelQuantisers DitheredQuantisers(const FrameSettings& frame, const FrameAreaCorrection& c,
+                                     int firstChannel, int count) {
+  ChannelQuantisers quantisers{};
+  for (int i = 0; i < count; ++i) {
+    BuildGradationCurve(c.dithered[i]->Table(), frame.tone[firstChannel + i], firstChannel + i, frame, c.tone);
+    quantisers[i] = {DitheredLut::RunQuantiser, c.dithered[i]};
+  }
+  return quantisers;
+}
+
+bool TransformFrameColours(const DibView& view, const DibRect& r, const FrameAreaCorrection& c) {
+  if (c.colourCube != nullptr) {
+    *c.colourCube = MakeColourCube();
+    const DibView cube = ViewRows(c.colourCube->data(), kColourCubeWidth, kColourCubeRows,
+                                  kColourCubeWidth * 4, 32);
+    // A cube that cannot be transformed is dropped; the frame's own area still counts.
+    if (!TransformRows(c.colourTransform, cube, {0, 0, kColourCubeWidth, kColourCubeRows})) {
+      c.colourCube->clear();
+    }
+  }
+  return TransformRows(c.colourTransform, view, r);
+}
+
+// The camera-raw development's saturation of the frame, on the screen colours.
+bool SaturateRaw(const DibView& view, const DibRect& r, const FrameSettings& frame) {
+  double matrix[9];
+  if (frame.rawSaturation == 0 || !MakeSaturationMatrix(matrix, frame.rawSaturation)) return true;
+  // Red first, then green and blue one byte lower each in B, G, R, 0 pixels.
+  const RowLayout layout{static_cast<std::int32_t>(view.stride), 4, -1};
+  std::uint8_t* first = view.Row(r.top) + static_cast<std::ptrdiff_t>(r.left) * 4 + 2;
+  return ApplyColourMatrixBytes(matrix, first, first, r.bottom - r.top, r.right - r.left, layout, layout);
+}
+
 bool CorrectColour(const DibView& view, const DibRect& r, const FrameSettings& frame,
                    const FrameAreaCorrection& c) {
   const ByteTable red = Gradation(frame, 1, c.tone);
   const ByteTable green = Gradation(frame, 2, c.tone);
   const ByteTable blue = Gradation(frame, 3, c.tone);
   if (frame.invert) InvertDibRect(view, r);
-  ApplyLutsToDibRect(view, red, green, blue, r, nullptr, nullptr);
-  if (c.colourTransform != nullptr && !c.tone.internalNegative) return TransformRows(c.colourTransform, view, r);
-  return true;
+  if (UsesDithered(c, 3)) {
+    const ChannelQuantisers quantisers = DitheredQuantisers(frame, c, 1, 3);
+    ApplyLutsToDibRect(view, red, green, blue, r, &quantisers, nullptr);
+  } else {
+    ApplyLutsToDibRect(view, red, green, blue, r, nullptr, nullptr);
+  }
+  if (c.colourTransform != nullptr && !c.tone.internalNegative && !TransformFrameColours(view, r, c)) {
+    return false;
+  }
+  return SaturateRaw(view, r, frame);
 }
 
 bool CorrectGrey(const DibView& view, const DibRect& r, const FrameSettings& frame,
@@ -89,6 +140,20 @@ bool CorrectGrey(const DibView& view, const DibRect& r, const FrameSettings& fra
 
 }  // namespace
 
+std::vector<std::uint8_t> MakeColourCube() {
+  std::vector<std::uint8_t> cube(static_cast<std::size_t>(kColourCubeWidth) * kColourCubeRows * 4);
+  for (int i = 0; i < 32; ++i)
+    for (int j = 0; j < 32; ++j)
+      for (int k = 0; k < 32; ++k) {
+        std::uint8_t* p = &cube[((static_cast<std::size_t>(i) * 32 + j) * kColourCubeWidth + k) * 4];
+        p[0] = static_cast<std::uint8_t>(k * 8 + 3);
+        p[1] = static_cast<std::uint8_t>(j * 8 + 3);
+        p[2] = static_cast<std::uint8_t>(i * 8 + 3);
+        p[3] = 0;
+      }
+  return cube;
+}
+
 bool CorrectFrameArea(const DibView& display, const FrameSettings& frame,
                       const FrameAreaCorrection& correction) {
   const DibRect r = Clip(correction.area, display);
@@ -104,6 +169,21 @@ bool CorrectFrameArea(const DibView& display, const FrameSettings& frame,
   }
   if (colour && frame.bitsPerSample != 1) return CorrectColour(display, r, frame, correction);
   if (grey && frame.bitsPerSample != 1) {
+    if (UsesDithered(correction, 1)) {
+      // The curve goes into the first dithered table; the conversion itself is the identity.
+      const ChannelQuantisers quantisers = DitheredQuantisers(frame, correction, 0, 1);
+      const ChannelQuantisers all{quantisers[0], quantisers[0], quantisers[0]};
+      ByteTable identity;
+      IdentityByteTable(identity);
+      if (frame.invert) InvertDibRect(display, r);
+      GreyConversion conversion;
+      conversion.view = display;
+      conversion.table = &identity;
+      conversion.rect = r;
+      conversion.quantisers = &all;
+      ConvertDibRectToGrey(conversion, correction.grey);
+      return correction.greyTransform == nullptr || GreyToScreen(correction.greyTransform, display, r);
+    }
     return CorrectGrey(display, r, frame, correction, Gradation(frame, 0, correction.tone), false);
   }
   return CorrectGrey(display, r, frame, correction, LineArtTable(frame, correction.tone), true);

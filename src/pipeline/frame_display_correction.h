@@ -2,9 +2,12 @@
 // One frame's area of the 32-bit display image brought to that frame's own corrections, in
 // place: gradation tables, inversion, the screen colour transform, and the grey and line-art
 // forms. The preview shows every frame this way while the live preview is on.
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "color/colour_service.h"
+#include "pipeline/dithered_lut.h"
 #include "pipeline/frame_settings.h"
 #include "pipeline/tone_context.h"
 #include "ui/dib_colour_passes.h"
@@ -17,7 +20,20 @@ struct FrameAreaCorrection {
   TransformHandle colourTransform = nullptr;  // 8-bit screen transform of colour frames
   TransformHandle greyTransform = nullptr;    // 8-bit screen transform of grey frames
   GreyFromRgb8Fn grey = nullptr;       // the grey mixing of the grey-conversion mode
+  // While a recompute holds dithered tables (sources deeper than 8 bits) and no tool preview
+  // runs, the gradation curves are built into them, so that steep curves show no steps.
+  std::array<DitheredLut*, 3> dithered{};
+  bool toolPreview = false;
+  // A colour tool that reads its own effect: the cube of colours is made anew here and run
+  // through the same colour steps as the frame (not its gradation).
+  std::vector<std::uint8_t>* colourCube = nullptr;
 };
+
+// 32 pixels wide, 1,024 rows of B, G, R, 0: row 32 i + j, column k holds red 8 i + 3,
+// green 8 j + 3 and blue 8 k + 3.
+inline constexpr std::int32_t kColourCubeWidth = 32;
+inline constexpr std::int32_t kColourCubeRows = 1024;
+[[nodiscard]] std::vector<std::uint8_t> MakeColourCube();
 
 // False when nothing of the area lies on the image or a colour step failed.
 [[nodiscard]] bool CorrectFrameArea(const DibView& display, const FrameSettings& frame,

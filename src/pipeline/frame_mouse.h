@@ -40,8 +40,9 @@ struct PreviewHit {
 bool CreateFrameWithMouse(FramePreview& preview, const RECT* target = nullptr, const ShortRect* start = nullptr,
                           float angle = 0.0f, const RectD* unrotated = nullptr, bool refresh = true,
                           bool keepList = false);
-// Moves the current frame with the mouse until the button is released.
-void DragCurrentFrame(FramePreview& preview, FrameSettings before);
+// Moves the current frame with the mouse until the button is released; with `copyAllowed` a
+// drag and drop may also copy it elsewhere.
+void DragCurrentFrame(FramePreview& preview, FrameSettings before, bool copyAllowed = true);
 // Makes the frame at the 1-based position current and moves it.
 void SelectFrameAndDrag(FramePreview& preview, int clickedFrame);
 // Adds a copy of the current frame with its top-left corner at the cursor; the current
@@ -51,6 +52,8 @@ void DuplicateFrameAtCursor(FramePreview& preview);
 bool RemoveCurrentFrame(FramePreview& preview);
 void ResizeFrameWithMouse(FramePreview& preview);
 void RotateFrameWithMouse(FramePreview& preview);
+// A line for the focus area along the axes the source focuses on.
+void TrackFocusLine(FramePreview& preview, RECT* out, const RECT& bounds);
 // A line for the focus area, free or along one axis, as the rectangle it spans.
 void TrackConstrainedLine(FramePreview& preview, RECT* out, const RECT& bounds, bool horizontal, bool vertical);
 

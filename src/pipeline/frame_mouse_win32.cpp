@@ -1,9 +1,13 @@
 #include "pipeline/frame_mouse.h"
 
+#include <ole2.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cctype>
 #include <cstring>
+#include <optional>
 
 #include "core/four_cc.h"
 #include "core/key_state.h"
@@ -13,6 +17,7 @@
 #include "pipeline/rotated_frame_geometry.h"
 #include "retouch/stored_regions.h"
 #include "ui/drag_rect.h"
+#include "ui/info_popup.h"
 
 namespace vq {
 namespace {
@@ -26,6 +31,8 @@ constexpr FourCC kIptcRecordType = MakeFourCC("IPTF");
 constexpr FourCC kCloningRecordType = MakeFourCC("PCLF");
 constexpr double kSnapSteps = 1.2732395447715545;  // 4 / pi: eighths of a turn
 constexpr double kSnapAngle = 0.785398163375;
+constexpr auto kDeviceAutoFilterType = static_cast<FilterType>(5);
+constexpr std::uint8_t kFocusAutoCentre = 1;
 
 POINT CursorInItem(HWND item) {
   POINT p{};
@@ -188,6 +195,73 @@ PixelRect UnrotatedDisplayed(const FramePreview& preview, const FrameSettings& f
   return ToPixelRect(MapScanRectToPreview(CurrentPreviewSpace(preview), UnrotatedOf(frame), true));
 }
 
+// What a new frame takes from the device when no default settings set is named.
+void ApplyDeviceDefaults(const FramePreview& preview, FrameSettings* frame) {
+  const PixelRect client = ClientRectOf(preview);
+  const LONG cx = (client.left + client.right) / 2, cy = (client.top + client.bottom) / 2;
+  const RectD focus = ToScan(preview, {cx, cy, cx + 1, cy + 1});
+  frame->focusPoint[0] = focus.x;
+  frame->focusPoint[1] = focus.y;
+  frame->focusPoint[2] = focus.width;
+  frame->focusPoint[3] = focus.height;
+  frame->filterType = preview.deviceAutoFilter ? kDeviceAutoFilterType : FilterType::UnsharpMask;
+  frame->moirePreviewOff = 1;
+  frame->focusMode = preview.device.offersFocus ? kFocusAutoCentre : 0;
+  if (preview.device.offersFocus) frame->focusValue = 0;
+  frame->deviceToolSwitch = preview.device.offersInputCalibration ? preview.device.calibrationToolDefault : 0;
+  frame->lockPixelDimension = 1;
+}
+
+// With the output size locked, resizing changes the scale instead: the scale percents follow
+// the frame's size in scan units, and when the device's range limits a scale, the side is
+// taken back to what the limited scale allows, the anchored edge staying in place.
+void FollowLockedOutputSize(const FramePreview& preview, const FrameSettings& before, FrameSettings* frame,
+                            bool widthChanged, bool heightChanged, bool leftMoved, bool topMoved) {
+  const HandleLocks& locks = preview.locks;
+  if (!locks.outputWidthLocked && !locks.outputHeightLocked) return;
+  const bool corner = widthChanged && heightChanged;
+  const double oldW = before.areaWidth, oldH = before.areaHeight;
+  if (widthChanged && frame->areaWidth > 0) {
+    const auto ratio = static_cast<float>(oldW / frame->areaWidth);
+    if (locks.outputWidthLocked || (corner && locks.scalesLinked)) frame->scaleX = before.scaleX * ratio;
+    if (!corner && locks.scalesLinked && !locks.outputHeightLocked) frame->scaleY = before.scaleY * ratio;
+  }
+  if (heightChanged && frame->areaHeight > 0) {
+    const auto ratio = static_cast<float>(oldH / frame->areaHeight);
+    if (locks.outputHeightLocked || (corner && locks.scalesLinked)) frame->scaleY = before.scaleY * ratio;
+    if (!corner && locks.scalesLinked && !locks.outputWidthLocked) frame->scaleX = before.scaleX * ratio;
+  }
+  if (!preview.calls.clampScaleToDevice) return;
+  const float limitedX = preview.calls.clampScaleToDevice(*frame, frame->scaleX);
+  const float limitedY = preview.calls.clampScaleToDevice(*frame, frame->scaleY);
+  RectD area = AreaOf(*frame);
+  const double right = area.x + area.width, bottom = area.y + area.height;
+  if (limitedX != frame->scaleX && widthChanged && limitedX > 0) {
+    area.width = before.scaleX * oldW / limitedX;
+    if (leftMoved) area.x = right - area.width;
+  }
+  if (limitedY != frame->scaleY && heightChanged && limitedY > 0) {
+    area.height = before.scaleY * oldH / limitedY;
+    if (topMoved) area.y = bottom - area.height;
+  }
+  frame->scaleX = limitedX;
+  frame->scaleY = limitedY;
+  FrameArea kept{area.x, area.y, area.width, area.height};
+  ClampAreaToSource(&kept, preview.view->scanExtent.x, preview.view->scanExtent.y);
+  SetArea(frame, {kept.x, kept.y, kept.width, kept.height});
+  SetAreaCopy(frame, AreaOf(*frame));
+  if (frame->rotationAngle == 0.0f) SetUnrotated(frame, AreaOf(*frame));
+}
+
+// Two frames' film makers are the same when neither names one, or when the names (their
+// codes) agree without regard to case.
+bool SameFilmMaker(const FrameSettings& a, const FrameSettings& b) {
+  for (std::size_t i = 0; i < sizeof a.filmMakerCode; ++i) {
+    if (std::tolower(a.filmMakerCode[i]) != std::tolower(b.filmMakerCode[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 PreviewHit HitTestPreview(const FramePreview& preview, POINT point) {
@@ -244,6 +318,8 @@ bool CreateFrameWithMouse(FramePreview& preview, const RECT* target, const Short
     std::memcpy(frame.filmMakerCode, next.filmMakerCode, sizeof frame.filmMakerCode);
   }
 
+  if (!preview.defaultSetNamed) ApplyDeviceDefaults(preview, &frame);
+
   OutlinePen pen(preview, dc.Get());
   const PixelRect client = ClientRectOf(preview);
   const POINT anchor = target ? POINT{target->left, target->top} : CursorInItem(preview.previewItem);
@@ -289,46 +365,69 @@ bool CreateFrameWithMouse(FramePreview& preview, const RECT* target, const Short
   return true;
 }
 
-void DragCurrentFrame(FramePreview& preview, FrameSettings before) {
-  PreviewItemDc dc(preview, nullptr);
-  if (!dc || !preview.frames || preview.frames->Empty()) return;
-  FrameSettings& frame = preview.frames->Head();
+namespace {
+
+// Follows the mouse on the preview with the outline; the frame's new area, or nothing when
+// it did not move.
+std::optional<RectD> TrackFrameMove(FramePreview& preview, HDC dc, const FrameSettings& frame) {
   const PixelRect client = ClientRectOf(preview);
   const PixelRect startRect = DisplayedArea(preview, frame);
   const POINT grab = CursorInItem(preview.previewItem);
   PixelRect shown = startRect;
   bool moved = false;
+  OutlinePen pen(preview, dc);
+  InvertOutline(preview, dc, shown, &frame);
+  TrackWhileButtonDown(preview.previewItem, [&](POINT p) {
+    // The frame follows the cursor but stays on the preview.
+    const std::int32_t w = startRect.right - startRect.left, h = startRect.bottom - startRect.top;
+    const std::int32_t left =
+        std::clamp<std::int32_t>(startRect.left + p.x - grab.x, client.left, std::max(client.left, client.right - w));
+    const std::int32_t top =
+        std::clamp<std::int32_t>(startRect.top + p.y - grab.y, client.top, std::max(client.top, client.bottom - h));
+    const PixelRect next{left, top, left + w, top + h};
+    if (next == shown) return;
+    InvertOutline(preview, dc, shown, &frame);
+    shown = next;
+    InvertOutline(preview, dc, shown, &frame);
+    moved = true;
+    MeasureAt(preview, p);
+  });
+  InvertOutline(preview, dc, shown, &frame);
+  if (!moved) return std::nullopt;
+  RectD area = ToScan(preview, shown);
+  area.width = frame.areaWidth;  // a move never changes the size
+  area.height = frame.areaHeight;
+  return KeptInsideScan(preview, area);
+}
+
+}  // namespace
+
+void DragCurrentFrame(FramePreview& preview, FrameSettings before, bool copyAllowed) {
+  PreviewItemDc dc(preview, nullptr);
+  if (!dc || !preview.frames || preview.frames->Empty()) return;
+  FrameSettings& frame = preview.frames->Head();
+  preview.rubberBandDrawing = true;
   preview.frameDragActive = true;
-  {
-    OutlinePen pen(preview, dc.Get());
-    InvertOutline(preview, dc.Get(), shown, &frame);
-    TrackWhileButtonDown(preview.previewItem, [&](POINT p) {
-      // The frame follows the cursor but stays on the preview.
-      const std::int32_t w = startRect.right - startRect.left, h = startRect.bottom - startRect.top;
-      const std::int32_t left =
-          std::clamp<std::int32_t>(startRect.left + p.x - grab.x, client.left, std::max(client.left, client.right - w));
-      const std::int32_t top =
-          std::clamp<std::int32_t>(startRect.top + p.y - grab.y, client.top, std::max(client.top, client.bottom - h));
-      const PixelRect next{left, top, left + w, top + h};
-      if (next == shown) return;
-      InvertOutline(preview, dc.Get(), shown, &frame);
-      shown = next;
-      InvertOutline(preview, dc.Get(), shown, &frame);
-      moved = true;
-      MeasureAt(preview, p);
-    });
-    InvertOutline(preview, dc.Get(), shown, &frame);
+  std::optional<RectD> dropped;
+  bool copied = false;
+  if (preview.calls.dragFrame) {
+    const std::optional<DWORD> effect = preview.calls.dragFrame(frame, copyAllowed);
+    if (effect) dropped = RectD{frame.areaCopy[0], frame.areaCopy[1], frame.areaCopy[2], frame.areaCopy[3]};
+    copied = effect && (*effect & DROPEFFECT_COPY) != 0;
+  } else {
+    dropped = TrackFrameMove(preview, dc.Get(), frame);
   }
   preview.frameDragActive = false;
   preview.rubberBandDrawing = false;
-  if (!moved) {
+  if (copied) {
+    RefreshAfterChange(preview);
+    return;
+  }
+  if (!dropped) {
     RepaintPreview(preview);
     return;
   }
-  RectD area = KeptInsideScan(preview, ToScan(preview, shown));
-  area.width = frame.areaWidth;  // a move never changes the size
-  area.height = frame.areaHeight;
-  SetArea(&frame, KeptInsideScan(preview, area));
+  SetArea(&frame, *dropped);
   SetAreaCopy(&frame, AreaOf(frame));
   CentreUnrotatedOnArea(&frame);
   RefreshAfterMove(preview, before);
@@ -341,14 +440,13 @@ void SelectFrameAndDrag(FramePreview& preview, int clickedFrame) {
   if (!preview.frames || clickedFrame < 2 || clickedFrame > preview.frames->CountFrames()) return;
   FrameList& frames = *preview.frames;
   const FrameSettings previous = frames.Head();
-  if (std::memcmp(previous.filmMakerCode, frames.At(clickedFrame).filmMakerCode, sizeof previous.filmMakerCode) != 0 &&
-      preview.calls.postStartPrescan) {
+  if (!SameFilmMaker(previous, frames.At(clickedFrame)) && preview.calls.postStartPrescan) {
     preview.calls.postStartPrescan();
   }
   frames.BringFrameToHead(clickedFrame);
   if (preview.calls.currentFrameChanged) preview.calls.currentFrameChanged();
   RepaintPreview(preview);
-  DragCurrentFrame(preview, frames.Head());
+  DragCurrentFrame(preview, frames.Head(), false);
   if (preview.calls.showFrameNumbers) preview.calls.showFrameNumbers();
 }
 
@@ -429,6 +527,11 @@ void ResizeFrameWithMouse(FramePreview& preview) {
   const PixelPoint anchorScreen{static_cast<std::int32_t>(std::lround(anchorOnScreen.x)),
                                 static_cast<std::int32_t>(std::lround(anchorOnScreen.y))};
 
+  const bool cornerHandle = (movesLeft || movesRight) && (movesTop || movesBottom);
+  const bool keepAspect =
+      cornerHandle && (preview.locks.outputWidthLocked || preview.locks.outputHeightLocked) && rect.bottom > rect.top;
+  const double aspect = keepAspect ? double(rect.right - rect.left) / double(rect.bottom - rect.top) : 1.0;
+
   OutlinePen pen(preview, dc.Get());
   PixelRect shownArea = DisplayedArea(preview, frame);
   InvertOutline(preview, dc.Get(), shownArea, &frame);
@@ -439,6 +542,15 @@ void ResizeFrameWithMouse(FramePreview& preview) {
     if (movesRight) next.right = std::max(own.x, next.left + kSmallestResize);
     if (movesTop) next.top = std::min(own.y, next.bottom - kSmallestResize);
     if (movesBottom) next.bottom = std::max(own.y, next.top + kSmallestResize);
+    if (keepAspect) {
+      // A locked output size keeps the frame's shape: the height follows the width.
+      const auto height = static_cast<std::int32_t>((next.right - next.left) / aspect);
+      if (movesTop) {
+        next.top = next.bottom - height;
+      } else {
+        next.bottom = next.top + height;
+      }
+    }
     // Keep the anchor corner where it is on the screen.
     next = AnchorRectAtPoint(next, anchorScreen, anchorCorner, theta);
     const PixelRect box = RotatedIntRectBounds(next, theta);
@@ -460,25 +572,9 @@ void ResizeFrameWithMouse(FramePreview& preview) {
   });
   InvertOutline(preview, dc.Get(), shownArea, &frame);
   preview.rubberBandDrawing = false;
-  if (preview.locks.outputWidthLocked || preview.locks.outputHeightLocked) {
-    // The output size is kept: the scale follows the change of size.
-    const double oldW = before.areaWidth, oldH = before.areaHeight;
-    const bool widthChanged = movesLeft || movesRight, heightChanged = movesTop || movesBottom;
-    if (widthChanged && frame.areaWidth > 0) {
-      const float ratio = static_cast<float>(oldW / frame.areaWidth);
-      if (preview.locks.outputWidthLocked) frame.scaleX = before.scaleX * ratio;
-      if (preview.locks.scalesLinked && !preview.locks.outputHeightLocked) frame.scaleY = before.scaleY * ratio;
-    }
-    if (heightChanged && frame.areaHeight > 0) {
-      const float ratio = static_cast<float>(oldH / frame.areaHeight);
-      if (preview.locks.outputHeightLocked) frame.scaleY = before.scaleY * ratio;
-      if (preview.locks.scalesLinked && !preview.locks.outputWidthLocked) frame.scaleX = before.scaleX * ratio;
-    }
-    if (preview.calls.clampScaleToDevice) {
-      frame.scaleX = preview.calls.clampScaleToDevice(frame, frame.scaleX);
-      frame.scaleY = preview.calls.clampScaleToDevice(frame, frame.scaleY);
-    }
-  }
+  const bool exchange = preview.orientation.exchange;
+  FollowLockedOutputSize(preview, before, &frame, exchange ? (movesTop || movesBottom) : (movesLeft || movesRight),
+                         exchange ? (movesLeft || movesRight) : (movesTop || movesBottom), movesLeft, movesTop);
   RefreshAfterMove(preview, before);
 }
 
@@ -531,6 +627,8 @@ void RotateFrameWithMouse(FramePreview& preview) {
 }
 
 void TrackConstrainedLine(FramePreview& preview, RECT* out, const RECT& bounds, bool horizontal, bool vertical) {
+  SetCursorResource(kCursorResizeCorner);
+  if (horizontal != vertical) SetCursorResource(horizontal ? kCursorResizeHorizontal : kCursorResizeVertical);
   PreviewItemDc dc(preview, nullptr);
   const auto clampToBounds = [&](POINT p) {
     p.x = std::clamp<LONG>(p.x, bounds.left, bounds.right - 1);
@@ -567,6 +665,10 @@ void TrackConstrainedLine(FramePreview& preview, RECT* out, const RECT& bounds, 
   out->top = std::min(start.y, end.y);
   out->right = std::max(std::max(start.x, end.x), out->left + 1);
   out->bottom = std::max(std::max(start.y, end.y), out->top + 1);
+}
+
+void TrackFocusLine(FramePreview& preview, RECT* out, const RECT& bounds) {
+  TrackConstrainedLine(preview, out, bounds, preview.focusLineHorizontal, preview.focusLineVertical);
 }
 
 }  // namespace vq

@@ -36,6 +36,15 @@ void ToggleFrameOutline(FramePreview& preview, HDC dc = nullptr);
 void StepAntsPhase(FramePreview& preview);
 void DrawCurrentFrameMask(FramePreview& preview);
 
+// The markers of the fixed measuring points (all set ones for kAllMarkers); a point that is
+// asked for by its index but not set is erased.
+void DrawPreviewMarkers(FramePreview& preview, std::int16_t index);
+// The markers of the current frame's mid-tone pipettes (grey points).
+void DrawGreyPointMarkers(FramePreview& preview, std::int16_t index);
+// The rectangle of a measuring point's marker (the size of the bitmap, or of the default
+// marker), displayed with `orient`; false when no bitmap can be had.
+bool GetMarkerRect(const FramePreview& preview, int index, bool orient, HBITMAP bitmap, RECT* out);
+
 // The focus marker: at the centre of the frame (focus mode 1) or of its focus area (mode 2).
 void PaintFrameCentreMarker(FramePreview& preview, HDC dc = nullptr);
 // Invalidates where the focus marker is drawn, so that it is painted again or removed.

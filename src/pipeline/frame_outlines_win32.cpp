@@ -3,11 +3,15 @@
 #include <array>
 #include <cmath>
 
+#include "core/geometry_gdi.h"
 #include "core/module_instance.h"
 #include "pipeline/resource_ids.h"
 #include "pipeline/rotated_frame_geometry.h"
+#include "pipeline/oriented_drawing.h"
 #include "ui/drawing_helpers.h"
 #include "retouch/stored_regions.h"
+#include "tone/marker_overlay.h"
+#include "tone/pattern_brushes.h"
 
 namespace vq {
 namespace {
@@ -76,6 +80,42 @@ RECT MarkerRectAround(POINT centre, HBITMAP bitmap) {
   return {left, top, left + info.bmWidth, top + info.bmHeight};
 }
 
+// The preview item as the marker overlay sees it.
+class FrameMarkerPreview final : public MarkerPreview {
+ public:
+  explicit FrameMarkerPreview(const FramePreview& preview) : preview_(preview) {}
+  HWND Control() const override { return preview_.previewItem; }
+  SIZE UnorientedSize() const override {
+    const PixelRect r = UnorientedClientRect(preview_);
+    return {r.right - r.left, r.bottom - r.top};
+  }
+  RECT OrientToDisplay(const RECT& r) const override {
+    const PixelRect o = OrientRect({r.left, r.top, r.right, r.bottom}, UnorientedClientRect(preview_),
+                                   preview_.orientation);
+    return {o.left, o.top, o.right, o.bottom};
+  }
+  bool RenderArea(const RECT& r, HBITMAP section) const override {
+    if (!preview_.displayImage || !*preview_.displayImage) return false;
+    // The drawing takes its source with the extents it is shown with.
+    RECT source = r;
+    if (preview_.orientation.exchange) {
+      source.right = r.left + (r.bottom - r.top);
+      source.bottom = r.top + (r.right - r.left);
+    }
+    const LONG w = preview_.orientation.exchange ? r.bottom - r.top : r.right - r.left;
+    const LONG h = preview_.orientation.exchange ? r.right - r.left : r.bottom - r.top;
+    return DrawDibOriented(*preview_.displayImage, source, section, {0, 0, w, h}, preview_.orientation);
+  }
+
+ private:
+  const FramePreview& preview_;
+};
+
+constexpr std::uint16_t kMeasuringPointBitmaps[kFixedMarkerCount] = {IDB_MEASURING_POINT_1, IDB_MEASURING_POINT_2,
+                                                                     IDB_MEASURING_POINT_3, IDB_MEASURING_POINT_4};
+constexpr std::uint16_t kGreyPointBitmaps[kGreyPoints] = {IDB_GREY_POINT_1, IDB_GREY_POINT_2, IDB_GREY_POINT_3,
+                                                          IDB_GREY_POINT_4};
+
 void DrawRotationHandles(HDC dc, const TurnedCorners& turned, COLORREF colour) {
   GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
   ObjectSelection selected(dc, pen.Get());
@@ -95,6 +135,7 @@ void DrawRotationHandles(HDC dc, const TurnedCorners& turned, COLORREF colour) {
 }  // namespace
 
 OutlinePen::OutlinePen(FramePreview& preview, HDC dc) : dc_(dc), pen_(CreatePen(PS_SOLID, 1, RGB(0, 0, 0))) {
+  CreatePatternBrushes();
   preview.outlineStyle = preview.marchingPhase;
   if (dc_ && pen_) previousPen_ = SelectObject(dc_, pen_.Get());
   if (dc_) previousRop_ = SetROP2(dc_, R2_NOT);
@@ -120,8 +161,13 @@ PreviewItemDc::~PreviewItemDc() {
 void SetOutlineStyle(FramePreview& preview, std::int16_t style) { preview.outlineStyle = style; }
 
 void DrawFrameOutlines(FramePreview& preview, HDC dc, const PixelRect& r, const FrameSettings* frame) {
-  // The mask drawn after the outline starts its ants in phase with the item's origin.
+  // The mask drawn after the outline uses the ants of this style, in phase with the item's
+  // origin; the caller's context state is restored by the overlay operation.
+  HBRUSH ants = AntsBrush(preview.outlineStyle);
+  if (!ants) ants = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  UnrealizeObject(ants);
   SetBrushOrgEx(dc, 0, 0, nullptr);
+  SelectObject(dc, ants);
   const int savedRop = GetROP2(dc);
 
   PixelRect u = r;
@@ -160,13 +206,47 @@ void DrawFrameOutlines(FramePreview& preview, HDC dc, const PixelRect& r, const 
   SetROP2(dc, savedRop);
 }
 
+namespace {
+
+constexpr int kSmallTargetRows = 10, kSmallTargetColumns = 14;
+constexpr int kTargetRows = 12, kTargetColumns = 22;
+
+// The calibration target's corners and patch grid, drawn with a white pen in XOR.
+void DrawCalibrationTarget(FramePreview& preview, HDC dc) {
+  OutlinePen pen(preview, dc);
+  preview.outlineStyle = 0;
+  GdiObject<HPEN> created(preview.whiteTargetPen ? nullptr : CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
+  ObjectSelection white(dc, preview.whiteTargetPen ? GetStockObject(WHITE_PEN) : created.Get());
+  const int rop = SetROP2(dc, R2_XORPEN);
+  const FrameSettings& frame = preview.frames->Head();
+  CornerQuad quad{};
+  for (int i = 0; i < 4; ++i) quad.corners[i] = {frame.it8Outline[i][0], frame.it8Outline[i][1]};
+  DrawCorners(dc, quad, FramePreviewMapping(preview));
+  if (preview.calls.drawTargetPatchGrid) {
+    preview.calls.drawTargetPatchGrid(dc, quad.corners, preview.smallTarget ? kSmallTargetRows : kTargetRows,
+                                      preview.smallTarget ? kSmallTargetColumns : kTargetColumns,
+                                      !preview.whiteTargetPen);
+  }
+  SetROP2(dc, rop);
+}
+
+}  // namespace
+
 void ToggleFrameOutline(FramePreview& preview, HDC given) {
   if (!preview.frames || preview.frames->Empty()) return;
   PreviewItemDc dc(preview, given);
   if (!dc) return;
+  if (preview.calibrationTargetMode) {
+    DrawCalibrationTarget(preview, dc.Get());
+    return;
+  }
   OutlinePen pen(preview, dc.Get());
   const HWND mainWindow = GetParent(preview.previewItem);
   FrameSettings& current = preview.frames->Head();
+  if (preview.displayImage && *preview.displayImage && preview.renderImage && *preview.renderImage) {
+    DrawGreyPointMarkers(preview, kAllMarkers);
+    if (preview.view->markers.active) DrawPreviewMarkers(preview, kAllMarkers);
+  }
   preview.outlineStyle = preview.marchingPhase;
   if (!preview.outlineHidden) {
     DrawFrameOutlines(preview, dc.Get(), DisplayedArea(preview, current), &current);
@@ -185,6 +265,16 @@ void ToggleFrameOutline(FramePreview& preview, HDC given) {
 }
 
 void StepAntsPhase(FramePreview& preview) {
+  const auto advance = [&preview] {
+    // Kept in 0..7 also from a negative start.
+    preview.marchingPhase =
+        static_cast<std::int16_t>(((preview.marchingPhase + 1) % kAntsPhases + kAntsPhases) % kAntsPhases);
+  };
+  if (preview.dustDialogOpen) {
+    advance();
+    preview.outlineStyle = preview.marchingPhase;
+    return;
+  }
   if (!preview.frames || preview.frames->Empty()) return;
   PreviewItemDc dc(preview, nullptr);
   if (!dc) return;
@@ -196,8 +286,7 @@ void StepAntsPhase(FramePreview& preview) {
     DrawStoredRegion(mainWindow, current.maskName, dc.Get(), kMaskRegionType);
   };
   drawAnts();
-  // Kept in 0..7 also from a negative start.
-  preview.marchingPhase = static_cast<std::int16_t>(((preview.marchingPhase + 1) % kAntsPhases + kAntsPhases) % kAntsPhases);
+  advance();
   drawAnts();
 }
 
@@ -220,7 +309,7 @@ void PaintFrameCentreMarker(FramePreview& preview, HDC given) {
   const PixelRect around = Displayed(preview, mode == FocusMode::AutoCentre ? AreaOf(frame) : FocusAreaOf(frame));
   GdiObject<HBITMAP> marker = LoadFocusMarker();
   if (!marker) return;
-  if (mode == FocusMode::AutoManual && preview.focusLinesOffered) {
+  if (mode == FocusMode::AutoManual && (preview.focusLineHorizontal || preview.focusLineVertical)) {
     FrameItemRect(preview.previewItem, 0, RECT{around.left, around.top, around.right, around.bottom});
   }
   const RECT target = MarkerRectAround(CentreOf(around), marker.Get());
@@ -242,6 +331,49 @@ void InvalidateFrameCentreMarker(const FramePreview& preview) {
   const HWND mainWindow = GetParent(preview.previewItem);
   MapWindowPoints(preview.previewItem, mainWindow, reinterpret_cast<POINT*>(&r), 2);
   InvalidateRect(mainWindow, &r, erase ? TRUE : FALSE);
+}
+
+void DrawPreviewMarkers(FramePreview& preview, std::int16_t index) {
+  const FrameMarkerPreview shown(preview);
+  MarkerOverlay overlay(kMeasuringPointBitmaps);
+  const PreviewMarkers& m = preview.view->markers;
+  std::array<POINT, kFixedMarkerCount> positions{};
+  for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = {m.pixel[i].x, m.pixel[i].y};
+  if (!overlay.SetMarkersFromPixels(shown, m.set, positions, kFixedMarkerCount)) return;
+  overlay.DrawMarkers(shown, index);
+}
+
+void DrawGreyPointMarkers(FramePreview& preview, std::int16_t index) {
+  if (!preview.frames || preview.frames->Empty()) return;
+  const FrameSettings& frame = preview.frames->Head();
+  const FrameMarkerPreview shown(preview);
+  const SIZE extent = shown.UnorientedSize();
+  if (extent.cx <= 0 || extent.cy <= 0) return;
+  std::array<MarkerPosition, kGreyPoints> points{};
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double x = frame.greyPoints[i][0], y = frame.greyPoints[i][1];
+    if (x == 0.0 && y == 0.0) continue;  // not set
+    const ShortRect at = MapScanRectToPreview(CurrentPreviewSpace(preview), {x, y, 0.0, 0.0}, false);
+    points[i] = {true, static_cast<double>(at.left) / extent.cx, static_cast<double>(at.top) / extent.cy};
+  }
+  MarkerOverlay overlay(kGreyPointBitmaps);
+  if (overlay.LoadMarkersFromPoints(points)) overlay.DrawMarkers(shown, index);
+}
+
+bool GetMarkerRect(const FramePreview& preview, int index, bool orient, HBITMAP bitmap, RECT* out) {
+  if (index < 0 || index >= kFixedMarkerCount) return false;
+  GdiObject<HBITMAP> loaded;
+  if (!bitmap) {
+    loaded.Reset(LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(IDB_MARKER_DEFAULT)));
+    bitmap = loaded.Get();
+  }
+  BITMAP info{};
+  if (!bitmap || !GetObject(bitmap, sizeof info, &info)) return false;
+  const PixelPoint p = preview.view->markers.pixel[static_cast<std::size_t>(index)];
+  PixelRect r{p.x - info.bmWidth / 2, p.y - info.bmHeight / 2, p.x + info.bmWidth / 2, p.y + info.bmHeight / 2};
+  if (orient) r = OrientRect(r, UnorientedClientRect(preview), preview.orientation);
+  *out = {r.left, r.top, r.right, r.bottom};
+  return true;
 }
 
 }  // namespace vq

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "pipeline/frame_geometry.h"
+#include "pipeline/frame_init.h"
+#include "core/preview_mapping.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/preview_coordinates.h"
 #include "ui/packed_dib.h"
@@ -36,6 +39,14 @@ struct FramePreviewCalls {
   std::function<void()> showFrameNumbers;
   // The device's range of the scale percent for the frame's resolution.
   std::function<float(const FrameSettings&, float scale)> clampScaleToDevice;
+  // Runs the drag and drop of the current frame (its settings and picture offered to drop
+  // targets; the preview's own target writes the frame's rectangle copy while it runs): the
+  // effect when it was dropped, nothing when it was cancelled. Without it the frame is
+  // moved by following the mouse on the preview alone.
+  std::function<std::optional<DWORD>(const FrameSettings& frame, bool copyAllowed)> dragFrame;
+  // The patch grid of the calibration target inside its corners, with the current pen.
+  std::function<void(HDC, const PointD (&corners)[4], int rows, int columns, bool whitePenCleared)>
+      drawTargetPatchGrid;
   // Another frame became current, or the current one changed its colour mode: the tone
   // tools' edited channels and curves follow it.
   std::function<void()> currentFrameChanged;
@@ -49,20 +60,47 @@ struct FramePreview {
   PreviewOrientation previewOrientation{};  // stored into new frames
   const FrameSettings* scanSettings = nullptr;  // the template of a new frame
   ResourceFile deviceStore;  // the frames' IPTC and pixel-cloning records; may be null
+  // New frames take the device's defaults unless the options name a default settings set.
+  bool defaultSetNamed = false;
+  SourceDeviceFlags device;
+  bool deviceAutoFilter = false;  // the device asks for the automatic filter type
   PackedDib* renderImage = nullptr;   // the rendered preview, without frames or shading
   PackedDib* displayImage = nullptr;  // what the item shows
   COLORREF frameColour = kDefaultFrameColour;
   PreviewShade shade = PreviewShade::Dark;  // of the image outside the frames
   HandleLocks locks;
   bool livePreview = true;
-  bool focusLinesOffered = false;  // the source reports a horizontal or vertical focus line
+  // Set by a tool dialog while it previews: 1 corrects the area inset by one pixel, 99 the
+  // whole bounding rectangle without keeping to the turned outline.
+  std::int16_t toolPreviewMode = 0;
+  bool toolPreviewInset = false;
+  bool realtimeCorrection = true;  // the options' "Realtime Correction"
+  // The source focuses along a horizontal or a vertical line.
+  bool focusLineHorizontal = false;
+  bool focusLineVertical = false;
   bool outlineHidden = false;
   std::int16_t marchingPhase = 0;
   // Set while a mouse operation tracks the outline: outlines then invert the screen.
   bool rubberBandDrawing = false;
   bool frameDragActive = false;
   std::int16_t outlineStyle = 0;
+  // Calibration-target mode shows the target's corners and patch grid instead of the frames.
+  bool calibrationTargetMode = false;
+  bool dustDialogOpen = false;  // the ants only advance their phase while it is open
+  bool whiteTargetPen = false;
+  bool smallTarget = false;
   FramePreviewCalls calls;
+};
+
+// The preview's mapping of scan units as it draws them (displayed pixels).
+class FramePreviewMapping final : public PreviewMapping {
+ public:
+  explicit FramePreviewMapping(const FramePreview& preview) : preview_(preview) {}
+  [[nodiscard]] ShortRect ScanToPreview(const RectD& scan) const override;
+  [[nodiscard]] RectD PreviewToScan(const ShortRect& pixels) const override;
+
+ private:
+  const FramePreview& preview_;
 };
 
 // The preview space of the item as it is now (client size read on every call).

@@ -53,4 +53,12 @@ PixelRect DisplayedArea(const FramePreview& preview, const FrameSettings& frame)
   return ToPixelRect(MapScanRectToPreview(CurrentPreviewSpace(preview), AreaOf(frame), true));
 }
 
+ShortRect FramePreviewMapping::ScanToPreview(const RectD& scan) const {
+  return MapScanRectToPreview(CurrentPreviewSpace(preview_), scan, true);
+}
+
+RectD FramePreviewMapping::PreviewToScan(const ShortRect& pixels) const {
+  return MapPreviewRectToScan(CurrentPreviewSpace(preview_), pixels, true);
+}
+
 }  // namespace vq

@@ -10,6 +10,9 @@
 
 namespace vq {
 
+inline constexpr std::int16_t kToolPreviewInset = 1;
+inline constexpr std::int16_t kToolPreviewWholeRect = 99;
+
 enum class NeighbourFrames : std::int16_t { None = 0, Overlapping = 1, All = 2 };
 
 struct RecomputeFlags {

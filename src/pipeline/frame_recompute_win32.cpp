@@ -50,11 +50,14 @@ bool RecomputeFrameArea(FramePreview& preview, FrameSettings* frame, const Recom
   PixelRect r = ToPixelRect(mapped);
   r = {std::max(r.left, client.left), std::max(r.top, client.top), std::min(r.right, client.right),
        std::min(r.bottom, client.bottom)};
+  if (preview.toolPreviewMode == kToolPreviewInset || preview.toolPreviewInset) {
+    r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+  }
   if (r.left >= r.right || r.top >= r.bottom) return flags.restore;
   const DibRect rect = ToDibRect(r);
 
   bool result = flags.restore;
-  const bool turned = frame->rotationAngle != 0.0f;
+  const bool turned = frame->rotationAngle != 0.0f && preview.toolPreviewMode != kToolPreviewWholeRect;
   if (flags.restore) {
     CopyDibRect(*preview.renderImage, *preview.displayImage, rect);
     if (flags.shade) ShadeDibRect(*preview.displayImage, rect, preview.shade);
@@ -78,6 +81,7 @@ bool RecomputeFrameArea(FramePreview& preview, FrameSettings* frame, const Recom
 }
 
 bool RecomputePreview(FramePreview& preview, FrameSettings frame, const RecomputeFlags& flags) {
+  if (preview.toolPreviewMode != 0 && !preview.realtimeCorrection) return false;
   if (!preview.renderImage || !preview.displayImage || !*preview.renderImage || !*preview.displayImage) {
     if (preview.frames && !preview.frames->Empty() && preview.calls.paintPreviewBackground) {
       preview.calls.paintPreviewBackground();

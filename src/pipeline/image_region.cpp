@@ -170,6 +170,7 @@ bool ImageRegion::ChannelStats(double* means, double* variances, const CornerQua
 }
 
 void ImageRegion::DumpRaw(const std::string& prefix, PixelRect r) const {
+  if (prefix.empty()) return;
   ClampPixelRect(&r);
   const std::int32_t w = std::max(0, r.right - r.left);
   const std::int32_t h = std::max(0, r.bottom - r.top);

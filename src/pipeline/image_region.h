@@ -76,7 +76,8 @@ class ImageRegion {
                                   const double* scales) const;
 
   // Writes the rectangle as interleaved little-endian samples to
-  // "<prefix><w>x<h>c<planes>_16.raw", for looking at in an image viewer.
+  // "<prefix><w>x<h>c<planes>_16.raw", for looking at in an image viewer; nothing without a
+  // prefix.
   void DumpRaw(const std::string& prefix, PixelRect rect) const;
   void DumpRawWhole(const std::string& prefix) const { DumpRaw(prefix, rect_); }
 

@@ -19,9 +19,9 @@ struct Strides {
   std::int64_t pixel;
 };
 
-Strides StridesOf(SampleLayout layout, std::int32_t rowBytes, std::int32_t planes, std::int32_t sampleBytes) {
+Strides StridesOf(RotationLayout layout, std::int32_t rowBytes, std::int32_t planes, std::int32_t sampleBytes) {
   const std::int64_t rowSamples = rowBytes / sampleBytes;
-  if (layout == SampleLayout::LineInterleaved8 || layout == SampleLayout::LineInterleaved16) {
+  if (layout == RotationLayout::LineInterleaved8 || layout == RotationLayout::LineInterleaved16) {
     const std::int64_t planeRow = rowSamples / planes;
     return {planes * planeRow, planeRow, 1};
   }
@@ -95,12 +95,12 @@ void Rotate(const ImageRotation& r) {
 
 bool RotateImageData(const ImageRotation& rotation) {
   switch (rotation.layout) {
-    case SampleLayout::Interleaved8:
-    case SampleLayout::LineInterleaved8:
+    case RotationLayout::Interleaved8:
+    case RotationLayout::LineInterleaved8:
       Rotate<std::uint8_t>(rotation);
       break;
-    case SampleLayout::Interleaved16:
-    case SampleLayout::LineInterleaved16:
+    case RotationLayout::Interleaved16:
+    case RotationLayout::LineInterleaved16:
       Rotate<std::uint16_t>(rotation);
       break;
   }

@@ -6,7 +6,7 @@
 
 namespace vq {
 
-enum class SampleLayout : std::int32_t {
+enum class RotationLayout : std::int32_t {
   Interleaved8 = 1,      // pixels of all planes in turn
   Interleaved16 = 2,
   LineInterleaved8 = 11,  // each row: the whole row of plane 0, then of plane 1, ...
@@ -38,7 +38,7 @@ struct ImageRotation {
   std::int32_t shiftX = 0;  // from the centre in destination to the same point in the source
   std::int32_t shiftY = 0;
   float angle = 0.0f;  // radians; positive turns clockwise with rows counted downwards
-  SampleLayout layout = SampleLayout::Interleaved8;
+  RotationLayout layout = RotationLayout::Interleaved8;
 };
 
 // Fills the rectangle (clamped to the destination buffer). Positions outside the source

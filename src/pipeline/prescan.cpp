@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::int32_t kBandLines = 10;
 constexpr std::int32_t kMonochromeBandLines = 30;
+// The prescan record keeps the preview's size in 16 bits.
+constexpr std::int32_t kLargestPreviewSide = 32767;
 
 // Restores the prescan record whatever way the prescan ends.
 class PrescanSettingsGuard {
@@ -117,6 +119,18 @@ BandLoop ReadBands(ProcessingRunState& run, bool grey, bool cameraRaw, bool sile
   return loop;
 }
 
+// The previous picture under the new lines, stretched to the new size when it differs.
+void ShowKeptPicture(const PackedDib& kept) {
+  PreviewImageStore& store = PreviewStore();
+  const DibRect whole{0, 0, store.width, store.height};
+  if (DibWidth(kept) == store.width && DibHeight(kept) == store.height) {
+    CopyDibPixels(kept, store.renderImage);
+  } else if (!StretchDibIntoDib(kept, DibBounds(kept), store.renderImage, whole)) {
+    return;
+  }
+  CopyDibPixels(store.renderImage, store.displayImage);
+}
+
 class RunningFlag {
  public:
   RunningFlag() { PreviewStore().prescanRunning = true; }
@@ -132,7 +146,8 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
   PreviewImageStore& store = PreviewStore();
   FreePreviewImages();
   if (env.source == nullptr || !env.source->HasSource() || env.options == nullptr ||
-      env.prescanSettings == nullptr || previewWidth <= 0 || previewHeight <= 0) {
+      env.prescanSettings == nullptr || previewWidth <= 0 || previewHeight <= 0 ||
+      previewWidth > kLargestPreviewSide || previewHeight > kLargestPreviewSide) {
     return PrescanResult::Failed;
   }
   FrameSettings& prescan = *env.prescanSettings;
@@ -145,6 +160,14 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
   prescan.colorMode = static_cast<std::int32_t>(grey ? FrameColorMode::Grey : FrameColorMode::Color);
   prescan.outputWidth = static_cast<std::uint16_t>(previewWidth);
   prescan.outputHeight = static_cast<std::uint16_t>(previewHeight);
+  if (env.currentFrame != nullptr) {
+    // The focus settings of the frame being edited go with the prescan.
+    const FrameSettings& frame = *env.currentFrame;
+    prescan.focusMode = silent ? 0 : frame.focusMode;
+    std::copy(std::begin(frame.focusPoint), std::end(frame.focusPoint), prescan.focusPoint);
+    prescan.focusValue = frame.focusValue;
+    prescan.prescanFocusValue = frame.prescanFocusValue;
+  }
   const PointD extent = env.source->ScanExtent();
   const RectD whole{0, 0, extent.x, extent.y};
   ComputePrescanArea(&prescan, env.zoomed ? env.zoomBox.box : whole, ZoomMargins::None,
@@ -154,7 +177,9 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
     Report(IDS_PRESCAN_NO_MEMORY);
     return PrescanResult::Failed;
   }
+  if (env.keptPicture != nullptr && *env.keptPicture) ShowKeptPicture(*env.keptPicture);
   ProcessingRunContext context = ContextForSource(*env.source, *env.options, env.mode.transparency, true);
+  context.tone.sixteenBitPreview = true;  // the preview is held at 16 bits for every source
   const auto crop = FrameCropOnSource(*env.source, prescan);
   const auto reader = env.source->OpenLineReader(context.grey);
   ProcessingRunState run;
@@ -178,10 +203,12 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
     source->MarkChanged();
   }
   store.preview16Valid = true;
+  bool cacheWritten = false;
   if (!silent) {
     RerenderPreview(false, false, true);
-    (void)WritePrescanCache();
+    cacheWritten = WritePrescanCache() && !env.zoomed;
   }
+  if (env.prescanFinished) env.prescanFinished(silent, cacheWritten);
   return PrescanResult::Done;
 }
 
@@ -201,6 +228,42 @@ bool WritePrescanCache() {
   header.area = {prescan.areaLeft, prescan.areaTop, prescan.areaWidth, prescan.areaHeight};
   header.time = *time;
   return WritePrescanCache16(path, header, store.preview16);
+}
+
+namespace {
+
+bool KeyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+PrescanZoomMode ZoomModeForKeys(bool zoomed, bool zoomStepAvailable) {
+  if (!KeyDown(VK_CONTROL)) return PrescanZoomMode::None;
+  if (KeyDown(VK_SHIFT)) return zoomed ? PrescanZoomMode::ZoomOut : PrescanZoomMode::None;
+  if (KeyDown(VK_MENU) && zoomed) return PrescanZoomMode::LeaveZoom;
+  return zoomStepAvailable ? PrescanZoomMode::ZoomIn : PrescanZoomMode::None;
+}
+
+// One click waiting for the preview control: with a zoom mode set it stops the prescan.
+bool ClickedIntoPreview(HWND previewItem, PrescanZoomMode mode) {
+  HWND main = previewItem ? GetParent(previewItem) : nullptr;
+  MSG message;
+  if (main == nullptr || !PeekMessageA(&message, main, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE)) {
+    return false;
+  }
+  POINT point{static_cast<short>(LOWORD(message.lParam)), static_cast<short>(HIWORD(message.lParam))};
+  ClientToScreen(main, &point);
+  RECT item;
+  GetWindowRect(previewItem, &item);
+  return mode != PrescanZoomMode::None && PtInRect(&item, point);
+}
+
+}  // namespace
+
+bool CheckPrescanInterrupt(PrescanInterruptState& state) {
+  const PreviewEnvironment& env = PreviewEnv();
+  bool stop = KeyDown(VK_CONTROL) && (KeyDown(VK_OEM_PERIOD) || KeyDown(VK_DECIMAL));
+  state.zoomMode = ZoomModeForKeys(env.zoomed, state.zoomStepAvailable);
+  if (!stop && state.cancelRequested) stop = state.cancelRequested();
+  if (!stop) stop = ClickedIntoPreview(env.previewItem, state.zoomMode);
+  return stop;
 }
 
 }  // namespace vq

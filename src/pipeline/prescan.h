@@ -15,6 +15,18 @@ enum class PrescanResult : std::int16_t { Done = 0, Failed = -1, Interrupted = -
 [[nodiscard]] PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight,
                                        bool silent);
 
+// What a click into the preview during a prescan is to do afterwards.
+enum class PrescanZoomMode : std::int16_t { None = 0, ZoomIn = 2001, ZoomOut = 2002, LeaveZoom = 2003 };
+// Called once per band: true when Ctrl and the full stop (or the keypad's decimal key) are
+// down, or when the run state asks to cancel, or when the preview was clicked with a zoom mode
+// set. `zoomMode` receives the mode the held keys select.
+struct PrescanInterruptState {
+  bool zoomStepAvailable = false;  // a larger zoom step exists
+  bool (*cancelRequested)() = nullptr;
+  PrescanZoomMode zoomMode = PrescanZoomMode::None;
+};
+[[nodiscard]] bool CheckPrescanInterrupt(PrescanInterruptState& state);
+
 // The 16-bit cache of the current mode from the store; a failed write leaves no file.
 [[nodiscard]] bool WritePrescanCache();
 

@@ -50,6 +50,9 @@ void ComputePrescanArea(FrameSettings* prescan, RectD given, ZoomMargins margins
   const PointD source = device.sourceSize;
   const double pw = prescan->outputWidth;
   const double ph = prescan->outputHeight;
+  // The margins widen the box; it is centred on the area as given, so the margin lies on
+  // every side of a frame rather than only to its right and below.
+  const RectD centre = given;
   given = WithMargins(given, margins, source);
   if (given.width <= 0 || given.height <= 0 || pw <= 0 || ph <= 0) return;
   const double wanted = pw > ph ? pw / given.width : ph / given.height;
@@ -77,8 +80,8 @@ void ComputePrescanArea(FrameSettings* prescan, RectD given, ZoomMargins margins
   }
   a.width = std::min(a.width, source.x);
   a.height = std::min(a.height, source.y);
-  a.x = std::clamp(given.x - (a.width - given.width) / 2, 0.0, std::max(0.0, source.x - a.width));
-  a.y = std::clamp(given.y - (a.height - given.height) / 2, 0.0, std::max(0.0, source.y - a.height));
+  a.x = std::clamp(centre.x - (a.width - centre.width) / 2, 0.0, std::max(0.0, source.x - a.width));
+  a.y = std::clamp(centre.y - (a.height - centre.height) / 2, 0.0, std::max(0.0, source.y - a.height));
   if (zoom != nullptr && zoom->takeOver) {
     zoom->box = a;
     zoom->takeOver = false;

@@ -12,13 +12,40 @@ namespace {
 
 constexpr int kCachedFrameIndexes = 10;
 
-std::optional<PrescanCacheHeader> OpenCurrentCache(std::filesystem::path* path) {
+// A zoom cache serves only while the current frame lies inside the area it shows.
+bool ZoomCacheCoversFrame(const PrescanCacheHeader& header) {
+  PreviewEnvironment& env = PreviewEnv();
+  if (env.prescanSettings == nullptr || env.currentFrame == nullptr || env.source == nullptr) return false;
+  FrameSettings probe = *env.prescanSettings;
+  probe.outputWidth = static_cast<std::uint16_t>(header.width);
+  probe.outputHeight = static_cast<std::uint16_t>(header.height);
+  const SourceDeviceInfo& device = env.source->DeviceInfo();
+  const PrescanAreaDevice areaDevice{env.source->ScanExtent(), &env.source->Steps(),
+                                     device.minScalePercent, device.maxScalePercent,
+                                     device.scaleStepPercent};
+  ZoomBox box{{}, true};
+  ComputePrescanArea(&probe, header.storedArea, ZoomMargins::None, areaDevice, &box);
+  const FrameSettings& frame = *env.currentFrame;
+  if (!RectDInsideRectD({frame.areaLeft, frame.areaTop, frame.areaWidth, frame.areaHeight}, box.box)) {
+    return false;
+  }
+  env.zoomBox.box = box.box;
+  return true;
+}
+
+std::optional<PrescanCacheHeader> OpenCacheOfMode(std::filesystem::path* path, bool zoom) {
   const PreviewEnvironment& env = PreviewEnv();
   if (env.source == nullptr) return std::nullopt;
-  *path = CurrentPreviewCachePath(env.zoomed);
+  *path = CurrentPreviewCachePath(zoom);
   const auto time = GetSourceFileTime(env.source->SourcePath());
   if (path->empty() || !time) return std::nullopt;
-  return ReadPrescanCacheHeader(*path, *time, false, env.zoomed);
+  auto header = ReadPrescanCacheHeader(*path, *time, false, zoom);
+  if (header && zoom && !ZoomCacheCoversFrame(*header)) return std::nullopt;
+  return header;
+}
+
+std::optional<PrescanCacheHeader> OpenCurrentCache(std::filesystem::path* path) {
+  return OpenCacheOfMode(path, PreviewEnv().zoomed);
 }
 
 // The rendering of a freshly filled preview, unless the caller renders itself.
@@ -157,6 +184,18 @@ void DeleteDustCacheFiles() {
   const PreviewEnvironment& env = PreviewEnv();
   DeleteNamed(DustRemovalFileName(env.device, false));
   DeleteNamed(DustRemovalFileName(env.device, true));
+}
+
+std::optional<RectD> GetZoomCacheArea() {
+  std::filesystem::path path;
+  const auto header = OpenCacheOfMode(&path, true);
+  if (!header) return std::nullopt;
+  return header->storedArea;
+}
+
+void ForgetPreviewOfSource() {
+  FreePreviewImages();
+  DeletePreviewCacheFiles(true, true);
 }
 
 }  // namespace vq

@@ -3,6 +3,9 @@
 // without reading the source, and deleting the caches when the source, the mode or the device
 // changes.
 #include <cstdint>
+#include <optional>
+
+#include "core/short_rect.h"
 
 #include "ui/packed_dib.h"
 
@@ -15,6 +18,8 @@ namespace vq {
 // Renders the cache into an image of its own, leaving the store alone.
 [[nodiscard]] bool LoadPreviewFromCache(PackedDib* image);
 [[nodiscard]] bool PreviewCacheExists(bool zoom);
+// The area the zoom cache of the current mode shows, whether or not the preview is zoomed.
+[[nodiscard]] std::optional<RectD> GetZoomCacheArea();
 
 // Every mode's caches (frame indexes 0 to 9, both originals, negative off and on) and, in any
 // case, the dust-removal work files.
@@ -22,5 +27,9 @@ void DeletePreviewCacheFiles(bool previews, bool zooms);
 void DeleteCurrentPreviewFiles();
 void DeleteCurrentZoomFile();
 void DeleteDustCacheFiles();
+
+// Another image became the source: the caches are named by the device and the mode only, so
+// the old image's preview and caches must go before they could pass for the new one's.
+void ForgetPreviewOfSource();
 
 }  // namespace vq

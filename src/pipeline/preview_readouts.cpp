@@ -50,10 +50,11 @@ class TurnedRect {
 
 }  // namespace
 
-std::optional<Rgb16> AveragePixelAround(const PreviewImageView& image, std::int32_t x,
-                                        std::int32_t y, std::int32_t radius) {
+namespace {
+
+std::optional<Rgb16> AverageInRect(const PreviewImageView& image, const PixelRect& square) {
   if (image.samples == nullptr) return std::nullopt;
-  const PixelRect r = Clip({x - radius, y - radius, x + radius + 1, y + radius + 1}, image);
+  const PixelRect r = Clip(square, image);
   if (Empty(r)) return std::nullopt;
   std::uint64_t sums[3] = {0, 0, 0};
   for (std::int32_t row = r.top; row < r.bottom; ++row)
@@ -63,6 +64,20 @@ std::optional<Rgb16> AveragePixelAround(const PreviewImageView& image, std::int3
   Rgb16 out;
   for (int p = 0; p < 3; ++p) out[p] = static_cast<std::uint16_t>(std::trunc(sums[p] / n + 0.5));
   return out;
+}
+
+}  // namespace
+
+std::optional<Rgb16> AveragePixelAround(const PreviewImageView& image, std::int32_t x,
+                                        std::int32_t y, std::int32_t radius) {
+  return AverageInRect(image, {x - radius, y - radius, x + radius + 1, y + radius + 1});
+}
+
+std::optional<Rgb16> AveragePixelAroundDisplayed(const PreviewImageView& image, std::int32_t x,
+                                                 std::int32_t y, std::int32_t radius,
+                                                 const OrientationSwitches& orientation) {
+  const PixelRect square{x - radius, y - radius, x + radius + 1, y + radius + 1};
+  return AverageInRect(image, UnorientRect(square, Whole(image), orientation));
 }
 
 std::optional<DarkestAndBrightest> FindDarkestAndBrightest(const PreviewImageView& image,
@@ -220,6 +235,23 @@ std::optional<AutoLevelPairs> ComputeAutoLevelPairs(const PreviewImageView& imag
   result.pairs[0][0] = static_cast<float>(std::pow(lowSum / 3, workingGamma));
   result.pairs[0][1] = static_cast<float>(std::pow(highSum / 3, workingGamma));
   return result;
+}
+
+bool MeasurePatchGrid(const RectD& area, std::int32_t columns, std::int32_t rows, double marginX,
+                      double marginY,
+                      const std::function<bool(const RectD& patch, std::int32_t index)>& measure) {
+  if (!measure || columns <= 0 || rows <= 0 || !(marginX < 1) || !(marginY < 1)) return false;
+  const double cellWidth = area.width / columns;
+  const double cellHeight = area.height / rows;
+  std::int32_t index = 0;
+  for (std::int32_t j = 0; j < rows; ++j) {
+    for (std::int32_t i = 0; i < columns; ++i) {
+      const RectD patch{area.x + (marginX / 2 + i) * cellWidth, area.y + (marginY / 2 + j) * cellHeight,
+                        (1 - marginX) * cellWidth, (1 - marginY) * cellHeight};
+      if (!measure(patch, index++)) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace vq

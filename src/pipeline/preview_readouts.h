@@ -5,6 +5,7 @@
 // samples in planar rows; areas are already in the image's pixels.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -35,6 +36,13 @@ struct FrameOnImage {
 // pixel of it lies on the image.
 [[nodiscard]] std::optional<Rgb16> AveragePixelAround(const PreviewImageView& image, std::int32_t x,
                                                       std::int32_t y, std::int32_t radius);
+
+// The same for a point in displayed preview coordinates (the preview's orientation applied);
+// the square is turned back into the image's own axes first.
+[[nodiscard]] std::optional<Rgb16> AveragePixelAroundDisplayed(const PreviewImageView& image,
+                                                               std::int32_t x, std::int32_t y,
+                                                               std::int32_t radius,
+                                                               const OrientationSwitches& orientation);
 
 struct DarkestAndBrightest {
   Rgb16 darkest{0, 0, 0};
@@ -77,5 +85,12 @@ struct AutoLevelPairs {
 [[nodiscard]] std::optional<AutoLevelPairs> ComputeAutoLevelPairs(
     const PreviewImageView& image, const FrameOnImage* frame, double clip, int marginPercent,
     const DisplayTransformState& display, double workingGamma, int colourFilter);
+
+// The patches of a grid of `columns` x `rows` cells over the area, each inset by the margin
+// fractions (below 1) of its cell, measured row by row; the first failure stops the grid.
+// False for bad arguments.
+[[nodiscard]] bool MeasurePatchGrid(const RectD& area, std::int32_t columns, std::int32_t rows,
+                                    double marginX, double marginY,
+                                    const std::function<bool(const RectD& patch, std::int32_t index)>& measure);
 
 }  // namespace vq

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pipeline/frame_display_correction.h"
+#include "pipeline/sample_correction.h"
 #include "ui/gdi_handles.h"
 
 namespace vq {
@@ -23,6 +25,53 @@ bool ConvertRegion(const ImageRegion& region, const DibView& view, bool negative
                            region.Height(), region.Width(), false);
 }
 
+bool IsGrey(const FrameSettings& f) { return f.colorMode == static_cast<std::int32_t>(FrameColorMode::Grey); }
+bool IsColour(const FrameSettings& f) { return f.colorMode == static_cast<std::int32_t>(FrameColorMode::Color); }
+
+// One rectangle of the region again, with or without the screen transform.
+bool RenderRect(const ImageRegion& region, const DibView& view, const PixelRect& r, bool transform) {
+  const PreviewImageStore& store = PreviewStore();
+  const std::int32_t rows = r.bottom - r.top;
+  const std::int32_t cols = r.right - r.left;
+  if (rows <= 0 || cols <= 0) return true;
+  const std::uint16_t* source = region.PixelAddr(r.left, r.top);
+  std::uint8_t* target = view.Row(r.top) + static_cast<std::ptrdiff_t>(r.left) * kPixelBytes + kRedByte;
+  const ByteLayout to{view.stride, kPixelBytes, -1};
+  if (transform) {
+    return ApplyDisplayTransform(store.display, PreviewEnv().colourPath, source, region.Layout(), target, to,
+                                 rows, cols, false);
+  }
+  std::vector<std::uint16_t> shown(static_cast<std::size_t>(rows) * cols * 3);
+  const SampleLayout planar{3 * cols, 1, cols};
+  return ApplyDisplayTables16(store.display, source, region.Layout(), shown.data(), planar, rows, cols, false) &&
+         ConvertForDisplay(store.display, shown.data(), planar, target, to, rows, cols, false);
+}
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
+
+// Line art is shown without the screen transform; colour frames lying over it keep theirs.
+bool RenderLineArtFrames(const ImageRegion& region, const DibView& view) {
+  const PreviewEnvironment& env = PreviewEnv();
+  if (env.frames == nullptr || !env.frameOnPreview || PreviewStore().display.transform == nullptr) return true;
+  const PixelRect whole{0, 0, view.width, view.height};
+  for (const FrameSettings& grey : *env.frames) {
+    if (!IsGrey(grey) || grey.bitsPerSample != 1) continue;
+    const auto area = env.frameOnPreview(grey);
+    if (!area) continue;
+    const PixelRect r = Intersect(*area, whole);
+    if (!RenderRect(region, view, r, false)) return false;
+    for (const FrameSettings& colour : *env.frames) {
+      if (!IsColour(colour)) continue;
+      const auto over = env.frameOnPreview(colour);
+      if (over && !RenderRect(region, view, Intersect(*over, r), true)) return false;
+    }
+  }
+  return true;
+}
+
 // A negative with automatic balance: the factors come from this rendering's own output and
 // the tables are built again with them.
 bool BalanceNegative(const ImageRegion& region, FrameSettings& prescan) {
@@ -36,6 +85,7 @@ bool BalanceNegative(const ImageRegion& region, FrameSettings& prescan) {
   }
   std::copy_n(balance.factors, 3, prescan.channelBalance);
   prescan.autoChannelBalance = 1;
+  if (PreviewEnv().balanceMeasured) PreviewEnv().balanceMeasured(balance.factors);
   return PrepareDisplayForPrescan(store.display);
 }
 
@@ -50,6 +100,7 @@ bool RenderPreviewImage(const PackedDib& target, PreviewStages* stages) {
   const bool autoBalance = negative && env.currentFrame && env.currentFrame->autoChannelBalance != 0;
   if (autoBalance) env.prescanSettings->autoChannelBalance = 0;
   store.chainInputs.mode = env.colourPath.mode;
+  store.chainInputs.currentFrame = env.currentFrame;
   if (!PrepareDisplayForPrescan(store.display)) return false;
   DibLock lock(target);
   PreviewStage* last = chain.Last();
@@ -62,10 +113,39 @@ bool RenderPreviewImage(const PackedDib& target, PreviewStages* stages) {
            last->FillRegion(region, region.Rect());
     if (done && autoBalance) done = BalanceNegative(region, *env.prescanSettings);
     done = done && ConvertRegion(region, view, negative);
+    done = done && (negative || RenderLineArtFrames(region, view));
   }
   store.display.Free();
   return done;
 }
+
+namespace {
+
+int DefaultGrey(int red, int green, int blue) {
+  return GreyFromRgb8(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+                      static_cast<std::uint8_t>(blue), GreyConversionSettings{}, nullptr);
+}
+
+}  // namespace
+
+bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& display, const DibRect& rect) {
+  const PreviewEnvironment& env = PreviewEnv();
+  if (env.source == nullptr || env.options == nullptr) return false;
+  FrameAreaCorrection correction;
+  correction.area = rect;
+  correction.tone = ContextForSource(*env.source, *env.options, env.mode.transparency, true).tone;
+  correction.tone.sixteenBitPreview = true;
+  correction.grey = DefaultGrey;
+  DisplayTransformChoice choice;
+  if (env.displayTransform && !correction.tone.internalNegative) choice = env.displayTransform();
+  correction.colourTransform = choice.transform;
+  DibLock lock(display);
+  const bool done = lock && CorrectFrameArea(lock.View(), frame, correction);
+  if (choice.owned && choice.transform != nullptr) DeleteTransform(choice.transform);
+  return done;
+}
+
+bool RebuildDisplayImage(const PackedDib& target) { return RenderPreviewImage(target); }
 
 void RerenderPreview(bool outline, bool recomputeAll, bool repaint) {
   (void)outline;  // the frame outline is the frame code's, redrawn by its own hook
@@ -87,7 +167,16 @@ void RerenderPreview(bool outline, bool recomputeAll, bool repaint) {
   store.rendering = false;
 }
 
+bool PollPreviewFilterWorkers() {
+  PreviewImageStore& store = PreviewStore();
+  if (store.rendering || !PollPreviewWorkers(store.stages)) return false;
+  RerenderPreview(true, true, true);
+  return true;
+}
+
 void PaintPreviewBackground(HDC dc, const RECT& rect) {
+  const PreviewEnvironment& env = PreviewEnv();
+  if (env.toolPaintsPreview && env.toolPaintsPreview(dc, rect)) return;
   const PreviewImageStore& store = PreviewStore();
   DibLock lock(store.displayImage);
   if (lock) {

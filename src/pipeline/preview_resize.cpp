@@ -59,9 +59,21 @@ std::int16_t RefreshPreview(std::int32_t width, std::int32_t height, bool rezoom
     return ShowFromCacheOrPrescan(width, height, true);
   }
   env.zoomed = true;
-  if (env.currentFrame != nullptr && env.source != nullptr) {
+  if (env.currentFrame != nullptr && env.source != nullptr && env.prescanSettings != nullptr) {
+    // The zoom box: the frame with a margin, at the preview's sampling.
     const FrameSettings& frame = *env.currentFrame;
-    env.zoomBox.box = {frame.areaLeft, frame.areaTop, frame.areaWidth, frame.areaHeight};
+    FrameSettings probe = *env.prescanSettings;
+    probe.outputWidth = static_cast<std::uint16_t>(width);
+    probe.outputHeight = static_cast<std::uint16_t>(height);
+    const SourceDeviceInfo& device = env.source->DeviceInfo();
+    ZoomBox box{env.zoomBox.box, true};
+    ComputePrescanArea(&probe, {frame.areaLeft, frame.areaTop, frame.areaWidth, frame.areaHeight},
+                       ZoomMargins::Wide,
+                       {env.source->ScanExtent(), &env.source->Steps(), device.minScalePercent,
+                        device.maxScalePercent, device.scaleStepPercent},
+                       &box);
+    // A zoom cache that still covers the frame replaces this box with its own.
+    env.zoomBox.box = box.box;
   }
   return ShowFromCacheOrPrescan(width, height, !rezoom);
 }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/locked_flag.h"
+#include "core/thread_priority.h"
 #include "filters/two_stage_filter.h"
 
 namespace vq {
@@ -33,9 +34,20 @@ std::mutex& AbandonedLock() {
   static std::mutex lock;
   return lock;
 }
+// Threads still running when the process ends are let go: a joinable thread destroyed
+// would end the process, and the module is going away with them.
+struct AbandonedThreads {
+  std::vector<std::thread> threads;
+  ~AbandonedThreads() {
+    for (auto& thread : threads) {
+      if (thread.joinable()) thread.detach();
+    }
+  }
+};
+
 std::vector<std::thread>& Abandoned() {
-  static std::vector<std::thread> threads;
-  return threads;
+  static AbandonedThreads abandoned;
+  return abandoned.threads;
 }
 
 WorkerExit RunFilterJob(FilterWorkerJob& job) {
@@ -51,6 +63,7 @@ WorkerExit RunFilterJob(FilterWorkerJob& job) {
 }
 
 void FilterWorkerProc(std::shared_ptr<FilterWorkerJob> job) {
+  LowerCurrentThreadPriority();
   WorkerExit exit = WorkerExit::Failed;
   try {
     exit = RunFilterJob(*job);
@@ -162,7 +175,8 @@ bool PreviewStage::Update(bool noWorker) {
   if (!upstream_->Update(noWorker)) return false;
   const bool upstreamChanged = upstream_->Changed();
   const bool recompute = (!valid_ && !workerResultValid_) || upstreamChanged || ParamsChanged();
-  const bool startWorker = !noWorker && hasWorker &&
+  // Without a strength set there is nothing for a worker to do (and no copy to make for it).
+  const bool startWorker = !noWorker && hasWorker && CurrentParams() != defaults_ &&
                            (!workerResultValid_ || upstreamChanged || CurrentParams() != applied_);
   if (!recompute && !startWorker) return true;
   WaitWorker(15, true);
@@ -184,7 +198,7 @@ bool PreviewStage::Update(bool noWorker) {
   }
   if (startWorker) {
     workerParams_ = CurrentParams();
-    if (workerParams_ != defaults_) StartFilterWorker(region);
+    StartFilterWorker(region);
   }
   return made;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "raw/develop_session.h"
+
 namespace vq {
 
 PreviewImageStore& PreviewStore() {
@@ -75,6 +77,25 @@ bool StorePreviewLine(const std::uint16_t* lines, std::int32_t row, std::int32_t
   return true;
 }
 
+namespace {
+
+// The session's development engine: its matrix, clip level and highlight switch, and its
+// curves when it has them for the camera.
+bool SessionRawDevelopment(RawCurves* curves, RawColourParams* params) {
+  RawColourData data{};
+  if (GetRawColourData(&data)) {
+    std::copy(data.matrix.begin(), data.matrix.end(), params->matrix);
+    params->clipLevel = data.clipLevel;
+    params->noDesaturation = data.noHighlightBlend;
+  }
+  RawCurveParameters curve{};
+  if (!RawCurvesAvailable(&curve)) return false;
+  for (auto& c : *curves) c.assign(kRawCurveEntries, 0);
+  return BuildRawCurveTables((*curves)[0], (*curves)[1], (*curves)[2], kRawCurveEntries, curve);
+}
+
+}  // namespace
+
 bool PrepareDisplayForPrescan(DisplayTransformState& state) {
   const PreviewEnvironment& env = PreviewEnv();
   if (env.options == nullptr || env.prescanSettings == nullptr || env.source == nullptr) return false;
@@ -82,6 +103,8 @@ bool PrepareDisplayForPrescan(DisplayTransformState& state) {
                                                     env.mode.transparency, true);
   DisplayTransformInputs inputs;
   inputs.tone = run.tone;
+  // The preview is held at 16 bits for every source.
+  inputs.tone.sixteenBitPreview = true;
   // Without a recorded gamma the source counts as encoded like the run reads it.
   inputs.sourceGamma = run.sourceGamma > 0 ? run.sourceGamma : env.options->General_Gamma_48Bit;
   inputs.cameraRaw = env.source->IsCameraRaw();
@@ -92,6 +115,12 @@ bool PrepareDisplayForPrescan(DisplayTransformState& state) {
     inputs.transform = choice.transform;
     inputs.ownsTransform = choice.owned;
     inputs.greyOutputProfile = choice.greyOutputProfile;
+  }
+  RawCurves curves;
+  if (inputs.cameraRaw) {
+    const bool curvesReady = env.rawDevelopment ? env.rawDevelopment(&curves, &inputs.raw)
+                                                : SessionRawDevelopment(&curves, &inputs.raw);
+    if (curvesReady) inputs.rawCurves = &curves;
   }
   return PrepareDisplayTransform(state, *env.prescanSettings, inputs);
 }

@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "pipeline/display_conversion.h"
+#include "pipeline/frame_list.h"
 #include "pipeline/frame_settings.h"
 #include "pipeline/orientation.h"
 #include "pipeline/prescan_area.h"
@@ -47,14 +49,32 @@ struct PreviewEnvironment {
   bool skipRendering = false;                // cache loads leave the rendering to the caller
   DisplayColourPath colourPath;              // fast preview mode while a control is dragged
   std::function<DisplayTransformChoice()> displayTransform;
+  // The camera-raw development's preview conversion: its curves (when ready) and its matrix,
+  // clip level and desaturation switch. False when the engine has none.
+  std::function<bool(RawCurves* curves, RawColourParams* params)> rawDevelopment;
+  // The frames of the current mode and where each lies in preview pixels (unoriented, cut
+  // to the preview), for the frames whose rendering differs from the rest.
+  const FrameList* frames = nullptr;
+  std::function<std::optional<PixelRect>(const FrameSettings& frame)> frameOnPreview;
   // The frame code draws each frame's area corrected into the display image.
   std::function<void(const FrameSettings& frame, bool allFrames)> recomputeFrames;
+  // The picture shown before a zoom click started this prescan: it stays on the screen until
+  // the new lines cover it (null: the preview starts white).
+  const PackedDib* keptPicture = nullptr;
   // Called once per band of a prescan; true stops it.
   std::function<bool()> checkInterrupt;
   // A band of rows of the display image is ready to be shown.
   std::function<void(std::int32_t firstRow, std::int32_t rows)> bandReady;
+  // A tool that shows a live preview of its own in the preview control paints it instead.
+  std::function<bool(HDC dc, const RECT& rect)> toolPaintsPreview;
   // The preview is to be shown again (the display image changed).
   std::function<void()> repaint;
+  // A negative's automatic balance was measured on the preview: the factors go into the
+  // current frame (red, green, blue).
+  std::function<void(const float (&factors)[3])> balanceMeasured;
+  // A prescan completed: the development renews the camera profile, the tone tools may adjust
+  // automatically, the screen geometry is stored with a new whole-source cache.
+  std::function<void(bool silent, bool cacheWritten)> prescanFinished;
   // A failure the user is to be told of: the message's string id.
   std::function<void(int messageId)> reportError;
 };

@@ -60,6 +60,8 @@ enum class ProcessingRunError : std::int16_t {
   ToneTablesFailed = 115,
   OutOfMemory = 116,
   BadFrame = 142,
+  SourceNotOpened = 143,  // the source file is there but cannot be opened
+  SourceGone = 144,       // the source file no longer exists
   ReadFailed = 215,      // a source line could not be read: the image is incomplete
   ColourTransformFailed = 217,
   BufferTooSmall = 216,  // the caller's band buffer cannot hold the band asked for

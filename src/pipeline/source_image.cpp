@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "formats/image_reader_factory.h"
+#include "raw/camera_raw_reader.h"
+#include "raw/develop_session.h"
 
 namespace vq {
 namespace {
@@ -144,6 +146,13 @@ ReaderCode SourceImageState::OpenSourceImageFile(const std::filesystem::path& pa
   // source carries over. Without a development engine no camera profile matches.
   isCameraRaw_ = opened.reader->IsCameraRaw();
   rawProfileMatched_ = false;
+  rawDevelopState_ = RawDevelopState{};
+  if (const auto* raw = dynamic_cast<const CameraRawReader*>(opened.reader.get())) {
+    // The engine needs the file's own colour description to answer for its camera.
+    rawDevelopState_ = raw->DevelopState();
+    SetRawDevelopState(rawDevelopState_, raw->Description().colour);
+    rawProfileMatched_ = SelectCameraProfile(rawDevelopState_.make, rawDevelopState_.model);
+  }
   isHighBitDepth_ = isCameraRaw_ || opened.reader->HasMoreThan8Bits();
   steps_ = BuildResolutionSteps(imageInfo_.xResolution, imageInfo_.yResolution, imageInfo_.width,
                                 imageInfo_.height);

@@ -17,6 +17,7 @@
 #include "pipeline/resolution_steps.h"
 #include "pipeline/sample_correction.h"
 #include "pipeline/source_line_reading.h"
+#include "raw/raw_develop_state.h"
 
 namespace vq {
 
@@ -81,6 +82,8 @@ class SourceImageState {
   [[nodiscard]] bool IsHighBitDepth() const { return isHighBitDepth_; }
   [[nodiscard]] bool IsCameraRaw() const { return isCameraRaw_; }
   [[nodiscard]] bool RawProfileMatched() const { return rawProfileMatched_; }
+  // The camera-raw reader's summary of the current file (kind None for other files).
+  [[nodiscard]] const RawDevelopState& RawState() const { return rawDevelopState_; }
   [[nodiscard]] const ResolutionSteps& Steps() const { return steps_; }
   [[nodiscard]] const SourceDeviceInfo& DeviceInfo() const { return device_; }
   [[nodiscard]] PointD ScanExtent() const { return scanExtent_; }
@@ -98,6 +101,7 @@ class SourceImageState {
   ImageInfo imageInfo_;
   bool isCameraRaw_ = false;
   bool rawProfileMatched_ = false;
+  RawDevelopState rawDevelopState_{};
   bool isHighBitDepth_ = false;
   ResolutionSteps steps_;
   SourceDeviceInfo device_;

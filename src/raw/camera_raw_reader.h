@@ -11,6 +11,7 @@
 #include "formats/image_reader.h"
 #include "raw/dng_decoder.h"
 #include "raw/dng_preview.h"
+#include "raw/raw_develop_state.h"
 #include "raw/raw_image.h"
 
 namespace vq {
@@ -35,6 +36,8 @@ class CameraRawReader final : public ImageReader {
 
   // Valid after a successful ReadInfo: size, camera, orientation and colour description.
   [[nodiscard]] const DngDescription& Description() const { return description_; }
+  // The summary handed to the development engine; valid after a successful ReadInfo.
+  [[nodiscard]] RawDevelopState DevelopState() const;
   // The decoded image while lines are being read; null otherwise.
   [[nodiscard]] const RawImage* DecodedImage() const { return decoded_ ? &image_ : nullptr; }
   // The reason of the last failure to decode.

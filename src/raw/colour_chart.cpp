@@ -104,53 +104,59 @@ std::optional<std::array<RawVector3, kChartPatchCount>> MeasureChartPatches(
   return means;
 }
 
-std::optional<RawMatrix3> FitChartForwardMatrix(std::span<const RawVector3, kChartPatchCount> patches) {
-  RawVector3 neutral{};
+std::optional<ChartFit> FitColourChart(std::span<const RawVector3, kChartPatchCount> patches) {
   for (std::size_t i = kFirstGrey; i <= kLastGrey; ++i) {
-    for (std::size_t c = 0; c < 3; ++c) {
-      if (!(patches[i][c] > 0.0) || patches[i][c] >= kClipped) {
+    for (double v : patches[i]) {
+      if (!(v > 0.0) || v >= kClipped) {
         return std::nullopt;
       }
-      neutral[c] += patches[i][c];
     }
   }
   const std::array<RawVector3, kChartPatchCount>& reference = ChartReferenceXyz();
-  // Least squares: forward = (sum of xyz * balanced^T) (sum of balanced * balanced^T)^-1.
+  // Least squares: camera to XYZ = (sum of xyz * camera^T) (sum of camera * camera^T)^-1.
   RawMatrix3 gram{};
   RawMatrix3 cross{};
   for (std::size_t i = 0; i < kChartPatchCount; ++i) {
-    RawVector3 balanced{};
-    for (std::size_t c = 0; c < 3; ++c) {
-      if (!std::isfinite(patches[i][c])) {
+    const RawVector3& camera = patches[i];
+    for (std::size_t r = 0; r < 3; ++r) {
+      if (!std::isfinite(camera[r])) {
         return std::nullopt;
       }
-      balanced[c] = patches[i][c] / neutral[c];
-    }
-    for (std::size_t r = 0; r < 3; ++r) {
       for (std::size_t c = 0; c < 3; ++c) {
-        gram[r * 3 + c] += balanced[r] * balanced[c];
-        cross[r * 3 + c] += reference[i][r] * balanced[c];
+        gram[r * 3 + c] += camera[r] * camera[c];
+        cross[r * 3 + c] += reference[i][r] * camera[c];
       }
     }
   }
   RawMatrix3 inverse{};
+  RawMatrix3 cameraToXyz{};
+  RawMatrix3 xyzToCamera{};
   if (!Invert3x3(gram, inverse)) {
     return std::nullopt;
   }
-  RawMatrix3 forward{};
-  Multiply3x3(cross, inverse, forward);
-  // The exposure of the chart is not the camera's: scale so that white maps to the D50 white.
-  const RawVector3 white = XyzOfChromaticity(kD50White);
+  Multiply3x3(cross, inverse, cameraToXyz);
+  if (!Invert3x3(cameraToXyz, xyzToCamera)) {
+    return std::nullopt;
+  }
+  // The reference is seen under D50: the camera values of its white are the light's.
+  ChartFit fit{};
+  Multiply3x3Vector(xyzToCamera, XyzOfChromaticity(kD50White), fit.neutral);
+  const double largest = std::max({fit.neutral[0], fit.neutral[1], fit.neutral[2]});
+  if (!(largest > 0.0) || !std::all_of(fit.neutral.begin(), fit.neutral.end(),
+                                       [](double n) { return n > 0.0; })) {
+    return std::nullopt;
+  }
+  for (double& n : fit.neutral) {
+    n /= largest;
+  }
+  // Balanced values times the neutral are camera values; white comes out as the D50 white,
+  // whatever the chart's exposure.
   for (std::size_t r = 0; r < 3; ++r) {
-    const double sum = forward[r * 3] + forward[r * 3 + 1] + forward[r * 3 + 2];
-    if (!(std::abs(sum) > 1e-12)) {
-      return std::nullopt;
-    }
     for (std::size_t c = 0; c < 3; ++c) {
-      forward[r * 3 + c] *= white[r] / sum;
+      fit.forwardMatrix[r * 3 + c] = cameraToXyz[r * 3 + c] * fit.neutral[c] * largest;
     }
   }
-  return forward;
+  return fit;
 }
 
 }  // namespace vq

@@ -40,10 +40,13 @@ struct CameraPixels {
 [[nodiscard]] std::optional<std::array<RawVector3, kChartPatchCount>> MeasureChartPatches(
     const CameraPixels& pixels, ChartArea area);
 
-// The matrix from white-balanced camera values (white = 1, 1, 1) to XYZ (D50) that fits the
-// patches best, balanced on the chart's grey patches; none when they are dark, clipped or
-// degenerate.
-[[nodiscard]] std::optional<RawMatrix3> FitChartForwardMatrix(
-    std::span<const RawVector3, kChartPatchCount> patches);
+struct ChartFit {
+  RawMatrix3 forwardMatrix;  // white-balanced camera values (white = 1, 1, 1) to XYZ (D50)
+  RawVector3 neutral;        // camera values of a neutral under the chart's light, largest 1
+};
+
+// The least-squares fit of camera values to the chart's colours, and the light's neutral
+// that it implies; none when the grey patches are dark or clipped, or the fit is degenerate.
+[[nodiscard]] std::optional<ChartFit> FitColourChart(std::span<const RawVector3, kChartPatchCount> patches);
 
 }  // namespace vq

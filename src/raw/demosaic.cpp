@@ -50,46 +50,54 @@ struct BayerColours {
   CfaColour colours[4];
 };
 
+std::uint16_t Clamp16(std::int32_t value) { return static_cast<std::uint16_t>(std::clamp(value, 0, kFullScale)); }
+
 // Green at a red or blue site, interpolated along the direction (horizontal or vertical) in
 // which the image changes least, with a second-derivative correction from the site's colour.
 template <typename Plane>
-std::uint16_t GreenAt(const Plane& m, std::int64_t x, std::int64_t y) {
+inline std::uint16_t GreenAt(const Plane& m, std::int64_t x, std::int64_t y) {
   const std::int32_t c = m.At(x, y);
+  const std::int32_t left = m.At(x - 1, y), right = m.At(x + 1, y);
+  const std::int32_t up = m.At(x, y - 1), down = m.At(x, y + 1);
   const std::int32_t laplaceH = 2 * c - m.At(x - 2, y) - m.At(x + 2, y);
   const std::int32_t laplaceV = 2 * c - m.At(x, y - 2) - m.At(x, y + 2);
-  const std::int32_t gradientH = std::abs(m.At(x - 1, y) - m.At(x + 1, y)) + std::abs(laplaceH);
-  const std::int32_t gradientV = std::abs(m.At(x, y - 1) - m.At(x, y + 1)) + std::abs(laplaceV);
-  const double alongH = (m.At(x - 1, y) + m.At(x + 1, y)) / 2.0 + laplaceH / 4.0;
-  const double alongV = (m.At(x, y - 1) + m.At(x, y + 1)) / 2.0 + laplaceV / 4.0;
-  return Clamp16(gradientH < gradientV ? alongH : gradientV < gradientH ? alongV : (alongH + alongV) / 2.0);
+  const std::int32_t gradientH = std::abs(left - right) + std::abs(laplaceH);
+  const std::int32_t gradientV = std::abs(up - down) + std::abs(laplaceV);
+  // Four times the estimate along each direction: twice the neighbours' sum plus the correction.
+  const std::int32_t alongH = 2 * (left + right) + laplaceH;
+  const std::int32_t alongV = 2 * (up + down) + laplaceV;
+  if (gradientH < gradientV) return Clamp16((alongH + 2) >> 2);
+  if (gradientV < gradientH) return Clamp16((alongV + 2) >> 2);
+  return Clamp16((alongH + alongV + 4) >> 3);
 }
 
 // Red or blue from the colour difference to green, averaged over the nearest samples of
 // that colour: two in line at green sites, four diagonal at the opposite colour's sites.
 template <typename Plane>
-std::uint16_t ColourAt(const Plane& m, const Plane& green, const BayerColours& bayer, CfaColour colour,
-                       std::int64_t x, std::int64_t y) {
+inline std::uint16_t ColourAt(const Plane& m, const Plane& green, const BayerColours& bayer, CfaColour colour,
+                              std::int64_t x, std::int64_t y) {
   const auto difference = [&](std::int64_t sx, std::int64_t sy) { return m.At(sx, sy) - green.At(sx, sy); };
   if (bayer.At(x, y) == colour) return static_cast<std::uint16_t>(m.At(x, y));
-  double d = 0;
-  if (bayer.At(x - 1, y) == colour) {
-    d = (difference(x - 1, y) + difference(x + 1, y)) / 2.0;
-  } else if (bayer.At(x, y - 1) == colour) {
-    d = (difference(x, y - 1) + difference(x, y + 1)) / 2.0;
-  } else {
-    d = (difference(x - 1, y - 1) + difference(x + 1, y - 1) + difference(x - 1, y + 1) + difference(x + 1, y + 1)) / 4.0;
-  }
-  return Clamp16(green.At(x, y) + d);
+  const std::int32_t g = green.At(x, y);
+  if (bayer.At(x - 1, y) == colour) return Clamp16(g + ((difference(x - 1, y) + difference(x + 1, y) + 1) >> 1));
+  if (bayer.At(x, y - 1) == colour) return Clamp16(g + ((difference(x, y - 1) + difference(x, y + 1) + 1) >> 1));
+  return Clamp16(g + ((difference(x - 1, y - 1) + difference(x + 1, y - 1) + difference(x - 1, y + 1) +
+                       difference(x + 1, y + 1) + 2) >> 2));
 }
 
 // Runs `pixel(x, y, interior)` over the image, `interior` true where every sample within
-// `reach` lies inside.
+// `reach` lies inside; the interior of each row runs as one loop.
 template <typename Pixel>
 void ForEachPixel(std::uint32_t width, std::uint32_t height, std::int64_t reach, Pixel&& pixel) {
   const std::int64_t w = width, h = height;
   for (std::int64_t y = 0; y < h; ++y) {
-    const bool rowInside = y >= reach && y < h - reach;
-    for (std::int64_t x = 0; x < w; ++x) pixel(x, y, rowInside && x >= reach && x < w - reach);
+    if (y < reach || y >= h - reach || w <= 2 * reach) {
+      for (std::int64_t x = 0; x < w; ++x) pixel(x, y, false);
+      continue;
+    }
+    for (std::int64_t x = 0; x < reach; ++x) pixel(x, y, false);
+    for (std::int64_t x = reach; x < w - reach; ++x) pixel(x, y, true);
+    for (std::int64_t x = w - reach; x < w; ++x) pixel(x, y, false);
   }
 }
 

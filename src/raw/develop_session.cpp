@@ -1,11 +1,15 @@
 #include "raw/develop_session.h"
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "raw/camera_profile_files.h"
 
 namespace vq {
 namespace {
+
+constexpr std::size_t kHeaderValueCount = 5;
 
 struct DevelopSession {
   std::mutex lock;
@@ -74,6 +78,35 @@ void SetRawDevelopState(const RawDevelopState& state, const RawColourInfo& colou
     s.engine->SetState(state);
     s.engine->SetImageColour(colour);
   }
+}
+
+RawDevelopState GetRawDevelopState() {
+  DevelopSession& s = Session();
+  std::lock_guard guard(s.lock);
+  return s.engine ? s.engine->State() : RawDevelopState{};
+}
+
+void GetRawDevelopHeaderValues(std::int32_t values[5]) {
+  std::fill(values, values + kHeaderValueCount, 0);
+  DevelopSession& s = Session();
+  std::lock_guard guard(s.lock);
+  if (!s.engine || s.engine->State().kind != RawDevelopKind::CameraRaw) {
+    return;
+  }
+  const RawDevelopSettings& d = s.engine->Settings();
+  const Chromaticity white = s.engine->SceneWhite();
+  values[0] = static_cast<std::int32_t>(d.whiteBalanceMode) << 8 | d.presetIndex;
+  values[1] = static_cast<std::int32_t>(std::lround(d.exposure * 1000.0f));
+  values[2] = static_cast<std::int32_t>(std::lround(white.x * 1e6));
+  values[3] = static_cast<std::int32_t>(std::lround(white.y * 1e6));
+  // The rest of the record, folded.
+  std::uint32_t hash = 2166136261u;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&d);
+  for (std::size_t i = 0; i < sizeof d; ++i) {
+    hash = (hash ^ bytes[i]) * 16777619u;
+  }
+  hash = (hash ^ (s.engine->HasProfile() ? 1u : 0u)) * 16777619u;
+  values[4] = static_cast<std::int32_t>(hash & 0x7fffffffu);
 }
 
 bool SelectCameraProfile(std::string_view make, std::string_view model) {

@@ -30,6 +30,11 @@ bool ReleaseCameraProfiles();
 
 // The open raw image: its summary and its own colour description.
 void SetRawDevelopState(const RawDevelopState& state, const RawColourInfo& colour);
+// The summary of the open raw image; all zero without an engine or an image.
+[[nodiscard]] RawDevelopState GetRawDevelopState();
+// Five values that change whenever the development does: files made from a development
+// are valid while these stay the same. Zeros without a raw image.
+void GetRawDevelopHeaderValues(std::int32_t values[5]);
 // True when a profile applies to the camera; false without an engine.
 [[nodiscard]] bool SelectCameraProfile(std::string_view make, std::string_view model);
 

@@ -289,19 +289,6 @@ DngDescription::Preview FindPreview(const DngDirectories& dirs) {
 
 }  // namespace
 
-std::string_view DngErrorText(DngError error) {
-  switch (error) {
-    case DngError::None: return "";
-    case DngError::NotDng: return "The file is not a DNG camera raw file.";
-    case DngError::NoRawImage: return "The DNG file holds no full-size raw image.";
-    case DngError::Unsupported: return "The DNG file uses a kind of raw data that cannot be read.";
-    case DngError::Damaged: return "The DNG file is damaged or incomplete.";
-    case DngError::TooLarge: return "The DNG file announces an image too large to read.";
-    case DngError::Cancelled: return "Reading the DNG file was cancelled.";
-  }
-  return "";
-}
-
 DngError ReadDngDescription(ByteSource& source, DngDescription& description) {
   description = DngDescription{};
   DngDirectories dirs;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "formats/byte_source.h"
 #include "raw/raw_image.h"
@@ -22,9 +21,6 @@ enum class DngError : std::uint8_t {
   TooLarge,     // an image no buffer could sensibly hold
   Cancelled,
 };
-
-// English text for the error, as shown to the user.
-[[nodiscard]] std::string_view DngErrorText(DngError error);
 
 // What the directories tell without reading the image data.
 struct DngDescription {

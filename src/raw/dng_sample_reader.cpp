@@ -164,6 +164,11 @@ DngError ReadStoredSamples(ByteSource& source, bool bigEndian, const TiffDirecto
   const std::uint64_t count = std::uint64_t{layout.width} * layout.height * layout.samplesPerPixel;
   const std::uint64_t minBits = layout.compression == DngCompression::None ? layout.bitsPerSample : 1;
   if (count * minBits > source.Size() * 8) return DngError::Damaged;
+  // Strips and tiles do not overlap: together they fit in the file. Units that all point at
+  // one large block would otherwise be read again and again.
+  std::uint64_t unitBytes = 0;
+  for (const DataUnit& unit : units) unitBytes += unit.length;
+  if (unitBytes > source.Size()) return DngError::Damaged;
   samples.assign(static_cast<std::size_t>(count), 0);
   for (std::size_t i = 0; i < units.size(); ++i) {
     const DngError e = layout.compression == DngCompression::None

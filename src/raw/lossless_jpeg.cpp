@@ -226,6 +226,8 @@ class Decoder {
     }
     const std::uint64_t samples = std::uint64_t{image_.width} * image_.height * static_cast<std::uint64_t>(image_.components);
     if (samples > maxSamples_) return LosslessJpegError::TooLarge;
+    // Every sample is coded in one bit at least: a frame the data cannot hold is not allocated.
+    if (samples > std::uint64_t{data_.size()} * 8) return LosslessJpegError::Damaged;
     haveFrame_ = true;
     return LosslessJpegError::None;
   }

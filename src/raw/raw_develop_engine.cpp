@@ -283,10 +283,13 @@ void RawDevelopEngine::AdjustTransferCurve(std::span<std::uint16_t>, std::int32_
 
 bool RawDevelopEngine::ProfileFromColourChart(
     std::span<const RawVector3, kColourChartPatches> patches) {
-  const std::optional<RawMatrix3> forward = FitChartForwardMatrix(patches);
-  if (!forward) {
+  const std::optional<ChartFit> fit = FitColourChart(patches);
+  if (!fit) {
     return false;
   }
+  const RawMatrix3* forward = &fit->forwardMatrix;
+  // The chart also gives the white balance of its light.
+  SetWhiteBalanceGains(fit->neutral[1] / fit->neutral[0], fit->neutral[1] / fit->neutral[2]);
   const std::string make(TextOf(state_.make));
   const std::string model(TextOf(state_.model));
   if (const auto existing = ChartFor(make, model)) {

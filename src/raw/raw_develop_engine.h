@@ -41,6 +41,7 @@ class RawDevelopEngine {
   // The open raw image: its summary and its own colour description.
   void SetState(const RawDevelopState& state);
   void SetImageColour(const RawColourInfo& colour);
+  [[nodiscard]] const RawDevelopState& State() const { return state_; }
   // Chart profiles to choose from by camera; the image's own matrices serve otherwise.
   void SetChartProfiles(std::vector<ChartProfile> profiles);
   [[nodiscard]] const std::vector<ChartProfile>& ChartProfiles() const { return chartProfiles_; }
@@ -89,7 +90,8 @@ class RawDevelopEngine {
   void AdjustTransferCurve(std::span<std::uint16_t> table, std::int32_t range) const;
 
   // Fits a profile for the current camera from the mean camera values of the 24 patches of
-  // a colour chart, in reading order; false when the patches cannot give one.
+  // a colour chart, in reading order, and balances to the chart's light; false when the
+  // patches cannot give one.
   [[nodiscard]] bool ProfileFromColourChart(std::span<const RawVector3, kColourChartPatches> patches);
   // Forgets the chart profile of the current camera.
   void ClearChartProfile();

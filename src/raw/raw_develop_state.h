@@ -38,3 +38,12 @@ static_assert(offsetof(RawDevelopState, lowPoints) == 240);
 static_assert(offsetof(RawDevelopState, highPoints) == 264);
 
 }  // namespace vq
+
+#include "raw/raw_image.h"
+
+namespace vq {
+
+// The summary of a decoded raw image: camera, size and as-shot white balance.
+[[nodiscard]] RawDevelopState RawDevelopStateOf(const RawImage& image);
+
+}  // namespace vq

@@ -16,6 +16,8 @@ constexpr std::uint16_t kIfdType = 13;
 constexpr std::size_t kMaxDirectories = 64;
 constexpr std::uint16_t kMaxEntries = 1024;
 constexpr std::uint32_t kMaxFieldBytes = 16u << 20;  // larger fields (tables, offsets) are absurd
+// All fields of all directories together: many fields may point at the same large block.
+constexpr std::uint64_t kMaxTotalFieldBytes = 64u << 20;
 constexpr std::size_t kInlineBytes = 4;
 constexpr std::size_t kEntryBytes = 12;
 
@@ -77,12 +79,15 @@ class DirectoryReader {
     }
     const auto valueOffset = Read32(at + 8);
     if (!valueOffset) return false;
+    totalBytes_ += bytes;
+    if (totalBytes_ > kMaxTotalFieldBytes) return false;
     entry.data = source_.ReadBlock(*valueOffset, bytes);
     return !entry.data.empty();
   }
 
   ByteSource& source_;
   bool bigEndian_;
+  std::uint64_t totalBytes_ = 0;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ui/bitmap_drawing.h"
 #include "ui/dib_section.h"
 #include "ui/gdi_bitmaps.h"
+#include "ui/preview_display_path.h"
 #include "ui/gdi_handles.h"
 
 namespace vq {
@@ -161,7 +162,7 @@ HWND ItemOrWindow(HWND window, int itemId) {
 }
 
 bool DrawDibToItem(const PackedDib& dib, HWND window, int itemId, HDC dc, std::int32_t firstRow,
-                   std::int32_t rowCount) {
+                   std::int32_t rowCount, DibDrawPath path) {
   DibLock lock(dib);
   HWND item = ItemOrWindow(window, itemId);
   if (!lock || !item) return false;
@@ -170,6 +171,7 @@ bool DrawDibToItem(const PackedDib& dib, HWND window, int itemId, HDC dc, std::i
   rowCount =
       rowCount == 0 ? view.height - firstRow : std::clamp(rowCount, 0, view.height - firstRow);
   if (rowCount == 0) return false;
+  if (path == DibDrawPath::ThroughPreview && DrawPreviewBandPath(dib, firstRow, rowCount)) return true;
   WindowDc context(item, dc);
   if (!context) return false;
   return SetDIBitsToDevice(context.Get(), 0, firstRow, DWORD(view.width), DWORD(rowCount), 0,

@@ -78,8 +78,11 @@ void CopyDibRect(const PackedDib& source, const PackedDib& target, DibRect rect,
 
 // Draws the stored rows firstRow .. firstRow + rowCount - 1 (all rows for 0) at (0, firstRow)
 // of the item's client area (item 0: the window). A context passed in is used as it is.
+// Through the preview, the rows are a band of a picture laid out like the preview and go to
+// the main window's preview, oriented as it is shown (plainly when that path is not there).
+enum class DibDrawPath { Direct, ThroughPreview };
 bool DrawDibToItem(const PackedDib& dib, HWND window, int itemId, HDC dc, std::int32_t firstRow,
-                   std::int32_t rowCount);
+                   std::int32_t rowCount, DibDrawPath path = DibDrawPath::Direct);
 struct DibRectDrawing {
   const PackedDib* dib = nullptr;
   HWND window = nullptr;

@@ -9,6 +9,7 @@
 #include "ui/message_ids.h"
 #include "ui/preview_display_path.h"
 #include "ui/progress_window.h"
+#include "ui/quarter_turns.h"
 
 namespace vq {
 
@@ -103,7 +104,8 @@ std::uint16_t Sample(const ProgressPreviewBand& band, const std::uint8_t* row, i
 
 std::uint8_t DisplayByte(const ProgressPreviewBand& band, std::uint16_t v) {
   if (band.format == PreviewSampleFormat::Bilevel) return static_cast<std::uint8_t>(v >> 8);
-  return SampleBytes(band.format) == 2 ? static_cast<std::uint8_t>(v >> 8) : static_cast<std::uint8_t>(v);
+  if (SampleBytes(band.format) != 2) return static_cast<std::uint8_t>(v);
+  return band.highBitTable ? band.highBitTable[v >> 8] : static_cast<std::uint8_t>(v >> 8);
 }
 
 std::size_t RowBytes(const ProgressPreviewBand& band) {
@@ -178,6 +180,30 @@ void ShowPicture(const PreviewLevel& level, const ProgressPreviewBand& band) {
   }
 }
 
+// A top-down 32-bit picture mirrored, flipped and turned as asked.
+PackedDib Oriented(const PackedDib& picture, const PictureOrientation& o) {
+  DibLock lock(picture);
+  if (!lock) return {};
+  const DibView& in = lock.View();
+  PackedDib plain = CreateDib(in.height, in.width, 32, true);
+  DibLock out(plain);
+  if (!out) return {};
+  for (std::int32_t y = 0; y < in.height; ++y) {
+    const std::uint8_t* from = in.Row(o.flip ? in.height - 1 - y : y);
+    std::uint8_t* to = out.View().Row(y);
+    for (std::int32_t x = 0; x < in.width; ++x) {
+      std::copy_n(from + static_cast<std::ptrdiff_t>(o.mirror ? in.width - 1 - x : x) * 4, 4, to + x * 4);
+    }
+  }
+  if (!o.quarterTurn) return plain;
+  PackedDib turned = CreateDib(in.width, in.height, 32, true);
+  DibLock target(turned);
+  if (!target) return {};
+  TurnRowsClockwise({out.View().pixels, static_cast<std::ptrdiff_t>(out.View().stride), in.width, in.height},
+                    {target.View().pixels, static_cast<std::ptrdiff_t>(target.View().stride), in.height, in.width});
+  return turned;
+}
+
 }  // namespace
 
 int BeginProgressPreview(std::int32_t width, std::int32_t height, bool sideways, bool wantSamples,
@@ -243,7 +269,8 @@ void DrawProgressPreview(const ProgressPreviewBand& band) {
   if (added) ShowPicture(level, band);
 }
 
-void EndProgressPreview(ProgressPreviewPictures* pictures, bool redraw) {
+void EndProgressPreview(ProgressPreviewPictures* pictures, bool redraw,
+                        const PictureOrientation& orientation) {
   PreviewLevels& all = Levels();
   if (all.ignored > 0) {
     --all.ignored;
@@ -257,7 +284,9 @@ void EndProgressPreview(ProgressPreviewPictures* pictures, bool redraw) {
     pictures->samples = std::move(level.sampleBuffer);
     pictures->sampleWidth = level.samples.width;
     pictures->sampleHeight = level.samples.height;
-    pictures->display = std::move(level.picture);
+    pictures->display = orientation.mirror || orientation.flip || orientation.quarterTurn
+                            ? Oriented(level.picture, orientation)
+                            : std::move(level.picture);
   }
   level = PreviewLevel{};
   --all.count;

@@ -32,17 +32,27 @@ struct ProgressPreviewBand {
   bool mirror = false;
   bool flip = false;
   bool quarterTurn = false;
+  // Unprocessed high-dynamic-range rows are shown through this table (257 entries, indexed
+  // by the sample's high byte) so that they are not all dark; null shows the high byte.
+  const std::uint8_t* highBitTable = nullptr;
 };
 void DrawProgressPreview(const ProgressPreviewBand& band);
 
-// Hands out the collected pictures when asked, frees the level and pops it.
+// Hands out the collected pictures when asked (the display picture mirrored, flipped and
+// turned a quarter clockwise as asked), frees the level and pops it.
 struct ProgressPreviewPictures {
   std::vector<std::uint8_t> samples;  // interleaved, at the sample buffer's size
   std::int32_t sampleWidth = 0;
   std::int32_t sampleHeight = 0;
   PackedDib display;
 };
-void EndProgressPreview(ProgressPreviewPictures* pictures, bool redraw);
+struct PictureOrientation {
+  bool mirror = false;
+  bool flip = false;
+  bool quarterTurn = false;
+};
+void EndProgressPreview(ProgressPreviewPictures* pictures, bool redraw,
+                        const PictureOrientation& orientation = {});
 
 // The sizes the current level's pictures got (0 without a level).
 struct ProgressPreviewSizes {

@@ -13,6 +13,8 @@
 
 #include "core/file_handle.h"
 #include "formats/exif_metadata.h"
+#include "formats/image_info.h"
+#include "formats/image_reader_factory.h"
 #include "formats/image_writer.h"
 #include "formats/output_format.h"
 #include "formats/raw_image_writer.h"
@@ -182,6 +184,14 @@ TEST_CASE("TIFF files hold the rows, the layout and the metadata") {
     if (TIFFGetField(tiff, EXIFTAG_ISOSPEEDRATINGS, &isoCount, &isoValues) == 1 && isoCount > 0) iso = isoValues[0];
     CHECK(iso == 400);
     TIFFClose(tiff);
+
+    // Our own reader follows the sub-directory pointers as libtiff types them.
+    OpenedReader reread = OpenImageFile(path);
+    ImageInfo info;
+    REQUIRE(reread.reader);
+    REQUIRE(reread.reader->ReadInfo(info) == ReaderCode::Ok);
+    CHECK(reread.reader->Exif().Number(ExifDirectory::Exif, 34855) == 400.0);
+    CHECK(reread.reader->Exif().Has(ExifDirectory::Gps, 1));
   }
 }
 

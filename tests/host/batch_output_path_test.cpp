@@ -19,43 +19,45 @@ using namespace vq;
 
 namespace {
 
+struct CaptionSearch {
+  const char* caption;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchCaption(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<CaptionSearch*>(data);
+  char text[64] = {};
+  GetWindowTextA(window, text, sizeof text);
+  if (IsWindowVisible(window) && std::string(text) == s->caption) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND FindDialog(const char* caption) {
-  struct Search {
-    const char* caption;
-    HWND found = nullptr;
-  } search{caption};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        char text[64] = {};
-        GetWindowTextA(window, text, sizeof text);
-        if (IsWindowVisible(window) && std::string(text) == s->caption) {
-          s->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  CaptionSearch search{caption};
+  EnumThreadWindows(GetCurrentThreadId(), MatchCaption, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
+struct IdSearch {
+  int id;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchId(HWND window, LPARAM data) {
+  auto* s = reinterpret_cast<IdSearch*>(data);
+  if (GetDlgCtrlID(window) == s->id) {
+    s->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND FindDescendant(HWND parent, int id) {
-  struct Search {
-    int id;
-    HWND found = nullptr;
-  } search{id};
-  EnumChildWindows(
-      parent,
-      [](HWND window, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        if (GetDlgCtrlID(window) == s->id) {
-          s->found = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  IdSearch search{id};
+  EnumChildWindows(parent, MatchId, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

@@ -4,13 +4,20 @@
 #include <windows.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "host/final_image.h"
+#include "host/frame_dib.h"
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
+#include "host/settings_stores.h"
 #include "source_image_fixture.h"
+#include "pipeline/band_source.h"
+#include "testhost/driver.h"
 #include "testhost/host_session.h"
+#include "ui/small_records.h"
 
 using namespace vq;
 using vq::testhost::HostOptions;
@@ -117,4 +124,147 @@ TEST_CASE("a turned and mirrored frame reaches the host turned and mirrored") {
     CHECK(std::find(std::begin(corners), std::end(corners), corner) != std::end(corners));
   }
   CHECK(got.rgb != testing::SourcePixels());
+}
+
+TEST_CASE("a frame rendered as a bitmap holds its pixels bottom-up and leaves the state as it was") {
+  testing::SourceImageFixture source;
+  HostOptions options;
+  options.signature = SignatureOf("8BIM");
+  HostSession session(LinkedEntry, options);
+  PluginState().host = &session.Record();
+  PluginState().settings.options.General_Colour_Model_RGBModel = 1;
+  const FrameSettings current = PluginState().settings.currentSettings;
+  FrameSettings frame = current;
+
+  HGLOBAL dib = nullptr;
+  REQUIRE(RenderFrameAsDib(&frame, &dib));
+  REQUIRE(dib != nullptr);
+  {
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+    CHECK(header->biWidth == static_cast<LONG>(testing::kSourceWidth));
+    CHECK(header->biHeight == static_cast<LONG>(testing::kSourceHeight));
+    CHECK(header->biBitCount == 24);
+    CHECK(header->biClrUsed == 0);
+    // The frame's output resolution in pixels per metre.
+    CHECK(header->biXPelsPerMeter == static_cast<LONG>(current.outputResolution * 100 / 2.54));
+    const auto* pixels = reinterpret_cast<const std::uint8_t*>(header + 1);
+    const std::size_t stride = (testing::kSourceWidth * 3 + 3) / 4 * 4;
+    const std::uint32_t x = 30, y = 17;
+    const std::uint8_t* pixel = pixels + (testing::kSourceHeight - 1 - y) * stride + x * 3;
+    CHECK(pixel[0] == testing::SourceSample(x, y, 2));
+    CHECK(pixel[1] == testing::SourceSample(x, y, 1));
+    CHECK(pixel[2] == testing::SourceSample(x, y, 0));
+    GlobalUnlock(dib);
+  }
+  GlobalFree(dib);
+  CHECK(std::memcmp(&PluginState().settings.currentSettings, &current, sizeof current) == 0);
+  CHECK(PluginState().host->acquireAgain == 0);
+
+  // Grey becomes an 8-bit bitmap with a grey table; 16-bit frames are refused.
+  frame.colorMode = static_cast<std::int32_t>(FrameColorMode::Grey);
+  REQUIRE(RenderFrameAsDib(&frame, &dib));
+  {
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+    CHECK(header->biBitCount == 8);
+    CHECK(header->biClrUsed == 256);
+    const auto* table = reinterpret_cast<const RGBQUAD*>(header + 1);
+    CHECK(table[200].rgbRed == 200);
+    CHECK(table[200].rgbBlue == 200);
+    GlobalUnlock(dib);
+  }
+  GlobalFree(dib);
+  frame.bitsPerSample = 16;
+  CHECK_FALSE(RenderFrameAsDib(&frame, &dib));
+  CHECK(dib == nullptr);
+}
+
+namespace {
+
+std::vector<std::string> shownTexts;
+void CALLBACK AnswerBoxes(HWND, UINT, UINT_PTR, DWORD) {
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM) -> BOOL {
+        if (testhost::IsMessageBox(window) && IsWindowVisible(window)) {
+          shownTexts.push_back(testhost::MessageBoxText(window));
+          PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+          ShowWindow(window, SW_HIDE);
+        }
+        return TRUE;
+      },
+      0);
+}
+
+}  // namespace
+
+TEST_CASE("a frame that cannot be prepared is shown and nothing is delivered") {
+  testing::SourceImageFixture source;
+  HostOptions options;
+  HostSession session(LinkedEntry, options);
+  PluginState().host = &session.Record();
+  PluginState().moduleInstance = GetModuleHandleA(nullptr);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerBoxes);
+  struct Case {
+    const char* name;
+    void (*spoil)(const std::filesystem::path& folder);
+    const char* text;
+  };
+  const Case cases[] = {
+      {"CMYK output", [](const std::filesystem::path&) { PluginState().settings.options.General_Colour_Model_RGBModel = 0; },
+       "Only grey and RGB output"},
+      {"source deleted",
+       [](const std::filesystem::path& folder) {
+         PluginState().settings.options.General_Colour_Model_RGBModel = 1;
+         std::filesystem::remove(folder / "source.tif");
+       },
+       "must have been deleted"},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.name);
+    shownTexts.clear();
+    c.spoil(source.folder);
+    CHECK_FALSE(PrepareFinalImage());
+    REQUIRE(shownTexts.size() == 1);
+    CHECK(shownTexts[0].find("start of the image processing") != std::string::npos);
+    CHECK(shownTexts[0].find(c.text) != std::string::npos);
+    CHECK(CurrentFinalImageSource().bands == nullptr);
+  }
+  KillTimer(nullptr, timer);
+}
+
+TEST_CASE("with batch saving the first of several stored frames starts a run of them") {
+  testing::SourceImageFixture source;
+  UniqueResourceFile device(OpenOrCreateFile((source.folder / "device.prf").string().c_str()), StoreKind::Own);
+  PluginStateBlock& state = PluginState();
+  state.deviceStore = device.Get();
+  state.moduleInstance = GetModuleHandleA(nullptr);
+  state.transparencyMode = 0;
+  state.settings.options.SaveFile_Batch = 1;
+  const FourCC type = FrameRecordType(FrameRecordFamily::EditedFrame, FrameSource::Reflective, 0);
+  for (int i = 0; i < 3; ++i) {
+    REQUIRE(AddRecord(device.Get(), type, 16000 + i, &state.settings.currentSettings, sizeof(FrameSettings), "Frame"));
+  }
+  HostSession session(LinkedEntry, HostOptions{});
+  state.host = &session.Record();
+
+  state.settings.options.General_Colour_Model_RGBModel = 1;
+  REQUIRE(PrepareFinalImage());
+  CHECK(state.batchFrameNumber == 1);
+  CHECK(state.batchFrameCount == 3);
+  CHECK(session.Record().acquireAgain == 1);
+  const std::optional<FrameCount> count = ReadFrameCount(device.Get());
+  REQUIRE(count);
+  CHECK(count->nextFrameId == 16001);
+  FreeTransforms();
+  DeleteFirstFrameCount(device.Get());
+  session.Record().acquireAgain = 0;
+
+  // A first frame that cannot be prepared leaves no run behind.
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerBoxes);
+  state.settings.options.General_Colour_Model_RGBModel = 0;
+  CHECK_FALSE(PrepareFinalImage());
+  KillTimer(nullptr, timer);
+  CHECK_FALSE(ReadFrameCount(device.Get()));
+  CHECK(session.Record().acquireAgain == 0);
+  state.deviceStore = {};
 }

@@ -262,6 +262,22 @@ TEST_CASE("pending correction") {
   CHECK_FALSE(pending.Pending());
 }
 
+TEST_CASE("without the source's data nothing collapses") {
+  FramePageContext context;  // no resolution steps, no extent
+  FrameSettings frame = MakeFrame();
+  CHECK(ComputeFramePageTexts(frame, context).width.unscaled == "2.0");
+  CHECK_FALSE(ApplyResolutionField(&frame, context, "300").needsCorrection);
+  CHECK(frame.outputResolution == 300);
+  CHECK_FALSE(ApplyScreenRulingField(&frame, context, "100").needsCorrection);
+  CHECK(frame.screenRuling == 100);
+  CHECK_FALSE(ApplyScaleField(&frame, context, FrameAxis::Horizontal, "120").needsCorrection);
+  CHECK(frame.scaleX == 120.0f);
+  CHECK_FALSE(ApplyUnscaledSizeField(&frame, context, FrameAxis::Horizontal, "3.5", "").needsCorrection);
+  CHECK(frame.unrotatedRect[2] == doctest::Approx(3.5));
+  (void)ApplyQFactorField(&frame, context, "1.7");
+  CHECK(frame.qFactor == doctest::Approx(1.7));
+}
+
 TEST_CASE("rows follow the preview orientation") {
   CHECK(FramePageControlFor(IDC_FRAME_OUTPUT_FIRST, false).axis == FrameAxis::Horizontal);
   CHECK(FramePageControlFor(IDC_FRAME_OUTPUT_FIRST, true).axis == FrameAxis::Vertical);

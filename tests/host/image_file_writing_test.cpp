@@ -4,12 +4,19 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/four_cc.h"
+#include "formats/exif_metadata.h"
 #include "formats/image_file_writing.h"
+#include "formats/image_reader_factory.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/current_source.h"
@@ -75,6 +82,114 @@ TEST_CASE("the written files hold the processed frame") {
   CHECK(info.height == kSourceWidth);
   REQUIRE(!turned.empty());
   CHECK(turned[0] == SourceSample(0, kSourceHeight - 1, 0));
+}
+
+TEST_CASE("a frame turned by a free angle is written into its bounding box") {
+  Fixture f;
+  FrameSettings& frame = PluginState().settings.currentSettings;
+  // The frame itself is smaller than its area, the bounding box of the turned frame.
+  frame.rotationAngle = 0.3f;
+  frame.unrotatedRect[2] = frame.areaWidth * 0.8;
+  frame.unrotatedRect[3] = frame.areaHeight * 0.8;
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "turned.tif") == WriteCode::Ok);
+  ImageInfo info;
+  const std::vector<std::uint8_t> turned = ReadRgbPixels(f.folder / "turned.tif", &info);
+  REQUIRE(!turned.empty());
+  // The image's longer side stands for the frame's own longer side: the box is 1 / 0.8 of it,
+  // the same size the host is told.
+  CHECK(info.height == static_cast<std::uint32_t>(kSourceHeight / 0.8));
+  CHECK(info.width == static_cast<std::uint32_t>(kSourceHeight / 0.8 * frame.areaWidth / frame.areaHeight));
+  const std::size_t centre = (std::size_t{info.height / 2} * info.width + info.width / 2) * 3;
+  CHECK(turned[centre] + turned[centre + 1] + turned[centre + 2] > 0);
+}
+
+TEST_CASE("the source's tags go with the written files, standing as written") {
+  Fixture f;
+  // A JPEG source whose EXIF says it is to be shown turned.
+  ExifMetadata tags;
+  const std::uint16_t turned = 6;
+  REQUIRE(tags.AddExifTag(ExifDirectory::Main, kOrientationTag, TiffFieldType::Short, 1,
+                          std::span(reinterpret_cast<const std::uint8_t*>(&turned), 2)));
+  REQUIRE(tags.SetStringTag(271, "Maker"));
+  const char date[] = "2020:01:02 03:04:05";
+  REQUIRE(tags.AddExifTag(ExifDirectory::Exif, 36867, TiffFieldType::Ascii, sizeof date,
+                          std::span(reinterpret_cast<const std::uint8_t*>(date), sizeof date)));
+  const std::vector<std::uint8_t> pixels = SourcePixels();
+  OutputImage image;
+  image.width = kSourceWidth;
+  image.height = kSourceHeight;
+  image.exif = &tags;
+  MemoryRowSource rows(pixels, kSourceWidth * 3);
+  REQUIRE(MakeJpegWriter({})->Write(f.folder / "tagged.jpg", image, rows) == WriteCode::Ok);
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "tagged.jpg") == ReaderCode::Ok);
+  f.FrameOverSource();
+
+  for (const auto& [type, name] : {std::pair{WriterType::Jpeg, std::string("out.jpg")},
+                                   std::pair{WriterType::Tiff, std::string("out.tif")}}) {
+    CAPTURE(name);
+    REQUIRE(f.Write(type, f.folder / name) == WriteCode::Ok);
+    OpenedReader written = OpenImageFile(f.folder / name);
+    ImageInfo info;
+    REQUIRE(written.reader);
+    REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
+    const ExifMetadata& exif = written.reader->Exif();
+    CHECK(exif.Number(ExifDirectory::Main, kOrientationTag).value_or(1) == 1.0);
+    CHECK(exif.Text(ExifDirectory::Main, 271) == "Maker");
+    CHECK(exif.Text(ExifDirectory::Exif, 36867) == date);
+    CHECK(info.width == kSourceWidth);
+  }
+}
+
+TEST_CASE("a frame's own IPTC data goes into its TIFF and JPEG files") {
+  Fixture f;
+  UniqueResourceFile device(OpenOrCreateFile((f.folder / "device.prf").string().c_str()), StoreKind::Own);
+  PluginState().deviceStore = device.Get();
+  // One dataset: record 2, dataset 120 (caption), "Harbour".
+  const std::vector<std::uint8_t> iptc = {0x1C, 2, 120, 0, 7, 'H', 'a', 'r', 'b', 'o', 'u', 'r'};
+  REQUIRE(AddRecord(device.Get(), MakeFourCC("IPTF"), 130, iptc.data(), static_cast<std::uint32_t>(iptc.size()), "IPTC_130"));
+  PluginState().settings.currentSettings.iptcRecordId = 130;
+  for (const auto& [type, name] : {std::pair{WriterType::Jpeg, std::string("iptc.jpg")},
+                                   std::pair{WriterType::Tiff, std::string("iptc.tif")}}) {
+    CAPTURE(name);
+    REQUIRE(f.Write(type, f.folder / name) == WriteCode::Ok);
+    OpenedReader written = OpenImageFile(f.folder / name);
+    ImageInfo info;
+    REQUIRE(written.reader);
+    REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
+    const std::span<const std::uint8_t> block = written.reader->IptcBlock();
+    CHECK(std::vector<std::uint8_t>(block.begin(), block.begin() + std::min(block.size(), iptc.size())) == iptc);
+  }
+  PluginState().deviceStore = {};
+}
+
+TEST_CASE("the intermediate files hold the run's rows") {
+  Fixture f;
+  const std::vector<std::uint8_t> source = SourcePixels();
+  // Plain rows: no header, the run's planes one after another, green first for 8-bit colour.
+  REQUIRE(f.Write(WriterType::PlainRows, f.folder / "rows.raw") == WriteCode::Ok);
+  std::ifstream plain(f.folder / "rows.raw", std::ios::binary);
+  const std::vector<std::uint8_t> rows((std::istreambuf_iterator<char>(plain)), std::istreambuf_iterator<char>());
+  REQUIRE(rows.size() == source.size());
+  const std::size_t row = 100, x = 20;
+  CHECK(rows[row * kSourceWidth * 3 + x] == SourceSample(x, row, 1));
+  CHECK(rows[row * kSourceWidth * 3 + kSourceWidth + x] == SourceSample(x, row, 0));
+  CHECK(rows[row * kSourceWidth * 3 + 2 * kSourceWidth + x] == SourceSample(x, row, 2));
+
+  // The cache file: its header, then blue-green-red rows padded to four bytes.
+  REQUIRE(f.Write(WriterType::RawCache, f.folder / "cache.raw") == WriteCode::Ok);
+  std::ifstream cache(f.folder / "cache.raw", std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(cache)), std::istreambuf_iterator<char>());
+  const std::size_t rowBytes = (kSourceWidth * 3 + 3) / 4 * 4;
+  REQUIRE(bytes.size() == 96 + rowBytes * kSourceHeight);
+  CHECK(bytes[0] == 96);
+  CHECK(bytes[4] + 256 * bytes[5] == kSourceWidth);
+  CHECK(bytes[6] + 256 * bytes[7] == kSourceHeight);
+  double area[4];
+  std::memcpy(area, bytes.data() + 16, sizeof area);
+  CHECK(area[2] == PluginState().settings.currentSettings.areaWidth);
+  const std::uint8_t* pixel = bytes.data() + 96 + row * rowBytes + x * 3;
+  CHECK(pixel[0] == SourceSample(x, row, 2));
+  CHECK(pixel[2] == SourceSample(x, row, 0));
 }
 
 TEST_CASE("a failed write leaves no file and keeps an existing one") {

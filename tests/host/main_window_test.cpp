@@ -170,8 +170,10 @@ TEST_CASE("a click on the rotate button turns the frame, and Scan leaves the win
         "Are you sure to delete ALL previews and ALL preview files, and to reset the scan frame?");
 
   REQUIRE(driver.Command(window, IDC_MAIN_SCAN));
-  // The window closes; the start pass then reports that this version cannot produce the image.
-  CHECK(driver.WaitForMessageBox() == kProcessingFailed);
+  // The window closes; with no image open the start pass reports that it cannot start.
+  const std::optional<std::string> failure = driver.WaitForMessageBox();
+  REQUIRE(failure);
+  CHECK(failure->rfind(kProcessingFailed, 0) == 0);
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   CHECK_FALSE(IsWindow(window));
   REQUIRE(after);

@@ -107,3 +107,48 @@ TEST_CASE("without a stored mask the mask view changes nothing") {
   vq::HideMaskOverlay(h.preview);
   CHECK(Pixels(h.display) == before);
 }
+
+namespace {
+
+// The item's pixels as the screen shows them.
+std::vector<COLORREF> ScreenPixels(HWND item) {
+  RECT r{};
+  GetClientRect(item, &r);
+  HDC dc = GetDC(item);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < r.bottom; y += 1)
+    for (int x = 0; x < r.right; x += 1) pixels.push_back(GetPixel(dc, x, y));
+  ReleaseDC(item, dc);
+  return pixels;
+}
+
+}  // namespace
+
+TEST_CASE("frame numbers are written at the centres of the frames") {
+  Harness h(0);
+  vq::SetArea(&h.frames.Head(), {0.5, 0.5, 1.0, 1.0});  // centre (100, 100)
+  vq::FrameSettings second = h.frames.Head();
+  vq::SetArea(&second, {3.0, 2.5, 1.0, 1.0});  // centre (350, 300)
+  h.frames.AppendFrameCopy(second);
+  h.PaintOriented();
+  GdiFlush();
+  const auto before = ScreenPixels(h.item);
+  vq::DrawFrameNumbers(h.preview);
+  GdiFlush();
+  const auto after = ScreenPixels(h.item);
+  int nearFirst = 0, nearSecond = 0, elsewhere = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (after[i] == before[i]) continue;
+    const int x = int(i % vq::test::kItemWidth), y = int(i / vq::test::kItemWidth);
+    if (std::abs(x - 100) < 12 && std::abs(y - 100) < 12) {
+      ++nearFirst;
+    } else if (std::abs(x - 350) < 12 && std::abs(y - 300) < 12) {
+      ++nearSecond;
+    } else {
+      ++elsewhere;
+    }
+  }
+  CHECK(nearFirst > 5);
+  CHECK(nearSecond > 5);
+  CHECK(elsewhere == 0);
+}

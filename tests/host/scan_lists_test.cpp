@@ -175,6 +175,28 @@ TEST_CASE("scan types change the frame") {
   CHECK(frame.screenRuling == 10000);
 }
 
+TEST_CASE("filter choices set the descreening fields") {
+  const ScanDevice device = MakeContext().device;
+  FrameSettings frame = MakeFrame();
+  frame.moirePreviewOff = 1;
+  ApplyFilterChoice(&frame, FilterType::DescreenAndSharpen, device);
+  CHECK(frame.descreenSetting == 1);
+  CHECK(frame.autoDescreenSettingA == 1);
+  CHECK(frame.autoDescreenSettingB == 0);
+  ApplyFilterChoice(&frame, FilterType::AutoDescreen, device);
+  CHECK(frame.autoDescreenSettingA == 0);
+  CHECK(frame.autoDescreenSettingB == 1);
+  CHECK(frame.moirePreviewOff == 0);
+  ApplyFilterChoice(&frame, FilterType::AutoDescreenStrong, device);
+  CHECK(frame.retainText == 1);
+  CHECK(frame.autoDescreenSensitivity == 50.0f);
+  ApplyFilterChoice(&frame, FilterType::UnsharpMask, device);
+  CHECK(frame.descreenSetting == 0);
+  frame.scaleX = 0.2f;  // below what the device delivers at 300 dpi
+  ApplyFilterChoice(&frame, FilterType::None, device);
+  CHECK(frame.scaleX == doctest::Approx(2.5));
+}
+
 TEST_CASE("tool buttons follow the frame's data") {
   FrameSettings frame = MakeFrame();
   frame.bitsPerSample = 16;

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,8 @@
 #include "pipeline/frame_init.h"
 #include "ui/dialog_driver.h"
 #include "ui/gui_input.h"
+#include "ui/tooltips.h"
+#include "scan_store_fixture.h"
 
 namespace vq {
 namespace {
@@ -89,6 +92,10 @@ struct Fixture {
   HWND owner = MakeOwner();
   int changes = 0;
   bool swap = false;
+  std::string openedPath;
+  std::int32_t posNeg = 0;
+  int resets = 0;
+  bool highlightShadowOn = false;
 
   Fixture() {
     REQUIRE(source.OpenSourceImageFile(WriteImage(folder)) == ReaderCode::Ok);
@@ -112,33 +119,44 @@ struct Fixture {
     session.scanSettings = &scanSettings;
     session.previewSwapsAxes = [this] { return swap; };
     session.frameChanged = [this] { ++changes; };
+    session.positiveNegative = [this](std::int32_t value) { posNeg = value; };
+    session.resetFrames = [this](bool all) { resets += all ? 10 : 1; };
+    session.toggleHighlightShadowTool = [this] { return highlightShadowOn = !highlightShadowOn; };
+    session.highlightShadowToolOn = [this] { return highlightShadowOn; };
+    session.deleteCurrentFrame = [this] { frames.DeleteCurrentFrame(); };
+    session.openImage = [this](const std::string& path, int selector) {
+      openedPath = path;
+      return selector == 0;
+    };
+    (void)CreateTooltipWindow(owner);
     REQUIRE(RunScanWindow(owner, session));
   }
   ~Fixture() {
     CloseScanWindow();
+    DestroyTooltipWindow();
     DestroyWindow(owner);
   }
   FrameSettings& Frame() { return frames.Head(); }
 };
 
 // The page that holds the control (the Frame page is a child of the window).
+struct PageSearch {
+  int id;
+  HWND page;
+};
+
+BOOL CALLBACK MatchPage(HWND child, LPARAM data) {
+  auto* s = reinterpret_cast<PageSearch*>(data);
+  if (IsWindowVisible(child) && GetDlgItem(child, s->id) != nullptr && GetParent(child) == ScanWindowHandle()) {
+    s->page = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
 HWND PageWith(int id) {
-  struct Search {
-    int id;
-    HWND page;
-  } search{id, nullptr};
-  EnumChildWindows(
-      ScanWindowHandle(),
-      [](HWND child, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        if (IsWindowVisible(child) && GetDlgItem(child, s->id) != nullptr &&
-            GetParent(child) == ScanWindowHandle()) {
-          s->page = child;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  PageSearch search{id, nullptr};
+  EnumChildWindows(ScanWindowHandle(), MatchPage, reinterpret_cast<LPARAM>(&search));
   return search.page;
 }
 
@@ -235,8 +253,23 @@ TEST_CASE("the command buttons reach the main window; unbuilt tools stay disable
   REQUIRE(!forwarded.empty());
   CHECK(forwarded.front() == IDC_SCAN_CANCEL);
   CHECK(Text(window, IDC_SCAN_CANCEL) == "Quit");
+
+  // Holding Alt turns "Options" into "Reset", and a click then resets the current frame.
+  CHECK(WaitFor([&] { return Text(window, IDC_SCAN_OPTION) == "Options"; }));
+  // The display's own key state may overrule a press: press again until it reads as down.
+  REQUIRE(WaitFor([] {
+    if (GetAsyncKeyState(VK_MENU) & 0x8000) return true;
+    Key(VK_MENU, true);
+    return false;
+  }));
+  CHECK(WaitFor([&] { return Text(window, IDC_SCAN_OPTION) == "Reset"; }));
+  CHECK(WaitFor([&] { return IsWindowEnabled(GetDlgItem(window, IDC_SCAN_OPTION)) != FALSE; }));
+  ClickItem(window, IDC_SCAN_OPTION);
+  CHECK(WaitFor([&] { return fixture.resets == 1; }));
+  Key(VK_MENU, false);
+  CHECK(WaitFor([&] { return Text(window, IDC_SCAN_OPTION) == "Options"; }));
   CHECK_FALSE(IsWindowEnabled(GetDlgItem(window, 1063)));
-  CHECK_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_SCAN_OPTION)));
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_SCAN_OPTION)));  // no options dialog in this run
 
   SendDlgItemMessageA(window, IDC_SCAN_TABS, TCM_SETCURSEL, 0, 0);
   NMHDR header{GetDlgItem(window, IDC_SCAN_TABS), IDC_SCAN_TABS, TCN_SELCHANGE};
@@ -250,6 +283,110 @@ TEST_CASE("the command buttons reach the main window; unbuilt tools stay disable
   SendMessageA(general, WM_COMMAND, MAKEWPARAM(IDC_GENERAL_SCAN_MODE, CBN_SELCHANGE), 0);
   CHECK(ScanOptions().SaveFile_Batch == 1);
   CHECK(ScanOptions().SaveFile_To_File == 1);
+
+  CHECK(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_POS_NEG)));
+  CHECK_FALSE(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_FRAME_SET)));
+  SendDlgItemMessageA(general, IDC_GENERAL_POS_NEG, CB_SETCURSEL, 1, 0);
+  SendMessageA(general, WM_COMMAND, MAKEWPARAM(IDC_GENERAL_POS_NEG, CBN_SELCHANGE), 0);
+  CHECK(fixture.posNeg == 2);
+
+  // Delete removes the current frame of several, but never while an edit field has the focus.
+  fixture.frames.AppendFrameCopy(fixture.Frame());
+  SendDlgItemMessageA(window, IDC_SCAN_TABS, TCM_SETCURSEL, 1, 0);
+  SendMessageA(window, WM_NOTIFY, IDC_SCAN_TABS, reinterpret_cast<LPARAM>(&header));
+  const HWND framePage = PageWith(IDC_FRAME_NAME);
+  REQUIRE(framePage != nullptr);
+  ClickItem(framePage, IDC_FRAME_NAME);
+  REQUIRE(WaitFor([&] { return GetFocus() == GetDlgItem(framePage, IDC_FRAME_NAME); }));
+  Key(VK_DELETE, true);
+  Key(VK_DELETE, false);
+  (void)WaitFor([] { return false; }, 300);
+  CHECK(fixture.frames.CountFrames() == 2);
+  ClickItem(window, IDC_SCAN_TABS);
+  SetFocus(GetDlgItem(window, IDC_SCAN_PRESCAN));
+  Key(VK_DELETE, true);
+  Key(VK_DELETE, false);
+  CHECK(WaitFor([&] { return fixture.frames.CountFrames() == 1; }));
+
+  // The pointer over the highlight-and-shadow button shows the point a click sets.
+  RECT tool{};
+  GetWindowRect(GetDlgItem(window, 1066), &tool);
+  const HCURSOR shadow = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(122));
+  const HCURSOR highlight = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(121));
+  REQUIRE(shadow != nullptr);
+  SetCursorPos(tool.left + 2, tool.top + 2);
+  CHECK(WaitFor([&] { return GetCursor() == shadow; }));
+  SetCursorPos(tool.right - 2, tool.bottom - 2);
+  CHECK(WaitFor([&] { return GetCursor() == highlight; }));
+  ClickItem(window, 1066);
+  CHECK(WaitFor([&] { return fixture.highlightShadowOn; }));
+
+  // Output colour models of the context menu.
+  ScanOptions().CMS_Internal_to_Output = 1;
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(10102, 0), 0);  // colour matching: not available
+  CHECK(ScanOptions().CMS_Internal_to_Output == 1);
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(10104, 0), 0);
+  CHECK(ScanOptions().CMS_Internal_to_Output == 4);
+
+  // Ctrl+A: the frame becomes the whole image.
+  fixture.Frame().areaWidth = fixture.Frame().unrotatedRect[2] = 1.0;
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(40008, 0), 0);
+  CHECK(fixture.Frame().areaWidth == doctest::Approx(fixture.source.ScanExtent().x));
+  CHECK(fixture.Frame().unrotatedRect[2] == doctest::Approx(fixture.source.ScanExtent().x));
+
+  // For a person to look at: the tooltip of a tool button, while VQ_SCAN_LINGER_MS lasts.
+  char linger[16] = {};
+  if (GetEnvironmentVariableA("VQ_SCAN_LINGER_MS", linger, sizeof linger) > 0) {
+    RECT button{};
+    GetWindowRect(GetDlgItem(window, 1061), &button);
+    SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    (void)WaitFor([] { return false; }, static_cast<DWORD>(std::atoi(linger)));
+  }
+}
+
+}  // namespace
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+LRESULT SendRequest(const std::vector<std::uint8_t>& data) {
+  COPYDATASTRUCT copy{0, static_cast<DWORD>(data.size()), const_cast<std::uint8_t*>(data.data())};
+  return SendMessageA(ScanWindowHandle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+}
+
+TEST_CASE("another program's request to open an image") {
+  Fixture fixture;
+  std::vector<std::uint8_t> data(273, 0);
+  std::memcpy(data.data(), "CSx", 4);
+  data[4] = 2;
+  data[8] = 1;
+  const std::string path = "C:\\pictures\\b.tif";
+  std::memcpy(data.data() + 16, path.data(), path.size());
+  CHECK(SendRequest(std::vector<std::uint8_t>(data.begin(), data.begin() + 3)) == FALSE);
+  CHECK(fixture.openedPath.empty());
+  CHECK(SendRequest(data) == TRUE);
+  CHECK(fixture.openedPath == path);
+}
+
+}  // namespace
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+TEST_CASE("the frame-set list holds the stored sets with their commands") {
+  ScratchFolder storeFolder;
+  const test::PreferencesStoreInBlock store(storeFolder.File("prefs.prf"));
+  Fixture fixture;
+  const HWND window = ScanWindowHandle();
+  SendDlgItemMessageA(window, IDC_SCAN_TABS, TCM_SETCURSEL, 0, 0);
+  NMHDR header{GetDlgItem(window, IDC_SCAN_TABS), IDC_SCAN_TABS, TCN_SELCHANGE};
+  SendMessageA(window, WM_NOTIFY, IDC_SCAN_TABS, reinterpret_cast<LPARAM>(&header));
+  const HWND general = PageWith(IDC_GENERAL_FRAME_SET);
+  REQUIRE(general != nullptr);
+  CHECK(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_FRAME_SET)));
+  CHECK(SendDlgItemMessageA(general, IDC_GENERAL_FRAME_SET, CB_GETCOUNT, 0, 0) == 3);  // Import, Delete, Save
 }
 
 }  // namespace

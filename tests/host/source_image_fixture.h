@@ -78,11 +78,16 @@ struct SourceImageFixture {
     PluginStateBlock& state = PluginState();
     state.preferencesStore = store.Get();
     ApplyBuiltInDefaults(state.settings.options);
+    FrameOverSource();
+  }
+  // The current frame over the whole current source.
+  void FrameOverSource() {
+    PluginStateBlock& state = PluginState();
     FrameInitContext context;
     context.options = &state.settings.options;
     context.sourceWidth = CurrentSourceImage().ScanExtent().x;
     context.sourceHeight = CurrentSourceImage().ScanExtent().y;
-    context.sourceResolution = 100;
+    context.sourceResolution = CurrentSourceImage().Info().xResolution;
     InitFrameSettings(&state.settings.currentSettings, false, context);
     FrameSettings& frame = state.settings.currentSettings;
     frame.areaLeft = frame.areaTop = 0;

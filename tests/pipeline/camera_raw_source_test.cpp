@@ -5,6 +5,7 @@
 #include "core/scratch_folder.h"
 #include "pipeline/source_image.h"
 #include "raw/camera_raw_reader.h"
+#include "raw/develop_session.h"
 #include "raw/dng_fixture.h"
 
 using namespace vq;
@@ -14,7 +15,11 @@ using vq::test::WriteWholeFile;
 TEST_CASE("a DNG file becomes the source as linear 16-bit camera RGB; a maker's format is refused") {
   InstallCameraRawReader();
   ScratchFolder folder;
-  const std::vector<std::uint8_t> bytes = test::WriteTestDng(test::PatchMosaic());
+  REQUIRE(LoadCameraProfiles(folder.Folder()));  // a session engine, with no stored profiles
+  test::TestDng described = test::PatchMosaic();
+  described.mainTags = {test::SRationals(50721, {0.9, -0.3, -0.1, -0.4, 1.2, 0.2, -0.05, 0.1, 0.6}),
+                        test::Shorts(50778, {21}), test::Rationals(50728, {0.5, 1.0, 0.8})};
+  const std::vector<std::uint8_t> bytes = test::WriteTestDng(described);
   const std::string dng = folder.File("shot.dng");
   const std::string crw = folder.File("shot.CRW");
   WriteWholeFile(dng, bytes);
@@ -24,6 +29,10 @@ TEST_CASE("a DNG file becomes the source as linear 16-bit camera RGB; a maker's 
   REQUIRE(source.OpenSourceImageFile(dng) == ReaderCode::Ok);
   CHECK(source.IsCameraRaw());
   CHECK(source.IsHighBitDepth());
+  // The engine knows the camera from the file's own matrices.
+  CHECK(source.RawProfileMatched());
+  CHECK(std::string(source.RawState().make) == "Testmaker");
+  CHECK(source.RawState().redGain == doctest::Approx(2.0));
   CHECK(source.Info().width == 20);
   double gamma = 0;
   REQUIRE(source.GetSourceGamma(&gamma));
@@ -46,4 +55,5 @@ TEST_CASE("a DNG file becomes the source as linear 16-bit camera RGB; a maker's 
   CHECK(source.OpenSourceImageFile(crw) == ReaderCode::CameraRawRefused);
   CHECK(source.SourcePath() == dng);
   RemoveCameraRawReader();
+  ReleaseCameraProfiles();
 }

@@ -2,6 +2,7 @@
 // in every orientation; failures and cancels of the source stop the rows.
 #include <doctest/doctest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -151,12 +152,73 @@ TEST_CASE("a failing source or a cancel stops the rows") {
   }
   FakeBandSource source(format);
   bool cancel = false;
-  FinalImageRows rows(source, format, {}, WriterRowLayout::Interleaved, [&] { return cancel; });
+  std::int64_t lastDone = -1;
+  FinalImageRows rows(source, format, {}, WriterRowLayout::Interleaved, [&](std::int64_t done, std::int64_t total) {
+    CHECK(total == 300);
+    lastDone = done;
+    return cancel;
+  });
   std::vector<std::uint8_t> band(rows.RowBytes() * 10);
   std::uint32_t got = 0;
   CHECK(rows.ReadBand(0, 10, band, got) == WriteCode::Ok);
+  CHECK(lastDone == 0);  // asked before the first band
   cancel = true;
   CHECK(rows.Cancelled());
   CHECK(PullRows(OutputImage{8, 300, OutputColour::Rgb}, rows, [](auto) { return WriteCode::Ok; }) ==
         WriteCode::Cancelled);
+}
+
+namespace {
+
+// Each turned pixel takes the nearest stored pixel that it turns back to (8-bit samples).
+class NearestRotator final : public TileRotator {
+ public:
+  bool RotateTile(const TileJob& job) override {
+    const RotationPlan& plan = *job.plan;
+    const double cx = plan.rotated.columns / 2, cy = plan.rotated.rows / 2;
+    const double c = std::cos(double(job.angle)), s = std::sin(double(job.angle));
+    for (std::int32_t y = job.tile.top; y < job.tile.bottom; ++y) {
+      for (std::int32_t x = job.tile.left; x < job.tile.right; ++x) {
+        const auto sx = std::int32_t(std::floor((x - cx) * c + (y - cy) * s + cx + 0.5));
+        const auto sy = std::int32_t(std::floor(-(x - cx) * s + (y - cy) * c + cy + 0.5));
+        if (sx < job.source.left || sx >= job.source.right || sy < job.source.top || sy >= job.source.bottom) continue;
+        for (int p = 0; p < plan.planes; ++p) {
+          job.band[std::size_t((y - job.bandTop) * RotatedRowBytes(plan) + std::int64_t{p} * plan.rotated.columns + x)] =
+              job.sourceSamples[std::size_t((std::int64_t(sy - job.source.top) * plan.planes + p) * job.source.Width() +
+                                            (sx - job.source.left))];
+        }
+      }
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST_CASE("a frame turned by a free angle is written turned") {
+  const BandFormat format = Format(8, 3, 40, 60);
+  NearestRotator rotator;
+  // Half a turn keeps the size and puts every pixel at its mirror through the centre.
+  FreeRotation rotation{&rotator, 3.14159265f, 60, 40, 60, 40};
+  FakeBandSource source(format);
+  FinalImageRows rows(source, format, {}, WriterRowLayout::Interleaved, rotation);
+  REQUIRE(rows.Width() == 60);
+  REQUIRE(rows.Height() == 40);
+  std::vector<std::uint8_t> image(rows.RowBytes() * rows.Height());
+  std::uint32_t got = 0;
+  REQUIRE(rows.ReadBand(0, rows.Height(), image, got) == WriteCode::Ok);
+  CHECK(got == rows.Height());
+  int wrong = 0;
+  for (std::uint32_t y = 1; y < 40; ++y) {
+    for (std::uint32_t x = 1; x < 60; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        wrong += image[(y * 60 + x) * 3 + c] != ImageSample(40 - y, 60 - x, c, 8) ? 1 : 0;
+      }
+    }
+  }
+  CHECK(wrong == 0);
+  // A size the output cannot hold gives an empty image, which the writers refuse.
+  FakeBandSource other(format);
+  FinalImageRows empty(other, format, {}, WriterRowLayout::Interleaved, FreeRotation{&rotator, 0.5f, 0, 0, 60, 40});
+  CHECK(empty.Height() == 0);
 }

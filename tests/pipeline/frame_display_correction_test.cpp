@@ -1,6 +1,8 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "pipeline/frame_display_correction.h"
@@ -91,6 +93,75 @@ TEST_CASE("line art splits at the transfer curve's value for the threshold") {
   // A stored brightness far out of range still gives a threshold within the table.
   frame.tone[0].brightness = 3000;
   CHECK(CorrectFrameArea(display.View(), frame, correction));
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("with dithered tables the curves are applied through them") {
+  FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
+  frame.tone[1].brightness = 40;
+  frame.tone[2].brightness = -20;
+  FrameAreaCorrection correction;
+  correction.area = {0, 0, 8, 6};
+  correction.grey = MeanGrey;
+  Display plain;
+  REQUIRE(CorrectFrameArea(plain.View(), frame, correction));
+
+  std::array<DitheredLut, 3> luts;
+  for (auto& lut : luts) REQUIRE(lut.Init(256, 4, 12345));
+  correction.dithered = {&luts[0], &luts[1], &luts[2]};
+  Display dithered;
+  REQUIRE(CorrectFrameArea(dithered.View(), frame, correction));
+  int differ = 0;
+  int largest = 0;
+  for (std::size_t i = 0; i < plain.pixels.size(); ++i) {
+    if (i % 4 == 3) continue;
+    const int d = std::abs(int(plain.pixels[i]) - int(dithered.pixels[i]));
+    differ += d != 0;
+    largest = std::max(largest, d);
+  }
+  CHECK(differ > 0);     // the fractions of the finer levels show
+  CHECK(largest <= 3);   // but the curve is the same
+
+  // A tool preview keeps the plain tables.
+  correction.toolPreview = true;
+  Display tool;
+  REQUIRE(CorrectFrameArea(tool.View(), frame, correction));
+  CHECK(tool.pixels == plain.pixels);
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("the colour cube holds every 8th level of each channel") {
+  const auto cube = MakeColourCube();
+  REQUIRE(cube.size() == 32u * 1024u * 4u);
+  // Row 32 i + j, column k.
+  const std::uint8_t* p = &cube[((5 * 32 + 7) * 32 + 9) * 4];
+  CHECK(p[2] == 5 * 8 + 3);
+  CHECK(p[1] == 7 * 8 + 3);
+  CHECK(p[0] == 9 * 8 + 3);
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("the camera-raw saturation of -50 leaves the frame grey") {
+  Display display;
+  FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
+  frame.rawSaturation = -50;
+  FrameAreaCorrection correction;
+  correction.area = {0, 0, 8, 6};
+  correction.grey = MeanGrey;
+  REQUIRE(CorrectFrameArea(display.View(), frame, correction));
+  for (std::size_t i = 0; i < display.pixels.size(); i += 4) {
+    CHECK(std::abs(display.pixels[i] - display.pixels[i + 2]) <= 1);
+    CHECK(std::abs(display.pixels[i + 1] - display.pixels[i + 2]) <= 1);
+  }
 }
 
 }  // namespace vq

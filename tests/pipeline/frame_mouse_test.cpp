@@ -1,5 +1,8 @@
 // Frames made, moved, resized and turned on a preview item by real mouse input: a second
 // thread injects the gestures while the window's thread runs the operations.
+#include <ole2.h>
+
+#include "frame_fixture.h"
 #include "pipeline/preview_harness.h"
 
 using vq::test::Harness;
@@ -35,6 +38,9 @@ TEST_CASE("frames are created, moved, resized and turned with the mouse" * docte
     // Its scan area agrees with the mapping back from the pixels it covers.
     const vq::RectD area = vq::AreaOf(h.frames.Head());
     CHECK(area.width > 1.0);
+    // Without a named default set, the new frame takes the device's defaults.
+    CHECK(h.frames.Head().lockPixelDimension == 1);
+    CHECK(h.frames.Head().filterType == vq::FilterType::UnsharpMask);
 
     // A click without a drag creates nothing.
     h.Drag({470, 30}, {471, 31});
@@ -64,4 +70,140 @@ TEST_CASE("frames are created, moved, resized and turned with the mouse" * docte
     CHECK(h.frames.CountFrames() == 2);
 
   }
+}
+
+TEST_CASE("a duplicate goes to the cursor; deleting a frame keeps records its copy still uses") {
+  Harness h(0);
+  vq::test::FrameStore device;
+  h.preview.deviceStore = device.store;
+  vq::FrameSettings& first = h.frames.Head();
+  vq::SetArea(&first, {1.0, 1.0, 1.0, 1.0});
+  vq::SetUnrotated(&first, {1.0, 1.0, 1.0, 1.0});
+  first.iptcRecordId = 200;
+  first.pixelCloningRecordId = 300;
+  const std::uint8_t record[4] = {1, 2, 3, 4};
+  REQUIRE(vq::AddRecord(device.store, vq::MakeFourCC("IPTF"), 200, record, sizeof record, ""));
+  REQUIRE(vq::AddRecord(device.store, vq::MakeFourCC("PCLF"), 300, record, sizeof record, ""));
+
+  const POINT at = h.Screen({300, 250});
+  SetCursorPos(at.x, at.y);
+  vq::DuplicateFrameAtCursor(h.preview);
+  REQUIRE(h.frames.CountFrames() == 2);
+  CHECK(h.frames.Head().areaLeft == 1.0);  // the current frame stays current
+  const vq::PixelRect copy = h.Shown(2);
+  CHECK(Near(copy.left, 300));
+  CHECK(Near(copy.top, 250));
+  CHECK(Near(copy.right - copy.left, 100));
+
+  std::uint32_t size = 0;
+  CHECK(vq::RemoveCurrentFrame(h.preview));
+  CHECK(h.frames.CountFrames() == 1);
+  CHECK(vq::GetRecordSize(device.store, vq::MakeFourCC("IPTF"), 200, &size));  // the copy refers to it
+  CHECK(vq::GetRecordSize(device.store, vq::MakeFourCC("PCLF"), 300, &size));
+  CHECK_FALSE(vq::RemoveCurrentFrame(h.preview));  // the last frame stays
+
+  // With a second frame of its own, the last holder's records go with it.
+  h.frames.AppendFrameCopy(h.scan);
+  CHECK(vq::RemoveCurrentFrame(h.preview));
+  CHECK_FALSE(vq::GetRecordSize(device.store, vq::MakeFourCC("IPTF"), 200, &size));
+  CHECK_FALSE(vq::GetRecordSize(device.store, vq::MakeFourCC("PCLF"), 300, &size));
+}
+
+TEST_CASE("a frame dropped by drag and drop takes the rectangle the preview's target wrote") {
+  Harness h(0);
+  vq::SetArea(&h.frames.Head(), {1.0, 1.0, 1.0, 1.0});
+  vq::SetUnrotated(&h.frames.Head(), {1.0, 1.0, 1.0, 1.0});
+  bool copyOffered = false;
+  h.preview.calls.dragFrame = [&](const vq::FrameSettings&, bool copyAllowed) -> std::optional<DWORD> {
+    copyOffered = copyAllowed;
+    vq::SetAreaCopy(&h.frames.Head(), {2.5, 1.5, 1.0, 1.0});  // as the drop target does
+    return DROPEFFECT_MOVE;
+  };
+  vq::DragCurrentFrame(h.preview, h.frames.Head());
+  CHECK(copyOffered);
+  CHECK(h.frames.Head().areaLeft == 2.5);
+  CHECK(h.frames.Head().unrotatedRect[0] == 2.5);
+  // A cancelled drag leaves the frame where it was.
+  h.preview.calls.dragFrame = [](const vq::FrameSettings&, bool) -> std::optional<DWORD> { return std::nullopt; };
+  vq::DragCurrentFrame(h.preview, h.frames.Head());
+  CHECK(h.frames.Head().areaLeft == 2.5);
+}
+
+TEST_CASE("a focus line follows one axis, or gives a one-pixel rectangle without one" * doctest::timeout(60)) {
+  Harness h(0);
+  const RECT bounds{0, 0, vq::test::kItemWidth, vq::test::kItemHeight};
+  RECT line{};
+  // Pressed at (100, 120) and dragged to (250, 200) along the horizontal axis only.
+  h.OnPress([&](POINT) { vq::TrackConstrainedLine(h.preview, &line, bounds, true, false); });
+  h.Drag({100, 120}, {250, 200});
+  CHECK(Near(line.left, 100));
+  CHECK(Near(line.right, 250));
+  CHECK(line.top == line.bottom - 1);
+  h.preview.focusLineHorizontal = h.preview.focusLineVertical = false;
+  h.OnPress([&](POINT) { vq::TrackFocusLine(h.preview, &line, bounds); });
+  h.Drag({100, 120}, {250, 200});
+  CHECK(line.right - line.left == 1);
+  CHECK(line.bottom - line.top == 1);
+  CHECK(Near(line.left, 250));  // the point follows the cursor to the release
+}
+
+TEST_CASE("with the output width locked, widening a frame lowers its scales within the device's range" *
+          doctest::timeout(60)) {
+  Harness h(0);
+  vq::FrameSettings& f = h.frames.Head();
+  vq::SetArea(&f, {1.0, 1.0, 1.0, 1.0});  // pixels 100..200
+  vq::SetUnrotated(&f, {1.0, 1.0, 1.0, 1.0});
+  vq::SetAreaCopy(&f, {1.0, 1.0, 1.0, 1.0});
+  h.preview.locks = {true, false, true};
+  // Double the width by the right-edge handle: both scales halve.
+  h.Drag({200, 115}, {300, 115});  // away from the rotation handle in the middle of the edge
+  CHECK(h.frames.Head().areaWidth == doctest::Approx(2.0).epsilon(0.02));
+  CHECK(h.frames.Head().scaleX == doctest::Approx(50.0f).epsilon(0.02));
+  CHECK(h.frames.Head().scaleY == doctest::Approx(50.0f).epsilon(0.02));
+
+  // The device goes down to 80 %: the width follows the limited scale, the left edge stays.
+  vq::SetArea(&h.frames.Head(), {1.0, 1.0, 1.0, 1.0});
+  vq::SetUnrotated(&h.frames.Head(), {1.0, 1.0, 1.0, 1.0});
+  h.frames.Head().scaleX = h.frames.Head().scaleY = 100.0f;
+  h.preview.calls.clampScaleToDevice = [](const vq::FrameSettings&, float s) { return std::max(s, 80.0f); };
+  h.Drag({200, 115}, {300, 115});  // away from the rotation handle in the middle of the edge
+  CHECK(h.frames.Head().scaleX == 80.0f);
+  CHECK(h.frames.Head().areaWidth == doctest::Approx(1.25).epsilon(0.01));
+  CHECK(h.frames.Head().areaLeft == doctest::Approx(1.0));
+}
+
+TEST_CASE("clicking a frame of another film maker starts a new preview once" * doctest::timeout(60)) {
+  Harness h(0);
+  int prescans = 0;
+  h.preview.calls.postStartPrescan = [&prescans] { ++prescans; };
+  vq::FrameSettings& first = h.frames.Head();
+  vq::SetArea(&first, {0.5, 0.5, 1.0, 1.0});
+  vq::SetUnrotated(&first, {0.5, 0.5, 1.0, 1.0});
+  std::memcpy(first.filmMakerCode, "AFGA", 4);
+  vq::FrameSettings same = first, other = first;
+  std::memcpy(same.filmMakerCode, "afga", 4);
+  std::memcpy(other.filmMakerCode, "KDAK", 4);
+  vq::SetArea(&same, {2.0, 0.5, 1.0, 1.0});
+  vq::SetUnrotated(&same, {2.0, 0.5, 1.0, 1.0});
+  vq::SetArea(&other, {3.5, 0.5, 1.0, 1.0});
+  vq::SetUnrotated(&other, {3.5, 0.5, 1.0, 1.0});
+  h.frames.AppendFrameCopy(same);
+  h.frames.AppendFrameCopy(other);
+  h.Drag({250, 100}, {250, 100});  // the frame of the same maker
+  CHECK(h.frames.Head().areaLeft == 2.0);
+  CHECK(prescans == 0);
+  h.Drag({400, 100}, {400, 100});  // the other maker's
+  CHECK(h.frames.Head().areaLeft == 3.5);
+  CHECK(prescans == 1);
+}
+
+TEST_CASE("with a locked output size a corner drag keeps the frame's shape" * doctest::timeout(60)) {
+  Harness h(0);
+  vq::FrameSettings& f = h.frames.Head();
+  vq::SetArea(&f, {1.0, 1.0, 1.0, 1.0});  // pixels 100..200, square
+  vq::SetUnrotated(&f, {1.0, 1.0, 1.0, 1.0});
+  h.preview.locks = {true, false, false};
+  h.Drag({200, 200}, {300, 230});  // the bottom-right corner
+  CHECK(h.frames.Head().areaWidth == doctest::Approx(2.0).epsilon(0.02));
+  CHECK(h.frames.Head().areaHeight == doctest::Approx(h.frames.Head().areaWidth).epsilon(0.02));
 }

@@ -9,7 +9,7 @@
 #include "pipeline/image_rotation.h"
 
 using vq::ImageRotation;
-using vq::SampleLayout;
+using vq::RotationLayout;
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Images {
       s = static_cast<Sample>(seed >> (sizeof(Sample) == 1 ? 24 : 16));
     }
   }
-  ImageRotation Rotation(float angle, SampleLayout layout) {
+  ImageRotation Rotation(float angle, RotationLayout layout) {
     ImageRotation r;
     r.source = reinterpret_cast<const std::uint8_t*>(source.data());
     r.sourceWidth = width;
@@ -66,7 +66,7 @@ double PlainTurned(const Images<std::uint8_t>& im, float angle, int x, int y, in
 
 TEST_CASE("angle 0 copies right of and below the centre and blends a sixteenth left of and above it") {
   Images<std::uint8_t> im(9, 7, 1);
-  REQUIRE(vq::RotateImageData(im.Rotation(0.0f, SampleLayout::Interleaved8)));
+  REQUIRE(vq::RotateImageData(im.Rotation(0.0f, RotationLayout::Interleaved8)));
   const int cx = 4, cy = 3;
   for (int y = cy; y < im.height - 1; ++y) {
     for (int x = cx; x < im.width - 1; ++x) CHECK(im.destination[std::size_t(y) * 9 + x] == im.source[std::size_t(y) * 9 + x]);
@@ -78,7 +78,7 @@ TEST_CASE("angle 0 copies right of and below the centre and blends a sixteenth l
 TEST_CASE("a free angle matches the plain bilinear turn, in either layout") {
   Images<std::uint8_t> interleaved(31, 23, 3);
   const float angle = 0.37f;
-  REQUIRE(vq::RotateImageData(interleaved.Rotation(angle, SampleLayout::Interleaved8)));
+  REQUIRE(vq::RotateImageData(interleaved.Rotation(angle, RotationLayout::Interleaved8)));
   for (int y = 0; y < 23; ++y) {
     for (int x = 0; x < 31; ++x) {
       for (int p = 0; p < 3; ++p) {
@@ -93,7 +93,7 @@ TEST_CASE("a free angle matches the plain bilinear turn, in either layout") {
     for (int x = 0; x < 31; ++x)
       for (int p = 0; p < 3; ++p)
         lines.source[(std::size_t(y) * 3 + p) * 31 + x] = interleaved.source[(std::size_t(y) * 31 + x) * 3 + p];
-  REQUIRE(vq::RotateImageData(lines.Rotation(angle, SampleLayout::LineInterleaved8)));
+  REQUIRE(vq::RotateImageData(lines.Rotation(angle, RotationLayout::LineInterleaved8)));
   for (int y = 0; y < 23; ++y)
     for (int x = 0; x < 31; ++x)
       for (int p = 0; p < 3; ++p)
@@ -105,7 +105,7 @@ TEST_CASE("a quarter turn moves the pixel above the centre to the right of it") 
   Images<std::uint8_t> im(11, 11, 1);
   std::fill(im.source.begin(), im.source.end(), 0);
   im.source[4 * 11 + 5] = 200;  // just above the centre (5, 5)
-  REQUIRE(vq::RotateImageData(im.Rotation(1.5707964f, SampleLayout::Interleaved8)));
+  REQUIRE(vq::RotateImageData(im.Rotation(1.5707964f, RotationLayout::Interleaved8)));
   CHECK(im.destination[5 * 11 + 6] >= 180);
   CHECK(im.destination[4 * 11 + 5] == 0);
 }
@@ -128,7 +128,7 @@ TEST_CASE("16-bit samples blend as whole numbers") {
   r.right = 2;
   r.bottom = 1;
   r.centreX = 1;
-  r.layout = SampleLayout::Interleaved16;
+  r.layout = RotationLayout::Interleaved16;
   REQUIRE(vq::RotateImageData(r));
   CHECK(destination[0] == (0x01FF * 240 + 0x0200 * 16 + 128) / 256);
   CHECK(destination[0] == 0x01FF);
@@ -136,8 +136,8 @@ TEST_CASE("16-bit samples blend as whole numbers") {
 
 TEST_CASE("edges given in either order, one-pixel sources and unknown layouts") {
   Images<std::uint8_t> a(8, 6, 1), b(8, 6, 1);
-  ImageRotation ra = a.Rotation(0.2f, SampleLayout::Interleaved8);
-  ImageRotation rb = b.Rotation(0.2f, SampleLayout::Interleaved8);
+  ImageRotation ra = a.Rotation(0.2f, RotationLayout::Interleaved8);
+  ImageRotation rb = b.Rotation(0.2f, RotationLayout::Interleaved8);
   std::swap(rb.left, rb.right);
   std::swap(rb.top, rb.bottom);
   b.source = a.source;
@@ -166,7 +166,7 @@ TEST_CASE("edges given in either order, one-pixel sources and unknown layouts") 
   for (const std::uint8_t v : out) CHECK(v == 77);
 
   Images<std::uint8_t> c(4, 4, 1);
-  ImageRotation rc = c.Rotation(0.0f, static_cast<SampleLayout>(3));
+  ImageRotation rc = c.Rotation(0.0f, static_cast<RotationLayout>(3));
   CHECK(vq::RotateImageData(rc));
   for (const std::uint8_t v : c.destination) CHECK(v == 0);
 }

@@ -28,6 +28,22 @@ TEST_CASE("the prescan area fills the preview's pixels and stays on the source")
   CHECK(prescan.pixelOffsetLeft + 600 <= prescan.opticalResolutionX * (prescan.hardwareScaleFixedX / 65536.0) / 100 * 10 + 1);
 }
 
+TEST_CASE("a zoom box has its margin on every side of the frame") {
+  ResolutionSteps steps = BuildResolutionSteps(72, 72, 1024, 658);
+  const PrescanAreaDevice device{{1024 / 72.0, 658 / 72.0}, &steps, 10, 1000, 0};
+  FrameSettings prescan = test::NeutralFrame(16, FrameColorMode::Color);
+  prescan.outputWidth = 400;
+  prescan.outputHeight = 257;
+  const RectD frame{4, 3, 2.8, 1.8};
+  ZoomBox zoom{{}, true};
+  ComputePrescanArea(&prescan, frame, ZoomMargins::Wide, device, &zoom);
+  CHECK(zoom.box.x < frame.x);
+  CHECK(zoom.box.y < frame.y);
+  CHECK(zoom.box.x + zoom.box.width > frame.x + frame.width);
+  CHECK(zoom.box.y + zoom.box.height > frame.y + frame.height);
+  CHECK((frame.x - zoom.box.x) == doctest::Approx(zoom.box.x + zoom.box.width - frame.x - frame.width));
+}
+
 TEST_CASE("small areas use the high-resolution image") {
   CHECK_FALSE(UseZoomImageForArea(true, false, 100, 100));
   CHECK(UseZoomImageForArea(true, false, 99, 100));

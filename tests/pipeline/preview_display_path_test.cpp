@@ -7,6 +7,7 @@
 
 #include "../ui/gui_input.h"
 #include "pipeline/bits_on_background.h"
+#include "pipeline/preview_store.h"
 #include "ui/colour_swatch.h"
 #include "ui/gdi_handles.h"
 #include "ui/message_ids.h"
@@ -69,6 +70,19 @@ bool FakeHost(HDC dc, const RECT& target, const std::uint8_t* rows, std::int32_t
   return true;
 }
 
+// A plain visible popup for drawing into.
+HWND PlainWindow(const char* className, int width, int height) {
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = DefWindowProcA;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = className;
+  RegisterClassA(&windowClass);
+  HWND window = CreateWindowA(className, "", WS_POPUP | WS_VISIBLE, 10, 10, width, height, nullptr,
+                              nullptr, windowClass.hInstance, nullptr);
+  if (window) UpdateWindow(window);
+  return window;
+}
+
 }  // namespace
 
 TEST_CASE("a bitmap is drawn mirrored and turned, fitted into the target") {
@@ -99,15 +113,8 @@ TEST_CASE("a bitmap is drawn mirrored and turned, fitted into the target") {
 }
 
 TEST_CASE("swatches go through the host's display when it offers one") {
-  WNDCLASSA windowClass = {};
-  windowClass.lpfnWndProc = DefWindowProcA;
-  windowClass.hInstance = GetModuleHandleA(nullptr);
-  windowClass.lpszClassName = "VqSwatchTest";
-  RegisterClassA(&windowClass);
-  HWND window = CreateWindowA("VqSwatchTest", "Swatch", WS_POPUP | WS_VISIBLE, 10, 10, 60, 40, nullptr,
-                              nullptr, windowClass.hInstance, nullptr);
+  HWND window = PlainWindow("VqSwatchTest", 60, 40);
   REQUIRE(window);
-  UpdateWindow(window);
   const RECT rect{5, 5, 25, 25};
   auto pixel = [&] {
     HDC dc = GetDC(window);
@@ -179,8 +186,61 @@ TEST_CASE("the progress picture adds up the same from bands of any height") {
     }
     CHECK(pictures.samples.size() == static_cast<std::size_t>(pictures.sampleWidth) * pictures.sampleHeight * 3);
   }
+  // Handed out turned: the picture's first row becomes its last column.
+  REQUIRE(BeginProgressPreview(kW, kH, false, false, 0, 0) == 0);
+  ProgressPreviewBand band;
+  band.rows = image.data();
+  band.rowCount = kH;
+  band.pixelsPerRow = kW;
+  band.format = PreviewSampleFormat::Rgb8;
+  DrawProgressPreview(band);
+  const ProgressPreviewSizes sizes = CurrentProgressPreviewSizes();
+  ProgressPreviewPictures turned;
+  EndProgressPreview(&turned, false, {false, false, true});
+  REQUIRE(turned.display);
+  CHECK(DibWidth(turned.display) == sizes.displayHeight);
+  DibLock lock(turned.display);
+  REQUIRE(lock);
+  // Source pixel (x 10, y 0) lands at column height - 1, row 10.
+  const std::uint8_t* p = lock.View().Row(10) + (sizes.displayHeight - 1) * 4;
+  CHECK(p[2] == 10 * sizes.factor);
+  CHECK(p[1] == 0);
   SetPreviewDisplayPath({});
   CloseProgress();
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("a band drawn through the preview lands where the turned preview shows it") {
+  // The picture is 40 x 20; the preview shows it a quarter turned, in a 20 x 40 control.
+  HWND window = PlainWindow("VqBandTest", 20, 40);
+  REQUIRE(window);
+  PreviewEnvironment& env = PreviewEnv();
+  env.previewItem = window;
+  env.orientation.Set(false, false, 1);
+  RegisterPreviewDisplayPath();
+  PackedDib picture = CreateDib(20, 40, 32, true);
+  FillDibColor(picture, MakeColourRef(0, 0, 255));
+  {
+    // Rows 0 to 9 red: the top half of the picture.
+    DibLock lock(picture);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 40; ++x) {
+        lock.View().Row(y)[x * 4 + 2] = 255;
+        lock.View().Row(y)[x * 4] = 0;
+      }
+  }
+  REQUIRE(DrawDibToItem(picture, window, 0, nullptr, 0, 10, DibDrawPath::ThroughPreview));
+  HDC dc = GetDC(window);
+  // Turned clockwise, the top rows become the right-hand columns.
+  CHECK(GetPixel(dc, 15, 20) == RGB(255, 0, 0));
+  CHECK(GetPixel(dc, 4, 20) != RGB(255, 0, 0));
+  ReleaseDC(window, dc);
+  env = PreviewEnvironment{};
+  SetPreviewDisplayPath({});
+  DestroyWindow(window);
 }
 
 }  // namespace vq

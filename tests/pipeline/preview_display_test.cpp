@@ -150,11 +150,24 @@ TEST_CASE("raw colours: matrix, curves and highlight desaturation") {
     const int largest = std::max({c.r, c.g, c.b});
     if (largest == 65535) CHECK((exact[0] == exact[1] && exact[1] == exact[2]));
   }
+  // A clip level of 0 would leave no room for the highlight ramp: it counts as full scale.
+  {
+    RawColourParams zero = params;
+    zero.clipLevel = 0;
+    RawColourParams full = params;
+    full.clipLevel = 1;
+    const std::uint16_t in[3] = {60000, 20000, 5000};
+    std::uint16_t a[3];
+    std::uint16_t b[3];
+    REQUIRE(ConvertRawColours(zero, nullptr, in, {3, 1, 1}, a, {3, 1, 1}, 1, 1, false));
+    REQUIRE(ConvertRawColours(full, nullptr, in, {3, 1, 1}, b, {3, 1, 1}, 1, 1, false));
+    CHECK(std::equal(a, a + 3, b));
+  }
   // Curves are applied before the matrix; the source stays as it was.
   RawCurves curves;
   for (auto& curve : curves) {
     curve.resize(kRawCurveEntries);
-    for (std::int32_t i = 0; i < kRawCurveEntries; ++i) curve[i] = static_cast<std::uint16_t>(i / 2);
+    for (std::size_t i = 0; i < kRawCurveEntries; ++i) curve[i] = static_cast<std::uint16_t>(i / 2);
   }
   RawColourParams identity;
   const std::uint16_t in[3] = {1000, 2000, 3000};

@@ -7,11 +7,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "pipeline/frame_mouse.h"
 #include "pipeline/frame_outlines.h"
+#include "pipeline/oriented_drawing.h"
 #include "pipeline/oriented_short_rects.h"
 #include "pipeline/rotated_frame_geometry.h"
 
@@ -36,6 +38,9 @@ struct Harness {
   PackedDib render, display;
   FramePreview preview;
   bool busy = false;
+  // Replaces the frame operations of a press, for tests of other mouse operations.
+  std::function<void(POINT)> pressHandler;
+  void OnPress(std::function<void(POINT)> handler) { pressHandler = std::move(handler); }
 
   explicit Harness(int orientationRow) {
     g_harness = this;
@@ -69,6 +74,7 @@ struct Harness {
     preview.renderImage = &render;
     preview.displayImage = &display;
     MakeImages();
+    preview.calls.paintPreviewBackground = [this] { PaintOriented(); };
     frames.AppendFrameCopy(scan);
     frames.ResetCurrentFrameArea(5.0, 4.0);
     Pump();
@@ -78,16 +84,24 @@ struct Harness {
     g_harness = nullptr;
   }
 
-  // A smooth synthetic picture the size of the item.
+  // The display image shown in the item with the preview's orientation.
+  void PaintOriented() {
+    const RECT client{0, 0, kItemWidth, kItemHeight};
+    (void)StretchDibOriented(display, client, item, client, preview.orientation, false);
+  }
+
+  // A smooth synthetic picture the size of the item in the image's own axes.
   void MakeImages() {
-    render = CreateDib(kItemHeight, kItemWidth, 32, true);
+    const bool exchange = preview.orientation.exchange;
+    const int width = exchange ? kItemHeight : kItemWidth, height = exchange ? kItemWidth : kItemHeight;
+    render = CreateDib(height, width, 32, true);
     REQUIRE(render);
     {
       DibLock lock(render);
       auto* px = const_cast<std::uint8_t*>(lock.View().pixels);
-      for (int y = 0; y < kItemHeight; ++y)
-        for (int x = 0; x < kItemWidth; ++x) {
-          std::uint8_t* p = px + (std::size_t(y) * kItemWidth + x) * 4;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          std::uint8_t* p = px + (std::size_t(y) * width + x) * 4;
           p[0] = std::uint8_t(120 + x / 5), p[1] = std::uint8_t(90 + y / 3), p[2] = std::uint8_t(200 - x / 4);
         }
     }
@@ -106,7 +120,7 @@ struct Harness {
       case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
-        if (h->display) DrawDibToItem(h->display, hwnd, 0, ps.hdc, 0, 0);
+        if (h->display) h->PaintOriented();
         ToggleFrameOutline(h->preview, ps.hdc);
         EndPaint(hwnd, &ps);
         return 0;
@@ -114,6 +128,11 @@ struct Harness {
       case WM_LBUTTONDOWN: {
         h->busy = true;
         const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (h->pressHandler) {
+          h->pressHandler(p);
+          h->busy = false;
+          return 0;
+        }
         const PreviewHit hit = HitTestPreview(h->preview, p);
         switch (hit.mode) {
           case PreviewHitMode::Outside: CreateFrameWithMouse(h->preview); break;

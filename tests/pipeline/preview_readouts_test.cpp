@@ -43,6 +43,14 @@ TEST_CASE("the mean around a point counts only the part on the image") {
     }
   }
   CHECK_FALSE(AveragePixelAround(view, -10, -10, 2));
+
+  // Shown a quarter turned clockwise, displayed (x, y) is the image's (y, height - 1 - x).
+  const OrientationSwitches turned{false, false, true, false};
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 30}, std::pair{22, 36}}) {
+    const auto shown = AveragePixelAroundDisplayed(view, x, y, 0, turned);
+    REQUIRE(shown);
+    for (int p = 0; p < 3; ++p) CHECK((*shown)[p] == view.At(y, picture.h - 1 - x, p));
+  }
 }
 
 TEST_CASE("levels: minimum and maximum without clipping, thresholds with it") {
@@ -185,6 +193,29 @@ TEST_CASE("automatic level pairs come from the clipped levels") {
   }
   CHECK(pairs->pairs[0][0] == doctest::Approx(std::pow(lowSum / 3, 2.2)));
   CHECK_FALSE(ComputeAutoLevelPairs(picture.View(), nullptr, 0.005, 0, display, 0.05, 0));
+}
+
+TEST_CASE("a patch grid is measured row by row inside its cells") {
+  std::vector<RectD> patches;
+  auto keep = [&](const RectD& patch, std::int32_t index) {
+    CHECK(index == static_cast<std::int32_t>(patches.size()));
+    patches.push_back(patch);
+    return true;
+  };
+  REQUIRE(MeasurePatchGrid({10, 20, 60, 40}, 3, 2, 0.5, 0.25, keep));
+  REQUIRE(patches.size() == 6);
+  // Cells of 20 x 20: the first patch starts a quarter cell in, the fifth is row 2, column 2.
+  CHECK(patches[0].x == doctest::Approx(15));
+  CHECK(patches[0].y == doctest::Approx(22.5));
+  CHECK(patches[0].width == doctest::Approx(10));
+  CHECK(patches[0].height == doctest::Approx(15));
+  CHECK(patches[4].x == doctest::Approx(35));
+  CHECK(patches[4].y == doctest::Approx(42.5));
+  int calls = 0;
+  CHECK_FALSE(MeasurePatchGrid({0, 0, 10, 10}, 2, 2, 0, 0, [&](const RectD&, std::int32_t) { return ++calls < 2; }));
+  CHECK(calls == 2);
+  CHECK_FALSE(MeasurePatchGrid({0, 0, 10, 10}, 0, 2, 0, 0, keep));
+  CHECK_FALSE(MeasurePatchGrid({0, 0, 10, 10}, 2, 2, 1.0, 0, keep));
 }
 
 }  // namespace vq

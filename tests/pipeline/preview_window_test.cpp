@@ -2,15 +2,19 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "../color/colour_fixture.h"
 #include "../ui/gui_input.h"
 #include "color/colour_display.h"
 #include "color/colour_service.h"
+#include "color/memory_profiles.h"
 #include "core/scratch_folder.h"
 #include "pipeline/prescan.h"
 #include "pipeline/prescan_cache.h"
@@ -18,6 +22,7 @@
 #include "pipeline/preview_rendering.h"
 #include "pipeline/preview_resize.h"
 #include "pipeline/sample_image.h"
+#include "formats/image_writer.h"
 #include "prefs/option_table.h"
 #include "tone_fixture.h"
 
@@ -39,6 +44,7 @@ struct PreviewFixture {
   FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
 
   PreviewFixture() {
+    LoadColorSystem();
     REQUIRE(WriteSampleImage(samplePath) == WriteCode::Ok);
     REQUIRE(source.OpenSourceImageFile(samplePath) == ReaderCode::Ok);
     ApplyBuiltInDefaults(*options);
@@ -76,6 +82,34 @@ double SourceMean(const std::vector<std::uint8_t>& rgb, int x, int y, int plane)
     for (int xx = x - 2; xx <= x + 2; ++xx, ++n)
       sum += rgb[(static_cast<std::size_t>(yy) * kSampleImageWidth + xx) * 3 + plane];
   return sum / n * 257;
+}
+
+// A transform between two profiles held in memory; null when either cannot be opened.
+TransformHandle MemoryTransform(const std::vector<std::uint8_t>& from, ProfileHandle to) {
+  ProfileHandle source = nullptr;
+  TransformHandle transform = nullptr;
+  const ProfileRecord record = MemoryProfileRecord(from.data(), static_cast<std::uint32_t>(from.size()));
+  if (to != nullptr && OpenProfile(&source, record, false) == 0 &&
+      CreateProfileTransform(&transform, source, to, false) != 0) {
+    transform = nullptr;
+  }
+  if (source) (void)CloseProfile(source);
+  if (to) (void)CloseProfile(to);
+  return transform;
+}
+
+// A stand-in monitor with wide-gamut primaries, so that managed colours visibly differ.
+ProfileHandle WideGamutMonitor(std::vector<std::uint8_t>* keep, double gammaValue = 2.2) {
+  const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
+  cmsToneCurve* gamma = cmsBuildGamma(nullptr, gammaValue);
+  cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+  cmsCIExyY white;
+  cmsWhitePointFromTemp(&white, 6504);
+  *keep = test::SaveEngineProfile(cmsCreateRGBProfile(&white, &primaries, curves));
+  cmsFreeToneCurve(gamma);
+  ProfileHandle profile = nullptr;
+  const ProfileRecord record = MemoryProfileRecord(keep->data(), static_cast<std::uint32_t>(keep->size()));
+  return OpenProfile(&profile, record, false) == 0 ? profile : nullptr;
 }
 
 }  // namespace
@@ -240,13 +274,12 @@ TEST_CASE("the preview is shown in a window through the screen's colour transfor
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   PreviewEnvironment& env = PreviewEnv();
-  env.displayTransform = [window] {
+  const std::vector<std::uint8_t> srgb = test::SrgbProfileBytes();
+  std::vector<std::uint8_t> monitor;
+  env.displayTransform = [&] {
     DisplayTransformChoice choice;
-    std::string standard;
-    if (GetStandardProfileName(standard)) {
-      choice.transform = CreateDisplayTransform(FileProfileRecord(standard), window, 0);
-      choice.owned = choice.transform != nullptr;
-    }
+    choice.transform = MemoryTransform(srgb, WideGamutMonitor(&monitor));
+    choice.owned = choice.transform != nullptr;
     return choice;
   };
   int bandsShown = 0;
@@ -286,6 +319,255 @@ TEST_CASE("the preview is shown in a window through the screen's colour transfor
   test::SaveScreenshot(window, "preview_resized");
   if (const char* hold = std::getenv("VQ_UI_HOLD_MS")) test::WaitFor([] { return false; }, std::atoi(hold));
   DestroyWindow(window);
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("Ctrl and the full stop interrupt a prescan; Ctrl alone only picks a zoom mode") {
+  PrescanInterruptState state;
+  state.zoomStepAvailable = true;
+  CHECK_FALSE(CheckPrescanInterrupt(state));
+  CHECK(state.zoomMode == PrescanZoomMode::None);
+  REQUIRE(test::HoldKey(VK_CONTROL));
+  CHECK_FALSE(CheckPrescanInterrupt(state));
+  CHECK(state.zoomMode == PrescanZoomMode::ZoomIn);
+  REQUIRE(test::HoldKey(VK_OEM_PERIOD));
+  CHECK(CheckPrescanInterrupt(state));
+  test::Key(VK_OEM_PERIOD, false);
+  test::Key(VK_CONTROL, false);
+  CHECK(test::WaitFor([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0; }));
+  state.cancelRequested = [] { return true; };
+  CHECK(CheckPrescanInterrupt(state));
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("zooming into the frame and back uses the caches while they fit") {
+  PreviewFixture fixture;
+  int bands = 0;
+  PreviewEnv().bandReady = [&](std::int32_t, std::int32_t) { ++bands; };
+  const PointD extent = fixture.source.ScanExtent();
+  fixture.frame.areaLeft = extent.x * 0.3;
+  fixture.frame.areaTop = extent.y * 0.3;
+  fixture.frame.areaWidth = extent.x * 0.2;
+  fixture.frame.areaHeight = extent.y * 0.2;
+
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  struct Step {
+    std::string what;
+    bool rezoom;
+    bool zoomedAfter;
+    bool prescans;
+  };
+  for (const Step& step : {Step{"zoom in: no zoom cache yet", false, true, true},
+                          Step{"leave the zoom: the whole-source cache", false, false, false},
+                          Step{"zoom in again: the zoom cache", false, true, false},
+                          Step{"leave", false, false, false},
+                          Step{"zoom with rezoom: always a prescan", true, true, true}}) {
+    CAPTURE(step.what);
+    bands = 0;
+    if (step.rezoom) {
+      REQUIRE(RefreshPreview(kPreviewWidth, kPreviewHeight, false) == 0);  // zoom in first
+      bands = 0;
+    }
+    CHECK(RefreshPreview(kPreviewWidth, kPreviewHeight, step.rezoom) == 0);
+    CHECK(PreviewEnv().zoomed == step.zoomedAfter);
+    CHECK((bands > 0) == step.prescans);
+    CHECK(PreviewStore().preview16Valid);
+  }
+  // The zoom cache covers the area around the frame only.
+  const auto area = GetZoomCacheArea();
+  REQUIRE(area);
+  CHECK(area->width < extent.x);
+  fixture.frame.areaLeft = 0;
+  fixture.frame.areaTop = 0;
+  CHECK_FALSE(GetZoomCacheArea());
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("16-bit colour and grey sources prescan like the 8-bit one") {
+  PreviewFixture fixture;
+  const std::vector<std::uint8_t> rgb = RenderSampleImage(kSampleImageWidth, kSampleImageHeight);
+  for (const bool grey : {false, true}) {
+    CAPTURE(grey);
+    const int channels = grey ? 1 : 3;
+    std::vector<std::uint16_t> samples(static_cast<std::size_t>(kSampleImageWidth) * kSampleImageHeight * channels);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const std::size_t pixel = grey ? i : i / 3;
+      const int value = grey ? (rgb[pixel * 3] + rgb[pixel * 3 + 1] + rgb[pixel * 3 + 2]) / 3 : rgb[i];
+      samples[i] = static_cast<std::uint16_t>(value * 257);
+    }
+    OutputImage image;
+    image.width = kSampleImageWidth;
+    image.height = kSampleImageHeight;
+    image.colour = grey ? OutputColour::Grey : OutputColour::Rgb;
+    image.bitsPerSample = 16;
+    image.xResolution = image.yResolution = 72;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(samples.data()),
+                                              samples.size() * 2);
+    MemoryRowSource rows(bytes, image.RowBytes());
+    const std::string path = fixture.folder.File(grey ? "grey16.tif" : "rgb16.tif");
+    REQUIRE(MakeTiffWriter()->Write(path, image, rows) == WriteCode::Ok);
+    REQUIRE(fixture.source.OpenSourceImageFile(path) == ReaderCode::Ok);
+    REQUIRE(fixture.source.IsHighBitDepth());
+    REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+    const PreviewImageStore& store = PreviewStore();
+    int distant = 0;
+    for (int py = 5; py < kPreviewHeight; py += 23) {
+      for (int px = 5; px < kPreviewWidth; px += 31) {
+        const int sx = static_cast<int>((px + 0.5) * kSampleImageWidth / kPreviewWidth);
+        const int sy = static_cast<int>((py + 0.5) * kSampleImageHeight / kPreviewHeight);
+        for (int p = 0; p < 3; ++p) {
+          const double got = store.preview16[(static_cast<std::size_t>(py) * 3 + p) * kPreviewWidth + px];
+          // Resampling keeps a sample within the range of its neighbourhood on the source.
+          double low = 65535;
+          double high = 0;
+          for (int yy = sy - 3; yy <= sy + 3; ++yy)
+            for (int xx = sx - 3; xx <= sx + 3; ++xx) {
+              const double v = samples[(static_cast<std::size_t>(yy) * kSampleImageWidth + xx) * channels + (grey ? 0 : p)];
+              low = std::min(low, v);
+              high = std::max(high, v);
+            }
+          if (got < low - 2 * 257 || got > high + 2 * 257) {
+            ++distant;
+            MESSAGE(px << "," << py << " p" << p << " got " << got << " range " << low << ".." << high);
+          }
+        }
+      }
+    }
+    CHECK(distant == 0);
+  }
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("line art is shown without the screen transform; colour frames over it keep it") {
+  PreviewFixture fixture;
+  const std::vector<std::uint8_t> srgb = test::SrgbProfileBytes();
+  std::vector<std::uint8_t> monitor;
+  // A screen whose gamma differs too, so that greys change as well as colours.
+  PreviewEnv().displayTransform = [&] {
+    DisplayTransformChoice choice;
+    choice.transform = MemoryTransform(srgb, WideGamutMonitor(&monitor, 1.5));
+    choice.owned = choice.transform != nullptr;
+    return choice;
+  };
+  FrameList frames;
+  FrameSettings lineArt = test::NeutralFrame(1, FrameColorMode::Grey);
+  lineArt.areaLeft = 0;  // the test's own mapping reads the area as preview pixels
+  lineArt.areaTop = 0;
+  lineArt.areaWidth = 200;
+  lineArt.areaHeight = 200;
+  FrameSettings colour = test::NeutralFrame(16, FrameColorMode::Color);
+  colour.areaLeft = 150;
+  colour.areaTop = 150;
+  colour.areaWidth = 100;
+  colour.areaHeight = 100;
+  frames.AppendFrameCopy(lineArt);
+  frames.AppendFrameCopy(colour);
+  PreviewEnv().frames = &frames;
+  PreviewEnv().frameOnPreview = [](const FrameSettings& f) -> std::optional<PixelRect> {
+    return PixelRect{static_cast<std::int32_t>(f.areaLeft), static_cast<std::int32_t>(f.areaTop),
+                     static_cast<std::int32_t>(f.areaLeft + f.areaWidth),
+                     static_cast<std::int32_t>(f.areaTop + f.areaHeight)};
+  };
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  const PreviewImageStore& store = PreviewStore();
+  DisplayTransformState tables;
+  REQUIRE(PrepareDisplayForPrescan(tables));
+  REQUIRE(tables.transform != nullptr);
+  DibLock lock(store.renderImage);
+  REQUIRE(lock);
+  auto plain = [&](int x, int y, int p) {
+    return PlainDisplayByte(tables, p, store.preview16[(static_cast<std::size_t>(y) * 3 + p) * kPreviewWidth + x]);
+  };
+  auto shown = [&](int x, int y, int p) { return lock.View().Row(y)[x * 4 + 2 - p]; };
+  int plainInLineArt = 0;
+  int plainInOverlap = 0;
+  int plainOutside = 0;
+  int overlap = 0;
+  int outside = 0;
+  for (int y = 20; y < 250; y += 10)
+    for (int x = 20; x < 390; x += 10) {
+      bool same = true;
+      for (int p = 0; p < 3; ++p) same = same && shown(x, y, p) == plain(x, y, p);
+      const bool inLineArt = x < 200 && y < 200;
+      const bool inColour = x >= 150 && y >= 150 && x < 250;
+      if (inLineArt && !inColour) plainInLineArt += same ? 0 : 1;
+      if (inLineArt && inColour) {
+        ++overlap;
+        plainInOverlap += same ? 1 : 0;
+      }
+      if (!inLineArt && !inColour) {
+        ++outside;
+        plainOutside += same ? 1 : 0;
+      }
+    }
+  CHECK(plainInLineArt == 0);   // every sample there skips the transform
+  // The overlap and the rest are transformed: only black and white may come out the same.
+  CHECK(plainInOverlap * 10 < overlap);
+  CHECK(plainOutside * 10 < outside);
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("the frame code's correction hook changes the frame's rectangle only") {
+  PreviewFixture fixture;
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  PackedDib display = DuplicateDib(PreviewStore().renderImage);
+  REQUIRE(display);
+  FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
+  frame.invert = 1;
+  const DibRect rect{100, 50, 200, 150};
+  REQUIRE(CorrectPreviewFrameArea(frame, display, rect));
+  DibLock before(PreviewStore().renderImage);
+  DibLock after(display);
+  REQUIRE(before);
+  REQUIRE(after);
+  int changedInside = 0;
+  int changedOutside = 0;
+  for (int y = 0; y < kPreviewHeight; y += 7)
+    for (int x = 0; x < kPreviewWidth; x += 7) {
+      const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+      const bool changed = std::memcmp(before.View().Row(y) + x * 4, after.View().Row(y) + x * 4, 3) != 0;
+      (inside ? changedInside : changedOutside) += changed ? 1 : 0;
+    }
+  CHECK(changedInside > 0);
+  CHECK(changedOutside == 0);
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("a negative with automatic balance measures its factors on the preview") {
+  PreviewFixture fixture;
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  fixture.options->Internal_Negative = 1;
+  fixture.frame.autoChannelBalance = 1;
+  int measured = 0;
+  float factors[3] = {0, 0, 0};
+  PreviewEnv().balanceMeasured = [&](const float (&f)[3]) {
+    ++measured;
+    std::copy(std::begin(f), std::end(f), factors);
+  };
+  REQUIRE(RenderPreviewImage(PreviewStore().renderImage));
+  CHECK(measured == 1);
+  // The largest channel mean over each: the smallest factor above 1 becomes 1.
+  CHECK(*std::max_element(std::begin(factors), std::end(factors)) >= 1.0f);
+  CHECK(*std::min_element(std::begin(factors), std::end(factors)) > 0.0f);
+  CHECK(fixture.prescan.autoChannelBalance == 1);
 }
 
 }  // namespace vq

@@ -168,8 +168,12 @@ std::vector<std::uint8_t> RecordBytes(const vq::AcquireRecord& record) {
   return {bytes, bytes + sizeof(record)};
 }
 
+// A message box or the main window: either runs a message loop inside the start call.
 BOOL CALLBACK FindBox(HWND window, LPARAM found) {
-  if (vq::testhost::IsMessageBox(window)) {
+  char className[32] = {};
+  GetClassNameA(window, className, sizeof className);
+  const bool mainWindow = IsWindowVisible(window) && std::string(className) == "QZDialog";
+  if (vq::testhost::IsMessageBox(window) || mainWindow) {
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
   }
@@ -194,7 +198,7 @@ void CALLBACK ReenterFromTimer(HWND, UINT, UINT_PTR timer, DWORD) {
   nested.blockAfter = BytesOf(session.DataHandle());
   nested.recordAfter = RecordBytes(session.Record());
   nested.done = true;
-  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(vq::testhost::IsMessageBox(box) ? IDOK : IDCANCEL, BN_CLICKED), 0);
 }
 
 }  // namespace
@@ -208,8 +212,7 @@ TEST_CASE("a call made while another runs returns 1 and changes nothing") {
 
   const UINT_PTR timer = SetTimer(nullptr, 0, 20, ReenterFromTimer);
   REQUIRE(timer != 0);
-  // The start call shows a message box and so runs a message loop that dispatches the
-  // host's timer.
+  // The start call runs the main window's message loop, which dispatches the host's timer.
   const std::int16_t startResult = session.Call(AcquireSelector::Start);
   KillTimer(nullptr, timer);
 

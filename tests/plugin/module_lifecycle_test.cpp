@@ -83,9 +83,14 @@ Counts CountsNow() {
   return counts;
 }
 
+// Answers a message box with OK and leaves the main window with Cancel.
 BOOL CALLBACK AnswerBox(HWND window, LPARAM) {
+  char className[32] = {};
+  GetClassNameA(window, className, sizeof className);
   if (vq::testhost::IsMessageBox(window)) {
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  } else if (IsWindowVisible(window) && std::string(className) == "QZDialog") {
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   }
   return TRUE;
 }
@@ -93,8 +98,8 @@ void CALLBACK AnswerBoxes(HWND, UINT, UINT_PTR, DWORD) {
   EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0);
 }
 
-// One acquisition as far as this version goes: the start call (log, application objects,
-// the start pass, which ends it with result 1 for now) and a finish.
+// One acquisition left with Cancel: the start call (log, application objects, the start
+// pass and the main window) and a finish.
 void RunCycle(const std::filesystem::path& module) {
   std::string error;
   auto plugin = PluginModule::Load(module, &error);

@@ -4,6 +4,7 @@
 
 #include "core/scratch_folder.h"
 #include "formats/image_reader_factory.h"
+#include "formats/image_writer.h"
 #include "raw/camera_raw_reader.h"
 #include "raw/dng_fixture.h"
 #include "raw/raw_cache_decode.h"
@@ -165,6 +166,35 @@ TEST_CASE("file information is read without decoding, whatever the extension") {
   CHECK(GetRawFileInfo(path, &info) == RawFileInfoResult::NotIdentified);
   CHECK(GetRawFileInfo(folder.File("missing.dng"), &info) == RawFileInfoResult::NotIdentified);
   CHECK_FALSE(RawFileImageSize(path, true, w, h));
+}
+
+TEST_CASE("a JPEG preview serves as the thumbnail") {
+  ScratchFolder folder;
+  constexpr std::uint32_t kWidth = 32, kHeight = 24;
+  std::vector<std::uint8_t> pixels;
+  for (std::uint32_t i = 0; i < kWidth * kHeight; ++i) pixels.insert(pixels.end(), {40, 160, 220});
+  OutputImage picture;
+  picture.width = kWidth;
+  picture.height = kHeight;
+  MemoryRowSource rows(pixels, picture.RowBytes());
+  const std::string jpeg = folder.File("preview.jpg");
+  REQUIRE(MakeJpegWriter({})->Write(jpeg, picture, rows) == WriteCode::Ok);
+  TestDng d = PatchMosaic();
+  const auto bytes = ReadWholeFile(jpeg);
+  d.jpegPreview.assign(bytes.begin(), bytes.end());
+  d.jpegPreviewWidth = kWidth;
+  d.jpegPreviewHeight = kHeight;
+  const std::string dng = folder.File("shot.dng");
+  WriteFile(dng, WriteTestDng(d));
+
+  RawThumbnail thumbnail;
+  REQUIRE(GetRawFileInfo(dng, nullptr, &thumbnail) == RawFileInfoResult::Identified);
+  REQUIRE(thumbnail.width == kWidth);
+  REQUIRE(thumbnail.rgb.size() == kWidth * kHeight * 3);
+  const std::uint8_t* middle = &thumbnail.rgb[(12 * kWidth + 16) * 3];
+  CHECK(std::abs(middle[0] - 40) <= 3);  // a flat colour survives the JPEG coding closely
+  CHECK(std::abs(middle[1] - 160) <= 3);
+  CHECK(std::abs(middle[2] - 220) <= 3);
 }
 
 TEST_CASE("cache entries keep the decoded image and refuse what does not fit") {

@@ -61,6 +61,38 @@ TEST_CASE("randomly corrupted files never crash or hang") {
   }
 }
 
+TEST_CASE("fields and tiles that all point at one block are refused, not read again and again") {
+  RawImage image;
+  // Four fields made to name the 16 MB block of a fifth (a little-endian file).
+  constexpr std::uint16_t kBigTag = 60000;
+  constexpr std::int64_t kBigCount = 4 << 20;
+  TestDng fields = PatchMosaic();
+  fields.rawTags.push_back(Longs(kBigTag, std::vector<std::int64_t>(kBigCount, 7)));
+  for (std::uint16_t tag = kBigTag + 1; tag <= kBigTag + 4; ++tag) fields.rawTags.push_back(Longs(tag, {1, 2}));
+  std::vector<std::uint8_t> bytes = WriteTestDng(fields);
+  const auto entryOf = [&](std::uint16_t tag) {
+    for (std::size_t i = 0; i + 12 <= bytes.size(); i += 2) {
+      if (bytes[i] == (tag & 0xFF) && bytes[i + 1] == tag >> 8 && bytes[i + 2] == 4 && bytes[i + 3] == 0) return i;
+    }
+    FAIL("no entry");
+    return std::size_t{0};
+  };
+  const std::size_t big = entryOf(kBigTag);
+  REQUIRE(DecodeBytes(bytes, image) == DngError::None);
+  for (std::uint16_t tag = kBigTag + 1; tag <= kBigTag + 4; ++tag) {
+    const std::size_t entry = entryOf(tag);
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(big + 4), 8, bytes.begin() + static_cast<std::ptrdiff_t>(entry + 4));
+  }
+  CHECK(DecodeBytes(bytes, image) != DngError::None);  // the raw directory is not read
+
+  // Tiles whose offsets all name the first tile's data.
+  TestDng tiles = GradientLinear(64, 64, 16);
+  tiles.tileWidth = 16;
+  tiles.tileHeight = 16;
+  tiles.rawTags = {Longs(324, std::vector<std::int64_t>(16, 8)), Longs(325, std::vector<std::int64_t>(16, 1500))};
+  CHECK(DecodeBytes(WriteTestDng(tiles), image) == DngError::Damaged);
+}
+
 TEST_CASE("a directory chain that loops back ends") {
   std::vector<std::uint8_t> bytes = WriteTestDng(PatchMosaic());
   // Point the last directory's link back at the first.

@@ -13,56 +13,29 @@
 #include "raw/chromaticity.h"
 #include "raw/colour_chart.h"
 #include "raw/colour_temperature.h"
+#include "raw/dng_fixture.h"
+
+#include "raw/develop_raw_image.h"
+#include "raw/dng_decoder.h"
+#include "raw/dng_tags.h"
 #include "raw/raw_develop_engine.h"
+#include "raw/raw_develop_state.h"
+#include "synthetic_dng.h"
+#include "synthetic_camera.h"
 
 namespace vq {
 namespace {
 
-constexpr RawMatrix3 kCameraUnderD65{0.6722, -0.0635, -0.0963, -0.4287, 1.2460,
-                                     0.2028, -0.0908, 0.2162, 0.5668};
-constexpr RawMatrix3 kCameraUnderA{0.7054, -0.1501, -0.0990, -0.3500, 1.0942,
-                                   0.2800, -0.0500, 0.1700, 0.7200};
-constexpr Chromaticity kWhiteA{0.44757, 0.40745};
-constexpr double kFull = 65535.0;
+using test::Apply;
+using test::kCameraUnderA;
+using test::kCameraUnderD65;
+using test::kFullScale;
+using test::kWhiteA;
+using test::TwoIlluminantCamera;
+using Shot = test::ChartShot;
 
-RawColourInfo TwoIlluminantCamera() {
-  RawColourInfo colour{};
-  colour.calibrations[0].illuminant = RawIlluminant::StandardA;
-  colour.calibrations[0].colorMatrix = kCameraUnderA;
-  colour.calibrations[1].illuminant = RawIlluminant::D65;
-  colour.calibrations[1].colorMatrix = kCameraUnderD65;
-  colour.calibrationCount = 2;
-  return colour;
-}
-
-RawVector3 Apply(const RawMatrix3& m, const RawVector3& v) {
-  RawVector3 out{};
-  Multiply3x3Vector(m, v, out);
-  return out;
-}
-
-struct Shot {
-  std::vector<std::uint16_t> planes;  // three planes of the 24 patches
-  RawVector3 neutral;
-};
-
-// The chart lit by `white`, exposed so that a white of Y = `exposure` just reaches full scale
-// in the camera's largest channel.
 Shot Photograph(const RawMatrix3& xyzToCamera, Chromaticity white, double exposure) {
-  const RawVector3 neutral = Apply(xyzToCamera, XyzOfChromaticity(white));
-  const double largest = std::max({neutral[0], neutral[1], neutral[2]});
-  const RawMatrix3 adapt = BradfordAdaptation(kD50White, white);
-  Shot shot{std::vector<std::uint16_t>(3 * kChartPatchCount), neutral};
-  for (std::size_t i = 0; i < kChartPatchCount; ++i) {
-    const RawVector3 camera = Apply(xyzToCamera, Apply(adapt, ChartReferenceXyz()[i]));
-    for (std::size_t c = 0; c < 3; ++c) {
-      const double v = camera[c] * exposure / largest * kFull;
-      REQUIRE(v >= 0.0);
-      REQUIRE(v < kFull);
-      shot.planes[c * kChartPatchCount + i] = static_cast<std::uint16_t>(std::lround(v));
-    }
-  }
-  return shot;
+  return test::PhotographChart(xyzToCamera, white, exposure);
 }
 
 // The chain's raw colour step, fed from the engine exactly as the preview and the output are.
@@ -91,7 +64,7 @@ double WorstError(const std::vector<std::uint16_t>& developed, double scale) {
   for (std::size_t i = 0; i < kChartPatchCount; ++i) {
     const RawVector3 expected = Apply(toWorking, ChartReferenceXyz()[i]);
     for (std::size_t c = 0; c < 3; ++c) {
-      const double want = std::clamp(expected[c] * scale * kFull, 0.0, kFull);
+      const double want = std::clamp(expected[c] * scale * kFullScale, 0.0, kFullScale);
       worst = std::max(worst, std::abs(developed[c * kChartPatchCount + i] - want));
     }
   }
@@ -120,6 +93,82 @@ TEST_CASE("a chart shot under either calibration illuminant develops to its own 
     RawDevelopEngine engine = EngineFor(colour);
     CHECK(WorstError(Develop(engine, shot.planes), 0.5) <= 4.0);
   }
+}
+
+TEST_CASE("a synthetic DNG of the chart decodes and develops to the chart's colours") {
+  const Shot shot = Photograph(kCameraUnderA, kWhiteA, 0.5);
+  const RawImage chart = test::ChartImage(shot, 2);
+  test::TestDng dng;
+  dng.width = chart.width;
+  dng.height = chart.height;
+  dng.mosaic = false;
+  dng.samplesPerPixel = 3;
+  dng.samples = chart.rgb;
+  const double largest = std::max({shot.neutral[0], shot.neutral[1], shot.neutral[2]});
+  dng.mainTags = {
+      test::Ascii(dng_tag::kUniqueCameraModel, "Maker Model"),
+      test::SRationals(dng_tag::kColorMatrix1, {kCameraUnderA.begin(), kCameraUnderA.end()}),
+      test::Shorts(dng_tag::kCalibrationIlluminant1, {static_cast<std::int64_t>(RawIlluminant::StandardA)}),
+      test::SRationals(dng_tag::kColorMatrix2, {kCameraUnderD65.begin(), kCameraUnderD65.end()}),
+      test::Shorts(dng_tag::kCalibrationIlluminant2, {static_cast<std::int64_t>(RawIlluminant::D65)}),
+      test::Rationals(dng_tag::kAsShotNeutral,
+                      {shot.neutral[0] / largest, shot.neutral[1] / largest, shot.neutral[2] / largest}),
+  };
+  const std::vector<std::uint8_t> bytes = test::WriteTestDng(dng);
+  auto source = ByteSource::FromMemory(bytes);
+  RawImage image;
+  REQUIRE(DecodeDng(*source, image) == DngError::None);
+  REQUIRE(image.width == chart.width);
+  const RawDevelopState state = RawDevelopStateOf(image);
+  CHECK(std::string(state.make) == image.make);
+  CHECK(std::string(state.model) == "Maker Model");
+  CHECK(state.kind == RawDevelopKind::CameraRaw);
+
+  RawDevelopEngine engine;
+  engine.SetState(state);
+  engine.SetImageColour(image.colour);
+  REQUIRE(engine.SelectCameraProfile(state.make, state.model, true));
+  // One pixel of each patch, as planes.
+  std::vector<std::uint16_t> planes(3 * kChartPatchCount);
+  for (std::size_t i = 0; i < kChartPatchCount; ++i) {
+    const std::uint16_t* p = image.Pixel(static_cast<std::uint32_t>(i % kChartColumns) * 2,
+                                         static_cast<std::uint32_t>(i / kChartColumns) * 2);
+    for (std::size_t c = 0; c < 3; ++c) planes[c * kChartPatchCount + i] = p[c];
+  }
+  CHECK(WorstError(Develop(engine, planes), 0.5) <= 4.0);
+}
+
+TEST_CASE("a whole image develops to display rows of the chart's colours") {
+  const Shot shot = Photograph(kCameraUnderD65, kD65White, 0.5);
+  const RawImage chart = test::ChartImage(shot, 3);
+  RawColourInfo colour = TwoIlluminantCamera();
+  colour.asShotNeutral = shot.neutral;
+  RawDevelopState summary{};
+  summary.kind = RawDevelopKind::CameraRaw;
+  std::vector<std::uint8_t> rows(std::size_t{chart.width} * chart.height * 3);
+  double done = 0.0;
+  REQUIRE(DevelopRawImage(summary, colour, chart.rgb, chart.width, chart.height, std::size_t{chart.width} * 3,
+                          [&](double f) { done = f; return true; },
+                          [&](std::uint32_t y, std::span<const std::uint8_t> bgr) {
+                            std::copy(bgr.begin(), bgr.end(), rows.begin() + y * bgr.size());
+                            return true;
+                          }));
+  CHECK(done == 1.0);
+  RawMatrix3 toWorking{};
+  REQUIRE(Invert3x3(DefaultWorkingSpaceToXyzD50(), toWorking));
+  for (std::size_t i = 0; i < kChartPatchCount; ++i) {
+    const std::size_t at = ((i / kChartColumns) * 3 * chart.width + (i % kChartColumns) * 3) * 3;
+    const RawVector3 rgb = Apply(toWorking, ChartReferenceXyz()[i]);
+    for (std::size_t c = 0; c < 3; ++c) {
+      const double want = std::pow(std::clamp(rgb[c] * 0.5, 0.0, 1.0), 1 / 2.2) * 255.0;
+      CHECK(std::abs(rows[at + 2 - c] - want) <= 1.0);
+    }
+  }
+  // A short buffer or a sink that stops ends the development.
+  CHECK_FALSE(DevelopRawImage(summary, colour, std::span(chart.rgb).first(10), chart.width, chart.height,
+                              std::size_t{chart.width} * 3, {}, [](std::uint32_t, auto) { return true; }));
+  CHECK_FALSE(DevelopRawImage(summary, colour, chart.rgb, chart.width, chart.height, std::size_t{chart.width} * 3,
+                              {}, [](std::uint32_t, auto) { return false; }));
 }
 
 TEST_CASE("the matrices are interpolated by reciprocal temperature between the illuminants") {
@@ -229,7 +278,8 @@ TEST_CASE("a chart profile serves a camera whose file has no matrices") {
   }
   REQUIRE(engine.ProfileFromColourChart(patches));
   CHECK(engine.HasProfile());
-  CHECK(WorstError(Develop(engine, shot.planes), 0.5) <= 24.0);
+  CHECK(engine.Settings().whiteBalanceMode == WhiteBalanceMode::Picked);  // balanced to the chart's light
+  CHECK(WorstError(Develop(engine, shot.planes), 0.5) <= 4.0);
   // Another engine with the profiles selects it by camera.
   RawDevelopEngine other;
   other.SetChartProfiles(engine.ChartProfiles());
@@ -286,6 +336,45 @@ TEST_CASE("settings are clamped, compared whole and default without an engine") 
   RawDevelopSettings changed = d;
   changed.tint = 1.0f;
   CHECK_FALSE(changed == d);
+}
+
+TEST_CASE("a DNG file of the chart decodes and develops to the chart's colours") {
+  constexpr std::uint32_t kCell = 10;
+  const Shot shot = Photograph(kCameraUnderD65, kD65White, 0.5);
+  test::TestDng dng;
+  dng.width = static_cast<std::uint32_t>(kChartColumns) * kCell;
+  dng.height = static_cast<std::uint32_t>(kChartRows) * kCell;
+  dng.samples.resize(std::size_t{dng.width} * dng.height);
+  for (std::uint32_t y = 0; y < dng.height; ++y) {
+    for (std::uint32_t x = 0; x < dng.width; ++x) {
+      const std::size_t patch = (y / kCell) * kChartColumns + x / kCell;
+      const auto colour = static_cast<std::size_t>(dng.cfaPattern[(y % 2) * 2 + x % 2]);
+      dng.samples[std::size_t{y} * dng.width + x] = shot.planes[colour * kChartPatchCount + patch];
+    }
+  }
+  dng.coding = test::TestCoding::LosslessJpeg;
+  dng.tileWidth = 32;
+  dng.tileHeight = 32;
+  dng.jpegComponents = 2;
+  const auto matrix = [](const RawMatrix3& m) { return std::vector<double>(m.begin(), m.end()); };
+  const double g = shot.neutral[1];
+  dng.mainTags = {test::SRationals(50721, matrix(kCameraUnderA)), test::Shorts(50778, {17}),
+                  test::SRationals(50722, matrix(kCameraUnderD65)), test::Shorts(50779, {21}),
+                  test::Rationals(50728, {shot.neutral[0] / g, 1.0, shot.neutral[2] / g})};
+  dng.rawTags = {test::Longs(50717, {65535})};
+  RawImage image;
+  REQUIRE(test::DecodeBytes(test::WriteTestDng(dng), image) == DngError::None);
+
+  // The middle of each cell, where the demosaiced colour is the patch's own.
+  std::vector<std::uint16_t> planes(3 * kChartPatchCount);
+  for (std::size_t i = 0; i < kChartPatchCount; ++i) {
+    const auto x = static_cast<std::uint32_t>(i % kChartColumns) * kCell + kCell / 2;
+    const auto y = static_cast<std::uint32_t>(i / kChartColumns) * kCell + kCell / 2;
+    for (std::size_t c = 0; c < 3; ++c) planes[c * kChartPatchCount + i] = image.Pixel(x, y)[c];
+  }
+  CHECK(planes == shot.planes);
+  RawDevelopEngine engine = EngineFor(image.colour);
+  CHECK(WorstError(Develop(engine, planes), 0.5) <= 4.0);
 }
 
 }  // namespace

@@ -1,33 +1,28 @@
 #include <doctest/doctest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
+#include <algorithm>
 
+#include "core/file_handle.h"
+#include "core/resource_file.h"
+#include "core/scratch_folder.h"
 #include "raw/camera_profile_files.h"
+#include "raw/develop_settings_record.h"
 #include "raw/develop_session.h"
 
 namespace vq {
 namespace {
-
-std::filesystem::path ScratchFolder(const char* name) {
-  std::random_device random;
-  const auto folder = std::filesystem::temp_directory_path() /
-                      (std::string(name) + "-" + std::to_string(random()) + "-" +
-                       std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 
 ChartProfile SampleProfile() {
   return {"Maker/..\\", "Model 7", {0.7, 0.2, 0.0642, 0.3, 0.65, 0.05, 0.0, 0.1, 0.7249}};
 }
 
 TEST_CASE("camera profiles are written whole, read back and other files passed over") {
-  const auto folder = ScratchFolder("vq-camera-profiles");
+  test::ScratchFolder scratch;
+  const std::filesystem::path folder = scratch.Folder();
   REQUIRE(WriteCameraProfile(folder, SampleProfile()));
   // The camera's name cannot lead the file out of the folder.
   CHECK(CameraProfileFileName(SampleProfile()) == "Maker____ Model 7.txt");
@@ -41,7 +36,6 @@ TEST_CASE("camera profiles are written whole, read back and other files passed o
   CHECK(profiles[0].forwardMatrix == SampleProfile().forwardMatrix);
   CHECK(ReadCameraProfiles(folder / "missing", &profiles));
   CHECK(profiles.empty());
-  std::filesystem::remove_all(folder);
 }
 
 TEST_CASE("without an engine the session answers with defaults") {
@@ -59,7 +53,8 @@ TEST_CASE("without an engine the session answers with defaults") {
 }
 
 TEST_CASE("a chart measured in the session becomes the camera's profile for later sessions") {
-  const auto folder = ScratchFolder("vq-session-profiles");
+  test::ScratchFolder scratch;
+  const std::filesystem::path folder = scratch.Folder();
   BuildWhiteBalancePresets();
   REQUIRE(LoadCameraProfiles(folder));
   RawDevelopState state{};
@@ -105,7 +100,79 @@ TEST_CASE("a chart measured in the session becomes the camera's profile for late
   CHECK_FALSE(SelectCameraProfile("Maker", "Model"));
   (void)ReleaseCameraProfiles();
   ReleaseWhiteBalancePresets();
-  std::filesystem::remove_all(folder);
+}
+
+RawDevelopState CameraState(const char* model) {
+  RawDevelopState state{};
+  state.kind = RawDevelopKind::CameraRaw;
+  std::snprintf(state.make, sizeof state.make, "Maker");
+  std::snprintf(state.model, sizeof state.model, "%s", model);
+  return state;
+}
+
+TEST_CASE("the development settings are stored with the frame's values and found again") {
+  test::ScratchFolder scratch;
+  UniqueFileHandle runFile{OpenOrCreateFile(scratch.File("run.prf").c_str())};
+  UniqueFileHandle prefsFile{OpenOrCreateFile(scratch.File("prefs.prf").c_str())};
+  REQUIRE(runFile);
+  REQUIRE(prefsFile);
+  const ResourceFile run{runFile.Get(), StoreKind::Own};
+  const ResourceFile prefs{prefsFile.Get(), StoreKind::Own};
+  REQUIRE(LoadCameraProfiles(scratch.File("profiles")));
+  SetRawDevelopState(CameraState("One"), RawColourInfo{});
+  CHECK_FALSE(FindDevelopSettingsRecord(run, prefs));
+
+  RawDevelopSettings s = DefaultRawDevelopSettings();
+  s.exposure = 0.75f;
+  s.whiteBalanceMode = WhiteBalanceMode::Picked;
+  s.pickedMultipliers[0] = 2.0f;
+  ApplyRawDevelopSettings(s);
+  const PictureFrameValues frame{10, -20, 30, 40, 50};
+  REQUIRE(StoreDevelopSettingsRecord(prefs, frame));
+  ApplyRawDevelopSettings(DefaultRawDevelopSettings());
+
+  // Found in the preferences when the run's store has none, the engine gets the settings.
+  const std::optional<PictureFrameValues> found = FindDevelopSettingsRecord(run, prefs);
+  REQUIRE(found);
+  CHECK(*found == frame);
+  RawDevelopSettings now{};
+  GetRawDevelopSettings(&now);
+  CHECK(now == s);
+
+  // A balance picked on another camera does not carry over.
+  SetRawDevelopState(CameraState("Two"), RawColourInfo{});
+  REQUIRE(FindDevelopSettingsRecord(run, prefs));
+  GetRawDevelopSettings(&now);
+  CHECK(now.whiteBalanceMode == WhiteBalanceMode::AsShot);
+  CHECK(now.exposure == 0.75f);
+
+  // A record of the wrong size is not used.
+  const char junk[10] = {};
+  REQUIRE(AddRecord(run, kDevelopSettingsRecordType, kDevelopSettingsRecordId, junk, sizeof junk, "x"));
+  CHECK(FindDevelopSettingsRecord(run, ResourceFile{})  == std::nullopt);
+  (void)ReleaseCameraProfiles();
+}
+
+TEST_CASE("the header values change with the development and are zero without a raw image") {
+  std::int32_t values[5] = {1, 1, 1, 1, 1};
+  (void)ReleaseCameraProfiles();
+  GetRawDevelopHeaderValues(values);
+  for (std::int32_t v : values) CHECK(v == 0);
+  test::ScratchFolder scratch;
+  REQUIRE(LoadCameraProfiles(scratch.File("profiles")));
+  SetRawDevelopState(CameraState("One"), RawColourInfo{});
+  std::int32_t before[5];
+  GetRawDevelopHeaderValues(before);
+  RawDevelopSettings s = DefaultRawDevelopSettings();
+  s.contrast = 5.0f;
+  ApplyRawDevelopSettings(s);
+  std::int32_t after[5];
+  GetRawDevelopHeaderValues(after);
+  CHECK_FALSE(std::equal(before, before + 5, after));
+  ApplyRawDevelopSettings(DefaultRawDevelopSettings());
+  GetRawDevelopHeaderValues(after);
+  CHECK(std::equal(before, before + 5, after));
+  (void)ReleaseCameraProfiles();
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ TEST_CASE("damaged or foreign streams fail without reading beyond them") {
   const std::vector<std::uint8_t> good = EncodeLosslessJpeg(Samples(p), p);
   LosslessJpegImage image;
   CHECK(DecodeLosslessJpeg(good, 100, image) == LosslessJpegError::TooLarge);
+  std::vector<std::uint8_t> huge = good;
+  for (std::size_t i = 7; i <= 10; ++i) huge[i] = 0xF0;  // 61680 lines of 61680 samples
+  CHECK(DecodeLosslessJpeg(huge, 1ull << 40, image) == LosslessJpegError::Damaged);
+  CHECK(image.samples.empty());
   // Every truncation before the end marker fails, and none reads past the end.
   for (std::size_t cut = 0; cut < good.size() - 2; ++cut) {
     const std::vector<std::uint8_t> part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));

@@ -9,7 +9,7 @@
 namespace vq::test {
 namespace {
 
-constexpr double kDenominator = 10000.0;
+constexpr double kDenominator = 1000000.0;  // exact for the six decimals tests use
 constexpr std::uint32_t kPreviewWidth = 4;
 constexpr std::uint32_t kPreviewHeight = 3;
 
@@ -208,15 +208,20 @@ std::vector<std::uint8_t> WriteTestDng(const TestDng& d) {
   for (const TestTag& t : d.mainTags) main.push_back(t);
   std::uint32_t first = 0;
   if (d.rawInSubDirectory) {
-    std::vector<std::uint8_t> preview;
-    for (std::uint32_t i = 0; i < kPreviewWidth * kPreviewHeight; ++i) preview.insert(preview.end(), {200, 100, 50});
+    const bool jpeg = !d.jpegPreview.empty();
+    std::vector<std::uint8_t> preview = d.jpegPreview;
+    if (!jpeg) {
+      for (std::uint32_t i = 0; i < kPreviewWidth * kPreviewHeight; ++i) preview.insert(preview.end(), {200, 100, 50});
+    }
+    const std::int64_t previewWidth = jpeg ? d.jpegPreviewWidth : kPreviewWidth;
+    const std::int64_t previewHeight = jpeg ? d.jpegPreviewHeight : kPreviewHeight;
     w.Align();
     const auto previewOffset = static_cast<std::int64_t>(w.out.size());
     w.out.insert(w.out.end(), preview.begin(), preview.end());
     const std::uint32_t rawOffset = WriteDirectory(w, raw, 0);
-    main.insert(main.end(), {Longs(254, {1}), Longs(256, {kPreviewWidth}), Longs(257, {kPreviewHeight}),
-                             Shorts(258, {8, 8, 8}), Shorts(259, {1}), Shorts(262, {2}), Shorts(277, {3}),
-                             Longs(273, {previewOffset}), Longs(278, {kPreviewHeight}),
+    main.insert(main.end(), {Longs(254, {1}), Longs(256, {previewWidth}), Longs(257, {previewHeight}),
+                             Shorts(258, {8, 8, 8}), Shorts(259, {jpeg ? 7 : 1}), Shorts(262, {jpeg ? 6 : 2}),
+                             Shorts(277, {3}), Longs(273, {previewOffset}), Longs(278, {previewHeight}),
                              Longs(279, {static_cast<std::int64_t>(preview.size())}), Longs(330, {rawOffset})});
     first = WriteDirectory(w, main, 0);
   } else {

@@ -14,7 +14,7 @@ struct TestTag {
   std::uint16_t tag = 0;
   TagType type = TagType::Short;
   std::vector<std::int64_t> integers;  // bytes, shorts and longs
-  std::vector<double> reals;           // rationals, written over 10000
+  std::vector<double> reals;           // rationals, written over 1000000 (below 2147 in size)
   std::string text;
 };
 [[nodiscard]] TestTag Shorts(std::uint16_t tag, std::vector<std::int64_t> values);
@@ -44,6 +44,10 @@ struct TestDng {
   bool bigEndian = false;
   bool dngVersion = true;            // without it the file is a plain TIFF
   bool rawInSubDirectory = true;     // a small preview first, the raw image below it
+  // The preview as JPEG data of that size, in place of the even 4 x 3 RGB one.
+  std::vector<std::uint8_t> jpegPreview;
+  std::uint32_t jpegPreviewWidth = 0;
+  std::uint32_t jpegPreviewHeight = 0;
   std::vector<TestTag> mainTags;     // more fields of the first directory
   std::vector<TestTag> rawTags;      // more fields of the raw directory
 };

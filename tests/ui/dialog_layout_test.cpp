@@ -211,12 +211,26 @@ private:
     ULONG_PTR cookie_ = 0;
 };
 
+// The shell's own window classes, which some templates name: copies of the dialog class.
+void RegisterShellDialogClasses()
+{
+    for (const char* name : {"QZDialog", "QZFloatingDialog"}) {
+        WNDCLASSEXA cls{sizeof cls};
+        if (!GetClassInfoExA(nullptr, "#32770", &cls))
+            continue;
+        cls.lpszClassName = name;
+        cls.hInstance = GetModuleHandleA(nullptr);
+        RegisterClassExA(&cls);
+    }
+}
+
 } // namespace
 
 TEST_CASE("every dialog template lays out cleanly")
 {
     INITCOMMONCONTROLSEX init{sizeof init, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&init);
+    RegisterShellDialogClasses();
     HWND parent = CreateWindowExA(0, "Static", "", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
     REQUIRE(parent != nullptr);

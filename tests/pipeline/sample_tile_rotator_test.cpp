@@ -9,7 +9,7 @@
 
 #include "pipeline/band_engine.h"
 #include "pipeline/fake_band_source.h"
-#include "host/sample_tile_rotator.h"
+#include "pipeline/sample_tile_rotator.h"
 #include "pipeline/image_rotation.h"
 
 TEST_CASE("tiles turned with the sample rotation match one turn of the whole image") {
@@ -55,7 +55,7 @@ TEST_CASE("tiles turned with the sample rotation match one turn of the whole ima
     r.shiftX = (plan.source.columns - plan.rotated.columns) / 2;
     r.shiftY = (plan.source.rows - plan.rotated.rows) / 2;
     r.angle = angle;
-    r.layout = sample == 2 ? vq::SampleLayout::LineInterleaved16 : vq::SampleLayout::LineInterleaved8;
+    r.layout = sample == 2 ? vq::RotationLayout::LineInterleaved16 : vq::RotationLayout::LineInterleaved8;
     REQUIRE(vq::RotateImageData(r));
     // Pixels whose blend reaches past the image's edge take the border in the whole turn but
     // the tile's own edge in a tile; compare the inner part, away from the image's border.

@@ -1,4 +1,4 @@
-#include "host/sample_tile_rotator.h"
+#include "pipeline/sample_tile_rotator.h"
 
 #include "pipeline/image_rotation.h"
 
@@ -36,7 +36,7 @@ bool SampleTileRotator::RotateTile(const TileJob& job) {
   r.shiftX = (plan.source.columns - plan.rotated.columns) / 2;
   r.shiftY = (plan.source.rows - plan.rotated.rows) / 2;
   r.angle = job.angle;
-  r.layout = sample == 2 ? SampleLayout::LineInterleaved16 : SampleLayout::LineInterleaved8;
+  r.layout = sample == 2 ? RotationLayout::LineInterleaved16 : RotationLayout::LineInterleaved8;
   return RotateImageData(r);
 }
 

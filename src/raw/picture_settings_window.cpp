@@ -1,0 +1,491 @@
+#include "raw/picture_settings_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/module_instance.h"
+#include "raw/develop_session.h"
+#include "raw/navigator_panel.h"
+#include "raw/resource_ids.h"
+#include "ui/help_line.h"
+#include "ui/module_resources.h"
+#include "ui/tooltips.h"
+#include "ui/window_state_store.h"
+
+namespace vq {
+namespace {
+
+constexpr int kPositionSlot = 32;
+constexpr WPARAM kLeaveBasicModeCommand = 60001;
+constexpr int kExposureSteps = 100;     // slider steps per stop
+constexpr int kFrameStepsPerStop = 50;  // the frame's exposure fields
+constexpr int kTemperatureStep = 50;    // kelvin per slider step
+
+// What a slider edits.
+enum class Setting {
+  Exposure,
+  Temperature,
+  Tint,
+  Brightness,
+  Contrast,
+  Saturation,
+  Shadows,
+  Highlights,
+  ColourNoise,
+  Smoothing,
+};
+
+struct SliderRow {
+  Setting setting;
+  int slider;
+  int readout;
+  int low;
+  int high;
+  bool rawOnly;  // has no meaning for other images
+};
+
+constexpr std::array<SliderRow, 10> kSliders = {{
+    {Setting::Exposure, IDC_PICTURE_EXPOSURE, IDC_PICTURE_EXPOSURE_VALUE, -2 * kExposureSteps,
+     2 * kExposureSteps, false},
+    {Setting::Temperature, IDC_PICTURE_TEMPERATURE, IDC_PICTURE_TEMPERATURE_VALUE,
+     static_cast<int>(kMinTemperature) / kTemperatureStep,
+     static_cast<int>(kMaxTemperature) / kTemperatureStep, true},
+    {Setting::Tint, IDC_PICTURE_TINT, IDC_PICTURE_TINT_VALUE, -150, 150, true},
+    {Setting::Brightness, IDC_PICTURE_BRIGHTNESS, IDC_PICTURE_BRIGHTNESS_VALUE, -50, 50, false},
+    {Setting::Contrast, IDC_PICTURE_CONTRAST, IDC_PICTURE_CONTRAST_VALUE, -50, 50, true},
+    {Setting::Saturation, IDC_PICTURE_SATURATION, IDC_PICTURE_SATURATION_VALUE, -50, 50, false},
+    {Setting::Shadows, IDC_PICTURE_SHADOWS, IDC_PICTURE_SHADOWS_VALUE, -50, 50, true},
+    {Setting::Highlights, IDC_PICTURE_HIGHLIGHTS, IDC_PICTURE_HIGHLIGHTS_VALUE, -50, 50, true},
+    {Setting::ColourNoise, IDC_PICTURE_COLOUR_NOISE, IDC_PICTURE_COLOUR_NOISE_VALUE, 0, 100, true},
+    {Setting::Smoothing, IDC_PICTURE_SMOOTHING, IDC_PICTURE_SMOOTHING_VALUE, 0, 100, true},
+}};
+
+// Items locked with the development group while another tool owns the image.
+constexpr std::array<int, 4> kOtherDevelopItems = {IDC_PICTURE_WHITE_BALANCE, IDC_PICTURE_CHART_PICK,
+                                                  IDC_PICTURE_RESET, IDC_PICTURE_DEVELOP_GROUP};
+
+struct PictureWindow {
+  HWND window = nullptr;
+  PictureSettingsHost host;
+  int writing = 0;     // controls are being filled: their notices are not edits
+  bool locked = false;
+};
+
+PictureWindow& State() {
+  static PictureWindow state;
+  return state;
+}
+
+bool IsRaw() {
+  const PictureSettingsHost& host = State().host;
+  return host.isCameraRaw && host.isCameraRaw() && HasRawDevelopEngine();
+}
+
+std::optional<PictureFrameValues> ReadFrame() {
+  const PictureSettingsHost& host = State().host;
+  return host.readFrame ? host.readFrame() : std::nullopt;
+}
+
+bool EditsFrame(Setting setting, bool raw) {
+  switch (setting) {
+    case Setting::Saturation:
+    case Setting::ColourNoise:
+    case Setting::Smoothing: return true;
+    case Setting::Exposure:
+    case Setting::Brightness: return !raw;
+    default: return false;
+  }
+}
+
+int ValueOf(Setting setting, const RawDevelopSettings& s, const PictureFrameValues& f, bool raw) {
+  switch (setting) {
+    case Setting::Exposure:
+      return raw ? static_cast<int>(std::lround(s.exposure * kExposureSteps))
+                 : f.exposure * kExposureSteps / kFrameStepsPerStop;
+    case Setting::Temperature: {
+      double kelvin = s.temperature;
+      if (s.whiteBalanceMode != WhiteBalanceMode::Temperature) {
+        if (const auto white = GetRawSceneWhite()) kelvin = white->kelvin;
+      }
+      return static_cast<int>(std::lround(kelvin / kTemperatureStep));
+    }
+    case Setting::Tint: {
+      double tint = s.tint;
+      if (s.whiteBalanceMode != WhiteBalanceMode::Temperature) {
+        if (const auto white = GetRawSceneWhite()) tint = white->tint;
+      }
+      return static_cast<int>(std::lround(tint));
+    }
+    case Setting::Brightness:
+      return raw ? static_cast<int>(std::lround(s.brightness)) : f.secondExposure;
+    case Setting::Contrast: return static_cast<int>(std::lround(s.contrast));
+    case Setting::Saturation: return f.saturation;
+    case Setting::Shadows: return static_cast<int>(std::lround(s.curve.shadows));
+    case Setting::Highlights: return static_cast<int>(std::lround(s.curve.highlights));
+    case Setting::ColourNoise: return f.colourNoise;
+    case Setting::Smoothing: return f.luminanceSmoothing;
+  }
+  return 0;
+}
+
+std::string ReadoutOf(Setting setting, int value) {
+  char text[32];
+  switch (setting) {
+    case Setting::Exposure:
+      std::snprintf(text, sizeof text, "%+.2f EV", value / static_cast<double>(kExposureSteps));
+      break;
+    case Setting::Temperature:
+      std::snprintf(text, sizeof text, "%d K", value * kTemperatureStep);
+      break;
+    case Setting::ColourNoise:
+    case Setting::Smoothing: std::snprintf(text, sizeof text, "%d", value); break;
+    default: std::snprintf(text, sizeof text, "%+d", value); break;
+  }
+  return text;
+}
+
+void ShowReadout(HWND window, const SliderRow& row, int value) {
+  SetDlgItemTextA(window, row.readout, ReadoutOf(row.setting, value).c_str());
+}
+
+// The combo's entries: as shot, the presets, a custom temperature, a chart or picked balance.
+int WhiteBalanceEntry(const RawDevelopSettings& s, std::size_t presetCount) {
+  switch (s.whiteBalanceMode) {
+    case WhiteBalanceMode::AsShot: return 0;
+    case WhiteBalanceMode::Preset: return 1 + std::min<int>(s.presetIndex, static_cast<int>(presetCount) - 1);
+    case WhiteBalanceMode::Temperature: return static_cast<int>(presetCount) + 1;
+    case WhiteBalanceMode::Picked: return static_cast<int>(presetCount) + 2;
+  }
+  return 0;
+}
+
+void FillWhiteBalanceList(HWND window) {
+  const HWND list = GetDlgItem(window, IDC_PICTURE_WHITE_BALANCE);
+  SendMessageA(list, CB_RESETCONTENT, 0, 0);
+  SendMessageA(list, CB_ADDSTRING, 0,
+               reinterpret_cast<LPARAM>(LoadModuleString(IDS_WHITE_BALANCE_AS_SHOT).c_str()));
+  const WhiteBalancePresets presets = SessionWhiteBalancePresets();
+  for (const WhiteBalancePreset& preset : presets.All()) {
+    const std::string name(preset.name);
+    SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  }
+  SendMessageA(list, CB_ADDSTRING, 0,
+               reinterpret_cast<LPARAM>(LoadModuleString(IDS_WHITE_BALANCE_CUSTOM).c_str()));
+  SendMessageA(list, CB_ADDSTRING, 0,
+               reinterpret_cast<LPARAM>(LoadModuleString(IDS_WHITE_BALANCE_PICKED).c_str()));
+}
+
+void EnableControls(HWND window) {
+  PictureWindow& st = State();
+  const bool raw = IsRaw();
+  const bool frame = ReadFrame().has_value();
+  for (const SliderRow& row : kSliders) {
+    const bool usable = !st.locked && (raw || !row.rawOnly) && (frame || !EditsFrame(row.setting, raw));
+    EnableWindow(GetDlgItem(window, row.slider), usable);
+    EnableWindow(GetDlgItem(window, row.readout), usable);
+  }
+  for (int item : kOtherDevelopItems) {
+    EnableWindow(GetDlgItem(window, item), !st.locked && (raw || item == IDC_PICTURE_RESET ||
+                                                          item == IDC_PICTURE_DEVELOP_GROUP));
+  }
+}
+
+void FillControls(HWND window) {
+  PictureWindow& st = State();
+  ++st.writing;
+  RawDevelopSettings s{};
+  GetRawDevelopSettings(&s);
+  const PictureFrameValues f = ReadFrame().value_or(PictureFrameValues{});
+  const bool raw = IsRaw();
+  for (const SliderRow& row : kSliders) {
+    const int value = std::clamp(ValueOf(row.setting, s, f, raw), row.low, row.high);
+    SendDlgItemMessageA(window, row.slider, TBM_SETPOS, TRUE, value);
+    ShowReadout(window, row, value);
+  }
+  SendDlgItemMessageA(window, IDC_PICTURE_WHITE_BALANCE, CB_SETCURSEL,
+                      WhiteBalanceEntry(s, SessionWhiteBalancePresets().All().size()), 0);
+  EnableControls(window);
+  --st.writing;
+}
+
+void Changed(HWND window) {
+  if (State().host.developmentChanged) {
+    State().host.developmentChanged();
+  }
+  InvalidatePictureSettingsPreview();
+  RefreshNavigatorPanel();
+  (void)window;
+}
+
+void ApplySlider(HWND window, const SliderRow& row, int value) {
+  const bool raw = IsRaw();
+  if (EditsFrame(row.setting, raw)) {
+    std::optional<PictureFrameValues> f = ReadFrame();
+    if (!f || !State().host.writeFrame) return;
+    switch (row.setting) {
+      case Setting::Exposure:
+        f->exposure = static_cast<std::int8_t>(value * kFrameStepsPerStop / kExposureSteps);
+        break;
+      case Setting::Brightness: f->secondExposure = static_cast<std::int16_t>(value); break;
+      case Setting::Saturation: f->saturation = static_cast<std::int8_t>(value); break;
+      case Setting::ColourNoise: f->colourNoise = static_cast<std::int8_t>(value); break;
+      case Setting::Smoothing: f->luminanceSmoothing = static_cast<std::uint8_t>(value); break;
+      default: break;
+    }
+    State().host.writeFrame(*f);
+  } else {
+    RawDevelopSettings s{};
+    GetRawDevelopSettings(&s);
+    switch (row.setting) {
+      case Setting::Exposure: s.exposure = static_cast<float>(value) / kExposureSteps; break;
+      case Setting::Temperature:
+      case Setting::Tint: {
+        // Moving either takes the white shown now as the start of a custom balance.
+        if (s.whiteBalanceMode != WhiteBalanceMode::Temperature) {
+          if (const auto white = GetRawSceneWhite()) {
+            s.temperature = static_cast<float>(white->kelvin);
+            s.tint = static_cast<float>(white->tint);
+          }
+          s.whiteBalanceMode = WhiteBalanceMode::Temperature;
+        }
+        if (row.setting == Setting::Temperature) {
+          s.temperature = static_cast<float>(value * kTemperatureStep);
+        } else {
+          s.tint = static_cast<float>(value);
+        }
+        break;
+      }
+      case Setting::Brightness: s.brightness = static_cast<float>(value); break;
+      case Setting::Contrast: s.contrast = static_cast<float>(value); break;
+      case Setting::Shadows: s.curve.shadows = static_cast<float>(value); break;
+      case Setting::Highlights: s.curve.highlights = static_cast<float>(value); break;
+      default: break;
+    }
+    ApplyRawDevelopSettings(s);
+  }
+  FillControls(window);
+  Changed(window);
+}
+
+void OnScroll(HWND window, HWND control) {
+  for (const SliderRow& row : kSliders) {
+    if (GetDlgItem(window, row.slider) == control) {
+      const int value = static_cast<int>(SendMessageA(control, TBM_GETPOS, 0, 0));
+      ShowReadout(window, row, value);
+      ApplySlider(window, row, value);
+      return;
+    }
+  }
+}
+
+void OnTypedValue(HWND window, int edit) {
+  for (const SliderRow& row : kSliders) {
+    if (row.readout != edit) continue;
+    BOOL ok = FALSE;
+    const int typed = static_cast<int>(GetDlgItemInt(window, edit, &ok, FALSE));
+    if (!ok) return;
+    const int value = std::clamp(typed, row.low, row.high);
+    SendDlgItemMessageA(window, row.slider, TBM_SETPOS, TRUE, value);
+    ApplySlider(window, row, value);
+    return;
+  }
+}
+
+void OnWhiteBalance(HWND window) {
+  const auto entry = static_cast<int>(SendDlgItemMessageA(window, IDC_PICTURE_WHITE_BALANCE, CB_GETCURSEL, 0, 0));
+  const int presets = static_cast<int>(SessionWhiteBalancePresets().All().size());
+  RawDevelopSettings s{};
+  GetRawDevelopSettings(&s);
+  if (entry == 0) {
+    s.whiteBalanceMode = WhiteBalanceMode::AsShot;
+  } else if (entry <= presets) {
+    s.whiteBalanceMode = WhiteBalanceMode::Preset;
+    s.presetIndex = static_cast<std::uint8_t>(entry - 1);
+  } else if (entry == presets + 1) {
+    if (s.whiteBalanceMode != WhiteBalanceMode::Temperature) {
+      if (const auto white = GetRawSceneWhite()) {
+        s.temperature = static_cast<float>(white->kelvin);
+        s.tint = static_cast<float>(white->tint);
+      }
+    }
+    s.whiteBalanceMode = WhiteBalanceMode::Temperature;
+  } else if (s.whiteBalanceMode != WhiteBalanceMode::Picked) {
+    // A picked balance comes from the chart: choosing the entry starts the pick.
+    FillControls(window);
+    if (State().host.startChartPick) State().host.startChartPick();
+    return;
+  }
+  ApplyRawDevelopSettings(s);
+  FillControls(window);
+  Changed(window);
+}
+
+void OnReset(HWND window) {
+  if (IsRaw()) {
+    ApplyRawDevelopSettings(DefaultRawDevelopSettings());
+  }
+  if (std::optional<PictureFrameValues> f = ReadFrame(); f && State().host.writeFrame) {
+    State().host.writeFrame(PictureFrameValues{});
+  }
+  FillControls(window);
+  Changed(window);
+}
+
+void OnCommand(HWND window, int item, int code) {
+  if (State().writing > 0) return;
+  switch (item) {
+    case IDC_PICTURE_WHITE_BALANCE:
+      if (code == CBN_SELCHANGE) OnWhiteBalance(window);
+      break;
+    case IDC_PICTURE_CHART_PICK:
+      if (State().host.startChartPick) State().host.startChartPick();
+      break;
+    case IDC_PICTURE_RESET: OnReset(window); break;
+    case IDC_PICTURE_COLOUR_NOISE_VALUE:
+    case IDC_PICTURE_SMOOTHING_VALUE:
+      if (code == EN_KILLFOCUS) OnTypedValue(window, item);
+      break;
+    default: break;
+  }
+}
+
+void OnInit(HWND window) {
+  for (const SliderRow& row : kSliders) {
+    SendDlgItemMessageA(window, row.slider, TBM_SETRANGE, TRUE, MAKELPARAM(row.low, row.high));
+    SendDlgItemMessageA(window, row.slider, TBM_SETPAGESIZE, 0, std::max(1, (row.high - row.low) / 20));
+  }
+  SendDlgItemMessageA(window, IDC_PICTURE_COLOUR_NOISE_VALUE, EM_LIMITTEXT, 3, 0);
+  SendDlgItemMessageA(window, IDC_PICTURE_SMOOTHING_VALUE, EM_LIMITTEXT, 3, 0);
+  FillWhiteBalanceList(window);
+  FillControls(window);
+  MoveToSavedPosition(window, kPositionSlot);
+  AddDialogTooltips(IDD_PICTURE_SETTINGS, window);
+  SetTimer(window, kHelpLineTimer, kHelpLineTimerMs, nullptr);
+}
+
+INT_PTR Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      State().window = window;
+      OnInit(window);
+      return TRUE;
+    case WM_HSCROLL:
+      if (State().writing == 0 && lParam != 0) OnScroll(window, reinterpret_cast<HWND>(lParam));
+      return TRUE;
+    case WM_COMMAND:
+      if (wParam == kLeaveBasicModeCommand) {
+        // The owner closes and reopens this window for it, so it must not run inside
+        // this window's own message.
+        if (State().host.leaveBasicMode) State().host.leaveBasicMode();
+        return TRUE;
+      }
+      OnCommand(window, LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_DRAWITEM: {
+      auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+      if (draw->CtlID != IDC_PICTURE_HISTOGRAM) return FALSE;
+      FillRect(draw->hDC, &draw->rcItem, GetSysColorBrush(COLOR_WINDOW));
+      if (State().host.paintHistogram) State().host.paintHistogram(draw->hDC, draw->rcItem);
+      FrameRect(draw->hDC, &draw->rcItem, GetSysColorBrush(COLOR_BTNSHADOW));
+      return TRUE;
+    }
+    case WM_NOTIFY:
+      SupplyTooltipText(IDD_PICTURE_SETTINGS, window, reinterpret_cast<NMHDR*>(lParam));
+      return FALSE;
+    case WM_TIMER:
+      if (wParam == kHelpLineTimer) ShowHelpUnderCursor(window, IDD_PICTURE_SETTINGS, nullptr);
+      return TRUE;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if ((pos->flags & SWP_NOMOVE) == 0) SetSavedPosition(kPositionSlot, pos->x, pos->y);
+      return FALSE;
+    }
+    case WM_CLOSE:
+      ShowWindow(window, SW_HIDE);
+      return TRUE;
+    case WM_DESTROY:
+      KillTimer(window, kHelpLineTimer);
+      CloseNavigatorPanel();
+      RemoveDialogTooltips(IDD_PICTURE_SETTINGS, window);
+      State().window = nullptr;
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR CALLBACK PictureSettingsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  try {
+    return Handle(window, message, wParam, lParam);
+  } catch (...) {
+    return FALSE;
+  }
+}
+
+}  // namespace
+
+void SetPictureSettingsHost(PictureSettingsHost host) { State().host = std::move(host); }
+
+void OpenPictureSettingsDialog(HWND owner) {
+  PictureWindow& st = State();
+  if (st.window == nullptr) {
+    CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_PICTURE_SETTINGS), owner,
+                       PictureSettingsProc, 0);
+  }
+  if (st.window != nullptr) {
+    ShowWindow(st.window, SW_SHOWNA);
+  }
+}
+
+void ClosePictureSettingsDialog() {
+  if (State().window != nullptr) {
+    DestroyWindow(State().window);
+  }
+}
+
+HWND PictureSettingsWindow() { return State().window; }
+
+void UpdatePictureSettingsDialog() {
+  if (State().window != nullptr) {
+    FillControls(State().window);
+    InvalidatePictureSettingsPreview();
+  }
+}
+
+void LayoutPictureSettingsControls(HWND owner) {
+  const HWND window = State().window;
+  if (window != nullptr && (owner == nullptr || GetWindow(window, GW_OWNER) == owner)) {
+    FillWhiteBalanceList(window);
+    FillControls(window);
+  }
+}
+
+void InvalidatePictureSettingsPreview() {
+  if (State().window != nullptr) {
+    InvalidateRect(GetDlgItem(State().window, IDC_PICTURE_HISTOGRAM), nullptr, FALSE);
+  }
+}
+
+void LockPictureSettingsItem() {
+  State().locked = true;
+  if (State().window != nullptr) {
+    EnableWindow(State().window, TRUE);
+    EnableControls(State().window);
+  }
+}
+
+void UnlockPictureSettingsItem() {
+  State().locked = false;
+  if (State().window != nullptr) {
+    EnableControls(State().window);
+  }
+}
+
+const PictureSettingsHost& PictureSettingsHostOf() { return State().host; }
+
+}  // namespace vq

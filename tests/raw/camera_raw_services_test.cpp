@@ -1,0 +1,87 @@
+#include <windows.h>
+
+#include <doctest/doctest.h>
+
+#include <fstream>
+
+#include "core/app_folders.h"
+#include "core/raw_cache.h"
+#include "core/settings_root.h"
+#include "formats/image_reader_factory.h"
+#include "raw/camera_raw_services.h"
+#include "raw/dng_fixture.h"
+#include "raw/raw_cache_file.h"
+#include "raw/raw_file_info.h"
+
+namespace vq::test {
+namespace {
+
+constexpr std::uint64_t kPlentyFree = 1ull << 40;
+constexpr std::uint16_t kMarker = 1234;
+
+// The application's cache under a settings root of the test's own.
+struct InstalledServices {
+  SettingsRoot root;
+  InstalledServices() {
+    SetAlbumBaseFolder(root.Folder() + "Pictures");
+    RawCacheServices services;
+    services.rawImageSize = RawFileImageSize;
+    services.maxCacheMegabytes = [] { return std::int64_t{1000}; };
+    services.volumeFreeBytes = [](const std::string&, std::uint64_t& free) {
+      free = kPlentyFree;
+      return true;
+    };
+    SetRawCacheServices(services);
+    InstallCameraRawServices();
+  }
+  ~InstalledServices() {
+    RemoveCameraRawServices();
+    SetRawCacheServices({});
+    SetAlbumBaseFolder("");
+  }
+};
+
+std::vector<std::uint16_t> FirstPlane(const std::string& path) {
+  OpenedReader opened = OpenImageFile(path);
+  REQUIRE(opened.reader);
+  ImageInfo info;
+  REQUIRE(opened.reader->ReadInfo(info) == ReaderCode::Ok);
+  opened.reader->SetDeliveredBits(16);
+  REQUIRE(opened.reader->StartLineReading() == ReaderCode::Ok);
+  std::vector<std::uint16_t> plane(std::size_t{info.width} * info.height);
+  for (std::uint32_t y = 0; y < info.height; ++y) {
+    std::uint32_t count = info.width;
+    REQUIRE(opened.reader->ReadLine(y + 1, 0, 0, plane.data() + std::size_t{y} * info.width, count) == ReaderCode::Ok);
+  }
+  return plane;
+}
+
+TEST_CASE("a DNG opened in the application is kept in the camera-raw cache and opens from it") {
+  InstalledServices services;
+  const std::string dng = services.root.Folder() + "shot.dng";
+  const std::vector<std::uint8_t> bytes = WriteTestDng(PatchMosaic());
+  {
+    std::ofstream out(dng, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  CHECK_FALSE(HasCacheFile(dng));
+  RawImage decoded;
+  REQUIRE(DecodeBytes(bytes, decoded) == DngError::None);
+  const std::vector<std::uint16_t> first = FirstPlane(dng);
+  CHECK(first[0] == decoded.Pixel(0, 0)[0]);
+
+  std::string entry;
+  REQUIRE(FindCacheFile(dng, entry, CacheMode::LookOnly, CacheEviction::Refuse, 0) == CacheLookup::Valid);
+  RawImage cached;
+  REQUIRE(ReadRawCacheFile(entry, cached));
+  CHECK(cached.rgb == decoded.rgb);
+
+  // Mark the entry's pixels: the next opening reads them instead of decoding.
+  std::fill(cached.rgb.begin(), cached.rgb.end(), kMarker);
+  REQUIRE(WriteRawCacheFile(entry, cached, false, 0, 0));
+  const std::vector<std::uint16_t> second = FirstPlane(dng);
+  CHECK(std::all_of(second.begin(), second.end(), [](std::uint16_t v) { return v == kMarker; }));
+}
+
+}  // namespace
+}  // namespace vq::test
