@@ -1,12 +1,18 @@
 #include "host/overview_cursor.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <cmath>
 #include <optional>
 #include <string>
 
 #include "host/main_window_state.h"
+#include "host/frame_sorting.h"
 #include "host/main_window_frames.h"
+#include "host/preview_overlays.h"
 #include "host/scan_window.h"
 #include "pipeline/frame_mouse.h"
 #include "host/own_windows.h"
@@ -322,11 +328,81 @@ LRESULT CALLBACK PreviewControlProc(HWND control, UINT message, WPARAM wParam, L
   }
 }
 
+void SortFrames(HWND window, FrameSortOrder order) {
+  FrameList& frames = MainWindowState().frames;
+  if (frames.CountFrames() < 2) {
+    return;
+  }
+  FramePreview& preview = CurrentFramePreview();
+  std::vector<SortRect> rects;
+  for (const FrameSettings& f : frames) {
+    const PixelRect r = DisplayedArea(preview, f);
+    rects.push_back({r.left, r.top, r.right, r.bottom});
+  }
+  RECT client{};
+  GetClientRect(PreviewOf(window), &client);
+  const std::vector<int> sorted = SortedFrameOrder(rects, client.right, client.bottom, order);
+  // The list keeps its nodes; their settings take the new order, the first becoming current.
+  std::vector<FrameSettings> copies;
+  for (const int index : sorted) {
+    copies.push_back(frames.At(index + 1));
+  }
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    frames.At(static_cast<int>(i) + 1) = copies[i];
+  }
+  AfterFrameEdit(window);
+}
+
+// The right half of the button offers the orders of the frames, with their numbers shown.
+static void RunSortMenu(HWND window, POINT screen) {
+  static constexpr std::pair<int, int> kEntries[] = {
+      {IDM_SORT_LEFT_RIGHT, IDS_SORT_LEFT_RIGHT}, {IDM_SORT_TOP_BOTTOM, IDS_SORT_TOP_BOTTOM},
+      {IDM_SORT_RIGHT_LEFT, IDS_SORT_RIGHT_LEFT}, {IDM_SORT_BOTTOM_TOP, IDS_SORT_BOTTOM_TOP},
+      {IDM_SORT_SIZE, IDS_SORT_SIZE},             {IDM_SORT_INVERSE, IDS_SORT_INVERSE},
+  };
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) {
+    return;
+  }
+  for (const auto& [id, text] : kEntries) {
+    char label[128] = {};
+    LoadStringA(PluginState().moduleInstance, static_cast<UINT>(text), label, sizeof label);
+    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(id), label);
+  }
+  AppendMenuA(menu, MF_SEPARATOR, IDM_SORT_SEPARATOR, nullptr);
+  char cancel[64] = {};
+  LoadStringA(PluginState().moduleInstance, IDS_SORT_CANCEL, cancel, sizeof cancel);
+  AppendMenuA(menu, MF_STRING, IDM_SORT_CANCEL, cancel);
+  DrawFrameNumbers(CurrentFramePreview());
+  SetPopupMenuActive(true);
+  const int choice = static_cast<int>(
+      TrackPopupMenu(menu, TPM_NONOTIFY | TPM_RETURNCMD, screen.x, screen.y, 0, window, nullptr));
+  SetPopupMenuActive(false);
+  DestroyMenu(menu);
+  if (choice >= IDM_SORT_LEFT_RIGHT && choice <= IDM_SORT_INVERSE) {
+    SortFrames(window, static_cast<FrameSortOrder>(choice - IDM_SORT_FIRST));
+  }
+  // The numbers go with the next painting of the preview.
+  InvalidateRect(PreviewOf(window), nullptr, FALSE);
+}
+
 LRESULT CALLBACK FrameInfoButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     const WNDPROC previous = MainWindowState().frameInfoProc;
-    return previous != nullptr ? CallWindowProcA(previous, button, message, wParam, lParam)
-                               : DefWindowProcA(button, message, wParam, lParam);
+    const LRESULT result = previous != nullptr ? CallWindowProcA(previous, button, message, wParam, lParam)
+                                               : DefWindowProcA(button, message, wParam, lParam);
+    if (message == WM_LBUTTONDOWN) {
+      RECT r{};
+      GetClientRect(button, &r);
+      if (GET_X_LPARAM(lParam) >= r.right / 2) {
+        POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(button, &screen);
+        ReleaseCapture();
+        SendMessageA(button, BM_SETSTATE, FALSE, 0);
+        RunSortMenu(GetParent(button), screen);
+      }
+    }
+    return result;
   } catch (...) {
     return 0;
   }
