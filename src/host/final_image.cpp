@@ -12,7 +12,7 @@
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
-#include "host/sample_tile_rotator.h"
+#include "pipeline/sample_tile_rotator.h"
 #include "pipeline/resource_ids.h"
 #include "host/settings_stores.h"
 #include "pipeline/current_source.h"

@@ -24,7 +24,7 @@
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
-#include "host/sample_tile_rotator.h"
+#include "pipeline/sample_tile_rotator.h"
 #include "pipeline/current_source.h"
 #include "pipeline/final_image_rows.h"
 #include "pipeline/final_image_run.h"

@@ -614,7 +614,6 @@ BOOL OnCopyData(const COPYDATASTRUCT* data) {
 
 INT_PTR OnInitDialog(HWND window) {
   globals.window = window;
-  SetScanWindowHandle(window);  // the main loop offers it messages from now on
   HideModeList(window);
   AddTabs(window);
   globals.generalPage = CreateGeneralPage(window);
@@ -643,7 +642,6 @@ void OnDestroy(HWND window) {
   globals.generalPage = nullptr;
   globals.framePage = nullptr;
   globals.window = nullptr;
-  SetScanWindowHandle(nullptr);
   globals.scanFace.Reset();
   globals.scanFaceIcon = globals.scanFaceString = 0;
   globals.bitmaps.clear();

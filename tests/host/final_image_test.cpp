@@ -184,7 +184,7 @@ std::vector<std::string> shownTexts;
 void CALLBACK AnswerBoxes(HWND, UINT, UINT_PTR, DWORD) {
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND window, LPARAM) -> BOOL {
+      [](HWND window, LPARAM) CALLBACK -> BOOL {
         if (testhost::IsMessageBox(window) && IsWindowVisible(window)) {
           shownTexts.push_back(testhost::MessageBoxText(window));
           PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

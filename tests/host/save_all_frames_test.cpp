@@ -24,7 +24,7 @@ std::vector<std::string> shown;
 void CALLBACK AnswerBoxes(HWND, UINT, UINT_PTR, DWORD) {
   EnumThreadWindows(
       GetCurrentThreadId(),
-      [](HWND window, LPARAM) -> BOOL {
+      [](HWND window, LPARAM) CALLBACK -> BOOL {
         if (testhost::IsMessageBox(window) && IsWindowVisible(window)) {
           shown.push_back(testhost::MessageBoxText(window));
           PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
