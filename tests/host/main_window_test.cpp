@@ -200,7 +200,14 @@ TEST_CASE("a dropped image fills the preview in its shape, zooms with Ctrl and a
   const int fullPercent = std::atoi(Driver::Text(zoom).c_str());
   CHECK(fullPercent > 0);
 
-  // Ctrl and a click zoom one step in; the zoom menu's "Full" leaves the zoom again.
+  // The first Ctrl press of a new user tells once that the shortcuts changed.
+  REQUIRE(driver.PressKey(VK_CONTROL));
+  HWND note = driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Note" && IsWindowVisible(w); });
+  REQUIRE_MESSAGE(note != nullptr, driver.Failure());
+  REQUIRE(driver.Command(note, IDOK));
+  REQUIRE(driver.WaitUntil([note] { return !IsWindow(note); }));
+
+  // Ctrl and a click zoom one step in.
   {
     const HeldKey ctrl(VK_CONTROL);
     REQUIRE(driver.ClickAt(preview, POINT{client.right / 2, client.bottom / 2}));
