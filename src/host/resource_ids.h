@@ -262,7 +262,6 @@
 #define IDC_SERVICE_CONTINUE 1447
 #define IDC_SERVICE_DELETE 1448
 #define IDC_SERVICE_COPY 1450
-#define IDM_SERVICE_CLOSE 40007  // the close command of the accelerators
 
 // Help system.
 #define IDS_HELP_FILE_NOT_FOUND 274

@@ -86,7 +86,7 @@ bool OnCommand(HWND dialog, int command) {
   switch (command) {
     case IDCANCEL:
     case IDC_SERVICE_CONTINUE:
-    case IDM_SERVICE_CLOSE:
+    case IDM_ACCEL_CLOSE:
       EndDialog(dialog, 1);
       return true;
     case IDC_SERVICE_DELETE:
