@@ -35,10 +35,21 @@ double PeakMegabytes() {
   return double(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
 }
 
-// The plug-in's main window: the first visible window of the host thread that takes files.
+bool HasClass(HWND window, const char* name) {
+  char className[64] = {};
+  GetClassNameA(window, className, sizeof className);
+  return std::string(className) == name;
+}
+
+// The plug-in's main window: the visible window of the host thread that takes files.
 bool IsMainWindow(HWND window) {
   return IsWindowVisible(window) && (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0 &&
-         Driver::ChildWithText(window, "Scan") != nullptr;
+         HasClass(window, "QZDialog");
+}
+
+// The scan-control window beside it, which holds the Scan button.
+bool IsScanWindow(HWND window) {
+  return IsWindowVisible(window) && !HasClass(window, "QZDialog") && Driver::ChildWithText(window, "Scan") != nullptr;
 }
 
 }  // namespace
@@ -95,8 +106,14 @@ int wmain(int argc, wchar_t** argv) {
   if (!driver.DropFile(mainWindow, std::filesystem::absolute(in))) {
     return Fail(driver.Failure());
   }
-  HWND scan = Driver::ChildWithText(mainWindow, "Scan");
-  if (!driver.WaitUntil([&] { return IsWindowEnabled(scan) != 0; }, kOpenLimit)) {
+  HWND scan = nullptr;
+  if (!driver.WaitUntil(
+          [&] {
+            const HWND scanWindow = driver.FindHostThreadWindow(IsScanWindow);
+            scan = scanWindow ? Driver::ChildWithText(scanWindow, "Scan") : nullptr;
+            return scan != nullptr && IsWindowEnabled(scan) != 0;
+          },
+          kOpenLimit)) {
     return Fail(driver.Failure());
   }
   const auto scanStart = std::chrono::steady_clock::now();
