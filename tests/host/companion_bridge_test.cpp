@@ -226,6 +226,37 @@ TEST_CASE("cancel during a long operation asks it to stop instead of posting") {
   scan.commandBusy = 0;
 }
 
+TEST_CASE("stopping serves the library's last request to this thread's windows") {
+  InstalledCompanion companion("2");
+  REQUIRE(LoadCompanionLibrary() != 0);
+  HWND page = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND scale = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 80, 20, page,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FRAME_SCALE_FIRST)), nullptr, nullptr);
+  ScanWindowState().framePage = page;
+  LibraryRequest request{};
+  request.code = 9;
+  const double value = 123.44;
+  std::memcpy(request.value, &value, sizeof value);
+  using Arm = void(__cdecl*)(CompanionEntry, const LibraryRequest*);
+  auto arm = reinterpret_cast<Arm>(
+      reinterpret_cast<void*>(GetProcAddress(PluginState().companion.library, "fakeCompanionRequestOnQuit")));
+  const bool armable = arm != nullptr;
+  REQUIRE(armable);
+  arm(&CompanionCallback, &request);
+
+  StartCompanionThread();
+  REQUIRE(WaitFor(companion.State().applicationRuns, 1));
+  StopCompanionThread();  // the field is set from the library's thread while we wait
+  char text[32] = {};
+  GetWindowTextA(scale, text, sizeof text);
+  CHECK(std::string(text) == "123.4");
+  MSG message;
+  CHECK(PeekMessageA(&message, page, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+  CHECK(LOWORD(message.wParam) == IDC_FRAME_SCALE_FIRST);
+  ScanWindowState().framePage = nullptr;
+  DestroyWindow(page);
+}
+
 TEST_CASE("a target whose patch count exceeds its rows and columns is refused") {
   auto measure = [](std::uint32_t word) {
     PluginState().companion.targetLayoutWord = 0;

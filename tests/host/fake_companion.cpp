@@ -22,12 +22,20 @@ struct FakeCompanionState {
 
 FakeCompanionState state;
 HANDLE quitEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+// A request the loop sends to the system as it ends, as a library closing its windows does.
+vq::CompanionEntry requestOnQuit = nullptr;
+vq::LibraryRequest pendingRequest{};
 
 }  // namespace
 
 extern "C" {
 
 __declspec(dllexport) FakeCompanionState* __cdecl fakeCompanionState() { return &state; }
+
+__declspec(dllexport) void __cdecl fakeCompanionRequestOnQuit(vq::CompanionEntry entry, const vq::LibraryRequest* request) {
+  requestOnQuit = entry;
+  pendingRequest = *request;
+}
 
 __declspec(dllexport) int __cdecl getVersion() {
   char value[16];
@@ -39,6 +47,7 @@ __declspec(dllexport) void __cdecl createApplication() {
   ++state.applicationRuns;
   WaitForSingleObject(quitEvent, INFINITE);
   ResetEvent(quitEvent);
+  if (requestOnQuit) requestOnQuit(&pendingRequest);
 }
 
 __declspec(dllexport) void __cdecl quitApplication() {
