@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/scan_window_state.h"
+#include "pipeline/frame_list.h"
 
 namespace vq {
 namespace {
@@ -255,6 +257,46 @@ TEST_CASE("stopping serves the library's last request to this thread's windows")
   CHECK(LOWORD(message.wParam) == IDC_FRAME_SCALE_FIRST);
   ScanWindowState().framePage = nullptr;
   DestroyWindow(page);
+}
+
+TEST_CASE("the state record snaps the frame to what the Basic dialog offers") {
+  struct Case {
+    std::int16_t resolution;
+    std::int16_t snapped;
+    std::int32_t code;
+    float scaleX, scaleY;
+    double scale;
+  };
+  const Case cases[] = {
+      {110, 72, 4, 10.0f, 20.0f, 25.0}, {224, 150, 5, 100.0f, 200.0f, 150.0}, {225, 300, 6, 500.0f, 900.0f, 400.0}};
+  for (const Case& c : cases) {
+    CAPTURE(c.resolution);
+    FrameList frames;
+    FrameSettings frame{};
+    frame.outputResolution = c.resolution;
+    frame.scaleX = c.scaleX;
+    frame.scaleY = c.scaleY;
+    frame.lockPixelDimension = 1;
+    frame.quarterTurns = 3;
+    frame.areaWidth = 4.0;
+    frame.areaHeight = 6.0;
+    frames.AppendFrameCopy(frame);
+    ScanWindowState().session.frames = &frames;
+    auto record = std::make_unique<BasicModeRecord>();
+    BuildBasicModeRecord(*record);
+    ScanWindowState().session.frames = nullptr;
+    const FrameSettings& after = frames.Head();
+    CHECK(record->resolutions.selectedCode == c.code);
+    CHECK(after.outputResolution == c.snapped);
+    CHECK(record->currentScale == doctest::Approx(c.scale));
+    CHECK(after.scaleX == doctest::Approx(c.scale));
+    CHECK(after.scaleY == doctest::Approx(c.scale));
+    CHECK(after.lockPixelDimension == 0);
+    CHECK(after.qFactor == 1.0);
+    CHECK(record->quarterTurns == 3);
+    CHECK(record->frameSize[0] == 4.0);
+    CHECK(record->frameSize[1] == 6.0);
+  }
 }
 
 TEST_CASE("a target whose patch count exceeds its rows and columns is refused") {
