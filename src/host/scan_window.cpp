@@ -631,7 +631,21 @@ INT_PTR OnInitDialog(HWND window) {
   return TRUE;
 }
 
+// Takes every picture out of the window's picture items before they go: those the items
+// loaded from the templates themselves, or copied, are theirs to delete but are not deleted
+// by them; those of the window's own cache stay for the cache to delete.
+BOOL CALLBACK ReleaseItemPicture(HWND item, LPARAM) {
+  char className[16] = {};
+  GetClassNameA(item, className, sizeof className);
+  if (lstrcmpiA(className, "Static") != 0 || (GetWindowLongA(item, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP) return TRUE;
+  const auto picture = reinterpret_cast<HBITMAP>(SendMessageA(item, STM_SETIMAGE, IMAGE_BITMAP, 0));
+  if (!picture) return TRUE;
+  if (!IsScanWindowBitmap(picture)) DeleteObject(picture);
+  return TRUE;
+}
+
 void OnDestroy(HWND window) {
+  EnumChildWindows(window, ReleaseItemPicture, 0);
   KillTimer(window, kCorrectionTimer);
   KillTimer(window, kHelpLineTimer);
   KillTimer(window, kIdleTimer);
@@ -801,6 +815,13 @@ bool CloseScanWindow() {
 }
 
 HWND ScanWindowHandle() { return globals.window; }
+
+bool IsScanWindowBitmap(HBITMAP bitmap) {
+  for (const auto& [id, cached] : globals.bitmaps) {
+    if (cached.Get() == bitmap) return true;
+  }
+  return false;
+}
 
 bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
   const int id = LOWORD(wParam);
