@@ -245,6 +245,11 @@ void SelectTab(HWND window, TabPage page) {
   ShowPage(window, static_cast<int>(page));
 }
 
+// A picture a button gave back: a copy it made of ours is its own to delete, and so ours now.
+void ReleaseButtonPicture(HBITMAP previous) {
+  if (previous && previous != globals.scanFace.Get() && !IsScanWindowBitmap(previous)) DeleteObject(previous);
+}
+
 // The Scan button's face: its icon and its text side by side, so the label stays legible.
 void DrawScanButtonBitmap(HWND window, int iconId, int stringId) {
   const HWND button = GetDlgItem(window, IDC_SCAN_SCAN);
@@ -288,7 +293,8 @@ void DrawScanButtonBitmap(HWND window, int iconId, int stringId) {
     DrawTextA(dc, text.c_str(), -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
   }
   DeleteDC(dc);
-  SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(face.Get()));
+  ReleaseButtonPicture(reinterpret_cast<HBITMAP>(
+      SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(face.Get()))));
   globals.scanFace = std::move(face);
 }
 
@@ -651,7 +657,8 @@ void OnDestroy(HWND window) {
   KillTimer(window, kIdleTimer);
   RemoveDialogTooltips(IDD_SCAN_WINDOW, window);
   if (globals.scanFace) {
-    SendDlgItemMessageA(window, IDC_SCAN_SCAN, BM_SETIMAGE, IMAGE_BITMAP, 0);
+    ReleaseButtonPicture(
+        reinterpret_cast<HBITMAP>(SendDlgItemMessageA(window, IDC_SCAN_SCAN, BM_SETIMAGE, IMAGE_BITMAP, 0)));
   }
   globals.generalPage = nullptr;
   globals.framePage = nullptr;
