@@ -16,6 +16,7 @@
 #include "core/resource_file.h"
 #include "core/short_rect.h"
 #include "host/acquire_record.h"
+#include "host/companion_entry_points.h"
 #include "host/device_entry.h"
 #include "host/processor_flags.h"
 #include "pipeline/frame_settings.h"
@@ -88,7 +89,8 @@ struct PluginStateBlock {
   HBITMAP dialogBitmap;  // shared by many dialogs
   ProcessorFlags processorFlags;
 
-  // Place of the input colour transform and of the companion library's binding.
+  // Place of the input colour transform.
+  CompanionEntryPoints companion;
 
   std::uint8_t windows98OrMe;
 };

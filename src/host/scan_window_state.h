@@ -39,6 +39,10 @@ struct ScanWindowGlobals {
   GdiObject<HBITMAP> scanFace;  // the Scan button's composed face
   int scanFaceIcon = 0;
   int scanFaceString = 0;
+
+  // Written by the companion library's thread as well: 1 while a long operation runs, 2
+  // once the library asked it to stop.
+  volatile std::uint8_t commandBusy = 0;
 };
 
 [[nodiscard]] ScanWindowGlobals& ScanWindowState();

@@ -143,6 +143,9 @@ bool LoadDeviceEntries() {
   LoadOptions();
   state.selectedDeviceIndex = -1;
   state.selectedDeviceType = 0;
+  // A new source list ends whatever the printer wizard was waiting for.
+  state.companion.calibrationRequested = 0;
+  state.companion.scanRequestedByWizard = 0;
   // The log starts afresh now that the options are known.
   OpenLogFile(LogOpening::Fresh, LogPlacement::DataFolder);
   WriteLogHeader();

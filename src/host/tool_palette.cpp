@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "host/companion_bridge.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -211,6 +212,7 @@ PaletteConditions ConditionsNow() {
     c.pictureCorrectionSet = c.pictureCorrectionSet || v != 0;
   }
   c.deviceOffers = ImageFileOffers;
+  c.printerWizardBound = IsPrinterWizardAvailable();
   return c;
 }
 

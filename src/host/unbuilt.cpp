@@ -3,14 +3,9 @@
 // when its feature is built.
 #include <windows.h>
 
-#include "host/companion_bridge.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 
 namespace vq {
-
-int LoadCompanionLibrary() { return 0; }
-void StartCompanionThread() {}
-void StopCompanionThread() {}
 
 }  // namespace vq

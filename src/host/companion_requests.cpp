@@ -1,0 +1,206 @@
+// What the companion library asks of the system. Requests arrive on the library's thread and
+// become commands posted to the system's windows, so the work happens on the host's thread.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/companion_bridge.h"
+#include "host/own_windows.h"
+#include "host/plugin_state_block.h"
+#include "host/resource_ids.h"
+#include "host/scan_window_options.h"
+#include "host/scan_window_state.h"
+#include "ui/dialog_items.h"
+#include "ui/units.h"
+
+namespace vq {
+
+namespace {
+
+enum class LibraryRequestCode : std::int32_t {
+  Scan = 0,
+  Prescan = 1,
+  Cancel = 2,
+  LeaveBasicMode = 3,
+  Resolution72 = 4,
+  Resolution150 = 5,
+  Resolution300 = 6,
+  UnitInch = 7,
+  UnitCentimetre = 8,
+  Scale = 9,
+  AutoAdjust = 10,
+  RaiseLibraryWindow = 11,
+  LeavePictureSettings = 13,
+  Resolution600 = 14,
+  MeasureTarget = 15,
+  WizardPrescan = 16,
+  WizardCalibration = 17,
+  WizardHelp = 18,
+  CalibrationStatus = 19,
+};
+
+constexpr std::int32_t kPosNegFirst = 100;
+constexpr std::int32_t kPosNegLast = 199;
+constexpr std::int32_t kFilterFirst = 200;
+constexpr std::int32_t kFilterLast = 9999;
+constexpr std::int32_t kFilterCodeBase = 199;
+
+// Commands of the scan window that only the library's requests give.
+constexpr int kLeaveBasicModeCommand = 60001;
+constexpr int kRaiseLibraryCommand = 60002;
+constexpr int kMeasureTargetCommand = 60004;
+constexpr int kWizardHelpCommand = 60005;
+constexpr int kAutoAdjustCommand = 1065;
+constexpr std::int16_t kInputToInternalProfile = 2;
+
+enum BusyState : std::uint8_t { kIdle = 0, kBusy = 1, kStopAsked = 2 };
+
+void Post(HWND window, int command) {
+  if (window) PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+void PostSelectionChange(HWND page, int id) {
+  PostMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+void RequestScan() {
+  ScanWindowGlobals& scan = ScanWindowState();
+  if (!scan.window || scan.inCommand) return;
+  RECT rect{};
+  GetWindowRect(scan.window, &rect);
+  SetWindowPos(scan.window, nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Post(scan.window, IDC_SCAN_SCAN);
+}
+
+void RequestCancel() {
+  ScanWindowGlobals& scan = ScanWindowState();
+  if (scan.commandBusy == kIdle) {
+    Post(scan.window, IDC_SCAN_CANCEL);
+  } else if (scan.commandBusy == kBusy) {
+    scan.commandBusy = kStopAsked;
+  }
+}
+
+void SetResolution(int dpi) {
+  HWND page = ScanWindowState().framePage;
+  if (!page) return;
+  SetDlgItemInt(page, IDC_FRAME_RESOLUTION, static_cast<UINT>(dpi), FALSE);
+  Post(page, IDC_FRAME_RESOLUTION);
+}
+
+// The page's unit button advances the index by one; 4 (pixel) moves on to inch, 0 to cm.
+void SetUnitBeforeAdvance(LengthUnit before) {
+  ScanOptions().General_Measure_Units = static_cast<std::int8_t>(before);
+  Post(ScanWindowState().framePage, IDC_FRAME_LENGTH_UNIT_SECOND);
+}
+
+void SetScale(const LibraryRequest& request) {
+  HWND page = ScanWindowState().framePage;
+  if (!page) return;
+  double scale = 0;
+  std::memcpy(&scale, request.value, sizeof scale);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", scale);
+  SetDlgItemTextA(page, IDC_FRAME_SCALE_FIRST, text);
+  Post(page, IDC_FRAME_SCALE_FIRST);
+}
+
+// A target whose patch count exceeds its rows times columns, or has none, is refused.
+void MeasureTarget(const LibraryRequest& request) {
+  std::uint32_t word = 0;
+  std::memcpy(&word, request.value, sizeof word);
+  const TargetLayout layout = DecodeTargetLayout(word);
+  if (layout.patches <= 0 || layout.patches > layout.columns * layout.rows) return;
+  PluginState().companion.targetLayoutWord = word;
+  Post(ScanWindowState().window, kMeasureTargetCommand);
+}
+
+void AnswerCalibrationStatus() {
+  CompanionAnswerStatus answer = PluginState().companion.signalAnswerIT8StatusToPrinterWizard;
+  if (!answer) return;
+  const OptionsRecord& options = ScanOptions();
+  HWND general = ScanWindowState().generalPage;
+  const bool transparency = general && ComboGetSelection(general, IDC_GENERAL_ORIGINAL) > 1;
+  const char* profile = transparency ? options.CMS_Profile_Scan_T : options.CMS_Profile_Scan_R;
+  answer(options.CMS_Input_to_Internal == kInputToInternalProfile && profile[0] != '\0');
+}
+
+void SelectFilterEntry(int position) {
+  HWND page = ScanWindowState().framePage;
+  if (!page || position < 1 || position > ComboGetCount(page, IDC_FRAME_FILTER)) return;
+  ComboSetSelection(page, IDC_FRAME_FILTER, position);
+  PostSelectionChange(page, IDC_FRAME_FILTER);
+}
+
+// Requests with a fixed code; false for the ranges and the unknown ones.
+bool HandleFixedRequest(LibraryRequestCode code, const LibraryRequest& request) {
+  HWND scan = ScanWindowState().window;
+  switch (code) {
+    case LibraryRequestCode::Scan: RequestScan(); return true;
+    case LibraryRequestCode::Prescan: Post(scan, IDC_SCAN_PRESCAN); return true;
+    case LibraryRequestCode::Cancel: RequestCancel(); return true;
+    case LibraryRequestCode::LeaveBasicMode: Post(scan, kLeaveBasicModeCommand); return true;
+    case LibraryRequestCode::Resolution72: SetResolution(72); return true;
+    case LibraryRequestCode::Resolution150: SetResolution(150); return true;
+    case LibraryRequestCode::Resolution300: SetResolution(300); return true;
+    case LibraryRequestCode::Resolution600: SetResolution(600); return true;
+    case LibraryRequestCode::UnitInch: SetUnitBeforeAdvance(LengthUnit::Pixel); return true;
+    case LibraryRequestCode::UnitCentimetre: SetUnitBeforeAdvance(LengthUnit::Inch); return true;
+    case LibraryRequestCode::Scale: SetScale(request); return true;
+    case LibraryRequestCode::AutoAdjust: Post(scan, kAutoAdjustCommand); return true;
+    case LibraryRequestCode::RaiseLibraryWindow: Post(scan, kRaiseLibraryCommand); return true;
+    case LibraryRequestCode::LeavePictureSettings:
+      Post(CurrentOwnWindows().pictureSettings, kLeaveBasicModeCommand);
+      return true;
+    case LibraryRequestCode::MeasureTarget: MeasureTarget(request); return true;
+    case LibraryRequestCode::WizardPrescan:
+      PluginState().companion.scanRequestedByWizard = 1;
+      Post(scan, IDC_SCAN_PRESCAN);
+      return true;
+    case LibraryRequestCode::WizardCalibration:
+      PluginState().companion.calibrationRequested = 1;
+      Post(PluginState().mainWindow, IDC_MAIN_IT8);
+      return true;
+    case LibraryRequestCode::WizardHelp: Post(scan, kWizardHelpCommand); return true;
+    case LibraryRequestCode::CalibrationStatus: AnswerCalibrationStatus(); return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void HandleCompanionRequest(const LibraryRequest& request) {
+  if (HandleFixedRequest(static_cast<LibraryRequestCode>(request.code), request)) return;
+  if (request.code >= kPosNegFirst && request.code <= kPosNegLast) {
+    SelectPosNegEntry(request.code - kPosNegFirst, &PluginState().companion.posNegRequests);
+  } else if (request.code >= kFilterFirst && request.code <= kFilterLast) {
+    SelectFilterEntry(request.code - kFilterCodeBase);
+  }
+}
+
+void CompanionCallback(const void* request) {
+  if (!request) return;
+  try {
+    LibraryRequest copy;
+    std::memcpy(&copy, request, sizeof copy);
+    HandleCompanionRequest(copy);
+  } catch (...) {
+  }
+}
+
+void SelectPosNegEntry(int kind, std::uint8_t* counter) {
+  HWND page = ScanWindowState().generalPage;
+  if (!page) return;
+  const int count = ComboGetCount(page, IDC_GENERAL_POS_NEG);
+  if (count < 2) return;
+  int target = ComboGetSelection(page, IDC_GENERAL_POS_NEG);
+  if (kind == 0 || kind == 1) target = 1;
+  else if (kind == 2) target = count > 2 ? 3 : 2;
+  if (target < 1 || target > count || target == ComboGetSelection(page, IDC_GENERAL_POS_NEG)) return;
+  if (counter) ++*counter;
+  ComboSetSelection(page, IDC_GENERAL_POS_NEG, target);
+  PostSelectionChange(page, IDC_GENERAL_POS_NEG);
+}
+
+}  // namespace vq
