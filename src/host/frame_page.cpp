@@ -61,7 +61,10 @@ void SetText(HWND page, int id, const std::string& text) { (void)SetItemTextIfCh
 void SetPicture(HWND page, int id, int bitmapId) {
   const HBITMAP bitmap = ScanWindowBitmap(bitmapId);
   if (reinterpret_cast<HBITMAP>(SendDlgItemMessageA(page, id, STM_GETIMAGE, IMAGE_BITMAP, 0)) != bitmap) {
-    SendDlgItemMessageA(page, id, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+    // The item may hand back a copy it made of the last picture: that copy is ours to delete.
+    const auto previous = reinterpret_cast<HBITMAP>(
+        SendDlgItemMessageA(page, id, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+    if (previous && !IsScanWindowBitmap(previous)) DeleteObject(previous);
   }
 }
 

@@ -24,7 +24,7 @@ std::uint32_t PreviewDropEffect(std::uint32_t keyState, std::uint32_t allowed) {
   return kEffectNone;
 }
 
-DragOffset ClampDragOffset(const DragRect& o, const DragRect& r, DragOffset offset) {
+DragOffset ClampDragOffset(const OutlineRect& o, const OutlineRect& r, DragOffset offset) {
   if (Inside(o.right, r.left, r.right)) {
     offset.dx = std::min(offset.dx, r.right - o.right);
     offset.dx = std::max(offset.dx, r.left + kMinimumInside - o.right);

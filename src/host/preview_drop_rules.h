@@ -17,7 +17,7 @@ inline constexpr std::uint32_t kEffectLink = 4;
 // allowed (a link never is); with no key, a move when allowed, else a copy, else none.
 [[nodiscard]] std::uint32_t PreviewDropEffect(std::uint32_t keyState, std::uint32_t allowed);
 
-struct DragRect {
+struct OutlineRect {
   int left, top, right, bottom;
 };
 struct DragOffset {
@@ -26,6 +26,6 @@ struct DragOffset {
 
 // The offset of `outline` kept inside `client`: an edge that lies inside may move up to the
 // client's edge and no closer than 10 pixels to the opposite one.
-[[nodiscard]] DragOffset ClampDragOffset(const DragRect& outline, const DragRect& client, DragOffset offset);
+[[nodiscard]] DragOffset ClampDragOffset(const OutlineRect& outline, const OutlineRect& client, DragOffset offset);
 
 }  // namespace vq

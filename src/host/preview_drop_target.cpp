@@ -12,7 +12,7 @@ namespace vq {
 
 namespace {
 
-DragRect ToDrag(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+OutlineRect ToOutline(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
 PixelRect Offset(const PixelRect& r, DragOffset d) { return {r.left + d.dx, r.top + d.dy, r.right + d.dx, r.bottom + d.dy}; }
 
@@ -45,7 +45,7 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
     const POINT at = ClientPoint(point);
     if (at.x == start_.x && at.y == start_.y) return S_OK;
     const DragOffset wanted{at.x - start_.x, at.y - start_.y};
-    const DragOffset offset = ClampDragOffset(ToDrag(outline_), ToDrag(ClientRectOf(*preview_)), wanted);
+    const DragOffset offset = ClampDragOffset(ToOutline(outline_), ToOutline(ClientRectOf(*preview_)), wanted);
     if (offset.dx == offset_.dx && offset.dy == offset_.dy) return S_OK;
     DrawOutline(moving_, preview_->outlineStyle);  // inverted: drawing it again erases it
     offset_ = offset;

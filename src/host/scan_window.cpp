@@ -245,6 +245,11 @@ void SelectTab(HWND window, TabPage page) {
   ShowPage(window, static_cast<int>(page));
 }
 
+// A picture a button gave back: a copy it made of ours is its own to delete, and so ours now.
+void ReleaseButtonPicture(HBITMAP previous) {
+  if (previous && previous != globals.scanFace.Get() && !IsScanWindowBitmap(previous)) DeleteObject(previous);
+}
+
 // The Scan button's face: its icon and its text side by side, so the label stays legible.
 void DrawScanButtonBitmap(HWND window, int iconId, int stringId) {
   const HWND button = GetDlgItem(window, IDC_SCAN_SCAN);
@@ -288,7 +293,8 @@ void DrawScanButtonBitmap(HWND window, int iconId, int stringId) {
     DrawTextA(dc, text.c_str(), -1, &textRect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
   }
   DeleteDC(dc);
-  SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(face.Get()));
+  ReleaseButtonPicture(reinterpret_cast<HBITMAP>(
+      SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(face.Get()))));
   globals.scanFace = std::move(face);
 }
 
@@ -631,13 +637,28 @@ INT_PTR OnInitDialog(HWND window) {
   return TRUE;
 }
 
+// Takes every picture out of the window's picture items before they go: those the items
+// loaded from the templates themselves, or copied, are theirs to delete but are not deleted
+// by them; those of the window's own cache stay for the cache to delete.
+BOOL CALLBACK ReleaseItemPicture(HWND item, LPARAM) {
+  char className[16] = {};
+  GetClassNameA(item, className, sizeof className);
+  if (lstrcmpiA(className, "Static") != 0 || (GetWindowLongA(item, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP) return TRUE;
+  const auto picture = reinterpret_cast<HBITMAP>(SendMessageA(item, STM_SETIMAGE, IMAGE_BITMAP, 0));
+  if (!picture) return TRUE;
+  if (!IsScanWindowBitmap(picture)) DeleteObject(picture);
+  return TRUE;
+}
+
 void OnDestroy(HWND window) {
+  EnumChildWindows(window, ReleaseItemPicture, 0);
   KillTimer(window, kCorrectionTimer);
   KillTimer(window, kHelpLineTimer);
   KillTimer(window, kIdleTimer);
   RemoveDialogTooltips(IDD_SCAN_WINDOW, window);
   if (globals.scanFace) {
-    SendDlgItemMessageA(window, IDC_SCAN_SCAN, BM_SETIMAGE, IMAGE_BITMAP, 0);
+    ReleaseButtonPicture(
+        reinterpret_cast<HBITMAP>(SendDlgItemMessageA(window, IDC_SCAN_SCAN, BM_SETIMAGE, IMAGE_BITMAP, 0)));
   }
   globals.generalPage = nullptr;
   globals.framePage = nullptr;
@@ -801,6 +822,13 @@ bool CloseScanWindow() {
 }
 
 HWND ScanWindowHandle() { return globals.window; }
+
+bool IsScanWindowBitmap(HBITMAP bitmap) {
+  for (const auto& [id, cached] : globals.bitmaps) {
+    if (cached.Get() == bitmap) return true;
+  }
+  return false;
+}
 
 bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
   const int id = LOWORD(wParam);

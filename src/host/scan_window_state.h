@@ -45,6 +45,8 @@ struct ScanWindowGlobals {
 
 // A picture of the window, loaded on first use; null when the resource is missing.
 [[nodiscard]] HBITMAP ScanWindowBitmap(int id);
+// Whether the picture is one of those, which the window deletes itself.
+[[nodiscard]] bool IsScanWindowBitmap(HBITMAP bitmap);
 // The current frame; null without a frame list.
 [[nodiscard]] FrameSettings* CurrentScanFrame();
 [[nodiscard]] FramePageContext CurrentFramePageContext();

@@ -22,8 +22,8 @@ TEST_CASE("the keys choose the drop effect among the allowed ones") {
 }
 
 TEST_CASE("a dragged outline stays inside the preview") {
-  const DragRect client{0, 0, 400, 300};
-  const DragRect inside{100, 100, 200, 150};
+  const OutlineRect client{0, 0, 400, 300};
+  const OutlineRect inside{100, 100, 200, 150};
   // Far to the right: the right edge stops at the client's.
   CHECK(ClampDragOffset(inside, client, {500, 0}).dx == 200);
   // Far up and left: the left and top edges stop at the client's.
@@ -31,10 +31,10 @@ TEST_CASE("a dragged outline stays inside the preview") {
   CHECK(upLeft.dx == -100);
   CHECK(upLeft.dy == -100);
   // An outline reaching past the right edge: its left edge stays 10 pixels inside.
-  const DragRect wide{100, 100, 450, 150};
+  const OutlineRect wide{100, 100, 450, 150};
   CHECK(ClampDragOffset(wide, client, {500, 0}).dx == 290);
   // Reaching past the left edge: its right edge stays 10 pixels inside.
-  const DragRect left{-50, 100, 100, 150};
+  const OutlineRect left{-50, 100, 100, 150};
   CHECK(ClampDragOffset(left, client, {-500, 0}).dx == -90);
   // A small move is kept as it is.
   const DragOffset small = ClampDragOffset(inside, client, {5, -7});

@@ -157,7 +157,12 @@ TEST_CASE("fifty attach, start, stop and detach cycles leave nothing behind") {
   // to four). Anything of ours left behind comes on top.
   constexpr std::uintptr_t kPlatformHandlesPerLoad = 3 + 2;
   CHECK(after.kernelSlots <= before.kernelSlots + kPlatformHandlesPerLoad * kCycles);
-  CHECK(after.gdiSlots <= before.gdiSlots);
+  // Repainting the controls of a dialog raises Wine's highest GDI slot a little even for a
+  // dialog of plain standard controls and nothing of ours (measured: a few slots for each ten
+  // repaints of one edit field); the scan-control window's pages repaint a few dozen items
+  // on every acquisition.
+  constexpr std::uintptr_t kPlatformGdiSlotsPerLoad = 3;  // two seen, one to spare
+  CHECK(after.gdiSlots <= before.gdiSlots + kPlatformGdiSlotsPerLoad * kCycles);
 
   // Each start wrote the log with its header and its end.
   std::error_code ignored;

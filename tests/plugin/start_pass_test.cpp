@@ -30,6 +30,11 @@ constexpr const char* kDeviceStoreName = "QZ (Quibo Open image...).prf";
 constexpr const char* kPreferencesInUse = "Error ! Preference file is already used";
 constexpr const char* kProcessingFailed = "An error occurred at the start of the image processing.";
 
+// The start failure, followed by its reason when one is known.
+bool IsProcessingFailure(const std::optional<std::string>& text) {
+  return text && text->rfind(kProcessingFailed, 0) == 0;
+}
+
 const vq::FourCC kFrameCount = vq::MakeFourCC("FCNT");
 const vq::FourCC kFrame = vq::MakeFourCC("EFrA");  // frames of the reflective mode
 const vq::FourCC kLastSource = vq::MakeFourCC("SCAN");
@@ -201,7 +206,7 @@ TEST_CASE("a start without prepare continues a multi-frame run from its frame co
                     driver.Failure());
     // The frame's processing cannot be set up in this version: the user is told, and the
     // batch bookkeeping has already been done.
-    CHECK(driver.WaitForMessageBox() == kProcessingFailed);
+    CHECK(IsProcessingFailure(driver.WaitForMessageBox()));
     REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 
     CHECK(start.result == vq::kResultCancelled);
@@ -263,7 +268,7 @@ TEST_CASE("prepare ends a leftover run; finish keeps the frame count and finaliz
                       finalize = CallAndLook(session, driver, AcquireSelector::Finalize);
                     }),
                     driver.Failure());
-    CHECK(driver.WaitForMessageBox() == kProcessingFailed);
+    CHECK(IsProcessingFailure(driver.WaitForMessageBox()));
     REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 
     // Finish leaves the run's next frame for the host's next start and asks for it again
@@ -288,7 +293,7 @@ TEST_CASE("prepare ends a leftover run; finish keeps the frame count and finaliz
                       finalize = CallAndLook(session, driver, AcquireSelector::Finalize);
                     }),
                     driver.Failure());
-    CHECK(driver.WaitForMessageBox() == kProcessingFailed);
+    CHECK(IsProcessingFailure(driver.WaitForMessageBox()));
     REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
     CHECK(finalize.frameCount == 16002);
     CHECK(finalize.storesClosed);

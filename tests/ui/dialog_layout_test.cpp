@@ -153,8 +153,18 @@ std::string Describe(const Control& c)
            ")";
 }
 
+// Dialogs whose items are placed when the window opens, not by their template; their layout
+// is checked by their own tests.
+bool LaidOutAtRunTime(WORD id)
+{
+    constexpr WORD kMainWindow = 110;  // the tool palette packs its items by the image's height
+    return id == kMainWindow;
+}
+
 void CheckDialog(WORD id, HWND parent)
 {
+    if (LaidOutAtRunTime(id))
+        return;
     HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), parent, ProbeProc, 0);
     REQUIRE_MESSAGE(dialog != nullptr, "dialog " << id << " cannot be created");
     RECT client{};
