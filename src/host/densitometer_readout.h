@@ -39,4 +39,22 @@ struct LoupeRegion {
                                             std::int32_t previewScaleFactor, std::int32_t imageWidth,
                                             std::int32_t imageHeight);
 
+// The pictures of the orientation icons: the frame's quarter turns, its horizontal and
+// vertical flips, and whether the loupe holds its picture. Without a frame all count as 0.
+struct OrientationIcons {
+  int turns = 0;
+  int flipHorizontal = 0;
+  int flipVertical = 0;
+  int loupeHold = 0;
+};
+[[nodiscard]] OrientationIcons OrientationIconBitmaps(int quarterTurns, bool flipHorizontal, bool flipVertical,
+                                                      bool loupeHold);
+
+// The label pictures of the rows for a mode; a channel whose bit is set in `hiddenChannels`
+// (RGB: bit 0 red, 1 green, 2 blue; CMYK: bit 0 cyan .. 3 black) shows its greyed label
+// when `greyHidden` says the preview's channel mask applies to this mode.
+using DensitometerLabels = std::array<int, 5>;
+[[nodiscard]] DensitometerLabels DensitometerLabelBitmaps(DensitometerMode mode, std::uint32_t hiddenChannels,
+                                                          bool greyHidden);
+
 }  // namespace vq
