@@ -257,15 +257,6 @@ void ChooseFilter(HWND page) {
   AfterSettingsChange(page);
 }
 
-void CycleLengthUnit() {
-  OptionsRecord& options = ScanOptions();
-  const int unit = (ClampUnitIndex(options.General_Measure_Units) + 1) % kLengthUnitCount;
-  options.General_Measure_Units = static_cast<std::int8_t>(unit);
-  if (unit == static_cast<int>(LengthUnit::Inch) || unit == static_cast<int>(LengthUnit::Centimetre)) {
-    options.General_Measure_Units_A = static_cast<std::int8_t>(unit);
-  }
-}
-
 void Toggle(std::uint8_t* flag) { *flag = *flag != 0 ? 0 : 1; }
 void Toggle(std::int8_t* flag) { *flag = *flag != 0 ? 0 : 1; }
 
@@ -359,7 +350,7 @@ bool OnCommand(HWND page, int id, int code) {
   switch (id) {
     case IDC_FRAME_LENGTH_UNIT_FIRST:
     case IDC_FRAME_LENGTH_UNIT_SECOND: CycleLengthUnit(); break;
-    case IDC_FRAME_SCREEN_UNIT: Toggle(&options.General_Measure_Units_A); break;
+    case IDC_FRAME_SCREEN_UNIT: ToggleScreenUnit(); break;
     case IDC_FRAME_RESOLUTION_UNIT: Toggle(&options.General_Measure_Units_I); break;
     case IDC_FRAME_LINK: Toggle(&options.Internal_Lock); break;
     case IDC_FRAME_LOCK_FIRST: Toggle(swap ? &options.Internal_SecondLock : &options.Internal_Proplock); break;
@@ -459,6 +450,20 @@ SettingsSetWindow ScanSettingsSets(HWND page, std::function<void()> afterLoad) {
   w.afterLoad = afterLoad;
   w.afterFrameSetLoad = std::move(afterLoad);
   return w;
+}
+
+void CycleLengthUnit() {
+  OptionsRecord& options = ScanOptions();
+  const int unit = (ClampUnitIndex(options.General_Measure_Units) + 1) % kLengthUnitCount;
+  options.General_Measure_Units = static_cast<std::int8_t>(unit);
+  if (unit == static_cast<int>(LengthUnit::Inch) || unit == static_cast<int>(LengthUnit::Centimetre)) {
+    options.General_Measure_Units_A = static_cast<std::int8_t>(unit);
+  }
+}
+
+void ToggleScreenUnit() {
+  OptionsRecord& options = ScanOptions();
+  options.General_Measure_Units_A = options.General_Measure_Units_A != 0 ? 0 : 1;
 }
 
 FramePageContext CurrentFramePageContext() {

@@ -272,12 +272,16 @@ EditResult ApplyScaleField(FrameSettings* frame, const FramePageContext& context
   return result;
 }
 
-EditResult ApplyOutputSizeField(FrameSettings* frame, const FramePageContext& context, FrameAxis axis,
-                                std::string_view text) {
+namespace {
+
+// An output size typed for an extent of the frame (its own side or its turned area): the
+// scale that gives it, limited like any scale edit.
+EditResult ApplyOutputForExtent(FrameSettings* frame, const FramePageContext& context, FrameAxis axis,
+                                std::string_view text, double extent, double shown) {
   const int unit = context.units.length;
   const double r = frame->outputResolution;
-  const NumberFieldResult typed = Read(text, ShownOutputSize(*frame, context, axis));
-  const double unscaled = ConvertToUnit(UnscaledExtent(*frame, axis), unit, r);
+  const NumberFieldResult typed = Read(text, shown);
+  const double unscaled = ConvertToUnit(extent, unit, r);
   const double scale = unscaled > 0.0 ? typed.value * 100.0 / unscaled : FrameScale(*frame, axis);
   const double limited = NativeResolution(*frame) ? scale : LimitScale(scale, axis, *frame, context);
   EditResult result;
@@ -297,6 +301,25 @@ EditResult ApplyOutputSizeField(FrameSettings* frame, const FramePageContext& co
     }
   }
   return result;
+}
+
+}  // namespace
+
+EditResult ApplyOutputSizeField(FrameSettings* frame, const FramePageContext& context, FrameAxis axis,
+                                std::string_view text) {
+  return ApplyOutputForExtent(frame, context, axis, text, UnscaledExtent(*frame, axis),
+                              ShownOutputSize(*frame, context, axis));
+}
+
+double ShownAreaOutputSize(const FrameSettings& frame, const FramePageContext& context, FrameAxis axis) {
+  return ConvertToUnit(FrameScale(frame, axis) / 100.0 * AreaExtent(frame, axis), context.units.length,
+                       frame.outputResolution);
+}
+
+EditResult ApplyAreaOutputField(FrameSettings* frame, const FramePageContext& context, FrameAxis axis,
+                                std::string_view text) {
+  return ApplyOutputForExtent(frame, context, axis, text, AreaExtent(*frame, axis),
+                              ShownAreaOutputSize(*frame, context, axis));
 }
 
 EditResult ApplyQFactorField(FrameSettings* frame, const FramePageContext& context, std::string_view text) {

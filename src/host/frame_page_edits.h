@@ -61,6 +61,12 @@ inline constexpr std::size_t kFrameNameLength = 47;
                                          std::string_view text);
 [[nodiscard]] EditResult ApplyOutputSizeField(FrameSettings* frame, const FramePageContext& context,
                                               FrameAxis axis, std::string_view text);
+// The output size of the frame's area (the bounding box of the turned frame) rather than of
+// its own sides, as the Output Size dialog shows and edits it; the scale rules are the same.
+[[nodiscard]] double ShownAreaOutputSize(const FrameSettings& frame, const FramePageContext& context,
+                                         FrameAxis axis);
+[[nodiscard]] EditResult ApplyAreaOutputField(FrameSettings* frame, const FramePageContext& context,
+                                              FrameAxis axis, std::string_view text);
 [[nodiscard]] EditResult ApplyQFactorField(FrameSettings* frame, const FramePageContext& context,
                                            std::string_view text);
 [[nodiscard]] EditResult ApplyResolutionField(FrameSettings* frame, const FramePageContext& context,

@@ -73,6 +73,10 @@ double UnscaledExtent(const FrameSettings& frame, FrameAxis axis) {
   return axis == FrameAxis::Horizontal ? frame.unrotatedRect[2] : frame.unrotatedRect[3];
 }
 
+double AreaExtent(const FrameSettings& frame, FrameAxis axis) {
+  return axis == FrameAxis::Horizontal ? frame.areaWidth : frame.areaHeight;
+}
+
 double SourceExtent(const FramePageContext& context, FrameAxis axis) {
   return axis == FrameAxis::Horizontal ? context.device.scanExtent.x : context.device.scanExtent.y;
 }

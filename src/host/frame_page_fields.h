@@ -57,6 +57,8 @@ struct FramePageContext {
 void SetFrameScale(FrameSettings* frame, FrameAxis axis, float value);
 // Width or height of the unrotated frame, inches.
 [[nodiscard]] double UnscaledExtent(const FrameSettings& frame, FrameAxis axis);
+// Width or height of the frame's area, the bounding box of the turned frame, inches.
+[[nodiscard]] double AreaExtent(const FrameSettings& frame, FrameAxis axis);
 [[nodiscard]] double SourceExtent(const FramePageContext& context, FrameAxis axis);
 // The resolution a length is converted with: the source's in the pixel unit, else the output's.
 [[nodiscard]] double LengthResolution(const FrameSettings& frame, const FramePageContext& context);

@@ -54,6 +54,10 @@ struct ScanWindowGlobals {
 // The current frame; null without a frame list.
 [[nodiscard]] FrameSettings* CurrentScanFrame();
 [[nodiscard]] FramePageContext CurrentFramePageContext();
+// The unit labels' clicks: the next length unit (inch and cm take the screen unit along) and
+// the other screen unit, stored in the options.
+void CycleLengthUnit();
+void ToggleScreenUnit();
 [[nodiscard]] ListDevice CurrentListDevice();
 // Fills a list with the entries, their values as item data, and fits its drop-down width.
 void FillListCombo(HWND page, int id, const std::vector<ListEntry>& entries);
