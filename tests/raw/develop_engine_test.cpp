@@ -51,7 +51,7 @@ std::vector<std::uint16_t> Develop(RawDevelopEngine& engine, const std::vector<s
   step.clipLevel = data.clipLevel;
   step.noHighlightBlend = data.noHighlightBlend;
   std::vector<std::uint16_t> out(planes.size());
-  REQUIRE(ApplyRawColourLines16(step, planes, out, 1, static_cast<std::int32_t>(kChartPatchCount)));
+  REQUIRE(ApplyRawColourLines16(step, planes, out, 1, static_cast<std::int32_t>(planes.size() / 3)));
   return out;
 }
 
@@ -244,19 +244,7 @@ TEST_CASE("a clipped sensor develops to white, not to the colour of the balance"
   colour.asShotNeutral = Apply(kCameraUnderA, XyzOfChromaticity(kWhiteA));
   RawDevelopEngine engine = EngineFor(colour);
   // Full scale in every channel, and the same with one channel just below it.
-  std::vector<std::uint16_t> planes = {65535, 65535, 65535, 65535, 64000, 65535};
-  std::vector<std::uint16_t> curves[3];
-  for (auto& c : curves) c.resize(kRawCurveEntries);
-  REQUIRE(engine.BuildCurveTables(curves[0], curves[1], curves[2]));
-  const RawColourData data = engine.ColourData();
-  RawColourStep step;
-  for (int c = 0; c < 3; ++c) {
-    step.curves[c] = curves[c].data();
-    for (int k = 0; k < 3; ++k) step.matrix[c][k] = data.matrix[static_cast<std::size_t>(c * 3 + k)];
-  }
-  step.clipLevel = data.clipLevel;
-  std::vector<std::uint16_t> out(planes.size());
-  REQUIRE(ApplyRawColourLines16(step, planes, out, 1, 2));
+  const std::vector<std::uint16_t> out = Develop(engine, {65535, 65535, 65535, 65535, 64000, 65535});
   for (int pixel = 0; pixel < 2; ++pixel) {
     CAPTURE(pixel);
     CHECK(std::abs(out[pixel] - out[2 + pixel]) <= 1);
