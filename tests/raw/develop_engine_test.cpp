@@ -51,7 +51,7 @@ std::vector<std::uint16_t> Develop(RawDevelopEngine& engine, const std::vector<s
   step.clipLevel = data.clipLevel;
   step.noHighlightBlend = data.noHighlightBlend;
   std::vector<std::uint16_t> out(planes.size());
-  REQUIRE(ApplyRawColourLines16(step, planes, out, 1, static_cast<std::int32_t>(kChartPatchCount)));
+  REQUIRE(ApplyRawColourLines16(step, planes, out, 1, static_cast<std::int32_t>(planes.size() / 3)));
   return out;
 }
 
@@ -237,6 +237,20 @@ TEST_CASE("exposure scales the developed light and lowers the clip level") {
   s.exposure = -1.0f;
   engine.ApplySettings(s);
   CHECK(engine.ColourData().clipLevel == doctest::Approx(0.5).epsilon(1e-4));
+}
+
+TEST_CASE("a clipped sensor develops to white, not to the colour of the balance") {
+  RawColourInfo colour = TwoIlluminantCamera();
+  colour.asShotNeutral = Apply(kCameraUnderA, XyzOfChromaticity(kWhiteA));
+  RawDevelopEngine engine = EngineFor(colour);
+  // Full scale in every channel, and the same with one channel just below it.
+  const std::vector<std::uint16_t> out = Develop(engine, {65535, 65535, 65535, 65535, 64000, 65535});
+  for (int pixel = 0; pixel < 2; ++pixel) {
+    CAPTURE(pixel);
+    CHECK(std::abs(out[pixel] - out[2 + pixel]) <= 1);
+    CHECK(std::abs(out[pixel] - out[4 + pixel]) <= 1);
+    CHECK(out[pixel] > 60000);
+  }
 }
 
 TEST_CASE("white-balance gains and presets choose the white") {
