@@ -10,7 +10,10 @@
 #include "formats/image_file_writing.h"
 #include "host/about_box.h"
 #include "host/help_system.h"
+#include "host/main_window_frames.h"
 #include "host/main_window_preview.h"
+#include "pipeline/frame_mouse.h"
+#include "pipeline/preview_store.h"
 #include "host/main_window_state.h"
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
@@ -141,6 +144,14 @@ void ShowPressedMoment(HWND window, int item) {
 // With one frame the whole preview is reset, after asking; further frames are the
 // frame list's, which a delete removes one by one.
 void DeleteCurrentFrame(HWND window) {
+  if (MainWindowState().frames.CountFrames() > 1) {
+    (void)RemoveCurrentFrame(CurrentFramePreview());
+    PreviewEnv().currentFrame = &CurrentFrame();
+    RefreshScanWindow();
+    RefreshToolPaletteIcons(window);
+    InvalidatePreview(window);
+    return;
+  }
   if (MainWindowState().zoomed) {
     return;
   }

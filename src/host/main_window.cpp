@@ -14,6 +14,7 @@
 #include "host/clipboard_formats.h"
 #include "host/main_commands.h"
 #include "host/main_window_preview.h"
+#include "host/main_window_frames.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
@@ -323,6 +324,7 @@ BOOL InitMainWindow(HWND window) {
   CreateTooltipWindow(window);
   SubclassPreview(window);
   ConnectPreview(window);
+  ConnectFramePreview(window);
   if (!IsHostMXAp(HostSig())) {
     ShowWindow(window, SW_SHOW);
   }
@@ -348,6 +350,7 @@ void OnDestroy(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   PluginStateBlock& state = PluginState();
   DragAcceptFiles(window, FALSE);
+  DisconnectFramePreview();
   DisconnectPreview();
   RemoveDialogTooltips(IDD_MAIN_WINDOW, window);
   DestroyTooltipWindow();

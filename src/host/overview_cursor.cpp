@@ -1,16 +1,25 @@
 #include "host/overview_cursor.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <cmath>
 #include <optional>
 #include <string>
 
 #include "host/main_window_state.h"
-#include "host/overview_hit_test.h"
+#include "host/frame_sorting.h"
+#include "host/main_window_frames.h"
+#include "host/preview_overlays.h"
+#include "host/scan_window.h"
+#include "pipeline/frame_mouse.h"
 #include "host/own_windows.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/tool_palette.h"
+#include "pipeline/preview_store.h"
 #include "host/zoom_menu.h"
 #include "host/main_window_preview.h"
 #include "pipeline/current_source.h"
@@ -28,33 +37,10 @@ bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 HWND PreviewOf(HWND window) { return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr; }
 
-struct OverviewGeometry {
-  HitFrame current;
+struct CursorChoice {
+  int cursorId = 0;
+  PendingAction action = PendingAction::None;
 };
-
-// The current frame in the preview control's pixels; none while the preview shows no image
-// to place it on.
-std::optional<OverviewGeometry> CurrentGeometry(HWND window) {
-  if (!CurrentSourceImage().HasSource()) {
-    return std::nullopt;
-  }
-  RECT client{};
-  GetClientRect(PreviewOf(window), &client);
-  const RectD shown = ShownSourceArea();
-  if (shown.width <= 0.0 || shown.height <= 0.0) {
-    return std::nullopt;
-  }
-  const double sx = client.right / shown.width;
-  const double sy = client.bottom / shown.height;
-  const FrameSettings& f = MainCurrentFrame();
-  OverviewGeometry g;
-  g.current.rect = {static_cast<std::int32_t>(std::lround((f.areaLeft - shown.x) * sx)),
-                    static_cast<std::int32_t>(std::lround((f.areaTop - shown.y) * sy)),
-                    static_cast<std::int32_t>(std::lround((f.areaLeft + f.areaWidth - shown.x) * sx)),
-                    static_cast<std::int32_t>(std::lround((f.areaTop + f.areaHeight - shown.y) * sy))};
-  g.current.angle = f.rotationAngle;
-  return g;
-}
 
 // The source rectangle (inches) that the control shows at `scale`, centred on a source
 // point and moved inside the source.
@@ -91,25 +77,7 @@ void ZoomToSourceRect(HWND window, const RectD& rect) {
   AfterViewChange(window);
 }
 
-struct CursorChoice {
-  int cursorId = 0;
-  PendingAction action = PendingAction::None;
-};
-
-int CursorForBorder(FrameHandle border) {
-  switch (border) {
-    case FrameHandle::Top:
-    case FrameHandle::Bottom:
-      return IDCUR_TOP_BOTTOM;
-    case FrameHandle::Left:
-    case FrameHandle::Right:
-      return IDCUR_LEFT_RIGHT;
-    default:
-      return IDCUR_CORNER;
-  }
-}
-
-CursorChoice ChooseNormalCursor(HWND window, POINT inControl, bool ctrl, bool shift, bool alt) {
+CursorChoice ChooseNormalCursor(POINT inControl, bool ctrl, bool shift, bool alt) {
   MainWindowGlobals& g = MainWindowState();
   if (ctrl && shift) {
     return g.zoomed ? CursorChoice{IDCUR_ZOOM_OUT, PendingAction::ZoomOut} : CursorChoice{IDCUR_NO_ZOOM};
@@ -123,30 +91,23 @@ CursorChoice ChooseNormalCursor(HWND window, POINT inControl, bool ctrl, bool sh
   if (shift) {
     return {IDCUR_MEASURE_POINT};
   }
-  const std::optional<OverviewGeometry> geometry = CurrentGeometry(window);
-  if (!geometry) {
+  if (!CurrentSourceImage().HasSource()) {
     return {};
   }
-  RECT client{};
-  GetClientRect(PreviewOf(window), &client);
-  OverviewHitInput in;
-  in.current = geometry->current;
-  in.control = {client.left, client.top, client.right, client.bottom};
-  in.zoomed = g.zoomed;
-  const OverviewHit hit = HitTestOverview(in, PixelPoint{inControl.x, inControl.y});
-  switch (hit.action) {
-    case OverviewAction::RotateFrame:
-      return {IDCUR_ROTATE, PendingAction::RotateFrame};
-    case OverviewAction::ResizeFrame:
-      return {CursorForBorder(hit.border), PendingAction::ResizeFrame};
-    case OverviewAction::SelectFrame:
-      g.frameUnderCursor = hit.otherFrame + 2;
+  const PreviewHit hit = HitTestPreview(CurrentFramePreview(), inControl);
+  switch (hit.mode) {
+    case PreviewHitMode::RotationHandle:
+      return {hit.cursorId, PendingAction::RotateFrame};
+    case PreviewHitMode::ResizeHandle:
+      return {hit.cursorId, PendingAction::ResizeFrame};
+    case PreviewHitMode::OtherFrame:
+      g.frameUnderCursor = hit.clickedFrame;
       return {IDCUR_SELECT_FRAME, PendingAction::SelectFrame};
-    case OverviewAction::MoveFrame:
+    case PreviewHitMode::CurrentFrame:
       return {IDCUR_MOVE, PendingAction::MoveFrame};
-    case OverviewAction::DrawFrame:
+    case PreviewHitMode::Outside:
       return {IDCUR_NEW_FRAME, PendingAction::DrawFrame};
-    case OverviewAction::None:
+    case PreviewHitMode::Nothing:
       break;
   }
   return {};
@@ -196,7 +157,7 @@ bool UpdateOverviewCursor(HWND window) {
     POINT inControl = screen;
     ScreenToClient(preview, &inControl);
     if (g.mouseMode == MouseMode::Normal) {
-      choice = ChooseNormalCursor(window, inControl, KeyDown(VK_CONTROL), KeyDown(VK_SHIFT), KeyDown(VK_MENU));
+      choice = ChooseNormalCursor(inControl, KeyDown(VK_CONTROL), KeyDown(VK_SHIFT), KeyDown(VK_MENU));
     }
   }
   g.pendingAction = choice.action;
@@ -284,6 +245,43 @@ void ClickOrDragZoom(HWND window) {
   ZoomInAtPoint(window, inControl);
 }
 
+// The frame code tracks the press until the button comes up; the other windows follow.
+void AfterFrameEdit(HWND window) {
+  PreviewEnv().currentFrame = &MainCurrentFrame();
+  RefreshScanWindow();
+  RefreshToolPaletteIcons(window);
+  InvalidateRect(PreviewOf(window), nullptr, FALSE);
+}
+
+void EditFrame(HWND window, PendingAction action) {
+  MainWindowGlobals& g = MainWindowState();
+  FramePreview& frames = CurrentFramePreview();
+  switch (action) {
+    case PendingAction::DrawFrame:
+      if (KeyDown(VK_MENU)) {
+        DuplicateFrameAtCursor(frames);
+      } else if (!KeyDown(VK_CONTROL)) {
+        (void)CreateFrameWithMouse(frames);
+      }
+      break;
+    case PendingAction::MoveFrame:
+      DragCurrentFrame(frames, MainCurrentFrame());
+      break;
+    case PendingAction::SelectFrame:
+      SelectFrameAndDrag(frames, g.frameUnderCursor);
+      break;
+    case PendingAction::ResizeFrame:
+      ResizeFrameWithMouse(frames);
+      break;
+    case PendingAction::RotateFrame:
+      RotateFrameWithMouse(frames);
+      break;
+    default:
+      return;
+  }
+  AfterFrameEdit(window);
+}
+
 }  // namespace
 
 void HandleMainWindowClick(HWND window) {
@@ -302,6 +300,7 @@ void HandleMainWindowClick(HWND window) {
       LeaveZoom(window);
       break;
     default:
+      EditFrame(window, g.pendingAction);
       break;
   }
 }
@@ -314,6 +313,7 @@ LRESULT CALLBACK PreviewControlProc(HWND control, UINT message, WPARAM wParam, L
       RECT client{};
       GetClientRect(control, &client);
       PaintPreviewBackground(dc, client);
+      PaintFrameOutlines(dc);
       EndPaint(control, &paint);
       return 0;
     }
@@ -328,11 +328,81 @@ LRESULT CALLBACK PreviewControlProc(HWND control, UINT message, WPARAM wParam, L
   }
 }
 
+void SortFrames(HWND window, FrameSortOrder order) {
+  FrameList& frames = MainWindowState().frames;
+  if (frames.CountFrames() < 2) {
+    return;
+  }
+  FramePreview& preview = CurrentFramePreview();
+  std::vector<SortRect> rects;
+  for (const FrameSettings& f : frames) {
+    const PixelRect r = DisplayedArea(preview, f);
+    rects.push_back({r.left, r.top, r.right, r.bottom});
+  }
+  RECT client{};
+  GetClientRect(PreviewOf(window), &client);
+  const std::vector<int> sorted = SortedFrameOrder(rects, client.right, client.bottom, order);
+  // The list keeps its nodes; their settings take the new order, the first becoming current.
+  std::vector<FrameSettings> copies;
+  for (const int index : sorted) {
+    copies.push_back(frames.At(index + 1));
+  }
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    frames.At(static_cast<int>(i) + 1) = copies[i];
+  }
+  AfterFrameEdit(window);
+}
+
+// The right half of the button offers the orders of the frames, with their numbers shown.
+static void RunSortMenu(HWND window, POINT screen) {
+  static constexpr std::pair<int, int> kEntries[] = {
+      {IDM_SORT_LEFT_RIGHT, IDS_SORT_LEFT_RIGHT}, {IDM_SORT_TOP_BOTTOM, IDS_SORT_TOP_BOTTOM},
+      {IDM_SORT_RIGHT_LEFT, IDS_SORT_RIGHT_LEFT}, {IDM_SORT_BOTTOM_TOP, IDS_SORT_BOTTOM_TOP},
+      {IDM_SORT_SIZE, IDS_SORT_SIZE},             {IDM_SORT_INVERSE, IDS_SORT_INVERSE},
+  };
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) {
+    return;
+  }
+  for (const auto& [id, text] : kEntries) {
+    char label[128] = {};
+    LoadStringA(PluginState().moduleInstance, static_cast<UINT>(text), label, sizeof label);
+    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(id), label);
+  }
+  AppendMenuA(menu, MF_SEPARATOR, IDM_SORT_SEPARATOR, nullptr);
+  char cancel[64] = {};
+  LoadStringA(PluginState().moduleInstance, IDS_SORT_CANCEL, cancel, sizeof cancel);
+  AppendMenuA(menu, MF_STRING, IDM_SORT_CANCEL, cancel);
+  DrawFrameNumbers(CurrentFramePreview());
+  SetPopupMenuActive(true);
+  const int choice = static_cast<int>(
+      TrackPopupMenu(menu, TPM_NONOTIFY | TPM_RETURNCMD, screen.x, screen.y, 0, window, nullptr));
+  SetPopupMenuActive(false);
+  DestroyMenu(menu);
+  if (choice >= IDM_SORT_LEFT_RIGHT && choice <= IDM_SORT_INVERSE) {
+    SortFrames(window, static_cast<FrameSortOrder>(choice - IDM_SORT_FIRST));
+  }
+  // The numbers go with the next painting of the preview.
+  InvalidateRect(PreviewOf(window), nullptr, FALSE);
+}
+
 LRESULT CALLBACK FrameInfoButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     const WNDPROC previous = MainWindowState().frameInfoProc;
-    return previous != nullptr ? CallWindowProcA(previous, button, message, wParam, lParam)
-                               : DefWindowProcA(button, message, wParam, lParam);
+    const LRESULT result = previous != nullptr ? CallWindowProcA(previous, button, message, wParam, lParam)
+                                               : DefWindowProcA(button, message, wParam, lParam);
+    if (message == WM_LBUTTONDOWN) {
+      RECT r{};
+      GetClientRect(button, &r);
+      if (GET_X_LPARAM(lParam) >= r.right / 2) {
+        POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ClientToScreen(button, &screen);
+        ReleaseCapture();
+        SendMessageA(button, BM_SETSTATE, FALSE, 0);
+        RunSortMenu(GetParent(button), screen);
+      }
+    }
+    return result;
   } catch (...) {
     return 0;
   }

@@ -4,6 +4,8 @@
 // the frame-information button.
 #include <windows.h>
 
+#include "host/frame_sorting.h"
+
 namespace vq {
 
 // The main window's WM_SETCURSOR: true when a cursor was set.
@@ -21,6 +23,9 @@ void ZoomToPercent(HWND window, int percent);
 // Zooms out around the view's centre; scale 0 means the next step. A view that would be
 // larger than the source leaves the zoom.
 void ZoomOutToScale(HWND window, double scale);
+
+// Puts the frames into the order of the sort menu; the first one becomes current.
+void SortFrames(HWND window, FrameSortOrder order);
 
 LRESULT CALLBACK PreviewControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK FrameInfoButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);

@@ -211,6 +211,13 @@
 #define IDS_CHANNEL_GREEN 3029
 #define IDS_CHANNEL_BLUE 3030
 #define IDS_CONFIRM_DELETE_ALL 505
+#define IDS_SORT_LEFT_RIGHT 10661
+#define IDS_SORT_TOP_BOTTOM 10662
+#define IDS_SORT_RIGHT_LEFT 10663
+#define IDS_SORT_BOTTOM_TOP 10664
+#define IDS_SORT_SIZE 10665
+#define IDS_SORT_INVERSE 10666
+#define IDS_SORT_CANCEL 10668
 #define IDS_HELP_GUIDE_FILE 520      // the guide's file name in the help menu
 #define IDS_HELP_MAIN_MOVIE 572      // the main window's introductory movie
 

@@ -200,12 +200,25 @@ TEST_CASE("a dropped image fills the preview in its shape, zooms with Ctrl and a
   const int fullPercent = std::atoi(Driver::Text(zoom).c_str());
   CHECK(fullPercent > 0);
 
-  // Ctrl and a click zoom one step in; the zoom menu's "Full" leaves the zoom again.
-  {
-    const HeldKey ctrl(VK_CONTROL);
-    REQUIRE(driver.ClickAt(preview, POINT{client.right / 2, client.bottom / 2}));
+  // The first Ctrl press of a new user tells once that the shortcuts changed.
+  REQUIRE(driver.PressKey(VK_CONTROL));
+  HWND note = driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Note" && IsWindowVisible(w); });
+  REQUIRE_MESSAGE(note != nullptr, driver.Failure());
+  REQUIRE(driver.Command(note, IDOK));
+  REQUIRE(driver.WaitUntil([note] { return !IsWindow(note); }));
+
+  // Ctrl and a click zoom one step in. The window that the notice gave the focus back to may
+  // take the first press for its activation, so a second press is allowed.
+  const auto zoomedIn = [&] { return std::atoi(Driver::Text(zoom).c_str()) > fullPercent; };
+  bool zoomed = false;
+  for (int press = 0; press < 2 && !zoomed; ++press) {
+    {
+      const HeldKey ctrl(VK_CONTROL);
+      REQUIRE(driver.ClickAt(preview, POINT{client.right / 2, client.bottom / 2}));
+    }
+    zoomed = driver.WaitUntil(zoomedIn, std::chrono::seconds(5));
   }
-  REQUIRE(driver.WaitUntil([&] { return std::atoi(Driver::Text(zoom).c_str()) > fullPercent; }));
+  REQUIRE(zoomed);
 
   REQUIRE(driver.Command(window, IDC_MAIN_SCAN));
   // The host takes the image and starts again (the window reopens by default); Cancel there

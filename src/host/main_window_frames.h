@@ -1,0 +1,18 @@
+#pragma once
+// The frames on the main window's preview: the frame code's view of the run (its frames,
+// the part of the source shown, the images) kept in step with the main window, and the
+// outlines drawn over the picture.
+#include <windows.h>
+
+#include "pipeline/frame_preview.h"
+
+namespace vq {
+
+void ConnectFramePreview(HWND window);
+void DisconnectFramePreview();
+// The frame code's state, brought up to date with the preview's zoom and images.
+[[nodiscard]] FramePreview& CurrentFramePreview();
+// The outlines of all frames over the picture in the preview control.
+void PaintFrameOutlines(HDC dc);
+
+}  // namespace vq

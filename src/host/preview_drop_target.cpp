@@ -1,0 +1,159 @@
+#include "host/preview_drop_target.h"
+
+#include <cstring>
+#include <new>
+
+#include "host/clipboard_formats.h"
+#include "host/com_object.h"
+#include "host/preview_drop_rules.h"
+#include "pipeline/frame_outlines.h"
+
+namespace vq {
+
+namespace {
+
+DragRect ToDrag(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+PixelRect Offset(const PixelRect& r, DragOffset d) { return {r.left + d.dx, r.top + d.dy, r.right + d.dx, r.bottom + d.dy}; }
+
+class PreviewDropTarget final : public ComObject<IDropTarget> {
+ public:
+  explicit PreviewDropTarget(FramePreview* preview) : preview_(preview) {}
+
+  void Rearm() { firstEnter_ = true; }
+
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override {
+    if (!effect) return E_INVALIDARG;
+    FORMATETC format = GlobalFormat(ScanParametersFormat());
+    accepted_ = data && data->QueryGetData(&format) == S_OK;
+    const DWORD granted = PreviewDropEffect(keyState, *effect);
+    if (firstEnter_ && HasFrame()) {
+      start_ = ClientPoint(point);
+      offset_ = {0, 0};
+      outline_ = moving_ = DisplayedArea(*preview_, preview_->frames->Head());
+      firstEnter_ = false;
+    }
+    if (accepted_) DrawAll();
+    *effect = accepted_ ? granted : DROPEFFECT_NONE;
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE DragOver(DWORD keyState, POINTL point, DWORD* effect) override {
+    if (!effect) return E_INVALIDARG;
+    *effect = accepted_ ? PreviewDropEffect(keyState, *effect) : DROPEFFECT_NONE;
+    if (*effect == DROPEFFECT_NONE || !HasFrame()) return S_OK;
+    const POINT at = ClientPoint(point);
+    if (at.x == start_.x && at.y == start_.y) return S_OK;
+    const DragOffset wanted{at.x - start_.x, at.y - start_.y};
+    const DragOffset offset = ClampDragOffset(ToDrag(outline_), ToDrag(ClientRectOf(*preview_)), wanted);
+    if (offset.dx == offset_.dx && offset.dy == offset_.dy) return S_OK;
+    DrawOutline(moving_, preview_->outlineStyle);  // inverted: drawing it again erases it
+    offset_ = offset;
+    moving_ = Offset(outline_, offset_);
+    DrawOutline(moving_, preview_->outlineStyle);
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE DragLeave() override {
+    if (accepted_) DrawAll();
+    accepted_ = false;
+    return S_OK;
+  }
+
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keyState, POINTL, DWORD* effect) override {
+    if (!effect) return E_INVALIDARG;
+    const DWORD granted = accepted_ ? PreviewDropEffect(keyState, *effect) : DROPEFFECT_NONE;
+    if (accepted_) DrawAll();
+    accepted_ = false;
+    *effect = granted;
+    if (granted == DROPEFFECT_NONE || !HasFrame()) {
+      *effect = DROPEFFECT_NONE;
+      return E_INVALIDARG;
+    }
+    FORMATETC format = GlobalFormat(ScanParametersFormat());
+    STGMEDIUM medium{};
+    if (const HRESULT got = data->GetData(&format, &medium); FAILED(got)) {
+      *effect = DROPEFFECT_NONE;
+      return got;
+    }
+    FrameSettings dropped{};
+    const bool whole = GlobalSize(medium.hGlobal) >= sizeof dropped;
+    if (const void* bytes = whole ? GlobalLock(medium.hGlobal) : nullptr) {
+      std::memcpy(&dropped, bytes, sizeof dropped);
+      GlobalUnlock(medium.hGlobal);
+    }
+    ReleaseStgMedium(&medium);
+    if (!whole) {
+      *effect = DROPEFFECT_NONE;
+      return E_INVALIDARG;
+    }
+    if (granted == DROPEFFECT_COPY) {
+      dropped.hasName = 0;
+      MoveAreaToOutline(dropped);
+      preview_->frames->PrependFrameCopy(dropped);
+    } else {
+      MoveAreaToOutline(preview_->frames->Head());
+    }
+    InvalidateRect(preview_->previewItem, nullptr, FALSE);
+    return S_OK;
+  }
+
+ private:
+  [[nodiscard]] bool HasFrame() const { return preview_ && preview_->frames && !preview_->frames->Empty(); }
+
+  POINT ClientPoint(POINTL point) const {
+    POINT p{point.x, point.y};
+    ScreenToClient(preview_->previewItem, &p);
+    return p;
+  }
+
+  void DrawOutline(const PixelRect& rect, std::int16_t style) {
+    const PreviewItemDc dc(*preview_, nullptr);
+    if (!dc) return;
+    const std::int16_t previous = preview_->outlineStyle;
+    SetOutlineStyle(*preview_, style);
+    {
+      const OutlinePen pen(*preview_, dc.Get());
+      DrawFrameOutlines(*preview_, dc.Get(), rect, nullptr);
+    }
+    SetOutlineStyle(*preview_, previous);
+  }
+
+  // The outlines of a drag: the frame where it was, grey, and the outline in the preview's
+  // style where it was and where it is now. Drawing them all again takes them away.
+  void DrawAll() {
+    DrawOutline(outline_, kOutlineStyleOther);
+    DrawOutline(outline_, preview_->outlineStyle);
+    DrawOutline(moving_, preview_->outlineStyle);
+  }
+
+  // The frame keeps its size; its first corner goes where the moving outline's is.
+  void MoveAreaToOutline(FrameSettings& frame) const {
+    const FramePreviewMapping mapping(*preview_);
+    const ShortRect corner{static_cast<std::int16_t>(moving_.top), static_cast<std::int16_t>(moving_.left),
+                           static_cast<std::int16_t>(moving_.top + 1), static_cast<std::int16_t>(moving_.left + 1)};
+    const RectD target = mapping.PreviewToScan(corner);
+    RectD area = AreaOf(frame);
+    area.x = target.x;
+    area.y = target.y;
+    SetArea(&frame, area);
+  }
+
+  FramePreview* preview_;
+  bool accepted_ = false;
+  bool firstEnter_ = true;
+  POINT start_{};
+  PixelRect outline_{};
+  PixelRect moving_{};
+  DragOffset offset_{0, 0};
+};
+
+}  // namespace
+
+IDropTarget* CreatePreviewDropTarget(FramePreview* preview) { return new (std::nothrow) PreviewDropTarget(preview); }
+
+void RearmPreviewDropTarget(IDropTarget* target) {
+  if (auto* preview = dynamic_cast<PreviewDropTarget*>(target)) preview->Rearm();
+}
+
+}  // namespace vq
