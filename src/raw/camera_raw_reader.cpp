@@ -45,6 +45,7 @@ ReaderCode ReaderCodeOf(DngError error) {
   switch (error) {
     case DngError::None: return ReaderCode::Ok;
     case DngError::TooLarge: return ReaderCode::NotEnoughMemory;
+    case DngError::UnsupportedDepth: return ReaderCode::UnsupportedBitsPerPixel;
     case DngError::Cancelled: return ReaderCode::Cancelled;
     case DngError::NotDng:
     case DngError::NoRawImage:

@@ -17,6 +17,7 @@ enum class DngError : std::uint8_t {
   NotDng,       // not a TIFF file with a DNG version
   NoRawImage,   // no full-resolution raw directory
   Unsupported,  // a valid layout or coding this decoder does not read
+  UnsupportedDepth,  // samples of more than 16 bits, or floating point
   Damaged,      // truncated or inconsistent data
   TooLarge,     // an image no buffer could sensibly hold
   Cancelled,

@@ -133,14 +133,14 @@ DngError ReadSampleLayout(const TiffDirectory& d, DngSampleLayout& layout) {
   layout.samplesPerPixel = d.Unsigned(kSamplesPerPixel).value_or(1);
   layout.bitsPerSample = d.Unsigned(kBitsPerSample).value_or(1);
   for (const std::uint32_t bits : d.Unsigneds(kBitsPerSample)) {
-    if (bits != layout.bitsPerSample) return DngError::Unsupported;
+    if (bits != layout.bitsPerSample) return DngError::UnsupportedDepth;
   }
   if (!ImageSizeIsSane(layout.width, layout.height, 1)) return layout.width == 0 || layout.height == 0 ? DngError::Damaged : DngError::TooLarge;
   if (layout.samplesPerPixel < 1 || layout.samplesPerPixel > 4) return DngError::Unsupported;
-  if (layout.bitsPerSample < 1 || layout.bitsPerSample > kMaxBits) return DngError::Unsupported;
+  if (layout.bitsPerSample < 1 || layout.bitsPerSample > kMaxBits) return DngError::UnsupportedDepth;
   if (d.Unsigned(kSampleFormat).value_or(static_cast<std::uint32_t>(DngSampleFormat::Unsigned)) !=
       static_cast<std::uint32_t>(DngSampleFormat::Unsigned))
-    return DngError::Unsupported;
+    return DngError::UnsupportedDepth;
   if (layout.samplesPerPixel > 1 &&
       d.Unsigned(kPlanarConfiguration).value_or(static_cast<std::uint32_t>(DngPlanar::Chunky)) !=
           static_cast<std::uint32_t>(DngPlanar::Chunky))

@@ -104,7 +104,7 @@ TEST_CASE("the reader factory opens DNG files as linear camera RGB and refuses t
   CHECK(ReadWholeFile(nef) == before);
 }
 
-TEST_CASE("a damaged DNG gives the reader's data error, an absurd one the memory error") {
+TEST_CASE("a damaged DNG gives the reader's data error, an absurd one the memory error, a deep one the depth error") {
   InstalledReader installed;
   std::vector<std::uint8_t> bytes = WriteTestDng(PatchMosaic());
   bytes.resize(bytes.size() / 2);
@@ -119,6 +119,11 @@ TEST_CASE("a damaged DNG gives the reader's data error, an absurd one the memory
   const std::vector<std::uint8_t> hugeBytes = WriteTestDng(huge);
   reader = OpenImageMemory(hugeBytes, ImageFormat::CameraRaw);
   CHECK(reader->ReadInfo(info) == ReaderCode::NotEnoughMemory);
+  TestDng deep = PatchMosaic();
+  deep.rawTags.push_back(Shorts(258, {32}));
+  const std::vector<std::uint8_t> deepBytes = WriteTestDng(deep);
+  reader = OpenImageMemory(deepBytes, ImageFormat::CameraRaw);
+  CHECK(reader->ReadInfo(info) == ReaderCode::UnsupportedBitsPerPixel);
 
   // Directories that read well over data that fails only when lines are asked for: an
   // end marker early in the coded samples.
