@@ -72,6 +72,7 @@ class DialogClasses {
 
  private:
   HICON smallIcon_ = nullptr;
+  HICON largeIcon_ = nullptr;
 };
 
 bool Contains(const std::vector<HWND>& list, HWND window) {
@@ -167,7 +168,10 @@ DialogClasses::DialogClasses() {
   main.hInstance = module;
   main.lpfnWndProc = DialogClassProc;
   main.lpszClassName = kDialogClass;
-  main.hIcon = LoadIconA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW));
+  // Unshared icons, destroyed with the classes: a shared one would stay for every load.
+  largeIcon_ = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  main.hIcon = largeIcon_;
   smallIcon_ = static_cast<HICON>(
       LoadImageA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW), IMAGE_ICON, kSmallIconSize, kSmallIconSize, 0));
   main.hIconSm = smallIcon_;
@@ -183,8 +187,10 @@ DialogClasses::~DialogClasses() {
   const HINSTANCE module = PluginState().moduleInstance;
   UnregisterClassA(kDialogClass, module);
   UnregisterClassA(kFloatingDialogClass, module);
-  if (smallIcon_ != nullptr) {
-    DestroyIcon(smallIcon_);
+  for (HICON icon : {smallIcon_, largeIcon_}) {
+    if (icon != nullptr) {
+      DestroyIcon(icon);
+    }
   }
 }
 
@@ -358,6 +364,7 @@ void OnDestroy(HWND window) {
   KillTimer(window, IDT_MAIN_HELP_LINE);
   RestoreSubclasses(window);
   FreeMainWindowBitmaps();
+  FreeOverviewCursors();
   g.loopDone = true;
   state.mainWindow = nullptr;
 }
