@@ -25,7 +25,6 @@
 #include "host/main_window_preview.h"
 #include "pipeline/current_source.h"
 #include "pipeline/preview_rendering.h"
-#include "ui/info_popup.h"
 
 namespace vq {
 namespace {
