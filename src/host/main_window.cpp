@@ -587,6 +587,21 @@ void OpenScanWindow(HWND window) {
   (void)RunScanWindow(window, session);
 }
 
+// The built-in places put the scan-control window left of the main window; when it is wider
+// than the room there, the main window moves right of it, so that the palette stays in view.
+void KeepPaletteUncovered(HWND window) {
+  HWND scan = ScanWindowHandle();
+  RECT s{};
+  RECT m{};
+  if (scan == nullptr || !GetWindowRect(scan, &s) || !GetWindowRect(window, &m)) {
+    return;
+  }
+  const bool sideBySide = s.top < m.bottom && m.top < s.bottom;
+  if (sideBySide && s.left < m.left && s.right > m.left) {
+    SetWindowPos(window, nullptr, s.right, m.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 }  // namespace
 
 FrameSettings& MainCurrentFrame() {
@@ -625,6 +640,7 @@ MainWindowOutcome RunMainWindow() {
         const VisualStyleScope styles;
         OpenScanWindow(window);
       }
+      KeepPaletteUncovered(window);
       SetMainWindowTitle();
       UpdateOwnWindows();
       RunMessageLoop();
