@@ -15,7 +15,9 @@ int OutputImage::Channels() const {
 }
 
 std::size_t OutputImage::RowBytes() const {
-  return std::size_t{width} * static_cast<std::size_t>(Channels()) * (bitsPerSample > 8 ? 2u : 1u);
+  const std::size_t samples = std::size_t{width} * static_cast<std::size_t>(Channels());
+  if (bitsPerSample == 1) return (samples + 7) / 8;  // packed, the first pixel in the top bit
+  return samples * (bitsPerSample > 8 ? 2u : 1u);
 }
 
 WriteCode MemoryRowSource::ReadBand(std::uint32_t firstRow, std::uint32_t rowCount, std::span<std::uint8_t> rows,

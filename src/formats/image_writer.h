@@ -26,7 +26,8 @@ struct OutputImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   OutputColour colour = OutputColour::Rgb;
-  int bitsPerSample = 8;        // 8 or 16 (16-bit samples in machine order)
+  // 8 or 16 (16-bit samples in machine order); 1 for grey line art, packed, 1 meaning black
+  int bitsPerSample = 8;
   double xResolution = 300.0;   // pixels per inch
   double yResolution = 300.0;
   std::vector<std::uint8_t> icc;   // ICC profile, empty when none

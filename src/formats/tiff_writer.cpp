@@ -105,7 +105,8 @@ class TiffWriter final : public ImageWriter {
   explicit TiffWriter(TiffCompression compression) : compression_(compression) {}
 
   WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
-    if (image.width == 0 || image.height == 0 || (image.bitsPerSample != 8 && image.bitsPerSample != 16))
+    const bool lineArt = image.bitsPerSample == 1 && image.colour == OutputColour::Grey;
+    if (image.width == 0 || image.height == 0 || (image.bitsPerSample != 8 && image.bitsPerSample != 16 && !lineArt))
       return WriteCode::Unsupported;
     OutputFile file(target);
     if (!file.Ok()) return WriteCode::Failed;
@@ -138,7 +139,9 @@ class TiffWriter final : public ImageWriter {
  private:
   bool SetFields(TIFF* tiff, const OutputImage& image, bool withExif, bool withGps) const {
     const int channels = image.Channels();
-    const std::uint16_t photometric = image.colour == OutputColour::Grey  ? PHOTOMETRIC_MINISBLACK
+    // Line art counts ink: a set bit is black.
+    const std::uint16_t photometric = image.bitsPerSample == 1                ? PHOTOMETRIC_MINISWHITE
+                                      : image.colour == OutputColour::Grey  ? PHOTOMETRIC_MINISBLACK
                                       : image.colour == OutputColour::Rgb ? PHOTOMETRIC_RGB
                                                                           : PHOTOMETRIC_SEPARATED;
     const std::uint16_t compression = compression_ == TiffCompression::Lzw       ? COMPRESSION_LZW

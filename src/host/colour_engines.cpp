@@ -1,5 +1,6 @@
 #include "host/colour_engines.h"
 
+#include <cstring>
 #include <memory>
 
 #include "color/colour_state.h"
@@ -11,6 +12,7 @@
 #include "host/plugin_state_block.h"
 #include "tone/film_resources.h"
 #include "ui/module_resources.h"
+#include "ui/small_records.h"
 #include "ui/work_folders.h"
 
 namespace vq {
@@ -59,7 +61,10 @@ void SetUpApplicationColour(OptionsRecord& options) {
   (void)SetUpColourFromOptions(options, ApplicationColourContext());
 }
 
-void ApplyApplicationColourOptions() { SetUpApplicationColour(PluginState().settings.options); }
+void ApplyApplicationColourOptions() {
+  SetUpApplicationColour(PluginState().settings.options);
+  (void)ApplyColourSettingsToImage();
+}
 
 void ReleaseApplicationColour() {
   FreeCalibration(&ApplicationCalibration());
@@ -75,6 +80,8 @@ void StartFilmProfiles(const DeviceCodes& device) {
   profiles->sets.LoadFilmProfileSetSetting(device);
   ModuleFilmResources resources(state.moduleInstance);
   profiles->sets.BuildFilmProfileStores(resources);
+  // The stores are now of this version: later starts only check them.
+  (void)WriteVersionNumber(state.preferencesStore, kFilmStoresVersion);
   profiles->sets.SelectFilmProfileStore();
   profiles->curves.ForgetLoadedFilmProfile();
 }
@@ -98,6 +105,48 @@ namespace vq {
 EngineToneServices MakeApplicationToneServices(ToneServices* others) {
   const bool limitGammaSlope = PluginState().settings.options.Special_Limit_Gammaslope != 0;
   return EngineToneServices(ApplicationFilmCurves(), &ApplicationCalibration().data, limitGammaSlope, others);
+}
+
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+std::unique_ptr<ImageColourSettings>& ImageColour() {
+  static std::unique_ptr<ImageColourSettings> settings;
+  return settings;
+}
+
+template <std::size_t N>
+std::string OptionText(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+}  // namespace
+
+ImageColourSettings* CurrentImageColourSettings() { return ImageColour().get(); }
+
+void CreateImageColourSettings(const std::string& path, std::vector<std::uint8_t> embeddedProfile) {
+  auto settings = std::make_unique<ImageColourSettings>(path);
+  settings->SetEmbeddedProfile(std::move(embeddedProfile));
+  ImageColour() = std::move(settings);
+}
+
+void DeleteImageColourSettings() { ImageColour().reset(); }
+
+std::string CurrentImageXmlPath() {
+  std::string folder;
+  (void)GetPrefsFolder(folder, FolderBase::ApplicationData);
+  return folder + "CurrentImage.xml";
+}
+
+bool ApplyColourSettingsToImage() {
+  ImageColourSettings* image = CurrentImageColourSettings();
+  if (image == nullptr) return SaveEmptyCurrentImageXml(CurrentImageXmlPath());
+  const OptionsRecord& o = PluginState().settings.options;
+  image->AssignImageProfiles(o.CMS_Input_to_Internal, OptionText(o.CMS_Profile_Scan_R),
+                             OptionText(o.CMS_Profile_Internal), o.CMS_Rendering_Intent);
+  return image->SaveCurrentImageXml(CurrentImageXmlPath());
 }
 
 }  // namespace vq

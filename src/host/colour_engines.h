@@ -3,7 +3,13 @@
 // separation and output tables and the colour state, set up from the application options
 // when they are loaded and whenever they change.
 #include "colorcorrect/calibration_tables.h"
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "pipeline/engine_tone_services.h"
+#include "pipeline/image_colour_settings.h"
 #include "prefs/options_record.h"
 #include "tone/film_curves.h"
 #include "tone/film_profile_list.h"
@@ -33,5 +39,15 @@ void StopFilmProfiles();
 // the caller keeps it while the context is used. `others` serves the source file's curves
 // and the camera development.
 [[nodiscard]] EngineToneServices MakeApplicationToneServices(ToneServices* others = nullptr);
+
+// The input-profile decision of the current image: made when a source is opened, gone when
+// another is opened or the module goes. Null while no image is open.
+[[nodiscard]] ImageColourSettings* CurrentImageColourSettings();
+void CreateImageColourSettings(const std::string& path, std::vector<std::uint8_t> embeddedProfile);
+void DeleteImageColourSettings();
+// "CurrentImage.xml" in the preferences folder.
+[[nodiscard]] std::string CurrentImageXmlPath();
+// The current image takes the profiles of the colour options, and the decision is saved.
+bool ApplyColourSettingsToImage();
 
 }  // namespace vq

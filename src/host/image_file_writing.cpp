@@ -5,10 +5,10 @@
 #include <windows.h>
 
 #include <array>
-#include <new>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,12 +24,12 @@
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
-#include "pipeline/sample_tile_rotator.h"
 #include "pipeline/current_source.h"
 #include "pipeline/final_image_rows.h"
 #include "pipeline/final_image_run.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/output_size.h"
+#include "pipeline/sample_tile_rotator.h"
 #include "pipeline/source_metadata.h"
 #include "tone/film_curves.h"
 #include "ui/alerts.h"

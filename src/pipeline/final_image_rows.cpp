@@ -35,10 +35,10 @@ FinalImageRows::FinalImageRows(BandSource& source, const BandFormat& format,
       engine_(format, orientation, HostSampleLayout::Planar),
       layout_(layout),
       progress_(std::move(progress)),
-      streams_(!orientation.exchangeAxes && !orientation.reverseBands) {
+      streams_(!orientation.exchangeAxes && !orientation.reverseBands),
+      exchangesAxes_(orientation.exchangeAxes) {
   size_ = {engine_.HostRows(), engine_.HostColumns()};
-  rowBytes_ = static_cast<std::size_t>(size_.columns) * static_cast<std::size_t>(format.planes) *
-              static_cast<std::size_t>(SampleBytes(format.depth));
+  rowBytes_ = RowBytesOf(size_.columns);
 }
 
 FinalImageRows::FinalImageRows(BandSource& source, const BandFormat& format,
@@ -51,8 +51,11 @@ FinalImageRows::FinalImageRows(BandSource& source, const BandFormat& format,
       RotatedImageSize(size_, rotation.unrotatedWidth, rotation.unrotatedHeight, rotation.rotatedWidth,
                        rotation.rotatedHeight);
   size_ = turned.value_or(ImageSize{});
-  rowBytes_ = static_cast<std::size_t>(size_.columns) * static_cast<std::size_t>(format.planes) *
-              static_cast<std::size_t>(SampleBytes(format.depth));
+  rowBytes_ = RowBytesOf(size_.columns);
+}
+
+std::size_t FinalImageRows::RowBytesOf(std::int32_t columns) const {
+  return static_cast<std::size_t>(PlaneRowBytes(columns, format_.depth)) * static_cast<std::size_t>(format_.planes);
 }
 
 FinalImageRows::~FinalImageRows() = default;
@@ -65,7 +68,10 @@ bool FinalImageRows::Cancelled() const {
 
 WriteCode FinalImageRows::NextBand(HostBand* band) {
   if (!prepared_) {
-    if (format_.depth == 1 || !IsDeliverableFormat(format_)) return WriteCode::Unsupported;
+    const bool lineArt = format_.depth == 1;
+    // Packed rows are placed whole: a turned image's bands of columns would need bits moved.
+    const bool byColumns = exchangesAxes_ || rotation_.has_value();
+    if (!IsDeliverableFormat(format_) || (lineArt && (format_.planes != 1 || byColumns))) return WriteCode::Unsupported;
     if (!engine_.AllocateBuffers()) return WriteCode::Failed;
     prepared_ = true;
   }
@@ -85,6 +91,10 @@ void FinalImageRows::ConvertRow(const HostBand& band, std::int32_t row, std::spa
   const int planes = format_.planes;
   const std::size_t width = static_cast<std::size_t>(band.rect.Width());
   const std::uint8_t* in = band.samples + std::int64_t{row} * band.strides.rowBytes;
+  if (format_.depth == 1) {  // one plane of packed bits, as the writers take it
+    std::memcpy(out.data(), in, out.size());
+    return;
+  }
   if (layout_ == WriterRowLayout::RunPlanes) {
     const std::size_t planeBytes = width * static_cast<std::size_t>(sample);
     for (int p = 0; p < planes; ++p) {

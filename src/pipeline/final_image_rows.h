@@ -41,7 +41,8 @@ class FinalImageRows final : public ImageRowSource {
   // gathered, of its area's rows) are done; true stops the rows as cancelled.
   using Progress = std::function<bool(std::int64_t done, std::int64_t total)>;
 
-  // `format` must be deliverable with a depth of 8 or 16.
+  // `format` must be deliverable; 1-bit line art comes as packed rows, and is refused when
+  // turned (its bands would be columns).
   FinalImageRows(BandSource& source, const BandFormat& format, const BandOrientation& orientation,
                  WriterRowLayout layout, Progress progress = {});
   // The same turned by the free angle; Width and Height are those of the turned image, 0
@@ -65,6 +66,7 @@ class FinalImageRows final : public ImageRowSource {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
   [[nodiscard]] WriteCode NextBand(HostBand* band);
+  [[nodiscard]] std::size_t RowBytesOf(std::int32_t columns) const;
   [[nodiscard]] WriteCode GatherWholeImage();
   [[nodiscard]] WriteCode GatherTurnedImage();
   // Writes rows of a band in the writer's layout at their place in the gathered file.
@@ -81,6 +83,7 @@ class FinalImageRows final : public ImageRowSource {
   Progress progress_;
   std::int64_t done_ = 0;  // rows handed out, or rows of the area gathered
   bool streams_ = true;       // bands come as whole rows, top to bottom
+  bool exchangesAxes_ = false;
   bool prepared_ = false;
   std::size_t rowBytes_ = 0;  // of one row in the writer's layout
   // Streaming: the rows of the last band not yet handed out.

@@ -105,6 +105,9 @@ void RefreshAfterChange(FramePreview& preview) {
     RecomputePreview(preview, preview.frames->Head(), flags);
   }
   RepaintPreview(preview);
+  if (preview.calls.pictureSettingsRefresh && preview.renderImage && *preview.renderImage) {
+    preview.calls.pictureSettingsRefresh();
+  }
   if (preview.calls.refreshScanFields) preview.calls.refreshScanFields();
 }
 

@@ -47,6 +47,15 @@ struct FramePreviewCalls {
   // The patch grid of the calibration target inside its corners, with the current pen.
   std::function<void(HDC, const PointD (&corners)[4], int rows, int columns, bool whitePenCleared)>
       drawTargetPatchGrid;
+  // While the picture-settings window stands in for the scan-control window, it follows
+  // every change of a frame (the scan-control window's command 1065).
+  std::function<void()> pictureSettingsRefresh;
+  // After a frame's area was brought up to date on the item: the picture-settings window's
+  // preview and navigator follow (no tool previewing), the densitometer measures again at the
+  // cursor (painted), the loupe shows the current frame again (corrected, not restored).
+  std::function<void()> invalidatePictureSettingsPreview;
+  std::function<void()> measureDensitometerAtCursor;
+  std::function<void()> paintLoupeFrameImage;
   // Another frame became current, or the current one changed its colour mode: the tone
   // tools' edited channels and curves follow it.
   std::function<void()> currentFrameChanged;

@@ -106,6 +106,12 @@ bool RecomputePreview(FramePreview& preview, FrameSettings frame, const Recomput
     }
   }
   RecomputeFrameArea(preview, &frame, flags);
+  if (!flags.useStoredArea) {
+    const FramePreviewCalls& calls = preview.calls;
+    if (preview.toolPreviewMode == 0 && calls.invalidatePictureSettingsPreview) calls.invalidatePictureSettingsPreview();
+    if (flags.paint && calls.measureDensitometerAtCursor) calls.measureDensitometerAtCursor();
+    if (!flags.restore && calls.paintLoupeFrameImage) calls.paintLoupeFrameImage();
+  }
   return overlap;
 }
 

@@ -106,4 +106,13 @@ WriteCode WriteSampleImage(const std::filesystem::path& target) {
   return writer ? writer->Write(target, image, source) : WriteCode::Failed;
 }
 
+std::optional<std::filesystem::path> EnsureSampleImage(const std::filesystem::path& folder) {
+  const std::filesystem::path path = folder / kSampleImageFileName;
+  std::error_code error;
+  if (std::filesystem::exists(path, error)) return path;
+  std::filesystem::create_directories(folder, error);
+  if (WriteSampleImage(path) != WriteCode::Ok) return std::nullopt;
+  return path;
+}
+
 }  // namespace vq

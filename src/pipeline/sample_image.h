@@ -3,6 +3,7 @@
 // shapes, a row of saturated patches and a grey ramp, so every tool has something to show.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "formats/image_writer.h"
@@ -17,5 +18,10 @@ inline constexpr std::uint32_t kSampleImageHeight = 658;
 
 // The sample picture as a JPEG file.
 [[nodiscard]] WriteCode WriteSampleImage(const std::filesystem::path& target);
+
+// The sample picture in `folder` (written there when it is not yet), for the first start;
+// none when it cannot be written.
+inline constexpr const char* kSampleImageFileName = "Sample Picture.jpg";
+[[nodiscard]] std::optional<std::filesystem::path> EnsureSampleImage(const std::filesystem::path& folder);
 
 }  // namespace vq

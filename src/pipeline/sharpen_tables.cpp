@@ -122,4 +122,17 @@ bool GetDeviceSharpenTable(std::uint8_t filterType, const SharpenSource& source,
   return DefaultSharpenTable(filterType, table);
 }
 
+std::optional<std::int16_t> AutoSharpenLevel(const SharpenSource& source) {
+  struct Level {
+    std::uint8_t filterType;
+    std::int16_t level;
+  };
+  constexpr Level kLevels[] = {{10, 3}, {9, 2}, {4, 1}, {5, 0}};
+  for (const Level& l : kLevels) {
+    std::span<const SharpenRow> table;
+    if (GetDeviceSharpenTable(l.filterType, source, &table)) return l.level;
+  }
+  return std::nullopt;
+}
+
 }  // namespace vq

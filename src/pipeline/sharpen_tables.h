@@ -4,6 +4,7 @@
 // that name the scanner they came from get that scanner's tables; every other image gets the
 // defaults of the image-file device.
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace vq {
@@ -27,5 +28,9 @@ struct SharpenSource {
 // offer that type or its model is unknown to its group.
 [[nodiscard]] bool GetDeviceSharpenTable(std::uint8_t filterType, const SharpenSource& source,
                                          std::span<const SharpenRow>* table);
+
+// The level of automatic sharpening the source's tables allow: 3 with a table of filter
+// type 10, else 2 of type 9, 1 of type 4, 0 of type 5; nullopt with none of these.
+[[nodiscard]] std::optional<std::int16_t> AutoSharpenLevel(const SharpenSource& source);
 
 }  // namespace vq

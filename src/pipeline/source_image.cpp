@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "formats/image_reader_factory.h"
+#include "pipeline/sharpen_tables.h"
 #include "raw/camera_raw_reader.h"
 #include "raw/develop_session.h"
 
@@ -34,6 +36,11 @@ SourceDeviceInfo FileDeviceInfo(const ImageInfo& info, const ResolutionSteps& st
   d.maxColourBits = deep ? 48 : 24;
   const std::int32_t m = std::max(info.xResolution, info.yResolution);
   d.maxScalePercent = steps.maxResolution > 0 ? 1000 * m / steps.maxResolution : 1000;
+  // Image files name no scanner, so the tables of the image-file device apply: the previous
+  // image's scanner never carries over.
+  const std::optional<std::int16_t> sharpen = AutoSharpenLevel(SharpenSource{});
+  d.autoSharpenAvailable = sharpen.has_value();
+  d.autoSharpenLevel = sharpen.value_or(0);
   d.highBitDepthAvailable = highBitDepth;
   d.sixteenBitProcessing = highBitDepth;
   d.sixteenBitPreview = highBitDepth;

@@ -33,6 +33,8 @@ struct SourceDeviceInfo {
   std::int32_t maxScalePercent = 1000;
   std::int32_t scaleStepPercent = 0;
   bool scaleInPercent = true;
+  bool autoSharpenAvailable = false;
+  std::int16_t autoSharpenLevel = 0;  // which sharpening filter types are offered
   bool highResPrescanOffered = false;
   bool highBitDepthAvailable = false;
   bool sixteenBitProcessing = false;  // the processing run's chain works on 16-bit samples

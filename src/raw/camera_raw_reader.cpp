@@ -28,13 +28,6 @@ CameraRawCacheAccess CurrentCacheAccess() {
   return CacheAccess();
 }
 
-template <std::size_t N>
-void CopyText(std::string_view text, char (&out)[N]) {
-  const std::size_t n = std::min(text.size(), N - 1);
-  std::memcpy(out, text.data(), n);
-  std::memset(out + n, 0, N - n);
-}
-
 bool ReadsExtension(std::string_view extension) { return SameExtension(extension, kDngExtension); }
 
 std::unique_ptr<ImageReader> MakeReader(std::unique_ptr<ByteSource> source, const std::filesystem::path& path) {
@@ -82,24 +75,8 @@ ReaderCode CameraRawReader::ParseHeader(ImageInfo& info) {
 }
 
 RawDevelopState CameraRawReader::DevelopState() const {
-  RawDevelopState state{};
-  state.kind = RawDevelopKind::CameraRaw;
-  CopyText(description_.make, state.make);
-  CopyText(description_.model, state.model);
-  const RawVector3 neutral = description_.colour.asShotNeutral.value_or(RawVector3{1.0, 1.0, 1.0});
-  for (int c = 0; c < 3; ++c) state.asShotNeutral[c] = static_cast<float>(neutral[static_cast<std::size_t>(c)]);
-  state.baselineExposure = static_cast<float>(description_.colour.baselineExposure);
-  state.width = static_cast<std::int32_t>(description_.width);
-  state.height = static_cast<std::int32_t>(description_.height);
-  // A channel's white-balance gain is the inverse of its neutral value, relative to green.
-  state.redGain = static_cast<float>(neutral[1] / neutral[0]);
-  state.blueGain = static_cast<float>(neutral[1] / neutral[2]);
-  // The decoded samples already span black to white.
-  for (int c = 0; c < 3; ++c) {
-    state.lowPoints[c] = 0.0;
-    state.highPoints[c] = 1.0;
-  }
-  return state;
+  return RawDevelopStateOf(description_.make, description_.model, description_.width,
+                           description_.height, description_.colour);
 }
 
 bool CameraRawReader::LoadFromCache() {

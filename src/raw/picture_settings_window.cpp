@@ -213,13 +213,13 @@ void FillControls(HWND window) {
   --st.writing;
 }
 
-void Changed(HWND window) {
+// The development changed: the preview is rendered anew, then shown here.
+void Changed() {
   if (State().host.developmentChanged) {
     State().host.developmentChanged();
   }
   InvalidatePictureSettingsPreview();
   RefreshNavigatorPanel();
-  (void)window;
 }
 
 void ApplySlider(HWND window, const SliderRow& row, int value) {
@@ -269,7 +269,7 @@ void ApplySlider(HWND window, const SliderRow& row, int value) {
     ApplyRawDevelopSettings(s);
   }
   FillControls(window);
-  Changed(window);
+  Changed();
 }
 
 void OnScroll(HWND window, HWND control) {
@@ -322,7 +322,7 @@ void OnWhiteBalance(HWND window) {
   }
   ApplyRawDevelopSettings(s);
   FillControls(window);
-  Changed(window);
+  Changed();
 }
 
 void OnReset(HWND window) {
@@ -333,7 +333,7 @@ void OnReset(HWND window) {
     State().host.writeFrame(PictureFrameValues{});
   }
   FillControls(window);
-  Changed(window);
+  Changed();
 }
 
 void OnCommand(HWND window, int item, int code) {

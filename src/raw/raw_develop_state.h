@@ -39,11 +39,17 @@ static_assert(offsetof(RawDevelopState, highPoints) == 264);
 
 }  // namespace vq
 
+#include <string_view>
+
 #include "raw/raw_image.h"
 
 namespace vq {
 
-// The summary of a decoded raw image: camera, size and as-shot white balance.
+// The summary of a raw image: camera, size and as-shot white balance. The decoded samples
+// span black to white.
+[[nodiscard]] RawDevelopState RawDevelopStateOf(std::string_view make, std::string_view model,
+                                                std::uint32_t width, std::uint32_t height,
+                                                const RawColourInfo& colour);
 [[nodiscard]] RawDevelopState RawDevelopStateOf(const RawImage& image);
 
 }  // namespace vq

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 
 #include "ui/four_cc_text.h"
 #include "ui/small_records.h"

@@ -644,3 +644,43 @@ TEST_CASE("each format accepts only the data it can hold") {
 }
 
 }  // namespace vq
+
+namespace vq {
+
+TEST_CASE("line art becomes a 1-bit TIFF in which a set bit is black") {
+  test::ScratchFolder folder;
+  OutputImage image;
+  image.width = 21;  // 3 bytes a row, the last one partly used
+  image.height = 40;
+  image.colour = OutputColour::Grey;
+  image.bitsPerSample = 1;
+  REQUIRE(image.RowBytes() == 3);
+  std::vector<std::uint8_t> pixels(image.RowBytes() * image.height);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  for (std::size_t row = 0; row < image.height; ++row) pixels[row * 3 + 2] &= 0xF8;  // past the last pixel
+  MemoryRowSource source(pixels, image.RowBytes());
+  const auto path = folder.File("line art.tif");
+  REQUIRE(MakeTiffWriter()->Write(path, image, source) == WriteCode::Ok);
+  TIFF* tiff = TIFFOpen(path.string().c_str(), "r");
+  REQUIRE(tiff != nullptr);
+  std::uint16_t bits = 0, photometric = 0;
+  CHECK(TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits) == 1);
+  CHECK(TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) == 1);
+  CHECK(bits == 1);
+  CHECK(photometric == PHOTOMETRIC_MINISWHITE);
+  std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
+  REQUIRE(row.size() == 3);
+  int wrong = 0;
+  for (std::uint32_t y = 0; y < image.height; ++y) {
+    REQUIRE(TIFFReadScanline(tiff, row.data(), y, 0) == 1);
+    wrong += std::memcmp(row.data(), pixels.data() + y * 3, 3) != 0;
+  }
+  CHECK(wrong == 0);
+  TIFFClose(tiff);
+  // Colour line art is no layout a file can hold.
+  image.colour = OutputColour::Rgb;
+  MemoryRowSource colour(pixels, image.RowBytes());
+  CHECK(MakeTiffWriter()->Write(folder.File("colour.tif"), image, colour) == WriteCode::Unsupported);
+}
+
+}  // namespace vq

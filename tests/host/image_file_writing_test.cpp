@@ -162,6 +162,63 @@ TEST_CASE("a frame's own IPTC data goes into its TIFF and JPEG files") {
   PluginState().deviceStore = {};
 }
 
+TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") {
+  Fixture f;
+  std::vector<std::uint16_t> deep(std::size_t{kSourceWidth} * kSourceHeight * 3);
+  for (std::size_t i = 0; i < deep.size(); ++i) {
+    deep[i] = static_cast<std::uint16_t>((i / 3 % kSourceWidth) * 600 + (i / 3 / kSourceWidth) * 100 + (i % 3) * 300);
+  }
+  OutputImage image;
+  image.width = kSourceWidth;
+  image.height = kSourceHeight;
+  image.bitsPerSample = 16;
+  MemoryRowSource rows(std::span(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size() * 2),
+                       std::size_t{kSourceWidth} * 6);
+  REQUIRE(MakeTiffWriter()->Write(f.folder / "deep.tif", image, rows) == WriteCode::Ok);
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "deep.tif") == ReaderCode::Ok);
+  f.FrameOverSource();
+  PluginState().settings.currentSettings.bitsPerSample = 16;
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep out.tif") == WriteCode::Ok);
+
+  OpenedReader written = OpenImageFile(f.folder / "deep out.tif");
+  ImageInfo info;
+  REQUIRE(written.reader);
+  REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
+  CHECK(info.bitsPerSample == 16);
+  CHECK(info.width == kSourceWidth);
+  CHECK(info.height == kSourceHeight);
+  written.reader->SetDeliveredBits(16);
+  REQUIRE(written.reader->StartLineReading() == ReaderCode::Ok);
+  std::vector<std::uint16_t> line(kSourceWidth);
+  int wrong = 0;
+  for (std::uint32_t y = 0; y < kSourceHeight; y += 7) {
+    for (int c = 0; c < 3; ++c) {
+      std::uint32_t count = kSourceWidth;
+      REQUIRE(written.reader->ReadLine(y + 1, 0, c, line.data(), count) == ReaderCode::Ok);
+      for (std::uint32_t x = 0; x < kSourceWidth; ++x) wrong += line[x] != deep[(y * kSourceWidth + x) * 3 + c];
+    }
+  }
+  CHECK(wrong == 0);
+}
+
+TEST_CASE("a line-art frame is written as a 1-bit TIFF") {
+  Fixture f;
+  FrameSettings& frame = PluginState().settings.currentSettings;
+  frame.bitsPerSample = 1;
+  frame.colorMode = static_cast<std::int32_t>(FrameColorMode::Grey);
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "line art.tif") == WriteCode::Ok);
+  OpenedReader written = OpenImageFile(f.folder / "line art.tif");
+  ImageInfo info;
+  REQUIRE(written.reader);
+  REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
+  CHECK(info.bitsPerSample == 1);
+  CHECK(info.planes == 1);
+  // The line-art output size is the run's (it may keep whole bytes of pixels).
+  CHECK(info.width > 0);
+  CHECK(info.width <= kSourceWidth);
+  CHECK(info.height > 0);
+}
+
 TEST_CASE("the intermediate files hold the run's rows") {
   Fixture f;
   const std::vector<std::uint8_t> source = SourcePixels();

@@ -222,3 +222,42 @@ TEST_CASE("a frame turned by a free angle is written turned") {
   FinalImageRows empty(other, format, {}, WriterRowLayout::Interleaved, FreeRotation{&rotator, 0.5f, 0, 0, 60, 40});
   CHECK(empty.Height() == 0);
 }
+
+TEST_CASE("line art is written as the host's packed rows, and refused when turned") {
+  const BandFormat format = Format(1, 1, 130, 21);  // 3 bytes a row, the last one partly used
+  for (const int index : {0, 8, 4}) {
+    CAPTURE(index);
+    const BandOrientation orientation = BandOrientationOf(index & 8, index & 4, 0);
+    FakeBandSource source(format);
+    FinalImageRows rows(source, format, orientation, WriterRowLayout::Interleaved);
+    CHECK(rows.RowBytes() == 3);
+    std::vector<std::uint8_t> image(rows.RowBytes() * rows.Height());
+    std::vector<std::uint8_t> band(rows.RowBytes() * 130);
+    WriteCode code = WriteCode::Ok;
+    for (std::uint32_t row = 0; row < rows.Height() && code == WriteCode::Ok;) {
+      std::uint32_t got = 0;
+      code = rows.ReadBand(row, rows.Height() - row, band, got);
+      std::memcpy(image.data() + row * rows.RowBytes(), band.data(), got * rows.RowBytes());
+      row += got;
+    }
+    REQUIRE(code == WriteCode::Ok);
+    // The host's bands of the same frame, row by row.
+    FakeBandSource hostSource(format);
+    BandEngine engine(format, orientation, HostSampleLayout::Planar);
+    REQUIRE(engine.AllocateBuffers());
+    HostBand hostBand;
+    int wrong = 0;
+    while (engine.Next(hostSource, &hostBand) == BandStep::Delivered) {
+      for (std::int32_t r = 0; r < hostBand.rect.Height(); ++r) {
+        wrong += std::memcmp(hostBand.samples + std::int64_t{r} * hostBand.strides.rowBytes,
+                             image.data() + std::size_t(hostBand.rect.top + r) * 3, 3) != 0;
+      }
+    }
+    CHECK(wrong == 0);
+  }
+  FakeBandSource turned(format);
+  FinalImageRows rows(turned, format, BandOrientationOf(false, false, 1), WriterRowLayout::Interleaved);
+  std::vector<std::uint8_t> band(rows.RowBytes() * 4);
+  std::uint32_t got = 0;
+  CHECK(rows.ReadBand(0, 4, band, got) == WriteCode::Unsupported);
+}

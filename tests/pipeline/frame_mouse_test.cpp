@@ -2,6 +2,7 @@
 // thread injects the gestures while the window's thread runs the operations.
 #include <ole2.h>
 
+#include "core/key_state.h"
 #include "frame_fixture.h"
 #include "pipeline/preview_harness.h"
 
@@ -206,4 +207,26 @@ TEST_CASE("with a locked output size a corner drag keeps the frame's shape" * do
   h.Drag({200, 200}, {300, 230});  // the bottom-right corner
   CHECK(h.frames.Head().areaWidth == doctest::Approx(2.0).epsilon(0.02));
   CHECK(h.frames.Head().areaHeight == doctest::Approx(h.frames.Head().areaWidth).epsilon(0.02));
+}
+
+TEST_CASE("turning with Shift held snaps to an eighth of a turn" * doctest::timeout(60)) {
+  Harness h(0);
+  vq::FrameSettings& f = h.frames.Head();
+  vq::SetArea(&f, {2.2, 1.9, 1.8, 1.4});  // pixels 220..400 x 190..330, centre (310, 260)
+  vq::SetUnrotated(&f, {2.2, 1.9, 1.8, 1.4});
+  const vq::PixelRect u{216, 186, 404, 334};  // the unrotated rectangle inflated by 4
+  const vq::PixelPoint handle = vq::RotationHandlePosition(u, 0.0f, vq::RotationHandle::Right);
+  // Around the centre by a little less than 45 degrees, clockwise on the screen, with Shift
+  // held. The display server's own keyboard state overrides injected modifier keys on every
+  // pointer event, so Shift comes through the key-state seam; the mouse stays real.
+  static const vq::KeyStateSource withShift{
+      [](int key) -> std::int16_t { return key == VK_SHIFT ? std::int16_t(-32768) : GetAsyncKeyState(key); },
+      nullptr};
+  vq::SetKeyStateSource(&withShift);
+  const double r = handle.x - 310, a = 0.7;
+  h.Drag({handle.x, handle.y}, {310 + int(r * std::cos(a)), 260 + int(r * std::sin(a))});
+  vq::SetKeyStateSource(nullptr);
+  const double shown = vq::FrameDisplayAngle(h.frames.Head().rotationAngle, h.preview.orientation);
+  // An eighth of a turn either way: -45 degrees may come back as +45 with the sides exchanged.
+  CHECK(std::abs(shown) == doctest::Approx(0.7853982).epsilon(1e-5));
 }

@@ -571,3 +571,22 @@ TEST_CASE("a negative with automatic balance measures its factors on the preview
 }
 
 }  // namespace vq
+
+namespace vq {
+
+TEST_CASE("the sample picture is written once and then found") {
+  test::ScratchFolder folder;
+  const auto first = EnsureSampleImage(std::filesystem::path(folder.Folder()) / "Support");
+  REQUIRE(first);
+  const auto written = std::filesystem::last_write_time(*first);
+  const auto again = EnsureSampleImage(std::filesystem::path(folder.Folder()) / "Support");
+  REQUIRE(again);
+  CHECK(*again == *first);
+  CHECK(std::filesystem::last_write_time(*again) == written);
+  SourceImageState source;
+  REQUIRE(source.OpenSourceImageFile(*first) == ReaderCode::Ok);
+  CHECK(source.Info().width == kSampleImageWidth);
+  CHECK(source.Info().height == kSampleImageHeight);
+}
+
+}  // namespace vq

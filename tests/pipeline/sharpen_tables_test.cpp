@@ -12,8 +12,10 @@ TEST_CASE("images without scanner data get the defaults") {
   CHECK(table[0].amount == 70);
   CHECK(table[1].matrixSize == 3);
   CHECK_FALSE(GetDeviceSharpenTable(7, {}, &table));
-  // The level decision asks 10, 9, 4 and 5: all exist.
-  for (std::uint8_t kind : {10, 9, 4, 5}) CHECK(GetDeviceSharpenTable(kind, {}, &table));
+  CHECK(AutoSharpenLevel({}) == std::optional<std::int16_t>(3));
+  // Scanners that offer only 4, 5 and 6 give level 1; a family without tables none.
+  CHECK(AutoSharpenLevel({16, 123, false, false}) == std::optional<std::int16_t>(1));
+  CHECK_FALSE(AutoSharpenLevel({8, 9999, false, false}));
 }
 
 TEST_CASE("scanner groups offer their kinds and tables") {

@@ -74,6 +74,8 @@ TEST_CASE("image files as the source: opened through the readers and run at thei
     CHECK(source.Info().xResolution == 72);
     CHECK(source.IsHighBitDepth() == (c.depth == 16));
     CHECK(source.DeviceInfo().sixteenBitProcessing == (c.depth == 16));
+    CHECK(source.DeviceInfo().autoSharpenAvailable);
+    CHECK(source.DeviceInfo().autoSharpenLevel == 3);
     CHECK_FALSE(source.RawProfileMatched());
     const PointD extent = source.ScanExtent();
     CHECK(extent.x == doctest::Approx(kWidth / 72.0));

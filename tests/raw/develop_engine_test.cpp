@@ -13,10 +13,9 @@
 #include "raw/chromaticity.h"
 #include "raw/colour_chart.h"
 #include "raw/colour_temperature.h"
-#include "raw/dng_fixture.h"
-
 #include "raw/develop_raw_image.h"
 #include "raw/dng_decoder.h"
+#include "raw/dng_fixture.h"
 #include "raw/dng_tags.h"
 #include "raw/raw_develop_engine.h"
 #include "raw/raw_develop_state.h"
@@ -95,7 +94,7 @@ TEST_CASE("a chart shot under either calibration illuminant develops to its own 
   }
 }
 
-TEST_CASE("a synthetic DNG of the chart decodes and develops to the chart's colours") {
+TEST_CASE("a linear DNG shot in tungsten light develops to the chart's colours") {
   const Shot shot = Photograph(kCameraUnderA, kWhiteA, 0.5);
   const RawImage chart = test::ChartImage(shot, 2);
   test::TestDng dng;

@@ -244,6 +244,14 @@ TEST_CASE("the picture settings change the developed image") {
   SUBCASE("the chart button, the lock and the basic-mode command") {
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_PICTURE_CHART_PICK, BN_CLICKED), 0);
     CHECK(app.pickStarted);
+    // The click on the chart is measured at the next tick; the chart's light becomes the balance.
+    const ChartArea area{0, 0, app.image.width, app.image.height};
+    ProfileFromColorChecker(&area);
+    REQUIRE(MeasurePendingColourChart(PixelsOf(app.image)));
+    UpdatePictureSettingsDialog();
+    CHECK(SendDlgItemMessageA(window, IDC_PICTURE_WHITE_BALANCE, CB_GETCURSEL, 0, 0) ==
+          static_cast<LRESULT>(SessionWhiteBalancePresets().All().size() + 2));
+    ProfileFromColorChecker(nullptr);
     LockPictureSettingsItem();
     CHECK_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_PICTURE_EXPOSURE)));
     CHECK_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_PICTURE_DEVELOP_GROUP)));

@@ -175,6 +175,10 @@ void CheckDialog(WORD id, HWND parent)
             if (!IntersectRect(&overlap, &a.rect, &b.rect))
                 continue;
             const bool held = (IsContainer(a) && Contains(a.rect, b.rect)) || (IsContainer(b) && Contains(b.rect, a.rect));
+            // An up-down control sits on the edge of the field it steps.
+            const bool buddy = IsClass(a, UPDOWN_CLASSA) || IsClass(b, UPDOWN_CLASSA);
+            if (buddy)
+                continue;
             // A group box's frame may run under a control only where it holds it.
             CHECK_MESSAGE(held, "dialog " << id << ": " << Describe(a) << " overlaps " << Describe(b));
         }
