@@ -72,6 +72,7 @@ class DialogClasses {
 
  private:
   HICON smallIcon_ = nullptr;
+  HICON largeIcon_ = nullptr;
 };
 
 bool Contains(const std::vector<HWND>& list, HWND window) {
@@ -167,7 +168,10 @@ DialogClasses::DialogClasses() {
   main.hInstance = module;
   main.lpfnWndProc = DialogClassProc;
   main.lpszClassName = kDialogClass;
-  main.hIcon = LoadIconA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW));
+  // Unshared icons, destroyed with the classes: a shared one would stay for every load.
+  largeIcon_ = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  main.hIcon = largeIcon_;
   smallIcon_ = static_cast<HICON>(
       LoadImageA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW), IMAGE_ICON, kSmallIconSize, kSmallIconSize, 0));
   main.hIconSm = smallIcon_;
@@ -183,8 +187,10 @@ DialogClasses::~DialogClasses() {
   const HINSTANCE module = PluginState().moduleInstance;
   UnregisterClassA(kDialogClass, module);
   UnregisterClassA(kFloatingDialogClass, module);
-  if (smallIcon_ != nullptr) {
-    DestroyIcon(smallIcon_);
+  for (HICON icon : {smallIcon_, largeIcon_}) {
+    if (icon != nullptr) {
+      DestroyIcon(icon);
+    }
   }
 }
 
@@ -358,6 +364,7 @@ void OnDestroy(HWND window) {
   KillTimer(window, IDT_MAIN_HELP_LINE);
   RestoreSubclasses(window);
   FreeMainWindowBitmaps();
+  FreeOverviewCursors();
   g.loopDone = true;
   state.mainWindow = nullptr;
 }
@@ -580,6 +587,21 @@ void OpenScanWindow(HWND window) {
   (void)RunScanWindow(window, session);
 }
 
+// The built-in places put the scan-control window left of the main window; when it is wider
+// than the room there, the main window moves right of it, so that the palette stays in view.
+void KeepPaletteUncovered(HWND window) {
+  HWND scan = ScanWindowHandle();
+  RECT s{};
+  RECT m{};
+  if (scan == nullptr || !GetWindowRect(scan, &s) || !GetWindowRect(window, &m)) {
+    return;
+  }
+  const bool sideBySide = s.top < m.bottom && m.top < s.bottom;
+  if (sideBySide && s.left < m.left && s.right > m.left) {
+    SetWindowPos(window, nullptr, s.right, m.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
 }  // namespace
 
 FrameSettings& MainCurrentFrame() {
@@ -618,6 +640,7 @@ MainWindowOutcome RunMainWindow() {
         const VisualStyleScope styles;
         OpenScanWindow(window);
       }
+      KeepPaletteUncovered(window);
       SetMainWindowTitle();
       UpdateOwnWindows();
       RunMessageLoop();

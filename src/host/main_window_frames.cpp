@@ -3,6 +3,7 @@
 #include "host/main_window_preview.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
+#include "host/preview_drop_target.h"
 #include "host/resource_ids.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_outlines.h"
@@ -15,6 +16,39 @@ namespace {
 
 FramePreview framePreview;
 PreviewView frameView;
+
+// The preview's drop target, registered on the preview item and locked while it is.
+class PreviewDropRegistration {
+ public:
+  void Register(HWND item) {
+    target_ = CreatePreviewDropTarget(&framePreview);
+    if (target_ == nullptr) {
+      return;
+    }
+    CoLockObjectExternal(target_, TRUE, FALSE);
+    if (RegisterDragDrop(item, target_) == S_OK) {
+      item_ = item;
+    }
+  }
+  void Revoke() {
+    if (item_ != nullptr) {
+      RevokeDragDrop(item_);
+      item_ = nullptr;
+    }
+    if (target_ != nullptr) {
+      CoLockObjectExternal(target_, FALSE, TRUE);
+      target_->Release();
+      target_ = nullptr;
+    }
+  }
+  ~PreviewDropRegistration() { Revoke(); }
+
+ private:
+  IDropTarget* target_ = nullptr;
+  HWND item_ = nullptr;
+};
+
+PreviewDropRegistration dropRegistration;
 
 void SyncView() {
   const PreviewEnvironment& env = PreviewEnv();
@@ -43,9 +77,11 @@ void ConnectFramePreview(HWND window) {
     UpdateWindow(item);
   };
   SyncView();
+  dropRegistration.Register(framePreview.previewItem);
 }
 
 void DisconnectFramePreview() {
+  dropRegistration.Revoke();
   framePreview = FramePreview{};
   frameView = PreviewView{};
 }

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 #include <cmath>
@@ -24,7 +25,6 @@
 #include "host/main_window_preview.h"
 #include "pipeline/current_source.h"
 #include "pipeline/preview_rendering.h"
-#include "ui/info_popup.h"
 
 namespace vq {
 namespace {
@@ -36,6 +36,11 @@ constexpr UINT kDragPollMs = 10;
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 HWND PreviewOf(HWND window) { return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr; }
+
+std::map<int, HCURSOR>& LoadedCursors() {
+  static std::map<int, HCURSOR> cursors;
+  return cursors;
+}
 
 struct CursorChoice {
   int cursorId = 0;
@@ -128,6 +133,27 @@ bool InSizingZone(HWND window, POINT screen) {
 
 }  // namespace
 
+HCURSOR OverviewCursor(int cursorId) {
+  std::map<int, HCURSOR>& cursors = LoadedCursors();
+  if (const auto it = cursors.find(cursorId); it != cursors.end()) {
+    return it->second;
+  }
+  // Loaded unshared, so that they go with the main window and not with the process.
+  auto* cursor = static_cast<HCURSOR>(
+      LoadImageA(PluginState().moduleInstance, MAKEINTRESOURCEA(cursorId), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+  if (cursor != nullptr) {
+    cursors[cursorId] = cursor;
+  }
+  return cursor;
+}
+
+void FreeOverviewCursors() {
+  for (const auto& [id, cursor] : LoadedCursors()) {
+    DestroyCursor(cursor);
+  }
+  LoadedCursors().clear();
+}
+
 double NextZoomInStep() {
   const MainWindowGlobals& g = MainWindowState();
   return vq::NextZoomInStep(ZoomPercentOfScale(g.previewScale), g.largestZoomPercent);
@@ -161,7 +187,8 @@ bool UpdateOverviewCursor(HWND window) {
     }
   }
   g.pendingAction = choice.action;
-  if (choice.cursorId != 0 && SetCursorResource(choice.cursorId)) {
+  if (HCURSOR cursor = choice.cursorId != 0 ? OverviewCursor(choice.cursorId) : nullptr) {
+    SetCursor(cursor);
     return true;
   }
   if (InSizingZone(window, screen)) {

@@ -12,6 +12,10 @@ namespace vq {
 [[nodiscard]] bool UpdateOverviewCursor(HWND window);
 void HandleMainWindowClick(HWND window);
 
+// The module's cursor of the id, loaded once per main window; FreeOverviewCursors at its end.
+[[nodiscard]] HCURSOR OverviewCursor(int cursorId);
+void FreeOverviewCursors();
+
 [[nodiscard]] double NextZoomInStep();
 [[nodiscard]] double NextZoomOutStep();
 // Leaves the zoomed view for the whole source.
