@@ -35,21 +35,15 @@ double PeakMegabytes() {
   return double(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
 }
 
-bool HasClass(HWND window, const char* name) {
-  char className[64] = {};
-  GetClassNameA(window, className, sizeof className);
-  return std::string(className) == name;
-}
-
 // The plug-in's main window: the visible window of the host thread that takes files.
 bool IsMainWindow(HWND window) {
   return IsWindowVisible(window) && (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0 &&
-         HasClass(window, "QZDialog");
+         Driver::ClassName(window) == "QZDialog";
 }
 
 // The scan-control window beside it, which holds the Scan button.
 bool IsScanWindow(HWND window) {
-  return IsWindowVisible(window) && !HasClass(window, "QZDialog") && Driver::ChildWithText(window, "Scan") != nullptr;
+  return IsWindowVisible(window) && Driver::ClassName(window) != "QZDialog" && Driver::ChildWithText(window, "Scan") != nullptr;
 }
 
 }  // namespace

@@ -170,9 +170,7 @@ std::vector<std::uint8_t> RecordBytes(const vq::AcquireRecord& record) {
 
 // A message box or the main window: either runs a message loop inside the start call.
 BOOL CALLBACK FindBox(HWND window, LPARAM found) {
-  char className[32] = {};
-  GetClassNameA(window, className, sizeof className);
-  const bool mainWindow = IsWindowVisible(window) && std::string(className) == "QZDialog";
+  const bool mainWindow = IsWindowVisible(window) && vq::testhost::Driver::ClassName(window) == "QZDialog";
   if (vq::testhost::IsMessageBox(window) || mainWindow) {
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;

@@ -85,11 +85,9 @@ Counts CountsNow() {
 
 // Answers a message box with OK and leaves the main window with Cancel.
 BOOL CALLBACK AnswerBox(HWND window, LPARAM) {
-  char className[32] = {};
-  GetClassNameA(window, className, sizeof className);
   if (vq::testhost::IsMessageBox(window)) {
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  } else if (IsWindowVisible(window) && std::string(className) == "QZDialog") {
+  } else if (IsWindowVisible(window) && vq::testhost::Driver::ClassName(window) == "QZDialog") {
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   }
   return TRUE;
