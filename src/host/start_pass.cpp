@@ -29,6 +29,7 @@
 #include "pipeline/store_names.h"
 #include "prefs/application_defaults.h"
 #include "ui/alerts.h"
+#include "ui/owner_state_accessors.h"
 #include "ui/small_records.h"
 
 namespace vq {
@@ -248,6 +249,8 @@ void AcquireStart() {
       ShowAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_PREFERENCE_FILE_IN_USE, false,
                 OwnerWindow());
     }
+    // Records kept by older versions are read in the current layout from here on.
+    UpgradeStoredFrameRecords();
     const bool sibling = state.host->hostSig == kSiblingHostSignature;
     state.hostIsMXAp = sibling ? 1 : 0;
     state.siblingHost = sibling ? 1 : 0;
