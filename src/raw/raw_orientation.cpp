@@ -1,5 +1,7 @@
 #include "raw/raw_orientation.h"
 
+#include <algorithm>
+
 namespace vq {
 namespace {
 
@@ -42,6 +44,27 @@ StoredRowWalk UprightRowWalk(RawOrientation orientation, std::uint32_t row, std:
   const std::int64_t first = index(StoredPosition(orientation, 0, row, storedWidth, storedHeight));
   const std::int64_t second = index(StoredPosition(orientation, 1, row, storedWidth, storedHeight));
   return {static_cast<std::size_t>(first), static_cast<std::ptrdiff_t>(second - first)};
+}
+
+RawImage UprightRawImage(const RawImage& image) {
+  constexpr std::size_t kPlanes = 3;
+  RawImage upright = image;
+  upright.orientation = RawOrientation::Normal;
+  upright.cfa.reset();
+  if (image.orientation == RawOrientation::Normal) return upright;
+  const bool swapped = OrientationSwapsAxes(image.orientation);
+  upright.width = swapped ? image.height : image.width;
+  upright.height = swapped ? image.width : image.height;
+  for (std::uint32_t y = 0; y < upright.height; ++y) {
+    const StoredRowWalk walk = UprightRowWalk(image.orientation, y, image.width, image.height);
+    std::uint16_t* out = upright.rgb.data() + std::size_t{y} * upright.width * kPlanes;
+    for (std::uint32_t x = 0; x < upright.width; ++x) {
+      const std::uint16_t* pixel =
+          image.rgb.data() + (walk.first + static_cast<std::ptrdiff_t>(x) * walk.step) * kPlanes;
+      std::copy_n(pixel, kPlanes, out + std::size_t{x} * kPlanes);
+    }
+  }
+  return upright;
 }
 
 }  // namespace vq

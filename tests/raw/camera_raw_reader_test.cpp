@@ -10,6 +10,7 @@
 #include "raw/raw_cache_decode.h"
 #include "raw/raw_cache_file.h"
 #include "raw/raw_file_info.h"
+#include "raw/raw_orientation.h"
 
 namespace vq::test {
 namespace {
@@ -142,6 +143,8 @@ TEST_CASE("raw images are delivered upright as their orientation says, thumbnail
       CHECK(at(c.leftX, c.leftY, p) == stored.Pixel(0, 0)[p]);
       CHECK(at(c.rightX, c.rightY, p) == stored.Pixel(4, 0)[p]);
     }
+    // A decoded image turned upright in memory shows the same rows.
+    CHECK(AsLines(UprightRawImage(stored)) == lines);
     reader.CloseLines();
     // The file's 4 x 3 preview serves an upright thumbnail of its turned size.
     const bool turned = c.orientation >= 5;
