@@ -186,7 +186,7 @@ bool TransformRowRange(TransformHandle transform, const Sample* in, Sample* out,
 template <typename Sample>
 bool TransformRowsOnCores(TransformHandle transform, const void* source, void* destination, std::int32_t width,
                           std::int32_t rows, RowSteps steps) {
-  constexpr std::int32_t kRowsPerRange = 8;
+  constexpr std::int32_t kRowsPerRange = 2;  // a band of 16-bit rows holds only some twenty
   using Layout = EngineLayout<Sample>;
   Sample pixel[Layout::kSamples] = {};
   constexpr std::uint32_t kPixelBytes = sizeof pixel;
