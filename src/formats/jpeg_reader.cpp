@@ -91,12 +91,13 @@ ReaderCode JpegReader::ParseHeader(ImageInfo& info) {
     const double factor = header_.densityUnit == 2 ? 2.54 : 1.0;
     info.xResolution = ResolutionPerInch(header_.xDensity, factor);
     info.yResolution = ResolutionPerInch(header_.yDensity, factor);
-  } else if (const auto x = exif_.Number(ExifDirectory::Main, 282)) {
-    const double unit = exif_.Number(ExifDirectory::Main, 296).value_or(2);
-    if (unit == 2 || unit == 3) {
-      const double factor = unit == 3 ? 2.54 : 1.0;
+  } else if (const auto x = exif_.Number(ExifDirectory::Main, kXResolutionTag)) {
+    constexpr double kInch = 2, kCentimetre = 3;  // the tag's units
+    const double unit = exif_.Number(ExifDirectory::Main, kResolutionUnitTag).value_or(kInch);
+    if (unit == kInch || unit == kCentimetre) {
+      const double factor = unit == kCentimetre ? 2.54 : 1.0;
       info.xResolution = ResolutionPerInch(*x, factor);
-      info.yResolution = ResolutionPerInch(exif_.Number(ExifDirectory::Main, 283).value_or(*x), factor);
+      info.yResolution = ResolutionPerInch(exif_.Number(ExifDirectory::Main, kYResolutionTag).value_or(*x), factor);
     }
   }
   return ReaderCode::Ok;
