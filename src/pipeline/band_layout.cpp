@@ -1,7 +1,6 @@
 #include "pipeline/band_layout.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "pipeline/orientation.h"
