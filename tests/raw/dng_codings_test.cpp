@@ -5,6 +5,7 @@
 #include <string>
 
 #include "raw/dng_fixture.h"
+#include "raw/float_samples.h"
 
 namespace vq::test {
 namespace {
@@ -73,6 +74,35 @@ TEST_CASE("deflated images decode to their stored samples with every predictor")
     for (std::size_t i = 12; i < 40; ++i) bytes[i] = static_cast<std::uint8_t>(bytes[i] ^ 0x5A);
     CHECK(DecodeBytes(bytes, image) == DngError::Damaged);
   }
+}
+
+TEST_CASE("floating-point samples of each width decode known bit patterns") {
+  struct Case {
+    std::uint32_t bits;
+    std::uint32_t pattern;  // most significant byte first
+    double value;
+  };
+  const Case cases[] = {
+      {16, 0x3C00, 1.0},          {16, 0x3800, 0.5},          {16, 0xC100, -2.5},
+      {16, 0x0001, std::ldexp(1.0, -24)},                     {16, 0x3BFF, 1.0 - std::ldexp(1.0, -11)},
+      {24, 0x3F0000, 1.0},        {24, 0x3E8000, 0.75},       {24, 0x400000, 2.0},
+      {24, 0x000001, std::ldexp(1.0, -78)},
+      {32, 0x3F800000, 1.0},      {32, 0xBEC00000, -0.375},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.pattern);
+    const std::uint32_t bytes = c.bits / 8;
+    std::uint8_t big[4] = {}, little[4] = {};
+    for (std::uint32_t i = 0; i < bytes; ++i) {
+      big[i] = static_cast<std::uint8_t>(c.pattern >> (8 * (bytes - 1 - i)));
+      little[bytes - 1 - i] = big[i];
+    }
+    CHECK(FloatFromBytes(big, c.bits, true) == static_cast<float>(c.value));
+    CHECK(FloatFromBytes(little, c.bits, false) == static_cast<float>(c.value));
+  }
+  const std::uint8_t infinity[2] = {0x7C, 0x00}, notANumber[2] = {0x7E, 0x00};
+  CHECK(std::isinf(FloatFromBytes(infinity, 16, true)));
+  CHECK(std::isnan(FloatFromBytes(notANumber, 16, true)));
 }
 
 // A linear image of floating-point samples, some below black and some above white.

@@ -43,8 +43,12 @@ std::uint32_t FloatBits(float value, int bits) {
   int e = 0;
   const double f = std::frexp(std::fabs(static_cast<double>(value)), &e);  // f in [0.5, 1)
   const int bias = (1 << (exponentBits - 1)) - 1;
-  const auto exponent = static_cast<std::uint32_t>(e - 1 + bias);
-  const auto mantissa = static_cast<std::uint32_t>(std::lround((2 * f - 1) * (1 << mantissaBits)));
+  auto exponent = static_cast<std::uint32_t>(e - 1 + bias);
+  auto mantissa = static_cast<std::uint32_t>(std::lround((2 * f - 1) * (1 << mantissaBits)));
+  if (mantissa >> mantissaBits) {  // rounded up to the next power of two
+    mantissa = 0;
+    ++exponent;
+  }
   return sign << (exponentBits + mantissaBits) | exponent << mantissaBits | mantissa;
 }
 
