@@ -1,16 +1,20 @@
 // Stored frame records as they come from stores, job files, the clipboard and drops: one
-// record, an older record, or a frame set. What the sanitiser accepts must need no further
-// repair, and must build the tone tables of a processing run.
+// record, an older record, a frame set, or the frame list of a device store. What the
+// sanitiser accepts must need no further repair, and must build the tone tables of a
+// processing run; a frame list stored again must load with as many frames.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <span>
 
+#include "core/file_handle.h"
+#include "core/resource_file.h"
 #include "pipeline/chain_tables.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/frame_sanitizer.h"
 #include "pipeline/settings_sets.h"
+#include "scratch_file.h"
 
 namespace {
 
@@ -27,6 +31,28 @@ void UseAcceptedFrame(vq::FrameSettings& frame) {
     (void)vq::BuildChainTables(&tables, frame, planes, planes == 3, 1.0, vq::ToneContext{});
     vq::FreeChainTables(&tables);
   }
+}
+
+// The bytes as the first two records of a frame list in a device store.
+void LoadFrameList(std::span<const std::uint8_t> bytes) {
+  constexpr vq::FourCC kType = vq::MakeFourCC("FrmE");
+  const auto path = vq::fuzz::WriteScratchFile("device.prf", {});
+  const vq::UniqueResourceFile store(vq::OpenExistingFile(path.c_str()), vq::StoreKind::Own);
+  const auto size = static_cast<std::uint32_t>(bytes.size());
+  if (!vq::AddRecord(store.Get(), kType, vq::kFirstFrameRecordId, bytes.data(), size, "Frame") ||
+      !vq::AddRecord(store.Get(), kType, vq::kFirstFrameRecordId + 1, bytes.data(), size, "Frame")) {
+    return;
+  }
+  vq::FrameValidationContext validation;
+  validation.sourceWidth = kSource.sourceWidth;
+  validation.sourceHeight = kSource.sourceHeight;
+  const auto scanSettings = std::make_unique<vq::FrameSettings>();
+  vq::FrameList list;
+  if (!vq::LoadFrameList(store.Get(), kType, *scanSettings, "image.tif", validation, &list)) return;
+  if (!vq::StoreFrameList(store.Get(), kType, list)) return;
+  vq::FrameList again;
+  (void)vq::LoadFrameList(store.Get(), kType, *scanSettings, "image.tif", validation, &again);
+  if (again.CountFrames() != list.CountFrames()) std::abort();  // stored frames did not load back
 }
 
 }  // namespace
@@ -47,5 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (vq::ParseFrameSetData(bytes, &frames, kSource)) {
     for (vq::FrameSettings& f : frames) UseAcceptedFrame(f);
   }
+  LoadFrameList(bytes);
   return 0;
 }
