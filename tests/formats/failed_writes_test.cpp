@@ -39,7 +39,7 @@ using FolderContent = std::map<std::string, std::string>;
 
 void AddStoreContent(const fs::path& file, FolderContent& content) {
   const std::string key = file.filename().string();
-  const UniqueResourceFile store(OpenExistingFile(file.c_str()), StoreKind::Own);
+  const UniqueResourceFile store(OpenExistingFile(file.string().c_str()), StoreKind::Own);
   StoreDirectory directory;
   if (!store || !ReadDirectory(store.Get(), &directory)) {
     content[key] = "unreadable store";
@@ -127,7 +127,7 @@ struct OptionsFolder {
   std::unique_ptr<ApplicationOptions> state = std::make_unique<ApplicationOptions>();
 
   explicit OptionsFolder(const fs::path& folder) {
-    store = UniqueResourceFile(OpenOrCreateFile((folder / "Prefs.rsr").c_str()), StoreKind::Own);
+    store = UniqueResourceFile(OpenOrCreateFile((folder / "Prefs.rsr").string().c_str()), StoreKind::Own);
     env.store = store.Get();
     env.prefsFolder = (folder / "").string();
     env.storeFileName = "Prefs.rsr";
@@ -150,7 +150,7 @@ bool SaveOptions(const fs::path& folder, std::int16_t gear, const char* albums) 
 // A record store changed in place by one operation.
 Save StoreSave(const char* name, std::function<bool(ResourceFile)> change) {
   const auto open = [](const fs::path& folder) {
-    return UniqueResourceFile(OpenOrCreateFile((folder / "Store.rsr").c_str()), StoreKind::Own);
+    return UniqueResourceFile(OpenOrCreateFile((folder / "Store.rsr").string().c_str()), StoreKind::Own);
   };
   return {name,
           [open](const fs::path& folder) {
