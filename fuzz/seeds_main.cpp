@@ -11,6 +11,7 @@
 
 #include "color/colour_service.h"
 #include "color/memory_profiles.h"
+#include "colorcorrect/selective_colour_presets.h"
 #include "core/file_handle.h"
 #include "core/resource_file.h"
 #include "core/string_list.h"
@@ -22,6 +23,8 @@
 #include "pipeline/settings_sets.h"
 #include "pipeline/tone_curves.h"
 #include "pipeline/tone_fixture.h"
+#include "prefs/application_defaults.h"
+#include "prefs/option_presets.h"
 #include "prefs/options_document.h"
 #include "prefs/options_record.h"
 #include "prefs/option_table.h"
@@ -30,6 +33,7 @@
 #include "raw/dng_fixture.h"
 #include "raw/raw_cache_file.h"
 #include "tone/film_profile.h"
+#include "tone/grey_settings.h"
 
 namespace vq::fuzz {
 namespace {
@@ -235,6 +239,44 @@ void TableSeeds(const SeedFolder& seeds) {
   seeds.Add("large-prescan", kLargePrescan, EncodeLargeCacheHeader({.width = 2, .height = 2}));
 }
 
+void PresetSeeds(const SeedFolder& seeds) {
+  enum : std::uint8_t { kGrey, kColour, kOption };
+  for (const GreyConversionMode mode : {GreyConversionMode::SixColour, GreyConversionMode::TwelveSector}) {
+    GreyLightnessDefaults grey = DefaultGreyLightness();
+    grey.version = static_cast<std::int32_t>(mode);
+    SixColourMatrix six{};
+    six[1] = 40;
+    six[8] = -25;
+    WriteSixColourMatrix(grey, six);
+    TwelveSectorMatrix twelve{};
+    twelve[3] = 60;
+    twelve[40] = -80;
+    WriteTwelveSectorMatrix(grey, twelve);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&grey);
+    seeds.Add("grey-" + std::to_string(grey.version), kGrey, Bytes(bytes, bytes + sizeof grey));
+  }
+  TwelveColourMatrix matrix{};
+  for (std::size_t i = 0; i < matrix.size(); i += 7) matrix[i] = static_cast<std::int16_t>(i * 3 - 50);
+  const ColourPresetRecord colour = MakeTwelveColourPreset(matrix);
+  const auto* colourBytes = reinterpret_cast<const std::uint8_t*>(&colour);
+  seeds.Add("colour", kColour, Bytes(colourBytes, colourBytes + sizeof colour));
+
+  const fs::path path = seeds.File("options.prf");
+  {
+    const UniqueResourceFile store(OpenOrCreateFile(path.c_str()), StoreKind::Own);
+    auto options = std::make_unique<OptionsRecord>();
+    ApplyBuiltInDefaults(*options);
+    const std::int32_t id = SaveOptionPreset(store.Get(), "preset", *options, 0, 0);
+    std::uint32_t size = 0;
+    Bytes record;
+    if (id > 0 && GetRecordSize(store.Get(), kOptionPresetRecordType, id, &size)) {
+      record.resize(size);
+      if (ReadRecord(store.Get(), kOptionPresetRecordType, id, record.data(), size)) seeds.Add("option", kOption, record);
+    }
+  }
+  fs::remove(path);
+}
+
 }  // namespace
 }  // namespace vq::fuzz
 
@@ -257,5 +299,6 @@ int main(int argc, char** argv) {
   vq::fuzz::FrameSeeds(SeedFolder(root, "frame_records"));
   SeedFolder(root, "icc_profiles").Add("lab.icc", profile);
   vq::fuzz::TableSeeds(SeedFolder(root, "colour_tables"));
+  vq::fuzz::PresetSeeds(SeedFolder(root, "preset_records"));
   return 0;
 }
