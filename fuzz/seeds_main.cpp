@@ -17,6 +17,7 @@
 #include "core/string_list.h"
 #include "formats/exif_metadata.h"
 #include "formats/image_resources.h"
+#include "formats/image_writer.h"
 #include "formats/sample_images.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/prescan_cache.h"
@@ -63,21 +64,6 @@ Bytes ReadAndRemove(const fs::path& file) {
   return bytes;
 }
 
-void TiffSeeds(const SeedFolder& seeds, const Bytes& profile) {
-  test::WriteTiff(seeds.File("lzw.tif"), {.width = 24, .height = 12, .compression = COMPRESSION_LZW, .rowsPerStrip = 4});
-  test::WriteTiff(seeds.File("tiles16.tif"),
-                  {.width = 20, .height = 20, .bits = 16, .tiled = true, .compression = COMPRESSION_ADOBE_DEFLATE});
-  test::WriteTiff(seeds.File("grey-big-endian.tif"),
-                  {.width = 16, .height = 9, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK, .bigEndian = true});
-  test::WriteTiff(seeds.File("planar-alpha.tif"), {.width = 12, .height = 8, .samples = 4, .separate = true,
-                                                  .extraSamples = 1, .transferCurve = true});
-  test::WriteTiff(seeds.File("palette.tif"), {.width = 10, .height = 6, .samples = 1, .photometric = PHOTOMETRIC_PALETTE});
-  test::WriteTiff(seeds.File("one-bit.tif"),
-                  {.width = 19, .height = 5, .bits = 1, .samples = 1, .photometric = PHOTOMETRIC_MINISWHITE});
-  test::WriteTiff(seeds.File("cmyk-icc.tif"), {.width = 8, .height = 8, .samples = 4, .photometric = PHOTOMETRIC_SEPARATED},
-                  profile);
-}
-
 Bytes ExifSegment() {
   ExifMetadata exif;
   (void)exif.SetStringTag(kImageDescriptionTag, "a described picture");
@@ -91,6 +77,42 @@ Bytes ExifSegment() {
   const Bytes block = exif.SerializeTagDirectory(false).bytes;
   segment.insert(segment.end(), block.begin(), block.end());
   return segment;
+}
+
+// A picture with EXIF, IPTC and ICC data, as our own writers store them.
+void WriteWithMetadata(ImageWriter& writer, const fs::path& file, const Bytes& profile, OutputColour colour, int bits) {
+  ExifMetadata exif;
+  const Bytes segment = ExifSegment();
+  (void)exif.ReadExifSegment(segment);
+  OutputImage image;
+  image.width = 13;
+  image.height = 7;
+  image.colour = colour;
+  image.bitsPerSample = bits;
+  image.icc = profile;
+  image.exif = &exif;
+  image.iptc = {0x1C, 2, 5, 0, 5, 'T', 'i', 't', 'l', 'e'};
+  Bytes pixels(image.RowBytes() * image.height);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 13);
+  MemoryRowSource source(pixels, image.RowBytes());
+  (void)writer.Write(file, image, source);
+}
+
+void TiffSeeds(const SeedFolder& seeds, const Bytes& profile) {
+  test::WriteTiff(seeds.File("lzw.tif"), {.width = 24, .height = 12, .compression = COMPRESSION_LZW, .rowsPerStrip = 4});
+  test::WriteTiff(seeds.File("tiles16.tif"),
+                  {.width = 20, .height = 20, .bits = 16, .tiled = true, .compression = COMPRESSION_ADOBE_DEFLATE});
+  test::WriteTiff(seeds.File("grey-big-endian.tif"),
+                  {.width = 16, .height = 9, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK, .bigEndian = true});
+  test::WriteTiff(seeds.File("planar-alpha.tif"), {.width = 12, .height = 8, .samples = 4, .separate = true,
+                                                  .extraSamples = 1, .transferCurve = true});
+  test::WriteTiff(seeds.File("palette.tif"), {.width = 10, .height = 6, .samples = 1, .photometric = PHOTOMETRIC_PALETTE});
+  test::WriteTiff(seeds.File("one-bit.tif"),
+                  {.width = 19, .height = 5, .bits = 1, .samples = 1, .photometric = PHOTOMETRIC_MINISWHITE});
+  test::WriteTiff(seeds.File("cmyk-icc.tif"), {.width = 8, .height = 8, .samples = 4, .photometric = PHOTOMETRIC_SEPARATED},
+                  profile);
+  WriteWithMetadata(*MakeTiffWriter(TiffCompression::Deflate), seeds.File("metadata16.tif"), profile, OutputColour::Rgb, 16);
+  WriteWithMetadata(*MakeTiffWriter(), seeds.File("line-art.tif"), {}, OutputColour::Grey, 1);
 }
 
 Bytes IptcResourceBlock() {
@@ -115,6 +137,7 @@ void JpegSeeds(const SeedFolder& seeds, const Bytes& profile) {
   test::WriteJpeg8(seeds.File("progressive.jpg"), 24, 16, 3, true);
   test::WriteJpeg8(seeds.File("grey.jpg"), 17, 9, 1, false);
   test::WriteJpeg12(seeds.File("twelve-bit.jpg"), 16, 16, 3);
+  WriteWithMetadata(*MakeJpegWriter({.progressive = true}), seeds.File("our-own.jpg"), profile, OutputColour::Rgb, 8);
 }
 
 void PsdSeeds(const SeedFolder& seeds) {
