@@ -1,11 +1,14 @@
 // EXIF blocks and Photoshop resource blocks with their IPTC datasets. The first byte picks
-// how the rest is read; a block that reads is written out again and read back.
+// how the rest is read; a block that reads is shown as the caption fields show it, written
+// out again and read back.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "formats/exif_field_table.h"
 #include "formats/exif_metadata.h"
 #include "formats/image_resources.h"
+#include "host/image_field_maps.h"
 
 namespace {
 
@@ -33,6 +36,9 @@ void ReadExif(Entry entry, std::span<const std::uint8_t> bytes) {
     (void)exif.Text(e.directory, e.tag, {.decimals = 2, .asFraction = true});
     (void)exif.Number(e.directory, e.tag, e.count > 0 ? e.count - 1 : 0);
   }
+  static const std::vector<vq::ExifFieldEntry> kTable = vq::GetExifFieldTable();
+  std::vector<vq::ExifFieldEntry> rows = kTable;
+  vq::FillExifFields(exif, rows);
   for (const bool bigEndian : {false, true}) {
     const vq::SerializedTagDirectory out = exif.SerializeTagDirectory(bigEndian, 6);
     vq::ExifMetadata again;
@@ -46,7 +52,11 @@ void ReadResources(std::span<const std::uint8_t> block) {
     const auto resource = vq::FindImageResource(block, id);
     if (!resource || id != vq::kIptcResource) continue;
     for (const std::uint8_t dataset : {0, 5, 25, 120}) (void)vq::FindIptcDataset(resource->data, 2, dataset);
+    vq::IptcFieldMap fields;
+    (void)fields.LoadFromBlock(resource->data);
   }
+  vq::IptcFieldMap fields;
+  (void)fields.LoadFromBlock(block);
   for (const std::uint8_t dataset : {5, 80}) (void)vq::FindIptcDataset(block, 2, dataset);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/help_index.h"
 #include "prefs/current_image_document.h"
 #include "prefs/hot_folder_document.h"
 #include "prefs/options_document.h"
@@ -23,6 +24,10 @@ void ReadEveryKind(const vq::PrefXmlDocument& document) {
   (void)vq::ReadHotFolderDocument(document);
   (void)vq::ReadPrintLayoutDocument(document, vq::PrintGrid{}, "exports/");
   (void)vq::ReadTemplateDocument(document);
+  vq::HelpIndex help;
+  help.ReadSection(document, vq::kDefaultHelpSection);
+  help.ReadSection(document, "Pro");
+  (void)help.Find("Overview");
 }
 
 }  // namespace
