@@ -62,9 +62,8 @@ void ChangeStore(vq::ResourceFile store, vq::FourCC type, vq::ResourceFile copy)
   }
   (void)vq::DeleteIndRecord(store, type, 1);
   (void)vq::CopyRecordsOfType(store, copy, "STR#");
-  vq::StoreDirectory directory;
-  const bool readable = vq::ReadDirectory(store, &directory);
-  (void)readable;
+  auto directory = std::make_unique<vq::StoreDirectory>();
+  if (!vq::ReadDirectory(store, directory.get())) std::abort();  // a change broke a readable store
 }
 
 }  // namespace
