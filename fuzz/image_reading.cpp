@@ -1,5 +1,6 @@
 #include "image_reading.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -7,8 +8,12 @@ namespace vq::fuzz {
 namespace {
 
 // Larger images are read only in part: the first and last lines are where offsets and
-// lengths go wrong, and a whole gigapixel image would only slow the fuzzer down.
-constexpr std::uint32_t kLinesReadFully = 64;
+// lengths go wrong, and a few bytes of a compressed file can describe a gigapixel image
+// that would only slow the fuzzer down. The last line is read when decoding up to it
+// stays within the larger budget.
+constexpr std::uint32_t kFirstLinesRead = 64;
+constexpr std::uint64_t kSamplesReadFromTop = 1u << 22;
+constexpr std::uint64_t kSamplesDecodedToLastLine = 1u << 24;
 
 bool ReadLines(ImageReader& reader, const ImageInfo& info) {
   if (Failed(reader.StartLineReading())) return false;
@@ -20,9 +25,12 @@ bool ReadLines(ImageReader& reader, const ImageInfo& info) {
     }
     return true;
   };
+  const std::uint64_t lineSamples = std::max<std::uint64_t>(1, std::uint64_t{info.width} * info.planes);
+  const std::uint64_t firstLines =
+      std::min<std::uint64_t>({info.height, kFirstLinesRead, std::max<std::uint64_t>(1, kSamplesReadFromTop / lineSamples)});
   bool ok = true;
-  for (std::uint32_t y = 1; ok && y <= info.height && y <= kLinesReadFully; ++y) ok = readLine(y);
-  if (ok && info.height > kLinesReadFully) ok = readLine(info.height);
+  for (std::uint32_t y = 1; ok && y <= firstLines; ++y) ok = readLine(y);
+  if (ok && info.height > firstLines && lineSamples * info.height <= kSamplesDecodedToLastLine) ok = readLine(info.height);
   reader.CloseLines();
   return ok;
 }
