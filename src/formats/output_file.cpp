@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/file_flush.h"
 #include "core/write_fault.h"
 
 namespace vq {
@@ -106,7 +107,8 @@ std::size_t OutputFile::Read(std::span<std::uint8_t> bytes) {
 
 bool OutputFile::Commit() {
   if (!Ok()) return false;
-  const bool flushed = !WriteFaultStrikesNow() && std::fflush(file_) == 0 && std::ferror(file_) == 0;
+  // On the disk before the rename: the target may be the user's original.
+  const bool flushed = !WriteFaultStrikesNow() && std::ferror(file_) == 0 && FlushFileToDisk(file_);
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
   if (!flushed || !closed || !ReplaceFile(aside_, target_)) {

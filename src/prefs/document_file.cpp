@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/file_flush.h"
 #include "core/write_fault.h"
 #include "prefs/document_file_platform.h"
 
@@ -15,7 +16,7 @@ bool WriteChunk(std::FILE* file, const unsigned char* data, std::size_t count) {
 }
 
 bool FlushToDisk(std::FILE* file) {
-  return !WriteFaultStrikesNow() && std::fflush(file) == 0 && detail::FlushFileToDisk(file);
+  return !WriteFaultStrikesNow() && FlushFileToDisk(file);
 }
 
 bool MoveOver(const char* from, const char* to) { return !WriteFaultStrikesNow() && detail::MoveFileOver(from, to); }
