@@ -21,6 +21,7 @@
 #include "core/write_fault.h"
 #include "formats/image_writer.h"
 #include "formats/jpeg_transform.h"
+#include "formats/raw_image_writer.h"
 #include "prefs/application_defaults.h"
 #include "prefs/option_table.h"
 #include "prefs/xml_document.h"
@@ -106,18 +107,28 @@ Bytes Pixels(const OutputImage& image, std::uint8_t seed) {
   return pixels;
 }
 
-bool WriteImage(ImageWriter& writer, const fs::path& file, std::uint32_t width, std::uint8_t seed) {
-  const OutputImage image = Picture(width, 90);
+using WriteFunction = std::function<WriteCode(const fs::path&, const OutputImage&, ImageRowSource&)>;
+
+bool WriteImage(const WriteFunction& write, const fs::path& file, std::uint32_t width, std::uint8_t seed,
+                OutputColour colour) {
+  OutputImage image = Picture(width, 90);
+  image.colour = colour;
   const Bytes pixels = Pixels(image, seed);
   MemoryRowSource source(pixels, image.RowBytes());
-  return writer.Write(file, image, source) == WriteCode::Ok;
+  return write(file, image, source) == WriteCode::Ok;
 }
 
 // An image writer replacing an older picture of the same name.
-Save ImageSave(const char* name, std::function<std::unique_ptr<ImageWriter>()> make) {
+Save ImageSave(const char* name, WriteFunction write, OutputColour colour = OutputColour::Rgb) {
   return {name,
-          [make](const fs::path& folder) { REQUIRE(WriteImage(*make(), folder / "picture", 40, 1)); },
-          [make](const fs::path& folder) { return WriteImage(*make(), folder / "picture", 64, 2); }};
+          [=](const fs::path& folder) { REQUIRE(WriteImage(write, folder / "picture", 40, 1, colour)); },
+          [=](const fs::path& folder) { return WriteImage(write, folder / "picture", 64, 2, colour); }};
+}
+
+WriteFunction WriterOf(std::function<std::unique_ptr<ImageWriter>()> make) {
+  return [make](const fs::path& file, const OutputImage& image, ImageRowSource& source) {
+    return make()->Write(file, image, source);
+  };
 }
 
 // The options with their side records in the preferences store and the album path file.
@@ -168,12 +179,19 @@ Save StoreSave(const char* name, std::function<bool(ResourceFile)> change) {
 
 std::vector<Save> Saves() {
   std::vector<Save> saves = {
-      ImageSave("TIFF", [] { return MakeTiffWriter(); }),
-      ImageSave("LZW TIFF", [] { return MakeTiffWriter(TiffCompression::Lzw); }),
-      ImageSave("JPEG", [] { return MakeJpegWriter({}); }),
-      ImageSave("EPS", [] { return MakeEpsWriter(); }),
+      ImageSave("TIFF", WriterOf([] { return MakeTiffWriter(); })),
+      ImageSave("LZW TIFF", WriterOf([] { return MakeTiffWriter(TiffCompression::Lzw); })),
+      ImageSave("JPEG", WriterOf([] { return MakeJpegWriter({}); })),
+      ImageSave("EPS", WriterOf([] { return MakeEpsWriter(); })),
+      ImageSave("DCS", WriterOf([] { return MakeDcsWriter(); }), OutputColour::Cmyk),
+      ImageSave("intermediate raw file",
+                [](const fs::path& file, const OutputImage& image, ImageRowSource& source) {
+                  return WriteRawCacheFile(file, image, source, {}, {});
+                }),
       {"JPEG turned in place",
-       [](const fs::path& folder) { REQUIRE(WriteImage(*MakeJpegWriter({}), folder / "turned.jpg", 64, 3)); },
+       [](const fs::path& folder) {
+         REQUIRE(WriteImage(WriterOf([] { return MakeJpegWriter({}); }), folder / "turned.jpg", 64, 3, OutputColour::Rgb));
+       },
        [](const fs::path& folder) {
          return TransformJpegFile(folder / "turned.jpg", static_cast<int>(JpegTransform::RotateClockwise));
        }},
