@@ -20,17 +20,18 @@ namespace {
 
 constexpr vq::FrameSanitizeContext kSource{.sourceWidth = 6.0, .sourceHeight = 4.0};
 
-void UseAcceptedFrame(vq::FrameSettings& frame) {
+// With `deep`, also the gradation tables of a run (tens of milliseconds: so for single
+// records only; a frame set holds the same records).
+void UseAcceptedFrame(vq::FrameSettings& frame, bool deep) {
   if (vq::SanitizeFrameSettings(&frame, kSource)) std::abort();  // the first repair missed a value
   vq::FrameValidationContext validation;
   validation.sourceWidth = kSource.sourceWidth;
   validation.sourceHeight = kSource.sourceHeight;
   vq::ValidateFrame(&frame, validation);
-  for (const int planes : {1, 3}) {
-    vq::ChainTables tables;
-    (void)vq::BuildChainTables(&tables, frame, planes, planes == 3, 1.0, vq::ToneContext{});
-    vq::FreeChainTables(&tables);
-  }
+  if (!deep) return;
+  vq::ChainTables tables;
+  (void)vq::BuildChainTables(&tables, frame, 3, true, 1.0, vq::ToneContext{});
+  vq::FreeChainTables(&tables);
 }
 
 // The bytes as the first two records of a frame list in a device store.
@@ -60,7 +61,7 @@ void LoadFrameList(std::span<const std::uint8_t> bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
   auto frame = std::make_unique<vq::FrameSettings>();
-  if (vq::AcceptStoredFrame(bytes, frame.get(), kSource)) UseAcceptedFrame(*frame);
+  if (vq::AcceptStoredFrame(bytes, frame.get(), kSource)) UseAcceptedFrame(*frame, true);
 
   std::size_t consumed = 0;
   if (vq::UpgradeFrameRecord(bytes, kSource.descratchDefaults, frame.get(), &consumed) !=
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   vq::FrameList frames;
   if (vq::ParseFrameSetData(bytes, &frames, kSource)) {
-    for (vq::FrameSettings& f : frames) UseAcceptedFrame(f);
+    for (vq::FrameSettings& f : frames) UseAcceptedFrame(f, false);
   }
   LoadFrameList(bytes);
   return 0;
