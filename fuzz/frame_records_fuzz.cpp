@@ -8,7 +8,6 @@
 #include <memory>
 #include <span>
 
-#include "core/file_handle.h"
 #include "core/resource_file.h"
 #include "pipeline/chain_tables.h"
 #include "pipeline/frame_list.h"
@@ -37,8 +36,7 @@ void UseAcceptedFrame(vq::FrameSettings& frame, bool deep) {
 // The bytes as the first two records of a frame list in a device store.
 void LoadFrameList(std::span<const std::uint8_t> bytes) {
   constexpr vq::FourCC kType = vq::MakeFourCC("FrmE");
-  const auto path = vq::fuzz::WriteScratchFile("device.prf", {});
-  const vq::UniqueResourceFile store(vq::OpenExistingFile(path.c_str()), vq::StoreKind::Own);
+  const vq::UniqueResourceFile store = vq::fuzz::OpenScratchStore("device.prf");
   const auto size = static_cast<std::uint32_t>(bytes.size());
   if (!vq::AddRecord(store.Get(), kType, vq::kFirstFrameRecordId, bytes.data(), size, "Frame") ||
       !vq::AddRecord(store.Get(), kType, vq::kFirstFrameRecordId + 1, bytes.data(), size, "Frame")) {

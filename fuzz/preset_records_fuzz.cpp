@@ -10,7 +10,6 @@
 
 #include "colorcorrect/selective_colour_presets.h"
 #include "colorcorrect/twelve_sector_set.h"
-#include "core/file_handle.h"
 #include "core/resource_file.h"
 #include "prefs/application_defaults.h"
 #include "prefs/option_presets.h"
@@ -57,8 +56,7 @@ void ApplyGreyRecord(std::span<const std::uint8_t> bytes) {
 
 // The preset as a record of the store, read as the correction dialog reads it.
 void ApplyColourPreset(std::span<const std::uint8_t> bytes) {
-  const auto path = vq::fuzz::WriteScratchFile("presets.prf", {});
-  const vq::UniqueResourceFile store(vq::OpenExistingFile(path.c_str()), vq::StoreKind::Own);
+  const vq::UniqueResourceFile store = vq::fuzz::OpenScratchStore("presets.prf");
   const auto size = static_cast<std::uint32_t>(bytes.size());
   if (!vq::AddRecord(store.Get(), vq::kTwelveColourPresetType, vq::kFirstRecordId, bytes.data(), size, "preset")) return;
   vq::ColourPresetRecord record;
@@ -77,8 +75,7 @@ void ApplyColourPreset(std::span<const std::uint8_t> bytes) {
 }
 
 void LoadOptionPreset(std::span<const std::uint8_t> bytes) {
-  const auto path = vq::fuzz::WriteScratchFile("options.prf", {});
-  const vq::UniqueResourceFile store(vq::OpenExistingFile(path.c_str()), vq::StoreKind::Own);
+  const vq::UniqueResourceFile store = vq::fuzz::OpenScratchStore("options.prf");
   auto live = std::make_unique<vq::OptionsRecord>();
   vq::ApplyBuiltInDefaults(*live);
   const std::int32_t id = vq::SaveOptionPreset(store.Get(), "preset", *live, 0, 0);

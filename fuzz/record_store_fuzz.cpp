@@ -10,7 +10,6 @@
 #include <set>
 #include <vector>
 
-#include "core/file_handle.h"
 #include "core/resource_file.h"
 #include "core/string_list.h"
 #include "scratch_file.h"
@@ -70,10 +69,9 @@ void ChangeStore(vq::ResourceFile store, vq::FourCC type, vq::ResourceFile copy)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const auto path = vq::fuzz::WriteScratchFile("store.prf", BuildStoreFile(data, size));
-  const auto copyPath = vq::fuzz::WriteScratchFile("copy.prf", {});
-  const vq::UniqueResourceFile store(vq::OpenExistingFile(path.c_str()), vq::StoreKind::UserChosen);
-  const vq::UniqueResourceFile copy(vq::OpenExistingFile(copyPath.c_str()), vq::StoreKind::Own);
+  const vq::UniqueResourceFile store =
+      vq::fuzz::OpenScratchStore("store.prf", BuildStoreFile(data, size), vq::StoreKind::UserChosen);
+  const vq::UniqueResourceFile copy = vq::fuzz::OpenScratchStore("copy.prf");
   auto directory = std::make_unique<vq::StoreDirectory>();
   if (!store || !vq::ReadDirectory(store.Get(), directory.get())) return 0;
   std::set<vq::FourCC> types = TypesOf(*directory);

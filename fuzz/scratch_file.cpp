@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include "core/file_handle.h"
+
 namespace vq::fuzz {
 namespace {
 
@@ -36,6 +38,10 @@ std::filesystem::path WriteScratchFile(const std::string& name, std::span<const 
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return path;
+}
+
+UniqueResourceFile OpenScratchStore(const std::string& name, std::span<const std::uint8_t> bytes, StoreKind kind) {
+  return UniqueResourceFile(OpenExistingFile(WriteScratchFile(name, bytes).c_str()), kind);
 }
 
 }  // namespace vq::fuzz
