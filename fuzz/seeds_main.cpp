@@ -146,11 +146,14 @@ void PsdSeeds(const SeedFolder& seeds) {
 }
 
 void PhotoCdSeeds(const SeedFolder& seeds) {
-  // The base image of 768 x 512: luma rows in pairs and their shared chroma rows.
-  constexpr std::size_t kBase = 0x30000, kWidth = 768, kHeight = 512;
-  Bytes file(kBase + kWidth * kHeight * 3 / 2, 0x80);
-  std::memcpy(file.data() + 0x800, "PCD_IPI", 7);
-  seeds.Add("base.pcd", file);
+  // Luma rows in pairs and their shared chroma rows: the smallest resolution alone, as a
+  // short file fuzzes fast, and the file of all three.
+  struct Pack { const char* name; std::size_t offset, width, height; };
+  for (const Pack& pack : {Pack{"base16.pcd", 0x2000, 192, 128}, Pack{"base.pcd", 0x30000, 768, 512}}) {
+    Bytes file(pack.offset + pack.width * pack.height * 3 / 2, 0x80);
+    std::memcpy(file.data() + 0x800, "PCD_IPI", 7);
+    seeds.Add(pack.name, file);
+  }
 }
 
 void CameraRawSeeds(const SeedFolder& seeds) {
