@@ -29,6 +29,7 @@
 #include "pipeline/store_names.h"
 #include "prefs/application_defaults.h"
 #include "ui/alerts.h"
+#include "ui/owner_state_accessors.h"
 #include "ui/small_records.h"
 
 namespace vq {
@@ -50,8 +51,15 @@ std::string ModuleString(int id) {
   return std::string(text.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
-// The application defaults from the preferences folder and store.
-void LoadOptions() {
+// The options' side records as they were loaded: the save writes them back with the
+// options the run leaves.
+ApplicationOptions& LoadedOptions() {
+  static ApplicationOptions loaded{};
+  return loaded;
+}
+
+// The preferences folder and store, the host and the machine, as the options see them.
+OptionsEnvironment ApplicationOptionsEnvironment() {
   PluginStateBlock& state = PluginState();
   OptionsEnvironment env;
   env.store = state.preferencesStore;
@@ -67,9 +75,22 @@ void LoadOptions() {
   env.colourLibraryLoaded = IsColorSystemLoaded();
   env.hostPropertyProcs = state.host->propertyProcs != nullptr;
   env.setUpColour = [](OptionsRecord& options) { SetUpApplicationColour(options); };
-  ApplicationOptions loaded{};
-  LoadApplicationDefaults(loaded, env);
-  state.settings.options = loaded.options;
+  return env;
+}
+
+// The application defaults from the preferences folder and store.
+void LoadOptions() {
+  ApplicationOptions& loaded = LoadedOptions();
+  loaded = ApplicationOptions{};
+  LoadApplicationDefaults(loaded, ApplicationOptionsEnvironment());
+  PluginState().settings.options = loaded.options;
+}
+
+// The options the run leaves become the defaults of the next start.
+void SaveOptions() {
+  ApplicationOptions& saved = LoadedOptions();
+  saved.options = PluginState().settings.options;
+  (void)SaveApplicationDefaults(saved, ApplicationOptionsEnvironment());
 }
 
 // A recent image that leaves the list takes its device store and preview caches along.
@@ -222,6 +243,7 @@ void RunInteractive() {
   state.workrosterWindow = nullptr;
   const MainWindowOutcome outcome = RunMainWindow();
   SaveDeviceEntry();
+  SaveOptions();
   if (outcome == MainWindowOutcome::Cancel) {
     FreeTransforms();
     state.resultCode = kResultCancelled;
@@ -248,6 +270,8 @@ void AcquireStart() {
       ShowAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_PREFERENCE_FILE_IN_USE, false,
                 OwnerWindow());
     }
+    // Records kept by older versions are read in the current layout from here on.
+    UpgradeStoredFrameRecords();
     const bool sibling = state.host->hostSig == kSiblingHostSignature;
     state.hostIsMXAp = sibling ? 1 : 0;
     state.siblingHost = sibling ? 1 : 0;
