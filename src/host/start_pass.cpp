@@ -70,6 +70,7 @@ void LoadOptions() {
   ApplicationOptions loaded{};
   LoadApplicationDefaults(loaded, env);
   state.settings.options = loaded.options;
+  ApplicationGreyConversion().Settings() = loaded.grey;
 }
 
 // A recent image that leaves the list takes its device store and preview caches along.
@@ -254,6 +255,7 @@ void AcquireStart() {
     ForgetUnfinishedRun();
     // The image source names no scanner before an image is open.
     StartFilmProfiles(DeviceCodes{});
+    StartChainServices();
 
     state.mainAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(kMainAcceleratorsId));
     state.toolAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(kToolAcceleratorsId));
@@ -263,6 +265,7 @@ void AcquireStart() {
       RunInteractive();
     }
   }
+  StopChainServices();
   StopFilmProfiles();
   ReleaseApplicationColour();
   ClosePreferencesStore();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pipeline/chain_services.h"
 #include "pipeline/frame_display_correction.h"
 #include "pipeline/sample_correction.h"
 #include "ui/gdi_handles.h"
@@ -119,15 +120,6 @@ bool RenderPreviewImage(const PackedDib& target, PreviewStages* stages) {
   return done;
 }
 
-namespace {
-
-int DefaultGrey(int red, int green, int blue) {
-  return GreyFromRgb8(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
-                      static_cast<std::uint8_t>(blue), GreyConversionSettings{}, nullptr);
-}
-
-}  // namespace
-
 bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& display, const DibRect& rect) {
   const PreviewEnvironment& env = PreviewEnv();
   if (env.source == nullptr || env.options == nullptr) return false;
@@ -135,7 +127,12 @@ bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& displa
   correction.area = rect;
   correction.tone = ContextForSource(*env.source, *env.options, env.mode.transparency, true).tone;
   correction.tone.sixteenBitPreview = true;
-  correction.grey = DefaultGrey;
+  correction.grey = ChainGreyFromRgb8;
+  const ChainServices& services = CurrentChainServices();
+  correction.masks = services.masks;
+  if (correction.tone.inputMode == InputColourMode::Calibration && services.calibration != nullptr) {
+    correction.calibrationTable = services.calibration->lut8.get();
+  }
   DisplayTransformChoice choice;
   if (env.displayTransform && !correction.tone.internalNegative) choice = env.displayTransform();
   correction.colourTransform = choice.transform;
