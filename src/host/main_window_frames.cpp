@@ -61,6 +61,7 @@ void SyncView() {
   framePreview.renderImage = &PreviewStore().renderImage;
   framePreview.displayImage = &PreviewStore().displayImage;
   framePreview.deviceStore = PluginState().deviceStore;
+  framePreview.ditheredDisplay = CurrentSourceImage().DeviceInfo().highBitDepthAvailable;
 }
 
 }  // namespace

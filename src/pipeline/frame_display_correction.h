@@ -34,7 +34,7 @@ struct FrameAreaCorrection {
   GreyFromRgb8Fn grey = nullptr;       // the grey mixing of the grey-conversion mode
   // While a recompute holds dithered tables (sources deeper than 8 bits) and no tool preview
   // runs, the gradation curves are built into them, so that steep curves show no steps.
-  std::array<DitheredLut*, 3> dithered{};
+  DitheredTables dithered{};
   bool toolPreview = false;
   // A colour tool that reads its own effect: the cube of colours is made anew here and run
   // through the same colour steps as the frame (not its gradation).

@@ -120,11 +120,13 @@ bool RenderPreviewImage(const PackedDib& target, PreviewStages* stages) {
   return done;
 }
 
-bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& display, const DibRect& rect) {
+bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& display, const DibRect& rect,
+                             const DitheredTables& dithered) {
   const PreviewEnvironment& env = PreviewEnv();
   if (env.source == nullptr || env.options == nullptr) return false;
   FrameAreaCorrection correction;
   correction.area = rect;
+  correction.dithered = dithered;
   correction.tone = ContextForSource(*env.source, *env.options, env.mode.transparency, true).tone;
   correction.tone.sixteenBitPreview = true;
   correction.grey = ChainGreyFromRgb8;
