@@ -5,6 +5,7 @@
 #include "pipeline/chain_services.h"
 #include "pipeline/frame_display_correction.h"
 #include "pipeline/sample_correction.h"
+#include "retouch/mask_region_pass.h"
 #include "ui/gdi_handles.h"
 
 namespace vq {
@@ -135,6 +136,12 @@ bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& displa
   if (correction.tone.inputMode == InputColourMode::Calibration && services.calibration != nullptr) {
     correction.calibrationTable = services.calibration->lut8.get();
   }
+  // The frame's stored region (its red-eye correction) belongs to the retouching tools.
+  correction.regionCorrection = [&display](const DibView&, const DibRect& r, const FrameSettings& f) {
+    return ApplyMaskRegionToDibRect(display, r, f.regionName, f.maskParameterA, f.maskParameterB);
+  };
+  const std::unique_ptr<ColourLut3D> separation = env.separationPreview ? env.separationPreview() : nullptr;
+  correction.separationPreview = separation.get();
   DisplayTransformChoice choice;
   if (env.displayTransform && !correction.tone.internalNegative) choice = env.displayTransform();
   correction.colourTransform = choice.transform;

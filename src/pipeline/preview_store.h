@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "colorcorrect/colour_lut_3d.h"
 #include "pipeline/display_conversion.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/frame_settings.h"
@@ -49,6 +51,9 @@ struct PreviewEnvironment {
   bool skipRendering = false;                // cache loads leave the rendering to the caller
   DisplayColourPath colourPath;              // fast preview mode while a control is dragged
   std::function<DisplayTransformChoice()> displayTransform;
+  // While the densitometer reads CMYK: the screen colours as the output separation prints
+  // them, made for one frame's correction; null otherwise.
+  std::function<std::unique_ptr<ColourLut3D>()> separationPreview;
   // The camera-raw development's preview conversion: its curves (when ready) and its matrix,
   // clip level and desaturation switch. False when the engine has none.
   std::function<bool(RawCurves* curves, RawColourParams* params)> rawDevelopment;
