@@ -92,6 +92,11 @@ struct PreviewImageStore {
   std::int32_t width = 0;
   std::int32_t height = 0;
   bool preview16Valid = false;
+  // The whole high-resolution prescan (planar rows, 3 planes), kept for zooming; empty
+  // after a prescan at the preview's own resolution.
+  std::vector<std::uint16_t> zoomImage16;
+  std::int32_t zoomWidth = 0;
+  std::int32_t zoomHeight = 0;
   bool prescanRunning = false;
   bool rendering = false;
   DisplayTransformState display;
@@ -115,5 +120,8 @@ void FreePreviewImages();
 // The cache file of the current mode (the zoom cache while zoomed); empty when no name can
 // be made for the device.
 [[nodiscard]] std::filesystem::path CurrentPreviewCachePath(bool zoom);
+// The large cache of the current mode; empty when no name can be made for the device.
+[[nodiscard]] std::filesystem::path CurrentLargeCachePath();
+void FreeZoomImage();
 
 }  // namespace vq

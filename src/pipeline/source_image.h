@@ -36,6 +36,8 @@ struct SourceDeviceInfo {
   bool autoSharpenAvailable = false;
   std::int16_t autoSharpenLevel = 0;  // which sharpening filter types are offered
   bool highResPrescanOffered = false;
+  std::int16_t largestPrescanFactor = 1;  // of the high-resolution prescan
+  bool onePassPerColour = false;          // the device scans red, green and blue in turn
   bool highBitDepthAvailable = false;
   bool sixteenBitProcessing = false;  // the processing run's chain works on 16-bit samples
   bool sixteenBitPreview = false;
