@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "pipeline/large_preview_cache.h"
@@ -44,17 +45,23 @@ std::vector<std::uint16_t> Rows(std::int32_t first, std::int32_t count, std::int
   return rows;
 }
 
+// A finished cache of `rows` of `height` rows.
+std::optional<LargeCacheHeader> WriteCache(const std::filesystem::path& file, std::int32_t width,
+                                           std::int32_t height, std::int32_t rows) {
+  LargePreviewCacheWriter writer;
+  REQUIRE(writer.Open(file, Header(width, height)));
+  REQUIRE(writer.AppendRows(Rows(0, rows, width), rows));
+  CHECK_FALSE(std::filesystem::exists(file));  // nothing under the name while it is written
+  REQUIRE(writer.Finish());
+  return ReadLargeCacheHeader(file);
+}
+
 }  // namespace
 
 TEST_CASE("a complete large cache is named and read back; a short one is padded with its last row") {
   Folder folder;
   const auto file = folder.path / "large.cache";
-  LargePreviewCacheWriter writer;
-  REQUIRE(writer.Open(file, Header(8, 6)));
-  REQUIRE(writer.AppendRows(Rows(0, 4, 8), 4));
-  CHECK_FALSE(std::filesystem::exists(file));  // nothing under the name while it is written
-  REQUIRE(writer.Finish());
-  const auto header = ReadLargeCacheHeader(file);
+  const auto header = WriteCache(file, 8, 6, 4);
   REQUIRE(header);
   CHECK(header->width == 8);
   CHECK(header->height == 6);
@@ -81,10 +88,7 @@ TEST_CASE("an abandoned or empty large cache leaves no file") {
 TEST_CASE("a damaged large cache is refused") {
   Folder folder;
   const auto file = folder.path / "large.cache";
-  LargePreviewCacheWriter writer;
-  REQUIRE(writer.Open(file, Header(8, 6)));
-  REQUIRE(writer.AppendRows(Rows(0, 6, 8), 6));
-  REQUIRE(writer.Finish());
+  REQUIRE(WriteCache(file, 8, 6, 6));
   std::filesystem::resize_file(file, std::filesystem::file_size(file) - 2);  // one sample short
   CHECK_FALSE(ReadLargeCacheHeader(file));
   std::ofstream(file, std::ios::binary) << "not a cache";
@@ -95,11 +99,7 @@ TEST_CASE("a damaged large cache is refused") {
 TEST_CASE("a zoomed area is cropped from the cache and scaled by nearest neighbour") {
   Folder folder;
   const auto file = folder.path / "large.cache";
-  LargePreviewCacheWriter writer;
-  REQUIRE(writer.Open(file, Header(40, 20)));
-  REQUIRE(writer.AppendRows(Rows(0, 20, 40), 20));
-  REQUIRE(writer.Finish());
-  const auto header = ReadLargeCacheHeader(file);
+  const auto header = WriteCache(file, 40, 20, 20);
   REQUIRE(header);
   // The cache shows 4 x 2 inches at 10 pixels per inch; the area starts an inch in.
   const CachePixelRect crop = CropOfArea(*header, {2.0, 2.5, 2.0, 1.0});
