@@ -530,7 +530,7 @@ TEST_CASE("the frame code's correction hook changes the frame's rectangle only")
   FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
   frame.invert = 1;
   const DibRect rect{100, 50, 200, 150};
-  REQUIRE(CorrectPreviewFrameArea(frame, display, rect));
+  REQUIRE(CorrectPreviewFrameArea(frame, display, rect, {}));
   DibLock before(PreviewStore().renderImage);
   DibLock after(display);
   REQUIRE(before);
