@@ -90,6 +90,9 @@ class SourceImageState {
   [[nodiscard]] const RawDevelopState& RawState() const { return rawDevelopState_; }
   [[nodiscard]] const ResolutionSteps& Steps() const { return steps_; }
   [[nodiscard]] const SourceDeviceInfo& DeviceInfo() const { return device_; }
+  // A device that offers more than an image file (a high-resolution prescan, say) describes
+  // itself here after the open; the next open describes the file again.
+  void OverrideDeviceInfo(const SourceDeviceInfo& device) { device_ = device; }
   [[nodiscard]] PointD ScanExtent() const { return scanExtent_; }
   // The device values the output-size computations read; valid while the state lives.
   [[nodiscard]] ScanDevice ScanDeviceValues() const;
