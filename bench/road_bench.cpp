@@ -26,6 +26,7 @@
 #include "color/colour_service.h"
 #include "color/colour_state.h"
 #include "formats/image_writer.h"
+#include "pipeline/band_read_ahead.h"
 #include "pipeline/final_image_rows.h"
 #include "pipeline/frame_init.h"
 #include "pipeline/input_colour_transform.h"
@@ -203,7 +204,8 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
     std::fprintf(stderr, "the run cannot be prepared\n");
     return EXIT_FAILURE;
   }
-  ProcessingRunBands bands(run);
+  ProcessingRunBands runBands(run);
+  BandReadAhead bands(runBands);
   BandFormat format;
   format.rows = run.OutputLines();
   format.columns = run.OutputWidth();

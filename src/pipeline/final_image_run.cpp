@@ -35,7 +35,13 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
     Close();
     return error;
   }
-  bands_ = std::make_unique<ProcessingRunBands>(*run_);
+  try {
+    bands_ = std::make_unique<ProcessingRunBands>(*run_);
+    readAhead_ = std::make_unique<BandReadAhead>(*bands_);
+  } catch (const std::bad_alloc&) {
+    Close();
+    return ProcessingRunError::OutOfMemory;
+  }
   if (!bands_->PrepareColourSteps(frame)) {
     Close();
     return ProcessingRunError::OutOfMemory;
@@ -46,6 +52,7 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
 }
 
 void FinalImageRun::Close() {
+  readAhead_.reset();  // stops its worker before the run goes
   bands_.reset();
   if (run_) ReleaseProcessingRun(*run_);
   run_.reset();
