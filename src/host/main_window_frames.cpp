@@ -1,5 +1,6 @@
 #include "host/main_window_frames.h"
 
+#include "host/colour_engines.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
@@ -60,6 +61,7 @@ void SyncView() {
   framePreview.renderImage = &PreviewStore().renderImage;
   framePreview.displayImage = &PreviewStore().displayImage;
   framePreview.deviceStore = PluginState().deviceStore;
+  framePreview.ditheredDisplay = CurrentSourceImage().DeviceInfo().highBitDepthAvailable;
 }
 
 }  // namespace
@@ -75,6 +77,11 @@ void ConnectFramePreview(HWND window) {
   framePreview.calls.paintPreviewBackground = [item = framePreview.previewItem] {
     InvalidateRect(item, nullptr, FALSE);
     UpdateWindow(item);
+  };
+  // Each frame's area shows that frame's own corrections; the frame code picks its film set.
+  framePreview.calls.correctFrameArea = CorrectPreviewFrameArea;
+  framePreview.calls.currentFrameChanged = [] {
+    if (!MainWindowState().frames.Empty()) FollowFrameFilmProfileSet(MainWindowState().frames.Head());
   };
   SyncView();
   dropRegistration.Register(framePreview.previewItem);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/app_folders.h"
+#include "host/colour_engines.h"
 #include "host/device_entry.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
@@ -139,6 +140,7 @@ bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
   context.sourceResolution = std::max(source.Info().xResolution, source.Info().yResolution);
   context.device.negativesSupported = source.DeviceInfo().negativesSupported;
   context.device.cameraRaw = source.IsCameraRaw();
+  context.filmMakerName = FilmMakerNameOfSource();
   InitFrameSettings(&settings.defaultSettings, false, context);
   FrameSettings& frame = MainCurrentFrame();
   InitFrameSettings(&frame, false, context);

@@ -84,6 +84,7 @@ void LoadOptions() {
   loaded = ApplicationOptions{};
   LoadApplicationDefaults(loaded, ApplicationOptionsEnvironment());
   PluginState().settings.options = loaded.options;
+  ApplicationGreyConversion().Settings() = loaded.grey;
 }
 
 // The options the run leaves become the defaults of the next start.
@@ -278,6 +279,7 @@ void AcquireStart() {
     ForgetUnfinishedRun();
     // The image source names no scanner before an image is open.
     StartFilmProfiles(DeviceCodes{});
+    StartChainServices();
 
     state.mainAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(kMainAcceleratorsId));
     state.toolAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(kToolAcceleratorsId));
@@ -287,6 +289,7 @@ void AcquireStart() {
       RunInteractive();
     }
   }
+  StopChainServices();
   StopFilmProfiles();
   ReleaseApplicationColour();
   ClosePreferencesStore();
