@@ -5,14 +5,17 @@
 
 #include "core/app_folders.h"
 #include "host/device_entry.h"
+#include "host/host_display_pixels.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/settings_stores.h"
 #include "host/window_titles.h"
+#include "pipeline/bits_on_background.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_init.h"
 #include "pipeline/prescan.h"
+#include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_store.h"
 
 namespace vq {
@@ -59,10 +62,13 @@ void ConnectPreview(HWND window) {
     InvalidateRect(item, nullptr, FALSE);
     UpdateWindow(item);
   };
+  RegisterPreviewDisplayPath();
+  ConnectHostDisplayPixels(state.host, state.settings.options);
 }
 
 void DisconnectPreview() {
   FreePreviewImages();
+  DisconnectHostDisplayPixels();
   PreviewEnv() = PreviewEnvironment{};
 }
 
@@ -125,9 +131,15 @@ bool ShowWholeSource(HWND window) {
 
 bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
   SourceImageState& source = CurrentSourceImage();
+  const std::filesystem::path previous = source.SourcePath();
   PreviewEnv().zoomed = false;
   if (source.OpenSourceImageFile(file) != ReaderCode::Ok) {
     return false;
+  }
+  // The caches carry the device's name, not the file's: another image's must not pass for
+  // this one's.
+  if (previous != source.SourcePath()) {
+    ForgetPreviewOfSource();
   }
   // A new image starts from the defaults, shown whole as one frame.
   SettingsArea& settings = PluginState().settings;

@@ -22,6 +22,7 @@
 #include "host/tool_palette.h"
 #include "pipeline/preview_store.h"
 #include "host/zoom_menu.h"
+#include "host/main_window_picture_settings.h"
 #include "host/main_window_preview.h"
 #include "pipeline/current_source.h"
 #include "pipeline/preview_rendering.h"
@@ -184,6 +185,8 @@ bool UpdateOverviewCursor(HWND window) {
     ScreenToClient(preview, &inControl);
     if (g.mouseMode == MouseMode::Normal) {
       choice = ChooseNormalCursor(inControl, KeyDown(VK_CONTROL), KeyDown(VK_SHIFT), KeyDown(VK_MENU));
+    } else if (g.mouseMode == MouseMode::ColorCheckerPick) {
+      choice = {IDCUR_COLOR_CHECKER};
     }
   }
   g.pendingAction = choice.action;
@@ -313,7 +316,17 @@ void EditFrame(HWND window, PendingAction action) {
 
 void HandleMainWindowClick(HWND window) {
   MainWindowGlobals& g = MainWindowState();
-  if (g.busy != BusyState::Idle || g.mouseMode != MouseMode::Normal) {
+  if (g.busy != BusyState::Idle) {
+    return;
+  }
+  if (g.mouseMode == MouseMode::ColorCheckerPick) {
+    POINT inPreview{};
+    GetCursorPos(&inPreview);
+    ScreenToClient(PreviewOf(window), &inPreview);
+    PickColourChartAt(window, inPreview);
+    return;
+  }
+  if (g.mouseMode != MouseMode::Normal) {
     return;
   }
   switch (g.pendingAction) {
