@@ -328,7 +328,6 @@ BOOL InitMainWindow(HWND window) {
   MoveToSavedPosition(window, 0);
   g.initialising = true;
   g.sizeChangeGuard = false;
-  g.zoomed = false;
   LoadMainWindowBitmaps();
   SetUpButtons(window);
   RecreateHelpLine(window);
@@ -371,7 +370,7 @@ void OnDestroy(HWND window) {
   DisconnectPreview();
   RemoveDialogTooltips(IDD_MAIN_WINDOW, window);
   DestroyTooltipWindow();
-  (void)SaveMainWindowSize(state.preferencesStore, window, CurrentOriginalSituation(), g.zoomed);
+  (void)SaveMainWindowSize(state.preferencesStore, window, CurrentOriginalSituation(), PreviewZoomed());
   KillTimer(window, IDT_MAIN_HELP_LINE);
   RestoreSubclasses(window);
   FreeMainWindowBitmaps();
@@ -399,8 +398,7 @@ void OnDropFiles(HWND window, HDROP drop) {
   }
   ShowPictureSettingsForSource(window);
   KeepPaletteUncovered(window);
-  MainWindowState().zoomed = false;
-  FitMainWindowToImage(window, true);
+    FitMainWindowToImage(window, true);
   (void)PrescanIntoPreview(window);
   RefreshScanWindow();
   SetMainWindowTitle();
@@ -465,11 +463,15 @@ void OnSize(HWND window, WPARAM kind) {
     return;
   }
   LayoutMainWindow(window);
-  if (!g.zoomed) {
+  if (!PreviewZoomed()) {
     ResetZoomMenuCache();
   }
   g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
+  // The size is kept for pictures of this kind and shape; without a picture there is none.
+  if (!g.initialising && CurrentSourceImage().HasSource()) {
+    (void)SaveMainWindowSize(PluginState().preferencesStore, window, CurrentOriginalSituation(), PreviewZoomed());
+  }
   // A size change without a border drag (maximising, fitting) is final at once; a drag is
   // read again when the button comes up.
   if (!g.resizeWatcher.Valid() && !g.initialising) {
@@ -591,14 +593,14 @@ void OpenScanWindow(HWND window) {
     RefreshToolPaletteIcons(window);
     LayoutToolPalette(window);
   };
-  session.previewZoomed = [] { return MainWindowState().zoomed; };
+  session.previewZoomed = [] { return PreviewZoomed(); };
   session.toggleZoom = [window] {
-    if (MainWindowState().zoomed) {
+    if (PreviewZoomed()) {
       LeaveZoom(window);
     } else if (const double step = NextZoomInStep(); step != 0.0) {
       ZoomToPercent(window, ZoomPercentOfScale(step));
     }
-    return MainWindowState().zoomed;
+    return PreviewZoomed();
   };
   (void)RunScanWindow(window, session);
 }

@@ -201,8 +201,13 @@ bool RenderNavigatorRows(int width, int height, std::vector<std::uint8_t>& rows)
   // the whole picture is rendered into an image of its own.
   PackedDib whole;
   const PackedDib* picture = &PreviewStore().renderImage;
-  if (PreviewEnv().zoomed) {
-    if (!LoadPreviewFromCache(&whole)) {
+  PreviewEnvironment& env = PreviewEnv();
+  if (env.zoomed) {
+    // The cache of the mode is the zoom's while zoomed; the whole picture is the other one.
+    env.zoomed = false;
+    const bool loaded = LoadPreviewFromCache(&whole);
+    env.zoomed = true;
+    if (!loaded) {
       return false;
     }
     picture = &whole;

@@ -87,6 +87,8 @@ bool PrescanIntoPreview(HWND window) {
   return done;
 }
 
+bool PreviewZoomed() { return PreviewEnv().zoomed; }
+
 RectD ShownSourceArea() {
   const PreviewEnvironment& env = PreviewEnv();
   if (env.zoomed) {
@@ -115,11 +117,18 @@ bool ShowSourceArea(HWND window, const RectD& area) {
     return false;
   }
   PreviewEnvironment& env = PreviewEnv();
+  const bool wasZoomed = env.zoomed;
+  const RectD previous = env.zoomBox.box;
   env.zoomed = true;
   env.zoomBox.box = area;
   RECT client{};
   GetClientRect(item, &client);
   const bool done = RunPrescan(client.right, client.bottom, false) == PrescanResult::Done;
+  if (!done) {
+    // The view stays what it was; the next prescan reads it again.
+    env.zoomed = wasZoomed;
+    env.zoomBox.box = previous;
+  }
   InvalidateRect(item, nullptr, TRUE);
   return done;
 }
