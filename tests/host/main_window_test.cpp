@@ -139,26 +139,26 @@ bool WriteCameraRawImage(const std::filesystem::path& file) {
 // A press, a move and a release through the input queue at a hand's pace, so that the
 // window's tracking sees the button held while the cursor moves.
 void DragByHand(POINT fromScreen, POINT toScreen) {
-  const auto send = [](DWORD flags, POINT at) {
+  const auto button = [](DWORD flags) {
     INPUT input{};
     input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(at.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    input.mi.dy = MulDiv(at.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input.mi.dwFlags = flags;
     SendInput(1, &input, sizeof input);
   };
   constexpr int kSteps = 12;
   constexpr DWORD kStepMs = 40;
-  send(0, fromScreen);
+  SetCursorPos(fromScreen.x, fromScreen.y);
+  button(MOUSEEVENTF_MOVE);
   Sleep(kStepMs);
-  send(MOUSEEVENTF_LEFTDOWN, fromScreen);
+  button(MOUSEEVENTF_LEFTDOWN);
   for (int step = 1; step <= kSteps; ++step) {
     Sleep(kStepMs);
-    send(0, POINT{fromScreen.x + (toScreen.x - fromScreen.x) * step / kSteps,
-                  fromScreen.y + (toScreen.y - fromScreen.y) * step / kSteps});
+    SetCursorPos(fromScreen.x + (toScreen.x - fromScreen.x) * step / kSteps,
+                 fromScreen.y + (toScreen.y - fromScreen.y) * step / kSteps);
+    button(MOUSEEVENTF_MOVE);
   }
   Sleep(kStepMs);
-  send(MOUSEEVENTF_LEFTUP, toScreen);
+  button(MOUSEEVENTF_LEFTUP);
 }
 
 POINT ScreenPointOf(HWND item, POINT client) {
@@ -174,11 +174,15 @@ SIZE ClientSizeOf(HWND item) {
 
 bool IsPictureSettings(HWND w) { return Driver::Text(w) == "Picture Settings" && IsWindowVisible(w); }
 
-// The first Ctrl press of a new user tells once that the shortcuts changed.
+// A Ctrl press tells that the shortcuts changed, until the user asks not to be told again.
 void AcknowledgeShortcutNote(Driver& driver) {
   REQUIRE(driver.PressKey(VK_CONTROL));
   HWND note = driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Note" && IsWindowVisible(w); });
   REQUIRE_MESSAGE(note != nullptr, driver.Failure());
+  HWND never = Driver::ChildWithText(note, "Do not show this message again");
+  REQUIRE(never != nullptr);
+  REQUIRE(driver.Click(never));
+  REQUIRE(driver.WaitUntil([never] { return SendMessageA(never, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
   REQUIRE(driver.Command(note, IDOK));
   REQUIRE(driver.WaitUntil([note] { return !IsWindow(note); }));
 }
@@ -400,6 +404,8 @@ TEST_CASE("a camera raw image brings the picture settings beside the window, a d
   // activation, so a second drag is allowed.
   bool zoomed = false;
   for (int attempt = 0; attempt < 2 && !zoomed; ++attempt) {
+    // A click beside the preview makes the window active, as a hand would.
+    REQUIRE(driver.Click(Driver::Control(window, IDC_MAIN_HELP_LINE)));
     {
       const HeldKey ctrl(VK_CONTROL);
       DragByHand(ScreenPointOf(preview, POINT{view.cx / 4, view.cy / 4}),
