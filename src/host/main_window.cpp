@@ -34,6 +34,7 @@
 #include "core/app_folders.h"
 #include "pipeline/current_source.h"
 #include "pipeline/preview_rendering.h"
+#include "raw/navigator_panel.h"
 #include "raw/picture_settings_window.h"
 #include "ui/help_line.h"
 #include "ui/host_signature.h"
@@ -396,9 +397,11 @@ void OnDropFiles(HWND window, HDROP drop) {
     MessageBeep(MB_ICONWARNING);
     return;
   }
+  // A new picture is shown whole.
+  CloseNavigatorPanel();
   ShowPictureSettingsForSource(window);
   KeepPaletteUncovered(window);
-    FitMainWindowToImage(window, true);
+  FitMainWindowToImage(window, true);
   (void)PrescanIntoPreview(window);
   RefreshScanWindow();
   SetMainWindowTitle();
