@@ -152,7 +152,7 @@ void DeleteCurrentFrame(HWND window) {
     InvalidatePreview(window);
     return;
   }
-  if (MainWindowState().zoomed) {
+  if (PreviewZoomed()) {
     return;
   }
   const int answer = ShowAlert(PluginState().moduleInstance, IDS_WARNING_CAPTION, IDS_CONFIRM_DELETE_ALL, true, window);
@@ -188,7 +188,7 @@ void ZoomRoad(HWND window) {
   }
   if (percent > current) {
     UpdateWindow(window);
-    ZoomToPercent(window, percent);
+    ZoomToPercentAtCursor(window, percent);
   } else {
     MainWindowState().pendingAction = PendingAction::ZoomOut;
     ZoomOutToScale(window, percent / 100.0);
@@ -199,7 +199,7 @@ void ZoomRoad(HWND window) {
 void EndOfResize(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   g.resizeWatcher.Close();
-  if (g.zoomed) {
+  if (PreviewZoomed()) {
     (void)ShowSourceArea(window, ShownSourceArea());
   } else {
     (void)PrescanIntoPreview(window);

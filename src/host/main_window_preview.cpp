@@ -6,14 +6,17 @@
 #include "core/app_folders.h"
 #include "host/colour_engines.h"
 #include "host/device_entry.h"
+#include "host/host_display_pixels.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/settings_stores.h"
 #include "host/window_titles.h"
+#include "pipeline/bits_on_background.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_init.h"
 #include "pipeline/prescan.h"
+#include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_store.h"
 
 namespace vq {
@@ -60,10 +63,13 @@ void ConnectPreview(HWND window) {
     InvalidateRect(item, nullptr, FALSE);
     UpdateWindow(item);
   };
+  RegisterPreviewDisplayPath();
+  ConnectHostDisplayPixels(state.host, state.settings.options);
 }
 
 void DisconnectPreview() {
   FreePreviewImages();
+  DisconnectHostDisplayPixels();
   PreviewEnv() = PreviewEnvironment{};
 }
 
@@ -81,6 +87,8 @@ bool PrescanIntoPreview(HWND window) {
   InvalidateRect(item, nullptr, TRUE);
   return done;
 }
+
+bool PreviewZoomed() { return PreviewEnv().zoomed; }
 
 RectD ShownSourceArea() {
   const PreviewEnvironment& env = PreviewEnv();
@@ -110,11 +118,18 @@ bool ShowSourceArea(HWND window, const RectD& area) {
     return false;
   }
   PreviewEnvironment& env = PreviewEnv();
+  const bool wasZoomed = env.zoomed;
+  const RectD previous = env.zoomBox.box;
   env.zoomed = true;
   env.zoomBox.box = area;
   RECT client{};
   GetClientRect(item, &client);
   const bool done = RunPrescan(client.right, client.bottom, false) == PrescanResult::Done;
+  if (!done) {
+    // The view stays what it was; the next prescan reads it again.
+    env.zoomed = wasZoomed;
+    env.zoomBox.box = previous;
+  }
   InvalidateRect(item, nullptr, TRUE);
   return done;
 }
@@ -126,9 +141,15 @@ bool ShowWholeSource(HWND window) {
 
 bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
   SourceImageState& source = CurrentSourceImage();
+  const std::filesystem::path previous = source.SourcePath();
   PreviewEnv().zoomed = false;
   if (source.OpenSourceImageFile(file) != ReaderCode::Ok) {
     return false;
+  }
+  // The caches carry the device's name, not the file's: another image's must not pass for
+  // this one's.
+  if (previous != source.SourcePath()) {
+    ForgetPreviewOfSource();
   }
   // A new image starts from the defaults, shown whole as one frame.
   SettingsArea& settings = PluginState().settings;
