@@ -342,6 +342,9 @@ BOOL InitMainWindow(HWND window) {
   SetMainWindowTitle();
   (void)DestroySplash();
   g.sizeChangeGuard = true;
+  if (CurrentSourceImage().HasSource()) {
+    StartFramesOfSource();
+  }
   FitMainWindowToImage(window, CurrentSourceImage().HasSource());
   (void)PrescanIntoPreview(window);
   g.previewScale = CurrentPreviewScale(window);

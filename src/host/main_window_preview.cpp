@@ -9,6 +9,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/settings_stores.h"
+#include "host/source_entry_selection.h"
 #include "host/window_titles.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_init.h"
@@ -123,12 +124,8 @@ bool ShowWholeSource(HWND window) {
   return PrescanIntoPreview(window);
 }
 
-bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
-  SourceImageState& source = CurrentSourceImage();
-  PreviewEnv().zoomed = false;
-  if (source.OpenSourceImageFile(file) != ReaderCode::Ok) {
-    return false;
-  }
+void StartFramesOfSource() {
+  const SourceImageState& source = CurrentSourceImage();
   // A new image starts from the defaults, shown whole as one frame.
   SettingsArea& settings = PluginState().settings;
   const PointD extent = source.ScanExtent();
@@ -142,11 +139,19 @@ bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
   InitFrameSettings(&settings.defaultSettings, false, context);
   FrameSettings& frame = MainCurrentFrame();
   InitFrameSettings(&frame, false, context);
-  MainWindowState().scanSession.source = &source;
+  MainWindowState().scanSession.source = &CurrentSourceImage();
   frame.areaLeft = 0.0;
   frame.areaTop = 0.0;
   frame.areaWidth = extent.x;
   frame.areaHeight = extent.y;
+}
+
+bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
+  PreviewEnv().zoomed = false;
+  if (!OpenSourceImage(file, true, window)) {
+    return false;
+  }
+  StartFramesOfSource();
   return PrescanIntoPreview(window);
 }
 

@@ -149,6 +149,8 @@ ReaderCode SourceImageState::OpenSourceImageFile(const std::filesystem::path& pa
   }
   sourcePath_ = path;
   imageInfo_ = UsableInfo(info);
+  const std::span<const std::uint8_t> profile = opened.reader->IccProfile();
+  embeddedProfile_.assign(profile.begin(), profile.end());
   // Every open starts from the new file alone: nothing of the camera or scanner of an earlier
   // source carries over. Without a development engine no camera profile matches.
   isCameraRaw_ = opened.reader->IsCameraRaw();
