@@ -12,6 +12,7 @@
 #include "host/help_system.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_preview.h"
+#include "host/main_window_source.h"
 #include "pipeline/frame_mouse.h"
 #include "pipeline/preview_store.h"
 #include "host/main_window_state.h"
@@ -230,6 +231,14 @@ INT_PTR RunCommand(HWND window, int id) {
       }
       return TRUE;
     case IDC_MAIN_PRESCAN:
+      // Alt while the whole image shows, or a plain click while zoomed, reads the preview
+      // again; otherwise the button opens an image through the first source entry.
+      if (KeyDown(VK_MENU) != MainWindowState().zoomed) {
+        RunPrescanBody(window);
+      } else {
+        (void)ActivateListedSource(window, 0);
+      }
+      return TRUE;
     case IDM_MAIN_START_PRESCAN:
       DeferredCommandRun();
       RunPrescanBody(window);

@@ -14,6 +14,7 @@
 #include "host/clipboard_formats.h"
 #include "host/main_commands.h"
 #include "host/main_window_preview.h"
+#include "host/main_window_source.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_state.h"
@@ -389,14 +390,7 @@ void OnDropFiles(HWND window, HDROP drop) {
     MessageBeep(MB_ICONWARNING);
     return;
   }
-  MainWindowState().zoomed = false;
-  FitMainWindowToImage(window, true);
-  (void)PrescanIntoPreview(window);
-  RefreshScanWindow();
-  SetMainWindowTitle();
-  MainWindowState().previewScale = CurrentPreviewScale(window);
-  ResetZoomMenuCache();
-  RebuildZoomMenu();
+  ShowOpenedSource(window);
 }
 
 void OnTimer(HWND window, WPARAM timer) {
@@ -578,6 +572,7 @@ void OpenScanWindow(HWND window) {
     RefreshToolPaletteIcons(window);
     LayoutToolPalette(window);
   };
+  session.activateSource = [window](int position) { (void)ActivateListedSource(window, position); };
   session.previewZoomed = [] { return MainWindowState().zoomed; };
   session.toggleZoom = [window] {
     if (MainWindowState().zoomed) {

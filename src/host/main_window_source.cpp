@@ -1,0 +1,45 @@
+#include "host/main_window_source.h"
+
+#include "host/main_window_layout.h"
+#include "host/main_window_preview.h"
+#include "host/main_window_state.h"
+#include "host/main_window_title.h"
+#include "host/plugin_state_block.h"
+#include "host/scan_window.h"
+#include "host/source_entry_selection.h"
+#include "host/zoom_menu.h"
+#include "pipeline/preview_store.h"
+
+namespace vq {
+
+void ShowOpenedSource(HWND window) {
+  MainWindowState().zoomed = false;
+  FitMainWindowToImage(window, true);
+  (void)PrescanIntoPreview(window);
+  RefreshScanWindow();
+  SetMainWindowTitle();
+  MainWindowState().previewScale = CurrentPreviewScale(window);
+  ResetZoomMenuCache();
+  RebuildZoomMenu();
+}
+
+bool ActivateListedSource(HWND window, int position) {
+  const PluginStateBlock& state = PluginState();
+  if (position < 0 || position >= state.deviceCount || position >= kMaxDeviceEntries) {
+    return false;
+  }
+  const DeviceEntry entry = state.deviceEntries[position];
+  const std::int16_t previous = state.selectedDeviceIndex;
+  if (!SelectSourceImageEntry(entry, window) || SameImageKept()) {
+    if (PluginState().selectedDeviceIndex != previous) {
+      SetMainWindowTitle();
+    }
+    return false;
+  }
+  PreviewEnv().zoomed = false;
+  StartFramesOfSource();
+  ShowOpenedSource(window);
+  return true;
+}
+
+}  // namespace vq
