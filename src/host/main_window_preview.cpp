@@ -7,6 +7,7 @@
 #include "host/device_entry.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
+#include "host/prescan_interrupt.h"
 #include "host/resource_ids.h"
 #include "host/settings_stores.h"
 #include "host/source_entry_selection.h"
@@ -34,6 +35,22 @@ SIZE FittedPreviewSize(HWND item, const ImageInfo& info) {
           std::max<LONG>(1, static_cast<LONG>(info.height * scale))};
 }
 
+// Commands wait while the preview is read (the scan-control window's mouse is served between
+// bands, so Scan could otherwise end the window under the prescan); only Cancel is noted. A
+// click into the preview with a zoom key held stops the prescan to zoom there instead.
+bool RunMainPrescan(HWND window, std::int32_t width, std::int32_t height) {
+  MainWindowGlobals& g = MainWindowState();
+  const BusyState before = g.busy;
+  if (before == BusyState::Idle) {
+    g.busy = BusyState::Prescan;
+  }
+  ForgetPrescanZoomRequest();
+  const PrescanResult result = RunPrescan(width, height, false);
+  g.busy = before;
+  return result == PrescanResult::Done ||
+         (result == PrescanResult::Interrupted && ApplyPrescanZoomRequest(window));
+}
+
 }  // namespace
 
 void ConnectPreview(HWND window) {
@@ -56,6 +73,7 @@ void ConnectPreview(HWND window) {
   env.mode.transparency = state.transparencyMode != 0;
   env.previewItem = PreviewItem(window);
   env.repaint = [item = env.previewItem] { InvalidateRect(item, nullptr, FALSE); };
+  env.checkInterrupt = CheckMainPrescanInterrupt;
   env.bandReady = [item = env.previewItem](std::int32_t, std::int32_t) {
     InvalidateRect(item, nullptr, FALSE);
     UpdateWindow(item);
@@ -77,7 +95,7 @@ bool PrescanIntoPreview(HWND window) {
   if (size.cx == 0) {
     return false;
   }
-  const bool done = RunPrescan(size.cx, size.cy, false) == PrescanResult::Done;
+  const bool done = RunMainPrescan(window, size.cx, size.cy);
   InvalidateRect(item, nullptr, TRUE);
   return done;
 }
@@ -114,7 +132,7 @@ bool ShowSourceArea(HWND window, const RectD& area) {
   env.zoomBox.box = area;
   RECT client{};
   GetClientRect(item, &client);
-  const bool done = RunPrescan(client.right, client.bottom, false) == PrescanResult::Done;
+  const bool done = RunMainPrescan(window, client.right, client.bottom);
   InvalidateRect(item, nullptr, TRUE);
   return done;
 }
