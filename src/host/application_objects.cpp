@@ -15,6 +15,7 @@
 #include "host/shell_service_tables.h"
 #include "raw/camera_raw_services.h"
 #include "raw/develop_session.h"
+#include "tone/pattern_brushes.h"
 #include "ui/dib_section.h"
 
 namespace vq {
@@ -80,7 +81,12 @@ void ModuleAttach() {
   LoadColorSystem();
 }
 
-void ModuleDetach() { RemoveShellServiceTables(); }
+void ModuleDetach() {
+  RemoveShellServiceTables();
+  // The marching-ants brushes are made when a frame outline is first drawn and belong to the
+  // module: left behind, every load of the plug-in would keep them.
+  DestroyPatternBrushes();
+}
 
 bool StartApplication() {
   PluginStateBlock& state = PluginState();
