@@ -15,6 +15,7 @@
 #include "host/help_system.h"
 #include "host/main_commands.h"
 #include "host/main_window_preview.h"
+#include "host/main_window_source.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_picture_settings.h"
@@ -60,8 +61,6 @@ constexpr DWORD kSizeGripStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CL
 
 WindowHook msgFilterHook;
 WindowHook keyboardHook;
-
-void KeepPaletteUncovered(HWND window);
 
 HWND HostWindow() { return HostWindowOf(PluginState().host); }
 
@@ -353,6 +352,9 @@ BOOL InitMainWindow(HWND window) {
   SetMainWindowTitle();
   (void)DestroySplash();
   g.sizeChangeGuard = true;
+  if (CurrentSourceImage().HasSource()) {
+    StartFramesOfSource();
+  }
   FitMainWindowToImage(window, CurrentSourceImage().HasSource());
   (void)PrescanIntoPreview(window);
   g.previewScale = CurrentPreviewScale(window);
@@ -397,17 +399,7 @@ void OnDropFiles(HWND window, HDROP drop) {
     MessageBeep(MB_ICONWARNING);
     return;
   }
-  // A new picture is shown whole.
-  CloseNavigatorPanel();
-  ShowPictureSettingsForSource(window);
-  KeepPaletteUncovered(window);
-  FitMainWindowToImage(window, true);
-  (void)PrescanIntoPreview(window);
-  RefreshScanWindow();
-  SetMainWindowTitle();
-  MainWindowState().previewScale = CurrentPreviewScale(window);
-  ResetZoomMenuCache();
-  RebuildZoomMenu();
+  ShowOpenedSource(window);
 }
 
 void OnTimer(HWND window, WPARAM timer) {
@@ -596,6 +588,7 @@ void OpenScanWindow(HWND window) {
     RefreshToolPaletteIcons(window);
     LayoutToolPalette(window);
   };
+  session.activateSource = [window](int position) { (void)ActivateListedSource(window, position); };
   session.previewZoomed = [] { return PreviewZoomed(); };
   session.toggleZoom = [window] {
     if (PreviewZoomed()) {
@@ -608,30 +601,6 @@ void OpenScanWindow(HWND window) {
   (void)RunScanWindow(window, session);
 }
 
-// The built-in places put the scan-control and picture-settings windows left of the main
-// window; when one is wider than the room there, the main window moves right of it, so that
-// the palette and the picture stay in view, and is fitted to the room that is left.
-void KeepPaletteUncovered(HWND window) {
-  RECT m{};
-  if (!GetWindowRect(window, &m)) {
-    return;
-  }
-  LONG left = m.left;
-  for (HWND beside : {ScanWindowHandle(), PictureSettingsWindow()}) {
-    RECT s{};
-    if (beside == nullptr || !IsWindowVisible(beside) || !GetWindowRect(beside, &s)) {
-      continue;
-    }
-    const bool sideBySide = s.top < m.bottom && m.top < s.bottom;
-    if (sideBySide && s.left < m.left && s.right > left) {
-      left = s.right;
-    }
-  }
-  if (left != m.left) {
-    SetWindowPos(window, nullptr, left, m.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    FitMainWindowToImage(window, false);
-  }
-}
 
 // The product's introduction plays once, on the first start; without the data folder the
 // start counts as seen all the same.

@@ -24,7 +24,7 @@
 #include "host/resource_ids.h"
 #include "host/service_dialog.h"
 #include "host/settings_stores.h"
-#include "host/source_device_list.h"
+#include "host/source_entry_selection.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/store_names.h"
 #include "prefs/application_defaults.h"
@@ -42,13 +42,6 @@ constexpr std::uint32_t kSiblingHostSignature = SignatureOf("MXAp");
 HWND OwnerWindow() {
   const PluginStateBlock& state = PluginState();
   return state.mainWindow != nullptr ? state.mainWindow : HostWindowOf(state.host);
-}
-
-std::string ModuleString(int id) {
-  std::array<char, 256> text{};
-  const int length = LoadStringA(PluginState().moduleInstance, static_cast<UINT>(id), text.data(),
-                                 static_cast<int>(text.size()));
-  return std::string(text.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
 }
 
 // The options' side records as they were loaded: the save writes them back with the
@@ -94,54 +87,6 @@ void SaveOptions() {
   (void)SaveApplicationDefaults(saved, ApplicationOptionsEnvironment());
 }
 
-// A recent image that leaves the list takes its device store and preview caches along.
-void DeleteRecentImageFiles(const std::string& name) {
-  const StoreDevice device{DeviceDisplayName(RecentImageDeviceEntry(0, name)), std::string()};
-  std::string prefs;
-  std::string previews;
-  if (const auto store = DevicePreferenceFileName(device); store && GetPrefsFolder(prefs, FolderBase::ApplicationData)) {
-    std::remove((prefs + *store).c_str());
-  }
-  if (!GetPreviewsFolder(previews, FolderBase::ApplicationData)) return;
-  for (const bool negative : {false, true}) {
-    for (const bool transparency : {false, true}) {
-      StoreMode mode;
-      mode.negative = negative;
-      mode.transparency = transparency;
-      if (const auto cache = PreviewCacheFileName(device, mode)) std::remove((previews + *cache).c_str());
-    }
-  }
-}
-
-// The image-file source and the recent images whose files still exist.
-void ListSources() {
-  PluginStateBlock& state = PluginState();
-  std::memset(state.deviceEntries, 0, sizeof state.deviceEntries);
-  RecentImages recent(state.preferencesStore, DeleteRecentImageFiles);
-  state.deviceCount = static_cast<std::int16_t>(
-      BuildSourceDeviceList(state.deviceEntries, recent, ModuleString(IDS_OPEN_IMAGE_SOURCE),
-                            [](const std::string& path) { return PathExists(path); }));
-}
-
-// Makes the listed entry with the chosen entry's type and index the source in use; the
-// default index picks the first entry.
-bool SelectSource(const DeviceEntry& chosen) {
-  PluginStateBlock& state = PluginState();
-  for (int i = 0; i < state.deviceCount && i < kMaxDeviceEntries; ++i) {
-    const DeviceEntry& entry = state.deviceEntries[i];
-    const bool wanted = chosen.deviceIndex == kDefaultSourceIndex
-                            ? i == 0
-                            : entry.deviceType == chosen.deviceType &&
-                                  entry.deviceIndex == chosen.deviceIndex;
-    if (wanted) {
-      state.selectedDeviceType = entry.deviceType;
-      state.selectedDeviceIndex = entry.deviceIndex;
-      return true;
-    }
-  }
-  return false;
-}
-
 // The stored source when it is still listed at a later position; otherwise the default.
 DeviceEntry ChooseRememberedSource() {
   const PluginStateBlock& state = PluginState();
@@ -173,8 +118,8 @@ bool LoadDeviceEntries() {
   WriteLogHeader();
   CloseLogFile(LogEnd::NoEndMarker);
 
-  ListSources();
-  if (!SelectSource(ChooseRememberedSource())) {
+  RebuildSourceDeviceList();
+  if (!SelectSourceImageEntry(ChooseRememberedSource(), OwnerWindow())) {
     (void)DeleteRecord(state.preferencesStore, kLastSourceRecordType, kLastSourceRecordId);
     state.resultCode = kResultCancelled;
     return false;
