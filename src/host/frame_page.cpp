@@ -184,7 +184,7 @@ void ApplyFrameTabEdit(HWND page, int id) {
     case FramePageFieldKind::Name:
     case FramePageFieldKind::None: return;
   }
-  ScanWindowState().pending.Note(static_cast<std::int16_t>(id), result.needsCorrection, GetTickCount());
+  ScanWindowState().pending.Note(result.needsCorrection, static_cast<std::int16_t>(id), 0, GetTickCount());
   WriteFields(page, *frame, result.rewrite, id);
   if (!ScanPreferencesStore().IsNull()) {
     SelectMatchingSettingsSet(ScanSettingsSets(page, [page] { AfterSettingsChange(page); }), *frame);
@@ -210,7 +210,7 @@ void ApplyNameEdit(HWND page) {
     return false;
   };
   const EditResult result = ApplyFrameNameField(frame, ItemText(page, IDC_FRAME_NAME), taken);
-  ScanWindowState().pending.Note(IDC_FRAME_NAME, result.needsCorrection, GetTickCount());
+  ScanWindowState().pending.Note(result.needsCorrection, IDC_FRAME_NAME, 0, GetTickCount());
   if (result.showUntitled) {
     SetText(page, IDC_FRAME_NAME, LoadModuleString(IDS_UNTITLED_FRAME));
   }
@@ -555,7 +555,7 @@ void CommitPendingCorrection(HWND page) {
       const OwnWrites own;
       RefreshFramePage(page);
     }
-    FocusAndSelectItem(page, globals.pending.controlId, 0, -1);
+    FocusAndSelectItem(page, globals.pending.item, 0, -1);
     MessageBeep(0);
   }
   globals.pending.Clear();

@@ -21,6 +21,7 @@
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
 #include "host/scan_window.h"
+#include "host/scan_window_tools.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -584,6 +585,7 @@ void OpenScanWindow(HWND window) {
     }
     return MainWindowState().zoomed;
   };
+  ConnectScanWindowTools(window, session);
   (void)RunScanWindow(window, session);
 }
 

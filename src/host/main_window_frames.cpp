@@ -76,6 +76,8 @@ void ConnectFramePreview(HWND window) {
     InvalidateRect(item, nullptr, FALSE);
     UpdateWindow(item);
   };
+  // A frame's area shows the frame's own corrections.
+  framePreview.calls.correctFrameArea = CorrectPreviewFrameArea;
   SyncView();
   dropRegistration.Register(framePreview.previewItem);
 }

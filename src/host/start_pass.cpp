@@ -13,6 +13,7 @@
 #include "core/key_state.h"
 #include "core/log_file.h"
 #include "core/resource_ids.h"
+#include "host/application_options.h"
 #include "host/colour_engines.h"
 #include "host/device_entry.h"
 #include "host/final_image.h"
@@ -70,6 +71,7 @@ void LoadOptions() {
   ApplicationOptions loaded{};
   LoadApplicationDefaults(loaded, env);
   state.settings.options = loaded.options;
+  KeepApplicationOptions(loaded, env);
 }
 
 // A recent image that leaves the list takes its device store and preview caches along.
@@ -222,6 +224,7 @@ void RunInteractive() {
   state.workrosterWindow = nullptr;
   const MainWindowOutcome outcome = RunMainWindow();
   SaveDeviceEntry();
+  (void)SaveRunApplicationOptions();
   if (outcome == MainWindowOutcome::Cancel) {
     FreeTransforms();
     state.resultCode = kResultCancelled;
@@ -265,6 +268,7 @@ void AcquireStart() {
   }
   StopFilmProfiles();
   ReleaseApplicationColour();
+  ForgetApplicationOptions();
   ClosePreferencesStore();
   CloseDeviceStore();
 }
