@@ -12,6 +12,7 @@
 #include "core/module_instance.h"
 #include "host/frame_page_edits.h"
 #include "host/frame_page_fields.h"
+#include "host/basic_mode_commands.h"
 #include "host/resource_ids.h"
 #include "host/scan_lists.h"
 #include "host/scan_type.h"
@@ -318,7 +319,20 @@ void OnSlider(HWND page, int code) {
   }
 }
 
+bool OnFrameCommand(HWND page, int id, int code);
+
 bool OnCommand(HWND page, int id, int code) {
+  if (ScanWindowState().commandBusy != kCommandIdle) {
+    return true;  // nothing changes under a long operation
+  }
+  const bool handled = OnFrameCommand(page, id, code);
+  if (id == IDC_FRAME_RESOLUTION && CurrentScanFrame() != nullptr) {
+    SendBasicModeScale(*CurrentScanFrame());
+  }
+  return handled;
+}
+
+bool OnFrameCommand(HWND page, int id, int code) {
   FrameSettings* frame = CurrentScanFrame();
   const bool field = std::find(std::begin(kSizeFields), std::end(kSizeFields), id) != std::end(kSizeFields);
   if (field && code == EN_SETFOCUS) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/module_instance.h"
+#include "host/basic_mode_commands.h"
 #include "host/resource_ids.h"
 #include "host/scan_lists.h"
 #include "host/scan_window_state.h"
@@ -159,12 +160,18 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       RemoveDialogTooltips(IDD_GENERAL_PAGE, page);
       return FALSE;
     case WM_COMMAND:
+      if (ScanWindowState().commandBusy != kCommandIdle) {
+        return TRUE;  // nothing changes under a long operation
+      }
       if (HIWORD(wParam) != CBN_SELCHANGE) {
         return FALSE;
       }
       switch (LOWORD(wParam)) {
         case IDC_GENERAL_SCAN_MODE: ChooseScanMode(page); return TRUE;
-        case IDC_GENERAL_POS_NEG: ChooseListValue(page, IDC_GENERAL_POS_NEG, ScanWindowState().session.positiveNegative); return TRUE;
+        case IDC_GENERAL_POS_NEG:
+          ChooseListValue(page, IDC_GENERAL_POS_NEG, ScanWindowState().session.positiveNegative);
+          AnswerBasicModeSelection();
+          return TRUE;
         case IDC_GENERAL_FRAME_SET: ChooseFrameSet(page); return TRUE;
         default: return FALSE;
       }

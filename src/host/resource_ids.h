@@ -482,3 +482,7 @@
 #define IDC_OUTPUT_SIZE_SCREEN_UNIT 1259
 #define IDC_OUTPUT_SIZE_LENGTH_UNIT 1260
 #define IDC_OUTPUT_SIZE_UNUSED_LIST 1042
+
+// The Basic mode's printer wizard and its profiling guide.
+#define IDS_WIZARD_NEEDS_REFLECTIVE 1025
+#define IDS_HELP_PROFILING_MOVIE 599

@@ -20,6 +20,11 @@ namespace vq {
 inline constexpr UINT_PTR kCorrectionTimer = 5000;
 inline constexpr UINT kCorrectionTimerMs = 1000;
 
+// What `commandBusy` holds: idle, a long operation runs, or the library asked it to stop.
+inline constexpr std::uint8_t kCommandIdle = 0;
+inline constexpr std::uint8_t kCommandRunning = 1;
+inline constexpr std::uint8_t kCommandStopAsked = 2;
+
 struct ScanWindowGlobals {
   HWND window = nullptr;
   HWND owner = nullptr;
