@@ -1,5 +1,7 @@
 #include "host/application_options.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "host/plugin_state_block.h"
@@ -40,6 +42,14 @@ const OptionsEnvironment& ApplicationOptionsEnvironment() {
 
 void CommitEditedApplicationOptions() {
   if (Kept()) PluginState().settings.options = Kept()->options.options;
+}
+
+void ReloadApplicationOptions() {
+  if (!Kept()) return;
+  ApplicationOptions& options = Kept()->options;
+  std::fill(std::begin(options.activePoints), std::end(options.activePoints), std::uint8_t{1});
+  LoadApplicationDefaults(options, Kept()->env);
+  PluginState().settings.options = options.options;
 }
 
 bool SaveRunApplicationOptions() {

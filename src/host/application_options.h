@@ -19,6 +19,10 @@ void ForgetApplicationOptions();
 // The edited record becomes the state block's live record again.
 void CommitEditedApplicationOptions();
 
+// Reads the options again as at the start (the curve points' flags first all set, then as
+// stored), sets the colour engines up from them and makes them the live record.
+void ReloadApplicationOptions();
+
 // Writes the options document and its side records from the live record; false when the
 // document could not be written or nothing was loaded.
 [[nodiscard]] bool SaveRunApplicationOptions();

@@ -37,7 +37,8 @@ struct ScanWindowGlobals {
   bool collapsed = false;
   int collapseDistance = 0;
   bool inCommand = false;
-  int toolZone = 0;  // the cursor zone last shown over the highlight-and-shadow button
+  int toolZone = 0;
+  int lastOriginal = 1;  // the last accepted entry of the General page's list of originals  // the cursor zone last shown over the highlight-and-shadow button
   DWORD lastToolClick = 0;
   // Pictures loaded once for the window's life, by resource id.
   std::map<int, GdiObject<HBITMAP>> bitmaps;
