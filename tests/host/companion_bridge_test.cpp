@@ -397,6 +397,33 @@ TEST_CASE("in the Basic mode the library's dialog stands in for the scan window 
   }
 }
 
+TEST_CASE("a choice the library asked for is answered with one state record, in the Basic mode only") {
+  InstalledCompanion companion("2");
+  REQUIRE(LoadCompanionLibrary() != 0);
+  FakeCompanionState& library = companion.State();
+  std::uint8_t& requests = PluginState().companion.posNegRequests;
+  const auto sentRecords = [&] {
+    return library.lastMessage.code == static_cast<std::int32_t>(CompanionCode::BasicModeState) ? library.messages
+                                                                                               : 0;
+  };
+  ScanOptions().Internal_IsInVVXQDMode = 0;
+  requests = 1;
+  AnswerBasicModeSelection();
+  CHECK(library.messages == 0);
+  CHECK(requests == 1);
+  ScanOptions().Internal_IsInVVXQDMode = 1;
+  requests = 2;  // two choices asked for: only the answer to the last carries a record
+  AnswerBasicModeSelection();
+  CHECK(library.messages == 0);
+  CHECK(requests == 1);
+  AnswerBasicModeSelection();
+  CHECK(sentRecords() == 1);
+  CHECK(requests == 0);
+  AnswerBasicModeSelection();  // nothing was asked for
+  CHECK(library.messages == 1);
+  ScanOptions() = OptionsRecord{};
+}
+
 TEST_CASE("the printer wizard starts with its record and gets a zeroed block for the target it asked for") {
   InstalledCompanion companion("2");
   REQUIRE(LoadCompanionLibrary() != 0);
