@@ -9,6 +9,7 @@
 #include "formats/batch_output_path.h"
 #include "formats/image_file_writing.h"
 #include "host/about_box.h"
+#include "host/basic_mode_commands.h"
 #include "host/help_system.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_preview.h"
@@ -86,7 +87,12 @@ void RunPrescanBody(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   g.busy = BusyState::Prescan;
   g.mouseMode = MouseMode::Normal;
-  if (!PrescanIntoPreview(window)) {
+  bool done = false;
+  {
+    const PrescanInProgress prescan;
+    done = PrescanIntoPreview(window);
+  }
+  if (!done) {
     MessageBeep(MB_ICONWARNING);
   }
   RefreshToolPaletteIcons(window);
@@ -109,6 +115,7 @@ void RotatePreview(HWND window) {
     turns += 2;
   }
   f.quarterTurns = static_cast<std::int16_t>((turns + 1) % kQuarterTurns);
+  SendBasicModeQuarterTurns(f);
   InvalidatePreview(window);
 }
 
@@ -317,6 +324,9 @@ INT_PTR RunCommand(HWND window, int id) {
       (void)SetTmffMode(GetTmffMode() != 0 ? 0 : 1);
       ReactivateCurrentSource(true);
       RefreshToolPaletteIcons(window);
+      return TRUE;
+    case IDC_MAIN_PRINTER_WIZARD:
+      RunPrinterWizard(window, PluginState().transparencyMode != 0);
       return TRUE;
     case IDC_MAIN_DELETE_FRAME:
       DeleteCurrentFrame(window);

@@ -24,6 +24,7 @@
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
 #include "host/scan_window.h"
+#include "host/scan_window_tools.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -598,6 +599,7 @@ void OpenScanWindow(HWND window) {
     }
     return PreviewZoomed();
   };
+  ConnectScanWindowTools(window, session);
   (void)RunScanWindow(window, session);
 }
 
