@@ -16,6 +16,7 @@
 #include "host/toolkit_answers.h"
 #include "raw/camera_raw_services.h"
 #include "raw/develop_session.h"
+#include "tone/pattern_brushes.h"
 #include "ui/dib_section.h"
 
 namespace vq {
@@ -85,6 +86,9 @@ void ModuleAttach() {
 void ModuleDetach() {
   RemoveToolkitAnswers();
   RemoveShellServiceTables();
+  // The marching-ants brushes are made when a frame outline is first drawn and belong to the
+  // module: left behind, every load of the plug-in would keep them.
+  DestroyPatternBrushes();
 }
 
 bool StartApplication() {

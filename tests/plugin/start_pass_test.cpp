@@ -26,7 +26,8 @@ using vq::testhost::HostSession;
 namespace fs = std::filesystem;
 
 constexpr const char* kPreferencesStoreName = "QZApp (TiffQuibo).prf";
-constexpr const char* kDeviceStoreName = "QZ (Quibo Open image...).prf";
+// The first start opens the sample picture, so its store is the device store.
+constexpr const char* kDeviceStoreName = "QZ (Quibo QZ_CalImage.jpg).prf";
 constexpr const char* kPreferencesInUse = "Error ! Preference file is already used";
 constexpr const char* kProcessingFailed = "An error occurred at the start of the image processing.";
 
@@ -166,10 +167,10 @@ TEST_CASE("the first start creates both stores, remembers the image source and c
   CHECK(size == sizeof entry);
   REQUIRE(vq::ReadRecord(preferences.Get(), kLastSource, 128, &entry, sizeof entry));
   CHECK(entry.deviceType == 0);
-  CHECK(entry.deviceIndex == 0);
+  CHECK(entry.deviceIndex == 1);
   CHECK(entry.kind == 3);
   CHECK(CountedText(entry.makerName) == "Quibo  ");
-  CHECK(CountedText(entry.modelName) == "Open image...   ");
+  CHECK(CountedText(entry.modelName) == "QZ_CalImage.jpg");
 }
 
 TEST_CASE("a device store that another handle holds is reported and the start goes on") {
