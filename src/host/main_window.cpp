@@ -12,6 +12,7 @@
 
 #include "host/about_box.h"
 #include "host/clipboard_formats.h"
+#include "host/densitometer_panel.h"
 #include "host/main_commands.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_frames.h"
@@ -519,6 +520,9 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONDOWN:
       HandleMainWindowClick(window);
       return TRUE;
+    case WM_MOUSEMOVE:  // the densitometer reads the preview under the mouse
+      MeasureDensitometerAtCursor();
+      return FALSE;
     case WM_DROPFILES:
       OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
       return TRUE;
@@ -572,6 +576,8 @@ void OpenScanWindow(HWND window) {
   session.previewSwapsAxes = [] { return MainCurrentFrame().quarterTurns % 2 != 0; };
   session.frameChanged = [window] {
     InvalidateRect(GetDlgItem(window, IDC_MAIN_PREVIEW), nullptr, FALSE);
+    RefreshDensitometer();
+    RefreshOrientationIcons(DensitometerPage());
     RefreshToolPaletteIcons(window);
     LayoutToolPalette(window);
   };

@@ -1,5 +1,7 @@
 #include "host/main_window_frames.h"
 
+#include "host/densitometer_panel.h"
+#include "host/loupe_frame_image.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
@@ -76,6 +78,9 @@ void ConnectFramePreview(HWND window) {
     InvalidateRect(item, nullptr, FALSE);
     UpdateWindow(item);
   };
+  framePreview.calls.measureDensitometerAt = MeasureDensitometerAt;
+  framePreview.calls.measureDensitometerAtCursor = MeasureDensitometerAtCursor;
+  framePreview.calls.paintLoupeFrameImage = [] { PaintLoupeFrameImage(nullptr); };
   SyncView();
   dropRegistration.Register(framePreview.previewItem);
 }

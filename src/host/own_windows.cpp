@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "host/densitometer_panel.h"
 #include "host/plugin_state_block.h"
 #include "host/scan_window.h"
 #include "ui/host_signature.h"
@@ -77,6 +78,7 @@ OwnWindowHandles CurrentOwnWindows() {
   h.main = state.mainWindow;
   h.workroster = state.workrosterWindow;
   h.scanWindow = ScanWindowHandle();
+  h.floatingDensitometer = GetFloatingDensitometer();
   h.pictureSettings = pictureSettingsHandle;
   h.lightTable = state.lightTableWindow;
   h.lightTableVisible = h.lightTable != nullptr && IsWindowVisible(h.lightTable);

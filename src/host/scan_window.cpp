@@ -14,6 +14,7 @@
 
 #include "colorcorrect/colour_correction_dialogs.h"
 #include "core/module_instance.h"
+#include "host/densitometer_panel.h"
 #include "host/open_image_request.h"
 #include "host/own_windows.h"
 #include "host/resource_ids.h"
@@ -74,7 +75,7 @@ constexpr OutputModelEntry kOutputModels[] = {{10101, kPlainRgbModel, IDS_CMS_OU
 constexpr int kPageTopOffset = 30;  // pixels below the tab control's top
 constexpr int kFaceTextGap = 4;
 
-enum class TabPage : int { General = 0, Frame = 1 };
+enum class TabPage : int { General = 0, Frame = 1, Densitometer = 2 };
 
 ScanWindowGlobals globals;
 
@@ -181,14 +182,19 @@ void HideModeList(HWND window) {
 }
 
 HWND PageAt(TabPage page) {
-  return page == TabPage::General ? globals.generalPage : globals.framePage;
+  switch (page) {
+    case TabPage::General: return globals.generalPage;
+    case TabPage::Frame: return globals.framePage;
+    case TabPage::Densitometer: return DensitometerDocked() ? DensitometerPage() : nullptr;
+  }
+  return nullptr;
 }
 
 void ShowPage(HWND window, int index) {
-  for (TabPage page : {TabPage::General, TabPage::Frame}) {
-    ShowWindow(PageAt(page), SW_HIDE);
+  for (TabPage page : {TabPage::General, TabPage::Frame, TabPage::Densitometer}) {
+    if (HWND shown = PageAt(page)) ShowWindow(shown, SW_HIDE);
   }
-  const HWND page = PageAt(index == 0 ? TabPage::General : TabPage::Frame);
+  const HWND page = PageAt(index == 0 ? TabPage::General : index == 2 ? TabPage::Densitometer : TabPage::Frame);
   if (page == nullptr) {
     return;
   }
@@ -506,7 +512,8 @@ void ShowHelpLine(HWND window) {
   RECT tabs{};
   GetWindowRect(GetDlgItem(window, IDC_SCAN_TABS), &tabs);
   if (PtInRect(&tabs, cursor) != 0) {
-    for (auto [page, id] : {std::pair{globals.generalPage, IDD_GENERAL_PAGE}, std::pair{globals.framePage, IDD_FRAME_PAGE}}) {
+    for (auto [page, id] : {std::pair{globals.generalPage, IDD_GENERAL_PAGE}, std::pair{globals.framePage, IDD_FRAME_PAGE},
+                            std::pair{PageAt(TabPage::Densitometer), IDD_DENSITOMETER_PAGE}}) {
       if (page != nullptr && IsWindowVisible(page)) {
         ShowHelpUnderCursor(window, id, page);
         return;
@@ -625,6 +632,7 @@ INT_PTR OnInitDialog(HWND window) {
   globals.generalPage = CreateGeneralPage(window);
   globals.framePage = CreateFramePage(window);
   FitTabsToPages(window);
+  CreateDensitometerPanel(window, globals.owner);
   SelectTab(window, TabPage::Frame);
   UpdateScanWindowBottomButtons(window);
   ResetScanWindowButtons();
@@ -651,6 +659,7 @@ BOOL CALLBACK ReleaseItemPicture(HWND item, LPARAM) {
 }
 
 void OnDestroy(HWND window) {
+  DestroyDensitometerPanel();
   EnumChildWindows(window, ReleaseItemPicture, 0);
   KillTimer(window, kCorrectionTimer);
   KillTimer(window, kHelpLineTimer);
@@ -823,6 +832,10 @@ bool CloseScanWindow() {
 
 HWND ScanWindowHandle() { return globals.window; }
 
+void SelectScanWindowTab(int index) {
+  if (globals.window != nullptr) SelectTab(globals.window, static_cast<TabPage>(index));
+}
+
 bool IsScanWindowBitmap(HBITMAP bitmap) {
   for (const auto& [id, cached] : globals.bitmaps) {
     if (cached.Get() == bitmap) return true;
@@ -886,6 +899,8 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
     }
   } else if (id == kWholeImageCommand) {
     SelectWholeImage();
+  } else if (id == IDM_DENSITO_DOCK_OR_FLOAT) {
+    ToggleDensitometerPlacement();
   } else {
     handled = false;
   }
