@@ -212,6 +212,11 @@ void PaintLoupe(HWND page) {
 void PaintSwatch(HWND page) {
   RECT client{};
   if (!ItemClientRect(page, IDC_DENSITO_SWATCH, &client)) return;
+  if (!panel.sampled) {
+    FillItemRect(page, IDC_DENSITO_SWATCH, nullptr, &client, GetSysColor(COLOR_BTNFACE));
+    FrameItem(page, IDC_DENSITO_SWATCH);
+    return;
+  }
   const int middle = client.right / 2;
   PaintColorSwatch(page, IDC_DENSITO_SWATCH, RECT{0, 0, middle, client.bottom}, ToColour(panel.shownBefore));
   PaintColorSwatch(page, IDC_DENSITO_SWATCH, RECT{middle, 0, client.right, client.bottom}, ToColour(panel.shownAfter));
@@ -552,6 +557,19 @@ int MeasureRowPitch(HWND page) {
   return ItemRectOnPage(page, IDC_DENSITO_LABEL_4).bottom - ItemRectOnPage(page, IDC_DENSITO_LABEL_3).bottom;
 }
 
+// A place that the scan-control window would hide (the built-in one lies beside a narrower
+// window) gives way to one just below it.
+void KeepScanWindowUncovered() {
+  RECT own{};
+  RECT scan{};
+  RECT overlap{};
+  if (panel.scanWindow == nullptr || !GetWindowRect(panel.floating, &own) || !GetWindowRect(panel.scanWindow, &scan) ||
+      IntersectRect(&overlap, &own, &scan) == FALSE) {
+    return;
+  }
+  SetWindowPos(panel.floating, nullptr, scan.left, scan.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void OpenPanel() {
   if (panel.docked) {
     AddDensitometerTab();
@@ -572,6 +590,7 @@ void OpenPanel() {
     SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   }
   FitFloatingWindow();
+  KeepScanWindowUncovered();
   ShowWindow(panel.floating, SW_SHOWNA);
 }
 

@@ -13,6 +13,7 @@
 #include "host/about_box.h"
 #include "host/clipboard_formats.h"
 #include "host/densitometer_panel.h"
+#include "host/guided_workflow_palette.h"
 #include "host/main_commands.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_frames.h"
@@ -201,8 +202,25 @@ LRESULT CALLBACK MainMessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(msgFilterHook.Get(), code, wParam, lParam);
 }
 
+// Return in the main window or the scan-control window tells a guided step that waits for
+// it to go on; the key goes no further.
+bool TakeReturnForGuide(WPARAM key, LPARAM flags) {
+  constexpr LPARAM kKeyUp = LPARAM{1} << 31;
+  GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
+  const HWND front = GetForegroundWindow();
+  if (key != VK_RETURN || (flags & kKeyUp) != 0 || guide == nullptr || !guide->IsWaitingForStep() ||
+      (front != PluginState().mainWindow && front != ScanWindowHandle())) {
+    return false;
+  }
+  guide->ContinueAfterStep();
+  return true;
+}
+
 LRESULT CALLBACK MainKeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
-  // Return advances the guided workflow while it runs; without its palette keys pass.
+  try {
+    if (code == HC_ACTION && TakeReturnForGuide(wParam, lParam)) return 1;
+  } catch (...) {
+  }
   return CallNextHookEx(keyboardHook.Get(), code, wParam, lParam);
 }
 
@@ -350,6 +368,9 @@ BOOL InitMainWindow(HWND window) {
   // Image files dropped on the window become the run's source.
   DragAcceptFiles(window, TRUE);
   SetTimer(window, IDT_MAIN_HELP_LINE, kHelpLineTimerMs, nullptr);
+  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette(); guide && guide->OpenAtStartupRequested()) {
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_MAIN_GUIDE, BN_CLICKED), 0);
+  }
   return TRUE;
 }
 
@@ -630,6 +651,7 @@ MainWindowOutcome RunMainWindow() {
     // Only this thread's keys: a hook for all threads would load the module into every
     // other program on the desktop.
     keyboardHook = WindowHook(SetWindowsHookExA(WH_KEYBOARD, MainKeyboardHook, nullptr, GetCurrentThreadId()));
+    CreateGuidedWorkflowPalette();
     HWND window = nullptr;
     {
       // The window's controls are made with the module's own common controls, so that they
@@ -653,6 +675,7 @@ MainWindowOutcome RunMainWindow() {
     } else {
       g.userCancelled = true;
     }
+    DestroyGuidedWorkflowPalette();
     (void)CloseScanWindow();
     keyboardHook.Reset();
     msgFilterHook.Reset();

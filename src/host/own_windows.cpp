@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/densitometer_panel.h"
+#include "host/guided_workflow_palette.h"
 #include "host/plugin_state_block.h"
 #include "host/scan_window.h"
 #include "ui/host_signature.h"
@@ -79,6 +80,7 @@ OwnWindowHandles CurrentOwnWindows() {
   h.workroster = state.workrosterWindow;
   h.scanWindow = ScanWindowHandle();
   h.floatingDensitometer = GetFloatingDensitometer();
+  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) h.guide = guide->PaletteWindow();
   h.pictureSettings = pictureSettingsHandle;
   h.lightTable = state.lightTableWindow;
   h.lightTableVisible = h.lightTable != nullptr && IsWindowVisible(h.lightTable);

@@ -645,3 +645,5 @@
 #define IDC_GUIDE_CHECK_SIZE 1319
 #define IDC_GUIDE_CHECK_SHARPEN 1317
 #define IDC_GUIDE_CHECK_PROCESS 1302
+// Closes the guided-workflow palette and keeps it from opening at the next start.
+#define IDM_MAIN_CLOSE_GUIDE 40020

@@ -15,6 +15,7 @@
 #include "colorcorrect/colour_correction_dialogs.h"
 #include "core/module_instance.h"
 #include "host/densitometer_panel.h"
+#include "host/guided_workflow_palette.h"
 #include "host/open_image_request.h"
 #include "host/own_windows.h"
 #include "host/resource_ids.h"
@@ -861,6 +862,7 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
                                  [&](ScanToolButton b) { return static_cast<int>(b) == id; });
   if (tool != std::end(kScanToolButtons)) {
     RunTool(window, *tool);
+    ContinueGuidedWorkflowIfWaiting();
   } else if (id == IDC_SCAN_OPTION && (KeyDown(VK_MENU) || KeyDown(VK_SHIFT))) {
     // With Alt the current frame is reset, with Shift the further frames too.
     if (globals.session.resetFrames) {
