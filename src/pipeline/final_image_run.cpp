@@ -35,13 +35,20 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
     Close();
     return error;
   }
-  bands_ = std::make_unique<ProcessingRunBands>(*run_);
+  try {
+    bands_ = std::make_unique<ProcessingRunBands>(*run_);
+    readAhead_ = std::make_unique<BandReadAhead>(*bands_);
+  } catch (const std::bad_alloc&) {
+    Close();
+    return ProcessingRunError::OutOfMemory;
+  }
   orientation_ = BandOrientationOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
   rotationAngle_ = frame.rotationAngle;
   return ProcessingRunError::None;
 }
 
 void FinalImageRun::Close() {
+  readAhead_.reset();  // stops its worker before the run goes
   bands_.reset();
   if (run_) ReleaseProcessingRun(*run_);
   run_.reset();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "pipeline/band_layout.h"
+#include "pipeline/band_read_ahead.h"
 #include "pipeline/band_source.h"
 #include "pipeline/processing_run.h"
 #include "pipeline/processing_run_bands.h"
@@ -29,7 +30,7 @@ class FinalImageRun {
   [[nodiscard]] bool IsOpen() const { return run_ != nullptr && run_->Prepared(); }
 
   // Valid while open.
-  [[nodiscard]] BandSource& Bands() { return *bands_; }
+  [[nodiscard]] BandSource& Bands() { return *readAhead_; }
   // The unoriented image the run produces.
   [[nodiscard]] BandFormat Format() const;
   [[nodiscard]] const BandOrientation& Orientation() const { return orientation_; }
@@ -40,6 +41,7 @@ class FinalImageRun {
   std::unique_ptr<ImageReaderLines> reader_;
   std::unique_ptr<ProcessingRunState> run_;
   std::unique_ptr<ProcessingRunBands> bands_;
+  std::unique_ptr<BandReadAhead> readAhead_;  // over bands_: the run works while the caller delivers
   BandOrientation orientation_;
   float rotationAngle_ = 0.0f;
 };
