@@ -532,6 +532,9 @@ INT_PTR CALLBACK FloatingDensitometerProc(HWND window, UINT message, WPARAM wPar
         if ((position->flags & SWP_NOMOVE) == 0) SetSavedPosition(kPositionSlot, position->x, position->y);
         return FALSE;
       }
+      case WM_DESTROY:  // also when its owner, the main window, goes first
+        if (panel.floating == window) panel.floating = nullptr;
+        return FALSE;
       default: return FALSE;
     }
   } catch (...) {

@@ -123,10 +123,10 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
   CheckReadoutAt(driver, page, ScreenPointOf(open.preview, 0.3, 0.3));
   CheckReadoutAt(driver, page, ScreenPointOf(open.preview, 0.7, 0.8));
   // Outside the preview the numbers stay.
-  const int red = Value(page, IDC_DENSITO_BEFORE_1);
+  const int redValue = Value(page, IDC_DENSITO_BEFORE_1);
   MoveMouseTo(ScreenPointOf(open.window, 0.01, 0.5));
   Sleep(300);
-  CHECK(Value(page, IDC_DENSITO_BEFORE_1) == red);
+  CHECK(Value(page, IDC_DENSITO_BEFORE_1) == redValue);
 
   // "Floating" docks the panel as the third page of the scan-control window.
   REQUIRE(driver.Click(Driver::Control(page, IDC_DENSITO_FLOATING)));
@@ -145,6 +145,16 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
     return false;
   }));
   CheckReadoutAt(driver, docked, ScreenPointOf(open.preview, 0.5, 0.2));
+
+  // A click on a channel label hides that channel: its label greys and the title says so.
+  HWND red = Driver::Control(docked, IDC_DENSITO_LABEL_1);
+  const auto shownLabel = SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0);
+  const std::string title = Driver::Text(open.window);
+  REQUIRE(driver.Click(red));
+  REQUIRE(driver.WaitUntil([&] { return SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0) != shownLabel; }));
+  CHECK(driver.WaitUntil([&] { return Driver::Text(open.window) != title; }));
+  REQUIRE(driver.ClickAt(red, POINT{2, 2}, false, 2));  // a double click shows all again
+  CHECK(driver.WaitUntil([&] { return SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0) == shownLabel; }));
 
   // A click on the values switches to the next model: CMYK shows its total-ink row.
   REQUIRE(driver.Click(Driver::Control(docked, IDC_DENSITO_AFTER_1)));
