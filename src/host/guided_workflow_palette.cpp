@@ -184,6 +184,13 @@ INT_PTR CALLBACK PaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
   }
 }
 
+// While the frame step waits for Return the help line says what to do.
+HelpContext GuidedHelpContext(std::int32_t) {
+  HelpContext context;
+  context.guiding = palette != nullptr && palette->IsWaitingForReturn();
+  return context;
+}
+
 INT_PTR CALLBACK PreferencesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     GuidedWorkflowPalette* guide = palette.get();
@@ -858,9 +865,11 @@ GuidedWorkflowPalette* CurrentGuidedWorkflowPalette() { return palette.get(); }
 
 void CreateGuidedWorkflowPalette() {
   if (palette == nullptr) palette = std::make_unique<GuidedWorkflowPalette>();
+  SetHelpContextSource(GuidedHelpContext);
 }
 
 void DestroyGuidedWorkflowPalette() {
+  SetHelpContextSource(nullptr);
   palette.reset();
   paletteHook.reset();
 }

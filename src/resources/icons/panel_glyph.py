@@ -119,17 +119,17 @@ GLYPHS = {
 
 # Strips drawn in true colour: the title, the background behind the steps and the footer.
 STRIPS = {
-    "strip_title": (96, 22, '<defs><linearGradient id="g" x1="0" x2="1"><stop offset="0" stop-color="#2d62b8"/>'
+    "strip_title": (100, 20, '<defs><linearGradient id="g" x1="0" x2="1"><stop offset="0" stop-color="#2d62b8"/>'
                             '<stop offset="1" stop-color="#7fa8e0"/></linearGradient></defs>'
-                            '<rect width="96" height="22" fill="url(#g)"/>'
-                            '<text x="8" y="15" font-family="DejaVu Sans, sans-serif" font-size="11" '
+                            '<rect width="100" height="20" fill="url(#g)"/>'
+                            '<text x="8" y="14" font-family="DejaVu Sans, sans-serif" font-size="11" '
                             'font-weight="bold" fill="#ffffff">Guide</text>'),
     "strip_steps": (16, 64, '<defs><linearGradient id="g" x1="0" x2="1"><stop offset="0" stop-color="#d8e2f0"/>'
                             '<stop offset="1" stop-color="#eef2f8"/></linearGradient></defs>'
                             '<rect width="16" height="64" fill="url(#g)"/>'),
-    "strip_footer": (96, 48, '<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1">'
+    "strip_footer": (100, 48, '<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1">'
                              '<stop offset="0" stop-color="#eef2f8"/><stop offset="1" stop-color="#9fb8dc"/>'
-                             '</linearGradient></defs><rect width="96" height="48" fill="url(#g)"/>'),
+                             '</linearGradient></defs><rect width="100" height="48" fill="url(#g)"/>'),
 }
 
 
