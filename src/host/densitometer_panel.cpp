@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "core/module_instance.h"
@@ -542,6 +543,22 @@ INT_PTR CALLBACK FloatingDensitometerProc(HWND window, UINT message, WPARAM wPar
   }
 }
 
+// A point of the preview item on the preview image (stretched over the whole item, shown
+// with the preview's orientation); nothing outside the item.
+std::optional<PixelPoint> ImagePointOf(POINT item, int width, int height) {
+  RECT client{};
+  GetClientRect(PreviewEnv().previewItem, &client);
+  const OrientationSwitches switches = PreviewEnv().orientation.Switches();
+  PixelRect bounds{0, 0, client.right, client.bottom};
+  if (switches.exchange) SwapRectExtent(&bounds);
+  if (item.x < 0 || item.y < 0 || item.x >= client.right || item.y >= client.bottom || bounds.right <= 0 ||
+      bounds.bottom <= 0) {
+    return std::nullopt;
+  }
+  const PixelPoint unoriented = UnorientPoint({item.x, item.y}, bounds, switches);
+  return PixelPoint{unoriented.x * width / bounds.right, unoriented.y * height / bounds.bottom};
+}
+
 HWND TabControl() { return panel.scanWindow != nullptr ? GetDlgItem(panel.scanWindow, IDC_SCAN_TABS) : nullptr; }
 
 constexpr int kDensitometerTab = 2;
@@ -667,44 +684,34 @@ void MeasureDensitometerAtCursor() {
   MeasureDensitometerAt(cursor);
 }
 
-void MeasureDensitometerAt(POINT point) {
+void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
   const PreviewEnvironment& env = PreviewEnv();
   const HWND page = panel.page;
   if (panel.locked || page == nullptr || env.previewItem == nullptr || !PreviewImagesExist()) return;
   MapWindowPoints(panel.mainWindow, env.previewItem, &point, 1);
-  RECT client{};
-  GetClientRect(env.previewItem, &client);
-  const OrientationSwitches switches = env.orientation.Switches();
-  PixelRect bounds{0, 0, client.right, client.bottom};
-  if (switches.exchange) SwapRectExtent(&bounds);
   const PreviewImageStore& store = PreviewStore();
   DibLock before(store.renderImage);
   DibLock after(store.displayImage);
-  const bool inside = point.x >= 0 && point.y >= 0 && point.x < client.right && point.y < client.bottom &&
-                      bounds.right > 0 && bounds.bottom > 0 && before && after;
-  if (!inside) {
-    if (!LoupeHeld()) {
-      panel.loupeValid = false;
-      PaintLoupe(page);
-    }
-    return;
-  }
-  const PixelPoint unoriented = UnorientPoint({point.x, point.y}, bounds, switches);
-  // The preview image is stretched over the whole item.
+  if (!before || !after) return;
   const int width = before.View().width;
   const int height = before.View().height;
-  const PixelPoint image{unoriented.x * width / bounds.right, unoriented.y * height / bounds.bottom};
+  const std::optional<PixelPoint> image = ImagePointOf(point, width, height);
   if (!LoupeHeld()) {
-    RECT loupe{};
-    (void)ItemClientRect(page, IDC_DENSITO_LOUPE, &loupe);
-    panel.loupe = LoupeRegionAround(image.x, image.y, loupe.right, loupe.bottom, 1, width, height);
-    panel.loupeValid = true;
+    panel.loupeValid = image.has_value();
+    if (image) {
+      RECT loupe{};
+      (void)ItemClientRect(page, IDC_DENSITO_LOUPE, &loupe);
+      panel.loupe = LoupeRegionAround(image->x, image->y, loupe.right, loupe.bottom, 1, width, height);
+    }
     PaintLoupe(page);
   }
-  const int radius = std::max<int>(Options().General_Densio_Radius, 0);
-  panel.before = FromColourRef(AverageDibColor(before.View(), image.x, image.y, radius));
-  panel.display = FromColourRef(AverageDibColor(after.View(), image.x, image.y, radius));
-  panel.position = image;
+  // A fixed point is read as one pixel; the mouse reads the options' square around it.
+  const std::optional<PixelPoint> sample = fixedPoint != nullptr ? ImagePointOf(*fixedPoint, width, height) : image;
+  if (!sample) return;
+  const int radius = fixedPoint != nullptr ? 0 : std::max<int>(Options().General_Densio_Radius, 0);
+  panel.before = FromColourRef(AverageDibColor(before.View(), sample->x, sample->y, radius));
+  panel.display = FromColourRef(AverageDibColor(after.View(), sample->x, sample->y, radius));
+  panel.position = *sample;
   panel.sampleRect = {0, 0, width, height};
   panel.sampled = true;
   RefreshDensitometer();

@@ -22,9 +22,11 @@ void ToggleDensitometerPlacement();
 [[nodiscard]] HWND GetFloatingDensitometer();
 [[nodiscard]] bool DensitometerDocked();
 
-// Measures at the cursor, or at a point of the main window's client area.
+// Measures at the cursor, or at a point of the main window's client area; with a fixed
+// point (preview item coordinates) the loupe follows the point and the readout shows the
+// fixed point's pixel.
 void MeasureDensitometerAtCursor();
-void MeasureDensitometerAt(POINT mainWindowPoint);
+void MeasureDensitometerAt(POINT mainWindowPoint, const POINT* fixedPoint = nullptr);
 // Shows the readout again from the stored samples; `force` refreshes even when unchanged.
 void RefreshDensitometer(bool force = false);
 void SetDensitometerChannelLabels(HWND page);

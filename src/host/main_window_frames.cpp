@@ -78,7 +78,7 @@ void ConnectFramePreview(HWND window) {
     InvalidateRect(item, nullptr, FALSE);
     UpdateWindow(item);
   };
-  framePreview.calls.measureDensitometerAt = MeasureDensitometerAt;
+  framePreview.calls.measureDensitometerAt = [](POINT p) { MeasureDensitometerAt(p); };
   framePreview.calls.measureDensitometerAtCursor = MeasureDensitometerAtCursor;
   framePreview.calls.paintLoupeFrameImage = [] { PaintLoupeFrameImage(nullptr); };
   SyncView();
