@@ -437,8 +437,9 @@ void GuidedWorkflowPalette::LayoutStepButtons() {
       UnionRect(&bounds, &bounds, &place);
     }
   }
+  // The strip keeps its top and ends a margin below the last shown button.
   RECT strip = stripHome_;
-  strip.bottom = strip.top + (bounds.bottom - bounds.top) + kStripMargin;
+  strip.bottom = bounds.bottom + kStripMargin;
   MoveItem(window_, IDC_GUIDE_STRIP, strip);
   RECT footer = footerHome_;
   const int shift = strip.bottom - footer.top;
