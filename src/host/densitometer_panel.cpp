@@ -8,11 +8,14 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/module_instance.h"
+#include "color/separation_tables.h"
 #include "core/resource_file.h"
 #include "host/densitometer_rules.h"
+#include "host/help_system.h"
 #include "host/loupe_frame_image.h"
 #include "host/main_window_title.h"
 #include "host/plugin_state_block.h"
@@ -62,6 +65,7 @@ constexpr int kCloseCommand = 40007;
 constexpr std::int16_t kPlainRgbOutput = 1;
 constexpr std::int16_t kColourMatchingOutput = 2;
 constexpr std::int16_t kTableCmykOutput = 5;
+constexpr std::int16_t kSeparationOutput = 3;
 
 // Where the panel stood: 'PalI' 128 "Palette Info", three bytes, the last one docked.
 constexpr FourCC kPlacementType = MakeFourCC("PalI");
@@ -285,9 +289,20 @@ void ShowOutputIndicator(HWND page) {
   SetPicture(page, IDC_DENSITO_GAMUT, panel.gamutWarning ? IDB_DENSITO_GAMUT_ON : IDB_DENSITO_GAMUT_OFF);
 }
 
+// The output's own separation gives the inks when it is set up; otherwise the plain one.
+DensitometerValues Readout(DensitometerMode mode, RgbSample sample) {
+  if (mode != DensitometerMode::Cmyk || OutputMode() != kSeparationOutput || !SeparationTablesReady()) {
+    return DensitometerReadout(mode, sample);
+  }
+  const std::uint8_t rgb[3] = {sample.red, sample.green, sample.blue};
+  std::array<std::uint8_t, 4> inks{};
+  SeparatePixelsInterleaved(rgb, inks.data(), 1);
+  return CmykInkReadout(inks);
+}
+
 void WriteValues(HWND page, DensitometerMode mode, RgbSample after, RgbSample before) {
-  const DensitometerValues a = DensitometerReadout(mode, after);
-  const DensitometerValues b = DensitometerReadout(mode, before);
+  const DensitometerValues a = Readout(mode, after);
+  const DensitometerValues b = Readout(mode, before);
   const int rows = DensitometerRows(mode);
   for (int row = 0; row < rows; ++row) {
     const auto index = static_cast<std::size_t>(row);
@@ -394,6 +409,13 @@ bool HandleDensitometerCommand(HWND page, int id, int code) {
       RefreshOrientationIcons(page);
       PaintLoupe(page);
       return true;
+    case IDC_DENSITO_HELP: {
+      POINT cursor{};
+      GetCursorPos(&cursor);
+      const HelpLink link = InitHelpLink(HelpType::Movie, "MovieDensitometer", 0, 0, false);
+      ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, page);
+      return true;
+    }
     case IDC_DENSITO_OUTPUT_MODE:
       panel.proofPreview = !panel.proofPreview;
       ShowOutputIndicator(page);
