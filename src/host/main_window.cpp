@@ -422,7 +422,8 @@ void OnTimer(HWND window, WPARAM timer) {
   MainWindowGlobals& g = MainWindowState();
   if (g.foregroundOnce) {
     g.foregroundOnce = false;
-    const HWND front = CurrentOwnWindows().scanWindow != nullptr ? CurrentOwnWindows().scanWindow : window;
+    const OwnWindowHandles own = CurrentOwnWindows();
+    const HWND front = own.guide != nullptr ? own.guide : own.scanWindow != nullptr ? own.scanWindow : window;
     if (GetForegroundWindow() != front && !OpensLightTableAtStart()) {
       SetForegroundWindow(front);
     }
