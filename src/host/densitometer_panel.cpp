@@ -163,10 +163,7 @@ void FrameItem(HWND page, int item) {
 }
 
 COLORREF ToColour(RgbSample s) { return RGB(s.red, s.green, s.blue); }
-RgbSample FromColourRef(ColourRef c) {
-  return {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF),
-          static_cast<std::uint8_t>((c >> 16) & 0xFF)};
-}
+RgbSample FromColourRef(ColourRef c) { return {GetRValue(c), GetGValue(c), GetBValue(c)}; }
 
 bool PreviewImagesExist() {
   const PreviewImageStore& store = PreviewStore();

@@ -9,6 +9,7 @@
 #include "pipeline/oriented_drawing.h"
 #include "pipeline/preview_coordinates.h"
 #include "pipeline/preview_store.h"
+#include "raw/navigator_panel.h"
 #include "ui/dialog_items.h"
 #include "ui/drawing_helpers.h"
 #include "ui/gdi_handles.h"
@@ -60,6 +61,25 @@ PackedDib UprightCopy(const PackedDib& display, const FrameSettings& frame, cons
   return copy;
 }
 
+// The frame from the camera-raw window's navigator picture, which shows the whole source as
+// the unzoomed preview does. The picture is copied, so the navigator keeps its own.
+void PaintFromNavigator(const FrameSettings& frame, const PreviewSpace& space, HWND loupe, HDC dc, const RECT& client,
+                        const OrientationSwitches& switches) {
+  const HBITMAP navigator = GetNavigatorBitmap();
+  if (navigator == nullptr || space.view == nullptr) return;
+  const PackedDib picture = DibOfBitmap(navigator);
+  if (!picture) return;
+  PreviewView unzoomed = *space.view;
+  unzoomed.previewZoomed = false;
+  PreviewSpace whole = space;
+  whole.view = &unzoomed;
+  const ShortRect f = ToImagePixels(MapScanRectToPreview(whole, UnrotatedOf(frame), false), whole, DibBounds(picture));
+  const PackedDib upright = UprightCopy(picture, frame, whole);
+  if (upright && f.right > f.left && f.bottom > f.top) {
+    (void)DrawBitsOnBackground(upright, RECT{f.left, f.top, f.right, f.bottom}, loupe, dc, client, switches);
+  }
+}
+
 }  // namespace
 
 void PaintLoupeFrameImage(const RECT* paint) {
@@ -94,8 +114,9 @@ void PaintLoupeFrameImage(const RECT* paint) {
                                  switches);
     }
   } else {
-    // Beyond the preview (a zoomed view that cuts the frame) the loupe shows its background.
+    // The preview cuts the frame (a zoomed view): the navigator's whole picture shows it.
     FillRect(dc.Get(), &client, GetSysColorBrush(COLOR_MENU));
+    PaintFromNavigator(*frame, space, loupe, dc.Get(), client, switches);
   }
   DrawSunkenFrame(page, 0, onPage.left - kFrameMargin, onPage.top - kFrameMargin, onPage.right + kFrameMargin,
                   onPage.bottom + kFrameMargin);
