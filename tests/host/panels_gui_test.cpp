@@ -128,6 +128,18 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
   Sleep(300);
   CHECK(Value(page, IDC_DENSITO_BEFORE_1) == redValue);
 
+  // Holding the loupe shows the current frame (here the whole picture) fitted into it: its
+  // centre shows the preview's centre.
+  HWND loupe = Driver::Control(page, IDC_DENSITO_LOUPE);
+  REQUIRE(driver.Click(Driver::Control(page, IDC_DENSITO_HOLD)));
+  const COLORREF middle = ScreenColour(ScreenPointOf(open.preview, 0.5, 0.5));
+  const auto alike = [](COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 24 && std::abs(GetGValue(a) - GetGValue(b)) <= 24 &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= 24;
+  };
+  CHECK(driver.WaitUntil([&] { return alike(ScreenColour(ScreenPointOf(loupe, 0.5, 0.5)), middle); }, 5s));
+  REQUIRE(driver.Click(Driver::Control(page, IDC_DENSITO_HOLD)));
+
   // "Floating" docks the panel as the third page of the scan-control window.
   REQUIRE(driver.Click(Driver::Control(page, IDC_DENSITO_FLOATING)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(floating) && TabCount(scan) == 3; }));
