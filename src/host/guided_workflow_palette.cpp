@@ -582,7 +582,11 @@ void GuidedWorkflowPalette::RunStepAction(const WorkflowStepInfo& info) {
       }
       guidedGradation = info.step == WorkflowStep::Gradation;
       // The scan-control window runs the command before this returns: it is on this thread.
-      if (scan != nullptr) SendNotifyMessageA(scan, WM_COMMAND, MAKEWPARAM(info.command, BN_CLICKED), 0);
+      if (scan != nullptr) {
+        SendNotifyMessageA(scan, WM_COMMAND, MAKEWPARAM(info.command, BN_CLICKED), 0);
+      } else {
+        ContinueAfterStep();  // nothing to wait for
+      }
       guidedGradation = false;
       return;
     case StepAction::WaitForReturn:
@@ -598,6 +602,8 @@ void GuidedWorkflowPalette::RunStepAction(const WorkflowStepInfo& info) {
         ComboSetSelection(scanState.framePage, IDC_FRAME_FILTER, position);
         SendMessageA(scanState.framePage, WM_COMMAND, MAKEWPARAM(IDC_FRAME_FILTER, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(GetDlgItem(scanState.framePage, IDC_FRAME_FILTER)));
+      } else {
+        ContinueAfterStep();  // the list offers no sharpening: nothing to wait for
       }
       return;
     }
