@@ -240,10 +240,20 @@ TEST_CASE("the guided palette selects a step with one click, runs it with the se
   REQUIRE_MESSAGE(prefs != nullptr, driver.Failure());
   for (int box : {IDC_GUIDE_CHECK_OPEN, IDC_GUIDE_CHECK_FRAME, IDC_GUIDE_CHECK_AUTO, IDC_GUIDE_CHECK_GRADATION,
                   IDC_GUIDE_CHECK_SIZE}) {
-    REQUIRE(driver.Click(Driver::Control(prefs, box)));
     CAPTURE(box);
-    CHECK(driver.WaitUntil([&] { return IsDlgButtonChecked(prefs, box) == BST_UNCHECKED || box == IDC_GUIDE_CHECK_SIZE; }, 2s));
+    if (box == IDC_GUIDE_CHECK_SIZE) {
+      REQUIRE(driver.Click(Driver::Control(prefs, box)));
+      continue;
+    }
+    // Under Wine a click that arrives while the pointer's window changes can be lost: one more.
+    bool unchecked = false;
+    for (int attempt = 0; attempt < 2 && !unchecked; ++attempt) {
+      REQUIRE(driver.Click(Driver::Control(prefs, box)));
+      unchecked = driver.WaitUntil([&] { return IsDlgButtonChecked(prefs, box) == BST_UNCHECKED; }, 2s);
+    }
+    CHECK(unchecked);
   }
+  Sleep(300);  // the refused click on the last box is undone by the dialog at once
   CHECK(IsDlgButtonChecked(prefs, IDC_GUIDE_CHECK_GRADATION) == BST_UNCHECKED);
   CHECK(IsDlgButtonChecked(prefs, IDC_GUIDE_CHECK_SIZE) == BST_CHECKED);  // refused: two would not remain
   REQUIRE(driver.Command(prefs, IDOK));
