@@ -493,7 +493,16 @@ void OnDestroyPage(HWND page) {
 INT_PTR HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: return OnInitPage(page);
-    case WM_COMMAND: return HandleDensitometerCommand(page, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    case WM_COMMAND: {
+      constexpr WORD kFromAccelerator = 1;
+      if (HandleDensitometerCommand(page, LOWORD(wParam), HIWORD(wParam))) return TRUE;
+      // The other keys of the window's table are the scan-control window's.
+      if (HIWORD(wParam) == kFromAccelerator && panel.scanWindow != nullptr) {
+        SendMessageA(panel.scanWindow, WM_COMMAND, wParam, lParam);
+        return TRUE;
+      }
+      return FALSE;
+    }
     case WM_PAINT: {
       PAINTSTRUCT paint{};
       BeginPaint(page, &paint);

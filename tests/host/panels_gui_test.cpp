@@ -175,6 +175,7 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
   // And back to floating: the tab goes.
   REQUIRE(driver.Click(Driver::Control(docked, IDC_DENSITO_FLOATING)));
   REQUIRE(driver.WaitUntil([&] { return TabCount(scan) == 2 && TopLevelWithText(driver, "Densitometer") != nullptr; }));
+
   EndRun(driver, open.window);
 }
 
