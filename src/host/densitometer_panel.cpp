@@ -88,10 +88,10 @@ struct PanelGlobals {
   std::map<int, GdiObject<HBITMAP>> bitmaps;
   WNDPROC loupeProc = nullptr;
   WNDPROC swatchProc = nullptr;
-  // The samples: the uncorrected and the corrected preview pixel, and the third one of the
-  // change test; where they were taken on the preview image and its bounds.
+  // The samples: the uncorrected preview pixel, from which the corrected one is computed, and
+  // the third one of the change test; where they were taken on the preview image and its
+  // bounds.
   RgbSample before;
-  RgbSample display;
   RgbSample third;
   PixelPoint position{0, 0};
   PixelRect sampleRect{0, 0, 0, 0};
@@ -101,7 +101,6 @@ struct PanelGlobals {
   bool gamutWarning = false;
   DensitometerCache cache;
   bool locked = false;
-  bool useDisplayedPixel = false;
   bool proofPreview = false;
   std::int16_t rgbMask = kAllChannelsShown;
   std::int16_t cmykMask = kAllChannelsShown;
@@ -719,8 +718,7 @@ void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
   MapWindowPoints(panel.mainWindow, env.previewItem, &point, 1);
   const PreviewImageStore& store = PreviewStore();
   DibLock before(store.renderImage);
-  DibLock after(store.displayImage);
-  if (!before || !after) return;
+  if (!before) return;
   const int width = before.View().width;
   const int height = before.View().height;
   const std::optional<PixelPoint> image = ImagePointOf(point, width, height);
@@ -738,7 +736,6 @@ void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
   if (!sample) return;
   const int radius = fixedPoint != nullptr ? 0 : std::max<int>(Options().General_Densio_Radius, 0);
   panel.before = FromColourRef(AverageDibColor(before.View(), sample->x, sample->y, radius));
-  panel.display = FromColourRef(AverageDibColor(after.View(), sample->x, sample->y, radius));
   panel.position = *sample;
   panel.sampleRect = {0, 0, width, height};
   panel.sampled = true;
@@ -755,7 +752,7 @@ void RefreshDensitometer(bool force) {
   const DensitometerMode mode = Mode();
   RgbSample before = panel.before;
   RgbSample third = panel.third;
-  RgbSample after = panel.useDisplayedPixel ? panel.display : CorrectedSample(before);
+  RgbSample after = CorrectedSample(before);
   if (mode == DensitometerMode::Grey || FrameIsGrey()) {
     after = GreySample(after, true);
     before = GreySample(before, true);
