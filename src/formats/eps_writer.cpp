@@ -74,9 +74,20 @@ void AppendHex(std::string& text, std::span<const std::uint8_t> bytes, bool inve
   }
 }
 
+// PostScript's device colours are grey, RGB and CMYK; Lab would need a CIE colour space.
 bool Acceptable(const OutputImage& image) {
   return image.width > 0 && image.height > 0 && image.bitsPerSample == 8 && image.xResolution > 0 &&
-         image.yResolution > 0;
+         image.yResolution > 0 && image.colour != OutputColour::Lab;
+}
+
+constexpr std::size_t kPlates = 4;
+constexpr const char* kInks[kPlates] = {"Cyan", "Magenta", "Yellow", "Black"};
+
+// One ink's samples of a CMYK row, as a grey plate shows them: dark where the ink prints.
+void AppendPlateRow(std::string& text, std::span<const std::uint8_t> row, std::size_t plate,
+                    std::vector<std::uint8_t>& ink) {
+  for (std::size_t x = 0; x < ink.size(); ++x) ink[x] = row[x * kPlates + plate];
+  AppendHex(text, ink, true);
 }
 
 class EpsWriter final : public ImageWriter {
@@ -104,7 +115,6 @@ class DcsWriter final : public ImageWriter {
  public:
   WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
     if (!Acceptable(image) || image.colour != OutputColour::Cmyk) return WriteCode::Unsupported;
-    static constexpr const char* kInks[kPlates] = {"Cyan", "Magenta", "Yellow", "Black"};
     OutputFile file(target);
     std::array<std::unique_ptr<OutputFile>, kPlates> plates;  // work files, never committed
     for (std::size_t p = 0; p < kPlates; ++p) {
@@ -132,9 +142,8 @@ class DcsWriter final : public ImageWriter {
       AppendHex(line, row, false);
       if (!Print(file, line)) return WriteCode::Failed;
       for (std::size_t p = 0; p < kPlates; ++p) {
-        for (std::size_t x = 0; x < image.width; ++x) ink[x] = row[x * kPlates + p];
         line.clear();
-        AppendHex(line, ink, true);
+        AppendPlateRow(line, row, p, ink);
         if (!Print(*plates[p], line)) return WriteCode::Failed;
       }
       return WriteCode::Ok;
@@ -155,8 +164,6 @@ class DcsWriter final : public ImageWriter {
   }
 
  private:
-  static constexpr std::size_t kPlates = 4;
-
   // Fixed width, so that the header can be filled in once the plates' places are known.
   static std::string PlateField(std::uint64_t offset, std::uint64_t length) {
     return Format("%010llu %010llu", static_cast<unsigned long long>(offset), static_cast<unsigned long long>(length));
@@ -175,9 +182,60 @@ class DcsWriter final : public ImageWriter {
   }
 };
 
+// A separation in five files: the CMYK composite, whose comments name the four plate files
+// beside it, and one grey EPS file per ink. All five are written aside and replace their
+// targets only when every one is complete.
+class DcsPlateFilesWriter final : public ImageWriter {
+ public:
+  WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
+    if (!Acceptable(image) || image.colour != OutputColour::Cmyk) return WriteCode::Unsupported;
+    static constexpr const char* kPlateExtensions[kPlates] = {".C", ".M", ".Y", ".K"};
+    OutputFile file(target);
+    if (!file.Ok()) return WriteCode::Failed;
+    std::array<std::unique_ptr<OutputFile>, kPlates> plates;
+    std::string comments = "%%DocumentProcessColors: Cyan Magenta Yellow Black\n";
+    for (std::size_t p = 0; p < kPlates; ++p) {
+      std::filesystem::path plate = target;
+      plate.replace_extension(kPlateExtensions[p]);
+      plates[p] = std::make_unique<OutputFile>(plate);
+      if (!plates[p]->Ok()) return WriteCode::Failed;
+      comments += Format("%%%%%sPlate: %s\n", kInks[p], plate.filename().string().c_str());
+    }
+    if (!Print(file, EpsHead(image, 4, comments))) return WriteCode::Failed;
+    const std::string plateHead = EpsHead(image, 1, {});
+    for (const auto& plate : plates) {
+      if (!Print(*plate, plateHead)) return WriteCode::Failed;
+    }
+    std::string line;
+    std::vector<std::uint8_t> ink(image.width);
+    WriteCode code = PullRows(image, source, [&](std::span<const std::uint8_t> row) {
+      line.clear();
+      AppendHex(line, row, false);
+      if (!Print(file, line)) return WriteCode::Failed;
+      for (std::size_t p = 0; p < kPlates; ++p) {
+        line.clear();
+        AppendPlateRow(line, row, p, ink);
+        if (!Print(*plates[p], line)) return WriteCode::Failed;
+      }
+      return WriteCode::Ok;
+    });
+    if (code != WriteCode::Ok) return code;
+    if (!Print(file, kTail)) return WriteCode::Failed;
+    for (const auto& plate : plates) {
+      if (!Print(*plate, kTail)) return WriteCode::Failed;
+    }
+    // The plates go first: a composite is never left naming plates that are not there.
+    for (const auto& plate : plates) {
+      if (!plate->Commit()) return WriteCode::Failed;
+    }
+    return file.Commit() ? WriteCode::Ok : WriteCode::Failed;
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<ImageWriter> MakeEpsWriter() { return std::make_unique<EpsWriter>(); }
 std::unique_ptr<ImageWriter> MakeDcsWriter() { return std::make_unique<DcsWriter>(); }
+std::unique_ptr<ImageWriter> MakeDcsPlateFilesWriter() { return std::make_unique<DcsPlateFilesWriter>(); }
 
 }  // namespace vq

@@ -112,6 +112,8 @@ void FinalImageRows::ConvertRow(const HostBand& band, std::int32_t row, std::spa
       std::memcpy(to, plane, static_cast<std::size_t>(sample));
     }
   }
+  // The host takes CMYK inverted; files count the ink.
+  if (planes == 4) InvertSamples(out.first(width * static_cast<std::size_t>(planes * sample)));
 }
 
 // Every band is written where it lies in the image; a band row of a quarter-turned image is

@@ -210,8 +210,9 @@ TEST_CASE("a frame that cannot be prepared is shown and nothing is delivered") {
     const char* text;
   };
   const Case cases[] = {
-      {"CMYK output", [](const std::filesystem::path&) { PluginState().settings.options.General_Colour_Model_RGBModel = 0; },
-       "Only grey and RGB output"},
+      {"CMYK output without an output profile",
+       [](const std::filesystem::path&) { PluginState().settings.options.General_Colour_Model_RGBModel = 0; },
+       "output colours cannot be made"},
       {"source deleted",
        [](const std::filesystem::path& folder) {
          PluginState().settings.options.General_Colour_Model_RGBModel = 1;
