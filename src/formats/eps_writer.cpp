@@ -90,6 +90,26 @@ void AppendPlateRow(std::string& text, std::span<const std::uint8_t> row, std::s
   AppendHex(text, ink, true);
 }
 
+using PlateFiles = std::array<std::unique_ptr<OutputFile>, kPlates>;
+
+// Pulls the CMYK rows into the composite and, ink by ink, into the plates.
+WriteCode WriteCompositeAndPlates(const OutputImage& image, ImageRowSource& source, OutputFile& composite,
+                                  PlateFiles& plates) {
+  std::string line;
+  std::vector<std::uint8_t> ink(image.width);
+  return PullRows(image, source, [&](std::span<const std::uint8_t> row) {
+    line.clear();
+    AppendHex(line, row, false);
+    if (!Print(composite, line)) return WriteCode::Failed;
+    for (std::size_t p = 0; p < kPlates; ++p) {
+      line.clear();
+      AppendPlateRow(line, row, p, ink);
+      if (!Print(*plates[p], line)) return WriteCode::Failed;
+    }
+    return WriteCode::Ok;
+  });
+}
+
 class EpsWriter final : public ImageWriter {
  public:
   WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
@@ -116,7 +136,7 @@ class DcsWriter final : public ImageWriter {
   WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
     if (!Acceptable(image) || image.colour != OutputColour::Cmyk) return WriteCode::Unsupported;
     OutputFile file(target);
-    std::array<std::unique_ptr<OutputFile>, kPlates> plates;  // work files, never committed
+    PlateFiles plates;  // work files, never committed
     for (std::size_t p = 0; p < kPlates; ++p) {
       std::filesystem::path work = target;
       work += "." + std::to_string(p);
@@ -135,19 +155,7 @@ class DcsWriter final : public ImageWriter {
     const std::size_t commentsAt = head.find("%%DocumentProcessColors");
     if (!Print(file, head)) return WriteCode::Failed;
 
-    std::string line;
-    std::vector<std::uint8_t> ink(image.width);
-    WriteCode code = PullRows(image, source, [&](std::span<const std::uint8_t> row) {
-      line.clear();
-      AppendHex(line, row, false);
-      if (!Print(file, line)) return WriteCode::Failed;
-      for (std::size_t p = 0; p < kPlates; ++p) {
-        line.clear();
-        AppendPlateRow(line, row, p, ink);
-        if (!Print(*plates[p], line)) return WriteCode::Failed;
-      }
-      return WriteCode::Ok;
-    });
+    WriteCode code = WriteCompositeAndPlates(image, source, file, plates);
     if (code == WriteCode::Ok && !Print(file, kTail)) code = WriteCode::Failed;
     for (std::size_t p = 0; p < kPlates && code == WriteCode::Ok; ++p) {
       const std::uint64_t start = file.Tell();
@@ -192,7 +200,7 @@ class DcsPlateFilesWriter final : public ImageWriter {
     static constexpr const char* kPlateExtensions[kPlates] = {".C", ".M", ".Y", ".K"};
     OutputFile file(target);
     if (!file.Ok()) return WriteCode::Failed;
-    std::array<std::unique_ptr<OutputFile>, kPlates> plates;
+    PlateFiles plates;
     std::string comments = "%%DocumentProcessColors: Cyan Magenta Yellow Black\n";
     for (std::size_t p = 0; p < kPlates; ++p) {
       std::filesystem::path plate = target;
@@ -206,19 +214,7 @@ class DcsPlateFilesWriter final : public ImageWriter {
     for (const auto& plate : plates) {
       if (!Print(*plate, plateHead)) return WriteCode::Failed;
     }
-    std::string line;
-    std::vector<std::uint8_t> ink(image.width);
-    WriteCode code = PullRows(image, source, [&](std::span<const std::uint8_t> row) {
-      line.clear();
-      AppendHex(line, row, false);
-      if (!Print(file, line)) return WriteCode::Failed;
-      for (std::size_t p = 0; p < kPlates; ++p) {
-        line.clear();
-        AppendPlateRow(line, row, p, ink);
-        if (!Print(*plates[p], line)) return WriteCode::Failed;
-      }
-      return WriteCode::Ok;
-    });
+    WriteCode code = WriteCompositeAndPlates(image, source, file, plates);
     if (code != WriteCode::Ok) return code;
     if (!Print(file, kTail)) return WriteCode::Failed;
     for (const auto& plate : plates) {

@@ -77,6 +77,16 @@ std::vector<std::vector<double>> Expected(const std::string& input, const std::s
   return expected;
 }
 
+// The Lab conversion's working space described by a profile.
+WorkingSpaceDescription UseWorkingSpace(const std::string& path) {
+  ProfileWorkingSpace profile;
+  ReadProfileWorkingSpace(path.c_str(), profile);
+  WorkingSpaceDescription space{};
+  REQUIRE(SetupColourSpaces(space, nullptr, profile));
+  SetConversionWorkingSpace(space);
+  return space;
+}
+
 }  // namespace
 
 TEST_CASE("CMYK through the printer profile matches the calculator at 8 and 16 bits") {
@@ -113,11 +123,7 @@ TEST_CASE("Lab from the working space matches the calculator at 8 and 16 bits") 
   // A working space with a plain gamma and a D50 white, which the fixed-point path describes exactly.
   const std::string working = test::SharedProfile("colord/ProPhotoRGB.icc");
   if (working.empty() || !test::RunCalculator(working, "*Lab", 0, {0, 0, 0})) return;
-  ProfileWorkingSpace profile;
-  ReadProfileWorkingSpace(working.c_str(), profile);
-  WorkingSpaceDescription space{};
-  REQUIRE(SetupColourSpaces(space, nullptr, profile));
-  SetConversionWorkingSpace(space);
+  const WorkingSpaceDescription space = UseWorkingSpace(working);
   const auto expected = Expected(working, "*Lab");
   for (const int depth : {8, 16}) {
     CAPTURE(depth);
@@ -151,11 +157,7 @@ TEST_CASE("CMYK through the output tables follows the printer profile") {
   const std::string working = test::SharedProfile("colord/ProPhotoRGB.icc");
   const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
   if (working.empty() || cmyk.empty() || !test::RunCalculator(working, cmyk, 0, {0, 0, 0})) return;
-  ProfileWorkingSpace profile;
-  ReadProfileWorkingSpace(working.c_str(), profile);
-  WorkingSpaceDescription space{};
-  REQUIRE(SetupColourSpaces(space, nullptr, profile));
-  SetConversionWorkingSpace(space);
+  const WorkingSpaceDescription space = UseWorkingSpace(working);
   OutputLutSet tables;
   REQUIRE(BuildOutputLutsFromProfile(cmyk, tables));
   InstallOutputLuts(std::move(tables));
