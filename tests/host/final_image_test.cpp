@@ -8,7 +8,16 @@
 #include <string>
 #include <vector>
 
+#include <lcms2.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "color/colour_service.h"
+#include "color/colour_state.h"
+#include "host/colour_engines.h"
 #include "host/final_image.h"
+#include "pipeline/host_image_mode.h"
 #include "host/frame_dib.h"
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
@@ -43,7 +52,9 @@ std::vector<std::uint8_t> SmallProfile() {
 struct Received {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
-  std::vector<std::uint8_t> rgb;  // interleaved
+  std::int16_t planes = 0;
+  std::int16_t mode = 0;
+  std::vector<std::uint8_t> rgb;  // interleaved, every plane
   std::vector<std::uint8_t> profile;
   std::int16_t result = 0;
 };
@@ -62,16 +73,19 @@ Received Acquire() {
   REQUIRE(PrepareFinalImage());
   got.rows = record.imageSize[0];
   got.columns = record.imageSize[1];
-  REQUIRE(record.planes == 3);
-  got.rgb.assign(std::size_t(got.rows) * got.columns * 3, 0);
+  got.planes = record.planes;
+  got.mode = record.imageMode;
+  REQUIRE((record.planes == 3 || record.planes == 4));
+  const int planes = record.planes;
+  got.rgb.assign(std::size_t(got.rows) * got.columns * planes, 0);
   for (int calls = 0; calls < 1000; ++calls) {
     got.result = session.Call(AcquireSelector::Continue);
     if (got.result != 0 || record.data == nullptr) break;
     const ShortRect& rect = record.theRect;
     for (int r = rect.top; r < rect.bottom; ++r)
-      for (int p = 0; p < 3; ++p)
+      for (int p = 0; p < planes; ++p)
         for (int c = rect.left; c < rect.right; ++c)
-          got.rgb[(std::size_t(r) * got.columns + c) * 3 + p] =
+          got.rgb[(std::size_t(r) * got.columns + c) * planes + p] =
               static_cast<const std::uint8_t*>(record.data)[std::ptrdiff_t(r - rect.top) * record.rowBytes +
                                                             std::ptrdiff_t(p) * record.planeBytes +
                                                             std::ptrdiff_t(c - rect.left) * record.colBytes];
@@ -100,6 +114,98 @@ TEST_CASE("the host receives the file's pixels and its profile") {
   CHECK(got.rgb == testing::SourcePixels());
   CHECK(got.profile == SmallProfile());
   CHECK(PluginState().batchFrameCount == 1);
+}
+
+namespace {
+
+std::string SharedProfile(const char* relative) {
+  const std::string path = std::string("Z:/usr/share/color/icc/") + relative;
+  std::error_code error;
+  return std::filesystem::exists(path, error) ? path : std::string();
+}
+
+void SetProfileOption(char (&field)[260], const std::string& path) {
+  std::memset(field, 0, sizeof field);
+  std::memcpy(field, path.data(), std::min(path.size(), sizeof field - 1));
+}
+
+// The colour engine's own conversion of the source's pixels between two profiles, in floating
+// point as its calculator makes it: CMYK in percent, Lab in its units.
+std::vector<double> EngineConversion(const std::string& from, const std::string& to, cmsUInt32Number outputType) {
+  cmsHPROFILE input = cmsOpenProfileFromFile(from.c_str(), "r");
+  cmsHPROFILE output = to.empty() ? cmsCreateLab4Profile(nullptr) : cmsOpenProfileFromFile(to.c_str(), "r");
+  REQUIRE(input != nullptr);
+  REQUIRE(output != nullptr);
+  cmsHTRANSFORM transform = cmsCreateTransform(input, TYPE_RGB_8, output, outputType, DefaultRenderingIntent(), 0);
+  REQUIRE(transform != nullptr);
+  const std::vector<std::uint8_t> source = testing::SourcePixels();
+  const std::size_t pixels = source.size() / 3;
+  std::vector<double> out(pixels * (to.empty() ? 3 : 4));
+  cmsDoTransform(transform, source.data(), out.data(), static_cast<cmsUInt32Number>(pixels));
+  cmsDeleteTransform(transform);
+  cmsCloseProfile(input);
+  cmsCloseProfile(output);
+  return out;
+}
+
+}  // namespace
+
+TEST_CASE("the host receives CMYK and Lab bands as the colour engine converts them, with the output profile") {
+  const std::string srgb = SharedProfile("colord/sRGB.icc");
+  const std::string wide = SharedProfile("colord/ProPhotoRGB.icc");
+  const std::string cmyk = SharedProfile("ghostscript/default_cmyk.icc");
+  if (srgb.empty() || wide.empty() || cmyk.empty()) {
+    MESSAGE("shared profiles missing: skipped");
+    return;
+  }
+  LoadColorSystem();
+  testing::SourceImageFixture source;
+  OptionsRecord& options = PluginState().settings.options;
+  options.CMS_Embed_Profile = 1;
+  options.SaveFile_Batch = 0;
+  options.CMS_Input_to_Internal = 1;
+
+  SUBCASE("CMYK through the printer profile") {
+    SetProfileOption(options.CMS_Profile_Internal, srgb);
+    SetProfileOption(options.CMS_Profile_Printer, cmyk);
+    options.CMS_Internal_to_Output = 2;
+    options.General_Colour_Model_RGBModel = 0;
+    SetUpApplicationColour(options);
+    const Received got = Acquire();
+    CHECK(got.result == 0);
+    REQUIRE(got.planes == 4);
+    CHECK(got.mode == static_cast<std::int16_t>(HostImageMode::CMYK));
+    const std::vector<double> ink = EngineConversion(srgb, cmyk, TYPE_CMYK_DBL);
+    REQUIRE(got.rgb.size() == ink.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < ink.size(); ++i) worst = std::max(worst, std::abs(255 - got.rgb[i] - ink[i] * 2.55));
+    // The host counts ink from 255 down; 8-bit samples go through the engine's precomputed
+    // table, which lies within two steps of its exact values.
+    CHECK(worst <= 2.0);
+    // The printer profile describes what the host received.
+    REQUIRE(got.profile.size() > 128);
+    CHECK(std::memcmp(got.profile.data() + 16, "CMYK", 4) == 0);
+  }
+  SUBCASE("Lab from the working space") {
+    SetProfileOption(options.CMS_Profile_Internal, wide);
+    options.CMS_Internal_to_Output = 4;
+    options.General_Colour_Model_RGBModel = 1;
+    SetUpApplicationColour(options);
+    const Received got = Acquire();
+    CHECK(got.result == 0);
+    REQUIRE(got.planes == 3);
+    CHECK(got.mode == static_cast<std::int16_t>(HostImageMode::Lab));
+    const std::vector<double> lab = EngineConversion(wide, "", TYPE_Lab_DBL);
+    REQUIRE(got.rgb.size() == lab.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < lab.size(); ++i) {
+      const double expected = i % 3 == 0 ? lab[i] * 2.55 : std::clamp(lab[i], -128.0, 127.0) + 128;
+      worst = std::max(worst, std::abs(got.rgb[i] - expected));
+    }
+    CHECK(worst <= 1.5);
+    CHECK(got.profile.empty());  // Lab describes itself
+  }
+  (void)ReleaseColourState();
 }
 
 TEST_CASE("a turned and mirrored frame reaches the host turned and mirrored") {
