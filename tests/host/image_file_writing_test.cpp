@@ -13,10 +13,18 @@
 #include <utility>
 #include <vector>
 
+#include <lcms2.h>
+#include <tiffio.h>
+
+#include "color/colour_service.h"
+#include "color/colour_state.h"
 #include "core/four_cc.h"
 #include "formats/exif_metadata.h"
 #include "formats/image_file_writing.h"
 #include "formats/image_reader_factory.h"
+#include "formats/output_format.h"
+#include "formats/output_options.h"
+#include "host/colour_engines.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/current_source.h"
@@ -266,4 +274,136 @@ TEST_CASE("a failed write leaves no file and keeps an existing one") {
   std::size_t leftovers = 0;
   for (const auto& entry : fs::directory_iterator(f.folder)) leftovers += entry.path().filename().string().find("out") != std::string::npos;
   CHECK(leftovers == 0);
+}
+
+namespace {
+
+std::string SharedProfile(const char* relative) {
+  const std::string path = std::string("Z:/usr/share/color/icc/") + relative;
+  std::error_code error;
+  return fs::exists(path, error) ? path : std::string();
+}
+
+void SetProfileOption(char (&field)[260], const std::string& path) {
+  std::memset(field, 0, sizeof field);
+  std::memcpy(field, path.data(), std::min(path.size(), sizeof field - 1));
+}
+
+// The source's pixels as the colour engine converts them in floating point: CMYK in percent
+// of ink, or Lab (the output profile empty).
+std::vector<double> EngineConversion(const std::string& from, const std::string& to,
+                                     const std::vector<std::uint8_t>& toBytes = {}) {
+  cmsHPROFILE input = cmsOpenProfileFromFile(from.c_str(), "r");
+  cmsHPROFILE output = !toBytes.empty() ? cmsOpenProfileFromMem(toBytes.data(), static_cast<cmsUInt32Number>(toBytes.size()))
+                       : to.empty()     ? cmsCreateLab4Profile(nullptr)
+                                        : cmsOpenProfileFromFile(to.c_str(), "r");
+  REQUIRE(input != nullptr);
+  REQUIRE(output != nullptr);
+  const bool lab = to.empty() && toBytes.empty();
+  cmsHTRANSFORM transform =
+      cmsCreateTransform(input, TYPE_RGB_8, output, lab ? TYPE_Lab_DBL : TYPE_CMYK_DBL, DefaultRenderingIntent(), 0);
+  REQUIRE(transform != nullptr);
+  const std::vector<std::uint8_t> source = SourcePixels();
+  std::vector<double> out(source.size() / 3 * (lab ? 3 : 4));
+  cmsDoTransform(transform, source.data(), out.data(), static_cast<cmsUInt32Number>(source.size() / 3));
+  cmsDeleteTransform(transform);
+  cmsCloseProfile(input);
+  cmsCloseProfile(output);
+  return out;
+}
+
+// A TIFF file's samples as libtiff reads them, with its photometric interpretation and profile.
+struct TiffContent {
+  std::uint16_t photometric = 0;
+  std::uint16_t channels = 0;
+  std::vector<std::uint8_t> samples;
+  std::vector<std::uint8_t> icc;
+};
+TiffContent ReadTiff(const fs::path& path) {
+  TiffContent content;
+  TIFF* tiff = TIFFOpen(path.string().c_str(), "r");
+  REQUIRE(tiff != nullptr);
+  std::uint32_t width = 0, height = 0, iccSize = 0;
+  void* icc = nullptr;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &content.photometric);
+  TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &content.channels);
+  if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &iccSize, &icc) == 1) {
+    content.icc.assign(static_cast<std::uint8_t*>(icc), static_cast<std::uint8_t*>(icc) + iccSize);
+  }
+  const auto rowBytes = static_cast<std::size_t>(TIFFScanlineSize(tiff));
+  content.samples.resize(rowBytes * height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    REQUIRE(TIFFReadScanline(tiff, content.samples.data() + rowBytes * y, y, 0) == 1);
+  }
+  TIFFClose(tiff);
+  return content;
+}
+
+}  // namespace
+
+TEST_CASE("CMYK and Lab files of an RGB source hold its colours as the colour engine converts them") {
+  const std::string srgb = SharedProfile("colord/sRGB.icc");
+  const std::string wide = SharedProfile("colord/ProPhotoRGB.icc");
+  const std::string cmyk = SharedProfile("ghostscript/default_cmyk.icc");
+  if (srgb.empty() || wide.empty() || cmyk.empty()) {
+    MESSAGE("shared profiles missing: skipped");
+    return;
+  }
+  LoadColorSystem();
+  Fixture f;
+  OptionsRecord& options = PluginState().settings.options;
+  options.CMS_Embed_Profile = 1;
+  options.CMS_Input_to_Internal = 1;
+
+  SUBCASE("CMYK") {
+    SetProfileOption(options.CMS_Profile_Internal, srgb);
+    SetProfileOption(options.CMS_Profile_Printer, cmyk);
+    options.CMS_Internal_to_Output = 2;
+    options.General_Colour_Model_RGBModel = 0;
+    SetUpApplicationColour(options);
+    REQUIRE(f.Write(WriterType::Tiff, f.folder / "ink.tif") == WriteCode::Ok);
+    const TiffContent tiff = ReadTiff(f.folder / "ink.tif");
+    CHECK(tiff.photometric == PHOTOMETRIC_SEPARATED);
+    REQUIRE(tiff.channels == 4);
+    const std::vector<double> ink = EngineConversion(srgb, cmyk);
+    REQUIRE(tiff.samples.size() == ink.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < ink.size(); ++i) worst = std::max(worst, std::abs(tiff.samples[i] - ink[i] * 2.55));
+    CHECK(worst <= 2.0);  // the engine's 8-bit table
+    // The printer profile describes the file: it converts as the profile file does.
+    CHECK(EngineConversion(srgb, "", tiff.icc) == ink);
+
+    REQUIRE(f.Write(WriterType::Jpeg, f.folder / "ink.jpg") == WriteCode::Ok);
+    options.SaveFile_FileFormat = static_cast<std::int32_t>(OutputFormat::Eps);
+    REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "ink.eps") == WriteCode::Ok);
+    options.SaveFile_FileFormat = static_cast<std::int32_t>(OutputFormat::Dcs);
+    REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "single.eps") == WriteCode::Ok);
+    REQUIRE(SaveDcsOptions(f.store.Get(), DcsOptions{.multipleFiles = 1}));
+    REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "plates.eps") == WriteCode::Ok);
+    for (const char* plate : {"plates.C", "plates.M", "plates.Y", "plates.K"}) CHECK(fs::exists(f.folder / plate));
+  }
+  SUBCASE("Lab") {
+    SetProfileOption(options.CMS_Profile_Internal, wide);
+    options.CMS_Internal_to_Output = 4;
+    options.General_Colour_Model_RGBModel = 1;
+    SetUpApplicationColour(options);
+    REQUIRE(f.Write(WriterType::Tiff, f.folder / "lab.tif") == WriteCode::Ok);
+    const TiffContent tiff = ReadTiff(f.folder / "lab.tif");
+    CHECK(tiff.photometric == PHOTOMETRIC_CIELAB);
+    const std::vector<double> lab = EngineConversion(wide, "");
+    REQUIRE(tiff.samples.size() == lab.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < lab.size(); ++i) {
+      const double got = i % 3 == 0 ? tiff.samples[i] / 2.55 : static_cast<std::int8_t>(tiff.samples[i]);
+      worst = std::max(worst, std::abs(got - (i % 3 == 0 ? lab[i] : std::clamp(lab[i], -128.0, 127.0))));
+    }
+    CHECK(worst <= 1.0);
+    CHECK(tiff.icc.empty());
+    // JPEG files have no Lab: refused, and nothing is written.
+    CHECK(f.Write(WriterType::Jpeg, f.folder / "lab.jpg") == WriteCode::Unsupported);
+    CHECK_FALSE(fs::exists(f.folder / "lab.jpg"));
+  }
+  (void)ReleaseColourState();
 }
