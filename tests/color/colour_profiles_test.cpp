@@ -515,6 +515,8 @@ TEST_CASE("colour options become the state's profiles and the facts of a frame's
 }  // namespace
 }  // namespace vq
 
+namespace vq {
+
 TEST_CASE("a profile written out again keeps its shared tables shared and its tags whole") {
   const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
   if (cmyk.empty()) return;
@@ -536,3 +538,5 @@ TEST_CASE("a profile written out again keeps its shared tables shared and its ta
     CHECK(before->data == after->data);
   }
 }
+
+}  // namespace vq
