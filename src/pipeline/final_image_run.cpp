@@ -44,17 +44,14 @@ bool ApplyGamma(const BandView& band, const GammaLut& lut, int planes) {
 
 }  // namespace
 
-bool FinalImageRun::FinishBand(const BandView& band) {
-  const int channels = run_ ? run_->OutputPlanes() : 0;
+bool FinalImageRun::IntoWorkingSpace(const BandView& band) {
   // A run whose chain is active has already matched the input colours.
-  if (steps_.inputTransform != nullptr && depth_ == 8 && channels == 3 && !run_->ChainActive() &&
+  const bool matched = run_->ChainActive();
+  if (steps_.inputTransform != nullptr && depth_ == 8 && run_->OutputPlanes() == 3 && !matched &&
       !TransformBandToInternal(band, steps_.inputTransform, quads_)) {
     return false;
   }
-  if (steps_.unprocessedGamma && depth_ == 16 && !ApplyGamma(band, *steps_.unprocessedGamma, channels)) {
-    return false;
-  }
-  return conversion_.Convert(band);
+  return !steps_.unprocessedGamma || depth_ != 16 || ApplyGamma(band, *steps_.unprocessedGamma, run_->OutputPlanes());
 }
 
 ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const FrameSettings& frame,
@@ -96,7 +93,10 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   }
   steps_ = std::move(steps);
   if (!unprocessed) steps_.unprocessedGamma.reset();
-  bands_ = std::make_unique<ProcessingRunBands>(*run_, [this](const BandView& band) { return FinishBand(band); });
+  ProcessingRunBands::BandSteps bandSteps;
+  bandSteps.beforeCorrections = [this](const BandView& band) { return IntoWorkingSpace(band); };
+  bandSteps.afterCorrections = [this](const BandView& band) { return conversion_.Convert(band); };
+  bands_ = std::make_unique<ProcessingRunBands>(*run_, std::move(bandSteps));
   orientation_ = BandOrientationOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
   rotationAngle_ = frame.rotationAngle;
   return ProcessingRunError::None;

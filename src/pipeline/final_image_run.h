@@ -55,8 +55,8 @@ class FinalImageRun {
   [[nodiscard]] OutputConversionError OutputError() const { return outputError_; }
 
  private:
-  // The steps after the run on one band in the host's plane order.
-  [[nodiscard]] bool FinishBand(const BandView& band);
+  // The input transform and the gamma of unprocessed output, on one band in the host's plane order.
+  [[nodiscard]] bool IntoWorkingSpace(const BandView& band);
 
   std::unique_ptr<OptionsRecord> options_;
   std::unique_ptr<ImageReaderLines> reader_;

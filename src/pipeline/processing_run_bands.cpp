@@ -8,6 +8,11 @@ SourceRows ProcessingRunBands::ReadRows(std::span<std::uint8_t> rows, std::int32
   return {read.produced, read.endOfImage, read.failed};
 }
 
+bool ProcessingRunBands::FinishBand(const BandView& band) {
+  if (steps_.beforeCorrections && !steps_.beforeCorrections(band)) return false;
+  return !steps_.afterCorrections || steps_.afterCorrections(band);
+}
+
 void ProcessingRunBands::Abandon() { ReleaseProcessingRun(run_); }
 
 }  // namespace vq

@@ -13,22 +13,26 @@ namespace vq {
 
 class ProcessingRunBands final : public BandSource {
  public:
-  // The steps that follow the run on each band (colour conversions); none by default.
-  using BandFinisher = std::function<bool(const BandView& band)>;
+  // Steps of the final image on each band: the input colours into the working space before
+  // the frame's colour corrections, the output colours after them. None by default.
+  using BandStep = std::function<bool(const BandView& band)>;
+  struct BandSteps {
+    BandStep beforeCorrections;
+    BandStep afterCorrections;
+  };
 
   // The run must be prepared and outlive this source.
-  explicit ProcessingRunBands(ProcessingRunState& run, BandFinisher finish = {})
-      : run_(run), finish_(std::move(finish)) {}
+  explicit ProcessingRunBands(ProcessingRunState& run, BandSteps steps = {}) : run_(run), steps_(std::move(steps)) {}
 
   [[nodiscard]] SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
                                     std::int32_t rowCount, std::int64_t rowBytes) override;
-  [[nodiscard]] bool FinishBand(const BandView& band) override { return !finish_ || finish_(band); }
+  [[nodiscard]] bool FinishBand(const BandView& band) override;
   // Releases the run: nothing more is read from its source.
   void Abandon() override;
 
  private:
   ProcessingRunState& run_;
-  BandFinisher finish_;
+  BandSteps steps_;
 };
 
 }  // namespace vq

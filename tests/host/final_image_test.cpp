@@ -205,6 +205,33 @@ TEST_CASE("the host receives CMYK and Lab bands as the colour engine converts th
     CHECK(worst <= 1.5);
     CHECK(got.profile.empty());  // Lab describes itself
   }
+  SUBCASE("8-bit RGB matched from the input profile into the working space") {
+    SetProfileOption(options.CMS_Profile_Scan_R, wide);
+    SetProfileOption(options.CMS_Profile_Internal, srgb);
+    options.CMS_Input_to_Internal = 2;
+    options.CMS_Internal_to_Output = 1;
+    options.General_Colour_Model_RGBModel = 1;
+    SetUpApplicationColour(options);
+    const Received got = Acquire();
+    CHECK(got.result == 0);
+    REQUIRE(got.planes == 3);
+    cmsHPROFILE input = cmsOpenProfileFromFile(wide.c_str(), "r");
+    cmsHPROFILE output = cmsOpenProfileFromFile(srgb.c_str(), "r");
+    cmsHTRANSFORM transform = cmsCreateTransform(input, TYPE_RGB_8, output, TYPE_RGB_DBL, DefaultRenderingIntent(), 0);
+    REQUIRE(transform != nullptr);
+    const std::vector<std::uint8_t> source = testing::SourcePixels();
+    std::vector<double> matched(source.size());
+    cmsDoTransform(transform, source.data(), matched.data(), static_cast<cmsUInt32Number>(source.size() / 3));
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(input);
+    cmsCloseProfile(output);
+    REQUIRE(got.rgb.size() == matched.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < matched.size(); ++i)
+      worst = std::max(worst, std::abs(got.rgb[i] - std::clamp(matched[i], 0.0, 1.0) * 255.0));
+    CHECK(worst <= 2.0);  // once through the engine's 8-bit table, not twice
+    CHECK(got.rgb != source);
+  }
   (void)ReleaseColourState();
 }
 

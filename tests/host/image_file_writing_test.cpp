@@ -3,6 +3,7 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
@@ -207,6 +208,29 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
     }
   }
   CHECK(wrong == 0);
+
+  // Unprocessed (linear) output takes the working gamma when the options ask for it.
+  PluginState().settings.currentSettings.highDynamicRange = 1;
+  PluginState().settings.options.General_GammaForHDR = 1;
+  const double gamma = PluginState().settings.options.General_Gamma_R;
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep gamma.tif") == WriteCode::Ok);
+  OpenedReader encoded = OpenImageFile(f.folder / "deep gamma.tif");
+  REQUIRE(encoded.reader);
+  REQUIRE(encoded.reader->ReadInfo(info) == ReaderCode::Ok);
+  encoded.reader->SetDeliveredBits(16);
+  REQUIRE(encoded.reader->StartLineReading() == ReaderCode::Ok);
+  double worst = 0;
+  for (std::uint32_t y = 0; y < kSourceHeight; y += 7) {
+    for (int c = 0; c < 3; ++c) {
+      std::uint32_t count = kSourceWidth;
+      REQUIRE(encoded.reader->ReadLine(y + 1, 0, c, line.data(), count) == ReaderCode::Ok);
+      for (std::uint32_t x = 0; x < kSourceWidth; ++x) {
+        const double linear = deep[(y * kSourceWidth + x) * 3 + c] / 65535.0;
+        worst = std::max(worst, std::abs(line[x] - 65535.0 * std::pow(linear, 1.0 / gamma)));
+      }
+    }
+  }
+  CHECK(worst <= 2.0);
 }
 
 TEST_CASE("a line-art frame is written as a 1-bit TIFF") {
