@@ -129,8 +129,9 @@ void SetProfileOption(char (&field)[260], const std::string& path) {
   std::memcpy(field, path.data(), std::min(path.size(), sizeof field - 1));
 }
 
-// The colour engine's own conversion of the source's pixels between two profiles, in floating
-// point as its calculator makes it: CMYK in percent, Lab in its units.
+// The colour engine's own conversion of the source's pixels between two profiles (the second
+// empty for Lab), in floating point as its calculator makes it: RGB 0..1, CMYK in percent,
+// Lab in its units.
 std::vector<double> EngineConversion(const std::string& from, const std::string& to, cmsUInt32Number outputType) {
   cmsHPROFILE input = cmsOpenProfileFromFile(from.c_str(), "r");
   cmsHPROFILE output = to.empty() ? cmsCreateLab4Profile(nullptr) : cmsOpenProfileFromFile(to.c_str(), "r");
@@ -140,7 +141,7 @@ std::vector<double> EngineConversion(const std::string& from, const std::string&
   REQUIRE(transform != nullptr);
   const std::vector<std::uint8_t> source = testing::SourcePixels();
   const std::size_t pixels = source.size() / 3;
-  std::vector<double> out(pixels * (to.empty() ? 3 : 4));
+  std::vector<double> out(pixels * T_CHANNELS(outputType));
   cmsDoTransform(transform, source.data(), out.data(), static_cast<cmsUInt32Number>(pixels));
   cmsDeleteTransform(transform);
   cmsCloseProfile(input);
@@ -215,16 +216,8 @@ TEST_CASE("the host receives CMYK and Lab bands as the colour engine converts th
     const Received got = Acquire();
     CHECK(got.result == 0);
     REQUIRE(got.planes == 3);
-    cmsHPROFILE input = cmsOpenProfileFromFile(wide.c_str(), "r");
-    cmsHPROFILE output = cmsOpenProfileFromFile(srgb.c_str(), "r");
-    cmsHTRANSFORM transform = cmsCreateTransform(input, TYPE_RGB_8, output, TYPE_RGB_DBL, DefaultRenderingIntent(), 0);
-    REQUIRE(transform != nullptr);
+    const std::vector<double> matched = EngineConversion(wide, srgb, TYPE_RGB_DBL);
     const std::vector<std::uint8_t> source = testing::SourcePixels();
-    std::vector<double> matched(source.size());
-    cmsDoTransform(transform, source.data(), matched.data(), static_cast<cmsUInt32Number>(source.size() / 3));
-    cmsDeleteTransform(transform);
-    cmsCloseProfile(input);
-    cmsCloseProfile(output);
     REQUIRE(got.rgb.size() == matched.size());
     double worst = 0;
     for (std::size_t i = 0; i < matched.size(); ++i)
