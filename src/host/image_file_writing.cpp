@@ -136,9 +136,15 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
   const FilmCurveCopyOff filmCurveCopyOff;
   FinalImageRun run;
   const bool transparency = state.transparencyMode != 0;
-  FinalImageSteps steps = FinalImageStepsFor(frame, state.settings.options, source, transparency);
+  // The intermediate files keep the working space's RGB: they are read back into the chain.
+  OptionsRecord options = state.settings.options;
+  if (type == WriterType::PlainRows || type == WriterType::RawCache) {
+    options.General_Colour_Model_RGBModel = 1;
+    options.CMS_Internal_to_Output = static_cast<std::int16_t>(OutputColourMode::Rgb);
+  }
+  FinalImageSteps steps = FinalImageStepsFor(frame, options, source, transparency);
   const OutputColourModel model = steps.model;
-  if (run.Open(source, frame, state.settings.options, transparency, std::move(steps)) != ProcessingRunError::None) {
+  if (run.Open(source, frame, options, transparency, std::move(steps)) != ProcessingRunError::None) {
     return run.OutputError() != OutputConversionError::None ? WriteCode::Unsupported : WriteCode::SourceFailed;
   }
   const BandFormat format = run.Format();

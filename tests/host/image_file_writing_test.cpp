@@ -171,135 +171,6 @@ TEST_CASE("a frame's own IPTC data goes into its TIFF and JPEG files") {
   PluginState().deviceStore = {};
 }
 
-TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") {
-  Fixture f;
-  std::vector<std::uint16_t> deep(std::size_t{kSourceWidth} * kSourceHeight * 3);
-  for (std::size_t i = 0; i < deep.size(); ++i) {
-    deep[i] = static_cast<std::uint16_t>((i / 3 % kSourceWidth) * 600 + (i / 3 / kSourceWidth) * 100 + (i % 3) * 300);
-  }
-  OutputImage image;
-  image.width = kSourceWidth;
-  image.height = kSourceHeight;
-  image.bitsPerSample = 16;
-  MemoryRowSource rows(std::span(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size() * 2),
-                       std::size_t{kSourceWidth} * 6);
-  REQUIRE(MakeTiffWriter()->Write(f.folder / "deep.tif", image, rows) == WriteCode::Ok);
-  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "deep.tif") == ReaderCode::Ok);
-  f.FrameOverSource();
-  PluginState().settings.currentSettings.bitsPerSample = 16;
-  REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep out.tif") == WriteCode::Ok);
-
-  OpenedReader written = OpenImageFile(f.folder / "deep out.tif");
-  ImageInfo info;
-  REQUIRE(written.reader);
-  REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
-  CHECK(info.bitsPerSample == 16);
-  CHECK(info.width == kSourceWidth);
-  CHECK(info.height == kSourceHeight);
-  written.reader->SetDeliveredBits(16);
-  REQUIRE(written.reader->StartLineReading() == ReaderCode::Ok);
-  std::vector<std::uint16_t> line(kSourceWidth);
-  int wrong = 0;
-  for (std::uint32_t y = 0; y < kSourceHeight; y += 7) {
-    for (int c = 0; c < 3; ++c) {
-      std::uint32_t count = kSourceWidth;
-      REQUIRE(written.reader->ReadLine(y + 1, 0, c, line.data(), count) == ReaderCode::Ok);
-      for (std::uint32_t x = 0; x < kSourceWidth; ++x) wrong += line[x] != deep[(y * kSourceWidth + x) * 3 + c];
-    }
-  }
-  CHECK(wrong == 0);
-
-  // Unprocessed (linear) output takes the working gamma when the options ask for it.
-  PluginState().settings.currentSettings.highDynamicRange = 1;
-  PluginState().settings.options.General_GammaForHDR = 1;
-  const double gamma = PluginState().settings.options.General_Gamma_R;
-  REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep gamma.tif") == WriteCode::Ok);
-  OpenedReader encoded = OpenImageFile(f.folder / "deep gamma.tif");
-  REQUIRE(encoded.reader);
-  REQUIRE(encoded.reader->ReadInfo(info) == ReaderCode::Ok);
-  encoded.reader->SetDeliveredBits(16);
-  REQUIRE(encoded.reader->StartLineReading() == ReaderCode::Ok);
-  double worst = 0;
-  for (std::uint32_t y = 0; y < kSourceHeight; y += 7) {
-    for (int c = 0; c < 3; ++c) {
-      std::uint32_t count = kSourceWidth;
-      REQUIRE(encoded.reader->ReadLine(y + 1, 0, c, line.data(), count) == ReaderCode::Ok);
-      for (std::uint32_t x = 0; x < kSourceWidth; ++x) {
-        const double linear = deep[(y * kSourceWidth + x) * 3 + c] / 65535.0;
-        worst = std::max(worst, std::abs(line[x] - 65535.0 * std::pow(linear, 1.0 / gamma)));
-      }
-    }
-  }
-  CHECK(worst <= 2.0);
-}
-
-TEST_CASE("a line-art frame is written as a 1-bit TIFF") {
-  Fixture f;
-  FrameSettings& frame = PluginState().settings.currentSettings;
-  frame.bitsPerSample = 1;
-  frame.colorMode = static_cast<std::int32_t>(FrameColorMode::Grey);
-  REQUIRE(f.Write(WriterType::Tiff, f.folder / "line art.tif") == WriteCode::Ok);
-  OpenedReader written = OpenImageFile(f.folder / "line art.tif");
-  ImageInfo info;
-  REQUIRE(written.reader);
-  REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
-  CHECK(info.bitsPerSample == 1);
-  CHECK(info.planes == 1);
-  // The line-art output size is the run's (it may keep whole bytes of pixels).
-  CHECK(info.width > 0);
-  CHECK(info.width <= kSourceWidth);
-  CHECK(info.height > 0);
-}
-
-TEST_CASE("the intermediate files hold the run's rows") {
-  Fixture f;
-  const std::vector<std::uint8_t> source = SourcePixels();
-  // Plain rows: no header, the run's planes one after another, green first for 8-bit colour.
-  REQUIRE(f.Write(WriterType::PlainRows, f.folder / "rows.raw") == WriteCode::Ok);
-  std::ifstream plain(f.folder / "rows.raw", std::ios::binary);
-  const std::vector<std::uint8_t> rows((std::istreambuf_iterator<char>(plain)), std::istreambuf_iterator<char>());
-  REQUIRE(rows.size() == source.size());
-  const std::size_t row = 100, x = 20;
-  CHECK(rows[row * kSourceWidth * 3 + x] == SourceSample(x, row, 1));
-  CHECK(rows[row * kSourceWidth * 3 + kSourceWidth + x] == SourceSample(x, row, 0));
-  CHECK(rows[row * kSourceWidth * 3 + 2 * kSourceWidth + x] == SourceSample(x, row, 2));
-
-  // The cache file: its header, then blue-green-red rows padded to four bytes.
-  REQUIRE(f.Write(WriterType::RawCache, f.folder / "cache.raw") == WriteCode::Ok);
-  std::ifstream cache(f.folder / "cache.raw", std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(cache)), std::istreambuf_iterator<char>());
-  const std::size_t rowBytes = (kSourceWidth * 3 + 3) / 4 * 4;
-  REQUIRE(bytes.size() == 96 + rowBytes * kSourceHeight);
-  CHECK(bytes[0] == 96);
-  CHECK(bytes[4] + 256 * bytes[5] == kSourceWidth);
-  CHECK(bytes[6] + 256 * bytes[7] == kSourceHeight);
-  double area[4];
-  std::memcpy(area, bytes.data() + 16, sizeof area);
-  CHECK(area[2] == PluginState().settings.currentSettings.areaWidth);
-  const std::uint8_t* pixel = bytes.data() + 96 + row * rowBytes + x * 3;
-  CHECK(pixel[0] == SourceSample(x, row, 2));
-  CHECK(pixel[2] == SourceSample(x, row, 0));
-}
-
-TEST_CASE("a failed write leaves no file and keeps an existing one") {
-  Fixture f;
-  const fs::path target = f.folder / "kept.tif";
-  { std::ofstream(target, std::ios::binary) << "earlier file"; }
-  // The source has gone: the run cannot read it.
-  CloseSourceImage();
-  CHECK(f.Write(WriterType::Tiff, target) != WriteCode::Ok);
-  std::ifstream kept(target, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
-  CHECK(text == "earlier file");
-  // A folder that does not exist.
-  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "source.tif") == ReaderCode::Ok);
-  CHECK(f.Write(WriterType::Tiff, f.folder / "missing" / "out.tif") == WriteCode::Failed);
-  CHECK(!fs::exists(f.folder / "missing"));
-  std::size_t leftovers = 0;
-  for (const auto& entry : fs::directory_iterator(f.folder)) leftovers += entry.path().filename().string().find("out") != std::string::npos;
-  CHECK(leftovers == 0);
-}
-
 namespace {
 
 std::string SharedProfile(const char* relative) {
@@ -366,6 +237,182 @@ TiffContent ReadTiff(const fs::path& path) {
 }
 
 }  // namespace
+
+TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") {
+  Fixture f;
+  std::vector<std::uint16_t> deep(std::size_t{kSourceWidth} * kSourceHeight * 3);
+  for (std::size_t i = 0; i < deep.size(); ++i) {
+    deep[i] = static_cast<std::uint16_t>((i / 3 % kSourceWidth) * 600 + (i / 3 / kSourceWidth) * 100 + (i % 3) * 300);
+  }
+  OutputImage image;
+  image.width = kSourceWidth;
+  image.height = kSourceHeight;
+  image.bitsPerSample = 16;
+  MemoryRowSource rows(std::span(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size() * 2),
+                       std::size_t{kSourceWidth} * 6);
+  REQUIRE(MakeTiffWriter()->Write(f.folder / "deep.tif", image, rows) == WriteCode::Ok);
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "deep.tif") == ReaderCode::Ok);
+  f.FrameOverSource();
+  PluginState().settings.currentSettings.bitsPerSample = 16;
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep out.tif") == WriteCode::Ok);
+
+  OpenedReader written = OpenImageFile(f.folder / "deep out.tif");
+  ImageInfo info;
+  REQUIRE(written.reader);
+  REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
+  CHECK(info.bitsPerSample == 16);
+  CHECK(info.width == kSourceWidth);
+  CHECK(info.height == kSourceHeight);
+  written.reader->SetDeliveredBits(16);
+  REQUIRE(written.reader->StartLineReading() == ReaderCode::Ok);
+  std::vector<std::uint16_t> line(kSourceWidth);
+  int wrong = 0;
+  for (std::uint32_t y = 0; y < kSourceHeight; y += 7) {
+    for (int c = 0; c < 3; ++c) {
+      std::uint32_t count = kSourceWidth;
+      REQUIRE(written.reader->ReadLine(y + 1, 0, c, line.data(), count) == ReaderCode::Ok);
+      for (std::uint32_t x = 0; x < kSourceWidth; ++x) wrong += line[x] != deep[(y * kSourceWidth + x) * 3 + c];
+    }
+  }
+  CHECK(wrong == 0);
+
+  // Unprocessed (linear) output takes the working gamma when the options ask for it.
+  PluginState().settings.currentSettings.highDynamicRange = 1;
+  PluginState().settings.options.General_GammaForHDR = 1;
+  const double gamma = PluginState().settings.options.General_Gamma_R;
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep gamma.tif") == WriteCode::Ok);
+  OpenedReader encoded = OpenImageFile(f.folder / "deep gamma.tif");
+  REQUIRE(encoded.reader);
+  REQUIRE(encoded.reader->ReadInfo(info) == ReaderCode::Ok);
+  encoded.reader->SetDeliveredBits(16);
+  REQUIRE(encoded.reader->StartLineReading() == ReaderCode::Ok);
+  double worst = 0;
+  for (std::uint32_t y = 0; y < kSourceHeight; y += 7) {
+    for (int c = 0; c < 3; ++c) {
+      std::uint32_t count = kSourceWidth;
+      REQUIRE(encoded.reader->ReadLine(y + 1, 0, c, line.data(), count) == ReaderCode::Ok);
+      for (std::uint32_t x = 0; x < kSourceWidth; ++x) {
+        const double linear = deep[(y * kSourceWidth + x) * 3 + c] / 65535.0;
+        worst = std::max(worst, std::abs(line[x] - 65535.0 * std::pow(linear, 1.0 / gamma)));
+      }
+    }
+  }
+  CHECK(worst <= 2.0);
+  // 16-bit CMYK through the printer profile, as the colour engine converts it.
+  const std::string srgb = SharedProfile("colord/sRGB.icc");
+  const std::string cmyk = SharedProfile("ghostscript/default_cmyk.icc");
+  if (srgb.empty() || cmyk.empty()) return;
+  LoadColorSystem();
+  OptionsRecord& options = PluginState().settings.options;
+  PluginState().settings.currentSettings.highDynamicRange = 0;
+  SetProfileOption(options.CMS_Profile_Internal, srgb);
+  SetProfileOption(options.CMS_Profile_Printer, cmyk);
+  options.CMS_Input_to_Internal = 1;
+  options.CMS_Internal_to_Output = 2;
+  options.General_Colour_Model_RGBModel = 0;
+  SetUpApplicationColour(options);
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep ink.tif") == WriteCode::Ok);
+  const TiffContent tiff = ReadTiff(f.folder / "deep ink.tif");
+  CHECK(tiff.photometric == PHOTOMETRIC_SEPARATED);
+  REQUIRE(tiff.samples.size() == deep.size() / 3 * 4 * 2);
+  // The engine's own 16-bit conversion, with the fine precomputed table it uses for 16 bits
+  // (which lies up to about 1 % of ink from its floating-point values in this profile's shadows).
+  cmsHPROFILE input = cmsOpenProfileFromFile(srgb.c_str(), "r");
+  cmsHPROFILE output = cmsOpenProfileFromFile(cmyk.c_str(), "r");
+  cmsHTRANSFORM transform = cmsCreateTransform(input, TYPE_RGB_16, output, TYPE_CMYK_16, DefaultRenderingIntent(),
+                                               cmsFLAGS_HIGHRESPRECALC);
+  REQUIRE(transform != nullptr);
+  std::vector<std::uint16_t> ink(deep.size() / 3 * 4);
+  cmsDoTransform(transform, deep.data(), ink.data(), static_cast<cmsUInt32Number>(deep.size() / 3));
+  cmsDeleteTransform(transform);
+  cmsCloseProfile(input);
+  cmsCloseProfile(output);
+  int worstInk = 0;
+  for (std::size_t i = 0; i < ink.size(); ++i) {
+    std::uint16_t got;
+    std::memcpy(&got, tiff.samples.data() + 2 * i, 2);
+    worstInk = std::max(worstInk, std::abs(got - ink[i]));
+  }
+  CHECK(worstInk <= 1);
+  (void)ReleaseColourState();
+}
+
+TEST_CASE("a line-art frame is written as a 1-bit TIFF") {
+  Fixture f;
+  FrameSettings& frame = PluginState().settings.currentSettings;
+  frame.bitsPerSample = 1;
+  frame.colorMode = static_cast<std::int32_t>(FrameColorMode::Grey);
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "line art.tif") == WriteCode::Ok);
+  OpenedReader written = OpenImageFile(f.folder / "line art.tif");
+  ImageInfo info;
+  REQUIRE(written.reader);
+  REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
+  CHECK(info.bitsPerSample == 1);
+  CHECK(info.planes == 1);
+  // The line-art output size is the run's (it may keep whole bytes of pixels).
+  CHECK(info.width > 0);
+  CHECK(info.width <= kSourceWidth);
+  CHECK(info.height > 0);
+}
+
+TEST_CASE("the intermediate files hold the run's rows") {
+  Fixture f;
+  const std::vector<std::uint8_t> source = SourcePixels();
+  // Plain rows: no header, the run's planes one after another, green first for 8-bit colour.
+  REQUIRE(f.Write(WriterType::PlainRows, f.folder / "rows.raw") == WriteCode::Ok);
+  std::ifstream plain(f.folder / "rows.raw", std::ios::binary);
+  const std::vector<std::uint8_t> rows((std::istreambuf_iterator<char>(plain)), std::istreambuf_iterator<char>());
+  REQUIRE(rows.size() == source.size());
+  const std::size_t row = 100, x = 20;
+  CHECK(rows[row * kSourceWidth * 3 + x] == SourceSample(x, row, 1));
+  CHECK(rows[row * kSourceWidth * 3 + kSourceWidth + x] == SourceSample(x, row, 0));
+  CHECK(rows[row * kSourceWidth * 3 + 2 * kSourceWidth + x] == SourceSample(x, row, 2));
+
+  // The cache file: its header, then blue-green-red rows padded to four bytes.
+  REQUIRE(f.Write(WriterType::RawCache, f.folder / "cache.raw") == WriteCode::Ok);
+  std::ifstream cache(f.folder / "cache.raw", std::ios::binary);
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(cache)), std::istreambuf_iterator<char>());
+  const std::size_t rowBytes = (kSourceWidth * 3 + 3) / 4 * 4;
+  REQUIRE(bytes.size() == 96 + rowBytes * kSourceHeight);
+  CHECK(bytes[0] == 96);
+  CHECK(bytes[4] + 256 * bytes[5] == kSourceWidth);
+  CHECK(bytes[6] + 256 * bytes[7] == kSourceHeight);
+  double area[4];
+  std::memcpy(area, bytes.data() + 16, sizeof area);
+  CHECK(area[2] == PluginState().settings.currentSettings.areaWidth);
+  const std::uint8_t* pixel = bytes.data() + 96 + row * rowBytes + x * 3;
+  CHECK(pixel[0] == SourceSample(x, row, 2));
+  CHECK(pixel[2] == SourceSample(x, row, 0));
+
+  // They are read back into the chain: CMYK or Lab output leaves them in the run's RGB.
+  for (const std::int16_t mode : {2, 4}) {
+    CAPTURE(mode);
+    PluginState().settings.options.General_Colour_Model_RGBModel = 0;
+    PluginState().settings.options.CMS_Internal_to_Output = mode;
+    REQUIRE(f.Write(WriterType::PlainRows, f.folder / "rows again.raw") == WriteCode::Ok);
+    std::ifstream again(f.folder / "rows again.raw", std::ios::binary);
+    CHECK(std::vector<std::uint8_t>((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()) == rows);
+  }
+}
+
+TEST_CASE("a failed write leaves no file and keeps an existing one") {
+  Fixture f;
+  const fs::path target = f.folder / "kept.tif";
+  { std::ofstream(target, std::ios::binary) << "earlier file"; }
+  // The source has gone: the run cannot read it.
+  CloseSourceImage();
+  CHECK(f.Write(WriterType::Tiff, target) != WriteCode::Ok);
+  std::ifstream kept(target, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  CHECK(text == "earlier file");
+  // A folder that does not exist.
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "source.tif") == ReaderCode::Ok);
+  CHECK(f.Write(WriterType::Tiff, f.folder / "missing" / "out.tif") == WriteCode::Failed);
+  CHECK(!fs::exists(f.folder / "missing"));
+  std::size_t leftovers = 0;
+  for (const auto& entry : fs::directory_iterator(f.folder)) leftovers += entry.path().filename().string().find("out") != std::string::npos;
+  CHECK(leftovers == 0);
+}
 
 TEST_CASE("CMYK and Lab files of an RGB source hold its colours as the colour engine converts them") {
   const std::string srgb = SharedProfile("colord/sRGB.icc");
