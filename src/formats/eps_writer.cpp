@@ -1,4 +1,4 @@
-// Encapsulated PostScript of 8-bit grey, RGB or CMYK pixels: one page, sized by the
+// Encapsulated PostScript of 8-bit grey, RGB, CMYK or Lab pixels: one page, sized by the
 // resolution, the samples as hexadecimal text that any PostScript interpreter reads.
 #include <algorithm>
 #include <array>
@@ -32,9 +32,25 @@ constexpr const char* kHead =
     "%%%%Page: 1 1\n"
     "save\n"
     "/rowData %u string def\n"
-    "%.4f %.4f scale\n"
+    "%.4f %.4f scale\n";
+// Device grey, RGB or CMYK samples: %W %H and the image matrix.
+constexpr const char* kDeviceImage =
     "%u %u 8 [%u 0 0 -%u 0 %u]\n"
     "{currentfile rowData readhexstring pop}\n";
+// CIE L*a*b* (D50) samples: L from 0 to 100 over the byte, a and b offset by 128.
+constexpr const char* kLabImage =
+    "/labCube {dup 6 29 div ge {dup dup mul mul} {4 29 div sub 108 841 div mul} ifelse} bind def\n"
+    "[/CIEBasedABC <<\n"
+    " /RangeABC [0 100 -128 127 -128 127]\n"
+    " /DecodeABC [{16 add 116 div} bind {500 div} bind {200 div} bind]\n"
+    " /MatrixABC [1 1 1 1 0 0 0 0 -1]\n"
+    " /DecodeLMN [{labCube 0.9642 mul} bind {labCube} bind {labCube 0.8249 mul} bind]\n"
+    " /WhitePoint [0.9642 1 0.8249]\n"
+    ">>] setcolorspace\n"
+    "<< /ImageType 1 /Width %u /Height %u /BitsPerComponent 8\n"
+    " /Decode [0 100 -128 127 -128 127] /ImageMatrix [%u 0 0 -%u 0 %u]\n"
+    " /DataSource {currentfile rowData readhexstring pop} >>\n"
+    "image\n";
 constexpr const char* kTail =
     "restore\n"
     "showpage\n"
@@ -59,7 +75,10 @@ std::string EpsHead(const OutputImage& image, int channels, const std::string& c
   const unsigned rowBytes = image.width * static_cast<unsigned>(channels);
   std::string head = Format(kHead, static_cast<long>(widthPoints + 0.999), static_cast<long>(heightPoints + 0.999),
                             widthPoints, heightPoints, channels == 1 ? 1 : 2, comments.c_str(), rowBytes, widthPoints,
-                            heightPoints, image.width, image.height, image.width, image.height, image.height);
+                            heightPoints);
+  const std::uint32_t w = image.width, h = image.height;
+  if (channels == 3 && image.colour == OutputColour::Lab) return head + Format(kLabImage, w, h, w, h, h);
+  head += Format(kDeviceImage, w, h, w, h, h);
   head += channels == 1 ? "image\n" : Format("false %d colorimage\n", channels);
   return head;
 }
@@ -74,10 +93,9 @@ void AppendHex(std::string& text, std::span<const std::uint8_t> bytes, bool inve
   }
 }
 
-// PostScript's device colours are grey, RGB and CMYK; Lab would need a CIE colour space.
 bool Acceptable(const OutputImage& image) {
   return image.width > 0 && image.height > 0 && image.bitsPerSample == 8 && image.xResolution > 0 &&
-         image.yResolution > 0 && image.colour != OutputColour::Lab;
+         image.yResolution > 0;
 }
 
 constexpr std::size_t kPlates = 4;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include <tiffio.h>
@@ -862,6 +863,53 @@ TEST_CASE("EPS and DCS files of CMYK render to their ink in a PostScript interpr
   CHECK(MakeDcsPlateFilesWriter()->Write(composite, image, broken) == WriteCode::SourceFailed);
   CHECK(test::ReadBytes(composite) == bytes);
   CHECK(std::distance(std::filesystem::directory_iterator(folder.File("")), {}) == 6);
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("a Lab EPS file renders to the colours its samples name") {
+  if (!HaveTool("gs") || !HaveTool("transicc")) {
+    MESSAGE("Ghostscript or the colour calculator missing: skipped");
+    return;
+  }
+  ScratchFolder folder;
+  OutputImage image;
+  image.width = 4;
+  image.height = 1;
+  image.colour = OutputColour::Lab;
+  image.xResolution = image.yResolution = 72;
+  // Mid grey, a red, a green and a blue, as 8-bit L, a + 128, b + 128.
+  const double lab[4][3] = {{50, 0, 0}, {54, 60, 50}, {70, -50, 40}, {35, 20, -60}};
+  std::vector<std::uint8_t> pixels;
+  for (const auto& colour : lab) {
+    pixels.push_back(static_cast<std::uint8_t>(std::lround(colour[0] * 2.55)));
+    pixels.push_back(static_cast<std::uint8_t>(std::lround(colour[1] + 128)));
+    pixels.push_back(static_cast<std::uint8_t>(std::lround(colour[2] + 128)));
+  }
+  MemoryRowSource source(pixels, image.RowBytes());
+  const auto eps = folder.File("lab.eps");
+  REQUIRE(MakeEpsWriter()->Write(eps, image, source) == WriteCode::Ok);
+  const auto ppm = folder.File("lab.ppm");
+  const std::string log = RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -o '" + ppm.string() +
+                                  "' '" + eps.string() + "'");
+  CAPTURE(log);
+  const auto rendered = test::ReadBytes(ppm);
+  REQUIRE(rendered.size() >= 12);
+  const std::size_t at = rendered.size() - 12;
+  for (int x = 0; x < 4; ++x) {
+    CAPTURE(x);
+    std::ostringstream values;
+    values << lab[x][0] << ' ' << lab[x][1] << ' ' << lab[x][2];
+    const std::string rgb = RunTool("echo " + values.str() + " | transicc -n -i '*Lab' -o '*sRGB' 2>/dev/null | tail -n 1");
+    double expected[3] = {};
+    REQUIRE(std::sscanf(rgb.c_str(), "%lf %lf %lf", &expected[0], &expected[1], &expected[2]) == 3);
+    // The interpreter's own way from its CIE space to RGB lies a few steps from the
+    // calculator's in saturated colours; a mistaken decoding is tens of steps off.
+    const double tolerance = x == 0 ? 2.0 : 10.0;
+    for (int c = 0; c < 3; ++c) CHECK(std::abs(rendered[at + std::size_t(x) * 3 + c] - expected[c]) <= tolerance);
+  }
 }
 
 }  // namespace vq

@@ -118,17 +118,6 @@ TEST_CASE("the host receives the file's pixels and its profile") {
 
 namespace {
 
-std::string SharedProfile(const char* relative) {
-  const std::string path = std::string("Z:/usr/share/color/icc/") + relative;
-  std::error_code error;
-  return std::filesystem::exists(path, error) ? path : std::string();
-}
-
-void SetProfileOption(char (&field)[260], const std::string& path) {
-  std::memset(field, 0, sizeof field);
-  std::memcpy(field, path.data(), std::min(path.size(), sizeof field - 1));
-}
-
 // The colour engine's own conversion of the source's pixels between two profiles (the second
 // empty for Lab), in floating point as its calculator makes it: RGB 0..1, CMYK in percent,
 // Lab in its units.
@@ -152,26 +141,20 @@ std::vector<double> EngineConversion(const std::string& from, const std::string&
 }  // namespace
 
 TEST_CASE("the host receives CMYK and Lab bands as the colour engine converts them, with the output profile") {
-  const std::string srgb = SharedProfile("colord/sRGB.icc");
-  const std::string wide = SharedProfile("colord/ProPhotoRGB.icc");
-  const std::string cmyk = SharedProfile("ghostscript/default_cmyk.icc");
+  const std::string srgb = testing::SharedProfile("colord/sRGB.icc");
+  const std::string wide = testing::SharedProfile("colord/ProPhotoRGB.icc");
+  const std::string cmyk = testing::SharedProfile("ghostscript/default_cmyk.icc");
   if (srgb.empty() || wide.empty() || cmyk.empty()) {
     MESSAGE("shared profiles missing: skipped");
     return;
   }
-  LoadColorSystem();
   testing::SourceImageFixture source;
   OptionsRecord& options = PluginState().settings.options;
   options.CMS_Embed_Profile = 1;
   options.SaveFile_Batch = 0;
-  options.CMS_Input_to_Internal = 1;
 
   SUBCASE("CMYK through the printer profile") {
-    SetProfileOption(options.CMS_Profile_Internal, srgb);
-    SetProfileOption(options.CMS_Profile_Printer, cmyk);
-    options.CMS_Internal_to_Output = 2;
-    options.General_Colour_Model_RGBModel = 0;
-    SetUpApplicationColour(options);
+    testing::UseColourOptions({.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
     const Received got = Acquire();
     CHECK(got.result == 0);
     REQUIRE(got.planes == 4);
@@ -188,10 +171,7 @@ TEST_CASE("the host receives CMYK and Lab bands as the colour engine converts th
     CHECK(std::memcmp(got.profile.data() + 16, "CMYK", 4) == 0);
   }
   SUBCASE("Lab from the working space") {
-    SetProfileOption(options.CMS_Profile_Internal, wide);
-    options.CMS_Internal_to_Output = 4;
-    options.General_Colour_Model_RGBModel = 1;
-    SetUpApplicationColour(options);
+    testing::UseColourOptions({.internal = wide, .outputMode = 4});
     const Received got = Acquire();
     CHECK(got.result == 0);
     REQUIRE(got.planes == 3);
@@ -207,12 +187,7 @@ TEST_CASE("the host receives CMYK and Lab bands as the colour engine converts th
     CHECK(got.profile.empty());  // Lab describes itself
   }
   SUBCASE("8-bit RGB matched from the input profile into the working space") {
-    SetProfileOption(options.CMS_Profile_Scan_R, wide);
-    SetProfileOption(options.CMS_Profile_Internal, srgb);
-    options.CMS_Input_to_Internal = 2;
-    options.CMS_Internal_to_Output = 1;
-    options.General_Colour_Model_RGBModel = 1;
-    SetUpApplicationColour(options);
+    testing::UseColourOptions({.scanner = wide, .internal = srgb, .inputMode = 2});
     const Received got = Acquire();
     CHECK(got.result == 0);
     REQUIRE(got.planes == 3);

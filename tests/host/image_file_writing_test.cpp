@@ -173,17 +173,6 @@ TEST_CASE("a frame's own IPTC data goes into its TIFF and JPEG files") {
 
 namespace {
 
-std::string SharedProfile(const char* relative) {
-  const std::string path = std::string("Z:/usr/share/color/icc/") + relative;
-  std::error_code error;
-  return fs::exists(path, error) ? path : std::string();
-}
-
-void SetProfileOption(char (&field)[260], const std::string& path) {
-  std::memset(field, 0, sizeof field);
-  std::memcpy(field, path.data(), std::min(path.size(), sizeof field - 1));
-}
-
 // The source's pixels as the colour engine converts them in floating point: CMYK in percent
 // of ink, or Lab (the output profile empty).
 std::vector<double> EngineConversion(const std::string& from, const std::string& to,
@@ -299,18 +288,11 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
   }
   CHECK(worst <= 2.0);
   // 16-bit CMYK through the printer profile, as the colour engine converts it.
-  const std::string srgb = SharedProfile("colord/sRGB.icc");
-  const std::string cmyk = SharedProfile("ghostscript/default_cmyk.icc");
+  const std::string srgb = testing::SharedProfile("colord/sRGB.icc");
+  const std::string cmyk = testing::SharedProfile("ghostscript/default_cmyk.icc");
   if (srgb.empty() || cmyk.empty()) return;
-  LoadColorSystem();
-  OptionsRecord& options = PluginState().settings.options;
   PluginState().settings.currentSettings.highDynamicRange = 0;
-  SetProfileOption(options.CMS_Profile_Internal, srgb);
-  SetProfileOption(options.CMS_Profile_Printer, cmyk);
-  options.CMS_Input_to_Internal = 1;
-  options.CMS_Internal_to_Output = 2;
-  options.General_Colour_Model_RGBModel = 0;
-  SetUpApplicationColour(options);
+  testing::UseColourOptions({.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
   REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep ink.tif") == WriteCode::Ok);
   const TiffContent tiff = ReadTiff(f.folder / "deep ink.tif");
   CHECK(tiff.photometric == PHOTOMETRIC_SEPARATED);
@@ -415,25 +397,19 @@ TEST_CASE("a failed write leaves no file and keeps an existing one") {
 }
 
 TEST_CASE("CMYK and Lab files of an RGB source hold its colours as the colour engine converts them") {
-  const std::string srgb = SharedProfile("colord/sRGB.icc");
-  const std::string wide = SharedProfile("colord/ProPhotoRGB.icc");
-  const std::string cmyk = SharedProfile("ghostscript/default_cmyk.icc");
+  const std::string srgb = testing::SharedProfile("colord/sRGB.icc");
+  const std::string wide = testing::SharedProfile("colord/ProPhotoRGB.icc");
+  const std::string cmyk = testing::SharedProfile("ghostscript/default_cmyk.icc");
   if (srgb.empty() || wide.empty() || cmyk.empty()) {
     MESSAGE("shared profiles missing: skipped");
     return;
   }
-  LoadColorSystem();
   Fixture f;
   OptionsRecord& options = PluginState().settings.options;
   options.CMS_Embed_Profile = 1;
-  options.CMS_Input_to_Internal = 1;
 
   SUBCASE("CMYK") {
-    SetProfileOption(options.CMS_Profile_Internal, srgb);
-    SetProfileOption(options.CMS_Profile_Printer, cmyk);
-    options.CMS_Internal_to_Output = 2;
-    options.General_Colour_Model_RGBModel = 0;
-    SetUpApplicationColour(options);
+    testing::UseColourOptions({.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
     REQUIRE(f.Write(WriterType::Tiff, f.folder / "ink.tif") == WriteCode::Ok);
     const TiffContent tiff = ReadTiff(f.folder / "ink.tif");
     CHECK(tiff.photometric == PHOTOMETRIC_SEPARATED);
@@ -456,10 +432,7 @@ TEST_CASE("CMYK and Lab files of an RGB source hold its colours as the colour en
     for (const char* plate : {"plates.C", "plates.M", "plates.Y", "plates.K"}) CHECK(fs::exists(f.folder / plate));
   }
   SUBCASE("Lab") {
-    SetProfileOption(options.CMS_Profile_Internal, wide);
-    options.CMS_Internal_to_Output = 4;
-    options.General_Colour_Model_RGBModel = 1;
-    SetUpApplicationColour(options);
+    testing::UseColourOptions({.internal = wide, .outputMode = 4});
     REQUIRE(f.Write(WriterType::Tiff, f.folder / "lab.tif") == WriteCode::Ok);
     const TiffContent tiff = ReadTiff(f.folder / "lab.tif");
     CHECK(tiff.photometric == PHOTOMETRIC_CIELAB);
