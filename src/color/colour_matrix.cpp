@@ -329,48 +329,32 @@ bool ColourMatrix3x3::LabToXyzFast(const float* source, float* destination, std:
 
 bool ColourMatrix3x3::XyzToLab(const float* source, float* destination, std::int32_t lines,
                                std::int32_t pixels, RowLayout s, RowLayout d) {
-  if (source == nullptr || destination == nullptr) return false;
-  for (std::int32_t j = 0; j < lines; ++j) {
-    const float* in = source + std::ptrdiff_t{j} * s.lineStep;
-    float* out = destination + std::ptrdiff_t{j} * d.lineStep;
-    const bool fast = s.pixelStep == 1 && d.pixelStep == 1 &&
-                      XyzToLabFast(in, out, pixels, s.channelOffset, d.channelOffset);
-    for (std::int32_t k = 0; !fast && k < pixels; ++k) {
-      const float* pi = in + std::ptrdiff_t{k} * s.pixelStep;
-      float* po = out + std::ptrdiff_t{k} * d.pixelStep;
-      const float fx = LabF(pi[0] / (white_[0] * xyzFullScale_));
-      const float fy = LabF(pi[s.channelOffset] / (white_[1] * xyzFullScale_));
-      const float fz = LabF(pi[2 * s.channelOffset] / (white_[2] * xyzFullScale_));
-      po[0] = 116.0f * fy - 16.0f;
-      po[d.channelOffset] = 500.0f * (fx - fy);
-      po[2 * d.channelOffset] = 200.0f * (fy - fz);
-    }
-    if (CheckCancel()) return false;
-  }
-  return true;
+  return WalkFloatLines(
+      source, destination, lines, pixels, s, d,
+      [&](const float* in, float* out) { return XyzToLabFast(in, out, pixels, s.channelOffset, d.channelOffset); },
+      [&](const float* pi, float* po) {
+        const float fx = LabF(pi[0] / (white_[0] * xyzFullScale_));
+        const float fy = LabF(pi[s.channelOffset] / (white_[1] * xyzFullScale_));
+        const float fz = LabF(pi[2 * s.channelOffset] / (white_[2] * xyzFullScale_));
+        po[0] = 116.0f * fy - 16.0f;
+        po[d.channelOffset] = 500.0f * (fx - fy);
+        po[2 * d.channelOffset] = 200.0f * (fy - fz);
+      });
 }
 
 bool ColourMatrix3x3::LabToXyz(const float* source, float* destination, std::int32_t lines,
                                std::int32_t pixels, RowLayout s, RowLayout d) {
-  if (source == nullptr || destination == nullptr) return false;
-  for (std::int32_t j = 0; j < lines; ++j) {
-    const float* in = source + std::ptrdiff_t{j} * s.lineStep;
-    float* out = destination + std::ptrdiff_t{j} * d.lineStep;
-    const bool fast = s.pixelStep == 1 && d.pixelStep == 1 &&
-                      LabToXyzFast(in, out, pixels, s.channelOffset, d.channelOffset);
-    for (std::int32_t k = 0; !fast && k < pixels; ++k) {
-      const float* pi = in + std::ptrdiff_t{k} * s.pixelStep;
-      float* po = out + std::ptrdiff_t{k} * d.pixelStep;
-      const float fy = (pi[0] + 16.0f) / 116.0f;
-      const float fx = pi[s.channelOffset] / 500.0f + fy;
-      const float fz = fy - pi[2 * s.channelOffset] / 200.0f;
-      po[0] = LabFInverse(fx) * white_[0] * xyzFullScale_;
-      po[d.channelOffset] = LabFInverse(fy) * white_[1] * xyzFullScale_;
-      po[2 * d.channelOffset] = LabFInverse(fz) * white_[2] * xyzFullScale_;
-    }
-    if (CheckCancel()) return false;
-  }
-  return true;
+  return WalkFloatLines(
+      source, destination, lines, pixels, s, d,
+      [&](const float* in, float* out) { return LabToXyzFast(in, out, pixels, s.channelOffset, d.channelOffset); },
+      [&](const float* pi, float* po) {
+        const float fy = (pi[0] + 16.0f) / 116.0f;
+        const float fx = pi[s.channelOffset] / 500.0f + fy;
+        const float fz = fy - pi[2 * s.channelOffset] / 200.0f;
+        po[0] = LabFInverse(fx) * white_[0] * xyzFullScale_;
+        po[d.channelOffset] = LabFInverse(fy) * white_[1] * xyzFullScale_;
+        po[2 * d.channelOffset] = LabFInverse(fz) * white_[2] * xyzFullScale_;
+      });
 }
 
 bool ColourMatrix3x3::RgbToLab(const float* source, float* destination, std::int32_t lines,

@@ -8,6 +8,7 @@
 // channelOffset, counted in samples; source and destination have their own steps and may be
 // the same rows.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace vq {
@@ -105,6 +106,23 @@ class ColourMatrix3x3 {
 
  private:
   bool CheckCancel() const;
+  // Lines of pixels in the given layouts: `fast(in, out)` takes a whole line of single-step
+  // pixels when it can, else `pixel(in, out)` converts each pixel. Cancelled between lines.
+  template <typename Fast, typename Pixel>
+  bool WalkFloatLines(const float* source, float* destination, std::int32_t lines, std::int32_t pixels,
+                      RowLayout s, RowLayout d, Fast fast, Pixel pixel) const {
+    if (source == nullptr || destination == nullptr) return false;
+    for (std::int32_t j = 0; j < lines; ++j) {
+      const float* in = source + std::ptrdiff_t{j} * s.lineStep;
+      float* out = destination + std::ptrdiff_t{j} * d.lineStep;
+      const bool done = s.pixelStep == 1 && d.pixelStep == 1 && fast(in, out);
+      for (std::int32_t k = 0; !done && k < pixels; ++k) {
+        pixel(in + std::ptrdiff_t{k} * s.pixelStep, out + std::ptrdiff_t{k} * d.pixelStep);
+      }
+      if (CheckCancel()) return false;
+    }
+    return true;
+  }
 
   LockedFlag* cancel_;
   std::array<float, 9> forward_;

@@ -6,6 +6,7 @@
 
 #include "color/icc_profile_data.h"
 #include "color/memory_profiles.h"
+#include "core/row_ranges.h"
 
 namespace vq {
 
@@ -125,6 +126,82 @@ bool IsInputMatchingActive() {
                                                   : StateTransform::ReflectiveToInternal)];
 }
 
+namespace {
+
+// Where sample (x, c) of row y lies in the caller's rows, in samples.
+struct RowSteps {
+  std::int32_t row;
+  std::int32_t pixel;
+  std::int32_t plane;
+  [[nodiscard]] std::ptrdiff_t At(std::int32_t y, std::int32_t x, int c) const {
+    return std::ptrdiff_t{y} * row + std::ptrdiff_t{x} * pixel + std::ptrdiff_t{c} * plane;
+  }
+};
+
+// The engine's pixel layout for rows of R, G, B samples: 16-bit words blue first, 8-bit
+// quads red first.
+template <typename Sample>
+struct EngineLayout;
+template <>
+struct EngineLayout<std::uint16_t> {
+  static constexpr BitmapFormat kFormat = BitmapFormat::Rgb16;
+  static constexpr int kSamples = 3;
+  static constexpr int Slot(int c) { return 2 - c; }
+};
+template <>
+struct EngineLayout<std::uint8_t> {
+  static constexpr BitmapFormat kFormat = BitmapFormat::XbgrQuads;
+  static constexpr int kSamples = 4;
+  static constexpr int Slot(int c) { return c; }
+};
+
+// Rows first..first+count-1 gathered into the engine's layout, translated and put back.
+template <typename Sample>
+bool TransformRowRange(TransformHandle transform, const Sample* in, Sample* out, std::int32_t width,
+                       std::int32_t first, std::int32_t count, RowSteps steps) {
+  using Layout = EngineLayout<Sample>;
+  const auto w = static_cast<std::uint32_t>(width);
+  std::vector<Sample> work;
+  if (!Allocate(work, std::size_t{w} * static_cast<std::size_t>(count) * Layout::kSamples)) return false;
+  for (std::int32_t r = 0; r < count; ++r) {
+    Sample* pixel = work.data() + std::size_t{w} * static_cast<std::size_t>(r) * Layout::kSamples;
+    for (std::int32_t x = 0; x < width; ++x, pixel += Layout::kSamples)
+      for (int c = 0; c < 3; ++c) pixel[Layout::Slot(c)] = in[steps.At(first + r, x, c)];
+  }
+  const std::uint32_t stride = w * Layout::kSamples * sizeof(Sample);
+  if (!TranslateBits(transform, work.data(), Layout::kFormat, w, static_cast<std::uint32_t>(count), stride,
+                     work.data(), Layout::kFormat, stride)) {
+    return false;
+  }
+  for (std::int32_t r = 0; r < count; ++r) {
+    const Sample* pixel = work.data() + std::size_t{w} * static_cast<std::size_t>(r) * Layout::kSamples;
+    for (std::int32_t x = 0; x < width; ++x, pixel += Layout::kSamples)
+      for (int c = 0; c < 3; ++c) out[steps.At(first + r, x, c)] = pixel[Layout::Slot(c)];
+  }
+  return true;
+}
+
+// Large bands are shared among the cores. The engine makes its translation on first use;
+// one pixel first makes it before the threads meet it.
+template <typename Sample>
+bool TransformRowsOnCores(TransformHandle transform, const void* source, void* destination, std::int32_t width,
+                          std::int32_t rows, RowSteps steps) {
+  constexpr std::int32_t kRowsPerRange = 2;  // a band of 16-bit rows holds only some twenty
+  using Layout = EngineLayout<Sample>;
+  Sample pixel[Layout::kSamples] = {};
+  constexpr std::uint32_t kPixelBytes = sizeof pixel;
+  if (!TranslateBits(transform, pixel, Layout::kFormat, 1, 1, kPixelBytes, pixel, Layout::kFormat, kPixelBytes)) {
+    return false;
+  }
+  const auto* in = static_cast<const Sample*>(source);
+  auto* out = static_cast<Sample*>(destination);
+  return ForEachRowRange(rows, kRowsPerRange, [&](std::int32_t first, std::int32_t count) {
+    return TransformRowRange(transform, in, out, width, first, count, steps);
+  });
+}
+
+}  // namespace
+
 bool TransformImageRows(TransformHandle transform, const void* source, void* destination,
                         std::int32_t width, std::int32_t rows, bool sixteenBit, std::int32_t rowStep,
                         std::int32_t pixelStep, std::int32_t planeStep) {
@@ -135,46 +212,9 @@ bool TransformImageRows(TransformHandle transform, const void* source, void* des
     return TranslateBits(transform, source, BitmapFormat::XbgrQuads, w, h, 4 * w, destination,
                          BitmapFormat::XbgrQuads, 4 * w);
   }
-  if (sixteenBit) {
-    std::vector<std::uint16_t> work;
-    if (!Allocate(work, std::size_t{w} * h * 3)) return false;
-    const auto* in = static_cast<const std::uint16_t*>(source);
-    auto* out = static_cast<std::uint16_t*>(destination);
-    for (std::int32_t y = 0; y < rows; ++y)
-      for (std::int32_t x = 0; x < width; ++x)
-        for (int c = 0; c < 3; ++c)
-          work[(std::size_t(y) * w + x) * 3 + (2 - c)] =
-              in[std::ptrdiff_t{y} * rowStep + std::ptrdiff_t{x} * pixelStep + std::ptrdiff_t{c} * planeStep];
-    if (!TranslateBits(transform, work.data(), BitmapFormat::Rgb16, w, h, 6 * w, work.data(),
-                       BitmapFormat::Rgb16, 6 * w)) {
-      return false;
-    }
-    for (std::int32_t y = 0; y < rows; ++y)
-      for (std::int32_t x = 0; x < width; ++x)
-        for (int c = 0; c < 3; ++c)
-          out[std::ptrdiff_t{y} * rowStep + std::ptrdiff_t{x} * pixelStep + std::ptrdiff_t{c} * planeStep] =
-              work[(std::size_t(y) * w + x) * 3 + (2 - c)];
-    return true;
-  }
-  std::vector<std::uint8_t> work;
-  if (!Allocate(work, std::size_t{w} * h * 4)) return false;
-  const auto* in = static_cast<const std::uint8_t*>(source);
-  auto* out = static_cast<std::uint8_t*>(destination);
-  for (std::int32_t y = 0; y < rows; ++y)
-    for (std::int32_t x = 0; x < width; ++x)
-      for (int c = 0; c < 3; ++c)
-        work[(std::size_t(y) * w + x) * 4 + c] =
-            in[std::ptrdiff_t{y} * rowStep + std::ptrdiff_t{x} * pixelStep + std::ptrdiff_t{c} * planeStep];
-  if (!TranslateBits(transform, work.data(), BitmapFormat::XbgrQuads, w, h, 4 * w, work.data(),
-                     BitmapFormat::XbgrQuads, 4 * w)) {
-    return false;
-  }
-  for (std::int32_t y = 0; y < rows; ++y)
-    for (std::int32_t x = 0; x < width; ++x)
-      for (int c = 0; c < 3; ++c)
-        out[std::ptrdiff_t{y} * rowStep + std::ptrdiff_t{x} * pixelStep + std::ptrdiff_t{c} * planeStep] =
-            work[(std::size_t(y) * w + x) * 4 + c];
-  return true;
+  const RowSteps steps{rowStep, pixelStep, planeStep};
+  return sixteenBit ? TransformRowsOnCores<std::uint16_t>(transform, source, destination, width, rows, steps)
+                    : TransformRowsOnCores<std::uint8_t>(transform, source, destination, width, rows, steps);
 }
 
 bool TransformRow16ToLab(TransformHandle transform, const std::uint16_t* source, std::uint16_t* destination,

@@ -22,6 +22,9 @@ inline constexpr std::uint16_t kGpsPointerTag = 34853;
 inline constexpr std::uint16_t kMakerNoteTag = 37500;
 inline constexpr std::uint16_t kOrientationTag = 274;
 inline constexpr std::uint16_t kImageDescriptionTag = 270;
+inline constexpr std::uint16_t kXResolutionTag = 282;
+inline constexpr std::uint16_t kYResolutionTag = 283;
+inline constexpr std::uint16_t kResolutionUnitTag = 296;
 
 struct ExifEntry {
   ExifDirectory directory = ExifDirectory::Main;

@@ -143,22 +143,42 @@ ReaderCode ImageReader::ReadLine(std::uint32_t line, std::uint32_t firstPixel, i
   return ReaderCode::Ok;
 }
 
+namespace {
+
+// One loop per case, so that the per-sample work is a load, maybe a table look-up, a store.
+template <typename Out, typename Convert>
+void DeliverEach(std::span<const std::uint16_t> samples, Out* out, Convert convert) {
+  for (std::size_t i = 0; i < samples.size(); ++i) out[i] = static_cast<Out>(convert(samples[i]));
+}
+
+}  // namespace
+
 void ImageReader::DeliverSamples(std::span<const std::uint16_t> samples, int plane, void* dest) const {
   const ToneTable* table = tables_[plane].get();
   const int valueBits = table ? table->valueBits : (sourceBits_ > 8 ? 16 : 8);
-  auto value = [table](std::uint16_t v) -> std::uint32_t { return table ? table->entries[v] : v; };
+  const std::uint16_t* entries = table ? table->entries.data() : nullptr;
   if (deliveredBits_ == 16) {
     auto* out = static_cast<std::uint16_t*>(dest);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      const std::uint32_t v = value(samples[i]);
-      out[i] = static_cast<std::uint16_t>(valueBits == 16 ? v : v * 257);
+    if (entries == nullptr && valueBits == 16) {
+      std::memcpy(out, samples.data(), samples.size_bytes());
+    } else if (entries == nullptr) {
+      DeliverEach(samples, out, [](std::uint32_t v) { return v * 257; });
+    } else if (valueBits == 16) {
+      DeliverEach(samples, out, [entries](std::uint16_t v) { return entries[v]; });
+    } else {
+      DeliverEach(samples, out, [entries](std::uint16_t v) { return std::uint32_t{entries[v]} * 257; });
     }
+    return;
+  }
+  auto* out = static_cast<std::uint8_t*>(dest);
+  if (entries == nullptr && valueBits == 16) {
+    DeliverEach(samples, out, [](std::uint32_t v) { return To8(v); });
+  } else if (entries == nullptr) {
+    DeliverEach(samples, out, [](std::uint16_t v) { return v; });
+  } else if (valueBits == 16) {
+    DeliverEach(samples, out, [entries](std::uint16_t v) { return To8(entries[v]); });
   } else {
-    auto* out = static_cast<std::uint8_t*>(dest);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      const std::uint32_t v = value(samples[i]);
-      out[i] = static_cast<std::uint8_t>(valueBits == 16 ? To8(v) : v);
-    }
+    DeliverEach(samples, out, [entries](std::uint16_t v) { return entries[v]; });
   }
 }
 

@@ -91,12 +91,13 @@ ReaderCode JpegReader::ParseHeader(ImageInfo& info) {
     const double factor = header_.densityUnit == 2 ? 2.54 : 1.0;
     info.xResolution = ResolutionPerInch(header_.xDensity, factor);
     info.yResolution = ResolutionPerInch(header_.yDensity, factor);
-  } else if (const auto x = exif_.Number(ExifDirectory::Main, 282)) {
-    const double unit = exif_.Number(ExifDirectory::Main, 296).value_or(2);
-    if (unit == 2 || unit == 3) {
-      const double factor = unit == 3 ? 2.54 : 1.0;
+  } else if (const auto x = exif_.Number(ExifDirectory::Main, kXResolutionTag)) {
+    constexpr double kInch = 2, kCentimetre = 3;  // the tag's units
+    const double unit = exif_.Number(ExifDirectory::Main, kResolutionUnitTag).value_or(kInch);
+    if (unit == kInch || unit == kCentimetre) {
+      const double factor = unit == kCentimetre ? 2.54 : 1.0;
       info.xResolution = ResolutionPerInch(*x, factor);
-      info.yResolution = ResolutionPerInch(exif_.Number(ExifDirectory::Main, 283).value_or(*x), factor);
+      info.yResolution = ResolutionPerInch(exif_.Number(ExifDirectory::Main, kYResolutionTag).value_or(*x), factor);
     }
   }
   return ReaderCode::Ok;
@@ -127,17 +128,22 @@ void JpegReader::ToPlanes(std::span<const std::uint16_t> interleaved, std::size_
   const auto components = static_cast<std::size_t>(header_.components);
   // Adobe's CMYK files store inverted ink.
   const bool invert = header_.colour == JpegColour::Cmyk && header_.adobeMarker;
-  for (std::size_t c = 0; c < components; ++c) {
-    std::uint16_t* out = planar.data() + width * c;
-    for (std::size_t x = 0; x < width; ++x) {
-      std::uint32_t v = interleaved[x * components + c];
-      if (precision_ == 12) {
-        v = (std::min<std::uint32_t>(v, 4095) * 65535 + 2047) / 4095;
-        out[x] = static_cast<std::uint16_t>(invert ? 65535 - v : v);
-      } else {
-        out[x] = static_cast<std::uint16_t>(invert ? 255 - v : v);
-      }
+  const auto scatter = [&](auto convert) {
+    for (std::size_t c = 0; c < components; ++c) {
+      std::uint16_t* out = planar.data() + width * c;
+      const std::uint16_t* in = interleaved.data() + c;
+      for (std::size_t x = 0; x < width; ++x) out[x] = convert(in[x * components]);
     }
+  };
+  if (precision_ == 12) {
+    const std::uint32_t flip = invert ? 65535 : 0;
+    scatter([flip](std::uint32_t v) {
+      return static_cast<std::uint16_t>(flip ^ ((std::min<std::uint32_t>(v, 4095) * 65535 + 2047) / 4095));
+    });
+  } else if (invert) {
+    scatter([](std::uint32_t v) { return static_cast<std::uint16_t>(255 - v); });
+  } else {
+    scatter([](std::uint16_t v) { return v; });
   }
 }
 

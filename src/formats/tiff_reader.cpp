@@ -86,6 +86,18 @@ std::uint32_t PackedSample(const std::uint8_t* row, std::uint64_t i, int bits) {
   return value;
 }
 
+// Whole 8- or 16-bit samples, every `step`th one, as they are stored (libtiff has put 16-bit
+// samples into machine order). The common case of every file, so it gets its own loop.
+template <typename Sample>
+void CopyWholeSamples(const std::uint8_t* source, std::uint32_t step, std::uint32_t count, std::uint16_t* out) {
+  const std::size_t stride = std::size_t{step} * sizeof(Sample);
+  for (std::uint32_t x = 0; x < count; ++x, source += stride) {
+    Sample sample;
+    std::memcpy(&sample, source, sizeof sample);
+    out[x] = sample;
+  }
+}
+
 // A libtiff handle reading through the stream, with the stream's own error flag.
 TIFF* OpenClient(ClientStream& stream) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
@@ -381,9 +393,20 @@ ReaderCode TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pla
   const std::uint32_t max = s.Max();
   const bool deep = s.bits > 8 && !s.palette;
   const std::uint32_t classMax = deep ? 65535 : 255;
+  const bool storedAsIs = (s.bits == 8 || s.bits == 16) && !s.palette && !s.minIsWhite;
   for (int p = 0; p < s.colourPlanes; ++p) {
     std::uint16_t* out = planar.data() + std::size_t{static_cast<unsigned>(p)} * s.width;
     const std::uint8_t* source = rows[s.separate ? p : 0];
+    if (storedAsIs) {
+      const std::uint32_t step = s.separate ? 1 : s.samplesPerPixel;
+      const std::uint32_t first = s.separate ? 0 : static_cast<std::uint32_t>(p);
+      if (s.bits == 8) {
+        CopyWholeSamples<std::uint8_t>(source + first, step, s.width, out);
+      } else {
+        CopyWholeSamples<std::uint16_t>(source + 2 * first, step, s.width, out);
+      }
+      continue;
+    }
     for (std::uint32_t x = 0; x < s.width; ++x) {
       const std::uint64_t index = s.separate ? x : std::uint64_t{x} * s.samplesPerPixel + (s.palette ? 0 : p);
       std::uint32_t v = PackedSample(source, index, s.bits);

@@ -1,23 +1,12 @@
 #include "pipeline/band_layout.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+
+#include "pipeline/orientation.h"
 
 namespace vq {
 namespace {
-
-struct OrientationRow {
-  std::uint8_t mirrorX, mirrorY, exchangeAxes, reverseBands;
-};
-
-// Indexed by 8 x horizontal flip + 4 x vertical flip + quarter turns.
-constexpr std::array<OrientationRow, 16> kOrientationTable{{
-    {0, 0, 0, 0}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 1, 1, 0},
-    {0, 1, 0, 1}, {1, 0, 1, 1}, {1, 0, 0, 0}, {0, 1, 1, 0},
-    {1, 0, 0, 0}, {0, 1, 1, 0}, {0, 1, 0, 1}, {1, 0, 1, 1},
-    {1, 1, 0, 1}, {1, 1, 1, 0}, {0, 0, 0, 0}, {0, 0, 1, 1},
-}};
 
 // Sample access for the three depths; 1-bit samples are single bits, MSB first.
 unsigned ReadSample(const std::uint8_t* row, std::int32_t index, int depth) {
@@ -87,9 +76,9 @@ std::int32_t RowsPerBand(const BandFormat& format) {
 }
 
 BandOrientation BandOrientationOf(bool flipHorizontal, bool flipVertical, int quarterTurns) {
-  const int index = (flipHorizontal ? 8 : 0) + (flipVertical ? 4 : 0) + (quarterTurns & 3);
-  const OrientationRow& row = kOrientationTable[static_cast<std::size_t>(index)];
-  return {row.mirrorX != 0, row.mirrorY != 0, row.exchangeAxes != 0, row.reverseBands != 0};
+  // Bands go out bottom-up exactly when the oriented image's rows start at the bottom.
+  const OrientationSwitches s = OrientationSwitchesOf(flipHorizontal, flipVertical, quarterTurns);
+  return {s.reverseX, s.reverseY, s.exchange, s.bottomUp};
 }
 
 BandRect OrientedBandRect(const BandRect& band, std::int32_t imageRows,

@@ -86,6 +86,25 @@ WriteCode FinalImageRows::NextBand(HostBand* band) {
   return WriteCode::SourceFailed;
 }
 
+namespace {
+
+// Planes of one row, `planeBytes` apart, into pixels of interleaved samples. The fixed
+// sample size lets each copy be a single load and store.
+template <typename Sample>
+void InterleavePlanes(const std::uint8_t* in, std::int64_t planeBytes, int planes, std::size_t width,
+                      std::uint8_t* out) {
+  const std::size_t step = static_cast<std::size_t>(planes) * sizeof(Sample);
+  for (int p = 0; p < planes; ++p) {
+    const std::uint8_t* from = in + std::int64_t{p} * planeBytes;
+    std::uint8_t* to = out + static_cast<std::size_t>(p) * sizeof(Sample);
+    for (std::size_t x = 0; x < width; ++x, to += step, from += sizeof(Sample)) {
+      std::memcpy(to, from, sizeof(Sample));
+    }
+  }
+}
+
+}  // namespace
+
 void FinalImageRows::ConvertRow(const HostBand& band, std::int32_t row, std::span<std::uint8_t> out) const {
   const int sample = SampleBytes(format_.depth);
   const int planes = format_.planes;
@@ -104,13 +123,10 @@ void FinalImageRows::ConvertRow(const HostBand& band, std::int32_t row, std::spa
     }
     return;
   }
-  for (int p = 0; p < planes; ++p) {
-    const std::uint8_t* plane = in + std::int64_t{p} * band.strides.planeBytes;
-    std::uint8_t* to = out.data() + static_cast<std::size_t>(p * sample);
-    const std::size_t step = static_cast<std::size_t>(planes * sample);
-    for (std::size_t x = 0; x < width; ++x, to += step, plane += sample) {
-      std::memcpy(to, plane, static_cast<std::size_t>(sample));
-    }
+  if (sample == 2) {
+    InterleavePlanes<std::uint16_t>(in, band.strides.planeBytes, planes, width, out.data());
+  } else {
+    InterleavePlanes<std::uint8_t>(in, band.strides.planeBytes, planes, width, out.data());
   }
   // The host takes CMYK inverted; files count the ink.
   if (planes == 4) InvertSamples(out.first(width * static_cast<std::size_t>(planes * sample)));

@@ -45,13 +45,8 @@ bool ApplyGamma(const BandView& band, const GammaLut& lut, int planes) {
 }  // namespace
 
 bool FinalImageRun::IntoWorkingSpace(const BandView& band) {
-  // A run whose chain is active has already matched the input colours.
-  const bool matched = run_->ChainActive();
-  if (steps_.inputTransform != nullptr && depth_ == 8 && run_->OutputPlanes() == 3 && !matched &&
-      !TransformBandToInternal(band, steps_.inputTransform, quads_)) {
-    return false;
-  }
-  return !steps_.unprocessedGamma || depth_ != 16 || ApplyGamma(band, *steps_.unprocessedGamma, run_->OutputPlanes());
+  if (steps_.inputTransform != nullptr && !TransformBandToInternal(band, steps_.inputTransform, quads_)) return false;
+  return !steps_.unprocessedGamma || ApplyGamma(band, *steps_.unprocessedGamma, channels_);
 }
 
 ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const FrameSettings& frame,
@@ -92,20 +87,34 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
     return ProcessingRunError::ColourTransformFailed;
   }
   steps_ = std::move(steps);
+  channels_ = channels;
+  // Bands are finished while the run reads ahead (and frees its tables at the end), so what
+  // the steps depend on is settled here. A run whose chain is active has matched the input
+  // colours itself; the input transform is for 8-bit colour bands only.
+  if (depth_ != 8 || channels != 3 || run_->ChainActive()) steps_.inputTransform = nullptr;
   if (!unprocessed) steps_.unprocessedGamma.reset();
+  // The band steps run on the caller's thread (the read-ahead only reads rows on its worker).
   ProcessingRunBands::BandSteps bandSteps;
   bandSteps.beforeCorrections = [this](const BandView& band) { return IntoWorkingSpace(band); };
   bandSteps.afterCorrections = [this](const BandView& band) { return conversion_.Convert(band); };
-  bands_ = std::make_unique<ProcessingRunBands>(*run_, std::move(bandSteps));
+  try {
+    bands_ = std::make_unique<ProcessingRunBands>(*run_, std::move(bandSteps));
+    readAhead_ = std::make_unique<BandReadAhead>(*bands_);
+  } catch (const std::bad_alloc&) {
+    Close();
+    return ProcessingRunError::OutOfMemory;
+  }
   orientation_ = BandOrientationOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
   rotationAngle_ = frame.rotationAngle;
   return ProcessingRunError::None;
 }
 
 void FinalImageRun::Close() {
+  readAhead_.reset();  // stops its worker before the run goes
   bands_.reset();
   conversion_.Release();
   steps_ = {};
+  channels_ = 3;
   planes_ = 3;
   depth_ = 8;
   if (run_) ReleaseProcessingRun(*run_);
@@ -123,7 +132,7 @@ BandFormat FinalImageRun::Format() const {
   format.columns = run_->OutputWidth();
   format.depth = static_cast<std::int16_t>(run_->OutputBits());
   format.planes = static_cast<std::int16_t>(planes_);
-  format.colourChannels = static_cast<std::int16_t>(run_->OutputPlanes());
+  format.colourChannels = static_cast<std::int16_t>(channels_);
   return format;
 }
 

@@ -9,6 +9,7 @@
 
 #include "color/colour_service.h"
 #include "pipeline/band_layout.h"
+#include "pipeline/band_read_ahead.h"
 #include "pipeline/band_source.h"
 #include "pipeline/output_conversion.h"
 #include "pipeline/output_size.h"
@@ -47,7 +48,7 @@ class FinalImageRun {
   [[nodiscard]] bool IsOpen() const { return run_ != nullptr && run_->Prepared(); }
 
   // Valid while open.
-  [[nodiscard]] BandSource& Bands() { return *bands_; }
+  [[nodiscard]] BandSource& Bands() { return *readAhead_; }
   // The unoriented image the run produces.
   [[nodiscard]] BandFormat Format() const;
   [[nodiscard]] const BandOrientation& Orientation() const { return orientation_; }
@@ -62,11 +63,13 @@ class FinalImageRun {
   std::unique_ptr<ImageReaderLines> reader_;
   std::unique_ptr<ProcessingRunState> run_;
   std::unique_ptr<ProcessingRunBands> bands_;
+  std::unique_ptr<BandReadAhead> readAhead_;  // over bands_: the run works while the caller delivers
   FinalImageSteps steps_;
   OutputConversion conversion_;
   OutputConversionError outputError_ = OutputConversionError::None;
   std::vector<std::uint8_t> quads_;  // a row of the input transform
-  int planes_ = 3;  // the host's: 4 for CMYK
+  int channels_ = 3;  // the run's
+  int planes_ = 3;    // the host's: 4 for CMYK
   int depth_ = 8;
   BandOrientation orientation_;
   float rotationAngle_ = 0.0f;

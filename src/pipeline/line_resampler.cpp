@@ -336,6 +336,11 @@ std::int32_t LineResampler::VerticalPass(std::span<const T> held, std::int32_t h
       }
     };
 
+    if (ratio_ == 1.0 && !bilevel) {
+      std::memcpy(out.data(), line(l), outBytes);  // held lines are output lines already
+      ++produced;
+      continue;
+    }
     if (ratio_ == 1.0) {
       copyLine(l);
     } else if (!weighted_) {
@@ -383,12 +388,17 @@ std::int32_t LineResampler::VerticalPass(std::span<const T> held, std::int32_t h
         }
       }
       const std::size_t used = tapLines.size();
-      for (std::size_t k = 0; k < lineSamples; ++k) {
+      const auto tapSum = [&](std::size_t k) {
         double sum = 0.0;
         for (std::size_t t = 0; t < used; ++t) {
           sum += tapWeights[t] * tapLines[t][k];
         }
-        emit(k, static_cast<double>(ClampRound<T>(sum)));
+        return ClampRound<T>(sum);
+      };
+      if (bilevel) {
+        for (std::size_t k = 0; k < lineSamples; ++k) emit(k, static_cast<double>(tapSum(k)));
+      } else {
+        for (std::size_t k = 0; k < lineSamples; ++k) row[k] = tapSum(k);
       }
     }
     if (!bilevel) {

@@ -159,15 +159,10 @@ const PageControl kSpecialControls[] = {
 constexpr int kPageDialogs[] = {IDD_OPTIONS_GENERAL, IDD_OPTIONS_AUTO, IDD_OPTIONS_CMS,
                                 IDD_OPTIONS_SPECIAL};
 
-std::string LoadText(int id) {
-  char buffer[512] = {};
-  (void)LoadResourceText(ModuleInstance(), id, buffer, sizeof buffer);
-  return buffer;
-}
 
 void FillStringCombo(HWND page, int item, std::span<const int> strings) {
   ComboReset(page, item);
-  for (int id : strings) ComboSetItemData(page, item, ComboAddString(page, item, LoadText(id).c_str()), 0);
+  for (int id : strings) ComboSetItemData(page, item, ComboAddString(page, item, LoadModuleString(id).c_str()), 0);
   FitComboDropWidth(page, item);
 }
 
@@ -356,7 +351,7 @@ void OptionsPage::FillCombos() {
   }
   switch (index_) {
     case OptionsPageIndex::General: {
-      if (context.cameraMode) SetDlgItemTextA(window_, IDC_GENERAL_GAMMA_LABEL, LoadText(IDS_GAMMA_DC).c_str());
+      if (context.cameraMode) SetDlgItemTextA(window_, IDC_GENERAL_GAMMA_LABEL, LoadModuleString(IDS_GAMMA_DC).c_str());
       FillDefaultSettingCombo();
       // The stored prescan factor never exceeds what the image source offers.
       OptionsRecord& o = host_.Live();
@@ -385,19 +380,19 @@ void OptionsPage::FillCombos() {
                        IDC_CMS_PRINTER, IDC_CMS_CMYK})
         FillStringCombo(window_, item, kNoneStrings);
       EnableItem(window_, IDC_CMS_ASSIGN, false);
-      const std::string none = LoadText(IDS_CMS_NONE_TEXT);
+      const std::string none = LoadModuleString(IDS_CMS_NONE_TEXT);
       for (int item : {IDC_CMS_IMAGE_MODE, IDC_CMS_IMAGE_PROFILE, IDC_CMS_TO_EMBED, IDC_CMS_EMBEDDED})
         SetDlgItemTextA(window_, item, none.c_str());
       break;
     }
     case OptionsPageIndex::Special:
-      SetDlgItemTextA(window_, IDC_SPECIAL_MONOCHROME_LABEL, LoadText(IDS_MONOCHROME_PREVIEW).c_str());
+      SetDlgItemTextA(window_, IDC_SPECIAL_MONOCHROME_LABEL, LoadModuleString(IDS_MONOCHROME_PREVIEW).c_str());
       break;
     case OptionsPageIndex::Auto:
       if (context.editingJob)
-        SetDlgItemTextA(window_, IDC_AUTO_ADF_LABEL, LoadText(IDS_ADF_ADJUST_AUTOMATICALLY).c_str());
+        SetDlgItemTextA(window_, IDC_AUTO_ADF_LABEL, LoadModuleString(IDS_ADF_ADJUST_AUTOMATICALLY).c_str());
       else if (context.device.reflectiveMedia)
-        SetDlgItemTextA(window_, IDC_AUTO_ADF_LABEL, LoadText(IDS_ADF_AUTOMATIC_BATCH).c_str());
+        SetDlgItemTextA(window_, IDC_AUTO_ADF_LABEL, LoadModuleString(IDS_ADF_AUTOMATIC_BATCH).c_str());
       break;
   }
 }
@@ -406,7 +401,7 @@ void OptionsPage::FillDefaultSettingCombo() {
   constexpr FourCC kSettingsSetType = MakeFourCC("Set1");
   const int item = IDC_GENERAL_DEFAULT_SETTING;
   ComboReset(window_, item);
-  ComboSetItemData(window_, item, ComboAddString(window_, item, LoadText(IDS_DEFAULT_SETTING).c_str()), 0);
+  ComboSetItemData(window_, item, ComboAddString(window_, item, LoadModuleString(IDS_DEFAULT_SETTING).c_str()), 0);
   std::vector<RecordSummary> sets;
   if (host_.Context().env != nullptr && ListRecords(host_.Context().env->store, kSettingsSetType, &sets)) {
     for (const RecordSummary& set : sets)
@@ -694,7 +689,7 @@ void OptionsPage::Browse(int item) {
   char* target = scratch ? o.General_Scratch_Disk : o.Special_Album_Folder;
   const std::size_t capacity = scratch ? sizeof o.General_Scratch_Disk : sizeof o.Special_Album_Folder;
   char chosen[MAX_PATH] = {};
-  const std::string prompt = LoadText(scratch ? IDS_SCRATCH_PROMPT : IDS_ALBUM_PROMPT);
+  const std::string prompt = LoadModuleString(scratch ? IDS_SCRATCH_PROMPT : IDS_ALBUM_PROMPT);
   if (!BrowseForFolder(window_, prompt.c_str(), target, chosen, sizeof chosen, 0, nullptr)) return;
   std::string folder(chosen);
   if (folder.empty()) return;

@@ -8,6 +8,7 @@
 
 #include "ui/number_field.h"
 #include "ui/resource_ids.h"
+#include "ui/module_resources.h"
 #include "core/module_instance.h"
 
 namespace vq {
@@ -29,12 +30,6 @@ bool IsLive(const DialogBase* object)
     return std::find(list.begin(), list.end(), object) != list.end();
 }
 
-std::string LoadText(int stringId)
-{
-    char buffer[kStringCapacity] = {};
-    LoadStringA(ModuleInstance(), static_cast<UINT>(stringId), buffer, sizeof buffer);
-    return buffer;
-}
 
 } // namespace
 
@@ -187,10 +182,10 @@ void DialogBase::SetItemInteger(int item, int value)
 
 void DialogBase::SetItemTextFromId(int item, int, int stringId)
 {
-    SetDlgItemTextA(window_, item, LoadText(stringId).c_str());
+    SetDlgItemTextA(window_, item, LoadModuleString(stringId).c_str());
 }
 
-void DialogBase::SetTitleFromId(int, int stringId) { SetWindowTextA(window_, LoadText(stringId).c_str()); }
+void DialogBase::SetTitleFromId(int, int stringId) { SetWindowTextA(window_, LoadModuleString(stringId).c_str()); }
 
 void DialogBase::EnableDialogItem(int item, bool enable) { EnableWindow(GetDlgItem(window_, item), enable); }
 
@@ -291,12 +286,12 @@ bool LinkMessageDialog::OnInitDialog()
     secondLink_.Attach(GetDlgItem(window, IDC_LINK_MESSAGE_SECOND_LINK), secondTarget.c_str());
     SetDlgItemTextA(window, IDC_LINK_MESSAGE_FIRST_LINK, firstTarget.c_str());
     SetDlgItemTextA(window, IDC_LINK_MESSAGE_SECOND_LINK, secondTarget.c_str());
-    const std::string ok = LoadText(kOkStringId);
+    const std::string ok = LoadModuleString(kOkStringId);
     if (!ok.empty())
         SetDlgItemTextA(window, IDC_LINK_MESSAGE_OK, ok.c_str());
-    SetDlgItemTextA(window, IDC_LINK_MESSAGE_TEXT, LoadText(messageId).c_str());
-    SetDlgItemTextA(window, IDC_LINK_MESSAGE_FIRST_CAPTION, LoadText(firstCaptionId_).c_str());
-    SetDlgItemTextA(window, IDC_LINK_MESSAGE_SECOND_CAPTION, LoadText(secondCaptionId_).c_str());
+    SetDlgItemTextA(window, IDC_LINK_MESSAGE_TEXT, LoadModuleString(messageId).c_str());
+    SetDlgItemTextA(window, IDC_LINK_MESSAGE_FIRST_CAPTION, LoadModuleString(firstCaptionId_).c_str());
+    SetDlgItemTextA(window, IDC_LINK_MESSAGE_SECOND_CAPTION, LoadModuleString(secondCaptionId_).c_str());
     UpdateControls();
     DialogBase::OnInitDialog();
     return true;
@@ -320,14 +315,14 @@ void LinkMessageDialog::SetFirstCaptionId(std::int16_t id)
 {
     firstCaptionId_ = id;
     if (WindowHandle())
-        SetDlgItemTextA(WindowHandle(), IDC_LINK_MESSAGE_FIRST_CAPTION, LoadText(id).c_str());
+        SetDlgItemTextA(WindowHandle(), IDC_LINK_MESSAGE_FIRST_CAPTION, LoadModuleString(id).c_str());
 }
 
 void LinkMessageDialog::SetSecondCaptionId(std::int16_t id)
 {
     secondCaptionId_ = id;
     if (WindowHandle())
-        SetDlgItemTextA(WindowHandle(), IDC_LINK_MESSAGE_SECOND_CAPTION, LoadText(id).c_str());
+        SetDlgItemTextA(WindowHandle(), IDC_LINK_MESSAGE_SECOND_CAPTION, LoadModuleString(id).c_str());
 }
 
 } // namespace vq

@@ -1,0 +1,275 @@
+// The output road without windows, for timing against other image tools: a file opened as
+// the source, one frame over it, the processing run, the band path and a file writer, as
+// Scan runs them. Also makes the benchmark's inputs.
+//
+//   road_bench inputs FOLDER [WIDTH HEIGHT]
+//   road_bench tone|copy|scale IN OUT.tif
+//   road_bench jpeg IN OUT.jpg
+//   road_bench icc IN OUT.tif FROM.icc TO.icc
+//
+// Prints the seconds from opening the run to the closed file.
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "color/colour_service.h"
+#include "color/colour_state.h"
+#include "formats/image_writer.h"
+#include "pipeline/band_read_ahead.h"
+#include "pipeline/final_image_rows.h"
+#include "pipeline/frame_init.h"
+#include "pipeline/input_colour_transform.h"
+#include "pipeline/output_size.h"
+#include "pipeline/processing_run.h"
+#include "pipeline/processing_run_bands.h"
+#include "pipeline/source_image.h"
+#include "prefs/option_table.h"
+#include "raw/camera_raw_reader.h"
+#include "raw/synthetic_dng.h"
+
+namespace vq {
+namespace {
+
+// A smooth, colourful picture with fine detail, so that neither compression nor caches
+// see an easy image.
+std::uint16_t PictureSample(std::uint32_t x, std::uint32_t y, int channel, std::uint32_t width,
+                            std::uint32_t height) {
+  const double u = static_cast<double>(x) / width;
+  const double v = static_cast<double>(y) / height;
+  const double waves = 0.5 + 0.25 * std::sin(40.0 * u + 7.0 * channel) * std::cos(30.0 * v - 3.0 * channel);
+  const double ramp = channel == 0 ? u : channel == 1 ? v : 1.0 - 0.5 * (u + v);
+  const double grain = static_cast<double>((x * 7919u + y * 104729u + channel * 31u) % 97u) / 97.0 - 0.5;
+  const double value = std::clamp(0.55 * waves + 0.4 * ramp + 0.03 * grain, 0.0, 1.0);
+  return static_cast<std::uint16_t>(std::lround(value * 65535.0));
+}
+
+class PictureRows final : public ImageRowSource {
+ public:
+  PictureRows(std::uint32_t width, std::uint32_t height, int bits) : width_(width), height_(height), bits_(bits) {}
+  WriteCode ReadBand(std::uint32_t firstRow, std::uint32_t rowCount, std::span<std::uint8_t> rows,
+                     std::uint32_t& delivered) override {
+    delivered = std::min(rowCount, height_ - firstRow);
+    std::uint8_t* out = rows.data();
+    for (std::uint32_t y = firstRow; y < firstRow + delivered; ++y) {
+      for (std::uint32_t x = 0; x < width_; ++x) {
+        for (int c = 0; c < 3; ++c) {
+          const std::uint16_t sample = PictureSample(x, y, c, width_, height_);
+          if (bits_ == 16) {
+            std::memcpy(out, &sample, 2);
+            out += 2;
+          } else {
+            *out++ = static_cast<std::uint8_t>(sample >> 8);
+          }
+        }
+      }
+    }
+    return WriteCode::Ok;
+  }
+
+ private:
+  std::uint32_t width_;
+  std::uint32_t height_;
+  int bits_;
+};
+
+bool WritePicture(const std::filesystem::path& path, std::unique_ptr<ImageWriter> writer, std::uint32_t width,
+                  std::uint32_t height, int bits) {
+  OutputImage image;
+  image.width = width;
+  image.height = height;
+  image.bitsPerSample = bits;
+  PictureRows rows(width, height, bits);
+  return writer->Write(path, image, rows) == WriteCode::Ok;
+}
+
+// A red-green-green-blue mosaic of the same picture with a plain colour matrix.
+bool WriteMosaic(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height) {
+  test::TestDng dng;
+  dng.width = width;
+  dng.height = height;
+  dng.samples.resize(std::size_t{width} * height);
+  constexpr int kChannelAt[2][2] = {{0, 1}, {1, 2}};
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width; ++x)
+      dng.samples[std::size_t{y} * width + x] =
+          static_cast<std::uint16_t>(PictureSample(x, y, kChannelAt[y & 1][x & 1], width, height) >> 2);
+  constexpr std::uint16_t kWhiteLevel = 50717, kColorMatrix1 = 50721, kAsShotNeutral = 50728,
+                          kCalibrationIlluminant1 = 50778;
+  dng.rawTags.push_back(test::Longs(kWhiteLevel, {16383}));
+  dng.mainTags.push_back(test::SRationals(kColorMatrix1, {0.8, -0.1, -0.1, -0.2, 1.1, 0.1, 0.0, 0.1, 0.7}));
+  dng.mainTags.push_back(test::Rationals(kAsShotNeutral, {0.5, 1.0, 0.6}));
+  dng.mainTags.push_back(test::Shorts(kCalibrationIlluminant1, {21}));
+  const std::vector<std::uint8_t> bytes = test::WriteTestDng(dng);
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+int MakeInputs(const std::filesystem::path& folder, std::uint32_t width, std::uint32_t height) {
+  std::filesystem::create_directories(folder);
+  JpegWriteOptions jpeg;
+  jpeg.quality = 90;
+  const bool made = WritePicture(folder / "picture16.tif", MakeTiffWriter(), width, height, 16) &&
+                    WritePicture(folder / "picture.jpg", MakeJpegWriter(jpeg), width, height, 8) &&
+                    WriteMosaic(folder / "picture.dng", width, height);
+  return made ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+enum class Work { Copy, Tone, Scale, Jpeg, Icc };
+
+// The same lift of the middle tones as the other tools get as a table.
+void LiftMidTones(FrameSettings& frame) {
+  constexpr int kMiddlePoint = 3;  // input 128
+  for (ToneBlock& block : frame.tone) block.outputPoints[kMiddlePoint] = 160;
+}
+
+// The colour state the application builds from the options: the scanner's profile as the
+// input, the second as the internal space, so the run converts through its input transform.
+class ProfileConversion {
+ public:
+  bool Open(const std::string& from, const std::string& to) {
+    ColourStateSettings settings;
+    settings.scannerReflective = from;
+    settings.internal = to;
+    open_ = SetupColourState(settings) == 0;
+    return open_ && static_cast<bool>(Function());
+  }
+  ~ProfileConversion() {
+    if (open_) (void)ReleaseColourState();
+  }
+  [[nodiscard]] InputTransformFunction Function() const { return ColourStateInputTransform(false); }
+
+ private:
+  bool open_ = false;
+};
+
+struct RoadOptions {
+  std::unique_ptr<OptionsRecord> record = std::make_unique<OptionsRecord>();
+  RoadOptions() { ApplyBuiltInDefaults(*record); }
+};
+
+FrameSettings FrameOverSource(const SourceImageState& source, const OptionsRecord& options) {
+  FrameInitContext context;
+  context.options = &options;
+  context.sourceWidth = source.ScanExtent().x;
+  context.sourceHeight = source.ScanExtent().y;
+  context.sourceResolution = std::max(source.Info().xResolution, source.Info().yResolution);
+  context.device.cameraRaw = source.IsCameraRaw();
+  FrameSettings frame{};
+  InitFrameSettings(&frame, false, context);
+  frame.areaLeft = frame.areaTop = 0.0;
+  frame.areaWidth = context.sourceWidth;
+  frame.areaHeight = context.sourceHeight;
+  return frame;
+}
+
+int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::path& out,
+            const ProfileConversion* conversion) {
+  SourceImageState source;
+  if (source.OpenSourceImageFile(in) != ReaderCode::Ok) {
+    std::fprintf(stderr, "cannot open %s\n", in.string().c_str());
+    return EXIT_FAILURE;
+  }
+  const RoadOptions options;
+  FrameSettings frame = FrameOverSource(source, *options.record);
+  // Deep sources stay deep, as a user who wants their 16 bits chooses.
+  if (source.IsHighBitDepth()) frame.bitsPerSample = 16;
+  if (work == Work::Tone) LiftMidTones(frame);
+  if (work == Work::Scale) {
+    frame.scaleX *= 0.5f;
+    frame.scaleY *= 0.5f;
+  }
+  (void)ComputeScanResolution(&frame, source.ScanDeviceValues());
+
+  const auto start = std::chrono::steady_clock::now();
+  const std::optional<SourceCrop> crop = FrameCropOnSource(source, frame);
+  ProcessingRunContext context = ContextForSource(source, *options.record, false, false);
+  if (conversion != nullptr) context.inputTransform = conversion->Function();
+  const std::unique_ptr<ImageReaderLines> reader = source.OpenLineReader(context.grey);
+  if (!crop || !reader) return EXIT_FAILURE;
+  ProcessingRunState run;
+  const int planes = source.Info().planes == 1 ? 1 : 3;
+  if (PrepareProcessingRun(run, frame, false, {reader.get(), *crop, planes}, context) != ProcessingRunError::None) {
+    std::fprintf(stderr, "the run cannot be prepared\n");
+    return EXIT_FAILURE;
+  }
+  ProcessingRunBands runBands(run);
+  BandReadAhead bands(runBands);
+  BandFormat format;
+  format.rows = run.OutputLines();
+  format.columns = run.OutputWidth();
+  format.depth = static_cast<std::int16_t>(run.OutputBits());
+  format.planes = format.colourChannels = static_cast<std::int16_t>(run.OutputPlanes());
+  FinalImageRows rows(bands, format, BandOrientation{}, WriterRowLayout::Interleaved, FinalImageRows::Progress{});
+  OutputImage image;
+  image.width = rows.Width();
+  image.height = rows.Height();
+  image.colour = format.planes == 1 ? OutputColour::Grey : OutputColour::Rgb;
+  image.bitsPerSample = format.depth;
+  JpegWriteOptions jpeg;
+  jpeg.quality = 90;
+  const std::unique_ptr<ImageWriter> writer = work == Work::Jpeg ? MakeJpegWriter(jpeg) : MakeTiffWriter();
+  const WriteCode code = writer->Write(out, image, rows);
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  if (code != WriteCode::Ok) {
+    std::fprintf(stderr, "writing failed (%d, run %d)\n", static_cast<int>(code), static_cast<int>(run.LastError()));
+    return EXIT_FAILURE;
+  }
+  std::printf("%.3f %ux%u\n", seconds.count(), image.width, image.height);
+  return EXIT_SUCCESS;
+}
+
+std::optional<Work> WorkNamed(const std::string& name) {
+  if (name == "copy") return Work::Copy;
+  if (name == "tone") return Work::Tone;
+  if (name == "scale") return Work::Scale;
+  if (name == "jpeg") return Work::Jpeg;
+  if (name == "icc") return Work::Icc;
+  return std::nullopt;
+}
+
+int Main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  InstallCameraRawReader();
+  if (command == "inputs" && argc >= 3) {
+    const std::uint32_t width = argc >= 5 ? static_cast<std::uint32_t>(std::atoi(argv[3])) : 6000;
+    const std::uint32_t height = argc >= 5 ? static_cast<std::uint32_t>(std::atoi(argv[4])) : 4000;
+    return MakeInputs(argv[2], width, height);
+  }
+  const std::optional<Work> work = WorkNamed(command);
+  if (!work || argc < 4 || (*work == Work::Icc && argc < 6)) {
+    std::fprintf(stderr, "usage: road_bench inputs FOLDER [W H] | copy|tone|scale|jpeg IN OUT | icc IN OUT FROM TO\n");
+    return 2;
+  }
+  if (*work != Work::Icc) return RunRoad(*work, argv[2], argv[3], nullptr);
+  LoadColorSystem();
+  ProfileConversion conversion;
+  if (!conversion.Open(argv[4], argv[5])) {
+    std::fprintf(stderr, "cannot open the profiles\n");
+    return EXIT_FAILURE;
+  }
+  return RunRoad(*work, argv[2], argv[3], &conversion);
+}
+
+}  // namespace
+}  // namespace vq
+
+int main(int argc, char** argv) {
+  try {
+    return vq::Main(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+    return EXIT_FAILURE;
+  }
+}

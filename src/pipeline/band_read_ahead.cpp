@@ -1,0 +1,125 @@
+#include "pipeline/band_read_ahead.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace vq {
+namespace {
+
+// Chunks read ahead of the caller: one being handed out and one waiting is enough to keep
+// both threads busy.
+constexpr std::size_t kChunksAhead = 2;
+
+}  // namespace
+
+BandReadAhead::~BandReadAhead() { Stop(); }
+
+void BandReadAhead::Start(std::int32_t rowCount, std::int64_t rowBytes) {
+  started_ = true;
+  chunkRows_ = rowCount;
+  chunkRowBytes_ = rowBytes;
+  try {
+    worker_ = std::thread([this] { Work(); });
+  } catch (const std::exception&) {
+    // No thread: read in the caller's thread instead, as without read-ahead.
+    ended_ = true;
+    chunkRows_ = 0;
+  }
+}
+
+void BandReadAhead::Stop() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+void BandReadAhead::Abandon() {
+  Stop();
+  inner_.Abandon();
+}
+
+SourceRows BandReadAhead::ReadChunk(Chunk& chunk) {
+  try {
+    chunk.bytes.resize(static_cast<std::size_t>(chunkRows_) * static_cast<std::size_t>(chunkRowBytes_));
+    return inner_.ReadRows(chunk.bytes, nextRead_, chunkRows_, chunkRowBytes_);
+  } catch (const std::bad_alloc&) {
+    SourceRows failed;
+    failed.failed = true;
+    return failed;
+  }
+}
+
+void BandReadAhead::Work() {
+  for (;;) {
+    Chunk chunk;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return stopping_ || ready_.size() < kChunksAhead; });
+      if (stopping_) return;
+      if (!spare_.empty()) {
+        chunk = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    chunk.result = ReadChunk(chunk);
+    chunk.taken = 0;
+    const SourceRows& result = chunk.result;
+    const bool last = result.endOfImage || result.failed || result.produced <= 0;
+    nextRead_ += std::max(result.produced, 0);
+    {
+      const std::lock_guard lock(mutex_);
+      ready_.push_back(std::move(chunk));
+      ended_ = last;
+    }
+    changed_.notify_all();
+    if (last) return;
+  }
+}
+
+SourceRows BandReadAhead::ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow, std::int32_t rowCount,
+                                   std::int64_t rowBytes) {
+  if (!started_) Start(rowCount, rowBytes);
+  if (chunkRows_ == 0) return inner_.ReadRows(rows, firstRow, rowCount, rowBytes);
+  SourceRows out;
+  if (firstRow != nextHanded_ || rowCount < 0 || rowBytes <= 0 ||
+      rows.size() < static_cast<std::size_t>(rowCount) * static_cast<std::size_t>(rowBytes)) {
+    out.failed = true;  // the inner source cannot go back
+    return out;
+  }
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !ready_.empty() || ended_; });
+  if (ready_.empty()) {
+    out.endOfImage = true;
+    return out;
+  }
+  Chunk& chunk = ready_.front();
+  const std::int32_t left = std::max(chunk.result.produced, 0) - chunk.taken;
+  const std::int32_t count = std::min(left, rowCount);
+  const std::size_t copied = static_cast<std::size_t>(std::min(rowBytes, chunkRowBytes_));
+  for (std::int32_t r = 0; r < count; ++r) {
+    std::memcpy(rows.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(rowBytes),
+                chunk.bytes.data() + static_cast<std::size_t>(chunk.taken + r) * static_cast<std::size_t>(chunkRowBytes_),
+                copied);
+  }
+  chunk.taken += count;
+  nextHanded_ += count;
+  out.produced = count;
+  if (chunk.taken >= chunk.result.produced) {
+    // The chunk's end, failure or last rows go out with its last rows, as the inner source
+    // gave them.
+    out.endOfImage = chunk.result.endOfImage;
+    out.failed = chunk.result.failed;
+    spare_.push_back(std::move(chunk));
+    ready_.pop_front();
+    lock.unlock();
+    changed_.notify_all();
+  }
+  return out;
+}
+
+}  // namespace vq
