@@ -109,7 +109,7 @@ void ShowStartFailure(std::int16_t reason) {
   ShowComposedAlert(PluginState().moduleInstance, IDS_ERROR_CAPTION, IDS_PROCESSING_START_FAILED, reason);
 }
 
-// The transform an 8-bit image takes into the working space: the current image's own
+// The transform a colour image takes into the working space: the current image's own
 // decision, else the input profile of the original type while input matching is on.
 TransformHandle FinalInputTransform(const OptionsRecord& options, bool transparency) {
   if (ImageColourSettings* image = CurrentImageColourSettings(); image != nullptr && image->ProfilePair().IsReady()) {
@@ -198,7 +198,7 @@ FinalImageSteps FinalImageStepsFor(const FrameSettings& frame, const OptionsReco
     const int sourceBits = source.Info().bitsPerSample > 0 ? source.Info().bitsPerSample : kDeep;
     steps.unprocessedGamma = CreateGammaLut(sourceBits, kDeep, working > 0.0 ? working : WorkingGammaOptions{}.reflective);
   }
-  if (frame.bitsPerSample == 8 && frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) && options.Internal_Negative == 0) {
+  if (frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) && options.Internal_Negative == 0) {
     steps.inputTransform = FinalInputTransform(options, transparency);
   }
   return steps;

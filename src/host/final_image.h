@@ -8,7 +8,7 @@
 namespace vq {
 
 // The band steps of the frame's final image, for the host and for the file writers: the
-// output colour model, the input transform of 8-bit RGB and the gamma of unprocessed output.
+// output colour model, the input transform of colour frames and the gamma of unprocessed output.
 // The profile that describes the frame's output colours (empty when none does): the one
 // handed to the host and embedded in files.
 [[nodiscard]] std::vector<std::uint8_t> OutputProfileBytes(const FrameSettings& frame, const OptionsRecord& options,

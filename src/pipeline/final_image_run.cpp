@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "color/colour_state.h"
+#include "pipeline/input_colour_transform.h"
 
 namespace vq {
 
@@ -62,7 +63,9 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
     Close();
     return ProcessingRunError::OutOfMemory;
   }
-  const ProcessingRunContext context = ContextForSource(source, *options_, transparency, false);
+  ProcessingRunContext context = ContextForSource(source, *options_, transparency, false);
+  // A deep source is matched into the working space by the run itself, on its 16-bit lines.
+  context.inputTransform = FixedInputTransform(steps.inputTransform);
   reader_ = source.OpenLineReader(context.grey);
   if (!reader_) {
     Close();

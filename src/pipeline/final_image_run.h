@@ -25,7 +25,8 @@ namespace vq {
 // and for the file writers.
 struct FinalImageSteps {
   OutputColourModel model = OutputColourModel::Rgb;
-  // 8-bit RGB: the input profile to the working space, which the run leaves to the bands.
+  // Colour frames: the input profile to the working space. The run applies it to the lines of
+  // a deep source; for 8-bit sources, which it reads as they are, the bands take it.
   TransformHandle inputTransform = nullptr;
   // 16-bit output without processing: the gamma the options ask for.
   std::optional<GammaLut> unprocessedGamma;

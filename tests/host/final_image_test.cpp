@@ -200,6 +200,29 @@ TEST_CASE("the host receives CMYK and Lab bands as the colour engine converts th
     CHECK(worst <= 2.0);  // once through the engine's 8-bit table, not twice
     CHECK(got.rgb != source);
   }
+  SUBCASE("an 8-bit frame of a 16-bit file is matched once, by the run") {
+    std::vector<std::uint16_t> deep(testing::SourcePixels().size());
+    const std::vector<std::uint8_t> eight = testing::SourcePixels();
+    for (std::size_t i = 0; i < deep.size(); ++i) deep[i] = static_cast<std::uint16_t>(eight[i] * 257);
+    OutputImage image;
+    image.width = testing::kSourceWidth;
+    image.height = testing::kSourceHeight;
+    image.bitsPerSample = 16;
+    MemoryRowSource rows(std::span(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size() * 2),
+                         std::size_t{testing::kSourceWidth} * 6);
+    REQUIRE(MakeTiffWriter()->Write(source.folder / "deep.tif", image, rows) == WriteCode::Ok);
+    REQUIRE(CurrentSourceImage().OpenSourceImageFile(source.folder / "deep.tif") == ReaderCode::Ok);
+    source.FrameOverSource();
+    testing::UseColourOptions({.scanner = wide, .internal = srgb, .inputMode = 2});
+    const Received got = Acquire();
+    CHECK(got.result == 0);
+    const std::vector<double> matched = EngineConversion(wide, srgb, TYPE_RGB_DBL);
+    REQUIRE(got.rgb.size() == matched.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < matched.size(); ++i)
+      worst = std::max(worst, std::abs(got.rgb[i] - std::clamp(matched[i], 0.0, 1.0) * 255.0));
+    CHECK(worst <= 3.0);
+  }
   (void)ReleaseColourState();
 }
 
