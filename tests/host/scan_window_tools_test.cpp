@@ -128,12 +128,22 @@ TEST_CASE("the automatic adjustment spreads a dull picture in the preview and in
 
   HWND autoButton = Driver::Control(scan, static_cast<int>(vq::ScanToolButton::AutoAdjust));
   REQUIRE(IsWindowEnabled(autoButton));
+  const auto spread = [&] {
+    const auto [low, high] = ShownLevels(preview);
+    return low < kDarkest - 40 && high > kBrightest + 40;
+  };
   REQUIRE(driver.Click(autoButton));
+  REQUIRE_MESSAGE(driver.WaitUntil(spread), driver.Failure());
+  // Ctrl+Z brings the settings before the adjustment back, a second one the adjustment.
+  constexpr int kUndoCommand = 40001;
+  REQUIRE(driver.Command(scan, kUndoCommand));
   REQUIRE_MESSAGE(driver.WaitUntil([&] {
                     const auto [low, high] = ShownLevels(preview);
-                    return low < kDarkest - 40 && high > kBrightest + 40;
+                    return low >= kDarkest - 4 && high <= kBrightest + 4;
                   }),
                   driver.Failure());
+  REQUIRE(driver.Command(scan, kUndoCommand));
+  REQUIRE_MESSAGE(driver.WaitUntil(spread), driver.Failure());
 
   REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
   HWND again = driver.WaitForWindow([main](HWND w) { return w != main && IsMainWindow(w); },
