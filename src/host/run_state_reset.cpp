@@ -113,7 +113,6 @@ void StoreCurrentFrames() {
 
 void ResetScanState(const FrameSettings* source) {
   MainWindowGlobals& g = MainWindowState();
-  g.zoomed = false;
   PreviewEnv().zoomed = false;
   g.mouseMode = MouseMode::Normal;
   g.pendingAction = PendingAction::None;
