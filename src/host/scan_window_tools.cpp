@@ -11,6 +11,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/run_state_reset.h"
+#include "host/source_activation.h"
 #include "host/tool_palette.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_lifecycle.h"
@@ -160,6 +161,7 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
     ShowFramesChanged(mainWindow);
   };
   session.resetFrames = [mainWindow](bool allFrames) { ResetFrames(mainWindow, allFrames); };
+  session.activateSource = [](int position) { ActivateListedSource(position); };
 }
 
 }  // namespace vq
