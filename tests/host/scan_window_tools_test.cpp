@@ -59,17 +59,18 @@ HWND ScanWindowOf(Driver& driver, HWND main) {
 }
 
 // A planar RGB picture whose levels rise from left to right within the dull range.
-std::filesystem::path WriteDullImage(const std::filesystem::path& folder) {
+std::filesystem::path WriteDullImage(const std::filesystem::path& folder, const char* name = "dull.psd",
+                                     int width = kImageWidth, int height = kImageHeight) {
   std::vector<std::uint8_t> data;
-  vq::WritePsdHeader(&data, 3, kImageHeight, kImageWidth, 8);
+  vq::WritePsdHeader(&data, 3, height, width, 8);
   for (int plane = 0; plane < 3; ++plane) {
-    for (int y = 0; y < kImageHeight; ++y) {
-      for (int x = 0; x < kImageWidth; ++x) {
-        data.push_back(static_cast<std::uint8_t>(kDarkest + (kBrightest - kDarkest) * x / (kImageWidth - 1)));
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        data.push_back(static_cast<std::uint8_t>(kDarkest + (kBrightest - kDarkest) * x / (width - 1)));
       }
     }
   }
-  const std::filesystem::path path = folder / "dull.psd";
+  const std::filesystem::path path = folder / name;
   FILE* file = _wfopen(path.c_str(), L"wb");
   REQUIRE(file != nullptr);
   fwrite(data.data(), 1, data.size(), file);
@@ -201,5 +202,49 @@ TEST_CASE("options changed with Option and OK are shown at once and at the next 
   REQUIRE(secondLabel != nullptr);
   CHECK(Driver::Text(secondLabel) == "cm");
   REQUIRE(driver.Command(second, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("the source commands switch between recent images, each keeping its own frames") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  HWND scan = ScanWindowOf(driver, main);
+  REQUIRE_MESSAGE(scan != nullptr, driver.Failure());
+  const auto titled = [&](const char* name) {
+    return driver.WaitUntil([&] { return Driver::Text(main).find(name) != std::string::npos; });
+  };
+  // The first start shows the sample picture (recent image 1); the two dropped images follow.
+  REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot(), "wide.psd", 300, 200)));
+  REQUIRE_MESSAGE(titled("wide.psd"), driver.Failure());
+  REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot(), "tall.psd", 200, 300)));
+  REQUIRE_MESSAGE(titled("tall.psd"), driver.Failure());
+  constexpr int kWideSource = 10002;
+  constexpr int kTallSource = 10003;
+
+  REQUIRE(driver.Command(scan, kWideSource));
+  REQUIRE_MESSAGE(titled("wide.psd"), driver.Failure());
+  HWND width = Descendant(scan, IDC_FRAME_UNSCALED_FIRST);
+  HWND height = Descendant(scan, IDC_FRAME_UNSCALED_SECOND);
+  REQUIRE(width != nullptr);
+  REQUIRE(height != nullptr);
+  const std::string wide = Driver::Text(width);
+  const std::string low = Driver::Text(height);
+  CHECK(wide != low);
+  // The wide image's frame turns a quarter; its rows show the other way round.
+  REQUIRE(driver.Command(main, IDC_MAIN_ROTATE));
+
+  REQUIRE(driver.Command(scan, kTallSource));
+  REQUIRE_MESSAGE(titled("tall.psd"), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(width) == low && Driver::Text(height) == wide; }),
+                  driver.Failure());  // an unturned 200 x 300 frame
+
+  REQUIRE(driver.Command(scan, kWideSource));
+  REQUIRE_MESSAGE(titled("wide.psd"), driver.Failure());
+  // Back on the wide image its stored, turned frame is current again.
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(width) == low && Driver::Text(height) == wide; }),
+                  driver.Failure());
+  REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
