@@ -162,6 +162,9 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
   };
   session.resetFrames = [mainWindow](bool allFrames) { ResetFrames(mainWindow, allFrames); };
   session.activateSource = [](int position) { ActivateListedSource(position); };
+  session.openImage = [](const std::string& path, int selector) { return OpenRequestedImage(path, selector); };
+  session.sourceCount = kMaxDeviceEntries;  // the list grows as images open; the opening checks it again
+  session.busy = [] { return MainWindowState().busy != BusyState::Idle; };
 }
 
 }  // namespace vq

@@ -27,6 +27,9 @@
 namespace vq {
 namespace {
 
+// An entry index that stands for the current source file.
+constexpr std::int16_t kCurrentSourceIndex = -1;
+
 struct SourceIds {
   std::int16_t type;
   std::int16_t index;
@@ -112,6 +115,16 @@ bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool res
     OpenBasicDialogGuarded();
   }
   return true;
+}
+
+bool OpenRequestedImage(const std::string& path, int selector) {
+  const PluginStateBlock& state = PluginState();
+  if (selector < 0 || selector >= state.deviceCount || selector >= kMaxDeviceEntries) return false;
+  if (!OpenSourceImage(path, false, state.mainWindow)) return false;
+  DeviceEntry entry = state.deviceEntries[selector];
+  // The entry stands for the file just opened, not for what it lists.
+  entry.deviceIndex = kCurrentSourceIndex;
+  return ActivateDeviceEntry(entry, nullptr, false);
 }
 
 void ActivateListedSource(int position) {

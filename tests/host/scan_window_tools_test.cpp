@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/open_image_request.h"
 #include "host/resource_ids.h"
 #include "host/scan_tool_buttons.h"
 #include "pipeline/source_image.h"
@@ -245,6 +247,29 @@ TEST_CASE("the source commands switch between recent images, each keeping its ow
   // Back on the wide image its stored, turned frame is current again.
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(width) == low && Driver::Text(height) == wide; }),
                   driver.Failure());
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("another program's request opens its image as the current source") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  HWND scan = ScanWindowOf(driver, main);
+  REQUIRE_MESSAGE(scan != nullptr, driver.Failure());
+  const std::string path = WriteDullImage(driver.SettingsRoot(), "sent.psd").string();
+  std::vector<std::uint8_t> data(vq::kOpenImageRequestSize, 0);
+  std::memcpy(data.data(), "CSx", 4);
+  data[4] = 1;  // kind
+  data[8] = 1;  // value
+  std::memcpy(data.data() + 16, path.data(), path.size());
+  COPYDATASTRUCT copy{0, static_cast<DWORD>(data.size()), data.data()};
+  CHECK(SendMessageA(scan, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)) == TRUE);
+  CHECK(Driver::Text(main).find("sent.psd") != std::string::npos);
+  // A record cut short changes nothing.
+  copy.cbData = 3;
+  CHECK(SendMessageA(scan, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)) == FALSE);
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
