@@ -60,6 +60,16 @@ HWND ScanWindowOf(Driver& driver, HWND main) {
   });
 }
 
+// One acquisition started: its main window and scan-control window once both are up.
+std::pair<HWND, HWND> StartRun(Driver& driver) {
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND main = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  HWND scan = ScanWindowOf(driver, main);
+  REQUIRE_MESSAGE(scan != nullptr, driver.Failure());
+  return {main, scan};
+}
+
 // A planar RGB picture whose levels rise from left to right within the dull range.
 std::filesystem::path WriteDullImage(const std::filesystem::path& folder, const char* name = "dull.psd",
                                      int width = kImageWidth, int height = kImageHeight) {
@@ -119,11 +129,7 @@ HWND OpenDullImage(Driver& driver, HWND main) {
 
 TEST_CASE("the automatic adjustment spreads a dull picture in the preview and in the image handed over") {
   Driver driver;
-  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  HWND main = driver.WaitForWindow(IsMainWindow);
-  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
-  HWND scan = ScanWindowOf(driver, main);
-  REQUIRE_MESSAGE(scan != nullptr, driver.Failure());
+  const auto [main, scan] = StartRun(driver);
   HWND preview = OpenDullImage(driver, main);
   const auto [dullLow, dullHigh] = ShownLevels(preview);
   CHECK(dullLow >= kDarkest - 4);
@@ -209,11 +215,7 @@ TEST_CASE("options changed with Option and OK are shown at once and at the next 
 
 TEST_CASE("the source commands switch between recent images, each keeping its own frames") {
   Driver driver;
-  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  HWND main = driver.WaitForWindow(IsMainWindow);
-  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
-  HWND scan = ScanWindowOf(driver, main);
-  REQUIRE_MESSAGE(scan != nullptr, driver.Failure());
+  const auto [main, scan] = StartRun(driver);
   const auto titled = [&](const char* name) {
     return driver.WaitUntil([&] { return Driver::Text(main).find(name) != std::string::npos; });
   };
@@ -253,11 +255,7 @@ TEST_CASE("the source commands switch between recent images, each keeping its ow
 
 TEST_CASE("another program's request opens its image as the current source") {
   Driver driver;
-  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  HWND main = driver.WaitForWindow(IsMainWindow);
-  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
-  HWND scan = ScanWindowOf(driver, main);
-  REQUIRE_MESSAGE(scan != nullptr, driver.Failure());
+  const auto [main, scan] = StartRun(driver);
   const std::string path = WriteDullImage(driver.SettingsRoot(), "sent.psd").string();
   std::vector<std::uint8_t> data(vq::kOpenImageRequestSize, 0);
   std::memcpy(data.data(), "CSx", 4);
