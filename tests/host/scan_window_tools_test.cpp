@@ -108,7 +108,7 @@ std::pair<int, int> ShownLevels(HWND window) {
 }
 
 // Opens the dull picture in the main window and waits until its preview is read whole: the
-// zoom button names the new scale and the picture holds still.
+// zoom button names the new scale and the dull picture holds still.
 HWND OpenDullImage(Driver& driver, HWND main) {
   const std::filesystem::path image = WriteDullImage(driver.SettingsRoot());
   HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
@@ -119,7 +119,8 @@ HWND OpenDullImage(Driver& driver, HWND main) {
   std::pair<int, int> last{-1, -1};
   REQUIRE_MESSAGE(driver.WaitUntil([&] {
                     const std::pair<int, int> now = ShownLevels(preview);
-                    return std::exchange(last, now) == now;
+                    const bool dull = now.first >= kDarkest - 4 && now.second <= kBrightest + 4;
+                    return std::exchange(last, now) == now && dull;
                   }),
                   driver.Failure());
   return preview;
@@ -131,9 +132,6 @@ TEST_CASE("the automatic adjustment spreads a dull picture in the preview and in
   Driver driver;
   const auto [main, scan] = StartRun(driver);
   HWND preview = OpenDullImage(driver, main);
-  const auto [dullLow, dullHigh] = ShownLevels(preview);
-  CHECK(dullLow >= kDarkest - 4);
-  CHECK(dullHigh <= kBrightest + 4);
 
   HWND autoButton = Driver::Control(scan, static_cast<int>(vq::ScanToolButton::AutoAdjust));
   REQUIRE(IsWindowEnabled(autoButton));
