@@ -11,6 +11,7 @@
 #include "core/fixed_point.h"
 #include "core/module_instance.h"
 #include "host/frame_page_edits.h"
+#include "host/guided_workflow_palette.h"
 #include "host/frame_page_fields.h"
 #include "host/basic_mode_commands.h"
 #include "host/resource_ids.h"
@@ -350,6 +351,7 @@ bool OnFrameCommand(HWND page, int id, int code) {
   if (code == CBN_SELCHANGE) {
     if (id == IDC_FRAME_SCAN_TYPE) ChooseScanType(page);
     if (id == IDC_FRAME_FILTER) ChooseFilter(page);
+    if (id == IDC_FRAME_SCAN_TYPE || id == IDC_FRAME_FILTER) ContinueGuidedWorkflowIfWaiting();
     if (id == IDC_FRAME_SETTING && frame != nullptr) {
       SaveForUndo();
       HandleSettingsChoice(ScanSettingsSets(page, [page] { AfterSettingsChange(page); }), frame);

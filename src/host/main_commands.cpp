@@ -10,6 +10,7 @@
 #include "formats/image_file_writing.h"
 #include "host/about_box.h"
 #include "host/basic_mode_commands.h"
+#include "host/guided_workflow_palette.h"
 #include "host/help_system.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_preview.h"
@@ -92,6 +93,14 @@ void RunPrescanBody(HWND window) {
   }
   RefreshToolPaletteIcons(window);
   g.busy = BusyState::Idle;
+  // The guided workflow goes on from its prescan step, or starts at the frame.
+  if (GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) {
+    if (guide->IsWaitingForStep()) {
+      guide->ContinueAfterStep();
+    } else {
+      guide->GoToStep(static_cast<int>(WorkflowStep::DrawFrame));
+    }
+  }
 }
 
 void InvalidatePreview(HWND window) {
@@ -253,6 +262,12 @@ INT_PTR RunCommand(HWND window, int id) {
       ShowHelpLinks({InitHelpLink(HelpType::Movie, "MovieMain", IDS_HELP_MAIN_MOVIE, 0, false)});
       return TRUE;
     case IDC_MAIN_PREVIEW:
+      return TRUE;
+    case IDC_MAIN_GUIDE:
+      if (GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) guide->TogglePalette(window);
+      return TRUE;
+    case IDM_MAIN_CLOSE_GUIDE:
+      if (GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) guide->ClosePaletteForGood();
       return TRUE;
     case IDC_MAIN_ABOUT:
       (void)ShowAboutBox(false, window, true);

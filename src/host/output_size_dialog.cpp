@@ -7,6 +7,7 @@
 #include "core/module_instance.h"
 #include "host/frame_page_edits.h"
 #include "host/frame_page_fields.h"
+#include "host/guided_workflow_palette.h"
 #include "host/own_windows.h"
 #include "host/resource_ids.h"
 #include "host/scan_window.h"
@@ -126,6 +127,7 @@ void OnInit(HWND dialog) {
   SaveForUndo();
   AddDialogTooltips(IDD_OUTPUT_SIZE, dialog);
   MoveToSavedPosition(dialog, kPositionSlot);
+  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) guide->PlaceBesidePalette(dialog);
   SetTimer(dialog, kHelpAndCorrectionTimer, kHelpAndCorrectionTimerMs, nullptr);
 }
 

@@ -15,6 +15,8 @@
 #include "colorcorrect/colour_correction_dialogs.h"
 #include "core/module_instance.h"
 #include "host/basic_mode_commands.h"
+#include "host/densitometer_panel.h"
+#include "host/guided_workflow_palette.h"
 #include "host/open_image_request.h"
 #include "host/own_windows.h"
 #include "host/resource_ids.h"
@@ -75,7 +77,7 @@ constexpr OutputModelEntry kOutputModels[] = {{10101, kPlainRgbModel, IDS_CMS_OU
 constexpr int kPageTopOffset = 30;  // pixels below the tab control's top
 constexpr int kFaceTextGap = 4;
 
-enum class TabPage : int { General = 0, Frame = 1 };
+enum class TabPage : int { General = 0, Frame = 1, Densitometer = 2 };
 
 ScanWindowGlobals globals;
 
@@ -135,7 +137,10 @@ LRESULT CALLBACK ScanWindowFilter(int code, WPARAM wParam, LPARAM lParam) {
     const HACCEL table = ScanAccelerators();
     auto* message = reinterpret_cast<MSG*>(lParam);
     if (code == MSGF_DIALOGBOX && globals.window != nullptr && message != nullptr) {
-      if (table != nullptr && TranslateAcceleratorA(globals.window, table, message) != 0) {
+      // Inside the densitometer its own page takes the keys: Ctrl+W docks or floats it.
+      const HWND page = DensitometerPage();
+      const bool inPage = page != nullptr && (message->hwnd == page || IsChild(page, message->hwnd));
+      if (table != nullptr && TranslateAcceleratorA(inPage ? page : globals.window, table, message) != 0) {
         return TRUE;
       }
       if (HandleDeleteKey(*message) || HandleControlKey(*message)) {
@@ -184,14 +189,19 @@ void HideModeList(HWND window) {
 }
 
 HWND PageAt(TabPage page) {
-  return page == TabPage::General ? globals.generalPage : globals.framePage;
+  switch (page) {
+    case TabPage::General: return globals.generalPage;
+    case TabPage::Frame: return globals.framePage;
+    case TabPage::Densitometer: return DensitometerDocked() ? DensitometerPage() : nullptr;
+  }
+  return nullptr;
 }
 
 void ShowPage(HWND window, int index) {
-  for (TabPage page : {TabPage::General, TabPage::Frame}) {
-    ShowWindow(PageAt(page), SW_HIDE);
+  for (TabPage page : {TabPage::General, TabPage::Frame, TabPage::Densitometer}) {
+    if (HWND shown = PageAt(page)) ShowWindow(shown, SW_HIDE);
   }
-  const HWND page = PageAt(index == 0 ? TabPage::General : TabPage::Frame);
+  const HWND page = PageAt(index == 0 ? TabPage::General : index == 2 ? TabPage::Densitometer : TabPage::Frame);
   if (page == nullptr) {
     return;
   }
@@ -537,7 +547,8 @@ void ShowHelpLine(HWND window) {
   RECT tabs{};
   GetWindowRect(GetDlgItem(window, IDC_SCAN_TABS), &tabs);
   if (PtInRect(&tabs, cursor) != 0) {
-    for (auto [page, id] : {std::pair{globals.generalPage, IDD_GENERAL_PAGE}, std::pair{globals.framePage, IDD_FRAME_PAGE}}) {
+    for (auto [page, id] : {std::pair{globals.generalPage, IDD_GENERAL_PAGE}, std::pair{globals.framePage, IDD_FRAME_PAGE},
+                            std::pair{PageAt(TabPage::Densitometer), IDD_DENSITOMETER_PAGE}}) {
       if (page != nullptr && IsWindowVisible(page)) {
         ShowHelpUnderCursor(window, id, page);
         return;
@@ -656,6 +667,7 @@ INT_PTR OnInitDialog(HWND window) {
   globals.generalPage = CreateGeneralPage(window);
   globals.framePage = CreateFramePage(window);
   FitTabsToPages(window);
+  CreateDensitometerPanel(window, globals.owner);
   SelectTab(window, TabPage::Frame);
   UpdateScanWindowBottomButtons(window);
   ResetScanWindowButtons();
@@ -682,6 +694,7 @@ BOOL CALLBACK ReleaseItemPicture(HWND item, LPARAM) {
 }
 
 void OnDestroy(HWND window) {
+  DestroyDensitometerPanel();
   EnumChildWindows(window, ReleaseItemPicture, 0);
   KillTimer(window, kCorrectionTimer);
   KillTimer(window, kHelpLineTimer);
@@ -856,6 +869,10 @@ bool CloseScanWindow() {
 
 HWND ScanWindowHandle() { return globals.window; }
 
+void SelectScanWindowTab(int index) {
+  if (globals.window != nullptr) SelectTab(globals.window, static_cast<TabPage>(index));
+}
+
 bool IsScanWindowBitmap(HBITMAP bitmap) {
   for (const auto& [id, cached] : globals.bitmaps) {
     if (cached.Get() == bitmap) return true;
@@ -887,6 +904,7 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
                                  [&](ScanToolButton b) { return static_cast<int>(b) == id; });
   if (tool != std::end(kScanToolButtons)) {
     RunTool(window, *tool);
+    ContinueGuidedWorkflowIfWaiting();
   } else if (HandleBasicModeCommand(window, id)) {
   } else if (id == IDC_SCAN_OPTION && (KeyDown(VK_MENU) || KeyDown(VK_SHIFT))) {
     // With Alt the current frame is reset, with Shift the further frames too.
@@ -929,6 +947,8 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
     if (BasicModeOn() && globals.session.autoAdjust) {
       RunTool(window, ScanToolButton::AutoAdjust);
     }
+  } else if (id == IDM_DENSITO_DOCK_OR_FLOAT) {
+    ToggleDensitometerPlacement();
   } else {
     handled = false;
   }
