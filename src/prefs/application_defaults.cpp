@@ -171,6 +171,7 @@ void LoadApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment
     (void)ReadPreferencesDocument(document, o);
   o.Internal_IsInVVXQDMode = 0;
   CorrectLoadedOptions(o, env);
+  if (env.applyDevelopSettings) env.applyDevelopSettings();
 
   state.grey = DefaultGreyLightness();
   (void)ReadExactRecord(env.store, kGreyLightnessRecordType, kGreyLightnessRecordId, &state.grey,
@@ -182,6 +183,7 @@ bool SaveApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment
   OptionsRecord& o = state.options;
   const std::uint8_t saveMode[2] = {o.SaveFile_Batch, o.SaveFile_To_File};
   bool saved = ReplaceRecord(env.store, kSaveModeRecordType, SaveModeRecordId(env), saveMode, 2, "");
+  if (env.storeDevelopSettings) env.storeDevelopSettings();
   saved = ReplaceRecord(env.store, kActivePointsRecordType, kSideRecordId, state.activePoints,
                         kActivePointCount, "ActivePoints") && saved;
   saved = ReplaceRecord(env.store, kColourGearRecordType, kSideRecordId, &state.colourBalanceGear,

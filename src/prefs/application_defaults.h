@@ -84,6 +84,11 @@ struct OptionsEnvironment {
   // separation and output tables, colour state) and switches off what they cannot load.
   // Without it, separation output falls back to RGB.
   std::function<void(OptionsRecord&)> setUpColour;
+  // The camera-raw development settings kept in the stores: the load gives the stored ones
+  // to the development engine and the current frame, the save stores the current ones.
+  // Without them the development keeps its own settings.
+  std::function<void()> applyDevelopSettings;
+  std::function<void()> storeDevelopSettings;
 };
 
 // The record types and ids stored beside the options document.
