@@ -4,6 +4,8 @@
 #include <new>
 #include <optional>
 
+#include "pipeline/chain_services.h"
+
 namespace vq {
 
 FinalImageRun::~FinalImageRun() { Close(); }
@@ -42,7 +44,10 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
     Close();
     return ProcessingRunError::OutOfMemory;
   }
-  if (!bands_->PrepareColourSteps(frame)) {
+  const ChainServices& services = CurrentChainServices();
+  const bool calibrated = options_->CMS_Input_to_Internal == static_cast<std::int16_t>(InputColourMode::Calibration) &&
+                          options_->Internal_Negative == 0 && services.calibration != nullptr;
+  if (!bands_->PrepareColourSteps(frame, services.masks, calibrated ? services.calibration->lut8.get() : nullptr)) {
     Close();
     return ProcessingRunError::OutOfMemory;
   }
