@@ -12,6 +12,7 @@
 #include "host/help_system.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_preview.h"
+#include "host/main_window_source.h"
 #include "pipeline/frame_mouse.h"
 #include "pipeline/preview_store.h"
 #include "host/main_window_state.h"
@@ -21,6 +22,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/scan_window.h"
+#include "host/source_entry_selection.h"
 #include "host/tool_palette.h"
 #include "host/zoom_menu.h"
 #include "pipeline/frame_list.h"
@@ -152,7 +154,7 @@ void DeleteCurrentFrame(HWND window) {
     InvalidatePreview(window);
     return;
   }
-  if (MainWindowState().zoomed) {
+  if (PreviewZoomed()) {
     return;
   }
   const int answer = ShowAlert(PluginState().moduleInstance, IDS_WARNING_CAPTION, IDS_CONFIRM_DELETE_ALL, true, window);
@@ -188,7 +190,7 @@ void ZoomRoad(HWND window) {
   }
   if (percent > current) {
     UpdateWindow(window);
-    ZoomToPercent(window, percent);
+    ZoomToPercentAtCursor(window, percent);
   } else {
     MainWindowState().pendingAction = PendingAction::ZoomOut;
     ZoomOutToScale(window, percent / 100.0);
@@ -199,7 +201,7 @@ void ZoomRoad(HWND window) {
 void EndOfResize(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   g.resizeWatcher.Close();
-  if (g.zoomed) {
+  if (PreviewZoomed()) {
     (void)ShowSourceArea(window, ShownSourceArea());
   } else {
     (void)PrescanIntoPreview(window);
@@ -229,7 +231,16 @@ INT_PTR RunCommand(HWND window, int id) {
       }
       return TRUE;
     case IDC_MAIN_PRESCAN:
+      // Alt while the whole image shows, or a plain click while zoomed, reads the preview
+      // again; otherwise the button opens an image through the first source entry.
+      if (KeyDown(VK_MENU) != PreviewZoomed()) {
+        RunPrescanBody(window);
+      } else {
+        (void)ActivateListedSource(window, 0);
+      }
+      return TRUE;
     case IDM_MAIN_START_PRESCAN:
+      DeferredCommandRun();
       RunPrescanBody(window);
       return TRUE;
     case IDC_MAIN_QUICK_HELP:

@@ -482,3 +482,8 @@
 #define IDC_OUTPUT_SIZE_SCREEN_UNIT 1259
 #define IDC_OUTPUT_SIZE_LENGTH_UNIT 1260
 #define IDC_OUTPUT_SIZE_UNUSED_LIST 1042
+
+// Strings of the image source's open dialog.
+#define IDS_OPEN_IMAGE_TITLE 475    // "Name of image file:"
+#define IDS_OPEN_IMAGE_PATTERN 496  // the patterns of the image files that can be opened
+#define IDS_OPEN_IMAGE_FILTER 497   // their description in the file-type list

@@ -24,11 +24,12 @@
 #include "host/resource_ids.h"
 #include "host/service_dialog.h"
 #include "host/settings_stores.h"
-#include "host/source_device_list.h"
+#include "host/source_entry_selection.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/store_names.h"
 #include "prefs/application_defaults.h"
 #include "ui/alerts.h"
+#include "ui/owner_state_accessors.h"
 #include "ui/small_records.h"
 
 namespace vq {
@@ -43,15 +44,15 @@ HWND OwnerWindow() {
   return state.mainWindow != nullptr ? state.mainWindow : HostWindowOf(state.host);
 }
 
-std::string ModuleString(int id) {
-  std::array<char, 256> text{};
-  const int length = LoadStringA(PluginState().moduleInstance, static_cast<UINT>(id), text.data(),
-                                 static_cast<int>(text.size()));
-  return std::string(text.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
+// The options' side records as they were loaded: the save writes them back with the
+// options the run leaves.
+ApplicationOptions& LoadedOptions() {
+  static ApplicationOptions loaded{};
+  return loaded;
 }
 
-// The application defaults from the preferences folder and store.
-void LoadOptions() {
+// The preferences folder and store, the host and the machine, as the options see them.
+OptionsEnvironment ApplicationOptionsEnvironment() {
   PluginStateBlock& state = PluginState();
   OptionsEnvironment env;
   env.store = state.preferencesStore;
@@ -67,58 +68,23 @@ void LoadOptions() {
   env.colourLibraryLoaded = IsColorSystemLoaded();
   env.hostPropertyProcs = state.host->propertyProcs != nullptr;
   env.setUpColour = [](OptionsRecord& options) { SetUpApplicationColour(options); };
-  ApplicationOptions loaded{};
-  LoadApplicationDefaults(loaded, env);
-  state.settings.options = loaded.options;
+  return env;
+}
+
+// The application defaults from the preferences folder and store.
+void LoadOptions() {
+  ApplicationOptions& loaded = LoadedOptions();
+  loaded = ApplicationOptions{};
+  LoadApplicationDefaults(loaded, ApplicationOptionsEnvironment());
+  PluginState().settings.options = loaded.options;
   ApplicationGreyConversion().Settings() = loaded.grey;
 }
 
-// A recent image that leaves the list takes its device store and preview caches along.
-void DeleteRecentImageFiles(const std::string& name) {
-  const StoreDevice device{DeviceDisplayName(RecentImageDeviceEntry(0, name)), std::string()};
-  std::string prefs;
-  std::string previews;
-  if (const auto store = DevicePreferenceFileName(device); store && GetPrefsFolder(prefs, FolderBase::ApplicationData)) {
-    std::remove((prefs + *store).c_str());
-  }
-  if (!GetPreviewsFolder(previews, FolderBase::ApplicationData)) return;
-  for (const bool negative : {false, true}) {
-    for (const bool transparency : {false, true}) {
-      StoreMode mode;
-      mode.negative = negative;
-      mode.transparency = transparency;
-      if (const auto cache = PreviewCacheFileName(device, mode)) std::remove((previews + *cache).c_str());
-    }
-  }
-}
-
-// The image-file source and the recent images whose files still exist.
-void ListSources() {
-  PluginStateBlock& state = PluginState();
-  std::memset(state.deviceEntries, 0, sizeof state.deviceEntries);
-  RecentImages recent(state.preferencesStore, DeleteRecentImageFiles);
-  state.deviceCount = static_cast<std::int16_t>(
-      BuildSourceDeviceList(state.deviceEntries, recent, ModuleString(IDS_OPEN_IMAGE_SOURCE),
-                            [](const std::string& path) { return PathExists(path); }));
-}
-
-// Makes the listed entry with the chosen entry's type and index the source in use; the
-// default index picks the first entry.
-bool SelectSource(const DeviceEntry& chosen) {
-  PluginStateBlock& state = PluginState();
-  for (int i = 0; i < state.deviceCount && i < kMaxDeviceEntries; ++i) {
-    const DeviceEntry& entry = state.deviceEntries[i];
-    const bool wanted = chosen.deviceIndex == kDefaultSourceIndex
-                            ? i == 0
-                            : entry.deviceType == chosen.deviceType &&
-                                  entry.deviceIndex == chosen.deviceIndex;
-    if (wanted) {
-      state.selectedDeviceType = entry.deviceType;
-      state.selectedDeviceIndex = entry.deviceIndex;
-      return true;
-    }
-  }
-  return false;
+// The options the run leaves become the defaults of the next start.
+void SaveOptions() {
+  ApplicationOptions& saved = LoadedOptions();
+  saved.options = PluginState().settings.options;
+  (void)SaveApplicationDefaults(saved, ApplicationOptionsEnvironment());
 }
 
 // The stored source when it is still listed at a later position; otherwise the default.
@@ -152,8 +118,8 @@ bool LoadDeviceEntries() {
   WriteLogHeader();
   CloseLogFile(LogEnd::NoEndMarker);
 
-  ListSources();
-  if (!SelectSource(ChooseRememberedSource())) {
+  RebuildSourceDeviceList();
+  if (!SelectSourceImageEntry(ChooseRememberedSource(), OwnerWindow())) {
     (void)DeleteRecord(state.preferencesStore, kLastSourceRecordType, kLastSourceRecordId);
     state.resultCode = kResultCancelled;
     return false;
@@ -223,6 +189,7 @@ void RunInteractive() {
   state.workrosterWindow = nullptr;
   const MainWindowOutcome outcome = RunMainWindow();
   SaveDeviceEntry();
+  SaveOptions();
   if (outcome == MainWindowOutcome::Cancel) {
     FreeTransforms();
     state.resultCode = kResultCancelled;
@@ -249,6 +216,8 @@ void AcquireStart() {
       ShowAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_PREFERENCE_FILE_IN_USE, false,
                 OwnerWindow());
     }
+    // Records kept by older versions are read in the current layout from here on.
+    UpgradeStoredFrameRecords();
     const bool sibling = state.host->hostSig == kSiblingHostSignature;
     state.hostIsMXAp = sibling ? 1 : 0;
     state.siblingHost = sibling ? 1 : 0;

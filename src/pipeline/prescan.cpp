@@ -401,7 +401,7 @@ bool CheckPrescanInterrupt(PrescanInterruptState& state) {
   bool stop = KeyDown(VK_CONTROL) && (KeyDown(VK_OEM_PERIOD) || KeyDown(VK_DECIMAL));
   state.zoomMode = ZoomModeForKeys(env.zoomed, state.zoomStepAvailable);
   if (!stop && state.cancelRequested) stop = state.cancelRequested();
-  if (!stop) stop = ClickedIntoPreview(env.previewItem, state.zoomMode);
+  if (!stop) stop = state.previewClicked = ClickedIntoPreview(env.previewItem, state.zoomMode);
   return stop;
 }
 

@@ -88,6 +88,8 @@ class SourceImageState {
   [[nodiscard]] bool RawProfileMatched() const { return rawProfileMatched_; }
   // The camera-raw reader's summary of the current file (kind None for other files).
   [[nodiscard]] const RawDevelopState& RawState() const { return rawDevelopState_; }
+  // The ICC profile the file embeds; empty when it has none.
+  [[nodiscard]] const std::vector<std::uint8_t>& EmbeddedProfile() const { return embeddedProfile_; }
   [[nodiscard]] const ResolutionSteps& Steps() const { return steps_; }
   [[nodiscard]] const SourceDeviceInfo& DeviceInfo() const { return device_; }
   // A device that offers more than an image file (a high-resolution prescan, say) describes
@@ -109,6 +111,7 @@ class SourceImageState {
   bool isCameraRaw_ = false;
   bool rawProfileMatched_ = false;
   RawDevelopState rawDevelopState_{};
+  std::vector<std::uint8_t> embeddedProfile_;
   bool isHighBitDepth_ = false;
   ResolutionSteps steps_;
   SourceDeviceInfo device_;
