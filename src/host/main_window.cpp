@@ -13,6 +13,8 @@
 #include "host/about_box.h"
 #include "host/clipboard_formats.h"
 #include "host/help_system.h"
+#include "host/densitometer_panel.h"
+#include "host/guided_workflow_palette.h"
 #include "host/main_commands.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_source.h"
@@ -24,6 +26,7 @@
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
 #include "host/scan_window.h"
+#include "host/scan_window_tools.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -210,8 +213,25 @@ LRESULT CALLBACK MainMessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(msgFilterHook.Get(), code, wParam, lParam);
 }
 
+// Return in the main window or the scan-control window tells a guided step that waits for
+// it to go on; the key goes no further.
+bool TakeReturnForGuide(WPARAM key, LPARAM flags) {
+  constexpr LPARAM kKeyUp = LPARAM{1} << 31;
+  GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
+  const HWND front = GetForegroundWindow();
+  if (key != VK_RETURN || (flags & kKeyUp) != 0 || guide == nullptr || !guide->IsWaitingForStep() ||
+      (front != PluginState().mainWindow && front != ScanWindowHandle())) {
+    return false;
+  }
+  guide->ContinueAfterStep();
+  return true;
+}
+
 LRESULT CALLBACK MainKeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
-  // Return advances the guided workflow while it runs; without its palette keys pass.
+  try {
+    if (code == HC_ACTION && TakeReturnForGuide(wParam, lParam)) return 1;
+  } catch (...) {
+  }
   return CallNextHookEx(keyboardHook.Get(), code, wParam, lParam);
 }
 
@@ -362,6 +382,9 @@ BOOL InitMainWindow(HWND window) {
   // Image files dropped on the window become the run's source.
   DragAcceptFiles(window, TRUE);
   SetTimer(window, IDT_MAIN_HELP_LINE, kHelpLineTimerMs, nullptr);
+  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette(); guide && guide->OpenAtStartupRequested()) {
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_MAIN_GUIDE, BN_CLICKED), 0);
+  }
   return TRUE;
 }
 
@@ -406,7 +429,8 @@ void OnTimer(HWND window, WPARAM timer) {
   MainWindowGlobals& g = MainWindowState();
   if (g.foregroundOnce) {
     g.foregroundOnce = false;
-    const HWND front = CurrentOwnWindows().scanWindow != nullptr ? CurrentOwnWindows().scanWindow : window;
+    const OwnWindowHandles own = CurrentOwnWindows();
+    const HWND front = own.guide != nullptr ? own.guide : own.scanWindow != nullptr ? own.scanWindow : window;
     if (GetForegroundWindow() != front && !OpensLightTableAtStart()) {
       SetForegroundWindow(front);
     }
@@ -532,6 +556,9 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONDOWN:
       HandleMainWindowClick(window);
       return TRUE;
+    case WM_MOUSEMOVE:  // the densitometer reads the preview under the mouse
+      MeasureDensitometerAtCursor();
+      return FALSE;
     case WM_DROPFILES:
       OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
       return TRUE;
@@ -585,6 +612,8 @@ void OpenScanWindow(HWND window) {
   session.previewSwapsAxes = [] { return MainCurrentFrame().quarterTurns % 2 != 0; };
   session.frameChanged = [window] {
     InvalidateRect(GetDlgItem(window, IDC_MAIN_PREVIEW), nullptr, FALSE);
+    RefreshDensitometer();
+    RefreshOrientationIcons(DensitometerPage());
     RefreshToolPaletteIcons(window);
     LayoutToolPalette(window);
   };
@@ -598,6 +627,7 @@ void OpenScanWindow(HWND window) {
     }
     return PreviewZoomed();
   };
+  ConnectScanWindowTools(window, session);
   (void)RunScanWindow(window, session);
 }
 
@@ -652,6 +682,7 @@ MainWindowOutcome RunMainWindow() {
     // Only this thread's keys: a hook for all threads would load the module into every
     // other program on the desktop.
     keyboardHook = WindowHook(SetWindowsHookExA(WH_KEYBOARD, MainKeyboardHook, nullptr, GetCurrentThreadId()));
+    CreateGuidedWorkflowPalette();
     HWND window = nullptr;
     {
       // The window's controls are made with the module's own common controls, so that they
@@ -673,6 +704,7 @@ MainWindowOutcome RunMainWindow() {
       g.userCancelled = true;
     }
     ClosePictureSettings();
+    DestroyGuidedWorkflowPalette();
     (void)CloseScanWindow();
     keyboardHook.Reset();
     msgFilterHook.Reset();

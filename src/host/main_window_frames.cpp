@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "host/colour_engines.h"
+#include "host/densitometer_panel.h"
+#include "host/loupe_frame_image.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
@@ -110,6 +112,9 @@ void ConnectFramePreview(HWND window) {
   framePreview.calls.currentFrameChanged = [] {
     if (!MainWindowState().frames.Empty()) FollowFrameFilmProfileSet(MainWindowState().frames.Head());
   };
+  framePreview.calls.measureDensitometerAt = [](POINT p) { MeasureDensitometerAt(p); };
+  framePreview.calls.measureDensitometerAtCursor = MeasureDensitometerAtCursor;
+  framePreview.calls.paintLoupeFrameImage = [] { PaintLoupeFrameImage(nullptr); };
   SyncView();
   ConnectFramesToPreview(g.frames);
   dropRegistration.Register(framePreview.previewItem);

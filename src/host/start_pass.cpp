@@ -13,6 +13,7 @@
 #include "core/key_state.h"
 #include "core/log_file.h"
 #include "core/resource_ids.h"
+#include "host/application_options.h"
 #include "host/colour_engines.h"
 #include "host/device_entry.h"
 #include "host/final_image.h"
@@ -44,15 +45,8 @@ HWND OwnerWindow() {
   return state.mainWindow != nullptr ? state.mainWindow : HostWindowOf(state.host);
 }
 
-// The options' side records as they were loaded: the save writes them back with the
-// options the run leaves.
-ApplicationOptions& LoadedOptions() {
-  static ApplicationOptions loaded{};
-  return loaded;
-}
-
 // The preferences folder and store, the host and the machine, as the options see them.
-OptionsEnvironment ApplicationOptionsEnvironment() {
+OptionsEnvironment BuildOptionsEnvironment() {
   PluginStateBlock& state = PluginState();
   OptionsEnvironment env;
   env.store = state.preferencesStore;
@@ -71,20 +65,15 @@ OptionsEnvironment ApplicationOptionsEnvironment() {
   return env;
 }
 
-// The application defaults from the preferences folder and store.
+// The application defaults from the preferences folder and store, kept for the options
+// dialog and for the save at the end of the run.
 void LoadOptions() {
-  ApplicationOptions& loaded = LoadedOptions();
-  loaded = ApplicationOptions{};
-  LoadApplicationDefaults(loaded, ApplicationOptionsEnvironment());
+  const OptionsEnvironment env = BuildOptionsEnvironment();
+  ApplicationOptions loaded{};
+  LoadApplicationDefaults(loaded, env);
   PluginState().settings.options = loaded.options;
   ApplicationGreyConversion().Settings() = loaded.grey;
-}
-
-// The options the run leaves become the defaults of the next start.
-void SaveOptions() {
-  ApplicationOptions& saved = LoadedOptions();
-  saved.options = PluginState().settings.options;
-  (void)SaveApplicationDefaults(saved, ApplicationOptionsEnvironment());
+  KeepApplicationOptions(loaded, env);
 }
 
 // The stored source when it is still listed at a later position; otherwise the default.
@@ -189,7 +178,7 @@ void RunInteractive() {
   state.workrosterWindow = nullptr;
   const MainWindowOutcome outcome = RunMainWindow();
   SaveDeviceEntry();
-  SaveOptions();
+  (void)SaveRunApplicationOptions();
   if (outcome == MainWindowOutcome::Cancel) {
     FreeTransforms();
     state.resultCode = kResultCancelled;
@@ -237,6 +226,7 @@ void AcquireStart() {
   StopChainServices();
   StopFilmProfiles();
   ReleaseApplicationColour();
+  ForgetApplicationOptions();
   ClosePreferencesStore();
   CloseDeviceStore();
 }
