@@ -5,6 +5,7 @@
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
 #include "host/plugin_state_block.h"
+#include "host/resource_ids.h"
 #include "host/scan_window.h"
 #include "host/source_entry_selection.h"
 #include "host/zoom_menu.h"
@@ -12,15 +13,24 @@
 
 namespace vq {
 
-void ShowOpenedSource(HWND window) {
+namespace {
+
+// The window and the scan-control window follow the new source; its preview comes later.
+void FitToOpenedSource(HWND window) {
   MainWindowState().zoomed = false;
   FitMainWindowToImage(window, true);
-  (void)PrescanIntoPreview(window);
   RefreshScanWindow();
   SetMainWindowTitle();
   MainWindowState().previewScale = CurrentPreviewScale(window);
   ResetZoomMenuCache();
   RebuildZoomMenu();
+}
+
+}  // namespace
+
+void ShowOpenedSource(HWND window) {
+  FitToOpenedSource(window);
+  (void)PrescanIntoPreview(window);
 }
 
 bool ActivateListedSource(HWND window, int position) {
@@ -38,7 +48,11 @@ bool ActivateListedSource(HWND window, int position) {
   }
   PreviewEnv().zoomed = false;
   StartFramesOfSource();
-  ShowOpenedSource(window);
+  FitToOpenedSource(window);
+  // The prescan runs from the main window's queue, once the windows have their new sizes.
+  if (!PostDeferredCommand(IDM_MAIN_START_PRESCAN, true)) {
+    (void)PrescanIntoPreview(window);
+  }
   return true;
 }
 

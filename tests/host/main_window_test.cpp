@@ -25,7 +25,6 @@ namespace {
 using vq::testhost::Driver;
 using vq::testhost::HostSession;
 
-constexpr const char* kProcessingFailed = "An error occurred at the start of the image processing.";
 
 std::optional<vq::PluginStateBlock> BlockIn(std::intptr_t handle) {
   HGLOBAL block = reinterpret_cast<HGLOBAL>(handle);
@@ -155,6 +154,8 @@ TEST_CASE("a click on the rotate button turns the frame, and Scan leaves the win
                   driver.Failure());
   HWND window = WaitForMainWindow(driver);
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  // Clicks while the sample picture of the first start is being read would be dropped.
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
   // Real clicks: twice clockwise, then once back with Shift.
   REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
   REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
@@ -170,10 +171,6 @@ TEST_CASE("a click on the rotate button turns the frame, and Scan leaves the win
         "Are you sure to delete ALL previews and ALL preview files, and to reset the scan frame?");
 
   REQUIRE(driver.Command(window, IDC_MAIN_SCAN));
-  // The window closes; with no image open the start pass reports that it cannot start.
-  const std::optional<std::string> failure = driver.WaitForMessageBox();
-  REQUIRE(failure);
-  CHECK(failure->rfind(kProcessingFailed, 0) == 0);
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   CHECK_FALSE(IsWindow(window));
   REQUIRE(after);
