@@ -7,6 +7,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/scan_window.h"
+#include "host/scan_window_state.h"
 #include "host/source_entry_selection.h"
 #include "host/zoom_menu.h"
 #include "pipeline/preview_store.h"
@@ -19,6 +20,10 @@ namespace {
 void FitToOpenedSource(HWND window) {
   MainWindowState().zoomed = false;
   FitMainWindowToImage(window, true);
+  // The Frame page offers what the new source has (16-bit modes for a deep image).
+  if (const HWND framePage = ScanWindowState().framePage) {
+    InitFrameTabCombos(framePage);
+  }
   RefreshScanWindow();
   SetMainWindowTitle();
   MainWindowState().previewScale = CurrentPreviewScale(window);
