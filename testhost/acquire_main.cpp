@@ -47,17 +47,16 @@ bool IsScanWindow(HWND window) {
   return IsWindowVisible(window) && Driver::ClassName(window) != "QZDialog" && Driver::ChildWithText(window, "Scan") != nullptr;
 }
 
+BOOL CALLBACK FindImageModeList(HWND child, LPARAM result) {
+  if (GetDlgCtrlID(child) != IDC_FRAME_SCAN_TYPE) return TRUE;
+  *reinterpret_cast<HWND*>(result) = child;
+  return FALSE;
+}
+
 // The scan-control window's image-mode list (on its Frame page).
 HWND ImageModeList(HWND scanWindow) {
   HWND found = nullptr;
-  EnumChildWindows(
-      scanWindow,
-      [](HWND child, LPARAM result) {
-        if (GetDlgCtrlID(child) != IDC_FRAME_SCAN_TYPE) return TRUE;
-        *reinterpret_cast<HWND*>(result) = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumChildWindows(scanWindow, FindImageModeList, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
