@@ -3,6 +3,10 @@ add_library(vq_options INTERFACE)
 target_compile_options(vq_options INTERFACE -Wall -Wextra -Werror -Wno-missing-field-initializers)
 target_compile_definitions(vq_options INTERFACE $<$<BOOL:${VQ_WINDOWS}>:WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0601 WINVER=0x0601>)
 
+# Pixel loops are vectorised wherever the compiler can prove it pays; integer results and
+# the order of floating-point operations stay as written.
+target_compile_options(vq_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-fvect-cost-model=dynamic>)
+
 if(VQ_WINDOWS)
   # Same pixels on both architectures: SSE2 arithmetic, no fused multiply-add.
   target_compile_options(vq_options INTERFACE -ffp-contract=off)
@@ -18,4 +22,15 @@ endif()
 if(VQ_SANITIZE)
   target_compile_options(vq_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vq_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+if(VQ_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VQ_FUZZ needs clang: libFuzzer ships with it")
+  endif()
+  # Coverage feedback for every project target; the fuzz targets add libFuzzer's main.
+  # The product's compilers make warnings errors; clang's own further warnings are shown
+  # here without stopping the fuzz build.
+  target_compile_options(vq_options INTERFACE -fsanitize=fuzzer-no-link -Wno-error)
+  target_link_options(vq_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "core/app_folders.h"
+#include "host/colour_engines.h"
 #include "host/device_entry.h"
+#include "host/host_display_pixels.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/prescan_interrupt.h"
@@ -12,9 +14,11 @@
 #include "host/settings_stores.h"
 #include "host/source_entry_selection.h"
 #include "host/window_titles.h"
+#include "pipeline/bits_on_background.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_init.h"
 #include "pipeline/prescan.h"
+#include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_store.h"
 
 namespace vq {
@@ -78,10 +82,13 @@ void ConnectPreview(HWND window) {
     InvalidateRect(item, nullptr, FALSE);
     UpdateWindow(item);
   };
+  RegisterPreviewDisplayPath();
+  ConnectHostDisplayPixels(state.host, state.settings.options);
 }
 
 void DisconnectPreview() {
   FreePreviewImages();
+  DisconnectHostDisplayPixels();
   PreviewEnv() = PreviewEnvironment{};
 }
 
@@ -99,6 +106,8 @@ bool PrescanIntoPreview(HWND window) {
   InvalidateRect(item, nullptr, TRUE);
   return done;
 }
+
+bool PreviewZoomed() { return PreviewEnv().zoomed; }
 
 RectD ShownSourceArea() {
   const PreviewEnvironment& env = PreviewEnv();
@@ -128,11 +137,18 @@ bool ShowSourceArea(HWND window, const RectD& area) {
     return false;
   }
   PreviewEnvironment& env = PreviewEnv();
+  const bool wasZoomed = env.zoomed;
+  const RectD previous = env.zoomBox.box;
   env.zoomed = true;
   env.zoomBox.box = area;
   RECT client{};
   GetClientRect(item, &client);
   const bool done = RunMainPrescan(window, client.right, client.bottom);
+  if (!done) {
+    // The view stays what it was; the next prescan reads it again.
+    env.zoomed = wasZoomed;
+    env.zoomBox.box = previous;
+  }
   InvalidateRect(item, nullptr, TRUE);
   return done;
 }
@@ -154,6 +170,7 @@ void StartFramesOfSource() {
   context.sourceResolution = std::max(source.Info().xResolution, source.Info().yResolution);
   context.device.negativesSupported = source.DeviceInfo().negativesSupported;
   context.device.cameraRaw = source.IsCameraRaw();
+  context.filmMakerName = FilmMakerNameOfSource();
   InitFrameSettings(&settings.defaultSettings, false, context);
   FrameSettings& frame = MainCurrentFrame();
   InitFrameSettings(&frame, false, context);

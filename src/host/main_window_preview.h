@@ -16,6 +16,8 @@ void DisconnectPreview();
 // Reads the source into the preview at the control's size and shows it; false without a
 // source or when the prescan fails or is interrupted.
 bool PrescanIntoPreview(HWND window);
+// Whether the preview shows a zoomed part of the source; the preview's environment holds it.
+[[nodiscard]] bool PreviewZoomed();
 // The part of the source the preview shows, in inches: the zoom box or the whole source.
 [[nodiscard]] RectD ShownSourceArea();
 // Shows a part of the source (inches) at the control's size; false without a source.

@@ -1,6 +1,7 @@
 #include "host/main_window_source.h"
 
 #include "host/main_window_layout.h"
+#include "host/main_window_picture_settings.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
@@ -11,6 +12,7 @@
 #include "host/source_entry_selection.h"
 #include "host/zoom_menu.h"
 #include "pipeline/preview_store.h"
+#include "raw/navigator_panel.h"
 
 namespace vq {
 
@@ -18,7 +20,11 @@ namespace {
 
 // The window and the scan-control window follow the new source; its preview comes later.
 void FitToOpenedSource(HWND window) {
-  MainWindowState().zoomed = false;
+  // A new picture is shown whole.
+  PreviewEnv().zoomed = false;
+  CloseNavigatorPanel();
+  ShowPictureSettingsForSource(window);
+  KeepPaletteUncovered(window);
   FitMainWindowToImage(window, true);
   // The Frame page offers what the new source has (16-bit modes for a deep image).
   if (const HWND framePage = ScanWindowState().framePage) {
@@ -51,7 +57,6 @@ bool ActivateListedSource(HWND window, int position) {
     }
     return false;
   }
-  PreviewEnv().zoomed = false;
   StartFramesOfSource();
   FitToOpenedSource(window);
   // The prescan runs from the main window's queue, once the windows have their new sizes.

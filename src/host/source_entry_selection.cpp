@@ -17,6 +17,7 @@
 #include "host/resource_ids.h"
 #include "host/source_device_list.h"
 #include "pipeline/current_source.h"
+#include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_store.h"
 #include "pipeline/recent_images.h"
 #include "pipeline/sample_image.h"
@@ -205,6 +206,7 @@ std::int16_t AddRecentImage(const std::string& path, bool* alreadyListed) {
 
 bool OpenSourceImage(const std::filesystem::path& path, bool interactive, HWND owner) {
   SourceImageState& source = CurrentSourceImage();
+  const std::filesystem::path previous = source.SourcePath();
   const ReaderCode code = source.OpenSourceImageFile(path);
   if (Failed(code)) {
     if (interactive && code != ReaderCode::Cancelled && code != ReaderCode::FailedQuietly) {
@@ -212,6 +214,9 @@ bool OpenSourceImage(const std::filesystem::path& path, bool interactive, HWND o
     }
     return false;
   }
+  // The caches carry the device's name, not the file's: another image's must not pass for
+  // this one's.
+  if (previous != source.SourcePath()) ForgetPreviewOfSource();
   StartImageColourSettings(source);
   if (interactive) {
     if (const std::int16_t index = AddRecentImage(source.SourcePath().string(), nullptr); index >= 1) {

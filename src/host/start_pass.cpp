@@ -13,6 +13,7 @@
 #include "core/key_state.h"
 #include "core/log_file.h"
 #include "core/resource_ids.h"
+#include "host/application_options.h"
 #include "host/colour_engines.h"
 #include "host/device_entry.h"
 #include "host/final_image.h"
@@ -29,6 +30,7 @@
 #include "pipeline/store_names.h"
 #include "prefs/application_defaults.h"
 #include "ui/alerts.h"
+#include "ui/owner_state_accessors.h"
 #include "ui/small_records.h"
 
 namespace vq {
@@ -43,8 +45,8 @@ HWND OwnerWindow() {
   return state.mainWindow != nullptr ? state.mainWindow : HostWindowOf(state.host);
 }
 
-// The application defaults from the preferences folder and store.
-void LoadOptions() {
+// The preferences folder and store, the host and the machine, as the options see them.
+OptionsEnvironment BuildOptionsEnvironment() {
   PluginStateBlock& state = PluginState();
   OptionsEnvironment env;
   env.store = state.preferencesStore;
@@ -60,9 +62,18 @@ void LoadOptions() {
   env.colourLibraryLoaded = IsColorSystemLoaded();
   env.hostPropertyProcs = state.host->propertyProcs != nullptr;
   env.setUpColour = [](OptionsRecord& options) { SetUpApplicationColour(options); };
+  return env;
+}
+
+// The application defaults from the preferences folder and store, kept for the options
+// dialog and for the save at the end of the run.
+void LoadOptions() {
+  const OptionsEnvironment env = BuildOptionsEnvironment();
   ApplicationOptions loaded{};
   LoadApplicationDefaults(loaded, env);
-  state.settings.options = loaded.options;
+  PluginState().settings.options = loaded.options;
+  ApplicationGreyConversion().Settings() = loaded.grey;
+  KeepApplicationOptions(loaded, env);
 }
 
 // The stored source when it is still listed at a later position; otherwise the default.
@@ -167,6 +178,7 @@ void RunInteractive() {
   state.workrosterWindow = nullptr;
   const MainWindowOutcome outcome = RunMainWindow();
   SaveDeviceEntry();
+  (void)SaveRunApplicationOptions();
   if (outcome == MainWindowOutcome::Cancel) {
     FreeTransforms();
     state.resultCode = kResultCancelled;
@@ -193,12 +205,15 @@ void AcquireStart() {
       ShowAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_PREFERENCE_FILE_IN_USE, false,
                 OwnerWindow());
     }
+    // Records kept by older versions are read in the current layout from here on.
+    UpgradeStoredFrameRecords();
     const bool sibling = state.host->hostSig == kSiblingHostSignature;
     state.hostIsMXAp = sibling ? 1 : 0;
     state.siblingHost = sibling ? 1 : 0;
     ForgetUnfinishedRun();
     // The image source names no scanner before an image is open.
     StartFilmProfiles(DeviceCodes{});
+    StartChainServices();
 
     state.mainAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(kMainAcceleratorsId));
     state.toolAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(kToolAcceleratorsId));
@@ -208,8 +223,10 @@ void AcquireStart() {
       RunInteractive();
     }
   }
+  StopChainServices();
   StopFilmProfiles();
   ReleaseApplicationColour();
+  ForgetApplicationOptions();
   ClosePreferencesStore();
   CloseDeviceStore();
 }

@@ -36,6 +36,8 @@ struct SourceDeviceInfo {
   bool autoSharpenAvailable = false;
   std::int16_t autoSharpenLevel = 0;  // which sharpening filter types are offered
   bool highResPrescanOffered = false;
+  std::int16_t largestPrescanFactor = 1;  // of the high-resolution prescan
+  bool onePassPerColour = false;          // the device scans red, green and blue in turn
   bool highBitDepthAvailable = false;
   bool sixteenBitProcessing = false;  // the processing run's chain works on 16-bit samples
   bool sixteenBitPreview = false;
@@ -90,6 +92,9 @@ class SourceImageState {
   [[nodiscard]] const std::vector<std::uint8_t>& EmbeddedProfile() const { return embeddedProfile_; }
   [[nodiscard]] const ResolutionSteps& Steps() const { return steps_; }
   [[nodiscard]] const SourceDeviceInfo& DeviceInfo() const { return device_; }
+  // A device that offers more than an image file (a high-resolution prescan, say) describes
+  // itself here after the open; the next open describes the file again.
+  void OverrideDeviceInfo(const SourceDeviceInfo& device) { device_ = device; }
   [[nodiscard]] PointD ScanExtent() const { return scanExtent_; }
   // The device values the output-size computations read; valid while the state lives.
   [[nodiscard]] ScanDevice ScanDeviceValues() const;
