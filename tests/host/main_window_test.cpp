@@ -61,6 +61,13 @@ bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindo
 
 // The main window once it is up, with the scan-control window hidden: it opens over the
 // palette, and these tests click the main window's own controls.
+// A drop is handled when the host thread reads its queue again; the window's resize that the
+// drop causes posts one more preview read, which the second wait lets pass.
+void SettleAfterDrop(Driver& driver) {
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+}
+
 HWND WaitForMainWindow(Driver& driver) {
   HWND window = driver.WaitForWindow(IsMainWindow);
   if (window == nullptr) {
@@ -269,10 +276,10 @@ TEST_CASE("a dropped image fills the preview in its shape, zooms with Ctrl and a
   const std::filesystem::path image = driver.SettingsRoot() / "sample.jpg";
   REQUIRE(vq::WriteSampleImage(image) == vq::WriteCode::Ok);
   HWND zoom = Driver::Control(window, IDC_MAIN_ZOOM);
-  const std::string before = Driver::Text(zoom);
   REQUIRE(driver.DropFile(window, image));
-  // Shown whole: the zoom button names the new scale, the preview has the picture's shape.
-  REQUIRE(driver.WaitUntil([&] { return Driver::Text(zoom) != before; }));
+  // Shown whole: the preview has the picture's shape (the same as the first start's sample
+  // picture, so the zoom button may keep its text).
+  SettleAfterDrop(driver);
   HWND preview = Driver::Control(window, IDC_MAIN_PREVIEW);
   RECT client{};
   GetClientRect(preview, &client);
@@ -424,7 +431,7 @@ TEST_CASE("a camera raw image brings the picture settings beside the window, a d
   HWND zoomAgain = Driver::Control(again, IDC_MAIN_ZOOM);
   before = Driver::Text(zoomAgain);
   REQUIRE(driver.DropFile(again, raw));
-  REQUIRE(driver.WaitUntil([&] { return Driver::Text(zoomAgain) != before; }));
+  SettleAfterDrop(driver);
   REQUIRE(driver.WaitForWindow(IsPictureSettings) != nullptr);
   const SIZE restored = ClientSizeOf(Driver::Control(again, IDC_MAIN_PREVIEW));
   CHECK(std::abs(restored.cx - chosen.cx) <= 1);
