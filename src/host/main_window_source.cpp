@@ -1,5 +1,6 @@
 #include "host/main_window_source.h"
 
+#include "host/guided_workflow_palette.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_picture_settings.h"
 #include "host/main_window_preview.h"
@@ -54,6 +55,10 @@ bool ActivateListedSource(HWND window, int position) {
   if (!SelectSourceImageEntry(entry, window) || SameImageKept()) {
     if (PluginState().selectedDeviceIndex != previous) {
       SetMainWindowTitle();
+    }
+    // No new picture is read: a guided run goes on at the frame.
+    if (GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) {
+      guide->GoToStep(static_cast<int>(WorkflowStep::DrawFrame));
     }
     return false;
   }

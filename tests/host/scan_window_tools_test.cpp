@@ -95,14 +95,14 @@ std::pair<int, int> ShownLevels(HWND window) {
 }
 
 // Opens the dull picture in the main window and waits until its preview is read whole: the
-// zoom button names the new scale and the picture holds still.
+// drop is handled (the host thread reads its queue again, twice, so that the preview read
+// the window's resize posts passes too) and the picture holds still.
 HWND OpenDullImage(Driver& driver, HWND main) {
   const std::filesystem::path image = WriteDullImage(driver.SettingsRoot());
   HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
-  HWND zoom = Driver::Control(main, IDC_MAIN_ZOOM);
-  const std::string before = Driver::Text(zoom);
   REQUIRE(driver.DropFile(main, image));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(zoom) != before; }), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
   std::pair<int, int> last{-1, -1};
   REQUIRE_MESSAGE(driver.WaitUntil([&] {
                     const std::pair<int, int> now = ShownLevels(preview);
