@@ -251,7 +251,6 @@ INT_PTR RunCommand(HWND window, int id) {
       }
       return TRUE;
     case IDM_MAIN_START_PRESCAN:
-      DeferredCommandRun();
       RunPrescanBody(window);
       return TRUE;
     case IDC_MAIN_QUICK_HELP:
@@ -368,6 +367,9 @@ std::int32_t NextMultiSamplingIndex(std::int32_t index, std::int32_t steps, bool
 INT_PTR HandleMainCommand(HWND window, WPARAM wParam, LPARAM) {
   MainWindowGlobals& g = MainWindowState();
   const int id = LOWORD(wParam);
+  if (id == IDM_MAIN_START_PRESCAN) {
+    DeferredCommandRun();  // even when busy, so that the next one can be posted
+  }
   if (g.busy != BusyState::Idle) {
     const bool cancel = id == IDCANCEL || id == IDC_MAIN_CANCEL_BUTTON || id == IDM_ACCEL_CLOSE;
     if (cancel && g.busy == BusyState::Prescan) {

@@ -26,7 +26,6 @@ namespace {
 using vq::testhost::Driver;
 using vq::testhost::HostSession;
 
-constexpr const char* kProcessingFailed = "An error occurred at the start of the image processing.";
 
 std::optional<vq::PluginStateBlock> BlockIn(std::intptr_t handle) {
   HGLOBAL block = reinterpret_cast<HGLOBAL>(handle);
@@ -62,6 +61,13 @@ bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindo
 
 // The main window once it is up, with the scan-control window hidden: it opens over the
 // palette, and these tests click the main window's own controls.
+// A drop is handled when the host thread reads its queue again; the window's resize that the
+// drop causes posts one more preview read, which the second wait lets pass.
+void SettleAfterDrop(Driver& driver) {
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+}
+
 HWND WaitForMainWindow(Driver& driver) {
   HWND window = driver.WaitForWindow(IsMainWindow);
   if (window == nullptr) {
@@ -239,6 +245,8 @@ TEST_CASE("a click on the rotate button turns the frame, and Scan leaves the win
                   driver.Failure());
   HWND window = WaitForMainWindow(driver);
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  // Clicks while the sample picture of the first start is being read would be dropped.
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
   // Real clicks: twice clockwise, then once back with Shift.
   REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
   REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
@@ -254,10 +262,6 @@ TEST_CASE("a click on the rotate button turns the frame, and Scan leaves the win
         "Are you sure to delete ALL previews and ALL preview files, and to reset the scan frame?");
 
   REQUIRE(driver.Command(window, IDC_MAIN_SCAN));
-  // The window closes; with no image open the start pass reports that it cannot start.
-  const std::optional<std::string> failure = driver.WaitForMessageBox();
-  REQUIRE(failure);
-  CHECK(failure->rfind(kProcessingFailed, 0) == 0);
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   CHECK_FALSE(IsWindow(window));
   REQUIRE(after);
@@ -272,10 +276,10 @@ TEST_CASE("a dropped image fills the preview in its shape, zooms with Ctrl and a
   const std::filesystem::path image = driver.SettingsRoot() / "sample.jpg";
   REQUIRE(vq::WriteSampleImage(image) == vq::WriteCode::Ok);
   HWND zoom = Driver::Control(window, IDC_MAIN_ZOOM);
-  const std::string before = Driver::Text(zoom);
   REQUIRE(driver.DropFile(window, image));
-  // Shown whole: the zoom button names the new scale, the preview has the picture's shape.
-  REQUIRE(driver.WaitUntil([&] { return Driver::Text(zoom) != before; }));
+  // Shown whole: the preview has the picture's shape (the same as the first start's sample
+  // picture, so the zoom button may keep its text).
+  SettleAfterDrop(driver);
   HWND preview = Driver::Control(window, IDC_MAIN_PREVIEW);
   RECT client{};
   GetClientRect(preview, &client);
@@ -427,7 +431,7 @@ TEST_CASE("a camera raw image brings the picture settings beside the window, a d
   HWND zoomAgain = Driver::Control(again, IDC_MAIN_ZOOM);
   before = Driver::Text(zoomAgain);
   REQUIRE(driver.DropFile(again, raw));
-  REQUIRE(driver.WaitUntil([&] { return Driver::Text(zoomAgain) != before; }));
+  SettleAfterDrop(driver);
   REQUIRE(driver.WaitForWindow(IsPictureSettings) != nullptr);
   const SIZE restored = ClientSizeOf(Driver::Control(again, IDC_MAIN_PREVIEW));
   CHECK(std::abs(restored.cx - chosen.cx) <= 1);

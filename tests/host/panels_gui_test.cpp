@@ -13,6 +13,7 @@
 #include "host/resource_ids.h"
 #include "pipeline/sample_image.h"
 #include "testhost/driver.h"
+#include "ui/file_dialog_ids.h"
 
 namespace {
 
@@ -67,10 +68,11 @@ OpenImage StartWithImage(Driver& driver) {
   REQUIRE_MESSAGE(open.window != nullptr, driver.Failure());
   const std::filesystem::path image = driver.SettingsRoot() / "sample.jpg";
   REQUIRE(vq::WriteSampleImage(image) == vq::WriteCode::Ok);
-  HWND zoom = Driver::Control(open.window, IDC_MAIN_ZOOM);
-  const std::string before = Driver::Text(zoom);
   REQUIRE(driver.DropFile(open.window, image));
-  REQUIRE(driver.WaitUntil([&] { return Driver::Text(zoom) != before; }));
+  // Handled once the host thread reads its queue again; the second wait lets the preview
+  // read that the window's resize posts pass (clicks during it would be dropped).
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
   open.preview = Driver::Control(open.window, IDC_MAIN_PREVIEW);
   return open;
 }
@@ -222,6 +224,16 @@ TEST_CASE("the guided palette selects a step with one click, runs it with the se
   REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_OPEN); }));
   REQUIRE(driver.Click(Driver::Control(guide, IDC_GUIDE_PLAY)));
   CHECK(driver.WaitUntil([&] { return IsWindowEnabled(Driver::Control(guide, IDC_GUIDE_PREFS)) == FALSE; }));
+  // The first step asks for the image: another one, which is then read.
+  HWND dialog = driver.WaitForWindow([](HWND w) { return IsWindowVisible(w) && Driver::Text(w) == "Name of image file:"; });
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  HWND name = Driver::Control(dialog, IDC_COMMON_NAME_COMBO);
+  if (name == nullptr) name = Driver::Control(dialog, IDC_COMMON_NAME_FIELD);
+  REQUIRE(name != nullptr);
+  const std::filesystem::path image = driver.SettingsRoot() / "another.jpg";
+  REQUIRE(vq::WriteSampleImage(image) == vq::WriteCode::Ok);
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(image.c_str()));
+  REQUIRE(driver.Command(dialog, IDOK));
   const std::optional<std::string> note = driver.WaitForMessageBox(20s);
   REQUIRE(note.has_value());
   CHECK(note->find("draw the scan frame") != std::string::npos);
