@@ -12,22 +12,34 @@
 
 #include "host/about_box.h"
 #include "host/clipboard_formats.h"
+#include "host/help_system.h"
+#include "host/densitometer_panel.h"
+#include "host/guided_workflow_palette.h"
 #include "host/main_commands.h"
 #include "host/main_window_preview.h"
+#include "host/main_window_source.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_layout.h"
+#include "host/main_window_picture_settings.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
 #include "host/scan_window.h"
+#include "host/scan_window_tools.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/tool_palette.h"
+#include "host/web_services.h"
+#include "host/welcome_dialog.h"
 #include "host/window_hook.h"
 #include "host/zoom_menu.h"
+#include "core/app_folders.h"
 #include "pipeline/current_source.h"
+#include "pipeline/preview_rendering.h"
+#include "raw/navigator_panel.h"
+#include "raw/picture_settings_window.h"
 #include "ui/help_line.h"
 #include "ui/host_signature.h"
 #include "ui/menu_button.h"
@@ -44,6 +56,7 @@ constexpr const char* kSystemDialogClass = "#32770";
 constexpr int kSmallIconSize = 16;
 constexpr UINT kHelpLineTimerMs = 250;
 constexpr UINT kResizePollMs = 100;
+constexpr const char* kFirstLaunchMovie = "FirstLaunchMovie.mov";
 // Sent as the "other window" of a caption change that the group passes on among itself.
 const HWND kGroupCaptionSender = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1));
 // The size grip: a scroll-bar child that the platform draws and sizes with.
@@ -200,8 +213,25 @@ LRESULT CALLBACK MainMessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(msgFilterHook.Get(), code, wParam, lParam);
 }
 
+// Return in the main window or the scan-control window tells a guided step that waits for
+// it to go on; the key goes no further.
+bool TakeReturnForGuide(WPARAM key, LPARAM flags) {
+  constexpr LPARAM kKeyUp = LPARAM{1} << 31;
+  GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
+  const HWND front = GetForegroundWindow();
+  if (key != VK_RETURN || (flags & kKeyUp) != 0 || guide == nullptr || !guide->IsWaitingForStep() ||
+      (front != PluginState().mainWindow && front != ScanWindowHandle())) {
+    return false;
+  }
+  guide->ContinueAfterStep();
+  return true;
+}
+
 LRESULT CALLBACK MainKeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
-  // Return advances the guided workflow while it runs; without its palette keys pass.
+  try {
+    if (code == HC_ACTION && TakeReturnForGuide(wParam, lParam)) return 1;
+  } catch (...) {
+  }
   return CallNextHookEx(keyboardHook.Get(), code, wParam, lParam);
 }
 
@@ -318,7 +348,6 @@ BOOL InitMainWindow(HWND window) {
   MoveToSavedPosition(window, 0);
   g.initialising = true;
   g.sizeChangeGuard = false;
-  g.zoomed = false;
   LoadMainWindowBitmaps();
   SetUpButtons(window);
   RecreateHelpLine(window);
@@ -331,6 +360,7 @@ BOOL InitMainWindow(HWND window) {
   SubclassPreview(window);
   ConnectPreview(window);
   ConnectFramePreview(window);
+  ConnectPictureSettings(window);
   if (!IsHostMXAp(HostSig())) {
     ShowWindow(window, SW_SHOW);
   }
@@ -342,6 +372,9 @@ BOOL InitMainWindow(HWND window) {
   SetMainWindowTitle();
   (void)DestroySplash();
   g.sizeChangeGuard = true;
+  if (CurrentSourceImage().HasSource()) {
+    StartFramesOfSource();
+  }
   FitMainWindowToImage(window, CurrentSourceImage().HasSource());
   (void)PrescanIntoPreview(window);
   g.previewScale = CurrentPreviewScale(window);
@@ -349,6 +382,9 @@ BOOL InitMainWindow(HWND window) {
   // Image files dropped on the window become the run's source.
   DragAcceptFiles(window, TRUE);
   SetTimer(window, IDT_MAIN_HELP_LINE, kHelpLineTimerMs, nullptr);
+  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette(); guide && guide->OpenAtStartupRequested()) {
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_MAIN_GUIDE, BN_CLICKED), 0);
+  }
   return TRUE;
 }
 
@@ -360,7 +396,7 @@ void OnDestroy(HWND window) {
   DisconnectPreview();
   RemoveDialogTooltips(IDD_MAIN_WINDOW, window);
   DestroyTooltipWindow();
-  (void)SaveMainWindowSize(state.preferencesStore, window, CurrentOriginalSituation(), g.zoomed);
+  (void)SaveMainWindowSize(state.preferencesStore, window, CurrentOriginalSituation(), PreviewZoomed());
   KillTimer(window, IDT_MAIN_HELP_LINE);
   RestoreSubclasses(window);
   FreeMainWindowBitmaps();
@@ -386,21 +422,15 @@ void OnDropFiles(HWND window, HDROP drop) {
     MessageBeep(MB_ICONWARNING);
     return;
   }
-  MainWindowState().zoomed = false;
-  FitMainWindowToImage(window, true);
-  (void)PrescanIntoPreview(window);
-  RefreshScanWindow();
-  SetMainWindowTitle();
-  MainWindowState().previewScale = CurrentPreviewScale(window);
-  ResetZoomMenuCache();
-  RebuildZoomMenu();
+  ShowOpenedSource(window);
 }
 
 void OnTimer(HWND window, WPARAM timer) {
   MainWindowGlobals& g = MainWindowState();
   if (g.foregroundOnce) {
     g.foregroundOnce = false;
-    const HWND front = CurrentOwnWindows().scanWindow != nullptr ? CurrentOwnWindows().scanWindow : window;
+    const OwnWindowHandles own = CurrentOwnWindows();
+    const HWND front = own.guide != nullptr ? own.guide : own.scanWindow != nullptr ? own.scanWindow : window;
     if (GetForegroundWindow() != front && !OpensLightTableAtStart()) {
       SetForegroundWindow(front);
     }
@@ -408,6 +438,9 @@ void OnTimer(HWND window, WPARAM timer) {
   if (timer == IDT_MAIN_HELP_LINE) {
     KillTimer(window, IDT_MAIN_HELP_LINE);
     ShowHelpUnderCursor(window, IDD_MAIN_WINDOW, nullptr);
+    (void)MeasurePendingChartForPreview();
+    // A filter pass that finished on its worker replaces the unfiltered preview.
+    (void)PollPreviewFilterWorkers();
     SetTimer(window, IDT_MAIN_HELP_LINE, kHelpLineTimerMs, nullptr);
   }
 }
@@ -449,11 +482,15 @@ void OnSize(HWND window, WPARAM kind) {
     return;
   }
   LayoutMainWindow(window);
-  if (!g.zoomed) {
+  if (!PreviewZoomed()) {
     ResetZoomMenuCache();
   }
   g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
+  // The size is kept for pictures of this kind and shape; without a picture there is none.
+  if (!g.initialising && CurrentSourceImage().HasSource()) {
+    (void)SaveMainWindowSize(PluginState().preferencesStore, window, CurrentOriginalSituation(), PreviewZoomed());
+  }
   // A size change without a border drag (maximising, fitting) is final at once; a drag is
   // read again when the button comes up.
   if (!g.resizeWatcher.Valid() && !g.initialising) {
@@ -519,6 +556,9 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONDOWN:
       HandleMainWindowClick(window);
       return TRUE;
+    case WM_MOUSEMOVE:  // the densitometer reads the preview under the mouse
+      MeasureDensitometerAtCursor();
+      return FALSE;
     case WM_DROPFILES:
       OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
       return TRUE;
@@ -572,34 +612,52 @@ void OpenScanWindow(HWND window) {
   session.previewSwapsAxes = [] { return MainCurrentFrame().quarterTurns % 2 != 0; };
   session.frameChanged = [window] {
     InvalidateRect(GetDlgItem(window, IDC_MAIN_PREVIEW), nullptr, FALSE);
+    RefreshDensitometer();
+    RefreshOrientationIcons(DensitometerPage());
     RefreshToolPaletteIcons(window);
     LayoutToolPalette(window);
   };
-  session.previewZoomed = [] { return MainWindowState().zoomed; };
+  session.activateSource = [window](int position) { (void)ActivateListedSource(window, position); };
+  session.previewZoomed = [] { return PreviewZoomed(); };
   session.toggleZoom = [window] {
-    if (MainWindowState().zoomed) {
+    if (PreviewZoomed()) {
       LeaveZoom(window);
     } else if (const double step = NextZoomInStep(); step != 0.0) {
       ZoomToPercent(window, ZoomPercentOfScale(step));
     }
-    return MainWindowState().zoomed;
+    return PreviewZoomed();
   };
+  ConnectScanWindowTools(window, session);
   (void)RunScanWindow(window, session);
 }
 
-// The built-in places put the scan-control window left of the main window; when it is wider
-// than the room there, the main window moves right of it, so that the palette stays in view.
-void KeepPaletteUncovered(HWND window) {
-  HWND scan = ScanWindowHandle();
-  RECT s{};
-  RECT m{};
-  if (scan == nullptr || !GetWindowRect(scan, &s) || !GetWindowRect(window, &m)) {
+
+// The product's introduction plays once, on the first start; without the data folder the
+// start counts as seen all the same.
+void PlayFirstLaunchMovie() {
+  OptionsRecord& options = PluginState().settings.options;
+  if (options.Special_isNotFirstLaunch != 0) {
     return;
   }
-  const bool sideBySide = s.top < m.bottom && m.top < s.bottom;
-  if (sideBySide && s.left < m.left && s.right > m.left) {
-    SetWindowPos(window, nullptr, s.right, m.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  std::string folder;
+  if (GetProductDataFolder(folder)) {
+    OpenMovieFile(folder + kFirstLaunchMovie, false);
   }
+  options.Special_isNotFirstLaunch = 1;
+}
+
+// The windows that open beside the main window, and what a start offers once.
+void OpenStartWindows(HWND window) {
+  {
+    const VisualStyleScope styles;
+    OpenScanWindow(window);
+  }
+  ShowPictureSettingsForSource(window);
+  ShowWelcome(false);
+  UpdateOwnWindows();
+  (void)CheckWelcomeShown(PluginState().preferencesStore, false);
+  UpdateOwnWindows();
+  PlayFirstLaunchMovie();
 }
 
 }  // namespace
@@ -624,6 +682,7 @@ MainWindowOutcome RunMainWindow() {
     // Only this thread's keys: a hook for all threads would load the module into every
     // other program on the desktop.
     keyboardHook = WindowHook(SetWindowsHookExA(WH_KEYBOARD, MainKeyboardHook, nullptr, GetCurrentThreadId()));
+    CreateGuidedWorkflowPalette();
     HWND window = nullptr;
     {
       // The window's controls are made with the module's own common controls, so that they
@@ -636,10 +695,7 @@ MainWindowOutcome RunMainWindow() {
       if (ownHost && host != nullptr && !OpensLightTableAtStart()) {
         ShowWindow(host, SW_HIDE);
       }
-      {
-        const VisualStyleScope styles;
-        OpenScanWindow(window);
-      }
+      OpenStartWindows(window);
       KeepPaletteUncovered(window);
       SetMainWindowTitle();
       UpdateOwnWindows();
@@ -647,6 +703,8 @@ MainWindowOutcome RunMainWindow() {
     } else {
       g.userCancelled = true;
     }
+    ClosePictureSettings();
+    DestroyGuidedWorkflowPalette();
     (void)CloseScanWindow();
     keyboardHook.Reset();
     msgFilterHook.Reset();

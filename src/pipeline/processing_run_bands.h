@@ -1,12 +1,14 @@
 #pragma once
 // The processing run as the band source of the output road. The host delivery and the file
-// writers both gather their bands from it through the band engine.
+// writers both gather their bands from it through the band engine; each colour band then
+// takes the frame's colour steps, as the preview shows them.
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <utility>
 
 #include "pipeline/band_source.h"
+#include "pipeline/frame_colour_steps.h"
 #include "pipeline/processing_run.h"
 
 namespace vq {
@@ -15,14 +17,16 @@ class ProcessingRunBands final : public BandSource {
  public:
   // Steps of the final image on each band: the input colours into the working space before
   // the frame's colour corrections, the output colours after them. None by default.
-  using BandStep = std::function<bool(const BandView& band)>;
+  using Step = std::function<bool(const BandView& band)>;
   struct BandSteps {
-    BandStep beforeCorrections;
-    BandStep afterCorrections;
+    Step beforeCorrections;
+    Step afterCorrections;
   };
 
   // The run must be prepared and outlive this source.
   explicit ProcessingRunBands(ProcessingRunState& run, BandSteps steps = {}) : run_(run), steps_(std::move(steps)) {}
+  // Builds the frame's colour steps for the run's image; false when memory is short.
+  [[nodiscard]] bool PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks = nullptr);
 
   [[nodiscard]] SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
                                     std::int32_t rowCount, std::int64_t rowBytes) override;
@@ -31,8 +35,11 @@ class ProcessingRunBands final : public BandSource {
   void Abandon() override;
 
  private:
+  [[nodiscard]] bool ApplyColourSteps(const BandView& band);
+
   ProcessingRunState& run_;
   BandSteps steps_;
+  FrameColourSteps colourSteps_;
 };
 
 }  // namespace vq
