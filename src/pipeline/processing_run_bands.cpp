@@ -38,6 +38,7 @@ bool ProcessingRunBands::ApplyColourSteps(const BandView& band) {
                                    band.rect.top);
 }
 
+// Into the working space, the frame's corrections there, then out to the output's colours.
 bool ProcessingRunBands::FinishBand(const BandView& band) {
   if (steps_.beforeCorrections && !steps_.beforeCorrections(band)) return false;
   if (!ApplyColourSteps(band)) return false;

@@ -19,10 +19,10 @@ class ProcessingRunBands final : public BandSource {
  public:
   // Steps of the final image on each band: the input colours into the working space before
   // the frame's colour corrections, the output colours after them. None by default.
-  using BandStep = std::function<bool(const BandView& band)>;
+  using Step = std::function<bool(const BandView& band)>;
   struct BandSteps {
-    BandStep beforeCorrections;
-    BandStep afterCorrections;
+    Step beforeCorrections;
+    Step afterCorrections;
   };
 
   // The run must be prepared and outlive this source.

@@ -409,6 +409,11 @@ TEST_CASE("CMYK and Lab files of an RGB source hold its colours as the colour en
   options.CMS_Embed_Profile = 1;
 
   SUBCASE("CMYK") {
+    const auto profileBytes = [&] {
+      std::ifstream file(cmyk, std::ios::binary);
+      return std::vector<char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    const std::vector<char> printerProfile = profileBytes();
     testing::UseColourOptions({.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
     REQUIRE(f.Write(WriterType::Tiff, f.folder / "ink.tif") == WriteCode::Ok);
     const TiffContent tiff = ReadTiff(f.folder / "ink.tif");
@@ -430,6 +435,7 @@ TEST_CASE("CMYK and Lab files of an RGB source hold its colours as the colour en
     REQUIRE(SaveDcsOptions(f.store.Get(), DcsOptions{.multipleFiles = 1}));
     REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "plates.eps") == WriteCode::Ok);
     for (const char* plate : {"plates.C", "plates.M", "plates.Y", "plates.K"}) CHECK(fs::exists(f.folder / plate));
+    CHECK(profileBytes() == printerProfile);  // the user's profile file is as it was
   }
   SUBCASE("Lab") {
     testing::UseColourOptions({.internal = wide, .outputMode = 4});

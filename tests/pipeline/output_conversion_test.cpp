@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "color/colour_state.h"
 #include "color/output_luts.h"
 #include "color/profile_refs.h"
+#include "color/separation_tables.h"
 #include "pipeline/output_conversion.h"
 #include "prefs/options_record.h"
 
@@ -212,4 +214,32 @@ TEST_CASE("a CMYK band that nothing converts is refused, grey and unprocessed ba
     REQUIRE(conversion.Convert(band.View()));
     CHECK(band.samples == before);
   }
+}
+
+TEST_CASE("CMYK through a separation profile, for 8-bit bands only") {
+  // A profile whose grid holds one ink everywhere (stored as 255 - ink after its header).
+  constexpr std::uint8_t kInk = 90;
+  test::TempFolder folder("output_separation");
+  const std::string path = folder.File("ink.sep");
+  {
+    std::vector<char> bytes(kSeparationHeaderBytes + kSeparationGridBytes, static_cast<char>(255 - kInk));
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  REQUIRE(InitSeparationTables() == 0);
+  REQUIRE(ReadSeparationTables(path.c_str(), nullptr) == 0);
+  OptionsRecord options = OutputOptions(OutputColourMode::Separation);
+  options.CMS_Separation_On = 1;
+  OutputConversion conversion;
+  REQUIRE(conversion.Prepare(OutputConversionFor(options, 8, 4, 3, false)) == OutputConversionError::None);
+  Band band(8, 4);
+  REQUIRE(conversion.Convert(band.View()));
+  for (int x = 0; x < kCount; ++x)
+    for (int c = 0; c < 4; ++c) {
+      CAPTURE(x);
+      CAPTURE(c);
+      CHECK(std::abs(band.At(c, x) - kInk) <= 1);  // the weights' truncation may lose one
+    }
+  OutputConversion deep;
+  CHECK(deep.Prepare(OutputConversionFor(options, 16, 4, 3, false)) == OutputConversionError::NoConversion);
+  FreeSeparationTables();
 }
