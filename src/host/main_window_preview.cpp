@@ -4,8 +4,10 @@
 #include <string>
 
 #include "core/app_folders.h"
+#include "core/resource_ids.h"
 #include "host/device_entry.h"
 #include "host/host_display_pixels.h"
+#include "host/main_window_layout.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -17,6 +19,9 @@
 #include "pipeline/prescan.h"
 #include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_store.h"
+#include "raw/develop_session.h"
+#include "ui/alerts.h"
+#include "ui/window_state_store.h"
 
 namespace vq {
 namespace {
@@ -61,6 +66,20 @@ void ConnectPreview(HWND window) {
   env.bandReady = [item = env.previewItem](std::int32_t, std::int32_t) {
     InvalidateRect(item, nullptr, FALSE);
     UpdateWindow(item);
+  };
+  env.reportError = [window](int messageId) {
+    (void)ShowAlert(PluginState().moduleInstance, IDS_ERROR_CAPTION, messageId, false, window);
+  };
+  env.prescanFinished = [](bool, bool cacheWritten) {
+    // The camera's profile follows a development that changed since it was made.
+    if (CurrentSourceImage().IsCameraRaw() && RawProfileMustBeRenewed()) {
+      UpdateRawColorProfile();
+    }
+    // A new cache of the whole picture was made for this screen; a smaller screen later
+    // drops the window size stored with it.
+    if (cacheWritten) {
+      (void)StoreScreenGeometry(PluginState().preferencesStore, CurrentOriginalSituation(), false);
+    }
   };
   RegisterPreviewDisplayPath();
   ConnectHostDisplayPixels(state.host, state.settings.options);
