@@ -12,6 +12,8 @@
 #include "host/help_system.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_preview.h"
+#include "pipeline/preview_cache_reuse.h"
+#include "raw/picture_settings_window.h"
 #include "pipeline/frame_mouse.h"
 #include "pipeline/preview_store.h"
 #include "host/main_window_state.h"
@@ -84,8 +86,21 @@ void RunPrescanBody(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   g.busy = BusyState::Prescan;
   g.mouseMode = MouseMode::Normal;
+  // The development settings stay as they are while the picture is read with them.
+  const HWND pictureSettings = PictureSettingsWindow();
+  if (pictureSettings != nullptr) {
+    EnableWindow(pictureSettings, FALSE);
+  }
+  if (!PreviewZoomed()) {
+    // A new whole picture outdates the zoomed one and the dust-removal work files.
+    DeleteCurrentZoomFile();
+    DeleteDustCacheFiles();
+  }
   if (!PrescanIntoPreview(window)) {
     MessageBeep(MB_ICONWARNING);
+  }
+  if (pictureSettings != nullptr && IsWindow(pictureSettings)) {
+    EnableWindow(pictureSettings, TRUE);
   }
   RefreshToolPaletteIcons(window);
   g.busy = BusyState::Idle;
