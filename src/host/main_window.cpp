@@ -654,6 +654,7 @@ void OpenStartWindows(HWND window) {
     OpenScanWindow(window);
   }
   ShowPictureSettingsForSource(window);
+  KeepPaletteUncovered(window);
   ShowWelcome(false);
   UpdateOwnWindows();
   (void)CheckWelcomeShown(PluginState().preferencesStore, false);
@@ -696,7 +697,6 @@ MainWindowOutcome RunMainWindow() {
         ShowWindow(host, SW_HIDE);
       }
       OpenStartWindows(window);
-      KeepPaletteUncovered(window);
       SetMainWindowTitle();
       UpdateOwnWindows();
       RunMessageLoop();

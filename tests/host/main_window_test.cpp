@@ -472,9 +472,9 @@ TEST_CASE("a welcome that is due opens as the main window starts, and comes agai
   REQUIRE_MESSAGE(welcome != nullptr, driver.Failure());
   CHECK(Driver::Text(Driver::Control(welcome, IDC_WELCOME_REMINDER)) == "This information will appear again in 1 months");
   REQUIRE(driver.Command(welcome, IDC_WELCOME_CLOSE));
+  REQUIRE(driver.WaitUntil([welcome] { return !IsWindow(welcome); }));
   HWND window = WaitForMainWindow(driver);
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
-  CHECK_FALSE(IsWindow(welcome));
   REQUIRE(driver.Command(window, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 
