@@ -18,6 +18,7 @@
 #include "pipeline/frame_init.h"
 #include "pipeline/prescan.h"
 #include "pipeline/preview_cache_reuse.h"
+#include "pipeline/preview_resize.h"
 #include "pipeline/preview_store.h"
 #include "raw/develop_session.h"
 #include "ui/alerts.h"
@@ -153,8 +154,22 @@ bool ShowSourceArea(HWND window, const RectD& area) {
 }
 
 bool ShowWholeSource(HWND window) {
-  PreviewEnv().zoomed = false;
-  return PrescanIntoPreview(window);
+  PreviewEnvironment& env = PreviewEnv();
+  HWND item = PreviewItem(window);
+  if (!env.zoomed || item == nullptr || !CurrentSourceImage().HasSource()) {
+    env.zoomed = false;
+    return PrescanIntoPreview(window);
+  }
+  // The whole picture was read before the zoom and kept in this source's cache: it comes
+  // back from there without reading the source again.
+  const SIZE size = FittedPreviewSize(item, CurrentSourceImage().Info());
+  if (size.cx == 0) {
+    env.zoomed = false;
+    return false;
+  }
+  const bool shown = RefreshPreview(size.cx, size.cy, false) == static_cast<std::int16_t>(PrescanResult::Done);
+  InvalidateRect(item, nullptr, TRUE);
+  return shown;
 }
 
 bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
