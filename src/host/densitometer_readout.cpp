@@ -47,11 +47,9 @@ DensitometerValues DensitometerReadout(DensitometerMode mode, RgbSample s) {
     case DensitometerMode::Rgb: return {s.red, s.green, s.blue, 0, 0};
     case DensitometerMode::Cmyk: {
       const std::uint8_t rgb[3] = {s.red, s.green, s.blue};
-      std::uint8_t cmyk[4] = {};
-      RgbToPlainCmyk(rgb, cmyk);
-      const auto percent = [](std::uint8_t v) { return static_cast<std::int32_t>(v) * 100 / kFullByte; };
-      const DensitometerValues v{percent(cmyk[0]), percent(cmyk[1]), percent(cmyk[2]), percent(cmyk[3]), 0};
-      return {v[0], v[1], v[2], v[3], v[0] + v[1] + v[2] + v[3]};
+      std::array<std::uint8_t, 4> cmyk{};
+      RgbToPlainCmyk(rgb, cmyk.data());
+      return CmykInkReadout(cmyk);
     }
     case DensitometerMode::Lab: {
       const LabBytes lab = RgbToLabBytes(s.red, s.green, s.blue);
@@ -75,6 +73,12 @@ DensitometerValues DensitometerReadout(DensitometerMode mode, RgbSample s) {
     }
   }
   return {};
+}
+
+DensitometerValues CmykInkReadout(const std::array<std::uint8_t, 4>& inks) {
+  const auto percent = [](std::uint8_t v) { return static_cast<std::int32_t>(v) * 100 / kFullByte; };
+  const DensitometerValues v{percent(inks[0]), percent(inks[1]), percent(inks[2]), percent(inks[3]), 0};
+  return {v[0], v[1], v[2], v[3], v[0] + v[1] + v[2] + v[3]};
 }
 
 OrientationIcons OrientationIconBitmaps(int quarterTurns, bool flipHorizontal, bool flipVertical, bool loupeHold) {

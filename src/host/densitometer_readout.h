@@ -26,6 +26,8 @@ struct RgbSample {
 // CMYK here is the plain complement with its total ink, for when no output separation exists.
 using DensitometerValues = std::array<std::int32_t, 5>;
 [[nodiscard]] DensitometerValues DensitometerReadout(DensitometerMode mode, RgbSample sample);
+// The CMYK rows for inks given as bytes (0 none, 255 full): percentages and their total.
+[[nodiscard]] DensitometerValues CmykInkReadout(const std::array<std::uint8_t, 4>& inks);
 
 // The region of the corrected preview around (x, y) that fills a loupe of w x h at a quarter
 // of the preview scale factor, kept inside the image of `imageWidth` x `imageHeight`.

@@ -9,9 +9,13 @@
 #include "formats/batch_output_path.h"
 #include "formats/image_file_writing.h"
 #include "host/about_box.h"
+#include "host/basic_mode_commands.h"
+#include "host/guided_workflow_palette.h"
 #include "host/help_system.h"
 #include "host/main_window_frames.h"
+#include "host/main_window_picture_settings.h"
 #include "host/main_window_preview.h"
+#include "host/main_window_source.h"
 #include "pipeline/preview_cache_reuse.h"
 #include "raw/picture_settings_window.h"
 #include "pipeline/frame_mouse.h"
@@ -23,6 +27,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/scan_window.h"
+#include "host/source_entry_selection.h"
 #include "host/tool_palette.h"
 #include "host/zoom_menu.h"
 #include "pipeline/frame_list.h"
@@ -96,14 +101,30 @@ void RunPrescanBody(HWND window) {
     DeleteCurrentZoomFile();
     DeleteDustCacheFiles();
   }
-  if (!PrescanIntoPreview(window)) {
+  bool done = false;
+  {
+    const PrescanInProgress prescan;
+    done = PrescanIntoPreview(window);
+  }
+  if (!done) {
     MessageBeep(MB_ICONWARNING);
   }
   if (pictureSettings != nullptr && IsWindow(pictureSettings)) {
     EnableWindow(pictureSettings, TRUE);
   }
+  // The source may have changed before the prescan (the source list, the open dialog): the
+  // picture settings follow what is shown now.
+  ShowPictureSettingsForSource(window);
   RefreshToolPaletteIcons(window);
   g.busy = BusyState::Idle;
+  // The guided workflow goes on from its prescan step, or starts at the frame.
+  if (GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) {
+    if (guide->IsWaitingForStep()) {
+      guide->ContinueAfterStep();
+    } else {
+      guide->GoToStep(static_cast<int>(WorkflowStep::DrawFrame));
+    }
+  }
 }
 
 void InvalidatePreview(HWND window) {
@@ -122,6 +143,7 @@ void RotatePreview(HWND window) {
     turns += 2;
   }
   f.quarterTurns = static_cast<std::int16_t>((turns + 1) % kQuarterTurns);
+  SendBasicModeQuarterTurns(f);
   InvalidatePreview(window);
 }
 
@@ -244,7 +266,16 @@ INT_PTR RunCommand(HWND window, int id) {
       }
       return TRUE;
     case IDC_MAIN_PRESCAN:
+      // Alt while the whole image shows, or a plain click while zoomed, reads the preview
+      // again; otherwise the button opens an image through the first source entry.
+      if (KeyDown(VK_MENU) != PreviewZoomed()) {
+        RunPrescanBody(window);
+      } else {
+        (void)ActivateListedSource(window, 0);
+      }
+      return TRUE;
     case IDM_MAIN_START_PRESCAN:
+      DeferredCommandRun();
       RunPrescanBody(window);
       return TRUE;
     case IDC_MAIN_QUICK_HELP:
@@ -255,6 +286,12 @@ INT_PTR RunCommand(HWND window, int id) {
       ShowHelpLinks({InitHelpLink(HelpType::Movie, "MovieMain", IDS_HELP_MAIN_MOVIE, 0, false)});
       return TRUE;
     case IDC_MAIN_PREVIEW:
+      return TRUE;
+    case IDC_MAIN_GUIDE:
+      if (GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) guide->TogglePalette(window);
+      return TRUE;
+    case IDM_MAIN_CLOSE_GUIDE:
+      if (GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) guide->ClosePaletteForGood();
       return TRUE;
     case IDC_MAIN_ABOUT:
       (void)ShowAboutBox(false, window, true);
@@ -321,6 +358,9 @@ INT_PTR RunCommand(HWND window, int id) {
       (void)SetTmffMode(GetTmffMode() != 0 ? 0 : 1);
       ReactivateCurrentSource(true);
       RefreshToolPaletteIcons(window);
+      return TRUE;
+    case IDC_MAIN_PRINTER_WIZARD:
+      RunPrinterWizard(window, PluginState().transparencyMode != 0);
       return TRUE;
     case IDC_MAIN_DELETE_FRAME:
       DeleteCurrentFrame(window);

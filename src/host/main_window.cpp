@@ -13,8 +13,11 @@
 #include "host/about_box.h"
 #include "host/clipboard_formats.h"
 #include "host/help_system.h"
+#include "host/densitometer_panel.h"
+#include "host/guided_workflow_palette.h"
 #include "host/main_commands.h"
 #include "host/main_window_preview.h"
+#include "host/main_window_source.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_picture_settings.h"
@@ -23,6 +26,7 @@
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
 #include "host/scan_window.h"
+#include "host/scan_window_tools.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -60,8 +64,6 @@ constexpr DWORD kSizeGripStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CL
 
 WindowHook msgFilterHook;
 WindowHook keyboardHook;
-
-void KeepPaletteUncovered(HWND window);
 
 HWND HostWindow() { return HostWindowOf(PluginState().host); }
 
@@ -211,8 +213,25 @@ LRESULT CALLBACK MainMessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(msgFilterHook.Get(), code, wParam, lParam);
 }
 
+// Return in the main window or the scan-control window tells a guided step that waits for
+// it to go on; the key goes no further.
+bool TakeReturnForGuide(WPARAM key, LPARAM flags) {
+  constexpr LPARAM kKeyUp = LPARAM{1} << 31;
+  GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
+  const HWND front = GetForegroundWindow();
+  if (key != VK_RETURN || (flags & kKeyUp) != 0 || guide == nullptr || !guide->IsWaitingForStep() ||
+      (front != PluginState().mainWindow && front != ScanWindowHandle())) {
+    return false;
+  }
+  guide->ContinueAfterStep();
+  return true;
+}
+
 LRESULT CALLBACK MainKeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
-  // Return advances the guided workflow while it runs; without its palette keys pass.
+  try {
+    if (code == HC_ACTION && TakeReturnForGuide(wParam, lParam)) return 1;
+  } catch (...) {
+  }
   return CallNextHookEx(keyboardHook.Get(), code, wParam, lParam);
 }
 
@@ -353,6 +372,9 @@ BOOL InitMainWindow(HWND window) {
   SetMainWindowTitle();
   (void)DestroySplash();
   g.sizeChangeGuard = true;
+  if (CurrentSourceImage().HasSource()) {
+    StartFramesOfSource();
+  }
   FitMainWindowToImage(window, CurrentSourceImage().HasSource());
   (void)PrescanIntoPreview(window);
   g.previewScale = CurrentPreviewScale(window);
@@ -360,6 +382,9 @@ BOOL InitMainWindow(HWND window) {
   // Image files dropped on the window become the run's source.
   DragAcceptFiles(window, TRUE);
   SetTimer(window, IDT_MAIN_HELP_LINE, kHelpLineTimerMs, nullptr);
+  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette(); guide && guide->OpenAtStartupRequested()) {
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_MAIN_GUIDE, BN_CLICKED), 0);
+  }
   return TRUE;
 }
 
@@ -397,24 +422,15 @@ void OnDropFiles(HWND window, HDROP drop) {
     MessageBeep(MB_ICONWARNING);
     return;
   }
-  // A new picture is shown whole.
-  CloseNavigatorPanel();
-  ShowPictureSettingsForSource(window);
-  KeepPaletteUncovered(window);
-  FitMainWindowToImage(window, true);
-  (void)PrescanIntoPreview(window);
-  RefreshScanWindow();
-  SetMainWindowTitle();
-  MainWindowState().previewScale = CurrentPreviewScale(window);
-  ResetZoomMenuCache();
-  RebuildZoomMenu();
+  ShowOpenedSource(window);
 }
 
 void OnTimer(HWND window, WPARAM timer) {
   MainWindowGlobals& g = MainWindowState();
   if (g.foregroundOnce) {
     g.foregroundOnce = false;
-    const HWND front = CurrentOwnWindows().scanWindow != nullptr ? CurrentOwnWindows().scanWindow : window;
+    const OwnWindowHandles own = CurrentOwnWindows();
+    const HWND front = own.guide != nullptr ? own.guide : own.scanWindow != nullptr ? own.scanWindow : window;
     if (GetForegroundWindow() != front && !OpensLightTableAtStart()) {
       SetForegroundWindow(front);
     }
@@ -540,6 +556,9 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONDOWN:
       HandleMainWindowClick(window);
       return TRUE;
+    case WM_MOUSEMOVE:  // the densitometer reads the preview under the mouse
+      MeasureDensitometerAtCursor();
+      return FALSE;
     case WM_DROPFILES:
       OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
       return TRUE;
@@ -593,9 +612,12 @@ void OpenScanWindow(HWND window) {
   session.previewSwapsAxes = [] { return MainCurrentFrame().quarterTurns % 2 != 0; };
   session.frameChanged = [window] {
     InvalidateRect(GetDlgItem(window, IDC_MAIN_PREVIEW), nullptr, FALSE);
+    RefreshDensitometer();
+    RefreshOrientationIcons(DensitometerPage());
     RefreshToolPaletteIcons(window);
     LayoutToolPalette(window);
   };
+  session.activateSource = [window](int position) { (void)ActivateListedSource(window, position); };
   session.previewZoomed = [] { return PreviewZoomed(); };
   session.toggleZoom = [window] {
     if (PreviewZoomed()) {
@@ -605,33 +627,10 @@ void OpenScanWindow(HWND window) {
     }
     return PreviewZoomed();
   };
+  ConnectScanWindowTools(window, session);
   (void)RunScanWindow(window, session);
 }
 
-// The built-in places put the scan-control and picture-settings windows left of the main
-// window; when one is wider than the room there, the main window moves right of it, so that
-// the palette and the picture stay in view, and is fitted to the room that is left.
-void KeepPaletteUncovered(HWND window) {
-  RECT m{};
-  if (!GetWindowRect(window, &m)) {
-    return;
-  }
-  LONG left = m.left;
-  for (HWND beside : {ScanWindowHandle(), PictureSettingsWindow()}) {
-    RECT s{};
-    if (beside == nullptr || !IsWindowVisible(beside) || !GetWindowRect(beside, &s)) {
-      continue;
-    }
-    const bool sideBySide = s.top < m.bottom && m.top < s.bottom;
-    if (sideBySide && s.left < m.left && s.right > left) {
-      left = s.right;
-    }
-  }
-  if (left != m.left) {
-    SetWindowPos(window, nullptr, left, m.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    FitMainWindowToImage(window, false);
-  }
-}
 
 // The product's introduction plays once, on the first start; without the data folder the
 // start counts as seen all the same.
@@ -684,6 +683,7 @@ MainWindowOutcome RunMainWindow() {
     // Only this thread's keys: a hook for all threads would load the module into every
     // other program on the desktop.
     keyboardHook = WindowHook(SetWindowsHookExA(WH_KEYBOARD, MainKeyboardHook, nullptr, GetCurrentThreadId()));
+    CreateGuidedWorkflowPalette();
     HWND window = nullptr;
     {
       // The window's controls are made with the module's own common controls, so that they
@@ -704,6 +704,7 @@ MainWindowOutcome RunMainWindow() {
       g.userCancelled = true;
     }
     ClosePictureSettings();
+    DestroyGuidedWorkflowPalette();
     (void)CloseScanWindow();
     keyboardHook.Reset();
     msgFilterHook.Reset();

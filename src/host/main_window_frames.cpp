@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "host/colour_engines.h"
+#include "host/densitometer_panel.h"
+#include "host/loupe_frame_image.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
@@ -64,6 +67,7 @@ void SyncView() {
   framePreview.renderImage = &PreviewStore().renderImage;
   framePreview.displayImage = &PreviewStore().displayImage;
   framePreview.deviceStore = PluginState().deviceStore;
+  framePreview.ditheredDisplay = CurrentSourceImage().DeviceInfo().highBitDepthAvailable;
 }
 
 // The preview's renderings draw the frames that have corrections of their own.
@@ -103,7 +107,14 @@ void ConnectFramePreview(HWND window) {
     InvalidateRect(item, nullptr, FALSE);
     UpdateWindow(item);
   };
+  // Each frame's area shows that frame's own corrections; the frame code picks its film set.
   framePreview.calls.correctFrameArea = CorrectPreviewFrameArea;
+  framePreview.calls.currentFrameChanged = [] {
+    if (!MainWindowState().frames.Empty()) FollowFrameFilmProfileSet(MainWindowState().frames.Head());
+  };
+  framePreview.calls.measureDensitometerAt = [](POINT p) { MeasureDensitometerAt(p); };
+  framePreview.calls.measureDensitometerAtCursor = MeasureDensitometerAtCursor;
+  framePreview.calls.paintLoupeFrameImage = [] { PaintLoupeFrameImage(nullptr); };
   SyncView();
   ConnectFramesToPreview(g.frames);
   dropRegistration.Register(framePreview.previewItem);

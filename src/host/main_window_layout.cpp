@@ -6,8 +6,10 @@
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/scan_window.h"
 #include "pipeline/current_source.h"
 #include "pipeline/preview_store.h"
+#include "raw/picture_settings_window.h"
 #include "host/tool_palette.h"
 #include "ui/visual_styles.h"
 #include "ui/window_state_store.h"
@@ -198,6 +200,31 @@ void FitMainWindowToImage(HWND window, bool resize, bool ignoreStored) {
   SetWindowPos(window, nullptr, 0, 0, r.right - current.left, r.bottom - current.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   LayoutMainWindow(window);
+}
+
+// The built-in places put the scan-control and picture-settings windows left of the main
+// window; when one is wider than the room there, the main window moves right of it, so that
+// the palette and the picture stay in view, and is fitted to the room that is left.
+void KeepPaletteUncovered(HWND window) {
+  RECT m{};
+  if (!GetWindowRect(window, &m)) {
+    return;
+  }
+  LONG left = m.left;
+  for (HWND beside : {ScanWindowHandle(), PictureSettingsWindow()}) {
+    RECT s{};
+    if (beside == nullptr || !IsWindowVisible(beside) || !GetWindowRect(beside, &s)) {
+      continue;
+    }
+    const bool sideBySide = s.top < m.bottom && m.top < s.bottom;
+    if (sideBySide && s.left < m.left && s.right > left) {
+      left = s.right;
+    }
+  }
+  if (left != m.left) {
+    SetWindowPos(window, nullptr, left, m.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FitMainWindowToImage(window, false);
+  }
 }
 
 }  // namespace vq

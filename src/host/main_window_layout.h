@@ -14,6 +14,9 @@ void ConstrainMainWindowRect(HWND window, int edge, RECT* proposed);
 // `ignoreStored`); otherwise, with `resize` the preview grows to what the work area holds
 // for the picture's shape, without it the window keeps its size as near as the shape allows.
 void FitMainWindowToImage(HWND window, bool resize, bool ignoreStored = false);
+// Moves the main window right of the scan-control or picture-settings window where they
+// would cover its palette, and fits it to the room left.
+void KeepPaletteUncovered(HWND window);
 [[nodiscard]] OriginalSituation CurrentOriginalSituation();
 
 }  // namespace vq

@@ -27,7 +27,10 @@ bool ShowWholeSource(HWND window);
 // Display pixels per source pixel of the view; 1 without a source.
 [[nodiscard]] double CurrentPreviewScale(HWND window);
 
-// Makes the image file the run's source, the current frame its whole area, and shows it.
+// Starts the current frame and the new-frame defaults on the source: its whole area.
+void StartFramesOfSource();
+// Makes the image file the run's source, the current frame its whole area, and shows it; a
+// file that cannot be opened is explained to the user.
 bool OpenImageInPreview(HWND window, const std::filesystem::path& file);
 
 }  // namespace vq

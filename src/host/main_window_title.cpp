@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "host/densitometer_panel.h"
+#include "host/densitometer_readout.h"
 #include "host/device_entry.h"
 #include "host/own_windows.h"
 #include "host/main_window_state.h"
@@ -65,6 +67,10 @@ void SetMainWindowTitle() {
     in.modelField = DeviceNameText(entry->modelName);
   }
   in.frameIsRgb = MainCurrentFrame().colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
+  in.densitometerShowsRgb =
+      DensitometerModeFrom(state.settings.options.General_Colour_Model) == DensitometerMode::Rgb;
+  in.rgbMask = DensitometerRgbMask();
+  in.cmykMask = DensitometerCmykMask();
   in.text = LoadText;
   const WindowTitles titles = BuildWindowTitles(in);
   if (state.mainWindow != nullptr) {

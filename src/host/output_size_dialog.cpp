@@ -7,6 +7,7 @@
 #include "core/module_instance.h"
 #include "host/frame_page_edits.h"
 #include "host/frame_page_fields.h"
+#include "host/guided_workflow_palette.h"
 #include "host/own_windows.h"
 #include "host/resource_ids.h"
 #include "host/scan_window.h"
@@ -68,10 +69,10 @@ void FollowOnFramePage() {
 }
 
 void NoteCorrection(int id, const EditResult& result) {
-  state.pending.Note(static_cast<std::int16_t>(id), result.needsCorrection, GetTickCount());
+  state.pending.Note(result.needsCorrection, static_cast<std::int16_t>(id), 0, GetTickCount());
 }
 
-bool IsPending(int id) { return state.pending.controlId == id; }
+bool IsPending(int id) { return state.pending.item == id; }
 
 void ApplyDialogOutputField(HWND dialog, FrameAxis axis) {
   FrameSettings* frame = CurrentScanFrame();
@@ -126,6 +127,7 @@ void OnInit(HWND dialog) {
   SaveForUndo();
   AddDialogTooltips(IDD_OUTPUT_SIZE, dialog);
   MoveToSavedPosition(dialog, kPositionSlot);
+  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) guide->PlaceBesidePalette(dialog);
   SetTimer(dialog, kHelpAndCorrectionTimer, kHelpAndCorrectionTimerMs, nullptr);
 }
 
@@ -213,7 +215,7 @@ void ApplyDialogOutputHeight(HWND dialog) { ApplyDialogOutputField(dialog, Frame
 
 void CommitDialogCorrection(HWND dialog) {
   if (!state.pending.Pending()) return;
-  const int id = state.pending.controlId;
+  const int id = state.pending.item;
   ShowDialogScreenField(dialog);
   ShowDialogOutputSizes(dialog, true, true);
   state.pending.Clear();

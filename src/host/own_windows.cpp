@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "host/densitometer_panel.h"
+#include "host/guided_workflow_palette.h"
 #include "host/plugin_state_block.h"
 #include "host/scan_window.h"
 #include "ui/host_signature.h"
@@ -77,6 +79,8 @@ OwnWindowHandles CurrentOwnWindows() {
   h.main = state.mainWindow;
   h.workroster = state.workrosterWindow;
   h.scanWindow = ScanWindowHandle();
+  h.floatingDensitometer = GetFloatingDensitometer();
+  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) h.guide = guide->PaletteWindow();
   h.pictureSettings = pictureSettingsHandle;
   h.lightTable = state.lightTableWindow;
   h.lightTableVisible = h.lightTable != nullptr && IsWindowVisible(h.lightTable);

@@ -73,6 +73,8 @@ struct ScanWindowSession {
 bool CloseScanWindow();
 // The window while it exists, else null; the main loop offers it messages.
 [[nodiscard]] HWND ScanWindowHandle();
+// Shows the tab page (0 General, 1 Frame, 2 the docked densitometer).
+void SelectScanWindowTab(int index);
 
 // The commands of the window; true when handled. Commands that belong to the main window
 // are passed on to the owner.

@@ -55,7 +55,7 @@ constexpr std::int32_t kAvailableTools[] = {
     IDC_MAIN_AUTO_EXPOSURE,   IDC_MAIN_DEVICE_REFRESH, IDC_MAIN_DEVICE_STATE,  IDC_MAIN_DEVICE_KEY_1,
     IDC_MAIN_DEVICE_KEY_2,    IDC_MAIN_DEVICE_KEY_3,   IDC_MAIN_PICTURE_INDEX, IDC_MAIN_MULTI_SAMPLING,
     IDC_MAIN_MULTI_EXPOSURE,  IDC_MAIN_SIX_COLOUR,     IDC_MAIN_STRIP_OFFSET,  IDC_MAIN_MEDIUM_HOLDER,
-    IDC_MAIN_35MM_HOLDER,
+    IDC_MAIN_35MM_HOLDER,     IDC_MAIN_PRINTER_WIZARD, IDC_MAIN_GUIDE,
 };
 
 std::map<std::int32_t, HBITMAP>& Bitmaps() {
@@ -177,7 +177,8 @@ std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
 
 // What an image-file source offers among the device-dependent tools.
 bool ImageFileOffers(std::int32_t itemId) {
-  return itemId == IDC_MAIN_BROWSER || itemId == IDC_MAIN_IT8 || itemId == IDC_MAIN_SOFTWARE_DUST;
+  return itemId == IDC_MAIN_BROWSER || itemId == IDC_MAIN_IT8 || itemId == IDC_MAIN_SOFTWARE_DUST ||
+         itemId == IDC_MAIN_GUIDE;
 }
 
 RECT ClientRectOf(HWND window, HWND item) {

@@ -9,6 +9,8 @@
 
 namespace vq {
 
+// A 32-bit top-down copy of a bitmap's pixels; empty when they cannot be read.
+[[nodiscard]] PackedDib DibOfBitmap(HBITMAP bitmap);
 // The bitmap drawn fitted into the target with the switches.
 void DrawBitmapFitted(HBITMAP bitmap, HDC dc, RECT target, const OrientationSwitches& switches);
 // A new 32-bit section holding the bitmap with the switches applied (width and height

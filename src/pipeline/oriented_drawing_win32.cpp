@@ -62,6 +62,8 @@ bool Blit(HDC dc, HBITMAP bitmap, const RECT& at) {
   return BlitBitmapToDC(dc, bitmap, at, SRCCOPY);
 }
 
+}  // namespace
+
 PackedDib DibOfBitmap(HBITMAP bitmap) {
   BITMAP info{};
   if (!GetObject(bitmap, sizeof info, &info)) return {};
@@ -77,8 +79,6 @@ PackedDib DibOfBitmap(HBITMAP bitmap) {
   }
   return dib;
 }
-
-}  // namespace
 
 void DrawBitmapFitted(HBITMAP bitmap, HDC dc, RECT target, const OrientationSwitches& sw) {
   const PackedDib dib = DibOfBitmap(bitmap);

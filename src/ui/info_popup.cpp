@@ -13,6 +13,30 @@ INT_PTR CALLBACK InfoPopupProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 // The cursor id that stands for the system's "no" cursor (the value of IDC_NO).
 constexpr int kSystemNoCursorId = 32648;
 
+// The text item and the pop-up grow downwards until the wrapped text fits.
+void FitTextHeight(HWND popup, const char* text) {
+  HWND item = GetDlgItem(popup, IDC_INFO_POPUP_TEXT);
+  RECT box{};
+  if (item == nullptr || !GetClientRect(item, &box)) return;
+  const HDC dc = GetDC(item);
+  if (dc == nullptr) return;
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(item, WM_GETFONT, 0, 0)));
+  RECT needed = box;
+  DrawTextA(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(item, dc);
+  const LONG grow = needed.bottom - box.bottom;
+  if (grow <= 0) return;
+  RECT itemRect{};
+  RECT own{};
+  GetWindowRect(item, &itemRect);
+  GetWindowRect(popup, &own);
+  SetWindowPos(item, nullptr, 0, 0, itemRect.right - itemRect.left, itemRect.bottom - itemRect.top + grow,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(popup, nullptr, 0, 0, own.right - own.left, own.bottom - own.top + grow,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 HWND ShowInfoPopup(HWND owner, int stringId, const RECT& anchor) {
@@ -23,6 +47,7 @@ HWND ShowInfoPopup(HWND owner, int stringId, const RECT& anchor) {
                                   InfoPopupProc, 0);
   if (popup == nullptr) return nullptr;
   SetDlgItemTextA(popup, IDC_INFO_POPUP_TEXT, text);
+  FitTextHeight(popup, text);
   RECT own{};
   GetWindowRect(popup, &own);
   const LONG width = own.right - own.left;

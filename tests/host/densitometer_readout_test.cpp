@@ -43,6 +43,8 @@ TEST_CASE("CMYK shows the total ink of its column; Lab and LCH agree") {
   CHECK(grey[1] <= 1);
   CHECK(grey[2] >= -1);
   CHECK(grey[2] <= 1);
+  // Inks from an output separation read as percentages with their total.
+  CHECK(CmykInkReadout({255, 128, 0, 51}) == DensitometerValues{100, 50, 0, 20, 170});
   CHECK(DensitometerRows(DensitometerMode::Cmyk) == 5);
   CHECK(DensitometerRows(DensitometerMode::Grey) == 1);
   CHECK(DensitometerModeFrom(9) == DensitometerMode::Rgb);

@@ -70,11 +70,12 @@ HWND WaitForMainWindow(Driver& driver) {
   if (window == nullptr) {
     return nullptr;
   }
-  // The scan-control window follows the main window.
-  HWND floating = driver.WaitForWindow(
-      [window](HWND w) { return GetWindow(w, GW_OWNER) == window && IsWindowVisible(w); });
-  if (floating != nullptr) {
+  // The scan-control window follows the main window, and the floating densitometer with it.
+  const auto owned = [window](HWND w) { return GetWindow(w, GW_OWNER) == window && IsWindowVisible(w); };
+  HWND floating = driver.WaitForWindow(owned);
+  while (floating != nullptr) {
     ShowWindow(floating, SW_HIDE);
+    floating = driver.FindHostThreadWindow(owned);
   }
   return window;
 }

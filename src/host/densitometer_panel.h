@@ -1,0 +1,43 @@
+#pragma once
+// The densitometer panel: the colour under the mouse on the preview, before and after the
+// current frame's corrections, in the chosen colour model, with a loupe, a swatch and the
+// frame's orientation buttons. It is the scan-control window's third page while docked, or
+// the only child of its own floating window.
+#include <windows.h>
+
+#include <cstdint>
+
+namespace vq {
+
+// Makes the panel where the stored placement puts it. `scanWindow` hosts the docked page.
+void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow);
+// Stores the placement and destroys the panel (with its floating window).
+void DestroyDensitometerPanel();
+// Closes the panel where it is and opens it at the other place (command 10300).
+void ToggleDensitometerPlacement();
+
+// The page (dialog 1548) wherever it lives, the floating window while the page floats, and
+// whether it is docked.
+[[nodiscard]] HWND DensitometerPage();
+[[nodiscard]] HWND GetFloatingDensitometer();
+[[nodiscard]] bool DensitometerDocked();
+
+// Measures at the cursor, or at a point of the main window's client area; with a fixed
+// point (preview item coordinates) the loupe follows the point and the readout shows the
+// fixed point's pixel.
+void MeasureDensitometerAtCursor();
+void MeasureDensitometerAt(POINT mainWindowPoint, const POINT* fixedPoint = nullptr);
+// Shows the readout again from the stored samples; `force` refreshes even when unchanged.
+void RefreshDensitometer(bool force = false);
+void SetDensitometerChannelLabels(HWND page);
+void RefreshOrientationIcons(HWND page);
+// Whether the preview shows the output separation: never while the preview has no CMYK view.
+[[nodiscard]] bool IsCmykReadoutActive(bool previewOnly);
+// While locked (a tool that owns the preview runs) the panel neither measures nor refreshes.
+void SetDensitometerLocked(bool locked);
+
+// The preview's channel selections that the panel's labels edit (-1: all shown).
+[[nodiscard]] std::int16_t DensitometerRgbMask();
+[[nodiscard]] std::int16_t DensitometerCmykMask();
+
+}  // namespace vq

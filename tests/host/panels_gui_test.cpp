@@ -1,0 +1,274 @@
+// The densitometer and the guided-workflow palette as a user meets them under the stand-in
+// host: the readout follows the mouse over the preview, the panel floats and docks, and the
+// palette's steps run from real clicks.
+#include <doctest/doctest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "host/resource_ids.h"
+#include "pipeline/sample_image.h"
+#include "testhost/driver.h"
+
+namespace {
+
+using vq::testhost::Driver;
+using namespace std::chrono_literals;
+
+bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
+
+HWND TopLevelWithText(Driver& driver, const std::string& text) {
+  return driver.WaitForWindow([text](HWND w) { return Driver::Text(w) == text && IsWindowVisible(w); });
+}
+
+// Real mouse movement to a point of the screen.
+void MoveMouseTo(POINT screen) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = static_cast<LONG>(screen.x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1));
+  input.mi.dy = static_cast<LONG>(screen.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1));
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof input);
+}
+
+POINT ScreenPointOf(HWND item, double fx, double fy) {
+  RECT client{};
+  GetClientRect(item, &client);
+  POINT p{static_cast<LONG>(client.right * fx), static_cast<LONG>(client.bottom * fy)};
+  ClientToScreen(item, &p);
+  return p;
+}
+
+// The colour the screen shows at a point.
+COLORREF ScreenColour(POINT screen) {
+  const HDC dc = GetDC(nullptr);
+  const COLORREF colour = GetPixel(dc, screen.x, screen.y);
+  ReleaseDC(nullptr, dc);
+  return colour;
+}
+
+int Value(HWND page, int id) { return std::atoi(Driver::Text(Driver::Control(page, id)).c_str()); }
+bool HasValue(HWND page, int id) { return !Driver::Text(Driver::Control(page, id)).empty(); }
+
+// The main window with an image shown in its preview.
+struct OpenImage {
+  HWND window = nullptr;
+  HWND preview = nullptr;
+};
+
+OpenImage StartWithImage(Driver& driver) {
+  OpenImage open;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  open.window = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(open.window != nullptr, driver.Failure());
+  const std::filesystem::path image = driver.SettingsRoot() / "sample.jpg";
+  REQUIRE(vq::WriteSampleImage(image) == vq::WriteCode::Ok);
+  HWND zoom = Driver::Control(open.window, IDC_MAIN_ZOOM);
+  const std::string before = Driver::Text(zoom);
+  REQUIRE(driver.DropFile(open.window, image));
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(zoom) != before; }));
+  open.preview = Driver::Control(open.window, IDC_MAIN_PREVIEW);
+  return open;
+}
+
+void EndRun(Driver& driver, HWND window) {
+  REQUIRE(driver.Command(window, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+// The readout shows what lies under the mouse: its before column matches the screen there.
+void CheckReadoutAt(Driver& driver, HWND page, POINT screen) {
+  const COLORREF shown = ScreenColour(screen);
+  MoveMouseTo(screen);
+  const auto matches = [&] {
+    return HasValue(page, IDC_DENSITO_BEFORE_1) &&
+           std::abs(Value(page, IDC_DENSITO_BEFORE_1) - GetRValue(shown)) <= 8 &&
+           std::abs(Value(page, IDC_DENSITO_BEFORE_2) - GetGValue(shown)) <= 8 &&
+           std::abs(Value(page, IDC_DENSITO_BEFORE_3) - GetBValue(shown)) <= 8;
+  };
+  CHECK_MESSAGE(driver.WaitUntil(matches, 5s), "readout ", Value(page, IDC_DENSITO_BEFORE_1), " ",
+                Value(page, IDC_DENSITO_BEFORE_2), " ", Value(page, IDC_DENSITO_BEFORE_3), " against the screen's ",
+                int(GetRValue(shown)), " ", int(GetGValue(shown)), " ", int(GetBValue(shown)));
+  // The frame is uncorrected: after equals before.
+  CHECK(Value(page, IDC_DENSITO_AFTER_1) == Value(page, IDC_DENSITO_BEFORE_1));
+}
+
+int TabCount(HWND scan) {
+  return static_cast<int>(SendDlgItemMessageA(scan, IDC_SCAN_TABS, TCM_GETITEMCOUNT, 0, 0));
+}
+
+}  // namespace
+
+TEST_CASE("the densitometer reads the preview under the mouse, and floats and docks") {
+  Driver driver;
+  const OpenImage open = StartWithImage(driver);
+  HWND floating = TopLevelWithText(driver, "Densitometer");
+  REQUIRE_MESSAGE(floating != nullptr, driver.Failure());
+  HWND page = GetWindow(floating, GW_CHILD);
+  REQUIRE(page != nullptr);
+  HWND scan = driver.WaitForWindow([&](HWND w) { return w != floating && GetWindow(w, GW_OWNER) == open.window &&
+                                                   Driver::Control(w, IDC_SCAN_TABS) != nullptr; });
+  REQUIRE(scan != nullptr);
+  // The floating window stands clear of the scan-control window.
+  RECT a{}, b{}, overlap{};
+  GetWindowRect(floating, &a);
+  GetWindowRect(scan, &b);
+  CHECK_FALSE(IntersectRect(&overlap, &a, &b));
+  CHECK(TabCount(scan) == 2);
+
+  CheckReadoutAt(driver, page, ScreenPointOf(open.preview, 0.3, 0.3));
+  CheckReadoutAt(driver, page, ScreenPointOf(open.preview, 0.7, 0.8));
+  // Outside the preview the numbers stay.
+  const int redValue = Value(page, IDC_DENSITO_BEFORE_1);
+  MoveMouseTo(ScreenPointOf(open.window, 0.01, 0.5));
+  Sleep(300);
+  CHECK(Value(page, IDC_DENSITO_BEFORE_1) == redValue);
+
+  // Holding the loupe shows the current frame (here the whole picture) fitted into it: its
+  // centre shows the preview's centre.
+  HWND loupe = Driver::Control(page, IDC_DENSITO_LOUPE);
+  REQUIRE(driver.Click(Driver::Control(page, IDC_DENSITO_HOLD)));
+  const COLORREF middle = ScreenColour(ScreenPointOf(open.preview, 0.5, 0.5));
+  const auto alike = [](COLORREF a, COLORREF b) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 24 && std::abs(GetGValue(a) - GetGValue(b)) <= 24 &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= 24;
+  };
+  CHECK(driver.WaitUntil([&] { return alike(ScreenColour(ScreenPointOf(loupe, 0.5, 0.5)), middle); }, 5s));
+  REQUIRE(driver.Click(Driver::Control(page, IDC_DENSITO_HOLD)));
+
+  // "Floating" docks the panel as the third page of the scan-control window.
+  REQUIRE(driver.Click(Driver::Control(page, IDC_DENSITO_FLOATING)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(floating) && TabCount(scan) == 3; }));
+  RECT tab{};
+  SendDlgItemMessageA(scan, IDC_SCAN_TABS, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&tab));
+  REQUIRE(driver.ClickAt(Driver::Control(scan, IDC_SCAN_TABS), POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2}));
+  HWND docked = nullptr;
+  REQUIRE(driver.WaitUntil([&] {
+    for (HWND child = GetWindow(scan, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (Driver::Control(child, IDC_DENSITO_LOUPE) != nullptr && IsWindowVisible(child)) {
+        docked = child;
+        return true;
+      }
+    }
+    return false;
+  }));
+  CheckReadoutAt(driver, docked, ScreenPointOf(open.preview, 0.5, 0.2));
+
+  // A click on a channel label hides that channel: its label greys and the title says so.
+  HWND red = Driver::Control(docked, IDC_DENSITO_LABEL_1);
+  const auto shownLabel = SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0);
+  const std::string title = Driver::Text(open.window);
+  REQUIRE(driver.Click(red));
+  REQUIRE(driver.WaitUntil([&] { return SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0) != shownLabel; }));
+  CHECK(driver.WaitUntil([&] { return Driver::Text(open.window) != title; }));
+  REQUIRE(driver.ClickAt(red, POINT{2, 2}, false, 2));  // a double click shows all again
+  CHECK(driver.WaitUntil([&] { return SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0) == shownLabel; }));
+
+  // A click on the values switches to the next model: CMYK shows its total-ink row.
+  REQUIRE(driver.Click(Driver::Control(docked, IDC_DENSITO_AFTER_1)));
+  REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(Driver::Control(docked, IDC_DENSITO_AFTER_5)) != FALSE; }));
+
+  // And back to floating: the tab goes.
+  REQUIRE(driver.Click(Driver::Control(docked, IDC_DENSITO_FLOATING)));
+  REQUIRE(driver.WaitUntil([&] { return TabCount(scan) == 2 && TopLevelWithText(driver, "Densitometer") != nullptr; }));
+
+  EndRun(driver, open.window);
+}
+
+TEST_CASE("the guided palette selects a step with one click, runs it with the second, and plays") {
+  Driver driver;
+  const OpenImage open = StartWithImage(driver);
+  REQUIRE(driver.Click(Driver::Control(open.window, IDC_MAIN_GUIDE)));
+  HWND guide = TopLevelWithText(driver, "Guide");
+  REQUIRE_MESSAGE(guide != nullptr, driver.Failure());
+  HWND marker = Driver::Control(guide, IDC_GUIDE_MARKER_LEFT);
+  const auto markerBeside = [&](int button) {
+    RECT m{}, r{};
+    GetWindowRect(marker, &m);
+    GetWindowRect(Driver::Control(guide, button), &r);
+    return std::abs((m.top + m.bottom) / 2 - (r.top + r.bottom) / 2) <= 1;
+  };
+  CHECK(markerBeside(IDC_GUIDE_STEP_OPEN));
+  // Only the six default steps are shown.
+  CHECK_FALSE(IsWindowVisible(Driver::Control(guide, IDC_GUIDE_STEP_ZOOM)));
+  CHECK(IsWindowVisible(Driver::Control(guide, IDC_GUIDE_STEP_SIZE)));
+
+  // The first click on the Output Size step selects it; the second opens its dialog beside
+  // the palette, and Cancel leaves the frame as it was.
+  HWND sizeButton = Driver::Control(guide, IDC_GUIDE_STEP_SIZE);
+  REQUIRE(driver.Click(sizeButton));
+  REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_SIZE); }));
+  CHECK(driver.FindHostThreadWindow([](HWND w) { return Driver::Text(w) == "Output Size"; }) == nullptr);
+  REQUIRE(driver.Click(sizeButton));
+  HWND size = TopLevelWithText(driver, "Output Size");
+  REQUIRE_MESSAGE(size != nullptr, driver.Failure());
+  RECT g{}, s{};
+  GetWindowRect(guide, &g);
+  GetWindowRect(size, &s);
+  const bool beside = s.left >= g.right || s.right <= g.left;
+  CHECK(beside);
+  REQUIRE(driver.Command(size, IDCANCEL));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(size); }));
+  // The step is done: the next enabled one is current.
+  REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_PROCESS); }));
+
+  // Play from the first step: the prescan runs, then the frame step asks for the frame and
+  // Return in the main window goes on to the automatic adjustment.
+  REQUIRE(driver.Click(Driver::Control(guide, IDC_GUIDE_STEP_OPEN)));
+  REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_OPEN); }));
+  REQUIRE(driver.Click(Driver::Control(guide, IDC_GUIDE_PLAY)));
+  CHECK(driver.WaitUntil([&] { return IsWindowEnabled(Driver::Control(guide, IDC_GUIDE_PREFS)) == FALSE; }));
+  const std::optional<std::string> note = driver.WaitForMessageBox(20s);
+  REQUIRE(note.has_value());
+  CHECK(note->find("draw the scan frame") != std::string::npos);
+  REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_AUTO); }));
+  REQUIRE(driver.ClickAt(open.window, POINT{4, 4}));
+  REQUIRE(driver.PressKey(VK_RETURN));
+  // Three seconds after the step is finished the next one runs, and the marker moves on.
+  REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_GRADATION); }, 15s));
+  REQUIRE(driver.Click(Driver::Control(guide, IDC_GUIDE_STOP)));
+  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(Driver::Control(guide, IDC_GUIDE_PREFS)) != FALSE; }));
+
+  // The preferences keep at least two steps, and the palette shrinks to the steps left.
+  RECT tall{};
+  GetWindowRect(guide, &tall);
+  REQUIRE(driver.Click(Driver::Control(guide, IDC_GUIDE_PREFS)));
+  HWND prefs = TopLevelWithText(driver, "Preferences");
+  REQUIRE_MESSAGE(prefs != nullptr, driver.Failure());
+  for (int box : {IDC_GUIDE_CHECK_OPEN, IDC_GUIDE_CHECK_FRAME, IDC_GUIDE_CHECK_AUTO, IDC_GUIDE_CHECK_GRADATION,
+                  IDC_GUIDE_CHECK_SIZE}) {
+    CAPTURE(box);
+    if (box == IDC_GUIDE_CHECK_SIZE) {
+      REQUIRE(driver.Click(Driver::Control(prefs, box)));
+      continue;
+    }
+    // Under Wine a click that arrives while the pointer's window changes can be lost: one more.
+    bool unchecked = false;
+    for (int attempt = 0; attempt < 2 && !unchecked; ++attempt) {
+      REQUIRE(driver.Click(Driver::Control(prefs, box)));
+      unchecked = driver.WaitUntil([&] { return IsDlgButtonChecked(prefs, box) == BST_UNCHECKED; }, 2s);
+    }
+    CHECK(unchecked);
+  }
+  Sleep(300);  // the refused click on the last box is undone by the dialog at once
+  CHECK(IsDlgButtonChecked(prefs, IDC_GUIDE_CHECK_GRADATION) == BST_UNCHECKED);
+  CHECK(IsDlgButtonChecked(prefs, IDC_GUIDE_CHECK_SIZE) == BST_CHECKED);  // refused: two would not remain
+  REQUIRE(driver.Command(prefs, IDOK));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(prefs); }));
+  RECT shortened{};
+  REQUIRE(driver.WaitUntil([&] {
+    GetWindowRect(guide, &shortened);
+    return shortened.bottom - shortened.top < tall.bottom - tall.top;
+  }));
+  CHECK_FALSE(IsWindowVisible(Driver::Control(guide, IDC_GUIDE_STEP_OPEN)));
+  CHECK(IsWindowVisible(Driver::Control(guide, IDC_GUIDE_STEP_SIZE)));
+
+  // The palette button closes it again.
+  REQUIRE(driver.Command(open.window, IDC_MAIN_GUIDE));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(guide); }));
+  EndRun(driver, open.window);
+}
