@@ -427,14 +427,14 @@ TEST_CASE("a camera raw image brings the picture settings beside the window, a d
   HWND again = driver.WaitForWindow([window](HWND w) { return w != window && IsMainWindow(w); });
   REQUIRE_MESSAGE(again != nullptr, driver.Failure());
   ShowWindow(driver.FindHostThreadWindow([again](HWND w) { return GetWindow(w, GW_OWNER) == again; }), SW_HIDE);
-  HWND zoomAgain = Driver::Control(again, IDC_MAIN_ZOOM);
-  before = Driver::Text(zoomAgain);
+  // The start may open the last picture by itself; dropped again, it is shown alike.
   REQUIRE(driver.DropFile(again, raw));
-  REQUIRE(driver.WaitUntil([&] { return Driver::Text(zoomAgain) != before; }));
   REQUIRE(driver.WaitForWindow(IsPictureSettings) != nullptr);
-  const SIZE restored = ClientSizeOf(Driver::Control(again, IDC_MAIN_PREVIEW));
-  CHECK(std::abs(restored.cx - chosen.cx) <= 1);
-  CHECK(std::abs(restored.cy - chosen.cy) <= 1);
+  HWND previewAgain = Driver::Control(again, IDC_MAIN_PREVIEW);
+  CHECK(driver.WaitUntil([&] {
+    const SIZE restored = ClientSizeOf(previewAgain);
+    return std::abs(restored.cx - chosen.cx) <= 1 && std::abs(restored.cy - chosen.cy) <= 1;
+  }));
   REQUIRE(driver.Command(again, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
