@@ -360,7 +360,7 @@ BOOL InitMainWindow(HWND window) {
   SubclassPreview(window);
   ConnectPreview(window);
   ConnectFramePreview(window);
-  ConnectPictureSettings(window);
+  ConnectPictureSettings();
   if (!IsHostMXAp(HostSig())) {
     ShowWindow(window, SW_SHOW);
   }
