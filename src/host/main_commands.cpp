@@ -13,8 +13,11 @@
 #include "host/guided_workflow_palette.h"
 #include "host/help_system.h"
 #include "host/main_window_frames.h"
+#include "host/main_window_picture_settings.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_source.h"
+#include "pipeline/preview_cache_reuse.h"
+#include "raw/picture_settings_window.h"
 #include "pipeline/frame_mouse.h"
 #include "pipeline/preview_store.h"
 #include "host/main_window_state.h"
@@ -88,9 +91,30 @@ void RunPrescanBody(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   g.busy = BusyState::Prescan;
   g.mouseMode = MouseMode::Normal;
-  if (!PrescanIntoPreview(window)) {
+  // The development settings stay as they are while the picture is read with them.
+  const HWND pictureSettings = PictureSettingsWindow();
+  if (pictureSettings != nullptr) {
+    EnableWindow(pictureSettings, FALSE);
+  }
+  if (!PreviewZoomed()) {
+    // A new whole picture outdates the zoomed one and the dust-removal work files.
+    DeleteCurrentZoomFile();
+    DeleteDustCacheFiles();
+  }
+  bool done = false;
+  {
+    const PrescanInProgress prescan;
+    done = PrescanIntoPreview(window);
+  }
+  if (!done) {
     MessageBeep(MB_ICONWARNING);
   }
+  if (pictureSettings != nullptr && IsWindow(pictureSettings)) {
+    EnableWindow(pictureSettings, TRUE);
+  }
+  // The source may have changed before the prescan (the source list, the open dialog): the
+  // picture settings follow what is shown now.
+  ShowPictureSettingsForSource(window);
   RefreshToolPaletteIcons(window);
   g.busy = BusyState::Idle;
   // The guided workflow goes on from its prescan step, or starts at the frame.

@@ -73,7 +73,7 @@ void PaintDisplayHistogram(HDC dc, const RECT& r) {
   }
 }
 
-PictureSettingsHost MakeHost(HWND mainWindow) {
+PictureSettingsHost MakeHost() {
   PictureSettingsHost host;
   host.isCameraRaw = [] { return CurrentSourceImage().HasSource() && CurrentSourceImage().IsCameraRaw(); };
   host.readFrame = []() -> std::optional<PictureFrameValues> {
@@ -91,7 +91,6 @@ PictureSettingsHost MakeHost(HWND mainWindow) {
   host.startChartPick = [] { MainWindowState().mouseMode = MouseMode::ColorCheckerPick; };
   host.paintHistogram = PaintDisplayHistogram;
   host.renderNavigator = RenderNavigatorRows;
-  (void)mainWindow;
   return host;
 }
 
@@ -126,7 +125,7 @@ void SetPictureValues(FrameSettings* frame, const PictureFrameValues& values) {
   frame->rawFilterSecondStage = values.luminanceSmoothing;
 }
 
-void ConnectPictureSettings(HWND mainWindow) { SetPictureSettingsHost(MakeHost(mainWindow)); }
+void ConnectPictureSettings() { SetPictureSettingsHost(MakeHost()); }
 
 void ShowPictureSettingsForSource(HWND mainWindow) {
   if (CurrentSourceImage().HasSource() && CurrentSourceImage().IsCameraRaw()) {

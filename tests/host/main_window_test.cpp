@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "core/file_handle.h"
+#include "core/resource_file.h"
 #include "host/own_windows.h"
+#include "host/update_reminder.h"
 #include "pipeline/sample_image.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -428,14 +431,64 @@ TEST_CASE("a camera raw image brings the picture settings beside the window, a d
   HWND again = driver.WaitForWindow([window](HWND w) { return w != window && IsMainWindow(w); });
   REQUIRE_MESSAGE(again != nullptr, driver.Failure());
   ShowWindow(driver.FindHostThreadWindow([again](HWND w) { return GetWindow(w, GW_OWNER) == again; }), SW_HIDE);
-  HWND zoomAgain = Driver::Control(again, IDC_MAIN_ZOOM);
-  before = Driver::Text(zoomAgain);
+  // The start may open the last picture by itself; dropped again, it is shown alike.
   REQUIRE(driver.DropFile(again, raw));
-  SettleAfterDrop(driver);
   REQUIRE(driver.WaitForWindow(IsPictureSettings) != nullptr);
-  const SIZE restored = ClientSizeOf(Driver::Control(again, IDC_MAIN_PREVIEW));
-  CHECK(std::abs(restored.cx - chosen.cx) <= 1);
-  CHECK(std::abs(restored.cy - chosen.cy) <= 1);
+  HWND previewAgain = Driver::Control(again, IDC_MAIN_PREVIEW);
+  CHECK(driver.WaitUntil([&] {
+    const SIZE restored = ClientSizeOf(previewAgain);
+    return std::abs(restored.cx - chosen.cx) <= 1 && std::abs(restored.cy - chosen.cy) <= 1;
+  }));
   REQUIRE(driver.Command(again, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+namespace {
+
+vq::CalendarTime Today() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  vq::CalendarTime today{};
+  std::memcpy(&today, &now, sizeof today);
+  return today;
+}
+
+// The application's store of the driver's settings folder, as a start finds it.
+vq::UniqueFileHandle OpenPreferencesStore(const Driver& driver) {
+  const std::filesystem::path folder =
+      driver.SettingsRoot() / "User" / "Morvellan Imaging" / "Vornaquill" / "Prefs";
+  std::filesystem::create_directories(folder);
+  return vq::UniqueFileHandle(vq::OpenOrCreateFile((folder / "QZApp (TiffQuibo).prf").string().c_str()));
+}
+
+bool IsWelcome(HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_WELCOME_CLOSE) != nullptr; }
+
+}  // namespace
+
+TEST_CASE("a welcome that is due opens as the main window starts, and comes again a month later") {
+  Driver driver;
+  {
+    const vq::UniqueFileHandle file = OpenPreferencesStore(driver);
+    REQUIRE(file);
+    REQUIRE(vq::SetReminder({file.Get(), vq::StoreKind::Own}, Today(), -1, false, 0));
+  }
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND welcome = driver.WaitForWindow(IsWelcome);
+  REQUIRE_MESSAGE(welcome != nullptr, driver.Failure());
+  CHECK(Driver::Text(Driver::Control(welcome, IDC_WELCOME_REMINDER)) == "This information will appear again in 1 months");
+  REQUIRE(driver.Command(welcome, IDC_WELCOME_CLOSE));
+  REQUIRE(driver.WaitUntil([welcome] { return !IsWindow(welcome); }));
+  HWND window = WaitForMainWindow(driver);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  REQUIRE(driver.Command(window, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+
+  const vq::UniqueFileHandle file = OpenPreferencesStore(driver);
+  vq::UpdateReminder reminder{};
+  REQUIRE(vq::ReadRecord({file.Get(), vq::StoreKind::Own}, vq::kUpdateReminderType, vq::kUpdateReminderId, &reminder,
+                         sizeof reminder));
+  const vq::CalendarTime expected = vq::ReminderDate(Today(), 1, 0);
+  CHECK(reminder.dueFrom.year == expected.year);
+  CHECK(reminder.dueFrom.month == expected.month);
+  CHECK(reminder.dueFrom.day == expected.day);
 }
