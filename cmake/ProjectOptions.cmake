@@ -19,3 +19,14 @@ if(VQ_SANITIZE)
   target_compile_options(vq_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(vq_options INTERFACE -fsanitize=address,undefined)
 endif()
+
+if(VQ_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VQ_FUZZ needs clang: libFuzzer ships with it")
+  endif()
+  # Coverage feedback for every project target; the fuzz targets add libFuzzer's main.
+  # The product's compilers make warnings errors; clang's own further warnings are shown
+  # here without stopping the fuzz build.
+  target_compile_options(vq_options INTERFACE -fsanitize=fuzzer-no-link -Wno-error)
+  target_link_options(vq_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()

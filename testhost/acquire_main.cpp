@@ -1,7 +1,7 @@
 // Runs the real plug-in without a person: opens IN in its main window, presses Scan and
-// writes what the host received to OUT. Prints scan_ms (from Scan to the end of the
-// acquisition) and peak_mb (the process's peak memory) on success; on failure prints why,
-// exits non-zero and leaves no OUT.
+// writes what the host received to OUT. Prints scan_ms (from Scan until the image is handed
+// over and the plug-in is ready for the next one) and peak_mb (the process's peak memory) on
+// success; on failure prints why, exits non-zero and leaves no OUT.
 //
 //   vq_acquire [--depth 8|16] [--plugin MODULE] IN OUT
 #include <windows.h>
@@ -97,7 +97,10 @@ int wmain(int argc, wchar_t** argv) {
     return Fail("the plug-in ended without opening its main window (result " +
                 std::to_string(driver.Outcome().failedResult) + ")");
   }
-  if (!driver.DropFile(mainWindow, std::filesystem::absolute(in))) {
+  // The dropped image becomes the source in use: the window's title names it.
+  const std::string imageName = in.filename().string();
+  if (!driver.DropFile(mainWindow, std::filesystem::absolute(in)) ||
+      !driver.WaitUntil([&] { return Driver::Text(mainWindow).find(imageName) != std::string::npos; }, kOpenLimit)) {
     return Fail(driver.Failure());
   }
   HWND scan = nullptr;
@@ -111,11 +114,21 @@ int wmain(int argc, wchar_t** argv) {
     return Fail(driver.Failure());
   }
   const auto scanStart = std::chrono::steady_clock::now();
-  if (!driver.Click(scan) || !driver.WaitForEnd(kScanLimit)) {
+  if (!driver.Click(scan) || !driver.WaitUntil([&] { return driver.Ended() || IsWindow(mainWindow) == 0; }, kScanLimit)) {
+    return Fail(driver.Failure());
+  }
+  // After delivering, the plug-in opens its window again for the next image unless the user
+  // turned that off; this run takes one image, so it leaves that window with Cancel.
+  HWND reopened = nullptr;
+  if (!driver.WaitUntil([&] { return driver.Ended() || (reopened = driver.FindHostThreadWindow(IsMainWindow)); },
+                        kScanLimit)) {
     return Fail(driver.Failure());
   }
   const auto scanMs = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - scanStart);
+  if (reopened != nullptr && (!driver.Command(reopened, IDCANCEL) || !driver.WaitForEnd(kOpenLimit))) {
+    return Fail(driver.Failure());
+  }
 
   const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
   if (!outcome.protocolError.empty()) {

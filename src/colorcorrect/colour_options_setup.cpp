@@ -8,6 +8,7 @@
 #include "color/colour_state.h"
 #include "color/output_luts.h"
 #include "color/profile_refs.h"
+#include "color/raw_working_space.h"
 #include "color/separation_tables.h"
 #include "prefs/options_record.h"
 
@@ -111,7 +112,8 @@ ColourSetupResult SetUpColourFromOptions(OptionsRecord& options, const ColourSet
   if (context.buildColourState && IsColorSystemLoaded()) {
     (void)ReleaseColourState();
     result.colourState = SetupColourState(
-        ColourStateSettingsFromOptions(options, context.transparency, context.folders.outputTables));
+        ColourStateSettingsFromOptions(options, context.transparency, context.folders.outputTables),
+        RefreshRawWorkingSpace);
   }
   return result;
 }

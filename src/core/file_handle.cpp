@@ -4,36 +4,14 @@
 #include <string>
 
 #include "core/file_handle_platform.h"
+#include "core/write_fault.h"
 
 namespace vq {
 namespace {
 
-struct WriteFault {
-  bool armed = false;
-  bool struck = false;
-  int writesToPass = 0;
-};
-thread_local WriteFault tWriteFault;
-
-// True when the armed fault makes this write fail.
-bool WriteFaultStrikesNow() {
-  WriteFault& fault = tWriteFault;
-  if (!fault.armed || fault.struck) return false;
-  if (fault.writesToPass > 0) {
-    --fault.writesToPass;
-    return false;
-  }
-  fault.struck = true;
-  return true;
-}
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
-
-void ArmWriteFault(int writesToPass) { tWriteFault = {true, false, writesToPass}; }
-void DisarmWriteFault() { tWriteFault = {}; }
-bool WriteFaultStruck() { return tWriteFault.struck; }
 
 FileHandle OpenOrCreateFile(const char* path) {
   if (path == nullptr || *path == '\0') return {};

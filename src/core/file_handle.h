@@ -69,11 +69,4 @@ class UniqueFileHandle {
   FileHandle file_;
 };
 
-// Test seam for failure paths: after `writesToPass` further successful writes or length
-// changes on this thread, the next one fails without touching the file.
-void ArmWriteFault(int writesToPass);
-void DisarmWriteFault();
-// Whether the armed fault has struck since it was armed.
-[[nodiscard]] bool WriteFaultStruck();
-
 }  // namespace vq

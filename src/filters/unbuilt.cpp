@@ -1,4 +1,5 @@
 // The filter engines are not part of this build: each entry reports that it did nothing.
+#include "filters/preview_sharpening.h"
 #include "filters/two_stage_filter.h"
 
 namespace vq {
@@ -8,5 +9,7 @@ bool RunTwoStageFilterPass(const FilterPassImage&, int, std::int32_t, std::int32
   if (completed != nullptr) *completed = false;
   return false;
 }
+
+bool PrevUSM(const DibView&, const DibView&, const FrameSettings&, int, const DibRect*) { return false; }
 
 }  // namespace vq

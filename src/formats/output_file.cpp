@@ -5,6 +5,9 @@
 #include <string>
 #include <system_error>
 
+#include "core/file_flush.h"
+#include "core/write_fault.h"
+
 namespace vq {
 namespace {
 
@@ -29,6 +32,7 @@ std::FILE* OpenBinaryFile(const std::filesystem::path& path, bool write) {
 }
 
 bool ReplaceFile(const std::filesystem::path& aside, const std::filesystem::path& target) {
+  if (WriteFaultStrikesNow()) return false;
   std::error_code error;
   std::filesystem::rename(aside, target, error);
   return !error;
@@ -57,7 +61,9 @@ void OutputFile::Discard() {
 
 bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
   if (!Ok()) return false;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  if (!bytes.empty() && (WriteFaultStrikesNow() || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())) {
+    failed_ = true;
+  }
   return !failed_;
 }
 
@@ -101,7 +107,8 @@ std::size_t OutputFile::Read(std::span<std::uint8_t> bytes) {
 
 bool OutputFile::Commit() {
   if (!Ok()) return false;
-  const bool flushed = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+  // On the disk before the rename: the target may be the user's original.
+  const bool flushed = !WriteFaultStrikesNow() && std::ferror(file_) == 0 && FlushFileToDisk(file_);
   const bool closed = std::fclose(file_) == 0;
   file_ = nullptr;
   if (!flushed || !closed || !ReplaceFile(aside_, target_)) {

@@ -13,8 +13,10 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/shell_service_tables.h"
+#include "host/toolkit_answers.h"
 #include "raw/camera_raw_services.h"
 #include "raw/develop_session.h"
+#include "tone/pattern_brushes.h"
 #include "ui/dib_section.h"
 
 namespace vq {
@@ -75,12 +77,19 @@ void ModuleAttach() {
       !known || (version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS &&
                  (version.dwMajorVersion > 4 || (version.dwMajorVersion == 4 && version.dwMinorVersion != 0)));
   InstallShellServiceTables();
+  InstallToolkitAnswers();
   // Only marks the colour service usable; its platform library is loaded on first use,
   // outside the loader's lock.
   LoadColorSystem();
 }
 
-void ModuleDetach() { RemoveShellServiceTables(); }
+void ModuleDetach() {
+  RemoveToolkitAnswers();
+  RemoveShellServiceTables();
+  // The marching-ants brushes are made when a frame outline is first drawn and belong to the
+  // module: left behind, every load of the plug-in would keep them.
+  DestroyPatternBrushes();
+}
 
 bool StartApplication() {
   PluginStateBlock& state = PluginState();

@@ -10,6 +10,7 @@
 #include "colorcorrect/colour_options_setup.h"
 #include "core/app_folders.h"
 #include "host/plugin_state_block.h"
+#include "pipeline/chain_services.h"
 #include "tone/film_resources.h"
 #include "ui/module_resources.h"
 #include "ui/small_records.h"
@@ -98,6 +99,20 @@ FilmCurves* ApplicationFilmCurves() {
   return profiles ? &profiles->curves : nullptr;
 }
 
+std::string FilmMakerNameOfSource() {
+  const FilmProfileSets* sets = ApplicationFilmProfileSets();
+  return sets != nullptr ? sets->List().MapDeviceToFilmProfileSet(DeviceCodes{}) : std::string();
+}
+
+void FollowFrameFilmProfileSet(const FrameSettings& frame) {
+  FilmProfileSets* sets = ApplicationFilmProfileSets();
+  if (sets == nullptr) return;
+  const std::uint32_t code = FilmChoiceOf(frame).setCode;
+  if (code == 0) return;  // a frame without a set leaves the active one
+  sets->SetCurrentFilmProfileSet(code);
+  sets->SelectFilmProfileStore();
+}
+
 }  // namespace vq
 
 namespace vq {
@@ -105,6 +120,37 @@ namespace vq {
 EngineToneServices MakeApplicationToneServices(ToneServices* others) {
   const bool limitGammaSlope = PluginState().settings.options.Special_Limit_Gammaslope != 0;
   return EngineToneServices(ApplicationFilmCurves(), &ApplicationCalibration().data, limitGammaSlope, others);
+}
+
+namespace {
+
+std::unique_ptr<EngineToneServices>& ChainToneServices() {
+  static std::unique_ptr<EngineToneServices> services;
+  return services;
+}
+
+}  // namespace
+
+GreyConversionLayer& ApplicationGreyConversion() {
+  static GreyConversionLayer layer;
+  return layer;
+}
+
+void StartChainServices() {
+  ChainToneServices() = std::make_unique<EngineToneServices>(MakeApplicationToneServices());
+  GreyConversionLayer& layer = ApplicationGreyConversion();
+  layer.Build();
+  ChainServices services;
+  services.tone = ChainToneServices().get();
+  services.grey = &layer;
+  services.calibration = &ApplicationCalibration();
+  // Stored masks come with the retouching tools; until then a masked layer corrects its frame.
+  SetChainServices(services);
+}
+
+void StopChainServices() {
+  SetChainServices({});
+  ChainToneServices().reset();
 }
 
 }  // namespace vq

@@ -11,6 +11,7 @@
 #include "pipeline/engine_tone_services.h"
 #include "pipeline/image_colour_settings.h"
 #include "prefs/options_record.h"
+#include "tone/grey_layer.h"
 #include "tone/film_curves.h"
 #include "tone/film_profile_list.h"
 
@@ -34,6 +35,18 @@ void StartFilmProfiles(const DeviceCodes& device);
 void StopFilmProfiles();
 [[nodiscard]] FilmProfileSets* ApplicationFilmProfileSets();
 [[nodiscard]] FilmCurves* ApplicationFilmCurves();
+// The film maker a new frame takes: the set the film-profile list maps the current source to
+// (an image file names no scanner); empty while no list is open.
+[[nodiscard]] std::string FilmMakerNameOfSource();
+// The current frame changed: its film-profile set becomes the active store.
+void FollowFrameFilmProfileSet(const FrameSettings& frame);
+
+// The services of the processing runs and the preview for one start call: the tone
+// services below, the grey conversion in force (its settings loaded with the application
+// defaults) and the calibration. Started once the film profiles are, stopped before they go.
+void StartChainServices();
+void StopChainServices();
+[[nodiscard]] GreyConversionLayer& ApplicationGreyConversion();
 
 // The film curves and calibration points of the running application for a tone context;
 // the caller keeps it while the context is used. `others` serves the source file's curves

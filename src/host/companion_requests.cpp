@@ -54,8 +54,6 @@ constexpr int kWizardHelpCommand = 60005;
 constexpr int kAutoAdjustCommand = 1065;
 constexpr std::int16_t kInputToInternalProfile = 2;
 
-enum BusyState : std::uint8_t { kIdle = 0, kBusy = 1, kStopAsked = 2 };
-
 void Post(HWND window, int command) {
   if (window) PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
@@ -75,10 +73,10 @@ void RequestScan() {
 
 void RequestCancel() {
   ScanWindowGlobals& scan = ScanWindowState();
-  if (scan.commandBusy == kIdle) {
+  if (scan.commandBusy == kCommandIdle) {
     Post(scan.window, IDC_SCAN_CANCEL);
-  } else if (scan.commandBusy == kBusy) {
-    scan.commandBusy = kStopAsked;
+  } else if (scan.commandBusy == kCommandRunning) {
+    scan.commandBusy = kCommandStopAsked;
   }
 }
 

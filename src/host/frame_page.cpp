@@ -13,6 +13,7 @@
 #include "host/frame_page_edits.h"
 #include "host/guided_workflow_palette.h"
 #include "host/frame_page_fields.h"
+#include "host/basic_mode_commands.h"
 #include "host/resource_ids.h"
 #include "host/scan_lists.h"
 #include "host/scan_type.h"
@@ -185,7 +186,7 @@ void ApplyFrameTabEdit(HWND page, int id) {
     case FramePageFieldKind::Name:
     case FramePageFieldKind::None: return;
   }
-  ScanWindowState().pending.Note(static_cast<std::int16_t>(id), result.needsCorrection, GetTickCount());
+  ScanWindowState().pending.Note(result.needsCorrection, static_cast<std::int16_t>(id), 0, GetTickCount());
   WriteFields(page, *frame, result.rewrite, id);
   if (!ScanPreferencesStore().IsNull()) {
     SelectMatchingSettingsSet(ScanSettingsSets(page, [page] { AfterSettingsChange(page); }), *frame);
@@ -211,7 +212,7 @@ void ApplyNameEdit(HWND page) {
     return false;
   };
   const EditResult result = ApplyFrameNameField(frame, ItemText(page, IDC_FRAME_NAME), taken);
-  ScanWindowState().pending.Note(IDC_FRAME_NAME, result.needsCorrection, GetTickCount());
+  ScanWindowState().pending.Note(result.needsCorrection, IDC_FRAME_NAME, 0, GetTickCount());
   if (result.showUntitled) {
     SetText(page, IDC_FRAME_NAME, LoadModuleString(IDS_UNTITLED_FRAME));
   }
@@ -319,7 +320,20 @@ void OnSlider(HWND page, int code) {
   }
 }
 
+bool OnFrameCommand(HWND page, int id, int code);
+
 bool OnCommand(HWND page, int id, int code) {
+  if (ScanWindowState().commandBusy != kCommandIdle) {
+    return true;  // nothing changes under a long operation
+  }
+  const bool handled = OnFrameCommand(page, id, code);
+  if (id == IDC_FRAME_RESOLUTION && CurrentScanFrame() != nullptr) {
+    SendBasicModeScale(*CurrentScanFrame());
+  }
+  return handled;
+}
+
+bool OnFrameCommand(HWND page, int id, int code) {
   FrameSettings* frame = CurrentScanFrame();
   const bool field = std::find(std::begin(kSizeFields), std::end(kSizeFields), id) != std::end(kSizeFields);
   if (field && code == EN_SETFOCUS) {
@@ -557,7 +571,7 @@ void CommitPendingCorrection(HWND page) {
       const OwnWrites own;
       RefreshFramePage(page);
     }
-    FocusAndSelectItem(page, globals.pending.controlId, 0, -1);
+    FocusAndSelectItem(page, globals.pending.item, 0, -1);
     MessageBeep(0);
   }
   globals.pending.Clear();

@@ -458,24 +458,6 @@ PageFieldSet LimitScaleToDevice(FrameSettings* frame, const ScanDevice& device, 
   return rewrite;
 }
 
-void PendingCorrection::Note(std::int16_t id, bool needsCorrection, std::uint32_t now) {
-  if (needsCorrection) {
-    controlId = id;
-    deadline = static_cast<std::int32_t>(now + kDelayMs);
-  } else if (controlId == id) {
-    Clear();
-  }
-}
-
-void PendingCorrection::Clear() {
-  controlId = kNone;
-  deadline = kNone;
-}
-
-bool PendingCorrection::Due(std::uint32_t now) const {
-  return Pending() && static_cast<std::int32_t>(now - static_cast<std::uint32_t>(deadline)) >= 0;
-}
-
 FramePageControl FramePageControlFor(int controlId, bool swapAxes) {
   const FrameAxis first = swapAxes ? FrameAxis::Vertical : FrameAxis::Horizontal;
   const FrameAxis second = Other(first);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "host/frame_page_fields.h"
+#include "prefs/options_session.h"
 
 namespace vq {
 
@@ -81,21 +82,6 @@ inline constexpr std::size_t kFrameNameLength = 47;
 // flag both follow the resolution (`resolution` 0: the source's). The set of scale fields
 // that changed is returned.
 PageFieldSet LimitScaleToDevice(FrameSettings* frame, const ScanDevice& device, double resolution);
-
-// The one correction that waits to be shown; ids and deadlines of -32000 mean none.
-struct PendingCorrection {
-  static constexpr std::int16_t kNone = -32000;
-  static constexpr std::uint32_t kDelayMs = 2000;
-  std::int16_t controlId = kNone;
-  std::int32_t deadline = kNone;  // tick count in milliseconds
-
-  // Marks the field when it needs a correction, else clears it when it was the one waiting.
-  void Note(std::int16_t id, bool needsCorrection, std::uint32_t now);
-  void Clear();
-  [[nodiscard]] bool Pending() const { return controlId != kNone; }
-  // Survives the tick count's wrap-around.
-  [[nodiscard]] bool Due(std::uint32_t now) const;
-};
 
 // Which field a Frame-page control edits: rows follow the preview orientation.
 enum class FramePageFieldKind { None, Unscaled, Scale, Output, QFactor, Screen, Resolution, Name };

@@ -7,13 +7,18 @@
 #include <string>
 
 #include "core/module_instance.h"
+#include "host/basic_mode_commands.h"
+#include "host/original_type.h"
+#include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/run_state_reset.h"
 #include "host/scan_lists.h"
 #include "host/scan_window_state.h"
 #include "ui/dialog_items.h"
 #include "ui/item_parking.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
+#include "ui/small_records.h"
 #include "ui/tooltips.h"
 
 namespace vq {
@@ -127,6 +132,31 @@ void ChooseListValue(HWND page, int id, const std::function<void(std::int32_t)>&
   }
 }
 
+// Another original type switches the frames and the preview; the same one only stores it
+// again. An unavailable entry (a separator too) brings the last choice back.
+void ChooseOriginal(HWND page) {
+  ScanWindowGlobals& scan = ScanWindowState();
+  const int position = ComboGetSelection(page, IDC_GENERAL_ORIGINAL);
+  if ((ComboGetItemData(page, IDC_GENERAL_ORIGINAL, position - 1) & kListEntryUnavailable) != 0) {
+    ComboSetSelection(page, IDC_GENERAL_ORIGINAL, scan.lastOriginal);
+    return;
+  }
+  scan.lastOriginal = position;
+  const OriginalType chosen = OriginalTypeAt(position, false);
+  const PluginStateBlock& state = PluginState();
+  const OriginalType current{state.transparencyMode != 0, state.settings.holderFrameFlag != 0,
+                             state.settings.holderFrameIndex};
+  if (chosen == current) {
+    (void)SaveTransparencyOption(state.deviceStore, chosen.transparency);
+    (void)SaveHolderFrameOption(state.deviceStore, chosen.holder, chosen.holderIndex);
+  } else {
+    ApplyScanSourceChange(false);
+    if (!chosen.transparency) ScanOptions().Internal_Kodachrome = 0;
+    RefreshScanWindow();
+  }
+  AnswerBasicModeSelection();
+}
+
 INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MEASUREITEM:
@@ -159,12 +189,19 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       RemoveDialogTooltips(IDD_GENERAL_PAGE, page);
       return FALSE;
     case WM_COMMAND:
+      if (ScanWindowState().commandBusy != kCommandIdle) {
+        return TRUE;  // nothing changes under a long operation
+      }
       if (HIWORD(wParam) != CBN_SELCHANGE) {
         return FALSE;
       }
       switch (LOWORD(wParam)) {
         case IDC_GENERAL_SCAN_MODE: ChooseScanMode(page); return TRUE;
-        case IDC_GENERAL_POS_NEG: ChooseListValue(page, IDC_GENERAL_POS_NEG, ScanWindowState().session.positiveNegative); return TRUE;
+        case IDC_GENERAL_ORIGINAL: ChooseOriginal(page); return TRUE;
+        case IDC_GENERAL_POS_NEG:
+          ChooseListValue(page, IDC_GENERAL_POS_NEG, ScanWindowState().session.positiveNegative);
+          AnswerBasicModeSelection();
+          return TRUE;
         case IDC_GENERAL_FRAME_SET: ChooseFrameSet(page); return TRUE;
         default: return FALSE;
       }

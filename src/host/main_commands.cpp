@@ -9,10 +9,12 @@
 #include "formats/batch_output_path.h"
 #include "formats/image_file_writing.h"
 #include "host/about_box.h"
+#include "host/basic_mode_commands.h"
 #include "host/guided_workflow_palette.h"
 #include "host/help_system.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_preview.h"
+#include "host/main_window_source.h"
 #include "pipeline/frame_mouse.h"
 #include "pipeline/preview_store.h"
 #include "host/main_window_state.h"
@@ -22,6 +24,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/scan_window.h"
+#include "host/source_entry_selection.h"
 #include "host/tool_palette.h"
 #include "host/zoom_menu.h"
 #include "pipeline/frame_list.h"
@@ -85,7 +88,12 @@ void RunPrescanBody(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   g.busy = BusyState::Prescan;
   g.mouseMode = MouseMode::Normal;
-  if (!PrescanIntoPreview(window)) {
+  bool done = false;
+  {
+    const PrescanInProgress prescan;
+    done = PrescanIntoPreview(window);
+  }
+  if (!done) {
     MessageBeep(MB_ICONWARNING);
   }
   RefreshToolPaletteIcons(window);
@@ -116,6 +124,7 @@ void RotatePreview(HWND window) {
     turns += 2;
   }
   f.quarterTurns = static_cast<std::int16_t>((turns + 1) % kQuarterTurns);
+  SendBasicModeQuarterTurns(f);
   InvalidatePreview(window);
 }
 
@@ -161,7 +170,7 @@ void DeleteCurrentFrame(HWND window) {
     InvalidatePreview(window);
     return;
   }
-  if (MainWindowState().zoomed) {
+  if (PreviewZoomed()) {
     return;
   }
   const int answer = ShowAlert(PluginState().moduleInstance, IDS_WARNING_CAPTION, IDS_CONFIRM_DELETE_ALL, true, window);
@@ -197,7 +206,7 @@ void ZoomRoad(HWND window) {
   }
   if (percent > current) {
     UpdateWindow(window);
-    ZoomToPercent(window, percent);
+    ZoomToPercentAtCursor(window, percent);
   } else {
     MainWindowState().pendingAction = PendingAction::ZoomOut;
     ZoomOutToScale(window, percent / 100.0);
@@ -208,7 +217,7 @@ void ZoomRoad(HWND window) {
 void EndOfResize(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   g.resizeWatcher.Close();
-  if (g.zoomed) {
+  if (PreviewZoomed()) {
     (void)ShowSourceArea(window, ShownSourceArea());
   } else {
     (void)PrescanIntoPreview(window);
@@ -238,7 +247,16 @@ INT_PTR RunCommand(HWND window, int id) {
       }
       return TRUE;
     case IDC_MAIN_PRESCAN:
+      // Alt while the whole image shows, or a plain click while zoomed, reads the preview
+      // again; otherwise the button opens an image through the first source entry.
+      if (KeyDown(VK_MENU) != PreviewZoomed()) {
+        RunPrescanBody(window);
+      } else {
+        (void)ActivateListedSource(window, 0);
+      }
+      return TRUE;
     case IDM_MAIN_START_PRESCAN:
+      DeferredCommandRun();
       RunPrescanBody(window);
       return TRUE;
     case IDC_MAIN_QUICK_HELP:
@@ -321,6 +339,9 @@ INT_PTR RunCommand(HWND window, int id) {
       (void)SetTmffMode(GetTmffMode() != 0 ? 0 : 1);
       ReactivateCurrentSource(true);
       RefreshToolPaletteIcons(window);
+      return TRUE;
+    case IDC_MAIN_PRINTER_WIZARD:
+      RunPrinterWizard(window, PluginState().transparencyMode != 0);
       return TRUE;
     case IDC_MAIN_DELETE_FRAME:
       DeleteCurrentFrame(window);

@@ -14,22 +14,32 @@
 #include "host/clipboard_formats.h"
 #include "host/densitometer_panel.h"
 #include "host/guided_workflow_palette.h"
+#include "host/help_system.h"
 #include "host/main_commands.h"
 #include "host/main_window_preview.h"
+#include "host/main_window_source.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_layout.h"
+#include "host/main_window_picture_settings.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
 #include "host/scan_window.h"
+#include "host/scan_window_tools.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/tool_palette.h"
+#include "host/web_services.h"
+#include "host/welcome_dialog.h"
 #include "host/window_hook.h"
 #include "host/zoom_menu.h"
+#include "core/app_folders.h"
 #include "pipeline/current_source.h"
+#include "pipeline/preview_rendering.h"
+#include "raw/navigator_panel.h"
+#include "raw/picture_settings_window.h"
 #include "ui/help_line.h"
 #include "ui/host_signature.h"
 #include "ui/menu_button.h"
@@ -46,6 +56,7 @@ constexpr const char* kSystemDialogClass = "#32770";
 constexpr int kSmallIconSize = 16;
 constexpr UINT kHelpLineTimerMs = 250;
 constexpr UINT kResizePollMs = 100;
+constexpr const char* kFirstLaunchMovie = "FirstLaunchMovie.mov";
 // Sent as the "other window" of a caption change that the group passes on among itself.
 const HWND kGroupCaptionSender = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1));
 // The size grip: a scroll-bar child that the platform draws and sizes with.
@@ -337,7 +348,6 @@ BOOL InitMainWindow(HWND window) {
   MoveToSavedPosition(window, 0);
   g.initialising = true;
   g.sizeChangeGuard = false;
-  g.zoomed = false;
   LoadMainWindowBitmaps();
   SetUpButtons(window);
   RecreateHelpLine(window);
@@ -350,6 +360,7 @@ BOOL InitMainWindow(HWND window) {
   SubclassPreview(window);
   ConnectPreview(window);
   ConnectFramePreview(window);
+  ConnectPictureSettings(window);
   if (!IsHostMXAp(HostSig())) {
     ShowWindow(window, SW_SHOW);
   }
@@ -361,6 +372,9 @@ BOOL InitMainWindow(HWND window) {
   SetMainWindowTitle();
   (void)DestroySplash();
   g.sizeChangeGuard = true;
+  if (CurrentSourceImage().HasSource()) {
+    StartFramesOfSource();
+  }
   FitMainWindowToImage(window, CurrentSourceImage().HasSource());
   (void)PrescanIntoPreview(window);
   g.previewScale = CurrentPreviewScale(window);
@@ -382,7 +396,7 @@ void OnDestroy(HWND window) {
   DisconnectPreview();
   RemoveDialogTooltips(IDD_MAIN_WINDOW, window);
   DestroyTooltipWindow();
-  (void)SaveMainWindowSize(state.preferencesStore, window, CurrentOriginalSituation(), g.zoomed);
+  (void)SaveMainWindowSize(state.preferencesStore, window, CurrentOriginalSituation(), PreviewZoomed());
   KillTimer(window, IDT_MAIN_HELP_LINE);
   RestoreSubclasses(window);
   FreeMainWindowBitmaps();
@@ -408,14 +422,7 @@ void OnDropFiles(HWND window, HDROP drop) {
     MessageBeep(MB_ICONWARNING);
     return;
   }
-  MainWindowState().zoomed = false;
-  FitMainWindowToImage(window, true);
-  (void)PrescanIntoPreview(window);
-  RefreshScanWindow();
-  SetMainWindowTitle();
-  MainWindowState().previewScale = CurrentPreviewScale(window);
-  ResetZoomMenuCache();
-  RebuildZoomMenu();
+  ShowOpenedSource(window);
 }
 
 void OnTimer(HWND window, WPARAM timer) {
@@ -431,6 +438,9 @@ void OnTimer(HWND window, WPARAM timer) {
   if (timer == IDT_MAIN_HELP_LINE) {
     KillTimer(window, IDT_MAIN_HELP_LINE);
     ShowHelpUnderCursor(window, IDD_MAIN_WINDOW, nullptr);
+    (void)MeasurePendingChartForPreview();
+    // A filter pass that finished on its worker replaces the unfiltered preview.
+    (void)PollPreviewFilterWorkers();
     SetTimer(window, IDT_MAIN_HELP_LINE, kHelpLineTimerMs, nullptr);
   }
 }
@@ -472,11 +482,15 @@ void OnSize(HWND window, WPARAM kind) {
     return;
   }
   LayoutMainWindow(window);
-  if (!g.zoomed) {
+  if (!PreviewZoomed()) {
     ResetZoomMenuCache();
   }
   g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
+  // The size is kept for pictures of this kind and shape; without a picture there is none.
+  if (!g.initialising && CurrentSourceImage().HasSource()) {
+    (void)SaveMainWindowSize(PluginState().preferencesStore, window, CurrentOriginalSituation(), PreviewZoomed());
+  }
   // A size change without a border drag (maximising, fitting) is final at once; a drag is
   // read again when the button comes up.
   if (!g.resizeWatcher.Valid() && !g.initialising) {
@@ -603,31 +617,47 @@ void OpenScanWindow(HWND window) {
     RefreshToolPaletteIcons(window);
     LayoutToolPalette(window);
   };
-  session.previewZoomed = [] { return MainWindowState().zoomed; };
+  session.activateSource = [window](int position) { (void)ActivateListedSource(window, position); };
+  session.previewZoomed = [] { return PreviewZoomed(); };
   session.toggleZoom = [window] {
-    if (MainWindowState().zoomed) {
+    if (PreviewZoomed()) {
       LeaveZoom(window);
     } else if (const double step = NextZoomInStep(); step != 0.0) {
       ZoomToPercent(window, ZoomPercentOfScale(step));
     }
-    return MainWindowState().zoomed;
+    return PreviewZoomed();
   };
+  ConnectScanWindowTools(window, session);
   (void)RunScanWindow(window, session);
 }
 
-// The built-in places put the scan-control window left of the main window; when it is wider
-// than the room there, the main window moves right of it, so that the palette stays in view.
-void KeepPaletteUncovered(HWND window) {
-  HWND scan = ScanWindowHandle();
-  RECT s{};
-  RECT m{};
-  if (scan == nullptr || !GetWindowRect(scan, &s) || !GetWindowRect(window, &m)) {
+
+// The product's introduction plays once, on the first start; without the data folder the
+// start counts as seen all the same.
+void PlayFirstLaunchMovie() {
+  OptionsRecord& options = PluginState().settings.options;
+  if (options.Special_isNotFirstLaunch != 0) {
     return;
   }
-  const bool sideBySide = s.top < m.bottom && m.top < s.bottom;
-  if (sideBySide && s.left < m.left && s.right > m.left) {
-    SetWindowPos(window, nullptr, s.right, m.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  std::string folder;
+  if (GetProductDataFolder(folder)) {
+    OpenMovieFile(folder + kFirstLaunchMovie, false);
   }
+  options.Special_isNotFirstLaunch = 1;
+}
+
+// The windows that open beside the main window, and what a start offers once.
+void OpenStartWindows(HWND window) {
+  {
+    const VisualStyleScope styles;
+    OpenScanWindow(window);
+  }
+  ShowPictureSettingsForSource(window);
+  ShowWelcome(false);
+  UpdateOwnWindows();
+  (void)CheckWelcomeShown(PluginState().preferencesStore, false);
+  UpdateOwnWindows();
+  PlayFirstLaunchMovie();
 }
 
 }  // namespace
@@ -665,10 +695,7 @@ MainWindowOutcome RunMainWindow() {
       if (ownHost && host != nullptr && !OpensLightTableAtStart()) {
         ShowWindow(host, SW_HIDE);
       }
-      {
-        const VisualStyleScope styles;
-        OpenScanWindow(window);
-      }
+      OpenStartWindows(window);
       KeepPaletteUncovered(window);
       SetMainWindowTitle();
       UpdateOwnWindows();
@@ -677,6 +704,7 @@ MainWindowOutcome RunMainWindow() {
       g.userCancelled = true;
     }
     DestroyGuidedWorkflowPalette();
+    ClosePictureSettings();
     (void)CloseScanWindow();
     keyboardHook.Reset();
     msgFilterHook.Reset();

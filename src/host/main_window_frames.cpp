@@ -1,5 +1,9 @@
 #include "host/main_window_frames.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "host/colour_engines.h"
 #include "host/densitometer_panel.h"
 #include "host/loupe_frame_image.h"
 #include "host/main_window_preview.h"
@@ -9,6 +13,7 @@
 #include "host/resource_ids.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_outlines.h"
+#include "pipeline/frame_recompute.h"
 #include "pipeline/preview_coordinates.h"
 #include "pipeline/preview_rendering.h"
 #include "pipeline/preview_store.h"
@@ -62,6 +67,30 @@ void SyncView() {
   framePreview.renderImage = &PreviewStore().renderImage;
   framePreview.displayImage = &PreviewStore().displayImage;
   framePreview.deviceStore = PluginState().deviceStore;
+  framePreview.ditheredDisplay = CurrentSourceImage().DeviceInfo().highBitDepthAvailable;
+}
+
+// The preview's renderings draw the frames that have corrections of their own.
+void ConnectFramesToPreview(const FrameList& frames) {
+  PreviewEnvironment& env = PreviewEnv();
+  env.frames = &frames;
+  env.frameOnPreview = [](const FrameSettings& frame) -> std::optional<PixelRect> {
+    const FramePreview& preview = CurrentFramePreview();
+    const ShortRect r = MapScanRectToPreview(CurrentPreviewSpace(preview), AreaOf(frame), false);
+    const PixelRect client = UnorientedClientRect(preview);
+    const PixelRect cut{std::max<std::int32_t>(r.left, client.left), std::max<std::int32_t>(r.top, client.top),
+                        std::min<std::int32_t>(r.right, client.right), std::min<std::int32_t>(r.bottom, client.bottom)};
+    if (cut.right <= cut.left || cut.bottom <= cut.top) {
+      return std::nullopt;
+    }
+    return cut;
+  };
+  env.recomputeFrames = [](const FrameSettings& frame, bool allFrames) {
+    RecomputeFlags flags;
+    flags.paint = false;  // the rendering shows the whole picture afterwards
+    flags.neighbours = allFrames ? NeighbourFrames::All : NeighbourFrames::None;
+    (void)RecomputePreview(CurrentFramePreview(), frame, flags);
+  };
 }
 
 }  // namespace
@@ -78,14 +107,24 @@ void ConnectFramePreview(HWND window) {
     InvalidateRect(item, nullptr, FALSE);
     UpdateWindow(item);
   };
+  // Each frame's area shows that frame's own corrections; the frame code picks its film set.
+  framePreview.calls.correctFrameArea = CorrectPreviewFrameArea;
+  framePreview.calls.currentFrameChanged = [] {
+    if (!MainWindowState().frames.Empty()) FollowFrameFilmProfileSet(MainWindowState().frames.Head());
+  };
   framePreview.calls.measureDensitometerAt = [](POINT p) { MeasureDensitometerAt(p); };
   framePreview.calls.measureDensitometerAtCursor = MeasureDensitometerAtCursor;
   framePreview.calls.paintLoupeFrameImage = [] { PaintLoupeFrameImage(nullptr); };
   SyncView();
+  ConnectFramesToPreview(g.frames);
   dropRegistration.Register(framePreview.previewItem);
 }
 
 void DisconnectFramePreview() {
+  PreviewEnvironment& env = PreviewEnv();
+  env.frames = nullptr;
+  env.frameOnPreview = nullptr;
+  env.recomputeFrames = nullptr;
   dropRegistration.Revoke();
   framePreview = FramePreview{};
   frameView = PreviewView{};

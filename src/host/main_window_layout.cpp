@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "host/main_window_preview.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/scan_window.h"
+#include "pipeline/current_source.h"
+#include "pipeline/preview_store.h"
+#include "raw/picture_settings_window.h"
 #include "host/tool_palette.h"
 #include "ui/visual_styles.h"
 #include "ui/window_state_store.h"
@@ -33,20 +38,14 @@ void MoveItem(HWND window, int id, const RECT& r) {
   }
 }
 
-// The window's frame adds this much on each side and at the bottom to the client area.
-int FrameBorder(HWND window) {
-  RECT w{};
-  RECT c{};
-  GetWindowRect(window, &w);
-  GetClientRect(window, &c);
-  return std::max<LONG>(0, ((w.right - w.left) - (c.right - c.left)) / 2);
-}
+bool PreviewSwapsAxes() { return PreviewEnv().orientation.Switches().exchange; }
 
-// Height per width of what the preview shows; a square until an image gives its own.
+// Height per width of what the preview shows, as it shows it: the zoom box or the whole
+// source; a 3 by 4 landscape until an image gives its own.
 double ShownRatio() {
-  const FrameSettings& f = MainCurrentFrame();
-  if (f.areaWidth > 0.0 && f.areaHeight > 0.0) {
-    return f.quarterTurns % 2 != 0 ? f.areaWidth / f.areaHeight : f.areaHeight / f.areaWidth;
+  const RectD shown = ShownSourceArea();
+  if (shown.width > 0.0 && shown.height > 0.0) {
+    return PreviewSwapsAxes() ? shown.width / shown.height : shown.height / shown.width;
   }
   return 3.0 / 4.0;
 }
@@ -62,11 +61,11 @@ RECT MonitorWorkAreaOf(HWND window) {
 
 OriginalSituation CurrentOriginalSituation() {
   const PluginStateBlock& state = PluginState();
-  const FrameSettings& f = MainCurrentFrame();
+  const PointD extent = CurrentSourceImage().ScanExtent();
   OriginalSituation s;
   s.transparency = state.transparencyMode != 0;
-  s.quarterTurn = f.quarterTurns % 2 != 0;
-  s.wideSource = f.areaWidth >= f.areaHeight;
+  s.quarterTurn = PreviewSwapsAxes();
+  s.wideSource = extent.y < extent.x;
   return s;
 }
 
@@ -77,10 +76,14 @@ void LayoutMainWindow(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   RECT client{};
   GetClientRect(window, &client);
-  const int border = FrameBorder(window);
+  // The margins are measured from the window's outer edges, whatever its frame is.
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  POINT corner{outer.right - g.extraWidth, outer.bottom - g.extraHeight};
+  ScreenToClient(window, &corner);
   RECT p = ItemRect(window, IDC_MAIN_PREVIEW);
-  p.right = client.right + border - g.extraWidth;
-  p.bottom = client.bottom + border - g.extraHeight;
+  p.right = corner.x;
+  p.bottom = corner.y;
   p.right = std::max(p.right, p.left + 1);
   p.bottom = std::max(p.bottom, p.top + 1);
   MoveItem(window, IDC_MAIN_PREVIEW, p);
@@ -106,7 +109,6 @@ void LayoutMainWindow(HWND window) {
 
 void ConstrainMainWindowRect(HWND window, int edge, RECT* r) {
   MainWindowGlobals& g = MainWindowState();
-  const int border = FrameBorder(window);
   RECT windowRect{};
   GetWindowRect(window, &windowRect);
   RECT p = ItemRect(window, IDC_MAIN_PREVIEW);
@@ -159,20 +161,70 @@ void ConstrainMainWindowRect(HWND window, int edge, RECT* r) {
   // A preview below the palette's minimum keeps its ratio; the window keeps its minimum.
   g.extraWidth = right < mr ? mr - right + kDefaultExtraWidth : kDefaultExtraWidth;
   g.extraHeight = bottom < mb ? mb - bottom + kDefaultExtraHeight : kDefaultExtraHeight;
-  r->right = right + g.extraWidth - border + border;
+  r->right = right + g.extraWidth;
   r->bottom = bottom + g.extraHeight;
 }
 
-void FitMainWindowToImage(HWND window, bool resize) {
+void FitMainWindowToImage(HWND window, bool resize, bool ignoreStored) {
+  MainWindowGlobals& g = MainWindowState();
+  PluginStateBlock& state = PluginState();
   RECT current{};
   GetWindowRect(window, &current);
-  // Fitting anew grows the preview as far as the work area allows; otherwise the window's
-  // own size is kept as near as the picture's shape allows.
-  RECT r = resize ? MonitorWorkAreaOf(window) : current;
-  ConstrainMainWindowRect(window, 0, &r);
+  RECT preview{};
+  GetWindowRect(GetDlgItem(window, IDC_MAIN_PREVIEW), &preview);
+  const RECT work = MonitorWorkAreaOf(window);
+  const bool zoomed = PreviewZoomed();
+  const OriginalSituation situation = CurrentOriginalSituation();
+  if (ignoreStored && zoomed) {
+    DeleteZoomedMainWindowSizes(state.preferencesStore, situation);
+  }
+  // The size the user left for this kind of picture comes back when the picture still has
+  // that shape and the size fits the screen.
+  MainWindowSize stored;
+  const PointD extent = CurrentSourceImage().ScanExtent();
+  const bool known = !ignoreStored && LoadMainWindowSize(state.preferencesStore, window, situation,
+                                                         SourceArea{extent.x, extent.y}, zoomed, &stored);
+  RECT r{};
+  if (known && preview.left + stored.width + stored.rightMargin <= work.right &&
+      preview.top + stored.height + stored.bottomMargin <= work.bottom) {
+    g.extraWidth = stored.rightMargin;
+    g.extraHeight = stored.bottomMargin;
+    r = RECT{current.left, current.top, preview.left + stored.width + stored.rightMargin,
+             preview.top + stored.height + stored.bottomMargin};
+  } else {
+    // Fitting anew grows the preview as far as the work area allows; otherwise the window's
+    // own size is kept as near as the picture's shape allows.
+    r = resize ? work : current;
+    ConstrainMainWindowRect(window, 0, &r);
+  }
   SetWindowPos(window, nullptr, 0, 0, r.right - current.left, r.bottom - current.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   LayoutMainWindow(window);
+}
+
+// The built-in places put the scan-control and picture-settings windows left of the main
+// window; when one is wider than the room there, the main window moves right of it, so that
+// the palette and the picture stay in view, and is fitted to the room that is left.
+void KeepPaletteUncovered(HWND window) {
+  RECT m{};
+  if (!GetWindowRect(window, &m)) {
+    return;
+  }
+  LONG left = m.left;
+  for (HWND beside : {ScanWindowHandle(), PictureSettingsWindow()}) {
+    RECT s{};
+    if (beside == nullptr || !IsWindowVisible(beside) || !GetWindowRect(beside, &s)) {
+      continue;
+    }
+    const bool sideBySide = s.top < m.bottom && m.top < s.bottom;
+    if (sideBySide && s.left < m.left && s.right > left) {
+      left = s.right;
+    }
+  }
+  if (left != m.left) {
+    SetWindowPos(window, nullptr, left, m.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FitMainWindowToImage(window, false);
+  }
 }
 
 }  // namespace vq

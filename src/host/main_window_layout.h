@@ -10,8 +10,13 @@ namespace vq {
 void LayoutMainWindow(HWND window);
 // Edges 1 to 8 as the platform names them; 0 and -1 re-fit the rectangle as a whole.
 void ConstrainMainWindowRect(HWND window, int edge, RECT* proposed);
-// With `resize` the preview grows to what the work area holds for the picture's shape.
-void FitMainWindowToImage(HWND window, bool resize);
+// The size stored for the picture's kind and shape when it fits the screen (unless
+// `ignoreStored`); otherwise, with `resize` the preview grows to what the work area holds
+// for the picture's shape, without it the window keeps its size as near as the shape allows.
+void FitMainWindowToImage(HWND window, bool resize, bool ignoreStored = false);
+// Moves the main window right of the scan-control or picture-settings window where they
+// would cover its palette, and fits it to the room left.
+void KeepPaletteUncovered(HWND window);
 [[nodiscard]] OriginalSituation CurrentOriginalSituation();
 
 }  // namespace vq

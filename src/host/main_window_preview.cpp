@@ -4,15 +4,21 @@
 #include <string>
 
 #include "core/app_folders.h"
+#include "host/colour_engines.h"
 #include "host/device_entry.h"
+#include "host/host_display_pixels.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
+#include "host/prescan_interrupt.h"
 #include "host/resource_ids.h"
 #include "host/settings_stores.h"
+#include "host/source_entry_selection.h"
 #include "host/window_titles.h"
+#include "pipeline/bits_on_background.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_init.h"
 #include "pipeline/prescan.h"
+#include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_store.h"
 
 namespace vq {
@@ -31,6 +37,22 @@ SIZE FittedPreviewSize(HWND item, const ImageInfo& info) {
                                 static_cast<double>(client.bottom) / info.height);
   return {std::max<LONG>(1, static_cast<LONG>(info.width * scale)),
           std::max<LONG>(1, static_cast<LONG>(info.height * scale))};
+}
+
+// Commands wait while the preview is read (the scan-control window's mouse is served between
+// bands, so Scan could otherwise end the window under the prescan); only Cancel is noted. A
+// click into the preview with a zoom key held stops the prescan to zoom there instead.
+bool RunMainPrescan(HWND window, std::int32_t width, std::int32_t height) {
+  MainWindowGlobals& g = MainWindowState();
+  const BusyState before = g.busy;
+  if (before == BusyState::Idle) {
+    g.busy = BusyState::Prescan;
+  }
+  ForgetPrescanZoomRequest();
+  const PrescanResult result = RunPrescan(width, height, false);
+  g.busy = before;
+  return result == PrescanResult::Done ||
+         (result == PrescanResult::Interrupted && ApplyPrescanZoomRequest(window));
 }
 
 }  // namespace
@@ -55,14 +77,18 @@ void ConnectPreview(HWND window) {
   env.mode.transparency = state.transparencyMode != 0;
   env.previewItem = PreviewItem(window);
   env.repaint = [item = env.previewItem] { InvalidateRect(item, nullptr, FALSE); };
+  env.checkInterrupt = CheckMainPrescanInterrupt;
   env.bandReady = [item = env.previewItem](std::int32_t, std::int32_t) {
     InvalidateRect(item, nullptr, FALSE);
     UpdateWindow(item);
   };
+  RegisterPreviewDisplayPath();
+  ConnectHostDisplayPixels(state.host, state.settings.options);
 }
 
 void DisconnectPreview() {
   FreePreviewImages();
+  DisconnectHostDisplayPixels();
   PreviewEnv() = PreviewEnvironment{};
 }
 
@@ -76,10 +102,12 @@ bool PrescanIntoPreview(HWND window) {
   if (size.cx == 0) {
     return false;
   }
-  const bool done = RunPrescan(size.cx, size.cy, false) == PrescanResult::Done;
+  const bool done = RunMainPrescan(window, size.cx, size.cy);
   InvalidateRect(item, nullptr, TRUE);
   return done;
 }
+
+bool PreviewZoomed() { return PreviewEnv().zoomed; }
 
 RectD ShownSourceArea() {
   const PreviewEnvironment& env = PreviewEnv();
@@ -109,11 +137,18 @@ bool ShowSourceArea(HWND window, const RectD& area) {
     return false;
   }
   PreviewEnvironment& env = PreviewEnv();
+  const bool wasZoomed = env.zoomed;
+  const RectD previous = env.zoomBox.box;
   env.zoomed = true;
   env.zoomBox.box = area;
   RECT client{};
   GetClientRect(item, &client);
-  const bool done = RunPrescan(client.right, client.bottom, false) == PrescanResult::Done;
+  const bool done = RunMainPrescan(window, client.right, client.bottom);
+  if (!done) {
+    // The view stays what it was; the next prescan reads it again.
+    env.zoomed = wasZoomed;
+    env.zoomBox.box = previous;
+  }
   InvalidateRect(item, nullptr, TRUE);
   return done;
 }
@@ -123,12 +158,8 @@ bool ShowWholeSource(HWND window) {
   return PrescanIntoPreview(window);
 }
 
-bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
-  SourceImageState& source = CurrentSourceImage();
-  PreviewEnv().zoomed = false;
-  if (source.OpenSourceImageFile(file) != ReaderCode::Ok) {
-    return false;
-  }
+void StartFramesOfSource() {
+  const SourceImageState& source = CurrentSourceImage();
   // A new image starts from the defaults, shown whole as one frame.
   SettingsArea& settings = PluginState().settings;
   const PointD extent = source.ScanExtent();
@@ -139,14 +170,23 @@ bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
   context.sourceResolution = std::max(source.Info().xResolution, source.Info().yResolution);
   context.device.negativesSupported = source.DeviceInfo().negativesSupported;
   context.device.cameraRaw = source.IsCameraRaw();
+  context.filmMakerName = FilmMakerNameOfSource();
   InitFrameSettings(&settings.defaultSettings, false, context);
   FrameSettings& frame = MainCurrentFrame();
   InitFrameSettings(&frame, false, context);
-  MainWindowState().scanSession.source = &source;
+  MainWindowState().scanSession.source = &CurrentSourceImage();
   frame.areaLeft = 0.0;
   frame.areaTop = 0.0;
   frame.areaWidth = extent.x;
   frame.areaHeight = extent.y;
+}
+
+bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
+  PreviewEnv().zoomed = false;
+  if (!OpenSourceImage(file, true, window)) {
+    return false;
+  }
+  StartFramesOfSource();
   return PrescanIntoPreview(window);
 }
 

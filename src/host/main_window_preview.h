@@ -16,6 +16,8 @@ void DisconnectPreview();
 // Reads the source into the preview at the control's size and shows it; false without a
 // source or when the prescan fails or is interrupted.
 bool PrescanIntoPreview(HWND window);
+// Whether the preview shows a zoomed part of the source; the preview's environment holds it.
+[[nodiscard]] bool PreviewZoomed();
 // The part of the source the preview shows, in inches: the zoom box or the whole source.
 [[nodiscard]] RectD ShownSourceArea();
 // Shows a part of the source (inches) at the control's size; false without a source.
@@ -25,7 +27,10 @@ bool ShowWholeSource(HWND window);
 // Display pixels per source pixel of the view; 1 without a source.
 [[nodiscard]] double CurrentPreviewScale(HWND window);
 
-// Makes the image file the run's source, the current frame its whole area, and shows it.
+// Starts the current frame and the new-frame defaults on the source: its whole area.
+void StartFramesOfSource();
+// Makes the image file the run's source, the current frame its whole area, and shows it; a
+// file that cannot be opened is explained to the user.
 bool OpenImageInPreview(HWND window, const std::filesystem::path& file);
 
 }  // namespace vq

@@ -60,7 +60,6 @@ struct MainWindowGlobals {
   bool foregroundOnce = false;
   bool sizeChangeGuard = false;
   bool initialising = false;
-  bool zoomed = false;
   bool popupMenuActive = false;
   std::int32_t smallestZoomPercent = kZoomPercentUnknown;
   std::int32_t largestZoomPercent = 1000;

@@ -69,10 +69,10 @@ void FollowOnFramePage() {
 }
 
 void NoteCorrection(int id, const EditResult& result) {
-  state.pending.Note(static_cast<std::int16_t>(id), result.needsCorrection, GetTickCount());
+  state.pending.Note(result.needsCorrection, static_cast<std::int16_t>(id), 0, GetTickCount());
 }
 
-bool IsPending(int id) { return state.pending.controlId == id; }
+bool IsPending(int id) { return state.pending.item == id; }
 
 void ApplyDialogOutputField(HWND dialog, FrameAxis axis) {
   FrameSettings* frame = CurrentScanFrame();
@@ -215,7 +215,7 @@ void ApplyDialogOutputHeight(HWND dialog) { ApplyDialogOutputField(dialog, Frame
 
 void CommitDialogCorrection(HWND dialog) {
   if (!state.pending.Pending()) return;
-  const int id = state.pending.controlId;
+  const int id = state.pending.item;
   ShowDialogScreenField(dialog);
   ShowDialogOutputSizes(dialog, true, true);
   state.pending.Clear();

@@ -22,6 +22,7 @@
 #include "host/tool_palette.h"
 #include "pipeline/preview_store.h"
 #include "host/zoom_menu.h"
+#include "host/main_window_picture_settings.h"
 #include "host/main_window_preview.h"
 #include "pipeline/current_source.h"
 #include "pipeline/preview_rendering.h"
@@ -30,8 +31,6 @@ namespace vq {
 namespace {
 
 constexpr int kSizingZone = 4;  // pixels from a window corner where the platform sizes
-constexpr int kDragThreshold = 10;
-constexpr UINT kDragPollMs = 10;
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
@@ -47,48 +46,13 @@ struct CursorChoice {
   PendingAction action = PendingAction::None;
 };
 
-// The source rectangle (inches) that the control shows at `scale`, centred on a source
-// point and moved inside the source.
-RectD ViewAt(HWND window, double scale, PointD centre) {
-  RECT client{};
-  GetClientRect(PreviewOf(window), &client);
-  const double resolution = CurrentSourceImage().Info().xResolution;
-  const PointD extent = CurrentSourceImage().ScanExtent();
-  RectD r{0, 0, client.right / (resolution * scale), client.bottom / (resolution * scale)};
-  r.x = std::clamp(centre.x - r.width / 2, 0.0, std::max(0.0, extent.x - r.width));
-  r.y = std::clamp(centre.y - r.height / 2, 0.0, std::max(0.0, extent.y - r.height));
-  return r;
-}
-
-PointD SourcePointAt(HWND window, POINT inControl) {
-  RECT client{};
-  GetClientRect(PreviewOf(window), &client);
-  const RectD shown = ShownSourceArea();
-  return {shown.x + shown.width * inControl.x / std::max<LONG>(1, client.right),
-          shown.y + shown.height * inControl.y / std::max<LONG>(1, client.bottom)};
-}
-
-void AfterViewChange(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
-  g.previewScale = CurrentPreviewScale(window);
-  RebuildZoomMenu();
-}
-
-void ZoomToSourceRect(HWND window, const RectD& rect) {
-  MainWindowGlobals& g = MainWindowState();
-  if (ShowSourceArea(window, rect)) {
-    g.zoomed = true;
-  }
-  AfterViewChange(window);
-}
-
 CursorChoice ChooseNormalCursor(POINT inControl, bool ctrl, bool shift, bool alt) {
   MainWindowGlobals& g = MainWindowState();
   if (ctrl && shift) {
-    return g.zoomed ? CursorChoice{IDCUR_ZOOM_OUT, PendingAction::ZoomOut} : CursorChoice{IDCUR_NO_ZOOM};
+    return PreviewZoomed() ? CursorChoice{IDCUR_ZOOM_OUT, PendingAction::ZoomOut} : CursorChoice{IDCUR_NO_ZOOM};
   }
   if (ctrl) {
-    if (alt && g.zoomed) {
+    if (alt && PreviewZoomed()) {
       return {IDCUR_FULL_VIEW, PendingAction::FullView};
     }
     return NextZoomInStep() != 0.0 ? CursorChoice{IDCUR_ZOOM_IN, PendingAction::ZoomIn} : CursorChoice{IDCUR_NO_ZOOM};
@@ -154,16 +118,6 @@ void FreeOverviewCursors() {
   LoadedCursors().clear();
 }
 
-double NextZoomInStep() {
-  const MainWindowGlobals& g = MainWindowState();
-  return vq::NextZoomInStep(ZoomPercentOfScale(g.previewScale), g.largestZoomPercent);
-}
-
-double NextZoomOutStep() {
-  const MainWindowGlobals& g = MainWindowState();
-  return vq::NextZoomOutStep(ZoomPercentOfScale(g.previewScale), g.smallestZoomPercent);
-}
-
 bool UpdateOverviewCursor(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   const HWND active = GetActiveWindow();
@@ -184,6 +138,8 @@ bool UpdateOverviewCursor(HWND window) {
     ScreenToClient(preview, &inControl);
     if (g.mouseMode == MouseMode::Normal) {
       choice = ChooseNormalCursor(inControl, KeyDown(VK_CONTROL), KeyDown(VK_SHIFT), KeyDown(VK_MENU));
+    } else if (g.mouseMode == MouseMode::ColorCheckerPick) {
+      choice = {IDCUR_COLOR_CHECKER};
     }
   }
   g.pendingAction = choice.action;
@@ -204,73 +160,7 @@ bool UpdateOverviewCursor(HWND window) {
   return true;
 }
 
-void LeaveZoom(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
-  if (!g.zoomed) {
-    return;
-  }
-  g.zoomed = false;
-  (void)ShowWholeSource(window);
-  ResetZoomMenuCache();
-  AfterViewChange(window);
-}
-
-void ZoomInAtPoint(HWND window, POINT controlPoint) {
-  const double step = NextZoomInStep();
-  if (!CurrentSourceImage().HasSource() || step == 0.0) {
-    MessageBeep(MB_OK);
-    return;
-  }
-  ZoomToSourceRect(window, ViewAt(window, step, SourcePointAt(window, controlPoint)));
-}
-
-void ZoomToPercent(HWND window, int percent) {
-  if (!CurrentSourceImage().HasSource() || percent <= 0) {
-    MessageBeep(MB_OK);
-    return;
-  }
-  const RectD shown = ShownSourceArea();
-  ZoomToSourceRect(window, ViewAt(window, percent / 100.0, {shown.x + shown.width / 2, shown.y + shown.height / 2}));
-}
-
-void ZoomOutToScale(HWND window, double scale) {
-  const double s = scale == 0.0 ? NextZoomOutStep() : scale;
-  if (s == 0.0 || !CurrentSourceImage().HasSource()) {
-    LeaveZoom(window);
-    return;
-  }
-  const RectD shown = ShownSourceArea();
-  const RectD view = ViewAt(window, s, {shown.x + shown.width / 2, shown.y + shown.height / 2});
-  const PointD extent = CurrentSourceImage().ScanExtent();
-  if (view.width >= extent.x || view.height >= extent.y) {
-    LeaveZoom(window);  // the whole source is smaller than that view
-    return;
-  }
-  ZoomToSourceRect(window, view);
-}
-
 namespace {
-
-// A press that moves far enough is a drag of a zoom rectangle; otherwise a click.
-void ClickOrDragZoom(HWND window) {
-  POINT press{};
-  GetCursorPos(&press);
-  bool dragged = false;
-  // The queue is not read meanwhile, so only the live button state tells the release.
-  while ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) {
-    POINT now{};
-    GetCursorPos(&now);
-    if (std::abs(now.x - press.x) >= kDragThreshold || std::abs(now.y - press.y) >= kDragThreshold) {
-      dragged = true;
-      break;
-    }
-    Sleep(kDragPollMs);
-  }
-  POINT inControl = press;
-  ScreenToClient(PreviewOf(window), &inControl);
-  (void)dragged;  // a dragged rectangle zooms onto the same centre until rubber bands are drawn
-  ZoomInAtPoint(window, inControl);
-}
 
 // The frame code tracks the press until the button comes up; the other windows follow.
 void AfterFrameEdit(HWND window) {
@@ -313,7 +203,17 @@ void EditFrame(HWND window, PendingAction action) {
 
 void HandleMainWindowClick(HWND window) {
   MainWindowGlobals& g = MainWindowState();
-  if (g.busy != BusyState::Idle || g.mouseMode != MouseMode::Normal) {
+  if (g.busy != BusyState::Idle) {
+    return;
+  }
+  if (g.mouseMode == MouseMode::ColorCheckerPick) {
+    POINT inPreview{};
+    GetCursorPos(&inPreview);
+    ScreenToClient(PreviewOf(window), &inPreview);
+    PickColourChartAt(window, inPreview);
+    return;
+  }
+  if (g.mouseMode != MouseMode::Normal) {
     return;
   }
   switch (g.pendingAction) {

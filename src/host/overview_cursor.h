@@ -1,10 +1,11 @@
 #pragma once
 // The mouse over the main window's preview: the cursor that shows what a click will do,
-// the click itself, the zoom steps, the preview control's painting and the two halves of
+// the click itself, the preview control's painting and the two halves of
 // the frame-information button.
 #include <windows.h>
 
 #include "host/frame_sorting.h"
+#include "host/main_window_zoom.h"
 
 namespace vq {
 
@@ -15,18 +16,6 @@ void HandleMainWindowClick(HWND window);
 // The module's cursor of the id, loaded once per main window; FreeOverviewCursors at its end.
 [[nodiscard]] HCURSOR OverviewCursor(int cursorId);
 void FreeOverviewCursors();
-
-[[nodiscard]] double NextZoomInStep();
-[[nodiscard]] double NextZoomOutStep();
-// Leaves the zoomed view for the whole source.
-void LeaveZoom(HWND window);
-// Zooms in one step centred on a point of the preview control.
-void ZoomInAtPoint(HWND window, POINT controlPoint);
-// Zooms to a percentage around the centre of the view.
-void ZoomToPercent(HWND window, int percent);
-// Zooms out around the view's centre; scale 0 means the next step. A view that would be
-// larger than the source leaves the zoom.
-void ZoomOutToScale(HWND window, double scale);
 
 // Puts the frames into the order of the sort menu; the first one becomes current.
 void SortFrames(HWND window, FrameSortOrder order);

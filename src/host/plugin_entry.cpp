@@ -18,6 +18,8 @@
 #include "host/shell_service_tables.h"
 #include "host/settings_stores.h"
 #include "host/start_pass.h"
+#include "pipeline/preview_stages.h"
+#include "pipeline/preview_store.h"
 
 namespace vq {
 namespace {
@@ -167,6 +169,10 @@ void RunContinue() {
 
 void RunFinish() {
   AcquireFinish();
+  // The preview of this acquisition goes with it; a filter worker that was given up on
+  // still runs on its own copy and must end before the module can be unloaded.
+  FreePreviewImages();
+  JoinAbandonedPreviewWorkers();
   StopApplication();
   StopCompanionThread();
 }

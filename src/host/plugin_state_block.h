@@ -32,6 +32,9 @@ struct SettingsArea {
   OptionsRecord options;
   std::int16_t inputColourMode;
   std::int16_t outputColourMode;
+  // The original sits in holder frame `holderFrameIndex` of the source (0 without one).
+  std::uint8_t holderFrameFlag;
+  std::int16_t holderFrameIndex;
 };
 static_assert(std::is_trivially_copyable_v<SettingsArea>);
 

@@ -483,6 +483,14 @@
 #define IDC_OUTPUT_SIZE_LENGTH_UNIT 1260
 #define IDC_OUTPUT_SIZE_UNUSED_LIST 1042
 
+// Strings of the image source's open dialog.
+#define IDS_OPEN_IMAGE_TITLE 475    // "Name of image file:"
+#define IDS_OPEN_IMAGE_PATTERN 496  // the patterns of the image files that can be opened
+#define IDS_OPEN_IMAGE_FILTER 497   // their description in the file-type list
+// The Basic mode's printer wizard and its profiling guide.
+#define IDS_WIZARD_NEEDS_REFLECTIVE 1025
+#define IDS_HELP_PROFILING_MOVIE 599
+
 // The densitometer panel (dialog 1548), as the scan-control window's third page or inside
 // its floating window (dialog 1549).
 #define IDD_DENSITOMETER_PAGE 1548

@@ -14,6 +14,7 @@
 
 #include "colorcorrect/colour_correction_dialogs.h"
 #include "core/module_instance.h"
+#include "host/basic_mode_commands.h"
 #include "host/densitometer_panel.h"
 #include "host/guided_workflow_palette.h"
 #include "host/open_image_request.h"
@@ -166,11 +167,13 @@ void ShrinkWindow(HWND window, int dy) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The mode list stays hidden: the companion interface it chooses is not part of this run.
+// The mode list stays hidden: the Basic mode is entered through the options only.
 void HideModeList(HWND window) {
+  constexpr int kBasicEntry = 1;
+  constexpr int kStandardEntry = 2;
   ComboAddString(window, IDC_SCAN_MODE, LoadModuleString(IDS_MODE_BASIC).c_str());
   ComboAddString(window, IDC_SCAN_MODE, LoadModuleString(IDS_MODE_STANDARD).c_str());
-  ComboSetSelection(window, IDC_SCAN_MODE, 2);
+  ComboSetSelection(window, IDC_SCAN_MODE, BasicModeOn() ? kBasicEntry : kStandardEntry);
   FitComboDropWidth(window, IDC_SCAN_MODE);
   RECT mode{};
   RECT tools{};
@@ -328,8 +331,10 @@ void UpdateScanWindowBottomButtons(HWND window) {
              resetting ? static_cast<bool>(globals.session.resetFrames) : static_cast<bool>(globals.session.runOptions));
   (void)SetItemTextIfChanged(window, IDC_SCAN_OPTION, LoadModuleString(texts.optionString).c_str());
   (void)SetItemTextIfChanged(window, IDC_SCAN_PRESCAN, LoadModuleString(texts.prescanString).c_str());
-  (void)SetItemTextIfChanged(window, IDC_SCAN_CANCEL,
-                             LoadModuleString(CancelButtonString(globals.session.editingJob, false)).c_str());
+  const std::string cancel = LoadModuleString(CancelButtonString(globals.session.editingJob, false));
+  if (SetItemTextIfChanged(window, IDC_SCAN_CANCEL, cancel.c_str())) {
+    SendBasicModeCancelLabel(cancel);
+  }
   if (texts.scanIcon != globals.scanFaceIcon || texts.scanString != globals.scanFaceString) {
     DrawScanButtonBitmap(window, texts.scanIcon, texts.scanString);
     globals.scanFaceIcon = texts.scanIcon;
@@ -446,7 +451,13 @@ void RunTool(HWND window, ScanToolButton button) {
   const ScanWindowSession& s = globals.session;
   UpdateScanWindowButton(window, button, true);
   switch (button) {
-    case ScanToolButton::Zoom: (void)s.toggleZoom(); break;
+    case ScanToolButton::Zoom: {
+      // The zoom reads the image again: the library may ask it to stop meanwhile.
+      globals.commandBusy = kCommandRunning;
+      (void)s.toggleZoom();
+      globals.commandBusy = kCommandIdle;
+      break;
+    }
     case ScanToolButton::HighlightShadow: ToggleHighlightShadowTool(window); break;
     case ScanToolButton::Expert: (void)RunExpertDialog(window, ExpertDialogMode::Settings); break;
     case ScanToolButton::GlobalColour: (void)RunGlobalColourCorrection(window); break;
@@ -461,6 +472,8 @@ void RunTool(HWND window, ScanToolButton button) {
     case ScanToolButton::Histogram: (void)RunHistogramDialog(window); break;
     case ScanToolButton::AutoAdjust:
       SaveForUndo();
+      // The Basic dialog offers no corrections of its own: its adjustment starts afresh.
+      if (BasicModeOn() && s.resetFrames) s.resetFrames(false);
       s.autoAdjust();
       NotifyFrameChanged();
       break;
@@ -508,6 +521,24 @@ void ToggleCollapsed(HWND window) {
 }
 
 bool Contains(const int* begin, const int* end, int id) { return std::find(begin, end, id) != end; }
+
+// The window moves to where it is, so that the Basic dialog learns its place before a scan.
+void KeepWindowInPlace(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  SetWindowPos(window, nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The commands that only the companion library's requests give.
+bool HandleBasicModeCommand(HWND window, int id) {
+  switch (id) {
+    case kLeaveBasicModeCommand: LeaveBasicMode(window); return true;
+    case kRaiseCompanionWindowCommand: RaiseCompanionWindow(window); return true;
+    case kMeasureWizardTargetCommand: SendWizardTargetMeasurement(); return true;
+    case kProfilingGuideHelpCommand: ShowProfilingGuideHelp(window); return true;
+    default: return false;
+  }
+}
 
 // The help text of the control under the cursor, looking into the shown page over the tabs.
 void ShowHelpLine(HWND window) {
@@ -822,10 +853,12 @@ bool RunScanWindow(HWND owner, const ScanWindowSession& session) {
   }
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
+  (void)EnterBasicModeIfSet(window);
   return true;
 }
 
 bool CloseScanWindow() {
+  CloseBasicDialog();
   if (globals.window != nullptr) {
     DestroyWindow(globals.window);
   }
@@ -849,8 +882,14 @@ bool IsScanWindowBitmap(HBITMAP bitmap) {
 
 bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
   const int id = LOWORD(wParam);
+  if (globals.commandBusy != kCommandIdle && id != IDCANCEL && id != IDC_SCAN_CANCEL && id != kCloseCommand) {
+    return true;  // a long operation runs: only its cancel and the window's close get through
+  }
   if (Contains(std::begin(kForwardedCommands), std::end(kForwardedCommands), id) ||
       Contains(std::begin(kMainWindowAccelerators), std::end(kMainWindowAccelerators), id)) {
+    if (id == IDC_SCAN_SCAN && BasicModeOn()) {
+      KeepWindowInPlace(window);
+    }
     if (globals.owner != nullptr) {
       SendMessageA(globals.owner, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
     }
@@ -866,6 +905,7 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
   if (tool != std::end(kScanToolButtons)) {
     RunTool(window, *tool);
     ContinueGuidedWorkflowIfWaiting();
+  } else if (HandleBasicModeCommand(window, id)) {
   } else if (id == IDC_SCAN_OPTION && (KeyDown(VK_MENU) || KeyDown(VK_SHIFT))) {
     // With Alt the current frame is reset, with Shift the further frames too.
     if (globals.session.resetFrames) {
@@ -904,6 +944,9 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
     }
   } else if (id == kWholeImageCommand) {
     SelectWholeImage();
+    if (BasicModeOn() && globals.session.autoAdjust) {
+      RunTool(window, ScanToolButton::AutoAdjust);
+    }
   } else if (id == IDM_DENSITO_DOCK_OR_FLOAT) {
     ToggleDensitometerPlacement();
   } else {

@@ -20,6 +20,11 @@ namespace vq {
 inline constexpr UINT_PTR kCorrectionTimer = 5000;
 inline constexpr UINT kCorrectionTimerMs = 1000;
 
+// What `commandBusy` holds: idle, a long operation runs, or the library asked it to stop.
+inline constexpr std::uint8_t kCommandIdle = 0;
+inline constexpr std::uint8_t kCommandRunning = 1;
+inline constexpr std::uint8_t kCommandStopAsked = 2;
+
 struct ScanWindowGlobals {
   HWND window = nullptr;
   HWND owner = nullptr;
@@ -32,7 +37,8 @@ struct ScanWindowGlobals {
   bool collapsed = false;
   int collapseDistance = 0;
   bool inCommand = false;
-  int toolZone = 0;  // the cursor zone last shown over the highlight-and-shadow button
+  int toolZone = 0;
+  int lastOriginal = 1;  // the last accepted entry of the General page's list of originals  // the cursor zone last shown over the highlight-and-shadow button
   DWORD lastToolClick = 0;
   // Pictures loaded once for the window's life, by resource id.
   std::map<int, GdiObject<HBITMAP>> bitmaps;

@@ -13,6 +13,7 @@
 #include "host/module_version.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
+#include "raw/camera_raw_services.h"
 #include "raw/raw_file_info.h"
 #include "ui/alerts.h"
 #include "ui/shell_services.h"
@@ -61,6 +62,7 @@ void InstallShellServiceTables() {
 
   RawCacheServices cache;
   cache.rawImageSize = RawFileImageSize;
+  cache.cameraProfileApplies = RawFileCameraProfileApplies;
   cache.maxCacheMegabytes = [] { return std::int64_t{PluginState().settings.options.Special_Max_CacheSize}; };
   cache.volumeFreeBytes = VolumeFreeBytes;
   cache.confirmDeletion = [] {

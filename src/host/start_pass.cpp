@@ -13,6 +13,7 @@
 #include "core/key_state.h"
 #include "core/log_file.h"
 #include "core/resource_ids.h"
+#include "host/application_options.h"
 #include "host/colour_engines.h"
 #include "host/device_entry.h"
 #include "host/final_image.h"
@@ -24,11 +25,12 @@
 #include "host/resource_ids.h"
 #include "host/service_dialog.h"
 #include "host/settings_stores.h"
-#include "host/source_device_list.h"
+#include "host/source_entry_selection.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/store_names.h"
 #include "prefs/application_defaults.h"
 #include "ui/alerts.h"
+#include "ui/owner_state_accessors.h"
 #include "ui/small_records.h"
 
 namespace vq {
@@ -43,15 +45,8 @@ HWND OwnerWindow() {
   return state.mainWindow != nullptr ? state.mainWindow : HostWindowOf(state.host);
 }
 
-std::string ModuleString(int id) {
-  std::array<char, 256> text{};
-  const int length = LoadStringA(PluginState().moduleInstance, static_cast<UINT>(id), text.data(),
-                                 static_cast<int>(text.size()));
-  return std::string(text.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
-}
-
-// The application defaults from the preferences folder and store.
-void LoadOptions() {
+// The preferences folder and store, the host and the machine, as the options see them.
+OptionsEnvironment BuildOptionsEnvironment() {
   PluginStateBlock& state = PluginState();
   OptionsEnvironment env;
   env.store = state.preferencesStore;
@@ -67,57 +62,18 @@ void LoadOptions() {
   env.colourLibraryLoaded = IsColorSystemLoaded();
   env.hostPropertyProcs = state.host->propertyProcs != nullptr;
   env.setUpColour = [](OptionsRecord& options) { SetUpApplicationColour(options); };
+  return env;
+}
+
+// The application defaults from the preferences folder and store, kept for the options
+// dialog and for the save at the end of the run.
+void LoadOptions() {
+  const OptionsEnvironment env = BuildOptionsEnvironment();
   ApplicationOptions loaded{};
   LoadApplicationDefaults(loaded, env);
-  state.settings.options = loaded.options;
-}
-
-// A recent image that leaves the list takes its device store and preview caches along.
-void DeleteRecentImageFiles(const std::string& name) {
-  const StoreDevice device{DeviceDisplayName(RecentImageDeviceEntry(0, name)), std::string()};
-  std::string prefs;
-  std::string previews;
-  if (const auto store = DevicePreferenceFileName(device); store && GetPrefsFolder(prefs, FolderBase::ApplicationData)) {
-    std::remove((prefs + *store).c_str());
-  }
-  if (!GetPreviewsFolder(previews, FolderBase::ApplicationData)) return;
-  for (const bool negative : {false, true}) {
-    for (const bool transparency : {false, true}) {
-      StoreMode mode;
-      mode.negative = negative;
-      mode.transparency = transparency;
-      if (const auto cache = PreviewCacheFileName(device, mode)) std::remove((previews + *cache).c_str());
-    }
-  }
-}
-
-// The image-file source and the recent images whose files still exist.
-void ListSources() {
-  PluginStateBlock& state = PluginState();
-  std::memset(state.deviceEntries, 0, sizeof state.deviceEntries);
-  RecentImages recent(state.preferencesStore, DeleteRecentImageFiles);
-  state.deviceCount = static_cast<std::int16_t>(
-      BuildSourceDeviceList(state.deviceEntries, recent, ModuleString(IDS_OPEN_IMAGE_SOURCE),
-                            [](const std::string& path) { return PathExists(path); }));
-}
-
-// Makes the listed entry with the chosen entry's type and index the source in use; the
-// default index picks the first entry.
-bool SelectSource(const DeviceEntry& chosen) {
-  PluginStateBlock& state = PluginState();
-  for (int i = 0; i < state.deviceCount && i < kMaxDeviceEntries; ++i) {
-    const DeviceEntry& entry = state.deviceEntries[i];
-    const bool wanted = chosen.deviceIndex == kDefaultSourceIndex
-                            ? i == 0
-                            : entry.deviceType == chosen.deviceType &&
-                                  entry.deviceIndex == chosen.deviceIndex;
-    if (wanted) {
-      state.selectedDeviceType = entry.deviceType;
-      state.selectedDeviceIndex = entry.deviceIndex;
-      return true;
-    }
-  }
-  return false;
+  PluginState().settings.options = loaded.options;
+  ApplicationGreyConversion().Settings() = loaded.grey;
+  KeepApplicationOptions(loaded, env);
 }
 
 // The stored source when it is still listed at a later position; otherwise the default.
@@ -151,8 +107,8 @@ bool LoadDeviceEntries() {
   WriteLogHeader();
   CloseLogFile(LogEnd::NoEndMarker);
 
-  ListSources();
-  if (!SelectSource(ChooseRememberedSource())) {
+  RebuildSourceDeviceList();
+  if (!SelectSourceImageEntry(ChooseRememberedSource(), OwnerWindow())) {
     (void)DeleteRecord(state.preferencesStore, kLastSourceRecordType, kLastSourceRecordId);
     state.resultCode = kResultCancelled;
     return false;
@@ -222,6 +178,7 @@ void RunInteractive() {
   state.workrosterWindow = nullptr;
   const MainWindowOutcome outcome = RunMainWindow();
   SaveDeviceEntry();
+  (void)SaveRunApplicationOptions();
   if (outcome == MainWindowOutcome::Cancel) {
     FreeTransforms();
     state.resultCode = kResultCancelled;
@@ -248,12 +205,15 @@ void AcquireStart() {
       ShowAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_PREFERENCE_FILE_IN_USE, false,
                 OwnerWindow());
     }
+    // Records kept by older versions are read in the current layout from here on.
+    UpgradeStoredFrameRecords();
     const bool sibling = state.host->hostSig == kSiblingHostSignature;
     state.hostIsMXAp = sibling ? 1 : 0;
     state.siblingHost = sibling ? 1 : 0;
     ForgetUnfinishedRun();
     // The image source names no scanner before an image is open.
     StartFilmProfiles(DeviceCodes{});
+    StartChainServices();
 
     state.mainAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(kMainAcceleratorsId));
     state.toolAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(kToolAcceleratorsId));
@@ -263,8 +223,10 @@ void AcquireStart() {
       RunInteractive();
     }
   }
+  StopChainServices();
   StopFilmProfiles();
   ReleaseApplicationColour();
+  ForgetApplicationOptions();
   ClosePreferencesStore();
   CloseDeviceStore();
 }

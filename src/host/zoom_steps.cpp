@@ -1,5 +1,6 @@
 #include "host/zoom_steps.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vq {
@@ -53,6 +54,22 @@ ZoomMenuModel BuildZoomMenuModel(std::int32_t current, std::int32_t smallest, st
     ++nextId;
   }
   return menu;
+}
+
+RectD FitRectToShape(const RectD& rect, double heightPerWidth, PointD extent) {
+  RectD fitted = rect;
+  if (heightPerWidth > 0.0 && rect.width > 0.0 && rect.height > 0.0) {
+    if (rect.height / rect.width > heightPerWidth) {
+      fitted.width = rect.height / heightPerWidth;
+    } else {
+      fitted.height = rect.width * heightPerWidth;
+    }
+  }
+  fitted.width = std::min(fitted.width, extent.x);
+  fitted.height = std::min(fitted.height, extent.y);
+  fitted.x = std::clamp(rect.x + (rect.width - fitted.width) / 2, 0.0, std::max(0.0, extent.x - fitted.width));
+  fitted.y = std::clamp(rect.y + (rect.height - fitted.height) / 2, 0.0, std::max(0.0, extent.y - fitted.height));
+  return fitted;
 }
 
 }  // namespace vq

@@ -1,8 +1,11 @@
 #pragma once
-// The fixed zoom steps of the preview and the zoom menu built from them.
+// The fixed zoom steps of the preview, the zoom menu built from them, and the zoom box
+// fitted to the preview's shape.
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "core/short_rect.h"
 
 namespace vq {
 
@@ -34,5 +37,9 @@ inline constexpr std::int16_t kZoomMenuFullId = 1;
 // the largest, with the current percent inserted in its place when it is no step. An
 // unknown smallest percent becomes the current one.
 [[nodiscard]] ZoomMenuModel BuildZoomMenuModel(std::int32_t current, std::int32_t smallest, std::int32_t largest);
+
+// The smallest rectangle of the preview's shape (height per width) that holds `rect`, centred
+// on it and moved inside the source's extent (cut to it where it is larger). Scan units.
+[[nodiscard]] RectD FitRectToShape(const RectD& rect, double heightPerWidth, PointD extent);
 
 }  // namespace vq

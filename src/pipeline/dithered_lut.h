@@ -3,6 +3,7 @@
 // lookup, so that a steep curve applied to 8-bit display data shows no steps: entry
 // (v << noiseBits) + r holds the curve at level v + r / 2^noiseBits. The noise runs on from
 // call to call. The seed is the caller's (a tick count in the preview, fixed in tests).
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -43,6 +44,9 @@ class DitheredLut {
   std::int32_t noiseBits_ = 0;
   mutable std::int32_t noisePos_ = 0;  // runs on across rows, channels and calls
 };
+
+// One table per colour channel; null where none could be made.
+using DitheredTables = std::array<DitheredLut*, 3>;
 
 // Exclusive-or with the minimal standard generator (16807, modulus 2^31 - 1) seeded with
 // `seed`; the same call restores the bytes. The media wedge files are stored this way.

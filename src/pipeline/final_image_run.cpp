@@ -42,6 +42,10 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
     Close();
     return ProcessingRunError::OutOfMemory;
   }
+  if (!bands_->PrepareColourSteps(frame)) {
+    Close();
+    return ProcessingRunError::OutOfMemory;
+  }
   orientation_ = BandOrientationOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
   rotationAngle_ = frame.rotationAngle;
   return ProcessingRunError::None;

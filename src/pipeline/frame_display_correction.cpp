@@ -4,10 +4,9 @@
 #include <array>
 #include <vector>
 
-#include "color/colour_matrix.h"
+#include "pipeline/frame_colour_steps.h"
 #include "pipeline/tone_curves.h"
 #include "pipeline/tone_tables.h"
-#include "raw/saturation_matrix.h"
 
 namespace vq {
 
@@ -84,27 +83,61 @@ ChannelQuantisers DitheredQuantisers(const FrameSettings& frame, const FrameArea
   return quantisers;
 }
 
-bool TransformFrameColours(const DibView& view, const DibRect& r, const FrameAreaCorrection& c) {
-  if (c.colourCube != nullptr) {
-    *c.colourCube = MakeColourCube();
-    const DibView cube = ViewRows(c.colourCube->data(), kColourCubeWidth, kColourCubeRows,
-                                  kColourCubeWidth * 4, 32);
-    // A cube that cannot be transformed is dropped; the frame's own area still counts.
-    if (!TransformRows(c.colourTransform, cube, {0, 0, kColourCubeWidth, kColourCubeRows})) {
-      c.colourCube->clear();
-    }
+// A 3-D table over the rows of a rectangle of B, G, R, 0 pixels.
+void LookUpRows(const ColourLut3D& table, const DibView& view, const DibRect& r) {
+  constexpr std::int32_t kRedByte = 2;
+  const PixelLayout layout{4, -1};
+  for (std::int32_t y = r.top; y < r.bottom; ++y) {
+    std::uint8_t* red = view.Row(y) + static_cast<std::ptrdiff_t>(r.left) * 4 + kRedByte;
+    ApplyColourLutRow(red, red, &table, r.right - r.left, layout, layout, 0, 0, nullptr);
   }
-  return TransformRows(c.colourTransform, view, r);
 }
 
-// The camera-raw development's saturation of the frame, on the screen colours.
-bool SaturateRaw(const DibView& view, const DibRect& r, const FrameSettings& frame) {
-  double matrix[9];
-  if (frame.rawSaturation == 0 || !MakeSaturationMatrix(matrix, frame.rawSaturation)) return true;
-  // Red first, then green and blue one byte lower each in B, G, R, 0 pixels.
-  const RowLayout layout{static_cast<std::int32_t>(view.stride), 4, -1};
-  std::uint8_t* first = view.Row(r.top) + static_cast<std::ptrdiff_t>(r.left) * 4 + 2;
-  return ApplyColourMatrixBytes(matrix, first, first, r.bottom - r.top, r.right - r.left, layout, layout);
+ShortRect AreaRect(const DibRect& area) {
+  auto s = [](std::int32_t v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); };
+  return {s(area.top), s(area.left), s(area.bottom), s(area.right)};
+}
+
+// The colour steps run on the frame's area and, for a colour tool, on its cube of colours.
+class ColourPass {
+ public:
+  ColourPass(const DibView& view, const DibRect& r, const FrameAreaCorrection& c) : view_(view), r_(r), c_(c) {
+    if (c.colourCube != nullptr) {
+      *c.colourCube = MakeColourCube();
+      cube_ = ViewRows(c.colourCube->data(), kColourCubeWidth, kColourCubeRows, kColourCubeWidth * 4, 32);
+    }
+  }
+  // A step that fails on the cube drops the cube; the frame's own area still counts.
+  template <class Step>
+  bool Run(Step step) {
+    if (cube_.pixels != nullptr && !step(cube_, DibRect{0, 0, kColourCubeWidth, kColourCubeRows})) {
+      c_.colourCube->clear();
+      cube_ = DibView{};
+    }
+    return step(view_, r_);
+  }
+  [[nodiscard]] bool IsCube(const DibView& v) const { return v.pixels != view_.pixels; }
+
+ private:
+  DibView view_;
+  DibRect r_;
+  const FrameAreaCorrection& c_;
+  DibView cube_{};
+};
+
+bool ManageColours(ColourPass& pass, const FrameAreaCorrection& c) {
+  if (c.tone.internalNegative) return true;
+  // The calibration's lookup stands in for a transform in input mode "calibration".
+  if (c.calibrationTable != nullptr) {
+    return pass.Run([&](const DibView& v, const DibRect& r) {
+      LookUpRows(*c.calibrationTable, v, r);
+      return true;
+    });
+  }
+  if (c.colourTransform != nullptr) {
+    return pass.Run([&](const DibView& v, const DibRect& r) { return TransformRows(c.colourTransform, v, r); });
+  }
+  return true;
 }
 
 bool CorrectColour(const DibView& view, const DibRect& r, const FrameSettings& frame,
@@ -119,10 +152,21 @@ bool CorrectColour(const DibView& view, const DibRect& r, const FrameSettings& f
   } else {
     ApplyLutsToDibRect(view, red, green, blue, r, nullptr, nullptr);
   }
-  if (c.colourTransform != nullptr && !c.tone.internalNegative && !TransformFrameColours(view, r, c)) {
+  ColourPass pass(view, r, c);
+  if (!ManageColours(pass, c)) return false;
+  FrameColourSteps steps;
+  if (!steps.Build(frame, AreaRect(c.area), c.masks)) return false;
+  // The cube is a grid of colours, not a place on the frame: no mask limits its steps.
+  FrameColourSteps cubeSteps;
+  if (c.colourCube != nullptr && !cubeSteps.Build(frame, AreaRect(c.area), nullptr)) c.colourCube->clear();
+  if (!pass.Run([&](const DibView& v, const DibRect& rect) {
+        return pass.IsCube(v) ? cubeSteps.ApplyDib(v, rect) : steps.ApplyDib(v, rect);
+      })) {
     return false;
   }
-  return SaturateRaw(view, r, frame);
+  if (frame.regionName[0] != '\0' && c.regionCorrection && !c.regionCorrection(view, r, frame)) return false;
+  if (c.separationPreview != nullptr) LookUpRows(*c.separationPreview, view, r);
+  return true;
 }
 
 bool CorrectGrey(const DibView& view, const DibRect& r, const FrameSettings& frame,

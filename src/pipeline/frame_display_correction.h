@@ -1,12 +1,17 @@
 #pragma once
 // One frame's area of the 32-bit display image brought to that frame's own corrections, in
-// place: gradation tables, inversion, the screen colour transform, and the grey and line-art
-// forms. The preview shows every frame this way while the live preview is on.
+// place: gradation tables, inversion, the screen colour transform or the calibration's
+// colour table, the frame's colour steps (saturation, global colour values, selective
+// layers), its region correction, the separation preview, and the grey and line-art forms.
+// The preview shows every frame this way while the live preview is on.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "color/colour_service.h"
+#include "colorcorrect/colour_lut_3d.h"
+#include "colorcorrect/mask_region.h"
 #include "pipeline/dithered_lut.h"
 #include "pipeline/frame_settings.h"
 #include "pipeline/tone_context.h"
@@ -19,10 +24,17 @@ struct FrameAreaCorrection {
   ToneContext tone;                    // working gamma, negative mode
   TransformHandle colourTransform = nullptr;  // 8-bit screen transform of colour frames
   TransformHandle greyTransform = nullptr;    // 8-bit screen transform of grey frames
+  // Input mode "calibration": the calibration's colour table instead of a transform.
+  const ColourLut3D* calibrationTable = nullptr;
+  MaskEnvironment* masks = nullptr;  // the stored masks of the layers; none: whole frame
+  // The frame's stored region correction inside its region; false when it failed.
+  std::function<bool(const DibView&, const DibRect&, const FrameSettings&)> regionCorrection;
+  // While the densitometer reads CMYK: the colours as the separation prints them.
+  const ColourLut3D* separationPreview = nullptr;
   GreyFromRgb8Fn grey = nullptr;       // the grey mixing of the grey-conversion mode
   // While a recompute holds dithered tables (sources deeper than 8 bits) and no tool preview
   // runs, the gradation curves are built into them, so that steep curves show no steps.
-  std::array<DitheredLut*, 3> dithered{};
+  DitheredTables dithered{};
   bool toolPreview = false;
   // A colour tool that reads its own effect: the cube of colours is made anew here and run
   // through the same colour steps as the frame (not its gradation).

@@ -12,6 +12,7 @@
 #include "pipeline/frame_geometry.h"
 #include "pipeline/frame_init.h"
 #include "core/preview_mapping.h"
+#include "pipeline/dithered_lut.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/preview_coordinates.h"
 #include "ui/packed_dib.h"
@@ -28,9 +29,11 @@ struct FramePreviewCalls {
   std::function<void()> refreshScanFields;
   // The densitometer measures at a point of the main window's client area.
   std::function<void(POINT)> measureDensitometerAt;
-  // Corrects a rectangle of the display image with the frame's settings; its result is
-  // what recomputing the frame's area reports.
-  std::function<bool(const FrameSettings&, const PackedDib&, const DibRect&)> correctFrameArea;
+  // Corrects a rectangle of the display image with the frame's settings, through the
+  // recompute's dithered tables when it holds them; its result is what recomputing the
+  // frame's area reports.
+  std::function<bool(const FrameSettings&, const PackedDib&, const DibRect&, const DitheredTables&)>
+      correctFrameArea;
   // Paints the preview item's background (and the image when there is one).
   std::function<void()> paintPreviewBackground;
   // Posts the start-prescan command to the main window after the film maker changed.
@@ -84,6 +87,10 @@ struct FramePreview {
   std::int16_t toolPreviewMode = 0;
   bool toolPreviewInset = false;
   bool realtimeCorrection = true;  // the options' "Realtime Correction"
+  // The source is deeper than 8 bits: a recompute corrects through dithered tables, which it
+  // holds here for the length of the call.
+  bool ditheredDisplay = false;
+  DitheredTables dithered{};
   // The source focuses along a horizontal or a vertical line.
   bool focusLineHorizontal = false;
   bool focusLineVertical = false;

@@ -66,7 +66,8 @@ bool RecomputeFrameArea(FramePreview& preview, FrameSettings* frame, const Recom
     PackedDib aside = turned ? DuplicateDib(*preview.displayImage) : PackedDib{};
     const PackedDib& work = aside ? aside : *preview.displayImage;
     CopyDibRect(*preview.renderImage, work, rect);
-    result = preview.calls.correctFrameArea ? preview.calls.correctFrameArea(*frame, work, rect) : false;
+    result = preview.calls.correctFrameArea ? preview.calls.correctFrameArea(*frame, work, rect, preview.dithered)
+                                            : false;
     if (aside) {
       const ShortRect u = MapScanRectToPreview(CurrentPreviewSpace(preview), UnrotatedOf(*frame), false);
       Polygon outline;
@@ -80,7 +81,33 @@ bool RecomputeFrameArea(FramePreview& preview, FrameSettings* frame, const Recom
   return result;
 }
 
+namespace {
+
+// The three channels' dithered tables of one recompute, lent to the preview while it runs.
+class DitheredTablesForCall {
+ public:
+  explicit DitheredTablesForCall(FramePreview& preview) : preview_(preview) {
+    constexpr std::int32_t kLevels = 256;
+    constexpr std::int32_t kNoiseBits = 6;
+    if (!preview.ditheredDisplay) return;
+    for (std::size_t i = 0; i < tables_.size(); ++i) {
+      if (!tables_[i].Init(kLevels, kNoiseBits, GetTickCount())) break;  // the rest stay unused
+      preview.dithered[i] = &tables_[i];
+    }
+  }
+  ~DitheredTablesForCall() { preview_.dithered = {}; }
+  DitheredTablesForCall(const DitheredTablesForCall&) = delete;
+  DitheredTablesForCall& operator=(const DitheredTablesForCall&) = delete;
+
+ private:
+  FramePreview& preview_;
+  std::array<DitheredLut, 3> tables_;
+};
+
+}  // namespace
+
 bool RecomputePreview(FramePreview& preview, FrameSettings frame, const RecomputeFlags& flags) {
+  const DitheredTablesForCall dither(preview);
   if (preview.toolPreviewMode != 0 && !preview.realtimeCorrection) return false;
   if (!preview.renderImage || !preview.displayImage || !*preview.renderImage || !*preview.displayImage) {
     if (preview.frames && !preview.frames->Empty() && preview.calls.paintPreviewBackground) {

@@ -1,8 +1,11 @@
 #include "pipeline/prescan.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <new>
 #include <vector>
 
+#include "pipeline/large_preview_cache.h"
 #include "pipeline/prescan_cache.h"
 #include "pipeline/preview_rendering.h"
 #include "pipeline/processing_run.h"
@@ -72,20 +75,84 @@ void CopyRowsToDisplay(std::int32_t first, std::int32_t count) {
 }
 
 struct BandLoop {
-  std::int32_t rowsDone = 0;
+  std::int32_t rowsDone = 0;  // rows of the run, at the high resolution
   bool interrupted = false;
   bool failed = false;
 };
 
-BandLoop ReadBands(ProcessingRunState& run, bool grey, bool cameraRaw, bool silent) {
+// What a high-resolution prescan adds to the bands: every row goes into the large cache and
+// the whole image kept for zooming; every n-th row and pixel makes the preview.
+struct HighResolution {
+  std::int32_t factor = 1;
+  LargePreviewCacheWriter cache;
+  bool keepImage = false;  // the store's zoom image receives the rows
+};
+
+// Rows of the run (planes x width each) at their place in the zoom image of three planes.
+void KeepRows(const std::uint16_t* lines, std::int32_t first, std::int32_t count, bool grey) {
+  PreviewImageStore& store = PreviewStore();
+  const auto w = static_cast<std::size_t>(store.zoomWidth);
+  const std::size_t inRow = grey ? w : 3 * w;
+  for (std::int32_t i = 0; i < count && first + i < store.zoomHeight; ++i) {
+    const std::uint16_t* in = lines + static_cast<std::size_t>(i) * inRow;
+    std::uint16_t* out = store.zoomImage16.data() + static_cast<std::size_t>(first + i) * 3 * w;
+    for (std::size_t p = 0; p < 3; ++p) std::copy_n(grey ? in : in + p * w, w, out + p * w);
+  }
+}
+
+// The preview's rows among `count` run rows from `first`: every n-th row, every n-th pixel.
+std::vector<std::uint16_t> EveryNthPixel(const std::uint16_t* lines, std::int32_t first, std::int32_t count,
+                                         std::int32_t n, std::int32_t width, int planes,
+                                         std::int32_t* firstPreviewRow, std::int32_t* previewRows) {
+  const auto wide = static_cast<std::size_t>(width) * static_cast<std::size_t>(n);
+  const auto w = static_cast<std::size_t>(width);
+  std::vector<std::uint16_t> rows;
+  *firstPreviewRow = (first + n - 1) / n;
+  *previewRows = 0;
+  for (std::int32_t r = *firstPreviewRow * n; r < first + count; r += n) {
+    const std::uint16_t* in = lines + static_cast<std::size_t>(r - first) * planes * wide;
+    for (int p = 0; p < planes; ++p) {
+      for (std::size_t j = 0; j < w; ++j) rows.push_back(in[p * wide + j * static_cast<std::size_t>(n)]);
+    }
+    ++*previewRows;
+  }
+  return rows;
+}
+
+// Shows `count` rows of the preview from `first` (the store's preview, 16 bits).
+bool ShowRows(const std::uint16_t* rows, std::int32_t first, std::int32_t count, bool grey, bool cameraRaw,
+              bool silent) {
+  PreviewImageStore& store = PreviewStore();
+  PreviewEnvironment& env = PreviewEnv();
+  count = std::min(count, store.height - first);
+  if (count <= 0) return true;
+  if (!StorePreviewLine(rows, first, count, grey) || !ShowPreviewRows(first, count, cameraRaw && !grey)) {
+    return false;
+  }
+  if (!silent) {
+    CopyRowsToDisplay(first, count);
+    if (env.bandReady) env.bandReady(first, count);
+  }
+  return true;
+}
+
+BandLoop ReadBands(ProcessingRunState& run, bool grey, bool cameraRaw, bool silent, HighResolution& high) {
   PreviewImageStore& store = PreviewStore();
   PreviewEnvironment& env = PreviewEnv();
   BandLoop loop;
+  const std::int32_t n = high.factor;
+  const std::int32_t rows = store.height * n;
+  const int planes = grey ? 1 : 3;
   const std::int32_t bandLines = grey ? kMonochromeBandLines : kBandLines;
   std::vector<std::uint8_t> band(run.OutputLineBytes() * bandLines);
-  while (loop.rowsDone < store.height) {
+  const auto fail = [&] {
+    if (run.Prepared()) ReleaseProcessingRun(run);
+    loop.failed = true;
+    return loop;
+  };
+  while (loop.rowsDone < rows) {
     const bool stop = env.checkInterrupt && env.checkInterrupt();
-    const std::int32_t want = std::min(bandLines, store.height - loop.rowsDone);
+    const std::int32_t want = std::min(bandLines, rows - loop.rowsDone);
     std::int32_t made = 0;
     const BandResult result = ProcessImageBand(run, stop, band, loop.rowsDone, want, &made);
     if (stop) {
@@ -96,27 +163,94 @@ BandLoop ReadBands(ProcessingRunState& run, bool grey, bool cameraRaw, bool sile
       loop.failed = true;
       return loop;
     }
-    made = std::min(made, store.height - loop.rowsDone);
+    made = std::min(made, rows - loop.rowsDone);
     if (made > 0) {
       const auto* lines = reinterpret_cast<const std::uint16_t*>(band.data());
-      if (!StorePreviewLine(lines, loop.rowsDone, made, grey) ||
-          !ShowPreviewRows(loop.rowsDone, made, cameraRaw && !grey)) {
-        ReleaseProcessingRun(run);
-        loop.failed = true;
-        return loop;
+      const std::size_t samples = static_cast<std::size_t>(made) * planes * store.width * n;
+      if (high.cache.IsOpen() && !high.cache.AppendRows({lines, samples}, made)) high.cache.Abandon();
+      if (high.keepImage) KeepRows(lines, loop.rowsDone, made, grey);
+      bool shown = true;
+      if (n == 1) {
+        shown = ShowRows(lines, loop.rowsDone, made, grey, cameraRaw, silent);
+      } else {
+        std::int32_t first = 0;
+        std::int32_t count = 0;
+        const std::vector<std::uint16_t> preview =
+            EveryNthPixel(lines, loop.rowsDone, made, n, store.width, planes, &first, &count);
+        shown = count == 0 || ShowRows(preview.data(), first, count, grey, cameraRaw, silent);
       }
-      if (!silent) {
-        CopyRowsToDisplay(loop.rowsDone, made);
-        if (env.bandReady) env.bandReady(loop.rowsDone, made);
-      }
+      if (!shown) return fail();
       loop.rowsDone += made;
     }
     if (result == BandResult::Finished) break;
   }
   if (run.Prepared()) ReleaseProcessingRun(run);
   // A run that ends before the preview is full delivered a short image.
-  loop.failed = loop.rowsDone < store.height;
+  loop.failed = loop.rowsDone < rows;
   return loop;
+}
+
+// The factor of a high-resolution prescan: the option's level within what the device offers,
+// lowered until the prescan fits the source's pixels and the record's 16-bit sizes.
+std::int32_t HighResolutionFactor(const SourceImageState& source, bool zoomed, std::int32_t level,
+                                  std::int32_t width, std::int32_t height) {
+  const SourceDeviceInfo& device = source.DeviceInfo();
+  if (!device.highResPrescanOffered || zoomed || device.onePassPerColour) return 1;
+  std::int32_t n = std::clamp<std::int32_t>(level, 1, std::max<std::int32_t>(device.largestPrescanFactor, 1));
+  const auto fits = [&](std::int64_t f) {
+    return width * f <= std::min<std::int64_t>(source.Info().width, kLargestPreviewSide) &&
+           height * f <= std::min<std::int64_t>(source.Info().height, kLargestPreviewSide);
+  };
+  while (n > 1 && !fits(n)) --n;
+  return n;
+}
+
+// The prescan record's pixel size and area for the preview at `factor` times its size.
+void PlacePrescanArea(FrameSettings& prescan, std::int32_t width, std::int32_t height, std::int32_t factor) {
+  const PreviewEnvironment& env = PreviewEnv();
+  const PointD extent = env.source->ScanExtent();
+  const RectD whole{0, 0, extent.x, extent.y};
+  prescan.outputWidth = static_cast<std::uint16_t>(width * factor);
+  prescan.outputHeight = static_cast<std::uint16_t>(height * factor);
+  ComputePrescanArea(&prescan, env.zoomed ? env.zoomBox.box : whole, ZoomMargins::None, AreaDevice(*env.source),
+                     nullptr);
+}
+
+// Places the prescan and opens what a high-resolution one writes besides the preview: the
+// large cache (without which it stays at the preview's resolution) and the zoom image (when
+// memory allows). The old large cache goes unless the preview is zoomed.
+void StartHighResolution(HighResolution& high, FrameSettings& prescan, std::int32_t width, std::int32_t height,
+                         bool grey) {
+  const PreviewEnvironment& env = PreviewEnv();
+  PreviewImageStore& store = PreviewStore();
+  if (!env.zoomed) FreeZoomImage();
+  const std::filesystem::path largeCache = CurrentLargeCachePath();
+  if (!env.zoomed && !largeCache.empty()) DeleteCacheFile(largeCache);
+  high.factor = largeCache.empty() ? 1
+                                   : HighResolutionFactor(*env.source, env.zoomed,
+                                                          env.options->General_Large_Prescan, width, height);
+  PlacePrescanArea(prescan, width, height, high.factor);
+  if (high.factor == 1) return;
+  LargeCacheHeader header;
+  header.planes = grey ? 1 : 3;
+  header.width = prescan.outputWidth;
+  header.height = prescan.outputHeight;
+  header.area = {prescan.areaLeft, prescan.areaTop, prescan.areaWidth, prescan.areaHeight};
+  std::error_code ignored;
+  std::filesystem::create_directories(largeCache.parent_path(), ignored);
+  if (!high.cache.Open(largeCache, header)) {
+    high.factor = 1;
+    PlacePrescanArea(prescan, width, height, 1);
+    return;
+  }
+  try {
+    store.zoomImage16.assign(static_cast<std::size_t>(header.width) * header.height * 3, 0xFFFF);
+    store.zoomWidth = header.width;
+    store.zoomHeight = header.height;
+    high.keepImage = true;
+  } catch (const std::bad_alloc&) {
+    FreeZoomImage();  // zooming then reads the large cache
+  }
 }
 
 // The previous picture under the new lines, stretched to the new size when it differs.
@@ -158,8 +292,6 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
   const bool grey = mono || env.source->Info().planes == 1;
   prescan.bitsPerSample = 16;
   prescan.colorMode = static_cast<std::int32_t>(grey ? FrameColorMode::Grey : FrameColorMode::Color);
-  prescan.outputWidth = static_cast<std::uint16_t>(previewWidth);
-  prescan.outputHeight = static_cast<std::uint16_t>(previewHeight);
   if (env.currentFrame != nullptr) {
     // The focus settings of the frame being edited go with the prescan.
     const FrameSettings& frame = *env.currentFrame;
@@ -168,12 +300,11 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
     prescan.focusValue = frame.focusValue;
     prescan.prescanFocusValue = frame.prescanFocusValue;
   }
-  const PointD extent = env.source->ScanExtent();
-  const RectD whole{0, 0, extent.x, extent.y};
-  ComputePrescanArea(&prescan, env.zoomed ? env.zoomBox.box : whole, ZoomMargins::None,
-                     AreaDevice(*env.source), nullptr);
+  HighResolution high;
+  StartHighResolution(high, prescan, previewWidth, previewHeight, grey);
   if (!AllocatePreviewImages(previewHeight, previewWidth) || !PrepareDisplayForPrescan(store.display)) {
     FreePreviewImages();
+    if (high.keepImage) FreeZoomImage();
     Report(IDS_PRESCAN_NO_MEMORY);
     return PrescanResult::Failed;
   }
@@ -187,11 +318,19 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
       PrepareProcessingRun(run, prescan, true, {reader.get(), *crop, env.source->Info().planes == 1 ? 1 : 3},
                            context) != ProcessingRunError::None) {
     FreePreviewImages();
+    if (high.keepImage) FreeZoomImage();
     Report(IDS_PROCESSING_START_FAILED);
     return PrescanResult::Failed;
   }
-  const BandLoop loop = ReadBands(run, grey, env.source->IsCameraRaw(), silent);
+  const BandLoop loop = ReadBands(run, grey, env.source->IsCameraRaw(), silent, high);
   store.display.Free();
+  if (loop.interrupted || loop.failed) {
+    // Neither the large cache nor the zoom image may pass for a whole prescan.
+    high.cache.Abandon();
+    if (high.keepImage) FreeZoomImage();
+  } else if (high.cache.IsOpen()) {
+    (void)high.cache.Finish();
+  }
   if (loop.interrupted) return PrescanResult::Interrupted;
   if (loop.failed) {
     FreePreviewImages();
@@ -262,7 +401,7 @@ bool CheckPrescanInterrupt(PrescanInterruptState& state) {
   bool stop = KeyDown(VK_CONTROL) && (KeyDown(VK_OEM_PERIOD) || KeyDown(VK_DECIMAL));
   state.zoomMode = ZoomModeForKeys(env.zoomed, state.zoomStepAvailable);
   if (!stop && state.cancelRequested) stop = state.cancelRequested();
-  if (!stop) stop = ClickedIntoPreview(env.previewItem, state.zoomMode);
+  if (!stop) stop = state.previewClicked = ClickedIntoPreview(env.previewItem, state.zoomMode);
   return stop;
 }
 

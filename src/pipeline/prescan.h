@@ -24,6 +24,7 @@ struct PrescanInterruptState {
   bool zoomStepAvailable = false;  // a larger zoom step exists
   bool (*cancelRequested)() = nullptr;
   PrescanZoomMode zoomMode = PrescanZoomMode::None;
+  bool previewClicked = false;  // the stop came from a click into the preview
 };
 [[nodiscard]] bool CheckPrescanInterrupt(PrescanInterruptState& state);
 

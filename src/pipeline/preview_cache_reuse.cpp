@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "pipeline/large_preview_cache.h"
 #include "pipeline/prescan_cache.h"
 #include "pipeline/preview_rendering.h"
 
@@ -64,6 +65,33 @@ bool FinishLoadedPreview() {
     env.recomputeFrames(*env.currentFrame, true);
   }
   return true;
+}
+
+PrescanAreaDevice AreaDeviceOf(const SourceImageState& source) {
+  const SourceDeviceInfo& device = source.DeviceInfo();
+  return {source.ScanExtent(), &source.Steps(), device.minScalePercent, device.maxScalePercent,
+          device.scaleStepPercent};
+}
+
+// The large cache of the current mode when it was made as this prescan would make it.
+std::optional<LargeCacheHeader> OpenLargeCacheOfMode(std::filesystem::path* path) {
+  const PreviewEnvironment& env = PreviewEnv();
+  if (env.source == nullptr || env.options == nullptr) return std::nullopt;
+  *path = CurrentLargeCachePath();
+  if (path->empty()) return std::nullopt;
+  auto header = ReadLargeCacheHeader(*path);
+  const bool mono = env.options->Special_Prescan_Monochrome != 0 && env.options->Special_Colour_Filter >= 1 &&
+                    env.options->Special_Colour_Filter <= 3;
+  const bool grey = mono || env.source->Info().planes == 1;
+  if (!header || header->planes != (grey ? 1 : 3) || header->onePassPerColour != 0 ||
+      env.source->DeviceInfo().onePassPerColour) {
+    return std::nullopt;
+  }
+  return header;
+}
+
+RectD FrameArea(const FrameSettings& frame) {
+  return {frame.areaLeft, frame.areaTop, frame.areaWidth, frame.areaHeight};
 }
 
 void DeleteNamed(const std::optional<std::string>& name) {
@@ -196,6 +224,56 @@ std::optional<RectD> GetZoomCacheArea() {
 void ForgetPreviewOfSource() {
   FreePreviewImages();
   DeletePreviewCacheFiles(true, true);
+}
+
+bool ZoomFromLargeCache(std::int32_t width, std::int32_t height, PreviewZoomKind* kind) {
+  FreePreviewImages();
+  PreviewEnvironment& env = PreviewEnv();
+  std::filesystem::path path;
+  const auto header = OpenLargeCacheOfMode(&path);
+  if (!header || env.currentFrame == nullptr || env.prescanSettings == nullptr || width < 1 || height < 1 ||
+      !RectDInsideRectD(FrameArea(*env.currentFrame), header->area)) {
+    return false;
+  }
+  FrameSettings probe = *env.prescanSettings;
+  probe.outputWidth = static_cast<std::uint16_t>(width);
+  probe.outputHeight = static_cast<std::uint16_t>(height);
+  ZoomBox box{{}, true};
+  ComputePrescanArea(&probe, FrameArea(*env.currentFrame), ZoomMargins::Wide, AreaDeviceOf(*env.source), &box);
+  if (!RectDInsideRectD(box.box, header->area)) return false;
+  const CachePixelRect crop = CropOfArea(*header, box.box);
+  std::vector<std::uint16_t> samples;
+  if (!ReadLargeCacheCrop(path, *header, crop, width, height, &samples) || !AllocatePreviewImages(height, width)) {
+    FreePreviewImages();
+    return false;
+  }
+  PreviewImageStore& store = PreviewStore();
+  std::copy(samples.begin(), samples.end(), store.preview16.begin());
+  env.zoomBox.box = box.box;
+  if (!FinishLoadedPreview()) {
+    FreePreviewImages();
+    return false;
+  }
+  if (kind != nullptr) {
+    const bool magnified = crop.right - crop.left < width || crop.bottom - crop.top < height;
+    *kind = magnified ? PreviewZoomKind::Magnified : PreviewZoomKind::Sampled;
+  }
+  return true;
+}
+
+void LoadZoomImageFromLargeCache() {
+  FreeZoomImage();
+  std::filesystem::path path;
+  const auto header = OpenLargeCacheOfMode(&path);
+  if (!header || header->planes != 3) return;
+  PreviewImageStore& store = PreviewStore();
+  const CachePixelRect whole{0, 0, header->width, header->height};
+  if (!ReadLargeCacheCrop(path, *header, whole, header->width, header->height, &store.zoomImage16)) {
+    FreeZoomImage();
+    return;
+  }
+  store.zoomWidth = header->width;
+  store.zoomHeight = header->height;
 }
 
 }  // namespace vq

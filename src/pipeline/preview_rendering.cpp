@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "pipeline/chain_services.h"
 #include "pipeline/frame_display_correction.h"
 #include "pipeline/sample_correction.h"
+#include "retouch/mask_region_pass.h"
 #include "ui/gdi_handles.h"
 
 namespace vq {
@@ -119,23 +121,27 @@ bool RenderPreviewImage(const PackedDib& target, PreviewStages* stages) {
   return done;
 }
 
-namespace {
-
-int DefaultGrey(int red, int green, int blue) {
-  return GreyFromRgb8(static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
-                      static_cast<std::uint8_t>(blue), GreyConversionSettings{}, nullptr);
-}
-
-}  // namespace
-
-bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& display, const DibRect& rect) {
+bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& display, const DibRect& rect,
+                             const DitheredTables& dithered) {
   const PreviewEnvironment& env = PreviewEnv();
   if (env.source == nullptr || env.options == nullptr) return false;
   FrameAreaCorrection correction;
   correction.area = rect;
+  correction.dithered = dithered;
   correction.tone = ContextForSource(*env.source, *env.options, env.mode.transparency, true).tone;
   correction.tone.sixteenBitPreview = true;
-  correction.grey = DefaultGrey;
+  correction.grey = ChainGreyFromRgb8;
+  const ChainServices& services = CurrentChainServices();
+  correction.masks = services.masks;
+  if (correction.tone.inputMode == InputColourMode::Calibration && services.calibration != nullptr) {
+    correction.calibrationTable = services.calibration->lut8.get();
+  }
+  // The frame's stored region (its red-eye correction) belongs to the retouching tools.
+  correction.regionCorrection = [&display](const DibView&, const DibRect& r, const FrameSettings& f) {
+    return ApplyMaskRegionToDibRect(display, r, f.regionName, f.maskParameterA, f.maskParameterB);
+  };
+  const std::unique_ptr<ColourLut3D> separation = env.separationPreview ? env.separationPreview() : nullptr;
+  correction.separationPreview = separation.get();
   DisplayTransformChoice choice;
   if (env.displayTransform && !correction.tone.internalNegative) choice = env.displayTransform();
   correction.colourTransform = choice.transform;

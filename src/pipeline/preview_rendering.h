@@ -5,6 +5,7 @@
 // RerenderPreview after it changed a setting.
 #include <windows.h>
 
+#include "pipeline/dithered_lut.h"
 #include "pipeline/preview_store.h"
 
 namespace vq {
@@ -15,7 +16,7 @@ namespace vq {
 // One frame's rectangle of a display image with that frame's own corrections and the
 // screen transform (the frame code's correction hook).
 [[nodiscard]] bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& display,
-                                           const DibRect& rect);
+                                           const DibRect& rect, const DitheredTables& dithered);
 
 // The target rebuilt from the preview at its own size (for the navigator and the tools).
 [[nodiscard]] bool RebuildDisplayImage(const PackedDib& target);

@@ -30,6 +30,18 @@ namespace {
 
 constexpr std::size_t kFilterParamsSize = 2 * sizeof(std::int32_t);
 
+// A fingerprint of the development's curves (FNV-1a over their entries).
+std::uint64_t CurvesDigest(const RawCurves& curves) {
+  constexpr std::uint64_t kOffset = 14695981039346656037ull;
+  constexpr std::uint64_t kPrime = 1099511628211ull;
+  std::uint64_t digest = kOffset;
+  for (const std::vector<std::uint16_t>& curve : curves) {
+    digest = (digest ^ curve.size()) * kPrime;
+    for (const std::uint16_t entry : curve) digest = (digest ^ entry) * kPrime;
+  }
+  return digest;
+}
+
 std::mutex& AbandonedLock() {
   static std::mutex lock;
   return lock;
@@ -122,9 +134,15 @@ PreviewStage::Params PreviewStage::CurrentParams() const {
     case StageKind::Source:
       return {};
     case StageKind::RawColour: {
-      Params params(sizeof(RawColourParams::matrix), 0);
+      // The matrix follows the white balance and saturation, the curves and the clip level
+      // follow exposure, brightness and contrast: a change of either makes new colours.
+      Params params(sizeof(RawColourParams::matrix) + sizeof(RawColourParams::clipLevel) + sizeof(std::uint64_t), 0);
       if (inputs_ && inputs_->display) {
-        std::memcpy(params.data(), inputs_->display->raw.matrix, params.size());
+        const DisplayTransformState& display = *inputs_->display;
+        std::memcpy(params.data(), display.raw.matrix, sizeof display.raw.matrix);
+        std::memcpy(params.data() + sizeof display.raw.matrix, &display.raw.clipLevel, sizeof display.raw.clipLevel);
+        const std::uint64_t curves = CurvesDigest(display.rawCurves);
+        std::memcpy(params.data() + sizeof display.raw.matrix + sizeof display.raw.clipLevel, &curves, sizeof curves);
       }
       return params;
     }

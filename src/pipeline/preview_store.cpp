@@ -133,4 +133,18 @@ std::filesystem::path CurrentPreviewCachePath(bool zoom) {
   return env.previewsFolder / *name;
 }
 
+std::filesystem::path CurrentLargeCachePath() {
+  const PreviewEnvironment& env = PreviewEnv();
+  const auto name = LargePreviewCacheFileName(env.device, env.mode);
+  if (!name || env.previewsFolder.empty()) return {};
+  return env.previewsFolder / *name;
+}
+
+void FreeZoomImage() {
+  PreviewImageStore& store = PreviewStore();
+  store.zoomImage16 = {};
+  store.zoomWidth = 0;
+  store.zoomHeight = 0;
+}
+
 }  // namespace vq

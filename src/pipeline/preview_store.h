@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "colorcorrect/colour_lut_3d.h"
 #include "pipeline/display_conversion.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/frame_settings.h"
@@ -49,6 +51,9 @@ struct PreviewEnvironment {
   bool skipRendering = false;                // cache loads leave the rendering to the caller
   DisplayColourPath colourPath;              // fast preview mode while a control is dragged
   std::function<DisplayTransformChoice()> displayTransform;
+  // While the densitometer reads CMYK: the screen colours as the output separation prints
+  // them, made for one frame's correction; null otherwise.
+  std::function<std::unique_ptr<ColourLut3D>()> separationPreview;
   // The camera-raw development's preview conversion: its curves (when ready) and its matrix,
   // clip level and desaturation switch. False when the engine has none.
   std::function<bool(RawCurves* curves, RawColourParams* params)> rawDevelopment;
@@ -87,6 +92,11 @@ struct PreviewImageStore {
   std::int32_t width = 0;
   std::int32_t height = 0;
   bool preview16Valid = false;
+  // The whole high-resolution prescan (planar rows, 3 planes), kept for zooming; empty
+  // after a prescan at the preview's own resolution.
+  std::vector<std::uint16_t> zoomImage16;
+  std::int32_t zoomWidth = 0;
+  std::int32_t zoomHeight = 0;
   bool prescanRunning = false;
   bool rendering = false;
   DisplayTransformState display;
@@ -110,5 +120,8 @@ void FreePreviewImages();
 // The cache file of the current mode (the zoom cache while zoomed); empty when no name can
 // be made for the device.
 [[nodiscard]] std::filesystem::path CurrentPreviewCachePath(bool zoom);
+// The large cache of the current mode; empty when no name can be made for the device.
+[[nodiscard]] std::filesystem::path CurrentLargeCachePath();
+void FreeZoomImage();
 
 }  // namespace vq

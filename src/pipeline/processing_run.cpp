@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "pipeline/chain_services.h"
 #include "pipeline/source_image.h"
 
 namespace vq {
@@ -63,7 +64,7 @@ void SwapFirstPlanes8(std::span<std::uint8_t> lines, std::int32_t lineCount, std
 template <typename T>
 void ReduceToGrey(const T* colour, T* grey, std::int32_t lineCount, std::int32_t width,
                   GreyPlane plane, const GreyConversionSettings& conversion,
-                  SampleCorrectionServices* services) {
+                  GreyMatrixServices* services) {
   constexpr bool kEightBit = sizeof(T) == 1;
   const auto w = static_cast<std::size_t>(width);
   const std::size_t redPlane = kEightBit ? 1 : 0;
@@ -415,6 +416,9 @@ ProcessingRunContext ContextForSource(const SourceImageState& source, const Opti
   c.tone.previewRun = prescan;
   c.tone.matchedCameraRaw = source.IsCameraRaw() && source.RawProfileMatched();
   c.tone.sixteenBitPreview = source.DeviceInfo().sixteenBitPreview;
+  c.tone.services = CurrentChainServices().tone;
+  c.grey = ChainGreySettings();
+  c.greyServices = ChainGreyServices();
   return c;
 }
 

@@ -31,7 +31,7 @@ struct ProcessingRunContext {
   const OptionsRecord* options = nullptr;  // required
   ToneContext tone;                        // working gamma, negative and input mode
   GreyConversionSettings grey;             // how colour lines become grey
-  SampleCorrectionServices* greyServices = nullptr;
+  GreyMatrixServices* greyServices = nullptr;
   bool sixteenBitProcessing = false;  // the source has more than 8 bits per sample
   double sourceGamma = 0.0;           // recorded with the source; 0 when none
   bool prescan = false;               // a prescan is running (linear interpolation)
@@ -107,7 +107,7 @@ class ProcessingRunState {
   bool eightBitSwap_ = false;  // 8-bit colour read without the chain: swap to G, R, B here
   std::uint8_t greyPlaneChoice_ = 0;  // forced grey: 0 mixed, 1..3 the channel
   GreyConversionSettings grey_;
-  SampleCorrectionServices* greyServices_ = nullptr;
+  GreyMatrixServices* greyServices_ = nullptr;
   int exposureIndex_ = 0;
   const ChainParameters* chainParameters_ = nullptr;
   const RawColourStep* rawColour_ = nullptr;

@@ -11,7 +11,7 @@ namespace vq {
 namespace {
 
 template <typename T, typename Pixel>
-T GreyOf(Pixel pixel, const GreyConversionSettings& conversion, SampleCorrectionServices* services,
+T GreyOf(Pixel pixel, const GreyConversionSettings& conversion, GreyMatrixServices* services,
          double maximum) {
   const auto mean = [](const Pixel& p) {
     return static_cast<T>((static_cast<std::uint32_t>(p[0]) + p[1] + p[2] + 1) / 3);
@@ -50,12 +50,12 @@ std::array<std::uint8_t, 256> Curve(const FrameSettings& frame, int channel,
 }  // namespace
 
 std::uint8_t GreyFromRgb8(std::uint8_t r, std::uint8_t g, std::uint8_t b,
-                          const GreyConversionSettings& conversion, SampleCorrectionServices* services) {
+                          const GreyConversionSettings& conversion, GreyMatrixServices* services) {
   return GreyOf<std::uint8_t>(RgbSample8{r, g, b}, conversion, services, 255.0);
 }
 
 std::uint16_t GreyFromRgb16(std::uint16_t r, std::uint16_t g, std::uint16_t b,
-                            const GreyConversionSettings& conversion, SampleCorrectionServices* services) {
+                            const GreyConversionSettings& conversion, GreyMatrixServices* services) {
   return GreyOf<std::uint16_t>(RgbSample16{r, g, b}, conversion, services, 65535.0);
 }
 

@@ -27,14 +27,18 @@ struct GreyConversionSettings {
 using RgbSample8 = std::array<std::uint8_t, 3>;
 using RgbSample16 = std::array<std::uint16_t, 3>;
 
-class SampleCorrectionServices {
+// Grey conversion kinds 2 and 3: the pixel through the grey matrix or selective grey table.
+class GreyMatrixServices {
  public:
-  virtual ~SampleCorrectionServices() = default;
-  // Grey conversion kinds 2 and 3: the pixel through the grey matrix or selective grey table.
+  virtual ~GreyMatrixServices() = default;
   virtual void ApplyGreyMatrix(RgbSample8* pixel) = 0;
   virtual void ApplySelectiveGrey(RgbSample8* pixel) = 0;
   virtual void ApplyGreyMatrix(RgbSample16* pixel) = 0;
   virtual void ApplySelectiveGrey(RgbSample16* pixel) = 0;
+};
+
+class SampleCorrectionServices : public GreyMatrixServices {
+ public:
   // The input colour transform of the current image for this colour-management mode.
   virtual void ApplyInputTransform(RgbSample8* pixel, InputColourMode mode) = 0;
   // The IT8 calibration's colour table.
@@ -51,10 +55,10 @@ class SampleCorrectionServices {
 
 [[nodiscard]] std::uint8_t GreyFromRgb8(std::uint8_t r, std::uint8_t g, std::uint8_t b,
                                         const GreyConversionSettings& conversion,
-                                        SampleCorrectionServices* services);
+                                        GreyMatrixServices* services);
 [[nodiscard]] std::uint16_t GreyFromRgb16(std::uint16_t r, std::uint16_t g, std::uint16_t b,
                                           const GreyConversionSettings& conversion,
-                                          SampleCorrectionServices* services);
+                                          GreyMatrixServices* services);
 
 // What the correction of one sample reads besides the frame's record.
 struct SampleCorrectionSettings {

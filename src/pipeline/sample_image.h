@@ -21,7 +21,7 @@ inline constexpr std::uint32_t kSampleImageHeight = 658;
 
 // The sample picture in `folder` (written there when it is not yet), for the first start;
 // none when it cannot be written.
-inline constexpr const char* kSampleImageFileName = "Sample Picture.jpg";
+inline constexpr const char* kSampleImageFileName = "QZ_CalImage.jpg";
 [[nodiscard]] std::optional<std::filesystem::path> EnsureSampleImage(const std::filesystem::path& folder);
 
 }  // namespace vq

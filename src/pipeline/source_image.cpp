@@ -130,13 +130,27 @@ void ImageReaderLines::EndLineReading() {
   }
 }
 
+namespace {
+
+// Why no reader was made, as the message the user sees: a file of another kind or one that
+// cannot be read is no lack of memory.
+ReaderCode NoReaderCode(OpenFailure failure) {
+  switch (failure) {
+    case OpenFailure::CameraRawRefused: return ReaderCode::CameraRawRefused;
+    case OpenFailure::UnknownExtension:
+    case OpenFailure::CannotOpen: return ReaderCode::GeneralDataError;
+    case OpenFailure::None: break;
+  }
+  return ReaderCode::NotEnoughMemory;
+}
+
+}  // namespace
+
 ReaderCode SourceImageState::OpenSourceImageFile(const std::filesystem::path& path) {
   OpenedReader opened = OpenImageFile(path);
   if (!opened.reader) {
     isHighBitDepth_ = false;
-    // A refused camera raw file says why; anything else that made no reader is a lack of memory.
-    return opened.failure == OpenFailure::CameraRawRefused ? ReaderCode::CameraRawRefused
-                                                           : ReaderCode::NotEnoughMemory;
+    return NoReaderCode(opened.failure);
   }
   if (!IsReaderOpen(opened.reader.get())) {
     isHighBitDepth_ = false;
@@ -149,6 +163,8 @@ ReaderCode SourceImageState::OpenSourceImageFile(const std::filesystem::path& pa
   }
   sourcePath_ = path;
   imageInfo_ = UsableInfo(info);
+  const std::span<const std::uint8_t> profile = opened.reader->IccProfile();
+  embeddedProfile_.assign(profile.begin(), profile.end());
   // Every open starts from the new file alone: nothing of the camera or scanner of an earlier
   // source carries over. Without a development engine no camera profile matches.
   isCameraRaw_ = opened.reader->IsCameraRaw();

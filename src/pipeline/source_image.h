@@ -36,6 +36,8 @@ struct SourceDeviceInfo {
   bool autoSharpenAvailable = false;
   std::int16_t autoSharpenLevel = 0;  // which sharpening filter types are offered
   bool highResPrescanOffered = false;
+  std::int16_t largestPrescanFactor = 1;  // of the high-resolution prescan
+  bool onePassPerColour = false;          // the device scans red, green and blue in turn
   bool highBitDepthAvailable = false;
   bool sixteenBitProcessing = false;  // the processing run's chain works on 16-bit samples
   bool sixteenBitPreview = false;
@@ -86,8 +88,13 @@ class SourceImageState {
   [[nodiscard]] bool RawProfileMatched() const { return rawProfileMatched_; }
   // The camera-raw reader's summary of the current file (kind None for other files).
   [[nodiscard]] const RawDevelopState& RawState() const { return rawDevelopState_; }
+  // The ICC profile the file embeds; empty when it has none.
+  [[nodiscard]] const std::vector<std::uint8_t>& EmbeddedProfile() const { return embeddedProfile_; }
   [[nodiscard]] const ResolutionSteps& Steps() const { return steps_; }
   [[nodiscard]] const SourceDeviceInfo& DeviceInfo() const { return device_; }
+  // A device that offers more than an image file (a high-resolution prescan, say) describes
+  // itself here after the open; the next open describes the file again.
+  void OverrideDeviceInfo(const SourceDeviceInfo& device) { device_ = device; }
   [[nodiscard]] PointD ScanExtent() const { return scanExtent_; }
   // The device values the output-size computations read; valid while the state lives.
   [[nodiscard]] ScanDevice ScanDeviceValues() const;
@@ -104,6 +111,7 @@ class SourceImageState {
   bool isCameraRaw_ = false;
   bool rawProfileMatched_ = false;
   RawDevelopState rawDevelopState_{};
+  std::vector<std::uint8_t> embeddedProfile_;
   bool isHighBitDepth_ = false;
   ResolutionSteps steps_;
   SourceDeviceInfo device_;

@@ -36,11 +36,11 @@ bool ReadExactRecord(ResourceFile store, FourCC type, std::int32_t id, void* tar
   return ReadRecord(store, type, id, target, size);
 }
 
-void ReplaceRecord(ResourceFile store, FourCC type, std::int32_t id, const void* data,
+// Adding over a record of the same type and id replaces it only once the new one is
+// stored, so a failed write keeps the old record.
+bool ReplaceRecord(ResourceFile store, FourCC type, std::int32_t id, const void* data,
                    std::uint32_t size, const char* name) {
-  if (store.IsNull()) return;
-  (void)DeleteRecord(store, type, id);
-  (void)AddRecord(store, type, id, data, size, name);
+  return store.IsNull() || AddRecord(store, type, id, data, size, name);
 }
 
 std::string ScratchFolder(const OptionsEnvironment& env) {
@@ -171,6 +171,7 @@ void LoadApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment
     (void)ReadPreferencesDocument(document, o);
   o.Internal_IsInVVXQDMode = 0;
   CorrectLoadedOptions(o, env);
+  if (env.applyDevelopSettings) env.applyDevelopSettings();
 
   state.grey = DefaultGreyLightness();
   (void)ReadExactRecord(env.store, kGreyLightnessRecordType, kGreyLightnessRecordId, &state.grey,
@@ -181,33 +182,33 @@ void LoadApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment
 bool SaveApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment& env) {
   OptionsRecord& o = state.options;
   const std::uint8_t saveMode[2] = {o.SaveFile_Batch, o.SaveFile_To_File};
-  ReplaceRecord(env.store, kSaveModeRecordType, SaveModeRecordId(env), saveMode, 2, "");
-  ReplaceRecord(env.store, kActivePointsRecordType, kSideRecordId, state.activePoints,
-                kActivePointCount, "ActivePoints");
-  ReplaceRecord(env.store, kColourGearRecordType, kSideRecordId, &state.colourBalanceGear,
-                sizeof state.colourBalanceGear, "ColBalGear");
+  bool saved = ReplaceRecord(env.store, kSaveModeRecordType, SaveModeRecordId(env), saveMode, 2, "");
+  if (env.storeDevelopSettings) env.storeDevelopSettings();
+  saved = ReplaceRecord(env.store, kActivePointsRecordType, kSideRecordId, state.activePoints,
+                        kActivePointCount, "ActivePoints") && saved;
+  saved = ReplaceRecord(env.store, kColourGearRecordType, kSideRecordId, &state.colourBalanceGear,
+                        sizeof state.colourBalanceGear, "ColBalGear") && saved;
   if (o.SaveFile_To_Album == 0) {
     o.SaveFile_Batch_Saved = o.SaveFile_Batch;
     o.SaveFile_ToFile_Saved = o.SaveFile_To_File;
   }
 
   PrefXmlDocument document;
-  bool saved = WritePreferencesDocument(document, &o) == XmlResult::Ok;
   const std::string path = DefaultOptionsDocumentPath(env);
-  saved = saved && document.WriteXmlDocumentFile(path.c_str()) == XmlResult::Ok;
+  saved = WritePreferencesDocument(document, &o) == XmlResult::Ok &&
+          document.WriteXmlDocumentFile(path.c_str()) == XmlResult::Ok && saved;
 
   const std::string albums = std::string(o.Special_Album_Folder) + kAlbumPathTail;
   const std::string albumFile = env.prefsFolder + kAlbumPathFileName;
-  (void)ReplaceFileContents(albumFile.c_str(),
-                            std::span(reinterpret_cast<const unsigned char*>(albums.data()),
-                                      albums.size()));
+  saved = ReplaceFileContents(albumFile.c_str(),
+                              std::span(reinterpret_cast<const unsigned char*>(albums.data()),
+                                        albums.size())) == ReplaceResult::Done && saved;
 
   GreyLightnessDefaults stored = state.grey;
   stored.runHandleA = 0;
   stored.runHandleB = 0;
-  ReplaceRecord(env.store, kGreyLightnessRecordType, kGreyLightnessRecordId, &stored,
-                sizeof stored, "GrayLightness-Defaults");
-  return saved;
+  return ReplaceRecord(env.store, kGreyLightnessRecordType, kGreyLightnessRecordId, &stored,
+                       sizeof stored, "GrayLightness-Defaults") && saved;
 }
 
 std::int8_t ResetToFactoryOptions(ApplicationOptions& state, const OptionsEnvironment& env) {

@@ -84,6 +84,11 @@ struct OptionsEnvironment {
   // separation and output tables, colour state) and switches off what they cannot load.
   // Without it, separation output falls back to RGB.
   std::function<void(OptionsRecord&)> setUpColour;
+  // The camera-raw development settings kept in the stores: the load gives the stored ones
+  // to the development engine and the current frame, the save stores the current ones.
+  // Without them the development keeps its own settings.
+  std::function<void()> applyDevelopSettings;
+  std::function<void()> storeDevelopSettings;
 };
 
 // The record types and ids stored beside the options document.
@@ -104,8 +109,9 @@ inline constexpr const char* kAlbumPathTail = "Vornaquill\\Albums\\";
 void LoadApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment& env);
 // The corrections alone, in the order of the load (also used on presets and after edits).
 void CorrectLoadedOptions(OptionsRecord& options, const OptionsEnvironment& env);
-// Writes the side records, the options document and the album path file. False when the
-// document could not be written; the other parts are still attempted.
+// Writes the side records, the options document and the album path file. False when any
+// of them could not be written; the other parts are still attempted, and each keeps its
+// old content when its own write fails.
 bool SaveApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment& env);
 
 // Deletes the stored default options (the first 'DFLT' record and the document "DFLT")

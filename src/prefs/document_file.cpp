@@ -4,26 +4,24 @@
 #include <cstdio>
 #include <string>
 
+#include "core/file_flush.h"
+#include "core/write_fault.h"
 #include "prefs/document_file_platform.h"
 
 namespace vq {
 namespace {
 
-thread_local int writesBeforeFault = -1;  // -1: no fault armed
-
 bool WriteChunk(std::FILE* file, const unsigned char* data, std::size_t count) {
-  if (writesBeforeFault == 0) {
-    writesBeforeFault = -1;
-    return false;
-  }
-  if (writesBeforeFault > 0) --writesBeforeFault;
-  return std::fwrite(data, 1, count, file) == count;
+  return !WriteFaultStrikesNow() && std::fwrite(data, 1, count, file) == count;
 }
 
-}  // namespace
+bool FlushToDisk(std::FILE* file) {
+  return !WriteFaultStrikesNow() && FlushFileToDisk(file);
+}
 
-void ArmReplaceWriteFault(int writesToPass) { writesBeforeFault = std::max(writesToPass, 0); }
-void DisarmReplaceWriteFault() { writesBeforeFault = -1; }
+bool MoveOver(const char* from, const char* to) { return !WriteFaultStrikesNow() && detail::MoveFileOver(from, to); }
+
+}  // namespace
 
 ReplaceResult ReplaceFileContents(const char* path, std::span<const unsigned char> bytes) {
   if (path == nullptr || *path == '\0') return ReplaceResult::NotCreated;
@@ -36,13 +34,13 @@ ReplaceResult ReplaceFileContents(const char* path, std::span<const unsigned cha
     const std::size_t count = std::min(kReplaceWriteChunk, bytes.size() - done);
     written = WriteChunk(file, bytes.data() + done, count);
   }
-  written = written && std::fflush(file) == 0 && detail::FlushFileToDisk(file);
+  written = written && FlushToDisk(file);
   written = (std::fclose(file) == 0) && written;
   if (!written) {
     std::remove(aside.c_str());
     return ReplaceResult::WriteFailed;
   }
-  if (!detail::MoveFileOver(aside.c_str(), path)) {
+  if (!MoveOver(aside.c_str(), path)) {
     std::remove(aside.c_str());
     return ReplaceResult::NotRenamed;
   }

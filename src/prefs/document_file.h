@@ -20,10 +20,8 @@ enum class ReplaceResult : std::uint8_t {
 [[nodiscard]] ReplaceResult ReplaceFileContents(const char* path,
                                                 std::span<const unsigned char> bytes);
 
-// Test seam: after `writesToPass` further successful writes on this thread, the next write
-// of ReplaceFileContents fails. Writes go out in pieces of kReplaceWriteChunk bytes.
+// Writes go out in pieces of this many bytes, each a step of the write-fault seam
+// (core/write_fault.h), as are the flush and the rename.
 inline constexpr std::size_t kReplaceWriteChunk = 4096;
-void ArmReplaceWriteFault(int writesToPass);
-void DisarmReplaceWriteFault();
 
 }  // namespace vq

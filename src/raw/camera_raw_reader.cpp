@@ -6,6 +6,7 @@
 
 #include "formats/camera_raw_registration.h"
 #include "formats/image_file_types.h"
+#include "raw/raw_orientation.h"
 
 namespace vq {
 namespace {
@@ -61,8 +62,10 @@ CameraRawReader::CameraRawReader(std::unique_ptr<ByteSource> source, std::filesy
 ReaderCode CameraRawReader::ParseHeader(ImageInfo& info) {
   lastError_ = ReadDngDescription(Source(), description_);
   if (lastError_ != DngError::None) return ReaderCodeOf(lastError_);
-  info.width = description_.width;
-  info.height = description_.height;
+  // Lines are delivered upright: the orientation is the camera's, not a choice of the user.
+  const bool swapped = OrientationSwapsAxes(description_.orientation);
+  info.width = swapped ? description_.height : description_.width;
+  info.height = swapped ? description_.width : description_.height;
   info.planes = kRgbPlanes;
   info.bitsPerSample = kLinearSourceBits;
   info.model = PixelModel::Rgb;
@@ -72,6 +75,13 @@ ReaderCode CameraRawReader::ParseHeader(ImageInfo& info) {
   (void)exif_.ReadTiffStream([this](std::uint64_t offset, std::span<std::uint8_t> dest) {
     return Source().ReadExact(offset, dest);
   }, Source().Size());
+  // The lines come upright, so whoever reads the tag must not turn them again.
+  if (exif_.Has(ExifDirectory::Main, kOrientationTag)) {
+    const std::uint16_t upright = static_cast<std::uint16_t>(RawOrientation::Normal);
+    std::uint8_t bytes[sizeof upright];
+    std::memcpy(bytes, &upright, sizeof upright);
+    (void)exif_.AddExifTag(ExifDirectory::Main, kOrientationTag, TiffFieldType::Short, 1, bytes);
+  }
   return ReaderCode::Ok;
 }
 
@@ -112,11 +122,15 @@ ReaderCode CameraRawReader::BeginRows() {
 }
 
 ReaderCode CameraRawReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
-  const std::size_t width = image_.width;
-  if (!decoded_ || row >= image_.height || planar.size() < width * kRgbPlanes) return ReaderCode::GeneralDataError;
-  const std::uint16_t* pixel = image_.Pixel(0, row);
+  const bool swapped = OrientationSwapsAxes(image_.orientation);
+  const std::size_t width = swapped ? image_.height : image_.width;
+  const std::size_t height = swapped ? image_.width : image_.height;
+  if (!decoded_ || row >= height || planar.size() < width * kRgbPlanes) return ReaderCode::GeneralDataError;
+  const StoredRowWalk walk = UprightRowWalk(image_.orientation, row, image_.width, image_.height);
+  const std::uint16_t* first = image_.rgb.data() + walk.first * kRgbPlanes;
   for (std::size_t x = 0; x < width; ++x) {
-    for (int p = 0; p < kRgbPlanes; ++p) planar[static_cast<std::size_t>(p) * width + x] = pixel[x * kRgbPlanes + static_cast<std::size_t>(p)];
+    const std::uint16_t* pixel = first + static_cast<std::ptrdiff_t>(x) * walk.step * kRgbPlanes;
+    for (int p = 0; p < kRgbPlanes; ++p) planar[static_cast<std::size_t>(p) * width + x] = pixel[p];
   }
   return ReaderCode::Ok;
 }
@@ -132,17 +146,25 @@ bool CameraRawReader::OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t w
   if (preview_.width == 0 && !ReadDngPreview(Source(), description_.preview, preview_)) {
     return ImageReader::OpenThumbnailRows(wantWidth, wantHeight, rows);
   }
-  if (preview_.width < wantWidth || preview_.height < wantHeight) {
+  const bool previewSwapped = OrientationSwapsAxes(description_.orientation);
+  if ((previewSwapped ? preview_.height : preview_.width) < wantWidth ||
+      (previewSwapped ? preview_.width : preview_.height) < wantHeight) {
     return ImageReader::OpenThumbnailRows(wantWidth, wantHeight, rows);
   }
-  rows.width = preview_.width;
-  rows.height = preview_.height;
-  rows.read = [this](std::uint32_t row, std::span<std::uint8_t> planes) {
-    const std::size_t w = preview_.width;
-    if (row >= preview_.height || planes.size() < w * kRgbPlanes) return false;
-    const std::uint8_t* from = preview_.rgb.data() + row * w * kRgbPlanes;
-    for (std::size_t x = 0; x < w; ++x)
-      for (int p = 0; p < kRgbPlanes; ++p) planes[static_cast<std::size_t>(p) * w + x] = from[x * kRgbPlanes + static_cast<std::size_t>(p)];
+  // The file's preview is stored as the raw image is, and turned like it.
+  const RawOrientation orientation = description_.orientation;
+  const bool swapped = OrientationSwapsAxes(orientation);
+  rows.width = swapped ? preview_.height : preview_.width;
+  rows.height = swapped ? preview_.width : preview_.height;
+  rows.read = [this, orientation, width = rows.width, height = rows.height](std::uint32_t row,
+                                                                           std::span<std::uint8_t> planes) {
+    if (row >= height || planes.size() < std::size_t{width} * kRgbPlanes) return false;
+    const StoredRowWalk walk = UprightRowWalk(orientation, row, preview_.width, preview_.height);
+    const std::uint8_t* first = preview_.rgb.data() + walk.first * kRgbPlanes;
+    for (std::size_t x = 0; x < width; ++x) {
+      const std::uint8_t* pixel = first + static_cast<std::ptrdiff_t>(x) * walk.step * kRgbPlanes;
+      for (int p = 0; p < kRgbPlanes; ++p) planes[static_cast<std::size_t>(p) * width + x] = pixel[p];
+    }
     return true;
   };
   return true;

@@ -1,11 +1,14 @@
 #include "raw/camera_raw_services.h"
 
+#include <cstring>
 #include <mutex>
 #include <string>
 
 #include "core/raw_cache.h"
 #include "raw/camera_raw_reader.h"
+#include "raw/develop_session.h"
 #include "raw/raw_cache_file.h"
+#include "raw/raw_file_info.h"
 
 namespace vq {
 namespace {
@@ -19,9 +22,9 @@ CameraProfileCheck& Check() {
   return check;
 }
 
-bool ProfileApplies(const RawImage& image) {
+bool ProfileApplies(std::string_view make, std::string_view model) {
   const std::lock_guard guard(CheckLock());
-  return Check() && Check()(image.make, image.model);
+  return Check() && Check()(make, model);
 }
 
 // The cache keys entries by paths in the platform's narrow characters; a name that has
@@ -48,12 +51,13 @@ void StoreEntry(const std::filesystem::path& source, const RawImage& image) {
       FindCacheFile(narrow, cachePath, CacheMode::Prepare, CacheEviction::Allow, 0) != CacheLookup::RoomMade)
     return;
   const RawSourceStamp stamp = StampOfSource(source);
-  (void)WriteRawCacheFile(std::filesystem::path(cachePath), image, ProfileApplies(image), stamp.size, stamp.time);
+  (void)WriteRawCacheFile(std::filesystem::path(cachePath), image, ProfileApplies(image.make, image.model), stamp.size, stamp.time);
 }
 
 }  // namespace
 
 void InstallCameraRawServices() {
+  SetCameraProfileCheck(CameraProfileApplies);
   InstallCameraRawReader();
   SetCameraRawCacheAccess({LoadEntry, StoreEntry});
 }
@@ -61,6 +65,17 @@ void InstallCameraRawServices() {
 void RemoveCameraRawServices() {
   SetCameraRawCacheAccess({});
   RemoveCameraRawReader();
+  SetCameraProfileCheck({});
+}
+
+bool RawFileCameraProfileApplies(const std::string& path, bool workerVariant, bool& applies) {
+  RawFileInfo info;
+  const RawFileInfoResult result = workerVariant ? GetRawFileInfoScaled(std::filesystem::path(path), &info)
+                                                 : GetRawFileInfo(std::filesystem::path(path), &info);
+  if (result != RawFileInfoResult::Identified) return false;
+  applies = ProfileApplies(std::string_view(info.make, strnlen(info.make, sizeof info.make)),
+                           std::string_view(info.model, strnlen(info.model, sizeof info.model)));
+  return true;
 }
 
 void SetCameraProfileCheck(CameraProfileCheck check) {

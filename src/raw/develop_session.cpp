@@ -115,6 +115,12 @@ bool SelectCameraProfile(std::string_view make, std::string_view model) {
   return s.engine && s.engine->SelectCameraProfile(make, model, true);
 }
 
+bool CameraProfileApplies(std::string_view make, std::string_view model) {
+  DevelopSession& s = Session();
+  std::lock_guard guard(s.lock);
+  return s.engine && s.engine->HasChartProfileFor(make, model);
+}
+
 double GetExposureFactor() {
   DevelopSession& s = Session();
   std::lock_guard guard(s.lock);
@@ -197,6 +203,15 @@ std::optional<RawDevelopEngine> CopyRawDevelopEngine() {
   DevelopSession& s = Session();
   std::lock_guard guard(s.lock);
   return s.engine;
+}
+
+std::optional<RawMatrix3> BalancedRawColourMatrix(double redOverGreen, double blueOverGreen) {
+  std::optional<RawDevelopEngine> engine = CopyRawDevelopEngine();
+  if (!engine) {
+    return std::nullopt;
+  }
+  engine->SetWhiteBalanceGains(redOverGreen, blueOverGreen);
+  return engine->ColourData().matrix;
 }
 
 void ProfileFromColorChecker(const ChartArea* area) {

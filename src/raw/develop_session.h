@@ -37,6 +37,9 @@ void SetRawDevelopState(const RawDevelopState& state, const RawColourInfo& colou
 void GetRawDevelopHeaderValues(std::int32_t values[5]);
 // True when a profile applies to the camera; false without an engine.
 [[nodiscard]] bool SelectCameraProfile(std::string_view make, std::string_view model);
+// True when the session holds a profile measured for that camera, without selecting it;
+// false without an engine.
+[[nodiscard]] bool CameraProfileApplies(std::string_view make, std::string_view model);
 
 [[nodiscard]] double GetExposureFactor();
 void GetRawDevelopSettings(RawDevelopSettings* settings);
@@ -61,6 +64,9 @@ void RefreshRawColourMatrix(const RawMatrix3& workingToXyzD50);
 // A second engine set up like the session's, for a measurement that must not disturb it;
 // none without an engine.
 [[nodiscard]] std::optional<RawDevelopEngine> CopyRawDevelopEngine();
+// The colour matrix that a second engine gives for the current camera and settings when
+// balanced with gains of red and blue relative to green; none without an engine.
+[[nodiscard]] std::optional<RawMatrix3> BalancedRawColourMatrix(double redOverGreen, double blueOverGreen);
 
 // A colour chart picked in the preview, in source pixels, is kept until the next timer tick
 // measures it; null forgets the chart profile of the current camera.

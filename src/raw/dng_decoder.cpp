@@ -4,9 +4,12 @@
 #include <cmath>
 #include <vector>
 
+#include "formats/image_reader.h"
 #include "raw/demosaic.h"
 #include "raw/dng_sample_reader.h"
 #include "raw/dng_tags.h"
+#include "raw/raw_orientation.h"
+#include "raw/rgb_resize.h"
 #include "raw/tiff_directory.h"
 
 namespace vq {
@@ -18,6 +21,10 @@ constexpr double kFullScale = 65535.0;
 constexpr std::uint32_t kMaxLinearizationEntries = 65536;
 constexpr int kColourPlanes = 3;
 constexpr double kDecodeShare = 0.8;  // of the progress: reading the data, before levels and demosaic
+constexpr double kFloatWhite = 1.0;   // floating-point data is scaled to 1 unless the file says otherwise
+// Pixel aspects a default scale may correct; a factor beyond them is not a camera's.
+constexpr double kMinDefaultScale = 1.0 / 16;
+constexpr double kMaxDefaultScale = 16.0;
 
 // The directories that matter: the first (which carries the camera's description) and the
 // full-resolution raw image.
@@ -95,11 +102,7 @@ RawColourInfo ReadColour(const DngDirectories& dirs) {
 }
 
 RawOrientation ReadOrientation(const TiffDirectory& d) {
-  const auto value = d.Unsigned(kOrientation).value_or(static_cast<std::uint32_t>(RawOrientation::Normal));
-  if (value < static_cast<std::uint32_t>(RawOrientation::Normal) ||
-      value > static_cast<std::uint32_t>(RawOrientation::Rotate90CounterClockwise))
-    return RawOrientation::Normal;
-  return static_cast<RawOrientation>(value);
+  return RawOrientationOf(d.Unsigned(kOrientation).value_or(static_cast<std::uint32_t>(RawOrientation::Normal)));
 }
 
 // A rectangle inside the stored image.
@@ -132,13 +135,34 @@ Area ReadDefaultCrop(const TiffDirectory& raw, const Area& active) {
               static_cast<std::uint32_t>(w)};
 }
 
+// The size of the cropped image once its pixels are made square by the default scale.
+struct ScaledSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+ScaledSize ReadDefaultScale(const TiffDirectory& raw, const Area& crop) {
+  const ScaledSize unscaled{crop.width, crop.height};
+  const std::vector<double> scale = raw.Reals(kDefaultScale);  // horizontal, vertical
+  if (scale.size() != 2) return unscaled;
+  const auto plausible = [](double f) { return f >= kMinDefaultScale && f <= kMaxDefaultScale; };
+  if (!plausible(scale[0]) || !plausible(scale[1])) return unscaled;
+  const double width = std::max(1.0, std::round(crop.width * scale[0]));
+  const double height = std::max(1.0, std::round(crop.height * scale[1]));
+  if (!ImageSizeIsSane(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), kColourPlanes))
+    return unscaled;
+  return {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
+}
+
 // Linearisation and black and white levels, turning stored values into 0..65535.
 class LevelMap {
  public:
   DngError Read(const TiffDirectory& raw, const DngSampleLayout& layout, const Area& active) {
     spp_ = layout.samplesPerPixel;
-    linearization_ = raw.Unsigneds(kLinearizationTable);
-    if (raw.Has(kLinearizationTable) && (linearization_.empty() || linearization_.size() > kMaxLinearizationEntries))
+    // A linearisation table maps stored integers; floating-point samples are linear already.
+    if (!layout.IsFloat()) linearization_ = raw.Unsigneds(kLinearizationTable);
+    if (!layout.IsFloat() && raw.Has(kLinearizationTable) &&
+        (linearization_.empty() || linearization_.size() > kMaxLinearizationEntries))
       return DngError::Damaged;
     const std::vector<std::uint32_t> dim = raw.Unsigneds(kBlackLevelRepeatDim);
     if (!dim.empty()) {
@@ -156,7 +180,8 @@ class LevelMap {
     if ((!deltaH_.empty() && deltaH_.size() != active.width) || (!deltaV_.empty() && deltaV_.size() != active.height))
       return DngError::Damaged;
     white_ = raw.Reals(kWhiteLevel);
-    const double defaultWhite = std::ldexp(1.0, static_cast<int>(layout.bitsPerSample)) - 1.0;
+    const double defaultWhite =
+        layout.IsFloat() ? kFloatWhite : std::ldexp(1.0, static_cast<int>(layout.bitsPerSample)) - 1.0;
     if (white_.empty()) white_.assign(spp_, defaultWhite);
     if (white_.size() == 1) white_.assign(spp_, white_[0]);
     if (white_.size() != spp_) return DngError::Damaged;
@@ -168,15 +193,13 @@ class LevelMap {
   }
 
   // Sample `s` at row and column of the active area.
-  [[nodiscard]] std::uint16_t Map(std::uint32_t value, std::uint32_t row, std::uint32_t column, std::uint32_t s) const {
-    if (!linearization_.empty()) value = linearization_[std::min<std::size_t>(value, linearization_.size() - 1)];
-    double black = black_[((row % repeatRows_) * repeatColumns_ + column % repeatColumns_) * spp_ + s];
-    if (!deltaH_.empty()) black += deltaH_[column];
-    if (!deltaV_.empty()) black += deltaV_[row];
-    const double range = white_[s] - black;
-    if (!(range > 0)) return 0;
-    const double scaled = (static_cast<double>(value) - black) / range * kFullScale;
-    return static_cast<std::uint16_t>(std::clamp(scaled + 0.5, 0.0, kFullScale));
+  [[nodiscard]] std::uint16_t Map(std::uint16_t value, std::uint32_t row, std::uint32_t column, std::uint32_t s) const {
+    const std::uint32_t linear =
+        linearization_.empty() ? value : linearization_[std::min<std::size_t>(value, linearization_.size() - 1)];
+    return MapLinear(static_cast<double>(linear), row, column, s);
+  }
+  [[nodiscard]] std::uint16_t Map(float value, std::uint32_t row, std::uint32_t column, std::uint32_t s) const {
+    return MapLinear(static_cast<double>(value), row, column, s);
   }
 
   [[nodiscard]] double MeanBlack() const {
@@ -187,6 +210,17 @@ class LevelMap {
   [[nodiscard]] double White() const { return white_.empty() ? kFullScale : white_[0]; }
 
  private:
+  [[nodiscard]] std::uint16_t MapLinear(double value, std::uint32_t row, std::uint32_t column, std::uint32_t s) const {
+    double black = black_[((row % repeatRows_) * repeatColumns_ + column % repeatColumns_) * spp_ + s];
+    if (!deltaH_.empty()) black += deltaH_[column];
+    if (!deltaV_.empty()) black += deltaV_[row];
+    const double range = white_[s] - black;
+    if (!(range > 0)) return 0;
+    const double scaled = (value - black) / range * kFullScale;
+    if (!(scaled > 0)) return 0;  // also a floating-point sample that is not a number
+    return static_cast<std::uint16_t>(std::min(scaled + 0.5, kFullScale));
+  }
+
   std::uint32_t spp_ = 1;
   std::vector<std::uint32_t> linearization_;
   std::uint32_t repeatRows_ = 1;
@@ -221,19 +255,29 @@ DngError ReadCfa(const TiffDirectory& raw, const DngSampleLayout& layout, CfaLay
   return DngError::None;
 }
 
-// The colour samples of the active area as the decoder's RGB.
-// The stored samples are released as soon as they are mapped: raw images are large.
-DngError Develop(std::vector<std::uint16_t> stored, const DngSampleLayout& layout, const Area& active,
-                 const LevelMap& levels, const std::optional<CfaLayout>& cfa, std::vector<std::uint16_t>& rgb) {
+// The samples of the active area mapped to 0..65535 by the levels.
+template <typename Sample>
+std::vector<std::uint16_t> MapLevels(const std::vector<Sample>& stored, const DngSampleLayout& layout, const Area& active,
+                                     const LevelMap& levels) {
   const std::uint32_t spp = layout.samplesPerPixel;
   std::vector<std::uint16_t> mapped(std::size_t{active.width} * active.height * spp);
   for (std::uint32_t r = 0; r < active.height; ++r) {
-    const std::uint16_t* in = stored.data() + (std::size_t{active.top + r} * layout.width + active.left) * spp;
+    const Sample* in = stored.data() + (std::size_t{active.top + r} * layout.width + active.left) * spp;
     std::uint16_t* out = mapped.data() + std::size_t{r} * active.width * spp;
     for (std::uint32_t c = 0; c < active.width; ++c) {
       for (std::uint32_t s = 0; s < spp; ++s) out[c * spp + s] = levels.Map(in[c * spp + s], r, c, s);
     }
   }
+  return mapped;
+}
+
+// The colour samples of the active area as the decoder's RGB.
+// The stored samples are released as soon as they are mapped: raw images are large.
+DngError Develop(DngStoredSamples stored, const DngSampleLayout& layout, const Area& active,
+                 const LevelMap& levels, const std::optional<CfaLayout>& cfa, std::vector<std::uint16_t>& rgb) {
+  const std::uint32_t spp = layout.samplesPerPixel;
+  std::vector<std::uint16_t> mapped = layout.IsFloat() ? MapLevels(stored.reals, layout, active, levels)
+                                                       : MapLevels(stored.integers, layout, active, levels);
   stored = {};
   const std::size_t pixels = std::size_t{active.width} * active.height;
   rgb.assign(pixels * kColourPlanes, 0);
@@ -298,8 +342,9 @@ DngError ReadDngDescription(ByteSource& source, DngDescription& description) {
   Area active;
   if (const DngError e = ReadActiveArea(*dirs.raw, layout.width, layout.height, active); e != DngError::None) return e;
   const Area crop = ReadDefaultCrop(*dirs.raw, active);
-  description.width = crop.width;
-  description.height = crop.height;
+  const ScaledSize size = ReadDefaultScale(*dirs.raw, crop);
+  description.width = size.width;
+  description.height = size.height;
   description.storedWidth = layout.width;
   description.storedHeight = layout.height;
   description.isMosaic = dirs.raw->Unsigned(kPhotometric) == static_cast<std::uint32_t>(DngPhotometric::ColourFilterArray);
@@ -325,7 +370,7 @@ DngError DecodeDng(ByteSource& source, RawImage& image, const DngProgress& progr
     cfa.emplace();
     if (const DngError e = ReadCfa(raw, layout, *cfa); e != DngError::None) return e;
   }
-  std::vector<std::uint16_t> stored;
+  DngStoredSamples stored;
   const DngProgress readProgress = [&](double f) { return !progress || progress(f * kDecodeShare); };
   if (const DngError e = ReadStoredSamples(source, dirs.structure.bigEndian, raw, layout, readProgress, stored);
       e != DngError::None)
@@ -334,8 +379,11 @@ DngError DecodeDng(ByteSource& source, RawImage& image, const DngProgress& progr
     return e;
   const Area crop = ReadDefaultCrop(raw, active);
   Crop(image.rgb, active, crop);
-  image.width = crop.width;
-  image.height = crop.height;
+  const ScaledSize size = ReadDefaultScale(raw, crop);
+  if (size.width != crop.width || size.height != crop.height)
+    image.rgb = ResizeRgb16(image.rgb, crop.width, crop.height, size.width, size.height);
+  image.width = size.width;
+  image.height = size.height;
   image.cfa = cfa;
   image.cfaOriginRow = crop.top;
   image.cfaOriginColumn = crop.left;

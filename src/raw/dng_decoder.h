@@ -1,8 +1,8 @@
 #pragma once
 // Decoder of digital negative (DNG) files: finds the raw image among the directories,
-// reads its strips or tiles (uncompressed or lossless JPEG), applies linearisation, black
-// and white levels, the active area and the default crop, demosaics mosaic data and
-// gathers the colour description. A damaged, truncated or absurd file fails with a reason.
+// reads its strips or tiles (uncompressed, deflated, lossless or baseline JPEG; integer or
+// floating-point samples), applies linearisation, black and white levels, the active area,
+// the default crop and scale, demosaics mosaic data and gathers the colour description. A damaged, truncated or absurd file fails with a reason.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,7 +17,7 @@ enum class DngError : std::uint8_t {
   NotDng,       // not a TIFF file with a DNG version
   NoRawImage,   // no full-resolution raw directory
   Unsupported,  // a valid layout or coding this decoder does not read
-  UnsupportedDepth,  // samples of more than 16 bits, or floating point
+  UnsupportedDepth,  // integer samples of more than 16 bits, or floating point of another width
   Damaged,      // truncated or inconsistent data
   TooLarge,     // an image no buffer could sensibly hold
   Cancelled,
@@ -25,7 +25,7 @@ enum class DngError : std::uint8_t {
 
 // What the directories tell without reading the image data.
 struct DngDescription {
-  std::uint32_t width = 0;   // after the default crop
+  std::uint32_t width = 0;   // after the default crop and scale, before turning
   std::uint32_t height = 0;
   std::uint32_t storedWidth = 0;
   std::uint32_t storedHeight = 0;

@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "formats/image_reader.h"
+#include "formats/jpeg_decoder.h"
+#include "raw/deflate_block.h"
+#include "raw/dng_predictor.h"
 #include "raw/dng_tags.h"
+#include "raw/float_samples.h"
 #include "raw/lossless_jpeg.h"
 
 namespace vq {
@@ -12,13 +16,20 @@ namespace {
 constexpr std::uint32_t kMaxBits = 16;
 constexpr std::uint64_t kMaxUnits = 1u << 20;
 constexpr std::uint64_t kMaxRawSamples = 600'000'000;  // beyond any sensor: refuse, do not allocate
+constexpr std::uint32_t kLossySampleBits = 8;
+// The most a deflate stream can expand: no deflated unit of a file is larger than this
+// many times the file.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+// A baseline JPEG block of 64 samples takes at least two bits (its DC and end codes).
+constexpr std::uint64_t kLossySamplesPerBit = 32;
 
 // One strip or tile: where it lies in the image and where its data lies in the file.
 struct DataUnit {
   std::uint32_t x = 0;
   std::uint32_t y = 0;
   std::uint32_t width = 0;   // stored width (a tile's full width, even at the image edge)
-  std::uint32_t height = 0;  // stored rows
+  std::uint32_t height = 0;  // rows of the unit's size (a tile's full height, even at the image edge)
+  std::uint32_t storedRows = 0;  // rows its data holds: a tile's full height, a strip's rows in the image
   std::uint64_t offset = 0;
   std::uint64_t length = 0;
 };
@@ -45,18 +56,26 @@ DngError ListUnits(const TiffDirectory& d, const DngSampleLayout& layout, std::v
   for (std::uint64_t row = 0; row < down; ++row) {
     for (std::uint64_t column = 0; column < across; ++column) {
       const std::size_t i = static_cast<std::size_t>(row * across + column);
-      units.push_back({static_cast<std::uint32_t>(column * unitWidth), static_cast<std::uint32_t>(row * unitHeight),
-                       unitWidth, unitHeight, offsets[i], lengths[i]});
+      const auto y = static_cast<std::uint32_t>(row * unitHeight);
+      const std::uint32_t storedRows = tiled ? unitHeight : std::min(unitHeight, layout.height - y);
+      units.push_back({static_cast<std::uint32_t>(column * unitWidth), y, unitWidth, unitHeight, storedRows,
+                       offsets[i], lengths[i]});
     }
   }
   return DngError::None;
 }
 
+// The rows of a unit that lie inside the image.
+std::uint32_t VisibleRows(const DataUnit& unit, const DngSampleLayout& layout) {
+  return std::min(unit.height, layout.height - unit.y);
+}
+
 // Copies stored rows of a unit (`rowSamples` samples each) into the image, cut at its edges.
-void PlaceRows(const std::vector<std::uint16_t>& unitSamples, std::uint32_t rowSamples, const DataUnit& unit,
-               const DngSampleLayout& layout, std::vector<std::uint16_t>& samples) {
+template <typename Sample>
+void PlaceRows(const std::vector<Sample>& unitSamples, std::uint32_t rowSamples, const DataUnit& unit,
+               const DngSampleLayout& layout, std::vector<Sample>& samples) {
   const std::uint32_t spp = layout.samplesPerPixel;
-  const std::uint32_t rows = std::min(unit.height, layout.height - unit.y);
+  const std::uint32_t rows = VisibleRows(unit, layout);
   const std::uint32_t columns = std::min(unit.width, layout.width - unit.x);
   for (std::uint32_t r = 0; r < rows; ++r) {
     const std::size_t from = std::size_t{r} * rowSamples;
@@ -67,37 +86,99 @@ void PlaceRows(const std::vector<std::uint16_t>& unitSamples, std::uint32_t rowS
   }
 }
 
-DngError ReadUncompressedUnit(ByteSource& source, bool bigEndian, const DataUnit& unit,
-                              const DngSampleLayout& layout, std::vector<std::uint16_t>& samples) {
-  const std::uint32_t rowSamples = unit.width * layout.samplesPerPixel;
-  const std::uint64_t rowBytes = (std::uint64_t{rowSamples} * layout.bitsPerSample + 7) / 8;
-  const std::uint32_t rows = std::min(unit.height, layout.height - unit.y);
-  const std::uint64_t needed = rowBytes * rows;
-  if (unit.length < needed) return DngError::Damaged;
-  const std::vector<std::uint8_t> bytes = source.ReadBlock(unit.offset, needed);
-  if (bytes.size() != needed) return DngError::Damaged;
-  std::vector<std::uint16_t> unitSamples(std::size_t{rowSamples} * rows);
-  for (std::uint32_t r = 0; r < rows; ++r) {
-    const std::uint8_t* row = bytes.data() + r * rowBytes;
-    std::uint16_t* out = unitSamples.data() + std::size_t{r} * rowSamples;
-    if (layout.bitsPerSample == 8) {
-      std::copy_n(row, rowSamples, out);
-    } else if (layout.bitsPerSample == 16) {
-      for (std::uint32_t i = 0; i < rowSamples; ++i) {
-        const std::uint8_t a = row[2 * i], b = row[2 * i + 1];
-        out[i] = static_cast<std::uint16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
-      }
-    } else {
-      std::uint64_t bit = 0;
-      for (std::uint32_t i = 0; i < rowSamples; ++i) {
-        std::uint32_t value = 0;
-        for (std::uint32_t k = 0; k < layout.bitsPerSample; ++k, ++bit) {
-          value = value << 1 | ((row[bit >> 3] >> (7 - (bit & 7))) & 1u);
-        }
-        out[i] = static_cast<std::uint16_t>(value);
-      }
+void DecodeIntegerRow(const std::uint8_t* row, std::uint32_t rowSamples, std::uint32_t bits, bool bigEndian,
+                      std::uint16_t* out) {
+  if (bits == 8) {
+    std::copy_n(row, rowSamples, out);
+  } else if (bits == 16) {
+    for (std::uint32_t i = 0; i < rowSamples; ++i) {
+      const std::uint8_t a = row[2 * i], b = row[2 * i + 1];
+      out[i] = static_cast<std::uint16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+    }
+  } else {
+    std::uint64_t bit = 0;
+    for (std::uint32_t i = 0; i < rowSamples; ++i) {
+      std::uint32_t value = 0;
+      for (std::uint32_t k = 0; k < bits; ++k, ++bit) value = value << 1 | ((row[bit >> 3] >> (7 - (bit & 7))) & 1u);
+      out[i] = static_cast<std::uint16_t>(value);
     }
   }
+}
+
+// The bytes of a plain or deflated unit, at least its visible rows of `rowBytes` each.
+DngError ReadUnitBytes(ByteSource& source, const DataUnit& unit, const DngSampleLayout& layout, std::uint64_t rowBytes,
+                       std::vector<std::uint8_t>& bytes) {
+  const std::uint64_t needed = rowBytes * VisibleRows(unit, layout);
+  if (layout.compression == DngCompression::None) {
+    if (unit.length < needed) return DngError::Damaged;
+    bytes = source.ReadBlock(unit.offset, needed);
+    return bytes.size() == needed ? DngError::None : DngError::Damaged;
+  }
+  const std::vector<std::uint8_t> stream = source.ReadBlock(unit.offset, unit.length);
+  if (stream.empty()) return DngError::Damaged;
+  const std::uint64_t whole = rowBytes * std::max(unit.storedRows, VisibleRows(unit, layout));
+  return InflateBlock(stream, needed, whole, bytes) ? DngError::None : DngError::Damaged;
+}
+
+// A plain or deflated unit: its rows read, the predictor undone, the samples placed.
+DngError ReadByteUnit(ByteSource& source, bool bigEndian, const DataUnit& unit, const DngSampleLayout& layout,
+                      DngStoredSamples& samples) {
+  const std::uint32_t rowSamples = unit.width * layout.samplesPerPixel;
+  const std::uint64_t rowBytes = (std::uint64_t{rowSamples} * layout.bitsPerSample + 7) / 8;
+  std::vector<std::uint8_t> bytes;
+  if (const DngError e = ReadUnitBytes(source, unit, layout, rowBytes, bytes); e != DngError::None) return e;
+  const std::uint32_t rows = VisibleRows(unit, layout);
+  const std::uint32_t stride = PredictorDistance(layout.predictor) * layout.samplesPerPixel;
+  if (layout.IsFloat()) {
+    const std::uint32_t bytesPerSample = layout.bitsPerSample / 8;
+    // The floating-point predictor leaves every sample's bytes most significant first.
+    const bool rowsBigEndian = stride != 0 || bigEndian;
+    std::vector<float> unitSamples(std::size_t{rowSamples} * rows);
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      const std::span<std::uint8_t> row(bytes.data() + r * rowBytes, static_cast<std::size_t>(rowBytes));
+      if (stride != 0) UndoFloatingPointDifference(row, bytesPerSample, stride);
+      for (std::uint32_t i = 0; i < rowSamples; ++i)
+        unitSamples[std::size_t{r} * rowSamples + i] = FloatFromBytes(row.data() + std::size_t{i} * bytesPerSample,
+                                                                      layout.bitsPerSample, rowsBigEndian);
+    }
+    PlaceRows(unitSamples, rowSamples, unit, layout, samples.reals);
+    return DngError::None;
+  }
+  std::vector<std::uint16_t> unitSamples(std::size_t{rowSamples} * rows);
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    const std::span<std::uint16_t> out(unitSamples.data() + std::size_t{r} * rowSamples, rowSamples);
+    DecodeIntegerRow(bytes.data() + r * rowBytes, rowSamples, layout.bitsPerSample, bigEndian, out.data());
+    if (stride != 0) UndoHorizontalDifference(out, stride, layout.bitsPerSample);
+  }
+  PlaceRows(unitSamples, rowSamples, unit, layout, samples.integers);
+  return DngError::None;
+}
+
+// A baseline JPEG image of 8-bit samples, as large as the unit or cut at the image's edge.
+DngError ReadLossyUnit(ByteSource& source, const DataUnit& unit, const DngSampleLayout& layout,
+                       std::vector<std::uint16_t>& samples) {
+  const std::vector<std::uint8_t> bytes = source.ReadBlock(unit.offset, unit.length);
+  if (bytes.empty()) return DngError::Damaged;
+  const std::unique_ptr<ByteSource> memory = ByteSource::FromMemory(bytes);
+  const std::unique_ptr<JpegDecoder> decoder = MakeJpegDecoder8(*memory);
+  if (!decoder) return DngError::TooLarge;
+  JpegHeader header;
+  std::vector<JpegMarker> markers;
+  if (decoder->ReadHeader(header, markers) != ReaderCode::Ok) return DngError::Damaged;
+  const std::uint32_t rows = VisibleRows(unit, layout);
+  const std::uint32_t columns = std::min(unit.width, layout.width - unit.x);
+  if (header.precision != static_cast<int>(kLossySampleBits) ||
+      header.components != static_cast<int>(layout.samplesPerPixel) || header.width < columns ||
+      header.width > unit.width || header.height < rows || header.height > std::max(unit.storedRows, rows))
+    return DngError::Damaged;
+  if (decoder->Start() != ReaderCode::Ok) return DngError::Damaged;
+  const std::uint32_t rowSamples = header.width * layout.samplesPerPixel;
+  std::vector<std::uint16_t> unitSamples(std::size_t{rowSamples} * rows);
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    if (decoder->ReadRow(std::span(unitSamples).subspan(std::size_t{r} * rowSamples, rowSamples)) != ReaderCode::Ok)
+      return DngError::Damaged;
+  }
+  if (decoder->Truncated()) return DngError::Damaged;
   PlaceRows(unitSamples, rowSamples, unit, layout, samples);
   return DngError::None;
 }
@@ -118,9 +199,42 @@ DngError ReadJpegUnit(ByteSource& source, const DataUnit& unit, const DngSampleL
   }
   // The stream's lines may pair up differently with the unit's rows (two components of half
   // the width, say); the samples run in the same order either way.
-  const std::uint32_t rows = std::min(unit.height, layout.height - unit.y);
-  if (jpeg.samples.size() < std::uint64_t{rowSamples} * rows) return DngError::Damaged;
+  if (jpeg.samples.size() < std::uint64_t{rowSamples} * VisibleRows(unit, layout)) return DngError::Damaged;
   PlaceRows(jpeg.samples, rowSamples, unit, layout, samples);
+  return DngError::None;
+}
+
+
+// The predictor of deflated data, which must suit the samples it differences.
+DngError ReadPredictor(const TiffDirectory& d, DngSampleLayout& layout) {
+  layout.predictor = DngPredictor::None;
+  if (layout.compression != DngCompression::Deflate) return DngError::None;  // other codings predict themselves
+  const auto predictor = static_cast<DngPredictor>(
+      d.Unsigned(dng_tag::kPredictor).value_or(static_cast<std::uint32_t>(DngPredictor::None)));
+  if (predictor == DngPredictor::None) return DngError::None;
+  const bool known = PredictorDistance(predictor) != 0;
+  const bool suits = layout.IsFloat() ? IsFloatingPointPredictor(predictor)
+                                      : !IsFloatingPointPredictor(predictor) &&
+                                            (layout.bitsPerSample == 8 || layout.bitsPerSample == 16);
+  if (!known || !suits) return DngError::Unsupported;
+  layout.predictor = predictor;
+  return DngError::None;
+}
+
+// The codings each kind of sample may come in.
+DngError CheckCoding(DngSampleLayout& layout, std::uint32_t compression) {
+  switch (static_cast<DngCompression>(compression)) {
+    case DngCompression::None:
+    case DngCompression::Deflate: break;
+    case DngCompression::Jpeg:
+      if (layout.IsFloat()) return DngError::Unsupported;
+      break;
+    case DngCompression::LossyJpeg:
+      if (layout.IsFloat() || layout.bitsPerSample != kLossySampleBits) return DngError::Unsupported;
+      break;
+    default: return DngError::Unsupported;
+  }
+  layout.compression = static_cast<DngCompression>(compression);
   return DngError::None;
 }
 
@@ -137,43 +251,61 @@ DngError ReadSampleLayout(const TiffDirectory& d, DngSampleLayout& layout) {
   }
   if (!ImageSizeIsSane(layout.width, layout.height, 1)) return layout.width == 0 || layout.height == 0 ? DngError::Damaged : DngError::TooLarge;
   if (layout.samplesPerPixel < 1 || layout.samplesPerPixel > 4) return DngError::Unsupported;
-  if (layout.bitsPerSample < 1 || layout.bitsPerSample > kMaxBits) return DngError::UnsupportedDepth;
-  if (d.Unsigned(kSampleFormat).value_or(static_cast<std::uint32_t>(DngSampleFormat::Unsigned)) !=
-      static_cast<std::uint32_t>(DngSampleFormat::Unsigned))
+  const std::uint32_t format = d.Unsigned(kSampleFormat).value_or(static_cast<std::uint32_t>(DngSampleFormat::Unsigned));
+  if (format != static_cast<std::uint32_t>(DngSampleFormat::Unsigned) &&
+      format != static_cast<std::uint32_t>(DngSampleFormat::Float))
     return DngError::UnsupportedDepth;
+  layout.sampleFormat = static_cast<DngSampleFormat>(format);
+  const bool depthRead = layout.IsFloat() ? IsFloatSampleWidth(layout.bitsPerSample)
+                                          : layout.bitsPerSample >= 1 && layout.bitsPerSample <= kMaxBits;
+  if (!depthRead) return DngError::UnsupportedDepth;
   if (layout.samplesPerPixel > 1 &&
       d.Unsigned(kPlanarConfiguration).value_or(static_cast<std::uint32_t>(DngPlanar::Chunky)) !=
           static_cast<std::uint32_t>(DngPlanar::Chunky))
     return DngError::Unsupported;
   const std::uint32_t compression = d.Unsigned(kCompression).value_or(static_cast<std::uint32_t>(DngCompression::None));
-  if (compression != static_cast<std::uint32_t>(DngCompression::None) &&
-      compression != static_cast<std::uint32_t>(DngCompression::Jpeg))
-    return DngError::Unsupported;
-  layout.compression = static_cast<DngCompression>(compression);
+  if (const DngError e = CheckCoding(layout, compression); e != DngError::None) return e;
+  if (const DngError e = ReadPredictor(d, layout); e != DngError::None) return e;
   if (std::uint64_t{layout.width} * layout.height * layout.samplesPerPixel > kMaxRawSamples) return DngError::TooLarge;
   return DngError::None;
 }
 
 DngError ReadStoredSamples(ByteSource& source, bool bigEndian, const TiffDirectory& directory,
                            const DngSampleLayout& layout, const DngProgress& progress,
-                           std::vector<std::uint16_t>& samples) {
+                           DngStoredSamples& samples) {
   std::vector<DataUnit> units;
   if (const DngError e = ListUnits(directory, layout, units); e != DngError::None) return e;
-  // Every sample takes at least one bit of the file, coded or not: a file too short for its
-  // announced size is refused before anything is allocated for it.
+  // However well a coding compresses, the file must be able to hold the announced samples:
+  // a file too short for its size is refused before anything is allocated for it.
   const std::uint64_t count = std::uint64_t{layout.width} * layout.height * layout.samplesPerPixel;
-  const std::uint64_t minBits = layout.compression == DngCompression::None ? layout.bitsPerSample : 1;
-  if (count * minBits > source.Size() * 8) return DngError::Damaged;
+  const std::uint64_t fileBits = source.Size() * 8;
+  bool fits = false;
+  switch (layout.compression) {
+    case DngCompression::None: fits = count * layout.bitsPerSample <= fileBits; break;
+    case DngCompression::Jpeg: fits = count <= fileBits; break;  // at least one bit per sample
+    case DngCompression::Deflate: fits = count * layout.bitsPerSample <= fileBits * kMaxDeflateRatio; break;
+    case DngCompression::LossyJpeg: fits = count <= fileBits * kLossySamplesPerBit; break;
+  }
+  if (!fits) return DngError::Damaged;
   // Strips and tiles do not overlap: together they fit in the file. Units that all point at
   // one large block would otherwise be read again and again.
   std::uint64_t unitBytes = 0;
   for (const DataUnit& unit : units) unitBytes += unit.length;
   if (unitBytes > source.Size()) return DngError::Damaged;
-  samples.assign(static_cast<std::size_t>(count), 0);
+  samples = DngStoredSamples{};
+  if (layout.IsFloat()) {
+    samples.reals.assign(static_cast<std::size_t>(count), 0.0f);
+  } else {
+    samples.integers.assign(static_cast<std::size_t>(count), 0);
+  }
   for (std::size_t i = 0; i < units.size(); ++i) {
-    const DngError e = layout.compression == DngCompression::None
-                           ? ReadUncompressedUnit(source, bigEndian, units[i], layout, samples)
-                           : ReadJpegUnit(source, units[i], layout, samples);
+    DngError e = DngError::None;
+    switch (layout.compression) {
+      case DngCompression::None:
+      case DngCompression::Deflate: e = ReadByteUnit(source, bigEndian, units[i], layout, samples); break;
+      case DngCompression::Jpeg: e = ReadJpegUnit(source, units[i], layout, samples.integers); break;
+      case DngCompression::LossyJpeg: e = ReadLossyUnit(source, units[i], layout, samples.integers); break;
+    }
     if (e != DngError::None) return e;
     if (progress && !progress(static_cast<double>(i + 1) / static_cast<double>(units.size()))) return DngError::Cancelled;
   }

@@ -1,7 +1,8 @@
 #pragma once
-// Reads the stored samples of a raw directory, strip by strip or tile by tile, either
-// uncompressed (1 to 16 bits, packed from the most significant bit) or as one lossless JPEG
-// stream per strip or tile.
+// Reads the stored samples of a raw directory, strip by strip or tile by tile: uncompressed
+// (1 to 16 bits packed from the most significant bit, or floating point of 16, 24 or 32
+// bits), deflated (with or without a horizontal predictor), one lossless JPEG stream per
+// unit, or one baseline JPEG image of 8-bit samples per unit (the lossy form).
 #include <cstdint>
 #include <vector>
 
@@ -18,15 +19,25 @@ struct DngSampleLayout {
   std::uint32_t samplesPerPixel = 1;
   std::uint32_t bitsPerSample = 16;
   DngCompression compression = DngCompression::None;
+  DngSampleFormat sampleFormat = DngSampleFormat::Unsigned;
+  DngPredictor predictor = DngPredictor::None;  // of deflated data only
+
+  [[nodiscard]] bool IsFloat() const { return sampleFormat == DngSampleFormat::Float; }
+};
+
+// The samples, width x height x samplesPerPixel in stored order, unscaled: integers for
+// unsigned data, reals for floating-point data.
+struct DngStoredSamples {
+  std::vector<std::uint16_t> integers;
+  std::vector<float> reals;
 };
 
 // Reads the layout fields; Unsupported for codings, sample formats or arrangements that
 // are not read, Damaged for missing or contradictory fields.
 [[nodiscard]] DngError ReadSampleLayout(const TiffDirectory& directory, DngSampleLayout& layout);
 
-// The samples, width x height x samplesPerPixel in stored order, unscaled.
 [[nodiscard]] DngError ReadStoredSamples(ByteSource& source, bool bigEndian, const TiffDirectory& directory,
                                          const DngSampleLayout& layout, const DngProgress& progress,
-                                         std::vector<std::uint16_t>& samples);
+                                         DngStoredSamples& samples);
 
 }  // namespace vq

@@ -18,6 +18,7 @@ inline constexpr std::uint16_t kSamplesPerPixel = 277;
 inline constexpr std::uint16_t kRowsPerStrip = 278;
 inline constexpr std::uint16_t kStripByteCounts = 279;
 inline constexpr std::uint16_t kPlanarConfiguration = 284;
+inline constexpr std::uint16_t kPredictor = 317;
 inline constexpr std::uint16_t kTileWidth = 322;
 inline constexpr std::uint16_t kTileLength = 323;
 inline constexpr std::uint16_t kTileOffsets = 324;
@@ -35,6 +36,7 @@ inline constexpr std::uint16_t kBlackLevel = 50714;
 inline constexpr std::uint16_t kBlackLevelDeltaH = 50715;
 inline constexpr std::uint16_t kBlackLevelDeltaV = 50716;
 inline constexpr std::uint16_t kWhiteLevel = 50717;
+inline constexpr std::uint16_t kDefaultScale = 50718;
 inline constexpr std::uint16_t kDefaultCropOrigin = 50719;
 inline constexpr std::uint16_t kDefaultCropSize = 50720;
 inline constexpr std::uint16_t kColorMatrix1 = 50721;
@@ -55,11 +57,23 @@ inline constexpr std::uint16_t kForwardMatrix2 = 50965;
 
 namespace vq {
 
-enum class DngCompression : std::uint16_t { None = 1, Jpeg = 7 };
+// Jpeg is lossless JPEG (the predictive process); LossyJpeg is baseline JPEG of 8-bit data.
+enum class DngCompression : std::uint16_t { None = 1, Jpeg = 7, Deflate = 8, LossyJpeg = 34892 };
 enum class DngPhotometric : std::uint16_t { Rgb = 2, ColourFilterArray = 32803, LinearRaw = 34892 };
 enum class DngSubFileType : std::uint32_t { FullImage = 0, Reduced = 1 };
 enum class DngCfaLayout : std::uint32_t { Rectangular = 1 };
-enum class DngSampleFormat : std::uint32_t { Unsigned = 1 };
+enum class DngSampleFormat : std::uint32_t { Unsigned = 1, Float = 3 };
+// How deflated rows were differenced before compression: horizontally between samples one,
+// two or four pixels apart, on the sample values or, for floating point, on their bytes.
+enum class DngPredictor : std::uint32_t {
+  None = 1,
+  Horizontal = 2,
+  FloatingPoint = 3,
+  HorizontalX2 = 34892,
+  HorizontalX4 = 34893,
+  FloatingPointX2 = 34894,
+  FloatingPointX4 = 34895,
+};
 enum class DngPlanar : std::uint32_t { Chunky = 1 };
 
 }  // namespace vq

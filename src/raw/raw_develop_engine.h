@@ -45,6 +45,10 @@ class RawDevelopEngine {
   // Chart profiles to choose from by camera; the image's own matrices serve otherwise.
   void SetChartProfiles(std::vector<ChartProfile> profiles);
   [[nodiscard]] const std::vector<ChartProfile>& ChartProfiles() const { return chartProfiles_; }
+  // True when a chart profile of that camera is held.
+  [[nodiscard]] bool HasChartProfileFor(std::string_view make, std::string_view model) const {
+    return ChartFor(make, model).has_value();
+  }
   // The chart profile in use for the current camera, if any.
   [[nodiscard]] std::optional<ChartProfile> SelectedChartProfile() const;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/scratch_folder.h"
+#include "core/write_fault.h"
 
 using namespace vq;
 using Bytes = std::vector<unsigned char>;

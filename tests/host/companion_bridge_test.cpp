@@ -7,11 +7,17 @@
 #include <filesystem>
 #include <string>
 
+#include "host/basic_mode_commands.h"
 #include "host/companion_bridge.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/scan_window.h"
+#include "host/scan_window_options.h"
 #include "host/scan_window_state.h"
+#include "pipeline/frame_init.h"
+#include "ui/tooltips.h"
 #include "pipeline/frame_list.h"
+#include "ui/alerts.h"
 
 namespace vq {
 namespace {
@@ -23,6 +29,10 @@ struct FakeCompanionState {
   int messages;
   CompanionMessage lastMessage;
   BasicModeRecord lastBasic;
+  int wizardsCreated;
+  PrinterWizardRecord lastWizard;
+  int labCount;
+  bool labZeroed;
 };
 
 std::filesystem::path Beside(const char* name) {
@@ -313,6 +323,128 @@ TEST_CASE("a target whose patch count exceeds its rows and columns is refused") 
   CHECK(measure(fits) == fits);
   CHECK(measure(tooMany) == 0);
   CHECK(measure(0) == 0);
+}
+
+namespace {
+
+// The scan-control window of a run in the Basic mode, on one frame of defaults.
+struct BasicModeRun {
+  FrameList frames;
+  HWND owner = CreateWindowExA(0, "STATIC", "Owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  BasicModeRun() {
+    OptionsRecord& options = ScanOptions();
+    options = OptionsRecord{};
+    options.Internal_IsInVVXQDMode = 1;
+    FrameSettings frame{};
+    FrameInitContext context;
+    context.options = &options;
+    context.sourceWidth = 4.0;
+    context.sourceHeight = 3.0;
+    context.sourceResolution = 300;
+    InitFrameSettings(&frame, false, context);
+    frames.AppendFrameCopy(frame);
+    ScanWindowSession session;
+    session.frames = &frames;
+    (void)CreateTooltipWindow(owner);
+    REQUIRE(RunScanWindow(owner, session));
+  }
+  ~BasicModeRun() {
+    CloseScanWindow();
+    DestroyTooltipWindow();
+    DestroyWindow(owner);
+    ScanOptions() = OptionsRecord{};
+  }
+};
+
+void Send(int command) { SendMessageA(ScanWindowHandle(), WM_COMMAND, static_cast<WPARAM>(command), 0); }
+
+}  // namespace
+
+TEST_CASE("in the Basic mode the library's dialog stands in for the scan window until the library leaves it") {
+  InstalledCompanion companion("2");
+  REQUIRE(LoadCompanionLibrary() != 0);
+  BasicModeRun run;
+  FakeCompanionState& library = companion.State();
+  CHECK_FALSE(IsWindowVisible(ScanWindowHandle()));
+  CHECK(library.basicCreated == 1);
+  CHECK(PluginState().companion.basicDialogOpen == 1);
+
+  // A prescan is announced and its end told; the window takes no command meanwhile.
+  const int before = library.messages;
+  {
+    const PrescanInProgress prescan;
+    CHECK(library.lastMessage.code == static_cast<std::int32_t>(CompanionCode::PrescanStarts));
+    Send(kLeaveBasicModeCommand);
+    CHECK(ScanOptions().Internal_IsInVVXQDMode == 1);
+  }
+  CHECK(library.lastMessage.code == static_cast<std::int32_t>(CompanionCode::PrescanEnded));
+  CHECK(library.messages == before + 2);
+  CHECK(ScanWindowState().commandBusy == kCommandIdle);
+
+  SUBCASE("leaving shows the window, and nothing more goes to the library") {
+    Send(kLeaveBasicModeCommand);
+    CHECK(IsWindowVisible(ScanWindowHandle()));
+    CHECK(ScanOptions().Internal_IsInVVXQDMode == 0);
+    CHECK(SendDlgItemMessageA(ScanWindowHandle(), IDC_SCAN_MODE, CB_GETCURSEL, 0, 0) == 1);  // "Standard"
+    const int after = library.messages;
+    { const PrescanInProgress prescan; }
+    CHECK(library.messages == after);
+  }
+  SUBCASE("closing the window closes the library's dialog") {
+    CloseScanWindow();
+    CHECK(library.lastMessage.code == static_cast<std::int32_t>(CompanionCode::CloseBasicDialog));
+    CHECK(PluginState().companion.basicDialogOpen == 0);
+  }
+}
+
+TEST_CASE("a choice the library asked for is answered with one state record, in the Basic mode only") {
+  InstalledCompanion companion("2");
+  REQUIRE(LoadCompanionLibrary() != 0);
+  FakeCompanionState& library = companion.State();
+  std::uint8_t& requests = PluginState().companion.posNegRequests;
+  const auto sentRecords = [&] {
+    return library.lastMessage.code == static_cast<std::int32_t>(CompanionCode::BasicModeState) ? library.messages
+                                                                                               : 0;
+  };
+  ScanOptions().Internal_IsInVVXQDMode = 0;
+  requests = 1;
+  AnswerBasicModeSelection();
+  CHECK(library.messages == 0);
+  CHECK(requests == 1);
+  ScanOptions().Internal_IsInVVXQDMode = 1;
+  requests = 2;  // two choices asked for: only the answer to the last carries a record
+  AnswerBasicModeSelection();
+  CHECK(library.messages == 0);
+  CHECK(requests == 1);
+  AnswerBasicModeSelection();
+  CHECK(sentRecords() == 1);
+  CHECK(requests == 0);
+  AnswerBasicModeSelection();  // nothing was asked for
+  CHECK(library.messages == 1);
+  ScanOptions() = OptionsRecord{};
+}
+
+TEST_CASE("the printer wizard starts with its record and gets a zeroed block for the target it asked for") {
+  InstalledCompanion companion("2");
+  REQUIRE(LoadCompanionLibrary() != 0);
+  FakeCompanionState& library = companion.State();
+  SuppressAlerts(true);
+  RunPrinterWizard(nullptr, true);  // a transparency original is refused
+  SuppressAlerts(false);
+  CHECK(library.wizardsCreated == 0);
+  RunPrinterWizard(nullptr, false);
+  CHECK(library.wizardsCreated == 1);
+  CHECK(library.lastWizard.kind == 8);
+  CHECK(std::string(library.lastWizard.title) == "Vornaquill");
+
+  LibraryRequest request{};
+  request.code = 15;
+  const std::uint32_t layout = (24u << 16) | (4u << 8) | 6u;
+  std::memcpy(request.value, &layout, sizeof layout);
+  CompanionCallback(&request);
+  SendWizardTargetMeasurement();
+  CHECK(library.labCount == 24);
+  CHECK(library.labZeroed);
 }
 
 }  // namespace vq

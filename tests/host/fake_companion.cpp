@@ -18,6 +18,10 @@ struct FakeCompanionState {
   int messages = 0;
   vq::CompanionMessage lastMessage{};
   vq::BasicModeRecord lastBasic{};
+  int wizardsCreated = 0;
+  vq::PrinterWizardRecord lastWizard{};
+  int labCount = -1;  // the count of the last patch block, -1 before any
+  bool labZeroed = false;
 };
 
 FakeCompanionState state;
@@ -76,10 +80,18 @@ __declspec(dllexport) void __cdecl createHotFolderDialog(void*) {}
 __declspec(dllexport) void __cdecl signalToHotFolderDialog(vq::CompanionMessage*) {}
 __declspec(dllexport) void __cdecl signalImageToHotFolderDialog(void*) {}
 __declspec(dllexport) std::uint8_t __cdecl VVXQSaveFileAsPSD(const void*, const void*) { return 0; }
-__declspec(dllexport) void __cdecl createPrinterWizard(vq::PrinterWizardRecord*) {}
+__declspec(dllexport) void __cdecl createPrinterWizard(vq::PrinterWizardRecord* record) {
+  ++state.wizardsCreated;
+  state.lastWizard = *record;
+}
 __declspec(dllexport) void __cdecl signalAnswerIT8StatusToPrinterWizard(bool) {}
 __declspec(dllexport) void __cdecl signalIT8CalibIsFinishedToPrinterWizard(int) {}
 __declspec(dllexport) void __cdecl signalScanIsFinishedToPrinterWizard(int) {}
-__declspec(dllexport) void __cdecl sentLabToPrinterWizard(void*, int) {}
+__declspec(dllexport) void __cdecl sentLabToPrinterWizard(void* entries, int count) {
+  state.labCount = count;
+  const auto* bytes = static_cast<const std::uint8_t*>(entries);
+  state.labZeroed = true;
+  for (int i = 0; i < count * 12; ++i) state.labZeroed = state.labZeroed && bytes[i] == 0;
+}
 
 }  // extern "C"

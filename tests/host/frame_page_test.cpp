@@ -250,15 +250,15 @@ TEST_CASE("frame names") {
 
 TEST_CASE("pending correction") {
   PendingCorrection pending;
-  pending.Note(1054, true, 0xFFFFF000u);
+  pending.Note(true, 1054, 0, 0xFFFFF000u);
   CHECK(pending.Pending());
   CHECK_FALSE(pending.Due(0xFFFFF100u));
   CHECK(pending.Due(0x00000100u));  // past the deadline across the wrap-around
-  pending.Note(1043, false, 0);
-  CHECK(pending.controlId == 1054);  // another field's good edit leaves it
-  pending.Note(1043, true, 5);
-  CHECK(pending.controlId == 1043);  // another field's correction replaces it
-  pending.Note(1043, false, 6);
+  pending.Note(false, 1043, 0, 0);
+  CHECK(pending.item == 1054);  // another field's good edit leaves it
+  pending.Note(true, 1043, 0, 5);
+  CHECK(pending.item == 1043);  // another field's correction replaces it
+  pending.Note(false, 1043, 0, 6);
   CHECK_FALSE(pending.Pending());
 }
 

@@ -3,6 +3,7 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -12,7 +13,10 @@
 #include "core/resource_file.h"
 #include "host/acquire_record.h"
 #include "host/host_callbacks.h"
+#include "host/host_display_pixels.h"
 #include "host/plugin_state_block.h"
+#include "pipeline/bits_on_background.h"
+#include "ui/packed_dib.h"
 #include "ui/shell_services.h"
 
 namespace {
@@ -161,4 +165,79 @@ TEST_CASE("without colour services the system converts, and the platform's dialo
   }
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
+}
+
+namespace {
+
+// A host that copies the pixel map it is shown into `shown` (3 bytes a pixel, R, G, B).
+struct ShownPixels {
+  int calls = 0;
+  std::int32_t row = 0;
+  std::int32_t column = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  std::string rgb;
+} shown;
+
+std::int16_t FakeDisplayPixels(const vq::HostPixelMap* map, const vq::HostPixelRect* rect, std::int32_t row,
+                               std::int32_t column, void*) {
+  ++shown.calls;
+  shown.row = row;
+  shown.column = column;
+  shown.width = rect->right - rect->left;
+  shown.height = rect->bottom - rect->top;
+  shown.rgb.clear();
+  const auto* base = static_cast<const char*>(map->baseAddress);
+  for (std::int32_t y = rect->top; y < rect->bottom; ++y) {
+    for (std::int32_t x = rect->left; x < rect->right; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        shown.rgb += base[y * map->rowBytes + x * map->columnBytes + c * map->planeBytes];
+      }
+    }
+  }
+  return map->version == vq::kHostPixelMapVersion && map->imageMode == vq::kHostImageModeRgb ? 0 : -1;
+}
+
+// A 2 x 2 bitmap, stored bottom-up, with a known colour in each corner.
+vq::PackedDib Corners() {
+  vq::PackedDib dib = vq::CreateDib(2, 2, 32, false);
+  vq::DibLock lock(dib);
+  const std::uint8_t bgr[4][3] = {{3, 2, 1}, {6, 5, 4}, {9, 8, 7}, {12, 11, 10}};  // top row first
+  for (int y = 0; y < 2; ++y) {
+    std::uint8_t* row = lock.View().Row(1 - y);
+    for (int x = 0; x < 2; ++x) {
+      std::copy(std::begin(bgr[y * 2 + x]), std::end(bgr[y * 2 + x]), row + x * 4);
+    }
+  }
+  return dib;
+}
+
+}  // namespace
+
+TEST_CASE("the preview's pictures go to the host's display only when the options ask for it") {
+  vq::AcquireRecord record{};
+  record.displayPixels = reinterpret_cast<void*>(&FakeDisplayPixels);
+  vq::OptionsRecord options{};
+  const vq::PackedDib dib = Corners();
+  HDC dc = GetDC(nullptr);
+  shown = {};
+
+  options.CMS_Internal_to_Monitor = vq::kMonitorThroughHost;
+  vq::ConnectHostDisplayPixels(&record, options);
+  CHECK(vq::DrawBitmapViaHost(dib, dc, RECT{10, 20, 12, 22}));
+  CHECK(shown.calls == 1);
+  CHECK(shown.row == 20);
+  CHECK(shown.column == 10);
+  CHECK(shown.width == 2);
+  CHECK(shown.height == 2);
+  CHECK(shown.rgb == std::string("\1\2\3\4\5\6\7\10\11\12\13\14"));
+  // The host does not scale: another target size is left to the system's own drawing.
+  CHECK_FALSE(vq::DrawBitmapViaHost(dib, dc, RECT{0, 0, 4, 4}));
+
+  options.CMS_Internal_to_Monitor = 1;  // the system's own colour-managed display
+  vq::ConnectHostDisplayPixels(&record, options);
+  CHECK_FALSE(vq::DrawBitmapViaHost(dib, dc, RECT{10, 20, 12, 22}));
+  CHECK(shown.calls == 1);
+  vq::DisconnectHostDisplayPixels();
+  ReleaseDC(nullptr, dc);
 }

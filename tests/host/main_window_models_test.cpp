@@ -1,4 +1,4 @@
-// The zoom steps and menu, the frame orders of the sort menu, the frame formats offered
+// The zoom steps, menu and box, the frame orders of the sort menu, the frame formats offered
 // for an area and the window titles.
 #include <doctest/doctest.h>
 
@@ -36,6 +36,28 @@ TEST_CASE("the zoom menu lists the current percent in its place and checks it") 
   CHECK(full.chosenId == vq::kZoomMenuFullId);
   CHECK(full.entries.back().percent == 200);
   CHECK(full.entries.size() == 7);
+}
+
+TEST_CASE("a zoom box takes the preview's shape around its centre, inside the source") {
+  const vq::PointD source{8.0, 6.0};
+  struct Case {
+    vq::RectD box;
+    double shape;
+    vq::RectD fitted;
+  };
+  const Case cases[] = {
+      {{2, 2, 2, 1}, 0.75, {2, 1.75, 2, 1.5}},    // too flat: grows in height about its centre
+      {{2, 2, 1, 2}, 0.75, {1.1666, 2, 2.6667, 2}},  // too tall: grows in width
+      {{7, 5, 1, 1}, 0.75, {6.6667, 5, 1.3333, 1}},  // moved back inside at the right edge
+      {{0, 0, 8, 2}, 2.0, {0, 0, 8, 6}},            // larger than the source: cut to it
+  };
+  for (const Case& c : cases) {
+    const vq::RectD r = vq::FitRectToShape(c.box, c.shape, source);
+    CHECK(r.x == doctest::Approx(c.fitted.x).epsilon(0.001));
+    CHECK(r.y == doctest::Approx(c.fitted.y).epsilon(0.001));
+    CHECK(r.width == doctest::Approx(c.fitted.width).epsilon(0.001));
+    CHECK(r.height == doctest::Approx(c.fitted.height).epsilon(0.001));
+  }
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/tool_palette_layout.h"
+#include "raw/synthetic_dng.h"
 #include "testhost/driver.h"
 
 namespace {
@@ -103,6 +104,88 @@ bool HasPicture(HWND item) {
     return SendMessageA(item, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0;
   }
   return GetWindowLongPtrA(item, GWLP_USERDATA) != 0;
+}
+
+// A camera raw file of a smooth picture, 600 by 400 pixels, written where the test can drop it.
+bool WriteCameraRawImage(const std::filesystem::path& file) {
+  vq::test::TestDng dng;
+  dng.width = 600;
+  dng.height = 400;
+  dng.samples.resize(std::size_t{dng.width} * dng.height);
+  constexpr double kBlack = 512;
+  constexpr double kWhite = 16383;
+  for (std::uint32_t y = 0; y < dng.height; ++y) {
+    for (std::uint32_t x = 0; x < dng.width; ++x) {
+      const auto colour = dng.cfaPattern[(y % 2) * 2 + x % 2];
+      const double level = colour == 0 ? 0.1 + 0.4 * x / dng.width : colour == 1 ? 0.15 + 0.3 * y / dng.height : 0.3;
+      dng.samples[std::size_t{y} * dng.width + x] = static_cast<std::uint16_t>(kBlack + level * (kWhite - kBlack));
+    }
+  }
+  dng.rawTags = {vq::test::Shorts(50714, {static_cast<std::int64_t>(kBlack)}),
+                 vq::test::Shorts(50717, {static_cast<std::int64_t>(kWhite)})};
+  dng.mainTags = {vq::test::SRationals(50721, {0.9, -0.3, -0.1, -0.4, 1.2, 0.2, -0.05, 0.1, 0.6}),
+                  vq::test::Shorts(50778, {21}), vq::test::Rationals(50728, {0.5, 1.0, 0.8})};
+  const std::vector<std::uint8_t> bytes = vq::test::WriteTestDng(dng);
+  HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  const bool ok = out != INVALID_HANDLE_VALUE &&
+                  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                  written == bytes.size();
+  if (out != INVALID_HANDLE_VALUE) {
+    CloseHandle(out);
+  }
+  return ok;
+}
+
+// A press, a move and a release through the input queue at a hand's pace, so that the
+// window's tracking sees the button held while the cursor moves.
+void DragByHand(POINT fromScreen, POINT toScreen) {
+  const auto button = [](DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+  };
+  constexpr int kSteps = 12;
+  constexpr DWORD kStepMs = 40;
+  SetCursorPos(fromScreen.x, fromScreen.y);
+  button(MOUSEEVENTF_MOVE);
+  Sleep(kStepMs);
+  button(MOUSEEVENTF_LEFTDOWN);
+  for (int step = 1; step <= kSteps; ++step) {
+    Sleep(kStepMs);
+    SetCursorPos(fromScreen.x + (toScreen.x - fromScreen.x) * step / kSteps,
+                 fromScreen.y + (toScreen.y - fromScreen.y) * step / kSteps);
+    button(MOUSEEVENTF_MOVE);
+  }
+  Sleep(kStepMs);
+  button(MOUSEEVENTF_LEFTUP);
+}
+
+POINT ScreenPointOf(HWND item, POINT client) {
+  ClientToScreen(item, &client);
+  return client;
+}
+
+SIZE ClientSizeOf(HWND item) {
+  RECT r{};
+  GetClientRect(item, &r);
+  return {r.right, r.bottom};
+}
+
+bool IsPictureSettings(HWND w) { return Driver::Text(w) == "Picture Settings" && IsWindowVisible(w); }
+
+// A Ctrl press tells that the shortcuts changed, until the user asks not to be told again.
+void AcknowledgeShortcutNote(Driver& driver) {
+  REQUIRE(driver.PressKey(VK_CONTROL));
+  HWND note = driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Note" && IsWindowVisible(w); });
+  REQUIRE_MESSAGE(note != nullptr, driver.Failure());
+  HWND never = Driver::ChildWithText(note, "Do not show this message again");
+  REQUIRE(never != nullptr);
+  REQUIRE(driver.Click(never));
+  REQUIRE(driver.WaitUntil([never] { return SendMessageA(never, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+  REQUIRE(driver.Command(note, IDOK));
+  REQUIRE(driver.WaitUntil([note] { return !IsWindow(note); }));
 }
 
 }  // namespace
@@ -264,4 +347,91 @@ TEST_CASE("own windows are listed in loop order and disabled once for nested mod
   vq::EnableOwnWindows(true);
   vq::EnableOwnWindows(true);  // unmatched: nothing
   CHECK(vq::OwnWindowsDisabledDepth() == 0);
+}
+
+TEST_CASE("a camera raw image brings the picture settings beside the window, a dragged box zooms to it, "
+          "and the window's size comes back at the next start") {
+  Driver driver;
+  // Two starts in one session: the second finds what the first stored.
+  REQUIRE_MESSAGE(driver.Start([](HostSession& session) {
+                    (void)session.Call(vq::AcquireSelector::Prepare);
+                    for (int run = 0; run < 2; ++run) {
+                      (void)session.Call(vq::AcquireSelector::Start);
+                      (void)session.Call(vq::AcquireSelector::Finish);
+                    }
+                    (void)session.Call(vq::AcquireSelector::Finalize);
+                  }),
+                  driver.Failure());
+  HWND window = WaitForMainWindow(driver);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  const std::filesystem::path raw = driver.SettingsRoot() / "shot.dng";
+  REQUIRE(WriteCameraRawImage(raw));
+  CHECK(driver.FindHostThreadWindow(IsPictureSettings) == nullptr);  // no raw image yet
+
+  HWND zoom = Driver::Control(window, IDC_MAIN_ZOOM);
+  std::string before = Driver::Text(zoom);
+  REQUIRE(driver.DropFile(window, raw));
+  HWND settings = driver.WaitForWindow(IsPictureSettings);
+  REQUIRE_MESSAGE(settings != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(zoom) != before; }));
+  RECT main{};
+  RECT beside{};
+  GetWindowRect(window, &main);
+  GetWindowRect(settings, &beside);
+  RECT overlap{};
+  CHECK_FALSE(IntersectRect(&overlap, &main, &beside));
+
+  // A smaller window of the picture's shape (the window manager does the sizing itself, so
+  // the size is set as it would end).
+  HWND preview = Driver::Control(window, IDC_MAIN_PREVIEW);
+  const SIZE fitted = ClientSizeOf(preview);
+  RECT outer{};
+  GetWindowRect(window, &outer);
+  const SIZE wanted{fitted.cx - 240, (fitted.cx - 240) * 2 / 3};
+  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left - (fitted.cx - wanted.cx),
+               outer.bottom - outer.top - (fitted.cy - wanted.cy), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  REQUIRE(driver.WaitUntil([&] { return ClientSizeOf(preview).cx < fitted.cx - 100; }));
+  const SIZE chosen = ClientSizeOf(preview);
+  CHECK(std::abs(chosen.cx - wanted.cx) <= 1);
+  CHECK(std::abs(chosen.cy - wanted.cy) <= 1);
+
+  // Ctrl and a dragged box a quarter of the view wide zoom four times in.
+  AcknowledgeShortcutNote(driver);
+  before = Driver::Text(zoom);
+  const int fullPercent = std::atoi(before.c_str());
+  REQUIRE(fullPercent > 0);
+  const SIZE view = ClientSizeOf(preview);
+  // The window that the notice gave the focus back to may take the first press for its
+  // activation, so a second drag is allowed.
+  bool zoomed = false;
+  for (int attempt = 0; attempt < 2 && !zoomed; ++attempt) {
+    // A click beside the preview makes the window active, as a hand would.
+    REQUIRE(driver.Click(Driver::Control(window, IDC_MAIN_HELP_LINE)));
+    {
+      const HeldKey ctrl(VK_CONTROL);
+      DragByHand(ScreenPointOf(preview, POINT{view.cx / 4, view.cy / 4}),
+                 ScreenPointOf(preview, POINT{view.cx / 2, view.cy / 2}));
+    }
+    zoomed = driver.WaitUntil([&] { return Driver::Text(zoom) != before; }, std::chrono::seconds(5));
+  }
+  REQUIRE(zoomed);
+  const int zoomedPercent = std::atoi(Driver::Text(zoom).c_str());
+  CHECK(zoomedPercent >= fullPercent * 7 / 2);
+  CHECK(zoomedPercent <= fullPercent * 9 / 2);
+
+  REQUIRE(driver.Command(window, IDCANCEL));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(window) && !IsWindow(settings); }));
+  HWND again = driver.WaitForWindow([window](HWND w) { return w != window && IsMainWindow(w); });
+  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
+  ShowWindow(driver.FindHostThreadWindow([again](HWND w) { return GetWindow(w, GW_OWNER) == again; }), SW_HIDE);
+  HWND zoomAgain = Driver::Control(again, IDC_MAIN_ZOOM);
+  before = Driver::Text(zoomAgain);
+  REQUIRE(driver.DropFile(again, raw));
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(zoomAgain) != before; }));
+  REQUIRE(driver.WaitForWindow(IsPictureSettings) != nullptr);
+  const SIZE restored = ClientSizeOf(Driver::Control(again, IDC_MAIN_PREVIEW));
+  CHECK(std::abs(restored.cx - chosen.cx) <= 1);
+  CHECK(std::abs(restored.cy - chosen.cy) <= 1);
+  REQUIRE(driver.Command(again, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

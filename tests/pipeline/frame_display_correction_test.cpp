@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "pipeline/frame_display_correction.h"
@@ -162,6 +164,69 @@ TEST_CASE("the camera-raw saturation of -50 leaves the frame grey") {
     CHECK(std::abs(display.pixels[i] - display.pixels[i + 2]) <= 1);
     CHECK(std::abs(display.pixels[i + 1] - display.pixels[i + 2]) <= 1);
   }
+}
+
+}  // namespace vq
+
+namespace vq {
+
+// A table that turns every colour into one.
+std::unique_ptr<ColourLut3D> FlatTable(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  auto table = std::make_unique<ColourLut3D>();
+  for (std::size_t i = 0; i < kLutValueCount; i += 3) {
+    table->values[i] = red;
+    table->values[i + 1] = green;
+    table->values[i + 2] = blue;
+  }
+  return table;
+}
+
+TEST_CASE("a colour frame takes the calibration's table, its region correction and the separation's colours") {
+  FrameSettings frame = test::NeutralFrame(8, FrameColorMode::Color);
+  FrameAreaCorrection correction;
+  correction.area = {0, 0, 8, 6};
+  correction.grey = MeanGrey;
+  const auto calibration = FlatTable(200, 100, 50);
+  correction.calibrationTable = calibration.get();
+  int regionCalls = 0;
+  correction.regionCorrection = [&regionCalls](const DibView&, const DibRect&, const FrameSettings&) {
+    ++regionCalls;
+    return true;
+  };
+  std::vector<std::uint8_t> cube;
+  correction.colourCube = &cube;
+
+  Display display;
+  REQUIRE(CorrectFrameArea(display.View(), frame, correction));
+  CHECK(regionCalls == 0);  // the frame names no region
+  CHECK(display.pixels[2] == 200);
+  CHECK(display.pixels[1] == 100);
+  CHECK(display.pixels[0] == 50);
+  REQUIRE(cube.size() == 32u * 1024u * 4u);
+  CHECK(cube[(100 * 4) + 2] == 200);  // the tool's cube went through the same table
+
+  // A negative takes no colour management: the calibration's table changes nothing.
+  correction.tone.internalNegative = true;
+  Display withTable;
+  REQUIRE(CorrectFrameArea(withTable.View(), frame, correction));
+  correction.calibrationTable = nullptr;
+  Display withoutTable;
+  REQUIRE(CorrectFrameArea(withoutTable.View(), frame, correction));
+  CHECK(withTable.pixels == withoutTable.pixels);
+
+  // A frame with a stored region gets its correction; the separation's colours come last.
+  std::strcpy(frame.regionName, "Eyes");
+  const auto separation = FlatTable(10, 20, 30);
+  correction.separationPreview = separation.get();
+  Display separated;
+  REQUIRE(CorrectFrameArea(separated.View(), frame, correction));
+  CHECK(regionCalls == 1);
+  CHECK(separated.pixels[2] == 10);
+  CHECK(separated.pixels[0] == 30);
+
+  // A region correction that fails is the frame's failure.
+  correction.regionCorrection = [](const DibView&, const DibRect&, const FrameSettings&) { return false; };
+  CHECK_FALSE(CorrectFrameArea(separated.View(), frame, correction));
 }
 
 }  // namespace vq

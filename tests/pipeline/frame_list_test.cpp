@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/write_fault.h"
 #include "frame_fixture.h"
 #include "pipeline/frame_geometry.h"
 #include "pipeline/frame_list.h"

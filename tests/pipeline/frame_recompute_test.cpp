@@ -9,9 +9,13 @@ using vq::test::Harness;
 namespace {
 
 // The correction paints the frame's rectangle in a grey that names the frame.
-void MarkingCorrection(Harness& h, std::vector<int>* order = nullptr) {
-  h.preview.calls.correctFrameArea = [order](const vq::FrameSettings& f, const vq::PackedDib& dib,
-                                             const vq::DibRect& r) {
+// `dithered` counts the calls that were lent all three dithered tables, ready for filling.
+void MarkingCorrection(Harness& h, std::vector<int>* order = nullptr, int* dithered = nullptr) {
+  h.preview.calls.correctFrameArea = [order, dithered](const vq::FrameSettings& f, const vq::PackedDib& dib,
+                                                       const vq::DibRect& r, const vq::DitheredTables& tables) {
+    if (dithered != nullptr && tables[0] && tables[1] && tables[2] && tables[2]->TableSize() == 256 * 64) {
+      ++*dithered;
+    }
     const vq::DibLock lock(dib);
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) {
@@ -69,6 +73,22 @@ TEST_CASE("neighbours are redone from the last frame to the second, the given fr
   flags.neighbours = vq::NeighbourFrames::All;
   vq::RecomputePreview(h.preview, h.frames.Head(), flags);
   CHECK(order == std::vector<int>{4, 3, 2, 1});
+}
+
+TEST_CASE("a source deeper than 8 bits lends every frame of one recompute its dithered tables") {
+  Harness h(0);
+  int dithered = 0;
+  MarkingCorrection(h, nullptr, &dithered);
+  h.frames.Head() = FrameAt(h, {1.0, 1.0, 2.0, 2.0}, 1);
+  h.frames.AppendFrameCopy(FrameAt(h, {1.5, 1.5, 2.0, 2.0}, 2));
+  vq::RecomputeFlags flags;
+  flags.neighbours = vq::NeighbourFrames::All;
+  vq::RecomputePreview(h.preview, h.frames.Head(), flags);
+  CHECK(dithered == 0);
+  h.preview.ditheredDisplay = true;
+  vq::RecomputePreview(h.preview, h.frames.Head(), flags);
+  CHECK(dithered == 2);
+  CHECK(h.preview.dithered[0] == nullptr);  // the tables live for the call only
 }
 
 TEST_CASE("a tool preview without realtime correction leaves the display image alone") {

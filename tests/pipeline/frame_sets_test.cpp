@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/write_fault.h"
 #include "frame_fixture.h"
 #include "pipeline/frame_lifecycle.h"
 #include "pipeline/settings_sets.h"

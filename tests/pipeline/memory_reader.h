@@ -28,6 +28,17 @@ class MemoryReader final : public SourceLineReader {
       }
     }
   }
+  // Replaces every sample by `sample(plane, x, y)`.
+  template <class Sample>
+  void Fill(Sample sample) {
+    for (int p = 0; p < planes_; ++p) {
+      for (std::int32_t y = 0; y < height_; ++y) {
+        for (std::int32_t x = 0; x < width_; ++x) {
+          samples_[p][static_cast<std::size_t>(y) * width_ + x] = sample(p, x, y);
+        }
+      }
+    }
+  }
   [[nodiscard]] std::uint16_t At(int plane, std::int32_t x, std::int32_t y) const {
     return samples_[planes_ == 1 ? 0 : plane][static_cast<std::size_t>(y) * width_ + x];
   }
@@ -36,8 +47,12 @@ class MemoryReader final : public SourceLineReader {
     if (!Valid(line, first, plane, samples.size())) {
       return false;
     }
+    const ReaderToneTable* table = applyToneTables ? ToneTable(plane) : nullptr;
     for (std::size_t i = 0; i < samples.size(); ++i) {
       samples[i] = static_cast<std::uint8_t>(At(plane, first + static_cast<std::int32_t>(i), line - 1) >> 8);
+      if (table != nullptr && table->bits == 8 && samples[i] < table->entries.size()) {
+        samples[i] = static_cast<std::uint8_t>(table->entries[samples[i]]);
+      }
     }
     return true;
   }
@@ -67,6 +82,7 @@ class MemoryReader final : public SourceLineReader {
   void EndLineReading() override { ++ended; }
 
   std::int32_t failAtLine = 0;
+  bool applyToneTables = false;  // 8-bit reads go through the tables the run set, as readers do
   std::map<int, int> planeReads;
   bool greyFromRgb = false;
   int ended = 0;

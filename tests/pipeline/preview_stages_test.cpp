@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -59,6 +60,23 @@ TEST_CASE("the raw colour stage recomputes when its matrix changes") {
       CHECK(swapped[(y * 3 + 2) * kW + x] == chain.preview[(y * 3 + 0) * kW + x]);
     }
   }
+}
+
+TEST_CASE("the raw colour stage recomputes when the development's curves change") {
+  // Exposure, brightness and contrast reach the preview through the curves alone.
+  Chain chain;
+  REQUIRE(CreatePreviewStages(chain.stages, chain.preview.data(), kH, kW, true, &chain.inputs));
+  chain.display.raw.noDesaturation = true;
+  REQUIRE(chain.stages.Last()->Update(true));
+  REQUIRE(chain.Rendered() == chain.preview);
+  for (auto& curve : chain.display.rawCurves) {
+    curve.resize(kRawCurveEntries);
+    for (std::size_t i = 0; i < curve.size(); ++i) curve[i] = static_cast<std::uint16_t>(std::min<std::size_t>(2 * i, 65535));
+  }
+  REQUIRE(chain.stages.Last()->Update(true));
+  const auto brighter = chain.Rendered();
+  CHECK(brighter != chain.preview);
+  CHECK(brighter[0] > chain.preview[0]);
 }
 
 TEST_CASE("the filter stage starts no worker without strengths or while filters are off") {

@@ -16,6 +16,7 @@
 #include "color/colour_service.h"
 #include "color/memory_profiles.h"
 #include "core/scratch_folder.h"
+#include "pipeline/large_preview_cache.h"
 #include "pipeline/prescan.h"
 #include "pipeline/prescan_cache.h"
 #include "pipeline/preview_cache_reuse.h"
@@ -530,7 +531,7 @@ TEST_CASE("the frame code's correction hook changes the frame's rectangle only")
   FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
   frame.invert = 1;
   const DibRect rect{100, 50, 200, 150};
-  REQUIRE(CorrectPreviewFrameArea(frame, display, rect));
+  REQUIRE(CorrectPreviewFrameArea(frame, display, rect, {}));
   DibLock before(PreviewStore().renderImage);
   DibLock after(display);
   REQUIRE(before);
@@ -587,6 +588,76 @@ TEST_CASE("the sample picture is written once and then found") {
   REQUIRE(source.OpenSourceImageFile(*first) == ReaderCode::Ok);
   CHECK(source.Info().width == kSampleImageWidth);
   CHECK(source.Info().height == kSampleImageHeight);
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("a high-resolution prescan keeps its rows for zooming and shows every n-th one") {
+  PreviewFixture fixture;
+  SourceDeviceInfo device = fixture.source.DeviceInfo();
+  device.highResPrescanOffered = true;
+  device.largestPrescanFactor = 4;
+  fixture.source.OverrideDeviceInfo(device);
+  fixture.options->General_Large_Prescan = 4;  // three or four times would not fit the source
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  const PreviewImageStore& store = PreviewStore();
+  REQUIRE(store.zoomWidth == 2 * kPreviewWidth);
+  REQUIRE(store.zoomHeight == 2 * kPreviewHeight);
+  CHECK(store.width == kPreviewWidth);
+  int wrong = 0;
+  for (int y = 0; y < kPreviewHeight; y += 5)
+    for (int p = 0; p < 3; ++p)
+      for (int x = 0; x < kPreviewWidth; x += 3) {
+        const std::uint16_t shown = store.preview16[(static_cast<std::size_t>(y) * 3 + p) * kPreviewWidth + x];
+        const std::uint16_t kept =
+            store.zoomImage16[(static_cast<std::size_t>(2 * y) * 3 + p) * 2 * kPreviewWidth + 2 * x];
+        wrong += shown != kept ? 1 : 0;
+      }
+  CHECK(wrong == 0);
+  const auto header = ReadLargeCacheHeader(CurrentLargeCachePath());
+  REQUIRE(header);
+  CHECK(header->width == 2 * kPreviewWidth);
+
+  // Zooming crops the cache around the frame instead of reading the source; a small frame
+  // has fewer cache pixels than the preview shows.
+  const RectD whole = header->area;
+  struct ZoomCase {
+    double share;
+    PreviewZoomKind kind;
+  };
+  for (const ZoomCase& c : {ZoomCase{1.0 / 3.0, PreviewZoomKind::Magnified}, ZoomCase{0.6, PreviewZoomKind::Sampled}}) {
+    CAPTURE(c.share);
+    fixture.frame.areaWidth = whole.width * c.share;
+    fixture.frame.areaHeight = whole.height * c.share;
+    fixture.frame.areaLeft = whole.x + (whole.width - fixture.frame.areaWidth) / 2;
+    fixture.frame.areaTop = whole.y + (whole.height - fixture.frame.areaHeight) / 2;
+    PreviewZoomKind kind = PreviewZoomKind::Unset;
+    REQUIRE(ZoomFromLargeCache(kPreviewWidth, kPreviewHeight, &kind));
+    CHECK(store.width == kPreviewWidth);
+    CHECK(store.preview16Valid);
+    CHECK(kind == c.kind);
+    CHECK(RectDInsideRectD({fixture.frame.areaLeft, fixture.frame.areaTop, fixture.frame.areaWidth,
+                            fixture.frame.areaHeight},
+                           PreviewEnv().zoomBox.box));
+  }
+}
+
+TEST_CASE("an interrupted high-resolution prescan leaves no large cache and no zoom image") {
+  PreviewFixture fixture;
+  SourceDeviceInfo device = fixture.source.DeviceInfo();
+  device.highResPrescanOffered = true;
+  device.largestPrescanFactor = 2;
+  fixture.source.OverrideDeviceInfo(device);
+  fixture.options->General_Large_Prescan = 2;
+  int bands = 0;
+  PreviewEnv().checkInterrupt = [&bands] { return ++bands > 3; };
+  CHECK(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Interrupted);
+  CHECK(PreviewStore().zoomImage16.empty());
+  CHECK_FALSE(std::filesystem::exists(CurrentLargeCachePath()));
+  PreviewZoomKind kind = PreviewZoomKind::Unset;
+  CHECK_FALSE(ZoomFromLargeCache(kPreviewWidth, kPreviewHeight, &kind));
 }
 
 }  // namespace vq

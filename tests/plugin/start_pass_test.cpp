@@ -26,7 +26,8 @@ using vq::testhost::HostSession;
 namespace fs = std::filesystem;
 
 constexpr const char* kPreferencesStoreName = "QZApp (TiffQuibo).prf";
-constexpr const char* kDeviceStoreName = "QZ (Quibo Open image...).prf";
+// The first start opens the sample picture, so its store is the device store.
+constexpr const char* kDeviceStoreName = "QZ (Quibo QZ_CalImage.jpg).prf";
 constexpr const char* kPreferencesInUse = "Error ! Preference file is already used";
 constexpr const char* kProcessingFailed = "An error occurred at the start of the image processing.";
 
@@ -84,11 +85,16 @@ class Store {
 
 // The device store of a run with `frames` frames, each marked with its number, and the
 // frame count naming `nextFrame` when it is set.
+constexpr std::size_t kFrameMarkerByte = 4;  // just after the version
+
 void SeedDeviceStore(const Driver& driver, int frames, std::optional<std::int16_t> nextFrame) {
   const Store store(PrefsFolder(driver) / kDeviceStoreName);
   for (int i = 0; i < frames; ++i) {
+    // Records of the current version, which the start's upgrade of stored records leaves
+    // alone, marked with their number.
     std::vector<std::uint8_t> frame(kFrameBytes, 0);
-    frame[0] = static_cast<std::uint8_t>(i + 1);
+    frame[0] = static_cast<std::uint8_t>(vq::kFrameSettingsVersion);
+    frame[kFrameMarkerByte] = static_cast<std::uint8_t>(i + 1);
     REQUIRE(vq::AddRecord(store.Get(), kFrame, kFirstFrame + i, frame.data(), kFrameBytes, "Frame"));
   }
   if (nextFrame) {
@@ -161,10 +167,10 @@ TEST_CASE("the first start creates both stores, remembers the image source and c
   CHECK(size == sizeof entry);
   REQUIRE(vq::ReadRecord(preferences.Get(), kLastSource, 128, &entry, sizeof entry));
   CHECK(entry.deviceType == 0);
-  CHECK(entry.deviceIndex == 0);
+  CHECK(entry.deviceIndex == 1);
   CHECK(entry.kind == 3);
   CHECK(CountedText(entry.makerName) == "Quibo  ");
-  CHECK(CountedText(entry.modelName) == "Open image...   ");
+  CHECK(CountedText(entry.modelName) == "QZ_CalImage.jpg");
 }
 
 TEST_CASE("a device store that another handle holds is reported and the start goes on") {
@@ -216,7 +222,7 @@ TEST_CASE("a start without prepare continues a multi-frame run from its frame co
     CHECK(start.state->batchFrameNumber == c.frameNumber);
     CHECK(start.state->batchFrameCount == 3);
     // The frame delivered is the stored record of that number.
-    CHECK(reinterpret_cast<const std::uint8_t*>(&start.state->settings.currentSettings)[0] ==
+    CHECK(reinterpret_cast<const std::uint8_t*>(&start.state->settings.currentSettings)[kFrameMarkerByte] ==
           c.frameNumber);
   }
 }

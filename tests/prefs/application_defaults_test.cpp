@@ -198,6 +198,19 @@ TEST_CASE("saved options, side records and the album path survive a fresh load")
   CHECK(prefs.state->grey.greenWeight == doctest::Approx(0.7));
 }
 
+TEST_CASE("the camera-raw development settings are applied by the load and stored by the save") {
+  Prefs prefs;
+  int applied = 0, stored = 0;
+  prefs.env.applyDevelopSettings = [&] { ++applied; };
+  prefs.env.storeDevelopSettings = [&] { ++stored; };
+  (void)prefs.Load();
+  CHECK(applied == 1);
+  CHECK(stored == 0);
+  REQUIRE(SaveApplicationDefaults(*prefs.state, prefs.env));
+  CHECK(applied == 1);
+  CHECK(stored == 1);
+}
+
 TEST_CASE("saving to an album leaves the remembered save modes alone") {
   Prefs prefs;
   OptionsRecord& o = prefs.Load();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/scratch_folder.h"
+#include "core/write_fault.h"
 #include "prefs/document_file.h"
 
 namespace vq {
@@ -224,9 +225,9 @@ TEST_CASE("files: missing, empty, offsets and a save that fails keeps the old fi
   (void)big.Root().AddInt32Child("N", 1000, true);
   for (int pass = 0; pass < 4; ++pass) {
     CAPTURE(pass);
-    ArmReplaceWriteFault(pass);
+    ArmWriteFault(pass);
     CHECK(big.WriteXmlDocumentFile(path.c_str(), kTime) == XmlResult::NotWritten);
-    DisarmReplaceWriteFault();
+    DisarmWriteFault();
     CHECK(test::ReadWholeFile(path) == before);
     CHECK(!std::filesystem::exists(path + kReplacementSuffix));
   }

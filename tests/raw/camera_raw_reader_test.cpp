@@ -10,6 +10,7 @@
 #include "raw/raw_cache_decode.h"
 #include "raw/raw_cache_file.h"
 #include "raw/raw_file_info.h"
+#include "raw/raw_orientation.h"
 
 namespace vq::test {
 namespace {
@@ -60,7 +61,9 @@ struct InstalledReader {
 
 TEST_CASE("the reader factory opens DNG files as linear camera RGB and refuses the makers' formats") {
   ScratchFolder folder;
-  const std::vector<std::uint8_t> bytes = WriteTestDng(DescribedMosaic());
+  TestDng upright = DescribedMosaic();
+  upright.mainTags[0] = Shorts(274, {1});  // turned images have a case of their own
+  const std::vector<std::uint8_t> bytes = WriteTestDng(upright);
   const std::string dng = folder.File("shot.DNG");
   const std::string nef = folder.File("shot.nef");
   WriteFile(dng, bytes);
@@ -102,6 +105,53 @@ TEST_CASE("the reader factory opens DNG files as linear camera RGB and refuses t
   const auto before = ReadWholeFile(nef);
   CHECK(OpenImageFile(nef).failure == OpenFailure::CameraRawRefused);
   CHECK(ReadWholeFile(nef) == before);
+}
+
+TEST_CASE("raw images are delivered upright as their orientation says, thumbnails too") {
+  // Where the stored top left and top right pixels of a 5 x 3 image show in the upright one.
+  struct Case {
+    int orientation;
+    std::uint32_t width, height;
+    std::uint32_t leftX, leftY, rightX, rightY;
+  };
+  const Case cases[] = {
+      {1, 5, 3, 0, 0, 4, 0}, {2, 5, 3, 4, 0, 0, 0}, {3, 5, 3, 4, 2, 0, 2}, {4, 5, 3, 0, 2, 4, 2},
+      {5, 3, 5, 0, 0, 0, 4}, {6, 3, 5, 2, 0, 2, 4}, {7, 3, 5, 2, 4, 2, 0}, {8, 3, 5, 0, 4, 0, 0},
+  };
+  InstalledReader installed;
+  for (const Case& c : cases) {
+    CAPTURE(c.orientation);
+    TestDng d = GradientLinear(5, 3, 16);
+    d.mainTags = {Shorts(274, {c.orientation})};
+    const std::vector<std::uint8_t> bytes = WriteTestDng(d);
+    RawImage stored;
+    REQUIRE(DecodeBytes(bytes, stored) == DngError::None);
+    CameraRawReader reader(ByteSource::FromMemory(bytes), {});
+    ImageInfo info;
+    REQUIRE(reader.ReadInfo(info) == ReaderCode::Ok);
+    CHECK(info.width == c.width);
+    CHECK(info.height == c.height);
+    // Whoever reads the tag later must not turn the upright lines again.
+    CHECK(reader.Exif().Number(ExifDirectory::Main, kOrientationTag) == 1.0);
+    reader.SetDeliveredBits(16);
+    REQUIRE(reader.StartLineReading() == ReaderCode::Ok);
+    const std::vector<std::uint16_t> lines = ReadAllLines(reader, info);
+    const auto at = [&](std::uint32_t x, std::uint32_t y, int p) {
+      return lines[(std::size_t{y} * 3 + static_cast<std::size_t>(p)) * info.width + x];
+    };
+    for (int p = 0; p < 3; ++p) {
+      CHECK(at(c.leftX, c.leftY, p) == stored.Pixel(0, 0)[p]);
+      CHECK(at(c.rightX, c.rightY, p) == stored.Pixel(4, 0)[p]);
+    }
+    // A decoded image turned upright in memory shows the same rows.
+    CHECK(AsLines(UprightRawImage(stored)) == lines);
+    reader.CloseLines();
+    // The file's 4 x 3 preview serves an upright thumbnail of its turned size.
+    const bool turned = c.orientation >= 5;
+    std::vector<std::uint8_t> pixels(4 * 3 * 4);
+    REQUIRE(reader.DrawThumbnail(pixels.data(), turned ? 3 : 4, turned ? 4 : 3, (turned ? 3 : 4) * 4));
+    CHECK(pixels[2] == 200);  // the preview's even red, not the decoded image
+  }
 }
 
 TEST_CASE("a damaged DNG gives the reader's data error, an absurd one the memory error, a deep one the depth error") {

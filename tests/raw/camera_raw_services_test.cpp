@@ -5,10 +5,13 @@
 #include <fstream>
 
 #include "core/app_folders.h"
+#include "core/scratch_folder.h"
 #include "core/raw_cache.h"
 #include "core/settings_root.h"
 #include "formats/image_reader_factory.h"
+#include "raw/camera_profile_files.h"
 #include "raw/camera_raw_services.h"
+#include "raw/develop_session.h"
 #include "raw/dng_fixture.h"
 #include "raw/raw_cache_file.h"
 #include "raw/raw_file_info.h"
@@ -26,6 +29,7 @@ struct InstalledServices {
     SetAlbumBaseFolder(root.Folder() + "Pictures");
     RawCacheServices services;
     services.rawImageSize = RawFileImageSize;
+    services.cameraProfileApplies = RawFileCameraProfileApplies;
     services.maxCacheMegabytes = [] { return std::int64_t{1000}; };
     services.volumeFreeBytes = [](const std::string&, std::uint64_t& free) {
       free = kPlentyFree;
@@ -56,14 +60,17 @@ std::vector<std::uint16_t> FirstPlane(const std::string& path) {
   return plane;
 }
 
+std::string WriteShot(const InstalledServices& services, const std::vector<std::uint8_t>& bytes) {
+  const std::string dng = services.root.Folder() + "shot.dng";
+  std::ofstream out(dng, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return dng;
+}
+
 TEST_CASE("a DNG opened in the application is kept in the camera-raw cache and opens from it") {
   InstalledServices services;
-  const std::string dng = services.root.Folder() + "shot.dng";
   const std::vector<std::uint8_t> bytes = WriteTestDng(PatchMosaic());
-  {
-    std::ofstream out(dng, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
+  const std::string dng = WriteShot(services, bytes);
   CHECK_FALSE(HasCacheFile(dng));
   RawImage decoded;
   REQUIRE(DecodeBytes(bytes, decoded) == DngError::None);
@@ -81,6 +88,33 @@ TEST_CASE("a DNG opened in the application is kept in the camera-raw cache and o
   REQUIRE(WriteRawCacheFile(entry, cached, false, 0, 0));
   const std::vector<std::uint16_t> second = FirstPlane(dng);
   CHECK(std::all_of(second.begin(), second.end(), [](std::uint16_t v) { return v == kMarker; }));
+}
+
+TEST_CASE("a cache entry records whether a measured camera profile applies, and goes when that changes") {
+  InstalledServices services;
+  const std::vector<std::uint8_t> bytes = WriteTestDng(PatchMosaic());
+  const std::string dng = WriteShot(services, bytes);
+  // The session holds a profile measured for the fixture's camera.
+  const std::filesystem::path profiles = services.root.Folder() + "CameraRAW";
+  std::filesystem::create_directories(profiles);
+  REQUIRE(WriteCameraProfile(profiles, {"Testmaker", "Bench One", {0.6, 0.3, 0.1, 0.2, 0.7, 0.1, 0, 0.1, 0.7}}));
+  REQUIRE(LoadCameraProfiles(profiles));
+  CHECK(CameraProfileApplies("Testmaker", "Bench One"));
+  CHECK_FALSE(CameraProfileApplies("Testmaker", "Bench Two"));
+
+  (void)FirstPlane(dng);
+  std::string entry;
+  REQUIRE(FindCacheFile(dng, entry, CacheMode::LookOnly, CacheEviction::Refuse, 0) == CacheLookup::Valid);
+  CHECK(ReadWholeFile(entry)[9] == 1);
+
+  // Without the profile the entry was made under the other choice: it is dropped.
+  REQUIRE(LoadCameraProfiles(services.root.Folder() + "no profiles here"));
+  CHECK(FindCacheFile(dng, entry, CacheMode::LookOnly, CacheEviction::Refuse, 0) == CacheLookup::None);
+  CHECK_FALSE(HasCacheFile(dng));
+  (void)FirstPlane(dng);
+  REQUIRE(FindCacheFile(dng, entry, CacheMode::LookOnly, CacheEviction::Refuse, 0) == CacheLookup::Valid);
+  CHECK(ReadWholeFile(entry)[9] == 0);
+  (void)ReleaseCameraProfiles();
 }
 
 }  // namespace

@@ -24,6 +24,25 @@ std::vector<std::vector<std::uint8_t>> GoodFiles() {
   linear.rawTags = {Longs(50829, {1, 1, 6, 8}), Shorts(50712, {0, 10, 20, 30}), Shorts(50713, {2, 2}),
                     Shorts(50714, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})};
   files.push_back(WriteTestDng(linear));
+  TestDng deflated = PatchMosaic();
+  deflated.coding = TestCoding::Deflate;
+  deflated.predictor = 34892;
+  deflated.rowsPerStrip = 6;
+  files.push_back(WriteTestDng(deflated));
+  TestDng floating = GradientLinear(9, 7, 16);
+  floating.floatingPoint = true;
+  floating.bits = 24;
+  floating.floatSamples.assign(floating.samples.size(), 0.25f);
+  floating.coding = TestCoding::Deflate;
+  floating.predictor = 34894;
+  floating.tileWidth = 8;
+  floating.tileHeight = 8;
+  files.push_back(WriteTestDng(floating));
+  TestDng lossy = GradientLinear(16, 16, 8);
+  lossy.coding = TestCoding::LossyJpeg;
+  lossy.tileWidth = 8;
+  lossy.tileHeight = 8;
+  files.push_back(WriteTestDng(lossy));
   return files;
 }
 

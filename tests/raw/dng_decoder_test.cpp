@@ -209,15 +209,11 @@ TEST_CASE("files that are not readable DNG fail with their reason") {
   fourColours.rawTags.push_back(Bytes(50710, {0, 1, 2, 3}));
   CHECK(DecodeBytes(WriteTestDng(fourColours), image) == DngError::Unsupported);
 
-  TestDng floating = GradientLinear(4, 4, 16);
-  floating.rawTags = {Shorts(339, {3, 3, 3})};
-  CHECK(DecodeBytes(WriteTestDng(floating), image) == DngError::UnsupportedDepth);
-  floating.rawTags = {Shorts(258, {32, 32, 32})};
-  CHECK(DecodeBytes(WriteTestDng(floating), image) == DngError::UnsupportedDepth);
-
-  TestDng lossy = GradientLinear(4, 4, 8);
-  lossy.rawTags = {Shorts(259, {34892})};
-  CHECK(DecodeBytes(WriteTestDng(lossy), image) == DngError::Unsupported);
+  TestDng deep = GradientLinear(4, 4, 16);
+  deep.rawTags = {Shorts(339, {2, 2, 2})};  // signed integers
+  CHECK(DecodeBytes(WriteTestDng(deep), image) == DngError::UnsupportedDepth);
+  deep.rawTags = {Shorts(258, {32, 32, 32})};
+  CHECK(DecodeBytes(WriteTestDng(deep), image) == DngError::UnsupportedDepth);
 
   // A huge announced size in a small file is refused before anything is allocated for it.
   TestDng huge = GradientLinear(4, 4, 16);

@@ -1,9 +1,13 @@
 #include "raw/synthetic_dng.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 
+#include <zlib.h>
+
+#include "raw/baseline_jpeg_encoder.h"
 #include "raw/lossless_jpeg_encoder.h"
 
 namespace vq::test {
@@ -12,6 +16,59 @@ namespace {
 constexpr double kDenominator = 1000000.0;  // exact for the six decimals tests use
 constexpr std::uint32_t kPreviewWidth = 4;
 constexpr std::uint32_t kPreviewHeight = 3;
+constexpr int kFloatPredictor = 3;
+constexpr int kFloatPredictorX2 = 34894;
+constexpr int kFloatPredictorX4 = 34895;
+
+// The distance in pixels of a predictor's differences.
+std::uint32_t PredictorPixels(int predictor) {
+  switch (predictor) {
+    case 2:
+    case kFloatPredictor: return 1;
+    case 34892:
+    case kFloatPredictorX2: return 2;
+    case 34893:
+    case kFloatPredictorX4: return 4;
+    default: return 0;
+  }
+}
+
+// The bits of a normal (or zero) value in a binary format of the given field widths.
+std::uint32_t FloatBits(float value, int bits) {
+  if (bits == 32) return std::bit_cast<std::uint32_t>(value);
+  const int exponentBits = bits == 16 ? 5 : 7;
+  const int mantissaBits = bits == 16 ? 10 : 16;
+  if (value == 0) return 0;
+  const std::uint32_t sign = value < 0 ? 1u : 0u;
+  int e = 0;
+  const double f = std::frexp(std::fabs(static_cast<double>(value)), &e);  // f in [0.5, 1)
+  const int bias = (1 << (exponentBits - 1)) - 1;
+  auto exponent = static_cast<std::uint32_t>(e - 1 + bias);
+  auto mantissa = static_cast<std::uint32_t>(std::lround((2 * f - 1) * (1 << mantissaBits)));
+  if (mantissa >> mantissaBits) {  // rounded up to the next power of two
+    mantissa = 0;
+    ++exponent;
+  }
+  return sign << (exponentBits + mantissaBits) | exponent << mantissaBits | mantissa;
+}
+
+std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::vector<std::uint8_t> out(size);
+  if (compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) != Z_OK) return {};
+  out.resize(size);
+  return out;
+}
+
+int CompressionCode(TestCoding coding) {
+  switch (coding) {
+    case TestCoding::Uncompressed: return 1;
+    case TestCoding::LosslessJpeg: return 7;
+    case TestCoding::Deflate: return 8;
+    case TestCoding::LossyJpeg: return 34892;
+  }
+  return 1;
+}
 
 class ByteWriter {
  public:
@@ -97,8 +154,45 @@ std::uint32_t WriteDirectory(ByteWriter& w, std::vector<TestTag> tags, std::uint
 }
 
 // The stored bytes of one strip or tile of `unitWidth` x `unitHeight` from (x0, y0), padded.
+// Rows of floating-point samples, in the file's byte order or, under the floating-point
+// predictor, as differenced byte groups.
+std::vector<std::uint8_t> FloatUnitBytes(const TestDng& d, std::uint32_t x0, std::uint32_t y0, std::uint32_t unitWidth,
+                                         std::uint32_t unitHeight) {
+  const std::uint32_t spp = static_cast<std::uint32_t>(d.samplesPerPixel);
+  const std::size_t rowSamples = std::size_t{unitWidth} * spp;
+  const int bytes = d.bits / 8;
+  const bool predicted = d.coding == TestCoding::Deflate && PredictorPixels(d.predictor) != 0;
+  std::vector<std::uint8_t> out;
+  for (std::uint32_t y = 0; y < unitHeight; ++y) {
+    std::vector<std::uint8_t> row(rowSamples * static_cast<std::size_t>(bytes), 0);
+    for (std::size_t i = 0; i < rowSamples; ++i) {
+      const std::uint32_t x = x0 + static_cast<std::uint32_t>(i / spp);
+      const float v = y0 + y < d.height && x < d.width ? d.floatSamples[((std::size_t{y0} + y) * d.width + x) * spp + i % spp] : 0.0f;
+      const std::uint32_t b = FloatBits(v, d.bits);
+      for (int k = 0; k < bytes; ++k) {
+        const auto byte = static_cast<std::uint8_t>(b >> (8 * (bytes - 1 - k)));  // most significant first
+        if (predicted) {
+          row[static_cast<std::size_t>(k) * rowSamples + i] = byte;
+        } else {
+          row[i * static_cast<std::size_t>(bytes) + static_cast<std::size_t>(d.bigEndian ? k : bytes - 1 - k)] = byte;
+        }
+      }
+    }
+    if (predicted) {
+      const std::size_t stride = PredictorPixels(d.predictor) * spp;
+      for (std::size_t i = row.size(); i-- > stride;) row[i] = static_cast<std::uint8_t>(row[i] - row[i - stride]);
+    }
+    out.insert(out.end(), row.begin(), row.end());
+  }
+  return out;
+}
+
 std::vector<std::uint8_t> UnitBytes(const TestDng& d, std::uint32_t x0, std::uint32_t y0, std::uint32_t unitWidth,
                                     std::uint32_t unitHeight) {
+  if (d.floatingPoint) {
+    std::vector<std::uint8_t> bytes = FloatUnitBytes(d, x0, y0, unitWidth, unitHeight);
+    return d.coding == TestCoding::Deflate ? Deflate(bytes) : bytes;
+  }
   const std::uint32_t spp = static_cast<std::uint32_t>(d.samplesPerPixel);
   std::vector<std::uint16_t> unit(std::size_t{unitWidth} * unitHeight * spp, 0);
   for (std::uint32_t y = 0; y < unitHeight && y0 + y < d.height; ++y) {
@@ -117,8 +211,20 @@ std::vector<std::uint8_t> UnitBytes(const TestDng& d, std::uint32_t x0, std::uin
     p.restartInterval = d.restartInterval;
     return EncodeLosslessJpeg(unit, p);
   }
-  ByteWriter w(d.bigEndian);
+  if (d.coding == TestCoding::LossyJpeg) {
+    const std::vector<std::uint8_t> bytes(unit.begin(), unit.end());
+    return EncodeBaselineJpeg(bytes, unitWidth, unitHeight, d.samplesPerPixel, d.jpegQuality);
+  }
   const std::size_t rowSamples = std::size_t{unitWidth} * spp;
+  if (d.coding == TestCoding::Deflate && PredictorPixels(d.predictor) != 0) {
+    const std::size_t stride = PredictorPixels(d.predictor) * spp;
+    const std::uint32_t mask = (1u << d.bits) - 1u;
+    for (std::uint32_t y = 0; y < unitHeight; ++y) {
+      std::uint16_t* row = unit.data() + y * rowSamples;
+      for (std::size_t i = rowSamples; i-- > stride;) row[i] = static_cast<std::uint16_t>((row[i] - row[i - stride]) & mask);
+    }
+  }
+  ByteWriter w(d.bigEndian);
   for (std::uint32_t y = 0; y < unitHeight; ++y) {
     if (d.bits == 16) {
       for (std::size_t i = 0; i < rowSamples; ++i) w.U16(unit[y * rowSamples + i]);
@@ -140,7 +246,7 @@ std::vector<std::uint8_t> UnitBytes(const TestDng& d, std::uint32_t x0, std::uin
       if (filled) w.out.push_back(static_cast<std::uint8_t>(acc << (8 - filled)));
     }
   }
-  return w.out;
+  return d.coding == TestCoding::Deflate ? Deflate(w.out) : w.out;
 }
 
 }  // namespace
@@ -177,11 +283,13 @@ std::vector<std::uint8_t> WriteTestDng(const TestDng& d) {
       Longs(256, {d.width}),
       Longs(257, {d.height}),
       Shorts(258, std::vector<std::int64_t>(static_cast<std::size_t>(d.samplesPerPixel), d.bits)),
-      Shorts(259, {d.coding == TestCoding::LosslessJpeg ? 7 : 1}),
+      Shorts(259, {CompressionCode(d.coding)}),
       Shorts(262, {d.mosaic ? 32803 : 34892}),
       Shorts(277, {d.samplesPerPixel}),
       Shorts(284, {1}),
   };
+  if (d.floatingPoint) raw.push_back(Shorts(339, std::vector<std::int64_t>(static_cast<std::size_t>(d.samplesPerPixel), 3)));
+  if (d.coding == TestCoding::Deflate && d.predictor != 1) raw.push_back(Shorts(317, {d.predictor}));
   if (tiled) {
     raw.push_back(Longs(322, {d.tileWidth}));
     raw.push_back(Longs(323, {d.tileHeight}));

@@ -1,7 +1,7 @@
 #pragma once
 // Synthetic DNG files for tests, written byte by byte: mosaic or linear images of known
-// samples, uncompressed or lossless JPEG, in strips or tiles, in either byte order, with
-// whatever further fields a test adds.
+// integer or floating-point samples, uncompressed, deflated, lossless or baseline JPEG, in
+// strips or tiles, in either byte order, with whatever further fields a test adds.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,7 +24,7 @@ struct TestTag {
 [[nodiscard]] TestTag SRationals(std::uint16_t tag, std::vector<double> values);
 [[nodiscard]] TestTag Ascii(std::uint16_t tag, std::string text);
 
-enum class TestCoding { Uncompressed, LosslessJpeg };
+enum class TestCoding { Uncompressed, LosslessJpeg, Deflate, LossyJpeg };
 
 struct TestDng {
   std::uint32_t width = 8;
@@ -34,11 +34,14 @@ struct TestDng {
   std::vector<std::int64_t> cfaPattern = {0, 1, 1, 2};  // red, green / green, blue
   int bits = 16;
   std::vector<std::uint16_t> samples;  // width x height x samplesPerPixel, as stored
+  bool floatingPoint = false;          // floatSamples of `bits` (16, 24 or 32) are stored instead
+  std::vector<float> floatSamples;
   TestCoding coding = TestCoding::Uncompressed;
   std::uint32_t rowsPerStrip = 0;  // 0: one strip
   std::uint32_t tileWidth = 0;     // tiles when non-zero
   std::uint32_t tileHeight = 0;
-  int predictor = 1;
+  int predictor = 1;                 // of the lossless JPEG streams, or of the deflated rows
+  int jpegQuality = 100;             // of baseline JPEG units
   int jpegComponents = 1;            // lines of tileWidth / components samples per component
   std::uint32_t restartInterval = 0;
   bool bigEndian = false;

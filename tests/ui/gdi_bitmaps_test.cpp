@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "ui/bitmap_drawing.h"
+#include "ui/bitmap_sharpening.h"
 #include "ui/gdi_bitmaps.h"
 #include "ui/gdi_handles.h"
 #include "ui/gdiplus_session.h"
@@ -191,6 +192,38 @@ TEST_CASE("GDI+ starts once and makes pens") {
   CHECK_FALSE(bool(FindGdiPlusProc("GdipDrawLineI")));
   GdiPlusPen none(0xFF000000, 1.0f);
   CHECK_FALSE(none);
+}
+
+TEST_CASE("a bitmap is sharpened through the preview filter of the frames and comes back") {
+  Section section(7, 5, 32, false);
+  section.Label32();
+  // Unregistered, the pixels come back as they were.
+  SetPreviewFramesFilter({});
+  REQUIRE(SharpenBitmapPreview(section.bitmap.Get(), 3, true, nullptr, nullptr, nullptr));
+  CHECK(section.At(6, 4) == Label(6, 4));
+
+  // A filter that complements the target inside the target rectangle, read from the source.
+  PreviewSharpeningPass seen;
+  SetPreviewFramesFilter([&](const PreviewSharpeningPass& pass) {
+    seen = pass;
+    for (std::int32_t y = pass.targetRect.top; y < pass.targetRect.bottom; ++y)
+      for (std::int32_t x = pass.targetRect.left; x < pass.targetRect.right; ++x)
+        for (int c = 0; c < 3; ++c) pass.target.Row(y)[4 * x + c] = static_cast<std::uint8_t>(~pass.source.Row(y)[4 * x + c]);
+  });
+  REQUIRE(SharpenBitmapPreview(section.bitmap.Get(), 3, false, nullptr, nullptr, nullptr));
+  CHECK(seen.filterArgument == 3);
+  CHECK_FALSE(seen.allFrames);
+  CHECK(seen.targetRect.right == 7);
+  CHECK(seen.targetRect.bottom == 5);
+  CHECK((section.At(6, 4) & 0xFFFFFFu) == (~Label(6, 4) & 0xFFFFFFu));
+  section.Label32();
+  const RECT part{1, 2, 3, 4};  // rows 2 and 3 of the picture as it is seen, top first
+  REQUIRE(SharpenBitmapPreview(section.bitmap.Get(), 0, true, nullptr, nullptr, &part));
+  CHECK(seen.allFrames);
+  CHECK((section.At(1, 2) & 0xFFFFFFu) == (~Label(1, 2) & 0xFFFFFFu));
+  CHECK(section.At(0, 2) == Label(0, 2));
+  CHECK(section.At(1, 1) == Label(1, 1));
+  SetPreviewFramesFilter({});
 }
 
 }  // namespace

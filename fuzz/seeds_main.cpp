@@ -1,0 +1,330 @@
+// Writes the starting inputs of every fuzz target: small valid files of each kind, made
+// by the same code the tests use, into <folder>/<target>/. Usage: fuzz_seeds <folder>
+#include <tiffio.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "color/colour_service.h"
+#include "color/memory_profiles.h"
+#include "colorcorrect/selective_colour_presets.h"
+#include "core/file_handle.h"
+#include "core/resource_file.h"
+#include "core/string_list.h"
+#include "formats/exif_metadata.h"
+#include "formats/image_resources.h"
+#include "formats/image_writer.h"
+#include "formats/sample_images.h"
+#include "pipeline/frame_list.h"
+#include "pipeline/prescan_cache.h"
+#include "pipeline/settings_sets.h"
+#include "pipeline/tone_curves.h"
+#include "pipeline/tone_fixture.h"
+#include "prefs/application_defaults.h"
+#include "prefs/option_presets.h"
+#include "prefs/options_document.h"
+#include "prefs/options_record.h"
+#include "prefs/option_table.h"
+#include "prefs/xml_document.h"
+#include "raw/camera_profile_files.h"
+#include "raw/dng_fixture.h"
+#include "raw/raw_cache_file.h"
+#include "tone/film_profile.h"
+#include "tone/grey_settings.h"
+
+namespace vq::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class SeedFolder {
+ public:
+  SeedFolder(const fs::path& root, const std::string& target) : path_(root / target) { fs::create_directories(path_); }
+  void Add(const std::string& name, const Bytes& bytes) const { test::WriteBytes(path_ / name, bytes); }
+  // The bytes behind a one-byte choice of reader.
+  void Add(const std::string& name, std::uint8_t choice, const Bytes& bytes) const {
+    Bytes withChoice{choice};
+    withChoice.insert(withChoice.end(), bytes.begin(), bytes.end());
+    Add(name, withChoice);
+  }
+  [[nodiscard]] fs::path File(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+Bytes ReadAndRemove(const fs::path& file) {
+  Bytes bytes = test::ReadBytes(file);
+  fs::remove(file);
+  return bytes;
+}
+
+Bytes ExifSegment() {
+  ExifMetadata exif;
+  (void)exif.SetStringTag(kImageDescriptionTag, "a described picture");
+  const std::uint16_t orientation = 6;
+  (void)exif.AddExifTag(ExifDirectory::Main, kOrientationTag, TiffFieldType::Short, 1,
+                        {reinterpret_cast<const std::uint8_t*>(&orientation), 2});
+  const std::uint32_t exposure[2] = {1, 125};
+  (void)exif.AddExifTag(ExifDirectory::Exif, 33434, TiffFieldType::Rational, 1,
+                        {reinterpret_cast<const std::uint8_t*>(exposure), sizeof exposure});
+  Bytes segment = {'E', 'x', 'i', 'f', 0, 0};
+  const Bytes block = exif.SerializeTagDirectory(false).bytes;
+  segment.insert(segment.end(), block.begin(), block.end());
+  return segment;
+}
+
+// A picture with EXIF, IPTC and ICC data, as our own writers store them.
+void WriteWithMetadata(ImageWriter& writer, const fs::path& file, const Bytes& profile, OutputColour colour, int bits) {
+  ExifMetadata exif;
+  const Bytes segment = ExifSegment();
+  (void)exif.ReadExifSegment(segment);
+  OutputImage image;
+  image.width = 13;
+  image.height = 7;
+  image.colour = colour;
+  image.bitsPerSample = bits;
+  image.icc = profile;
+  image.exif = &exif;
+  image.iptc = {0x1C, 2, 5, 0, 5, 'T', 'i', 't', 'l', 'e'};
+  Bytes pixels(image.RowBytes() * image.height);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 13);
+  MemoryRowSource source(pixels, image.RowBytes());
+  (void)writer.Write(file, image, source);
+}
+
+void TiffSeeds(const SeedFolder& seeds, const Bytes& profile) {
+  test::WriteTiff(seeds.File("lzw.tif"), {.width = 24, .height = 12, .compression = COMPRESSION_LZW, .rowsPerStrip = 4});
+  test::WriteTiff(seeds.File("tiles16.tif"),
+                  {.width = 20, .height = 20, .bits = 16, .tiled = true, .compression = COMPRESSION_ADOBE_DEFLATE});
+  test::WriteTiff(seeds.File("grey-big-endian.tif"),
+                  {.width = 16, .height = 9, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK, .bigEndian = true});
+  test::WriteTiff(seeds.File("planar-alpha.tif"), {.width = 12, .height = 8, .samples = 4, .separate = true,
+                                                  .extraSamples = 1, .transferCurve = true});
+  test::WriteTiff(seeds.File("palette.tif"), {.width = 10, .height = 6, .samples = 1, .photometric = PHOTOMETRIC_PALETTE});
+  test::WriteTiff(seeds.File("one-bit.tif"),
+                  {.width = 19, .height = 5, .bits = 1, .samples = 1, .photometric = PHOTOMETRIC_MINISWHITE});
+  test::WriteTiff(seeds.File("cmyk-icc.tif"), {.width = 8, .height = 8, .samples = 4, .photometric = PHOTOMETRIC_SEPARATED},
+                  profile);
+  WriteWithMetadata(*MakeTiffWriter(TiffCompression::Deflate), seeds.File("metadata16.tif"), profile, OutputColour::Rgb, 16);
+  WriteWithMetadata(*MakeTiffWriter(), seeds.File("line-art.tif"), {}, OutputColour::Grey, 1);
+}
+
+Bytes IptcResourceBlock() {
+  const Bytes iptc = {0x1C, 2, 5, 0, 5, 'T', 'i', 't', 'l', 'e', 0x1C, 2, 120, 0, 3, 'c', 'a', 'p'};
+  Bytes block = test::PsdResource(kIptcResource, iptc, "iptc");
+  const Bytes resolution(16, 1);
+  const Bytes more = test::PsdResource(kResolutionInfoResource, resolution);
+  block.insert(block.end(), more.begin(), more.end());
+  return block;
+}
+
+void JpegSeeds(const SeedFolder& seeds, const Bytes& profile) {
+  std::vector<test::JpegMarkerBlock> markers = {{0xE1, ExifSegment()}};
+  Bytes icc = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1};
+  icc.insert(icc.end(), profile.begin(), profile.end());
+  markers.push_back({0xE2, icc});
+  Bytes app13 = {'P', 'h', 'o', 't', 'o', 's', 'h', 'o', 'p', ' ', '3', '.', '0', 0};
+  const Bytes resources = IptcResourceBlock();
+  app13.insert(app13.end(), resources.begin(), resources.end());
+  markers.push_back({0xED, app13});
+  test::WriteJpeg8(seeds.File("metadata.jpg"), 24, 16, 3, false, markers);
+  test::WriteJpeg8(seeds.File("progressive.jpg"), 24, 16, 3, true);
+  test::WriteJpeg8(seeds.File("grey.jpg"), 17, 9, 1, false);
+  test::WriteJpeg12(seeds.File("twelve-bit.jpg"), 16, 16, 3);
+  WriteWithMetadata(*MakeJpegWriter({.progressive = true}), seeds.File("our-own.jpg"), profile, OutputColour::Rgb, 8);
+}
+
+void PsdSeeds(const SeedFolder& seeds) {
+  seeds.Add("rle.psd", test::BuildPsd({.width = 20, .height = 8, .runLength = true, .resources = IptcResourceBlock()}));
+  seeds.Add("deep.psd", test::BuildPsd({.width = 9, .height = 5, .channels = 1, .depth = 16}));
+}
+
+void PhotoCdSeeds(const SeedFolder& seeds) {
+  // Luma rows in pairs and their shared chroma rows: the smallest resolution alone, as a
+  // short file fuzzes fast, and the file of all three.
+  struct Pack { const char* name; std::size_t offset, width, height; };
+  for (const Pack& pack : {Pack{"base16.pcd", 0x2000, 192, 128}, Pack{"base.pcd", 0x30000, 768, 512}}) {
+    Bytes file(pack.offset + pack.width * pack.height * 3 / 2, 0x80);
+    std::memcpy(file.data() + 0x800, "PCD_IPI", 7);
+    seeds.Add(pack.name, file);
+  }
+}
+
+void CameraRawSeeds(const SeedFolder& seeds) {
+  test::TestDng mosaic = test::PatchMosaic();
+  seeds.Add("mosaic.dng", test::WriteTestDng(mosaic));
+  mosaic.coding = test::TestCoding::LosslessJpeg;
+  mosaic.tileWidth = 8;
+  mosaic.tileHeight = 8;
+  mosaic.jpegComponents = 2;
+  mosaic.bigEndian = true;
+  seeds.Add("lossless-tiles.dng", test::WriteTestDng(mosaic));
+  test::TestDng linear = test::GradientLinear(9, 7, 12);
+  linear.rowsPerStrip = 3;
+  linear.rawTags = {test::Longs(50829, {1, 1, 6, 8}), test::Shorts(50712, {0, 10, 20, 30}),
+                    test::Shorts(50713, {2, 2}), test::Shorts(50714, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})};
+  seeds.Add("linear.dng", test::WriteTestDng(linear));
+}
+
+void ExifSeeds(const SeedFolder& seeds) {
+  const Bytes segment = ExifSegment();
+  seeds.Add("segment", 0, segment);
+  seeds.Add("tiff-block", 1, Bytes(segment.begin() + 6, segment.end()));
+  seeds.Add("tiff-stream", 2, Bytes(segment.begin() + 6, segment.end()));
+  seeds.Add("resources", 3, IptcResourceBlock());
+}
+
+// The store in the target's own form: the count of directory entries, the entries, then
+// the file from the end of the directory on.
+void StoreSeeds(const SeedFolder& seeds) {
+  const fs::path path = seeds.File("made.prf");
+  {
+    const UniqueResourceFile store(OpenOrCreateFile(path.c_str()), StoreKind::Own);
+    const std::uint8_t record[24] = {9, 8, 7};
+    (void)AddRecord(store.Get(), MakeFourCC("Frame"), kFirstRecordId, record, sizeof record, "first");
+    (void)AddRecord(store.Get(), MakeFourCC("DPOS"), 200, record, 8, "");
+    StringList* list = AppendStringListNode(nullptr, "one");
+    list = AppendStringListNode(list, "two");
+    (void)WriteStringList(store.Get(), kFirstRecordId, list, "names");
+    FreeStringList(&list);
+  }
+  const Bytes file = ReadAndRemove(path);
+  constexpr std::size_t kEntries = 4;
+  Bytes seed{static_cast<std::uint8_t>(kEntries)};
+  seed.insert(seed.end(), file.begin(), file.begin() + kEntries * sizeof(StoreDirEntry));
+  seed.insert(seed.end(), file.begin() + kStoreDirectoryBytes, file.end());
+  seeds.Add("store", seed);
+}
+
+void XmlSeeds(const SeedFolder& seeds) {
+  auto options = std::make_unique<OptionsRecord>();
+  ApplyBuiltInDefaults(*options);
+  PrefXmlDocument document;
+  (void)WritePreferencesDocument(document, options.get());
+  const std::string text = document.Serialize(DocumentTime{});
+  seeds.Add("options.xpf", Bytes(text.begin(), text.end()));
+  const std::string small =
+      "<?xml version=\"1.0\"?>\n<HotFolders>\n  <Folder Name=\"in &amp; out\">\n    <Path>C:\\in</Path>\n"
+      "    <Count>3</Count>\n  </Folder>\n</HotFolders>\n";
+  seeds.Add("small.xml", Bytes(small.begin(), small.end()));
+}
+
+void FrameSeeds(const SeedFolder& seeds) {
+  const FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&frame);
+  seeds.Add("frame", Bytes(bytes, bytes + sizeof frame));
+  FrameList list;
+  list.AppendFrameCopy(frame);
+  seeds.Add("frame-set", BuildFrameSetData(list));
+}
+
+Bytes MemoryProfileBytes() {
+  LoadColorSystem();
+  ProfileHandle lab = nullptr;
+  if (!BuildLabProfile(&lab)) return {};
+  const UniqueProfile owner(lab);
+  std::uint32_t size = 0;
+  if (GetProfileFromHandle(lab, nullptr, &size) != kCmsNoError) return {};
+  Bytes bytes(size);
+  if (GetProfileFromHandle(lab, bytes.data(), &size) != kCmsNoError) return {};
+  return bytes;
+}
+
+void TableSeeds(const SeedFolder& seeds) {
+  enum : std::uint8_t { kCalibration, kOutput, kSeparation, kFilm, kFilmResource, kCamera, kGrad, kRawCache,
+                        kPrescan, kLargePrescan };
+  const Bytes calibrationHead = {'I', 'I', 1, 0, 9, 0, 0, 0, 88, 0, 0, 0, 0, 1, 0, 0};
+  seeds.Add("calibration", kCalibration, calibrationHead);
+  seeds.Add("output-tables", kOutput, Bytes{0, 1, 1, 0, 5, 5, 5, 5});
+  seeds.Add("separation", kSeparation, Bytes(600, 3));
+  const auto film = MakeLinearFilmProfile(3, 4000);
+  if (film) seeds.Add("film", kFilm, SerializeFilmProfile(*film));
+  const std::string camera = FormatCameraProfile({"Maker", "Model X", {}});
+  seeds.Add("camera-profile", kCamera, Bytes(camera.begin(), camera.end()));
+  seeds.Add("grad", kGrad, Bytes(4 * kGradChannelBlockSize + 64, 0));
+
+  RawImage image;
+  image.width = 3;
+  image.height = 2;
+  image.rgb.assign(18, 4000);
+  const fs::path cache = seeds.File("raw.cache");
+  if (WriteRawCacheFile(cache, image, false, 100, 200)) seeds.Add("raw-cache", kRawCache, ReadAndRemove(cache));
+  PrescanCacheHeader header;
+  header.width = 4;
+  header.height = 3;
+  const fs::path prescan = seeds.File("prescan.cache");
+  if (WritePrescanCache16(prescan, header, std::vector<std::uint16_t>(36, 999))) {
+    seeds.Add("prescan-cache", kPrescan, ReadAndRemove(prescan));
+  }
+  seeds.Add("large-prescan", kLargePrescan, EncodeLargeCacheHeader({.width = 2, .height = 2}));
+}
+
+void PresetSeeds(const SeedFolder& seeds) {
+  enum : std::uint8_t { kGrey, kColour, kOption };
+  for (const GreyConversionMode mode : {GreyConversionMode::SixColour, GreyConversionMode::TwelveSector}) {
+    GreyLightnessDefaults grey = DefaultGreyLightness();
+    grey.version = static_cast<std::int32_t>(mode);
+    SixColourMatrix six{};
+    six[1] = 40;
+    six[8] = -25;
+    WriteSixColourMatrix(grey, six);
+    TwelveSectorMatrix twelve{};
+    twelve[3] = 60;
+    twelve[40] = -80;
+    WriteTwelveSectorMatrix(grey, twelve);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&grey);
+    seeds.Add("grey-" + std::to_string(grey.version), kGrey, Bytes(bytes, bytes + sizeof grey));
+  }
+  TwelveColourMatrix matrix{};
+  for (std::size_t i = 0; i < matrix.size(); i += 7) matrix[i] = static_cast<std::int16_t>(i * 3 - 50);
+  const ColourPresetRecord colour = MakeTwelveColourPreset(matrix);
+  const auto* colourBytes = reinterpret_cast<const std::uint8_t*>(&colour);
+  seeds.Add("colour", kColour, Bytes(colourBytes, colourBytes + sizeof colour));
+
+  const fs::path path = seeds.File("options.prf");
+  {
+    const UniqueResourceFile store(OpenOrCreateFile(path.c_str()), StoreKind::Own);
+    auto options = std::make_unique<OptionsRecord>();
+    ApplyBuiltInDefaults(*options);
+    const std::int32_t id = SaveOptionPreset(store.Get(), "preset", *options, 0, 0);
+    std::uint32_t size = 0;
+    Bytes record;
+    if (id > 0 && GetRecordSize(store.Get(), kOptionPresetRecordType, id, &size)) {
+      record.resize(size);
+      if (ReadRecord(store.Get(), kOptionPresetRecordType, id, record.data(), size)) seeds.Add("option", kOption, record);
+    }
+  }
+  fs::remove(path);
+}
+
+}  // namespace
+}  // namespace vq::fuzz
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
+    return 2;
+  }
+  using vq::fuzz::SeedFolder;
+  const std::filesystem::path root = argv[1];
+  const vq::fuzz::Bytes profile = vq::fuzz::MemoryProfileBytes();
+  vq::fuzz::TiffSeeds(SeedFolder(root, "tiff_reader"), profile);
+  vq::fuzz::JpegSeeds(SeedFolder(root, "jpeg_reader"), profile);
+  vq::fuzz::PsdSeeds(SeedFolder(root, "psd_reader"));
+  vq::fuzz::PhotoCdSeeds(SeedFolder(root, "photo_cd_reader"));
+  vq::fuzz::CameraRawSeeds(SeedFolder(root, "camera_raw_reader"));
+  vq::fuzz::ExifSeeds(SeedFolder(root, "exif_iptc"));
+  vq::fuzz::StoreSeeds(SeedFolder(root, "record_store"));
+  vq::fuzz::XmlSeeds(SeedFolder(root, "xml_documents"));
+  vq::fuzz::FrameSeeds(SeedFolder(root, "frame_records"));
+  SeedFolder(root, "icc_profiles").Add("lab.icc", profile);
+  vq::fuzz::TableSeeds(SeedFolder(root, "colour_tables"));
+  vq::fuzz::PresetSeeds(SeedFolder(root, "preset_records"));
+  return 0;
+}

@@ -1,0 +1,64 @@
+#include "color/raw_white_balance.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "raw/develop_session.h"
+
+namespace vq {
+namespace {
+
+constexpr RowLayout kOneTriple{3, 3, 1};
+constexpr int kGreen = 1;
+
+// The patch's reference in working RGB, none when it has no usable reference.
+std::optional<DeviceTriple> ReferenceRgb(const It8TargetData& target, const It8PatchRef& reference,
+                                         ColourMatrix3x3& workingSpace) {
+  if (!reference.inUse) return std::nullopt;
+  const bool fromXyz = target.referenceHasXyz;
+  const float in[3] = {static_cast<float>(fromXyz ? reference.X : reference.L),
+                       static_cast<float>(fromXyz ? reference.Y : reference.a),
+                       static_cast<float>(fromXyz ? reference.Z : reference.b)};
+  float rgb[3] = {};
+  const bool converted = fromXyz ? workingSpace.XyzToRgb(in, rgb, 1, 1, kOneTriple, kOneTriple)
+                                 : workingSpace.LabToRgb(in, rgb, 1, 1, kOneTriple, kOneTriple);
+  if (!converted) return std::nullopt;
+  return DeviceTriple{rgb[0], rgb[1], rgb[2]};
+}
+
+}  // namespace
+
+bool BalanceRawWhite(const GreyPatchList& patches, It8TargetData& target, ColourMatrix3x3& workingSpace,
+                     bool cameraRawSource) {
+  const std::size_t count = std::min(patches.rows.size(), patches.columns.size());
+  DeviceTriple gains{};
+  double weights = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int row = patches.rows[i], column = patches.columns[i];
+    if (row < 0 || row >= target.rows || column < 0 || column >= target.columns) continue;
+    const auto index = static_cast<std::size_t>(row * target.columns + column);
+    if (index >= target.references.size()) continue;
+    const It8PatchRef& reference = target.references[index];
+    const std::optional<DeviceTriple> rgb = ReferenceRgb(target, reference, workingSpace);
+    const DeviceTriple& sample = target.sampledDevice[index];
+    if (!rgb || std::any_of(rgb->begin(), rgb->end(), [](double v) { return v == 0; }) ||
+        std::any_of(sample.begin(), sample.end(), [](double v) { return v == 0; }))
+      continue;
+    const double weight = target.referenceHasXyz ? reference.Y : reference.L;
+    for (int c = 0; c < 3; ++c) gains[c] += weight * (*rgb)[c] / sample[c];
+    weights += weight;
+  }
+  if (!(weights > 0)) return false;
+  for (double& g : gains) g /= weights;
+  if (!cameraRawSource || std::any_of(gains.begin(), gains.end(), [](double g) { return !(g > 0); })) return true;
+  const std::optional<RawMatrix3> matrix = BalancedRawColourMatrix(gains[0] / gains[kGreen], gains[2] / gains[kGreen]);
+  if (!matrix) return false;
+  for (DeviceTriple& sample : target.sampledDevice) {
+    const DeviceTriple in = sample;
+    for (int r = 0; r < 3; ++r)
+      sample[r] = (*matrix)[r * 3] * in[0] + (*matrix)[r * 3 + 1] * in[1] + (*matrix)[r * 3 + 2] * in[2];
+  }
+  return true;
+}
+
+}  // namespace vq

@@ -1,0 +1,30 @@
+#pragma once
+// The application options of one start call beside the state block's record: the side
+// values the load reads with them (curve points, colour-balance gear, grey weights) and the
+// environment they were loaded in, so that the options dialog can reset them and the end of
+// the run can save them.
+#include "prefs/application_defaults.h"
+
+namespace vq {
+
+// Keeps what the start pass loaded; the state block's record is the live copy.
+void KeepApplicationOptions(const ApplicationOptions& loaded, const OptionsEnvironment& env);
+// Forgets them (the stores close at the end of the start call).
+void ForgetApplicationOptions();
+[[nodiscard]] bool ApplicationOptionsKept();
+
+// The kept options with the state block's live record copied in; what the dialog edits.
+[[nodiscard]] ApplicationOptions& EditedApplicationOptions();
+[[nodiscard]] const OptionsEnvironment& ApplicationOptionsEnvironment();
+// The edited record becomes the state block's live record again.
+void CommitEditedApplicationOptions();
+
+// Reads the options again as at the start (the curve points' flags first all set, then as
+// stored), sets the colour engines up from them and makes them the live record.
+void ReloadApplicationOptions();
+
+// Writes the options document and its side records from the live record; false when the
+// document could not be written or nothing was loaded.
+[[nodiscard]] bool SaveRunApplicationOptions();
+
+}  // namespace vq

@@ -1,0 +1,51 @@
+#include "host/host_display_pixels.h"
+
+#include "pipeline/bits_on_background.h"
+
+namespace vq {
+namespace {
+
+HostDisplayPixelsProc hostProc = nullptr;
+
+// The host draws without scaling: a target of another size than the rows is left to the
+// preview's own drawing.
+bool DisplayThroughHost(HDC dc, const RECT& target, const std::uint8_t* rows, std::int32_t width,
+                        std::int32_t height) {
+  if (hostProc == nullptr || rows == nullptr || width <= 0 || height <= 0 ||
+      target.right - target.left != width || target.bottom - target.top != height) {
+    return false;
+  }
+  const HostPixelMap map = DescribeRgbRows(rows, width, height);
+  const HostPixelRect all = map.bounds;
+  return hostProc(&map, &all, target.top, target.left, dc) == 0;
+}
+
+}  // namespace
+
+HostPixelMap DescribeRgbRows(const std::uint8_t* rows, std::int32_t width, std::int32_t height) {
+  constexpr std::int32_t kBytesPerPixel = 3;
+  HostPixelMap map{};
+  map.version = kHostPixelMapVersion;
+  map.bounds = HostPixelRect{0, 0, height, width};
+  map.imageMode = kHostImageModeRgb;
+  map.rowBytes = width * kBytesPerPixel;
+  map.columnBytes = kBytesPerPixel;
+  map.planeBytes = 1;
+  map.baseAddress = const_cast<std::uint8_t*>(rows);
+  return map;
+}
+
+void ConnectHostDisplayPixels(const AcquireRecord* host, const OptionsRecord& options) {
+  hostProc = nullptr;
+  if (host != nullptr && host->displayPixels != nullptr && options.CMS_Internal_to_Monitor == kMonitorThroughHost) {
+    hostProc = reinterpret_cast<HostDisplayPixelsProc>(host->displayPixels);
+  }
+  SetHostDisplayPixels(hostProc != nullptr ? DisplayThroughHost : nullptr);
+}
+
+void DisconnectHostDisplayPixels() {
+  hostProc = nullptr;
+  SetHostDisplayPixels(nullptr);
+}
+
+}  // namespace vq

@@ -1,0 +1,98 @@
+#include "host/prescan_interrupt.h"
+
+#include "core/module_instance.h"
+#include "host/main_window_state.h"
+#include "host/overview_cursor.h"
+#include "host/resource_ids.h"
+#include "host/scan_window.h"
+#include "host/scan_window_options.h"
+#include "pipeline/prescan.h"
+#include "pipeline/preview_store.h"
+
+namespace vq {
+namespace {
+
+// The zoom a click into the preview asked for, and where it was.
+struct ZoomRequest {
+  PrescanZoomMode mode = PrescanZoomMode::None;
+  POINT controlPoint{};
+};
+
+ZoomRequest& PendingZoom() {
+  static ZoomRequest request;
+  return request;
+}
+
+bool CancelRequested() { return MainWindowState().busy == BusyState::PrescanCancelRequested; }
+
+HCURSOR CursorFor(PrescanZoomMode mode) {
+  switch (mode) {
+    case PrescanZoomMode::ZoomIn: return OverviewCursor(IDCUR_ZOOM_IN);
+    case PrescanZoomMode::ZoomOut: return OverviewCursor(IDCUR_ZOOM_OUT);
+    case PrescanZoomMode::LeaveZoom: return OverviewCursor(IDCUR_FULL_VIEW);
+    case PrescanZoomMode::None: break;
+  }
+  return nullptr;
+}
+
+bool ControlKeyDown() { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
+
+// One waiting mouse message of the scan-control window, so that its Cancel can be pressed
+// while the main window is busy; the commands it sends find the window busy.
+void ServeScanWindowMouse() {
+  const HWND scan = ScanWindowHandle();
+  MSG message;
+  if (scan == nullptr || !PeekMessageA(&message, scan, WM_MOUSEFIRST, WM_MBUTTONDBLCLK, PM_REMOVE)) {
+    return;
+  }
+  const HACCEL table = ScanAccelerators();
+  if (table == nullptr || TranslateAcceleratorA(scan, table, &message) == 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+}  // namespace
+
+bool CheckMainPrescanInterrupt() {
+  PrescanInterruptState state;
+  state.zoomStepAvailable = NextZoomInStep() != 0.0;
+  state.cancelRequested = CancelRequested;
+  ServeScanWindowMouse();
+  const bool stop = CheckPrescanInterrupt(state);
+  // With Ctrl held but no zoom possible, the cursor says so; without Ctrl it is the arrow.
+  HCURSOR cursor = CursorFor(state.zoomMode);
+  if (cursor == nullptr) {
+    cursor = ControlKeyDown() ? OverviewCursor(IDCUR_NO_ZOOM) : LoadCursorA(nullptr, IDC_ARROW);
+  }
+  SetCursor(cursor);
+  if (state.previewClicked) {
+    ZoomRequest& request = PendingZoom();
+    request.mode = state.zoomMode;
+    GetCursorPos(&request.controlPoint);
+    ScreenToClient(PreviewEnv().previewItem, &request.controlPoint);
+  }
+  return stop;
+}
+
+void ForgetPrescanZoomRequest() { PendingZoom() = ZoomRequest{}; }
+
+bool ApplyPrescanZoomRequest(HWND window) {
+  const ZoomRequest request = PendingZoom();
+  PendingZoom() = ZoomRequest{};
+  switch (request.mode) {
+    case PrescanZoomMode::ZoomIn:
+      ZoomInAtPoint(window, request.controlPoint);
+      return true;
+    case PrescanZoomMode::ZoomOut:
+      ZoomOutToScale(window, 0.0);
+      return true;
+    case PrescanZoomMode::LeaveZoom:
+      LeaveZoom(window);
+      return true;
+    case PrescanZoomMode::None: break;
+  }
+  return false;
+}
+
+}  // namespace vq

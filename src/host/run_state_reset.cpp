@@ -1,0 +1,148 @@
+#include "host/run_state_reset.h"
+
+#include <algorithm>
+
+#include "host/application_options.h"
+#include "host/main_window_layout.h"
+#include "host/main_window_state.h"
+#include "host/main_window_title.h"
+#include "host/original_type.h"
+#include "host/plugin_state_block.h"
+#include "host/resource_ids.h"
+#include "host/scan_window.h"
+#include "host/scan_window_state.h"
+#include "host/tool_palette.h"
+#include "pipeline/current_source.h"
+#include "pipeline/frame_init.h"
+#include "pipeline/frame_list.h"
+#include "pipeline/preview_store.h"
+#include "pipeline/settings_sets.h"
+#include "ui/dialog_items.h"
+#include "ui/small_records.h"
+
+namespace vq {
+namespace {
+
+FrameInitContext FrameContextOfSource(const SourceImageState& source, const OptionsRecord& options) {
+  const PointD extent = source.ScanExtent();
+  FrameInitContext context;
+  context.options = &options;
+  context.sourceWidth = extent.x;
+  context.sourceHeight = extent.y;
+  context.sourceResolution = std::max(source.Info().xResolution, source.Info().yResolution);
+  context.device.negativesSupported = source.DeviceInfo().negativesSupported;
+  context.device.cameraRaw = source.IsCameraRaw();
+  return context;
+}
+
+void CoverWholeSource(FrameSettings* frame, const SourceImageState& source) {
+  const PointD extent = source.ScanExtent();
+  frame->areaLeft = 0.0;
+  frame->areaTop = 0.0;
+  frame->areaWidth = extent.x;
+  frame->areaHeight = extent.y;
+}
+
+// The current frame of a reset: from the options' default settings set when it loads, else
+// the built-in defaults.
+FrameSettings DefaultCurrentFrame(const SourceImageState& source, const FrameInitContext& context) {
+  const PluginStateBlock& state = PluginState();
+  FrameSettings frame{};
+  InitFrameSettings(&frame, false, context);
+  const std::int32_t setId = state.settings.options.Internal_defaultSettingRsrcId;
+  FrameSanitizeContext sanitize;
+  sanitize.sourceWidth = context.sourceWidth;
+  sanitize.sourceHeight = context.sourceHeight;
+  if (setId != 0 && LoadNamedSetting(state.preferencesStore, setId, &frame, false, sanitize)) {
+    CoverWholeSource(&frame, source);
+  }
+  return frame;
+}
+
+// The stored frames of the current type, started from `current` when none are stored.
+void LoadCurrentFrames(const FrameSettings& current, const SourceImageState& source) {
+  FrameValidationContext validation;
+  validation.sourceWidth = source.ScanExtent().x;
+  validation.sourceHeight = source.ScanExtent().y;
+  FrameList frames;
+  (void)LoadFrameList(PluginState().deviceStore, CurrentFrameRecordType(), current,
+                      source.SourcePath().filename().string(), validation, &frames);
+  MainWindowGlobals& g = MainWindowState();
+  g.frames.Swap(frames);
+  // The windows read the current frame through these; the list's storage is new.
+  PreviewEnv().currentFrame = &g.frames.Head();
+}
+
+// The General page's list of originals, read the way the page fills it.
+OriginalType ChosenOriginalType() {
+  const HWND page = ScanWindowState().generalPage;
+  const int position = page != nullptr ? ComboGetSelection(page, IDC_GENERAL_ORIGINAL) : 0;
+  // An image file has no holder frames, so none carries transparencies.
+  return OriginalTypeAt(position, false);
+}
+
+}  // namespace
+
+FourCC CurrentFrameRecordType() {
+  const PluginStateBlock& state = PluginState();
+  const FrameSource kind = state.settings.holderFrameFlag != 0 ? FrameSource::Holder
+                           : state.transparencyMode != 0       ? FrameSource::Transparency
+                                                               : FrameSource::Reflective;
+  return FrameRecordType(FrameRecordFamily::EditedFrame, kind, state.settings.holderFrameIndex);
+}
+
+void StoreCurrentFrames() {
+  const MainWindowGlobals& g = MainWindowState();
+  if (!g.frames.Empty()) (void)StoreFrameList(PluginState().deviceStore, CurrentFrameRecordType(), g.frames);
+}
+
+void ResetScanState(const FrameSettings* source) {
+  MainWindowGlobals& g = MainWindowState();
+  PreviewEnv().zoomed = false;
+  g.mouseMode = MouseMode::Normal;
+  g.pendingAction = PendingAction::None;
+  ReloadApplicationOptions();
+
+  PluginStateBlock& state = PluginState();
+  const SourceImageState& image = CurrentSourceImage();
+  const FrameInitContext context = FrameContextOfSource(image, state.settings.options);
+  InitFrameSettings(&state.settings.defaultSettings, false, context);
+  FrameSettings current{};
+  if (source != nullptr) {
+    current = *source;
+    CoverWholeSource(&current, image);
+  } else {
+    current = DefaultCurrentFrame(image, context);
+  }
+  state.settings.currentSettings = current;
+  LoadCurrentFrames(current, image);
+}
+
+void ApplyScanSourceChange(bool refit) {
+  PluginStateBlock& state = PluginState();
+  const OriginalType chosen = ChosenOriginalType();
+  StoreCurrentFrames();
+  (void)SaveRunApplicationOptions();
+
+  state.transparencyMode = chosen.transparency ? 1 : 0;
+  state.settings.holderFrameFlag = chosen.holder ? 1 : 0;
+  state.settings.holderFrameIndex = chosen.holderIndex;
+  (void)SaveTransparencyOption(state.deviceStore, chosen.transparency);
+  (void)SaveHolderFrameOption(state.deviceStore, chosen.holder, chosen.holderIndex);
+
+  FreePreviewImages();
+  PreviewEnv().mode.transparency = chosen.transparency;
+  ResetScanState(nullptr);
+
+  const HWND main = state.mainWindow;
+  RefreshScanWindow();
+  if (main == nullptr) return;
+  LayoutToolPalette(main);
+  RefreshToolPaletteIcons(main);
+  SetMainWindowTitle();
+  FitMainWindowToImage(main, refit);
+  PostMessageA(main, WM_COMMAND, IDM_MAIN_START_PRESCAN, 0);
+  UpdateWindow(main);
+}
+
+}  // namespace vq

@@ -1,0 +1,28 @@
+#pragma once
+// Putting the run back into a defined starting state: the options read again, the colour
+// engines set up, the default and current frame rebuilt and the stored frames loaded; and
+// the switch to another original type, which stores the frames of the old type first.
+#include <windows.h>
+
+#include "core/four_cc.h"
+#include "pipeline/frame_settings.h"
+
+namespace vq {
+
+// The record type of the stored frames of the current original type.
+[[nodiscard]] FourCC CurrentFrameRecordType();
+
+// The frames of the current original type go into the device store.
+void StoreCurrentFrames();
+
+// With `source` the current frame becomes a copy of it covering the whole image; without,
+// it comes from the options' default settings set or the built-in defaults. The stored
+// frames of the current type follow it; the preview is left unzoomed.
+void ResetScanState(const FrameSettings* source);
+
+// Takes the original type chosen in the General page's list: the old type's frames and
+// options are stored, the new type is set and kept in the device store, its frames are
+// loaded and the preview and palette follow. `refit` refits the main window to the image.
+void ApplyScanSourceChange(bool refit);
+
+}  // namespace vq

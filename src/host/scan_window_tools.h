@@ -1,0 +1,18 @@
+#pragma once
+// The run's answers to the scan-control window's Option and automatic-adjustment buttons:
+// what they do to the current frame, the options and the preview of the main window.
+#include <windows.h>
+
+#include "host/scan_window.h"
+
+namespace vq {
+
+// Fills the session's calls for the options dialog and the automatic adjustment; the main
+// window is the one whose preview and palette follow.
+void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session);
+
+// The automatic adjustment of the current frame on the preview, shown at once; false (with
+// a beep) when there is no preview to measure.
+bool AutoAdjustCurrentFrame(HWND mainWindow);
+
+}  // namespace vq

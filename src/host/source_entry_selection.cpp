@@ -1,0 +1,306 @@
+#include "host/source_entry_selection.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "core/app_folders.h"
+#include "core/file_system.h"
+#include "core/module_instance.h"
+#include "core/resource_ids.h"
+#include "formats/image_reader_factory.h"
+#include "host/colour_engines.h"
+#include "host/own_windows.h"
+#include "host/plugin_state_block.h"
+#include "host/resource_ids.h"
+#include "host/source_device_list.h"
+#include "pipeline/current_source.h"
+#include "pipeline/preview_cache_reuse.h"
+#include "pipeline/preview_store.h"
+#include "pipeline/recent_images.h"
+#include "pipeline/sample_image.h"
+#include "pipeline/store_names.h"
+#include "ui/alerts.h"
+#include "ui/file_dialogs.h"
+#include "ui/module_resources.h"
+
+namespace vq {
+namespace {
+
+// What one selection leaves for the device activation and the deferred prescan.
+struct SelectionState {
+  bool startPrescanPending = false;
+  bool sameImageKept = false;
+  bool deferredCommandOutstanding = false;
+};
+
+SelectionState& Selection() {
+  static SelectionState state;
+  return state;
+}
+
+// A recent image that leaves the list takes its device store and preview caches along.
+void DeleteRecentImageFiles(const std::string& name) {
+  const StoreDevice device{DeviceDisplayName(RecentImageDeviceEntry(0, name)), std::string()};
+  std::string prefs;
+  std::string previews;
+  if (const auto store = DevicePreferenceFileName(device); store && GetPrefsFolder(prefs, FolderBase::ApplicationData)) {
+    (void)DeleteFileA((prefs + *store).c_str());
+  }
+  if (!GetPreviewsFolder(previews, FolderBase::ApplicationData)) return;
+  for (const bool negative : {false, true}) {
+    for (const bool transparency : {false, true}) {
+      StoreMode mode;
+      mode.negative = negative;
+      mode.transparency = transparency;
+      if (const auto cache = PreviewCacheFileName(device, mode)) (void)DeleteFileA((previews + *cache).c_str());
+    }
+  }
+}
+
+RecentImages StoredRecentImages() { return RecentImages(PluginState().preferencesStore, DeleteRecentImageFiles); }
+
+const DeviceEntry* ListedEntry(std::int16_t index) {
+  const PluginStateBlock& state = PluginState();
+  return index >= 1 && index < state.deviceCount && index < kMaxDeviceEntries ? &state.deviceEntries[index] : nullptr;
+}
+
+std::optional<RecentImage> RecentRecord(std::int32_t id) {
+  for (RecentImage& image : StoredRecentImages().List()) {
+    if (image.id == id) return std::move(image);
+  }
+  return std::nullopt;
+}
+
+// The image opens and tells its size; the reader is not kept.
+bool IsReadableImage(const std::string& path) {
+  OpenedReader opened = OpenImageFile(std::filesystem::path(path));
+  if (!IsReaderOpen(opened.reader.get())) return false;
+  ImageInfo info;
+  return !Failed(opened.reader->ReadInfo(info));
+}
+
+// The preview cache of the current mode for an entry's image.
+bool PreviewCacheExists(const DeviceEntry& entry) {
+  const PreviewEnvironment& env = PreviewEnv();
+  std::string folder;
+  if (!GetPreviewsFolder(folder, FolderBase::ApplicationData)) return false;
+  const auto name = PreviewCacheFileName(StoreDevice{DeviceDisplayName(entry), env.device.firstVendorName}, env.mode);
+  return name && PathExists(folder + *name);
+}
+
+void MakeCurrentDevice(const DeviceEntry& entry) {
+  PluginStateBlock& state = PluginState();
+  state.selectedDeviceType = entry.deviceType;
+  state.selectedDeviceIndex = entry.deviceIndex;
+  // The preview caches are named after the source in use.
+  PreviewEnv().device.deviceName = DeviceDisplayName(entry);
+}
+
+// The colour settings of a newly opened source: its embedded profile and the profiles the
+// options assign to it.
+void StartImageColourSettings(const SourceImageState& source) {
+  CreateImageColourSettings(source.SourcePath().string(), source.EmbeddedProfile());
+  (void)ApplyColourSettingsToImage();
+}
+
+std::string ParentFolder(const std::string& path) {
+  const std::size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FirstExistingFolder() {
+  std::array<char, MAX_PATH + 1> folder{};
+  DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data());
+  if (length > 0 && length < folder.size()) return std::string(folder.data(), length);
+  length = GetTempPathA(static_cast<DWORD>(folder.size()), folder.data());
+  if (length > 0 && length < folder.size()) return std::string(folder.data(), length);
+  return "C:\\";
+}
+
+// The common filter form: description, pattern, and an empty entry at the end.
+std::string ImageFileFilter() {
+  std::string filter = LoadModuleString(IDS_OPEN_IMAGE_FILTER);
+  filter.push_back('\0');
+  filter += LoadModuleString(IDS_OPEN_IMAGE_PATTERN);
+  filter.push_back('\0');
+  filter.push_back('\0');
+  return filter;
+}
+
+std::optional<std::string> AskForImageFile(HWND owner) {
+  std::array<char, MAX_PATH> file{};
+  const std::string title = LoadModuleString(IDS_OPEN_IMAGE_TITLE);
+  const std::string filter = ImageFileFilter();
+  const std::string folder = FirstExistingFolder();
+  WORD nameOffset = 0;
+  if (!RunOpenDialogWithPreview(owner, title.c_str(), filter.c_str(), folder.c_str(), file.data(),
+                                static_cast<DWORD>(file.size()), &nameOffset)) {
+    return std::nullopt;
+  }
+  return std::string(file.data(), strnlen(file.data(), file.size()));
+}
+
+bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
+                                                b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
+// Entry 0: the sample picture at the very first start or after a failed entry, else a file
+// the user picks. No value when the image in use stays.
+std::optional<std::string> ChooseNewImage(bool entryFailed, const std::string& oldPath, HWND owner) {
+  const bool firstStart = !RecentRecord(1).has_value();
+  if (entryFailed || firstStart) {
+    if (const std::filesystem::path sample = EnsureSampleImageFile(); !sample.empty()) return sample.string();
+  }
+  const std::optional<std::string> chosen = AskForImageFile(owner);
+  const DeviceEntry* current = ListedEntry(PluginState().selectedDeviceIndex);
+  const bool sameCached = chosen && SamePathIgnoringCase(*chosen, oldPath) && current != nullptr &&
+                          PreviewCacheExists(*current);
+  if (!chosen || sameCached) {
+    Selection().sameImageKept = true;
+    return std::nullopt;
+  }
+  return chosen;
+}
+
+// The list position that stands for the current source file, listed anew when needed.
+std::int16_t EntryOfCurrentSource() {
+  const std::string path = CurrentSourceImage().SourcePath().string();
+  return AddRecentImage(path, nullptr);
+}
+
+// Opens the record's image as the source; a record that no longer opens leaves the list.
+bool OpenListedImage(std::int16_t index, HWND owner) {
+  const DeviceEntry* entry = ListedEntry(index);
+  const std::optional<RecentImage> record = RecentRecord(index);
+  if (entry == nullptr || !record) return false;
+  UpdateOwnWindows();
+  MakeCurrentDevice(*entry);
+  DeleteImageColourSettings();
+  if (OpenSourceImage(std::filesystem::path(record->path), false, owner)) return true;
+  StoredRecentImages().Remove(index);
+  RebuildSourceDeviceList();
+  PluginState().selectedDeviceIndex = -1;
+  return false;
+}
+
+}  // namespace
+
+void RebuildSourceDeviceList() {
+  PluginStateBlock& state = PluginState();
+  std::memset(state.deviceEntries, 0, sizeof state.deviceEntries);
+  RecentImages recent = StoredRecentImages();
+  state.deviceCount = static_cast<std::int16_t>(
+      BuildSourceDeviceList(state.deviceEntries, recent, LoadModuleString(IDS_OPEN_IMAGE_SOURCE),
+                            [](const std::string& path) { return PathExists(path); }));
+}
+
+std::int16_t AddRecentImage(const std::string& path, bool* alreadyListed) {
+  const std::int32_t id = StoredRecentImages().Add(path, alreadyListed);
+  RebuildSourceDeviceList();
+  return ListedEntry(static_cast<std::int16_t>(id)) != nullptr ? static_cast<std::int16_t>(id) : 0;
+}
+
+bool OpenSourceImage(const std::filesystem::path& path, bool interactive, HWND owner) {
+  SourceImageState& source = CurrentSourceImage();
+  const std::filesystem::path previous = source.SourcePath();
+  const ReaderCode code = source.OpenSourceImageFile(path);
+  if (Failed(code)) {
+    if (interactive && code != ReaderCode::Cancelled && code != ReaderCode::FailedQuietly) {
+      (void)ShowAlert(ModuleInstance(), IDS_ERROR_CAPTION, static_cast<int>(code), false, owner);
+    }
+    return false;
+  }
+  // The caches carry the device's name, not the file's: another image's must not pass for
+  // this one's.
+  if (previous != source.SourcePath()) ForgetPreviewOfSource();
+  StartImageColourSettings(source);
+  if (interactive) {
+    if (const std::int16_t index = AddRecentImage(source.SourcePath().string(), nullptr); index >= 1) {
+      MakeCurrentDevice(PluginState().deviceEntries[index]);
+    }
+    return true;
+  }
+  // Entries that stand for the current source show the file's name.
+  PluginStateBlock& state = PluginState();
+  const std::string name = path.filename().string();
+  for (int i = 0; i < state.deviceCount && i < kMaxDeviceEntries; ++i) {
+    DeviceEntry& entry = state.deviceEntries[i];
+    if (entry.deviceType == state.selectedDeviceType && entry.deviceIndex == state.selectedDeviceIndex) {
+      SetDeviceName(entry.modelName, name);
+    }
+  }
+  return true;
+}
+
+bool SelectSourceImageEntry(DeviceEntry entry, HWND owner) {
+  SelectionState& selection = Selection();
+  const std::string oldPath = CurrentSourceImage().SourcePath().string();
+  selection.startPrescanPending = false;
+  selection.sameImageKept = false;
+  if (entry.deviceIndex >= 1) {
+    const std::optional<RecentImage> record = RecentRecord(entry.deviceIndex);
+    if (!record || !IsReadableImage(record->path)) entry.deviceIndex = kDefaultSourceIndex;
+  }
+  const bool entryFailed = entry.deviceIndex == kDefaultSourceIndex;
+  if (entryFailed) entry.deviceIndex = 0;
+
+  std::int16_t target = 0;
+  std::optional<std::string> newImage;
+  if (entry.deviceIndex == -1) {
+    target = EntryOfCurrentSource();
+  } else if (entry.deviceIndex >= 1) {
+    target = entry.deviceIndex;
+  } else {
+    newImage = ChooseNewImage(entryFailed, oldPath, owner);
+    if (!newImage) target = PluginState().selectedDeviceIndex;
+  }
+  bool alreadyListed = false;
+  if (newImage) {
+    (void)SetCurrentDirectoryA(ParentFolder(*newImage).c_str());
+    target = AddRecentImage(*newImage, &alreadyListed);
+    if (alreadyListed && ListedEntry(target) != nullptr && !PreviewCacheExists(*ListedEntry(target))) {
+      alreadyListed = false;
+    }
+  }
+  if (target < 1 || !OpenListedImage(target, owner)) return false;
+  selection.startPrescanPending = newImage.has_value() && !alreadyListed;
+  return true;
+}
+
+bool SameImageKept() { return Selection().sameImageKept; }
+
+bool PostDeferredCommand(std::uint16_t command, bool force) {
+  SelectionState& selection = Selection();
+  if (!selection.startPrescanPending && !force) return false;
+  const HWND main = PluginState().mainWindow;
+  if (main == nullptr) {
+    selection.startPrescanPending = false;
+    return false;
+  }
+  if (!selection.deferredCommandOutstanding &&
+      PostMessageA(main, WM_COMMAND, MAKEWPARAM(command, 0), 0) == 0) {
+    return false;
+  }
+  selection.deferredCommandOutstanding = true;
+  selection.startPrescanPending = false;
+  return true;
+}
+
+void DeferredCommandRun() { Selection().deferredCommandOutstanding = false; }
+
+std::filesystem::path EnsureSampleImageFile() {
+  std::string folder;
+  if (!GetProductDataFolder(folder)) return {};
+  const std::filesystem::path existing = std::filesystem::path(folder) / kSampleImageFileName;
+  const bool written = !PathExists(existing.string());
+  const std::optional<std::filesystem::path> sample = EnsureSampleImage(folder);
+  if (!sample) return {};
+  if (written) (void)SetFileAttributesA(sample->string().c_str(), FILE_ATTRIBUTE_HIDDEN);
+  return *sample;
+}
+
+}  // namespace vq

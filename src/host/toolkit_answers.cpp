@@ -1,0 +1,45 @@
+#include "host/toolkit_answers.h"
+
+#include "color/separation_tables.h"
+#include "host/main_window_frames.h"
+#include "host/plugin_state_block.h"
+#include "pipeline/current_source.h"
+#include "pipeline/preview_frames_sharpening.h"
+#include "pipeline/settings_sets.h"
+#include "pipeline/tone_curves.h"
+#include "ui/owner_state_accessors.h"
+
+namespace vq {
+namespace {
+
+// The five conversions in their order: record types first, so that the contents are
+// upgraded under their current types.
+void UpgradeStores() {
+  PluginStateBlock& state = PluginState();
+  const OptionsRecord* options = &state.settings.options;
+  const DescratchParamsBytes descratchDefaults{};
+  (void)ConvertOldFrameRecords(state.deviceStore, options);
+  (void)ConvertOldFrameSets(state.preferencesStore, options);
+  (void)ConvertGradRecords(state.preferencesStore);
+  (void)UpgradeAllFrameRecords(state.deviceStore, descratchDefaults);
+  (void)UpgradeAllFrameSets(state.preferencesStore, descratchDefaults);
+}
+
+}  // namespace
+
+void InstallToolkitAnswers() {
+  OwnerStateAnswers answers;
+  answers.highBitPreview = [] { return CurrentSourceImage().DeviceInfo().sixteenBitPreview; };
+  answers.kodachromeProfileNamed = [] { return PluginState().settings.options.CMS_Profile_Kodachrome[0] != '\0'; };
+  answers.releaseSeparationTables = FreeSeparationTables;
+  answers.upgradeStoredFrameRecords = UpgradeStores;
+  SetOwnerStateAnswers(std::move(answers));
+  RegisterPreviewFramesSharpening([]() -> const FramePreview& { return CurrentFramePreview(); });
+}
+
+void RemoveToolkitAnswers() {
+  SetOwnerStateAnswers({});
+  RegisterPreviewFramesSharpening({});
+}
+
+}  // namespace vq

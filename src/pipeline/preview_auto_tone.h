@@ -1,0 +1,15 @@
+#pragma once
+// The automatic tone adjustment of a frame measured on the rendered preview, the picture
+// before the frame's own corrections.
+#include "pipeline/auto_tone_frames.h"
+#include "pipeline/preview_coordinates.h"
+#include "ui/packed_dib.h"
+
+namespace vq {
+
+// False when the preview image cannot be read or no pixel of the frame lies on it; the
+// frame keeps its tone then (the cast removal of the options is still set).
+bool AutoAdjustFrameOnPreview(const PackedDib& renderedPreview, const PreviewView& view,
+                              const OptionsRecord& options, FrameSettings* frame, const AutoToneContext& context);
+
+}  // namespace vq

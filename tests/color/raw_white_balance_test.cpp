@@ -1,0 +1,84 @@
+#include <doctest/doctest.h>
+
+#include "color/raw_white_balance.h"
+#include "raw/develop_session.h"
+
+namespace vq {
+namespace {
+
+constexpr RowLayout kOneTriple{3, 3, 1};
+
+// A camera target whose grey row 9 reads red at half and blue at 0.8 of the reference.
+struct CastTarget {
+  It8TargetData target;
+  ColourMatrix3x3 workingSpace;
+  std::vector<int> rows, columns;
+
+  CastTarget() {
+    const float red[3] = {0.4361f, 0.2225f, 0.0139f};
+    const float green[3] = {0.3851f, 0.7169f, 0.0971f};
+    const float blue[3] = {0.1431f, 0.0606f, 0.7141f};
+    REQUIRE(workingSpace.SetPrimaries(red, green, blue));
+    workingSpace.SetScales(1.0f, 100.0f);
+    ResetIt8TargetData(true, &target);
+    target.referenceHasXyz = true;
+    for (int column = 2; column <= 12; ++column) {
+      const std::size_t i = static_cast<std::size_t>(9 * target.columns + column);
+      const double y = 5.0 * column;
+      target.references[i] = {true, 0.96417 * y, y, 0.82487 * y, 0, 0, 0};
+      const float xyz[3] = {static_cast<float>(target.references[i].X), static_cast<float>(y),
+                            static_cast<float>(target.references[i].Z)};
+      float rgb[3];
+      REQUIRE(workingSpace.XyzToRgb(xyz, rgb, 1, 1, kOneTriple, kOneTriple));
+      target.sampledDevice[i] = {rgb[0] * 0.5, rgb[1], rgb[2] * 0.8};
+      rows.push_back(9);
+      columns.push_back(column);
+    }
+    target.sampledDevice[0] = {0.2, 0.3, 0.4};  // a colour patch, balanced along with the greys
+  }
+  [[nodiscard]] GreyPatchList Patches() const { return {rows, columns}; }
+};
+
+TEST_CASE("a camera-raw target is balanced by the development's matrix for the light the greys show") {
+  REQUIRE(LoadCameraProfiles("no camera profiles here"));
+  RawColourInfo colour;
+  colour.calibrations[0].illuminant = RawIlluminant::D65;
+  colour.calibrations[0].colorMatrix = RawMatrix3{0.9, -0.3, -0.1, -0.4, 1.2, 0.2, -0.05, 0.1, 0.6};
+  colour.calibrationCount = 1;
+  SetRawDevelopState(RawDevelopState{}, colour);
+  REQUIRE(SelectCameraProfile("", ""));
+  RawDevelopSettings before{};
+  GetRawDevelopSettings(&before);
+
+  CastTarget cast;
+  const std::optional<RawMatrix3> expected = BalancedRawColourMatrix(2.0, 1.25);
+  REQUIRE(expected.has_value());
+  CHECK(*expected != *BalancedRawColourMatrix(1.0, 1.0));
+  const DeviceTriple colourPatch = cast.target.sampledDevice[0];
+  REQUIRE(BalanceRawWhite(cast.Patches(), cast.target, cast.workingSpace, true));
+  const RawMatrix3& m = *expected;
+  for (int r = 0; r < 3; ++r) {
+    CHECK(cast.target.sampledDevice[0][r] ==
+          doctest::Approx(m[r * 3] * colourPatch[0] + m[r * 3 + 1] * colourPatch[1] + m[r * 3 + 2] * colourPatch[2]));
+  }
+  // The session's own development is not touched by the measurement.
+  RawDevelopSettings after{};
+  GetRawDevelopSettings(&after);
+  CHECK(after == before);
+
+  SUBCASE("other sources keep their samples; without usable greys nothing is balanced") {
+    CastTarget plain;
+    const DeviceTriple kept = plain.target.sampledDevice[0];
+    CHECK(BalanceRawWhite(plain.Patches(), plain.target, plain.workingSpace, false));
+    CHECK(plain.target.sampledDevice[0] == kept);
+    for (std::size_t i = 0; i < plain.rows.size(); ++i)
+      plain.target.references[static_cast<std::size_t>(9 * plain.target.columns + plain.columns[i])].inUse = false;
+    CHECK_FALSE(BalanceRawWhite(plain.Patches(), plain.target, plain.workingSpace, true));
+    const int outside[] = {40};
+    CHECK_FALSE(BalanceRawWhite({outside, outside}, plain.target, plain.workingSpace, true));
+  }
+  (void)ReleaseCameraProfiles();
+}
+
+}  // namespace
+}  // namespace vq

@@ -1,0 +1,264 @@
+// Every save is run again and again with its Nth file step failing (a write, length change,
+// flush or rename), N = 0, 1, ... until a run passes all its steps. A run that was struck
+// must report a failure; each file it touched must hold its old content or, for a save of
+// several files, its new content, never a part; and nothing may be left beside them.
+#include <doctest/doctest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/file_handle.h"
+#include "core/resource_file.h"
+#include "core/scratch_folder.h"
+#include "core/string_list.h"
+#include "core/write_fault.h"
+#include "formats/image_writer.h"
+#include "formats/jpeg_transform.h"
+#include "formats/raw_image_writer.h"
+#include "prefs/application_defaults.h"
+#include "prefs/option_table.h"
+#include "prefs/xml_document.h"
+
+namespace vq {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// What a folder holds, as far as readers can tell, keyed by file and, in a record store,
+// by record: a store changes record by record, and a save of several records or files
+// may be cut off between two of them. A document is compared by its tree (its header
+// carries the time of writing), anything else by its bytes.
+using FolderContent = std::map<std::string, std::string>;
+
+void AddStoreContent(const fs::path& file, FolderContent& content) {
+  const std::string key = file.filename().string();
+  const UniqueResourceFile store(OpenExistingFile(file.string().c_str()), StoreKind::Own);
+  StoreDirectory directory;
+  if (!store || !ReadDirectory(store.Get(), &directory)) {
+    content[key] = "unreadable store";
+    return;
+  }
+  for (const StoreDirEntry& entry : directory.entries) {
+    if (entry.used == 0) continue;
+    char name[kRecordNameFieldBytes] = {};
+    std::uint32_t size = 0;
+    std::string data;
+    if (GetRecordName(store.Get(), entry.type, entry.id, name) &&
+        GetRecordSize(store.Get(), entry.type, entry.id, &size)) {
+      data.resize(size);
+      if (!ReadRecord(store.Get(), entry.type, entry.id, data.data(), size)) data = "unreadable record";
+    }
+    content[key + "/" + std::to_string(entry.type) + "/" + std::to_string(entry.id)] = std::string(name) + ":" + data;
+  }
+  content[key] = "store";
+}
+
+FolderContent ContentOf(const fs::path& folder) {
+  FolderContent content;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const fs::path& file = entry.path();
+    if (file.extension() == ".rsr") {
+      AddStoreContent(file, content);
+      continue;
+    }
+    const Bytes bytes = test::ReadWholeFile(file.string());
+    std::string& value = content[file.filename().string()];
+    value.assign(bytes.begin(), bytes.end());
+    PrefXmlDocument document;
+    if (file.extension() == ".xpf" && document.ParseXmlText(value) == XmlResult::Ok) {
+      value = document.Serialize(DocumentTime{});
+    }
+  }
+  return content;
+}
+
+std::set<std::string> FilesOf(const fs::path& folder) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::directory_iterator(folder)) files.insert(entry.path().filename().string());
+  return files;
+}
+
+// One way of saving: `prepare` leaves the files as they stand before the save, `save`
+// makes it and says whether it reports success.
+struct Save {
+  const char* name;
+  std::function<void(const fs::path& folder)> prepare;
+  std::function<bool(const fs::path& folder)> save;
+};
+
+OutputImage Picture(std::uint32_t width, std::uint32_t height) {
+  OutputImage image;
+  image.width = width;
+  image.height = height;
+  return image;
+}
+
+Bytes Pixels(const OutputImage& image, std::uint8_t seed) {
+  Bytes pixels(image.RowBytes() * image.height);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7 + seed);
+  return pixels;
+}
+
+using WriteFunction = std::function<WriteCode(const fs::path&, const OutputImage&, ImageRowSource&)>;
+
+bool WriteImage(const WriteFunction& write, const fs::path& file, std::uint32_t width, std::uint8_t seed,
+                OutputColour colour) {
+  OutputImage image = Picture(width, 90);
+  image.colour = colour;
+  const Bytes pixels = Pixels(image, seed);
+  MemoryRowSource source(pixels, image.RowBytes());
+  return write(file, image, source) == WriteCode::Ok;
+}
+
+// An image writer replacing an older picture of the same name.
+Save ImageSave(const char* name, WriteFunction write, OutputColour colour = OutputColour::Rgb) {
+  return {name,
+          [=](const fs::path& folder) { REQUIRE(WriteImage(write, folder / "picture", 40, 1, colour)); },
+          [=](const fs::path& folder) { return WriteImage(write, folder / "picture", 64, 2, colour); }};
+}
+
+WriteFunction WriterOf(std::function<std::unique_ptr<ImageWriter>()> make) {
+  return [make](const fs::path& file, const OutputImage& image, ImageRowSource& source) {
+    return make()->Write(file, image, source);
+  };
+}
+
+// The options with their side records in the preferences store and the album path file.
+struct OptionsFolder {
+  OptionsEnvironment env;
+  UniqueResourceFile store;
+  std::unique_ptr<ApplicationOptions> state = std::make_unique<ApplicationOptions>();
+
+  explicit OptionsFolder(const fs::path& folder) {
+    store = UniqueResourceFile(OpenOrCreateFile((folder / "Prefs.rsr").string().c_str()), StoreKind::Own);
+    env.store = store.Get();
+    env.prefsFolder = (folder / "").string();
+    env.storeFileName = "Prefs.rsr";
+    env.temporaryFolder = env.prefsFolder;
+    env.folderExists = [](const std::string& p) { return fs::is_directory(p); };
+    std::memset(state.get(), 0, sizeof(ApplicationOptions));
+    ApplyBuiltInDefaults(state->options);
+  }
+};
+
+bool SaveOptions(const fs::path& folder, std::int16_t gear, const char* albums) {
+  OptionsFolder options(folder);
+  options.state->colourBalanceGear = gear;
+  options.state->activePoints[0] = static_cast<std::uint8_t>(gear);
+  std::strcpy(options.state->options.Special_Album_Folder, albums);
+  options.state->options.General_Q_Factor = gear;
+  return SaveApplicationDefaults(*options.state, options.env);
+}
+
+// A record store changed in place by one operation.
+Save StoreSave(const char* name, std::function<bool(ResourceFile)> change) {
+  const auto open = [](const fs::path& folder) {
+    return UniqueResourceFile(OpenOrCreateFile((folder / "Store.rsr").string().c_str()), StoreKind::Own);
+  };
+  return {name,
+          [open](const fs::path& folder) {
+            const UniqueResourceFile store = open(folder);
+            const std::string big(3000, 'b');
+            REQUIRE(AddRecord(store.Get(), MakeFourCC("AAAA"), 128, "first", 5, "one"));
+            REQUIRE(AddRecord(store.Get(), MakeFourCC("BBBB"), 129, big.data(), 3000, "two"));
+            REQUIRE(AddRecord(store.Get(), MakeFourCC("AAAA"), 130, "third", 5, "three"));
+            StringList* list = AppendStringListNode(nullptr, "old");
+            REQUIRE(WriteStringList(store.Get(), 128, list, "names"));
+            FreeStringList(&list);
+          },
+          [open, change](const fs::path& folder) { return change(open(folder).Get()); }};
+}
+
+std::vector<Save> Saves() {
+  std::vector<Save> saves = {
+      ImageSave("TIFF", WriterOf([] { return MakeTiffWriter(); })),
+      ImageSave("LZW TIFF", WriterOf([] { return MakeTiffWriter(TiffCompression::Lzw); })),
+      ImageSave("JPEG", WriterOf([] { return MakeJpegWriter({}); })),
+      ImageSave("EPS", WriterOf([] { return MakeEpsWriter(); })),
+      ImageSave("DCS", WriterOf([] { return MakeDcsWriter(); }), OutputColour::Cmyk),
+      ImageSave("intermediate raw file",
+                [](const fs::path& file, const OutputImage& image, ImageRowSource& source) {
+                  return WriteRawCacheFile(file, image, source, {}, {});
+                }),
+      {"JPEG turned in place",
+       [](const fs::path& folder) {
+         REQUIRE(WriteImage(WriterOf([] { return MakeJpegWriter({}); }), folder / "turned.jpg", 64, 3, OutputColour::Rgb));
+       },
+       [](const fs::path& folder) {
+         return TransformJpegFile(folder / "turned.jpg", static_cast<int>(JpegTransform::RotateClockwise));
+       }},
+      {"options", [](const fs::path& folder) { REQUIRE(SaveOptions(folder, 1, "C:\\Old\\")); },
+       [](const fs::path& folder) { return SaveOptions(folder, 2, "D:\\New\\"); }},
+      StoreSave("store: add a record",
+                [](ResourceFile s) { return AddRecord(s, MakeFourCC("CCCC"), 131, "added", 5, "new"); }),
+      StoreSave("store: replace a record",
+                [](ResourceFile s) { return AddRecord(s, MakeFourCC("AAAA"), 128, "replaced", 8, "one"); }),
+      StoreSave("store: delete a record", [](ResourceFile s) { return DeleteRecord(s, MakeFourCC("BBBB"), 129); }),
+      StoreSave("store: string list", [](ResourceFile s) {
+        StringList* list = AppendStringListNode(AppendStringListNode(nullptr, "new"), "newer");
+        const bool written = WriteStringList(s, 128, list, "names");
+        FreeStringList(&list);
+        return written;
+      }),
+  };
+  return saves;
+}
+
+TEST_CASE("a save that fails at any write, flush or rename reports it and keeps the old files") {
+  for (const Save& save : Saves()) {
+    const std::string name = save.name;
+    CAPTURE(name);
+    test::ScratchFolder reference;
+    save.prepare(reference.Folder());
+    const FolderContent before = ContentOf(reference.Folder());
+    REQUIRE(save.save(reference.Folder()));
+    const FolderContent after = ContentOf(reference.Folder());
+    REQUIRE(before != after);
+
+    const std::set<std::string> files = FilesOf(reference.Folder());
+
+    bool reachedEnd = false;
+    for (int stepsToPass = 0; !reachedEnd; ++stepsToPass) {
+      CAPTURE(stepsToPass);
+      REQUIRE(stepsToPass < 500);
+      test::ScratchFolder folder;
+      save.prepare(folder.Folder());
+      ArmWriteFault(stepsToPass);
+      const bool saved = save.save(folder.Folder());
+      reachedEnd = !WriteFaultStruck();
+      DisarmWriteFault();
+
+      // A step that fails after the save is complete (a store compacting itself) may still
+      // end in success: then everything is new.
+      const FolderContent now = ContentOf(folder.Folder());
+      CHECK(FilesOf(folder.Folder()) == files);  // nothing left beside the files
+      if (saved) {
+        CHECK(now == after);
+        continue;
+      }
+      CHECK_FALSE(reachedEnd);  // a failure without a failed step
+      for (const auto& [key, content] : now) {
+        CAPTURE(key);
+        const bool old = before.count(key) == 1 && before.at(key) == content;
+        const bool changed = after.count(key) == 1 && after.at(key) == content;
+        CHECK((old || changed));
+      }
+      for (const auto& [key, content] : before) {
+        CAPTURE(key);
+        CHECK((now.count(key) == 1 || after.count(key) == 0));  // a record lost on the way
+      }
+      if (files.size() == 1 && !files.contains("Store.rsr")) CHECK(now == before);  // one file is kept whole
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vq
