@@ -10,6 +10,7 @@
 
 #include "core/module_instance.h"
 #include "core/resource_file.h"
+#include "host/main_window_preview.h"
 #include "host/main_window_state.h"
 #include "host/output_size_dialog.h"
 #include "host/overview_cursor.h"
@@ -577,7 +578,7 @@ void GuidedWorkflowPalette::RunStepAction(const WorkflowStepInfo& info) {
   switch (info.action) {
     case StepAction::ScanWindowCommand:
       if (info.step == WorkflowStep::OpenAndPrescan) {
-        if (main != nullptr && MainWindowState().zoomed) LeaveZoom(main);
+        if (main != nullptr && PreviewZoomed()) LeaveZoom(main);
         FocusAndDefault(IDC_GUIDE_STEP_FRAME);
       }
       guidedGradation = info.step == WorkflowStep::Gradation;
