@@ -16,7 +16,9 @@
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
 #include "host/plugin_state_block.h"
+#include "host/main_window_preview.h"
 #include "host/resource_ids.h"
+#include "ui/message_ids.h"
 #include "host/scan_lists.h"
 #include "host/scan_window.h"
 #include "host/scan_window_options.h"
@@ -627,7 +629,7 @@ void GuidedWorkflowPalette::RunCurrentStep() {
       if (info->action == StepAction::WaitForReturn) {
         FocusAndDefault(IDC_GUIDE_STEP_ZOOM);
         MessageBoxA(window_, LoadModuleString(IDS_GUIDE_DRAW_FRAME_NOTE).c_str(),
-                    LoadModuleString(IDS_GUIDE_NOTE_CAPTION).c_str(), MB_OK | MB_ICONINFORMATION);
+                    LoadModuleString(IDS_NOTE).c_str(), MB_OK | MB_ICONINFORMATION);
         waitingForReturn_ = true;
         if (HWND main = PluginState().mainWindow) SetForegroundWindow(main);
       }

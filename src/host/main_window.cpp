@@ -12,9 +12,9 @@
 
 #include "host/about_box.h"
 #include "host/clipboard_formats.h"
+#include "host/help_system.h"
 #include "host/densitometer_panel.h"
 #include "host/guided_workflow_palette.h"
-#include "host/help_system.h"
 #include "host/main_commands.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_source.h"
@@ -703,8 +703,8 @@ MainWindowOutcome RunMainWindow() {
     } else {
       g.userCancelled = true;
     }
-    DestroyGuidedWorkflowPalette();
     ClosePictureSettings();
+    DestroyGuidedWorkflowPalette();
     (void)CloseScanWindow();
     keyboardHook.Reset();
     msgFilterHook.Reset();

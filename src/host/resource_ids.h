@@ -490,7 +490,6 @@
 // The Basic mode's printer wizard and its profiling guide.
 #define IDS_WIZARD_NEEDS_REFLECTIVE 1025
 #define IDS_HELP_PROFILING_MOVIE 599
-
 // The densitometer panel (dialog 1548), as the scan-control window's third page or inside
 // its floating window (dialog 1549).
 #define IDD_DENSITOMETER_PAGE 1548
@@ -586,7 +585,6 @@
 #define IDD_GUIDE_PALETTE 1545
 #define IDD_GUIDE_PREFERENCES 1550
 #define IDS_GUIDE_PREFERENCES_TITLE 318
-#define IDS_GUIDE_NOTE_CAPTION 550
 #define IDS_GUIDE_DRAW_FRAME_NOTE 1805
 #define IDC_GUIDE_TITLE 1273
 #define IDC_GUIDE_STRIP 1384
