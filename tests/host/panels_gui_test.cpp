@@ -119,10 +119,12 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
                                                    Driver::Control(w, IDC_SCAN_TABS) != nullptr; });
   REQUIRE(scan != nullptr);
   // The floating window stands clear of the scan-control window.
-  RECT a{}, b{}, overlap{};
-  GetWindowRect(floating, &a);
-  GetWindowRect(scan, &b);
-  CHECK_FALSE(IntersectRect(&overlap, &a, &b));
+  CHECK(driver.WaitUntil([&] {
+    RECT a{}, b{}, overlap{};
+    GetWindowRect(floating, &a);
+    GetWindowRect(scan, &b);
+    return IntersectRect(&overlap, &a, &b) == FALSE;
+  }));
   CHECK(TabCount(scan) == 2);
 
   CheckReadoutAt(driver, page, ScreenPointOf(open.preview, 0.3, 0.3));
