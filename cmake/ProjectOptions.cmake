@@ -3,6 +3,10 @@ add_library(vq_options INTERFACE)
 target_compile_options(vq_options INTERFACE -Wall -Wextra -Werror -Wno-missing-field-initializers)
 target_compile_definitions(vq_options INTERFACE $<$<BOOL:${VQ_WINDOWS}>:WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0601 WINVER=0x0601>)
 
+# Pixel loops are vectorised wherever the compiler can prove it pays; integer results and
+# the order of floating-point operations stay as written.
+target_compile_options(vq_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-fvect-cost-model=dynamic>)
+
 if(VQ_WINDOWS)
   # Same pixels on both architectures: SSE2 arithmetic, no fused multiply-add.
   target_compile_options(vq_options INTERFACE -ffp-contract=off)

@@ -130,10 +130,19 @@ std::vector<std::uint8_t> IccProfileData::Serialise() const {
   std::size_t offset = kIccHeaderSize + 4 + 12 * tags_.size();
   std::vector<std::uint8_t> out(offset);
   WriteBe32(out.data() + kIccHeaderSize, static_cast<std::uint32_t>(tags_.size()));
+  std::vector<std::size_t> offsets(tags_.size());
   for (std::size_t i = 0; i < tags_.size(); ++i) {
-    offset = (out.size() + 3) & ~std::size_t{3};
-    out.resize(offset + tags_[i].data.size());
-    std::copy(tags_[i].data.begin(), tags_[i].data.end(), out.begin() + offset);
+    // Tags with the same data (a profile's intents often share one table) share one copy.
+    std::size_t same = 0;
+    while (same < i && tags_[same].data != tags_[i].data) ++same;
+    if (same < i) {
+      offset = offsets[same];
+    } else {
+      offset = (out.size() + 3) & ~std::size_t{3};
+      out.resize(offset + tags_[i].data.size());
+      std::copy(tags_[i].data.begin(), tags_[i].data.end(), out.begin() + offset);
+    }
+    offsets[i] = offset;
     std::uint8_t* entry = out.data() + kIccHeaderSize + 4 + 12 * i;
     WriteBe32(entry, tags_[i].signature);
     WriteBe32(entry + 4, static_cast<std::uint32_t>(offset));

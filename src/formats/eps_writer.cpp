@@ -1,4 +1,4 @@
-// Encapsulated PostScript of 8-bit grey, RGB or CMYK pixels: one page, sized by the
+// Encapsulated PostScript of 8-bit grey, RGB, CMYK or Lab pixels: one page, sized by the
 // resolution, the samples as hexadecimal text that any PostScript interpreter reads.
 #include <algorithm>
 #include <array>
@@ -32,9 +32,25 @@ constexpr const char* kHead =
     "%%%%Page: 1 1\n"
     "save\n"
     "/rowData %u string def\n"
-    "%.4f %.4f scale\n"
+    "%.4f %.4f scale\n";
+// Device grey, RGB or CMYK samples: %W %H and the image matrix.
+constexpr const char* kDeviceImage =
     "%u %u 8 [%u 0 0 -%u 0 %u]\n"
     "{currentfile rowData readhexstring pop}\n";
+// CIE L*a*b* (D50) samples: L from 0 to 100 over the byte, a and b offset by 128.
+constexpr const char* kLabImage =
+    "/labCube {dup 6 29 div ge {dup dup mul mul} {4 29 div sub 108 841 div mul} ifelse} bind def\n"
+    "[/CIEBasedABC <<\n"
+    " /RangeABC [0 100 -128 127 -128 127]\n"
+    " /DecodeABC [{16 add 116 div} bind {500 div} bind {200 div} bind]\n"
+    " /MatrixABC [1 1 1 1 0 0 0 0 -1]\n"
+    " /DecodeLMN [{labCube 0.9642 mul} bind {labCube} bind {labCube 0.8249 mul} bind]\n"
+    " /WhitePoint [0.9642 1 0.8249]\n"
+    ">>] setcolorspace\n"
+    "<< /ImageType 1 /Width %u /Height %u /BitsPerComponent 8\n"
+    " /Decode [0 100 -128 127 -128 127] /ImageMatrix [%u 0 0 -%u 0 %u]\n"
+    " /DataSource {currentfile rowData readhexstring pop} >>\n"
+    "image\n";
 constexpr const char* kTail =
     "restore\n"
     "showpage\n"
@@ -59,7 +75,10 @@ std::string EpsHead(const OutputImage& image, int channels, const std::string& c
   const unsigned rowBytes = image.width * static_cast<unsigned>(channels);
   std::string head = Format(kHead, static_cast<long>(widthPoints + 0.999), static_cast<long>(heightPoints + 0.999),
                             widthPoints, heightPoints, channels == 1 ? 1 : 2, comments.c_str(), rowBytes, widthPoints,
-                            heightPoints, image.width, image.height, image.width, image.height, image.height);
+                            heightPoints);
+  const std::uint32_t w = image.width, h = image.height;
+  if (channels == 3 && image.colour == OutputColour::Lab) return head + Format(kLabImage, w, h, w, h, h);
+  head += Format(kDeviceImage, w, h, w, h, h);
   head += channels == 1 ? "image\n" : Format("false %d colorimage\n", channels);
   return head;
 }
@@ -77,6 +96,36 @@ void AppendHex(std::string& text, std::span<const std::uint8_t> bytes, bool inve
 bool Acceptable(const OutputImage& image) {
   return image.width > 0 && image.height > 0 && image.bitsPerSample == 8 && image.xResolution > 0 &&
          image.yResolution > 0;
+}
+
+constexpr std::size_t kPlates = 4;
+constexpr const char* kInks[kPlates] = {"Cyan", "Magenta", "Yellow", "Black"};
+
+// One ink's samples of a CMYK row, as a grey plate shows them: dark where the ink prints.
+void AppendPlateRow(std::string& text, std::span<const std::uint8_t> row, std::size_t plate,
+                    std::vector<std::uint8_t>& ink) {
+  for (std::size_t x = 0; x < ink.size(); ++x) ink[x] = row[x * kPlates + plate];
+  AppendHex(text, ink, true);
+}
+
+using PlateFiles = std::array<std::unique_ptr<OutputFile>, kPlates>;
+
+// Pulls the CMYK rows into the composite and, ink by ink, into the plates.
+WriteCode WriteCompositeAndPlates(const OutputImage& image, ImageRowSource& source, OutputFile& composite,
+                                  PlateFiles& plates) {
+  std::string line;
+  std::vector<std::uint8_t> ink(image.width);
+  return PullRows(image, source, [&](std::span<const std::uint8_t> row) {
+    line.clear();
+    AppendHex(line, row, false);
+    if (!Print(composite, line)) return WriteCode::Failed;
+    for (std::size_t p = 0; p < kPlates; ++p) {
+      line.clear();
+      AppendPlateRow(line, row, p, ink);
+      if (!Print(*plates[p], line)) return WriteCode::Failed;
+    }
+    return WriteCode::Ok;
+  });
 }
 
 class EpsWriter final : public ImageWriter {
@@ -104,9 +153,8 @@ class DcsWriter final : public ImageWriter {
  public:
   WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
     if (!Acceptable(image) || image.colour != OutputColour::Cmyk) return WriteCode::Unsupported;
-    static constexpr const char* kInks[kPlates] = {"Cyan", "Magenta", "Yellow", "Black"};
     OutputFile file(target);
-    std::array<std::unique_ptr<OutputFile>, kPlates> plates;  // work files, never committed
+    PlateFiles plates;  // work files, never committed
     for (std::size_t p = 0; p < kPlates; ++p) {
       std::filesystem::path work = target;
       work += "." + std::to_string(p);
@@ -125,20 +173,7 @@ class DcsWriter final : public ImageWriter {
     const std::size_t commentsAt = head.find("%%DocumentProcessColors");
     if (!Print(file, head)) return WriteCode::Failed;
 
-    std::string line;
-    std::vector<std::uint8_t> ink(image.width);
-    WriteCode code = PullRows(image, source, [&](std::span<const std::uint8_t> row) {
-      line.clear();
-      AppendHex(line, row, false);
-      if (!Print(file, line)) return WriteCode::Failed;
-      for (std::size_t p = 0; p < kPlates; ++p) {
-        for (std::size_t x = 0; x < image.width; ++x) ink[x] = row[x * kPlates + p];
-        line.clear();
-        AppendHex(line, ink, true);
-        if (!Print(*plates[p], line)) return WriteCode::Failed;
-      }
-      return WriteCode::Ok;
-    });
+    WriteCode code = WriteCompositeAndPlates(image, source, file, plates);
     if (code == WriteCode::Ok && !Print(file, kTail)) code = WriteCode::Failed;
     for (std::size_t p = 0; p < kPlates && code == WriteCode::Ok; ++p) {
       const std::uint64_t start = file.Tell();
@@ -155,8 +190,6 @@ class DcsWriter final : public ImageWriter {
   }
 
  private:
-  static constexpr std::size_t kPlates = 4;
-
   // Fixed width, so that the header can be filled in once the plates' places are known.
   static std::string PlateField(std::uint64_t offset, std::uint64_t length) {
     return Format("%010llu %010llu", static_cast<unsigned long long>(offset), static_cast<unsigned long long>(length));
@@ -175,9 +208,48 @@ class DcsWriter final : public ImageWriter {
   }
 };
 
+// A separation in five files: the CMYK composite, whose comments name the four plate files
+// beside it, and one grey EPS file per ink. All five are written aside and replace their
+// targets only when every one is complete.
+class DcsPlateFilesWriter final : public ImageWriter {
+ public:
+  WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
+    if (!Acceptable(image) || image.colour != OutputColour::Cmyk) return WriteCode::Unsupported;
+    static constexpr const char* kPlateExtensions[kPlates] = {".C", ".M", ".Y", ".K"};
+    OutputFile file(target);
+    if (!file.Ok()) return WriteCode::Failed;
+    PlateFiles plates;
+    std::string comments = "%%DocumentProcessColors: Cyan Magenta Yellow Black\n";
+    for (std::size_t p = 0; p < kPlates; ++p) {
+      std::filesystem::path plate = target;
+      plate.replace_extension(kPlateExtensions[p]);
+      plates[p] = std::make_unique<OutputFile>(plate);
+      if (!plates[p]->Ok()) return WriteCode::Failed;
+      comments += Format("%%%%%sPlate: %s\n", kInks[p], plate.filename().string().c_str());
+    }
+    if (!Print(file, EpsHead(image, 4, comments))) return WriteCode::Failed;
+    const std::string plateHead = EpsHead(image, 1, {});
+    for (const auto& plate : plates) {
+      if (!Print(*plate, plateHead)) return WriteCode::Failed;
+    }
+    WriteCode code = WriteCompositeAndPlates(image, source, file, plates);
+    if (code != WriteCode::Ok) return code;
+    if (!Print(file, kTail)) return WriteCode::Failed;
+    for (const auto& plate : plates) {
+      if (!Print(*plate, kTail)) return WriteCode::Failed;
+    }
+    // The plates go first: a composite is never left naming plates that are not there.
+    for (const auto& plate : plates) {
+      if (!plate->Commit()) return WriteCode::Failed;
+    }
+    return file.Commit() ? WriteCode::Ok : WriteCode::Failed;
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<ImageWriter> MakeEpsWriter() { return std::make_unique<EpsWriter>(); }
 std::unique_ptr<ImageWriter> MakeDcsWriter() { return std::make_unique<DcsWriter>(); }
+std::unique_ptr<ImageWriter> MakeDcsPlateFilesWriter() { return std::make_unique<DcsPlateFilesWriter>(); }
 
 }  // namespace vq

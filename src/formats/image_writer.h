@@ -11,7 +11,12 @@ namespace vq {
 
 class ExifMetadata;
 
-enum class OutputColour : std::uint8_t { Grey, Rgb, Cmyk };
+enum class OutputColour : std::uint8_t { Grey, Rgb, Cmyk, Lab };
+
+// Lab samples: L from 0 (black) to the largest sample (100); a and b offset by half the range,
+// 8-bit ones in steps of 1, 16-bit ones in steps of 127/32767.
+inline constexpr double kLab16UnitsPerStep = 32767.0 / 127.0;
+inline constexpr double kLab16Offset = 127.0;
 
 // Results of a write; Cancelled matches the readers' cancel code.
 enum class WriteCode : std::int32_t {
@@ -40,8 +45,8 @@ struct OutputImage {
 
 // Where a writer's rows come from: the processing run's final image (the same band path
 // that feeds the host) or pixels in memory. Rows are whole pixels, channels interleaved in
-// the file's order (grey; R, G, B; C, M, Y, K as ink); a source may deliver fewer rows than
-// asked, but at least one.
+// the file's order (grey; R, G, B; C, M, Y, K as ink; L, a, b); a source may deliver fewer rows
+// than asked, but at least one.
 class ImageRowSource {
  public:
   virtual ~ImageRowSource() = default;
@@ -111,5 +116,8 @@ enum class TiffCompression : std::uint8_t { None, Lzw, Deflate };
 [[nodiscard]] std::unique_ptr<ImageWriter> MakeEpsWriter();
 // Single-file colour separations of 8-bit CMYK pictures.
 [[nodiscard]] std::unique_ptr<ImageWriter> MakeDcsWriter();
+// The same as a composite file and four plate files beside it, named by the composite with
+// ".C", ".M", ".Y" and ".K" in place of its extension.
+[[nodiscard]] std::unique_ptr<ImageWriter> MakeDcsPlateFilesWriter();
 
 }  // namespace vq

@@ -91,7 +91,9 @@ bool Start(JpegJob& job, const OutputImage& image, const JpegWriteOptions& optio
   job.codec.image_width = image.width;
   job.codec.image_height = image.height;
   job.codec.input_components = image.Channels();
-  job.codec.in_color_space = image.colour == OutputColour::Grey ? JCS_GRAYSCALE : JCS_RGB;
+  job.codec.in_color_space = image.colour == OutputColour::Grey   ? JCS_GRAYSCALE
+                             : image.colour == OutputColour::Cmyk ? JCS_CMYK
+                                                                  : JCS_RGB;
   jpeg_set_defaults(&job.codec);
   jpeg_set_quality(&job.codec, std::clamp(options.quality, 1, 100), options.baseline ? TRUE : FALSE);
   job.codec.optimize_coding = options.optimised ? TRUE : FALSE;
@@ -131,7 +133,8 @@ class JpegWriter final : public ImageWriter {
   explicit JpegWriter(const JpegWriteOptions& options) : options_(options) {}
 
   WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
-    if (image.colour == OutputColour::Cmyk || image.width == 0 || image.height == 0 || image.width > JPEG_MAX_DIMENSION ||
+    // JPEG files have no Lab colours.
+    if (image.colour == OutputColour::Lab || image.width == 0 || image.height == 0 || image.width > JPEG_MAX_DIMENSION ||
         image.height > JPEG_MAX_DIMENSION || (image.bitsPerSample != 8 && image.bitsPerSample != 16))
       return WriteCode::Unsupported;
     // EXIF has to fit one APP1 segment; IPTC one APP13 segment.
@@ -161,6 +164,11 @@ class JpegWriter final : public ImageWriter {
             std::memcpy(&value, row.data() + 2 * i, 2);
             narrow[i] = static_cast<std::uint8_t>((value * 255u + 32767u) / 65535u);
           }
+          samples = narrow.data();
+        }
+        // CMYK JPEG files with the Adobe marker keep each ink inverted, as readers expect.
+        if (image.colour == OutputColour::Cmyk) {
+          for (std::size_t i = 0; i < narrow.size(); ++i) narrow[i] = static_cast<std::uint8_t>(255 - samples[i]);
           samples = narrow.data();
         }
         return WriteRow(*job, samples) ? WriteCode::Ok : WriteCode::Failed;

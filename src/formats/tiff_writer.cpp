@@ -1,11 +1,13 @@
 // TIFF files of 8- or 16-bit grey, RGB or CMYK pixels through libtiff, with the ICC
 // profile, IPTC and the EXIF and GPS directories of the source.
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <tiffio.h>
 
@@ -100,6 +102,26 @@ bool HasDirectory(const ExifMetadata& exif, ExifDirectory directory) {
   });
 }
 
+// CIE Lab rows as TIFF stores them: a and b signed, 1 unit of a 16-bit sample being 1/256.
+void ToTiffLab(std::span<const std::uint8_t> row, int bits, std::vector<std::uint8_t>& out) {
+  out.assign(row.begin(), row.end());
+  if (bits == 8) {
+    for (std::size_t i = 0; i + 2 < out.size(); i += 3) {
+      out[i + 1] ^= 0x80;
+      out[i + 2] ^= 0x80;
+    }
+    return;
+  }
+  auto* words = reinterpret_cast<std::uint16_t*>(out.data());
+  for (std::size_t i = 0; i + 2 < out.size() / 2; i += 3) {
+    for (std::size_t c = 1; c < 3; ++c) {
+      const double units = words[i + c] / kLab16UnitsPerStep - kLab16Offset;
+      const double scaled = std::clamp(std::round(units * 256.0), -32768.0, 32767.0);
+      words[i + c] = static_cast<std::uint16_t>(static_cast<std::int16_t>(scaled));
+    }
+  }
+}
+
 class TiffWriter final : public ImageWriter {
  public:
   explicit TiffWriter(TiffCompression compression) : compression_(compression) {}
@@ -124,7 +146,12 @@ class TiffWriter final : public ImageWriter {
     if (!SetFields(tiff.get(), image, withExif, withGps)) return WriteCode::Failed;
 
     std::uint32_t row = 0;
+    std::vector<std::uint8_t> lab;
     WriteCode code = PullRows(image, source, [&](std::span<const std::uint8_t> pixels) {
+      if (image.colour == OutputColour::Lab) {
+        ToTiffLab(pixels, image.bitsPerSample, lab);
+        pixels = lab;
+      }
       // libtiff takes a writable row pointer but leaves uncompressed data alone.
       return TIFFWriteScanline(tiff.get(), const_cast<std::uint8_t*>(pixels.data()), row++, 0) == 1 ? WriteCode::Ok
                                                                                                    : WriteCode::Failed;
@@ -143,6 +170,7 @@ class TiffWriter final : public ImageWriter {
     const std::uint16_t photometric = image.bitsPerSample == 1                ? PHOTOMETRIC_MINISWHITE
                                       : image.colour == OutputColour::Grey  ? PHOTOMETRIC_MINISBLACK
                                       : image.colour == OutputColour::Rgb ? PHOTOMETRIC_RGB
+                                      : image.colour == OutputColour::Lab ? PHOTOMETRIC_CIELAB
                                                                           : PHOTOMETRIC_SEPARATED;
     const std::uint16_t compression = compression_ == TiffCompression::Lzw       ? COMPRESSION_LZW
                                       : compression_ == TiffCompression::Deflate ? COMPRESSION_ADOBE_DEFLATE

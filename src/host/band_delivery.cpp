@@ -33,8 +33,12 @@ constexpr char kRotationFileName[] = "~QZ_Tmp.rot";
 constexpr bool kCompactProgress = true;
 
 // The output colour mode that names the image in the progress texts: CMYK for four planes.
+// The output colour mode the progress title names: CMYK, Lab or else RGB.
 int ProgressColourMode(const AcquireRecord& record) {
   constexpr int kCmykOutput = 3;
+  constexpr int kLabOutput = 4;
+  const auto mode = static_cast<HostImageMode>(record.imageMode);
+  if (mode == HostImageMode::Lab || mode == HostImageMode::Lab48) return kLabOutput;
   return record.planes == 4 ? kCmykOutput : 0;
 }
 

@@ -7,7 +7,12 @@
 
 #include "core/resource_ids.h"
 #include "formats/resource_ids.h"
+#include "color/colour_options.h"
+#include "color/colour_state.h"
+#include "color/profile_refs.h"
+#include "color/profile_source.h"
 #include "host/band_delivery.h"
+#include "host/colour_engines.h"
 #include "host/platform_data.h"
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
@@ -17,12 +22,16 @@
 #include "pipeline/current_source.h"
 #include "pipeline/final_image_run.h"
 #include "pipeline/frame_list.h"
+#include "pipeline/image_colour_settings.h"
+#include "pipeline/output_conversion.h"
+#include "pipeline/tone_context.h"
 #include "pipeline/output_size.h"
 #include "pipeline/sample_tile_rotator.h"
 #include "pipeline/source_metadata.h"
 #include "ui/alerts.h"
 #include "ui/batch_notice.h"
 #include "ui/small_records.h"
+#include "ui/work_folders.h"
 
 namespace vq {
 namespace {
@@ -79,12 +88,6 @@ void ForgetMultiFrameRun() {
   state.host->acquireAgain = 0;
 }
 
-OutputColourModel HostColourModel(const SettingsArea& settings) {
-  constexpr std::int16_t kLabOutput = 4;
-  if (settings.outputColourMode == kLabOutput) return OutputColourModel::Lab;
-  return settings.options.General_Colour_Model_RGBModel != 0 ? OutputColourModel::Rgb : OutputColourModel::Cmyk;
-}
-
 void DescribeToHost(AcquireRecord& record, const HostImageDescription& description) {
   record.imageMode = static_cast<std::int16_t>(description.mode);
   record.imageSize[0] = static_cast<std::int16_t>(description.rows);
@@ -106,8 +109,20 @@ void ShowStartFailure(std::int16_t reason) {
   ShowComposedAlert(PluginState().moduleInstance, IDS_ERROR_CAPTION, IDS_PROCESSING_START_FAILED, reason);
 }
 
-// The profile that describes the delivered colours: no output conversion applies to them,
-// so they are in the source's colours.
+// The transform a colour image takes into the working space: the current image's own
+// decision, else the input profile of the original type while input matching is on.
+TransformHandle FinalInputTransform(const OptionsRecord& options, bool transparency) {
+  if (ImageColourSettings* image = CurrentImageColourSettings(); image != nullptr && image->ProfilePair().IsReady()) {
+    return image->ProfilePair().GetForward();
+  }
+  constexpr std::int16_t kInputMatching = 2;
+  if (options.CMS_Input_to_Internal != kInputMatching || !IsInputMatchingActive()) return nullptr;
+  const ColourState& colour = GlobalColourState();
+  const StateTransform which = transparency ? StateTransform::TransparencyToInternal : StateTransform::ReflectiveToInternal;
+  return colour.transforms[static_cast<int>(which)];
+}
+
+// The profile of the delivered colours goes to a host that takes profiles.
 void HandProfileToHost(AcquireRecord& host) {
   const PluginStateBlock& state = PluginState();
   if (host.canUseICCProfiles == 0 || host.handleProcs == nullptr || host.handleProcs->newProc == nullptr ||
@@ -115,7 +130,8 @@ void HandProfileToHost(AcquireRecord& host) {
       !CurrentSourceImage().HasSource()) {
     return;
   }
-  const std::vector<std::uint8_t> icc = ReadSourceMetadata(CurrentSourceImage().SourcePath()).icc;
+  const std::vector<std::uint8_t> icc = OutputProfileBytes(state.settings.currentSettings, state.settings.options,
+                                                           CurrentSourceImage(), state.transparencyMode != 0);
   if (icc.empty()) return;
   const HostHandle handle = host.handleProcs->newProc(static_cast<std::int32_t>(icc.size()));
   if (handle == nullptr) return;  // a host that refuses the handle gets no profile
@@ -131,7 +147,62 @@ void HandProfileToHost(AcquireRecord& host) {
   host.iCCprofileSize = static_cast<std::int32_t>(icc.size());
 }
 
+// The bytes of a profile file, as the colour service reads them.
+std::vector<std::uint8_t> ProfileFileBytes(ColorProfileRef& ref) {
+  MemoryHandle block = nullptr;
+  ProfileHandle profile = nullptr;
+  std::uint32_t size = 0;
+  std::vector<std::uint8_t> bytes;
+  if (CopyProfileToMemory(ref, &block, &profile, &size)) {
+    const auto* data = static_cast<const std::uint8_t*>(block->data);
+    bytes.assign(data, data + size);
+  }
+  CloseProfileAndFree(&block, &profile);
+  return bytes;
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> OutputProfileBytes(const FrameSettings& frame, const OptionsRecord& options,
+                                             const SourceImageState& source, bool transparency) {
+  const std::vector<std::uint8_t> embedded = ReadSourceMetadata(source.SourcePath()).icc;
+  ImageColourSettings* image = CurrentImageColourSettings();
+  const bool assigned = image != nullptr && image->ProfilePair().IsReady();
+  ProfileSourceFacts facts;
+  std::string tableFolder;
+  (void)GetCmykProfileFolder(tableFolder);
+  FillProfileSourceOptions(options, transparency, tableFolder, facts);
+  facts.greyFrame = frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Grey);
+  facts.rawDataFrame = frame.bitsPerSample == 16 && frame.highDynamicRange != 0;
+  facts.consultImageProfile = true;
+  facts.imageProfileExists = facts.imageProfileValid = assigned || !embedded.empty();
+  facts.embeddedProfile = !embedded.empty();
+  const ProfileSourceKind kind = GetProfileSourceKind(facts);
+  if (kind == ProfileSourceKind::Embedded || kind == ProfileSourceKind::ImageObject) {
+    // The image's own profile: the one assigned to it, else the one its file carries.
+    return assigned ? ProfileFileBytes(image->ProfilePair().GetSource()) : embedded;
+  }
+  ColorProfileRef ref;
+  SetRefFromKind(kind, facts, nullptr, ref);
+  return ProfileFileBytes(ref);
+}
+
+FinalImageSteps FinalImageStepsFor(const FrameSettings& frame, const OptionsRecord& options,
+                                   const SourceImageState& source, bool transparency) {
+  FinalImageSteps steps;
+  steps.model = OutputModelOf(options);
+  constexpr std::uint8_t kDeep = 16;
+  if (frame.bitsPerSample == kDeep && frame.highDynamicRange != 0 && options.General_GammaForHDR != 0) {
+    WorkingGammaOptions gammas{options.General_Gamma_R, options.General_Gamma_T, options.General_Gamma_DC};
+    const double working = SelectWorkingGamma(gammas, transparency, source.IsCameraRaw());
+    const int sourceBits = source.Info().bitsPerSample > 0 ? source.Info().bitsPerSample : kDeep;
+    steps.unprocessedGamma = CreateGammaLut(sourceBits, kDeep, working > 0.0 ? working : WorkingGammaOptions{}.reflective);
+  }
+  if (frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) && options.Internal_Negative == 0) {
+    steps.inputTransform = FinalInputTransform(options, transparency);
+  }
+  return steps;
+}
 
 bool OpenFinalImageForHost() {
   PluginStateBlock& state = PluginState();
@@ -145,23 +216,19 @@ bool OpenFinalImageForHost() {
   }
   (void)ComputeScanResolution(&frame, source.ScanDeviceValues());
   HostImageDescription description;
-  // The run makes grey or RGB; other output models need a conversion this delivery lacks.
-  const OutputColourModel model = HostColourModel(state.settings);
-  if (model != OutputColourModel::Rgb) {
-    state.processingErrorId = IDS_OUTPUT_MODEL_UNAVAILABLE;
-    ShowStartFailure(state.processingErrorId);
-    return false;
-  }
-  if (DescribeImageForHost(frame, model, &description) != HostImageError::None) {
+  FinalImageSteps steps = FinalImageStepsFor(frame, state.settings.options, source, state.transparencyMode != 0);
+  if (DescribeImageForHost(frame, steps.model, &description) != HostImageError::None) {
     state.processingErrorId = static_cast<std::int16_t>(ProcessingRunError::BadFrame);
     ShowStartFailure(state.processingErrorId);
     return false;
   }
   DescribeToHost(*state.host, description);
   FinalImageRun& run = HostRun();
-  const ProcessingRunError error = run.Open(source, frame, state.settings.options, state.transparencyMode != 0);
+  const ProcessingRunError error =
+      run.Open(source, frame, state.settings.options, state.transparencyMode != 0, std::move(steps));
   if (error != ProcessingRunError::None) {
-    state.processingErrorId = static_cast<std::int16_t>(error);
+    state.processingErrorId = run.OutputError() != OutputConversionError::None ? IDS_OUTPUT_MODEL_UNAVAILABLE
+                                                                              : static_cast<std::int16_t>(error);
     ShowStartFailure(state.processingErrorId);
     return false;
   }

@@ -1,7 +1,20 @@
 #pragma once
 // The finish and finalize selectors.
+#include <cstdint>
+#include <vector>
+
+#include "pipeline/final_image_run.h"
 
 namespace vq {
+
+// The band steps of the frame's final image, for the host and for the file writers: the
+// output colour model, the input transform of colour frames and the gamma of unprocessed output.
+// The profile that describes the frame's output colours (empty when none does): the one
+// handed to the host and embedded in files.
+[[nodiscard]] std::vector<std::uint8_t> OutputProfileBytes(const FrameSettings& frame, const OptionsRecord& options,
+                                                           const SourceImageState& source, bool transparency);
+[[nodiscard]] FinalImageSteps FinalImageStepsFor(const FrameSettings& frame, const OptionsRecord& options,
+                                                 const SourceImageState& source, bool transparency);
 
 // Prepares the current frame for the delivery to the host: the multi-frame bookkeeping of
 // batch saving, the host's description of the image and the processing run from which the

@@ -93,7 +93,7 @@ void TakeBand(const AcquireRecord& host, const FrameDibLayout& layout, std::uint
 
 bool Renderable(const FrameSettings& frame, const SettingsArea& settings) {
   return frame.bitsPerSample != 16 && settings.options.General_Colour_Model_RGBModel != 0 &&
-         settings.outputColourMode != kLabOutput;
+         settings.options.CMS_Internal_to_Output != kLabOutput;
 }
 
 // Delivers the prepared image band by band into the bitmap; false when a band failed or

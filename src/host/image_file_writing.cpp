@@ -20,6 +20,7 @@
 #include "formats/output_options.h"
 #include "formats/raw_image_writer.h"
 #include "host/colour_engines.h"
+#include "host/final_image.h"
 #include "host/output_location.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
@@ -110,11 +111,12 @@ WriteCode WriteRows(WriterType type, const std::filesystem::path& target, Output
       return MakeTiffWriter()->Write(target, image, rows);
     case WriterType::Jpeg:
       return MakeJpegWriter(ToWriteOptions(LoadJpegOptions(state.preferencesStore)))->Write(target, image, rows);
-    case WriterType::EpsOrDcs: {
-      // Separations need CMYK samples, which the run does not make.
-      if (OutputFormatOfCode(state.settings.options.SaveFile_FileFormat) == OutputFormat::Dcs) return WriteCode::Unsupported;
+    case WriterType::EpsOrDcs:
+      if (OutputFormatOfCode(state.settings.options.SaveFile_FileFormat) == OutputFormat::Dcs) {
+        const DcsOptions dcs = LoadDcsOptions(state.preferencesStore);
+        return (dcs.multipleFiles != 0 ? MakeDcsPlateFilesWriter() : MakeDcsWriter())->Write(target, image, rows);
+      }
       return MakeEpsWriter()->Write(target, image, rows);
-    }
     case WriterType::PlainRows:
       return WritePlainRowsFile(target, image, rows);
     case WriterType::RawCache:
@@ -133,8 +135,17 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
 
   const FilmCurveCopyOff filmCurveCopyOff;
   FinalImageRun run;
-  if (run.Open(source, frame, state.settings.options, state.transparencyMode != 0) != ProcessingRunError::None) {
-    return WriteCode::SourceFailed;
+  const bool transparency = state.transparencyMode != 0;
+  // The intermediate files keep the working space's RGB: they are read back into the chain.
+  OptionsRecord options = state.settings.options;
+  if (type == WriterType::PlainRows || type == WriterType::RawCache) {
+    options.General_Colour_Model_RGBModel = 1;
+    options.CMS_Internal_to_Output = static_cast<std::int16_t>(OutputColourMode::Rgb);
+  }
+  FinalImageSteps steps = FinalImageStepsFor(frame, options, source, transparency);
+  const OutputColourModel model = steps.model;
+  if (run.Open(source, frame, options, transparency, std::move(steps)) != ProcessingRunError::None) {
+    return run.OutputError() != OutputConversionError::None ? WriteCode::Unsupported : WriteCode::SourceFailed;
   }
   const BandFormat format = run.Format();
   const WriterRowLayout layout =
@@ -152,7 +163,10 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
   OutputImage image;
   image.width = rows.Width();
   image.height = rows.Height();
-  image.colour = format.planes == 1 ? OutputColour::Grey : OutputColour::Rgb;
+  image.colour = format.planes == 1            ? OutputColour::Grey
+                 : format.planes == 4          ? OutputColour::Cmyk
+                 : model == OutputColourModel::Lab ? OutputColour::Lab
+                                                   : OutputColour::Rgb;
   image.bitsPerSample = format.depth;
   // A frame always has its output resolution; a record without one is written at the usual print one.
   constexpr double kPrintResolution = 300.0;
@@ -162,7 +176,9 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
   ExifMetadata exif;
   if (carriesMetadata) {
     metadata = ReadSourceMetadata(source.SourcePath());
-    if (state.settings.options.CMS_Embed_Profile != 0) image.icc = std::move(metadata.icc);
+    if (state.settings.options.CMS_Embed_Profile != 0 && image.bitsPerSample > 1) {
+      image.icc = OutputProfileBytes(frame, state.settings.options, source, transparency);
+    }
     if (metadata.exif) {
       exif = OutputExifOf(*metadata.exif, image.width, image.height);
       image.exif = &exif;

@@ -79,7 +79,7 @@ OutputDataKind DataKindOf(const FrameSettings& frame, const SettingsArea& settin
   data.bitsPerSample = frame.bitsPerSample;
   data.grey = frame.colorMode != static_cast<std::int32_t>(FrameColorMode::Color);
   data.colourModelRgb = settings.options.General_Colour_Model_RGBModel != 0;
-  data.outputModeLab = settings.outputColourMode == kLabOutput;
+  data.outputModeLab = settings.options.CMS_Internal_to_Output == kLabOutput;
   return data;
 }
 

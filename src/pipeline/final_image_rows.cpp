@@ -128,6 +128,8 @@ void FinalImageRows::ConvertRow(const HostBand& band, std::int32_t row, std::spa
   } else {
     InterleavePlanes<std::uint8_t>(in, band.strides.planeBytes, planes, width, out.data());
   }
+  // The host takes CMYK inverted; files count the ink.
+  if (planes == 4) InvertSamples(out.first(width * static_cast<std::size_t>(planes * sample)));
 }
 
 // Every band is written where it lies in the image; a band row of a quarter-turned image is

@@ -3,14 +3,57 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <vector>
+
+#include "color/colour_state.h"
+#include "pipeline/input_colour_transform.h"
 
 namespace vq {
 
 FinalImageRun::~FinalImageRun() { Close(); }
 
+namespace {
+
+// An 8-bit RGB band through the input transform, pixel by pixel as R, G, B, 0 quads.
+bool TransformBandToInternal(const BandView& band, TransformHandle transform, std::vector<std::uint8_t>& quads) {
+  const auto columns = static_cast<std::int32_t>(band.planeRowBytes);
+  try {
+    quads.resize(static_cast<std::size_t>(columns) * 4);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const auto n = static_cast<std::uint32_t>(columns);
+  for (std::int32_t r = 0; r < band.rect.Height(); ++r) {
+    std::uint8_t* row = band.samples.data() + r * band.rowBytes;
+    PackPlanes3ToQuads(row, quads.data(), columns);
+    if (!TranslateBits(transform, quads.data(), BitmapFormat::XbgrQuads, n, 1, 4 * n, quads.data(),
+                       BitmapFormat::XbgrQuads, 4 * n)) {
+      return false;
+    }
+    UnpackQuadsToPlanes3(quads.data(), row, columns);
+  }
+  return true;
+}
+
+bool ApplyGamma(const BandView& band, const GammaLut& lut, int planes) {
+  const auto columns = static_cast<std::int32_t>(band.planeRowBytes / 2);
+  const std::span<std::uint16_t> samples(reinterpret_cast<std::uint16_t*>(band.samples.data()),
+                                         band.samples.size() / 2);
+  const SampleStrides strides{static_cast<std::ptrdiff_t>(band.rowBytes / 2), 1, columns};
+  return ApplyLutToLines16(lut, samples, samples, band.rect.Height(), columns, planes, strides, strides, false);
+}
+
+}  // namespace
+
+bool FinalImageRun::IntoWorkingSpace(const BandView& band) {
+  if (steps_.inputTransform != nullptr && !TransformBandToInternal(band, steps_.inputTransform, quads_)) return false;
+  return !steps_.unprocessedGamma || ApplyGamma(band, *steps_.unprocessedGamma, channels_);
+}
+
 ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const FrameSettings& frame,
-                                       const OptionsRecord& options, bool transparency) {
+                                       const OptionsRecord& options, bool transparency, FinalImageSteps steps) {
   Close();
+  outputError_ = OutputConversionError::None;
   const std::optional<SourceCrop> crop = FrameCropOnSource(source, frame);
   if (!crop) return ProcessingRunError::BadFrame;
   try {
@@ -20,7 +63,9 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
     Close();
     return ProcessingRunError::OutOfMemory;
   }
-  const ProcessingRunContext context = ContextForSource(source, *options_, transparency, false);
+  ProcessingRunContext context = ContextForSource(source, *options_, transparency, false);
+  // A deep source is matched into the working space by the run itself, on its 16-bit lines.
+  context.inputTransform = FixedInputTransform(steps.inputTransform);
   reader_ = source.OpenLineReader(context.grey);
   if (!reader_) {
     Close();
@@ -35,8 +80,28 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
     Close();
     return error;
   }
+  depth_ = run_->OutputBits();
+  const int channels = run_->OutputPlanes();
+  planes_ = channels == 3 && steps.model == OutputColourModel::Cmyk ? 4 : channels;
+  const bool unprocessed = depth_ == 16 && frame.highDynamicRange != 0;
+  outputError_ = conversion_.Prepare(OutputConversionFor(*options_, depth_, planes_, channels, unprocessed));
+  if (outputError_ != OutputConversionError::None) {
+    Close();
+    return ProcessingRunError::ColourTransformFailed;
+  }
+  steps_ = std::move(steps);
+  channels_ = channels;
+  // Bands are finished while the run reads ahead (and frees its tables at the end), so what
+  // the steps depend on is settled here. A run whose chain is active has matched the input
+  // colours itself; the input transform is for 8-bit colour bands only.
+  if (depth_ != 8 || channels != 3 || run_->ChainActive()) steps_.inputTransform = nullptr;
+  if (!unprocessed) steps_.unprocessedGamma.reset();
+  // The band steps run on the caller's thread (the read-ahead only reads rows on its worker).
+  ProcessingRunBands::BandSteps bandSteps;
+  bandSteps.beforeCorrections = [this](const BandView& band) { return IntoWorkingSpace(band); };
+  bandSteps.afterCorrections = [this](const BandView& band) { return conversion_.Convert(band); };
   try {
-    bands_ = std::make_unique<ProcessingRunBands>(*run_);
+    bands_ = std::make_unique<ProcessingRunBands>(*run_, std::move(bandSteps));
     readAhead_ = std::make_unique<BandReadAhead>(*bands_);
   } catch (const std::bad_alloc&) {
     Close();
@@ -54,6 +119,11 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
 void FinalImageRun::Close() {
   readAhead_.reset();  // stops its worker before the run goes
   bands_.reset();
+  conversion_.Release();
+  steps_ = {};
+  channels_ = 3;
+  planes_ = 3;
+  depth_ = 8;
   if (run_) ReleaseProcessingRun(*run_);
   run_.reset();
   reader_.reset();  // after the run, which reads through it
@@ -68,8 +138,8 @@ BandFormat FinalImageRun::Format() const {
   format.rows = run_->OutputLines();
   format.columns = run_->OutputWidth();
   format.depth = static_cast<std::int16_t>(run_->OutputBits());
-  format.planes = static_cast<std::int16_t>(run_->OutputPlanes());
-  format.colourChannels = format.planes;
+  format.planes = static_cast<std::int16_t>(planes_);
+  format.colourChannels = static_cast<std::int16_t>(channels_);
   return format;
 }
 

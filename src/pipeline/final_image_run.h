@@ -4,16 +4,33 @@
 // when the image is delivered, written or abandoned.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "color/colour_service.h"
 #include "pipeline/band_layout.h"
 #include "pipeline/band_read_ahead.h"
 #include "pipeline/band_source.h"
+#include "pipeline/output_conversion.h"
+#include "pipeline/output_size.h"
 #include "pipeline/processing_run.h"
 #include "pipeline/processing_run_bands.h"
 #include "pipeline/source_image.h"
+#include "pipeline/tone_transfer.h"
 #include "prefs/options_record.h"
 
 namespace vq {
+
+// The band steps of the final image that follow the processing run, the same for the host
+// and for the file writers.
+struct FinalImageSteps {
+  OutputColourModel model = OutputColourModel::Rgb;
+  // Colour frames: the input profile to the working space. The run applies it to the lines of
+  // a deep source; for 8-bit sources, which it reads as they are, the bands take it.
+  TransformHandle inputTransform = nullptr;
+  // 16-bit output without processing: the gamma the options ask for.
+  std::optional<GammaLut> unprocessedGamma;
+};
 
 class FinalImageRun {
  public:
@@ -23,9 +40,11 @@ class FinalImageRun {
   FinalImageRun& operator=(const FinalImageRun&) = delete;
 
   // Opens the run for the frame, whose output size must be computed. Any earlier run of
-  // this object is closed first.
+  // this object is closed first. When the output colours cannot be made the result is
+  // ColourTransformFailed and OutputError says what is missing.
   [[nodiscard]] ProcessingRunError Open(const SourceImageState& source, const FrameSettings& frame,
-                                        const OptionsRecord& options, bool transparency);
+                                        const OptionsRecord& options, bool transparency,
+                                        FinalImageSteps steps = {});
   void Close();
   [[nodiscard]] bool IsOpen() const { return run_ != nullptr && run_->Prepared(); }
 
@@ -35,13 +54,24 @@ class FinalImageRun {
   [[nodiscard]] BandFormat Format() const;
   [[nodiscard]] const BandOrientation& Orientation() const { return orientation_; }
   [[nodiscard]] float RotationAngle() const { return rotationAngle_; }
+  [[nodiscard]] OutputConversionError OutputError() const { return outputError_; }
 
  private:
+  // The input transform and the gamma of unprocessed output, on one band in the host's plane order.
+  [[nodiscard]] bool IntoWorkingSpace(const BandView& band);
+
   std::unique_ptr<OptionsRecord> options_;
   std::unique_ptr<ImageReaderLines> reader_;
   std::unique_ptr<ProcessingRunState> run_;
   std::unique_ptr<ProcessingRunBands> bands_;
   std::unique_ptr<BandReadAhead> readAhead_;  // over bands_: the run works while the caller delivers
+  FinalImageSteps steps_;
+  OutputConversion conversion_;
+  OutputConversionError outputError_ = OutputConversionError::None;
+  std::vector<std::uint8_t> quads_;  // a row of the input transform
+  int channels_ = 3;  // the run's
+  int planes_ = 3;    // the host's: 4 for CMYK
+  int depth_ = 8;
   BandOrientation orientation_;
   float rotationAngle_ = 0.0f;
 };

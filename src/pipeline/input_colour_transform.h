@@ -5,6 +5,8 @@
 #include <functional>
 #include <span>
 
+#include "color/colour_service.h"
+
 namespace vq {
 
 using InputTransformFunction =
@@ -13,5 +15,8 @@ using InputTransformFunction =
 // Empty when that transform is not active. The transform is looked up on every call, so a
 // colour state released or rebuilt inside a run fails the band instead of using a stale one.
 [[nodiscard]] InputTransformFunction ColourStateInputTransform(bool transparency);
+// The same through a transform of the caller's (the current image's own profile pair), which
+// must outlive the run.
+[[nodiscard]] InputTransformFunction FixedInputTransform(TransformHandle transform);
 
 }  // namespace vq

@@ -17,7 +17,7 @@ bool ProcessingRunBands::PrepareColourSteps(const FrameSettings& frame, MaskEnvi
   return colourSteps_.Build(frame, image, masks);
 }
 
-bool ProcessingRunBands::FinishBand(const BandView& band) {
+bool ProcessingRunBands::ApplyColourSteps(const BandView& band) {
   if (run_.OutputPlanes() != 3 || colourSteps_.Empty()) return true;
   const std::int32_t lines = band.rect.Height();
   const std::int32_t width = band.rect.Width();
@@ -27,6 +27,12 @@ bool ProcessingRunBands::FinishBand(const BandView& band) {
   }
   return colourSteps_.ApplyPlanar8(band.samples.data(), lines, width, band.rowBytes, band.planeRowBytes,
                                    band.rect.top);
+}
+
+bool ProcessingRunBands::FinishBand(const BandView& band) {
+  if (steps_.beforeCorrections && !steps_.beforeCorrections(band)) return false;
+  if (!ApplyColourSteps(band)) return false;
+  return !steps_.afterCorrections || steps_.afterCorrections(band);
 }
 
 void ProcessingRunBands::Abandon() { ReleaseProcessingRun(run_); }

@@ -1,9 +1,12 @@
 #pragma once
 // The processing run as the band source of the output road. The host delivery and the file
 // writers both gather their bands from it through the band engine; each colour band then
-// takes the frame's colour steps, as the preview shows them.
+// takes the input colour matching, the frame's colour steps (as the preview shows them) and
+// the output colours.
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <utility>
 
 #include "pipeline/band_source.h"
 #include "pipeline/frame_colour_steps.h"
@@ -13,8 +16,16 @@ namespace vq {
 
 class ProcessingRunBands final : public BandSource {
  public:
+  // Steps of the final image on each band: the input colours into the working space before
+  // the frame's colour corrections, the output colours after them. None by default.
+  using BandStep = std::function<bool(const BandView& band)>;
+  struct BandSteps {
+    BandStep beforeCorrections;
+    BandStep afterCorrections;
+  };
+
   // The run must be prepared and outlive this source.
-  explicit ProcessingRunBands(ProcessingRunState& run) : run_(run) {}
+  explicit ProcessingRunBands(ProcessingRunState& run, BandSteps steps = {}) : run_(run), steps_(std::move(steps)) {}
   // Builds the frame's colour steps for the run's image; false when memory is short.
   [[nodiscard]] bool PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks = nullptr);
 
@@ -25,7 +36,10 @@ class ProcessingRunBands final : public BandSource {
   void Abandon() override;
 
  private:
+  [[nodiscard]] bool ApplyColourSteps(const BandView& band);
+
   ProcessingRunState& run_;
+  BandSteps steps_;
   FrameColourSteps colourSteps_;
 };
 

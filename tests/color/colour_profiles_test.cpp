@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <filesystem>
 #include <vector>
@@ -511,4 +513,30 @@ TEST_CASE("colour options become the state's profiles and the facts of a frame's
 }
 
 }  // namespace
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("a profile written out again keeps its shared tables shared and its tags whole") {
+  const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
+  if (cmyk.empty()) return;
+  std::ifstream file(cmyk, std::ios::binary);
+  const std::vector<std::uint8_t> original((std::istreambuf_iterator<char>(file)), {});
+  const auto parsed = IccProfileData::Parse(original);
+  REQUIRE(parsed);
+  const std::vector<std::uint8_t> written = parsed->Serialise();
+  // The intents of this profile share their tables: written once each, the file is no larger.
+  CHECK(written.size() <= original.size());
+  const auto again = IccProfileData::Parse(written);
+  REQUIRE(again);
+  for (const std::uint32_t tag : {0x41324230u /* A2B0 */, 0x41324231u, 0x42324130u /* B2A0 */, 0x64657363u /* desc */}) {
+    CAPTURE(tag);
+    const IccTag* before = parsed->FindTag(tag);
+    const IccTag* after = again->FindTag(tag);
+    REQUIRE(before != nullptr);
+    REQUIRE(after != nullptr);
+    CHECK(before->data == after->data);
+  }
+}
+
 }  // namespace vq

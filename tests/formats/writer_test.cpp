@@ -2,10 +2,13 @@
 // programs look for it, and a failed or cancelled write leaves the old file alone.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include <tiffio.h>
@@ -681,6 +684,232 @@ TEST_CASE("line art becomes a 1-bit TIFF in which a set bit is black") {
   image.colour = OutputColour::Rgb;
   MemoryRowSource colour(pixels, image.RowBytes());
   CHECK(MakeTiffWriter()->Write(folder.File("colour.tif"), image, colour) == WriteCode::Unsupported);
+}
+
+}  // namespace vq
+
+namespace vq {
+namespace {
+
+// Every sample of a file as another program decodes it, 8 bits each, in `format` ("cmyk",
+// "gray"); empty when it cannot decode the file.
+std::vector<std::uint8_t> DecodedByImageMagick(const std::filesystem::path& path, const char* format) {
+  const std::filesystem::path raw = path.string() + ".raw";
+  const std::string log = RunTool("convert '" + path.string() + "' -depth 8 " + format + ":'" + raw.string() + "'");
+  CAPTURE(log);
+  std::vector<std::uint8_t> bytes = std::filesystem::exists(raw) ? test::ReadBytes(raw) : std::vector<std::uint8_t>{};
+  std::error_code ignored;
+  std::filesystem::remove(raw, ignored);
+  return bytes;
+}
+
+int WorstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  int worst = a.size() == b.size() ? 0 : 256;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+  return worst;
+}
+
+// 8-bit samples of interleaved rows of either depth.
+std::vector<std::uint8_t> EightBit(const std::vector<std::uint8_t>& pixels, int bits) {
+  if (bits == 8) return pixels;
+  std::vector<std::uint8_t> narrow(pixels.size() / 2);
+  for (std::size_t i = 0; i < narrow.size(); ++i) {
+    std::uint16_t v;
+    std::memcpy(&v, pixels.data() + 2 * i, 2);
+    narrow[i] = static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u);
+  }
+  return narrow;
+}
+
+}  // namespace
+
+TEST_CASE("other programs read our CMYK files as the ink they were given") {
+  if (!HaveTool("convert") || !HaveTool("tiffinfo")) {
+    MESSAGE("ImageMagick or tiffinfo missing: skipped");
+    return;
+  }
+  ScratchFolder folder;
+  struct Case {
+    const char* name;
+    int bits;
+    int tolerance;
+  };
+  for (const Case& c : {Case{"ink.tif", 8, 0}, Case{"ink16.tif", 16, 1}, Case{"ink.jpg", 8, 12}}) {
+    CAPTURE(c.name);
+    OutputImage image;
+    image.width = 48;
+    image.height = 32;
+    image.colour = OutputColour::Cmyk;
+    image.bitsPerSample = c.bits;
+    const auto pixels = MakePixels(image);
+    MemoryRowSource source(pixels, image.RowBytes());
+    const auto path = folder.File(c.name);
+    const bool jpeg = std::string(c.name).ends_with(".jpg");
+    auto writer = jpeg ? MakeJpegWriter({.quality = 95}) : MakeTiffWriter();
+    REQUIRE(writer->Write(path, image, source) == WriteCode::Ok);
+    if (!jpeg) {
+      const std::string info = RunTool("tiffinfo '" + path.string() + "'");
+      CAPTURE(info);
+      CHECK(info.find("separated") != std::string::npos);
+      CHECK(info.find("rror") == std::string::npos);
+    }
+    CHECK(WorstDifference(DecodedByImageMagick(path, "cmyk"), EightBit(pixels, c.bits)) <= c.tolerance);
+  }
+}
+
+TEST_CASE("a Lab TIFF holds signed a and b, as other programs read them") {
+  if (!HaveTool("tiffinfo") || !HaveTool("convert")) {
+    MESSAGE("tiffinfo or ImageMagick missing: skipped");
+    return;
+  }
+  ScratchFolder folder;
+  for (const int bits : {8, 16}) {
+    CAPTURE(bits);
+    OutputImage image;
+    image.width = 3;
+    image.height = 1;
+    image.colour = OutputColour::Lab;
+    image.bitsPerSample = bits;
+    // Mid grey, a strong red and a strong blue, in the rows' offset form.
+    const double lab[3][3] = {{50, 0, 0}, {54, 80, 67}, {30, 68, -112}};
+    std::vector<std::uint8_t> pixels(image.RowBytes());
+    for (int x = 0; x < 3; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const double v = c == 0 ? lab[x][0] / 100.0 : (lab[x][c] + (bits == 8 ? 128 : kLab16Offset));
+        if (bits == 8) {
+          pixels[std::size_t(x) * 3 + c] = static_cast<std::uint8_t>(std::lround(c == 0 ? v * 255 : v));
+        } else {
+          const auto word = static_cast<std::uint16_t>(std::lround(c == 0 ? v * 65535 : v * kLab16UnitsPerStep));
+          std::memcpy(pixels.data() + 2 * (std::size_t(x) * 3 + c), &word, 2);
+        }
+      }
+    MemoryRowSource source(pixels, image.RowBytes());
+    const auto path = folder.File("lab.tif");
+    REQUIRE(MakeTiffWriter()->Write(path, image, source) == WriteCode::Ok);
+    const std::string info = RunTool("tiffinfo '" + path.string() + "'");
+    CAPTURE(info);
+    CHECK(info.find("CIE L*a*b*") != std::string::npos);
+    // ImageMagick names each pixel's L, a and b in its text form.
+    const std::string text = RunTool("convert '" + path.string() + "' txt:-");
+    CAPTURE(text);
+    std::size_t at = 0;
+    for (int x = 0; x < 3; ++x) {
+      CAPTURE(x);
+      at = text.find("cielab(", at);
+      REQUIRE(at != std::string::npos);
+      double read[3] = {};
+      REQUIRE(std::sscanf(text.c_str() + at, "cielab(%lf,%lf,%lf)", &read[0], &read[1], &read[2]) == 3);
+      // Within a step: the reader counts negative 8-bit a and b from 255 and a 16-bit step
+      // as 1/257, not 1/256.
+      for (int c = 0; c < 3; ++c) CHECK(std::abs(read[c] - lab[x][c]) <= 1.0);
+      ++at;
+    }
+  }
+}
+
+TEST_CASE("EPS and DCS files of CMYK render to their ink in a PostScript interpreter") {
+  if (!HaveTool("gs")) {
+    MESSAGE("Ghostscript missing: skipped");
+    return;
+  }
+  ScratchFolder folder;
+  OutputImage image;
+  image.width = 24;
+  image.height = 16;
+  image.colour = OutputColour::Cmyk;
+  image.xResolution = image.yResolution = 72;
+  const auto pixels = MakePixels(image);
+  // The interpreter's raster of a file (a CMYK or grey map), without its header: `samples`
+  // bytes at its end.
+  const auto render = [&](const std::filesystem::path& eps, const char* device, std::size_t samples) {
+    const auto out = folder.File("render.raw");
+    const std::string log = RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=" + std::string(device) +
+                                    " -o '" + out.string() + "' '" + eps.string() + "'");
+    CAPTURE(log);
+    auto bytes = std::filesystem::exists(out) ? test::ReadBytes(out) : std::vector<std::uint8_t>{};
+    std::filesystem::remove(out);
+    if (bytes.size() < samples) return std::vector<std::uint8_t>{};
+    return std::vector<std::uint8_t>(bytes.end() - static_cast<std::ptrdiff_t>(samples), bytes.end());
+  };
+  MemoryRowSource source(pixels, image.RowBytes());
+  const auto eps = folder.File("ink.eps");
+  REQUIRE(MakeEpsWriter()->Write(eps, image, source) == WriteCode::Ok);
+  const auto cmyk = render(eps, "pamcmyk32", pixels.size());
+  CHECK(WorstDifference(cmyk, pixels) <= 1);
+
+  // Plate files: the composite names them, and each renders to its ink as darkness.
+  MemoryRowSource plateSource(pixels, image.RowBytes());
+  const auto composite = folder.File("plates.eps");
+  REQUIRE(MakeDcsPlateFilesWriter()->Write(composite, image, plateSource) == WriteCode::Ok);
+  const auto bytes = test::ReadBytes(composite);
+  const std::string text(bytes.begin(), bytes.end());
+  const char* inks[] = {"Cyan", "Magenta", "Yellow", "Black"};
+  const char* letters[] = {"C", "M", "Y", "K"};
+  CHECK(WorstDifference(render(composite, "pamcmyk32", pixels.size()), pixels) <= 1);
+  for (int p = 0; p < 4; ++p) {
+    CAPTURE(inks[p]);
+    const std::string plateName = std::string("plates.") + letters[p];
+    CHECK(text.find(std::string("%%") + inks[p] + "Plate: " + plateName + "\n") != std::string::npos);
+    const auto grey = render(folder.File(plateName.c_str()), "pgmraw", pixels.size() / 4);
+    std::vector<std::uint8_t> expected(pixels.size() / 4);
+    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::uint8_t>(255 - pixels[i * 4 + p]);
+    CHECK(WorstDifference(grey, expected) <= 1);
+  }
+  CHECK(std::distance(std::filesystem::directory_iterator(folder.File("")), {}) == 6);  // no work files left
+
+  // A failed write keeps the files that were there and leaves no others.
+  MemoryRowSource inner(pixels, image.RowBytes());
+  BrokenSource broken(inner, 5, false);
+  CHECK(MakeDcsPlateFilesWriter()->Write(composite, image, broken) == WriteCode::SourceFailed);
+  CHECK(test::ReadBytes(composite) == bytes);
+  CHECK(std::distance(std::filesystem::directory_iterator(folder.File("")), {}) == 6);
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("a Lab EPS file renders to the colours its samples name") {
+  if (!HaveTool("gs") || !HaveTool("transicc")) {
+    MESSAGE("Ghostscript or the colour calculator missing: skipped");
+    return;
+  }
+  ScratchFolder folder;
+  OutputImage image;
+  image.width = 4;
+  image.height = 1;
+  image.colour = OutputColour::Lab;
+  image.xResolution = image.yResolution = 72;
+  // Mid grey, a red, a green and a blue, as 8-bit L, a + 128, b + 128.
+  const double lab[4][3] = {{50, 0, 0}, {54, 60, 50}, {70, -50, 40}, {35, 20, -60}};
+  std::vector<std::uint8_t> pixels;
+  for (const auto& colour : lab) {
+    pixels.push_back(static_cast<std::uint8_t>(std::lround(colour[0] * 2.55)));
+    pixels.push_back(static_cast<std::uint8_t>(std::lround(colour[1] + 128)));
+    pixels.push_back(static_cast<std::uint8_t>(std::lround(colour[2] + 128)));
+  }
+  MemoryRowSource source(pixels, image.RowBytes());
+  const auto eps = folder.File("lab.eps");
+  REQUIRE(MakeEpsWriter()->Write(eps, image, source) == WriteCode::Ok);
+  const auto ppm = folder.File("lab.ppm");
+  const std::string log = RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -o '" + ppm.string() +
+                                  "' '" + eps.string() + "'");
+  CAPTURE(log);
+  const auto rendered = test::ReadBytes(ppm);
+  REQUIRE(rendered.size() >= 12);
+  const std::size_t at = rendered.size() - 12;
+  for (int x = 0; x < 4; ++x) {
+    CAPTURE(x);
+    std::ostringstream values;
+    values << lab[x][0] << ' ' << lab[x][1] << ' ' << lab[x][2];
+    const std::string rgb = RunTool("echo " + values.str() + " | transicc -n -i '*Lab' -o '*sRGB' 2>/dev/null | tail -n 1");
+    double expected[3] = {};
+    REQUIRE(std::sscanf(rgb.c_str(), "%lf %lf %lf", &expected[0], &expected[1], &expected[2]) == 3);
+    // The interpreter's own way from its CIE space to RGB lies a few steps from the
+    // calculator's in saturated colours; a mistaken decoding is tens of steps off.
+    const double tolerance = x == 0 ? 2.0 : 10.0;
+    for (int c = 0; c < 3; ++c) CHECK(std::abs(rendered[at + std::size_t(x) * 3 + c] - expected[c]) <= tolerance);
+  }
 }
 
 }  // namespace vq

@@ -8,7 +8,16 @@
 #include <string>
 #include <vector>
 
+#include <lcms2.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "color/colour_service.h"
+#include "color/colour_state.h"
+#include "host/colour_engines.h"
 #include "host/final_image.h"
+#include "pipeline/host_image_mode.h"
 #include "host/frame_dib.h"
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
@@ -43,7 +52,9 @@ std::vector<std::uint8_t> SmallProfile() {
 struct Received {
   std::int32_t rows = 0;
   std::int32_t columns = 0;
-  std::vector<std::uint8_t> rgb;  // interleaved
+  std::int16_t planes = 0;
+  std::int16_t mode = 0;
+  std::vector<std::uint8_t> rgb;  // interleaved, every plane
   std::vector<std::uint8_t> profile;
   std::int16_t result = 0;
 };
@@ -62,16 +73,19 @@ Received Acquire() {
   REQUIRE(PrepareFinalImage());
   got.rows = record.imageSize[0];
   got.columns = record.imageSize[1];
-  REQUIRE(record.planes == 3);
-  got.rgb.assign(std::size_t(got.rows) * got.columns * 3, 0);
+  got.planes = record.planes;
+  got.mode = record.imageMode;
+  REQUIRE((record.planes == 3 || record.planes == 4));
+  const int planes = record.planes;
+  got.rgb.assign(std::size_t(got.rows) * got.columns * planes, 0);
   for (int calls = 0; calls < 1000; ++calls) {
     got.result = session.Call(AcquireSelector::Continue);
     if (got.result != 0 || record.data == nullptr) break;
     const ShortRect& rect = record.theRect;
     for (int r = rect.top; r < rect.bottom; ++r)
-      for (int p = 0; p < 3; ++p)
+      for (int p = 0; p < planes; ++p)
         for (int c = rect.left; c < rect.right; ++c)
-          got.rgb[(std::size_t(r) * got.columns + c) * 3 + p] =
+          got.rgb[(std::size_t(r) * got.columns + c) * planes + p] =
               static_cast<const std::uint8_t*>(record.data)[std::ptrdiff_t(r - rect.top) * record.rowBytes +
                                                             std::ptrdiff_t(p) * record.planeBytes +
                                                             std::ptrdiff_t(c - rect.left) * record.colBytes];
@@ -100,6 +114,116 @@ TEST_CASE("the host receives the file's pixels and its profile") {
   CHECK(got.rgb == testing::SourcePixels());
   CHECK(got.profile == SmallProfile());
   CHECK(PluginState().batchFrameCount == 1);
+}
+
+namespace {
+
+// The colour engine's own conversion of the source's pixels between two profiles (the second
+// empty for Lab), in floating point as its calculator makes it: RGB 0..1, CMYK in percent,
+// Lab in its units.
+std::vector<double> EngineConversion(const std::string& from, const std::string& to, cmsUInt32Number outputType) {
+  cmsHPROFILE input = cmsOpenProfileFromFile(from.c_str(), "r");
+  cmsHPROFILE output = to.empty() ? cmsCreateLab4Profile(nullptr) : cmsOpenProfileFromFile(to.c_str(), "r");
+  REQUIRE(input != nullptr);
+  REQUIRE(output != nullptr);
+  cmsHTRANSFORM transform = cmsCreateTransform(input, TYPE_RGB_8, output, outputType, DefaultRenderingIntent(), 0);
+  REQUIRE(transform != nullptr);
+  const std::vector<std::uint8_t> source = testing::SourcePixels();
+  const std::size_t pixels = source.size() / 3;
+  std::vector<double> out(pixels * T_CHANNELS(outputType));
+  cmsDoTransform(transform, source.data(), out.data(), static_cast<cmsUInt32Number>(pixels));
+  cmsDeleteTransform(transform);
+  cmsCloseProfile(input);
+  cmsCloseProfile(output);
+  return out;
+}
+
+}  // namespace
+
+TEST_CASE("the host receives CMYK and Lab bands as the colour engine converts them, with the output profile") {
+  const std::string srgb = testing::SharedProfile("colord/sRGB.icc");
+  const std::string wide = testing::SharedProfile("colord/ProPhotoRGB.icc");
+  const std::string cmyk = testing::SharedProfile("ghostscript/default_cmyk.icc");
+  if (srgb.empty() || wide.empty() || cmyk.empty()) {
+    MESSAGE("shared profiles missing: skipped");
+    return;
+  }
+  testing::SourceImageFixture source;
+  OptionsRecord& options = PluginState().settings.options;
+  options.CMS_Embed_Profile = 1;
+  options.SaveFile_Batch = 0;
+
+  SUBCASE("CMYK through the printer profile") {
+    testing::UseColourOptions({.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
+    const Received got = Acquire();
+    CHECK(got.result == 0);
+    REQUIRE(got.planes == 4);
+    CHECK(got.mode == static_cast<std::int16_t>(HostImageMode::CMYK));
+    const std::vector<double> ink = EngineConversion(srgb, cmyk, TYPE_CMYK_DBL);
+    REQUIRE(got.rgb.size() == ink.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < ink.size(); ++i) worst = std::max(worst, std::abs(255 - got.rgb[i] - ink[i] * 2.55));
+    // The host counts ink from 255 down; 8-bit samples go through the engine's precomputed
+    // table, which lies within two steps of its exact values.
+    CHECK(worst <= 2.0);
+    // The printer profile describes what the host received.
+    REQUIRE(got.profile.size() > 128);
+    CHECK(std::memcmp(got.profile.data() + 16, "CMYK", 4) == 0);
+  }
+  SUBCASE("Lab from the working space") {
+    testing::UseColourOptions({.internal = wide, .outputMode = 4});
+    const Received got = Acquire();
+    CHECK(got.result == 0);
+    REQUIRE(got.planes == 3);
+    CHECK(got.mode == static_cast<std::int16_t>(HostImageMode::Lab));
+    const std::vector<double> lab = EngineConversion(wide, "", TYPE_Lab_DBL);
+    REQUIRE(got.rgb.size() == lab.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < lab.size(); ++i) {
+      const double expected = i % 3 == 0 ? lab[i] * 2.55 : std::clamp(lab[i], -128.0, 127.0) + 128;
+      worst = std::max(worst, std::abs(got.rgb[i] - expected));
+    }
+    CHECK(worst <= 1.5);
+    CHECK(got.profile.empty());  // Lab describes itself
+  }
+  SUBCASE("8-bit RGB matched from the input profile into the working space") {
+    testing::UseColourOptions({.scanner = wide, .internal = srgb, .inputMode = 2});
+    const Received got = Acquire();
+    CHECK(got.result == 0);
+    REQUIRE(got.planes == 3);
+    const std::vector<double> matched = EngineConversion(wide, srgb, TYPE_RGB_DBL);
+    const std::vector<std::uint8_t> source = testing::SourcePixels();
+    REQUIRE(got.rgb.size() == matched.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < matched.size(); ++i)
+      worst = std::max(worst, std::abs(got.rgb[i] - std::clamp(matched[i], 0.0, 1.0) * 255.0));
+    CHECK(worst <= 2.0);  // once through the engine's 8-bit table, not twice
+    CHECK(got.rgb != source);
+  }
+  SUBCASE("an 8-bit frame of a 16-bit file is matched once, by the run") {
+    std::vector<std::uint16_t> deep(testing::SourcePixels().size());
+    const std::vector<std::uint8_t> eight = testing::SourcePixels();
+    for (std::size_t i = 0; i < deep.size(); ++i) deep[i] = static_cast<std::uint16_t>(eight[i] * 257);
+    OutputImage image;
+    image.width = testing::kSourceWidth;
+    image.height = testing::kSourceHeight;
+    image.bitsPerSample = 16;
+    MemoryRowSource rows(std::span(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size() * 2),
+                         std::size_t{testing::kSourceWidth} * 6);
+    REQUIRE(MakeTiffWriter()->Write(source.folder / "deep.tif", image, rows) == WriteCode::Ok);
+    REQUIRE(CurrentSourceImage().OpenSourceImageFile(source.folder / "deep.tif") == ReaderCode::Ok);
+    source.FrameOverSource();
+    testing::UseColourOptions({.scanner = wide, .internal = srgb, .inputMode = 2});
+    const Received got = Acquire();
+    CHECK(got.result == 0);
+    const std::vector<double> matched = EngineConversion(wide, srgb, TYPE_RGB_DBL);
+    REQUIRE(got.rgb.size() == matched.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < matched.size(); ++i)
+      worst = std::max(worst, std::abs(got.rgb[i] - std::clamp(matched[i], 0.0, 1.0) * 255.0));
+    CHECK(worst <= 3.0);
+  }
+  (void)ReleaseColourState();
 }
 
 TEST_CASE("a turned and mirrored frame reaches the host turned and mirrored") {
@@ -210,8 +334,9 @@ TEST_CASE("a frame that cannot be prepared is shown and nothing is delivered") {
     const char* text;
   };
   const Case cases[] = {
-      {"CMYK output", [](const std::filesystem::path&) { PluginState().settings.options.General_Colour_Model_RGBModel = 0; },
-       "Only grey and RGB output"},
+      {"CMYK output without an output profile",
+       [](const std::filesystem::path&) { PluginState().settings.options.General_Colour_Model_RGBModel = 0; },
+       "output colours cannot be made"},
       {"source deleted",
        [](const std::filesystem::path& folder) {
          PluginState().settings.options.General_Colour_Model_RGBModel = 1;

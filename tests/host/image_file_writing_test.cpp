@@ -3,6 +3,7 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
@@ -13,10 +14,18 @@
 #include <utility>
 #include <vector>
 
+#include <lcms2.h>
+#include <tiffio.h>
+
+#include "color/colour_service.h"
+#include "color/colour_state.h"
 #include "core/four_cc.h"
 #include "formats/exif_metadata.h"
 #include "formats/image_file_writing.h"
 #include "formats/image_reader_factory.h"
+#include "formats/output_format.h"
+#include "formats/output_options.h"
+#include "host/colour_engines.h"
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/current_source.h"
@@ -162,6 +171,62 @@ TEST_CASE("a frame's own IPTC data goes into its TIFF and JPEG files") {
   PluginState().deviceStore = {};
 }
 
+namespace {
+
+// The source's pixels as the colour engine converts them in floating point: CMYK in percent
+// of ink, or Lab (the output profile empty).
+std::vector<double> EngineConversion(const std::string& from, const std::string& to,
+                                     const std::vector<std::uint8_t>& toBytes = {}) {
+  cmsHPROFILE input = cmsOpenProfileFromFile(from.c_str(), "r");
+  cmsHPROFILE output = !toBytes.empty() ? cmsOpenProfileFromMem(toBytes.data(), static_cast<cmsUInt32Number>(toBytes.size()))
+                       : to.empty()     ? cmsCreateLab4Profile(nullptr)
+                                        : cmsOpenProfileFromFile(to.c_str(), "r");
+  REQUIRE(input != nullptr);
+  REQUIRE(output != nullptr);
+  const bool lab = to.empty() && toBytes.empty();
+  cmsHTRANSFORM transform =
+      cmsCreateTransform(input, TYPE_RGB_8, output, lab ? TYPE_Lab_DBL : TYPE_CMYK_DBL, DefaultRenderingIntent(), 0);
+  REQUIRE(transform != nullptr);
+  const std::vector<std::uint8_t> source = SourcePixels();
+  std::vector<double> out(source.size() / 3 * (lab ? 3 : 4));
+  cmsDoTransform(transform, source.data(), out.data(), static_cast<cmsUInt32Number>(source.size() / 3));
+  cmsDeleteTransform(transform);
+  cmsCloseProfile(input);
+  cmsCloseProfile(output);
+  return out;
+}
+
+// A TIFF file's samples as libtiff reads them, with its photometric interpretation and profile.
+struct TiffContent {
+  std::uint16_t photometric = 0;
+  std::uint16_t channels = 0;
+  std::vector<std::uint8_t> samples;
+  std::vector<std::uint8_t> icc;
+};
+TiffContent ReadTiff(const fs::path& path) {
+  TiffContent content;
+  TIFF* tiff = TIFFOpen(path.string().c_str(), "r");
+  REQUIRE(tiff != nullptr);
+  std::uint32_t width = 0, height = 0, iccSize = 0;
+  void* icc = nullptr;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &content.photometric);
+  TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &content.channels);
+  if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &iccSize, &icc) == 1) {
+    content.icc.assign(static_cast<std::uint8_t*>(icc), static_cast<std::uint8_t*>(icc) + iccSize);
+  }
+  const auto rowBytes = static_cast<std::size_t>(TIFFScanlineSize(tiff));
+  content.samples.resize(rowBytes * height);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    REQUIRE(TIFFReadScanline(tiff, content.samples.data() + rowBytes * y, y, 0) == 1);
+  }
+  TIFFClose(tiff);
+  return content;
+}
+
+}  // namespace
+
 TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") {
   Fixture f;
   std::vector<std::uint16_t> deep(std::size_t{kSourceWidth} * kSourceHeight * 3);
@@ -199,6 +264,59 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
     }
   }
   CHECK(wrong == 0);
+
+  // Unprocessed (linear) output takes the working gamma when the options ask for it.
+  PluginState().settings.currentSettings.highDynamicRange = 1;
+  PluginState().settings.options.General_GammaForHDR = 1;
+  const double gamma = PluginState().settings.options.General_Gamma_R;
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep gamma.tif") == WriteCode::Ok);
+  OpenedReader encoded = OpenImageFile(f.folder / "deep gamma.tif");
+  REQUIRE(encoded.reader);
+  REQUIRE(encoded.reader->ReadInfo(info) == ReaderCode::Ok);
+  encoded.reader->SetDeliveredBits(16);
+  REQUIRE(encoded.reader->StartLineReading() == ReaderCode::Ok);
+  double worst = 0;
+  for (std::uint32_t y = 0; y < kSourceHeight; y += 7) {
+    for (int c = 0; c < 3; ++c) {
+      std::uint32_t count = kSourceWidth;
+      REQUIRE(encoded.reader->ReadLine(y + 1, 0, c, line.data(), count) == ReaderCode::Ok);
+      for (std::uint32_t x = 0; x < kSourceWidth; ++x) {
+        const double linear = deep[(y * kSourceWidth + x) * 3 + c] / 65535.0;
+        worst = std::max(worst, std::abs(line[x] - 65535.0 * std::pow(linear, 1.0 / gamma)));
+      }
+    }
+  }
+  CHECK(worst <= 2.0);
+  // 16-bit CMYK through the printer profile, as the colour engine converts it.
+  const std::string srgb = testing::SharedProfile("colord/sRGB.icc");
+  const std::string cmyk = testing::SharedProfile("ghostscript/default_cmyk.icc");
+  if (srgb.empty() || cmyk.empty()) return;
+  PluginState().settings.currentSettings.highDynamicRange = 0;
+  testing::UseColourOptions({.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep ink.tif") == WriteCode::Ok);
+  const TiffContent tiff = ReadTiff(f.folder / "deep ink.tif");
+  CHECK(tiff.photometric == PHOTOMETRIC_SEPARATED);
+  REQUIRE(tiff.samples.size() == deep.size() / 3 * 4 * 2);
+  // The engine's own 16-bit conversion, with the fine precomputed table it uses for 16 bits
+  // (which lies up to about 1 % of ink from its floating-point values in this profile's shadows).
+  cmsHPROFILE input = cmsOpenProfileFromFile(srgb.c_str(), "r");
+  cmsHPROFILE output = cmsOpenProfileFromFile(cmyk.c_str(), "r");
+  cmsHTRANSFORM transform = cmsCreateTransform(input, TYPE_RGB_16, output, TYPE_CMYK_16, DefaultRenderingIntent(),
+                                               cmsFLAGS_HIGHRESPRECALC);
+  REQUIRE(transform != nullptr);
+  std::vector<std::uint16_t> ink(deep.size() / 3 * 4);
+  cmsDoTransform(transform, deep.data(), ink.data(), static_cast<cmsUInt32Number>(deep.size() / 3));
+  cmsDeleteTransform(transform);
+  cmsCloseProfile(input);
+  cmsCloseProfile(output);
+  int worstInk = 0;
+  for (std::size_t i = 0; i < ink.size(); ++i) {
+    std::uint16_t got;
+    std::memcpy(&got, tiff.samples.data() + 2 * i, 2);
+    worstInk = std::max(worstInk, std::abs(got - ink[i]));
+  }
+  CHECK(worstInk <= 1);
+  (void)ReleaseColourState();
 }
 
 TEST_CASE("a line-art frame is written as a 1-bit TIFF") {
@@ -247,6 +365,16 @@ TEST_CASE("the intermediate files hold the run's rows") {
   const std::uint8_t* pixel = bytes.data() + 96 + row * rowBytes + x * 3;
   CHECK(pixel[0] == SourceSample(x, row, 2));
   CHECK(pixel[2] == SourceSample(x, row, 0));
+
+  // They are read back into the chain: CMYK or Lab output leaves them in the run's RGB.
+  for (const std::int16_t mode : {2, 4}) {
+    CAPTURE(mode);
+    PluginState().settings.options.General_Colour_Model_RGBModel = 0;
+    PluginState().settings.options.CMS_Internal_to_Output = mode;
+    REQUIRE(f.Write(WriterType::PlainRows, f.folder / "rows again.raw") == WriteCode::Ok);
+    std::ifstream again(f.folder / "rows again.raw", std::ios::binary);
+    CHECK(std::vector<std::uint8_t>((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()) == rows);
+  }
 }
 
 TEST_CASE("a failed write leaves no file and keeps an existing one") {
@@ -266,4 +394,60 @@ TEST_CASE("a failed write leaves no file and keeps an existing one") {
   std::size_t leftovers = 0;
   for (const auto& entry : fs::directory_iterator(f.folder)) leftovers += entry.path().filename().string().find("out") != std::string::npos;
   CHECK(leftovers == 0);
+}
+
+TEST_CASE("CMYK and Lab files of an RGB source hold its colours as the colour engine converts them") {
+  const std::string srgb = testing::SharedProfile("colord/sRGB.icc");
+  const std::string wide = testing::SharedProfile("colord/ProPhotoRGB.icc");
+  const std::string cmyk = testing::SharedProfile("ghostscript/default_cmyk.icc");
+  if (srgb.empty() || wide.empty() || cmyk.empty()) {
+    MESSAGE("shared profiles missing: skipped");
+    return;
+  }
+  Fixture f;
+  OptionsRecord& options = PluginState().settings.options;
+  options.CMS_Embed_Profile = 1;
+
+  SUBCASE("CMYK") {
+    testing::UseColourOptions({.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
+    REQUIRE(f.Write(WriterType::Tiff, f.folder / "ink.tif") == WriteCode::Ok);
+    const TiffContent tiff = ReadTiff(f.folder / "ink.tif");
+    CHECK(tiff.photometric == PHOTOMETRIC_SEPARATED);
+    REQUIRE(tiff.channels == 4);
+    const std::vector<double> ink = EngineConversion(srgb, cmyk);
+    REQUIRE(tiff.samples.size() == ink.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < ink.size(); ++i) worst = std::max(worst, std::abs(tiff.samples[i] - ink[i] * 2.55));
+    CHECK(worst <= 2.0);  // the engine's 8-bit table
+    // The printer profile describes the file: it converts as the profile file does.
+    CHECK(EngineConversion(srgb, "", tiff.icc) == ink);
+
+    REQUIRE(f.Write(WriterType::Jpeg, f.folder / "ink.jpg") == WriteCode::Ok);
+    options.SaveFile_FileFormat = static_cast<std::int32_t>(OutputFormat::Eps);
+    REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "ink.eps") == WriteCode::Ok);
+    options.SaveFile_FileFormat = static_cast<std::int32_t>(OutputFormat::Dcs);
+    REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "single.eps") == WriteCode::Ok);
+    REQUIRE(SaveDcsOptions(f.store.Get(), DcsOptions{.multipleFiles = 1}));
+    REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "plates.eps") == WriteCode::Ok);
+    for (const char* plate : {"plates.C", "plates.M", "plates.Y", "plates.K"}) CHECK(fs::exists(f.folder / plate));
+  }
+  SUBCASE("Lab") {
+    testing::UseColourOptions({.internal = wide, .outputMode = 4});
+    REQUIRE(f.Write(WriterType::Tiff, f.folder / "lab.tif") == WriteCode::Ok);
+    const TiffContent tiff = ReadTiff(f.folder / "lab.tif");
+    CHECK(tiff.photometric == PHOTOMETRIC_CIELAB);
+    const std::vector<double> lab = EngineConversion(wide, "");
+    REQUIRE(tiff.samples.size() == lab.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < lab.size(); ++i) {
+      const double got = i % 3 == 0 ? tiff.samples[i] / 2.55 : static_cast<std::int8_t>(tiff.samples[i]);
+      worst = std::max(worst, std::abs(got - (i % 3 == 0 ? lab[i] : std::clamp(lab[i], -128.0, 127.0))));
+    }
+    CHECK(worst <= 1.0);
+    CHECK(tiff.icc.empty());
+    // JPEG files have no Lab: refused, and nothing is written.
+    CHECK(f.Write(WriterType::Jpeg, f.folder / "lab.jpg") == WriteCode::Unsupported);
+    CHECK_FALSE(fs::exists(f.folder / "lab.jpg"));
+  }
+  (void)ReleaseColourState();
 }

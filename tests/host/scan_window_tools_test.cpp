@@ -42,7 +42,7 @@ HWND Descendant(HWND root, int id) {
   ChildSearch search{id, nullptr};
   EnumChildWindows(
       root,
-      [](HWND child, LPARAM data) {
+      [](HWND child, LPARAM data) CALLBACK -> BOOL {
         auto* s = reinterpret_cast<ChildSearch*>(data);
         if (GetDlgCtrlID(child) != s->id || !IsWindowVisible(child)) return TRUE;
         s->found = child;

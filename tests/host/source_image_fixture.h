@@ -4,17 +4,21 @@
 // options: what the final image's road reads from the state block.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "color/colour_service.h"
 #include "core/file_handle.h"
 #include "core/resource_file.h"
 #include "formats/image_info.h"
 #include "formats/image_reader_factory.h"
 #include "formats/image_writer.h"
+#include "host/colour_engines.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_init.h"
@@ -54,6 +58,39 @@ inline std::vector<std::uint8_t> ReadRgbPixels(const std::filesystem::path& path
     }
   }
   return pixels;
+}
+
+// A profile of the shared ICC folder, seen from Wine (the host's file system is drive Z:);
+// empty when it is not installed.
+inline std::string SharedProfile(const char* relative) {
+  const std::string path = std::string("Z:/usr/share/color/icc/") + relative;
+  std::error_code error;
+  return std::filesystem::exists(path, error) ? path : std::string();
+}
+
+// The colour options of a test and the colour engines set up from them.
+struct ColourChoice {
+  std::string scanner;   // reflective input profile
+  std::string internal;  // working space
+  std::string printer;
+  std::int16_t inputMode = 1;
+  std::int16_t outputMode = 1;
+  bool rgbModel = true;
+};
+inline void UseColourOptions(const ColourChoice& choice) {
+  OptionsRecord& options = PluginState().settings.options;
+  const auto set = [](char (&field)[260], const std::string& path) {
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, path.data(), std::min(path.size(), sizeof field - 1));
+  };
+  set(options.CMS_Profile_Scan_R, choice.scanner);
+  set(options.CMS_Profile_Internal, choice.internal);
+  set(options.CMS_Profile_Printer, choice.printer);
+  options.CMS_Input_to_Internal = choice.inputMode;
+  options.CMS_Internal_to_Output = choice.outputMode;
+  options.General_Colour_Model_RGBModel = choice.rgbModel ? 1 : 0;
+  LoadColorSystem();
+  SetUpApplicationColour(options);
 }
 
 struct SourceImageFixture {

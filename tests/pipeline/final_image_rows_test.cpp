@@ -1,5 +1,5 @@
-// The file writers' rows of the final image are the host delivery's pixels, top row first,
-// in every orientation; failures and cancels of the source stop the rows.
+// The file writers' rows of the final image are the host delivery's pixels (CMYK as ink, not
+// inverted), top row first, in every orientation; failures and cancels of the source stop the rows.
 #include <doctest/doctest.h>
 
 #include <cmath>
@@ -96,7 +96,10 @@ TEST_CASE("writer rows are the host's pixels in every orientation") {
         const std::vector<std::uint8_t> written =
             WriterImage(source, format, orientation, WriterRowLayout::Interleaved, &code);
         REQUIRE(code == WriteCode::Ok);
-        CHECK(written == HostImage(format, orientation));
+        // The host takes CMYK inverted; the files count ink.
+        std::vector<std::uint8_t> host = HostImage(format, orientation);
+        if (planes == 4) InvertSamples(host);
+        CHECK(written == host);
       }
     }
   }

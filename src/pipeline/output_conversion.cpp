@@ -1,0 +1,163 @@
+#include "pipeline/output_conversion.h"
+
+#include <array>
+#include <cstring>
+#include <new>
+
+#include "color/colour_space_math.h"
+#include "color/colour_state.h"
+#include "color/output_luts.h"
+#include "color/separation_tables.h"
+#include "prefs/options_record.h"
+
+namespace vq {
+namespace {
+
+bool NeedsLabTables(OutputColourMode mode) {
+  return mode == OutputColourMode::Lab || mode == OutputColourMode::TableCmyk;
+}
+
+// The band's samples are left as they are: grey, line art and unprocessed output.
+bool PassesUnchanged(const OutputConversionSetup& setup) {
+  return setup.unprocessed || setup.depth == 1 || setup.planes == 1 || setup.colourChannels != 3;
+}
+
+OutputConversionError CheckCmyk(const OutputConversionSetup& setup) {
+  switch (setup.mode) {
+    case OutputColourMode::ColourMatching:
+      return setup.toPrinter != nullptr ? OutputConversionError::None : OutputConversionError::NoPrinterTransform;
+    case OutputColourMode::TableCmyk:
+      return !CurrentOutputLuts().forward.empty() ? OutputConversionError::None : OutputConversionError::NoOutputTables;
+    case OutputColourMode::Separation:
+      if (setup.depth != 8) return OutputConversionError::NoConversion;
+      return setup.separationOn && SeparationTablesReady() ? OutputConversionError::None
+                                                           : OutputConversionError::NoSeparation;
+    default:
+      return OutputConversionError::NoConversion;
+  }
+}
+
+}  // namespace
+
+OutputColourModel OutputModelOf(const OptionsRecord& options) {
+  if (options.CMS_Internal_to_Output == static_cast<std::int16_t>(OutputColourMode::Lab)) return OutputColourModel::Lab;
+  return options.General_Colour_Model_RGBModel != 0 ? OutputColourModel::Rgb : OutputColourModel::Cmyk;
+}
+
+OutputConversionSetup OutputConversionFor(const OptionsRecord& options, int depth, int planes, int colourChannels,
+                                          bool unprocessed) {
+  OutputConversionSetup setup;
+  setup.mode = static_cast<OutputColourMode>(options.CMS_Internal_to_Output);
+  setup.separationOn = options.CMS_Separation_On != 0;
+  setup.depth = depth;
+  setup.planes = planes;
+  setup.colourChannels = colourChannels;
+  setup.unprocessed = unprocessed;
+  if (options.WorkingSpaceGamma > 0) setup.workingGamma = options.WorkingSpaceGamma;
+  const ColourState& state = GlobalColourState();
+  constexpr int kToPrinter = static_cast<int>(StateTransform::InternalToPrinter);
+  if (state.active[kToPrinter]) setup.toPrinter = state.transforms[kToPrinter];
+  return setup;
+}
+
+OutputConversion::~OutputConversion() { Release(); }
+
+OutputConversionError OutputConversion::Prepare(const OutputConversionSetup& setup) {
+  Release();
+  setup_ = setup;
+  if (PassesUnchanged(setup)) return OutputConversionError::None;
+  if (setup.planes == 4) {
+    const OutputConversionError error = CheckCmyk(setup);
+    if (error != OutputConversionError::None) return error;
+  }
+  if (NeedsLabTables(setup.mode)) {
+    AcquireLabTables(setup.workingGamma);
+    labTables_ = true;
+  }
+  return OutputConversionError::None;
+}
+
+void OutputConversion::Release() {
+  if (labTables_) ReleaseLabTables();
+  labTables_ = false;
+  spare_ = {};
+  labLine_ = {};
+}
+
+bool OutputConversion::Convert(const BandView& band) {
+  if (PassesUnchanged(setup_)) return true;
+  const std::int32_t columns =
+      static_cast<std::int32_t>(band.planeRowBytes / (setup_.depth == 16 ? 2 : 1));
+  for (std::int32_t r = 0; r < band.rect.Height(); ++r) {
+    std::uint8_t* row = band.samples.data() + r * band.rowBytes;
+    const bool converted = setup_.depth == 16 ? ConvertRow16(reinterpret_cast<std::uint16_t*>(row), columns)
+                                              : ConvertRow8(row, columns);
+    if (!converted) return false;
+  }
+  return true;
+}
+
+bool OutputConversion::ConvertRow8(std::uint8_t* row, std::int32_t columns) {
+  const std::size_t n = static_cast<std::size_t>(columns);
+  if (setup_.planes == 3) {
+    if (setup_.mode == OutputColourMode::Lab) {
+      ConvertRgbToLabPlanar8(row, 1, columns, false);
+    } else if (setup_.mode == OutputColourMode::ColourMatching && setup_.toPrinter != nullptr) {
+      TransformRowInternalOutput(row, row, columns, false, false, false, false, false, setup_.toPrinter);
+    }
+    return true;
+  }
+  try {
+    spare_.assign(row, row + 3 * n);
+    if (setup_.mode == OutputColourMode::TableCmyk) labLine_.resize(3 * n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const std::uint8_t* red = spare_.data();
+  switch (setup_.mode) {
+    case OutputColourMode::Separation: {
+      std::uint8_t* const inks[4] = {row, row + n, row + 2 * n, row + 3 * n};
+      SeparateRowsPlanar(red, red + n, red + 2 * n, inks, columns);
+      break;
+    }
+    case OutputColourMode::ColourMatching:
+      TransformRowInternalOutput(red, row, columns, false, true, false, false, false, setup_.toPrinter);
+      break;
+    case OutputColourMode::TableCmyk:
+      ConvertRgbRowToLab(red, labLine_.data(), columns, 1, columns, 3, 1);
+      SeparateRowsThroughLut(labLine_.data(), row, columns, 3, 1, 1, columns);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+bool OutputConversion::ConvertRow16(std::uint16_t* row, std::int32_t columns) {
+  const std::size_t n = static_cast<std::size_t>(columns);
+  if (setup_.planes == 3) {
+    if (setup_.mode == OutputColourMode::Lab) {
+      ConvertWorkingRow16(row, row, columns, 1, columns, 1, columns, false);
+    } else if (setup_.mode == OutputColourMode::ColourMatching && setup_.toPrinter != nullptr) {
+      TransformRowToOutput(row, row, columns, false);
+    }
+    return true;
+  }
+  try {
+    spare_.resize(3 * n * sizeof(std::uint16_t));
+    if (setup_.mode == OutputColourMode::TableCmyk) labLine_.resize(3 * n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  std::memcpy(spare_.data(), row, spare_.size());
+  const auto* rgb = reinterpret_cast<const std::uint16_t*>(spare_.data());
+  if (setup_.mode == OutputColourMode::ColourMatching) {
+    TransformRowToOutput(rgb, row, columns, true);
+  } else if (setup_.mode == OutputColourMode::TableCmyk) {
+    ConvertWorkingRow16(rgb, labLine_.data(), columns, 1, columns, 3, 1, false);
+    SeparateRows16ThroughLut(labLine_.data(), row, columns, 3, 1, 1, columns);
+  }
+  return true;
+}
+
+}  // namespace vq

@@ -1,0 +1,215 @@
+// The output colour conversion of the final image, on bands as the host and the writers
+// receive them, measured against the colour engine's own calculator.
+#include <doctest/doctest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../color/colour_fixture.h"
+#include "color/colour_service.h"
+#include "color/colour_space_math.h"
+#include "color/colour_state.h"
+#include "color/output_luts.h"
+#include "color/profile_refs.h"
+#include "pipeline/output_conversion.h"
+#include "prefs/options_record.h"
+
+using namespace vq;
+
+namespace {
+
+// Colours of the band, one pixel each: greys, primaries, mixtures and the ends.
+constexpr std::uint8_t kColours[][3] = {{0, 0, 0},     {255, 255, 255}, {128, 128, 128}, {200, 100, 50},
+                                        {20, 180, 240}, {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
+                                        {250, 240, 10}, {60, 30, 90},    {10, 10, 12}};
+constexpr int kCount = static_cast<int>(std::size(kColours));
+
+// One row of planar samples (R, G, B, then room for a fourth plane), 8 or 16 bits a sample.
+struct Band {
+  Band(int depth, int planes) : depth(depth), planes(planes) {
+    const int bytes = depth == 16 ? 2 : 1;
+    samples.assign(std::size_t(kCount) * planes * bytes, 0);
+    for (int x = 0; x < kCount; ++x)
+      for (int c = 0; c < 3; ++c) Set(c, x, depth == 16 ? kColours[x][c] * 257 : kColours[x][c]);
+  }
+  void Set(int plane, int x, int value) {
+    if (depth == 16) {
+      const auto word = static_cast<std::uint16_t>(value);
+      std::memcpy(samples.data() + 2 * (std::size_t(plane) * kCount + x), &word, 2);
+    } else {
+      samples[std::size_t(plane) * kCount + x] = static_cast<std::uint8_t>(value);
+    }
+  }
+  [[nodiscard]] int At(int plane, int x) const {
+    if (depth != 16) return samples[std::size_t(plane) * kCount + x];
+    std::uint16_t word;
+    std::memcpy(&word, samples.data() + 2 * (std::size_t(plane) * kCount + x), 2);
+    return word;
+  }
+  [[nodiscard]] BandView View() {
+    const std::int64_t planeRow = std::int64_t(kCount) * (depth == 16 ? 2 : 1);
+    return {samples, {0, 0, 1, kCount}, planeRow * planes, planeRow};
+  }
+  int depth;
+  int planes;
+  std::vector<std::uint8_t> samples;
+};
+
+OptionsRecord OutputOptions(OutputColourMode mode, float gamma = 2.2f) {
+  OptionsRecord options;
+  std::memset(&options, 0, sizeof options);
+  options.CMS_Internal_to_Output = static_cast<std::int16_t>(mode);
+  options.WorkingSpaceGamma = gamma;
+  return options;
+}
+
+// The calculator's values for every colour of the band.
+std::vector<std::vector<double>> Expected(const std::string& input, const std::string& output) {
+  std::vector<std::vector<double>> expected;
+  for (const auto& colour : kColours) {
+    const auto values = test::RunCalculator(input, output, 0, {double(colour[0]), double(colour[1]), double(colour[2])});
+    REQUIRE(values);
+    expected.push_back(*values);
+  }
+  return expected;
+}
+
+// The Lab conversion's working space described by a profile.
+WorkingSpaceDescription UseWorkingSpace(const std::string& path) {
+  ProfileWorkingSpace profile;
+  ReadProfileWorkingSpace(path.c_str(), profile);
+  WorkingSpaceDescription space{};
+  REQUIRE(SetupColourSpaces(space, nullptr, profile));
+  SetConversionWorkingSpace(space);
+  return space;
+}
+
+}  // namespace
+
+TEST_CASE("CMYK through the printer profile matches the calculator at 8 and 16 bits") {
+  LoadColorSystem();
+  const std::string srgb = test::SharedProfile("colord/sRGB.icc");
+  const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
+  if (srgb.empty() || cmyk.empty() || !test::RunCalculator(srgb, cmyk, 0, {0, 0, 0})) return;
+  ColourStateSettings settings;
+  settings.internal = srgb;
+  settings.printer = cmyk;
+  REQUIRE(SetupColourState(settings) == kCmsNoError);
+  const auto expected = Expected(srgb, cmyk);
+  for (const int depth : {8, 16}) {
+    CAPTURE(depth);
+    Band band(depth, 4);
+    OutputConversion conversion;
+    REQUIRE(conversion.Prepare(OutputConversionFor(OutputOptions(OutputColourMode::ColourMatching), depth, 4, 3, false)) ==
+            OutputConversionError::None);
+    REQUIRE(conversion.Convert(band.View()));
+    const double full = depth == 16 ? 655.35 : 2.55;
+    const double tolerance = depth == 16 ? 256 : 1.5;  // the profile is a table
+    for (int x = 0; x < kCount; ++x)
+      for (int c = 0; c < 4; ++c) {
+        CAPTURE(x);
+        CAPTURE(c);
+        CHECK(std::abs(band.At(c, x) - expected[std::size_t(x)][std::size_t(c)] * full) <= tolerance);
+      }
+  }
+  (void)ReleaseColourState();
+}
+
+TEST_CASE("Lab from the working space matches the calculator at 8 and 16 bits") {
+  LoadColorSystem();
+  // A working space with a plain gamma and a D50 white, which the fixed-point path describes exactly.
+  const std::string working = test::SharedProfile("colord/ProPhotoRGB.icc");
+  if (working.empty() || !test::RunCalculator(working, "*Lab", 0, {0, 0, 0})) return;
+  const WorkingSpaceDescription space = UseWorkingSpace(working);
+  const auto expected = Expected(working, "*Lab");
+  for (const int depth : {8, 16}) {
+    CAPTURE(depth);
+    Band band(depth, 3);
+    OutputConversion conversion;
+    REQUIRE(conversion.Prepare(OutputConversionFor(OutputOptions(OutputColourMode::Lab, space.gamma), depth, 3, 3,
+                                                   false)) == OutputConversionError::None);
+    REQUIRE(conversion.Convert(band.View()));
+    for (int x = 0; x < kCount; ++x) {
+      CAPTURE(x);
+      // The wide working space reaches beyond the a and b that the samples hold.
+      const std::vector<double>& found = expected[std::size_t(x)];
+      const double lab[3] = {found[0], std::clamp(found[1], -127.0, 127.0), std::clamp(found[2], -127.0, 127.0)};
+      if (depth == 8) {
+        CHECK(std::abs(band.At(0, x) - lab[0] * 2.55) <= 1.5);
+        CHECK(std::abs(band.At(1, x) - 128 - lab[1]) <= 1.5);
+        CHECK(std::abs(band.At(2, x) - 128 - lab[2]) <= 1.5);
+      } else {
+        // L over 0..65535, a and b offset by 127 units of 32767 / 127.
+        CHECK(std::abs(band.At(0, x) / 655.35 - lab[0]) <= 0.1);
+        CHECK(std::abs(band.At(1, x) / (32767.0 / 127.0) - 127 - lab[1]) <= 0.2);
+        CHECK(std::abs(band.At(2, x) / (32767.0 / 127.0) - 127 - lab[2]) <= 0.2);
+      }
+    }
+    conversion.Release();
+  }
+}
+
+TEST_CASE("CMYK through the output tables follows the printer profile") {
+  LoadColorSystem();
+  const std::string working = test::SharedProfile("colord/ProPhotoRGB.icc");
+  const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
+  if (working.empty() || cmyk.empty() || !test::RunCalculator(working, cmyk, 0, {0, 0, 0})) return;
+  const WorkingSpaceDescription space = UseWorkingSpace(working);
+  OutputLutSet tables;
+  REQUIRE(BuildOutputLutsFromProfile(cmyk, tables));
+  InstallOutputLuts(std::move(tables));
+  const auto expected = Expected(working, cmyk);
+  for (const int depth : {8, 16}) {
+    CAPTURE(depth);
+    Band band(depth, 4);
+    OutputConversion conversion;
+    REQUIRE(conversion.Prepare(OutputConversionFor(OutputOptions(OutputColourMode::TableCmyk, space.gamma), depth, 4, 3,
+                                                   false)) == OutputConversionError::None);
+    REQUIRE(conversion.Convert(band.View()));
+    const double full = depth == 16 ? 655.35 : 2.55;
+    // A 33-point Lab grid between the profile and the output: a few percent of ink.
+    for (int x = 0; x < kCount; ++x)
+      for (int c = 0; c < 4; ++c) {
+        CAPTURE(x);
+        CAPTURE(c);
+        CHECK(std::abs(band.At(c, x) / full - expected[std::size_t(x)][std::size_t(c)]) <= 4.0);
+      }
+  }
+  FreeOutputLuts();
+}
+
+TEST_CASE("a CMYK band that nothing converts is refused, grey and unprocessed bands pass") {
+  LoadColorSystem();
+  (void)ReleaseColourState();
+  FreeOutputLuts();
+  struct Case {
+    const char* name;
+    OutputColourMode mode;
+    OutputConversionError error;
+  };
+  const Case cases[] = {
+      {"plain RGB", OutputColourMode::Rgb, OutputConversionError::NoConversion},
+      {"no printer profile", OutputColourMode::ColourMatching, OutputConversionError::NoPrinterTransform},
+      {"no output tables", OutputColourMode::TableCmyk, OutputConversionError::NoOutputTables},
+      {"no separation", OutputColourMode::Separation, OutputConversionError::NoSeparation},
+      {"Lab", OutputColourMode::Lab, OutputConversionError::NoConversion},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.name);
+    OutputConversion conversion;
+    CHECK(conversion.Prepare(OutputConversionFor(OutputOptions(c.mode), 8, 4, 3, false)) == c.error);
+  }
+  for (const bool unprocessed : {false, true}) {
+    OutputConversion conversion;
+    const int planes = unprocessed ? 3 : 1;
+    REQUIRE(conversion.Prepare(OutputConversionFor(OutputOptions(OutputColourMode::Lab), 16, planes, planes,
+                                                   unprocessed)) == OutputConversionError::None);
+    Band band(16, 3);
+    const std::vector<std::uint8_t> before = band.samples;
+    REQUIRE(conversion.Convert(band.View()));
+    CHECK(band.samples == before);
+  }
+}
