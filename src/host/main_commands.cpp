@@ -87,6 +87,20 @@ void ShowHelpLinks(std::initializer_list<HelpLink> links) {
   ShowHelpMenu(list, cursor, GetActiveWindow());
 }
 
+// The guided workflow goes on from its prescan step, or starts at the frame; an image source
+// that was not opened ends the step's wait.
+void FollowGuideAfterPrescan(bool prescanned) {
+  GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
+  if (guide == nullptr) return;
+  if (!prescanned) {
+    guide->StopWaiting();
+  } else if (guide->IsWaitingForStep()) {
+    guide->ContinueAfterStep();
+  } else {
+    guide->GoToStep(static_cast<int>(WorkflowStep::DrawFrame));
+  }
+}
+
 void RunPrescanBody(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   g.busy = BusyState::Prescan;
@@ -117,14 +131,7 @@ void RunPrescanBody(HWND window) {
   ShowPictureSettingsForSource(window);
   RefreshToolPaletteIcons(window);
   g.busy = BusyState::Idle;
-  // The guided workflow goes on from its prescan step, or starts at the frame.
-  if (GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) {
-    if (guide->IsWaitingForStep()) {
-      guide->ContinueAfterStep();
-    } else {
-      guide->GoToStep(static_cast<int>(WorkflowStep::DrawFrame));
-    }
-  }
+  FollowGuideAfterPrescan(true);
 }
 
 void InvalidatePreview(HWND window) {
@@ -271,7 +278,7 @@ INT_PTR RunCommand(HWND window, int id) {
       if (KeyDown(VK_MENU) != PreviewZoomed()) {
         RunPrescanBody(window);
       } else {
-        (void)ActivateListedSource(window, 0);
+        FollowGuideAfterPrescan(ActivateListedSource(window, 0));
       }
       return TRUE;
     case IDM_MAIN_START_PRESCAN:
