@@ -230,10 +230,10 @@ TEST_CASE("the guided palette selects a step with one click, runs it with the se
   // The step is done: the next enabled one is current.
   REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_PROCESS); }));
 
-  // Play from the frame step: it asks for the frame, and Return in the main window goes on
-  // to the automatic adjustment.
-  REQUIRE(driver.Click(Driver::Control(guide, IDC_GUIDE_STEP_FRAME)));
-  REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_FRAME); }));
+  // Play from the first step: the image is asked for and read, then the frame step asks for
+  // the frame and Return in the main window goes on to the automatic adjustment.
+  REQUIRE(driver.Click(Driver::Control(guide, IDC_GUIDE_STEP_OPEN)));
+  REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_OPEN); }));
   REQUIRE(driver.Click(Driver::Control(guide, IDC_GUIDE_PLAY)));
   CHECK(driver.WaitUntil([&] { return IsWindowEnabled(Driver::Control(guide, IDC_GUIDE_PREFS)) == FALSE; }));
   // The first step asks for the image: another one, which is then read.
