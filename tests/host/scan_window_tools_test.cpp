@@ -165,6 +165,10 @@ TEST_CASE("options changed with Option and OK are shown at once and at the next 
   REQUIRE(unitLabel != nullptr);
   CHECK(Driver::Text(unitLabel) == "inch");
 
+  // The first start's sample picture is read (twice: the window's fitting posts a second
+  // read); a click meanwhile would be taken by the prescan.
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
   REQUIRE(driver.Click(Driver::Control(scan, IDC_SCAN_OPTION)));
   HWND options = driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
   REQUIRE_MESSAGE(options != nullptr, driver.Failure());
