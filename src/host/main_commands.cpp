@@ -88,12 +88,7 @@ void RunPrescanBody(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   g.busy = BusyState::Prescan;
   g.mouseMode = MouseMode::Normal;
-  bool done = false;
-  {
-    const PrescanInProgress prescan;
-    done = PrescanIntoPreview(window);
-  }
-  if (!done) {
+  if (!PrescanIntoPreview(window)) {
     MessageBeep(MB_ICONWARNING);
   }
   RefreshToolPaletteIcons(window);

@@ -18,6 +18,7 @@
 #include "raw/dng_decoder.h"
 #include "raw/navigator_panel.h"
 #include "raw/picture_settings_window.h"
+#include "raw/raw_orientation.h"
 #include "ui/dib_colour_passes.h"
 #include "ui/packed_dib.h"
 
@@ -105,7 +106,9 @@ bool MeasureChartOnSource() {
   if (DecodeDng(*bytes, image) != DngError::None) {
     return false;
   }
-  return MeasurePendingColourChart(PixelsOf(image));
+  // The chart was picked on the preview, which shows the image upright.
+  const RawImage upright = UprightRawImage(image);
+  return MeasurePendingColourChart(PixelsOf(upright));
 }
 
 }  // namespace

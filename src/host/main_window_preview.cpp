@@ -5,6 +5,7 @@
 
 #include "core/app_folders.h"
 #include "host/colour_engines.h"
+#include "host/basic_mode_commands.h"
 #include "host/device_entry.h"
 #include "host/host_display_pixels.h"
 #include "host/main_window_state.h"
@@ -49,6 +50,7 @@ bool RunMainPrescan(HWND window, std::int32_t width, std::int32_t height) {
     g.busy = BusyState::Prescan;
   }
   ForgetPrescanZoomRequest();
+  const PrescanInProgress prescan;
   const PrescanResult result = RunPrescan(width, height, false);
   g.busy = before;
   return result == PrescanResult::Done ||

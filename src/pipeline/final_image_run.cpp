@@ -8,6 +8,8 @@
 #include "color/colour_state.h"
 #include "pipeline/input_colour_transform.h"
 
+#include "pipeline/chain_services.h"
+
 namespace vq {
 
 FinalImageRun::~FinalImageRun() { Close(); }
@@ -39,7 +41,7 @@ bool ApplyGamma(const BandView& band, const GammaLut& lut, int planes) {
   const auto columns = static_cast<std::int32_t>(band.planeRowBytes / 2);
   const std::span<std::uint16_t> samples(reinterpret_cast<std::uint16_t*>(band.samples.data()),
                                          band.samples.size() / 2);
-  const SampleStrides strides{band.rowBytes / 2, 1, columns};
+  const SampleStrides strides{static_cast<std::ptrdiff_t>(band.rowBytes / 2), 1, columns};
   return ApplyLutToLines16(lut, samples, samples, band.rect.Height(), columns, planes, strides, strides, false);
 }
 
@@ -107,7 +109,10 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
     Close();
     return ProcessingRunError::OutOfMemory;
   }
-  if (!bands_->PrepareColourSteps(frame)) {
+  const ChainServices& services = CurrentChainServices();
+  const bool calibrated = options_->CMS_Input_to_Internal == static_cast<std::int16_t>(InputColourMode::Calibration) &&
+                          options_->Internal_Negative == 0 && services.calibration != nullptr;
+  if (!bands_->PrepareColourSteps(frame, services.masks, calibrated ? services.calibration->lut8.get() : nullptr)) {
     Close();
     return ProcessingRunError::OutOfMemory;
   }
