@@ -1,5 +1,6 @@
 #include "pipeline/final_image_run.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -39,7 +40,7 @@ bool ApplyGamma(const BandView& band, const GammaLut& lut, int planes) {
   const auto columns = static_cast<std::int32_t>(band.planeRowBytes / 2);
   const std::span<std::uint16_t> samples(reinterpret_cast<std::uint16_t*>(band.samples.data()),
                                          band.samples.size() / 2);
-  const SampleStrides strides{band.rowBytes / 2, 1, columns};
+  const SampleStrides strides{static_cast<std::ptrdiff_t>(band.rowBytes / 2), 1, columns};
   return ApplyLutToLines16(lut, samples, samples, band.rect.Height(), columns, planes, strides, strides, false);
 }
 
