@@ -4,8 +4,10 @@ target_compile_options(vq_options INTERFACE -Wall -Wextra -Werror -Wno-missing-f
 target_compile_definitions(vq_options INTERFACE $<$<BOOL:${VQ_WINDOWS}>:WIN32_LEAN_AND_MEAN NOMINMAX STRICT _WIN32_WINNT=0x0601 WINVER=0x0601>)
 
 # Pixel loops are vectorised wherever the compiler can prove it pays; integer results and
-# the order of floating-point operations stay as written.
-target_compile_options(vq_options INTERFACE $<$<NOT:$<CONFIG:Debug>>:-fvect-cost-model=dynamic>)
+# the order of floating-point operations stay as written. (A GCC option; clang, which
+# builds only the fuzz targets, decides this by itself.)
+target_compile_options(vq_options INTERFACE
+  $<$<AND:$<NOT:$<CONFIG:Debug>>,$<CXX_COMPILER_ID:GNU>>:-fvect-cost-model=dynamic>)
 
 if(VQ_WINDOWS)
   # Same pixels on both architectures: SSE2 arithmetic, no fused multiply-add.

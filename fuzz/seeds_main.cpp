@@ -170,6 +170,25 @@ void CameraRawSeeds(const SeedFolder& seeds) {
   linear.rawTags = {test::Longs(50829, {1, 1, 6, 8}), test::Shorts(50712, {0, 10, 20, 30}),
                     test::Shorts(50713, {2, 2}), test::Shorts(50714, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})};
   seeds.Add("linear.dng", test::WriteTestDng(linear));
+
+  test::TestDng deflated = test::GradientLinear(21, 13, 16);
+  deflated.coding = test::TestCoding::Deflate;
+  deflated.predictor = 34892;
+  deflated.tileWidth = 16;
+  deflated.tileHeight = 8;
+  seeds.Add("deflate-tiles.dng", test::WriteTestDng(deflated));
+  test::TestDng floating = test::GradientLinear(9, 7, 16);
+  floating.floatingPoint = true;
+  floating.bits = 24;
+  floating.coding = test::TestCoding::Deflate;
+  floating.predictor = 34894;
+  floating.floatSamples.resize(floating.samples.size());
+  for (std::size_t i = 0; i < floating.floatSamples.size(); ++i) floating.floatSamples[i] = static_cast<float>(i % 17) / 16.0f;
+  seeds.Add("float24.dng", test::WriteTestDng(floating));
+  test::TestDng lossy = test::GradientLinear(16, 16, 8);
+  lossy.coding = test::TestCoding::LossyJpeg;
+  lossy.jpegQuality = 90;
+  seeds.Add("lossy.dng", test::WriteTestDng(lossy));
 }
 
 void ExifSeeds(const SeedFolder& seeds) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "host/resource_ids.h"
 #include "testhost/driver.h"
 #include "testhost/image_file.h"
 
@@ -44,6 +45,33 @@ bool IsMainWindow(HWND window) {
 // The scan-control window beside it, which holds the Scan button.
 bool IsScanWindow(HWND window) {
   return IsWindowVisible(window) && Driver::ClassName(window) != "QZDialog" && Driver::ChildWithText(window, "Scan") != nullptr;
+}
+
+BOOL CALLBACK FindImageModeList(HWND child, LPARAM result) {
+  if (GetDlgCtrlID(child) != IDC_FRAME_SCAN_TYPE) return TRUE;
+  *reinterpret_cast<HWND*>(result) = child;
+  return FALSE;
+}
+
+// The scan-control window's image-mode list (on its Frame page).
+HWND ImageModeList(HWND scanWindow) {
+  HWND found = nullptr;
+  EnumChildWindows(scanWindow, FindImageModeList, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Chooses the list's entry of that text as a person would, so the page takes it over.
+bool ChooseImageMode(HWND scanWindow, const char* text) {
+  const HWND list = ImageModeList(scanWindow);
+  const LRESULT index = list ? SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>(text))
+                             : CB_ERR;
+  if (index == CB_ERR || SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0) == CB_ERR) {
+    return false;
+  }
+  SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(IDC_FRAME_SCAN_TYPE, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(list));
+  return true;
 }
 
 }  // namespace
@@ -97,10 +125,12 @@ int wmain(int argc, wchar_t** argv) {
     return Fail("the plug-in ended without opening its main window (result " +
                 std::to_string(driver.Outcome().failedResult) + ")");
   }
-  // The dropped image becomes the source in use: the window's title names it.
+  // The dropped image becomes the source in use: the window's title names it. A click while
+  // its preview is read would be dropped, so Scan waits until the window takes input again.
   const std::string imageName = in.filename().string();
   if (!driver.DropFile(mainWindow, std::filesystem::absolute(in)) ||
-      !driver.WaitUntil([&] { return Driver::Text(mainWindow).find(imageName) != std::string::npos; }, kOpenLimit)) {
+      !driver.WaitUntil([&] { return Driver::Text(mainWindow).find(imageName) != std::string::npos; }, kOpenLimit) ||
+      !driver.WaitUntilIdle(kOpenLimit)) {
     return Fail(driver.Failure());
   }
   HWND scan = nullptr;
@@ -112,6 +142,10 @@ int wmain(int argc, wchar_t** argv) {
           },
           kOpenLimit)) {
     return Fail(driver.Failure());
+  }
+  // The plug-in delivers 8 bits a sample unless the frame asks for 16.
+  if (depth == 16 && !ChooseImageMode(GetAncestor(scan, GA_ROOT), "48 Bit Color")) {
+    return Fail("the image mode \"48 Bit Color\" is not offered for this image");
   }
   const auto scanStart = std::chrono::steady_clock::now();
   if (!driver.Click(scan) || !driver.WaitUntil([&] { return driver.Ended() || IsWindow(mainWindow) == 0; }, kScanLimit)) {

@@ -459,6 +459,37 @@ void Driver::Answer(HWND box, int button) {
   answered_.push_back(box);
 }
 
+namespace {
+
+// A thread message with this value is the marker that WaitUntilIdle posts.
+constexpr WPARAM kIdleMarker = 0x51DE;
+std::atomic<bool> idleMarkerTaken{false};
+
+LRESULT CALLBACK NoteIdleMarker(int code, WPARAM removal, LPARAM message) {
+  const MSG* taken = reinterpret_cast<const MSG*>(message);
+  if (code == HC_ACTION && removal == PM_REMOVE && taken->hwnd == nullptr && taken->message == WM_NULL &&
+      taken->wParam == kIdleMarker) {
+    idleMarkerTaken = true;
+  }
+  return CallNextHookEx(nullptr, code, removal, message);
+}
+
+}  // namespace
+
+bool Driver::WaitUntilIdle(Milliseconds limit) {
+  // Only the run's own loop takes a thread message: the prescan peeks at mouse messages alone.
+  const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, NoteIdleMarker, nullptr, hostThreadId_);
+  if (hook == nullptr) {
+    Fail("cannot watch the host thread's queue");
+    return false;
+  }
+  idleMarkerTaken = false;
+  const bool idle = PostThreadMessageW(hostThreadId_, WM_NULL, kIdleMarker, 0) != 0 &&
+                    WaitUntil([] { return idleMarkerTaken.load(); }, limit);
+  UnhookWindowsHookEx(hook);
+  return idle;
+}
+
 bool Driver::WaitUntil(const std::function<bool()>& condition, Milliseconds limit) {
   const Milliseconds allowed = LimitOr(limit);
   const auto deadline = std::chrono::steady_clock::now() + allowed;

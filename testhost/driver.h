@@ -92,6 +92,9 @@ class Driver final {
   // which is answered so that the run can go on.
   [[nodiscard]] bool WaitUntil(const std::function<bool()>& condition,
                                Milliseconds limit = Milliseconds::zero());
+  // Waits until the host thread takes messages from its queue again: work that holds it
+  // (a prescan, which drops clicks on the plug-in's window meanwhile) has ended.
+  [[nodiscard]] bool WaitUntilIdle(Milliseconds limit = Milliseconds::zero());
   // Waits for an expected message box, answers it with `button` and returns its text.
   [[nodiscard]] std::optional<std::string> WaitForMessageBox(Milliseconds limit = Milliseconds::zero(),
                                                              int button = IDOK);

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "color/colour_directory.h"
@@ -125,6 +126,15 @@ cmsUInt32Number EngineFormat(BitmapFormat format, cmsHPROFILE profile, bool inpu
   return COLORSPACE_SH(pixelType) | CHANNELS_SH(info.channels) | BYTES_SH(bytes) |
          EXTRA_SH(info.extra) | DOSWAP_SH(info.swap ? 1 : 0) |
          SWAPFIRST_SH((info.swap && info.extra) ? 1 : 0);
+}
+
+// Whether a header's colour space is one the engine converts, with at most four channels.
+// The field comes from the file: only a value within the range of the engine's signature
+// type may become one, and only a known signature has a channel count.
+bool IsConvertibleColourSpace(std::uint32_t space) {
+  if (space > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) return false;
+  const cmsInt32Number channels = cmsChannelsOfColorSpace(static_cast<cmsColorSpaceSignature>(space));
+  return channels >= 1 && channels <= 4;
 }
 
 cmsHTRANSFORM FindOrMake(CmsTransform& t, BitmapFormat in, BitmapFormat out, bool gamut) {
@@ -413,6 +423,10 @@ std::int16_t CreateProfileTransform(TransformHandle* out, ProfileHandle source,
                                     const IntentPair* intents) {
   *out = nullptr;
   if (!g_loaded || source == nullptr || destination == nullptr) return kCmsTransformError;
+  if (!IsConvertibleColourSpace(source->data.header().colorSpace) ||
+      !IsConvertibleColourSpace(destination->data.header().colorSpace)) {
+    return kCmsTransformError;
+  }
   auto transform = std::make_unique<CmsTransform>();
   const auto open = [](ProfileHandle p) {
     const std::vector<std::uint8_t> bytes = p->data.Serialise();
@@ -434,8 +448,7 @@ std::int16_t CreateProfileTransform(TransformHandle* out, ProfileHandle source,
       default: return space == cmsSigLabData ? BitmapFormat::Lab16 : BitmapFormat::Rgb16;
     }
   };
-  if (cmsChannelsOf(inSpace) > 4 || cmsChannelsOf(outSpace) > 4 ||
-      FindOrMake(*transform, natural(inSpace), natural(outSpace), false) == nullptr) {
+  if (FindOrMake(*transform, natural(inSpace), natural(outSpace), false) == nullptr) {
     return kCmsTransformError;
   }
   *out = transform.release();

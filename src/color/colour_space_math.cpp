@@ -45,8 +45,9 @@ ConversionState& State() {
 
 std::int64_t RoundHalfUp(double v) { return static_cast<std::int64_t>(std::floor(v + 0.5)); }
 
-void BuildMatrices(ConversionState& s) {
-  const float* c = s.space.chromaticities;
+// The primaries' columns scaled so that they add up to the white's chromaticity (x, y, z).
+void PrimaryMatrix(const WorkingSpaceDescription& space, float m[9], float w[3]) {
+  const float* c = space.chromaticities;
   float p[9];
   for (int i = 0; i < 3; ++i) {
     const float x = c[2 * i], y = c[2 * i + 1];
@@ -54,9 +55,10 @@ void BuildMatrices(ConversionState& s) {
     p[3 + i] = y;
     p[6 + i] = 1.0f - x - y;
   }
-  const float w[3] = {c[6], c[7], 1.0f - c[6] - c[7]};
+  w[0] = c[6];
+  w[1] = c[7];
+  w[2] = 1.0f - c[6] - c[7];
   float pInverse[9];
-  float m[9];
   std::copy(p, p + 9, m);
   if (InvertMatrix3x3(p, pInverse)) {
     float scale[3];
@@ -64,6 +66,12 @@ void BuildMatrices(ConversionState& s) {
     for (int r = 0; r < 3; ++r)
       for (int k = 0; k < 3; ++k) m[3 * r + k] = p[3 * r + k] * scale[k];
   }
+}
+
+void BuildMatrices(ConversionState& s) {
+  float m[9];
+  float w[3];
+  PrimaryMatrix(s.space, m, w);
   for (int i = 0; i < 9; ++i) s.forward[i] = RoundHalfUp(double(m[i]) * 65536.0);
   for (int r = 0; r < 3; ++r) {
     s.whiteSums[r] = (s.forward[3 * r] + s.forward[3 * r + 1] + s.forward[3 * r + 2]) * 4095;
@@ -179,6 +187,16 @@ bool SetupColourSpaces(WorkingSpaceDescription& space, const MonitorDescription*
 }
 
 void SetConversionWorkingSpace(const WorkingSpaceDescription& space) { State().space = space; }
+
+std::array<double, 9> WorkingSpaceRelativeXyz() {
+  float m[9];
+  float w[3];
+  PrimaryMatrix(State().space, m, w);
+  std::array<double, 9> relative{};
+  for (int r = 0; r < 3; ++r)
+    for (int k = 0; k < 3; ++k) relative[static_cast<std::size_t>(3 * r + k)] = w[r] != 0 ? double(m[3 * r + k]) / w[r] : 0.0;
+  return relative;
+}
 
 void AcquireLabTables(double gamma) {
   ConversionState& s = State();

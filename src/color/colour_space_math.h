@@ -4,6 +4,7 @@
 // profile); the conversion tables are shared and reference-counted, so every user brackets its
 // work with AcquireLabTables and ReleaseLabTables. A second acquisition with another gamma
 // shares the encode and decode tables of the first until all references are released.
+#include <array>
 #include <cstdint>
 
 namespace vq {
@@ -42,6 +43,9 @@ struct ProfileWorkingSpace {
 
 // The description the conversions use (copied from the options by the caller).
 void SetConversionWorkingSpace(const WorkingSpaceDescription& space);
+// Its linear RGB to XYZ relative to its white (white gives 1, 1, 1), row-major, as the
+// conversions reckon it; reads the description only, the shared tables stay as they are.
+[[nodiscard]] std::array<double, 9> WorkingSpaceRelativeXyz();
 void AcquireLabTables(double gamma);
 void ReleaseLabTables();
 

@@ -113,11 +113,22 @@ void ShiftOffsets(StoreDirectory& directory, std::uint64_t from, std::int64_t sh
   }
 }
 
+// Whether a used entry refers to any byte of [from, from + count). Only a damaged store has
+// records that overlap or share bytes.
+bool AnyEntryReaches(const StoreDirectory& directory, std::uint64_t from, std::uint64_t count) {
+  return std::any_of(std::begin(directory.entries), std::end(directory.entries), [&](const StoreDirEntry& entry) {
+    return entry.used != 0 && entry.offset < from + count && std::uint64_t{entry.offset} + entry.size > from;
+  });
+}
+
 // Removes the bytes [gap, gap + gapSize), to which the directory on disk (`snapshot`) no
 // longer refers, by moving everything behind them down. Referenced bytes are never
 // overwritten before the directory points away from them, so a failure at any step leaves
-// a consistent store (at worst with unreferenced bytes in it).
+// a consistent store (at worst with unreferenced bytes in it). When another record of a
+// damaged store still uses some of those bytes they stay: moving the tail would cut that
+// record apart and point its entry outside the records.
 bool CloseGap(ResourceFile store, Snapshot& snapshot, std::uint64_t gap, std::uint64_t gapSize) {
+  if (AnyEntryReaches(snapshot.directory, gap, gapSize)) return false;
   const std::uint64_t tailStart = gap + gapSize;
   const std::uint64_t tail = snapshot.fileLength - tailStart;
   const std::uint64_t newLength = snapshot.fileLength - gapSize;

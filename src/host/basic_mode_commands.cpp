@@ -87,8 +87,9 @@ void AnswerBasicModeSelection() {
   --requests;
 }
 
-PrescanInProgress::PrescanInProgress() : earlierCheck_(PreviewEnv().checkInterrupt) {
-  ScanWindowState().commandBusy = kCommandRunning;
+PrescanInProgress::PrescanInProgress()
+    : earlierCheck_(PreviewEnv().checkInterrupt), earlierBusy_(ScanWindowState().commandBusy) {
+  if (earlierBusy_ == kCommandIdle) ScanWindowState().commandBusy = kCommandRunning;
   SendBasicModeSignal(CompanionCode::PrescanStarts);
   PreviewEnv().checkInterrupt = [earlier = earlierCheck_] {
     return ScanWindowState().commandBusy == kCommandStopAsked || (earlier && earlier());
@@ -97,7 +98,9 @@ PrescanInProgress::PrescanInProgress() : earlierCheck_(PreviewEnv().checkInterru
 
 PrescanInProgress::~PrescanInProgress() {
   PreviewEnv().checkInterrupt = earlierCheck_;
-  ScanWindowState().commandBusy = kCommandIdle;
+  // Inside a longer operation a stop the library asked for is that operation's too.
+  volatile std::uint8_t& busy = ScanWindowState().commandBusy;
+  busy = earlierBusy_ != kCommandIdle && busy == kCommandStopAsked ? kCommandStopAsked : earlierBusy_;
   SendBasicModeSignal(CompanionCode::PrescanEnded);
 }
 

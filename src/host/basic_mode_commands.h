@@ -5,6 +5,7 @@
 // Every message to the Basic dialog is sent only while the mode is on.
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
@@ -42,6 +43,7 @@ class PrescanInProgress {
 
  private:
   std::function<bool()> earlierCheck_;
+  std::uint8_t earlierBusy_;
 };
 
 // The Basic dialog must close (the scan-control window closes, another source comes): the

@@ -30,7 +30,6 @@ constexpr std::int32_t kRecordKind = 8;
 constexpr std::int32_t kScaleConstant = 5;
 constexpr double kSmallestScale = 25.0;
 constexpr double kLargestScale = 400.0;
-constexpr int kDockDensitometerCommand = 10300;
 
 // Texts of the Basic dialog's lists.
 enum BasicDialogString : unsigned {
@@ -230,7 +229,7 @@ void OpenBasicDialog() {
   CompanionEntryPoints& binding = PluginState().companion;
   if (!binding.createVVXQD || !binding.initVVXQD) return;
   if (CurrentOwnWindows().floatingDensitometer && ScanWindowState().window) {
-    SendMessageA(ScanWindowState().window, WM_COMMAND, kDockDensitometerCommand, 0);
+    SendMessageA(ScanWindowState().window, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
   }
   auto record = std::make_unique<BasicModeRecord>();
   BuildBasicModeRecord(*record);

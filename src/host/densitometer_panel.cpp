@@ -62,6 +62,7 @@ constexpr int kCentreMark = 4;       // the inverted square at the loupe's centr
 constexpr int kFaceLightening = 8;
 constexpr int kPositionSlot = 22;
 constexpr int kCloseCommand = 40007;
+constexpr UINT kPlaceBesideScanWindow = WM_APP + 1;
 constexpr std::int16_t kPlainRgbOutput = 1;
 constexpr std::int16_t kColourMatchingOutput = 2;
 constexpr std::int16_t kTableCmykOutput = 5;
@@ -542,10 +543,28 @@ INT_PTR CALLBACK DensitometerPageProc(HWND page, UINT message, WPARAM wParam, LP
   }
 }
 
+// A place that the scan-control window would hide (the built-in one lies beside a narrower
+// window) gives way to one just below it.
+void KeepScanWindowUncovered() {
+  RECT own{};
+  RECT scan{};
+  RECT overlap{};
+  if (panel.scanWindow == nullptr || !GetWindowRect(panel.floating, &own) || !GetWindowRect(panel.scanWindow, &scan) ||
+      IntersectRect(&overlap, &own, &scan) == FALSE) {
+    return;
+  }
+  SetWindowPos(panel.floating, nullptr, scan.left, scan.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR CALLBACK FloatingDensitometerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     switch (message) {
-      case WM_INITDIALOG: MoveToSavedPosition(window, kPositionSlot); return TRUE;
+      case WM_INITDIALOG:
+        MoveToSavedPosition(window, kPositionSlot);
+        // The scan-control window takes its own place only once it is made: look then.
+        PostMessageA(window, kPlaceBesideScanWindow, 0, 0);
+        return TRUE;
+      case kPlaceBesideScanWindow: KeepScanWindowUncovered(); return TRUE;
       case WM_COMMAND:
         if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == kCloseCommand) {
           if (panel.scanWindow != nullptr) PostMessageA(panel.scanWindow, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
@@ -604,19 +623,6 @@ int MeasureRowPitch(HWND page) {
   return ItemRectOnPage(page, IDC_DENSITO_LABEL_4).bottom - ItemRectOnPage(page, IDC_DENSITO_LABEL_3).bottom;
 }
 
-// A place that the scan-control window would hide (the built-in one lies beside a narrower
-// window) gives way to one just below it.
-void KeepScanWindowUncovered() {
-  RECT own{};
-  RECT scan{};
-  RECT overlap{};
-  if (panel.scanWindow == nullptr || !GetWindowRect(panel.floating, &own) || !GetWindowRect(panel.scanWindow, &scan) ||
-      IntersectRect(&overlap, &own, &scan) == FALSE) {
-    return;
-  }
-  SetWindowPos(panel.floating, nullptr, scan.left, scan.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 void OpenPanel() {
   if (panel.docked) {
     AddDensitometerTab();
@@ -637,7 +643,6 @@ void OpenPanel() {
     SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   }
   FitFloatingWindow();
-  KeepScanWindowUncovered();
   ShowWindow(panel.floating, SW_SHOWNA);
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/module_instance.h"
 #include "core/resource_file.h"
+#include "host/main_window_preview.h"
 #include "host/main_window_state.h"
 #include "host/output_size_dialog.h"
 #include "host/overview_cursor.h"

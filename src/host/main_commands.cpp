@@ -13,8 +13,11 @@
 #include "host/guided_workflow_palette.h"
 #include "host/help_system.h"
 #include "host/main_window_frames.h"
+#include "host/main_window_picture_settings.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_source.h"
+#include "pipeline/preview_cache_reuse.h"
+#include "raw/picture_settings_window.h"
 #include "pipeline/frame_mouse.h"
 #include "pipeline/preview_store.h"
 #include "host/main_window_state.h"
@@ -84,10 +87,34 @@ void ShowHelpLinks(std::initializer_list<HelpLink> links) {
   ShowHelpMenu(list, cursor, GetActiveWindow());
 }
 
+// The guided workflow goes on from its prescan step, or starts at the frame; an image source
+// that was not opened ends the step's wait.
+void FollowGuideAfterPrescan(bool prescanned) {
+  GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
+  if (guide == nullptr) return;
+  if (!prescanned) {
+    guide->StopWaiting();
+  } else if (guide->IsWaitingForStep()) {
+    guide->ContinueAfterStep();
+  } else {
+    guide->GoToStep(static_cast<int>(WorkflowStep::DrawFrame));
+  }
+}
+
 void RunPrescanBody(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   g.busy = BusyState::Prescan;
   g.mouseMode = MouseMode::Normal;
+  // The development settings stay as they are while the picture is read with them.
+  const HWND pictureSettings = PictureSettingsWindow();
+  if (pictureSettings != nullptr) {
+    EnableWindow(pictureSettings, FALSE);
+  }
+  if (!PreviewZoomed()) {
+    // A new whole picture outdates the zoomed one and the dust-removal work files.
+    DeleteCurrentZoomFile();
+    DeleteDustCacheFiles();
+  }
   bool done = false;
   {
     const PrescanInProgress prescan;
@@ -96,16 +123,15 @@ void RunPrescanBody(HWND window) {
   if (!done) {
     MessageBeep(MB_ICONWARNING);
   }
+  if (pictureSettings != nullptr && IsWindow(pictureSettings)) {
+    EnableWindow(pictureSettings, TRUE);
+  }
+  // The source may have changed before the prescan (the source list, the open dialog): the
+  // picture settings follow what is shown now.
+  ShowPictureSettingsForSource(window);
   RefreshToolPaletteIcons(window);
   g.busy = BusyState::Idle;
-  // The guided workflow goes on from its prescan step, or starts at the frame.
-  if (GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) {
-    if (guide->IsWaitingForStep()) {
-      guide->ContinueAfterStep();
-    } else {
-      guide->GoToStep(static_cast<int>(WorkflowStep::DrawFrame));
-    }
-  }
+  FollowGuideAfterPrescan(true);
 }
 
 void InvalidatePreview(HWND window) {
@@ -252,11 +278,10 @@ INT_PTR RunCommand(HWND window, int id) {
       if (KeyDown(VK_MENU) != PreviewZoomed()) {
         RunPrescanBody(window);
       } else {
-        (void)ActivateListedSource(window, 0);
+        FollowGuideAfterPrescan(ActivateListedSource(window, 0));
       }
       return TRUE;
     case IDM_MAIN_START_PRESCAN:
-      DeferredCommandRun();
       RunPrescanBody(window);
       return TRUE;
     case IDC_MAIN_QUICK_HELP:
@@ -373,6 +398,9 @@ std::int32_t NextMultiSamplingIndex(std::int32_t index, std::int32_t steps, bool
 INT_PTR HandleMainCommand(HWND window, WPARAM wParam, LPARAM) {
   MainWindowGlobals& g = MainWindowState();
   const int id = LOWORD(wParam);
+  if (id == IDM_MAIN_START_PRESCAN) {
+    DeferredCommandRun();  // even when busy, so that the next one can be posted
+  }
   if (g.busy != BusyState::Idle) {
     const bool cancel = id == IDCANCEL || id == IDC_MAIN_CANCEL_BUTTON || id == IDM_ACCEL_CLOSE;
     if (cancel && g.busy == BusyState::Prescan) {

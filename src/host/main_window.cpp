@@ -360,7 +360,7 @@ BOOL InitMainWindow(HWND window) {
   SubclassPreview(window);
   ConnectPreview(window);
   ConnectFramePreview(window);
-  ConnectPictureSettings(window);
+  ConnectPictureSettings();
   if (!IsHostMXAp(HostSig())) {
     ShowWindow(window, SW_SHOW);
   }
@@ -653,6 +653,7 @@ void OpenStartWindows(HWND window) {
     OpenScanWindow(window);
   }
   ShowPictureSettingsForSource(window);
+  KeepPaletteUncovered(window);
   ShowWelcome(false);
   UpdateOwnWindows();
   (void)CheckWelcomeShown(PluginState().preferencesStore, false);
@@ -696,7 +697,6 @@ MainWindowOutcome RunMainWindow() {
         ShowWindow(host, SW_HIDE);
       }
       OpenStartWindows(window);
-      KeepPaletteUncovered(window);
       SetMainWindowTitle();
       UpdateOwnWindows();
       RunMessageLoop();

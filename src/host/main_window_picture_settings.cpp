@@ -18,6 +18,7 @@
 #include "raw/dng_decoder.h"
 #include "raw/navigator_panel.h"
 #include "raw/picture_settings_window.h"
+#include "raw/raw_orientation.h"
 #include "ui/dib_colour_passes.h"
 #include "ui/packed_dib.h"
 
@@ -72,7 +73,7 @@ void PaintDisplayHistogram(HDC dc, const RECT& r) {
   }
 }
 
-PictureSettingsHost MakeHost(HWND mainWindow) {
+PictureSettingsHost MakeHost() {
   PictureSettingsHost host;
   host.isCameraRaw = [] { return CurrentSourceImage().HasSource() && CurrentSourceImage().IsCameraRaw(); };
   host.readFrame = []() -> std::optional<PictureFrameValues> {
@@ -90,7 +91,6 @@ PictureSettingsHost MakeHost(HWND mainWindow) {
   host.startChartPick = [] { MainWindowState().mouseMode = MouseMode::ColorCheckerPick; };
   host.paintHistogram = PaintDisplayHistogram;
   host.renderNavigator = RenderNavigatorRows;
-  (void)mainWindow;
   return host;
 }
 
@@ -105,7 +105,9 @@ bool MeasureChartOnSource() {
   if (DecodeDng(*bytes, image) != DngError::None) {
     return false;
   }
-  return MeasurePendingColourChart(PixelsOf(image));
+  // The chart was picked on the preview, which shows the image upright.
+  const RawImage upright = UprightRawImage(image);
+  return MeasurePendingColourChart(PixelsOf(upright));
 }
 
 }  // namespace
@@ -123,7 +125,7 @@ void SetPictureValues(FrameSettings* frame, const PictureFrameValues& values) {
   frame->rawFilterSecondStage = values.luminanceSmoothing;
 }
 
-void ConnectPictureSettings(HWND mainWindow) { SetPictureSettingsHost(MakeHost(mainWindow)); }
+void ConnectPictureSettings() { SetPictureSettingsHost(MakeHost()); }
 
 void ShowPictureSettingsForSource(HWND mainWindow) {
   if (CurrentSourceImage().HasSource() && CurrentSourceImage().IsCameraRaw()) {

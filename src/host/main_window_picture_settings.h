@@ -13,7 +13,7 @@
 namespace vq {
 
 // Hands the window its calls into the main window's run.
-void ConnectPictureSettings(HWND mainWindow);
+void ConnectPictureSettings();
 // Opens the window for a camera raw source and closes it for any other; the own-window list
 // follows.
 void ShowPictureSettingsForSource(HWND mainWindow);

@@ -4,9 +4,12 @@
 #include <string>
 
 #include "core/app_folders.h"
+#include "core/resource_ids.h"
 #include "host/colour_engines.h"
+#include "host/basic_mode_commands.h"
 #include "host/device_entry.h"
 #include "host/host_display_pixels.h"
+#include "host/main_window_layout.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/prescan_interrupt.h"
@@ -19,7 +22,11 @@
 #include "pipeline/frame_init.h"
 #include "pipeline/prescan.h"
 #include "pipeline/preview_cache_reuse.h"
+#include "pipeline/preview_resize.h"
 #include "pipeline/preview_store.h"
+#include "raw/develop_session.h"
+#include "ui/alerts.h"
+#include "ui/window_state_store.h"
 
 namespace vq {
 namespace {
@@ -49,6 +56,7 @@ bool RunMainPrescan(HWND window, std::int32_t width, std::int32_t height) {
     g.busy = BusyState::Prescan;
   }
   ForgetPrescanZoomRequest();
+  const PrescanInProgress prescan;
   const PrescanResult result = RunPrescan(width, height, false);
   g.busy = before;
   return result == PrescanResult::Done ||
@@ -81,6 +89,20 @@ void ConnectPreview(HWND window) {
   env.bandReady = [item = env.previewItem](std::int32_t, std::int32_t) {
     InvalidateRect(item, nullptr, FALSE);
     UpdateWindow(item);
+  };
+  env.reportError = [window](int messageId) {
+    (void)ShowAlert(PluginState().moduleInstance, IDS_ERROR_CAPTION, messageId, false, window);
+  };
+  env.prescanFinished = [](bool, bool cacheWritten) {
+    // The camera's profile follows a development that changed since it was made.
+    if (CurrentSourceImage().IsCameraRaw() && RawProfileMustBeRenewed()) {
+      UpdateRawColorProfile();
+    }
+    // A new cache of the whole picture was made for this screen; a smaller screen later
+    // drops the window size stored with it.
+    if (cacheWritten) {
+      (void)StoreScreenGeometry(PluginState().preferencesStore, CurrentOriginalSituation(), false);
+    }
   };
   RegisterPreviewDisplayPath();
   ConnectHostDisplayPixels(state.host, state.settings.options);
@@ -154,8 +176,22 @@ bool ShowSourceArea(HWND window, const RectD& area) {
 }
 
 bool ShowWholeSource(HWND window) {
-  PreviewEnv().zoomed = false;
-  return PrescanIntoPreview(window);
+  PreviewEnvironment& env = PreviewEnv();
+  HWND item = PreviewItem(window);
+  if (!env.zoomed || item == nullptr || !CurrentSourceImage().HasSource()) {
+    env.zoomed = false;
+    return PrescanIntoPreview(window);
+  }
+  // The whole picture was read before the zoom and kept in this source's cache: it comes
+  // back from there without reading the source again.
+  const SIZE size = FittedPreviewSize(item, CurrentSourceImage().Info());
+  if (size.cx == 0) {
+    env.zoomed = false;
+    return false;
+  }
+  const bool shown = RefreshPreview(size.cx, size.cy, false) == static_cast<std::int16_t>(PrescanResult::Done);
+  InvalidateRect(item, nullptr, TRUE);
+  return shown;
 }
 
 void StartFramesOfSource() {

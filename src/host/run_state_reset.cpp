@@ -14,19 +14,21 @@
 #include "host/tool_palette.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_init.h"
+#include "pipeline/frame_lifecycle.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/preview_store.h"
 #include "pipeline/settings_sets.h"
 #include "ui/dialog_items.h"
+#include "ui/host_signature.h"
 #include "ui/small_records.h"
 
 namespace vq {
-namespace {
 
-FrameInitContext FrameContextOfSource(const SourceImageState& source, const OptionsRecord& options) {
+FrameInitContext CurrentFrameInitContext() {
+  const SourceImageState& source = CurrentSourceImage();
   const PointD extent = source.ScanExtent();
   FrameInitContext context;
-  context.options = &options;
+  context.options = &PluginState().settings.options;
   context.sourceWidth = extent.x;
   context.sourceHeight = extent.y;
   context.sourceResolution = std::max(source.Info().xResolution, source.Info().yResolution);
@@ -34,6 +36,19 @@ FrameInitContext FrameContextOfSource(const SourceImageState& source, const Opti
   context.device.cameraRaw = source.IsCameraRaw();
   return context;
 }
+
+FrameResetContext CurrentFrameResetContext() {
+  const PluginStateBlock& state = PluginState();
+  FrameResetContext context;
+  context.preferences = state.preferencesStore;
+  context.device = state.deviceStore;
+  context.init = CurrentFrameInitContext();
+  context.defaultSettingsSetId = state.settings.options.Internal_defaultSettingRsrcId;
+  context.familyHost = state.host != nullptr && IsOwnHostApplication(state.host->hostSig);
+  return context;
+}
+
+namespace {
 
 void CoverWholeSource(FrameSettings* frame, const SourceImageState& source) {
   const PointD extent = source.ScanExtent();
@@ -105,7 +120,7 @@ void ResetScanState(const FrameSettings* source) {
 
   PluginStateBlock& state = PluginState();
   const SourceImageState& image = CurrentSourceImage();
-  const FrameInitContext context = FrameContextOfSource(image, state.settings.options);
+  const FrameInitContext context = CurrentFrameInitContext();
   InitFrameSettings(&state.settings.defaultSettings, false, context);
   FrameSettings current{};
   if (source != nullptr) {

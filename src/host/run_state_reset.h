@@ -9,6 +9,14 @@
 
 namespace vq {
 
+struct FrameInitContext;
+struct FrameResetContext;
+
+// How new and reset frames of the current image start: its extent, resolution and kind and
+// the live options; the stores and the default settings set of the options for a reset.
+[[nodiscard]] FrameInitContext CurrentFrameInitContext();
+[[nodiscard]] FrameResetContext CurrentFrameResetContext();
+
 // The record type of the stored frames of the current original type.
 [[nodiscard]] FourCC CurrentFrameRecordType();
 

@@ -1,5 +1,8 @@
 #include "host/scan_window_tools.h"
 
+#include <memory>
+#include <utility>
+
 #include "core/key_state.h"
 #include "host/application_options_dialog.h"
 #include "host/main_window_frames.h"
@@ -7,13 +10,18 @@
 #include "host/main_window_title.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/run_state_reset.h"
+#include "host/source_activation.h"
 #include "host/tool_palette.h"
 #include "pipeline/current_source.h"
+#include "pipeline/frame_lifecycle.h"
 #include "pipeline/frame_outlines.h"
+#include "pipeline/frame_preview.h"
 #include "pipeline/frame_recompute.h"
 #include "pipeline/preview_auto_tone.h"
 #include "pipeline/preview_rendering.h"
 #include "pipeline/preview_store.h"
+#include "pipeline/tone_curves.h"
 
 namespace vq {
 namespace {
@@ -47,9 +55,60 @@ void FollowOptions(HWND mainWindow) {
   RefreshScanWindow();
 }
 
+// The frame edits of the run: the edited tone block and the one-step undo copy.
+ToneEditState& RunToneEdit() {
+  static ToneEditState edit;
+  return edit;
+}
+
+FrameSnapshot& RunUndo() {
+  static FrameSnapshot snapshot;
+  return snapshot;
+}
+
+void ShowFramesChanged(HWND mainWindow) {
+  PreviewEnv().currentFrame = &MainWindowState().frames.Head();
+  if (PreviewExists()) ShowCurrentFrameCorrected();
+  LayoutToolPalette(mainWindow);
+  RefreshToolPaletteIcons(mainWindow);
+  InvalidateRect(GetDlgItem(mainWindow, IDC_MAIN_PREVIEW), nullptr, FALSE);
+}
+
+// Another default settings set in the options: the current frame and the frames to come
+// start from it, the current frame keeping where it lies.
+void FollowDefaultSetting(HWND mainWindow) {
+  MainWindowGlobals& g = MainWindowState();
+  if (g.frames.Empty()) return;
+  const FrameResetContext context = CurrentFrameResetContext();
+  ResetFrameSettings(&PluginState().settings.defaultSettings, true, context);
+  FrameSettings& head = g.frames.Head();
+  const FrameSettings before = head;
+  ResetFrameSettings(&head, false, context);
+  SetArea(&head, AreaOf(before));
+  SetUnrotated(&head, UnrotatedOf(before));
+  head.rotationAngle = before.rotationAngle;
+  LoadEditedToneBlock(&RunToneEdit(), head);
+  RefreshScanWindow();
+  ShowFramesChanged(mainWindow);
+}
+
+void ResetFrames(HWND mainWindow, bool allFrames) {
+  MainWindowGlobals& g = MainWindowState();
+  const FrameResetOutcome outcome =
+      ResetCurrentFrame(allFrames, false, &g.frames, &PluginState().settings.defaultSettings, &RunToneEdit(),
+                        &RunUndo(), CurrentFrameResetContext());
+  if (outcome.cloningStrokesRemoved && PreviewExists()) RerenderPreview(true, true, false);
+  ShowFramesChanged(mainWindow);
+}
+
 void RunOptionsFromScanWindow(HWND mainWindow) {
   OptionsDialogFollowUps followUps;
-  followUps.optionsApplied = [mainWindow] { FollowOptions(mainWindow); };
+  auto defaultSet = std::make_shared<std::int32_t>(PluginState().settings.options.Internal_defaultSettingRsrcId);
+  followUps.optionsApplied = [mainWindow, defaultSet] {
+    FollowOptions(mainWindow);
+    const std::int32_t now = PluginState().settings.options.Internal_defaultSettingRsrcId;
+    if (std::exchange(*defaultSet, now) != now) FollowDefaultSetting(mainWindow);
+  };
   followUps.prescanRequested = [mainWindow] {
     PostMessageA(mainWindow, WM_COMMAND, IDM_MAIN_START_PRESCAN, 0);
   };
@@ -91,6 +150,21 @@ bool AutoAdjustCurrentFrame(HWND mainWindow) {
 void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
   session.runOptions = [mainWindow] { RunOptionsFromScanWindow(mainWindow); };
   session.autoAdjust = [mainWindow] { (void)AutoAdjustCurrentFrame(mainWindow); };
+  session.saveForUndo = [] {
+    const MainWindowGlobals& g = MainWindowState();
+    if (!g.frames.Empty()) SaveFrameSettings(g.frames.Head(), RunToneEdit(), &RunUndo());
+  };
+  session.swapWithSaved = [mainWindow] {
+    MainWindowGlobals& g = MainWindowState();
+    if (g.frames.Empty()) return;
+    SwapFrameSettings(&g.frames.Head(), &RunToneEdit(), &RunUndo());
+    ShowFramesChanged(mainWindow);
+  };
+  session.resetFrames = [mainWindow](bool allFrames) { ResetFrames(mainWindow, allFrames); };
+  session.activateSource = [](int position) { ActivateListedSource(position); };
+  session.openImage = [](const std::string& path, int selector) { return OpenRequestedImage(path, selector); };
+  session.sourceCount = kMaxDeviceEntries;  // the list grows as images open; the opening checks it again
+  session.busy = [] { return MainWindowState().busy != BusyState::Idle; };
 }
 
 }  // namespace vq

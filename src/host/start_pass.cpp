@@ -18,6 +18,8 @@
 #include "host/device_entry.h"
 #include "host/final_image.h"
 #include "host/main_window.h"
+#include "host/main_window_picture_settings.h"
+#include "host/main_window_state.h"
 #include "host/output_option_services.h"
 #include "host/platform_data.h"
 #include "host/plugin_entry.h"
@@ -29,6 +31,7 @@
 #include "pipeline/frame_list.h"
 #include "pipeline/store_names.h"
 #include "prefs/application_defaults.h"
+#include "raw/develop_settings_record.h"
 #include "ui/alerts.h"
 #include "ui/owner_state_accessors.h"
 #include "ui/small_records.h"
@@ -62,6 +65,15 @@ OptionsEnvironment BuildOptionsEnvironment() {
   env.colourLibraryLoaded = IsColorSystemLoaded();
   env.hostPropertyProcs = state.host->propertyProcs != nullptr;
   env.setUpColour = [](OptionsRecord& options) { SetUpApplicationColour(options); };
+  env.applyDevelopSettings = [] {
+    const PluginStateBlock& s = PluginState();
+    if (const auto values = FindDevelopSettingsRecord(s.deviceStore, s.preferencesStore)) {
+      SetPictureValues(&MainCurrentFrame(), *values);
+    }
+  };
+  env.storeDevelopSettings = [] {
+    (void)StoreDevelopSettingsRecord(PluginState().deviceStore, PictureValuesOf(MainCurrentFrame()));
+  };
   return env;
 }
 

@@ -9,6 +9,8 @@
 #include "color/colour_state.h"
 #include "pipeline/input_colour_transform.h"
 
+#include "pipeline/chain_services.h"
+
 namespace vq {
 
 FinalImageRun::~FinalImageRun() { Close(); }
@@ -108,7 +110,10 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
     Close();
     return ProcessingRunError::OutOfMemory;
   }
-  if (!bands_->PrepareColourSteps(frame)) {
+  const ChainServices& services = CurrentChainServices();
+  const bool calibrated = options_->CMS_Input_to_Internal == static_cast<std::int16_t>(InputColourMode::Calibration) &&
+                          options_->Internal_Negative == 0 && services.calibration != nullptr;
+  if (!bands_->PrepareColourSteps(frame, services.masks, calibrated ? services.calibration->lut8.get() : nullptr)) {
     Close();
     return ProcessingRunError::OutOfMemory;
   }

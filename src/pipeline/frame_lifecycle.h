@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "colorcorrect/mask_region.h"  // the stored masks' record type
 #include "core/four_cc.h"
 #include "core/resource_file.h"
 #include "pipeline/frame_init.h"
@@ -21,7 +22,6 @@ namespace vq {
 
 inline constexpr std::size_t kMaskStateSize = 124;
 inline constexpr std::size_t kMaskStateNameOffset = 48;
-inline constexpr FourCC kMaskRecordType = MakeFourCC("MASK");
 inline constexpr FourCC kMaskUndoRecordType = MakeFourCC("MSKU");
 inline constexpr FourCC kCloningRecordType = MakeFourCC("PCLF");
 

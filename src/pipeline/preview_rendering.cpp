@@ -142,13 +142,10 @@ bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& displa
   };
   const std::unique_ptr<ColourLut3D> separation = env.separationPreview ? env.separationPreview() : nullptr;
   correction.separationPreview = separation.get();
-  DisplayTransformChoice choice;
-  if (env.displayTransform && !correction.tone.internalNegative) choice = env.displayTransform();
-  correction.colourTransform = choice.transform;
+  // The rendering took the 16-bit preview through the screen transform already; a second
+  // pass over the frame's area would shift its colours away from the output's.
   DibLock lock(display);
-  const bool done = lock && CorrectFrameArea(lock.View(), frame, correction);
-  if (choice.owned && choice.transform != nullptr) DeleteTransform(choice.transform);
-  return done;
+  return lock && CorrectFrameArea(lock.View(), frame, correction);
 }
 
 bool RebuildDisplayImage(const PackedDib& target) { return RenderPreviewImage(target); }

@@ -10,7 +10,9 @@ SourceRows ProcessingRunBands::ReadRows(std::span<std::uint8_t> rows, std::int32
   return {read.produced, read.endOfImage, read.failed};
 }
 
-bool ProcessingRunBands::PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks) {
+bool ProcessingRunBands::PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks,
+                                            const ColourLut3D* calibration) {
+  calibration_ = run_.OutputPlanes() == 3 && run_.OutputBits() == 8 ? calibration : nullptr;
   auto s = [](std::int32_t v) { return static_cast<std::int16_t>(std::min(v, 32767)); };
   // Masks are fitted to the frame's image as the run makes it.
   const ShortRect image{0, 0, s(run_.OutputLines()), s(run_.OutputWidth())};
@@ -18,9 +20,16 @@ bool ProcessingRunBands::PrepareColourSteps(const FrameSettings& frame, MaskEnvi
 }
 
 bool ProcessingRunBands::ApplyColourSteps(const BandView& band) {
-  if (run_.OutputPlanes() != 3 || colourSteps_.Empty()) return true;
   const std::int32_t lines = band.rect.Height();
   const std::int32_t width = band.rect.Width();
+  if (calibration_ != nullptr) {
+    const PixelLayout planar{1, static_cast<std::int32_t>(band.planeRowBytes)};
+    for (std::int32_t r = 0; r < lines; ++r) {
+      std::uint8_t* row = band.samples.data() + r * band.rowBytes;
+      ApplyColourLutRow(row, row, calibration_, width, planar, planar, 0, 0, nullptr);
+    }
+  }
+  if (run_.OutputPlanes() != 3 || colourSteps_.Empty()) return true;
   if (run_.OutputBits() == 16) {
     auto* rows = reinterpret_cast<std::uint16_t*>(band.samples.data());
     return colourSteps_.ApplyPlanar16(rows, lines, width, band.rowBytes / 2, band.planeRowBytes / 2, band.rect.top);

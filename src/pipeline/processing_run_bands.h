@@ -1,12 +1,14 @@
 #pragma once
 // The processing run as the band source of the output road. The host delivery and the file
 // writers both gather their bands from it through the band engine; each colour band then
-// takes the frame's colour steps, as the preview shows them.
+// takes the input colour matching, the frame's colour steps (as the preview shows them) and
+// the output colours.
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <utility>
 
+#include "colorcorrect/colour_lut_3d.h"
 #include "pipeline/band_source.h"
 #include "pipeline/frame_colour_steps.h"
 #include "pipeline/processing_run.h"
@@ -25,8 +27,11 @@ class ProcessingRunBands final : public BandSource {
 
   // The run must be prepared and outlive this source.
   explicit ProcessingRunBands(ProcessingRunState& run, BandSteps steps = {}) : run_(run), steps_(std::move(steps)) {}
-  // Builds the frame's colour steps for the run's image; false when memory is short.
-  [[nodiscard]] bool PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks = nullptr);
+  // Builds the frame's colour steps for the run's image; false when memory is short. With
+  // the calibration's table (input mode "calibration"), 8-bit colour bands are looked up in
+  // it first.
+  [[nodiscard]] bool PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks = nullptr,
+                                        const ColourLut3D* calibration = nullptr);
 
   [[nodiscard]] SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
                                     std::int32_t rowCount, std::int64_t rowBytes) override;
@@ -40,6 +45,7 @@ class ProcessingRunBands final : public BandSource {
   ProcessingRunState& run_;
   BandSteps steps_;
   FrameColourSteps colourSteps_;
+  const ColourLut3D* calibration_ = nullptr;
 };
 
 }  // namespace vq

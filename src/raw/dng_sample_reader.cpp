@@ -20,8 +20,9 @@ constexpr std::uint32_t kLossySampleBits = 8;
 // The most a deflate stream can expand: no deflated unit of a file is larger than this
 // many times the file.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
-// A baseline JPEG block of 64 samples takes at least two bits (its DC and end codes).
-constexpr std::uint64_t kLossySamplesPerBit = 32;
+// A baseline JPEG block takes at least two bits (its DC and end codes) and stands for up to
+// 1,024 samples (8 x 8 of a component sampled at a quarter of the width and height).
+constexpr std::uint64_t kLossySamplesPerBit = 512;
 
 // One strip or tile: where it lies in the image and where its data lies in the file.
 struct DataUnit {

@@ -14,7 +14,15 @@ WorkingSpaceDescription StandardRgb() {
 
 TEST_CASE("the working space reaches the raw development as RGB to XYZ relative to D50") {
   SetConversionWorkingSpace(StandardRgb());
+  // Another user's conversions at their gamma are not disturbed by the question.
+  AcquireLabTables(1.8);
+  const double grey[3] = {0.5, 0.5, 0.5};
+  double before[3], after[3];
+  ConvertRgbToLabPoint(grey, before);
   const RawMatrix3 m = WorkingSpaceToXyzD50();
+  ConvertRgbToLabPoint(grey, after);
+  ReleaseLabTables();
+  CHECK(after[0] == before[0]);
   // White goes to the D50 white; the luminance row keeps the primaries' shares.
   CHECK(m[0] + m[1] + m[2] == doctest::Approx(0.96417).epsilon(1e-4));
   CHECK(m[3] + m[4] + m[5] == doctest::Approx(1.0).epsilon(1e-4));

@@ -441,6 +441,49 @@ TEST_CASE("damaged stores fail without touching the file") {
   }
 }
 
+TEST_CASE("removing a record that a damaged store's other entries share keeps them readable") {
+  // Three records; a fourth entry made to name the bytes of the first, or of the first and
+  // part of the second. Removing or replacing the first must not move bytes the fourth reads.
+  struct Sharing {
+    const char* what;
+    std::uint32_t offsetShift;  // from the first record's offset
+    std::uint32_t size;
+  };
+  for (const Sharing& sharing : {Sharing{"the same block", 0, 104}, Sharing{"overlapping blocks", 30, 100}}) {
+    for (const bool replace : {false, true}) {
+      const std::string what = sharing.what;
+      CAPTURE(what);
+      CAPTURE(replace);
+      StoreFixture f;
+      f.Add("Good", 1, Pattern(40, 1), "one");
+      f.Add("Good", 2, Pattern(40, 2), "two");
+      f.Add("Good", 3, Pattern(40, 3), "three");
+      Bytes bytes = f.Contents();
+      constexpr std::size_t kFourth = 3 * 20;
+      std::memcpy(bytes.data() + kFourth, bytes.data(), 20);  // a copy of the first entry
+      PutU32(bytes, kFourth + 8, 4);
+      PutU32(bytes, kFourth + 12, kStoreDirectoryBytes + sharing.offsetShift);
+      PutU32(bytes, kFourth + 16, sharing.size);
+      REQUIRE(WriteFileAt(f.file.Get(), 0, bytes.data(), kFourth + 20));
+      const FourCC type = MakeFourCC("Good");
+      Bytes shared(sharing.size - kRecordNameFieldBytes);
+      REQUIRE(ReadRecord(f.store, type, 4, shared.data(), static_cast<std::uint32_t>(shared.size())));
+
+      CHECK(replace ? AddRecord(f.store, type, 1, "new", 3, "one") : DeleteRecord(f.store, type, 1));
+      StoreDirectory directory;
+      REQUIRE(ReadDirectory(f.store, &directory));
+      Bytes data(40);
+      for (std::int32_t id : {2, 3}) {
+        REQUIRE(ReadRecord(f.store, type, id, data.data(), 40));
+        CHECK(data == Pattern(40, static_cast<std::uint8_t>(id)));
+      }
+      Bytes now(shared.size());
+      REQUIRE(ReadRecord(f.store, type, 4, now.data(), static_cast<std::uint32_t>(now.size())));
+      CHECK(now == shared);
+    }
+  }
+}
+
 TEST_CASE("short files become stores only when they are the system's own") {
   struct Case {
     StoreKind kind;

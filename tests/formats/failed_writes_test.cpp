@@ -1,7 +1,8 @@
 // Every save is run again and again with its Nth file step failing (a write, length change,
-// flush or rename), N = 0, 1, ... until a run passes all its steps. A run that was struck
-// must report a failure; each file it touched must hold its old content or, for a save of
-// several files, its new content, never a part; and nothing may be left beside them.
+// flush or rename), N = 0, 1, ... until a run passes all its steps. A run that reports
+// success has written everything anew. One that reports failure was struck; each file, and
+// each record of a store, holds its old or its new content and never a part; a save of one
+// file keeps the old file whole; and nothing is left beside the files.
 #include <doctest/doctest.h>
 
 #include <algorithm>

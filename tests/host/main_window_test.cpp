@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "core/file_handle.h"
+#include "core/resource_file.h"
 #include "host/own_windows.h"
+#include "host/update_reminder.h"
 #include "pipeline/sample_image.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -26,7 +29,6 @@ namespace {
 using vq::testhost::Driver;
 using vq::testhost::HostSession;
 
-constexpr const char* kProcessingFailed = "An error occurred at the start of the image processing.";
 
 std::optional<vq::PluginStateBlock> BlockIn(std::intptr_t handle) {
   HGLOBAL block = reinterpret_cast<HGLOBAL>(handle);
@@ -62,6 +64,13 @@ bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindo
 
 // The main window once it is up, with the scan-control window hidden: it opens over the
 // palette, and these tests click the main window's own controls.
+// A drop is handled when the host thread reads its queue again; the window's resize that the
+// drop causes posts one more preview read, which the second wait lets pass.
+void SettleAfterDrop(Driver& driver) {
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+}
+
 HWND WaitForMainWindow(Driver& driver) {
   HWND window = driver.WaitForWindow(IsMainWindow);
   if (window == nullptr) {
@@ -239,6 +248,8 @@ TEST_CASE("a click on the rotate button turns the frame, and Scan leaves the win
                   driver.Failure());
   HWND window = WaitForMainWindow(driver);
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  // Clicks while the sample picture of the first start is being read would be dropped.
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
   // Real clicks: twice clockwise, then once back with Shift.
   REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
   REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
@@ -254,10 +265,6 @@ TEST_CASE("a click on the rotate button turns the frame, and Scan leaves the win
         "Are you sure to delete ALL previews and ALL preview files, and to reset the scan frame?");
 
   REQUIRE(driver.Command(window, IDC_MAIN_SCAN));
-  // The window closes; with no image open the start pass reports that it cannot start.
-  const std::optional<std::string> failure = driver.WaitForMessageBox();
-  REQUIRE(failure);
-  CHECK(failure->rfind(kProcessingFailed, 0) == 0);
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   CHECK_FALSE(IsWindow(window));
   REQUIRE(after);
@@ -272,10 +279,10 @@ TEST_CASE("a dropped image fills the preview in its shape, zooms with Ctrl and a
   const std::filesystem::path image = driver.SettingsRoot() / "sample.jpg";
   REQUIRE(vq::WriteSampleImage(image) == vq::WriteCode::Ok);
   HWND zoom = Driver::Control(window, IDC_MAIN_ZOOM);
-  const std::string before = Driver::Text(zoom);
   REQUIRE(driver.DropFile(window, image));
-  // Shown whole: the zoom button names the new scale, the preview has the picture's shape.
-  REQUIRE(driver.WaitUntil([&] { return Driver::Text(zoom) != before; }));
+  // Shown whole: the preview has the picture's shape (the same as the first start's sample
+  // picture, so the zoom button may keep its text).
+  SettleAfterDrop(driver);
   HWND preview = Driver::Control(window, IDC_MAIN_PREVIEW);
   RECT client{};
   GetClientRect(preview, &client);
@@ -424,14 +431,64 @@ TEST_CASE("a camera raw image brings the picture settings beside the window, a d
   HWND again = driver.WaitForWindow([window](HWND w) { return w != window && IsMainWindow(w); });
   REQUIRE_MESSAGE(again != nullptr, driver.Failure());
   ShowWindow(driver.FindHostThreadWindow([again](HWND w) { return GetWindow(w, GW_OWNER) == again; }), SW_HIDE);
-  HWND zoomAgain = Driver::Control(again, IDC_MAIN_ZOOM);
-  before = Driver::Text(zoomAgain);
+  // The start may open the last picture by itself; dropped again, it is shown alike.
   REQUIRE(driver.DropFile(again, raw));
-  REQUIRE(driver.WaitUntil([&] { return Driver::Text(zoomAgain) != before; }));
   REQUIRE(driver.WaitForWindow(IsPictureSettings) != nullptr);
-  const SIZE restored = ClientSizeOf(Driver::Control(again, IDC_MAIN_PREVIEW));
-  CHECK(std::abs(restored.cx - chosen.cx) <= 1);
-  CHECK(std::abs(restored.cy - chosen.cy) <= 1);
+  HWND previewAgain = Driver::Control(again, IDC_MAIN_PREVIEW);
+  CHECK(driver.WaitUntil([&] {
+    const SIZE restored = ClientSizeOf(previewAgain);
+    return std::abs(restored.cx - chosen.cx) <= 1 && std::abs(restored.cy - chosen.cy) <= 1;
+  }));
   REQUIRE(driver.Command(again, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+namespace {
+
+vq::CalendarTime Today() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  vq::CalendarTime today{};
+  std::memcpy(&today, &now, sizeof today);
+  return today;
+}
+
+// The application's store of the driver's settings folder, as a start finds it.
+vq::UniqueFileHandle OpenPreferencesStore(const Driver& driver) {
+  const std::filesystem::path folder =
+      driver.SettingsRoot() / "User" / "Morvellan Imaging" / "Vornaquill" / "Prefs";
+  std::filesystem::create_directories(folder);
+  return vq::UniqueFileHandle(vq::OpenOrCreateFile((folder / "QZApp (TiffQuibo).prf").string().c_str()));
+}
+
+bool IsWelcome(HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_WELCOME_CLOSE) != nullptr; }
+
+}  // namespace
+
+TEST_CASE("a welcome that is due opens as the main window starts, and comes again a month later") {
+  Driver driver;
+  {
+    const vq::UniqueFileHandle file = OpenPreferencesStore(driver);
+    REQUIRE(file);
+    REQUIRE(vq::SetReminder({file.Get(), vq::StoreKind::Own}, Today(), -1, false, 0));
+  }
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND welcome = driver.WaitForWindow(IsWelcome);
+  REQUIRE_MESSAGE(welcome != nullptr, driver.Failure());
+  CHECK(Driver::Text(Driver::Control(welcome, IDC_WELCOME_REMINDER)) == "This information will appear again in 1 months");
+  REQUIRE(driver.Command(welcome, IDC_WELCOME_CLOSE));
+  REQUIRE(driver.WaitUntil([welcome] { return !IsWindow(welcome); }));
+  HWND window = WaitForMainWindow(driver);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  REQUIRE(driver.Command(window, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+
+  const vq::UniqueFileHandle file = OpenPreferencesStore(driver);
+  vq::UpdateReminder reminder{};
+  REQUIRE(vq::ReadRecord({file.Get(), vq::StoreKind::Own}, vq::kUpdateReminderType, vq::kUpdateReminderId, &reminder,
+                         sizeof reminder));
+  const vq::CalendarTime expected = vq::ReminderDate(Today(), 1, 0);
+  CHECK(reminder.dueFrom.year == expected.year);
+  CHECK(reminder.dueFrom.month == expected.month);
+  CHECK(reminder.dueFrom.day == expected.day);
 }

@@ -13,6 +13,7 @@
 #include "host/resource_ids.h"
 #include "pipeline/sample_image.h"
 #include "testhost/driver.h"
+#include "ui/file_dialog_ids.h"
 
 namespace {
 
@@ -67,10 +68,11 @@ OpenImage StartWithImage(Driver& driver) {
   REQUIRE_MESSAGE(open.window != nullptr, driver.Failure());
   const std::filesystem::path image = driver.SettingsRoot() / "sample.jpg";
   REQUIRE(vq::WriteSampleImage(image) == vq::WriteCode::Ok);
-  HWND zoom = Driver::Control(open.window, IDC_MAIN_ZOOM);
-  const std::string before = Driver::Text(zoom);
   REQUIRE(driver.DropFile(open.window, image));
-  REQUIRE(driver.WaitUntil([&] { return Driver::Text(zoom) != before; }));
+  // Handled once the host thread reads its queue again; the second wait lets the preview
+  // read that the window's resize posts pass (clicks during it would be dropped).
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
   open.preview = Driver::Control(open.window, IDC_MAIN_PREVIEW);
   return open;
 }
@@ -80,11 +82,16 @@ void EndRun(Driver& driver, HWND window) {
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
-// The readout shows what lies under the mouse: its before column matches the screen there.
+// The readout shows what lies under the mouse: its before column matches the screen there
+// (read again on every poll: the preview may still be drawn anew).
 void CheckReadoutAt(Driver& driver, HWND page, POINT screen) {
-  const COLORREF shown = ScreenColour(screen);
-  MoveMouseTo(screen);
+  COLORREF shown = ScreenColour(screen);
+  int nudge = 0;
   const auto matches = [&] {
+    // A pointer that stays put sends no moves: it steps between two neighbouring pixels.
+    nudge = 1 - nudge;
+    MoveMouseTo(POINT{screen.x + nudge, screen.y});
+    shown = ScreenColour(POINT{screen.x + nudge, screen.y});
     return HasValue(page, IDC_DENSITO_BEFORE_1) &&
            std::abs(Value(page, IDC_DENSITO_BEFORE_1) - GetRValue(shown)) <= 8 &&
            std::abs(Value(page, IDC_DENSITO_BEFORE_2) - GetGValue(shown)) <= 8 &&
@@ -114,10 +121,12 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
                                                    Driver::Control(w, IDC_SCAN_TABS) != nullptr; });
   REQUIRE(scan != nullptr);
   // The floating window stands clear of the scan-control window.
-  RECT a{}, b{}, overlap{};
-  GetWindowRect(floating, &a);
-  GetWindowRect(scan, &b);
-  CHECK_FALSE(IntersectRect(&overlap, &a, &b));
+  CHECK(driver.WaitUntil([&] {
+    RECT a{}, b{}, overlap{};
+    GetWindowRect(floating, &a);
+    GetWindowRect(scan, &b);
+    return IntersectRect(&overlap, &a, &b) == FALSE;
+  }));
   CHECK(TabCount(scan) == 2);
 
   CheckReadoutAt(driver, page, ScreenPointOf(open.preview, 0.3, 0.3));
@@ -182,8 +191,13 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
 TEST_CASE("the guided palette selects a step with one click, runs it with the second, and plays") {
   Driver driver;
   const OpenImage open = StartWithImage(driver);
-  REQUIRE(driver.Click(Driver::Control(open.window, IDC_MAIN_GUIDE)));
-  HWND guide = TopLevelWithText(driver, "Guide");
+  // The main window drops commands while it draws the new image: the button is pressed again
+  // until the palette is there.
+  HWND guide = nullptr;
+  for (int attempt = 0; attempt < 4 && guide == nullptr; ++attempt) {
+    REQUIRE_MESSAGE(driver.Click(Driver::Control(open.window, IDC_MAIN_GUIDE)), driver.Failure());
+    guide = driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Guide" && IsWindowVisible(w); }, 5s);
+  }
   REQUIRE_MESSAGE(guide != nullptr, driver.Failure());
   HWND marker = Driver::Control(guide, IDC_GUIDE_MARKER_LEFT);
   const auto markerBeside = [&](int button) {
@@ -216,12 +230,22 @@ TEST_CASE("the guided palette selects a step with one click, runs it with the se
   // The step is done: the next enabled one is current.
   REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_PROCESS); }));
 
-  // Play from the first step: the prescan runs, then the frame step asks for the frame and
-  // Return in the main window goes on to the automatic adjustment.
-  REQUIRE(driver.Click(Driver::Control(guide, IDC_GUIDE_STEP_OPEN)));
-  REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_OPEN); }));
+  // Play from the frame step: it asks for the frame, and Return in the main window goes on
+  // to the automatic adjustment.
+  REQUIRE(driver.Click(Driver::Control(guide, IDC_GUIDE_STEP_FRAME)));
+  REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_FRAME); }));
   REQUIRE(driver.Click(Driver::Control(guide, IDC_GUIDE_PLAY)));
   CHECK(driver.WaitUntil([&] { return IsWindowEnabled(Driver::Control(guide, IDC_GUIDE_PREFS)) == FALSE; }));
+  // The first step asks for the image: another one, which is then read.
+  HWND dialog = driver.WaitForWindow([](HWND w) { return IsWindowVisible(w) && Driver::Text(w) == "Name of image file:"; });
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  HWND name = Driver::Control(dialog, IDC_COMMON_NAME_COMBO);
+  if (name == nullptr) name = Driver::Control(dialog, IDC_COMMON_NAME_FIELD);
+  REQUIRE(name != nullptr);
+  const std::filesystem::path image = driver.SettingsRoot() / "another.jpg";
+  REQUIRE(vq::WriteSampleImage(image) == vq::WriteCode::Ok);
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(image.c_str()));
+  REQUIRE(driver.Command(dialog, IDOK));
   const std::optional<std::string> note = driver.WaitForMessageBox(20s);
   REQUIRE(note.has_value());
   CHECK(note->find("draw the scan frame") != std::string::npos);

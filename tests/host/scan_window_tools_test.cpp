@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/open_image_request.h"
 #include "host/resource_ids.h"
 #include "host/scan_tool_buttons.h"
 #include "pipeline/source_image.h"
@@ -42,7 +45,7 @@ HWND Descendant(HWND root, int id) {
   ChildSearch search{id, nullptr};
   EnumChildWindows(
       root,
-      [](HWND child, LPARAM data) {
+      [](HWND child, LPARAM data) CALLBACK -> BOOL {
         auto* s = reinterpret_cast<ChildSearch*>(data);
         if (GetDlgCtrlID(child) != s->id || !IsWindowVisible(child)) return TRUE;
         s->found = child;
@@ -58,18 +61,82 @@ HWND ScanWindowOf(Driver& driver, HWND main) {
   });
 }
 
+// The darkest and brightest green level shown along three rows of a window (near its top,
+// middle and bottom: the preview is read from the top down).
+std::pair<int, int> ShownLevels(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  HDC dc = GetDC(window);
+  int low = 255;
+  int high = 0;
+  for (const int y : {client.bottom / 10, client.bottom / 2, client.bottom * 9 / 10}) {
+    for (int x = client.right / 10; x < client.right * 9 / 10; x += 4) {
+      const int green = GetGValue(GetPixel(dc, x, y));
+      low = std::min(low, green);
+      high = std::max(high, green);
+    }
+  }
+  ReleaseDC(window, dc);
+  return {low, high};
+}
+
+// The main window (not `previous`) and the scan-control window of a run once both are up
+// and the picture of the start is shown: the windows take commands from then on.
+std::pair<HWND, HWND> WaitForRun(Driver& driver, HWND previous = nullptr) {
+  HWND main = driver.WaitForWindow([previous](HWND w) { return w != previous && IsMainWindow(w); });
+  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
+  HWND scan = ScanWindowOf(driver, main);
+  REQUIRE_MESSAGE(scan != nullptr, driver.Failure());
+  HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
+  std::pair<int, int> last{-1, -1};
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+                    const std::pair<int, int> now = ShownLevels(preview);
+                    return std::exchange(last, now) == now && now.first < 255;
+                  }),
+                  driver.Failure());
+  return {main, scan};
+}
+
+// Clicks the button until `done` holds: the windows drop every command while the picture is
+// read, which the start may still be doing after it is shown.
+bool ClickUntil(Driver& driver, HWND button, const std::function<bool()>& done) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!driver.Click(button)) return false;
+    if (driver.WaitUntil(done, std::chrono::seconds(3))) return true;
+  }
+  return false;
+}
+
+// The same for a command the window is sent.
+bool CommandUntil(Driver& driver, HWND window, int id, const std::function<bool()>& done) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!driver.Command(window, id)) return false;
+    if (driver.WaitUntil(done, std::chrono::seconds(3))) return true;
+  }
+  return false;
+}
+
+bool Titled(HWND window, const char* name) { return Driver::Text(window).find(name) != std::string::npos; }
+
+// One acquisition started, with its windows.
+std::pair<HWND, HWND> StartRun(Driver& driver) {
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  return WaitForRun(driver);
+}
+
 // A planar RGB picture whose levels rise from left to right within the dull range.
-std::filesystem::path WriteDullImage(const std::filesystem::path& folder) {
+std::filesystem::path WriteDullImage(const std::filesystem::path& folder, const char* name = "dull.psd",
+                                     int width = kImageWidth, int height = kImageHeight) {
   std::vector<std::uint8_t> data;
-  vq::WritePsdHeader(&data, 3, kImageHeight, kImageWidth, 8);
+  vq::WritePsdHeader(&data, 3, height, width, 8);
   for (int plane = 0; plane < 3; ++plane) {
-    for (int y = 0; y < kImageHeight; ++y) {
-      for (int x = 0; x < kImageWidth; ++x) {
-        data.push_back(static_cast<std::uint8_t>(kDarkest + (kBrightest - kDarkest) * x / (kImageWidth - 1)));
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        data.push_back(static_cast<std::uint8_t>(kDarkest + (kBrightest - kDarkest) * x / (width - 1)));
       }
     }
   }
-  const std::filesystem::path path = folder / "dull.psd";
+  const std::filesystem::path path = folder / name;
   FILE* file = _wfopen(path.c_str(), L"wb");
   REQUIRE(file != nullptr);
   fwrite(data.data(), 1, data.size(), file);
@@ -77,25 +144,8 @@ std::filesystem::path WriteDullImage(const std::filesystem::path& folder) {
   return path;
 }
 
-// The darkest and brightest green level shown in the middle row of a window.
-std::pair<int, int> ShownLevels(HWND window) {
-  RECT client{};
-  GetClientRect(window, &client);
-  HDC dc = GetDC(window);
-  int low = 255;
-  int high = 0;
-  const int y = client.bottom / 2;
-  for (int x = client.right / 10; x < client.right * 9 / 10; x += 4) {
-    const int green = GetGValue(GetPixel(dc, x, y));
-    low = std::min(low, green);
-    high = std::max(high, green);
-  }
-  ReleaseDC(window, dc);
-  return {low, high};
-}
-
 // Opens the dull picture in the main window and waits until its preview is read whole: the
-// zoom button names the new scale and the picture holds still.
+// zoom button names the new scale and the dull picture holds still.
 HWND OpenDullImage(Driver& driver, HWND main) {
   const std::filesystem::path image = WriteDullImage(driver.SettingsRoot());
   HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
@@ -106,7 +156,8 @@ HWND OpenDullImage(Driver& driver, HWND main) {
   std::pair<int, int> last{-1, -1};
   REQUIRE_MESSAGE(driver.WaitUntil([&] {
                     const std::pair<int, int> now = ShownLevels(preview);
-                    return std::exchange(last, now) == now;
+                    const bool dull = now.first >= kDarkest - 4 && now.second <= kBrightest + 4;
+                    return std::exchange(last, now) == now && dull;
                   }),
                   driver.Failure());
   return preview;
@@ -116,24 +167,26 @@ HWND OpenDullImage(Driver& driver, HWND main) {
 
 TEST_CASE("the automatic adjustment spreads a dull picture in the preview and in the image handed over") {
   Driver driver;
-  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  HWND main = driver.WaitForWindow(IsMainWindow);
-  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
-  HWND scan = ScanWindowOf(driver, main);
-  REQUIRE_MESSAGE(scan != nullptr, driver.Failure());
+  const auto [main, scan] = StartRun(driver);
   HWND preview = OpenDullImage(driver, main);
-  const auto [dullLow, dullHigh] = ShownLevels(preview);
-  CHECK(dullLow >= kDarkest - 4);
-  CHECK(dullHigh <= kBrightest + 4);
 
   HWND autoButton = Driver::Control(scan, static_cast<int>(vq::ScanToolButton::AutoAdjust));
   REQUIRE(IsWindowEnabled(autoButton));
-  REQUIRE(driver.Click(autoButton));
+  const auto spread = [&] {
+    const auto [low, high] = ShownLevels(preview);
+    return low < kDarkest - 40 && high > kBrightest + 40;
+  };
+  REQUIRE_MESSAGE(ClickUntil(driver, autoButton, spread), driver.Failure());
+  // Ctrl+Z brings the settings before the adjustment back, a second one the adjustment.
+  constexpr int kUndoCommand = 40001;
+  REQUIRE(driver.Command(scan, kUndoCommand));
   REQUIRE_MESSAGE(driver.WaitUntil([&] {
                     const auto [low, high] = ShownLevels(preview);
-                    return low < kDarkest - 40 && high > kBrightest + 40;
+                    return low >= kDarkest - 4 && high <= kBrightest + 4;
                   }),
                   driver.Failure());
+  REQUIRE(driver.Command(scan, kUndoCommand));
+  REQUIRE_MESSAGE(driver.WaitUntil(spread), driver.Failure());
 
   REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
   HWND again = driver.WaitForWindow([main](HWND w) { return w != main && IsMainWindow(w); },
@@ -157,17 +210,17 @@ TEST_CASE("options changed with Option and OK are shown at once and at the next 
                     session.Call(AcquireSelector::Start);
                   }),
                   driver.Failure());
-  HWND main = driver.WaitForWindow(IsMainWindow);
-  REQUIRE_MESSAGE(main != nullptr, driver.Failure());
-  HWND scan = ScanWindowOf(driver, main);
-  REQUIRE_MESSAGE(scan != nullptr, driver.Failure());
+  const auto [main, scan] = WaitForRun(driver);
   HWND unitLabel = Descendant(scan, IDC_FRAME_LENGTH_UNIT_FIRST);
   REQUIRE(unitLabel != nullptr);
   CHECK(Driver::Text(unitLabel) == "inch");
 
-  REQUIRE(driver.Click(Driver::Control(scan, IDC_SCAN_OPTION)));
-  HWND options = driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
-  REQUIRE_MESSAGE(options != nullptr, driver.Failure());
+  HWND options = nullptr;
+  const auto dialogOpen = [&] {
+    options = driver.FindHostThreadWindow([](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
+    return options != nullptr;
+  };
+  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen), driver.Failure());
   HWND units = nullptr;
   REQUIRE(driver.WaitUntil([&] { return (units = Descendant(options, IDC_GENERAL_UNITS)) != nullptr; }));
   // Pick "cm" as the list would: the selection, then its notice to the page.
@@ -183,13 +236,65 @@ TEST_CASE("options changed with Option and OK are shown at once and at the next 
 
   // Quit: the second start opens the windows anew with the stored options.
   REQUIRE(driver.Command(main, IDCANCEL));
-  HWND second = driver.WaitForWindow([main](HWND w) { return w != main && IsMainWindow(w); });
-  REQUIRE_MESSAGE(second != nullptr, driver.Failure());
-  HWND secondScan = ScanWindowOf(driver, second);
-  REQUIRE(secondScan != nullptr);
+  const auto [second, secondScan] = WaitForRun(driver, main);
   HWND secondLabel = Descendant(secondScan, IDC_FRAME_LENGTH_UNIT_FIRST);
   REQUIRE(secondLabel != nullptr);
   CHECK(Driver::Text(secondLabel) == "cm");
   REQUIRE(driver.Command(second, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("the source commands switch between recent images, each keeping its own frames") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  // The first start shows the sample picture (recent image 1); the two dropped images follow.
+  REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot(), "wide.psd", 300, 200)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Titled(main, "wide.psd"); }), driver.Failure());
+  REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot(), "tall.psd", 200, 300)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Titled(main, "tall.psd"); }), driver.Failure());
+  constexpr int kWideSource = 10002;
+  constexpr int kTallSource = 10003;
+
+  REQUIRE_MESSAGE(CommandUntil(driver, scan, kWideSource, [&] { return Titled(main, "wide.psd"); }), driver.Failure());
+  HWND width = Descendant(scan, IDC_FRAME_UNSCALED_FIRST);
+  HWND height = Descendant(scan, IDC_FRAME_UNSCALED_SECOND);
+  REQUIRE(width != nullptr);
+  REQUIRE(height != nullptr);
+  const std::string wide = Driver::Text(width);
+  const std::string low = Driver::Text(height);
+  CHECK(wide != low);
+  // The wide image's frame turns a quarter; its rows show the other way round.
+  REQUIRE(driver.Command(main, IDC_MAIN_ROTATE));
+
+  REQUIRE_MESSAGE(CommandUntil(driver, scan, kTallSource, [&] { return Titled(main, "tall.psd"); }), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(width) == low && Driver::Text(height) == wide; }),
+                  driver.Failure());  // an unturned 200 x 300 frame
+
+  REQUIRE_MESSAGE(CommandUntil(driver, scan, kWideSource, [&] { return Titled(main, "wide.psd"); }), driver.Failure());
+  // Back on the wide image its stored, turned frame is current again.
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(width) == low && Driver::Text(height) == wide; }),
+                  driver.Failure());
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("another program's request opens its image as the current source") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  const std::string path = WriteDullImage(driver.SettingsRoot(), "sent.psd").string();
+  std::vector<std::uint8_t> data(vq::kOpenImageRequestSize, 0);
+  std::memcpy(data.data(), "CSx", 4);
+  data[4] = 1;  // kind
+  data[8] = 1;  // value
+  std::memcpy(data.data() + 16, path.data(), path.size());
+  COPYDATASTRUCT copy{0, static_cast<DWORD>(data.size()), data.data()};
+  // Refused while the picture of the start is still read; taken once it is.
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return SendMessageA(scan, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)) == TRUE; }),
+                  driver.Failure());
+  CHECK(Titled(main, "sent.psd"));
+  // A record cut short changes nothing.
+  copy.cbData = 3;
+  CHECK(SendMessageA(scan, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)) == FALSE);
+  REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "colorcorrect/correction_layers.h"
+#include "colorcorrect/twelve_sector_set.h"
 #include "memory_reader.h"
 #include "pipeline/band_engine.h"
 #include "pipeline/chain_services.h"
@@ -73,7 +74,8 @@ struct Scene {
 };
 
 // The final image as the band engine hands it over, 16-bit samples reduced to their high byte.
-Pixels Output(const FrameSettings& base, const Scene& scene, bool sixteenBitSource, bool prescan = false) {
+Pixels Output(const FrameSettings& base, const Scene& scene, bool sixteenBitSource, bool prescan = false,
+              const ColourLut3D* calibration = nullptr) {
   MemoryReader reader = ColourfulSource();
   reader.applyToneTables = true;
   const auto options = scene.Options();
@@ -90,7 +92,7 @@ Pixels Output(const FrameSettings& base, const Scene& scene, bool sixteenBitSour
   REQUIRE(PrepareProcessingRun(run, frame, prescan, {&reader, {0, 0, kWidth, kHeight}, 3}, context) ==
           ProcessingRunError::None);
   ProcessingRunBands bands(run);
-  REQUIRE(bands.PrepareColourSteps(frame));
+  REQUIRE(bands.PrepareColourSteps(frame, nullptr, calibration));
   BandFormat format;
   format.rows = kHeight;
   format.columns = kWidth;
@@ -128,7 +130,8 @@ Pixels Source(int planes);
 
 // The preview: the rendered picture (by default the source's 8-bit colours) in a display
 // image, the frame's area corrected.
-Pixels Preview(const FrameSettings& frame, const Scene& scene, int planesWanted, const Pixels& rendered = Source(3)) {
+Pixels Preview(const FrameSettings& frame, const Scene& scene, int planesWanted, const Pixels& rendered = Source(3),
+               const ColourLut3D* calibration = nullptr) {
   std::vector<std::uint8_t> dib(static_cast<std::size_t>(kWidth) * kHeight * 4);
   for (std::size_t i = 0; i < static_cast<std::size_t>(kWidth) * kHeight; ++i) {
     dib[i * 4 + 0] = static_cast<std::uint8_t>(rendered[i * 3 + 2]);
@@ -139,6 +142,7 @@ Pixels Preview(const FrameSettings& frame, const Scene& scene, int planesWanted,
   correction.area = {0, 0, kWidth, kHeight};
   correction.tone = scene.Tone();
   correction.grey = ChainGreyFromRgb8;
+  correction.calibrationTable = calibration;
   REQUIRE(CorrectFrameArea(ViewRows(dib.data(), kWidth, kHeight, kWidth * 4, 32), frame, correction));
   Pixels out;
   for (std::size_t i = 0; i < dib.size(); i += 4) {
@@ -284,4 +288,19 @@ TEST_CASE("a negative is converted alike in preview and output") {
   const Pixels preview = Preview(frame, scene, 3, prescan);
   CHECK(LargestDifference(preview, Source(3)) > 100);  // negatives come out inverted
   CHECK(LargestDifference(Output(frame, scene, false), preview) <= 1);
+}
+
+TEST_CASE("the calibration's colour table corrects 8-bit frames alike in preview and output") {
+  const Scene scene;
+  auto table = std::make_unique<ColourLut3D>();
+  FillIdentityGrid8(table.get());
+  for (std::size_t i = 0; i < kLutValueCount; i += 3) {
+    std::swap(table->values[i], table->values[i + 2]);  // red and blue change places
+  }
+  FrameSettings frame = test::NeutralFrame(8, FrameColorMode::Color);
+  const std::int16_t values[6] = {15, 0, 0, 0, 0, 0};  // and a colour step after it
+  std::memcpy(frame.hueCorrection, values, sizeof values);
+  const Pixels preview = Preview(frame, scene, 3, Source(3), table.get());
+  CHECK(LargestDifference(preview, Preview(frame, scene, 3)) > 100);
+  CHECK(LargestDifference(Output(frame, scene, false, false, table.get()), preview) == 0);
 }

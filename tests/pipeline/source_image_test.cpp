@@ -138,7 +138,11 @@ TEST_CASE("a file that cannot be opened leaves the current source in place") {
   SourceImageState source;
   REQUIRE(source.OpenSourceImageFile(good) == ReaderCode::Ok);
   CHECK(Failed(source.OpenSourceImageFile(damaged)));
-  CHECK(Failed(source.OpenSourceImageFile(folder.File("missing.psd"))));
+  // What the user is told: a missing file or one of another kind is no lack of memory.
+  CHECK(source.OpenSourceImageFile(folder.File("missing.psd")) == ReaderCode::GeneralDataError);
+  const std::string notes = folder.File("notes.txt");
+  WriteWholeFile(notes, psd.bytes);
+  CHECK(source.OpenSourceImageFile(notes) == ReaderCode::GeneralDataError);
   CHECK(source.SourcePath() == good);
   CHECK(source.Info().width == 8);
 

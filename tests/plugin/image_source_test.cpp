@@ -109,6 +109,25 @@ TEST_CASE("a dropped image becomes the source, reaches the host whole and comes 
   CheckDeliveredTestImage(driver);
 }
 
+TEST_CASE("the source list switches between the recent images") {
+  constexpr int kFirstSourceCommand = 10000;  // the scan-control window's menu: entry n
+  Driver driver;
+  const HWND window = FirstWindow(driver);
+  REQUIRE(driver.DropFile(window, WriteTestImage(driver, "listed.tif")));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, "listed.tif"); }), driver.Failure());
+  const HWND scanWindow = driver.FindHostThreadWindow([](HWND w) {
+    return IsWindowVisible(w) && Driver::ClassName(w) != "QZDialog" && Driver::ChildWithText(w, "Scan") != nullptr;
+  });
+  REQUIRE(scanWindow != nullptr);
+  // "Open image...", then the sample picture of the first start, then the dropped image.
+  REQUIRE(driver.Command(scanWindow, kFirstSourceCommand + 1));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, kSampleName); }), Driver::Text(window));
+  REQUIRE(driver.Command(scanWindow, kFirstSourceCommand + 2));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, "listed.tif"); }), Driver::Text(window));
+  ScanAndLeaveNextWindow(driver, window, "listed.tif");
+  CheckDeliveredTestImage(driver);
+}
+
 TEST_CASE("Open picks an image in the open dialog") {
   Driver driver;
   const HWND window = FirstWindow(driver);

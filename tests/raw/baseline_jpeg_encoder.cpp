@@ -28,6 +28,7 @@ bool Compress(Job& job, const std::uint8_t* samples, std::uint32_t width, std::u
   job.codec.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&job.codec);
   jpeg_set_quality(&job.codec, quality, TRUE);
+  job.codec.optimize_coding = TRUE;  // Huffman codes fitted to the data, as small as they get
   jpeg_start_compress(&job.codec, TRUE);
   for (std::uint32_t y = 0; y < height; ++y) {
     JSAMPROW row = const_cast<JSAMPLE*>(samples + std::size_t{y} * width * static_cast<std::size_t>(components));

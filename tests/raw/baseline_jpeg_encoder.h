@@ -1,5 +1,6 @@
 #pragma once
-// Baseline JPEG data of 8-bit samples for tests, made with the JPEG library in memory.
+// Baseline JPEG data of 8-bit samples for tests, made with the JPEG library in memory, with
+// Huffman codes fitted to the data.
 #include <cstdint>
 #include <span>
 #include <vector>

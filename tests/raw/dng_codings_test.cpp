@@ -224,6 +224,15 @@ TEST_CASE("lossy images decode their baseline JPEG tiles and strips") {
     CHECK(std::abs(total / (16 * 32 * 3)) < 257);
   }
 
+  SUBCASE("a flat tile, which codes very small, is not taken for a file too short for its image") {
+    TestDng d = SmoothLossy(512, 512, 3);
+    std::fill(d.samples.begin(), d.samples.end(), 90);
+    const std::vector<std::uint8_t> bytes = WriteTestDng(d);
+    CAPTURE(bytes.size());
+    RawImage image;
+    REQUIRE(DecodeBytes(bytes, image) == DngError::None);
+    CHECK(image.Pixel(200, 100)[2] == 90 * 257);
+  }
   SUBCASE("the linearisation table maps the 8-bit values") {
     TestDng d = SmoothLossy(16, 16, 3);
     std::fill(d.samples.begin(), d.samples.end(), 128);  // flat: the coding keeps it exactly

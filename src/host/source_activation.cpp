@@ -1,0 +1,138 @@
+#include "host/source_activation.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/app_folders.h"
+#include "host/application_options.h"
+#include "host/basic_mode_commands.h"
+#include "host/companion_bridge.h"
+#include "host/main_window_layout.h"
+#include "host/main_window_preview.h"
+#include "host/main_window_state.h"
+#include "host/main_window_title.h"
+#include "host/plugin_state_block.h"
+#include "host/resource_ids.h"
+#include "host/run_state_reset.h"
+#include "host/scan_window.h"
+#include "host/scan_window_state.h"
+#include "host/settings_stores.h"
+#include "host/source_entry_selection.h"
+#include "host/tool_palette.h"
+#include "pipeline/current_source.h"
+#include "pipeline/preview_store.h"
+
+namespace vq {
+namespace {
+
+// An entry index that stands for the current source file.
+constexpr std::int16_t kCurrentSourceIndex = -1;
+
+struct SourceIds {
+  std::int16_t type;
+  std::int16_t index;
+};
+
+SourceIds CurrentSourceIds() {
+  const PluginStateBlock& state = PluginState();
+  return {state.selectedDeviceType, state.selectedDeviceIndex};
+}
+
+void MakeCurrent(const SourceIds& ids) {
+  PluginStateBlock& state = PluginState();
+  state.selectedDeviceType = ids.type;
+  state.selectedDeviceIndex = ids.index;
+}
+
+// The source's stored frames and settings go: its device store file is deleted.
+void DeleteSelectedDeviceStore() {
+  std::string folder;
+  const DeviceEntry* entry = SelectedDeviceEntry();
+  if (entry == nullptr || !GetPrefsFolder(folder, FolderBase::ApplicationData)) return;
+  const std::string name = DeviceStoreFileName(*entry);
+  if (!name.empty()) (void)std::remove((folder + name).c_str());
+}
+
+void TakeOrientation(FrameSettings* frame, const RequestedOrientation& request) {
+  const ViewOrientation view = OrientationFor(request);
+  frame->flipVertical = view.flip ? 1 : 0;
+  frame->flipHorizontal = view.mirror ? 1 : 0;
+  frame->quarterTurns = view.quarterTurns;
+}
+
+// Every window shows the new source; its preview is read now unless the start-prescan
+// command was posted for a newly chosen image.
+bool RefreshForNewSource(HWND main) {
+  MainWindowState().scanSession.source = &CurrentSourceImage();
+  SetMainWindowTitle();
+  RefreshScanWindow();
+  if (HWND framePage = ScanWindowState().framePage) InitFrameTabCombos(framePage);
+  ResetScanWindowButtons();
+  if (main == nullptr) return false;
+  LayoutToolPalette(main);
+  RefreshToolPaletteIcons(main);
+  FitMainWindowToImage(main, true);
+  const bool posted = PostDeferredCommand(IDM_MAIN_START_PRESCAN, false);
+  if (!posted) (void)PrescanIntoPreview(main);
+  InvalidateRect(main, nullptr, FALSE);
+  return posted;
+}
+
+}  // namespace
+
+bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool resetStore,
+                         const RequestedOrientation& orientation) {
+  PluginStateBlock& state = PluginState();
+  MainWindowGlobals& g = MainWindowState();
+  if (prescanPosted != nullptr) *prescanPosted = false;
+  const FrameSettings previousFrame = g.frames.Empty() ? state.settings.currentSettings : g.frames.Head();
+  CloseBasicDialog();
+
+  StoreCurrentFrames();
+  (void)SaveRunApplicationOptions();
+  CloseDeviceStore();
+  const SourceIds previous = CurrentSourceIds();
+  const HWND main = state.mainWindow;
+  if (!SelectSourceImageEntry(entry, main)) {
+    MakeCurrent(previous);
+    (void)OpenDeviceStore();
+    return false;
+  }
+
+  FreePreviewImages();
+  if (resetStore) DeleteSelectedDeviceStore();
+  (void)OpenDeviceStore();
+  const bool keepSettings = state.settings.options.General_Keep_Setting != 0;
+  ResetScanState(keepSettings ? &previousFrame : nullptr);
+  if (orientation.Any()) TakeOrientation(&g.frames.Head(), orientation);
+
+  const bool posted = RefreshForNewSource(main);
+  if (prescanPosted != nullptr) *prescanPosted = posted;
+  if (BasicModeOn() && ScanWindowHandle() != nullptr) {
+    ShowWindow(ScanWindowHandle(), SW_HIDE);
+    OpenBasicDialogGuarded();
+  }
+  return true;
+}
+
+bool OpenRequestedImage(const std::string& path, int selector) {
+  const PluginStateBlock& state = PluginState();
+  if (selector < 0 || selector >= state.deviceCount || selector >= kMaxDeviceEntries) return false;
+  if (!OpenSourceImage(path, false, state.mainWindow)) return false;
+  DeviceEntry entry = state.deviceEntries[selector];
+  // The entry stands for the file just opened, not for what it lists.
+  entry.deviceIndex = kCurrentSourceIndex;
+  return ActivateDeviceEntry(entry, nullptr, false);
+}
+
+void ActivateListedSource(int position) {
+  const PluginStateBlock& state = PluginState();
+  if (position < 0 || position >= state.deviceCount || position >= kMaxDeviceEntries) return;
+  const DeviceEntry entry = state.deviceEntries[position];  // the selection may rebuild the list
+  if (entry.deviceType == state.selectedDeviceType && entry.deviceIndex == state.selectedDeviceIndex) return;
+  (void)ActivateDeviceEntry(entry, nullptr, false);
+}
+
+}  // namespace vq
