@@ -1,5 +1,6 @@
 #include "pipeline/final_image_run.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <new>
 #include <optional>
