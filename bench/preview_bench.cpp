@@ -84,7 +84,7 @@ struct Session {
     for (ToneBlock& block : frame.tone) block.outputPoints[kMiddlePoint] = static_cast<std::int16_t>(140 + step % 40);
     PreviewImageStore& store = PreviewStore();
     const DibRect whole{0, 0, store.width, store.height};
-    return RenderPreviewImage(store.renderImage) && CorrectPreviewFrameArea(frame, store.displayImage, whole);
+    return RenderPreviewImage(store.renderImage) && CorrectPreviewFrameArea(frame, store.displayImage, whole, DitheredTables{});
   }
 };
 
