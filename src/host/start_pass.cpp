@@ -31,6 +31,7 @@
 #include "pipeline/frame_list.h"
 #include "pipeline/store_names.h"
 #include "prefs/application_defaults.h"
+#include "prefs/options_environment.h"
 #include "raw/develop_settings_record.h"
 #include "ui/alerts.h"
 #include "ui/owner_state_accessors.h"
@@ -52,16 +53,11 @@ HWND OwnerWindow() {
 OptionsEnvironment BuildOptionsEnvironment() {
   PluginStateBlock& state = PluginState();
   OptionsEnvironment env;
+  // The preferences, temporary and default album folders.
+  FillMachineEnvironment(env);
   env.store = state.preferencesStore;
-  (void)GetPrefsFolder(env.prefsFolder, FolderBase::ApplicationData);
   env.storeFileName = AppPreferenceFileName();
   env.hostSignature = state.host->hostSig;
-  std::array<char, MAX_PATH + 1> temporary{};
-  const DWORD length = GetTempPathA(static_cast<DWORD>(temporary.size()), temporary.data());
-  if (length > 0 && length < temporary.size()) {
-    env.temporaryFolder.assign(temporary.data(), length);
-  }
-  env.folderExists = [](const std::string& folder) { return PathExists(folder); };
   env.colourLibraryLoaded = IsColorSystemLoaded();
   env.hostPropertyProcs = state.host->propertyProcs != nullptr;
   env.setUpColour = [](OptionsRecord& options) { SetUpApplicationColour(options); };
