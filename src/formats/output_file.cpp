@@ -42,6 +42,9 @@ OutputFile::OutputFile(std::filesystem::path target) : target_(std::move(target)
   if (target_.empty()) return;
   aside_ = AsideName(target_);
   file_ = OpenBinaryFile(aside_, true);
+  // Encoders write a strip or a scanline at a time: gathered here, the system sees few and
+  // large writes.
+  if (file_ != nullptr) (void)std::setvbuf(file_, nullptr, _IOFBF, kBufferBytes);
 }
 
 OutputFile::~OutputFile() {
@@ -63,6 +66,12 @@ bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
   if (!Ok()) return false;
   if (!bytes.empty() && (WriteFaultStrikesNow() || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())) {
     failed_ = true;
+  }
+  // A large image goes to the disk while it is still being made, not all at the flush.
+  unstarted_ += bytes.size();
+  if (!failed_ && unstarted_ >= kWriteBehindBytes) {
+    StartWritingToDisk(file_);
+    unstarted_ = 0;
   }
   return !failed_;
 }

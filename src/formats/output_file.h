@@ -35,6 +35,9 @@ class OutputFile {
   std::FILE* file_ = nullptr;
   bool failed_ = false;
   bool committed_ = false;
+  static constexpr std::size_t kBufferBytes = 1u << 20;
+  static constexpr std::size_t kWriteBehindBytes = 8u << 20;
+  std::size_t unstarted_ = 0;  // bytes written since the disk was last asked to start
 };
 
 // Opens a file for binary reading or writing whatever the characters of its name.
