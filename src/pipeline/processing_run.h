@@ -44,7 +44,8 @@ struct ProcessingRunContext {
   const RawColourStep* rawColour = nullptr;
   // The input colour transform of the current image (modes 2 and 4): planar 16-bit R, G, B
   // lines in working encoding, transformed in place; false when it failed. None: the run
-  // goes on without colour management.
+  // goes on without colour management. After the first band it is called from several
+  // threads at once, each on lines of its own.
   std::function<bool(std::span<std::uint16_t> lines, std::int32_t lineCount, std::int32_t width)>
       inputTransform;
 };
