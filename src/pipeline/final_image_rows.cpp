@@ -93,6 +93,21 @@ namespace {
 template <typename Sample>
 void InterleavePlanes(const std::uint8_t* in, std::int64_t planeBytes, int planes, std::size_t width,
                       std::uint8_t* out) {
+  if (planes == 3) {  // the common case, written pixel after pixel in one pass
+    Sample r, g, b;
+    const std::uint8_t* red = in;
+    const std::uint8_t* green = in + planeBytes;
+    const std::uint8_t* blue = in + 2 * planeBytes;
+    for (std::size_t x = 0; x < width; ++x, out += 3 * sizeof(Sample)) {
+      std::memcpy(&r, red + x * sizeof(Sample), sizeof(Sample));
+      std::memcpy(&g, green + x * sizeof(Sample), sizeof(Sample));
+      std::memcpy(&b, blue + x * sizeof(Sample), sizeof(Sample));
+      std::memcpy(out, &r, sizeof(Sample));
+      std::memcpy(out + sizeof(Sample), &g, sizeof(Sample));
+      std::memcpy(out + 2 * sizeof(Sample), &b, sizeof(Sample));
+    }
+    return;
+  }
   const std::size_t step = static_cast<std::size_t>(planes) * sizeof(Sample);
   for (int p = 0; p < planes; ++p) {
     const std::uint8_t* from = in + std::int64_t{p} * planeBytes;
