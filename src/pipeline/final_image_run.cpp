@@ -20,7 +20,7 @@ namespace {
 // An 8-bit RGB band through the input transform, pixel by pixel as R, G, B, 0 quads. Parts
 // of one band run in several threads, each with a row of quads of its own.
 bool TransformBandToInternal(const BandView& band, TransformHandle transform) {
-  thread_local std::vector<std::uint8_t> quads;
+  std::vector<std::uint8_t> quads;
   const auto columns = static_cast<std::int32_t>(band.planeRowBytes);
   try {
     quads.resize(static_cast<std::size_t>(columns) * 4);

@@ -240,7 +240,8 @@ ProcessingRunError PrepareProcessingRun(ProcessingRunState& run, const FrameSett
   run.error_ = ProcessingRunError::None;
   run.forcedGrey_ = false;
   run.bandMade_ = false;
-  if (!run.workers_) {
+  // The prescan's bands are a few lines of a small image: they are made in one thread.
+  if (!run.workers_ && !preview) {
     try {
       run.workers_ = std::make_unique<RowWorkers>();
     } catch (const std::exception&) {
