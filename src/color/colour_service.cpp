@@ -29,7 +29,6 @@ constexpr std::uint32_t kSigDesc = 0x64657363;       // 'desc'
 constexpr std::uint32_t kSigCprt = 0x63707274;       // 'cprt'
 constexpr std::uint32_t kSigText = 0x74657874;       // 'text'
 constexpr std::uint32_t kSigMluc = 0x6D6C7563;       // 'mluc'
-constexpr std::uint32_t kSigLab = 0x4C616220;        // 'Lab '
 
 bool g_loaded = false;
 std::uint32_t g_defaultIntent = kIntentPerceptual;
