@@ -9,6 +9,8 @@
 #include <iterator>
 #include <optional>
 
+#include "core/plain_text.h"
+
 namespace vq {
 namespace {
 
@@ -143,11 +145,6 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path) {
   return bytes;
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 void ResetIt8TargetData(bool cameraTarget, It8TargetData* t) {
@@ -246,9 +243,9 @@ std::vector<std::string> ListCalibrationNames(const std::string& folder) {
     if (entry.is_directory(error)) continue;
     const std::string file = entry.path().filename().string();
     const std::string stem = entry.path().stem().string();
-    const bool isItp = Lower(entry.path().extension().string()) == ".itp";
+    const bool isItp = LowerCaseAscii(entry.path().extension().string()) == ".itp";
     // A "QZprof" file ending in ".itp" is offered once, among the "QZprof" names.
-    const bool isProf = Lower(file).rfind("qzprof", 0) == 0;
+    const bool isProf = LowerCaseAscii(file).rfind("qzprof", 0) == 0;
     if (isProf) {
       prof.push_back(isItp ? stem : file);
     } else if (isItp) {

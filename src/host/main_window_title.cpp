@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/plain_text.h"
 #include "host/densitometer_panel.h"
 #include "host/densitometer_readout.h"
 #include "host/device_entry.h"
@@ -52,7 +53,7 @@ std::string ModuleFileVersionText() {
 
 std::string GetSelectedDeviceNameC() {
   const DeviceEntry* entry = SelectedDeviceEntry();
-  return entry != nullptr ? TrimTrailingBlanks(DeviceNameText(entry->makerName)) : std::string();
+  return entry != nullptr ? std::string(WithoutTrailingBlanks(DeviceNameText(entry->makerName))) : std::string();
 }
 
 void SetMainWindowTitle() {
