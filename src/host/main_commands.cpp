@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/key_state.h"
 #include "core/resource_ids.h"
 #include "formats/batch_output_path.h"
 #include "formats/image_file_writing.h"
@@ -327,10 +328,13 @@ INT_PTR RunCommand(HWND window, int id) {
       return TRUE;
     case IDC_MAIN_PICTURE_INDEX:
       return TRUE;
-    case IDC_MAIN_MULTI_SAMPLING:
-      f.multiExposure = 0;  // an image file offers no multi-sampling steps
+    case IDC_MAIN_MULTI_SAMPLING: {
+      constexpr std::int32_t kImageFileSamplingSteps = 0;  // an image file offers none
+      f.multiExposure = static_cast<std::uint8_t>(
+          NextMultiSamplingIndex(f.multiExposure, kImageFileSamplingSteps, IsKeyDown(VK_SHIFT)));
       RefreshToolPaletteIcons(window);
       return TRUE;
+    }
     case IDC_MAIN_MULTI_EXPOSURE:
       if (PluginState().transparencyMode != 0) {
         ToggleByte(f.hdrMultiExposure);
@@ -383,10 +387,6 @@ INT_PTR RunCommand(HWND window, int id) {
 }
 
 }  // namespace
-
-std::int8_t PictureIndexFromPosition(std::int32_t position) {
-  return static_cast<std::int8_t>(static_cast<std::uint8_t>(position & 0xff));
-}
 
 std::int32_t NextMultiSamplingIndex(std::int32_t index, std::int32_t steps, bool back) {
   if (steps <= 0) {

@@ -172,7 +172,7 @@ void LayoutNotice(HWND dialog) {
   }
   const bool titled = g_notice.withCheckbox && g_notice.titleId != 0;
   if (titled) {
-    g_notice.icon = LoadIconA(nullptr, MAKEINTRESOURCEA(32515));  // the exclamation icon
+    g_notice.icon = LoadIconA(nullptr, IDI_EXCLAMATION);
     SendDlgItemMessageA(dialog, IDC_NOTICE_ICON, STM_SETICON, reinterpret_cast<WPARAM>(g_notice.icon), 0);
     LoadResourceText(module, g_notice.titleId, text, kTextCapacity);
     SetDlgItemTextA(dialog, IDC_NOTICE_TITLE, text);
