@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 
+#include "core/paths.h"
 #include "core/plain_text.h"
 
 namespace vq {
@@ -128,11 +129,6 @@ bool ParseInto(std::span<const std::uint8_t> file, It8CalibrationData* data) {
   return ParseTargetBlock(Reader(file.subspan(kVersion1Bytes, kTargetBlockBytes), big), &data->target);
 }
 
-bool IsBareName(const std::string& name) {
-  return !name.empty() && name.find_first_of("\\/:") == std::string::npos && name != "." &&
-         name != "..";
-}
-
 std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -200,7 +196,7 @@ bool ParseCalibrationFile(std::span<const std::uint8_t> file, It8CalibrationData
 
 bool ReadCalibrationFile(const std::string& folder, const std::string& name, It8CalibrationData* data) {
   ResetCalibration(data);
-  if (!IsBareName(name)) return false;
+  if (!IsBareFileName(name)) return false;
   auto bytes = ReadWhole(folder + name + "." + kCalibrationExtension);
   if (!bytes) bytes = ReadWhole(folder + name);
   return bytes && ParseCalibrationFile(*bytes, data);

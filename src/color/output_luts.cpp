@@ -8,7 +8,7 @@
 #include "color/colour_service.h"
 #include "color/icc_profile_data.h"
 #include "color/memory_profiles.h"
-#include "color/profile_file.h"
+#include "core/paths.h"
 #include "core/plain_text.h"
 
 namespace vq {

@@ -36,12 +36,3 @@ bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
 }
 
 }  // namespace vq
-
-namespace vq {
-
-bool IsBareFileName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of("/\\:") == std::string::npos;
-}
-
-}  // namespace vq

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "color/profile_file.h"
+#include "core/paths.h"
 
 namespace vq {
 
