@@ -152,21 +152,6 @@ LRESULT CALLBACK ScanWindowFilter(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-void MoveItemBy(HWND window, int id, int dx, int dy) {
-  RECT rect{};
-  if (ItemWindowRect(window, id, &rect)) {
-    OffsetRect(&rect, dx, dy);
-    (void)MoveItemToRect(window, id, rect, true, true);
-  }
-}
-
-void ShrinkWindow(HWND window, int dy) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  SetWindowPos(window, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top - dy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // The mode list stays hidden: the Basic mode is entered through the options only.
 void HideModeList(HWND window) {
   constexpr int kBasicEntry = 1;
@@ -185,7 +170,7 @@ void HideModeList(HWND window) {
   for (int id : kItemsBelowModeList) {
     MoveItemBy(window, id, 0, -distance);
   }
-  ShrinkWindow(window, distance);
+  GrowWindowBy(window, 0, -distance);
 }
 
 HWND PageAt(TabPage page) {
@@ -238,7 +223,7 @@ void FitTabsToPages(HWND window) {
   for (int id : kCommandButtons) {
     MoveItemBy(window, id, 0, delta);
   }
-  ShrinkWindow(window, -delta);
+  GrowWindowBy(window, 0, delta);
 }
 
 void AddTabs(HWND window) {
@@ -514,7 +499,7 @@ void ToggleCollapsed(HWND window) {
   for (int id : kCommandButtons) {
     MoveItemBy(window, id, 0, -distance);
   }
-  ShrinkWindow(window, distance);
+  GrowWindowBy(window, 0, -distance);
   if (!globals.collapsed) {
     ShowPage(window, selected);
   }

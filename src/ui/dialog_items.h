@@ -25,6 +25,12 @@ bool ItemClientRect(HWND window, int itemId, RECT* out);
 bool ItemClientSize(HWND window, int itemId, ShortRect* out);
 // `fromScreen` maps the rectangle into the item's parent first (never for the main window).
 bool MoveItemToRect(HWND window, int itemId, const RECT& rect, bool repaint, bool fromScreen);
+// The item's rectangle in its parent's client coordinates; empty when there is no item.
+[[nodiscard]] RECT ItemRectInParent(HWND window, int itemId);
+// Moves the item by (dx, dy) within its parent.
+bool MoveItemBy(HWND window, int itemId, int dx, int dy);
+// Widens and heightens a window by (dx, dy), keeping its place; negative values shrink it.
+void GrowWindowBy(HWND window, int dx, int dy);
 // Keeps the top-left corner of the item's window rectangle.
 bool ResizeItem(HWND window, int itemId, int width, int height, bool repaint, bool fromScreen);
 bool FitItemWidthToText(HWND window, int itemId);

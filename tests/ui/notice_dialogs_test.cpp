@@ -13,6 +13,7 @@
 #include "ui/dialog_items.h"
 #include "ui/message_dialogs.h"
 #include "ui/message_ids.h"
+#include "ui/text_dialog.h"
 
 namespace {
 
