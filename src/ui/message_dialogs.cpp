@@ -8,6 +8,7 @@
 #include "core/key_state.h"
 #include "core/module_instance.h"
 #include "core/platform_rect.h"
+#include "ui/accelerator_ids.h"
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
@@ -103,7 +104,7 @@ INT_PTR CALLBACK MessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       switch (LOWORD(wParam)) {
         case IDC_MESSAGE_RIGHT: EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Right)); return TRUE;
         case IDC_MESSAGE_MIDDLE:
-        case IDM_CLOSE_WINDOW: EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Middle)); return TRUE;
+        case IDM_ACCEL_CLOSE: EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Middle)); return TRUE;
         case IDC_MESSAGE_LEFT: EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Left)); return TRUE;
         default: break;
       }

@@ -7,6 +7,7 @@
 
 #include "core/module_instance.h"
 #include "core/platform_rect.h"
+#include "ui/accelerator_ids.h"
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
 #include "ui/shell_services.h"
@@ -110,7 +111,7 @@ INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
           return TRUE;
         case IDC_TEXT_EDIT_CANCEL:
         case IDCANCEL:
-        case IDM_CLOSE_WINDOW:
+        case IDM_ACCEL_CLOSE:
           EndDialog(dialog, 0);
           return TRUE;
         default: break;
