@@ -129,7 +129,10 @@ void CommonUpgradeSteps(FrameSettings* f, bool scaleFields) {
     f->hardwareScaleFixedY = static_cast<std::int32_t>(f->deviceScaleY) << 16;
   }
   std::memset(f->maskName, 0, sizeof f->maskName);
-  std::memset(reinterpret_cast<std::uint8_t*>(f) + 2050, 0, 24);
+  // Older versions kept other data in the first 24 reserved bytes.
+  constexpr std::size_t kOldDataInReserved = 24;
+  static_assert(kOldDataInReserved <= sizeof f->reserved2050);
+  std::memset(f->reserved2050, 0, kOldDataInReserved);
   f->filmProfile = 0;
   f->filmProfileParameter = 0.0f;
   f->scaleX = static_cast<float>(f->legacyScaleX);
