@@ -161,11 +161,11 @@ LRESULT CALLBACK ScanWindowFilter(int code, WPARAM wParam, LPARAM lParam) {
   try {
     const HACCEL table = ScanAccelerators();
     auto* message = reinterpret_cast<MSG*>(lParam);
-    if (code == MSGF_DIALOGBOX && globals.window != nullptr && message != nullptr && table != nullptr) {
+    if (code == MSGF_DIALOGBOX && globals.window != nullptr && message != nullptr) {
       // Inside the densitometer its own page takes the keys: Ctrl+W docks or floats it.
       const HWND page = DensitometerPage();
       const bool inPage = page != nullptr && (message->hwnd == page || IsChild(page, message->hwnd));
-      if (TranslateAcceleratorA(inPage ? page : globals.window, table, message) != 0) {
+      if (table != nullptr && TranslateAcceleratorA(inPage ? page : globals.window, table, message) != 0) {
         return TRUE;
       }
       if (HandleDeleteKey(*message) || HandleControlKey(*message)) {
