@@ -434,6 +434,13 @@ void RedrawItem(HWND dialog, int itemId) {
   UpdateWindow(dialog);
 }
 
+void SetItemUserData(HWND dialog, int itemId, LONG_PTR value) {
+  HWND item = GetDlgItem(dialog, itemId);
+  if (!item) return;
+  SetWindowLongPtrA(item, GWLP_USERDATA, value);
+  RedrawItem(dialog, itemId);
+}
+
 HWND CloneItem(HWND dialog, int itemId, int newId, int dx, int dy) {
   HWND item = GetDlgItem(dialog, itemId);
   RECT rect;

@@ -78,6 +78,8 @@ bool SetItemFloat(HWND dialog, int itemId, double value, int decimals);
 bool SetItemFloatIfChanged(HWND dialog, int itemId, double value, int decimals);
 void FocusAndSelectItem(HWND dialog, int itemId, std::int16_t start, std::int16_t end);
 void RedrawItem(HWND dialog, int itemId);
+// Stores `value` as the item's user data and redraws it.
+void SetItemUserData(HWND dialog, int itemId, LONG_PTR value);
 HWND CloneItem(HWND dialog, int itemId, int newId, int dx, int dy);
 
 // Runs the modal name prompt; true and the entered name (never empty) on OK. `promptId` 0

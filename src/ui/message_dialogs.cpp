@@ -214,33 +214,6 @@ INT_PTR CALLBACK NoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
-// ----- Batch-end notice -----
-
-bool g_playSound = false;
-
-INT_PTR CALLBACK BatchEndProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_INITDIALOG:
-      CheckDlgButton(dialog, IDC_BATCH_END_SOUND, g_playSound ? BST_CHECKED : BST_UNCHECKED);
-      CenterOnParent(dialog, GetParent(dialog));
-      return TRUE;
-    case WM_COMMAND:
-      switch (LOWORD(wParam)) {
-        case IDC_BATCH_END_OK:
-        case IDOK:
-        case IDCANCEL:
-          g_playSound = IsDlgButtonChecked(dialog, IDC_BATCH_END_SOUND) == BST_CHECKED;
-          EndDialog(dialog, 1);
-          return TRUE;
-        default: break;
-      }
-      break;
-    default:
-      break;
-  }
-  return FALSE;
-}
-
 }  // namespace
 
 void LayoutMessageDialog(HWND dialog) {
@@ -333,15 +306,6 @@ bool RunNoticeDialog(HWND owner, int textId, bool* checked, bool withCheckbox, i
   return result == 1;
 }
 
-void RunBatchEndDialog(HWND owner, bool* playSound) {
-  g_playSound = playSound && *playSound;
-  {
-    OwnWindowsDisabled bracket;
-    DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_BATCH_END), owner, BatchEndProc, 0);
-  }
-  if (playSound) *playSound = g_playSound;
-}
-
 int ShowEntryPopupMenu(const PopupMenuEntry* entries, int count, int x, int y, HWND window) {
   HMENU menu = CreatePopupMenu();
   if (!menu) return 0;
@@ -356,13 +320,6 @@ int ShowEntryPopupMenu(const PopupMenuEntry* entries, int count, int x, int y, H
   const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN, x, y, 0, window, nullptr);
   DestroyMenu(menu);
   return chosen >= kPopupFirstItem && chosen < kPopupFirstItem + count ? chosen - kPopupFirstItem + 1 : 0;
-}
-
-void SetItemUserData(HWND dialog, int itemId, LONG_PTR value) {
-  HWND item = GetDlgItem(dialog, itemId);
-  if (!item) return;
-  SetWindowLongPtrA(item, GWLP_USERDATA, value);
-  RedrawItem(dialog, itemId);
 }
 
 }  // namespace vq

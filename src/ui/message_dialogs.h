@@ -1,6 +1,6 @@
 #pragma once
 // The self-sizing three-button message dialog, the notices with a box not to show them
-// again, the batch-end notice and the small entry popup menu. Each runner returns 0 or false when its dialog cannot run.
+// again and the small entry popup menu. Each runner returns 0 or false when its dialog cannot run.
 #include <windows.h>
 
 #include <cstdint>
@@ -37,15 +37,11 @@ bool ShowAutofocusHintOnce();
 void ShowKeyboardChangeNoticeOnce();
 void ShowZoomNoticeOnce();
 
-void RunBatchEndDialog(HWND owner, bool* playSound);
-
 struct PopupMenuEntry {
   std::int16_t kind;      // 1 or 2: shows the text of stringId; others show "???"
   std::int32_t stringId;
 };
 // The chosen entry's position + 1, or 0.
 int ShowEntryPopupMenu(const PopupMenuEntry* entries, int count, int x, int y, HWND window);
-
-void SetItemUserData(HWND dialog, int itemId, LONG_PTR value);
 
 }  // namespace vq

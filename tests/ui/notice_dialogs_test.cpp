@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "gui_input.h"
+#include "ui/batch_notice.h"
 #include "ui/dialog_items.h"
 #include "ui/message_dialogs.h"
 #include "ui/message_ids.h"
