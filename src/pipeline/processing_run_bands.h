@@ -38,6 +38,7 @@ class ProcessingRunBands final : public BandSource {
   [[nodiscard]] bool FinishBand(const BandView& band) override;
   // Releases the run: nothing more is read from its source.
   void Abandon() override;
+  [[nodiscard]] RowWorkers* Workers() override { return run_.Workers(); }
 
  private:
   [[nodiscard]] bool ApplyColourSteps(const BandView& band);
@@ -46,6 +47,9 @@ class ProcessingRunBands final : public BandSource {
   BandSteps steps_;
   FrameColourSteps colourSteps_;
   const ColourLut3D* calibration_ = nullptr;
+  // Masked layers keep the coverage of the rows they have passed: their bands stay whole.
+  bool stepsKeepRowState_ = false;
+  bool bandFinished_ = false;  // the first band, finished in one thread, is behind
 };
 
 }  // namespace vq
