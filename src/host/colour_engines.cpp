@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "color/colour_state.h"
+#include "color/icc_profile_data.h"
 #include "color/output_luts.h"
 #include "color/resource_ids.h"
 #include "color/separation_tables.h"
@@ -193,6 +194,42 @@ bool ApplyColourSettingsToImage() {
   image->AssignImageProfiles(o.CMS_Input_to_Internal, OptionText(o.CMS_Profile_Scan_R),
                              OptionText(o.CMS_Profile_Internal), o.CMS_Rendering_Intent);
   return image->SaveCurrentImageXml(CurrentImageXmlPath());
+}
+
+TransformHandle CurrentImageInputTransform(const OptionsRecord& options, bool transparency) {
+  if (ImageColourSettings* image = CurrentImageColourSettings(); image != nullptr && image->ProfilePair().IsReady()) {
+    return image->ProfilePair().GetForward();
+  }
+  if (options.CMS_Input_to_Internal != static_cast<std::int16_t>(InputColourMode::InputProfile) ||
+      !IsInputMatchingActive()) {
+    return nullptr;
+  }
+  const ColourState& colour = GlobalColourState();
+  const StateTransform which = transparency ? StateTransform::TransparencyToInternal : StateTransform::ReflectiveToInternal;
+  return colour.transforms[static_cast<int>(which)];
+}
+
+SampleCorrectionEngines ApplicationSampleCorrection(bool transparency) {
+  SampleCorrectionEngines engines;
+  if (ImageColourSettings* image = CurrentImageColourSettings(); image != nullptr && image->ProfilePair().IsReady()) {
+    engines.imageTransform = image->ProfilePair().GetForward();
+  }
+  if (IsInputMatchingActive()) {
+    const StateTransform which = transparency ? StateTransform::TransparencyToInternal : StateTransform::ReflectiveToInternal;
+    engines.inputProfileTransform = GlobalColourState().transforms[static_cast<int>(which)];
+  }
+  engines.calibration = ApplicationCalibration().lut8.get();
+  engines.masks = CurrentChainServices().masks;
+  engines.grey = ChainGreyServices();
+  return engines;
+}
+
+bool CurrentImageOutputIsGrey() {
+  constexpr std::uint32_t kGreySpace = 0x47524159;  // 'GRAY'
+  ImageColourSettings* image = CurrentImageColourSettings();
+  ProfileHeader header{};
+  return image != nullptr && image->ProfilePair().IsReady() &&
+         image->ProfilePair().GetDestination().GetHeader(header) && header.colorSpace == kGreySpace;
 }
 
 }  // namespace vq

@@ -84,6 +84,13 @@ void ConnectPreview(HWND window) {
   }
   env.mode.transparency = state.transparencyMode != 0;
   env.previewItem = PreviewItem(window);
+  // The preview shows the colours the final image gets: the same transform into the working
+  // space, borrowed from the colour engines for each rendering.
+  env.displayTransform = [] {
+    const PluginStateBlock& block = PluginState();
+    return DisplayTransformChoice{CurrentImageInputTransform(block.settings.options, block.transparencyMode != 0),
+                                  false, CurrentImageOutputIsGrey()};
+  };
   env.repaint = [item = env.previewItem] { InvalidateRect(item, nullptr, FALSE); };
   env.checkInterrupt = CheckMainPrescanInterrupt;
   env.bandReady = [item = env.previewItem](std::int32_t, std::int32_t) {

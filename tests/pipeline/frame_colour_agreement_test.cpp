@@ -290,7 +290,7 @@ TEST_CASE("a negative is converted alike in preview and output") {
   CHECK(LargestDifference(Output(frame, scene, false), preview) <= 1);
 }
 
-TEST_CASE("the calibration's colour table corrects 8-bit frames alike in preview and output") {
+TEST_CASE("the calibration's colour table corrects 8- and 16-bit frames alike in preview and output") {
   const Scene scene;
   auto table = std::make_unique<ColourLut3D>();
   FillIdentityGrid8(table.get());
@@ -303,4 +303,16 @@ TEST_CASE("the calibration's colour table corrects 8-bit frames alike in preview
   const Pixels preview = Preview(frame, scene, 3, Source(3), table.get());
   CHECK(LargestDifference(preview, Preview(frame, scene, 3)) > 100);
   CHECK(LargestDifference(Output(frame, scene, false, false, table.get()), preview) == 0);
+
+  // A 16-bit frame of a deeper source gets the same table in its 16-bit bands.
+  FrameSettings deep = frame;
+  deep.bitsPerSample = 16;
+  const Pixels deepPreview = Preview(deep, scene, 3, Source(3), table.get());
+  CHECK(LargestDifference(deepPreview, Preview(deep, scene, 3)) > 100);
+  CHECK(LargestDifference(Output(deep, scene, true, false, table.get()), deepPreview) <= 3);
+
+  // Unprocessed 16-bit data keeps the source's colours in both.
+  deep.highDynamicRange = 1;
+  CHECK(LargestDifference(Output(deep, scene, true, false, table.get()), Source(3)) <= 1);
+  CHECK(LargestDifference(Preview(deep, scene, 3, Source(3), table.get()), Source(3)) == 0);
 }
