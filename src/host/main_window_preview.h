@@ -24,6 +24,11 @@ bool PrescanIntoPreview(HWND window);
 bool ShowSourceArea(HWND window, const RectD& area);
 // Back to the whole source.
 bool ShowWholeSource(HWND window);
+// Fits the preview to the control's present size: from the cache when one fits, else the
+// source is read again. False without a source or when that fails.
+bool FitPreviewToControl(HWND window);
+// The preview shows the picture turned and mirrored as the current frame now is.
+void FollowFrameOrientation(HWND window);
 // Display pixels per source pixel of the view; 1 without a source.
 [[nodiscard]] double CurrentPreviewScale(HWND window);
 
