@@ -213,6 +213,10 @@ bool FitPreviewToControl(HWND window) {
   if (size.cx <= 0 || size.cy <= 0) {
     return false;
   }
+  const PreviewImageStore& store = PreviewStore();
+  if (store.preview16Valid && store.width == size.cx && store.height == size.cy) {
+    return true;  // it has that size already
+  }
   // The preview read at another size, or in the other orientation, serves from its cache.
   if (ResizePreviewImage(size.cx, size.cy)) {
     if (env.recomputeFrames && env.currentFrame != nullptr) env.recomputeFrames(*env.currentFrame, true);
@@ -267,7 +271,7 @@ bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
     return false;
   }
   StartFramesOfSource();
-  return PrescanIntoPreview(window);
+  return true;
 }
 
 }  // namespace vq

@@ -34,8 +34,9 @@ void FollowFrameOrientation(HWND window);
 
 // Starts the current frame and the new-frame defaults on the source: its whole area.
 void StartFramesOfSource();
-// Makes the image file the run's source, the current frame its whole area, and shows it; a
-// file that cannot be opened is explained to the user.
+// Makes the image file the run's source and the current frame its whole area; the caller
+// fits the window to it and reads it once. A file that cannot be opened is explained to the
+// user.
 bool OpenImageInPreview(HWND window, const std::filesystem::path& file);
 
 }  // namespace vq
