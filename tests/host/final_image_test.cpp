@@ -393,3 +393,38 @@ TEST_CASE("with batch saving the first of several stored frames starts a run of 
   CHECK(session.Record().acquireAgain == 0);
   state.deviceStore = {};
 }
+
+TEST_CASE("a wide-gamut image profile changes the colours the preview and the picked samples take") {
+  const std::string srgb = testing::SharedProfile("colord/sRGB.icc");
+  const std::string wide = testing::SharedProfile("colord/ProPhotoRGB.icc");
+  if (srgb.empty() || wide.empty()) return;
+  std::ifstream file(wide.substr(2), std::ios::binary);  // the profile's bytes, as a file embeds them
+  const std::vector<std::uint8_t> embedded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  REQUIRE_FALSE(embedded.empty());
+  testing::SourceImageFixture source(embedded);
+  testing::UseColourOptions({"", srgb, "", static_cast<std::int16_t>(InputColourMode::EmbeddedProfile)});
+  const OptionsRecord& options = PluginState().settings.options;
+  CHECK(CurrentImageInputTransform(options, false) == nullptr);  // no image decision yet
+
+  CreateImageColourSettings(CurrentSourceImage().SourcePath().string(), embedded);
+  (void)ApplyColourSettingsToImage();
+  const TransformHandle transform = CurrentImageInputTransform(options, false);
+  REQUIRE(transform != nullptr);
+  CHECK_FALSE(CurrentImageOutputIsGrey());
+  // A moderate red of the wide space is a strongly saturated one in the working space.
+  std::uint8_t quad[4] = {60, 60, 160, 0};  // B, G, R
+  REQUIRE(TranslateBits(transform, quad, BitmapFormat::XrgbQuads, 1, 1, 4, quad, BitmapFormat::XrgbQuads, 4));
+  CHECK(quad[2] > 180);
+  CHECK(quad[1] < 40);
+  // A picked sample takes the same transform as the preview's pixels.
+  EngineSampleCorrection services(ApplicationSampleCorrection(false));
+  RgbSample8 picked{160, 60, 60};
+  services.ApplyInputTransform(&picked, InputColourMode::EmbeddedProfile);
+  CHECK(picked == RgbSample8{quad[2], quad[1], quad[0]});
+
+  // Without colour management the image keeps its numbers.
+  testing::UseColourOptions({"", srgb, "", static_cast<std::int16_t>(InputColourMode::None)});
+  (void)ApplyColourSettingsToImage();
+  CHECK(CurrentImageInputTransform(options, false) == nullptr);
+  DeleteImageColourSettings();
+}
