@@ -376,7 +376,6 @@ BOOL InitMainWindow(HWND window) {
     StartFramesOfSource();
   }
   FitMainWindowToImage(window, CurrentSourceImage().HasSource());
-  (void)PrescanIntoPreview(window);
   g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
   // Image files dropped on the window become the run's source.
@@ -654,6 +653,10 @@ void OpenStartWindows(HWND window) {
   }
   ShowPictureSettingsForSource(window);
   KeepPaletteUncovered(window);
+  // The picture is read once the window has its place and size beside the others.
+  (void)PrescanIntoPreview(window);
+  MainWindowState().previewScale = CurrentPreviewScale(window);
+  RebuildZoomMenu();
   ShowWelcome(false);
   UpdateOwnWindows();
   (void)CheckWelcomeShown(PluginState().preferencesStore, false);
