@@ -64,6 +64,12 @@ bool RunMainPrescan(HWND window, std::int32_t width, std::int32_t height) {
 
 }  // namespace
 
+DisplayTransformChoice CurrentImageDisplayChoice() {
+  const PluginStateBlock& block = PluginState();
+  return DisplayTransformChoice{CurrentImageInputTransform(block.settings.options, block.transparencyMode != 0),
+                                false, CurrentImageOutputIsGrey()};
+}
+
 void ConnectPreview(HWND window) {
   PluginStateBlock& state = PluginState();
   PreviewEnvironment& env = PreviewEnv();
@@ -85,13 +91,7 @@ void ConnectPreview(HWND window) {
   env.previewItem = PreviewItem(window);
   // The view keeps the turn and mirroring the user left it with on this device.
   (void)LoadPreviewOrientation(state.deviceStore, &env.orientation);
-  // The preview shows the colours the final image gets: the same transform into the working
-  // space, borrowed from the colour engines for each rendering.
-  env.displayTransform = [] {
-    const PluginStateBlock& block = PluginState();
-    return DisplayTransformChoice{CurrentImageInputTransform(block.settings.options, block.transparencyMode != 0),
-                                  false, CurrentImageOutputIsGrey()};
-  };
+  env.displayTransform = CurrentImageDisplayChoice;
   env.repaint = [item = env.previewItem] { InvalidateRect(item, nullptr, FALSE); };
   env.checkInterrupt = CheckMainPrescanInterrupt;
   env.bandReady = [item = env.previewItem](std::int32_t, std::int32_t) {

@@ -7,9 +7,13 @@
 #include <filesystem>
 
 #include "core/short_rect.h"
+#include "pipeline/preview_store.h"
 
 namespace vq {
 
+// The preview shows the colours the final image gets: the same transform into the working
+// space, borrowed from the colour engines for each rendering.
+[[nodiscard]] DisplayTransformChoice CurrentImageDisplayChoice();
 // Points the preview at this run's state and the main window's preview control.
 void ConnectPreview(HWND window);
 void DisconnectPreview();
