@@ -12,6 +12,7 @@
 #include "core/app_folders.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/chain_services.h"
+#include "retouch/stored_regions.h"
 #include "tone/film_resources.h"
 #include "ui/module_resources.h"
 #include "ui/small_records.h"
@@ -221,6 +222,9 @@ SampleCorrectionEngines ApplicationSampleCorrection(bool transparency) {
   engines.calibration = ApplicationCalibration().lut8.get();
   engines.masks = CurrentChainServices().masks;
   engines.grey = ChainGreyServices();
+  engines.redEyeMask = [](const char* regionName, const FeatherParameters& feather) {
+    return CreateFeatheredSelectionMask(regionName, kRedEyeRegionType, feather);
+  };
   return engines;
 }
 

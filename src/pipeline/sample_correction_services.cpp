@@ -12,8 +12,6 @@
 #include "colorcorrect/sector_engines.h"
 #include "pipeline/frame_colour_steps.h"
 #include "raw/saturation_matrix.h"
-#include "retouch/feathered_selection_mask.h"
-#include "retouch/stored_regions.h"
 
 namespace vq {
 namespace {
@@ -119,7 +117,8 @@ void EngineSampleCorrection::ApplyRedEye(RgbSample8* pixel, const FrameSettings&
   feather.spread = kSpreadBase - std::clamp<int>(frame.maskParameterA, 0, 100) / kPercent;
   feather.keep = 1.0 - std::clamp<int>(frame.maskParameterB, 0, 100) / kPercent;
   const std::string name(frame.regionName, strnlen(frame.regionName, sizeof frame.regionName));
-  const auto mask = CreateFeatheredSelectionMask(name.c_str(), kRedEyeRegionType, feather);
+  if (engines_.redEyeMask == nullptr) return;
+  const auto mask = engines_.redEyeMask(name.c_str(), feather);
   if (!mask || position.x < imageRect.left || position.y < imageRect.top || position.x >= imageRect.right ||
       position.y >= imageRect.bottom) {
     return;

@@ -4,10 +4,13 @@
 // table, the camera-raw saturation, the six global colour values, the frame's selective
 // layers, the red-eye region and the grey conversion. The application hands one to the
 // read-outs and the pipettes; what it was not given leaves the sample as it is.
+#include <memory>
+
 #include "color/colour_service.h"
 #include "colorcorrect/colour_lut_3d.h"
 #include "colorcorrect/mask_region.h"
 #include "pipeline/sample_correction.h"
+#include "retouch/feathered_selection_mask.h"
 
 namespace vq {
 
@@ -20,6 +23,9 @@ struct SampleCorrectionEngines {
   const ColourLut3D* calibration = nullptr;  // input mode "calibration"
   MaskEnvironment* masks = nullptr;          // the layers' stored masks
   GreyMatrixServices* grey = nullptr;        // grey conversion kinds 2 and 3
+  // The mask of a stored red-eye region; none without the retouching tools.
+  std::unique_ptr<FeatheredSelectionMask> (*redEyeMask)(const char* regionName,
+                                                        const FeatherParameters& feather) = nullptr;
 };
 
 class EngineSampleCorrection final : public SampleCorrectionServices {
