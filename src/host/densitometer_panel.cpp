@@ -14,6 +14,7 @@
 #include "core/module_instance.h"
 #include "color/separation_tables.h"
 #include "core/resource_file.h"
+#include "host/colour_engines.h"
 #include "host/densitometer_rules.h"
 #include "host/help_system.h"
 #include "host/loupe_frame_image.h"
@@ -23,6 +24,7 @@
 #include "host/scan_window.h"
 #include "host/scan_window_options.h"
 #include "host/scan_window_state.h"
+#include "pipeline/chain_services.h"
 #include "pipeline/orientation.h"
 #include "pipeline/processing_run.h"
 #include "pipeline/sample_correction.h"
@@ -265,8 +267,10 @@ RgbSample CorrectedSample(RgbSample before) {
   SampleCorrectionSettings settings;
   settings.tone = ContextForSource(*env.source, *env.options, env.mode.transparency, true).tone;
   settings.tone.sixteenBitPreview = true;
+  settings.grey = ChainGreySettings();
+  EngineSampleCorrection services(ApplicationSampleCorrection(env.mode.transparency));
   RgbSample8 pixel{before.red, before.green, before.blue};
-  CorrectColourSample(&pixel, *frame, settings, nullptr, panel.position, panel.sampleRect);
+  CorrectColourSample(&pixel, *frame, settings, &services, panel.position, panel.sampleRect);
   return {pixel[0], pixel[1], pixel[2]};
 }
 

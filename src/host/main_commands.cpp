@@ -155,6 +155,7 @@ void RotatePreview(HWND window) {
   }
   f.quarterTurns = static_cast<std::int16_t>((turns + 1) % kQuarterTurns);
   SendBasicModeQuarterTurns(f);
+  FollowFrameOrientation(window);
   InvalidatePreview(window);
 }
 
@@ -178,6 +179,7 @@ void FlipOrMirrorPreviewAtCursor(HWND window) {
     f.flipVertical = 0;
     f.quarterTurns = static_cast<std::int16_t>((f.quarterTurns + 2) % kQuarterTurns);
   }
+  FollowFrameOrientation(window);
   InvalidatePreview(window);
 }
 
@@ -247,11 +249,7 @@ void ZoomRoad(HWND window) {
 void EndOfResize(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   g.resizeWatcher.Close();
-  if (PreviewZoomed()) {
-    (void)ShowSourceArea(window, ShownSourceArea());
-  } else {
-    (void)PrescanIntoPreview(window);
-  }
+  (void)FitPreviewToControl(window);
   g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
   InvalidatePreview(window);

@@ -404,7 +404,6 @@ BOOL InitMainWindow(HWND window) {
     StartFramesOfSource();
   }
   FitMainWindowToImage(window, CurrentSourceImage().HasSource());
-  if (PrescanIntoPreview(window)) AutoAdjustAfterPrescan(window);
   g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
   // Image files dropped on the window become the run's source.
@@ -450,8 +449,8 @@ void OnDropFiles(HWND window, HDROP drop) {
     MessageBeep(MB_ICONWARNING);
     return;
   }
-  AutoAdjustAfterPrescan(window);
   ShowOpenedSource(window);
+  AutoAdjustAfterPrescan(window);
 }
 
 void OnTimer(HWND window, WPARAM timer) {
@@ -683,6 +682,10 @@ void OpenStartWindows(HWND window) {
   }
   ShowPictureSettingsForSource(window);
   KeepPaletteUncovered(window);
+  // The picture is read once the window has its place and size beside the others.
+  if (PrescanIntoPreview(window)) AutoAdjustAfterPrescan(window);
+  MainWindowState().previewScale = CurrentPreviewScale(window);
+  RebuildZoomMenu();
   ShowWelcome(false);
   UpdateOwnWindows();
   (void)CheckWelcomeShown(PluginState().preferencesStore, false);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -251,13 +252,28 @@ TEST_CASE("a click on the rotate button turns the frame, and Scan leaves the win
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
   // Clicks while the sample picture of the first start is being read would be dropped.
   REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
-  // Real clicks: twice clockwise, then once back with Shift.
+  // Real clicks: twice clockwise, then once back with Shift. The preview turns with the
+  // frame: a quarter turn shows the landscape picture upright, two turns as it was.
+  HWND preview = Driver::Control(window, IDC_MAIN_PREVIEW);
+  const auto shape = [preview] {
+    RECT client{};
+    GetClientRect(preview, &client);
+    return static_cast<double>(client.right) / client.bottom;
+  };
+  const double landscape = static_cast<double>(vq::kSampleImageWidth) / vq::kSampleImageHeight;
+  const auto shows = [&](double wanted) {
+    return driver.WaitUntil([&] { return std::abs(shape() - wanted) < 0.02 * wanted; }, std::chrono::seconds(5));
+  };
+  REQUIRE(shows(landscape));
   REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
+  CHECK(shows(1.0 / landscape));
   REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
+  CHECK(shows(landscape));
   {
     const HeldKey shift(VK_SHIFT);
     REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
   }
+  CHECK(shows(1.0 / landscape));
 
   // Input is handled in order: once the question that a later click on Delete asks is up,
   // the turns are done. No keeps the frame.

@@ -22,6 +22,7 @@
 #include "pipeline/frame_display_correction.h"
 #include "pipeline/processing_run.h"
 #include "pipeline/processing_run_bands.h"
+#include "pipeline/sample_correction_services.h"
 #include "tone/grey_settings.h"
 #include "tone_fixture.h"
 
@@ -290,7 +291,7 @@ TEST_CASE("a negative is converted alike in preview and output") {
   CHECK(LargestDifference(Output(frame, scene, false), preview) <= 1);
 }
 
-TEST_CASE("the calibration's colour table corrects 8-bit frames alike in preview and output") {
+TEST_CASE("the calibration's colour table corrects 8- and 16-bit frames alike in preview and output") {
   const Scene scene;
   auto table = std::make_unique<ColourLut3D>();
   FillIdentityGrid8(table.get());
@@ -303,4 +304,54 @@ TEST_CASE("the calibration's colour table corrects 8-bit frames alike in preview
   const Pixels preview = Preview(frame, scene, 3, Source(3), table.get());
   CHECK(LargestDifference(preview, Preview(frame, scene, 3)) > 100);
   CHECK(LargestDifference(Output(frame, scene, false, false, table.get()), preview) == 0);
+
+  // A 16-bit frame of a deeper source gets the same table in its 16-bit bands.
+  FrameSettings deep = frame;
+  deep.bitsPerSample = 16;
+  const Pixels deepPreview = Preview(deep, scene, 3, Source(3), table.get());
+  CHECK(LargestDifference(deepPreview, Preview(deep, scene, 3)) > 100);
+  CHECK(LargestDifference(Output(deep, scene, true, false, table.get()), deepPreview) <= 3);
+
+  // Unprocessed 16-bit data keeps the source's colours in both.
+  deep.highDynamicRange = 1;
+  CHECK(LargestDifference(Output(deep, scene, true, false, table.get()), Source(3)) <= 1);
+  CHECK(LargestDifference(Preview(deep, scene, 3, Source(3), table.get()), Source(3)) == 0);
+}
+
+TEST_CASE("a picked sample is corrected as the preview's frame area shows it") {
+  const Scene scene;
+  auto table = std::make_unique<ColourLut3D>();
+  FillIdentityGrid8(table.get());
+  for (std::size_t i = 0; i < kLutValueCount; i += 3) std::swap(table->values[i], table->values[i + 2]);
+  struct Case {
+    std::string name;
+    std::function<void(FrameSettings*)> set;
+    const ColourLut3D* calibration;
+  };
+  std::vector<Case> cases = {{"calibration table", [](FrameSettings*) {}, table.get()}};
+  for (const ColourCase& c : ColourCases()) cases.push_back({c.name, c.set, nullptr});
+  const Pixels source = Source(3);
+  for (const Case& c : cases) {
+    CAPTURE(c.name);
+    FrameSettings frame = test::NeutralFrame(8, FrameColorMode::Color);
+    c.set(&frame);
+    const Pixels preview = Preview(frame, scene, 3, source, c.calibration);
+    SampleCorrectionEngines engines;
+    engines.calibration = c.calibration;
+    EngineSampleCorrection services(engines);
+    SampleCorrectionSettings settings;
+    settings.tone = scene.Tone();
+    if (c.calibration != nullptr) settings.tone.inputMode = InputColourMode::Calibration;
+    int apart = 0;
+    for (std::int32_t y = 0; y < kHeight; y += 3) {
+      for (std::int32_t x = 0; x < kWidth; x += 5) {
+        const std::size_t at = (static_cast<std::size_t>(y) * kWidth + x) * 3;
+        RgbSample8 picked{static_cast<std::uint8_t>(source[at]), static_cast<std::uint8_t>(source[at + 1]),
+                          static_cast<std::uint8_t>(source[at + 2])};
+        CorrectColourSample(&picked, frame, settings, &services, PixelPoint{x, y}, PixelRect{0, 0, kWidth, kHeight});
+        for (int p = 0; p < 3; ++p) apart = std::max(apart, std::abs(picked[static_cast<std::size_t>(p)] - preview[at + p]));
+      }
+    }
+    CHECK(apart == 0);
+  }
 }
