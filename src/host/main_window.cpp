@@ -414,15 +414,13 @@ void OnDropFiles(HWND window, HDROP drop) {
     std::wstring name(length + 1, L'\0');
     if (DragQueryFileW(drop, i, name.data(), length + 1) == length) {
       name.resize(length);
-      opened = OpenImageInPreview(window, std::filesystem::path(name));
+      opened = OpenDroppedImage(window, std::filesystem::path(name));
     }
   }
   DragFinish(drop);
   if (!opened) {
     MessageBeep(MB_ICONWARNING);
-    return;
   }
-  ShowOpenedSource(window);
 }
 
 void OnTimer(HWND window, WPARAM timer) {
