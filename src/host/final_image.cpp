@@ -8,6 +8,7 @@
 #include "core/resource_ids.h"
 #include "formats/resource_ids.h"
 #include "color/colour_options.h"
+#include "colorcorrect/current_correction.h"
 #include "color/colour_state.h"
 #include "color/profile_refs.h"
 #include "color/profile_source.h"
@@ -277,6 +278,7 @@ void AcquireFinish() {
   restored.originalTypeFlag = &block.transparencyMode;
   CurrentSourceImage().ReleaseSourceImage(restored);
   HostRun().Close();
+  FreeColourCorrectionState(&CurrentColourCorrection());
   HandProfileToHost(host);
   // The image of this acquisition is done with; the next start opens its own.
   CloseSourceImage();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "colorcorrect/current_correction.h"
 #include "host/application_options.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_layout.h"
@@ -160,6 +161,7 @@ void ApplyScanSourceChange(bool refit) {
   (void)source.SetFileDeviceCapabilities();
 
   FreePreviewImages();
+  RestartColourCorrection();
   PreviewEnv().mode.transparency = chosen.transparency;
   ResetScanState(nullptr);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "colorcorrect/current_correction.h"
 #include "core/app_folders.h"
 #include "host/application_options.h"
 #include "host/basic_mode_commands.h"
@@ -96,6 +97,7 @@ void ResetToolsOfOldImage() {
   source.InitSourceDevice();
   (void)source.SetFileDeviceCapabilities();
   source.InitSourceDeviceInfo();
+  RestartColourCorrection();
   FreePreviewImages();
 }
 

@@ -113,7 +113,8 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   const ChainServices& services = CurrentChainServices();
   const bool calibrated = options_->CMS_Input_to_Internal == static_cast<std::int16_t>(InputColourMode::Calibration) &&
                           options_->Internal_Negative == 0 && services.calibration != nullptr;
-  if (!bands_->PrepareColourSteps(frame, services.masks, calibrated ? services.calibration->lut8.get() : nullptr)) {
+  if (!bands_->PrepareColourSteps(frame, services.masks, calibrated ? services.calibration->lut8.get() : nullptr,
+                                  NegativeSectorSet(options_->Internal_Negative != 0))) {
     Close();
     return ProcessingRunError::OutOfMemory;
   }

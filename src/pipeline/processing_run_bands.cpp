@@ -11,12 +11,13 @@ SourceRows ProcessingRunBands::ReadRows(std::span<std::uint8_t> rows, std::int32
 }
 
 bool ProcessingRunBands::PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks,
-                                            const ColourLut3D* calibration) {
+                                            const ColourLut3D* calibration,
+                                            const SectorRecordSet* negativeSet) {
   calibration_ = run_.OutputPlanes() == 3 && run_.OutputBits() == 8 ? calibration : nullptr;
   auto s = [](std::int32_t v) { return static_cast<std::int16_t>(std::min(v, 32767)); };
   // Masks are fitted to the frame's image as the run makes it.
   const ShortRect image{0, 0, s(run_.OutputLines()), s(run_.OutputWidth())};
-  return colourSteps_.Build(frame, image, masks);
+  return colourSteps_.Build(frame, image, masks, negativeSet);
 }
 
 bool ProcessingRunBands::ApplyColourSteps(const BandView& band) {

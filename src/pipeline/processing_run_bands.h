@@ -29,9 +29,10 @@ class ProcessingRunBands final : public BandSource {
   explicit ProcessingRunBands(ProcessingRunState& run, BandSteps steps = {}) : run_(run), steps_(std::move(steps)) {}
   // Builds the frame's colour steps for the run's image; false when memory is short. With
   // the calibration's table (input mode "calibration"), 8-bit colour bands are looked up in
-  // it first.
+  // it first. A film negative's bands start with `negativeSet` (it must outlive the run).
   [[nodiscard]] bool PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks = nullptr,
-                                        const ColourLut3D* calibration = nullptr);
+                                        const ColourLut3D* calibration = nullptr,
+                                        const SectorRecordSet* negativeSet = nullptr);
 
   [[nodiscard]] SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
                                     std::int32_t rowCount, std::int64_t rowBytes) override;
