@@ -513,7 +513,8 @@ ListDevice CurrentListDevice() {
   device.lineArtBits = 1;
   device.sixteenBit = info.highBitDepthAvailable;
   device.descreening = info.descreenTypesOffered;
-  device.reflective = true;
+  device.reflective = source->Capabilities().reflectiveOffered;
+  device.transparency = source->Capabilities().transparencyOffered;
   return device;
 }
 

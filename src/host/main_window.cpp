@@ -441,7 +441,7 @@ void OnDropFiles(HWND window, HDROP drop) {
     std::wstring name(length + 1, L'\0');
     if (DragQueryFileW(drop, i, name.data(), length + 1) == length) {
       name.resize(length);
-      opened = OpenImageInPreview(window, std::filesystem::path(name));
+      opened = OpenDroppedImage(window, std::filesystem::path(name));
     }
   }
   DragFinish(drop);
@@ -449,7 +449,6 @@ void OnDropFiles(HWND window, HDROP drop) {
     MessageBeep(MB_ICONWARNING);
     return;
   }
-  ShowOpenedSource(window);
   AutoAdjustAfterPrescan(window);
 }
 

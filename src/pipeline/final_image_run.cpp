@@ -120,7 +120,8 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   // A fitted table is finer at 16 bits than its 8-bit form; the matrix has only that form.
   const ColourLut3D16* calibration16 =
       calibrated && services.calibration->data.target.HasFittedTable() ? services.calibration->lut16.get() : nullptr;
-  if (!bands_->PrepareColourSteps(frame, services.masks, calibration8, calibration16)) {
+  if (!bands_->PrepareColourSteps(frame, services.masks, calibration8, calibration16,
+                                  NegativeSectorSet(options_->Internal_Negative != 0))) {
     Close();
     return ProcessingRunError::OutOfMemory;
   }

@@ -12,7 +12,8 @@ SourceRows ProcessingRunBands::ReadRows(std::span<std::uint8_t> rows, std::int32
 }
 
 bool ProcessingRunBands::PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks,
-                                            const ColourLut3D* calibration, const ColourLut3D16* calibration16) {
+                                            const ColourLut3D* calibration, const ColourLut3D16* calibration16,
+                                            const SectorRecordSet* negativeSet) {
   const bool colour = run_.OutputPlanes() == 3;
   const bool unprocessed = frame.bitsPerSample == 16 && frame.highDynamicRange != 0;
   calibration_ = colour && run_.OutputBits() == 8 ? calibration : nullptr;
@@ -35,7 +36,7 @@ bool ProcessingRunBands::PrepareColourSteps(const FrameSettings& frame, MaskEnvi
   const CorrectionLayerList layers = FrameLayers(frame);
   stepsKeepRowState_ = std::any_of(std::begin(layers.layers), std::end(layers.layers),
                                    [](const CorrectionLayer& layer) { return layer.maskName[0] != '\0'; });
-  return colourSteps_.Build(frame, image, masks);
+  return colourSteps_.Build(frame, image, masks, negativeSet);
 }
 
 bool ProcessingRunBands::ApplyColourSteps(const BandView& band) {

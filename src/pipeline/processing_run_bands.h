@@ -32,10 +32,12 @@ class ProcessingRunBands final : public BandSource {
   // the calibration's tables (input mode "calibration"), colour bands are looked up in them
   // first: 8-bit bands in `calibration`, 16-bit bands in `calibration16`, or, without it, in
   // the 8-bit table carried to 16 bits, so that they agree with the preview. Unprocessed
-  // 16-bit data keeps the source's colours.
+  // 16-bit data keeps the source's colours. A film negative's bands start with `negativeSet`
+  // (it must outlive the run).
   [[nodiscard]] bool PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks = nullptr,
                                         const ColourLut3D* calibration = nullptr,
-                                        const ColourLut3D16* calibration16 = nullptr);
+                                        const ColourLut3D16* calibration16 = nullptr,
+                                        const SectorRecordSet* negativeSet = nullptr);
 
   [[nodiscard]] SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
                                     std::int32_t rowCount, std::int64_t rowBytes) override;
