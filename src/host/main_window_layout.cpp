@@ -346,6 +346,7 @@ void FitMainWindowToZoom(HWND window) {
   }
   FrameSettings& frame = MainCurrentFrame();
   const FrameSettings remembered = frame;
+  const RECT before = ItemRect(window, IDC_MAIN_PREVIEW);
   g.heldFrameArea.Hold(frame);
   g.fittingToZoom = true;
   InvalidatePreviewArea(window);
@@ -371,6 +372,11 @@ void FitMainWindowToZoom(HWND window) {
   RefreshNavigatorPanel();
   g.heldFrameArea.Release();
   g.fittingToZoom = false;
+  // A preview of another size is read again at it, as after a drag of the border.
+  const RECT after = ItemRect(window, IDC_MAIN_PREVIEW);
+  if (after.right - after.left != before.right - before.left || after.bottom - after.top != before.bottom - before.top) {
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDM_MAIN_RESIZE_ENDED, 0), 0);
+  }
 }
 
 // The built-in places put the scan-control and picture-settings windows left of the main

@@ -292,14 +292,9 @@ void LeaveZoom(HWND window) {
   if (!PreviewZoomed()) {
     return;
   }
-  const RECT before = PreviewClient(window);
+  // The whole picture comes back at the old size, and then the window takes its shape.
   (void)ShowWholeSource(window);
   FitMainWindowToZoom(window);
-  // The whole picture came back at the old size; a new size reads it again to stay sharp.
-  const RECT after = PreviewClient(window);
-  if (after.right != before.right || after.bottom != before.bottom) {
-    (void)PrescanIntoPreview(window);
-  }
   CloseNavigatorPanel();
   ResetZoomMenuCache();
   AfterViewChange(window);
