@@ -289,13 +289,19 @@ void FitMainWindowToImage(HWND window, bool resize, bool ignoreStored) {
   GetWindowRect(window, &current);
   RECT preview{};
   GetWindowRect(GetDlgItem(window, IDC_MAIN_PREVIEW), &preview);
-  // The fit grows the preview from where it stands; a window that stands so near the
-  // screen's edge that not even the least preview fits there is moved back far enough.
+  // The fit grows the preview from where the window stands. One that stands so near the
+  // screen's edge that not even the least preview fits is moved back far enough; a fit to a
+  // new picture first brings the whole window onto the screen, so the picture has room.
   const SIZE least = LeastPreviewSize(window);
-  const LONG dx = std::max(work.left - current.left,
-                           std::min<LONG>(0, work.right - (preview.left + least.cx + kDefaultExtraWidth)));
-  const LONG dy = std::max(work.top - current.top,
-                           std::min<LONG>(0, work.bottom - (preview.top + least.cy + kDefaultExtraHeight)));
+  LONG dx = std::min<LONG>(0, work.right - (preview.left + least.cx + kDefaultExtraWidth));
+  LONG dy = std::min<LONG>(0, work.bottom - (preview.top + least.cy + kDefaultExtraHeight));
+  if (resize) {
+    const RECT onScreen = KeptInside(current, work);
+    dx = std::min(dx, onScreen.left - current.left);
+    dy = std::min(dy, onScreen.top - current.top);
+  }
+  dx = std::max(dx, work.left - current.left);
+  dy = std::max(dy, work.top - current.top);
   if (dx != 0 || dy != 0) {
     SetWindowPos(window, nullptr, current.left + dx, current.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     OffsetRect(&current, dx, dy);
