@@ -491,6 +491,13 @@ TEST_CASE("the main window is fitted onto the work area wherever it stood, and t
     CHECK(driver.WaitUntil([window] { return InsideWorkArea(window); }, std::chrono::seconds(5)));
     CHECK(ShapeOf(preview) == doctest::Approx(imageShape).epsilon(0.03));
   }
+  // The gap between the preview and the edge of its frame shows the window's face, not what
+  // the screen held there before.
+  const POINT gap = ScreenPointOf(preview, POINT{-2, ClientSizeOf(preview).cy / 2});
+  HDC screen = GetDC(nullptr);
+  const COLORREF gapColour = GetPixel(screen, gap.x, gap.y);
+  ReleaseDC(nullptr, screen);
+  CHECK(gapColour == GetSysColor(COLOR_BTNFACE));
 
   // Ctrl and a tall box dragged on the picture: the preview takes the box's shape.
   AcknowledgeShortcutNote(driver);
