@@ -6,6 +6,7 @@
 #include "core/key_state.h"
 #include "host/application_options_dialog.h"
 #include "host/main_window_frames.h"
+#include "host/main_window_layout.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
 #include "host/preview_overlays.h"
@@ -54,6 +55,7 @@ void FollowOptions(HWND mainWindow) {
   RefreshToolPaletteIcons(mainWindow);
   LayoutToolPalette(mainWindow);
   RefreshScanWindow();
+  FitMainWindowToZoom(mainWindow);  // the palette's height bounds the preview's
 }
 
 // The frame edits of the run: the edited tone block and the one-step undo copy.
