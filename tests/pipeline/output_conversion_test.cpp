@@ -110,6 +110,38 @@ TEST_CASE("CMYK through the printer profile matches the calculator at 8 and 16 b
   (void)ReleaseColourState();
 }
 
+TEST_CASE("RGB through an RGB printer profile matches the calculator at 8 and 16 bits") {
+  LoadColorSystem();
+  const std::string srgb = test::SharedProfile("colord/sRGB.icc");
+  const std::string adobe = test::SharedProfile("colord/AdobeRGB1998.icc");
+  if (srgb.empty() || adobe.empty() || !test::RunCalculator(srgb, adobe, 0, {0, 0, 0})) return;
+  ColourStateSettings settings;
+  settings.internal = srgb;
+  settings.printer = adobe;
+  REQUIRE(SetupColourState(settings) == kCmsNoError);
+  const auto expected = Expected(srgb, adobe);
+  for (const int depth : {8, 16}) {
+    CAPTURE(depth);
+    Band band(depth, 3);
+    OutputConversion conversion;
+    REQUIRE(conversion.Prepare(OutputConversionFor(OutputOptions(OutputColourMode::ColourMatching), depth, 3, 3, false)) ==
+            OutputConversionError::None);
+    REQUIRE(conversion.Convert(band.View()));
+    const double full = depth == 16 ? 257.0 : 1.0;
+    // RGB keeps the engine's fast tables: near an end of a channel, where the other
+    // profile's curve is steepest, they part from the calculator by up to two 8-bit steps,
+    // and in deep shadows by some tens of 16-bit units.
+    const double tolerance = depth == 16 ? 24.0 : 2.0;
+    for (int x = 0; x < kCount; ++x)
+      for (int c = 0; c < 3; ++c) {
+        CAPTURE(x);
+        CAPTURE(c);
+        CHECK(std::abs(band.At(c, x) - expected[std::size_t(x)][std::size_t(c)] * full) <= tolerance);
+      }
+  }
+  (void)ReleaseColourState();
+}
+
 TEST_CASE("Lab from the working space matches the calculator at 8 and 16 bits") {
   LoadColorSystem();
   // A working space with a plain gamma and a D50 white, which the fixed-point path describes exactly.
