@@ -27,6 +27,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/scan_window.h"
+#include "host/scan_window_tools.h"
 #include "host/source_entry_selection.h"
 #include "host/tool_palette.h"
 #include "host/zoom_menu.h"
@@ -122,6 +123,8 @@ void RunPrescanBody(HWND window) {
   }
   if (!done) {
     MessageBeep(MB_ICONWARNING);
+  } else {
+    AutoAdjustAfterPrescan(window);
   }
   if (pictureSettings != nullptr && IsWindow(pictureSettings)) {
     EnableWindow(pictureSettings, TRUE);

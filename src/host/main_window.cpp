@@ -207,9 +207,37 @@ DialogClasses::~DialogClasses() {
   }
 }
 
+// Posts the button's command when the press lies on it; true when posted.
+bool PostCommandIfHit(HWND window, HWND child, int id, POINT screen) {
+  const HWND item = GetDlgItem(window, id);
+  RECT rect{};
+  if (item == nullptr || child != item || !IsWindowEnabled(item) || !GetWindowRect(item, &rect) ||
+      !PtInRect(&rect, screen)) {
+    return false;
+  }
+  PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(item));
+  return true;
+}
+
+// The red-eye and pixel-cloning buttons act on the press. Themed buttons are drawn by the
+// window and click as any button does.
+bool HitTestMaskButtons(HWND window, HWND child, POINT screen) {
+  return !VisualStylesActive() && (PostCommandIfHit(window, child, IDC_MAIN_RED_EYE, screen) ||
+                                   PostCommandIfHit(window, child, IDC_MAIN_PIXEL_CLONING, screen));
+}
+
 LRESULT CALLBACK MainMessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
-  // Clicks on the preview are taken here only by the tools that pick points from it; none
-  // of them is waiting while it is not open, so every message passes.
+  try {
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    const PluginStateBlock& state = PluginState();
+    if (code == MSGF_DIALOGBOX && message != nullptr && state.mainWindow != nullptr &&
+        state.mainAccelerators != nullptr &&
+        (message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK) &&
+        HitTestMaskButtons(state.mainWindow, message->hwnd, message->pt)) {
+      return TRUE;
+    }
+  } catch (...) {
+  }
   return CallNextHookEx(msgFilterHook.Get(), code, wParam, lParam);
 }
 
@@ -376,7 +404,7 @@ BOOL InitMainWindow(HWND window) {
     StartFramesOfSource();
   }
   FitMainWindowToImage(window, CurrentSourceImage().HasSource());
-  (void)PrescanIntoPreview(window);
+  if (PrescanIntoPreview(window)) AutoAdjustAfterPrescan(window);
   g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
   // Image files dropped on the window become the run's source.
@@ -422,6 +450,7 @@ void OnDropFiles(HWND window, HDROP drop) {
     MessageBeep(MB_ICONWARNING);
     return;
   }
+  AutoAdjustAfterPrescan(window);
   ShowOpenedSource(window);
 }
 

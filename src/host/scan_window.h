@@ -56,6 +56,9 @@ struct ScanWindowSession {
   std::function<void()> idleTick;
   // Removes the current frame with its records (the Delete key while several frames exist).
   std::function<void()> deleteCurrentFrame;
+  // F7 held: the current frame's mask over the preview; false when nothing could be shown.
+  std::function<bool()> showMaskOverlay;
+  std::function<void()> hideMaskOverlay;
   // Exchanges the current frame's settings with the undo copy.
   std::function<void()> swapWithSaved;
   // Another program asks to open an image file and activate the source entry with the
@@ -79,6 +82,11 @@ void SelectScanWindowTab(int index);
 // The commands of the window; true when handled. Commands that belong to the main window
 // are passed on to the owner.
 bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM lParam);
+
+// The click filter of the tool buttons: a left press on one of them (the child under the
+// cursor, at the screen point) sends its command at once, or is swallowed when the button's
+// tool cannot take the frame's data. True when the click was taken.
+[[nodiscard]] bool HitTestScanWindowButtons(HWND window, HWND child, POINT screen);
 
 // Rewrites the pages from the current frame and the options.
 void RefreshScanWindow();

@@ -8,6 +8,7 @@
 #include "host/main_window_frames.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
+#include "host/preview_overlays.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/run_state_reset.h"
@@ -147,6 +148,13 @@ bool AutoAdjustCurrentFrame(HWND mainWindow) {
   return true;
 }
 
+void AutoAdjustAfterPrescan(HWND mainWindow) {
+  if (PluginState().settings.options.Auto_When_Opening_Image == 0 || PreviewEnv().zoomed || !PreviewExists()) {
+    return;
+  }
+  if (AutoAdjustCurrentFrame(mainWindow)) ResetScanWindowButtons();
+}
+
 void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
   session.runOptions = [mainWindow] { RunOptionsFromScanWindow(mainWindow); };
   session.autoAdjust = [mainWindow] { (void)AutoAdjustCurrentFrame(mainWindow); };
@@ -161,6 +169,10 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
     ShowFramesChanged(mainWindow);
   };
   session.resetFrames = [mainWindow](bool allFrames) { ResetFrames(mainWindow, allFrames); };
+  session.showMaskOverlay = [] { return PreviewExists() && ShowMaskOverlay(CurrentFramePreview()); };
+  session.hideMaskOverlay = [] {
+    if (PreviewExists()) HideMaskOverlay(CurrentFramePreview());
+  };
   session.activateSource = [](int position) { ActivateListedSource(position); };
   session.openImage = [](const std::string& path, int selector) { return OpenRequestedImage(path, selector); };
   session.sourceCount = kMaxDeviceEntries;  // the list grows as images open; the opening checks it again

@@ -10,6 +10,7 @@
 #include "core/key_state.h"
 #include "core/module_instance.h"
 #include "core/platform_rect.h"
+#include "ui/accelerator_ids.h"
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
@@ -125,7 +126,7 @@ INT_PTR CALLBACK MessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       switch (LOWORD(wParam)) {
         case IDC_MESSAGE_RIGHT: EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Right)); return TRUE;
         case IDC_MESSAGE_MIDDLE:
-        case IDM_CLOSE_WINDOW: EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Middle)); return TRUE;
+        case IDM_ACCEL_CLOSE: EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Middle)); return TRUE;
         case IDC_MESSAGE_LEFT: EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Left)); return TRUE;
         default: break;
       }
@@ -358,7 +359,7 @@ INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
           return TRUE;
         case IDC_TEXT_EDIT_CANCEL:
         case IDCANCEL:
-        case IDM_CLOSE_WINDOW:
+        case IDM_ACCEL_CLOSE:
           EndDialog(dialog, 0);
           return TRUE;
         default: break;

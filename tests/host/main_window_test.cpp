@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -491,4 +492,77 @@ TEST_CASE("a welcome that is due opens as the main window starts, and comes agai
   CHECK(reminder.dueFrom.year == expected.year);
   CHECK(reminder.dueFrom.month == expected.month);
   CHECK(reminder.dueFrom.day == expected.day);
+}
+
+namespace {
+
+// Presses on the main window that a mouse hook of the host's thread saw: the message and
+// the hit-test code of the last one.
+std::atomic<int> mainWindowPresses{0};
+std::atomic<WPARAM> pressMessage{0};
+std::atomic<UINT> pressHitCode{0};
+HWND hookedMainWindow = nullptr;
+
+LRESULT CALLBACK CountMainWindowPresses(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+  if (code == HC_ACTION && (wParam == WM_LBUTTONDOWN || wParam == WM_NCLBUTTONDOWN) && mouse != nullptr &&
+      (mouse->hwnd == hookedMainWindow || IsChild(hookedMainWindow, mouse->hwnd))) {
+    pressMessage = wParam;
+    pressHitCode = mouse->wHitTestCode;
+    ++mainWindowPresses;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+// The tool dialogs that pick a colour from the preview do it with a mouse hook while the
+// main window is disabled under them.
+TEST_CASE("a mouse hook of the host's thread sees presses on the disabled main window, as on its frame") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND window = WaitForMainWindow(driver);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  hookedMainWindow = window;
+  HHOOK hook = SetWindowsHookExA(WH_MOUSE, CountMainWindowPresses, nullptr, driver.HostThreadId());
+  REQUIRE(hook != nullptr);
+  // The about box is modal: the main window is disabled while it is open.
+  REQUIRE(driver.Command(window, IDC_MAIN_ABOUT));
+  REQUIRE(driver.WaitUntil([window] { return !IsWindowEnabled(window); }));
+  HWND about = driver.WaitForWindow([window](HWND w) {
+    return w != window && IsWindowVisible(w) && Driver::ClassName(w) == "#32770" && !IsWindowEnabled(window);
+  });
+  REQUIRE_MESSAGE(about != nullptr, driver.Failure());
+  // Press on the preview beside the box, where it does not cover the window.
+  HWND preview = GetDlgItem(window, IDC_MAIN_PREVIEW);
+  RECT area{};
+  GetWindowRect(preview, &area);
+  RECT box{};
+  GetWindowRect(about, &box);
+  RECT free = area;
+  if (box.left > area.left + 20) free.right = box.left - 1; else free.left = box.right + 1;
+  REQUIRE(free.right - free.left > 4);
+  const POINT at{(free.left + free.right) / 2, area.bottom - 10};
+  SetCursorPos(at.x, at.y);
+  REQUIRE(driver.WaitUntil([at] {
+    POINT now{};
+    return GetCursorPos(&now) && now.x == at.x && now.y == at.y;
+  }));
+  INPUT clicks[2]{};
+  clicks[0].type = clicks[1].type = INPUT_MOUSE;
+  clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  REQUIRE(SendInput(2, clicks, sizeof clicks[0]) == 2);
+  const bool seen = driver.WaitUntil([] { return mainWindowPresses.load() > 0; }, std::chrono::seconds(5));
+  UnhookWindowsHookEx(hook);
+  CHECK(seen);
+  // The disabled window gets the press as one on its frame that hits nothing; the hook has
+  // the point, which a tool maps into the preview itself.
+  CHECK(pressMessage.load() == WM_NCLBUTTONDOWN);
+  CHECK(pressHitCode.load() == static_cast<UINT>(HTERROR));
+  REQUIRE(driver.Command(about, IDCANCEL));
+  REQUIRE(driver.WaitUntil([about] { return !IsWindow(about); }));
+  REQUIRE(driver.Command(window, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
