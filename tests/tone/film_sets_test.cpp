@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "core/scratch_folder.h"
@@ -213,6 +215,26 @@ TEST_CASE("a store with more films than resources is not rebuilt") {
   char name[64];
   REQUIRE(GetRecordName(f.Store("NgFa"), kFilmProfileRecordType, 1, name));
   CHECK(std::string(name) == "<Standard>");
+}
+
+TEST_CASE("a store that cannot be read keeps its bytes, user films and all") {
+  Fixture f;
+  FakeResources resources = ShippedFilms();
+  REQUIRE(WriteVersionNumber(f.Prefs(), kFilmStoresVersion));
+  f.sets.BuildFilmProfileStores(resources);
+  AddUserFilm(f.Store("NgFa"), 2501, "Mine");
+  REQUIRE(f.list.CloseAllRowStores());
+  // Cut short, its records reach past the end of the file: the directory no longer reads.
+  const std::string path = f.folder.Folder() + "Vexafil/Epson";
+  std::filesystem::resize_file(path, kStoreDirectoryBytes + 16);
+  const auto Bytes = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::vector<char> before = Bytes();
+  f.sets.BuildFilmProfileStores(resources);
+  REQUIRE(f.list.CloseAllRowStores());
+  CHECK(Bytes() == before);
 }
 
 TEST_CASE("settings records: scanner type and film choices") {
