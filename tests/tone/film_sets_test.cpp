@@ -202,7 +202,7 @@ TEST_CASE("rebuilds keep the user's films") {
   CHECK(std::string(name) == "Mine, edited");  // not overwritten by the old copy
 }
 
-TEST_CASE("a store with more films than resources is not rebuilt") {
+TEST_CASE("a store with more films than resources is not rebuilt, nor one that cannot be read") {
   Fixture f;
   FakeResources resources = ShippedFilms();
   REQUIRE(WriteVersionNumber(f.Prefs(), kFilmStoresVersion));
@@ -215,16 +215,10 @@ TEST_CASE("a store with more films than resources is not rebuilt") {
   char name[64];
   REQUIRE(GetRecordName(f.Store("NgFa"), kFilmProfileRecordType, 1, name));
   CHECK(std::string(name) == "<Standard>");
-}
 
-TEST_CASE("a store that cannot be read keeps its bytes, user films and all") {
-  Fixture f;
-  FakeResources resources = ShippedFilms();
-  REQUIRE(WriteVersionNumber(f.Prefs(), kFilmStoresVersion));
-  f.sets.BuildFilmProfileStores(resources);
-  AddUserFilm(f.Store("NgFa"), 2501, "Mine");
+  // Cut short, its records reach past the end of the file and the directory no longer
+  // reads: the store keeps its bytes, the user's film among them.
   REQUIRE(f.list.CloseAllRowStores());
-  // Cut short, its records reach past the end of the file: the directory no longer reads.
   const std::string path = f.folder.Folder() + "Vexafil/Epson";
   std::filesystem::resize_file(path, kStoreDirectoryBytes + 16);
   const auto Bytes = [&path] {
