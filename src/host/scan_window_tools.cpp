@@ -5,6 +5,7 @@
 
 #include "core/key_state.h"
 #include "host/application_options_dialog.h"
+#include "host/extreme_point_display.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_state.h"
@@ -175,6 +176,8 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
   session.hideMaskOverlay = [] {
     if (PreviewExists()) HideMaskOverlay(CurrentFramePreview());
   };
+  session.showExtremePoint = [](bool brightest) { ShowExtremePoint(brightest); };
+  session.hideExtremePoint = [] { HideExtremePoint(); };
   session.activateSource = [](int position) { ActivateListedSource(position); };
   session.openImage = [](const std::string& path, int selector) { return OpenRequestedImage(path, selector); };
   session.sourceCount = kMaxDeviceEntries;  // the list grows as images open; the opening checks it again
