@@ -116,7 +116,12 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   const ChainServices& services = CurrentChainServices();
   const bool calibrated = options_->CMS_Input_to_Internal == static_cast<std::int16_t>(InputColourMode::Calibration) &&
                           options_->Internal_Negative == 0 && services.calibration != nullptr;
-  if (!bands_->PrepareColourSteps(frame, services.masks, calibrated ? services.calibration->lut8.get() : nullptr)) {
+  const ColourLut3D* calibration8 = calibrated ? services.calibration->lut8.get() : nullptr;
+  // A fitted table is finer at 16 bits than its 8-bit form; the matrix has only that form.
+  const ColourLut3D16* calibration16 =
+      calibrated && services.calibration->data.target.HasFittedTable() ? services.calibration->lut16.get() : nullptr;
+  if (!bands_->PrepareColourSteps(frame, services.masks, calibration8, calibration16,
+                                  NegativeSectorSet(options_->Internal_Negative != 0))) {
     Close();
     return ProcessingRunError::OutOfMemory;
   }
