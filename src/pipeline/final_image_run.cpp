@@ -108,7 +108,7 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   bandSteps.afterCorrections = [this](const BandView& band) { return conversion_.Convert(band); };
   try {
     bands_ = std::make_unique<ProcessingRunBands>(*run_, std::move(bandSteps));
-    readAhead_ = std::make_unique<BandReadAhead>(*bands_);
+    readAhead_ = std::make_unique<BandReadAhead>(*bands_, run_->SharesRows() ? kBandsPerSharedRead : 1);
   } catch (const std::bad_alloc&) {
     Close();
     return ProcessingRunError::OutOfMemory;

@@ -191,7 +191,8 @@ ProcessingRunError ProcessingRunState::CorrectBand(std::span<std::uint8_t> read,
   constexpr std::int64_t kSamplesPerRange = 16384;
   const std::int64_t lineSamples = std::max<std::int64_t>(std::int64_t{outputWidth_} * std::max(runPlanes_, 1), 1);
   const std::int32_t rest = lines - alone;
-  const auto minimumLines = greyThroughServices ? std::max(rest, 1)
+  // Lines that are only reordered cost less than sharing them out.
+  const auto minimumLines = greyThroughServices || !SharesRows() ? std::max(rest, 1)
                                                 : static_cast<std::int32_t>(std::clamp<std::int64_t>(
                                                       kSamplesPerRange / lineSamples, 1, std::max(rest, 1)));
   done = done && ForEachRowRange(workers_.get(), rest, minimumLines, [&](std::int32_t first, std::int32_t count) {
