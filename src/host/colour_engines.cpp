@@ -9,6 +9,7 @@
 #include "color/resource_ids.h"
 #include "color/separation_tables.h"
 #include "colorcorrect/colour_options_setup.h"
+#include "colorcorrect/current_correction.h"
 #include "core/app_folders.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/chain_services.h"
@@ -146,6 +147,9 @@ void StartChainServices() {
   services.tone = ChainToneServices().get();
   services.grey = &layer;
   services.calibration = &ApplicationCalibration();
+  // Built anew at every start; the finish frees it after the last band.
+  RestartColourCorrection();
+  services.correction = &CurrentColourCorrection();
   // Stored masks come with the retouching tools; until then a masked layer corrects its frame.
   SetChainServices(services);
 }

@@ -8,6 +8,7 @@
 #include "core/resource_ids.h"
 #include "formats/resource_ids.h"
 #include "color/colour_options.h"
+#include "colorcorrect/current_correction.h"
 #include "color/colour_state.h"
 #include "color/profile_refs.h"
 #include "color/profile_source.h"
@@ -254,7 +255,17 @@ void AcquireFinish() {
   AcquireRecord& host = *state.host;
   const OptionsRecord& options = state.settings.options;
   SetFinalImageSource({});
+  // A whole-image pass that replaced the source gives the settings it changed back first.
+  PluginStateBlock& block = PluginState();
+  ReplacedSourceTargets restored;
+  restored.selectedFrame = &block.settings.currentSettings;
+  restored.gammaForHdrOutput = &block.settings.options.General_GammaForHDR;
+  restored.negativeOriginal = &block.settings.options.Internal_Negative;
+  restored.inputColourMode = &block.settings.options.CMS_Input_to_Internal;
+  restored.originalTypeFlag = &block.transparencyMode;
+  CurrentSourceImage().ReleaseSourceImage(restored);
   HostRun().Close();
+  FreeColourCorrectionState(&CurrentColourCorrection());
   HandProfileToHost(host);
   // The image of this acquisition is done with; the next start opens its own.
   CloseSourceImage();

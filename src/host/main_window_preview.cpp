@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/app_folders.h"
+#include "core/plain_text.h"
 #include "core/resource_ids.h"
 #include "host/colour_engines.h"
 #include "host/basic_mode_commands.h"
@@ -17,7 +18,6 @@
 #include "host/scan_window.h"
 #include "host/settings_stores.h"
 #include "host/source_entry_selection.h"
-#include "host/window_titles.h"
 #include "pipeline/bits_on_background.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_init.h"
@@ -86,7 +86,7 @@ void ConnectPreview(HWND window) {
     env.device.deviceName = DeviceDisplayName(*entry);
   }
   if (state.deviceCount > 0) {
-    env.device.firstVendorName = TrimTrailingBlanks(DeviceNameText(state.deviceEntries[0].makerName));
+    env.device.firstVendorName = std::string(WithoutTrailingBlanks(DeviceNameText(state.deviceEntries[0].makerName)));
   }
   env.mode.transparency = state.transparencyMode != 0;
   env.previewItem = PreviewItem(window);

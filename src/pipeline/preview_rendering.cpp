@@ -134,6 +134,7 @@ bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& displa
   correction.grey = ChainGreyFromRgb8;
   const ChainServices& services = CurrentChainServices();
   correction.masks = services.masks;
+  correction.negativeSet = NegativeSectorSet(env.options->Internal_Negative != 0);
   if (correction.tone.inputMode == InputColourMode::Calibration && services.calibration != nullptr) {
     correction.calibrationTable = services.calibration->lut8.get();
   }

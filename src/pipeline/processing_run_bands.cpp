@@ -12,7 +12,8 @@ SourceRows ProcessingRunBands::ReadRows(std::span<std::uint8_t> rows, std::int32
 }
 
 bool ProcessingRunBands::PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks,
-                                            const ColourLut3D* calibration, const ColourLut3D16* calibration16) {
+                                            const ColourLut3D* calibration, const ColourLut3D16* calibration16,
+                                            const SectorRecordSet* negativeSet) {
   const bool colour = run_.OutputPlanes() == 3;
   const bool unprocessed = frame.bitsPerSample == 16 && frame.highDynamicRange != 0;
   calibration_ = colour && run_.OutputBits() == 8 ? calibration : nullptr;
@@ -32,7 +33,10 @@ bool ProcessingRunBands::PrepareColourSteps(const FrameSettings& frame, MaskEnvi
   auto s = [](std::int32_t v) { return static_cast<std::int16_t>(std::min(v, 32767)); };
   // Masks are fitted to the frame's image as the run makes it.
   const ShortRect image{0, 0, s(run_.OutputLines()), s(run_.OutputWidth())};
-  return colourSteps_.Build(frame, image, masks);
+  const CorrectionLayerList layers = FrameLayers(frame);
+  stepsKeepRowState_ = std::any_of(std::begin(layers.layers), std::end(layers.layers),
+                                   [](const CorrectionLayer& layer) { return layer.maskName[0] != '\0'; });
+  return colourSteps_.Build(frame, image, masks, negativeSet);
 }
 
 bool ProcessingRunBands::ApplyColourSteps(const BandView& band) {
@@ -62,10 +66,25 @@ bool ProcessingRunBands::ApplyColourSteps(const BandView& band) {
 }
 
 // Into the working space, the frame's corrections there, then out to the output's colours.
+// The first two share the band's rows among the run's workers; the output colours keep row
+// buffers of their own and take the band whole.
 bool ProcessingRunBands::FinishBand(const BandView& band) {
-  if (steps_.beforeCorrections && !steps_.beforeCorrections(band)) return false;
-  if (!ApplyColourSteps(band)) return false;
-  return !steps_.afterCorrections || steps_.afterCorrections(band);
+  const std::int32_t lines = band.rect.Height();
+  const bool correcting = steps_.beforeCorrections || calibration_ != nullptr || calibration16_ != nullptr ||
+                          (run_.OutputPlanes() == 3 && !colourSteps_.Empty());
+  if (lines < 1 || !correcting) return !steps_.afterCorrections || steps_.afterCorrections(band);
+  // The first band is finished in one thread: the input transform makes its tables there.
+  const bool oneThread = !bandFinished_ || stepsKeepRowState_;
+  bandFinished_ = true;
+  constexpr std::int64_t kBytesPerRange = 32768;
+  const auto minimumLines = oneThread ? lines
+                                      : static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                            kBytesPerRange / std::max<std::int64_t>(band.rowBytes, 1), 1, lines));
+  const bool corrected = ForEachRowRange(run_.Workers(), lines, minimumLines, [&](std::int32_t first, std::int32_t count) {
+    const BandView rows = BandRows(band, first, count);
+    return (!steps_.beforeCorrections || steps_.beforeCorrections(rows)) && ApplyColourSteps(rows);
+  });
+  return corrected && (!steps_.afterCorrections || steps_.afterCorrections(band));
 }
 
 void ProcessingRunBands::Abandon() { ReleaseProcessingRun(run_); }

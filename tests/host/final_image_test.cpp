@@ -165,9 +165,8 @@ TEST_CASE("the host receives CMYK and Lab bands as the colour engine converts th
     REQUIRE(got.rgb.size() == ink.size());
     double worst = 0;
     for (std::size_t i = 0; i < ink.size(); ++i) worst = std::max(worst, std::abs(255 - got.rgb[i] - ink[i] * 2.55));
-    // The host counts ink from 255 down; 8-bit samples go through the engine's precomputed
-    // table, which lies within two steps of its exact values.
-    CHECK(worst <= 2.0);
+    // The host counts ink from 255 down; the inks are the engine's exact values, rounded.
+    CHECK(worst <= 0.51);
     // The printer profile describes what the host received.
     REQUIRE(got.profile.size() > 128);
     CHECK(std::memcmp(got.profile.data() + 16, "CMYK", 4) == 0);
