@@ -9,6 +9,9 @@
 #include <iterator>
 #include <optional>
 
+#include "core/paths.h"
+#include "core/plain_text.h"
+
 namespace vq {
 namespace {
 
@@ -126,11 +129,6 @@ bool ParseInto(std::span<const std::uint8_t> file, It8CalibrationData* data) {
   return ParseTargetBlock(Reader(file.subspan(kVersion1Bytes, kTargetBlockBytes), big), &data->target);
 }
 
-bool IsBareName(const std::string& name) {
-  return !name.empty() && name.find_first_of("\\/:") == std::string::npos && name != "." &&
-         name != "..";
-}
-
 std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -141,11 +139,6 @@ std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path) {
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(kLimit));
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   return bytes;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 }  // namespace
@@ -203,7 +196,7 @@ bool ParseCalibrationFile(std::span<const std::uint8_t> file, It8CalibrationData
 
 bool ReadCalibrationFile(const std::string& folder, const std::string& name, It8CalibrationData* data) {
   ResetCalibration(data);
-  if (!IsBareName(name)) return false;
+  if (!IsBareFileName(name)) return false;
   auto bytes = ReadWhole(folder + name + "." + kCalibrationExtension);
   if (!bytes) bytes = ReadWhole(folder + name);
   return bytes && ParseCalibrationFile(*bytes, data);
@@ -246,9 +239,9 @@ std::vector<std::string> ListCalibrationNames(const std::string& folder) {
     if (entry.is_directory(error)) continue;
     const std::string file = entry.path().filename().string();
     const std::string stem = entry.path().stem().string();
-    const bool isItp = Lower(entry.path().extension().string()) == ".itp";
+    const bool isItp = LowerCaseAscii(entry.path().extension().string()) == ".itp";
     // A "QZprof" file ending in ".itp" is offered once, among the "QZprof" names.
-    const bool isProf = Lower(file).rfind("qzprof", 0) == 0;
+    const bool isProf = LowerCaseAscii(file).rfind("qzprof", 0) == 0;
     if (isProf) {
       prof.push_back(isItp ? stem : file);
     } else if (isItp) {

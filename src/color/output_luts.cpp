@@ -8,7 +8,8 @@
 #include "color/colour_service.h"
 #include "color/icc_profile_data.h"
 #include "color/memory_profiles.h"
-#include "color/profile_file.h"
+#include "core/paths.h"
+#include "core/plain_text.h"
 
 namespace vq {
 
@@ -27,11 +28,6 @@ OutputLutSet& Tables() {
 std::optional<OutputChoices>& CachedChoices() {
   static std::optional<OutputChoices> choices;
   return choices;
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
 }
 
 std::string JoinFolder(const std::string& folder, const std::string& name) {
@@ -84,7 +80,7 @@ const OutputChoices& ListOutputChoices(const std::string& tableFolder) {
   std::error_code error;
   for (fs::directory_iterator it(tableFolder, error), end; !error && it != end; it.increment(error)) {
     if (it->is_directory(error)) continue;
-    if (Lower(it->path().extension().string()) == ".ast") choices.tableFiles.push_back(it->path().filename().string());
+    if (LowerCaseAscii(it->path().extension().string()) == ".ast") choices.tableFiles.push_back(it->path().filename().string());
   }
   std::sort(choices.tableFiles.begin(), choices.tableFiles.end());
   const auto collect = [](NamePairList* list, std::vector<std::pair<std::string, std::string>>& out) {
@@ -111,10 +107,10 @@ bool GetSelectedOutputFile(const std::string& tableFolder, const std::string& se
   if (std::find(choices.tableFiles.begin(), choices.tableFiles.end(), selected) != choices.tableFiles.end()) {
     found = JoinFolder(tableFolder, selected);
   } else {
-    const std::string wanted = Lower(selected);
+    const std::string wanted = LowerCaseAscii(selected);
     for (const auto* group : {&choices.folderProfiles, &choices.printerProfiles}) {
       for (const auto& [name, file] : *group) {
-        if (found.empty() && Lower(std::filesystem::path(file).filename().string()) == wanted) found = file;
+        if (found.empty() && LowerCaseAscii(std::filesystem::path(file).filename().string()) == wanted) found = file;
       }
     }
   }
@@ -123,7 +119,7 @@ bool GetSelectedOutputFile(const std::string& tableFolder, const std::string& se
     return false;
   }
   if (path) *path = found;
-  if (extension) *extension = Lower(std::filesystem::path(found).extension().string());
+  if (extension) *extension = LowerCaseAscii(std::filesystem::path(found).extension().string());
   return true;
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/file_replacement.h"
+
 namespace vq {
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
@@ -30,36 +32,7 @@ bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
       (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
     return false;
   }
-  const std::string aside = path + ".vqtmp";
-  {
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ignored;
-      fs::remove(aside, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  fs::rename(aside, path, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(aside, ignored);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace vq
-
-namespace vq {
-
-bool IsBareFileName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of("/\\:") == std::string::npos;
+  return ReplaceFileContents(path.c_str(), bytes) == ReplaceResult::Done;
 }
 
 }  // namespace vq

@@ -14,11 +14,3 @@ namespace vq {
                                       const std::vector<std::uint8_t>& bytes);
 
 }  // namespace vq
-
-namespace vq {
-
-// True for a plain file name: not empty, no folder separators, no drive and not "." or "..".
-// Names that come from options, jobs or records are joined to a folder only when they pass.
-[[nodiscard]] bool IsBareFileName(const std::string& name);
-
-}  // namespace vq

@@ -9,6 +9,7 @@
 #include "color/colour_space_math.h"
 #include "color/icc_profile_data.h"
 #include "color/memory_profiles.h"
+#include "core/plain_text.h"
 #include "core/poly_model.h"
 
 namespace vq {
@@ -20,13 +21,6 @@ constexpr std::uint32_t kSigScannerAlt = 0x6E6B7066;  // 'nkpf'
 constexpr std::uint32_t kSigCurve = 0x63757276;       // 'curv'
 constexpr std::uint32_t kSigPara = 0x70617261;        // 'para'
 constexpr std::uint32_t kSigGreyTrc = 0x67545243;     // 'gTRC'
-
-bool SamePath(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-  }
-  return *a == *b;
-}
 
 double RoundHundredths(double v) { return std::trunc(v * 100.0 + 0.5) / 100.0; }
 
@@ -61,7 +55,7 @@ bool ColorProfileRef::IsValidMemory() { return record_.kind == ProfileKind::Memo
 
 bool ColorProfileRef::IsSameProfile(const ColorProfileRef* other) const {
   if (other == nullptr || other->record_.kind != record_.kind) return false;
-  if (record_.kind == ProfileKind::File) return SamePath(record_.path, other->record_.path);
+  if (record_.kind == ProfileKind::File) return EqualIgnoringCase(record_.path, other->record_.path);
   return record_.data == other->record_.data && record_.size == other->record_.size;
 }
 

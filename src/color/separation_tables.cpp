@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "color/profile_file.h"
+#include "core/paths.h"
 
 namespace vq {
 
@@ -14,7 +14,10 @@ namespace {
 
 constexpr int kHueSlices = 49;
 constexpr int kValueSteps = 32;
-constexpr int kHueEntries = 385;  // hue x 64 reaches 384 for hues just below the full circle
+// Eight entries a slice; hue x 64 reaches the last slice's first entry for hues just below
+// the full circle.
+constexpr int kHueEntries = (kHueSlices - 1) * 8 + 1;
+static_assert(kSeparationGridBytes == std::size_t{kHueSlices} * kValueSteps * 16 * 4);
 constexpr int kWeightRecords = 8 * 17 * 17;
 constexpr std::uint32_t kOffsetMask = 0x1FFFF;
 constexpr int kCodeShift = 20;

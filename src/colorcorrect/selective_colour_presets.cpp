@@ -1,6 +1,7 @@
 #include "colorcorrect/selective_colour_presets.h"
 
 #include "colorcorrect/resource_ids.h"
+#include "core/plain_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -72,18 +73,6 @@ std::size_t SectorBase(int sector) {
 }
 
 bool ValidSector(int sector) { return sector >= 0 && sector < kTwelveSectors; }
-
-bool EqualIgnoringCase(const std::string& a, const char* b) {
-  const std::size_t n = std::strlen(b);
-  if (a.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 

@@ -188,4 +188,8 @@ std::string FormatFileIdentity(std::uint32_t sizeLow, std::uint32_t writeTimeLow
   return buffer + std::string(fileName);
 }
 
+bool IsBareFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos;
+}
+
 }  // namespace vq

@@ -65,6 +65,10 @@ using PathExistsTest = std::function<bool(const std::string& path)>;
 // candidate is taken: the caller must not write over an existing file.
 [[nodiscard]] bool MakeUniqueFileName(std::string& path, const PathExistsTest& exists);
 
+// True for a plain file name: not empty, no folder separators, no drive and not "." or "..".
+// Names that come from options, jobs or records are joined to a folder only when they pass.
+[[nodiscard]] bool IsBareFileName(std::string_view name);
+
 // Byte size of a 16-bit RGB image buffer with its 28-byte header: width x height x 6 + 28.
 // False when a side is negative or the size exceeds 32 bits.
 [[nodiscard]] bool RawImageBufferSize(std::int32_t width, std::int32_t height,

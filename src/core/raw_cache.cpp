@@ -32,12 +32,6 @@ bool OnWorkerThread(const RawCacheServices& s) {
   return s.isLightTableWorkerThread && s.isLightTableWorkerThread();
 }
 
-// A folder name that stays inside its parent.
-bool IsPlainName(const std::string& name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("\\/:") == std::string::npos;
-}
-
 // The profile flag of a cached entry; false when fewer than ten bytes can be read.
 bool ReadProfileFlag(const std::string& path, bool& flag) {
   const KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -116,7 +110,7 @@ CacheLookup FindCacheFile(const std::string& sourcePath, std::string& cachePath,
 
   cachePath = cacheFolder;
   std::string album;
-  if (s.albumOfFile && s.albumOfFile(sourcePath, album) && IsPlainName(album)) {
+  if (s.albumOfFile && s.albumOfFile(sourcePath, album) && IsBareFileName(album)) {
     const std::string albumFolder = cacheFolder + album + "\\";
     if (CreateFolderPath(albumFolder)) cachePath = albumFolder;
   }
@@ -150,7 +144,7 @@ bool DeleteCacheSubfolder(const std::string& name) {
     DeleteFilesInFolder(cacheFolder);
     return true;
   }
-  return IsPlainName(name) && DeleteFolder(cacheFolder + name);
+  return IsBareFileName(name) && DeleteFolder(cacheFolder + name);
 }
 
 void ClearCacheFolder() {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/memory_block.h"
+#include "core/plain_text.h"
 
 namespace vq {
 namespace {
@@ -30,15 +31,6 @@ const Node* NthNode(std::int16_t position, const Node* head) {
     if (--position == 0) return head;
   }
   return nullptr;
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (LowerAscii(*a) != LowerAscii(*b)) return false;
-  }
-  return *a == *b;
 }
 
 // The file name and extension of a path, without drive and folder.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/plain_text.h"
+
 namespace vq {
 namespace {
 
@@ -13,13 +15,6 @@ constexpr std::array<std::string_view, 4> kTiff = {"tif", "tiff", "dt", "_dt"};
 constexpr std::array<std::string_view, 3> kJpeg = {"jpg", "jpe", "jpeg"};
 constexpr std::array<std::string_view, 3> kOther = {"psd", "iri", "pcd"};
 
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
-
 std::string_view WithoutDot(std::string_view extension) {
   if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
   return extension;
@@ -28,12 +23,12 @@ std::string_view WithoutDot(std::string_view extension) {
 template <std::size_t N>
 bool InList(const std::array<std::string_view, N>& list, std::string_view extension) {
   const std::string_view bare = WithoutDot(extension);
-  return std::any_of(list.begin(), list.end(), [bare](std::string_view e) { return SameText(e, bare); });
+  return std::any_of(list.begin(), list.end(), [bare](std::string_view e) { return EqualIgnoringCase(e, bare); });
 }
 
 }  // namespace
 
-bool SameExtension(std::string_view a, std::string_view b) { return SameText(WithoutDot(a), WithoutDot(b)); }
+bool SameExtension(std::string_view a, std::string_view b) { return EqualIgnoringCase(WithoutDot(a), WithoutDot(b)); }
 
 std::string_view FileExtension(std::string_view fileName) {
   const std::size_t slash = fileName.find_last_of("/\\");

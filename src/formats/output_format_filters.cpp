@@ -5,6 +5,12 @@
 namespace vq {
 namespace {
 
+struct OutputFormatFilter {
+  OutputFormat format;
+  const char* description;  // begins with the format's name, as the dialogs test it
+  const char* pattern;
+};
+
 constexpr std::array<OutputFormatFilter, 4> kFilters = {{
     {OutputFormat::Tiff, "TIFF (*.tif)", "*.tif"},
     {OutputFormat::Jpeg, "JPEG (*.jpg)", "*.jpg"},
@@ -13,8 +19,6 @@ constexpr std::array<OutputFormatFilter, 4> kFilters = {{
 }};
 
 }  // namespace
-
-std::span<const OutputFormatFilter> OutputFormatFilters() { return kFilters; }
 
 std::string OutputFilterText() {
   std::string text;

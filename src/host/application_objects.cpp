@@ -18,6 +18,7 @@
 #include "raw/develop_session.h"
 #include "tone/pattern_brushes.h"
 #include "ui/dib_section.h"
+#include "ui/hyperlink_control.h"
 
 namespace vq {
 namespace {
@@ -89,6 +90,7 @@ void ModuleDetach() {
   // The marching-ants brushes are made when a frame outline is first drawn and belong to the
   // module: left behind, every load of the plug-in would keep them.
   DestroyPatternBrushes();
+  ReleaseLinkPropertyAtom();
 }
 
 bool StartApplication() {
@@ -129,7 +131,6 @@ bool StopApplication() {
   return true;
 }
 
-bool ApplicationObjectsExist() { return objectsCreated; }
 
 RawFileLock* SharedRawFileLock() { return rawFileLock.get(); }
 

@@ -13,9 +13,6 @@ void ModuleDetach();
 bool StartApplication();
 bool StopApplication();
 
-// True while the application objects exist.
-[[nodiscard]] bool ApplicationObjectsExist();
-
 // The raw-file lock: the camera-raw reader waits on the event while the light table's
 // cache thread decodes the file it names. Exists only between start and finish.
 struct RawFileLock {

@@ -7,6 +7,7 @@
 #include "host/scan_window.h"
 #include "jobs/job_editing.h"
 #include "ui/alpha_blend.h"
+#include "ui/gdi_bitmaps.h"
 #include "ui/gdi_handles.h"
 #include "ui/module_resources.h"
 #include "ui/visual_styles.h"
@@ -57,12 +58,6 @@ void PaintBackground(const FaceCanvas& canvas, HBRUSH brush, POINT origin, UINT 
   if (brush) SetBrushOrgEx(canvas.Dc(), origin.x, origin.y, nullptr);
   FillRect(canvas.Dc(), &area, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
   DrawThemedCheckBox(canvas.Dc(), area, state);
-}
-
-SIZE BitmapSize(HBITMAP bitmap) {
-  BITMAP info{};
-  GetObjectA(bitmap, sizeof info, &info);
-  return SIZE{info.bmWidth, info.bmHeight};
 }
 
 HBITMAP LoadButtonBitmap(int id) {

@@ -4,14 +4,10 @@
 #include <cstring>
 
 #include "core/counted_string.h"
+#include "core/plain_text.h"
 
 namespace vq {
 namespace {
-
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
 
 }  // namespace
 
@@ -55,10 +51,6 @@ std::string DeviceDisplayName(const DeviceEntry& entry) {
   }
   name += modelPart;
   return name;
-}
-
-DeviceNameParts DeviceNamePartsOf(const DeviceEntry& entry) {
-  return {entry.deviceType, entry.deviceIndex, DeviceNameText(entry.makerName), DeviceNameText(entry.modelName)};
 }
 
 }  // namespace vq

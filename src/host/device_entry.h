@@ -7,7 +7,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include "ui/device_names.h"
 
 namespace vq {
 
@@ -43,9 +42,6 @@ void SetDeviceName(std::uint8_t (&field)[kDeviceNameFieldBytes], std::string_vie
 
 // Same type, index, maker and model.
 [[nodiscard]] bool SameDeviceEntry(const DeviceEntry& a, const DeviceEntry& b);
-
-// The parts the toolkit's source-name texts are made of.
-[[nodiscard]] DeviceNameParts DeviceNamePartsOf(const DeviceEntry& entry);
 
 // The entry's display name: maker and model without their trailing blanks, one blank apart.
 [[nodiscard]] std::string DeviceDisplayName(const DeviceEntry& entry);

@@ -731,7 +731,7 @@ INT_PTR GuidedWorkflowPalette::HandleMessage(HWND window, UINT message, WPARAM w
     case WM_TIMER:
       if (wParam != kHelpLineTimer) return FALSE;
       KillTimer(window, kHelpLineTimer);
-      ShowHelpUnderCursor(window, IDD_GUIDE_PALETTE, nullptr);
+      ShowHelpUnderCursor(window, IDD_GUIDE_PALETTE, nullptr, IDC_GUIDE_STRIP, IDC_GUIDE_FOOTER);
       if (state_ == WorkflowState::Playing && autoPlayCommand_ != 0 &&
           static_cast<LONG>(GetTickCount() - autoPlayDue_) >= 0) {
         (void)HandlePaletteCommand(autoPlayCommand_, 0);

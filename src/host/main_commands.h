@@ -10,8 +10,6 @@ namespace vq {
 // The dialog result of WM_COMMAND.
 [[nodiscard]] INT_PTR HandleMainCommand(HWND window, WPARAM wParam, LPARAM lParam);
 
-// The picture index the up-down position gives: its low byte, signed.
-[[nodiscard]] std::int8_t PictureIndexFromPosition(std::int32_t position);
 // The multi-sampling index after a click; Shift steps back. With no steps it stays 0.
 [[nodiscard]] std::int32_t NextMultiSamplingIndex(std::int32_t index, std::int32_t steps, bool back);
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/plain_text.h"
 #include "host/densitometer_panel.h"
 #include "host/densitometer_readout.h"
 #include "host/device_entry.h"
@@ -52,7 +53,7 @@ std::string ModuleFileVersionText() {
 
 std::string GetSelectedDeviceNameC() {
   const DeviceEntry* entry = SelectedDeviceEntry();
-  return entry != nullptr ? TrimTrailingBlanks(DeviceNameText(entry->makerName)) : std::string();
+  return entry != nullptr ? std::string(WithoutTrailingBlanks(DeviceNameText(entry->makerName))) : std::string();
 }
 
 void SetMainWindowTitle() {
@@ -70,6 +71,9 @@ void SetMainWindowTitle() {
   in.densitometerShowsRgb =
       DensitometerModeFrom(state.settings.options.General_Colour_Model) == DensitometerMode::Rgb;
   in.rgbMask = DensitometerRgbMask();
+  in.cmykSeparationShown = DensitometerShowsSeparation();
+  in.outputMode = state.settings.options.CMS_Internal_to_Output;
+  in.rgbOutput = state.settings.options.General_Colour_Model_RGBModel != 0;
   in.cmykMask = DensitometerCmykMask();
   in.text = LoadText;
   const WindowTitles titles = BuildWindowTitles(in);

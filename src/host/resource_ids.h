@@ -1,5 +1,6 @@
 #pragma once
 // Resource ids of the application shell.
+#include "ui/accelerator_ids.h"
 
 // Strings of the band delivery.
 #define IDS_BAND_NO_MEMORY 119           // "Insufficient memory for scan."
@@ -85,9 +86,6 @@
 #define IDM_MAIN_FIND_FRAMES_CONTINUE 0xfffd
 #define IDM_MAIN_FIND_FRAMES_NOTICE 0xfffe
 #define IDM_MAIN_RESIZE_ENDED 0xffff
-#define IDM_ACCEL_CLOSE 40007
-#define IDM_ACCEL_QUIT 40021
-#define IDM_ACCEL_EXIT 40024
 // The frame-sorting menu of the frame-information button.
 #define IDM_SORT_FIRST 10650
 #define IDM_SORT_LEFT_RIGHT 10651
@@ -406,6 +404,15 @@
 #define IDC_SCAN_EXPANDER 1301
 #define IDC_SCAN_MODE 1543
 #define IDC_SCAN_MODE_LABEL 1544
+// The tool buttons, in the order of their row.
+#define IDC_SCAN_TOOL_ZOOM 1060
+#define IDC_SCAN_TOOL_AUTO_ADJUST 1065
+#define IDC_SCAN_TOOL_HISTOGRAM 1064
+#define IDC_SCAN_TOOL_GRADATION 1063
+#define IDC_SCAN_TOOL_GLOBAL_COLOUR 1061
+#define IDC_SCAN_TOOL_SELECTIVE_COLOUR 1062
+#define IDC_SCAN_TOOL_HIGHLIGHT_SHADOW 1066
+#define IDC_SCAN_TOOL_EXPERT 1058
 
 // Items of the General page (dialog 368).
 #define IDC_GENERAL_DEVICE 1033

@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "colorcorrect/colour_correction_dialogs.h"
 #include "core/module_instance.h"
@@ -44,16 +46,19 @@ constexpr int kItemsBelowModeList[] = {
     IDC_SCAN_EXPANDER,                 IDC_SCAN_TABS,                       IDC_SCAN_PRESCAN,
     IDC_SCAN_SCAN,                     IDC_SCAN_CANCEL,                     IDC_SCAN_OPTION};
 constexpr int kCommandButtons[] = {IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CANCEL, IDC_SCAN_OPTION};
-// Commands that belong to the main window and are passed on to it unchanged.
-constexpr int kForwardedCommands[] = {IDCANCEL, IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CANCEL};
-// Close, the job manager, and the main window's two quit keys.
-constexpr int kCloseCommand = 40007;
-constexpr int kJobManagerCommand = 40019;
-constexpr int kQuitCommand = 40021;
-constexpr int kAltF4Command = 40024;
-constexpr int kMainWindowAccelerators[] = {kCloseCommand, kJobManagerCommand, kQuitCommand, kAltF4Command};
-constexpr int kUndoCommand = 40001;         // Ctrl+Z
-constexpr int kWholeImageCommand = 40008;   // Ctrl+A
+// Commands that belong to the main window and are passed on to it unchanged: its buttons,
+// and the keys that close the run, open the job manager or close the guide for good.
+constexpr int kForwardedCommands[] = {IDCANCEL,         IDC_SCAN_PRESCAN,    IDC_SCAN_SCAN,
+                                      IDC_SCAN_CANCEL,  IDM_ACCEL_CLOSE,     IDC_MAIN_WORKROSTER,
+                                      IDM_ACCEL_QUIT,   IDM_ACCEL_EXIT,      IDM_MAIN_CLOSE_GUIDE};
+static_assert(IDC_SCAN_TOOL_ZOOM == static_cast<int>(ScanToolButton::Zoom) &&
+              IDC_SCAN_TOOL_AUTO_ADJUST == static_cast<int>(ScanToolButton::AutoAdjust) &&
+              IDC_SCAN_TOOL_HISTOGRAM == static_cast<int>(ScanToolButton::Histogram) &&
+              IDC_SCAN_TOOL_GRADATION == static_cast<int>(ScanToolButton::Gradation) &&
+              IDC_SCAN_TOOL_GLOBAL_COLOUR == static_cast<int>(ScanToolButton::GlobalColour) &&
+              IDC_SCAN_TOOL_SELECTIVE_COLOUR == static_cast<int>(ScanToolButton::SelectiveColour) &&
+              IDC_SCAN_TOOL_HIGHLIGHT_SHADOW == static_cast<int>(ScanToolButton::HighlightShadow) &&
+              IDC_SCAN_TOOL_EXPERT == static_cast<int>(ScanToolButton::Expert));
 constexpr int kPositionSlot = 21;
 constexpr UINT_PTR kIdleTimer = 5001;
 constexpr UINT kIdleTimerMs = 100;
@@ -88,9 +93,12 @@ HookOwner filterHook{nullptr, &UnhookWindowsHookEx};
 
 bool deleteKeyDown = false;
 bool controlKeyDown = false;
+bool keyNoticeShown = false;  // in this run
 
 // Ctrl is taken here: the keys with Ctrl changed from earlier versions, which the user is
-// told once, at the first press while one of the system's windows is active.
+// told at the first press while one of the system's windows is active, once a run until
+// the note's box is ticked: the note is modal, and shown at every press it would keep the
+// keys from ever reaching a window.
 bool HandleControlKey(const MSG& message) {
   if (message.wParam != VK_CONTROL || (message.message != WM_KEYDOWN && message.message != WM_KEYUP)) {
     return false;
@@ -99,7 +107,8 @@ bool HandleControlKey(const MSG& message) {
     controlKeyDown = false;
     return false;
   }
-  if (!controlKeyDown && IsOwnWindowActive()) {
+  if (!controlKeyDown && !keyNoticeShown && IsOwnWindowActive()) {
+    keyNoticeShown = true;
     ShowKeyboardChangeNoticeOnce();
   }
   controlKeyDown = true;
@@ -132,6 +141,59 @@ bool HandleDeleteKey(const MSG& message) {
   return true;
 }
 
+// F5 and F6 show the current frame's darkest and brightest point while held. F5 belongs to
+// the job manager while that is active; its release ends either display, F6's only its own.
+enum class ExtremeKey : std::uint8_t { None, Darkest, Brightest };
+ExtremeKey extremeKey = ExtremeKey::None;
+
+void EndExtremeDisplay() {
+  if (std::exchange(extremeKey, ExtremeKey::None) != ExtremeKey::None && globals.session.hideExtremePoint) {
+    globals.session.hideExtremePoint();
+  }
+}
+
+void HandleExtremeKeys(const MSG& message) {
+  const ScanWindowSession& s = globals.session;
+  const bool down = message.message == WM_KEYDOWN;
+  const bool up = message.message == WM_KEYUP;
+  if (message.wParam == VK_F5) {
+    const HWND jobs = CurrentOwnWindows().workroster;
+    if (down && extremeKey == ExtremeKey::None && s.showExtremePoint &&
+        (jobs == nullptr || GetActiveWindow() != jobs)) {
+      extremeKey = ExtremeKey::Darkest;
+      s.showExtremePoint(false);
+    } else if (up) {
+      EndExtremeDisplay();
+    }
+  } else if (message.wParam == VK_F6) {
+    if (down && extremeKey == ExtremeKey::None && s.showExtremePoint) {
+      extremeKey = ExtremeKey::Brightest;
+      s.showExtremePoint(true);
+    } else if (up && extremeKey == ExtremeKey::Brightest) {
+      EndExtremeDisplay();
+    }
+  }
+}
+
+// F7 shows the current frame's mask over the preview while it is held, when one of the
+// system's windows is active and in front.
+bool maskOverlayShown = false;
+
+void HandleMaskKey(const MSG& message) {
+  if (message.wParam != VK_F7) {
+    return;
+  }
+  const ScanWindowSession& s = globals.session;
+  if (message.message == WM_KEYDOWN && !maskOverlayShown && s.showMaskOverlay && IsOwnWindowActive() &&
+      GetForegroundWindow() == GetActiveWindow()) {
+    EndExtremeDisplay();
+    maskOverlayShown = s.showMaskOverlay();
+  } else if (message.message == WM_KEYUP && maskOverlayShown) {
+    maskOverlayShown = false;
+    if (s.hideMaskOverlay) s.hideMaskOverlay();
+  }
+}
+
 LRESULT CALLBACK ScanWindowFilter(int code, WPARAM wParam, LPARAM lParam) {
   try {
     const HACCEL table = ScanAccelerators();
@@ -146,25 +208,16 @@ LRESULT CALLBACK ScanWindowFilter(int code, WPARAM wParam, LPARAM lParam) {
       if (HandleDeleteKey(*message) || HandleControlKey(*message)) {
         return TRUE;
       }
+      HandleExtremeKeys(*message);
+      HandleMaskKey(*message);
+      if ((message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK) &&
+          HitTestScanWindowButtons(globals.window, message->hwnd, message->pt)) {
+        return TRUE;
+      }
     }
   } catch (...) {
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-void MoveItemBy(HWND window, int id, int dx, int dy) {
-  RECT rect{};
-  if (ItemWindowRect(window, id, &rect)) {
-    OffsetRect(&rect, dx, dy);
-    (void)MoveItemToRect(window, id, rect, true, true);
-  }
-}
-
-void ShrinkWindow(HWND window, int dy) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  SetWindowPos(window, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top - dy,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The mode list stays hidden: the Basic mode is entered through the options only.
@@ -185,7 +238,7 @@ void HideModeList(HWND window) {
   for (int id : kItemsBelowModeList) {
     MoveItemBy(window, id, 0, -distance);
   }
-  ShrinkWindow(window, distance);
+  GrowWindowBy(window, 0, -distance);
 }
 
 HWND PageAt(TabPage page) {
@@ -238,7 +291,7 @@ void FitTabsToPages(HWND window) {
   for (int id : kCommandButtons) {
     MoveItemBy(window, id, 0, delta);
   }
-  ShrinkWindow(window, -delta);
+  GrowWindowBy(window, 0, delta);
 }
 
 void AddTabs(HWND window) {
@@ -514,7 +567,7 @@ void ToggleCollapsed(HWND window) {
   for (int id : kCommandButtons) {
     MoveItemBy(window, id, 0, -distance);
   }
-  ShrinkWindow(window, distance);
+  GrowWindowBy(window, 0, -distance);
   if (!globals.collapsed) {
     ShowPage(window, selected);
   }
@@ -844,6 +897,9 @@ bool RunScanWindow(HWND owner, const ScanWindowSession& session) {
   globals.owner = owner;
   globals.pending.Clear();
   globals.suppression = 0;
+  keyNoticeShown = false;
+  maskOverlayShown = false;
+  extremeKey = ExtremeKey::None;
   filterHook.reset(SetWindowsHookExA(WH_MSGFILTER, ScanWindowFilter, nullptr, GetCurrentThreadId()));
   const HWND window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SCAN_WINDOW), owner,
                                          ScanWindowProc, 0);
@@ -858,6 +914,7 @@ bool RunScanWindow(HWND owner, const ScanWindowSession& session) {
 }
 
 bool CloseScanWindow() {
+  EndExtremeDisplay();
   CloseBasicDialog();
   if (globals.window != nullptr) {
     DestroyWindow(globals.window);
@@ -882,11 +939,10 @@ bool IsScanWindowBitmap(HBITMAP bitmap) {
 
 bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
   const int id = LOWORD(wParam);
-  if (globals.commandBusy != kCommandIdle && id != IDCANCEL && id != IDC_SCAN_CANCEL && id != kCloseCommand) {
+  if (globals.commandBusy != kCommandIdle && id != IDCANCEL && id != IDC_SCAN_CANCEL && id != IDM_ACCEL_CLOSE) {
     return true;  // a long operation runs: only its cancel and the window's close get through
   }
-  if (Contains(std::begin(kForwardedCommands), std::end(kForwardedCommands), id) ||
-      Contains(std::begin(kMainWindowAccelerators), std::end(kMainWindowAccelerators), id)) {
+  if (Contains(std::begin(kForwardedCommands), std::end(kForwardedCommands), id)) {
     if (id == IDC_SCAN_SCAN && BasicModeOn()) {
       KeepWindowInPlace(window);
     }
@@ -936,13 +992,13 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
       }
       RefreshScanWindow();
     }
-  } else if (id == kUndoCommand) {
+  } else if (id == IDM_ACCEL_UNDO) {
     if (globals.session.swapWithSaved) {
       globals.session.swapWithSaved();
       RefreshScanWindow();
       NotifyFrameChanged();
     }
-  } else if (id == kWholeImageCommand) {
+  } else if (id == IDM_ACCEL_SELECT_ALL) {
     SelectWholeImage();
     if (BasicModeOn() && globals.session.autoAdjust) {
       RunTool(window, ScanToolButton::AutoAdjust);
@@ -954,6 +1010,27 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
   }
   globals.inCommand = false;
   return handled;
+}
+
+bool HitTestScanWindowButton(HWND window, HWND child, ScanToolButton button, POINT screen) {
+  const HWND item = GetDlgItem(window, static_cast<int>(button));
+  RECT rect{};
+  if (item == nullptr || child != item || !GetWindowRect(item, &rect) || !PtInRect(&rect, screen)) {
+    return false;
+  }
+  // The command goes out at the press, so that a tool opens without waiting for the release;
+  // a tool that cannot take the frame's data swallows the click.
+  const FrameSettings* frame = CurrentScanFrame();
+  if (ToolAvailable(button) && frame != nullptr && ClickOpensTool(*frame, button)) {
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(static_cast<int>(button), BN_CLICKED), reinterpret_cast<LPARAM>(item));
+  }
+  return true;
+}
+
+bool HitTestScanWindowButtons(HWND window, HWND child, POINT screen) {
+  return window != nullptr &&
+         std::any_of(std::begin(kScanToolButtons), std::end(kScanToolButtons),
+                     [&](ScanToolButton button) { return HitTestScanWindowButton(window, child, button, screen); });
 }
 
 void ResetScanWindowButtons() {

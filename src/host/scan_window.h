@@ -56,6 +56,12 @@ struct ScanWindowSession {
   std::function<void()> idleTick;
   // Removes the current frame with its records (the Delete key while several frames exist).
   std::function<void()> deleteCurrentFrame;
+  // F7 held: the current frame's mask over the preview; false when nothing could be shown.
+  std::function<bool()> showMaskOverlay;
+  std::function<void()> hideMaskOverlay;
+  // F5 or F6 held: the current frame's darkest or brightest point until the key goes up.
+  std::function<void(bool brightest)> showExtremePoint;
+  std::function<void()> hideExtremePoint;
   // Exchanges the current frame's settings with the undo copy.
   std::function<void()> swapWithSaved;
   // Another program asks to open an image file and activate the source entry with the
@@ -80,6 +86,11 @@ void SelectScanWindowTab(int index);
 // are passed on to the owner.
 bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM lParam);
 
+// The click filter of the tool buttons: a left press on one of them (the child under the
+// cursor, at the screen point) sends its command at once, or is swallowed when the button's
+// tool cannot take the frame's data. True when the click was taken.
+[[nodiscard]] bool HitTestScanWindowButtons(HWND window, HWND child, POINT screen);
+
 // Rewrites the pages from the current frame and the options.
 void RefreshScanWindow();
 void RefreshFrameTab();
@@ -88,6 +99,12 @@ void ResetScanWindowButtons();
 
 // A typed value that waits for its correction is shown now; true when none waited.
 [[nodiscard]] bool FlushPendingCorrection();
+
+// While the darkest or brightest point of the frame is shown, the Frame page's resolution
+// field shows the device step the frame is taken at (darkest) or its effective scan
+// resolution (brightest); ShowResolutionAndScreenFields shows the frame's own values again.
+void ShowHeldKeyResolution(bool brightest);
+void ShowResolutionAndScreenFields();
 
 // While raised, change notifications of the Frame page's fields are the window's own.
 void SuppressControlNotifications(bool release);

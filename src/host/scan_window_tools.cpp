@@ -5,9 +5,12 @@
 
 #include "core/key_state.h"
 #include "host/application_options_dialog.h"
+#include "host/extreme_point_display.h"
 #include "host/main_window_frames.h"
+#include "host/main_window_layout.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
+#include "host/preview_overlays.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/run_state_reset.h"
@@ -53,6 +56,7 @@ void FollowOptions(HWND mainWindow) {
   RefreshToolPaletteIcons(mainWindow);
   LayoutToolPalette(mainWindow);
   RefreshScanWindow();
+  FitMainWindowToZoom(mainWindow);  // the palette's height bounds the preview's
 }
 
 // The frame edits of the run: the edited tone block and the one-step undo copy.
@@ -147,6 +151,13 @@ bool AutoAdjustCurrentFrame(HWND mainWindow) {
   return true;
 }
 
+void AutoAdjustAfterPrescan(HWND mainWindow) {
+  if (PluginState().settings.options.Auto_When_Opening_Image == 0 || PreviewEnv().zoomed || !PreviewExists()) {
+    return;
+  }
+  if (AutoAdjustCurrentFrame(mainWindow)) ResetScanWindowButtons();
+}
+
 void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
   session.runOptions = [mainWindow] { RunOptionsFromScanWindow(mainWindow); };
   session.autoAdjust = [mainWindow] { (void)AutoAdjustCurrentFrame(mainWindow); };
@@ -161,6 +172,12 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
     ShowFramesChanged(mainWindow);
   };
   session.resetFrames = [mainWindow](bool allFrames) { ResetFrames(mainWindow, allFrames); };
+  session.showMaskOverlay = [] { return PreviewExists() && ShowMaskOverlay(CurrentFramePreview()); };
+  session.hideMaskOverlay = [] {
+    if (PreviewExists()) HideMaskOverlay(CurrentFramePreview());
+  };
+  session.showExtremePoint = [](bool brightest) { ShowExtremePoint(brightest); };
+  session.hideExtremePoint = [] { HideExtremePoint(); };
   session.activateSource = [](int position) { ActivateListedSource(position); };
   session.openImage = [](const std::string& path, int selector) { return OpenRequestedImage(path, selector); };
   session.sourceCount = kMaxDeviceEntries;  // the list grows as images open; the opening checks it again

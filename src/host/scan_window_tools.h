@@ -15,4 +15,8 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session);
 // a beep) when there is no preview to measure.
 bool AutoAdjustCurrentFrame(HWND mainWindow);
 
+// With the option to adjust every picture as it is opened, the adjustment after the whole
+// picture was read into the preview; nothing for a zoomed preview or without one.
+void AutoAdjustAfterPrescan(HWND mainWindow);
+
 }  // namespace vq

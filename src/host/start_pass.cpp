@@ -40,8 +40,6 @@
 namespace vq {
 namespace {
 
-constexpr int kMainAcceleratorsId = 219;
-constexpr int kToolAcceleratorsId = 441;
 constexpr std::uint32_t kSiblingHostSignature = SignatureOf("MXAp");
 
 HWND OwnerWindow() {
@@ -223,8 +221,8 @@ void AcquireStart() {
     StartFilmProfiles(DeviceCodes{});
     StartChainServices();
 
-    state.mainAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(kMainAcceleratorsId));
-    state.toolAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(kToolAcceleratorsId));
+    state.mainAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(IDR_MAIN_ACCELERATORS));
+    state.toolAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(IDR_TOOL_ACCELERATORS));
     if (ReadFrameCount(state.deviceStore)) {
       ContinueFrameBatch();
     } else {

@@ -1,5 +1,6 @@
 #include "host/window_titles.h"
 
+#include "core/plain_text.h"
 #include "host/resource_ids.h"
 
 namespace vq {
@@ -24,8 +25,8 @@ std::string DeviceText(const TitleInputs& in) {
   if (vendor == kImageFileVendorField) {
     vendor = kImageFileEditionName;
   }
-  const std::string model = in.jobEditing ? in.jobImageName : TrimTrailingBlanks(in.modelField);
-  return TrimTrailingBlanks(vendor) + " " + model;
+  const std::string model = in.jobEditing ? in.jobImageName : std::string(WithoutTrailingBlanks(in.modelField));
+  return std::string(WithoutTrailingBlanks(vendor)) + " " + model;
 }
 
 void AppendChannelSuffix(const TitleInputs& in, std::string* title) {
@@ -52,11 +53,6 @@ void AppendChannelSuffix(const TitleInputs& in, std::string* title) {
 }
 
 }  // namespace
-
-std::string TrimTrailingBlanks(const std::string& text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 WindowTitles BuildWindowTitles(const TitleInputs& in) {
   WindowTitles titles;

@@ -39,7 +39,5 @@ struct WindowTitles {
 };
 
 [[nodiscard]] WindowTitles BuildWindowTitles(const TitleInputs& in);
-// The name without the blanks that pad it.
-[[nodiscard]] std::string TrimTrailingBlanks(const std::string& text);
 
 }  // namespace vq

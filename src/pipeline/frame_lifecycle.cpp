@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/file_replacement.h"
 #include "pipeline/settings_sets.h"
 
 namespace vq {
@@ -155,27 +156,11 @@ std::uint64_t MaskBitsSize(std::int32_t width, std::int32_t height, int bitsPerP
 }
 
 bool WriteMaskUndoBits(const std::string& path, std::span<const std::uint8_t> bits) {
-  namespace fs = std::filesystem;
+  if (ReplaceFileContents(path.c_str(), bits) == ReplaceResult::Done) return true;
+  // An older undo file would undo to the wrong mask.
   std::error_code error;
-  const fs::path target(path);
-  const fs::path aside = fs::path(path + ".new");
-  {
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bits.data()), static_cast<std::streamsize>(bits.size()));
-    out.close();
-    if (!out) {
-      fs::remove(aside, error);
-      fs::remove(target, error);
-      return false;
-    }
-  }
-  fs::rename(aside, target, error);
-  if (error) {
-    fs::remove(aside, error);
-    fs::remove(target, error);
-    return false;
-  }
-  return true;
+  std::filesystem::remove(path, error);
+  return false;
 }
 
 bool SwapMaskUndoBits(const std::string& path, std::span<std::uint8_t> bits) {

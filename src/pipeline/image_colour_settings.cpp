@@ -5,17 +5,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/plain_text.h"
 #include "prefs/current_image_document.h"
 #include "prefs/options_record.h"
 
 namespace vq {
 namespace {
-
-bool EqualIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 void CopyField(char (&field)[260], const std::string& text) {
   const std::size_t n = std::min(text.size(), sizeof field - 1);

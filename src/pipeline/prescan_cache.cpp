@@ -6,6 +6,8 @@
 #include <fstream>
 #include <limits>
 
+#include "core/file_replacement.h"
+
 namespace vq {
 
 namespace {
@@ -61,25 +63,7 @@ class ByteReader {
 
 bool WriteAside(const std::filesystem::path& file, std::span<const std::uint8_t> head,
                 std::span<const std::uint8_t> body) {
-  std::filesystem::path aside = file;
-  aside += ".part";
-  {
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    out.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
-    out.close();
-    if (!out) {
-      DeleteCacheFile(aside);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(aside, file, error);
-  if (error) {
-    DeleteCacheFile(aside);
-    return false;
-  }
-  return true;
+  return ReplaceFileContents(file.string().c_str(), {head, body}) == ReplaceResult::Done;
 }
 
 std::optional<std::vector<std::uint8_t>> ReadAt(const std::filesystem::path& file,

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/plain_text.h"
 #include "pipeline/frame_init.h"
 #include "pipeline/tone_curves.h"
 
@@ -15,6 +16,38 @@ namespace {
 
 constexpr std::int32_t kFirstFrameId = 16000;
 constexpr int kNumberedTypes = 9;
+
+// Fields of the old frame record (kOldFrameRecordSize bytes) that moved in the current one.
+// Its bytes before the tone blocks match the current record's.
+enum OldFrameField : std::size_t {
+  kOldPixelOffsetLeftAt = 868,
+  kOldPixelOffsetTopAt = 870,
+  kOldToneBlocksAt = 952,  // one gradation block of each channel
+  kOldNegativeTableAt = 4408,
+  kOldInvertAt = 4417,
+  kOldColourCorrectionInUseAt = 4419,
+  kOldGradationInUseAt = 4420,
+  kOldToneRangeInUseAt = 4421,
+  kOldFocusModeAt = 4422,
+  kOldFocusPointAt = 4424,
+  kOldFlipHorizontalAt = 4456,
+  kOldFlipVerticalAt = 4457,
+  kOldQuarterTurnsAt = 4458,
+  kOldDeviceToolSwitchAt = 4460,
+  kOldChannelCorrectionInUseAt = 4461,
+  kOldUsmMatrixSizeAt = 4462,
+  kOldImageTypeAt = 4463,
+  kOldUsmLightContourAt = 4464,
+  kOldUsmDarkContourAt = 4466,
+  kOldDeviceScaleXAt = 4468,
+  kOldDeviceScaleYAt = 4470,
+};
+static_assert(kOldToneBlocksAt + kToneChannels * kGradChannelBlockSize == kOldNegativeTableAt);
+// Version 3 kept the dust-removal mode and the multi-exposure flag here.
+enum Version3FrameField : std::size_t {
+  kVersion3DescratchModeAt = 1557,
+  kVersion3MultiExposureAt = 1558,
+};
 
 template <typename T>
 T Load(std::span<const std::uint8_t> bytes, std::size_t offset) {
@@ -89,13 +122,6 @@ std::vector<TypePair> OldTypePairs(bool frameSets) {
   return pairs;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // The common steps of the upgrade of versions 1, 3, 4 and 5.
 void CommonUpgradeSteps(FrameSettings* f, bool scaleFields) {
   if (scaleFields) {
@@ -103,7 +129,10 @@ void CommonUpgradeSteps(FrameSettings* f, bool scaleFields) {
     f->hardwareScaleFixedY = static_cast<std::int32_t>(f->deviceScaleY) << 16;
   }
   std::memset(f->maskName, 0, sizeof f->maskName);
-  std::memset(reinterpret_cast<std::uint8_t*>(f) + 2050, 0, 24);
+  // Older versions kept other data in the first 24 reserved bytes.
+  constexpr std::size_t kOldDataInReserved = 24;
+  static_assert(kOldDataInReserved <= sizeof f->reserved2050);
+  std::memset(f->reserved2050, 0, kOldDataInReserved);
   f->filmProfile = 0;
   f->filmProfileParameter = 0.0f;
   f->scaleX = static_cast<float>(f->legacyScaleX);
@@ -260,7 +289,7 @@ std::int32_t ImportFrameSets(ResourceFile source, ResourceFile preferences, Four
     const std::int32_t id = UniqueRecordId(preferences, type);
     std::string name = set.name;
     if (std::any_of(takenNames.begin(), takenNames.end(),
-                    [&name](const std::string& taken) { return EqualNoCase(taken, name); })) {
+                    [&name](const std::string& taken) { return EqualIgnoringCase(taken, name); })) {
       name += std::to_string(id);
     }
     // Stored as checked and repaired, without the other store's per-image ids.
@@ -277,7 +306,7 @@ std::int32_t ImportFrameSets(ResourceFile source, ResourceFile preferences, Four
 std::int32_t ImportFrameSetsFromFile(const std::string& path, const std::string& deviceStorePath,
                                      ResourceFile preferences, FourCC type,
                                      std::vector<std::string> takenNames) {
-  if (path.empty() || EqualNoCase(path, deviceStorePath)) return -1;
+  if (path.empty() || EqualIgnoringCase(path, deviceStorePath)) return -1;
   const UniqueResourceFile source(OpenExistingFile(path.c_str()), StoreKind::UserChosen);
   if (!source) return -1;
   // A directory is 20,000 bytes: not for the stack.
@@ -291,33 +320,33 @@ bool ConvertOldFrameRecord(std::span<const std::uint8_t> old, const OptionsRecor
   if (old.size() != kOldFrameRecordSize) return false;
   FrameSettings f;
   std::memset(&f, 0, sizeof f);
-  std::memcpy(&f, old.data(), 952);
-  constexpr std::size_t kOldToneOffsets[kToneChannels] = {952, 1816, 2680, 3544};
+  std::memcpy(&f, old.data(), kOldToneBlocksAt);
   for (int c = 0; c < kToneChannels; ++c) {
-    f.tone[c] = ToneBlockFromGradRecord(old.subspan(kOldToneOffsets[c]).first<kGradChannelBlockSize>());
+    const std::size_t at = kOldToneBlocksAt + static_cast<std::size_t>(c) * kGradChannelBlockSize;
+    f.tone[c] = ToneBlockFromGradRecord(old.subspan(at).first<kGradChannelBlockSize>());
   }
-  std::memcpy(f.negativeTable, old.data() + 4408, sizeof f.negativeTable);
-  f.invert = old[4417];
-  f.colourCorrectionInUse = old[4419];
-  f.gradationInUse = old[4420];
-  f.toneRangeInUse = old[4421];
-  f.focusMode = old[4422];
-  std::memcpy(f.focusPoint, old.data() + 4424, sizeof f.focusPoint);
-  f.flipHorizontal = old[4456];
-  f.flipVertical = old[4457];
-  f.quarterTurns = Load<std::int16_t>(old, 4458);
-  f.deviceToolSwitch = old[4460];
-  f.channelCorrectionInUse = old[4461];
-  f.usmMatrixSize = old[4462];
-  f.imageType = old[4463];
-  f.usmLightContour = Load<std::int16_t>(old, 4464);
-  f.usmDarkContour = Load<std::int16_t>(old, 4466);
-  f.deviceScaleX = Load<std::int16_t>(old, 4468);
-  f.deviceScaleY = Load<std::int16_t>(old, 4470);
+  std::memcpy(f.negativeTable, old.data() + kOldNegativeTableAt, sizeof f.negativeTable);
+  f.invert = old[kOldInvertAt];
+  f.colourCorrectionInUse = old[kOldColourCorrectionInUseAt];
+  f.gradationInUse = old[kOldGradationInUseAt];
+  f.toneRangeInUse = old[kOldToneRangeInUseAt];
+  f.focusMode = old[kOldFocusModeAt];
+  std::memcpy(f.focusPoint, old.data() + kOldFocusPointAt, sizeof f.focusPoint);
+  f.flipHorizontal = old[kOldFlipHorizontalAt];
+  f.flipVertical = old[kOldFlipVerticalAt];
+  f.quarterTurns = Load<std::int16_t>(old, kOldQuarterTurnsAt);
+  f.deviceToolSwitch = old[kOldDeviceToolSwitchAt];
+  f.channelCorrectionInUse = old[kOldChannelCorrectionInUseAt];
+  f.usmMatrixSize = old[kOldUsmMatrixSizeAt];
+  f.imageType = old[kOldImageTypeAt];
+  f.usmLightContour = Load<std::int16_t>(old, kOldUsmLightContourAt);
+  f.usmDarkContour = Load<std::int16_t>(old, kOldUsmDarkContourAt);
+  f.deviceScaleX = Load<std::int16_t>(old, kOldDeviceScaleXAt);
+  f.deviceScaleY = Load<std::int16_t>(old, kOldDeviceScaleYAt);
   f.hardwareScaleFixedX = static_cast<std::int32_t>(f.deviceScaleX) << 16;
   f.hardwareScaleFixedY = static_cast<std::int32_t>(f.deviceScaleY) << 16;
-  f.pixelOffsetLeft = Load<std::int16_t>(old, 868);
-  f.pixelOffsetTop = Load<std::int16_t>(old, 870);
+  f.pixelOffsetLeft = Load<std::int16_t>(old, kOldPixelOffsetLeftAt);
+  f.pixelOffsetTop = Load<std::int16_t>(old, kOldPixelOffsetTopAt);
   f.version = kFrameSettingsVersion;
   if (options != nullptr) {
     f.selectiveCorrectionKind = options->Internal_CM_Type_Used;
@@ -356,8 +385,8 @@ UpgradeResult UpgradeFrameRecord(std::span<const std::uint8_t> stored,
       break;
     case 3:
       f.focusValue = 0;
-      f.descratchMode = stored[1557];
-      f.multiExposure = stored[1558];
+      f.descratchMode = stored[kVersion3DescratchModeAt];
+      f.multiExposure = stored[kVersion3MultiExposureAt];
       CommonUpgradeSteps(&f, true);
       break;
     case 4:

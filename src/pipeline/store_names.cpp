@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
+#include "core/plain_text.h"
+
 namespace vq {
 namespace {
 
 constexpr std::size_t kMaxNameLength = 255;
-
-std::string TrimTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 std::string DevicePart(const StoreDevice& device) {
   return device.deviceName.empty() ? std::string(kUnknownDevicePart) : device.deviceName;
@@ -54,7 +51,7 @@ std::string AppPreferenceFileName() { return "QZApp (TiffQuibo).prf"; }
 
 std::optional<std::string> DevicePreferenceFileName(const StoreDevice& device,
                                                     std::optional<std::string_view> prefix) {
-  const std::string part = prefix ? TrimTrailingBlanks(device.firstVendorName) + " " + std::string(*prefix)
+  const std::string part = prefix ? std::string(WithoutTrailingBlanks(device.firstVendorName)) + " " + std::string(*prefix)
                                   : DevicePart(device);
   return Finish("QZ (" + part + ").prf", part);
 }
@@ -63,7 +60,7 @@ std::optional<std::string> PreviewCacheFileName(const StoreDevice& device, const
                                                 std::optional<std::string_view> prefix) {
   StoreMode m = mode;
   m.infrared = false;
-  const std::string part = prefix ? TrimTrailingBlanks(device.firstVendorName) + " " + std::string(*prefix)
+  const std::string part = prefix ? std::string(WithoutTrailingBlanks(device.firstVendorName)) + " " + std::string(*prefix)
                                   : DevicePart(device);
   return Finish(AppendModeLetters("QZprev", m) + part + ")", part);
 }
@@ -92,12 +89,12 @@ std::optional<std::string> PixelCloningFileName(const StoreDevice& device) {
 }
 
 std::optional<std::string> DustRemovalFileName(const StoreDevice& device, bool infrared) {
-  const std::string part = TrimTrailingBlanks(device.firstVendorName);
+  const std::string part = std::string(WithoutTrailingBlanks(device.firstVendorName));
   return Finish(std::string(infrared ? "QZ_WPX_IR (" : "QZ_WPX (") + part + ")", part);
 }
 
 std::optional<std::string> DustRemovalUndoFileName(const StoreDevice& device) {
-  const std::string part = TrimTrailingBlanks(device.firstVendorName);
+  const std::string part = std::string(WithoutTrailingBlanks(device.firstVendorName));
   return Finish("QZ_WPXUndo (" + part + ")", part);
 }
 

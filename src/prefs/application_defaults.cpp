@@ -5,7 +5,7 @@
 #include <cstring>
 #include <span>
 
-#include "prefs/document_file.h"
+#include "core/file_replacement.h"
 #include "prefs/option_table.h"
 #include "prefs/options_document.h"
 #include "prefs/xml_document.h"

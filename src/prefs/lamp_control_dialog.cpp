@@ -10,6 +10,8 @@
 #include "core/module_instance.h"
 #include "prefs/options_session.h"
 #include "prefs/resource_ids.h"
+#include "ui/accelerator_ids.h"
+#include "ui/dialog_accelerators.h"
 #include "ui/dialog_items.h"
 #include "ui/item_parking.h"
 #include "ui/module_resources.h"
@@ -18,7 +20,6 @@
 namespace vq {
 namespace {
 
-constexpr int kUndoCommand = 40001;
 constexpr COLORREF kEmptyHistogram = RGB(249, 249, 249);
 
 struct Lamp {
@@ -91,6 +92,7 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (s == nullptr) return FALSE;
   switch (message) {
     case WM_INITDIALOG: {
+      DialogAcceleratorFilter::SetDialog(dialog);
       char title[128] = {};
       (void)LoadResourceText(ModuleInstance(), IDS_LAMP_TITLE, title, sizeof title);
       SetWindowTextA(dialog, title);
@@ -147,7 +149,7 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         SavePreferencesSnapshot(*s->options);
         for (std::size_t i = 0; i < kLamps.size(); ++i) s->options->*kLamps[i].value = s->range->defaults[i];
         WriteAll(dialog, *s);
-      } else if (item == kUndoCommand) {
+      } else if (item == IDM_ACCEL_UNDO) {
         SwapPreferencesSnapshot(*s->options);
         WriteAll(dialog, *s);
       } else if (item == IDOK) {
@@ -168,6 +170,7 @@ bool RunLampControlDialog(HWND owner, OptionsRecord& options, const LampRange& r
   LampState state{&options, &range};
   for (std::size_t i = 0; i < kLamps.size(); ++i) state.saved[i] = options.*kLamps[i].value;
   const OwnWindowsDisabled bracket;
+  const DialogAcceleratorFilter keys;
   return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_LAMP_CONTROL), owner, Proc,
                          reinterpret_cast<LPARAM>(&state)) == 1;
 }

@@ -9,6 +9,8 @@
 #include "core/module_instance.h"
 #include "prefs/options_session.h"
 #include "prefs/resource_ids.h"
+#include "ui/accelerator_ids.h"
+#include "ui/dialog_accelerators.h"
 #include "ui/dialog_items.h"
 #include "ui/module_resources.h"
 #include "ui/shell_services.h"
@@ -18,7 +20,6 @@ namespace {
 
 constexpr UINT_PTR kRepairTimer = 5012;
 constexpr UINT kRepairTimerMs = 1000;
-constexpr int kUndoCommand = 40001;
 constexpr double kBaseScale = 10.0;
 constexpr int kSliderMax = 100;
 
@@ -86,6 +87,7 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (s == nullptr) return FALSE;
   switch (message) {
     case WM_INITDIALOG: {
+      DialogAcceleratorFilter::SetDialog(dialog);
       char title[128] = {};
       (void)LoadResourceText(ModuleInstance(), IDS_MIDDLEFACTOR_TITLE, title, sizeof title);
       SetWindowTextA(dialog, title);
@@ -118,7 +120,7 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         s->options->Auto_MiddleFactor_Light = 0;
         s->options->Auto_MiddleFactor_Shadow = 0;
         WriteFields(dialog, *s, false);
-      } else if (item == kUndoCommand) {
+      } else if (item == IDM_ACCEL_UNDO) {
         SwapPreferencesSnapshot(*s->options);
         WriteFields(dialog, *s, false);
       } else if (item == IDOK) {
@@ -141,6 +143,7 @@ bool RunMiddleFactorDialog(HWND owner, OptionsRecord& options, double lightBase,
   MiddleFactorState state{&options, lightBase, shadowBase, options.Auto_MiddleFactor_Light,
                           options.Auto_MiddleFactor_Shadow, {}};
   const OwnWindowsDisabled bracket;
+  const DialogAcceleratorFilter keys;
   return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_MIDDLEFACTOR), owner, Proc,
                          reinterpret_cast<LPARAM>(&state)) == 1;
 }

@@ -14,7 +14,9 @@
 #include "prefs/options_pages.h"
 #include "prefs/options_session.h"
 #include "prefs/resource_ids.h"
+#include "ui/accelerator_ids.h"
 #include "ui/alerts.h"
+#include "ui/dialog_accelerators.h"
 #include "ui/dialog_items.h"
 #include "ui/help_line.h"
 #include "ui/message_ids.h"
@@ -29,7 +31,6 @@ namespace {
 
 constexpr UINT_PTR kFrameTimer = 5011;
 constexpr UINT kFrameTimerMs = 250;
-constexpr int kUndoCommand = 40001;
 constexpr int kTabExtraHeight = 35;
 constexpr int kPageTopInTab = 25;
 constexpr int kPositionSlot = 3;
@@ -81,15 +82,12 @@ class OptionsFrame final : public OptionsPageHost {
 
   INT_PTR Run(HWND owner) {
     const OwnWindowsDisabled bracket;
-    ACCEL undo{FCONTROL | FVIRTKEY, 'Z', kUndoCommand};
-    accelerators_ = CreateAcceleratorTableA(&undo, 1);
+    // The main table's keys reach the frame from every page: Ctrl+Z undoes.
+    const DialogAcceleratorFilter keys;
     current_ = this;
-    hook_ = SetWindowsHookExA(WH_MSGFILTER, FilterHook, nullptr, GetCurrentThreadId());
     const INT_PTR result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OPTIONS), owner,
                                            Proc, reinterpret_cast<LPARAM>(this));
-    if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
     current_ = nullptr;
-    DestroyAcceleratorTable(accelerators_);
     return result;
   }
 
@@ -150,18 +148,11 @@ class OptionsFrame final : public OptionsPageHost {
     if (message == WM_INITDIALOG) SetWindowLongPtrA(window, DWLP_USER, lParam);
     auto* frame = reinterpret_cast<OptionsFrame*>(GetWindowLongPtrA(window, DWLP_USER));
     if (frame == nullptr) return FALSE;
-    if (message == WM_INITDIALOG) frame->window_ = window;
-    return frame->Handle(message, wParam, lParam);
-  }
-
-  // Offers dialog messages to the accelerator table, so that undo works in every page.
-  static LRESULT CALLBACK FilterHook(int code, WPARAM wParam, LPARAM lParam) {
-    OptionsFrame* frame = current_;
-    if (code == MSGF_DIALOGBOX && frame != nullptr && frame->window_ != nullptr) {
-      auto* message = reinterpret_cast<MSG*>(lParam);
-      if (TranslateAcceleratorA(frame->window_, frame->accelerators_, message) != 0) return 1;
+    if (message == WM_INITDIALOG) {
+      frame->window_ = window;
+      DialogAcceleratorFilter::SetDialog(window);
     }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+    return frame->Handle(message, wParam, lParam);
   }
 
   [[nodiscard]] ResourceFile Store() const { return context_.env->store; }
@@ -323,7 +314,7 @@ class OptionsFrame final : public OptionsPageHost {
         MatchPresetCombo();
         UpdateButtons();
         return -1;
-      case kUndoCommand:
+      case IDM_ACCEL_UNDO:
         session_.Undo();
         RefreshPages();
         UpdateButtons();
@@ -430,8 +421,6 @@ class OptionsFrame final : public OptionsPageHost {
   HWND visible_ = nullptr;
   int shownIndex_ = 0;
   PendingCorrection pending_;
-  HHOOK hook_ = nullptr;
-  HACCEL accelerators_ = nullptr;
 };
 
 }  // namespace

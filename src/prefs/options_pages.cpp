@@ -53,6 +53,7 @@ constexpr int kNoneStrings[] = {IDS_CMS_NONE};
 constexpr int kFilterStrings[] = {IDS_FILTER_WHITE, IDS_FILTER_RED, IDS_FILTER_GREEN, IDS_FILTER_BLUE};
 constexpr int kHalftoneStrings[] = {IDS_NO_DITHER};
 constexpr int kApertureStrings[] = {IDS_APERTURE_AUTO};
+constexpr int kApertureValues[] = {1};  // the stored aperture is the position: 1 is automatic
 
 const PageControl kGeneralControls[] = {
     {.item = IDC_GENERAL_MODEL, .kind = Kind::Combo, .key = "General_Colour_Model_RGB",
@@ -133,6 +134,8 @@ const PageControl kSpecialControls[] = {
      .strings = kHalftoneStrings},
     {.item = IDC_SPECIAL_FILTER, .kind = Kind::Combo, .key = "Special_Colour_Filter",
      .strings = kFilterStrings},
+    {.item = IDC_SPECIAL_APERTURE, .kind = Kind::Combo, .key = "Special_Aperture",
+     .strings = kApertureStrings, .values = kApertureValues},
     {.item = IDC_SPECIAL_MONOCHROME, .kind = Kind::Check, .key = "Special_Prescan_Monochrome"},
     {.item = IDC_SPECIAL_FAST_PRESCAN, .kind = Kind::Check, .key = "Special_Fast_Prescan"},
     {.item = IDC_SPECIAL_FAST_SCAN, .kind = Kind::Check, .key = "Special_Fast_Scan"},

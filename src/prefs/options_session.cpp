@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/plain_text.h"
 #include "ui/number_field.h"
 
 namespace vq {
@@ -23,14 +24,6 @@ UndoSlot& Undo() {
 
 bool SameValues(const OptionsRecord& a, const OptionsRecord& b) {
   return std::memcmp(&a, &b, kOptionsRunStateOffset) == 0;
-}
-
-bool SameTextIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b) {
-    const auto x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
-    if (std::tolower(x) != std::tolower(y)) return false;
-  }
-  return *a == *b;
 }
 
 }  // namespace
@@ -158,9 +151,9 @@ bool ColourSettingsChanged(const OptionsRecord& a, const OptionsRecord& b) {
          a.CMS_Rendering_Intent != b.CMS_Rendering_Intent ||
          a.Special_cmPolicies_askMissing != b.Special_cmPolicies_askMissing ||
          a.Special_cmPolicies_askMismatch != b.Special_cmPolicies_askMismatch ||
-         !SameTextIgnoringCase(a.CMS_Profile_Scan_R, b.CMS_Profile_Scan_R) ||
-         !SameTextIgnoringCase(a.CMS_Profile_Scan_T, b.CMS_Profile_Scan_T) ||
-         !SameTextIgnoringCase(a.CMS_Profile_Internal, b.CMS_Profile_Internal);
+         !EqualIgnoringCase(a.CMS_Profile_Scan_R, b.CMS_Profile_Scan_R) ||
+         !EqualIgnoringCase(a.CMS_Profile_Scan_T, b.CMS_Profile_Scan_T) ||
+         !EqualIgnoringCase(a.CMS_Profile_Internal, b.CMS_Profile_Internal);
 }
 
 bool PrescanOptionsDiffer(const OptionsRecord& x, const OptionsRecord& y,

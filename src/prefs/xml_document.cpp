@@ -9,7 +9,7 @@
 #include <new>
 
 #include "core/text_string.h"
-#include "prefs/document_file.h"
+#include "core/file_replacement.h"
 
 namespace vq {
 namespace {

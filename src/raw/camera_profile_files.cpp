@@ -6,6 +6,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "core/file_replacement.h"
+
 namespace vq {
 namespace {
 
@@ -111,26 +113,11 @@ bool WriteCameraProfile(const std::filesystem::path& folder, const ChartProfile&
   if (error) {
     return false;
   }
+  const std::string text = FormatCameraProfile(profile);
   const std::filesystem::path target = folder / CameraProfileFileName(profile);
-  std::filesystem::path aside = target;
-  aside += ".new";
-  {
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    out << FormatCameraProfile(profile);
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(aside, error);
-      return false;
-    }
-  }
-  std::filesystem::rename(aside, target, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(aside, ignored);
-    return false;
-  }
-  return true;
+  return ReplaceFileContents(target.string().c_str(),
+                             {reinterpret_cast<const unsigned char*>(text.data()), text.size()}) ==
+         ReplaceResult::Done;
 }
 
 }  // namespace vq

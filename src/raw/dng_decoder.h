@@ -4,24 +4,13 @@
 // floating-point samples), applies linearisation, black and white levels, the active area,
 // the default crop and scale, demosaics mosaic data and gathers the colour description. A damaged, truncated or absurd file fails with a reason.
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "formats/byte_source.h"
+#include "raw/dng_result.h"
 #include "raw/raw_image.h"
 
 namespace vq {
-
-enum class DngError : std::uint8_t {
-  None,
-  NotDng,       // not a TIFF file with a DNG version
-  NoRawImage,   // no full-resolution raw directory
-  Unsupported,  // a valid layout or coding this decoder does not read
-  UnsupportedDepth,  // integer samples of more than 16 bits, or floating point of another width
-  Damaged,      // truncated or inconsistent data
-  TooLarge,     // an image no buffer could sensibly hold
-  Cancelled,
-};
 
 // What the directories tell without reading the image data.
 struct DngDescription {
@@ -47,9 +36,6 @@ struct DngDescription {
 };
 
 [[nodiscard]] DngError ReadDngDescription(ByteSource& source, DngDescription& description);
-
-// Called now and then with the fraction done; false cancels the decoding.
-using DngProgress = std::function<bool(double fraction)>;
 
 [[nodiscard]] DngError DecodeDng(ByteSource& source, RawImage& image, const DngProgress& progress = {});
 

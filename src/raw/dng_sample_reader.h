@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "formats/byte_source.h"
-#include "raw/dng_decoder.h"
+#include "raw/dng_result.h"
 #include "raw/dng_tags.h"
 #include "raw/tiff_directory.h"
 

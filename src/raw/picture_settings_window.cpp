@@ -398,7 +398,10 @@ INT_PTR Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       SupplyTooltipText(IDD_PICTURE_SETTINGS, window, reinterpret_cast<NMHDR*>(lParam));
       return FALSE;
     case WM_TIMER:
-      if (wParam == kHelpLineTimer) ShowHelpUnderCursor(window, IDD_PICTURE_SETTINGS, nullptr);
+      if (wParam == kHelpLineTimer) {
+        ShowHelpUnderCursor(window, IDD_PICTURE_SETTINGS, nullptr, IDC_PICTURE_DEVELOP_GROUP,
+                            IDC_PICTURE_NAVIGATOR);
+      }
       return TRUE;
     case WM_WINDOWPOSCHANGED: {
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "core/plain_text.h"
 #include "core/small_matrix.h"
 #include "raw/colour_chart.h"
 #include "raw/colour_temperature.h"
@@ -18,14 +19,6 @@ constexpr double kFullScale = 65535.0;
 
 std::string_view TextOf(const char (&field)[64]) {
   return {field, strnlen(field, sizeof field)};
-}
-
-bool SameText(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 RawMatrix3 Diagonal(const RawVector3& v) { return {v[0], 0, 0, 0, v[1], 0, 0, 0, v[2]}; }
@@ -69,7 +62,7 @@ void RawDevelopEngine::SetChartProfiles(std::vector<ChartProfile> profiles) {
 std::optional<std::size_t> RawDevelopEngine::ChartFor(std::string_view make,
                                                       std::string_view model) const {
   for (std::size_t i = 0; i < chartProfiles_.size(); ++i) {
-    if (SameText(chartProfiles_[i].make, make) && SameText(chartProfiles_[i].model, model)) {
+    if (EqualIgnoringCase(chartProfiles_[i].make, make) && EqualIgnoringCase(chartProfiles_[i].model, model)) {
       return i;
     }
   }

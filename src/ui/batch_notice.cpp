@@ -2,7 +2,9 @@
 
 #include <mmsystem.h>
 
-#include "ui/message_dialogs.h"
+#include "ui/dialog_items.h"
+#include "ui/message_ids.h"
+#include "ui/shell_services.h"
 #include "ui/small_records.h"
 #include "core/module_instance.h"
 #include "core/system_library.h"
@@ -18,7 +20,41 @@ const FourCC kFrameCountType = MakeFourCC("FCNT");
 // a dozen kernel handles behind on every unload of the module under some platforms.
 using PlaySoundProc = BOOL(WINAPI*)(LPCSTR, HMODULE, DWORD);
 
+bool g_playSound = false;
+
+INT_PTR CALLBACK BatchEndProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG:
+      CheckDlgButton(dialog, IDC_BATCH_END_SOUND, g_playSound ? BST_CHECKED : BST_UNCHECKED);
+      CenterOnParent(dialog, GetParent(dialog));
+      return TRUE;
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDC_BATCH_END_OK:
+        case IDOK:
+        case IDCANCEL:
+          g_playSound = IsDlgButtonChecked(dialog, IDC_BATCH_END_SOUND) == BST_CHECKED;
+          EndDialog(dialog, 1);
+          return TRUE;
+        default: break;
+      }
+      break;
+    default:
+      break;
+  }
+  return FALSE;
+}
+
 }  // namespace
+
+void RunBatchEndDialog(HWND owner, bool* playSound) {
+  g_playSound = playSound && *playSound;
+  {
+    OwnWindowsDisabled bracket;
+    DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_BATCH_END), owner, BatchEndProc, 0);
+  }
+  if (playSound) *playSound = g_playSound;
+}
 
 void NotifyBatchFinished(HWND owner, ResourceFile preferences, ResourceFile device) {
   (void)ClearBatchMarker(preferences);

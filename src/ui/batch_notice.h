@@ -7,6 +7,8 @@
 
 namespace vq {
 
+// The notice alone; `playSound` in: the box's state, out: the user's choice.
+void RunBatchEndDialog(HWND owner, bool* playSound);
 // The caller clears the host's request for another acquisition and opens the stores.
 void NotifyBatchFinished(HWND owner, ResourceFile preferences, ResourceFile device);
 

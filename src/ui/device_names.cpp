@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/plain_text.h"
+
 namespace vq {
 namespace {
 
@@ -13,11 +15,6 @@ constexpr std::size_t kInternalVendorBytes = 9;
 constexpr std::size_t kInternalModelBytes = 17;
 constexpr std::size_t kDisplayVendorBytes = 17;
 constexpr std::size_t kDisplayModelBytes = 17;
-
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 // A zero-terminated text inside a fixed field; a field without its terminator ends at its size.
 std::string_view FieldText(const std::uint8_t* field, std::size_t size) {

@@ -113,6 +113,26 @@ bool MoveItemToRect(HWND window, int itemId, const RECT& rect, bool repaint, boo
   return MoveWindow(item, target.left, target.top, RectWidth(target), RectHeight(target), repaint);
 }
 
+RECT ItemRectInParent(HWND window, int itemId) {
+  RECT rect{};
+  if (ItemWindowRect(window, itemId, &rect)) ScreenToParent(ItemOrWindow(window, itemId), &rect);
+  return rect;
+}
+
+bool MoveItemBy(HWND window, int itemId, int dx, int dy) {
+  RECT rect{};
+  if (!ItemWindowRect(window, itemId, &rect)) return false;
+  OffsetRect(&rect, dx, dy);
+  return MoveItemToRect(window, itemId, rect, true, true);
+}
+
+void GrowWindowBy(HWND window, int dx, int dy) {
+  RECT rect{};
+  if (!GetWindowRect(window, &rect)) return;
+  SetWindowPos(window, nullptr, 0, 0, RectWidth(rect) + dx, RectHeight(rect) + dy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 bool ResizeItem(HWND window, int itemId, int width, int height, bool repaint, bool fromScreen) {
   RECT rect;
   if (!ItemWindowRect(window, itemId, &rect)) return false;
@@ -412,6 +432,13 @@ void RedrawItem(HWND dialog, int itemId) {
   MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&rect), 2);
   InvalidateRect(dialog, &rect, FALSE);
   UpdateWindow(dialog);
+}
+
+void SetItemUserData(HWND dialog, int itemId, LONG_PTR value) {
+  HWND item = GetDlgItem(dialog, itemId);
+  if (!item) return;
+  SetWindowLongPtrA(item, GWLP_USERDATA, value);
+  RedrawItem(dialog, itemId);
 }
 
 HWND CloneItem(HWND dialog, int itemId, int newId, int dx, int dy) {

@@ -25,6 +25,12 @@ bool ItemClientRect(HWND window, int itemId, RECT* out);
 bool ItemClientSize(HWND window, int itemId, ShortRect* out);
 // `fromScreen` maps the rectangle into the item's parent first (never for the main window).
 bool MoveItemToRect(HWND window, int itemId, const RECT& rect, bool repaint, bool fromScreen);
+// The item's rectangle in its parent's client coordinates; empty when there is no item.
+[[nodiscard]] RECT ItemRectInParent(HWND window, int itemId);
+// Moves the item by (dx, dy) within its parent.
+bool MoveItemBy(HWND window, int itemId, int dx, int dy);
+// Widens and heightens a window by (dx, dy), keeping its place; negative values shrink it.
+void GrowWindowBy(HWND window, int dx, int dy);
 // Keeps the top-left corner of the item's window rectangle.
 bool ResizeItem(HWND window, int itemId, int width, int height, bool repaint, bool fromScreen);
 bool FitItemWidthToText(HWND window, int itemId);
@@ -72,6 +78,8 @@ bool SetItemFloat(HWND dialog, int itemId, double value, int decimals);
 bool SetItemFloatIfChanged(HWND dialog, int itemId, double value, int decimals);
 void FocusAndSelectItem(HWND dialog, int itemId, std::int16_t start, std::int16_t end);
 void RedrawItem(HWND dialog, int itemId);
+// Stores `value` as the item's user data and redraws it.
+void SetItemUserData(HWND dialog, int itemId, LONG_PTR value);
 HWND CloneItem(HWND dialog, int itemId, int newId, int dx, int dy);
 
 // Runs the modal name prompt; true and the entered name (never empty) on OK. `promptId` 0

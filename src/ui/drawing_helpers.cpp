@@ -5,6 +5,7 @@
 #include "core/module_instance.h"
 #include "ui/bitmap_drawing.h"
 #include "ui/dib_section.h"
+#include "ui/gdi_bitmaps.h"
 #include "ui/packed_dib.h"
 
 namespace vq {
@@ -22,12 +23,6 @@ GdiObject<HBITMAP> LoadModuleBitmap(int resourceId, bool asDialogBitmap) {
   const char* name = MAKEINTRESOURCEA(resourceId);
   return GdiObject<HBITMAP>(asDialogBitmap ? LoadDialogBitmap(ModuleInstance(), name)
                                            : LoadBitmapA(ModuleInstance(), name));
-}
-
-SIZE BitmapSize(HBITMAP bitmap) {
-  BITMAP info{};
-  if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return {0, 0};
-  return {info.bmWidth, info.bmHeight};
 }
 
 }  // namespace

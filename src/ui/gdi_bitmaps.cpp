@@ -12,12 +12,6 @@
 namespace vq {
 namespace {
 
-SIZE BitmapSize(HBITMAP bitmap) {
-  BITMAP info{};
-  if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return {0, 0};
-  return {info.bmWidth, info.bmHeight};
-}
-
 std::optional<DIBSECTION> SectionOf(HBITMAP bitmap) {
   DIBSECTION section{};
   if (!bitmap || GetObjectA(bitmap, sizeof section, &section) != int(sizeof section) ||
@@ -42,6 +36,12 @@ Rows32 RowsOf(BitmapBits& bits) {
 }
 
 }  // namespace
+
+SIZE BitmapSize(HBITMAP bitmap) {
+  BITMAP info{};
+  if (!bitmap || !GetObjectA(bitmap, sizeof info, &info)) return {0, 0};
+  return {info.bmWidth, info.bmHeight};
+}
 
 HWND ReferenceWindow() {
   HWND main = Shell().mainWindow ? Shell().mainWindow() : nullptr;

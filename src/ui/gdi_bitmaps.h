@@ -16,6 +16,8 @@ namespace vq {
 // The window whose context memory contexts are made compatible with: the main window when
 // it exists, else the desktop.
 [[nodiscard]] HWND ReferenceWindow();
+// The bitmap's width and height; zero for a null or unreadable bitmap.
+[[nodiscard]] SIZE BitmapSize(HBITMAP bitmap);
 // Copies the whole source to the target's top-left through memory contexts compatible with
 // the window's (ReferenceWindow's when null).
 bool CopyBitmapContents(HBITMAP source, HBITMAP target, HWND window);

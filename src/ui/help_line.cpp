@@ -126,27 +126,8 @@ int ChildItemAtPoint(HWND parent, int x, int y, int skipA, int skipB) {
   return search.found;
 }
 
-void ShowHelpUnderCursor(HWND window, std::int32_t dialogId, HWND page) {
+void ShowHelpUnderCursor(HWND window, std::int32_t dialogId, HWND page, int skipA, int skipB) {
   if (window == nullptr || GetActiveWindow() != window) return;
-  // Large containers that would hide the controls they hold.
-  int skipA = 0;
-  int skipB = 0;
-  switch (dialogId) {
-    case 1545:
-      skipA = 1384;
-      skipB = 1385;
-      break;
-    case 1578:
-      skipA = 1628;
-      skipB = 1629;
-      break;
-    case 1608:
-      skipA = 1432;
-      skipB = 1400;
-      break;
-    default:
-      break;
-  }
   HWND inside = page != nullptr ? page : window;
   POINT p;
   if (!GetCursorPos(&p)) return;

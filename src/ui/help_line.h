@@ -29,7 +29,8 @@ void GetItemHelpText(std::int32_t dialogId, HWND window, std::int32_t item, char
 // screen point, skipping the ids `skipA` and `skipB` (0: none); 0 when there is none.
 [[nodiscard]] int ChildItemAtPoint(HWND parent, int x, int y, int skipA, int skipB);
 // While `window` is active: the help text of the control under the cursor inside `page`
-// (or `window`) goes into the main window's information line.
-void ShowHelpUnderCursor(HWND window, std::int32_t dialogId, HWND page);
+// (or `window`) goes into the main window's information line. `skipA` and `skipB` are large
+// containers of the dialog that would hide the controls they hold (0 for none).
+void ShowHelpUnderCursor(HWND window, std::int32_t dialogId, HWND page, int skipA = 0, int skipB = 0);
 
 }  // namespace vq

@@ -1,7 +1,6 @@
 #pragma once
 // The self-sizing three-button message dialog, the notices with a box not to show them
-// again, the batch-end notice, the one-line text editor placed over a rectangle and the
-// small entry popup menu. Each runner returns 0 or false when its dialog cannot run.
+// again and the small entry popup menu. Each runner returns 0 or false when its dialog cannot run.
 #include <windows.h>
 
 #include <cstdint>
@@ -38,19 +37,11 @@ bool ShowAutofocusHintOnce();
 void ShowKeyboardChangeNoticeOnce();
 void ShowZoomNoticeOnce();
 
-void RunBatchEndDialog(HWND owner, bool* playSound);
-
-// Edits `text` (256 bytes) in a field laid over `target` (screen coordinates); true and the
-// edited text on OK. `enterToField` leaves the main Enter key to the field.
-bool RunTextDialog(HWND owner, const RECT& target, char* text, bool enterToField);
-
 struct PopupMenuEntry {
   std::int16_t kind;      // 1 or 2: shows the text of stringId; others show "???"
   std::int32_t stringId;
 };
 // The chosen entry's position + 1, or 0.
 int ShowEntryPopupMenu(const PopupMenuEntry* entries, int count, int x, int y, HWND window);
-
-void SetItemUserData(HWND dialog, int itemId, LONG_PTR value);
 
 }  // namespace vq

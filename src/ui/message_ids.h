@@ -56,9 +56,6 @@
 #define IDD_WAIT 307
 #define IDC_WAIT_TEXT 1114
 
-// Commands.
-#define IDM_CLOSE_WINDOW 40007
-
 // Strings.
 #define IDS_BUTTON_OK 260
 #define IDS_BUTTON_CANCEL 261

@@ -59,6 +59,15 @@ constexpr std::int32_t kExpertDialog = 175;
 constexpr std::int32_t kCurvesDialog = 181;
 constexpr std::int32_t kHistogramDialog = 232;
 constexpr std::int32_t kNegativePalette = 1569;
+// Their pipette and channel buttons.
+constexpr int kExpertPointItem = 1098;
+constexpr int kCurvesPipetteItem = 1076;
+constexpr int kCurvesAllChannelsItem = 1077;
+constexpr int kCurvesRedItem = 1078;
+constexpr int kCurvesGreenItem = 1079;
+constexpr int kCurvesBlueItem = 1080;
+constexpr int kCurvesPointItem = 1081;
+constexpr int kNegativePointItem = 1324;
 
 }  // namespace
 
@@ -108,15 +117,16 @@ void SetPipetteButtonImage(HWND dialog, const ToneButtonState& state, int item, 
 void UpdatePipetteImages(HWND dialog, std::int32_t dialogId, const ToneButtonState& state) {
   switch (dialogId) {
     case kExpertDialog:
-      SetPipetteButtonImage(dialog, state, 1098, false, true, false);
+      SetPipetteButtonImage(dialog, state, kExpertPointItem, false, true, false);
       break;
     case kCurvesDialog:
     case kHistogramDialog:
-      SetChannelButtonImages(dialog, state, 1076, 1077, 1078, 1079, 1080);
-      SetPipetteButtonImage(dialog, state, 1081, false, true, false);
+      SetChannelButtonImages(dialog, state, kCurvesPipetteItem, kCurvesAllChannelsItem, kCurvesRedItem,
+                             kCurvesGreenItem, kCurvesBlueItem);
+      SetPipetteButtonImage(dialog, state, kCurvesPointItem, false, true, false);
       break;
     case kNegativePalette:
-      SetPipetteButtonImage(dialog, state, 1324, false, true, false);
+      SetPipetteButtonImage(dialog, state, kNegativePointItem, false, true, false);
       break;
     default:
       break;

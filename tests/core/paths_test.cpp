@@ -6,6 +6,14 @@
 
 using namespace vq;
 
+TEST_CASE("only a bare file name may be joined to a folder") {
+  for (const char* name : {"Scanner.itp", "a b.ast", ".hidden"}) CHECK(IsBareFileName(name));
+  for (const char* name : {"", ".", "..", "..\\x", "../x", "C:x", "sub\\x.icc", "sub/x.icc"}) {
+    CAPTURE(name);
+    CHECK_FALSE(IsBareFileName(name));
+  }
+}
+
 TEST_CASE("paths split like the runtime and rebuild") {
   struct Row {
     const char* path;

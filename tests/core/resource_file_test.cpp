@@ -469,7 +469,7 @@ TEST_CASE("removing a record that a damaged store's other entries share keeps th
       Bytes shared(sharing.size - kRecordNameFieldBytes);
       REQUIRE(ReadRecord(f.store, type, 4, shared.data(), static_cast<std::uint32_t>(shared.size())));
 
-      CHECK(replace ? AddRecord(f.store, type, 1, "new", 3, "one") : DeleteRecord(f.store, type, 1));
+      CHECK((replace ? AddRecord(f.store, type, 1, "new", 3, "one") : DeleteRecord(f.store, type, 1)));
       StoreDirectory directory;
       REQUIRE(ReadDirectory(f.store, &directory));
       Bytes data(40);

@@ -10,6 +10,7 @@
 #include "core/four_cc.h"
 #include "core/in_place_text.h"
 #include "core/locked_flag.h"
+#include "core/plain_text.h"
 #include "core/sleep.h"
 
 using namespace vq;
@@ -116,6 +117,17 @@ TEST_CASE("name and path pairs") {
   CHECK_FALSE(GetNthNamePairPath(3, text, list.get()));
   CHECK(FindInNamePairList("c:\\pics\\holiday.jpg", list.get()) == 2);
   CHECK(FindInNamePairList("holiday.jpg", list.get()) == 0);
+}
+
+TEST_CASE("plain text queries change only ASCII letters and blanks") {
+  CHECK(EqualIgnoringCase("Profile.ICC", "profile.icc"));
+  CHECK_FALSE(EqualIgnoringCase("profile.icc", "profile.ic"));
+  CHECK_FALSE(EqualIgnoringCase("\xc9t\xe9", "\xe9t\xe9"));  // other bytes compare as they are
+  CHECK_FALSE(EqualIgnoringCase("a[", "A{"));
+  CHECK(LowerCaseAscii("QZProf \xc9.ITP") == "qzprof \xc9.itp");
+  CHECK(WithoutTrailingBlanks("Maker  ") == "Maker");
+  CHECK(WithoutTrailingBlanks(" a b ") == " a b");
+  CHECK(WithoutTrailingBlanks("   ").empty());
 }
 
 TEST_CASE("in-place text edits") {

@@ -20,12 +20,16 @@
 #include "core/scratch_folder.h"
 #include "core/string_list.h"
 #include "core/write_fault.h"
+#include "color/profile_file.h"
 #include "formats/image_writer.h"
 #include "formats/jpeg_transform.h"
 #include "formats/raw_image_writer.h"
+#include "pipeline/frame_lifecycle.h"
+#include "pipeline/prescan_cache.h"
 #include "prefs/application_defaults.h"
 #include "prefs/option_table.h"
 #include "prefs/xml_document.h"
+#include "raw/camera_profile_files.h"
 
 namespace vq {
 namespace {
@@ -88,12 +92,42 @@ std::set<std::string> FilesOf(const fs::path& folder) {
 }
 
 // One way of saving: `prepare` leaves the files as they stand before the save, `save`
-// makes it and says whether it reports success.
+// makes it and says whether it reports success. A save whose old file would be wrong once
+// the save failed removes it instead of keeping it.
 struct Save {
   const char* name;
   std::function<void(const fs::path& folder)> prepare;
   std::function<bool(const fs::path& folder)> save;
+  bool failureRemovesFile = false;
 };
+
+// A save of one file from bytes, replacing an older file of the same name.
+Save BytesSave(const char* name, const char* file,
+               std::function<bool(const fs::path& path, const Bytes& bytes)> write,
+               bool failureRemovesFile = false) {
+  const auto bytes = [](std::size_t count, std::uint8_t seed) {
+    Bytes b(count);
+    for (std::size_t i = 0; i < count; ++i) b[i] = static_cast<std::uint8_t>(i * 13 + seed);
+    return b;
+  };
+  return {name, [=](const fs::path& folder) { REQUIRE(write(folder / file, bytes(5000, 1))); },
+          [=](const fs::path& folder) { return write(folder / file, bytes(9000, 2)); },
+          failureRemovesFile};
+}
+
+bool SavePrescanCache(const fs::path& file, const Bytes& bytes) {
+  PrescanCacheHeader header;
+  header.width = static_cast<std::int32_t>(bytes.size() / 6);
+  header.height = 2;
+  header.area = header.storedArea = RectD{0, 0, 1, 1};
+  std::vector<std::uint16_t> samples(static_cast<std::size_t>(header.width) * 6);
+  std::memcpy(samples.data(), bytes.data(), std::min(bytes.size(), samples.size() * 2));
+  return WritePrescanCache16(file, header, samples);
+}
+
+bool SaveCameraProfile(const fs::path& folder, double red) {
+  return WriteCameraProfile(folder, {"Testmaker", "Bench", {red, 0.3, 0.1, 0.2, 0.7, 0.1, 0, 0.1, 0.7}});
+}
 
 OutputImage Picture(std::uint32_t width, std::uint32_t height) {
   OutputImage image;
@@ -202,6 +236,14 @@ std::vector<Save> Saves() {
                 [](ResourceFile s) { return AddRecord(s, MakeFourCC("CCCC"), 131, "added", 5, "new"); }),
       StoreSave("store: replace a record",
                 [](ResourceFile s) { return AddRecord(s, MakeFourCC("AAAA"), 128, "replaced", 8, "one"); }),
+      BytesSave("prescan cache", "preview.cache", SavePrescanCache),
+      BytesSave("colour profile", "output.icc",
+                [](const fs::path& file, const Bytes& bytes) { return WriteFileReplacing(file.string(), bytes); }),
+      BytesSave("mask undo file", "mask.undo",
+                [](const fs::path& file, const Bytes& bytes) { return WriteMaskUndoBits(file.string(), bytes); },
+                true),
+      {"camera profile", [](const fs::path& folder) { REQUIRE(SaveCameraProfile(folder, 0.6)); },
+       [](const fs::path& folder) { return SaveCameraProfile(folder, 0.5); }},
       StoreSave("store: delete a record", [](ResourceFile s) { return DeleteRecord(s, MakeFourCC("BBBB"), 129); }),
       StoreSave("store: string list", [](ResourceFile s) {
         StringList* list = AppendStringListNode(AppendStringListNode(nullptr, "new"), "newer");
@@ -236,16 +278,22 @@ TEST_CASE("a save that fails at any write, flush or rename reports it and keeps 
       const bool saved = save.save(folder.Folder());
       reachedEnd = !WriteFaultStruck();
       DisarmWriteFault();
+      if (stepsToPass == 0) REQUIRE_FALSE(reachedEnd);  // the save asks the write-fault seam
 
       // A step that fails after the save is complete (a store compacting itself) may still
       // end in success: then everything is new.
       const FolderContent now = ContentOf(folder.Folder());
-      CHECK(FilesOf(folder.Folder()) == files);  // nothing left beside the files
       if (saved) {
+        CHECK(FilesOf(folder.Folder()) == files);
         CHECK(now == after);
         continue;
       }
       CHECK_FALSE(reachedEnd);  // a failure without a failed step
+      if (save.failureRemovesFile) {
+        CHECK(FilesOf(folder.Folder()).empty());
+        continue;
+      }
+      CHECK(FilesOf(folder.Folder()) == files);  // nothing left beside the files
       for (const auto& [key, content] : now) {
         CAPTURE(key);
         const bool old = before.count(key) == 1 && before.at(key) == content;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,17 +38,19 @@ bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindo
 
 struct ChildSearch {
   int id;
+  bool shownOnly;
   HWND found;
 };
 
-// The shown descendant with the id (pages are child dialogs of their windows).
-HWND Descendant(HWND root, int id) {
-  ChildSearch search{id, nullptr};
+// The shown descendant with the id (pages are child dialogs of their windows), or with
+// `shownOnly` clear any one (the options' pages other than the first are hidden).
+HWND Descendant(HWND root, int id, bool shownOnly = true) {
+  ChildSearch search{id, shownOnly, nullptr};
   EnumChildWindows(
       root,
       [](HWND child, LPARAM data) CALLBACK -> BOOL {
         auto* s = reinterpret_cast<ChildSearch*>(data);
-        if (GetDlgCtrlID(child) != s->id || !IsWindowVisible(child)) return TRUE;
+        if (GetDlgCtrlID(child) != s->id || (s->shownOnly && !IsWindowVisible(child))) return TRUE;
         s->found = child;
         return FALSE;
       },
@@ -178,14 +181,13 @@ TEST_CASE("the automatic adjustment spreads a dull picture in the preview and in
   };
   REQUIRE_MESSAGE(ClickUntil(driver, autoButton, spread), driver.Failure());
   // Ctrl+Z brings the settings before the adjustment back, a second one the adjustment.
-  constexpr int kUndoCommand = 40001;
-  REQUIRE(driver.Command(scan, kUndoCommand));
+  REQUIRE(driver.Command(scan, IDM_ACCEL_UNDO));
   REQUIRE_MESSAGE(driver.WaitUntil([&] {
                     const auto [low, high] = ShownLevels(preview);
                     return low >= kDarkest - 4 && high <= kBrightest + 4;
                   }),
                   driver.Failure());
-  REQUIRE(driver.Command(scan, kUndoCommand));
+  REQUIRE(driver.Command(scan, IDM_ACCEL_UNDO));
   REQUIRE_MESSAGE(driver.WaitUntil(spread), driver.Failure());
 
   REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
@@ -295,6 +297,174 @@ TEST_CASE("another program's request opens its image as the current source") {
   // A record cut short changes nothing.
   copy.cbData = 3;
   CHECK(SendMessageA(scan, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)) == FALSE);
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+bool IsNote(HWND w) { return Driver::Text(w) == "Note" && IsWindowVisible(w); }
+
+TEST_CASE("the keys of the main table: Ctrl+Alt+2 adjusts as its button does, Ctrl+Z undoes, Ctrl+W quits") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  HWND preview = OpenDullImage(driver, main);
+
+  // The first Ctrl of a run tells that the keys changed; left unticked, the note waits for
+  // the next run and the keys work meanwhile.
+  REQUIRE(driver.PressKey(VK_CONTROL));
+  HWND note = driver.WaitForWindow(IsNote);
+  REQUIRE_MESSAGE(note != nullptr, driver.Failure());
+  REQUIRE(driver.Command(note, IDOK));
+  REQUIRE(driver.WaitUntil([note] { return !IsWindow(note); }));
+
+  const auto spread = [&] {
+    const auto [low, high] = ShownLevels(preview);
+    return low < kDarkest - 40 && high > kBrightest + 40;
+  };
+  const auto dull = [&] {
+    const auto [low, high] = ShownLevels(preview);
+    return low >= kDarkest - 4 && high <= kBrightest + 4;
+  };
+  REQUIRE(driver.PressKey('2', {VK_CONTROL, VK_MENU}));
+  REQUIRE_MESSAGE(driver.WaitUntil(spread), driver.Failure());
+  CHECK(driver.FindHostThreadWindow(IsNote) == nullptr);
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  REQUIRE_MESSAGE(driver.WaitUntil(dull), driver.Failure());
+  // The keypad's digits serve as well.
+  REQUIRE(driver.PressKey(VK_NUMPAD2, {VK_CONTROL, VK_MENU}));
+  REQUIRE_MESSAGE(driver.WaitUntil(spread), driver.Failure());
+
+  REQUIRE(driver.PressKey('W', {VK_CONTROL}));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  CHECK(driver.Outcome().failedResult == vq::kResultCancelled);
+  CHECK(driver.Outcome().images.empty());
+}
+
+TEST_CASE("with \"Auto when opening image\" an image opens adjusted") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  HWND options = nullptr;
+  const auto dialogOpen = [&] {
+    options = driver.FindHostThreadWindow([](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
+    return options != nullptr;
+  };
+  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen), driver.Failure());
+  HWND onOpen = nullptr;
+  REQUIRE(driver.WaitUntil([&] { return (onOpen = Descendant(options, IDC_AUTO_ON_OPEN, false)) != nullptr; }));
+  SendMessageA(onOpen, BM_SETCHECK, BST_CHECKED, 0);
+  SendMessageA(GetParent(onOpen), WM_COMMAND, MAKEWPARAM(IDC_AUTO_ON_OPEN, BN_CLICKED), reinterpret_cast<LPARAM>(onOpen));
+  REQUIRE(driver.Click(Driver::Control(options, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(options); }));
+
+  REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot())));
+  HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+                    const auto [low, high] = ShownLevels(preview);
+                    return Titled(main, "dull.psd") && low < kDarkest - 40 && high > kBrightest + 40;
+                  }),
+                  driver.Failure());
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+namespace {
+
+// The files under the run's settings folder whose names contain `part`.
+std::vector<std::filesystem::path> FilesNamed(const std::filesystem::path& root, const std::string& part) {
+  std::vector<std::filesystem::path> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error)) {
+    if (entry.is_regular_file(error) && entry.path().filename().string().find(part) != std::string::npos) {
+      found.push_back(entry.path());
+    }
+  }
+  return found;
+}
+
+// The Frame page's unscaled width and height fields, and what they showed when taken.
+struct FrameSizeFields {
+  HWND width;
+  HWND height;
+  std::string shownWidth;
+  std::string shownHeight;
+  explicit FrameSizeFields(HWND scan)
+      : width(Descendant(scan, IDC_FRAME_UNSCALED_FIRST)), height(Descendant(scan, IDC_FRAME_UNSCALED_SECOND)) {
+    REQUIRE(width != nullptr);
+    REQUIRE(height != nullptr);
+    shownWidth = Driver::Text(width);
+    shownHeight = Driver::Text(height);
+    REQUIRE(shownWidth != shownHeight);
+  }
+  // The fields show the frame as taken, or turned a quarter.
+  [[nodiscard]] bool ShowTurned(bool turned) const {
+    return Driver::Text(width) == (turned ? shownHeight : shownWidth) &&
+           Driver::Text(height) == (turned ? shownWidth : shownHeight);
+  }
+};
+
+}  // namespace
+
+TEST_CASE("a dropped image becomes the source with its own device store, and its frames come back") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot(), "first.psd", 300, 200)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Titled(main, "first.psd"); }), driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  const FrameSizeFields sizes(scan);
+  // The first image's frame is turned a quarter; the turn lives in its own store only.
+  REQUIRE(driver.Command(main, IDC_MAIN_ROTATE));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(true); }),
+                  driver.Failure());
+
+  REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot(), "second.psd", 300, 200)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Titled(main, "second.psd"); }), driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  // The second image starts unturned: the first one's frames went into the first one's store.
+  CHECK(sizes.ShowTurned(false));
+  CHECK_FALSE(FilesNamed(driver.SettingsRoot(), "first.psd).prf").empty());
+
+  REQUIRE(driver.DropFile(main, driver.SettingsRoot() / "first.psd"));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Titled(main, "first.psd"); }), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(true); }),
+                  driver.Failure());
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("deleting the only frame after asking resets it, deletes every cached preview and keeps the reset on undo") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot(), "cached.psd", 300, 200)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Titled(main, "cached.psd"); }), driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE_FALSE(FilesNamed(driver.SettingsRoot(), "QZprev").empty());
+  const FrameSizeFields sizes(scan);
+  REQUIRE(driver.Command(main, IDC_MAIN_ROTATE));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(true); }),
+                  driver.Failure());
+  // A snapshot of the turned frame: an undo now would bring the turn back.
+  HWND autoButton = Driver::Control(scan, static_cast<int>(vq::ScanToolButton::AutoAdjust));
+  REQUIRE(driver.Click(autoButton));
+  REQUIRE(driver.WaitUntilIdle());
+
+  // No only asks.
+  REQUIRE(driver.Command(main, IDC_MAIN_DELETE_FRAME));
+  const std::optional<std::string> refused = driver.WaitForMessageBox(std::chrono::seconds(10), IDNO);
+  REQUIRE_MESSAGE(refused, driver.Failure());
+  CHECK(refused->find("delete ALL previews") != std::string::npos);
+  REQUIRE(driver.WaitUntilIdle());
+  CHECK(sizes.ShowTurned(true));
+  CHECK_FALSE(FilesNamed(driver.SettingsRoot(), "QZprev").empty());
+
+  REQUIRE(driver.Command(main, IDC_MAIN_DELETE_FRAME));
+  REQUIRE_MESSAGE(driver.WaitForMessageBox(std::chrono::seconds(10), IDYES), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(false); }),
+                  driver.Failure());
+  CHECK(FilesNamed(driver.SettingsRoot(), "QZprev").empty());
+  // The reset is the undo copy: undo leaves the frame as reset.
+  constexpr int kUndoCommand = 40001;
+  REQUIRE(driver.Command(scan, kUndoCommand));
+  REQUIRE(driver.WaitUntilIdle());
+  CHECK(sizes.ShowTurned(false));
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

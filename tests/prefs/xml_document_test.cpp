@@ -7,7 +7,7 @@
 
 #include "core/scratch_folder.h"
 #include "core/write_fault.h"
-#include "prefs/document_file.h"
+#include "core/file_replacement.h"
 
 namespace vq {
 namespace {

@@ -10,9 +10,11 @@
 #include <thread>
 
 #include "gui_input.h"
+#include "ui/batch_notice.h"
 #include "ui/dialog_items.h"
 #include "ui/message_dialogs.h"
 #include "ui/message_ids.h"
+#include "ui/text_dialog.h"
 
 namespace {
 

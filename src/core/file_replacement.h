@@ -1,8 +1,10 @@
 #pragma once
-// Whole-file replacement for the preference documents: the new bytes go to a file beside
-// the target, every write is checked, and only a complete file is renamed over the old
-// one. A failed save leaves the old file as it was and no partial file behind.
+// Whole-file replacement: the new bytes go to a file beside the target, every write is
+// checked, the file is flushed to the disk, and only a complete file is renamed over the
+// old one. A failed save leaves the old file as it was and no partial file behind.
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 namespace vq {
@@ -19,6 +21,9 @@ enum class ReplaceResult : std::uint8_t {
 
 [[nodiscard]] ReplaceResult ReplaceFileContents(const char* path,
                                                 std::span<const unsigned char> bytes);
+// The same for a file made of several pieces, written one after the other.
+[[nodiscard]] ReplaceResult ReplaceFileContents(
+    const char* path, std::initializer_list<std::span<const unsigned char>> pieces);
 
 // Writes go out in pieces of this many bytes, each a step of the write-fault seam
 // (core/write_fault.h), as are the flush and the rename.

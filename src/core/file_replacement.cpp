@@ -1,4 +1,4 @@
-#include "prefs/document_file.h"
+#include "core/file_replacement.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "core/file_flush.h"
 #include "core/write_fault.h"
-#include "prefs/document_file_platform.h"
+#include "core/file_replacement_platform.h"
 
 namespace vq {
 namespace {
@@ -24,15 +24,22 @@ bool MoveOver(const char* from, const char* to) { return !WriteFaultStrikesNow()
 }  // namespace
 
 ReplaceResult ReplaceFileContents(const char* path, std::span<const unsigned char> bytes) {
+  return ReplaceFileContents(path, {bytes});
+}
+
+ReplaceResult ReplaceFileContents(const char* path,
+                                  std::initializer_list<std::span<const unsigned char>> pieces) {
   if (path == nullptr || *path == '\0') return ReplaceResult::NotCreated;
   const std::string aside = std::string(path) + kReplacementSuffix;
   std::FILE* file = std::fopen(aside.c_str(), "wb");
   if (file == nullptr) return ReplaceResult::NotCreated;
 
   bool written = true;
-  for (std::size_t done = 0; written && done < bytes.size(); done += kReplaceWriteChunk) {
-    const std::size_t count = std::min(kReplaceWriteChunk, bytes.size() - done);
-    written = WriteChunk(file, bytes.data() + done, count);
+  for (const std::span<const unsigned char> bytes : pieces) {
+    for (std::size_t done = 0; written && done < bytes.size(); done += kReplaceWriteChunk) {
+      const std::size_t count = std::min(kReplaceWriteChunk, bytes.size() - done);
+      written = WriteChunk(file, bytes.data() + done, count);
+    }
   }
   written = written && FlushToDisk(file);
   written = (std::fclose(file) == 0) && written;

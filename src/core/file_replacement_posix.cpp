@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "prefs/document_file_platform.h"
+#include "core/file_replacement_platform.h"
 
 namespace vq::detail {
 
