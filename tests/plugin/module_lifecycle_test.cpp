@@ -143,15 +143,34 @@ void RunCycle(const std::filesystem::path& module, Leave leave = Leave::Cancel) 
   OleUninitialize();
 }
 
+// A settings folder of the test's own under the temporary folder, named for the process;
+// the plug-in's settings go there while it lives.
+class ScopedSettingsRoot {
+ public:
+  explicit ScopedSettingsRoot(const wchar_t* prefix) {
+    wchar_t temp[MAX_PATH];
+    REQUIRE(GetTempPathW(MAX_PATH, temp) > 0);
+    path_ = std::filesystem::path(temp) / (prefix + std::to_wstring(GetCurrentProcessId()));
+    std::filesystem::create_directories(path_);
+    SetEnvironmentVariableW(vq::testhost::kSettingsRootVariable, path_.c_str());
+  }
+  ~ScopedSettingsRoot() {
+    SetEnvironmentVariableW(vq::testhost::kSettingsRootVariable, nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScopedSettingsRoot(const ScopedSettingsRoot&) = delete;
+  ScopedSettingsRoot& operator=(const ScopedSettingsRoot&) = delete;
+  [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 }  // namespace
 
 TEST_CASE("fifty attach, start, stop and detach cycles leave nothing behind") {
-  wchar_t temp[MAX_PATH];
-  REQUIRE(GetTempPathW(MAX_PATH, temp) > 0);
-  const std::filesystem::path root =
-      std::filesystem::path(temp) / (L"vq-lifecycle-" + std::to_wstring(GetCurrentProcessId()));
-  std::filesystem::create_directories(root);
-  SetEnvironmentVariableW(vq::testhost::kSettingsRootVariable, root.c_str());
+  const ScopedSettingsRoot root(L"vq-lifecycle-");
   const std::filesystem::path module = vq::testhost::DefaultPluginPath();
 
   // The first cycles bring in what the platform keeps for the process (OLE, fonts).
@@ -178,9 +197,14 @@ TEST_CASE("fifty attach, start, stop and detach cycles leave nothing behind") {
   // handle and an event) stays behind too (it goes when the module takes no such lock).
   // The runtime's emulated thread-local storage, first used here by the store files' fault
   // seam, keeps two more (a module that does nothing but touch one thread-local keeps up
-  // to four). Anything of ours left behind comes on top.
+  // to four). A load that starts threads (the delivery's row workers) keeps one more at its
+  // unload, however many threads and runs it had (a module that starts and joins threads in
+  // a loop shows it once). Anything of ours left behind comes on top.
   constexpr std::uintptr_t kPlatformHandlesPerLoad = 3 + 2;
-  CHECK(after.kernelSlots <= before.kernelSlots + kPlatformHandlesPerLoad * kCycles);
+  constexpr std::uintptr_t kPlatformHandlesPerThreadedLoad = 1;
+  constexpr std::uintptr_t kDeliveringCycles = kCycles / 2;
+  CHECK(after.kernelSlots <=
+        before.kernelSlots + kPlatformHandlesPerLoad * kCycles + kPlatformHandlesPerThreadedLoad * kDeliveringCycles);
   // Repainting the controls of a dialog raises Wine's highest GDI slot a little even for a
   // dialog of plain standard controls and nothing of ours (measured: a few slots for each ten
   // repaints of one edit field); the scan-control window's pages repaint a few dozen items
@@ -191,10 +215,43 @@ TEST_CASE("fifty attach, start, stop and detach cycles leave nothing behind") {
   // Each start wrote the log with its header and its end.
   std::error_code ignored;
   bool logFound = false;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ignored)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root.Path(), ignored)) {
     logFound = logFound || entry.path().filename() == "QZ_LogFile.txt";
   }
   CHECK(logFound);
-  SetEnvironmentVariableW(vq::testhost::kSettingsRootVariable, nullptr);
-  std::filesystem::remove_all(root, ignored);
+}
+
+TEST_CASE("twenty deliveries within one load leave nothing behind") {
+  const ScopedSettingsRoot root(L"vq-deliveries-");
+  std::string error;
+  auto plugin = PluginModule::Load(vq::testhost::DefaultPluginPath(), &error);
+  REQUIRE_MESSAGE(plugin, error);
+  const auto deliver = [&plugin] {
+    HostOptions options;
+    options.signature = vq::SignatureOf("8BIM");
+    HostSession session(plugin->Entry(), options);
+    scanFirstWindow = true;
+    scannedWindow = nullptr;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, AnswerBoxes);
+    const vq::testhost::AcquisitionOutcome outcome = session.RunAcquisition();
+    KillTimer(nullptr, timer);
+    return outcome.images.size() == 1;
+  };
+  // The first deliveries start what a load keeps until its unload (the row workers' thread
+  // library among them).
+  REQUIRE(deliver());
+  REQUIRE(deliver());
+  const Counts before = CountsNow();
+  constexpr int kDeliveries = 20;
+  for (int i = 0; i < kDeliveries; ++i) {
+    REQUIRE(deliver());
+  }
+  const Counts after = CountsNow();
+  MESSAGE("kernel slots " << before.kernelSlots << " -> " << after.kernelSlots << ", GDI slots "
+                          << before.gdiSlots << " -> " << after.gdiSlots);
+  CHECK(after.threads <= before.threads);
+  CHECK(after.kernelSlots <= before.kernelSlots + 1);  // the probe's own slot may move by one
+  constexpr std::uintptr_t kRepaintGdiSlotsPerDelivery = 3;  // as for a load, above
+  CHECK(after.gdiSlots <= before.gdiSlots + kRepaintGdiSlotsPerDelivery * kDeliveries);
+  plugin.reset();
 }
