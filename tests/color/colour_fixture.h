@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -105,6 +106,38 @@ inline std::optional<std::vector<double>> RunCalculator(const std::string& input
 #endif
 }
 
+
+// The calculator on many colours at once, one line each; the values of all replies in order.
+inline std::optional<std::vector<double>> RunCalculatorOnList(
+    const std::string& input, const std::string& output, int intent,
+    const std::vector<std::vector<double>>& colours, const std::string& listFile) {
+#if defined(_WIN32)
+  (void)input, (void)output, (void)intent, (void)colours, (void)listFile;
+  return std::nullopt;
+#else
+  std::error_code error;
+  if (!std::filesystem::exists("/usr/bin/transicc", error)) return std::nullopt;
+  {
+    std::ofstream list(listFile);
+    list.precision(10);
+    for (const auto& colour : colours) {
+      for (double v : colour) list << v << ' ';
+      list << '\n';
+    }
+  }
+  std::ostringstream command;
+  command << "/usr/bin/transicc -n -c2 -t" << intent << " '-i" << input << "' '-o" << output
+          << "' < '" << listFile << "' 2>/dev/null";
+  FILE* pipe = popen(command.str().c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::vector<double> result;
+  double v = 0;
+  while (std::fscanf(pipe, "%lf", &v) == 1) result.push_back(v);
+  pclose(pipe);
+  if (result.empty()) return std::nullopt;
+  return result;
+#endif
+}
 
 // Makes the Lab conversion's working space the one a profile describes; empty when the
 // profile gives none.
