@@ -164,17 +164,16 @@ void TranslateOnShaperPath(const MatrixShaperPath& path, const std::uint8_t* sou
   RgbLayout in, out;
   (void)RgbLayoutOf(sourceFormat, in);
   (void)RgbLayoutOf(destinationFormat, out);
+  const auto run = [&](auto inSample, auto outSample) {
+    path.Translate<decltype(inSample), decltype(outSample)>(source, sourceStride, in, destination,
+                                                            destinationStride, out, width, height);
+  };
   const bool wideIn = sourceFormat == BitmapFormat::Rgb16;
   const bool wideOut = destinationFormat == BitmapFormat::Rgb16;
-  if (wideIn && wideOut) {
-    path.Translate<std::uint16_t, std::uint16_t>(source, sourceStride, in, destination, destinationStride, out, width, height);
-  } else if (wideIn) {
-    path.Translate<std::uint16_t, std::uint8_t>(source, sourceStride, in, destination, destinationStride, out, width, height);
-  } else if (wideOut) {
-    path.Translate<std::uint8_t, std::uint16_t>(source, sourceStride, in, destination, destinationStride, out, width, height);
-  } else {
-    path.Translate<std::uint8_t, std::uint8_t>(source, sourceStride, in, destination, destinationStride, out, width, height);
-  }
+  if (wideIn && wideOut) run(std::uint16_t{}, std::uint16_t{});
+  if (wideIn && !wideOut) run(std::uint16_t{}, std::uint8_t{});
+  if (!wideIn && wideOut) run(std::uint8_t{}, std::uint16_t{});
+  if (!wideIn && !wideOut) run(std::uint8_t{}, std::uint8_t{});
 }
 
 cmsHTRANSFORM FindOrMake(CmsTransform& t, BitmapFormat in, BitmapFormat out, bool gamut) {
@@ -520,7 +519,8 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
   RgbLayout layout;
   const bool shaperRoad = t->shaperPath != nullptr && RgbLayoutOf(sourceFormat, layout) &&
                           RgbLayoutOf(destinationFormat, layout);
-  cmsHTRANSFORM engine = shaperRoad ? nullptr : FindOrMake(*t, sourceFormat, destinationFormat, false);
+  cmsHTRANSFORM engine =
+      shaperRoad ? nullptr : FindOrMake(*t, sourceFormat, destinationFormat, false);
   if (!shaperRoad && engine == nullptr) return false;
 
   const void* in = source;

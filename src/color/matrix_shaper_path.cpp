@@ -8,19 +8,22 @@ namespace vq {
 
 namespace {
 
-constexpr int kOctaves = 64;        // linear values below 2^-64 are evaluated directly
+constexpr int kOctaves = 64;  // linear values below 2^-64 are evaluated directly
 constexpr int kStepsPerOctave = 256;
 constexpr int kStepBits = 8;
 constexpr std::uint32_t kLowestExponent = 127 - kOctaves;
 
-// The engine's rounding of a value 0..1 to a word.
+// The engine's rounding of a value 0..1 to a word, to the bit: its floor goes through a
+// 16.16 fixed-point sum, which differs from floor() just below whole numbers. Where a curve is
+// steep, a word's difference in the index of a sampled curve is several words of result.
 std::uint16_t SaturateWord(double v) {
   v = v * 65535.0 + 0.5;
   if (v <= 0) return 0;
   if (v >= 65535.0) return 65535;
-  return static_cast<std::uint16_t>(v);
+  const double shifted = (v - 32767.0) + 68719476736.0 * 1.5;
+  const auto fixed = static_cast<std::int32_t>(std::bit_cast<std::uint64_t>(shifted) & 0xFFFFFFFFu);
+  return static_cast<std::uint16_t>((fixed >> 16) + 32767);
 }
-
 
 struct TransformOwner {
   cmsHTRANSFORM transform = nullptr;
@@ -45,25 +48,30 @@ bool ReadColorants(cmsHPROFILE profile, double m[3][3]) {
   return true;
 }
 
-bool Invert(const double a[3][3], double out[3][3]) {
-  const double det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-                     a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-                     a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-  if (!(std::fabs(det) > 1e-9)) return false;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
-      out[r][c] = (a[r1][c1] * a[r2][c2] - a[r1][c2] * a[r2][c1]) / det;
-    }
-  }
+// The inverse as the engine forms it, so that the joined matrix is the engine's to the bit.
+bool Invert(const double a[3][3], double b[3][3]) {
+  const double c0 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
+  const double c1 = -a[1][0] * a[2][2] + a[1][2] * a[2][0];
+  const double c2 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
+  const double det = a[0][0] * c0 + a[0][1] * c1 + a[0][2] * c2;
+  if (std::fabs(det) < 0.0001) return false;
+  b[0][0] = c0 / det;
+  b[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) / det;
+  b[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / det;
+  b[1][0] = c1 / det;
+  b[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) / det;
+  b[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) / det;
+  b[2][0] = c2 / det;
+  b[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) / det;
+  b[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / det;
   return true;
 }
 
 // Sample levels of the check: the whole range, with most of them in the shadows where the
 // output curves are steepest.
 std::vector<std::uint16_t> CheckLevels() {
-  std::vector<std::uint16_t> levels = {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 610, 987,
-                                       1597, 2584};
+  std::vector<std::uint16_t> levels = {1,  2,   3,   5,   8,   13,  21,   34,  55,
+                                       89, 144, 233, 377, 610, 987, 1597, 2584};
   for (std::uint32_t v = 0; v <= 65535; v += 4369) levels.push_back(static_cast<std::uint16_t>(v));
   return levels;
 }
@@ -91,13 +99,13 @@ void StoreWord(std::uint8_t* p, std::uint16_t word) {
 
 }  // namespace
 
-std::uint16_t MatrixShaperPath::OutputCurve::Word(float v) const {
+inline std::uint16_t MatrixShaperPath::OutputCurve::Word(float v) const {
   if (!words.empty()) return words[SaturateWord(v)];
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
   const std::uint32_t exponent = bits >> 23;  // the sign bit makes negatives large
   if (exponent >= kLowestExponent && exponent < 127) {
-    const std::uint32_t index =
-        ((exponent - kLowestExponent) << kStepBits) | ((bits >> (23 - kStepBits)) & (kStepsPerOctave - 1));
+    const std::uint32_t index = ((exponent - kLowestExponent) << kStepBits) |
+                                ((bits >> (23 - kStepBits)) & (kStepsPerOctave - 1));
     const float fraction = static_cast<float>(bits & ((1u << (23 - kStepBits)) - 1)) *
                            (1.0f / (1u << (23 - kStepBits)));
     const float low = octaves[index];
@@ -114,7 +122,8 @@ std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
   if (source == nullptr || destination == nullptr) return nullptr;
   if (cmsGetColorSpace(source) != cmsSigRgbData || cmsGetColorSpace(destination) != cmsSigRgbData)
     return nullptr;
-  if (sourceIntent == INTENT_ABSOLUTE_COLORIMETRIC || destinationIntent == INTENT_ABSOLUTE_COLORIMETRIC)
+  if (sourceIntent == INTENT_ABSOLUTE_COLORIMETRIC ||
+      destinationIntent == INTENT_ABSOLUTE_COLORIMETRIC)
     return nullptr;
   if (!cmsIsMatrixShaper(source) || !cmsIsMatrixShaper(destination)) return nullptr;
   if (cmsIsCLUT(source, sourceIntent, LCMS_USED_AS_INPUT) ||
@@ -126,12 +135,18 @@ std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
       !Invert(fromXyzInverse, fromXyz)) {
     return nullptr;
   }
+  // The engine scales both matrices by the encoding of its connection space and joins them;
+  // the same steps in the same order give the same doubles.
+  constexpr double kEncodedXyzMax = 1.0 + 32767.0 / 32768.0;
+  for (auto& row : toXyz)
+    for (double& v : row) v *= 1.0 / kEncodedXyzMax;
+  for (auto& row : fromXyz)
+    for (double& v : row) v *= kEncodedXyzMax;
   auto path = std::unique_ptr<MatrixShaperPath>(new MatrixShaperPath);
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) {
-      double sum = 0;
-      for (int k = 0; k < 3; ++k) sum += fromXyz[r][k] * toXyz[k][c];
-      path->matrix_[r][c] = sum;
+      path->matrix_[r][c] =
+          fromXyz[r][0] * toXyz[0][c] + fromXyz[r][1] * toXyz[1][c] + fromXyz[r][2] * toXyz[2][c];
     }
   }
   const cmsTagSignature curveTags[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
@@ -191,14 +206,24 @@ std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
   return path;
 }
 
-std::array<std::uint16_t, 3> MatrixShaperPath::Pixel16(std::array<std::uint16_t, 3> rgb) const {
-  const float r = input_[0][rgb[0]], g = input_[1][rgb[1]], b = input_[2][rgb[2]];
+inline std::array<std::uint16_t, 3> MatrixShaperPath::Convert(std::uint16_t red,
+                                                              std::uint16_t green,
+                                                              std::uint16_t blue) const {
+  const float r = input_[0][red], g = input_[1][green], b = input_[2][blue];
   std::array<std::uint16_t, 3> out{};
   for (int c = 0; c < 3; ++c) {
-    const auto v = static_cast<float>(matrix_[c][0] * r + matrix_[c][1] * g + matrix_[c][2] * b);
-    out[c] = output_[c].Word(v);
+    // The engine's order of sums, in double, rounded to float between its stages.
+    double sum = 0;
+    sum += r * matrix_[c][0];
+    sum += g * matrix_[c][1];
+    sum += b * matrix_[c][2];
+    out[c] = output_[c].Word(static_cast<float>(sum));
   }
   return out;
+}
+
+std::array<std::uint16_t, 3> MatrixShaperPath::Pixel16(std::array<std::uint16_t, 3> rgb) const {
+  return Convert(rgb[0], rgb[1], rgb[2]);
 }
 
 template <typename In, typename Out>
@@ -212,9 +237,9 @@ void MatrixShaperPath::Translate(const std::uint8_t* source, std::uint32_t sourc
     const std::uint8_t* s = source + std::size_t{y} * sourceStride;
     std::uint8_t* d = destination + std::size_t{y} * destinationStride;
     for (std::uint32_t x = 0; x < width; ++x, s += inPixel, d += outPixel) {
-      const auto rgb = Pixel16({LoadWord<In>(s + in.red * sizeof(In)),
-                                LoadWord<In>(s + in.green * sizeof(In)),
-                                LoadWord<In>(s + in.blue * sizeof(In))});
+      const auto rgb =
+          Convert(LoadWord<In>(s + in.red * sizeof(In)), LoadWord<In>(s + in.green * sizeof(In)),
+                  LoadWord<In>(s + in.blue * sizeof(In)));
       StoreWord<Out>(d + out.red * sizeof(Out), rgb[0]);
       StoreWord<Out>(d + out.green * sizeof(Out), rgb[1]);
       StoreWord<Out>(d + out.blue * sizeof(Out), rgb[2]);
@@ -222,15 +247,21 @@ void MatrixShaperPath::Translate(const std::uint8_t* source, std::uint32_t sourc
   }
 }
 
-template void MatrixShaperPath::Translate<std::uint8_t, std::uint8_t>(
-    const std::uint8_t*, std::uint32_t, RgbLayout, std::uint8_t*, std::uint32_t, RgbLayout,
-    std::uint32_t, std::uint32_t) const;
-template void MatrixShaperPath::Translate<std::uint8_t, std::uint16_t>(
-    const std::uint8_t*, std::uint32_t, RgbLayout, std::uint8_t*, std::uint32_t, RgbLayout,
-    std::uint32_t, std::uint32_t) const;
-template void MatrixShaperPath::Translate<std::uint16_t, std::uint8_t>(
-    const std::uint8_t*, std::uint32_t, RgbLayout, std::uint8_t*, std::uint32_t, RgbLayout,
-    std::uint32_t, std::uint32_t) const;
+template void MatrixShaperPath::Translate<std::uint8_t, std::uint8_t>(const std::uint8_t*,
+                                                                      std::uint32_t, RgbLayout,
+                                                                      std::uint8_t*, std::uint32_t,
+                                                                      RgbLayout, std::uint32_t,
+                                                                      std::uint32_t) const;
+template void MatrixShaperPath::Translate<std::uint8_t, std::uint16_t>(const std::uint8_t*,
+                                                                       std::uint32_t, RgbLayout,
+                                                                       std::uint8_t*, std::uint32_t,
+                                                                       RgbLayout, std::uint32_t,
+                                                                       std::uint32_t) const;
+template void MatrixShaperPath::Translate<std::uint16_t, std::uint8_t>(const std::uint8_t*,
+                                                                       std::uint32_t, RgbLayout,
+                                                                       std::uint8_t*, std::uint32_t,
+                                                                       RgbLayout, std::uint32_t,
+                                                                       std::uint32_t) const;
 template void MatrixShaperPath::Translate<std::uint16_t, std::uint16_t>(
     const std::uint8_t*, std::uint32_t, RgbLayout, std::uint8_t*, std::uint32_t, RgbLayout,
     std::uint32_t, std::uint32_t) const;

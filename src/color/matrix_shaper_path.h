@@ -52,6 +52,9 @@ class MatrixShaperPath {
     [[nodiscard]] std::uint16_t Word(float v) const;
   };
 
+  [[nodiscard]] std::array<std::uint16_t, 3> Convert(std::uint16_t r, std::uint16_t g,
+                                                     std::uint16_t b) const;
+
   std::array<std::vector<float>, 3> input_;  // linear value per 16-bit sample
   double matrix_[3][3] = {};
   std::array<OutputCurve, 3> output_;

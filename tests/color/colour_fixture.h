@@ -81,20 +81,19 @@ class TempFolder {
 
 // The engine's calculator on one colour in its own units (RGB and grey 0..255, CMYK percent,
 // Lab as numbers); empty when it cannot be run.
-inline std::optional<std::vector<double>> RunCalculator(const std::string& input,
-                                                        const std::string& output, int intent,
-                                                        const std::vector<double>& values) {
+inline std::optional<std::vector<double>> RunCalculatorCommand(const std::string& feed,
+                                                               const std::string& input,
+                                                               const std::string& output,
+                                                               int intent) {
 #if defined(_WIN32)
-  (void)input, (void)output, (void)intent, (void)values;
+  (void)feed, (void)input, (void)output, (void)intent;
   return std::nullopt;
 #else
   std::error_code error;
   if (!std::filesystem::exists("/usr/bin/transicc", error)) return std::nullopt;
   std::ostringstream command;
-  command << "echo";
-  for (double v : values) command << ' ' << v;
-  command << " | /usr/bin/transicc -n -c2 -t" << intent << " '-i" << input << "' '-o" << output
-          << "' 2>/dev/null";
+  command << feed << " | /usr/bin/transicc -n -c2 -t" << intent << " '-i" << input << "' '-o"
+          << output << "' 2>/dev/null";
   FILE* pipe = popen(command.str().c_str(), "r");
   if (pipe == nullptr) return std::nullopt;
   std::vector<double> result;
@@ -106,17 +105,20 @@ inline std::optional<std::vector<double>> RunCalculator(const std::string& input
 #endif
 }
 
+inline std::optional<std::vector<double>> RunCalculator(const std::string& input,
+                                                        const std::string& output, int intent,
+                                                        const std::vector<double>& values) {
+  std::ostringstream feed;
+  feed << "echo";
+  for (double v : values) feed << ' ' << v;
+  return RunCalculatorCommand(feed.str(), input, output, intent);
+}
 
-// The calculator on many colours at once, one line each; the values of all replies in order.
+// The calculator on many colours at once, one line each, through a list file; the values of
+// all replies in order.
 inline std::optional<std::vector<double>> RunCalculatorOnList(
     const std::string& input, const std::string& output, int intent,
     const std::vector<std::vector<double>>& colours, const std::string& listFile) {
-#if defined(_WIN32)
-  (void)input, (void)output, (void)intent, (void)colours, (void)listFile;
-  return std::nullopt;
-#else
-  std::error_code error;
-  if (!std::filesystem::exists("/usr/bin/transicc", error)) return std::nullopt;
   {
     std::ofstream list(listFile);
     list.precision(10);
@@ -125,18 +127,7 @@ inline std::optional<std::vector<double>> RunCalculatorOnList(
       list << '\n';
     }
   }
-  std::ostringstream command;
-  command << "/usr/bin/transicc -n -c2 -t" << intent << " '-i" << input << "' '-o" << output
-          << "' < '" << listFile << "' 2>/dev/null";
-  FILE* pipe = popen(command.str().c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::vector<double> result;
-  double v = 0;
-  while (std::fscanf(pipe, "%lf", &v) == 1) result.push_back(v);
-  pclose(pipe);
-  if (result.empty()) return std::nullopt;
-  return result;
-#endif
+  return RunCalculatorCommand("cat '" + listFile + "'", input, output, intent);
 }
 
 // Makes the Lab conversion's working space the one a profile describes; empty when the

@@ -68,6 +68,15 @@ UniqueProfile OpenLab() {
   return UniqueProfile(p);
 }
 
+// A transform between two profile files; an empty destination is the system's own Lab profile.
+UniqueTransform TransformBetween(const std::string& in, const std::string& out) {
+  UniqueProfile source = OpenFile(in);
+  UniqueProfile destination = out.empty() ? OpenLab() : OpenFile(out);
+  TransformHandle t = nullptr;
+  REQUIRE(CreateProfileTransform(&t, source.get(), destination.get(), false) == kCmsNoError);
+  return UniqueTransform(t);
+}
+
 TEST_CASE("8- and 16-bit translations agree with the engine's own calculator") {
   ServiceLoaded loaded;
   const std::string srgb = test::SharedProfile("colord/sRGB.icc");
@@ -107,11 +116,8 @@ TEST_CASE("8- and 16-bit translations agree with the engine's own calculator") {
     CAPTURE(c.in);
     CAPTURE(c.out);
     CAPTURE(static_cast<int>(c.outFormat));
-    UniqueProfile source = OpenFile(c.in);
-    UniqueProfile destination = c.out.empty() ? OpenLab() : OpenFile(c.out);
-    TransformHandle t = nullptr;
-    REQUIRE(CreateProfileTransform(&t, source.get(), destination.get(), false) == kCmsNoError);
-    UniqueTransform transform(t);
+    UniqueTransform transform = TransformBetween(c.in, c.out);
+    TransformHandle t = transform.get();
 
     // Two pixels of the same colour in a padded row, so strides and the second pixel count.
     const std::uint32_t inPixel = BitmapFormatPixelBytes(c.inFormat);
@@ -176,15 +182,25 @@ std::vector<std::vector<int>> SampleColours(std::size_t channels) {
   return colours;
 }
 
+// Profiles of every model: curve and matrix RGB of narrow, wide and very wide gamut, a pure
+// gamma and a sampled curve; a printer and a grey profile.
+struct SampleProfiles {
+  std::string srgb = test::SharedProfile("colord/sRGB.icc");
+  std::string adobe = test::SharedProfile("colord/AdobeRGB1998.icc");
+  std::string wide = test::SharedProfile("colord/ProPhotoRGB.icc");
+  std::string wideGamut = test::SharedProfile("colord/WideGamutRGB.icc");
+  std::string video = test::SharedProfile("colord/Rec709.icc");
+  std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
+  std::string grey = test::SharedProfile("ghostscript/default_gray.icc");
+  bool found = !srgb.empty() && !adobe.empty() && !wide.empty() && !wideGamut.empty() &&
+               !video.empty() && !cmyk.empty() && !grey.empty();
+};
+
 TEST_CASE("every output model at 8 and 16 bits lies within rounding of the engine's calculator") {
   ServiceLoaded loaded;
-  const std::string srgb = test::SharedProfile("colord/sRGB.icc");
-  const std::string adobe = test::SharedProfile("colord/AdobeRGB1998.icc");
-  const std::string wide = test::SharedProfile("colord/ProPhotoRGB.icc");
-  const std::string wideGamut = test::SharedProfile("colord/WideGamutRGB.icc");
-  const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
-  const std::string grey = test::SharedProfile("ghostscript/default_gray.icc");
-  if (srgb.empty() || adobe.empty() || wide.empty() || wideGamut.empty() || cmyk.empty() || grey.empty()) return;
+  const SampleProfiles profiles;
+  if (!profiles.found) return;
+  const auto& [srgb, adobe, wide, wideGamut, video, cmyk, grey, found] = profiles;
   if (!test::RunCalculator(srgb, adobe, 0, {0, 0, 0})) return;
   test::TempFolder folder("calculator");
 
@@ -200,6 +216,7 @@ TEST_CASE("every output model at 8 and 16 bits lies within rounding of the engin
       {srgb, wide, BitmapFormat::Rgb16, BitmapFormat::Rgb16},
       {wide, srgb, BitmapFormat::RgbTriplets, BitmapFormat::RgbTriplets},
       {wideGamut, adobe, BitmapFormat::Rgb16, BitmapFormat::RgbTriplets},
+      {wideGamut, video, BitmapFormat::Rgb16, BitmapFormat::Rgb16},
       {srgb, grey, BitmapFormat::Rgb16, BitmapFormat::Gray16},
       {srgb, grey, BitmapFormat::RgbTriplets, BitmapFormat::Gray8},
       {grey, srgb, BitmapFormat::Gray16, BitmapFormat::Rgb16},
@@ -214,11 +231,8 @@ TEST_CASE("every output model at 8 and 16 bits lies within rounding of the engin
     CAPTURE(c.out);
     CAPTURE(static_cast<int>(c.inFormat));
     CAPTURE(static_cast<int>(c.outFormat));
-    UniqueProfile source = OpenFile(c.in);
-    UniqueProfile destination = c.out.empty() ? OpenLab() : OpenFile(c.out);
-    TransformHandle t = nullptr;
-    REQUIRE(CreateProfileTransform(&t, source.get(), destination.get(), false) == kCmsNoError);
-    UniqueTransform transform(t);
+    UniqueTransform transform = TransformBetween(c.in, c.out);
+    TransformHandle t = transform.get();
 
     const bool greyIn = c.inFormat == BitmapFormat::Gray16 || c.inFormat == BitmapFormat::Gray8;
     const bool wideIn = c.inFormat == BitmapFormat::Rgb16 || c.inFormat == BitmapFormat::Gray16;
@@ -264,19 +278,17 @@ TEST_CASE("every output model at 8 and 16 bits lies within rounding of the engin
         }
       }
     }
-    MESSAGE("worst " << worst << (eightOut ? " steps" : " units"));
   }
 }
 
 TEST_CASE("the curve and matrix road agrees with the engine's exact transform") {
   ServiceLoaded loaded;
-  const std::string srgb = test::SharedProfile("colord/sRGB.icc");
-  const std::string adobe = test::SharedProfile("colord/AdobeRGB1998.icc");
-  const std::string wide = test::SharedProfile("colord/ProPhotoRGB.icc");
-  const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
-  if (srgb.empty() || adobe.empty() || wide.empty() || cmyk.empty()) return;
+  const SampleProfiles profiles;
+  if (!profiles.found) return;
+  const auto& [srgb, adobe, wide, wideGamut, video, cmyk, grey, found] = profiles;
   const auto open = [](const std::string& path) { return cmsOpenProfileFromFile(path.c_str(), "r"); };
-  const std::pair<std::string, std::string> pairs[] = {{srgb, adobe}, {adobe, srgb}, {wide, srgb}, {srgb, wide}};
+  const std::pair<std::string, std::string> pairs[] = {
+      {srgb, adobe}, {adobe, srgb}, {wide, srgb}, {srgb, wide}, {wideGamut, video}};
   for (const auto& [inPath, outPath] : pairs) {
     CAPTURE(inPath);
     CAPTURE(outPath);
