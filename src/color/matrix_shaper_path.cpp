@@ -77,17 +77,6 @@ std::vector<std::uint16_t> CheckLevels() {
 }
 
 template <typename T>
-std::uint16_t LoadWord(const std::uint8_t* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  if constexpr (sizeof(T) == 1) {
-    return static_cast<std::uint16_t>(v * 257u);
-  } else {
-    return v;
-  }
-}
-
-template <typename T>
 void StoreWord(std::uint8_t* p, std::uint16_t word) {
   if constexpr (sizeof(T) == 1) {
     const auto v = static_cast<std::uint8_t>((word * 65281u + 8388608u) >> 24);
@@ -159,6 +148,10 @@ std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
     for (std::uint32_t w = 0; w < 65536; ++w) {
       table[w] = cmsEvalToneCurveFloat(in, static_cast<float>(w) / 65535.0f);
     }
+    // The engine widens a byte to a word by 257 before it reads the curve.
+    auto& table8 = path->input8_[c];
+    table8.resize(256);
+    for (std::uint32_t v = 0; v < 256; ++v) table8[v] = table[v * 257];
     OutputCurve& curve = path->output_[c];
     curve.curve.reset(cmsReverseToneCurve(out));
     if (curve.curve == nullptr) return nullptr;
@@ -206,10 +199,7 @@ std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
   return path;
 }
 
-inline std::array<std::uint16_t, 3> MatrixShaperPath::Convert(std::uint16_t red,
-                                                              std::uint16_t green,
-                                                              std::uint16_t blue) const {
-  const float r = input_[0][red], g = input_[1][green], b = input_[2][blue];
+inline std::array<std::uint16_t, 3> MatrixShaperPath::Convert(float r, float g, float b) const {
   std::array<std::uint16_t, 3> out{};
   for (int c = 0; c < 3; ++c) {
     // The engine's order of sums, in double, rounded to float between its stages.
@@ -222,8 +212,19 @@ inline std::array<std::uint16_t, 3> MatrixShaperPath::Convert(std::uint16_t red,
   return out;
 }
 
+template <typename In>
+inline float MatrixShaperPath::Linear(int channel, const std::uint8_t* sample) const {
+  In v;
+  std::memcpy(&v, sample, sizeof v);
+  if constexpr (sizeof(In) == 1) {
+    return input8_[channel][v];
+  } else {
+    return input_[channel][v];
+  }
+}
+
 std::array<std::uint16_t, 3> MatrixShaperPath::Pixel16(std::array<std::uint16_t, 3> rgb) const {
-  return Convert(rgb[0], rgb[1], rgb[2]);
+  return Convert(input_[0][rgb[0]], input_[1][rgb[1]], input_[2][rgb[2]]);
 }
 
 template <typename In, typename Out>
@@ -238,8 +239,8 @@ void MatrixShaperPath::Translate(const std::uint8_t* source, std::uint32_t sourc
     std::uint8_t* d = destination + std::size_t{y} * destinationStride;
     for (std::uint32_t x = 0; x < width; ++x, s += inPixel, d += outPixel) {
       const auto rgb =
-          Convert(LoadWord<In>(s + in.red * sizeof(In)), LoadWord<In>(s + in.green * sizeof(In)),
-                  LoadWord<In>(s + in.blue * sizeof(In)));
+          Convert(Linear<In>(0, s + in.red * sizeof(In)), Linear<In>(1, s + in.green * sizeof(In)),
+                  Linear<In>(2, s + in.blue * sizeof(In)));
       StoreWord<Out>(d + out.red * sizeof(Out), rgb[0]);
       StoreWord<Out>(d + out.green * sizeof(Out), rgb[1]);
       StoreWord<Out>(d + out.blue * sizeof(Out), rgb[2]);

@@ -52,10 +52,13 @@ class MatrixShaperPath {
     [[nodiscard]] std::uint16_t Word(float v) const;
   };
 
-  [[nodiscard]] std::array<std::uint16_t, 3> Convert(std::uint16_t r, std::uint16_t g,
-                                                     std::uint16_t b) const;
+  // Output words of linear red, green and blue.
+  [[nodiscard]] std::array<std::uint16_t, 3> Convert(float r, float g, float b) const;
+  template <typename In>
+  [[nodiscard]] float Linear(int channel, const std::uint8_t* sample) const;
 
-  std::array<std::vector<float>, 3> input_;  // linear value per 16-bit sample
+  std::array<std::vector<float>, 3> input_;   // linear value per 16-bit sample
+  std::array<std::vector<float>, 3> input8_;  // the same per 8-bit sample, kept close
   double matrix_[3][3] = {};
   std::array<OutputCurve, 3> output_;
 };
