@@ -215,6 +215,7 @@ TEST_CASE("every output model at 8 and 16 bits lies within rounding of the engin
       {adobe, srgb, BitmapFormat::XbgrQuads, BitmapFormat::RgbTriplets},
       {srgb, wide, BitmapFormat::Rgb16, BitmapFormat::Rgb16},
       {wide, srgb, BitmapFormat::RgbTriplets, BitmapFormat::RgbTriplets},
+      {srgb, wide, BitmapFormat::XrgbQuads, BitmapFormat::Rgb16},
       {wideGamut, adobe, BitmapFormat::Rgb16, BitmapFormat::RgbTriplets},
       {wideGamut, video, BitmapFormat::Rgb16, BitmapFormat::Rgb16},
       {srgb, grey, BitmapFormat::Rgb16, BitmapFormat::Gray16},
