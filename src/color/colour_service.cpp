@@ -11,6 +11,7 @@
 
 #include "color/colour_directory.h"
 #include "color/icc_profile_data.h"
+#include "color/matrix_shaper_path.h"
 #include "color/profile_file.h"
 
 namespace vq {
@@ -93,6 +94,7 @@ struct CmsTransform {
   };
   std::vector<Cached> transforms;
   std::vector<Cached> gamutTransforms;
+  std::unique_ptr<MatrixShaperPath> shaperPath;  // RGB to RGB when both are curves and a matrix
   std::vector<std::uint8_t> work;      // a copy of an overlapping source
   std::vector<std::uint16_t> labWork;  // 10-bit Lab widened to 16-bit words
   std::vector<std::uint16_t> labOut;   // 16-bit Lab results before they are packed to 10 bits
@@ -136,19 +138,42 @@ bool IsConvertibleColourSpace(std::uint32_t space) {
   return channels >= 1 && channels <= 4;
 }
 
-// A precalculated grid, even the fine one, lies several steps of ink from the profile's own
-// values where a printer profile bends most (dark, saturated colours): at 8 bits as at 16.
-// CMYK and 16-bit Lab results are therefore evaluated exactly, colour by colour; the other
-// transforms (matrix and curve profiles above all) keep the fast grid, which stays within
-// the rounding of their samples.
-cmsUInt32Number EngineFlags(BitmapFormat out) {
-  switch (out) {
-    case BitmapFormat::KymcQuads:
-    case BitmapFormat::CmykQuads:
-    case BitmapFormat::G3ch16:
-    case BitmapFormat::Lab16: return cmsFLAGS_NOOPTIMIZE;
-    default: return cmsFLAGS_HIGHRESPRECALC;
+// A precalculated grid, even the fine one, lies several steps from the profiles' own values
+// where a curve is steep or a printer profile bends most (dark and saturated colours), for
+// every output model and at 8 bits as at 16. Colours are therefore evaluated exactly; pairs of
+// curve and matrix RGB profiles, the common and the large case, take the own exact road of
+// MatrixShaperPath instead of the engine.
+constexpr cmsUInt32Number kExactFlags = cmsFLAGS_NOOPTIMIZE;
+
+// Where a format holds the channels of RGB; false for the other models.
+bool RgbLayoutOf(BitmapFormat format, RgbLayout& layout) {
+  switch (format) {
+    case BitmapFormat::RgbTriplets:
+    case BitmapFormat::Rgb16: layout = {3, 2, 1, 0}; return true;
+    case BitmapFormat::XrgbQuads: layout = {4, 2, 1, 0}; return true;
+    case BitmapFormat::XbgrQuads: layout = {4, 0, 1, 2}; return true;
+    default: return false;
   }
+}
+
+void TranslateOnShaperPath(const MatrixShaperPath& path, const std::uint8_t* source,
+                           BitmapFormat sourceFormat, std::uint32_t sourceStride,
+                           std::uint8_t* destination, BitmapFormat destinationFormat,
+                           std::uint32_t destinationStride, std::uint32_t width,
+                           std::uint32_t height) {
+  RgbLayout in, out;
+  (void)RgbLayoutOf(sourceFormat, in);
+  (void)RgbLayoutOf(destinationFormat, out);
+  const auto run = [&](auto inSample, auto outSample) {
+    path.Translate<decltype(inSample), decltype(outSample)>(source, sourceStride, in, destination,
+                                                            destinationStride, out, width, height);
+  };
+  const bool wideIn = sourceFormat == BitmapFormat::Rgb16;
+  const bool wideOut = destinationFormat == BitmapFormat::Rgb16;
+  if (wideIn && wideOut) run(std::uint16_t{}, std::uint16_t{});
+  if (wideIn && !wideOut) run(std::uint16_t{}, std::uint8_t{});
+  if (!wideIn && wideOut) run(std::uint8_t{}, std::uint16_t{});
+  if (!wideIn && !wideOut) run(std::uint8_t{}, std::uint8_t{});
 }
 
 cmsHTRANSFORM FindOrMake(CmsTransform& t, BitmapFormat in, BitmapFormat out, bool gamut) {
@@ -186,7 +211,7 @@ cmsHTRANSFORM FindOrMake(CmsTransform& t, BitmapFormat in, BitmapFormat out, boo
     cmsFloat64Number adaptation[2] = {1.0, 1.0};
     made = cmsCreateExtendedTransform(cmsGetProfileContextID(t.source), 2, chain, bpc,
                                       t.intents, adaptation, nullptr, 0, inFormat, outFormat,
-                                      EngineFlags(engineOut));
+                                      kExactFlags);
   }
   if (made != nullptr) cache.push_back({in, out, made});
   return made;
@@ -452,6 +477,8 @@ std::int16_t CreateProfileTransform(TransformHandle* out, ProfileHandle source,
   transform->intents[0] = intents ? intents->source : g_defaultIntent;
   transform->intents[1] = intents ? intents->destination : g_defaultIntent;
   transform->gamutCheck = gamutCheck;
+  transform->shaperPath = MatrixShaperPath::Make(transform->source, transform->destination,
+                                                 transform->intents[0], transform->intents[1]);
   // Make one engine transform now, so that profiles that cannot be joined fail here.
   const cmsColorSpaceSignature inSpace = cmsGetColorSpace(transform->source);
   const cmsColorSpaceSignature outSpace = cmsGetColorSpace(transform->destination);
@@ -462,7 +489,8 @@ std::int16_t CreateProfileTransform(TransformHandle* out, ProfileHandle source,
       default: return space == cmsSigLabData ? BitmapFormat::Lab16 : BitmapFormat::Rgb16;
     }
   };
-  if (FindOrMake(*transform, natural(inSpace), natural(outSpace), false) == nullptr) {
+  if (transform->shaperPath == nullptr &&
+      FindOrMake(*transform, natural(inSpace), natural(outSpace), false) == nullptr) {
     return kCmsTransformError;
   }
   *out = transform.release();
@@ -485,12 +513,16 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
   const std::uint32_t outPixel = BitmapFormatPixelBytes(destinationFormat);
   if (inPixel == 0 || outPixel == 0) return false;
   if (sourceStride < width * inPixel || destinationStride < width * outPixel) return false;
-  cmsHTRANSFORM engine = FindOrMake(*t, sourceFormat, destinationFormat, false);
-  if (engine == nullptr) return false;
-
   const std::size_t inBytes = std::size_t{sourceStride} * (height - 1) + std::size_t{width} * inPixel;
   const std::size_t outBytes =
       std::size_t{destinationStride} * (height - 1) + std::size_t{width} * outPixel;
+  RgbLayout layout;
+  const bool shaperRoad = t->shaperPath != nullptr && RgbLayoutOf(sourceFormat, layout) &&
+                          RgbLayoutOf(destinationFormat, layout);
+  cmsHTRANSFORM engine =
+      shaperRoad ? nullptr : FindOrMake(*t, sourceFormat, destinationFormat, false);
+  if (!shaperRoad && engine == nullptr) return false;
+
   const void* in = source;
   std::uint32_t inStride = sourceStride;
   if (sourceFormat == BitmapFormat::Lab10) {
@@ -505,7 +537,11 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
                    static_cast<const std::uint8_t*>(source) + inBytes);
     in = t->work.data();
   }
-  if (destinationFormat == BitmapFormat::Lab10) {
+  if (shaperRoad) {
+    TranslateOnShaperPath(*t->shaperPath, static_cast<const std::uint8_t*>(in), sourceFormat,
+                          inStride, static_cast<std::uint8_t*>(destination), destinationFormat,
+                          destinationStride, width, height);
+  } else if (destinationFormat == BitmapFormat::Lab10) {
     t->labOut.resize(std::size_t{width} * height * 3);
     cmsDoTransformLineStride(engine, in, t->labOut.data(), width, height, inStride, width * 6, 0, 0);
     PackLab10(t->labOut.data(), width, height, static_cast<std::uint8_t*>(destination),

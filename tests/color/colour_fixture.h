@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -80,20 +81,19 @@ class TempFolder {
 
 // The engine's calculator on one colour in its own units (RGB and grey 0..255, CMYK percent,
 // Lab as numbers); empty when it cannot be run.
-inline std::optional<std::vector<double>> RunCalculator(const std::string& input,
-                                                        const std::string& output, int intent,
-                                                        const std::vector<double>& values) {
+inline std::optional<std::vector<double>> RunCalculatorCommand(const std::string& feed,
+                                                               const std::string& input,
+                                                               const std::string& output,
+                                                               int intent) {
 #if defined(_WIN32)
-  (void)input, (void)output, (void)intent, (void)values;
+  (void)feed, (void)input, (void)output, (void)intent;
   return std::nullopt;
 #else
   std::error_code error;
   if (!std::filesystem::exists("/usr/bin/transicc", error)) return std::nullopt;
   std::ostringstream command;
-  command << "echo";
-  for (double v : values) command << ' ' << v;
-  command << " | /usr/bin/transicc -n -c2 -t" << intent << " '-i" << input << "' '-o" << output
-          << "' 2>/dev/null";
+  command << feed << " | /usr/bin/transicc -n -c2 -t" << intent << " '-i" << input << "' '-o"
+          << output << "' 2>/dev/null";
   FILE* pipe = popen(command.str().c_str(), "r");
   if (pipe == nullptr) return std::nullopt;
   std::vector<double> result;
@@ -105,6 +105,30 @@ inline std::optional<std::vector<double>> RunCalculator(const std::string& input
 #endif
 }
 
+inline std::optional<std::vector<double>> RunCalculator(const std::string& input,
+                                                        const std::string& output, int intent,
+                                                        const std::vector<double>& values) {
+  std::ostringstream feed;
+  feed << "echo";
+  for (double v : values) feed << ' ' << v;
+  return RunCalculatorCommand(feed.str(), input, output, intent);
+}
+
+// The calculator on many colours at once, one line each, through a list file; the values of
+// all replies in order.
+inline std::optional<std::vector<double>> RunCalculatorOnList(
+    const std::string& input, const std::string& output, int intent,
+    const std::vector<std::vector<double>>& colours, const std::string& listFile) {
+  {
+    std::ofstream list(listFile);
+    list.precision(10);
+    for (const auto& colour : colours) {
+      for (double v : colour) list << v << ' ';
+      list << '\n';
+    }
+  }
+  return RunCalculatorCommand("cat '" + listFile + "'", input, output, intent);
+}
 
 // Makes the Lab conversion's working space the one a profile describes; empty when the
 // profile gives none.

@@ -1,10 +1,14 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <fstream>
 
 #include "color/colour_service.h"
 #include "color/icc_profile_data.h"
+#include "color/matrix_shaper_path.h"
 #include "color/memory_profiles.h"
 #include "color/profile_file.h"
 #include "colour_fixture.h"
@@ -27,6 +31,7 @@ void PackPixel(BitmapFormat format, const std::vector<int>& v, std::uint8_t* p) 
     case BitmapFormat::KymcQuads: for (int i = 0; i < 4; ++i) p[i] = b(i); break;
     case BitmapFormat::Rgb16: w[0] = std::uint16_t(v[2]); w[1] = std::uint16_t(v[1]); w[2] = std::uint16_t(v[0]); break;
     case BitmapFormat::Gray16: w[0] = std::uint16_t(v[0]); break;
+    case BitmapFormat::Gray8: p[0] = b(0); break;
     case BitmapFormat::Lab16: for (int i = 0; i < 3; ++i) w[i] = std::uint16_t(v[i]); break;
     case BitmapFormat::G3ch16: for (int i = 0; i < 4; ++i) w[i] = std::uint16_t(v[i]); break;
     default: FAIL("format not covered");
@@ -43,6 +48,7 @@ std::vector<int> UnpackPixel(BitmapFormat format, const std::uint8_t* p) {
     case BitmapFormat::KymcQuads: return {p[0] * 257, p[1] * 257, p[2] * 257, p[3] * 257};
     case BitmapFormat::Rgb16: return {w[2], w[1], w[0]};
     case BitmapFormat::Gray16: return {w[0]};
+    case BitmapFormat::Gray8: return {p[0] * 257};
     case BitmapFormat::Lab16: return {w[0], w[1], w[2]};
     case BitmapFormat::G3ch16: return {w[0], w[1], w[2], w[3]};
     default: FAIL("format not covered");
@@ -60,6 +66,15 @@ UniqueProfile OpenLab() {
   ProfileHandle p = nullptr;
   REQUIRE(BuildLabProfile(&p));
   return UniqueProfile(p);
+}
+
+// A transform between two profile files; an empty destination is the system's own Lab profile.
+UniqueTransform TransformBetween(const std::string& in, const std::string& out) {
+  UniqueProfile source = OpenFile(in);
+  UniqueProfile destination = out.empty() ? OpenLab() : OpenFile(out);
+  TransformHandle t = nullptr;
+  REQUIRE(CreateProfileTransform(&t, source.get(), destination.get(), false) == kCmsNoError);
+  return UniqueTransform(t);
 }
 
 TEST_CASE("8- and 16-bit translations agree with the engine's own calculator") {
@@ -101,11 +116,8 @@ TEST_CASE("8- and 16-bit translations agree with the engine's own calculator") {
     CAPTURE(c.in);
     CAPTURE(c.out);
     CAPTURE(static_cast<int>(c.outFormat));
-    UniqueProfile source = OpenFile(c.in);
-    UniqueProfile destination = c.out.empty() ? OpenLab() : OpenFile(c.out);
-    TransformHandle t = nullptr;
-    REQUIRE(CreateProfileTransform(&t, source.get(), destination.get(), false) == kCmsNoError);
-    UniqueTransform transform(t);
+    UniqueTransform transform = TransformBetween(c.in, c.out);
+    TransformHandle t = transform.get();
 
     // Two pixels of the same colour in a padded row, so strides and the second pixel count.
     const std::uint32_t inPixel = BitmapFormatPixelBytes(c.inFormat);
@@ -143,6 +155,171 @@ TEST_CASE("8- and 16-bit translations agree with the engine's own calculator") {
     }
     CHECK(out[2 * outPixel] == 0xEE);  // nothing written past the row
   }
+}
+
+// Colours on the 16-bit scale where conversions part most: random ones, dark ones, saturated
+// ones on the cube's faces and near-neutral ones.
+std::vector<std::vector<int>> SampleColours(std::size_t channels) {
+  std::mt19937 random(8);
+  std::uniform_int_distribution<int> any(0, 65535), dark(0, 2500), near(-300, 300), side(0, 1);
+  std::vector<std::vector<int>> colours;
+  const auto add = [&](auto pick) {
+    std::vector<int> colour(channels);
+    for (std::size_t c = 0; c < channels; ++c) colour[c] = std::clamp(pick(c), 0, 65535);
+    colours.push_back(colour);
+  };
+  for (int i = 0; i < 1200; ++i) add([&](std::size_t) { return any(random); });
+  for (int i = 0; i < 800; ++i) add([&](std::size_t) { return dark(random); });
+  for (int i = 0; i < 500; ++i) {
+    const std::size_t zero = std::size_t(i) % channels, full = (zero + 1) % channels;
+    add([&](std::size_t c) { return c == zero ? 0 : c == full && channels > 1 ? 65535 : any(random); });
+  }
+  for (int i = 0; i < 500; ++i) {
+    const int grey = i % 2 ? dark(random) : any(random);
+    add([&](std::size_t) { return grey + near(random); });
+  }
+  for (int v : {0, 1, 2, 3, 257, 771, 65535}) add([&](std::size_t) { return v; });
+  return colours;
+}
+
+// Profiles of every model: curve and matrix RGB of narrow, wide and very wide gamut, a pure
+// gamma and a sampled curve; a printer and a grey profile.
+struct SampleProfiles {
+  std::string srgb = test::SharedProfile("colord/sRGB.icc");
+  std::string adobe = test::SharedProfile("colord/AdobeRGB1998.icc");
+  std::string wide = test::SharedProfile("colord/ProPhotoRGB.icc");
+  std::string wideGamut = test::SharedProfile("colord/WideGamutRGB.icc");
+  std::string video = test::SharedProfile("colord/Rec709.icc");
+  std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
+  std::string grey = test::SharedProfile("ghostscript/default_gray.icc");
+  bool found = !srgb.empty() && !adobe.empty() && !wide.empty() && !wideGamut.empty() &&
+               !video.empty() && !cmyk.empty() && !grey.empty();
+};
+
+TEST_CASE("every output model at 8 and 16 bits lies within rounding of the engine's calculator") {
+  ServiceLoaded loaded;
+  const SampleProfiles profiles;
+  if (!profiles.found) return;
+  const auto& [srgb, adobe, wide, wideGamut, video, cmyk, grey, found] = profiles;
+  if (!test::RunCalculator(srgb, adobe, 0, {0, 0, 0})) return;
+  test::TempFolder folder("calculator");
+
+  struct Case {
+    std::string in, out;  // an empty out is the system's own Lab profile
+    BitmapFormat inFormat, outFormat;
+  };
+  const std::vector<Case> cases = {
+      {srgb, adobe, BitmapFormat::Rgb16, BitmapFormat::Rgb16},
+      {srgb, adobe, BitmapFormat::RgbTriplets, BitmapFormat::XrgbQuads},
+      {adobe, srgb, BitmapFormat::Rgb16, BitmapFormat::Rgb16},
+      {adobe, srgb, BitmapFormat::XbgrQuads, BitmapFormat::RgbTriplets},
+      {srgb, wide, BitmapFormat::Rgb16, BitmapFormat::Rgb16},
+      {wide, srgb, BitmapFormat::RgbTriplets, BitmapFormat::RgbTriplets},
+      {srgb, wide, BitmapFormat::XrgbQuads, BitmapFormat::Rgb16},
+      {wideGamut, adobe, BitmapFormat::Rgb16, BitmapFormat::RgbTriplets},
+      {wideGamut, video, BitmapFormat::Rgb16, BitmapFormat::Rgb16},
+      {srgb, grey, BitmapFormat::Rgb16, BitmapFormat::Gray16},
+      {srgb, grey, BitmapFormat::RgbTriplets, BitmapFormat::Gray8},
+      {grey, srgb, BitmapFormat::Gray16, BitmapFormat::Rgb16},
+      {grey, adobe, BitmapFormat::Gray8, BitmapFormat::XbgrQuads},
+      {srgb, cmyk, BitmapFormat::Rgb16, BitmapFormat::G3ch16},
+      {adobe, cmyk, BitmapFormat::XbgrQuads, BitmapFormat::KymcQuads},
+      {srgb, "", BitmapFormat::Rgb16, BitmapFormat::Lab16},
+      {wide, "", BitmapFormat::Rgb16, BitmapFormat::Lab16},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.in);
+    CAPTURE(c.out);
+    CAPTURE(static_cast<int>(c.inFormat));
+    CAPTURE(static_cast<int>(c.outFormat));
+    UniqueTransform transform = TransformBetween(c.in, c.out);
+    TransformHandle t = transform.get();
+
+    const bool greyIn = c.inFormat == BitmapFormat::Gray16 || c.inFormat == BitmapFormat::Gray8;
+    const bool wideIn = c.inFormat == BitmapFormat::Rgb16 || c.inFormat == BitmapFormat::Gray16;
+    const auto colours = SampleColours(greyIn ? 1 : 3);
+    const auto count = static_cast<std::uint32_t>(colours.size());
+    const std::uint32_t inPixel = BitmapFormatPixelBytes(c.inFormat);
+    const std::uint32_t outPixel = BitmapFormatPixelBytes(c.outFormat);
+    std::vector<std::uint8_t> in(std::size_t{count} * inPixel), out(std::size_t{count} * outPixel);
+    std::vector<std::vector<double>> calculatorIn;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      PackPixel(c.inFormat, colours[i], in.data() + std::size_t{i} * inPixel);
+      std::vector<double> values;
+      for (int v : colours[i]) values.push_back(wideIn ? v / 257.0 : double(v / 257));
+      calculatorIn.push_back(values);
+    }
+    REQUIRE(TranslateBits(t, in.data(), c.inFormat, count, 1, std::uint32_t(in.size()), out.data(),
+                          c.outFormat, std::uint32_t(out.size())));
+    const auto reply = test::RunCalculatorOnList(c.in, c.out.empty() ? "*Lab2" : c.out, 0,
+                                                 calculatorIn, folder.File("colours.txt"));
+    REQUIRE(reply);
+    const std::size_t channels = reply->size() / count;
+    REQUIRE(channels * count == reply->size());
+
+    // 16-bit results within one unit of the calculator's value; 8-bit ones within half a step.
+    const bool eightOut = outPixel <= 4 && c.outFormat != BitmapFormat::Gray16;
+    double worst = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::vector<int> got = UnpackPixel(c.outFormat, out.data() + std::size_t{i} * outPixel);
+      for (std::size_t ch = 0; ch < got.size(); ++ch) {
+        const double v = (*reply)[std::size_t{i} * channels + ch];
+        double exact = channels == 4 ? v * 655.35 : v * 257.0;
+        if (c.outFormat == BitmapFormat::Lab16) {
+          if (ch > 0 && std::abs(v) >= 127.0) continue;  // beyond what the encoding holds
+          exact = ch == 0 ? v * 652.8 : v * 256.0 + 32768.0;
+        }
+        exact = std::clamp(exact, 0.0, 65535.0);
+        const double error = eightOut ? std::abs(got[ch] / 257 - exact / 257.0) : std::abs(got[ch] - exact);
+        if (error > worst) {
+          worst = error;
+          CAPTURE(i);
+          CAPTURE(ch);
+          CHECK(error <= (eightOut ? 0.51 : 1.0));
+        }
+      }
+    }
+  }
+}
+
+TEST_CASE("the curve and matrix road agrees with the engine's exact transform") {
+  ServiceLoaded loaded;
+  const SampleProfiles profiles;
+  if (!profiles.found) return;
+  const auto& [srgb, adobe, wide, wideGamut, video, cmyk, grey, found] = profiles;
+  const auto open = [](const std::string& path) { return cmsOpenProfileFromFile(path.c_str(), "r"); };
+  const std::pair<std::string, std::string> pairs[] = {
+      {srgb, adobe}, {adobe, srgb}, {wide, srgb}, {srgb, wide}, {wideGamut, video}};
+  for (const auto& [inPath, outPath] : pairs) {
+    CAPTURE(inPath);
+    CAPTURE(outPath);
+    cmsHPROFILE in = open(inPath), out = open(outPath);
+    REQUIRE(in != nullptr);
+    REQUIRE(out != nullptr);
+    const auto path = MatrixShaperPath::Make(in, out, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL);
+    REQUIRE(path != nullptr);
+    cmsHTRANSFORM exact = cmsCreateTransform(in, TYPE_RGB_16, out, TYPE_RGB_16, INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+    REQUIRE(exact != nullptr);
+    std::vector<std::uint16_t> words;
+    for (const auto& colour : SampleColours(3))
+      for (int v : colour) words.push_back(std::uint16_t(v));
+    std::vector<std::uint16_t> expected(words.size());
+    cmsDoTransform(exact, words.data(), expected.data(), cmsUInt32Number(words.size() / 3));
+    int worst = 0;
+    for (std::size_t i = 0; i < words.size(); i += 3) {
+      const auto got = path->Pixel16({words[i], words[i + 1], words[i + 2]});
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(got[c]) - int(expected[i + c])));
+    }
+    CHECK(worst <= 1);
+    cmsDeleteTransform(exact);
+    cmsCloseProfile(in);
+    cmsCloseProfile(out);
+  }
+  // A printer profile is not curves and a matrix: no road of this kind.
+  cmsHPROFILE in = open(srgb), out = open(cmyk);
+  CHECK(MatrixShaperPath::Make(in, out, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL) == nullptr);
+  cmsCloseProfile(in);
+  cmsCloseProfile(out);
 }
 
 TEST_CASE("quads keep their layout in place and get a zero fourth byte") {

@@ -1,0 +1,270 @@
+#include "color/matrix_shaper_path.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace vq {
+
+namespace {
+
+constexpr int kOctaves = 64;  // linear values below 2^-64 are evaluated directly
+constexpr int kStepsPerOctave = 256;
+constexpr int kStepBits = 8;
+constexpr std::uint32_t kLowestExponent = 127 - kOctaves;
+
+// The engine's rounding of a value 0..1 to a word, to the bit: its floor goes through a
+// 16.16 fixed-point sum, which differs from floor() just below whole numbers. Where a curve is
+// steep, a word's difference in the index of a sampled curve is several words of result.
+std::uint16_t SaturateWord(double v) {
+  v = v * 65535.0 + 0.5;
+  if (v <= 0) return 0;
+  if (v >= 65535.0) return 65535;
+  const double shifted = (v - 32767.0) + 68719476736.0 * 1.5;
+  const auto fixed = static_cast<std::int32_t>(std::bit_cast<std::uint64_t>(shifted) & 0xFFFFFFFFu);
+  return static_cast<std::uint16_t>((fixed >> 16) + 32767);
+}
+
+struct TransformOwner {
+  cmsHTRANSFORM transform = nullptr;
+  explicit TransformOwner(cmsHTRANSFORM t) : transform(t) {}
+  TransformOwner(const TransformOwner&) = delete;
+  TransformOwner& operator=(const TransformOwner&) = delete;
+  ~TransformOwner() {
+    if (transform) cmsDeleteTransform(transform);
+  }
+};
+
+bool ReadColorants(cmsHPROFILE profile, double m[3][3]) {
+  const cmsTagSignature tags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                   cmsSigBlueColorantTag};
+  for (int c = 0; c < 3; ++c) {
+    const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, tags[c]));
+    if (xyz == nullptr) return false;
+    m[0][c] = xyz->X;
+    m[1][c] = xyz->Y;
+    m[2][c] = xyz->Z;
+  }
+  return true;
+}
+
+// The inverse as the engine forms it, so that the joined matrix is the engine's to the bit.
+bool Invert(const double a[3][3], double b[3][3]) {
+  const double c0 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
+  const double c1 = -a[1][0] * a[2][2] + a[1][2] * a[2][0];
+  const double c2 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
+  const double det = a[0][0] * c0 + a[0][1] * c1 + a[0][2] * c2;
+  if (std::fabs(det) < 0.0001) return false;
+  b[0][0] = c0 / det;
+  b[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) / det;
+  b[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) / det;
+  b[1][0] = c1 / det;
+  b[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) / det;
+  b[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) / det;
+  b[2][0] = c2 / det;
+  b[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) / det;
+  b[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) / det;
+  return true;
+}
+
+// Sample levels of the check: the whole range, with most of them in the shadows where the
+// output curves are steepest.
+std::vector<std::uint16_t> CheckLevels() {
+  std::vector<std::uint16_t> levels = {1,  2,   3,   5,   8,   13,  21,   34,  55,
+                                       89, 144, 233, 377, 610, 987, 1597, 2584};
+  for (std::uint32_t v = 0; v <= 65535; v += 4369) levels.push_back(static_cast<std::uint16_t>(v));
+  return levels;
+}
+
+template <typename T>
+void StoreWord(std::uint8_t* p, std::uint16_t word) {
+  if constexpr (sizeof(T) == 1) {
+    const auto v = static_cast<std::uint8_t>((word * 65281u + 8388608u) >> 24);
+    std::memcpy(p, &v, 1);
+  } else {
+    std::memcpy(p, &word, 2);
+  }
+}
+
+}  // namespace
+
+inline std::uint16_t MatrixShaperPath::OutputCurve::Word(float v) const {
+  if (!words.empty()) return words[SaturateWord(v)];
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+  const std::uint32_t exponent = bits >> 23;  // the sign bit makes negatives large
+  if (exponent >= kLowestExponent && exponent < 127) {
+    const std::uint32_t index = ((exponent - kLowestExponent) << kStepBits) |
+                                ((bits >> (23 - kStepBits)) & (kStepsPerOctave - 1));
+    const float fraction = static_cast<float>(bits & ((1u << (23 - kStepBits)) - 1)) *
+                           (1.0f / (1u << (23 - kStepBits)));
+    const float low = octaves[index];
+    return SaturateWord(low + fraction * (octaves[index + 1] - low));
+  }
+  if (v == 0.0f) return zero;
+  return SaturateWord(cmsEvalToneCurveFloat(curve.get(), v));
+}
+
+std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
+                                                         cmsHPROFILE destination,
+                                                         cmsUInt32Number sourceIntent,
+                                                         cmsUInt32Number destinationIntent) {
+  if (source == nullptr || destination == nullptr) return nullptr;
+  if (cmsGetColorSpace(source) != cmsSigRgbData || cmsGetColorSpace(destination) != cmsSigRgbData)
+    return nullptr;
+  if (sourceIntent == INTENT_ABSOLUTE_COLORIMETRIC ||
+      destinationIntent == INTENT_ABSOLUTE_COLORIMETRIC)
+    return nullptr;
+  if (!cmsIsMatrixShaper(source) || !cmsIsMatrixShaper(destination)) return nullptr;
+  if (cmsIsCLUT(source, sourceIntent, LCMS_USED_AS_INPUT) ||
+      cmsIsCLUT(destination, destinationIntent, LCMS_USED_AS_OUTPUT)) {
+    return nullptr;
+  }
+  double toXyz[3][3], fromXyzInverse[3][3], fromXyz[3][3];
+  if (!ReadColorants(source, toXyz) || !ReadColorants(destination, fromXyzInverse) ||
+      !Invert(fromXyzInverse, fromXyz)) {
+    return nullptr;
+  }
+  // The engine scales both matrices by the encoding of its connection space and joins them;
+  // the same steps in the same order give the same doubles.
+  constexpr double kEncodedXyzMax = 1.0 + 32767.0 / 32768.0;
+  for (auto& row : toXyz)
+    for (double& v : row) v *= 1.0 / kEncodedXyzMax;
+  for (auto& row : fromXyz)
+    for (double& v : row) v *= kEncodedXyzMax;
+  auto path = std::unique_ptr<MatrixShaperPath>(new MatrixShaperPath);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      path->matrix_[r][c] =
+          fromXyz[r][0] * toXyz[0][c] + fromXyz[r][1] * toXyz[1][c] + fromXyz[r][2] * toXyz[2][c];
+    }
+  }
+  const cmsTagSignature curveTags[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+  for (int c = 0; c < 3; ++c) {
+    const auto* in = static_cast<const cmsToneCurve*>(cmsReadTag(source, curveTags[c]));
+    const auto* out = static_cast<const cmsToneCurve*>(cmsReadTag(destination, curveTags[c]));
+    if (in == nullptr || out == nullptr) return nullptr;
+    auto& table = path->input_[c];
+    table.resize(65536);
+    for (std::uint32_t w = 0; w < 65536; ++w) {
+      table[w] = cmsEvalToneCurveFloat(in, static_cast<float>(w) / 65535.0f);
+    }
+    // The engine widens a byte to a word by 257 before it reads the curve.
+    auto& table8 = path->input8_[c];
+    table8.resize(256);
+    for (std::uint32_t v = 0; v < 256; ++v) table8[v] = table[v * 257];
+    OutputCurve& curve = path->output_[c];
+    curve.curve.reset(cmsReverseToneCurve(out));
+    if (curve.curve == nullptr) return nullptr;
+    if (cmsGetToneCurveParametricType(curve.curve.get()) == 0) {
+      // A sampled curve is read by the engine at the nearest word: so is the table.
+      curve.words.resize(65536);
+      for (std::uint32_t w = 0; w < 65536; ++w) {
+        curve.words[w] = cmsEvalToneCurve16(curve.curve.get(), static_cast<cmsUInt16Number>(w));
+      }
+    } else {
+      curve.octaves.resize(kOctaves * kStepsPerOctave + 1);
+      for (std::size_t j = 0; j < curve.octaves.size(); ++j) {
+        const double x = std::ldexp(1.0 + double(j % kStepsPerOctave) / kStepsPerOctave,
+                                    int(j / kStepsPerOctave) - kOctaves);
+        curve.octaves[j] = cmsEvalToneCurveFloat(curve.curve.get(), static_cast<float>(x));
+      }
+      curve.zero = SaturateWord(cmsEvalToneCurveFloat(curve.curve.get(), 0.0f));
+    }
+  }
+
+  // The check: the engine's exact transform on the same intents.
+  cmsHPROFILE chain[2] = {source, destination};
+  cmsBool bpc[2] = {FALSE, FALSE};
+  cmsUInt32Number intents[2] = {sourceIntent, destinationIntent};
+  cmsFloat64Number adaptation[2] = {1.0, 1.0};
+  TransformOwner exact(cmsCreateExtendedTransform(cmsGetProfileContextID(source), 2, chain, bpc,
+                                                  intents, adaptation, nullptr, 0, TYPE_RGB_16,
+                                                  TYPE_RGB_16, cmsFLAGS_NOOPTIMIZE));
+  if (exact.transform == nullptr) return nullptr;
+  const std::vector<std::uint16_t> levels = CheckLevels();
+  std::vector<std::uint16_t> lattice;
+  lattice.reserve(levels.size() * levels.size() * levels.size() * 3);
+  for (std::uint16_t r : levels)
+    for (std::uint16_t g : levels)
+      for (std::uint16_t b : levels) lattice.insert(lattice.end(), {r, g, b});
+  std::vector<std::uint16_t> expected(lattice.size());
+  const auto pixels = static_cast<cmsUInt32Number>(lattice.size() / 3);
+  cmsDoTransform(exact.transform, lattice.data(), expected.data(), pixels);
+  for (std::size_t i = 0; i < lattice.size(); i += 3) {
+    const auto got = path->Pixel16({lattice[i], lattice[i + 1], lattice[i + 2]});
+    for (int c = 0; c < 3; ++c) {
+      if (std::abs(int(got[c]) - int(expected[i + c])) > 1) return nullptr;
+    }
+  }
+  return path;
+}
+
+inline std::array<std::uint16_t, 3> MatrixShaperPath::Convert(float r, float g, float b) const {
+  std::array<std::uint16_t, 3> out{};
+  for (int c = 0; c < 3; ++c) {
+    // The engine's order of sums, in double, rounded to float between its stages.
+    double sum = 0;
+    sum += r * matrix_[c][0];
+    sum += g * matrix_[c][1];
+    sum += b * matrix_[c][2];
+    out[c] = output_[c].Word(static_cast<float>(sum));
+  }
+  return out;
+}
+
+template <typename In>
+inline float MatrixShaperPath::Linear(int channel, const std::uint8_t* sample) const {
+  In v;
+  std::memcpy(&v, sample, sizeof v);
+  if constexpr (sizeof(In) == 1) {
+    return input8_[channel][v];
+  } else {
+    return input_[channel][v];
+  }
+}
+
+std::array<std::uint16_t, 3> MatrixShaperPath::Pixel16(std::array<std::uint16_t, 3> rgb) const {
+  return Convert(input_[0][rgb[0]], input_[1][rgb[1]], input_[2][rgb[2]]);
+}
+
+template <typename In, typename Out>
+void MatrixShaperPath::Translate(const std::uint8_t* source, std::uint32_t sourceStride,
+                                 RgbLayout in, std::uint8_t* destination,
+                                 std::uint32_t destinationStride, RgbLayout out,
+                                 std::uint32_t width, std::uint32_t height) const {
+  const std::size_t inPixel = in.samplesPerPixel * sizeof(In);
+  const std::size_t outPixel = out.samplesPerPixel * sizeof(Out);
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint8_t* s = source + std::size_t{y} * sourceStride;
+    std::uint8_t* d = destination + std::size_t{y} * destinationStride;
+    for (std::uint32_t x = 0; x < width; ++x, s += inPixel, d += outPixel) {
+      const auto rgb =
+          Convert(Linear<In>(0, s + in.red * sizeof(In)), Linear<In>(1, s + in.green * sizeof(In)),
+                  Linear<In>(2, s + in.blue * sizeof(In)));
+      StoreWord<Out>(d + out.red * sizeof(Out), rgb[0]);
+      StoreWord<Out>(d + out.green * sizeof(Out), rgb[1]);
+      StoreWord<Out>(d + out.blue * sizeof(Out), rgb[2]);
+    }
+  }
+}
+
+template void MatrixShaperPath::Translate<std::uint8_t, std::uint8_t>(const std::uint8_t*,
+                                                                      std::uint32_t, RgbLayout,
+                                                                      std::uint8_t*, std::uint32_t,
+                                                                      RgbLayout, std::uint32_t,
+                                                                      std::uint32_t) const;
+template void MatrixShaperPath::Translate<std::uint8_t, std::uint16_t>(const std::uint8_t*,
+                                                                       std::uint32_t, RgbLayout,
+                                                                       std::uint8_t*, std::uint32_t,
+                                                                       RgbLayout, std::uint32_t,
+                                                                       std::uint32_t) const;
+template void MatrixShaperPath::Translate<std::uint16_t, std::uint8_t>(const std::uint8_t*,
+                                                                       std::uint32_t, RgbLayout,
+                                                                       std::uint8_t*, std::uint32_t,
+                                                                       RgbLayout, std::uint32_t,
+                                                                       std::uint32_t) const;
+template void MatrixShaperPath::Translate<std::uint16_t, std::uint16_t>(
+    const std::uint8_t*, std::uint32_t, RgbLayout, std::uint8_t*, std::uint32_t, RgbLayout,
+    std::uint32_t, std::uint32_t) const;
+
+}  // namespace vq

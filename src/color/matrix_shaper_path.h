@@ -1,0 +1,66 @@
+#pragma once
+
+// The exact road between two RGB profiles made of curves and a matrix: the engine's own curves
+// sampled where its pipeline samples them, one 3x3 matrix, and output curves looked up in
+// tables fine enough near black. It gives the engine's unoptimised results within one 16-bit
+// unit at the cost of a few table look-ups per pixel; it is made only when it does.
+
+#include <lcms2.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vq {
+
+// Where the three channels of an RGB pixel lie, in samples.
+struct RgbLayout {
+  std::uint32_t samplesPerPixel = 3;
+  std::uint32_t red = 0, green = 1, blue = 2;
+};
+
+class MatrixShaperPath {
+ public:
+  // Null unless both profiles are curve and matrix RGB profiles for these intents and the
+  // road agrees with the engine's exact transform on a lattice thick in the shadows.
+  [[nodiscard]] static std::unique_ptr<MatrixShaperPath> Make(cmsHPROFILE source,
+                                                              cmsHPROFILE destination,
+                                                              cmsUInt32Number sourceIntent,
+                                                              cmsUInt32Number destinationIntent);
+
+  // Translates rows of 8- or 16-bit samples; a destination pixel may overlay its source.
+  template <typename In, typename Out>
+  void Translate(const std::uint8_t* source, std::uint32_t sourceStride, RgbLayout in,
+                 std::uint8_t* destination, std::uint32_t destinationStride, RgbLayout out,
+                 std::uint32_t width, std::uint32_t height) const;
+
+  // One pixel of 16-bit words, red first.
+  [[nodiscard]] std::array<std::uint16_t, 3> Pixel16(std::array<std::uint16_t, 3> rgb) const;
+
+ private:
+  // An output curve: a word per 16-bit input where the engine samples its curve in words,
+  // otherwise values on a grid that halves its spacing with every octave towards black.
+  struct CurveFree {
+    void operator()(cmsToneCurve* curve) const { cmsFreeToneCurve(curve); }
+  };
+  struct OutputCurve {
+    std::unique_ptr<cmsToneCurve, CurveFree> curve;  // for values off the grid
+    std::vector<std::uint16_t> words;
+    std::vector<float> octaves;
+    std::uint16_t zero = 0;
+    [[nodiscard]] std::uint16_t Word(float v) const;
+  };
+
+  // Output words of linear red, green and blue.
+  [[nodiscard]] std::array<std::uint16_t, 3> Convert(float r, float g, float b) const;
+  template <typename In>
+  [[nodiscard]] float Linear(int channel, const std::uint8_t* sample) const;
+
+  std::array<std::vector<float>, 3> input_;   // linear value per 16-bit sample
+  std::array<std::vector<float>, 3> input8_;  // the same per 8-bit sample, kept close
+  double matrix_[3][3] = {};
+  std::array<OutputCurve, 3> output_;
+};
+
+}  // namespace vq
