@@ -136,6 +136,21 @@ bool IsConvertibleColourSpace(std::uint32_t space) {
   return channels >= 1 && channels <= 4;
 }
 
+// A precalculated grid, even the fine one, lies several steps of ink from the profile's own
+// values where a printer profile bends most (dark, saturated colours): at 8 bits as at 16.
+// CMYK and 16-bit Lab results are therefore evaluated exactly, colour by colour; the other
+// transforms (matrix and curve profiles above all) keep the fast grid, which stays within
+// the rounding of their samples.
+cmsUInt32Number EngineFlags(BitmapFormat out) {
+  switch (out) {
+    case BitmapFormat::KymcQuads:
+    case BitmapFormat::CmykQuads:
+    case BitmapFormat::G3ch16:
+    case BitmapFormat::Lab16: return cmsFLAGS_NOOPTIMIZE;
+    default: return cmsFLAGS_HIGHRESPRECALC;
+  }
+}
+
 cmsHTRANSFORM FindOrMake(CmsTransform& t, BitmapFormat in, BitmapFormat out, bool gamut) {
   auto& cache = gamut ? t.gamutTransforms : t.transforms;
   for (const auto& c : cache) {
@@ -171,7 +186,7 @@ cmsHTRANSFORM FindOrMake(CmsTransform& t, BitmapFormat in, BitmapFormat out, boo
     cmsFloat64Number adaptation[2] = {1.0, 1.0};
     made = cmsCreateExtendedTransform(cmsGetProfileContextID(t.source), 2, chain, bpc,
                                       t.intents, adaptation, nullptr, 0, inFormat, outFormat,
-                                      cmsFLAGS_HIGHRESPRECALC);
+                                      EngineFlags(engineOut));
   }
   if (made != nullptr) cache.push_back({in, out, made});
   return made;

@@ -32,6 +32,34 @@ std::int16_t OpenNamed(const std::string& path, bool asInput, ProfileHandle* out
   return code;
 }
 
+// One row of pixels, shared among the cores when it is long: exact CMYK results cost some ten
+// times a table look-up. The engine makes its translation on first use, so one pixel, copied
+// aside, makes it before the threads meet it. Source and destination may be the same row.
+bool TranslateRowOnCores(TransformHandle transform, const std::uint8_t* source, BitmapFormat sourceFormat,
+                         std::uint8_t* destination, BitmapFormat destinationFormat, std::uint32_t count) {
+  constexpr std::int32_t kPixelsPerRange = 1024;
+  const std::uint32_t inBytes = BitmapFormatPixelBytes(sourceFormat);
+  const std::uint32_t outBytes = BitmapFormatPixelBytes(destinationFormat);
+  constexpr std::uint32_t kLargestPixel = 8;
+  if (inBytes == 0 || outBytes == 0 || inBytes > kLargestPixel || outBytes > kLargestPixel) return false;
+  if (count < 2 * kPixelsPerRange) {
+    return TranslateBits(transform, source, sourceFormat, count, 1, inBytes * count, destination, destinationFormat,
+                         outBytes * count);
+  }
+  std::uint8_t first[kLargestPixel] = {};
+  std::uint8_t firstOut[kLargestPixel] = {};
+  std::memcpy(first, source, inBytes);
+  if (!TranslateBits(transform, first, sourceFormat, 1, 1, inBytes, firstOut, destinationFormat, outBytes)) {
+    return false;
+  }
+  return ForEachRowRange(static_cast<std::int32_t>(count), kPixelsPerRange, [&](std::int32_t from, std::int32_t n) {
+    const auto start = static_cast<std::size_t>(from);
+    const auto pixels = static_cast<std::uint32_t>(n);
+    return TranslateBits(transform, source + start * inBytes, sourceFormat, pixels, 1, inBytes * pixels,
+                         destination + start * outBytes, destinationFormat, outBytes * pixels);
+  });
+}
+
 template <typename T>
 bool Allocate(std::vector<T>& buffer, std::size_t count) {
   try {
@@ -365,14 +393,14 @@ void TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destin
   if (!interleaved) {
     if (sourceCmyk) PackPlanes4ToQuads(source, buffer.data(), count);
     else PackPlanes3ToQuads(source, buffer.data(), count);
-    if (!TranslateBits(transform, buffer.data(), inFormat, n, 1, 4 * n, buffer.data(), outFormat, 4 * n)) return;
+    if (!TranslateRowOnCores(transform, buffer.data(), inFormat, buffer.data(), outFormat, n)) return;
     if (destinationCmyk) UnpackQuadsToPlanes4(buffer.data(), destination, count);
     else UnpackQuadsToPlanes3(buffer.data(), destination, count);
     return;
   }
   if (sourceCmyk || dibOrder) std::memcpy(buffer.data(), source, std::size_t(count) * 4);
   else PackTripletsToQuads(source, buffer.data(), count);
-  if (!TranslateBits(transform, buffer.data(), inFormat, n, 1, 4 * n, buffer.data(), outFormat, 4 * n)) return;
+  if (!TranslateRowOnCores(transform, buffer.data(), inFormat, buffer.data(), outFormat, n)) return;
   if (!destinationCmyk && !dibOrder) UnpackQuadsToTriplets(buffer.data(), destination, count);
   else std::memcpy(destination, buffer.data(), std::size_t(count) * 4);
 }
@@ -388,8 +416,9 @@ void TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destina
   for (std::int32_t k = 0; k < count; ++k)
     for (int c = 0; c < 3; ++c) in[std::size_t(k) * 3 + (2 - c)] = planarRgb[std::size_t(c) * count + k];
   const auto n = static_cast<std::uint32_t>(count);
-  if (!TranslateBits(transform, in, BitmapFormat::Rgb16, n, 1, 6 * n, out,
-                     cmyk ? BitmapFormat::G3ch16 : BitmapFormat::Rgb16, (cmyk ? 8 : 6) * n)) {
+  if (!TranslateRowOnCores(transform, reinterpret_cast<const std::uint8_t*>(in), BitmapFormat::Rgb16,
+                           reinterpret_cast<std::uint8_t*>(out), cmyk ? BitmapFormat::G3ch16 : BitmapFormat::Rgb16,
+                           n)) {
     return;
   }
   for (std::int32_t k = 0; k < count; ++k) {

@@ -1,5 +1,6 @@
 #include "colorcorrect/output_preview_lut.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -69,6 +70,18 @@ void TableOutput(std::uint8_t* grid, std::uint8_t* scratch, const OutputPreviewS
   ReleaseLabTables();
 }
 
+// RGB output without a profile: the working space's own channels are the plates. Two or more
+// keep their colours with the others at 0; one is shown as a grey picture of itself.
+void WorkingSpacePlates(std::uint8_t* grid, std::uint8_t* scratch, std::int16_t selection) {
+  const std::size_t bytes = std::size_t{kGridColours} * 3;
+  std::copy(grid, grid + bytes, scratch);
+  if (ClearTripletChannels(scratch, kGridColours, static_cast<std::uint16_t>(selection)) >= 2) {
+    std::copy(scratch, scratch + bytes, grid);
+  } else {
+    GreyToRgbRow8(scratch + PlatePosition(selection), grid, kGridColours, 3, 3, 1);
+  }
+}
+
 }  // namespace
 
 int PlatePosition(std::int16_t selection) {
@@ -95,10 +108,12 @@ std::unique_ptr<ColourLut3D> BuildOutputPreviewLut(const OutputPreviewSettings& 
       TransformRowInternalOutput(grid, scratch.data(), kGridColours, true, true, false, false, false,
                                  s.toReference);
       ShowPlates(grid, scratch.data(), s.cmykPlates, 4, true, s.fromReference);
-    } else if (s.mode == OutputColourMode::Profile && s.colourManagement && s.toOutput != nullptr) {
+    } else if (s.mode == OutputColourMode::ColourMatching && s.colourManagement && s.toOutput != nullptr) {
       ProfileOutput(grid, scratch.data(), s);
-    } else if (s.mode == OutputColourMode::Tables) {
+    } else if (s.mode == OutputColourMode::TableCmyk) {
       TableOutput(grid, scratch.data(), s);
+    } else if (s.mode == OutputColourMode::Rgb && s.rgbPlates != kAllPlates) {
+      WorkingSpacePlates(grid, scratch.data(), s.rgbPlates);
     }
   } catch (const std::bad_alloc&) {
     FillIdentityGrid8(table.get());

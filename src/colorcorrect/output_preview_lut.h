@@ -1,16 +1,16 @@
 #pragma once
 // The soft-proof table of the preview: every internal RGB colour of the grid sent to the
 // output (proof reference space, output profile or output tables) and back, or, when only
-// one printing plate is selected, that plate shown as a grey picture.
+// one printing plate is selected, that plate shown as a grey picture. Plain RGB output has
+// the working space's own channels as its plates.
 #include <cstdint>
 #include <memory>
 
 #include "color/colour_service.h"
+#include "color/output_colour_mode.h"
 #include "colorcorrect/colour_lut_3d.h"
 
 namespace vq {
-
-enum class OutputColourMode : std::int16_t { None = 1, Profile = 2, Tables = 5 };
 
 // Bit k shows plate k (output channels in their order); -1 shows all.
 inline constexpr std::int16_t kAllPlates = -1;
@@ -20,7 +20,7 @@ struct OutputPreviewSettings {
   bool proofActive = false;
   TransformHandle toReference = nullptr;
   TransformHandle fromReference = nullptr;
-  OutputColourMode mode = OutputColourMode::None;
+  OutputColourMode mode = OutputColourMode::Rgb;
   bool colourManagement = false;  // the colour service is available (profile output)
   bool outputCmyk = false;        // the output profile is CMYK (else RGB or Lab)
   TransformHandle toOutput = nullptr;

@@ -7,5 +7,6 @@ namespace vq {
 bool ColourCorrectionDialogsAvailable() { return false; }
 bool RunGlobalColourCorrection(HWND) { return false; }
 bool RunSelectiveColourCorrection(HWND) { return false; }
+bool HasColourPage() { return false; }
 
 }  // namespace vq

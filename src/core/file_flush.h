@@ -8,5 +8,9 @@ namespace vq {
 
 // Flushes the runtime's buffer and then the system's; false when either fails.
 [[nodiscard]] bool FlushFileToDisk(std::FILE* file);
+// Hands what is written so far to the system and asks it to start writing that to the disk
+// without waiting, so that the flush at the end finds little left. Where the system offers
+// no such request its cache writes behind on its own, and this does nothing.
+void StartWritingToDisk(std::FILE* file);
 
 }  // namespace vq

@@ -3,41 +3,131 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <thread>
-#include <vector>
 
 namespace vq {
 namespace {
 
-// More threads than this gain nothing on a band of a few hundred rows.
-constexpr unsigned kMostRanges = 8;
+// More ranges than this gain nothing on a band of a few hundred rows; threads started for
+// one call cost more, and take fewer.
+constexpr unsigned kMostRanges = 16;
+constexpr unsigned kMostCallThreads = 8;
 
-bool RunGuarded(const std::function<bool(std::int32_t, std::int32_t)>& task, std::int32_t first,
-                std::int32_t count) {
+// Set while this thread runs a range: work it starts itself stays in the thread.
+thread_local int rangeDepth = 0;
+
+bool RunGuarded(const RowTask& task, std::int32_t first, std::int32_t count) {
+  ++rangeDepth;
+  bool done = false;
   try {
-    return task(first, count);
+    done = task(first, count);
   } catch (...) {
-    return false;
+    done = false;
   }
+  --rangeDepth;
+  return done;
+}
+
+unsigned RangeCount(std::int32_t rows, std::int32_t minimumRows, unsigned threads) {
+  if (rangeDepth > 0) return 1;
+  const auto byRows = static_cast<unsigned>(rows / std::max(minimumRows, std::int32_t{1}));
+  return std::clamp(std::min({threads, kMostRanges, byRows}), 1u, kMostRanges);
+}
+
+std::int32_t RangeStart(std::int32_t rows, unsigned ranges, unsigned index) {
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(rows) * index / ranges);
 }
 
 }  // namespace
 
-bool ForEachRowRange(std::int32_t rows, std::int32_t minimumRows,
-                     const std::function<bool(std::int32_t first, std::int32_t count)>& task) {
+struct RowWorkers::Job {
+  RowTask task;
+  std::int32_t rows;
+  unsigned ranges;
+  unsigned next = 0;  // the first range not yet taken
+  unsigned done = 0;  // ranges finished
+  bool allDone = true;
+};
+
+unsigned RowWorkers::DefaultHelpers() {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  return std::min(cores, kMostRanges) - 1;
+}
+
+RowWorkers::RowWorkers(unsigned helpers) {
+  helpers = std::min(helpers, kMostRanges - 1);
+  try {
+    threads_.reserve(helpers);
+    for (unsigned i = 0; i < helpers; ++i) threads_.emplace_back([this] { Work(); });
+  } catch (const std::exception&) {
+    // Fewer threads: the caller and those started share the ranges.
+  }
+}
+
+RowWorkers::~RowWorkers() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  posted_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void RowWorkers::RunRange(Job& job, unsigned index) {
+  const std::int32_t first = RangeStart(job.rows, job.ranges, index);
+  const bool done = RunGuarded(job.task, first, RangeStart(job.rows, job.ranges, index + 1) - first);
+  const std::lock_guard lock(mutex_);
+  job.allDone = job.allDone && done;
+  if (++job.done == job.ranges) finished_.notify_all();
+}
+
+// Nothing a worker calls throws but the task, which RunGuarded catches; a lock that failed
+// would end the process rather than leave a caller waiting for a range.
+void RowWorkers::Work() noexcept {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    posted_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    if (stopping_) return;
+    Job& job = *jobs_.front();
+    const unsigned index = job.next++;
+    if (job.next == job.ranges) jobs_.erase(jobs_.begin());
+    lock.unlock();
+    RunRange(job, index);
+    lock.lock();
+  }
+}
+
+bool RowWorkers::ForEachRange(std::int32_t rows, std::int32_t minimumRows, RowTask task) {
+  if (rows <= 0) return true;
+  const unsigned ranges = RangeCount(rows, minimumRows, Helpers() + 1);
+  if (ranges == 1) return RunGuarded(task, 0, rows);
+  Job job{task, rows, ranges};
+  std::unique_lock lock(mutex_);
+  jobs_.push_back(&job);
+  // As many workers as there are ranges beyond the caller's: waking all of them for a small
+  // band costs more than its rows.
+  for (unsigned i = 1; i < ranges; ++i) posted_.notify_one();
+  // The caller takes ranges too, so the job finishes even when every worker is busy.
+  while (job.next < job.ranges) {
+    const unsigned index = job.next++;
+    if (job.next == job.ranges) jobs_.erase(std::find(jobs_.begin(), jobs_.end(), &job));
+    lock.unlock();
+    RunRange(job, index);
+    lock.lock();
+  }
+  finished_.wait(lock, [&job] { return job.done == job.ranges; });
+  return job.allDone;
+}
+
+bool ForEachRowRange(std::int32_t rows, std::int32_t minimumRows, RowTask task) {
   if (rows <= 0) return true;
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const auto byRows = static_cast<unsigned>(rows / std::max(minimumRows, std::int32_t{1}));
-  const unsigned ranges = std::clamp(std::min({cores, kMostRanges, byRows}), 1u, kMostRanges);
+  const unsigned ranges = RangeCount(rows, minimumRows, std::min(cores, kMostCallThreads));
   if (ranges == 1) return RunGuarded(task, 0, rows);
 
   std::atomic<bool> allDone{true};
-  const auto rangeStart = [&](unsigned index) {
-    return static_cast<std::int32_t>(static_cast<std::int64_t>(rows) * index / ranges);
-  };
   const auto run = [&](unsigned index) {
-    const std::int32_t first = rangeStart(index);
-    if (!RunGuarded(task, first, rangeStart(index + 1) - first)) allDone = false;
+    const std::int32_t first = RangeStart(rows, ranges, index);
+    if (!RunGuarded(task, first, RangeStart(rows, ranges, index + 1) - first)) allDone = false;
   };
   std::vector<std::thread> threads;
   threads.reserve(ranges - 1);
@@ -51,6 +141,10 @@ bool ForEachRowRange(std::int32_t rows, std::int32_t minimumRows,
   run(0);
   for (std::thread& thread : threads) thread.join();
   return allDone;
+}
+
+bool ForEachRowRange(RowWorkers* workers, std::int32_t rows, std::int32_t minimumRows, RowTask task) {
+  return workers != nullptr ? workers->ForEachRange(rows, minimumRows, task) : ForEachRowRange(rows, minimumRows, task);
 }
 
 }  // namespace vq

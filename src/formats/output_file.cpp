@@ -1,6 +1,8 @@
 #include "formats/output_file.h"
 
+#include <algorithm>
 #include <atomic>
+#include <new>
 #include <random>
 #include <string>
 #include <system_error>
@@ -48,7 +50,17 @@ OutputFile::~OutputFile() {
   if (!committed_) Discard();
 }
 
+void OutputFile::StopWriter() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (writer_.joinable()) writer_.join();
+}
+
 void OutputFile::Discard() {
+  StopWriter();
   if (file_ != nullptr) {
     std::fclose(file_);
     file_ = nullptr;
@@ -59,54 +71,118 @@ void OutputFile::Discard() {
   }
 }
 
+// Writes the handed-over bytes where the system's file stands; a large image goes to the
+// disk while it is still being made, not all at the flush.
+void OutputFile::WritePending() {
+  if (std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size()) failed_ = true;
+  unstarted_ += pending_.size();
+  if (!failed_ && unstarted_ >= kWriteBehindBytes) {
+    StartWritingToDisk(file_);
+    unstarted_ = 0;
+  }
+}
+
+void OutputFile::WriteBehind() noexcept {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+    if (pending_.empty()) return;  // stopping, with everything written
+    lock.unlock();
+    WritePending();
+    lock.lock();
+    pending_.clear();
+    changed_.notify_all();
+  }
+}
+
+void OutputFile::HandOver() {
+  if (gathered_.empty()) return;
+  if (!writerTried_) {
+    writerTried_ = true;
+    try {
+      writer_ = std::thread([this] { WriteBehind(); });
+    } catch (const std::exception&) {
+      // No thread: the bytes are written as they are handed over.
+    }
+  }
+  filePosition_ += gathered_.size();
+  if (!writer_.joinable()) {
+    pending_.swap(gathered_);
+    WritePending();
+    pending_.clear();
+    gathered_.clear();
+    return;
+  }
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return pending_.empty(); });
+  pending_.swap(gathered_);
+  gathered_.clear();
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void OutputFile::Drain() {
+  HandOver();
+  if (!writer_.joinable()) return;
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return pending_.empty(); });
+}
+
 bool OutputFile::Write(std::span<const std::uint8_t> bytes) {
   if (!Ok()) return false;
-  if (!bytes.empty() && (WriteFaultStrikesNow() || std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size())) {
+  if (bytes.empty()) return true;
+  if (WriteFaultStrikesNow()) {
     failed_ = true;
+    return false;
   }
-  return !failed_;
+  try {
+    if (gathered_.capacity() < kGatherBytes) gathered_.reserve(kGatherBytes);
+    gathered_.insert(gathered_.end(), bytes.begin(), bytes.end());
+  } catch (const std::bad_alloc&) {
+    failed_ = true;
+    return false;
+  }
+  position_ += bytes.size();
+  size_ = std::max(size_, position_);
+  if (gathered_.size() >= kGatherBytes) HandOver();
+  return Ok();
 }
 
 bool OutputFile::Seek(std::uint64_t offset) {
   if (!Ok()) return false;
-#ifdef _WIN32
-  if (_fseeki64(file_, static_cast<long long>(offset), SEEK_SET) != 0) failed_ = true;
-#else
-  if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) failed_ = true;
-#endif
-  return !failed_;
+  if (offset == position_) return true;  // the encoders ask for the end they are at
+  Drain();
+  if (!SeekSystemFile(offset)) failed_ = true;
+  position_ = filePosition_ = offset;
+  return Ok();
 }
 
-std::uint64_t OutputFile::Tell() const {
-  if (file_ == nullptr) return 0;
+bool OutputFile::SeekSystemFile(std::uint64_t offset) {
 #ifdef _WIN32
-  const long long at = _ftelli64(file_);
+  return _fseeki64(file_, static_cast<long long>(offset), SEEK_SET) == 0;
 #else
-  const off_t at = ftello(file_);
+  return fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
 #endif
-  return at < 0 ? 0 : static_cast<std::uint64_t>(at);
 }
 
-std::uint64_t OutputFile::Size() {
-  if (!Ok()) return 0;
-  const std::uint64_t at = Tell();
-#ifdef _WIN32
-  _fseeki64(file_, 0, SEEK_END);
-#else
-  fseeko(file_, 0, SEEK_END);
-#endif
-  const std::uint64_t size = Tell();
-  (void)Seek(at);
-  return size;
-}
+std::uint64_t OutputFile::Size() { return Ok() ? size_ : 0; }
 
 std::size_t OutputFile::Read(std::span<std::uint8_t> bytes) {
   if (!Ok() || bytes.empty()) return 0;
-  return std::fread(bytes.data(), 1, bytes.size(), file_);
+  Drain();
+  // Reading after writing, and writing after reading, each want a seek between them.
+  if (!SeekSystemFile(position_)) return 0;
+  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file_);
+  position_ = filePosition_ = position_ + got;
+  if (!SeekSystemFile(position_)) failed_ = true;
+  return got;
 }
 
 bool OutputFile::Commit() {
   if (!Ok()) return false;
+  Drain();
+  StopWriter();
+  if (!Ok()) return false;  // a write behind failed
   // On the disk before the rename: the target may be the user's original.
   const bool flushed = !WriteFaultStrikesNow() && std::ferror(file_) == 0 && FlushFileToDisk(file_);
   const bool closed = std::fclose(file_) == 0;

@@ -1,10 +1,15 @@
 #pragma once
 // An output file that is written beside its target and renamed over it only when complete:
 // a failed or cancelled write leaves no partial file and keeps an existing file of that name.
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <span>
+#include <thread>
+#include <vector>
 
 namespace vq {
 
@@ -17,9 +22,12 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   [[nodiscard]] bool Ok() const { return file_ != nullptr && !failed_; }
+  // Bytes written in order are gathered and handed to the system by a thread of the file's
+  // own, so that the encoder goes on while they are written; a failure there shows at the
+  // next call.
   [[nodiscard]] bool Write(std::span<const std::uint8_t> bytes);
   [[nodiscard]] bool Seek(std::uint64_t offset);
-  [[nodiscard]] std::uint64_t Tell() const;
+  [[nodiscard]] std::uint64_t Tell() const { return position_; }
   [[nodiscard]] std::uint64_t Size();
   // Reads back what was written (a TIFF encoder rereads its directories).
   [[nodiscard]] std::size_t Read(std::span<std::uint8_t> bytes);
@@ -30,11 +38,34 @@ class OutputFile {
 
  private:
   void Discard();
+  // Hands the gathered bytes to the writing thread (or writes them itself without one).
+  void HandOver();
+  // Waits until every byte handed over is written: the file's own position is then the end
+  // of what was written in order.
+  void Drain();
+  void WriteBehind() noexcept;
+  void WritePending();
+  void StopWriter();
+  [[nodiscard]] bool SeekSystemFile(std::uint64_t offset);
+
   std::filesystem::path target_;
   std::filesystem::path aside_;
   std::FILE* file_ = nullptr;
-  bool failed_ = false;
+  std::atomic<bool> failed_{false};
   bool committed_ = false;
+  std::uint64_t position_ = 0;  // where the next byte goes, as the encoder sees it
+  std::uint64_t size_ = 0;      // the end of what was written
+  std::uint64_t filePosition_ = 0;  // where the system's file stands once drained
+  static constexpr std::size_t kGatherBytes = 1u << 20;
+  static constexpr std::size_t kWriteBehindBytes = 8u << 20;
+  std::vector<std::uint8_t> gathered_;  // bytes for position_ - gathered_.size() on
+  std::vector<std::uint8_t> pending_;   // handed over, being written
+  std::size_t unstarted_ = 0;           // bytes written since the disk was last asked to start
+  std::thread writer_;
+  bool writerTried_ = false;
+  bool stopping_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
 };
 
 // Opens a file for binary reading or writing whatever the characters of its name.

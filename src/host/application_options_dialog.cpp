@@ -5,7 +5,8 @@
 #include "host/plugin_state_block.h"
 #include "host/settings_stores.h"
 #include "pipeline/current_source.h"
-#include "pipeline/preview_cache_reuse.h"
+#include "host/source_entry_selection.h"
+#include "pipeline/source_device.h"
 #include "prefs/options_dialog.h"
 #include "ui/host_signature.h"
 
@@ -55,7 +56,8 @@ bool RunApplicationOptionsDialog(HWND owner, bool editingJob, const OptionsDialo
   };
   context.onPrescanRequested = [&followUps] {
     CommitEditedApplicationOptions();
-    DeletePreviewCacheFiles(true, true);
+    // The changed options outdate the cached previews of every listed image, not only this one's.
+    DeleteAllEntryPreviewCaches(ListedSourceCacheNames(), true, true);
     if (followUps.prescanRequested) followUps.prescanRequested();
   };
   const OptionsDialogResult result = RunOptionsDialog(owner, context);

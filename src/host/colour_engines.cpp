@@ -4,13 +4,16 @@
 #include <memory>
 
 #include "color/colour_state.h"
+#include "color/icc_profile_data.h"
 #include "color/output_luts.h"
 #include "color/resource_ids.h"
 #include "color/separation_tables.h"
 #include "colorcorrect/colour_options_setup.h"
+#include "colorcorrect/current_correction.h"
 #include "core/app_folders.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/chain_services.h"
+#include "retouch/stored_regions.h"
 #include "tone/film_resources.h"
 #include "ui/module_resources.h"
 #include "ui/small_records.h"
@@ -144,6 +147,9 @@ void StartChainServices() {
   services.tone = ChainToneServices().get();
   services.grey = &layer;
   services.calibration = &ApplicationCalibration();
+  // Built anew at every start; the finish frees it after the last band.
+  RestartColourCorrection();
+  services.correction = &CurrentColourCorrection();
   // Stored masks come with the retouching tools; until then a masked layer corrects its frame.
   SetChainServices(services);
 }
@@ -193,6 +199,45 @@ bool ApplyColourSettingsToImage() {
   image->AssignImageProfiles(o.CMS_Input_to_Internal, OptionText(o.CMS_Profile_Scan_R),
                              OptionText(o.CMS_Profile_Internal), o.CMS_Rendering_Intent);
   return image->SaveCurrentImageXml(CurrentImageXmlPath());
+}
+
+TransformHandle CurrentImageInputTransform(const OptionsRecord& options, bool transparency) {
+  if (ImageColourSettings* image = CurrentImageColourSettings(); image != nullptr && image->ProfilePair().IsReady()) {
+    return image->ProfilePair().GetForward();
+  }
+  if (options.CMS_Input_to_Internal != static_cast<std::int16_t>(InputColourMode::InputProfile) ||
+      !IsInputMatchingActive()) {
+    return nullptr;
+  }
+  const ColourState& colour = GlobalColourState();
+  const StateTransform which = transparency ? StateTransform::TransparencyToInternal : StateTransform::ReflectiveToInternal;
+  return colour.transforms[static_cast<int>(which)];
+}
+
+SampleCorrectionEngines ApplicationSampleCorrection(bool transparency) {
+  SampleCorrectionEngines engines;
+  if (ImageColourSettings* image = CurrentImageColourSettings(); image != nullptr && image->ProfilePair().IsReady()) {
+    engines.imageTransform = image->ProfilePair().GetForward();
+  }
+  if (IsInputMatchingActive()) {
+    const StateTransform which = transparency ? StateTransform::TransparencyToInternal : StateTransform::ReflectiveToInternal;
+    engines.inputProfileTransform = GlobalColourState().transforms[static_cast<int>(which)];
+  }
+  engines.calibration = ApplicationCalibration().lut8.get();
+  engines.masks = CurrentChainServices().masks;
+  engines.grey = ChainGreyServices();
+  engines.redEyeMask = [](const char* regionName, const FeatherParameters& feather) {
+    return CreateFeatheredSelectionMask(regionName, kRedEyeRegionType, feather);
+  };
+  return engines;
+}
+
+bool CurrentImageOutputIsGrey() {
+  constexpr std::uint32_t kGreySpace = 0x47524159;  // 'GRAY'
+  ImageColourSettings* image = CurrentImageColourSettings();
+  ProfileHeader header{};
+  return image != nullptr && image->ProfilePair().IsReady() &&
+         image->ProfilePair().GetDestination().GetHeader(header) && header.colorSpace == kGreySpace;
 }
 
 }  // namespace vq

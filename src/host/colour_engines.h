@@ -10,6 +10,7 @@
 
 #include "pipeline/engine_tone_services.h"
 #include "pipeline/image_colour_settings.h"
+#include "pipeline/sample_correction_services.h"
 #include "prefs/options_record.h"
 #include "tone/grey_layer.h"
 #include "tone/film_curves.h"
@@ -62,5 +63,13 @@ void DeleteImageColourSettings();
 [[nodiscard]] std::string CurrentImageXmlPath();
 // The current image takes the profiles of the colour options, and the decision is saved.
 bool ApplyColourSettingsToImage();
+// The transform a colour image takes into the working space, for the final image and the
+// preview alike: the current image's own decision, else the input profile of the original
+// type while input matching is on; null for none. The colour engines keep it.
+[[nodiscard]] TransformHandle CurrentImageInputTransform(const OptionsRecord& options, bool transparency);
+// The engines that correct one picked sample as the preview and the final image would.
+[[nodiscard]] SampleCorrectionEngines ApplicationSampleCorrection(bool transparency);
+// Whether the working-space profile of the current image's decision is a grey one.
+[[nodiscard]] bool CurrentImageOutputIsGrey();
 
 }  // namespace vq

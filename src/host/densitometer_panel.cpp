@@ -12,10 +12,16 @@
 #include <string>
 
 #include "core/module_instance.h"
-#include "color/separation_tables.h"
+#include "color/colour_state.h"
+#include "color/proof_profile_manager.h"
+#include "colorcorrect/output_preview_lut.h"
 #include "core/resource_file.h"
+#include "host/colour_engines.h"
+#include "host/densitometer_cmyk.h"
 #include "host/densitometer_rules.h"
+#include "host/host_callbacks.h"
 #include "host/help_system.h"
+#include "host/own_colour_conversions.h"
 #include "host/loupe_frame_image.h"
 #include "host/main_window_title.h"
 #include "host/plugin_state_block.h"
@@ -23,9 +29,11 @@
 #include "host/scan_window.h"
 #include "host/scan_window_options.h"
 #include "host/scan_window_state.h"
+#include "pipeline/chain_services.h"
 #include "pipeline/orientation.h"
 #include "pipeline/processing_run.h"
 #include "pipeline/sample_correction.h"
+#include "pipeline/preview_rendering.h"
 #include "pipeline/preview_store.h"
 #include "ui/colour_swatch.h"
 #include "ui/dialog_items.h"
@@ -63,10 +71,8 @@ constexpr int kFaceLightening = 8;
 constexpr int kPositionSlot = 22;
 constexpr int kCloseCommand = 40007;
 constexpr UINT kPlaceBesideScanWindow = WM_APP + 1;
-constexpr std::int16_t kPlainRgbOutput = 1;
 constexpr std::int16_t kColourMatchingOutput = 2;
 constexpr std::int16_t kTableCmykOutput = 5;
-constexpr std::int16_t kSeparationOutput = 3;
 
 // Where the panel stood: 'PalI' 128 "Palette Info", three bytes, the last one docked.
 constexpr FourCC kPlacementType = MakeFourCC("PalI");
@@ -100,6 +106,7 @@ struct PanelGlobals {
   RgbSample shownBefore;
   RgbSample shownAfter;
   bool gamutWarning = false;
+  RgbSample warningColour;  // what the output prints in place of the after colour
   DensitometerCache cache;
   bool locked = false;
   bool proofPreview = false;
@@ -210,7 +217,7 @@ void PaintLoupe(HWND page) {
 }
 
 // The swatch: the left half before, the right half after, its lower right quarter the
-// warning colour while the colour lies outside the output's gamut.
+// colour printed instead while the after colour lies outside the output's gamut.
 void PaintSwatch(HWND page) {
   RECT client{};
   if (!ItemClientRect(page, IDC_DENSITO_SWATCH, &client)) return;
@@ -222,6 +229,10 @@ void PaintSwatch(HWND page) {
   const int middle = client.right / 2;
   PaintColorSwatch(page, IDC_DENSITO_SWATCH, RECT{0, 0, middle, client.bottom}, ToColour(panel.shownBefore));
   PaintColorSwatch(page, IDC_DENSITO_SWATCH, RECT{middle, 0, client.right, client.bottom}, ToColour(panel.shownAfter));
+  if (panel.gamutWarning) {
+    PaintColorSwatch(page, IDC_DENSITO_SWATCH, RECT{middle, client.bottom / 2, client.right, client.bottom},
+                     ToColour(panel.warningColour));
+  }
   FrameItem(page, IDC_DENSITO_SWATCH);
 }
 
@@ -265,8 +276,10 @@ RgbSample CorrectedSample(RgbSample before) {
   SampleCorrectionSettings settings;
   settings.tone = ContextForSource(*env.source, *env.options, env.mode.transparency, true).tone;
   settings.tone.sixteenBitPreview = true;
+  settings.grey = ChainGreySettings();
+  EngineSampleCorrection services(ApplicationSampleCorrection(env.mode.transparency));
   RgbSample8 pixel{before.red, before.green, before.blue};
-  CorrectColourSample(&pixel, *frame, settings, nullptr, panel.position, panel.sampleRect);
+  CorrectColourSample(&pixel, *frame, settings, &services, panel.position, panel.sampleRect);
   return {pixel[0], pixel[1], pixel[2]};
 }
 
@@ -286,20 +299,64 @@ void ShowOutputIndicator(HWND page) {
   SetPicture(page, IDC_DENSITO_GAMUT, panel.gamutWarning ? IDB_DENSITO_GAMUT_ON : IDB_DENSITO_GAMUT_OFF);
 }
 
-// The output's own separation gives the inks when it is set up; otherwise the plain one.
-DensitometerValues Readout(DensitometerMode mode, RgbSample sample) {
-  if (mode != DensitometerMode::Cmyk || OutputMode() != kSeparationOutput || !SeparationTablesReady()) {
-    return DensitometerReadout(mode, sample);
-  }
+CmykReadoutSettings CmykSettings() {
+  CmykReadoutSettings settings;
+  settings.outputMode = OutputMode();
+  settings.separationOn = Options().CMS_Separation_On != 0;
+  settings.rgbOutput = RgbOutput();
+  if (Options().WorkingSpaceGamma > 0) settings.workingGamma = Options().WorkingSpaceGamma;
+  return settings;
+}
+
+HostCmykServices HostCmyk() {
+  HostCmykServices host;
+  host.toCmyk = [](const std::uint8_t rgb[3], std::uint8_t cmyk[4], bool* outOfGamut) {
+    std::uint8_t outside = 0;
+    (void)HostRgbToCmyk(rgb, cmyk, &outside);
+    *outOfGamut = outside != 0;
+  };
+  host.toRgb = [](const std::uint8_t cmyk[4], std::uint8_t rgb[3]) { (void)HostCmykToRgb(cmyk, rgb); };
+  return host;
+}
+
+// The values of a column. The inks come the way the output makes them; the after column's
+// colour also decides the gamut warning. Lab, HSL and LCH come from the host's conversions
+// where it offers them.
+DensitometerValues Readout(DensitometerMode mode, RgbSample sample, bool afterColumn) {
   const std::uint8_t rgb[3] = {sample.red, sample.green, sample.blue};
-  std::array<std::uint8_t, 4> inks{};
-  SeparatePixelsInterleaved(rgb, inks.data(), 1);
-  return CmykInkReadout(inks);
+  switch (mode) {
+    case DensitometerMode::Cmyk: {
+      const CmykReading reading = ReadCmykInks(sample, afterColumn, CmykSettings(), HostCmyk());
+      if (afterColumn && reading.outOfGamut) {
+        panel.gamutWarning = true;
+        panel.warningColour = reading.printable;
+      }
+      return CmykInkReadout(reading.inks);
+    }
+    case DensitometerMode::Lab:
+    case DensitometerMode::Lch: {
+      std::uint8_t lab[3] = {};
+      (void)HostConvertColor(rgb, lab, true);
+      const std::int32_t a = static_cast<std::int8_t>(lab[1]);
+      const std::int32_t b = static_cast<std::int8_t>(lab[2]);
+      if (mode == DensitometerMode::Lab) return {lab[0], a, b, 0, 0};
+      const Lch lch = LabToLch(lab[0], a, b);
+      return {lch.lightness, lch.chroma, lch.hue, 0, 0};
+    }
+    case DensitometerMode::Hsl: {
+      std::int16_t hue = 0;
+      std::uint8_t saturation = 0;
+      std::uint8_t lightness = 0;
+      (void)HostRgbToHsl(rgb, &hue, &saturation, &lightness);
+      return {hue, saturation, lightness, 0, 0};
+    }
+    default: return DensitometerReadout(mode, sample);
+  }
 }
 
 void WriteValues(HWND page, DensitometerMode mode, RgbSample after, RgbSample before) {
-  const DensitometerValues a = Readout(mode, after);
-  const DensitometerValues b = Readout(mode, before);
+  const DensitometerValues a = Readout(mode, after, true);
+  const DensitometerValues b = Readout(mode, before, false);
   const int rows = DensitometerRows(mode);
   for (int row = 0; row < rows; ++row) {
     const auto index = static_cast<std::size_t>(row);
@@ -320,12 +377,23 @@ void FitFloatingWindow() {
   }
 }
 
+// The preview drawn again with the channels that the masks now keep.
+void ShowPreviewChannelsAnew() {
+  RerenderPreview(true, true, true);
+  NotifyFrameChanged();
+}
+
 void SetModel(DensitometerMode mode) {
+  const bool rgbMaskShown = Mode() == DensitometerMode::Rgb;
   Options().General_Colour_Model = static_cast<std::int32_t>(mode);
   panel.cache.valid = false;
   FitFloatingWindow();
   RefreshDensitometer(true);
   SetMainWindowTitle();
+  // The preview hides the deselected RGB channels only while the readout is RGB.
+  if (panel.rgbMask != kAllChannelsShown && rgbMaskShown != (mode == DensitometerMode::Rgb)) {
+    ShowPreviewChannelsAnew();
+  }
 }
 
 void ShowModelMenu(HWND page, POINT screen) {
@@ -363,8 +431,12 @@ void ChangeOrientation(OrientationButton button) {
   PaintLoupeFrameImage(nullptr);
 }
 
+// The channel masks that the preview applies: the CMYK one while it shows the output's inks,
+// the RGB one while the readout shows RGB.
+bool CmykMaskApplies() { return IsCmykReadoutActive(false) && !RgbOutput(); }
+
 void ClickChannel(int row, bool doubleClick) {
-  const bool cmyk = panel.proofPreview && OutputMode() != kPlainRgbOutput;
+  const bool cmyk = CmykMaskApplies();
   std::int16_t& mask = cmyk ? panel.cmykMask : panel.rgbMask;
   const DensitometerMode wanted = cmyk ? DensitometerMode::Cmyk : DensitometerMode::Rgb;
   const int count = cmyk ? kCmykChannels : kRgbChannels;
@@ -378,7 +450,7 @@ void ClickChannel(int row, bool doubleClick) {
   if (mask != before) {
     SetMainWindowTitle();
     SetDensitometerChannelLabels(panel.page);
-    NotifyFrameChanged();
+    ShowPreviewChannelsAnew();
   }
 }
 
@@ -415,8 +487,11 @@ bool HandleDensitometerCommand(HWND page, int id, int code) {
     }
     case IDC_DENSITO_OUTPUT_MODE:
       panel.proofPreview = !panel.proofPreview;
+      panel.cache.valid = false;
       ShowOutputIndicator(page);
+      RefreshDensitometer(true);
       SetMainWindowTitle();
+      ShowPreviewChannelsAnew();  // the output's inks, or the working colours again
       return true;
     default: break;
   }
@@ -605,6 +680,35 @@ std::optional<PixelPoint> ImagePointOf(POINT item, int width, int height) {
   return PixelPoint{unoriented.x * width / bounds.right, unoriented.y * height / bounds.bottom};
 }
 
+// What the preview passes the frames' colours through: the output's inks while it shows
+// them (the CMYK mask picking the plates), or the working space's channels that the RGB
+// mask keeps while the readout is RGB; null while neither applies.
+std::unique_ptr<ColourLut3D> PreviewChannelTable() {
+  OutputPreviewSettings settings;
+  const bool rgbMaskShown = Mode() == DensitometerMode::Rgb && !FrameIsGrey();
+  if (IsCmykReadoutActive(false)) {
+    settings.proofActive = IsProofActive() && HasProofTransforms();
+    settings.toReference = GetToReferenceTransform();
+    settings.fromReference = GetFromReferenceTransform();
+    const std::int16_t mode = OutputMode();
+    if (mode == kColourMatchingOutput || mode == kTableCmykOutput) settings.mode = static_cast<OutputColourMode>(mode);
+    const ColourState& state = GlobalColourState();
+    constexpr int kToPrinter = static_cast<int>(StateTransform::InternalToPrinter);
+    constexpr int kFromPrinter = static_cast<int>(StateTransform::PrinterToInternal);
+    settings.colourManagement = state.available;
+    settings.outputCmyk = !RgbOutput();
+    if (state.active[kToPrinter]) settings.toOutput = state.transforms[kToPrinter];
+    if (state.active[kFromPrinter]) settings.fromOutput = state.transforms[kFromPrinter];
+    if (Options().WorkingSpaceGamma > 0) settings.conversionGamma = Options().WorkingSpaceGamma;
+    settings.cmykPlates = panel.cmykMask;
+    if (RgbOutput() && rgbMaskShown) settings.rgbPlates = panel.rgbMask;
+    return BuildOutputPreviewLut(settings);
+  }
+  if (!rgbMaskShown || panel.rgbMask == kAllChannelsShown) return nullptr;
+  settings.rgbPlates = panel.rgbMask;
+  return BuildOutputPreviewLut(settings);
+}
+
 HWND TabControl() { return panel.scanWindow != nullptr ? GetDlgItem(panel.scanWindow, IDC_SCAN_TABS) : nullptr; }
 
 constexpr int kDensitometerTab = 2;
@@ -674,6 +778,7 @@ void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow) {
     panel.placement = stored;
   }
   panel.docked = panel.placement.docked != 0;
+  PreviewEnv().separationPreview = PreviewChannelTable;
   OpenPanel();
 }
 
@@ -683,6 +788,7 @@ void DestroyDensitometerPanel() {
   (void)AddRecord(PluginState().preferencesStore, kPlacementType, kPlacementId, &panel.placement,
                   sizeof panel.placement, kPlacementName);
   ClosePanel();
+  PreviewEnv().separationPreview = nullptr;
   panel.bitmaps.clear();
   panel.scanWindow = panel.mainWindow = nullptr;
   panel.loupeValid = false;
@@ -705,9 +811,12 @@ std::int16_t DensitometerRgbMask() { return panel.rgbMask; }
 std::int16_t DensitometerCmykMask() { return panel.cmykMask; }
 
 bool IsCmykReadoutActive(bool previewOnly) {
-  (void)previewOnly;
-  return false;
+  const std::int16_t mode = OutputMode();
+  if (panel.proofPreview && (mode == kColourMatchingOutput || mode == kTableCmykOutput)) return true;
+  return !previewOnly && IsProofActive() && HasProofTransforms();
 }
+
+bool DensitometerShowsSeparation() { return panel.proofPreview; }
 
 void MeasureDensitometerAtCursor() {
   POINT cursor{};

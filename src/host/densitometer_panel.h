@@ -31,8 +31,12 @@ void MeasureDensitometerAt(POINT mainWindowPoint, const POINT* fixedPoint = null
 void RefreshDensitometer(bool force = false);
 void SetDensitometerChannelLabels(HWND page);
 void RefreshOrientationIcons(HWND page);
-// Whether the preview shows the output separation: never while the preview has no CMYK view.
+// Whether the readout shows the output's inks: while the preview shows the output's
+// separation under profile or table output; unless `previewOnly`, also while a proof print
+// simulates a CMYK press.
 [[nodiscard]] bool IsCmykReadoutActive(bool previewOnly);
+// Whether the user asked the preview to show the output's separation (the output-mode icon).
+[[nodiscard]] bool DensitometerShowsSeparation();
 // While locked (a tool that owns the preview runs) the panel neither measures nor refreshes.
 void SetDensitometerLocked(bool locked);
 

@@ -1,21 +1,18 @@
 #include "host/extreme_point.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "host/extreme_point_search.h"
 #include "host/resource_ids.h"
 #include "pipeline/frame_outlines.h"
 #include "pipeline/frame_recompute.h"
 #include "pipeline/oriented_short_rects.h"
 #include "retouch/polygon_dib.h"
 #include "ui/drawing_helpers.h"
-#include "ui/extreme_pixels.h"
 #include "core/module_instance.h"
 
 namespace vq {
 namespace {
-
-constexpr int kInsetDivisor = 200;  // p/2 percent on each side
 
 bool InsideItem(const FramePreview& preview, const RECT& r) {
   RECT client{};
@@ -37,28 +34,25 @@ void RedrawCurrentFrame(FramePreview& preview) {
   ToggleFrameOutline(preview);
 }
 
-// The turned outline of the frame, shrunk by the inset, in unoriented preview pixels.
-Polygon FramePolygon(const FramePreview& preview, const FrameSettings& frame, int inset) {
-  ShortRect u = MapScanRectToPreview(CurrentPreviewSpace(preview), UnrotatedOf(frame), false);
-  if (inset > 0) {
-    const int dx = (u.right - u.left) * inset / kInsetDivisor;
-    const int dy = (u.bottom - u.top) * inset / kInsetDivisor;
-    InsetShortRect(&u, dx, dy);
+// The painted pixels of the frame's area on the item. The display image is unoriented: a
+// turned or flipped preview repaints the whole item, as a recompute does.
+void PaintArea(FramePreview& preview, const FrameSettings& frame) {
+  if (preview.orientation != OrientationSwitches{}) {
+    if (preview.calls.paintPreviewBackground) preview.calls.paintPreviewBackground();
+    return;
   }
-  Polygon outline, turned;
-  PolygonFromRect(&outline, u.left, u.top, u.right, u.bottom);
-  RotatePolygon(&turned, outline, -static_cast<double>(frame.rotationAngle));
-  return turned;
+  ShortRect d = MapScanRectToPreview(CurrentPreviewSpace(preview), AreaOf(frame), false);
+  InsetShortRect(&d, 1, 1);
+  const PixelRect client = UnorientedClientRect(preview);
+  DibRectDrawing drawing;
+  drawing.dib = preview.displayImage;
+  drawing.window = preview.previewItem;
+  drawing.rect = {std::max<std::int32_t>(d.left, client.left), std::max<std::int32_t>(d.top, client.top),
+                  std::min<std::int32_t>(d.right, client.right), std::min<std::int32_t>(d.bottom, client.bottom)};
+  if (drawing.rect.left < drawing.rect.right && drawing.rect.top < drawing.rect.bottom) DrawDibRectClipped(drawing);
 }
 
 }  // namespace
-
-long HeldKeyResolution(const FrameSettings& frame, bool brightest, double unitFactor, double frameResolutionStep) {
-  if (!(unitFactor > 0.0)) unitFactor = 1.0;
-  const double value = brightest ? frame.outputResolution * static_cast<double>(frame.scaleX) / 100.0 / unitFactor
-                                 : frameResolutionStep / unitFactor;
-  return std::lround(value);
-}
 
 void ExtremePointMarker::RemoveMarker(ExtremePointContext& c) {
   if (!marker_) return;
@@ -79,34 +73,23 @@ void ExtremePointMarker::Show(ExtremePointContext& c, bool brightest) {
       RedrawCurrentFrame(preview);
     }
     const FrameSettings& frame = preview.frames->Head();
-    const int inset = std::clamp(c.frameInsetPercent, 0, kLargestFrameInsetPercent);
-    ShortRect a = MapScanRectToPreview(CurrentPreviewSpace(preview), AreaOf(frame), false);
-    InsetShortRect(&a, (a.right - a.left) * inset / kInsetDivisor, (a.bottom - a.top) * inset / kInsetDivisor);
-    const Polygon polygon = FramePolygon(preview, frame, inset);
-    const RowSpans spans = PolygonRowSpans(polygon);
-    const DibRect searched{a.left, a.top, a.right, a.bottom};
-    std::optional<DibPoint> point;
+    const PreviewSpace space = CurrentPreviewSpace(preview);
+    const ExtremePointArea where{MapScanRectToPreview(space, AreaOf(frame), false),
+                                 MapScanRectToPreview(space, UnrotatedOf(frame), false),
+                                 static_cast<double>(frame.rotationAngle), c.frameInsetPercent};
+    std::optional<ExtremePoint> found;
     {
       const DibLock lock(*preview.displayImage);
-      if (lock) {
-        if (const auto sum = FindExtremePixelSum(lock.View(), searched, &spans, brightest)) {
-          point = MarkPixelsWithSum(lock.View(), searched, &spans, *sum);
-        }
-      }
+      if (lock) found = MarkExtremePoint(lock.View(), where, brightest);
     }
-    if (point) {
+    if (found) {
       // Show the painted pixels, then the marker over the point as the preview shows it.
-      ShortRect d = MapScanRectToPreview(CurrentPreviewSpace(preview), AreaOf(frame), false);
-      InsetShortRect(&d, 1, 1);
-      DibRectDrawing drawing;
-      drawing.dib = preview.displayImage;
-      drawing.window = preview.previewItem;
-      drawing.rect = {d.left, d.top, d.right, d.bottom};
-      DrawDibRectClipped(drawing);
+      const DibPoint& point = found->point;
+      PaintArea(preview, frame);
       BITMAP info{};
       GetObject(bitmap.Get(), sizeof info, &info);
-      const PixelRect around{point->x - info.bmWidth / 2, point->y - info.bmHeight / 2,
-                             point->x - info.bmWidth / 2 + info.bmWidth, point->y - info.bmHeight / 2 + info.bmHeight};
+      const PixelRect around{point.x - info.bmWidth / 2, point.y - info.bmHeight / 2,
+                             point.x - info.bmWidth / 2 + info.bmWidth, point.y - info.bmHeight / 2 + info.bmHeight};
       const PixelRect shown = OrientRect(around, UnorientedClientRect(preview), preview.orientation);
       const RECT target{shown.left, shown.top, shown.right, shown.bottom};
       if (BlitMaskedBitmap(preview.previewItem, bitmap.Get(), 0, &target, IDB_EXTREME_MARKER_MASK, {}, nullptr)) {
@@ -117,20 +100,22 @@ void ExtremePointMarker::Show(ExtremePointContext& c, bool brightest) {
       RECT item{};
       GetWindowRect(preview.previewItem, &item);
       if (!PtInRect(&item, cursor) && c.measureAt) {
-        const PixelPoint fixed = OrientPoint({point->x, point->y}, UnorientedClientRect(preview), preview.orientation);
+        const PixelPoint fixed = OrientPoint({point.x, point.y}, UnorientedClientRect(preview), preview.orientation);
         c.measureAt(cursor, POINT{fixed.x, fixed.y});
       }
     }
   }
-  if (c.showResolution && preview.frames && !preview.frames->Empty()) {
-    c.showResolution(HeldKeyResolution(preview.frames->Head(), brightest, c.unitFactor, c.frameResolutionStep));
-  }
+  if (c.showResolution) c.showResolution(brightest);
 }
 
 void ExtremePointMarker::Hide(ExtremePointContext& c) {
   RemoveMarker(c);
   if (c.restoreResolutionFields) c.restoreResolutionFields();
-  if (c.preview->frames && !c.preview->frames->Empty()) RedrawCurrentFrame(*c.preview);
+  const FramePreview& preview = *c.preview;
+  if (preview.displayImage && *preview.displayImage && preview.renderImage && *preview.renderImage &&
+      preview.frames && !preview.frames->Empty()) {
+    RedrawCurrentFrame(*c.preview);
+  }
 }
 
 }  // namespace vq

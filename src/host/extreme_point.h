@@ -12,26 +12,18 @@
 
 namespace vq {
 
-inline constexpr int kLargestFrameInsetPercent = 80;
-
 struct ExtremePointContext {
   FramePreview* preview = nullptr;
   HWND mainWindow = nullptr;
   int frameInsetPercent = 0;  // of the options: cut off p/2 percent on each side
   bool ownWindowActive = true;
-  double unitFactor = 1.0;              // of the resolution unit
-  double frameResolutionStep = 0.0;     // the device step the frame is taken at
   // The densitometer measures the extreme point (preview item coordinates) as a fixed point.
   std::function<void(POINT cursor, POINT fixedPoint)> measureAt;
-  // The resolution field 1043 of the Frame page, notifications suppressed.
-  std::function<void(long value)> showResolution;
+  // The Frame page's resolution field shows what the held key asks for.
+  std::function<void(bool brightest)> showResolution;
   // The Frame page's resolution and screen fields as the frame has them.
   std::function<void()> restoreResolutionFields;
 };
-
-// The value the resolution field shows while the key is held.
-[[nodiscard]] long HeldKeyResolution(const FrameSettings& frame, bool brightest, double unitFactor,
-                                     double frameResolutionStep);
 
 class ExtremePointMarker {
  public:

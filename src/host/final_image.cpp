@@ -8,6 +8,7 @@
 #include "core/resource_ids.h"
 #include "formats/resource_ids.h"
 #include "color/colour_options.h"
+#include "colorcorrect/current_correction.h"
 #include "color/colour_state.h"
 #include "color/profile_refs.h"
 #include "color/profile_source.h"
@@ -109,19 +110,6 @@ void ShowStartFailure(std::int16_t reason) {
   ShowComposedAlert(PluginState().moduleInstance, IDS_ERROR_CAPTION, IDS_PROCESSING_START_FAILED, reason);
 }
 
-// The transform a colour image takes into the working space: the current image's own
-// decision, else the input profile of the original type while input matching is on.
-TransformHandle FinalInputTransform(const OptionsRecord& options, bool transparency) {
-  if (ImageColourSettings* image = CurrentImageColourSettings(); image != nullptr && image->ProfilePair().IsReady()) {
-    return image->ProfilePair().GetForward();
-  }
-  constexpr std::int16_t kInputMatching = 2;
-  if (options.CMS_Input_to_Internal != kInputMatching || !IsInputMatchingActive()) return nullptr;
-  const ColourState& colour = GlobalColourState();
-  const StateTransform which = transparency ? StateTransform::TransparencyToInternal : StateTransform::ReflectiveToInternal;
-  return colour.transforms[static_cast<int>(which)];
-}
-
 // The profile of the delivered colours goes to a host that takes profiles.
 void HandProfileToHost(AcquireRecord& host) {
   const PluginStateBlock& state = PluginState();
@@ -199,7 +187,7 @@ FinalImageSteps FinalImageStepsFor(const FrameSettings& frame, const OptionsReco
     steps.unprocessedGamma = CreateGammaLut(sourceBits, kDeep, working > 0.0 ? working : WorkingGammaOptions{}.reflective);
   }
   if (frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) && options.Internal_Negative == 0) {
-    steps.inputTransform = FinalInputTransform(options, transparency);
+    steps.inputTransform = CurrentImageInputTransform(options, transparency);
   }
   return steps;
 }
@@ -267,7 +255,17 @@ void AcquireFinish() {
   AcquireRecord& host = *state.host;
   const OptionsRecord& options = state.settings.options;
   SetFinalImageSource({});
+  // A whole-image pass that replaced the source gives the settings it changed back first.
+  PluginStateBlock& block = PluginState();
+  ReplacedSourceTargets restored;
+  restored.selectedFrame = &block.settings.currentSettings;
+  restored.gammaForHdrOutput = &block.settings.options.General_GammaForHDR;
+  restored.negativeOriginal = &block.settings.options.Internal_Negative;
+  restored.inputColourMode = &block.settings.options.CMS_Input_to_Internal;
+  restored.originalTypeFlag = &block.transparencyMode;
+  CurrentSourceImage().ReleaseSourceImage(restored);
   HostRun().Close();
+  FreeColourCorrectionState(&CurrentColourCorrection());
   HandProfileToHost(host);
   // The image of this acquisition is done with; the next start opens its own.
   CloseSourceImage();

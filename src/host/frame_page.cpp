@@ -12,6 +12,7 @@
 #include "core/module_instance.h"
 #include "host/frame_page_edits.h"
 #include "host/guided_workflow_palette.h"
+#include "host/extreme_point_search.h"
 #include "host/frame_page_fields.h"
 #include "host/basic_mode_commands.h"
 #include "host/resource_ids.h"
@@ -513,7 +514,8 @@ ListDevice CurrentListDevice() {
   device.lineArtBits = 1;
   device.sixteenBit = info.highBitDepthAvailable;
   device.descreening = info.descreenTypesOffered;
-  device.reflective = true;
+  device.reflective = source->Capabilities().reflectiveOffered;
+  device.transparency = source->Capabilities().transparencyOffered;
   return device;
 }
 
@@ -562,6 +564,23 @@ void RefreshFramePage(HWND page) {
     SelectLists(page, *frame);
   }
   RefreshFrameTabLabels(page, frame);
+}
+
+void ShowHeldKeyResolution(bool brightest) {
+  const HWND page = ScanWindowState().framePage;
+  const FrameSettings* frame = CurrentScanFrame();
+  if (page == nullptr || frame == nullptr) return;
+  const FramePageContext context = CurrentFramePageContext();
+  const long value = HeldKeyResolution(*frame, brightest, PerInchFactor(context.units.resolution),
+                                       GetFrameResolutionStep(*frame, context.device));
+  const OwnWrites own;
+  SetText(page, IDC_FRAME_RESOLUTION, std::to_string(value));
+}
+
+void ShowResolutionAndScreenFields() {
+  const HWND page = ScanWindowState().framePage;
+  const FrameSettings* frame = CurrentScanFrame();
+  if (page != nullptr && frame != nullptr) WriteFields(page, *frame, PageField::Screen | PageField::Resolution, 0);
 }
 
 void CommitPendingCorrection(HWND page) {

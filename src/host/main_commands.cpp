@@ -20,6 +20,8 @@
 #include "pipeline/preview_cache_reuse.h"
 #include "raw/picture_settings_window.h"
 #include "pipeline/frame_mouse.h"
+#include "pipeline/frame_outlines.h"
+#include "pipeline/source_device.h"
 #include "pipeline/preview_store.h"
 #include "host/main_window_state.h"
 #include "host/overview_cursor.h"
@@ -28,10 +30,14 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/scan_window.h"
+#include "host/run_state_reset.h"
 #include "host/scan_window_tools.h"
 #include "host/source_entry_selection.h"
 #include "host/tool_palette.h"
 #include "host/zoom_menu.h"
+#include "host/main_window_zoom.h"
+#include "lighttable/light_table_window.h"
+#include "pipeline/current_source.h"
 #include "pipeline/frame_list.h"
 #include "ui/alerts.h"
 #include "ui/menu_button.h"
@@ -155,6 +161,8 @@ void RotatePreview(HWND window) {
   }
   f.quarterTurns = static_cast<std::int16_t>((turns + 1) % kQuarterTurns);
   SendBasicModeQuarterTurns(f);
+  FollowFrameOrientation(window);
+  RefreshScanWindow();  // the Frame page shows the turned frame's sizes
   InvalidatePreview(window);
 }
 
@@ -178,6 +186,7 @@ void FlipOrMirrorPreviewAtCursor(HWND window) {
     f.flipVertical = 0;
     f.quarterTurns = static_cast<std::int16_t>((f.quarterTurns + 2) % kQuarterTurns);
   }
+  FollowFrameOrientation(window);
   InvalidatePreview(window);
 }
 
@@ -189,13 +198,37 @@ void ShowPressedMoment(HWND window, int item) {
   }
 }
 
+// "Delete ALL previews": every frame back to one frame of defaults, the measuring points
+// gone, the cached previews of every listed image deleted and the preview emptied; the new
+// state is the undo copy.
+void ResetAllPreviews(HWND window) {
+  MainWindowGlobals& g = MainWindowState();
+  FramePreview& preview = CurrentFramePreview();
+  InvalidateFrameCentreMarker(preview);
+  if (g.scanSession.resetFrames) g.scanSession.resetFrames(true);
+  PreviewEnv().currentFrame = &CurrentFrame();
+  LayoutToolPalette(window);
+  ClearFixedMeasuringPoints();
+  DeleteAllEntryPreviewCaches(ListedSourceCacheNames(), true, true);
+  FreePreviewImages();
+  InvalidatePreview(window);
+  UpdateWindow(window);
+  ToggleFrameOutline(preview);
+  RefreshScanWindow();
+  ResetScanWindowButtons();
+  RefreshToolPaletteIcons(window);
+  if (g.scanSession.saveForUndo) g.scanSession.saveForUndo();
+}
+
 // With one frame the whole preview is reset, after asking; further frames are the
 // frame list's, which a delete removes one by one.
 void DeleteCurrentFrame(HWND window) {
   if (MainWindowState().frames.CountFrames() > 1) {
+    InvalidateFrameCentreMarker(CurrentFramePreview());
     (void)RemoveCurrentFrame(CurrentFramePreview());
     PreviewEnv().currentFrame = &CurrentFrame();
     RefreshScanWindow();
+    ResetScanWindowButtons();
     RefreshToolPaletteIcons(window);
     InvalidatePreview(window);
     return;
@@ -205,16 +238,20 @@ void DeleteCurrentFrame(HWND window) {
   }
   const int answer = ShowAlert(PluginState().moduleInstance, IDS_WARNING_CAPTION, IDS_CONFIRM_DELETE_ALL, true, window);
   if (answer == IDYES) {
-    FrameSettings& f = CurrentFrame();
-    f.flipHorizontal = 0;
-    f.flipVertical = 0;
-    f.quarterTurns = 0;
-    f.rotationAngle = 0.0F;
-    RefreshToolPaletteIcons(window);
-    LayoutToolPalette(window);
-    InvalidatePreview(window);
+    ResetAllPreviews(window);
   }
   SetForegroundWindow(window);
+}
+
+// The light table and the main window take turns; leaving for the light table leaves the zoom.
+void ToggleLightTable(HWND window) {
+  if (MainWindowState().scanSession.editingJob) return;
+  BrowserToggle windows;
+  windows.lightTableVisible = [] { return LightTableVisible(); };
+  windows.hideLightTable = [] { return HideLightTable(true, false); };
+  windows.showLightTable = [] { return ShowLightTable(); };
+  windows.showOverviewUnzoomed = [window] { LeaveZoom(window); };
+  if (!ToggleBrowserAndLeaveZoom(windows)) MessageBeep(MB_ICONWARNING);
 }
 
 void ZoomRoad(HWND window) {
@@ -247,11 +284,7 @@ void ZoomRoad(HWND window) {
 void EndOfResize(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   g.resizeWatcher.Close();
-  if (PreviewZoomed()) {
-    (void)ShowSourceArea(window, ShownSourceArea());
-  } else {
-    (void)PrescanIntoPreview(window);
-  }
+  (void)FitPreviewToControl(window);
   g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
   InvalidatePreview(window);
@@ -374,6 +407,13 @@ INT_PTR RunCommand(HWND window, int id) {
       return TRUE;
     case IDC_MAIN_PRINTER_WIZARD:
       RunPrinterWizard(window, PluginState().transparencyMode != 0);
+      return TRUE;
+    case IDC_MAIN_EJECT:
+      // Ctrl ejects, a plain click loads; the image file's feeder has nothing to move.
+      (void)CurrentSourceImage().AdfLoadSheet(!KeyDown(VK_CONTROL));
+      return TRUE;
+    case IDC_MAIN_BROWSER:
+      ToggleLightTable(window);
       return TRUE;
     case IDC_MAIN_DELETE_FRAME:
       DeleteCurrentFrame(window);

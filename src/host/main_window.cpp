@@ -380,6 +380,7 @@ BOOL InitMainWindow(HWND window) {
   SetUpButtons(window);
   RecreateHelpLine(window);
   AddSizeGrip(window);
+  PaintPreviewFrameWhole(window);
   RefreshToolPaletteIcons(window);
   LayoutToolPalette(window);
   RefreshPictureIndexSpin(window);
@@ -404,7 +405,6 @@ BOOL InitMainWindow(HWND window) {
     StartFramesOfSource();
   }
   FitMainWindowToImage(window, CurrentSourceImage().HasSource());
-  if (PrescanIntoPreview(window)) AutoAdjustAfterPrescan(window);
   g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
   // Image files dropped on the window become the run's source.
@@ -420,11 +420,12 @@ void OnDestroy(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   PluginStateBlock& state = PluginState();
   DragAcceptFiles(window, FALSE);
+  // Stored for the view it was made for: the preview still knows whether it is zoomed.
+  (void)SaveMainWindowSize(state.preferencesStore, window, CurrentOriginalSituation(), PreviewZoomed());
   DisconnectFramePreview();
   DisconnectPreview();
   RemoveDialogTooltips(IDD_MAIN_WINDOW, window);
   DestroyTooltipWindow();
-  (void)SaveMainWindowSize(state.preferencesStore, window, CurrentOriginalSituation(), PreviewZoomed());
   KillTimer(window, IDT_MAIN_HELP_LINE);
   RestoreSubclasses(window);
   FreeMainWindowBitmaps();
@@ -442,7 +443,7 @@ void OnDropFiles(HWND window, HDROP drop) {
     std::wstring name(length + 1, L'\0');
     if (DragQueryFileW(drop, i, name.data(), length + 1) == length) {
       name.resize(length);
-      opened = OpenImageInPreview(window, std::filesystem::path(name));
+      opened = OpenDroppedImage(window, std::filesystem::path(name));
     }
   }
   DragFinish(drop);
@@ -451,7 +452,6 @@ void OnDropFiles(HWND window, HDROP drop) {
     return;
   }
   AutoAdjustAfterPrescan(window);
-  ShowOpenedSource(window);
 }
 
 void OnTimer(HWND window, WPARAM timer) {
@@ -476,7 +476,14 @@ void OnTimer(HWND window, WPARAM timer) {
 
 INT_PTR OnNotify(HWND window, NMHDR* notify) {
   if (notify->code == TTN_NEEDTEXTA) {
-    SupplyTooltipText(IDD_MAIN_WINDOW, window, notify);
+    // A tip whose delay runs out while one of the window's menus is open would cover the
+    // menu: it gets no text then, and a tooltip without text does not show.
+    if (IsPopupMenuActive()) {
+      reinterpret_cast<NMTTDISPINFOA*>(notify)->szText[0] = '\0';
+      reinterpret_cast<NMTTDISPINFOA*>(notify)->lpszText = reinterpret_cast<NMTTDISPINFOA*>(notify)->szText;
+    } else {
+      SupplyTooltipText(IDD_MAIN_WINDOW, window, notify);
+    }
     return TRUE;
   }
   if (notify->code == static_cast<UINT>(NM_CUSTOMDRAW) && VisualStylesActive()) {
@@ -517,6 +524,10 @@ void OnSize(HWND window, WPARAM kind) {
   g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
   // The size is kept for pictures of this kind and shape; without a picture there is none.
+  // A fit to a new zoom box is no choice of the user's, and its caller reads the view anew.
+  if (g.fittingToZoom) {
+    return;
+  }
   if (!g.initialising && CurrentSourceImage().HasSource()) {
     (void)SaveMainWindowSize(PluginState().preferencesStore, window, CurrentOriginalSituation(), PreviewZoomed());
   }
@@ -683,6 +694,10 @@ void OpenStartWindows(HWND window) {
   }
   ShowPictureSettingsForSource(window);
   KeepPaletteUncovered(window);
+  // The picture is read once the window has its place and size beside the others.
+  if (PrescanIntoPreview(window)) AutoAdjustAfterPrescan(window);
+  MainWindowState().previewScale = CurrentPreviewScale(window);
+  RebuildZoomMenu();
   ShowWelcome(false);
   UpdateOwnWindows();
   (void)CheckWelcomeShown(PluginState().preferencesStore, false);

@@ -68,6 +68,8 @@ void SyncView() {
   framePreview.displayImage = &PreviewStore().displayImage;
   framePreview.deviceStore = PluginState().deviceStore;
   framePreview.ditheredDisplay = CurrentSourceImage().DeviceInfo().highBitDepthAvailable;
+  framePreview.orientation = env.orientation.Switches();
+  framePreview.previewOrientation = env.orientation;
 }
 
 // The preview's renderings draw the frames that have corrections of their own.

@@ -33,15 +33,14 @@ namespace {
 
 HWND PreviewItem(HWND window) { return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr; }
 
-// The largest size of the source's shape inside the control.
-SIZE FittedPreviewSize(HWND item, const ImageInfo& info) {
-  RECT client{};
-  GetClientRect(item, &client);
-  if (info.width == 0 || info.height == 0 || client.right <= 0 || client.bottom <= 0) {
+// The largest size of the source's shape inside the control, in the source's own axes.
+SIZE FittedPreviewSize(const ImageInfo& info) {
+  const SIZE client = UnorientedPreviewSize();
+  if (info.width == 0 || info.height == 0 || client.cx <= 0 || client.cy <= 0) {
     return {0, 0};
   }
-  const double scale = std::min(static_cast<double>(client.right) / info.width,
-                                static_cast<double>(client.bottom) / info.height);
+  const double scale = std::min(static_cast<double>(client.cx) / info.width,
+                                static_cast<double>(client.cy) / info.height);
   return {std::max<LONG>(1, static_cast<LONG>(info.width * scale)),
           std::max<LONG>(1, static_cast<LONG>(info.height * scale))};
 }
@@ -65,6 +64,12 @@ bool RunMainPrescan(HWND window, std::int32_t width, std::int32_t height) {
 
 }  // namespace
 
+DisplayTransformChoice CurrentImageDisplayChoice() {
+  const PluginStateBlock& block = PluginState();
+  return DisplayTransformChoice{CurrentImageInputTransform(block.settings.options, block.transparencyMode != 0),
+                                false, CurrentImageOutputIsGrey()};
+}
+
 void ConnectPreview(HWND window) {
   PluginStateBlock& state = PluginState();
   PreviewEnvironment& env = PreviewEnv();
@@ -84,6 +89,9 @@ void ConnectPreview(HWND window) {
   }
   env.mode.transparency = state.transparencyMode != 0;
   env.previewItem = PreviewItem(window);
+  // The view keeps the turn and mirroring the user left it with on this device.
+  (void)LoadPreviewOrientation(state.deviceStore, &env.orientation);
+  env.displayTransform = CurrentImageDisplayChoice;
   env.repaint = [item = env.previewItem] { InvalidateRect(item, nullptr, FALSE); };
   env.checkInterrupt = CheckMainPrescanInterrupt;
   env.bandReady = [item = env.previewItem](std::int32_t, std::int32_t) {
@@ -109,6 +117,9 @@ void ConnectPreview(HWND window) {
 }
 
 void DisconnectPreview() {
+  if (!PluginState().deviceStore.IsNull()) {
+    (void)StorePreviewOrientation(PluginState().deviceStore, PreviewEnv().orientation);
+  }
   FreePreviewImages();
   DisconnectHostDisplayPixels();
   PreviewEnv() = PreviewEnvironment{};
@@ -120,7 +131,7 @@ bool PrescanIntoPreview(HWND window) {
   if (!source.HasSource() || item == nullptr) {
     return false;
   }
-  const SIZE size = FittedPreviewSize(item, source.Info());
+  const SIZE size = FittedPreviewSize(source.Info());
   if (size.cx == 0) {
     return false;
   }
@@ -148,9 +159,7 @@ double CurrentPreviewScale(HWND window) {
   if (!source.HasSource() || item == nullptr || area.width <= 0.0 || resolution <= 0.0) {
     return 1.0;
   }
-  RECT client{};
-  GetClientRect(item, &client);
-  return client.right / (area.width * resolution);
+  return UnorientedPreviewSize().cx / (area.width * resolution);
 }
 
 bool ShowSourceArea(HWND window, const RectD& area) {
@@ -163,9 +172,8 @@ bool ShowSourceArea(HWND window, const RectD& area) {
   const RectD previous = env.zoomBox.box;
   env.zoomed = true;
   env.zoomBox.box = area;
-  RECT client{};
-  GetClientRect(item, &client);
-  const bool done = RunMainPrescan(window, client.right, client.bottom);
+  const SIZE client = UnorientedPreviewSize();
+  const bool done = RunMainPrescan(window, client.cx, client.cy);
   if (!done) {
     // The view stays what it was; the next prescan reads it again.
     env.zoomed = wasZoomed;
@@ -184,7 +192,7 @@ bool ShowWholeSource(HWND window) {
   }
   // The whole picture was read before the zoom and kept in this source's cache: it comes
   // back from there without reading the source again.
-  const SIZE size = FittedPreviewSize(item, CurrentSourceImage().Info());
+  const SIZE size = FittedPreviewSize(CurrentSourceImage().Info());
   if (size.cx == 0) {
     env.zoomed = false;
     return false;
@@ -192,6 +200,42 @@ bool ShowWholeSource(HWND window) {
   const bool shown = RefreshPreview(size.cx, size.cy, false) == static_cast<std::int16_t>(PrescanResult::Done);
   InvalidateRect(item, nullptr, TRUE);
   return shown;
+}
+
+bool FitPreviewToControl(HWND window) {
+  PreviewEnvironment& env = PreviewEnv();
+  const SourceImageState& source = CurrentSourceImage();
+  HWND item = PreviewItem(window);
+  if (!source.HasSource() || item == nullptr) {
+    return false;
+  }
+  const SIZE size = env.zoomed ? UnorientedPreviewSize() : FittedPreviewSize(source.Info());
+  if (size.cx <= 0 || size.cy <= 0) {
+    return false;
+  }
+  const PreviewImageStore& store = PreviewStore();
+  if (store.preview16Valid && store.width == size.cx && store.height == size.cy) {
+    return true;  // it has that size already
+  }
+  // The preview read at another size, or in the other orientation, serves from its cache.
+  if (ResizePreviewImage(size.cx, size.cy)) {
+    if (env.recomputeFrames && env.currentFrame != nullptr) env.recomputeFrames(*env.currentFrame, true);
+    InvalidateRect(item, nullptr, TRUE);
+    return true;
+  }
+  return env.zoomed ? ShowSourceArea(window, ShownSourceArea()) : PrescanIntoPreview(window);
+}
+
+void FollowFrameOrientation(HWND window) {
+  const FrameSettings& frame = MainCurrentFrame();
+  PreviewOrientation& orientation = PreviewEnv().orientation;
+  const bool exchanged = orientation.SwapsAxes();
+  orientation.Set(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
+  if (orientation.SwapsAxes() != exchanged) {
+    // The window takes the turned picture's shape; the preview follows from its cache.
+    FitMainWindowToImage(window, false);
+  }
+  (void)FitPreviewToControl(window);
 }
 
 void StartFramesOfSource() {
@@ -207,6 +251,10 @@ void StartFramesOfSource() {
   context.device.negativesSupported = source.DeviceInfo().negativesSupported;
   context.device.cameraRaw = source.IsCameraRaw();
   context.filmMakerName = FilmMakerNameOfSource();
+  const PreviewOrientation& orientation = PreviewEnv().orientation;
+  context.previewFlipHorizontal = orientation.flipHorizontal;
+  context.previewFlipVertical = orientation.flipVertical;
+  context.previewQuarterTurns = orientation.quarterTurns;
   InitFrameSettings(&settings.defaultSettings, false, context);
   FrameSettings& frame = MainCurrentFrame();
   InitFrameSettings(&frame, false, context);
@@ -223,7 +271,7 @@ bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
     return false;
   }
   StartFramesOfSource();
-  return PrescanIntoPreview(window);
+  return true;
 }
 
 }  // namespace vq

@@ -7,9 +7,13 @@
 #include <filesystem>
 
 #include "core/short_rect.h"
+#include "pipeline/preview_store.h"
 
 namespace vq {
 
+// The preview shows the colours the final image gets: the same transform into the working
+// space, borrowed from the colour engines for each rendering.
+[[nodiscard]] DisplayTransformChoice CurrentImageDisplayChoice();
 // Points the preview at this run's state and the main window's preview control.
 void ConnectPreview(HWND window);
 void DisconnectPreview();
@@ -24,13 +28,19 @@ bool PrescanIntoPreview(HWND window);
 bool ShowSourceArea(HWND window, const RectD& area);
 // Back to the whole source.
 bool ShowWholeSource(HWND window);
+// Fits the preview to the control's present size: from the cache when one fits, else the
+// source is read again. False without a source or when that fails.
+bool FitPreviewToControl(HWND window);
+// The preview shows the picture turned and mirrored as the current frame now is.
+void FollowFrameOrientation(HWND window);
 // Display pixels per source pixel of the view; 1 without a source.
 [[nodiscard]] double CurrentPreviewScale(HWND window);
 
 // Starts the current frame and the new-frame defaults on the source: its whole area.
 void StartFramesOfSource();
-// Makes the image file the run's source, the current frame its whole area, and shows it; a
-// file that cannot be opened is explained to the user.
+// Makes the image file the run's source and the current frame its whole area; the caller
+// fits the window to it and reads it once. A file that cannot be opened is explained to the
+// user.
 bool OpenImageInPreview(HWND window, const std::filesystem::path& file);
 
 }  // namespace vq

@@ -10,6 +10,8 @@
 #include "host/resource_ids.h"
 #include "host/scan_window.h"
 #include "host/scan_window_state.h"
+#include "host/settings_stores.h"
+#include "host/source_activation.h"
 #include "host/source_entry_selection.h"
 #include "host/zoom_menu.h"
 #include "pipeline/preview_store.h"
@@ -17,9 +19,6 @@
 
 namespace vq {
 
-namespace {
-
-// The window and the scan-control window follow the new source; its preview comes later.
 void FitToOpenedSource(HWND window) {
   // A new picture is shown whole.
   PreviewEnv().zoomed = false;
@@ -38,37 +37,37 @@ void FitToOpenedSource(HWND window) {
   RebuildZoomMenu();
 }
 
-}  // namespace
-
-void ShowOpenedSource(HWND window) {
-  FitToOpenedSource(window);
-  (void)PrescanIntoPreview(window);
-}
-
 bool ActivateListedSource(HWND window, int position) {
   const PluginStateBlock& state = PluginState();
   if (position < 0 || position >= state.deviceCount || position >= kMaxDeviceEntries) {
     return false;
   }
-  const DeviceEntry entry = state.deviceEntries[position];
-  const std::int16_t previous = state.selectedDeviceIndex;
-  if (!SelectSourceImageEntry(entry, window) || SameImageKept()) {
-    if (PluginState().selectedDeviceIndex != previous) {
-      SetMainWindowTitle();
-    }
+  const DeviceEntry entry = state.deviceEntries[position];  // the selection may rebuild the list
+  if (!ActivateDeviceEntry(entry, nullptr, false) || SameImageKept()) {
+    SetMainWindowTitle();
     // No new picture is read: a guided run goes on at the frame.
     if (GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) {
       guide->GoToStep(static_cast<int>(WorkflowStep::DrawFrame));
     }
     return false;
   }
-  StartFramesOfSource();
-  FitToOpenedSource(window);
-  // The prescan runs from the main window's queue, once the windows have their new sizes.
-  if (!PostDeferredCommand(IDM_MAIN_START_PRESCAN, true)) {
-    (void)PrescanIntoPreview(window);
-  }
+  (void)window;
   return true;
+}
+
+bool OpenDroppedImage(HWND window, const std::filesystem::path& file) {
+  if (!OpenSourceImage(file, true, window)) {
+    return false;
+  }
+  // The file is listed now and its entry is the selected device: activating that entry
+  // stores the old source's frames, switches to the new source's device store and loads its
+  // frames, as opening from the light table does.
+  const DeviceEntry* entry = SelectedDeviceEntry();
+  if (entry == nullptr || PluginState().selectedDeviceIndex < 1) {
+    return false;
+  }
+  const DeviceEntry chosen = *entry;
+  return ActivateDeviceEntry(chosen, nullptr, false);
 }
 
 }  // namespace vq

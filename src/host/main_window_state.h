@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/kernel_handle.h"
+#include "host/preview_overlays.h"
 #include "host/scan_window.h"
 #include "pipeline/frame_list.h"
 #include "host/tool_palette_layout.h"
@@ -68,6 +69,10 @@ struct MainWindowGlobals {
   double previewScale = 1.0;  // display pixels per source pixel
   std::int32_t extraWidth = 16;  // margins right of and below the preview
   std::int32_t extraHeight = 24;
+  // Set while the window is fitted to the zoom box: its size change needs no second read
+  // of the preview, which the fitting's caller does.
+  bool fittingToZoom = false;
+  HeldFrameArea heldFrameArea;
   WNDPROC previewProc = nullptr;
   WNDPROC zoomButtonProc = nullptr;
   WNDPROC frameInfoProc = nullptr;

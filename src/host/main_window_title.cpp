@@ -63,6 +63,9 @@ void SetMainWindowTitle() {
   in.densitometerShowsRgb =
       DensitometerModeFrom(state.settings.options.General_Colour_Model) == DensitometerMode::Rgb;
   in.rgbMask = DensitometerRgbMask();
+  in.cmykSeparationShown = DensitometerShowsSeparation();
+  in.outputMode = state.settings.options.CMS_Internal_to_Output;
+  in.rgbOutput = state.settings.options.General_Colour_Model_RGBModel != 0;
   in.cmykMask = DensitometerCmykMask();
   in.text = LoadModuleString;
   const WindowTitles titles = BuildWindowTitles(in);

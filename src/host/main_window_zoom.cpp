@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "host/main_window_frames.h"
 #include "host/main_window_layout.h"
@@ -26,6 +27,7 @@ constexpr int kDragThreshold = 10;  // pixels a press moves before it is a drag
 constexpr DWORD kInputWaitMs = 100;  // a lost capture is noticed within this
 constexpr int kSmallestZoomRect = 2;  // a dragged rectangle thinner than this is a click
 constexpr int kDibBits = 32;
+constexpr DWORD kZoomFlashMs = 300;  // how long a dragged zoom box stays on the old view
 
 HWND PreviewOf(HWND window) { return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr; }
 
@@ -190,6 +192,47 @@ PackedDib KeptPictureFor(const RectD& area) {
   return kept;
 }
 
+// The new view shown for a moment as the current frame's outline over the old one, so that
+// the eye follows where the zoom goes.
+void FlashZoomBox(HWND window, const RectD& area) {
+  MainWindowGlobals& g = MainWindowState();
+  HWND preview = PreviewOf(window);
+  if (g.frames.Empty() || preview == nullptr) {
+    return;
+  }
+  FrameSettings& frame = MainCurrentFrame();
+  const FrameSettings kept = frame;
+  frame.areaLeft = area.x;
+  frame.areaTop = area.y;
+  frame.areaWidth = area.width;
+  frame.areaHeight = area.height;
+  const double rect[4] = {area.x, area.y, area.width, area.height};
+  std::copy(std::begin(rect), std::end(rect), std::begin(frame.unrotatedRect));
+  frame.rotationAngle = 0.0F;
+  InvalidateRect(preview, nullptr, FALSE);
+  UpdateWindow(preview);
+  // A wait that takes no messages but lets the system put the painting on the screen.
+  (void)MsgWaitForMultipleObjectsEx(0, nullptr, kZoomFlashMs, 0, 0);
+  frame = kept;
+  InvalidateRect(preview, nullptr, FALSE);
+}
+
+// The window takes the shape of a view before the view is read at the preview's new size;
+// the size change itself reads nothing.
+void FitWindowToView(HWND window, const RectD& view) {
+  MainWindowGlobals& g = MainWindowState();
+  PreviewEnvironment& env = PreviewEnv();
+  const bool wasZoomed = env.zoomed;
+  const RectD shown = env.zoomBox.box;
+  env.zoomed = true;
+  env.zoomBox.box = view;
+  g.fittingToZoom = true;
+  FitMainWindowToImage(window, true);
+  g.fittingToZoom = false;
+  env.zoomed = wasZoomed;
+  env.zoomBox.box = shown;
+}
+
 }  // namespace
 
 double NextZoomInStep() {
@@ -202,25 +245,41 @@ double NextZoomOutStep() {
   return vq::NextZoomOutStep(ZoomPercentOfScale(g.previewScale), g.smallestZoomPercent);
 }
 
-void ZoomToSourceRect(HWND window, const RectD& rect) {
+void ZoomToSourceRect(HWND window, const RectD& rect, bool animate) {
   const SourceImageState& source = CurrentSourceImage();
-  const RECT client = PreviewClient(window);
-  if (!source.HasSource() || client.right <= 0 || client.bottom <= 0) {
+  if (!source.HasSource() || PreviewClient(window).right <= 0 || PreviewClient(window).bottom <= 0) {
     MessageBeep(MB_OK);
     return;
   }
-  const RectD area = FitRectToShape(rect, static_cast<double>(client.bottom) / client.right, source.ScanExtent());
+  // The part of the source asked for, moved inside it; the window takes its shape.
+  const RectD asked = FitRectToShape(rect, 0.0, source.ScanExtent());
+  if (asked.width <= 0.0 || asked.height <= 0.0) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  if (animate) {
+    FlashZoomBox(window, asked);
+  }
   PluginStateBlock& state = PluginState();
   const OriginalSituation situation = CurrentOriginalSituation();
-  const double stored[4] = {area.x, area.y, area.width, area.height};
-  (void)SaveZoomInfo(state.preferencesStore, situation.quarterTurn, stored, client.right, client.bottom);
   // The window sizes kept for the zoomed state belong to the view they were made for.
   DeleteZoomedMainWindowSizes(state.preferencesStore, situation);
   DeleteCurrentZoomFile();
-  const PackedDib kept = KeptPictureFor(area);
+  const PackedDib kept = KeptPictureFor(asked);
+  FitWindowToView(window, asked);
+  const RECT client = PreviewClient(window);
+  // What the fitted preview shows: the box, widened only where the window could not take
+  // its shape (its least size, the screen).
+  const RectD area =
+      FitRectToShape(asked, static_cast<double>(client.bottom) / std::max<LONG>(1, client.right), source.ScanExtent());
+  const double stored[4] = {area.x, area.y, area.width, area.height};
+  (void)SaveZoomInfo(state.preferencesStore, situation.quarterTurn, stored, client.right, client.bottom);
   PreviewEnv().keptPicture = kept ? &kept : nullptr;
-  (void)ShowSourceArea(window, area);
+  const bool shown = ShowSourceArea(window, area);
   PreviewEnv().keptPicture = nullptr;
+  if (!shown) {
+    FitWindowToView(window, ShownSourceArea());  // back to the view that stays
+  }
   AfterViewChange(window);
   RefreshScanWindow();
   if (PreviewZoomed()) {
@@ -233,7 +292,9 @@ void LeaveZoom(HWND window) {
   if (!PreviewZoomed()) {
     return;
   }
+  // The whole picture comes back at the old size, and then the window takes its shape.
   (void)ShowWholeSource(window);
+  FitMainWindowToZoom(window);
   CloseNavigatorPanel();
   ResetZoomMenuCache();
   AfterViewChange(window);
@@ -294,7 +355,7 @@ void ClickOrDragZoom(HWND window) {
     ZoomInAtPoint(window, press);
     return;
   }
-  ZoomToSourceRect(window, SourceRectOf(r));
+  ZoomToSourceRect(window, SourceRectOf(r), true);
 }
 
 void ZoomToPercentAtCursor(HWND window, int percent) {

@@ -29,8 +29,9 @@ void ClickOrDragZoom(HWND window);
 // The rectangle that `percent` would show follows the cursor over the preview until a click
 // places it (Escape gives up).
 void ZoomToPercentAtCursor(HWND window, int percent);
-// Shows a part of the source (scan units), widened to the preview's shape, and stores it as
-// the zoom of the current orientation.
-void ZoomToSourceRect(HWND window, const RectD& rect);
+// Shows a part of the source (scan units) and stores it as the zoom of the current
+// orientation; the window takes the part's shape first, as far as the screen allows.
+// `animate` shows the part on the old view for a moment first.
+void ZoomToSourceRect(HWND window, const RectD& rect, bool animate = false);
 
 }  // namespace vq

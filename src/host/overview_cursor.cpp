@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "host/extreme_point_display.h"
 #include "host/main_window_state.h"
 #include "host/frame_sorting.h"
 #include "host/main_window_frames.h"
@@ -313,6 +314,10 @@ static void RunSortMenu(HWND window, POINT screen) {
   InvalidateRect(PreviewOf(window), nullptr, FALSE);
 }
 
+// The left half of the button shows the frame's brightest point (upper half) or darkest
+// point (lower half) while it is pressed.
+static bool extremeShownByButton = false;
+
 LRESULT CALLBACK FrameInfoButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     const WNDPROC previous = MainWindowState().frameInfoProc;
@@ -327,7 +332,14 @@ LRESULT CALLBACK FrameInfoButtonProc(HWND button, UINT message, WPARAM wParam, L
         ReleaseCapture();
         SendMessageA(button, BM_SETSTATE, FALSE, 0);
         RunSortMenu(GetParent(button), screen);
+      } else if (!extremeShownByButton) {
+        extremeShownByButton = true;
+        ShowExtremePoint(GET_Y_LPARAM(lParam) < r.bottom / 2);
       }
+    } else if ((message == WM_LBUTTONUP || message == WM_CAPTURECHANGED || message == WM_DESTROY) &&
+               extremeShownByButton) {
+      extremeShownByButton = false;
+      HideExtremePoint();
     }
     return result;
   } catch (...) {

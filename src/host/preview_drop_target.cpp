@@ -7,6 +7,7 @@
 #include "host/com_object.h"
 #include "host/preview_drop_rules.h"
 #include "pipeline/frame_outlines.h"
+#include "pipeline/frame_sanitizer.h"
 
 namespace vq {
 
@@ -76,11 +77,15 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
       *effect = DROPEFFECT_NONE;
       return got;
     }
+    // Any program can offer the format: only a whole record of the current version is
+    // taken, and its values are brought into range before a frame is made of it.
     FrameSettings dropped{};
-    const bool whole = GlobalSize(medium.hGlobal) >= sizeof dropped;
+    bool whole = GlobalSize(medium.hGlobal) >= sizeof dropped;
     if (const void* bytes = whole ? GlobalLock(medium.hGlobal) : nullptr) {
-      std::memcpy(&dropped, bytes, sizeof dropped);
+      whole = AcceptStoredFrame({static_cast<const std::uint8_t*>(bytes), sizeof dropped}, &dropped, SanitizeContext());
       GlobalUnlock(medium.hGlobal);
+    } else {
+      whole = false;
     }
     ReleaseStgMedium(&medium);
     if (!whole) {
@@ -99,6 +104,15 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
   }
 
  private:
+  [[nodiscard]] FrameSanitizeContext SanitizeContext() const {
+    FrameSanitizeContext context;
+    if (preview_->view != nullptr) {
+      context.sourceWidth = preview_->view->scanExtent.x;
+      context.sourceHeight = preview_->view->scanExtent.y;
+    }
+    return context;
+  }
+
   [[nodiscard]] bool HasFrame() const { return preview_ && preview_->frames && !preview_->frames->Empty(); }
 
   POINT ClientPoint(POINTL point) const {

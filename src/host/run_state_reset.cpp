@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "colorcorrect/current_correction.h"
 #include "host/application_options.h"
+#include "host/main_window_frames.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
@@ -98,6 +100,14 @@ OriginalType ChosenOriginalType() {
 
 }  // namespace
 
+void ClearFixedMeasuringPoints() {
+  FramePreview& preview = CurrentFramePreview();
+  if (preview.view == nullptr) return;
+  const bool shown = preview.view->markers.active;
+  preview.view->markers = PreviewMarkers{};
+  if (shown && preview.previewItem != nullptr) InvalidateRect(preview.previewItem, nullptr, FALSE);
+}
+
 FourCC CurrentFrameRecordType() {
   const PluginStateBlock& state = PluginState();
   const FrameSource kind = state.settings.holderFrameFlag != 0 ? FrameSource::Holder
@@ -135,6 +145,7 @@ void ResetScanState(const FrameSettings* source) {
 
 void ApplyScanSourceChange(bool refit) {
   PluginStateBlock& state = PluginState();
+  ClearFixedMeasuringPoints();
   const OriginalType chosen = ChosenOriginalType();
   StoreCurrentFrames();
   (void)SaveRunApplicationOptions();
@@ -144,8 +155,13 @@ void ApplyScanSourceChange(bool refit) {
   state.settings.holderFrameIndex = chosen.holderIndex;
   (void)SaveTransparencyOption(state.deviceStore, chosen.transparency);
   (void)SaveHolderFrameOption(state.deviceStore, chosen.holder, chosen.holderIndex);
+  // The device offers the areas of the new type (an image file: the same reflective one).
+  SourceImageState& source = CurrentSourceImage();
+  source.InitSourceDevice();
+  (void)source.SetFileDeviceCapabilities();
 
   FreePreviewImages();
+  RestartColourCorrection();
   PreviewEnv().mode.transparency = chosen.transparency;
   ResetScanState(nullptr);
 

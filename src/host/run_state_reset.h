@@ -20,6 +20,9 @@ struct FrameResetContext;
 // The record type of the stored frames of the current original type.
 [[nodiscard]] FourCC CurrentFrameRecordType();
 
+// The fixed measuring points are cleared and their markers leave the preview.
+void ClearFixedMeasuringPoints();
+
 // The frames of the current original type go into the device store.
 void StoreCurrentFrames();
 

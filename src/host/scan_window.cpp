@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "colorcorrect/colour_correction_dialogs.h"
 #include "core/module_instance.h"
@@ -139,6 +141,40 @@ bool HandleDeleteKey(const MSG& message) {
   return true;
 }
 
+// F5 and F6 show the current frame's darkest and brightest point while held. F5 belongs to
+// the job manager while that is active; its release ends either display, F6's only its own.
+enum class ExtremeKey : std::uint8_t { None, Darkest, Brightest };
+ExtremeKey extremeKey = ExtremeKey::None;
+
+void EndExtremeDisplay() {
+  if (std::exchange(extremeKey, ExtremeKey::None) != ExtremeKey::None && globals.session.hideExtremePoint) {
+    globals.session.hideExtremePoint();
+  }
+}
+
+void HandleExtremeKeys(const MSG& message) {
+  const ScanWindowSession& s = globals.session;
+  const bool down = message.message == WM_KEYDOWN;
+  const bool up = message.message == WM_KEYUP;
+  if (message.wParam == VK_F5) {
+    const HWND jobs = CurrentOwnWindows().workroster;
+    if (down && extremeKey == ExtremeKey::None && s.showExtremePoint &&
+        (jobs == nullptr || GetActiveWindow() != jobs)) {
+      extremeKey = ExtremeKey::Darkest;
+      s.showExtremePoint(false);
+    } else if (up) {
+      EndExtremeDisplay();
+    }
+  } else if (message.wParam == VK_F6) {
+    if (down && extremeKey == ExtremeKey::None && s.showExtremePoint) {
+      extremeKey = ExtremeKey::Brightest;
+      s.showExtremePoint(true);
+    } else if (up && extremeKey == ExtremeKey::Brightest) {
+      EndExtremeDisplay();
+    }
+  }
+}
+
 // F7 shows the current frame's mask over the preview while it is held, when one of the
 // system's windows is active and in front.
 bool maskOverlayShown = false;
@@ -150,6 +186,7 @@ void HandleMaskKey(const MSG& message) {
   const ScanWindowSession& s = globals.session;
   if (message.message == WM_KEYDOWN && !maskOverlayShown && s.showMaskOverlay && IsOwnWindowActive() &&
       GetForegroundWindow() == GetActiveWindow()) {
+    EndExtremeDisplay();
     maskOverlayShown = s.showMaskOverlay();
   } else if (message.message == WM_KEYUP && maskOverlayShown) {
     maskOverlayShown = false;
@@ -171,6 +208,7 @@ LRESULT CALLBACK ScanWindowFilter(int code, WPARAM wParam, LPARAM lParam) {
       if (HandleDeleteKey(*message) || HandleControlKey(*message)) {
         return TRUE;
       }
+      HandleExtremeKeys(*message);
       HandleMaskKey(*message);
       if ((message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK) &&
           HitTestScanWindowButtons(globals.window, message->hwnd, message->pt)) {
@@ -861,6 +899,7 @@ bool RunScanWindow(HWND owner, const ScanWindowSession& session) {
   globals.suppression = 0;
   keyNoticeShown = false;
   maskOverlayShown = false;
+  extremeKey = ExtremeKey::None;
   filterHook.reset(SetWindowsHookExA(WH_MSGFILTER, ScanWindowFilter, nullptr, GetCurrentThreadId()));
   const HWND window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SCAN_WINDOW), owner,
                                          ScanWindowProc, 0);
@@ -875,6 +914,7 @@ bool RunScanWindow(HWND owner, const ScanWindowSession& session) {
 }
 
 bool CloseScanWindow() {
+  EndExtremeDisplay();
   CloseBasicDialog();
   if (globals.window != nullptr) {
     DestroyWindow(globals.window);

@@ -59,6 +59,9 @@ struct ScanWindowSession {
   // F7 held: the current frame's mask over the preview; false when nothing could be shown.
   std::function<bool()> showMaskOverlay;
   std::function<void()> hideMaskOverlay;
+  // F5 or F6 held: the current frame's darkest or brightest point until the key goes up.
+  std::function<void(bool brightest)> showExtremePoint;
+  std::function<void()> hideExtremePoint;
   // Exchanges the current frame's settings with the undo copy.
   std::function<void()> swapWithSaved;
   // Another program asks to open an image file and activate the source entry with the
@@ -96,6 +99,12 @@ void ResetScanWindowButtons();
 
 // A typed value that waits for its correction is shown now; true when none waited.
 [[nodiscard]] bool FlushPendingCorrection();
+
+// While the darkest or brightest point of the frame is shown, the Frame page's resolution
+// field shows the device step the frame is taken at (darkest) or its effective scan
+// resolution (brightest); ShowResolutionAndScreenFields shows the frame's own values again.
+void ShowHeldKeyResolution(bool brightest);
+void ShowResolutionAndScreenFields();
 
 // While raised, change notifications of the Frame page's fields are the window's own.
 void SuppressControlNotifications(bool release);

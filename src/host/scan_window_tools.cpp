@@ -5,7 +5,9 @@
 
 #include "core/key_state.h"
 #include "host/application_options_dialog.h"
+#include "host/extreme_point_display.h"
 #include "host/main_window_frames.h"
+#include "host/main_window_layout.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
 #include "host/preview_overlays.h"
@@ -54,6 +56,7 @@ void FollowOptions(HWND mainWindow) {
   RefreshToolPaletteIcons(mainWindow);
   LayoutToolPalette(mainWindow);
   RefreshScanWindow();
+  FitMainWindowToZoom(mainWindow);  // the palette's height bounds the preview's
 }
 
 // The frame edits of the run: the edited tone block and the one-step undo copy.
@@ -173,6 +176,8 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
   session.hideMaskOverlay = [] {
     if (PreviewExists()) HideMaskOverlay(CurrentFramePreview());
   };
+  session.showExtremePoint = [](bool brightest) { ShowExtremePoint(brightest); };
+  session.hideExtremePoint = [] { HideExtremePoint(); };
   session.activateSource = [](int position) { ActivateListedSource(position); };
   session.openImage = [](const std::string& path, int selector) { return OpenRequestedImage(path, selector); };
   session.sourceCount = kMaxDeviceEntries;  // the list grows as images open; the opening checks it again

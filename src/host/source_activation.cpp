@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <string>
 
+#include "colorcorrect/current_correction.h"
 #include "core/app_folders.h"
 #include "host/application_options.h"
 #include "host/basic_mode_commands.h"
 #include "host/companion_bridge.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_preview.h"
+#include "host/main_window_source.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
 #include "host/plugin_state_block.h"
@@ -66,18 +68,37 @@ void TakeOrientation(FrameSettings* frame, const RequestedOrientation& request) 
 // command was posted for a newly chosen image.
 bool RefreshForNewSource(HWND main) {
   MainWindowState().scanSession.source = &CurrentSourceImage();
-  SetMainWindowTitle();
-  RefreshScanWindow();
-  if (HWND framePage = ScanWindowState().framePage) InitFrameTabCombos(framePage);
   ResetScanWindowButtons();
-  if (main == nullptr) return false;
+  if (main == nullptr) {
+    SetMainWindowTitle();
+    RefreshScanWindow();
+    return false;
+  }
   LayoutToolPalette(main);
   RefreshToolPaletteIcons(main);
-  FitMainWindowToImage(main, true);
+  FitToOpenedSource(main);
   const bool posted = PostDeferredCommand(IDM_MAIN_START_PRESCAN, false);
   if (!posted) (void)PrescanIntoPreview(main);
   InvalidateRect(main, nullptr, FALSE);
   return posted;
+}
+
+// The entry becomes the source in use: the device's value ranges start afresh and the
+// entry's image is opened.
+bool InitSourceDeviceEntry(const DeviceEntry& entry, HWND owner) {
+  CurrentSourceImage().ResetDeviceValueRanges();
+  return SelectSourceImageEntry(entry, owner);
+}
+
+// What the old image left in the tools goes; the device is set up for the new one.
+void ResetToolsOfOldImage() {
+  ClearFixedMeasuringPoints();
+  SourceImageState& source = CurrentSourceImage();
+  source.InitSourceDevice();
+  (void)source.SetFileDeviceCapabilities();
+  source.InitSourceDeviceInfo();
+  RestartColourCorrection();
+  FreePreviewImages();
 }
 
 }  // namespace
@@ -95,13 +116,13 @@ bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool res
   CloseDeviceStore();
   const SourceIds previous = CurrentSourceIds();
   const HWND main = state.mainWindow;
-  if (!SelectSourceImageEntry(entry, main)) {
+  if (!InitSourceDeviceEntry(entry, main)) {
     MakeCurrent(previous);
     (void)OpenDeviceStore();
     return false;
   }
 
-  FreePreviewImages();
+  ResetToolsOfOldImage();
   if (resetStore) DeleteSelectedDeviceStore();
   (void)OpenDeviceStore();
   const bool keepSettings = state.settings.options.General_Keep_Setting != 0;

@@ -189,6 +189,13 @@ bool OpenListedImage(std::int16_t index, HWND owner) {
 
 }  // namespace
 
+std::vector<std::string> ListedSourceCacheNames() {
+  const PluginStateBlock& state = PluginState();
+  std::vector<std::string> names;
+  for (int i = 1; i < state.deviceCount && i < kMaxDeviceEntries; ++i) names.push_back(DeviceDisplayName(state.deviceEntries[i]));
+  return names;
+}
+
 void RebuildSourceDeviceList() {
   PluginStateBlock& state = PluginState();
   std::memset(state.deviceEntries, 0, sizeof state.deviceEntries);

@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/device_entry.h"
 
 namespace vq {
+
+// The names the caches of the listed images (all but "Open image...") are made with.
+[[nodiscard]] std::vector<std::string> ListedSourceCacheNames();
 
 // Rebuilds the state block's source list from the recent images whose files still exist.
 void RebuildSourceDeviceList();

@@ -91,7 +91,9 @@ LRESULT CALLBACK ZoomButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM
     const HWND window = GetParent(button);
     SendMessageA(button, BM_SETSTATE, TRUE, 0);
     UpdateWindow(button);
-    HideTooltip();  // it would cover the menu's first entries
+    // The button's tooltip would cover the menu's entries; while the menu is open the
+    // window gives tips no text (also one whose delay runs out meanwhile).
+    HideTooltip();
     SetPopupMenuActive(true);
     const bool chosen = TrackMenuButton(window, IDC_MAIN_ZOOM);
     SetPopupMenuActive(false);

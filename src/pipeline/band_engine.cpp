@@ -6,6 +6,9 @@
 namespace vq {
 namespace {
 
+// Rows of a band that one worker takes at the least.
+constexpr std::int64_t kBytesPerRange = 32768;
+
 bool Reorients(const BandOrientation& orientation) {
   return orientation.mirrorX || orientation.mirrorY || orientation.exchangeAxes;
 }
@@ -87,14 +90,26 @@ BandStep BandEngine::Next(BandSource& source, HostBand* band) {
   const BandRect rect{nextRow_, 0, nextRow_ + gathered, format_.columns};
   const std::span<std::uint8_t> samples =
       std::span(band_).first(static_cast<std::size_t>(gathered * rowBytes));
+  // Row steps share the band's rows among the source's workers.
+  RowWorkers* workers = source.Workers();
+  const auto minimumRows = static_cast<std::int32_t>(std::max<std::int64_t>(kBytesPerRange / std::max<std::int64_t>(rowBytes, 1), 1));
+  const auto rowsOf = [&](std::int32_t first, std::int32_t count) {
+    return samples.subspan(static_cast<std::size_t>(first * rowBytes), static_cast<std::size_t>(count * rowBytes));
+  };
   if (format_.depth == 8 && format_.colourChannels == 3) {
-    SwapFirstTwoPlanes(samples, gathered, planeRowBytes, rowBytes);
+    (void)ForEachRowRange(workers, gathered, minimumRows, [&](std::int32_t first, std::int32_t count) {
+      SwapFirstTwoPlanes(rowsOf(first, count), count, planeRowBytes, rowBytes);
+      return true;
+    });
   }
   if (!source.FinishBand({samples, rect, rowBytes, planeRowBytes})) {
     return BandStep::Failed;
   }
   if (format_.planes == 4) {
-    InvertSamples(samples);
+    (void)ForEachRowRange(workers, gathered, minimumRows, [&](std::int32_t first, std::int32_t count) {
+      InvertSamples(rowsOf(first, count));
+      return true;
+    });
   }
   nextRow_ += gathered;
   lastBand_ = rect;
@@ -108,11 +123,13 @@ BandStep BandEngine::Next(BandSource& source, HostBand* band) {
     band->strides = PlanarStrides(band->rect.Width(), format_.depth, format_.planes);
     band->samples = output_.data();
   } else if (Interleaves(format_, layout_)) {
-    if (!InterleaveBandPlanes(samples, gathered, format_.columns, format_.depth,
-                              format_.planes, output_)) {
-      return BandStep::Failed;
-    }
-    band->strides = InterleavedStrides(format_.columns, format_.depth, format_.planes);
+    const BandStrides strides = InterleavedStrides(format_.columns, format_.depth, format_.planes);
+    const bool interleaved = ForEachRowRange(workers, gathered, minimumRows, [&](std::int32_t first, std::int32_t count) {
+      return InterleaveBandPlanes(rowsOf(first, count), count, format_.columns, format_.depth, format_.planes,
+                                  std::span(output_).subspan(static_cast<std::size_t>(first * strides.rowBytes)));
+    });
+    if (!interleaved) return BandStep::Failed;
+    band->strides = strides;
     band->samples = output_.data();
   } else {
     band->strides = PlanarStrides(format_.columns, format_.depth, format_.planes);

@@ -28,6 +28,7 @@ class BandReadAhead final : public BandSource {
                                     std::int32_t rowCount, std::int64_t rowBytes) override;
   [[nodiscard]] bool FinishBand(const BandView& band) override { return inner_.FinishBand(band); }
   void Abandon() override;
+  [[nodiscard]] RowWorkers* Workers() override { return inner_.Workers(); }
 
  private:
   struct Chunk {

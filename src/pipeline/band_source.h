@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/row_ranges.h"
 #include "pipeline/band_layout.h"
 #include "pipeline/rotated_delivery.h"
 
@@ -40,7 +41,12 @@ class BandSource {
   // The delivery has given up (no memory, a failed read, a refusal): the run may close
   // its source now.
   virtual void Abandon() {}
+  // The threads that share the rows of a band, for the steps that follow; null for none.
+  [[nodiscard]] virtual RowWorkers* Workers() { return nullptr; }
 };
+
+// Rows first..first+count-1 of a band, as a band of their own.
+[[nodiscard]] BandView BandRows(const BandView& band, std::int32_t first, std::int32_t count);
 
 // The final image as the processing run prepared it for the host. The run sets it when
 // the final image is ready and clears it (a default record) when it releases the image.

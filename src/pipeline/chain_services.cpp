@@ -25,6 +25,11 @@ void SetChainServices(const ChainServices& services) {
 
 const ChainServices& CurrentChainServices() { return State().services; }
 
+const SectorRecordSet* NegativeSectorSet(bool negativeOriginal) {
+  const ColourCorrectionState* correction = State().services.correction;
+  return negativeOriginal && correction != nullptr ? &correction->defaultSectorSet : nullptr;
+}
+
 GreyConversionSettings GreyConversionOf(const GreyConversionLayer* layer) {
   GreyConversionSettings settings;
   if (layer == nullptr || !layer->IsActive()) return settings;

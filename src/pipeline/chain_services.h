@@ -1,12 +1,14 @@
 #pragma once
 // What the processing runs and the preview take from the running application besides the
 // frame and the options: the tone tools' services (film curves, calibration points), the
-// grey conversion in force, the IT8 calibration's colour table and the stored masks of the
-// correction layers. The application
+// grey conversion in force, the IT8 calibration's colour table, the stored masks of the
+// correction layers and the selective correction state (its default sector set corrects film
+// negatives). The application
 // sets them at its start and clears them at its finish; any may be absent.
 #include <cstdint>
 
 #include "colorcorrect/calibration_tables.h"
+#include "colorcorrect/correction_layers.h"
 #include "colorcorrect/mask_region.h"
 #include "pipeline/sample_correction.h"
 #include "pipeline/tone_context.h"
@@ -19,7 +21,12 @@ struct ChainServices {
   GreyConversionLayer* grey = nullptr;
   MaskEnvironment* masks = nullptr;
   const It8Calibration* calibration = nullptr;
+  const ColourCorrectionState* correction = nullptr;
 };
+
+// The set a film negative's colour steps start with; null for other originals or without
+// the correction state.
+[[nodiscard]] const SectorRecordSet* NegativeSectorSet(bool negativeOriginal);
 
 void SetChainServices(const ChainServices& services);
 [[nodiscard]] const ChainServices& CurrentChainServices();

@@ -57,9 +57,14 @@ bool BuildChainTables(ChainTables* tables, const FrameSettings& frame, int plane
                            tables->sourceGamma, context);
       }
       if (tables->colourManaged) {
-        tables->encode[k].assign(kChainTableSize, 0);
-        BuildGammaTable(tables->encode[k], static_cast<std::int32_t>(kChainTableSize),
-                        context.workingGamma / tables->sourceGamma, false);
+        // Every plane has the same encoding: it is computed once.
+        if (k == 0) {
+          tables->encode[k].assign(kChainTableSize, 0);
+          BuildGammaTable(tables->encode[k], static_cast<std::int32_t>(kChainTableSize),
+                          context.workingGamma / tables->sourceGamma, false);
+        } else {
+          tables->encode[k] = tables->encode[0];
+        }
         if (sixteenBitOutput) {
           ComposeThroughInverse16(tables->gradation16[k], tables->encode[k],
                                   static_cast<std::int32_t>(kChainTableSize));

@@ -93,6 +93,21 @@ namespace {
 template <typename Sample>
 void InterleavePlanes(const std::uint8_t* in, std::int64_t planeBytes, int planes, std::size_t width,
                       std::uint8_t* out) {
+  if (planes == 3) {  // the common case, written pixel after pixel in one pass
+    Sample r, g, b;
+    const std::uint8_t* red = in;
+    const std::uint8_t* green = in + planeBytes;
+    const std::uint8_t* blue = in + 2 * planeBytes;
+    for (std::size_t x = 0; x < width; ++x, out += 3 * sizeof(Sample)) {
+      std::memcpy(&r, red + x * sizeof(Sample), sizeof(Sample));
+      std::memcpy(&g, green + x * sizeof(Sample), sizeof(Sample));
+      std::memcpy(&b, blue + x * sizeof(Sample), sizeof(Sample));
+      std::memcpy(out, &r, sizeof(Sample));
+      std::memcpy(out + sizeof(Sample), &g, sizeof(Sample));
+      std::memcpy(out + 2 * sizeof(Sample), &b, sizeof(Sample));
+    }
+    return;
+  }
   const std::size_t step = static_cast<std::size_t>(planes) * sizeof(Sample);
   for (int p = 0; p < planes; ++p) {
     const std::uint8_t* from = in + std::int64_t{p} * planeBytes;
@@ -239,20 +254,25 @@ WriteCode FinalImageRows::ReadBand(std::uint32_t firstRow, std::uint32_t rowCoun
         band.rect.top != static_cast<std::int32_t>(pendingFirst_ + pendingRows_) || band.rect.Height() < 1) {
       return WriteCode::SourceFailed;
     }
-    try {
-      pending_.resize(rowBytes_ * static_cast<std::size_t>(band.rect.Height()));
-    } catch (const std::bad_alloc&) {
-      return WriteCode::Failed;
-    }
-    for (std::int32_t r = 0; r < band.rect.Height(); ++r) {
-      ConvertRow(band, r, std::span(pending_).subspan(rowBytes_ * static_cast<std::size_t>(r), rowBytes_));
-    }
+    pending_ = band;  // its samples stay the engine's until the next band
     pendingFirst_ = static_cast<std::uint32_t>(band.rect.top);
     pendingRows_ = static_cast<std::uint32_t>(band.rect.Height());
   }
   if (firstRow != pendingFirst_) return WriteCode::SourceFailed;  // rows are read once, in order
   delivered = std::min(rowCount, pendingRows_);
-  std::memcpy(rows.data(), pending_.data() + (pending_.size() - rowBytes_ * pendingRows_), rowBytes_ * delivered);
+  const auto bandRow = static_cast<std::int32_t>(pendingFirst_) - pending_.rect.top;
+  // The writer's rows straight from the band, shared among the run's workers.
+  constexpr std::size_t kBytesPerRange = 32768;
+  const auto minimumRows = static_cast<std::int32_t>(std::max<std::size_t>(kBytesPerRange / std::max<std::size_t>(rowBytes_, 1), 1));
+  const bool converted =
+      ForEachRowRange(source_.Workers(), static_cast<std::int32_t>(delivered), minimumRows,
+                      [&](std::int32_t first, std::int32_t count) {
+                        for (std::int32_t r = first; r < first + count; ++r) {
+                          ConvertRow(pending_, bandRow + r, rows.subspan(rowBytes_ * static_cast<std::size_t>(r), rowBytes_));
+                        }
+                        return true;
+                      });
+  if (!converted) return WriteCode::Failed;
   pendingFirst_ += delivered;
   done_ = pendingFirst_;
   pendingRows_ -= delivered;

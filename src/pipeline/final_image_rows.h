@@ -86,8 +86,8 @@ class FinalImageRows final : public ImageRowSource {
   bool exchangesAxes_ = false;
   bool prepared_ = false;
   std::size_t rowBytes_ = 0;  // of one row in the writer's layout
-  // Streaming: the rows of the last band not yet handed out.
-  std::vector<std::uint8_t> pending_;
+  // Streaming: the last band, and its rows not yet handed out.
+  HostBand pending_;
   std::uint32_t pendingFirst_ = 0;
   std::uint32_t pendingRows_ = 0;
   // Gathered: the whole oriented image in the writer's layout.

@@ -17,8 +17,10 @@ FinalImageRun::~FinalImageRun() { Close(); }
 
 namespace {
 
-// An 8-bit RGB band through the input transform, pixel by pixel as R, G, B, 0 quads.
-bool TransformBandToInternal(const BandView& band, TransformHandle transform, std::vector<std::uint8_t>& quads) {
+// An 8-bit RGB band through the input transform, pixel by pixel as R, G, B, 0 quads. Parts
+// of one band run in several threads, each with a row of quads of its own.
+bool TransformBandToInternal(const BandView& band, TransformHandle transform) {
+  thread_local std::vector<std::uint8_t> quads;
   const auto columns = static_cast<std::int32_t>(band.planeRowBytes);
   try {
     quads.resize(static_cast<std::size_t>(columns) * 4);
@@ -49,7 +51,7 @@ bool ApplyGamma(const BandView& band, const GammaLut& lut, int planes) {
 }  // namespace
 
 bool FinalImageRun::IntoWorkingSpace(const BandView& band) {
-  if (steps_.inputTransform != nullptr && !TransformBandToInternal(band, steps_.inputTransform, quads_)) return false;
+  if (steps_.inputTransform != nullptr && !TransformBandToInternal(band, steps_.inputTransform)) return false;
   return !steps_.unprocessedGamma || ApplyGamma(band, *steps_.unprocessedGamma, channels_);
 }
 
@@ -99,7 +101,8 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   // colours itself; the input transform is for 8-bit colour bands only.
   if (depth_ != 8 || channels != 3 || run_->ChainActive()) steps_.inputTransform = nullptr;
   if (!unprocessed) steps_.unprocessedGamma.reset();
-  // The band steps run on the caller's thread (the read-ahead only reads rows on its worker).
+  // The band steps run on the caller's thread and the run's workers (the read-ahead only
+  // reads rows on its own thread).
   ProcessingRunBands::BandSteps bandSteps;
   bandSteps.beforeCorrections = [this](const BandView& band) { return IntoWorkingSpace(band); };
   bandSteps.afterCorrections = [this](const BandView& band) { return conversion_.Convert(band); };
@@ -113,7 +116,12 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   const ChainServices& services = CurrentChainServices();
   const bool calibrated = options_->CMS_Input_to_Internal == static_cast<std::int16_t>(InputColourMode::Calibration) &&
                           options_->Internal_Negative == 0 && services.calibration != nullptr;
-  if (!bands_->PrepareColourSteps(frame, services.masks, calibrated ? services.calibration->lut8.get() : nullptr)) {
+  const ColourLut3D* calibration8 = calibrated ? services.calibration->lut8.get() : nullptr;
+  // A fitted table is finer at 16 bits than its 8-bit form; the matrix has only that form.
+  const ColourLut3D16* calibration16 =
+      calibrated && services.calibration->data.target.HasFittedTable() ? services.calibration->lut16.get() : nullptr;
+  if (!bands_->PrepareColourSteps(frame, services.masks, calibration8, calibration16,
+                                  NegativeSectorSet(options_->Internal_Negative != 0))) {
     Close();
     return ProcessingRunError::OutOfMemory;
   }

@@ -57,7 +57,8 @@ class FinalImageRun {
   [[nodiscard]] OutputConversionError OutputError() const { return outputError_; }
 
  private:
-  // The input transform and the gamma of unprocessed output, on one band in the host's plane order.
+  // The input transform and the gamma of unprocessed output, on rows of a band in the host's
+  // plane order; rows of one band may pass in several threads at once.
   [[nodiscard]] bool IntoWorkingSpace(const BandView& band);
 
   std::unique_ptr<OptionsRecord> options_;
@@ -68,7 +69,6 @@ class FinalImageRun {
   FinalImageSteps steps_;
   OutputConversion conversion_;
   OutputConversionError outputError_ = OutputConversionError::None;
-  std::vector<std::uint8_t> quads_;  // a row of the input transform
   int channels_ = 3;  // the run's
   int planes_ = 3;    // the host's: 4 for CMYK
   int depth_ = 8;

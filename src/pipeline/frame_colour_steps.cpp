@@ -53,15 +53,18 @@ void FrameColourSteps::Release() {
     layers_.reset();
   }
   saturate_ = false;
+  negative_ = nullptr;
 }
 
-bool FrameColourSteps::Build(const FrameSettings& frame, const ShortRect& area, MaskEnvironment* masks) {
+bool FrameColourSteps::Build(const FrameSettings& frame, const ShortRect& area, MaskEnvironment* masks,
+                             const SectorRecordSet* negativeSet) {
   Release();
   area_ = area;
   if (frame.colorMode != static_cast<std::int32_t>(FrameColorMode::Color) || frame.bitsPerSample == 1 ||
       (frame.bitsPerSample == 16 && frame.highDynamicRange != 0)) {
     return true;  // grey, line art and unprocessed data have no colour steps
   }
+  negative_ = negativeSet != nullptr && negativeSet->Count() > 0 ? negativeSet : nullptr;
   saturation_ = frame.rawSaturation;
   saturate_ = saturation_ != 0 && MakeSaturationMatrix(saturationMatrix_, saturation_);
 
@@ -106,6 +109,17 @@ bool FrameColourSteps::ApplyPlanar(T* rows, std::int32_t lines, std::int32_t wid
   const std::int64_t largestStep = kEightBit ? std::numeric_limits<std::int16_t>::max() : kLargestRow;
   if (width > kLargestRow || planeStep > largestStep) return false;
   const RowLayout layout{static_cast<std::int32_t>(lineStep), 1, static_cast<std::int32_t>(planeStep)};
+  const auto count = static_cast<std::uint16_t>(width);
+  if (negative_ != nullptr) {
+    for (std::int32_t line = 0; line < lines; ++line) {
+      T* row = rows + line * lineStep;
+      if constexpr (kEightBit) {
+        ApplyColourMatrixRow8(row, row, negative_->records, count, 1, static_cast<std::int16_t>(planeStep), 0, 0, nullptr);
+      } else {
+        ApplyColourMatrixRow16(row, row, negative_->records, count, 1, static_cast<std::uint16_t>(planeStep), 0, 0, nullptr);
+      }
+    }
+  }
   if (saturate_) {
     bool done = false;
     if constexpr (kEightBit) {
@@ -115,7 +129,6 @@ bool FrameColourSteps::ApplyPlanar(T* rows, std::int32_t lines, std::int32_t wid
     }
     if (!done) return false;
   }
-  const auto count = static_cast<std::uint16_t>(width);
   for (std::int32_t line = 0; line < lines; ++line) {
     T* row = rows + line * lineStep;
     const std::uint16_t y = Position(firstLine + line);
@@ -152,10 +165,16 @@ bool FrameColourSteps::ApplyDib(const DibView& dib, const DibRect& rect) {
   const RowLayout layout{static_cast<std::int32_t>(dib.stride), kPixelBytes, -1};
   const std::int32_t lines = r.bottom - r.top;
   const std::int32_t width = r.right - r.left;
+  const auto count = static_cast<std::uint16_t>(width);
+  if (negative_ != nullptr) {
+    for (std::int32_t line = 0; line < lines; ++line) {
+      std::uint8_t* row = first + static_cast<std::ptrdiff_t>(line) * dib.stride;
+      ApplyColourMatrixRow8(row, row, negative_->records, count, kPixelBytes, -1, 0, 0, nullptr);
+    }
+  }
   if (saturate_ && !ApplyColourMatrixBytes(saturationMatrix_, first, first, lines, width, layout, layout)) {
     return false;
   }
-  const auto count = static_cast<std::uint16_t>(width);
   const std::uint16_t x = Position(r.left - area_.left);
   for (std::int32_t line = 0; line < lines; ++line) {
     std::uint8_t* row = first + static_cast<std::ptrdiff_t>(line) * dib.stride;

@@ -30,12 +30,16 @@ class FrameColourSteps {
 
   // Builds the frame's sets for rows of `area` (the frame's rectangle in the pixels the rows
   // are counted in; masks are fitted to it). Only colour frames of 8 or 16 bits have colour
-  // steps; false when memory is short (nothing is then applied).
+  // steps; false when memory is short (nothing is then applied). `negativeSet`, given for a
+  // film negative, is the application's default sector set, applied first to every pixel; it
+  // must outlive the steps.
   [[nodiscard]] bool Build(const FrameSettings& frame, const ShortRect& area,
-                           MaskEnvironment* masks = nullptr);
+                           MaskEnvironment* masks = nullptr, const SectorRecordSet* negativeSet = nullptr);
   void Release();
   // Nothing to apply: every row stays as it is.
-  [[nodiscard]] bool Empty() const { return !saturate_ && sectorValues_.Count() == 0 && !layers_; }
+  [[nodiscard]] bool Empty() const {
+    return negative_ == nullptr && !saturate_ && sectorValues_.Count() == 0 && !layers_;
+  }
 
   // Planar rows: `lines` rows of `width` red samples, then green, then blue, `lineStep`
   // samples apart, the planes `planeStep` samples apart. `firstLine` counts rows from the top
@@ -54,6 +58,7 @@ class FrameColourSteps {
   [[nodiscard]] bool ApplyPlanar(T* rows, std::int32_t lines, std::int32_t width, std::int64_t lineStep,
                                  std::int64_t planeStep, std::int32_t firstLine);
 
+  const SectorRecordSet* negative_ = nullptr;
   std::int8_t saturation_ = 0;
   bool saturate_ = false;
   double saturationMatrix_[9] = {};

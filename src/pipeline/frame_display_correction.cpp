@@ -155,10 +155,10 @@ bool CorrectColour(const DibView& view, const DibRect& r, const FrameSettings& f
   ColourPass pass(view, r, c);
   if (!ManageColours(pass, c)) return false;
   FrameColourSteps steps;
-  if (!steps.Build(frame, AreaRect(c.area), c.masks)) return false;
+  if (!steps.Build(frame, AreaRect(c.area), c.masks, c.negativeSet)) return false;
   // The cube is a grid of colours, not a place on the frame: no mask limits its steps.
   FrameColourSteps cubeSteps;
-  if (c.colourCube != nullptr && !cubeSteps.Build(frame, AreaRect(c.area), nullptr)) c.colourCube->clear();
+  if (c.colourCube != nullptr && !cubeSteps.Build(frame, AreaRect(c.area), nullptr, c.negativeSet)) c.colourCube->clear();
   if (!pass.Run([&](const DibView& v, const DibRect& rect) {
         return pass.IsCube(v) ? cubeSteps.ApplyDib(v, rect) : steps.ApplyDib(v, rect);
       })) {

@@ -11,6 +11,7 @@
 
 #include "color/colour_service.h"
 #include "colorcorrect/colour_lut_3d.h"
+#include "colorcorrect/correction_layers.h"
 #include "colorcorrect/mask_region.h"
 #include "pipeline/dithered_lut.h"
 #include "pipeline/frame_settings.h"
@@ -27,6 +28,7 @@ struct FrameAreaCorrection {
   // Input mode "calibration": the calibration's colour table instead of a transform.
   const ColourLut3D* calibrationTable = nullptr;
   MaskEnvironment* masks = nullptr;  // the stored masks of the layers; none: whole frame
+  const SectorRecordSet* negativeSet = nullptr;  // a film negative's first colour step
   // The frame's stored region correction inside its region; false when it failed.
   std::function<bool(const DibView&, const DibRect&, const FrameSettings&)> regionCorrection;
   // While the densitometer reads CMYK: the colours as the separation prints them.

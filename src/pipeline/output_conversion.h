@@ -7,21 +7,13 @@
 #include <vector>
 
 #include "color/colour_service.h"
+#include "color/output_colour_mode.h"
 #include "pipeline/band_source.h"
 #include "pipeline/output_size.h"
 
 namespace vq {
 
 struct OptionsRecord;
-
-// The output colour modes of the colour options.
-enum class OutputColourMode : std::int16_t {
-  Rgb = 1,             // the working space as it is
-  ColourMatching = 2,  // through the printer profile
-  Separation = 3,      // CMYK through the separation profile
-  Lab = 4,             // CIE Lab computed from the working space
-  TableCmyk = 5,       // CMYK through the output tables
-};
 
 struct OutputConversionSetup {
   OutputColourMode mode = OutputColourMode::Rgb;

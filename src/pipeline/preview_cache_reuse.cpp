@@ -261,6 +261,11 @@ bool ZoomFromLargeCache(std::int32_t width, std::int32_t height, PreviewZoomKind
   return true;
 }
 
+bool ZoomFromLargeCacheForControl(PreviewZoomKind* kind) {
+  const SIZE size = UnorientedPreviewSize();
+  return ZoomFromLargeCache(size.cx, size.cy, kind);
+}
+
 void LoadZoomImageFromLargeCache() {
   FreeZoomImage();
   std::filesystem::path path;

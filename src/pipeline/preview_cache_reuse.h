@@ -7,6 +7,7 @@
 
 #include "core/short_rect.h"
 
+#include "pipeline/preview_store.h"
 #include "ui/packed_dib.h"
 
 namespace vq {
@@ -19,16 +20,12 @@ namespace vq {
 [[nodiscard]] bool LoadPreviewFromCache(PackedDib* image);
 [[nodiscard]] bool PreviewCacheExists(bool zoom);
 
-// How a zoomed preview was built from the large cache of a high-resolution prescan.
-enum class PreviewZoomKind : std::uint8_t {
-  Unset = 0,
-  Magnified = 1,  // from fewer cache pixels than it shows: pixels are repeated
-  Sampled = 2,    // from at least as many
-};
 // Rebuilds the store at `width` x `height` as the zoomed preview of the current frame (with
 // the zoom margins, which become the zoom box) cropped from the large cache; false, with the
 // store empty, when the cache is missing, damaged or does not hold that area.
 [[nodiscard]] bool ZoomFromLargeCache(std::int32_t width, std::int32_t height, PreviewZoomKind* kind);
+// The same at the size of the preview control (in the image's own axes).
+[[nodiscard]] bool ZoomFromLargeCacheForControl(PreviewZoomKind* kind);
 // The whole large cache as the store's zoom image; none when the cache is missing or damaged.
 void LoadZoomImageFromLargeCache();
 // The area the zoom cache of the current mode shows, whether or not the preview is zoomed.

@@ -1,6 +1,7 @@
 #include "pipeline/preview_rendering.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "pipeline/chain_services.h"
 #include "pipeline/frame_display_correction.h"
@@ -133,6 +134,7 @@ bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& displa
   correction.grey = ChainGreyFromRgb8;
   const ChainServices& services = CurrentChainServices();
   correction.masks = services.masks;
+  correction.negativeSet = NegativeSectorSet(env.options->Internal_Negative != 0);
   if (correction.tone.inputMode == InputColourMode::Calibration && services.calibration != nullptr) {
     correction.calibrationTable = services.calibration->lut8.get();
   }
@@ -177,6 +179,37 @@ bool PollPreviewFilterWorkers() {
   return true;
 }
 
+namespace {
+
+// The display image holds the picture in its own axes; the control shows it turned and
+// mirrored as the preview orientation says.
+bool PaintOriented(HDC dc, const RECT& rect, const DibView& view, bool bottomUp, const OrientationSwitches& switches) {
+  const std::size_t rowBytes = static_cast<std::size_t>(view.width) * kPixelBytes;
+  std::vector<std::uint8_t> rows(rowBytes * view.height);
+  for (std::int32_t y = 0; y < view.height; ++y) {
+    std::copy_n(view.Row(bottomUp ? view.height - 1 - y : y), rowBytes, rows.begin() + y * rowBytes);
+  }
+  const std::int32_t width = switches.exchange ? view.height : view.width;
+  const std::int32_t height = switches.exchange ? view.width : view.height;
+  std::vector<std::uint8_t> shown(static_cast<std::size_t>(width) * height * kPixelBytes);
+  if (!TransformBitmapBits(rows, view.width, view.height, 32, static_cast<std::int32_t>(rowBytes), switches, shown,
+                           width * kPixelBytes)) {
+    return false;
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  StretchDIBits(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, width, height,
+                shown.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  return true;
+}
+
+}  // namespace
+
 void PaintPreviewBackground(HDC dc, const RECT& rect) {
   const PreviewEnvironment& env = PreviewEnv();
   if (env.toolPaintsPreview && env.toolPaintsPreview(dc, rect)) return;
@@ -185,9 +218,13 @@ void PaintPreviewBackground(HDC dc, const RECT& rect) {
   if (lock) {
     const DibView& view = lock.View();
     SetStretchBltMode(dc, COLORONCOLOR);
-    StretchDIBits(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0,
-                  view.width, view.height, view.pixels, lock.Info(), DIB_RGB_COLORS, SRCCOPY);
-    return;
+    const OrientationSwitches switches = env.orientation.Switches();
+    if (!switches.reverseX && !switches.reverseY && !switches.exchange) {
+      StretchDIBits(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0,
+                    view.width, view.height, view.pixels, lock.Info(), DIB_RGB_COLORS, SRCCOPY);
+      return;
+    }
+    if (PaintOriented(dc, rect, view, lock.Header().height > 0, switches)) return;
   }
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   auto lighten = [](int c) { return std::min(c, 247) + 8; };

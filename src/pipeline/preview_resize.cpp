@@ -49,13 +49,19 @@ bool ResizePreviewImage(std::int32_t width, std::int32_t height) {
       cachedHeight == height) {
     return true;
   }
-  return LoadScaledPreviewFromCache(width, height);
+  if (LoadScaledPreviewFromCache(width, height)) return true;
+  // Without a zoom cache a zoomed preview is cropped from the high-resolution prescan.
+  PreviewEnvironment& env = PreviewEnv();
+  return env.zoomed && ZoomFromLargeCache(width, height, &env.zoomKind);
 }
 
 std::int16_t RefreshPreview(std::int32_t width, std::int32_t height, bool rezoom) {
   PreviewEnvironment& env = PreviewEnv();
+  env.zoomKind = PreviewZoomKind::Unset;
   if (env.zoomed && !rezoom) {
     env.zoomed = false;
+    // The measurements of small areas read the high-resolution prescan again.
+    LoadZoomImageFromLargeCache();
     return ShowFromCacheOrPrescan(width, height, true);
   }
   env.zoomed = true;

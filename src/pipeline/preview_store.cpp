@@ -125,6 +125,13 @@ bool PrepareDisplayForPrescan(DisplayTransformState& state) {
   return PrepareDisplayTransform(state, *env.prescanSettings, inputs);
 }
 
+SIZE UnorientedPreviewSize() {
+  const PreviewEnvironment& env = PreviewEnv();
+  RECT client{};
+  if (env.previewItem == nullptr || !GetClientRect(env.previewItem, &client)) return {0, 0};
+  return env.orientation.SwapsAxes() ? SIZE{client.bottom, client.right} : SIZE{client.right, client.bottom};
+}
+
 std::filesystem::path CurrentPreviewCachePath(bool zoom) {
   const PreviewEnvironment& env = PreviewEnv();
   const auto name = zoom ? ZoomCacheFileName(env.device, env.mode)

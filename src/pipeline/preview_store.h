@@ -35,6 +35,13 @@ struct DisplayTransformChoice {
   bool greyOutputProfile = false;
 };
 
+// How a zoomed preview was built from the large cache of a high-resolution prescan.
+enum class PreviewZoomKind : std::uint8_t {
+  Unset = 0,
+  Magnified = 1,  // from fewer cache pixels than it shows: pixels are repeated
+  Sampled = 2,    // from at least as many
+};
+
 struct PreviewEnvironment {
   const SourceImageState* source = nullptr;
   const OptionsRecord* options = nullptr;
@@ -47,6 +54,7 @@ struct PreviewEnvironment {
   PreviewOrientation orientation;            // how the preview shows the image's axes
   bool zoomed = false;                       // the preview shows the zoom box
   ZoomBox zoomBox;
+  PreviewZoomKind zoomKind = PreviewZoomKind::Unset;  // how a zoom from the large cache was made
   bool noWorker = false;                     // the preview filters are suppressed
   bool skipRendering = false;                // cache loads leave the rendering to the caller
   DisplayColourPath colourPath;              // fast preview mode while a control is dragged
@@ -113,6 +121,10 @@ void FreePreviewImages();
 // Rows of 3 x width samples (planar), or of width grey samples copied into all three planes.
 [[nodiscard]] bool StorePreviewLine(const std::uint16_t* lines, std::int32_t row, std::int32_t count,
                                     bool grey);
+
+// The preview control's client size in the image's own axes: exchanged when the preview
+// shows the image turned by a quarter; 0 x 0 without a control.
+[[nodiscard]] SIZE UnorientedPreviewSize();
 
 // The environment's display inputs for the prescan record.
 [[nodiscard]] bool PrepareDisplayForPrescan(DisplayTransformState& state);

@@ -111,6 +111,91 @@ BandResult Fail(ProcessingRunState& run, ProcessingRunError* error, ProcessingRu
 
 ProcessingRunState::~ProcessingRunState() { ReleaseProcessingRun(*this); }
 
+ProcessingRunError ProcessingRunState::CorrectLines(std::span<std::uint8_t> read, std::span<std::uint8_t> corrected,
+                                                    std::span<std::uint8_t> buffer, std::int32_t first,
+                                                    std::int32_t count) const {
+  const auto w = static_cast<std::size_t>(outputWidth_);
+  const auto lines = static_cast<std::size_t>(count);
+  const auto from = static_cast<std::size_t>(first);
+  const bool chain = tables_.active;
+  // Samples of the resampler's lines, and of the run's colour lines.
+  const std::size_t readPlanes = static_cast<std::size_t>(PlanesOf(readFormat_));
+  const std::size_t runPlanes = static_cast<std::size_t>(runPlanes_);
+  const auto readLines = [&](std::size_t planes) {
+    return std::span<std::uint16_t>(Samples<std::uint16_t>(read) + from * w * planes, lines * w * planes);
+  };
+  if (rawColour_ != nullptr) {
+    const std::span<std::uint16_t> colour = readLines(readPlanes);
+    if (!ApplyRawColourLines16(*rawColour_, colour, colour, count, outputWidth_)) {
+      return ProcessingRunError::OutOfMemory;
+    }
+  }
+  if (chain && tables_.colourManaged) {
+    const std::span<std::uint16_t> colour = readLines(readPlanes);
+    EncodeChainLines(tables_, colour, count, outputWidth_);
+    if (!inputTransform_(colour, count, outputWidth_)) {
+      return ProcessingRunError::ColourTransformFailed;
+    }
+  }
+  if (chain && !tables_.gradationApplies) {
+    const std::span<std::uint16_t> colour = readLines(readPlanes);
+    std::memcpy(Samples<std::uint16_t>(corrected) + from * w * readPlanes, colour.data(), colour.size_bytes());
+  } else if (chain) {
+    const std::span<const std::uint16_t> source = readLines(runPlanes);
+    const std::size_t at = from * w * runPlanes;
+    const bool ok =
+        tables_.sixteenBit
+            ? ApplyChainLutLines16(tables_, source, {Samples<std::uint16_t>(corrected) + at, source.size()}, count,
+                                   outputWidth_)
+            : ApplyChainLutLines8(tables_, source, corrected.subspan(at, source.size()), count, outputWidth_, true);
+    if (!ok) {
+      return ProcessingRunError::OutOfMemory;
+    }
+  } else if (eightBitSwap_) {
+    SwapFirstPlanes8(corrected.subspan(from * 3 * w, lines * 3 * w), count, outputWidth_);
+  }
+  if (forcedGrey_) {
+    const auto plane = static_cast<GreyPlane>(greyPlaneChoice_);
+    if (outputBits_ == 16) {
+      ReduceToGrey(Samples<const std::uint16_t>(corrected) + from * 3 * w, Samples<std::uint16_t>(buffer) + from * w,
+                   count, outputWidth_, plane, grey_, greyServices_);
+    } else {
+      ReduceToGrey(corrected.data() + from * 3 * w, buffer.data() + from * w, count, outputWidth_, plane, grey_,
+                   greyServices_);
+    }
+  }
+  return ProcessingRunError::None;
+}
+
+ProcessingRunError ProcessingRunState::CorrectBand(std::span<std::uint8_t> read, std::span<std::uint8_t> corrected,
+                                                   std::span<std::uint8_t> buffer, std::int32_t lines) {
+  if (lines < 1) return ProcessingRunError::None;
+  // The first band runs in one thread: engines that make their tables on first use (the
+  // colour transforms) make them there, before several threads meet them. So does a grey
+  // reduction through the tone tools' grey matrices, whose state is theirs.
+  const bool greyThroughServices = forcedGrey_ && grey_.on && greyServices_ != nullptr &&
+                                   grey_.kind != GreyConversionKind::WeightedSum;
+  const bool oneThread = !bandMade_ || greyThroughServices;
+  bandMade_ = true;
+  // Ranges of at least some sixteen thousand samples, so that narrow bands stay together.
+  constexpr std::int64_t kSamplesPerRange = 16384;
+  const std::int64_t lineSamples = std::max<std::int64_t>(std::int64_t{outputWidth_} * std::max(runPlanes_, 1), 1);
+  const auto minimumLines =
+      oneThread ? lines : static_cast<std::int32_t>(std::clamp<std::int64_t>(kSamplesPerRange / lineSamples, 1, lines));
+  std::atomic<ProcessingRunError> failure{ProcessingRunError::None};
+  const bool done = ForEachRowRange(workers_.get(), lines, minimumLines, [&](std::int32_t first, std::int32_t count) {
+    const ProcessingRunError why = CorrectLines(read, corrected, buffer, first, count);
+    if (why == ProcessingRunError::None) return true;
+    ProcessingRunError none = ProcessingRunError::None;
+    failure.compare_exchange_strong(none, why);
+    return false;
+  });
+  if (done) return ProcessingRunError::None;
+  // A range that threw has no reason of its own: memory is the likely one.
+  const ProcessingRunError why = failure.load();
+  return why != ProcessingRunError::None ? why : ProcessingRunError::OutOfMemory;
+}
+
 std::size_t ProcessingRunState::OutputLineBytes() const {
   if (outputBits_ == 1) {
     return vq::OutputLineBytes(SampleFormat::Bilevel, outputWidth_);
@@ -154,6 +239,14 @@ ProcessingRunError PrepareProcessingRun(ProcessingRunState& run, const FrameSett
   ReleaseProcessingRun(run);
   run.error_ = ProcessingRunError::None;
   run.forcedGrey_ = false;
+  run.bandMade_ = false;
+  if (!run.workers_) {
+    try {
+      run.workers_ = std::make_unique<RowWorkers>();
+    } catch (const std::exception&) {
+      // Without workers every band is made in the caller's thread.
+    }
+  }
   if (!ClaimRun(&run)) {
     return run.error_ = ProcessingRunError::Busy;
   }
@@ -295,15 +388,10 @@ BandResult ProcessImageBand(ProcessingRunState& run, bool abort, std::span<std::
       run.readFormat_ == SampleFormat::Rgb16 || run.readFormat_ == SampleFormat::Grey16;
   const auto readSamples = static_cast<std::size_t>(produced) * static_cast<std::size_t>(width) *
                            static_cast<std::size_t>(PlanesOf(run.readFormat_));
+  // The exposure's clip mask counts the band's samples as one run: it is made in one pass.
   if (run.exposureIndex_ != 0 && run.chainParameters_ != nullptr && wideRead) {
     ScaleExposureLines(*run.chainParameters_, run.exposureIndex_,
                        {Samples<std::uint16_t>(read), readSamples});
-  }
-  if (run.rawColour_ != nullptr) {
-    const std::span<std::uint16_t> lines(Samples<std::uint16_t>(read), readSamples);
-    if (!ApplyRawColourLines16(*run.rawColour_, lines, lines, produced, width)) {
-      return Fail(run, &run.error_, ProcessingRunError::OutOfMemory);
-    }
   }
 
   // The corrected colour lines go to the caller, or aside when they are reduced to grey.
@@ -320,40 +408,9 @@ BandResult ProcessImageBand(ProcessingRunState& run, bool abort, std::span<std::
       corrected = read;  // already at the output depth
     }
   }
-  if (chain && run.tables_.colourManaged) {
-    const std::span<std::uint16_t> lines(Samples<std::uint16_t>(read), readSamples);
-    EncodeChainLines(run.tables_, lines, produced, width);
-    if (!run.inputTransform_(lines, produced, width)) {
-      return Fail(run, &run.error_, ProcessingRunError::ColourTransformFailed);
-    }
-  }
-  if (chain && !run.tables_.gradationApplies) {
-    std::memcpy(corrected.data(), read.data(), readSamples * sizeof(std::uint16_t));
-  } else if (chain) {
-    const auto samples = static_cast<std::size_t>(produced) * static_cast<std::size_t>(width) *
-                         static_cast<std::size_t>(run.runPlanes_);
-    const std::span<const std::uint16_t> source(Samples<const std::uint16_t>(read), samples);
-    const bool ok =
-        run.tables_.sixteenBit
-            ? ApplyChainLutLines16(run.tables_, source,
-                                   {Samples<std::uint16_t>(corrected), samples}, produced, width)
-            : ApplyChainLutLines8(run.tables_, source, corrected.first(samples), produced, width,
-                                  true);
-    if (!ok) {
-      return Fail(run, &run.error_, ProcessingRunError::OutOfMemory);
-    }
-  } else if (run.eightBitSwap_) {
-    SwapFirstPlanes8(corrected, produced, width);
-  }
-  if (run.forcedGrey_) {
-    const auto plane = static_cast<GreyPlane>(run.greyPlaneChoice_);
-    if (run.outputBits_ == 16) {
-      ReduceToGrey(Samples<const std::uint16_t>(corrected), Samples<std::uint16_t>(buffer),
-                   produced, width, plane, run.grey_, run.greyServices_);
-    } else {
-      ReduceToGrey(corrected.data(), buffer.data(), produced, width, plane, run.grey_,
-                   run.greyServices_);
-    }
+  if (const ProcessingRunError why = run.CorrectBand(read, corrected, buffer, produced);
+      why != ProcessingRunError::None) {
+    return Fail(run, &run.error_, why);
   }
   *linesOut = produced;
   if (state == LineReadingState::Complete) {

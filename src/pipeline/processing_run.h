@@ -8,10 +8,12 @@
 // Only one run may be prepared at a time in the process.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "core/row_ranges.h"
 #include "pipeline/chain_parameters.h"
 #include "pipeline/chain_tables.h"
 #include "pipeline/frame_settings.h"
@@ -42,7 +44,8 @@ struct ProcessingRunContext {
   const RawColourStep* rawColour = nullptr;
   // The input colour transform of the current image (modes 2 and 4): planar 16-bit R, G, B
   // lines in working encoding, transformed in place; false when it failed. None: the run
-  // goes on without colour management.
+  // goes on without colour management. After the first band it is called from several
+  // threads at once, each on lines of its own.
   std::function<bool(std::span<std::uint16_t> lines, std::int32_t lineCount, std::int32_t width)>
       inputTransform;
 };
@@ -90,6 +93,9 @@ class ProcessingRunState {
   [[nodiscard]] std::int32_t BandLines() const;
   // Bytes the run holds: line buffers, resampler, tables and band work buffers.
   [[nodiscard]] std::size_t BufferBytes() const;
+  // The threads that share the rows of a band, kept from the first preparation until the
+  // state goes; null when none could be had. The band steps that follow the run use them too.
+  [[nodiscard]] RowWorkers* Workers() const { return workers_.get(); }
 
  private:
   friend ProcessingRunError PrepareProcessingRun(ProcessingRunState& run,
@@ -101,7 +107,18 @@ class ProcessingRunState {
                                      std::int32_t lineCount, std::int32_t* linesOut);
   friend void ReleaseProcessingRun(ProcessingRunState& run);
 
+  // The steps after reading on lines first..first+count-1 of a band: `read` as the resampler
+  // gave them, `corrected` the colour result, `buffer` the caller's. Any range of lines may
+  // run beside any other.
+  [[nodiscard]] ProcessingRunError CorrectLines(std::span<std::uint8_t> read, std::span<std::uint8_t> corrected,
+                                                std::span<std::uint8_t> buffer, std::int32_t first,
+                                                std::int32_t count) const;
+  // Runs CorrectLines over the band's lines, shared among the workers where that is safe.
+  [[nodiscard]] ProcessingRunError CorrectBand(std::span<std::uint8_t> read, std::span<std::uint8_t> corrected,
+                                               std::span<std::uint8_t> buffer, std::int32_t lines);
+
   bool prepared_ = false;
+  bool bandMade_ = false;  // a band of this run has been corrected
   ProcessingRunError error_ = ProcessingRunError::None;
   bool forcedGrey_ = false;
   bool eightBitSwap_ = false;  // 8-bit colour read without the chain: swap to G, R, B here
@@ -122,6 +139,7 @@ class ProcessingRunState {
   ChainTables tables_;
   std::vector<std::uint8_t> readLines_;   // lines as the resampler gives them
   std::vector<std::uint8_t> colourLines_; // forced grey: the corrected colour lines
+  std::unique_ptr<RowWorkers> workers_;
 };
 
 // Sets up the run for the frame; the record itself is not changed. Any earlier run of

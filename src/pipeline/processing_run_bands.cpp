@@ -1,6 +1,7 @@
 #include "pipeline/processing_run_bands.h"
 
 #include <algorithm>
+#include <new>
 
 namespace vq {
 
@@ -11,12 +12,31 @@ SourceRows ProcessingRunBands::ReadRows(std::span<std::uint8_t> rows, std::int32
 }
 
 bool ProcessingRunBands::PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks,
-                                            const ColourLut3D* calibration) {
-  calibration_ = run_.OutputPlanes() == 3 && run_.OutputBits() == 8 ? calibration : nullptr;
+                                            const ColourLut3D* calibration, const ColourLut3D16* calibration16,
+                                            const SectorRecordSet* negativeSet) {
+  const bool colour = run_.OutputPlanes() == 3;
+  const bool unprocessed = frame.bitsPerSample == 16 && frame.highDynamicRange != 0;
+  calibration_ = colour && run_.OutputBits() == 8 ? calibration : nullptr;
+  calibration16_ = nullptr;
+  widened_.reset();
+  if (colour && run_.OutputBits() == 16 && !unprocessed) {
+    calibration16_ = calibration16;
+    if (calibration16_ == nullptr && calibration != nullptr) {
+      widened_.reset(new (std::nothrow) ColourLut3D16);
+      if (!widened_) return false;
+      constexpr std::uint16_t kByteToWord = 257;
+      std::transform(calibration->values.begin(), calibration->values.end(), widened_->values.begin(),
+                     [](std::uint8_t v) { return static_cast<std::uint16_t>(v * kByteToWord); });
+      calibration16_ = widened_.get();
+    }
+  }
   auto s = [](std::int32_t v) { return static_cast<std::int16_t>(std::min(v, 32767)); };
   // Masks are fitted to the frame's image as the run makes it.
   const ShortRect image{0, 0, s(run_.OutputLines()), s(run_.OutputWidth())};
-  return colourSteps_.Build(frame, image, masks);
+  const CorrectionLayerList layers = FrameLayers(frame);
+  stepsKeepRowState_ = std::any_of(std::begin(layers.layers), std::end(layers.layers),
+                                   [](const CorrectionLayer& layer) { return layer.maskName[0] != '\0'; });
+  return colourSteps_.Build(frame, image, masks, negativeSet);
 }
 
 bool ProcessingRunBands::ApplyColourSteps(const BandView& band) {
@@ -29,6 +49,13 @@ bool ProcessingRunBands::ApplyColourSteps(const BandView& band) {
       ApplyColourLutRow(row, row, calibration_, width, planar, planar, 0, 0, nullptr);
     }
   }
+  if (calibration16_ != nullptr) {
+    const PixelLayout planar{1, static_cast<std::int32_t>(band.planeRowBytes / 2)};
+    for (std::int32_t r = 0; r < lines; ++r) {
+      auto* row = reinterpret_cast<std::uint16_t*>(band.samples.data() + r * band.rowBytes);
+      ApplyColourLutRow16(row, row, calibration16_, width, planar, planar);
+    }
+  }
   if (run_.OutputPlanes() != 3 || colourSteps_.Empty()) return true;
   if (run_.OutputBits() == 16) {
     auto* rows = reinterpret_cast<std::uint16_t*>(band.samples.data());
@@ -39,10 +66,25 @@ bool ProcessingRunBands::ApplyColourSteps(const BandView& band) {
 }
 
 // Into the working space, the frame's corrections there, then out to the output's colours.
+// The first two share the band's rows among the run's workers; the output colours keep row
+// buffers of their own and take the band whole.
 bool ProcessingRunBands::FinishBand(const BandView& band) {
-  if (steps_.beforeCorrections && !steps_.beforeCorrections(band)) return false;
-  if (!ApplyColourSteps(band)) return false;
-  return !steps_.afterCorrections || steps_.afterCorrections(band);
+  const std::int32_t lines = band.rect.Height();
+  const bool correcting = steps_.beforeCorrections || calibration_ != nullptr || calibration16_ != nullptr ||
+                          (run_.OutputPlanes() == 3 && !colourSteps_.Empty());
+  if (lines < 1 || !correcting) return !steps_.afterCorrections || steps_.afterCorrections(band);
+  // The first band is finished in one thread: the input transform makes its tables there.
+  const bool oneThread = !bandFinished_ || stepsKeepRowState_;
+  bandFinished_ = true;
+  constexpr std::int64_t kBytesPerRange = 32768;
+  const auto minimumLines = oneThread ? lines
+                                      : static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                            kBytesPerRange / std::max<std::int64_t>(band.rowBytes, 1), 1, lines));
+  const bool corrected = ForEachRowRange(run_.Workers(), lines, minimumLines, [&](std::int32_t first, std::int32_t count) {
+    const BandView rows = BandRows(band, first, count);
+    return (!steps_.beforeCorrections || steps_.beforeCorrections(rows)) && ApplyColourSteps(rows);
+  });
+  return corrected && (!steps_.afterCorrections || steps_.afterCorrections(band));
 }
 
 void ProcessingRunBands::Abandon() { ReleaseProcessingRun(run_); }

@@ -5,6 +5,7 @@
 // the output colours.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -28,16 +29,22 @@ class ProcessingRunBands final : public BandSource {
   // The run must be prepared and outlive this source.
   explicit ProcessingRunBands(ProcessingRunState& run, BandSteps steps = {}) : run_(run), steps_(std::move(steps)) {}
   // Builds the frame's colour steps for the run's image; false when memory is short. With
-  // the calibration's table (input mode "calibration"), 8-bit colour bands are looked up in
-  // it first.
+  // the calibration's tables (input mode "calibration"), colour bands are looked up in them
+  // first: 8-bit bands in `calibration`, 16-bit bands in `calibration16`, or, without it, in
+  // the 8-bit table carried to 16 bits, so that they agree with the preview. Unprocessed
+  // 16-bit data keeps the source's colours. A film negative's bands start with `negativeSet`
+  // (it must outlive the run).
   [[nodiscard]] bool PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks = nullptr,
-                                        const ColourLut3D* calibration = nullptr);
+                                        const ColourLut3D* calibration = nullptr,
+                                        const ColourLut3D16* calibration16 = nullptr,
+                                        const SectorRecordSet* negativeSet = nullptr);
 
   [[nodiscard]] SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
                                     std::int32_t rowCount, std::int64_t rowBytes) override;
   [[nodiscard]] bool FinishBand(const BandView& band) override;
   // Releases the run: nothing more is read from its source.
   void Abandon() override;
+  [[nodiscard]] RowWorkers* Workers() override { return run_.Workers(); }
 
  private:
   [[nodiscard]] bool ApplyColourSteps(const BandView& band);
@@ -46,6 +53,11 @@ class ProcessingRunBands final : public BandSource {
   BandSteps steps_;
   FrameColourSteps colourSteps_;
   const ColourLut3D* calibration_ = nullptr;
+  // Masked layers keep the coverage of the rows they have passed: their bands stay whole.
+  bool stepsKeepRowState_ = false;
+  bool bandFinished_ = false;  // the first band, finished in one thread, is behind
+  const ColourLut3D16* calibration16_ = nullptr;
+  std::unique_ptr<ColourLut3D16> widened_;  // the 8-bit table at 16 bits
 };
 
 }  // namespace vq

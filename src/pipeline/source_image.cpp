@@ -177,11 +177,53 @@ ReaderCode SourceImageState::OpenSourceImageFile(const std::filesystem::path& pa
     rawProfileMatched_ = SelectCameraProfile(rawDevelopState_.make, rawDevelopState_.model);
   }
   isHighBitDepth_ = isCameraRaw_ || opened.reader->HasMoreThan8Bits();
+  InitSourceDevice();
+  (void)SetFileDeviceCapabilities();
+  InitSourceDeviceInfo();
+  return ReaderCode::Ok;
+}
+
+void SourceImageState::InitSourceDevice() {
   steps_ = BuildResolutionSteps(imageInfo_.xResolution, imageInfo_.yResolution, imageInfo_.width,
                                 imageInfo_.height);
-  device_ = FileDeviceInfo(imageInfo_, steps_, isHighBitDepth_);
   scanExtent_ = ComputeScanExtent(steps_);
-  return ReaderCode::Ok;
+}
+
+std::int32_t SourceImageState::SetFileDeviceCapabilities() {
+  const DeviceArea whole{steps_.fullWidth, steps_.fullHeight};
+  capabilities_ = ScanAreaCapabilities{};
+  capabilities_.reflectiveArea = whole;
+  capabilities_.transparencyArea = whole;
+  capabilities_.holderArea = whole;
+  return 1;
+}
+
+void SourceImageState::InitSourceDeviceInfo() { device_ = FileDeviceInfo(imageInfo_, steps_, isHighBitDepth_); }
+
+void SourceImageState::ResetDeviceValueRanges() { valueRanges_.fill(DeviceValueRange{}); }
+
+double SourceImageState::DeviceRangeFraction(std::int32_t value) const {
+  const DeviceValueRange& range = valueRanges_[0];
+  const double span = static_cast<double>(range.maximum) - static_cast<double>(range.minimum);
+  return span != 0.0 ? value / span : 0.0;
+}
+
+bool SourceImageState::AdfHasPaper(int /*position*/) {
+  capabilities_.feederHasPaper = false;
+  return false;
+}
+
+void SourceImageState::ReleaseSourceImage(const ReplacedSourceTargets& targets) {
+  if (!replaced_) return;
+  const ReplacedSourceBackup& saved = *replaced_;
+  if (targets.selectedFrame != nullptr && saved.selectedFrame) *targets.selectedFrame = *saved.selectedFrame;
+  if (targets.listHead != nullptr && saved.listHead) *targets.listHead = *saved.listHead;
+  if (targets.gammaForHdrOutput != nullptr) *targets.gammaForHdrOutput = saved.gammaForHdrOutput;
+  if (targets.negativeOriginal != nullptr) *targets.negativeOriginal = saved.negativeOriginal;
+  if (targets.inputColourMode != nullptr) *targets.inputColourMode = saved.inputColourMode;
+  if (targets.originalTypeFlag != nullptr) *targets.originalTypeFlag = saved.originalTypeFlag;
+  if (targets.stateValue != nullptr) *targets.stateValue = saved.stateValue;
+  replaced_.reset();
 }
 
 ScanDevice SourceImageState::ScanDeviceValues() const {

@@ -3,6 +3,7 @@
 // image information and device description the rest of the program consults, and the line
 // reader that a processing run reads it with. Opening keeps no reader; each run opens its
 // own.
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "formats/image_info.h"
 #include "formats/image_reader.h"
 #include "formats/reader_code.h"
+#include "pipeline/frame_settings.h"
 #include "pipeline/output_size.h"
 #include "pipeline/resolution_steps.h"
 #include "pipeline/sample_correction.h"
@@ -41,6 +43,60 @@ struct SourceDeviceInfo {
   bool highBitDepthAvailable = false;
   bool sixteenBitProcessing = false;  // the processing run's chain works on 16-bit samples
   bool sixteenBitPreview = false;
+};
+
+// Width and height in pixels at the largest resolution step.
+struct DeviceArea {
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+// The originals and scan areas the device offers. An image file is one reflective original
+// the size of the image: no transparency, no film holder, no document feeder.
+struct ScanAreaCapabilities {
+  bool reflectiveOffered = true;
+  bool transparencyOffered = false;
+  std::int16_t holderKind = 0;  // 0 none, 1 a holder with frames
+  std::int16_t holderFrames = 0;
+  bool holderFramesTransparent = false;
+  bool feederHasPaper = false;
+  bool perFramePreview = false;
+  DeviceArea reflectiveArea;
+  DeviceArea transparencyArea;
+  DeviceArea holderArea;
+  DeviceArea holderOffset;
+};
+
+// A hardware value range of the device (focus, exposure); an image file has none, so both
+// ranges stay at their reset value.
+struct DeviceValueRange {
+  std::int32_t minimum = 0;
+  std::int32_t maximum = 32767;
+  std::int32_t spare = 0;
+};
+inline constexpr int kDeviceValueRanges = 2;
+
+// What a whole-image pass replaced the source with changed in the settings; the release of
+// the source puts it back. Filled by the pass, empty otherwise.
+struct ReplacedSourceBackup {
+  std::optional<FrameSettings> selectedFrame;
+  std::optional<FrameSettings> listHead;
+  std::uint8_t gammaForHdrOutput = 0;
+  std::uint8_t negativeOriginal = 0;
+  std::int16_t inputColourMode = 0;
+  std::uint8_t originalTypeFlag = 0;
+  std::int32_t stateValue = 0;
+};
+
+// Where the release of a replaced source writes the saved values back; null fields are skipped.
+struct ReplacedSourceTargets {
+  FrameSettings* selectedFrame = nullptr;
+  FrameSettings* listHead = nullptr;
+  std::uint8_t* gammaForHdrOutput = nullptr;
+  std::uint8_t* negativeOriginal = nullptr;
+  std::int16_t* inputColourMode = nullptr;
+  std::uint8_t* originalTypeFlag = nullptr;
+  std::int32_t* stateValue = nullptr;
 };
 
 // An image reader seen as the line source of a processing run. Grey from colour is mixed
@@ -96,6 +152,33 @@ class SourceImageState {
   // itself here after the open; the next open describes the file again.
   void OverrideDeviceInfo(const SourceDeviceInfo& device) { device_ = device; }
   [[nodiscard]] PointD ScanExtent() const { return scanExtent_; }
+  [[nodiscard]] const ScanAreaCapabilities& Capabilities() const { return capabilities_; }
+
+  // The device set-up of the current file, as an open leaves it: the resolution steps, the
+  // scan areas of an image file (the result is always 1), and the device description. A
+  // switch of the source or of the original type runs them again.
+  void InitSourceDevice();
+  std::int32_t SetFileDeviceCapabilities();
+  void InitSourceDeviceInfo();
+
+  // A device entry was made current: both value ranges back to (0, 32767, 0).
+  void ResetDeviceValueRanges();
+  [[nodiscard]] const DeviceValueRange& ValueRange(int index) const { return valueRanges_.at(static_cast<std::size_t>(index)); }
+  // `value` as a fraction of the first range's span; 0 for an empty span.
+  [[nodiscard]] double DeviceRangeFraction(std::int32_t value) const;
+
+  // The document feeder of a scanning device: an image file has none. Ejecting and loading
+  // succeed without doing anything; asking for paper finds none.
+  [[nodiscard]] bool AdfEjectSheet() const { return true; }
+  [[nodiscard]] bool AdfLoadSheet(bool /*load*/) const { return true; }
+  [[nodiscard]] bool AdfHasPaper(int /*position*/);
+
+  // A whole-image pass that made a file of its own the source leaves what it changed here.
+  void MarkSourceReplaced(ReplacedSourceBackup backup) { replaced_ = std::move(backup); }
+  [[nodiscard]] bool SourceReplaced() const { return replaced_.has_value(); }
+  // The end of the final image: the saved values of a replacing pass go back into `targets`
+  // and the mark is cleared. Opening keeps no reader, so there is none to close here.
+  void ReleaseSourceImage(const ReplacedSourceTargets& targets);
   // The device values the output-size computations read; valid while the state lives.
   [[nodiscard]] ScanDevice ScanDeviceValues() const;
   // The gamma recorded with the source; camera raw data without one is linear.
@@ -116,6 +199,9 @@ class SourceImageState {
   ResolutionSteps steps_;
   SourceDeviceInfo device_;
   PointD scanExtent_{0.0, 0.0};
+  ScanAreaCapabilities capabilities_;
+  std::array<DeviceValueRange, kDeviceValueRanges> valueRanges_{};
+  std::optional<ReplacedSourceBackup> replaced_;
 };
 
 // The header of a one-file PSD image whose raw planes the caller appends: big-endian, no

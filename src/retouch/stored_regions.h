@@ -15,6 +15,10 @@ bool DrawStoredRegion(HWND mainWindow, const char* regionName, HDC dc, const cha
 bool InvalidateStoredRegion(HWND mainWindow, const char* regionName, const char* recordType);
 // Deletes the stored region record; false when none was deleted.
 bool DeleteRegionRecord(const char* regionName, const char* recordType);
+// Reads the stored region record into a region the colour engines mask with, and the
+// rectangle it was drawn in; false, with nothing read, when there is none. Until the regions
+// are built nothing is read, so a masked correction layer corrects its whole frame.
+[[nodiscard]] bool LoadRegionRecord(const char* regionName, const char* recordType, RECT* drawnIn);
 
 }  // namespace vq
 

@@ -8,6 +8,7 @@ namespace vq {
 bool DrawStoredRegion(HWND, const char*, HDC, const char*) { return false; }
 bool InvalidateStoredRegion(HWND, const char*, const char*) { return false; }
 bool DeleteRegionRecord(const char*, const char*) { return false; }
+bool LoadRegionRecord(const char*, const char*, RECT*) { return false; }
 std::unique_ptr<FeatheredSelectionMask> CreateFeatheredSelectionMask(const char*, const char*,
                                                                      const FeatherParameters&) {
   return nullptr;

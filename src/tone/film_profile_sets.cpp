@@ -177,8 +177,11 @@ std::optional<std::vector<std::uint8_t>> FilmProfileSets::ReadFilmProfileRecord(
 bool FilmProfileSets::RowNeedsRebuild(int row, int resourceCount) {
   if (!list_.OpenRowStore(row, false)) return true;
   const ResourceFile store = list_.RowStore(row);
+  // A store that failed to open or to read may still hold the user's films: it is left alone.
+  StoreDirectory directory;
+  if (!ReadDirectory(store, &directory)) return false;
   if (CountRecords(store, kFilmProfileRecordType) == 0) {
-    // An empty store is remade; one that merely failed to open is left alone.
+    // Only a store that opened and holds no film is remade.
     list_.DeleteRowStore(row);
     return true;
   }

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "color/colour_space_math.h"
+#include "color/profile_refs.h"
+
 namespace vq::test {
 
 inline std::string SharedProfile(const char* relative) {
@@ -100,6 +103,18 @@ inline std::optional<std::vector<double>> RunCalculator(const std::string& input
   if (result.empty()) return std::nullopt;
   return result;
 #endif
+}
+
+
+// Makes the Lab conversion's working space the one a profile describes; empty when the
+// profile gives none.
+inline std::optional<vq::WorkingSpaceDescription> UseWorkingSpace(const std::string& path) {
+  vq::ProfileWorkingSpace profile;
+  vq::ReadProfileWorkingSpace(path.c_str(), profile);
+  vq::WorkingSpaceDescription space{};
+  if (!vq::SetupColourSpaces(space, nullptr, profile)) return std::nullopt;
+  vq::SetConversionWorkingSpace(space);
+  return space;
 }
 
 }  // namespace vq::test

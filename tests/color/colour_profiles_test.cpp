@@ -231,7 +231,7 @@ TEST_CASE("the colour state makes the transforms whose profiles are named") {
   (void)ReleaseColourState();
 }
 
-TEST_CASE("CMYK delivery rows agree with the engine's calculator at 8 and 16 bits") {
+TEST_CASE("CMYK delivery rows agree with the engine's calculator within rounding at 8 and 16 bits") {
   ServiceLoaded loaded;
   const std::string srgb = test::SharedProfile("colord/sRGB.icc");
   const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
@@ -241,25 +241,38 @@ TEST_CASE("CMYK delivery rows agree with the engine's calculator at 8 and 16 bit
   settings.printer = cmyk;
   REQUIRE(SetupColourState(settings) == kCmsNoError);
   REQUIRE(GlobalColourState().active[static_cast<int>(StateTransform::InternalToPrinter)]);
-  // Two pixels as planes: (200, 100, 50) and (20, 180, 240) in 8 bits, their words in 16.
-  const std::uint8_t planes8[6] = {200, 20, 100, 180, 50, 240};
-  std::uint8_t ink8[8] = {};
-  TransformRowInternalOutput(planes8, ink8, 2, false, true, false, false, false, nullptr);
-  std::uint16_t planes16[6];
-  for (int i = 0; i < 6; ++i) planes16[i] = static_cast<std::uint16_t>(planes8[i] * 257);
-  std::uint16_t ink16[8] = {};
-  TransformRowToOutput(planes16, ink16, 2, true);
-  for (int pixel = 0; pixel < 2; ++pixel) {
-    const auto expected = test::RunCalculator(
-        srgb, cmyk, 0, {double(planes8[pixel]), double(planes8[2 + pixel]), double(planes8[4 + pixel])});
-    REQUIRE(expected);
-    REQUIRE(expected->size() == 4);
+  // Dark, saturated colours, where the profile bends most and a precalculated grid strays
+  // by several steps of ink; then middle tones and the ends. The row is long enough to be
+  // shared among the cores.
+  constexpr std::uint8_t kColours[][3] = {{27, 24, 96}, {45, 45, 75}, {20, 25, 100}, {36, 12, 110},
+                                          {5, 5, 5},    {200, 100, 50}, {20, 180, 240}, {0, 0, 0}, {255, 255, 255}};
+  constexpr int kKinds = static_cast<int>(std::size(kColours));
+  constexpr int kCount = 2400;
+  std::vector<std::uint8_t> planes8(3 * kCount);
+  std::vector<std::uint16_t> planes16(3 * kCount);
+  for (int x = 0; x < kCount; ++x)
+    for (int c = 0; c < 3; ++c) {
+      planes8[std::size_t(c) * kCount + x] = kColours[x % kKinds][c];
+      planes16[std::size_t(c) * kCount + x] = static_cast<std::uint16_t>(kColours[x % kKinds][c] * 257);
+    }
+  std::vector<std::uint8_t> ink8(4 * kCount);
+  std::vector<std::uint16_t> ink16(4 * kCount);
+  TransformRowInternalOutput(planes8.data(), ink8.data(), kCount, false, true, false, false, false, nullptr);
+  TransformRowToOutput(planes16.data(), ink16.data(), kCount, true);
+  std::vector<std::vector<double>> expected;
+  for (const auto& colour : kColours) {
+    const auto values = test::RunCalculator(srgb, cmyk, 0, {double(colour[0]), double(colour[1]), double(colour[2])});
+    REQUIRE(values);
+    REQUIRE(values->size() == 4);
+    expected.push_back(*values);
+  }
+  for (int x = 0; x < kCount; x += 97) {
     for (int c = 0; c < 4; ++c) {
-      CAPTURE(pixel);
+      CAPTURE(x);
       CAPTURE(c);
-      const double percent = (*expected)[c];
-      CHECK(std::abs(ink8[c * 2 + pixel] - percent * 2.55) <= 1.5);
-      CHECK(std::abs(ink16[c * 2 + pixel] - percent * 655.35) <= 256);  // table-based profile
+      const double percent = expected[std::size_t(x % kKinds)][std::size_t(c)];
+      CHECK(std::abs(ink8[std::size_t(c) * kCount + x] - percent * 2.55) <= 0.51);
+      CHECK(std::abs(ink16[std::size_t(c) * kCount + x] - percent * 655.35) <= 1.0);
     }
   }
   (void)ReleaseColourState();

@@ -82,9 +82,8 @@ TEST_CASE("8- and 16-bit translations agree with the engine's own calculator") {
   // tables and the calculator's floating point part most.
   const int c8 = 257 + 1;
   const int edge8 = 2 * 257 + 1;
-  // Table-based (CMYK) profiles: the 16-bit transform samples the table, the calculator
-  // evaluates it; they part by up to 0.4 %.
-  const int table16 = 256;
+  // CMYK results are evaluated exactly, as the calculator does: within rounding.
+  const int table16 = 2;
   const std::vector<Case> cases = {
       {srgb, adobe, BitmapFormat::RgbTriplets, BitmapFormat::RgbTriplets, {255 * 257, 0, 0}, edge8},
       {srgb, adobe, BitmapFormat::XrgbQuads, BitmapFormat::XrgbQuads, {51 * 257, 153 * 257, 204 * 257}, c8},

@@ -19,7 +19,7 @@ ColourLut3D Identity() {
 }
 
 TEST_CASE("without an output the table is the identity grid") {
-  for (auto mode : {OutputColourMode::None, OutputColourMode::Profile}) {
+  for (auto mode : {OutputColourMode::Rgb, OutputColourMode::ColourMatching}) {
     OutputPreviewSettings s;
     s.mode = mode;  // a profile output without the colour service does nothing either
     const auto table = BuildOutputPreviewLut(s);
@@ -41,7 +41,7 @@ TEST_CASE("one plate of the output tables shows as a grey picture, ink dark") {
   InstallOutputLuts(set);
 
   OutputPreviewSettings s;
-  s.mode = OutputColourMode::Tables;
+  s.mode = OutputColourMode::TableCmyk;
   s.cmykPlates = 0b0010;  // magenta alone
   const auto table = BuildOutputPreviewLut(s);
   REQUIRE(table);
@@ -71,7 +71,7 @@ TEST_CASE("two RGB channels go back through the profile, one shows as grey") {
   UniqueTransform transform(t);
 
   OutputPreviewSettings s;
-  s.mode = OutputColourMode::Profile;
+  s.mode = OutputColourMode::ColourMatching;
   s.colourManagement = true;
   s.toOutput = t;
   s.fromOutput = t;
@@ -87,6 +87,25 @@ TEST_CASE("two RGB channels go back through the profile, one shows as grey") {
   const auto one = BuildOutputPreviewLut(s);
   REQUIRE(one);
   for (int c = 0; c < 3; ++c) CHECK(std::abs(one->values[at + c] - 64) <= 1);
+}
+
+
+TEST_CASE("plain RGB output hides the working space's own channels") {
+  struct Case {
+    std::int16_t plates;
+    std::uint8_t expected[3];
+  };
+  // Grid point (16, 8, 24) is the colour (128, 64, 192).
+  const Case cases[] = {{0b001, {128, 128, 128}}, {0b100, {192, 192, 192}}, {0b101, {128, 0, 192}}, {kAllPlates, {128, 64, 192}}};
+  for (const Case& c : cases) {
+    CAPTURE(c.plates);
+    OutputPreviewSettings s;
+    s.rgbPlates = c.plates;
+    const auto table = BuildOutputPreviewLut(s);
+    REQUIRE(table);
+    const std::size_t at = ColourLut3D::Index(16, 8, 24);
+    for (int k = 0; k < 3; ++k) CHECK(table->values[at + k] == c.expected[k]);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include "color/colour_state.h"
 #include "host/colour_engines.h"
 #include "host/final_image.h"
+#include "host/main_window_preview.h"
+#include "pipeline/prescan.h"
 #include "pipeline/host_image_mode.h"
 #include "host/frame_dib.h"
 #include "host/plugin_entry.h"
@@ -163,9 +165,8 @@ TEST_CASE("the host receives CMYK and Lab bands as the colour engine converts th
     REQUIRE(got.rgb.size() == ink.size());
     double worst = 0;
     for (std::size_t i = 0; i < ink.size(); ++i) worst = std::max(worst, std::abs(255 - got.rgb[i] - ink[i] * 2.55));
-    // The host counts ink from 255 down; 8-bit samples go through the engine's precomputed
-    // table, which lies within two steps of its exact values.
-    CHECK(worst <= 2.0);
+    // The host counts ink from 255 down; the inks are the engine's exact values, rounded.
+    CHECK(worst <= 0.51);
     // The printer profile describes what the host received.
     REQUIRE(got.profile.size() > 128);
     CHECK(std::memcmp(got.profile.data() + 16, "CMYK", 4) == 0);
@@ -392,4 +393,75 @@ TEST_CASE("with batch saving the first of several stored frames starts a run of 
   CHECK_FALSE(ReadFrameCount(device.Get()));
   CHECK(session.Record().acquireAgain == 0);
   state.deviceStore = {};
+}
+
+TEST_CASE("a wide-gamut image profile changes the colours the preview and the picked samples take") {
+  const std::string srgb = testing::SharedProfile("colord/sRGB.icc");
+  const std::string wide = testing::SharedProfile("colord/ProPhotoRGB.icc");
+  if (srgb.empty() || wide.empty()) return;
+  std::ifstream file(wide.substr(2), std::ios::binary);  // the profile's bytes, as a file embeds them
+  const std::vector<std::uint8_t> embedded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  REQUIRE_FALSE(embedded.empty());
+  testing::SourceImageFixture source(embedded);
+  testing::UseColourOptions({"", srgb, "", static_cast<std::int16_t>(InputColourMode::EmbeddedProfile)});
+  const OptionsRecord& options = PluginState().settings.options;
+  CHECK(CurrentImageInputTransform(options, false) == nullptr);  // no image decision yet
+
+  CreateImageColourSettings(CurrentSourceImage().SourcePath().string(), embedded);
+  (void)ApplyColourSettingsToImage();
+  const TransformHandle transform = CurrentImageInputTransform(options, false);
+  REQUIRE(transform != nullptr);
+  CHECK_FALSE(CurrentImageOutputIsGrey());
+  // A moderate red of the wide space is a strongly saturated one in the working space.
+  std::uint8_t quad[4] = {60, 60, 160, 0};  // B, G, R
+  REQUIRE(TranslateBits(transform, quad, BitmapFormat::XrgbQuads, 1, 1, 4, quad, BitmapFormat::XrgbQuads, 4));
+  CHECK(quad[2] > 180);
+  CHECK(quad[1] < 40);
+  // A picked sample takes the same transform as the preview's pixels.
+  EngineSampleCorrection services(ApplicationSampleCorrection(false));
+  RgbSample8 picked{160, 60, 60};
+  services.ApplyInputTransform(&picked, InputColourMode::EmbeddedProfile);
+  CHECK(picked == RgbSample8{quad[2], quad[1], quad[0]});
+
+  // The preview renders through it: the same prescan shows other colours with it than without.
+  PreviewEnvironment& env = PreviewEnv();
+  env = PreviewEnvironment{};
+  FrameSettings prescan = PluginState().settings.currentSettings;
+  env.source = &CurrentSourceImage();
+  env.options = &PluginState().settings.options;
+  env.prescanSettings = &prescan;
+  env.currentFrame = &PluginState().settings.currentSettings;
+  const auto shown = [&env] {
+    REQUIRE(RunPrescan(static_cast<std::int32_t>(testing::kSourceWidth), static_cast<std::int32_t>(testing::kSourceHeight),
+                       false) == PrescanResult::Done);
+    DibLock lock(PreviewStore().displayImage);
+    REQUIRE(lock);
+    const DibView& view = lock.View();
+    std::vector<std::uint8_t> bytes;
+    for (std::int32_t y = 0; y < view.height; ++y) bytes.insert(bytes.end(), view.Row(y), view.Row(y) + view.width * 4);
+    return bytes;
+  };
+  const std::vector<std::uint8_t> plain = shown();
+  env.displayTransform = CurrentImageDisplayChoice;
+  const std::vector<std::uint8_t> managed = shown();
+  REQUIRE(plain.size() == managed.size());
+  int largest = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) largest = std::max(largest, std::abs(plain[i] - managed[i]));
+  CHECK(largest > 40);
+  FreePreviewImages();
+  env = PreviewEnvironment{};
+  // The final image gets the colours the preview showed.
+  PluginState().settings.options.SaveFile_Batch = 0;
+  const Received got = Acquire();
+  REQUIRE(got.rgb.size() / 3 == managed.size() / 4);
+  int apart = 0;
+  for (std::size_t i = 0; i < got.rgb.size() / 3; ++i)
+    for (int c = 0; c < 3; ++c) apart = std::max(apart, std::abs(got.rgb[i * 3 + c] - managed[i * 4 + 2 - c]));
+  CHECK(apart <= 2);
+
+  // Without colour management the image keeps its numbers.
+  testing::UseColourOptions({"", srgb, "", static_cast<std::int16_t>(InputColourMode::None)});
+  (void)ApplyColourSettingsToImage();
+  CHECK(CurrentImageInputTransform(options, false) == nullptr);
+  DeleteImageColourSettings();
 }

@@ -297,12 +297,12 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
   const TiffContent tiff = ReadTiff(f.folder / "deep ink.tif");
   CHECK(tiff.photometric == PHOTOMETRIC_SEPARATED);
   REQUIRE(tiff.samples.size() == deep.size() / 3 * 4 * 2);
-  // The engine's own 16-bit conversion, with the fine precomputed table it uses for 16 bits
-  // (which lies up to about 1 % of ink from its floating-point values in this profile's shadows).
+  // The engine's floating-point values, rounded to 16 bits: no precomputed table, which would
+  // lie up to about 1 % of ink from them in this profile's shadows.
   cmsHPROFILE input = cmsOpenProfileFromFile(srgb.c_str(), "r");
   cmsHPROFILE output = cmsOpenProfileFromFile(cmyk.c_str(), "r");
   cmsHTRANSFORM transform = cmsCreateTransform(input, TYPE_RGB_16, output, TYPE_CMYK_16, DefaultRenderingIntent(),
-                                               cmsFLAGS_HIGHRESPRECALC);
+                                               cmsFLAGS_NOOPTIMIZE);
   REQUIRE(transform != nullptr);
   std::vector<std::uint16_t> ink(deep.size() / 3 * 4);
   cmsDoTransform(transform, deep.data(), ink.data(), static_cast<cmsUInt32Number>(deep.size() / 3));
@@ -423,7 +423,7 @@ TEST_CASE("CMYK and Lab files of an RGB source hold its colours as the colour en
     REQUIRE(tiff.samples.size() == ink.size());
     double worst = 0;
     for (std::size_t i = 0; i < ink.size(); ++i) worst = std::max(worst, std::abs(tiff.samples[i] - ink[i] * 2.55));
-    CHECK(worst <= 2.0);  // the engine's 8-bit table
+    CHECK(worst <= 0.51);  // the engine's exact values, rounded
     // The printer profile describes the file: it converts as the profile file does.
     CHECK(EngineConversion(srgb, "", tiff.icc) == ink);
 

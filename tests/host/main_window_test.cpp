@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/file_handle.h"
+#include "core/monitor_info.h"
 #include "core/resource_file.h"
 #include "host/own_windows.h"
 #include "host/update_reminder.h"
@@ -183,6 +185,31 @@ SIZE ClientSizeOf(HWND item) {
   return {r.right, r.bottom};
 }
 
+RECT WorkAreaOf(HWND window) {
+  vq::MonitorInfo monitor;
+  REQUIRE(monitor.FromWindow(window));
+  return monitor.workArea;
+}
+
+bool InsideWorkArea(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  const RECT work = WorkAreaOf(window);
+  return r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom;
+}
+
+double ShapeOf(HWND item) {
+  const SIZE size = ClientSizeOf(item);
+  return size.cy > 0 ? static_cast<double>(size.cx) / size.cy : 0.0;
+}
+
+// The sample picture, written where the test can drop it.
+std::filesystem::path DroppableSample(const Driver& driver) {
+  std::filesystem::path image = driver.SettingsRoot() / "sample.jpg";
+  REQUIRE(vq::WriteSampleImage(image) == vq::WriteCode::Ok);
+  return image;
+}
+
 bool IsPictureSettings(HWND w) { return Driver::Text(w) == "Picture Settings" && IsWindowVisible(w); }
 
 // A Ctrl press tells that the shortcuts changed, until the user asks not to be told again.
@@ -251,13 +278,28 @@ TEST_CASE("a click on the rotate button turns the frame, and Scan leaves the win
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
   // Clicks while the sample picture of the first start is being read would be dropped.
   REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
-  // Real clicks: twice clockwise, then once back with Shift.
+  // Real clicks: twice clockwise, then once back with Shift. The preview turns with the
+  // frame: a quarter turn shows the landscape picture upright, two turns as it was.
+  HWND preview = Driver::Control(window, IDC_MAIN_PREVIEW);
+  const auto shape = [preview] {
+    RECT client{};
+    GetClientRect(preview, &client);
+    return static_cast<double>(client.right) / client.bottom;
+  };
+  const double landscape = static_cast<double>(vq::kSampleImageWidth) / vq::kSampleImageHeight;
+  const auto shows = [&](double wanted) {
+    return driver.WaitUntil([&] { return std::abs(shape() - wanted) < 0.02 * wanted; }, std::chrono::seconds(5));
+  };
+  REQUIRE(shows(landscape));
   REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
+  CHECK(shows(1.0 / landscape));
   REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
+  CHECK(shows(landscape));
   {
     const HeldKey shift(VK_SHIFT);
     REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
   }
+  CHECK(shows(1.0 / landscape));
 
   // Input is handled in order: once the question that a later click on Delete asks is up,
   // the turns are done. No keeps the frame.
@@ -277,8 +319,7 @@ TEST_CASE("a dropped image fills the preview in its shape, zooms with Ctrl and a
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
   HWND window = WaitForMainWindow(driver);
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
-  const std::filesystem::path image = driver.SettingsRoot() / "sample.jpg";
-  REQUIRE(vq::WriteSampleImage(image) == vq::WriteCode::Ok);
+  const std::filesystem::path image = DroppableSample(driver);
   HWND zoom = Driver::Control(window, IDC_MAIN_ZOOM);
   REQUIRE(driver.DropFile(window, image));
   // Shown whole: the preview has the picture's shape (the same as the first start's sample
@@ -441,6 +482,60 @@ TEST_CASE("a camera raw image brings the picture settings beside the window, a d
     return std::abs(restored.cx - chosen.cx) <= 1 && std::abs(restored.cy - chosen.cy) <= 1;
   }));
   REQUIRE(driver.Command(again, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("the main window is fitted onto the work area wherever it stood, and takes a dragged zoom box's shape") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND window = WaitForMainWindow(driver);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  const std::filesystem::path image = DroppableSample(driver);
+  HWND preview = Driver::Control(window, IDC_MAIN_PREVIEW);
+  const double imageShape = static_cast<double>(vq::kSampleImageWidth) / vq::kSampleImageHeight;
+
+  // Near the right edge the preview's least width, near the bottom the palette's height
+  // would reach past the screen from where the window stands.
+  const RECT work = WorkAreaOf(window);
+  const POINT places[] = {{work.right - 100, work.top + 20}, {work.left + 20, work.bottom - 100},
+                          {work.right - 60, work.bottom - 60}};
+  for (const POINT place : places) {
+    CAPTURE(place.x);
+    CAPTURE(place.y);
+    SetWindowPos(window, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    REQUIRE(driver.DropFile(window, image));
+    SettleAfterDrop(driver);
+    CHECK(driver.WaitUntil([window] { return InsideWorkArea(window); }, std::chrono::seconds(5)));
+    CHECK(ShapeOf(preview) == doctest::Approx(imageShape).epsilon(0.03));
+  }
+  // The gap between the preview and the edge of its frame shows the window's face, not what
+  // the screen held there before.
+  const POINT gap = ScreenPointOf(preview, POINT{-2, ClientSizeOf(preview).cy / 2});
+  HDC screen = GetDC(nullptr);
+  const COLORREF gapColour = GetPixel(screen, gap.x, gap.y);
+  ReleaseDC(nullptr, screen);
+  CHECK(gapColour == GetSysColor(COLOR_BTNFACE));
+
+  // Ctrl and a tall box dragged on the picture: the preview takes the box's shape.
+  AcknowledgeShortcutNote(driver);
+  const SIZE view = ClientSizeOf(preview);
+  const double boxShape = (view.cx / 8.0) / (view.cy * 3.0 / 4.0);
+  bool tall = false;
+  for (int attempt = 0; attempt < 2 && !tall; ++attempt) {
+    REQUIRE(driver.Click(Driver::Control(window, IDC_MAIN_HELP_LINE)));
+    {
+      const HeldKey ctrl(VK_CONTROL);
+      DragByHand(ScreenPointOf(preview, POINT{view.cx / 2 - view.cx / 16, view.cy / 8}),
+                 ScreenPointOf(preview, POINT{view.cx / 2 + view.cx / 16, view.cy * 7 / 8}));
+    }
+    tall = driver.WaitUntil([&] { return ShapeOf(preview) < 0.5; }, std::chrono::seconds(5));
+  }
+  REQUIRE(tall);
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  CHECK(ShapeOf(preview) == doctest::Approx(boxShape).epsilon(0.1));
+  CHECK(InsideWorkArea(window));
+
+  REQUIRE(driver.Command(window, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 

@@ -167,15 +167,38 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
   }));
   CheckReadoutAt(driver, docked, ScreenPointOf(open.preview, 0.5, 0.2));
 
-  // A click on a channel label hides that channel: its label greys and the title says so.
+  // A click on a channel label hides that channel: its label greys, the title says so and
+  // the preview loses the channel. The spot lies on a light skin tone, far more red than blue.
   HWND red = Driver::Control(docked, IDC_DENSITO_LABEL_1);
   const auto shownLabel = SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0);
   const std::string title = Driver::Text(open.window);
+  const POINT spot = ScreenPointOf(open.preview, 0.39, 0.30);
+  MoveMouseTo(ScreenPointOf(open.window, 0.01, 0.5));
+  const COLORREF original = ScreenColour(spot);
+  REQUIRE(GetRValue(original) > GetBValue(original) + 40);
+  const auto within12 = [](int a, int b) { return std::abs(a - b) <= 12; };
   REQUIRE(driver.Click(red));
   REQUIRE(driver.WaitUntil([&] { return SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0) != shownLabel; }));
-  CHECK(driver.WaitUntil([&] { return Driver::Text(open.window) != title; }));
+  CHECK(driver.WaitUntil([&] { return Driver::Text(open.window) == title + " (Green,Blue)"; }));
+  CHECK_MESSAGE(driver.WaitUntil([&] {
+    const COLORREF now = ScreenColour(spot);
+    return GetRValue(now) <= 8 && within12(GetGValue(now), GetGValue(original)) && within12(GetBValue(now), GetBValue(original));
+  }, 5s), "without red the spot shows ", Driver::Text(open.window));
   REQUIRE(driver.ClickAt(red, POINT{2, 2}, false, 2));  // a double click shows all again
   CHECK(driver.WaitUntil([&] { return SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0) == shownLabel; }));
+  CHECK(driver.WaitUntil([&] { return ScreenColour(spot) == original; }, 5s));
+  // Red alone: the preview is a grey picture of the red channel.
+  REQUIRE(driver.Click(Driver::Control(docked, IDC_DENSITO_LABEL_2)));
+  REQUIRE(driver.WaitUntil([&] { return Driver::Text(open.window) == title + " (Red,Blue)"; }));
+  REQUIRE(driver.Click(Driver::Control(docked, IDC_DENSITO_LABEL_3)));
+  CHECK(driver.WaitUntil([&] { return Driver::Text(open.window) == title + " (Red)"; }));
+  CHECK(driver.WaitUntil([&] {
+    const COLORREF now = ScreenColour(spot);
+    return within12(GetRValue(now), GetRValue(original)) && within12(GetGValue(now), GetRValue(original)) &&
+           within12(GetBValue(now), GetRValue(original));
+  }, 5s));
+  REQUIRE(driver.ClickAt(red, POINT{2, 2}, false, 2));
+  CHECK(driver.WaitUntil([&] { return ScreenColour(spot) == original; }, 5s));
 
   // A click on the values switches to the next model: CMYK shows its total-ink row.
   REQUIRE(driver.Click(Driver::Control(docked, IDC_DENSITO_AFTER_1)));

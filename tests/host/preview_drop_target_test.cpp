@@ -2,6 +2,10 @@
 
 #include <doctest/doctest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "host/clipboard_formats.h"
 #include "host/com_object.h"
 #include "host/data_objects.h"
 #include "pipeline/preview_harness.h"
@@ -28,12 +32,30 @@ DWORD DragAndDrop(test::Harness& h, IDropTarget* target, DWORD keys) {
   return effect;
 }
 
+// Offers `bytes` as a frame record, as any program can, and drops them at (150, 120).
+HRESULT DropBytes(test::Harness& h, IDropTarget* target, const std::vector<std::uint8_t>& bytes, DWORD keys) {
+  ComPtr<IDataObject> data(CreateDataObject(ScanParametersFormat(), bytes.data(), bytes.size()));
+  DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  REQUIRE(target->DragEnter(data.Get(), keys, ScreenPoint(h.item, 100, 100), &effect) == S_OK);
+  effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  REQUIRE(target->DragOver(keys, ScreenPoint(h.item, 150, 120), &effect) == S_OK);
+  effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  return target->Drop(data.Get(), keys, ScreenPoint(h.item, 150, 120), &effect);
+}
+
+std::vector<std::uint8_t> BytesOf(const FrameSettings& frame) {
+  std::vector<std::uint8_t> bytes(sizeof frame);
+  std::memcpy(bytes.data(), &frame, sizeof frame);
+  return bytes;
+}
+
 }  // namespace
 
 TEST_CASE("a frame dropped on the preview moves, or with Ctrl becomes a new frame there") {
   REQUIRE(SUCCEEDED(OleInitialize(nullptr)));
   {
     test::Harness h(0);
+    h.frames.Head().version = kFrameSettingsVersion;  // as every frame the application makes
     SetArea(&h.frames.Head(), RectD{1.0, 1.0, 2.0, 1.5});
     ComPtr<IDropTarget> target(CreatePreviewDropTarget(&h.preview));
     REQUIRE(target);
@@ -62,6 +84,49 @@ TEST_CASE("a frame dropped on the preview moves, or with Ctrl becomes a new fram
     effect = DROPEFFECT_MOVE;
     CHECK(target->Drop(other.Get(), 0, ScreenPoint(h.item, 100, 100), &effect) == E_INVALIDARG);
     CHECK(h.frames.CountFrames() == 2);
+  }
+  OleUninitialize();
+}
+
+TEST_CASE("a dropped record that is short or of another version changes nothing; a whole one is repaired") {
+  REQUIRE(SUCCEEDED(OleInitialize(nullptr)));
+  {
+    test::Harness h(0);
+    h.frames.Head().version = kFrameSettingsVersion;  // as every frame the application makes
+    SetArea(&h.frames.Head(), RectD{1.0, 1.0, 2.0, 1.5});
+    ComPtr<IDropTarget> target(CreatePreviewDropTarget(&h.preview));
+    REQUIRE(target);
+    const std::vector<std::uint8_t> whole = BytesOf(h.frames.Head());
+    FrameSettings otherVersion = h.frames.Head();
+    otherVersion.version = 7;
+    const struct {
+      const char* what;
+      std::vector<std::uint8_t> bytes;
+    } refused[] = {
+        {"a record cut short", std::vector<std::uint8_t>(whole.begin(), whole.end() - 1)},
+        {"a record of another version", BytesOf(otherVersion)},
+    };
+    for (const auto& drop : refused) {
+      for (const DWORD keys : {DWORD{0}, DWORD{MK_CONTROL}}) {
+        CAPTURE(drop.what);
+        CAPTURE(keys);
+        RearmPreviewDropTarget(target.Get());
+        CHECK(DropBytes(h, target.Get(), drop.bytes, keys) == E_INVALIDARG);
+        CHECK(h.frames.CountFrames() == 1);
+        CHECK(AreaOf(h.frames.Head()).x == doctest::Approx(1.0));  // not moved either
+      }
+    }
+
+    // A whole record with a turn that would index past the orientation table.
+    FrameSettings hostile = h.frames.Head();
+    hostile.quarterTurns = 77;
+    std::memset(hostile.name, 'x', sizeof hostile.name);  // unterminated
+    RearmPreviewDropTarget(target.Get());
+    CHECK(DropBytes(h, target.Get(), BytesOf(hostile), MK_CONTROL) == S_OK);
+    REQUIRE(h.frames.CountFrames() == 2);
+    CHECK(h.frames.Head().quarterTurns >= 0);
+    CHECK(h.frames.Head().quarterTurns <= 3);
+    CHECK(h.frames.Head().name[sizeof hostile.name - 1] == '\0');
   }
   OleUninitialize();
 }

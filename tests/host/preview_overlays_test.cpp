@@ -27,7 +27,8 @@ int DisplayGrey(Harness& h, int x, int y) {
 }
 
 struct Fields {
-  long shown = -1;
+  int darkest = 0;  // how often the field was asked for each key's value
+  int brightest = 0;
   int restored = 0;
 };
 
@@ -35,8 +36,7 @@ vq::ExtremePointContext Context(Harness& h, Fields& fields) {
   vq::ExtremePointContext c;
   c.preview = &h.preview;
   c.mainWindow = h.window;
-  c.frameResolutionStep = 300.0;
-  c.showResolution = [&fields](long v) { fields.shown = v; };
+  c.showResolution = [&fields](bool brightest) { ++(brightest ? fields.brightest : fields.darkest); };
   c.restoreResolutionFields = [&fields] { ++fields.restored; };
   return c;
 }
@@ -69,7 +69,7 @@ TEST_CASE("holding F5 marks the frame's darkest pixels; releasing restores the p
   REQUIRE(marker.MarkerRect());
   const RECT m = *marker.MarkerRect();
   CHECK((m.left <= 320 && m.right > 320 && m.top <= 250 && m.bottom > 250));  // on the last one
-  CHECK(fields.shown == 300);
+  CHECK(fields.darkest == 1);
   marker.Hide(c);
   CHECK_FALSE(marker.MarkerRect());
   CHECK(fields.restored == 1);
@@ -90,13 +90,13 @@ TEST_CASE("the inset is limited to 80 percent; F6 without a preview only shows t
   CHECK(DisplayGrey(h, 210, 168) == 0);  // the brightest pixel shows black
   marker.Hide(c);
 
-  h.frames.Head().outputResolution = 300;
-  h.frames.Head().scaleX = 50.0f;
   h.display = vq::PackedDib{};
   vq::ExtremePointMarker none;
   none.Show(c, true);
   CHECK_FALSE(none.MarkerRect());
-  CHECK(fields.shown == 150);
+  CHECK(fields.brightest == 2);
+  none.Hide(c);
+  CHECK(fields.restored == 2);
 }
 
 TEST_CASE("without a stored mask the mask view changes nothing") {

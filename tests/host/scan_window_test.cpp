@@ -15,10 +15,12 @@
 
 #include "core/scratch_folder.h"  // tests/core
 #include "host/frame_page_fields.h"
+#include "host/plugin_state_block.h"
 #include "host/scan_window_options.h"
 #include "host/resource_ids.h"
 #include "host/scan_window.h"
 #include "pipeline/frame_init.h"
+#include "ui/accelerator_ids.h"
 #include "ui/dialog_driver.h"
 #include "ui/gui_input.h"
 #include "ui/tooltips.h"
@@ -96,6 +98,7 @@ struct Fixture {
   std::int32_t posNeg = 0;
   int resets = 0;
   bool highlightShadowOn = false;
+  std::vector<int> extremeCalls;  // 0 darkest shown, 1 brightest shown, 2 hidden
 
   Fixture() {
     REQUIRE(source.OpenSourceImageFile(WriteImage(folder)) == ReaderCode::Ok);
@@ -124,15 +127,27 @@ struct Fixture {
     session.toggleHighlightShadowTool = [this] { return highlightShadowOn = !highlightShadowOn; };
     session.highlightShadowToolOn = [this] { return highlightShadowOn; };
     session.deleteCurrentFrame = [this] { frames.DeleteCurrentFrame(); };
+    session.showExtremePoint = [this](bool brightest) {
+      extremeCalls.push_back(brightest ? 1 : 0);
+      ShowHeldKeyResolution(brightest);
+    };
+    session.hideExtremePoint = [this] {
+      extremeCalls.push_back(2);
+      ShowResolutionAndScreenFields();
+    };
     session.openImage = [this](const std::string& path, int selector) {
       openedPath = path;
       return selector == 0;
     };
     (void)CreateTooltipWindow(owner);
+    // The window's key filter works only while the run's accelerators are loaded.
+    PluginState().mainAccelerators =
+        LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAIN_ACCELERATORS));
     REQUIRE(RunScanWindow(owner, session));
   }
   ~Fixture() {
     CloseScanWindow();
+    PluginState().mainAccelerators = nullptr;
     DestroyTooltipWindow();
     DestroyWindow(owner);
   }
@@ -158,6 +173,15 @@ HWND PageWith(int id) {
   PageSearch search{id, nullptr};
   EnumChildWindows(ScanWindowHandle(), MatchPage, reinterpret_cast<LPARAM>(&search));
   return search.page;
+}
+
+// Shows the tab page as a click on its tab would, and returns the page that holds `id`.
+HWND ShowTabWith(int tab, int id) {
+  const HWND window = ScanWindowHandle();
+  SendDlgItemMessageA(window, IDC_SCAN_TABS, TCM_SETCURSEL, tab, 0);
+  NMHDR header{GetDlgItem(window, IDC_SCAN_TABS), IDC_SCAN_TABS, TCN_SELCHANGE};
+  SendMessageA(window, WM_NOTIFY, IDC_SCAN_TABS, reinterpret_cast<LPARAM>(&header));
+  return PageWith(id);
 }
 
 std::string Text(HWND page, int id) {
@@ -379,14 +403,44 @@ TEST_CASE("the frame-set list holds the stored sets with their commands") {
   ScratchFolder storeFolder;
   const test::PreferencesStoreInBlock store(storeFolder.File("prefs.prf"));
   Fixture fixture;
-  const HWND window = ScanWindowHandle();
-  SendDlgItemMessageA(window, IDC_SCAN_TABS, TCM_SETCURSEL, 0, 0);
-  NMHDR header{GetDlgItem(window, IDC_SCAN_TABS), IDC_SCAN_TABS, TCN_SELCHANGE};
-  SendMessageA(window, WM_NOTIFY, IDC_SCAN_TABS, reinterpret_cast<LPARAM>(&header));
-  const HWND general = PageWith(IDC_GENERAL_FRAME_SET);
+  const HWND general = ShowTabWith(0, IDC_GENERAL_FRAME_SET);
   REQUIRE(general != nullptr);
   CHECK(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_FRAME_SET)));
   CHECK(SendDlgItemMessageA(general, IDC_GENERAL_FRAME_SET, CB_GETCOUNT, 0, 0) == 3);  // Import, Delete, Save
+}
+
+// While F5 or F6 is held the resolution field shows the frame's device step or its effective
+// scan resolution; the release shows the frame's own again. F6's release leaves F5's display.
+TEST_CASE("held F5 and F6 show other resolutions in the Frame page until released") {
+  Fixture fixture;
+  const HWND window = ScanWindowHandle();
+  const HWND page = ShowTabWith(1, IDC_FRAME_RESOLUTION);
+  REQUIRE(page != nullptr);
+  fixture.Frame().outputResolution = 240;
+  fixture.Frame().scaleX = 150.0f;
+  RefreshFrameTab();
+  REQUIRE(Text(page, IDC_FRAME_RESOLUTION) == "240");
+  const std::string step = std::to_string(GetFrameResolutionStep(fixture.Frame(), fixture.source.ScanDeviceValues()));
+  REQUIRE(step != "240");
+  ClickItem(window, IDC_SCAN_TABS);
+  SetFocus(GetDlgItem(window, IDC_SCAN_PRESCAN));
+
+  Key(VK_F6, true);
+  CHECK(WaitFor([&] { return Text(page, IDC_FRAME_RESOLUTION) == "360"; }));
+  Key(VK_F6, true);  // the key repeats: shown once
+  Key(VK_F6, false);
+  CHECK(WaitFor([&] { return Text(page, IDC_FRAME_RESOLUTION) == "240"; }));
+
+  Key(VK_F5, true);
+  CHECK(WaitFor([&] { return Text(page, IDC_FRAME_RESOLUTION) == step; }));
+  Key(VK_F6, true);   // another display does not start while one runs
+  Key(VK_F6, false);  // nor does F6 end F5's
+  (void)WaitFor([] { return false; }, 200);
+  CHECK(Text(page, IDC_FRAME_RESOLUTION) == step);
+  Key(VK_F5, false);
+  CHECK(WaitFor([&] { return Text(page, IDC_FRAME_RESOLUTION) == "240"; }));
+  CHECK(fixture.extremeCalls == std::vector<int>{1, 2, 0, 2});
+  CHECK(fixture.Frame().outputResolution == 240);  // the shown values never reach the frame
 }
 
 }  // namespace

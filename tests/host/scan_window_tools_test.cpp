@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -361,6 +362,109 @@ TEST_CASE("with \"Auto when opening image\" an image opens adjusted") {
                     return Titled(main, "dull.psd") && low < kDarkest - 40 && high > kBrightest + 40;
                   }),
                   driver.Failure());
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+namespace {
+
+// The files under the run's settings folder whose names contain `part`.
+std::vector<std::filesystem::path> FilesNamed(const std::filesystem::path& root, const std::string& part) {
+  std::vector<std::filesystem::path> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error)) {
+    if (entry.is_regular_file(error) && entry.path().filename().string().find(part) != std::string::npos) {
+      found.push_back(entry.path());
+    }
+  }
+  return found;
+}
+
+// The Frame page's unscaled width and height fields, and what they showed when taken.
+struct FrameSizeFields {
+  HWND width;
+  HWND height;
+  std::string shownWidth;
+  std::string shownHeight;
+  explicit FrameSizeFields(HWND scan)
+      : width(Descendant(scan, IDC_FRAME_UNSCALED_FIRST)), height(Descendant(scan, IDC_FRAME_UNSCALED_SECOND)) {
+    REQUIRE(width != nullptr);
+    REQUIRE(height != nullptr);
+    shownWidth = Driver::Text(width);
+    shownHeight = Driver::Text(height);
+    REQUIRE(shownWidth != shownHeight);
+  }
+  // The fields show the frame as taken, or turned a quarter.
+  [[nodiscard]] bool ShowTurned(bool turned) const {
+    return Driver::Text(width) == (turned ? shownHeight : shownWidth) &&
+           Driver::Text(height) == (turned ? shownWidth : shownHeight);
+  }
+};
+
+}  // namespace
+
+TEST_CASE("a dropped image becomes the source with its own device store, and its frames come back") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot(), "first.psd", 300, 200)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Titled(main, "first.psd"); }), driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  const FrameSizeFields sizes(scan);
+  // The first image's frame is turned a quarter; the turn lives in its own store only.
+  REQUIRE(driver.Command(main, IDC_MAIN_ROTATE));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(true); }),
+                  driver.Failure());
+
+  REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot(), "second.psd", 300, 200)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Titled(main, "second.psd"); }), driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  // The second image starts unturned: the first one's frames went into the first one's store.
+  CHECK(sizes.ShowTurned(false));
+  CHECK_FALSE(FilesNamed(driver.SettingsRoot(), "first.psd).prf").empty());
+
+  REQUIRE(driver.DropFile(main, driver.SettingsRoot() / "first.psd"));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Titled(main, "first.psd"); }), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(true); }),
+                  driver.Failure());
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("deleting the only frame after asking resets it, deletes every cached preview and keeps the reset on undo") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot(), "cached.psd", 300, 200)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Titled(main, "cached.psd"); }), driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE_FALSE(FilesNamed(driver.SettingsRoot(), "QZprev").empty());
+  const FrameSizeFields sizes(scan);
+  REQUIRE(driver.Command(main, IDC_MAIN_ROTATE));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(true); }),
+                  driver.Failure());
+  // A snapshot of the turned frame: an undo now would bring the turn back.
+  HWND autoButton = Driver::Control(scan, static_cast<int>(vq::ScanToolButton::AutoAdjust));
+  REQUIRE(driver.Click(autoButton));
+  REQUIRE(driver.WaitUntilIdle());
+
+  // No only asks.
+  REQUIRE(driver.Command(main, IDC_MAIN_DELETE_FRAME));
+  const std::optional<std::string> refused = driver.WaitForMessageBox(std::chrono::seconds(10), IDNO);
+  REQUIRE_MESSAGE(refused, driver.Failure());
+  CHECK(refused->find("delete ALL previews") != std::string::npos);
+  REQUIRE(driver.WaitUntilIdle());
+  CHECK(sizes.ShowTurned(true));
+  CHECK_FALSE(FilesNamed(driver.SettingsRoot(), "QZprev").empty());
+
+  REQUIRE(driver.Command(main, IDC_MAIN_DELETE_FRAME));
+  REQUIRE_MESSAGE(driver.WaitForMessageBox(std::chrono::seconds(10), IDYES), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(false); }),
+                  driver.Failure());
+  CHECK(FilesNamed(driver.SettingsRoot(), "QZprev").empty());
+  // The reset is the undo copy: undo leaves the frame as reset.
+  constexpr int kUndoCommand = 40001;
+  REQUIRE(driver.Command(scan, kUndoCommand));
+  REQUIRE(driver.WaitUntilIdle());
+  CHECK(sizes.ShowTurned(false));
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

@@ -22,6 +22,7 @@
 #include "pipeline/frame_display_correction.h"
 #include "pipeline/processing_run.h"
 #include "pipeline/processing_run_bands.h"
+#include "pipeline/sample_correction_services.h"
 #include "tone/grey_settings.h"
 #include "tone_fixture.h"
 
@@ -75,7 +76,7 @@ struct Scene {
 
 // The final image as the band engine hands it over, 16-bit samples reduced to their high byte.
 Pixels Output(const FrameSettings& base, const Scene& scene, bool sixteenBitSource, bool prescan = false,
-              const ColourLut3D* calibration = nullptr) {
+              const ColourLut3D* calibration = nullptr, const SectorRecordSet* negativeSet = nullptr) {
   MemoryReader reader = ColourfulSource();
   reader.applyToneTables = true;
   const auto options = scene.Options();
@@ -92,7 +93,7 @@ Pixels Output(const FrameSettings& base, const Scene& scene, bool sixteenBitSour
   REQUIRE(PrepareProcessingRun(run, frame, prescan, {&reader, {0, 0, kWidth, kHeight}, 3}, context) ==
           ProcessingRunError::None);
   ProcessingRunBands bands(run);
-  REQUIRE(bands.PrepareColourSteps(frame, nullptr, calibration));
+  REQUIRE(bands.PrepareColourSteps(frame, nullptr, calibration, nullptr, negativeSet));
   BandFormat format;
   format.rows = kHeight;
   format.columns = kWidth;
@@ -131,7 +132,7 @@ Pixels Source(int planes);
 // The preview: the rendered picture (by default the source's 8-bit colours) in a display
 // image, the frame's area corrected.
 Pixels Preview(const FrameSettings& frame, const Scene& scene, int planesWanted, const Pixels& rendered = Source(3),
-               const ColourLut3D* calibration = nullptr) {
+               const ColourLut3D* calibration = nullptr, const SectorRecordSet* negativeSet = nullptr) {
   std::vector<std::uint8_t> dib(static_cast<std::size_t>(kWidth) * kHeight * 4);
   for (std::size_t i = 0; i < static_cast<std::size_t>(kWidth) * kHeight; ++i) {
     dib[i * 4 + 0] = static_cast<std::uint8_t>(rendered[i * 3 + 2]);
@@ -143,6 +144,7 @@ Pixels Preview(const FrameSettings& frame, const Scene& scene, int planesWanted,
   correction.tone = scene.Tone();
   correction.grey = ChainGreyFromRgb8;
   correction.calibrationTable = calibration;
+  correction.negativeSet = negativeSet;
   REQUIRE(CorrectFrameArea(ViewRows(dib.data(), kWidth, kHeight, kWidth * 4, 32), frame, correction));
   Pixels out;
   for (std::size_t i = 0; i < dib.size(); i += 4) {
@@ -290,7 +292,7 @@ TEST_CASE("a negative is converted alike in preview and output") {
   CHECK(LargestDifference(Output(frame, scene, false), preview) <= 1);
 }
 
-TEST_CASE("the calibration's colour table corrects 8-bit frames alike in preview and output") {
+TEST_CASE("the calibration's colour table corrects 8- and 16-bit frames alike in preview and output") {
   const Scene scene;
   auto table = std::make_unique<ColourLut3D>();
   FillIdentityGrid8(table.get());
@@ -303,4 +305,87 @@ TEST_CASE("the calibration's colour table corrects 8-bit frames alike in preview
   const Pixels preview = Preview(frame, scene, 3, Source(3), table.get());
   CHECK(LargestDifference(preview, Preview(frame, scene, 3)) > 100);
   CHECK(LargestDifference(Output(frame, scene, false, false, table.get()), preview) == 0);
+
+  // A 16-bit frame of a deeper source gets the same table in its 16-bit bands.
+  FrameSettings deep = frame;
+  deep.bitsPerSample = 16;
+  const Pixels deepPreview = Preview(deep, scene, 3, Source(3), table.get());
+  CHECK(LargestDifference(deepPreview, Preview(deep, scene, 3)) > 100);
+  CHECK(LargestDifference(Output(deep, scene, true, false, table.get()), deepPreview) <= 3);
+
+  // Unprocessed 16-bit data keeps the source's colours in both.
+  deep.highDynamicRange = 1;
+  CHECK(LargestDifference(Output(deep, scene, true, false, table.get()), Source(3)) <= 1);
+  CHECK(LargestDifference(Preview(deep, scene, 3, Source(3), table.get()), Source(3)) == 0);
+}
+
+TEST_CASE("a picked sample is corrected as the preview's frame area shows it") {
+  const Scene scene;
+  auto table = std::make_unique<ColourLut3D>();
+  FillIdentityGrid8(table.get());
+  for (std::size_t i = 0; i < kLutValueCount; i += 3) std::swap(table->values[i], table->values[i + 2]);
+  struct Case {
+    std::string name;
+    std::function<void(FrameSettings*)> set;
+    const ColourLut3D* calibration;
+  };
+  std::vector<Case> cases = {{"calibration table", [](FrameSettings*) {}, table.get()}};
+  for (const ColourCase& c : ColourCases()) cases.push_back({c.name, c.set, nullptr});
+  const Pixels source = Source(3);
+  for (const Case& c : cases) {
+    CAPTURE(c.name);
+    FrameSettings frame = test::NeutralFrame(8, FrameColorMode::Color);
+    c.set(&frame);
+    const Pixels preview = Preview(frame, scene, 3, source, c.calibration);
+    SampleCorrectionEngines engines;
+    engines.calibration = c.calibration;
+    EngineSampleCorrection services(engines);
+    SampleCorrectionSettings settings;
+    settings.tone = scene.Tone();
+    if (c.calibration != nullptr) settings.tone.inputMode = InputColourMode::Calibration;
+    int apart = 0;
+    for (std::int32_t y = 0; y < kHeight; y += 3) {
+      for (std::int32_t x = 0; x < kWidth; x += 5) {
+        const std::size_t at = (static_cast<std::size_t>(y) * kWidth + x) * 3;
+        RgbSample8 picked{static_cast<std::uint8_t>(source[at]), static_cast<std::uint8_t>(source[at + 1]),
+                          static_cast<std::uint8_t>(source[at + 2])};
+        CorrectColourSample(&picked, frame, settings, &services, PixelPoint{x, y}, PixelRect{0, 0, kWidth, kHeight});
+        for (int p = 0; p < 3; ++p) apart = std::max(apart, std::abs(picked[static_cast<std::size_t>(p)] - preview[at + p]));
+      }
+    }
+    CHECK(apart == 0);
+  }
+}
+
+TEST_CASE("a film negative's colours start with the default sector set, alike in preview and output") {
+  ColourCorrectionState state;
+  ResetColourCorrection(&state);
+  ChainServices services;
+  services.correction = &state;
+  SetChainServices(services);
+  CHECK(NegativeSectorSet(false) == nullptr);
+  const SectorRecordSet* set = NegativeSectorSet(true);
+  REQUIRE(set == &state.defaultSectorSet);
+
+  const Scene scene;
+  const FrameSettings frame = test::NeutralFrame(8, FrameColorMode::Color);
+  const Pixels preview = Preview(frame, scene, 3, Source(3), nullptr, set);
+  // Every sector moves towards grey: pure red becomes (189, 47, 47).
+  const Pixels source = Source(3);
+  std::size_t red = 0;
+  while (red + 2 < source.size() && !(source[red] == 255 && source[red + 1] == 0 && source[red + 2] == 0)) red += 3;
+  REQUIRE(red + 2 < source.size());
+  CHECK(preview[red] == 189);
+  CHECK(preview[red + 1] == 47);
+  CHECK(preview[red + 2] == 47);
+  CHECK(LargestDifference(Output(frame, scene, false, false, nullptr, set), preview) == 0);
+  FrameSettings deep = frame;
+  deep.bitsPerSample = 16;
+  CHECK(LargestDifference(Output(deep, scene, true, false, nullptr, set), preview) <= 3);
+  // Grey frames have no colour steps.
+  const FrameSettings grey = test::NeutralFrame(8, FrameColorMode::Grey);
+  CHECK(LargestDifference(Preview(grey, Scene{false, 0}, 1, Source(3), nullptr, set),
+                          Preview(grey, Scene{false, 0}, 1)) == 0);
+  SetChainServices({});
+  FreeColourCorrectionState(&state);
 }

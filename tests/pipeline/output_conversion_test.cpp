@@ -79,16 +79,6 @@ std::vector<std::vector<double>> Expected(const std::string& input, const std::s
   return expected;
 }
 
-// The Lab conversion's working space described by a profile.
-WorkingSpaceDescription UseWorkingSpace(const std::string& path) {
-  ProfileWorkingSpace profile;
-  ReadProfileWorkingSpace(path.c_str(), profile);
-  WorkingSpaceDescription space{};
-  REQUIRE(SetupColourSpaces(space, nullptr, profile));
-  SetConversionWorkingSpace(space);
-  return space;
-}
-
 }  // namespace
 
 TEST_CASE("CMYK through the printer profile matches the calculator at 8 and 16 bits") {
@@ -109,9 +99,41 @@ TEST_CASE("CMYK through the printer profile matches the calculator at 8 and 16 b
             OutputConversionError::None);
     REQUIRE(conversion.Convert(band.View()));
     const double full = depth == 16 ? 655.35 : 2.55;
-    const double tolerance = depth == 16 ? 256 : 1.5;  // the profile is a table
+    const double tolerance = depth == 16 ? 1.0 : 0.51;  // within the rounding of the samples
     for (int x = 0; x < kCount; ++x)
       for (int c = 0; c < 4; ++c) {
+        CAPTURE(x);
+        CAPTURE(c);
+        CHECK(std::abs(band.At(c, x) - expected[std::size_t(x)][std::size_t(c)] * full) <= tolerance);
+      }
+  }
+  (void)ReleaseColourState();
+}
+
+TEST_CASE("RGB through an RGB printer profile matches the calculator at 8 and 16 bits") {
+  LoadColorSystem();
+  const std::string srgb = test::SharedProfile("colord/sRGB.icc");
+  const std::string adobe = test::SharedProfile("colord/AdobeRGB1998.icc");
+  if (srgb.empty() || adobe.empty() || !test::RunCalculator(srgb, adobe, 0, {0, 0, 0})) return;
+  ColourStateSettings settings;
+  settings.internal = srgb;
+  settings.printer = adobe;
+  REQUIRE(SetupColourState(settings) == kCmsNoError);
+  const auto expected = Expected(srgb, adobe);
+  for (const int depth : {8, 16}) {
+    CAPTURE(depth);
+    Band band(depth, 3);
+    OutputConversion conversion;
+    REQUIRE(conversion.Prepare(OutputConversionFor(OutputOptions(OutputColourMode::ColourMatching), depth, 3, 3, false)) ==
+            OutputConversionError::None);
+    REQUIRE(conversion.Convert(band.View()));
+    const double full = depth == 16 ? 257.0 : 1.0;
+    // RGB keeps the engine's fast tables: near an end of a channel, where the other
+    // profile's curve is steepest, they part from the calculator by up to two 8-bit steps,
+    // and in deep shadows by some tens of 16-bit units.
+    const double tolerance = depth == 16 ? 24.0 : 2.0;
+    for (int x = 0; x < kCount; ++x)
+      for (int c = 0; c < 3; ++c) {
         CAPTURE(x);
         CAPTURE(c);
         CHECK(std::abs(band.At(c, x) - expected[std::size_t(x)][std::size_t(c)] * full) <= tolerance);
@@ -125,7 +147,9 @@ TEST_CASE("Lab from the working space matches the calculator at 8 and 16 bits") 
   // A working space with a plain gamma and a D50 white, which the fixed-point path describes exactly.
   const std::string working = test::SharedProfile("colord/ProPhotoRGB.icc");
   if (working.empty() || !test::RunCalculator(working, "*Lab", 0, {0, 0, 0})) return;
-  const WorkingSpaceDescription space = UseWorkingSpace(working);
+  const auto described = test::UseWorkingSpace(working);
+  REQUIRE(described);
+  const WorkingSpaceDescription space = *described;
   const auto expected = Expected(working, "*Lab");
   for (const int depth : {8, 16}) {
     CAPTURE(depth);
@@ -159,7 +183,9 @@ TEST_CASE("CMYK through the output tables follows the printer profile") {
   const std::string working = test::SharedProfile("colord/ProPhotoRGB.icc");
   const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
   if (working.empty() || cmyk.empty() || !test::RunCalculator(working, cmyk, 0, {0, 0, 0})) return;
-  const WorkingSpaceDescription space = UseWorkingSpace(working);
+  const auto described = test::UseWorkingSpace(working);
+  REQUIRE(described);
+  const WorkingSpaceDescription space = *described;
   OutputLutSet tables;
   REQUIRE(BuildOutputLutsFromProfile(cmyk, tables));
   InstallOutputLuts(std::move(tables));

@@ -642,6 +642,23 @@ TEST_CASE("a high-resolution prescan keeps its rows for zooming and shows every 
                             fixture.frame.areaHeight},
                            PreviewEnv().zoomBox.box));
   }
+
+  // The refresh finds no zoom cache and crops the large cache; leaving the zoom brings the
+  // whole picture back from the prescan cache and the high-resolution rows with it.
+  PreviewEnv().checkInterrupt = [] {
+    FAIL("the source was read again");
+    return true;
+  };
+  FreeZoomImage();
+  REQUIRE_FALSE(PreviewCacheExists(true));
+  CHECK(RefreshPreview(kPreviewWidth, kPreviewHeight, false) == 0);
+  CHECK(PreviewEnv().zoomed);
+  CHECK(PreviewEnv().zoomKind == PreviewZoomKind::Sampled);
+  CHECK(store.preview16Valid);
+  CHECK(RefreshPreview(kPreviewWidth, kPreviewHeight, false) == 0);
+  CHECK_FALSE(PreviewEnv().zoomed);
+  CHECK(store.zoomWidth == 2 * kPreviewWidth);
+  CHECK(store.preview16Valid);
 }
 
 TEST_CASE("an interrupted high-resolution prescan leaves no large cache and no zoom image") {
@@ -658,6 +675,49 @@ TEST_CASE("an interrupted high-resolution prescan leaves no large cache and no z
   CHECK_FALSE(std::filesystem::exists(CurrentLargeCachePath()));
   PreviewZoomKind kind = PreviewZoomKind::Unset;
   CHECK_FALSE(ZoomFromLargeCache(kPreviewWidth, kPreviewHeight, &kind));
+}
+
+}  // namespace vq
+
+namespace vq {
+
+TEST_CASE("the preview control shows the picture turned and mirrored as the preview orientation says") {
+  PreviewFixture fixture;
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  DibLock lock(PreviewStore().displayImage);
+  REQUIRE(lock);
+  const PixelRect image{0, 0, kPreviewWidth, kPreviewHeight};
+  for (const int row : {1, 4, 8, 13}) {  // a turn, a flip, a mirror, a flip and a turn
+    CAPTURE(row);
+    const OrientationSwitches switches = SwitchesForRow(row);
+    const PreviewOrientation& orientation = PreviewEnv().orientation;
+    PreviewEnv().orientation.Set(row >= 8, (row & 4) != 0, row & 3);
+    REQUIRE(orientation.Switches() == switches);
+    const int width = switches.exchange ? kPreviewHeight : kPreviewWidth;
+    const int height = switches.exchange ? kPreviewWidth : kPreviewHeight;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    REQUIRE(section != nullptr);
+    HGDIOBJ old = SelectObject(dc, section);
+    PaintPreviewBackground(dc, RECT{0, 0, width, height});
+    GdiFlush();
+    int wrong = 0;
+    for (int y = 3; y < kPreviewHeight; y += 29) {
+      for (int x = 2; x < kPreviewWidth; x += 37) {
+        const PixelPoint shown = OrientPoint({x, y}, image, switches);
+        const auto* painted = static_cast<const std::uint8_t*>(bits) + (static_cast<std::size_t>(shown.y) * width + shown.x) * 4;
+        const std::uint8_t* pixel = lock.View().Row(y) + x * 4;
+        wrong += std::memcmp(painted, pixel, 3) != 0 ? 1 : 0;
+      }
+    }
+    CHECK(wrong == 0);
+    SelectObject(dc, old);
+    DeleteObject(section);
+    DeleteDC(dc);
+  }
 }
 
 }  // namespace vq

@@ -1,10 +1,14 @@
 #include <doctest/doctest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <vector>
 
 #include "memory_reader.h"
@@ -43,13 +47,15 @@ struct RunOutcome {
   std::int32_t lines = 0;
 };
 
-// Asks for bands until the run ends, as the callers do.
-RunOutcome RunAll(ProcessingRunState& run) {
+// Asks for bands until the run ends, as the callers do (of `bandLines` lines, or as many as
+// the run suggests).
+RunOutcome RunAll(ProcessingRunState& run, std::int32_t bandLines = 0) {
   RunOutcome out;
-  std::vector<std::uint8_t> band(static_cast<std::size_t>(run.BandLines()) * run.OutputLineBytes());
+  const std::int32_t lines = bandLines > 0 ? bandLines : run.BandLines();
+  std::vector<std::uint8_t> band(static_cast<std::size_t>(lines) * run.OutputLineBytes());
   for (int calls = 0; calls < 100000 && out.last == BandResult::MoreLines; ++calls) {
     std::int32_t made = 0;
-    out.last = ProcessImageBand(run, false, band, out.lines, run.BandLines(), &made);
+    out.last = ProcessImageBand(run, false, band, out.lines, lines, &made);
     out.bytes.insert(out.bytes.end(), band.begin(),
                      band.begin() + static_cast<std::ptrdiff_t>(made * run.OutputLineBytes()));
     out.lines += made;
@@ -430,4 +436,73 @@ TEST_CASE("16-bit colour of a preview run or raw output keeps its samples; grada
     const int same = Differences(out.bytes, ExpectedLines(reader, kW, kH, 3, 16, kRgb, 0), 16, 0);
     CHECK((same == 0) == !c.graded);
   }
+}
+
+TEST_CASE("bands shared among the run's workers come out as one thread makes them") {
+  // Lines wide enough to be shared out; the last band has fewer lines than there are workers.
+  constexpr std::int32_t kW = 6000;
+  constexpr std::int32_t kH = 2 * 27 + 3;
+  MemoryReader reader(kW, kH);
+  struct Case {
+    const char* name;
+    int bits;
+    FrameColorMode mode;
+    bool managed;  // through an input transform
+  };
+  for (const Case c : {Case{"16-bit colour, graded and transformed", 16, FrameColorMode::Color, true},
+                       Case{"8-bit colour from deep samples", 8, FrameColorMode::Color, true},
+                       Case{"grey made from colour", 16, FrameColorMode::Grey, false}}) {
+    CAPTURE(c.name);
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    const auto make = [&](std::int32_t bandLines) {
+      RunSetup setup;
+      setup.context.sixteenBitProcessing = true;
+      setup.context.sourceGamma = 1.8;
+      setup.options->Special_Colour_Filter = 0;  // grey frames are made from colour
+      if (c.managed) {
+        setup.options->CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::InputProfile);
+        setup.context.inputTransform = [&](std::span<std::uint16_t> lines, std::int32_t, std::int32_t) {
+          for (std::uint16_t& v : lines) v = static_cast<std::uint16_t>(65535 - v);
+          const std::lock_guard lock(mutex);
+          threads.insert(std::this_thread::get_id());
+          return true;
+        };
+      }
+      FrameSettings frame = FrameOf(c.bits, c.mode, kW, kH);
+      for (ToneBlock& block : frame.tone) block.outputMaximum = 200;
+      ProcessingRunState run;
+      REQUIRE(PrepareProcessingRun(run, frame, false, {&reader, {0, 0, kW, kH}, 3}, setup.context) ==
+              ProcessingRunError::None);
+      return RunAll(run, bandLines);
+    };
+    const RunOutcome oneLineBands = make(1);  // every band in one thread
+    threads.clear();
+    const RunOutcome shared = make(27);
+    REQUIRE(oneLineBands.last == BandResult::Finished);
+    REQUIRE(shared.last == BandResult::Finished);
+    CHECK(shared.lines == kH);
+    CHECK(shared.bytes == oneLineBands.bytes);
+    if (c.managed && std::thread::hardware_concurrency() > 1) CHECK(threads.size() > 1);
+  }
+}
+
+TEST_CASE("a worker's failure fails the run") {
+  constexpr std::int32_t kW = 6000;
+  constexpr std::int32_t kH = 100;
+  MemoryReader reader(kW, kH);
+  RunSetup setup;
+  setup.context.sixteenBitProcessing = true;
+  setup.options->CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::InputProfile);
+  std::atomic<int> calls{0};
+  // The second band's ranges run on the workers; one of them fails.
+  setup.context.inputTransform = [&](std::span<std::uint16_t>, std::int32_t, std::int32_t) { return ++calls != 3; };
+  ProcessingRunState run;
+  REQUIRE(PrepareProcessingRun(run, FrameOf(16, FrameColorMode::Color, kW, kH), false, {&reader, {0, 0, kW, kH}, 3},
+                               setup.context) == ProcessingRunError::None);
+  const RunOutcome out = RunAll(run);
+  CHECK(out.last == BandResult::Failed);
+  CHECK(run.LastError() == ProcessingRunError::ColourTransformFailed);
+  CHECK(out.lines < kH);
+  CHECK_FALSE(run.Prepared());
 }

@@ -182,3 +182,70 @@ TEST_CASE("a file's transfer curve for a channel, resampled and scaled") {
   CHECK(GetSourceTransferCurve(std::span(stored).first(256), 8, 1, 0, 65536, one));
   CHECK_FALSE(GetSourceTransferCurve(std::span(stored).first(300), 8, 1, 0, 65536, fine));
 }
+
+TEST_CASE("an image file is one reflective original the size of the image, without feeder or ranges") {
+  ScratchFolder folder;
+  const PsdFile psd(3, 40, 30, 8);
+  const std::string path = folder.File("device.psd");
+  WriteWholeFile(path, psd.bytes);
+  SourceImageState source;
+  REQUIRE(source.OpenSourceImageFile(path) == ReaderCode::Ok);
+
+  const ScanAreaCapabilities& caps = source.Capabilities();
+  CHECK(caps.reflectiveOffered);
+  CHECK_FALSE(caps.transparencyOffered);
+  CHECK(caps.holderKind == 0);
+  CHECK(caps.holderFrames == 0);
+  CHECK_FALSE(caps.perFramePreview);
+  for (const DeviceArea& area : {caps.reflectiveArea, caps.transparencyArea, caps.holderArea}) {
+    CHECK(area.width == source.Steps().fullWidth);
+    CHECK(area.height == source.Steps().fullHeight);
+  }
+  CHECK(caps.reflectiveArea.width > 0);
+  CHECK(caps.holderOffset.width == 0);
+  CHECK(caps.holderOffset.height == 0);
+
+  // No feeder: ejecting and loading do nothing and succeed, there is never paper.
+  CHECK(source.AdfEjectSheet());
+  CHECK(source.AdfLoadSheet(false));
+  CHECK_FALSE(source.AdfHasPaper(0));
+  CHECK_FALSE(source.Capabilities().feederHasPaper);
+
+  source.ResetDeviceValueRanges();
+  CHECK(source.ValueRange(0).maximum == 32767);
+  CHECK(source.ValueRange(1).minimum == 0);
+  CHECK(source.DeviceRangeFraction(32767) == doctest::Approx(1.0));
+  CHECK(source.DeviceRangeFraction(0) == 0.0);
+}
+
+TEST_CASE("releasing a source that a whole-image pass replaced puts the saved settings back once") {
+  SourceImageState source;
+  FrameSettings selected{};
+  FrameSettings head{};
+  std::int16_t mode = 3;
+  std::uint8_t negative = 1;
+  const ReplacedSourceTargets targets{&selected, &head, nullptr, &negative, &mode, nullptr, nullptr};
+
+  source.ReleaseSourceImage(targets);  // nothing was replaced: nothing changes
+  CHECK(mode == 3);
+
+  ReplacedSourceBackup backup;
+  backup.selectedFrame = FrameSettings{};
+  backup.selectedFrame->outputWidth = 321;
+  backup.listHead = FrameSettings{};
+  backup.listHead->outputWidth = 654;
+  backup.inputColourMode = 2;
+  backup.negativeOriginal = 0;
+  source.MarkSourceReplaced(backup);
+  REQUIRE(source.SourceReplaced());
+  source.ReleaseSourceImage(targets);
+  CHECK(selected.outputWidth == 321);
+  CHECK(head.outputWidth == 654);
+  CHECK(mode == 2);
+  CHECK(negative == 0);
+  CHECK_FALSE(source.SourceReplaced());
+
+  mode = 4;
+  source.ReleaseSourceImage(targets);  // the mark is gone: a second release restores nothing
+  CHECK(mode == 4);
+}

@@ -3,22 +3,14 @@
 #include <vector>
 
 #include "ui/extreme_pixels.h"
+#include "ui/grey_test_picture.h"  // tests/ui
 
 using vq::DibPoint;
 using vq::DibRect;
 
 namespace {
 
-struct Image {
-  static constexpr int kWidth = 6, kHeight = 5;
-  std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(kWidth * kHeight * 4, 100);
-  vq::DibView View() { return vq::ViewRows(bytes.data(), kWidth, kHeight, kWidth * 4, 32); }
-  void Set(int x, int y, std::uint8_t v) {
-    std::uint8_t* p = &bytes[(std::size_t(y) * kWidth + x) * 4];
-    p[0] = p[1] = p[2] = v;
-  }
-  int Grey(int x, int y) const { return bytes[(std::size_t(y) * kWidth + x) * 4]; }
-};
+using Image = vq::test::GreyTestPicture<6, 5>;
 
 // Only columns 2 and 3 of every row.
 bool MiddleSpan(const void*, std::int32_t, std::int32_t* left, std::int32_t* right) {

@@ -1,0 +1,53 @@
+#include "host/extreme_point_search.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "retouch/polygon.h"
+
+namespace vq {
+namespace {
+
+constexpr int kInsetDivisor = 200;  // p percent of the extent, half on each side
+
+void Inset(ShortRect* r, int percent) {
+  if (percent <= 0) return;
+  InsetShortRect(r, ShortRectWidth(*r) * percent / kInsetDivisor, ShortRectHeight(*r) * percent / kInsetDivisor);
+}
+
+bool SpanAt(const void* polygon, std::int32_t row, std::int32_t* left, std::int32_t* right) {
+  return GetPolygonSpanAtRow(*static_cast<const Polygon*>(polygon), row, left, right);
+}
+
+}  // namespace
+
+long HeldKeyResolution(const FrameSettings& frame, bool brightest, double unitsPerInch, double frameResolutionStep) {
+  if (!(unitsPerInch > 0.0)) unitsPerInch = 1.0;
+  constexpr double kPercent = 100.0;
+  const double perInch = brightest ? frame.outputResolution * static_cast<double>(frame.scaleX) / kPercent
+                                   : frameResolutionStep;
+  return std::lround(perInch / unitsPerInch);
+}
+
+int EffectiveFrameInset(int stored) { return std::clamp(stored, 0, kLargestFrameInsetPercent); }
+
+std::optional<ExtremePoint> MarkExtremePoint(const DibView& view, const ExtremePointArea& where, bool brightest) {
+  const int inset = EffectiveFrameInset(where.insetPercent);
+  ShortRect area = where.area;
+  Inset(&area, inset);
+  ShortRect own = where.unrotated;
+  Inset(&own, inset);
+  Polygon outline;
+  PolygonFromRect(&outline, own.left, own.top, own.right, own.bottom);
+  Polygon turned;
+  RotatePolygon(&turned, outline, -where.rotationAngle);
+  const RowSpans spans{&SpanAt, &turned};
+  const DibRect searched{area.left, area.top, area.right, area.bottom};
+  const std::optional<int> sum = FindExtremePixelSum(view, searched, &spans, brightest);
+  if (!sum) return std::nullopt;
+  const std::optional<DibPoint> point = MarkPixelsWithSum(view, searched, &spans, *sum);
+  if (!point) return std::nullopt;
+  return ExtremePoint{*sum, *point};
+}
+
+}  // namespace vq
