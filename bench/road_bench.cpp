@@ -205,7 +205,7 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
     return EXIT_FAILURE;
   }
   ProcessingRunBands runBands(run);
-  BandReadAhead bands(runBands);
+  BandReadAhead bands(runBands, run.SharesRows() ? kBandsPerSharedRead : 1);
   BandFormat format;
   format.rows = run.OutputLines();
   format.columns = run.OutputWidth();

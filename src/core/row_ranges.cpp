@@ -53,14 +53,18 @@ unsigned RowWorkers::DefaultHelpers() {
   return std::min(cores, kMostRanges) - 1;
 }
 
-RowWorkers::RowWorkers(unsigned helpers) {
-  helpers = std::min(helpers, kMostRanges - 1);
+RowWorkers::RowWorkers(unsigned helpers) : helpers_(std::min(helpers, kMostRanges - 1)) {}
+
+// The threads start with the first band that is shared out: a run of small bands never
+// starts them.
+void RowWorkers::Start() {
   try {
-    threads_.reserve(helpers);
-    for (unsigned i = 0; i < helpers; ++i) threads_.emplace_back([this] { Work(); });
+    threads_.reserve(helpers_);
+    for (unsigned i = 0; i < helpers_; ++i) threads_.emplace_back([this] { Work(); });
   } catch (const std::exception&) {
     // Fewer threads: the caller and those started share the ranges.
   }
+  helpers_ = static_cast<unsigned>(threads_.size());
 }
 
 RowWorkers::~RowWorkers() {
@@ -98,6 +102,8 @@ void RowWorkers::Work() noexcept {
 
 bool RowWorkers::ForEachRange(std::int32_t rows, std::int32_t minimumRows, RowTask task) {
   if (rows <= 0) return true;
+  if (RangeCount(rows, minimumRows, Helpers() + 1) == 1) return RunGuarded(task, 0, rows);
+  std::call_once(started_, [this] { Start(); });
   const unsigned ranges = RangeCount(rows, minimumRows, Helpers() + 1);
   if (ranges == 1) return RunGuarded(task, 0, rows);
   Job job{task, rows, ranges};
@@ -144,7 +150,8 @@ bool ForEachRowRange(std::int32_t rows, std::int32_t minimumRows, RowTask task) 
 }
 
 bool ForEachRowRange(RowWorkers* workers, std::int32_t rows, std::int32_t minimumRows, RowTask task) {
-  return workers != nullptr ? workers->ForEachRange(rows, minimumRows, task) : ForEachRowRange(rows, minimumRows, task);
+  if (workers != nullptr) return workers->ForEachRange(rows, minimumRows, task);
+  return rows <= 0 || RunGuarded(task, 0, rows);
 }
 
 }  // namespace vq

@@ -3,6 +3,7 @@
 // a thread, the caller's among them, and the call returns when all ranges are done. A call
 // made from inside a range runs its rows in that thread, so that steps which split their
 // own rows can run inside steps that split theirs.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -33,14 +34,16 @@ class RowTask {
 class RowWorkers {
  public:
   // `helpers` threads besides the caller's: by default one fewer than the cores, at most
-  // 15. Threads that cannot be had leave their share to the others.
+  // 15, started when a call first shares its rows out. Threads that cannot be had leave
+  // their share to the others.
   explicit RowWorkers(unsigned helpers = DefaultHelpers());
   ~RowWorkers();
   RowWorkers(const RowWorkers&) = delete;
   RowWorkers& operator=(const RowWorkers&) = delete;
 
   [[nodiscard]] static unsigned DefaultHelpers();
-  [[nodiscard]] unsigned Helpers() const { return static_cast<unsigned>(threads_.size()); }
+  // Threads besides the caller's that share the ranges, once started.
+  [[nodiscard]] unsigned Helpers() const { return helpers_; }
 
   // Runs `task(first, count)` on ranges that cover rows 0..rows-1, each of at least
   // `minimumRows` rows (fewer rows make one range, run in the caller's thread). The ranges
@@ -50,6 +53,7 @@ class RowWorkers {
 
  private:
   struct Job;
+  void Start();
   void Work() noexcept;
   void RunRange(Job& job, unsigned index);
 
@@ -58,6 +62,8 @@ class RowWorkers {
   std::condition_variable finished_;  // a job's last range is done
   std::vector<Job*> jobs_;            // jobs with ranges not yet taken
   bool stopping_ = false;
+  std::atomic<unsigned> helpers_;
+  std::once_flag started_;
   std::vector<std::thread> threads_;
 };
 
@@ -65,7 +71,7 @@ class RowWorkers {
 // workers.
 [[nodiscard]] bool ForEachRowRange(std::int32_t rows, std::int32_t minimumRows, RowTask task);
 
-// Through `workers` when there are some, else as ForEachRowRange.
+// Through `workers` when there are some, else all in the caller's thread.
 [[nodiscard]] bool ForEachRowRange(RowWorkers* workers, std::int32_t rows, std::int32_t minimumRows,
                                    RowTask task);
 

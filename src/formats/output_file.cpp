@@ -97,7 +97,8 @@ void OutputFile::WriteBehind() noexcept {
 
 void OutputFile::HandOver() {
   if (gathered_.empty()) return;
-  if (!writerTried_) {
+  // Only a file that fills its gathering buffer gets a thread: a small one is written at once.
+  if (!writerTried_ && gathered_.size() >= kGatherBytes) {
     writerTried_ = true;
     try {
       writer_ = std::thread([this] { WriteBehind(); });

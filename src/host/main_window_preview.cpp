@@ -15,6 +15,7 @@
 #include "host/plugin_state_block.h"
 #include "host/prescan_interrupt.h"
 #include "host/resource_ids.h"
+#include "host/scan_window.h"
 #include "host/settings_stores.h"
 #include "host/source_entry_selection.h"
 #include "pipeline/bits_on_background.h"
@@ -117,9 +118,7 @@ void ConnectPreview(HWND window) {
 }
 
 void DisconnectPreview() {
-  if (!PluginState().deviceStore.IsNull()) {
-    (void)StorePreviewOrientation(PluginState().deviceStore, PreviewEnv().orientation);
-  }
+  SavePreviewOrientation();
   FreePreviewImages();
   DisconnectHostDisplayPixels();
   PreviewEnv() = PreviewEnvironment{};
@@ -226,16 +225,30 @@ bool FitPreviewToControl(HWND window) {
   return env.zoomed ? ShowSourceArea(window, ShownSourceArea()) : PrescanIntoPreview(window);
 }
 
+void PreviewTakesFrameOrientation(const FrameSettings& frame) {
+  PreviewEnv().orientation.Set(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
+}
+
+void SavePreviewOrientation() {
+  if (!PluginState().deviceStore.IsNull()) {
+    (void)StorePreviewOrientation(PluginState().deviceStore, PreviewEnv().orientation);
+  }
+}
+
 void FollowFrameOrientation(HWND window) {
-  const FrameSettings& frame = MainCurrentFrame();
-  PreviewOrientation& orientation = PreviewEnv().orientation;
+  const PreviewOrientation& orientation = PreviewEnv().orientation;
   const bool exchanged = orientation.SwapsAxes();
-  orientation.Set(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
+  PreviewTakesFrameOrientation(MainCurrentFrame());
   if (orientation.SwapsAxes() != exchanged) {
-    // The window takes the turned picture's shape; the preview follows from its cache.
-    FitMainWindowToImage(window, false);
+    // The window takes the turned picture's shape (the size kept for it, else as large as
+    // the screen allows); the preview follows from its cache.
+    FitMainWindowToImage(window, true);
   }
   (void)FitPreviewToControl(window);
+  // The Frame page lists the sizes in the order the preview shows them; the dust-removal
+  // work files were made for the other orientation.
+  RefreshScanWindow();
+  DeleteDustCacheFiles();
 }
 
 void StartFramesOfSource() {

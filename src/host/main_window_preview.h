@@ -31,6 +31,10 @@ bool ShowWholeSource(HWND window);
 // Fits the preview to the control's present size: from the cache when one fits, else the
 // source is read again. False without a source or when that fails.
 bool FitPreviewToControl(HWND window);
+// The preview orientation becomes the frame's, without refitting anything.
+void PreviewTakesFrameOrientation(const FrameSettings& frame);
+// The preview orientation goes into the device store of the current source.
+void SavePreviewOrientation();
 // The preview shows the picture turned and mirrored as the current frame now is.
 void FollowFrameOrientation(HWND window);
 // Display pixels per source pixel of the view; 1 without a source.

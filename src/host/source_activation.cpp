@@ -113,6 +113,7 @@ bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool res
 
   StoreCurrentFrames();
   (void)SaveRunApplicationOptions();
+  SavePreviewOrientation();
   CloseDeviceStore();
   const SourceIds previous = CurrentSourceIds();
   const HWND main = state.mainWindow;
@@ -128,6 +129,8 @@ bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool res
   const bool keepSettings = state.settings.options.General_Keep_Setting != 0;
   ResetScanState(keepSettings ? &previousFrame : nullptr);
   if (orientation.Any()) TakeOrientation(&g.frames.Head(), orientation);
+  // The new source is shown as its current frame was left.
+  if (!g.frames.Empty()) PreviewTakesFrameOrientation(g.frames.Head());
 
   const bool posted = RefreshForNewSource(main);
   if (prescanPosted != nullptr) *prescanPosted = posted;

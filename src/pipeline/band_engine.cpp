@@ -90,26 +90,21 @@ BandStep BandEngine::Next(BandSource& source, HostBand* band) {
   const BandRect rect{nextRow_, 0, nextRow_ + gathered, format_.columns};
   const std::span<std::uint8_t> samples =
       std::span(band_).first(static_cast<std::size_t>(gathered * rowBytes));
-  // Row steps share the band's rows among the source's workers.
+  // The interleave shares the band's rows among the source's workers.
   RowWorkers* workers = source.Workers();
   const auto minimumRows = static_cast<std::int32_t>(std::max<std::int64_t>(kBytesPerRange / std::max<std::int64_t>(rowBytes, 1), 1));
   const auto rowsOf = [&](std::int32_t first, std::int32_t count) {
     return samples.subspan(static_cast<std::size_t>(first * rowBytes), static_cast<std::size_t>(count * rowBytes));
   };
+  // Swapping planes and inverting run at the speed of memory: sharing them out costs more.
   if (format_.depth == 8 && format_.colourChannels == 3) {
-    (void)ForEachRowRange(workers, gathered, minimumRows, [&](std::int32_t first, std::int32_t count) {
-      SwapFirstTwoPlanes(rowsOf(first, count), count, planeRowBytes, rowBytes);
-      return true;
-    });
+    SwapFirstTwoPlanes(samples, gathered, planeRowBytes, rowBytes);
   }
   if (!source.FinishBand({samples, rect, rowBytes, planeRowBytes})) {
     return BandStep::Failed;
   }
   if (format_.planes == 4) {
-    (void)ForEachRowRange(workers, gathered, minimumRows, [&](std::int32_t first, std::int32_t count) {
-      InvertSamples(rowsOf(first, count));
-      return true;
-    });
+    InvertSamples(samples);
   }
   nextRow_ += gathered;
   lastBand_ = rect;

@@ -11,10 +11,9 @@ namespace {
 // Chunks read ahead of the caller: one being handed out and one waiting is enough to keep
 // both threads busy.
 constexpr std::size_t kChunksAhead = 2;
-// A chunk holds several of the caller's bands, up to about this size, so that the run's
-// workers share large pieces of rows; the caller still takes them band by band.
+// A chunk of several of the caller's bands stays within this size; the caller still takes
+// them band by band.
 constexpr std::int64_t kChunkBytes = 4'000'000;
-constexpr std::int32_t kMostBandsPerChunk = 8;
 
 }  // namespace
 
@@ -23,7 +22,8 @@ BandReadAhead::~BandReadAhead() { Stop(); }
 void BandReadAhead::Start(std::int32_t rowCount, std::int64_t rowBytes) {
   started_ = true;
   const std::int64_t bandBytes = std::max<std::int64_t>(std::int64_t{rowCount} * rowBytes, 1);
-  const auto bands = static_cast<std::int32_t>(std::clamp<std::int64_t>(kChunkBytes / bandBytes, 1, kMostBandsPerChunk));
+  const auto bands =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(kChunkBytes / bandBytes, 1, std::max(bandsPerRead_, 1)));
   chunkRows_ = rowCount * bands;
   chunkRowBytes_ = rowBytes;
   try {

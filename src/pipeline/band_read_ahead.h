@@ -14,11 +14,17 @@
 
 namespace vq {
 
+// Bands read at a time for a run whose rows take per-sample work on the run's workers.
+inline constexpr std::int32_t kBandsPerSharedRead = 4;
+
 class BandReadAhead final : public BandSource {
  public:
   // The inner source must outlive this one. Its ReadRows runs on the worker, its FinishBand
-  // on the caller's thread, possibly at the same time: they must share no work state.
-  explicit BandReadAhead(BandSource& inner) : inner_(inner) {}
+  // on the caller's thread, possibly at the same time: they must share no work state. Up to
+  // `bandsPerRead` of the caller's bands (within a few megabytes) are read at a time: an
+  // inner source that shares a read's rows among workers gets larger pieces that way.
+  explicit BandReadAhead(BandSource& inner, std::int32_t bandsPerRead = 1)
+      : inner_(inner), bandsPerRead_(bandsPerRead) {}
   ~BandReadAhead() override;
   BandReadAhead(const BandReadAhead&) = delete;
   BandReadAhead& operator=(const BandReadAhead&) = delete;
@@ -43,6 +49,7 @@ class BandReadAhead final : public BandSource {
   [[nodiscard]] SourceRows ReadChunk(Chunk& chunk);
 
   BandSource& inner_;
+  std::int32_t bandsPerRead_;
   std::thread worker_;
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -262,8 +262,12 @@ WriteCode FinalImageRows::ReadBand(std::uint32_t firstRow, std::uint32_t rowCoun
   delivered = std::min(rowCount, pendingRows_);
   const auto bandRow = static_cast<std::int32_t>(pendingFirst_) - pending_.rect.top;
   // The writer's rows straight from the band, shared among the run's workers.
+  // A few threads suffice for a copy that runs at the speed of memory; more would take the
+  // cores from the reading ahead.
   constexpr std::size_t kBytesPerRange = 32768;
-  const auto minimumRows = static_cast<std::int32_t>(std::max<std::size_t>(kBytesPerRange / std::max<std::size_t>(rowBytes_, 1), 1));
+  constexpr std::uint32_t kMostRanges = 4;
+  const auto minimumRows = static_cast<std::int32_t>(std::max<std::size_t>(
+      {kBytesPerRange / std::max<std::size_t>(rowBytes_, 1), (delivered + kMostRanges - 1) / kMostRanges, 1}));
   const bool converted =
       ForEachRowRange(source_.Workers(), static_cast<std::int32_t>(delivered), minimumRows,
                       [&](std::int32_t first, std::int32_t count) {

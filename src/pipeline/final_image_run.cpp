@@ -20,7 +20,7 @@ namespace {
 // An 8-bit RGB band through the input transform, pixel by pixel as R, G, B, 0 quads. Parts
 // of one band run in several threads, each with a row of quads of its own.
 bool TransformBandToInternal(const BandView& band, TransformHandle transform) {
-  thread_local std::vector<std::uint8_t> quads;
+  std::vector<std::uint8_t> quads;
   const auto columns = static_cast<std::int32_t>(band.planeRowBytes);
   try {
     quads.resize(static_cast<std::size_t>(columns) * 4);
@@ -108,7 +108,7 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   bandSteps.afterCorrections = [this](const BandView& band) { return conversion_.Convert(band); };
   try {
     bands_ = std::make_unique<ProcessingRunBands>(*run_, std::move(bandSteps));
-    readAhead_ = std::make_unique<BandReadAhead>(*bands_);
+    readAhead_ = std::make_unique<BandReadAhead>(*bands_, run_->SharesRows() ? kBandsPerSharedRead : 1);
   } catch (const std::bad_alloc&) {
     Close();
     return ProcessingRunError::OutOfMemory;

@@ -170,26 +170,34 @@ ProcessingRunError ProcessingRunState::CorrectLines(std::span<std::uint8_t> read
 ProcessingRunError ProcessingRunState::CorrectBand(std::span<std::uint8_t> read, std::span<std::uint8_t> corrected,
                                                    std::span<std::uint8_t> buffer, std::int32_t lines) {
   if (lines < 1) return ProcessingRunError::None;
-  // The first band runs in one thread: engines that make their tables on first use (the
-  // colour transforms) make them there, before several threads meet them. So does a grey
-  // reduction through the tone tools' grey matrices, whose state is theirs.
+  // Grey made through the tone tools' grey matrices, whose state is theirs, stays in one
+  // thread.
   const bool greyThroughServices = forcedGrey_ && grey_.on && greyServices_ != nullptr &&
                                    grey_.kind != GreyConversionKind::WeightedSum;
-  const bool oneThread = !bandMade_ || greyThroughServices;
-  bandMade_ = true;
-  // Ranges of at least some sixteen thousand samples, so that narrow bands stay together.
-  constexpr std::int64_t kSamplesPerRange = 16384;
-  const std::int64_t lineSamples = std::max<std::int64_t>(std::int64_t{outputWidth_} * std::max(runPlanes_, 1), 1);
-  const auto minimumLines =
-      oneThread ? lines : static_cast<std::int32_t>(std::clamp<std::int64_t>(kSamplesPerRange / lineSamples, 1, lines));
   std::atomic<ProcessingRunError> failure{ProcessingRunError::None};
-  const bool done = ForEachRowRange(workers_.get(), lines, minimumLines, [&](std::int32_t first, std::int32_t count) {
+  const auto correct = [&](std::int32_t first, std::int32_t count) {
     const ProcessingRunError why = CorrectLines(read, corrected, buffer, first, count);
     if (why == ProcessingRunError::None) return true;
     ProcessingRunError none = ProcessingRunError::None;
     failure.compare_exchange_strong(none, why);
     return false;
-  });
+  };
+  // The run's first line is made alone: engines that make their tables on first use (the
+  // colour transforms) make them there, before several threads meet them.
+  const std::int32_t alone = bandMade_ ? 0 : 1;
+  bandMade_ = true;
+  bool done = alone == 0 || correct(0, alone);
+  // Ranges of at least some sixteen thousand samples, so that narrow bands stay together.
+  constexpr std::int64_t kSamplesPerRange = 16384;
+  const std::int64_t lineSamples = std::max<std::int64_t>(std::int64_t{outputWidth_} * std::max(runPlanes_, 1), 1);
+  const std::int32_t rest = lines - alone;
+  // Lines that are only reordered cost less than sharing them out.
+  const auto minimumLines = greyThroughServices || !SharesRows() ? std::max(rest, 1)
+                                                : static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                                      kSamplesPerRange / lineSamples, 1, std::max(rest, 1)));
+  done = done && ForEachRowRange(workers_.get(), rest, minimumLines, [&](std::int32_t first, std::int32_t count) {
+           return correct(alone + first, count);
+         });
   if (done) return ProcessingRunError::None;
   // A range that threw has no reason of its own: memory is the likely one.
   const ProcessingRunError why = failure.load();
@@ -240,7 +248,8 @@ ProcessingRunError PrepareProcessingRun(ProcessingRunState& run, const FrameSett
   run.error_ = ProcessingRunError::None;
   run.forcedGrey_ = false;
   run.bandMade_ = false;
-  if (!run.workers_) {
+  // The prescan's bands are a few lines of a small image: they are made in one thread.
+  if (!run.workers_ && !preview) {
     try {
       run.workers_ = std::make_unique<RowWorkers>();
     } catch (const std::exception&) {

@@ -96,6 +96,8 @@ class ProcessingRunState {
   // The threads that share the rows of a band, kept from the first preparation until the
   // state goes; null when none could be had. The band steps that follow the run use them too.
   [[nodiscard]] RowWorkers* Workers() const { return workers_.get(); }
+  // The run's lines take per-sample work that its workers share (tables, colours, grey).
+  [[nodiscard]] bool SharesRows() const { return tables_.active || rawColour_ != nullptr || forcedGrey_; }
 
  private:
   friend ProcessingRunError PrepareProcessingRun(ProcessingRunState& run,

@@ -73,17 +73,23 @@ bool ProcessingRunBands::FinishBand(const BandView& band) {
   const bool correcting = steps_.beforeCorrections || calibration_ != nullptr || calibration16_ != nullptr ||
                           (run_.OutputPlanes() == 3 && !colourSteps_.Empty());
   if (lines < 1 || !correcting) return !steps_.afterCorrections || steps_.afterCorrections(band);
-  // The first band is finished in one thread: the input transform makes its tables there.
-  const bool oneThread = !bandFinished_ || stepsKeepRowState_;
-  bandFinished_ = true;
-  constexpr std::int64_t kBytesPerRange = 32768;
-  const auto minimumLines = oneThread ? lines
-                                      : static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                                            kBytesPerRange / std::max<std::int64_t>(band.rowBytes, 1), 1, lines));
-  const bool corrected = ForEachRowRange(run_.Workers(), lines, minimumLines, [&](std::int32_t first, std::int32_t count) {
+  const auto correct = [&](std::int32_t first, std::int32_t count) {
     const BandView rows = BandRows(band, first, count);
     return (!steps_.beforeCorrections || steps_.beforeCorrections(rows)) && ApplyColourSteps(rows);
-  });
+  };
+  // The first row of the image is finished alone: the input transform makes its tables there.
+  const std::int32_t alone = bandFinished_ ? 0 : 1;
+  bandFinished_ = true;
+  const std::int32_t rest = lines - alone;
+  constexpr std::int64_t kBytesPerRange = 32768;
+  const auto minimumLines = stepsKeepRowState_
+                                ? std::max(rest, 1)
+                                : static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                      kBytesPerRange / std::max<std::int64_t>(band.rowBytes, 1), 1, std::max(rest, 1)));
+  const bool corrected =
+      (alone == 0 || correct(0, alone)) &&
+      ForEachRowRange(run_.Workers(), rest, minimumLines,
+                      [&](std::int32_t first, std::int32_t count) { return correct(alone + first, count); });
   return corrected && (!steps_.afterCorrections || steps_.afterCorrections(band));
 }
 
