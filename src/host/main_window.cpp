@@ -19,6 +19,7 @@
 #include "host/main_window_preview.h"
 #include "host/main_window_source.h"
 #include "host/main_window_frames.h"
+#include "host/run_state_reset.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_picture_settings.h"
 #include "host/main_window_state.h"
@@ -756,6 +757,9 @@ MainWindowOutcome RunMainWindow() {
   if (!g.userCancelled && !g.frames.Empty()) {
     state.settings.currentSettings = g.frames.Head();
   }
+  // The frames are kept for the next window and for a batch run of them, which reads them
+  // from the store.
+  StoreCurrentFrames();
   g.frames.FreeFrameList();
   SetHostPalettesShown(true);
   state.mainWindow = nullptr;

@@ -26,9 +26,8 @@ using DispatchProc = std::int32_t(__cdecl*)(NetcourierRequest*);
 const FourCC kWelcomeType = MakeFourCC("Welc");
 constexpr std::int32_t kWelcomeId = 128;
 
-// The product folder beside the module first; then the platform's search of the
-// application's and the system's folders, but never the working folder, from which
-// any file of that name could be run.
+// Only from the product folder beside the module: a search of the host's, the system's or
+// the working folder would run any file of that name placed there.
 SystemLibrary LoadNetcourier() {
   const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   std::string folder;
@@ -36,7 +35,6 @@ SystemLibrary LoadNetcourier() {
   if (GetProductDataFolder(folder, FolderBase::Module)) {
     module = LoadLibraryExA((folder + kNetcourierFileName).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   }
-  if (!module) module = LoadLibraryExA(kNetcourierFileName, nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   SetErrorMode(previous);
   return SystemLibrary::Adopt(module);
 }

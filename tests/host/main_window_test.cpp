@@ -20,6 +20,7 @@
 #include "core/resource_file.h"
 #include "host/own_windows.h"
 #include "host/update_reminder.h"
+#include "pipeline/frame_list.h"
 #include "pipeline/sample_image.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -660,4 +661,27 @@ TEST_CASE("a mouse hook of the host's thread sees presses on the disabled main w
   REQUIRE(driver.WaitUntil([about] { return !IsWindow(about); }));
   REQUIRE(driver.Command(window, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("the frames as the window leaves them are stored for the next window") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND window = WaitForMainWindow(driver);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
+  // Input is handled in order: once the question of a later Delete is up, the turn is done.
+  REQUIRE(driver.Click(GetDlgItem(window, IDC_MAIN_DELETE_FRAME)));
+  REQUIRE(driver.WaitForMessageBox(Driver::Milliseconds::zero(), IDNO));
+  REQUIRE(driver.Command(window, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+
+  const std::filesystem::path store = driver.SettingsRoot() / "User" / "Morvellan Imaging" / "Vornaquill" / "Prefs" /
+                                      "QZ (Quibo QZ_CalImage.jpg).prf";
+  const vq::UniqueFileHandle file(vq::OpenOrCreateFile(store.string().c_str()));
+  REQUIRE(file);
+  vq::FrameSettings stored{};
+  REQUIRE(vq::ReadRecord({file.Get(), vq::StoreKind::Own}, vq::MakeFourCC("EFrA"), vq::kFirstFrameRecordId, &stored,
+                         sizeof stored));
+  CHECK(stored.quarterTurns == 1);
 }

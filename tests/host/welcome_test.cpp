@@ -213,6 +213,20 @@ TEST_CASE("a due welcome names the next time and moves the reminder a month on")
   CHECK(moved.dueFrom.day == expected.day);
 }
 
+TEST_CASE("a web library beside the host program but outside the product folder is not loaded") {
+  char exe[MAX_PATH];
+  GetModuleFileNameA(nullptr, exe, MAX_PATH);
+  const std::filesystem::path beside = std::filesystem::path(exe).parent_path();
+  const std::filesystem::path planted = beside / kNetcourierFileName;
+  std::filesystem::copy_file(beside / "fake_netcourier.dll", planted, std::filesystem::copy_options::overwrite_existing);
+  MessageBoxCloser boxes;
+  RunUpdateCheck();
+  std::error_code ignored;
+  std::filesystem::remove(planted, ignored);
+  REQUIRE(boxes.texts.size() == 2);
+  CHECK(boxes.texts[0] == "Library \"Netcourier.dll\" not found");
+}
+
 TEST_CASE("without the web library the user's requests say so, each one") {
   MessageBoxCloser boxes;
   RunUpdateCheck();

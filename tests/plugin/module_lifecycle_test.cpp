@@ -1,5 +1,6 @@
-// The module in a host's process: attached, started and stopped, and unloaded again fifty
-// times, without leaving objects, handles or threads behind.
+// The module in a host's process: attached, run through an acquisition (delivered, or
+// cancelled) and unloaded again fifty times, without leaving objects, handles or threads
+// behind.
 #include <doctest/doctest.h>
 #include <windows.h>
 #include <objbase.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/resource_ids.h"
 #include "testhost/driver.h"
 #include "testhost/host_session.h"
 
@@ -83,12 +85,20 @@ Counts CountsNow() {
   return counts;
 }
 
-// Answers a message box with OK and leaves the main window with Cancel.
+// Whether the first main window of a cycle is left with Scan (which it takes once the
+// picture is read) rather than Cancel, and that window. The window that opens again after
+// the image was handed over is left with Cancel.
+bool scanFirstWindow = false;
+HWND scannedWindow = nullptr;
+
+// Answers a message box with OK and leaves the main window.
 BOOL CALLBACK AnswerBox(HWND window, LPARAM) {
   if (vq::testhost::IsMessageBox(window)) {
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
   } else if (IsWindowVisible(window) && vq::testhost::Driver::ClassName(window) == "QZDialog") {
-    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    if (scanFirstWindow && scannedWindow == nullptr) scannedWindow = window;
+    const bool scan = scanFirstWindow && window == scannedWindow;
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(scan ? IDC_MAIN_SCAN : IDCANCEL, BN_CLICKED), 0);
   }
   return TRUE;
 }
@@ -96,17 +106,33 @@ void CALLBACK AnswerBoxes(HWND, UINT, UINT_PTR, DWORD) {
   EnumThreadWindows(GetCurrentThreadId(), AnswerBox, 0);
 }
 
-// One acquisition left with Cancel: the start call (log, application objects, the start
-// pass and the main window) and a finish.
-void RunCycle(const std::filesystem::path& module) {
+enum class Leave { Cancel, Scan };
+
+// One acquisition: the start call (log, application objects, the start pass and the main
+// window), left with Cancel and then a finish, or with Scan, which delivers the picture
+// through the continue calls (the processing run with its reading thread) before finish.
+void RunCycle(const std::filesystem::path& module, Leave leave = Leave::Cancel) {
   std::string error;
   auto plugin = PluginModule::Load(module, &error);
   REQUIRE_MESSAGE(plugin, error);
   {
-    HostSession session(plugin->Entry(), HostOptions{});
+    HostOptions options;
+    if (leave == Leave::Scan) {
+      options.signature = vq::SignatureOf("8BIM");  // an editor that takes the image itself
+    }
+    HostSession session(plugin->Entry(), options);
+    scanFirstWindow = leave == Leave::Scan;
+    scannedWindow = nullptr;
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, AnswerBoxes);
-    session.Call(vq::AcquireSelector::Start);
-    session.Call(vq::AcquireSelector::Finish);
+    if (leave == Leave::Scan) {
+      const vq::testhost::AcquisitionOutcome outcome = session.RunAcquisition();
+      REQUIRE(outcome.images.size() == 1);
+      CHECK(outcome.images.front().rows > 0);
+      CHECK_FALSE(outcome.images.front().samples.empty());
+    } else {
+      session.Call(vq::AcquireSelector::Start);
+      session.Call(vq::AcquireSelector::Finish);
+    }
     KillTimer(nullptr, timer);
   }
   plugin.reset();
@@ -128,13 +154,13 @@ TEST_CASE("fifty attach, start, stop and detach cycles leave nothing behind") {
   SetEnvironmentVariableW(vq::testhost::kSettingsRootVariable, root.c_str());
   const std::filesystem::path module = vq::testhost::DefaultPluginPath();
 
-  // The first cycle brings in what the platform keeps for the process (OLE, fonts).
+  // The first cycles bring in what the platform keeps for the process (OLE, fonts).
   RunCycle(module);
-  RunCycle(module);
+  RunCycle(module, Leave::Scan);
   const Counts before = CountsNow();
   constexpr int kCycles = 50;
   for (int cycle = 0; cycle < kCycles; ++cycle) {
-    RunCycle(module);
+    RunCycle(module, cycle % 2 == 0 ? Leave::Scan : Leave::Cancel);
   }
   const Counts after = CountsNow();
   MESSAGE("GDI " << before.gdiObjects << " -> " << after.gdiObjects << ", user " << before.userObjects
