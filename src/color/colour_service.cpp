@@ -3,7 +3,6 @@
 #include <lcms2.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -13,6 +12,7 @@
 #include "color/icc_profile_data.h"
 #include "color/matrix_shaper_path.h"
 #include "color/profile_file.h"
+#include "core/plain_text.h"
 
 namespace vq {
 
@@ -588,9 +588,7 @@ NamePairList* ListProfilesInFolder(const std::string& folder, std::uint32_t devi
   std::vector<fs::path> files;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     if (it->is_directory(error)) continue;
-    std::string extension = it->path().extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = LowerCaseAscii(it->path().extension().string());
     if (extension.size() == 4 && extension.compare(0, 3, ".ic") == 0) files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());

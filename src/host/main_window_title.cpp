@@ -15,17 +15,9 @@
 #include "host/settings_stores.h"
 #include "host/window_titles.h"
 #include "core/resource_ids.h"
+#include "ui/module_resources.h"
 
 namespace vq {
-namespace {
-
-std::string LoadText(int id) {
-  char text[256] = {};
-  LoadStringA(PluginState().moduleInstance, static_cast<UINT>(id), text, sizeof text);
-  return text;
-}
-
-}  // namespace
 
 std::string ModuleFileVersionText() {
   char path[MAX_PATH] = {};
@@ -59,9 +51,9 @@ std::string GetSelectedDeviceNameC() {
 void SetMainWindowTitle() {
   const PluginStateBlock& state = PluginState();
   TitleInputs in;
-  in.productName = LoadText(IDS_PRODUCT_NAME);
+  in.productName = LoadModuleString(IDS_PRODUCT_NAME);
   in.versionText = ModuleFileVersionText();
-  in.jobEditorLabel = LoadText(IDS_JOB_EDITOR);
+  in.jobEditorLabel = LoadModuleString(IDS_JOB_EDITOR);
   if (const DeviceEntry* entry = SelectedDeviceEntry()) {
     in.deviceMatched = true;
     in.vendorField = DeviceNameText(entry->makerName);
@@ -75,7 +67,7 @@ void SetMainWindowTitle() {
   in.outputMode = state.settings.options.CMS_Internal_to_Output;
   in.rgbOutput = state.settings.options.General_Colour_Model_RGBModel != 0;
   in.cmykMask = DensitometerCmykMask();
-  in.text = LoadText;
+  in.text = LoadModuleString;
   const WindowTitles titles = BuildWindowTitles(in);
   if (state.mainWindow != nullptr) {
     SetWindowTextA(state.mainWindow, titles.main.c_str());

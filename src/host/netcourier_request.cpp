@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/plain_text.h"
+
 namespace vq {
 
 std::string EditionFromFileName(std::string_view preferenceFileName) {
@@ -20,8 +22,7 @@ void InitNetcourierRequest(NetcourierRequest& request, std::string_view edition,
   request.fixedSeven = 7;
   SetRequestText(request.edition, edition);
   SetRequestText(request.version, version);
-  const auto end = makerName.find_last_not_of(' ');
-  SetRequestText(request.makerName, end == std::string_view::npos ? std::string_view() : makerName.substr(0, end + 1));
+  SetRequestText(request.makerName, WithoutTrailingBlanks(makerName));
   SetRequestText(request.productName, kNetcourierProductName);
 }
 

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cctype>
 #include <cstring>
 #include <optional>
 
 #include "core/four_cc.h"
 #include "core/key_state.h"
+#include "core/plain_text.h"
 #include "pipeline/frame_outlines.h"
 #include "pipeline/frame_recompute.h"
 #include "pipeline/oriented_short_rects.h"
@@ -260,7 +260,7 @@ void FollowLockedOutputSize(const FramePreview& preview, const FrameSettings& be
 // codes) agree without regard to case.
 bool SameFilmMaker(const FrameSettings& a, const FrameSettings& b) {
   for (std::size_t i = 0; i < sizeof a.filmMakerCode; ++i) {
-    if (std::tolower(a.filmMakerCode[i]) != std::tolower(b.filmMakerCode[i])) return false;
+    if (LowerAscii(a.filmMakerCode[i]) != LowerAscii(b.filmMakerCode[i])) return false;
   }
   return true;
 }

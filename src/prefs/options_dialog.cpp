@@ -40,12 +40,6 @@ constexpr std::array kTabStrings = {IDS_TAB_GENERAL, IDS_TAB_AUTO, IDS_TAB_CMS, 
 
 bool g_dialogRunning = false;  // one options dialog at a time
 
-std::string LoadText(int id) {
-  char buffer[512] = {};
-  (void)LoadResourceText(ModuleInstance(), id, buffer, sizeof buffer);
-  return buffer;
-}
-
 // The label of a CMS page item, "&&" shown as "&".
 std::string CmsLabel(HWND cmsPage, int item) {
   char text[128] = {};
@@ -203,10 +197,10 @@ class OptionsFrame final : public OptionsPageHost {
 
   void Open() {
     MoveToSavedPosition(window_, kPositionSlot);
-    SetWindowTextA(window_, LoadText(IDS_OPTIONS_TITLE).c_str());
+    SetWindowTextA(window_, LoadModuleString(IDS_OPTIONS_TITLE).c_str());
     HWND tab = GetDlgItem(window_, IDC_OPTIONS_TAB);
     for (int i = 0; i < kOptionsPageCount; ++i) {
-      std::string text = LoadText(kTabStrings[i]);
+      std::string text = LoadModuleString(kTabStrings[i]);
       TCITEMA item{};
       item.mask = TCIF_TEXT;
       item.pszText = text.data();
@@ -329,13 +323,13 @@ class OptionsFrame final : public OptionsPageHost {
     const std::vector<int> missing = MissingColourProfiles(input);
     if (missing.empty()) return true;
     HWND cms = pages_[static_cast<int>(OptionsPageIndex::Cms)].Window();
-    std::string text = LoadText(IDS_CMS_MISSING_HEAD) + "\n";
+    std::string text = LoadModuleString(IDS_CMS_MISSING_HEAD) + "\n";
     text += CmsLabel(cms, IDC_CMS_INPUT_LABEL) + ": " + ComboText(cms, IDC_CMS_INPUT) + "\n";
     text += CmsLabel(cms, IDC_CMS_MONITOR_LABEL) + ": " + ComboText(cms, IDC_CMS_MONITOR) + "\n";
     text += CmsLabel(cms, IDC_CMS_OUTPUT_LABEL) + ": " + ComboText(cms, IDC_CMS_OUTPUT) + "\n\n";
-    text += LoadText(IDS_CMS_MISSING_TAIL);
+    text += LoadModuleString(IDS_CMS_MISSING_TAIL);
     for (int label : missing) text += CmsLabel(cms, label) + "\n";
-    MessageBoxA(window_, text.c_str(), LoadText(IDS_ERROR_CAPTION).c_str(), MB_OK | MB_ICONERROR);
+    MessageBoxA(window_, text.c_str(), LoadModuleString(IDS_ERROR_CAPTION).c_str(), MB_OK | MB_ICONERROR);
     if (shownIndex_ != static_cast<int>(OptionsPageIndex::Cms)) ShowPage(static_cast<int>(OptionsPageIndex::Cms));
     return false;
   }
@@ -349,7 +343,7 @@ class OptionsFrame final : public OptionsPageHost {
   void ProposePrescan() {
     const PrescanCheckInput input{context_.transparencyMode, context_.cameraMode, false};
     if (!PrescanOptionsDiffer(session_.OpenCopy(), Live(), input)) return;
-    const int answer = MessageBoxA(window_, LoadText(IDS_APPLY_NOW).c_str(), LoadText(IDS_NOTE).c_str(),
+    const int answer = MessageBoxA(window_, LoadModuleString(IDS_APPLY_NOW).c_str(), LoadModuleString(IDS_NOTE).c_str(),
                                    MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES && context_.onPrescanRequested) context_.onPrescanRequested();
   }
@@ -364,7 +358,7 @@ class OptionsFrame final : public OptionsPageHost {
     const std::pair<int, std::int32_t> closing[] = {
         {IDS_PRESET_DELETE, kPresetDelete}, {IDS_PRESET_SAVE, kPresetSave}, {IDS_PRESET_FACTORY, kPresetFactory}};
     for (const auto& [text, data] : closing) {
-      const int index = ComboAddString(general, IDC_GENERAL_PRESET, LoadText(text).c_str());
+      const int index = ComboAddString(general, IDC_GENERAL_PRESET, LoadModuleString(text).c_str());
       ComboSetItemData(general, IDC_GENERAL_PRESET, index, data);
     }
     MatchPresetCombo();
@@ -372,7 +366,7 @@ class OptionsFrame final : public OptionsPageHost {
   }
 
   void SavePreset() {
-    std::string prefix = LoadText(IDS_PRESET_NAME_PREFIX);
+    std::string prefix = LoadModuleString(IDS_PRESET_NAME_PREFIX);
     if (prefix.empty()) prefix = "_";
     char name[256] = {};
     const std::string proposal = ProposedPresetName(Store(), prefix);

@@ -90,11 +90,11 @@ std::optional<Mapping> MappingFor(const RawColourInfo& colour, Chromaticity whit
   return out;
 }
 
-bool Positive(const RawVector3& v) {
+}  // namespace
+
+bool IsPositiveNeutral(const RawVector3& v) {
   return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x) && x > 0.0; });
 }
-
-}  // namespace
 
 bool HasCameraMatrices(const RawColourInfo& colour) {
   return CameraWhiteFor(colour, kD50White).has_value();
@@ -110,7 +110,7 @@ std::optional<CameraWhite> CameraWhiteFor(const RawColourInfo& colour, Chromatic
   CameraWhite result{};
   Multiply3x3Vector(mapping->xyzToCamera, XyzOfChromaticity(white), result.neutral);
   const double largest = std::max({result.neutral[0], result.neutral[1], result.neutral[2]});
-  if (!Positive(result.neutral) || !(largest > 0.0)) {
+  if (!IsPositiveNeutral(result.neutral) || !(largest > 0.0)) {
     return std::nullopt;
   }
   for (double& n : result.neutral) {
@@ -127,7 +127,7 @@ std::optional<CameraWhite> CameraWhiteFor(const RawColourInfo& colour, Chromatic
     }
     RawVector3 referenceNeutral{};
     Multiply3x3Vector(cameraToReference, result.neutral, referenceNeutral);
-    if (!Positive(referenceNeutral)) {
+    if (!IsPositiveNeutral(referenceNeutral)) {
       return std::nullopt;
     }
     const RawMatrix3 balance = Diagonal({1.0 / referenceNeutral[0], 1.0 / referenceNeutral[1],
@@ -148,7 +148,7 @@ std::optional<CameraWhite> CameraWhiteFor(const RawColourInfo& colour, Chromatic
 }
 
 std::optional<Chromaticity> WhiteOfNeutral(const RawColourInfo& colour, const RawVector3& neutral) {
-  if (!Positive(neutral)) {
+  if (!IsPositiveNeutral(neutral)) {
     return std::nullopt;
   }
   Chromaticity white = kD50White;

@@ -9,6 +9,9 @@
 
 namespace vq {
 
+// Every component finite and above zero: a neutral that can be divided by.
+[[nodiscard]] bool IsPositiveNeutral(const RawVector3& v);
+
 // Whether the colour description has a colour matrix to work with.
 [[nodiscard]] bool HasCameraMatrices(const RawColourInfo& colour);
 

@@ -31,10 +31,6 @@ RawVector3 NormalisedToLargest(RawVector3 v) {
   return v;
 }
 
-bool Positive(const RawVector3& v) {
-  return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x) && x > 0.0; });
-}
-
 }  // namespace
 
 RawDevelopEngine::RawDevelopEngine(WhiteBalancePresets presets) : presets_(std::move(presets)) {
@@ -123,12 +119,12 @@ double RawDevelopEngine::ExposureFactor() const {
 }
 
 std::optional<RawVector3> RawDevelopEngine::RecordedNeutral() const {
-  if (colour_.asShotNeutral && Positive(*colour_.asShotNeutral)) {
+  if (colour_.asShotNeutral && IsPositiveNeutral(*colour_.asShotNeutral)) {
     return colour_.asShotNeutral;
   }
   const RawVector3 fromState{state_.asShotNeutral[0], state_.asShotNeutral[1],
                              state_.asShotNeutral[2]};
-  if (Positive(fromState)) {
+  if (IsPositiveNeutral(fromState)) {
     return fromState;
   }
   if (state_.redGain > 0.0f && state_.blueGain > 0.0f) {
@@ -184,7 +180,7 @@ RawDevelopEngine::Derived RawDevelopEngine::Derive() const {
     neutral = RawVector3{1.0 / settings_.pickedMultipliers[0], 1.0 / settings_.pickedMultipliers[1],
                          1.0 / settings_.pickedMultipliers[2]};
   }
-  d.neutral = neutral && Positive(*neutral) ? NormalisedToLargest(*neutral) : RawVector3{1, 1, 1};
+  d.neutral = neutral && IsPositiveNeutral(*neutral) ? NormalisedToLargest(*neutral) : RawVector3{1, 1, 1};
   const RawVector3 inverseNeutral{1.0 / d.neutral[0], 1.0 / d.neutral[1], 1.0 / d.neutral[2]};
   if (chart != nullptr) {
     Multiply3x3(*chart, Diagonal(inverseNeutral), d.cameraToXyz);

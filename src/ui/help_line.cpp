@@ -4,6 +4,7 @@
 
 #include "core/key_state.h"
 #include "ui/dialog_items.h"
+#include "ui/module_resources.h"
 #include "ui/owner_window.h"
 #include "ui/resource_ids.h"
 #include "core/module_instance.h"
@@ -44,18 +45,12 @@ HelpContext ContextFor(std::int32_t dialogId, HWND window, std::int32_t item) {
   return c;
 }
 
-int LoadText(int stringId, char* text, int capacity) {
-  const int n = LoadStringA(ModuleInstance(), stringId, text, capacity);
-  if (n <= 0) text[0] = '\0';
-  return n;
-}
-
 // "Profile (RGB): <description>   Filename: <name>" for the output profile.
 void ComposeProfileLine(const HelpContext& c, char* text) {
   char format[kHelpTextCapacity];
   char fileFormat[kHelpTextCapacity];
-  LoadText(IDS_HELP_PROFILE_LINE, format, sizeof format);
-  LoadText(IDS_HELP_PROFILE_FILE, fileFormat, sizeof fileFormat);
+  LoadResourceText(ModuleInstance(), IDS_HELP_PROFILE_LINE, format, sizeof format);
+  LoadResourceText(ModuleInstance(), IDS_HELP_PROFILE_FILE, fileFormat, sizeof fileFormat);
   const char* description = c.profileDescription.empty() ? "???" : c.profileDescription.c_str();
   int n = std::snprintf(text, kHelpTextCapacity, format, c.rgbModel ? "RGB" : "CMYK", description);
   if (n < 0 || n >= kHelpTextCapacity) return;  // cut: snprintf already terminated it
@@ -85,12 +80,12 @@ void GetItemHelpText(std::int32_t dialogId, HWND window, std::int32_t item, char
   const std::int32_t looked = SubstituteHelpItem(dialogId, item, c);
   if (const HelpRow* row = FindHelpRow(dialogId, looked);
       row != nullptr && !IsHiddenDirectChild(window, looked)) {
-    LoadText(row->stringId, text, kHelpTextCapacity);
+    LoadResourceText(ModuleInstance(), row->stringId, text, kHelpTextCapacity);
     g_helpColour = ColourOf(row->colour);
   }
   if (text[0] == '\0' && WantsProfileLine(dialogId, c)) ComposeProfileLine(c, text);
   if (c.guiding) {
-    LoadText(IDS_HELP_GUIDED_FRAME, text, kHelpTextCapacity);
+    LoadResourceText(ModuleInstance(), IDS_HELP_GUIDED_FRAME, text, kHelpTextCapacity);
     g_helpColour = RGB(255, 0, 0);
   }
 }
