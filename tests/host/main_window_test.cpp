@@ -670,7 +670,8 @@ TEST_CASE("the frames as the window leaves them are stored for the next window")
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
   REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
   REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
-  // Input is handled in order: once the question of a later Delete is up, the turn is done.
+  // The turn refits the window and reads the preview again, which drops clicks meanwhile.
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
   REQUIRE(driver.Click(GetDlgItem(window, IDC_MAIN_DELETE_FRAME)));
   REQUIRE(driver.WaitForMessageBox(Driver::Milliseconds::zero(), IDNO));
   REQUIRE(driver.Command(window, IDCANCEL));
