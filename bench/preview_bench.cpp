@@ -40,7 +40,8 @@ struct Session {
   FrameSettings frame{};
 
   Session() {
-    folder = std::filesystem::temp_directory_path() / ("vq_preview_bench_" + std::to_string(GetCurrentProcessId()));
+    folder = std::filesystem::temp_directory_path() /
+             ("vq_preview_bench_" + std::to_string(GetCurrentProcessId()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     LoadColorSystem();
@@ -81,10 +82,12 @@ struct Session {
   // A tone change of the frame, drawn again into the display image.
   bool Redraw(int step) {
     constexpr int kMiddlePoint = 3;
-    for (ToneBlock& block : frame.tone) block.outputPoints[kMiddlePoint] = static_cast<std::int16_t>(140 + step % 40);
+    for (ToneBlock& block : frame.tone)
+      block.outputPoints[kMiddlePoint] = static_cast<std::int16_t>(140 + step % 40);
     PreviewImageStore& store = PreviewStore();
     const DibRect whole{0, 0, store.width, store.height};
-    return RenderPreviewImage(store.renderImage) && CorrectPreviewFrameArea(frame, store.displayImage, whole, DitheredTables{});
+    return RenderPreviewImage(store.renderImage) &&
+           CorrectPreviewFrameArea(frame, store.displayImage, whole, DitheredTables{});
   }
 };
 

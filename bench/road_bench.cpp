@@ -47,16 +47,19 @@ std::uint16_t PictureSample(std::uint32_t x, std::uint32_t y, int channel, std::
                             std::uint32_t height) {
   const double u = static_cast<double>(x) / width;
   const double v = static_cast<double>(y) / height;
-  const double waves = 0.5 + 0.25 * std::sin(40.0 * u + 7.0 * channel) * std::cos(30.0 * v - 3.0 * channel);
+  const double waves =
+      0.5 + 0.25 * std::sin(40.0 * u + 7.0 * channel) * std::cos(30.0 * v - 3.0 * channel);
   const double ramp = channel == 0 ? u : channel == 1 ? v : 1.0 - 0.5 * (u + v);
-  const double grain = static_cast<double>((x * 7919u + y * 104729u + channel * 31u) % 97u) / 97.0 - 0.5;
+  const double grain =
+      static_cast<double>((x * 7919u + y * 104729u + channel * 31u) % 97u) / 97.0 - 0.5;
   const double value = std::clamp(0.55 * waves + 0.4 * ramp + 0.03 * grain, 0.0, 1.0);
   return static_cast<std::uint16_t>(std::lround(value * 65535.0));
 }
 
 class PictureRows final : public ImageRowSource {
  public:
-  PictureRows(std::uint32_t width, std::uint32_t height, int bits) : width_(width), height_(height), bits_(bits) {}
+  PictureRows(std::uint32_t width, std::uint32_t height, int bits)
+      : width_(width), height_(height), bits_(bits) {}
   WriteCode ReadBand(std::uint32_t firstRow, std::uint32_t rowCount, std::span<std::uint8_t> rows,
                      std::uint32_t& delivered) override {
     delivered = std::min(rowCount, height_ - firstRow);
@@ -83,8 +86,8 @@ class PictureRows final : public ImageRowSource {
   int bits_;
 };
 
-bool WritePicture(const std::filesystem::path& path, std::unique_ptr<ImageWriter> writer, std::uint32_t width,
-                  std::uint32_t height, int bits) {
+bool WritePicture(const std::filesystem::path& path, std::unique_ptr<ImageWriter> writer,
+                  std::uint32_t width, std::uint32_t height, int bits) {
   OutputImage image;
   image.width = width;
   image.height = height;
@@ -102,17 +105,19 @@ bool WriteMosaic(const std::filesystem::path& path, std::uint32_t width, std::ui
   constexpr int kChannelAt[2][2] = {{0, 1}, {1, 2}};
   for (std::uint32_t y = 0; y < height; ++y)
     for (std::uint32_t x = 0; x < width; ++x)
-      dng.samples[std::size_t{y} * width + x] =
-          static_cast<std::uint16_t>(PictureSample(x, y, kChannelAt[y & 1][x & 1], width, height) >> 2);
+      dng.samples[std::size_t{y} * width + x] = static_cast<std::uint16_t>(
+          PictureSample(x, y, kChannelAt[y & 1][x & 1], width, height) >> 2);
   constexpr std::uint16_t kWhiteLevel = 50717, kColorMatrix1 = 50721, kAsShotNeutral = 50728,
                           kCalibrationIlluminant1 = 50778;
   dng.rawTags.push_back(test::Longs(kWhiteLevel, {16383}));
-  dng.mainTags.push_back(test::SRationals(kColorMatrix1, {0.8, -0.1, -0.1, -0.2, 1.1, 0.1, 0.0, 0.1, 0.7}));
+  dng.mainTags.push_back(
+      test::SRationals(kColorMatrix1, {0.8, -0.1, -0.1, -0.2, 1.1, 0.1, 0.0, 0.1, 0.7}));
   dng.mainTags.push_back(test::Rationals(kAsShotNeutral, {0.5, 1.0, 0.6}));
   dng.mainTags.push_back(test::Shorts(kCalibrationIlluminant1, {21}));
   const std::vector<std::uint8_t> bytes = test::WriteTestDng(dng);
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
@@ -200,7 +205,8 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   if (!crop || !reader) return EXIT_FAILURE;
   ProcessingRunState run;
   const int planes = source.Info().planes == 1 ? 1 : 3;
-  if (PrepareProcessingRun(run, frame, false, {reader.get(), *crop, planes}, context) != ProcessingRunError::None) {
+  if (PrepareProcessingRun(run, frame, false, {reader.get(), *crop, planes}, context) !=
+      ProcessingRunError::None) {
     std::fprintf(stderr, "the run cannot be prepared\n");
     return EXIT_FAILURE;
   }
@@ -211,7 +217,8 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   format.columns = run.OutputWidth();
   format.depth = static_cast<std::int16_t>(run.OutputBits());
   format.planes = format.colourChannels = static_cast<std::int16_t>(run.OutputPlanes());
-  FinalImageRows rows(bands, format, BandOrientation{}, WriterRowLayout::Interleaved, FinalImageRows::Progress{});
+  FinalImageRows rows(bands, format, BandOrientation{}, WriterRowLayout::Interleaved,
+                      FinalImageRows::Progress{});
   OutputImage image;
   image.width = rows.Width();
   image.height = rows.Height();
@@ -219,11 +226,13 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   image.bitsPerSample = format.depth;
   JpegWriteOptions jpeg;
   jpeg.quality = 90;
-  const std::unique_ptr<ImageWriter> writer = work == Work::Jpeg ? MakeJpegWriter(jpeg) : MakeTiffWriter();
+  const std::unique_ptr<ImageWriter> writer =
+      work == Work::Jpeg ? MakeJpegWriter(jpeg) : MakeTiffWriter();
   const WriteCode code = writer->Write(out, image, rows);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   if (code != WriteCode::Ok) {
-    std::fprintf(stderr, "writing failed (%d, run %d)\n", static_cast<int>(code), static_cast<int>(run.LastError()));
+    std::fprintf(stderr, "writing failed (%d, run %d)\n", static_cast<int>(code),
+                 static_cast<int>(run.LastError()));
     return EXIT_FAILURE;
   }
   std::printf("%.3f %ux%u\n", seconds.count(), image.width, image.height);
@@ -249,7 +258,9 @@ int Main(int argc, char** argv) {
   }
   const std::optional<Work> work = WorkNamed(command);
   if (!work || argc < 4 || (*work == Work::Icc && argc < 6)) {
-    std::fprintf(stderr, "usage: road_bench inputs FOLDER [W H] | copy|tone|scale|jpeg IN OUT | icc IN OUT FROM TO\n");
+    std::fprintf(stderr,
+                 "usage: road_bench inputs FOLDER [W H] | copy|tone|scale|jpeg IN OUT | icc IN OUT "
+                 "FROM TO\n");
     return 2;
   }
   if (*work != Work::Icc) return RunRoad(*work, argv[2], argv[3], nullptr);

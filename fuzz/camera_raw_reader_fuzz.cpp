@@ -22,8 +22,8 @@ void Develop(std::span<const std::uint8_t> bytes) {
   vq::RawImage image;
   if (vq::DecodeDng(*vq::ByteSource::FromMemory(bytes), image) != vq::DngError::None) return;
   if (std::uint64_t{image.width} * image.height > kLargestDevelopedImage) return;
-  (void)vq::DevelopRawImage(reader.DevelopState(), reader.Description().colour, image.rgb, image.width, image.height,
-                            std::size_t{image.width} * 3, {},
+  (void)vq::DevelopRawImage(reader.DevelopState(), reader.Description().colour, image.rgb,
+                            image.width, image.height, std::size_t{image.width} * 3, {},
                             [](std::uint32_t, std::span<const std::uint8_t>) { return true; });
 }
 
@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
   vq::DngDescription description;
   (void)vq::ReadDngDescription(*vq::ByteSource::FromMemory(bytes), description);
-  vq::fuzz::ReadWholeImage(std::make_unique<vq::CameraRawReader>(vq::ByteSource::FromMemory(bytes), std::filesystem::path()));
+  vq::fuzz::ReadWholeImage(std::make_unique<vq::CameraRawReader>(vq::ByteSource::FromMemory(bytes),
+                                                                 std::filesystem::path()));
   Develop(bytes);
   return 0;
 }

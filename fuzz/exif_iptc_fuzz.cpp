@@ -12,7 +12,14 @@
 
 namespace {
 
-enum class Entry : std::uint8_t { ExifSegment, TiffBlock, TiffStream, ResourceBlock, App13Segment, Count };
+enum class Entry : std::uint8_t {
+  ExifSegment,
+  TiffBlock,
+  TiffStream,
+  ResourceBlock,
+  App13Segment,
+  Count
+};
 
 void ReadExif(Entry entry, std::span<const std::uint8_t> bytes) {
   vq::ExifMetadata exif;
@@ -24,7 +31,8 @@ void ReadExif(Entry entry, std::span<const std::uint8_t> bytes) {
       read = exif.ReadTiffStream(
           [&](std::uint64_t offset, std::span<std::uint8_t> dest) {
             if (offset > bytes.size() || dest.size() > bytes.size() - offset) return false;
-            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), dest.size(), dest.begin());
+            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), dest.size(),
+                        dest.begin());
             return true;
           },
           bytes.size());
@@ -47,11 +55,12 @@ void ReadExif(Entry entry, std::span<const std::uint8_t> bytes) {
 }
 
 void ReadResources(std::span<const std::uint8_t> block) {
-  for (const std::uint16_t id : {vq::kResolutionInfoResource, vq::kIptcResource, vq::kIccProfileResource,
-                                 vq::kThumbnailResource}) {
+  for (const std::uint16_t id : {vq::kResolutionInfoResource, vq::kIptcResource,
+                                 vq::kIccProfileResource, vq::kThumbnailResource}) {
     const auto resource = vq::FindImageResource(block, id);
     if (!resource || id != vq::kIptcResource) continue;
-    for (const std::uint8_t dataset : {0, 5, 25, 120}) (void)vq::FindIptcDataset(resource->data, 2, dataset);
+    for (const std::uint8_t dataset : {0, 5, 25, 120})
+      (void)vq::FindIptcDataset(resource->data, 2, dataset);
     vq::IptcFieldMap fields;
     (void)fields.LoadFromBlock(resource->data);
   }

@@ -39,7 +39,8 @@ void LoadFrameList(std::span<const std::uint8_t> bytes) {
   const vq::UniqueResourceFile store = vq::fuzz::OpenScratchStore("device.prf");
   const auto size = static_cast<std::uint32_t>(bytes.size());
   if (!vq::AddRecord(store.Get(), kType, vq::kFirstFrameRecordId, bytes.data(), size, "Frame") ||
-      !vq::AddRecord(store.Get(), kType, vq::kFirstFrameRecordId + 1, bytes.data(), size, "Frame")) {
+      !vq::AddRecord(store.Get(), kType, vq::kFirstFrameRecordId + 1, bytes.data(), size,
+                     "Frame")) {
     return;
   }
   vq::FrameValidationContext validation;

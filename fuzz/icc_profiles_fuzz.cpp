@@ -47,7 +47,8 @@ void ConvertThroughService(std::span<const std::uint8_t> bytes) {
   }();
   if (!loaded || lab == nullptr) return;
   vq::ProfileHandle opened = nullptr;
-  const auto record = vq::MemoryProfileRecord(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  const auto record =
+      vq::MemoryProfileRecord(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
   if (vq::OpenProfile(&opened, record, false) != vq::kCmsNoError) return;
   const vq::UniqueProfile profile(opened);
   vq::ProfileHeader header;
@@ -62,8 +63,8 @@ void ConvertThroughService(std::span<const std::uint8_t> bytes) {
   const vq::UniqueTransform transform(made);
   const std::uint8_t pixels[4][3] = {{0, 0, 0}, {255, 255, 255}, {200, 30, 90}, {10, 128, 250}};
   std::uint16_t labPixels[4][3] = {};
-  (void)vq::TranslateBits(transform.get(), pixels, vq::BitmapFormat::RgbTriplets, 4, 1, sizeof pixels,
-                          labPixels, vq::BitmapFormat::Lab16, sizeof labPixels);
+  (void)vq::TranslateBits(transform.get(), pixels, vq::BitmapFormat::RgbTriplets, 4, 1,
+                          sizeof pixels, labPixels, vq::BitmapFormat::Lab16, sizeof labPixels);
 }
 
 }  // namespace

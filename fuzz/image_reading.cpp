@@ -25,12 +25,15 @@ bool ReadLines(ImageReader& reader, const ImageInfo& info) {
     }
     return true;
   };
-  const std::uint64_t lineSamples = std::max<std::uint64_t>(1, std::uint64_t{info.width} * info.planes);
+  const std::uint64_t lineSamples =
+      std::max<std::uint64_t>(1, std::uint64_t{info.width} * info.planes);
   const std::uint64_t firstLines =
-      std::min<std::uint64_t>({info.height, kFirstLinesRead, std::max<std::uint64_t>(1, kSamplesReadFromTop / lineSamples)});
+      std::min<std::uint64_t>({info.height, kFirstLinesRead,
+                               std::max<std::uint64_t>(1, kSamplesReadFromTop / lineSamples)});
   bool ok = true;
   for (std::uint32_t y = 1; ok && y <= firstLines; ++y) ok = readLine(y);
-  if (ok && info.height > firstLines && lineSamples * info.height <= kSamplesDecodedToLastLine) ok = readLine(info.height);
+  if (ok && info.height > firstLines && lineSamples * info.height <= kSamplesDecodedToLastLine)
+    ok = readLine(info.height);
   reader.CloseLines();
   return ok;
 }

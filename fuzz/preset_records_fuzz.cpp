@@ -23,8 +23,8 @@ namespace {
 enum class Preset : std::uint8_t { GreyRecord, ColourPreset, OptionPreset, Count };
 
 // Every corner of the cube and the middle, in 8 and 16 bits.
-constexpr std::uint8_t kRow8[] = {0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0, 255, 0, 255,
-                                  0, 255, 255, 255, 255, 255, 128, 128, 128};
+constexpr std::uint8_t kRow8[] = {0, 0,   0, 255, 0, 0,   0,   255, 0,   0,   0,   255, 255, 255,
+                                  0, 255, 0, 255, 0, 255, 255, 255, 255, 255, 128, 128, 128};
 constexpr int kPixels = sizeof kRow8 / 3;
 
 std::array<std::uint16_t, sizeof kRow8> Row16() {
@@ -42,12 +42,15 @@ void ApplyGreyRecord(std::span<const std::uint8_t> bytes) {
   for (int i = 0; i < kPixels; ++i) {
     std::uint8_t pixel8[3];
     std::memcpy(pixel8, kRow8 + 3 * i, 3);
-    std::uint16_t pixel16[3] = {static_cast<std::uint16_t>(pixel8[0] * 257), static_cast<std::uint16_t>(pixel8[1] * 257),
+    std::uint16_t pixel16[3] = {static_cast<std::uint16_t>(pixel8[0] * 257),
+                                static_cast<std::uint16_t>(pixel8[1] * 257),
                                 static_cast<std::uint16_t>(pixel8[2] * 257)};
-    if (static_cast<vq::GreyConversionMode>(layer.Settings().version) == vq::GreyConversionMode::SixColour) {
+    if (static_cast<vq::GreyConversionMode>(layer.Settings().version) ==
+        vq::GreyConversionMode::SixColour) {
       layer.ApplySixColour(pixel8);
       layer.ApplySixColour(pixel16);
-    } else if (static_cast<vq::GreyConversionMode>(layer.Settings().version) == vq::GreyConversionMode::TwelveSector) {
+    } else if (static_cast<vq::GreyConversionMode>(layer.Settings().version) ==
+               vq::GreyConversionMode::TwelveSector) {
       layer.ApplyTwelveSector(pixel8);
       layer.ApplyTwelveSector(pixel16);
     }
@@ -58,18 +61,23 @@ void ApplyGreyRecord(std::span<const std::uint8_t> bytes) {
 void ApplyColourPreset(std::span<const std::uint8_t> bytes) {
   const vq::UniqueResourceFile store = vq::fuzz::OpenScratchStore("presets.prf");
   const auto size = static_cast<std::uint32_t>(bytes.size());
-  if (!vq::AddRecord(store.Get(), vq::kTwelveColourPresetType, vq::kFirstRecordId, bytes.data(), size, "preset")) return;
+  if (!vq::AddRecord(store.Get(), vq::kTwelveColourPresetType, vq::kFirstRecordId, bytes.data(),
+                     size, "preset"))
+    return;
   vq::ColourPresetRecord record;
-  if (!vq::ReadColourPreset(store.Get(), vq::kTwelveColourPresetType, vq::kFirstRecordId, &record)) return;
+  if (!vq::ReadColourPreset(store.Get(), vq::kTwelveColourPresetType, vq::kFirstRecordId, &record))
+    return;
   vq::TwelveColourMatrix matrix{};
   vq::ApplyTwelveColourPreset(record, &matrix);
-  for (int sector = 0; sector < vq::kTwelveSectors; sector += 5) vq::ApplyColourPreset(record, sector, &matrix);
+  for (int sector = 0; sector < vq::kTwelveSectors; sector += 5)
+    vq::ApplyColourPreset(record, sector, &matrix);
   vq::TwelveSectorSet set;
   if (vq::BuildMatrixLayer12(matrix, &set, nullptr, nullptr, false, false, nullptr) == 0) {
     std::uint8_t row8[sizeof kRow8];
     auto row16 = Row16();
     vq::ApplySelectiveColourRow8(kRow8, row8, set.entries, kPixels, 3, 1, 0, 0, nullptr);
-    vq::ApplySelectiveColourRow16(row16.data(), row16.data(), set.entries, kPixels, 3, 1, 0, 0, nullptr);
+    vq::ApplySelectiveColourRow16(row16.data(), row16.data(), set.entries, kPixels, 3, 1, 0, 0,
+                                  nullptr);
   }
   vq::FreeSelectiveLayer12(&set);
 }
@@ -81,8 +89,8 @@ void LoadOptionPreset(std::span<const std::uint8_t> bytes) {
   const std::int32_t id = vq::SaveOptionPreset(store.Get(), "preset", *live, 0, 0);
   if (id <= 0) return;
   // The stored preset's bytes replaced by the input, under its name and id.
-  if (!vq::AddRecord(store.Get(), vq::kOptionPresetRecordType, id, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                     "preset")) {
+  if (!vq::AddRecord(store.Get(), vq::kOptionPresetRecordType, id, bytes.data(),
+                     static_cast<std::uint32_t>(bytes.size()), "preset")) {
     return;
   }
   std::int8_t monitorMode = 0;

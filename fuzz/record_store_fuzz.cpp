@@ -17,7 +17,8 @@
 namespace {
 
 std::vector<std::uint8_t> BuildStoreFile(const std::uint8_t* data, std::size_t size) {
-  const std::size_t entryBytes = std::min<std::size_t>(std::size_t{data[0]} * sizeof(vq::StoreDirEntry), size - 1);
+  const std::size_t entryBytes =
+      std::min<std::size_t>(std::size_t{data[0]} * sizeof(vq::StoreDirEntry), size - 1);
   std::vector<std::uint8_t> file(vq::kStoreDirectoryBytes, 0);
   std::memcpy(file.data(), data + 1, entryBytes);
   file.insert(file.end(), data + 1 + entryBytes, data + size);
@@ -69,8 +70,8 @@ void ChangeStore(vq::ResourceFile store, vq::FourCC type, vq::ResourceFile copy)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const vq::UniqueResourceFile store =
-      vq::fuzz::OpenScratchStore("store.prf", BuildStoreFile(data, size), vq::StoreKind::UserChosen);
+  const vq::UniqueResourceFile store = vq::fuzz::OpenScratchStore(
+      "store.prf", BuildStoreFile(data, size), vq::StoreKind::UserChosen);
   const vq::UniqueResourceFile copy = vq::fuzz::OpenScratchStore("copy.prf");
   auto directory = std::make_unique<vq::StoreDirectory>();
   if (!store || !vq::ReadDirectory(store.Get(), directory.get())) return 0;

@@ -15,8 +15,9 @@ class ScratchFolder {
   ScratchFolder() {
     std::error_code error;
     const std::filesystem::path memory = "/dev/shm";
-    const std::filesystem::path base =
-        std::filesystem::is_directory(memory, error) ? memory : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::is_directory(memory, error)
+                                           ? memory
+                                           : std::filesystem::temp_directory_path();
     path_ = base / ("vq-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(path_, error);
   }
@@ -32,15 +33,18 @@ class ScratchFolder {
 
 }  // namespace
 
-std::filesystem::path WriteScratchFile(const std::string& name, std::span<const std::uint8_t> bytes) {
+std::filesystem::path WriteScratchFile(const std::string& name,
+                                       std::span<const std::uint8_t> bytes) {
   static const ScratchFolder folder;
   const std::filesystem::path path = folder.Path() / name;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
-UniqueResourceFile OpenScratchStore(const std::string& name, std::span<const std::uint8_t> bytes, StoreKind kind) {
+UniqueResourceFile OpenScratchStore(const std::string& name, std::span<const std::uint8_t> bytes,
+                                    StoreKind kind) {
   return UniqueResourceFile(OpenExistingFile(WriteScratchFile(name, bytes).c_str()), kind);
 }
 

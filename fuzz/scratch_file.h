@@ -11,9 +11,11 @@
 namespace vq::fuzz {
 
 // Writes the bytes to the named file of the scratch folder and returns its path.
-[[nodiscard]] std::filesystem::path WriteScratchFile(const std::string& name, std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::filesystem::path WriteScratchFile(const std::string& name,
+                                                     std::span<const std::uint8_t> bytes);
 // The same file opened as a record store; an empty file becomes an empty store.
-[[nodiscard]] UniqueResourceFile OpenScratchStore(const std::string& name, std::span<const std::uint8_t> bytes = {},
+[[nodiscard]] UniqueResourceFile OpenScratchStore(const std::string& name,
+                                                  std::span<const std::uint8_t> bytes = {},
                                                   StoreKind kind = StoreKind::Own);
 
 }  // namespace vq::fuzz

@@ -44,8 +44,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 class SeedFolder {
  public:
-  SeedFolder(const fs::path& root, const std::string& target) : path_(root / target) { fs::create_directories(path_); }
-  void Add(const std::string& name, const Bytes& bytes) const { test::WriteBytes(path_ / name, bytes); }
+  SeedFolder(const fs::path& root, const std::string& target) : path_(root / target) {
+    fs::create_directories(path_);
+  }
+  void Add(const std::string& name, const Bytes& bytes) const {
+    test::WriteBytes(path_ / name, bytes);
+  }
   // The bytes behind a one-byte choice of reader.
   void Add(const std::string& name, std::uint8_t choice, const Bytes& bytes) const {
     Bytes withChoice{choice};
@@ -80,7 +84,8 @@ Bytes ExifSegment() {
 }
 
 // A picture with EXIF, IPTC and ICC data, as our own writers store them.
-void WriteWithMetadata(ImageWriter& writer, const fs::path& file, const Bytes& profile, OutputColour colour, int bits) {
+void WriteWithMetadata(ImageWriter& writer, const fs::path& file, const Bytes& profile,
+                       OutputColour colour, int bits) {
   ExifMetadata exif;
   const Bytes segment = ExifSegment();
   (void)exif.ReadExifSegment(segment);
@@ -99,19 +104,34 @@ void WriteWithMetadata(ImageWriter& writer, const fs::path& file, const Bytes& p
 }
 
 void TiffSeeds(const SeedFolder& seeds, const Bytes& profile) {
-  test::WriteTiff(seeds.File("lzw.tif"), {.width = 24, .height = 12, .compression = COMPRESSION_LZW, .rowsPerStrip = 4});
-  test::WriteTiff(seeds.File("tiles16.tif"),
-                  {.width = 20, .height = 20, .bits = 16, .tiled = true, .compression = COMPRESSION_ADOBE_DEFLATE});
-  test::WriteTiff(seeds.File("grey-big-endian.tif"),
-                  {.width = 16, .height = 9, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK, .bigEndian = true});
-  test::WriteTiff(seeds.File("planar-alpha.tif"), {.width = 12, .height = 8, .samples = 4, .separate = true,
-                                                  .extraSamples = 1, .transferCurve = true});
-  test::WriteTiff(seeds.File("palette.tif"), {.width = 10, .height = 6, .samples = 1, .photometric = PHOTOMETRIC_PALETTE});
-  test::WriteTiff(seeds.File("one-bit.tif"),
-                  {.width = 19, .height = 5, .bits = 1, .samples = 1, .photometric = PHOTOMETRIC_MINISWHITE});
-  test::WriteTiff(seeds.File("cmyk-icc.tif"), {.width = 8, .height = 8, .samples = 4, .photometric = PHOTOMETRIC_SEPARATED},
+  test::WriteTiff(seeds.File("lzw.tif"),
+                  {.width = 24, .height = 12, .compression = COMPRESSION_LZW, .rowsPerStrip = 4});
+  test::WriteTiff(seeds.File("tiles16.tif"), {.width = 20,
+                                              .height = 20,
+                                              .bits = 16,
+                                              .tiled = true,
+                                              .compression = COMPRESSION_ADOBE_DEFLATE});
+  test::WriteTiff(seeds.File("grey-big-endian.tif"), {.width = 16,
+                                                      .height = 9,
+                                                      .samples = 1,
+                                                      .photometric = PHOTOMETRIC_MINISBLACK,
+                                                      .bigEndian = true});
+  test::WriteTiff(seeds.File("planar-alpha.tif"), {.width = 12,
+                                                   .height = 8,
+                                                   .samples = 4,
+                                                   .separate = true,
+                                                   .extraSamples = 1,
+                                                   .transferCurve = true});
+  test::WriteTiff(seeds.File("palette.tif"),
+                  {.width = 10, .height = 6, .samples = 1, .photometric = PHOTOMETRIC_PALETTE});
+  test::WriteTiff(
+      seeds.File("one-bit.tif"),
+      {.width = 19, .height = 5, .bits = 1, .samples = 1, .photometric = PHOTOMETRIC_MINISWHITE});
+  test::WriteTiff(seeds.File("cmyk-icc.tif"),
+                  {.width = 8, .height = 8, .samples = 4, .photometric = PHOTOMETRIC_SEPARATED},
                   profile);
-  WriteWithMetadata(*MakeTiffWriter(TiffCompression::Deflate), seeds.File("metadata16.tif"), profile, OutputColour::Rgb, 16);
+  WriteWithMetadata(*MakeTiffWriter(TiffCompression::Deflate), seeds.File("metadata16.tif"),
+                    profile, OutputColour::Rgb, 16);
   WriteWithMetadata(*MakeTiffWriter(), seeds.File("line-art.tif"), {}, OutputColour::Grey, 1);
 }
 
@@ -137,11 +157,14 @@ void JpegSeeds(const SeedFolder& seeds, const Bytes& profile) {
   test::WriteJpeg8(seeds.File("progressive.jpg"), 24, 16, 3, true);
   test::WriteJpeg8(seeds.File("grey.jpg"), 17, 9, 1, false);
   test::WriteJpeg12(seeds.File("twelve-bit.jpg"), 16, 16, 3);
-  WriteWithMetadata(*MakeJpegWriter({.progressive = true}), seeds.File("our-own.jpg"), profile, OutputColour::Rgb, 8);
+  WriteWithMetadata(*MakeJpegWriter({.progressive = true}), seeds.File("our-own.jpg"), profile,
+                    OutputColour::Rgb, 8);
 }
 
 void PsdSeeds(const SeedFolder& seeds) {
-  seeds.Add("rle.psd", test::BuildPsd({.width = 20, .height = 8, .runLength = true, .resources = IptcResourceBlock()}));
+  seeds.Add("rle.psd",
+            test::BuildPsd(
+                {.width = 20, .height = 8, .runLength = true, .resources = IptcResourceBlock()}));
   seeds.Add("deep.psd", test::BuildPsd({.width = 9, .height = 5, .channels = 1, .depth = 16}));
 }
 
@@ -149,7 +172,8 @@ void PhotoCdSeeds(const SeedFolder& seeds) {
   // Luma rows in pairs and their shared chroma rows: the smallest resolution alone, as a
   // short file fuzzes fast, and the file of all three.
   struct Pack { const char* name; std::size_t offset, width, height; };
-  for (const Pack& pack : {Pack{"base16.pcd", 0x2000, 192, 128}, Pack{"base.pcd", 0x30000, 768, 512}}) {
+  for (const Pack& pack :
+       {Pack{"base16.pcd", 0x2000, 192, 128}, Pack{"base.pcd", 0x30000, 768, 512}}) {
     Bytes file(pack.offset + pack.width * pack.height * 3 / 2, 0x80);
     std::memcpy(file.data() + 0x800, "PCD_IPI", 7);
     seeds.Add(pack.name, file);
@@ -168,7 +192,8 @@ void CameraRawSeeds(const SeedFolder& seeds) {
   test::TestDng linear = test::GradientLinear(9, 7, 12);
   linear.rowsPerStrip = 3;
   linear.rawTags = {test::Longs(50829, {1, 1, 6, 8}), test::Shorts(50712, {0, 10, 20, 30}),
-                    test::Shorts(50713, {2, 2}), test::Shorts(50714, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})};
+                    test::Shorts(50713, {2, 2}),
+                    test::Shorts(50714, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})};
   seeds.Add("linear.dng", test::WriteTestDng(linear));
 
   test::TestDng deflated = test::GradientLinear(21, 13, 16);
@@ -183,7 +208,8 @@ void CameraRawSeeds(const SeedFolder& seeds) {
   floating.coding = test::TestCoding::Deflate;
   floating.predictor = 34894;
   floating.floatSamples.resize(floating.samples.size());
-  for (std::size_t i = 0; i < floating.floatSamples.size(); ++i) floating.floatSamples[i] = static_cast<float>(i % 17) / 16.0f;
+  for (std::size_t i = 0; i < floating.floatSamples.size(); ++i)
+    floating.floatSamples[i] = static_cast<float>(i % 17) / 16.0f;
   seeds.Add("float24.dng", test::WriteTestDng(floating));
   test::TestDng lossy = test::GradientLinear(16, 16, 8);
   lossy.coding = test::TestCoding::LossyJpeg;
@@ -206,7 +232,8 @@ void StoreSeeds(const SeedFolder& seeds) {
   {
     const UniqueResourceFile store(OpenOrCreateFile(path.c_str()), StoreKind::Own);
     const std::uint8_t record[24] = {9, 8, 7};
-    (void)AddRecord(store.Get(), MakeFourCC("Frame"), kFirstRecordId, record, sizeof record, "first");
+    (void)AddRecord(store.Get(), MakeFourCC("Frame"), kFirstRecordId, record, sizeof record,
+                    "first");
     (void)AddRecord(store.Get(), MakeFourCC("DPOS"), 200, record, 8, "");
     StringList* list = AppendStringListNode(nullptr, "one");
     list = AppendStringListNode(list, "two");
@@ -229,7 +256,8 @@ void XmlSeeds(const SeedFolder& seeds) {
   const std::string text = document.Serialize(DocumentTime{});
   seeds.Add("options.xpf", Bytes(text.begin(), text.end()));
   const std::string small =
-      "<?xml version=\"1.0\"?>\n<HotFolders>\n  <Folder Name=\"in &amp; out\">\n    <Path>C:\\in</Path>\n"
+      "<?xml version=\"1.0\"?>\n<HotFolders>\n  <Folder Name=\"in &amp; out\">\n    "
+      "<Path>C:\\in</Path>\n"
       "    <Count>3</Count>\n  </Folder>\n</HotFolders>\n";
   seeds.Add("small.xml", Bytes(small.begin(), small.end()));
 }
@@ -256,8 +284,18 @@ Bytes MemoryProfileBytes() {
 }
 
 void TableSeeds(const SeedFolder& seeds) {
-  enum : std::uint8_t { kCalibration, kOutput, kSeparation, kFilm, kFilmResource, kCamera, kGrad, kRawCache,
-                        kPrescan, kLargePrescan };
+  enum : std::uint8_t {
+    kCalibration,
+    kOutput,
+    kSeparation,
+    kFilm,
+    kFilmResource,
+    kCamera,
+    kGrad,
+    kRawCache,
+    kPrescan,
+    kLargePrescan
+  };
   const Bytes calibrationHead = {'I', 'I', 1, 0, 9, 0, 0, 0, 88, 0, 0, 0, 0, 1, 0, 0};
   seeds.Add("calibration", kCalibration, calibrationHead);
   seeds.Add("output-tables", kOutput, Bytes{0, 1, 1, 0, 5, 5, 5, 5});
@@ -273,7 +311,8 @@ void TableSeeds(const SeedFolder& seeds) {
   image.height = 2;
   image.rgb.assign(18, 4000);
   const fs::path cache = seeds.File("raw.cache");
-  if (WriteRawCacheFile(cache, image, false, 100, 200)) seeds.Add("raw-cache", kRawCache, ReadAndRemove(cache));
+  if (WriteRawCacheFile(cache, image, false, 100, 200))
+    seeds.Add("raw-cache", kRawCache, ReadAndRemove(cache));
   PrescanCacheHeader header;
   header.width = 4;
   header.height = 3;
@@ -286,7 +325,8 @@ void TableSeeds(const SeedFolder& seeds) {
 
 void PresetSeeds(const SeedFolder& seeds) {
   enum : std::uint8_t { kGrey, kColour, kOption };
-  for (const GreyConversionMode mode : {GreyConversionMode::SixColour, GreyConversionMode::TwelveSector}) {
+  for (const GreyConversionMode mode :
+       {GreyConversionMode::SixColour, GreyConversionMode::TwelveSector}) {
     GreyLightnessDefaults grey = DefaultGreyLightness();
     grey.version = static_cast<std::int32_t>(mode);
     SixColourMatrix six{};
@@ -301,7 +341,8 @@ void PresetSeeds(const SeedFolder& seeds) {
     seeds.Add("grey-" + std::to_string(grey.version), kGrey, Bytes(bytes, bytes + sizeof grey));
   }
   TwelveColourMatrix matrix{};
-  for (std::size_t i = 0; i < matrix.size(); i += 7) matrix[i] = static_cast<std::int16_t>(i * 3 - 50);
+  for (std::size_t i = 0; i < matrix.size(); i += 7)
+    matrix[i] = static_cast<std::int16_t>(i * 3 - 50);
   const ColourPresetRecord colour = MakeTwelveColourPreset(matrix);
   const auto* colourBytes = reinterpret_cast<const std::uint8_t*>(&colour);
   seeds.Add("colour", kColour, Bytes(colourBytes, colourBytes + sizeof colour));
@@ -316,7 +357,8 @@ void PresetSeeds(const SeedFolder& seeds) {
     Bytes record;
     if (id > 0 && GetRecordSize(store.Get(), kOptionPresetRecordType, id, &size)) {
       record.resize(size);
-      if (ReadRecord(store.Get(), kOptionPresetRecordType, id, record.data(), size)) seeds.Add("option", kOption, record);
+      if (ReadRecord(store.Get(), kOptionPresetRecordType, id, record.data(), size))
+        seeds.Add("option", kOption, record);
     }
   }
   fs::remove(path);

@@ -38,13 +38,15 @@ double PeakMegabytes() {
 
 // The plug-in's main window: the visible window of the host thread that takes files.
 bool IsMainWindow(HWND window) {
-  return IsWindowVisible(window) && (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0 &&
+  return IsWindowVisible(window) &&
+         (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0 &&
          Driver::ClassName(window) == "QZDialog";
 }
 
 // The scan-control window beside it, which holds the Scan button.
 bool IsScanWindow(HWND window) {
-  return IsWindowVisible(window) && Driver::ClassName(window) != "QZDialog" && Driver::ChildWithText(window, "Scan") != nullptr;
+  return IsWindowVisible(window) && Driver::ClassName(window) != "QZDialog" &&
+         Driver::ChildWithText(window, "Scan") != nullptr;
 }
 
 BOOL CALLBACK FindImageModeList(HWND child, LPARAM result) {
@@ -66,7 +68,8 @@ bool ChooseImageMode(HWND scanWindow, const char* text) {
   const LRESULT index = list ? SendMessageA(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                             reinterpret_cast<LPARAM>(text))
                              : CB_ERR;
-  if (index == CB_ERR || SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0) == CB_ERR) {
+  if (index == CB_ERR ||
+      SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0) == CB_ERR) {
     return false;
   }
   SendMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(IDC_FRAME_SCAN_TYPE, CBN_SELCHANGE),
@@ -117,8 +120,11 @@ int wmain(int argc, wchar_t** argv) {
     return Fail(driver.Failure());
   }
   HWND mainWindow = nullptr;
-  if (!driver.WaitUntil([&] { return driver.Ended() || (mainWindow = driver.FindHostThreadWindow(IsMainWindow)); },
-                        kOpenLimit)) {
+  if (!driver.WaitUntil(
+          [&] {
+            return driver.Ended() || (mainWindow = driver.FindHostThreadWindow(IsMainWindow));
+          },
+          kOpenLimit)) {
     return Fail(driver.Failure());
   }
   if (mainWindow == nullptr) {
@@ -129,7 +135,9 @@ int wmain(int argc, wchar_t** argv) {
   // its preview is read would be dropped, so Scan waits until the window takes input again.
   const std::string imageName = in.filename().string();
   if (!driver.DropFile(mainWindow, std::filesystem::absolute(in)) ||
-      !driver.WaitUntil([&] { return Driver::Text(mainWindow).find(imageName) != std::string::npos; }, kOpenLimit) ||
+      !driver.WaitUntil(
+          [&] { return Driver::Text(mainWindow).find(imageName) != std::string::npos; },
+          kOpenLimit) ||
       !driver.WaitUntilIdle(kOpenLimit)) {
     return Fail(driver.Failure());
   }
@@ -148,19 +156,22 @@ int wmain(int argc, wchar_t** argv) {
     return Fail("the image mode \"48 Bit Color\" is not offered for this image");
   }
   const auto scanStart = std::chrono::steady_clock::now();
-  if (!driver.Click(scan) || !driver.WaitUntil([&] { return driver.Ended() || IsWindow(mainWindow) == 0; }, kScanLimit)) {
+  if (!driver.Click(scan) ||
+      !driver.WaitUntil([&] { return driver.Ended() || IsWindow(mainWindow) == 0; }, kScanLimit)) {
     return Fail(driver.Failure());
   }
   // After delivering, the plug-in opens its window again for the next image unless the user
   // turned that off; this run takes one image, so it leaves that window with Cancel.
   HWND reopened = nullptr;
-  if (!driver.WaitUntil([&] { return driver.Ended() || (reopened = driver.FindHostThreadWindow(IsMainWindow)); },
-                        kScanLimit)) {
+  if (!driver.WaitUntil(
+          [&] { return driver.Ended() || (reopened = driver.FindHostThreadWindow(IsMainWindow)); },
+          kScanLimit)) {
     return Fail(driver.Failure());
   }
   const auto scanMs = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - scanStart);
-  if (reopened != nullptr && (!driver.Command(reopened, IDCANCEL) || !driver.WaitForEnd(kOpenLimit))) {
+  if (reopened != nullptr &&
+      (!driver.Command(reopened, IDCANCEL) || !driver.WaitForEnd(kOpenLimit))) {
     return Fail(driver.Failure());
   }
 
@@ -180,6 +191,7 @@ int wmain(int argc, wchar_t** argv) {
   if (!vq::testhost::SavePam(image, out, &error)) {
     return Fail(error);
   }
-  std::printf("scan_ms=%lld peak_mb=%.0f\n", static_cast<long long>(scanMs.count()), PeakMegabytes());
+  std::printf("scan_ms=%lld peak_mb=%.0f\n", static_cast<long long>(scanMs.count()),
+              PeakMegabytes());
   return 0;
 }

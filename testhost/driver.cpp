@@ -394,7 +394,8 @@ bool Driver::Drag(HWND window, POINT fromClient, POINT toClient) {
   }
   constexpr int kSteps = 8;
   for (int step = 1; step <= kSteps; ++step) {
-    SetCursorPos(from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps);
+    SetCursorPos(from.x + (to.x - from.x) * step / kSteps,
+                 from.y + (to.y - from.y) * step / kSteps);
     INPUT move = MouseButton(MOUSEEVENTF_MOVE);
     SendInputs({move});
   }
@@ -467,8 +468,8 @@ std::atomic<bool> idleMarkerTaken{false};
 
 LRESULT CALLBACK NoteIdleMarker(int code, WPARAM removal, LPARAM message) {
   const MSG* taken = reinterpret_cast<const MSG*>(message);
-  if (code == HC_ACTION && removal == PM_REMOVE && taken->hwnd == nullptr && taken->message == WM_NULL &&
-      taken->wParam == kIdleMarker) {
+  if (code == HC_ACTION && removal == PM_REMOVE && taken->hwnd == nullptr &&
+      taken->message == WM_NULL && taken->wParam == kIdleMarker) {
     idleMarkerTaken = true;
   }
   return CallNextHookEx(nullptr, code, removal, message);

@@ -71,7 +71,8 @@ class Driver final {
   // Windows of the host thread, top-level ones only, the host's own window excluded.
   [[nodiscard]] std::vector<HWND> HostThreadWindows() const;
   [[nodiscard]] HWND FindHostThreadWindow(const WindowMatch& match) const;
-  [[nodiscard]] HWND WaitForWindow(const WindowMatch& match, Milliseconds limit = Milliseconds::zero());
+  [[nodiscard]] HWND WaitForWindow(const WindowMatch& match,
+                                   Milliseconds limit = Milliseconds::zero());
   [[nodiscard]] static HWND Control(HWND window, int id);
   // A descendant whose text, without '&' marks, equals `text`.
   [[nodiscard]] static HWND ChildWithText(HWND window, const std::string& text);
@@ -96,8 +97,8 @@ class Driver final {
   // (a prescan, which drops clicks on the plug-in's window meanwhile) has ended.
   [[nodiscard]] bool WaitUntilIdle(Milliseconds limit = Milliseconds::zero());
   // Waits for an expected message box, answers it with `button` and returns its text.
-  [[nodiscard]] std::optional<std::string> WaitForMessageBox(Milliseconds limit = Milliseconds::zero(),
-                                                             int button = IDOK);
+  [[nodiscard]] std::optional<std::string> WaitForMessageBox(
+      Milliseconds limit = Milliseconds::zero(), int button = IDOK);
 
   // What went wrong last, for the test's message.
   [[nodiscard]] const std::string& Failure() const { return failure_; }

@@ -52,7 +52,8 @@ void CALLBACK OfferImage(HWND window, UINT, UINT_PTR timer, DWORD) {
     KillTimer(window, timer);
     RECT bounds{};
     GetClientRect(target, &bounds);
-    if (!vq::testhost::PostFileDrop(target, {imageToDrop}, POINT{bounds.right / 2, bounds.bottom / 2})) {
+    if (!vq::testhost::PostFileDrop(target, {imageToDrop},
+                                    POINT{bounds.right / 2, bounds.bottom / 2})) {
       std::fprintf(stderr, "could not hand %s to the plug-in\n", imageToDrop.string().c_str());
     }
   }
@@ -82,7 +83,8 @@ bool ParseArguments(int argc, wchar_t** argv, Arguments* out) {
 }
 
 const char* SelectorName(std::int16_t selector) {
-  static const char* const names[] = {"about", "start", "continue", "finish", "prepare", "finalize"};
+  static const char* const names[] = {"about",  "start",   "continue",
+                                      "finish", "prepare", "finalize"};
   return selector >= 0 && selector < 6 ? names[selector] : "other";
 }
 
@@ -120,7 +122,8 @@ int wmain(int argc, wchar_t** argv) {
   KillTimer(hostWindow, kDropTimer);
 
   for (const vq::testhost::SelectorCall& call : outcome.calls) {
-    if (call.selector != static_cast<std::int16_t>(vq::AcquireSelector::Continue) || call.result != 0) {
+    if (call.selector != static_cast<std::int16_t>(vq::AcquireSelector::Continue) ||
+        call.result != 0) {
       std::printf("%s: %d\n", SelectorName(call.selector), call.result);
     }
   }
@@ -129,7 +132,8 @@ int wmain(int argc, wchar_t** argv) {
     folder = arguments.image.empty() ? std::filesystem::current_path()
                                      : std::filesystem::absolute(arguments.image).parent_path();
   }
-  const std::string stem = arguments.image.empty() ? "acquired" : arguments.image.stem().string() + "-acquired";
+  const std::string stem =
+      arguments.image.empty() ? "acquired" : arguments.image.stem().string() + "-acquired";
   bool saved = true;
   for (const vq::testhost::AcquiredImage& image : outcome.images) {
     const std::filesystem::path path = vq::testhost::UnusedImagePath(folder, stem);

@@ -86,7 +86,8 @@ std::optional<PluginModule> PluginModule::Load(const std::filesystem::path& path
 }
 
 PluginModule::PluginModule(PluginModule&& other) noexcept
-    : module_(std::exchange(other.module_, nullptr)), entry_(std::exchange(other.entry_, nullptr)) {}
+    : module_(std::exchange(other.module_, nullptr)),
+      entry_(std::exchange(other.entry_, nullptr)) {}
 
 PluginModule& PluginModule::operator=(PluginModule&& other) noexcept {
   if (this != &other) {
@@ -269,9 +270,9 @@ HWND CreateHostWindow(const wchar_t* title, int width, int height) {
     windowClass.lpszClassName = L"VornaquillHost";
     return RegisterClassW(&windowClass);
   }();
-  HWND window = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(registered)), title, WS_OVERLAPPEDWINDOW,
-                                CW_USEDEFAULT, CW_USEDEFAULT, width, height, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr);
+  HWND window = CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(registered)),
+                                title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, width,
+                                height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   ShowWindow(window, SW_SHOWNOACTIVATE);
   UpdateWindow(window);
   return window;

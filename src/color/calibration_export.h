@@ -16,6 +16,7 @@ struct CalibrationExport {
 
 // Asks for the file in the colour directory and writes the profile aside, then in place; true
 // with the written path. Cancelling, a cube of fewer than 2 points or any failure gives false.
-[[nodiscard]] bool ExportCalibrationProfile(HWND owner, CalibrationExport request, std::string* writtenPath);
+[[nodiscard]] bool ExportCalibrationProfile(HWND owner, CalibrationExport request,
+                                            std::string* writtenPath);
 
 }  // namespace vq

@@ -15,7 +15,8 @@ namespace {
 
 std::string LoadText(UINT id, const char* fallback) {
   char buffer[256] = {};
-  return LoadStringA(ModuleInstance(), id, buffer, sizeof buffer) > 0 ? std::string(buffer) : std::string(fallback);
+  return LoadStringA(ModuleInstance(), id, buffer, sizeof buffer) > 0 ? std::string(buffer)
+                                                                      : std::string(fallback);
 }
 
 std::string StemOf(const std::string& path) {
@@ -31,7 +32,9 @@ bool ExportCalibrationProfile(HWND owner, CalibrationExport request, std::string
   if (writtenPath) writtenPath->clear();
   if (request.profile.gridPoints < 2 || !IsColorSystemLoaded()) return false;
   std::unique_ptr<ColourMatrix3x3> workingSpace(
-      request.internalProfile.empty() ? nullptr : MatrixFromProfileFile(request.internalProfile.c_str(), 1.0f, 1.0f, nullptr));
+      request.internalProfile.empty()
+          ? nullptr
+          : MatrixFromProfileFile(request.internalProfile.c_str(), 1.0f, 1.0f, nullptr));
   if (!workingSpace) workingSpace.reset(MatrixFromAdobeRgb(1.0f, 1.0f, nullptr));
   if (!workingSpace) return false;
   request.profile.workingSpace = workingSpace.get();
@@ -56,8 +59,9 @@ bool ExportCalibrationProfile(HWND owner, CalibrationExport request, std::string
   filters.push_back('\0');
   const std::string title = LoadText(IDS_SAVE_CALIBRATION_TITLE, "Save Calibration as:");
   WORD nameOffset = 0;
-  if (!RunSaveDialog(owner, title.c_str(), filters.c_str(), folder.empty() ? nullptr : folder.c_str(), file,
-                     MAX_PATH, &nameOffset, "icc")) {
+  if (!RunSaveDialog(owner, title.c_str(), filters.c_str(),
+                     folder.empty() ? nullptr : folder.c_str(), file, MAX_PATH, &nameOffset,
+                     "icc")) {
     return false;
   }
   request.profile.description = StemOf(file);

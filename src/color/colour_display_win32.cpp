@@ -13,8 +13,8 @@ constexpr std::uint32_t kPhotoshopSignature = 0x3842494D;  // '8BIM'
 
 bool HostMonitorProfilePath(std::string& path) {
   HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Adobe\\Color\\Monitor\\Monitor0", 0, KEY_READ, &key) !=
-      ERROR_SUCCESS) {
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Adobe\\Color\\Monitor\\Monitor0", 0, KEY_READ,
+                    &key) != ERROR_SUCCESS) {
     return false;
   }
   char buffer[256] = {};
@@ -54,7 +54,8 @@ std::int16_t OpenMonitorProfile(HWND window, std::uint32_t hostSignature, Profil
   return OpenProfile(out, FileProfileRecord(path), false);
 }
 
-TransformHandle CreateDisplayTransform(const ProfileRecord& record, HWND window, std::uint32_t hostSignature) {
+TransformHandle CreateDisplayTransform(const ProfileRecord& record, HWND window,
+                                       std::uint32_t hostSignature) {
   ProfileHandle source = nullptr;
   if (OpenProfile(&source, record, false) != kCmsNoError) return nullptr;
   UniqueProfile sourceOwner(source);
@@ -66,7 +67,8 @@ TransformHandle CreateDisplayTransform(const ProfileRecord& record, HWND window,
   return transform;
 }
 
-TransformHandle CreateDisplayTransformForRef(ColorProfileRef& ref, HWND window, std::uint32_t hostSignature) {
+TransformHandle CreateDisplayTransformForRef(ColorProfileRef& ref, HWND window,
+                                             std::uint32_t hostSignature) {
   if (!ref.IsValid()) return nullptr;
   ProfileRecord record;
   ref.GetRecord(record);
@@ -75,19 +77,22 @@ TransformHandle CreateDisplayTransformForRef(ColorProfileRef& ref, HWND window, 
 
 bool TranslateBitmapInPlace(TransformHandle transform, HBITMAP bitmap) {
   DIBSECTION dib{};
-  if (transform == nullptr || bitmap == nullptr || GetObjectA(bitmap, sizeof dib, &dib) != sizeof dib ||
-      dib.dsBm.bmBits == nullptr) {
+  if (transform == nullptr || bitmap == nullptr ||
+      GetObjectA(bitmap, sizeof dib, &dib) != sizeof dib || dib.dsBm.bmBits == nullptr) {
     return false;
   }
   const BITMAP& bm = dib.dsBm;
   const std::uint32_t height = static_cast<std::uint32_t>(std::abs(bm.bmHeight));
-  const std::uint32_t stride = ((static_cast<std::uint32_t>(bm.bmWidth) * bm.bmBitsPixel + 31) / 8) & ~3u;
-  const BitmapFormat format = bm.bmBitsPixel == 24 ? BitmapFormat::RgbTriplets : BitmapFormat::XrgbQuads;
-  return TranslateBits(transform, bm.bmBits, format, static_cast<std::uint32_t>(bm.bmWidth), height, stride,
-                       bm.bmBits, format, stride);
+  const std::uint32_t stride =
+      ((static_cast<std::uint32_t>(bm.bmWidth) * bm.bmBitsPixel + 31) / 8) & ~3u;
+  const BitmapFormat format =
+      bm.bmBitsPixel == 24 ? BitmapFormat::RgbTriplets : BitmapFormat::XrgbQuads;
+  return TranslateBits(transform, bm.bmBits, format, static_cast<std::uint32_t>(bm.bmWidth), height,
+                       stride, bm.bmBits, format, stride);
 }
 
-bool TranslateBitmapForDisplay(HBITMAP bitmap, ColorProfileRef& ref, HWND window, std::uint32_t hostSignature) {
+bool TranslateBitmapForDisplay(HBITMAP bitmap, ColorProfileRef& ref, HWND window,
+                               std::uint32_t hostSignature) {
   UniqueTransform transform(CreateDisplayTransformForRef(ref, window, hostSignature));
   return transform != nullptr && TranslateBitmapInPlace(transform.get(), bitmap);
 }
@@ -101,7 +106,8 @@ bool TranslateDib(ColorTransform& transform, HBITMAP bitmap, const RECT* area) {
   RECT region{0, 0, bm.bmWidth, std::abs(bm.bmHeight)};
   if (area != nullptr) IntersectRect(&region, &region, area);
   return transform.TranslatePixels(bm.bmBits, bm.bmWidth, std::abs(bm.bmHeight), bm.bmWidthBytes,
-                                   bm.bmBitsPixel, region.left, region.top, region.right, region.bottom);
+                                   bm.bmBitsPixel, region.left, region.top, region.right,
+                                   region.bottom);
 }
 
 }  // namespace vq

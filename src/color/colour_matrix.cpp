@@ -89,8 +89,10 @@ bool ApplyColourMatrix16(const double* m, const std::uint16_t* source, std::uint
   const double knee = white / 1.5;
   for (std::int32_t j = 0; j < lines; ++j) {
     for (std::int32_t k = 0; k < pixels; ++k) {
-      const std::uint16_t* pi = source + std::ptrdiff_t{j} * s.lineStep + std::ptrdiff_t{k} * s.pixelStep;
-      std::uint16_t* po = destination + std::ptrdiff_t{j} * d.lineStep + std::ptrdiff_t{k} * d.pixelStep;
+      const std::uint16_t* pi =
+          source + std::ptrdiff_t{j} * s.lineStep + std::ptrdiff_t{k} * s.pixelStep;
+      std::uint16_t* po =
+          destination + std::ptrdiff_t{j} * d.lineStep + std::ptrdiff_t{k} * d.pixelStep;
       std::int32_t raw[3], mapped[3];
       for (int c = 0; c < 3; ++c) {
         raw[c] = pi[c * s.channelOffset];
@@ -110,7 +112,8 @@ bool ApplyColourMatrix16(const double* m, const std::uint16_t* source, std::uint
         for (auto& o : out) o = static_cast<std::int64_t>(double(o) * (1.0 - b) + double(mean) * b);
       }
       for (int r = 0; r < 3; ++r) {
-        po[r * d.channelOffset] = static_cast<std::uint16_t>(std::clamp<std::int64_t>(out[r], 0, 65535));
+        po[r * d.channelOffset] =
+            static_cast<std::uint16_t>(std::clamp<std::int64_t>(out[r], 0, 65535));
       }
     }
   }
@@ -122,7 +125,8 @@ std::int32_t MeasureMeanGreyPoint(std::uint16_t mean[3], const std::uint16_t* so
                                   const std::uint16_t* const tables[3], std::uint16_t whiteLevel,
                                   const std::uint16_t* referenceGrey) {
   if (source == nullptr || mean == nullptr) return 0;
-  const std::int32_t threshold = whiteLevel == 0 ? 65535 : static_cast<std::int32_t>(whiteLevel * 0.75);
+  const std::int32_t threshold =
+      whiteLevel == 0 ? 65535 : static_cast<std::int32_t>(whiteLevel * 0.75);
   const bool useReference = referenceGrey != nullptr && referenceGrey[0] != 0 &&
                             referenceGrey[1] != 0 && referenceGrey[2] != 0;
   double sum[3] = {}, binSum[16][3] = {};
@@ -130,7 +134,8 @@ std::int32_t MeasureMeanGreyPoint(std::uint16_t mean[3], const std::uint16_t* so
   for (std::int32_t j = 0; j < lines; ++j) {
     std::uint64_t lineSum[3] = {};
     for (std::int32_t k = 0; k < pixels; ++k) {
-      const std::uint16_t* p = source + std::ptrdiff_t{j} * layout.lineStep + std::ptrdiff_t{k} * layout.pixelStep;
+      const std::uint16_t* p =
+          source + std::ptrdiff_t{j} * layout.lineStep + std::ptrdiff_t{k} * layout.pixelStep;
       std::int32_t v[3];
       for (int c = 0; c < 3; ++c) {
         v[c] = p[c * layout.channelOffset];
@@ -302,7 +307,8 @@ bool ColourMatrix3x3::XyzToLabFast(const float* source, float* destination, std:
       for (int i = 0; i < n; ++i) t[i] = source[c * so + k + i] * inv[c];
       float root[4];
       PowFourWide(t, third, root);
-      for (int i = 0; i < 4; ++i) f[c][i] = t[i] > 0.008856f ? root[i] : 7.787f * t[i] + 0.137931034f;
+      for (int i = 0; i < 4; ++i)
+        f[c][i] = t[i] > 0.008856f ? root[i] : 7.787f * t[i] + 0.137931034f;
     }
     for (int i = 0; i < n; ++i) {
       destination[k + i] = 116.0f * f[1][i] - 16.0f;
@@ -331,7 +337,9 @@ bool ColourMatrix3x3::XyzToLab(const float* source, float* destination, std::int
                                std::int32_t pixels, RowLayout s, RowLayout d) {
   return WalkFloatLines(
       source, destination, lines, pixels, s, d,
-      [&](const float* in, float* out) { return XyzToLabFast(in, out, pixels, s.channelOffset, d.channelOffset); },
+      [&](const float* in, float* out) {
+        return XyzToLabFast(in, out, pixels, s.channelOffset, d.channelOffset);
+      },
       [&](const float* pi, float* po) {
         const float fx = LabF(pi[0] / (white_[0] * xyzFullScale_));
         const float fy = LabF(pi[s.channelOffset] / (white_[1] * xyzFullScale_));
@@ -346,7 +354,9 @@ bool ColourMatrix3x3::LabToXyz(const float* source, float* destination, std::int
                                std::int32_t pixels, RowLayout s, RowLayout d) {
   return WalkFloatLines(
       source, destination, lines, pixels, s, d,
-      [&](const float* in, float* out) { return LabToXyzFast(in, out, pixels, s.channelOffset, d.channelOffset); },
+      [&](const float* in, float* out) {
+        return LabToXyzFast(in, out, pixels, s.channelOffset, d.channelOffset);
+      },
       [&](const float* pi, float* po) {
         const float fy = (pi[0] + 16.0f) / 116.0f;
         const float fx = pi[s.channelOffset] / 500.0f + fy;

@@ -86,9 +86,11 @@ class ColourMatrix3x3 {
                         std::int32_t pixels, RowLayout sourceLayout, RowLayout destinationLayout);
   // Four pixels at a time on three channel rows of `count` floats; false when declined.
   virtual bool XyzToLabFast(const float* source, float* destination, std::int32_t count,
-                            std::int32_t sourceChannelOffset, std::int32_t destinationChannelOffset);
+                            std::int32_t sourceChannelOffset,
+                            std::int32_t destinationChannelOffset);
   virtual bool LabToXyzFast(const float* source, float* destination, std::int32_t count,
-                            std::int32_t sourceChannelOffset, std::int32_t destinationChannelOffset);
+                            std::int32_t sourceChannelOffset,
+                            std::int32_t destinationChannelOffset);
   virtual bool XyzToLab(const float* source, float* destination, std::int32_t lines,
                         std::int32_t pixels, RowLayout sourceLayout, RowLayout destinationLayout);
   virtual bool LabToXyz(const float* source, float* destination, std::int32_t lines,
@@ -109,8 +111,8 @@ class ColourMatrix3x3 {
   // Lines of pixels in the given layouts: `fast(in, out)` takes a whole line of single-step
   // pixels when it can, else `pixel(in, out)` converts each pixel. Cancelled between lines.
   template <typename Fast, typename Pixel>
-  bool WalkFloatLines(const float* source, float* destination, std::int32_t lines, std::int32_t pixels,
-                      RowLayout s, RowLayout d, Fast fast, Pixel pixel) const {
+  bool WalkFloatLines(const float* source, float* destination, std::int32_t lines,
+                      std::int32_t pixels, RowLayout s, RowLayout d, Fast fast, Pixel pixel) const {
     if (source == nullptr || destination == nullptr) return false;
     for (std::int32_t j = 0; j < lines; ++j) {
       const float* in = source + std::ptrdiff_t{j} * s.lineStep;

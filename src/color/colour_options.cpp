@@ -33,8 +33,8 @@ ColourStateSettings ColourStateSettingsFromOptions(const OptionsRecord& options,
   settings.printer = Text(options.CMS_Profile_Printer);
   settings.transparency = transparency;
   const std::string selected = Text(options.CMS_Table_CMYK);
-  if (!selected.empty() &&
-      !GetSelectedOutputFile(tableFolder, selected, &settings.outputFile, &settings.outputExtension)) {
+  if (!selected.empty() && !GetSelectedOutputFile(tableFolder, selected, &settings.outputFile,
+                                                  &settings.outputExtension)) {
     settings.outputFile.clear();
   }
   return settings;
@@ -49,8 +49,9 @@ void FillProfileSourceOptions(const OptionsRecord& options, bool transparency,
   facts.internalProfile = Text(options.CMS_Profile_Internal);
   facts.greyProfile = Text(options.CMS_Profile_Grey);
   facts.printerProfile = Text(options.CMS_Profile_Printer);
-  facts.tableOutputFound = GetSelectedOutputFile(tableFolder, Text(options.CMS_Table_CMYK),
-                                                 &facts.tableOutputPath, &facts.tableOutputExtension);
+  facts.tableOutputFound =
+      GetSelectedOutputFile(tableFolder, Text(options.CMS_Table_CMYK), &facts.tableOutputPath,
+                            &facts.tableOutputExtension);
 }
 
 }  // namespace vq

@@ -134,7 +134,8 @@ cmsUInt32Number EngineFormat(BitmapFormat format, cmsHPROFILE profile, bool inpu
 // type may become one, and only a known signature has a channel count.
 bool IsConvertibleColourSpace(std::uint32_t space) {
   if (space > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) return false;
-  const cmsInt32Number channels = cmsChannelsOfColorSpace(static_cast<cmsColorSpaceSignature>(space));
+  const cmsInt32Number channels =
+      cmsChannelsOfColorSpace(static_cast<cmsColorSpaceSignature>(space));
   return channels >= 1 && channels <= 4;
 }
 
@@ -438,7 +439,8 @@ std::int16_t IsProfileValid(ProfileHandle profile, bool* valid) {
   *valid = false;
   if (!g_loaded || profile == nullptr) return kCmsElementError;
   const std::vector<std::uint8_t> bytes = profile->data.Serialise();
-  cmsHPROFILE engine = cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+  cmsHPROFILE engine =
+      cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
   if (engine != nullptr) {
     // A profile that the engine can turn into no pipeline at all is of no use either.
     *valid = cmsIsIntentSupported(engine, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT) ||
@@ -513,7 +515,8 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
   const std::uint32_t outPixel = BitmapFormatPixelBytes(destinationFormat);
   if (inPixel == 0 || outPixel == 0) return false;
   if (sourceStride < width * inPixel || destinationStride < width * outPixel) return false;
-  const std::size_t inBytes = std::size_t{sourceStride} * (height - 1) + std::size_t{width} * inPixel;
+  const std::size_t inBytes =
+      std::size_t{sourceStride} * (height - 1) + std::size_t{width} * inPixel;
   const std::size_t outBytes =
       std::size_t{destinationStride} * (height - 1) + std::size_t{width} * outPixel;
   RgbLayout layout;
@@ -543,14 +546,16 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
                           destinationStride, width, height);
   } else if (destinationFormat == BitmapFormat::Lab10) {
     t->labOut.resize(std::size_t{width} * height * 3);
-    cmsDoTransformLineStride(engine, in, t->labOut.data(), width, height, inStride, width * 6, 0, 0);
+    cmsDoTransformLineStride(engine, in, t->labOut.data(), width, height, inStride, width * 6, 0,
+                             0);
     PackLab10(t->labOut.data(), width, height, static_cast<std::uint8_t*>(destination),
               destinationStride);
   } else {
     cmsDoTransformLineStride(engine, in, destination, width, height, inStride, destinationStride,
                              0, 0);
   }
-  if (destinationFormat == BitmapFormat::XrgbQuads || destinationFormat == BitmapFormat::XbgrQuads) {
+  if (destinationFormat == BitmapFormat::XrgbQuads ||
+      destinationFormat == BitmapFormat::XbgrQuads) {
     auto* row = static_cast<std::uint8_t*>(destination);
     for (std::uint32_t y = 0; y < height; ++y, row += destinationStride) {
       for (std::uint32_t x = 0; x < width; ++x) row[4 * x + 3] = 0;
@@ -625,7 +630,8 @@ NamePairList* ListColorDirectoryProfiles(std::uint32_t deviceClass, std::uint32_
 
 bool FindMonitorProfileByName(std::string* path, const std::string& fileName) {
   NamePairListPtr list(ListColorDirectoryProfiles(0x6D6E7472 /* 'mntr' */, 0x52474220 /* 'RGB ' */,
-                                                  kFilterDeviceClass | kFilterColourSpace, nullptr));
+                                                  kFilterDeviceClass | kFilterColourSpace,
+                                                  nullptr));
   char found[kNamePairCapacity + 1] = {};
   if (!FindPathByFileName(fileName.c_str(), found, list.get())) return false;
   if (path != nullptr) *path = found;

@@ -35,7 +35,8 @@ struct ConversionState {
   std::array<std::int64_t, 9> forward{};
   std::array<std::int64_t, 3> whiteSums{};
   std::array<std::int64_t, 9> inverse{};
-  WorkingSpaceDescription space{1.8f, {0.625f, 0.34f, 0.28f, 0.595f, 0.155f, 0.07f, 0.3127f, 0.329f}};
+  WorkingSpaceDescription space{1.8f,
+                                {0.625f, 0.34f, 0.28f, 0.595f, 0.155f, 0.07f, 0.3127f, 0.329f}};
 };
 
 ConversionState& State() {
@@ -102,10 +103,12 @@ std::int64_t CubeF(const ConversionState& s, std::int64_t f) {
 void LinearToF(const ConversionState& s, std::int64_t r, std::int64_t g, std::int64_t b,
                std::int64_t f[3]) {
   for (int row = 0; row < 3; ++row) {
-    const std::int64_t sum = r * s.forward[3 * row] + g * s.forward[3 * row + 1] + b * s.forward[3 * row + 2];
-    const std::int64_t t = s.whiteSums[row] != 0
-                               ? static_cast<std::int64_t>(double(sum) / double(s.whiteSums[row]) * 65536.0 + 0.5)
-                               : 0;
+    const std::int64_t sum =
+        r * s.forward[3 * row] + g * s.forward[3 * row + 1] + b * s.forward[3 * row + 2];
+    const std::int64_t t =
+        s.whiteSums[row] != 0
+            ? static_cast<std::int64_t>(double(sum) / double(s.whiteSums[row]) * 65536.0 + 0.5)
+            : 0;
     f[row] = CubeRootF(s, t);
   }
 }
@@ -138,8 +141,11 @@ void SetPrimariesByType(WorkingSpaceDescription& space, int type) {
 }
 
 void SetWhitePointByType(WorkingSpaceDescription& space, int type) {
-  static constexpr float kWhites[5][2] = {
-      {0.3457f, 0.3585f}, {0.3324f, 0.3474f}, {0.3127f, 0.329f}, {0.299f, 0.3149f}, {0.2848f, 0.2932f}};
+  static constexpr float kWhites[5][2] = {{0.3457f, 0.3585f},
+                                          {0.3324f, 0.3474f},
+                                          {0.3127f, 0.329f},
+                                          {0.299f, 0.3149f},
+                                          {0.2848f, 0.2932f}};
   if (type < 2 || type > 6) return;
   space.chromaticities[6] = kWhites[type - 2][0];
   space.chromaticities[7] = kWhites[type - 2][1];
@@ -194,7 +200,8 @@ std::array<double, 9> WorkingSpaceRelativeXyz() {
   PrimaryMatrix(State().space, m, w);
   std::array<double, 9> relative{};
   for (int r = 0; r < 3; ++r)
-    for (int k = 0; k < 3; ++k) relative[static_cast<std::size_t>(3 * r + k)] = w[r] != 0 ? double(m[3 * r + k]) / w[r] : 0.0;
+    for (int k = 0; k < 3; ++k)
+      relative[static_cast<std::size_t>(3 * r + k)] = w[r] != 0 ? double(m[3 * r + k]) / w[r] : 0.0;
   return relative;
 }
 
@@ -216,7 +223,8 @@ void AcquireLabTables(double gamma) {
   if (s.encode.references++ == 0) {
     s.encode.encode.resize(4096);
     for (int i = 0; i < 4096; ++i) {
-      s.encode.encode[i] = static_cast<std::uint8_t>(std::pow(i / 4095.0, s.inverseGamma) * 255.0 + 0.5);
+      s.encode.encode[i] =
+          static_cast<std::uint8_t>(std::pow(i / 4095.0, s.inverseGamma) * 255.0 + 0.5);
     }
   }
   BuildMatrices(s);
@@ -233,24 +241,30 @@ void ReleaseLabTables() {
   }
 }
 
-void ConvertRgbToLabPlanar8(std::uint8_t* rows, std::int32_t rowCount, std::int32_t n, bool isSigned) {
+void ConvertRgbToLabPlanar8(std::uint8_t* rows, std::int32_t rowCount, std::int32_t n,
+                            bool isSigned) {
   const ConversionState& s = State();
   if (s.decode.decode.empty()) return;
   for (std::int32_t row = 0; row < rowCount; ++row) {
     std::uint8_t* p = rows + std::ptrdiff_t{row} * 3 * n;
     for (std::int32_t k = 0; k < n; ++k) {
       std::int64_t f[3];
-      LinearToF(s, s.decode.decode[p[k]], s.decode.decode[p[n + k]], s.decode.decode[p[2 * n + k]], f);
+      LinearToF(s, s.decode.decode[p[k]], s.decode.decode[p[n + k]], s.decode.decode[p[2 * n + k]],
+                f);
       const std::int64_t l = ((f[1] >> 4) * kLightnessFactor - kLightnessOffset) >> 16;
       const std::int64_t a = (f[0] - f[1]) * 500;
       const std::int64_t b = (f[1] - f[2]) * 200;
       p[k] = static_cast<std::uint8_t>(std::clamp<std::int64_t>(l, 0, 255));
       if (isSigned) {
-        p[n + k] = static_cast<std::uint8_t>(static_cast<std::int8_t>(std::clamp<std::int64_t>((a + 0x7FFF) >> 16, -127, 127)));
-        p[2 * n + k] = static_cast<std::uint8_t>(static_cast<std::int8_t>(std::clamp<std::int64_t>((b + 0x7FFF) >> 16, -127, 127)));
+        p[n + k] = static_cast<std::uint8_t>(
+            static_cast<std::int8_t>(std::clamp<std::int64_t>((a + 0x7FFF) >> 16, -127, 127)));
+        p[2 * n + k] = static_cast<std::uint8_t>(
+            static_cast<std::int8_t>(std::clamp<std::int64_t>((b + 0x7FFF) >> 16, -127, 127)));
       } else {
-        p[n + k] = static_cast<std::uint8_t>(std::clamp<std::int64_t>((a + 0x807FFF) >> 16, 0, 255));
-        p[2 * n + k] = static_cast<std::uint8_t>(std::clamp<std::int64_t>((b + 0x807FFF) >> 16, 0, 255));
+        p[n + k] =
+            static_cast<std::uint8_t>(std::clamp<std::int64_t>((a + 0x807FFF) >> 16, 0, 255));
+        p[2 * n + k] =
+            static_cast<std::uint8_t>(std::clamp<std::int64_t>((b + 0x807FFF) >> 16, 0, 255));
       }
     }
   }
@@ -267,8 +281,10 @@ void ConvertRgbRowToLab(const std::uint8_t* source, std::uint16_t* destination, 
     std::uint16_t* o = destination + std::ptrdiff_t{k} * dps;
     const std::int64_t l = ((f[1] >> 4) * kLightnessFactor - kLightnessOffset) >> 8;
     o[0] = static_cast<std::uint16_t>(std::clamp<std::int64_t>(l, 0, 65535));
-    o[dpl] = static_cast<std::uint16_t>(std::clamp<std::int64_t>(((f[0] - f[1]) * 500 + 0x80007F) >> 8, 0, 65535));
-    o[2 * dpl] = static_cast<std::uint16_t>(std::clamp<std::int64_t>(((f[1] - f[2]) * 200 + 0x80007F) >> 8, 0, 65535));
+    o[dpl] = static_cast<std::uint16_t>(
+        std::clamp<std::int64_t>(((f[0] - f[1]) * 500 + 0x80007F) >> 8, 0, 65535));
+    o[2 * dpl] = static_cast<std::uint16_t>(
+        std::clamp<std::int64_t>(((f[1] - f[2]) * 200 + 0x80007F) >> 8, 0, 65535));
   }
 }
 
@@ -278,7 +294,8 @@ void ConvertLabRowToRgb8(const std::uint8_t* source, std::uint8_t* destination, 
   if (s.encode.encode.empty()) return;
   for (std::int32_t k = 0; k < count; ++k) {
     const std::uint8_t* p = source + std::ptrdiff_t{k} * sps;
-    const std::int64_t fY = ((kLightnessOffset + std::int64_t{p[0]} * 65536) * 16) / kLightnessFactor;
+    const std::int64_t fY =
+        ((kLightnessOffset + std::int64_t{p[0]} * 65536) * 16) / kLightnessFactor;
     const std::int64_t fX = fY + (std::int64_t{p[spl]} - 128) * 65536 / 500;
     const std::int64_t fZ = fY + (128 - std::int64_t{p[2 * spl]}) * 65536 / 200;
     std::uint8_t* o = destination + std::ptrdiff_t{k} * dps;
@@ -301,9 +318,9 @@ void ConvertLab16RowToRgb8(const std::uint16_t* source, std::uint8_t* destinatio
   }
 }
 
-void ConvertWorkingRow16(const std::uint16_t* source, std::uint16_t* destination, std::int32_t count,
-                         std::int32_t sps, std::int32_t spl, std::int32_t dps, std::int32_t dpl,
-                         bool isSigned) {
+void ConvertWorkingRow16(const std::uint16_t* source, std::uint16_t* destination,
+                         std::int32_t count, std::int32_t sps, std::int32_t spl, std::int32_t dps,
+                         std::int32_t dpl, bool isSigned) {
   constexpr double kAbScale = 258.00787401574803;
   for (std::int32_t k = 0; k < count; ++k) {
     const std::uint16_t* p = source + std::ptrdiff_t{k} * sps;
@@ -331,7 +348,8 @@ void RgbToXyzPoint(const double rgb[3], double xyz[3]) {
   double lin[3];
   for (int i = 0; i < 3; ++i) lin[i] = std::pow(std::clamp(rgb[i], 0.0, 1.0), s.gamma) * 4095.0;
   for (int r = 0; r < 3; ++r) {
-    const double sum = lin[0] * s.forward[3 * r] + lin[1] * s.forward[3 * r + 1] + lin[2] * s.forward[3 * r + 2];
+    const double sum =
+        lin[0] * s.forward[3 * r] + lin[1] * s.forward[3 * r + 1] + lin[2] * s.forward[3 * r + 2];
     xyz[r] = s.whiteSums[r] != 0 ? sum / double(s.whiteSums[r]) : 0.0;
   }
 }
@@ -342,7 +360,9 @@ void XyzToRgbPoint(const double xyz[3], double rgb[3], bool* outOfRange) {
   for (int i = 0; i < 3; ++i) v[i] = xyz[i] * double(s.whiteSums[i]) / 268435456.0;
   bool clamped = false;
   for (int r = 0; r < 3; ++r) {
-    double lin = (s.inverse[3 * r] * v[0] + s.inverse[3 * r + 1] * v[1] + s.inverse[3 * r + 2] * v[2]) / 4095.0;
+    double lin =
+        (s.inverse[3 * r] * v[0] + s.inverse[3 * r + 1] * v[1] + s.inverse[3 * r + 2] * v[2]) /
+        4095.0;
     if (lin < 0.0 || lin > 1.0) clamped = true;
     lin = std::clamp(lin, 0.0, 1.0);
     rgb[r] = std::pow(lin, s.inverseGamma);
@@ -351,7 +371,9 @@ void XyzToRgbPoint(const double xyz[3], double rgb[3], bool* outOfRange) {
 }
 
 void XyzToLabPoint(const double xyz[3], double lab[3]) {
-  const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 0.13793103448275862; };
+  const auto f = [](double t) {
+    return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 0.13793103448275862;
+  };
   const double fx = f(xyz[0]), fy = f(xyz[1]), fz = f(xyz[2]);
   lab[0] = 116.0 * fy - 16.0;
   lab[1] = 500.0 * (fx - fy);
@@ -393,7 +415,8 @@ void GreyToRgbRow8(const std::uint8_t* grey, std::uint8_t* rgb, std::int32_t cou
                    std::int32_t greyStep, std::int32_t pixelStep, std::int32_t planeStep) {
   for (std::int32_t k = 0; k < count; ++k) {
     const std::uint8_t v = grey[std::ptrdiff_t{k} * greyStep];
-    for (int c = 0; c < 3; ++c) rgb[std::ptrdiff_t{k} * pixelStep + std::ptrdiff_t{c} * planeStep] = v;
+    for (int c = 0; c < 3; ++c)
+      rgb[std::ptrdiff_t{k} * pixelStep + std::ptrdiff_t{c} * planeStep] = v;
   }
 }
 
@@ -401,12 +424,14 @@ void InvertedGreyToRgbRow8(const std::uint8_t* grey, std::uint8_t* rgb, std::int
                            std::int32_t greyStep, std::int32_t pixelStep, std::int32_t planeStep) {
   for (std::int32_t k = 0; k < count; ++k) {
     const auto v = static_cast<std::uint8_t>(255 - grey[std::ptrdiff_t{k} * greyStep]);
-    for (int c = 0; c < 3; ++c) rgb[std::ptrdiff_t{k} * pixelStep + std::ptrdiff_t{c} * planeStep] = v;
+    for (int c = 0; c < 3; ++c)
+      rgb[std::ptrdiff_t{k} * pixelStep + std::ptrdiff_t{c} * planeStep] = v;
   }
 }
 
 namespace {
-std::int32_t ClearChannels(std::uint8_t* buffer, std::int32_t count, std::uint32_t keepMask, int channels) {
+std::int32_t ClearChannels(std::uint8_t* buffer, std::int32_t count, std::uint32_t keepMask,
+                           int channels) {
   std::int32_t kept = 0;
   for (int c = 0; c < channels; ++c) kept += (keepMask >> c) & 1;
   for (std::int32_t k = 0; k < count; ++k) {
@@ -418,7 +443,8 @@ std::int32_t ClearChannels(std::uint8_t* buffer, std::int32_t count, std::uint32
 }
 }  // namespace
 
-std::int32_t ClearTripletChannels(std::uint8_t* buffer, std::int32_t count, std::uint32_t keepMask) {
+std::int32_t ClearTripletChannels(std::uint8_t* buffer, std::int32_t count,
+                                  std::uint32_t keepMask) {
   return ClearChannels(buffer, count, keepMask, 3);
 }
 
@@ -434,7 +460,8 @@ void BuildPowerTable32(std::int32_t count, std::uint32_t* out, double exponent) 
 
 void BuildGammaTable8(double gamma, std::int32_t count, std::uint8_t* out) {
   for (std::int32_t i = 0; i < count; ++i) {
-    out[i] = static_cast<std::uint8_t>(std::pow(double(i) / (count - 1), 1.0 / gamma) * 255.0 + 0.5);
+    out[i] =
+        static_cast<std::uint8_t>(std::pow(double(i) / (count - 1), 1.0 / gamma) * 255.0 + 0.5);
   }
 }
 
@@ -445,7 +472,8 @@ void BuildGammaTable12(double gamma, std::int32_t count, std::uint16_t* out) {
 }
 
 void MultiplyMatrixVector(const float m[9], const float v[3], float out[3]) {
-  const float r[3] = {m[0] * v[0] + m[1] * v[1] + m[2] * v[2], m[3] * v[0] + m[4] * v[1] + m[5] * v[2],
+  const float r[3] = {m[0] * v[0] + m[1] * v[1] + m[2] * v[2],
+                      m[3] * v[0] + m[4] * v[1] + m[5] * v[2],
                       m[6] * v[0] + m[7] * v[1] + m[8] * v[2]};
   std::copy(r, r + 3, out);
 }
@@ -458,7 +486,8 @@ bool IsBrightTriple(const double v[3]) {
   return std::all_of(v, v + 3, [](double x) { return x >= 0.7; });
 }
 
-std::int32_t OrientedPatchOffset(std::int32_t i, std::int32_t rows, std::int32_t o, std::int32_t cols) {
+std::int32_t OrientedPatchOffset(std::int32_t i, std::int32_t rows, std::int32_t o,
+                                 std::int32_t cols) {
   if (cols <= 0) return 0;
   const std::int32_t r = i / cols, c = i % cols;
   if (o < 0 || o > 3 || r >= rows) return 0;

@@ -51,7 +51,8 @@ void ReleaseLabTables();
 
 // In place: three planes of n bytes per row (planes n apart, rows 3n apart) become L, a, b
 // (a and b signed -127..127 or offset by 128).
-void ConvertRgbToLabPlanar8(std::uint8_t* rows, std::int32_t rowCount, std::int32_t n, bool isSigned);
+void ConvertRgbToLabPlanar8(std::uint8_t* rows, std::int32_t rowCount, std::int32_t n,
+                            bool isSigned);
 void ConvertRgbRowToLab(const std::uint8_t* source, std::uint16_t* destination, std::int32_t count,
                         std::int32_t sourcePixelStep, std::int32_t sourcePlaneStep,
                         std::int32_t destinationPixelStep, std::int32_t destinationPlaneStep);
@@ -62,10 +63,10 @@ void ConvertLab16RowToRgb8(const std::uint16_t* source, std::uint8_t* destinatio
                            std::int32_t count, std::int32_t sourcePixelStep,
                            std::int32_t sourcePlaneStep, std::int32_t destinationPixelStep,
                            std::int32_t destinationPlaneStep);
-void ConvertWorkingRow16(const std::uint16_t* source, std::uint16_t* destination, std::int32_t count,
-                         std::int32_t sourcePixelStep, std::int32_t sourcePlaneStep,
-                         std::int32_t destinationPixelStep, std::int32_t destinationPlaneStep,
-                         bool isSigned);
+void ConvertWorkingRow16(const std::uint16_t* source, std::uint16_t* destination,
+                         std::int32_t count, std::int32_t sourcePixelStep,
+                         std::int32_t sourcePlaneStep, std::int32_t destinationPixelStep,
+                         std::int32_t destinationPlaneStep, bool isSigned);
 
 void RgbToXyzPoint(const double rgb[3], double xyz[3]);
 void XyzToRgbPoint(const double xyz[3], double rgb[3], bool* outOfRange = nullptr);

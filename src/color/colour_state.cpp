@@ -14,7 +14,16 @@ namespace {
 
 constexpr std::uint32_t kSigScanner = 0x73636E72;  // 'scnr'
 
-enum ProfileSlot { kReflective, kTransparency, kInternal, kGrey, kPrinter, kTableCmyk, kLab, kSlotCount };
+enum ProfileSlot {
+  kReflective,
+  kTransparency,
+  kInternal,
+  kGrey,
+  kPrinter,
+  kTableCmyk,
+  kLab,
+  kSlotCount
+};
 
 // Opens a named profile; an input profile of another class is taken as 'scnr' in the opened
 // copy (the file itself is never written).
@@ -35,29 +44,34 @@ std::int16_t OpenNamed(const std::string& path, bool asInput, ProfileHandle* out
 // One row of pixels, shared among the cores when it is long: exact CMYK results cost some ten
 // times a table look-up. The engine makes its translation on first use, so one pixel, copied
 // aside, makes it before the threads meet it. Source and destination may be the same row.
-bool TranslateRowOnCores(TransformHandle transform, const std::uint8_t* source, BitmapFormat sourceFormat,
-                         std::uint8_t* destination, BitmapFormat destinationFormat, std::uint32_t count) {
+bool TranslateRowOnCores(TransformHandle transform, const std::uint8_t* source,
+                         BitmapFormat sourceFormat, std::uint8_t* destination,
+                         BitmapFormat destinationFormat, std::uint32_t count) {
   constexpr std::int32_t kPixelsPerRange = 1024;
   const std::uint32_t inBytes = BitmapFormatPixelBytes(sourceFormat);
   const std::uint32_t outBytes = BitmapFormatPixelBytes(destinationFormat);
   constexpr std::uint32_t kLargestPixel = 8;
-  if (inBytes == 0 || outBytes == 0 || inBytes > kLargestPixel || outBytes > kLargestPixel) return false;
+  if (inBytes == 0 || outBytes == 0 || inBytes > kLargestPixel || outBytes > kLargestPixel)
+    return false;
   if (count < 2 * kPixelsPerRange) {
-    return TranslateBits(transform, source, sourceFormat, count, 1, inBytes * count, destination, destinationFormat,
-                         outBytes * count);
+    return TranslateBits(transform, source, sourceFormat, count, 1, inBytes * count, destination,
+                         destinationFormat, outBytes * count);
   }
   std::uint8_t first[kLargestPixel] = {};
   std::uint8_t firstOut[kLargestPixel] = {};
   std::memcpy(first, source, inBytes);
-  if (!TranslateBits(transform, first, sourceFormat, 1, 1, inBytes, firstOut, destinationFormat, outBytes)) {
+  if (!TranslateBits(transform, first, sourceFormat, 1, 1, inBytes, firstOut, destinationFormat,
+                     outBytes)) {
     return false;
   }
-  return ForEachRowRange(static_cast<std::int32_t>(count), kPixelsPerRange, [&](std::int32_t from, std::int32_t n) {
-    const auto start = static_cast<std::size_t>(from);
-    const auto pixels = static_cast<std::uint32_t>(n);
-    return TranslateBits(transform, source + start * inBytes, sourceFormat, pixels, 1, inBytes * pixels,
-                         destination + start * outBytes, destinationFormat, outBytes * pixels);
-  });
+  return ForEachRowRange(
+      static_cast<std::int32_t>(count), kPixelsPerRange, [&](std::int32_t from, std::int32_t n) {
+        const auto start = static_cast<std::size_t>(from);
+        const auto pixels = static_cast<std::uint32_t>(n);
+        return TranslateBits(transform, source + start * inBytes, sourceFormat, pixels, 1,
+                             inBytes * pixels, destination + start * outBytes, destinationFormat,
+                             outBytes * pixels);
+      });
 }
 
 template <typename T>
@@ -76,8 +90,8 @@ std::vector<std::uint8_t>& RowBuffer(std::size_t bytes) {
   return buffer;
 }
 
-bool Usable(TransformHandle transform, const void* source, const void* destination, std::int32_t width,
-            std::int32_t rows = 1) {
+bool Usable(TransformHandle transform, const void* source, const void* destination,
+            std::int32_t width, std::int32_t rows = 1) {
   return GlobalColourState().available && transform != nullptr && source != nullptr &&
          destination != nullptr && width > 0 && rows > 0;
 }
@@ -130,7 +144,8 @@ std::int16_t SetupColourState(const ColourStateSettings& settings, void (*onBuil
   const auto make = [&](StateTransform which, int from, int to) {
     if (code != kCmsNoError || !profiles[from] || !profiles[to]) return;
     const int index = static_cast<int>(which);
-    code = CreateProfileTransform(&s.transforms[index], profiles[from].get(), profiles[to].get(), false);
+    code = CreateProfileTransform(&s.transforms[index], profiles[from].get(), profiles[to].get(),
+                                  false);
     s.active[index] = code == kCmsNoError;
   };
   make(StateTransform::ReflectiveToInternal, kReflective, kInternal);
@@ -190,19 +205,21 @@ bool TransformRowRange(TransformHandle transform, const Sample* in, Sample* out,
   using Layout = EngineLayout<Sample>;
   const auto w = static_cast<std::uint32_t>(width);
   std::vector<Sample> work;
-  if (!Allocate(work, std::size_t{w} * static_cast<std::size_t>(count) * Layout::kSamples)) return false;
+  if (!Allocate(work, std::size_t{w} * static_cast<std::size_t>(count) * Layout::kSamples))
+    return false;
   for (std::int32_t r = 0; r < count; ++r) {
     Sample* pixel = work.data() + std::size_t{w} * static_cast<std::size_t>(r) * Layout::kSamples;
     for (std::int32_t x = 0; x < width; ++x, pixel += Layout::kSamples)
       for (int c = 0; c < 3; ++c) pixel[Layout::Slot(c)] = in[steps.At(first + r, x, c)];
   }
   const std::uint32_t stride = w * Layout::kSamples * sizeof(Sample);
-  if (!TranslateBits(transform, work.data(), Layout::kFormat, w, static_cast<std::uint32_t>(count), stride,
-                     work.data(), Layout::kFormat, stride)) {
+  if (!TranslateBits(transform, work.data(), Layout::kFormat, w, static_cast<std::uint32_t>(count),
+                     stride, work.data(), Layout::kFormat, stride)) {
     return false;
   }
   for (std::int32_t r = 0; r < count; ++r) {
-    const Sample* pixel = work.data() + std::size_t{w} * static_cast<std::size_t>(r) * Layout::kSamples;
+    const Sample* pixel =
+        work.data() + std::size_t{w} * static_cast<std::size_t>(r) * Layout::kSamples;
     for (std::int32_t x = 0; x < width; ++x, pixel += Layout::kSamples)
       for (int c = 0; c < 3; ++c) out[steps.At(first + r, x, c)] = pixel[Layout::Slot(c)];
   }
@@ -212,13 +229,14 @@ bool TransformRowRange(TransformHandle transform, const Sample* in, Sample* out,
 // Large bands are shared among the cores. The engine makes its translation on first use;
 // one pixel first makes it before the threads meet it.
 template <typename Sample>
-bool TransformRowsOnCores(TransformHandle transform, const void* source, void* destination, std::int32_t width,
-                          std::int32_t rows, RowSteps steps) {
+bool TransformRowsOnCores(TransformHandle transform, const void* source, void* destination,
+                          std::int32_t width, std::int32_t rows, RowSteps steps) {
   constexpr std::int32_t kRowsPerRange = 2;  // a band of 16-bit rows holds only some twenty
   using Layout = EngineLayout<Sample>;
   Sample pixel[Layout::kSamples] = {};
   constexpr std::uint32_t kPixelBytes = sizeof pixel;
-  if (!TranslateBits(transform, pixel, Layout::kFormat, 1, 1, kPixelBytes, pixel, Layout::kFormat, kPixelBytes)) {
+  if (!TranslateBits(transform, pixel, Layout::kFormat, 1, 1, kPixelBytes, pixel, Layout::kFormat,
+                     kPixelBytes)) {
     return false;
   }
   const auto* in = static_cast<const Sample*>(source);
@@ -231,8 +249,8 @@ bool TransformRowsOnCores(TransformHandle transform, const void* source, void* d
 }  // namespace
 
 bool TransformImageRows(TransformHandle transform, const void* source, void* destination,
-                        std::int32_t width, std::int32_t rows, bool sixteenBit, std::int32_t rowStep,
-                        std::int32_t pixelStep, std::int32_t planeStep) {
+                        std::int32_t width, std::int32_t rows, bool sixteenBit,
+                        std::int32_t rowStep, std::int32_t pixelStep, std::int32_t planeStep) {
   if (!Usable(transform, source, destination, width, rows)) return false;
   const auto w = static_cast<std::uint32_t>(width);
   const auto h = static_cast<std::uint32_t>(rows);
@@ -241,51 +259,61 @@ bool TransformImageRows(TransformHandle transform, const void* source, void* des
                          BitmapFormat::XbgrQuads, 4 * w);
   }
   const RowSteps steps{rowStep, pixelStep, planeStep};
-  return sixteenBit ? TransformRowsOnCores<std::uint16_t>(transform, source, destination, width, rows, steps)
-                    : TransformRowsOnCores<std::uint8_t>(transform, source, destination, width, rows, steps);
+  return sixteenBit ? TransformRowsOnCores<std::uint16_t>(transform, source, destination, width,
+                                                          rows, steps)
+                    : TransformRowsOnCores<std::uint8_t>(transform, source, destination, width,
+                                                         rows, steps);
 }
 
-bool TransformRow16ToLab(TransformHandle transform, const std::uint16_t* source, std::uint16_t* destination,
-                         std::int32_t width, std::int32_t sps, std::int32_t spl, std::int32_t dps,
-                         std::int32_t dpl) {
+bool TransformRow16ToLab(TransformHandle transform, const std::uint16_t* source,
+                         std::uint16_t* destination, std::int32_t width, std::int32_t sps,
+                         std::int32_t spl, std::int32_t dps, std::int32_t dpl) {
   if (!Usable(transform, source, destination, width)) return false;
   std::vector<std::uint16_t> in, out;
   if (!Allocate(in, std::size_t(width) * 3) || !Allocate(out, std::size_t(width) * 3)) return false;
   for (std::int32_t x = 0; x < width; ++x)
-    for (int c = 0; c < 3; ++c) in[std::size_t(x) * 3 + (2 - c)] = source[std::ptrdiff_t{x} * sps + std::ptrdiff_t{c} * spl];
+    for (int c = 0; c < 3; ++c)
+      in[std::size_t(x) * 3 + (2 - c)] = source[std::ptrdiff_t{x} * sps + std::ptrdiff_t{c} * spl];
   const auto w = static_cast<std::uint32_t>(width);
-  if (!TranslateBits(transform, in.data(), BitmapFormat::Rgb16, w, 1, 6 * w, out.data(), BitmapFormat::Lab16, 6 * w)) {
+  if (!TranslateBits(transform, in.data(), BitmapFormat::Rgb16, w, 1, 6 * w, out.data(),
+                     BitmapFormat::Lab16, 6 * w)) {
     return false;
   }
   for (std::int32_t x = 0; x < width; ++x)
-    for (int c = 0; c < 3; ++c) destination[std::ptrdiff_t{x} * dps + std::ptrdiff_t{c} * dpl] = out[std::size_t(x) * 3 + c];
+    for (int c = 0; c < 3; ++c)
+      destination[std::ptrdiff_t{x} * dps + std::ptrdiff_t{c} * dpl] = out[std::size_t(x) * 3 + c];
   return true;
 }
 
-bool TransformGrey16Rows(TransformHandle transform, const std::uint16_t* source, std::uint16_t* destination,
-                         std::int32_t width, std::int32_t rows, std::int32_t srs, std::int32_t sps,
-                         std::int32_t drs, std::int32_t dps) {
+bool TransformGrey16Rows(TransformHandle transform, const std::uint16_t* source,
+                         std::uint16_t* destination, std::int32_t width, std::int32_t rows,
+                         std::int32_t srs, std::int32_t sps, std::int32_t drs, std::int32_t dps) {
   if (!Usable(transform, source, destination, width, rows)) return false;
   std::vector<std::uint16_t> work;
   if (!Allocate(work, std::size_t(width) * rows)) return false;
   for (std::int32_t y = 0; y < rows; ++y)
-    for (std::int32_t x = 0; x < width; ++x) work[std::size_t(y) * width + x] = source[std::ptrdiff_t{y} * srs + std::ptrdiff_t{x} * sps];
+    for (std::int32_t x = 0; x < width; ++x)
+      work[std::size_t(y) * width + x] = source[std::ptrdiff_t{y} * srs + std::ptrdiff_t{x} * sps];
   const auto w = static_cast<std::uint32_t>(width);
-  if (!TranslateBits(transform, work.data(), BitmapFormat::Gray16, w, std::uint32_t(rows), 2 * w, work.data(),
-                     BitmapFormat::Gray16, 2 * w)) {
+  if (!TranslateBits(transform, work.data(), BitmapFormat::Gray16, w, std::uint32_t(rows), 2 * w,
+                     work.data(), BitmapFormat::Gray16, 2 * w)) {
     return false;
   }
   for (std::int32_t y = 0; y < rows; ++y)
-    for (std::int32_t x = 0; x < width; ++x) destination[std::ptrdiff_t{y} * drs + std::ptrdiff_t{x} * dps] = work[std::size_t(y) * width + x];
+    for (std::int32_t x = 0; x < width; ++x)
+      destination[std::ptrdiff_t{y} * drs + std::ptrdiff_t{x} * dps] =
+          work[std::size_t(y) * width + x];
   return true;
 }
 
-bool TransformRgb16RowsToGrey(TransformHandle transform, const std::uint16_t* source, std::uint16_t* destination,
-                              std::int32_t width, std::int32_t rows, std::int32_t srs, std::int32_t sps,
-                              std::int32_t spl, std::int32_t drs, std::int32_t dps) {
+bool TransformRgb16RowsToGrey(TransformHandle transform, const std::uint16_t* source,
+                              std::uint16_t* destination, std::int32_t width, std::int32_t rows,
+                              std::int32_t srs, std::int32_t sps, std::int32_t spl,
+                              std::int32_t drs, std::int32_t dps) {
   if (!Usable(transform, source, destination, width, rows)) return false;
   std::vector<std::uint16_t> rgb, grey;
-  if (!Allocate(rgb, std::size_t(width) * rows * 3) || !Allocate(grey, std::size_t(width) * rows)) return false;
+  if (!Allocate(rgb, std::size_t(width) * rows * 3) || !Allocate(grey, std::size_t(width) * rows))
+    return false;
   // Red, the first plane, goes to the third word, as in every other 16-bit RGB row.
   for (std::int32_t y = 0; y < rows; ++y)
     for (std::int32_t x = 0; x < width; ++x)
@@ -293,26 +321,31 @@ bool TransformRgb16RowsToGrey(TransformHandle transform, const std::uint16_t* so
         rgb[(std::size_t(y) * width + x) * 3 + (2 - c)] =
             source[std::ptrdiff_t{y} * srs + std::ptrdiff_t{x} * sps + std::ptrdiff_t{c} * spl];
   const auto w = static_cast<std::uint32_t>(width);
-  if (!TranslateBits(transform, rgb.data(), BitmapFormat::Rgb16, w, std::uint32_t(rows), 6 * w, grey.data(),
-                     BitmapFormat::Gray16, 2 * w)) {
+  if (!TranslateBits(transform, rgb.data(), BitmapFormat::Rgb16, w, std::uint32_t(rows), 6 * w,
+                     grey.data(), BitmapFormat::Gray16, 2 * w)) {
     return false;
   }
   for (std::int32_t y = 0; y < rows; ++y)
-    for (std::int32_t x = 0; x < width; ++x) destination[std::ptrdiff_t{y} * drs + std::ptrdiff_t{x} * dps] = grey[std::size_t(y) * width + x];
+    for (std::int32_t x = 0; x < width; ++x)
+      destination[std::ptrdiff_t{y} * drs + std::ptrdiff_t{x} * dps] =
+          grey[std::size_t(y) * width + x];
   return true;
 }
 
-bool TransformGrey16RowsToRgb(TransformHandle transform, const std::uint16_t* source, std::uint16_t* destination,
-                              std::int32_t width, std::int32_t rows, std::int32_t srs, std::int32_t sps,
-                              std::int32_t drs, std::int32_t dps, std::int32_t dpl) {
+bool TransformGrey16RowsToRgb(TransformHandle transform, const std::uint16_t* source,
+                              std::uint16_t* destination, std::int32_t width, std::int32_t rows,
+                              std::int32_t srs, std::int32_t sps, std::int32_t drs,
+                              std::int32_t dps, std::int32_t dpl) {
   if (!Usable(transform, source, destination, width, rows)) return false;
   std::vector<std::uint16_t> grey, rgb;
-  if (!Allocate(rgb, std::size_t(width) * rows * 3) || !Allocate(grey, std::size_t(width) * rows)) return false;
+  if (!Allocate(rgb, std::size_t(width) * rows * 3) || !Allocate(grey, std::size_t(width) * rows))
+    return false;
   for (std::int32_t y = 0; y < rows; ++y)
-    for (std::int32_t x = 0; x < width; ++x) grey[std::size_t(y) * width + x] = source[std::ptrdiff_t{y} * srs + std::ptrdiff_t{x} * sps];
+    for (std::int32_t x = 0; x < width; ++x)
+      grey[std::size_t(y) * width + x] = source[std::ptrdiff_t{y} * srs + std::ptrdiff_t{x} * sps];
   const auto w = static_cast<std::uint32_t>(width);
-  if (!TranslateBits(transform, grey.data(), BitmapFormat::Gray16, w, std::uint32_t(rows), 2 * w, rgb.data(),
-                     BitmapFormat::Rgb16, 6 * w)) {
+  if (!TranslateBits(transform, grey.data(), BitmapFormat::Gray16, w, std::uint32_t(rows), 2 * w,
+                     rgb.data(), BitmapFormat::Rgb16, 6 * w)) {
     return false;
   }
   for (std::int32_t y = 0; y < rows; ++y)
@@ -323,13 +356,15 @@ bool TransformGrey16RowsToRgb(TransformHandle transform, const std::uint16_t* so
   return true;
 }
 
-bool TransformGreyRowsToDisplay(TransformHandle transform, const std::uint8_t* source, std::uint8_t* destination,
-                                std::int32_t width, std::int32_t rows, std::int32_t srs, std::int32_t sps,
-                                std::int32_t drs, std::int32_t dps, std::int32_t dpl) {
+bool TransformGreyRowsToDisplay(TransformHandle transform, const std::uint8_t* source,
+                                std::uint8_t* destination, std::int32_t width, std::int32_t rows,
+                                std::int32_t srs, std::int32_t sps, std::int32_t drs,
+                                std::int32_t dps, std::int32_t dpl) {
   if (!Usable(transform, source, destination, width, rows)) return false;
   std::vector<std::uint16_t> grey;
   std::vector<std::uint8_t> quads;
-  if (!Allocate(grey, std::size_t(width) * rows) || !Allocate(quads, std::size_t(width) * rows * 4)) return false;
+  if (!Allocate(grey, std::size_t(width) * rows) || !Allocate(quads, std::size_t(width) * rows * 4))
+    return false;
   for (std::int32_t y = 0; y < rows; ++y) {
     for (std::int32_t x = 0; x < width; ++x) {
       const std::uint8_t v = source[std::ptrdiff_t{y} * srs + std::ptrdiff_t{x} * sps];
@@ -340,8 +375,8 @@ bool TransformGreyRowsToDisplay(TransformHandle transform, const std::uint8_t* s
     }
   }
   const auto w = static_cast<std::uint32_t>(width);
-  if (!TranslateBits(transform, grey.data(), BitmapFormat::Gray16, w, std::uint32_t(rows), 2 * w, quads.data(),
-                     BitmapFormat::XrgbQuads, 4 * w)) {
+  if (!TranslateBits(transform, grey.data(), BitmapFormat::Gray16, w, std::uint32_t(rows), 2 * w,
+                     quads.data(), BitmapFormat::XrgbQuads, 4 * w)) {
     return false;
   }
   for (std::int32_t y = 0; y < rows; ++y)
@@ -352,14 +387,15 @@ bool TransformGreyRowsToDisplay(TransformHandle transform, const std::uint8_t* s
   return true;
 }
 
-void TransformRowToInternal(const std::uint8_t* source, std::uint8_t* destination, std::uint16_t count,
-                            int channels, BitmapFormat format, std::uint8_t* workBuffer,
-                            TransformHandle transform) {
+void TransformRowToInternal(const std::uint8_t* source, std::uint8_t* destination,
+                            std::uint16_t count, int channels, BitmapFormat format,
+                            std::uint8_t* workBuffer, TransformHandle transform) {
   if (!IsInputMatchingActive() || source == nullptr || destination == nullptr) return;
   const ColourState& s = GlobalColourState();
   if (transform == nullptr) {
-    transform = s.transforms[static_cast<int>(s.transparency ? StateTransform::TransparencyToInternal
-                                                             : StateTransform::ReflectiveToInternal)];
+    transform =
+        s.transforms[static_cast<int>(s.transparency ? StateTransform::TransparencyToInternal
+                                                     : StateTransform::ReflectiveToInternal)];
   }
   if (channels == 3) {
     if (workBuffer == nullptr) {
@@ -367,33 +403,41 @@ void TransformRowToInternal(const std::uint8_t* source, std::uint8_t* destinatio
       return;
     }
     PackTripletsToQuads(source, workBuffer, count);
-    if (TranslateBits(transform, workBuffer, format, count, 1, 4u * count, workBuffer, format, 4u * count)) {
+    if (TranslateBits(transform, workBuffer, format, count, 1, 4u * count, workBuffer, format,
+                      4u * count)) {
       UnpackQuadsToTriplets(workBuffer, destination, count);
     }
   } else if (channels == 4) {
-    (void)TranslateBits(transform, source, format, count, 1, 4u * count, destination, format, 4u * count);
+    (void)TranslateBits(transform, source, format, count, 1, 4u * count, destination, format,
+                        4u * count);
   }
 }
 
-void TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destination, std::int32_t count,
-                                bool interleaved, bool destinationCmyk, bool sourceCmyk, bool dibOrder,
-                                bool reverse, TransformHandle transform) {
+void TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destination,
+                                std::int32_t count, bool interleaved, bool destinationCmyk,
+                                bool sourceCmyk, bool dibOrder, bool reverse,
+                                TransformHandle transform) {
   const ColourState& s = GlobalColourState();
   if (transform == nullptr) {
-    transform = s.transforms[static_cast<int>((sourceCmyk || reverse) ? StateTransform::PrinterToInternal
-                                                                      : StateTransform::InternalToPrinter)];
+    transform =
+        s.transforms[static_cast<int>((sourceCmyk || reverse) ? StateTransform::PrinterToInternal
+                                                              : StateTransform::InternalToPrinter)];
   }
   if (transform == nullptr || source == nullptr || destination == nullptr || count <= 0) return;
   std::vector<std::uint8_t>& buffer = RowBuffer(std::size_t(count) * 4);
   if (buffer.empty()) return;
   const auto n = static_cast<std::uint32_t>(count);
   const BitmapFormat rgbFormat = dibOrder ? BitmapFormat::XrgbQuads : BitmapFormat::XbgrQuads;
-  const BitmapFormat inFormat = sourceCmyk ? BitmapFormat::KymcQuads : (interleaved ? rgbFormat : BitmapFormat::XbgrQuads);
-  const BitmapFormat outFormat = destinationCmyk ? BitmapFormat::KymcQuads : (interleaved ? rgbFormat : BitmapFormat::XbgrQuads);
+  const BitmapFormat inFormat =
+      sourceCmyk ? BitmapFormat::KymcQuads : (interleaved ? rgbFormat : BitmapFormat::XbgrQuads);
+  const BitmapFormat outFormat = destinationCmyk
+                                     ? BitmapFormat::KymcQuads
+                                     : (interleaved ? rgbFormat : BitmapFormat::XbgrQuads);
   if (!interleaved) {
     if (sourceCmyk) PackPlanes4ToQuads(source, buffer.data(), count);
     else PackPlanes3ToQuads(source, buffer.data(), count);
-    if (!TranslateRowOnCores(transform, buffer.data(), inFormat, buffer.data(), outFormat, n)) return;
+    if (!TranslateRowOnCores(transform, buffer.data(), inFormat, buffer.data(), outFormat, n))
+      return;
     if (destinationCmyk) UnpackQuadsToPlanes4(buffer.data(), destination, count);
     else UnpackQuadsToPlanes3(buffer.data(), destination, count);
     return;
@@ -405,7 +449,8 @@ void TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destin
   else std::memcpy(destination, buffer.data(), std::size_t(count) * 4);
 }
 
-void TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destination, std::int32_t count, bool cmyk) {
+void TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destination,
+                          std::int32_t count, bool cmyk) {
   const ColourState& s = GlobalColourState();
   TransformHandle transform = s.transforms[static_cast<int>(StateTransform::InternalToPrinter)];
   if (transform == nullptr || planarRgb == nullptr || destination == nullptr || count <= 0) return;
@@ -414,18 +459,21 @@ void TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destina
   auto* in = reinterpret_cast<std::uint16_t*>(buffer.data());
   auto* out = in + std::size_t(count) * 3;
   for (std::int32_t k = 0; k < count; ++k)
-    for (int c = 0; c < 3; ++c) in[std::size_t(k) * 3 + (2 - c)] = planarRgb[std::size_t(c) * count + k];
+    for (int c = 0; c < 3; ++c)
+      in[std::size_t(k) * 3 + (2 - c)] = planarRgb[std::size_t(c) * count + k];
   const auto n = static_cast<std::uint32_t>(count);
-  if (!TranslateRowOnCores(transform, reinterpret_cast<const std::uint8_t*>(in), BitmapFormat::Rgb16,
-                           reinterpret_cast<std::uint8_t*>(out), cmyk ? BitmapFormat::G3ch16 : BitmapFormat::Rgb16,
-                           n)) {
+  if (!TranslateRowOnCores(transform, reinterpret_cast<const std::uint8_t*>(in),
+                           BitmapFormat::Rgb16, reinterpret_cast<std::uint8_t*>(out),
+                           cmyk ? BitmapFormat::G3ch16 : BitmapFormat::Rgb16, n)) {
     return;
   }
   for (std::int32_t k = 0; k < count; ++k) {
     if (cmyk) {
-      for (int c = 0; c < 4; ++c) destination[std::size_t(c) * count + k] = out[std::size_t(k) * 4 + c];
+      for (int c = 0; c < 4; ++c)
+        destination[std::size_t(c) * count + k] = out[std::size_t(k) * 4 + c];
     } else {
-      for (int c = 0; c < 3; ++c) destination[std::size_t(c) * count + k] = out[std::size_t(k) * 3 + (2 - c)];
+      for (int c = 0; c < 3; ++c)
+        destination[std::size_t(c) * count + k] = out[std::size_t(k) * 3 + (2 - c)];
     }
   }
 }

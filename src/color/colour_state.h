@@ -54,35 +54,42 @@ bool ReleaseColourState();
 [[nodiscard]] bool IsInputMatchingActive();
 
 // Rows: steps count samples of the row's sample size.
-[[nodiscard]] bool TransformImageRows(TransformHandle transform, const void* source, void* destination,
-                                      std::int32_t width, std::int32_t rows, bool sixteenBit,
-                                      std::int32_t rowStep, std::int32_t pixelStep, std::int32_t planeStep);
+[[nodiscard]] bool TransformImageRows(TransformHandle transform, const void* source,
+                                      void* destination, std::int32_t width, std::int32_t rows,
+                                      bool sixteenBit, std::int32_t rowStep, std::int32_t pixelStep,
+                                      std::int32_t planeStep);
 [[nodiscard]] bool TransformRow16ToLab(TransformHandle transform, const std::uint16_t* source,
                                        std::uint16_t* destination, std::int32_t width,
                                        std::int32_t sourcePixelStep, std::int32_t sourcePlaneStep,
-                                       std::int32_t destinationPixelStep, std::int32_t destinationPlaneStep);
+                                       std::int32_t destinationPixelStep,
+                                       std::int32_t destinationPlaneStep);
 [[nodiscard]] bool TransformGrey16Rows(TransformHandle transform, const std::uint16_t* source,
-                                       std::uint16_t* destination, std::int32_t width, std::int32_t rows,
-                                       std::int32_t sourceRowStep, std::int32_t sourcePixelStep,
-                                       std::int32_t destinationRowStep, std::int32_t destinationPixelStep);
+                                       std::uint16_t* destination, std::int32_t width,
+                                       std::int32_t rows, std::int32_t sourceRowStep,
+                                       std::int32_t sourcePixelStep,
+                                       std::int32_t destinationRowStep,
+                                       std::int32_t destinationPixelStep);
 // Three 16-bit planes (red first) to grey.
 [[nodiscard]] bool TransformRgb16RowsToGrey(TransformHandle transform, const std::uint16_t* source,
                                             std::uint16_t* destination, std::int32_t width,
                                             std::int32_t rows, std::int32_t sourceRowStep,
-                                            std::int32_t sourcePixelStep, std::int32_t sourcePlaneStep,
+                                            std::int32_t sourcePixelStep,
+                                            std::int32_t sourcePlaneStep,
                                             std::int32_t destinationRowStep,
                                             std::int32_t destinationPixelStep);
 // Grey to three 16-bit planes (red first).
 [[nodiscard]] bool TransformGrey16RowsToRgb(TransformHandle transform, const std::uint16_t* source,
                                             std::uint16_t* destination, std::int32_t width,
                                             std::int32_t rows, std::int32_t sourceRowStep,
-                                            std::int32_t sourcePixelStep, std::int32_t destinationRowStep,
+                                            std::int32_t sourcePixelStep,
+                                            std::int32_t destinationRowStep,
                                             std::int32_t destinationPixelStep,
                                             std::int32_t destinationPlaneStep);
 [[nodiscard]] bool TransformGreyRowsToDisplay(TransformHandle transform, const std::uint8_t* source,
                                               std::uint8_t* destination, std::int32_t width,
                                               std::int32_t rows, std::int32_t sourceRowStep,
-                                              std::int32_t sourcePixelStep, std::int32_t destinationRowStep,
+                                              std::int32_t sourcePixelStep,
+                                              std::int32_t destinationRowStep,
                                               std::int32_t destinationPixelStep,
                                               std::int32_t destinationPlaneStep);
 
@@ -91,7 +98,8 @@ void TransformRowToInternal(const std::uint8_t* source, std::uint8_t* destinatio
                             std::uint8_t* workBuffer, TransformHandle transform);
 void TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destination,
                                 std::int32_t count, bool interleaved, bool destinationCmyk,
-                                bool sourceCmyk, bool dibOrder, bool reverse, TransformHandle transform);
+                                bool sourceCmyk, bool dibOrder, bool reverse,
+                                TransformHandle transform);
 void TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destination,
                           std::int32_t count, bool cmyk);
 

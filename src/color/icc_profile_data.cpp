@@ -46,7 +46,8 @@ void EncodeProfileHeader(const ProfileHeader& h, std::uint8_t* out) {
   WriteBe32(out + 56, h.attributes[0]);
   WriteBe32(out + 60, h.attributes[1]);
   WriteBe32(out + 64, h.renderingIntent);
-  for (int i = 0; i < 3; ++i) WriteBe32(out + 68 + 4 * i, static_cast<std::uint32_t>(h.illuminant[i]));
+  for (int i = 0; i < 3; ++i)
+    WriteBe32(out + 68 + 4 * i, static_cast<std::uint32_t>(h.illuminant[i]));
   WriteBe32(out + 80, h.creator);
   std::memcpy(out + 84, h.profileId, sizeof h.profileId);
   std::memcpy(out + 100, h.reserved, sizeof h.reserved);
@@ -69,7 +70,8 @@ ProfileHeader DecodeProfileHeader(const std::uint8_t* in) {
   h.attributes[0] = ReadBe32(in + 56);
   h.attributes[1] = ReadBe32(in + 60);
   h.renderingIntent = ReadBe32(in + 64);
-  for (int i = 0; i < 3; ++i) h.illuminant[i] = static_cast<std::int32_t>(ReadBe32(in + 68 + 4 * i));
+  for (int i = 0; i < 3; ++i)
+    h.illuminant[i] = static_cast<std::int32_t>(ReadBe32(in + 68 + 4 * i));
   h.creator = ReadBe32(in + 80);
   std::memcpy(h.profileId, in + 84, sizeof h.profileId);
   std::memcpy(h.reserved, in + 100, sizeof h.reserved);
@@ -85,7 +87,8 @@ std::optional<IccProfileData> IccProfileData::Parse(std::span<const std::uint8_t
   const std::size_t size = profile.header_.size;
   if (size < kIccHeaderSize + 4 || size > bytes.size()) return std::nullopt;
   const std::uint32_t count = ReadBe32(bytes.data() + kIccHeaderSize);
-  if (count > kMaxTagCount || kIccHeaderSize + 4 + std::size_t{count} * 12 > size) return std::nullopt;
+  if (count > kMaxTagCount || kIccHeaderSize + 4 + std::size_t{count} * 12 > size)
+    return std::nullopt;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* entry = bytes.data() + kIccHeaderSize + 4 + 12 * i;
     const std::uint32_t signature = ReadBe32(entry);
@@ -93,8 +96,9 @@ std::optional<IccProfileData> IccProfileData::Parse(std::span<const std::uint8_t
     const std::uint64_t length = ReadBe32(entry + 8);
     if (offset < kIccHeaderSize || offset + length > size) return std::nullopt;
     if (profile.FindTag(signature) != nullptr) continue;  // the first of duplicates stands
-    profile.tags_.push_back({signature, std::vector<std::uint8_t>(bytes.begin() + offset,
-                                                                  bytes.begin() + offset + length)});
+    profile.tags_.push_back(
+        {signature,
+         std::vector<std::uint8_t>(bytes.begin() + offset, bytes.begin() + offset + length)});
   }
   return profile;
 }

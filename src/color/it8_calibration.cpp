@@ -16,8 +16,9 @@ namespace vq {
 namespace {
 
 constexpr std::size_t kHeaderBytes = 16;
-constexpr std::size_t kVersion1Bytes = kHeaderBytes + 2 * (kCalibrationMatrixValues + kCalibrationGreyValues +
-                                                           kCalibrationPatchValues);
+constexpr std::size_t kVersion1Bytes =
+    kHeaderBytes +
+    2 * (kCalibrationMatrixValues + kCalibrationGreyValues + kCalibrationPatchValues);
 constexpr std::size_t kTargetBlockBytes = 446212;
 constexpr std::size_t kPatchRecordBytes = 28;
 constexpr double kReferenceDivisor = 16777216.0;   // 2^24
@@ -81,11 +82,13 @@ It8PatchRef ReadPatch(const Reader& r, std::size_t at) {
 }
 
 DeviceTriple ReadTriple(const Reader& r, std::size_t at) {
-  return {r.Fixed(at, kSamplingDivisor), r.Fixed(at + 4, kSamplingDivisor), r.Fixed(at + 8, kSamplingDivisor)};
+  return {r.Fixed(at, kSamplingDivisor), r.Fixed(at + 4, kSamplingDivisor),
+          r.Fixed(at + 8, kSamplingDivisor)};
 }
 
 bool ParseTargetBlock(const Reader& r, It8TargetData* t) {
-  if (r.I16(0) != 3 || r.I16(2) != 3 || r.I16(4) != kIt8Rows || r.I16(6) != kIt8Columns) return false;
+  if (r.I16(0) != 3 || r.I16(2) != 3 || r.I16(4) != kIt8Rows || r.I16(6) != kIt8Columns)
+    return false;
   t->calibrationDone = r.Byte(kFlags) != 0;
   t->fitData = r.Byte(kFlags + 1) != 0;
   t->referenceHasXyz = r.Byte(kFlags + 2) != 0;
@@ -101,7 +104,8 @@ bool ParseTargetBlock(const Reader& r, It8TargetData* t) {
   t->darkSample = ReadTriple(r, kEndSamples + 12);
   if (r.I16(kTableHeader) != 3 || r.I16(kTableHeader + 2) != kFittedGrid) return false;
   t->fittedTable.resize(kFittedValues);
-  for (std::size_t i = 0; i < kFittedValues; ++i) t->fittedTable[i] = r.Fixed(kFittedTable + 4 * i, kSamplingDivisor);
+  for (std::size_t i = 0; i < kFittedValues; ++i)
+    t->fittedTable[i] = r.Fixed(kFittedTable + 4 * i, kSamplingDivisor);
   return true;
 }
 
@@ -126,7 +130,8 @@ bool ParseInto(std::span<const std::uint8_t> file, It8CalibrationData* data) {
   r.Int16s(336, data->patchTable);
   if (version == 1) return true;
   if (file.size() < kVersion1Bytes + kTargetBlockBytes) return false;
-  return ParseTargetBlock(Reader(file.subspan(kVersion1Bytes, kTargetBlockBytes), big), &data->target);
+  return ParseTargetBlock(Reader(file.subspan(kVersion1Bytes, kTargetBlockBytes), big),
+                          &data->target);
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWhole(const std::string& path) {
@@ -153,14 +158,16 @@ void ResetIt8TargetData(bool cameraTarget, It8TargetData* t) {
   t->cameraTarget = cameraTarget;
   for (auto& curve : t->toneCurves) {
     curve.resize(kCalibrationToneEntries);
-    for (int i = 0; i < kCalibrationToneEntries; ++i) curve[static_cast<std::size_t>(i)] = i / 65535.0;
+    for (int i = 0; i < kCalibrationToneEntries; ++i)
+      curve[static_cast<std::size_t>(i)] = i / 65535.0;
   }
 }
 
 void ResetGreyTable(std::span<std::int16_t, kCalibrationGreyValues> table, int first, int last) {
   first = std::max(first, 0);
   last = std::min(last, kCalibrationGreyValues - 1);
-  for (int i = first; i <= last; ++i) table[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(255 - (i / 4) * 255 / 21);
+  for (int i = first; i <= last; ++i)
+    table[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(255 - (i / 4) * 255 / 21);
 }
 
 void ResetCalibration(It8CalibrationData* data) {
@@ -194,7 +201,8 @@ bool ParseCalibrationFile(std::span<const std::uint8_t> file, It8CalibrationData
   return false;
 }
 
-bool ReadCalibrationFile(const std::string& folder, const std::string& name, It8CalibrationData* data) {
+bool ReadCalibrationFile(const std::string& folder, const std::string& name,
+                         It8CalibrationData* data) {
   ResetCalibration(data);
   if (!IsBareFileName(name)) return false;
   auto bytes = ReadWhole(folder + name + "." + kCalibrationExtension);

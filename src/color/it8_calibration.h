@@ -20,7 +20,8 @@ inline constexpr int kIt8Patches = kIt8Rows * kIt8Columns;
 inline constexpr int kCameraTargetRows = 10;
 inline constexpr int kCameraTargetColumns = 14;
 inline constexpr int kFittedGrid = 33;
-inline constexpr std::size_t kFittedValues = std::size_t{kFittedGrid} * kFittedGrid * kFittedGrid * 3;
+inline constexpr std::size_t kFittedValues =
+    std::size_t{kFittedGrid} * kFittedGrid * kFittedGrid * 3;
 inline constexpr int kCalibrationToneEntries = 65536;
 inline constexpr char kCalibrationExtension[] = "itp";
 
@@ -78,7 +79,8 @@ void WordsToUnitDoubles(std::span<double> out, std::span<const std::uint16_t> wo
 
 // Parses a calibration file. On any failure (mark, version, counts, block header, length)
 // `data` is left in the reset state and the result is false.
-[[nodiscard]] bool ParseCalibrationFile(std::span<const std::uint8_t> file, It8CalibrationData* data);
+[[nodiscard]] bool ParseCalibrationFile(std::span<const std::uint8_t> file,
+                                        It8CalibrationData* data);
 // Reads `name` (with the extension added, else as given) from `folder` into `data`; names
 // with a folder part are refused. False leaves the reset state.
 [[nodiscard]] bool ReadCalibrationFile(const std::string& folder, const std::string& name,

@@ -235,7 +235,8 @@ std::vector<std::uint8_t> BuildRgbGrid8(std::uint32_t n) {
   grid.reserve(std::size_t{n} * n * n * 4);
   for (std::uint32_t i = 0; i < n; ++i)
     for (std::uint32_t j = 0; j < n; ++j)
-      for (std::uint32_t k = 0; k < n; ++k) grid.insert(grid.end(), {ramp[i], ramp[j], ramp[k], 255});
+      for (std::uint32_t k = 0; k < n; ++k)
+        grid.insert(grid.end(), {ramp[i], ramp[j], ramp[k], 255});
   return grid;
 }
 
@@ -281,11 +282,13 @@ bool BuildLabProfile(ProfileHandle* out) {
   const std::vector<std::uint8_t> cprt(10, 0);
   std::vector<std::uint8_t> cprtTag = cprt;
   WriteBe32(cprtTag.data(), Sig("text"));
-  bool ok = SetElement(profile, Sig("desc"), desc, 14) == kCmsNoError &&
-            SetElement(profile, Sig("wtpt"), BuildXyzTag(kD50Fixed), 20) == kCmsNoError &&
-            SetElement(profile, Sig("cprt"), cprtTag, 10) == kCmsNoError &&
-            SetElement(profile, Sig("A2B0"), lut, static_cast<std::uint32_t>(lut.size())) == kCmsNoError &&
-            SetElement(profile, Sig("B2A0"), lut, static_cast<std::uint32_t>(lut.size())) == kCmsNoError;
+  bool ok =
+      SetElement(profile, Sig("desc"), desc, 14) == kCmsNoError &&
+      SetElement(profile, Sig("wtpt"), BuildXyzTag(kD50Fixed), 20) == kCmsNoError &&
+      SetElement(profile, Sig("cprt"), cprtTag, 10) == kCmsNoError &&
+      SetElement(profile, Sig("A2B0"), lut, static_cast<std::uint32_t>(lut.size())) ==
+          kCmsNoError &&
+      SetElement(profile, Sig("B2A0"), lut, static_cast<std::uint32_t>(lut.size())) == kCmsNoError;
   ProfileHeader header;
   ok = ok && GetProfileHeader(profile, header) == kCmsNoError;
   if (ok) {
@@ -311,7 +314,8 @@ bool WriteCalibrationProfile(const CalibrationProfileContent& content, const std
   UniqueProfile owner(profile);
 
   const std::vector<std::uint8_t> desc = BuildDescTag(content.description);
-  if (SetElement(profile, Sig("desc"), desc, static_cast<std::uint32_t>(desc.size())) != kCmsNoError) {
+  if (SetElement(profile, Sig("desc"), desc, static_cast<std::uint32_t>(desc.size())) !=
+      kCmsNoError) {
     return false;
   }
   ProfileHeader header;
@@ -344,8 +348,9 @@ bool WriteCalibrationProfile(const CalibrationProfileContent& content, const std
     }
     if (SetElement(profile, colorantTags[c], BuildXyzTag(fixed), 20) != kCmsNoError) return false;
   }
-  const std::uint16_t trc =
-      content.gamma > 0.0 ? static_cast<std::uint16_t>(content.gamma * 256.0 + 0.5) : kDefaultTrcValue;
+  const std::uint16_t trc = content.gamma > 0.0
+                                ? static_cast<std::uint16_t>(content.gamma * 256.0 + 0.5)
+                                : kDefaultTrcValue;
   const std::vector<std::uint8_t> curve = BuildGammaCurveTag(trc);
   for (const char* tag : {"rTRC", "gTRC", "bTRC"}) {
     const std::uint32_t sig = (std::uint32_t(std::uint8_t(tag[0])) << 24) |
@@ -354,13 +359,15 @@ bool WriteCalibrationProfile(const CalibrationProfileContent& content, const std
     if (SetElement(profile, sig, curve, 14) != kCmsNoError) return false;
   }
   const std::vector<std::uint8_t> cprt = BuildTextTag(kMakerCopyright);
-  if (SetElement(profile, Sig("cprt"), cprt, static_cast<std::uint32_t>(cprt.size())) != kCmsNoError) {
+  if (SetElement(profile, Sig("cprt"), cprt, static_cast<std::uint32_t>(cprt.size())) !=
+      kCmsNoError) {
     return false;
   }
   const double unitWhite[3] = {1.0, 1.0, 1.0};
   Lut16Tag table;
   if (!BuildLut16FromCube(content.lab ? ConnectionSpace::Lab : ConnectionSpace::Xyz, content.cube,
-                          content.gridPoints, unitWhite, content.curves, content.piecewise, table)) {
+                          content.gridPoints, unitWhite, content.curves, content.piecewise,
+                          table)) {
     return false;
   }
   const std::vector<std::uint8_t> lut = SerialiseLut16Tag(table);

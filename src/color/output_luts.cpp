@@ -51,17 +51,20 @@ Tetrahedron<T> SplitCell(T fx, T fy, T fz, T one) {
   if (fy + fz - fx >= one) return {3, {2, 1, 7}, {one - fz, one - fy, fx}};
   if (fz + fx - fy >= one) return {5, {4, 7, 1}, {one - fz, fy, one - fx}};
   if (fx + fy - fz >= one) return {6, {7, 4, 2}, {fz, one - fy, one - fx}};
-  return {7, {1, 2, 4}, {(one - fx - fy + fz) / 2, (one - fx + fy - fz) / 2, (one + fx - fy - fz) / 2}};
+  return {
+      7, {1, 2, 4}, {(one - fx - fy + fz) / 2, (one - fx + fy - fz) / 2, (one + fx - fy - fz) / 2}};
 }
 
 std::size_t CornerOffset(int l, int a, int b, int corner, int channels) {
   const int dl = (corner >> 2) & 1, da = (corner >> 1) & 1, db = corner & 1;
-  return (std::size_t(l + dl) * kGrid * kGrid + std::size_t(a + da) * kGrid + std::size_t(b + db)) * channels;
+  return (std::size_t(l + dl) * kGrid * kGrid + std::size_t(a + da) * kGrid + std::size_t(b + db)) *
+         channels;
 }
 
 bool ReadExact(std::ifstream& in, std::vector<std::uint8_t>& table, std::size_t size) {
   if (table.size() != size) table.assign(size, 0);
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(table.data()), static_cast<std::streamsize>(size)));
+  return static_cast<bool>(
+      in.read(reinterpret_cast<char*>(table.data()), static_cast<std::streamsize>(size)));
 }
 
 }  // namespace
@@ -78,18 +81,24 @@ const OutputChoices& ListOutputChoices(const std::string& tableFolder) {
   OutputChoices choices;
   namespace fs = std::filesystem;
   std::error_code error;
-  for (fs::directory_iterator it(tableFolder, error), end; !error && it != end; it.increment(error)) {
+  for (fs::directory_iterator it(tableFolder, error), end; !error && it != end;
+       it.increment(error)) {
     if (it->is_directory(error)) continue;
-    if (LowerCaseAscii(it->path().extension().string()) == ".ast") choices.tableFiles.push_back(it->path().filename().string());
+    if (LowerCaseAscii(it->path().extension().string()) == ".ast")
+      choices.tableFiles.push_back(it->path().filename().string());
   }
   std::sort(choices.tableFiles.begin(), choices.tableFiles.end());
-  const auto collect = [](NamePairList* list, std::vector<std::pair<std::string, std::string>>& out) {
+  const auto collect = [](NamePairList* list,
+                          std::vector<std::pair<std::string, std::string>>& out) {
     NamePairListPtr owner(list);
-    for (const NamePairList* n = list; n != nullptr; n = n->next) out.emplace_back(n->name, n->path);
+    for (const NamePairList* n = list; n != nullptr; n = n->next)
+      out.emplace_back(n->name, n->path);
     std::sort(out.begin(), out.end());
   };
-  collect(ListProfilesInFolder(tableFolder, 0, kSigCmyk, kFilterColourSpace, nullptr), choices.folderProfiles);
-  collect(ListColorDirectoryProfiles(kSigPrinter, kSigCmyk, kFilterDeviceClass | kFilterColourSpace, nullptr),
+  collect(ListProfilesInFolder(tableFolder, 0, kSigCmyk, kFilterColourSpace, nullptr),
+          choices.folderProfiles);
+  collect(ListColorDirectoryProfiles(kSigPrinter, kSigCmyk, kFilterDeviceClass | kFilterColourSpace,
+                                     nullptr),
           choices.printerProfiles);
   cached = std::move(choices);
   return *cached;
@@ -104,13 +113,16 @@ bool GetSelectedOutputFile(const std::string& tableFolder, const std::string& se
   if (!IsBareFileName(selected)) return false;
   const OutputChoices& choices = ListOutputChoices(tableFolder);
   std::string found;
-  if (std::find(choices.tableFiles.begin(), choices.tableFiles.end(), selected) != choices.tableFiles.end()) {
+  if (std::find(choices.tableFiles.begin(), choices.tableFiles.end(), selected) !=
+      choices.tableFiles.end()) {
     found = JoinFolder(tableFolder, selected);
   } else {
     const std::string wanted = LowerCaseAscii(selected);
     for (const auto* group : {&choices.folderProfiles, &choices.printerProfiles}) {
       for (const auto& [name, file] : *group) {
-        if (found.empty() && LowerCaseAscii(std::filesystem::path(file).filename().string()) == wanted) found = file;
+        if (found.empty() &&
+            LowerCaseAscii(std::filesystem::path(file).filename().string()) == wanted)
+          found = file;
       }
     }
   }
@@ -129,8 +141,9 @@ bool LoadOutputLuts(const std::string& tableFolder, const std::string& selected)
   std::string path, extension;
   if (!GetSelectedOutputFile(tableFolder, selected, &path, &extension)) return false;
   OutputLutSet set;
-  const bool loaded = (extension == ".icm" || extension == ".icc") ? BuildOutputLutsFromProfile(path, set)
-                                                                     : ReadAstFile(path, set);
+  const bool loaded = (extension == ".icm" || extension == ".icc")
+                          ? BuildOutputLutsFromProfile(path, set)
+                          : ReadAstFile(path, set);
   if (!loaded) return false;
   InstallOutputLuts(std::move(set));
   return true;
@@ -143,7 +156,8 @@ bool BuildOutputLutsFromProfile(const std::string& profilePath, OutputLutSet& se
   if (!BuildLabProfile(&labHandle)) return false;
   UniqueProfile lab(labHandle);
   ProfileHandle printerHandle = nullptr;
-  if (OpenProfile(&printerHandle, FileProfileRecord(profilePath), false) != kCmsNoError) return false;
+  if (OpenProfile(&printerHandle, FileProfileRecord(profilePath), false) != kCmsNoError)
+    return false;
   UniqueProfile printer(printerHandle);
 
   const std::vector<std::uint32_t> labGrid = BuildLabGrid10(kGrid);
@@ -152,7 +166,8 @@ bool BuildOutputLutsFromProfile(const std::string& profilePath, OutputLutSet& se
     UniqueTransform forward(forwardHandle);
     std::vector<std::uint8_t> table(kForwardTableBytes);
     if (TranslateBits(forwardHandle, labGrid.data(), BitmapFormat::Lab10, kGrid * kGrid, kGrid,
-                      kGrid * kGrid * 4, table.data(), BitmapFormat::KymcQuads, kGrid * kGrid * 4)) {
+                      kGrid * kGrid * 4, table.data(), BitmapFormat::KymcQuads,
+                      kGrid * kGrid * 4)) {
       for (auto& b : table) b = static_cast<std::uint8_t>(255 - b);
       set.forward = std::move(table);
     }
@@ -164,14 +179,17 @@ bool BuildOutputLutsFromProfile(const std::string& profilePath, OutputLutSet& se
         if (results[i] != 0) gamut[i >> 3] |= static_cast<std::uint8_t>(0x80 >> (i & 7));
       }
       for (auto& b : gamut) b = static_cast<std::uint8_t>(~b);
-      const bool allClear = std::all_of(gamut.begin(), gamut.end(), [](std::uint8_t b) { return b == 0; });
-      const bool allSet = std::all_of(gamut.begin(), gamut.end(), [](std::uint8_t b) { return b == 0xFF; });
+      const bool allClear =
+          std::all_of(gamut.begin(), gamut.end(), [](std::uint8_t b) { return b == 0; });
+      const bool allSet =
+          std::all_of(gamut.begin(), gamut.end(), [](std::uint8_t b) { return b == 0xFF; });
       if (!allClear && !allSet) set.gamut = std::move(gamut);
     }
   }
 
   TransformHandle reverseHandle = nullptr;
-  if (CreateProfileTransform(&reverseHandle, printer.get(), lab.get(), false) != kCmsNoError) return false;
+  if (CreateProfileTransform(&reverseHandle, printer.get(), lab.get(), false) != kCmsNoError)
+    return false;
   UniqueTransform reverse(reverseHandle);
   std::vector<std::uint8_t> inks = BuildRgbGrid8(kGrid);
   std::vector<std::uint8_t> black = BuildBlackRamp8(256);
@@ -198,12 +216,15 @@ bool ReadAstFile(const std::string& path, OutputLutSet& set) {
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
   in.seekg(0, std::ios::beg);
-  if (size == static_cast<std::streamoff>(kForwardTableBytes)) return ReadExact(in, set.forward, kForwardTableBytes);
-  if (size == static_cast<std::streamoff>(kReverseTableBytes)) return ReadExact(in, set.reverse, kReverseTableBytes);
+  if (size == static_cast<std::streamoff>(kForwardTableBytes))
+    return ReadExact(in, set.forward, kForwardTableBytes);
+  if (size == static_cast<std::streamoff>(kReverseTableBytes))
+    return ReadExact(in, set.reverse, kReverseTableBytes);
   std::uint8_t header[4];
   if (!in.read(reinterpret_cast<char*>(header), 4)) return false;
   if (ReadBe16(header) != kAstVersion || header[2] == 0) return false;
-  if (!ReadExact(in, set.forward, kForwardTableBytes) || !ReadExact(in, set.reverse, kReverseTableBytes)) {
+  if (!ReadExact(in, set.forward, kForwardTableBytes) ||
+      !ReadExact(in, set.reverse, kReverseTableBytes)) {
     set = OutputLutSet{};
     return false;
   }
@@ -217,13 +238,15 @@ bool ReadAstFile(const std::string& path, OutputLutSet& set) {
 }
 
 void SeparateRows16ThroughLut(const std::uint16_t* lab, std::uint16_t* cmyk, std::int32_t count,
-                              std::int32_t sps, std::int32_t spl, std::int32_t dps, std::int32_t dpl) {
+                              std::int32_t sps, std::int32_t spl, std::int32_t dps,
+                              std::int32_t dpl) {
   const std::vector<std::uint8_t>& table = Tables().forward;
   if (table.empty()) return;
   for (std::int32_t k = 0; k < count; ++k) {
     const std::uint16_t* p = lab + std::ptrdiff_t{k} * sps;
     const int i[3] = {p[0] >> 11, p[spl] >> 11, p[2 * spl] >> 11};
-    const float f[3] = {float((p[0] & 0x7FF) << 5) / 65536.0f, float((p[spl] & 0x7FF) << 5) / 65536.0f,
+    const float f[3] = {float((p[0] & 0x7FF) << 5) / 65536.0f,
+                        float((p[spl] & 0x7FF) << 5) / 65536.0f,
                         float((p[2 * spl] & 0x7FF) << 5) / 65536.0f};
     const Tetrahedron<float> t = SplitCell(f[0], f[1], f[2], 1.0f);
     const std::uint8_t* base = table.data() + CornerOffset(i[0], i[1], i[2], t.base, 4);
@@ -241,20 +264,22 @@ void SeparateRows16ThroughLut(const std::uint16_t* lab, std::uint16_t* cmyk, std
 }
 
 void SeparateRowsThroughLut(const std::uint16_t* lab, std::uint8_t* cmyk, std::int32_t count,
-                            std::int32_t sps, std::int32_t spl, std::int32_t dps, std::int32_t dpl) {
+                            std::int32_t sps, std::int32_t spl, std::int32_t dps,
+                            std::int32_t dpl) {
   const std::vector<std::uint8_t>& table = Tables().forward;
   if (table.empty()) return;
   for (std::int32_t k = 0; k < count; ++k) {
     const std::uint16_t* p = lab + std::ptrdiff_t{k} * sps;
     const int i[3] = {p[0] >> 11, p[spl] >> 11, p[2 * spl] >> 11};
-    const Tetrahedron<std::int64_t> t =
-        SplitCell<std::int64_t>((p[0] & 0x7FF) << 5, (p[spl] & 0x7FF) << 5, (p[2 * spl] & 0x7FF) << 5, 65536);
+    const Tetrahedron<std::int64_t> t = SplitCell<std::int64_t>(
+        (p[0] & 0x7FF) << 5, (p[spl] & 0x7FF) << 5, (p[2 * spl] & 0x7FF) << 5, 65536);
     const std::uint8_t* base = table.data() + CornerOffset(i[0], i[1], i[2], t.base, 4);
     std::uint8_t* o = cmyk + std::ptrdiff_t{k} * dps;
     for (int c = 0; c < 4; ++c) {
       std::int64_t sum = 0;
       for (int n = 0; n < 3; ++n) {
-        sum += t.weight[n] * (std::int64_t{table[CornerOffset(i[0], i[1], i[2], t.vertex[n], 4) + c]} - base[c]);
+        sum += t.weight[n] *
+               (std::int64_t{table[CornerOffset(i[0], i[1], i[2], t.vertex[n], 4) + c]} - base[c]);
       }
       const std::int64_t v = std::clamp<std::int64_t>(base[c] + ((sum + 0x7FFF) >> 16), 0, 255);
       o[std::ptrdiff_t{c} * dpl] = static_cast<std::uint8_t>(255 - v);
@@ -282,11 +307,14 @@ void ReverseRowsThroughLut(const std::uint8_t* cmyk, std::uint16_t* lab, std::ui
     for (int c = 0; c < 3; ++c) {
       std::int64_t v = std::int64_t{base[c]} * 65536 + 127;
       for (int n = 0; n < 3; ++n) {
-        v += t.weight[n] * (std::int64_t{table[CornerOffset(i[0], i[1], i[2], t.vertex[n], 3) + c]} - base[c]);
+        v += t.weight[n] *
+             (std::int64_t{table[CornerOffset(i[0], i[1], i[2], t.vertex[n], 3) + c]} - base[c]);
       }
-      o[std::ptrdiff_t{c} * dpl] = static_cast<std::uint16_t>(std::clamp<std::int64_t>(v, 0, 0xFFFFFF) >> 8);
+      o[std::ptrdiff_t{c} * dpl] =
+          static_cast<std::uint16_t>(std::clamp<std::int64_t>(v, 0, 0xFFFFFF) >> 8);
     }
-    const std::uint8_t* blackEntry = table.data() + kReverseGridBytes + 3 * std::size_t(255 - p[3 * std::ptrdiff_t{spl}]);
+    const std::uint8_t* blackEntry =
+        table.data() + kReverseGridBytes + 3 * std::size_t(255 - p[3 * std::ptrdiff_t{spl}]);
     std::uint8_t* b = blackLab + std::ptrdiff_t{k} * dps;
     for (int c = 0; c < 3; ++c) b[std::ptrdiff_t{c} * dpl] = blackEntry[c];
   }

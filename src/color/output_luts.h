@@ -29,8 +29,9 @@ struct OutputLutSet {
 void FreeOutputLuts();
 
 // The full path and the lower-case extension (with its dot) of the selected output.
-[[nodiscard]] bool GetSelectedOutputFile(const std::string& tableFolder, const std::string& selected,
-                                         std::string* path, std::string* extension);
+[[nodiscard]] bool GetSelectedOutputFile(const std::string& tableFolder,
+                                         const std::string& selected, std::string* path,
+                                         std::string* extension);
 
 // Builds the three tables from a CMYK printer profile file; false unless the forward and the
 // reverse tables were both made.

@@ -55,7 +55,8 @@ bool ColorProfileRef::IsValidMemory() { return record_.kind == ProfileKind::Memo
 
 bool ColorProfileRef::IsSameProfile(const ColorProfileRef* other) const {
   if (other == nullptr || other->record_.kind != record_.kind) return false;
-  if (record_.kind == ProfileKind::File) return EqualIgnoringCase(record_.path, other->record_.path);
+  if (record_.kind == ProfileKind::File)
+    return EqualIgnoringCase(record_.path, other->record_.path);
   return record_.data == other->record_.data && record_.size == other->record_.size;
 }
 
@@ -284,8 +285,10 @@ bool ColorTransform::SetDestinationFile(const char* path) {
 bool ColorTransform::Create() {
   Delete();
   if (!IsColorSystemLoaded() || !sourceSet_ || !destinationSet_) return false;
-  if (CreateTransformFromRecords(&forward_, source_, &destination_, sourceIntent_) != kCmsNoError) return false;
-  return CreateTransformFromRecords(&reverse_, destination_, &source_, destinationIntent_) == kCmsNoError;
+  if (CreateTransformFromRecords(&forward_, source_, &destination_, sourceIntent_) != kCmsNoError)
+    return false;
+  return CreateTransformFromRecords(&reverse_, destination_, &source_, destinationIntent_) ==
+         kCmsNoError;
 }
 
 void ColorTransform::Delete() {
@@ -307,8 +310,10 @@ bool ColorTransform::TranslatePixels(void* bits, std::int32_t width, std::int32_
   bottom = std::min(bottom, height);
   if (right <= left || bottom <= top) return false;
   const std::int32_t bytesPerPixel = bitsPerPixel / 8;
-  auto* start = static_cast<std::uint8_t*>(bits) + std::ptrdiff_t{top} * stride + std::ptrdiff_t{left} * bytesPerPixel;
-  const BitmapFormat format = bitsPerPixel == 24 ? BitmapFormat::RgbTriplets : BitmapFormat::XrgbQuads;
+  auto* start = static_cast<std::uint8_t*>(bits) + std::ptrdiff_t{top} * stride +
+                std::ptrdiff_t{left} * bytesPerPixel;
+  const BitmapFormat format =
+      bitsPerPixel == 24 ? BitmapFormat::RgbTriplets : BitmapFormat::XrgbQuads;
   return TranslateRows(start, start, std::uint32_t(right - left), std::uint32_t(bottom - top),
                        std::uint32_t(stride), std::uint32_t(stride), format, format);
 }
@@ -395,8 +400,8 @@ std::int16_t GetProfileGamma(double* gamma, ProfileHandle profile) {
   const std::uint32_t type = ReadBe32(tag.data());
   if (type == kSigCurve) {
     // The entry count is bounded by what the element holds.
-    const std::uint32_t count = std::min<std::uint32_t>(ReadBe32(tag.data() + 8),
-                                                        static_cast<std::uint32_t>((tag.size() - 12) / 2));
+    const std::uint32_t count = std::min<std::uint32_t>(
+        ReadBe32(tag.data() + 8), static_cast<std::uint32_t>((tag.size() - 12) / 2));
     if (count == 0) {
       *gamma = 1.0;
     } else if (count == 1) {
@@ -414,7 +419,8 @@ std::int16_t GetProfileGamma(double* gamma, ProfileHandle profile) {
             (void)AddSample(*samples, point, std::log(y));
           }
         }
-        if (SolvePolyModel(*model, *samples) && model->coefficients[0] > 0.9 && model->coefficients[0] < 5.0) {
+        if (SolvePolyModel(*model, *samples) && model->coefficients[0] > 0.9 &&
+            model->coefficients[0] < 5.0) {
           *gamma = RoundHundredths(model->coefficients[0]);
         }
       }
@@ -449,7 +455,8 @@ std::int16_t ReadColorants(float* red, float* green, float* blue, ProfileHandle 
     std::uint8_t tag[20];
     code = GetProfileElement(profile, tags[c], &size, tag);
     if (code != kCmsNoError) continue;
-    for (int k = 0; k < 3; ++k) outs[c][k] = static_cast<std::int32_t>(ReadBe32(tag + 8 + 4 * k)) / 65536.0f;
+    for (int k = 0; k < 3; ++k)
+      outs[c][k] = static_cast<std::int32_t>(ReadBe32(tag + 8 + 4 * k)) / 65536.0f;
   }
   return code;
 }
@@ -515,13 +522,15 @@ void ReadProfileWorkingSpace(const char* path, ProfileWorkingSpace& space) {
     std::uint8_t tag[20];
     if (GetProfileElement(profile, tags[t], &size, tag) != kCmsNoError || size != 20) continue;
     double* out = t == 0 ? space.whiteXyz : space.colorants[t - 1];
-    for (int k = 0; k < 3; ++k) out[k] = static_cast<std::int32_t>(ReadBe32(tag + 8 + 4 * k)) / 65536.0;
+    for (int k = 0; k < 3; ++k)
+      out[k] = static_cast<std::int32_t>(ReadBe32(tag + 8 + 4 * k)) / 65536.0;
     if (t == 0) space.whiteRead = true;
     else space.colorantRead[t - 1] = true;
   }
 }
 
-bool CopyProfileToMemory(ColorProfileRef& ref, MemoryHandle* block, ProfileHandle* profile, std::uint32_t* size) {
+bool CopyProfileToMemory(ColorProfileRef& ref, MemoryHandle* block, ProfileHandle* profile,
+                         std::uint32_t* size) {
   *block = nullptr;
   *profile = nullptr;
   *size = 0;

@@ -140,7 +140,8 @@ inline constexpr std::int16_t kMissingInput = -1;
 
 // Both intents are `intent`. An 'nkpf' source is taken as an input ('scnr') profile; the class
 // is changed in the opened copy only.
-[[nodiscard]] std::int16_t CreateTransformFromRecords(TransformHandle* out, const ProfileRecord& source,
+[[nodiscard]] std::int16_t CreateTransformFromRecords(TransformHandle* out,
+                                                      const ProfileRecord& source,
                                                       const ProfileRecord* destination,
                                                       std::uint32_t intent);
 [[nodiscard]] std::int16_t CreateTransformMemoryToFile(TransformHandle* out, const void* data,
@@ -156,10 +157,12 @@ inline constexpr std::int16_t kMissingInput = -1;
 // Gamma of the profile's grey TRC ('gTRC'); "sRGB" profiles give 2.2. Curves are read within
 // their element's size.
 [[nodiscard]] std::int16_t GetProfileGamma(double* gamma, ProfileHandle profile);
-[[nodiscard]] std::int16_t GetMemoryProfileGamma(double* gamma, const void* data, std::uint32_t size);
+[[nodiscard]] std::int16_t GetMemoryProfileGamma(double* gamma, const void* data,
+                                                 std::uint32_t size);
 // Colorant XYZ from 'rXYZ', 'gXYZ', 'bXYZ' (each only when its element is exactly 20 bytes);
 // null outputs are skipped. The last code met; kMissingInput without a handle.
-[[nodiscard]] std::int16_t ReadColorants(float* red, float* green, float* blue, ProfileHandle profile);
+[[nodiscard]] std::int16_t ReadColorants(float* red, float* green, float* blue,
+                                         ProfileHandle profile);
 
 [[nodiscard]] ColourMatrix3x3* MatrixFromProfileFile(const char* path, float rgbFullScale,
                                                      float xyzFullScale, LockedFlag* cancel);

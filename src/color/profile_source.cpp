@@ -10,7 +10,8 @@ ProfileSourceKind ByInputOption(const ProfileSourceFacts& f) {
   switch (f.inputToInternal) {
     case 1: return ProfileSourceKind::Scanner;
     case 2:
-    case 3: return f.scannerProfile.empty() ? ProfileSourceKind::Internal : ProfileSourceKind::Scanner;
+    case 3:
+      return f.scannerProfile.empty() ? ProfileSourceKind::Internal : ProfileSourceKind::Scanner;
     case 4: return f.embeddedProfile ? ProfileSourceKind::Embedded : ProfileSourceKind::Internal;
     default: return ProfileSourceKind::None;
   }
@@ -39,7 +40,9 @@ ProfileSourceKind GetProfileSourceKind(const ProfileSourceFacts& f) {
       }
       if (f.consultImageProfile && f.imageProfileExists) return ImageObjectKind(f);
       switch (f.inputToInternal) {
-        case 1: return f.scannerProfile.empty() ? ProfileSourceKind::Internal : ProfileSourceKind::Scanner;
+        case 1:
+          return f.scannerProfile.empty() ? ProfileSourceKind::Internal
+                                          : ProfileSourceKind::Scanner;
         case 2:
         case 3:
         case 4: return ProfileSourceKind::Internal;
@@ -65,7 +68,8 @@ bool GetProfilePathByKind(const ProfileSourceFacts& facts, std::string& path) {
     case ProfileSourceKind::TableCmyk:
       path = facts.tableOutputPath;
       if (!facts.tableOutputFound) return false;
-      if (facts.tableOutputExtension != ".icm" && facts.tableOutputExtension != ".icc") path.clear();
+      if (facts.tableOutputExtension != ".icm" && facts.tableOutputExtension != ".icc")
+        path.clear();
       break;
     default: break;
   }

@@ -28,8 +28,8 @@ std::optional<DeviceTriple> ReferenceRgb(const It8TargetData& target, const It8P
 
 }  // namespace
 
-bool BalanceRawWhite(const GreyPatchList& patches, It8TargetData& target, ColourMatrix3x3& workingSpace,
-                     bool cameraRawSource) {
+bool BalanceRawWhite(const GreyPatchList& patches, It8TargetData& target,
+                     ColourMatrix3x3& workingSpace, bool cameraRawSource) {
   const std::size_t count = std::min(patches.rows.size(), patches.columns.size());
   DeviceTriple gains{};
   double weights = 0;
@@ -50,13 +50,17 @@ bool BalanceRawWhite(const GreyPatchList& patches, It8TargetData& target, Colour
   }
   if (!(weights > 0)) return false;
   for (double& g : gains) g /= weights;
-  if (!cameraRawSource || std::any_of(gains.begin(), gains.end(), [](double g) { return !(g > 0); })) return true;
-  const std::optional<RawMatrix3> matrix = BalancedRawColourMatrix(gains[0] / gains[kGreen], gains[2] / gains[kGreen]);
+  if (!cameraRawSource ||
+      std::any_of(gains.begin(), gains.end(), [](double g) { return !(g > 0); }))
+    return true;
+  const std::optional<RawMatrix3> matrix =
+      BalancedRawColourMatrix(gains[0] / gains[kGreen], gains[2] / gains[kGreen]);
   if (!matrix) return false;
   for (DeviceTriple& sample : target.sampledDevice) {
     const DeviceTriple in = sample;
     for (int r = 0; r < 3; ++r)
-      sample[r] = (*matrix)[r * 3] * in[0] + (*matrix)[r * 3 + 1] * in[1] + (*matrix)[r * 3 + 2] * in[2];
+      sample[r] =
+          (*matrix)[r * 3] * in[0] + (*matrix)[r * 3 + 1] * in[1] + (*matrix)[r * 3 + 2] * in[2];
   }
   return true;
 }

@@ -39,7 +39,9 @@ Machinery& M() {
   return machinery;
 }
 
-std::int32_t W(std::int64_t x, std::int64_t d) { return static_cast<std::int32_t>((x * 256 / (d * 136)) * 256); }
+std::int32_t W(std::int64_t x, std::int64_t d) {
+  return static_cast<std::int32_t>((x * 256 / (d * 136)) * 256);
+}
 
 void BuildWeights(std::vector<std::int32_t>& weights) {
   for (int a = 0; a < 8; ++a) {
@@ -74,12 +76,14 @@ void BuildValueTable(std::vector<std::uint32_t>& table) {
     for (int m = breakpoints[k]; m < breakpoints[k + 1] && m < 256; ++m) {
       const int offset = m - breakpoints[k];
       const int code = width == 9 ? offset + 8 : offset;
-      table[m] = static_cast<std::uint32_t>(k * 64) | (static_cast<std::uint32_t>(code * 17) << kCodeShift);
+      table[m] = static_cast<std::uint32_t>(k * 64) |
+                 (static_cast<std::uint32_t>(code * 17) << kCodeShift);
     }
   }
 }
 
-void SeparatePixel(const Machinery& m, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t out[4]) {
+void SeparatePixel(const Machinery& m, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                   std::uint8_t out[4]) {
   const int max = std::max({r, g, b});
   const int min = std::min({r, g, b});
   float hue = 0.0f;
@@ -118,8 +122,10 @@ std::int16_t ReadGrid(const char* path, std::vector<std::uint8_t>& grid) {
   if (!in) return kSeparationFileShort;
   in.seekg(static_cast<std::streamoff>(kSeparationHeaderBytes));
   std::vector<std::uint8_t> bytes(kSeparationGridBytes + kGridPadding, 0);
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), kSeparationGridBytes)) return kSeparationFileShort;
-  for (std::size_t i = 0; i < kSeparationGridBytes; ++i) bytes[i] = static_cast<std::uint8_t>(255 - bytes[i]);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), kSeparationGridBytes))
+    return kSeparationFileShort;
+  for (std::size_t i = 0; i < kSeparationGridBytes; ++i)
+    bytes[i] = static_cast<std::uint8_t>(255 - bytes[i]);
   grid = std::move(bytes);
   return 0;
 }
@@ -144,7 +150,8 @@ std::int16_t InitSeparationTables() {
                     (static_cast<std::uint32_t>((e & 7) * 289) << kCodeShift);
   }
   for (int e = 0; e < 256; ++e) {
-    m.saturationTable[e] = static_cast<std::uint32_t>((e / 17) * 4) | (static_cast<std::uint32_t>(e % 17) << kCodeShift);
+    m.saturationTable[e] = static_cast<std::uint32_t>((e / 17) * 4) |
+                           (static_cast<std::uint32_t>(e % 17) << kCodeShift);
   }
   BuildWeights(m.weights);
   m.ready = true;
@@ -178,8 +185,8 @@ bool SeparationFilePath(const std::string& folder, const std::string& name, std:
   return true;
 }
 
-void SeparateRowsPlanar(const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue,
-                        std::uint8_t* const out[4], std::int32_t count) {
+void SeparateRowsPlanar(const std::uint8_t* red, const std::uint8_t* green,
+                        const std::uint8_t* blue, std::uint8_t* const out[4], std::int32_t count) {
   const Machinery& m = M();
   if (!m.ready) return;
   for (std::int32_t k = 0; k < count; ++k) {
@@ -192,7 +199,8 @@ void SeparateRowsPlanar(const std::uint8_t* red, const std::uint8_t* green, cons
 void SeparatePixelsInterleaved(const std::uint8_t* rgb, std::uint8_t* cmyk, std::int32_t count) {
   const Machinery& m = M();
   if (!m.ready) return;
-  for (std::int32_t k = 0; k < count; ++k) SeparatePixel(m, rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2], cmyk + 4 * k);
+  for (std::int32_t k = 0; k < count; ++k)
+    SeparatePixel(m, rgb[3 * k], rgb[3 * k + 1], rgb[3 * k + 2], cmyk + 4 * k);
 }
 
 }  // namespace vq

@@ -20,7 +20,9 @@ void ScaleFitted(ColourLut3DOf<T>* table, const It8TargetData& target, double ma
 }  // namespace
 
 void FillIdentityGrid16(ColourLut3D16* table) {
-  auto level = [](int s) { return static_cast<std::uint16_t>(s < kLutGridPoints - 1 ? s * 2048 : 65535); };
+  auto level = [](int s) {
+    return static_cast<std::uint16_t>(s < kLutGridPoints - 1 ? s * 2048 : 65535);
+  };
   for (int a = 0; a < kLutGridPoints; ++a)
     for (int b = 0; b < kLutGridPoints; ++b)
       for (int c = 0; c < kLutGridPoints; ++c) {

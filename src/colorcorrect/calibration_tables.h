@@ -33,7 +33,8 @@ void FillIdentityGrid16(ColourLut3D16* table);
 [[nodiscard]] bool LoadCalibration(It8Calibration* calibration, const std::string& folder,
                                    const std::string& name);
 // Allocates the tables and loads, at start.
-void InitCalibration(It8Calibration* calibration, const std::string& folder, const std::string& name);
+void InitCalibration(It8Calibration* calibration, const std::string& folder,
+                     const std::string& name);
 void FreeCalibration(It8Calibration* calibration);
 
 }  // namespace vq

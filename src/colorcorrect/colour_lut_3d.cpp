@@ -60,7 +60,8 @@ struct IntegerGrid {
       const Acc base = p[c];
       Acc acc = base << kPrecision;
       for (int i = 0; i < 3; ++i) {
-        acc += static_cast<Acc>(t.weight[i] >> WeightShift) * (Acc{p[t.corner[i] - t.base + c]} - base);
+        acc += static_cast<Acc>(t.weight[i] >> WeightShift) *
+               (Acc{p[t.corner[i] - t.base + c]} - base);
       }
       out[c] = static_cast<T>(std::clamp<Acc>(acc, 0, kMaxAcc) >> kPrecision);
     }
@@ -80,7 +81,8 @@ void RealPixel(const double* table, const double v[3], double out[3]) {
     f[c] = t - index[c];
   }
   const Tetrahedron<double> t = ChooseTetrahedron<double>(f[0], f[1], f[2], 1.0);
-  const double* p = table + index[0] * kStride0 + index[1] * kStride1 + index[2] * kStride2 + t.base;
+  const double* p =
+      table + index[0] * kStride0 + index[1] * kStride1 + index[2] * kStride2 + t.base;
   for (int c = 0; c < 3; ++c) {
     double r = p[c];
     for (int i = 0; i < 3; ++i) r += t.weight[i] * (p[t.corner[i] - t.base + c] - p[c]);

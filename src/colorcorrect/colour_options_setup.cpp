@@ -36,18 +36,21 @@ void SetText(char (&field)[N], const std::string& text) {
 bool SetUpCalibration(OptionsRecord& o, const ColourSetupContext& c) {
   if (c.calibration == nullptr) return false;
   if (!c.calibration->lut8) InitCalibration(c.calibration, c.folders.calibration, "");
-  const bool read = LoadCalibration(c.calibration, c.folders.calibration, Text(o.CMS_Individual_Profile));
+  const bool read =
+      LoadCalibration(c.calibration, c.folders.calibration, Text(o.CMS_Individual_Profile));
   if (!read) std::memset(o.CMS_Individual_Profile, 0, sizeof o.CMS_Individual_Profile);
   const bool haveCalibration = read && o.CMS_Individual_Profile[0] != '\0';
   // Input through the calibration stays only while there is one to go through.
-  if (o.CMS_Input_to_Internal == kInputCalibration && !haveCalibration) o.CMS_Input_to_Internal = kInputNone;
+  if (o.CMS_Input_to_Internal == kInputCalibration && !haveCalibration)
+    o.CMS_Input_to_Internal = kInputNone;
   return haveCalibration;
 }
 
 bool SetUpWorkingSpace(OptionsRecord& o, const ColourSetupContext& c) {
   ProfileWorkingSpace profile;
   const std::string internal = Text(o.CMS_Profile_Internal);
-  if (!internal.empty() && IsColorSystemLoaded()) ReadProfileWorkingSpace(internal.c_str(), profile);
+  if (!internal.empty() && IsColorSystemLoaded())
+    ReadProfileWorkingSpace(internal.c_str(), profile);
   WorkingSpaceDescription space{};
   const bool fromProfile = SetupColourSpaces(space, c.monitor, profile);
   o.WorkingSpaceGamma = space.gamma;
@@ -103,7 +106,8 @@ bool SetUpOutputTables(OptionsRecord& o, const ColourSetupContext& c) {
 
 }  // namespace
 
-ColourSetupResult SetUpColourFromOptions(OptionsRecord& options, const ColourSetupContext& context) {
+ColourSetupResult SetUpColourFromOptions(OptionsRecord& options,
+                                         const ColourSetupContext& context) {
   ColourSetupResult result;
   result.calibrationRead = SetUpCalibration(options, context);
   result.workingSpaceFromProfile = SetUpWorkingSpace(options, context);

@@ -56,7 +56,8 @@ void FillPresetCombo(const ColourPresetPage& page) {
   ComboReset(page.dialog, IDC_COLOUR_PRESET_COMBO);
   std::vector<RecordSummary> records;
   if (ListRecords(page.preferences, kTwelveColourPresetType, &records)) {
-    for (const RecordSummary& r : records) ComboAddString(page.dialog, IDC_COLOUR_PRESET_COMBO, r.name);
+    for (const RecordSummary& r : records)
+      ComboAddString(page.dialog, IDC_COLOUR_PRESET_COMBO, r.name);
   }
   for (int id : {IDS_CORRECTION_PRESET_IMPORT, IDS_DELETE_ENTRY, IDS_CORRECTION_PRESET_SAVE}) {
     ComboInsertStringId(page.dialog, IDC_COLOUR_PRESET_COMBO, -1, id);
@@ -100,7 +101,8 @@ bool SaveTwelveColourPreset(const ColourPresetPage& page) {
   const ColourPresetRecord record = MakeTwelveColourPreset(*page.matrix);
   const std::int32_t id = UniqueRecordId(page.preferences, kTwelveColourPresetType);
   char name[256] = {};
-  const std::string proposed = ProposedPresetName(LoadText(page.module, IDS_NEW_CORRECTION_NAME), id);
+  const std::string proposed =
+      ProposedPresetName(LoadText(page.module, IDS_NEW_CORRECTION_NAME), id);
   std::strncpy(name, proposed.c_str(), kRecordNameCapacity);
   bool saved = false;
   if (ConfirmPresetName(page, kTwelveColourPresetType, name)) {
@@ -157,9 +159,11 @@ void ShowColourPresetMenu(const ColourPresetPage& page, int sector) {
                 static_cast<UINT_PTR>(MakeColourPresetCommand(sector, n)), name);
   }
   if (count > 0) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(MakeColourPresetCommand(sector, kColourPresetDelete)),
+  AppendMenuA(menu, MF_STRING,
+              static_cast<UINT_PTR>(MakeColourPresetCommand(sector, kColourPresetDelete)),
               LoadText(page.module, IDS_DELETE_ENTRY).c_str());
-  AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(MakeColourPresetCommand(sector, kColourPresetSave)),
+  AppendMenuA(menu, MF_STRING,
+              static_cast<UINT_PTR>(MakeColourPresetCommand(sector, kColourPresetSave)),
               LoadText(page.module, IDS_CORRECTION_PRESET_SAVE).c_str());
   POINT cursor{};
   GetCursorPos(&cursor);
@@ -201,7 +205,8 @@ bool ConfirmPresetName(const ColourPresetPage& page, FourCC type, char* name) {
   if (!PromptForName(name, page.dialog, IDS_NAME_NEW_CORRECTION)) return false;
   std::int32_t existing = 0;
   if (FindRecordByName(page.preferences, type, name, &existing)) {
-    if (ShowAlert(page.module, IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, page.dialog) != IDYES) {
+    if (ShowAlert(page.module, IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, page.dialog) !=
+        IDYES) {
       return false;
     }
     (void)DeleteRecord(page.preferences, type, existing);

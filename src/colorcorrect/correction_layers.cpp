@@ -77,7 +77,8 @@ std::int16_t BuildSelectiveLayer6(std::span<const std::int16_t, kSixSectorEntrie
     return 0;
   }
   ShortRect target = *rect;
-  const bool swap = mapThroughOrientation && environment != nullptr && environment->PreviewSwapsAxes();
+  const bool swap =
+      mapThroughOrientation && environment != nullptr && environment->PreviewSwapsAxes();
   if (swap) {
     target.right = static_cast<std::int16_t>(target.left + ShortRectHeight(*rect));
     target.bottom = static_cast<std::int16_t>(target.top + ShortRectWidth(*rect));

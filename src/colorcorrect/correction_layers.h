@@ -31,7 +31,9 @@ struct CorrectionLayer {
   std::int16_t twelveSectorMatrix[kTwelveSectorEntries];
 
   [[nodiscard]] bool IsActive() const { return (active & 0xFF) != 0; }
-  [[nodiscard]] bool IsSixSector() const { return kind == static_cast<std::int32_t>(LayerKind::SixSector); }
+  [[nodiscard]] bool IsSixSector() const {
+    return kind == static_cast<std::int32_t>(LayerKind::SixSector);
+  }
 };
 static_assert(sizeof(CorrectionLayer) == 480);
 static_assert(offsetof(CorrectionLayer, maskName) == 8);
@@ -83,11 +85,10 @@ inline constexpr std::int16_t kLayerOutOfMemory = -108;
 // Rebuilds the set's records from a 6 x 6 matrix (row = sector, column = correction colour)
 // and, when a mask name and a rectangle are given, its mask. 0, kLayerOutOfMemory (set
 // unchanged) or the result of PrepareMaskRegion.
-[[nodiscard]] std::int16_t BuildSelectiveLayer6(std::span<const std::int16_t, kSixSectorEntries> matrix,
-                                                SectorRecordSet* set, const char* maskName,
-                                                const ShortRect* rect, bool mapThroughFrame,
-                                                FourCC recordType, bool mapThroughOrientation,
-                                                MaskEnvironment* environment);
+[[nodiscard]] std::int16_t BuildSelectiveLayer6(
+    std::span<const std::int16_t, kSixSectorEntries> matrix, SectorRecordSet* set,
+    const char* maskName, const ShortRect* rect, bool mapThroughFrame, FourCC recordType,
+    bool mapThroughOrientation, MaskEnvironment* environment);
 
 // Builds the set of every active layer with its mask; the result of the last build.
 [[nodiscard]] std::int16_t BuildLayerLuts(const ShortRect* rect, bool mapThroughFrame,
@@ -127,7 +128,8 @@ void ComputeSectorGains(SectorValues* values, std::array<std::int32_t, kSixSecto
 void ClearSectorValues(SectorValues* values);
 [[nodiscard]] bool HasSectorValues(const SectorValues* values);
 // The six-sector matrix that the sector values stand for.
-[[nodiscard]] std::array<std::int16_t, kSixSectorEntries> SectorValueMatrix(const SectorValues& values);
+[[nodiscard]] std::array<std::int16_t, kSixSectorEntries> SectorValueMatrix(
+    const SectorValues& values);
 
 // The module-wide selective correction state of one start-to-finish run.
 struct ColourCorrectionState {

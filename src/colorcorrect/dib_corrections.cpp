@@ -12,7 +12,9 @@ struct DibRows {
   DibRect rect;
   [[nodiscard]] bool Usable() const { return dib.HasColourPixels() && !DibRectEmpty(rect); }
   [[nodiscard]] std::uint16_t Step() const { return static_cast<std::uint16_t>(dib.PixelBytes()); }
-  [[nodiscard]] std::uint16_t Count() const { return static_cast<std::uint16_t>(rect.right - rect.left); }
+  [[nodiscard]] std::uint16_t Count() const {
+    return static_cast<std::uint16_t>(rect.right - rect.left);
+  }
   [[nodiscard]] std::uint8_t* Red(std::int32_t row) const {
     return dib.Row(row) + static_cast<std::size_t>(rect.left) * dib.PixelBytes() + 2;
   }
@@ -29,8 +31,8 @@ void ApplyRegionCorrectionToDibRect(const DibView& dib, const ColourLut3D* table
     std::uint8_t* red = rows.Red(y);
     ApplyColourLutRow(red, red, table, rows.Count(), layout, layout,
                       static_cast<std::uint16_t>(rows.rect.left - rect.left),
-                      static_cast<std::uint16_t>(y - rect.top), owner != nullptr ? &owner->mask : nullptr,
-                      pass);
+                      static_cast<std::uint16_t>(y - rect.top),
+                      owner != nullptr ? &owner->mask : nullptr, pass);
   }
 }
 
@@ -53,8 +55,9 @@ void ApplySelectiveColorToDibRect(const DibView& dib, const std::int16_t* sixCol
     return;
   }
   if (set == nullptr || sixColourMatrix == nullptr) return;
-  (void)BuildSelectiveLayer6(std::span<const std::int16_t, kSixSectorEntries>(sixColourMatrix, kSixSectorEntries),
-                             set, maskName, maskRect, mapFlag, kMaskRecordType, false, environment);
+  (void)BuildSelectiveLayer6(
+      std::span<const std::int16_t, kSixSectorEntries>(sixColourMatrix, kSixSectorEntries), set,
+      maskName, maskRect, mapFlag, kMaskRecordType, false, environment);
   for (std::int32_t y = rows.rect.top; y < rows.rect.bottom; ++y) {
     std::uint8_t* red = rows.Red(y);
     ApplyColourMatrixRow8(red, red, set->records, rows.Count(), rows.Step(), -1,

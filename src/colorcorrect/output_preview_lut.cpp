@@ -20,11 +20,13 @@ void ShowPlates(std::uint8_t* grid, std::uint8_t* scratch, std::int16_t selectio
                 bool inkIsDark, TransformHandle back) {
   int kept = channels;
   if (selection != kAllPlates) {
-    kept = channels == 4 ? ClearQuadChannels(scratch, kGridColours, static_cast<std::uint16_t>(selection))
-                         : ClearTripletChannels(scratch, kGridColours, static_cast<std::uint16_t>(selection));
+    kept = channels == 4
+               ? ClearQuadChannels(scratch, kGridColours, static_cast<std::uint16_t>(selection))
+               : ClearTripletChannels(scratch, kGridColours, static_cast<std::uint16_t>(selection));
   }
   if (kept >= 2) {
-    TransformRowInternalOutput(scratch, grid, kGridColours, true, false, channels == 4, false, true, back);
+    TransformRowInternalOutput(scratch, grid, kGridColours, true, false, channels == 4, false, true,
+                               back);
     return;
   }
   const std::uint8_t* plate = scratch + PlatePosition(selection);
@@ -36,7 +38,8 @@ void ShowPlates(std::uint8_t* grid, std::uint8_t* scratch, std::int16_t selectio
 }
 
 void ProfileOutput(std::uint8_t* grid, std::uint8_t* scratch, const OutputPreviewSettings& s) {
-  TransformRowInternalOutput(grid, scratch, kGridColours, true, s.outputCmyk, false, false, false, s.toOutput);
+  TransformRowInternalOutput(grid, scratch, kGridColours, true, s.outputCmyk, false, false, false,
+                             s.toOutput);
   if (s.outputCmyk) {
     ShowPlates(grid, scratch, s.cmykPlates, 4, true, s.fromOutput);
   } else {
@@ -105,10 +108,11 @@ std::unique_ptr<ColourLut3D> BuildOutputPreviewLut(const OutputPreviewSettings& 
   std::uint8_t* grid = table->values.data();
   try {
     if (s.proofActive && s.toReference != nullptr && s.fromReference != nullptr) {
-      TransformRowInternalOutput(grid, scratch.data(), kGridColours, true, true, false, false, false,
-                                 s.toReference);
+      TransformRowInternalOutput(grid, scratch.data(), kGridColours, true, true, false, false,
+                                 false, s.toReference);
       ShowPlates(grid, scratch.data(), s.cmykPlates, 4, true, s.fromReference);
-    } else if (s.mode == OutputColourMode::ColourMatching && s.colourManagement && s.toOutput != nullptr) {
+    } else if (s.mode == OutputColourMode::ColourMatching && s.colourManagement &&
+               s.toOutput != nullptr) {
       ProfileOutput(grid, scratch.data(), s);
     } else if (s.mode == OutputColourMode::TableCmyk) {
       TableOutput(grid, scratch.data(), s);

@@ -31,7 +31,8 @@ struct OutputPreviewSettings {
 };
 
 // Null only when memory is short; the identity grid whenever no output applies.
-[[nodiscard]] std::unique_ptr<ColourLut3D> BuildOutputPreviewLut(const OutputPreviewSettings& settings);
+[[nodiscard]] std::unique_ptr<ColourLut3D> BuildOutputPreviewLut(
+    const OutputPreviewSettings& settings);
 
 // The position of a selected plate: the number of the selection's lowest set bit (0 for none).
 [[nodiscard]] int PlatePosition(std::int16_t selection);

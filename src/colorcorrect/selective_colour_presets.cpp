@@ -198,8 +198,9 @@ std::int32_t ImportColourPresetRecords(ResourceFile source, ResourceFile destina
       if (!ReadColourPreset(source, kTwelveColourPresetType, summary.id, &record)) continue;
       const std::int32_t id = UniqueRecordId(destination, kTwelveColourPresetType);
       std::string name(summary.name, strnlen(summary.name, kRecordNameCapacity));
-      const bool shown = std::any_of(shownNames.begin(), shownNames.end(),
-                                     [&](const std::string& s) { return EqualIgnoringCase(s, name.c_str()); });
+      const bool shown =
+          std::any_of(shownNames.begin(), shownNames.end(),
+                      [&](const std::string& s) { return EqualIgnoringCase(s, name.c_str()); });
       if (shown) name += std::to_string(id);
       if (AddRecord(destination, kTwelveColourPresetType, id, &record, sizeof record,
                     name.c_str())) {

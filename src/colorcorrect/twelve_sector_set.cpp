@@ -64,7 +64,9 @@ std::int16_t BuildMatrixLayer12(std::span<const std::int16_t, kTwelveSectorEntri
 }
 
 void FillIdentityGrid8(ColourLut3D* table) {
-  auto level = [](int s) { return static_cast<std::uint8_t>(s < kLutGridPoints - 1 ? s * 8 : 255); };
+  auto level = [](int s) {
+    return static_cast<std::uint8_t>(s < kLutGridPoints - 1 ? s * 8 : 255);
+  };
   for (int a = 0; a < kLutGridPoints; ++a) {
     for (int b = 0; b < kLutGridPoints; ++b) {
       for (int c = 0; c < kLutGridPoints; ++c) {

@@ -19,11 +19,10 @@ namespace vq {
 
 // Builds the 72 entries from the folded matrix and, with a mask name and a rectangle, the
 // set's mask. 0, -108 when memory is short, or the result of PrepareMaskRegion.
-[[nodiscard]] std::int16_t BuildMatrixLayer12(std::span<const std::int16_t, kTwelveSectorEntries> matrix,
-                                              TwelveSectorSet* set, const char* maskName,
-                                              const ShortRect* rect, bool mapThroughFrame,
-                                              bool mapThroughOrientation,
-                                              MaskEnvironment* environment);
+[[nodiscard]] std::int16_t BuildMatrixLayer12(
+    std::span<const std::int16_t, kTwelveSectorEntries> matrix, TwelveSectorSet* set,
+    const char* maskName, const ShortRect* rect, bool mapThroughFrame, bool mapThroughOrientation,
+    MaskEnvironment* environment);
 
 // Grid point s holds 8 s in each channel, 255 at the last point.
 void FillIdentityGrid8(ColourLut3D* table);

@@ -219,7 +219,8 @@ bool GetPicturesFolder(std::string& folder) {
   const auto specialFolder = ShellFunction<GetSpecialFolderPathFn>("SHGetSpecialFolderPathA");
   if (specialFolder != nullptr) {
     char buffer[MAX_PATH] = {};
-    const int csidl = GetDllVersion("shell32.dll") >= kShellVersion5 ? CSIDL_MYPICTURES : CSIDL_PERSONAL;
+    const int csidl =
+        GetDllVersion("shell32.dll") >= kShellVersion5 ? CSIDL_MYPICTURES : CSIDL_PERSONAL;
     if (specialFolder(nullptr, buffer, csidl, TRUE) && buffer[0] != '\0') {
       folder = buffer;
       AddTrailingBackslash(folder);

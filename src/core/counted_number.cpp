@@ -74,7 +74,8 @@ double CountedToDouble(unsigned char* text) {
   // The caller's buffer holds the cleaned text as a C string from here on.
   std::memcpy(text, s.c_str(), s.size() + 1);
 
-  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.' || s[0] == '-')) {
+  if (s.empty() ||
+      !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.' || s[0] == '-')) {
     return 0.0;
   }
   const std::size_t point = s.find('.');
@@ -85,9 +86,10 @@ double CountedToDouble(unsigned char* text) {
   }
   const std::string fractionDigits = s.substr(point + 1, 9);
   const std::int32_t fraction = ReadNineDigits(fractionDigits);
-  const int leadingZeros = static_cast<int>(
-      std::find_if(fractionDigits.begin(), fractionDigits.end(), [](char ch) { return ch != '0'; }) -
-      fractionDigits.begin());
+  const int leadingZeros =
+      static_cast<int>(std::find_if(fractionDigits.begin(), fractionDigits.end(),
+                                    [](char ch) { return ch != '0'; }) -
+                       fractionDigits.begin());
   unsigned char written[256];
   NumberToCounted(fraction, written);
   return sign * (whole + fraction / PowerOfTen(leadingZeros + written[0]));

@@ -55,7 +55,8 @@ unsigned long GetDllVersion(const std::string& libraryFileName) {
   if (const auto getVersion = Bound<DllGetVersionFn>(library, "DllGetVersion")) {
     DLLVERSIONINFO info{};
     info.cbSize = sizeof info;
-    if (SUCCEEDED(getVersion(&info))) version = info.dwMajorVersion << 16 | (info.dwMinorVersion & 0xffff);
+    if (SUCCEEDED(getVersion(&info)))
+      version = info.dwMajorVersion << 16 | (info.dwMinorVersion & 0xffff);
   }
   FreeLibrary(library);
   return version;

@@ -5,7 +5,9 @@
 
 namespace vq {
 
-bool FlushFileToDisk(std::FILE* file) { return std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0; }
+bool FlushFileToDisk(std::FILE* file) {
+  return std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+}
 
 void StartWritingToDisk(std::FILE* file) {
 #ifdef __linux__

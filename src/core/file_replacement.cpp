@@ -19,7 +19,9 @@ bool FlushToDisk(std::FILE* file) {
   return !WriteFaultStrikesNow() && FlushFileToDisk(file);
 }
 
-bool MoveOver(const char* from, const char* to) { return !WriteFaultStrikesNow() && detail::MoveFileOver(from, to); }
+bool MoveOver(const char* from, const char* to) {
+  return !WriteFaultStrikesNow() && detail::MoveFileOver(from, to);
+}
 
 }  // namespace
 

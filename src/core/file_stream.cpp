@@ -229,7 +229,8 @@ std::int32_t WholeFileStream::ReadStreamInteger(std::int32_t* value) {
   char window[64] = {};
   const std::uint64_t size = bytes_.Size();
   const std::uint64_t available = position_ < size ? size - position_ : 0;
-  const auto copied = static_cast<std::size_t>(std::min<std::uint64_t>(available, sizeof window - 1));
+  const auto copied =
+      static_cast<std::size_t>(std::min<std::uint64_t>(available, sizeof window - 1));
   if (copied > 0) std::memcpy(window, bytes_.Bytes() + position_, copied);
   int scanned = 0;
   int consumed = 0;

@@ -33,7 +33,8 @@ bool FindProgramFilesFolder(std::string& folder) {
 }
 
 bool IsUncPath(std::string_view path) {
-  return path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
+  return path.size() >= 2 && (path[0] == '\\' || path[0] == '/') &&
+         (path[1] == '\\' || path[1] == '/');
 }
 
 }  // namespace
@@ -85,7 +86,8 @@ bool CreateFolderPath(const std::string& path) {
 }
 
 bool MakeUniqueFileName(std::string& path) {
-  return MakeUniqueFileName(path, [](const std::string& candidate) { return PathExists(candidate); });
+  return MakeUniqueFileName(path,
+                            [](const std::string& candidate) { return PathExists(candidate); });
 }
 
 bool UniqueFileNameIfExists(std::string& path) {
@@ -167,7 +169,8 @@ void MoveFileToFolder(std::string_view fileName, const std::string& sourceFolder
 }
 
 void OpenWithShell(const std::string& filePath, void* owner) {
-  ShellExecuteA(static_cast<HWND>(owner), nullptr, filePath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteA(static_cast<HWND>(owner), nullptr, filePath.c_str(), nullptr, nullptr,
+                SW_SHOWNORMAL);
 }
 
 }  // namespace vq

@@ -41,7 +41,8 @@ bool WriteDesktopIni(const std::string& folder, std::string_view iconName, std::
       WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
       written == text.size();
   file.Close();
-  return complete && SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+  return complete &&
+         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
 }
 
 bool DecorateFolder(const std::string& folder, unsigned iconId, std::string_view iconName,

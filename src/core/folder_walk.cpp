@@ -15,7 +15,8 @@ namespace {
 // Owner of a platform file search.
 class FindHandle {
  public:
-  explicit FindHandle(const std::string& pattern) : find_(FindFirstFileA(pattern.c_str(), &data_)) {}
+  explicit FindHandle(const std::string& pattern)
+      : find_(FindFirstFileA(pattern.c_str(), &data_)) {}
   ~FindHandle() {
     if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
   }
@@ -43,7 +44,8 @@ FolderEntry EntryOf(const WIN32_FIND_DATAA& data) {
   entry.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   entry.isReparsePoint = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
   entry.size = Combine(data.nFileSizeHigh, data.nFileSizeLow);
-  entry.creationTime = Combine(data.ftCreationTime.dwHighDateTime, data.ftCreationTime.dwLowDateTime);
+  entry.creationTime =
+      Combine(data.ftCreationTime.dwHighDateTime, data.ftCreationTime.dwLowDateTime);
   entry.lastWriteTime =
       Combine(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
   return entry;
@@ -103,7 +105,8 @@ bool RemoveTree(const std::string& folder) {
 
 }  // namespace
 
-void FindFilesRecursive(const std::string& folder, int maxDepth, const FolderWalkCallback& callback) {
+void FindFilesRecursive(const std::string& folder, int maxDepth,
+                        const FolderWalkCallback& callback) {
   if (!callback || !IsFolder(folder)) return;
   std::string start = folder;
   AddTrailingBackslash(start);
@@ -134,15 +137,16 @@ bool FindFileByName(const std::string& folder, std::string_view name, int maxDep
                     std::string& path) {
   bool found = false;
   const std::string wanted(name);
-  FindFilesRecursive(folder, maxDepth, [&](const std::string& at, const FolderEntry& entry, bool& stop) {
-    if (entry.isFolder) return;
-    if (CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, entry.name.c_str(), -1,
-                       wanted.c_str(), -1) == CSTR_EQUAL) {
-      path = at + entry.name;
-      found = true;
-      stop = true;
-    }
-  });
+  FindFilesRecursive(
+      folder, maxDepth, [&](const std::string& at, const FolderEntry& entry, bool& stop) {
+        if (entry.isFolder) return;
+        if (CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, entry.name.c_str(), -1,
+                           wanted.c_str(), -1) == CSTR_EQUAL) {
+          path = at + entry.name;
+          found = true;
+          stop = true;
+        }
+      });
   return found;
 }
 

@@ -28,7 +28,8 @@ using FolderWalkCallback =
 
 // Walks `folder`; maxDepth 0 is unlimited, 1 lists only the folder itself (sub-folders
 // are reported, not entered). Nothing happens when the folder is not a directory.
-void FindFilesRecursive(const std::string& folder, int maxDepth, const FolderWalkCallback& callback);
+void FindFilesRecursive(const std::string& folder, int maxDepth,
+                        const FolderWalkCallback& callback);
 
 // Total of the sizes of all files (not folders) met.
 void SumFileSizes(const std::string& folder, int maxDepth, std::uint64_t& total);
@@ -52,7 +53,7 @@ void DeleteFilesInFolder(const std::string& folder);
 
 // The shell's copy of source\*.* into target, without confirmations or error messages;
 // `owner` is the window that owns the operation (the caller passes MainWindowHandle).
-[[nodiscard]] bool CopyFolderContents(const std::string& sourceFolder, const std::string& targetFolder,
-                                      void* owner);
+[[nodiscard]] bool CopyFolderContents(const std::string& sourceFolder,
+                                      const std::string& targetFolder, void* owner);
 
 }  // namespace vq

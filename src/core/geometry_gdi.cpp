@@ -16,7 +16,9 @@ bool DrawCorners(HDC dc, const CornerQuad& quad, const PreviewMapping& mapping) 
   if (dc == nullptr) {
     return false;
   }
-  const auto pixel = [&](int k) { return PointDToPixel(quad.corners[k].x, quad.corners[k].y, mapping); };
+  const auto pixel = [&](int k) {
+    return PointDToPixel(quad.corners[k].x, quad.corners[k].y, mapping);
+  };
   const ShortPoint start = pixel(3);
   MoveToEx(dc, start.h, start.v, nullptr);
   for (int k = 0; k < 4; ++k) {

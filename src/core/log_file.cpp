@@ -160,7 +160,8 @@ std::string SystemName(const OSVERSIONINFOA& version) {
   if (version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS && version.dwMajorVersion == 4) {
     switch (version.dwMinorVersion) {
       case 0:
-        return std::string("Microsoft Windows 95 ") + (service == 'B' || service == 'C' ? "OSR2 " : "");
+        return std::string("Microsoft Windows 95 ") +
+               (service == 'B' || service == 'C' ? "OSR2 " : "");
       case 10:
         return std::string("Microsoft Windows 98 ") + (service == 'A' ? "SE " : "");
       case 90:
@@ -170,7 +171,8 @@ std::string SystemName(const OSVERSIONINFOA& version) {
     }
   }
   if (version.dwPlatformId == VER_PLATFORM_WIN32_NT) {
-    if (version.dwMajorVersion == 5 && version.dwMinorVersion == 0) return "Microsoft Windows 2000 ";
+    if (version.dwMajorVersion == 5 && version.dwMinorVersion == 0)
+      return "Microsoft Windows 2000 ";
     if (version.dwMajorVersion == 5 && version.dwMinorVersion == 1) return "Microsoft Windows XP ";
     if (version.dwMajorVersion <= 4) return "Microsoft Windows NT ";
   }
@@ -220,7 +222,8 @@ bool OpenLogFile(LogOpening opening, LogPlacement placement) {
   LogState& state = State();
   if (state.file != INVALID_HANDLE_VALUE) CloseHandle(state.file);
   state.file = INVALID_HANDLE_VALUE;
-  if (opening == LogOpening::Fresh) state.supportPlacement = placement == LogPlacement::SupportFolder;
+  if (opening == LogOpening::Fresh)
+    state.supportPlacement = placement == LogPlacement::SupportFolder;
 
   std::string folder;
   if (GetMakerDataFolder(folder)) {
@@ -275,9 +278,11 @@ void WriteLogText(std::string_view text, bool lineEnd) {
 
 void WriteLogNumber(std::string_view label, std::int32_t value, bool hexadecimal, bool lineEnd) {
   Write(label);
-  WriteLogText(hexadecimal ? Formatted("0x%lx", static_cast<unsigned long>(static_cast<std::uint32_t>(value)))
-                           : Formatted("%ld", static_cast<long>(value)),
-               lineEnd);
+  WriteLogText(
+      hexadecimal
+          ? Formatted("0x%lx", static_cast<unsigned long>(static_cast<std::uint32_t>(value)))
+          : Formatted("%ld", static_cast<long>(value)),
+      lineEnd);
 }
 
 void WriteLogFourCC(std::uint32_t code, bool lineEnd) {

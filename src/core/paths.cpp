@@ -189,7 +189,8 @@ std::string FormatFileIdentity(std::uint32_t sizeLow, std::uint32_t writeTimeLow
 }
 
 bool IsBareFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos;
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of("/\\:") == std::string_view::npos;
 }
 
 }  // namespace vq

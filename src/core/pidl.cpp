@@ -43,7 +43,8 @@ bool PathToPidl(const std::string& path, PidlPtr& list) {
   ComPtr<IShellFolder> desktop;
   if (!WidePath(path, wide) || FAILED(SHGetDesktopFolder(desktop.OutTyped()))) return false;
   ITEMIDLIST* parsed = nullptr;
-  if (FAILED(desktop->ParseDisplayName(nullptr, nullptr, wide, nullptr, &parsed, nullptr))) return false;
+  if (FAILED(desktop->ParseDisplayName(nullptr, nullptr, wide, nullptr, &parsed, nullptr)))
+    return false;
   list.reset(parsed);
   return true;
 }
@@ -60,7 +61,8 @@ PidlPtr ChildPidlFromName(const std::string& name, const std::string& folderPath
     return nullptr;
   }
   ITEMIDLIST* child = nullptr;
-  if (FAILED(folder->ParseDisplayName(nullptr, nullptr, wide, nullptr, &child, nullptr))) return nullptr;
+  if (FAILED(folder->ParseDisplayName(nullptr, nullptr, wide, nullptr, &child, nullptr)))
+    return nullptr;
   return PidlPtr(child);
 }
 

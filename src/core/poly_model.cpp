@@ -98,7 +98,9 @@ double TermValue(const std::int32_t* exponents, std::size_t variables, const dou
 // `a` (row-major) and `r` in place. False when a pivot is below 1e-10 in magnitude.
 bool SolveLinearSystem(std::size_t n, std::vector<double>& x, std::vector<double>& a,
                        std::vector<double>& r) {
-  const auto at = [&](std::size_t row, std::size_t column) -> double& { return a[row * n + column]; };
+  const auto at = [&](std::size_t row, std::size_t column) -> double& {
+    return a[row * n + column];
+  };
   for (std::size_t i = 0; i + 1 < n; ++i) {
     std::size_t pivot = i;
     for (std::size_t j = i + 1; j < n; ++j) {

@@ -98,13 +98,16 @@ CacheLookup FindCacheFile(const std::string& sourcePath, std::string& cachePath,
       !s.volumeFreeBytes || !s.volumeFreeBytes(cacheFolder, freeBytes)) {
     return result;
   }
-  const std::uint64_t needed = entrySize + static_cast<std::uint64_t>(std::max<std::int64_t>(extraBytes, 0));
+  const std::uint64_t needed =
+      entrySize + static_cast<std::uint64_t>(std::max<std::int64_t>(extraBytes, 0));
   const std::uint64_t limit =
-      static_cast<std::uint64_t>(std::max<std::int64_t>(s.maxCacheMegabytes(), 0)) * kBytesPerMegabyte;
+      static_cast<std::uint64_t>(std::max<std::int64_t>(s.maxCacheMegabytes(), 0)) *
+      kBytesPerMegabyte;
   if (CacheTooFull(total, needed, limit, freeBytes)) {
     if (eviction == CacheEviction::Refuse) return CacheLookup::NoRoom;
-    const bool room = EvictOldest(CacheEntries(cacheFolder), total, needed, limit, freeBytes,
-                                  [](const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; });
+    const bool room =
+        EvictOldest(CacheEntries(cacheFolder), total, needed, limit, freeBytes,
+                    [](const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; });
     if (!room) return CacheLookup::NoRoom;
   }
 

@@ -14,8 +14,10 @@ struct FileCloser {
 
 }  // namespace
 
-void DumpRawSamples(const char* prefix, const std::uint16_t* samples, const RawSampleLayout& layout) {
-  if (!prefix || !samples || layout.width <= 0 || layout.height <= 0 || layout.channels <= 0) return;
+void DumpRawSamples(const char* prefix, const std::uint16_t* samples,
+                    const RawSampleLayout& layout) {
+  if (!prefix || !samples || layout.width <= 0 || layout.height <= 0 || layout.channels <= 0)
+    return;
   char name[512];
   if (std::snprintf(name, sizeof name, "%s%dx%dc%dW.raw", prefix, layout.width, layout.height,
                     layout.channels) >= static_cast<int>(sizeof name))
@@ -31,8 +33,9 @@ void DumpRawSamples(const char* prefix, const std::uint16_t* samples, const RawS
     for (std::size_t x = 0; x < width; ++x) {
       for (std::size_t c = 0; c < channels; ++c) {
         const std::size_t from = layout.reverse ? channels - 1 - c : c;
-        row[x * channels + c] = layout.planar ? line[from * width + x]
-                                              : line[x * (channels + layout.skip + layout.gap) + from];
+        row[x * channels + c] = layout.planar
+                                    ? line[from * width + x]
+                                    : line[x * (channels + layout.skip + layout.gap) + from];
       }
     }
     std::fwrite(row.data(), sizeof(std::uint16_t), row.size(), file.get());

@@ -16,6 +16,7 @@ struct RawSampleLayout {
 };
 
 // Nothing happens without a prefix or when the file cannot be made.
-void DumpRawSamples(const char* prefix, const std::uint16_t* samples, const RawSampleLayout& layout);
+void DumpRawSamples(const char* prefix, const std::uint16_t* samples,
+                    const RawSampleLayout& layout);
 
 }  // namespace vq

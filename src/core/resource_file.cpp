@@ -116,9 +116,11 @@ void ShiftOffsets(StoreDirectory& directory, std::uint64_t from, std::int64_t sh
 // Whether a used entry refers to any byte of [from, from + count). Only a damaged store has
 // records that overlap or share bytes.
 bool AnyEntryReaches(const StoreDirectory& directory, std::uint64_t from, std::uint64_t count) {
-  return std::any_of(std::begin(directory.entries), std::end(directory.entries), [&](const StoreDirEntry& entry) {
-    return entry.used != 0 && entry.offset < from + count && std::uint64_t{entry.offset} + entry.size > from;
-  });
+  return std::any_of(std::begin(directory.entries), std::end(directory.entries),
+                     [&](const StoreDirEntry& entry) {
+                       return entry.used != 0 && entry.offset < from + count &&
+                              std::uint64_t{entry.offset} + entry.size > from;
+                     });
 }
 
 // Removes the bytes [gap, gap + gapSize), to which the directory on disk (`snapshot`) no

@@ -140,7 +140,8 @@ struct RecordSummary {
 };
 // Every record of the type with its id, size and name, from one reading of the directory:
 // what a list box of presets needs, without a directory read per row.
-[[nodiscard]] bool ListRecords(ResourceFile store, FourCC type, std::vector<RecordSummary>* records);
+[[nodiscard]] bool ListRecords(ResourceFile store, FourCC type,
+                               std::vector<RecordSummary>* records);
 
 // Changes.
 // Adds the record, or replaces the record of the same type and id. The record takes the

@@ -78,7 +78,8 @@ RowWorkers::~RowWorkers() {
 
 void RowWorkers::RunRange(Job& job, unsigned index) {
   const std::int32_t first = RangeStart(job.rows, job.ranges, index);
-  const bool done = RunGuarded(job.task, first, RangeStart(job.rows, job.ranges, index + 1) - first);
+  const bool done =
+      RunGuarded(job.task, first, RangeStart(job.rows, job.ranges, index + 1) - first);
   const std::lock_guard lock(mutex_);
   job.allDone = job.allDone && done;
   if (++job.done == job.ranges) finished_.notify_all();
@@ -149,7 +150,8 @@ bool ForEachRowRange(std::int32_t rows, std::int32_t minimumRows, RowTask task) 
   return allDone;
 }
 
-bool ForEachRowRange(RowWorkers* workers, std::int32_t rows, std::int32_t minimumRows, RowTask task) {
+bool ForEachRowRange(RowWorkers* workers, std::int32_t rows, std::int32_t minimumRows,
+                     RowTask task) {
   if (workers != nullptr) return workers->ForEachRange(rows, minimumRows, task);
   return rows <= 0 || RunGuarded(task, 0, rows);
 }

@@ -21,7 +21,9 @@ class RowTask {
       : object_(&task), call_([](const void* object, std::int32_t first, std::int32_t count) {
           return static_cast<bool>((*static_cast<const F*>(object))(first, count));
         }) {}
-  bool operator()(std::int32_t first, std::int32_t count) const { return call_(object_, first, count); }
+  bool operator()(std::int32_t first, std::int32_t count) const {
+    return call_(object_, first, count);
+  }
 
  private:
   const void* object_;

@@ -85,7 +85,8 @@ void GetPidlDisplayName(const ITEMIDLIST* list, std::string& name, bool* hasPare
   }
   IShellFolder* parent = nullptr;
   const ITEMIDLIST* child = nullptr;
-  if (SUCCEEDED(SHBindToParent(list, IID_IShellFolder, reinterpret_cast<void**>(&parent), &child))) {
+  if (SUCCEEDED(
+          SHBindToParent(list, IID_IShellFolder, reinterpret_cast<void**>(&parent), &child))) {
     if (hasParent != nullptr) *hasParent = true;
     const bool named = NameOf(parent, child, SHGDN_INFOLDER, name);
     parent->Release();

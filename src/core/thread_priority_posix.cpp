@@ -5,6 +5,8 @@
 namespace vq {
 
 // On Linux a thread's nice value is its own; one step up is "below normal".
-void LowerCurrentThreadPriority() { (void)setpriority(PRIO_PROCESS, 0, getpriority(PRIO_PROCESS, 0) + 1); }
+void LowerCurrentThreadPriority() {
+  (void)setpriority(PRIO_PROCESS, 0, getpriority(PRIO_PROCESS, 0) + 1);
+}
 
 }  // namespace vq

@@ -12,7 +12,9 @@ thread_local WriteFault tWriteFault;
 
 }  // namespace
 
-void ArmWriteFault(int stepsToPass) { tWriteFault = {true, false, stepsToPass < 0 ? 0 : stepsToPass}; }
+void ArmWriteFault(int stepsToPass) {
+  tWriteFault = {true, false, stepsToPass < 0 ? 0 : stepsToPass};
+}
 void DisarmWriteFault() { tWriteFault = {}; }
 bool WriteFaultStruck() { return tWriteFault.struck; }
 

@@ -10,6 +10,8 @@ bool RunTwoStageFilterPass(const FilterPassImage&, int, std::int32_t, std::int32
   return false;
 }
 
-bool PrevUSM(const DibView&, const DibView&, const FrameSettings&, int, const DibRect*) { return false; }
+bool PrevUSM(const DibView&, const DibView&, const FrameSettings&, int, const DibRect*) {
+  return false;
+}
 
 }  // namespace vq

@@ -15,7 +15,8 @@ struct CameraRawReaderMaker {
   // True for the extensions (with or without the dot) that the reader decodes.
   bool (*reads)(std::string_view extension) = nullptr;
   // A reader over the source; `path` is empty for memory sources.
-  std::unique_ptr<ImageReader> (*make)(std::unique_ptr<ByteSource> source, const std::filesystem::path& path) = nullptr;
+  std::unique_ptr<ImageReader> (*make)(std::unique_ptr<ByteSource> source,
+                                       const std::filesystem::path& path) = nullptr;
 };
 
 // Replaces the registered maker; a default-constructed one removes it.

@@ -73,11 +73,13 @@ std::string EpsHead(const OutputImage& image, int channels, const std::string& c
   const double widthPoints = image.width * kPointsPerInch / image.xResolution;
   const double heightPoints = image.height * kPointsPerInch / image.yResolution;
   const unsigned rowBytes = image.width * static_cast<unsigned>(channels);
-  std::string head = Format(kHead, static_cast<long>(widthPoints + 0.999), static_cast<long>(heightPoints + 0.999),
-                            widthPoints, heightPoints, channels == 1 ? 1 : 2, comments.c_str(), rowBytes, widthPoints,
-                            heightPoints);
+  std::string head =
+      Format(kHead, static_cast<long>(widthPoints + 0.999), static_cast<long>(heightPoints + 0.999),
+             widthPoints, heightPoints, channels == 1 ? 1 : 2, comments.c_str(), rowBytes,
+             widthPoints, heightPoints);
   const std::uint32_t w = image.width, h = image.height;
-  if (channels == 3 && image.colour == OutputColour::Lab) return head + Format(kLabImage, w, h, w, h, h);
+  if (channels == 3 && image.colour == OutputColour::Lab)
+    return head + Format(kLabImage, w, h, w, h, h);
   head += Format(kDeviceImage, w, h, w, h, h);
   head += channels == 1 ? "image\n" : Format("false %d colorimage\n", channels);
   return head;
@@ -111,8 +113,8 @@ void AppendPlateRow(std::string& text, std::span<const std::uint8_t> row, std::s
 using PlateFiles = std::array<std::unique_ptr<OutputFile>, kPlates>;
 
 // Pulls the CMYK rows into the composite and, ink by ink, into the plates.
-WriteCode WriteCompositeAndPlates(const OutputImage& image, ImageRowSource& source, OutputFile& composite,
-                                  PlateFiles& plates) {
+WriteCode WriteCompositeAndPlates(const OutputImage& image, ImageRowSource& source,
+                                  OutputFile& composite, PlateFiles& plates) {
   std::string line;
   std::vector<std::uint8_t> ink(image.width);
   return PullRows(image, source, [&](std::span<const std::uint8_t> row) {
@@ -130,7 +132,8 @@ WriteCode WriteCompositeAndPlates(const OutputImage& image, ImageRowSource& sour
 
 class EpsWriter final : public ImageWriter {
  public:
-  WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
+  WriteCode Write(const std::filesystem::path& target, const OutputImage& image,
+                  ImageRowSource& source) override {
     if (!Acceptable(image)) return WriteCode::Unsupported;
     OutputFile file(target);
     if (!file.Ok()) return WriteCode::Failed;
@@ -151,7 +154,8 @@ class EpsWriter final : public ImageWriter {
 // where the ink prints), each plate found through its offset and length in the header.
 class DcsWriter final : public ImageWriter {
  public:
-  WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
+  WriteCode Write(const std::filesystem::path& target, const OutputImage& image,
+                  ImageRowSource& source) override {
     if (!Acceptable(image) || image.colour != OutputColour::Cmyk) return WriteCode::Unsupported;
     OutputFile file(target);
     PlateFiles plates;  // work files, never committed
@@ -182,7 +186,8 @@ class DcsWriter final : public ImageWriter {
         break;
       }
       const std::uint64_t end = file.Tell();
-      if (!file.Seek(commentsAt + fieldAt[p]) || !Print(file, PlateField(start, end - start)) || !file.Seek(end))
+      if (!file.Seek(commentsAt + fieldAt[p]) || !Print(file, PlateField(start, end - start)) ||
+          !file.Seek(end))
         code = WriteCode::Failed;
     }
     if (code == WriteCode::Ok && !file.Commit()) code = WriteCode::Failed;
@@ -192,7 +197,8 @@ class DcsWriter final : public ImageWriter {
  private:
   // Fixed width, so that the header can be filled in once the plates' places are known.
   static std::string PlateField(std::uint64_t offset, std::uint64_t length) {
-    return Format("%010llu %010llu", static_cast<unsigned long long>(offset), static_cast<unsigned long long>(length));
+    return Format("%010llu %010llu", static_cast<unsigned long long>(offset),
+                  static_cast<unsigned long long>(length));
   }
 
   static bool Append(OutputFile& file, OutputFile& work) {
@@ -200,7 +206,8 @@ class DcsWriter final : public ImageWriter {
     if (!work.Seek(0)) return false;
     std::vector<std::uint8_t> chunk(1 << 16);
     for (std::uint64_t done = 0; done < size;) {
-      const std::size_t got = work.Read(std::span(chunk).first(static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), size - done))));
+      const std::size_t got = work.Read(std::span(chunk).first(
+          static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), size - done))));
       if (got == 0 || !file.Write(std::span(chunk).first(got))) return false;
       done += got;
     }
@@ -213,7 +220,8 @@ class DcsWriter final : public ImageWriter {
 // targets only when every one is complete.
 class DcsPlateFilesWriter final : public ImageWriter {
  public:
-  WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
+  WriteCode Write(const std::filesystem::path& target, const OutputImage& image,
+                  ImageRowSource& source) override {
     if (!Acceptable(image) || image.colour != OutputColour::Cmyk) return WriteCode::Unsupported;
     static constexpr const char* kPlateExtensions[kPlates] = {".C", ".M", ".Y", ".K"};
     OutputFile file(target);
@@ -250,6 +258,8 @@ class DcsPlateFilesWriter final : public ImageWriter {
 
 std::unique_ptr<ImageWriter> MakeEpsWriter() { return std::make_unique<EpsWriter>(); }
 std::unique_ptr<ImageWriter> MakeDcsWriter() { return std::make_unique<DcsWriter>(); }
-std::unique_ptr<ImageWriter> MakeDcsPlateFilesWriter() { return std::make_unique<DcsPlateFilesWriter>(); }
+std::unique_ptr<ImageWriter> MakeDcsPlateFilesWriter() {
+  return std::make_unique<DcsPlateFilesWriter>();
+}
 
 }  // namespace vq

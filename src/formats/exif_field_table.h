@@ -32,6 +32,7 @@ struct ExifFieldEntry {
 void FillExifFields(const ExifMetadata& exif, std::span<ExifFieldEntry> rows);
 
 // The same from an image file through its reader; false when no reader opens it.
-[[nodiscard]] bool ReadExifFields(const std::filesystem::path& path, std::span<ExifFieldEntry> rows);
+[[nodiscard]] bool ReadExifFields(const std::filesystem::path& path,
+                                  std::span<ExifFieldEntry> rows);
 
 }  // namespace vq

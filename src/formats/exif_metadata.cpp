@@ -94,7 +94,8 @@ void ExifMetadata::ReadDirectory(Reading& reading, std::uint64_t offset, ExifDir
   if (!reading.read(offset + 2, table)) return;
   auto field = [&](std::size_t at, int bytes) {
     std::uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v = v << 8 | table[at + static_cast<std::size_t>(reading.bigEndian ? i : bytes - 1 - i)];
+    for (int i = 0; i < bytes; ++i)
+      v = v << 8 | table[at + static_cast<std::size_t>(reading.bigEndian ? i : bytes - 1 - i)];
     return v;
   };
 
@@ -114,10 +115,12 @@ void ExifMetadata::ReadDirectory(Reading& reading, std::uint64_t offset, ExifDir
     entry.data.resize(static_cast<std::size_t>(bytes));
     std::uint64_t valueAt = offset + 2 + at + 8;
     if (bytes <= 4) {
-      if (bytes > 0) std::memcpy(entry.data.data(), table.data() + at + 8, static_cast<std::size_t>(bytes));
+      if (bytes > 0)
+        std::memcpy(entry.data.data(), table.data() + at + 8, static_cast<std::size_t>(bytes));
     } else {
       valueAt = field(at + 8, 4);
-      if (valueAt > reading.size || bytes > reading.size - valueAt || !reading.read(valueAt, entry.data)) {
+      if (valueAt > reading.size || bytes > reading.size - valueAt ||
+          !reading.read(valueAt, entry.data)) {
         continue;
       }
     }
@@ -131,8 +134,8 @@ void ExifMetadata::ReadDirectory(Reading& reading, std::uint64_t offset, ExifDir
            entry.type == TiffFieldType::Undefined || entry.type == TiffFieldType::Short)) {
         const std::uint32_t child =
             entry.type == TiffFieldType::Short ? field(at + 8, 2) : field(at + 8, 4);
-        children.emplace_back(entry.tag == kExifPointerTag ? ExifDirectory::Exif : ExifDirectory::Gps,
-                              child);
+        children.emplace_back(
+            entry.tag == kExifPointerTag ? ExifDirectory::Exif : ExifDirectory::Gps, child);
       }
       if (CountOutsideMakerNote() >= kMaxEntries) break;
       if (directory == ExifDirectory::Exif && entry.tag == kMakerNoteTag) {
@@ -150,9 +153,11 @@ void ExifMetadata::ReadDirectory(Reading& reading, std::uint64_t offset, ExifDir
 
 // A maker note is read when it is a plain tag directory whose offsets count from the
 // TIFF header, optionally behind a four-letter signature; other layouts are kept as bytes.
-void ExifMetadata::ReadMakerNote(Reading& reading, const ExifEntry& note, std::uint64_t valueOffset) {
+void ExifMetadata::ReadMakerNote(Reading& reading, const ExifEntry& note,
+                                 std::uint64_t valueOffset) {
   std::uint64_t start = valueOffset;
-  if (note.data.size() >= 6 && std::all_of(note.data.begin(), note.data.begin() + 4, [](std::uint8_t c) {
+  if (note.data.size() >= 6 &&
+      std::all_of(note.data.begin(), note.data.begin() + 4, [](std::uint8_t c) {
         return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
       })) {
     start += 4;
@@ -164,15 +169,16 @@ void ExifMetadata::ReadMakerNote(Reading& reading, const ExifEntry& note, std::u
   }
   for (std::uint32_t i = 0; i < *count; ++i) {
     const auto type = reading.Unsigned(start + 2 + i * kDirectoryEntryBytes + 2, 2);
-    if (!type || TiffFieldSize(static_cast<std::uint16_t>(*type)) == 0) return;  // not a tag directory
+    if (!type || TiffFieldSize(static_cast<std::uint16_t>(*type)) == 0)
+      return;  // not a tag directory
   }
   ReadDirectory(reading, start, ExifDirectory::MakerNote, kMaxDirectoryDepth);
 }
 
 std::size_t ExifMetadata::CountOutsideMakerNote() const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const ExifEntry& e) {
-    return e.directory != ExifDirectory::MakerNote;
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(),
+                    [](const ExifEntry& e) { return e.directory != ExifDirectory::MakerNote; }));
 }
 
 const ExifEntry* ExifMetadata::Find(ExifDirectory directory, std::uint16_t tag) const {
@@ -224,7 +230,8 @@ std::optional<double> ExifMetadata::Number(ExifDirectory directory, std::uint16_
   }
 }
 
-std::string ExifMetadata::Text(ExifDirectory directory, std::uint16_t tag, TagTextStyle style) const {
+std::string ExifMetadata::Text(ExifDirectory directory, std::uint16_t tag,
+                               TagTextStyle style) const {
   const ExifEntry* entry = Find(directory, tag);
   return entry ? FormatTagValue(entry->type, entry->data, entry->count, style) : std::string();
 }
@@ -273,7 +280,8 @@ class BlockOut {
   BlockOut(bool big, std::uint32_t base) : big_(big), base_(base) {}
   void Put(std::size_t at, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) {
-      bytes_[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * (big_ ? bytes - 1 - i : i)));
+      bytes_[at + static_cast<std::size_t>(i)] =
+          static_cast<std::uint8_t>(v >> (8 * (big_ ? bytes - 1 - i : i)));
     }
   }
   std::size_t Grow(std::size_t n) {
@@ -281,7 +289,9 @@ class BlockOut {
     bytes_.resize(at + n, 0);
     return at;
   }
-  [[nodiscard]] std::uint32_t Offset(std::size_t at) const { return base_ + static_cast<std::uint32_t>(at); }
+  [[nodiscard]] std::uint32_t Offset(std::size_t at) const {
+    return base_ + static_cast<std::uint32_t>(at);
+  }
   [[nodiscard]] bool Big() const { return big_; }
   std::vector<std::uint8_t> bytes_;
 
@@ -294,7 +304,8 @@ class BlockOut {
 // `pointers` gives the entries whose value is a sub-directory, filled in by the caller.
 std::size_t WriteDirectory(BlockOut& out, std::vector<const ExifEntry*> entries,
                            std::vector<std::pair<std::uint16_t, std::size_t>>& pointerFields) {
-  std::sort(entries.begin(), entries.end(), [](const ExifEntry* a, const ExifEntry* b) { return a->tag < b->tag; });
+  std::sort(entries.begin(), entries.end(),
+            [](const ExifEntry* a, const ExifEntry* b) { return a->tag < b->tag; });
   const std::size_t start = out.Grow(2 + entries.size() * kDirectoryEntryBytes + 4);
   out.Put(start, static_cast<std::uint32_t>(entries.size()), 2);
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -308,10 +319,12 @@ std::size_t WriteDirectory(BlockOut& out, std::vector<const ExifEntry*> entries,
     if (e.tag == kExifPointerTag || e.tag == kGpsPointerTag) {
       pointerFields.emplace_back(e.tag, at + 8);
     } else if (value.size() <= 4) {
-      std::copy(value.begin(), value.end(), out.bytes_.begin() + static_cast<std::ptrdiff_t>(at + 8));
+      std::copy(value.begin(), value.end(),
+                out.bytes_.begin() + static_cast<std::ptrdiff_t>(at + 8));
     } else {
       const std::size_t valueAt = out.Grow((value.size() + 1) & ~std::size_t{1});
-      std::copy(value.begin(), value.end(), out.bytes_.begin() + static_cast<std::ptrdiff_t>(valueAt));
+      std::copy(value.begin(), value.end(),
+                out.bytes_.begin() + static_cast<std::ptrdiff_t>(valueAt));
       out.Put(at + 8, out.Offset(valueAt), 4);
     }
   }
@@ -320,17 +333,21 @@ std::size_t WriteDirectory(BlockOut& out, std::vector<const ExifEntry*> entries,
 
 }  // namespace
 
-SerializedTagDirectory ExifMetadata::SerializeTagDirectory(bool bigEndian, std::uint32_t baseOffset) const {
+SerializedTagDirectory ExifMetadata::SerializeTagDirectory(bool bigEndian,
+                                                           std::uint32_t baseOffset) const {
   std::vector<const ExifEntry*> groups[3];
   for (const ExifEntry& entry : entries_) {
     if (entry.type == TiffFieldType::None || entry.directory == ExifDirectory::MakerNote) continue;
-    if (entry.directory == ExifDirectory::Main && (entry.tag == kExifPointerTag || entry.tag == kGpsPointerTag)) {
+    if (entry.directory == ExifDirectory::Main &&
+        (entry.tag == kExifPointerTag || entry.tag == kGpsPointerTag)) {
       continue;  // written anew below when their directory has entries
     }
     groups[static_cast<int>(entry.directory)].push_back(&entry);
   }
-  static const ExifEntry kExifPointer{ExifDirectory::Main, kExifPointerTag, TiffFieldType::Long, 1, {0, 0, 0, 0}};
-  static const ExifEntry kGpsPointer{ExifDirectory::Main, kGpsPointerTag, TiffFieldType::Long, 1, {0, 0, 0, 0}};
+  static const ExifEntry kExifPointer{
+      ExifDirectory::Main, kExifPointerTag, TiffFieldType::Long, 1, {0, 0, 0, 0}};
+  static const ExifEntry kGpsPointer{
+      ExifDirectory::Main, kGpsPointerTag, TiffFieldType::Long, 1, {0, 0, 0, 0}};
   if (!groups[1].empty()) groups[0].push_back(&kExifPointer);
   if (!groups[2].empty()) groups[0].push_back(&kGpsPointer);
 
@@ -341,7 +358,8 @@ SerializedTagDirectory ExifMetadata::SerializeTagDirectory(bool bigEndian, std::
   out.Put(4, out.Offset(8), 4);
   std::vector<std::pair<std::uint16_t, std::size_t>> pointerFields;
   SerializedTagDirectory result;
-  result.nextDirectoryLink = static_cast<std::uint32_t>(WriteDirectory(out, groups[0], pointerFields));
+  result.nextDirectoryLink =
+      static_cast<std::uint32_t>(WriteDirectory(out, groups[0], pointerFields));
   for (const auto& [tag, field] : pointerFields) {
     const std::size_t start = out.bytes_.size();
     std::vector<std::pair<std::uint16_t, std::size_t>> none;

@@ -85,7 +85,8 @@ class ExifMetadata {
   // and the EXIF and GPS sub-directories (with their pointers), entries sorted by tag and
   // values after each directory at even offsets. Offsets count from `baseOffset`, the
   // block's position where it will be stored. Maker-note entries go only as the note's bytes.
-  [[nodiscard]] SerializedTagDirectory SerializeTagDirectory(bool bigEndian, std::uint32_t baseOffset = 0) const;
+  [[nodiscard]] SerializedTagDirectory SerializeTagDirectory(bool bigEndian,
+                                                             std::uint32_t baseOffset = 0) const;
 
  private:
   struct Reading;

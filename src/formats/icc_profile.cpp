@@ -15,8 +15,8 @@ constexpr char kIccSignature[] = "ICC_PROFILE";         // with its NUL: 12 byte
 constexpr std::size_t kChunkHeaderBytes = sizeof kIccSignature + 2;
 
 std::uint32_t Big32(std::span<const std::uint8_t> b, std::size_t at) {
-  return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 |
-         b[at + 3];
+  return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
+         std::uint32_t{b[at + 2]} << 8 | b[at + 3];
 }
 
 std::string Latin(std::span<const std::uint8_t> text) {

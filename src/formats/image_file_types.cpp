@@ -9,8 +9,9 @@ namespace vq {
 namespace {
 
 constexpr std::array<std::string_view, 28> kCameraRaw = {
-    "crw", "mrw", "mef", "arw", "nef", "nrw", "raf", "orf", "dcr", "x3f", "rw2", "rwz", "rwl", "raw",
-    "srf", "sr2", "cs1", "cs4", "cs16", "mos", "hdr", "pef", "cr2", "dng", "erf", "k25", "kdc", "dc2"};
+    "crw", "mrw", "mef", "arw", "nef", "nrw", "raf", "orf", "dcr",  "x3f",
+    "rw2", "rwz", "rwl", "raw", "srf", "sr2", "cs1", "cs4", "cs16", "mos",
+    "hdr", "pef", "cr2", "dng", "erf", "k25", "kdc", "dc2"};
 constexpr std::array<std::string_view, 4> kTiff = {"tif", "tiff", "dt", "_dt"};
 constexpr std::array<std::string_view, 3> kJpeg = {"jpg", "jpe", "jpeg"};
 constexpr std::array<std::string_view, 3> kOther = {"psd", "iri", "pcd"};
@@ -23,12 +24,15 @@ std::string_view WithoutDot(std::string_view extension) {
 template <std::size_t N>
 bool InList(const std::array<std::string_view, N>& list, std::string_view extension) {
   const std::string_view bare = WithoutDot(extension);
-  return std::any_of(list.begin(), list.end(), [bare](std::string_view e) { return EqualIgnoringCase(e, bare); });
+  return std::any_of(list.begin(), list.end(),
+                     [bare](std::string_view e) { return EqualIgnoringCase(e, bare); });
 }
 
 }  // namespace
 
-bool SameExtension(std::string_view a, std::string_view b) { return EqualIgnoringCase(WithoutDot(a), WithoutDot(b)); }
+bool SameExtension(std::string_view a, std::string_view b) {
+  return EqualIgnoringCase(WithoutDot(a), WithoutDot(b));
+}
 
 std::string_view FileExtension(std::string_view fileName) {
   const std::size_t slash = fileName.find_last_of("/\\");
@@ -46,7 +50,8 @@ bool IsImageReaderExtension(std::string_view extension) {
 
 bool IsSupportedImageFile(std::string_view fileName) {
   const std::string_view extension = FileExtension(fileName);
-  return !extension.empty() && (IsImageReaderExtension(extension) || IsCameraRawExtension(extension));
+  return !extension.empty() &&
+         (IsImageReaderExtension(extension) || IsCameraRawExtension(extension));
 }
 
 ImageFileType GetImageFileType(std::string_view fileName) {

@@ -13,7 +13,9 @@ namespace {
 constexpr std::uint64_t kMaxSide = 1u << 20;           // pixels a side
 constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 31;  // pixels an image
 
-std::uint16_t To8(std::uint32_t value16) { return static_cast<std::uint16_t>((value16 * 255 + 32767) / 65535); }
+std::uint16_t To8(std::uint32_t value16) {
+  return static_cast<std::uint16_t>((value16 * 255 + 32767) / 65535);
+}
 
 }  // namespace
 
@@ -86,7 +88,8 @@ void ImageReader::SetToneGamma(double exponent) {
   table->valueBits = deep ? 16 : 8;
   table->entries.resize(deep ? 65536 : 256);
   for (std::size_t i = 0; i < table->entries.size(); ++i) {
-    table->entries[i] = static_cast<std::uint16_t>(max * std::pow(static_cast<double>(i) / max, exponent) + 0.5);
+    table->entries[i] =
+        static_cast<std::uint16_t>(max * std::pow(static_cast<double>(i) / max, exponent) + 0.5);
   }
   const ToneTablePtr shared = std::move(table);
   for (auto& plane : tables_) plane = shared;
@@ -122,8 +125,8 @@ ReaderCode ImageReader::EnsureRow(std::uint32_t row) {
   return code;
 }
 
-ReaderCode ImageReader::ReadLine(std::uint32_t line, std::uint32_t firstPixel, int plane, void* dest,
-                                 std::uint32_t& count) {
+ReaderCode ImageReader::ReadLine(std::uint32_t line, std::uint32_t firstPixel, int plane,
+                                 void* dest, std::uint32_t& count) {
   if (!reading_) {
     if (const ReaderCode code = StartLineReading(); Failed(code)) return code;
   }
@@ -139,7 +142,9 @@ ReaderCode ImageReader::ReadLine(std::uint32_t line, std::uint32_t firstPixel, i
     count = 0;
     return code;
   }
-  DeliverSamples(std::span(row_).subspan(static_cast<std::size_t>(plane) * info_.width + firstPixel, count), plane, dest);
+  DeliverSamples(
+      std::span(row_).subspan(static_cast<std::size_t>(plane) * info_.width + firstPixel, count),
+      plane, dest);
   return ReaderCode::Ok;
 }
 
@@ -153,7 +158,8 @@ void DeliverEach(std::span<const std::uint16_t> samples, Out* out, Convert conve
 
 }  // namespace
 
-void ImageReader::DeliverSamples(std::span<const std::uint16_t> samples, int plane, void* dest) const {
+void ImageReader::DeliverSamples(std::span<const std::uint16_t> samples, int plane,
+                                 void* dest) const {
   const ToneTable* table = tables_[plane].get();
   const int valueBits = table ? table->valueBits : (sourceBits_ > 8 ? 16 : 8);
   const std::uint16_t* entries = table ? table->entries.data() : nullptr;
@@ -166,7 +172,8 @@ void ImageReader::DeliverSamples(std::span<const std::uint16_t> samples, int pla
     } else if (valueBits == 16) {
       DeliverEach(samples, out, [entries](std::uint16_t v) { return entries[v]; });
     } else {
-      DeliverEach(samples, out, [entries](std::uint16_t v) { return std::uint32_t{entries[v]} * 257; });
+      DeliverEach(samples, out,
+                  [entries](std::uint16_t v) { return std::uint32_t{entries[v]} * 257; });
     }
     return;
   }
@@ -189,7 +196,9 @@ bool ImageReader::OpenThumbnailRows(std::uint32_t, std::uint32_t, ThumbnailRows&
   rows.read = [this](std::uint32_t row, std::span<std::uint8_t> planes) {
     for (int p = 0; p < info_.planes; ++p) {
       std::uint32_t count = info_.width;
-      if (Failed(ReadLine(row + 1, 0, p, planes.data() + std::size_t{info_.width} * static_cast<unsigned>(p), count))) {
+      if (Failed(ReadLine(row + 1, 0, p,
+                          planes.data() + std::size_t{info_.width} * static_cast<unsigned>(p),
+                          count))) {
         return false;
       }
     }
@@ -205,7 +214,8 @@ bool ImageReader::DrawThumbnail(std::uint8_t* pixels, int width, int height, int
   const int savedBits = deliveredBits_;
   deliveredBits_ = 8;
   ThumbnailRows rows;
-  bool ok = OpenThumbnailRows(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), rows) &&
+  bool ok = OpenThumbnailRows(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                              rows) &&
             rows.width > 0 && rows.height > 0;
   const std::size_t planes = info.planes;
   const std::uint64_t w = rows.width, h = rows.height;

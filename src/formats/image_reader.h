@@ -79,8 +79,8 @@ class ImageReader {
   [[nodiscard]] const ExifMetadata& Exif() const { return exif_; }
   [[nodiscard]] std::span<const std::uint8_t> IptcBlock() const;
   // The image resource with the id (0: the whole resource block) as a copy, with its name.
-  [[nodiscard]] std::optional<std::vector<std::uint8_t>> ImageResourceData(std::uint16_t id,
-                                                                          std::string* name = nullptr) const;
+  [[nodiscard]] std::optional<std::vector<std::uint8_t>> ImageResourceData(
+      std::uint16_t id, std::string* name = nullptr) const;
   // The stored transfer function (entries of 16 bits, one curve per plane or one for all).
   [[nodiscard]] std::span<const std::uint16_t> TransferCurve() const { return transferCurve_; }
 
@@ -90,7 +90,8 @@ class ImageReader {
   [[nodiscard]] virtual ReaderCode BeginRows() { return ReaderCode::Ok; }
   // Row `row` (0-based) as planes x width samples, plane after plane, each scaled to the
   // source class: 0..255 when the source has up to 8 bits, else 0..65535.
-  [[nodiscard]] virtual ReaderCode DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) = 0;
+  [[nodiscard]] virtual ReaderCode DecodeRow(std::uint32_t row,
+                                             std::span<std::uint16_t> planar) = 0;
   virtual void EndRows() {}
 
   // Rows for a thumbnail: 8-bit planes of `width` samples each, top row first. The default

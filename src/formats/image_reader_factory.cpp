@@ -45,7 +45,8 @@ std::string AsciiExtension(const std::filesystem::path& path) {
   std::string extension;
   const std::filesystem::path ending = path.extension();
   for (const auto c : ending.native()) {
-    const auto code = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<std::remove_cv_t<decltype(c)>>>(c));
+    const auto code = static_cast<std::uint32_t>(
+        static_cast<std::make_unsigned_t<std::remove_cv_t<decltype(c)>>>(c));
     extension += code > 0 && code < 128 ? static_cast<char>(code) : '?';
   }
   return extension;
@@ -78,7 +79,8 @@ OpenedReader OpenImageFile(const std::filesystem::path& path) {
   return opened;
 }
 
-std::unique_ptr<ImageReader> OpenImageMemory(std::span<const std::uint8_t> bytes, ImageFormat format) {
+std::unique_ptr<ImageReader> OpenImageMemory(std::span<const std::uint8_t> bytes,
+                                             ImageFormat format) {
   return MakeReader(ByteSource::FromMemory(bytes), format);
 }
 

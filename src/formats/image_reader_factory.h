@@ -24,9 +24,12 @@ struct OpenedReader {
 
 [[nodiscard]] OpenedReader OpenImageFile(const std::filesystem::path& path);
 // A reader over the caller's bytes, which must outlive it.
-[[nodiscard]] std::unique_ptr<ImageReader> OpenImageMemory(std::span<const std::uint8_t> bytes, ImageFormat format);
+[[nodiscard]] std::unique_ptr<ImageReader> OpenImageMemory(std::span<const std::uint8_t> bytes,
+                                                           ImageFormat format);
 
 // True when the reader has a file or memory source.
-[[nodiscard]] inline bool IsReaderOpen(const ImageReader* reader) { return reader != nullptr && reader->IsOpen(); }
+[[nodiscard]] inline bool IsReaderOpen(const ImageReader* reader) {
+  return reader != nullptr && reader->IsOpen();
+}
 
 }  // namespace vq

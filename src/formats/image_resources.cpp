@@ -17,7 +17,8 @@ std::uint32_t Big(std::span<const std::uint8_t> b, std::size_t at, int bytes) {
 
 }  // namespace
 
-std::optional<ImageResource> FindImageResource(std::span<const std::uint8_t> block, std::uint16_t id) {
+std::optional<ImageResource> FindImageResource(std::span<const std::uint8_t> block,
+                                               std::uint16_t id) {
   std::size_t at = 0;
   while (block.size() - at >= 4 + 2 + 2 + 4) {
     if (std::memcmp(block.data() + at, kResourceSignature, sizeof kResourceSignature) != 0) break;
@@ -49,7 +50,8 @@ std::span<const std::uint8_t> ResourceBlockOfApp13(std::span<const std::uint8_t>
 }
 
 std::optional<std::span<const std::uint8_t>> FindIptcDataset(std::span<const std::uint8_t> stream,
-                                                              std::uint8_t record, std::uint8_t dataset) {
+                                                             std::uint8_t record,
+                                                             std::uint8_t dataset) {
   std::size_t at = 0;
   while (stream.size() - at >= 5 && stream[at] == kIptcTagMarker) {
     std::size_t length = Big(stream, at + 3, 2);

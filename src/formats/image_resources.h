@@ -26,7 +26,8 @@ struct ImageResource {
                                                              std::uint16_t id);
 
 // The resource block inside a JPEG APP13 segment ("Photoshop 3.0\0" prefix); empty if not one.
-[[nodiscard]] std::span<const std::uint8_t> ResourceBlockOfApp13(std::span<const std::uint8_t> segment);
+[[nodiscard]] std::span<const std::uint8_t> ResourceBlockOfApp13(
+    std::span<const std::uint8_t> segment);
 
 // The first IPTC dataset (0x1C, record, dataset, 16-bit big-endian length) of the stream,
 // from its tag byte to the end of its data; nothing when it is absent.

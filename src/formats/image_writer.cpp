@@ -21,8 +21,8 @@ std::size_t OutputImage::RowBytes() const {
   return samples * (bitsPerSample > 8 ? 2u : 1u);
 }
 
-WriteCode MemoryRowSource::ReadBand(std::uint32_t firstRow, std::uint32_t rowCount, std::span<std::uint8_t> rows,
-                                     std::uint32_t& delivered) {
+WriteCode MemoryRowSource::ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
+                                    std::span<std::uint8_t> rows, std::uint32_t& delivered) {
   delivered = 0;
   const std::size_t available = rowBytes_ == 0 ? 0 : pixels_.size() / rowBytes_;
   if (firstRow >= available) return WriteCode::SourceFailed;

@@ -52,7 +52,8 @@ class ImageRowSource {
   virtual ~ImageRowSource() = default;
   // Fills `rows` (room for `rowCount` rows) from row `firstRow` on and sets `delivered`.
   [[nodiscard]] virtual WriteCode ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
-                                           std::span<std::uint8_t> rows, std::uint32_t& delivered) = 0;
+                                           std::span<std::uint8_t> rows,
+                                           std::uint32_t& delivered) = 0;
   [[nodiscard]] virtual bool Cancelled() const { return false; }
 };
 
@@ -71,7 +72,8 @@ template <typename RowSink>
     if (code != WriteCode::Ok) return code;
     if (got == 0 || got > ask) return WriteCode::SourceFailed;
     for (std::uint32_t i = 0; i < got; ++i) {
-      const WriteCode written = sink(std::span<const std::uint8_t>(band).subspan(rowBytes * i, rowBytes));
+      const WriteCode written =
+          sink(std::span<const std::uint8_t>(band).subspan(rowBytes * i, rowBytes));
       if (written != WriteCode::Ok) return written;
     }
     row += got;
@@ -82,9 +84,11 @@ template <typename RowSink>
 // A source over rows already in memory (tests, small pictures, pages).
 class MemoryRowSource final : public ImageRowSource {
  public:
-  MemoryRowSource(std::span<const std::uint8_t> pixels, std::size_t rowBytes) : pixels_(pixels), rowBytes_(rowBytes) {}
-  [[nodiscard]] WriteCode ReadBand(std::uint32_t firstRow, std::uint32_t rowCount, std::span<std::uint8_t> rows,
-                                   std::uint32_t& delivered) override;
+  MemoryRowSource(std::span<const std::uint8_t> pixels, std::size_t rowBytes)
+      : pixels_(pixels), rowBytes_(rowBytes) {}
+  [[nodiscard]] WriteCode ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
+                                   std::span<std::uint8_t> rows, std::uint32_t& delivered) override;
+
  private:
   std::span<const std::uint8_t> pixels_;
   std::size_t rowBytes_;
@@ -100,17 +104,19 @@ struct JpegWriteOptions {
 class ImageWriter {
  public:
   virtual ~ImageWriter() = default;
-  [[nodiscard]] virtual WriteCode Write(const std::filesystem::path& target, const OutputImage& image,
-                                        ImageRowSource& source) = 0;
+  [[nodiscard]] virtual WriteCode Write(const std::filesystem::path& target,
+                                        const OutputImage& image, ImageRowSource& source) = 0;
 };
 
 enum class TiffCompression : std::uint8_t { None, Lzw, Deflate };
 
-[[nodiscard]] std::unique_ptr<ImageWriter> MakeTiffWriter(TiffCompression compression = TiffCompression::None);
+[[nodiscard]] std::unique_ptr<ImageWriter> MakeTiffWriter(
+    TiffCompression compression = TiffCompression::None);
 // An uncompressed TIFF of an 8-bit pixel buffer (1 grey, 3 RGB or 4 CMYK channels a pixel,
 // rows `rowBytes` apart), with the EXIF and GPS directories of `exif` when given.
-[[nodiscard]] WriteCode WriteRawTiffFile(std::span<const std::uint8_t> pixels, const std::filesystem::path& target,
-                                         std::uint32_t width, std::uint32_t height, int channels, std::size_t rowBytes,
+[[nodiscard]] WriteCode WriteRawTiffFile(std::span<const std::uint8_t> pixels,
+                                         const std::filesystem::path& target, std::uint32_t width,
+                                         std::uint32_t height, int channels, std::size_t rowBytes,
                                          double resolution, const ExifMetadata* exif);
 [[nodiscard]] std::unique_ptr<ImageWriter> MakeJpegWriter(const JpegWriteOptions& options);
 [[nodiscard]] std::unique_ptr<ImageWriter> MakeEpsWriter();

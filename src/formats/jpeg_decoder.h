@@ -35,7 +35,8 @@ class JpegDecoder {
  public:
   virtual ~JpegDecoder() = default;
   // Reads the header and keeps the APP1, APP2 and APP13 segments.
-  [[nodiscard]] virtual ReaderCode ReadHeader(JpegHeader& header, std::vector<JpegMarker>& markers) = 0;
+  [[nodiscard]] virtual ReaderCode ReadHeader(JpegHeader& header,
+                                              std::vector<JpegMarker>& markers) = 0;
   // Starts decoding, reduced by 1, 2, 4 or 8 in each direction.
   [[nodiscard]] virtual ReaderCode Start(int scaleDenominator = 1) = 0;
   [[nodiscard]] virtual std::uint32_t OutputWidth() const = 0;

@@ -13,7 +13,8 @@ void OnErrorExit(j_common_ptr codec) {
 }
 
 void OnMessage(j_common_ptr codec, int level) {
-  if (level < 0 && codec->err->msg_code == JWRN_JPEG_EOF) reinterpret_cast<JpegErrorTrap*>(codec->err)->truncated = true;
+  if (level < 0 && codec->err->msg_code == JWRN_JPEG_EOF)
+    reinterpret_cast<JpegErrorTrap*>(codec->err)->truncated = true;
 }
 
 void SourceInit(j_decompress_ptr) {}
@@ -74,7 +75,8 @@ void InstallJpegErrorTrap(JpegErrorTrap& trap, jpeg_common_struct& codec) {
   trap.manager.emit_message = OnMessage;
 }
 
-void SetJpegMemorySource(jpeg_decompress_struct& decompressor, const std::uint8_t* data, std::size_t length) {
+void SetJpegMemorySource(jpeg_decompress_struct& decompressor, const std::uint8_t* data,
+                         std::size_t length) {
   if (decompressor.src == nullptr) {
     decompressor.src = static_cast<jpeg_source_mgr*>((*decompressor.mem->alloc_small)(
         reinterpret_cast<j_common_ptr>(&decompressor), JPOOL_PERMANENT, sizeof(jpeg_source_mgr)));

@@ -21,7 +21,8 @@ struct JpegErrorTrap {
 void InstallJpegErrorTrap(JpegErrorTrap& trap, jpeg_common_struct& codec);
 
 // Reads compressed data from memory; `data` must outlive the decompressor's use of it.
-void SetJpegMemorySource(jpeg_decompress_struct& decompressor, const std::uint8_t* data, std::size_t length);
+void SetJpegMemorySource(jpeg_decompress_struct& decompressor, const std::uint8_t* data,
+                         std::size_t length);
 
 // Writes compressed data into `buffer`, enlarging it by half whenever it fills up; after
 // jpeg_finish_compress the vector holds exactly the compressed bytes.

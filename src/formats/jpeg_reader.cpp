@@ -61,7 +61,8 @@ ReaderCode JpegReader::ParseHeader(ImageInfo& info) {
   if (!decoder) return ReaderCode::NotEnoughMemory;
   std::vector<JpegMarker> markers;
   if (const ReaderCode code = decoder->ReadHeader(header_, markers); Failed(code)) return code;
-  if (!ImageSizeIsSane(header_.width, header_.height, static_cast<std::uint64_t>(header_.components))) {
+  if (!ImageSizeIsSane(header_.width, header_.height,
+                       static_cast<std::uint64_t>(header_.components))) {
     return ReaderCode::NotEnoughMemory;
   }
 
@@ -97,7 +98,8 @@ ReaderCode JpegReader::ParseHeader(ImageInfo& info) {
     if (unit == kInch || unit == kCentimetre) {
       const double factor = unit == kCentimetre ? 2.54 : 1.0;
       info.xResolution = ResolutionPerInch(*x, factor);
-      info.yResolution = ResolutionPerInch(exif_.Number(ExifDirectory::Main, kYResolutionTag).value_or(*x), factor);
+      info.yResolution = ResolutionPerInch(
+          exif_.Number(ExifDirectory::Main, kYResolutionTag).value_or(*x), factor);
     }
   }
   return ReaderCode::Ok;
@@ -138,7 +140,8 @@ void JpegReader::ToPlanes(std::span<const std::uint16_t> interleaved, std::size_
   if (precision_ == 12) {
     const std::uint32_t flip = invert ? 65535 : 0;
     scatter([flip](std::uint32_t v) {
-      return static_cast<std::uint16_t>(flip ^ ((std::min<std::uint32_t>(v, 4095) * 65535 + 2047) / 4095));
+      return static_cast<std::uint16_t>(flip ^
+                                        ((std::min<std::uint32_t>(v, 4095) * 65535 + 2047) / 4095));
     });
   } else if (invert) {
     scatter([](std::uint32_t v) { return static_cast<std::uint16_t>(255 - v); });
@@ -147,11 +150,14 @@ void JpegReader::ToPlanes(std::span<const std::uint16_t> interleaved, std::size_
   }
 }
 
-bool JpegReader::OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHeight, ThumbnailRows& rows) {
+bool JpegReader::OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHeight,
+                                   ThumbnailRows& rows) {
   int denominator = 8;
-  auto reduced = [](std::uint32_t size, int d) { return (size + static_cast<std::uint32_t>(d) - 1) / static_cast<std::uint32_t>(d); };
-  while (denominator > 1 &&
-         (reduced(header_.width, denominator) < wantWidth || reduced(header_.height, denominator) < wantHeight)) {
+  auto reduced = [](std::uint32_t size, int d) {
+    return (size + static_cast<std::uint32_t>(d) - 1) / static_cast<std::uint32_t>(d);
+  };
+  while (denominator > 1 && (reduced(header_.width, denominator) < wantWidth ||
+                             reduced(header_.height, denominator) < wantHeight)) {
     denominator /= 2;
   }
   if (denominator == 1) return ImageReader::OpenThumbnailRows(wantWidth, wantHeight, rows);
@@ -159,16 +165,19 @@ bool JpegReader::OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHe
   if (!thumbnailDecoder_) return false;
   JpegHeader header;
   std::vector<JpegMarker> markers;
-  if (Failed(thumbnailDecoder_->ReadHeader(header, markers)) || Failed(thumbnailDecoder_->Start(denominator))) {
+  if (Failed(thumbnailDecoder_->ReadHeader(header, markers)) ||
+      Failed(thumbnailDecoder_->Start(denominator))) {
     return false;
   }
   rows.width = thumbnailDecoder_->OutputWidth();
   rows.height = thumbnailDecoder_->OutputHeight();
   const std::size_t width = rows.width;
-  auto interleaved = std::make_shared<std::vector<std::uint16_t>>(width * static_cast<std::size_t>(header_.components));
+  auto interleaved = std::make_shared<std::vector<std::uint16_t>>(
+      width * static_cast<std::size_t>(header_.components));
   auto planar = std::make_shared<std::vector<std::uint16_t>>(interleaved->size());
   auto next = std::make_shared<std::uint32_t>(0);
-  rows.read = [this, width, interleaved, planar, next](std::uint32_t row, std::span<std::uint8_t> planes) {
+  rows.read = [this, width, interleaved, planar, next](std::uint32_t row,
+                                                       std::span<std::uint8_t> planes) {
     while (*next <= row) {  // rows are asked in order
       if (Failed(thumbnailDecoder_->ReadRow(*interleaved))) return false;
       ++*next;

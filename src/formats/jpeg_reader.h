@@ -28,7 +28,8 @@ class JpegReader final : public ImageReader {
 
  private:
   [[nodiscard]] ReaderCode Restart();
-  void ToPlanes(std::span<const std::uint16_t> interleaved, std::size_t width, std::span<std::uint16_t> planar) const;
+  void ToPlanes(std::span<const std::uint16_t> interleaved, std::size_t width,
+                std::span<std::uint16_t> planar) const;
 
   std::unique_ptr<JpegDecoder> decoder_;
   JpegHeader header_;

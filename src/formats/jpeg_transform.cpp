@@ -30,7 +30,8 @@ struct TransformJob {
   jpeg_transform_info info{};
 };
 
-bool RunTransform(TransformJob& job, std::span<const std::uint8_t> data, std::vector<std::uint8_t>& output) {
+bool RunTransform(TransformJob& job, std::span<const std::uint8_t> data,
+                  std::vector<std::uint8_t>& output) {
   InstallJpegErrorTrap(job.trap, *reinterpret_cast<j_common_ptr>(&job.source));
   job.target.err = job.source.err;
   volatile bool created = false;
@@ -74,7 +75,8 @@ bool RunTransform(TransformJob& job, std::span<const std::uint8_t> data, std::ve
 
 }  // namespace
 
-bool TransformJpegBuffer(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& output, int code) {
+bool TransformJpegBuffer(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& output,
+                         int code) {
   output.clear();
   auto job = std::make_unique<TransformJob>();
   if (!TransformCode(code, job->info.transform) || data.size() < 4) return false;
@@ -96,7 +98,8 @@ bool TransformJpegFile(const std::filesystem::path& path, int code) {
     std::FILE* file = OpenBinaryFile(path, false);
     if (file == nullptr) return false;
     std::uint8_t chunk[65536];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) data.insert(data.end(), chunk, chunk + got);
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+      data.insert(data.end(), chunk, chunk + got);
     const bool readError = std::ferror(file) != 0;
     std::fclose(file);
     if (readError) return false;

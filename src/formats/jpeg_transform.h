@@ -18,8 +18,8 @@ enum class JpegTransform : int {
 
 // Transforms `data` into `output` (which grows as needed); false for an unknown code or
 // data the library cannot read, with `output` then left empty.
-[[nodiscard]] bool TransformJpegBuffer(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& output,
-                                       int code);
+[[nodiscard]] bool TransformJpegBuffer(std::span<const std::uint8_t> data,
+                                       std::vector<std::uint8_t>& output, int code);
 
 // Transforms the file in place: the result is written aside and renamed over the original,
 // whose modification time it takes. On any failure the original stays untouched.

@@ -15,9 +15,11 @@ namespace {
 
 constexpr std::size_t kMaxSegmentData = 65533;  // a marker's 16-bit length counts itself
 constexpr std::array<std::uint8_t, 6> kExifHeader = {'E', 'x', 'i', 'f', 0, 0};
-constexpr std::array<std::uint8_t, 12> kIccHeader = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0};
+constexpr std::array<std::uint8_t, 12> kIccHeader = {'I', 'C', 'C', '_', 'P', 'R',
+                                                     'O', 'F', 'I', 'L', 'E', 0};
 constexpr std::size_t kIccChunk = kMaxSegmentData - kIccHeader.size() - 2;
-constexpr std::array<std::uint8_t, 14> kPhotoshopHeader = {'P', 'h', 'o', 't', 'o', 's', 'h', 'o', 'p', ' ', '3', '.', '0', 0};
+constexpr std::array<std::uint8_t, 14> kPhotoshopHeader = {'P', 'h', 'o', 't', 'o', 's', 'h',
+                                                           'o', 'p', ' ', '3', '.', '0', 0};
 constexpr std::uint16_t kIptcResource = 0x0404;
 
 // The compressor writes through this buffer into the aside file.
@@ -28,7 +30,9 @@ struct FileDestination {
   std::array<std::uint8_t, 65536> buffer{};
 };
 
-FileDestination* DestinationOf(j_compress_ptr compressor) { return reinterpret_cast<FileDestination*>(compressor->dest); }
+FileDestination* DestinationOf(j_compress_ptr compressor) {
+  return reinterpret_cast<FileDestination*>(compressor->dest);
+}
 
 void DestinationInit(j_compress_ptr compressor) {
   FileDestination* d = DestinationOf(compressor);
@@ -60,16 +64,26 @@ struct JpegJob {
 std::vector<std::uint8_t> IptcResourceBlock(std::span<const std::uint8_t> iptc) {
   std::vector<std::uint8_t> block(kPhotoshopHeader.begin(), kPhotoshopHeader.end());
   const auto size = static_cast<std::uint32_t>(iptc.size());
-  const std::uint8_t head[] = {'8', 'B', 'I', 'M', kIptcResource >> 8, kIptcResource & 0xFF, 0, 0,
-                               static_cast<std::uint8_t>(size >> 24), static_cast<std::uint8_t>(size >> 16),
-                               static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)};
+  const std::uint8_t head[] = {'8',
+                               'B',
+                               'I',
+                               'M',
+                               kIptcResource >> 8,
+                               kIptcResource & 0xFF,
+                               0,
+                               0,
+                               static_cast<std::uint8_t>(size >> 24),
+                               static_cast<std::uint8_t>(size >> 16),
+                               static_cast<std::uint8_t>(size >> 8),
+                               static_cast<std::uint8_t>(size)};
   block.insert(block.end(), std::begin(head), std::end(head));
   block.insert(block.end(), iptc.begin(), iptc.end());
   if (iptc.size() % 2 != 0) block.push_back(0);
   return block;
 }
 
-void WriteMarker(JpegJob& job, int code, std::span<const std::uint8_t> head, std::span<const std::uint8_t> body) {
+void WriteMarker(JpegJob& job, int code, std::span<const std::uint8_t> head,
+                 std::span<const std::uint8_t> body) {
   jpeg_write_m_header(&job.codec, code, static_cast<unsigned>(head.size() + body.size()));
   for (std::uint8_t byte : head) jpeg_write_m_byte(&job.codec, byte);
   for (std::uint8_t byte : body) jpeg_write_m_byte(&job.codec, byte);
@@ -77,8 +91,9 @@ void WriteMarker(JpegJob& job, int code, std::span<const std::uint8_t> head, std
 
 // Each library call sits in a frame of its own that holds only plain objects, so an error
 // jump never skips a destructor.
-bool Start(JpegJob& job, const OutputImage& image, const JpegWriteOptions& options, OutputFile& file,
-           std::span<const std::uint8_t> exifBlock, std::span<const std::uint8_t> iptcBlock) {
+bool Start(JpegJob& job, const OutputImage& image, const JpegWriteOptions& options,
+           OutputFile& file, std::span<const std::uint8_t> exifBlock,
+           std::span<const std::uint8_t> iptcBlock) {
   InstallJpegErrorTrap(job.trap, *reinterpret_cast<j_common_ptr>(&job.codec));
   if (setjmp(job.trap.jump) != 0) return false;
   jpeg_create_compress(&job.codec);
@@ -95,7 +110,8 @@ bool Start(JpegJob& job, const OutputImage& image, const JpegWriteOptions& optio
                              : image.colour == OutputColour::Cmyk ? JCS_CMYK
                                                                   : JCS_RGB;
   jpeg_set_defaults(&job.codec);
-  jpeg_set_quality(&job.codec, std::clamp(options.quality, 1, 100), options.baseline ? TRUE : FALSE);
+  jpeg_set_quality(&job.codec, std::clamp(options.quality, 1, 100),
+                   options.baseline ? TRUE : FALSE);
   job.codec.optimize_coding = options.optimised ? TRUE : FALSE;
   if (options.progressive) jpeg_simple_progression(&job.codec);
   job.codec.density_unit = 1;  // dots per inch
@@ -132,14 +148,17 @@ class JpegWriter final : public ImageWriter {
  public:
   explicit JpegWriter(const JpegWriteOptions& options) : options_(options) {}
 
-  WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
+  WriteCode Write(const std::filesystem::path& target, const OutputImage& image,
+                  ImageRowSource& source) override {
     // JPEG files have no Lab colours.
-    if (image.colour == OutputColour::Lab || image.width == 0 || image.height == 0 || image.width > JPEG_MAX_DIMENSION ||
-        image.height > JPEG_MAX_DIMENSION || (image.bitsPerSample != 8 && image.bitsPerSample != 16))
+    if (image.colour == OutputColour::Lab || image.width == 0 || image.height == 0 ||
+        image.width > JPEG_MAX_DIMENSION || image.height > JPEG_MAX_DIMENSION ||
+        (image.bitsPerSample != 8 && image.bitsPerSample != 16))
       return WriteCode::Unsupported;
     // EXIF has to fit one APP1 segment; IPTC one APP13 segment.
     std::vector<std::uint8_t> exifBlock;
-    if (image.exif != nullptr && !image.exif->Empty()) exifBlock = image.exif->SerializeTagDirectory(false).bytes;
+    if (image.exif != nullptr && !image.exif->Empty())
+      exifBlock = image.exif->SerializeTagDirectory(false).bytes;
     if (exifBlock.size() + kExifHeader.size() > kMaxSegmentData) {
       // A large maker note is what usually overflows the segment; the rest is kept.
       ExifMetadata withoutNote = *image.exif;
@@ -147,14 +166,17 @@ class JpegWriter final : public ImageWriter {
       exifBlock = withoutNote.SerializeTagDirectory(false).bytes;
       if (exifBlock.size() + kExifHeader.size() > kMaxSegmentData) return WriteCode::Unsupported;
     }
-    const std::vector<std::uint8_t> iptcBlock = image.iptc.empty() ? std::vector<std::uint8_t>{} : IptcResourceBlock(image.iptc);
+    const std::vector<std::uint8_t> iptcBlock =
+        image.iptc.empty() ? std::vector<std::uint8_t>{} : IptcResourceBlock(image.iptc);
     if (iptcBlock.size() > kMaxSegmentData) return WriteCode::Unsupported;
 
     OutputFile file(target);
     if (!file.Ok()) return WriteCode::Failed;
     auto job = std::make_unique<JpegJob>();
-    WriteCode code = Start(*job, image, options_, file, exifBlock, iptcBlock) ? WriteCode::Ok : WriteCode::Failed;
-    std::vector<std::uint8_t> narrow(std::size_t{image.width} * static_cast<std::size_t>(image.Channels()));
+    WriteCode code = Start(*job, image, options_, file, exifBlock, iptcBlock) ? WriteCode::Ok
+                                                                              : WriteCode::Failed;
+    std::vector<std::uint8_t> narrow(std::size_t{image.width} *
+                                     static_cast<std::size_t>(image.Channels()));
     if (code == WriteCode::Ok) {
       code = PullRows(image, source, [&](std::span<const std::uint8_t> row) {
         JSAMPROW samples = const_cast<JSAMPROW>(row.data());
@@ -168,7 +190,8 @@ class JpegWriter final : public ImageWriter {
         }
         // CMYK JPEG files with the Adobe marker keep each ink inverted, as readers expect.
         if (image.colour == OutputColour::Cmyk) {
-          for (std::size_t i = 0; i < narrow.size(); ++i) narrow[i] = static_cast<std::uint8_t>(255 - samples[i]);
+          for (std::size_t i = 0; i < narrow.size(); ++i)
+            narrow[i] = static_cast<std::uint8_t>(255 - samples[i]);
           samples = narrow.data();
         }
         return WriteRow(*job, samples) ? WriteCode::Ok : WriteCode::Failed;

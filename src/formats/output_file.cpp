@@ -19,7 +19,8 @@ std::filesystem::path AsideName(const std::filesystem::path& target) {
   static const unsigned run = std::random_device{}();
   static std::atomic<unsigned> counter{0};
   std::filesystem::path aside = target;
-  aside += ".vq" + std::to_string(run % 100000u) + "-" + std::to_string(counter.fetch_add(1)) + ".part";
+  aside +=
+      ".vq" + std::to_string(run % 100000u) + "-" + std::to_string(counter.fetch_add(1)) + ".part";
   return aside;
 }
 

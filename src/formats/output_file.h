@@ -71,7 +71,9 @@ class OutputFile {
 // Opens a file for binary reading or writing whatever the characters of its name.
 [[nodiscard]] std::FILE* OpenBinaryFile(const std::filesystem::path& path, bool write);
 
-// Replaces `target` by `aside` (both in one folder); false, with both left as they were, on failure.
-[[nodiscard]] bool ReplaceFile(const std::filesystem::path& aside, const std::filesystem::path& target);
+// Replaces `target` by `aside` (both in one folder); false, with both left as they were, on
+// failure.
+[[nodiscard]] bool ReplaceFile(const std::filesystem::path& aside,
+                               const std::filesystem::path& target);
 
 }  // namespace vq

@@ -9,7 +9,8 @@ namespace {
 
 bool SameWithoutCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
          });
 }
 
@@ -17,10 +18,14 @@ bool SameWithoutCase(std::string_view a, std::string_view b) {
 
 OutputFormat OutputKindFromExtension(std::string_view extension, bool* known) {
   struct Kind { std::string_view extension; OutputFormat format; };
-  static constexpr std::array<Kind, 9> kKinds = {{{".JPG", OutputFormat::Jpeg}, {".JPEG", OutputFormat::Jpeg},
-                                                  {".JPE", OutputFormat::Jpeg}, {".PDF", OutputFormat::Pdf},
-                                                  {".TIF", OutputFormat::Tiff}, {".TIFF", OutputFormat::Tiff},
-                                                  {"._DT", OutputFormat::Tiff}, {".DT", OutputFormat::Tiff},
+  static constexpr std::array<Kind, 9> kKinds = {{{".JPG", OutputFormat::Jpeg},
+                                                  {".JPEG", OutputFormat::Jpeg},
+                                                  {".JPE", OutputFormat::Jpeg},
+                                                  {".PDF", OutputFormat::Pdf},
+                                                  {".TIF", OutputFormat::Tiff},
+                                                  {".TIFF", OutputFormat::Tiff},
+                                                  {"._DT", OutputFormat::Tiff},
+                                                  {".DT", OutputFormat::Tiff},
                                                   {".EPS", OutputFormat::Tiff}}};
   for (const Kind& kind : kKinds) {
     if (SameWithoutCase(extension, kind.extension)) {
@@ -45,7 +50,8 @@ bool TestOutputFormat(OutputFormat format, const OutputDataKind& data, std::int3
       if (data.bitsPerSample == 1 || data.outputModeLab) refusal = kJpegRefusesLineArt;
       break;
     case OutputFormat::Pdf:
-      if (data.bitsPerSample != 8 || !data.colourModelRgb || data.outputModeLab || !data.pageSaverAvailable)
+      if (data.bitsPerSample != 8 || !data.colourModelRgb || data.outputModeLab ||
+          !data.pageSaverAvailable)
         refusal = kPdfNeedsRgb;
       break;
     case OutputFormat::Tiff:
@@ -55,7 +61,8 @@ bool TestOutputFormat(OutputFormat format, const OutputDataKind& data, std::int3
   return refusal == 0;
 }
 
-std::unique_ptr<ImageWriter> MakeWriterForFormat(OutputFormat format, const JpegWriteOptions& jpeg) {
+std::unique_ptr<ImageWriter> MakeWriterForFormat(OutputFormat format,
+                                                 const JpegWriteOptions& jpeg) {
   switch (format) {
     case OutputFormat::Tiff: return MakeTiffWriter();
     case OutputFormat::Eps: return MakeEpsWriter();
@@ -69,14 +76,16 @@ std::unique_ptr<ImageWriter> MakeWriterForFormat(OutputFormat format, const Jpeg
 
 std::string_view UnwritableFormatReason(OutputFormat format) {
   switch (format) {
-    case OutputFormat::Jpeg2000: return "JPEG 2000 files cannot be written. Choose TIFF, JPEG, EPS or DCS.";
+    case OutputFormat::Jpeg2000:
+      return "JPEG 2000 files cannot be written. Choose TIFF, JPEG, EPS or DCS.";
     case OutputFormat::Pdf: return "PDF files cannot be written. Choose TIFF, JPEG, EPS or DCS.";
     default: return {};
   }
 }
 
 OutputFormat OutputFormatOfCode(std::int32_t code) {
-  return code >= static_cast<std::int32_t>(OutputFormat::Tiff) && code <= static_cast<std::int32_t>(OutputFormat::Pdf)
+  return code >= static_cast<std::int32_t>(OutputFormat::Tiff) &&
+                 code <= static_cast<std::int32_t>(OutputFormat::Pdf)
              ? static_cast<OutputFormat>(code)
              : OutputFormat::Tiff;
 }

@@ -8,7 +8,14 @@
 
 namespace vq {
 
-enum class OutputFormat : std::int32_t { Tiff = 0, Dcs = 1, Eps = 2, Jpeg = 3, Jpeg2000 = 4, Pdf = 5 };
+enum class OutputFormat : std::int32_t {
+  Tiff = 0,
+  Dcs = 1,
+  Eps = 2,
+  Jpeg = 3,
+  Jpeg2000 = 4,
+  Pdf = 5
+};
 
 // The format of a stored format code; TIFF for a code that names none.
 [[nodiscard]] OutputFormat OutputFormatOfCode(std::int32_t code);
@@ -36,10 +43,12 @@ inline constexpr std::int32_t kPdfNeedsRgb = 1646;
 
 // True when the data can be written in the format; else false with the message id in
 // `messageId`. TIFF and JPEG 2000 always pass (the latter is refused later, at writing).
-[[nodiscard]] bool TestOutputFormat(OutputFormat format, const OutputDataKind& data, std::int32_t* messageId);
+[[nodiscard]] bool TestOutputFormat(OutputFormat format, const OutputDataKind& data,
+                                    std::int32_t* messageId);
 
 // The writer of a format; null for the formats this system cannot write (JPEG 2000, PDF).
-[[nodiscard]] std::unique_ptr<ImageWriter> MakeWriterForFormat(OutputFormat format, const JpegWriteOptions& jpeg);
+[[nodiscard]] std::unique_ptr<ImageWriter> MakeWriterForFormat(OutputFormat format,
+                                                               const JpegWriteOptions& jpeg);
 
 // Why a format has no writer, for the message shown; empty when it has one.
 [[nodiscard]] std::string_view UnwritableFormatReason(OutputFormat format);

@@ -37,7 +37,8 @@ std::string Numbered(std::int32_t number, bool zeroPadding) {
 std::string SafeFileName(std::string_view name) {
   std::string safe(name);
   for (char& c : safe) {
-    if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) {
+    if (static_cast<unsigned char>(c) < 0x20 ||
+        std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) {
       c = '_';
     }
   }
@@ -72,13 +73,15 @@ std::string_view OutputExtension(OutputFormat format) {
   return ".tif";
 }
 
-void BuildOutputFileName(OutputFormat format, std::string& path, int plate, std::string_view frameName,
-                         std::int32_t imageNumber, std::int32_t imageCount, const OutputNamingOptions& naming) {
+void BuildOutputFileName(OutputFormat format, std::string& path, int plate,
+                         std::string_view frameName, std::int32_t imageNumber,
+                         std::int32_t imageCount, const OutputNamingOptions& naming) {
   const std::size_t nameAt = NameStart(path);
   const std::string folder = path.substr(0, nameAt);
   std::string base = path.substr(nameAt);
   const std::size_t dot = base.find_last_of('.');
-  if (dot != std::string::npos && dot > 0 && IsOutputExtension(std::string_view(base).substr(dot))) {
+  if (dot != std::string::npos && dot > 0 &&
+      IsOutputExtension(std::string_view(base).substr(dot))) {
     base.erase(dot);
   }
   bool numbered = false;
@@ -89,11 +92,13 @@ void BuildOutputFileName(OutputFormat format, std::string& path, int plate, std:
     numbered = true;  // the running number tells the images apart
   }
   const bool severalImages = imageCount > 1;
-  if ((naming.appendImageNumber && severalImages) || (severalImages && !numbered && frameName.empty())) {
+  if ((naming.appendImageNumber && severalImages) ||
+      (severalImages && !numbered && frameName.empty())) {
     base += "_" + Numbered(imageNumber, naming.zeroPadding);
   }
   if (base.empty()) base = kDefaultBaseName;
-  const bool plateFile = (format == OutputFormat::Dcs) && plate > kCompositePlate && plate < kPlateCount;
+  const bool plateFile =
+      (format == OutputFormat::Dcs) && plate > kCompositePlate && plate < kPlateCount;
   path = folder + base;
   if (plateFile) {
     path += kPlateSuffixes[static_cast<std::size_t>(plate)];

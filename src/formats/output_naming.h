@@ -31,7 +31,8 @@ inline constexpr int kPlateCount = 5;
 // running number, a frame's own name replaces the base name unless frame names are ignored,
 // and a frame of a batch of several images gets its number, so that the frames never
 // overwrite each other. `frameName` is empty for a frame without a name.
-void BuildOutputFileName(OutputFormat format, std::string& path, int plate, std::string_view frameName,
-                         std::int32_t imageNumber, std::int32_t imageCount, const OutputNamingOptions& naming);
+void BuildOutputFileName(OutputFormat format, std::string& path, int plate,
+                         std::string_view frameName, std::int32_t imageNumber,
+                         std::int32_t imageCount, const OutputNamingOptions& naming);
 
 }  // namespace vq

@@ -22,7 +22,9 @@ bool SaveRecord(ResourceFile store, std::int32_t id, const Record& record) {
 
 }  // namespace
 
-DcsOptions LoadDcsOptions(ResourceFile store) { return LoadRecord<DcsOptions>(store, kDcsOptionsId); }
+DcsOptions LoadDcsOptions(ResourceFile store) {
+  return LoadRecord<DcsOptions>(store, kDcsOptionsId);
+}
 
 JpegOptions LoadJpegOptions(ResourceFile store) {
   const auto options = LoadRecord<JpegOptions>(store, kJpegOptionsId);
@@ -35,8 +37,12 @@ Jpeg2000Options LoadJpeg2000Options(ResourceFile store) {
   return mode >= 1 && mode <= 3 ? options : Jpeg2000Options{};
 }
 
-bool SaveDcsOptions(ResourceFile store, const DcsOptions& options) { return SaveRecord(store, kDcsOptionsId, options); }
-bool SaveJpegOptions(ResourceFile store, const JpegOptions& options) { return SaveRecord(store, kJpegOptionsId, options); }
+bool SaveDcsOptions(ResourceFile store, const DcsOptions& options) {
+  return SaveRecord(store, kDcsOptionsId, options);
+}
+bool SaveJpegOptions(ResourceFile store, const JpegOptions& options) {
+  return SaveRecord(store, kJpegOptionsId, options);
+}
 bool SaveJpeg2000Options(ResourceFile store, const Jpeg2000Options& options) {
   return SaveRecord(store, kJpeg2000OptionsId, options);
 }

@@ -43,11 +43,13 @@ struct Jpeg2000Options {
 };
 #pragma pack(pop)
 static_assert(sizeof(DcsOptions) == 4 && offsetof(DcsOptions, multipleFiles) == 2);
-static_assert(sizeof(JpegOptions) == 8 && offsetof(JpegOptions, quality) == 2 && offsetof(JpegOptions, baseline) == 4 &&
-              offsetof(JpegOptions, optimised) == 5 && offsetof(JpegOptions, progressive) == 6);
+static_assert(sizeof(JpegOptions) == 8 && offsetof(JpegOptions, quality) == 2 &&
+              offsetof(JpegOptions, baseline) == 4 && offsetof(JpegOptions, optimised) == 5 &&
+              offsetof(JpegOptions, progressive) == 6);
 static_assert(sizeof(Jpeg2000Options) == 20 && offsetof(Jpeg2000Options, lossless) == 2 &&
               offsetof(Jpeg2000Options, mode) == 4 && offsetof(Jpeg2000Options, quality) == 8 &&
-              offsetof(Jpeg2000Options, ratio) == 12 && offsetof(Jpeg2000Options, fileSizeKb) == 16);
+              offsetof(Jpeg2000Options, ratio) == 12 &&
+              offsetof(Jpeg2000Options, fileSizeKb) == 16);
 
 // Missing, short or out-of-range records give the defaults.
 [[nodiscard]] DcsOptions LoadDcsOptions(ResourceFile store);

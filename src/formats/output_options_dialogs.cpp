@@ -53,7 +53,8 @@ class JpegOptionsDialog final : public DialogBase {
   }
   bool OnInitDialog() override {
     options_ = LoadJpegOptions(store_);
-    SendDlgItemMessageA(WindowHandle(), IDC_JPEG_QUALITY_SPIN, UDM_SETRANGE32, kLowestQuality, kHighestQuality);
+    SendDlgItemMessageA(WindowHandle(), IDC_JPEG_QUALITY_SPIN, UDM_SETRANGE32, kLowestQuality,
+                        kHighestQuality);
     SetTrackbarRange(IDC_JPEG_QUALITY_SLIDER, kLowestQuality, kHighestQuality);
     SendDlgItemMessageA(WindowHandle(), IDC_JPEG_QUALITY, EM_LIMITTEXT, 3, 0);
     UpdateControls();

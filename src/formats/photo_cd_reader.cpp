@@ -22,7 +22,9 @@ constexpr Layout kLayouts[] = {
     {768, 512, 0x30000},  // Base
 };
 
-std::uint16_t Clamp8(double v) { return static_cast<std::uint16_t>(std::clamp(v + 0.5, 0.0, 255.0)); }
+std::uint16_t Clamp8(double v) {
+  return static_cast<std::uint16_t>(std::clamp(v + 0.5, 0.0, 255.0));
+}
 
 }  // namespace
 
@@ -33,7 +35,8 @@ PhotoCdReader::~PhotoCdReader() = default;
 
 ReaderCode PhotoCdReader::ParseHeader(ImageInfo& info) {
   char signature[sizeof kSignature - 1];
-  if (!Source().ReadExact(kSignatureOffset, std::span(reinterpret_cast<std::uint8_t*>(signature), sizeof signature)) ||
+  if (!Source().ReadExact(kSignatureOffset, std::span(reinterpret_cast<std::uint8_t*>(signature),
+                                                      sizeof signature)) ||
       std::memcmp(signature, kSignature, sizeof signature) != 0) {
     return ReaderCode::GeneralDataError;
   }
@@ -41,7 +44,8 @@ ReaderCode PhotoCdReader::ParseHeader(ImageInfo& info) {
   width_ = layout.width;
   height_ = layout.height;
   offset_ = layout.offset;
-  if (offset_ + std::uint64_t{width_} * height_ * 3 / 2 > Source().Size()) return ReaderCode::GeneralDataError;
+  if (offset_ + std::uint64_t{width_} * height_ * 3 / 2 > Source().Size())
+    return ReaderCode::GeneralDataError;
   info.width = width_;
   info.height = height_;
   info.planes = 3;
@@ -56,7 +60,8 @@ ReaderCode PhotoCdReader::ParseHeader(ImageInfo& info) {
 ReaderCode PhotoCdReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
   const std::uint64_t pairBytes = std::uint64_t{width_} * 3;
   pair_.resize(static_cast<std::size_t>(pairBytes));
-  if (!Source().ReadExact(offset_ + (row / 2) * pairBytes, pair_)) return ReaderCode::GeneralDataError;
+  if (!Source().ReadExact(offset_ + (row / 2) * pairBytes, pair_))
+    return ReaderCode::GeneralDataError;
   const std::uint8_t* luma = pair_.data() + (row % 2) * width_;
   const std::uint8_t* c1 = pair_.data() + 2 * std::size_t{width_};
   const std::uint8_t* c2 = c1 + width_ / 2;

@@ -12,7 +12,8 @@ enum class PhotoCdResolution : std::uint8_t { Base16, Base4, Base };
 
 class PhotoCdReader final : public ImageReader {
  public:
-  PhotoCdReader(std::unique_ptr<ByteSource> source, PhotoCdResolution resolution = PhotoCdResolution::Base);
+  PhotoCdReader(std::unique_ptr<ByteSource> source,
+                PhotoCdResolution resolution = PhotoCdResolution::Base);
   ~PhotoCdReader() override;
 
   [[nodiscard]] ImageFormat Format() const override { return ImageFormat::PhotoCd; }

@@ -15,7 +15,16 @@ constexpr std::uint16_t kRawData = 0;
 constexpr std::uint16_t kRunLengthData = 1;
 constexpr std::uint16_t kExifResource = 0x0422;
 
-enum class PsdMode : std::uint16_t { Bitmap = 0, Grey = 1, Indexed = 2, Rgb = 3, Cmyk = 4, Multichannel = 7, Duotone = 8, Lab = 9 };
+enum class PsdMode : std::uint16_t {
+  Bitmap = 0,
+  Grey = 1,
+  Indexed = 2,
+  Rgb = 3,
+  Cmyk = 4,
+  Multichannel = 7,
+  Duotone = 8,
+  Lab = 9
+};
 
 std::uint32_t Big(const std::uint8_t* p, int bytes) {
   std::uint32_t v = 0;
@@ -72,7 +81,8 @@ ReaderCode PsdReader::ParseHeader(ImageInfo& info) {
     default: return ReaderCode::GeneralDataError;
   }
   if (static_cast<std::uint32_t>(planes_) > channels) return ReaderCode::GeneralDataError;
-  if (!ImageSizeIsSane(width_, height_, static_cast<std::uint64_t>(planes_))) return ReaderCode::NotEnoughMemory;
+  if (!ImageSizeIsSane(width_, height_, static_cast<std::uint64_t>(planes_)))
+    return ReaderCode::NotEnoughMemory;
 
   // Colour-mode data, image resources and layers, each behind its 32-bit length.
   std::uint64_t at = kHeaderBytes;
@@ -132,7 +142,8 @@ ReaderCode PsdReader::ParseHeader(ImageInfo& info) {
   if (auto profile = FindImageResource(resources_, kIccProfileResource)) {
     icc_.assign(profile->data.begin(), profile->data.end());
   }
-  if (auto exif = FindImageResource(resources_, kExifResource)) (void)exif_.ReadTiffBlock(exif->data);
+  if (auto exif = FindImageResource(resources_, kExifResource))
+    (void)exif_.ReadTiffBlock(exif->data);
   return ReaderCode::Ok;
 }
 
@@ -148,14 +159,16 @@ ReaderCode PsdReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> plan
         return ReaderCode::GeneralDataError;
       }
     } else {
-      const std::uint64_t offset = dataStart_ + (std::uint64_t{static_cast<unsigned>(p)} * height_ + row) * rowBytes;
+      const std::uint64_t offset =
+          dataStart_ + (std::uint64_t{static_cast<unsigned>(p)} * height_ + row) * rowBytes;
       if (!source.ReadExact(offset, unpacked_)) return ReaderCode::GeneralDataError;
     }
     std::uint16_t* out = planar.data() + std::size_t{static_cast<unsigned>(p)} * width_;
     if (depth_ == 8) {
       for (std::size_t x = 0; x < width_; ++x) out[x] = unpacked_[x];
     } else {
-      for (std::size_t x = 0; x < width_; ++x) out[x] = static_cast<std::uint16_t>(unpacked_[2 * x] << 8 | unpacked_[2 * x + 1]);
+      for (std::size_t x = 0; x < width_; ++x)
+        out[x] = static_cast<std::uint16_t>(unpacked_[2 * x] << 8 | unpacked_[2 * x + 1]);
     }
   }
   return ReaderCode::Ok;

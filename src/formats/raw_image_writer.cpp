@@ -14,12 +14,15 @@ namespace {
 
 template <typename T>
 void PutLittle(std::span<std::uint8_t> out, std::size_t at, T value) {
-  using Bits = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint16_t>>;
+  using Bits = std::conditional_t<sizeof(T) == 8, std::uint64_t,
+                                  std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint16_t>>;
   const auto bits = std::bit_cast<Bits>(value);
-  for (std::size_t i = 0; i < sizeof(T); ++i) out[at + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  for (std::size_t i = 0; i < sizeof(T); ++i)
+    out[at + i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
-void ToBgrRow(std::span<const std::uint8_t> pixels, int channels, std::uint32_t width, std::span<std::uint8_t> out) {
+void ToBgrRow(std::span<const std::uint8_t> pixels, int channels, std::uint32_t width,
+              std::span<std::uint8_t> out) {
   std::fill(out.begin(), out.end(), std::uint8_t{0});
   for (std::size_t x = 0; x < width; ++x) {
     const std::uint8_t* p = pixels.data() + x * static_cast<std::size_t>(channels);
@@ -31,10 +34,14 @@ void ToBgrRow(std::span<const std::uint8_t> pixels, int channels, std::uint32_t 
 
 }  // namespace
 
-std::size_t PaddedBgrRowBytes(std::uint32_t width) { return (std::size_t{width} * 3 + 3) & ~std::size_t{3}; }
+std::size_t PaddedBgrRowBytes(std::uint32_t width) {
+  return (std::size_t{width} * 3 + 3) & ~std::size_t{3};
+}
 
-std::array<std::uint8_t, RawFileHeader::kSize> EncodeRawFileHeader(const RawFileHeader& header, std::uint32_t width,
-                                                                   std::uint32_t height, std::uint32_t rowBytes) {
+std::array<std::uint8_t, RawFileHeader::kSize> EncodeRawFileHeader(const RawFileHeader& header,
+                                                                   std::uint32_t width,
+                                                                   std::uint32_t height,
+                                                                   std::uint32_t rowBytes) {
   std::array<std::uint8_t, RawFileHeader::kSize> out{};
   PutLittle(out, 0, RawFileHeader::kSize);
   PutLittle(out, 4, static_cast<std::uint16_t>(width));
@@ -52,7 +59,8 @@ std::array<std::uint8_t, RawFileHeader::kSize> EncodeRawFileHeader(const RawFile
   return out;
 }
 
-WriteCode WritePlainRowsFile(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) {
+WriteCode WritePlainRowsFile(const std::filesystem::path& target, const OutputImage& image,
+                             ImageRowSource& source) {
   if (image.width == 0 || image.height == 0) return WriteCode::Unsupported;
   OutputFile file(target);
   if (!file.Ok()) return WriteCode::Failed;
@@ -63,17 +71,20 @@ WriteCode WritePlainRowsFile(const std::filesystem::path& target, const OutputIm
   return code;
 }
 
-WriteCode WriteRawCacheFile(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source,
-                            const RawFileHeader& header, std::span<const std::uint8_t> displayRgb) {
+WriteCode WriteRawCacheFile(const std::filesystem::path& target, const OutputImage& image,
+                            ImageRowSource& source, const RawFileHeader& header,
+                            std::span<const std::uint8_t> displayRgb) {
   // The header keeps sizes in 16 bits.
   if (image.width == 0 || image.height == 0 || image.width > 0xFFFF || image.height > 0xFFFF ||
       image.bitsPerSample != 8 || image.colour == OutputColour::Cmyk)
     return WriteCode::Unsupported;
-  if (displayRgb.size() != std::size_t{header.displayWidth} * header.displayHeight * 3) return WriteCode::Unsupported;
+  if (displayRgb.size() != std::size_t{header.displayWidth} * header.displayHeight * 3)
+    return WriteCode::Unsupported;
   const std::size_t rowBytes = PaddedBgrRowBytes(image.width);
   OutputFile file(target);
   if (!file.Ok()) return WriteCode::Failed;
-  if (!file.Write(EncodeRawFileHeader(header, image.width, image.height, static_cast<std::uint32_t>(rowBytes))))
+  if (!file.Write(EncodeRawFileHeader(header, image.width, image.height,
+                                      static_cast<std::uint32_t>(rowBytes))))
     return WriteCode::Failed;
   std::vector<std::uint8_t> bgr(rowBytes);
   WriteCode code = PullRows(image, source, [&](std::span<const std::uint8_t> row) {
@@ -84,7 +95,8 @@ WriteCode WriteRawCacheFile(const std::filesystem::path& target, const OutputIma
     std::vector<std::uint8_t> displayRow(PaddedBgrRowBytes(header.displayWidth));
     const std::size_t displayBytes = std::size_t{header.displayWidth} * 3;
     for (std::size_t y = 0; y < header.displayHeight && code == WriteCode::Ok; ++y) {
-      ToBgrRow(displayRgb.subspan(y * displayBytes, displayBytes), 3, header.displayWidth, displayRow);
+      ToBgrRow(displayRgb.subspan(y * displayBytes, displayBytes), 3, header.displayWidth,
+               displayRow);
       if (!file.Write(displayRow)) code = WriteCode::Failed;
     }
   }

@@ -24,21 +24,21 @@ struct RawFileHeader {
 };
 
 // Writes the header as stored: all integers little-endian.
-[[nodiscard]] std::array<std::uint8_t, RawFileHeader::kSize> EncodeRawFileHeader(const RawFileHeader& header,
-                                                                                 std::uint32_t width, std::uint32_t height,
-                                                                                 std::uint32_t rowBytes);
+[[nodiscard]] std::array<std::uint8_t, RawFileHeader::kSize> EncodeRawFileHeader(
+    const RawFileHeader& header, std::uint32_t width, std::uint32_t height, std::uint32_t rowBytes);
 
 // Bytes of one stored row of 24-bit pixels: three a pixel, padded to 4.
 [[nodiscard]] std::size_t PaddedBgrRowBytes(std::uint32_t width);
 
 // Rows exactly as delivered, no header, top row first.
-[[nodiscard]] WriteCode WritePlainRowsFile(const std::filesystem::path& target, const OutputImage& image,
-                                           ImageRowSource& source);
+[[nodiscard]] WriteCode WritePlainRowsFile(const std::filesystem::path& target,
+                                           const OutputImage& image, ImageRowSource& source);
 
 // The cache file: 8-bit grey or RGB rows from `source` become blue-green-red rows; the
 // display image (`displayRgb`, displayWidth x displayHeight RGB pixels) follows them.
-[[nodiscard]] WriteCode WriteRawCacheFile(const std::filesystem::path& target, const OutputImage& image,
-                                          ImageRowSource& source, const RawFileHeader& header,
+[[nodiscard]] WriteCode WriteRawCacheFile(const std::filesystem::path& target,
+                                          const OutputImage& image, ImageRowSource& source,
+                                          const RawFileHeader& header,
                                           std::span<const std::uint8_t> displayRgb);
 
 }  // namespace vq

@@ -1,6 +1,7 @@
 #pragma once
 // Resource ids of the output formats: the option dialogs of JPEG and DCS, the save-to-file
-// progress titles and its messages; the readers' refusal of camera raw files. Item ids are scoped by dialog.
+// progress titles and its messages; the readers' refusal of camera raw files. Item ids are scoped
+// by dialog.
 
 // Dialogs.
 #define IDD_DCS_OPTIONS 433

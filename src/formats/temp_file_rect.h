@@ -15,7 +15,8 @@ struct TempFileRect {
 // Fills `buffer` with the rectangle's rows one after another, each holding its planes one
 // after another. False when the rectangle is empty or reversed, lies outside a row of
 // `sourceRowBytes`, the buffer is too small, or the file cannot be read.
-[[nodiscard]] bool ReadTempFileRect(FileHandle file, std::uint32_t sourceRowBytes, int bitsPerSample, int planes,
-                                    std::span<std::uint8_t> buffer, const TempFileRect& rect);
+[[nodiscard]] bool ReadTempFileRect(FileHandle file, std::uint32_t sourceRowBytes,
+                                    int bitsPerSample, int planes, std::span<std::uint8_t> buffer,
+                                    const TempFileRect& rect);
 
 }  // namespace vq

@@ -33,8 +33,9 @@ struct ClientStream {
 tmsize_t StreamRead(thandle_t handle, void* buffer, tmsize_t size) {
   auto* stream = static_cast<ClientStream*>(handle);
   if (size <= 0) return 0;
-  const std::size_t got =
-      stream->source->ReadAt(stream->position, std::span(static_cast<std::uint8_t*>(buffer), static_cast<std::size_t>(size)));
+  const std::size_t got = stream->source->ReadAt(
+      stream->position,
+      std::span(static_cast<std::uint8_t*>(buffer), static_cast<std::size_t>(size)));
   stream->position += got;
   return static_cast<tmsize_t>(got);
 }
@@ -89,7 +90,8 @@ std::uint32_t PackedSample(const std::uint8_t* row, std::uint64_t i, int bits) {
 // Whole 8- or 16-bit samples, every `step`th one, as they are stored (libtiff has put 16-bit
 // samples into machine order). The common case of every file, so it gets its own loop.
 template <typename Sample>
-void CopyWholeSamples(const std::uint8_t* source, std::uint32_t step, std::uint32_t count, std::uint16_t* out) {
+void CopyWholeSamples(const std::uint8_t* source, std::uint32_t step, std::uint32_t count,
+                      std::uint16_t* out) {
   const std::size_t stride = std::size_t{step} * sizeof(Sample);
   for (std::uint32_t x = 0; x < count; ++x, source += stride) {
     Sample sample;
@@ -105,8 +107,8 @@ TIFF* OpenClient(ClientStream& stream) {
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxSingleAllocation);
   TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &stream);
   TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, &stream);
-  TIFF* tiff = TIFFClientOpenExt("image", "rm", &stream, StreamRead, StreamWrite, StreamSeek, StreamClose,
-                                 StreamSize, StreamMap, StreamUnmap, options);
+  TIFF* tiff = TIFFClientOpenExt("image", "rm", &stream, StreamRead, StreamWrite, StreamSeek,
+                                 StreamClose, StreamSize, StreamMap, StreamUnmap, options);
   TIFFOpenOptionsFree(options);
   return tiff;
 }
@@ -142,7 +144,9 @@ struct TiffReader::State {
 };
 
 TiffReader::TiffReader(std::unique_ptr<ByteSource> source, std::uint64_t maxBandBytes)
-    : ImageReader(std::move(source)), state_(std::make_unique<State>()), maxBandBytes_(maxBandBytes) {}
+    : ImageReader(std::move(source)),
+      state_(std::make_unique<State>()),
+      maxBandBytes_(maxBandBytes) {}
 
 TiffReader::~TiffReader() = default;
 
@@ -151,10 +155,13 @@ ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
   // The main directory as plain tags first: it names the missing or unusable field that
   // libtiff would only refuse the file for.
   const bool structured = exif_.ReadTiffStream(
-      [this](std::uint64_t offset, std::span<std::uint8_t> dest) { return Source().ReadExact(offset, dest); },
+      [this](std::uint64_t offset, std::span<std::uint8_t> dest) {
+        return Source().ReadExact(offset, dest);
+      },
       Source().Size());
   if (structured) {
-    if (!exif_.Has(ExifDirectory::Main, TIFFTAG_IMAGEWIDTH) || !exif_.Has(ExifDirectory::Main, TIFFTAG_IMAGELENGTH)) {
+    if (!exif_.Has(ExifDirectory::Main, TIFFTAG_IMAGEWIDTH) ||
+        !exif_.Has(ExifDirectory::Main, TIFFTAG_IMAGELENGTH)) {
       return ReaderCode::MissingTiffInformation;
     }
     if (const auto unit = exif_.Number(ExifDirectory::Main, TIFFTAG_RESOLUTIONUNIT);
@@ -168,10 +175,12 @@ ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
   if (!s.tiff) return ReaderCode::GeneralDataError;
   TIFF* tif = s.tiff.get();
 
-  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &s.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &s.height)) {
+  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &s.width) ||
+      !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &s.height)) {
     return ReaderCode::MissingTiffInformation;
   }
-  std::uint16_t bits = 1, spp = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, format = SAMPLEFORMAT_UINT;
+  std::uint16_t bits = 1, spp = 1, photometric = 0, planar = PLANARCONFIG_CONTIG,
+                format = SAMPLEFORMAT_UINT;
   std::uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
@@ -181,7 +190,8 @@ ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
   if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) {
     photometric = spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
   }
-  if (bits < 1 || bits > 16 || format != SAMPLEFORMAT_UINT) return ReaderCode::UnsupportedBitsPerPixel;
+  if (bits < 1 || bits > 16 || format != SAMPLEFORMAT_UINT)
+    return ReaderCode::UnsupportedBitsPerPixel;
   if (!TIFFIsCODECConfigured(compression)) return ReaderCode::GeneralDataError;
   std::uint16_t extraCount = 0;
   std::uint16_t* extra = nullptr;
@@ -211,7 +221,8 @@ ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
     case PHOTOMETRIC_PALETTE: {
       if (spp != 1 || bits > 16) return ReaderCode::UnsupportedBitsPerPixel;
       std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-      if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue)) return ReaderCode::MissingTiffInformation;
+      if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue))
+        return ReaderCode::MissingTiffInformation;
       const std::size_t entries = std::size_t{1} << bits;
       s.colourMap[0].assign(red, red + entries);
       s.colourMap[1].assign(green, green + entries);
@@ -242,7 +253,8 @@ ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
 
   std::uint16_t unit = RESUNIT_INCH;
   TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
-  if (unit < RESUNIT_NONE || unit > RESUNIT_CENTIMETER) return ReaderCode::UnsupportedResolutionUnit;
+  if (unit < RESUNIT_NONE || unit > RESUNIT_CENTIMETER)
+    return ReaderCode::UnsupportedResolutionUnit;
   float xres = 0, yres = 0;
   const bool hasX = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres) != 0;
   const bool hasY = TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres) != 0;
@@ -266,15 +278,19 @@ ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
     iptc_ = iptc->data;
     const bool words = iptc->type == TiffFieldType::Long || iptc->type == TiffFieldType::SLong;
     if (words && exif_.SourceBigEndian() != (std::endian::native == std::endian::big)) {
-      for (std::size_t at = 0; at + 4 <= iptc_.size(); at += 4) std::reverse(iptc_.begin() + static_cast<std::ptrdiff_t>(at), iptc_.begin() + static_cast<std::ptrdiff_t>(at + 4));
+      for (std::size_t at = 0; at + 4 <= iptc_.size(); at += 4)
+        std::reverse(iptc_.begin() + static_cast<std::ptrdiff_t>(at),
+                     iptc_.begin() + static_cast<std::ptrdiff_t>(at + 4));
     }
   }
   std::uint16_t *curve0 = nullptr, *curve1 = nullptr, *curve2 = nullptr;
-  if (!s.palette && TIFFGetField(tif, TIFFTAG_TRANSFERFUNCTION, &curve0, &curve1, &curve2) && curve0) {
+  if (!s.palette && TIFFGetField(tif, TIFFTAG_TRANSFERFUNCTION, &curve0, &curve1, &curve2) &&
+      curve0) {
     const std::size_t entries = std::size_t{1} << bits;
     const std::uint16_t* curves[] = {curve0, curve1, curve2};
     const int n = (s.samplesPerPixel - extraCount) > 1 && curve1 && curve2 ? 3 : 1;
-    for (int c = 0; c < n; ++c) transferCurve_.insert(transferCurve_.end(), curves[c], curves[c] + entries);
+    for (int c = 0; c < n; ++c)
+      transferCurve_.insert(transferCurve_.end(), curves[c], curves[c] + entries);
   }
   if (s.stream.failed) return ReaderCode::GeneralDataError;
   return ReaderCode::Ok;
@@ -290,15 +306,18 @@ ReaderCode TiffReader::BeginRows() {
   s.rowBytes = (samplesPerRow * static_cast<std::uint64_t>(s.bits) + 7) / 8;
   if (s.tiled) {
     std::uint32_t tw = 0, th = 0;
-    if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &th) || tw == 0 ||
-        th == 0) {
+    if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &th) ||
+        tw == 0 || th == 0) {
       return ReaderCode::MissingTiffInformation;
     }
     s.tileWidth = tw;
     s.bandRows = th;
     // A band spans whole tiles, so its rows are as wide as the tiles across.
     const std::uint64_t tilesAcross = (s.width + tw - 1) / tw;
-    s.rowBytes = (tilesAcross * tw * (s.separate ? 1 : s.samplesPerPixel) * static_cast<std::uint64_t>(s.bits) + 7) / 8;
+    s.rowBytes = (tilesAcross * tw * (s.separate ? 1 : s.samplesPerPixel) *
+                      static_cast<std::uint64_t>(s.bits) +
+                  7) /
+                 8;
     s.useBands = true;
   } else {
     std::uint32_t rows = s.height;
@@ -350,40 +369,51 @@ ReaderCode TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pla
         auto& buffer = s.band[static_cast<std::size_t>(g)];
         if (s.tiled) {
           const tmsize_t tileBytes = TIFFTileSize(tif);
-          std::vector<std::uint8_t> tile(static_cast<std::size_t>(std::max<tmsize_t>(tileBytes, 0)));
-          const std::uint64_t tileRowBytes = (std::uint64_t{s.tileWidth} * (s.separate ? 1 : s.samplesPerPixel) * static_cast<std::uint64_t>(s.bits) + 7) / 8;
+          std::vector<std::uint8_t> tile(
+              static_cast<std::size_t>(std::max<tmsize_t>(tileBytes, 0)));
+          const std::uint64_t tileRowBytes =
+              (std::uint64_t{s.tileWidth} * (s.separate ? 1 : s.samplesPerPixel) *
+                   static_cast<std::uint64_t>(s.bits) +
+               7) /
+              8;
           if (tileBytes <= 0 || static_cast<std::uint64_t>(tileBytes) < tileRowBytes * s.bandRows) {
             return ReaderCode::GeneralDataError;
           }
           std::uint32_t column = 0;
           for (std::uint32_t x = 0; x < s.width; x += s.tileWidth, ++column) {
             const ttile_t index = TIFFComputeTile(tif, x, y, 0, static_cast<std::uint16_t>(g));
-            if (TIFFReadEncodedTile(tif, index, tile.data(), tileBytes) < 0) return ReaderCode::GeneralDataError;
+            if (TIFFReadEncodedTile(tif, index, tile.data(), tileBytes) < 0)
+              return ReaderCode::GeneralDataError;
             for (std::uint32_t r = 0; r < s.bandRows; ++r) {
-              std::memcpy(buffer.data() + r * s.rowBytes + column * tileRowBytes, tile.data() + r * tileRowBytes,
-                          static_cast<std::size_t>(tileRowBytes));
+              std::memcpy(buffer.data() + r * s.rowBytes + column * tileRowBytes,
+                          tile.data() + r * tileRowBytes, static_cast<std::size_t>(tileRowBytes));
             }
           }
         } else {
           const tstrip_t strip = TIFFComputeStrip(tif, y, static_cast<std::uint16_t>(g));
           const std::uint32_t rowsHere = std::min(s.bandRows, s.height - y);
           const tmsize_t want = static_cast<tmsize_t>(s.rowBytes * rowsHere);
-          if (TIFFReadEncodedStrip(tif, strip, buffer.data(), want) < want) return ReaderCode::GeneralDataError;
+          if (TIFFReadEncodedStrip(tif, strip, buffer.data(), want) < want)
+            return ReaderCode::GeneralDataError;
         }
       }
       if (s.stream.failed) return ReaderCode::GeneralDataError;
       s.bandIndex = band;
     }
-    const std::uint64_t offset = (row - static_cast<std::uint64_t>(s.bandIndex) * s.bandRows) * s.rowBytes;
-    for (int g = 0; g < usedGroups; ++g) rows[g] = s.band[static_cast<std::size_t>(g)].data() + offset;
+    const std::uint64_t offset =
+        (row - static_cast<std::uint64_t>(s.bandIndex) * s.bandRows) * s.rowBytes;
+    for (int g = 0; g < usedGroups; ++g)
+      rows[g] = s.band[static_cast<std::size_t>(g)].data() + offset;
   } else {
     // One strip larger than any band: decode scanline by scanline (sequential reads are
     // cheap; libtiff restarts a strip when asked for an earlier row or another plane).
     for (int g = 0; g < usedGroups; ++g) {
       auto& buffer = s.band[static_cast<std::size_t>(g)];
       TIFF* handle = g == 0 ? tif : s.planeHandles[static_cast<std::size_t>(g - 1)].get();
-      const ClientStream& stream = g == 0 ? s.stream : *s.planeStreams[static_cast<std::size_t>(g - 1)];
-      if (TIFFReadScanline(handle, buffer.data(), row, static_cast<std::uint16_t>(g)) < 0 || stream.failed) {
+      const ClientStream& stream =
+          g == 0 ? s.stream : *s.planeStreams[static_cast<std::size_t>(g - 1)];
+      if (TIFFReadScanline(handle, buffer.data(), row, static_cast<std::uint16_t>(g)) < 0 ||
+          stream.failed) {
         return ReaderCode::GeneralDataError;
       }
       rows[g] = buffer.data();
@@ -408,10 +438,12 @@ ReaderCode TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pla
       continue;
     }
     for (std::uint32_t x = 0; x < s.width; ++x) {
-      const std::uint64_t index = s.separate ? x : std::uint64_t{x} * s.samplesPerPixel + (s.palette ? 0 : p);
+      const std::uint64_t index =
+          s.separate ? x : std::uint64_t{x} * s.samplesPerPixel + (s.palette ? 0 : p);
       std::uint32_t v = PackedSample(source, index, s.bits);
       if (s.palette) {
-        out[x] = static_cast<std::uint16_t>((std::uint32_t{s.colourMap[p][v]} * 255 + 32767) / 65535);
+        out[x] =
+            static_cast<std::uint16_t>((std::uint32_t{s.colourMap[p][v]} * 255 + 32767) / 65535);
         continue;
       }
       if (s.minIsWhite) v = max - v;

@@ -13,7 +13,8 @@ class TiffReader final : public ImageReader {
   // Strips are decoded a whole strip at a time while the strips of a row take at most
   // `maxBandBytes`, and line by line beyond that.
   static constexpr std::uint64_t kDefaultMaxBandBytes = std::uint64_t{64} << 20;
-  explicit TiffReader(std::unique_ptr<ByteSource> source, std::uint64_t maxBandBytes = kDefaultMaxBandBytes);
+  explicit TiffReader(std::unique_ptr<ByteSource> source,
+                      std::uint64_t maxBandBytes = kDefaultMaxBandBytes);
   ~TiffReader() override;
 
   [[nodiscard]] ImageFormat Format() const override { return ImageFormat::Tiff; }

@@ -27,10 +27,12 @@ constexpr std::uint16_t kCopiedTextTags[] = {270, 271, 272, 306, 315, 33432};
 
 // libtiff's file access, over the aside file.
 tmsize_t ReadProc(thandle_t handle, void* data, tmsize_t size) {
-  return static_cast<tmsize_t>(static_cast<OutputFile*>(handle)->Read({static_cast<std::uint8_t*>(data), static_cast<std::size_t>(size)}));
+  return static_cast<tmsize_t>(static_cast<OutputFile*>(handle)->Read(
+      {static_cast<std::uint8_t*>(data), static_cast<std::size_t>(size)}));
 }
 tmsize_t WriteProc(thandle_t handle, void* data, tmsize_t size) {
-  const bool ok = static_cast<OutputFile*>(handle)->Write({static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size)});
+  const bool ok = static_cast<OutputFile*>(handle)->Write(
+      {static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size)});
   return ok ? size : -1;
 }
 toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
@@ -52,15 +54,16 @@ struct TiffCloser {
 };
 
 std::uint32_t Get32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
-         std::uint32_t{bytes[at + 3]} << 24;
+  return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+         std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
 }
 std::uint16_t Get16(std::span<const std::uint8_t> bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
 }
 
 // Offset of the sub-directory that `tag` points to in a little-endian block serialised at `base`.
-std::uint32_t SubDirectoryOffset(std::span<const std::uint8_t> block, std::uint32_t base, std::uint16_t tag) {
+std::uint32_t SubDirectoryOffset(std::span<const std::uint8_t> block, std::uint32_t base,
+                                 std::uint16_t tag) {
   const std::size_t count = Get16(block, 8);
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = 10 + i * kEntryBytes;
@@ -76,7 +79,9 @@ bool LinkSubDirectories(OutputFile& file, const ExifMetadata& exif) {
   if (end > 0xFFFFFFF0u) return false;
   const auto base = static_cast<std::uint32_t>((end + 1) & ~std::uint64_t{1});
   const std::vector<std::uint8_t> block = exif.SerializeTagDirectory(false, base).bytes;
-  if (!file.Seek(end) || (base != end && !file.Write(std::array<std::uint8_t, 1>{0})) || !file.Write(block)) return false;
+  if (!file.Seek(end) || (base != end && !file.Write(std::array<std::uint8_t, 1>{0})) ||
+      !file.Write(block))
+    return false;
 
   std::array<std::uint8_t, 8> header{};
   if (!file.Seek(0) || file.Read(header) != header.size()) return false;
@@ -89,8 +94,9 @@ bool LinkSubDirectories(OutputFile& file, const ExifMetadata& exif) {
     const std::uint16_t tag = Get16(entries, at);
     if (tag != kExifPointerTag && tag != kGpsPointerTag) continue;
     const std::uint32_t target = SubDirectoryOffset(block, base, tag);
-    const std::array<std::uint8_t, 4> value = {static_cast<std::uint8_t>(target), static_cast<std::uint8_t>(target >> 8),
-                                               static_cast<std::uint8_t>(target >> 16), static_cast<std::uint8_t>(target >> 24)};
+    const std::array<std::uint8_t, 4> value = {
+        static_cast<std::uint8_t>(target), static_cast<std::uint8_t>(target >> 8),
+        static_cast<std::uint8_t>(target >> 16), static_cast<std::uint8_t>(target >> 24)};
     if (!file.Seek(directory + 2 + at + 8) || !file.Write(value)) return false;
   }
   return file.Seek(file.Size());
@@ -126,9 +132,11 @@ class TiffWriter final : public ImageWriter {
  public:
   explicit TiffWriter(TiffCompression compression) : compression_(compression) {}
 
-  WriteCode Write(const std::filesystem::path& target, const OutputImage& image, ImageRowSource& source) override {
+  WriteCode Write(const std::filesystem::path& target, const OutputImage& image,
+                  ImageRowSource& source) override {
     const bool lineArt = image.bitsPerSample == 1 && image.colour == OutputColour::Grey;
-    if (image.width == 0 || image.height == 0 || (image.bitsPerSample != 8 && image.bitsPerSample != 16 && !lineArt))
+    if (image.width == 0 || image.height == 0 ||
+        (image.bitsPerSample != 8 && image.bitsPerSample != 16 && !lineArt))
       return WriteCode::Unsupported;
     OutputFile file(target);
     if (!file.Ok()) return WriteCode::Failed;
@@ -136,13 +144,17 @@ class TiffWriter final : public ImageWriter {
     TIFFSetWarningHandler(SilentHandler);
     // Past the classic format's 4 GB the file becomes a BigTIFF (whose EXIF link this writer
     // does not patch, so such a file goes without the EXIF and GPS directories).
-    const bool big = std::uint64_t{image.RowBytes()} * image.height + image.icc.size() + image.iptc.size() >
-                     kClassicTiffLimit;
-    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpen("output", big ? "w8l" : "wl", &file, ReadProc, WriteProc, SeekProc,
-                                                          CloseProc, SizeProc, MapProc, UnmapProc));
+    const bool big =
+        std::uint64_t{image.RowBytes()} * image.height + image.icc.size() + image.iptc.size() >
+        kClassicTiffLimit;
+    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpen("output", big ? "w8l" : "wl", &file,
+                                                          ReadProc, WriteProc, SeekProc, CloseProc,
+                                                          SizeProc, MapProc, UnmapProc));
     if (!tiff) return WriteCode::Failed;
-    const bool withExif = !big && image.exif != nullptr && HasDirectory(*image.exif, ExifDirectory::Exif);
-    const bool withGps = !big && image.exif != nullptr && HasDirectory(*image.exif, ExifDirectory::Gps);
+    const bool withExif =
+        !big && image.exif != nullptr && HasDirectory(*image.exif, ExifDirectory::Exif);
+    const bool withGps =
+        !big && image.exif != nullptr && HasDirectory(*image.exif, ExifDirectory::Gps);
     if (!SetFields(tiff.get(), image, withExif, withGps)) return WriteCode::Failed;
 
     std::uint32_t row = 0;
@@ -153,12 +165,14 @@ class TiffWriter final : public ImageWriter {
         pixels = lab;
       }
       // libtiff takes a writable row pointer but leaves uncompressed data alone.
-      return TIFFWriteScanline(tiff.get(), const_cast<std::uint8_t*>(pixels.data()), row++, 0) == 1 ? WriteCode::Ok
-                                                                                                   : WriteCode::Failed;
+      return TIFFWriteScanline(tiff.get(), const_cast<std::uint8_t*>(pixels.data()), row++, 0) == 1
+                 ? WriteCode::Ok
+                 : WriteCode::Failed;
     });
     if (code == WriteCode::Ok && TIFFWriteDirectory(tiff.get()) != 1) code = WriteCode::Failed;
     tiff.reset();
-    if (code == WriteCode::Ok && (withExif || withGps) && !LinkSubDirectories(file, *image.exif)) code = WriteCode::Failed;
+    if (code == WriteCode::Ok && (withExif || withGps) && !LinkSubDirectories(file, *image.exif))
+      code = WriteCode::Failed;
     if (code == WriteCode::Ok && !file.Commit()) code = WriteCode::Failed;
     return code;
   }
@@ -167,14 +181,15 @@ class TiffWriter final : public ImageWriter {
   bool SetFields(TIFF* tiff, const OutputImage& image, bool withExif, bool withGps) const {
     const int channels = image.Channels();
     // Line art counts ink: a set bit is black.
-    const std::uint16_t photometric = image.bitsPerSample == 1                ? PHOTOMETRIC_MINISWHITE
-                                      : image.colour == OutputColour::Grey  ? PHOTOMETRIC_MINISBLACK
-                                      : image.colour == OutputColour::Rgb ? PHOTOMETRIC_RGB
-                                      : image.colour == OutputColour::Lab ? PHOTOMETRIC_CIELAB
-                                                                          : PHOTOMETRIC_SEPARATED;
-    const std::uint16_t compression = compression_ == TiffCompression::Lzw       ? COMPRESSION_LZW
-                                      : compression_ == TiffCompression::Deflate ? COMPRESSION_ADOBE_DEFLATE
-                                                                                 : COMPRESSION_NONE;
+    const std::uint16_t photometric = image.bitsPerSample == 1             ? PHOTOMETRIC_MINISWHITE
+                                      : image.colour == OutputColour::Grey ? PHOTOMETRIC_MINISBLACK
+                                      : image.colour == OutputColour::Rgb  ? PHOTOMETRIC_RGB
+                                      : image.colour == OutputColour::Lab  ? PHOTOMETRIC_CIELAB
+                                                                           : PHOTOMETRIC_SEPARATED;
+    const std::uint16_t compression = compression_ == TiffCompression::Lzw ? COMPRESSION_LZW
+                                      : compression_ == TiffCompression::Deflate
+                                          ? COMPRESSION_ADOBE_DEFLATE
+                                          : COMPRESSION_NONE;
     bool ok = TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0u) == 1;
     ok = ok && TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, image.width) == 1;
     ok = ok && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, image.height) == 1;
@@ -189,16 +204,25 @@ class TiffWriter final : public ImageWriter {
     ok = ok && TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(image.yResolution)) == 1;
     ok = ok && TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) == 1;
     ok = ok && TIFFSetField(tiff, TIFFTAG_SOFTWARE, "Vornaquill") == 1;
-    if (image.colour == OutputColour::Cmyk) ok = ok && TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK) == 1;
+    if (image.colour == OutputColour::Cmyk)
+      ok = ok && TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK) == 1;
     if (!image.icc.empty())
-      ok = ok && TIFFSetField(tiff, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(image.icc.size()), image.icc.data()) == 1;
+      ok = ok && TIFFSetField(tiff, TIFFTAG_ICCPROFILE,
+                              static_cast<std::uint32_t>(image.icc.size()), image.icc.data()) == 1;
     if (!image.iptc.empty())
-      ok = ok && TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC, static_cast<std::uint32_t>(image.iptc.size()), image.iptc.data()) == 1;
+      ok =
+          ok && TIFFSetField(tiff, TIFFTAG_RICHTIFFIPTC,
+                             static_cast<std::uint32_t>(image.iptc.size()), image.iptc.data()) == 1;
     if (image.exif != nullptr) {
       for (const ExifEntry& entry : image.exif->Entries()) {
-        if (entry.directory != ExifDirectory::Main || entry.type != TiffFieldType::Ascii || entry.data.empty()) continue;
-        if (std::find(std::begin(kCopiedTextTags), std::end(kCopiedTextTags), entry.tag) == std::end(kCopiedTextTags)) continue;
-        const std::string text(entry.data.begin(), std::find(entry.data.begin(), entry.data.end(), std::uint8_t{0}));
+        if (entry.directory != ExifDirectory::Main || entry.type != TiffFieldType::Ascii ||
+            entry.data.empty())
+          continue;
+        if (std::find(std::begin(kCopiedTextTags), std::end(kCopiedTextTags), entry.tag) ==
+            std::end(kCopiedTextTags))
+          continue;
+        const std::string text(entry.data.begin(),
+                               std::find(entry.data.begin(), entry.data.end(), std::uint8_t{0}));
         ok = ok && TIFFSetField(tiff, entry.tag, text.c_str()) == 1;
       }
     }
@@ -220,11 +244,13 @@ class StridedRowSource final : public ImageRowSource {
  public:
   StridedRowSource(std::span<const std::uint8_t> pixels, std::size_t stride, std::size_t rowBytes)
       : pixels_(pixels), stride_(stride), rowBytes_(rowBytes) {}
-  WriteCode ReadBand(std::uint32_t first, std::uint32_t count, std::span<std::uint8_t> rows, std::uint32_t& got) override {
+  WriteCode ReadBand(std::uint32_t first, std::uint32_t count, std::span<std::uint8_t> rows,
+                     std::uint32_t& got) override {
     got = 0;
     for (; got < count; ++got) {
       const std::size_t from = (std::size_t{first} + got) * stride_;
-      if (from + rowBytes_ > pixels_.size()) return got > 0 ? WriteCode::Ok : WriteCode::SourceFailed;
+      if (from + rowBytes_ > pixels_.size())
+        return got > 0 ? WriteCode::Ok : WriteCode::SourceFailed;
       std::memcpy(rows.data() + std::size_t{got} * rowBytes_, pixels_.data() + from, rowBytes_);
     }
     return WriteCode::Ok;
@@ -237,14 +263,17 @@ class StridedRowSource final : public ImageRowSource {
 
 }  // namespace
 
-WriteCode WriteRawTiffFile(std::span<const std::uint8_t> pixels, const std::filesystem::path& target, std::uint32_t width,
-                           std::uint32_t height, int channels, std::size_t rowBytes, double resolution,
-                           const ExifMetadata* exif) {
+WriteCode WriteRawTiffFile(std::span<const std::uint8_t> pixels,
+                           const std::filesystem::path& target, std::uint32_t width,
+                           std::uint32_t height, int channels, std::size_t rowBytes,
+                           double resolution, const ExifMetadata* exif) {
   OutputImage image;
   image.width = width;
   image.height = height;
   if (channels != 1 && channels != 3 && channels != 4) return WriteCode::Unsupported;
-  image.colour = channels == 1 ? OutputColour::Grey : channels == 3 ? OutputColour::Rgb : OutputColour::Cmyk;
+  image.colour = channels == 1   ? OutputColour::Grey
+                 : channels == 3 ? OutputColour::Rgb
+                                 : OutputColour::Cmyk;
   image.xResolution = image.yResolution = resolution;
   image.exif = exif;
   if (rowBytes < image.RowBytes()) return WriteCode::Unsupported;
@@ -252,6 +281,8 @@ WriteCode WriteRawTiffFile(std::span<const std::uint8_t> pixels, const std::file
   return MakeTiffWriter()->Write(target, image, source);
 }
 
-std::unique_ptr<ImageWriter> MakeTiffWriter(TiffCompression compression) { return std::make_unique<TiffWriter>(compression); }
+std::unique_ptr<ImageWriter> MakeTiffWriter(TiffCompression compression) {
+  return std::make_unique<TiffWriter>(compression);
+}
 
 }  // namespace vq

@@ -33,12 +33,14 @@ HBITMAP LoadAboutPicture() {
   std::string folder;
   if (GetProductDataFolder(folder, FolderBase::Module)) {
     const std::string path = folder + "Customize\\Splash_Quibo.bmp";
-    if (auto* custom = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, kCustomSplashWidth,
-                                                      kCustomSplashHeight, LR_LOADFROMFILE))) {
+    if (auto* custom =
+            static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, kCustomSplashWidth,
+                                            kCustomSplashHeight, LR_LOADFROMFILE))) {
       return custom;
     }
   }
-  return static_cast<HBITMAP>(LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(IDB_ABOUT_PICTURE), IMAGE_BITMAP, 0, 0, 0));
+  return static_cast<HBITMAP>(
+      LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(IDB_ABOUT_PICTURE), IMAGE_BITMAP, 0, 0, 0));
 }
 
 // Only the modeless box is remembered as the splash: destroying a modal box from outside
@@ -47,7 +49,8 @@ void InitAboutBox(HWND window, bool modal) {
   (void)CenterOnDesktop(window);
   if (!modal) splashWindow = window;
   aboutPicture = LoadAboutPicture();
-  SendDlgItemMessageA(window, IDC_ABOUT_PICTURE, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(aboutPicture));
+  SendDlgItemMessageA(window, IDC_ABOUT_PICTURE, STM_SETIMAGE, IMAGE_BITMAP,
+                      reinterpret_cast<LPARAM>(aboutPicture));
   char text[kResourceTextCapacity];
   std::snprintf(text, sizeof text, kVersionFormat, GetModuleVersionNumber().c_str());
   SetDlgItemTextA(window, IDC_ABOUT_VERSION, text);
@@ -70,7 +73,9 @@ INT_PTR CALLBACK AboutBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
       return TRUE;
     case WM_COMMAND: {
       const int item = LOWORD(wParam);
-      if (item != IDC_ABOUT_WEB_UPDATE && item != IDC_ABOUT_PRODUCT_INFO && item != IDOK && item != IDCANCEL) break;
+      if (item != IDC_ABOUT_WEB_UPDATE && item != IDC_ABOUT_PRODUCT_INFO && item != IDOK &&
+          item != IDCANCEL)
+        break;
       CloseAboutBox(window);
       if (item == IDC_ABOUT_WEB_UPDATE) RunUpdateCheck();
       if (item == IDC_ABOUT_PRODUCT_INFO) ShowWelcome(true);
@@ -100,7 +105,8 @@ RECT SplashTextRect() {
   GetWindowRect(GetDlgItem(splashWindow, IDC_ABOUT_PICTURE), &picture);
   MapWindowPoints(nullptr, splashWindow, reinterpret_cast<POINT*>(&picture), 2);
   const LONG margin = kCustomSplashHeight - kSplashTextRect.bottom;
-  if (picture.bottom - margin < rect.bottom) OffsetRect(&rect, 0, picture.bottom - margin - rect.bottom);
+  if (picture.bottom - margin < rect.bottom)
+    OffsetRect(&rect, 0, picture.bottom - margin - rect.bottom);
   return rect;
 }
 
@@ -110,7 +116,8 @@ std::int16_t ShowAboutBox(bool modeless, HWND owner, bool) {
   (void)DestroySplash();
   if (modeless) {
     if (PluginState().hostIsMXAp) return 0;
-    HWND window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_ABOUT), owner, AboutBoxProc, 0);
+    HWND window =
+        CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_ABOUT), owner, AboutBoxProc, 0);
     if (window) {
       ShowWindow(window, SW_SHOW);
       UpdateWindow(window);
@@ -133,7 +140,8 @@ void SetSplashText(int stringId) {
   const ObjectSelection selection(dc.Get(), font);
   SetTextColor(dc.Get(), RGB(0, 0, 0));
   SetBkMode(dc.Get(), TRANSPARENT);
-  DrawTextA(dc.Get(), text.c_str(), -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextA(dc.Get(), text.c_str(), -1, &rect,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 bool DestroySplash() {

@@ -149,7 +149,8 @@ struct AcquireRecord {
 };
 #pragma pack(pop)
 
-static_assert(offsetof(AcquireRecord, theRect) == 796 + 3 * sizeof(void*));  // three pointers precede it
+static_assert(offsetof(AcquireRecord, theRect) ==
+              796 + 3 * sizeof(void*));  // three pointers precede it
 static_assert(offsetof(AcquireRecord, reserved5) + 96 == offsetof(AcquireRecord, serviceRequest));
 static_assert(sizeof(void*) != 4 || sizeof(AcquireRecord) == 1452);
 static_assert(sizeof(void*) != 4 || offsetof(AcquireRecord, serviceRequest) == 1448);

@@ -78,7 +78,8 @@ INT_PTR CALLBACK AdfOptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, 
       return TRUE;
     case WM_WINDOWPOSCHANGED: {
       const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if (!(position->flags & SWP_NOMOVE)) SetSavedPosition(kPositionSlot, position->x, position->y);
+      if (!(position->flags & SWP_NOMOVE))
+        SetSavedPosition(kPositionSlot, position->x, position->y);
       return FALSE;
     }
     case WM_DESTROY:
@@ -100,7 +101,8 @@ AdfScanCount CheckAdfScanCount(double typed) {
 void RunAdfOptionsDialog(HWND owner, std::int32_t* maxScans) {
   if (!maxScans) return;
   adf = AdfDialog{maxScans};
-  (void)DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_ADF_OPTIONS), owner, AdfOptionsDialogProc, 0);
+  (void)DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_ADF_OPTIONS), owner,
+                        AdfOptionsDialogProc, 0);
   adf = AdfDialog{};
 }
 

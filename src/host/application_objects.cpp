@@ -76,7 +76,8 @@ void ModuleAttach() {
 #pragma GCC diagnostic pop
   PluginState().windows98OrMe =
       !known || (version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS &&
-                 (version.dwMajorVersion > 4 || (version.dwMajorVersion == 4 && version.dwMinorVersion != 0)));
+                 (version.dwMajorVersion > 4 ||
+                  (version.dwMajorVersion == 4 && version.dwMinorVersion != 0)));
   InstallShellServiceTables();
   InstallToolkitAnswers();
   // Only marks the colour service usable; its platform library is loaded on first use,

@@ -35,7 +35,8 @@ std::int32_t OptionPresetDeviceKind(std::int32_t entryKind, std::int16_t selecte
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(entryKind & 0xFFFF));
 }
 
-bool RunApplicationOptionsDialog(HWND owner, bool editingJob, const OptionsDialogFollowUps& followUps) {
+bool RunApplicationOptionsDialog(HWND owner, bool editingJob,
+                                 const OptionsDialogFollowUps& followUps) {
   if (!ApplicationOptionsKept()) return false;
   const PluginStateBlock& state = PluginState();
   const SourceImageState& source = CurrentSourceImage();

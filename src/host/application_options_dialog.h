@@ -17,10 +17,12 @@ struct OptionsDialogFollowUps {
 
 // Runs the dialog modally, owned by `owner`; false when it did not open (another one runs,
 // or the run's options were never loaded).
-bool RunApplicationOptionsDialog(HWND owner, bool editingJob, const OptionsDialogFollowUps& followUps);
+bool RunApplicationOptionsDialog(HWND owner, bool editingJob,
+                                 const OptionsDialogFollowUps& followUps);
 
 // The kind stored with option presets: the selected source's kind, its low 16 bits sign
 // extended, or 0 while no listed source beyond the first is selected.
-[[nodiscard]] std::int32_t OptionPresetDeviceKind(std::int32_t entryKind, std::int16_t selectedIndex);
+[[nodiscard]] std::int32_t OptionPresetDeviceKind(std::int32_t entryKind,
+                                                  std::int16_t selectedIndex);
 
 }  // namespace vq

@@ -115,16 +115,17 @@ bool BeginImage(AcquireRecord& record) {
   }
   state.endOfImage = 0;
   state.progressOpen = 1;
-  OpenProgress(true, IDS_PROGRESS_PROCESSING,
-               ColorModeNameId(format->colourChannels == 3, format->depth, ProgressColourMode(record)), ProgressOwner(),
-               kCompactProgress);
+  OpenProgress(
+      true, IDS_PROGRESS_PROCESSING,
+      ColorModeNameId(format->colourChannels == 3, format->depth, ProgressColourMode(record)),
+      ProgressOwner(), kCompactProgress);
   return true;
 }
 
 void Describe(AcquireRecord& record, const HostBand& band, int planes) {
-  record.theRect = {static_cast<std::int16_t>(band.rect.top), static_cast<std::int16_t>(band.rect.left),
-                    static_cast<std::int16_t>(band.rect.bottom),
-                    static_cast<std::int16_t>(band.rect.right)};
+  record.theRect = {
+      static_cast<std::int16_t>(band.rect.top), static_cast<std::int16_t>(band.rect.left),
+      static_cast<std::int16_t>(band.rect.bottom), static_cast<std::int16_t>(band.rect.right)};
   record.loPlane = 0;
   record.hiPlane = static_cast<std::int16_t>(planes - 1);
   record.colBytes = band.strides.colBytes;
@@ -178,7 +179,8 @@ class FileRotationStore final : public RotationStore {
     return Seek(offset) && WriteAll(bytes);
   }
 
-  bool ReadRect(const RotationPlan& plan, const BandRect& rect, std::span<std::uint8_t> buffer) override {
+  bool ReadRect(const RotationPlan& plan, const BandRect& rect,
+                std::span<std::uint8_t> buffer) override {
     std::uint8_t* out = buffer.data();
     std::uint8_t* const end = buffer.data() + buffer.size();
     return VisitStoredPieces(plan, rect, [&](std::int64_t at, std::size_t bytes) {
@@ -326,9 +328,10 @@ void DeliverRotatedImage() {
     if (record.data == nullptr) {
       break;
     }
-    const HostBand band{{record.theRect.top, record.theRect.left, record.theRect.bottom, record.theRect.right},
-                        {record.colBytes, record.rowBytes, record.planeBytes},
-                        static_cast<const std::uint8_t*>(record.data)};
+    const HostBand band{
+        {record.theRect.top, record.theRect.left, record.theRect.bottom, record.theRect.right},
+        {record.colBytes, record.rowBytes, record.planeBytes},
+        static_cast<const std::uint8_t*>(record.data)};
     if (firstBand && band.rect.Width() < plan.source.columns) {
       inMemory = gathered.Allocate(plan);
     }
@@ -347,7 +350,8 @@ void DeliverRotatedImage() {
 
   SetHostSize(record, *rotated);
   OpenProgress(false, IDS_PROGRESS_ROTATING,
-               ColorModeNameId(record.planes > 1, record.depth, ProgressColourMode(record)), ProgressOwner(), kCompactProgress);
+               ColorModeNameId(record.planes > 1, record.depth, ProgressColourMode(record)),
+               ProgressOwner(), kCompactProgress);
   state.progressOpen = 1;
   std::int16_t hostResult = 0;
   const RotationOutcome outcome = DeliverRotatedBands(

@@ -72,7 +72,8 @@ void SendBasicModeCancelLabel(std::string_view label) {
 
 void SendBasicModeScale(const FrameSettings& frame) {
   if (BasicModeOn()) {
-    SendCompanionDouble(CompanionCode::FrameScale, (static_cast<double>(frame.scaleX) + frame.scaleY) / 2);
+    SendCompanionDouble(CompanionCode::FrameScale,
+                        (static_cast<double>(frame.scaleX) + frame.scaleY) / 2);
   }
 }
 
@@ -100,7 +101,8 @@ PrescanInProgress::~PrescanInProgress() {
   PreviewEnv().checkInterrupt = earlierCheck_;
   // Inside a longer operation a stop the library asked for is that operation's too.
   volatile std::uint8_t& busy = ScanWindowState().commandBusy;
-  busy = earlierBusy_ != kCommandIdle && busy == kCommandStopAsked ? kCommandStopAsked : earlierBusy_;
+  busy =
+      earlierBusy_ != kCommandIdle && busy == kCommandStopAsked ? kCommandStopAsked : earlierBusy_;
   SendBasicModeSignal(CompanionCode::PrescanEnded);
 }
 
@@ -149,13 +151,15 @@ void SendWizardTargetMeasurement() {
   if (send == nullptr || layout.patches <= 0) return;
   // The target measurement of the calibration is not part of this version: the wizard is
   // given the zeroed block that stands for a failed measurement.
-  std::vector<std::uint8_t> entries(static_cast<std::size_t>(layout.patches) * kWizardEntryBytes, 0);
+  std::vector<std::uint8_t> entries(static_cast<std::size_t>(layout.patches) * kWizardEntryBytes,
+                                    0);
   GuardedCall([&] { send(entries.data(), layout.patches); });
 }
 
 void ShowProfilingGuideHelp(HWND owner) {
-  const HelpLink links[] = {InitHelpLink(HelpType::Movie, "MovieProfilingGuide", IDS_HELP_PROFILING_MOVIE,
-                                         IDS_HELP_PROFILING_MOVIE, false)};
+  const HelpLink links[] = {InitHelpLink(HelpType::Movie, "MovieProfilingGuide",
+                                         IDS_HELP_PROFILING_MOVIE, IDS_HELP_PROFILING_MOVIE,
+                                         false)};
   POINT cursor{};
   GetCursorPos(&cursor);
   ShowHelpMenu(links, cursor, owner);
@@ -163,7 +167,8 @@ void ShowProfilingGuideHelp(HWND owner) {
 
 void RunPrinterWizard(HWND owner, bool transparencyOriginal) {
   if (transparencyOriginal) {
-    (void)ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_WIZARD_NEEDS_REFLECTIVE, false, owner);
+    (void)ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_WIZARD_NEEDS_REFLECTIVE, false,
+                    owner);
     return;
   }
   if (!IsPrinterWizardAvailable()) return;

@@ -37,8 +37,9 @@ void CopyInto(std::array<char, N>& buffer, const std::string& text) {
 }
 
 // The naming editor: the pattern and the numbering options of the options record.
-bool AskWithNaming(HWND owner, const std::string& filters, const SplitPath& stored, OptionsRecord& options,
-                   std::array<char, kPathCapacity>& file, OutputFormat* format) {
+bool AskWithNaming(HWND owner, const std::string& filters, const SplitPath& stored,
+                   OptionsRecord& options, std::array<char, kPathCapacity>& file,
+                   OutputFormat* format) {
   CopyInto(file, stored.name);
   FileNamingRecord record;
   record.name = file.data();
@@ -49,7 +50,8 @@ bool AskWithNaming(HWND owner, const std::string& filters, const SplitPath& stor
   record.zeroPadding = options.SaveFile_Do_Padding;
   record.useImageNumber = options.General_Append_ImageNo_Batch;
   record.ignoreFrameNames = options.SaveFile_Ignore_Frame_Names;
-  if (!RunSaveDialogWithNaming(owner, filters.c_str(), stored.folder.c_str(), &record)) return false;
+  if (!RunSaveDialogWithNaming(owner, filters.c_str(), stored.folder.c_str(), &record))
+    return false;
   options.SaveFile_Reset_FileExt_ID = record.resetEveryBatch;
   options.SaveFile_Save_FileExt_ID = record.startIndex;
   options.SaveFile_Do_Padding = record.zeroPadding;
@@ -79,7 +81,8 @@ bool AskForFile(HWND owner, const std::string& filters, const SplitPath& stored,
 bool GetBatchOutputPath(HWND owner, std::string* path, BatchOutputKind kind) {
   PluginStateBlock& state = PluginState();
   OptionsRecord options = state.settings.options;
-  const SplitPath stored = Split(ReadOutputLocation(state.preferencesStore).value_or(std::string()));
+  const SplitPath stored =
+      Split(ReadOutputLocation(state.preferencesStore).value_or(std::string()));
   const std::string filters = OutputFilterText();
   OutputFormat format = OutputFormatOfCode(options.SaveFile_FileFormat);
   std::array<char, kPathCapacity> file{};

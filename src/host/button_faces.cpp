@@ -61,13 +61,14 @@ void PaintBackground(const FaceCanvas& canvas, HBRUSH brush, POINT origin, UINT 
 }
 
 HBITMAP LoadButtonBitmap(int id) {
-  return static_cast<HBITMAP>(LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0));
+  return static_cast<HBITMAP>(
+      LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0));
 }
 
 }  // namespace
 
-void DrawAlphaBitmap(HDC dc, const RECT& rect, UINT state, int bitmapId, HBRUSH brush, POINT brushOrigin,
-                     HBITMAP bitmap) {
+void DrawAlphaBitmap(HDC dc, const RECT& rect, UINT state, int bitmapId, HBRUSH brush,
+                     POINT brushOrigin, HBITMAP bitmap) {
   GdiObject<HBITMAP> loaded(bitmapId != 0 || !bitmap ? LoadButtonBitmap(bitmapId) : nullptr);
   HBITMAP picture = loaded ? loaded.Get() : bitmap;
   const FaceCanvas canvas(dc, rect);
@@ -85,10 +86,12 @@ void DrawScanButtonFace(HDC dc, const RECT& rect, UINT state) {
   const FaceCanvas canvas(dc, rect);
   if (!picture || !canvas) return;
   PaintBackground(canvas, nullptr, POINT{}, state);
-  if (!AlphaBlendBitmap(canvas.Dc(), picture.Get(), canvas.Area(), kScanAlpha, kTransparentKey)) return;
+  if (!AlphaBlendBitmap(canvas.Dc(), picture.Get(), canvas.Area(), kScanAlpha, kTransparentKey))
+    return;
   const std::string text = LoadModuleString(IsEditingJob() ? IDS_BUTTON_SAVE : IDS_BUTTON_PROCESS);
   HWND cancel = GetDlgItem(scanWindow, IDC_SCAN_CANCEL);
-  const ObjectSelection font(canvas.Dc(), reinterpret_cast<HFONT>(SendMessageA(cancel, WM_GETFONT, 0, 0)));
+  const ObjectSelection font(canvas.Dc(),
+                             reinterpret_cast<HFONT>(SendMessageA(cancel, WM_GETFONT, 0, 0)));
   SetBkMode(canvas.Dc(), TRANSPARENT);
   RECT area = canvas.Area();
   RECT shadow = area;
@@ -114,9 +117,9 @@ void DrawZoomButtonFace(HWND window, int item, HDC dc, const RECT& rect, UINT st
   char text[64] = {};
   GetDlgItemTextA(window, item, text, sizeof text);
   const int height = -MulDiv(kZoomFontPoints, GetDeviceCaps(canvas.Dc(), LOGPIXELSY), 72);
-  const GdiObject<HFONT> font(CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY, DEFAULT_PITCH,
-                                          "Arial"));
+  const GdiObject<HFONT> font(CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE,
+                                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                          PROOF_QUALITY, DEFAULT_PITCH, "Arial"));
   const ObjectSelection selection(canvas.Dc(), font.Get());
   SetBkMode(canvas.Dc(), TRANSPARENT);
   SetTextColor(canvas.Dc(), GetSysColor(COLOR_BTNTEXT));

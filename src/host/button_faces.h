@@ -8,8 +8,8 @@ namespace vq {
 // A bitmap button: the bitmap of `bitmapId` (loaded and deleted here), or when the id is 0
 // the given `bitmap` (kept), blended at 224 over the face drawn on `brush` (the button face
 // when null, its origin set to `brushOrigin`). Nothing is drawn without the blending.
-void DrawAlphaBitmap(HDC dc, const RECT& rect, UINT state, int bitmapId, HBRUSH brush, POINT brushOrigin,
-                     HBITMAP bitmap);
+void DrawAlphaBitmap(HDC dc, const RECT& rect, UINT state, int bitmapId, HBRUSH brush,
+                     POINT brushOrigin, HBITMAP bitmap);
 // The scan-control window's Scan button: its bitmap (the button's user data) and "Process",
 // or "Save" while a job is edited.
 void DrawScanButtonFace(HDC dc, const RECT& rect, UINT state);

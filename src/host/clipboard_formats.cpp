@@ -10,8 +10,10 @@ CLIPFORMAT multiImage = 0;
 }  // namespace
 
 void RegisterClipboardFormats() {
-  if (!scanParameters) scanParameters = static_cast<CLIPFORMAT>(RegisterClipboardFormatA(kScanParametersFormatName));
-  if (!multiImage) multiImage = static_cast<CLIPFORMAT>(RegisterClipboardFormatA(kMultiImageFormatName));
+  if (!scanParameters)
+    scanParameters = static_cast<CLIPFORMAT>(RegisterClipboardFormatA(kScanParametersFormatName));
+  if (!multiImage)
+    multiImage = static_cast<CLIPFORMAT>(RegisterClipboardFormatA(kMultiImageFormatName));
 }
 
 CLIPFORMAT ScanParametersFormat() {
@@ -24,6 +26,8 @@ CLIPFORMAT MultiImageFormat() {
   return multiImage;
 }
 
-FORMATETC GlobalFormat(CLIPFORMAT format) { return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
+FORMATETC GlobalFormat(CLIPFORMAT format) {
+  return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+}
 
 }  // namespace vq

@@ -122,7 +122,8 @@ namespace vq {
 
 EngineToneServices MakeApplicationToneServices(ToneServices* others) {
   const bool limitGammaSlope = PluginState().settings.options.Special_Limit_Gammaslope != 0;
-  return EngineToneServices(ApplicationFilmCurves(), &ApplicationCalibration().data, limitGammaSlope, others);
+  return EngineToneServices(ApplicationFilmCurves(), &ApplicationCalibration().data,
+                            limitGammaSlope, others);
 }
 
 namespace {
@@ -202,7 +203,8 @@ bool ApplyColourSettingsToImage() {
 }
 
 TransformHandle CurrentImageInputTransform(const OptionsRecord& options, bool transparency) {
-  if (ImageColourSettings* image = CurrentImageColourSettings(); image != nullptr && image->ProfilePair().IsReady()) {
+  if (ImageColourSettings* image = CurrentImageColourSettings();
+      image != nullptr && image->ProfilePair().IsReady()) {
     return image->ProfilePair().GetForward();
   }
   if (options.CMS_Input_to_Internal != static_cast<std::int16_t>(InputColourMode::InputProfile) ||
@@ -210,17 +212,20 @@ TransformHandle CurrentImageInputTransform(const OptionsRecord& options, bool tr
     return nullptr;
   }
   const ColourState& colour = GlobalColourState();
-  const StateTransform which = transparency ? StateTransform::TransparencyToInternal : StateTransform::ReflectiveToInternal;
+  const StateTransform which =
+      transparency ? StateTransform::TransparencyToInternal : StateTransform::ReflectiveToInternal;
   return colour.transforms[static_cast<int>(which)];
 }
 
 SampleCorrectionEngines ApplicationSampleCorrection(bool transparency) {
   SampleCorrectionEngines engines;
-  if (ImageColourSettings* image = CurrentImageColourSettings(); image != nullptr && image->ProfilePair().IsReady()) {
+  if (ImageColourSettings* image = CurrentImageColourSettings();
+      image != nullptr && image->ProfilePair().IsReady()) {
     engines.imageTransform = image->ProfilePair().GetForward();
   }
   if (IsInputMatchingActive()) {
-    const StateTransform which = transparency ? StateTransform::TransparencyToInternal : StateTransform::ReflectiveToInternal;
+    const StateTransform which = transparency ? StateTransform::TransparencyToInternal
+                                              : StateTransform::ReflectiveToInternal;
     engines.inputProfileTransform = GlobalColourState().transforms[static_cast<int>(which)];
   }
   engines.calibration = ApplicationCalibration().lut8.get();

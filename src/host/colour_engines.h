@@ -66,7 +66,8 @@ bool ApplyColourSettingsToImage();
 // The transform a colour image takes into the working space, for the final image and the
 // preview alike: the current image's own decision, else the input profile of the original
 // type while input matching is on; null for none. The colour engines keep it.
-[[nodiscard]] TransformHandle CurrentImageInputTransform(const OptionsRecord& options, bool transparency);
+[[nodiscard]] TransformHandle CurrentImageInputTransform(const OptionsRecord& options,
+                                                         bool transparency);
 // The engines that correct one picked sample as the preview and the final image would.
 [[nodiscard]] SampleCorrectionEngines ApplicationSampleCorrection(bool transparency);
 // Whether the working-space profile of the current image's decision is a grey one.

@@ -47,7 +47,11 @@ constexpr std::int32_t kFirstUnitCode = 7;
 constexpr std::int32_t kSecondUnitCode = 8;
 constexpr std::int32_t kFilterCodeBase = 199;
 
-enum OriginalCode : std::int32_t { kPositivePrint = 100, kPositiveTransparency = 101, kNegative = 102 };
+enum OriginalCode : std::int32_t {
+  kPositivePrint = 100,
+  kPositiveTransparency = 101,
+  kNegative = 102
+};
 enum BasicUnit : std::int32_t { kBasicInch = 0, kBasicCentimetre = 1, kBasicPixel = 2 };
 
 void CopyText(char (&field)[kCompanionTextBytes], const std::string& text) {
@@ -86,7 +90,8 @@ void FillWindowFields(BasicModeRecord& record) {
 
 void FillResolutionPresets(BasicModeRecord& record) {
   for (std::size_t i = 0; i < kPresetStrings.size(); ++i) {
-    AddEntry(record.resolutions, ModuleString(kPresetStrings[i]), kFirstPresetCode + static_cast<std::int32_t>(i));
+    AddEntry(record.resolutions, ModuleString(kPresetStrings[i]),
+             kFirstPresetCode + static_cast<std::int32_t>(i));
   }
 }
 
@@ -178,7 +183,8 @@ void FillUnits(BasicModeRecord& record) {
   else {
     // Pica and point are not offered: the page moves on from pixel to inch.
     options.General_Measure_Units = static_cast<std::int8_t>(LengthUnit::Pixel);
-    if (HWND page = ScanWindowState().framePage) PostMessageA(page, WM_COMMAND, IDC_FRAME_LENGTH_UNIT_SECOND, 0);
+    if (HWND page = ScanWindowState().framePage)
+      PostMessageA(page, WM_COMMAND, IDC_FRAME_LENGTH_UNIT_SECOND, 0);
     record.currentUnit = kBasicInch;
   }
 }

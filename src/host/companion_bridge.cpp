@@ -43,7 +43,8 @@ HMODULE LoadFromModuleFolder() {
   std::string folder;
   if (!GetModuleFolder(folder)) return nullptr;
   const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE library = LoadLibraryExA((folder + kCompanionFileName).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  HMODULE library =
+      LoadLibraryExA((folder + kCompanionFileName).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   SetErrorMode(previous);
   return library;
 }
@@ -60,7 +61,8 @@ void BindFullSet(HMODULE library, CompanionEntryPoints& b) {
   Bind(library, "VVXQSaveFileAsPSD", b.VVXQSaveFileAsPSD);
   Bind(library, "createPrinterWizard", b.createPrinterWizard);
   Bind(library, "signalAnswerIT8StatusToPrinterWizard", b.signalAnswerIT8StatusToPrinterWizard);
-  Bind(library, "signalIT8CalibIsFinishedToPrinterWizard", b.signalIT8CalibIsFinishedToPrinterWizard);
+  Bind(library, "signalIT8CalibIsFinishedToPrinterWizard",
+       b.signalIT8CalibIsFinishedToPrinterWizard);
   Bind(library, "signalScanIsFinishedToPrinterWizard", b.signalScanIsFinishedToPrinterWizard);
   Bind(library, "sentLabToPrinterWizard", b.sentLabToPrinterWizard);
 }
@@ -147,7 +149,9 @@ void SendCompanionMessage(const CompanionMessage& message) {
   }
 }
 
-void SendCompanionSignal(CompanionCode code) { SendCompanionMessage(MakeCompanionSignal(static_cast<std::int32_t>(code))); }
+void SendCompanionSignal(CompanionCode code) {
+  SendCompanionMessage(MakeCompanionSignal(static_cast<std::int32_t>(code)));
+}
 
 void SendCompanionShort(CompanionCode code, std::int16_t value) {
   SendCompanionMessage(MakeCompanionShort(static_cast<std::int32_t>(code), value));
@@ -169,8 +173,9 @@ void SendCompanionPointer(CompanionCode code, const void* address) {
 
 bool IsPrinterWizardAvailable() {
   const CompanionEntryPoints& b = Binding();
-  return b.createPrinterWizard && b.signalAnswerIT8StatusToPrinterWizard && b.signalIT8CalibIsFinishedToPrinterWizard &&
-         b.signalScanIsFinishedToPrinterWizard && b.sentLabToPrinterWizard;
+  return b.createPrinterWizard && b.signalAnswerIT8StatusToPrinterWizard &&
+         b.signalIT8CalibIsFinishedToPrinterWizard && b.signalScanIsFinishedToPrinterWizard &&
+         b.sentLabToPrinterWizard;
 }
 
 }  // namespace vq

@@ -24,7 +24,8 @@ CompanionMessage MakeCompanionDouble(std::int32_t code, double value) {
 
 CompanionMessage MakeCompanionText(std::int32_t code, std::string_view text) {
   CompanionMessage message = MakeCompanionSignal(code);
-  const std::size_t length = text.size() < kCompanionPayloadBytes ? text.size() : kCompanionPayloadBytes - 1;
+  const std::size_t length =
+      text.size() < kCompanionPayloadBytes ? text.size() : kCompanionPayloadBytes - 1;
   text.copy(reinterpret_cast<char*>(message.payload), length);
   return message;
 }
@@ -42,7 +43,8 @@ ResolutionPreset SnapBasicResolution(double resolution) {
 }
 
 TargetLayout DecodeTargetLayout(std::uint32_t word) {
-  return {static_cast<int>(word & 0xFF), static_cast<int>((word >> 8) & 0xFF), static_cast<int>(word >> 16)};
+  return {static_cast<int>(word & 0xFF), static_cast<int>((word >> 8) & 0xFF),
+          static_cast<int>(word >> 16)};
 }
 
 }  // namespace vq

@@ -59,7 +59,8 @@ void Post(HWND window, int command) {
 }
 
 void PostSelectionChange(HWND page, int id) {
-  PostMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+  PostMessageA(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
 }
 
 void RequestScan() {
@@ -67,7 +68,8 @@ void RequestScan() {
   if (!scan.window || scan.inCommand) return;
   RECT rect{};
   GetWindowRect(scan.window, &rect);
-  SetWindowPos(scan.window, nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(scan.window, nullptr, rect.left, rect.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   Post(scan.window, IDC_SCAN_SCAN);
 }
 
@@ -195,7 +197,8 @@ void SelectPosNegEntry(int kind, std::uint8_t* counter) {
   int target = ComboGetSelection(page, IDC_GENERAL_POS_NEG);
   if (kind == 0 || kind == 1) target = 1;
   else if (kind == 2) target = count > 2 ? 3 : 2;
-  if (target < 1 || target > count || target == ComboGetSelection(page, IDC_GENERAL_POS_NEG)) return;
+  if (target < 1 || target > count || target == ComboGetSelection(page, IDC_GENERAL_POS_NEG))
+    return;
   if (counter) ++*counter;
   ComboSetSelection(page, IDC_GENERAL_POS_NEG, target);
   PostSelectionChange(page, IDC_GENERAL_POS_NEG);

@@ -99,7 +99,9 @@ class DataObjectBase : public ComObject<IDataObject> {
     return OLE_E_ADVISENOTSUPPORTED;
   }
   HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
   HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
     if (!out) return E_INVALIDARG;
     *out = nullptr;
@@ -122,7 +124,8 @@ class FrameDataObject final : public DataObjectBase<FrameDataObject> {
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
     if (!format || !medium) return E_INVALIDARG;
     if (!IsGlobalContent(*format)) return DV_E_FORMATETC;
-    if (format->cfFormat == ScanParametersFormat()) return CopyToGlobal(&frame_, sizeof frame_, medium);
+    if (format->cfFormat == ScanParametersFormat())
+      return CopyToGlobal(&frame_, sizeof frame_, medium);
     if (format->cfFormat == CF_DIB) {
       HGLOBAL dib = nullptr;
       if (!RenderFrameAsDib(&frame_, &dib)) return E_UNEXPECTED;
@@ -136,7 +139,9 @@ class FrameDataObject final : public DataObjectBase<FrameDataObject> {
   HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
     if (!format) return E_INVALIDARG;
     const bool known = format->cfFormat == ScanParametersFormat() || format->cfFormat == CF_DIB;
-    return known && format->dwAspect == DVASPECT_CONTENT && (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
+    return known && format->dwAspect == DVASPECT_CONTENT && (format->tymed & TYMED_HGLOBAL)
+               ? S_OK
+               : DV_E_FORMATETC;
   }
   HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
 
@@ -146,7 +151,8 @@ class FrameDataObject final : public DataObjectBase<FrameDataObject> {
 
 class DataObject final : public DataObjectBase<DataObject> {
  public:
-  DataObject(CLIPFORMAT format, const void* data, std::size_t size) : primary_(format), data_(data), size_(size) {}
+  DataObject(CLIPFORMAT format, const void* data, std::size_t size)
+      : primary_(format), data_(data), size_(size) {}
   ~DataObject() override {
     for (Entry& entry : entries_) {
       CoTaskMemFree(entry.format.ptd);
@@ -158,12 +164,14 @@ class DataObject final : public DataObjectBase<DataObject> {
 
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
     if (!format || !medium) return E_INVALIDARG;
-    if (IsPrimary(*format) && format->tymed == TYMED_HGLOBAL) return CopyToGlobal(data_, size_, medium);
+    if (IsPrimary(*format) && format->tymed == TYMED_HGLOBAL)
+      return CopyToGlobal(data_, size_, medium);
     Entry* entry = nullptr;
     if (const HRESULT found = FindEntry(*format, false, &entry); FAILED(found)) return found;
     // Shared: the caller releases the medium through this object.
     *medium = entry->medium;
-    if (medium->tymed == TYMED_HGLOBAL || medium->tymed == TYMED_ISTREAM || medium->tymed == TYMED_ISTORAGE) {
+    if (medium->tymed == TYMED_HGLOBAL || medium->tymed == TYMED_ISTREAM ||
+        medium->tymed == TYMED_ISTORAGE) {
       medium->pUnkForRelease = static_cast<IDataObject*>(this);
       AddRef();
       if (medium->tymed == TYMED_ISTREAM && medium->pstm) medium->pstm->AddRef();
@@ -254,7 +262,9 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
 
 }  // namespace
 
-IDataObject* CreateFrameDataObject(const FrameSettings& frame) { return new (std::nothrow) FrameDataObject(frame); }
+IDataObject* CreateFrameDataObject(const FrameSettings& frame) {
+  return new (std::nothrow) FrameDataObject(frame);
+}
 
 IDataObject* CreateDataObject(CLIPFORMAT format, const void* data, std::size_t size) {
   return new (std::nothrow) DataObject(format, data, size);

@@ -21,7 +21,8 @@ bool PrinterTransformActive() {
 
 // The output tables' inks; out of their gamut, the colour that their inks print: the colour
 // part and the black part of the reverse table, multiplied.
-void ReadThroughTables(const std::uint8_t rgb[3], bool gamutTest, double gamma, CmykReading& reading) {
+void ReadThroughTables(const std::uint8_t rgb[3], bool gamutTest, double gamma,
+                       CmykReading& reading) {
   AcquireLabTables(gamma);
   std::uint16_t lab[3] = {};
   ConvertRgbRowToLab(rgb, lab, 1, 3, 1, 3, 1);
@@ -69,7 +70,8 @@ CmykInkSource CmykInkSourceFor(const CmykReadoutSettings& s) {
   if (s.outputMode == kProfileOutput && !s.rgbOutput && PrinterTransformActive()) {
     return CmykInkSource::PrinterProfile;
   }
-  if (s.outputMode == kTableOutput && !CurrentOutputLuts().forward.empty()) return CmykInkSource::OutputTables;
+  if (s.outputMode == kTableOutput && !CurrentOutputLuts().forward.empty())
+    return CmykInkSource::OutputTables;
   return CmykInkSource::Host;
 }
 
@@ -78,11 +80,16 @@ CmykReading ReadCmykInks(RgbSample sample, bool gamutTest, const CmykReadoutSett
   const std::uint8_t rgb[3] = {sample.red, sample.green, sample.blue};
   CmykReading reading;
   switch (CmykInkSourceFor(settings)) {
-    case CmykInkSource::SeparationTables: SeparatePixelsInterleaved(rgb, reading.inks.data(), 1); break;
-    case CmykInkSource::PrinterProfile:
-      TransformRowInternalOutput(rgb, reading.inks.data(), 1, true, true, false, false, false, nullptr);
+    case CmykInkSource::SeparationTables:
+      SeparatePixelsInterleaved(rgb, reading.inks.data(), 1);
       break;
-    case CmykInkSource::OutputTables: ReadThroughTables(rgb, gamutTest, settings.workingGamma, reading); break;
+    case CmykInkSource::PrinterProfile:
+      TransformRowInternalOutput(rgb, reading.inks.data(), 1, true, true, false, false, false,
+                                 nullptr);
+      break;
+    case CmykInkSource::OutputTables:
+      ReadThroughTables(rgb, gamutTest, settings.workingGamma, reading);
+      break;
     case CmykInkSource::Host: ReadThroughHost(rgb, gamutTest, host, reading); break;
   }
   return reading;

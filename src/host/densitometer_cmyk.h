@@ -37,7 +37,8 @@ struct CmykReading {
 };
 
 // `gamutTest` asks for the gamut answer (the corrected colour's).
-[[nodiscard]] CmykReading ReadCmykInks(RgbSample sample, bool gamutTest, const CmykReadoutSettings& settings,
+[[nodiscard]] CmykReading ReadCmykInks(RgbSample sample, bool gamutTest,
+                                       const CmykReadoutSettings& settings,
                                        const HostCmykServices& host);
 
 }  // namespace vq

@@ -49,20 +49,25 @@ namespace vq {
 namespace {
 
 constexpr int kRowCount = 5;
-constexpr std::array<int, kRowCount> kLabelItems{IDC_DENSITO_LABEL_1, IDC_DENSITO_LABEL_2, IDC_DENSITO_LABEL_3,
-                                                 IDC_DENSITO_LABEL_4, IDC_DENSITO_LABEL_5};
-constexpr std::array<int, kRowCount> kBeforeItems{IDC_DENSITO_BEFORE_1, IDC_DENSITO_BEFORE_2, IDC_DENSITO_BEFORE_3,
-                                                  IDC_DENSITO_BEFORE_4, IDC_DENSITO_BEFORE_5};
-constexpr std::array<int, kRowCount> kAfterItems{IDC_DENSITO_AFTER_1, IDC_DENSITO_AFTER_2, IDC_DENSITO_AFTER_3,
-                                                 IDC_DENSITO_AFTER_4, IDC_DENSITO_AFTER_5};
-constexpr std::array<int, kRowCount> kArrowItems{IDC_DENSITO_ARROW_1, IDC_DENSITO_ARROW_2, IDC_DENSITO_ARROW_3,
-                                                 IDC_DENSITO_ARROW_4, IDC_DENSITO_ARROW_5};
-constexpr std::array<int, kRowCount> kMiddleItems{IDC_DENSITO_MIDDLE_1, IDC_DENSITO_MIDDLE_2, IDC_DENSITO_MIDDLE_3,
-                                                  IDC_DENSITO_MIDDLE_4, IDC_DENSITO_MIDDLE_5};
+constexpr std::array<int, kRowCount> kLabelItems{IDC_DENSITO_LABEL_1, IDC_DENSITO_LABEL_2,
+                                                 IDC_DENSITO_LABEL_3, IDC_DENSITO_LABEL_4,
+                                                 IDC_DENSITO_LABEL_5};
+constexpr std::array<int, kRowCount> kBeforeItems{IDC_DENSITO_BEFORE_1, IDC_DENSITO_BEFORE_2,
+                                                  IDC_DENSITO_BEFORE_3, IDC_DENSITO_BEFORE_4,
+                                                  IDC_DENSITO_BEFORE_5};
+constexpr std::array<int, kRowCount> kAfterItems{IDC_DENSITO_AFTER_1, IDC_DENSITO_AFTER_2,
+                                                 IDC_DENSITO_AFTER_3, IDC_DENSITO_AFTER_4,
+                                                 IDC_DENSITO_AFTER_5};
+constexpr std::array<int, kRowCount> kArrowItems{IDC_DENSITO_ARROW_1, IDC_DENSITO_ARROW_2,
+                                                 IDC_DENSITO_ARROW_3, IDC_DENSITO_ARROW_4,
+                                                 IDC_DENSITO_ARROW_5};
+constexpr std::array<int, kRowCount> kMiddleItems{IDC_DENSITO_MIDDLE_1, IDC_DENSITO_MIDDLE_2,
+                                                  IDC_DENSITO_MIDDLE_3, IDC_DENSITO_MIDDLE_4,
+                                                  IDC_DENSITO_MIDDLE_5};
 // Menu names of the colour models, in model order.
-constexpr std::array<int, 7> kModelNames{IDS_CHANNEL_RGB,       IDS_CHANNEL_CMYK,       IDS_DENSITO_MODEL_LAB,
-                                         IDS_DENSITO_MODEL_CMY, IDS_DENSITO_MODEL_HSL, IDS_DENSITO_MODEL_GREY,
-                                         IDS_DENSITO_MODEL_LCH};
+constexpr std::array<int, 7> kModelNames{
+    IDS_CHANNEL_RGB,       IDS_CHANNEL_CMYK,       IDS_DENSITO_MODEL_LAB, IDS_DENSITO_MODEL_CMY,
+    IDS_DENSITO_MODEL_HSL, IDS_DENSITO_MODEL_GREY, IDS_DENSITO_MODEL_LCH};
 constexpr int kRgbChannels = 3;
 constexpr int kCmykChannels = 4;
 constexpr int kLoupeFrame = 2;       // the sunken frame lies this far outside the loupe
@@ -145,7 +150,8 @@ bool IsPanelBitmap(HBITMAP bitmap) {
 void SetPicture(HWND page, int item, int bitmapId) {
   const HBITMAP bitmap = bitmapId != 0 ? PanelBitmap(bitmapId) : nullptr;
   const HWND control = GetDlgItem(page, item);
-  if (control == nullptr || reinterpret_cast<HBITMAP>(SendMessageA(control, STM_GETIMAGE, IMAGE_BITMAP, 0)) == bitmap) {
+  if (control == nullptr ||
+      reinterpret_cast<HBITMAP>(SendMessageA(control, STM_GETIMAGE, IMAGE_BITMAP, 0)) == bitmap) {
     return;
   }
   const auto previous = reinterpret_cast<HBITMAP>(
@@ -166,7 +172,8 @@ RECT ItemRectOnPage(HWND page, int item) {
 
 void FrameItem(HWND page, int item) {
   const RECT r = ItemRectOnPage(page, item);
-  DrawSunkenFrame(page, 0, r.left - kLoupeFrame, r.top - kLoupeFrame, r.right + kLoupeFrame, r.bottom + kLoupeFrame);
+  DrawSunkenFrame(page, 0, r.left - kLoupeFrame, r.top - kLoupeFrame, r.right + kLoupeFrame,
+                  r.bottom + kLoupeFrame);
 }
 
 COLORREF ToColour(RgbSample s) { return RGB(s.red, s.green, s.blue); }
@@ -207,8 +214,9 @@ void PaintLoupe(HWND page) {
   }
   const PreviewImageStore& store = PreviewStore();
   if (panel.loupeValid && PreviewImagesExist() &&
-      StretchDibToItem(store.displayImage, page, IDC_DENSITO_LOUPE,
-                       DibRect{panel.loupe.left, panel.loupe.top, panel.loupe.right, panel.loupe.bottom})) {
+      StretchDibToItem(
+          store.displayImage, page, IDC_DENSITO_LOUPE,
+          DibRect{panel.loupe.left, panel.loupe.top, panel.loupe.right, panel.loupe.bottom})) {
     MarkLoupeCentre(page);
   } else {
     PaintEmptyLoupe(page);
@@ -227,10 +235,13 @@ void PaintSwatch(HWND page) {
     return;
   }
   const int middle = client.right / 2;
-  PaintColorSwatch(page, IDC_DENSITO_SWATCH, RECT{0, 0, middle, client.bottom}, ToColour(panel.shownBefore));
-  PaintColorSwatch(page, IDC_DENSITO_SWATCH, RECT{middle, 0, client.right, client.bottom}, ToColour(panel.shownAfter));
+  PaintColorSwatch(page, IDC_DENSITO_SWATCH, RECT{0, 0, middle, client.bottom},
+                   ToColour(panel.shownBefore));
+  PaintColorSwatch(page, IDC_DENSITO_SWATCH, RECT{middle, 0, client.right, client.bottom},
+                   ToColour(panel.shownAfter));
   if (panel.gamutWarning) {
-    PaintColorSwatch(page, IDC_DENSITO_SWATCH, RECT{middle, client.bottom / 2, client.right, client.bottom},
+    PaintColorSwatch(page, IDC_DENSITO_SWATCH,
+                     RECT{middle, client.bottom / 2, client.right, client.bottom},
                      ToColour(panel.warningColour));
   }
   FrameItem(page, IDC_DENSITO_SWATCH);
@@ -293,10 +304,12 @@ void ShowOutputIndicator(HWND page) {
   const bool shown = mode == kColourMatchingOutput || mode == kTableCmykOutput;
   ShowItem(page, IDC_DENSITO_OUTPUT_MODE, shown);
   const bool separation = IsCmykReadoutActive(true);
-  const int bitmap = RgbOutput() ? (separation ? IDB_DENSITO_OUTPUT_RGB_PROOF : IDB_DENSITO_OUTPUT_RGB)
-                                 : (separation ? IDB_DENSITO_OUTPUT_CMYK_PROOF : IDB_DENSITO_OUTPUT_CMYK);
+  const int bitmap = RgbOutput()
+                         ? (separation ? IDB_DENSITO_OUTPUT_RGB_PROOF : IDB_DENSITO_OUTPUT_RGB)
+                         : (separation ? IDB_DENSITO_OUTPUT_CMYK_PROOF : IDB_DENSITO_OUTPUT_CMYK);
   SetPicture(page, IDC_DENSITO_OUTPUT_MODE, bitmap);
-  SetPicture(page, IDC_DENSITO_GAMUT, panel.gamutWarning ? IDB_DENSITO_GAMUT_ON : IDB_DENSITO_GAMUT_OFF);
+  SetPicture(page, IDC_DENSITO_GAMUT,
+             panel.gamutWarning ? IDB_DENSITO_GAMUT_ON : IDB_DENSITO_GAMUT_OFF);
 }
 
 CmykReadoutSettings CmykSettings() {
@@ -315,7 +328,9 @@ HostCmykServices HostCmyk() {
     (void)HostRgbToCmyk(rgb, cmyk, &outside);
     *outOfGamut = outside != 0;
   };
-  host.toRgb = [](const std::uint8_t cmyk[4], std::uint8_t rgb[3]) { (void)HostCmykToRgb(cmyk, rgb); };
+  host.toRgb = [](const std::uint8_t cmyk[4], std::uint8_t rgb[3]) {
+    (void)HostCmykToRgb(cmyk, rgb);
+  };
   return host;
 }
 
@@ -370,7 +385,8 @@ void FitFloatingWindow() {
   if (panel.floating == nullptr || panel.floatingTemplateHeight == 0) return;
   RECT rect{};
   GetWindowRect(panel.floating, &rect);
-  const int height = FloatingDensitometerHeight(Mode(), panel.floatingTemplateHeight, panel.rowPitch);
+  const int height =
+      FloatingDensitometerHeight(Mode(), panel.floatingTemplateHeight, panel.rowPitch);
   if (rect.bottom - rect.top != height) {
     SetWindowPos(panel.floating, nullptr, 0, 0, rect.right - rect.left, height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -400,7 +416,8 @@ void ShowModelMenu(HWND page, POINT screen) {
   const HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return;
   for (std::size_t i = 0; i < kModelNames.size(); ++i) {
-    const UINT flags = MF_STRING | (static_cast<int>(i) == static_cast<int>(Mode()) ? MF_CHECKED : 0);
+    const UINT flags =
+        MF_STRING | (static_cast<int>(i) == static_cast<int>(Mode()) ? MF_CHECKED : 0);
     AppendMenuA(menu, flags, IDM_DENSITO_MODEL_FIRST + i, LoadModuleString(kModelNames[i]).c_str());
   }
   TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, page, nullptr);
@@ -410,7 +427,8 @@ void ShowModelMenu(HWND page, POINT screen) {
 bool OverValueGrid(HWND page, POINT screen) {
   RECT first{};
   RECT last{};
-  if (!ItemWindowRect(page, IDC_DENSITO_LABEL_1, &first) || !ItemWindowRect(page, IDC_DENSITO_AFTER_4, &last)) {
+  if (!ItemWindowRect(page, IDC_DENSITO_LABEL_1, &first) ||
+      !ItemWindowRect(page, IDC_DENSITO_AFTER_4, &last)) {
     return false;
   }
   const RECT grid{first.left, first.top, last.right, last.bottom};
@@ -421,7 +439,8 @@ void ChangeOrientation(OrientationButton button) {
   FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr) return;
   SaveForUndo();
-  const FrameOrientation now{frame->flipHorizontal != 0, frame->flipVertical != 0, frame->quarterTurns};
+  const FrameOrientation now{frame->flipHorizontal != 0, frame->flipVertical != 0,
+                             frame->quarterTurns};
   const FrameOrientation next = ApplyOrientationButton(now, button);
   frame->flipHorizontal = next.flipHorizontal ? 1 : 0;
   frame->flipVertical = next.flipVertical ? 1 : 0;
@@ -455,7 +474,8 @@ void ClickChannel(int row, bool doubleClick) {
 }
 
 bool HandleDensitometerCommand(HWND page, int id, int code) {
-  if (id >= IDM_DENSITO_MODEL_FIRST && id < IDM_DENSITO_MODEL_FIRST + static_cast<int>(kModelNames.size())) {
+  if (id >= IDM_DENSITO_MODEL_FIRST &&
+      id < IDM_DENSITO_MODEL_FIRST + static_cast<int>(kModelNames.size())) {
     SetModel(static_cast<DensitometerMode>(id - IDM_DENSITO_MODEL_FIRST));
     return true;
   }
@@ -466,12 +486,18 @@ bool HandleDensitometerCommand(HWND page, int id, int code) {
   switch (id) {
     case IDC_DENSITO_FLOATING:
     case kCloseCommand:
-      if (panel.scanWindow != nullptr) PostMessageA(panel.scanWindow, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
+      if (panel.scanWindow != nullptr)
+        PostMessageA(panel.scanWindow, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
       return true;
-    case IDC_DENSITO_FLIP_VERTICAL: ChangeOrientation(OrientationButton::MirrorVertical); return true;
-    case IDC_DENSITO_FLIP_HORIZONTAL: ChangeOrientation(OrientationButton::MirrorHorizontal); return true;
+    case IDC_DENSITO_FLIP_VERTICAL:
+      ChangeOrientation(OrientationButton::MirrorVertical);
+      return true;
+    case IDC_DENSITO_FLIP_HORIZONTAL:
+      ChangeOrientation(OrientationButton::MirrorHorizontal);
+      return true;
     case IDC_DENSITO_TURNS:
-      ChangeOrientation((GetKeyState(VK_SHIFT) & 0x8000) != 0 ? OrientationButton::TurnBack : OrientationButton::Turn);
+      ChangeOrientation((GetKeyState(VK_SHIFT) & 0x8000) != 0 ? OrientationButton::TurnBack
+                                                              : OrientationButton::Turn);
       return true;
     case IDC_DENSITO_HOLD:
       Options().Internal_ShowRotate = LoupeHeld() ? 0 : 1;
@@ -523,7 +549,8 @@ void InitDensitometerPanel(HWND page) {
 INT_PTR OnInitPage(HWND page) {
   panel.page = page;
   if (HBITMAP help = PanelBitmap(IDB_DIALOG_BITMAP)) {
-    SendDlgItemMessageA(page, IDC_DENSITO_HELP, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(help));
+    SendDlgItemMessageA(page, IDC_DENSITO_HELP, STM_SETIMAGE, IMAGE_BITMAP,
+                        reinterpret_cast<LPARAM>(help));
   }
   InitDensitometerPanel(page);
   panel.loupeProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
@@ -543,7 +570,9 @@ INT_PTR OnInitPage(HWND page) {
 BOOL CALLBACK ReleasePanelPicture(HWND item, LPARAM) {
   char className[16] = {};
   GetClassNameA(item, className, sizeof className);
-  if (lstrcmpiA(className, "Static") != 0 || (GetWindowLongA(item, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP) return TRUE;
+  if (lstrcmpiA(className, "Static") != 0 ||
+      (GetWindowLongA(item, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP)
+    return TRUE;
   const auto picture = reinterpret_cast<HBITMAP>(SendMessageA(item, STM_SETIMAGE, IMAGE_BITMAP, 0));
   if (picture != nullptr && !IsPanelBitmap(picture)) DeleteObject(picture);
   return TRUE;
@@ -624,11 +653,12 @@ void KeepScanWindowUncovered() {
   RECT own{};
   RECT scan{};
   RECT overlap{};
-  if (panel.scanWindow == nullptr || !GetWindowRect(panel.floating, &own) || !GetWindowRect(panel.scanWindow, &scan) ||
-      IntersectRect(&overlap, &own, &scan) == FALSE) {
+  if (panel.scanWindow == nullptr || !GetWindowRect(panel.floating, &own) ||
+      !GetWindowRect(panel.scanWindow, &scan) || IntersectRect(&overlap, &own, &scan) == FALSE) {
     return;
   }
-  SetWindowPos(panel.floating, nullptr, scan.left, scan.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(panel.floating, nullptr, scan.left, scan.bottom, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 INT_PTR CALLBACK FloatingDensitometerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -642,16 +672,19 @@ INT_PTR CALLBACK FloatingDensitometerProc(HWND window, UINT message, WPARAM wPar
       case kPlaceBesideScanWindow: KeepScanWindowUncovered(); return TRUE;
       case WM_COMMAND:
         if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == kCloseCommand) {
-          if (panel.scanWindow != nullptr) PostMessageA(panel.scanWindow, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
+          if (panel.scanWindow != nullptr)
+            PostMessageA(panel.scanWindow, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
           return TRUE;
         }
         return FALSE;
       case WM_CLOSE:
-        if (panel.scanWindow != nullptr) PostMessageA(panel.scanWindow, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
+        if (panel.scanWindow != nullptr)
+          PostMessageA(panel.scanWindow, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
         return TRUE;
       case WM_WINDOWPOSCHANGED: {
         const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if ((position->flags & SWP_NOMOVE) == 0) SetSavedPosition(kPositionSlot, position->x, position->y);
+        if ((position->flags & SWP_NOMOVE) == 0)
+          SetSavedPosition(kPositionSlot, position->x, position->y);
         return FALSE;
       }
       case WM_DESTROY:  // also when its owner, the main window, goes first
@@ -672,8 +705,8 @@ std::optional<PixelPoint> ImagePointOf(POINT item, int width, int height) {
   const OrientationSwitches switches = PreviewEnv().orientation.Switches();
   PixelRect bounds{0, 0, client.right, client.bottom};
   if (switches.exchange) SwapRectExtent(&bounds);
-  if (item.x < 0 || item.y < 0 || item.x >= client.right || item.y >= client.bottom || bounds.right <= 0 ||
-      bounds.bottom <= 0) {
+  if (item.x < 0 || item.y < 0 || item.x >= client.right || item.y >= client.bottom ||
+      bounds.right <= 0 || bounds.bottom <= 0) {
     return std::nullopt;
   }
   const PixelPoint unoriented = UnorientPoint({item.x, item.y}, bounds, switches);
@@ -691,7 +724,8 @@ std::unique_ptr<ColourLut3D> PreviewChannelTable() {
     settings.toReference = GetToReferenceTransform();
     settings.fromReference = GetFromReferenceTransform();
     const std::int16_t mode = OutputMode();
-    if (mode == kColourMatchingOutput || mode == kTableCmykOutput) settings.mode = static_cast<OutputColourMode>(mode);
+    if (mode == kColourMatchingOutput || mode == kTableCmykOutput)
+      settings.mode = static_cast<OutputColourMode>(mode);
     const ColourState& state = GlobalColourState();
     constexpr int kToPrinter = static_cast<int>(StateTransform::InternalToPrinter);
     constexpr int kFromPrinter = static_cast<int>(StateTransform::PrinterToInternal);
@@ -709,7 +743,9 @@ std::unique_ptr<ColourLut3D> PreviewChannelTable() {
   return BuildOutputPreviewLut(settings);
 }
 
-HWND TabControl() { return panel.scanWindow != nullptr ? GetDlgItem(panel.scanWindow, IDC_SCAN_TABS) : nullptr; }
+HWND TabControl() {
+  return panel.scanWindow != nullptr ? GetDlgItem(panel.scanWindow, IDC_SCAN_TABS) : nullptr;
+}
 
 constexpr int kDensitometerTab = 2;
 constexpr int kFrameTab = 1;
@@ -724,21 +760,22 @@ void AddDensitometerTab() {
 
 // The row pitch of the floating window: between the bottoms of value rows 3 and 4.
 int MeasureRowPitch(HWND page) {
-  return ItemRectOnPage(page, IDC_DENSITO_LABEL_4).bottom - ItemRectOnPage(page, IDC_DENSITO_LABEL_3).bottom;
+  return ItemRectOnPage(page, IDC_DENSITO_LABEL_4).bottom -
+         ItemRectOnPage(page, IDC_DENSITO_LABEL_3).bottom;
 }
 
 void OpenPanel() {
   if (panel.docked) {
     AddDensitometerTab();
-    panel.page = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DENSITOMETER_PAGE), panel.scanWindow,
-                                    DensitometerPageProc, 0);
+    panel.page = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DENSITOMETER_PAGE),
+                                    panel.scanWindow, DensitometerPageProc, 0);
     return;
   }
-  panel.floating = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DENSITOMETER_WINDOW), panel.mainWindow,
-                                      FloatingDensitometerProc, 0);
+  panel.floating = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DENSITOMETER_WINDOW),
+                                      panel.mainWindow, FloatingDensitometerProc, 0);
   if (panel.floating == nullptr) return;
-  const HWND page = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DENSITOMETER_PAGE), panel.floating,
-                                       DensitometerPageProc, 0);
+  const HWND page = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DENSITOMETER_PAGE),
+                                       panel.floating, DensitometerPageProc, 0);
   RECT rect{};
   GetWindowRect(panel.floating, &rect);
   panel.floatingTemplateHeight = rect.bottom - rect.top;
@@ -812,7 +849,8 @@ std::int16_t DensitometerCmykMask() { return panel.cmykMask; }
 
 bool IsCmykReadoutActive(bool previewOnly) {
   const std::int16_t mode = OutputMode();
-  if (panel.proofPreview && (mode == kColourMatchingOutput || mode == kTableCmykOutput)) return true;
+  if (panel.proofPreview && (mode == kColourMatchingOutput || mode == kTableCmykOutput))
+    return true;
   return !previewOnly && IsProofActive() && HasProofTransforms();
 }
 
@@ -828,7 +866,8 @@ void MeasureDensitometerAtCursor() {
 void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
   const PreviewEnvironment& env = PreviewEnv();
   const HWND page = panel.page;
-  if (panel.locked || page == nullptr || env.previewItem == nullptr || !PreviewImagesExist()) return;
+  if (panel.locked || page == nullptr || env.previewItem == nullptr || !PreviewImagesExist())
+    return;
   MapWindowPoints(panel.mainWindow, env.previewItem, &point, 1);
   const PreviewImageStore& store = PreviewStore();
   DibLock before(store.renderImage);
@@ -841,12 +880,14 @@ void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
     if (image) {
       RECT loupe{};
       (void)ItemClientRect(page, IDC_DENSITO_LOUPE, &loupe);
-      panel.loupe = LoupeRegionAround(image->x, image->y, loupe.right, loupe.bottom, 1, width, height);
+      panel.loupe =
+          LoupeRegionAround(image->x, image->y, loupe.right, loupe.bottom, 1, width, height);
     }
     PaintLoupe(page);
   }
   // A fixed point is read as one pixel; the mouse reads the options' square around it.
-  const std::optional<PixelPoint> sample = fixedPoint != nullptr ? ImagePointOf(*fixedPoint, width, height) : image;
+  const std::optional<PixelPoint> sample =
+      fixedPoint != nullptr ? ImagePointOf(*fixedPoint, width, height) : image;
   if (!sample) return;
   const int radius = fixedPoint != nullptr ? 0 : std::max<int>(Options().General_Densio_Radius, 0);
   panel.before = FromColourRef(AverageDibColor(before.View(), sample->x, sample->y, radius));

@@ -76,12 +76,16 @@ DensitometerValues DensitometerReadout(DensitometerMode mode, RgbSample s) {
 }
 
 DensitometerValues CmykInkReadout(const std::array<std::uint8_t, 4>& inks) {
-  const auto percent = [](std::uint8_t v) { return static_cast<std::int32_t>(v) * 100 / kFullByte; };
-  const DensitometerValues v{percent(inks[0]), percent(inks[1]), percent(inks[2]), percent(inks[3]), 0};
+  const auto percent = [](std::uint8_t v) {
+    return static_cast<std::int32_t>(v) * 100 / kFullByte;
+  };
+  const DensitometerValues v{percent(inks[0]), percent(inks[1]), percent(inks[2]), percent(inks[3]),
+                             0};
   return {v[0], v[1], v[2], v[3], v[0] + v[1] + v[2] + v[3]};
 }
 
-OrientationIcons OrientationIconBitmaps(int quarterTurns, bool flipHorizontal, bool flipVertical, bool loupeHold) {
+OrientationIcons OrientationIconBitmaps(int quarterTurns, bool flipHorizontal, bool flipVertical,
+                                        bool loupeHold) {
   constexpr int kTurnsFirst = 307;  // 307..310 for 0..3 turns
   constexpr int kFlipHorizontalOff = 311;
   constexpr int kFlipHorizontalOn = 312;
@@ -90,24 +94,28 @@ OrientationIcons OrientationIconBitmaps(int quarterTurns, bool flipHorizontal, b
   constexpr int kHoldOff = 315;
   constexpr int kHoldOn = 316;
   constexpr int kTurnsMask = 3;
-  return {kTurnsFirst + (quarterTurns & kTurnsMask), flipHorizontal ? kFlipHorizontalOn : kFlipHorizontalOff,
+  return {kTurnsFirst + (quarterTurns & kTurnsMask),
+          flipHorizontal ? kFlipHorizontalOn : kFlipHorizontalOff,
           flipVertical ? kFlipVerticalOn : kFlipVerticalOff, loupeHold ? kHoldOn : kHoldOff};
 }
 
-DensitometerLabels DensitometerLabelBitmaps(DensitometerMode mode, std::uint32_t hiddenChannels, bool greyHidden) {
+DensitometerLabels DensitometerLabelBitmaps(DensitometerMode mode, std::uint32_t hiddenChannels,
+                                            bool greyHidden) {
   // Letters R G B, C M Y K and the total row, normal and greyed.
   constexpr int kR = 410, kG = 405, kB = 401, kC = 404, kM = 409, kY = 412, kK = 400, kTotal = 1090;
-  constexpr int kGreyR = 385, kGreyG = 7056, kGreyB = 340, kGreyC = 1094, kGreyM = 1096, kGreyY = 1097,
-                kGreyK = 1095;
-  constexpr int kLightness = 408, kLabA = 402, kLabB = 399, kHue = 413, kSaturation = 411, kGreyKey = 407,
-                kChroma = 403, kLchHue = 406;
+  constexpr int kGreyR = 385, kGreyG = 7056, kGreyB = 340, kGreyC = 1094, kGreyM = 1096,
+                kGreyY = 1097, kGreyK = 1095;
+  constexpr int kLightness = 408, kLabA = 402, kLabB = 399, kHue = 413, kSaturation = 411,
+                kGreyKey = 407, kChroma = 403, kLchHue = 406;
   const auto pick = [&](int bit, int normal, int greyed) {
     return greyHidden && (hiddenChannels & (1u << bit)) != 0 ? greyed : normal;
   };
   switch (mode) {
-    case DensitometerMode::Rgb: return {pick(0, kR, kGreyR), pick(1, kG, kGreyG), pick(2, kB, kGreyB), 0, 0};
+    case DensitometerMode::Rgb:
+      return {pick(0, kR, kGreyR), pick(1, kG, kGreyG), pick(2, kB, kGreyB), 0, 0};
     case DensitometerMode::Cmyk:
-      return {pick(0, kC, kGreyC), pick(1, kM, kGreyM), pick(2, kY, kGreyY), pick(3, kK, kGreyK), kTotal};
+      return {pick(0, kC, kGreyC), pick(1, kM, kGreyM), pick(2, kY, kGreyY), pick(3, kK, kGreyK),
+              kTotal};
     case DensitometerMode::Lab: return {kLightness, kLabA, kLabB, 0, 0};
     case DensitometerMode::Cmy: return {kC, kM, kY, 0, 0};
     case DensitometerMode::Hsl: return {kHue, kSaturation, kLightness, 0, 0};
@@ -118,7 +126,8 @@ DensitometerLabels DensitometerLabelBitmaps(DensitometerMode mode, std::uint32_t
 }
 
 LoupeRegion LoupeRegionAround(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                              std::int32_t previewScaleFactor, std::int32_t imageWidth, std::int32_t imageHeight) {
+                              std::int32_t previewScaleFactor, std::int32_t imageWidth,
+                              std::int32_t imageHeight) {
   const std::int32_t o = std::max(previewScaleFactor, 1);
   LoupeRegion r;
   r.top = y - h * o / 8;

@@ -6,7 +6,15 @@
 
 namespace vq {
 
-enum class DensitometerMode : std::int32_t { Rgb = 0, Cmyk = 1, Lab = 2, Cmy = 3, Hsl = 4, Grey = 5, Lch = 6 };
+enum class DensitometerMode : std::int32_t {
+  Rgb = 0,
+  Cmyk = 1,
+  Lab = 2,
+  Cmy = 3,
+  Hsl = 4,
+  Grey = 5,
+  Lch = 6
+};
 
 // A mode read from the settings; a damaged value counts as RGB.
 [[nodiscard]] DensitometerMode DensitometerModeFrom(std::int32_t stored);
@@ -37,9 +45,9 @@ struct LoupeRegion {
   std::int32_t right = 0;
   std::int32_t bottom = 0;
 };
-[[nodiscard]] LoupeRegion LoupeRegionAround(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                                            std::int32_t previewScaleFactor, std::int32_t imageWidth,
-                                            std::int32_t imageHeight);
+[[nodiscard]] LoupeRegion LoupeRegionAround(std::int32_t x, std::int32_t y, std::int32_t w,
+                                            std::int32_t h, std::int32_t previewScaleFactor,
+                                            std::int32_t imageWidth, std::int32_t imageHeight);
 
 // The pictures of the orientation icons: the frame's quarter turns, its horizontal and
 // vertical flips, and whether the loupe holds its picture. Without a frame all count as 0.
@@ -49,14 +57,15 @@ struct OrientationIcons {
   int flipVertical = 0;
   int loupeHold = 0;
 };
-[[nodiscard]] OrientationIcons OrientationIconBitmaps(int quarterTurns, bool flipHorizontal, bool flipVertical,
-                                                      bool loupeHold);
+[[nodiscard]] OrientationIcons OrientationIconBitmaps(int quarterTurns, bool flipHorizontal,
+                                                      bool flipVertical, bool loupeHold);
 
 // The label pictures of the rows for a mode; a channel whose bit is set in `hiddenChannels`
 // (RGB: bit 0 red, 1 green, 2 blue; CMYK: bit 0 cyan .. 3 black) shows its greyed label
 // when `greyHidden` says the preview's channel mask applies to this mode.
 using DensitometerLabels = std::array<int, 5>;
-[[nodiscard]] DensitometerLabels DensitometerLabelBitmaps(DensitometerMode mode, std::uint32_t hiddenChannels,
+[[nodiscard]] DensitometerLabels DensitometerLabelBitmaps(DensitometerMode mode,
+                                                          std::uint32_t hiddenChannels,
                                                           bool greyHidden);
 
 }  // namespace vq

@@ -20,8 +20,9 @@ struct DensitometerCache {
 
 // True when the readout would show what it shows already. `display` is the measured
 // corrected sample (the cache holds the after value it gave).
-[[nodiscard]] bool DensitometerUnchanged(const DensitometerCache& cache, DensitometerMode mode, bool colourFlag,
-                                         RgbSample display, RgbSample before, RgbSample third);
+[[nodiscard]] bool DensitometerUnchanged(const DensitometerCache& cache, DensitometerMode mode,
+                                         bool colourFlag, RgbSample display, RgbSample before,
+                                         RgbSample third);
 
 // A channel mask of the preview: -1 shows every channel, else bit n shows channel n.
 inline constexpr std::int16_t kAllChannelsShown = -1;
@@ -36,7 +37,8 @@ inline constexpr std::int16_t kAllChannelsShown = -1;
 
 // The floating window's height for a model, from its height as made from the template
 // (which holds four rows) and the pitch of the rows.
-[[nodiscard]] int FloatingDensitometerHeight(DensitometerMode mode, int templateHeight, int rowPitch);
+[[nodiscard]] int FloatingDensitometerHeight(DensitometerMode mode, int templateHeight,
+                                             int rowPitch);
 
 // The frame's orientation after a click on an orientation button. Mirroring both ways is a
 // half turn: the flips are cleared and the turns advance by two.
@@ -47,6 +49,7 @@ struct FrameOrientation {
   friend bool operator==(const FrameOrientation&, const FrameOrientation&) = default;
 };
 enum class OrientationButton { MirrorVertical, MirrorHorizontal, Turn, TurnBack };
-[[nodiscard]] FrameOrientation ApplyOrientationButton(FrameOrientation orientation, OrientationButton button);
+[[nodiscard]] FrameOrientation ApplyOrientationButton(FrameOrientation orientation,
+                                                      OrientationButton button);
 
 }  // namespace vq

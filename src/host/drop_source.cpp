@@ -31,8 +31,8 @@ IDropSource* CreateDropSource() { return new (std::nothrow) DropSource(); }
 
 IDropSource* CreateDragImageHelper(SHDRAGIMAGE* image, IDataObject* data) {
   ComPtr<IDragSourceHelper> helper;
-  if (FAILED(CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDragSourceHelper,
-                              reinterpret_cast<void**>(helper.Put()))) ||
+  if (FAILED(CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IDragSourceHelper, reinterpret_cast<void**>(helper.Put()))) ||
       !helper || FAILED(helper->InitializeFromBitmap(image, data))) {
     helper.Reset();
     if (image && image->hbmpDragImage) DeleteObject(image->hbmpDragImage);

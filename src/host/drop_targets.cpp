@@ -21,12 +21,13 @@ namespace {
 class FileDropTarget : public ComObject<IDropTarget> {
  public:
   explicit FileDropTarget(HWND window) : window_(window) {
-    (void)CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDropTargetHelper,
-                           reinterpret_cast<void**>(helper_.Put()));
+    (void)CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER,
+                           IID_IDropTargetHelper, reinterpret_cast<void**>(helper_.Put()));
   }
   ~FileDropTarget() override { RevokeDragDrop(window_); }
 
-  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override {
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keyState, POINTL point,
+                                      DWORD* effect) override {
     if (!effect) return E_INVALIDARG;
     if (helper_) {
       POINT p{point.x, point.y};
@@ -61,7 +62,8 @@ class FileDropTarget : public ComObject<IDropTarget> {
     accepted_ = false;
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override {
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keyState, POINTL point,
+                                 DWORD* effect) override {
     if (helper_ && effect) {
       POINT p{point.x, point.y};
       helper_->Drop(data, &p, *effect);
@@ -223,8 +225,10 @@ IDropTarget* CreateFileDropTarget(HWND window) { return Register<FileDropTarget>
 IDropTarget* CreateLayoutDropTarget(HWND window) { return Register<LayoutDropTarget>(window); }
 IDropTarget* CreateJobDropTarget(HWND window) { return Register<JobDropTarget>(window); }
 
-void BeginLayoutDragImage(IDropTarget* layoutTarget, SIZE size, HBITMAP bitmap, HBITMAP mask, POINT hotSpot) {
-  if (auto* target = dynamic_cast<LayoutDropTarget*>(layoutTarget)) target->BeginImage(size, bitmap, mask, hotSpot);
+void BeginLayoutDragImage(IDropTarget* layoutTarget, SIZE size, HBITMAP bitmap, HBITMAP mask,
+                          POINT hotSpot) {
+  if (auto* target = dynamic_cast<LayoutDropTarget*>(layoutTarget))
+    target->BeginImage(size, bitmap, mask, hotSpot);
 }
 
 void EndLayoutDragImage(IDropTarget* layoutTarget) {

@@ -15,7 +15,8 @@ namespace vq {
 
 // The print layout's own drag image: begins showing `bitmap` (24 bits, with `mask`) at the
 // hot spot, and ends it.
-void BeginLayoutDragImage(IDropTarget* layoutTarget, SIZE size, HBITMAP bitmap, HBITMAP mask, POINT hotSpot);
+void BeginLayoutDragImage(IDropTarget* layoutTarget, SIZE size, HBITMAP bitmap, HBITMAP mask,
+                          POINT hotSpot);
 void EndLayoutDragImage(IDropTarget* layoutTarget);
 
 }  // namespace vq

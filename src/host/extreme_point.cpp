@@ -17,7 +17,8 @@ namespace {
 bool InsideItem(const FramePreview& preview, const RECT& r) {
   RECT client{};
   GetClientRect(preview.previewItem, &client);
-  return r.left >= client.left && r.top >= client.top && r.right <= client.right && r.bottom <= client.bottom;
+  return r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+         r.bottom <= client.bottom;
 }
 
 void InvalidateInMainWindow(const ExtremePointContext& c, RECT r) {
@@ -47,9 +48,12 @@ void PaintArea(FramePreview& preview, const FrameSettings& frame) {
   DibRectDrawing drawing;
   drawing.dib = preview.displayImage;
   drawing.window = preview.previewItem;
-  drawing.rect = {std::max<std::int32_t>(d.left, client.left), std::max<std::int32_t>(d.top, client.top),
-                  std::min<std::int32_t>(d.right, client.right), std::min<std::int32_t>(d.bottom, client.bottom)};
-  if (drawing.rect.left < drawing.rect.right && drawing.rect.top < drawing.rect.bottom) DrawDibRectClipped(drawing);
+  drawing.rect = {std::max<std::int32_t>(d.left, client.left),
+                  std::max<std::int32_t>(d.top, client.top),
+                  std::min<std::int32_t>(d.right, client.right),
+                  std::min<std::int32_t>(d.bottom, client.bottom)};
+  if (drawing.rect.left < drawing.rect.right && drawing.rect.top < drawing.rect.bottom)
+    DrawDibRectClipped(drawing);
 }
 
 }  // namespace
@@ -62,10 +66,10 @@ void ExtremePointMarker::RemoveMarker(ExtremePointContext& c) {
 
 void ExtremePointMarker::Show(ExtremePointContext& c, bool brightest) {
   FramePreview& preview = *c.preview;
-  const bool canMark = preview.displayImage && *preview.displayImage && preview.frames && !preview.frames->Empty() &&
-                       c.ownWindowActive;
-  const GdiObject<HBITMAP> bitmap(canMark ? LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(IDB_EXTREME_MARKER))
-                                          : nullptr);
+  const bool canMark = preview.displayImage && *preview.displayImage && preview.frames &&
+                       !preview.frames->Empty() && c.ownWindowActive;
+  const GdiObject<HBITMAP> bitmap(
+      canMark ? LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(IDB_EXTREME_MARKER)) : nullptr);
   if (bitmap) {
     if (marker_) {
       RemoveMarker(c);
@@ -89,10 +93,13 @@ void ExtremePointMarker::Show(ExtremePointContext& c, bool brightest) {
       BITMAP info{};
       GetObject(bitmap.Get(), sizeof info, &info);
       const PixelRect around{point.x - info.bmWidth / 2, point.y - info.bmHeight / 2,
-                             point.x - info.bmWidth / 2 + info.bmWidth, point.y - info.bmHeight / 2 + info.bmHeight};
-      const PixelRect shown = OrientRect(around, UnorientedClientRect(preview), preview.orientation);
+                             point.x - info.bmWidth / 2 + info.bmWidth,
+                             point.y - info.bmHeight / 2 + info.bmHeight};
+      const PixelRect shown =
+          OrientRect(around, UnorientedClientRect(preview), preview.orientation);
       const RECT target{shown.left, shown.top, shown.right, shown.bottom};
-      if (BlitMaskedBitmap(preview.previewItem, bitmap.Get(), 0, &target, IDB_EXTREME_MARKER_MASK, {}, nullptr)) {
+      if (BlitMaskedBitmap(preview.previewItem, bitmap.Get(), 0, &target, IDB_EXTREME_MARKER_MASK,
+                           {}, nullptr)) {
         marker_ = target;
       }
       POINT cursor{};
@@ -100,7 +107,8 @@ void ExtremePointMarker::Show(ExtremePointContext& c, bool brightest) {
       RECT item{};
       GetWindowRect(preview.previewItem, &item);
       if (!PtInRect(&item, cursor) && c.measureAt) {
-        const PixelPoint fixed = OrientPoint({point.x, point.y}, UnorientedClientRect(preview), preview.orientation);
+        const PixelPoint fixed =
+            OrientPoint({point.x, point.y}, UnorientedClientRect(preview), preview.orientation);
         c.measureAt(cursor, POINT{fixed.x, fixed.y});
       }
     }
@@ -112,8 +120,8 @@ void ExtremePointMarker::Hide(ExtremePointContext& c) {
   RemoveMarker(c);
   if (c.restoreResolutionFields) c.restoreResolutionFields();
   const FramePreview& preview = *c.preview;
-  if (preview.displayImage && *preview.displayImage && preview.renderImage && *preview.renderImage &&
-      preview.frames && !preview.frames->Empty()) {
+  if (preview.displayImage && *preview.displayImage && preview.renderImage &&
+      *preview.renderImage && preview.frames && !preview.frames->Empty()) {
     RedrawCurrentFrame(*c.preview);
   }
 }

@@ -12,7 +12,8 @@ constexpr int kInsetDivisor = 200;  // p percent of the extent, half on each sid
 
 void Inset(ShortRect* r, int percent) {
   if (percent <= 0) return;
-  InsetShortRect(r, ShortRectWidth(*r) * percent / kInsetDivisor, ShortRectHeight(*r) * percent / kInsetDivisor);
+  InsetShortRect(r, ShortRectWidth(*r) * percent / kInsetDivisor,
+                 ShortRectHeight(*r) * percent / kInsetDivisor);
 }
 
 bool SpanAt(const void* polygon, std::int32_t row, std::int32_t* left, std::int32_t* right) {
@@ -21,17 +22,20 @@ bool SpanAt(const void* polygon, std::int32_t row, std::int32_t* left, std::int3
 
 }  // namespace
 
-long HeldKeyResolution(const FrameSettings& frame, bool brightest, double unitsPerInch, double frameResolutionStep) {
+long HeldKeyResolution(const FrameSettings& frame, bool brightest, double unitsPerInch,
+                       double frameResolutionStep) {
   if (!(unitsPerInch > 0.0)) unitsPerInch = 1.0;
   constexpr double kPercent = 100.0;
-  const double perInch = brightest ? frame.outputResolution * static_cast<double>(frame.scaleX) / kPercent
-                                   : frameResolutionStep;
+  const double perInch = brightest
+                             ? frame.outputResolution * static_cast<double>(frame.scaleX) / kPercent
+                             : frameResolutionStep;
   return std::lround(perInch / unitsPerInch);
 }
 
 int EffectiveFrameInset(int stored) { return std::clamp(stored, 0, kLargestFrameInsetPercent); }
 
-std::optional<ExtremePoint> MarkExtremePoint(const DibView& view, const ExtremePointArea& where, bool brightest) {
+std::optional<ExtremePoint> MarkExtremePoint(const DibView& view, const ExtremePointArea& where,
+                                             bool brightest) {
   const int inset = EffectiveFrameInset(where.insetPercent);
   ShortRect area = where.area;
   Inset(&area, inset);

@@ -33,13 +33,14 @@ struct ExtremePoint {
 // Finds the smallest (or with `brightest` the largest) sum in the searched pixels and paints
 // every pixel of that sum (white below 382, black otherwise). Nothing when no pixel was
 // visited or the bitmap is neither 24 nor 32 bits deep.
-[[nodiscard]] std::optional<ExtremePoint> MarkExtremePoint(const DibView& view, const ExtremePointArea& where,
+[[nodiscard]] std::optional<ExtremePoint> MarkExtremePoint(const DibView& view,
+                                                           const ExtremePointArea& where,
                                                            bool brightest);
 
 // What the resolution field shows while the key is held, in the unit of `unitsPerInch` (1 or
 // 2.54): the device step the frame is taken at for the darkest point, the effective scan
 // resolution (output resolution times the horizontal scale) for the brightest; rounded.
-[[nodiscard]] long HeldKeyResolution(const FrameSettings& frame, bool brightest, double unitsPerInch,
-                                     double frameResolutionStep);
+[[nodiscard]] long HeldKeyResolution(const FrameSettings& frame, bool brightest,
+                                     double unitsPerInch, double frameResolutionStep);
 
 }  // namespace vq

@@ -55,8 +55,9 @@ void NoticeBatchEnd() {
 }
 
 FourCC StoredFrameType(const PluginStateBlock& state) {
-  return FrameRecordType(FrameRecordFamily::EditedFrame,
-                         state.transparencyMode != 0 ? FrameSource::Transparency : FrameSource::Reflective, 0);
+  return FrameRecordType(
+      FrameRecordFamily::EditedFrame,
+      state.transparencyMode != 0 ? FrameSource::Transparency : FrameSource::Reflective, 0);
 }
 
 // With batch saving on and further stored frames, the host is asked to acquire again, and
@@ -73,7 +74,8 @@ bool RecordMultiFrameRun() {
     return false;
   }
   state.batchFrameCount = static_cast<std::int16_t>(stored);
-  if (!WriteFrameCount(state.deviceStore, FrameCount{kFirstFrameRecordId + 1, state.transparencyMode != 0})) {
+  if (!WriteFrameCount(state.deviceStore,
+                       FrameCount{kFirstFrameRecordId + 1, state.transparencyMode != 0})) {
     return false;
   }
   state.host->acquireAgain = 1;
@@ -107,24 +109,27 @@ void DescribeToHost(AcquireRecord& record, const HostImageDescription& descripti
 }
 
 void ShowStartFailure(std::int16_t reason) {
-  ShowComposedAlert(PluginState().moduleInstance, IDS_ERROR_CAPTION, IDS_PROCESSING_START_FAILED, reason);
+  ShowComposedAlert(PluginState().moduleInstance, IDS_ERROR_CAPTION, IDS_PROCESSING_START_FAILED,
+                    reason);
 }
 
 // The profile of the delivered colours goes to a host that takes profiles.
 void HandProfileToHost(AcquireRecord& host) {
   const PluginStateBlock& state = PluginState();
-  if (host.canUseICCProfiles == 0 || host.handleProcs == nullptr || host.handleProcs->newProc == nullptr ||
-      state.settings.currentSettings.bitsPerSample <= 1 || state.settings.options.CMS_Embed_Profile == 0 ||
-      !CurrentSourceImage().HasSource()) {
+  if (host.canUseICCProfiles == 0 || host.handleProcs == nullptr ||
+      host.handleProcs->newProc == nullptr || state.settings.currentSettings.bitsPerSample <= 1 ||
+      state.settings.options.CMS_Embed_Profile == 0 || !CurrentSourceImage().HasSource()) {
     return;
   }
-  const std::vector<std::uint8_t> icc = OutputProfileBytes(state.settings.currentSettings, state.settings.options,
-                                                           CurrentSourceImage(), state.transparencyMode != 0);
+  const std::vector<std::uint8_t> icc =
+      OutputProfileBytes(state.settings.currentSettings, state.settings.options,
+                         CurrentSourceImage(), state.transparencyMode != 0);
   if (icc.empty()) return;
   const HostHandle handle = host.handleProcs->newProc(static_cast<std::int32_t>(icc.size()));
   if (handle == nullptr) return;  // a host that refuses the handle gets no profile
   // A handle that cannot be filled goes back: the host gets no profile rather than a wrong one.
-  char* bytes = host.handleProcs->lockProc != nullptr ? host.handleProcs->lockProc(handle, 1) : nullptr;
+  char* bytes =
+      host.handleProcs->lockProc != nullptr ? host.handleProcs->lockProc(handle, 1) : nullptr;
   if (bytes == nullptr) {
     if (host.handleProcs->disposeProc != nullptr) host.handleProcs->disposeProc(handle);
     return;
@@ -151,7 +156,8 @@ std::vector<std::uint8_t> ProfileFileBytes(ColorProfileRef& ref) {
 
 }  // namespace
 
-std::vector<std::uint8_t> OutputProfileBytes(const FrameSettings& frame, const OptionsRecord& options,
+std::vector<std::uint8_t> OutputProfileBytes(const FrameSettings& frame,
+                                             const OptionsRecord& options,
                                              const SourceImageState& source, bool transparency) {
   const std::vector<std::uint8_t> embedded = ReadSourceMetadata(source.SourcePath()).icc;
   ImageColourSettings* image = CurrentImageColourSettings();
@@ -180,13 +186,17 @@ FinalImageSteps FinalImageStepsFor(const FrameSettings& frame, const OptionsReco
   FinalImageSteps steps;
   steps.model = OutputModelOf(options);
   constexpr std::uint8_t kDeep = 16;
-  if (frame.bitsPerSample == kDeep && frame.highDynamicRange != 0 && options.General_GammaForHDR != 0) {
-    WorkingGammaOptions gammas{options.General_Gamma_R, options.General_Gamma_T, options.General_Gamma_DC};
+  if (frame.bitsPerSample == kDeep && frame.highDynamicRange != 0 &&
+      options.General_GammaForHDR != 0) {
+    WorkingGammaOptions gammas{options.General_Gamma_R, options.General_Gamma_T,
+                               options.General_Gamma_DC};
     const double working = SelectWorkingGamma(gammas, transparency, source.IsCameraRaw());
     const int sourceBits = source.Info().bitsPerSample > 0 ? source.Info().bitsPerSample : kDeep;
-    steps.unprocessedGamma = CreateGammaLut(sourceBits, kDeep, working > 0.0 ? working : WorkingGammaOptions{}.reflective);
+    steps.unprocessedGamma = CreateGammaLut(
+        sourceBits, kDeep, working > 0.0 ? working : WorkingGammaOptions{}.reflective);
   }
-  if (frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) && options.Internal_Negative == 0) {
+  if (frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) &&
+      options.Internal_Negative == 0) {
     steps.inputTransform = CurrentImageInputTransform(options, transparency);
   }
   return steps;
@@ -204,7 +214,8 @@ bool OpenFinalImageForHost() {
   }
   (void)ComputeScanResolution(&frame, source.ScanDeviceValues());
   HostImageDescription description;
-  FinalImageSteps steps = FinalImageStepsFor(frame, state.settings.options, source, state.transparencyMode != 0);
+  FinalImageSteps steps =
+      FinalImageStepsFor(frame, state.settings.options, source, state.transparencyMode != 0);
   if (DescribeImageForHost(frame, steps.model, &description) != HostImageError::None) {
     state.processingErrorId = static_cast<std::int16_t>(ProcessingRunError::BadFrame);
     ShowStartFailure(state.processingErrorId);
@@ -212,11 +223,12 @@ bool OpenFinalImageForHost() {
   }
   DescribeToHost(*state.host, description);
   FinalImageRun& run = HostRun();
-  const ProcessingRunError error =
-      run.Open(source, frame, state.settings.options, state.transparencyMode != 0, std::move(steps));
+  const ProcessingRunError error = run.Open(source, frame, state.settings.options,
+                                            state.transparencyMode != 0, std::move(steps));
   if (error != ProcessingRunError::None) {
-    state.processingErrorId = run.OutputError() != OutputConversionError::None ? IDS_OUTPUT_MODEL_UNAVAILABLE
-                                                                              : static_cast<std::int16_t>(error);
+    state.processingErrorId = run.OutputError() != OutputConversionError::None
+                                  ? IDS_OUTPUT_MODEL_UNAVAILABLE
+                                  : static_cast<std::int16_t>(error);
     ShowStartFailure(state.processingErrorId);
     return false;
   }

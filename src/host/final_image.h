@@ -11,9 +11,12 @@ namespace vq {
 // output colour model, the input transform of colour frames and the gamma of unprocessed output.
 // The profile that describes the frame's output colours (empty when none does): the one
 // handed to the host and embedded in files.
-[[nodiscard]] std::vector<std::uint8_t> OutputProfileBytes(const FrameSettings& frame, const OptionsRecord& options,
-                                                           const SourceImageState& source, bool transparency);
-[[nodiscard]] FinalImageSteps FinalImageStepsFor(const FrameSettings& frame, const OptionsRecord& options,
+[[nodiscard]] std::vector<std::uint8_t> OutputProfileBytes(const FrameSettings& frame,
+                                                           const OptionsRecord& options,
+                                                           const SourceImageState& source,
+                                                           bool transparency);
+[[nodiscard]] FinalImageSteps FinalImageStepsFor(const FrameSettings& frame,
+                                                 const OptionsRecord& options,
                                                  const SourceImageState& source, bool transparency);
 
 // Prepares the current frame for the delivery to the host: the multi-frame bookkeeping of

@@ -22,7 +22,8 @@ constexpr std::int32_t kFixedOne = 65536;
 
 // Pixels per metre of a 16.16 pixels-per-inch resolution.
 LONG PixelsPerMetre(std::int32_t fixedPerInch) {
-  return static_cast<LONG>(static_cast<double>(fixedPerInch) / kFixedOne * 100.0 / kCentimetresPerInch);
+  return static_cast<LONG>(static_cast<double>(fixedPerInch) / kFixedOne * 100.0 /
+                           kCentimetresPerInch);
 }
 
 struct FrameDibLayout {
@@ -71,7 +72,8 @@ void TakeBand(const AcquireRecord& host, const FrameDibLayout& layout, std::uint
   const auto mode = static_cast<HostImageMode>(host.imageMode);
   const int pixelBytes = layout.bitsPerPixel / 8;
   for (int row = rect.top; row < rect.bottom; ++row) {
-    std::uint8_t* out = pixels + static_cast<std::size_t>(host.imageSize[0] - row - 1) * layout.rowBytes +
+    std::uint8_t* out = pixels +
+                        static_cast<std::size_t>(host.imageSize[0] - row - 1) * layout.rowBytes +
                         static_cast<std::size_t>(pixelBytes) * rect.left;
     const std::uint8_t* in = data + std::ptrdiff_t(row - rect.top) * host.rowBytes;
     for (int column = 0; column < rect.right - rect.left; ++column) {
@@ -103,7 +105,8 @@ bool Gather(AcquireRecord& host, const FrameDibLayout& layout, std::uint8_t* pix
   state.resultCode = 0;
   for (;;) {
     AcquireContinue();
-    if (state.resultCode == kResultCancelled || host.data == nullptr || host.theRect.bottom <= host.theRect.top) {
+    if (state.resultCode == kResultCancelled || host.data == nullptr ||
+        host.theRect.bottom <= host.theRect.top) {
       break;
     }
     TakeBand(host, layout, pixels);
@@ -118,7 +121,8 @@ bool RenderFrameAsDib(const FrameSettings* frame, HGLOBAL* dib) {
   if (dib == nullptr) return false;
   *dib = nullptr;
   PluginStateBlock& state = PluginState();
-  if (frame == nullptr || state.host == nullptr || !Renderable(*frame, state.settings)) return false;
+  if (frame == nullptr || state.host == nullptr || !Renderable(*frame, state.settings))
+    return false;
   SaveDeviceEntry();
   // The copy is one picture: no multi-frame run is recorded for it, and the host's record
   // and the current frame are as they were afterwards.

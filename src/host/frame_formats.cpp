@@ -7,7 +7,8 @@ namespace vq {
 
 std::vector<FrameFormatEntry> BuildFrameFormatEntries(double w, double h) {
   std::vector<FrameFormatEntry> e;
-  const auto add = [&e](const char* label, std::int32_t fw, std::int32_t fh, bool slide, bool strip) {
+  const auto add = [&e](const char* label, std::int32_t fw, std::int32_t fh, bool slide,
+                        bool strip) {
     FrameFormatEntry entry;
     entry.label = label;
     entry.frameWidthMm = fw;
@@ -43,7 +44,8 @@ FrameDetector DetectorForEntry(const FrameFormatEntry& entry) {
   if (entry.templates.empty()) {
     return FrameDetector::Simple;  // the 35 by 23 mm slide and the copy entry included
   }
-  return entry.frameWidthMm == 0 && entry.frameHeightMm == 0 ? FrameDetector::Simple : FrameDetector::Templates;
+  return entry.frameWidthMm == 0 && entry.frameHeightMm == 0 ? FrameDetector::Simple
+                                                             : FrameDetector::Templates;
 }
 
 std::vector<std::array<std::int32_t, 2>> RequestedFrameSizes(const FrameFormatEntry& entry) {
@@ -85,8 +87,9 @@ std::optional<EdgePoint> FindEdgeAlongLine(const PixelProbe& pixel, EdgePoint fr
   const std::int32_t direction = (alongX ? dx : dy) >= 0 ? 1 : -1;
   const auto pointAt = [&](std::int32_t i) {
     const double t = steps == 0 ? 0.0 : static_cast<double>(i) / steps;
-    return std::array<std::int32_t, 2>{alongX ? x0 + direction * i : static_cast<std::int32_t>(std::lround(x0 + dx * t)),
-                                       alongX ? static_cast<std::int32_t>(std::lround(y0 + dy * t)) : y0 + direction * i};
+    return std::array<std::int32_t, 2>{
+        alongX ? x0 + direction * i : static_cast<std::int32_t>(std::lround(x0 + dx * t)),
+        alongX ? static_cast<std::int32_t>(std::lround(y0 + dy * t)) : y0 + direction * i};
   };
   for (std::int32_t i = 1; i < steps; ++i) {
     const auto p = pointAt(i);

@@ -30,9 +30,10 @@
 namespace vq {
 namespace {
 
-constexpr int kSizeFields[] = {IDC_FRAME_UNSCALED_FIRST, IDC_FRAME_SCALE_FIRST,    IDC_FRAME_OUTPUT_FIRST,
-                               IDC_FRAME_UNSCALED_SECOND, IDC_FRAME_SCALE_SECOND, IDC_FRAME_OUTPUT_SECOND,
-                               IDC_FRAME_SCREEN,          IDC_FRAME_RESOLUTION,   IDC_FRAME_QFACTOR};
+constexpr int kSizeFields[] = {
+    IDC_FRAME_UNSCALED_FIRST,  IDC_FRAME_SCALE_FIRST,  IDC_FRAME_OUTPUT_FIRST,
+    IDC_FRAME_UNSCALED_SECOND, IDC_FRAME_SCALE_SECOND, IDC_FRAME_OUTPUT_SECOND,
+    IDC_FRAME_SCREEN,          IDC_FRAME_RESOLUTION,   IDC_FRAME_QFACTOR};
 constexpr std::int32_t kResolutionPresets[] = {72, 85, 133, 150, 175, 300, -1};
 constexpr int kLengthUnitCount = 5;
 constexpr int kEndScroll = 8;  // the track bar's end of a scroll
@@ -59,14 +60,17 @@ std::string ItemText(HWND page, int id) {
   return text.data();
 }
 
-void SetText(HWND page, int id, const std::string& text) { (void)SetItemTextIfChanged(page, id, text.c_str()); }
+void SetText(HWND page, int id, const std::string& text) {
+  (void)SetItemTextIfChanged(page, id, text.c_str());
+}
 
 void SetPicture(HWND page, int id, int bitmapId) {
   const HBITMAP bitmap = ScanWindowBitmap(bitmapId);
-  if (reinterpret_cast<HBITMAP>(SendDlgItemMessageA(page, id, STM_GETIMAGE, IMAGE_BITMAP, 0)) != bitmap) {
+  if (reinterpret_cast<HBITMAP>(SendDlgItemMessageA(page, id, STM_GETIMAGE, IMAGE_BITMAP, 0)) !=
+      bitmap) {
     // The item may hand back a copy it made of the last picture: that copy is ours to delete.
-    const auto previous = reinterpret_cast<HBITMAP>(
-        SendDlgItemMessageA(page, id, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+    const auto previous = reinterpret_cast<HBITMAP>(SendDlgItemMessageA(
+        page, id, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
     if (previous && !IsScanWindowBitmap(previous)) DeleteObject(previous);
   }
 }
@@ -88,10 +92,10 @@ const std::string& FieldText(const FramePageTexts& texts, PageField field) {
   return texts.fileSize;
 }
 
-constexpr PageField kNumberFields[] = {PageField::UnscaledWidth, PageField::UnscaledHeight, PageField::ScaleX,
-                                       PageField::ScaleY,        PageField::OutputWidth,    PageField::OutputHeight,
-                                       PageField::QFactor,       PageField::Screen,         PageField::Resolution,
-                                       PageField::FileSize};
+constexpr PageField kNumberFields[] = {
+    PageField::UnscaledWidth, PageField::UnscaledHeight, PageField::ScaleX,  PageField::ScaleY,
+    PageField::OutputWidth,   PageField::OutputHeight,   PageField::QFactor, PageField::Screen,
+    PageField::Resolution,    PageField::FileSize};
 
 // Writes the fields of the set, leaving the one the user is typing in alone.
 void WriteFields(HWND page, const FrameSettings& frame, PageFieldSet set, int editing) {
@@ -105,22 +109,25 @@ void WriteFields(HWND page, const FrameSettings& frame, PageFieldSet set, int ed
     }
   }
   if (Contains(set, PageField::Resolution)) {
-    SendDlgItemMessageA(page, IDC_FRAME_RESOLUTION_SLIDER, TBM_SETRANGE, TRUE, MAKELPARAM(1, texts.slider.maximum));
+    SendDlgItemMessageA(page, IDC_FRAME_RESOLUTION_SLIDER, TBM_SETRANGE, TRUE,
+                        MAKELPARAM(1, texts.slider.maximum));
     SendDlgItemMessageA(page, IDC_FRAME_RESOLUTION_SLIDER, TBM_SETPOS, TRUE, texts.slider.position);
   }
 }
 
-constexpr PageFieldSet kAllNumbers = PageField::UnscaledWidth | PageField::UnscaledHeight | PageField::ScaleX |
-                                     PageField::ScaleY | PageField::OutputWidth | PageField::OutputHeight |
-                                     PageField::QFactor | PageField::Screen | PageField::Resolution |
-                                     PageField::FileSize;
+constexpr PageFieldSet kAllNumbers =
+    PageField::UnscaledWidth | PageField::UnscaledHeight | PageField::ScaleX | PageField::ScaleY |
+    PageField::OutputWidth | PageField::OutputHeight | PageField::QFactor | PageField::Screen |
+    PageField::Resolution | PageField::FileSize;
 
 void ShowFrameNameField(HWND page, const FrameSettings& frame) {
   EnableItem(page, IDC_FRAME_NAME, ScanOptions().SaveFile_To_Album == 0);
-  const std::string text = frame.hasName != 0 ? std::string(frame.name, strnlen(frame.name, sizeof frame.name - 1))
-                                              : LoadModuleString(IDS_UNTITLED_FRAME);
+  const std::string text = frame.hasName != 0
+                               ? std::string(frame.name, strnlen(frame.name, sizeof frame.name - 1))
+                               : LoadModuleString(IDS_UNTITLED_FRAME);
   SetText(page, IDC_FRAME_NAME, text);
-  if (frame.hasName == 0 && GetActiveWindow() == ScanWindowState().window && IsWindowVisible(page)) {
+  if (frame.hasName == 0 && GetActiveWindow() == ScanWindowState().window &&
+      IsWindowVisible(page)) {
     FocusAndSelectItem(page, IDC_FRAME_NAME, 0, -1);
   }
 }
@@ -134,8 +141,10 @@ void RefreshFrameTabLabels(HWND page, const FrameSettings* frame) {
   SetText(page, IDC_FRAME_SCREEN_UNIT, LoadModuleString(labels.screenUnitString));
   SetText(page, IDC_FRAME_RESOLUTION_UNIT, LoadModuleString(labels.resolutionUnitString));
   SetPicture(page, IDC_FRAME_LINK, labels.linkBitmap);
-  SetPicture(page, context.swapAxes ? IDC_FRAME_LOCK_SECOND : IDC_FRAME_LOCK_FIRST, labels.widthLockBitmap);
-  SetPicture(page, context.swapAxes ? IDC_FRAME_LOCK_FIRST : IDC_FRAME_LOCK_SECOND, labels.heightLockBitmap);
+  SetPicture(page, context.swapAxes ? IDC_FRAME_LOCK_SECOND : IDC_FRAME_LOCK_FIRST,
+             labels.widthLockBitmap);
+  SetPicture(page, context.swapAxes ? IDC_FRAME_LOCK_FIRST : IDC_FRAME_LOCK_SECOND,
+             labels.heightLockBitmap);
   SetPicture(page, IDC_FRAME_NATIVE_RESOLUTION, labels.nativeResolutionBitmap);
   if (frame == nullptr) {
     return;
@@ -143,16 +152,19 @@ void RefreshFrameTabLabels(HWND page, const FrameSettings* frame) {
   const FramePageTexts texts = ComputeFramePageTexts(*frame, context);
   const bool swap = context.swapAxes;
   EnableItem(page, swap ? IDC_FRAME_SCALE_SECOND : IDC_FRAME_SCALE_FIRST, texts.width.scaleEnabled);
-  EnableItem(page, swap ? IDC_FRAME_SCALE_FIRST : IDC_FRAME_SCALE_SECOND, texts.height.scaleEnabled);
+  EnableItem(page, swap ? IDC_FRAME_SCALE_FIRST : IDC_FRAME_SCALE_SECOND,
+             texts.height.scaleEnabled);
   EnableItem(page, IDC_FRAME_OUTPUT_FIRST, texts.outputEnabled);
   EnableItem(page, IDC_FRAME_OUTPUT_SECOND, texts.outputEnabled);
 }
 
 void SelectLists(HWND page, const FrameSettings& frame) {
-  const bool processable = frame.bitsPerSample == 8 || (frame.bitsPerSample == 16 && frame.highDynamicRange == 0);
+  const bool processable =
+      frame.bitsPerSample == 8 || (frame.bitsPerSample == 16 && frame.highDynamicRange == 0);
   EnableItem(page, IDC_FRAME_FILTER, processable);
   ComboSetSelection(page, IDC_FRAME_SCAN_TYPE, ScanTypePosition(frame));
-  ComboSetSelection(page, IDC_FRAME_FILTER, FilterListPosition(ScanWindowState().filterList, frame.filterType));
+  ComboSetSelection(page, IDC_FRAME_FILTER,
+                    FilterListPosition(ScanWindowState().filterList, frame.filterType));
 }
 
 bool EntryUnavailable(HWND page, int id) {
@@ -175,29 +187,37 @@ void ApplyFrameTabEdit(HWND page, int id) {
   EditResult result;
   switch (control.kind) {
     case FramePageFieldKind::Unscaled: {
-      const std::string output = ItemText(page, FramePageControlId(OutputField(control.axis), context.swapAxes));
+      const std::string output =
+          ItemText(page, FramePageControlId(OutputField(control.axis), context.swapAxes));
       result = ApplyUnscaledSizeField(frame, context, control.axis, text, output);
       break;
     }
-    case FramePageFieldKind::Scale: result = ApplyScaleField(frame, context, control.axis, text); break;
-    case FramePageFieldKind::Output: result = ApplyOutputSizeField(frame, context, control.axis, text); break;
+    case FramePageFieldKind::Scale:
+      result = ApplyScaleField(frame, context, control.axis, text);
+      break;
+    case FramePageFieldKind::Output:
+      result = ApplyOutputSizeField(frame, context, control.axis, text);
+      break;
     case FramePageFieldKind::QFactor: result = ApplyQFactorField(frame, context, text); break;
     case FramePageFieldKind::Screen: result = ApplyScreenRulingField(frame, context, text); break;
     case FramePageFieldKind::Resolution: result = ApplyResolutionField(frame, context, text); break;
     case FramePageFieldKind::Name:
     case FramePageFieldKind::None: return;
   }
-  ScanWindowState().pending.Note(result.needsCorrection, static_cast<std::int16_t>(id), 0, GetTickCount());
+  ScanWindowState().pending.Note(result.needsCorrection, static_cast<std::int16_t>(id), 0,
+                                 GetTickCount());
   WriteFields(page, *frame, result.rewrite, id);
   if (!ScanPreferencesStore().IsNull()) {
-    SelectMatchingSettingsSet(ScanSettingsSets(page, [page] { AfterSettingsChange(page); }), *frame);
+    SelectMatchingSettingsSet(ScanSettingsSets(page, [page] { AfterSettingsChange(page); }),
+                              *frame);
   }
   NotifyFrameChanged();
 }
 
 void ApplyNameEdit(HWND page) {
   FrameSettings* frame = CurrentScanFrame();
-  if (frame == nullptr || GetFocus() != GetDlgItem(page, IDC_FRAME_NAME) || !ControlNotificationsAllowed()) {
+  if (frame == nullptr || GetFocus() != GetDlgItem(page, IDC_FRAME_NAME) ||
+      !ControlNotificationsAllowed()) {
     return;
   }
   const OwnWrites own;
@@ -205,7 +225,8 @@ void ApplyNameEdit(HWND page) {
   const auto taken = [&](std::string_view name) {
     bool first = true;
     for (const FrameSettings& other : *frames) {
-      if (!first && other.hasName != 0 && name == std::string_view(other.name, strnlen(other.name, sizeof other.name))) {
+      if (!first && other.hasName != 0 &&
+          name == std::string_view(other.name, strnlen(other.name, sizeof other.name))) {
         return true;
       }
       first = false;
@@ -236,7 +257,8 @@ void ChooseScanType(HWND page) {
   }
   SaveForUndo();
   const ScanWindowSession& session = ScanWindowState().session;
-  const FrameSettings& scanSettings = session.scanSettings != nullptr ? *session.scanSettings : *frame;
+  const FrameSettings& scanSettings =
+      session.scanSettings != nullptr ? *session.scanSettings : *frame;
   const ScanDevice device = CurrentFramePageContext().device;
   (void)SelectScanType(frame, ComboGetSelection(page, IDC_FRAME_SCAN_TYPE), scanSettings, device);
   if (frame->bitsPerSample == 1) {
@@ -255,7 +277,8 @@ void ChooseFilter(HWND page) {
     ComboSetSelection(page, IDC_FRAME_FILTER, FilterListPosition(list, frame->filterType));
     return;
   }
-  const FilterType code = FilterCodeAtPosition(list, ComboGetSelection(page, IDC_FRAME_FILTER), frame->filterType);
+  const FilterType code =
+      FilterCodeAtPosition(list, ComboGetSelection(page, IDC_FRAME_FILTER), frame->filterType);
   ApplyFilterChoice(frame, code, CurrentFramePageContext().device);
   AfterSettingsChange(page);
 }
@@ -279,7 +302,8 @@ void ShowPresetMenu(HWND page) {
   }
   RECT rect{};
   (void)ItemWindowRect(page, IDC_FRAME_RESOLUTION_PRESETS, &rect);
-  const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, rect.right, rect.top, 0, page, nullptr);
+  const int chosen =
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, rect.right, rect.top, 0, page, nullptr);
   DestroyMenu(menu);
   const int index = chosen - IDM_RESOLUTION_PRESET_FIRST;
   if (chosen == 0 || index < 0 || index >= static_cast<int>(std::size(kResolutionPresets)) ||
@@ -305,10 +329,12 @@ void OnSlider(HWND page, int code) {
   }
   const ScanDevice device = CurrentFramePageContext().device;
   const auto& steps = device.resolutionSteps;
-  const auto position = static_cast<std::size_t>(SendDlgItemMessageA(page, IDC_FRAME_RESOLUTION_SLIDER, TBM_GETPOS, 0, 0));
+  const auto position = static_cast<std::size_t>(
+      SendDlgItemMessageA(page, IDC_FRAME_RESOLUTION_SLIDER, TBM_GETPOS, 0, 0));
   if (!steps.empty() && position >= 1) {
     const std::int32_t resolution =
-        position <= steps.size() ? steps[position - 1] : std::min<std::int32_t>(steps.back() * 2, kLargestResolution);
+        position <= steps.size() ? steps[position - 1]
+                                 : std::min<std::int32_t>(steps.back() * 2, kLargestResolution);
     frame->outputResolution = static_cast<std::int16_t>(resolution);
     const double q = frame->qFactor > 0.0 ? frame->qFactor : 1.0;
     frame->screenRuling = static_cast<std::int16_t>(AddHalfAndTruncate(resolution / q));
@@ -336,7 +362,8 @@ bool OnCommand(HWND page, int id, int code) {
 
 bool OnFrameCommand(HWND page, int id, int code) {
   FrameSettings* frame = CurrentScanFrame();
-  const bool field = std::find(std::begin(kSizeFields), std::end(kSizeFields), id) != std::end(kSizeFields);
+  const bool field =
+      std::find(std::begin(kSizeFields), std::end(kSizeFields), id) != std::end(kSizeFields);
   if (field && code == EN_SETFOCUS) {
     SaveForUndo();
     return true;
@@ -370,8 +397,12 @@ bool OnFrameCommand(HWND page, int id, int code) {
     case IDC_FRAME_SCREEN_UNIT: ToggleScreenUnit(); break;
     case IDC_FRAME_RESOLUTION_UNIT: Toggle(&options.General_Measure_Units_I); break;
     case IDC_FRAME_LINK: Toggle(&options.Internal_Lock); break;
-    case IDC_FRAME_LOCK_FIRST: Toggle(swap ? &options.Internal_SecondLock : &options.Internal_Proplock); break;
-    case IDC_FRAME_LOCK_SECOND: Toggle(swap ? &options.Internal_Proplock : &options.Internal_SecondLock); break;
+    case IDC_FRAME_LOCK_FIRST:
+      Toggle(swap ? &options.Internal_SecondLock : &options.Internal_Proplock);
+      break;
+    case IDC_FRAME_LOCK_SECOND:
+      Toggle(swap ? &options.Internal_Proplock : &options.Internal_SecondLock);
+      break;
     case IDC_FRAME_NATIVE_RESOLUTION:
       Toggle(&frame->lockPixelDimension);
       if (frame->lockPixelDimension != 0) {
@@ -405,7 +436,8 @@ void PlaceItems(HWND page) {
     RECT lockRect{};
     RECT fieldRect{};
     if (ItemWindowRect(page, lock, &lockRect) && ItemWindowRect(page, field, &fieldRect)) {
-      const int top = fieldRect.top + ((fieldRect.bottom - fieldRect.top) - (lockRect.bottom - lockRect.top)) / 2;
+      const int top = fieldRect.top +
+                      ((fieldRect.bottom - fieldRect.top) - (lockRect.bottom - lockRect.top)) / 2;
       OffsetRect(&lockRect, 0, top - lockRect.top);
       (void)MoveItemToRect(page, lock, lockRect, true, true);
     }
@@ -439,8 +471,12 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       return FALSE;
-    case WM_MEASUREITEM: MeasureListComboItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)); return TRUE;
-    case WM_DRAWITEM: DrawListComboItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
+    case WM_MEASUREITEM:
+      MeasureListComboItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_DRAWITEM:
+      DrawListComboItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
     default: return FALSE;
   }
 }
@@ -459,8 +495,9 @@ SettingsSetWindow ScanSettingsSets(HWND page, std::function<void()> afterLoad) {
   SettingsSetWindow w;
   w.window = page;
   w.preferences = ScanPreferencesStore();
-  w.frameSetType = FrameRecordType(FrameRecordFamily::FrameSet,
-                                   ScanTransparencyMode() ? FrameSource::Transparency : FrameSource::Reflective, 0);
+  w.frameSetType = FrameRecordType(
+      FrameRecordFamily::FrameSet,
+      ScanTransparencyMode() ? FrameSource::Transparency : FrameSource::Reflective, 0);
   const ScanDevice device = CurrentFramePageContext().device;
   w.source.sourceWidth = device.scanExtent.x;
   w.source.sourceHeight = device.scanExtent.y;
@@ -473,7 +510,8 @@ void CycleLengthUnit() {
   OptionsRecord& options = ScanOptions();
   const int unit = (ClampUnitIndex(options.General_Measure_Units) + 1) % kLengthUnitCount;
   options.General_Measure_Units = static_cast<std::int8_t>(unit);
-  if (unit == static_cast<int>(LengthUnit::Inch) || unit == static_cast<int>(LengthUnit::Centimetre)) {
+  if (unit == static_cast<int>(LengthUnit::Inch) ||
+      unit == static_cast<int>(LengthUnit::Centimetre)) {
     options.General_Measure_Units_A = static_cast<std::int8_t>(unit);
   }
 }
@@ -490,12 +528,15 @@ FramePageContext CurrentFramePageContext() {
   if (session.source != nullptr && session.source->HasSource()) {
     context.device = session.source->ScanDeviceValues();
   }
-  context.units = {ClampUnitIndex(options.General_Measure_Units), options.General_Measure_Units_I == 1 ? 1 : 0,
+  context.units = {ClampUnitIndex(options.General_Measure_Units),
+                   options.General_Measure_Units_I == 1 ? 1 : 0,
                    options.General_Measure_Units_A == 1 ? 1 : 0};
-  context.locks = {options.Internal_Lock != 0, options.Internal_Proplock != 0, options.Internal_SecondLock != 0};
+  context.locks = {options.Internal_Lock != 0, options.Internal_Proplock != 0,
+                   options.Internal_SecondLock != 0};
   constexpr std::int16_t kFourChannelModes[] = {2, 3, 5};
-  context.output.fourChannelOutput = std::find(std::begin(kFourChannelModes), std::end(kFourChannelModes),
-                                               options.CMS_Internal_to_Output) != std::end(kFourChannelModes);
+  context.output.fourChannelOutput =
+      std::find(std::begin(kFourChannelModes), std::end(kFourChannelModes),
+                options.CMS_Internal_to_Output) != std::end(kFourChannelModes);
   context.output.forceRgbOutput = options.General_Colour_Model_RGBModel != 0;
   context.swapAxes = SwapAxes();
   context.previewZoomed = session.previewZoomed && session.previewZoomed();
@@ -520,7 +561,8 @@ ListDevice CurrentListDevice() {
 }
 
 HWND CreateFramePage(HWND parent) {
-  return CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_FRAME_PAGE), parent, FramePageProc, 0);
+  return CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_FRAME_PAGE), parent,
+                            FramePageProc, 0);
 }
 
 void InitFrameTabCombos(HWND page) {
@@ -533,7 +575,8 @@ void InitFrameTabCombos(HWND page) {
   texts.grey16 = LoadModuleString(IDS_SCAN_TYPE_GREY_16);
   texts.colourHdr = LoadModuleString(IDS_SCAN_TYPE_COLOUR_HDR);
   texts.greyHdr = LoadModuleString(IDS_SCAN_TYPE_GREY_HDR);
-  FillListCombo(page, IDC_FRAME_SCAN_TYPE, BuildScanTypeEntries(device, texts, ScanOptions().SaveFile_To_File != 0));
+  FillListCombo(page, IDC_FRAME_SCAN_TYPE,
+                BuildScanTypeEntries(device, texts, ScanOptions().SaveFile_To_File != 0));
 
   auto& filterList = ScanWindowState().filterList;
   filterList = BuildFilterList(device);
@@ -580,7 +623,8 @@ void ShowHeldKeyResolution(bool brightest) {
 void ShowResolutionAndScreenFields() {
   const HWND page = ScanWindowState().framePage;
   const FrameSettings* frame = CurrentScanFrame();
-  if (page != nullptr && frame != nullptr) WriteFields(page, *frame, PageField::Screen | PageField::Resolution, 0);
+  if (page != nullptr && frame != nullptr)
+    WriteFields(page, *frame, PageField::Screen | PageField::Resolution, 0);
 }
 
 void CommitPendingCorrection(HWND page) {

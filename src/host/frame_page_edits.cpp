@@ -31,10 +31,13 @@ double LargestStep(const ScanDevice& device) {
   return device.resolutionSteps.empty() ? 0.0 : device.resolutionSteps.back();
 }
 
-NumberFieldResult Read(std::string_view text, double fallback) { return ParseNumberField(text, fallback, true); }
+NumberFieldResult Read(std::string_view text, double fallback) {
+  return ParseNumberField(text, fallback, true);
+}
 
 std::int16_t StoredResolution(double value) {
-  return static_cast<std::int16_t>(std::clamp(AddHalfAndTruncate(value), 0, static_cast<int>(kLargestStoredResolution)));
+  return static_cast<std::int16_t>(
+      std::clamp(AddHalfAndTruncate(value), 0, static_cast<int>(kLargestStoredResolution)));
 }
 
 // The screen ruling that goes with a resolution at the frame's Q-factor.
@@ -45,7 +48,8 @@ std::int16_t ScreenForResolution(double resolution, double qFactor) {
 bool NativeResolution(const FrameSettings& frame) { return frame.lockPixelDimension != 0; }
 
 // The scale limited as the user's edit of one axis must be.
-double LimitScale(double value, FrameAxis axis, const FrameSettings& frame, const FramePageContext& context) {
+double LimitScale(double value, FrameAxis axis, const FrameSettings& frame,
+                  const FramePageContext& context) {
   return context.locks.scalesLinked ? LimitLinkedScale(value, axis, frame, context.device)
                                     : LimitUnlinkedScale(value, frame, context.device);
 }
@@ -60,7 +64,8 @@ void FollowScaleWithResolution(FrameSettings* frame, double scale, double source
 }
 
 // Stores a new scale on one axis, the other following as the options say.
-PageFieldSet StoreScale(FrameSettings* frame, const FramePageContext& context, FrameAxis axis, double scale) {
+PageFieldSet StoreScale(FrameSettings* frame, const FramePageContext& context, FrameAxis axis,
+                        double scale) {
   const FrameAxis other = Other(axis);
   PageFieldSet rewrite = 0;
   if (NativeResolution(*frame)) {
@@ -87,7 +92,8 @@ PointD TurnedTopLeft(const double (&rect)[4], double angle) {
   const double cy = rect[1] + rect[3] / 2.0;
   const double dx = -rect[2] / 2.0;
   const double dy = -rect[3] / 2.0;
-  return {cx + std::cos(angle) * dx - std::sin(angle) * dy, cy + std::sin(angle) * dx + std::cos(angle) * dy};
+  return {cx + std::cos(angle) * dx - std::sin(angle) * dy,
+          cy + std::sin(angle) * dx + std::cos(angle) * dy};
 }
 
 // The unrotated rectangle of the given size whose turned top-left corner is `anchor`.
@@ -120,7 +126,8 @@ bool Inside(const FrameArea& box, const RectD& bounds) {
 }
 
 // The largest side on `axis`, at most `wanted`, whose turned rectangle stays in the bounds.
-double FitSide(PointD anchor, double wanted, double otherSide, FrameAxis axis, double angle, const RectD& bounds) {
+double FitSide(PointD anchor, double wanted, double otherSide, FrameAxis axis, double angle,
+               const RectD& bounds) {
   const auto fits = [&](double side) {
     const double w = axis == FrameAxis::Horizontal ? side : otherSide;
     const double h = axis == FrameAxis::Horizontal ? otherSide : side;
@@ -163,11 +170,13 @@ double& UnscaledSide(FrameSettings* frame, FrameAxis axis) {
 }
 
 bool OutputFixed(const FramePageContext& context, FrameAxis axis) {
-  return axis == FrameAxis::Horizontal ? context.locks.outputWidthFixed : context.locks.outputHeightFixed;
+  return axis == FrameAxis::Horizontal ? context.locks.outputWidthFixed
+                                       : context.locks.outputHeightFixed;
 }
 
 bool Descreening(const FrameSettings& frame) {
-  return frame.filterType == FilterType::Descreen || frame.filterType == FilterType::DescreenAndSharpen;
+  return frame.filterType == FilterType::Descreen ||
+         frame.filterType == FilterType::DescreenAndSharpen;
 }
 
 // With the output size of the axis fixed, the scale follows a new unscaled side.
@@ -175,7 +184,8 @@ PageFieldSet KeepOutputSize(FrameSettings* frame, const FramePageContext& contex
                             std::string_view outputText, double oldSide) {
   const int unit = context.units.length;
   const double side = UnscaledSide(frame, axis);
-  const double fallback = ConvertToUnit(FrameScale(*frame, axis) * oldSide / 100.0, unit, frame->outputResolution);
+  const double fallback =
+      ConvertToUnit(FrameScale(*frame, axis) * oldSide / 100.0, unit, frame->outputResolution);
   const double typed = Read(outputText, fallback).value;
   const double outputInches = ConvertFromUnit(typed, unit, frame->outputResolution);
   double scale = side > 0.0 ? outputInches * 100.0 / side : FrameScale(*frame, axis);
@@ -210,8 +220,9 @@ PageField OutputField(FrameAxis axis) {
   return axis == FrameAxis::Horizontal ? PageField::OutputWidth : PageField::OutputHeight;
 }
 
-EditResult ApplyUnscaledSizeField(FrameSettings* frame, const FramePageContext& context, FrameAxis axis,
-                                  std::string_view text, std::string_view outputText) {
+EditResult ApplyUnscaledSizeField(FrameSettings* frame, const FramePageContext& context,
+                                  FrameAxis axis, std::string_view text,
+                                  std::string_view outputText) {
   const int unit = context.units.length;
   const double r = LengthResolution(*frame, context);
   const double area = axis == FrameAxis::Horizontal ? frame->areaWidth : frame->areaHeight;
@@ -231,14 +242,16 @@ EditResult ApplyUnscaledSizeField(FrameSettings* frame, const FramePageContext& 
                          FitSide(anchor, wanted, UnscaledSide(frame, other), axis, angle, bounds));
 
   EditResult result;
-  result.needsCorrection = std::fabs(side - ConvertFromUnit(typed.value, unit, r)) >= kLengthTolerance || typed.invalid;
+  result.needsCorrection =
+      std::fabs(side - ConvertFromUnit(typed.value, unit, r)) >= kLengthTolerance || typed.invalid;
   UnscaledSide(frame, axis) = side;
   StoreGeometry(frame, anchor, frame->unrotatedRect[2], frame->unrotatedRect[3]);
 
   if (OutputFixed(context, axis)) {
     if (OutputFixed(context, other) && oldSide > 0.0) {
       const double grown = UnscaledSide(frame, other) * side / oldSide;
-      const double fitted = std::max(kSmallestFrameSide, FitSide(anchor, grown, side, other, angle, bounds));
+      const double fitted =
+          std::max(kSmallestFrameSide, FitSide(anchor, grown, side, other, angle, bounds));
       UnscaledSide(frame, other) = fitted;
       StoreGeometry(frame, anchor, frame->unrotatedRect[2], frame->unrotatedRect[3]);
       result.rewrite |= static_cast<PageFieldSet>(UnscaledField(other));
@@ -259,7 +272,8 @@ EditResult ApplyScaleField(FrameSettings* frame, const FramePageContext& context
   if (IsPixelUnit(context.units) && frame->outputResolution > 0) {
     scale = scale * sourceResolution / frame->outputResolution;
   }
-  const double limited = NativeResolution(*frame) ? scale : LimitScale(scale, axis, *frame, context);
+  const double limited =
+      NativeResolution(*frame) ? scale : LimitScale(scale, axis, *frame, context);
   EditResult result;
   result.needsCorrection = std::fabs(limited - scale) > kScaleTolerance || typed.invalid;
   result.rewrite = StoreScale(frame, context, axis, limited);
@@ -276,14 +290,16 @@ namespace {
 
 // An output size typed for an extent of the frame (its own side or its turned area): the
 // scale that gives it, limited like any scale edit.
-EditResult ApplyOutputForExtent(FrameSettings* frame, const FramePageContext& context, FrameAxis axis,
-                                std::string_view text, double extent, double shown) {
+EditResult ApplyOutputForExtent(FrameSettings* frame, const FramePageContext& context,
+                                FrameAxis axis, std::string_view text, double extent,
+                                double shown) {
   const int unit = context.units.length;
   const double r = frame->outputResolution;
   const NumberFieldResult typed = Read(text, shown);
   const double unscaled = ConvertToUnit(extent, unit, r);
   const double scale = unscaled > 0.0 ? typed.value * 100.0 / unscaled : FrameScale(*frame, axis);
-  const double limited = NativeResolution(*frame) ? scale : LimitScale(scale, axis, *frame, context);
+  const double limited =
+      NativeResolution(*frame) ? scale : LimitScale(scale, axis, *frame, context);
   EditResult result;
   result.needsCorrection = std::fabs(limited - scale) > kScaleTolerance || typed.invalid;
   if (NativeResolution(*frame)) {
@@ -295,7 +311,8 @@ EditResult ApplyOutputForExtent(FrameSettings* frame, const FramePageContext& co
     SetFrameScale(frame, axis, static_cast<float>(limited));
   }
   if (!result.needsCorrection) {
-    result.rewrite = OutputField(Other(axis)) | PageField::ScaleX | PageField::ScaleY | PageField::FileSize;
+    result.rewrite =
+        OutputField(Other(axis)) | PageField::ScaleX | PageField::ScaleY | PageField::FileSize;
     if (NativeResolution(*frame)) {
       result.rewrite |= PageField::Resolution | PageField::Screen;
     }
@@ -305,24 +322,26 @@ EditResult ApplyOutputForExtent(FrameSettings* frame, const FramePageContext& co
 
 }  // namespace
 
-EditResult ApplyOutputSizeField(FrameSettings* frame, const FramePageContext& context, FrameAxis axis,
-                                std::string_view text) {
+EditResult ApplyOutputSizeField(FrameSettings* frame, const FramePageContext& context,
+                                FrameAxis axis, std::string_view text) {
   return ApplyOutputForExtent(frame, context, axis, text, UnscaledExtent(*frame, axis),
                               ShownOutputSize(*frame, context, axis));
 }
 
-double ShownAreaOutputSize(const FrameSettings& frame, const FramePageContext& context, FrameAxis axis) {
-  return ConvertToUnit(FrameScale(frame, axis) / 100.0 * AreaExtent(frame, axis), context.units.length,
-                       frame.outputResolution);
+double ShownAreaOutputSize(const FrameSettings& frame, const FramePageContext& context,
+                           FrameAxis axis) {
+  return ConvertToUnit(FrameScale(frame, axis) / 100.0 * AreaExtent(frame, axis),
+                       context.units.length, frame.outputResolution);
 }
 
-EditResult ApplyAreaOutputField(FrameSettings* frame, const FramePageContext& context, FrameAxis axis,
-                                std::string_view text) {
+EditResult ApplyAreaOutputField(FrameSettings* frame, const FramePageContext& context,
+                                FrameAxis axis, std::string_view text) {
   return ApplyOutputForExtent(frame, context, axis, text, AreaExtent(*frame, axis),
                               ShownAreaOutputSize(*frame, context, axis));
 }
 
-EditResult ApplyQFactorField(FrameSettings* frame, const FramePageContext& context, std::string_view text) {
+EditResult ApplyQFactorField(FrameSettings* frame, const FramePageContext& context,
+                             std::string_view text) {
   const NumberFieldResult typed = Read(text, frame->qFactor);
   double q = 1.0;
   if (frame->bitsPerSample != 1) {
@@ -333,61 +352,75 @@ EditResult ApplyQFactorField(FrameSettings* frame, const FramePageContext& conte
     double qMin = 1.0;
     double qMax = kLargestQFactor;
     if (screen > 0.0 && smaller > 0.0 && !context.device.resolutionSteps.empty()) {
-      qMin = std::max(1.0, SmallestStep(context.device) * context.device.minScalePercent / (screen * smaller));
-      qMax = std::min(kLargestQFactor, LargestStep(context.device) * context.device.maxScalePercent / (screen * larger));
+      qMin = std::max(
+          1.0, SmallestStep(context.device) * context.device.minScalePercent / (screen * smaller));
+      qMax = std::min(kLargestQFactor, LargestStep(context.device) *
+                                           context.device.maxScalePercent / (screen * larger));
     }
     q = std::min(std::max(q, qMin), qMax);
   }
   EditResult result;
-  result.needsCorrection = std::trunc((std::fabs(q - typed.value) + 0.05) * 10.0) >= 1.0 || typed.invalid;
+  result.needsCorrection =
+      std::trunc((std::fabs(q - typed.value) + 0.05) * 10.0) >= 1.0 || typed.invalid;
   frame->qFactor = q;
   frame->outputResolution = StoredResolution(frame->screenRuling * q);
   result.rewrite = LimitScaleToDevice(frame, context.device, 0.0);
   if (!result.needsCorrection) {
     result.rewrite |= PageField::QFactor | PageField::UnscaledWidth | PageField::UnscaledHeight |
-                      PageField::OutputWidth | PageField::OutputHeight | PageField::ScaleX | PageField::ScaleY |
-                      PageField::FileSize | PageField::Resolution | PageField::Screen;
+                      PageField::OutputWidth | PageField::OutputHeight | PageField::ScaleX |
+                      PageField::ScaleY | PageField::FileSize | PageField::Resolution |
+                      PageField::Screen;
   }
   return result;
 }
 
-EditResult ApplyResolutionField(FrameSettings* frame, const FramePageContext& context, std::string_view text) {
+EditResult ApplyResolutionField(FrameSettings* frame, const FramePageContext& context,
+                                std::string_view text) {
   const double f = PerInchFactor(context.units.resolution);
   const NumberFieldResult typed = Read(text, frame->outputResolution / f);
   const double o = typed.value * f;
   const bool ranged = !context.device.resolutionSteps.empty();
-  const auto largest = static_cast<std::int64_t>(LargestStep(context.device)) * context.device.maxScalePercent / 100;
-  const auto smallest =
-      (static_cast<std::int64_t>(context.device.minScalePercent) * static_cast<std::int64_t>(SmallestStep(context.device)) + 99) / 100;
+  const auto largest =
+      static_cast<std::int64_t>(LargestStep(context.device)) * context.device.maxScalePercent / 100;
+  const auto smallest = (static_cast<std::int64_t>(context.device.minScalePercent) *
+                             static_cast<std::int64_t>(SmallestStep(context.device)) +
+                         99) /
+                        100;
   // The record holds the resolution in 16 bits: a device range beyond that ends there.
-  const double upper = ranged ? std::min(static_cast<double>(largest), kLargestStoredResolution) : kLargestStoredResolution;
+  const double upper = ranged ? std::min(static_cast<double>(largest), kLargestStoredResolution)
+                              : kLargestStoredResolution;
   const double lower = ranged ? static_cast<double>(smallest) : 1.0;
   const double r = std::max(std::min(o, upper), lower);
   EditResult result;
-  result.needsCorrection = std::trunc(o / f + 0.01) != std::trunc(r / f + 0.01) || typed.invalid || typed.empty;
+  result.needsCorrection =
+      std::trunc(o / f + 0.01) != std::trunc(r / f + 0.01) || typed.invalid || typed.empty;
   frame->outputResolution = static_cast<std::int16_t>(std::trunc(r));
   frame->screenRuling = ScreenForResolution(r, frame->qFactor);
   result.rewrite = LimitScaleToDevice(frame, context.device, 0.0);
   if (!result.needsCorrection) {
-    result.rewrite |= PageField::Screen | PageField::FileSize | PageField::ScaleX | PageField::ScaleY |
-                      PageField::UnscaledWidth | PageField::UnscaledHeight | PageField::OutputWidth |
-                      PageField::OutputHeight;
+    result.rewrite |= PageField::Screen | PageField::FileSize | PageField::ScaleX |
+                      PageField::ScaleY | PageField::UnscaledWidth | PageField::UnscaledHeight |
+                      PageField::OutputWidth | PageField::OutputHeight;
   }
   return result;
 }
 
-EditResult ApplyScreenRulingField(FrameSettings* frame, const FramePageContext& context, std::string_view text) {
+EditResult ApplyScreenRulingField(FrameSettings* frame, const FramePageContext& context,
+                                  std::string_view text) {
   const double f = PerInchFactor(context.units.screen);
   const NumberFieldResult typed = Read(text, frame->screenRuling / f);
   const double o = typed.value * f;
   const double q = frame->qFactor > 0.0 ? frame->qFactor : 1.0;
   const bool ranged = !context.device.resolutionSteps.empty();
   const double stored = std::trunc(kLargestStoredResolution / q);
-  const double upper =
-      ranged ? std::min(std::trunc(LargestStep(context.device) * context.device.maxScalePercent / (q * 100.0)), stored)
-             : stored;
+  const double upper = ranged ? std::min(std::trunc(LargestStep(context.device) *
+                                                    context.device.maxScalePercent / (q * 100.0)),
+                                         stored)
+                              : stored;
   const double lower =
-      ranged ? std::ceil(SmallestStep(context.device) * context.device.minScalePercent / (q * 100.0)) : 1.0;
+      ranged
+          ? std::ceil(SmallestStep(context.device) * context.device.minScalePercent / (q * 100.0))
+          : 1.0;
   const double r = std::max(std::min(o, upper), lower);
   EditResult result;
   result.needsCorrection = std::trunc(o / f + 0.01) != std::trunc(r / f + 0.01) || typed.invalid;
@@ -395,9 +428,9 @@ EditResult ApplyScreenRulingField(FrameSettings* frame, const FramePageContext& 
   frame->screenRuling = static_cast<std::int16_t>(std::trunc(r));
   result.rewrite = LimitScaleToDevice(frame, context.device, 0.0);
   if (!result.needsCorrection) {
-    result.rewrite |= PageField::Resolution | PageField::FileSize | PageField::ScaleX | PageField::ScaleY |
-                      PageField::OutputWidth | PageField::OutputHeight | PageField::UnscaledWidth |
-                      PageField::UnscaledHeight;
+    result.rewrite |= PageField::Resolution | PageField::FileSize | PageField::ScaleX |
+                      PageField::ScaleY | PageField::OutputWidth | PageField::OutputHeight |
+                      PageField::UnscaledWidth | PageField::UnscaledHeight;
   }
   return result;
 }
@@ -406,8 +439,9 @@ EditResult ApplyFrameNameField(FrameSettings* frame, std::string_view text,
                                const std::function<bool(std::string_view)>& nameTaken) {
   const std::string typed(text.substr(0, kFrameNameLength));
   std::string stored = typed;
-  const std::string own = frame->hasName != 0 ? std::string(frame->name, strnlen(frame->name, sizeof frame->name - 1))
-                                               : std::string();
+  const std::string own =
+      frame->hasName != 0 ? std::string(frame->name, strnlen(frame->name, sizeof frame->name - 1))
+                          : std::string();
   const bool unchanged = frame->hasName != 0 && typed == own;
   if (!unchanged && !typed.empty() && nameTaken && nameTaken(typed)) {
     stored = own;
@@ -479,12 +513,16 @@ FramePageControl FramePageControlFor(int controlId, bool swapAxes) {
 int FramePageControlId(PageField field, bool swapAxes) {
   const bool widthFirst = !swapAxes;
   switch (field) {
-    case PageField::UnscaledWidth: return widthFirst ? IDC_FRAME_UNSCALED_FIRST : IDC_FRAME_UNSCALED_SECOND;
-    case PageField::UnscaledHeight: return widthFirst ? IDC_FRAME_UNSCALED_SECOND : IDC_FRAME_UNSCALED_FIRST;
+    case PageField::UnscaledWidth:
+      return widthFirst ? IDC_FRAME_UNSCALED_FIRST : IDC_FRAME_UNSCALED_SECOND;
+    case PageField::UnscaledHeight:
+      return widthFirst ? IDC_FRAME_UNSCALED_SECOND : IDC_FRAME_UNSCALED_FIRST;
     case PageField::ScaleX: return widthFirst ? IDC_FRAME_SCALE_FIRST : IDC_FRAME_SCALE_SECOND;
     case PageField::ScaleY: return widthFirst ? IDC_FRAME_SCALE_SECOND : IDC_FRAME_SCALE_FIRST;
-    case PageField::OutputWidth: return widthFirst ? IDC_FRAME_OUTPUT_FIRST : IDC_FRAME_OUTPUT_SECOND;
-    case PageField::OutputHeight: return widthFirst ? IDC_FRAME_OUTPUT_SECOND : IDC_FRAME_OUTPUT_FIRST;
+    case PageField::OutputWidth:
+      return widthFirst ? IDC_FRAME_OUTPUT_FIRST : IDC_FRAME_OUTPUT_SECOND;
+    case PageField::OutputHeight:
+      return widthFirst ? IDC_FRAME_OUTPUT_SECOND : IDC_FRAME_OUTPUT_FIRST;
     case PageField::QFactor: return IDC_FRAME_QFACTOR;
     case PageField::Screen: return IDC_FRAME_SCREEN;
     case PageField::Resolution: return IDC_FRAME_RESOLUTION;

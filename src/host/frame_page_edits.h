@@ -55,28 +55,30 @@ inline constexpr std::size_t kFrameNameLength = 47;
 
 // `outputText` is what the output field of the same axis shows; it keeps the output size
 // when that is fixed.
-[[nodiscard]] EditResult ApplyUnscaledSizeField(FrameSettings* frame, const FramePageContext& context,
-                                                FrameAxis axis, std::string_view text,
-                                                std::string_view outputText);
-[[nodiscard]] EditResult ApplyScaleField(FrameSettings* frame, const FramePageContext& context, FrameAxis axis,
-                                         std::string_view text);
+[[nodiscard]] EditResult ApplyUnscaledSizeField(FrameSettings* frame,
+                                                const FramePageContext& context, FrameAxis axis,
+                                                std::string_view text, std::string_view outputText);
+[[nodiscard]] EditResult ApplyScaleField(FrameSettings* frame, const FramePageContext& context,
+                                         FrameAxis axis, std::string_view text);
 [[nodiscard]] EditResult ApplyOutputSizeField(FrameSettings* frame, const FramePageContext& context,
                                               FrameAxis axis, std::string_view text);
 // The output size of the frame's area (the bounding box of the turned frame) rather than of
 // its own sides, as the Output Size dialog shows and edits it; the scale rules are the same.
-[[nodiscard]] double ShownAreaOutputSize(const FrameSettings& frame, const FramePageContext& context,
-                                         FrameAxis axis);
+[[nodiscard]] double ShownAreaOutputSize(const FrameSettings& frame,
+                                         const FramePageContext& context, FrameAxis axis);
 [[nodiscard]] EditResult ApplyAreaOutputField(FrameSettings* frame, const FramePageContext& context,
                                               FrameAxis axis, std::string_view text);
 [[nodiscard]] EditResult ApplyQFactorField(FrameSettings* frame, const FramePageContext& context,
                                            std::string_view text);
 [[nodiscard]] EditResult ApplyResolutionField(FrameSettings* frame, const FramePageContext& context,
                                               std::string_view text);
-[[nodiscard]] EditResult ApplyScreenRulingField(FrameSettings* frame, const FramePageContext& context,
+[[nodiscard]] EditResult ApplyScreenRulingField(FrameSettings* frame,
+                                                const FramePageContext& context,
                                                 std::string_view text);
 // `nameTaken` tells whether another frame already carries the name.
-[[nodiscard]] EditResult ApplyFrameNameField(FrameSettings* frame, std::string_view text,
-                                             const std::function<bool(std::string_view)>& nameTaken);
+[[nodiscard]] EditResult ApplyFrameNameField(
+    FrameSettings* frame, std::string_view text,
+    const std::function<bool(std::string_view)>& nameTaken);
 
 // Brings both scales into the device range, keeping their ratio; with the native-resolution
 // flag both follow the resolution (`resolution` 0: the source's). The set of scale fields

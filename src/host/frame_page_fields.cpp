@@ -23,8 +23,12 @@ double LargestStep(const ScanDevice& device) {
   return device.resolutionSteps.empty() ? 0.0 : device.resolutionSteps.back();
 }
 // The smallest and largest product of output resolution and scale the device delivers.
-double LowestProduct(const ScanDevice& device) { return SmallestStep(device) * device.minScalePercent; }
-double HighestProduct(const ScanDevice& device) { return LargestStep(device) * device.maxScalePercent; }
+double LowestProduct(const ScanDevice& device) {
+  return SmallestStep(device) * device.minScalePercent;
+}
+double HighestProduct(const ScanDevice& device) {
+  return LargestStep(device) * device.maxScalePercent;
+}
 
 // A length in the unit, limited to what the source holds at that scale (no limit while the
 // source's extent is unknown).
@@ -93,18 +97,23 @@ double ShownScale(const FrameSettings& frame, const FramePageContext& context, F
   return scale;
 }
 
-double ShownUnscaledSize(const FrameSettings& frame, const FramePageContext& context, FrameAxis axis) {
+double ShownUnscaledSize(const FrameSettings& frame, const FramePageContext& context,
+                         FrameAxis axis) {
   const int unit = context.units.length;
-  const double value = ConvertToUnit(UnscaledExtent(frame, axis), unit, LengthResolution(frame, context));
+  const double value =
+      ConvertToUnit(UnscaledExtent(frame, axis), unit, LengthResolution(frame, context));
   const double limit = ConvertToUnit(SourceExtent(context, axis), unit, frame.outputResolution);
   return LimitedLength(value, limit, context.units);
 }
 
-double ShownOutputSize(const FrameSettings& frame, const FramePageContext& context, FrameAxis axis) {
+double ShownOutputSize(const FrameSettings& frame, const FramePageContext& context,
+                       FrameAxis axis) {
   const int unit = context.units.length;
   const double factor = FrameScale(frame, axis) / 100.0;
-  const double value = ConvertToUnit(factor * UnscaledExtent(frame, axis), unit, frame.outputResolution);
-  const double limit = ConvertToUnit(factor * SourceExtent(context, axis), unit, frame.outputResolution);
+  const double value =
+      ConvertToUnit(factor * UnscaledExtent(frame, axis), unit, frame.outputResolution);
+  const double limit =
+      ConvertToUnit(factor * SourceExtent(context, axis), unit, frame.outputResolution);
   return LimitedLength(value, limit, context.units);
 }
 
@@ -126,7 +135,8 @@ ResolutionSlider ResolutionSliderFor(double outputResolution, const ScanDevice& 
 }
 
 std::string ShownResolution(const FrameSettings& frame, const FramePageUnits& units) {
-  return std::to_string(AddHalfAndTruncate(frame.outputResolution / PerInchFactor(units.resolution)));
+  return std::to_string(
+      AddHalfAndTruncate(frame.outputResolution / PerInchFactor(units.resolution)));
 }
 
 std::string ShownScreenRuling(const FrameSettings& frame, const FramePageUnits& units) {
@@ -174,8 +184,10 @@ FramePageTexts ComputeFramePageTexts(const FrameSettings& frame, const FramePage
     t.scale = FormatDecimal(ShownScale(frame, context, axis), 1);
     t.output = FormatLength(ShownOutputSize(frame, context, axis), context.units);
     const FrameSizeLocks& locks = context.locks;
-    const bool thisFixed = axis == FrameAxis::Horizontal ? locks.outputWidthFixed : locks.outputHeightFixed;
-    const bool otherFixed = axis == FrameAxis::Horizontal ? locks.outputHeightFixed : locks.outputWidthFixed;
+    const bool thisFixed =
+        axis == FrameAxis::Horizontal ? locks.outputWidthFixed : locks.outputHeightFixed;
+    const bool otherFixed =
+        axis == FrameAxis::Horizontal ? locks.outputHeightFixed : locks.outputWidthFixed;
     t.outputFixed = thisFixed;
     t.scaleEnabled = !(thisFixed || (otherFixed && locks.scalesLinked));
     return t;
@@ -191,18 +203,21 @@ FramePageTexts ComputeFramePageTexts(const FrameSettings& frame, const FramePage
   return texts;
 }
 
-FramePageLabels ComputeFramePageLabels(const FrameSettings* frame, const FramePageContext& context) {
-  static constexpr int kLengthStrings[] = {IDS_LENGTH_INCH, IDS_LENGTH_CM, IDS_UNIT_PICA, IDS_UNIT_POINT,
-                                           IDS_UNIT_PIXEL};
+FramePageLabels ComputeFramePageLabels(const FrameSettings* frame,
+                                       const FramePageContext& context) {
+  static constexpr int kLengthStrings[] = {IDS_LENGTH_INCH, IDS_LENGTH_CM, IDS_UNIT_PICA,
+                                           IDS_UNIT_POINT, IDS_UNIT_PIXEL};
   FramePageLabels labels;
   labels.lengthUnitString = kLengthStrings[ClampUnitIndex(context.units.length)];
   labels.screenUnitString = context.units.screen == 1 ? IDS_SCREEN_LPCM : IDS_SCREEN_LPI;
-  labels.resolutionUnitString = context.units.resolution == 1 ? IDS_RESOLUTION_DPCM : IDS_RESOLUTION_DPI;
+  labels.resolutionUnitString =
+      context.units.resolution == 1 ? IDS_RESOLUTION_DPCM : IDS_RESOLUTION_DPI;
   labels.linkBitmap = context.locks.scalesLinked ? IDB_SCALES_LINKED : IDB_SCALES_FREE;
   labels.widthLockBitmap = context.locks.outputWidthFixed ? IDB_SIZE_FIXED : IDB_SIZE_FREE;
   labels.heightLockBitmap = context.locks.outputHeightFixed ? IDB_SIZE_FIXED : IDB_SIZE_FREE;
-  labels.nativeResolutionBitmap =
-      frame != nullptr && frame->lockPixelDimension != 0 ? IDB_NATIVE_RESOLUTION_ON : IDB_NATIVE_RESOLUTION_OFF;
+  labels.nativeResolutionBitmap = frame != nullptr && frame->lockPixelDimension != 0
+                                      ? IDB_NATIVE_RESOLUTION_ON
+                                      : IDB_NATIVE_RESOLUTION_OFF;
   return labels;
 }
 
@@ -221,7 +236,8 @@ bool ClampScaleToResolutionRange(float* scale, double resolution, const ScanDevi
   return *scale != before;
 }
 
-double LimitLinkedScale(double value, FrameAxis axis, const FrameSettings& frame, const ScanDevice& device) {
+double LimitLinkedScale(double value, FrameAxis axis, const FrameSettings& frame,
+                        const ScanDevice& device) {
   const double sx = frame.scaleX;
   const double sy = frame.scaleY;
   const double current = axis == FrameAxis::Horizontal ? sx : sy;
@@ -264,7 +280,8 @@ double LimitUnlinkedScale(double value, const FrameSettings& frame, const ScanDe
   return value;
 }
 
-void SelectDeviceResolutionStep(FrameSettings* record, const PreviewRequest& request, const ScanDevice& device) {
+void SelectDeviceResolutionStep(FrameSettings* record, const PreviewRequest& request,
+                                const ScanDevice& device) {
   const auto& steps = device.resolutionSteps;
   if (steps.empty() || request.sourceHeight <= 0.0) {
     return;
@@ -274,7 +291,8 @@ void SelectDeviceResolutionStep(FrameSettings* record, const PreviewRequest& req
   if (request.swapAxes) {
     std::swap(width, height);
   }
-  const double need = static_cast<double>(height) * request.previewScaleFactor / request.sourceHeight;
+  const double need =
+      static_cast<double>(height) * request.previewScaleFactor / request.sourceHeight;
   std::size_t i = 0;
   if (steps[0] < need) {
     while (steps[i] < need && i < steps.size() - 1) {

@@ -64,7 +64,8 @@ void SetFrameScale(FrameSettings* frame, FrameAxis axis, float value);
 [[nodiscard]] double LengthResolution(const FrameSettings& frame, const FramePageContext& context);
 
 // The values as shown, in the page's units.
-[[nodiscard]] double ShownScale(const FrameSettings& frame, const FramePageContext& context, FrameAxis axis);
+[[nodiscard]] double ShownScale(const FrameSettings& frame, const FramePageContext& context,
+                                FrameAxis axis);
 [[nodiscard]] double ShownUnscaledSize(const FrameSettings& frame, const FramePageContext& context,
                                        FrameAxis axis);
 [[nodiscard]] double ShownOutputSize(const FrameSettings& frame, const FramePageContext& context,
@@ -94,16 +95,20 @@ struct FramePageTexts {
   ResolutionSlider slider;
 };
 
-[[nodiscard]] ResolutionSlider ResolutionSliderFor(double outputResolution, const ScanDevice& device);
+[[nodiscard]] ResolutionSlider ResolutionSliderFor(double outputResolution,
+                                                   const ScanDevice& device);
 [[nodiscard]] std::string ShownResolution(const FrameSettings& frame, const FramePageUnits& units);
-[[nodiscard]] std::string ShownScreenRuling(const FrameSettings& frame, const FramePageUnits& units);
+[[nodiscard]] std::string ShownScreenRuling(const FrameSettings& frame,
+                                            const FramePageUnits& units);
 
 // Estimated megabytes of the frame's output, computed on a copy without its filter.
-[[nodiscard]] double EstimateFileSizeMegabytes(const FrameSettings& frame, const FramePageContext& context);
+[[nodiscard]] double EstimateFileSizeMegabytes(const FrameSettings& frame,
+                                               const FramePageContext& context);
 // Two decimals below 1000, one from there on.
 [[nodiscard]] std::string FormatFileSize(double megabytes);
 
-[[nodiscard]] FramePageTexts ComputeFramePageTexts(const FrameSettings& frame, const FramePageContext& context);
+[[nodiscard]] FramePageTexts ComputeFramePageTexts(const FrameSettings& frame,
+                                                   const FramePageContext& context);
 
 // Which bitmap each icon shows and which string each unit label.
 struct FramePageLabels {
@@ -115,7 +120,8 @@ struct FramePageLabels {
   int heightLockBitmap = 0;
   int nativeResolutionBitmap = 0;
 };
-[[nodiscard]] FramePageLabels ComputeFramePageLabels(const FrameSettings* frame, const FramePageContext& context);
+[[nodiscard]] FramePageLabels ComputeFramePageLabels(const FrameSettings* frame,
+                                                     const FramePageContext& context);
 
 // Device limits of a scale.
 // Raises the scale to step[0] x minimum / resolution (at least 1 %) or cuts it to
@@ -125,7 +131,8 @@ bool ClampScaleToResolutionRange(float* scale, double resolution, const ScanDevi
 // keeps the ratio, so the axis that would cross a device limit first decides.
 [[nodiscard]] double LimitLinkedScale(double value, FrameAxis axis, const FrameSettings& frame,
                                       const ScanDevice& device);
-[[nodiscard]] double LimitUnlinkedScale(double value, const FrameSettings& frame, const ScanDevice& device);
+[[nodiscard]] double LimitUnlinkedScale(double value, const FrameSettings& frame,
+                                        const ScanDevice& device);
 
 // Sets the resolution fields of a prescan record for a preview control rectangle.
 struct PreviewRequest {
@@ -135,6 +142,7 @@ struct PreviewRequest {
   double sourceHeight = 0.0;  // the source's full height, inches
   bool swapAxes = false;
 };
-void SelectDeviceResolutionStep(FrameSettings* record, const PreviewRequest& request, const ScanDevice& device);
+void SelectDeviceResolutionStep(FrameSettings* record, const PreviewRequest& request,
+                                const ScanDevice& device);
 
 }  // namespace vq

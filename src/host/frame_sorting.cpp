@@ -9,8 +9,8 @@ namespace {
 // Compared as a pair so that a wide preview cannot carry a position into the next row.
 using SortKey = std::pair<std::int64_t, std::int64_t>;
 
-SortKey KeyOf(const SortRect& r, int position, std::int32_t w, std::int32_t h, std::int32_t wa, std::int32_t ha,
-              FrameSortOrder order) {
+SortKey KeyOf(const SortRect& r, int position, std::int32_t w, std::int32_t h, std::int32_t wa,
+              std::int32_t ha, FrameSortOrder order) {
   const std::int64_t cx = (static_cast<std::int64_t>(r.left) + r.right) / 2;
   const std::int64_t cy = (static_cast<std::int64_t>(r.top) + r.bottom) / 2;
   switch (order) {
@@ -51,13 +51,15 @@ std::vector<int> SortedFrameOrder(std::span<const SortRect> frames, std::int32_t
   std::vector<SortKey> keys;
   keys.reserve(frames.size());
   for (int i = 0; i < n; ++i) {
-    keys.push_back(KeyOf(frames[static_cast<std::size_t>(i)], i, previewWidth, previewHeight, wa, ha, order));
+    keys.push_back(
+        KeyOf(frames[static_cast<std::size_t>(i)], i, previewWidth, previewHeight, wa, ha, order));
   }
   std::vector<bool> taken(frames.size(), false);
   for (int k = 0; k < n; ++k) {
     int best = -1;
     for (int i = 0; i < n; ++i) {
-      if (!taken[static_cast<std::size_t>(i)] && (best < 0 || keys[static_cast<std::size_t>(i)] >= keys[static_cast<std::size_t>(best)])) {
+      if (!taken[static_cast<std::size_t>(i)] &&
+          (best < 0 || keys[static_cast<std::size_t>(i)] >= keys[static_cast<std::size_t>(best)])) {
         best = i;
       }
     }

@@ -26,7 +26,8 @@ struct SortRect {
 // The list positions (0-based) in their new order. Frames fall into rows (or columns) of the
 // average frame height (or width); within one, the position along it decides. Equal keys
 // put the later frame first.
-[[nodiscard]] std::vector<int> SortedFrameOrder(std::span<const SortRect> frames, std::int32_t previewWidth,
+[[nodiscard]] std::vector<int> SortedFrameOrder(std::span<const SortRect> frames,
+                                                std::int32_t previewWidth,
                                                 std::int32_t previewHeight, FrameSortOrder order);
 
 }  // namespace vq

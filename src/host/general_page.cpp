@@ -96,7 +96,8 @@ void ParkUnofferedRows(HWND page, const OriginalList& originals) {
   Park(page, IDC_GENERAL_PROOF_BITMAP);
   Park(page, IDC_GENERAL_PROOF_SETTINGS);
   ParkRow(page, IDC_GENERAL_DEVICE, IDC_GENERAL_DEVICE_LABEL);
-  for (int id : {IDC_GENERAL_HIGH_QUALITY, IDC_GENERAL_FOCUS, IDC_GENERAL_EXPOSURE, IDC_GENERAL_WHITE}) {
+  for (int id :
+       {IDC_GENERAL_HIGH_QUALITY, IDC_GENERAL_FOCUS, IDC_GENERAL_EXPOSURE, IDC_GENERAL_WHITE}) {
     Park(page, id);
   }
   // An image file offers no orientation detection, no film formats and one kind of original.
@@ -113,7 +114,8 @@ void ParkUnofferedRows(HWND page, const OriginalList& originals) {
 }
 
 void ChooseScanMode(HWND page) {
-  const ScanMode mode = ReadScanModeSelection(ComboGetSelection(page, IDC_GENERAL_SCAN_MODE), OwnHost());
+  const ScanMode mode =
+      ReadScanModeSelection(ComboGetSelection(page, IDC_GENERAL_SCAN_MODE), OwnHost());
   OptionsRecord& options = ScanOptions();
   options.SaveFile_Batch = mode.batch ? 1 : 0;
   options.SaveFile_To_File = mode.toFile ? 1 : 0;
@@ -165,10 +167,13 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       SetComboMeasureReference(GetDlgItem(page, IDC_GENERAL_FRAME_SET));
       MeasureListComboItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
       return TRUE;
-    case WM_DRAWITEM: DrawListComboItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)); return TRUE;
+    case WM_DRAWITEM:
+      DrawListComboItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+      return TRUE;
     case WM_INITDIALOG: {
       ScanWindowState().generalPage = page;
-      SetItemTextIfChanged(page, IDC_GENERAL_SCAN_MODE_LABEL, LoadModuleString(IDS_PROCESS_MODE_LABEL).c_str());
+      SetItemTextIfChanged(page, IDC_GENERAL_SCAN_MODE_LABEL,
+                           LoadModuleString(IDS_PROCESS_MODE_LABEL).c_str());
       FillScanModeCombo(page);
       const OriginalList originals = FillOriginalCombo(page);
       FillPositiveNegativeCombo(page);
@@ -220,17 +225,20 @@ INT_PTR CALLBACK GeneralPageProc(HWND page, UINT message, WPARAM wParam, LPARAM 
 }  // namespace
 
 HWND CreateGeneralPage(HWND parent) {
-  return CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_GENERAL_PAGE), parent, GeneralPageProc, 0);
+  return CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_GENERAL_PAGE), parent,
+                            GeneralPageProc, 0);
 }
 
 void RefreshGeneralPage(HWND page) {
   const OptionsRecord& options = ScanOptions();
   const bool editing = ScanWindowState().session.editingJob;
-  ComboSetSelection(page, IDC_GENERAL_SCAN_MODE,
-                    SelectScanMode({options.SaveFile_Batch != 0, options.SaveFile_To_File != 0}, OwnHost()));
+  ComboSetSelection(
+      page, IDC_GENERAL_SCAN_MODE,
+      SelectScanMode({options.SaveFile_Batch != 0, options.SaveFile_To_File != 0}, OwnHost()));
   EnableItem(page, IDC_GENERAL_SCAN_MODE, !editing);
   const FrameSettings* frame = CurrentScanFrame();
-  const std::int32_t value = PositiveNegativeValue(false, false, frame != nullptr && frame->invert != 0, 0);
+  const std::int32_t value =
+      PositiveNegativeValue(false, false, frame != nullptr && frame->invert != 0, 0);
   (void)ComboSelectByData(page, IDC_GENERAL_POS_NEG, value);
   FillFrameSetCombo(page);
   const ScanWindowSession& session = ScanWindowState().session;

@@ -60,7 +60,8 @@ WNDPROC leftMarkerProc = nullptr;
 WNDPROC rightMarkerProc = nullptr;
 
 HBITMAP LoadPicture(int id) {
-  return static_cast<HBITMAP>(LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+  return static_cast<HBITMAP>(
+      LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
 }
 
 RECT ItemRect(HWND window, int id) {
@@ -70,7 +71,9 @@ RECT ItemRect(HWND window, int id) {
   return rect;
 }
 
-void MoveItem(HWND window, int id, const RECT& rect) { (void)MoveItemToRect(window, id, rect, true, false); }
+void MoveItem(HWND window, int id, const RECT& rect) {
+  (void)MoveItemToRect(window, id, rect, true, false);
+}
 
 bool CurrentFrameIsRgb() {
   const FrameSettings* frame = CurrentScanFrame();
@@ -99,7 +102,8 @@ LRESULT CALLBACK StripProc(HWND item, UINT message, WPARAM wParam, LPARAM lParam
         {
           ObjectSelection select(memory, strip);
           SetStretchBltMode(dc, COLORONCOLOR);
-          StretchBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+          StretchBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, info.bmWidth,
+                     info.bmHeight, SRCCOPY);
         }
         DeleteDC(memory);
       }
@@ -121,7 +125,8 @@ LRESULT MarkerPaint(HWND item, UINT message, WPARAM wParam, LPARAM lParam, WNDPR
     RECT client{};
     GetClientRect(item, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    (void)BlitMaskedBitmap(item, nullptr, IDB_GUIDE_MARKER, &client, IDB_GUIDE_MARKER_MASK, GdiObject<HBITMAP>(), dc);
+    (void)BlitMaskedBitmap(item, nullptr, IDB_GUIDE_MARKER, &client, IDB_GUIDE_MARKER_MASK,
+                           GdiObject<HBITMAP>(), dc);
     EndPaint(item, &paint);
     return 0;
   }
@@ -146,7 +151,8 @@ LRESULT CALLBACK RightMarkerProc(HWND item, UINT message, WPARAM wParam, LPARAM 
 
 void Subclass(HWND window, int id, WNDPROC proc, WNDPROC* previous) {
   if (HWND item = GetDlgItem(window, id)) {
-    *previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(item, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+    *previous = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(item, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
   }
 }
 
@@ -163,15 +169,19 @@ LRESULT CALLBACK PaletteFilter(int code, WPARAM wParam, LPARAM lParam) {
   try {
     auto* message = reinterpret_cast<MSG*>(lParam);
     GuidedWorkflowPalette* guide = openPalette;
-    if (code == MSGF_DIALOGBOX && guide != nullptr && message != nullptr && guide->PaletteWindow() != nullptr &&
-        (message->hwnd == guide->PaletteWindow() || IsChild(guide->PaletteWindow(), message->hwnd))) {
+    if (code == MSGF_DIALOGBOX && guide != nullptr && message != nullptr &&
+        guide->PaletteWindow() != nullptr &&
+        (message->hwnd == guide->PaletteWindow() ||
+         IsChild(guide->PaletteWindow(), message->hwnd))) {
       if (message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK) {
-        POINT screen{static_cast<short>(LOWORD(message->lParam)), static_cast<short>(HIWORD(message->lParam))};
+        POINT screen{static_cast<short>(LOWORD(message->lParam)),
+                     static_cast<short>(HIWORD(message->lParam))};
         ClientToScreen(message->hwnd, &screen);
         if (guide->HitsInactivePlayButton(message->hwnd, screen)) return TRUE;
       }
       const HACCEL table = ScanAccelerators();
-      if (table != nullptr && TranslateAcceleratorA(guide->PaletteWindow(), table, message) != 0) return TRUE;
+      if (table != nullptr && TranslateAcceleratorA(guide->PaletteWindow(), table, message) != 0)
+        return TRUE;
     }
   } catch (...) {
   }
@@ -197,7 +207,8 @@ HelpContext GuidedHelpContext(std::int32_t) {
 INT_PTR CALLBACK PreferencesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     GuidedWorkflowPalette* guide = palette.get();
-    return guide != nullptr ? guide->HandlePreferencesMessage(dialog, message, wParam, lParam) : FALSE;
+    return guide != nullptr ? guide->HandlePreferencesMessage(dialog, message, wParam, lParam)
+                            : FALSE;
   } catch (...) {
     return FALSE;
   }
@@ -224,7 +235,8 @@ void GuidedWorkflowPalette::LoadPalettePrefs() {
   std::uint32_t size = 0;
   std::array<std::uint8_t, kWorkflowRecordSize> bytes{};
   if (GetRecordSize(store, kRecordType, kRecordId, &size) && size == kWorkflowRecordSize &&
-      ReadRecord(store, kRecordType, kRecordId, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {
+      ReadRecord(store, kRecordType, kRecordId, bytes.data(),
+                 static_cast<std::uint32_t>(bytes.size()))) {
     if (const auto stored = DecodeWorkflowRecord(bytes)) record_ = *stored;
   }
   if (HostIsMXAp()) record_.openAtStartup = 0;
@@ -235,7 +247,8 @@ void GuidedWorkflowPalette::LoadPalettePrefs() {
 void GuidedWorkflowPalette::StorePalettePrefs() const {
   const ResourceFile store = PluginState().preferencesStore;
   const auto bytes = EncodeWorkflowRecord(record_);
-  if (!AddRecord(store, kRecordType, kRecordId, bytes.data(), static_cast<std::uint32_t>(bytes.size()), kRecordName)) {
+  if (!AddRecord(store, kRecordType, kRecordId, bytes.data(),
+                 static_cast<std::uint32_t>(bytes.size()), kRecordName)) {
     return;
   }
   std::vector<RecordSummary> records;
@@ -265,10 +278,13 @@ HBITMAP GuidedWorkflowPalette::StepBitmap(int buttonId, bool active) const {
 }
 
 bool GuidedWorkflowPalette::IsWaitingForStep() const {
-  return window_ != nullptr && (state_ == WorkflowState::PlayingWaiting || state_ == WorkflowState::SingleStepWaiting);
+  return window_ != nullptr &&
+         (state_ == WorkflowState::PlayingWaiting || state_ == WorkflowState::SingleStepWaiting);
 }
 
-bool GuidedWorkflowPalette::IsWaitingForReturn() const { return IsWaitingForStep() && waitingForReturn_; }
+bool GuidedWorkflowPalette::IsWaitingForReturn() const {
+  return IsWaitingForStep() && waitingForReturn_;
+}
 
 bool GuidedWorkflowPalette::Playing() const {
   return state_ == WorkflowState::Playing || state_ == WorkflowState::PlayingWaiting;
@@ -307,7 +323,8 @@ bool GuidedWorkflowPalette::HitsInactivePlayButton(HWND child, POINT screen) con
   const auto hits = [&](int id) {
     const HWND button = window_ != nullptr ? GetDlgItem(window_, id) : nullptr;
     RECT rect{};
-    if (button == nullptr || child != button || !GetWindowRect(button, &rect) || PtInRect(&rect, screen) == FALSE) {
+    if (button == nullptr || child != button || !GetWindowRect(button, &rect) ||
+        PtInRect(&rect, screen) == FALSE) {
       return false;
     }
     return id == IDC_GUIDE_PLAY ? Playing() : !Playing();
@@ -328,7 +345,8 @@ void GuidedWorkflowPalette::OpenPalette(HWND parent) {
   openPalette = this;
   parent_ = parent;
   paletteHook.reset(SetWindowsHookExA(WH_MSGFILTER, PaletteFilter, nullptr, GetCurrentThreadId()));
-  if (CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_GUIDE_PALETTE), parent, PaletteProc, 0) == nullptr) {
+  if (CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_GUIDE_PALETTE), parent, PaletteProc,
+                         0) == nullptr) {
     paletteHook.reset();
     openPalette = nullptr;
     parent_ = nullptr;
@@ -356,7 +374,8 @@ void GuidedWorkflowPalette::ClosePaletteForGood() {
 }
 
 void GuidedWorkflowPalette::PlaceBesidePalette(HWND dialog) const {
-  if (window_ == nullptr || !record_.StepEnabled(static_cast<int>(WorkflowStep::OutputSize))) return;
+  if (window_ == nullptr || !record_.StepEnabled(static_cast<int>(WorkflowStep::OutputSize)))
+    return;
   RECT own{};
   RECT box{};
   RECT button{};
@@ -413,7 +432,8 @@ void GuidedWorkflowPalette::LayoutStepButtons() {
     stripHome_ = ItemRect(window_, IDC_GUIDE_STRIP);
     footerHome_ = ItemRect(window_, IDC_GUIDE_FOOTER);
     int k = 0;
-    for (int id : {IDC_GUIDE_PLAY, IDC_GUIDE_STOP, IDC_GUIDE_PREFS}) footerItemsHome_[k++] = ItemRect(window_, id);
+    for (int id : {IDC_GUIDE_PLAY, IDC_GUIDE_STOP, IDC_GUIDE_PREFS})
+      footerItemsHome_[k++] = ItemRect(window_, id);
     placesTaken_ = true;
   }
   // The enabled steps take the places from the top in step order; the others leave.
@@ -463,8 +483,10 @@ void GuidedWorkflowPalette::LayoutStepButtons() {
 
 void GuidedWorkflowPalette::InitPaletteWindow(HWND window) {
   MoveToSavedPosition(window, kPalettePositionSlot);
-  SendDlgItemMessageA(window, IDC_GUIDE_PLAY, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(playImage_.Get()));
-  SendDlgItemMessageA(window, IDC_GUIDE_STOP, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(stopImage_.Get()));
+  SendDlgItemMessageA(window, IDC_GUIDE_PLAY, BM_SETIMAGE, IMAGE_BITMAP,
+                      reinterpret_cast<LPARAM>(playImage_.Get()));
+  SendDlgItemMessageA(window, IDC_GUIDE_STOP, BM_SETIMAGE, IMAGE_BITMAP,
+                      reinterpret_cast<LPARAM>(stopImage_.Get()));
   Subclass(window, IDC_GUIDE_STRIP, StripProc, &stripProc);
   Subclass(window, IDC_GUIDE_MARKER_LEFT, LeftMarkerProc, &leftMarkerProc);
   Subclass(window, IDC_GUIDE_MARKER_RIGHT, RightMarkerProc, &rightMarkerProc);
@@ -482,18 +504,22 @@ void GuidedWorkflowPalette::UpdatePaletteButtons() {
   }
   const bool playing = Playing();
   for (const WorkflowStepInfo& info : WorkflowSteps()) {
-    const bool active = !playing && (info.step != WorkflowStep::GlobalColour || CurrentFrameIsRgb());
+    const bool active =
+        !playing && (info.step != WorkflowStep::GlobalColour || CurrentFrameIsRgb());
     const HBITMAP bitmap = StepBitmap(info.buttonId, active);
     if (bitmap != nullptr) {
-      SendDlgItemMessageA(window_, info.buttonId, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+      SendDlgItemMessageA(window_, info.buttonId, BM_SETIMAGE, IMAGE_BITMAP,
+                          reinterpret_cast<LPARAM>(bitmap));
     } else {
       EnableItem(window_, info.buttonId, !playing);
     }
   }
   const HBITMAP play = playing ? playingImage_.Get() : playImage_.Get();
   const HBITMAP stop = playing ? stopImage_.Get() : stopIdleImage_.Get();
-  SendDlgItemMessageA(window_, IDC_GUIDE_PLAY, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(play));
-  SendDlgItemMessageA(window_, IDC_GUIDE_STOP, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(stop));
+  SendDlgItemMessageA(window_, IDC_GUIDE_PLAY, BM_SETIMAGE, IMAGE_BITMAP,
+                      reinterpret_cast<LPARAM>(play));
+  SendDlgItemMessageA(window_, IDC_GUIDE_STOP, BM_SETIMAGE, IMAGE_BITMAP,
+                      reinterpret_cast<LPARAM>(stop));
   if (playing) {
     autoPlayCommand_ = kAutoPlayCommand;
     autoPlayDue_ = GetTickCount() + kAutoPlayDelayMs;
@@ -523,7 +549,8 @@ void GuidedWorkflowPalette::HighlightCurrentStep() {
   highlighted_ = record_.currentStep;
   MoveMarkersToHighlight();
   const WorkflowStepInfo* info = StepInfo(highlighted_);
-  if (info != nullptr && GetForegroundWindow() == window_ && GetFocus() != GetDlgItem(window_, info->buttonId)) {
+  if (info != nullptr && GetForegroundWindow() == window_ &&
+      GetFocus() != GetDlgItem(window_, info->buttonId)) {
     SetFocus(GetDlgItem(window_, info->buttonId));
   }
   ShowStepHelpText(true);
@@ -537,7 +564,8 @@ void GuidedWorkflowPalette::DestroyHelpWindow() {
 void GuidedWorkflowPalette::ShowStepHelpText(bool replace) {
   if (replace) DestroyHelpWindow();
   const WorkflowStepInfo* info = StepInfo(record_.currentStep);
-  if (helpWindow_ != nullptr || record_.showHelpText == 0 || window_ == nullptr || info == nullptr) return;
+  if (helpWindow_ != nullptr || record_.showHelpText == 0 || window_ == nullptr || info == nullptr)
+    return;
   RECT anchor{};
   RECT own{};
   (void)ItemWindowRect(window_, info->buttonId, &anchor);
@@ -617,7 +645,8 @@ void GuidedWorkflowPalette::RunCurrentStep() {
   const bool wasBusy = busy_;
   busy_ = true;
   const WorkflowStepInfo* info = StepInfo(record_.currentStep);
-  const bool skipped = info == nullptr || !record_.StepEnabled(record_.currentStep) || (info->rgbOnly && !CurrentFrameIsRgb());
+  const bool skipped = info == nullptr || !record_.StepEnabled(record_.currentStep) ||
+                       (info->rgbOnly && !CurrentFrameIsRgb());
   if (!skipped) {
     HighlightCurrentStep();
     if (info->step == WorkflowStep::Process) {
@@ -672,8 +701,8 @@ bool GuidedWorkflowPalette::HandlePaletteCommand(int command, int notification) 
   if (info == nullptr || info->buttonId != command) return false;
   if (notification == BN_CLICKED || notification == BN_DOUBLECLICKED) {
     if (state_ == WorkflowState::Idle) {
-      const bool freshFocus =
-          notification == BN_CLICKED && focusButton_ == command && GetTickCount() - focusTime_ < kSecondClickMs;
+      const bool freshFocus = notification == BN_CLICKED && focusButton_ == command &&
+                              GetTickCount() - focusTime_ < kSecondClickMs;
       if (!freshFocus) {
         SetCurrentStep(step);
         if (record_.currentStep == highlighted_) {
@@ -707,7 +736,8 @@ bool GuidedWorkflowPalette::HandlePaletteCommand(int command, int notification) 
   return false;
 }
 
-INT_PTR GuidedWorkflowPalette::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR GuidedWorkflowPalette::HandleMessage(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
   INT_PTR result = FALSE;
   bool follow = false;
   switch (message) {
@@ -742,7 +772,8 @@ INT_PTR GuidedWorkflowPalette::HandleMessage(HWND window, UINT message, WPARAM w
       break;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) {
-        if (const WorkflowStepInfo* info = StepInfo(highlighted_)) SetFocus(GetDlgItem(window, info->buttonId));
+        if (const WorkflowStepInfo* info = StepInfo(highlighted_))
+          SetFocus(GetDlgItem(window, info->buttonId));
         ShowStepHelpText(false);
       } else {
         DestroyHelpWindow();
@@ -751,8 +782,10 @@ INT_PTR GuidedWorkflowPalette::HandleMessage(HWND window, UINT message, WPARAM w
       return FALSE;
     case WM_WINDOWPOSCHANGED: {
       const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if ((position->flags & SWP_NOMOVE) == 0) SetSavedPosition(kPalettePositionSlot, position->x, position->y);
-      if (GetActiveWindow() == window && helpWindow_ != nullptr && (position->flags & SWP_NOMOVE) == 0) {
+      if ((position->flags & SWP_NOMOVE) == 0)
+        SetSavedPosition(kPalettePositionSlot, position->x, position->y);
+      if (GetActiveWindow() == window && helpWindow_ != nullptr &&
+          (position->flags & SWP_NOMOVE) == 0) {
         ShowStepHelpText(true);
       }
       return FALSE;
@@ -794,8 +827,8 @@ void GuidedWorkflowPalette::RunPalettePreferences() {
   const WorkflowPaletteRecord savedRecord = record_;
   state_ = WorkflowState::Idle;
   EnableOwnWindows(false);
-  const INT_PTR ended =
-      DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_GUIDE_PREFERENCES), window_, PreferencesProc, 0);
+  const INT_PTR ended = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_GUIDE_PREFERENCES),
+                                        window_, PreferencesProc, 0);
   EnableOwnWindows(true);
   state_ = savedState;
   autoPlayDue_ = GetTickCount() + kAutoPlayDelayMs;
@@ -812,19 +845,24 @@ void GuidedWorkflowPalette::RunPalettePreferences() {
   MoveMarkersToHighlight();
 }
 
-INT_PTR GuidedWorkflowPalette::HandlePreferencesMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR GuidedWorkflowPalette::HandlePreferencesMessage(HWND dialog, UINT message, WPARAM wParam,
+                                                        LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       MoveToSavedPosition(dialog, kPreferencesPositionSlot);
       SetWindowTextA(dialog, LoadModuleString(IDS_GUIDE_PREFERENCES_TITLE).c_str());
       for (const WorkflowStepInfo& info : WorkflowSteps()) {
-        CheckDlgButton(dialog, info.checkboxId, record_.StepEnabled(static_cast<int>(info.step)) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(
+            dialog, info.checkboxId,
+            record_.StepEnabled(static_cast<int>(info.step)) ? BST_CHECKED : BST_UNCHECKED);
         EnableItem(dialog, info.checkboxId, true);
         SendDlgItemMessageA(dialog, info.buttonId, BM_SETIMAGE, IMAGE_BITMAP,
                             reinterpret_cast<LPARAM>(StepBitmap(info.buttonId, true)));
       }
-      CheckDlgButton(dialog, IDC_GUIDE_OPEN_AT_START, record_.openAtStartup != 0 ? BST_CHECKED : BST_UNCHECKED);
-      CheckDlgButton(dialog, IDC_GUIDE_HELP_TEXT, record_.showHelpText != 0 ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(dialog, IDC_GUIDE_OPEN_AT_START,
+                     record_.openAtStartup != 0 ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(dialog, IDC_GUIDE_HELP_TEXT,
+                     record_.showHelpText != 0 ? BST_CHECKED : BST_UNCHECKED);
       AddDialogTooltips(IDD_GUIDE_PREFERENCES, dialog);
       SetTimer(dialog, kHelpLineTimer, kHelpLineTimerMs, nullptr);
       return TRUE;
@@ -838,7 +876,8 @@ INT_PTR GuidedWorkflowPalette::HandlePreferencesMessage(HWND dialog, UINT messag
         record_.openAtStartup = IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0;
       } else if (id == IDC_GUIDE_HELP_TEXT) {
         record_.showHelpText = IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0;
-      } else if (const int step = StepFromControlId(id); step != 0 && StepInfo(step)->checkboxId == id) {
+      } else if (const int step = StepFromControlId(id);
+                 step != 0 && StepInfo(step)->checkboxId == id) {
         const bool on = IsDlgButtonChecked(dialog, id) == BST_CHECKED;
         if (!SetStepEnabledKeepingTwo(&record_, step, on)) {
           CheckDlgButton(dialog, id, on ? BST_UNCHECKED : BST_CHECKED);
@@ -852,7 +891,8 @@ INT_PTR GuidedWorkflowPalette::HandlePreferencesMessage(HWND dialog, UINT messag
       return TRUE;
     case WM_WINDOWPOSCHANGED: {
       const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if ((position->flags & SWP_NOMOVE) == 0) SetSavedPosition(kPreferencesPositionSlot, position->x, position->y);
+      if ((position->flags & SWP_NOMOVE) == 0)
+        SetSavedPosition(kPreferencesPositionSlot, position->x, position->y);
       return FALSE;
     }
     case WM_NOTIFY:

@@ -70,12 +70,13 @@ struct HelpMenuItem {
 };
 // The items a help menu offers for the requests, in order; `labelText` gives the text of a
 // label id. Empty when no request's key is in the index.
-[[nodiscard]] std::vector<HelpMenuItem> BuildHelpMenuItems(std::span<const HelpLink> links, const HelpIndex& index,
-                                                           const std::function<std::string(std::int32_t)>& labelText);
+[[nodiscard]] std::vector<HelpMenuItem> BuildHelpMenuItems(
+    std::span<const HelpLink> links, const HelpIndex& index,
+    const std::function<std::string(std::int32_t)>& labelText);
 
 // The choices to offer: those whose file exists (`fileExists`) or that are always offered.
-[[nodiscard]] std::vector<HelpChoice> OfferedHelpChoices(std::span<const HelpChoice> choices,
-                                                         const std::function<bool(const HelpChoice&)>& fileExists);
+[[nodiscard]] std::vector<HelpChoice> OfferedHelpChoices(
+    std::span<const HelpChoice> choices, const std::function<bool(const HelpChoice&)>& fileExists);
 // The one-record request that opening a choice makes.
 [[nodiscard]] HelpLink HelpLinkForChoice(const HelpChoice& choice);
 

@@ -52,7 +52,8 @@ std::string ReadFolder(const char* key) {
   return folder;
 }
 
-void LoadIndex(HelpSystem& help, const std::string& pluginFolder, const char* indexName, const std::string& folder) {
+void LoadIndex(HelpSystem& help, const std::string& pluginFolder, const char* indexName,
+               const std::string& folder) {
   PrefXmlDocument document;
   if (!kEditionKey.empty()) {
     const std::string name = EditionIndexName(indexName, kEditionKey);
@@ -92,7 +93,8 @@ bool FileExists(const std::string& path) {
 }
 
 HINSTANCE ShellOpen(const std::string& path) {
-  return ShellExecuteA(PluginState().mainWindow, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  return ShellExecuteA(PluginState().mainWindow, "open", path.c_str(), nullptr, nullptr,
+                       SW_SHOWNORMAL);
 }
 
 // Opens an installed guide or movie; no program for it gets its own message.
@@ -101,11 +103,13 @@ void OpenHelpFile(const std::string& path, HelpType type) {
   if (result == kNoAssociation) {
     char text[1024];
     if (type == HelpType::Guide) {
-      std::snprintf(text, sizeof text, LoadModuleString(IDS_HELP_NO_PDF_READER).c_str(), path.c_str());
+      std::snprintf(text, sizeof text, LoadModuleString(IDS_HELP_NO_PDF_READER).c_str(),
+                    path.c_str());
       const std::string full = std::string(text) + "\n" + LoadModuleString(IDS_HELP_INSTALL_READER);
       (void)ShowTextAlert(ModuleInstance(), IDS_ERROR_CAPTION, full.c_str(), false);
     } else {
-      std::snprintf(text, sizeof text, LoadModuleString(IDS_HELP_NO_MOVIE_PLAYER).c_str(), path.c_str());
+      std::snprintf(text, sizeof text, LoadModuleString(IDS_HELP_NO_MOVIE_PLAYER).c_str(),
+                    path.c_str());
       (void)ShowTextAlert(ModuleInstance(), IDS_ERROR_CAPTION, text, false);
     }
   } else if (result <= 32) {
@@ -132,7 +136,9 @@ void OpenHelp(HelpType type, std::string_view key) {
   }
 }
 
-void OpenLink(const HelpLink& link) { OpenHelp(link.type == HelpType::Guide ? HelpType::Guide : HelpType::Movie, link.key); }
+void OpenLink(const HelpLink& link) {
+  OpenHelp(link.type == HelpType::Guide ? HelpType::Guide : HelpType::Movie, link.key);
+}
 
 class PopupMenu {
  public:
@@ -153,9 +159,11 @@ int ChooseFromMenu(const std::vector<std::string>& labels, POINT point, HWND own
   const PopupMenu menu;
   if (!menu.Get()) return -1;
   for (std::size_t i = 0; i < labels.size(); ++i) {
-    InsertMenuA(menu.Get(), static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, kFirstHelpCommand + i, labels[i].c_str());
+    InsertMenuA(menu.Get(), static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, kFirstHelpCommand + i,
+                labels[i].c_str());
   }
-  const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu.Get(), kMenuFlags, point.x, point.y, 0, owner, nullptr));
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenu(menu.Get(), kMenuFlags, point.x, point.y, 0, owner, nullptr));
   if (chosen < kFirstHelpCommand || chosen >= kFirstHelpCommand + labels.size()) return -1;
   return static_cast<int>(chosen - kFirstHelpCommand);
 }
@@ -221,15 +229,18 @@ void ShowMissingHelpDialog(const HelpLink& link) {
   LinkMessageDialog dialog;
   dialog.messageId = IDS_HELP_FILE_NOT_FOUND;
   if (const HelpIndexEntry* entry = Help().index.Find(link.key)) {
-    dialog.SetFirstCaptionId(link.type == HelpType::Guide ? IDS_HELP_GUIDE_MISSING : IDS_HELP_MOVIE_MISSING);
-    dialog.firstTarget = BuildHelpLink(*entry, link.type, LoadModuleString(IDS_HELP_SERVICE_ADDRESS));
+    dialog.SetFirstCaptionId(link.type == HelpType::Guide ? IDS_HELP_GUIDE_MISSING
+                                                          : IDS_HELP_MOVIE_MISSING);
+    dialog.firstTarget =
+        BuildHelpLink(*entry, link.type, LoadModuleString(IDS_HELP_SERVICE_ADDRESS));
   }
   const bool movie = link.type == HelpType::Movie;
   dialog.SetSecondCaptionId(link.type == HelpType::Guide ? IDS_HELP_GUIDE_INSTALLER
                             : movie                      ? IDS_HELP_MOVIE_INSTALLER
                                                          : IDS_HELP_GUIDE_MISSING);
   dialog.secondTarget =
-      LoadModuleString(movie ? IDS_HELP_MOVIE_DOWNLOADS : IDS_HELP_GUIDE_DOWNLOADS) + kInstallerAnchor;
+      LoadModuleString(movie ? IDS_HELP_MOVIE_DOWNLOADS : IDS_HELP_GUIDE_DOWNLOADS) +
+      kInstallerAnchor;
   (void)dialog.RunModal();
 }
 
@@ -243,7 +254,8 @@ bool FindDocumentationOnCd(std::string& path) {
     std::string candidate(drive);
     if (!candidate.empty() && candidate.back() == '\\') candidate.pop_back();
     candidate += kCdInstaller;
-    const HANDLE file = CreateFileA(candidate.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE file =
+        CreateFileA(candidate.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       CloseHandle(file);
       path = candidate;

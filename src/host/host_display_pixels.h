@@ -33,7 +33,8 @@ inline constexpr std::int32_t kHostPixelMapVersion = 1;
 inline constexpr std::int32_t kHostImageModeRgb = 3;
 
 // The host draws `source` at (targetRow, targetColumn) of the device context; 0 is success.
-using HostDisplayPixelsProc = std::int16_t (*)(const HostPixelMap* source, const HostPixelRect* sourceRect,
+using HostDisplayPixelsProc = std::int16_t (*)(const HostPixelMap* source,
+                                               const HostPixelRect* sourceRect,
                                                std::int32_t targetRow, std::int32_t targetColumn,
                                                void* platformContext);
 
@@ -46,6 +47,7 @@ void ConnectHostDisplayPixels(const AcquireRecord* host, const OptionsRecord& op
 void DisconnectHostDisplayPixels();
 
 // Describes packed RGB rows (3 bytes a pixel, top row first) for the host.
-[[nodiscard]] HostPixelMap DescribeRgbRows(const std::uint8_t* rows, std::int32_t width, std::int32_t height);
+[[nodiscard]] HostPixelMap DescribeRgbRows(const std::uint8_t* rows, std::int32_t width,
+                                           std::int32_t height);
 
 }  // namespace vq

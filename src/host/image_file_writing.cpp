@@ -50,9 +50,10 @@ FinalImageRows::Progress ProgressOf(std::int32_t sequenceNumber, std::int32_t im
     if (ProgressLevel() == 0) return false;
     // The window counts in 32 bits; a turned image's area may pass that.
     const std::int64_t scale = total > INT32_MAX ? total / INT32_MAX + 1 : 1;
-    return UpdateProgress(static_cast<std::int32_t>(done / scale), static_cast<std::int32_t>(total / scale),
-                          counted ? sequenceNumber : kNoCounter, counted ? imageCount : kNoCounter, kAnySteps,
-                          false) ||
+    return UpdateProgress(static_cast<std::int32_t>(done / scale),
+                          static_cast<std::int32_t>(total / scale),
+                          counted ? sequenceNumber : kNoCounter, counted ? imageCount : kNoCounter,
+                          kAnySteps, false) ||
            ProgressCancelled();
   };
 }
@@ -65,7 +66,8 @@ std::vector<std::uint8_t> FrameIptc(const FrameSettings& frame, ResourceFile dev
   constexpr std::uint32_t kLargestIptc = 65'535;  // one JPEG segment
   std::uint32_t size = 0;
   if (frame.iptcRecordId < kFirstIptcRecordId ||
-      !GetRecordSize(deviceStore, kIptcRecordType, frame.iptcRecordId, &size) || size == 0 || size > kLargestIptc) {
+      !GetRecordSize(deviceStore, kIptcRecordType, frame.iptcRecordId, &size) || size == 0 ||
+      size > kLargestIptc) {
     return {};
   }
   std::vector<std::uint8_t> iptc(size);
@@ -103,18 +105,20 @@ class FilmCurveCopyOff {
   FilmCurves* curves_;
 };
 
-WriteCode WriteRows(WriterType type, const std::filesystem::path& target, OutputImage& image, FinalImageRows& rows,
-                    const FrameSettings& frame) {
+WriteCode WriteRows(WriterType type, const std::filesystem::path& target, OutputImage& image,
+                    FinalImageRows& rows, const FrameSettings& frame) {
   const PluginStateBlock& state = PluginState();
   switch (type) {
     case WriterType::Tiff:
       return MakeTiffWriter()->Write(target, image, rows);
     case WriterType::Jpeg:
-      return MakeJpegWriter(ToWriteOptions(LoadJpegOptions(state.preferencesStore)))->Write(target, image, rows);
+      return MakeJpegWriter(ToWriteOptions(LoadJpegOptions(state.preferencesStore)))
+          ->Write(target, image, rows);
     case WriterType::EpsOrDcs:
       if (OutputFormatOfCode(state.settings.options.SaveFile_FileFormat) == OutputFormat::Dcs) {
         const DcsOptions dcs = LoadDcsOptions(state.preferencesStore);
-        return (dcs.multipleFiles != 0 ? MakeDcsPlateFilesWriter() : MakeDcsWriter())->Write(target, image, rows);
+        return (dcs.multipleFiles != 0 ? MakeDcsPlateFilesWriter() : MakeDcsWriter())
+            ->Write(target, image, rows);
       }
       return MakeEpsWriter()->Write(target, image, rows);
     case WriterType::PlainRows:
@@ -125,7 +129,8 @@ WriteCode WriteRows(WriterType type, const std::filesystem::path& target, Output
   return WriteCode::Unsupported;
 }
 
-WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount, bool* cancelled) {
+WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount,
+                            bool* cancelled) {
   PluginStateBlock& state = PluginState();
   const std::optional<std::string> location = ReadOutputLocation(state.preferencesStore);
   SourceImageState& source = CurrentSourceImage();
@@ -144,8 +149,10 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
   }
   FinalImageSteps steps = FinalImageStepsFor(frame, options, source, transparency);
   const OutputColourModel model = steps.model;
-  if (run.Open(source, frame, options, transparency, std::move(steps)) != ProcessingRunError::None) {
-    return run.OutputError() != OutputConversionError::None ? WriteCode::Unsupported : WriteCode::SourceFailed;
+  if (run.Open(source, frame, options, transparency, std::move(steps)) !=
+      ProcessingRunError::None) {
+    return run.OutputError() != OutputConversionError::None ? WriteCode::Unsupported
+                                                            : WriteCode::SourceFailed;
   }
   const BandFormat format = run.Format();
   const WriterRowLayout layout =
@@ -155,8 +162,8 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
   const FreeRotation rotation{&rotator,           run.RotationAngle(), frame.unrotatedRect[2],
                               frame.unrotatedRect[3], frame.areaWidth, frame.areaHeight};
   FinalImageRows rows = run.RotationAngle() != 0.0f
-                            ? FinalImageRows(run.Bands(), format, run.Orientation(), layout, rotation,
-                                             ProgressOf(sequenceNumber, imageCount))
+                            ? FinalImageRows(run.Bands(), format, run.Orientation(), layout,
+                                             rotation, ProgressOf(sequenceNumber, imageCount))
                             : FinalImageRows(run.Bands(), format, run.Orientation(), layout,
                                              ProgressOf(sequenceNumber, imageCount));
   if (rows.Width() == 0 || rows.Height() == 0) return WriteCode::Unsupported;
@@ -168,10 +175,13 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
                  : model == OutputColourModel::Lab ? OutputColour::Lab
                                                    : OutputColour::Rgb;
   image.bitsPerSample = format.depth;
-  // A frame always has its output resolution; a record without one is written at the usual print one.
+  // A frame always has its output resolution; a record without one is written at the usual print
+  // one.
   constexpr double kPrintResolution = 300.0;
-  image.xResolution = image.yResolution = frame.outputResolution > 0 ? frame.outputResolution : kPrintResolution;
-  const bool carriesMetadata = type == WriterType::Tiff || type == WriterType::Jpeg || type == WriterType::EpsOrDcs;
+  image.xResolution = image.yResolution =
+      frame.outputResolution > 0 ? frame.outputResolution : kPrintResolution;
+  const bool carriesMetadata =
+      type == WriterType::Tiff || type == WriterType::Jpeg || type == WriterType::EpsOrDcs;
   SourceMetadata metadata;
   ExifMetadata exif;
   if (carriesMetadata) {
@@ -194,8 +204,9 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
 
 }  // namespace
 
-WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount, bool* cancelled,
-                         std::int32_t sizeHint, std::int32_t displaySizeHint, bool cacheMode) {
+WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount,
+                         bool* cancelled, std::int32_t sizeHint, std::int32_t displaySizeHint,
+                         bool cacheMode) {
   // The hints size buffers that this writing does not need; the cache flag is the dust pass's.
   (void)sizeHint;
   (void)displaySizeHint;

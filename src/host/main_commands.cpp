@@ -69,7 +69,8 @@ void SaveFramesToFiles(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   PluginStateBlock& state = PluginState();
   const HWND scanWindow = ScanWindowHandle();
-  if (!GetBatchOutputPath(scanWindow != nullptr ? scanWindow : window, nullptr, BatchOutputKind::Scan)) {
+  if (!GetBatchOutputPath(scanWindow != nullptr ? scanWindow : window, nullptr,
+                          BatchOutputKind::Scan)) {
     return;  // cancelled: nothing is written and the window stays as it was
   }
   g.busy = BusyState::LongOperation;
@@ -77,8 +78,9 @@ void SaveFramesToFiles(HWND window) {
   state.settings.currentSettings = CurrentFrame();
   if (state.settings.options.SaveFile_Batch != 0) {
     // A batch writes the stored frames, so the list is stored first.
-    const FourCC type = FrameRecordType(FrameRecordFamily::EditedFrame,
-                                        state.transparencyMode != 0 ? FrameSource::Transparency : FrameSource::Reflective, 0);
+    const FourCC type = FrameRecordType(
+        FrameRecordFamily::EditedFrame,
+        state.transparencyMode != 0 ? FrameSource::Transparency : FrameSource::Reflective, 0);
     (void)StoreFrameList(state.deviceStore, type, g.frames);
   }
   const bool saved = SaveAllFrames();
@@ -236,7 +238,8 @@ void DeleteCurrentFrame(HWND window) {
   if (PreviewZoomed()) {
     return;
   }
-  const int answer = ShowAlert(PluginState().moduleInstance, IDS_WARNING_CAPTION, IDS_CONFIRM_DELETE_ALL, true, window);
+  const int answer = ShowAlert(PluginState().moduleInstance, IDS_WARNING_CAPTION,
+                               IDS_CONFIRM_DELETE_ALL, true, window);
   if (answer == IDYES) {
     ResetAllPreviews(window);
   }
@@ -263,7 +266,8 @@ void ZoomRoad(HWND window) {
   char text[kZoomTextCapacity] = {};
   GetMenuItemText(GetButtonMenu(window, IDC_MAIN_ZOOM), 0, text, sizeof text);
   HMENU menu = GetButtonMenu(window, IDC_MAIN_ZOOM);
-  if (menu == nullptr || GetMenuStringA(menu, static_cast<UINT>(choice), text, sizeof text, MF_BYCOMMAND) <= 0) {
+  if (menu == nullptr ||
+      GetMenuStringA(menu, static_cast<UINT>(choice), text, sizeof text, MF_BYCOMMAND) <= 0) {
     return;
   }
   const int percent = atoi(text);
@@ -322,8 +326,10 @@ INT_PTR RunCommand(HWND window, int id) {
       RunPrescanBody(window);
       return TRUE;
     case IDC_MAIN_QUICK_HELP:
-      ShowHelpLinks({InitHelpLink(HelpType::Guide, "GuideGuide", IDS_HELP_GUIDE_FILE, IDS_HELP_QUICK_START, false),
-                     InitHelpLink(HelpType::Guide, "GuideUpgrade", 0, IDS_HELP_UPGRADE_ADDENDUM, false)});
+      ShowHelpLinks(
+          {InitHelpLink(HelpType::Guide, "GuideGuide", IDS_HELP_GUIDE_FILE, IDS_HELP_QUICK_START,
+                        false),
+           InitHelpLink(HelpType::Guide, "GuideUpgrade", 0, IDS_HELP_UPGRADE_ADDENDUM, false)});
       return TRUE;
     case IDC_MAIN_MOVIE:
       ShowHelpLinks({InitHelpLink(HelpType::Movie, "MovieMain", IDS_HELP_MAIN_MOVIE, 0, false)});
@@ -331,10 +337,12 @@ INT_PTR RunCommand(HWND window, int id) {
     case IDC_MAIN_PREVIEW:
       return TRUE;
     case IDC_MAIN_GUIDE:
-      if (GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) guide->TogglePalette(window);
+      if (GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette())
+        guide->TogglePalette(window);
       return TRUE;
     case IDM_MAIN_CLOSE_GUIDE:
-      if (GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) guide->ClosePaletteForGood();
+      if (GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette())
+        guide->ClosePaletteForGood();
       return TRUE;
     case IDC_MAIN_ABOUT:
       (void)ShowAboutBox(false, window, true);
@@ -452,7 +460,8 @@ INT_PTR HandleMainCommand(HWND window, WPARAM wParam, LPARAM) {
     return TRUE;
   }
   // Tools that are not part of this version stay off even when their command is posted.
-  const bool paletteItem = std::find(PaletteItemOrder().begin(), PaletteItemOrder().end(), id) != PaletteItemOrder().end();
+  const bool paletteItem = std::find(PaletteItemOrder().begin(), PaletteItemOrder().end(), id) !=
+                           PaletteItemOrder().end();
   if (paletteItem && !IsPaletteToolAvailable(id)) {
     return FALSE;
   }

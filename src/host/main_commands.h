@@ -11,6 +11,7 @@ namespace vq {
 [[nodiscard]] INT_PTR HandleMainCommand(HWND window, WPARAM wParam, LPARAM lParam);
 
 // The multi-sampling index after a click; Shift steps back. With no steps it stays 0.
-[[nodiscard]] std::int32_t NextMultiSamplingIndex(std::int32_t index, std::int32_t steps, bool back);
+[[nodiscard]] std::int32_t NextMultiSamplingIndex(std::int32_t index, std::int32_t steps,
+                                                  bool back);
 
 }  // namespace vq

@@ -61,7 +61,8 @@ constexpr const char* kFirstLaunchMovie = "FirstLaunchMovie.mov";
 // Sent as the "other window" of a caption change that the group passes on among itself.
 const HWND kGroupCaptionSender = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1));
 // The size grip: a scroll-bar child that the platform draws and sizes with.
-constexpr DWORD kSizeGripStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | SBS_SIZEGRIP;
+constexpr DWORD kSizeGripStyle =
+    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | SBS_SIZEGRIP;
 
 WindowHook msgFilterHook;
 WindowHook keyboardHook;
@@ -183,11 +184,12 @@ DialogClasses::DialogClasses() {
   main.lpfnWndProc = DialogClassProc;
   main.lpszClassName = kDialogClass;
   // Unshared icons, destroyed with the classes: a shared one would stay for every load.
-  largeIcon_ = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  largeIcon_ =
+      static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW), IMAGE_ICON,
+                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
   main.hIcon = largeIcon_;
-  smallIcon_ = static_cast<HICON>(
-      LoadImageA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW), IMAGE_ICON, kSmallIconSize, kSmallIconSize, 0));
+  smallIcon_ = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW), IMAGE_ICON,
+                                             kSmallIconSize, kSmallIconSize, 0));
   main.hIconSm = smallIcon_;
   RegisterClassExA(&main);
   WNDCLASSEXA floating = base;
@@ -281,12 +283,14 @@ void RecreateHelpLine(HWND window) {
   RECT r{};
   GetWindowRect(old, &r);
   MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
-  const auto style = static_cast<DWORD>(GetWindowLongPtrA(old, GWL_STYLE)) & ~static_cast<DWORD>(SS_SUNKEN);
+  const auto style =
+      static_cast<DWORD>(GetWindowLongPtrA(old, GWL_STYLE)) & ~static_cast<DWORD>(SS_SUNKEN);
   const auto font = reinterpret_cast<HFONT>(SendMessageA(old, WM_GETFONT, 0, 0));
   DestroyWindow(old);
-  HWND line = CreateWindowExA(0, "Static", "", style, r.left, r.top, r.right - r.left, r.bottom - r.top, window,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MAIN_HELP_LINE)),
-                              PluginState().moduleInstance, nullptr);
+  HWND line =
+      CreateWindowExA(0, "Static", "", style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                      window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MAIN_HELP_LINE)),
+                      PluginState().moduleInstance, nullptr);
   SendMessageA(line, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 }
 
@@ -295,9 +299,9 @@ void AddSizeGrip(HWND window) {
   GetClientRect(window, &client);
   const int w = GetSystemMetrics(SM_CXHSCROLL);
   const int h = GetSystemMetrics(SM_CYVSCROLL);
-  CreateWindowExA(0, "ScrollBar", "", kSizeGripStyle, client.right - w, client.bottom - h, w, h, window,
-                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MAIN_SIZE_GRIP)), PluginState().moduleInstance,
-                  nullptr);
+  CreateWindowExA(0, "ScrollBar", "", kSizeGripStyle, client.right - w, client.bottom - h, w, h,
+                  window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_MAIN_SIZE_GRIP)),
+                  PluginState().moduleInstance, nullptr);
 }
 
 void SetUpButtons(HWND window) {
@@ -411,7 +415,8 @@ BOOL InitMainWindow(HWND window) {
   // Image files dropped on the window become the run's source.
   DragAcceptFiles(window, TRUE);
   SetTimer(window, IDT_MAIN_HELP_LINE, kHelpLineTimerMs, nullptr);
-  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette(); guide && guide->OpenAtStartupRequested()) {
+  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
+      guide && guide->OpenAtStartupRequested()) {
     PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_MAIN_GUIDE, BN_CLICKED), 0);
   }
   return TRUE;
@@ -422,7 +427,8 @@ void OnDestroy(HWND window) {
   PluginStateBlock& state = PluginState();
   DragAcceptFiles(window, FALSE);
   // Stored for the view it was made for: the preview still knows whether it is zoomed.
-  (void)SaveMainWindowSize(state.preferencesStore, window, CurrentOriginalSituation(), PreviewZoomed());
+  (void)SaveMainWindowSize(state.preferencesStore, window, CurrentOriginalSituation(),
+                           PreviewZoomed());
   DisconnectFramePreview();
   DisconnectPreview();
   RemoveDialogTooltips(IDD_MAIN_WINDOW, window);
@@ -460,7 +466,9 @@ void OnTimer(HWND window, WPARAM timer) {
   if (g.foregroundOnce) {
     g.foregroundOnce = false;
     const OwnWindowHandles own = CurrentOwnWindows();
-    const HWND front = own.guide != nullptr ? own.guide : own.scanWindow != nullptr ? own.scanWindow : window;
+    const HWND front = own.guide != nullptr        ? own.guide
+                       : own.scanWindow != nullptr ? own.scanWindow
+                                                   : window;
     if (GetForegroundWindow() != front && !OpensLightTableAtStart()) {
       SetForegroundWindow(front);
     }
@@ -481,7 +489,8 @@ INT_PTR OnNotify(HWND window, NMHDR* notify) {
     // menu: it gets no text then, and a tooltip without text does not show.
     if (IsPopupMenuActive()) {
       reinterpret_cast<NMTTDISPINFOA*>(notify)->szText[0] = '\0';
-      reinterpret_cast<NMTTDISPINFOA*>(notify)->lpszText = reinterpret_cast<NMTTDISPINFOA*>(notify)->szText;
+      reinterpret_cast<NMTTDISPINFOA*>(notify)->lpszText =
+          reinterpret_cast<NMTTDISPINFOA*>(notify)->szText;
     } else {
       SupplyTooltipText(IDD_MAIN_WINDOW, window, notify);
     }
@@ -506,7 +515,8 @@ void OnSizing(HWND window, WPARAM edge, RECT* proposed) {
     return;
   }
   if (!g.resizeWatcher.Valid()) {
-    g.resizeWatcher = KernelHandle(CreateThread(nullptr, 0, ResizeWatcherThread, window, 0, nullptr));
+    g.resizeWatcher =
+        KernelHandle(CreateThread(nullptr, 0, ResizeWatcherThread, window, 0, nullptr));
   }
   if (g.sizeChangeGuard) {
     ConstrainMainWindowRect(window, static_cast<int>(edge), proposed);
@@ -530,7 +540,8 @@ void OnSize(HWND window, WPARAM kind) {
     return;
   }
   if (!g.initialising && CurrentSourceImage().HasSource()) {
-    (void)SaveMainWindowSize(PluginState().preferencesStore, window, CurrentOriginalSituation(), PreviewZoomed());
+    (void)SaveMainWindowSize(PluginState().preferencesStore, window, CurrentOriginalSituation(),
+                             PreviewZoomed());
   }
   // A size change without a border drag (maximising, fitting) is final at once; a drag is
   // read again when the button comes up.
@@ -724,17 +735,20 @@ MainWindowOutcome RunMainWindow() {
   SetHostPalettesShown(false);
   {
     const DialogClasses classes;
-    msgFilterHook = WindowHook(SetWindowsHookExA(WH_MSGFILTER, MainMessageFilterHook, nullptr, GetCurrentThreadId()));
+    msgFilterHook = WindowHook(
+        SetWindowsHookExA(WH_MSGFILTER, MainMessageFilterHook, nullptr, GetCurrentThreadId()));
     // Only this thread's keys: a hook for all threads would load the module into every
     // other program on the desktop.
-    keyboardHook = WindowHook(SetWindowsHookExA(WH_KEYBOARD, MainKeyboardHook, nullptr, GetCurrentThreadId()));
+    keyboardHook =
+        WindowHook(SetWindowsHookExA(WH_KEYBOARD, MainKeyboardHook, nullptr, GetCurrentThreadId()));
     CreateGuidedWorkflowPalette();
     HWND window = nullptr;
     {
       // The window's controls are made with the module's own common controls, so that they
       // follow the visual styles when the platform has them on.
       const VisualStyleScope styles;
-      window = CreateDialogParamA(state.moduleInstance, MAKEINTRESOURCEA(IDD_MAIN_WINDOW), nullptr, MainWindowProc, 0);
+      window = CreateDialogParamA(state.moduleInstance, MAKEINTRESOURCEA(IDD_MAIN_WINDOW), nullptr,
+                                  MainWindowProc, 0);
     }
     if (window != nullptr) {
       UpdateWindow(window);

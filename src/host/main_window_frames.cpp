@@ -80,8 +80,10 @@ void ConnectFramesToPreview(const FrameList& frames) {
     const FramePreview& preview = CurrentFramePreview();
     const ShortRect r = MapScanRectToPreview(CurrentPreviewSpace(preview), AreaOf(frame), false);
     const PixelRect client = UnorientedClientRect(preview);
-    const PixelRect cut{std::max<std::int32_t>(r.left, client.left), std::max<std::int32_t>(r.top, client.top),
-                        std::min<std::int32_t>(r.right, client.right), std::min<std::int32_t>(r.bottom, client.bottom)};
+    const PixelRect cut{std::max<std::int32_t>(r.left, client.left),
+                        std::max<std::int32_t>(r.top, client.top),
+                        std::min<std::int32_t>(r.right, client.right),
+                        std::min<std::int32_t>(r.bottom, client.bottom)};
     if (cut.right <= cut.left || cut.bottom <= cut.top) {
       return std::nullopt;
     }
@@ -112,7 +114,8 @@ void ConnectFramePreview(HWND window) {
   // Each frame's area shows that frame's own corrections; the frame code picks its film set.
   framePreview.calls.correctFrameArea = CorrectPreviewFrameArea;
   framePreview.calls.currentFrameChanged = [] {
-    if (!MainWindowState().frames.Empty()) FollowFrameFilmProfileSet(MainWindowState().frames.Head());
+    if (!MainWindowState().frames.Empty())
+      FollowFrameFilmProfileSet(MainWindowState().frames.Head());
   };
   framePreview.calls.measureDensitometerAt = [](POINT p) { MeasureDensitometerAt(p); };
   framePreview.calls.measureDensitometerAtCursor = MeasureDensitometerAtCursor;
@@ -138,8 +141,8 @@ FramePreview& CurrentFramePreview() {
 }
 
 void PaintFrameOutlines(HDC dc) {
-  if (framePreview.previewItem == nullptr || !CurrentSourceImage().HasSource() || framePreview.frames == nullptr ||
-      framePreview.frames->Empty()) {
+  if (framePreview.previewItem == nullptr || !CurrentSourceImage().HasSource() ||
+      framePreview.frames == nullptr || framePreview.frames->Empty()) {
     return;
   }
   ToggleFrameOutline(CurrentFramePreview(), dc);

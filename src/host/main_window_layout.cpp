@@ -72,7 +72,8 @@ RECT MonitorWorkAreaOf(HWND window) {
 // beside it.
 SIZE LeastPreviewSize(HWND window) {
   return SIZE{kMinimumPreviewWidth,
-              std::max<LONG>(kMinimumPreviewHeight, CurrentPaletteBottom() - ItemRect(window, IDC_MAIN_PREVIEW).top)};
+              std::max<LONG>(kMinimumPreviewHeight,
+                             CurrentPaletteBottom() - ItemRect(window, IDC_MAIN_PREVIEW).top)};
 }
 
 // A window rectangle moved into the work area, and cut to it where it is larger.
@@ -139,7 +140,8 @@ constexpr UINT_PTR kPreviewFrameSubclass = 1;
 // The frame item around the preview is a hole in the window: the window does not paint under
 // its children, and an etched frame paints only its edge. Its whole face is painted here, so
 // the gap between the edge and the preview never shows what the screen held before.
-LRESULT CALLBACK PreviewFrameProc(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+LRESULT CALLBACK PreviewFrameProc(HWND item, UINT message, WPARAM wParam, LPARAM lParam,
+                                  UINT_PTR id, DWORD_PTR) {
   switch (message) {
     case WM_ERASEBKGND:
       return 1;
@@ -210,12 +212,14 @@ void LayoutMainWindow(HWND window) {
   const RECT zoom{client.left, client.bottom - lineHeight - 2, frame.left + kHelpLineLeftGap + 5,
                   client.bottom - (VisualStylesActive() ? 0 : 1)};
   MoveItem(window, IDC_MAIN_ZOOM, zoom);
-  const RECT line{zoom.right, frame.bottom, frame.right - kHelpLineRightGap, frame.bottom + lineHeight};
+  const RECT line{zoom.right, frame.bottom, frame.right - kHelpLineRightGap,
+                  frame.bottom + lineHeight};
   MoveItem(window, IDC_MAIN_HELP_LINE, line);
 
   const int gw = GetSystemMetrics(SM_CXVSCROLL);
   const int gh = GetSystemMetrics(SM_CYHSCROLL);
-  MoveItem(window, IDC_MAIN_SIZE_GRIP, RECT{client.right - gw, client.bottom - gh, client.right, client.bottom});
+  MoveItem(window, IDC_MAIN_SIZE_GRIP,
+           RECT{client.right - gw, client.bottom - gh, client.right, client.bottom});
   InvalidateRect(window, nullptr, TRUE);
   KeepFramesInsideSource();
 }
@@ -231,8 +235,10 @@ void ConstrainMainWindowRect(HWND window, int edge, RECT* r) {
   // The palette's height is the least the preview may have, but never more than the screen
   // holds from where the preview starts.
   const SIZE least = LeastPreviewSize(window);
-  const int minWidth = std::max<int>(1, std::min<int>(least.cx, work.right - p.left - kDefaultExtraWidth));
-  const int minHeight = std::max<int>(1, std::min<int>(least.cy, work.bottom - p.top - kDefaultExtraHeight));
+  const int minWidth =
+      std::max<int>(1, std::min<int>(least.cx, work.right - p.left - kDefaultExtraWidth));
+  const int minHeight =
+      std::max<int>(1, std::min<int>(least.cy, work.bottom - p.top - kDefaultExtraHeight));
   const int mr = p.left + minWidth;
   const int mb = p.top + minHeight;
   const double c = ShownRatio();
@@ -303,7 +309,8 @@ void FitMainWindowToImage(HWND window, bool resize, bool ignoreStored) {
   dx = std::max(dx, work.left - current.left);
   dy = std::max(dy, work.top - current.top);
   if (dx != 0 || dy != 0) {
-    SetWindowPos(window, nullptr, current.left + dx, current.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, current.left + dx, current.top + dy, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     OffsetRect(&current, dx, dy);
     OffsetRect(&preview, dx, dy);
   }
@@ -316,8 +323,9 @@ void FitMainWindowToImage(HWND window, bool resize, bool ignoreStored) {
   // picture still has that shape and the size fits the screen.
   MainWindowSize stored;
   const RectD shown = ShownSourceArea();
-  const bool known = !ignoreStored && LoadMainWindowSize(state.preferencesStore, window, situation,
-                                                         SourceArea{shown.width, shown.height}, zoomed, &stored);
+  const bool known =
+      !ignoreStored && LoadMainWindowSize(state.preferencesStore, window, situation,
+                                          SourceArea{shown.width, shown.height}, zoomed, &stored);
   RECT r{};
   if (known && preview.left + stored.width + stored.rightMargin <= work.right &&
       preview.top + stored.height + stored.bottomMargin <= work.bottom) {
@@ -341,7 +349,8 @@ void FitMainWindowToImage(HWND window, bool resize, bool ignoreStored) {
   // A window that still reaches past the screen (its least size, a stored size from a
   // larger screen) is moved back onto it.
   r = KeptInside(r, work);
-  SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   LayoutMainWindow(window);
 }
 
@@ -380,7 +389,8 @@ void FitMainWindowToZoom(HWND window) {
   g.fittingToZoom = false;
   // A preview of another size is read again at it, as after a drag of the border.
   const RECT after = ItemRect(window, IDC_MAIN_PREVIEW);
-  if (after.right - after.left != before.right - before.left || after.bottom - after.top != before.bottom - before.top) {
+  if (after.right - after.left != before.right - before.left ||
+      after.bottom - after.top != before.bottom - before.top) {
     PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDM_MAIN_RESIZE_ENDED, 0), 0);
   }
 }

@@ -47,8 +47,8 @@ void PaintDisplayHistogram(HDC dc, const RECT& r) {
   Histogram green{};
   Histogram blue{};
   const DibView& view = lock.View();
-  HistogramOfDibRect(view, false, DibHistograms{&red, &green, &blue, nullptr, nullptr}, view.Bounds(), nullptr,
-                     nullptr);
+  HistogramOfDibRect(view, false, DibHistograms{&red, &green, &blue, nullptr, nullptr},
+                     view.Bounds(), nullptr, nullptr);
   std::uint32_t fullest = 1;
   for (const Histogram* h : {&red, &green, &blue}) {
     fullest = std::max(fullest, *std::max_element(h->begin(), h->end()));
@@ -62,7 +62,8 @@ void PaintDisplayHistogram(HDC dc, const RECT& r) {
     const HGDIOBJ old = SelectObject(dc, pen.Get());
     for (int level = 0; level < kHistogramLevels; ++level) {
       const int x = r.left + 1 + level * width / (kHistogramLevels - 1);
-      const int y = r.bottom - 1 - static_cast<int>(static_cast<double>((*counts)[level]) * height / fullest);
+      const int y =
+          r.bottom - 1 - static_cast<int>(static_cast<double>((*counts)[level]) * height / fullest);
       if (level == 0) {
         MoveToEx(dc, x, y, nullptr);
       } else {
@@ -75,7 +76,9 @@ void PaintDisplayHistogram(HDC dc, const RECT& r) {
 
 PictureSettingsHost MakeHost() {
   PictureSettingsHost host;
-  host.isCameraRaw = [] { return CurrentSourceImage().HasSource() && CurrentSourceImage().IsCameraRaw(); };
+  host.isCameraRaw = [] {
+    return CurrentSourceImage().HasSource() && CurrentSourceImage().IsCameraRaw();
+  };
   host.readFrame = []() -> std::optional<PictureFrameValues> {
     if (MainWindowState().frames.Empty()) {
       return std::nullopt;
@@ -155,8 +158,9 @@ void PickColourChartAt(HWND mainWindow, POINT inPreview) {
               inPreview.x + kChartPickSize / 2, inPreview.y + kChartPickSize / 2};
   IntersectRect(&square, &square, &client);
   const FramePreviewMapping mapping(CurrentFramePreview());
-  const ShortRect pixels{static_cast<std::int16_t>(square.top), static_cast<std::int16_t>(square.left),
-                         static_cast<std::int16_t>(square.bottom), static_cast<std::int16_t>(square.right)};
+  const ShortRect pixels{
+      static_cast<std::int16_t>(square.top), static_cast<std::int16_t>(square.left),
+      static_cast<std::int16_t>(square.bottom), static_cast<std::int16_t>(square.right)};
   const RectD scan = mapping.PreviewToScan(pixels);
   const PointD extent = source.ScanExtent();
   if (extent.x <= 0.0 || extent.y <= 0.0) {
@@ -165,8 +169,10 @@ void PickColourChartAt(HWND mainWindow, POINT inPreview) {
   // Scan units to the image's pixels, kept inside the image.
   const double perX = source.Info().width / extent.x;
   const double perY = source.Info().height / extent.y;
-  const auto left = static_cast<std::uint32_t>(std::clamp(scan.x * perX, 0.0, double(source.Info().width)));
-  const auto top = static_cast<std::uint32_t>(std::clamp(scan.y * perY, 0.0, double(source.Info().height)));
+  const auto left =
+      static_cast<std::uint32_t>(std::clamp(scan.x * perX, 0.0, double(source.Info().width)));
+  const auto top =
+      static_cast<std::uint32_t>(std::clamp(scan.y * perY, 0.0, double(source.Info().height)));
   const auto right = static_cast<std::uint32_t>(
       std::clamp((scan.x + scan.width) * perX, 0.0, double(source.Info().width)));
   const auto bottom = static_cast<std::uint32_t>(

@@ -32,7 +32,9 @@
 namespace vq {
 namespace {
 
-HWND PreviewItem(HWND window) { return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr; }
+HWND PreviewItem(HWND window) {
+  return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr;
+}
 
 // The largest size of the source's shape inside the control, in the source's own axes.
 SIZE FittedPreviewSize(const ImageInfo& info) {
@@ -67,8 +69,9 @@ bool RunMainPrescan(HWND window, std::int32_t width, std::int32_t height) {
 
 DisplayTransformChoice CurrentImageDisplayChoice() {
   const PluginStateBlock& block = PluginState();
-  return DisplayTransformChoice{CurrentImageInputTransform(block.settings.options, block.transparencyMode != 0),
-                                false, CurrentImageOutputIsGrey()};
+  return DisplayTransformChoice{
+      CurrentImageInputTransform(block.settings.options, block.transparencyMode != 0), false,
+      CurrentImageOutputIsGrey()};
 }
 
 void ConnectPreview(HWND window) {
@@ -86,7 +89,8 @@ void ConnectPreview(HWND window) {
     env.device.deviceName = DeviceDisplayName(*entry);
   }
   if (state.deviceCount > 0) {
-    env.device.firstVendorName = std::string(WithoutTrailingBlanks(DeviceNameText(state.deviceEntries[0].makerName)));
+    env.device.firstVendorName =
+        std::string(WithoutTrailingBlanks(DeviceNameText(state.deviceEntries[0].makerName)));
   }
   env.mode.transparency = state.transparencyMode != 0;
   env.previewItem = PreviewItem(window);
@@ -163,7 +167,8 @@ double CurrentPreviewScale(HWND window) {
 
 bool ShowSourceArea(HWND window, const RectD& area) {
   HWND item = PreviewItem(window);
-  if (!CurrentSourceImage().HasSource() || item == nullptr || area.width <= 0.0 || area.height <= 0.0) {
+  if (!CurrentSourceImage().HasSource() || item == nullptr || area.width <= 0.0 ||
+      area.height <= 0.0) {
     return false;
   }
   PreviewEnvironment& env = PreviewEnv();
@@ -196,7 +201,8 @@ bool ShowWholeSource(HWND window) {
     env.zoomed = false;
     return false;
   }
-  const bool shown = RefreshPreview(size.cx, size.cy, false) == static_cast<std::int16_t>(PrescanResult::Done);
+  const bool shown =
+      RefreshPreview(size.cx, size.cy, false) == static_cast<std::int16_t>(PrescanResult::Done);
   InvalidateRect(item, nullptr, TRUE);
   return shown;
 }
@@ -218,7 +224,8 @@ bool FitPreviewToControl(HWND window) {
   }
   // The preview read at another size, or in the other orientation, serves from its cache.
   if (ResizePreviewImage(size.cx, size.cy)) {
-    if (env.recomputeFrames && env.currentFrame != nullptr) env.recomputeFrames(*env.currentFrame, true);
+    if (env.recomputeFrames && env.currentFrame != nullptr)
+      env.recomputeFrames(*env.currentFrame, true);
     InvalidateRect(item, nullptr, TRUE);
     return true;
   }
@@ -226,7 +233,8 @@ bool FitPreviewToControl(HWND window) {
 }
 
 void PreviewTakesFrameOrientation(const FrameSettings& frame) {
-  PreviewEnv().orientation.Set(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
+  PreviewEnv().orientation.Set(frame.flipHorizontal != 0, frame.flipVertical != 0,
+                               frame.quarterTurns);
 }
 
 void SavePreviewOrientation() {

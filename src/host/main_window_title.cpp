@@ -35,8 +35,8 @@ std::string ModuleFileVersionText() {
   }
   char* value = nullptr;
   UINT length = 0;
-  if (!VerQueryValueA(data.data(), "\\StringFileInfo\\080904b0\\FileVersion", reinterpret_cast<void**>(&value),
-                      &length) ||
+  if (!VerQueryValueA(data.data(), "\\StringFileInfo\\080904b0\\FileVersion",
+                      reinterpret_cast<void**>(&value), &length) ||
       value == nullptr || length == 0) {
     return {};
   }
@@ -45,7 +45,8 @@ std::string ModuleFileVersionText() {
 
 std::string GetSelectedDeviceNameC() {
   const DeviceEntry* entry = SelectedDeviceEntry();
-  return entry != nullptr ? std::string(WithoutTrailingBlanks(DeviceNameText(entry->makerName))) : std::string();
+  return entry != nullptr ? std::string(WithoutTrailingBlanks(DeviceNameText(entry->makerName)))
+                          : std::string();
 }
 
 void SetMainWindowTitle() {

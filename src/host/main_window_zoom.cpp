@@ -29,7 +29,9 @@ constexpr int kSmallestZoomRect = 2;  // a dragged rectangle thinner than this i
 constexpr int kDibBits = 32;
 constexpr DWORD kZoomFlashMs = 300;  // how long a dragged zoom box stays on the old view
 
-HWND PreviewOf(HWND window) { return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr; }
+HWND PreviewOf(HWND window) {
+  return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr;
+}
 
 RECT PreviewClient(HWND window) {
   RECT client{};
@@ -61,7 +63,8 @@ RectD ViewAt(HWND window, double scale, PointD centre) {
 RectD SourceRectOf(const RECT& pixels) {
   const FramePreviewMapping mapping(CurrentFramePreview());
   const ShortRect r{static_cast<std::int16_t>(pixels.top), static_cast<std::int16_t>(pixels.left),
-                    static_cast<std::int16_t>(pixels.bottom), static_cast<std::int16_t>(pixels.right)};
+                    static_cast<std::int16_t>(pixels.bottom),
+                    static_cast<std::int16_t>(pixels.right)};
   return mapping.PreviewToScan(r);
 }
 
@@ -176,10 +179,11 @@ PackedDib KeptPictureFor(const RectD& area) {
   if (!store.displayImage || shown.width <= 0.0 || shown.height <= 0.0) {
     return {};
   }
-  const DibRect part{static_cast<std::int32_t>((area.x - shown.x) / shown.width * store.width),
-                     static_cast<std::int32_t>((area.y - shown.y) / shown.height * store.height),
-                     static_cast<std::int32_t>((area.x + area.width - shown.x) / shown.width * store.width),
-                     static_cast<std::int32_t>((area.y + area.height - shown.y) / shown.height * store.height)};
+  const DibRect part{
+      static_cast<std::int32_t>((area.x - shown.x) / shown.width * store.width),
+      static_cast<std::int32_t>((area.y - shown.y) / shown.height * store.height),
+      static_cast<std::int32_t>((area.x + area.width - shown.x) / shown.width * store.width),
+      static_cast<std::int32_t>((area.y + area.height - shown.y) / shown.height * store.height)};
   // Only a view inside the old one has its picture on the screen already.
   if (part.left < 0 || part.top < 0 || part.right > store.width || part.bottom > store.height ||
       part.right <= part.left || part.bottom <= part.top) {
@@ -247,7 +251,8 @@ double NextZoomOutStep() {
 
 void ZoomToSourceRect(HWND window, const RectD& rect, bool animate) {
   const SourceImageState& source = CurrentSourceImage();
-  if (!source.HasSource() || PreviewClient(window).right <= 0 || PreviewClient(window).bottom <= 0) {
+  if (!source.HasSource() || PreviewClient(window).right <= 0 ||
+      PreviewClient(window).bottom <= 0) {
     MessageBeep(MB_OK);
     return;
   }
@@ -271,9 +276,11 @@ void ZoomToSourceRect(HWND window, const RectD& rect, bool animate) {
   // What the fitted preview shows: the box, widened only where the window could not take
   // its shape (its least size, the screen).
   const RectD area =
-      FitRectToShape(asked, static_cast<double>(client.bottom) / std::max<LONG>(1, client.right), source.ScanExtent());
+      FitRectToShape(asked, static_cast<double>(client.bottom) / std::max<LONG>(1, client.right),
+                     source.ScanExtent());
   const double stored[4] = {area.x, area.y, area.width, area.height};
-  (void)SaveZoomInfo(state.preferencesStore, situation.quarterTurn, stored, client.right, client.bottom);
+  (void)SaveZoomInfo(state.preferencesStore, situation.quarterTurn, stored, client.right,
+                     client.bottom);
   PreviewEnv().keptPicture = kept ? &kept : nullptr;
   const bool shown = ShowSourceArea(window, area);
   PreviewEnv().keptPicture = nullptr;
@@ -344,7 +351,8 @@ void ClickOrDragZoom(HWND window) {
   {
     RubberRectangle band(PreviewOf(window));
     (void)FollowMouse(PreviewOf(window), MouseWait::Release, [&](POINT now) {
-      dragging = dragging || std::abs(now.x - press.x) >= kDragThreshold || std::abs(now.y - press.y) >= kDragThreshold;
+      dragging = dragging || std::abs(now.x - press.x) >= kDragThreshold ||
+                 std::abs(now.y - press.y) >= kDragThreshold;
       if (dragging) {
         r = Normalised(press, now, client);
         band.Show(r);
@@ -367,8 +375,10 @@ void ZoomToPercentAtCursor(HWND window, int percent) {
   }
   // What the percent shows, in pixels of the view as it is now.
   const double shrink = scale * 100.0 / percent;
-  const LONG width = std::max<LONG>(1, std::min<LONG>(client.right, static_cast<LONG>(client.right * shrink)));
-  const LONG height = std::max<LONG>(1, std::min<LONG>(client.bottom, static_cast<LONG>(client.bottom * shrink)));
+  const LONG width =
+      std::max<LONG>(1, std::min<LONG>(client.right, static_cast<LONG>(client.right * shrink)));
+  const LONG height =
+      std::max<LONG>(1, std::min<LONG>(client.bottom, static_cast<LONG>(client.bottom * shrink)));
   const auto centredOn = [&](POINT p) {
     const LONG left = std::clamp<LONG>(p.x - width / 2, 0, client.right - width);
     const LONG top = std::clamp<LONG>(p.y - height / 2, 0, client.bottom - height);

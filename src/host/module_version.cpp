@@ -31,7 +31,8 @@ std::string StringValue(std::vector<char>& data, const char* name) {
   char* value = nullptr;
   UINT size = 0;
   const std::string key = std::string(kStringBlock) + name;
-  if (!VerQueryValueA(data.data(), key.c_str(), reinterpret_cast<void**>(&value), &size) || !value || size == 0) {
+  if (!VerQueryValueA(data.data(), key.c_str(), reinterpret_cast<void**>(&value), &size) ||
+      !value || size == 0) {
     return {};
   }
   return std::string(value, strnlen(value, size));
@@ -62,7 +63,8 @@ std::string GetModuleFixedVersionText() {
     return {};
   }
   char text[64];
-  std::snprintf(text, sizeof text, "%lu.%lu.%lu.%lu", static_cast<unsigned long>(HIWORD(info->dwFileVersionMS)),
+  std::snprintf(text, sizeof text, "%lu.%lu.%lu.%lu",
+                static_cast<unsigned long>(HIWORD(info->dwFileVersionMS)),
                 static_cast<unsigned long>(LOWORD(info->dwFileVersionMS)),
                 static_cast<unsigned long>(HIWORD(info->dwFileVersionLS)),
                 static_cast<unsigned long>(LOWORD(info->dwFileVersionLS)));

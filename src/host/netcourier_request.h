@@ -38,7 +38,8 @@ struct NetcourierRequest {
 };
 static_assert(sizeof(NetcourierRequest) == 780);
 static_assert(std::is_trivially_copyable_v<NetcourierRequest>);
-static_assert(offsetof(NetcourierRequest, edition) == 24 && offsetof(NetcourierRequest, version) == 96 &&
+static_assert(offsetof(NetcourierRequest, edition) == 24 &&
+              offsetof(NetcourierRequest, version) == 96 &&
               offsetof(NetcourierRequest, welcomeFlag) == 112 &&
               offsetof(NetcourierRequest, firstText) == 120 &&
               offsetof(NetcourierRequest, secondText) == 376 &&

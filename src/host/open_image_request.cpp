@@ -15,15 +15,19 @@ constexpr std::size_t kSelectorOffset = kPathOffset + kPathCapacity;
 constexpr std::uint16_t kExpectedValue = 1;
 
 std::int32_t ReadInt32(std::span<const std::uint8_t> data, std::size_t at) {
-  const std::uint32_t v = static_cast<std::uint32_t>(data[at]) | static_cast<std::uint32_t>(data[at + 1]) << 8 |
-                          static_cast<std::uint32_t>(data[at + 2]) << 16 | static_cast<std::uint32_t>(data[at + 3]) << 24;
+  const std::uint32_t v = static_cast<std::uint32_t>(data[at]) |
+                          static_cast<std::uint32_t>(data[at + 1]) << 8 |
+                          static_cast<std::uint32_t>(data[at + 2]) << 16 |
+                          static_cast<std::uint32_t>(data[at + 3]) << 24;
   return static_cast<std::int32_t>(v);
 }
 
 }  // namespace
 
-std::optional<OpenImageRequest> ParseOpenImageRequest(std::span<const std::uint8_t> data, int sourceCount) {
-  if (data.size() < kOpenImageRequestSize || !std::equal(std::begin(kTag), std::end(kTag), data.begin())) {
+std::optional<OpenImageRequest> ParseOpenImageRequest(std::span<const std::uint8_t> data,
+                                                      int sourceCount) {
+  if (data.size() < kOpenImageRequestSize ||
+      !std::equal(std::begin(kTag), std::end(kTag), data.begin())) {
     return std::nullopt;
   }
   OpenImageRequest request;

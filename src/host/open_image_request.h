@@ -19,7 +19,7 @@ struct OpenImageRequest {
 
 // Refuses a short record, another tag, kind or value, a path without its terminator or an
 // empty one, and a selector beyond the `sourceCount` listed sources.
-[[nodiscard]] std::optional<OpenImageRequest> ParseOpenImageRequest(std::span<const std::uint8_t> data,
-                                                                    int sourceCount);
+[[nodiscard]] std::optional<OpenImageRequest> ParseOpenImageRequest(
+    std::span<const std::uint8_t> data, int sourceCount);
 
 }  // namespace vq

@@ -21,7 +21,8 @@ inline constexpr int kFirstHolderEntry = 3;
 // frames carry transparencies when the source says so.
 [[nodiscard]] constexpr OriginalType OriginalTypeAt(int position, bool holdersCarryTransparency) {
   if (position >= kFirstHolderEntry) {
-    return {holdersCarryTransparency, true, static_cast<std::int16_t>(position - kFirstHolderEntry)};
+    return {holdersCarryTransparency, true,
+            static_cast<std::int16_t>(position - kFirstHolderEntry)};
   }
   return {position == kTransparencyEntry, false, 0};
 }

@@ -30,7 +30,8 @@ bool WriteOutputLocation(ResourceFile store, const std::string& path) {
   std::memcpy(location.data(), path.data(), path.size());
   std::int32_t id = kOutputLocationId;
   (void)GetIndRecordId(store, kOutputLocationType, 1, &id);
-  return AddRecord(store, kOutputLocationType, id, location.data(), kOutputLocationBytes, kOutputLocationName);
+  return AddRecord(store, kOutputLocationType, id, location.data(), kOutputLocationBytes,
+                   kOutputLocationName);
 }
 
 }  // namespace vq

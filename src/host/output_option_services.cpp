@@ -10,8 +10,12 @@ namespace vq {
 
 void InstallOutputOptionDialogs() {
   FileDialogServices services = GetFileDialogServices();
-  services.openJpegOptions = [](HWND owner) { return OpenJpegOptionsDialog(owner, PluginState().preferencesStore); };
-  services.openDcsOptions = [](HWND owner) { return OpenDcsOptionsDialog(owner, PluginState().preferencesStore); };
+  services.openJpegOptions = [](HWND owner) {
+    return OpenJpegOptionsDialog(owner, PluginState().preferencesStore);
+  };
+  services.openDcsOptions = [](HWND owner) {
+    return OpenDcsOptionsDialog(owner, PluginState().preferencesStore);
+  };
   SetFileDialogServices(std::move(services));
 }
 

@@ -127,7 +127,8 @@ void OnInit(HWND dialog) {
   SaveForUndo();
   AddDialogTooltips(IDD_OUTPUT_SIZE, dialog);
   MoveToSavedPosition(dialog, kPositionSlot);
-  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) guide->PlaceBesidePalette(dialog);
+  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette())
+    guide->PlaceBesidePalette(dialog);
   SetTimer(dialog, kHelpAndCorrectionTimer, kHelpAndCorrectionTimerMs, nullptr);
 }
 
@@ -139,11 +140,13 @@ INT_PTR CALLBACK OutputSizeDialogProc(HWND dialog, UINT message, WPARAM wParam, 
       case WM_TIMER:
         if (wParam != kHelpAndCorrectionTimer) return FALSE;
         ShowHelpUnderCursor(dialog, IDD_OUTPUT_SIZE, nullptr);
-        if (state.pending.Pending() && state.pending.Due(GetTickCount())) CommitDialogCorrection(dialog);
+        if (state.pending.Pending() && state.pending.Due(GetTickCount()))
+          CommitDialogCorrection(dialog);
         return TRUE;
       case WM_WINDOWPOSCHANGED: {
         const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if ((position->flags & SWP_NOMOVE) == 0) SetSavedPosition(kPositionSlot, position->x, position->y);
+        if ((position->flags & SWP_NOMOVE) == 0)
+          SetSavedPosition(kPositionSlot, position->x, position->y);
         return FALSE;
       }
       case WM_NOTIFY:
@@ -169,7 +172,8 @@ void ShowDialogScreenField(HWND dialog) {
   if (frame == nullptr) return;
   const FramePageContext context = CurrentFramePageContext();
   WriteItem(dialog, IDC_OUTPUT_SIZE_SCREEN, ShownScreenRuling(*frame, context.units));
-  WriteItem(dialog, IDC_OUTPUT_SIZE_SCREEN_UNIT, LoadModuleString(ComputeFramePageLabels(frame, context).screenUnitString));
+  WriteItem(dialog, IDC_OUTPUT_SIZE_SCREEN_UNIT,
+            LoadModuleString(ComputeFramePageLabels(frame, context).screenUnitString));
 }
 
 void ShowDialogOutputSizes(HWND dialog, bool width, bool height) {
@@ -182,7 +186,8 @@ void ShowDialogOutputSizes(HWND dialog, bool width, bool height) {
                 FormatLength(ShownAreaOutputSize(*frame, context, axis), context.units));
     }
   }
-  WriteItem(dialog, IDC_OUTPUT_SIZE_LENGTH_UNIT, LoadModuleString(ComputeFramePageLabels(frame, context).lengthUnitString));
+  WriteItem(dialog, IDC_OUTPUT_SIZE_LENGTH_UNIT,
+            LoadModuleString(ComputeFramePageLabels(frame, context).lengthUnitString));
 }
 
 void ApplyOutputSizeDialogEdit(HWND dialog, int controlId) {
@@ -202,7 +207,8 @@ void ApplyDialogScreenField(HWND dialog) {
   FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr) return;
   const FramePageContext context = CurrentFramePageContext();
-  const EditResult result = ApplyScreenRulingField(frame, context, ItemText(dialog, IDC_OUTPUT_SIZE_SCREEN));
+  const EditResult result =
+      ApplyScreenRulingField(frame, context, ItemText(dialog, IDC_OUTPUT_SIZE_SCREEN));
   NoteCorrection(IDC_OUTPUT_SIZE_SCREEN, result);
   if (IsPending(IDC_OUTPUT_SIZE_SCREEN)) return;
   ShowDialogScreenField(dialog);
@@ -230,8 +236,8 @@ void RunOutputSizeDialog(HWND parent) {
   if (frame == nullptr) return;
   const FrameSettings before = *frame;
   EnableOwnWindows(false);
-  const INT_PTR ended =
-      DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OUTPUT_SIZE), parent, OutputSizeDialogProc, 0);
+  const INT_PTR ended = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OUTPUT_SIZE), parent,
+                                        OutputSizeDialogProc, 0);
   EnableOwnWindows(true);
   state = OutputSizeDialogState{};
   if (ended != IDOK) {

@@ -35,7 +35,9 @@ constexpr int kSizingZone = 4;  // pixels from a window corner where the platfor
 
 bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
-HWND PreviewOf(HWND window) { return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr; }
+HWND PreviewOf(HWND window) {
+  return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr;
+}
 
 std::map<int, HCURSOR>& LoadedCursors() {
   static std::map<int, HCURSOR> cursors;
@@ -50,13 +52,15 @@ struct CursorChoice {
 CursorChoice ChooseNormalCursor(POINT inControl, bool ctrl, bool shift, bool alt) {
   MainWindowGlobals& g = MainWindowState();
   if (ctrl && shift) {
-    return PreviewZoomed() ? CursorChoice{IDCUR_ZOOM_OUT, PendingAction::ZoomOut} : CursorChoice{IDCUR_NO_ZOOM};
+    return PreviewZoomed() ? CursorChoice{IDCUR_ZOOM_OUT, PendingAction::ZoomOut}
+                           : CursorChoice{IDCUR_NO_ZOOM};
   }
   if (ctrl) {
     if (alt && PreviewZoomed()) {
       return {IDCUR_FULL_VIEW, PendingAction::FullView};
     }
-    return NextZoomInStep() != 0.0 ? CursorChoice{IDCUR_ZOOM_IN, PendingAction::ZoomIn} : CursorChoice{IDCUR_NO_ZOOM};
+    return NextZoomInStep() != 0.0 ? CursorChoice{IDCUR_ZOOM_IN, PendingAction::ZoomIn}
+                                   : CursorChoice{IDCUR_NO_ZOOM};
   }
   if (shift) {
     return {IDCUR_MEASURE_POINT};
@@ -85,7 +89,8 @@ CursorChoice ChooseNormalCursor(POINT inControl, bool ctrl, bool shift, bool alt
 
 bool IsChildOfClass(HWND child, const char* className) {
   char name[32] = {};
-  return child != nullptr && GetClassNameA(child, name, sizeof name) > 0 && lstrcmpiA(name, className) == 0;
+  return child != nullptr && GetClassNameA(child, name, sizeof name) > 0 &&
+         lstrcmpiA(name, className) == 0;
 }
 
 bool InSizingZone(HWND window, POINT screen) {
@@ -104,8 +109,9 @@ HCURSOR OverviewCursor(int cursorId) {
     return it->second;
   }
   // Loaded unshared, so that they go with the main window and not with the process.
-  auto* cursor = static_cast<HCURSOR>(
-      LoadImageA(PluginState().moduleInstance, MAKEINTRESOURCEA(cursorId), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+  auto* cursor =
+      static_cast<HCURSOR>(LoadImageA(PluginState().moduleInstance, MAKEINTRESOURCEA(cursorId),
+                                      IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
   if (cursor != nullptr) {
     cursors[cursorId] = cursor;
   }
@@ -134,11 +140,13 @@ bool UpdateOverviewCursor(HWND window) {
   CursorChoice choice;
   HWND preview = PreviewOf(window);
   RECT previewRect{};
-  if (preview != nullptr && GetWindowRect(preview, &previewRect) && PtInRect(&previewRect, screen)) {
+  if (preview != nullptr && GetWindowRect(preview, &previewRect) &&
+      PtInRect(&previewRect, screen)) {
     POINT inControl = screen;
     ScreenToClient(preview, &inControl);
     if (g.mouseMode == MouseMode::Normal) {
-      choice = ChooseNormalCursor(inControl, KeyDown(VK_CONTROL), KeyDown(VK_SHIFT), KeyDown(VK_MENU));
+      choice =
+          ChooseNormalCursor(inControl, KeyDown(VK_CONTROL), KeyDown(VK_SHIFT), KeyDown(VK_MENU));
     } else if (g.mouseMode == MouseMode::ColorCheckerPick) {
       choice = {IDCUR_COLOR_CHECKER};
     }
@@ -154,7 +162,8 @@ bool UpdateOverviewCursor(HWND window) {
   POINT inWindow = screen;
   ScreenToClient(window, &inWindow);
   const HWND child = ChildWindowFromPointEx(window, inWindow, CWP_SKIPINVISIBLE);
-  if (IsChildOfClass(child, "Edit") || (child != nullptr && GetDlgCtrlID(child) == IDC_MAIN_SIZE_GRIP)) {
+  if (IsChildOfClass(child, "Edit") ||
+      (child != nullptr && GetDlgCtrlID(child) == IDC_MAIN_SIZE_GRIP)) {
     return false;
   }
   SetCursor(LoadCursorA(nullptr, IDC_ARROW));
@@ -321,8 +330,9 @@ static bool extremeShownByButton = false;
 LRESULT CALLBACK FrameInfoButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     const WNDPROC previous = MainWindowState().frameInfoProc;
-    const LRESULT result = previous != nullptr ? CallWindowProcA(previous, button, message, wParam, lParam)
-                                               : DefWindowProcA(button, message, wParam, lParam);
+    const LRESULT result = previous != nullptr
+                               ? CallWindowProcA(previous, button, message, wParam, lParam)
+                               : DefWindowProcA(button, message, wParam, lParam);
     if (message == WM_LBUTTONDOWN) {
       RECT r{};
       GetClientRect(button, &r);

@@ -28,7 +28,9 @@ std::uint8_t ClampByte(double value) {
 
 }  // namespace
 
-std::int32_t RoundHalfUp(double value) { return static_cast<std::int32_t>(std::floor(value + 0.5)); }
+std::int32_t RoundHalfUp(double value) {
+  return static_cast<std::int32_t>(std::floor(value + 0.5));
+}
 
 LabBytes RgbToLabBytes(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
   const double r = Linear(red), g = Linear(green), b = Linear(blue);

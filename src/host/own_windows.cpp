@@ -53,14 +53,16 @@ std::vector<HWND> OwnWindowLoopOrder(const OwnWindowHandles& h) {
   if (h.guide != nullptr) {
     list.push_back(h.guide);
   }
-  list.insert(list.end(), {h.scanWindow, h.floatingDensitometer, h.fixedPipettes, h.filmPalette, h.pictureSettings});
+  list.insert(list.end(), {h.scanWindow, h.floatingDensitometer, h.fixedPipettes, h.filmPalette,
+                           h.pictureSettings});
   if (h.lightTable != nullptr && h.lightTableVisible) {
     list.push_back(h.lightTable);
   }
   return list;
 }
 
-std::vector<HWND> OwnWindowActivationOrder(const OwnWindowHandles& h, bool includeMain, std::size_t capacity) {
+std::vector<HWND> OwnWindowActivationOrder(const OwnWindowHandles& h, bool includeMain,
+                                           std::size_t capacity) {
   const HWND order[] = {h.scanWindow,   h.floatingDensitometer,  h.guide,
                         h.fixedPipettes, h.workroster,           h.filmPalette,
                         h.pictureSettings, includeMain ? h.main : nullptr, h.lightTable};
@@ -80,7 +82,8 @@ OwnWindowHandles CurrentOwnWindows() {
   h.workroster = state.workrosterWindow;
   h.scanWindow = ScanWindowHandle();
   h.floatingDensitometer = GetFloatingDensitometer();
-  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette()) h.guide = guide->PaletteWindow();
+  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette())
+    h.guide = guide->PaletteWindow();
   h.pictureSettings = pictureSettingsHandle;
   h.lightTable = state.lightTableWindow;
   h.lightTableVisible = h.lightTable != nullptr && IsWindowVisible(h.lightTable);

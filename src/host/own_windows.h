@@ -26,8 +26,8 @@ struct OwnWindowHandles {
 // The loop's order; entries may be null, the light table only while it is visible.
 [[nodiscard]] std::vector<HWND> OwnWindowLoopOrder(const OwnWindowHandles& handles);
 // The activation order of the existing windows, at most `capacity` of them.
-[[nodiscard]] std::vector<HWND> OwnWindowActivationOrder(const OwnWindowHandles& handles, bool includeMain,
-                                                         std::size_t capacity);
+[[nodiscard]] std::vector<HWND> OwnWindowActivationOrder(const OwnWindowHandles& handles,
+                                                         bool includeMain, std::size_t capacity);
 
 // The run's windows now.
 [[nodiscard]] OwnWindowHandles CurrentOwnWindows();

@@ -42,7 +42,8 @@ bool ControlKeyDown() { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
 void ServeScanWindowMouse() {
   const HWND scan = ScanWindowHandle();
   MSG message;
-  if (scan == nullptr || !PeekMessageA(&message, scan, WM_MOUSEFIRST, WM_MBUTTONDBLCLK, PM_REMOVE)) {
+  if (scan == nullptr ||
+      !PeekMessageA(&message, scan, WM_MOUSEFIRST, WM_MBUTTONDBLCLK, PM_REMOVE)) {
     return;
   }
   const HACCEL table = ScanAccelerators();

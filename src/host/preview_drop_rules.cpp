@@ -16,7 +16,9 @@ std::uint32_t PreviewDropEffect(std::uint32_t keyState, std::uint32_t allowed) {
   const bool control = (keyState & kKeyControl) != 0;
   const bool shift = (keyState & kKeyShift) != 0;
   if (control || shift) {
-    const std::uint32_t asked = control && shift ? kEffectLink : control ? kEffectCopy : kEffectMove;
+    const std::uint32_t asked = control && shift ? kEffectLink
+                                : control        ? kEffectCopy
+                                                 : kEffectMove;
     return asked != kEffectLink && (allowed & asked) ? asked : kEffectNone;
   }
   if (allowed & kEffectMove) return kEffectMove;

@@ -26,6 +26,7 @@ struct DragOffset {
 
 // The offset of `outline` kept inside `client`: an edge that lies inside may move up to the
 // client's edge and no closer than 10 pixels to the opposite one.
-[[nodiscard]] DragOffset ClampDragOffset(const OutlineRect& outline, const OutlineRect& client, DragOffset offset);
+[[nodiscard]] DragOffset ClampDragOffset(const OutlineRect& outline, const OutlineRect& client,
+                                         DragOffset offset);
 
 }  // namespace vq

@@ -15,7 +15,9 @@ namespace {
 
 OutlineRect ToOutline(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-PixelRect Offset(const PixelRect& r, DragOffset d) { return {r.left + d.dx, r.top + d.dy, r.right + d.dx, r.bottom + d.dy}; }
+PixelRect Offset(const PixelRect& r, DragOffset d) {
+  return {r.left + d.dx, r.top + d.dy, r.right + d.dx, r.bottom + d.dy};
+}
 
 class PreviewDropTarget final : public ComObject<IDropTarget> {
  public:
@@ -23,7 +25,8 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
 
   void Rearm() { firstEnter_ = true; }
 
-  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override {
+  HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keyState, POINTL point,
+                                      DWORD* effect) override {
     if (!effect) return E_INVALIDARG;
     FORMATETC format = GlobalFormat(ScanParametersFormat());
     accepted_ = data && data->QueryGetData(&format) == S_OK;
@@ -46,7 +49,8 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
     const POINT at = ClientPoint(point);
     if (at.x == start_.x && at.y == start_.y) return S_OK;
     const DragOffset wanted{at.x - start_.x, at.y - start_.y};
-    const DragOffset offset = ClampDragOffset(ToOutline(outline_), ToOutline(ClientRectOf(*preview_)), wanted);
+    const DragOffset offset =
+        ClampDragOffset(ToOutline(outline_), ToOutline(ClientRectOf(*preview_)), wanted);
     if (offset.dx == offset_.dx && offset.dy == offset_.dy) return S_OK;
     DrawOutline(moving_, preview_->outlineStyle);  // inverted: drawing it again erases it
     offset_ = offset;
@@ -61,7 +65,8 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
     return S_OK;
   }
 
-  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keyState, POINTL, DWORD* effect) override {
+  HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keyState, POINTL,
+                                 DWORD* effect) override {
     if (!effect) return E_INVALIDARG;
     const DWORD granted = accepted_ ? PreviewDropEffect(keyState, *effect) : DROPEFFECT_NONE;
     if (accepted_) DrawAll();
@@ -82,7 +87,8 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
     FrameSettings dropped{};
     bool whole = GlobalSize(medium.hGlobal) >= sizeof dropped;
     if (const void* bytes = whole ? GlobalLock(medium.hGlobal) : nullptr) {
-      whole = AcceptStoredFrame({static_cast<const std::uint8_t*>(bytes), sizeof dropped}, &dropped, SanitizeContext());
+      whole = AcceptStoredFrame({static_cast<const std::uint8_t*>(bytes), sizeof dropped}, &dropped,
+                                SanitizeContext());
       GlobalUnlock(medium.hGlobal);
     } else {
       whole = false;
@@ -113,7 +119,9 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
     return context;
   }
 
-  [[nodiscard]] bool HasFrame() const { return preview_ && preview_->frames && !preview_->frames->Empty(); }
+  [[nodiscard]] bool HasFrame() const {
+    return preview_ && preview_->frames && !preview_->frames->Empty();
+  }
 
   POINT ClientPoint(POINTL point) const {
     POINT p{point.x, point.y};
@@ -144,8 +152,9 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
   // The frame keeps its size; its first corner goes where the moving outline's is.
   void MoveAreaToOutline(FrameSettings& frame) const {
     const FramePreviewMapping mapping(*preview_);
-    const ShortRect corner{static_cast<std::int16_t>(moving_.top), static_cast<std::int16_t>(moving_.left),
-                           static_cast<std::int16_t>(moving_.top + 1), static_cast<std::int16_t>(moving_.left + 1)};
+    const ShortRect corner{
+        static_cast<std::int16_t>(moving_.top), static_cast<std::int16_t>(moving_.left),
+        static_cast<std::int16_t>(moving_.top + 1), static_cast<std::int16_t>(moving_.left + 1)};
     const RectD target = mapping.PreviewToScan(corner);
     RectD area = AreaOf(frame);
     area.x = target.x;
@@ -164,7 +173,9 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
 
 }  // namespace
 
-IDropTarget* CreatePreviewDropTarget(FramePreview* preview) { return new (std::nothrow) PreviewDropTarget(preview); }
+IDropTarget* CreatePreviewDropTarget(FramePreview* preview) {
+  return new (std::nothrow) PreviewDropTarget(preview);
+}
 
 void RearmPreviewDropTarget(IDropTarget* target) {
   if (auto* preview = dynamic_cast<PreviewDropTarget*>(target)) preview->Rearm();

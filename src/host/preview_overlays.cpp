@@ -32,29 +32,32 @@ void DrawFrameNumbers(FramePreview& preview) {
   for (const FrameSettings& frame : *preview.frames) {
     const PixelRect r = DisplayedArea(preview, frame);
     const std::string text = std::to_string(++number);
-    TextOutA(dc.Get(), r.left + (r.right - r.left) / 2 - kNumberShiftX, r.top + (r.bottom - r.top) / 2 - kNumberShiftY,
-             text.c_str(), static_cast<int>(text.size()));
+    TextOutA(dc.Get(), r.left + (r.right - r.left) / 2 - kNumberShiftX,
+             r.top + (r.bottom - r.top) / 2 - kNumberShiftY, text.c_str(),
+             static_cast<int>(text.size()));
   }
   SelectClipRgn(dc.Get(), hadClip ? previous.Get() : nullptr);
 }
 
 bool ShowMaskOverlay(FramePreview& preview) {
-  if (!preview.displayImage || !*preview.displayImage || !preview.frames || preview.frames->Empty()) return false;
+  if (!preview.displayImage || !*preview.displayImage || !preview.frames || preview.frames->Empty())
+    return false;
   bool drawn = false;
   {
     const DibLock lock(*preview.displayImage);
     if (!lock) return false;
     const DibView& view = lock.View();
     const RECT image{0, 0, view.width, view.height};
-    drawn = DrawMaskRegion(preview.frames->Head().maskName, image, preview.view->previewZoomed, view.pixels, image,
-                           static_cast<int>(view.stride), view.PixelBytes());
+    drawn = DrawMaskRegion(preview.frames->Head().maskName, image, preview.view->previewZoomed,
+                           view.pixels, image, static_cast<int>(view.stride), view.PixelBytes());
   }
   if (drawn && preview.calls.paintPreviewBackground) preview.calls.paintPreviewBackground();
   return drawn;
 }
 
 void HideMaskOverlay(FramePreview& preview) {
-  if (!preview.renderImage || !preview.displayImage || !preview.frames || preview.frames->Empty()) return;
+  if (!preview.renderImage || !preview.displayImage || !preview.frames || preview.frames->Empty())
+    return;
   CopyDibPixels(*preview.renderImage, *preview.displayImage);
   ShadeWholeDib(*preview.displayImage, preview.shade);
   RecomputeFlags flags;
@@ -70,6 +73,8 @@ void HeldFrameArea::Hold(const FrameSettings& current) {
   held_ = true;
 }
 
-RectD HeldFrameArea::Get(const FrameSettings& current) const { return held_ ? area_ : AreaOf(current); }
+RectD HeldFrameArea::Get(const FrameSettings& current) const {
+  return held_ ? area_ : AreaOf(current);
+}
 
 }  // namespace vq

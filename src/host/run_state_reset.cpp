@@ -118,7 +118,8 @@ FourCC CurrentFrameRecordType() {
 
 void StoreCurrentFrames() {
   const MainWindowGlobals& g = MainWindowState();
-  if (!g.frames.Empty()) (void)StoreFrameList(PluginState().deviceStore, CurrentFrameRecordType(), g.frames);
+  if (!g.frames.Empty())
+    (void)StoreFrameList(PluginState().deviceStore, CurrentFrameRecordType(), g.frames);
 }
 
 void ResetScanState(const FrameSettings* source) {

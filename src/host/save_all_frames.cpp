@@ -93,15 +93,17 @@ void ShowRefusal(int textId) {
 }
 
 // Writes one frame under its name; the output location is the chosen one again afterwards.
-WriteCode SaveFrame(const FrameSettings& frame, OutputFormat format, WriterType type, const std::string& location,
-                    std::int32_t number, std::int32_t count, bool* cancelled) {
+WriteCode SaveFrame(const FrameSettings& frame, OutputFormat format, WriterType type,
+                    const std::string& location, std::int32_t number, std::int32_t count,
+                    bool* cancelled) {
   PluginStateBlock& state = PluginState();
   std::string name = location;
   BuildOutputFileName(format, name, kCompositePlate, FrameName(frame), number, count,
                       NamingOptionsOf(state.settings.options));
   if (!WriteOutputLocation(state.preferencesStore, name)) return WriteCode::Failed;
   state.settings.currentSettings = frame;
-  const WriteCode code = WriteImageFile(type, number, count, cancelled, kImageSizeHint, kDisplaySizeHint, false);
+  const WriteCode code =
+      WriteImageFile(type, number, count, cancelled, kImageSizeHint, kDisplaySizeHint, false);
   if (!WriteOutputLocation(state.preferencesStore, location)) return WriteCode::Failed;
   return code;
 }
@@ -135,14 +137,15 @@ bool SaveFrames() {
   bool saved = true;
   for (std::int32_t i = 0; i < count && saved; ++i) {
     bool cancelled = false;
-    const WriteCode code = SaveFrame(frames[static_cast<std::size_t>(i)], format, *type, *location, i + 1, count,
-                                     &cancelled);
+    const WriteCode code = SaveFrame(frames[static_cast<std::size_t>(i)], format, *type, *location,
+                                     i + 1, count, &cancelled);
     saved = code == WriteCode::Ok;
     if (saved) {
       // The running number of the naming pattern counts every image written.
       ++options.SaveFile_Save_FileExt_ID;
     } else if (!cancelled && code != WriteCode::Cancelled) {
-      ShowRefusal(code == WriteCode::Unsupported ? IDS_SAVE_LAYOUT_UNWRITABLE : IDS_SAVE_WRITE_FAILED);
+      ShowRefusal(code == WriteCode::Unsupported ? IDS_SAVE_LAYOUT_UNWRITABLE
+                                                 : IDS_SAVE_WRITE_FAILED);
     }
   }
   CloseProgress();

@@ -5,7 +5,15 @@
 namespace vq {
 namespace {
 
-enum class ScanTypeValue : std::int32_t { Colour = 0, Grey = 1, LineArt = 2, Colour48 = 3, Grey16 = 4, ColourHdr = 5, GreyHdr = 6 };
+enum class ScanTypeValue : std::int32_t {
+  Colour = 0,
+  Grey = 1,
+  LineArt = 2,
+  Colour48 = 3,
+  Grey16 = 4,
+  ColourHdr = 5,
+  GreyHdr = 6
+};
 constexpr int kFirstHdrPosition = 6;
 
 constexpr std::int32_t Value(ScanTypeValue v) { return static_cast<std::int32_t>(v); }
@@ -41,10 +49,13 @@ FilterType Code(int value) { return static_cast<FilterType>(value); }
 
 bool EntryAvailable(const ListEntry& entry) { return (entry.value & kListEntryUnavailable) == 0; }
 
-std::vector<ListEntry> BuildScanTypeEntries(const ListDevice& device, const ListTexts& texts, bool saveToFile) {
+std::vector<ListEntry> BuildScanTypeEntries(const ListDevice& device, const ListTexts& texts,
+                                            bool saveToFile) {
   std::vector<ListEntry> entries;
-  entries.push_back({DepthText(texts.colourTemplate, device.colourBits, 24, "->24", 24), Value(ScanTypeValue::Colour)});
-  entries.push_back({DepthText(texts.greyTemplate, device.greyBits, 8, "->8", 8), Value(ScanTypeValue::Grey)});
+  entries.push_back({DepthText(texts.colourTemplate, device.colourBits, 24, "->24", 24),
+                     Value(ScanTypeValue::Colour)});
+  entries.push_back(
+      {DepthText(texts.greyTemplate, device.greyBits, 8, "->8", 8), Value(ScanTypeValue::Grey)});
   if (device.sixteenBit || device.lineArtBits > 0) {
     const int depth = std::max(device.lineArtBits, 1);
     std::string text = DepthText(texts.lineArtTemplate, depth, 99, "", 1);
@@ -97,8 +108,9 @@ std::vector<FilterType> BuildFilterList(const ListDevice& device) {
   }
   list.push_back(FilterType::UnsharpMask);
   if (device.descreening) {
-    list.insert(list.end(), {FilterType::Descreen, FilterType::DescreenAndSharpen, FilterType::AutoDescreen,
-                             FilterType::AutoDescreenSharpen, FilterType::AutoDescreenStrong});
+    list.insert(list.end(),
+                {FilterType::Descreen, FilterType::DescreenAndSharpen, FilterType::AutoDescreen,
+                 FilterType::AutoDescreenSharpen, FilterType::AutoDescreenStrong});
   }
   list.push_back(FilterType::AdaptiveFilter);
   return list;
@@ -109,7 +121,8 @@ int FilterListPosition(const std::vector<FilterType>& list, FilterType code) {
   return found == list.end() ? 1 : static_cast<int>(found - list.begin()) + 1;
 }
 
-FilterType FilterCodeAtPosition(const std::vector<FilterType>& list, int position, FilterType previous) {
+FilterType FilterCodeAtPosition(const std::vector<FilterType>& list, int position,
+                                FilterType previous) {
   if (position < 1 || position > static_cast<int>(list.size())) {
     return FilterType::UnsharpMask;
   }
@@ -124,7 +137,8 @@ FilterType FilterCodeAtPosition(const std::vector<FilterType>& list, int positio
 }
 
 int FilterNameString(FilterType code) {
-  static constexpr int kNames[] = {10, 28, 12, 30, 37, 38, 39, 49, 0, 43, 44, 45, 46, 43201, 43203, 43213};
+  static constexpr int kNames[] = {10, 28, 12, 30, 37, 38,    39,    49,
+                                   0,  43, 44, 45, 46, 43201, 43203, 43213};
   const auto index = static_cast<std::size_t>(code);
   return index < std::size(kNames) ? kNames[index] : 0;
 }
@@ -144,7 +158,8 @@ int SelectScanMode(const ScanMode& mode, bool ownHost) {
 }
 
 OriginalList BuildOriginalEntries(const ListDevice& device, const std::string& reflective,
-                                  const std::string& transparency, bool transparencyOn, int adapterIndex) {
+                                  const std::string& transparency, bool transparencyOn,
+                                  int adapterIndex) {
   OriginalList list;
   list.transparency = transparencyOn;
   ListEntry reflectiveEntry{reflective, 0};
@@ -162,14 +177,16 @@ OriginalList BuildOriginalEntries(const ListDevice& device, const std::string& r
     list.entries.push_back({further, 0});
   }
   if (adapterIndex >= 0 && !device.furtherOriginals.empty()) {
-    list.selected = 3 + std::min(adapterIndex, static_cast<int>(device.furtherOriginals.size()) - 1);
+    list.selected =
+        3 + std::min(adapterIndex, static_cast<int>(device.furtherOriginals.size()) - 1);
   } else {
     list.selected = list.transparency ? 2 : 1;
   }
   return list;
 }
 
-std::int32_t PositiveNegativeValue(bool imageOpen, bool unconvertedOn, bool negativeOn, int filmIndex) {
+std::int32_t PositiveNegativeValue(bool imageOpen, bool unconvertedOn, bool negativeOn,
+                                   int filmIndex) {
   if (imageOpen && unconvertedOn) {
     return static_cast<std::int32_t>(PosNegValue::Unconverted);
   }
@@ -180,7 +197,8 @@ std::int32_t PositiveNegativeValue(bool imageOpen, bool unconvertedOn, bool nega
   return static_cast<std::int32_t>(PosNegValue::Positive);
 }
 
-bool ImageTypeFits(const FrameSettings& frame, int imageType, const ImageTypeCheck& check, bool storedMatches) {
+bool ImageTypeFits(const FrameSettings& frame, int imageType, const ImageTypeCheck& check,
+                   bool storedMatches) {
   constexpr int kLastPlainType = 11;
   if (imageType == 0) {
     return true;
@@ -223,7 +241,8 @@ bool ImageTypeFits(const FrameSettings& frame, int imageType, const ImageTypeChe
     const auto same = [&](auto member) {
       return blocks[0].*member == blocks[1].*member && blocks[1].*member == blocks[2].*member;
     };
-    if (flags.channelsAlike && !(same(&ToneBlock::shadow) && same(&ToneBlock::highlight))) return false;
+    if (flags.channelsAlike && !(same(&ToneBlock::shadow) && same(&ToneBlock::highlight)))
+      return false;
     if (flags.equalHighlight && !same(&ToneBlock::highlight)) return false;
     if (flags.equalShadow && !same(&ToneBlock::shadow)) return false;
   }

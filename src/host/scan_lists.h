@@ -48,8 +48,8 @@ struct ListTexts {
 };
 
 // Scan types (bit depths); the HDR entries are unavailable unless files are written.
-[[nodiscard]] std::vector<ListEntry> BuildScanTypeEntries(const ListDevice& device, const ListTexts& texts,
-                                                          bool saveToFile);
+[[nodiscard]] std::vector<ListEntry> BuildScanTypeEntries(const ListDevice& device,
+                                                          const ListTexts& texts, bool saveToFile);
 // The list position of the current frame's scan type; positions 8 and 9 are not listed.
 [[nodiscard]] int ScanTypePosition(const FrameSettings& frame);
 
@@ -79,14 +79,15 @@ struct OriginalList {
   bool transparency = false;  // the original kind after the device's limits
   int selected = 1;
 };
-[[nodiscard]] OriginalList BuildOriginalEntries(const ListDevice& device, const std::string& reflective,
-                                                const std::string& transparency, bool transparencyOn,
-                                                int adapterIndex);
+[[nodiscard]] OriginalList BuildOriginalEntries(const ListDevice& device,
+                                                const std::string& reflective,
+                                                const std::string& transparency,
+                                                bool transparencyOn, int adapterIndex);
 
 // Positive and negative; the value proper of a film-profile entry is 2 + its index.
 enum class PosNegValue : std::int32_t { Unconverted = 0, Positive = 1, Negative = 2 };
-[[nodiscard]] std::int32_t PositiveNegativeValue(bool imageOpen, bool unconvertedOn, bool negativeOn,
-                                                 int filmIndex);
+[[nodiscard]] std::int32_t PositiveNegativeValue(bool imageOpen, bool unconvertedOn,
+                                                 bool negativeOn, int filmIndex);
 
 // Whether the frame's image type still fits its tone blocks (built-in types only; stored
 // types are asked of `storedMatches`).
@@ -96,7 +97,7 @@ struct ImageTypeCheck {
   bool equalHighlight = false;
   bool equalShadow = false;
 };
-[[nodiscard]] bool ImageTypeFits(const FrameSettings& frame, int imageType, const ImageTypeCheck& check,
-                                 bool storedMatches);
+[[nodiscard]] bool ImageTypeFits(const FrameSettings& frame, int imageType,
+                                 const ImageTypeCheck& check, bool storedMatches);
 
 }  // namespace vq

@@ -80,14 +80,17 @@ bool GlobalColourDiffers(const FrameSettings& frame) {
   const BlockRange blocks = ExaminedBlocks(frame);
   for (int b = blocks.first; b <= blocks.last; ++b) {
     const std::int16_t* offsets = frame.globalCorrectionOffsets[b];
-    if (std::any_of(offsets + 1, offsets + 1 + kCorrectedOffsetPoints, [](std::int16_t v) { return v != 0; })) {
+    if (std::any_of(offsets + 1, offsets + 1 + kCorrectedOffsetPoints,
+                    [](std::int16_t v) { return v != 0; })) {
       return true;
     }
   }
   return false;
 }
 
-bool HighDynamicRange(const FrameSettings& frame) { return frame.bitsPerSample == 16 && frame.highDynamicRange != 0; }
+bool HighDynamicRange(const FrameSettings& frame) {
+  return frame.bitsPerSample == 16 && frame.highDynamicRange != 0;
+}
 
 struct ButtonImages {
   int normal;
@@ -99,19 +102,26 @@ ButtonImages ImagesOf(ScanToolButton button, const ButtonContext& context) {
   switch (button) {
     case ScanToolButton::Expert: return {IDB_TOOL_EXPERT, 0, IDB_TOOL_EXPERT_OFF, IDB_TOOL_EXPERT};
     case ScanToolButton::GlobalColour:
-      return {IDB_TOOL_GLOBAL_COLOUR, IDB_TOOL_GLOBAL_COLOUR_CHANGED, IDB_TOOL_GLOBAL_COLOUR_OFF, IDB_TOOL_GLOBAL_COLOUR};
+      return {IDB_TOOL_GLOBAL_COLOUR, IDB_TOOL_GLOBAL_COLOUR_CHANGED, IDB_TOOL_GLOBAL_COLOUR_OFF,
+              IDB_TOOL_GLOBAL_COLOUR};
     case ScanToolButton::SelectiveColour:
-      return {IDB_TOOL_SELECTIVE, IDB_TOOL_SELECTIVE_CHANGED, IDB_TOOL_SELECTIVE_OFF, IDB_TOOL_SELECTIVE};
+      return {IDB_TOOL_SELECTIVE, IDB_TOOL_SELECTIVE_CHANGED, IDB_TOOL_SELECTIVE_OFF,
+              IDB_TOOL_SELECTIVE};
     case ScanToolButton::Gradation:
-      return {IDB_TOOL_GRADATION, IDB_TOOL_GRADATION_CHANGED, IDB_TOOL_GRADATION_OFF, IDB_TOOL_GRADATION};
+      return {IDB_TOOL_GRADATION, IDB_TOOL_GRADATION_CHANGED, IDB_TOOL_GRADATION_OFF,
+              IDB_TOOL_GRADATION};
     case ScanToolButton::Histogram:
-      return {IDB_TOOL_HISTOGRAM, IDB_TOOL_HISTOGRAM_CHANGED, IDB_TOOL_HISTOGRAM_OFF, IDB_TOOL_HISTOGRAM};
+      return {IDB_TOOL_HISTOGRAM, IDB_TOOL_HISTOGRAM_CHANGED, IDB_TOOL_HISTOGRAM_OFF,
+              IDB_TOOL_HISTOGRAM};
     case ScanToolButton::AutoAdjust:
       return context.autoAlikeChannels
-                 ? ButtonImages{IDB_TOOL_AUTO_ALIKE, IDB_TOOL_AUTO_ALIKE_CHANGED, IDB_TOOL_AUTO_OFF, IDB_TOOL_AUTO_OPEN}
-                 : ButtonImages{IDB_TOOL_AUTO, IDB_TOOL_AUTO_CHANGED, IDB_TOOL_AUTO_OFF, IDB_TOOL_AUTO_OPEN};
+                 ? ButtonImages{IDB_TOOL_AUTO_ALIKE, IDB_TOOL_AUTO_ALIKE_CHANGED, IDB_TOOL_AUTO_OFF,
+                                IDB_TOOL_AUTO_OPEN}
+                 : ButtonImages{IDB_TOOL_AUTO, IDB_TOOL_AUTO_CHANGED, IDB_TOOL_AUTO_OFF,
+                                IDB_TOOL_AUTO_OPEN};
     case ScanToolButton::HighlightShadow:
-      return {IDB_TOOL_HIGHLIGHT_SHADOW, 0, IDB_TOOL_HIGHLIGHT_SHADOW_OFF, IDB_TOOL_HIGHLIGHT_SHADOW};
+      return {IDB_TOOL_HIGHLIGHT_SHADOW, 0, IDB_TOOL_HIGHLIGHT_SHADOW_OFF,
+              IDB_TOOL_HIGHLIGHT_SHADOW};
     case ScanToolButton::Zoom: break;
   }
   return {IDB_TOOL_ZOOM_IN, 0, IDB_TOOL_ZOOM_IN, IDB_TOOL_ZOOM_OUT};
@@ -147,9 +157,12 @@ bool ToolUnavailable(const FrameSettings& frame, ScanToolButton button) {
   return frame.bitsPerSample == 1 && button != ScanToolButton::Gradation;
 }
 
-bool ClickOpensTool(const FrameSettings& frame, ScanToolButton button) { return !ToolUnavailable(frame, button); }
+bool ClickOpensTool(const FrameSettings& frame, ScanToolButton button) {
+  return !ToolUnavailable(frame, button);
+}
 
-ButtonState ToolButtonState(const FrameSettings& frame, ScanToolButton button, const ButtonContext& context) {
+ButtonState ToolButtonState(const FrameSettings& frame, ScanToolButton button,
+                            const ButtonContext& context) {
   if (button == ScanToolButton::Zoom) {
     if (!context.open) {
       return {IDB_TOOL_ZOOM_IN, false};
@@ -172,7 +185,8 @@ ButtonState ToolButtonState(const FrameSettings& frame, ScanToolButton button, c
   return {images.normal, false};
 }
 
-BottomButtonTexts ComputeBottomButtonTexts(const FrameSettings* frame, const BottomButtonContext& context) {
+BottomButtonTexts ComputeBottomButtonTexts(const FrameSettings* frame,
+                                           const BottomButtonContext& context) {
   BottomButtonTexts texts;
   texts.optionString = context.altDown                          ? IDS_BUTTON_RESET
                        : context.shiftDown && !context.ctrlDown ? IDS_BUTTON_RESET_ALL
@@ -184,7 +198,8 @@ BottomButtonTexts ComputeBottomButtonTexts(const FrameSettings* frame, const Bot
   } else if (context.batchMode) {
     texts.scanString = IDS_BUTTON_PROCESS;
     texts.scanIcon = IDB_SCAN_BATCH;
-  } else if (frame != nullptr && frame->colorMode == static_cast<std::int32_t>(FrameColorMode::Color)) {
+  } else if (frame != nullptr &&
+             frame->colorMode == static_cast<std::int32_t>(FrameColorMode::Color)) {
     if (HighDynamicRange(*frame)) {
       texts.scanIcon = IDB_SCAN_RGB;
     } else if (context.rgbOutputForced) {
@@ -193,7 +208,8 @@ BottomButtonTexts ComputeBottomButtonTexts(const FrameSettings* frame, const Bot
       texts.scanIcon = IDB_SCAN_COLOUR;
     }
   } else {
-    texts.scanIcon = frame != nullptr && frame->bitsPerSample == 1 ? IDB_SCAN_LINE_ART : IDB_SCAN_GREY;
+    texts.scanIcon =
+        frame != nullptr && frame->bitsPerSample == 1 ? IDB_SCAN_LINE_ART : IDB_SCAN_GREY;
   }
   if (context.editingJob) {
     texts.prescanString = IDS_BUTTON_PREVIEW;
@@ -213,7 +229,8 @@ ToolZoneCursor ButtonZoneCursor(int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) {
     return ToolZoneCursor::MidTone;
   }
-  const float s = static_cast<float>(static_cast<double>(y) / height + static_cast<double>(x) / width);
+  const float s =
+      static_cast<float>(static_cast<double>(y) / height + static_cast<double>(x) / width);
   const double sum = s;
   if (sum < 0.66) {
     return ToolZoneCursor::Shadow;

@@ -44,7 +44,8 @@ struct ButtonContext {
   int zoomKind = 0;
   bool selectiveInUse = false;  // selective correction (colour) or grey conversion (grey)
   bool autoAlikeChannels = false;  // the image type treats the channels alike
-  bool autoMatchingActive = false; // colour matching of the input is on for the original, negatives off
+  bool autoMatchingActive =
+      false;  // colour matching of the input is on for the original, negatives off
 };
 [[nodiscard]] ButtonState ToolButtonState(const FrameSettings& frame, ScanToolButton button,
                                           const ButtonContext& context);

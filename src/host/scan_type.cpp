@@ -28,8 +28,8 @@ void FilterOff(FrameSettings* frame, ScanTypeOutcome* outcome) {
 void LeaveLineArt(FrameSettings* frame, const FrameSettings& scanSettings) {
   if (IsLineArt(*frame)) {
     frame->qFactor = scanSettings.qFactor;
-    frame->outputResolution =
-        static_cast<std::int16_t>(std::clamp(TruncateToInt32(frame->screenRuling * frame->qFactor), 0, kLargestResolution));
+    frame->outputResolution = static_cast<std::int16_t>(
+        std::clamp(TruncateToInt32(frame->screenRuling * frame->qFactor), 0, kLargestResolution));
   }
 }
 
@@ -43,12 +43,13 @@ void RemoveRotation(FrameSettings* frame, ScanTypeOutcome* outcome) {
   frame->areaTop = frame->unrotatedRect[1];
   frame->areaWidth = frame->unrotatedRect[2];
   frame->areaHeight = frame->unrotatedRect[3];
-  std::copy(std::begin(frame->unrotatedRect), std::end(frame->unrotatedRect), std::begin(frame->areaCopy));
+  std::copy(std::begin(frame->unrotatedRect), std::end(frame->unrotatedRect),
+            std::begin(frame->areaCopy));
   outcome->rotationRemoved = true;
 }
 
-void SixteenBit(FrameSettings* frame, FrameColorMode mode, bool hdr, const FrameSettings& scanSettings,
-                ScanTypeOutcome* outcome) {
+void SixteenBit(FrameSettings* frame, FrameColorMode mode, bool hdr,
+                const FrameSettings& scanSettings, ScanTypeOutcome* outcome) {
   LeaveLineArt(frame, scanSettings);
   SetMode(frame, mode, 16);
   frame->highDynamicRange = hdr ? 1 : 0;
@@ -73,9 +74,11 @@ void LimitResolution(FrameSettings* frame, const ScanDevice& device) {
   if (steps.empty() || smaller <= 0.0) {
     return;
   }
-  const double rMax = std::min<double>(std::trunc(steps.back() * static_cast<double>(device.maxScalePercent) / larger),
-                                       kLargestResolution);
-  const double rMin = std::ceil(steps.front() * static_cast<double>(device.minScalePercent) / smaller);
+  const double rMax = std::min<double>(
+      std::trunc(steps.back() * static_cast<double>(device.maxScalePercent) / larger),
+      kLargestResolution);
+  const double rMin =
+      std::ceil(steps.front() * static_cast<double>(device.minScalePercent) / smaller);
   double r = frame->outputResolution;
   if (r > rMax) {
     r = rMax;
@@ -96,7 +99,8 @@ ScanTypeOutcome SelectScanType(FrameSettings* frame, int type, const FrameSettin
   ScanTypeOutcome outcome;
   const auto chosen = static_cast<ScanType>(type);
   frame->highDynamicRange = 0;
-  const bool infraredType = chosen == ScanType::ColourHdrInfrared || chosen == ScanType::GreyHdrInfrared;
+  const bool infraredType =
+      chosen == ScanType::ColourHdrInfrared || chosen == ScanType::GreyHdrInfrared;
   if (!infraredType && frame->infraredWithHdr != 0) {
     frame->descratchMode = frame->savedDescratchMode;
     frame->infraredWithHdr = 0;
@@ -120,7 +124,8 @@ ScanTypeOutcome SelectScanType(FrameSettings* frame, int type, const FrameSettin
       break;
     case ScanType::Colour48:
     case ScanType::ColourHdr:
-      SixteenBit(frame, FrameColorMode::Color, chosen == ScanType::ColourHdr, scanSettings, &outcome);
+      SixteenBit(frame, FrameColorMode::Color, chosen == ScanType::ColourHdr, scanSettings,
+                 &outcome);
       break;
     case ScanType::Grey16:
     case ScanType::GreyHdr:

@@ -39,13 +39,23 @@ namespace {
 
 // Items that move up when the hidden mode list gives its row back.
 constexpr int Id(ScanToolButton button) { return static_cast<int>(button); }
-constexpr int kItemsBelowModeList[] = {
-    Id(ScanToolButton::Zoom),          Id(ScanToolButton::AutoAdjust),      Id(ScanToolButton::Histogram),
-    Id(ScanToolButton::Gradation),     Id(ScanToolButton::GlobalColour),    Id(ScanToolButton::SelectiveColour),
-    Id(ScanToolButton::HighlightShadow), Id(ScanToolButton::Expert),        IDC_SCAN_HEADING,
-    IDC_SCAN_EXPANDER,                 IDC_SCAN_TABS,                       IDC_SCAN_PRESCAN,
-    IDC_SCAN_SCAN,                     IDC_SCAN_CANCEL,                     IDC_SCAN_OPTION};
-constexpr int kCommandButtons[] = {IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CANCEL, IDC_SCAN_OPTION};
+constexpr int kItemsBelowModeList[] = {Id(ScanToolButton::Zoom),
+                                       Id(ScanToolButton::AutoAdjust),
+                                       Id(ScanToolButton::Histogram),
+                                       Id(ScanToolButton::Gradation),
+                                       Id(ScanToolButton::GlobalColour),
+                                       Id(ScanToolButton::SelectiveColour),
+                                       Id(ScanToolButton::HighlightShadow),
+                                       Id(ScanToolButton::Expert),
+                                       IDC_SCAN_HEADING,
+                                       IDC_SCAN_EXPANDER,
+                                       IDC_SCAN_TABS,
+                                       IDC_SCAN_PRESCAN,
+                                       IDC_SCAN_SCAN,
+                                       IDC_SCAN_CANCEL,
+                                       IDC_SCAN_OPTION};
+constexpr int kCommandButtons[] = {IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CANCEL,
+                                   IDC_SCAN_OPTION};
 // Commands that belong to the main window and are passed on to it unchanged: its buttons,
 // and the keys that close the run, open the job manager or close the guide for good.
 constexpr int kForwardedCommands[] = {IDCANCEL,         IDC_SCAN_PRESCAN,    IDC_SCAN_SCAN,
@@ -100,7 +110,8 @@ bool keyNoticeShown = false;  // in this run
 // the note's box is ticked: the note is modal, and shown at every press it would keep the
 // keys from ever reaching a window.
 bool HandleControlKey(const MSG& message) {
-  if (message.wParam != VK_CONTROL || (message.message != WM_KEYDOWN && message.message != WM_KEYUP)) {
+  if (message.wParam != VK_CONTROL ||
+      (message.message != WM_KEYDOWN && message.message != WM_KEYUP)) {
     return false;
   }
   if (message.message == WM_KEYUP) {
@@ -130,8 +141,8 @@ bool HandleDeleteKey(const MSG& message) {
   const HWND active = GetActiveWindow();
   const FrameList* frames = globals.session.frames;
   if (message.message != WM_KEYDOWN || deleteKeyDown || lstrcmpiA(className, "Edit") == 0 ||
-      (active != globals.window && active != globals.owner) || frames == nullptr || frames->CountFrames() < 2 ||
-      !globals.session.deleteCurrentFrame) {
+      (active != globals.window && active != globals.owner) || frames == nullptr ||
+      frames->CountFrames() < 2 || !globals.session.deleteCurrentFrame) {
     return false;
   }
   deleteKeyDown = true;
@@ -147,7 +158,8 @@ enum class ExtremeKey : std::uint8_t { None, Darkest, Brightest };
 ExtremeKey extremeKey = ExtremeKey::None;
 
 void EndExtremeDisplay() {
-  if (std::exchange(extremeKey, ExtremeKey::None) != ExtremeKey::None && globals.session.hideExtremePoint) {
+  if (std::exchange(extremeKey, ExtremeKey::None) != ExtremeKey::None &&
+      globals.session.hideExtremePoint) {
     globals.session.hideExtremePoint();
   }
 }
@@ -184,8 +196,8 @@ void HandleMaskKey(const MSG& message) {
     return;
   }
   const ScanWindowSession& s = globals.session;
-  if (message.message == WM_KEYDOWN && !maskOverlayShown && s.showMaskOverlay && IsOwnWindowActive() &&
-      GetForegroundWindow() == GetActiveWindow()) {
+  if (message.message == WM_KEYDOWN && !maskOverlayShown && s.showMaskOverlay &&
+      IsOwnWindowActive() && GetForegroundWindow() == GetActiveWindow()) {
     EndExtremeDisplay();
     maskOverlayShown = s.showMaskOverlay();
   } else if (message.message == WM_KEYUP && maskOverlayShown) {
@@ -201,8 +213,10 @@ LRESULT CALLBACK ScanWindowFilter(int code, WPARAM wParam, LPARAM lParam) {
     if (code == MSGF_DIALOGBOX && globals.window != nullptr && message != nullptr) {
       // Inside the densitometer its own page takes the keys: Ctrl+W docks or floats it.
       const HWND page = DensitometerPage();
-      const bool inPage = page != nullptr && (message->hwnd == page || IsChild(page, message->hwnd));
-      if (table != nullptr && TranslateAcceleratorA(inPage ? page : globals.window, table, message) != 0) {
+      const bool inPage =
+          page != nullptr && (message->hwnd == page || IsChild(page, message->hwnd));
+      if (table != nullptr &&
+          TranslateAcceleratorA(inPage ? page : globals.window, table, message) != 0) {
         return TRUE;
       }
       if (HandleDeleteKey(*message) || HandleControlKey(*message)) {
@@ -254,7 +268,9 @@ void ShowPage(HWND window, int index) {
   for (TabPage page : {TabPage::General, TabPage::Frame, TabPage::Densitometer}) {
     if (HWND shown = PageAt(page)) ShowWindow(shown, SW_HIDE);
   }
-  const HWND page = PageAt(index == 0 ? TabPage::General : index == 2 ? TabPage::Densitometer : TabPage::Frame);
+  const HWND page = PageAt(index == 0   ? TabPage::General
+                           : index == 2 ? TabPage::Densitometer
+                                        : TabPage::Frame);
   if (page == nullptr) {
     return;
   }
@@ -302,7 +318,8 @@ void AddTabs(HWND window) {
     TCITEMA item{};
     item.mask = TCIF_TEXT;
     item.pszText = text.data();
-    SendMessageA(tabs, TCM_INSERTITEMA, static_cast<WPARAM>(index++), reinterpret_cast<LPARAM>(&item));
+    SendMessageA(tabs, TCM_INSERTITEMA, static_cast<WPARAM>(index++),
+                 reinterpret_cast<LPARAM>(&item));
   }
 }
 
@@ -313,7 +330,8 @@ void SelectTab(HWND window, TabPage page) {
 
 // A picture a button gave back: a copy it made of ours is its own to delete, and so ours now.
 void ReleaseButtonPicture(HBITMAP previous) {
-  if (previous && previous != globals.scanFace.Get() && !IsScanWindowBitmap(previous)) DeleteObject(previous);
+  if (previous && previous != globals.scanFace.Get() && !IsScanWindowBitmap(previous))
+    DeleteObject(previous);
 }
 
 // The Scan button's face: its icon and its text side by side, so the label stays legible.
@@ -327,7 +345,8 @@ void DrawScanButtonBitmap(HWND window, int iconId, int stringId) {
   const std::string text = LoadModuleString(stringId);
   const HDC screen = GetDC(nullptr);
   const HDC dc = CreateCompatibleDC(screen);
-  const auto font = reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(window, IDC_SCAN_CANCEL), WM_GETFONT, 0, 0));
+  const auto font =
+      reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(window, IDC_SCAN_CANCEL), WM_GETFONT, 0, 0));
   SIZE textSize{};
   {
     ObjectSelection selectFont(dc, font);
@@ -345,7 +364,8 @@ void DrawScanButtonBitmap(HWND window, int iconId, int stringId) {
     const HDC iconDc = CreateCompatibleDC(dc);
     {
       ObjectSelection selectIcon(iconDc, icon);
-      BitBlt(dc, 0, (height - iconInfo.bmHeight) / 2, iconInfo.bmWidth, iconInfo.bmHeight, iconDc, 0, 0, SRCCOPY);
+      BitBlt(dc, 0, (height - iconInfo.bmHeight) / 2, iconInfo.bmWidth, iconInfo.bmHeight, iconDc,
+             0, 0, SRCCOPY);
     }
     DeleteDC(iconDc);
     ObjectSelection selectFont(dc, font);
@@ -381,10 +401,13 @@ void UpdateScanWindowBottomButtons(HWND window) {
   // run offers it.
   const bool resetting = context.altDown || (context.shiftDown && !context.ctrlDown);
   EnableItem(window, IDC_SCAN_OPTION,
-             resetting ? static_cast<bool>(globals.session.resetFrames) : static_cast<bool>(globals.session.runOptions));
+             resetting ? static_cast<bool>(globals.session.resetFrames)
+                       : static_cast<bool>(globals.session.runOptions));
   (void)SetItemTextIfChanged(window, IDC_SCAN_OPTION, LoadModuleString(texts.optionString).c_str());
-  (void)SetItemTextIfChanged(window, IDC_SCAN_PRESCAN, LoadModuleString(texts.prescanString).c_str());
-  const std::string cancel = LoadModuleString(CancelButtonString(globals.session.editingJob, false));
+  (void)SetItemTextIfChanged(window, IDC_SCAN_PRESCAN,
+                             LoadModuleString(texts.prescanString).c_str());
+  const std::string cancel =
+      LoadModuleString(CancelButtonString(globals.session.editingJob, false));
   if (SetItemTextIfChanged(window, IDC_SCAN_CANCEL, cancel.c_str())) {
     SendBasicModeCancelLabel(cancel);
   }
@@ -462,11 +485,13 @@ void UpdateScanWindowButton(HWND window, ScanToolButton button, bool open) {
   const HWND item = GetDlgItem(window, static_cast<int>(button));
   const bool available = ToolAvailable(button) && ClickOpensTool(flags, button);
   // A tool that is not part of this run shows its greyed face.
-  const HBITMAP shown = ScanWindowBitmap(available                       ? state.bitmap
-                                         : button == ScanToolButton::Zoom ? IDB_TOOL_ZOOM_IN_OFF
-                                                                          : UnavailableFace(button));
+  const HBITMAP shown =
+      ScanWindowBitmap(available                        ? state.bitmap
+                       : button == ScanToolButton::Zoom ? IDB_TOOL_ZOOM_IN_OFF
+                                                        : UnavailableFace(button));
   const bool pushed = GetPropA(item, kPushedProperty) != nullptr;
-  if (reinterpret_cast<HBITMAP>(GetWindowLongPtrA(item, GWLP_USERDATA)) != shown || pushed != state.pushed) {
+  if (reinterpret_cast<HBITMAP>(GetWindowLongPtrA(item, GWLP_USERDATA)) != shown ||
+      pushed != state.pushed) {
     SetWindowLongPtrA(item, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(shown));
     if (state.pushed) {
       SetPropA(item, kPushedProperty, item);
@@ -579,7 +604,8 @@ bool Contains(const int* begin, const int* end, int id) { return std::find(begin
 void KeepWindowInPlace(HWND window) {
   RECT rect{};
   GetWindowRect(window, &rect);
-  SetWindowPos(window, nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, rect.left, rect.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The commands that only the companion library's requests give.
@@ -600,7 +626,8 @@ void ShowHelpLine(HWND window) {
   RECT tabs{};
   GetWindowRect(GetDlgItem(window, IDC_SCAN_TABS), &tabs);
   if (PtInRect(&tabs, cursor) != 0) {
-    for (auto [page, id] : {std::pair{globals.generalPage, IDD_GENERAL_PAGE}, std::pair{globals.framePage, IDD_FRAME_PAGE},
+    for (auto [page, id] : {std::pair{globals.generalPage, IDD_GENERAL_PAGE},
+                            std::pair{globals.framePage, IDD_FRAME_PAGE},
                             std::pair{PageAt(TabPage::Densitometer), IDD_DENSITOMETER_PAGE}}) {
       if (page != nullptr && IsWindowVisible(page)) {
         ShowHelpUnderCursor(window, id, page);
@@ -615,7 +642,8 @@ bool OutputModelEnabled(const OutputModelEntry& entry) {
   const bool ppub = ScanHostIsPPUB();
   switch (entry.model) {
     case kColourMatchingModel:
-      return !ppub && globals.session.colourMatchingAvailable && globals.session.colourMatchingAvailable();
+      return !ppub && globals.session.colourMatchingAvailable &&
+             globals.session.colourMatchingAvailable();
     case kLabModel: return !ppub;
     case kTableCmykModel: return !ppub && ScanOptions().CMS_CMYK_Tab[0] != '\0';
     default: return true;
@@ -629,8 +657,10 @@ void ShowContextMenu(HWND window, POINT screen) {
   if (!globals.session.editingJob) {
     int active = -1;
     const std::vector<std::string> names = ScanSourceNames(&active);
-    for (int i = 0; i < static_cast<int>(names.size()) && kFirstSourceCommand + i <= kLastSourceCommand; ++i) {
-      const UINT flags = MF_STRING | (i == active ? MF_CHECKED : 0) | (globals.session.activateSource ? 0 : MF_GRAYED);
+    for (int i = 0;
+         i < static_cast<int>(names.size()) && kFirstSourceCommand + i <= kLastSourceCommand; ++i) {
+      const UINT flags = MF_STRING | (i == active ? MF_CHECKED : 0) |
+                         (globals.session.activateSource ? 0 : MF_GRAYED);
       AppendMenuA(menu, flags, kFirstSourceCommand + i, names[static_cast<std::size_t>(i)].c_str());
       ++entries;
     }
@@ -642,14 +672,16 @@ void ShowContextMenu(HWND window, POINT screen) {
     }
     for (const OutputModelEntry& entry : kOutputModels) {
       const bool enabled = OutputModelEnabled(entry);
-      if (!enabled && entry.model == kColourMatchingModel && options.CMS_Internal_to_Output == entry.model) {
+      if (!enabled && entry.model == kColourMatchingModel &&
+          options.CMS_Internal_to_Output == entry.model) {
         options.CMS_Internal_to_Output = kPlainRgbModel;
       }
       const std::string name = LoadModuleString(entry.name);
       if (name.empty()) {
         continue;
       }
-      const UINT flags = MF_STRING | (options.CMS_Internal_to_Output == entry.model ? MF_CHECKED : 0) |
+      const UINT flags = MF_STRING |
+                         (options.CMS_Internal_to_Output == entry.model ? MF_CHECKED : 0) |
                          (enabled ? 0 : MF_GRAYED);
       AppendMenuA(menu, flags, entry.command, name.c_str());
       ++entries;
@@ -679,7 +711,8 @@ bool SetZoneCursor(HWND window, HWND under) {
     ScreenToClient(button, &point);
     RECT client{};
     GetClientRect(button, &client);
-    globals.toolZone = static_cast<int>(ButtonZoneCursor(point.x, point.y, client.right, client.bottom));
+    globals.toolZone =
+        static_cast<int>(ButtonZoneCursor(point.x, point.y, client.right, client.bottom));
   }
   if (globals.toolZone == 0) {
     return false;
@@ -739,7 +772,9 @@ INT_PTR OnInitDialog(HWND window) {
 BOOL CALLBACK ReleaseItemPicture(HWND item, LPARAM) {
   char className[16] = {};
   GetClassNameA(item, className, sizeof className);
-  if (lstrcmpiA(className, "Static") != 0 || (GetWindowLongA(item, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP) return TRUE;
+  if (lstrcmpiA(className, "Static") != 0 ||
+      (GetWindowLongA(item, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP)
+    return TRUE;
   const auto picture = reinterpret_cast<HBITMAP>(SendMessageA(item, STM_SETIMAGE, IMAGE_BITMAP, 0));
   if (!picture) return TRUE;
   if (!IsScanWindowBitmap(picture)) DeleteObject(picture);
@@ -754,8 +789,8 @@ void OnDestroy(HWND window) {
   KillTimer(window, kIdleTimer);
   RemoveDialogTooltips(IDD_SCAN_WINDOW, window);
   if (globals.scanFace) {
-    ReleaseButtonPicture(
-        reinterpret_cast<HBITMAP>(SendDlgItemMessageA(window, IDC_SCAN_SCAN, BM_SETIMAGE, IMAGE_BITMAP, 0)));
+    ReleaseButtonPicture(reinterpret_cast<HBITMAP>(
+        SendDlgItemMessageA(window, IDC_SCAN_SCAN, BM_SETIMAGE, IMAGE_BITMAP, 0)));
   }
   globals.generalPage = nullptr;
   globals.framePage = nullptr;
@@ -806,7 +841,8 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     case WM_COPYDATA:
-      SetWindowLongPtrA(window, DWLP_MSGRESULT, OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
+      SetWindowLongPtrA(window, DWLP_MSGRESULT,
+                        OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
       return TRUE;
     case WM_SETCURSOR:
       if (SetZoneCursor(window, reinterpret_cast<HWND>(wParam))) {
@@ -900,7 +936,8 @@ bool RunScanWindow(HWND owner, const ScanWindowSession& session) {
   keyNoticeShown = false;
   maskOverlayShown = false;
   extremeKey = ExtremeKey::None;
-  filterHook.reset(SetWindowsHookExA(WH_MSGFILTER, ScanWindowFilter, nullptr, GetCurrentThreadId()));
+  filterHook.reset(
+      SetWindowsHookExA(WH_MSGFILTER, ScanWindowFilter, nullptr, GetCurrentThreadId()));
   const HWND window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SCAN_WINDOW), owner,
                                          ScanWindowProc, 0);
   if (window == nullptr) {
@@ -939,7 +976,8 @@ bool IsScanWindowBitmap(HBITMAP bitmap) {
 
 bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
   const int id = LOWORD(wParam);
-  if (globals.commandBusy != kCommandIdle && id != IDCANCEL && id != IDC_SCAN_CANCEL && id != IDM_ACCEL_CLOSE) {
+  if (globals.commandBusy != kCommandIdle && id != IDCANCEL && id != IDC_SCAN_CANCEL &&
+      id != IDM_ACCEL_CLOSE) {
     return true;  // a long operation runs: only its cancel and the window's close get through
   }
   if (Contains(std::begin(kForwardedCommands), std::end(kForwardedCommands), id)) {
@@ -982,8 +1020,9 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
       globals.session.activateSource(id - kFirstSourceCommand);
       RefreshScanWindow();
     }
-  } else if (const auto* model = std::find_if(std::begin(kOutputModels), std::end(kOutputModels),
-                                              [&](const OutputModelEntry& e) { return e.command == id; });
+  } else if (const auto* model =
+                 std::find_if(std::begin(kOutputModels), std::end(kOutputModels),
+                              [&](const OutputModelEntry& e) { return e.command == id; });
              model != std::end(kOutputModels)) {
     if (OutputModelEnabled(*model)) {
       ScanOptions().CMS_Internal_to_Output = model->model;
@@ -1022,7 +1061,8 @@ bool HitTestScanWindowButton(HWND window, HWND child, ScanToolButton button, POI
   // a tool that cannot take the frame's data swallows the click.
   const FrameSettings* frame = CurrentScanFrame();
   if (ToolAvailable(button) && frame != nullptr && ClickOpensTool(*frame, button)) {
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(static_cast<int>(button), BN_CLICKED), reinterpret_cast<LPARAM>(item));
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(static_cast<int>(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(item));
   }
   return true;
 }
@@ -1030,7 +1070,9 @@ bool HitTestScanWindowButton(HWND window, HWND child, ScanToolButton button, POI
 bool HitTestScanWindowButtons(HWND window, HWND child, POINT screen) {
   return window != nullptr &&
          std::any_of(std::begin(kScanToolButtons), std::end(kScanToolButtons),
-                     [&](ScanToolButton button) { return HitTestScanWindowButton(window, child, button, screen); });
+                     [&](ScanToolButton button) {
+                       return HitTestScanWindowButton(window, child, button, screen);
+                     });
 }
 
 void ResetScanWindowButtons() {

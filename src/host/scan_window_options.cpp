@@ -46,7 +46,8 @@ std::vector<std::string> ScanSourceNames(int* active) {
     const std::string maker = CountedText(entry.makerName, sizeof entry.makerName);
     const std::string model = CountedText(entry.modelName, sizeof entry.modelName);
     names.push_back(maker.empty() ? model : maker + " " + model);
-    if (entry.deviceType == state.selectedDeviceType && entry.deviceIndex == state.selectedDeviceIndex) {
+    if (entry.deviceType == state.selectedDeviceType &&
+        entry.deviceIndex == state.selectedDeviceIndex) {
       *active = i;
     }
   }

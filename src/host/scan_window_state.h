@@ -38,7 +38,8 @@ struct ScanWindowGlobals {
   int collapseDistance = 0;
   bool inCommand = false;
   int toolZone = 0;
-  int lastOriginal = 1;  // the last accepted entry of the General page's list of originals  // the cursor zone last shown over the highlight-and-shadow button
+  int lastOriginal = 1;  // the last accepted entry of the General page's list of originals  // the
+                         // cursor zone last shown over the highlight-and-shadow button
   DWORD lastToolClick = 0;
   // Pictures loaded once for the window's life, by resource id.
   std::map<int, GdiObject<HBITMAP>> bitmaps;

@@ -99,15 +99,16 @@ void FollowDefaultSetting(HWND mainWindow) {
 void ResetFrames(HWND mainWindow, bool allFrames) {
   MainWindowGlobals& g = MainWindowState();
   const FrameResetOutcome outcome =
-      ResetCurrentFrame(allFrames, false, &g.frames, &PluginState().settings.defaultSettings, &RunToneEdit(),
-                        &RunUndo(), CurrentFrameResetContext());
+      ResetCurrentFrame(allFrames, false, &g.frames, &PluginState().settings.defaultSettings,
+                        &RunToneEdit(), &RunUndo(), CurrentFrameResetContext());
   if (outcome.cloningStrokesRemoved && PreviewExists()) RerenderPreview(true, true, false);
   ShowFramesChanged(mainWindow);
 }
 
 void RunOptionsFromScanWindow(HWND mainWindow) {
   OptionsDialogFollowUps followUps;
-  auto defaultSet = std::make_shared<std::int32_t>(PluginState().settings.options.Internal_defaultSettingRsrcId);
+  auto defaultSet =
+      std::make_shared<std::int32_t>(PluginState().settings.options.Internal_defaultSettingRsrcId);
   followUps.optionsApplied = [mainWindow, defaultSet] {
     FollowOptions(mainWindow);
     const std::int32_t now = PluginState().settings.options.Internal_defaultSettingRsrcId;
@@ -129,7 +130,8 @@ AutoToneContext CurrentAutoToneContext() {
   context.cameraImage = source.IsCameraRaw();
   context.transparency = PluginState().transparencyMode != 0;
   context.filmConversion = options.Internal_Negative != 0 && options.Internal_Negative_Nikon == 0 &&
-                           !source.DeviceInfo().sixteenBitPreview && source.DeviceInfo().negativeConversionAvailable;
+                           !source.DeviceInfo().sixteenBitPreview &&
+                           source.DeviceInfo().negativeConversionAvailable;
   context.shiftHeld = IsKeyDown(VK_SHIFT);
   context.ctrlHeld = IsKeyDown(VK_CONTROL);
   return context;
@@ -144,15 +146,17 @@ bool AutoAdjustCurrentFrame(HWND mainWindow) {
     return false;
   }
   FramePreview& preview = CurrentFramePreview();
-  (void)AutoAdjustFrameOnPreview(PreviewStore().renderImage, *preview.view, PluginState().settings.options,
-                                 &g.frames.Head(), CurrentAutoToneContext());
+  (void)AutoAdjustFrameOnPreview(PreviewStore().renderImage, *preview.view,
+                                 PluginState().settings.options, &g.frames.Head(),
+                                 CurrentAutoToneContext());
   ShowCurrentFrameCorrected();
   RefreshToolPaletteIcons(mainWindow);
   return true;
 }
 
 void AutoAdjustAfterPrescan(HWND mainWindow) {
-  if (PluginState().settings.options.Auto_When_Opening_Image == 0 || PreviewEnv().zoomed || !PreviewExists()) {
+  if (PluginState().settings.options.Auto_When_Opening_Image == 0 || PreviewEnv().zoomed ||
+      !PreviewExists()) {
     return;
   }
   if (AutoAdjustCurrentFrame(mainWindow)) ResetScanWindowButtons();
@@ -172,15 +176,20 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
     ShowFramesChanged(mainWindow);
   };
   session.resetFrames = [mainWindow](bool allFrames) { ResetFrames(mainWindow, allFrames); };
-  session.showMaskOverlay = [] { return PreviewExists() && ShowMaskOverlay(CurrentFramePreview()); };
+  session.showMaskOverlay = [] {
+    return PreviewExists() && ShowMaskOverlay(CurrentFramePreview());
+  };
   session.hideMaskOverlay = [] {
     if (PreviewExists()) HideMaskOverlay(CurrentFramePreview());
   };
   session.showExtremePoint = [](bool brightest) { ShowExtremePoint(brightest); };
   session.hideExtremePoint = [] { HideExtremePoint(); };
   session.activateSource = [](int position) { ActivateListedSource(position); };
-  session.openImage = [](const std::string& path, int selector) { return OpenRequestedImage(path, selector); };
-  session.sourceCount = kMaxDeviceEntries;  // the list grows as images open; the opening checks it again
+  session.openImage = [](const std::string& path, int selector) {
+    return OpenRequestedImage(path, selector);
+  };
+  session.sourceCount =
+      kMaxDeviceEntries;  // the list grows as images open; the opening checks it again
   session.busy = [] { return MainWindowState().busy != BusyState::Idle; };
 }
 

@@ -29,11 +29,13 @@ constexpr DWORD kAlreadyExists = ERROR_ALREADY_EXISTS;
 HWND serviceWindow = nullptr;
 HHOOK keyboardFilter = nullptr;
 
-void Message(HWND owner, const char* text) { MessageBoxA(owner, text, "", MB_OK | MB_ICONINFORMATION); }
+void Message(HWND owner, const char* text) {
+  MessageBoxA(owner, text, "", MB_OK | MB_ICONINFORMATION);
+}
 
 // A store file and its options document in a "Prefs\" folder.
-void AddStoreFiles(std::vector<std::string>& files, const std::string& folder, const std::string& store,
-                   bool withDocument) {
+void AddStoreFiles(std::vector<std::string>& files, const std::string& folder,
+                   const std::string& store, bool withDocument) {
   if (store.empty()) return;
   files.push_back(folder + store);
   if (withDocument) files.push_back(XpfDocumentPath(folder, store, kOptionsDocumentName));
@@ -127,8 +129,10 @@ INT_PTR CALLBACK ServiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 LRESULT CALLBACK KeyboardFilter(int code, WPARAM wParam, LPARAM lParam) {
   const auto* message = reinterpret_cast<const MSG*>(lParam);
   if (code == MSGF_DIALOGBOX && message &&
-      (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) && message->wParam != VK_RETURN) {
-    if (message->wParam == VK_ESCAPE && serviceWindow) PostMessageA(serviceWindow, WM_COMMAND, IDC_SERVICE_CONTINUE, 0);
+      (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) &&
+      message->wParam != VK_RETURN) {
+    if (message->wParam == VK_ESCAPE && serviceWindow)
+      PostMessageA(serviceWindow, WM_COMMAND, IDC_SERVICE_CONTINUE, 0);
     return 1;
   }
   return CallNextHookEx(keyboardFilter, code, wParam, lParam);
@@ -148,7 +152,8 @@ void StartServiceDialog(bool force, HWND parent) {
 
 void RunServiceDialog(HWND parent) {
   keyboardFilter = SetWindowsHookExA(WH_MSGFILTER, KeyboardFilter, nullptr, GetCurrentThreadId());
-  (void)DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SERVICE), parent, ServiceDialogProc, 0);
+  (void)DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SERVICE), parent, ServiceDialogProc,
+                        0);
   if (keyboardFilter) UnhookWindowsHookEx(keyboardFilter);
   keyboardFilter = nullptr;
   serviceWindow = nullptr;

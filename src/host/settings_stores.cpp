@@ -24,7 +24,8 @@ void CloseStore(ResourceFile& store) {
 }  // namespace
 
 std::string DeviceStoreFileName(const DeviceEntry& entry) {
-  return DevicePreferenceFileName(StoreDevice{DeviceDisplayName(entry), {}}).value_or(std::string{});
+  return DevicePreferenceFileName(StoreDevice{DeviceDisplayName(entry), {}})
+      .value_or(std::string{});
 }
 
 const DeviceEntry* SelectedDeviceEntry() {

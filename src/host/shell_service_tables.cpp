@@ -38,7 +38,8 @@ void WriteRunSettings(void* logFile) {
                 state.selectedDeviceIndex, state.resultCode);
   DWORD written = 0;
   const std::string line = std::string(text) + "\r\n";
-  WriteFile(static_cast<HANDLE>(logFile), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  WriteFile(static_cast<HANDLE>(logFile), line.data(), static_cast<DWORD>(line.size()), &written,
+            nullptr);
 }
 
 bool VolumeFreeBytes(const std::string& folder, std::uint64_t& freeBytes) {
@@ -63,7 +64,9 @@ void InstallShellServiceTables() {
   RawCacheServices cache;
   cache.rawImageSize = RawFileImageSize;
   cache.cameraProfileApplies = RawFileCameraProfileApplies;
-  cache.maxCacheMegabytes = [] { return std::int64_t{PluginState().settings.options.Special_Max_CacheSize}; };
+  cache.maxCacheMegabytes = [] {
+    return std::int64_t{PluginState().settings.options.Special_Max_CacheSize};
+  };
   cache.volumeFreeBytes = VolumeFreeBytes;
   cache.confirmDeletion = [] {
     return ShowAlert(PluginState().moduleInstance, IDS_WARNING_CAPTION, kDeleteCacheQuestion, true,
@@ -88,7 +91,8 @@ void InstallLogServices() {
   log.versionText = GetModuleFixedVersionText();
   log.settingsDump = WriteRunSettings;
   log.alert = [](unsigned captionId, unsigned textId) {
-    ShowAlert(PluginState().moduleInstance, static_cast<int>(captionId), static_cast<int>(textId), false, nullptr);
+    ShowAlert(PluginState().moduleInstance, static_cast<int>(captionId), static_cast<int>(textId),
+              false, nullptr);
   };
   log.textAlert = [](const std::string& text) {
     ShowTextAlert(PluginState().moduleInstance, 0, text.c_str(), false);

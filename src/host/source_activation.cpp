@@ -108,7 +108,8 @@ bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool res
   PluginStateBlock& state = PluginState();
   MainWindowGlobals& g = MainWindowState();
   if (prescanPosted != nullptr) *prescanPosted = false;
-  const FrameSettings previousFrame = g.frames.Empty() ? state.settings.currentSettings : g.frames.Head();
+  const FrameSettings previousFrame =
+      g.frames.Empty() ? state.settings.currentSettings : g.frames.Head();
   CloseBasicDialog();
 
   StoreCurrentFrames();
@@ -155,7 +156,9 @@ void ActivateListedSource(int position) {
   const PluginStateBlock& state = PluginState();
   if (position < 0 || position >= state.deviceCount || position >= kMaxDeviceEntries) return;
   const DeviceEntry entry = state.deviceEntries[position];  // the selection may rebuild the list
-  if (entry.deviceType == state.selectedDeviceType && entry.deviceIndex == state.selectedDeviceIndex) return;
+  if (entry.deviceType == state.selectedDeviceType &&
+      entry.deviceIndex == state.selectedDeviceIndex)
+    return;
   (void)ActivateDeviceEntry(entry, nullptr, false);
 }
 

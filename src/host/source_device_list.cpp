@@ -21,7 +21,8 @@ int BuildSourceDeviceList(std::span<DeviceEntry> entries, RecentImages& recent,
   recent.Refresh(fileExists);
   for (const RecentImage& image : recent.List()) {
     if (count >= static_cast<int>(entries.size()) || count > kMaxRecentImages) break;
-    entries[static_cast<std::size_t>(count)] = RecentImageDeviceEntry(static_cast<std::int16_t>(count), image.name);
+    entries[static_cast<std::size_t>(count)] =
+        RecentImageDeviceEntry(static_cast<std::int16_t>(count), image.name);
     ++count;
   }
   return count;

@@ -46,7 +46,8 @@ void DeleteRecentImageFiles(const std::string& name) {
   const StoreDevice device{DeviceDisplayName(RecentImageDeviceEntry(0, name)), std::string()};
   std::string prefs;
   std::string previews;
-  if (const auto store = DevicePreferenceFileName(device); store && GetPrefsFolder(prefs, FolderBase::ApplicationData)) {
+  if (const auto store = DevicePreferenceFileName(device);
+      store && GetPrefsFolder(prefs, FolderBase::ApplicationData)) {
     (void)DeleteFileA((prefs + *store).c_str());
   }
   if (!GetPreviewsFolder(previews, FolderBase::ApplicationData)) return;
@@ -55,16 +56,21 @@ void DeleteRecentImageFiles(const std::string& name) {
       StoreMode mode;
       mode.negative = negative;
       mode.transparency = transparency;
-      if (const auto cache = PreviewCacheFileName(device, mode)) (void)DeleteFileA((previews + *cache).c_str());
+      if (const auto cache = PreviewCacheFileName(device, mode))
+        (void)DeleteFileA((previews + *cache).c_str());
     }
   }
 }
 
-RecentImages StoredRecentImages() { return RecentImages(PluginState().preferencesStore, DeleteRecentImageFiles); }
+RecentImages StoredRecentImages() {
+  return RecentImages(PluginState().preferencesStore, DeleteRecentImageFiles);
+}
 
 const DeviceEntry* ListedEntry(std::int16_t index) {
   const PluginStateBlock& state = PluginState();
-  return index >= 1 && index < state.deviceCount && index < kMaxDeviceEntries ? &state.deviceEntries[index] : nullptr;
+  return index >= 1 && index < state.deviceCount && index < kMaxDeviceEntries
+             ? &state.deviceEntries[index]
+             : nullptr;
 }
 
 std::optional<RecentImage> RecentRecord(std::int32_t id) {
@@ -87,7 +93,8 @@ bool PreviewCacheExists(const DeviceEntry& entry) {
   const PreviewEnvironment& env = PreviewEnv();
   std::string folder;
   if (!GetPreviewsFolder(folder, FolderBase::ApplicationData)) return false;
-  const auto name = PreviewCacheFileName(StoreDevice{DeviceDisplayName(entry), env.device.firstVendorName}, env.mode);
+  const auto name = PreviewCacheFileName(
+      StoreDevice{DeviceDisplayName(entry), env.device.firstVendorName}, env.mode);
   return name && PathExists(folder + *name);
 }
 
@@ -144,16 +151,19 @@ std::optional<std::string> AskForImageFile(HWND owner) {
 }
 
 bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
-                                                b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
+  return a.size() == b.size() &&
+         CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
+                        b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
 }
 
 // Entry 0: the sample picture at the very first start or after a failed entry, else a file
 // the user picks. No value when the image in use stays.
-std::optional<std::string> ChooseNewImage(bool entryFailed, const std::string& oldPath, HWND owner) {
+std::optional<std::string> ChooseNewImage(bool entryFailed, const std::string& oldPath,
+                                          HWND owner) {
   const bool firstStart = !RecentRecord(1).has_value();
   if (entryFailed || firstStart) {
-    if (const std::filesystem::path sample = EnsureSampleImageFile(); !sample.empty()) return sample.string();
+    if (const std::filesystem::path sample = EnsureSampleImageFile(); !sample.empty())
+      return sample.string();
   }
   const std::optional<std::string> chosen = AskForImageFile(owner);
   const DeviceEntry* current = ListedEntry(PluginState().selectedDeviceIndex);
@@ -192,7 +202,8 @@ bool OpenListedImage(std::int16_t index, HWND owner) {
 std::vector<std::string> ListedSourceCacheNames() {
   const PluginStateBlock& state = PluginState();
   std::vector<std::string> names;
-  for (int i = 1; i < state.deviceCount && i < kMaxDeviceEntries; ++i) names.push_back(DeviceDisplayName(state.deviceEntries[i]));
+  for (int i = 1; i < state.deviceCount && i < kMaxDeviceEntries; ++i)
+    names.push_back(DeviceDisplayName(state.deviceEntries[i]));
   return names;
 }
 
@@ -226,7 +237,8 @@ bool OpenSourceImage(const std::filesystem::path& path, bool interactive, HWND o
   if (previous != source.SourcePath()) ForgetPreviewOfSource();
   StartImageColourSettings(source);
   if (interactive) {
-    if (const std::int16_t index = AddRecentImage(source.SourcePath().string(), nullptr); index >= 1) {
+    if (const std::int16_t index = AddRecentImage(source.SourcePath().string(), nullptr);
+        index >= 1) {
       MakeCurrentDevice(PluginState().deviceEntries[index]);
     }
     return true;
@@ -236,7 +248,8 @@ bool OpenSourceImage(const std::filesystem::path& path, bool interactive, HWND o
   const std::string name = path.filename().string();
   for (int i = 0; i < state.deviceCount && i < kMaxDeviceEntries; ++i) {
     DeviceEntry& entry = state.deviceEntries[i];
-    if (entry.deviceType == state.selectedDeviceType && entry.deviceIndex == state.selectedDeviceIndex) {
+    if (entry.deviceType == state.selectedDeviceType &&
+        entry.deviceIndex == state.selectedDeviceIndex) {
       SetDeviceName(entry.modelName, name);
     }
   }
@@ -269,7 +282,8 @@ bool SelectSourceImageEntry(DeviceEntry entry, HWND owner) {
   if (newImage) {
     (void)SetCurrentDirectoryA(ParentFolder(*newImage).c_str());
     target = AddRecentImage(*newImage, &alreadyListed);
-    if (alreadyListed && ListedEntry(target) != nullptr && !PreviewCacheExists(*ListedEntry(target))) {
+    if (alreadyListed && ListedEntry(target) != nullptr &&
+        !PreviewCacheExists(*ListedEntry(target))) {
       alreadyListed = false;
     }
   }

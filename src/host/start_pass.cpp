@@ -66,7 +66,8 @@ OptionsEnvironment BuildOptionsEnvironment() {
     }
   };
   env.storeDevelopSettings = [] {
-    (void)StoreDevelopSettingsRecord(PluginState().deviceStore, PictureValuesOf(MainCurrentFrame()));
+    (void)StoreDevelopSettingsRecord(PluginState().deviceStore,
+                                     PictureValuesOf(MainCurrentFrame()));
   };
   return env;
 }
@@ -221,8 +222,10 @@ void AcquireStart() {
     StartFilmProfiles(DeviceCodes{});
     StartChainServices();
 
-    state.mainAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(IDR_MAIN_ACCELERATORS));
-    state.toolAccelerators = LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(IDR_TOOL_ACCELERATORS));
+    state.mainAccelerators =
+        LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(IDR_MAIN_ACCELERATORS));
+    state.toolAccelerators =
+        LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(IDR_TOOL_ACCELERATORS));
     if (ReadFrameCount(state.deviceStore)) {
       ContinueFrameBatch();
     } else {

@@ -15,21 +15,76 @@ namespace {
 
 // Every image the palette shows, loaded once per main window.
 constexpr std::int32_t kPaletteBitmapIds[] = {
-    IDB_PAL_ABOUT, IDB_PAL_QUICK_HELP, IDB_PAL_ROTATE, IDB_PAL_FLIP, IDB_PAL_GUIDE, IDB_PAL_WORKROSTER,
-    IDB_PAL_EJECT, IDB_PAL_DEVICE_STATE, IDB_PAL_BROWSER, IDB_PAL_STRIP_OFFSET, IDB_PAL_DELETE_FRAME,
-    IDB_PAL_FRAME_INFO, IDB_PAL_PRINT, IDB_PAL_IPTC, IDB_PAL_HOT_FOLDER, IDB_PAL_FULL_SCREEN,
-    IDB_PAL_SLIDE_PREVIOUS, IDB_PAL_SLIDE_NEXT, IDB_PAL_FIND_FRAMES, IDB_PAL_CALIBRATION_ON,
-    IDB_PAL_CALIBRATION_OFF, IDB_PAL_GRAIN_ON, IDB_PAL_GRAIN_OFF, IDB_PAL_EXPOSURE_ON, IDB_PAL_EXPOSURE_OFF,
-    IDB_PAL_FOCUS_OFF, IDB_PAL_FOCUS_ON, IDB_PAL_FOCUS_AUTO, IDB_PAL_FOCUS_SETTING, IDB_PAL_FOCUS_CONTROL,
-    IDB_PAL_MEDIUM_64, IDB_PAL_MEDIUM_66, IDB_PAL_MEDIUM_67, IDB_PAL_MEDIUM_69, IDB_PAL_35MM, IDB_PAL_35MM_P,
-    IDB_PAL_PRINTER_WIZARD, IDB_PAL_IT8_OFF, IDB_PAL_IT8_ON, IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_CLEAN,
-    IDB_PAL_INFRARED_FINE, IDB_PAL_INFRARED_SIX, IDB_PAL_SOFTWARE_DUST_OFF, IDB_PAL_SOFTWARE_DUST_INFRARED,
-    IDB_PAL_SOFTWARE_DUST_ON, IDB_PAL_SOFTWARE_DUST_IR_SOFT, IDB_PAL_SOFTWARE_DUST_IR_FINE, IDB_PAL_DUST_DIALOG,
-    IDB_PAL_DUST_DIALOG_INFRARED, IDB_PAL_MULTI_1, IDB_PAL_MULTI_2, IDB_PAL_MULTI_4, IDB_PAL_MULTI_8,
-    IDB_PAL_MULTI_16, IDB_PAL_MULTI_OFF, IDB_PAL_HDR_OFF, IDB_PAL_HDR_ONE, IDB_PAL_HDR_TWO,
-    IDB_PAL_SIX_COLOUR_OFF, IDB_PAL_SIX_COLOUR_ON, IDB_PAL_CONTRAST_OFF, IDB_PAL_CONTRAST_ON,
-    IDB_PAL_PICTURE_CORRECTION, IDB_PAL_RED_EYE, IDB_PAL_RED_EYE_REGION, IDB_PAL_CLONING, IDB_PAL_CLONING_ON,
-    IDB_PAL_FOCUS_VALUE, IDB_DIALOG_BITMAP,
+    IDB_PAL_ABOUT,
+    IDB_PAL_QUICK_HELP,
+    IDB_PAL_ROTATE,
+    IDB_PAL_FLIP,
+    IDB_PAL_GUIDE,
+    IDB_PAL_WORKROSTER,
+    IDB_PAL_EJECT,
+    IDB_PAL_DEVICE_STATE,
+    IDB_PAL_BROWSER,
+    IDB_PAL_STRIP_OFFSET,
+    IDB_PAL_DELETE_FRAME,
+    IDB_PAL_FRAME_INFO,
+    IDB_PAL_PRINT,
+    IDB_PAL_IPTC,
+    IDB_PAL_HOT_FOLDER,
+    IDB_PAL_FULL_SCREEN,
+    IDB_PAL_SLIDE_PREVIOUS,
+    IDB_PAL_SLIDE_NEXT,
+    IDB_PAL_FIND_FRAMES,
+    IDB_PAL_CALIBRATION_ON,
+    IDB_PAL_CALIBRATION_OFF,
+    IDB_PAL_GRAIN_ON,
+    IDB_PAL_GRAIN_OFF,
+    IDB_PAL_EXPOSURE_ON,
+    IDB_PAL_EXPOSURE_OFF,
+    IDB_PAL_FOCUS_OFF,
+    IDB_PAL_FOCUS_ON,
+    IDB_PAL_FOCUS_AUTO,
+    IDB_PAL_FOCUS_SETTING,
+    IDB_PAL_FOCUS_CONTROL,
+    IDB_PAL_MEDIUM_64,
+    IDB_PAL_MEDIUM_66,
+    IDB_PAL_MEDIUM_67,
+    IDB_PAL_MEDIUM_69,
+    IDB_PAL_35MM,
+    IDB_PAL_35MM_P,
+    IDB_PAL_PRINTER_WIZARD,
+    IDB_PAL_IT8_OFF,
+    IDB_PAL_IT8_ON,
+    IDB_PAL_INFRARED_OFF,
+    IDB_PAL_INFRARED_CLEAN,
+    IDB_PAL_INFRARED_FINE,
+    IDB_PAL_INFRARED_SIX,
+    IDB_PAL_SOFTWARE_DUST_OFF,
+    IDB_PAL_SOFTWARE_DUST_INFRARED,
+    IDB_PAL_SOFTWARE_DUST_ON,
+    IDB_PAL_SOFTWARE_DUST_IR_SOFT,
+    IDB_PAL_SOFTWARE_DUST_IR_FINE,
+    IDB_PAL_DUST_DIALOG,
+    IDB_PAL_DUST_DIALOG_INFRARED,
+    IDB_PAL_MULTI_1,
+    IDB_PAL_MULTI_2,
+    IDB_PAL_MULTI_4,
+    IDB_PAL_MULTI_8,
+    IDB_PAL_MULTI_16,
+    IDB_PAL_MULTI_OFF,
+    IDB_PAL_HDR_OFF,
+    IDB_PAL_HDR_ONE,
+    IDB_PAL_HDR_TWO,
+    IDB_PAL_SIX_COLOUR_OFF,
+    IDB_PAL_SIX_COLOUR_ON,
+    IDB_PAL_CONTRAST_OFF,
+    IDB_PAL_CONTRAST_ON,
+    IDB_PAL_PICTURE_CORRECTION,
+    IDB_PAL_RED_EYE,
+    IDB_PAL_RED_EYE_REGION,
+    IDB_PAL_CLONING,
+    IDB_PAL_CLONING_ON,
+    IDB_PAL_FOCUS_VALUE,
+    IDB_DIALOG_BITMAP,
 };
 
 // The images of the buttons whose picture does not follow the frame.
@@ -50,12 +105,14 @@ constexpr std::pair<std::int32_t, std::int32_t> kFixedImages[] = {
 
 // The tools whose windows or engines exist in this version.
 constexpr std::int32_t kAvailableTools[] = {
-    IDC_MAIN_ABOUT,           IDC_MAIN_QUICK_HELP,     IDC_MAIN_MOVIE,
-    IDC_MAIN_FRAME_INFO,      IDC_MAIN_ROTATE,          IDC_MAIN_FLIP,           IDC_MAIN_DELETE_FRAME,  IDC_MAIN_GRAIN,
-    IDC_MAIN_AUTO_EXPOSURE,   IDC_MAIN_DEVICE_REFRESH, IDC_MAIN_DEVICE_STATE,  IDC_MAIN_DEVICE_KEY_1,
-    IDC_MAIN_DEVICE_KEY_2,    IDC_MAIN_DEVICE_KEY_3,   IDC_MAIN_PICTURE_INDEX, IDC_MAIN_MULTI_SAMPLING,
-    IDC_MAIN_MULTI_EXPOSURE,  IDC_MAIN_SIX_COLOUR,     IDC_MAIN_STRIP_OFFSET,  IDC_MAIN_MEDIUM_HOLDER,
-    IDC_MAIN_35MM_HOLDER,     IDC_MAIN_PRINTER_WIZARD, IDC_MAIN_GUIDE,
+    IDC_MAIN_ABOUT,          IDC_MAIN_QUICK_HELP,     IDC_MAIN_MOVIE,
+    IDC_MAIN_FRAME_INFO,     IDC_MAIN_ROTATE,         IDC_MAIN_FLIP,
+    IDC_MAIN_DELETE_FRAME,   IDC_MAIN_GRAIN,          IDC_MAIN_AUTO_EXPOSURE,
+    IDC_MAIN_DEVICE_REFRESH, IDC_MAIN_DEVICE_STATE,   IDC_MAIN_DEVICE_KEY_1,
+    IDC_MAIN_DEVICE_KEY_2,   IDC_MAIN_DEVICE_KEY_3,   IDC_MAIN_PICTURE_INDEX,
+    IDC_MAIN_MULTI_SAMPLING, IDC_MAIN_MULTI_EXPOSURE, IDC_MAIN_SIX_COLOUR,
+    IDC_MAIN_STRIP_OFFSET,   IDC_MAIN_MEDIUM_HOLDER,  IDC_MAIN_35MM_HOLDER,
+    IDC_MAIN_PRINTER_WIZARD, IDC_MAIN_GUIDE,
 };
 
 std::map<std::int32_t, HBITMAP>& Bitmaps() {
@@ -83,13 +140,16 @@ HBITMAP MakeGreyCopy(HBITMAP source) {
   format.bmiHeader.biPlanes = 1;
   format.bmiHeader.biBitCount = 32;
   format.bmiHeader.biCompression = BI_RGB;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(info.bmWidth) * static_cast<std::size_t>(info.bmHeight));
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(info.bmWidth) *
+                                    static_cast<std::size_t>(info.bmHeight));
   HDC screen = GetDC(nullptr);
-  const int rows = GetDIBits(screen, source, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
+  const int rows = GetDIBits(screen, source, 0, static_cast<UINT>(info.bmHeight), pixels.data(),
+                             &format, DIB_RGB_COLORS);
   HBITMAP grey = nullptr;
   if (rows == info.bmHeight) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    const std::uint32_t faceQuad = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+    const std::uint32_t faceQuad =
+        (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
     for (std::uint32_t& p : pixels) {
       if ((p & 0xffffff) == faceQuad) {
         continue;  // the background stays the button face
@@ -103,7 +163,8 @@ HBITMAP MakeGreyCopy(HBITMAP source) {
     }
     grey = CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
     if (grey != nullptr) {
-      SetDIBits(screen, grey, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
+      SetDIBits(screen, grey, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &format,
+                DIB_RGB_COLORS);
     }
   }
   ReleaseDC(nullptr, screen);
@@ -121,8 +182,9 @@ std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
     case IDC_MAIN_AUTO_EXPOSURE:
       return f.deviceToolSwitch != 0 ? IDB_PAL_EXPOSURE_ON : IDB_PAL_EXPOSURE_OFF;
     case IDC_MAIN_FOCUS: {
-      static constexpr std::int32_t kFocus[] = {IDB_PAL_FOCUS_OFF, IDB_PAL_FOCUS_ON, IDB_PAL_FOCUS_AUTO,
-                                                IDB_PAL_FOCUS_SETTING, IDB_PAL_FOCUS_CONTROL};
+      static constexpr std::int32_t kFocus[] = {IDB_PAL_FOCUS_OFF, IDB_PAL_FOCUS_ON,
+                                                IDB_PAL_FOCUS_AUTO, IDB_PAL_FOCUS_SETTING,
+                                                IDB_PAL_FOCUS_CONTROL};
       return f.focusMode < 5 ? kFocus[f.focusMode] : IDB_PAL_FOCUS_OFF;
     }
     case IDC_MAIN_MEDIUM_HOLDER:
@@ -132,9 +194,9 @@ std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
     case IDC_MAIN_IT8:
       return IDB_PAL_IT8_OFF;
     case IDC_MAIN_INFRARED_DUST: {
-      static constexpr std::int32_t kInfrared[] = {IDB_PAL_INFRARED_OFF,   IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_CLEAN,
-                                                   IDB_PAL_INFRARED_FINE,  IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_OFF,
-                                                   IDB_PAL_INFRARED_SIX};
+      static constexpr std::int32_t kInfrared[] = {
+          IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_CLEAN, IDB_PAL_INFRARED_FINE,
+          IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_SIX};
       return f.descratchMode <= 6 ? kInfrared[f.descratchMode] : IDB_PAL_INFRARED_OFF;
     }
     case IDC_MAIN_SOFTWARE_DUST:
@@ -151,14 +213,18 @@ std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
     case IDC_MAIN_DUST_DIALOG:
       return IDB_PAL_DUST_DIALOG;
     case IDC_MAIN_MULTI_SAMPLING: {
-      static constexpr std::int32_t kMulti[] = {IDB_PAL_MULTI_1, IDB_PAL_MULTI_2, IDB_PAL_MULTI_4, IDB_PAL_MULTI_8,
-                                                IDB_PAL_MULTI_16};
+      static constexpr std::int32_t kMulti[] = {IDB_PAL_MULTI_1, IDB_PAL_MULTI_2, IDB_PAL_MULTI_4,
+                                                IDB_PAL_MULTI_8, IDB_PAL_MULTI_16};
       return f.multiExposure < 5 ? kMulti[f.multiExposure] : IDB_PAL_MULTI_OFF;
     }
     case IDC_MAIN_SIX_COLOUR:
-      return f.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) && f.sixColourMode == 1 ? IDB_PAL_SIX_COLOUR_ON : IDB_PAL_SIX_COLOUR_OFF;
+      return f.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) && f.sixColourMode == 1
+                 ? IDB_PAL_SIX_COLOUR_ON
+                 : IDB_PAL_SIX_COLOUR_OFF;
     case IDC_MAIN_MULTI_EXPOSURE:
-      return f.hdrMultiExposure == 1 ? IDB_PAL_HDR_ONE : f.hdrMultiExposure == 2 ? IDB_PAL_HDR_TWO : IDB_PAL_HDR_OFF;
+      return f.hdrMultiExposure == 1   ? IDB_PAL_HDR_ONE
+             : f.hdrMultiExposure == 2 ? IDB_PAL_HDR_TWO
+                                       : IDB_PAL_HDR_OFF;
     case IDC_MAIN_ADAPTIVE_CONTRAST:
       return f.grainFilter != 0 ? IDB_PAL_CONTRAST_ON : IDB_PAL_CONTRAST_OFF;
     case IDC_MAIN_PICTURE_CORRECTION:
@@ -276,7 +342,8 @@ void SetPaletteIcon(HWND window, std::int32_t itemId, std::int32_t bitmapId) {
     return;
   }
   SetWindowLongPtrA(item, GWLP_USERDATA, bitmapId);
-  const auto previous = reinterpret_cast<HBITMAP>(SendMessageA(item, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image)));
+  const auto previous = reinterpret_cast<HBITMAP>(
+      SendMessageA(item, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image)));
   // The item hands back a copy of its own only when it made one; shared images stay.
   bool shared = previous == nullptr;
   for (const auto* table : {&Bitmaps(), &GreyBitmaps()}) {
@@ -383,8 +450,8 @@ void DrawPaletteButton(HWND button, HDC dc, const RECT& rect) {
   GetObjectA(image, sizeof info, &info);
   const int x = rect.left + (rect.right - rect.left - info.bmWidth) / 2;
   const int y = rect.top + (rect.bottom - rect.top - info.bmHeight) / 2;
-  DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(image), 0, x, y, info.bmWidth, info.bmHeight,
-             DST_BITMAP | DSS_NORMAL);
+  DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(image), 0, x, y, info.bmWidth,
+             info.bmHeight, DST_BITMAP | DSS_NORMAL);
 }
 
 void RecreateThemedPaletteButtons(HWND window) {

@@ -28,8 +28,8 @@ constexpr std::array<std::int32_t, kPaletteEntryCount> kOrder = {
 };
 
 bool CentredOnColumn(std::int32_t id) {
-  return id == IDC_MAIN_PIXEL_CLONING || id == IDC_MAIN_PICTURE_CORRECTION || id == IDC_MAIN_SLIDE_NUMBER ||
-         id == IDC_MAIN_SLIDE_PREVIOUS || id == IDC_MAIN_SLIDE_NEXT;
+  return id == IDC_MAIN_PIXEL_CLONING || id == IDC_MAIN_PICTURE_CORRECTION ||
+         id == IDC_MAIN_SLIDE_NUMBER || id == IDC_MAIN_SLIDE_PREVIOUS || id == IDC_MAIN_SLIDE_NEXT;
 }
 
 std::int32_t Width(const LayoutRect& r) { return r.right - r.left; }
@@ -48,13 +48,17 @@ std::int32_t Pitch(std::span<const PaletteEntry> table, bool fromHome) {
   return b.top - a.top;
 }
 
-bool Offers(const PaletteConditions& c, std::int32_t id) { return c.deviceOffers != nullptr && c.deviceOffers(id); }
+bool Offers(const PaletteConditions& c, std::int32_t id) {
+  return c.deviceOffers != nullptr && c.deviceOffers(id);
+}
 
 }  // namespace
 
 std::span<const std::int32_t, kPaletteEntryCount> PaletteItemOrder() { return kOrder; }
 
-bool IsPaletteEntryParked(const PaletteEntry& entry) { return entry.current.left >= kPaletteParkOffset; }
+bool IsPaletteEntryParked(const PaletteEntry& entry) {
+  return entry.current.left >= kPaletteParkOffset;
+}
 
 void ArrangePaletteColumn(std::span<PaletteEntry> table, bool visualStyles) {
   if (table.size() < 2) {
@@ -67,7 +71,8 @@ void ArrangePaletteColumn(std::span<PaletteEntry> table, bool visualStyles) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     PaletteEntry& e = table[i];
     const std::int32_t id = e.itemId;
-    if (id == IDC_MAIN_PICTURE_LABEL && i + 1 < table.size() && table[i + 1].itemId == IDC_MAIN_PICTURE_INDEX) {
+    if (id == IDC_MAIN_PICTURE_LABEL && i + 1 < table.size() &&
+        table[i + 1].itemId == IDC_MAIN_PICTURE_INDEX) {
       PaletteEntry& spin = table[i + 1];
       const std::int32_t rowHeight = std::max(Height(e.home), Height(spin.home));
       e.home = Placed(e.home, left, top + (rowHeight - Height(e.home)) / 2);
@@ -81,8 +86,8 @@ void ArrangePaletteColumn(std::span<PaletteEntry> table, bool visualStyles) {
     const std::int32_t x = CentredOnColumn(id) ? left + (columnWidth - Width(e.home)) / 2 : left;
     e.home = Placed(e.home, x, top);
     e.current = e.home;
-    const bool slideBlockEnds =
-        id == IDC_MAIN_SLIDE_PREVIOUS && i + 1 < table.size() && table[i + 1].itemId == IDC_MAIN_SLIDE_NUMBER;
+    const bool slideBlockEnds = id == IDC_MAIN_SLIDE_PREVIOUS && i + 1 < table.size() &&
+                                table[i + 1].itemId == IDC_MAIN_SLIDE_NUMBER;
     top += slideBlockEnds ? p + (visualStyles ? 2 : 1) : p;
   }
 }
@@ -187,8 +192,10 @@ PaletteVisibility PaletteItemVisibility(std::int32_t id, const PaletteConditions
 PreviewMinimum MinimumPreviewSize(const PreviewMinimumInput& in) {
   const std::int64_t divisor = static_cast<std::int64_t>(std::max(in.largestStep, 1)) * 100;
   const auto scaled = [&](std::int32_t side) {
-    const std::int64_t v = static_cast<std::int64_t>(side) * in.smallestStep * in.minimumScalePercent / divisor;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 0, std::numeric_limits<std::int16_t>::max()));
+    const std::int64_t v =
+        static_cast<std::int64_t>(side) * in.smallestStep * in.minimumScalePercent / divisor;
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(v, 0, std::numeric_limits<std::int16_t>::max()));
   };
   const std::int32_t mw = scaled(in.areaWidth);
   const std::int32_t mh = scaled(in.areaHeight);

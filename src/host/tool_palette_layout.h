@@ -46,7 +46,8 @@ struct PaletteReserve {
   bool dustDialogReserved = false;       // the device removes dust and the dialog button is hidden
 };
 // The lowest bottom edge of the visible items plus one pitch per reserved row.
-[[nodiscard]] std::int32_t PaletteBottom(std::span<const PaletteEntry> table, const PaletteReserve& reserve);
+[[nodiscard]] std::int32_t PaletteBottom(std::span<const PaletteEntry> table,
+                                         const PaletteReserve& reserve);
 
 // What decides which palette buttons exist.
 struct PaletteConditions {
@@ -70,7 +71,8 @@ struct PaletteConditions {
 };
 
 enum class PaletteVisibility { Show, Hide, Keep };
-[[nodiscard]] PaletteVisibility PaletteItemVisibility(std::int32_t itemId, const PaletteConditions& conditions);
+[[nodiscard]] PaletteVisibility PaletteItemVisibility(std::int32_t itemId,
+                                                      const PaletteConditions& conditions);
 
 // The smallest preview for the device's area at its smallest scale, the palette's height
 // and the work area.

@@ -30,7 +30,9 @@ void UpgradeStores() {
 void InstallToolkitAnswers() {
   OwnerStateAnswers answers;
   answers.highBitPreview = [] { return CurrentSourceImage().DeviceInfo().sixteenBitPreview; };
-  answers.kodachromeProfileNamed = [] { return PluginState().settings.options.CMS_Profile_Kodachrome[0] != '\0'; };
+  answers.kodachromeProfileNamed = [] {
+    return PluginState().settings.options.CMS_Profile_Kodachrome[0] != '\0';
+  };
   answers.releaseSeparationTables = FreeSeparationTables;
   answers.upgradeStoredFrameRecords = UpgradeStores;
   SetOwnerStateAnswers(std::move(answers));

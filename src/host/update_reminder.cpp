@@ -29,7 +29,8 @@ namespace {
   days += 719468;
   const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
   const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
-  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const unsigned yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   const unsigned mp = (5 * dayOfYear + 2) / 153;
   const unsigned day = dayOfYear - (153 * mp + 2) / 5 + 1;
@@ -62,8 +63,10 @@ constexpr std::int64_t kVariantEpochDays = -25569;
 double ToVariantTime(const CalendarTime& time) {
   const int month = std::clamp<int>(time.month, 1, 12);
   const int day = std::clamp<int>(time.day, 1, DaysInMonth(time.year, month));
-  const auto days = DaysFromCivil(time.year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-  const double seconds = time.hour * 3600.0 + time.minute * 60.0 + time.second + time.millisecond / 1000.0;
+  const auto days =
+      DaysFromCivil(time.year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  const double seconds =
+      time.hour * 3600.0 + time.minute * 60.0 + time.second + time.millisecond / 1000.0;
   return static_cast<double>(days - kVariantEpochDays) + seconds / 86400.0;
 }
 
@@ -74,7 +77,8 @@ CalendarTime ReminderDate(const CalendarTime& today, int months, int days) {
   // A day the month does not have (31 January plus a month) would make a date that no
   // comparison can read; the month's last day stands in for it.
   const int day = std::clamp<int>(today.day, 1, DaysInMonth(year, month));
-  const std::int64_t count = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+  const std::int64_t count =
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
   return CivilFromDays(count + days);
 }
 
@@ -93,7 +97,8 @@ bool IsReminderDue(ResourceFile preferences, const CalendarTime& now) {
 bool SetReminder(ResourceFile preferences, const CalendarTime& today, int days,
                  bool leaveFirstDateEmpty, int months) {
   const UpdateReminder reminder = MakeReminder(today, days, leaveFirstDateEmpty, months);
-  return AddRecord(preferences, kUpdateReminderType, kUpdateReminderId, &reminder, sizeof reminder, "");
+  return AddRecord(preferences, kUpdateReminderType, kUpdateReminderId, &reminder, sizeof reminder,
+                   "");
 }
 
 }  // namespace vq

@@ -33,7 +33,8 @@ SystemLibrary LoadNetcourier() {
   std::string folder;
   HMODULE module = nullptr;
   if (GetProductDataFolder(folder, FolderBase::Module)) {
-    module = LoadLibraryExA((folder + kNetcourierFileName).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    module = LoadLibraryExA((folder + kNetcourierFileName).c_str(), nullptr,
+                            LOAD_WITH_ALTERED_SEARCH_PATH);
   }
   SetErrorMode(previous);
   return SystemLibrary::Adopt(module);
@@ -46,7 +47,8 @@ SystemLibrary LoadNetcourier() {
 
 void FillCommonFields(NetcourierRequest& request) {
   const DeviceEntry* source = SelectedDeviceEntry();
-  InitNetcourierRequest(request, EditionFromFileName(AppPreferenceFileName()), GetModuleVersionNumber(),
+  InitNetcourierRequest(request, EditionFromFileName(AppPreferenceFileName()),
+                        GetModuleVersionNumber(),
                         source ? DeviceNameText(source->makerName) : std::string());
 }
 
@@ -58,8 +60,8 @@ std::int32_t Send(NetcourierRequest& request) {
   const auto dispatch = library.Find<DispatchProc>(kNetcourierEntryName);
   if (!dispatch) {
     if (IsUserRequest(command)) {
-      (void)ShowAlert(ModuleInstance(), IDS_WEB_ERROR, library ? IDS_WEB_WRONG_LIBRARY : IDS_WEB_NO_LIBRARY,
-                      false, nullptr);
+      (void)ShowAlert(ModuleInstance(), IDS_WEB_ERROR,
+                      library ? IDS_WEB_WRONG_LIBRARY : IDS_WEB_NO_LIBRARY, false, nullptr);
     }
     return 0;
   }

@@ -24,7 +24,8 @@ void ShowProductInfo(NetcourierCommand command);
 // becomes the answer's first byte (1 when the library failed).
 void QueryWelcomeState(std::int32_t* flag);
 // True when the library answered 0.
-[[nodiscard]] bool DownloadReferenceFile(const std::string& firstText, const std::string& secondText);
+[[nodiscard]] bool DownloadReferenceFile(const std::string& firstText,
+                                         const std::string& secondText);
 // Whether the welcome has been handled (record 'Welc' 128); `reset` asks again.
 [[nodiscard]] bool CheckWelcomeShown(ResourceFile preferences, bool reset);
 // The message for a non-zero answer; none for 0, 10 and 15.

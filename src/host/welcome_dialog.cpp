@@ -68,7 +68,8 @@ SystemLibrary soundLibrary;
 void StartSound() {
   if (!soundLibrary) soundLibrary = SystemLibrary("winmm.dll");
   if (const auto play = soundLibrary.Find<PlaySoundProc>("PlaySoundA")) {
-    play(MAKEINTRESOURCEA(IDR_WELCOME_SOUND), ModuleInstance(), SND_RESOURCE | SND_ASYNC | SND_LOOP | SND_NODEFAULT);
+    play(MAKEINTRESOURCEA(IDR_WELCOME_SOUND), ModuleInstance(),
+         SND_RESOURCE | SND_ASYNC | SND_LOOP | SND_NODEFAULT);
   }
 }
 
@@ -84,7 +85,8 @@ void PaintTexts(HWND background) {
   const WindowDc dc(background, nullptr);
   if (!dc) return;
   HWND dialog = GetParent(background);
-  const ObjectSelection dialogFont(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+  const ObjectSelection dialogFont(dc.Get(),
+                                   reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
   SetBkMode(dc.Get(), TRANSPARENT);
   SetTextColor(dc.Get(), RGB(0, 0, 0));
   for (std::size_t i = 0; i < kItems.size(); ++i) {
@@ -96,13 +98,14 @@ void PaintTexts(HWND background) {
   GetClientRect(background, &client);
   RECT heading = {client.left + 20, client.top + 15, client.right - 20, client.top + 15 + 40};
   const int height = -MulDiv(kHeadingPoints, GetDeviceCaps(dc.Get(), LOGPIXELSY), 72);
-  const GdiObject<HFONT> font(CreateFontA(height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                          DEFAULT_PITCH | FF_SWISS, "Arial"));
+  const GdiObject<HFONT> font(CreateFontA(height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
   const ObjectSelection headingFont(dc.Get(), font.Get());
   SetTextColor(dc.Get(), kHeadingColour);
   const std::string title = LoadModuleString(IDS_WELCOME_HEADING);
-  DrawTextA(dc.Get(), title.c_str(), -1, &heading, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextA(dc.Get(), title.c_str(), -1, &heading,
+            DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 LRESULT CALLBACK BackgroundProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -132,7 +135,8 @@ void LayOutItems(HWND dialog) {
   total += kItemGap * static_cast<int>(kItems.size() - 1);
   int top = (area.top + area.bottom) / 2 - total / 2 - kItemGap;
   const WindowDc dc(dialog, nullptr);
-  const ObjectSelection font(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+  const ObjectSelection font(dc.Get(),
+                             reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
   for (std::size_t i = 0; i < kItems.size(); ++i) {
     const RECT r = ItemRectInDialog(dialog, kItems[i].picture);
     const int width = r.right - r.left;
@@ -165,7 +169,8 @@ void InitWelcome(HWND dialog) {
     ShowWindow(GetDlgItem(dialog, IDC_WELCOME_REMINDER), SW_HIDE);
   } else {
     char text[kResourceTextCapacity];
-    std::snprintf(text, sizeof text, LoadModuleString(IDS_WELCOME_REMINDER).c_str(), kMonthsBetweenReminders);
+    std::snprintf(text, sizeof text, LoadModuleString(IDS_WELCOME_REMINDER).c_str(),
+                  kMonthsBetweenReminders);
     SetDlgItemTextA(dialog, IDC_WELCOME_REMINDER, text);
   }
   (void)CenterOnDesktop(dialog);
@@ -224,7 +229,8 @@ void ShowWelcome(bool forced) {
   if (!forced && !due) return;
   {
     const OwnWindowsDisabled disabled;
-    (void)DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_WELCOME), PluginState().mainWindow, WelcomeProc, 0);
+    (void)DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_WELCOME), PluginState().mainWindow,
+                          WelcomeProc, 0);
   }
   soundLibrary = SystemLibrary();
   if (!forced) (void)SetReminder(preferences, Today(), 0, false, kMonthsBetweenReminders);

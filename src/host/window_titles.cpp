@@ -6,7 +6,8 @@
 namespace vq {
 namespace {
 
-std::string MaskedChannelNames(std::int16_t mask, const int* ids, int count, const TitleInputs& in) {
+std::string MaskedChannelNames(std::int16_t mask, const int* ids, int count,
+                               const TitleInputs& in) {
   std::string names;
   for (int bit = 0; bit < count; ++bit) {
     if ((mask & (1 << bit)) != 0) {
@@ -25,13 +26,15 @@ std::string DeviceText(const TitleInputs& in) {
   if (vendor == kImageFileVendorField) {
     vendor = kImageFileEditionName;
   }
-  const std::string model = in.jobEditing ? in.jobImageName : std::string(WithoutTrailingBlanks(in.modelField));
+  const std::string model =
+      in.jobEditing ? in.jobImageName : std::string(WithoutTrailingBlanks(in.modelField));
   return std::string(WithoutTrailingBlanks(vendor)) + " " + model;
 }
 
 void AppendChannelSuffix(const TitleInputs& in, std::string* title) {
   if (in.cmykSeparationShown && (in.outputMode == 2 || in.outputMode == 5)) {
-    static constexpr int kCmykIds[] = {IDS_CHANNEL_CYAN, IDS_CHANNEL_MAGENTA, IDS_CHANNEL_YELLOW, IDS_CHANNEL_BLACK};
+    static constexpr int kCmykIds[] = {IDS_CHANNEL_CYAN, IDS_CHANNEL_MAGENTA, IDS_CHANNEL_YELLOW,
+                                       IDS_CHANNEL_BLACK};
     std::string suffix;
     if (in.rgbOutput) {
       suffix = in.text ? in.text(IDS_CHANNEL_RGB) : std::string();

@@ -65,19 +65,28 @@ struct WorkflowPaletteRecord {
   [[nodiscard]] int CountEnabledSteps() const;
   friend bool operator==(const WorkflowPaletteRecord&, const WorkflowPaletteRecord&) = default;
 };
-static_assert(sizeof(WorkflowPaletteRecord) == 24 && offsetof(WorkflowPaletteRecord, currentStep) == 4 &&
-              offsetof(WorkflowPaletteRecord, openAtStartup) == 8 && offsetof(WorkflowPaletteRecord, enabled) == 10 &&
+static_assert(sizeof(WorkflowPaletteRecord) == 24 &&
+              offsetof(WorkflowPaletteRecord, currentStep) == 4 &&
+              offsetof(WorkflowPaletteRecord, openAtStartup) == 8 &&
+              offsetof(WorkflowPaletteRecord, enabled) == 10 &&
               offsetof(WorkflowPaletteRecord, showHelpText) == 21);
 
 inline constexpr std::size_t kWorkflowRecordSize = sizeof(WorkflowPaletteRecord);
 
 // The record read over the defaults; nothing for a record of another size. A current step
 // outside 1 to 11 reads as 1 and flags as 0 or 1, so that a damaged record steers nothing.
-[[nodiscard]] std::optional<WorkflowPaletteRecord> DecodeWorkflowRecord(std::span<const std::uint8_t> bytes);
-[[nodiscard]] std::array<std::uint8_t, kWorkflowRecordSize> EncodeWorkflowRecord(const WorkflowPaletteRecord& record);
+[[nodiscard]] std::optional<WorkflowPaletteRecord> DecodeWorkflowRecord(
+    std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::array<std::uint8_t, kWorkflowRecordSize> EncodeWorkflowRecord(
+    const WorkflowPaletteRecord& record);
 
 // The palette's states.
-enum class WorkflowState : std::int32_t { Idle = 1, Playing = 2, PlayingWaiting = 3, SingleStepWaiting = 4 };
+enum class WorkflowState : std::int32_t {
+  Idle = 1,
+  Playing = 2,
+  PlayingWaiting = 3,
+  SingleStepWaiting = 4
+};
 
 // The current step moves on over disabled steps; when none follows, play stops (true is
 // returned) and the step starts again from the first enabled one (1 when none is).

@@ -98,7 +98,8 @@ LRESULT CALLBACK ZoomButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM
     const bool chosen = TrackMenuButton(window, IDC_MAIN_ZOOM);
     SetPopupMenuActive(false);
     if (chosen) {
-      PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_MAIN_ZOOM, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+      PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_MAIN_ZOOM, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button));
     }
     SendMessageA(button, BM_SETSTATE, FALSE, 0);
     return 0;

@@ -27,7 +27,8 @@ double NextZoomOutStep(std::int32_t percent, std::int32_t smallestPercent) {
   return 0.0;
 }
 
-ZoomMenuModel BuildZoomMenuModel(std::int32_t current, std::int32_t smallest, std::int32_t largest) {
+ZoomMenuModel BuildZoomMenuModel(std::int32_t current, std::int32_t smallest,
+                                 std::int32_t largest) {
   ZoomMenuModel menu;
   menu.smallestPercent = smallest == kZoomPercentUnknown ? current : smallest;
   const std::int32_t s = menu.smallestPercent;
@@ -67,8 +68,10 @@ RectD FitRectToShape(const RectD& rect, double heightPerWidth, PointD extent) {
   }
   fitted.width = std::min(fitted.width, extent.x);
   fitted.height = std::min(fitted.height, extent.y);
-  fitted.x = std::clamp(rect.x + (rect.width - fitted.width) / 2, 0.0, std::max(0.0, extent.x - fitted.width));
-  fitted.y = std::clamp(rect.y + (rect.height - fitted.height) / 2, 0.0, std::max(0.0, extent.y - fitted.height));
+  fitted.x = std::clamp(rect.x + (rect.width - fitted.width) / 2, 0.0,
+                        std::max(0.0, extent.x - fitted.width));
+  fitted.y = std::clamp(rect.y + (rect.height - fitted.height) / 2, 0.0,
+                        std::max(0.0, extent.y - fitted.height));
   return fitted;
 }
 

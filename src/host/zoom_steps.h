@@ -9,7 +9,8 @@
 
 namespace vq {
 
-inline constexpr std::array<std::int32_t, 13> kZoomStepsPercent = {1, 3, 6, 12, 25, 33, 50, 66, 100, 200, 400, 800, 1000};
+inline constexpr std::array<std::int32_t, 13> kZoomStepsPercent = {1,  3,   6,   12,  25,  33,  50,
+                                                                   66, 100, 200, 400, 800, 1000};
 // The smallest zoom percent before the unzoomed view has been measured.
 inline constexpr std::int32_t kZoomPercentUnknown = 22222;
 
@@ -36,7 +37,8 @@ inline constexpr std::int16_t kZoomMenuFullId = 1;
 // The entries for the current percent: "Full", the steps above the unzoomed percent up to
 // the largest, with the current percent inserted in its place when it is no step. An
 // unknown smallest percent becomes the current one.
-[[nodiscard]] ZoomMenuModel BuildZoomMenuModel(std::int32_t current, std::int32_t smallest, std::int32_t largest);
+[[nodiscard]] ZoomMenuModel BuildZoomMenuModel(std::int32_t current, std::int32_t smallest,
+                                               std::int32_t largest);
 
 // The smallest rectangle of the preview's shape (height per width) that holds `rect`, centred
 // on it and moved inside the source's extent (cut to it where it is larger). Scan units.

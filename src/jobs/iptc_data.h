@@ -15,6 +15,7 @@ enum IptcSource : std::uint32_t {
 };
 
 // The block from the first allowed source that has one; empty when none has.
-[[nodiscard]] std::vector<std::uint8_t> ReadIptcData(const std::string& path, std::uint32_t sources);
+[[nodiscard]] std::vector<std::uint8_t> ReadIptcData(const std::string& path,
+                                                     std::uint32_t sources);
 
 }  // namespace vq

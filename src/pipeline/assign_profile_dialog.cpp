@@ -25,7 +25,8 @@ constexpr std::uint32_t kSigRgb = 0x52474220;      // 'RGB '
 constexpr std::uint32_t kListFilter = kFilterDeviceClass | kFilterColourSpace;
 constexpr int kLayoutMargin = 10;
 constexpr char kNoDescription[] = "---";
-constexpr std::array kRadios = {IDC_ASSIGN_NONE, IDC_ASSIGN_EMBEDDED, IDC_ASSIGN_OTHER, IDC_ASSIGN_INPUT};
+constexpr std::array kRadios = {IDC_ASSIGN_NONE, IDC_ASSIGN_EMBEDDED, IDC_ASSIGN_OTHER,
+                                IDC_ASSIGN_INPUT};
 
 struct BitmapDeleter {
   void operator()(HBITMAP bitmap) const noexcept { DeleteObject(bitmap); }
@@ -50,7 +51,8 @@ std::string DescriptionOf(ColorProfileRef* ref) {
 bool Valid(ColorProfileRef* ref) { return ref != nullptr && ref->IsValid(); }
 
 void CheckRadio(HWND dialog, int item) {
-  for (int radio : kRadios) CheckDlgButton(dialog, radio, radio == item ? BST_CHECKED : BST_UNCHECKED);
+  for (int radio : kRadios)
+    CheckDlgButton(dialog, radio, radio == item ? BST_CHECKED : BST_UNCHECKED);
 }
 
 // An item's rectangle in the dialog's client coordinates.
@@ -63,17 +65,21 @@ bool ItemRect(HWND dialog, HWND item, RECT* out) {
 // Hides two rows and pulls everything below them up to where they began.
 void HideRows(HWND dialog, int first, int second) {
   RECT top{}, bottom{};
-  if (!ItemRect(dialog, GetDlgItem(dialog, first), &top) || !ItemRect(dialog, GetDlgItem(dialog, second), &bottom)) return;
+  if (!ItemRect(dialog, GetDlgItem(dialog, first), &top) ||
+      !ItemRect(dialog, GetDlgItem(dialog, second), &bottom))
+    return;
   ShowWindow(GetDlgItem(dialog, first), SW_HIDE);
   ShowWindow(GetDlgItem(dialog, second), SW_HIDE);
   LONG nextTop = LONG_MAX;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
     RECT r{};
     if (ItemRect(dialog, child, &r) && r.top >= bottom.bottom) nextTop = std::min(nextTop, r.top);
   }
   if (nextTop == LONG_MAX) return;
   const LONG gap = nextTop - top.top;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
     RECT r{};
     if (!ItemRect(dialog, child, &r)) continue;
     if (GetDlgCtrlID(child) == IDC_ASSIGN_GROUP) {
@@ -90,7 +96,8 @@ void HideRows(HWND dialog, int first, int second) {
 // The window ends a margin below its lowest visible item.
 void FitToVisibleItems(HWND dialog) {
   int lowest = 0;
-  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
     if ((GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) == 0) continue;
     RECT r{};
     if (ItemRect(dialog, child, &r)) lowest = std::max<int>(lowest, r.bottom);
@@ -124,7 +131,8 @@ void FillTexts(HWND dialog, DialogState& s) {
 
 int DefaultRadio(DialogState& s) {
   const ProfileAssignment choice = s.request->defaultChoice;
-  if (choice == ProfileAssignment::Embedded && Valid(s.request->embedded)) return IDC_ASSIGN_EMBEDDED;
+  if (choice == ProfileAssignment::Embedded && Valid(s.request->embedded))
+    return IDC_ASSIGN_EMBEDDED;
   if (choice == ProfileAssignment::File && s.chosen.IsValid()) {
     const bool isInput = Valid(s.request->input) && s.request->input->IsSameProfile(&s.chosen);
     return isInput ? IDC_ASSIGN_INPUT : IDC_ASSIGN_OTHER;
@@ -165,10 +173,12 @@ void ReadComboSelection(HWND dialog, DialogState& s) {
 
 void ReadRadios(HWND dialog, DialogState& s) {
   AssignProfileAnswer& a = *s.answer;
-  if (IsDlgButtonChecked(dialog, IDC_ASSIGN_EMBEDDED) == BST_CHECKED && Valid(s.request->embedded)) {
+  if (IsDlgButtonChecked(dialog, IDC_ASSIGN_EMBEDDED) == BST_CHECKED &&
+      Valid(s.request->embedded)) {
     a.choice = ProfileAssignment::Embedded;
     a.profile.CopyFrom(*s.request->embedded);
-  } else if (IsDlgButtonChecked(dialog, IDC_ASSIGN_INPUT) == BST_CHECKED && Valid(s.request->input)) {
+  } else if (IsDlgButtonChecked(dialog, IDC_ASSIGN_INPUT) == BST_CHECKED &&
+             Valid(s.request->input)) {
     a.choice = ProfileAssignment::File;
     a.profile.CopyFrom(*s.request->input);
   } else if (IsDlgButtonChecked(dialog, IDC_ASSIGN_OTHER) == BST_CHECKED && s.chosen.IsValid()) {
@@ -223,13 +233,15 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-bool RunAssignProfileDialog(HWND owner, const AssignProfileRequest& request, AssignProfileAnswer* answer) {
+bool RunAssignProfileDialog(HWND owner, const AssignProfileRequest& request,
+                            AssignProfileAnswer* answer) {
   DialogState state{&request, answer, {}, {}, {}};
-  state.picture.reset(static_cast<HBITMAP>(
-      LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(IDB_ASSIGN_PROFILE), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
+  state.picture.reset(
+      static_cast<HBITMAP>(LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(IDB_ASSIGN_PROFILE),
+                                      IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
   if (!request.chosenProfile.empty()) state.chosen.SetFile(request.chosenProfile.c_str());
-  const INT_PTR result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_ASSIGN_PROFILE), owner,
-                                         Proc, reinterpret_cast<LPARAM>(&state));
+  const INT_PTR result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_ASSIGN_PROFILE),
+                                         owner, Proc, reinterpret_cast<LPARAM>(&state));
   return result == 1 && state.accepted;
 }
 
@@ -238,9 +250,10 @@ void RunAssignProfile(HWND owner, ImageColourSettings* settings, OptionsRecord& 
   const EmbeddedProfileCheck check = CheckEmbeddedProfile(settings, options);
   if (settings != nullptr && check.Any()) {
     ColorProfileRef input;
-    input.SetFile(std::string(options.CMS_Profile_Scan_R,
-                              strnlen(options.CMS_Profile_Scan_R, sizeof options.CMS_Profile_Scan_R))
-                      .c_str());
+    input.SetFile(
+        std::string(options.CMS_Profile_Scan_R,
+                    strnlen(options.CMS_Profile_Scan_R, sizeof options.CMS_Profile_Scan_R))
+            .c_str());
     AssignProfileRequest request;
     request.imagePath = settings->Path();
     request.embedded = &settings->EmbeddedProfile();
@@ -260,8 +273,8 @@ void RunAssignProfile(HWND owner, ImageColourSettings* settings, OptionsRecord& 
       if (answer.profile.IsValidFile()) {
         std::string path;
         answer.profile.GetFileName(path);
-        std::snprintf(options.Special_preferredProfile_path, sizeof options.Special_preferredProfile_path,
-                      "%s", path.c_str());
+        std::snprintf(options.Special_preferredProfile_path,
+                      sizeof options.Special_preferredProfile_path, "%s", path.c_str());
       }
     }
   }

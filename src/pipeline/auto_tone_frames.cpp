@@ -47,8 +47,9 @@ AutoToneOptions AutoToneOptionsForFrame(const OptionsRecord& o, FrameSettings* f
   a.filmConversion = c.filmConversion;
   a.limitGammaSlope = o.Special_Limit_Gammaslope != 0;
   const bool keepCast = c.shiftHeld != (o.Auto_No_ColourCase_Remove != 0);
-  a.preservation = a.imageType >= kFirstImageTypePreset ? c.presetPreservation
-                                                        : BuiltInCastPreservation(a.imageType, keepCast);
+  a.preservation = a.imageType >= kFirstImageTypePreset
+                       ? c.presetPreservation
+                       : BuiltInCastPreservation(a.imageType, keepCast);
   frame->colourCastRemoval = a.preservation.cast ? 0 : o.Auto_ColourCase_Remove;
   a.castRemovalPercent = frame->colourCastRemoval;
   if (c.measureOnly) a.preservation.cast = false;
@@ -106,7 +107,8 @@ bool AutoAdjustFromHistogram(const AutoToneMeasurement& measurement, const Optio
 
 void ResetAutoTone(FrameSettings* frame, ToneBlock* edited, bool autoContrastOption) {
   const bool rgb = frame->colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
-  for (int c = rgb ? 1 : 0; c <= (rgb ? 3 : 0); ++c) ResetBlock(Block(frame, c), autoContrastOption);
+  for (int c = rgb ? 1 : 0; c <= (rgb ? 3 : 0); ++c)
+    ResetBlock(Block(frame, c), autoContrastOption);
   if (edited != nullptr) ResetBlock(*edited, autoContrastOption);
 }
 

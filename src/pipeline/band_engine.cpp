@@ -36,8 +36,8 @@ bool BandEngine::AllocateBuffers() {
   const std::int64_t rows = RowsPerBand(format_);
   const std::int64_t bandBytes = rows * BandRowBytes(format_);
   // An exchanged 1-bit band packs its rows anew, which may take a byte more per row.
-  const std::int64_t turnedBytes =
-      std::int64_t{format_.columns} * format_.planes * PlaneRowBytes(static_cast<std::int32_t>(rows), format_.depth);
+  const std::int64_t turnedBytes = std::int64_t{format_.columns} * format_.planes *
+                                   PlaneRowBytes(static_cast<std::int32_t>(rows), format_.depth);
   try {
     band_.assign(static_cast<std::size_t>(bandBytes), 0);
     if (Reorients(orientation_) || Interleaves(format_, layout_)) {
@@ -92,9 +92,11 @@ BandStep BandEngine::Next(BandSource& source, HostBand* band) {
       std::span(band_).first(static_cast<std::size_t>(gathered * rowBytes));
   // The interleave shares the band's rows among the source's workers.
   RowWorkers* workers = source.Workers();
-  const auto minimumRows = static_cast<std::int32_t>(std::max<std::int64_t>(kBytesPerRange / std::max<std::int64_t>(rowBytes, 1), 1));
+  const auto minimumRows = static_cast<std::int32_t>(
+      std::max<std::int64_t>(kBytesPerRange / std::max<std::int64_t>(rowBytes, 1), 1));
   const auto rowsOf = [&](std::int32_t first, std::int32_t count) {
-    return samples.subspan(static_cast<std::size_t>(first * rowBytes), static_cast<std::size_t>(count * rowBytes));
+    return samples.subspan(static_cast<std::size_t>(first * rowBytes),
+                           static_cast<std::size_t>(count * rowBytes));
   };
   // Swapping planes and inverting run at the speed of memory: sharing them out costs more.
   if (format_.depth == 8 && format_.colourChannels == 3) {
@@ -119,10 +121,12 @@ BandStep BandEngine::Next(BandSource& source, HostBand* band) {
     band->samples = output_.data();
   } else if (Interleaves(format_, layout_)) {
     const BandStrides strides = InterleavedStrides(format_.columns, format_.depth, format_.planes);
-    const bool interleaved = ForEachRowRange(workers, gathered, minimumRows, [&](std::int32_t first, std::int32_t count) {
-      return InterleaveBandPlanes(rowsOf(first, count), count, format_.columns, format_.depth, format_.planes,
-                                  std::span(output_).subspan(static_cast<std::size_t>(first * strides.rowBytes)));
-    });
+    const bool interleaved = ForEachRowRange(
+        workers, gathered, minimumRows, [&](std::int32_t first, std::int32_t count) {
+          return InterleaveBandPlanes(
+              rowsOf(first, count), count, format_.columns, format_.depth, format_.planes,
+              std::span(output_).subspan(static_cast<std::size_t>(first * strides.rowBytes)));
+        });
     if (!interleaved) return BandStep::Failed;
     band->strides = strides;
     band->samples = output_.data();

@@ -96,8 +96,8 @@ BandRect OrientedBandRect(const BandRect& band, std::int32_t imageRows,
 
 BandStrides PlanarStrides(std::int32_t columns, int depth, int planes) {
   const std::int64_t planeBytes = PlaneRowBytes(columns, depth);
-  return {static_cast<std::int16_t>(SampleBytes(depth)), static_cast<std::int32_t>(planes * planeBytes),
-          static_cast<std::int32_t>(planeBytes)};
+  return {static_cast<std::int16_t>(SampleBytes(depth)),
+          static_cast<std::int32_t>(planes * planeBytes), static_cast<std::int32_t>(planeBytes)};
 }
 
 BandStrides InterleavedStrides(std::int32_t columns, int depth, int planes) {
@@ -143,8 +143,9 @@ void OrientWholeSamples(const std::uint8_t* band, std::int32_t rows, std::int32_
   const std::int64_t outRowSamples = std::int64_t{outColumns} * planes;
   const std::int64_t outPlaneSamples = outColumns;
   // Moving one pixel right in the band moves this far in the destination.
-  const std::int64_t step = orientation.exchangeAxes ? (orientation.mirrorX ? -outRowSamples : outRowSamples)
-                                                     : (orientation.mirrorX ? -1 : 1);
+  const std::int64_t step = orientation.exchangeAxes
+                                ? (orientation.mirrorX ? -outRowSamples : outRowSamples)
+                                : (orientation.mirrorX ? -1 : 1);
   constexpr std::int64_t size = sizeof(Sample);
   for (std::int32_t y = 0; y < rows; ++y) {
     const OrientedPlace first = Place(0, y, rows, columns, orientation);
@@ -188,12 +189,15 @@ bool OrientBandSamples(std::span<const std::uint8_t> band, std::int32_t rows,
     return false;
   }
   if (depth == 1) {
-    std::fill_n(destination.begin(), outRows * planes * PlaneRowBytes(outColumns, 1), std::uint8_t{0});
+    std::fill_n(destination.begin(), outRows * planes * PlaneRowBytes(outColumns, 1),
+                std::uint8_t{0});
     OrientBits(band.data(), rows, columns, planes, orientation, destination.data());
   } else if (depth == 16) {
-    OrientWholeSamples<std::uint16_t>(band.data(), rows, columns, planes, orientation, destination.data());
+    OrientWholeSamples<std::uint16_t>(band.data(), rows, columns, planes, orientation,
+                                      destination.data());
   } else {
-    OrientWholeSamples<std::uint8_t>(band.data(), rows, columns, planes, orientation, destination.data());
+    OrientWholeSamples<std::uint8_t>(band.data(), rows, columns, planes, orientation,
+                                     destination.data());
   }
   return true;
 }

@@ -22,8 +22,8 @@ BandReadAhead::~BandReadAhead() { Stop(); }
 void BandReadAhead::Start(std::int32_t rowCount, std::int64_t rowBytes) {
   started_ = true;
   const std::int64_t bandBytes = std::max<std::int64_t>(std::int64_t{rowCount} * rowBytes, 1);
-  const auto bands =
-      static_cast<std::int32_t>(std::clamp<std::int64_t>(kChunkBytes / bandBytes, 1, std::max(bandsPerRead_, 1)));
+  const auto bands = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(kChunkBytes / bandBytes, 1, std::max(bandsPerRead_, 1)));
   chunkRows_ = rowCount * bands;
   chunkRowBytes_ = rowBytes;
   try {
@@ -51,7 +51,8 @@ void BandReadAhead::Abandon() {
 
 SourceRows BandReadAhead::ReadChunk(Chunk& chunk) {
   try {
-    chunk.bytes.resize(static_cast<std::size_t>(chunkRows_) * static_cast<std::size_t>(chunkRowBytes_));
+    chunk.bytes.resize(static_cast<std::size_t>(chunkRows_) *
+                       static_cast<std::size_t>(chunkRowBytes_));
     return inner_.ReadRows(chunk.bytes, nextRead_, chunkRows_, chunkRowBytes_);
   } catch (const std::bad_alloc&) {
     SourceRows failed;
@@ -87,8 +88,8 @@ void BandReadAhead::Work() {
   }
 }
 
-SourceRows BandReadAhead::ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow, std::int32_t rowCount,
-                                   std::int64_t rowBytes) {
+SourceRows BandReadAhead::ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
+                                   std::int32_t rowCount, std::int64_t rowBytes) {
   if (!started_) Start(rowCount, rowBytes);
   if (chunkRows_ == 0) return inner_.ReadRows(rows, firstRow, rowCount, rowBytes);
   SourceRows out;
@@ -109,7 +110,8 @@ SourceRows BandReadAhead::ReadRows(std::span<std::uint8_t> rows, std::int32_t fi
   const std::size_t copied = static_cast<std::size_t>(std::min(rowBytes, chunkRowBytes_));
   for (std::int32_t r = 0; r < count; ++r) {
     std::memcpy(rows.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(rowBytes),
-                chunk.bytes.data() + static_cast<std::size_t>(chunk.taken + r) * static_cast<std::size_t>(chunkRowBytes_),
+                chunk.bytes.data() + static_cast<std::size_t>(chunk.taken + r) *
+                                         static_cast<std::size_t>(chunkRowBytes_),
                 copied);
   }
   chunk.taken += count;

@@ -37,7 +37,8 @@ PackedDib Oriented(const DibView& view, const DibRect& r, bool mirrorX, bool mir
     const std::int32_t sy = r.top + (mirrorY ? h - 1 - y : y);
     const std::uint8_t* row = view.Row(sy);
     for (std::int32_t x = 0; x < w; ++x) {
-      const std::uint8_t* in = row + static_cast<std::ptrdiff_t>(r.left + (mirrorX ? w - 1 - x : x)) * bytes;
+      const std::uint8_t* in =
+          row + static_cast<std::ptrdiff_t>(r.left + (mirrorX ? w - 1 - x : x)) * bytes;
       // Clockwise: source row y becomes target column h - 1 - y.
       std::uint8_t* at = turn ? target.Row(x) + static_cast<std::ptrdiff_t>(h - 1 - y) * 4
                               : target.Row(y) + static_cast<std::ptrdiff_t>(x) * 4;

@@ -22,7 +22,8 @@ void SetHostDisplayPixels(HostDisplayPixels display);
 [[nodiscard]] bool DrawBitmapViaHost(const PackedDib& dib, HDC dc, const RECT& target);
 
 // Rows of a bitmap of the preview's size, oriented like the preview, into its control.
-[[nodiscard]] bool DrawPreviewBand(const PackedDib& dib, std::int32_t firstRow, std::int32_t rowCount);
+[[nodiscard]] bool DrawPreviewBand(const PackedDib& dib, std::int32_t firstRow,
+                                   std::int32_t rowCount);
 
 // Hands these to the toolkit.
 void RegisterPreviewDisplayPath();

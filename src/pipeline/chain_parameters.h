@@ -16,7 +16,8 @@ struct ChainParameters {
   std::int32_t clipThreshold = kDefaultClipThreshold;
   std::span<std::uint8_t> clipMask;  // owned by the multiple-exposure run
   std::int32_t reserved = 0;
-  std::vector<double> exposureSets[5]{{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}};
+  std::vector<double> exposureSets[5]{
+      {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}};
   std::vector<double> exposureStops{0, 1, 1.58, 2};
   std::vector<double> exposureTimes{0, 10, 16, 20};
   std::vector<double> blendSets[4]{{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}};

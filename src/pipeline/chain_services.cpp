@@ -20,7 +20,8 @@ ChainServiceState& State() {
 void SetChainServices(const ChainServices& services) {
   ChainServiceState& state = State();
   state.services = services;
-  state.greyServices = services.grey != nullptr ? std::make_unique<GreyLayerServices>(services.grey) : nullptr;
+  state.greyServices =
+      services.grey != nullptr ? std::make_unique<GreyLayerServices>(services.grey) : nullptr;
 }
 
 const ChainServices& CurrentChainServices() { return State().services; }

@@ -49,8 +49,9 @@ bool BuildChainTables(ChainTables* tables, const FrameSettings& frame, int plane
       const ToneBlock& block = frame.tone[channel];
       if (sixteenBitOutput) {
         tables->gradation16[k].assign(kChainTableSize, 0);
-        BuildGradationCurve16(tables->gradation16[k], block, static_cast<std::int32_t>(kChainTableSize),
-                              channel, variant, frame, tables->sourceGamma, context);
+        BuildGradationCurve16(tables->gradation16[k], block,
+                              static_cast<std::int32_t>(kChainTableSize), channel, variant, frame,
+                              tables->sourceGamma, context);
       } else {
         tables->gradation8[k].assign(kChainTableSize, 0);
         BuildGradationLut8(tables->gradation8[k], block, channel, variant, frame,
@@ -180,7 +181,8 @@ bool ApplyRawColourLines16(const RawColourStep& step, std::span<const std::uint1
       }
       // A clip level so low that the knee meets the top blends fully above it.
       if (!step.noHighlightBlend && m > knee) {
-        const double t = top > knee ? std::min(static_cast<double>(m - knee) / (top - knee), 1.0) : 1.0;
+        const double t =
+            top > knee ? std::min(static_cast<double>(m - knee) / (top - knee), 1.0) : 1.0;
         const double avg = std::trunc((o[0] + o[1] + o[2]) / 3.0);
         for (double& v : o) {
           v = std::trunc(v * (1.0 - t) + avg * t);

@@ -10,7 +10,8 @@ constexpr std::size_t kPathRecordBytes = 26;
 constexpr double kFractionScale = 16777215.0;
 
 std::uint32_t ReadBig32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
 }
 void WriteBig32(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v >> 24);
@@ -26,7 +27,8 @@ double Decode(std::uint32_t c) {
 std::uint32_t Encode(double v) {
   const double whole = std::floor(v);
   const auto fraction = static_cast<std::uint32_t>((v - whole) * kFractionScale);
-  return (static_cast<std::uint32_t>(static_cast<std::int32_t>(whole)) << 24) | (fraction & 0xFFFFFF);
+  return (static_cast<std::uint32_t>(static_cast<std::int32_t>(whole)) << 24) |
+         (fraction & 0xFFFFFF);
 }
 
 bool IsKnot(std::uint16_t selector) {
@@ -34,7 +36,8 @@ bool IsKnot(std::uint16_t selector) {
 }
 
 // The coordinate relative to the crop's axis; an empty crop gives 0, which counts as inside.
-double Relative(double c, std::uint32_t imageExtent, std::int32_t cropStart, std::int32_t cropExtent) {
+double Relative(double c, std::uint32_t imageExtent, std::int32_t cropStart,
+                std::int32_t cropExtent) {
   return cropExtent == 0 ? 0.0 : (c * imageExtent - cropStart) / cropExtent;
 }
 

@@ -173,7 +173,8 @@ bool CurvePointSet::Apply(std::span<T> table, std::int32_t range,
   double filmScale = 0.0;
   if (ctx != nullptr && ctx->services != nullptr && how.frame != nullptr &&
       !ctx->sixteenBitPreview && ctx->deviceOffersNegative && ctx->internalNegative &&
-      !ctx->negativeNikon && how.frame->colorMode == static_cast<std::int32_t>(FrameColorMode::Color)) {
+      !ctx->negativeNikon &&
+      how.frame->colorMode == static_cast<std::int32_t>(FrameColorMode::Color)) {
     filmScale = 16384.0 / (hi - lo + 1);
     const auto f = static_cast<std::size_t>((hi - lo) * filmScale);
     film.resize(f + 1);
@@ -272,8 +273,10 @@ void StoreCurvePoints(CurvePointSet* set, FrameSettings* frame) {
     frame->greyPoints[k][0] = p.x;
     frame->greyPoints[k][1] = p.y;
     for (int c = 0; c < kToneChannels; ++c) {
-      frame->tone[c].greyBalance[k][0] = static_cast<std::int16_t>(AddHalfAndTruncate(p.source[c] * 255.0));
-      frame->tone[c].greyBalance[k][1] = static_cast<std::int16_t>(AddHalfAndTruncate(p.target[c] * 255.0));
+      frame->tone[c].greyBalance[k][0] =
+          static_cast<std::int16_t>(AddHalfAndTruncate(p.source[c] * 255.0));
+      frame->tone[c].greyBalance[k][1] =
+          static_cast<std::int16_t>(AddHalfAndTruncate(p.target[c] * 255.0));
     }
   }
 }

@@ -67,7 +67,8 @@ bool ConvertForDisplay(const DisplayTransformState& state, const std::uint16_t* 
       std::uint8_t* out = destination + y * to.line + static_cast<std::int64_t>(p) * to.plane;
       std::uint64_t rowSum = 0;
       for (std::int32_t x = 0; x < cols; ++x) {
-        const std::uint8_t v = table[in[static_cast<std::int64_t>(x) * from.pixelStride] >> kIndexShift];
+        const std::uint8_t v =
+            table[in[static_cast<std::int64_t>(x) * from.pixelStride] >> kIndexShift];
         out[static_cast<std::int64_t>(x) * to.pixel] = v;
         rowSum += v;
       }
@@ -80,7 +81,8 @@ bool ConvertForDisplay(const DisplayTransformState& state, const std::uint16_t* 
       stats->factors[1] = 1.0f;
     } else {
       const double n = static_cast<double>(rows) * cols;
-      const double means[3] = {n > 0 ? sums[0] / n : 0, n > 0 ? sums[1] / n : 0, n > 0 ? sums[2] / n : 0};
+      const double means[3] = {n > 0 ? sums[0] / n : 0, n > 0 ? sums[1] / n : 0,
+                               n > 0 ? sums[2] / n : 0};
       *stats = BalanceFromMeans(means);
     }
   }
@@ -88,8 +90,8 @@ bool ConvertForDisplay(const DisplayTransformState& state, const std::uint16_t* 
 }
 
 namespace {
-bool TransformPlanar16(TransformHandle transform, std::uint16_t* samples, const SampleLayout& layout,
-                       std::int32_t rows, std::int32_t cols);
+bool TransformPlanar16(TransformHandle transform, std::uint16_t* samples,
+                       const SampleLayout& layout, std::int32_t rows, std::int32_t cols);
 }  // namespace
 
 bool BuildColourGrid(TransformHandle transform, ColourGrid* grid) {
@@ -135,8 +137,8 @@ void LookUpGrid(const ColourGrid& grid, std::uint16_t* samples, const SampleLayo
 // Planar 16-bit rows through a screen transform in place. The screen transform belongs to
 // the preview, not to a processing run, so it is driven directly, not through the run's
 // colour state. The service's 16-bit RGB pixels hold their channels last to first.
-bool TransformPlanar16(TransformHandle transform, std::uint16_t* samples, const SampleLayout& layout,
-                       std::int32_t rows, std::int32_t cols) {
+bool TransformPlanar16(TransformHandle transform, std::uint16_t* samples,
+                       const SampleLayout& layout, std::int32_t rows, std::int32_t cols) {
   std::vector<std::uint16_t> work(static_cast<std::size_t>(rows) * cols * 3);
   auto at = [&](std::int32_t x, std::int32_t y, int c) -> std::uint16_t& {
     return work[(static_cast<std::size_t>(y) * cols + x) * 3 + (2 - c)];
@@ -145,8 +147,9 @@ bool TransformPlanar16(TransformHandle transform, std::uint16_t* samples, const 
     for (std::int32_t x = 0; x < cols; ++x)
       for (int c = 0; c < 3; ++c) at(x, y, c) = samples[StridedSampleOffset(layout, x, y, c)];
   const auto w = static_cast<std::uint32_t>(cols);
-  if (!TranslateBits(transform, work.data(), BitmapFormat::Rgb16, w, static_cast<std::uint32_t>(rows),
-                     6 * w, work.data(), BitmapFormat::Rgb16, 6 * w)) {
+  if (!TranslateBits(transform, work.data(), BitmapFormat::Rgb16, w,
+                     static_cast<std::uint32_t>(rows), 6 * w, work.data(), BitmapFormat::Rgb16,
+                     6 * w)) {
     return false;
   }
   for (std::int32_t y = 0; y < rows; ++y)
@@ -163,16 +166,19 @@ bool TransformToGreyOutput(TransformHandle transform, std::uint16_t* samples,
   for (std::int32_t y = 0; y < rows; ++y)
     for (std::int32_t x = 0; x < cols; ++x)
       for (int c = 0; c < 3; ++c)
-        rgb[(static_cast<std::size_t>(y) * cols + x) * 3 + (2 - c)] = samples[StridedSampleOffset(layout, x, y, c)];
+        rgb[(static_cast<std::size_t>(y) * cols + x) * 3 + (2 - c)] =
+            samples[StridedSampleOffset(layout, x, y, c)];
   const auto w = static_cast<std::uint32_t>(cols);
-  if (!TranslateBits(transform, rgb.data(), BitmapFormat::Rgb16, w, static_cast<std::uint32_t>(rows), 6 * w,
-                     grey.data(), BitmapFormat::Gray16, 2 * w)) {
+  if (!TranslateBits(transform, rgb.data(), BitmapFormat::Rgb16, w,
+                     static_cast<std::uint32_t>(rows), 6 * w, grey.data(), BitmapFormat::Gray16,
+                     2 * w)) {
     return false;
   }
   for (std::int32_t y = 0; y < rows; ++y)
     for (std::int32_t x = 0; x < cols; ++x)
       for (int p = 0; p < 3; ++p)
-        samples[StridedSampleOffset(layout, x, y, p)] = grey[static_cast<std::size_t>(y) * cols + x];
+        samples[StridedSampleOffset(layout, x, y, p)] =
+            grey[static_cast<std::size_t>(y) * cols + x];
   return true;
 }
 
@@ -190,7 +196,8 @@ bool ApplyDisplayTransform(const DisplayTransformState& state, DisplayColourPath
     return false;
   }
   const SampleLayout planar{3 * cols, 1, cols};
-  if (!ApplyDisplayTables16(state, source, from, work.data(), planar, rows, cols, grey)) return false;
+  if (!ApplyDisplayTables16(state, source, from, work.data(), planar, rows, cols, grey))
+    return false;
   if (!grey && state.transform != nullptr) {
     switch (path.mode) {
       case FastPreviewMode::BuildGrid:
@@ -202,7 +209,8 @@ bool ApplyDisplayTransform(const DisplayTransformState& state, DisplayColourPath
         break;
       case FastPreviewMode::Exact:
         if (state.greyOutputProfile) {
-          if (!TransformToGreyOutput(state.transform, work.data(), planar, rows, cols)) return false;
+          if (!TransformToGreyOutput(state.transform, work.data(), planar, rows, cols))
+            return false;
         } else if (!TransformPlanar16(state.transform, work.data(), planar, rows, cols)) {
           return false;
         }

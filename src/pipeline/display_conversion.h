@@ -11,7 +11,8 @@
 namespace vq {
 
 inline constexpr int kColourGridCells = 32;
-inline constexpr std::int32_t kColourGridEntries = kColourGridCells * kColourGridCells * kColourGridCells;
+inline constexpr std::int32_t kColourGridEntries =
+    kColourGridCells * kColourGridCells * kColourGridCells;
 
 // The screen colours of the grid's cell centres, three u16 per cell, cell (i, j, k) at
 // (i x 32 + j) x 32 + k; empty until built.

@@ -25,8 +25,9 @@ namespace {
 void BuildGammaPlanes(DisplayTransformState& state, double gamma) {
   state.tables16.assign(3 * kDisplayTableEntries, 0);
   for (int p = 0; p < 3; ++p) {
-    BuildGammaTable(std::span(state.tables16).subspan(p * kDisplayTableEntries, kDisplayTableEntries),
-                    65536, gamma, false);
+    BuildGammaTable(
+        std::span(state.tables16).subspan(p * kDisplayTableEntries, kDisplayTableEntries), 65536,
+        gamma, false);
   }
 }
 
@@ -34,7 +35,8 @@ void BuildGradationPlanes(DisplayTransformState& state, const FrameSettings& set
                           const DisplayTransformInputs& inputs, double sourceGamma) {
   state.tables8.assign(3 * kDisplayTableEntries, 0);
   const int variant = settings.filmProfile == 0 ? 1 : 0;
-  const bool mono = inputs.prescanMonochrome && inputs.colourFilter >= 1 && inputs.colourFilter <= 3;
+  const bool mono =
+      inputs.prescanMonochrome && inputs.colourFilter >= 1 && inputs.colourFilter <= 3;
   const bool stretch = inputs.stretchChannels && inputs.tone.sixteenBitPreview;
   for (int p = 0; p < 3; ++p) {
     auto plane = std::span(state.tables8).subspan(p * kDisplayTableEntries, kDisplayTableEntries);
@@ -88,7 +90,8 @@ bool ConvertRawColours(const RawColourParams& params, const RawCurves* curves,
   const std::int32_t c = static_cast<std::int32_t>(clip * 65535);
   const std::int32_t d = static_cast<std::int32_t>(c * 0.75);
   std::int64_t k[9];
-  for (int i = 0; i < 9; ++i) k[i] = static_cast<std::int64_t>(std::trunc(params.matrix[i] * 1024 + 0.5));
+  for (int i = 0; i < 9; ++i)
+    k[i] = static_cast<std::int64_t>(std::trunc(params.matrix[i] * 1024 + 0.5));
   const auto* m = params.matrix;
   for (std::int32_t y = 0; y < rows; ++y) {
     for (std::int32_t x = 0; x < cols; ++x) {
@@ -110,7 +113,8 @@ bool ConvertRawColours(const RawColourParams& params, const RawCurves* curves,
       if (!params.noDesaturation && largest > d && c > d) {
         const double weight = std::min(1.0, static_cast<double>(largest - d) / (c - d));
         const std::int64_t mean = (out[0] + out[1] + out[2]) / 3;
-        for (auto& v : out) v = static_cast<std::int64_t>(std::trunc(weight * mean + (1 - weight) * v));
+        for (auto& v : out)
+          v = static_cast<std::int64_t>(std::trunc(weight * mean + (1 - weight) * v));
       }
       for (int p = 0; p < 3; ++p) {
         destination[StridedSampleOffset(to, x, y, p)] =

@@ -13,8 +13,9 @@ bool Reaches(std::size_t size, std::int32_t lines, std::int32_t samples, std::pt
   if (lineStep < 0 || sampleStep < 0) {
     return false;
   }
-  const auto last = static_cast<std::uint64_t>(lines - 1) * static_cast<std::uint64_t>(lineStep) +
-                    static_cast<std::uint64_t>(samples - 1) * static_cast<std::uint64_t>(sampleStep);
+  const auto last =
+      static_cast<std::uint64_t>(lines - 1) * static_cast<std::uint64_t>(lineStep) +
+      static_cast<std::uint64_t>(samples - 1) * static_cast<std::uint64_t>(sampleStep);
   return last < size;
 }
 

@@ -39,8 +39,8 @@ void EngineToneServices::AdjustTransferCurve(std::span<std::uint16_t> table, std
   if (others_ != nullptr) others_->AdjustTransferCurve(table, range);
 }
 
-void EngineToneServices::ApplyFilmCurve16(std::span<std::uint16_t> table, const FrameSettings& frame,
-                                          int channel) {
+void EngineToneServices::ApplyFilmCurve16(std::span<std::uint16_t> table,
+                                          const FrameSettings& frame, int channel) {
   if (film_ == nullptr) return;
   const FilmFrameChoice choice = FilmChoiceOf(frame);
   film_->ApplyFilmCurve16(table, &choice, RangeOf(frame, channel), ChannelOf(channel));
@@ -54,21 +54,22 @@ void EngineToneServices::ApplyFilmCurve8(std::span<std::uint8_t> table, const Fr
 }
 
 void EngineToneServices::FillFilmCurveSpan(std::span<std::uint16_t> table, std::int32_t first,
-                                           std::int32_t last, std::int32_t outLow, std::int32_t outHigh,
-                                           int channel, const FrameSettings& frame, double gamma) {
+                                           std::int32_t last, std::int32_t outLow,
+                                           std::int32_t outHigh, int channel,
+                                           const FrameSettings& frame, double gamma) {
   if (film_ == nullptr) return;
   const FilmFrameChoice choice = FilmChoiceOf(frame);
   film_->BuildFilmCurves(table, {double(first), double(last), double(outLow), double(outHigh)},
                          ChannelOf(channel), &choice, gamma);
 }
 
-void EngineToneServices::ApplyToneResponse16(std::span<std::uint16_t> table, int channel, double exposure,
-                                             double secondExposure) {
+void EngineToneServices::ApplyToneResponse16(std::span<std::uint16_t> table, int channel,
+                                             double exposure, double secondExposure) {
   if (others_ != nullptr) others_->ApplyToneResponse16(table, channel, exposure, secondExposure);
 }
 
-void EngineToneServices::ApplyToneResponse8(std::span<std::uint8_t> table, int channel, double exposure,
-                                            double secondExposure) {
+void EngineToneServices::ApplyToneResponse8(std::span<std::uint8_t> table, int channel,
+                                            double exposure, double secondExposure) {
   if (others_ != nullptr) others_->ApplyToneResponse8(table, channel, exposure, secondExposure);
 }
 

@@ -13,12 +13,17 @@ class EngineToneServices final : public ToneServices {
   // Any of the three may be null: that tool is then absent.
   EngineToneServices(FilmCurves* film, const It8CalibrationData* calibration, bool limitGammaSlope,
                      ToneServices* others = nullptr)
-      : film_(film), calibration_(calibration), limitGammaSlope_(limitGammaSlope), others_(others) {}
+      : film_(film),
+        calibration_(calibration),
+        limitGammaSlope_(limitGammaSlope),
+        others_(others) {}
 
   [[nodiscard]] bool SourceTransferCurve(int plane, std::span<std::uint16_t> table) override;
   void AdjustTransferCurve(std::span<std::uint16_t> table, std::int32_t range) override;
-  void ApplyFilmCurve16(std::span<std::uint16_t> table, const FrameSettings& frame, int channel) override;
-  void ApplyFilmCurve8(std::span<std::uint8_t> table, const FrameSettings& frame, int channel) override;
+  void ApplyFilmCurve16(std::span<std::uint16_t> table, const FrameSettings& frame,
+                        int channel) override;
+  void ApplyFilmCurve8(std::span<std::uint8_t> table, const FrameSettings& frame,
+                       int channel) override;
   void FillFilmCurveSpan(std::span<std::uint16_t> table, std::int32_t first, std::int32_t last,
                          std::int32_t outLow, std::int32_t outHigh, int channel,
                          const FrameSettings& frame, double gamma) override;

@@ -48,21 +48,23 @@ FinalImageRows::FinalImageRows(BandSource& source, const BandFormat& format,
   rotation_ = rotation;
   streams_ = false;
   const std::optional<ImageSize> turned =
-      RotatedImageSize(size_, rotation.unrotatedWidth, rotation.unrotatedHeight, rotation.rotatedWidth,
-                       rotation.rotatedHeight);
+      RotatedImageSize(size_, rotation.unrotatedWidth, rotation.unrotatedHeight,
+                       rotation.rotatedWidth, rotation.rotatedHeight);
   size_ = turned.value_or(ImageSize{});
   rowBytes_ = RowBytesOf(size_.columns);
 }
 
 std::size_t FinalImageRows::RowBytesOf(std::int32_t columns) const {
-  return static_cast<std::size_t>(PlaneRowBytes(columns, format_.depth)) * static_cast<std::size_t>(format_.planes);
+  return static_cast<std::size_t>(PlaneRowBytes(columns, format_.depth)) *
+         static_cast<std::size_t>(format_.planes);
 }
 
 FinalImageRows::~FinalImageRows() = default;
 
 bool FinalImageRows::Cancelled() const {
-  const std::int64_t total = streams_ || rotation_ ? std::int64_t{size_.rows}
-                                                   : std::int64_t{engine_.HostRows()} * engine_.HostColumns();
+  const std::int64_t total = streams_ || rotation_
+                                 ? std::int64_t{size_.rows}
+                                 : std::int64_t{engine_.HostRows()} * engine_.HostColumns();
   return progress_ && progress_(std::min(done_, total), total);
 }
 
@@ -71,7 +73,8 @@ WriteCode FinalImageRows::NextBand(HostBand* band) {
     const bool lineArt = format_.depth == 1;
     // Packed rows are placed whole: a turned image's bands of columns would need bits moved.
     const bool byColumns = exchangesAxes_ || rotation_.has_value();
-    if (!IsDeliverableFormat(format_) || (lineArt && (format_.planes != 1 || byColumns))) return WriteCode::Unsupported;
+    if (!IsDeliverableFormat(format_) || (lineArt && (format_.planes != 1 || byColumns)))
+      return WriteCode::Unsupported;
     if (!engine_.AllocateBuffers()) return WriteCode::Failed;
     prepared_ = true;
   }
@@ -91,8 +94,8 @@ namespace {
 // Planes of one row, `planeBytes` apart, into pixels of interleaved samples. The fixed
 // sample size lets each copy be a single load and store.
 template <typename Sample>
-void InterleavePlanes(const std::uint8_t* in, std::int64_t planeBytes, int planes, std::size_t width,
-                      std::uint8_t* out) {
+void InterleavePlanes(const std::uint8_t* in, std::int64_t planeBytes, int planes,
+                      std::size_t width, std::uint8_t* out) {
   if (planes == 3) {  // the common case, written pixel after pixel in one pass
     Sample r, g, b;
     const std::uint8_t* red = in;
@@ -120,7 +123,8 @@ void InterleavePlanes(const std::uint8_t* in, std::int64_t planeBytes, int plane
 
 }  // namespace
 
-void FinalImageRows::ConvertRow(const HostBand& band, std::int32_t row, std::span<std::uint8_t> out) const {
+void FinalImageRows::ConvertRow(const HostBand& band, std::int32_t row,
+                                std::span<std::uint8_t> out) const {
   const int sample = SampleBytes(format_.depth);
   const int planes = format_.planes;
   const std::size_t width = static_cast<std::size_t>(band.rect.Width());
@@ -169,9 +173,10 @@ bool FinalImageRows::PlaceBand(const HostBand& band) {
     ConvertRow(band, r, row);
     const std::uint64_t rowStart = static_cast<std::uint64_t>(band.rect.top + r) * rowBytes_;
     for (std::size_t piece = 0; piece < pieces; ++piece) {
-      const std::uint64_t at = rowStart + (planar ? piece * planeRowBytes + left * sample : left * planes * sample);
-      if (!SeekTo(gathered_.get(), at) ||
-          std::fwrite(row.data() + piece * pieceBytes, 1, pieceBytes, gathered_.get()) != pieceBytes) {
+      const std::uint64_t at =
+          rowStart + (planar ? piece * planeRowBytes + left * sample : left * planes * sample);
+      if (!SeekTo(gathered_.get(), at) || std::fwrite(row.data() + piece * pieceBytes, 1,
+                                                      pieceBytes, gathered_.get()) != pieceBytes) {
         return false;
       }
     }
@@ -217,8 +222,8 @@ WriteCode FinalImageRows::GatherTurnedImage() {
   }
   engine_.FreeBuffers();
   bool placed = true;
-  const RotationOutcome outcome =
-      DeliverRotatedBands(store, *rotation_->rotator, plan, rotation_->angle, [&](const HostBand& band) {
+  const RotationOutcome outcome = DeliverRotatedBands(
+      store, *rotation_->rotator, plan, rotation_->angle, [&](const HostBand& band) {
         done_ = size_.rows / 2 + band.rect.bottom / 2;
         placed = PlaceBand(band);
         return placed && !Cancelled();
@@ -229,8 +234,8 @@ WriteCode FinalImageRows::GatherTurnedImage() {
   return SeekTo(gathered_.get(), 0) ? WriteCode::Ok : WriteCode::Failed;
 }
 
-WriteCode FinalImageRows::ReadBand(std::uint32_t firstRow, std::uint32_t rowCount, std::span<std::uint8_t> rows,
-                                   std::uint32_t& delivered) {
+WriteCode FinalImageRows::ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
+                                   std::span<std::uint8_t> rows, std::uint32_t& delivered) {
   delivered = 0;
   if (rowCount == 0 || rows.size() < rowBytes_ * rowCount || firstRow + rowCount > Height()) {
     return WriteCode::SourceFailed;
@@ -251,7 +256,8 @@ WriteCode FinalImageRows::ReadBand(std::uint32_t firstRow, std::uint32_t rowCoun
     if (const WriteCode code = NextBand(&band); code != WriteCode::Ok) return code;
     // Streaming needs full-width bands that follow each other from the top.
     if (band.rect.left != 0 || band.rect.Width() != engine_.HostColumns() ||
-        band.rect.top != static_cast<std::int32_t>(pendingFirst_ + pendingRows_) || band.rect.Height() < 1) {
+        band.rect.top != static_cast<std::int32_t>(pendingFirst_ + pendingRows_) ||
+        band.rect.Height() < 1) {
       return WriteCode::SourceFailed;
     }
     pending_ = band;  // its samples stay the engine's until the next band
@@ -266,13 +272,16 @@ WriteCode FinalImageRows::ReadBand(std::uint32_t firstRow, std::uint32_t rowCoun
   // cores from the reading ahead.
   constexpr std::size_t kBytesPerRange = 32768;
   constexpr std::uint32_t kMostRanges = 4;
-  const auto minimumRows = static_cast<std::int32_t>(std::max<std::size_t>(
-      {kBytesPerRange / std::max<std::size_t>(rowBytes_, 1), (delivered + kMostRanges - 1) / kMostRanges, 1}));
+  const auto minimumRows = static_cast<std::int32_t>(
+      std::max<std::size_t>({kBytesPerRange / std::max<std::size_t>(rowBytes_, 1),
+                             (delivered + kMostRanges - 1) / kMostRanges, 1}));
   const bool converted =
       ForEachRowRange(source_.Workers(), static_cast<std::int32_t>(delivered), minimumRows,
                       [&](std::int32_t first, std::int32_t count) {
                         for (std::int32_t r = first; r < first + count; ++r) {
-                          ConvertRow(pending_, bandRow + r, rows.subspan(rowBytes_ * static_cast<std::size_t>(r), rowBytes_));
+                          ConvertRow(
+                              pending_, bandRow + r,
+                              rows.subspan(rowBytes_ * static_cast<std::size_t>(r), rowBytes_));
                         }
                         return true;
                       });

@@ -45,18 +45,21 @@ bool ApplyGamma(const BandView& band, const GammaLut& lut, int planes) {
   const std::span<std::uint16_t> samples(reinterpret_cast<std::uint16_t*>(band.samples.data()),
                                          band.samples.size() / 2);
   const SampleStrides strides{static_cast<std::ptrdiff_t>(band.rowBytes / 2), 1, columns};
-  return ApplyLutToLines16(lut, samples, samples, band.rect.Height(), columns, planes, strides, strides, false);
+  return ApplyLutToLines16(lut, samples, samples, band.rect.Height(), columns, planes, strides,
+                           strides, false);
 }
 
 }  // namespace
 
 bool FinalImageRun::IntoWorkingSpace(const BandView& band) {
-  if (steps_.inputTransform != nullptr && !TransformBandToInternal(band, steps_.inputTransform)) return false;
+  if (steps_.inputTransform != nullptr && !TransformBandToInternal(band, steps_.inputTransform))
+    return false;
   return !steps_.unprocessedGamma || ApplyGamma(band, *steps_.unprocessedGamma, channels_);
 }
 
 ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const FrameSettings& frame,
-                                       const OptionsRecord& options, bool transparency, FinalImageSteps steps) {
+                                       const OptionsRecord& options, bool transparency,
+                                       FinalImageSteps steps) {
   Close();
   outputError_ = OutputConversionError::None;
   const std::optional<SourceCrop> crop = FrameCropOnSource(source, frame);
@@ -75,8 +78,9 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   if (!reader_) {
     Close();
     std::error_code ignored;
-    return std::filesystem::exists(source.SourcePath(), ignored) ? ProcessingRunError::SourceNotOpened
-                                                                  : ProcessingRunError::SourceGone;
+    return std::filesystem::exists(source.SourcePath(), ignored)
+               ? ProcessingRunError::SourceNotOpened
+               : ProcessingRunError::SourceGone;
   }
   const int planes = source.Info().planes == 1 ? 1 : 3;
   const ProcessingRunError error =
@@ -89,7 +93,8 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   const int channels = run_->OutputPlanes();
   planes_ = channels == 3 && steps.model == OutputColourModel::Cmyk ? 4 : channels;
   const bool unprocessed = depth_ == 16 && frame.highDynamicRange != 0;
-  outputError_ = conversion_.Prepare(OutputConversionFor(*options_, depth_, planes_, channels, unprocessed));
+  outputError_ =
+      conversion_.Prepare(OutputConversionFor(*options_, depth_, planes_, channels, unprocessed));
   if (outputError_ != OutputConversionError::None) {
     Close();
     return ProcessingRunError::ColourTransformFailed;
@@ -108,24 +113,29 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   bandSteps.afterCorrections = [this](const BandView& band) { return conversion_.Convert(band); };
   try {
     bands_ = std::make_unique<ProcessingRunBands>(*run_, std::move(bandSteps));
-    readAhead_ = std::make_unique<BandReadAhead>(*bands_, run_->SharesRows() ? kBandsPerSharedRead : 1);
+    readAhead_ =
+        std::make_unique<BandReadAhead>(*bands_, run_->SharesRows() ? kBandsPerSharedRead : 1);
   } catch (const std::bad_alloc&) {
     Close();
     return ProcessingRunError::OutOfMemory;
   }
   const ChainServices& services = CurrentChainServices();
-  const bool calibrated = options_->CMS_Input_to_Internal == static_cast<std::int16_t>(InputColourMode::Calibration) &&
-                          options_->Internal_Negative == 0 && services.calibration != nullptr;
+  const bool calibrated =
+      options_->CMS_Input_to_Internal == static_cast<std::int16_t>(InputColourMode::Calibration) &&
+      options_->Internal_Negative == 0 && services.calibration != nullptr;
   const ColourLut3D* calibration8 = calibrated ? services.calibration->lut8.get() : nullptr;
   // A fitted table is finer at 16 bits than its 8-bit form; the matrix has only that form.
   const ColourLut3D16* calibration16 =
-      calibrated && services.calibration->data.target.HasFittedTable() ? services.calibration->lut16.get() : nullptr;
+      calibrated && services.calibration->data.target.HasFittedTable()
+          ? services.calibration->lut16.get()
+          : nullptr;
   if (!bands_->PrepareColourSteps(frame, services.masks, calibration8, calibration16,
                                   NegativeSectorSet(options_->Internal_Negative != 0))) {
     Close();
     return ProcessingRunError::OutOfMemory;
   }
-  orientation_ = BandOrientationOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
+  orientation_ =
+      BandOrientationOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
   rotationAngle_ = frame.rotationAngle;
   return ProcessingRunError::None;
 }

@@ -65,7 +65,8 @@ class FinalImageRun {
   std::unique_ptr<ImageReaderLines> reader_;
   std::unique_ptr<ProcessingRunState> run_;
   std::unique_ptr<ProcessingRunBands> bands_;
-  std::unique_ptr<BandReadAhead> readAhead_;  // over bands_: the run works while the caller delivers
+  std::unique_ptr<BandReadAhead>
+      readAhead_;  // over bands_: the run works while the caller delivers
   FinalImageSteps steps_;
   OutputConversion conversion_;
   OutputConversionError outputError_ = OutputConversionError::None;

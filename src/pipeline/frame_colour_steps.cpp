@@ -23,7 +23,9 @@ bool LayerInUse(const CorrectionLayer& layer) {
 }
 
 // The engines count pixels and mask positions in 16 bits.
-std::uint16_t Position(std::int32_t v) { return static_cast<std::uint16_t>(std::clamp(v, 0, kLargestRow)); }
+std::uint16_t Position(std::int32_t v) {
+  return static_cast<std::uint16_t>(std::clamp(v, 0, kLargestRow));
+}
 
 }  // namespace
 
@@ -56,12 +58,12 @@ void FrameColourSteps::Release() {
   negative_ = nullptr;
 }
 
-bool FrameColourSteps::Build(const FrameSettings& frame, const ShortRect& area, MaskEnvironment* masks,
-                             const SectorRecordSet* negativeSet) {
+bool FrameColourSteps::Build(const FrameSettings& frame, const ShortRect& area,
+                             MaskEnvironment* masks, const SectorRecordSet* negativeSet) {
   Release();
   area_ = area;
-  if (frame.colorMode != static_cast<std::int32_t>(FrameColorMode::Color) || frame.bitsPerSample == 1 ||
-      (frame.bitsPerSample == 16 && frame.highDynamicRange != 0)) {
+  if (frame.colorMode != static_cast<std::int32_t>(FrameColorMode::Color) ||
+      frame.bitsPerSample == 1 || (frame.bitsPerSample == 16 && frame.highDynamicRange != 0)) {
     return true;  // grey, line art and unprocessed data have no colour steps
   }
   negative_ = negativeSet != nullptr && negativeSet->Count() > 0 ? negativeSet : nullptr;
@@ -90,7 +92,8 @@ bool FrameColourSteps::Build(const FrameSettings& frame, const ShortRect& area, 
   for (int i = 0; i < LayerCount(layerList_); ++i) {
     const CorrectionLayer& layer = layerList_.layers[i];
     const auto n = static_cast<std::size_t>(i);
-    const bool built = layer.IsSixSector() ? layers_->six[n].Count() > 0 : !layers_->twelve[n].entries.empty();
+    const bool built =
+        layer.IsSixSector() ? layers_->six[n].Count() > 0 : !layers_->twelve[n].entries.empty();
     if (LayerInUse(layer) && !built) {
       Release();
       return false;
@@ -100,23 +103,28 @@ bool FrameColourSteps::Build(const FrameSettings& frame, const ShortRect& area, 
 }
 
 template <class T>
-bool FrameColourSteps::ApplyPlanar(T* rows, std::int32_t lines, std::int32_t width, std::int64_t lineStep,
-                                   std::int64_t planeStep, std::int32_t firstLine) {
+bool FrameColourSteps::ApplyPlanar(T* rows, std::int32_t lines, std::int32_t width,
+                                   std::int64_t lineStep, std::int64_t planeStep,
+                                   std::int32_t firstLine) {
   constexpr bool kEightBit = sizeof(T) == 1;
   if (Empty() || lines < 1 || width < 1) return true;
   // The engines take the plane distance as a signed 16-bit byte step or an unsigned 16-bit
   // sample step.
-  const std::int64_t largestStep = kEightBit ? std::numeric_limits<std::int16_t>::max() : kLargestRow;
+  const std::int64_t largestStep =
+      kEightBit ? std::numeric_limits<std::int16_t>::max() : kLargestRow;
   if (width > kLargestRow || planeStep > largestStep) return false;
-  const RowLayout layout{static_cast<std::int32_t>(lineStep), 1, static_cast<std::int32_t>(planeStep)};
+  const RowLayout layout{static_cast<std::int32_t>(lineStep), 1,
+                         static_cast<std::int32_t>(planeStep)};
   const auto count = static_cast<std::uint16_t>(width);
   if (negative_ != nullptr) {
     for (std::int32_t line = 0; line < lines; ++line) {
       T* row = rows + line * lineStep;
       if constexpr (kEightBit) {
-        ApplyColourMatrixRow8(row, row, negative_->records, count, 1, static_cast<std::int16_t>(planeStep), 0, 0, nullptr);
+        ApplyColourMatrixRow8(row, row, negative_->records, count, 1,
+                              static_cast<std::int16_t>(planeStep), 0, 0, nullptr);
       } else {
-        ApplyColourMatrixRow16(row, row, negative_->records, count, 1, static_cast<std::uint16_t>(planeStep), 0, 0, nullptr);
+        ApplyColourMatrixRow16(row, row, negative_->records, count, 1,
+                               static_cast<std::uint16_t>(planeStep), 0, 0, nullptr);
       }
     }
   }
@@ -134,11 +142,13 @@ bool FrameColourSteps::ApplyPlanar(T* rows, std::int32_t lines, std::int32_t wid
     const std::uint16_t y = Position(firstLine + line);
     if constexpr (kEightBit) {
       const auto offset = static_cast<std::int16_t>(planeStep);
-      if (sectorValues_.Count() > 0) ApplyColourMatrixRow8(row, row, sectorValues_.records, count, 1, offset, 0, y, nullptr);
+      if (sectorValues_.Count() > 0)
+        ApplyColourMatrixRow8(row, row, sectorValues_.records, count, 1, offset, 0, y, nullptr);
       if (layers_) ApplyColourLayers8(row, row, count, 1, offset, 0, y, layerList_, layers_.get());
     } else {
       const auto offset = static_cast<std::uint16_t>(planeStep);
-      if (sectorValues_.Count() > 0) ApplyColourMatrixRow16(row, row, sectorValues_.records, count, 1, offset, 0, y, nullptr);
+      if (sectorValues_.Count() > 0)
+        ApplyColourMatrixRow16(row, row, sectorValues_.records, count, 1, offset, 0, y, nullptr);
       if (layers_) ApplyColourLayers16(row, row, count, 1, offset, 0, y, layerList_, layers_.get());
     }
   }
@@ -146,12 +156,14 @@ bool FrameColourSteps::ApplyPlanar(T* rows, std::int32_t lines, std::int32_t wid
 }
 
 bool FrameColourSteps::ApplyPlanar8(std::uint8_t* rows, std::int32_t lines, std::int32_t width,
-                                    std::int64_t lineStep, std::int64_t planeStep, std::int32_t firstLine) {
+                                    std::int64_t lineStep, std::int64_t planeStep,
+                                    std::int32_t firstLine) {
   return ApplyPlanar(rows, lines, width, lineStep, planeStep, firstLine);
 }
 
 bool FrameColourSteps::ApplyPlanar16(std::uint16_t* rows, std::int32_t lines, std::int32_t width,
-                                     std::int64_t lineStep, std::int64_t planeStep, std::int32_t firstLine) {
+                                     std::int64_t lineStep, std::int64_t planeStep,
+                                     std::int32_t firstLine) {
   return ApplyPlanar(rows, lines, width, lineStep, planeStep, firstLine);
 }
 
@@ -161,7 +173,8 @@ bool FrameColourSteps::ApplyDib(const DibView& dib, const DibRect& rect) {
   if (dib.bitsPerPixel != 32 || r.right - r.left > kLargestRow) return false;
   constexpr std::int32_t kPixelBytes = 4;
   constexpr std::int32_t kRedByte = 2;  // B, G, R, 0: green and blue one byte lower each
-  std::uint8_t* first = dib.Row(r.top) + static_cast<std::ptrdiff_t>(r.left) * kPixelBytes + kRedByte;
+  std::uint8_t* first =
+      dib.Row(r.top) + static_cast<std::ptrdiff_t>(r.left) * kPixelBytes + kRedByte;
   const RowLayout layout{static_cast<std::int32_t>(dib.stride), kPixelBytes, -1};
   const std::int32_t lines = r.bottom - r.top;
   const std::int32_t width = r.right - r.left;
@@ -172,7 +185,8 @@ bool FrameColourSteps::ApplyDib(const DibView& dib, const DibRect& rect) {
       ApplyColourMatrixRow8(row, row, negative_->records, count, kPixelBytes, -1, 0, 0, nullptr);
     }
   }
-  if (saturate_ && !ApplyColourMatrixBytes(saturationMatrix_, first, first, lines, width, layout, layout)) {
+  if (saturate_ &&
+      !ApplyColourMatrixBytes(saturationMatrix_, first, first, lines, width, layout, layout)) {
     return false;
   }
   const std::uint16_t x = Position(r.left - area_.left);
@@ -182,7 +196,8 @@ bool FrameColourSteps::ApplyDib(const DibView& dib, const DibRect& rect) {
     if (sectorValues_.Count() > 0) {
       ApplyColourMatrixRow8(row, row, sectorValues_.records, count, kPixelBytes, -1, x, y, nullptr);
     }
-    if (layers_) ApplyColourLayers8(row, row, count, kPixelBytes, -1, x, y, layerList_, layers_.get());
+    if (layers_)
+      ApplyColourLayers8(row, row, count, kPixelBytes, -1, x, y, layerList_, layers_.get());
   }
   return true;
 }

@@ -34,7 +34,8 @@ class FrameColourSteps {
   // film negative, is the application's default sector set, applied first to every pixel; it
   // must outlive the steps.
   [[nodiscard]] bool Build(const FrameSettings& frame, const ShortRect& area,
-                           MaskEnvironment* masks = nullptr, const SectorRecordSet* negativeSet = nullptr);
+                           MaskEnvironment* masks = nullptr,
+                           const SectorRecordSet* negativeSet = nullptr);
   void Release();
   // Nothing to apply: every row stays as it is.
   [[nodiscard]] bool Empty() const {
@@ -55,8 +56,9 @@ class FrameColourSteps {
 
  private:
   template <class T>
-  [[nodiscard]] bool ApplyPlanar(T* rows, std::int32_t lines, std::int32_t width, std::int64_t lineStep,
-                                 std::int64_t planeStep, std::int32_t firstLine);
+  [[nodiscard]] bool ApplyPlanar(T* rows, std::int32_t lines, std::int32_t width,
+                                 std::int64_t lineStep, std::int64_t planeStep,
+                                 std::int32_t firstLine);
 
   const SectorRecordSet* negative_ = nullptr;
   std::int8_t saturation_ = 0;

@@ -31,7 +31,8 @@ bool TransformRows(TransformHandle transform, const DibView& view, const DibRect
   const auto w = static_cast<std::uint32_t>(r.right - r.left);
   for (std::int32_t y = r.top; y < r.bottom; ++y) {
     std::uint8_t* row = view.Row(y) + static_cast<std::ptrdiff_t>(r.left) * 4;
-    if (!TranslateBits(transform, row, BitmapFormat::XrgbQuads, w, 1, 4 * w, row, BitmapFormat::XrgbQuads, 4 * w)) {
+    if (!TranslateBits(transform, row, BitmapFormat::XrgbQuads, w, 1, 4 * w, row,
+                       BitmapFormat::XrgbQuads, 4 * w)) {
       return false;
     }
   }
@@ -44,7 +45,8 @@ bool GreyToScreen(TransformHandle transform, const DibView& view, const DibRect&
   for (std::int32_t y = r.top; y < r.bottom; ++y) {
     std::uint8_t* row = view.Row(y) + static_cast<std::ptrdiff_t>(r.left) * 4;
     for (std::uint32_t x = 0; x < w; ++x) grey[x] = row[x * 4];
-    if (!TranslateBits(transform, grey.data(), BitmapFormat::Gray8, w, 1, w, row, BitmapFormat::XrgbQuads, 4 * w)) {
+    if (!TranslateBits(transform, grey.data(), BitmapFormat::Gray8, w, 1, w, row,
+                       BitmapFormat::XrgbQuads, 4 * w)) {
       return false;
     }
   }
@@ -77,7 +79,8 @@ ChannelQuantisers DitheredQuantisers(const FrameSettings& frame, const FrameArea
                                      int firstChannel, int count) {
   ChannelQuantisers quantisers{};
   for (int i = 0; i < count; ++i) {
-    BuildGradationCurve(c.dithered[i]->Table(), frame.tone[firstChannel + i], firstChannel + i, frame, c.tone);
+    BuildGradationCurve(c.dithered[i]->Table(), frame.tone[firstChannel + i], firstChannel + i,
+                        frame, c.tone);
     quantisers[i] = {DitheredLut::RunQuantiser, c.dithered[i]};
   }
   return quantisers;
@@ -101,10 +104,12 @@ ShortRect AreaRect(const DibRect& area) {
 // The colour steps run on the frame's area and, for a colour tool, on its cube of colours.
 class ColourPass {
  public:
-  ColourPass(const DibView& view, const DibRect& r, const FrameAreaCorrection& c) : view_(view), r_(r), c_(c) {
+  ColourPass(const DibView& view, const DibRect& r, const FrameAreaCorrection& c)
+      : view_(view), r_(r), c_(c) {
     if (c.colourCube != nullptr) {
       *c.colourCube = MakeColourCube();
-      cube_ = ViewRows(c.colourCube->data(), kColourCubeWidth, kColourCubeRows, kColourCubeWidth * 4, 32);
+      cube_ = ViewRows(c.colourCube->data(), kColourCubeWidth, kColourCubeRows,
+                       kColourCubeWidth * 4, 32);
     }
   }
   // A step that fails on the cube drops the cube; the frame's own area still counts.
@@ -135,7 +140,8 @@ bool ManageColours(ColourPass& pass, const FrameAreaCorrection& c) {
     });
   }
   if (c.colourTransform != nullptr) {
-    return pass.Run([&](const DibView& v, const DibRect& r) { return TransformRows(c.colourTransform, v, r); });
+    return pass.Run(
+        [&](const DibView& v, const DibRect& r) { return TransformRows(c.colourTransform, v, r); });
   }
   return true;
 }
@@ -158,13 +164,15 @@ bool CorrectColour(const DibView& view, const DibRect& r, const FrameSettings& f
   if (!steps.Build(frame, AreaRect(c.area), c.masks, c.negativeSet)) return false;
   // The cube is a grid of colours, not a place on the frame: no mask limits its steps.
   FrameColourSteps cubeSteps;
-  if (c.colourCube != nullptr && !cubeSteps.Build(frame, AreaRect(c.area), nullptr, c.negativeSet)) c.colourCube->clear();
+  if (c.colourCube != nullptr && !cubeSteps.Build(frame, AreaRect(c.area), nullptr, c.negativeSet))
+    c.colourCube->clear();
   if (!pass.Run([&](const DibView& v, const DibRect& rect) {
         return pass.IsCube(v) ? cubeSteps.ApplyDib(v, rect) : steps.ApplyDib(v, rect);
       })) {
     return false;
   }
-  if (frame.regionName[0] != '\0' && c.regionCorrection && !c.regionCorrection(view, r, frame)) return false;
+  if (frame.regionName[0] != '\0' && c.regionCorrection && !c.regionCorrection(view, r, frame))
+    return false;
   if (c.separationPreview != nullptr) LookUpRows(*c.separationPreview, view, r);
   return true;
 }
@@ -189,7 +197,8 @@ std::vector<std::uint8_t> MakeColourCube() {
   for (int i = 0; i < 32; ++i)
     for (int j = 0; j < 32; ++j)
       for (int k = 0; k < 32; ++k) {
-        std::uint8_t* p = &cube[((static_cast<std::size_t>(i) * 32 + j) * kColourCubeWidth + k) * 4];
+        std::uint8_t* p =
+            &cube[((static_cast<std::size_t>(i) * 32 + j) * kColourCubeWidth + k) * 4];
         p[0] = static_cast<std::uint8_t>(k * 8 + 3);
         p[1] = static_cast<std::uint8_t>(j * 8 + 3);
         p[2] = static_cast<std::uint8_t>(i * 8 + 3);
@@ -226,7 +235,8 @@ bool CorrectFrameArea(const DibView& display, const FrameSettings& frame,
       conversion.rect = r;
       conversion.quantisers = &all;
       ConvertDibRectToGrey(conversion, correction.grey);
-      return correction.greyTransform == nullptr || GreyToScreen(correction.greyTransform, display, r);
+      return correction.greyTransform == nullptr ||
+             GreyToScreen(correction.greyTransform, display, r);
     }
     return CorrectGrey(display, r, frame, correction, Gradation(frame, 0, correction.tone), false);
   }

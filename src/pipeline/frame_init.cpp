@@ -30,7 +30,8 @@ OptionValues ReadOptions(const FrameInitContext& context) {
   OptionValues v;
   // Without an options record the table's diagonal follows the device, the rest is -2.
   std::fill(std::begin(v.negativeTable), std::end(v.negativeTable), std::int8_t{-2});
-  for (int d = 0; d < 3; ++d) v.negativeTable[d * 4] = static_cast<std::int8_t>(context.device.negativeTableFlag);
+  for (int d = 0; d < 3; ++d)
+    v.negativeTable[d * 4] = static_cast<std::int8_t>(context.device.negativeTableFlag);
   const OptionsRecord* o = context.options;
   if (o == nullptr) return v;
   v.qFactor = o->General_Q_Factor;
@@ -133,7 +134,8 @@ void InitFrameSettings(FrameSettings* frame, bool prescanVariant, const FrameIni
   frame->screenRuling = kDefaultScreen;
   frame->outputResolution = static_cast<std::int16_t>(std::lround(q * kDefaultScreen));
   if (context.device.adjustsResolution && context.roundResolution != nullptr) {
-    frame->outputResolution = static_cast<std::int16_t>(context.roundResolution(frame->outputResolution));
+    frame->outputResolution =
+        static_cast<std::int16_t>(context.roundResolution(frame->outputResolution));
     frame->screenRuling = static_cast<std::int16_t>(std::trunc(frame->outputResolution / q + 0.5));
   }
 
@@ -176,7 +178,8 @@ void InitFrameSettings(FrameSettings* frame, bool prescanVariant, const FrameIni
     if (prescanVariant) {
       ResetToneBlock(&block, 0, 255, 0, 255);
     } else {
-      ResetToneBlock(&block, o.outputRange[0], o.outputRange[1], o.compression[0], o.compression[1]);
+      ResetToneBlock(&block, o.outputRange[0], o.outputRange[1], o.compression[0],
+                     o.compression[1]);
     }
   }
 
@@ -205,7 +208,8 @@ void InitFrameSettings(FrameSettings* frame, bool prescanVariant, const FrameIni
         context.device.offersInputCalibration ? context.device.calibrationToolDefault : 0;
   }
 
-  frame->scaleX = frame->scaleY = LockedPixelScale(context.sourceResolution, frame->outputResolution);
+  frame->scaleX = frame->scaleY =
+      LockedPixelScale(context.sourceResolution, frame->outputResolution);
 
   frame->rawFilterSecondStage = 0;
   frame->rawExposure = 0;

@@ -31,11 +31,13 @@ void CopyMaskToUndo(ResourceFile preferences, const std::string& name) {
 }
 
 // Exchanges: the current mask goes to undo, the undo copy named `restored` becomes the mask.
-void ExchangeMasks(ResourceFile preferences, const std::string& current, const std::string& restored) {
+void ExchangeMasks(ResourceFile preferences, const std::string& current,
+                   const std::string& restored) {
   std::int32_t currentId = 0;
   std::int32_t restoredId = 0;
   const auto mask = ReadNamedStoreRecord(preferences, current.c_str(), kMaskRecordType, &currentId);
-  const auto undo = ReadNamedStoreRecord(preferences, restored.c_str(), kMaskUndoRecordType, &restoredId);
+  const auto undo =
+      ReadNamedStoreRecord(preferences, restored.c_str(), kMaskUndoRecordType, &restoredId);
   if (mask) ReplaceStoreRecord(preferences, current.c_str(), mask, kMaskUndoRecordType, currentId);
   if (undo) ReplaceStoreRecord(preferences, restored.c_str(), undo, kMaskRecordType, restoredId);
 }
@@ -77,7 +79,8 @@ void ResetCorrectionsOfCurrent(FrameSettings* f, const FrameResetContext& contex
 
 }  // namespace
 
-void SaveFrameSettings(const FrameSettings& current, const ToneEditState& edit, FrameSnapshot* saved) {
+void SaveFrameSettings(const FrameSettings& current, const ToneEditState& edit,
+                       FrameSnapshot* saved) {
   saved->frame = current;
   saved->editedToneBlock = edit.edited;
   saved->selectedToneChannels = edit.channelMask;
@@ -95,7 +98,8 @@ void SaveFrameSettingsWithPoints(const FrameSettings& current, const ToneEditSta
   std::memcpy(saved->pointLocks, edit.pointLocks, sizeof saved->pointLocks);
 }
 
-void SwapFrameSettingsWithPoints(FrameSettings* current, ToneEditState* edit, FrameSnapshot* saved) {
+void SwapFrameSettingsWithPoints(FrameSettings* current, ToneEditState* edit,
+                                 FrameSnapshot* saved) {
   SwapFrameSettings(current, edit, saved);
   std::swap(edit->pointLocks, saved->pointLocks);
 }
@@ -122,8 +126,8 @@ bool ReplaceStoreRecord(ResourceFile store, const char* name,
   return AddRecord(store, type, id, data->data(), static_cast<std::uint32_t>(data->size()), name);
 }
 
-void SaveSettingsUndo(ResourceFile preferences, const FrameSettings& current, const ToneEditState& edit,
-                      FrameSnapshot* saved) {
+void SaveSettingsUndo(ResourceFile preferences, const FrameSettings& current,
+                      const ToneEditState& edit, FrameSnapshot* saved) {
   saved->frame = current;
   saved->editedToneBlock = edit.edited;
   CopyMaskToUndo(preferences, TerminatedText(saved->frame.maskName, sizeof saved->frame.maskName));
@@ -151,7 +155,8 @@ void SwapMaskUndoWithHeader(ResourceFile preferences, std::span<std::uint8_t, kM
 
 std::uint64_t MaskBitsSize(std::int32_t width, std::int32_t height, int bitsPerPixel) {
   if (width <= 0 || height <= 0 || bitsPerPixel <= 0) return 0;
-  const std::uint64_t row = (static_cast<std::uint64_t>(bitsPerPixel) * static_cast<std::uint64_t>(width) + 31) / 32 * 4;
+  const std::uint64_t row =
+      (static_cast<std::uint64_t>(bitsPerPixel) * static_cast<std::uint64_t>(width) + 31) / 32 * 4;
   return row * static_cast<std::uint64_t>(height);
 }
 
@@ -182,7 +187,8 @@ void ResetFrameSettings(FrameSettings* record, bool wholeSource, const FrameRese
   const FrameSanitizeContext sanitize{context.init.sourceWidth, context.init.sourceHeight,
                                       context.init.descratchDefaults};
   if (context.defaultSettingsSetId != 0 &&
-      LoadNamedSetting(context.preferences, context.defaultSettingsSetId, record, wholeSource, sanitize)) {
+      LoadNamedSetting(context.preferences, context.defaultSettingsSetId, record, wholeSource,
+                       sanitize)) {
     if (wholeSource) {
       record->areaLeft = record->areaTop = 0.0;
       record->areaWidth = context.init.sourceWidth;

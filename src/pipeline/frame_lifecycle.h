@@ -39,7 +39,8 @@ struct FrameSnapshot {
   ToneBlock previousEditedToneBlock{};  // taken by a reset before it resets the block
 };
 
-void SaveFrameSettings(const FrameSettings& current, const ToneEditState& edit, FrameSnapshot* saved);
+void SaveFrameSettings(const FrameSettings& current, const ToneEditState& edit,
+                       FrameSnapshot* saved);
 void SwapFrameSettings(FrameSettings* current, ToneEditState* edit, FrameSnapshot* saved);
 void SaveFrameSettingsWithPoints(const FrameSettings& current, const ToneEditState& edit,
                                  FrameSnapshot* saved);

@@ -132,7 +132,8 @@ bool LoadFrameList(ResourceFile device, FourCC type, const FrameSettings& scanSe
   std::vector<std::uint8_t> bytes;
   for (std::int32_t i = 0; i < count; ++i) {
     std::uint32_t size = 0;
-    if (!GetRecordSize(device, type, kFirstFrameRecordId + i, &size) || size != kFrameSettingsSize) {
+    if (!GetRecordSize(device, type, kFirstFrameRecordId + i, &size) ||
+        size != kFrameSettingsSize) {
       continue;
     }
     bytes.resize(size);
@@ -186,7 +187,8 @@ void ValidateFrame(FrameSettings* f, const FrameValidationContext& c) {
   }
   if (f->lockPixelDimension != 0 && c.limitScaleToDevice) c.limitScaleToDevice(f);
   if (c.device.negativesSupported) f->invert = 0;
-  if (f->filmProfile != 0 && c.filmProfileKnown && !c.filmProfileKnown(f->filmProfile, f->filmMakerCode)) {
+  if (f->filmProfile != 0 && c.filmProfileKnown &&
+      !c.filmProfileKnown(f->filmProfile, f->filmMakerCode)) {
     f->filmProfile = 0;
     f->filmProfileParameter = 0.5f;
     SetFilmMakerCode(f, c.filmMakerName);

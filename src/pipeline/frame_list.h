@@ -41,7 +41,9 @@ class FrameList {
   [[nodiscard]] FrameSettings& Head() { return frames_.front(); }
   [[nodiscard]] const FrameSettings& Head() const { return frames_.front(); }
   // 1-based.
-  [[nodiscard]] FrameSettings& At(int index) { return frames_.at(static_cast<std::size_t>(index - 1)); }
+  [[nodiscard]] FrameSettings& At(int index) {
+    return frames_.at(static_cast<std::size_t>(index - 1));
+  }
   [[nodiscard]] const FrameSettings& At(int index) const {
     return frames_.at(static_cast<std::size_t>(index - 1));
   }

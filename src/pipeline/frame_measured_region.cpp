@@ -5,20 +5,24 @@ namespace {
 
 PixelBox BoxOf(const ShortRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-RectD AreaOfFrame(const FrameSettings& f) { return {f.areaLeft, f.areaTop, f.areaWidth, f.areaHeight}; }
+RectD AreaOfFrame(const FrameSettings& f) {
+  return {f.areaLeft, f.areaTop, f.areaWidth, f.areaHeight};
+}
 
 RectD UnturnedOfFrame(const FrameSettings& f) {
-  const RectD unturned{f.unrotatedRect[0], f.unrotatedRect[1], f.unrotatedRect[2], f.unrotatedRect[3]};
+  const RectD unturned{f.unrotatedRect[0], f.unrotatedRect[1], f.unrotatedRect[2],
+                       f.unrotatedRect[3]};
   return unturned.width > 0.0 && unturned.height > 0.0 ? unturned : AreaOfFrame(f);
 }
 
 }  // namespace
 
-MeasuredRegion FrameRegionOnPreview(const PreviewView& view, const FrameSettings& frame, int imageWidth,
-                                    int imageHeight, int insetPercent) {
+MeasuredRegion FrameRegionOnPreview(const PreviewView& view, const FrameSettings& frame,
+                                    int imageWidth, int imageHeight, int insetPercent) {
   const PixelBox bounds{0, 0, imageWidth, imageHeight};
   MeasuredRegion region;
-  const PixelBox area = InsetPixelBox(BoxOf(MapScanRectToPreviewArea(view, AreaOfFrame(frame))), insetPercent);
+  const PixelBox area =
+      InsetPixelBox(BoxOf(MapScanRectToPreviewArea(view, AreaOfFrame(frame))), insetPercent);
   region.rect = IntersectPixelBoxes(area, bounds);
   const PixelBox unturned =
       InsetPixelBox(BoxOf(MapScanRectToPreviewArea(view, UnturnedOfFrame(frame))), insetPercent);

@@ -10,7 +10,8 @@ namespace vq {
 
 // `imageWidth` x `imageHeight` is the preview image; the result lies inside it. A frame
 // without its own unturned rectangle is measured by its area.
-[[nodiscard]] MeasuredRegion FrameRegionOnPreview(const PreviewView& view, const FrameSettings& frame,
-                                                  int imageWidth, int imageHeight, int insetPercent);
+[[nodiscard]] MeasuredRegion FrameRegionOnPreview(const PreviewView& view,
+                                                  const FrameSettings& frame, int imageWidth,
+                                                  int imageHeight, int insetPercent);
 
 }  // namespace vq

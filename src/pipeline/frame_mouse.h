@@ -37,8 +37,9 @@ struct PreviewHit {
 
 // Drags out a new frame from the cursor; or, with a target, places one there. False when no
 // frame was added (too small, outside the scan area, or no context).
-bool CreateFrameWithMouse(FramePreview& preview, const RECT* target = nullptr, const ShortRect* start = nullptr,
-                          float angle = 0.0f, const RectD* unrotated = nullptr, bool refresh = true,
+bool CreateFrameWithMouse(FramePreview& preview, const RECT* target = nullptr,
+                          const ShortRect* start = nullptr, float angle = 0.0f,
+                          const RectD* unrotated = nullptr, bool refresh = true,
                           bool keepList = false);
 // Moves the current frame with the mouse until the button is released; with `copyAllowed` a
 // drag and drop may also copy it elsewhere.
@@ -55,6 +56,7 @@ void RotateFrameWithMouse(FramePreview& preview);
 // A line for the focus area along the axes the source focuses on.
 void TrackFocusLine(FramePreview& preview, RECT* out, const RECT& bounds);
 // A line for the focus area, free or along one axis, as the rectangle it spans.
-void TrackConstrainedLine(FramePreview& preview, RECT* out, const RECT& bounds, bool horizontal, bool vertical);
+void TrackConstrainedLine(FramePreview& preview, RECT* out, const RECT& bounds, bool horizontal,
+                          bool vertical);
 
 }  // namespace vq

@@ -117,7 +117,8 @@ void RefreshAfterMove(FramePreview& preview, const FrameSettings& before) {
   if (preview.livePreview) {
     RecomputeFlags restore;
     restore.restore = true;
-    GdiObject<HRGN> left = AreaChangeRegion(preview, AreaOf(before), AreaOf(preview.frames->Head()), RGN_DIFF);
+    GdiObject<HRGN> left =
+        AreaChangeRegion(preview, AreaOf(before), AreaOf(preview.frames->Head()), RGN_DIFF);
     restore.clip = left.Get();
     RecomputePreview(preview, before, restore);
   }
@@ -145,7 +146,8 @@ RectD KeptInsideScan(const FramePreview& preview, RectD area) {
   return area;
 }
 
-bool IdInUseElsewhere(const FrameList& frames, std::int32_t FrameSettings::*field, std::int32_t id) {
+bool IdInUseElsewhere(const FrameList& frames, std::int32_t FrameSettings::*field,
+                      std::int32_t id) {
   int position = 0;
   for (const FrameSettings& frame : frames) {
     if (++position > 1 && frame.*field == id) return true;
@@ -156,7 +158,8 @@ bool IdInUseElsewhere(const FrameList& frames, std::int32_t FrameSettings::*fiel
 bool RegionInUseElsewhere(const FrameList& frames, const char* name) {
   int position = 0;
   for (const FrameSettings& frame : frames) {
-    if (++position > 1 && std::strncmp(frame.regionName, name, sizeof frame.regionName) == 0) return true;
+    if (++position > 1 && std::strncmp(frame.regionName, name, sizeof frame.regionName) == 0)
+      return true;
   }
   return false;
 }
@@ -211,28 +214,34 @@ void ApplyDeviceDefaults(const FramePreview& preview, FrameSettings* frame) {
   frame->moirePreviewOff = 1;
   frame->focusMode = preview.device.offersFocus ? kFocusAutoCentre : 0;
   if (preview.device.offersFocus) frame->focusValue = 0;
-  frame->deviceToolSwitch = preview.device.offersInputCalibration ? preview.device.calibrationToolDefault : 0;
+  frame->deviceToolSwitch =
+      preview.device.offersInputCalibration ? preview.device.calibrationToolDefault : 0;
   frame->lockPixelDimension = 1;
 }
 
 // With the output size locked, resizing changes the scale instead: the scale percents follow
 // the frame's size in scan units, and when the device's range limits a scale, the side is
 // taken back to what the limited scale allows, the anchored edge staying in place.
-void FollowLockedOutputSize(const FramePreview& preview, const FrameSettings& before, FrameSettings* frame,
-                            bool widthChanged, bool heightChanged, bool leftMoved, bool topMoved) {
+void FollowLockedOutputSize(const FramePreview& preview, const FrameSettings& before,
+                            FrameSettings* frame, bool widthChanged, bool heightChanged,
+                            bool leftMoved, bool topMoved) {
   const HandleLocks& locks = preview.locks;
   if (!locks.outputWidthLocked && !locks.outputHeightLocked) return;
   const bool corner = widthChanged && heightChanged;
   const double oldW = before.areaWidth, oldH = before.areaHeight;
   if (widthChanged && frame->areaWidth > 0) {
     const auto ratio = static_cast<float>(oldW / frame->areaWidth);
-    if (locks.outputWidthLocked || (corner && locks.scalesLinked)) frame->scaleX = before.scaleX * ratio;
-    if (!corner && locks.scalesLinked && !locks.outputHeightLocked) frame->scaleY = before.scaleY * ratio;
+    if (locks.outputWidthLocked || (corner && locks.scalesLinked))
+      frame->scaleX = before.scaleX * ratio;
+    if (!corner && locks.scalesLinked && !locks.outputHeightLocked)
+      frame->scaleY = before.scaleY * ratio;
   }
   if (heightChanged && frame->areaHeight > 0) {
     const auto ratio = static_cast<float>(oldH / frame->areaHeight);
-    if (locks.outputHeightLocked || (corner && locks.scalesLinked)) frame->scaleY = before.scaleY * ratio;
-    if (!corner && locks.scalesLinked && !locks.outputWidthLocked) frame->scaleX = before.scaleX * ratio;
+    if (locks.outputHeightLocked || (corner && locks.scalesLinked))
+      frame->scaleY = before.scaleY * ratio;
+    if (!corner && locks.scalesLinked && !locks.outputWidthLocked)
+      frame->scaleX = before.scaleX * ratio;
   }
   if (!preview.calls.clampScaleToDevice) return;
   const float limitedX = preview.calls.clampScaleToDevice(*frame, frame->scaleX);
@@ -275,7 +284,8 @@ PreviewHit HitTestPreview(const FramePreview& preview, POINT point) {
   const PixelPoint p{point.x, point.y};
   const PixelRect u = UnrotatedDisplayed(preview, current);
   const PixelRect inflated = Inflated(u, kHandleInflate);
-  const float angle = static_cast<float>(FrameDisplayAngle(current.rotationAngle, preview.orientation));
+  const float angle =
+      static_cast<float>(FrameDisplayAngle(current.rotationAngle, preview.orientation));
   if (HitRotationHandle(inflated, angle, p, FrameTurnable(current)) != 0) {
     return {PreviewHitMode::RotationHandle, 0, kRotateFrameCursorId};
   }
@@ -289,18 +299,21 @@ PreviewHit HitTestPreview(const FramePreview& preview, POINT point) {
   };
   if (PointInRotatedRect(inflated, angle, p)) {
     const FrameHandle handle = HitResizeHandle(u, angle, p, preview.locks);
-    if (handle != FrameHandle::None) return {PreviewHitMode::ResizeHandle, 0, CursorForHandle(handle)};
-    if (const int other = otherFrameAt(true)) return {PreviewHitMode::OtherFrame, other, kCursorSelectFrame};
+    if (handle != FrameHandle::None)
+      return {PreviewHitMode::ResizeHandle, 0, CursorForHandle(handle)};
+    if (const int other = otherFrameAt(true))
+      return {PreviewHitMode::OtherFrame, other, kCursorSelectFrame};
     const PixelRect area = DisplayedArea(preview, current);
     if (preview.view->previewZoomed && Inside(Inflated(ClientRectOf(preview), 1), area)) return hit;
     return {PreviewHitMode::CurrentFrame, 0, kCursorMoveFrame};
   }
-  if (const int other = otherFrameAt(false)) return {PreviewHitMode::OtherFrame, other, kCursorSelectFrame};
+  if (const int other = otherFrameAt(false))
+    return {PreviewHitMode::OtherFrame, other, kCursorSelectFrame};
   return {PreviewHitMode::Outside, 0, 0};
 }
 
-bool CreateFrameWithMouse(FramePreview& preview, const RECT* target, const ShortRect* start, float angle,
-                          const RectD* unrotated, bool refresh, bool keepList) {
+bool CreateFrameWithMouse(FramePreview& preview, const RECT* target, const ShortRect* start,
+                          float angle, const RectD* unrotated, bool refresh, bool keepList) {
   PreviewItemDc dc(preview, nullptr);
   if (!dc || !preview.frames || (!keepList && !preview.scanSettings)) return false;
   FrameList& frames = *preview.frames;
@@ -309,7 +322,8 @@ bool CreateFrameWithMouse(FramePreview& preview, const RECT* target, const Short
   FrameSettings& frame = frames.Head();
   frame.flipHorizontal = preview.previewOrientation.flipHorizontal;
   frame.flipVertical = preview.previewOrientation.flipVertical;
-  frame.quarterTurns = static_cast<decltype(frame.quarterTurns)>(preview.previewOrientation.quarterTurns);
+  frame.quarterTurns =
+      static_cast<decltype(frame.quarterTurns)>(preview.previewOrientation.quarterTurns);
   frame.rotationAngle = start ? angle : 0.0f;
   if (start) SetUnrotated(&frame, unrotated ? *unrotated : ToScan(preview, ToPixelRect(*start)));
   frame.iptcRecordId = 0;
@@ -325,13 +339,15 @@ bool CreateFrameWithMouse(FramePreview& preview, const RECT* target, const Short
 
   OutlinePen pen(preview, dc.Get());
   const PixelRect client = ClientRectOf(preview);
-  const POINT anchor = target ? POINT{target->left, target->top} : CursorInItem(preview.previewItem);
+  const POINT anchor =
+      target ? POINT{target->left, target->top} : CursorInItem(preview.previewItem);
   PixelRect shown{anchor.x, anchor.y, anchor.x, anchor.y};
   bool drawn = false;
   const auto follow = [&](POINT corner) {
     const PixelRect spanned = Normalised(anchor, corner);
     DragRect clamped{spanned.left, spanned.top, spanned.right, spanned.bottom};
-    ClampDragRect(&clamped, client.left, client.top, client.right, client.bottom, DragHandle::Frame);
+    ClampDragRect(&clamped, client.left, client.top, client.right, client.bottom,
+                  DragHandle::Frame);
     const PixelRect next{clamped.left, clamped.top, clamped.right, clamped.bottom};
     if (next == shown && drawn) return;
     if (drawn) InvertOutline(preview, dc.Get(), shown, nullptr);
@@ -355,7 +371,8 @@ bool CreateFrameWithMouse(FramePreview& preview, const RECT* target, const Short
 
   const PixelRect scanPixels =
       ToPixelRect(MapScanRectToPreview(CurrentPreviewSpace(preview), ScanAreaOf(preview), true));
-  const bool tooSmall = shown.right - shown.left < kSmallestNewFrame || shown.bottom - shown.top < kSmallestNewFrame;
+  const bool tooSmall =
+      shown.right - shown.left < kSmallestNewFrame || shown.bottom - shown.top < kSmallestNewFrame;
   const bool leftScan = !target && !Inside(shown, scanPixels);
   if (tooSmall || leftScan) {
     if (added) frames.DeleteCurrentFrame();
@@ -383,10 +400,10 @@ std::optional<RectD> TrackFrameMove(FramePreview& preview, HDC dc, const FrameSe
   TrackWhileButtonDown(preview.previewItem, [&](POINT p) {
     // The frame follows the cursor but stays on the preview.
     const std::int32_t w = startRect.right - startRect.left, h = startRect.bottom - startRect.top;
-    const std::int32_t left =
-        std::clamp<std::int32_t>(startRect.left + p.x - grab.x, client.left, std::max(client.left, client.right - w));
-    const std::int32_t top =
-        std::clamp<std::int32_t>(startRect.top + p.y - grab.y, client.top, std::max(client.top, client.bottom - h));
+    const std::int32_t left = std::clamp<std::int32_t>(startRect.left + p.x - grab.x, client.left,
+                                                       std::max(client.left, client.right - w));
+    const std::int32_t top = std::clamp<std::int32_t>(startRect.top + p.y - grab.y, client.top,
+                                                      std::max(client.top, client.bottom - h));
     const PixelRect next{left, top, left + w, top + h};
     if (next == shown) return;
     InvertOutline(preview, dc, shown, &frame);
@@ -415,7 +432,8 @@ void DragCurrentFrame(FramePreview& preview, FrameSettings before, bool copyAllo
   bool copied = false;
   if (preview.calls.dragFrame) {
     const std::optional<DWORD> effect = preview.calls.dragFrame(frame, copyAllowed);
-    if (effect) dropped = RectD{frame.areaCopy[0], frame.areaCopy[1], frame.areaCopy[2], frame.areaCopy[3]};
+    if (effect)
+      dropped = RectD{frame.areaCopy[0], frame.areaCopy[1], frame.areaCopy[2], frame.areaCopy[3]};
     copied = effect && (*effect & DROPEFFECT_COPY) != 0;
   } else {
     dropped = TrackFrameMove(preview, dc.Get(), frame);
@@ -460,8 +478,8 @@ void DuplicateFrameAtCursor(FramePreview& preview) {
   copy.hasName = 0;
   const double angle = FrameDisplayAngle(copy.rotationAngle, preview.orientation);
   const POINT cursor = CursorInItem(preview.previewItem);
-  const PixelRect placed =
-      AnchorRectAtPoint(UnrotatedDisplayed(preview, copy), {cursor.x, cursor.y}, FrameHandle::TopLeft, angle);
+  const PixelRect placed = AnchorRectAtPoint(UnrotatedDisplayed(preview, copy),
+                                             {cursor.x, cursor.y}, FrameHandle::TopLeft, angle);
   RectD u = ToScan(preview, placed);
   const RectD visible = VisibleArea(preview);
   const double right = visible.x + visible.width, bottom = visible.y + visible.height;
@@ -470,9 +488,11 @@ void DuplicateFrameAtCursor(FramePreview& preview) {
       bounds.y + bounds.height > bottom) {
     const PointD c{u.x + u.width / 2, u.y + u.height / 2};
     const PointD corner = TurnPoint(u.x, u.y, c.x, c.y, -static_cast<double>(copy.rotationAngle));
-    const double x0 = std::clamp(corner.x, visible.x, right), y0 = std::clamp(corner.y, visible.y, bottom);
-    u.width = std::max(0.0, MaxRotatedWidth(x0, y0, u.height, -static_cast<double>(copy.rotationAngle),
-                                            visible.y, right, bottom));
+    const double x0 = std::clamp(corner.x, visible.x, right),
+                 y0 = std::clamp(corner.y, visible.y, bottom);
+    u.width =
+        std::max(0.0, MaxRotatedWidth(x0, y0, u.height, -static_cast<double>(copy.rotationAngle),
+                                      visible.y, right, bottom));
     bounds = RotatedRectBounds({u.x, u.y, u.width, u.height}, copy.rotationAngle);
   }
   SetUnrotated(&copy, u);
@@ -512,13 +532,18 @@ void ResizeFrameWithMouse(FramePreview& preview) {
   const PixelRect client = ClientRectOf(preview);
   const PixelRect scanPixels =
       ToPixelRect(MapScanRectToPreview(CurrentPreviewSpace(preview), ScanAreaOf(preview), true));
-  const bool movesLeft = handle == FrameHandle::TopLeft || handle == FrameHandle::Left || handle == FrameHandle::BottomLeft;
-  const bool movesRight = handle == FrameHandle::TopRight || handle == FrameHandle::Right || handle == FrameHandle::BottomRight;
-  const bool movesTop = handle == FrameHandle::TopLeft || handle == FrameHandle::Top || handle == FrameHandle::TopRight;
-  const bool movesBottom = handle == FrameHandle::BottomLeft || handle == FrameHandle::Bottom || handle == FrameHandle::BottomRight;
+  const bool movesLeft = handle == FrameHandle::TopLeft || handle == FrameHandle::Left ||
+                         handle == FrameHandle::BottomLeft;
+  const bool movesRight = handle == FrameHandle::TopRight || handle == FrameHandle::Right ||
+                          handle == FrameHandle::BottomRight;
+  const bool movesTop = handle == FrameHandle::TopLeft || handle == FrameHandle::Top ||
+                        handle == FrameHandle::TopRight;
+  const bool movesBottom = handle == FrameHandle::BottomLeft || handle == FrameHandle::Bottom ||
+                           handle == FrameHandle::BottomRight;
   // The corner opposite the dragged handle stays where it is on the screen.
-  const FrameHandle anchorCorner = movesTop ? (movesLeft || !movesRight ? FrameHandle::BottomRight : FrameHandle::BottomLeft)
-                                            : (movesRight || !movesLeft ? FrameHandle::TopLeft : FrameHandle::TopRight);
+  const FrameHandle anchorCorner =
+      movesTop ? (movesLeft || !movesRight ? FrameHandle::BottomRight : FrameHandle::BottomLeft)
+               : (movesRight || !movesLeft ? FrameHandle::TopLeft : FrameHandle::TopRight);
   const auto cornerPoint = [](const PixelRect& r, FrameHandle c) {
     const bool right = c == FrameHandle::TopRight || c == FrameHandle::BottomRight;
     const bool bottom = c == FrameHandle::BottomLeft || c == FrameHandle::BottomRight;
@@ -531,9 +556,11 @@ void ResizeFrameWithMouse(FramePreview& preview) {
                                 static_cast<std::int32_t>(std::lround(anchorOnScreen.y))};
 
   const bool cornerHandle = (movesLeft || movesRight) && (movesTop || movesBottom);
-  const bool keepAspect =
-      cornerHandle && (preview.locks.outputWidthLocked || preview.locks.outputHeightLocked) && rect.bottom > rect.top;
-  const double aspect = keepAspect ? double(rect.right - rect.left) / double(rect.bottom - rect.top) : 1.0;
+  const bool keepAspect = cornerHandle &&
+                          (preview.locks.outputWidthLocked || preview.locks.outputHeightLocked) &&
+                          rect.bottom > rect.top;
+  const double aspect =
+      keepAspect ? double(rect.right - rect.left) / double(rect.bottom - rect.top) : 1.0;
 
   OutlinePen pen(preview, dc.Get());
   PixelRect shownArea = DisplayedArea(preview, frame);
@@ -560,9 +587,10 @@ void ResizeFrameWithMouse(FramePreview& preview) {
     if (!Inside(box, client) || !Inside(box, scanPixels) || next == rect) return;
     FrameSettings candidate = frame;
     SetUnrotated(&candidate, ToScan(preview, next));
-    const FrameArea bounds = RotatedRectBounds({candidate.unrotatedRect[0], candidate.unrotatedRect[1],
-                                                candidate.unrotatedRect[2], candidate.unrotatedRect[3]},
-                                               candidate.rotationAngle);
+    const FrameArea bounds =
+        RotatedRectBounds({candidate.unrotatedRect[0], candidate.unrotatedRect[1],
+                           candidate.unrotatedRect[2], candidate.unrotatedRect[3]},
+                          candidate.rotationAngle);
     SetArea(&candidate, {bounds.x, bounds.y, bounds.width, bounds.height});
     SetAreaCopy(&candidate, AreaOf(candidate));
     InvertOutline(preview, dc.Get(), shownArea, &frame);
@@ -576,8 +604,9 @@ void ResizeFrameWithMouse(FramePreview& preview) {
   InvertOutline(preview, dc.Get(), shownArea, &frame);
   preview.rubberBandDrawing = false;
   const bool exchange = preview.orientation.exchange;
-  FollowLockedOutputSize(preview, before, &frame, exchange ? (movesTop || movesBottom) : (movesLeft || movesRight),
-                         exchange ? (movesLeft || movesRight) : (movesTop || movesBottom), movesLeft, movesTop);
+  FollowLockedOutputSize(
+      preview, before, &frame, exchange ? (movesTop || movesBottom) : (movesLeft || movesRight),
+      exchange ? (movesLeft || movesRight) : (movesTop || movesBottom), movesLeft, movesTop);
   RefreshAfterMove(preview, before);
 }
 
@@ -600,7 +629,8 @@ void RotateFrameWithMouse(FramePreview& preview) {
     if (IsKeyDown(VK_SHIFT)) theta = std::round(theta * kSnapSteps) * kSnapAngle;
     const RectD u = UnrotatedOf(work);
     const FrameArea b = RotatedRectBounds({u.x, u.y, u.width, u.height}, theta);
-    if (!(b.x >= 0 && b.y >= 0 && b.x + b.width < scan.width && b.y + b.height < scan.height)) return;
+    if (!(b.x >= 0 && b.y >= 0 && b.x + b.width < scan.width && b.y + b.height < scan.height))
+      return;
     InvertOutline(preview, dc.Get(), DisplayedArea(preview, work), &work);
     work.rotationAngle = static_cast<float>(theta);
     SetArea(&work, {b.x, b.y, b.width, b.height});
@@ -629,9 +659,11 @@ void RotateFrameWithMouse(FramePreview& preview) {
   RefreshAfterChange(preview);
 }
 
-void TrackConstrainedLine(FramePreview& preview, RECT* out, const RECT& bounds, bool horizontal, bool vertical) {
+void TrackConstrainedLine(FramePreview& preview, RECT* out, const RECT& bounds, bool horizontal,
+                          bool vertical) {
   SetCursorResource(kCursorResizeCorner);
-  if (horizontal != vertical) SetCursorResource(horizontal ? kCursorResizeHorizontal : kCursorResizeVertical);
+  if (horizontal != vertical)
+    SetCursorResource(horizontal ? kCursorResizeHorizontal : kCursorResizeVertical);
   PreviewItemDc dc(preview, nullptr);
   const auto clampToBounds = [&](POINT p) {
     p.x = std::clamp<LONG>(p.x, bounds.left, bounds.right - 1);
@@ -671,7 +703,8 @@ void TrackConstrainedLine(FramePreview& preview, RECT* out, const RECT& bounds, 
 }
 
 void TrackFocusLine(FramePreview& preview, RECT* out, const RECT& bounds) {
-  TrackConstrainedLine(preview, out, bounds, preview.focusLineHorizontal, preview.focusLineVertical);
+  TrackConstrainedLine(preview, out, bounds, preview.focusLineHorizontal,
+                       preview.focusLineVertical);
 }
 
 }  // namespace vq

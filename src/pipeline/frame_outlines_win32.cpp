@@ -30,8 +30,10 @@ struct TurnedCorners {
 TurnedCorners TurnCorners(const PixelRect& u, double theta, int inset, bool insetBeforeTurn) {
   const double cx = (u.left + u.right) / 2.0;
   const double cy = (u.top + u.bottom) / 2.0;
-  const std::array<POINT, 4> raw{{{u.left, u.top}, {u.right, u.top}, {u.right, u.bottom}, {u.left, u.bottom}}};
-  const std::array<POINT, 4> step{{{inset, inset}, {-inset, inset}, {-inset, -inset}, {inset, -inset}}};
+  const std::array<POINT, 4> raw{
+      {{u.left, u.top}, {u.right, u.top}, {u.right, u.bottom}, {u.left, u.bottom}}};
+  const std::array<POINT, 4> step{
+      {{inset, inset}, {-inset, inset}, {-inset, -inset}, {inset, -inset}}};
   TurnedCorners out{};
   const double c = std::cos(theta), s = std::sin(theta);
   for (std::size_t i = 0; i < 4; ++i) {
@@ -56,13 +58,21 @@ POINT TurnAbout(POINT p, POINT m, float angle) {
   return {static_cast<LONG>(m.x + c * dx - s * dy), static_cast<LONG>(m.y + s * dx + c * dy)};
 }
 
-enum class FocusMode : std::uint8_t { Off = 0, AutoCentre = 1, AutoManual = 2, ManualSetting = 3, ManualControl = 4 };
+enum class FocusMode : std::uint8_t {
+  Off = 0,
+  AutoCentre = 1,
+  AutoManual = 2,
+  ManualSetting = 3,
+  ManualControl = 4
+};
 
 RectD FocusAreaOf(const FrameSettings& frame) {
   return {frame.focusPoint[0], frame.focusPoint[1], frame.focusPoint[2], frame.focusPoint[3]};
 }
 
-POINT CentreOf(const PixelRect& r) { return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2}; }
+POINT CentreOf(const PixelRect& r) {
+  return {r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
+}
 
 PixelRect Displayed(const FramePreview& preview, const RectD& scan) {
   const ShortRect r = MapScanRectToPreview(CurrentPreviewSpace(preview), scan, true);
@@ -90,8 +100,8 @@ class FrameMarkerPreview final : public MarkerPreview {
     return {r.right - r.left, r.bottom - r.top};
   }
   RECT OrientToDisplay(const RECT& r) const override {
-    const PixelRect o = OrientRect({r.left, r.top, r.right, r.bottom}, UnorientedClientRect(preview_),
-                                   preview_.orientation);
+    const PixelRect o = OrientRect({r.left, r.top, r.right, r.bottom},
+                                   UnorientedClientRect(preview_), preview_.orientation);
     return {o.left, o.top, o.right, o.bottom};
   }
   bool RenderArea(const RECT& r, HBITMAP section) const override {
@@ -104,17 +114,18 @@ class FrameMarkerPreview final : public MarkerPreview {
     }
     const LONG w = preview_.orientation.exchange ? r.bottom - r.top : r.right - r.left;
     const LONG h = preview_.orientation.exchange ? r.right - r.left : r.bottom - r.top;
-    return DrawDibOriented(*preview_.displayImage, source, section, {0, 0, w, h}, preview_.orientation);
+    return DrawDibOriented(*preview_.displayImage, source, section, {0, 0, w, h},
+                           preview_.orientation);
   }
 
  private:
   const FramePreview& preview_;
 };
 
-constexpr std::uint16_t kMeasuringPointBitmaps[kFixedMarkerCount] = {IDB_MEASURING_POINT_1, IDB_MEASURING_POINT_2,
-                                                                     IDB_MEASURING_POINT_3, IDB_MEASURING_POINT_4};
-constexpr std::uint16_t kGreyPointBitmaps[kGreyPoints] = {IDB_GREY_POINT_1, IDB_GREY_POINT_2, IDB_GREY_POINT_3,
-                                                          IDB_GREY_POINT_4};
+constexpr std::uint16_t kMeasuringPointBitmaps[kFixedMarkerCount] = {
+    IDB_MEASURING_POINT_1, IDB_MEASURING_POINT_2, IDB_MEASURING_POINT_3, IDB_MEASURING_POINT_4};
+constexpr std::uint16_t kGreyPointBitmaps[kGreyPoints] = {IDB_GREY_POINT_1, IDB_GREY_POINT_2,
+                                                          IDB_GREY_POINT_3, IDB_GREY_POINT_4};
 
 void DrawRotationHandles(HDC dc, const TurnedCorners& turned, COLORREF colour) {
   GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
@@ -126,15 +137,16 @@ void DrawRotationHandles(HDC dc, const TurnedCorners& turned, COLORREF colour) {
     const POINT m{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
     const POINT from = TurnAbout(p1, m, -kHandleArcTrim);
     const POINT to = TurnAbout(p2, m, kHandleArcTrim);
-    Arc(dc, m.x - kHandleRadius, m.y - kHandleRadius, m.x + kHandleRadius + 1, m.y + kHandleRadius + 1, from.x,
-        from.y, to.x, to.y);
+    Arc(dc, m.x - kHandleRadius, m.y - kHandleRadius, m.x + kHandleRadius + 1,
+        m.y + kHandleRadius + 1, from.x, from.y, to.x, to.y);
   }
   SetROP2(dc, rop);
 }
 
 }  // namespace
 
-OutlinePen::OutlinePen(FramePreview& preview, HDC dc) : dc_(dc), pen_(CreatePen(PS_SOLID, 1, RGB(0, 0, 0))) {
+OutlinePen::OutlinePen(FramePreview& preview, HDC dc)
+    : dc_(dc), pen_(CreatePen(PS_SOLID, 1, RGB(0, 0, 0))) {
   CreatePatternBrushes();
   preview.outlineStyle = preview.marchingPhase;
   if (dc_ && pen_) previousPen_ = SelectObject(dc_, pen_.Get());
@@ -146,7 +158,8 @@ OutlinePen::~OutlinePen() {
   if (previousRop_) SetROP2(dc_, previousRop_);
 }
 
-PreviewItemDc::PreviewItemDc(const FramePreview& preview, HDC given) : dc_(preview.previewItem, given) {
+PreviewItemDc::PreviewItemDc(const FramePreview& preview, HDC given)
+    : dc_(preview.previewItem, given) {
   if (!dc_) return;
   savedState_ = SaveDC(dc_.Get());
   RECT client{};
@@ -160,7 +173,8 @@ PreviewItemDc::~PreviewItemDc() {
 
 void SetOutlineStyle(FramePreview& preview, std::int16_t style) { preview.outlineStyle = style; }
 
-void DrawFrameOutlines(FramePreview& preview, HDC dc, const PixelRect& r, const FrameSettings* frame) {
+void DrawFrameOutlines(FramePreview& preview, HDC dc, const PixelRect& r,
+                       const FrameSettings* frame) {
   // The mask drawn after the outline uses the ants of this style, in phase with the item's
   // origin; the caller's context state is restored by the overlay operation.
   HBRUSH ants = AntsBrush(preview.outlineStyle);
@@ -186,7 +200,10 @@ void DrawFrameOutlines(FramePreview& preview, HDC dc, const PixelRect& r, const 
     if (frame && theta != 0.0) {
       DrawClosed(dc, TurnCorners(u, theta, 1, true).corners);
     } else {
-      DrawClosed(dc, {{{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}}});
+      DrawClosed(dc, {{{r.left, r.top},
+                       {r.right - 1, r.top},
+                       {r.right - 1, r.bottom - 1},
+                       {r.left, r.bottom - 1}}});
     }
     SetROP2(dc, savedRop);
     return;
@@ -215,7 +232,8 @@ constexpr int kTargetRows = 12, kTargetColumns = 22;
 void DrawCalibrationTarget(FramePreview& preview, HDC dc) {
   OutlinePen pen(preview, dc);
   preview.outlineStyle = 0;
-  GdiObject<HPEN> created(preview.whiteTargetPen ? nullptr : CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
+  GdiObject<HPEN> created(preview.whiteTargetPen ? nullptr
+                                                 : CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
   ObjectSelection white(dc, preview.whiteTargetPen ? GetStockObject(WHITE_PEN) : created.Get());
   const int rop = SetROP2(dc, R2_XORPEN);
   const FrameSettings& frame = preview.frames->Head();
@@ -223,9 +241,9 @@ void DrawCalibrationTarget(FramePreview& preview, HDC dc) {
   for (int i = 0; i < 4; ++i) quad.corners[i] = {frame.it8Outline[i][0], frame.it8Outline[i][1]};
   DrawCorners(dc, quad, FramePreviewMapping(preview));
   if (preview.calls.drawTargetPatchGrid) {
-    preview.calls.drawTargetPatchGrid(dc, quad.corners, preview.smallTarget ? kSmallTargetRows : kTargetRows,
-                                      preview.smallTarget ? kSmallTargetColumns : kTargetColumns,
-                                      !preview.whiteTargetPen);
+    preview.calls.drawTargetPatchGrid(
+        dc, quad.corners, preview.smallTarget ? kSmallTargetRows : kTargetRows,
+        preview.smallTarget ? kSmallTargetColumns : kTargetColumns, !preview.whiteTargetPen);
   }
   SetROP2(dc, rop);
 }
@@ -243,7 +261,8 @@ void ToggleFrameOutline(FramePreview& preview, HDC given) {
   OutlinePen pen(preview, dc.Get());
   const HWND mainWindow = GetParent(preview.previewItem);
   FrameSettings& current = preview.frames->Head();
-  if (preview.displayImage && *preview.displayImage && preview.renderImage && *preview.renderImage) {
+  if (preview.displayImage && *preview.displayImage && preview.renderImage &&
+      *preview.renderImage) {
     DrawGreyPointMarkers(preview, kAllMarkers);
     if (preview.view->markers.active) DrawPreviewMarkers(preview, kAllMarkers);
   }
@@ -260,15 +279,16 @@ void ToggleFrameOutline(FramePreview& preview, HDC given) {
       first = false;
       continue;
     }
-    if (!preview.outlineHidden) DrawFrameOutlines(preview, dc.Get(), DisplayedArea(preview, frame), &frame);
+    if (!preview.outlineHidden)
+      DrawFrameOutlines(preview, dc.Get(), DisplayedArea(preview, frame), &frame);
   }
 }
 
 void StepAntsPhase(FramePreview& preview) {
   const auto advance = [&preview] {
     // Kept in 0..7 also from a negative start.
-    preview.marchingPhase =
-        static_cast<std::int16_t>(((preview.marchingPhase + 1) % kAntsPhases + kAntsPhases) % kAntsPhases);
+    preview.marchingPhase = static_cast<std::int16_t>(
+        ((preview.marchingPhase + 1) % kAntsPhases + kAntsPhases) % kAntsPhases);
   };
   if (preview.dustDialogOpen) {
     advance();
@@ -306,11 +326,13 @@ void PaintFrameCentreMarker(FramePreview& preview, HDC given) {
   const FrameSettings& frame = preview.frames->Head();
   const auto mode = static_cast<FocusMode>(frame.focusMode);
   if (mode != FocusMode::AutoCentre && mode != FocusMode::AutoManual) return;
-  const PixelRect around = Displayed(preview, mode == FocusMode::AutoCentre ? AreaOf(frame) : FocusAreaOf(frame));
+  const PixelRect around =
+      Displayed(preview, mode == FocusMode::AutoCentre ? AreaOf(frame) : FocusAreaOf(frame));
   GdiObject<HBITMAP> marker = LoadFocusMarker();
   if (!marker) return;
   if (mode == FocusMode::AutoManual && (preview.focusLineHorizontal || preview.focusLineVertical)) {
-    FrameItemRect(preview.previewItem, 0, RECT{around.left, around.top, around.right, around.bottom});
+    FrameItemRect(preview.previewItem, 0,
+                  RECT{around.left, around.top, around.right, around.bottom});
   }
   const RECT target = MarkerRectAround(CentreOf(around), marker.Get());
   BlitMaskedBitmap(preview.previewItem, marker.Get(), 0, &target, IDB_FOCUS_MARKER_MASK, {}, given);
@@ -320,14 +342,18 @@ void InvalidateFrameCentreMarker(const FramePreview& preview) {
   if (!preview.frames || preview.frames->Empty()) return;
   const FrameSettings& frame = preview.frames->Head();
   const auto mode = static_cast<FocusMode>(frame.focusMode);
-  if (mode == FocusMode::Off || frame.focusMode > static_cast<std::uint8_t>(FocusMode::ManualControl)) return;
+  if (mode == FocusMode::Off ||
+      frame.focusMode > static_cast<std::uint8_t>(FocusMode::ManualControl))
+    return;
   GdiObject<HBITMAP> marker = LoadFocusMarker();
   if (!marker) return;
-  const PixelRect around = Displayed(preview, mode == FocusMode::AutoCentre ? AreaOf(frame) : FocusAreaOf(frame));
+  const PixelRect around =
+      Displayed(preview, mode == FocusMode::AutoCentre ? AreaOf(frame) : FocusAreaOf(frame));
   RECT r = MarkerRectAround(CentreOf(around), marker.Get());
   RECT client{};
   GetClientRect(preview.previewItem, &client);
-  const bool erase = r.left < client.left || r.top < client.top || r.right > client.right || r.bottom > client.bottom;
+  const bool erase = r.left < client.left || r.top < client.top || r.right > client.right ||
+                     r.bottom > client.bottom;
   const HWND mainWindow = GetParent(preview.previewItem);
   MapWindowPoints(preview.previewItem, mainWindow, reinterpret_cast<POINT*>(&r), 2);
   InvalidateRect(mainWindow, &r, erase ? TRUE : FALSE);
@@ -353,8 +379,10 @@ void DrawGreyPointMarkers(FramePreview& preview, std::int16_t index) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     const double x = frame.greyPoints[i][0], y = frame.greyPoints[i][1];
     if (x == 0.0 && y == 0.0) continue;  // not set
-    const ShortRect at = MapScanRectToPreview(CurrentPreviewSpace(preview), {x, y, 0.0, 0.0}, false);
-    points[i] = {true, static_cast<double>(at.left) / extent.cx, static_cast<double>(at.top) / extent.cy};
+    const ShortRect at =
+        MapScanRectToPreview(CurrentPreviewSpace(preview), {x, y, 0.0, 0.0}, false);
+    points[i] = {true, static_cast<double>(at.left) / extent.cx,
+                 static_cast<double>(at.top) / extent.cy};
   }
   MarkerOverlay overlay(kGreyPointBitmaps);
   if (overlay.LoadMarkersFromPoints(points)) overlay.DrawMarkers(shown, index);
@@ -370,7 +398,8 @@ bool GetMarkerRect(const FramePreview& preview, int index, bool orient, HBITMAP 
   BITMAP info{};
   if (!bitmap || !GetObject(bitmap, sizeof info, &info)) return false;
   const PixelPoint p = preview.view->markers.pixel[static_cast<std::size_t>(index)];
-  PixelRect r{p.x - info.bmWidth / 2, p.y - info.bmHeight / 2, p.x + info.bmWidth / 2, p.y + info.bmHeight / 2};
+  PixelRect r{p.x - info.bmWidth / 2, p.y - info.bmHeight / 2, p.x + info.bmWidth / 2,
+              p.y + info.bmHeight / 2};
   if (orient) r = OrientRect(r, UnorientedClientRect(preview), preview.orientation);
   *out = {r.left, r.top, r.right, r.bottom};
   return true;

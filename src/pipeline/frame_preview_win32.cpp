@@ -7,7 +7,8 @@ namespace vq {
 PreviewSpace CurrentPreviewSpace(const FramePreview& preview) {
   RECT client{};
   if (preview.previewItem) GetClientRect(preview.previewItem, &client);
-  return {preview.view, client.right - client.left, client.bottom - client.top, preview.orientation};
+  return {preview.view, client.right - client.left, client.bottom - client.top,
+          preview.orientation};
 }
 
 PixelRect ClientRectOf(const FramePreview& preview) {
@@ -32,7 +33,8 @@ void SetArea(FrameSettings* frame, const RectD& area) {
 }
 
 RectD UnrotatedOf(const FrameSettings& frame) {
-  return {frame.unrotatedRect[0], frame.unrotatedRect[1], frame.unrotatedRect[2], frame.unrotatedRect[3]};
+  return {frame.unrotatedRect[0], frame.unrotatedRect[1], frame.unrotatedRect[2],
+          frame.unrotatedRect[3]};
 }
 
 void SetUnrotated(FrameSettings* frame, const RectD& rect) {

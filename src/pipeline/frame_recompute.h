@@ -28,6 +28,7 @@ struct RecomputeFlags {
 bool RecomputePreview(FramePreview& preview, FrameSettings frame, const RecomputeFlags& flags);
 bool RecomputeFrameArea(FramePreview& preview, FrameSettings* frame, const RecomputeFlags& flags);
 // The region of A's preview rectangle without B's (or combined by another mode).
-[[nodiscard]] GdiObject<HRGN> AreaChangeRegion(const FramePreview& preview, const RectD& a, const RectD& b, int combineMode);
+[[nodiscard]] GdiObject<HRGN> AreaChangeRegion(const FramePreview& preview, const RectD& a,
+                                               const RectD& b, int combineMode);
 
 }  // namespace vq

@@ -9,7 +9,8 @@
 namespace vq {
 namespace {
 
-ShortRect MappedArea(const FramePreview& preview, const FrameSettings& frame, bool useStored, bool orient) {
+ShortRect MappedArea(const FramePreview& preview, const FrameSettings& frame, bool useStored,
+                     bool orient) {
   if (useStored) return MapScanRectToPreviewArea(*preview.view, AreaOf(frame));
   return MapScanRectToPreview(CurrentPreviewSpace(preview), AreaOf(frame), orient);
 }
@@ -57,7 +58,8 @@ bool RecomputeFrameArea(FramePreview& preview, FrameSettings* frame, const Recom
   const DibRect rect = ToDibRect(r);
 
   bool result = flags.restore;
-  const bool turned = frame->rotationAngle != 0.0f && preview.toolPreviewMode != kToolPreviewWholeRect;
+  const bool turned =
+      frame->rotationAngle != 0.0f && preview.toolPreviewMode != kToolPreviewWholeRect;
   if (flags.restore) {
     CopyDibRect(*preview.renderImage, *preview.displayImage, rect);
     if (flags.shade) ShadeDibRect(*preview.displayImage, rect, preview.shade);
@@ -66,10 +68,12 @@ bool RecomputeFrameArea(FramePreview& preview, FrameSettings* frame, const Recom
     PackedDib aside = turned ? DuplicateDib(*preview.displayImage) : PackedDib{};
     const PackedDib& work = aside ? aside : *preview.displayImage;
     CopyDibRect(*preview.renderImage, work, rect);
-    result = preview.calls.correctFrameArea ? preview.calls.correctFrameArea(*frame, work, rect, preview.dithered)
-                                            : false;
+    result = preview.calls.correctFrameArea
+                 ? preview.calls.correctFrameArea(*frame, work, rect, preview.dithered)
+                 : false;
     if (aside) {
-      const ShortRect u = MapScanRectToPreview(CurrentPreviewSpace(preview), UnrotatedOf(*frame), false);
+      const ShortRect u =
+          MapScanRectToPreview(CurrentPreviewSpace(preview), UnrotatedOf(*frame), false);
       Polygon outline;
       PolygonFromRect(&outline, u.left, u.top, u.right, u.bottom);
       Polygon turnedOutline;
@@ -109,7 +113,8 @@ class DitheredTablesForCall {
 bool RecomputePreview(FramePreview& preview, FrameSettings frame, const RecomputeFlags& flags) {
   const DitheredTablesForCall dither(preview);
   if (preview.toolPreviewMode != 0 && !preview.realtimeCorrection) return false;
-  if (!preview.renderImage || !preview.displayImage || !*preview.renderImage || !*preview.displayImage) {
+  if (!preview.renderImage || !preview.displayImage || !*preview.renderImage ||
+      !*preview.displayImage) {
     if (preview.frames && !preview.frames->Empty() && preview.calls.paintPreviewBackground) {
       preview.calls.paintPreviewBackground();
     }
@@ -135,14 +140,16 @@ bool RecomputePreview(FramePreview& preview, FrameSettings frame, const Recomput
   RecomputeFrameArea(preview, &frame, flags);
   if (!flags.useStoredArea) {
     const FramePreviewCalls& calls = preview.calls;
-    if (preview.toolPreviewMode == 0 && calls.invalidatePictureSettingsPreview) calls.invalidatePictureSettingsPreview();
+    if (preview.toolPreviewMode == 0 && calls.invalidatePictureSettingsPreview)
+      calls.invalidatePictureSettingsPreview();
     if (flags.paint && calls.measureDensitometerAtCursor) calls.measureDensitometerAtCursor();
     if (!flags.restore && calls.paintLoupeFrameImage) calls.paintLoupeFrameImage();
   }
   return overlap;
 }
 
-GdiObject<HRGN> AreaChangeRegion(const FramePreview& preview, const RectD& a, const RectD& b, int combineMode) {
+GdiObject<HRGN> AreaChangeRegion(const FramePreview& preview, const RectD& a, const RectD& b,
+                                 int combineMode) {
   const PreviewSpace space = CurrentPreviewSpace(preview);
   const ShortRect ra = MapScanRectToPreview(space, a, true);
   const ShortRect rb = MapScanRectToPreview(space, b, true);

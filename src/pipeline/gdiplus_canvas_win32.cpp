@@ -32,7 +32,8 @@ GdiplusCanvas::GdiplusCanvas(HDC dc) : dc_(dc) {
 }
 
 GdiplusCanvas::~GdiplusCanvas() {
-  if (graphics_) (void)Call<decltype(&flat::GdipDeleteGraphics)>("GdipDeleteGraphics", Graphics(graphics_));
+  if (graphics_)
+    (void)Call<decltype(&flat::GdipDeleteGraphics)>("GdipDeleteGraphics", Graphics(graphics_));
   pen_.reset();
 }
 
@@ -50,16 +51,18 @@ bool GdiplusCanvas::EnsureCanvasGraphics() {
     return false;
   }
   graphics_ = g;
-  Keep(Call<decltype(&flat::GdipSetSmoothingMode)>("GdipSetSmoothingMode", g, Gdiplus::SmoothingModeHighQuality));
+  Keep(Call<decltype(&flat::GdipSetSmoothingMode)>("GdipSetSmoothingMode", g,
+                                                   Gdiplus::SmoothingModeHighQuality));
   Keep(Call<decltype(&flat::GdipSetPageUnit)>("GdipSetPageUnit", g, Gdiplus::UnitPixel));
   return true;
 }
 
 void GdiplusCanvas::SetCanvasClip(const RECT& r) {
   if (!EnsureCanvasGraphics()) return;
-  Keep(Call<decltype(&flat::GdipSetClipRect)>("GdipSetClipRect", Graphics(graphics_), static_cast<float>(r.left),
-                                              static_cast<float>(r.top), static_cast<float>(r.right - r.left),
-                                              static_cast<float>(r.bottom - r.top), Gdiplus::CombineModeReplace));
+  Keep(Call<decltype(&flat::GdipSetClipRect)>(
+      "GdipSetClipRect", Graphics(graphics_), static_cast<float>(r.left), static_cast<float>(r.top),
+      static_cast<float>(r.right - r.left), static_cast<float>(r.bottom - r.top),
+      Gdiplus::CombineModeReplace));
 }
 
 void GdiplusCanvas::RotateCanvas(float x, float y, double degrees) {
@@ -68,24 +71,24 @@ void GdiplusCanvas::RotateCanvas(float x, float y, double degrees) {
   Keep(Call<decltype(&flat::GdipResetWorldTransform)>("GdipResetWorldTransform", g));
   using Translate = decltype(&flat::GdipTranslateWorldTransform);
   Keep(Call<Translate>("GdipTranslateWorldTransform", g, -x, -y, Gdiplus::MatrixOrderAppend));
-  Keep(Call<decltype(&flat::GdipRotateWorldTransform)>("GdipRotateWorldTransform", g, static_cast<float>(degrees),
-                                                       Gdiplus::MatrixOrderAppend));
+  Keep(Call<decltype(&flat::GdipRotateWorldTransform)>(
+      "GdipRotateWorldTransform", g, static_cast<float>(degrees), Gdiplus::MatrixOrderAppend));
   Keep(Call<Translate>("GdipTranslateWorldTransform", g, x, y, Gdiplus::MatrixOrderAppend));
 }
 
 void GdiplusCanvas::DrawBitmapOnCanvas(HBITMAP bitmap, const RECT& r) {
   if (!EnsureCanvasGraphics()) return;
   Gdiplus::GpBitmap* image = nullptr;
-  const int made =
-      Call<decltype(&flat::GdipCreateBitmapFromHBITMAP)>("GdipCreateBitmapFromHBITMAP", bitmap, HPALETTE{}, &image);
+  const int made = Call<decltype(&flat::GdipCreateBitmapFromHBITMAP)>("GdipCreateBitmapFromHBITMAP",
+                                                                      bitmap, HPALETTE{}, &image);
   if (made != 0 || !image) {
     Keep(made);
     return;
   }
-  Keep(Call<decltype(&flat::GdipDrawImageRect)>("GdipDrawImageRect", Graphics(graphics_), image,
-                                                static_cast<float>(r.left), static_cast<float>(r.top),
-                                                static_cast<float>(r.right - r.left),
-                                                static_cast<float>(r.bottom - r.top)));
+  Keep(Call<decltype(&flat::GdipDrawImageRect)>(
+      "GdipDrawImageRect", Graphics(graphics_), image, static_cast<float>(r.left),
+      static_cast<float>(r.top), static_cast<float>(r.right - r.left),
+      static_cast<float>(r.bottom - r.top)));
   Keep(Call<decltype(&flat::GdipDisposeImage)>("GdipDisposeImage", image));
 }
 
@@ -96,20 +99,22 @@ void GdiplusCanvas::MoveTo(float x, float y) {
 
 void GdiplusCanvas::LineTo(float x, float y) {
   if (EnsureCanvasGraphics() && Pen(pen_)) {
-    Keep(Call<decltype(&flat::GdipDrawLine)>("GdipDrawLine", Graphics(graphics_), Pen(pen_), x_, y_, x, y));
+    Keep(Call<decltype(&flat::GdipDrawLine)>("GdipDrawLine", Graphics(graphics_), Pen(pen_), x_, y_,
+                                             x, y));
   }
   MoveTo(x, y);
 }
 
 void GdiplusCanvas::DrawRectangle(const RECT& r) {
   if (!EnsureCanvasGraphics() || !Pen(pen_)) return;
-  Keep(Call<decltype(&flat::GdipDrawRectangle)>("GdipDrawRectangle", Graphics(graphics_), Pen(pen_),
-                                                static_cast<float>(r.left), static_cast<float>(r.top),
-                                                static_cast<float>(r.right - r.left),
-                                                static_cast<float>(r.bottom - r.top)));
+  Keep(Call<decltype(&flat::GdipDrawRectangle)>(
+      "GdipDrawRectangle", Graphics(graphics_), Pen(pen_), static_cast<float>(r.left),
+      static_cast<float>(r.top), static_cast<float>(r.right - r.left),
+      static_cast<float>(r.bottom - r.top)));
 }
 
-bool DrawItemRotated(HDC given, HWND window, const RotatedPicture& item, HBITMAP bitmap, const RECT* rect) {
+bool DrawItemRotated(HDC given, HWND window, const RotatedPicture& item, HBITMAP bitmap,
+                     const RECT* rect) {
   WindowDc dc(window, given);
   if (!dc) return false;
   GdiObject<HBITMAP> made;
@@ -121,8 +126,8 @@ bool DrawItemRotated(HDC given, HWND window, const RotatedPicture& item, HBITMAP
   const RECT picture = rect ? *rect : item.PictureRect();
   const RECT clip = rect ? *rect : item.FrameRect();
   GdiplusCanvas canvas(dc.Get());
-  canvas.RotateCanvas(static_cast<float>((clip.left + clip.right) * 0.5), static_cast<float>((clip.top + clip.bottom) * 0.5),
-                      item.RotationDegrees());
+  canvas.RotateCanvas(static_cast<float>((clip.left + clip.right) * 0.5),
+                      static_cast<float>((clip.top + clip.bottom) * 0.5), item.RotationDegrees());
   canvas.SetCanvasClip(clip);
   canvas.DrawBitmapOnCanvas(bitmap, picture);
   return true;

@@ -64,8 +64,10 @@ void ImageColourSettings::SetImageProfileAssignment(const ColorProfileRef& profi
   assignment_ = assignment;
 }
 
-void ImageColourSettings::AssignImageProfiles(std::int16_t inputMode, const std::string& inputProfile,
-                                              const std::string& internalProfile, std::uint32_t intent) {
+void ImageColourSettings::AssignImageProfiles(std::int16_t inputMode,
+                                              const std::string& inputProfile,
+                                              const std::string& internalProfile,
+                                              std::uint32_t intent) {
   ColorProfileRef input;
   input.SetFile(inputProfile.c_str());
   ColorProfileRef internal;
@@ -106,7 +108,8 @@ bool ImageColourSettings::LoadCurrentImageXml(const std::string& documentPath) {
   } else if (assignment == ProfileAssignment::File) {
     source.SetFile(info.inputProfilePath);
   }
-  const bool known = assignment == ProfileAssignment::Embedded || assignment == ProfileAssignment::File;
+  const bool known =
+      assignment == ProfileAssignment::Embedded || assignment == ProfileAssignment::File;
   SetImageProfileAssignment(source, known ? assignment : ProfileAssignment::None);
   ColorProfileRef internal;
   internal.SetFile(info.internalProfilePath);
@@ -118,7 +121,8 @@ bool SaveEmptyCurrentImageXml(const std::string& documentPath) {
   return WriteDocument(CurrentImageInfo{}, documentPath);
 }
 
-EmbeddedProfileCheck CheckEmbeddedProfile(ImageColourSettings* settings, const OptionsRecord& options) {
+EmbeddedProfileCheck CheckEmbeddedProfile(ImageColourSettings* settings,
+                                          const OptionsRecord& options) {
   std::string embedded;
   if (settings != nullptr) embedded = Description(settings->EmbeddedProfile());
   ColorProfileRef input;

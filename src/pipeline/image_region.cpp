@@ -59,8 +59,10 @@ bool ImageRegion::PhysicalToPixelRect(const RectD& rect, PixelRect* out) const {
   if (out == nullptr || !GetPhysicalPixelSize(&pw, &ph)) return false;
   out->left = static_cast<std::int32_t>(std::trunc((rect.x - phys_.x) / pw)) + rect_.left;
   out->top = static_cast<std::int32_t>(std::trunc((rect.y - phys_.y) / ph)) + rect_.top;
-  out->right = static_cast<std::int32_t>(std::ceil((rect.x + rect.width - phys_.x) / pw)) + rect_.left;
-  out->bottom = static_cast<std::int32_t>(std::ceil((rect.y + rect.height - phys_.y) / ph)) + rect_.top;
+  out->right =
+      static_cast<std::int32_t>(std::ceil((rect.x + rect.width - phys_.x) / pw)) + rect_.left;
+  out->bottom =
+      static_cast<std::int32_t>(std::ceil((rect.y + rect.height - phys_.y) / ph)) + rect_.top;
   return true;
 }
 

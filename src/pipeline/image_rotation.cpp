@@ -19,7 +19,8 @@ struct Strides {
   std::int64_t pixel;
 };
 
-Strides StridesOf(RotationLayout layout, std::int32_t rowBytes, std::int32_t planes, std::int32_t sampleBytes) {
+Strides StridesOf(RotationLayout layout, std::int32_t rowBytes, std::int32_t planes,
+                  std::int32_t sampleBytes) {
   const std::int64_t rowSamples = rowBytes / sampleBytes;
   if (layout == RotationLayout::LineInterleaved8 || layout == RotationLayout::LineInterleaved16) {
     const std::int64_t planeRow = rowSamples / planes;
@@ -43,10 +44,13 @@ void StoreSample(std::uint8_t* base, std::int64_t index, Sample value) {
 template <class Sample>
 void Rotate(const ImageRotation& r) {
   const std::int32_t left = std::max(std::min(r.left, r.right), r.destinationOriginX);
-  const std::int32_t right = std::min(std::max(r.left, r.right), r.destinationOriginX + r.destinationWidth);
+  const std::int32_t right =
+      std::min(std::max(r.left, r.right), r.destinationOriginX + r.destinationWidth);
   const std::int32_t top = std::max(std::min(r.top, r.bottom), r.destinationOriginY);
-  const std::int32_t bottom = std::min(std::max(r.top, r.bottom), r.destinationOriginY + r.destinationHeight);
-  if (left >= right || top >= bottom || r.sourceWidth < 1 || r.sourceHeight < 1 || r.planes < 1) return;
+  const std::int32_t bottom =
+      std::min(std::max(r.top, r.bottom), r.destinationOriginY + r.destinationHeight);
+  if (left >= right || top >= bottom || r.sourceWidth < 1 || r.sourceHeight < 1 || r.planes < 1)
+    return;
 
   const Strides from = StridesOf(r.layout, r.sourceRowBytes, r.planes, sizeof(Sample));
   const Strides to = StridesOf(r.layout, r.destinationRowBytes, r.planes, sizeof(Sample));
@@ -77,7 +81,8 @@ void Rotate(const ImageRotation& r) {
       const std::int32_t wBR = fx * fy;
       const std::int64_t row0 = sy * from.row;
       const std::int64_t row1 = sy1 * from.row;
-      const std::int64_t target = (y - r.destinationOriginY) * to.row + (x - r.destinationOriginX) * to.pixel;
+      const std::int64_t target =
+          (y - r.destinationOriginY) * to.row + (x - r.destinationOriginX) * to.pixel;
       for (std::int32_t plane = 0; plane < r.planes; ++plane) {
         const std::int64_t p = plane * from.plane;
         const std::int32_t sum = LoadSample<Sample>(r.source, row0 + sx * from.pixel + p) * wTL +

@@ -17,15 +17,15 @@ TransformHandle ActiveTransform(int index) {
              : nullptr;
 }
 
-bool TransformPlanarLines(TransformHandle transform, std::span<std::uint16_t> lines, std::int32_t lineCount,
-                          std::int32_t width) {
+bool TransformPlanarLines(TransformHandle transform, std::span<std::uint16_t> lines,
+                          std::int32_t lineCount, std::int32_t width) {
   if (transform == nullptr || lineCount < 0 || width < 1 ||
       lines.size() < static_cast<std::size_t>(lineCount) * static_cast<std::size_t>(width) * 3) {
     return false;
   }
   // Planar lines: a pixel's samples lie one plane (width samples) apart.
-  return lineCount == 0 ||
-         TransformImageRows(transform, lines.data(), lines.data(), width, lineCount, true, 3 * width, 1, width);
+  return lineCount == 0 || TransformImageRows(transform, lines.data(), lines.data(), width,
+                                              lineCount, true, 3 * width, 1, width);
 }
 
 }  // namespace

@@ -24,10 +24,11 @@ std::int32_t Rounded(double v) { return static_cast<std::int32_t>(std::trunc(v +
 
 LargePreviewCacheWriter::~LargePreviewCacheWriter() { Abandon(); }
 
-bool LargePreviewCacheWriter::Open(const std::filesystem::path& file, const LargeCacheHeader& header) {
+bool LargePreviewCacheWriter::Open(const std::filesystem::path& file,
+                                   const LargeCacheHeader& header) {
   Abandon();
-  if (header.bitsPerSample != kCacheBits || (header.planes != 1 && header.planes != 3) || header.width < 1 ||
-      header.height < 1) {
+  if (header.bitsPerSample != kCacheBits || (header.planes != 1 && header.planes != 3) ||
+      header.width < 1 || header.height < 1) {
     return false;
   }
   target_ = file;
@@ -37,7 +38,8 @@ bool LargePreviewCacheWriter::Open(const std::filesystem::path& file, const Larg
   rows_ = 0;
   file_.open(aside_, std::ios::binary | std::ios::trunc);
   const std::vector<std::uint8_t> head = EncodeLargeCacheHeader(header);
-  file_.write(reinterpret_cast<const char*>(head.data()), static_cast<std::streamsize>(head.size()));
+  file_.write(reinterpret_cast<const char*>(head.data()),
+              static_cast<std::streamsize>(head.size()));
   if (!file_) {
     Abandon();
     return false;
@@ -55,7 +57,8 @@ bool LargePreviewCacheWriter::AppendRows(std::span<const std::uint16_t> rows, st
     Abandon();
     return false;
   }
-  file_.write(reinterpret_cast<const char*>(rows.data()), static_cast<std::streamsize>(samples * sizeof(std::uint16_t)));
+  file_.write(reinterpret_cast<const char*>(rows.data()),
+              static_cast<std::streamsize>(samples * sizeof(std::uint16_t)));
   if (!file_) {
     Abandon();
     return false;
@@ -115,7 +118,8 @@ CachePixelRect CropOfArea(const LargeCacheHeader& header, const RectD& area) {
   crop.left = std::clamp(Rounded((area.x - stored.x) * sx), 0, header.width);
   crop.top = std::clamp(Rounded((area.y - stored.y) * sy), 0, header.height);
   crop.right = std::clamp(Rounded((area.x + area.width - stored.x) * sx), crop.left, header.width);
-  crop.bottom = std::clamp(Rounded((area.y + area.height - stored.y) * sy), crop.top, header.height);
+  crop.bottom =
+      std::clamp(Rounded((area.y + area.height - stored.y) * sy), crop.top, header.height);
   return crop;
 }
 
@@ -124,8 +128,8 @@ bool ReadLargeCacheCrop(const std::filesystem::path& file, const LargeCacheHeade
                         std::vector<std::uint16_t>* samples) {
   const std::int32_t cropWidth = crop.right - crop.left;
   const std::int32_t cropHeight = crop.bottom - crop.top;
-  if (samples == nullptr || width < 1 || height < 1 || cropWidth < 1 || cropHeight < 1 || crop.left < 0 ||
-      crop.top < 0 || crop.right > header.width || crop.bottom > header.height) {
+  if (samples == nullptr || width < 1 || height < 1 || cropWidth < 1 || cropHeight < 1 ||
+      crop.left < 0 || crop.top < 0 || crop.right > header.width || crop.bottom > header.height) {
     return false;
   }
   std::ifstream in(file, std::ios::binary);
@@ -150,7 +154,8 @@ bool ReadLargeCacheCrop(const std::filesystem::path& file, const LargeCacheHeade
     if (!in) return false;
     std::uint16_t* out = samples->data() + static_cast<std::size_t>(i) * 3 * w;
     for (std::size_t j = 0; j < w; ++j) {
-      const auto column = static_cast<std::size_t>(crop.left + static_cast<std::int32_t>(sx * static_cast<double>(j)));
+      const auto column = static_cast<std::size_t>(
+          crop.left + static_cast<std::int32_t>(sx * static_cast<double>(j)));
       for (std::size_t p = 0; p < 3; ++p) {
         const std::size_t plane = header.planes == 1 ? 0 : p;
         out[p * w + j] = row[plane * cacheWidth + column];

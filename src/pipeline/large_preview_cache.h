@@ -43,7 +43,8 @@ class LargePreviewCacheWriter {
 };
 
 // The cache's header, checked against its file (16-bit samples only).
-[[nodiscard]] std::optional<LargeCacheHeader> ReadLargeCacheHeader(const std::filesystem::path& file);
+[[nodiscard]] std::optional<LargeCacheHeader> ReadLargeCacheHeader(
+    const std::filesystem::path& file);
 
 // A rectangle of cache pixels, right and bottom exclusive.
 struct CachePixelRect {
@@ -57,8 +58,9 @@ struct CachePixelRect {
 
 // The crop at `width` x `height` pixels, nearest neighbour: three planes of 16-bit samples in
 // planar rows (a one-plane cache gives its grey in every plane). False on a short read.
-[[nodiscard]] bool ReadLargeCacheCrop(const std::filesystem::path& file, const LargeCacheHeader& header,
-                                      const CachePixelRect& crop, std::int32_t width, std::int32_t height,
+[[nodiscard]] bool ReadLargeCacheCrop(const std::filesystem::path& file,
+                                      const LargeCacheHeader& header, const CachePixelRect& crop,
+                                      std::int32_t width, std::int32_t height,
                                       std::vector<std::uint16_t>* samples);
 
 }  // namespace vq

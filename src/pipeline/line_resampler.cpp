@@ -303,7 +303,9 @@ std::int32_t LineResampler::VerticalPass(std::span<const T> held, std::int32_t h
   const std::size_t lineSamples = width * static_cast<std::size_t>(planes_);
   const std::size_t outBytes = OutputLineBytes(format_, outputWidth_);
   const bool bilevel = format_ == SampleFormat::Bilevel;
-  const auto line = [&](std::int32_t l) { return held.data() + static_cast<std::size_t>(l) * lineSamples; };
+  const auto line = [&](std::int32_t l) {
+    return held.data() + static_cast<std::size_t>(l) * lineSamples;
+  };
 
   std::vector<T> row(bilevel ? 0 : lineSamples);
   std::vector<const T*> tapLines;
@@ -422,15 +424,18 @@ std::optional<std::int32_t> LineResampler::Band(std::span<const std::uint8_t> ne
   const std::size_t heldSamples = static_cast<std::size_t>(outputWidth_) * planes_;
   if (count < 0 || maximum < 0 || linesHeld_ + count > capacityLines_ ||
       newLines.size() < static_cast<std::size_t>(count) * sourceSamples * sizeof(T) ||
-      destination.size() < static_cast<std::size_t>(maximum) * OutputLineBytes(format_, outputWidth_)) {
+      destination.size() <
+          static_cast<std::size_t>(maximum) * OutputLineBytes(format_, outputWidth_)) {
     return std::nullopt;
   }
   std::vector<T> source(sourceSamples);  // new lines need not be aligned for T
   for (std::int32_t k = 0; k < count; ++k) {
-    std::memcpy(source.data(), newLines.data() + static_cast<std::size_t>(k) * sourceSamples * sizeof(T),
+    std::memcpy(source.data(),
+                newLines.data() + static_cast<std::size_t>(k) * sourceSamples * sizeof(T),
                 sourceSamples * sizeof(T));
-    HorizontalPass<T>(source, std::span<T>(buffer).subspan(
-                                  static_cast<std::size_t>(linesHeld_ + k) * heldSamples, heldSamples));
+    HorizontalPass<T>(
+        source, std::span<T>(buffer).subspan(static_cast<std::size_t>(linesHeld_ + k) * heldSamples,
+                                             heldSamples));
   }
   const std::int32_t heldLines = linesHeld_ + count;
   const std::int32_t produced =

@@ -312,7 +312,8 @@ bool ShapeOf(std::size_t size, std::int32_t width, std::int32_t height,
       std::find(std::begin(kDepths), std::end(kDepths), bitsPerPixel) == std::end(kDepths)) {
     return false;
   }
-  shape->packedBytes = (static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel) + 7) / 8;
+  shape->packedBytes =
+      (static_cast<std::size_t>(width) * static_cast<std::size_t>(bitsPerPixel) + 7) / 8;
   shape->rowBytes = rowBytes == 0 ? shape->packedBytes : static_cast<std::size_t>(rowBytes);
   return shape->rowBytes >= shape->packedBytes &&
          (static_cast<std::size_t>(height) - 1) * shape->rowBytes + shape->packedBytes <= size;
@@ -329,7 +330,8 @@ void ReverseInPlace(std::span<std::uint8_t> bits, std::int32_t height, std::int3
   if (switches.reverseX) {
     // Row by row, so that the padding at the end of a row stays there.
     for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
-      MirrorRows(bits.data() + y * s.rowBytes, scratch.data(), 1, bitsPerPixel, s.packedBytes, true);
+      MirrorRows(bits.data() + y * s.rowBytes, scratch.data(), 1, bitsPerPixel, s.packedBytes,
+                 true);
     }
   }
   if (switches.reverseY) {
@@ -385,7 +387,8 @@ bool TransformBitmapBits(std::span<std::uint8_t> bits, std::int32_t width, std::
   std::vector<std::uint8_t> turned(d.packedBytes * static_cast<std::size_t>(outHeight));
   RotateRowsIntoColumns(rows, turned.data(), height, bitsPerPixel, width, s.packedBytes, true);
   for (std::size_t y = 0; y < static_cast<std::size_t>(outHeight); ++y) {
-    std::memcpy(destination.data() + y * d.rowBytes, turned.data() + y * d.packedBytes, d.packedBytes);
+    std::memcpy(destination.data() + y * d.rowBytes, turned.data() + y * d.packedBytes,
+                d.packedBytes);
   }
   return true;
 }

@@ -80,7 +80,8 @@ inline constexpr std::size_t kPreviewOrientationRecordSize = 8;
 
 // The preview orientation of the device store. A missing, short or unmarked record gives
 // no orientation (all 0, the marker 1) and false.
-[[nodiscard]] bool LoadPreviewOrientation(ResourceFile deviceStore, PreviewOrientation* orientation);
+[[nodiscard]] bool LoadPreviewOrientation(ResourceFile deviceStore,
+                                          PreviewOrientation* orientation);
 // Writes the record first and only then removes any other 'PvOt' records, so that a failed
 // write keeps the stored orientation.
 [[nodiscard]] bool StorePreviewOrientation(ResourceFile deviceStore,

@@ -22,7 +22,8 @@ GdiObject<HBITMAP> MakeSection(LONG width, LONG height) {
 }
 
 // The rectangle of the DIB stretched over the whole section (halftone).
-bool StretchDibIntoSection(const PackedDib& dib, const RECT& source, HBITMAP section, LONG width, LONG height) {
+bool StretchDibIntoSection(const PackedDib& dib, const RECT& source, HBITMAP section, LONG width,
+                           LONG height) {
   const DibLock lock(dib);
   if (!lock) return false;
   WindowDc reference(ReferenceWindow(), nullptr);
@@ -31,15 +32,17 @@ bool StretchDibIntoSection(const PackedDib& dib, const RECT& source, HBITMAP sec
   SetStretchBltMode(memory.Dc(), HALFTONE);
   SetBrushOrgEx(memory.Dc(), 0, 0, nullptr);
   const int rows = lock.Rows();
-  const int lines = StretchDIBits(memory.Dc(), 0, 0, width, height, source.left, rows - source.bottom,
-                                  source.right - source.left, source.bottom - source.top, lock.View().pixels,
-                                  lock.Info(), DIB_RGB_COLORS, SRCCOPY);
+  const int lines =
+      StretchDIBits(memory.Dc(), 0, 0, width, height, source.left, rows - source.bottom,
+                    source.right - source.left, source.bottom - source.top, lock.View().pixels,
+                    lock.Info(), DIB_RGB_COLORS, SRCCOPY);
   GdiFlush();
   return lines != 0 && lines != static_cast<int>(GDI_ERROR);
 }
 
 // Reverses x and y of the section in place and, with exchange, turns it into a new one.
-GdiObject<HBITMAP> Orient(GdiObject<HBITMAP> a, LONG width, LONG height, const OrientationSwitches& sw) {
+GdiObject<HBITMAP> Orient(GdiObject<HBITMAP> a, LONG width, LONG height,
+                          const OrientationSwitches& sw) {
   if (sw.reverseX && !MirrorBitmapRows(a.Get())) return {};
   if (sw.reverseY && !FlipBitmapRows(a.Get())) return {};
   if (!sw.exchange) return a;
@@ -49,8 +52,8 @@ GdiObject<HBITMAP> Orient(GdiObject<HBITMAP> a, LONG width, LONG height, const O
 }
 
 // The DIB's rectangle oriented into a section of the drawn size (extents as shown).
-GdiObject<HBITMAP> OrientedPicture(const PackedDib& dib, const RECT& source, LONG shownWidth, LONG shownHeight,
-                                   const OrientationSwitches& sw) {
+GdiObject<HBITMAP> OrientedPicture(const PackedDib& dib, const RECT& source, LONG shownWidth,
+                                   LONG shownHeight, const OrientationSwitches& sw) {
   const LONG w = sw.exchange ? shownHeight : shownWidth;
   const LONG h = sw.exchange ? shownWidth : shownHeight;
   GdiObject<HBITMAP> a = MakeSection(w, h);
@@ -73,8 +76,8 @@ PackedDib DibOfBitmap(HBITMAP bitmap) {
   WindowDc desktop(GetDesktopWindow(), nullptr);
   if (!desktop) return {};
   BITMAPINFO header = *lock.Info();
-  if (GetDIBits(desktop.Get(), bitmap, 0, static_cast<UINT>(info.bmHeight), lock.View().pixels, &header,
-                DIB_RGB_COLORS) == 0) {
+  if (GetDIBits(desktop.Get(), bitmap, 0, static_cast<UINT>(info.bmHeight), lock.View().pixels,
+                &header, DIB_RGB_COLORS) == 0) {
     return {};
   }
   return dib;
@@ -84,8 +87,10 @@ void DrawBitmapFitted(HBITMAP bitmap, HDC dc, RECT target, const OrientationSwit
   const PackedDib dib = DibOfBitmap(bitmap);
   if (!dib) return;
   const std::int32_t w = DibWidth(dib), h = DibHeight(dib);
-  const PixelRect f = FitOrientedRect(w, h, {target.left, target.top, target.right, target.bottom}, sw.exchange);
-  const GdiObject<HBITMAP> picture = OrientedPicture(dib, {0, 0, w, h}, f.right - f.left, f.bottom - f.top, sw);
+  const PixelRect f =
+      FitOrientedRect(w, h, {target.left, target.top, target.right, target.bottom}, sw.exchange);
+  const GdiObject<HBITMAP> picture =
+      OrientedPicture(dib, {0, 0, w, h}, f.right - f.left, f.bottom - f.top, sw);
   if (picture) Blit(dc, picture.Get(), {f.left, f.top, f.right, f.bottom});
 }
 
@@ -94,7 +99,8 @@ bool CreateOrientedBitmap(HBITMAP bitmap, GdiObject<HBITMAP>* out, const Orienta
   const PackedDib dib = DibOfBitmap(bitmap);
   if (!dib) return false;
   const LONG w = DibWidth(dib), h = DibHeight(dib);
-  GdiObject<HBITMAP> picture = OrientedPicture(dib, {0, 0, w, h}, sw.exchange ? h : w, sw.exchange ? w : h, sw);
+  GdiObject<HBITMAP> picture =
+      OrientedPicture(dib, {0, 0, w, h}, sw.exchange ? h : w, sw.exchange ? w : h, sw);
   if (!picture) return false;
   *out = std::move(picture);
   return true;
@@ -122,8 +128,8 @@ bool DrawDibOriented(const PackedDib& dib, RECT source, HBITMAP destination, REC
   return drawn;
 }
 
-bool DrawBitsOnBackground(const PackedDib& dib, const RECT& source, HWND window, HDC given, const RECT& target,
-                          const OrientationSwitches& sw) {
+bool DrawBitsOnBackground(const PackedDib& dib, const RECT& source, HWND window, HDC given,
+                          const RECT& target, const OrientationSwitches& sw) {
   WindowDc dc(window, given);
   const LONG w = target.right - target.left, h = target.bottom - target.top;
   GdiObject<HBITMAP> canvas = MakeSection(w, h);
@@ -134,10 +140,12 @@ bool DrawBitsOnBackground(const PackedDib& dib, const RECT& source, HWND window,
     if (!memory) return false;
     const RECT all{0, 0, w, h};
     FillRect(memory.Dc(), &all, GetSysColorBrush(COLOR_MENU));
-    const PixelRect f = FitOrientedRect(source.right - source.left, source.bottom - source.top, {0, 0, w, h},
-                                        sw.exchange);
-    const GdiObject<HBITMAP> picture = OrientedPicture(dib, source, f.right - f.left, f.bottom - f.top, sw);
-    if (!picture || !Blit(memory.Dc(), picture.Get(), {f.left, f.top, f.right, f.bottom})) return false;
+    const PixelRect f = FitOrientedRect(source.right - source.left, source.bottom - source.top,
+                                        {0, 0, w, h}, sw.exchange);
+    const GdiObject<HBITMAP> picture =
+        OrientedPicture(dib, source, f.right - f.left, f.bottom - f.top, sw);
+    if (!picture || !Blit(memory.Dc(), picture.Get(), {f.left, f.top, f.right, f.bottom}))
+      return false;
   }
   return Blit(dc.Get(), canvas.Get(), target);
 }

@@ -12,10 +12,13 @@ std::int16_t ToShortEdge(std::int32_t value) {
 
 }  // namespace
 
-PixelRect ToPixelRect(const ShortRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+PixelRect ToPixelRect(const ShortRect& rect) {
+  return {rect.left, rect.top, rect.right, rect.bottom};
+}
 
 ShortRect ToShortRect(const PixelRect& rect) {
-  return {ToShortEdge(rect.top), ToShortEdge(rect.left), ToShortEdge(rect.bottom), ToShortEdge(rect.right)};
+  return {ToShortEdge(rect.top), ToShortEdge(rect.left), ToShortEdge(rect.bottom),
+          ToShortEdge(rect.right)};
 }
 
 void SwapShortRectExtent(ShortRect* rect) {
@@ -25,22 +28,26 @@ void SwapShortRectExtent(ShortRect* rect) {
   rect->bottom = ToShortEdge(rect->top + width);
 }
 
-void OrientShortRects(ShortRect* rect, const ShortRect& bounds, const OrientationSwitches& switches) {
+void OrientShortRects(ShortRect* rect, const ShortRect& bounds,
+                      const OrientationSwitches& switches) {
   *rect = ToShortRect(OrientRect(ToPixelRect(*rect), ToPixelRect(bounds), switches));
 }
 
-void UnorientShortRects(ShortRect* rect, const ShortRect& bounds, const OrientationSwitches& switches) {
+void UnorientShortRects(ShortRect* rect, const ShortRect& bounds,
+                        const OrientationSwitches& switches) {
   *rect = ToShortRect(UnorientRect(ToPixelRect(*rect), ToPixelRect(bounds), switches));
 }
 
-void OrientShortPoint(ShortPoint* point, const ShortRect& bounds, const OrientationSwitches& switches) {
+void OrientShortPoint(ShortPoint* point, const ShortRect& bounds,
+                      const OrientationSwitches& switches) {
   const PixelRect one{point->h, point->v, point->h + 1, point->v + 1};
   const PixelRect mapped = OrientRect(one, ToPixelRect(bounds), switches);
   point->h = ToShortEdge(mapped.left);
   point->v = ToShortEdge(mapped.top);
 }
 
-void UnorientShortPoint(ShortPoint* point, const ShortRect& bounds, const OrientationSwitches& switches) {
+void UnorientShortPoint(ShortPoint* point, const ShortRect& bounds,
+                        const OrientationSwitches& switches) {
   const PixelRect one{point->h, point->v, point->h + 1, point->v + 1};
   const PixelRect mapped = UnorientRect(one, ToPixelRect(bounds), switches);
   point->h = ToShortEdge(mapped.left);

@@ -9,11 +9,15 @@ namespace vq {
 // right = left + height, bottom = top + width.
 void SwapShortRectExtent(ShortRect* rect);
 // OrientRect / UnorientRect of the rectangle inside the bounds.
-void OrientShortRects(ShortRect* rect, const ShortRect& bounds, const OrientationSwitches& switches);
-void UnorientShortRects(ShortRect* rect, const ShortRect& bounds, const OrientationSwitches& switches);
+void OrientShortRects(ShortRect* rect, const ShortRect& bounds,
+                      const OrientationSwitches& switches);
+void UnorientShortRects(ShortRect* rect, const ShortRect& bounds,
+                        const OrientationSwitches& switches);
 // The point as the one-pixel rectangle at it, mapped; the point takes its left and top.
-void OrientShortPoint(ShortPoint* point, const ShortRect& bounds, const OrientationSwitches& switches);
-void UnorientShortPoint(ShortPoint* point, const ShortRect& bounds, const OrientationSwitches& switches);
+void OrientShortPoint(ShortPoint* point, const ShortRect& bounds,
+                      const OrientationSwitches& switches);
+void UnorientShortPoint(ShortPoint* point, const ShortRect& bounds,
+                        const OrientationSwitches& switches);
 
 [[nodiscard]] PixelRect ToPixelRect(const ShortRect& rect);
 // Edges beyond the 16-bit range are held at its limits.

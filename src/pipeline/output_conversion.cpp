@@ -25,9 +25,11 @@ bool PassesUnchanged(const OutputConversionSetup& setup) {
 OutputConversionError CheckCmyk(const OutputConversionSetup& setup) {
   switch (setup.mode) {
     case OutputColourMode::ColourMatching:
-      return setup.toPrinter != nullptr ? OutputConversionError::None : OutputConversionError::NoPrinterTransform;
+      return setup.toPrinter != nullptr ? OutputConversionError::None
+                                        : OutputConversionError::NoPrinterTransform;
     case OutputColourMode::TableCmyk:
-      return !CurrentOutputLuts().forward.empty() ? OutputConversionError::None : OutputConversionError::NoOutputTables;
+      return !CurrentOutputLuts().forward.empty() ? OutputConversionError::None
+                                                  : OutputConversionError::NoOutputTables;
     case OutputColourMode::Separation:
       if (setup.depth != 8) return OutputConversionError::NoConversion;
       return setup.separationOn && SeparationTablesReady() ? OutputConversionError::None
@@ -40,12 +42,14 @@ OutputConversionError CheckCmyk(const OutputConversionSetup& setup) {
 }  // namespace
 
 OutputColourModel OutputModelOf(const OptionsRecord& options) {
-  if (options.CMS_Internal_to_Output == static_cast<std::int16_t>(OutputColourMode::Lab)) return OutputColourModel::Lab;
-  return options.General_Colour_Model_RGBModel != 0 ? OutputColourModel::Rgb : OutputColourModel::Cmyk;
+  if (options.CMS_Internal_to_Output == static_cast<std::int16_t>(OutputColourMode::Lab))
+    return OutputColourModel::Lab;
+  return options.General_Colour_Model_RGBModel != 0 ? OutputColourModel::Rgb
+                                                    : OutputColourModel::Cmyk;
 }
 
-OutputConversionSetup OutputConversionFor(const OptionsRecord& options, int depth, int planes, int colourChannels,
-                                          bool unprocessed) {
+OutputConversionSetup OutputConversionFor(const OptionsRecord& options, int depth, int planes,
+                                          int colourChannels, bool unprocessed) {
   OutputConversionSetup setup;
   setup.mode = static_cast<OutputColourMode>(options.CMS_Internal_to_Output);
   setup.separationOn = options.CMS_Separation_On != 0;
@@ -90,8 +94,9 @@ bool OutputConversion::Convert(const BandView& band) {
       static_cast<std::int32_t>(band.planeRowBytes / (setup_.depth == 16 ? 2 : 1));
   for (std::int32_t r = 0; r < band.rect.Height(); ++r) {
     std::uint8_t* row = band.samples.data() + r * band.rowBytes;
-    const bool converted = setup_.depth == 16 ? ConvertRow16(reinterpret_cast<std::uint16_t*>(row), columns)
-                                              : ConvertRow8(row, columns);
+    const bool converted = setup_.depth == 16
+                               ? ConvertRow16(reinterpret_cast<std::uint16_t*>(row), columns)
+                               : ConvertRow8(row, columns);
     if (!converted) return false;
   }
   return true;
@@ -103,7 +108,8 @@ bool OutputConversion::ConvertRow8(std::uint8_t* row, std::int32_t columns) {
     if (setup_.mode == OutputColourMode::Lab) {
       ConvertRgbToLabPlanar8(row, 1, columns, false);
     } else if (setup_.mode == OutputColourMode::ColourMatching && setup_.toPrinter != nullptr) {
-      TransformRowInternalOutput(row, row, columns, false, false, false, false, false, setup_.toPrinter);
+      TransformRowInternalOutput(row, row, columns, false, false, false, false, false,
+                                 setup_.toPrinter);
     }
     return true;
   }
@@ -121,7 +127,8 @@ bool OutputConversion::ConvertRow8(std::uint8_t* row, std::int32_t columns) {
       break;
     }
     case OutputColourMode::ColourMatching:
-      TransformRowInternalOutput(red, row, columns, false, true, false, false, false, setup_.toPrinter);
+      TransformRowInternalOutput(red, row, columns, false, true, false, false, false,
+                                 setup_.toPrinter);
       break;
     case OutputColourMode::TableCmyk:
       ConvertRgbRowToLab(red, labLine_.data(), columns, 1, columns, 3, 1);

@@ -28,14 +28,21 @@ struct OutputConversionSetup {
 };
 
 // What a setup lacks; None when the conversion can make the output asked for.
-enum class OutputConversionError { None, NoPrinterTransform, NoSeparation, NoOutputTables, NoConversion };
+enum class OutputConversionError {
+  None,
+  NoPrinterTransform,
+  NoSeparation,
+  NoOutputTables,
+  NoConversion
+};
 
 // The colours of the output: Lab for the Lab mode, CMYK when the output profile is not RGB.
 [[nodiscard]] OutputColourModel OutputModelOf(const OptionsRecord& options);
 
 // The setup the options and the colour state give for a band format.
-[[nodiscard]] OutputConversionSetup OutputConversionFor(const OptionsRecord& options, int depth, int planes,
-                                                        int colourChannels, bool unprocessed);
+[[nodiscard]] OutputConversionSetup OutputConversionFor(const OptionsRecord& options, int depth,
+                                                        int planes, int colourChannels,
+                                                        bool unprocessed);
 
 class OutputConversion {
  public:

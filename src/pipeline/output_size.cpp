@@ -52,7 +52,8 @@ AxisScale ScaleFor(double wanted, std::uint16_t step, const ScanDevice& device) 
   if (device.scaleStepPercent >= 1) {
     n -= n % device.scaleStepPercent;
   }
-  n = std::clamp(n, device.minScalePercent, std::max(device.maxScalePercent, device.minScalePercent));
+  n = std::clamp(n, device.minScalePercent,
+                 std::max(device.maxScalePercent, device.minScalePercent));
   return {s, static_cast<std::int32_t>(s * kFixedOne), static_cast<std::int16_t>(n)};
 }
 
@@ -105,8 +106,10 @@ OutputSizeResult ComputeFrameOutputSize(const RectD& area, FrameSettings* frame,
   } else {
     fx = frame->opticalResolutionX * frame->hardwareScaleUnroundedX;
     fy = frame->opticalResolutionY * frame->hardwareScaleUnroundedY;
-    largestW = e.x * (frame->opticalResolutionX * (frame->hardwareScaleFixedX / kFixedOne)) / 100.0 + 0.5;
-    largestH = e.y * (frame->opticalResolutionY * (frame->hardwareScaleFixedY / kFixedOne)) / 100.0 + 0.5;
+    largestW =
+        e.x * (frame->opticalResolutionX * (frame->hardwareScaleFixedX / kFixedOne)) / 100.0 + 0.5;
+    largestH =
+        e.y * (frame->opticalResolutionY * (frame->hardwareScaleFixedY / kFixedOne)) / 100.0 + 0.5;
   }
   OutputSizeResult result{frame->bitsPerSample, false, true};
   // The record's sizes are 16-bit and the host's extents end at 32,767: a larger output is
@@ -114,8 +117,10 @@ OutputSizeResult ComputeFrameOutputSize(const RectD& area, FrameSettings* frame,
   bool cut = false;
   const std::int32_t w = Extent(largestW, kLargestOutputExtent, &cut);
   const std::int32_t h = Extent(largestH, kLargestOutputExtent, &cut);
-  std::int32_t outW = std::min(Extent(area.width * fx / 100.0 + 0.5, kLargestOutputExtent, &cut), w);
-  std::int32_t outH = std::min(Extent(area.height * fy / 100.0 + 0.5, kLargestOutputExtent, &cut), h);
+  std::int32_t outW =
+      std::min(Extent(area.width * fx / 100.0 + 0.5, kLargestOutputExtent, &cut), w);
+  std::int32_t outH =
+      std::min(Extent(area.height * fy / 100.0 + 0.5, kLargestOutputExtent, &cut), h);
   if (frame->bitsPerSample == 1) {
     outW -= outW % 8;
     if (frame->quarterTurns == 1 || frame->quarterTurns == 3) {
@@ -202,12 +207,13 @@ HostImageError DescribeImageForHost(const FrameSettings& frame, OutputColourMode
   const bool turned = frame.quarterTurns == 1 || frame.quarterTurns == 3;
   d.columns = turned ? frame.outputHeight : frame.outputWidth;
   d.rows = turned ? frame.outputWidth : frame.outputHeight;
-  const HostImageError error =
-      SetHostImageMode(&d, frame.colorMode, frame.bitsPerSample, frame.highDynamicRange != 0, model);
+  const HostImageError error = SetHostImageMode(&d, frame.colorMode, frame.bitsPerSample,
+                                                frame.highDynamicRange != 0, model);
   if (error != HostImageError::None) {
     return error;
   }
-  d.resolutionFixed = static_cast<std::int32_t>(std::max<std::int32_t>(frame.outputResolution, 0)) << 16;
+  d.resolutionFixed = static_cast<std::int32_t>(std::max<std::int32_t>(frame.outputResolution, 0))
+                      << 16;
   if (frame.hasName != 0) {
     d.name.assign(frame.name, strnlen(frame.name, sizeof frame.name));
   }

@@ -32,12 +32,14 @@ struct OutputSizeResult {
 };
 
 // Chooses the steps and scales of the frame and then its output size.
-[[nodiscard]] OutputSizeResult ComputeScanResolution(FrameSettings* frame, const ScanDevice& device);
+[[nodiscard]] OutputSizeResult ComputeScanResolution(FrameSettings* frame,
+                                                     const ScanDevice& device);
 // The output size and position in pixels of the area on the frame's current steps.
 [[nodiscard]] OutputSizeResult ComputeFrameOutputSize(const RectD& area, FrameSettings* frame,
                                                       const ScanDevice& device);
 // The horizontal step ComputeScanResolution would choose; the frame stays as it is.
-[[nodiscard]] std::uint16_t GetFrameResolutionStep(const FrameSettings& frame, const ScanDevice& device);
+[[nodiscard]] std::uint16_t GetFrameResolutionStep(const FrameSettings& frame,
+                                                   const ScanDevice& device);
 
 enum class OutputColourModel { Rgb, Cmyk, Lab };
 
@@ -65,7 +67,8 @@ struct HostImageDescription {
                                               std::int32_t colourKind, int bits,
                                               bool alwaysRgb48, OutputColourModel model);
 // The whole description of the frame's output (a turned frame gives its height as columns).
-[[nodiscard]] HostImageError DescribeImageForHost(const FrameSettings& frame, OutputColourModel model,
+[[nodiscard]] HostImageError DescribeImageForHost(const FrameSettings& frame,
+                                                  OutputColourModel model,
                                                   HostImageDescription* description);
 
 }  // namespace vq

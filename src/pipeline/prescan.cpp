@@ -101,9 +101,10 @@ void KeepRows(const std::uint16_t* lines, std::int32_t first, std::int32_t count
 }
 
 // The preview's rows among `count` run rows from `first`: every n-th row, every n-th pixel.
-std::vector<std::uint16_t> EveryNthPixel(const std::uint16_t* lines, std::int32_t first, std::int32_t count,
-                                         std::int32_t n, std::int32_t width, int planes,
-                                         std::int32_t* firstPreviewRow, std::int32_t* previewRows) {
+std::vector<std::uint16_t> EveryNthPixel(const std::uint16_t* lines, std::int32_t first,
+                                         std::int32_t count, std::int32_t n, std::int32_t width,
+                                         int planes, std::int32_t* firstPreviewRow,
+                                         std::int32_t* previewRows) {
   const auto wide = static_cast<std::size_t>(width) * static_cast<std::size_t>(n);
   const auto w = static_cast<std::size_t>(width);
   std::vector<std::uint16_t> rows;
@@ -112,7 +113,8 @@ std::vector<std::uint16_t> EveryNthPixel(const std::uint16_t* lines, std::int32_
   for (std::int32_t r = *firstPreviewRow * n; r < first + count; r += n) {
     const std::uint16_t* in = lines + static_cast<std::size_t>(r - first) * planes * wide;
     for (int p = 0; p < planes; ++p) {
-      for (std::size_t j = 0; j < w; ++j) rows.push_back(in[p * wide + j * static_cast<std::size_t>(n)]);
+      for (std::size_t j = 0; j < w; ++j)
+        rows.push_back(in[p * wide + j * static_cast<std::size_t>(n)]);
     }
     ++*previewRows;
   }
@@ -120,13 +122,14 @@ std::vector<std::uint16_t> EveryNthPixel(const std::uint16_t* lines, std::int32_
 }
 
 // Shows `count` rows of the preview from `first` (the store's preview, 16 bits).
-bool ShowRows(const std::uint16_t* rows, std::int32_t first, std::int32_t count, bool grey, bool cameraRaw,
-              bool silent) {
+bool ShowRows(const std::uint16_t* rows, std::int32_t first, std::int32_t count, bool grey,
+              bool cameraRaw, bool silent) {
   PreviewImageStore& store = PreviewStore();
   PreviewEnvironment& env = PreviewEnv();
   count = std::min(count, store.height - first);
   if (count <= 0) return true;
-  if (!StorePreviewLine(rows, first, count, grey) || !ShowPreviewRows(first, count, cameraRaw && !grey)) {
+  if (!StorePreviewLine(rows, first, count, grey) ||
+      !ShowPreviewRows(first, count, cameraRaw && !grey)) {
     return false;
   }
   if (!silent) {
@@ -136,7 +139,8 @@ bool ShowRows(const std::uint16_t* rows, std::int32_t first, std::int32_t count,
   return true;
 }
 
-BandLoop ReadBands(ProcessingRunState& run, bool grey, bool cameraRaw, bool silent, HighResolution& high) {
+BandLoop ReadBands(ProcessingRunState& run, bool grey, bool cameraRaw, bool silent,
+                   HighResolution& high) {
   PreviewImageStore& store = PreviewStore();
   PreviewEnvironment& env = PreviewEnv();
   BandLoop loop;
@@ -167,7 +171,8 @@ BandLoop ReadBands(ProcessingRunState& run, bool grey, bool cameraRaw, bool sile
     if (made > 0) {
       const auto* lines = reinterpret_cast<const std::uint16_t*>(band.data());
       const std::size_t samples = static_cast<std::size_t>(made) * planes * store.width * n;
-      if (high.cache.IsOpen() && !high.cache.AppendRows({lines, samples}, made)) high.cache.Abandon();
+      if (high.cache.IsOpen() && !high.cache.AppendRows({lines, samples}, made))
+        high.cache.Abandon();
       if (high.keepImage) KeepRows(lines, loop.rowsDone, made, grey);
       bool shown = true;
       if (n == 1) {
@@ -196,7 +201,8 @@ std::int32_t HighResolutionFactor(const SourceImageState& source, bool zoomed, s
                                   std::int32_t width, std::int32_t height) {
   const SourceDeviceInfo& device = source.DeviceInfo();
   if (!device.highResPrescanOffered || zoomed || device.onePassPerColour) return 1;
-  std::int32_t n = std::clamp<std::int32_t>(level, 1, std::max<std::int32_t>(device.largestPrescanFactor, 1));
+  std::int32_t n =
+      std::clamp<std::int32_t>(level, 1, std::max<std::int32_t>(device.largestPrescanFactor, 1));
   const auto fits = [&](std::int64_t f) {
     return width * f <= std::min<std::int64_t>(source.Info().width, kLargestPreviewSide) &&
            height * f <= std::min<std::int64_t>(source.Info().height, kLargestPreviewSide);
@@ -206,29 +212,31 @@ std::int32_t HighResolutionFactor(const SourceImageState& source, bool zoomed, s
 }
 
 // The prescan record's pixel size and area for the preview at `factor` times its size.
-void PlacePrescanArea(FrameSettings& prescan, std::int32_t width, std::int32_t height, std::int32_t factor) {
+void PlacePrescanArea(FrameSettings& prescan, std::int32_t width, std::int32_t height,
+                      std::int32_t factor) {
   const PreviewEnvironment& env = PreviewEnv();
   const PointD extent = env.source->ScanExtent();
   const RectD whole{0, 0, extent.x, extent.y};
   prescan.outputWidth = static_cast<std::uint16_t>(width * factor);
   prescan.outputHeight = static_cast<std::uint16_t>(height * factor);
-  ComputePrescanArea(&prescan, env.zoomed ? env.zoomBox.box : whole, ZoomMargins::None, AreaDevice(*env.source),
-                     nullptr);
+  ComputePrescanArea(&prescan, env.zoomed ? env.zoomBox.box : whole, ZoomMargins::None,
+                     AreaDevice(*env.source), nullptr);
 }
 
 // Places the prescan and opens what a high-resolution one writes besides the preview: the
 // large cache (without which it stays at the preview's resolution) and the zoom image (when
 // memory allows). The old large cache goes unless the preview is zoomed.
-void StartHighResolution(HighResolution& high, FrameSettings& prescan, std::int32_t width, std::int32_t height,
-                         bool grey) {
+void StartHighResolution(HighResolution& high, FrameSettings& prescan, std::int32_t width,
+                         std::int32_t height, bool grey) {
   const PreviewEnvironment& env = PreviewEnv();
   PreviewImageStore& store = PreviewStore();
   if (!env.zoomed) FreeZoomImage();
   const std::filesystem::path largeCache = CurrentLargeCachePath();
   if (!env.zoomed && !largeCache.empty()) DeleteCacheFile(largeCache);
-  high.factor = largeCache.empty() ? 1
-                                   : HighResolutionFactor(*env.source, env.zoomed,
-                                                          env.options->General_Large_Prescan, width, height);
+  high.factor = largeCache.empty()
+                    ? 1
+                    : HighResolutionFactor(*env.source, env.zoomed,
+                                           env.options->General_Large_Prescan, width, height);
   PlacePrescanArea(prescan, width, height, high.factor);
   if (high.factor == 1) return;
   LargeCacheHeader header;
@@ -288,10 +296,12 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
   const PrescanSettingsGuard restore(&prescan);
   const RunningFlag running;
   const bool mono = env.options->Special_Prescan_Monochrome != 0 &&
-                    env.options->Special_Colour_Filter >= 1 && env.options->Special_Colour_Filter <= 3;
+                    env.options->Special_Colour_Filter >= 1 &&
+                    env.options->Special_Colour_Filter <= 3;
   const bool grey = mono || env.source->Info().planes == 1;
   prescan.bitsPerSample = 16;
-  prescan.colorMode = static_cast<std::int32_t>(grey ? FrameColorMode::Grey : FrameColorMode::Color);
+  prescan.colorMode =
+      static_cast<std::int32_t>(grey ? FrameColorMode::Grey : FrameColorMode::Color);
   if (env.currentFrame != nullptr) {
     // The focus settings of the frame being edited go with the prescan.
     const FrameSettings& frame = *env.currentFrame;
@@ -302,20 +312,23 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
   }
   HighResolution high;
   StartHighResolution(high, prescan, previewWidth, previewHeight, grey);
-  if (!AllocatePreviewImages(previewHeight, previewWidth) || !PrepareDisplayForPrescan(store.display)) {
+  if (!AllocatePreviewImages(previewHeight, previewWidth) ||
+      !PrepareDisplayForPrescan(store.display)) {
     FreePreviewImages();
     if (high.keepImage) FreeZoomImage();
     Report(IDS_PRESCAN_NO_MEMORY);
     return PrescanResult::Failed;
   }
   if (env.keptPicture != nullptr && *env.keptPicture) ShowKeptPicture(*env.keptPicture);
-  ProcessingRunContext context = ContextForSource(*env.source, *env.options, env.mode.transparency, true);
+  ProcessingRunContext context =
+      ContextForSource(*env.source, *env.options, env.mode.transparency, true);
   context.tone.sixteenBitPreview = true;  // the preview is held at 16 bits for every source
   const auto crop = FrameCropOnSource(*env.source, prescan);
   const auto reader = env.source->OpenLineReader(context.grey);
   ProcessingRunState run;
   if (!crop || !reader ||
-      PrepareProcessingRun(run, prescan, true, {reader.get(), *crop, env.source->Info().planes == 1 ? 1 : 3},
+      PrepareProcessingRun(run, prescan, true,
+                           {reader.get(), *crop, env.source->Info().planes == 1 ? 1 : 3},
                            context) != ProcessingRunError::None) {
     FreePreviewImages();
     if (high.keepImage) FreeZoomImage();
@@ -338,7 +351,8 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
     return PrescanResult::Failed;
   }
   if (silent) CopyDibPixels(store.renderImage, store.displayImage);
-  if (PreviewStage* source = store.stages.stages.empty() ? nullptr : store.stages.stages.front().get()) {
+  if (PreviewStage* source =
+          store.stages.stages.empty() ? nullptr : store.stages.stages.front().get()) {
     source->MarkChanged();
   }
   store.preview16Valid = true;
@@ -354,7 +368,8 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
 bool WritePrescanCache() {
   const PreviewImageStore& store = PreviewStore();
   const PreviewEnvironment& env = PreviewEnv();
-  if (!store.preview16Valid || env.prescanSettings == nullptr || env.source == nullptr) return false;
+  if (!store.preview16Valid || env.prescanSettings == nullptr || env.source == nullptr)
+    return false;
   const std::filesystem::path path = CurrentPreviewCachePath(env.zoomed);
   const auto time = GetSourceFileTime(env.source->SourcePath());
   if (path.empty() || !time) return false;
@@ -387,7 +402,8 @@ bool ClickedIntoPreview(HWND previewItem, PrescanZoomMode mode) {
   if (main == nullptr || !PeekMessageA(&message, main, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE)) {
     return false;
   }
-  POINT point{static_cast<short>(LOWORD(message.lParam)), static_cast<short>(HIWORD(message.lParam))};
+  POINT point{static_cast<short>(LOWORD(message.lParam)),
+              static_cast<short>(HIWORD(message.lParam))};
   ClientToScreen(main, &point);
   RECT item;
   GetWindowRect(previewItem, &item);

@@ -16,7 +16,12 @@ enum class PrescanResult : std::int16_t { Done = 0, Failed = -1, Interrupted = -
                                        bool silent);
 
 // What a click into the preview during a prescan is to do afterwards.
-enum class PrescanZoomMode : std::int16_t { None = 0, ZoomIn = 2001, ZoomOut = 2002, LeaveZoom = 2003 };
+enum class PrescanZoomMode : std::int16_t {
+  None = 0,
+  ZoomIn = 2001,
+  ZoomOut = 2002,
+  LeaveZoom = 2003
+};
 // Called once per band: true when Ctrl and the full stop (or the keypad's decimal key) are
 // down, or when the run state asks to cancel, or when the preview was clicked with a zoom mode
 // set. `zoomMode` receives the mode the held keys select.

@@ -81,7 +81,8 @@ void ComputePrescanArea(FrameSettings* prescan, RectD given, ZoomMargins margins
   a.width = std::min(a.width, source.x);
   a.height = std::min(a.height, source.y);
   a.x = std::clamp(centre.x - (a.width - centre.width) / 2, 0.0, std::max(0.0, source.x - a.width));
-  a.y = std::clamp(centre.y - (a.height - centre.height) / 2, 0.0, std::max(0.0, source.y - a.height));
+  a.y = std::clamp(centre.y - (a.height - centre.height) / 2, 0.0,
+                   std::max(0.0, source.y - a.height));
   if (zoom != nullptr && zoom->takeOver) {
     zoom->box = a;
     zoom->takeOver = false;
@@ -97,7 +98,8 @@ void ComputePrescanArea(FrameSettings* prescan, RectD given, ZoomMargins margins
   prescan->areaWidth = a.width;
   prescan->areaHeight = a.height;
   prescan->opticalResolutionX = prescan->opticalResolutionY = static_cast<std::uint16_t>(step);
-  prescan->hardwareScaleX = prescan->hardwareScaleY = static_cast<std::uint8_t>(static_cast<std::int32_t>(whole));
+  prescan->hardwareScaleX = prescan->hardwareScaleY =
+      static_cast<std::uint8_t>(static_cast<std::int32_t>(whole));
   prescan->deviceScaleX = prescan->deviceScaleY = static_cast<std::int16_t>(whole);
   prescan->pixelOffsetLeft = offset(a.x, pw, source.x);
   prescan->pixelOffsetTop = offset(a.y, ph, source.y);

@@ -52,7 +52,8 @@ class ByteReader {
   }
   SourceFileTime GetTime() {
     SourceFileTime t;
-    for (std::uint16_t* v : {&t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second}) *v = Get<std::uint16_t>();
+    for (std::uint16_t* v : {&t.year, &t.month, &t.day, &t.hour, &t.minute, &t.second})
+      *v = Get<std::uint16_t>();
     return t;
   }
 
@@ -199,7 +200,8 @@ std::optional<PrescanCacheHeader> ReadPrescanCacheHeader(const std::filesystem::
 bool ReadPrescanCacheSamples(const std::filesystem::path& file, const PrescanCacheHeader& header,
                              std::vector<std::uint16_t>* samples) {
   const std::uint64_t image = ImageBytes(header.width, header.height, 6);
-  if (samples == nullptr || header.planes != 3 || header.bitsPerSample != 16 || image == 0) return false;
+  if (samples == nullptr || header.planes != 3 || header.bitsPerSample != 16 || image == 0)
+    return false;
   const auto bytes = ReadAt(file, kPrescanCacheHeaderSize, image);
   if (!bytes) return false;
   samples->resize(static_cast<std::size_t>(image / 2));

@@ -77,8 +77,8 @@ struct LargeCacheHeader {
 };
 [[nodiscard]] std::vector<std::uint8_t> EncodeLargeCacheHeader(const LargeCacheHeader& header);
 // Checks the version, the planes and depth against the file's length.
-[[nodiscard]] std::optional<LargeCacheHeader> DecodeLargeCacheHeader(std::span<const std::uint8_t> bytes,
-                                                                     std::uint64_t fileLength);
+[[nodiscard]] std::optional<LargeCacheHeader> DecodeLargeCacheHeader(
+    std::span<const std::uint8_t> bytes, std::uint64_t fileLength);
 
 // Removes a cache file; a missing one is no error.
 void DeleteCacheFile(const std::filesystem::path& file);

@@ -6,7 +6,8 @@
 namespace vq {
 
 bool AutoAdjustFrameOnPreview(const PackedDib& renderedPreview, const PreviewView& view,
-                              const OptionsRecord& options, FrameSettings* frame, const AutoToneContext& context) {
+                              const OptionsRecord& options, FrameSettings* frame,
+                              const AutoToneContext& context) {
   DibLock lock(renderedPreview);
   if (!lock || frame == nullptr || !lock.View().HasColourPixels()) return false;
   const DibView& pixels = lock.View();
@@ -16,7 +17,8 @@ bool AutoAdjustFrameOnPreview(const PackedDib& renderedPreview, const PreviewVie
   measurement.image.height = pixels.height;
   measurement.image.bitsPerPixel = pixels.bitsPerPixel;
   measurement.image.stride = static_cast<std::int32_t>(pixels.stride);
-  measurement.region = FrameRegionOnPreview(view, *frame, pixels.width, pixels.height, options.Auto_AutoFrame_Inset);
+  measurement.region =
+      FrameRegionOnPreview(view, *frame, pixels.width, pixels.height, options.Auto_AutoFrame_Inset);
   return AutoAdjustFromHistogram(measurement, options, frame, context);
 }
 

@@ -10,6 +10,7 @@ namespace vq {
 // False when the preview image cannot be read or no pixel of the frame lies on it; the
 // frame keeps its tone then (the cast removal of the options is still set).
 bool AutoAdjustFrameOnPreview(const PackedDib& renderedPreview, const PreviewView& view,
-                              const OptionsRecord& options, FrameSettings* frame, const AutoToneContext& context);
+                              const OptionsRecord& options, FrameSettings* frame,
+                              const AutoToneContext& context);
 
 }  // namespace vq

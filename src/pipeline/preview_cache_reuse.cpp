@@ -16,7 +16,8 @@ constexpr int kCachedFrameIndexes = 10;
 // A zoom cache serves only while the current frame lies inside the area it shows.
 bool ZoomCacheCoversFrame(const PrescanCacheHeader& header) {
   PreviewEnvironment& env = PreviewEnv();
-  if (env.prescanSettings == nullptr || env.currentFrame == nullptr || env.source == nullptr) return false;
+  if (env.prescanSettings == nullptr || env.currentFrame == nullptr || env.source == nullptr)
+    return false;
   FrameSettings probe = *env.prescanSettings;
   probe.outputWidth = static_cast<std::uint16_t>(header.width);
   probe.outputHeight = static_cast<std::uint16_t>(header.height);
@@ -27,7 +28,8 @@ bool ZoomCacheCoversFrame(const PrescanCacheHeader& header) {
   ZoomBox box{{}, true};
   ComputePrescanArea(&probe, header.storedArea, ZoomMargins::None, areaDevice, &box);
   const FrameSettings& frame = *env.currentFrame;
-  if (!RectDInsideRectD({frame.areaLeft, frame.areaTop, frame.areaWidth, frame.areaHeight}, box.box)) {
+  if (!RectDInsideRectD({frame.areaLeft, frame.areaTop, frame.areaWidth, frame.areaHeight},
+                        box.box)) {
     return false;
   }
   env.zoomBox.box = box.box;
@@ -53,7 +55,8 @@ std::optional<PrescanCacheHeader> OpenCurrentCache(std::filesystem::path* path) 
 bool FinishLoadedPreview() {
   PreviewImageStore& store = PreviewStore();
   PreviewEnvironment& env = PreviewEnv();
-  if (PreviewStage* source = store.stages.stages.empty() ? nullptr : store.stages.stages.front().get()) {
+  if (PreviewStage* source =
+          store.stages.stages.empty() ? nullptr : store.stages.stages.front().get()) {
     source->MarkChanged();
   }
   store.preview16Valid = true;
@@ -80,7 +83,8 @@ std::optional<LargeCacheHeader> OpenLargeCacheOfMode(std::filesystem::path* path
   *path = CurrentLargeCachePath();
   if (path->empty()) return std::nullopt;
   auto header = ReadLargeCacheHeader(*path);
-  const bool mono = env.options->Special_Prescan_Monochrome != 0 && env.options->Special_Colour_Filter >= 1 &&
+  const bool mono = env.options->Special_Prescan_Monochrome != 0 &&
+                    env.options->Special_Colour_Filter >= 1 &&
                     env.options->Special_Colour_Filter <= 3;
   const bool grey = mono || env.source->Info().planes == 1;
   if (!header || header->planes != (grey ? 1 : 3) || header->onePassPerColour != 0 ||
@@ -137,7 +141,8 @@ bool LoadScaledPreviewFromCache(std::int32_t width, std::int32_t height) {
   const std::size_t sw = static_cast<std::size_t>(header->width);
   const std::size_t dw = static_cast<std::size_t>(width);
   for (std::int32_t i = 0; i < height; ++i) {
-    const std::size_t sy = static_cast<std::size_t>(static_cast<std::int64_t>(i) * header->height / height);
+    const std::size_t sy =
+        static_cast<std::size_t>(static_cast<std::int64_t>(i) * header->height / height);
     for (int p = 0; p < 3; ++p) {
       const std::uint16_t* in = cached.data() + (sy * 3 + p) * sw;
       std::uint16_t* out = store.preview16.data() + (static_cast<std::size_t>(i) * 3 + p) * dw;
@@ -231,19 +236,21 @@ bool ZoomFromLargeCache(std::int32_t width, std::int32_t height, PreviewZoomKind
   PreviewEnvironment& env = PreviewEnv();
   std::filesystem::path path;
   const auto header = OpenLargeCacheOfMode(&path);
-  if (!header || env.currentFrame == nullptr || env.prescanSettings == nullptr || width < 1 || height < 1 ||
-      !RectDInsideRectD(FrameArea(*env.currentFrame), header->area)) {
+  if (!header || env.currentFrame == nullptr || env.prescanSettings == nullptr || width < 1 ||
+      height < 1 || !RectDInsideRectD(FrameArea(*env.currentFrame), header->area)) {
     return false;
   }
   FrameSettings probe = *env.prescanSettings;
   probe.outputWidth = static_cast<std::uint16_t>(width);
   probe.outputHeight = static_cast<std::uint16_t>(height);
   ZoomBox box{{}, true};
-  ComputePrescanArea(&probe, FrameArea(*env.currentFrame), ZoomMargins::Wide, AreaDeviceOf(*env.source), &box);
+  ComputePrescanArea(&probe, FrameArea(*env.currentFrame), ZoomMargins::Wide,
+                     AreaDeviceOf(*env.source), &box);
   if (!RectDInsideRectD(box.box, header->area)) return false;
   const CachePixelRect crop = CropOfArea(*header, box.box);
   std::vector<std::uint16_t> samples;
-  if (!ReadLargeCacheCrop(path, *header, crop, width, height, &samples) || !AllocatePreviewImages(height, width)) {
+  if (!ReadLargeCacheCrop(path, *header, crop, width, height, &samples) ||
+      !AllocatePreviewImages(height, width)) {
     FreePreviewImages();
     return false;
   }
@@ -273,7 +280,8 @@ void LoadZoomImageFromLargeCache() {
   if (!header || header->planes != 3) return;
   PreviewImageStore& store = PreviewStore();
   const CachePixelRect whole{0, 0, header->width, header->height};
-  if (!ReadLargeCacheCrop(path, *header, whole, header->width, header->height, &store.zoomImage16)) {
+  if (!ReadLargeCacheCrop(path, *header, whole, header->width, header->height,
+                          &store.zoomImage16)) {
     FreeZoomImage();
     return;
   }

@@ -23,7 +23,8 @@ namespace vq {
 // Rebuilds the store at `width` x `height` as the zoomed preview of the current frame (with
 // the zoom margins, which become the zoom box) cropped from the large cache; false, with the
 // store empty, when the cache is missing, damaged or does not hold that area.
-[[nodiscard]] bool ZoomFromLargeCache(std::int32_t width, std::int32_t height, PreviewZoomKind* kind);
+[[nodiscard]] bool ZoomFromLargeCache(std::int32_t width, std::int32_t height,
+                                      PreviewZoomKind* kind);
 // The same at the size of the preview control (in the image's own axes).
 [[nodiscard]] bool ZoomFromLargeCacheForControl(PreviewZoomKind* kind);
 // The whole large cache as the store's zoom image; none when the cache is missing or damaged.

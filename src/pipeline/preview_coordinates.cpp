@@ -29,7 +29,8 @@ std::int32_t PixelCoordinate(double v) {
 
 // The four edges from scan units, with the near edges rounded first and the extents
 // rounded on their own.
-ShortRect EdgesFromScan(const ShortRect& frame, const RectD& scan, const RectD& shown, bool halfUp) {
+ShortRect EdgesFromScan(const ShortRect& frame, const RectD& scan, const RectD& shown,
+                        bool halfUp) {
   const double hp = frame.bottom - frame.top;
   const double wp = frame.right - frame.left;
   const auto round = halfUp ? HalfUp : HalfTrunc;
@@ -86,13 +87,15 @@ RectD MapPreviewRectToScan(const PreviewSpace& space, const ShortRect& pixels, b
   if (!Usable(frame, shown)) return {};
   const double hp = frame.bottom - frame.top;
   const double wp = frame.right - frame.left;
-  return {(r.left - frame.left) * shown.width / wp + shown.x, (r.top - frame.top) * shown.height / hp + shown.y,
-          (r.right - r.left) * shown.width / wp, (r.bottom - r.top) * shown.height / hp};
+  return {(r.left - frame.left) * shown.width / wp + shown.x,
+          (r.top - frame.top) * shown.height / hp + shown.y, (r.right - r.left) * shown.width / wp,
+          (r.bottom - r.top) * shown.height / hp};
 }
 
 ShortRect MapScanRectToPreviewArea(const PreviewView& view, const RectD& scan) {
   const PixelRect& stored = view.storedPreviewArea;
-  const ShortRect frame{0, 0, ClampEdge(stored.bottom - stored.top), ClampEdge(stored.right - stored.left)};
+  const ShortRect frame{0, 0, ClampEdge(stored.bottom - stored.top),
+                        ClampEdge(stored.right - stored.left)};
   const RectD shown = ShownArea(view, view.previewZoomed);
   if (!Usable(frame, shown)) return {};
   return EdgesFromScan(frame, scan, shown, false);
@@ -106,7 +109,8 @@ void MapMarkersToScan(const PreviewSpace& space, PreviewMarkers* markers, std::i
   for (int i = 0; i < kFixedMarkerCount; ++i) {
     if (index != kAllMarkers && index != i) continue;
     const PixelPoint p = markers->pixel[static_cast<std::size_t>(i)];
-    markers->scan[static_cast<std::size_t>(i)] = {p.x * shown.width / w + shown.x, p.y * shown.height / h + shown.y};
+    markers->scan[static_cast<std::size_t>(i)] = {p.x * shown.width / w + shown.x,
+                                                  p.y * shown.height / h + shown.y};
   }
 }
 
@@ -118,8 +122,9 @@ void MapMarkersToPreview(const PreviewSpace& space, PreviewMarkers* markers, std
   for (int i = 0; i < kFixedMarkerCount; ++i) {
     if (index != kAllMarkers && index != i) continue;
     const PointD s = markers->scan[static_cast<std::size_t>(i)];
-    markers->pixel[static_cast<std::size_t>(i)] = {PixelCoordinate((s.x - shown.x) * w / shown.width),
-                                                   PixelCoordinate((s.y - shown.y) * h / shown.height)};
+    markers->pixel[static_cast<std::size_t>(i)] = {
+        PixelCoordinate((s.x - shown.x) * w / shown.width),
+        PixelCoordinate((s.y - shown.y) * h / shown.height)};
   }
 }
 

@@ -51,12 +51,12 @@ struct PreviewSpace {
 // `orient` gives displayed coordinates (for drawing); `target` replaces the pixel frame.
 // Edges beyond the 16-bit range are held at its limits; an empty preview, zoom box or scan
 // extent gives an empty rectangle at the origin.
-[[nodiscard]] ShortRect MapScanRectToPreview(const PreviewSpace& space, const RectD& scan, bool orient,
-                                             const ShortRect* target = nullptr);
+[[nodiscard]] ShortRect MapScanRectToPreview(const PreviewSpace& space, const RectD& scan,
+                                             bool orient, const ShortRect* target = nullptr);
 // Preview pixels (displayed ones with `unorient`, as they come from the mouse) to scan units,
 // unrounded. `zoomOverride` replaces the view's zoom state when given.
-[[nodiscard]] RectD MapPreviewRectToScan(const PreviewSpace& space, const ShortRect& pixels, bool unorient,
-                                         const ShortRect* target = nullptr,
+[[nodiscard]] RectD MapPreviewRectToScan(const PreviewSpace& space, const ShortRect& pixels,
+                                         bool unorient, const ShortRect* target = nullptr,
                                          const bool* zoomOverride = nullptr);
 // Scan rectangle to pixels of the preview image as it was built (`storedPreviewArea` moved
 // to the origin), unoriented.

@@ -9,8 +9,8 @@ void SharpenPreviewFrames(const FramePreview& preview, const PreviewSharpeningPa
   if (preview.frames == nullptr || preview.frames->Empty()) return;
   const FrameList& frames = *preview.frames;
   if (!pass.allFrames) {
-    (void)filter(pass.source, pass.target, pass.frame != nullptr ? *pass.frame : frames.Head(), pass.filterArgument,
-                 nullptr);
+    (void)filter(pass.source, pass.target, pass.frame != nullptr ? *pass.frame : frames.Head(),
+                 pass.filterArgument, nullptr);
     return;
   }
   // The bitmap shows the whole image: map as the unzoomed preview does, onto its bounds.
@@ -18,7 +18,8 @@ void SharpenPreviewFrames(const FramePreview& preview, const PreviewSharpeningPa
   unzoomed.previewZoomed = false;
   PreviewSpace space = CurrentPreviewSpace(preview);
   space.view = &unzoomed;
-  const ShortRect bounds{0, 0, static_cast<std::int16_t>(pass.source.height), static_cast<std::int16_t>(pass.source.width)};
+  const ShortRect bounds{0, 0, static_cast<std::int16_t>(pass.source.height),
+                         static_cast<std::int16_t>(pass.source.width)};
   for (int i = frames.CountFrames(); i >= 1; --i) {
     const FrameSettings& frame = frames.At(i);
     const ShortRect r = MapScanRectToPreview(space, AreaOf(frame), false, &bounds);

@@ -246,8 +246,9 @@ bool MeasurePatchGrid(const RectD& area, std::int32_t columns, std::int32_t rows
   std::int32_t index = 0;
   for (std::int32_t j = 0; j < rows; ++j) {
     for (std::int32_t i = 0; i < columns; ++i) {
-      const RectD patch{area.x + (marginX / 2 + i) * cellWidth, area.y + (marginY / 2 + j) * cellHeight,
-                        (1 - marginX) * cellWidth, (1 - marginY) * cellHeight};
+      const RectD patch{area.x + (marginX / 2 + i) * cellWidth,
+                        area.y + (marginY / 2 + j) * cellHeight, (1 - marginX) * cellWidth,
+                        (1 - marginY) * cellHeight};
       if (!measure(patch, index++)) return false;
     }
   }

@@ -39,10 +39,9 @@ struct FrameOnImage {
 
 // The same for a point in displayed preview coordinates (the preview's orientation applied);
 // the square is turned back into the image's own axes first.
-[[nodiscard]] std::optional<Rgb16> AveragePixelAroundDisplayed(const PreviewImageView& image,
-                                                               std::int32_t x, std::int32_t y,
-                                                               std::int32_t radius,
-                                                               const OrientationSwitches& orientation);
+[[nodiscard]] std::optional<Rgb16> AveragePixelAroundDisplayed(
+    const PreviewImageView& image, std::int32_t x, std::int32_t y, std::int32_t radius,
+    const OrientationSwitches& orientation);
 
 struct DarkestAndBrightest {
   Rgb16 darkest{0, 0, 0};
@@ -89,8 +88,8 @@ struct AutoLevelPairs {
 // The patches of a grid of `columns` x `rows` cells over the area, each inset by the margin
 // fractions (below 1) of its cell, measured row by row; the first failure stops the grid.
 // False for bad arguments.
-[[nodiscard]] bool MeasurePatchGrid(const RectD& area, std::int32_t columns, std::int32_t rows,
-                                    double marginX, double marginY,
-                                    const std::function<bool(const RectD& patch, std::int32_t index)>& measure);
+[[nodiscard]] bool MeasurePatchGrid(
+    const RectD& area, std::int32_t columns, std::int32_t rows, double marginX, double marginY,
+    const std::function<bool(const RectD& patch, std::int32_t index)>& measure);
 
 }  // namespace vq

@@ -22,31 +22,39 @@ bool ConvertRegion(const ImageRegion& region, const DibView& view, bool negative
   std::uint8_t* first = view.pixels + kRedByte;
   if (!negative) {
     return ApplyDisplayTransform(store.display, PreviewEnv().colourPath, region.FirstPixel(),
-                                 region.Layout(), first, to, region.Height(), region.Width(), false);
+                                 region.Layout(), first, to, region.Height(), region.Width(),
+                                 false);
   }
   return ConvertForDisplay(store.display, region.FirstPixel(), region.Layout(), first, to,
                            region.Height(), region.Width(), false);
 }
 
-bool IsGrey(const FrameSettings& f) { return f.colorMode == static_cast<std::int32_t>(FrameColorMode::Grey); }
-bool IsColour(const FrameSettings& f) { return f.colorMode == static_cast<std::int32_t>(FrameColorMode::Color); }
+bool IsGrey(const FrameSettings& f) {
+  return f.colorMode == static_cast<std::int32_t>(FrameColorMode::Grey);
+}
+bool IsColour(const FrameSettings& f) {
+  return f.colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
+}
 
 // One rectangle of the region again, with or without the screen transform.
-bool RenderRect(const ImageRegion& region, const DibView& view, const PixelRect& r, bool transform) {
+bool RenderRect(const ImageRegion& region, const DibView& view, const PixelRect& r,
+                bool transform) {
   const PreviewImageStore& store = PreviewStore();
   const std::int32_t rows = r.bottom - r.top;
   const std::int32_t cols = r.right - r.left;
   if (rows <= 0 || cols <= 0) return true;
   const std::uint16_t* source = region.PixelAddr(r.left, r.top);
-  std::uint8_t* target = view.Row(r.top) + static_cast<std::ptrdiff_t>(r.left) * kPixelBytes + kRedByte;
+  std::uint8_t* target =
+      view.Row(r.top) + static_cast<std::ptrdiff_t>(r.left) * kPixelBytes + kRedByte;
   const ByteLayout to{view.stride, kPixelBytes, -1};
   if (transform) {
-    return ApplyDisplayTransform(store.display, PreviewEnv().colourPath, source, region.Layout(), target, to,
-                                 rows, cols, false);
+    return ApplyDisplayTransform(store.display, PreviewEnv().colourPath, source, region.Layout(),
+                                 target, to, rows, cols, false);
   }
   std::vector<std::uint16_t> shown(static_cast<std::size_t>(rows) * cols * 3);
   const SampleLayout planar{3 * cols, 1, cols};
-  return ApplyDisplayTables16(store.display, source, region.Layout(), shown.data(), planar, rows, cols, false) &&
+  return ApplyDisplayTables16(store.display, source, region.Layout(), shown.data(), planar, rows,
+                              cols, false) &&
          ConvertForDisplay(store.display, shown.data(), planar, target, to, rows, cols, false);
 }
 
@@ -58,7 +66,8 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
 // Line art is shown without the screen transform; colour frames lying over it keep theirs.
 bool RenderLineArtFrames(const ImageRegion& region, const DibView& view) {
   const PreviewEnvironment& env = PreviewEnv();
-  if (env.frames == nullptr || !env.frameOnPreview || PreviewStore().display.transform == nullptr) return true;
+  if (env.frames == nullptr || !env.frameOnPreview || PreviewStore().display.transform == nullptr)
+    return true;
   const PixelRect whole{0, 0, view.width, view.height};
   for (const FrameSettings& grey : *env.frames) {
     if (!IsGrey(grey) || grey.bitsPerSample != 1) continue;
@@ -100,7 +109,8 @@ bool RenderPreviewImage(const PackedDib& target, PreviewStages* stages) {
   PreviewStages& chain = stages ? *stages : store.stages;
   if (env.prescanSettings == nullptr || env.options == nullptr) return false;
   const bool negative = env.options->Internal_Negative != 0;
-  const bool autoBalance = negative && env.currentFrame && env.currentFrame->autoChannelBalance != 0;
+  const bool autoBalance =
+      negative && env.currentFrame && env.currentFrame->autoChannelBalance != 0;
   if (autoBalance) env.prescanSettings->autoChannelBalance = 0;
   store.chainInputs.mode = env.colourPath.mode;
   store.chainInputs.currentFrame = env.currentFrame;
@@ -122,8 +132,8 @@ bool RenderPreviewImage(const PackedDib& target, PreviewStages* stages) {
   return done;
 }
 
-bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& display, const DibRect& rect,
-                             const DitheredTables& dithered) {
+bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& display,
+                             const DibRect& rect, const DitheredTables& dithered) {
   const PreviewEnvironment& env = PreviewEnv();
   if (env.source == nullptr || env.options == nullptr) return false;
   FrameAreaCorrection correction;
@@ -135,14 +145,17 @@ bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& displa
   const ChainServices& services = CurrentChainServices();
   correction.masks = services.masks;
   correction.negativeSet = NegativeSectorSet(env.options->Internal_Negative != 0);
-  if (correction.tone.inputMode == InputColourMode::Calibration && services.calibration != nullptr) {
+  if (correction.tone.inputMode == InputColourMode::Calibration &&
+      services.calibration != nullptr) {
     correction.calibrationTable = services.calibration->lut8.get();
   }
   // The frame's stored region (its red-eye correction) belongs to the retouching tools.
-  correction.regionCorrection = [&display](const DibView&, const DibRect& r, const FrameSettings& f) {
+  correction.regionCorrection = [&display](const DibView&, const DibRect& r,
+                                           const FrameSettings& f) {
     return ApplyMaskRegionToDibRect(display, r, f.regionName, f.maskParameterA, f.maskParameterB);
   };
-  const std::unique_ptr<ColourLut3D> separation = env.separationPreview ? env.separationPreview() : nullptr;
+  const std::unique_ptr<ColourLut3D> separation =
+      env.separationPreview ? env.separationPreview() : nullptr;
   correction.separationPreview = separation.get();
   // The rendering took the 16-bit preview through the screen transform already; a second
   // pass over the frame's area would shift its colours away from the output's.
@@ -183,17 +196,19 @@ namespace {
 
 // The display image holds the picture in its own axes; the control shows it turned and
 // mirrored as the preview orientation says.
-bool PaintOriented(HDC dc, const RECT& rect, const DibView& view, bool bottomUp, const OrientationSwitches& switches) {
+bool PaintOriented(HDC dc, const RECT& rect, const DibView& view, bool bottomUp,
+                   const OrientationSwitches& switches) {
   const std::size_t rowBytes = static_cast<std::size_t>(view.width) * kPixelBytes;
   std::vector<std::uint8_t> rows(rowBytes * view.height);
   for (std::int32_t y = 0; y < view.height; ++y) {
-    std::copy_n(view.Row(bottomUp ? view.height - 1 - y : y), rowBytes, rows.begin() + y * rowBytes);
+    std::copy_n(view.Row(bottomUp ? view.height - 1 - y : y), rowBytes,
+                rows.begin() + y * rowBytes);
   }
   const std::int32_t width = switches.exchange ? view.height : view.width;
   const std::int32_t height = switches.exchange ? view.width : view.height;
   std::vector<std::uint8_t> shown(static_cast<std::size_t>(width) * height * kPixelBytes);
-  if (!TransformBitmapBits(rows, view.width, view.height, 32, static_cast<std::int32_t>(rowBytes), switches, shown,
-                           width * kPixelBytes)) {
+  if (!TransformBitmapBits(rows, view.width, view.height, 32, static_cast<std::int32_t>(rowBytes),
+                           switches, shown, width * kPixelBytes)) {
     return false;
   }
   BITMAPINFO info{};
@@ -203,8 +218,8 @@ bool PaintOriented(HDC dc, const RECT& rect, const DibView& view, bool bottomUp,
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  StretchDIBits(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, width, height,
-                shown.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  StretchDIBits(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0,
+                width, height, shown.data(), &info, DIB_RGB_COLORS, SRCCOPY);
   return true;
 }
 

@@ -86,8 +86,8 @@ std::int16_t RefreshPreview(std::int32_t width, std::int32_t height, bool rezoom
 
 bool PreviewHasFilterPass() {
   const PreviewEnvironment& env = PreviewEnv();
-  return env.currentFrame != nullptr &&
-         (env.currentFrame->rawFilterFirstStage != 0 || env.currentFrame->rawFilterSecondStage != 0);
+  return env.currentFrame != nullptr && (env.currentFrame->rawFilterFirstStage != 0 ||
+                                         env.currentFrame->rawFilterSecondStage != 0);
 }
 
 }  // namespace vq

@@ -68,7 +68,8 @@ WorkerExit RunFilterJob(FilterWorkerJob& job) {
   const FilterPassImage image{first, job.region.Height(), job.region.Width(), job.region.Planes(),
                               job.region.Layout()};
   bool completed = false;
-  if (!RunTwoStageFilterPass(image, 0, job.firstStrength, job.secondStrength, &completed, &job.stop)) {
+  if (!RunTwoStageFilterPass(image, 0, job.firstStrength, job.secondStrength, &completed,
+                             &job.stop)) {
     return WorkerExit::Failed;
   }
   return completed ? WorkerExit::Finished : WorkerExit::NotFinished;
@@ -136,13 +137,17 @@ PreviewStage::Params PreviewStage::CurrentParams() const {
     case StageKind::RawColour: {
       // The matrix follows the white balance and saturation, the curves and the clip level
       // follow exposure, brightness and contrast: a change of either makes new colours.
-      Params params(sizeof(RawColourParams::matrix) + sizeof(RawColourParams::clipLevel) + sizeof(std::uint64_t), 0);
+      Params params(sizeof(RawColourParams::matrix) + sizeof(RawColourParams::clipLevel) +
+                        sizeof(std::uint64_t),
+                    0);
       if (inputs_ && inputs_->display) {
         const DisplayTransformState& display = *inputs_->display;
         std::memcpy(params.data(), display.raw.matrix, sizeof display.raw.matrix);
-        std::memcpy(params.data() + sizeof display.raw.matrix, &display.raw.clipLevel, sizeof display.raw.clipLevel);
+        std::memcpy(params.data() + sizeof display.raw.matrix, &display.raw.clipLevel,
+                    sizeof display.raw.clipLevel);
         const std::uint64_t curves = CurvesDigest(display.rawCurves);
-        std::memcpy(params.data() + sizeof display.raw.matrix + sizeof display.raw.clipLevel, &curves, sizeof curves);
+        std::memcpy(params.data() + sizeof display.raw.matrix + sizeof display.raw.clipLevel,
+                    &curves, sizeof curves);
       }
       return params;
     }
@@ -227,8 +232,9 @@ bool PreviewStage::FillRegion(ImageRegion& region, const PixelRect& rect) {
     return false;
   }
   locked_ = true;
-  const bool copied = region.CopyIn(samples_ + StridedSampleOffset(BufferLayout(), rect.left, rect.top, 0),
-                                    rect, 3, BufferLayout());
+  const bool copied =
+      region.CopyIn(samples_ + StridedSampleOffset(BufferLayout(), rect.left, rect.top, 0), rect, 3,
+                    BufferLayout());
   locked_ = false;
   return copied;
 }
@@ -239,8 +245,9 @@ bool PreviewStage::TakeRegion(const ImageRegion& region, const PixelRect& rect) 
     return false;
   }
   locked_ = true;
-  const bool copied = region.CopyOut(samples_ + StridedSampleOffset(BufferLayout(), rect.left, rect.top, 0),
-                                     rect, 3, BufferLayout());
+  const bool copied =
+      region.CopyOut(samples_ + StridedSampleOffset(BufferLayout(), rect.left, rect.top, 0), rect,
+                     3, BufferLayout());
   locked_ = false;
   return copied;
 }
@@ -252,7 +259,8 @@ void PreviewStage::StartFilterWorker(const ImageRegion& region) {
     return;
   }
   std::memcpy(&job->firstStrength, workerParams_.data(), sizeof(std::int32_t));
-  std::memcpy(&job->secondStrength, workerParams_.data() + sizeof(std::int32_t), sizeof(std::int32_t));
+  std::memcpy(&job->secondStrength, workerParams_.data() + sizeof(std::int32_t),
+              sizeof(std::int32_t));
   try {
     worker_ = std::thread(FilterWorkerProc, job);
   } catch (const std::system_error&) {
@@ -323,9 +331,9 @@ bool CreatePreviewStages(PreviewStages& chain, std::uint16_t* source, std::int32
   const StageKind kinds[] = {StageKind::Source, StageKind::RawColour, StageKind::Filter};
   const std::size_t count = cameraRaw ? 3 : 1;
   for (std::size_t i = 0; i < count; ++i) {
-    auto stage = std::make_unique<PreviewStage>(kinds[i], height, width,
-                                                chain.stages.empty() ? nullptr : chain.stages.back().get(),
-                                                inputs);
+    auto stage = std::make_unique<PreviewStage>(
+        kinds[i], height, width, chain.stages.empty() ? nullptr : chain.stages.back().get(),
+        inputs);
     if (i == 0) {
       stage->UseExternalBuffer(source);
       stage->valid_ = true;
@@ -348,7 +356,8 @@ void FreePreviewStages(PreviewStages& chain) {
 bool PollPreviewWorkers(PreviewStages& chain) {
   for (auto& stage : chain.stages) {
     WorkerExit exit;
-    if (stage->PollWorker(&exit) && exit == WorkerExit::Finished) return stage->FinishFilterWorker();
+    if (stage->PollWorker(&exit) && exit == WorkerExit::Finished)
+      return stage->FinishFilterWorker();
   }
   return false;
 }

@@ -109,7 +109,9 @@ class PreviewStage {
 
 struct PreviewStages {
   std::vector<std::unique_ptr<PreviewStage>> stages;
-  [[nodiscard]] PreviewStage* Last() const { return stages.empty() ? nullptr : stages.back().get(); }
+  [[nodiscard]] PreviewStage* Last() const {
+    return stages.empty() ? nullptr : stages.back().get();
+  }
   [[nodiscard]] std::size_t Count() const { return stages.size(); }
 };
 

@@ -98,7 +98,8 @@ bool SessionRawDevelopment(RawCurves* curves, RawColourParams* params) {
 
 bool PrepareDisplayForPrescan(DisplayTransformState& state) {
   const PreviewEnvironment& env = PreviewEnv();
-  if (env.options == nullptr || env.prescanSettings == nullptr || env.source == nullptr) return false;
+  if (env.options == nullptr || env.prescanSettings == nullptr || env.source == nullptr)
+    return false;
   const ProcessingRunContext run = ContextForSource(*env.source, *env.options,
                                                     env.mode.transparency, true);
   DisplayTransformInputs inputs;
@@ -129,7 +130,8 @@ SIZE UnorientedPreviewSize() {
   const PreviewEnvironment& env = PreviewEnv();
   RECT client{};
   if (env.previewItem == nullptr || !GetClientRect(env.previewItem, &client)) return {0, 0};
-  return env.orientation.SwapsAxes() ? SIZE{client.bottom, client.right} : SIZE{client.right, client.bottom};
+  return env.orientation.SwapsAxes() ? SIZE{client.bottom, client.right}
+                                     : SIZE{client.right, client.bottom};
 }
 
 std::filesystem::path CurrentPreviewCachePath(bool zoom) {

@@ -119,8 +119,8 @@ struct PreviewImageStore {
 [[nodiscard]] bool AllocatePreviewImages(std::int32_t height, std::int32_t width);
 void FreePreviewImages();
 // Rows of 3 x width samples (planar), or of width grey samples copied into all three planes.
-[[nodiscard]] bool StorePreviewLine(const std::uint16_t* lines, std::int32_t row, std::int32_t count,
-                                    bool grey);
+[[nodiscard]] bool StorePreviewLine(const std::uint16_t* lines, std::int32_t row,
+                                    std::int32_t count, bool grey);
 
 // The preview control's client size in the image's own axes: exchanged when the preview
 // shows the image turned by a quarter; 0 x 0 without a control.

@@ -111,9 +111,10 @@ BandResult Fail(ProcessingRunState& run, ProcessingRunError* error, ProcessingRu
 
 ProcessingRunState::~ProcessingRunState() { ReleaseProcessingRun(*this); }
 
-ProcessingRunError ProcessingRunState::CorrectLines(std::span<std::uint8_t> read, std::span<std::uint8_t> corrected,
-                                                    std::span<std::uint8_t> buffer, std::int32_t first,
-                                                    std::int32_t count) const {
+ProcessingRunError ProcessingRunState::CorrectLines(std::span<std::uint8_t> read,
+                                                    std::span<std::uint8_t> corrected,
+                                                    std::span<std::uint8_t> buffer,
+                                                    std::int32_t first, std::int32_t count) const {
   const auto w = static_cast<std::size_t>(outputWidth_);
   const auto lines = static_cast<std::size_t>(count);
   const auto from = static_cast<std::size_t>(first);
@@ -122,7 +123,8 @@ ProcessingRunError ProcessingRunState::CorrectLines(std::span<std::uint8_t> read
   const std::size_t readPlanes = static_cast<std::size_t>(PlanesOf(readFormat_));
   const std::size_t runPlanes = static_cast<std::size_t>(runPlanes_);
   const auto readLines = [&](std::size_t planes) {
-    return std::span<std::uint16_t>(Samples<std::uint16_t>(read) + from * w * planes, lines * w * planes);
+    return std::span<std::uint16_t>(Samples<std::uint16_t>(read) + from * w * planes,
+                                    lines * w * planes);
   };
   if (rawColour_ != nullptr) {
     const std::span<std::uint16_t> colour = readLines(readPlanes);
@@ -139,15 +141,18 @@ ProcessingRunError ProcessingRunState::CorrectLines(std::span<std::uint8_t> read
   }
   if (chain && !tables_.gradationApplies) {
     const std::span<std::uint16_t> colour = readLines(readPlanes);
-    std::memcpy(Samples<std::uint16_t>(corrected) + from * w * readPlanes, colour.data(), colour.size_bytes());
+    std::memcpy(Samples<std::uint16_t>(corrected) + from * w * readPlanes, colour.data(),
+                colour.size_bytes());
   } else if (chain) {
     const std::span<const std::uint16_t> source = readLines(runPlanes);
     const std::size_t at = from * w * runPlanes;
     const bool ok =
         tables_.sixteenBit
-            ? ApplyChainLutLines16(tables_, source, {Samples<std::uint16_t>(corrected) + at, source.size()}, count,
+            ? ApplyChainLutLines16(tables_, source,
+                                   {Samples<std::uint16_t>(corrected) + at, source.size()}, count,
                                    outputWidth_)
-            : ApplyChainLutLines8(tables_, source, corrected.subspan(at, source.size()), count, outputWidth_, true);
+            : ApplyChainLutLines8(tables_, source, corrected.subspan(at, source.size()), count,
+                                  outputWidth_, true);
     if (!ok) {
       return ProcessingRunError::OutOfMemory;
     }
@@ -157,18 +162,21 @@ ProcessingRunError ProcessingRunState::CorrectLines(std::span<std::uint8_t> read
   if (forcedGrey_) {
     const auto plane = static_cast<GreyPlane>(greyPlaneChoice_);
     if (outputBits_ == 16) {
-      ReduceToGrey(Samples<const std::uint16_t>(corrected) + from * 3 * w, Samples<std::uint16_t>(buffer) + from * w,
-                   count, outputWidth_, plane, grey_, greyServices_);
-    } else {
-      ReduceToGrey(corrected.data() + from * 3 * w, buffer.data() + from * w, count, outputWidth_, plane, grey_,
+      ReduceToGrey(Samples<const std::uint16_t>(corrected) + from * 3 * w,
+                   Samples<std::uint16_t>(buffer) + from * w, count, outputWidth_, plane, grey_,
                    greyServices_);
+    } else {
+      ReduceToGrey(corrected.data() + from * 3 * w, buffer.data() + from * w, count, outputWidth_,
+                   plane, grey_, greyServices_);
     }
   }
   return ProcessingRunError::None;
 }
 
-ProcessingRunError ProcessingRunState::CorrectBand(std::span<std::uint8_t> read, std::span<std::uint8_t> corrected,
-                                                   std::span<std::uint8_t> buffer, std::int32_t lines) {
+ProcessingRunError ProcessingRunState::CorrectBand(std::span<std::uint8_t> read,
+                                                   std::span<std::uint8_t> corrected,
+                                                   std::span<std::uint8_t> buffer,
+                                                   std::int32_t lines) {
   if (lines < 1) return ProcessingRunError::None;
   // Grey made through the tone tools' grey matrices, whose state is theirs, stays in one
   // thread.
@@ -189,15 +197,18 @@ ProcessingRunError ProcessingRunState::CorrectBand(std::span<std::uint8_t> read,
   bool done = alone == 0 || correct(0, alone);
   // Ranges of at least some sixteen thousand samples, so that narrow bands stay together.
   constexpr std::int64_t kSamplesPerRange = 16384;
-  const std::int64_t lineSamples = std::max<std::int64_t>(std::int64_t{outputWidth_} * std::max(runPlanes_, 1), 1);
+  const std::int64_t lineSamples =
+      std::max<std::int64_t>(std::int64_t{outputWidth_} * std::max(runPlanes_, 1), 1);
   const std::int32_t rest = lines - alone;
   // Lines that are only reordered cost less than sharing them out.
-  const auto minimumLines = greyThroughServices || !SharesRows() ? std::max(rest, 1)
-                                                : static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                                                      kSamplesPerRange / lineSamples, 1, std::max(rest, 1)));
-  done = done && ForEachRowRange(workers_.get(), rest, minimumLines, [&](std::int32_t first, std::int32_t count) {
-           return correct(alone + first, count);
-         });
+  const auto minimumLines = greyThroughServices || !SharesRows()
+                                ? std::max(rest, 1)
+                                : static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                      kSamplesPerRange / lineSamples, 1, std::max(rest, 1)));
+  done = done && ForEachRowRange(workers_.get(), rest, minimumLines,
+                                 [&](std::int32_t first, std::int32_t count) {
+                                   return correct(alone + first, count);
+                                 });
   if (done) return ProcessingRunError::None;
   // A range that threw has no reason of its own: memory is the likely one.
   const ProcessingRunError why = failure.load();
@@ -494,7 +505,8 @@ std::optional<SourceCrop> FrameCropOnSource(const SourceImageState& source,
     return std::nullopt;
   }
   const RectD area{frame.areaLeft, frame.areaTop, frame.areaWidth, frame.areaHeight};
-  return ComputeSourceCrop(area, source.ScanExtent(), static_cast<std::int32_t>(source.Info().width),
+  return ComputeSourceCrop(area, source.ScanExtent(),
+                           static_cast<std::int32_t>(source.Info().width),
                            static_cast<std::int32_t>(source.Info().height));
 }
 

@@ -97,7 +97,9 @@ class ProcessingRunState {
   // state goes; null when none could be had. The band steps that follow the run use them too.
   [[nodiscard]] RowWorkers* Workers() const { return workers_.get(); }
   // The run's lines take per-sample work that its workers share (tables, colours, grey).
-  [[nodiscard]] bool SharesRows() const { return tables_.active || rawColour_ != nullptr || forcedGrey_; }
+  [[nodiscard]] bool SharesRows() const {
+    return tables_.active || rawColour_ != nullptr || forcedGrey_;
+  }
 
  private:
   friend ProcessingRunError PrepareProcessingRun(ProcessingRunState& run,
@@ -112,11 +114,13 @@ class ProcessingRunState {
   // The steps after reading on lines first..first+count-1 of a band: `read` as the resampler
   // gave them, `corrected` the colour result, `buffer` the caller's. Any range of lines may
   // run beside any other.
-  [[nodiscard]] ProcessingRunError CorrectLines(std::span<std::uint8_t> read, std::span<std::uint8_t> corrected,
+  [[nodiscard]] ProcessingRunError CorrectLines(std::span<std::uint8_t> read,
+                                                std::span<std::uint8_t> corrected,
                                                 std::span<std::uint8_t> buffer, std::int32_t first,
                                                 std::int32_t count) const;
   // Runs CorrectLines over the band's lines, shared among the workers where that is safe.
-  [[nodiscard]] ProcessingRunError CorrectBand(std::span<std::uint8_t> read, std::span<std::uint8_t> corrected,
+  [[nodiscard]] ProcessingRunError CorrectBand(std::span<std::uint8_t> read,
+                                               std::span<std::uint8_t> corrected,
                                                std::span<std::uint8_t> buffer, std::int32_t lines);
 
   bool prepared_ = false;

@@ -12,7 +12,8 @@ SourceRows ProcessingRunBands::ReadRows(std::span<std::uint8_t> rows, std::int32
 }
 
 bool ProcessingRunBands::PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks,
-                                            const ColourLut3D* calibration, const ColourLut3D16* calibration16,
+                                            const ColourLut3D* calibration,
+                                            const ColourLut3D16* calibration16,
                                             const SectorRecordSet* negativeSet) {
   const bool colour = run_.OutputPlanes() == 3;
   const bool unprocessed = frame.bitsPerSample == 16 && frame.highDynamicRange != 0;
@@ -25,7 +26,8 @@ bool ProcessingRunBands::PrepareColourSteps(const FrameSettings& frame, MaskEnvi
       widened_.reset(new (std::nothrow) ColourLut3D16);
       if (!widened_) return false;
       constexpr std::uint16_t kByteToWord = 257;
-      std::transform(calibration->values.begin(), calibration->values.end(), widened_->values.begin(),
+      std::transform(calibration->values.begin(), calibration->values.end(),
+                     widened_->values.begin(),
                      [](std::uint8_t v) { return static_cast<std::uint16_t>(v * kByteToWord); });
       calibration16_ = widened_.get();
     }
@@ -34,8 +36,9 @@ bool ProcessingRunBands::PrepareColourSteps(const FrameSettings& frame, MaskEnvi
   // Masks are fitted to the frame's image as the run makes it.
   const ShortRect image{0, 0, s(run_.OutputLines()), s(run_.OutputWidth())};
   const CorrectionLayerList layers = FrameLayers(frame);
-  stepsKeepRowState_ = std::any_of(std::begin(layers.layers), std::end(layers.layers),
-                                   [](const CorrectionLayer& layer) { return layer.maskName[0] != '\0'; });
+  stepsKeepRowState_ =
+      std::any_of(std::begin(layers.layers), std::end(layers.layers),
+                  [](const CorrectionLayer& layer) { return layer.maskName[0] != '\0'; });
   return colourSteps_.Build(frame, image, masks, negativeSet);
 }
 
@@ -59,10 +62,11 @@ bool ProcessingRunBands::ApplyColourSteps(const BandView& band) {
   if (run_.OutputPlanes() != 3 || colourSteps_.Empty()) return true;
   if (run_.OutputBits() == 16) {
     auto* rows = reinterpret_cast<std::uint16_t*>(band.samples.data());
-    return colourSteps_.ApplyPlanar16(rows, lines, width, band.rowBytes / 2, band.planeRowBytes / 2, band.rect.top);
+    return colourSteps_.ApplyPlanar16(rows, lines, width, band.rowBytes / 2, band.planeRowBytes / 2,
+                                      band.rect.top);
   }
-  return colourSteps_.ApplyPlanar8(band.samples.data(), lines, width, band.rowBytes, band.planeRowBytes,
-                                   band.rect.top);
+  return colourSteps_.ApplyPlanar8(band.samples.data(), lines, width, band.rowBytes,
+                                   band.planeRowBytes, band.rect.top);
 }
 
 // Into the working space, the frame's corrections there, then out to the output's colours.
@@ -70,7 +74,8 @@ bool ProcessingRunBands::ApplyColourSteps(const BandView& band) {
 // buffers of their own and take the band whole.
 bool ProcessingRunBands::FinishBand(const BandView& band) {
   const std::int32_t lines = band.rect.Height();
-  const bool correcting = steps_.beforeCorrections || calibration_ != nullptr || calibration16_ != nullptr ||
+  const bool correcting = steps_.beforeCorrections || calibration_ != nullptr ||
+                          calibration16_ != nullptr ||
                           (run_.OutputPlanes() == 3 && !colourSteps_.Empty());
   if (lines < 1 || !correcting) return !steps_.afterCorrections || steps_.afterCorrections(band);
   const auto correct = [&](std::int32_t first, std::int32_t count) {
@@ -82,14 +87,16 @@ bool ProcessingRunBands::FinishBand(const BandView& band) {
   bandFinished_ = true;
   const std::int32_t rest = lines - alone;
   constexpr std::int64_t kBytesPerRange = 32768;
-  const auto minimumLines = stepsKeepRowState_
-                                ? std::max(rest, 1)
-                                : static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                                      kBytesPerRange / std::max<std::int64_t>(band.rowBytes, 1), 1, std::max(rest, 1)));
-  const bool corrected =
-      (alone == 0 || correct(0, alone)) &&
-      ForEachRowRange(run_.Workers(), rest, minimumLines,
-                      [&](std::int32_t first, std::int32_t count) { return correct(alone + first, count); });
+  const auto minimumLines =
+      stepsKeepRowState_
+          ? std::max(rest, 1)
+          : static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                kBytesPerRange / std::max<std::int64_t>(band.rowBytes, 1), 1, std::max(rest, 1)));
+  const bool corrected = (alone == 0 || correct(0, alone)) &&
+                         ForEachRowRange(run_.Workers(), rest, minimumLines,
+                                         [&](std::int32_t first, std::int32_t count) {
+                                           return correct(alone + first, count);
+                                         });
   return corrected && (!steps_.afterCorrections || steps_.afterCorrections(band));
 }
 

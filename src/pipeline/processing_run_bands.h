@@ -27,14 +27,16 @@ class ProcessingRunBands final : public BandSource {
   };
 
   // The run must be prepared and outlive this source.
-  explicit ProcessingRunBands(ProcessingRunState& run, BandSteps steps = {}) : run_(run), steps_(std::move(steps)) {}
+  explicit ProcessingRunBands(ProcessingRunState& run, BandSteps steps = {})
+      : run_(run), steps_(std::move(steps)) {}
   // Builds the frame's colour steps for the run's image; false when memory is short. With
   // the calibration's tables (input mode "calibration"), colour bands are looked up in them
   // first: 8-bit bands in `calibration`, 16-bit bands in `calibration16`, or, without it, in
   // the 8-bit table carried to 16 bits, so that they agree with the preview. Unprocessed
   // 16-bit data keeps the source's colours. A film negative's bands start with `negativeSet`
   // (it must outlive the run).
-  [[nodiscard]] bool PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks = nullptr,
+  [[nodiscard]] bool PrepareColourSteps(const FrameSettings& frame,
+                                        MaskEnvironment* masks = nullptr,
                                         const ColourLut3D* calibration = nullptr,
                                         const ColourLut3D16* calibration16 = nullptr,
                                         const SectorRecordSet* negativeSet = nullptr);

@@ -41,7 +41,8 @@ std::vector<RecentImage> RecentImages::List() const {
   std::vector<RecordSummary> records;
   std::vector<RecentImage> images;
   if (!ListRecords(store_, kRecentImageRecordType, &records)) return images;
-  std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+  std::sort(records.begin(), records.end(),
+            [](const auto& a, const auto& b) { return a.id < b.id; });
   for (const RecordSummary& record : records) {
     RecentImage image;
     if (ReadImage(store_, record.id, &image)) images.push_back(std::move(image));
@@ -58,14 +59,17 @@ std::int32_t RecentImages::FindByName(const std::string& name) const {
 
 void RecentImages::Remove(std::int32_t id) {
   const std::vector<RecentImage> images = List();
-  const auto gone = std::find_if(images.begin(), images.end(), [&](const auto& i) { return i.id == id; });
+  const auto gone =
+      std::find_if(images.begin(), images.end(), [&](const auto& i) { return i.id == id; });
   if (gone == images.end()) return;
   // A name from the store names files that are deleted: only a plain file name will do.
-  if (deleteFilesOf_ && !gone->name.empty() && IsSafeFileNamePart(gone->name)) deleteFilesOf_(gone->name);
+  if (deleteFilesOf_ && !gone->name.empty() && IsSafeFileNamePart(gone->name))
+    deleteFilesOf_(gone->name);
   if (!DeleteRecord(store_, kRecentImageRecordType, id)) return;
   for (auto later = gone + 1; later != images.end(); ++later) {
     std::vector<char> data(kRecentImagePathBytes, '\0');
-    std::memcpy(data.data(), later->path.data(), std::min<std::size_t>(later->path.size(), data.size() - 1));
+    std::memcpy(data.data(), later->path.data(),
+                std::min<std::size_t>(later->path.size(), data.size() - 1));
     // The record moves down only once its copy is stored.
     if (AddRecord(store_, kRecentImageRecordType, later->id - 1, data.data(), kRecentImagePathBytes,
                   later->name.c_str())) {
@@ -75,7 +79,8 @@ void RecentImages::Remove(std::int32_t id) {
 }
 
 void RecentImages::Trim(int maximum) {
-  for (std::vector<RecentImage> images = List(); static_cast<int>(images.size()) > maximum; images = List()) {
+  for (std::vector<RecentImage> images = List(); static_cast<int>(images.size()) > maximum;
+       images = List()) {
     const std::size_t before = images.size();
     Remove(images.front().id);
     if (List().size() >= before) return;  // the store would not change
@@ -107,7 +112,9 @@ std::int32_t RecentImages::Add(const std::string& path, bool* alreadyListed) {
   std::vector<char> data(kRecentImagePathBytes, '\0');
   std::memcpy(data.data(), path.data(), path.size());
   id = static_cast<std::int32_t>(List().size()) + 1;
-  if (!AddRecord(store_, kRecentImageRecordType, id, data.data(), kRecentImagePathBytes, name.c_str())) return 0;
+  if (!AddRecord(store_, kRecentImageRecordType, id, data.data(), kRecentImagePathBytes,
+                 name.c_str()))
+    return 0;
   return FindByName(name);
 }
 

@@ -180,8 +180,8 @@ bool StoreBand(RotationStore& store, const RotationPlan& plan, const HostBand& b
   const std::size_t pieceBytes = static_cast<std::size_t>(std::int64_t{rect.Width()} * sample);
   for (std::int32_t row = 0; row < rect.Height(); ++row) {
     for (int plane = 0; plane < plan.planes; ++plane) {
-      const std::uint8_t* piece =
-          band.samples + std::int64_t{row} * band.strides.rowBytes + std::int64_t{plane} * band.strides.planeBytes;
+      const std::uint8_t* piece = band.samples + std::int64_t{row} * band.strides.rowBytes +
+                                  std::int64_t{plane} * band.strides.planeBytes;
       const std::int64_t at = (rect.top + row) * rowBytes + plane * planeBytes +
                               std::int64_t{rect.left} * sample;
       if (!store.Write(at, {piece, pieceBytes})) {
@@ -222,7 +222,8 @@ RotationOutcome DeliverRotatedBands(RotationStore& store, TileRotator& rotator,
       }
     }
     HostBand delivered;
-    delivered.rect = {top, 0, std::min(top + plan.tileHeight, plan.rotated.rows), plan.rotated.columns};
+    delivered.rect = {top, 0, std::min(top + plan.tileHeight, plan.rotated.rows),
+                      plan.rotated.columns};
     delivered.strides = PlanarStrides(plan.rotated.columns, plan.depth, plan.planes);
     delivered.samples = band.data();
     if (!deliver(delivered)) {

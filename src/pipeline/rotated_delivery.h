@@ -111,8 +111,8 @@ class MemoryRotationStore final : public RotationStore {
 enum class RotationOutcome { Delivered, Stopped, Failed };
 // Rotates the stored image band by band; `deliver` hands each band to the host and
 // returns false to stop the delivery.
-[[nodiscard]] RotationOutcome DeliverRotatedBands(RotationStore& store, TileRotator& rotator,
-                                                  const RotationPlan& plan, float angle,
-                                                  const std::function<bool(const HostBand&)>& deliver);
+[[nodiscard]] RotationOutcome DeliverRotatedBands(
+    RotationStore& store, TileRotator& rotator, const RotationPlan& plan, float angle,
+    const std::function<bool(const HostBand&)>& deliver);
 
 }  // namespace vq

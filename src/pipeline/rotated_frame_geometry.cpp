@@ -90,7 +90,8 @@ bool PointInRotatedRect(const PixelRect& rect, float angle, PixelPoint point) {
   return p.x >= rect.left && p.x <= rect.right && p.y >= rect.top && p.y <= rect.bottom;
 }
 
-FrameHandle HitResizeHandle(const PixelRect& rect, float angle, PixelPoint point, const HandleLocks& locks) {
+FrameHandle HitResizeHandle(const PixelRect& rect, float angle, PixelPoint point,
+                            const HandleLocks& locks) {
   return HitTestFrameHandle(rect, TurnPointBack(point, RectCentre(rect), angle), locks);
 }
 
@@ -114,19 +115,22 @@ bool FrameTurnable(const FrameSettings& frame) {
   return frame.bitsPerSample != 1 && frame.infraredWithHdr == 0;
 }
 
-std::int16_t HitRotationHandle(const PixelRect& rect, float angle, PixelPoint point, bool frameTurnable) {
+std::int16_t HitRotationHandle(const PixelRect& rect, float angle, PixelPoint point,
+                               bool frameTurnable) {
   if (!frameTurnable) return 0;
   for (const RotationHandle handle :
        {RotationHandle::Top, RotationHandle::Right, RotationHandle::Bottom, RotationHandle::Left}) {
     const PixelPoint at = RotationHandlePosition(rect, angle, handle);
-    if (std::abs(point.x - at.x) <= kRotationHandleReach && std::abs(point.y - at.y) <= kRotationHandleReach) {
+    if (std::abs(point.x - at.x) <= kRotationHandleReach &&
+        std::abs(point.y - at.y) <= kRotationHandleReach) {
       return kRotateFrameCursorId;
     }
   }
   return 0;
 }
 
-PixelRect AnchorRectAtPoint(const PixelRect& rect, PixelPoint point, FrameHandle corner, double angle) {
+PixelRect AnchorRectAtPoint(const PixelRect& rect, PixelPoint point, FrameHandle corner,
+                            double angle) {
   const PixelPoint k = CornerOf(rect, corner);
   std::int32_t mx = point.x - k.x;
   std::int32_t my = point.y - k.y;
@@ -139,7 +143,8 @@ PixelRect AnchorRectAtPoint(const PixelRect& rect, PixelPoint point, FrameHandle
   return {rect.left + mx, rect.top + my, rect.right + mx, rect.bottom + my};
 }
 
-RectD MoveRectCornerToPoint(const RectD& rect, double x, double y, FrameHandle corner, double angle) {
+RectD MoveRectCornerToPoint(const RectD& rect, double x, double y, FrameHandle corner,
+                            double angle) {
   const PointD k = CornerOf(rect, corner);
   const PointD c{rect.x + rect.width / 2, rect.y + rect.height / 2};
   const PointD d = Turn(k.x - c.x, k.y - c.y, -angle);
@@ -148,7 +153,8 @@ RectD MoveRectCornerToPoint(const RectD& rect, double x, double y, FrameHandle c
   return {rect.x + mx, rect.y + my, rect.width, rect.height};
 }
 
-double MaxRotatedWidth(double x0, double y0, double height, double angle, double yMin, double xMax, double yMax) {
+double MaxRotatedWidth(double x0, double y0, double height, double angle, double yMin, double xMax,
+                       double yMax) {
   if (angle == 0.0) return xMax - x0;
   const double c = std::cos(angle);
   const double s = std::sin(angle);
@@ -159,8 +165,8 @@ double MaxRotatedWidth(double x0, double y0, double height, double angle, double
   return std::min(top, bottom);
 }
 
-double MaxRotatedWidthMirrored(double x0, double y0, double width, double angle, double xMin, double yMax,
-                               double xMax) {
+double MaxRotatedWidthMirrored(double x0, double y0, double width, double angle, double xMin,
+                               double yMax, double xMax) {
   if (angle == 0.0) return yMax - y0;
   const double c = std::cos(angle);
   const double s = std::sin(angle);
@@ -171,13 +177,15 @@ double MaxRotatedWidthMirrored(double x0, double y0, double width, double angle,
   return std::min(left, right);
 }
 
-void FitRotatedSize(double a, double b, double* width, double* height, double angle, const RectD& bounds) {
+void FitRotatedSize(double a, double b, double* width, double* height, double angle,
+                    const RectD& bounds) {
   const double t = -angle;
   const double xMax = bounds.x + bounds.width;
   const double yMax = bounds.y + bounds.height;
   const double w1 = std::min(*width, MaxRotatedWidth(a, b, *height, t, bounds.y, xMax, yMax));
   const double h1 = std::min(*height, MaxRotatedWidthMirrored(a, b, w1, t, bounds.x, yMax, xMax));
-  const double h2 = std::min(*height, MaxRotatedWidthMirrored(a, b, *width, t, bounds.x, yMax, xMax));
+  const double h2 =
+      std::min(*height, MaxRotatedWidthMirrored(a, b, *width, t, bounds.x, yMax, xMax));
   const double w2 = std::min(*width, MaxRotatedWidth(a, b, h2, t, bounds.y, xMax, yMax));
   if (w1 * h1 > w2 * h2) {
     *width = w1;
@@ -204,7 +212,8 @@ void NormaliseFrameAngle(RectD* rect, float* angle) {
   *angle = a;
   if (!quarterTaken) return;
   const RectD old = *rect;
-  *rect = {old.x + (old.width - old.height) / 2, old.y + (old.height - old.width) / 2, old.height, old.width};
+  *rect = {old.x + (old.width - old.height) / 2, old.y + (old.height - old.width) / 2, old.height,
+           old.width};
 }
 
 ShortRect RotatedShortRectBounds(const ShortRect& rect, double angle) {
@@ -224,12 +233,14 @@ ShortRect RotatedShortRectBounds(const ShortRect& rect, double angle) {
     maxY = std::max(maxY, q.y);
   }
   const auto edge = [](double v) {
-    return static_cast<std::int16_t>(std::clamp(std::trunc(v), double(INT16_MIN), double(INT16_MAX)));
+    return static_cast<std::int16_t>(
+        std::clamp(std::trunc(v), double(INT16_MIN), double(INT16_MAX)));
   };
   return {edge(minY), edge(minX), edge(maxY), edge(maxX)};
 }
 
-ShortRect FitRotatedFrame(const PreviewSpace& space, const ShortRect& rect, double angle, const ShortRect& limit) {
+ShortRect FitRotatedFrame(const PreviewSpace& space, const ShortRect& rect, double angle,
+                          const ShortRect& limit) {
   if (ShortRectInsideShortRect(RotatedShortRectBounds(rect, -angle), limit)) return rect;
   const RectD s = MapPreviewRectToScan(space, rect, false);
   const RectD l = MapPreviewRectToScan(space, limit, false);

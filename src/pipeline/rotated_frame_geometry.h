@@ -36,7 +36,8 @@ enum class RotationHandle : int { None = 0, Top = 1, Right = 2, Bottom = 3, Left
 [[nodiscard]] FrameHandle HitResizeHandle(const PixelRect& rect, float angle, PixelPoint point,
                                           const HandleLocks& locks = {});
 // The middle of an edge moved three pixels inwards, turned with the rectangle.
-[[nodiscard]] PixelPoint RotationHandlePosition(const PixelRect& rect, float angle, RotationHandle handle);
+[[nodiscard]] PixelPoint RotationHandlePosition(const PixelRect& rect, float angle,
+                                                RotationHandle handle);
 // kRotateFrameCursorId when the point is near a handle and the frame can be turned, else 0.
 [[nodiscard]] std::int16_t HitRotationHandle(const PixelRect& rect, float angle, PixelPoint point,
                                              bool frameTurnable);
@@ -45,22 +46,23 @@ enum class RotationHandle : int { None = 0, Top = 1, Right = 2, Bottom = 3, Left
 
 // R moved, at its size, so that the corner (handle 1, 3, 5 or 7), turned by -a about R's
 // centre, lies on P.
-[[nodiscard]] PixelRect AnchorRectAtPoint(const PixelRect& rect, PixelPoint point, FrameHandle corner,
-                                          double angle);
+[[nodiscard]] PixelRect AnchorRectAtPoint(const PixelRect& rect, PixelPoint point,
+                                          FrameHandle corner, double angle);
 [[nodiscard]] RectD MoveRectCornerToPoint(const RectD& rect, double x, double y, FrameHandle corner,
                                           double angle);
 
 // The greatest width of a rectangle of height h with its top-left corner at (x0, y0) and
 // turned by a that stays left of xMax and between yMin and yMax.
-[[nodiscard]] double MaxRotatedWidth(double x0, double y0, double height, double angle, double yMin, double xMax,
-                                     double yMax);
+[[nodiscard]] double MaxRotatedWidth(double x0, double y0, double height, double angle, double yMin,
+                                     double xMax, double yMax);
 // The greatest height of a rectangle of the given width in the same sense, with the axes'
 // roles exchanged: it stays between xMin and xMax and above yMax.
-[[nodiscard]] double MaxRotatedWidthMirrored(double x0, double y0, double width, double angle, double xMin,
-                                             double yMax, double xMax);
+[[nodiscard]] double MaxRotatedWidthMirrored(double x0, double y0, double width, double angle,
+                                             double xMin, double yMax, double xMax);
 // The largest width and height, not above the given ones, of a rectangle with its top-left
 // corner at (a, b) and its edges turned by minus the angle that fits inside the bounds.
-void FitRotatedSize(double a, double b, double* width, double* height, double angle, const RectD& bounds);
+void FitRotatedSize(double a, double b, double* width, double* height, double angle,
+                    const RectD& bounds);
 
 // Brings the angle into -pi/4 .. pi/4; a quarter turn taken out exchanges the rectangle's
 // width and height about its centre.
@@ -69,7 +71,7 @@ void NormaliseFrameAngle(RectD* rect, float* angle);
 [[nodiscard]] ShortRect RotatedShortRectBounds(const ShortRect& rect, double angle);
 // A rectangle that, turned by -a, stays inside the limit: R when it already does, else the
 // largest one kept at one of R's turned corners (R again when no corner lies inside).
-[[nodiscard]] ShortRect FitRotatedFrame(const PreviewSpace& space, const ShortRect& rect, double angle,
-                                        const ShortRect& limit);
+[[nodiscard]] ShortRect FitRotatedFrame(const PreviewSpace& space, const ShortRect& rect,
+                                        double angle, const ShortRect& limit);
 
 }  // namespace vq

@@ -55,7 +55,8 @@ std::uint8_t GreyFromRgb8(std::uint8_t r, std::uint8_t g, std::uint8_t b,
 }
 
 std::uint16_t GreyFromRgb16(std::uint16_t r, std::uint16_t g, std::uint16_t b,
-                            const GreyConversionSettings& conversion, GreyMatrixServices* services) {
+                            const GreyConversionSettings& conversion,
+                            GreyMatrixServices* services) {
   return GreyOf<std::uint16_t>(RgbSample16{r, g, b}, conversion, services, 65535.0);
 }
 
@@ -121,8 +122,10 @@ void CorrectColourSample(RgbSample8* rgb, const FrameSettings& record,
   const int level = std::clamp(invert ? 128 + brightness : 128 - brightness, 0, 255);
   const double g = tone.workingGamma;
   const int offset =
-      g > 1.0 ? TruncateToInt32((g - 1.0) * settings.brightenOffsets[static_cast<std::size_t>(level)])
-              : TruncateToInt32((g - 1.0) * 2.0 * settings.darkenOffsets[static_cast<std::size_t>(level)]);
+      g > 1.0
+          ? TruncateToInt32((g - 1.0) * settings.brightenOffsets[static_cast<std::size_t>(level)])
+          : TruncateToInt32((g - 1.0) * 2.0 *
+                            settings.darkenOffsets[static_cast<std::size_t>(level)]);
   const int threshold = level + offset;
   const int mean = (p[0] + p[1] + p[2]) / 3;
   std::uint8_t v = mean >= threshold ? 255 : 0;

@@ -22,12 +22,13 @@ constexpr std::int16_t kChannelStep = 1;
 constexpr RowLayout kOnePixel{3, 3, 1};
 
 std::uint16_t Position(std::int32_t v) {
-  return static_cast<std::uint16_t>(std::clamp<std::int32_t>(v, 0, std::numeric_limits<std::uint16_t>::max()));
+  return static_cast<std::uint16_t>(
+      std::clamp<std::int32_t>(v, 0, std::numeric_limits<std::uint16_t>::max()));
 }
 
 std::int16_t Coordinate(std::int32_t v) {
-  return static_cast<std::int16_t>(std::clamp<std::int32_t>(v, std::numeric_limits<std::int16_t>::min(),
-                                                            std::numeric_limits<std::int16_t>::max()));
+  return static_cast<std::int16_t>(std::clamp<std::int32_t>(
+      v, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
 // The layer sets and their tables for one call, freed again however the call ends.
@@ -50,8 +51,8 @@ class LayerSets {
     return true;
   }
   void Apply(std::uint8_t* pixel, PixelPoint at) {
-    ApplyColourLayers8(pixel, pixel, 1, kPixelStep, kChannelStep, Position(at.x), Position(at.y), list_,
-                       tables_.get());
+    ApplyColourLayers8(pixel, pixel, 1, kPixelStep, kChannelStep, Position(at.x), Position(at.y),
+                       list_, tables_.get());
   }
 
  private:
@@ -63,11 +64,13 @@ class LayerSets {
 
 void EngineSampleCorrection::ApplyInputTransform(RgbSample8* pixel, InputColourMode mode) {
   TransformHandle transform = engines_.imageTransform;
-  if (transform == nullptr && mode == InputColourMode::InputProfile) transform = engines_.inputProfileTransform;
+  if (transform == nullptr && mode == InputColourMode::InputProfile)
+    transform = engines_.inputProfileTransform;
   if (transform == nullptr) return;
   // The same pixel layout as the preview's frame areas, so that both give the same colour.
   std::uint8_t quad[4] = {(*pixel)[2], (*pixel)[1], (*pixel)[0], 0};
-  if (TranslateBits(transform, quad, BitmapFormat::XrgbQuads, 1, 1, 4, quad, BitmapFormat::XrgbQuads, 4)) {
+  if (TranslateBits(transform, quad, BitmapFormat::XrgbQuads, 1, 1, 4, quad,
+                    BitmapFormat::XrgbQuads, 4)) {
     *pixel = {quad[2], quad[1], quad[0]};
   }
 }
@@ -75,7 +78,8 @@ void EngineSampleCorrection::ApplyInputTransform(RgbSample8* pixel, InputColourM
 void EngineSampleCorrection::ApplyCalibrationTable(RgbSample8* pixel) {
   if (engines_.calibration == nullptr) return;
   const PixelLayout layout{kPixelStep, kChannelStep};
-  ApplyColourLutRow(pixel->data(), pixel->data(), engines_.calibration, 1, layout, layout, 0, 0, nullptr);
+  ApplyColourLutRow(pixel->data(), pixel->data(), engines_.calibration, 1, layout, layout, 0, 0,
+                    nullptr);
 }
 
 void EngineSampleCorrection::ApplySaturation(RgbSample8* pixel, std::int8_t saturation) {
@@ -84,21 +88,23 @@ void EngineSampleCorrection::ApplySaturation(RgbSample8* pixel, std::int8_t satu
   (void)ApplyColourMatrixBytes(matrix, pixel->data(), pixel->data(), 1, 1, kOnePixel, kOnePixel);
 }
 
-void EngineSampleCorrection::ApplyGlobalColourValues(RgbSample8* pixel, const std::int16_t (&values)[6]) {
+void EngineSampleCorrection::ApplyGlobalColourValues(RgbSample8* pixel,
+                                                     const std::int16_t (&values)[6]) {
   SectorValues sectors{};
   std::copy(std::begin(values), std::end(values), sectors.begin());
   if (!HasSectorValues(&sectors)) return;
   SectorRecordSet set;
-  if (BuildSelectiveLayer6(SectorValueMatrix(sectors), &set, nullptr, nullptr, false, kMaskRecordType, false,
-                           nullptr) == 0 &&
+  if (BuildSelectiveLayer6(SectorValueMatrix(sectors), &set, nullptr, nullptr, false,
+                           kMaskRecordType, false, nullptr) == 0 &&
       set.Count() > 0) {
-    ApplyColourMatrixRow8(pixel->data(), pixel->data(), set.records, 1, kPixelStep, kChannelStep, 0, 0, nullptr);
+    ApplyColourMatrixRow8(pixel->data(), pixel->data(), set.records, 1, kPixelStep, kChannelStep, 0,
+                          0, nullptr);
   }
   FreeSelectiveLayer6(&set);
 }
 
-void EngineSampleCorrection::ApplyColourLayers(RgbSample8* pixel, const FrameSettings& frame, PixelPoint position,
-                                               const PixelRect* imageRect) {
+void EngineSampleCorrection::ApplyColourLayers(RgbSample8* pixel, const FrameSettings& frame,
+                                               PixelPoint position, const PixelRect* imageRect) {
   if (!FrameHasLayersInUse(frame)) return;
   LayerSets layers(frame);
   ShortRect rect{};
@@ -106,11 +112,12 @@ void EngineSampleCorrection::ApplyColourLayers(RgbSample8* pixel, const FrameSet
     rect = {Coordinate(imageRect->top), Coordinate(imageRect->left), Coordinate(imageRect->bottom),
             Coordinate(imageRect->right)};
   }
-  if (layers.Build(imageRect != nullptr ? &rect : nullptr, engines_.masks)) layers.Apply(pixel->data(), position);
+  if (layers.Build(imageRect != nullptr ? &rect : nullptr, engines_.masks))
+    layers.Apply(pixel->data(), position);
 }
 
-void EngineSampleCorrection::ApplyRedEye(RgbSample8* pixel, const FrameSettings& frame, PixelPoint position,
-                                         const PixelRect& imageRect) {
+void EngineSampleCorrection::ApplyRedEye(RgbSample8* pixel, const FrameSettings& frame,
+                                         PixelPoint position, const PixelRect& imageRect) {
   constexpr double kPercent = 100.0;
   constexpr double kSpreadBase = 2.25;
   FeatherParameters feather;
@@ -119,8 +126,8 @@ void EngineSampleCorrection::ApplyRedEye(RgbSample8* pixel, const FrameSettings&
   const std::string name(frame.regionName, strnlen(frame.regionName, sizeof frame.regionName));
   if (engines_.redEyeMask == nullptr) return;
   const auto mask = engines_.redEyeMask(name.c_str(), feather);
-  if (!mask || position.x < imageRect.left || position.y < imageRect.top || position.x >= imageRect.right ||
-      position.y >= imageRect.bottom) {
+  if (!mask || position.x < imageRect.left || position.y < imageRect.top ||
+      position.x >= imageRect.right || position.y >= imageRect.bottom) {
     return;
   }
   // The region works on the display image's B, G, R order.

@@ -9,7 +9,8 @@ bool SampleTileRotator::RotateTile(const TileJob& job) {
   const int sample = RotationSampleBytes(plan.depth);
   const std::int64_t bandRowBytes = RotatedRowBytes(plan);
   const std::int64_t sourceRowBytes = std::int64_t{job.source.Width()} * plan.planes * sample;
-  if (bandRowBytes <= 0 || sourceRowBytes <= 0 || sourceRowBytes > INT32_MAX || bandRowBytes > INT32_MAX ||
+  if (bandRowBytes <= 0 || sourceRowBytes <= 0 || sourceRowBytes > INT32_MAX ||
+      bandRowBytes > INT32_MAX ||
       job.sourceSamples.size() < static_cast<std::size_t>(sourceRowBytes * job.source.Height())) {
     return false;
   }
@@ -20,7 +21,8 @@ bool SampleTileRotator::RotateTile(const TileJob& job) {
   r.sourceRowBytes = static_cast<std::int32_t>(sourceRowBytes);
   r.destination = job.band.data();
   r.destinationWidth = plan.rotated.columns;
-  r.destinationHeight = static_cast<std::int32_t>(static_cast<std::int64_t>(job.band.size()) / bandRowBytes);
+  r.destinationHeight =
+      static_cast<std::int32_t>(static_cast<std::int64_t>(job.band.size()) / bandRowBytes);
   r.destinationRowBytes = static_cast<std::int32_t>(bandRowBytes);
   r.planes = plan.planes;
   r.left = job.tile.left;

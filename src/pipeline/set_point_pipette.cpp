@@ -38,7 +38,8 @@ double NeutralTargetLevel(const FrameSettings& frame, const std::array<std::uint
   RgbSample8 sample{picked[0], picked[1], picked[2]};
   if (context.correction != nullptr) {
     FrameSettings withoutBalance = frame;
-    for (ToneBlock& block : withoutBalance.tone) std::memset(block.greyBalance, 0, sizeof block.greyBalance);
+    for (ToneBlock& block : withoutBalance.tone)
+      std::memset(block.greyBalance, 0, sizeof block.greyBalance);
     CorrectColourSample(&sample, withoutBalance, *context.correction, context.services);
   }
   return (sample[0] + sample[1] + sample[2]) / 3.0;
@@ -49,7 +50,8 @@ PipetteResult ApplyNeutral(FrameSettings* frame, const PipetteClick& click, int 
   const double level = NeutralTargetLevel(*frame, click.picked, context);
   CurvePointSet points(kCurveSlots);
   LoadCurvePoints(*frame, &points);
-  const int near = points.FindNear(click.x, click.y, click.markerWidth / 2.0, click.markerHeight / 2.0);
+  const int near =
+      points.FindNear(click.x, click.y, click.markerWidth / 2.0, click.markerHeight / 2.0);
   if (near >= 0) {
     points.ClearAt(near);
     StoreCurvePoints(&points, frame);
@@ -96,10 +98,12 @@ PipetteResult ApplyPipettePoint(FrameSettings* frame, const PipetteClick& click,
   int values[kToneChannels] = {m, picked[0], picked[1], picked[2]};
 
   auto ask = [&context](int id) { return !context.confirm || context.confirm(id); };
-  if (click.kind == PipetteKind::Highlight && m < kDarkHighlightLimit && !ask(kHighlightTooDarkQuestion)) {
+  if (click.kind == PipetteKind::Highlight && m < kDarkHighlightLimit &&
+      !ask(kHighlightTooDarkQuestion)) {
     return PipetteResult::Declined;
   }
-  if (click.kind == PipetteKind::Shadow && m > kBrightShadowLimit && !ask(kShadowTooBrightQuestion)) {
+  if (click.kind == PipetteKind::Shadow && m > kBrightShadowLimit &&
+      !ask(kShadowTooBrightQuestion)) {
     return PipetteResult::Declined;
   }
   if (click.kind == PipetteKind::Neutral) {

@@ -49,10 +49,9 @@ struct PipetteContext {
 enum class PipetteResult { Applied, Declined, NeutralPointRemoved, NeutralConflict };
 
 // The click position of a zoomed preview as fractions of the whole source.
-[[nodiscard]] std::array<double, 2> PipettePositionOnSource(double itemFractionX, double itemFractionY,
-                                                            bool zoomed, double zoomLeft, double zoomTop,
-                                                            double zoomWidth, double zoomHeight,
-                                                            double sourceWidth, double sourceHeight);
+[[nodiscard]] std::array<double, 2> PipettePositionOnSource(
+    double itemFractionX, double itemFractionY, bool zoomed, double zoomLeft, double zoomTop,
+    double zoomWidth, double zoomHeight, double sourceWidth, double sourceHeight);
 
 [[nodiscard]] PipetteResult ApplyPipettePoint(FrameSettings* frame, const PipetteClick& click,
                                               const PipetteContext& context);

@@ -24,14 +24,17 @@ HWND List(const SettingsSetWindow& w, int id) { return GetDlgItem(w.window, id);
 
 int Count(HWND list) { return static_cast<int>(SendMessageA(list, CB_GETCOUNT, 0, 0)); }
 int Selection(HWND list) { return static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0)) + 1; }
-void Select(HWND list, int position) { SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(position - 1), 0); }
+void Select(HWND list, int position) {
+  SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(position - 1), 0);
+}
 
 void Fill(const SettingsSetWindow& w, int listId, FourCC type, std::initializer_list<int> tail) {
   HWND list = List(w, listId);
   SendMessageA(list, CB_RESETCONTENT, 0, 0);
   std::vector<RecordSummary> records;
   if (ListRecords(w.preferences, type, &records)) {
-    for (const RecordSummary& r : records) SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r.name));
+    for (const RecordSummary& r : records)
+      SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r.name));
   }
   for (int id : tail) {
     const std::string text = LoadModuleString(id);
@@ -45,8 +48,10 @@ std::vector<std::string> Names(HWND list, int entries) {
   std::vector<std::string> names;
   char text[kItemTextCapacity];
   for (int i = 0; i < entries; ++i) {
-    if (SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) >= kItemTextCapacity) continue;
-    if (SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text)) != CB_ERR) {
+    if (SendMessageA(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) >= kItemTextCapacity)
+      continue;
+    if (SendMessageA(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text)) !=
+        CB_ERR) {
       names.emplace_back(text);
     }
   }
@@ -54,8 +59,8 @@ std::vector<std::string> Names(HWND list, int entries) {
 }
 
 // Asks for the name and stores the data; a name in use is replaced only when the user agrees.
-void SaveUnderPromptedName(const SettingsSetWindow& w, FourCC type, const std::vector<std::uint8_t>& data,
-                           int prefixId) {
+void SaveUnderPromptedName(const SettingsSetWindow& w, FourCC type,
+                           const std::vector<std::uint8_t>& data, int prefixId) {
   const std::int32_t id = UniqueRecordId(w.preferences, type);
   std::string name = DefaultSetName(LoadModuleString(prefixId).c_str(), id);
   char entered[kItemTextCapacity] = {};
@@ -63,7 +68,8 @@ void SaveUnderPromptedName(const SettingsSetWindow& w, FourCC type, const std::v
   if (!PromptForName(entered, w.window, IDS_SET_NAME_PROMPT)) return;
   SaveSetResult result = SaveNamedRecord(w.preferences, type, data, entered, false);
   if (result == SaveSetResult::NameTaken &&
-      ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, w.window) == IDYES) {
+      ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, w.window) ==
+          IDYES) {
     result = SaveNamedRecord(w.preferences, type, data, entered, true);
   }
   if (result == SaveSetResult::Failed) MessageBeep(MB_ICONEXCLAMATION);
@@ -88,7 +94,8 @@ bool LoadSettingsSetByIndex(const SettingsSetWindow& w, int index, FrameSettings
       index > static_cast<int>(records.size())) {
     return false;
   }
-  if (!LoadNamedSetting(w.preferences, records[static_cast<std::size_t>(index - 1)].id, current, true, w.source)) {
+  if (!LoadNamedSetting(w.preferences, records[static_cast<std::size_t>(index - 1)].id, current,
+                        true, w.source)) {
     return false;
   }
   if (w.afterLoad) w.afterLoad();
@@ -116,7 +123,8 @@ void HandleSettingsChoice(const SettingsSetWindow& w, FrameSettings* current) {
 }
 
 void SaveCurrentAsSettingsSet(const SettingsSetWindow& w, const FrameSettings& current) {
-  SaveUnderPromptedName(w, kSettingsSetType, SettingsSetData(current), IDS_SETTINGS_SET_DEFAULT_NAME);
+  SaveUnderPromptedName(w, kSettingsSetType, SettingsSetData(current),
+                        IDS_SETTINGS_SET_DEFAULT_NAME);
   FillSettingsSetList(w, current);
 }
 
@@ -144,7 +152,8 @@ void ImportFrameSets(const SettingsSetWindow& w, const FrameList& frames) {
   WORD nameOffset = 0;
   const std::string title = LoadModuleString(IDS_FRAME_SET_IMPORT_TITLE);
   const char* folder = w.prefsFolder.empty() ? "c:\\" : w.prefsFolder.c_str();
-  if (!RunOpenDialog(w.window, title.c_str(), filters.c_str(), folder, file, sizeof file, &nameOffset, true)) {
+  if (!RunOpenDialog(w.window, title.c_str(), filters.c_str(), folder, file, sizeof file,
+                     &nameOffset, true)) {
     return;
   }
   HWND list = List(w, IDC_FRAME_SET_LIST);
@@ -165,8 +174,8 @@ bool LoadFrameSet(const SettingsSetWindow& w, int position, FrameList* frames) {
     return false;
   }
   FrameList loaded;
-  if (!LoadFrameSetRecord(w.preferences, w.frameSetType, records[static_cast<std::size_t>(position - 1)].id,
-                          &loaded, w.source)) {
+  if (!LoadFrameSetRecord(w.preferences, w.frameSetType,
+                          records[static_cast<std::size_t>(position - 1)].id, &loaded, w.source)) {
     return false;
   }
   if (w.validateFrames) w.validateFrames(&loaded);

@@ -34,7 +34,8 @@ struct SettingsSetWindow {
 void FillSettingsSetList(const SettingsSetWindow& w, const FrameSettings& current);
 void SelectMatchingSettingsSet(const SettingsSetWindow& w, const FrameSettings& current);
 void HandleSettingsChoice(const SettingsSetWindow& w, FrameSettings* current);
-[[nodiscard]] bool LoadSettingsSetByIndex(const SettingsSetWindow& w, int index, FrameSettings* current);
+[[nodiscard]] bool LoadSettingsSetByIndex(const SettingsSetWindow& w, int index,
+                                          FrameSettings* current);
 void SaveCurrentAsSettingsSet(const SettingsSetWindow& w, const FrameSettings& current);
 
 void FillSettingsSetCombo(const SettingsSetWindow& w, int listId);

@@ -84,7 +84,8 @@ void KeepName(const FrameSettings& from, FrameSettings* to) {
   std::memcpy(to->name, from.name, sizeof to->name);
 }
 
-bool ReadWholeRecord(ResourceFile store, FourCC type, std::int32_t id, std::vector<std::uint8_t>* data) {
+bool ReadWholeRecord(ResourceFile store, FourCC type, std::int32_t id,
+                     std::vector<std::uint8_t>* data) {
   std::uint32_t size = 0;
   if (!GetRecordSize(store, type, id, &size)) return false;
   data->resize(size);
@@ -94,7 +95,8 @@ bool ReadWholeRecord(ResourceFile store, FourCC type, std::int32_t id, std::vect
 // The four frame types and the nine numbered ones after the first of them.
 std::vector<FourCC> TypeFamily(const char* a, const char* b, const char* c, const char* numbered) {
   std::vector<FourCC> types{MakeFourCC(a), MakeFourCC(b), MakeFourCC(c)};
-  for (int i = 1; i <= kNumberedTypes; ++i) types.push_back(MakeFourCC(numbered) + static_cast<FourCC>(i));
+  for (int i = 1; i <= kNumberedTypes; ++i)
+    types.push_back(MakeFourCC(numbered) + static_cast<FourCC>(i));
   return types;
 }
 
@@ -177,13 +179,15 @@ std::string DefaultSetName(const char* prefix, std::int32_t id) {
   return text;
 }
 
-SaveSetResult SaveNamedRecord(ResourceFile preferences, FourCC type, std::span<const std::uint8_t> data,
-                              const char* name, bool replaceSameName, std::int32_t* id) {
+SaveSetResult SaveNamedRecord(ResourceFile preferences, FourCC type,
+                              std::span<const std::uint8_t> data, const char* name,
+                              bool replaceSameName, std::int32_t* id) {
   std::int32_t existing = 0;
   const bool taken = FindRecordByName(preferences, type, name, &existing);
   if (taken && !replaceSameName) return SaveSetResult::NameTaken;
   const std::int32_t newId = UniqueRecordId(preferences, type);
-  if (!AddRecord(preferences, type, newId, data.data(), static_cast<std::uint32_t>(data.size()), name)) {
+  if (!AddRecord(preferences, type, newId, data.data(), static_cast<std::uint32_t>(data.size()),
+                 name)) {
     return SaveSetResult::Failed;
   }
   if (id != nullptr) *id = newId;
@@ -235,14 +239,16 @@ bool ParseFrameSetData(std::span<const std::uint8_t> data, FrameList* frames,
                        const FrameSanitizeContext& context) {
   if (data.size() < kFrameSetHeaderSize) return false;
   const std::int16_t count = Load<std::int16_t>(data, 0);
-  if (count < 1 || data.size() != kFrameSetHeaderSize + static_cast<std::size_t>(count) * kFrameSettingsSize) {
+  if (count < 1 ||
+      data.size() != kFrameSetHeaderSize + static_cast<std::size_t>(count) * kFrameSettingsSize) {
     return false;
   }
   FrameList built;
   for (std::int16_t i = 0; i < count; ++i) {
     FrameSettings frame;
-    if (!AcceptStoredFrame(data.subspan(kFrameSetHeaderSize + i * kFrameSettingsSize, kFrameSettingsSize),
-                           &frame, context)) {
+    if (!AcceptStoredFrame(
+            data.subspan(kFrameSetHeaderSize + i * kFrameSettingsSize, kFrameSettingsSize), &frame,
+            context)) {
       return false;
     }
     ClearPerImageIds(&frame);
@@ -256,7 +262,8 @@ bool LoadFrameSetRecord(ResourceFile preferences, FourCC type, std::int32_t id, 
                         const FrameSanitizeContext& context) {
   std::vector<std::uint8_t> data;
   FrameList loaded;
-  if (!ReadWholeRecord(preferences, type, id, &data) || !ParseFrameSetData(data, &loaded, context)) return false;
+  if (!ReadWholeRecord(preferences, type, id, &data) || !ParseFrameSetData(data, &loaded, context))
+    return false;
   loaded.ClearDuplicateFrameNames();
   frames->Swap(loaded);
   return true;
@@ -294,7 +301,8 @@ std::int32_t ImportFrameSets(ResourceFile source, ResourceFile preferences, Four
     }
     // Stored as checked and repaired, without the other store's per-image ids.
     const std::vector<std::uint8_t> clean = BuildFrameSetData(check);
-    if (!AddRecord(preferences, type, id, clean.data(), static_cast<std::uint32_t>(clean.size()), name.c_str())) {
+    if (!AddRecord(preferences, type, id, clean.data(), static_cast<std::uint32_t>(clean.size()),
+                   name.c_str())) {
       continue;
     }
     takenNames.push_back(name);
@@ -351,7 +359,8 @@ bool ConvertOldFrameRecord(std::span<const std::uint8_t> old, const OptionsRecor
   if (options != nullptr) {
     f.selectiveCorrectionKind = options->Internal_CM_Type_Used;
     for (int s = 0; s < 12; ++s)
-      for (int r = 0; r < 6; ++r) f.twelveSectorTable[s][r] = options->Internal_CM12Matrix[s * 6 + r];
+      for (int r = 0; r < 6; ++r)
+        f.twelveSectorTable[s][r] = options->Internal_CM12Matrix[s * 6 + r];
   } else {
     f.selectiveCorrectionKind = 1;
   }
@@ -360,8 +369,8 @@ bool ConvertOldFrameRecord(std::span<const std::uint8_t> old, const OptionsRecor
 }
 
 UpgradeResult UpgradeFrameRecord(std::span<const std::uint8_t> stored,
-                                 const DescratchParamsBytes& descratchDefaults, FrameSettings* frame,
-                                 std::size_t* consumed) {
+                                 const DescratchParamsBytes& descratchDefaults,
+                                 FrameSettings* frame, std::size_t* consumed) {
   if (stored.size() < sizeof(std::int32_t)) return UpgradeResult::Refused;
   const std::int32_t version = Load<std::int32_t>(stored, 0);
   const std::size_t copy = CopyLengthOfVersion(version);
@@ -422,7 +431,8 @@ std::int32_t ConvertOldFrameRecords(ResourceFile device, const OptionsRecord* op
     std::int32_t nextId = kFirstFrameId;
     for (const RecordSummary& record : records) {
       FrameSettings frame;
-      if (!ReadWholeRecord(device, pair.from, record.id, &data) || !ConvertOldFrameRecord(data, options, &frame)) {
+      if (!ReadWholeRecord(device, pair.from, record.id, &data) ||
+          !ConvertOldFrameRecord(data, options, &frame)) {
         continue;
       }
       if (!AddRecord(device, pair.to, nextId, &frame, sizeof frame, record.name)) continue;
@@ -440,24 +450,29 @@ std::int32_t ConvertOldFrameSets(ResourceFile preferences, const OptionsRecord* 
     std::vector<RecordSummary> records;
     if (!ListRecords(preferences, pair.from, &records)) continue;
     for (const RecordSummary& record : records) {
-      if (!ReadWholeRecord(preferences, pair.from, record.id, &data) || data.size() < kFrameSetHeaderSize) continue;
+      if (!ReadWholeRecord(preferences, pair.from, record.id, &data) ||
+          data.size() < kFrameSetHeaderSize)
+        continue;
       const std::int16_t count = Load<std::int16_t>(data, 0);
-      if (count < 1 || data.size() != kFrameSetHeaderSize + static_cast<std::size_t>(count) * kOldFrameRecordSize) {
+      if (count < 1 || data.size() != kFrameSetHeaderSize +
+                                          static_cast<std::size_t>(count) * kOldFrameRecordSize) {
         continue;
       }
       FrameList frames;
       bool ok = true;
       for (std::int16_t i = 0; i < count && ok; ++i) {
         FrameSettings frame;
-        ok = ConvertOldFrameRecord(std::span(data).subspan(kFrameSetHeaderSize + i * kOldFrameRecordSize,
-                                                           kOldFrameRecordSize),
-                                   options, &frame);
+        ok = ConvertOldFrameRecord(
+            std::span(data).subspan(kFrameSetHeaderSize + i * kOldFrameRecordSize,
+                                    kOldFrameRecordSize),
+            options, &frame);
         frames.AppendFrameCopy(frame);
       }
       if (!ok) continue;
       const std::vector<std::uint8_t> set = BuildFrameSetData(frames);
       const std::int32_t id = UniqueRecordId(preferences, pair.to);
-      if (!AddRecord(preferences, pair.to, id, set.data(), static_cast<std::uint32_t>(set.size()), record.name)) {
+      if (!AddRecord(preferences, pair.to, id, set.data(), static_cast<std::uint32_t>(set.size()),
+                     record.name)) {
         continue;
       }
       if (DeleteRecord(preferences, pair.from, record.id)) ++converted;
@@ -466,7 +481,8 @@ std::int32_t ConvertOldFrameSets(ResourceFile preferences, const OptionsRecord* 
   return converted;
 }
 
-std::int32_t UpgradeAllFrameRecords(ResourceFile device, const DescratchParamsBytes& descratchDefaults) {
+std::int32_t UpgradeAllFrameRecords(ResourceFile device,
+                                    const DescratchParamsBytes& descratchDefaults) {
   std::int32_t upgraded = 0;
   std::vector<std::uint8_t> data;
   for (FourCC type : TypeFamily("EFrA", "EFrD", "EFrO", "Efr0")) {
@@ -476,7 +492,8 @@ std::int32_t UpgradeAllFrameRecords(ResourceFile device, const DescratchParamsBy
       if (!ReadWholeRecord(device, type, record.id, &data)) continue;
       FrameSettings frame;
       std::size_t consumed = 0;
-      if (UpgradeFrameRecord(data, descratchDefaults, &frame, &consumed) != UpgradeResult::Upgraded) continue;
+      if (UpgradeFrameRecord(data, descratchDefaults, &frame, &consumed) != UpgradeResult::Upgraded)
+        continue;
       // Same type and id: the store swaps in the new record only once it is written.
       if (AddRecord(device, type, record.id, &frame, sizeof frame, record.name)) ++upgraded;
     }
@@ -484,14 +501,17 @@ std::int32_t UpgradeAllFrameRecords(ResourceFile device, const DescratchParamsBy
   return upgraded;
 }
 
-std::int32_t UpgradeAllFrameSets(ResourceFile preferences, const DescratchParamsBytes& descratchDefaults) {
+std::int32_t UpgradeAllFrameSets(ResourceFile preferences,
+                                 const DescratchParamsBytes& descratchDefaults) {
   std::int32_t upgraded = 0;
   std::vector<std::uint8_t> data;
   for (FourCC type : TypeFamily("FRsA", "FRsD", "FRsO", "FRs0")) {
     std::vector<RecordSummary> records;
     if (!ListRecords(preferences, type, &records)) continue;
     for (const RecordSummary& record : records) {
-      if (!ReadWholeRecord(preferences, type, record.id, &data) || data.size() < kFrameSetHeaderSize) continue;
+      if (!ReadWholeRecord(preferences, type, record.id, &data) ||
+          data.size() < kFrameSetHeaderSize)
+        continue;
       const std::int16_t count = Load<std::int16_t>(data, 0);
       if (count < 1) continue;
       FrameList frames;
@@ -501,8 +521,8 @@ std::int32_t UpgradeAllFrameSets(ResourceFile preferences, const DescratchParams
       for (std::int16_t i = 0; i < count && ok; ++i) {
         FrameSettings frame;
         std::size_t consumed = 0;
-        const UpgradeResult result =
-            UpgradeFrameRecord(std::span(data).subspan(position), descratchDefaults, &frame, &consumed);
+        const UpgradeResult result = UpgradeFrameRecord(std::span(data).subspan(position),
+                                                        descratchDefaults, &frame, &consumed);
         ok = result != UpgradeResult::Refused;
         changed = changed || result == UpgradeResult::Upgraded;
         position += consumed;
@@ -516,7 +536,8 @@ std::int32_t UpgradeAllFrameSets(ResourceFile preferences, const DescratchParams
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&frame);
         set.insert(set.end(), bytes, bytes + sizeof frame);
       }
-      if (AddRecord(preferences, type, record.id, set.data(), static_cast<std::uint32_t>(set.size()), record.name)) {
+      if (AddRecord(preferences, type, record.id, set.data(),
+                    static_cast<std::uint32_t>(set.size()), record.name)) {
         ++upgraded;
       }
     }

@@ -24,8 +24,9 @@ inline constexpr std::size_t kFrameSetHeaderSize = 2;
 // Loads "Set1" record `id` into `record`, keeping the record's name, its per-image record
 // ids and, with `keepGeometry`, its area, rectangles and angle. False (record unchanged) when
 // the set is missing, not a whole current record, or unreadable.
-[[nodiscard]] bool LoadNamedSetting(ResourceFile preferences, std::int32_t id, FrameSettings* record,
-                                    bool keepGeometry, const FrameSanitizeContext& context);
+[[nodiscard]] bool LoadNamedSetting(ResourceFile preferences, std::int32_t id,
+                                    FrameSettings* record, bool keepGeometry,
+                                    const FrameSanitizeContext& context);
 
 // "Setting_128" and the like: the prefix (or "_" without one) and the id.
 [[nodiscard]] std::string DefaultSetName(const char* prefix, std::int32_t id);
@@ -49,11 +50,12 @@ enum class SaveSetResult { Saved, NameTaken, Failed };
 // many records and each is a whole current record.
 [[nodiscard]] bool ParseFrameSetData(std::span<const std::uint8_t> data, FrameList* frames,
                                      const FrameSanitizeContext& context);
-[[nodiscard]] int FindMatchingFrameSet(ResourceFile preferences, FourCC type, const FrameList& list);
+[[nodiscard]] int FindMatchingFrameSet(ResourceFile preferences, FourCC type,
+                                       const FrameList& list);
 // Replaces the frames by the stored set of that id: built aside, checked and repaired, the
 // later of two frames with one name losing it; anything wrong leaves the frames as they were.
-[[nodiscard]] bool LoadFrameSetRecord(ResourceFile preferences, FourCC type, std::int32_t id, FrameList* frames,
-                                      const FrameSanitizeContext& context);
+[[nodiscard]] bool LoadFrameSetRecord(ResourceFile preferences, FourCC type, std::int32_t id,
+                                      FrameList* frames, const FrameSanitizeContext& context);
 
 // Copies the frame sets of `type` from another store whose first frame is current and whose
 // length is sound, under new ids; a name that `takenNames` already holds (compared without
@@ -68,8 +70,8 @@ std::int32_t ImportFrameSetsFromFile(const std::string& path, const std::string&
                                      std::vector<std::string> takenNames);
 
 // An old 5,208-byte frame record as a current one.
-[[nodiscard]] bool ConvertOldFrameRecord(std::span<const std::uint8_t> old, const OptionsRecord* options,
-                                         FrameSettings* frame);
+[[nodiscard]] bool ConvertOldFrameRecord(std::span<const std::uint8_t> old,
+                                         const OptionsRecord* options, FrameSettings* frame);
 
 enum class UpgradeResult { Current, Upgraded, Refused };
 // A stored frame of an older version in the current layout, upgraded; `consumed` receives
@@ -82,7 +84,9 @@ enum class UpgradeResult { Current, Upgraded, Refused };
 // cannot be converted stays as it is. Each returns the number of records converted.
 std::int32_t ConvertOldFrameRecords(ResourceFile device, const OptionsRecord* options);
 std::int32_t ConvertOldFrameSets(ResourceFile preferences, const OptionsRecord* options);
-std::int32_t UpgradeAllFrameRecords(ResourceFile device, const DescratchParamsBytes& descratchDefaults);
-std::int32_t UpgradeAllFrameSets(ResourceFile preferences, const DescratchParamsBytes& descratchDefaults);
+std::int32_t UpgradeAllFrameRecords(ResourceFile device,
+                                    const DescratchParamsBytes& descratchDefaults);
+std::int32_t UpgradeAllFrameSets(ResourceFile preferences,
+                                 const DescratchParamsBytes& descratchDefaults);
 
 }  // namespace vq

@@ -5,7 +5,8 @@
 
 namespace vq {
 
-void DeleteAllEntryPreviewCaches(std::span<const std::string> entryNames, bool previews, bool zooms) {
+void DeleteAllEntryPreviewCaches(std::span<const std::string> entryNames, bool previews,
+                                 bool zooms) {
   StoreDevice& device = PreviewEnv().device;
   const std::string current = device.deviceName;
   for (const std::string& name : entryNames) {
@@ -16,8 +17,10 @@ void DeleteAllEntryPreviewCaches(std::span<const std::string> entryNames, bool p
 }
 
 bool ToggleBrowserAndLeaveZoom(const BrowserToggle& windows) {
-  if (!windows.lightTableVisible || !windows.hideLightTable || !windows.showLightTable) return false;
-  const bool done = windows.lightTableVisible() ? windows.hideLightTable() : windows.showLightTable();
+  if (!windows.lightTableVisible || !windows.hideLightTable || !windows.showLightTable)
+    return false;
+  const bool done =
+      windows.lightTableVisible() ? windows.hideLightTable() : windows.showLightTable();
   PreviewEnvironment& env = PreviewEnv();
   if (done && env.zoomed) {
     DeleteCurrentZoomFile();

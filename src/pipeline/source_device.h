@@ -10,7 +10,8 @@ namespace vq {
 // Deletes the preview caches (`previews`) and zoom caches (`zooms`) of every listed image
 // source, given by the device names their caches are named after; the current device's name
 // is back in use afterwards.
-void DeleteAllEntryPreviewCaches(std::span<const std::string> entryNames, bool previews, bool zooms);
+void DeleteAllEntryPreviewCaches(std::span<const std::string> entryNames, bool previews,
+                                 bool zooms);
 
 // What the switch between the light table and the main window needs of the windows above.
 struct BrowserToggle {

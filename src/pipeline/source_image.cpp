@@ -198,7 +198,9 @@ std::int32_t SourceImageState::SetFileDeviceCapabilities() {
   return 1;
 }
 
-void SourceImageState::InitSourceDeviceInfo() { device_ = FileDeviceInfo(imageInfo_, steps_, isHighBitDepth_); }
+void SourceImageState::InitSourceDeviceInfo() {
+  device_ = FileDeviceInfo(imageInfo_, steps_, isHighBitDepth_);
+}
 
 void SourceImageState::ResetDeviceValueRanges() { valueRanges_.fill(DeviceValueRange{}); }
 
@@ -216,7 +218,8 @@ bool SourceImageState::AdfHasPaper(int /*position*/) {
 void SourceImageState::ReleaseSourceImage(const ReplacedSourceTargets& targets) {
   if (!replaced_) return;
   const ReplacedSourceBackup& saved = *replaced_;
-  if (targets.selectedFrame != nullptr && saved.selectedFrame) *targets.selectedFrame = *saved.selectedFrame;
+  if (targets.selectedFrame != nullptr && saved.selectedFrame)
+    *targets.selectedFrame = *saved.selectedFrame;
   if (targets.listHead != nullptr && saved.listHead) *targets.listHead = *saved.listHead;
   if (targets.gammaForHdrOutput != nullptr) *targets.gammaForHdrOutput = saved.gammaForHdrOutput;
   if (targets.negativeOriginal != nullptr) *targets.negativeOriginal = saved.negativeOriginal;
@@ -294,7 +297,8 @@ void WritePsdHeader(std::vector<std::uint8_t>* out, std::int16_t channels, std::
 namespace vq {
 
 bool GetSourceTransferCurve(std::span<const std::uint16_t> stored, int bitsPerSample, int planes,
-                            int channel, std::int32_t maximum, std::span<std::uint16_t> destination) {
+                            int channel, std::int32_t maximum,
+                            std::span<std::uint16_t> destination) {
   if (bitsPerSample < 1 || bitsPerSample > 16 || destination.empty() || maximum < 1) {
     return false;
   }
@@ -302,7 +306,8 @@ bool GetSourceTransferCurve(std::span<const std::uint16_t> stored, int bitsPerSa
   const std::size_t d = static_cast<std::size_t>(std::max(planes, 1));
   std::span<const std::uint16_t> curve;
   if (stored.size() == d * length) {
-    curve = stored.subspan(static_cast<std::size_t>(std::clamp(channel, 0, static_cast<int>(d) - 1)) * length, length);
+    curve = stored.subspan(
+        static_cast<std::size_t>(std::clamp(channel, 0, static_cast<int>(d) - 1)) * length, length);
   } else if (stored.size() == length) {
     curve = stored;
   } else {

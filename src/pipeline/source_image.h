@@ -145,7 +145,9 @@ class SourceImageState {
   // The camera-raw reader's summary of the current file (kind None for other files).
   [[nodiscard]] const RawDevelopState& RawState() const { return rawDevelopState_; }
   // The ICC profile the file embeds; empty when it has none.
-  [[nodiscard]] const std::vector<std::uint8_t>& EmbeddedProfile() const { return embeddedProfile_; }
+  [[nodiscard]] const std::vector<std::uint8_t>& EmbeddedProfile() const {
+    return embeddedProfile_;
+  }
   [[nodiscard]] const ResolutionSteps& Steps() const { return steps_; }
   [[nodiscard]] const SourceDeviceInfo& DeviceInfo() const { return device_; }
   // A device that offers more than an image file (a high-resolution prescan, say) describes
@@ -163,7 +165,9 @@ class SourceImageState {
 
   // A device entry was made current: both value ranges back to (0, 32767, 0).
   void ResetDeviceValueRanges();
-  [[nodiscard]] const DeviceValueRange& ValueRange(int index) const { return valueRanges_.at(static_cast<std::size_t>(index)); }
+  [[nodiscard]] const DeviceValueRange& ValueRange(int index) const {
+    return valueRanges_.at(static_cast<std::size_t>(index));
+  }
   // `value` as a fraction of the first range's span; 0 for an empty span.
   [[nodiscard]] double DeviceRangeFraction(std::int32_t value) const;
 
@@ -186,7 +190,8 @@ class SourceImageState {
 
   // A fresh reader on the current source for one processing run; null when it cannot be
   // opened or read.
-  [[nodiscard]] std::unique_ptr<ImageReaderLines> OpenLineReader(const GreyConversionSettings& grey) const;
+  [[nodiscard]] std::unique_ptr<ImageReaderLines> OpenLineReader(
+      const GreyConversionSettings& grey) const;
 
  private:
   std::filesystem::path sourcePath_;

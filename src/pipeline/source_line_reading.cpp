@@ -130,9 +130,9 @@ LineReadingError SourceLineReading::Prepare(const LineReadingSettings& settings,
   verticalRatio_ = static_cast<double>(settings.crop.height) / settings.outputHeight;
 
   const std::int32_t g = LinesPerRead();
-  const std::uint64_t bytes = static_cast<std::uint64_t>(settings.crop.width) *
-                              static_cast<std::uint64_t>(g) *
-                              static_cast<std::uint64_t>(PlanesOf(format_) * SampleBytesOf(format_));
+  const std::uint64_t bytes =
+      static_cast<std::uint64_t>(settings.crop.width) * static_cast<std::uint64_t>(g) *
+      static_cast<std::uint64_t>(PlanesOf(format_) * SampleBytesOf(format_));
   ResamplerSetup setup;
   setup.format = format_;
   setup.sourceWidth = settings.crop.width;

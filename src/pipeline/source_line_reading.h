@@ -99,7 +99,8 @@ class SourceLineReading {
   // Writes up to `maximumLines` output lines from output line `first` (OutputLineBytes each)
   // and reports whether the frame is complete; `Failed` when a line could not be read or the
   // band would not fit: the lines are not to be used. Complete and Failed release everything.
-  [[nodiscard]] LineReadingState ReadResampledLines(bool finish, std::span<std::uint8_t> destination,
+  [[nodiscard]] LineReadingState ReadResampledLines(bool finish,
+                                                    std::span<std::uint8_t> destination,
                                                     std::int32_t first, std::int32_t maximumLines,
                                                     std::int32_t* produced);
   void Release();

@@ -40,10 +40,12 @@ ExifMetadata OutputExifOf(const ExifMetadata& source, std::uint32_t width, std::
                             BytesOf(kTopLeftOrientation));
   }
   if (source.Has(ExifDirectory::Exif, kPixelXDimensionTag)) {
-    (void)output.AddExifTag(ExifDirectory::Exif, kPixelXDimensionTag, TiffFieldType::Long, 1, BytesOf(width));
+    (void)output.AddExifTag(ExifDirectory::Exif, kPixelXDimensionTag, TiffFieldType::Long, 1,
+                            BytesOf(width));
   }
   if (source.Has(ExifDirectory::Exif, kPixelYDimensionTag)) {
-    (void)output.AddExifTag(ExifDirectory::Exif, kPixelYDimensionTag, TiffFieldType::Long, 1, BytesOf(height));
+    (void)output.AddExifTag(ExifDirectory::Exif, kPixelYDimensionTag, TiffFieldType::Long, 1,
+                            BytesOf(height));
   }
   return output;
 }

@@ -24,6 +24,7 @@ struct SourceMetadata {
 // EXIF and GPS directories and the maker note as they are, of the main directory only the
 // tags that describe the picture (not the source file's layout); the orientation says that
 // the pixels stand as framed and the EXIF pixel size is the written one.
-[[nodiscard]] ExifMetadata OutputExifOf(const ExifMetadata& source, std::uint32_t width, std::uint32_t height);
+[[nodiscard]] ExifMetadata OutputExifOf(const ExifMetadata& source, std::uint32_t width,
+                                        std::uint32_t height);
 
 }  // namespace vq

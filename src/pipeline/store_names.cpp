@@ -51,7 +51,8 @@ std::string AppPreferenceFileName() { return "QZApp (TiffQuibo).prf"; }
 
 std::optional<std::string> DevicePreferenceFileName(const StoreDevice& device,
                                                     std::optional<std::string_view> prefix) {
-  const std::string part = prefix ? std::string(WithoutTrailingBlanks(device.firstVendorName)) + " " + std::string(*prefix)
+  const std::string part = prefix ? std::string(WithoutTrailingBlanks(device.firstVendorName)) +
+                                        " " + std::string(*prefix)
                                   : DevicePart(device);
   return Finish("QZ (" + part + ").prf", part);
 }
@@ -60,12 +61,14 @@ std::optional<std::string> PreviewCacheFileName(const StoreDevice& device, const
                                                 std::optional<std::string_view> prefix) {
   StoreMode m = mode;
   m.infrared = false;
-  const std::string part = prefix ? std::string(WithoutTrailingBlanks(device.firstVendorName)) + " " + std::string(*prefix)
+  const std::string part = prefix ? std::string(WithoutTrailingBlanks(device.firstVendorName)) +
+                                        " " + std::string(*prefix)
                                   : DevicePart(device);
   return Finish(AppendModeLetters("QZprev", m) + part + ")", part);
 }
 
-std::optional<std::string> LargePreviewCacheFileName(const StoreDevice& device, const StoreMode& mode) {
+std::optional<std::string> LargePreviewCacheFileName(const StoreDevice& device,
+                                                     const StoreMode& mode) {
   return ModeName("QZPrevL", device, mode);
 }
 

@@ -39,14 +39,19 @@ inline constexpr std::string_view kUnknownDevicePart = "unknown device";
 [[nodiscard]] std::optional<std::string> DevicePreferenceFileName(
     const StoreDevice& device, std::optional<std::string_view> prefix = std::nullopt);
 [[nodiscard]] std::optional<std::string> PreviewCacheFileName(
-    const StoreDevice& device, const StoreMode& mode, std::optional<std::string_view> prefix = std::nullopt);
-[[nodiscard]] std::optional<std::string> LargePreviewCacheFileName(const StoreDevice& device, const StoreMode& mode);
-[[nodiscard]] std::optional<std::string> ZoomCacheFileName(const StoreDevice& device, const StoreMode& mode);
-[[nodiscard]] std::optional<std::string> SharpenCacheFileName(const StoreDevice& device, const StoreMode& mode,
+    const StoreDevice& device, const StoreMode& mode,
+    std::optional<std::string_view> prefix = std::nullopt);
+[[nodiscard]] std::optional<std::string> LargePreviewCacheFileName(const StoreDevice& device,
+                                                                   const StoreMode& mode);
+[[nodiscard]] std::optional<std::string> ZoomCacheFileName(const StoreDevice& device,
+                                                           const StoreMode& mode);
+[[nodiscard]] std::optional<std::string> SharpenCacheFileName(const StoreDevice& device,
+                                                              const StoreMode& mode,
                                                               bool descreening);
 [[nodiscard]] std::string CalibrationProfileFileName(const StoreMode& mode);
 [[nodiscard]] std::optional<std::string> PixelCloningFileName(const StoreDevice& device);
-[[nodiscard]] std::optional<std::string> DustRemovalFileName(const StoreDevice& device, bool infrared);
+[[nodiscard]] std::optional<std::string> DustRemovalFileName(const StoreDevice& device,
+                                                             bool infrared);
 [[nodiscard]] std::optional<std::string> DustRemovalUndoFileName(const StoreDevice& device);
 
 // Version written at the head of an options preset record.

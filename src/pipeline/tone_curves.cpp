@@ -196,7 +196,8 @@ void BuildToneLutFromPoints(std::span<std::uint8_t> table, const ToneBlock& bloc
   std::uint16_t xs[kToneBasePoints];
   std::uint16_t ys[kToneBasePoints];
   for (int i = 0; i < kToneBasePoints; ++i) {
-    const TonePointValue v = EvaluateTonePoint(i, block.outputPoints[i], block.inputPoints[i], block);
+    const TonePointValue v =
+        EvaluateTonePoint(i, block.outputPoints[i], block.inputPoints[i], block);
     xs[i] = static_cast<std::uint16_t>(std::clamp(v.level, 0, 65535));
     ys[i] = static_cast<std::uint16_t>(v.output);
   }
@@ -274,7 +275,8 @@ void BuildNegativeTransferCurve(std::span<std::uint16_t> table, double gamma, in
   const std::int32_t ilo = lo > 0.0 ? TruncateToInt32(lo) : 0;
   const auto ihi = static_cast<std::int32_t>(std::ceil(hi));
   const auto put = [&](std::int32_t i, double v) {
-    table[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(std::clamp(Rounded(v), 0, n - 1));
+    table[static_cast<std::size_t>(i)] =
+        static_cast<std::uint16_t>(std::clamp(Rounded(v), 0, n - 1));
   };
 
   if (ilo == 0) {
@@ -381,7 +383,8 @@ void BuildGradationCurve16(std::span<std::uint16_t> table, const ToneBlock& bloc
     const double start = a[static_cast<std::size_t>(hi)];
     const double slope = (t - start) / d;
     for (std::int32_t k = 0; k < d; ++k) {
-      a[static_cast<std::size_t>(hi + k)] = ClampTo<std::uint16_t>(Rounded(k * slope + start), size - 1);
+      a[static_cast<std::size_t>(hi + k)] =
+          ClampTo<std::uint16_t>(Rounded(k * slope + start), size - 1);
     }
     a[static_cast<std::size_t>(size - 1)] = ClampTo<std::uint16_t>(Rounded(t), size - 1);
   }
@@ -459,7 +462,8 @@ void BuildGradationCurve(std::span<std::uint8_t> table, const ToneBlock& block, 
     const double start = a[static_cast<std::size_t>(hi)];
     const double slope = (top - start) / (last - hi);
     for (std::int32_t k = 0; hi + k < last; ++k) {
-      a[static_cast<std::size_t>(hi + k)] = ClampTo<std::uint16_t>(Rounded(k * slope) + start, maximum);
+      a[static_cast<std::size_t>(hi + k)] =
+          ClampTo<std::uint16_t>(Rounded(k * slope) + start, maximum);
     }
     a[static_cast<std::size_t>(last)] = ClampTo<std::uint16_t>(top, maximum);
   }
@@ -562,8 +566,10 @@ void StoreEditedToneBlock(const ToneEditState& state, const ToneBlock& old, Fram
     }
     ToneBlock& b = frame->tone[c];
     for (int i = 0; i < kToneBasePoints; ++i) {
-      b.inputPoints[i] = static_cast<std::int16_t>(b.inputPoints[i] + e.inputPoints[i] - old.inputPoints[i]);
-      b.outputPoints[i] = static_cast<std::int16_t>(b.outputPoints[i] + e.outputPoints[i] - old.outputPoints[i]);
+      b.inputPoints[i] =
+          static_cast<std::int16_t>(b.inputPoints[i] + e.inputPoints[i] - old.inputPoints[i]);
+      b.outputPoints[i] =
+          static_cast<std::int16_t>(b.outputPoints[i] + e.outputPoints[i] - old.outputPoints[i]);
     }
     for (auto field : kEditedFields) {
       b.*field = static_cast<std::int16_t>(b.*field + e.*field - old.*field);
@@ -579,22 +585,22 @@ void StoreEditedToneBlock(const ToneEditState& state, const ToneBlock& old, Fram
     b.shadow = Clamp255(b.shadow);
     b.highlight = Clamp255(b.highlight);
     if (e.outputMinimum != old.outputMinimum) {
-      b.outputMinimum = static_cast<std::int16_t>(
-          std::min({static_cast<int>(b.outputMinimum), b.outputMaximum - 10, b.compressionHigh - 10}));
+      b.outputMinimum = static_cast<std::int16_t>(std::min(
+          {static_cast<int>(b.outputMinimum), b.outputMaximum - 10, b.compressionHigh - 10}));
     }
     if (e.outputMaximum != old.outputMaximum) {
-      b.outputMaximum = static_cast<std::int16_t>(
-          std::max({static_cast<int>(b.outputMaximum), b.outputMinimum + 10, b.compressionLow + 10}));
+      b.outputMaximum = static_cast<std::int16_t>(std::max(
+          {static_cast<int>(b.outputMaximum), b.outputMinimum + 10, b.compressionLow + 10}));
     }
     b.outputMinimum = Clamp255(b.outputMinimum);
     b.outputMaximum = Clamp255(b.outputMaximum);
     if (e.compressionLow != old.compressionLow) {
-      b.compressionLow = static_cast<std::int16_t>(
-          std::min({static_cast<int>(b.compressionLow), b.compressionHigh - 10, b.outputMaximum - 10}));
+      b.compressionLow = static_cast<std::int16_t>(std::min(
+          {static_cast<int>(b.compressionLow), b.compressionHigh - 10, b.outputMaximum - 10}));
     }
     if (e.compressionHigh != old.compressionHigh) {
-      b.compressionHigh = static_cast<std::int16_t>(
-          std::max({static_cast<int>(b.compressionHigh), b.compressionLow + 10, b.outputMinimum + 10}));
+      b.compressionHigh = static_cast<std::int16_t>(std::max(
+          {static_cast<int>(b.compressionHigh), b.compressionLow + 10, b.outputMinimum + 10}));
     }
     b.compressionLow = Clamp255(b.compressionLow);
     b.compressionHigh = Clamp255(b.compressionHigh);
@@ -637,7 +643,8 @@ void RefitToneCurvePoints(ToneEditState* state) {
     }
     const TonePointValue v = EvaluateTonePoint(i, b.outputPoints[i], b.inputPoints[i], b);
     const std::int32_t at = std::clamp(Rounded((v.level - x0) * 255.0 / span), 0, 255);
-    b.outputPoints[i] = static_cast<std::int16_t>(FitTonePoint(i, spline[at], v.level, b).storedOutput);
+    b.outputPoints[i] =
+        static_cast<std::int16_t>(FitTonePoint(i, spline[at], v.level, b).storedOutput);
   }
 }
 

@@ -90,7 +90,8 @@ void ClampLevelPairs(std::span<std::uint8_t, 8> pairs);
 
 // The tone blocks of an old gradation preset: four channel blocks of 864 bytes.
 inline constexpr std::size_t kGradChannelBlockSize = 864;
-[[nodiscard]] ToneBlock ToneBlockFromGradRecord(std::span<const std::uint8_t, kGradChannelBlockSize> old);
+[[nodiscard]] ToneBlock ToneBlockFromGradRecord(
+    std::span<const std::uint8_t, kGradChannelBlockSize> old);
 [[nodiscard]] bool ConvertGradRecord(std::span<const std::uint8_t> record,
                                      std::array<ToneBlock, kToneChannels>* blocks);
 // Every old 'GRAD' preset of the store becomes a 480-byte 'Grad' record with a new id and

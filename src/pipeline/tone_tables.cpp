@@ -70,8 +70,8 @@ void ComposeThroughInverse(std::span<T> table, std::span<const std::uint16_t> cu
   const double positionScale = static_cast<double>(n - 1) / static_cast<double>(m - 1);
   for (std::size_t i = 0; i < n; ++i) {
     const double position = FindLevel<std::uint16_t>(curve, static_cast<double>(i) * levelScale);
-    table[i] =
-        ClampRounded<T>(Interpolate<T>(std::span<const T>(copy), position * positionScale), maximum);
+    table[i] = ClampRounded<T>(Interpolate<T>(std::span<const T>(copy), position * positionScale),
+                               maximum);
   }
 }
 

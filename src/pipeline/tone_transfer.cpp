@@ -198,7 +198,8 @@ bool ToneTransfer::SetUp(const FrameSettingsAccess& frame, bool negative, double
     }
     if (ok && negative && useColour_) {
       std::vector<std::uint16_t> gamma(size);
-      ok = provider_->GradationCurve16(curve, kToneTransferSize, k, frame, negative, gammaIn, gammaOut) &&
+      ok = provider_->GradationCurve16(curve, kToneTransferSize, k, frame, negative, gammaIn,
+                                       gammaOut) &&
            provider_->GradationLut8(lut, k, frame, negative, gammaIn, gammaOut) &&
            provider_->GammaTable(gamma, kToneTransferSize, gammaIn, g) &&
            provider_->ComposeInverse16(curve, gamma) &&
@@ -231,7 +232,8 @@ bool ToneTransfer::Apply(std::span<const std::uint16_t> source, std::span<T> des
   for (int k = 0; k < planes; ++k) {
     views[static_cast<std::size_t>(k)] = tables[static_cast<std::size_t>(k)];
   }
-  const std::span<const std::span<const T>> tableSpan(views.data(), static_cast<std::size_t>(planes));
+  const std::span<const std::span<const T>> tableSpan(views.data(),
+                                                      static_cast<std::size_t>(planes));
   if (!useColour_) {
     return ApplyTables<T>(tableSpan, source, destination, lines, width, planes, ss, ds, order);
   }
@@ -269,19 +271,19 @@ bool ToneTransfer::Apply16(std::span<const std::uint16_t> source,
                               destinationStrides, order, curve16_);
 }
 
-bool ToneTransfer::Apply8(std::span<const std::uint16_t> source, std::span<std::uint8_t> destination,
-                          std::int32_t lines, std::int32_t width, int planes,
-                          const SampleStrides& sourceStrides,
+bool ToneTransfer::Apply8(std::span<const std::uint16_t> source,
+                          std::span<std::uint8_t> destination, std::int32_t lines,
+                          std::int32_t width, int planes, const SampleStrides& sourceStrides,
                           const SampleStrides& destinationStrides, std::span<const int> order) {
   return Apply<std::uint8_t>(source, destination, lines, width, planes, sourceStrides,
                              destinationStrides, order, lut8_);
 }
 
 bool ApplyLutsToPlanes16(std::span<const std::span<const std::uint16_t>> tables,
-                         std::span<const std::uint16_t> source, std::span<std::uint16_t> destination,
-                         std::int32_t lines, std::int32_t width, int planes,
-                         const SampleStrides& sourceStrides, const SampleStrides& destinationStrides,
-                         std::span<const int> order) {
+                         std::span<const std::uint16_t> source,
+                         std::span<std::uint16_t> destination, std::int32_t lines,
+                         std::int32_t width, int planes, const SampleStrides& sourceStrides,
+                         const SampleStrides& destinationStrides, std::span<const int> order) {
   return ApplyTables<std::uint16_t>(tables, source, destination, lines, width, planes,
                                     sourceStrides, destinationStrides, order);
 }

@@ -90,21 +90,27 @@ class ToneTransfer {
   // Source lines of 16-bit samples through the tables into 16- or 8-bit destinations;
   // `order` sends plane k to destination plane order[k]. False, writing nothing, when the
   // tables are missing or the strides reach outside the buffers.
-  [[nodiscard]] bool Apply16(std::span<const std::uint16_t> source, std::span<std::uint16_t> destination,
-                             std::int32_t lines, std::int32_t width, int planes,
-                             const SampleStrides& sourceStrides,
+  [[nodiscard]] bool Apply16(std::span<const std::uint16_t> source,
+                             std::span<std::uint16_t> destination, std::int32_t lines,
+                             std::int32_t width, int planes, const SampleStrides& sourceStrides,
                              const SampleStrides& destinationStrides,
                              std::span<const int> order = {});
-  [[nodiscard]] bool Apply8(std::span<const std::uint16_t> source, std::span<std::uint8_t> destination,
-                            std::int32_t lines, std::int32_t width, int planes,
-                            const SampleStrides& sourceStrides,
+  [[nodiscard]] bool Apply8(std::span<const std::uint16_t> source,
+                            std::span<std::uint8_t> destination, std::int32_t lines,
+                            std::int32_t width, int planes, const SampleStrides& sourceStrides,
                             const SampleStrides& destinationStrides,
                             std::span<const int> order = {});
 
   [[nodiscard]] bool UsesColour() const { return useColour_; }
-  [[nodiscard]] std::span<const std::uint16_t> Curve16(int plane) const { return curve16_[static_cast<std::size_t>(plane)]; }
-  [[nodiscard]] std::span<const std::uint8_t> Lut8(int plane) const { return lut8_[static_cast<std::size_t>(plane)]; }
-  [[nodiscard]] std::span<const std::uint16_t> Encode(int plane) const { return encode_[static_cast<std::size_t>(plane)]; }
+  [[nodiscard]] std::span<const std::uint16_t> Curve16(int plane) const {
+    return curve16_[static_cast<std::size_t>(plane)];
+  }
+  [[nodiscard]] std::span<const std::uint8_t> Lut8(int plane) const {
+    return lut8_[static_cast<std::size_t>(plane)];
+  }
+  [[nodiscard]] std::span<const std::uint16_t> Encode(int plane) const {
+    return encode_[static_cast<std::size_t>(plane)];
+  }
 
  private:
   template <typename T>

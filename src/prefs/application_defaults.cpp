@@ -182,7 +182,8 @@ void LoadApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment
 bool SaveApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment& env) {
   OptionsRecord& o = state.options;
   const std::uint8_t saveMode[2] = {o.SaveFile_Batch, o.SaveFile_To_File};
-  bool saved = ReplaceRecord(env.store, kSaveModeRecordType, SaveModeRecordId(env), saveMode, 2, "");
+  bool saved =
+      ReplaceRecord(env.store, kSaveModeRecordType, SaveModeRecordId(env), saveMode, 2, "");
   if (env.storeDevelopSettings) env.storeDevelopSettings();
   saved = ReplaceRecord(env.store, kActivePointsRecordType, kSideRecordId, state.activePoints,
                         kActivePointCount, "ActivePoints") && saved;

@@ -130,7 +130,8 @@ std::vector<HotFolderRecord> ReadHotFolderDocument(const PrefXmlDocument& docume
     if (e.NameIs(kCount)) {
       std::int32_t count = 0;
       if (e.GetInt(&count) == XmlResult::Ok && count > 0) {
-        records.assign(static_cast<std::size_t>(std::min(count, kMaxHotFolders)), HotFolderRecord{});
+        records.assign(static_cast<std::size_t>(std::min(count, kMaxHotFolders)),
+                       HotFolderRecord{});
       }
     } else if (e.NameIs(kEntry)) {
       if (entryIndex < records.size()) ReadEntry(e, records[entryIndex]);

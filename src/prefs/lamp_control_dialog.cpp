@@ -27,10 +27,14 @@ struct Lamp {
   std::int16_t OptionsRecord::*value;
 };
 constexpr std::array<Lamp, 4> kLamps = {{
-    {IDC_LAMP_MAIN, IDC_LAMP_MAIN_SLIDER, IDC_LAMP_MAIN_MARK, &OptionsRecord::Special_Lamp_Lighness_Main},
-    {IDC_LAMP_RED, IDC_LAMP_RED_SLIDER, IDC_LAMP_RED_MARK, &OptionsRecord::Special_Lamp_Lighness_Red},
-    {IDC_LAMP_GREEN, IDC_LAMP_GREEN_SLIDER, IDC_LAMP_GREEN_MARK, &OptionsRecord::Special_Lamp_Lighness_Green},
-    {IDC_LAMP_BLUE, IDC_LAMP_BLUE_SLIDER, IDC_LAMP_BLUE_MARK, &OptionsRecord::Special_Lamp_Lighness_Blue},
+    {IDC_LAMP_MAIN, IDC_LAMP_MAIN_SLIDER, IDC_LAMP_MAIN_MARK,
+     &OptionsRecord::Special_Lamp_Lighness_Main},
+    {IDC_LAMP_RED, IDC_LAMP_RED_SLIDER, IDC_LAMP_RED_MARK,
+     &OptionsRecord::Special_Lamp_Lighness_Red},
+    {IDC_LAMP_GREEN, IDC_LAMP_GREEN_SLIDER, IDC_LAMP_GREEN_MARK,
+     &OptionsRecord::Special_Lamp_Lighness_Green},
+    {IDC_LAMP_BLUE, IDC_LAMP_BLUE_SLIDER, IDC_LAMP_BLUE_MARK,
+     &OptionsRecord::Special_Lamp_Lighness_Blue},
 }};
 
 struct LampState {
@@ -100,7 +104,8 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         SendDlgItemMessageA(dialog, lamp.slider, TBM_SETRANGE, TRUE,
                             MAKELPARAM(s->range->low, s->range->high));
       if (!s->range->histogram) RemoveBand(dialog, {IDC_LAMP_HISTOGRAM});
-      if (!s->range->mainLamp) RemoveBand(dialog, {IDC_LAMP_MAIN, IDC_LAMP_MAIN_SLIDER, IDC_LAMP_MAIN_MARK});
+      if (!s->range->mainLamp)
+        RemoveBand(dialog, {IDC_LAMP_MAIN, IDC_LAMP_MAIN_SLIDER, IDC_LAMP_MAIN_MARK});
       SavePreferencesSnapshot(*s->options);
       WriteAll(dialog, *s);
       return TRUE;
@@ -142,12 +147,14 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
               LimitTypedValue(text, s->options->*lamp.value, s->range->low, s->range->high, 0);
           s->options->*lamp.value = static_cast<std::int16_t>(entry.value);
           ++s->writing;
-          SendDlgItemMessageA(dialog, lamp.slider, TBM_SETPOS, TRUE, static_cast<LPARAM>(entry.value));
+          SendDlgItemMessageA(dialog, lamp.slider, TBM_SETPOS, TRUE,
+                              static_cast<LPARAM>(entry.value));
           --s->writing;
         }
       } else if (item == IDC_LAMP_RESET) {
         SavePreferencesSnapshot(*s->options);
-        for (std::size_t i = 0; i < kLamps.size(); ++i) s->options->*kLamps[i].value = s->range->defaults[i];
+        for (std::size_t i = 0; i < kLamps.size(); ++i)
+          s->options->*kLamps[i].value = s->range->defaults[i];
         WriteAll(dialog, *s);
       } else if (item == IDM_ACCEL_UNDO) {
         SwapPreferencesSnapshot(*s->options);

@@ -54,13 +54,18 @@ void OnFieldChanged(HWND dialog, MiddleFactorState& s, int item) {
   GetDlgItemTextA(dialog, item, text, sizeof text);
   const bool light = item == IDC_MIDDLE_LIGHT;
   const double current = light ? ShownLight(s) : ShownShadow(s);
-  const LimitedEntry entry = LimitTypedValue(text, current, light ? -kSliderMax : 0, light ? 0 : kSliderMax, 0);
-  if (light) s.options->Auto_MiddleFactor_Light = static_cast<float>(entry.value - s.lightBase * kBaseScale);
-  else s.options->Auto_MiddleFactor_Shadow = static_cast<float>(entry.value - s.shadowBase * kBaseScale);
+  const LimitedEntry entry =
+      LimitTypedValue(text, current, light ? -kSliderMax : 0, light ? 0 : kSliderMax, 0);
+  if (light)
+    s.options->Auto_MiddleFactor_Light = static_cast<float>(entry.value - s.lightBase * kBaseScale);
+  else
+    s.options->Auto_MiddleFactor_Shadow =
+        static_cast<float>(entry.value - s.shadowBase * kBaseScale);
   s.pending.Note(entry.corrected, static_cast<std::int16_t>(item), 0, GetTickCount());
   ++s.writing;
-  SendDlgItemMessageA(dialog, light ? IDC_MIDDLE_LIGHT_SLIDER : IDC_MIDDLE_SHADOW_SLIDER, TBM_SETPOS,
-                      TRUE, light ? -static_cast<int>(entry.value) : static_cast<int>(entry.value));
+  SendDlgItemMessageA(dialog, light ? IDC_MIDDLE_LIGHT_SLIDER : IDC_MIDDLE_SHADOW_SLIDER,
+                      TBM_SETPOS, TRUE,
+                      light ? -static_cast<int>(entry.value) : static_cast<int>(entry.value));
   --s.writing;
 }
 
@@ -139,7 +144,8 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-bool RunMiddleFactorDialog(HWND owner, OptionsRecord& options, double lightBase, double shadowBase) {
+bool RunMiddleFactorDialog(HWND owner, OptionsRecord& options, double lightBase,
+                           double shadowBase) {
   MiddleFactorState state{&options, lightBase, shadowBase, options.Auto_MiddleFactor_Light,
                           options.Auto_MiddleFactor_Shadow, {}};
   const OwnWindowsDisabled bracket;

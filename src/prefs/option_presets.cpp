@@ -101,7 +101,8 @@ std::int32_t SaveOptionPreset(ResourceFile store, const std::string& name,
   preset->options = live;
   preset->options.CMS_Internal_to_Monitor = monitorMode;
   std::memset(preset->options.processRunState, 0, sizeof preset->options.processRunState);
-  const std::int32_t id = UniqueRecordIdFrom(store, kOptionPresetRecordType, kFirstOptionPresetId - 1);
+  const std::int32_t id =
+      UniqueRecordIdFrom(store, kOptionPresetRecordType, kFirstOptionPresetId - 1);
   if (!AddRecord(store, kOptionPresetRecordType, id, preset.get(), sizeof *preset, stored.c_str()))
     return 0;
   return id;

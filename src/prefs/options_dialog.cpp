@@ -124,7 +124,8 @@ class OptionsFrame final : public OptionsPageHost {
   }
 
   void NoteEntryCorrection(bool corrected, int item, OptionsPageIndex page) override {
-    pending_.Note(corrected, static_cast<std::int16_t>(item), static_cast<int>(page), GetTickCount());
+    pending_.Note(corrected, static_cast<std::int16_t>(item), static_cast<int>(page),
+                  GetTickCount());
   }
 
   void CheckPendingCorrection() override {
@@ -233,7 +234,8 @@ class OptionsFrame final : public OptionsPageHost {
     }
     const RECT tab = ItemRectInDialog(window_, IDC_OPTIONS_TAB);
     const int grow = tallest + kTabExtraHeight - (tab.bottom - tab.top);
-    (void)ResizeItem(window_, IDC_OPTIONS_TAB, tab.right - tab.left, tallest + kTabExtraHeight, false, true);
+    (void)ResizeItem(window_, IDC_OPTIONS_TAB, tab.right - tab.left, tallest + kTabExtraHeight,
+                     false, true);
     for (int button : {IDOK, IDCANCEL, IDC_OPTIONS_RESET, IDC_OPTIONS_APPLY}) {
       RECT r = ItemRectInDialog(window_, button);
       OffsetRect(&r, 0, grow);
@@ -258,7 +260,8 @@ class OptionsFrame final : public OptionsPageHost {
   }
 
   void ShowSelectedPage() {
-    const int index = static_cast<int>(SendDlgItemMessageA(window_, IDC_OPTIONS_TAB, TCM_GETCURSEL, 0, 0));
+    const int index =
+        static_cast<int>(SendDlgItemMessageA(window_, IDC_OPTIONS_TAB, TCM_GETCURSEL, 0, 0));
     if (index < 0 || index >= kOptionsPageCount) return;
     HWND page = pages_[index].Window();
     const RECT tab = ItemRectInDialog(window_, IDC_OPTIONS_TAB);
@@ -287,7 +290,8 @@ class OptionsFrame final : public OptionsPageHost {
         ProposePrescan();
         session_.Accept();
         if (context_.onOptionsApplied) context_.onOptionsApplied();
-        if (!SameTextIgnoringCase(Live().Special_Album_Folder, session_.OpenCopy().Special_Album_Folder) &&
+        if (!SameTextIgnoringCase(Live().Special_Album_Folder,
+                                  session_.OpenCopy().Special_Album_Folder) &&
             context_.onAlbumFolderChanged)
           context_.onAlbumFolderChanged();
         return 1;
@@ -329,8 +333,10 @@ class OptionsFrame final : public OptionsPageHost {
     text += CmsLabel(cms, IDC_CMS_OUTPUT_LABEL) + ": " + ComboText(cms, IDC_CMS_OUTPUT) + "\n\n";
     text += LoadModuleString(IDS_CMS_MISSING_TAIL);
     for (int label : missing) text += CmsLabel(cms, label) + "\n";
-    MessageBoxA(window_, text.c_str(), LoadModuleString(IDS_ERROR_CAPTION).c_str(), MB_OK | MB_ICONERROR);
-    if (shownIndex_ != static_cast<int>(OptionsPageIndex::Cms)) ShowPage(static_cast<int>(OptionsPageIndex::Cms));
+    MessageBoxA(window_, text.c_str(), LoadModuleString(IDS_ERROR_CAPTION).c_str(),
+                MB_OK | MB_ICONERROR);
+    if (shownIndex_ != static_cast<int>(OptionsPageIndex::Cms))
+      ShowPage(static_cast<int>(OptionsPageIndex::Cms));
     return false;
   }
 
@@ -343,8 +349,8 @@ class OptionsFrame final : public OptionsPageHost {
   void ProposePrescan() {
     const PrescanCheckInput input{context_.transparencyMode, context_.cameraMode, false};
     if (!PrescanOptionsDiffer(session_.OpenCopy(), Live(), input)) return;
-    const int answer = MessageBoxA(window_, LoadModuleString(IDS_APPLY_NOW).c_str(), LoadModuleString(IDS_NOTE).c_str(),
-                                   MB_YESNO | MB_ICONQUESTION);
+    const int answer = MessageBoxA(window_, LoadModuleString(IDS_APPLY_NOW).c_str(),
+                                   LoadModuleString(IDS_NOTE).c_str(), MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES && context_.onPrescanRequested) context_.onPrescanRequested();
   }
 
@@ -355,8 +361,9 @@ class OptionsFrame final : public OptionsPageHost {
       const int index = ComboAddString(general, IDC_GENERAL_PRESET, preset.name.c_str());
       ComboSetItemData(general, IDC_GENERAL_PRESET, index, preset.id);
     }
-    const std::pair<int, std::int32_t> closing[] = {
-        {IDS_PRESET_DELETE, kPresetDelete}, {IDS_PRESET_SAVE, kPresetSave}, {IDS_PRESET_FACTORY, kPresetFactory}};
+    const std::pair<int, std::int32_t> closing[] = {{IDS_PRESET_DELETE, kPresetDelete},
+                                                    {IDS_PRESET_SAVE, kPresetSave},
+                                                    {IDS_PRESET_FACTORY, kPresetFactory}};
     for (const auto& [text, data] : closing) {
       const int index = ComboAddString(general, IDC_GENERAL_PRESET, LoadModuleString(text).c_str());
       ComboSetItemData(general, IDC_GENERAL_PRESET, index, data);
@@ -373,7 +380,8 @@ class OptionsFrame final : public OptionsPageHost {
     proposal.copy(name, sizeof name - 1);
     if (!PromptForName(name, window_, IDS_PRESET_NAME_PROMPT)) return;
     if (OptionPresetNameTaken(Store(), name) &&
-        ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, window_) != IDYES)
+        ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, window_) !=
+            IDYES)
       return;
     const std::int32_t id = SaveOptionPreset(Store(), name, Live(), session_.PendingMonitorMode(),
                                              context_.deviceKind);

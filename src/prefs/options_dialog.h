@@ -31,7 +31,8 @@ struct OptionsDeviceOffers {
 
 struct OptionsDialogContext {
   ApplicationOptions* state = nullptr;     // the live options
-  const OptionsEnvironment* env = nullptr;  // stores and folders; the factory reset reloads through it
+  const OptionsEnvironment* env =
+      nullptr;  // stores and folders; the factory reset reloads through it
   OptionsDeviceOffers device;
   bool transparencyMode = false;
   bool cameraMode = false;

@@ -16,10 +16,12 @@ XmlResult AddEntry(XmlElement& group, const OptionsRecord& record, const OptionD
   switch (option.form) {
     case ValueForm::Byte: return group.AddByteChild(key, static_cast<std::uint8_t>(v), duplicates);
     case ValueForm::Int8: return group.AddInt8Child(key, static_cast<std::int8_t>(v), duplicates);
-    case ValueForm::Int16: return group.AddInt16Child(key, static_cast<std::int16_t>(v), duplicates);
+    case ValueForm::Int16:
+      return group.AddInt16Child(key, static_cast<std::int16_t>(v), duplicates);
     case ValueForm::UInt16:
       return group.AddUInt16Child(key, static_cast<std::uint16_t>(v), duplicates);
-    case ValueForm::Int32: return group.AddInt32Child(key, static_cast<std::int32_t>(v), duplicates);
+    case ValueForm::Int32:
+      return group.AddInt32Child(key, static_cast<std::int32_t>(v), duplicates);
     case ValueForm::UInt32:
       return group.AddUInt32Child(key, static_cast<std::uint32_t>(v), duplicates);
     case ValueForm::Float: return group.AddFloatChild(key, static_cast<float>(v), duplicates);
@@ -59,8 +61,9 @@ void ReadEntry(const XmlElement& element, OptionsRecord& record, const OptionDes
     case FieldType::I32: {
       std::int32_t v = 0;
       (void)element.GetInt(&v);
-      value = option.field.type == FieldType::U32 ? static_cast<double>(static_cast<std::uint32_t>(v))
-                                                  : static_cast<double>(v);
+      value = option.field.type == FieldType::U32
+                  ? static_cast<double>(static_cast<std::uint32_t>(v))
+                  : static_cast<double>(v);
       break;
     }
     case FieldType::F32: {

@@ -37,7 +37,8 @@ constexpr int kParkOffset = 16000;
 
 constexpr int kModelStrings[] = {IDS_MODEL_RGB, IDS_MODEL_CMY};
 constexpr int kModelValues[] = {1, 0};
-constexpr int kUnitStrings[] = {IDS_UNIT_INCH, IDS_UNIT_CM, IDS_UNIT_PICA, IDS_UNIT_POINT, IDS_UNIT_PIXEL};
+constexpr int kUnitStrings[] = {IDS_UNIT_INCH, IDS_UNIT_CM, IDS_UNIT_PICA, IDS_UNIT_POINT,
+                                IDS_UNIT_PIXEL};
 constexpr int kRadiusStrings[] = {IDS_RADIUS_1, IDS_RADIUS_2, IDS_RADIUS_3};
 constexpr int kInterpolationStrings[] = {IDS_INTERP_STANDARD, IDS_INTERP_ANTIALIAS};
 constexpr int kLightStrings[] = {IDS_LIGHT_DARK, IDS_LIGHT_OFF, IDS_LIGHT_LIGHT};
@@ -45,42 +46,75 @@ constexpr int kLightValues[] = {1, 2, 3};
 constexpr int kInputStrings[] = {IDS_CMS_NONE, IDS_CMS_INPUT_ICM, IDS_CMS_INPUT_EMBEDDED};
 constexpr int kInputValues[] = {1, 2, 4};
 constexpr int kMonitorStrings[] = {IDS_CMS_MON_NONE, IDS_CMS_MON_ICM, IDS_CMS_MON_AUTO};
-constexpr int kOutputStrings[] = {IDS_CMS_OUT_RGB, IDS_CMS_OUT_ICM, IDS_CMS_OUT_LAB, IDS_CMS_OUT_CMYK};
+constexpr int kOutputStrings[] = {IDS_CMS_OUT_RGB, IDS_CMS_OUT_ICM, IDS_CMS_OUT_LAB,
+                                  IDS_CMS_OUT_CMYK};
 constexpr int kOutputValues[] = {1, 2, 4, 5};
 constexpr int kIntentStrings[] = {IDS_INTENT_PERCEPTUAL, IDS_INTENT_RELATIVE, IDS_INTENT_SATURATION,
                                   IDS_INTENT_ABSOLUTE};
 constexpr int kNoneStrings[] = {IDS_CMS_NONE};
-constexpr int kFilterStrings[] = {IDS_FILTER_WHITE, IDS_FILTER_RED, IDS_FILTER_GREEN, IDS_FILTER_BLUE};
+constexpr int kFilterStrings[] = {IDS_FILTER_WHITE, IDS_FILTER_RED, IDS_FILTER_GREEN,
+                                  IDS_FILTER_BLUE};
 constexpr int kHalftoneStrings[] = {IDS_NO_DITHER};
 constexpr int kApertureStrings[] = {IDS_APERTURE_AUTO};
 constexpr int kApertureValues[] = {1};  // the stored aperture is the position: 1 is automatic
 
 const PageControl kGeneralControls[] = {
-    {.item = IDC_GENERAL_MODEL, .kind = Kind::Combo, .key = "General_Colour_Model_RGB",
-     .strings = kModelStrings, .values = kModelValues},
-    {.item = IDC_GENERAL_UNITS, .kind = Kind::Combo, .key = "General_Measure_Units", .strings = kUnitStrings},
-    {.item = IDC_GENERAL_DENSITOMETER, .kind = Kind::Combo, .key = "General_Densio_Radius",
+    {.item = IDC_GENERAL_MODEL,
+     .kind = Kind::Combo,
+     .key = "General_Colour_Model_RGB",
+     .strings = kModelStrings,
+     .values = kModelValues},
+    {.item = IDC_GENERAL_UNITS,
+     .kind = Kind::Combo,
+     .key = "General_Measure_Units",
+     .strings = kUnitStrings},
+    {.item = IDC_GENERAL_DENSITOMETER,
+     .kind = Kind::Combo,
+     .key = "General_Densio_Radius",
      .strings = kRadiusStrings},
     {.item = IDC_GENERAL_PRESET, .kind = Kind::PresetCombo},
-    {.item = IDC_GENERAL_INTERPOLATION, .kind = Kind::Combo, .key = "General_Interpolation",
+    {.item = IDC_GENERAL_INTERPOLATION,
+     .kind = Kind::Combo,
+     .key = "General_Interpolation",
      .strings = kInterpolationStrings},
-    {.item = IDC_GENERAL_GAMMA_48, .kind = Kind::Field, .key = "General_Gamma_48Bit", .low = 0.4,
-     .high = 3, .decimals = 2},
+    {.item = IDC_GENERAL_GAMMA_48,
+     .kind = Kind::Field,
+     .key = "General_Gamma_48Bit",
+     .low = 0.4,
+     .high = 3,
+     .decimals = 2},
     {.item = IDC_GENERAL_GAMMA_HDR, .kind = Kind::Check, .key = "General_GammaForHDR"},
     // The working gamma: the camera gamma in camera mode, else that of the medium.
-    {.item = IDC_GENERAL_GAMMA, .kind = Kind::Field, .key = "General_Gamma_R",
-     .cameraKey = "General_Gamma_DC", .transparencyKey = "General_Gamma_T", .low = 0.4, .high = 3,
+    {.item = IDC_GENERAL_GAMMA,
+     .kind = Kind::Field,
+     .key = "General_Gamma_R",
+     .cameraKey = "General_Gamma_DC",
+     .transparencyKey = "General_Gamma_T",
+     .low = 0.4,
+     .high = 3,
      .decimals = 2},
-    {.item = IDC_GENERAL_Q_FACTOR, .kind = Kind::Field, .key = "General_Q_Factor", .low = 1,
-     .high = 2.5, .decimals = 1},
+    {.item = IDC_GENERAL_Q_FACTOR,
+     .kind = Kind::Field,
+     .key = "General_Q_Factor",
+     .low = 1,
+     .high = 2.5,
+     .decimals = 1},
     {.item = IDC_GENERAL_REOPEN, .kind = Kind::Check, .key = "General_Reopen_QZ"},
     {.item = IDC_GENERAL_OPEN_LIGHT_TABLE, .kind = Kind::Check, .key = "General_Open_PXB_Start"},
     {.item = IDC_GENERAL_VIEWER, .kind = Kind::Check, .key = "General_Launch_Viewer"},
-    {.item = IDC_GENERAL_SOFT_MASK, .kind = Kind::Field, .key = "General_Size_SoftMask", .low = 0,
-     .high = 1, .decimals = 2},
+    {.item = IDC_GENERAL_SOFT_MASK,
+     .kind = Kind::Field,
+     .key = "General_Size_SoftMask",
+     .low = 0,
+     .high = 1,
+     .decimals = 2},
     {.item = IDC_GENERAL_KEEP_SETTING, .kind = Kind::Check, .key = "General_Keep_Setting"},
-    {.item = IDC_GENERAL_PREVIEW_LIGHT, .kind = Kind::Combo, .key = "General_Preview_Light",
-     .strings = kLightStrings, .values = kLightValues, .clampShown = true},
+    {.item = IDC_GENERAL_PREVIEW_LIGHT,
+     .kind = Kind::Combo,
+     .key = "General_Preview_Light",
+     .strings = kLightStrings,
+     .values = kLightValues,
+     .clampShown = true},
     {.item = IDC_GENERAL_REALTIME, .kind = Kind::InvertedCheck, .key = "General_No_Realtime"},
 };
 
@@ -165,14 +199,16 @@ constexpr int kPageDialogs[] = {IDD_OPTIONS_GENERAL, IDD_OPTIONS_AUTO, IDD_OPTIO
 
 void FillStringCombo(HWND page, int item, std::span<const int> strings) {
   ComboReset(page, item);
-  for (int id : strings) ComboSetItemData(page, item, ComboAddString(page, item, LoadModuleString(id).c_str()), 0);
+  for (int id : strings)
+    ComboSetItemData(page, item, ComboAddString(page, item, LoadModuleString(id).c_str()), 0);
   FitComboDropWidth(page, item);
 }
 
 // `index` counts entries from 0.
 void SetGrey(HWND page, int item, int index, bool grey) {
   const std::int32_t data = ComboGetItemData(page, item, index);
-  ComboSetItemData(page, item, index, grey ? (data | kComboItemGreyed) : (data & ~kComboItemGreyed));
+  ComboSetItemData(page, item, index,
+                   grey ? (data | kComboItemGreyed) : (data & ~kComboItemGreyed));
   RedrawItem(page, item);
 }
 
@@ -238,7 +274,8 @@ std::span<const PageControl> OptionsPageControls(OptionsPageIndex index) {
   return {};
 }
 
-OptionsPage::OptionsPage(OptionsPageHost& host, OptionsPageIndex index) : host_(host), index_(index) {}
+OptionsPage::OptionsPage(OptionsPageHost& host, OptionsPageIndex index)
+    : host_(host), index_(index) {}
 
 int OptionsPage::DialogId() const { return kPageDialogs[static_cast<int>(index_)]; }
 
@@ -346,7 +383,8 @@ INT_PTR OptionsPage::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 void OptionsPage::FillCombos() {
   const OptionsDialogContext& context = host_.Context();
   for (const PageControl& c : Controls()) {
-    if (c.kind == Kind::Combo || c.kind == Kind::MonitorCombo) FillStringCombo(window_, c.item, c.strings);
+    if (c.kind == Kind::Combo || c.kind == Kind::MonitorCombo)
+      FillStringCombo(window_, c.item, c.strings);
     if (c.spin != 0) {
       HWND spin = GetDlgItem(window_, c.spin);
       SendMessageA(spin, UDM_SETRANGE32, static_cast<WPARAM>(c.low), static_cast<LPARAM>(c.high));
@@ -354,7 +392,8 @@ void OptionsPage::FillCombos() {
   }
   switch (index_) {
     case OptionsPageIndex::General: {
-      if (context.cameraMode) SetDlgItemTextA(window_, IDC_GENERAL_GAMMA_LABEL, LoadModuleString(IDS_GAMMA_DC).c_str());
+      if (context.cameraMode)
+        SetDlgItemTextA(window_, IDC_GENERAL_GAMMA_LABEL, LoadModuleString(IDS_GAMMA_DC).c_str());
       FillDefaultSettingCombo();
       // The stored prescan factor never exceeds what the image source offers.
       OptionsRecord& o = host_.Live();
@@ -384,18 +423,22 @@ void OptionsPage::FillCombos() {
         FillStringCombo(window_, item, kNoneStrings);
       EnableItem(window_, IDC_CMS_ASSIGN, false);
       const std::string none = LoadModuleString(IDS_CMS_NONE_TEXT);
-      for (int item : {IDC_CMS_IMAGE_MODE, IDC_CMS_IMAGE_PROFILE, IDC_CMS_TO_EMBED, IDC_CMS_EMBEDDED})
+      for (int item :
+           {IDC_CMS_IMAGE_MODE, IDC_CMS_IMAGE_PROFILE, IDC_CMS_TO_EMBED, IDC_CMS_EMBEDDED})
         SetDlgItemTextA(window_, item, none.c_str());
       break;
     }
     case OptionsPageIndex::Special:
-      SetDlgItemTextA(window_, IDC_SPECIAL_MONOCHROME_LABEL, LoadModuleString(IDS_MONOCHROME_PREVIEW).c_str());
+      SetDlgItemTextA(window_, IDC_SPECIAL_MONOCHROME_LABEL,
+                      LoadModuleString(IDS_MONOCHROME_PREVIEW).c_str());
       break;
     case OptionsPageIndex::Auto:
       if (context.editingJob)
-        SetDlgItemTextA(window_, IDC_AUTO_ADF_LABEL, LoadModuleString(IDS_ADF_ADJUST_AUTOMATICALLY).c_str());
+        SetDlgItemTextA(window_, IDC_AUTO_ADF_LABEL,
+                        LoadModuleString(IDS_ADF_ADJUST_AUTOMATICALLY).c_str());
       else if (context.device.reflectiveMedia)
-        SetDlgItemTextA(window_, IDC_AUTO_ADF_LABEL, LoadModuleString(IDS_ADF_AUTOMATIC_BATCH).c_str());
+        SetDlgItemTextA(window_, IDC_AUTO_ADF_LABEL,
+                        LoadModuleString(IDS_ADF_AUTOMATIC_BATCH).c_str());
       break;
   }
 }
@@ -404,9 +447,11 @@ void OptionsPage::FillDefaultSettingCombo() {
   constexpr FourCC kSettingsSetType = MakeFourCC("Set1");
   const int item = IDC_GENERAL_DEFAULT_SETTING;
   ComboReset(window_, item);
-  ComboSetItemData(window_, item, ComboAddString(window_, item, LoadModuleString(IDS_DEFAULT_SETTING).c_str()), 0);
+  ComboSetItemData(window_, item,
+                   ComboAddString(window_, item, LoadModuleString(IDS_DEFAULT_SETTING).c_str()), 0);
   std::vector<RecordSummary> sets;
-  if (host_.Context().env != nullptr && ListRecords(host_.Context().env->store, kSettingsSetType, &sets)) {
+  if (host_.Context().env != nullptr &&
+      ListRecords(host_.Context().env->store, kSettingsSetType, &sets)) {
     for (const RecordSummary& set : sets)
       ComboSetItemData(window_, item, ComboAddString(window_, item, set.name), set.id);
   }
@@ -476,12 +521,19 @@ void OptionsPage::Refresh() {
   const OptionsRecord& o = host_.Live();
   for (const PageControl& c : Controls()) {
     switch (c.kind) {
-      case Kind::Check: CheckDlgButton(window_, c.item, Value(c) != 0 ? BST_CHECKED : BST_UNCHECKED); break;
-      case Kind::InvertedCheck: CheckDlgButton(window_, c.item, Value(c) != 0 ? BST_UNCHECKED : BST_CHECKED); break;
-      case Kind::Radio: CheckDlgButton(window_, c.item, Value(c) == c.radioValue ? BST_CHECKED : BST_UNCHECKED); break;
+      case Kind::Check:
+        CheckDlgButton(window_, c.item, Value(c) != 0 ? BST_CHECKED : BST_UNCHECKED);
+        break;
+      case Kind::InvertedCheck:
+        CheckDlgButton(window_, c.item, Value(c) != 0 ? BST_UNCHECKED : BST_CHECKED);
+        break;
+      case Kind::Radio:
+        CheckDlgButton(window_, c.item, Value(c) == c.radioValue ? BST_CHECKED : BST_UNCHECKED);
+        break;
       case Kind::Combo: {
         const int position = PositionOf(c, Value(c));
-        if (ComboGetSelection(window_, c.item) != position) ComboSetSelection(window_, c.item, position);
+        if (ComboGetSelection(window_, c.item) != position)
+          ComboSetSelection(window_, c.item, position);
         break;
       }
       case Kind::MonitorCombo:
@@ -490,7 +542,8 @@ void OptionsPage::Refresh() {
       case Kind::Field: {
         const double value = c.mirror != 0 ? c.mirror - Value(c) : Value(c);
         (void)SetItemTextIfChanged(window_, c.item, FormatValue(value, c.decimals).c_str());
-        if (c.spin != 0) SendDlgItemMessageA(window_, c.spin, UDM_SETPOS32, 0, static_cast<LPARAM>(value));
+        if (c.spin != 0)
+          SendDlgItemMessageA(window_, c.spin, UDM_SETPOS32, 0, static_cast<LPARAM>(value));
         break;
       }
       case Kind::PresetCombo: break;
@@ -512,21 +565,36 @@ void OptionsPage::Refresh() {
 }
 
 // Items of options that belong to the whole application, greyed while a job is edited.
-constexpr int kGeneralJobLocked[] = {IDC_GENERAL_MODEL, IDC_GENERAL_UNITS, IDC_GENERAL_DENSITOMETER,
-                                     IDC_GENERAL_DEFAULT_SETTING, IDC_GENERAL_PRESET, IDC_GENERAL_GAMMA,
-                                     IDC_GENERAL_Q_FACTOR, IDC_GENERAL_REOPEN, IDC_GENERAL_OPEN_LIGHT_TABLE,
-                                     IDC_GENERAL_VIEWER, IDC_GENERAL_SOFT_MASK};
-constexpr int kAutoJobLocked[] = {IDC_AUTO_WHITE, IDC_AUTO_WHITE_SPIN, IDC_AUTO_WHITE_LEVELS,
-                                  IDC_AUTO_BLACK, IDC_AUTO_BLACK_SPIN, IDC_AUTO_BLACK_LEVELS,
-                                  IDC_AUTO_LIGHT, IDC_AUTO_LIGHT_SPIN, IDC_AUTO_SHADOW, IDC_AUTO_SHADOW_SPIN,
-                                  IDC_AUTO_MIDDLEFACTOR};
+constexpr int kGeneralJobLocked[] = {
+    IDC_GENERAL_MODEL,           IDC_GENERAL_UNITS,    IDC_GENERAL_DENSITOMETER,
+    IDC_GENERAL_DEFAULT_SETTING, IDC_GENERAL_PRESET,   IDC_GENERAL_GAMMA,
+    IDC_GENERAL_Q_FACTOR,        IDC_GENERAL_REOPEN,   IDC_GENERAL_OPEN_LIGHT_TABLE,
+    IDC_GENERAL_VIEWER,          IDC_GENERAL_SOFT_MASK};
+constexpr int kAutoJobLocked[] = {IDC_AUTO_WHITE,       IDC_AUTO_WHITE_SPIN,  IDC_AUTO_WHITE_LEVELS,
+                                  IDC_AUTO_BLACK,       IDC_AUTO_BLACK_SPIN,  IDC_AUTO_BLACK_LEVELS,
+                                  IDC_AUTO_LIGHT,       IDC_AUTO_LIGHT_SPIN,  IDC_AUTO_SHADOW,
+                                  IDC_AUTO_SHADOW_SPIN, IDC_AUTO_MIDDLEFACTOR};
 constexpr int kCmsJobLocked[] = {IDC_CMS_MONITOR, IDC_CMS_EMBED};
-constexpr int kSpecialJobLocked[] = {
-    IDC_SPECIAL_HALFTONE, IDC_SPECIAL_FILTER, IDC_SPECIAL_APERTURE, IDC_SPECIAL_LAMP,
-    IDC_SPECIAL_MONOCHROME, IDC_SPECIAL_FAST_PRESCAN, IDC_SPECIAL_FAST_SCAN, IDC_SPECIAL_SUPERFINE,
-    IDC_SPECIAL_FASTVUE, IDC_SPECIAL_FIREWIRE, IDC_SPECIAL_GAMMA_SLOPE, IDC_SPECIAL_FAST_ADF,
-    IDC_SPECIAL_AUTO_ADF, IDC_SPECIAL_AF_OFF, IDC_SPECIAL_ORIENTATION, IDC_SPECIAL_ALBUMS_BROWSE,
-    IDC_SPECIAL_CACHE, IDC_SPECIAL_LAMP_OFF, IDC_SPECIAL_LAMP_OFF_MINUTES, IDC_SPECIAL_LAMP_OFF_SPIN};
+constexpr int kSpecialJobLocked[] = {IDC_SPECIAL_HALFTONE,
+                                     IDC_SPECIAL_FILTER,
+                                     IDC_SPECIAL_APERTURE,
+                                     IDC_SPECIAL_LAMP,
+                                     IDC_SPECIAL_MONOCHROME,
+                                     IDC_SPECIAL_FAST_PRESCAN,
+                                     IDC_SPECIAL_FAST_SCAN,
+                                     IDC_SPECIAL_SUPERFINE,
+                                     IDC_SPECIAL_FASTVUE,
+                                     IDC_SPECIAL_FIREWIRE,
+                                     IDC_SPECIAL_GAMMA_SLOPE,
+                                     IDC_SPECIAL_FAST_ADF,
+                                     IDC_SPECIAL_AUTO_ADF,
+                                     IDC_SPECIAL_AF_OFF,
+                                     IDC_SPECIAL_ORIENTATION,
+                                     IDC_SPECIAL_ALBUMS_BROWSE,
+                                     IDC_SPECIAL_CACHE,
+                                     IDC_SPECIAL_LAMP_OFF,
+                                     IDC_SPECIAL_LAMP_OFF_MINUTES,
+                                     IDC_SPECIAL_LAMP_OFF_SPIN};
 
 void OptionsPage::LockForJob() {
   std::span<const int> items;
@@ -557,7 +625,8 @@ void OptionsPage::RefreshStates() {
 
 void OptionsPage::OnCommand(int item, int code) {
   if (refreshing_ != 0) return;
-  if (item == IDC_GENERAL_SCRATCH_BROWSE && index_ == OptionsPageIndex::General) return Browse(item);
+  if (item == IDC_GENERAL_SCRATCH_BROWSE && index_ == OptionsPageIndex::General)
+    return Browse(item);
   if (item == IDC_SPECIAL_ALBUMS_BROWSE && index_ == OptionsPageIndex::Special) return Browse(item);
   if (item == IDC_GENERAL_FRAME_COLOUR && index_ == OptionsPageIndex::General) {
     static COLORREF custom[16] = {};
@@ -626,7 +695,8 @@ void OptionsPage::OnCommand(int item, int code) {
         Store(*c, (c->kind == Kind::Check) == ticked ? 1 : 0);
       }
       RefreshStates();
-      if (item == IDC_SPECIAL_AF_OFF && index_ == OptionsPageIndex::Special) (void)ShowAutofocusHintOnce();
+      if (item == IDC_SPECIAL_AF_OFF && index_ == OptionsPageIndex::Special)
+        (void)ShowAutofocusHintOnce();
       host_.MatchPresetCombo();
       return;
     case Kind::Field:
@@ -667,7 +737,8 @@ void OptionsPage::OnFieldChanged(const PageControl& c) {
   const LimitedEntry entry = LimitTypedValue(text, shown, c.low, c.high, c.decimals);
   Store(c, c.mirror != 0 ? c.mirror - entry.value : entry.value);
   host_.NoteEntryCorrection(entry.corrected, c.item, index_);
-  if (c.spin != 0) SendDlgItemMessageA(window_, c.spin, UDM_SETPOS32, 0, static_cast<LPARAM>(entry.value));
+  if (c.spin != 0)
+    SendDlgItemMessageA(window_, c.spin, UDM_SETPOS32, 0, static_cast<LPARAM>(entry.value));
   host_.MatchPresetCombo();
 }
 
@@ -690,7 +761,8 @@ void OptionsPage::Browse(int item) {
   OptionsRecord& o = host_.Live();
   const bool scratch = item == IDC_GENERAL_SCRATCH_BROWSE;
   char* target = scratch ? o.General_Scratch_Disk : o.Special_Album_Folder;
-  const std::size_t capacity = scratch ? sizeof o.General_Scratch_Disk : sizeof o.Special_Album_Folder;
+  const std::size_t capacity =
+      scratch ? sizeof o.General_Scratch_Disk : sizeof o.Special_Album_Folder;
   char chosen[MAX_PATH] = {};
   const std::string prompt = LoadModuleString(scratch ? IDS_SCRATCH_PROMPT : IDS_ALBUM_PROMPT);
   if (!BrowseForFolder(window_, prompt.c_str(), target, chosen, sizeof chosen, 0, nullptr)) return;

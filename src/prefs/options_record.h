@@ -239,7 +239,8 @@ inline constexpr std::size_t kOptionsRunStateOffset = 5756;
 inline constexpr std::size_t kOptionsRunStateBytes = 92;
 
 static_assert(sizeof(OptionsRecord) == kOptionsRecordBytes);
-static_assert(std::is_trivially_copyable_v<OptionsRecord> && std::is_standard_layout_v<OptionsRecord>);
+static_assert(std::is_trivially_copyable_v<OptionsRecord> &&
+              std::is_standard_layout_v<OptionsRecord>);
 static_assert(offsetof(OptionsRecord, processRunState) == kOptionsRunStateOffset);
 static_assert(offsetof(OptionsRecord, General_Q_Factor) == 0);
 static_assert(offsetof(OptionsRecord, Special_Half_Toning) == 8);

@@ -172,7 +172,8 @@ bool PrescanOptionsDiffer(const OptionsRecord& x, const OptionsRecord& y,
   } else if (a == 2 && in.deviceAllowsInputMatching) {
     const char* sx = in.transparencyMode ? x.CMS_Profile_Scan_T : x.CMS_Profile_Scan_R;
     const char* sy = in.transparencyMode ? y.CMS_Profile_Scan_T : y.CMS_Profile_Scan_R;
-    if (std::strcmp(sx, sy) != 0 || std::strcmp(x.CMS_Profile_Internal, y.CMS_Profile_Internal) != 0 ||
+    if (std::strcmp(sx, sy) != 0 ||
+        std::strcmp(x.CMS_Profile_Internal, y.CMS_Profile_Internal) != 0 ||
         x.CMS_Rendering_Intent != y.CMS_Rendering_Intent)
       return true;
   } else if (a == 3) {

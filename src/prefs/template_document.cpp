@@ -101,7 +101,8 @@ XmlResult WriteTemplateDocument(PrefXmlDocument& document, const PrintTemplate& 
   XmlElement* data = root.AddChildElement(kData);
   if (data == nullptr) return XmlResult::Ok;
   (void)data->AddInt32Child(kVersion, kWrittenVersion);
-  (void)data->AddTextChild(kName, std::string_view(t.nameStr, strnlen(t.nameStr, sizeof t.nameStr)));
+  (void)data->AddTextChild(kName,
+                           std::string_view(t.nameStr, strnlen(t.nameStr, sizeof t.nameStr)));
   (void)data->AddInt32Child(kNameId, t.nameId);
   (void)data->AddInt16Child(kType, t.type);
   (void)data->AddInt32Child(kElementCount, static_cast<std::int32_t>(t.elements.size()));
@@ -118,8 +119,9 @@ XmlResult WriteTemplateDocument(PrefXmlDocument& document, const PrintTemplate& 
     (void)e->AddDoubleChild(kBoxV, element.boxV);
     (void)e->AddDoubleChild(kAngle, element.angle);
     (void)e->AddInt16Child(kEleType, element.eleType);
-    (void)e->AddTextChild(kFontStyle, std::string_view(element.eleFontStyle,
-                                                       strnlen(element.eleFontStyle, kFontStyleBytes)));
+    (void)e->AddTextChild(
+        kFontStyle,
+        std::string_view(element.eleFontStyle, strnlen(element.eleFontStyle, kFontStyleBytes)));
     for (const ImageFrame& frame : element.frames) WriteFrame(*e, frame);
   }
   return XmlResult::Ok;
@@ -136,7 +138,8 @@ std::optional<PrintTemplate> ReadTemplateDocument(const PrefXmlDocument& documen
   }
   root.Child(0).ForEachChild([&](const XmlElement& c) {
     if (c.NameIs(kVersion)) (void)c.GetInt(&version);
-    else if (c.NameIs(kName)) (void)c.GetTextField(t.nameStr, sizeof t.nameStr, sizeof t.nameStr - 1);
+    else if (c.NameIs(kName))
+      (void)c.GetTextField(t.nameStr, sizeof t.nameStr, sizeof t.nameStr - 1);
     else if (c.NameIs(kNameId)) (void)c.GetInt(&t.nameId);
     else if (c.NameIs(kType)) GetI16(c, &t.type);
     else if (c.NameIs(kPaperWidth)) (void)c.GetInt(&t.paperWidth);

@@ -252,7 +252,8 @@ XmlResult XmlElement::GetText(char* out, std::size_t n) const {
   std::memset(out + count, 0, n - count);
   return XmlResult::Ok;
 }
-XmlResult XmlElement::GetTextField(char* field, std::size_t fieldBytes, std::size_t maxChars) const {
+XmlResult XmlElement::GetTextField(char* field, std::size_t fieldBytes,
+                                   std::size_t maxChars) const {
   if (!hasValue_) return XmlResult::NoValue;
   if (fieldBytes == 0) return XmlResult::Ok;
   const std::size_t count = std::min({value_.text.size(), maxChars, fieldBytes - 1});

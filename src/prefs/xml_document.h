@@ -136,7 +136,8 @@ struct DocumentTime {
 
 // The texts of the header comments.
 inline constexpr const char* kDocumentProducer = "Vornaquill 1.0";
-inline constexpr const char* kDocumentNotice = "Copyright (c) Morvellan Imaging. All rights reserved.";
+inline constexpr const char* kDocumentNotice =
+    "Copyright (c) Morvellan Imaging. All rights reserved.";
 
 class PrefXmlDocument {
  public:

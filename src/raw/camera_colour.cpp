@@ -165,8 +165,8 @@ std::optional<Chromaticity> WhiteOfNeutral(const RawColourInfo& colour, const Ra
     if (!(next.y > 0.0)) {
       return std::nullopt;
     }
-    const bool settled =
-        std::abs(next.x - white.x) < kWhiteTolerance && std::abs(next.y - white.y) < kWhiteTolerance;
+    const bool settled = std::abs(next.x - white.x) < kWhiteTolerance &&
+                         std::abs(next.y - white.y) < kWhiteTolerance;
     white = next;
     if (settled) {
       break;

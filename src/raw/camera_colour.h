@@ -22,9 +22,8 @@ struct CameraWhite {
 
 // The mapping for a scene white; none without a usable colour matrix. A forward matrix
 // given in `forwardOverride` takes the place of the file's own.
-[[nodiscard]] std::optional<CameraWhite> CameraWhiteFor(const RawColourInfo& colour,
-                                                        Chromaticity white,
-                                                        const RawMatrix3* forwardOverride = nullptr);
+[[nodiscard]] std::optional<CameraWhite> CameraWhiteFor(
+    const RawColourInfo& colour, Chromaticity white, const RawMatrix3* forwardOverride = nullptr);
 
 // The scene white whose camera values are `neutral`; none without a usable colour matrix or
 // for a neutral that is not positive.

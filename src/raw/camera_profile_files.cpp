@@ -83,7 +83,8 @@ bool ReadCameraProfiles(const std::filesystem::path& folder, std::vector<ChartPr
   }
   for (const auto& entry : entries) {
     std::error_code sizeError;
-    if (!entry.is_regular_file(sizeError) || entry.file_size(sizeError) > kLargestFile || sizeError) {
+    if (!entry.is_regular_file(sizeError) || entry.file_size(sizeError) > kLargestFile ||
+        sizeError) {
       continue;
     }
     std::ifstream file(entry.path(), std::ios::binary);

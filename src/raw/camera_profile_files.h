@@ -21,7 +21,8 @@ namespace vq {
 // Writes the profile beside the others, replacing the file of the same camera only once the
 // new one is complete. The file name is made from make and model with only letters, digits,
 // blanks, '-' and '_' kept.
-[[nodiscard]] bool WriteCameraProfile(const std::filesystem::path& folder, const ChartProfile& profile);
+[[nodiscard]] bool WriteCameraProfile(const std::filesystem::path& folder,
+                                      const ChartProfile& profile);
 [[nodiscard]] std::string CameraProfileFileName(const ChartProfile& profile);
 
 }  // namespace vq

@@ -31,7 +31,8 @@ CameraRawCacheAccess CurrentCacheAccess() {
 
 bool ReadsExtension(std::string_view extension) { return SameExtension(extension, kDngExtension); }
 
-std::unique_ptr<ImageReader> MakeReader(std::unique_ptr<ByteSource> source, const std::filesystem::path& path) {
+std::unique_ptr<ImageReader> MakeReader(std::unique_ptr<ByteSource> source,
+                                        const std::filesystem::path& path) {
   return std::make_unique<CameraRawReader>(std::move(source), path);
 }
 
@@ -94,7 +95,8 @@ bool CameraRawReader::LoadFromCache() {
   const CameraRawCacheAccess access = CurrentCacheAccess();
   if (path_.empty() || !access.load) return false;
   RawImage cached;
-  if (!access.load(path_, cached) || cached.width != description_.width || cached.height != description_.height)
+  if (!access.load(path_, cached) || cached.width != description_.width ||
+      cached.height != description_.height)
     return false;
   image_.width = cached.width;
   image_.height = cached.height;
@@ -125,7 +127,8 @@ ReaderCode CameraRawReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t
   const bool swapped = OrientationSwapsAxes(image_.orientation);
   const std::size_t width = swapped ? image_.height : image_.width;
   const std::size_t height = swapped ? image_.width : image_.height;
-  if (!decoded_ || row >= height || planar.size() < width * kRgbPlanes) return ReaderCode::GeneralDataError;
+  if (!decoded_ || row >= height || planar.size() < width * kRgbPlanes)
+    return ReaderCode::GeneralDataError;
   const StoredRowWalk walk = UprightRowWalk(image_.orientation, row, image_.width, image_.height);
   const std::uint16_t* first = image_.rgb.data() + walk.first * kRgbPlanes;
   for (std::size_t x = 0; x < width; ++x) {
@@ -141,7 +144,8 @@ void CameraRawReader::EndRows() {
   decoded_ = false;
 }
 
-bool CameraRawReader::OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHeight, ThumbnailRows& rows) {
+bool CameraRawReader::OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHeight,
+                                        ThumbnailRows& rows) {
   // The file's own preview serves when it is large enough; otherwise the raw image is decoded.
   if (preview_.width == 0 && !ReadDngPreview(Source(), description_.preview, preview_)) {
     return ImageReader::OpenThumbnailRows(wantWidth, wantHeight, rows);
@@ -156,14 +160,15 @@ bool CameraRawReader::OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t w
   const bool swapped = OrientationSwapsAxes(orientation);
   rows.width = swapped ? preview_.height : preview_.width;
   rows.height = swapped ? preview_.width : preview_.height;
-  rows.read = [this, orientation, width = rows.width, height = rows.height](std::uint32_t row,
-                                                                           std::span<std::uint8_t> planes) {
+  rows.read = [this, orientation, width = rows.width, height = rows.height](
+                  std::uint32_t row, std::span<std::uint8_t> planes) {
     if (row >= height || planes.size() < std::size_t{width} * kRgbPlanes) return false;
     const StoredRowWalk walk = UprightRowWalk(orientation, row, preview_.width, preview_.height);
     const std::uint8_t* first = preview_.rgb.data() + walk.first * kRgbPlanes;
     for (std::size_t x = 0; x < width; ++x) {
       const std::uint8_t* pixel = first + static_cast<std::ptrdiff_t>(x) * walk.step * kRgbPlanes;
-      for (int p = 0; p < kRgbPlanes; ++p) planes[static_cast<std::size_t>(p) * width + x] = pixel[p];
+      for (int p = 0; p < kRgbPlanes; ++p)
+        planes[static_cast<std::size_t>(p) * width + x] = pixel[p];
     }
     return true;
   };

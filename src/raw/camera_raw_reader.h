@@ -48,7 +48,8 @@ class CameraRawReader final : public ImageReader {
   [[nodiscard]] ReaderCode BeginRows() override;
   [[nodiscard]] ReaderCode DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) override;
   void EndRows() override;
-  [[nodiscard]] bool OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHeight, ThumbnailRows& rows) override;
+  [[nodiscard]] bool OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHeight,
+                                       ThumbnailRows& rows) override;
 
  private:
   [[nodiscard]] bool LoadFromCache();

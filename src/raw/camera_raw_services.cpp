@@ -41,17 +41,20 @@ bool NarrowPath(const std::filesystem::path& path, std::string& narrow) {
 bool LoadEntry(const std::filesystem::path& source, RawImage& image) {
   std::string narrow, cachePath;
   return NarrowPath(source, narrow) &&
-         FindCacheFile(narrow, cachePath, CacheMode::LookOnly, CacheEviction::Refuse, 0) == CacheLookup::Valid &&
+         FindCacheFile(narrow, cachePath, CacheMode::LookOnly, CacheEviction::Refuse, 0) ==
+             CacheLookup::Valid &&
          ReadRawCacheFile(std::filesystem::path(cachePath), image);
 }
 
 void StoreEntry(const std::filesystem::path& source, const RawImage& image) {
   std::string narrow, cachePath;
   if (!NarrowPath(source, narrow) ||
-      FindCacheFile(narrow, cachePath, CacheMode::Prepare, CacheEviction::Allow, 0) != CacheLookup::RoomMade)
+      FindCacheFile(narrow, cachePath, CacheMode::Prepare, CacheEviction::Allow, 0) !=
+          CacheLookup::RoomMade)
     return;
   const RawSourceStamp stamp = StampOfSource(source);
-  (void)WriteRawCacheFile(std::filesystem::path(cachePath), image, ProfileApplies(image.make, image.model), stamp.size, stamp.time);
+  (void)WriteRawCacheFile(std::filesystem::path(cachePath), image,
+                          ProfileApplies(image.make, image.model), stamp.size, stamp.time);
 }
 
 }  // namespace
@@ -70,8 +73,9 @@ void RemoveCameraRawServices() {
 
 bool RawFileCameraProfileApplies(const std::string& path, bool workerVariant, bool& applies) {
   RawFileInfo info;
-  const RawFileInfoResult result = workerVariant ? GetRawFileInfoScaled(std::filesystem::path(path), &info)
-                                                 : GetRawFileInfo(std::filesystem::path(path), &info);
+  const RawFileInfoResult result = workerVariant
+                                       ? GetRawFileInfoScaled(std::filesystem::path(path), &info)
+                                       : GetRawFileInfo(std::filesystem::path(path), &info);
   if (result != RawFileInfoResult::Identified) return false;
   applies = ProfileApplies(std::string_view(info.make, strnlen(info.make, sizeof info.make)),
                            std::string_view(info.model, strnlen(info.model, sizeof info.model)));

@@ -18,6 +18,7 @@ void SetCameraProfileCheck(CameraProfileCheck check);
 
 // For the cache: whether a camera profile applies to the camera of the raw file (a path in
 // the platform's narrow characters); false when the file's camera cannot be read.
-[[nodiscard]] bool RawFileCameraProfileApplies(const std::string& path, bool workerVariant, bool& applies);
+[[nodiscard]] bool RawFileCameraProfileApplies(const std::string& path, bool workerVariant,
+                                               bool& applies);
 
 }  // namespace vq

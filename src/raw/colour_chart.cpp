@@ -81,7 +81,8 @@ std::optional<std::array<RawVector3, kChartPatchCount>> MeasureChartPatches(
   std::array<RawVector3, kChartPatchCount> means{};
   for (std::size_t row = 0; row < kChartRows; ++row) {
     for (std::size_t column = 0; column < kChartColumns; ++column) {
-      const auto cellLeft = static_cast<std::uint32_t>(area.left + column * area.width / kChartColumns);
+      const auto cellLeft =
+          static_cast<std::uint32_t>(area.left + column * area.width / kChartColumns);
       const auto cellTop = static_cast<std::uint32_t>(area.top + row * area.height / kChartRows);
       // The middle half keeps clear of the chart's black borders.
       const std::uint32_t x0 = cellLeft + cellWidth / 4;

@@ -47,6 +47,7 @@ struct ChartFit {
 
 // The least-squares fit of camera values to the chart's colours, and the light's neutral
 // that it implies; none when the grey patches are dark or clipped, or the fit is degenerate.
-[[nodiscard]] std::optional<ChartFit> FitColourChart(std::span<const RawVector3, kChartPatchCount> patches);
+[[nodiscard]] std::optional<ChartFit> FitColourChart(
+    std::span<const RawVector3, kChartPatchCount> patches);
 
 }  // namespace vq

@@ -30,8 +30,8 @@ class Inflater {
 
 }  // namespace
 
-bool InflateBlock(std::span<const std::uint8_t> input, std::uint64_t minBytes, std::uint64_t maxBytes,
-                  std::vector<std::uint8_t>& out) {
+bool InflateBlock(std::span<const std::uint8_t> input, std::uint64_t minBytes,
+                  std::uint64_t maxBytes, std::vector<std::uint8_t>& out) {
   out.clear();
   if (minBytes > maxBytes) return false;
   Inflater inflater;

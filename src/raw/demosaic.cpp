@@ -23,7 +23,9 @@ struct DirectPlane {
   const std::uint16_t* samples;
   std::int64_t width;
   std::int64_t stride;  // samples from one pixel to the next
-  [[nodiscard]] std::int32_t At(std::int64_t x, std::int64_t y) const { return samples[(y * width + x) * stride]; }
+  [[nodiscard]] std::int32_t At(std::int64_t x, std::int64_t y) const {
+    return samples[(y * width + x) * stride];
+  }
 };
 
 // The same with mirrored borders; mirroring about the edge sample keeps a two-by-two
@@ -45,12 +47,17 @@ struct MirroredPlane {
 
 // The colours of a two-by-two pattern by the parity of row and column.
 struct BayerColours {
-  explicit BayerColours(const CfaLayout& cfa) : colours{cfa.colours[0], cfa.colours[1], cfa.colours[2], cfa.colours[3]} {}
-  [[nodiscard]] CfaColour At(std::int64_t x, std::int64_t y) const { return colours[(y & 1) * 2 + (x & 1)]; }
+  explicit BayerColours(const CfaLayout& cfa)
+      : colours{cfa.colours[0], cfa.colours[1], cfa.colours[2], cfa.colours[3]} {}
+  [[nodiscard]] CfaColour At(std::int64_t x, std::int64_t y) const {
+    return colours[(y & 1) * 2 + (x & 1)];
+  }
   CfaColour colours[4];
 };
 
-std::uint16_t Clamp16(std::int32_t value) { return static_cast<std::uint16_t>(std::clamp(value, 0, kFullScale)); }
+std::uint16_t Clamp16(std::int32_t value) {
+  return static_cast<std::uint16_t>(std::clamp(value, 0, kFullScale));
+}
 
 // Green at a red or blue site, interpolated along the direction (horizontal or vertical) in
 // which the image changes least, with a second-derivative correction from the site's colour.
@@ -74,15 +81,20 @@ inline std::uint16_t GreenAt(const Plane& m, std::int64_t x, std::int64_t y) {
 // Red or blue from the colour difference to green, averaged over the nearest samples of
 // that colour: two in line at green sites, four diagonal at the opposite colour's sites.
 template <typename Plane>
-inline std::uint16_t ColourAt(const Plane& m, const Plane& green, const BayerColours& bayer, CfaColour colour,
-                              std::int64_t x, std::int64_t y) {
-  const auto difference = [&](std::int64_t sx, std::int64_t sy) { return m.At(sx, sy) - green.At(sx, sy); };
+inline std::uint16_t ColourAt(const Plane& m, const Plane& green, const BayerColours& bayer,
+                              CfaColour colour, std::int64_t x, std::int64_t y) {
+  const auto difference = [&](std::int64_t sx, std::int64_t sy) {
+    return m.At(sx, sy) - green.At(sx, sy);
+  };
   if (bayer.At(x, y) == colour) return static_cast<std::uint16_t>(m.At(x, y));
   const std::int32_t g = green.At(x, y);
-  if (bayer.At(x - 1, y) == colour) return Clamp16(g + ((difference(x - 1, y) + difference(x + 1, y) + 1) >> 1));
-  if (bayer.At(x, y - 1) == colour) return Clamp16(g + ((difference(x, y - 1) + difference(x, y + 1) + 1) >> 1));
-  return Clamp16(g + ((difference(x - 1, y - 1) + difference(x + 1, y - 1) + difference(x - 1, y + 1) +
-                       difference(x + 1, y + 1) + 2) >> 2));
+  if (bayer.At(x - 1, y) == colour)
+    return Clamp16(g + ((difference(x - 1, y) + difference(x + 1, y) + 1) >> 1));
+  if (bayer.At(x, y - 1) == colour)
+    return Clamp16(g + ((difference(x, y - 1) + difference(x, y + 1) + 1) >> 1));
+  return Clamp16(g + ((difference(x - 1, y - 1) + difference(x + 1, y - 1) +
+                       difference(x - 1, y + 1) + difference(x + 1, y + 1) + 2) >>
+                      2));
 }
 
 // Runs `pixel(x, y, interior)` over the image, `interior` true where every sample within
@@ -101,8 +113,9 @@ void ForEachPixel(std::uint32_t width, std::uint32_t height, std::int64_t reach,
   }
 }
 
-void DemosaicEdgeDirected(std::span<const std::uint16_t> mosaic, std::uint32_t width, std::uint32_t height,
-                          const CfaLayout& cfa, std::span<std::uint16_t> rgb) {
+void DemosaicEdgeDirected(std::span<const std::uint16_t> mosaic, std::uint32_t width,
+                          std::uint32_t height, const CfaLayout& cfa,
+                          std::span<std::uint16_t> rgb) {
   const BayerColours bayer(cfa);
   const DirectPlane direct{mosaic.data(), width, 1};
   const MirroredPlane mirrored{mosaic.data(), width, 1, height};
@@ -121,8 +134,9 @@ void DemosaicEdgeDirected(std::span<const std::uint16_t> mosaic, std::uint32_t w
   ForEachPixel(width, height, kColourReach, [&](std::int64_t x, std::int64_t y, bool inside) {
     std::uint16_t* out = &rgb[static_cast<std::size_t>(y * width + x) * kChannels];
     for (const CfaColour colour : {CfaColour::Red, CfaColour::Blue}) {
-      out[static_cast<int>(colour)] = inside ? ColourAt(direct, directGreen, bayer, colour, x, y)
-                                             : ColourAt(mirrored, mirroredGreen, bayer, colour, x, y);
+      out[static_cast<int>(colour)] = inside
+                                          ? ColourAt(direct, directGreen, bayer, colour, x, y)
+                                          : ColourAt(mirrored, mirroredGreen, bayer, colour, x, y);
     }
   });
 }
@@ -132,20 +146,21 @@ void DemosaicEdgeDirected(std::span<const std::uint16_t> mosaic, std::uint32_t w
 bool IsBayerLayout(const CfaLayout& cfa) {
   if (cfa.rows != 2 || cfa.columns != 2) return false;
   const CfaColour a = cfa.colours[0], b = cfa.colours[1], c = cfa.colours[2], d = cfa.colours[3];
-  const bool greensOnMain = a == CfaColour::Green && d == CfaColour::Green && b != c && b != CfaColour::Green &&
-                            c != CfaColour::Green;
-  const bool greensOnOther = b == CfaColour::Green && c == CfaColour::Green && a != d && a != CfaColour::Green &&
-                             d != CfaColour::Green;
+  const bool greensOnMain = a == CfaColour::Green && d == CfaColour::Green && b != c &&
+                            b != CfaColour::Green && c != CfaColour::Green;
+  const bool greensOnOther = b == CfaColour::Green && c == CfaColour::Green && a != d &&
+                             a != CfaColour::Green && d != CfaColour::Green;
   return greensOnMain || greensOnOther;
 }
 
-void DemosaicByAverage(std::span<const std::uint16_t> mosaic, std::uint32_t width, std::uint32_t height,
-                       const CfaLayout& cfa, std::span<std::uint16_t> rgb) {
+void DemosaicByAverage(std::span<const std::uint16_t> mosaic, std::uint32_t width,
+                       std::uint32_t height, const CfaLayout& cfa, std::span<std::uint16_t> rgb) {
   for (std::int64_t y = 0; y < height; ++y) {
     for (std::int64_t x = 0; x < width; ++x) {
       for (int channel = 0; channel < kChannels; ++channel) {
         const std::size_t at = static_cast<std::size_t>(y * width + x);
-        if (static_cast<int>(cfa.At(static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x))) == channel) {
+        if (static_cast<int>(
+                cfa.At(static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x))) == channel) {
           rgb[at * kChannels + static_cast<std::size_t>(channel)] = mosaic[at];
           continue;
         }
@@ -156,13 +171,16 @@ void DemosaicByAverage(std::span<const std::uint16_t> mosaic, std::uint32_t widt
             for (std::int64_t dx = -reach; dx <= reach; ++dx) {
               const std::int64_t sx = x + dx, sy = y + dy;
               if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
-              if (static_cast<int>(cfa.At(static_cast<std::uint32_t>(sy), static_cast<std::uint32_t>(sx))) != channel) continue;
+              if (static_cast<int>(cfa.At(static_cast<std::uint32_t>(sy),
+                                          static_cast<std::uint32_t>(sx))) != channel)
+                continue;
               sum += mosaic[static_cast<std::size_t>(sy * width + sx)];
               ++count;
             }
           }
         }
-        rgb[at * kChannels + static_cast<std::size_t>(channel)] = count > 0 ? Clamp16(sum / count) : 0;
+        rgb[at * kChannels + static_cast<std::size_t>(channel)] =
+            count > 0 ? Clamp16(sum / count) : 0;
       }
     }
   }

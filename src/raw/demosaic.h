@@ -18,8 +18,8 @@ void DemosaicImage(std::span<const std::uint16_t> mosaic, std::uint32_t width, s
 
 // The plain average of the same colour's samples in each pixel's 3 x 3 neighbourhood
 // (5 x 5 when the 3 x 3 holds none), for any layout.
-void DemosaicByAverage(std::span<const std::uint16_t> mosaic, std::uint32_t width, std::uint32_t height,
-                       const CfaLayout& cfa, std::span<std::uint16_t> rgb);
+void DemosaicByAverage(std::span<const std::uint16_t> mosaic, std::uint32_t width,
+                       std::uint32_t height, const CfaLayout& cfa, std::span<std::uint16_t> rgb);
 
 // True when the layout is a 2 x 2 Bayer pattern: two greens on one diagonal, red and blue
 // on the other.

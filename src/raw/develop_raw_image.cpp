@@ -23,11 +23,13 @@ struct PixelDevelopment {
   double knee = 0.0;
 
   void Develop(const std::uint16_t* in, std::uint8_t* bgr) const {
-    const double c[3] = {static_cast<double>(curves[0][in[0]]), static_cast<double>(curves[1][in[1]]),
+    const double c[3] = {static_cast<double>(curves[0][in[0]]),
+                         static_cast<double>(curves[1][in[1]]),
                          static_cast<double>(curves[2][in[2]])};
     double o[3];
     for (int i = 0; i < 3; ++i) {
-      o[i] = data.matrix[i * 3] * c[0] + data.matrix[i * 3 + 1] * c[1] + data.matrix[i * 3 + 2] * c[2];
+      o[i] =
+          data.matrix[i * 3] * c[0] + data.matrix[i * 3 + 1] * c[1] + data.matrix[i * 3 + 2] * c[2];
     }
     const double largest = std::max({c[0], c[1], c[2]});
     if (!data.noHighlightBlend && largest > knee) {
@@ -77,8 +79,8 @@ bool Prepare(const RawDevelopState& summary, const RawColourInfo& colour, PixelD
 }  // namespace
 
 bool DevelopRawImage(const RawDevelopState& summary, const RawColourInfo& colour,
-                     std::span<const std::uint16_t> pixels, std::uint32_t width, std::uint32_t height,
-                     std::size_t rowStride, const DevelopProgress& progress,
+                     std::span<const std::uint16_t> pixels, std::uint32_t width,
+                     std::uint32_t height, std::size_t rowStride, const DevelopProgress& progress,
                      const DevelopedRowSink& sink) {
   if (width == 0 || height == 0 || rowStride < std::size_t{width} * 3 || !sink ||
       pixels.size() < (height - 1) * rowStride + std::size_t{width} * 3) {

@@ -66,7 +66,8 @@ void RefreshRawColourMatrix(const RawMatrix3& workingToXyzD50);
 [[nodiscard]] std::optional<RawDevelopEngine> CopyRawDevelopEngine();
 // The colour matrix that a second engine gives for the current camera and settings when
 // balanced with gains of red and blue relative to green; none without an engine.
-[[nodiscard]] std::optional<RawMatrix3> BalancedRawColourMatrix(double redOverGreen, double blueOverGreen);
+[[nodiscard]] std::optional<RawMatrix3> BalancedRawColourMatrix(double redOverGreen,
+                                                                double blueOverGreen);
 
 // A colour chart picked in the preview, in source pixels, is kept until the next timer tick
 // measures it; null forgets the chart profile of the current camera.

@@ -29,7 +29,8 @@ std::optional<DevelopSettingsRecord> ReadFrom(ResourceFile store) {
   if (store.IsNull() ||
       !GetRecordSize(store, kDevelopSettingsRecordType, kDevelopSettingsRecordId, &size) ||
       size != sizeof record ||
-      !ReadRecord(store, kDevelopSettingsRecordType, kDevelopSettingsRecordId, &record, sizeof record) ||
+      !ReadRecord(store, kDevelopSettingsRecordType, kDevelopSettingsRecordId, &record,
+                  sizeof record) ||
       record.version != kDevelopSettingsRecordVersion) {
     return std::nullopt;
   }
@@ -54,7 +55,8 @@ bool StoreDevelopSettingsRecord(ResourceFile store, const PictureFrameValues& fr
                    sizeof record, kRecordName);
 }
 
-std::optional<PictureFrameValues> FindDevelopSettingsRecord(ResourceFile run, ResourceFile preferences) {
+std::optional<PictureFrameValues> FindDevelopSettingsRecord(ResourceFile run,
+                                                            ResourceFile preferences) {
   std::optional<DevelopSettingsRecord> record = ReadFrom(run);
   if (!record) {
     record = ReadFrom(preferences);

@@ -20,8 +20,10 @@ using namespace dng_tag;
 constexpr double kFullScale = 65535.0;
 constexpr std::uint32_t kMaxLinearizationEntries = 65536;
 constexpr int kColourPlanes = 3;
-constexpr double kDecodeShare = 0.8;  // of the progress: reading the data, before levels and demosaic
-constexpr double kFloatWhite = 1.0;   // floating-point data is scaled to 1 unless the file says otherwise
+constexpr double kDecodeShare =
+    0.8;  // of the progress: reading the data, before levels and demosaic
+constexpr double kFloatWhite =
+    1.0;  // floating-point data is scaled to 1 unless the file says otherwise
 // Pixel aspects a default scale may correct; a factor beyond them is not a camera's.
 constexpr double kMinDefaultScale = 1.0 / 16;
 constexpr double kMaxDefaultScale = 16.0;
@@ -43,7 +45,8 @@ DngError FindDirectories(ByteSource& source, DngDirectories& found) {
   found.main = &found.structure.directories.front();
   if (!found.main->Has(kDngVersion)) return DngError::NotDng;
   for (const TiffDirectory& d : found.structure.directories) {
-    const auto kind = d.Unsigned(kNewSubFileType).value_or(static_cast<std::uint32_t>(DngSubFileType::FullImage));
+    const auto kind =
+        d.Unsigned(kNewSubFileType).value_or(static_cast<std::uint32_t>(DngSubFileType::FullImage));
     const auto photometric = d.Unsigned(kPhotometric).value_or(0);
     if (kind == static_cast<std::uint32_t>(DngSubFileType::FullImage) &&
         (photometric == static_cast<std::uint32_t>(DngPhotometric::ColourFilterArray) ||
@@ -65,13 +68,15 @@ std::optional<RawMatrix3> ReadMatrix(const TiffDirectory& d, std::uint16_t tag) 
   if (values.size() != 9) return std::nullopt;  // matrices of other than three colours are not kept
   RawMatrix3 m{};
   std::copy(values.begin(), values.end(), m.begin());
-  if (!std::all_of(m.begin(), m.end(), [](double v) { return std::isfinite(v); })) return std::nullopt;
+  if (!std::all_of(m.begin(), m.end(), [](double v) { return std::isfinite(v); }))
+    return std::nullopt;
   return m;
 }
 
 std::optional<RawVector3> ReadVector(const TiffDirectory& d, std::uint16_t tag) {
   const std::vector<double> values = d.Reals(tag);
-  if (values.size() != 3 || !std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v) && v > 0; }))
+  if (values.size() != 3 || !std::all_of(values.begin(), values.end(),
+                                         [](double v) { return std::isfinite(v) && v > 0; }))
     return std::nullopt;
   return RawVector3{values[0], values[1], values[2]};
 }
@@ -87,22 +92,26 @@ RawColourInfo ReadColour(const DngDirectories& dirs) {
     if (!matrix) break;  // a second calibration only counts with a first
     RawCalibration& c = colour.calibrations[static_cast<std::size_t>(i)];
     c.colorMatrix = matrix;
-    c.illuminant = static_cast<RawIlluminant>(Holder(dirs, illuminantTags[i]).Unsigned(illuminantTags[i]).value_or(0));
+    c.illuminant = static_cast<RawIlluminant>(
+        Holder(dirs, illuminantTags[i]).Unsigned(illuminantTags[i]).value_or(0));
     c.forwardMatrix = ReadMatrix(Holder(dirs, forwardTags[i]), forwardTags[i]);
     c.cameraCalibration = ReadMatrix(Holder(dirs, calibrationTags[i]), calibrationTags[i]);
     colour.calibrationCount = i + 1;
   }
-  if (const auto balance = ReadVector(Holder(dirs, kAnalogBalance), kAnalogBalance)) colour.analogBalance = *balance;
+  if (const auto balance = ReadVector(Holder(dirs, kAnalogBalance), kAnalogBalance))
+    colour.analogBalance = *balance;
   colour.asShotNeutral = ReadVector(Holder(dirs, kAsShotNeutral), kAsShotNeutral);
   const std::vector<double> xy = Holder(dirs, kAsShotWhiteXY).Reals(kAsShotWhiteXY);
-  if (xy.size() == 2 && xy[0] > 0 && xy[1] > 0 && xy[0] + xy[1] < 1) colour.asShotWhiteXY = std::array<double, 2>{xy[0], xy[1]};
+  if (xy.size() == 2 && xy[0] > 0 && xy[1] > 0 && xy[0] + xy[1] < 1)
+    colour.asShotWhiteXY = std::array<double, 2>{xy[0], xy[1]};
   const double exposure = Holder(dirs, kBaselineExposure).Real(kBaselineExposure).value_or(0.0);
   colour.baselineExposure = std::isfinite(exposure) ? exposure : 0.0;
   return colour;
 }
 
 RawOrientation ReadOrientation(const TiffDirectory& d) {
-  return RawOrientationOf(d.Unsigned(kOrientation).value_or(static_cast<std::uint32_t>(RawOrientation::Normal)));
+  return RawOrientationOf(
+      d.Unsigned(kOrientation).value_or(static_cast<std::uint32_t>(RawOrientation::Normal)));
 }
 
 // A rectangle inside the stored image.
@@ -113,11 +122,13 @@ struct Area {
   std::uint32_t width = 0;
 };
 
-DngError ReadActiveArea(const TiffDirectory& raw, std::uint32_t storedWidth, std::uint32_t storedHeight, Area& area) {
+DngError ReadActiveArea(const TiffDirectory& raw, std::uint32_t storedWidth,
+                        std::uint32_t storedHeight, Area& area) {
   area = {0, 0, storedHeight, storedWidth};
   if (!raw.Has(kActiveArea)) return DngError::None;
   const std::vector<std::uint32_t> v = raw.Unsigneds(kActiveArea);  // top, left, bottom, right
-  if (v.size() != 4 || v[0] >= v[2] || v[1] >= v[3] || v[2] > storedHeight || v[3] > storedWidth) return DngError::Damaged;
+  if (v.size() != 4 || v[0] >= v[2] || v[1] >= v[3] || v[2] > storedHeight || v[3] > storedWidth)
+    return DngError::Damaged;
   area = {v[0], v[1], v[2] - v[0], v[3] - v[1]};
   return DngError::None;
 }
@@ -130,9 +141,10 @@ Area ReadDefaultCrop(const TiffDirectory& raw, const Area& active) {
   if (origin.size() != 2 || size.size() != 2) return crop;
   const double x = std::floor(origin[0]), y = std::floor(origin[1]);
   const double w = std::floor(size[0]), h = std::floor(size[1]);
-  if (!(x >= 0 && y >= 0 && w >= 1 && h >= 1 && x + w <= active.width && y + h <= active.height)) return crop;
-  return Area{static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(h),
-              static_cast<std::uint32_t>(w)};
+  if (!(x >= 0 && y >= 0 && w >= 1 && h >= 1 && x + w <= active.width && y + h <= active.height))
+    return crop;
+  return Area{static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x),
+              static_cast<std::uint32_t>(h), static_cast<std::uint32_t>(w)};
 }
 
 // The size of the cropped image once its pixels are made square by the default scale.
@@ -149,7 +161,8 @@ ScaledSize ReadDefaultScale(const TiffDirectory& raw, const Area& crop) {
   if (!plausible(scale[0]) || !plausible(scale[1])) return unscaled;
   const double width = std::max(1.0, std::round(crop.width * scale[0]));
   const double height = std::max(1.0, std::round(crop.height * scale[1]));
-  if (!ImageSizeIsSane(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), kColourPlanes))
+  if (!ImageSizeIsSane(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height),
+                       kColourPlanes))
     return unscaled;
   return {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
 }
@@ -166,39 +179,49 @@ class LevelMap {
       return DngError::Damaged;
     const std::vector<std::uint32_t> dim = raw.Unsigneds(kBlackLevelRepeatDim);
     if (!dim.empty()) {
-      if (dim.size() != 2 || dim[0] < 1 || dim[1] < 1 || dim[0] > CfaLayout::kMaxRepeat || dim[1] > CfaLayout::kMaxRepeat)
+      if (dim.size() != 2 || dim[0] < 1 || dim[1] < 1 || dim[0] > CfaLayout::kMaxRepeat ||
+          dim[1] > CfaLayout::kMaxRepeat)
         return DngError::Damaged;
       repeatRows_ = dim[0];
       repeatColumns_ = dim[1];
     }
     black_ = raw.Reals(kBlackLevel);
     if (black_.empty()) black_.assign(std::size_t{repeatRows_} * repeatColumns_ * spp_, 0.0);
-    if (black_.size() == 1) black_.assign(std::size_t{repeatRows_} * repeatColumns_ * spp_, black_[0]);
+    if (black_.size() == 1)
+      black_.assign(std::size_t{repeatRows_} * repeatColumns_ * spp_, black_[0]);
     if (black_.size() != std::size_t{repeatRows_} * repeatColumns_ * spp_) return DngError::Damaged;
     deltaH_ = raw.Reals(kBlackLevelDeltaH);
     deltaV_ = raw.Reals(kBlackLevelDeltaV);
-    if ((!deltaH_.empty() && deltaH_.size() != active.width) || (!deltaV_.empty() && deltaV_.size() != active.height))
+    if ((!deltaH_.empty() && deltaH_.size() != active.width) ||
+        (!deltaV_.empty() && deltaV_.size() != active.height))
       return DngError::Damaged;
     white_ = raw.Reals(kWhiteLevel);
-    const double defaultWhite =
-        layout.IsFloat() ? kFloatWhite : std::ldexp(1.0, static_cast<int>(layout.bitsPerSample)) - 1.0;
+    const double defaultWhite = layout.IsFloat()
+                                    ? kFloatWhite
+                                    : std::ldexp(1.0, static_cast<int>(layout.bitsPerSample)) - 1.0;
     if (white_.empty()) white_.assign(spp_, defaultWhite);
     if (white_.size() == 1) white_.assign(spp_, white_[0]);
     if (white_.size() != spp_) return DngError::Damaged;
     const auto finite = [](double v) { return std::isfinite(v); };
-    if (!std::all_of(black_.begin(), black_.end(), finite) || !std::all_of(white_.begin(), white_.end(), finite) ||
-        !std::all_of(deltaH_.begin(), deltaH_.end(), finite) || !std::all_of(deltaV_.begin(), deltaV_.end(), finite))
+    if (!std::all_of(black_.begin(), black_.end(), finite) ||
+        !std::all_of(white_.begin(), white_.end(), finite) ||
+        !std::all_of(deltaH_.begin(), deltaH_.end(), finite) ||
+        !std::all_of(deltaV_.begin(), deltaV_.end(), finite))
       return DngError::Damaged;
     return DngError::None;
   }
 
   // Sample `s` at row and column of the active area.
-  [[nodiscard]] std::uint16_t Map(std::uint16_t value, std::uint32_t row, std::uint32_t column, std::uint32_t s) const {
+  [[nodiscard]] std::uint16_t Map(std::uint16_t value, std::uint32_t row, std::uint32_t column,
+                                  std::uint32_t s) const {
     const std::uint32_t linear =
-        linearization_.empty() ? value : linearization_[std::min<std::size_t>(value, linearization_.size() - 1)];
+        linearization_.empty()
+            ? value
+            : linearization_[std::min<std::size_t>(value, linearization_.size() - 1)];
     return MapLinear(static_cast<double>(linear), row, column, s);
   }
-  [[nodiscard]] std::uint16_t Map(float value, std::uint32_t row, std::uint32_t column, std::uint32_t s) const {
+  [[nodiscard]] std::uint16_t Map(float value, std::uint32_t row, std::uint32_t column,
+                                  std::uint32_t s) const {
     return MapLinear(static_cast<double>(value), row, column, s);
   }
 
@@ -210,8 +233,10 @@ class LevelMap {
   [[nodiscard]] double White() const { return white_.empty() ? kFullScale : white_[0]; }
 
  private:
-  [[nodiscard]] std::uint16_t MapLinear(double value, std::uint32_t row, std::uint32_t column, std::uint32_t s) const {
-    double black = black_[((row % repeatRows_) * repeatColumns_ + column % repeatColumns_) * spp_ + s];
+  [[nodiscard]] std::uint16_t MapLinear(double value, std::uint32_t row, std::uint32_t column,
+                                        std::uint32_t s) const {
+    double black =
+        black_[((row % repeatRows_) * repeatColumns_ + column % repeatColumns_) * spp_ + s];
     if (!deltaH_.empty()) black += deltaH_[column];
     if (!deltaV_.empty()) black += deltaV_[row];
     const double range = white_[s] - black;
@@ -237,13 +262,15 @@ DngError ReadCfa(const TiffDirectory& raw, const DngSampleLayout& layout, CfaLay
       static_cast<std::uint32_t>(DngCfaLayout::Rectangular))
     return DngError::Unsupported;
   const std::vector<std::uint32_t> dim = raw.Unsigneds(kCfaRepeatPatternDim);
-  if (dim.size() != 2 || dim[0] < 1 || dim[1] < 1 || dim[0] > CfaLayout::kMaxRepeat || dim[1] > CfaLayout::kMaxRepeat)
+  if (dim.size() != 2 || dim[0] < 1 || dim[1] < 1 || dim[0] > CfaLayout::kMaxRepeat ||
+      dim[1] > CfaLayout::kMaxRepeat)
     return DngError::Damaged;
   const std::vector<std::uint32_t> pattern = raw.Unsigneds(kCfaPattern);
   if (pattern.size() != std::size_t{dim[0]} * dim[1]) return DngError::Damaged;
   std::vector<std::uint32_t> planeColours = raw.Unsigneds(kCfaPlaneColor);
   if (planeColours.empty()) planeColours = {0, 1, 2};
-  if (planeColours.size() != kColourPlanes) return DngError::Unsupported;  // only red, green and blue sensors
+  if (planeColours.size() != kColourPlanes)
+    return DngError::Unsupported;  // only red, green and blue sensors
   cfa.rows = static_cast<std::uint8_t>(dim[0]);
   cfa.columns = static_cast<std::uint8_t>(dim[1]);
   for (std::size_t i = 0; i < pattern.size(); ++i) {
@@ -257,15 +284,18 @@ DngError ReadCfa(const TiffDirectory& raw, const DngSampleLayout& layout, CfaLay
 
 // The samples of the active area mapped to 0..65535 by the levels.
 template <typename Sample>
-std::vector<std::uint16_t> MapLevels(const std::vector<Sample>& stored, const DngSampleLayout& layout, const Area& active,
+std::vector<std::uint16_t> MapLevels(const std::vector<Sample>& stored,
+                                     const DngSampleLayout& layout, const Area& active,
                                      const LevelMap& levels) {
   const std::uint32_t spp = layout.samplesPerPixel;
   std::vector<std::uint16_t> mapped(std::size_t{active.width} * active.height * spp);
   for (std::uint32_t r = 0; r < active.height; ++r) {
-    const Sample* in = stored.data() + (std::size_t{active.top + r} * layout.width + active.left) * spp;
+    const Sample* in =
+        stored.data() + (std::size_t{active.top + r} * layout.width + active.left) * spp;
     std::uint16_t* out = mapped.data() + std::size_t{r} * active.width * spp;
     for (std::uint32_t c = 0; c < active.width; ++c) {
-      for (std::uint32_t s = 0; s < spp; ++s) out[c * spp + s] = levels.Map(in[c * spp + s], r, c, s);
+      for (std::uint32_t s = 0; s < spp; ++s)
+        out[c * spp + s] = levels.Map(in[c * spp + s], r, c, s);
     }
   }
   return mapped;
@@ -274,10 +304,12 @@ std::vector<std::uint16_t> MapLevels(const std::vector<Sample>& stored, const Dn
 // The colour samples of the active area as the decoder's RGB.
 // The stored samples are released as soon as they are mapped: raw images are large.
 DngError Develop(DngStoredSamples stored, const DngSampleLayout& layout, const Area& active,
-                 const LevelMap& levels, const std::optional<CfaLayout>& cfa, std::vector<std::uint16_t>& rgb) {
+                 const LevelMap& levels, const std::optional<CfaLayout>& cfa,
+                 std::vector<std::uint16_t>& rgb) {
   const std::uint32_t spp = layout.samplesPerPixel;
-  std::vector<std::uint16_t> mapped = layout.IsFloat() ? MapLevels(stored.reals, layout, active, levels)
-                                                       : MapLevels(stored.integers, layout, active, levels);
+  std::vector<std::uint16_t> mapped = layout.IsFloat()
+                                          ? MapLevels(stored.reals, layout, active, levels)
+                                          : MapLevels(stored.integers, layout, active, levels);
   stored = {};
   const std::size_t pixels = std::size_t{active.width} * active.height;
   rgb.assign(pixels * kColourPlanes, 0);
@@ -287,7 +319,8 @@ DngError Develop(DngStoredSamples stored, const DngSampleLayout& layout, const A
   }
   if (spp != 1 && spp != kColourPlanes) return DngError::Unsupported;
   for (std::size_t i = 0; i < pixels; ++i) {
-    for (int k = 0; k < kColourPlanes; ++k) rgb[i * kColourPlanes + k] = mapped[i * spp + (spp == 1 ? 0 : k)];
+    for (int k = 0; k < kColourPlanes; ++k)
+      rgb[i * kColourPlanes + k] = mapped[i * spp + (spp == 1 ? 0 : k)];
   }
   return DngError::None;
 }
@@ -296,14 +329,18 @@ void Crop(std::vector<std::uint16_t>& rgb, const Area& active, const Area& crop)
   if (crop.width == active.width && crop.height == active.height) return;
   std::vector<std::uint16_t> out(std::size_t{crop.width} * crop.height * kColourPlanes);
   for (std::uint32_t r = 0; r < crop.height; ++r) {
-    const auto from = rgb.begin() + static_cast<std::ptrdiff_t>((std::size_t{crop.top + r} * active.width + crop.left) * kColourPlanes);
-    std::copy_n(from, std::size_t{crop.width} * kColourPlanes,
-                out.begin() + static_cast<std::ptrdiff_t>(std::size_t{r} * crop.width * kColourPlanes));
+    const auto from =
+        rgb.begin() + static_cast<std::ptrdiff_t>(
+                          (std::size_t{crop.top + r} * active.width + crop.left) * kColourPlanes);
+    std::copy_n(
+        from, std::size_t{crop.width} * kColourPlanes,
+        out.begin() + static_cast<std::ptrdiff_t>(std::size_t{r} * crop.width * kColourPlanes));
   }
   rgb = std::move(out);
 }
 
-void DescribeCamera(const DngDirectories& dirs, std::string& make, std::string& model, RawOrientation& orientation) {
+void DescribeCamera(const DngDirectories& dirs, std::string& make, std::string& model,
+                    RawOrientation& orientation) {
   make = dirs.main->Text(kMake);
   model = dirs.main->Text(kUniqueCameraModel);
   if (model.empty()) model = dirs.main->Text(kModel);
@@ -314,7 +351,9 @@ void DescribeCamera(const DngDirectories& dirs, std::string& make, std::string& 
 DngDescription::Preview FindPreview(const DngDirectories& dirs) {
   DngDescription::Preview best;
   for (const TiffDirectory& d : dirs.structure.directories) {
-    if (d.Unsigned(kNewSubFileType).value_or(0) != static_cast<std::uint32_t>(DngSubFileType::Reduced)) continue;
+    if (d.Unsigned(kNewSubFileType).value_or(0) !=
+        static_cast<std::uint32_t>(DngSubFileType::Reduced))
+      continue;
     const auto offsets = d.Unsigneds(kStripOffsets);
     const auto lengths = d.Unsigneds(kStripByteCounts);
     if (offsets.size() != 1 || lengths.size() != 1) continue;
@@ -340,14 +379,17 @@ DngError ReadDngDescription(ByteSource& source, DngDescription& description) {
   DngSampleLayout layout;
   if (const DngError e = ReadSampleLayout(*dirs.raw, layout); e != DngError::None) return e;
   Area active;
-  if (const DngError e = ReadActiveArea(*dirs.raw, layout.width, layout.height, active); e != DngError::None) return e;
+  if (const DngError e = ReadActiveArea(*dirs.raw, layout.width, layout.height, active);
+      e != DngError::None)
+    return e;
   const Area crop = ReadDefaultCrop(*dirs.raw, active);
   const ScaledSize size = ReadDefaultScale(*dirs.raw, crop);
   description.width = size.width;
   description.height = size.height;
   description.storedWidth = layout.width;
   description.storedHeight = layout.height;
-  description.isMosaic = dirs.raw->Unsigned(kPhotometric) == static_cast<std::uint32_t>(DngPhotometric::ColourFilterArray);
+  description.isMosaic = dirs.raw->Unsigned(kPhotometric) ==
+                         static_cast<std::uint32_t>(DngPhotometric::ColourFilterArray);
   DescribeCamera(dirs, description.make, description.model, description.orientation);
   description.colour = ReadColour(dirs);
   description.preview = FindPreview(dirs);
@@ -362,7 +404,9 @@ DngError DecodeDng(ByteSource& source, RawImage& image, const DngProgress& progr
   DngSampleLayout layout;
   if (const DngError e = ReadSampleLayout(raw, layout); e != DngError::None) return e;
   Area active;
-  if (const DngError e = ReadActiveArea(raw, layout.width, layout.height, active); e != DngError::None) return e;
+  if (const DngError e = ReadActiveArea(raw, layout.width, layout.height, active);
+      e != DngError::None)
+    return e;
   LevelMap levels;
   if (const DngError e = levels.Read(raw, layout, active); e != DngError::None) return e;
   std::optional<CfaLayout> cfa;
@@ -371,11 +415,15 @@ DngError DecodeDng(ByteSource& source, RawImage& image, const DngProgress& progr
     if (const DngError e = ReadCfa(raw, layout, *cfa); e != DngError::None) return e;
   }
   DngStoredSamples stored;
-  const DngProgress readProgress = [&](double f) { return !progress || progress(f * kDecodeShare); };
-  if (const DngError e = ReadStoredSamples(source, dirs.structure.bigEndian, raw, layout, readProgress, stored);
+  const DngProgress readProgress = [&](double f) {
+    return !progress || progress(f * kDecodeShare);
+  };
+  if (const DngError e =
+          ReadStoredSamples(source, dirs.structure.bigEndian, raw, layout, readProgress, stored);
       e != DngError::None)
     return e;
-  if (const DngError e = Develop(std::move(stored), layout, active, levels, cfa, image.rgb); e != DngError::None)
+  if (const DngError e = Develop(std::move(stored), layout, active, levels, cfa, image.rgb);
+      e != DngError::None)
     return e;
   const Area crop = ReadDefaultCrop(raw, active);
   Crop(image.rgb, active, crop);

@@ -2,7 +2,8 @@
 // Decoder of digital negative (DNG) files: finds the raw image among the directories,
 // reads its strips or tiles (uncompressed, deflated, lossless or baseline JPEG; integer or
 // floating-point samples), applies linearisation, black and white levels, the active area,
-// the default crop and scale, demosaics mosaic data and gathers the colour description. A damaged, truncated or absurd file fails with a reason.
+// the default crop and scale, demosaics mosaic data and gathers the colour description. A damaged,
+// truncated or absurd file fails with a reason.
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,7 @@ struct DngDescription {
 
 [[nodiscard]] DngError ReadDngDescription(ByteSource& source, DngDescription& description);
 
-[[nodiscard]] DngError DecodeDng(ByteSource& source, RawImage& image, const DngProgress& progress = {});
+[[nodiscard]] DngError DecodeDng(ByteSource& source, RawImage& image,
+                                 const DngProgress& progress = {});
 
 }  // namespace vq

@@ -16,10 +16,12 @@ namespace vq {
 
 // Adds back the differences of one row of integer samples of `bits` bits (wrapping at
 // that width), each sample against the one `stride` samples before it.
-void UndoHorizontalDifference(std::span<std::uint16_t> row, std::uint32_t stride, std::uint32_t bits);
+void UndoHorizontalDifference(std::span<std::uint16_t> row, std::uint32_t stride,
+                              std::uint32_t bits);
 
 // Undoes the floating-point predictor on one row of `bytesPerSample`-byte samples, `stride`
 // bytes apart within each byte group; the row comes back as whole big-endian samples.
-void UndoFloatingPointDifference(std::span<std::uint8_t> row, std::uint32_t bytesPerSample, std::uint32_t stride);
+void UndoFloatingPointDifference(std::span<std::uint8_t> row, std::uint32_t bytesPerSample,
+                                 std::uint32_t stride);
 
 }  // namespace vq

@@ -23,7 +23,8 @@ bool ReadJpeg(ByteSource& source, const DngDescription::Preview& p, RawThumbnail
   if (bytes.empty()) return false;
   const std::unique_ptr<ImageReader> reader = OpenImageMemory(bytes, ImageFormat::Jpeg);
   ImageInfo info;
-  if (!reader || Failed(reader->ReadInfo(info)) || info.width != p.width || info.height != p.height) return false;
+  if (!reader || Failed(reader->ReadInfo(info)) || info.width != p.width || info.height != p.height)
+    return false;
   reader->SetDeliveredBits(8);
   if (Failed(reader->StartLineReading())) return false;
   t.rgb.assign(std::size_t{p.width} * p.height * kRgbPlanes, 0);
@@ -31,8 +32,11 @@ bool ReadJpeg(ByteSource& source, const DngDescription::Preview& p, RawThumbnail
   for (std::uint32_t y = 0; y < p.height; ++y) {
     for (int plane = 0; plane < kRgbPlanes; ++plane) {
       std::uint32_t count = p.width;
-      if (Failed(reader->ReadLine(y + 1, 0, plane, line.data(), count)) || count != p.width) return false;
-      for (std::uint32_t x = 0; x < p.width; ++x) t.rgb[(std::size_t{y} * p.width + x) * kRgbPlanes + static_cast<std::size_t>(plane)] = line[x];
+      if (Failed(reader->ReadLine(y + 1, 0, plane, line.data(), count)) || count != p.width)
+        return false;
+      for (std::uint32_t x = 0; x < p.width; ++x)
+        t.rgb[(std::size_t{y} * p.width + x) * kRgbPlanes + static_cast<std::size_t>(plane)] =
+            line[x];
     }
   }
   return true;
@@ -40,9 +44,11 @@ bool ReadJpeg(ByteSource& source, const DngDescription::Preview& p, RawThumbnail
 
 }  // namespace
 
-bool ReadDngPreview(ByteSource& source, const DngDescription::Preview& preview, RawThumbnail& thumbnail) {
+bool ReadDngPreview(ByteSource& source, const DngDescription::Preview& preview,
+                    RawThumbnail& thumbnail) {
   thumbnail = RawThumbnail{};
-  if (preview.width == 0 || preview.height == 0 || preview.width > kMaxPreviewSide || preview.height > kMaxPreviewSide)
+  if (preview.width == 0 || preview.height == 0 || preview.width > kMaxPreviewSide ||
+      preview.height > kMaxPreviewSide)
     return false;
   bool ok = false;
   switch (static_cast<PreviewCoding>(preview.compression)) {

@@ -17,6 +17,7 @@ struct RawThumbnail {
 };
 
 // False when there is no preview or it cannot be read.
-[[nodiscard]] bool ReadDngPreview(ByteSource& source, const DngDescription::Preview& preview, RawThumbnail& thumbnail);
+[[nodiscard]] bool ReadDngPreview(ByteSource& source, const DngDescription::Preview& preview,
+                                  RawThumbnail& thumbnail);
 
 }  // namespace vq

@@ -29,13 +29,16 @@ struct DataUnit {
   std::uint32_t x = 0;
   std::uint32_t y = 0;
   std::uint32_t width = 0;   // stored width (a tile's full width, even at the image edge)
-  std::uint32_t height = 0;  // rows of the unit's size (a tile's full height, even at the image edge)
-  std::uint32_t storedRows = 0;  // rows its data holds: a tile's full height, a strip's rows in the image
+  std::uint32_t height =
+      0;  // rows of the unit's size (a tile's full height, even at the image edge)
+  std::uint32_t storedRows =
+      0;  // rows its data holds: a tile's full height, a strip's rows in the image
   std::uint64_t offset = 0;
   std::uint64_t length = 0;
 };
 
-DngError ListUnits(const TiffDirectory& d, const DngSampleLayout& layout, std::vector<DataUnit>& units) {
+DngError ListUnits(const TiffDirectory& d, const DngSampleLayout& layout,
+                   std::vector<DataUnit>& units) {
   using namespace dng_tag;
   const bool tiled = d.Has(kTileOffsets);
   const auto offsets = d.Unsigneds(tiled ? kTileOffsets : kStripOffsets);
@@ -49,7 +52,8 @@ DngError ListUnits(const TiffDirectory& d, const DngSampleLayout& layout, std::v
   }
   if (unitWidth == 0 || unitHeight == 0) return DngError::Damaged;
   if (!tiled) unitHeight = std::min(unitHeight, layout.height);  // tiles keep their full size
-  if (unitWidth > layout.width * 2ull + 64 || unitHeight > layout.height * 2ull + 64) return DngError::Damaged;
+  if (unitWidth > layout.width * 2ull + 64 || unitHeight > layout.height * 2ull + 64)
+    return DngError::Damaged;
   const std::uint64_t across = (std::uint64_t{layout.width} + unitWidth - 1) / unitWidth;
   const std::uint64_t down = (std::uint64_t{layout.height} + unitHeight - 1) / unitHeight;
   if (across * down > kMaxUnits || offsets.size() < across * down) return DngError::Damaged;
@@ -59,8 +63,8 @@ DngError ListUnits(const TiffDirectory& d, const DngSampleLayout& layout, std::v
       const std::size_t i = static_cast<std::size_t>(row * across + column);
       const auto y = static_cast<std::uint32_t>(row * unitHeight);
       const std::uint32_t storedRows = tiled ? unitHeight : std::min(unitHeight, layout.height - y);
-      units.push_back({static_cast<std::uint32_t>(column * unitWidth), y, unitWidth, unitHeight, storedRows,
-                       offsets[i], lengths[i]});
+      units.push_back({static_cast<std::uint32_t>(column * unitWidth), y, unitWidth, unitHeight,
+                       storedRows, offsets[i], lengths[i]});
     }
   }
   return DngError::None;
@@ -73,8 +77,8 @@ std::uint32_t VisibleRows(const DataUnit& unit, const DngSampleLayout& layout) {
 
 // Copies stored rows of a unit (`rowSamples` samples each) into the image, cut at its edges.
 template <typename Sample>
-void PlaceRows(const std::vector<Sample>& unitSamples, std::uint32_t rowSamples, const DataUnit& unit,
-               const DngSampleLayout& layout, std::vector<Sample>& samples) {
+void PlaceRows(const std::vector<Sample>& unitSamples, std::uint32_t rowSamples,
+               const DataUnit& unit, const DngSampleLayout& layout, std::vector<Sample>& samples) {
   const std::uint32_t spp = layout.samplesPerPixel;
   const std::uint32_t rows = VisibleRows(unit, layout);
   const std::uint32_t columns = std::min(unit.width, layout.width - unit.x);
@@ -87,8 +91,8 @@ void PlaceRows(const std::vector<Sample>& unitSamples, std::uint32_t rowSamples,
   }
 }
 
-void DecodeIntegerRow(const std::uint8_t* row, std::uint32_t rowSamples, std::uint32_t bits, bool bigEndian,
-                      std::uint16_t* out) {
+void DecodeIntegerRow(const std::uint8_t* row, std::uint32_t rowSamples, std::uint32_t bits,
+                      bool bigEndian, std::uint16_t* out) {
   if (bits == 8) {
     std::copy_n(row, rowSamples, out);
   } else if (bits == 16) {
@@ -100,15 +104,16 @@ void DecodeIntegerRow(const std::uint8_t* row, std::uint32_t rowSamples, std::ui
     std::uint64_t bit = 0;
     for (std::uint32_t i = 0; i < rowSamples; ++i) {
       std::uint32_t value = 0;
-      for (std::uint32_t k = 0; k < bits; ++k, ++bit) value = value << 1 | ((row[bit >> 3] >> (7 - (bit & 7))) & 1u);
+      for (std::uint32_t k = 0; k < bits; ++k, ++bit)
+        value = value << 1 | ((row[bit >> 3] >> (7 - (bit & 7))) & 1u);
       out[i] = static_cast<std::uint16_t>(value);
     }
   }
 }
 
 // The bytes of a plain or deflated unit, at least its visible rows of `rowBytes` each.
-DngError ReadUnitBytes(ByteSource& source, const DataUnit& unit, const DngSampleLayout& layout, std::uint64_t rowBytes,
-                       std::vector<std::uint8_t>& bytes) {
+DngError ReadUnitBytes(ByteSource& source, const DataUnit& unit, const DngSampleLayout& layout,
+                       std::uint64_t rowBytes, std::vector<std::uint8_t>& bytes) {
   const std::uint64_t needed = rowBytes * VisibleRows(unit, layout);
   if (layout.compression == DngCompression::None) {
     if (unit.length < needed) return DngError::Damaged;
@@ -122,12 +127,13 @@ DngError ReadUnitBytes(ByteSource& source, const DataUnit& unit, const DngSample
 }
 
 // A plain or deflated unit: its rows read, the predictor undone, the samples placed.
-DngError ReadByteUnit(ByteSource& source, bool bigEndian, const DataUnit& unit, const DngSampleLayout& layout,
-                      DngStoredSamples& samples) {
+DngError ReadByteUnit(ByteSource& source, bool bigEndian, const DataUnit& unit,
+                      const DngSampleLayout& layout, DngStoredSamples& samples) {
   const std::uint32_t rowSamples = unit.width * layout.samplesPerPixel;
   const std::uint64_t rowBytes = (std::uint64_t{rowSamples} * layout.bitsPerSample + 7) / 8;
   std::vector<std::uint8_t> bytes;
-  if (const DngError e = ReadUnitBytes(source, unit, layout, rowBytes, bytes); e != DngError::None) return e;
+  if (const DngError e = ReadUnitBytes(source, unit, layout, rowBytes, bytes); e != DngError::None)
+    return e;
   const std::uint32_t rows = VisibleRows(unit, layout);
   const std::uint32_t stride = PredictorDistance(layout.predictor) * layout.samplesPerPixel;
   if (layout.IsFloat()) {
@@ -136,19 +142,22 @@ DngError ReadByteUnit(ByteSource& source, bool bigEndian, const DataUnit& unit, 
     const bool rowsBigEndian = stride != 0 || bigEndian;
     std::vector<float> unitSamples(std::size_t{rowSamples} * rows);
     for (std::uint32_t r = 0; r < rows; ++r) {
-      const std::span<std::uint8_t> row(bytes.data() + r * rowBytes, static_cast<std::size_t>(rowBytes));
+      const std::span<std::uint8_t> row(bytes.data() + r * rowBytes,
+                                        static_cast<std::size_t>(rowBytes));
       if (stride != 0) UndoFloatingPointDifference(row, bytesPerSample, stride);
       for (std::uint32_t i = 0; i < rowSamples; ++i)
-        unitSamples[std::size_t{r} * rowSamples + i] = FloatFromBytes(row.data() + std::size_t{i} * bytesPerSample,
-                                                                      layout.bitsPerSample, rowsBigEndian);
+        unitSamples[std::size_t{r} * rowSamples + i] = FloatFromBytes(
+            row.data() + std::size_t{i} * bytesPerSample, layout.bitsPerSample, rowsBigEndian);
     }
     PlaceRows(unitSamples, rowSamples, unit, layout, samples.reals);
     return DngError::None;
   }
   std::vector<std::uint16_t> unitSamples(std::size_t{rowSamples} * rows);
   for (std::uint32_t r = 0; r < rows; ++r) {
-    const std::span<std::uint16_t> out(unitSamples.data() + std::size_t{r} * rowSamples, rowSamples);
-    DecodeIntegerRow(bytes.data() + r * rowBytes, rowSamples, layout.bitsPerSample, bigEndian, out.data());
+    const std::span<std::uint16_t> out(unitSamples.data() + std::size_t{r} * rowSamples,
+                                       rowSamples);
+    DecodeIntegerRow(bytes.data() + r * rowBytes, rowSamples, layout.bitsPerSample, bigEndian,
+                     out.data());
     if (stride != 0) UndoHorizontalDifference(out, stride, layout.bitsPerSample);
   }
   PlaceRows(unitSamples, rowSamples, unit, layout, samples.integers);
@@ -170,13 +179,15 @@ DngError ReadLossyUnit(ByteSource& source, const DataUnit& unit, const DngSample
   const std::uint32_t columns = std::min(unit.width, layout.width - unit.x);
   if (header.precision != static_cast<int>(kLossySampleBits) ||
       header.components != static_cast<int>(layout.samplesPerPixel) || header.width < columns ||
-      header.width > unit.width || header.height < rows || header.height > std::max(unit.storedRows, rows))
+      header.width > unit.width || header.height < rows ||
+      header.height > std::max(unit.storedRows, rows))
     return DngError::Damaged;
   if (decoder->Start() != ReaderCode::Ok) return DngError::Damaged;
   const std::uint32_t rowSamples = header.width * layout.samplesPerPixel;
   std::vector<std::uint16_t> unitSamples(std::size_t{rowSamples} * rows);
   for (std::uint32_t r = 0; r < rows; ++r) {
-    if (decoder->ReadRow(std::span(unitSamples).subspan(std::size_t{r} * rowSamples, rowSamples)) != ReaderCode::Ok)
+    if (decoder->ReadRow(std::span(unitSamples).subspan(std::size_t{r} * rowSamples, rowSamples)) !=
+        ReaderCode::Ok)
       return DngError::Damaged;
   }
   if (decoder->Truncated()) return DngError::Damaged;
@@ -200,7 +211,8 @@ DngError ReadJpegUnit(ByteSource& source, const DataUnit& unit, const DngSampleL
   }
   // The stream's lines may pair up differently with the unit's rows (two components of half
   // the width, say); the samples run in the same order either way.
-  if (jpeg.samples.size() < std::uint64_t{rowSamples} * VisibleRows(unit, layout)) return DngError::Damaged;
+  if (jpeg.samples.size() < std::uint64_t{rowSamples} * VisibleRows(unit, layout))
+    return DngError::Damaged;
   PlaceRows(jpeg.samples, rowSamples, unit, layout, samples);
   return DngError::None;
 }
@@ -209,14 +221,16 @@ DngError ReadJpegUnit(ByteSource& source, const DataUnit& unit, const DngSampleL
 // The predictor of deflated data, which must suit the samples it differences.
 DngError ReadPredictor(const TiffDirectory& d, DngSampleLayout& layout) {
   layout.predictor = DngPredictor::None;
-  if (layout.compression != DngCompression::Deflate) return DngError::None;  // other codings predict themselves
+  if (layout.compression != DngCompression::Deflate)
+    return DngError::None;  // other codings predict themselves
   const auto predictor = static_cast<DngPredictor>(
       d.Unsigned(dng_tag::kPredictor).value_or(static_cast<std::uint32_t>(DngPredictor::None)));
   if (predictor == DngPredictor::None) return DngError::None;
   const bool known = PredictorDistance(predictor) != 0;
-  const bool suits = layout.IsFloat() ? IsFloatingPointPredictor(predictor)
-                                      : !IsFloatingPointPredictor(predictor) &&
-                                            (layout.bitsPerSample == 8 || layout.bitsPerSample == 16);
+  const bool suits = layout.IsFloat()
+                         ? IsFloatingPointPredictor(predictor)
+                         : !IsFloatingPointPredictor(predictor) &&
+                               (layout.bitsPerSample == 8 || layout.bitsPerSample == 16);
   if (!known || !suits) return DngError::Unsupported;
   layout.predictor = predictor;
   return DngError::None;
@@ -231,7 +245,8 @@ DngError CheckCoding(DngSampleLayout& layout, std::uint32_t compression) {
       if (layout.IsFloat()) return DngError::Unsupported;
       break;
     case DngCompression::LossyJpeg:
-      if (layout.IsFloat() || layout.bitsPerSample != kLossySampleBits) return DngError::Unsupported;
+      if (layout.IsFloat() || layout.bitsPerSample != kLossySampleBits)
+        return DngError::Unsupported;
       break;
     default: return DngError::Unsupported;
   }
@@ -250,24 +265,29 @@ DngError ReadSampleLayout(const TiffDirectory& d, DngSampleLayout& layout) {
   for (const std::uint32_t bits : d.Unsigneds(kBitsPerSample)) {
     if (bits != layout.bitsPerSample) return DngError::UnsupportedDepth;
   }
-  if (!ImageSizeIsSane(layout.width, layout.height, 1)) return layout.width == 0 || layout.height == 0 ? DngError::Damaged : DngError::TooLarge;
+  if (!ImageSizeIsSane(layout.width, layout.height, 1))
+    return layout.width == 0 || layout.height == 0 ? DngError::Damaged : DngError::TooLarge;
   if (layout.samplesPerPixel < 1 || layout.samplesPerPixel > 4) return DngError::Unsupported;
-  const std::uint32_t format = d.Unsigned(kSampleFormat).value_or(static_cast<std::uint32_t>(DngSampleFormat::Unsigned));
+  const std::uint32_t format =
+      d.Unsigned(kSampleFormat).value_or(static_cast<std::uint32_t>(DngSampleFormat::Unsigned));
   if (format != static_cast<std::uint32_t>(DngSampleFormat::Unsigned) &&
       format != static_cast<std::uint32_t>(DngSampleFormat::Float))
     return DngError::UnsupportedDepth;
   layout.sampleFormat = static_cast<DngSampleFormat>(format);
-  const bool depthRead = layout.IsFloat() ? IsFloatSampleWidth(layout.bitsPerSample)
-                                          : layout.bitsPerSample >= 1 && layout.bitsPerSample <= kMaxBits;
+  const bool depthRead = layout.IsFloat()
+                             ? IsFloatSampleWidth(layout.bitsPerSample)
+                             : layout.bitsPerSample >= 1 && layout.bitsPerSample <= kMaxBits;
   if (!depthRead) return DngError::UnsupportedDepth;
   if (layout.samplesPerPixel > 1 &&
       d.Unsigned(kPlanarConfiguration).value_or(static_cast<std::uint32_t>(DngPlanar::Chunky)) !=
           static_cast<std::uint32_t>(DngPlanar::Chunky))
     return DngError::Unsupported;
-  const std::uint32_t compression = d.Unsigned(kCompression).value_or(static_cast<std::uint32_t>(DngCompression::None));
+  const std::uint32_t compression =
+      d.Unsigned(kCompression).value_or(static_cast<std::uint32_t>(DngCompression::None));
   if (const DngError e = CheckCoding(layout, compression); e != DngError::None) return e;
   if (const DngError e = ReadPredictor(d, layout); e != DngError::None) return e;
-  if (std::uint64_t{layout.width} * layout.height * layout.samplesPerPixel > kMaxRawSamples) return DngError::TooLarge;
+  if (std::uint64_t{layout.width} * layout.height * layout.samplesPerPixel > kMaxRawSamples)
+    return DngError::TooLarge;
   return DngError::None;
 }
 
@@ -284,7 +304,9 @@ DngError ReadStoredSamples(ByteSource& source, bool bigEndian, const TiffDirecto
   switch (layout.compression) {
     case DngCompression::None: fits = count * layout.bitsPerSample <= fileBits; break;
     case DngCompression::Jpeg: fits = count <= fileBits; break;  // at least one bit per sample
-    case DngCompression::Deflate: fits = count * layout.bitsPerSample <= fileBits * kMaxDeflateRatio; break;
+    case DngCompression::Deflate:
+      fits = count * layout.bitsPerSample <= fileBits * kMaxDeflateRatio;
+      break;
     case DngCompression::LossyJpeg: fits = count <= fileBits * kLossySamplesPerBit; break;
   }
   if (!fits) return DngError::Damaged;
@@ -303,12 +325,19 @@ DngError ReadStoredSamples(ByteSource& source, bool bigEndian, const TiffDirecto
     DngError e = DngError::None;
     switch (layout.compression) {
       case DngCompression::None:
-      case DngCompression::Deflate: e = ReadByteUnit(source, bigEndian, units[i], layout, samples); break;
-      case DngCompression::Jpeg: e = ReadJpegUnit(source, units[i], layout, samples.integers); break;
-      case DngCompression::LossyJpeg: e = ReadLossyUnit(source, units[i], layout, samples.integers); break;
+      case DngCompression::Deflate:
+        e = ReadByteUnit(source, bigEndian, units[i], layout, samples);
+        break;
+      case DngCompression::Jpeg:
+        e = ReadJpegUnit(source, units[i], layout, samples.integers);
+        break;
+      case DngCompression::LossyJpeg:
+        e = ReadLossyUnit(source, units[i], layout, samples.integers);
+        break;
     }
     if (e != DngError::None) return e;
-    if (progress && !progress(static_cast<double>(i + 1) / static_cast<double>(units.size()))) return DngError::Cancelled;
+    if (progress && !progress(static_cast<double>(i + 1) / static_cast<double>(units.size())))
+      return DngError::Cancelled;
   }
   return DngError::None;
 }

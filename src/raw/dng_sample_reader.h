@@ -36,7 +36,8 @@ struct DngStoredSamples {
 // are not read, Damaged for missing or contradictory fields.
 [[nodiscard]] DngError ReadSampleLayout(const TiffDirectory& directory, DngSampleLayout& layout);
 
-[[nodiscard]] DngError ReadStoredSamples(ByteSource& source, bool bigEndian, const TiffDirectory& directory,
+[[nodiscard]] DngError ReadStoredSamples(ByteSource& source, bool bigEndian,
+                                         const TiffDirectory& directory,
                                          const DngSampleLayout& layout, const DngProgress& progress,
                                          DngStoredSamples& samples);
 

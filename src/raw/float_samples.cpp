@@ -20,7 +20,8 @@ float Decode(std::uint32_t value, int exponentBits, int mantissaBits) {
   const int bias = static_cast<int>(exponentMask >> 1);
   double magnitude = 0;
   if (exponent == exponentMask) {
-    magnitude = mantissa != 0 ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
+    magnitude = mantissa != 0 ? std::numeric_limits<double>::quiet_NaN()
+                              : std::numeric_limits<double>::infinity();
   } else if (exponent == 0) {
     magnitude = std::ldexp(static_cast<double>(mantissa), 1 - bias - mantissaBits);  // subnormal
   } else {
@@ -32,7 +33,9 @@ float Decode(std::uint32_t value, int exponentBits, int mantissaBits) {
 
 }  // namespace
 
-bool IsFloatSampleWidth(std::uint32_t bits) { return bits == kHalfBits || bits == kFloat24Bits || bits == kSingleBits; }
+bool IsFloatSampleWidth(std::uint32_t bits) {
+  return bits == kHalfBits || bits == kFloat24Bits || bits == kSingleBits;
+}
 
 float FloatFromBytes(const std::uint8_t* bytes, std::uint32_t bits, bool bigEndian) {
   const std::uint32_t count = bits / 8;

@@ -59,7 +59,8 @@ class BitReader {
     padding_ = 0;
     atMarker_ = false;
     while (pos_ + 1 < data_.size()) {
-      if (data_[pos_] == 0xFF && data_[pos_ + 1] >= kRestartFirst && data_[pos_ + 1] <= kRestartLast) {
+      if (data_[pos_] == 0xFF && data_[pos_ + 1] >= kRestartFirst &&
+          data_[pos_ + 1] <= kRestartLast) {
         pos_ += 2;
         return true;
       }
@@ -141,7 +142,8 @@ std::optional<std::int32_t> DecodeDifference(BitReader& bits, const HuffmanTable
   return raw < (1 << (*category - 1)) ? raw - (1 << *category) + 1 : raw;
 }
 
-bool BuildTable(std::span<const std::uint8_t> counts, std::span<const std::uint8_t> values, HuffmanTable& table) {
+bool BuildTable(std::span<const std::uint8_t> counts, std::span<const std::uint8_t> values,
+                HuffmanTable& table) {
   table = HuffmanTable{};
   table.values.assign(values.begin(), values.end());
   std::int32_t code = 0;
@@ -160,7 +162,8 @@ bool BuildTable(std::span<const std::uint8_t> counts, std::span<const std::uint8
   for (int length = 1; length <= kFastBits; ++length) {
     if (table.maxCode[length] < 0) continue;
     for (std::int32_t c = table.minCode[length]; c <= table.maxCode[length]; ++c) {
-      const auto index = static_cast<std::size_t>(table.valueIndex[length] + c - table.minCode[length]);
+      const auto index =
+          static_cast<std::size_t>(table.valueIndex[length] + c - table.minCode[length]);
       if (index >= table.values.size()) return false;
       const std::size_t first = static_cast<std::size_t>(c) << (kFastBits - length);
       for (std::size_t k = 0; k < (std::size_t{1} << (kFastBits - length)); ++k)
@@ -177,7 +180,8 @@ class Decoder {
       : data_(data), maxSamples_(maxSamples), image_(image) {}
 
   LosslessJpegError Run() {
-    if (data_.size() < 4 || data_[0] != 0xFF || data_[1] != kStartOfImage) return LosslessJpegError::NotLossless;
+    if (data_.size() < 4 || data_[0] != 0xFF || data_[1] != kStartOfImage)
+      return LosslessJpegError::NotLossless;
     std::size_t pos = 2;
     while (pos + 4 <= data_.size()) {
       if (data_[pos] != 0xFF) return LosslessJpegError::Damaged;
@@ -200,7 +204,8 @@ class Decoder {
         restartInterval_ = std::uint32_t{segment[0]} << 8 | segment[1];
       } else if (marker == kStartOfScan) {
         return ReadScan(segment, pos + 2 + length);
-      } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      } else if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+                 marker != 0xCC) {
         return LosslessJpegError::NotLossless;  // another coding process
       }
       if (error != LosslessJpegError::None) return error;
@@ -217,14 +222,18 @@ class Decoder {
     image_.width = std::uint32_t{s[3]} << 8 | s[4];
     image_.components = s[5];
     if (image_.precision < 2 || image_.precision > 16) return LosslessJpegError::Unsupported;
-    if (image_.components < 1 || image_.components > kMaxComponents) return LosslessJpegError::Unsupported;
-    if (image_.width == 0 || image_.height == 0) return LosslessJpegError::Unsupported;  // no DNL support
-    if (s.size() < 6 + 3 * static_cast<std::size_t>(image_.components)) return LosslessJpegError::Damaged;
+    if (image_.components < 1 || image_.components > kMaxComponents)
+      return LosslessJpegError::Unsupported;
+    if (image_.width == 0 || image_.height == 0)
+      return LosslessJpegError::Unsupported;  // no DNL support
+    if (s.size() < 6 + 3 * static_cast<std::size_t>(image_.components))
+      return LosslessJpegError::Damaged;
     for (int c = 0; c < image_.components; ++c) {
       frameIds_[static_cast<std::size_t>(c)] = s[6 + 3 * static_cast<std::size_t>(c)];
       if (s[7 + 3 * static_cast<std::size_t>(c)] != 0x11) return LosslessJpegError::Unsupported;
     }
-    const std::uint64_t samples = std::uint64_t{image_.width} * image_.height * static_cast<std::uint64_t>(image_.components);
+    const std::uint64_t samples =
+        std::uint64_t{image_.width} * image_.height * static_cast<std::uint64_t>(image_.components);
     if (samples > maxSamples_) return LosslessJpegError::TooLarge;
     // Every sample is coded in one bit at least: a frame the data cannot hold is not allocated.
     if (samples > std::uint64_t{data_.size()} * 8) return LosslessJpegError::Damaged;
@@ -241,7 +250,8 @@ class Decoder {
       std::size_t total = 0;
       for (int i = 0; i < kMaxCodeLength; ++i) total += s[pos + 1 + static_cast<std::size_t>(i)];
       if (pos + 17 + total > s.size()) return LosslessJpegError::Damaged;
-      if (!BuildTable(s.subspan(pos + 1, kMaxCodeLength), s.subspan(pos + 17, total), tables_[static_cast<std::size_t>(id)]))
+      if (!BuildTable(s.subspan(pos + 1, kMaxCodeLength), s.subspan(pos + 17, total),
+                      tables_[static_cast<std::size_t>(id)]))
         return LosslessJpegError::Damaged;
       pos += 17 + total;
     }
@@ -264,14 +274,17 @@ class Decoder {
     const std::size_t tail = 1 + 2 * static_cast<std::size_t>(count);
     predictor_ = s[tail];
     pointTransform_ = s[tail + 2] & 0x0F;
-    if (predictor_ < 1 || predictor_ > 7 || pointTransform_ >= image_.precision) return LosslessJpegError::Unsupported;
+    if (predictor_ < 1 || predictor_ > 7 || pointTransform_ >= image_.precision)
+      return LosslessJpegError::Unsupported;
     return DecodeSamples(dataStart);
   }
 
-  [[nodiscard]] std::int32_t Predict(std::size_t x, std::size_t y, int c, bool lineStart, bool firstLine) const {
+  [[nodiscard]] std::int32_t Predict(std::size_t x, std::size_t y, int c, bool lineStart,
+                                     bool firstLine) const {
     const std::size_t nc = static_cast<std::size_t>(image_.components);
     const std::size_t stride = image_.width * nc;
-    const std::uint16_t* here = image_.samples.data() + y * stride + x * nc + static_cast<std::size_t>(c);
+    const std::uint16_t* here =
+        image_.samples.data() + y * stride + x * nc + static_cast<std::size_t>(c);
     if (firstLine && lineStart) return 1 << (image_.precision - pointTransform_ - 1);
     if (firstLine) return here[-static_cast<std::ptrdiff_t>(nc)];
     if (lineStart) return here[-static_cast<std::ptrdiff_t>(stride)];
@@ -305,7 +318,8 @@ class Decoder {
           intervalStart = y;
         }
         for (int c = 0; c < image_.components; ++c) {
-          const auto diff = DecodeDifference(bits, tables_[static_cast<std::size_t>(scan_[static_cast<std::size_t>(c)].table)]);
+          const auto diff = DecodeDifference(
+              bits, tables_[static_cast<std::size_t>(scan_[static_cast<std::size_t>(c)].table)]);
           if (!diff) return LosslessJpegError::Damaged;
           const std::int32_t predicted = Predict(x, y, c, x == 0, y == intervalStart);
           image_.samples[(y * image_.width + x) * nc + static_cast<std::size_t>(c)] =

@@ -19,7 +19,8 @@ struct LosslessJpegImage {
 enum class LosslessJpegError : std::uint8_t { None, NotLossless, Unsupported, Damaged, TooLarge };
 
 // Decodes one JPEG stream. `maxSamples` bounds the image the frame header may announce.
-[[nodiscard]] LosslessJpegError DecodeLosslessJpeg(std::span<const std::uint8_t> data, std::uint64_t maxSamples,
+[[nodiscard]] LosslessJpegError DecodeLosslessJpeg(std::span<const std::uint8_t> data,
+                                                   std::uint64_t maxSamples,
                                                    LosslessJpegImage& image);
 
 }  // namespace vq

@@ -59,10 +59,11 @@ void ShowNavigatorPanel() {
     return;
   }
   const RECT r = PictureArea(window);
-  page.picture = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE,
-                                 r.left, r.top, r.right - r.left, r.bottom - r.top, window,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PICTURE_NAVIGATOR_PICTURE)),
-                                 ModuleInstance(), nullptr);
+  page.picture =
+      CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, r.left,
+                      r.top, r.right - r.left, r.bottom - r.top, window,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PICTURE_NAVIGATOR_PICTURE)),
+                      ModuleInstance(), nullptr);
   RefreshNavigatorPanel();
 }
 

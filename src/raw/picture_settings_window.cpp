@@ -66,8 +66,9 @@ constexpr std::array<SliderRow, 10> kSliders = {{
 }};
 
 // Items locked with the development group while another tool owns the image.
-constexpr std::array<int, 4> kOtherDevelopItems = {IDC_PICTURE_WHITE_BALANCE, IDC_PICTURE_CHART_PICK,
-                                                  IDC_PICTURE_RESET, IDC_PICTURE_DEVELOP_GROUP};
+constexpr std::array<int, 4> kOtherDevelopItems = {IDC_PICTURE_WHITE_BALANCE,
+                                                   IDC_PICTURE_CHART_PICK, IDC_PICTURE_RESET,
+                                                   IDC_PICTURE_DEVELOP_GROUP};
 
 struct PictureWindow {
   HWND window = nullptr;
@@ -157,7 +158,8 @@ void ShowReadout(HWND window, const SliderRow& row, int value) {
 int WhiteBalanceEntry(const RawDevelopSettings& s, std::size_t presetCount) {
   switch (s.whiteBalanceMode) {
     case WhiteBalanceMode::AsShot: return 0;
-    case WhiteBalanceMode::Preset: return 1 + std::min<int>(s.presetIndex, static_cast<int>(presetCount) - 1);
+    case WhiteBalanceMode::Preset:
+      return 1 + std::min<int>(s.presetIndex, static_cast<int>(presetCount) - 1);
     case WhiteBalanceMode::Temperature: return static_cast<int>(presetCount) + 1;
     case WhiteBalanceMode::Picked: return static_cast<int>(presetCount) + 2;
   }
@@ -185,7 +187,8 @@ void EnableControls(HWND window) {
   const bool raw = IsRaw();
   const bool frame = ReadFrame().has_value();
   for (const SliderRow& row : kSliders) {
-    const bool usable = !st.locked && (raw || !row.rawOnly) && (frame || !EditsFrame(row.setting, raw));
+    const bool usable =
+        !st.locked && (raw || !row.rawOnly) && (frame || !EditsFrame(row.setting, raw));
     EnableWindow(GetDlgItem(window, row.slider), usable);
     EnableWindow(GetDlgItem(window, row.readout), usable);
   }
@@ -297,7 +300,8 @@ void OnTypedValue(HWND window, int edit) {
 }
 
 void OnWhiteBalance(HWND window) {
-  const auto entry = static_cast<int>(SendDlgItemMessageA(window, IDC_PICTURE_WHITE_BALANCE, CB_GETCURSEL, 0, 0));
+  const auto entry =
+      static_cast<int>(SendDlgItemMessageA(window, IDC_PICTURE_WHITE_BALANCE, CB_GETCURSEL, 0, 0));
   const int presets = static_cast<int>(SessionWhiteBalancePresets().All().size());
   RawDevelopSettings s{};
   GetRawDevelopSettings(&s);
@@ -357,7 +361,8 @@ void OnCommand(HWND window, int item, int code) {
 void OnInit(HWND window) {
   for (const SliderRow& row : kSliders) {
     SendDlgItemMessageA(window, row.slider, TBM_SETRANGE, TRUE, MAKELPARAM(row.low, row.high));
-    SendDlgItemMessageA(window, row.slider, TBM_SETPAGESIZE, 0, std::max(1, (row.high - row.low) / 20));
+    SendDlgItemMessageA(window, row.slider, TBM_SETPAGESIZE, 0,
+                        std::max(1, (row.high - row.low) / 20));
   }
   SendDlgItemMessageA(window, IDC_PICTURE_COLOUR_NOISE_VALUE, EM_LIMITTEXT, 3, 0);
   SendDlgItemMessageA(window, IDC_PICTURE_SMOOTHING_VALUE, EM_LIMITTEXT, 3, 0);

@@ -19,9 +19,12 @@ void AbortRawDecoding(bool abort) { AbortFlag().store(abort); }
 
 bool RawDecodingAborted() { return AbortFlag().load(); }
 
-RawCacheResult DecodeRawFileToCache(const std::filesystem::path& rawPath, const std::filesystem::path& cachePath,
+RawCacheResult DecodeRawFileToCache(const std::filesystem::path& rawPath,
+                                    const std::filesystem::path& cachePath,
                                     const RawCacheDecodeControl& control, DngError* error) {
-  const auto stop = [&] { return RawDecodingAborted() || (control.cancelled && control.cancelled()); };
+  const auto stop = [&] {
+    return RawDecodingAborted() || (control.cancelled && control.cancelled());
+  };
   const std::unique_ptr<ByteSource> source = ByteSource::OpenFile(rawPath);
   RawImage image;
   const DngError e = source ? DecodeDng(*source, image, [&](double fraction) {
@@ -34,8 +37,9 @@ RawCacheResult DecodeRawFileToCache(const std::filesystem::path& rawPath, const 
   if (e != DngError::None) return RawCacheResult::DecodeFailed;
   if (stop()) return RawCacheResult::Cancelled;
   const RawSourceStamp stamp = StampOfSource(rawPath);
-  return WriteRawCacheFile(cachePath, image, control.profileApplied, stamp.size, stamp.time) ? RawCacheResult::Written
-                                                                                               : RawCacheResult::WriteFailed;
+  return WriteRawCacheFile(cachePath, image, control.profileApplied, stamp.size, stamp.time)
+             ? RawCacheResult::Written
+             : RawCacheResult::WriteFailed;
 }
 
 }  // namespace vq

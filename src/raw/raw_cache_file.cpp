@@ -24,7 +24,8 @@ void Put32(std::uint8_t* p, std::uint32_t v) {
 }
 std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 std::uint32_t Get32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
 }
 
 std::array<std::uint8_t, kRawCacheHeaderBytes> Encode(const RawCacheHeader& h) {
@@ -73,8 +74,8 @@ RawSourceStamp StampOfSource(const std::filesystem::path& source) {
   return stamp;
 }
 
-bool WriteRawCacheFile(const std::filesystem::path& path, const RawImage& image, bool profileApplied,
-                       std::uint32_t sourceSize, std::uint32_t sourceTime) {
+bool WriteRawCacheFile(const std::filesystem::path& path, const RawImage& image,
+                       bool profileApplied, std::uint32_t sourceSize, std::uint32_t sourceTime) {
   if (image.rgb.size() != std::size_t{image.width} * image.height * 3) return false;
   RawCacheHeader header;
   header.orientation = static_cast<std::uint8_t>(image.orientation);
@@ -97,21 +98,24 @@ bool WriteRawCacheFile(const std::filesystem::path& path, const RawImage& image,
   return out.Commit();
 }
 
-bool ReadRawCacheFile(const std::filesystem::path& path, RawImage& image, RawCacheHeader* headerOut) {
+bool ReadRawCacheFile(const std::filesystem::path& path, RawImage& image,
+                      RawCacheHeader* headerOut) {
   const std::unique_ptr<std::FILE, FileCloser> file(OpenBinaryFile(path, false));
   if (!file) return false;
   std::array<std::uint8_t, kRawCacheHeaderBytes> raw{};
   if (std::fread(raw.data(), 1, raw.size(), file.get()) != raw.size()) return false;
   const RawCacheHeader header = Decode(raw);
   const RawCacheHeader expected;
-  if (std::memcmp(header.magic, expected.magic, sizeof header.magic) != 0 || header.version != kRawCacheVersion ||
-      header.planes != 3 || header.bitsPerSample != 16 || !ImageSizeIsSane(header.width, header.height, 3))
+  if (std::memcmp(header.magic, expected.magic, sizeof header.magic) != 0 ||
+      header.version != kRawCacheVersion || header.planes != 3 || header.bitsPerSample != 16 ||
+      !ImageSizeIsSane(header.width, header.height, 3))
     return false;
   if (header.orientation < static_cast<std::uint8_t>(RawOrientation::Normal) ||
       header.orientation > static_cast<std::uint8_t>(RawOrientation::Rotate90CounterClockwise))
     return false;
   // The file must hold every pixel before anything is allocated for them.
-  const std::uint64_t pixelBytes = std::uint64_t{header.width} * header.height * kRawCacheBytesPerPixel;
+  const std::uint64_t pixelBytes =
+      std::uint64_t{header.width} * header.height * kRawCacheBytesPerPixel;
   std::error_code error;
   const std::uint64_t size = std::filesystem::file_size(path, error);
   if (error || size != kRawCacheHeaderBytes + pixelBytes) return false;

@@ -43,11 +43,13 @@ struct RawSourceStamp {
 [[nodiscard]] RawSourceStamp StampOfSource(const std::filesystem::path& source);
 
 // Writes the entry beside `path` and renames it into place: a failure leaves no partial file.
-[[nodiscard]] bool WriteRawCacheFile(const std::filesystem::path& path, const RawImage& image, bool profileApplied,
-                                     std::uint32_t sourceSize, std::uint32_t sourceTime);
+[[nodiscard]] bool WriteRawCacheFile(const std::filesystem::path& path, const RawImage& image,
+                                     bool profileApplied, std::uint32_t sourceSize,
+                                     std::uint32_t sourceTime);
 
 // Reads an entry into the image's size, orientation and pixels (the colour description
 // comes from the raw file itself). False for a missing, foreign, short or absurd file.
-[[nodiscard]] bool ReadRawCacheFile(const std::filesystem::path& path, RawImage& image, RawCacheHeader* header = nullptr);
+[[nodiscard]] bool ReadRawCacheFile(const std::filesystem::path& path, RawImage& image,
+                                    RawCacheHeader* header = nullptr);
 
 }  // namespace vq

@@ -58,7 +58,8 @@ void RawDevelopEngine::SetChartProfiles(std::vector<ChartProfile> profiles) {
 std::optional<std::size_t> RawDevelopEngine::ChartFor(std::string_view make,
                                                       std::string_view model) const {
   for (std::size_t i = 0; i < chartProfiles_.size(); ++i) {
-    if (EqualIgnoringCase(chartProfiles_[i].make, make) && EqualIgnoringCase(chartProfiles_[i].model, model)) {
+    if (EqualIgnoringCase(chartProfiles_[i].make, make) &&
+        EqualIgnoringCase(chartProfiles_[i].model, model)) {
       return i;
     }
   }
@@ -180,7 +181,8 @@ RawDevelopEngine::Derived RawDevelopEngine::Derive() const {
     neutral = RawVector3{1.0 / settings_.pickedMultipliers[0], 1.0 / settings_.pickedMultipliers[1],
                          1.0 / settings_.pickedMultipliers[2]};
   }
-  d.neutral = neutral && IsPositiveNeutral(*neutral) ? NormalisedToLargest(*neutral) : RawVector3{1, 1, 1};
+  d.neutral =
+      neutral && IsPositiveNeutral(*neutral) ? NormalisedToLargest(*neutral) : RawVector3{1, 1, 1};
   const RawVector3 inverseNeutral{1.0 / d.neutral[0], 1.0 / d.neutral[1], 1.0 / d.neutral[2]};
   if (chart != nullptr) {
     Multiply3x3(*chart, Diagonal(inverseNeutral), d.cameraToXyz);
@@ -209,7 +211,8 @@ RawColourData RawDevelopEngine::ColourData() {
   Multiply3x3(xyzToWorking_, balancedToXyz, data.matrix);
   RawMatrix3 saturation{};
   if (settings_.saturation != 0.0f &&
-      MakeSaturationMatrix(saturation.data(), static_cast<std::int8_t>(std::lround(settings_.saturation)))) {
+      MakeSaturationMatrix(saturation.data(),
+                           static_cast<std::int8_t>(std::lround(settings_.saturation)))) {
     Multiply3x3(saturation, data.matrix, data.matrix);
   }
   double clip = 1.0;
@@ -230,7 +233,8 @@ bool RawDevelopEngine::CurvesAvailable(RawCurveParameters* curve) const {
   return profileSelected_;
 }
 
-bool RawDevelopEngine::BuildCurveTables(std::span<std::uint16_t> red, std::span<std::uint16_t> green,
+bool RawDevelopEngine::BuildCurveTables(std::span<std::uint16_t> red,
+                                        std::span<std::uint16_t> green,
                                         std::span<std::uint16_t> blue,
                                         const RawCurveParameters* curve) {
   if (red.size() < kRawCurveEntries || green.size() < kRawCurveEntries ||
@@ -259,7 +263,8 @@ bool RawDevelopEngine::BuildCurveTables(std::span<std::uint16_t> red, std::span<
 void RawDevelopEngine::ApplyToneResponse16(std::span<std::uint16_t> table, double exposure,
                                            double secondExposure) const {
   if (!table.empty()) {
-    ApplyToneResponse(table, static_cast<std::uint32_t>(table.size() - 1), exposure, secondExposure);
+    ApplyToneResponse(table, static_cast<std::uint32_t>(table.size() - 1), exposure,
+                      secondExposure);
   }
 }
 

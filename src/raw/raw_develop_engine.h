@@ -96,7 +96,8 @@ class RawDevelopEngine {
   // Fits a profile for the current camera from the mean camera values of the 24 patches of
   // a colour chart, in reading order, and balances to the chart's light; false when the
   // patches cannot give one.
-  [[nodiscard]] bool ProfileFromColourChart(std::span<const RawVector3, kColourChartPatches> patches);
+  [[nodiscard]] bool ProfileFromColourChart(
+      std::span<const RawVector3, kColourChartPatches> patches);
   // Forgets the chart profile of the current camera.
   void ClearChartProfile();
 
@@ -108,7 +109,8 @@ class RawDevelopEngine {
   };
   [[nodiscard]] Derived Derive() const;
   [[nodiscard]] std::optional<RawVector3> RecordedNeutral() const;
-  [[nodiscard]] std::optional<std::size_t> ChartFor(std::string_view make, std::string_view model) const;
+  [[nodiscard]] std::optional<std::size_t> ChartFor(std::string_view make,
+                                                    std::string_view model) const;
   [[nodiscard]] const RawMatrix3* ChartForward() const;
   void Renew();
 

@@ -14,8 +14,9 @@ void CopyText(std::string_view text, char (&field)[64]) {
 
 }  // namespace
 
-RawDevelopState RawDevelopStateOf(std::string_view make, std::string_view model, std::uint32_t width,
-                                  std::uint32_t height, const RawColourInfo& colour) {
+RawDevelopState RawDevelopStateOf(std::string_view make, std::string_view model,
+                                  std::uint32_t width, std::uint32_t height,
+                                  const RawColourInfo& colour) {
   RawDevelopState state{};
   state.kind = RawDevelopKind::CameraRaw;
   CopyText(make, state.make);

@@ -31,12 +31,13 @@ enum class RawFileInfoResult : std::int32_t { Identified = 0, NotIdentified = 1 
                                                RawThumbnail* thumbnail = nullptr);
 // The same, with the white-balance multipliers divided by the green one (as the light
 // table's worker thread keeps them).
-[[nodiscard]] RawFileInfoResult GetRawFileInfoScaled(const std::filesystem::path& path, RawFileInfo* info,
+[[nodiscard]] RawFileInfoResult GetRawFileInfoScaled(const std::filesystem::path& path,
+                                                     RawFileInfo* info,
                                                      RawThumbnail* thumbnail = nullptr);
 
 // The image size a raw file reports, for the cache's room reckoning (a path in the
 // narrow characters of the platform, as the cache keeps them).
-[[nodiscard]] bool RawFileImageSize(const std::string& path, bool workerVariant, std::int32_t& width,
-                                    std::int32_t& height);
+[[nodiscard]] bool RawFileImageSize(const std::string& path, bool workerVariant,
+                                    std::int32_t& width, std::int32_t& height);
 
 }  // namespace vq

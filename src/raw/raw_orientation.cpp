@@ -11,7 +11,8 @@ struct Position {
 };
 
 // Where pixel (x, y) of the upright image lies in the stored image of w x h.
-Position StoredPosition(RawOrientation orientation, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h) {
+Position StoredPosition(RawOrientation orientation, std::int64_t x, std::int64_t y, std::int64_t w,
+                        std::int64_t h) {
   switch (orientation) {
     case RawOrientation::Normal: return {x, y};
     case RawOrientation::MirrorHorizontal: return {w - 1 - x, y};
@@ -35,11 +36,12 @@ RawOrientation RawOrientationOf(std::uint32_t value) {
 }
 
 bool OrientationSwapsAxes(RawOrientation orientation) {
-  return static_cast<std::uint32_t>(orientation) >= static_cast<std::uint32_t>(RawOrientation::Transpose);
+  return static_cast<std::uint32_t>(orientation) >=
+         static_cast<std::uint32_t>(RawOrientation::Transpose);
 }
 
-StoredRowWalk UprightRowWalk(RawOrientation orientation, std::uint32_t row, std::uint32_t storedWidth,
-                             std::uint32_t storedHeight) {
+StoredRowWalk UprightRowWalk(RawOrientation orientation, std::uint32_t row,
+                             std::uint32_t storedWidth, std::uint32_t storedHeight) {
   const auto index = [&](Position p) { return p.y * std::int64_t{storedWidth} + p.x; };
   const std::int64_t first = index(StoredPosition(orientation, 0, row, storedWidth, storedHeight));
   const std::int64_t second = index(StoredPosition(orientation, 1, row, storedWidth, storedHeight));

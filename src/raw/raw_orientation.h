@@ -21,8 +21,8 @@ struct StoredRowWalk {
 };
 
 // Row `row` of the upright image of a stored image of `storedWidth` x `storedHeight`.
-[[nodiscard]] StoredRowWalk UprightRowWalk(RawOrientation orientation, std::uint32_t row, std::uint32_t storedWidth,
-                                           std::uint32_t storedHeight);
+[[nodiscard]] StoredRowWalk UprightRowWalk(RawOrientation orientation, std::uint32_t row,
+                                           std::uint32_t storedWidth, std::uint32_t storedHeight);
 
 // A copy turned upright, as the reader delivers its rows: width and height exchanged for
 // a quarter turn, orientation Normal, no mosaic phase (it describes the stored rows).

@@ -22,7 +22,8 @@ std::vector<Tap> TapsFor(std::uint32_t from, std::uint32_t to) {
   for (std::uint32_t i = 0; i < to; ++i) {
     const double centre = (i + 0.5) / scale - 0.5;
     const auto low = static_cast<std::int64_t>(std::max(0.0, std::ceil(centre - support)));
-    const auto high = static_cast<std::int64_t>(std::min<double>(from - 1, std::floor(centre + support)));
+    const auto high =
+        static_cast<std::int64_t>(std::min<double>(from - 1, std::floor(centre + support)));
     Tap& tap = taps[i];
     double sum = 0;
     for (std::int64_t k = low; k <= high; ++k) {
@@ -44,7 +45,8 @@ std::vector<Tap> TapsFor(std::uint32_t from, std::uint32_t to) {
 }  // namespace
 
 std::vector<std::uint16_t> ResizeRgb16(const std::vector<std::uint16_t>& rgb, std::uint32_t width,
-                                       std::uint32_t height, std::uint32_t newWidth, std::uint32_t newHeight) {
+                                       std::uint32_t height, std::uint32_t newWidth,
+                                       std::uint32_t newHeight) {
   const std::vector<Tap> across = TapsFor(width, newWidth);
   const std::vector<Tap> down = TapsFor(height, newHeight);
   // Rows first, into floats, then columns.
@@ -56,7 +58,8 @@ std::vector<std::uint16_t> ResizeRgb16(const std::vector<std::uint16_t>& rgb, st
       const Tap& t = across[x];
       for (int p = 0; p < kPlanes; ++p) {
         float v = 0;
-        for (std::size_t k = 0; k < t.weights.size(); ++k) v += t.weights[k] * in[(t.first + k) * kPlanes + p];
+        for (std::size_t k = 0; k < t.weights.size(); ++k)
+          v += t.weights[k] * in[(t.first + k) * kPlanes + p];
         out[std::size_t{x} * kPlanes + p] = v;
       }
     }
@@ -68,7 +71,8 @@ std::vector<std::uint16_t> ResizeRgb16(const std::vector<std::uint16_t>& rgb, st
     std::uint16_t* out = result.data() + y * rowSamples;
     for (std::size_t i = 0; i < rowSamples; ++i) {
       double v = 0;
-      for (std::size_t k = 0; k < t.weights.size(); ++k) v += t.weights[k] * rows[(t.first + k) * rowSamples + i];
+      for (std::size_t k = 0; k < t.weights.size(); ++k)
+        v += t.weights[k] * rows[(t.first + k) * rowSamples + i];
       out[i] = static_cast<std::uint16_t>(std::clamp(v + 0.5, 0.0, kFullScale));
     }
   }

@@ -7,8 +7,9 @@
 namespace vq {
 
 // `rgb` holds width x height pixels of R, G, B; the result holds newWidth x newHeight.
-[[nodiscard]] std::vector<std::uint16_t> ResizeRgb16(const std::vector<std::uint16_t>& rgb, std::uint32_t width,
-                                                     std::uint32_t height, std::uint32_t newWidth,
+[[nodiscard]] std::vector<std::uint16_t> ResizeRgb16(const std::vector<std::uint16_t>& rgb,
+                                                     std::uint32_t width, std::uint32_t height,
+                                                     std::uint32_t newWidth,
                                                      std::uint32_t newHeight);
 
 }  // namespace vq

@@ -22,8 +22,8 @@ constexpr std::size_t kInlineBytes = 4;
 constexpr std::size_t kEntryBytes = 12;
 
 bool IsSigned(TiffFieldType type) {
-  return type == TiffFieldType::SByte || type == TiffFieldType::SShort || type == TiffFieldType::SLong ||
-         type == TiffFieldType::SRational;
+  return type == TiffFieldType::SByte || type == TiffFieldType::SShort ||
+         type == TiffFieldType::SLong || type == TiffFieldType::SRational;
 }
 
 class DirectoryReader {
@@ -33,8 +33,10 @@ class DirectoryReader {
   [[nodiscard]] std::optional<std::uint32_t> Read32(std::uint64_t offset) {
     std::array<std::uint8_t, 4> b{};
     if (!source_.ReadExact(offset, b)) return std::nullopt;
-    return bigEndian_ ? (std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3])
-                      : (std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 | std::uint32_t{b[1]} << 8 | b[0]);
+    return bigEndian_ ? (std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 |
+                         std::uint32_t{b[2]} << 8 | b[3])
+                      : (std::uint32_t{b[3]} << 24 | std::uint32_t{b[2]} << 16 |
+                         std::uint32_t{b[1]} << 8 | b[0]);
   }
   [[nodiscard]] std::optional<std::uint16_t> Read16(std::uint64_t offset) {
     std::array<std::uint8_t, 2> b{};
@@ -43,7 +45,8 @@ class DirectoryReader {
   }
 
   // One directory at `offset`; the offset of the next in `next` (0 at the end).
-  [[nodiscard]] bool ReadDirectory(std::uint32_t offset, std::vector<TiffEntry>& entries, std::uint32_t& next) {
+  [[nodiscard]] bool ReadDirectory(std::uint32_t offset, std::vector<TiffEntry>& entries,
+                                   std::uint32_t& next) {
     const auto count = Read16(offset);
     if (!count || *count > kMaxEntries) return false;
     for (std::uint32_t i = 0; i < *count; ++i) {
@@ -65,7 +68,8 @@ class DirectoryReader {
     const auto count = Read32(at + 4);
     if (!tag || !type || !count) return false;
     // Directory offsets are read as the longs they are.
-    const std::uint16_t fieldType = *type == kIfdType ? static_cast<std::uint16_t>(TiffFieldType::Long) : *type;
+    const std::uint16_t fieldType =
+        *type == kIfdType ? static_cast<std::uint16_t>(TiffFieldType::Long) : *type;
     const std::size_t unit = TiffFieldSize(fieldType);
     if (unit == 0) return true;  // unknown types are skipped, as readers must
     const std::uint64_t bytes = std::uint64_t{unit} * *count;
@@ -112,8 +116,10 @@ std::uint16_t TiffDirectory::Read16(const std::uint8_t* p) const {
 }
 
 std::uint32_t TiffDirectory::Read32(const std::uint8_t* p) const {
-  return bigEndian_ ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
-                    : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
+  return bigEndian_ ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 |
+                       std::uint32_t{p[2]} << 8 | p[3])
+                    : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 |
+                       std::uint32_t{p[1]} << 8 | p[0]);
 }
 
 std::optional<std::uint32_t> TiffDirectory::Unsigned(std::uint16_t tag, std::uint32_t index) const {
@@ -143,18 +149,22 @@ std::optional<double> TiffDirectory::Real(std::uint16_t tag, std::uint32_t index
       const std::uint32_t n = Read32(p + 8 * std::size_t{index});
       const std::uint32_t d = Read32(p + 8 * std::size_t{index} + 4);
       if (d == 0) return std::nullopt;
-      return isSigned ? static_cast<double>(static_cast<std::int32_t>(n)) / static_cast<std::int32_t>(d)
-                      : static_cast<double>(n) / d;
+      return isSigned
+                 ? static_cast<double>(static_cast<std::int32_t>(n)) / static_cast<std::int32_t>(d)
+                 : static_cast<double>(n) / d;
     }
-    case TiffFieldType::Float: return static_cast<double>(std::bit_cast<float>(Read32(p + 4 * std::size_t{index})));
+    case TiffFieldType::Float:
+      return static_cast<double>(std::bit_cast<float>(Read32(p + 4 * std::size_t{index})));
     case TiffFieldType::Double: {
       const std::uint64_t hi = Read32(p + 8 * std::size_t{index} + (bigEndian_ ? 0 : 4));
       const std::uint64_t lo = Read32(p + 8 * std::size_t{index} + (bigEndian_ ? 4 : 0));
       return std::bit_cast<double>(hi << 32 | lo);
     }
     case TiffFieldType::SByte: return static_cast<double>(static_cast<std::int8_t>(p[index]));
-    case TiffFieldType::SShort: return static_cast<double>(static_cast<std::int16_t>(Read16(p + 2 * std::size_t{index})));
-    case TiffFieldType::SLong: return static_cast<double>(static_cast<std::int32_t>(Read32(p + 4 * std::size_t{index})));
+    case TiffFieldType::SShort:
+      return static_cast<double>(static_cast<std::int16_t>(Read16(p + 2 * std::size_t{index})));
+    case TiffFieldType::SLong:
+      return static_cast<double>(static_cast<std::int32_t>(Read32(p + 4 * std::size_t{index})));
     default: {
       const auto value = Unsigned(tag, index);
       if (!value) return std::nullopt;
@@ -189,8 +199,11 @@ std::vector<double> TiffDirectory::Reals(std::uint16_t tag) const {
 
 std::string TiffDirectory::Text(std::uint16_t tag) const {
   const TiffEntry* entry = Find(tag);
-  if (entry == nullptr || (entry->type != TiffFieldType::Ascii && entry->type != TiffFieldType::Byte)) return {};
-  std::string text(entry->data.begin(), std::find(entry->data.begin(), entry->data.end(), std::uint8_t{0}));
+  if (entry == nullptr ||
+      (entry->type != TiffFieldType::Ascii && entry->type != TiffFieldType::Byte))
+    return {};
+  std::string text(entry->data.begin(),
+                   std::find(entry->data.begin(), entry->data.end(), std::uint8_t{0}));
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
@@ -225,7 +238,8 @@ TiffStructureError ReadTiffStructure(ByteSource& source, TiffStructure& structur
         break;  // a broken later directory does not spoil those already read
       }
       TiffDirectory directory(std::move(entries), structure.bigEndian);
-      for (const std::uint32_t child : directory.Unsigneds(kSubDirectoriesTag)) pending.push_back(child);
+      for (const std::uint32_t child : directory.Unsigneds(kSubDirectoriesTag))
+        pending.push_back(child);
       structure.directories.push_back(std::move(directory));
       offset = next;
     }

@@ -29,7 +29,8 @@ class TiffDirectory {
   [[nodiscard]] bool Has(std::uint16_t tag) const { return Find(tag) != nullptr; }
   [[nodiscard]] std::uint32_t Count(std::uint16_t tag) const;
   // Value `index` of an integer field (byte, short, long, signed or not).
-  [[nodiscard]] std::optional<std::uint32_t> Unsigned(std::uint16_t tag, std::uint32_t index = 0) const;
+  [[nodiscard]] std::optional<std::uint32_t> Unsigned(std::uint16_t tag,
+                                                      std::uint32_t index = 0) const;
   // Value `index` of any numeric field, rationals divided out; none for a zero denominator.
   [[nodiscard]] std::optional<double> Real(std::uint16_t tag, std::uint32_t index = 0) const;
   // All values of an integer or numeric field; empty when absent or of another kind.

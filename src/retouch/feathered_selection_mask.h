@@ -27,8 +27,7 @@ class FeatheredSelectionMask {
 };
 
 // The mask of the named region records of the type; null when it cannot be made.
-[[nodiscard]] std::unique_ptr<FeatheredSelectionMask> CreateFeatheredSelectionMask(const char* regionName,
-                                                                                 const char* recordType,
-                                                                                 const FeatherParameters& feather);
+[[nodiscard]] std::unique_ptr<FeatheredSelectionMask> CreateFeatheredSelectionMask(
+    const char* regionName, const char* recordType, const FeatherParameters& feather);
 
 }  // namespace vq

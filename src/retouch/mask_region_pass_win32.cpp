@@ -13,8 +13,8 @@ constexpr double kSpreadBase = 2.25;
 
 }  // namespace
 
-bool ApplyMaskRegionToDibRect(const PackedDib& dib, DibRect rect, const char* regionName, int percentP,
-                              int percentQ) {
+bool ApplyMaskRegionToDibRect(const PackedDib& dib, DibRect rect, const char* regionName,
+                              int percentP, int percentQ) {
   const double p = std::clamp(percentP, 0, 100), q = std::clamp(percentQ, 0, 100);
   FeatherParameters feather;
   feather.spread = kSpreadBase - p / kPercent;
@@ -25,12 +25,14 @@ bool ApplyMaskRegionToDibRect(const PackedDib& dib, DibRect rect, const char* re
   const DibView& view = lock.View();
   rect = ClipDibRect(rect, view);
   if (rect.left >= rect.right || rect.top >= rect.bottom) return true;
-  mask->SetGeometry(static_cast<std::int32_t>(view.stride), rect.right - rect.left, view.PixelBytes());
+  mask->SetGeometry(static_cast<std::int32_t>(view.stride), rect.right - rect.left,
+                    view.PixelBytes());
   mask->SetRect(rect.left, rect.top, rect.right, rect.bottom, rect.top);
   std::int32_t row = rect.top;
   while (row < rect.bottom) {
     std::int32_t done = 0;
-    if (!mask->ProcessRows(view.Row(row) + std::size_t(rect.left) * view.PixelBytes(), rect.bottom - row, &done) ||
+    if (!mask->ProcessRows(view.Row(row) + std::size_t(rect.left) * view.PixelBytes(),
+                           rect.bottom - row, &done) ||
         done <= 0) {
       return false;
     }

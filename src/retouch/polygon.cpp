@@ -6,7 +6,8 @@
 
 namespace vq {
 
-void PolygonFromRect(Polygon* out, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+void PolygonFromRect(Polygon* out, std::int32_t left, std::int32_t top, std::int32_t right,
+                     std::int32_t bottom) {
   out->points = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
 }
 
@@ -38,7 +39,8 @@ void RotatePolygon(Polygon* out, const Polygon& polygon, double angle, const Int
   out->points = std::move(turned);
 }
 
-bool GetPolygonSpanAtRow(const Polygon& polygon, std::int32_t row, std::int32_t* left, std::int32_t* right) {
+bool GetPolygonSpanAtRow(const Polygon& polygon, std::int32_t row, std::int32_t* left,
+                         std::int32_t* right) {
   const double y = row + 0.5;
   double lo = std::numeric_limits<double>::max();
   double hi = std::numeric_limits<double>::lowest();

@@ -9,6 +9,7 @@ namespace vq {
 [[nodiscard]] RowSpans PolygonRowSpans(const Polygon& polygon);
 // Copies, for each row of the rectangle that the polygon crosses, the span narrowed to the
 // rectangle; nothing when the bitmaps differ in shape.
-void CopyDibPolygon(const PackedDib& source, const PackedDib& target, const DibRect& rect, Polygon polygon);
+void CopyDibPolygon(const PackedDib& source, const PackedDib& target, const DibRect& rect,
+                    Polygon polygon);
 
 }  // namespace vq

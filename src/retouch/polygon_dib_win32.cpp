@@ -11,7 +11,8 @@ bool SpanAt(const void* context, std::int32_t row, std::int32_t* left, std::int3
 
 RowSpans PolygonRowSpans(const Polygon& polygon) { return {&SpanAt, &polygon}; }
 
-void CopyDibPolygon(const PackedDib& source, const PackedDib& target, const DibRect& rect, Polygon polygon) {
+void CopyDibPolygon(const PackedDib& source, const PackedDib& target, const DibRect& rect,
+                    Polygon polygon) {
   const RowSpans spans = PolygonRowSpans(polygon);
   CopyDibRect(source, target, rect, &spans);
 }

@@ -26,7 +26,7 @@ namespace vq {
 
 // Draws the frame's stored mask into 24- or 32-bit pixels covering the image rectangle;
 // false when nothing was drawn.
-bool DrawMaskRegion(const char* maskName, const RECT& imageRect, bool zoomed, void* pixels, const RECT& rect,
-                    int rowStride, int bytesPerPixel);
+bool DrawMaskRegion(const char* maskName, const RECT& imageRect, bool zoomed, void* pixels,
+                    const RECT& rect, int rowStride, int bytesPerPixel);
 
 }  // namespace vq

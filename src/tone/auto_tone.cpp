@@ -141,8 +141,10 @@ AutoToneResult ComputeAutoTone(const FrameHistograms& histograms, const AutoTone
   const std::uint64_t total = HistogramTotal(histograms.counts[0]);
   if (total < 1) return result;
   result.done = true;
-  const auto blackCount = PixelCountForThreshold(static_cast<std::int64_t>(total), o.blackThreshold);
-  const auto whiteCount = PixelCountForThreshold(static_cast<std::int64_t>(total), o.whiteThreshold);
+  const auto blackCount =
+      PixelCountForThreshold(static_cast<std::int64_t>(total), o.blackThreshold);
+  const auto whiteCount =
+      PixelCountForThreshold(static_cast<std::int64_t>(total), o.whiteThreshold);
   const int first = result.firstChannel, last = result.lastChannel;
   const int channelCount = last - first + 1;
 
@@ -245,7 +247,8 @@ AutoToneResult ComputeAutoTone(const FrameHistograms& histograms, const AutoTone
       ChannelTone& t = result.channels[c];
       if (!o.measureOnly) {
         t.shadow = static_cast<std::int16_t>(lo + (t.shadow - lo) * o.castRemovalPercent / 100);
-        t.highlight = static_cast<std::int16_t>(hi + (t.highlight - hi) * o.castRemovalPercent / 100);
+        t.highlight =
+            static_cast<std::int16_t>(hi + (t.highlight - hi) * o.castRemovalPercent / 100);
       }
       if (o.preservation.cast && !o.measureOnly) {
         t.shadow = static_cast<std::int16_t>(lo);
@@ -275,7 +278,8 @@ AutoToneResult ComputeAutoTone(const FrameHistograms& histograms, const AutoTone
         acc += n * d * d;
       }
     }
-    double r = std::sqrt(acc / (static_cast<double>(channelCount) * static_cast<double>(total))) - 0.25;
+    double r =
+        std::sqrt(acc / (static_cast<double>(channelCount) * static_cast<double>(total))) - 0.25;
     if (!(r > 0)) r = 0;
     const auto contrast = std::clamp<std::int16_t>(
         static_cast<std::int16_t>(std::trunc(40.0 / (5 * r + 1) + 0.5)), -50, 50);

@@ -70,7 +70,8 @@ void FilmCurves::ApplyFilmCurve(std::span<T> table, const FilmFrameChoice* frame
     if (low > last) return;
     // Identity first, so that a frame whose film cannot be loaded keeps its table.
     std::vector<std::uint16_t> film(static_cast<std::size_t>(last) + 1);
-    for (int i = 0; i <= last; ++i) film[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(kSubSteps * i);
+    for (int i = 0; i <= last; ++i)
+      film[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(kSubSteps * i);
     BuildFilmCurves(film, {double(low), double(last), double(kSubSteps * low),
                            double(kSubSteps * last + kSubSteps - 1)},
                     channel, frame, 0);
@@ -93,8 +94,10 @@ void FilmCurves::ApplyFilmCurve(std::span<T> table, const FilmFrameChoice* frame
   const int first = low * k;
   if (first > last) return;
   std::vector<std::uint16_t> film(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) film[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(std::min(i, 65535));
-  BuildFilmCurves(film, {double(first), double(last), double(first), double(last)}, channel, frame, 0);
+  for (int i = 0; i < n; ++i)
+    film[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(std::min(i, 65535));
+  BuildFilmCurves(film, {double(first), double(last), double(first), double(last)}, channel, frame,
+                  0);
   for (int i = first; i <= last; ++i) {
     const int from = std::min<int>(film[static_cast<std::size_t>(i)], n - 1);
     table[static_cast<std::size_t>(i)] = old[static_cast<std::size_t>(from)];

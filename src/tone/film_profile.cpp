@@ -85,7 +85,8 @@ void FillStraightLine(std::span<std::uint16_t> table, std::int64_t start, std::i
     // A range of one position has no slope; it holds the start value.
     double t = width != 0 ? (static_cast<double>(i) - range.x0) / width : 0.0;
     if (exponent != 0) t = std::pow(std::max(t, 0.0), exponent);
-    table[static_cast<std::size_t>(i)] = ToSample(RoundHalfUp(range.y0 + t * (range.y1 - range.y0)));
+    table[static_cast<std::size_t>(i)] =
+        ToSample(RoundHalfUp(range.y0 + t * (range.y1 - range.y0)));
   }
 }
 
@@ -229,7 +230,8 @@ void EvaluateFilmCurve(const FilmCurve* curve, std::span<std::uint16_t> table,
 
   std::vector<double> xs, ys;
   CurveKnots(curve, range, channel, exponent, xs, ys);
-  const bool increasing = std::adjacent_find(xs.begin(), xs.end(), std::greater_equal<>()) == xs.end();
+  const bool increasing =
+      std::adjacent_find(xs.begin(), xs.end(), std::greater_equal<>()) == xs.end();
   if (xs.size() <= 2 || !increasing) {
     FillStraightLine(table, start, last, range, exponent);
     return;

@@ -74,7 +74,9 @@ struct MakeRule {
 const MakeRule kMakeRules[] = {
     {{2}, {{{}, {"NgFv"}}}},
     {{8, 9, 10, 11, 40, 67, 82},
-     {{{501, 600}, {"Ng32", "NgFa"}}, {{700}, {"Ng31", "NgFa"}}, {{3210}, {"Ng30", "NgFa"}},
+     {{{501, 600}, {"Ng32", "NgFa"}},
+      {{700}, {"Ng31", "NgFa"}},
+      {{3210}, {"Ng30", "NgFa"}},
       {{}, {"NgFa"}}}},
     {{14}, {{{}, {"NgFi"}}}},
     {{18, 19}, {{{}, {"NgFw"}}}},
@@ -89,11 +91,14 @@ const MakeRule kMakeRules[] = {
       {{7400, 7503, 7600}, {"Ng56", "Ng55", "NgFf"}},
       {{}, {"NgFf"}}}},
     {{64, 71, 72, 78}, {{{}, {"NgFd"}}}},
-    {{70}, {{{4004}, {"Ng04"}}, {{4005}, {"Ng05"}}, {{4006, 4008, 4009}, {"Ng06"}}, {{4007}, {"Ng07"}}}},
+    {{70},
+     {{{4004}, {"Ng04"}}, {{4005}, {"Ng05"}}, {{4006, 4008, 4009}, {"Ng06"}}, {{4007}, {"Ng07"}}}},
     {{73}, {{{5005}, {"Ng10", "NgFi"}}, {{}, {"NgFi"}}}},
     {{77}, {{{}, {"NgFh"}}}},
     {{79},
-     {{{1003}, {"Ng41", "NgFj"}}, {{1004}, {"Ng40", "NgFj"}}, {{1005, 1006}, {"Ng45", "NgFj"}},
+     {{{1003}, {"Ng41", "NgFj"}},
+      {{1004}, {"Ng40", "NgFj"}},
+      {{1005, 1006}, {"Ng45", "NgFj"}},
       {{}, {"NgFj"}}}},
 };
 
@@ -116,7 +121,8 @@ std::vector<const char*> Candidates(const DeviceCodes& device) {
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) <
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -167,10 +173,11 @@ bool FilmProfileList::BuildScannerMenuList() {
       menu_.push_back({static_cast<std::int16_t>(2 * groups[g] + 1), kMenuSeparatorSet, 0, ""});
     }
   }
-  std::stable_sort(menu_.begin(), menu_.end(), [](const ScannerMenuEntry& a, const ScannerMenuEntry& b) {
-    if (a.sortKey != b.sortKey) return a.sortKey < b.sortKey;
-    return LessIgnoringCase(a.text, b.text);
-  });
+  std::stable_sort(menu_.begin(), menu_.end(),
+                   [](const ScannerMenuEntry& a, const ScannerMenuEntry& b) {
+                     if (a.sortKey != b.sortKey) return a.sortKey < b.sortKey;
+                     return LessIgnoringCase(a.text, b.text);
+                   });
   return true;
 }
 
@@ -223,7 +230,8 @@ bool FilmProfileList::RowCodes(int index, std::string* code, std::string* resour
   if (!ValidIndex(index)) return false;
   const FilmProfileRow& row = rows_[static_cast<std::size_t>(index)];
   if (code != nullptr) *code = row.code;
-  if (resourceType != nullptr) *resourceType = row.resourceType.empty() ? row.code : row.resourceType;
+  if (resourceType != nullptr)
+    *resourceType = row.resourceType.empty() ? row.code : row.resourceType;
   return true;
 }
 

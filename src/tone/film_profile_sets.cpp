@@ -46,7 +46,8 @@ void CopyAbsentUserFilms(ResourceFile source, ResourceFile destination) {
     if (record.id < kFirstUserFilmId) continue;
     if (ReadRecord(destination, kFilmProfileRecordType, record.id, nullptr, UINT32_MAX)) continue;
     std::vector<std::uint8_t> data(record.dataSize);
-    if (!ReadRecord(source, kFilmProfileRecordType, record.id, data.data(), record.dataSize)) continue;
+    if (!ReadRecord(source, kFilmProfileRecordType, record.id, data.data(), record.dataSize))
+      continue;
     (void)AddRecord(destination, kFilmProfileRecordType, record.id, data.data(), record.dataSize,
                     record.name);
   }
@@ -85,7 +86,8 @@ std::optional<ConvertedFilm> ConvertFilmResource(std::span<const std::uint8_t> r
     StoreNative(p + offset, points);
     offset += 2;
     if (points < 0 || (size - offset) / 12 < static_cast<std::size_t>(points)) return std::nullopt;
-    for (int v = 0; v < points * 6; ++v, offset += 2) StoreNative(p + offset, BigEndian16(p + offset));
+    for (int v = 0; v < points * 6; ++v, offset += 2)
+      StoreNative(p + offset, BigEndian16(p + offset));
   }
   return film;
 }
@@ -156,7 +158,8 @@ std::optional<std::int16_t> FilmProfileSets::LoadFilmChoice(std::uint32_t setCod
   const std::int32_t id = kFilmChoiceRecordBase + list_.RowKey(row);
   std::uint32_t size = 0;
   std::int16_t filmId = 0;
-  if (!GetRecordSize(preferences_, kFilmSettingsRecordType, id, &size) || size != kFilmChoiceBytes ||
+  if (!GetRecordSize(preferences_, kFilmSettingsRecordType, id, &size) ||
+      size != kFilmChoiceBytes ||
       !ReadRecord(preferences_, kFilmSettingsRecordType, id, &filmId, size)) {
     return std::nullopt;
   }

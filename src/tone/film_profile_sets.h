@@ -50,12 +50,14 @@ struct ConvertedFilm {
 };
 // nullopt for a resource of 256 bytes or less, a head other than 0 or point counts that
 // reach past its end.
-[[nodiscard]] std::optional<ConvertedFilm> ConvertFilmResource(std::span<const std::uint8_t> resource);
+[[nodiscard]] std::optional<ConvertedFilm> ConvertFilmResource(
+    std::span<const std::uint8_t> resource);
 
 // The 1-based index of the longest entry of `entries` that, followed by a blank, begins
 // `name`; 0 when none. `matched` gets the entry, `rest` what follows entry and blank.
-[[nodiscard]] int MatchFilmNamePrefix(const std::string& name, const std::vector<std::string>& entries,
-                                      std::string* matched, std::string* rest);
+[[nodiscard]] int MatchFilmNamePrefix(const std::string& name,
+                                      const std::vector<std::string>& entries, std::string* matched,
+                                      std::string* rest);
 // The same with the entries of string list `listId` of the store.
 [[nodiscard]] int MatchFilmNamePrefix(const std::string& name, ResourceFile store,
                                       std::int32_t listId, std::string* matched, std::string* rest);

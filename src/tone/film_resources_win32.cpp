@@ -12,7 +12,8 @@ BOOL CALLBACK CollectId(HMODULE, LPCSTR, LPSTR name, LONG_PTR context) {
   // Only integer names 1..2000 are films.
   if (IS_INTRESOURCE(name)) {
     const auto id = static_cast<std::int32_t>(reinterpret_cast<ULONG_PTR>(name));
-    if (id >= 1 && id <= kLastResourceId) reinterpret_cast<std::vector<std::int32_t>*>(context)->push_back(id);
+    if (id >= 1 && id <= kLastResourceId)
+      reinterpret_cast<std::vector<std::int32_t>*>(context)->push_back(id);
   }
   return TRUE;
 }

@@ -21,7 +21,8 @@ void GreyConversionLayer::Build() {
     case GreyConversionMode::Factors: break;
     case GreyConversionMode::SixColour: {
       const SixColourMatrix m = ReadSixColourMatrix(settings_);
-      if (BuildSelectiveLayer6(m, &six_, nullptr, nullptr, false, kMaskRecordType, false, nullptr) != 0) {
+      if (BuildSelectiveLayer6(m, &six_, nullptr, nullptr, false, kMaskRecordType, false,
+                               nullptr) != 0) {
         return;
       }
       break;
@@ -46,7 +47,8 @@ void GreyConversionLayer::ApplyTwelveSector(std::uint8_t* rgb) {
   ApplySelectiveColourRow8(rgb, rgb, twelve_.entries, 1, kRgbStep, kChannelDistance, 0, 0, nullptr);
 }
 void GreyConversionLayer::ApplyTwelveSector(std::uint16_t* rgb) {
-  ApplySelectiveColourRow16(rgb, rgb, twelve_.entries, 1, kRgbStep, kChannelDistance, 0, 0, nullptr);
+  ApplySelectiveColourRow16(rgb, rgb, twelve_.entries, 1, kRgbStep, kChannelDistance, 0, 0,
+                            nullptr);
 }
 
 }  // namespace vq

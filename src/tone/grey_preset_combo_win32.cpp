@@ -36,7 +36,8 @@ void Refill(const GreyPresetCombo& c) {
 
 bool ConfirmReplace(void* context, const std::string&) {
   const auto* c = static_cast<const GreyPresetCombo*>(context);
-  return ShowAlert(c->module, IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, c->dialog) == IDYES;
+  return ShowAlert(c->module, IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, c->dialog) ==
+         IDYES;
 }
 
 void ApplyPreset(const GreyPresetCombo& c, const std::string& name) {

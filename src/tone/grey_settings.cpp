@@ -10,7 +10,8 @@ namespace {
 // Byte positions of the matrices inside the 4,056-byte record.
 constexpr std::size_t kSixColourOffset = 32;
 constexpr std::size_t kTwelveSectorOffset = 376;
-static_assert(kSixColourOffset + sizeof(SixColourMatrix) <= offsetof(GreyLightnessDefaults, runHandleA));
+static_assert(kSixColourOffset + sizeof(SixColourMatrix) <=
+              offsetof(GreyLightnessDefaults, runHandleA));
 static_assert(kTwelveSectorOffset >= offsetof(GreyLightnessDefaults, reserved112) &&
               kTwelveSectorOffset + sizeof(TwelveSectorMatrix) <=
                   offsetof(GreyLightnessDefaults, runHandleB));

@@ -37,7 +37,8 @@ class MarkerOverlay {
   void ClearMarker(int index);
   // The marker's rectangle in the control, displayed or in the image's orientation; false
   // when its bitmap cannot be had.
-  bool MarkerRect(const MarkerPreview& preview, int index, bool oriented, HBITMAP bitmap, RECT* out) const;
+  bool MarkerRect(const MarkerPreview& preview, int index, bool oriented, HBITMAP bitmap,
+                  RECT* out) const;
   void DrawMarker(const MarkerPreview& preview, int index) const;
   // Half the first marker's width, the hit distance of the markers; 1 without a bitmap.
   [[nodiscard]] int MarkerHalfWidth() const;
@@ -50,7 +51,9 @@ class MarkerOverlay {
   // Draws the marker of the index (all visible ones for -1); an invisible marker asked for
   // by its index is erased.
   void DrawMarkers(const MarkerPreview& preview, int index) const;
-  [[nodiscard]] const MarkerPosition& Marker(int index) const { return markers_.at(static_cast<std::size_t>(index)); }
+  [[nodiscard]] const MarkerPosition& Marker(int index) const {
+    return markers_.at(static_cast<std::size_t>(index));
+  }
   [[nodiscard]] int Count() const { return static_cast<int>(markers_.size()); }
 
  private:

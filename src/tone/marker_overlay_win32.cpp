@@ -40,7 +40,8 @@ void ShiftUnderMarker(HBITMAP marker, HBITMAP rendered) {
     std::uint8_t* to = target->Row(y);
     for (std::int32_t x = 0; x < std::min(target->width, inkView.width); ++x) {
       if (from[x * 4] != kMarkerInk) continue;
-      for (int c = 0; c < 3; ++c) to[x * 4 + c] = static_cast<std::uint8_t>(to[x * 4 + c] + kVisibleShift);
+      for (int c = 0; c < 3; ++c)
+        to[x * 4 + c] = static_cast<std::uint8_t>(to[x * 4 + c] + kVisibleShift);
     }
   }
 }
@@ -52,8 +53,8 @@ MarkerOverlay::MarkerOverlay(std::span<const std::uint16_t> bitmapIds)
 
 void MarkerOverlay::ClearMarker(int index) { markers_.at(static_cast<std::size_t>(index)) = {}; }
 
-bool MarkerOverlay::MarkerRect(const MarkerPreview& preview, int index, bool oriented, HBITMAP bitmap,
-                               RECT* out) const {
+bool MarkerOverlay::MarkerRect(const MarkerPreview& preview, int index, bool oriented,
+                               HBITMAP bitmap, RECT* out) const {
   if (index < 0 || index >= Count()) return false;
   GdiObject<HBITMAP> loaded;
   if (!bitmap) {
@@ -98,11 +99,13 @@ int MarkerOverlay::MarkerHalfWidth() const {
 
 bool MarkerOverlay::LoadMarkersFromPoints(std::span<const MarkerPosition> points) {
   if (markers_.empty()) return false;
-  for (std::size_t i = 0; i < markers_.size(); ++i) markers_[i] = i < points.size() ? points[i] : MarkerPosition{};
+  for (std::size_t i = 0; i < markers_.size(); ++i)
+    markers_[i] = i < points.size() ? points[i] : MarkerPosition{};
   return true;
 }
 
-bool MarkerOverlay::SetMarkersFromPixels(const MarkerPreview& preview, std::span<const std::uint8_t> flags,
+bool MarkerOverlay::SetMarkersFromPixels(const MarkerPreview& preview,
+                                         std::span<const std::uint8_t> flags,
                                          std::span<const POINT> positions, int n) {
   if (markers_.empty() || n < 0 || n > Count() || static_cast<std::size_t>(n) > flags.size() ||
       static_cast<std::size_t>(n) > positions.size()) {
@@ -121,7 +124,8 @@ bool MarkerOverlay::SetMarkersFromPixels(const MarkerPreview& preview, std::span
 
 void MarkerOverlay::DrawMarkers(const MarkerPreview& preview, int index) const {
   for (int i = 0; i < Count(); ++i) {
-    const bool selected = index == i || (index == -1 && markers_[static_cast<std::size_t>(i)].visible);
+    const bool selected =
+        index == i || (index == -1 && markers_[static_cast<std::size_t>(i)].visible);
     if (!selected) continue;
     if (markers_[static_cast<std::size_t>(i)].visible) {
       DrawMarker(preview, i);

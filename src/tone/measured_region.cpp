@@ -80,8 +80,9 @@ RowSpan OutlineRowSpan(const Outline& outline, int row, const PixelBox& rect) {
 
 void CountRegionHistograms(const PreviewPixels& image, const MeasuredRegion& region,
                            HistogramCounter& counter) {
-  ForEachRegionPixel(image, region,
-                     [&](std::uint8_t r, std::uint8_t g, std::uint8_t b) { counter.CountPixel(r, g, b); });
+  ForEachRegionPixel(image, region, [&](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    counter.CountPixel(r, g, b);
+  });
 }
 
 MeanColour MeanColourInLevelRange(const PreviewPixels& image, const MeasuredRegion& region,
@@ -97,7 +98,8 @@ MeanColour MeanColourInLevelRange(const PreviewPixels& image, const MeasuredRegi
   });
   if (count == 0) return {};
   const auto mean = [count](std::uint64_t s) {
-    return static_cast<std::uint8_t>(std::trunc(static_cast<float>(s) / static_cast<float>(count) + 0.5f));
+    return static_cast<std::uint8_t>(
+        std::trunc(static_cast<float>(s) / static_cast<float>(count) + 0.5f));
   };
   return {mean(sum[0]), mean(sum[1]), mean(sum[2])};
 }

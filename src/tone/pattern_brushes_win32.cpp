@@ -31,8 +31,10 @@ void CreatePatternBrushes() {
     const auto rows = AntsPatternRows(k);
     for (std::size_t i = 0; i < rows.size(); ++i) words[i] = rows[i];
     b.bitmaps[static_cast<std::size_t>(k)] = CreateBitmap(8, 8, 1, 1, words.data());
-    LOGBRUSH brush{BS_PATTERN, kUnusedBrushColour, reinterpret_cast<ULONG_PTR>(b.bitmaps[static_cast<std::size_t>(k)])};
-    if (b.bitmaps[static_cast<std::size_t>(k)]) b.brushes[static_cast<std::size_t>(k)] = CreateBrushIndirect(&brush);
+    LOGBRUSH brush{BS_PATTERN, kUnusedBrushColour,
+                   reinterpret_cast<ULONG_PTR>(b.bitmaps[static_cast<std::size_t>(k)])};
+    if (b.bitmaps[static_cast<std::size_t>(k)])
+      b.brushes[static_cast<std::size_t>(k)] = CreateBrushIndirect(&brush);
   }
   b.created = true;
 }

@@ -15,8 +15,9 @@ DibRect RectOr(const RECT* rect, const DibRect& bounds) {
 
 }  // namespace
 
-bool SharpenBitmapPreview(HBITMAP bitmap, int filterArgument, bool allFrames, const FrameSettings* frame,
-                          const RECT* sourceRect, const RECT* targetRect) {
+bool SharpenBitmapPreview(HBITMAP bitmap, int filterArgument, bool allFrames,
+                          const FrameSettings* frame, const RECT* sourceRect,
+                          const RECT* targetRect) {
   const WindowDc dc(ReferenceWindow(), nullptr);
   if (!dc) return false;
   std::optional<BitmapBits> source = ReadBitmapBits(dc.Get(), bitmap, kFilterBits);

@@ -24,11 +24,13 @@ std::string_view FieldText(const std::uint8_t* field, std::size_t size) {
 
 }  // namespace
 
-void FormatDeviceName(CountedString text, const DeviceNameParts& entry, const DeviceNameFormat& format) {
+void FormatDeviceName(CountedString text, const DeviceNameParts& entry,
+                      const DeviceNameFormat& format) {
   std::string out;
   if (format.withAddress) {
-    out += format.withBus ? std::to_string(entry.firstNumber) + ":" + std::to_string(entry.secondNumber)
-                          : std::to_string(entry.secondNumber);
+    out += format.withBus
+               ? std::to_string(entry.firstNumber) + ":" + std::to_string(entry.secondNumber)
+               : std::to_string(entry.secondNumber);
     out += ": ";
   }
   if (format.withVendor) {
@@ -54,7 +56,8 @@ bool TranslateDeviceName(DeviceNameParts* entry, std::span<const std::uint8_t> t
     const std::uint8_t* internalModel = row + kInternalVendorBytes;
     const std::uint8_t* displayVendor = internalModel + kInternalModelBytes;
     const std::uint8_t* displayModel = displayVendor + kDisplayVendorBytes;
-    if (FieldText(row, kInternalVendorBytes) != vendor || FieldText(internalModel, kInternalModelBytes) != model) {
+    if (FieldText(row, kInternalVendorBytes) != vendor ||
+        FieldText(internalModel, kInternalModelBytes) != model) {
       continue;
     }
     entry->vendor = FieldText(displayVendor, kDisplayVendorBytes);

@@ -26,7 +26,8 @@ struct DeviceNameFormat {
 };
 
 // The text, cut to a counted string's capacity.
-void FormatDeviceName(CountedString text, const DeviceNameParts& entry, const DeviceNameFormat& format);
+void FormatDeviceName(CountedString text, const DeviceNameParts& entry,
+                      const DeviceNameFormat& format);
 
 // The table ('SNAM' 128): a 16-byte header, then 60-byte entries of internal vendor (9),
 // internal model (17), display vendor (17) and display model (17), each zero-terminated.

@@ -92,8 +92,8 @@ INT_PTR DialogBase::RunTemplate(HWND owner)
     if (dialogId_ == 0)
         return -1;
     running_ = 1;
-    const INT_PTR result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(dialogId_), owner, DialogBaseProc,
-                                           reinterpret_cast<LPARAM>(this));
+    const INT_PTR result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(dialogId_), owner,
+                                           DialogBaseProc, reinterpret_cast<LPARAM>(this));
     running_ = 0;
     return result;
 }
@@ -146,14 +146,18 @@ bool DialogBase::PlaceAfter(bool activate, HWND after)
     return true;
 }
 
-bool DialogBase::IsItemChecked(int item) const { return SendDlgItemMessageA(window_, item, BM_GETCHECK, 0, 0) != 0; }
+bool DialogBase::IsItemChecked(int item) const {
+  return SendDlgItemMessageA(window_, item, BM_GETCHECK, 0, 0) != 0;
+}
 
 void DialogBase::SetItemChecked(int item, bool checked)
 {
     SendDlgItemMessageA(window_, item, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-LRESULT DialogBase::SendItemUserMessage(int item) { return SendDlgItemMessageA(window_, item, WM_USER, 0, 0); }
+LRESULT DialogBase::SendItemUserMessage(int item) {
+  return SendDlgItemMessageA(window_, item, WM_USER, 0, 0);
+}
 
 void DialogBase::SetTrackbarPos(int item, int position)
 {
@@ -185,29 +189,34 @@ void DialogBase::SetItemTextFromId(int item, int, int stringId)
     SetDlgItemTextA(window_, item, LoadModuleString(stringId).c_str());
 }
 
-void DialogBase::SetTitleFromId(int, int stringId) { SetWindowTextA(window_, LoadModuleString(stringId).c_str()); }
+void DialogBase::SetTitleFromId(int, int stringId) {
+  SetWindowTextA(window_, LoadModuleString(stringId).c_str());
+}
 
-void DialogBase::EnableDialogItem(int item, bool enable) { EnableWindow(GetDlgItem(window_, item), enable); }
+void DialogBase::EnableDialogItem(int item, bool enable) {
+  EnableWindow(GetDlgItem(window_, item), enable);
+}
 
 void DialogBase::SetItemBitmap(int item, std::int16_t bitmapId)
 {
     auto found = bitmapCache_.find(bitmapId);
     if (found == bitmapCache_.end()) {
-        auto bitmap = static_cast<HBITMAP>(LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(static_cast<WORD>(bitmapId)),
-                                                      IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
-        found = bitmapCache_.emplace(bitmapId, bitmap).first;
+      auto bitmap = static_cast<HBITMAP>(LoadImageA(ModuleInstance(),
+                                                    MAKEINTRESOURCEA(static_cast<WORD>(bitmapId)),
+                                                    IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+      found = bitmapCache_.emplace(bitmapId, bitmap).first;
     }
     HBITMAP wanted = found->second;
-    auto shown = reinterpret_cast<HBITMAP>(SendDlgItemMessageA(window_, item, BM_GETIMAGE, IMAGE_BITMAP, 0));
+    auto shown =
+        reinterpret_cast<HBITMAP>(SendDlgItemMessageA(window_, item, BM_GETIMAGE, IMAGE_BITMAP, 0));
     if (shown == wanted)
         return;
-    auto previous = reinterpret_cast<HBITMAP>(
-        SendDlgItemMessageA(window_, item, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(wanted)));
+    auto previous = reinterpret_cast<HBITMAP>(SendDlgItemMessageA(
+        window_, item, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(wanted)));
     if (previous) {
-        const bool cached = std::any_of(bitmapCache_.begin(), bitmapCache_.end(),
-                                        [&](const auto& entry) { return entry.second == previous; });
-        if (!cached)
-            DeleteObject(previous);
+      const bool cached = std::any_of(bitmapCache_.begin(), bitmapCache_.end(),
+                                      [&](const auto& entry) { return entry.second == previous; });
+      if (!cached) DeleteObject(previous);
     }
 }
 
@@ -224,7 +233,8 @@ INT_PTR DialogBase::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     }
     case WM_HSCROLL:
         if (lParam)
-            static_cast<void>(OnCommand(static_cast<WPARAM>(GetDlgCtrlID(reinterpret_cast<HWND>(lParam))), wParam, lParam));
+          static_cast<void>(OnCommand(
+              static_cast<WPARAM>(GetDlgCtrlID(reinterpret_cast<HWND>(lParam))), wParam, lParam));
         break;
     case WM_NOTIFY:
         OnNotify(wParam, lParam);
@@ -290,8 +300,10 @@ bool LinkMessageDialog::OnInitDialog()
     if (!ok.empty())
         SetDlgItemTextA(window, IDC_LINK_MESSAGE_OK, ok.c_str());
     SetDlgItemTextA(window, IDC_LINK_MESSAGE_TEXT, LoadModuleString(messageId).c_str());
-    SetDlgItemTextA(window, IDC_LINK_MESSAGE_FIRST_CAPTION, LoadModuleString(firstCaptionId_).c_str());
-    SetDlgItemTextA(window, IDC_LINK_MESSAGE_SECOND_CAPTION, LoadModuleString(secondCaptionId_).c_str());
+    SetDlgItemTextA(window, IDC_LINK_MESSAGE_FIRST_CAPTION,
+                    LoadModuleString(firstCaptionId_).c_str());
+    SetDlgItemTextA(window, IDC_LINK_MESSAGE_SECOND_CAPTION,
+                    LoadModuleString(secondCaptionId_).c_str());
     UpdateControls();
     DialogBase::OnInitDialog();
     return true;
@@ -315,14 +327,15 @@ void LinkMessageDialog::SetFirstCaptionId(std::int16_t id)
 {
     firstCaptionId_ = id;
     if (WindowHandle())
-        SetDlgItemTextA(WindowHandle(), IDC_LINK_MESSAGE_FIRST_CAPTION, LoadModuleString(id).c_str());
+      SetDlgItemTextA(WindowHandle(), IDC_LINK_MESSAGE_FIRST_CAPTION, LoadModuleString(id).c_str());
 }
 
 void LinkMessageDialog::SetSecondCaptionId(std::int16_t id)
 {
     secondCaptionId_ = id;
     if (WindowHandle())
-        SetDlgItemTextA(WindowHandle(), IDC_LINK_MESSAGE_SECOND_CAPTION, LoadModuleString(id).c_str());
+      SetDlgItemTextA(WindowHandle(), IDC_LINK_MESSAGE_SECOND_CAPTION,
+                      LoadModuleString(id).c_str());
 }
 
 } // namespace vq

@@ -37,7 +37,8 @@ int ReadComboItem(HWND combo, int index, char* buffer) {
   }
   // Longer than the buffer: read it whole, then keep the first 255 characters.
   std::string whole(static_cast<std::size_t>(length) + 1, '\0');
-  SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(whole.data()));
+  SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
+               reinterpret_cast<LPARAM>(whole.data()));
   std::memcpy(buffer, whole.data(), kItemTextCapacity - 1);
   buffer[kItemTextCapacity - 1] = '\0';
   return kItemTextCapacity - 1;
@@ -76,7 +77,8 @@ bool CenterOnParent(HWND window, HWND other) {
   RECT desktop;
   RECT own;
   RECT reference;
-  if (!GetDesktopRect(&desktop) || !GetWindowRect(window, &own) || !GetWindowRect(other, &reference))
+  if (!GetDesktopRect(&desktop) || !GetWindowRect(window, &own) ||
+      !GetWindowRect(other, &reference))
     return false;
   const LONG width = RectWidth(own);
   const LONG height = RectHeight(own);
@@ -228,7 +230,9 @@ int ComboGetCount(HWND dialog, int itemId) {
   return count == CB_ERR ? 0 : static_cast<int>(count);
 }
 
-void ComboReset(HWND dialog, int itemId) { SendMessageA(Combo(dialog, itemId), CB_RESETCONTENT, 0, 0); }
+void ComboReset(HWND dialog, int itemId) {
+  SendMessageA(Combo(dialog, itemId), CB_RESETCONTENT, 0, 0);
+}
 
 int ComboGetSelection(HWND dialog, int itemId) {
   const LRESULT index = SendMessageA(Combo(dialog, itemId), CB_GETCURSEL, 0, 0);
@@ -273,7 +277,8 @@ bool ComboFlagItemData(HWND dialog, int itemId, std::int32_t value, bool clear) 
   for (int i = 0; i < count; ++i) {
     const std::int32_t data = ComboGetItemData(dialog, itemId, i);
     if ((data & ~kComboItemGreyed) != value) continue;
-    ComboSetItemData(dialog, itemId, i, clear ? (data & ~kComboItemGreyed) : (data | kComboItemGreyed));
+    ComboSetItemData(dialog, itemId, i,
+                     clear ? (data & ~kComboItemGreyed) : (data | kComboItemGreyed));
     return true;
   }
   return false;
@@ -348,7 +353,8 @@ bool SetItemLongIfChanged(HWND dialog, int itemId, std::int32_t value, bool isSi
   if (isSigned)
     std::snprintf(text, sizeof text, "%ld ", static_cast<long>(value));
   else
-    std::snprintf(text, sizeof text, "%lu ", static_cast<unsigned long>(static_cast<std::uint32_t>(value)));
+    std::snprintf(text, sizeof text, "%lu ",
+                  static_cast<unsigned long>(static_cast<std::uint32_t>(value)));
   return SetDlgItemTextA(dialog, itemId, text) != FALSE;
 }
 
@@ -453,9 +459,10 @@ HWND CloneItem(HWND dialog, int itemId, int newId, int dx, int dy) {
   const auto style = static_cast<DWORD>(GetWindowLongPtrA(item, GWL_STYLE));
   const auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(item, GWL_EXSTYLE));
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE));
-  HWND clone = CreateWindowExA(exStyle, className, text, style, rect.left + dx, rect.top + dy,
-                               RectWidth(rect), RectHeight(rect), dialog,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(newId)), instance, nullptr);
+  HWND clone =
+      CreateWindowExA(exStyle, className, text, style, rect.left + dx, rect.top + dy,
+                      RectWidth(rect), RectHeight(rect), dialog,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(newId)), instance, nullptr);
   if (clone) SendMessageA(clone, WM_SETFONT, SendMessageA(item, WM_GETFONT, 0, 0), FALSE);
   return clone;
 }

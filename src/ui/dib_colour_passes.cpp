@@ -19,7 +19,8 @@ void QuantiseRun(const ChannelQuantisers& q, std::uint8_t* run, int n, int px) {
 }
 
 bool GridUsable(const DibView* grid) {
-  return grid && grid->pixels && std::size_t(grid->stride) * std::size_t(grid->height) >= kColourGridBytes;
+  return grid && grid->pixels &&
+         std::size_t(grid->stride) * std::size_t(grid->height) >= kColourGridBytes;
 }
 
 template <class PixelOp>
@@ -100,7 +101,8 @@ void ConvertDibRectToGrey(const GreyConversion& c, GreyFromRgb8Fn grey) {
 void ShowDibChannels(const DibView& view, unsigned flags, const ByteTable* table, DibRect rect,
                      GreyFromRgb8Fn grey) {
   flags &= kShowRed | kShowGreen | kShowBlue;
-  const int shown = int((flags & kShowRed) != 0) + int((flags & kShowGreen) != 0) + int((flags & kShowBlue) != 0);
+  const int shown =
+      int((flags & kShowRed) != 0) + int((flags & kShowGreen) != 0) + int((flags & kShowBlue) != 0);
   const auto through = [table](int v) { return table ? int((*table)[v]) : v; };
   ForEachPixel(view, rect, nullptr, [&](std::uint8_t* p, int, int) {
     if (shown == 0 || shown == 3) {
@@ -219,22 +221,24 @@ DibRect InsetMeasureRect(const DibView& view, DibRect rect, std::int16_t& insetP
 int DibRectExtremeSum(const DibView& view, bool brightest, DibRect rect, const RowSpans* spans,
                       std::int16_t& insetPercent) {
   int extreme = brightest ? 0 : 765;
-  ForEachPixel(view, InsetMeasureRect(view, rect, insetPercent), spans, [&](std::uint8_t* p, int, int) {
-    const int s = p[kR] + p[kG] + p[kB];
-    extreme = brightest ? std::max(extreme, s) : std::min(extreme, s);
-  });
+  ForEachPixel(view, InsetMeasureRect(view, rect, insetPercent), spans,
+               [&](std::uint8_t* p, int, int) {
+                 const int s = p[kR] + p[kG] + p[kB];
+                 extreme = brightest ? std::max(extreme, s) : std::min(extreme, s);
+               });
   return extreme;
 }
 
 bool FindPixelWithSum(const DibView& view, int sum, DibRect rect, const RowSpans* spans,
                       std::int16_t& insetPercent, PixelMatch* match, bool mark) {
   bool found = false;
-  ForEachPixel(view, InsetMeasureRect(view, rect, insetPercent), spans, [&](std::uint8_t* p, int x, int y) {
-    if (p[kR] + p[kG] + p[kB] != sum) return;
-    if (match) *match = {{p[kR], p[kG], p[kB]}, x, y};
-    found = true;
-    if (mark) WriteGrey(p, sum < 382 ? 255 : 0);
-  });
+  ForEachPixel(view, InsetMeasureRect(view, rect, insetPercent), spans,
+               [&](std::uint8_t* p, int x, int y) {
+                 if (p[kR] + p[kG] + p[kB] != sum) return;
+                 if (match) *match = {{p[kR], p[kG], p[kB]}, x, y};
+                 found = true;
+                 if (mark) WriteGrey(p, sum < 382 ? 255 : 0);
+               });
   return found;
 }
 

@@ -52,7 +52,8 @@ void ShowDibChannels(const DibView& view, unsigned channelFlags, const ByteTable
                      DibRect rect, GreyFromRgb8Fn grey);
 
 // The COLORREF of the mean colour of the square of `radius` around (x, y), cut to the bitmap.
-[[nodiscard]] ColourRef AverageDibColor(const DibView& view, std::int32_t x, std::int32_t y, int radius);
+[[nodiscard]] ColourRef AverageDibColor(const DibView& view, std::int32_t x, std::int32_t y,
+                                        int radius);
 
 struct Rgb8 {
   std::uint8_t red, green, blue;
@@ -101,7 +102,8 @@ struct SaturationHistogram {
 void SaturationHistogramOfDibRect(SaturationHistogram& histogram);
 
 // The rectangle shrunk by `insetPercent` (limited to 80 in place) and cut to the bitmap.
-[[nodiscard]] DibRect InsetMeasureRect(const DibView& view, DibRect rect, std::int16_t& insetPercent);
+[[nodiscard]] DibRect InsetMeasureRect(const DibView& view, DibRect rect,
+                                       std::int16_t& insetPercent);
 // The smallest (or with `brightest` the largest) R + G + B over the region.
 [[nodiscard]] int DibRectExtremeSum(const DibView& view, bool brightest, DibRect rect,
                                     const RowSpans* spans, std::int16_t& insetPercent);
@@ -112,7 +114,8 @@ struct PixelMatch {
   std::int32_t x = 0;
   std::int32_t y = 0;
 };
-[[nodiscard]] bool FindPixelWithSum(const DibView& view, int sum, DibRect rect, const RowSpans* spans,
-                                    std::int16_t& insetPercent, PixelMatch* match, bool mark);
+[[nodiscard]] bool FindPixelWithSum(const DibView& view, int sum, DibRect rect,
+                                    const RowSpans* spans, std::int16_t& insetPercent,
+                                    PixelMatch* match, bool mark);
 
 }  // namespace vq

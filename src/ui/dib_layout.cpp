@@ -39,7 +39,8 @@ std::optional<DibLayout> PlanDib(std::int32_t height, std::int32_t width, int bi
 std::optional<DibView> ViewPackedDib(void* block, std::size_t blockSize) {
   if (!block || blockSize < kDibHeaderSize) return std::nullopt;
   DibHeader h;
-  std::copy_n(static_cast<const std::uint8_t*>(block), sizeof h, reinterpret_cast<std::uint8_t*>(&h));
+  std::copy_n(static_cast<const std::uint8_t*>(block), sizeof h,
+              reinterpret_cast<std::uint8_t*>(&h));
   if (h.headerSize < kDibHeaderSize || h.compression != 0 || h.width < 0 ||
       h.height == std::numeric_limits<std::int32_t>::min()) {
     return std::nullopt;

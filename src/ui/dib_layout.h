@@ -57,7 +57,9 @@ struct DibView {
   std::uint32_t stride = 0;
   int bitsPerPixel = 0;
 
-  [[nodiscard]] std::uint8_t* Row(std::int32_t row) const { return pixels + std::size_t{stride} * row; }
+  [[nodiscard]] std::uint8_t* Row(std::int32_t row) const {
+    return pixels + std::size_t{stride} * row;
+  }
   [[nodiscard]] int PixelBytes() const { return bitsPerPixel / 8; }
   // True for the 24- and 32-bit forms that the pixel operations act on.
   [[nodiscard]] bool HasColourPixels() const { return bitsPerPixel == 24 || bitsPerPixel == 32; }
@@ -76,12 +78,15 @@ struct DibView {
 [[nodiscard]] inline DibRect ClipDibRect(DibRect rect, const DibView& view) {
   return ClipDibRect(rect, view.width, view.height);
 }
-[[nodiscard]] inline bool DibRectEmpty(const DibRect& r) { return r.left >= r.right || r.top >= r.bottom; }
+[[nodiscard]] inline bool DibRectEmpty(const DibRect& r) {
+  return r.left >= r.right || r.top >= r.bottom;
+}
 
 // The part of a row that a region covers, columns left .. right - 1; false when the row
 // misses the region. Regions such as polygons provide it; a null function covers every row.
 struct RowSpans {
-  bool (*spanAt)(const void* context, std::int32_t row, std::int32_t* left, std::int32_t* right) = nullptr;
+  bool (*spanAt)(const void* context, std::int32_t row, std::int32_t* left,
+                 std::int32_t* right) = nullptr;
   const void* context = nullptr;
 };
 

@@ -39,7 +39,8 @@ const auto kInvertTable = MakeTable([](int v) { return 255 - v; });
 template <int PixelBytes>
 void FillFromFirstRow(const DibView& view, const std::uint8_t* pixelBytes, std::int32_t count) {
   std::uint8_t* first = view.Row(0);
-  for (std::int32_t x = 0; x < count; ++x) std::memcpy(first + x * PixelBytes, pixelBytes + x * 3, 3);
+  for (std::int32_t x = 0; x < count; ++x)
+    std::memcpy(first + x * PixelBytes, pixelBytes + x * 3, 3);
   if constexpr (PixelBytes == 4) {
     for (std::int32_t x = 0; x < count; ++x) first[x * 4 + 3] = 0;
   }
@@ -81,7 +82,8 @@ bool DibHeadersMatch(const DibHeader& a, const DibHeader& b) {
          a.compression == b.compression && a.imageSize == b.imageSize;
 }
 
-void CopyDibRect(const DibView& source, const DibView& target, DibRect rect, const RowSpans* spans) {
+void CopyDibRect(const DibView& source, const DibView& target, DibRect rect,
+                 const RowSpans* spans) {
   if (source.width != target.width || source.height != target.height ||
       source.bitsPerPixel != target.bitsPerPixel || source.stride != target.stride) {
     return;

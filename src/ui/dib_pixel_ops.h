@@ -11,7 +11,8 @@ namespace vq {
 // A colour as the platform's COLORREF: red in the low byte, then green, then blue.
 using ColourRef = std::uint32_t;
 [[nodiscard]] constexpr ColourRef MakeColourRef(int red, int green, int blue) {
-  return std::uint32_t(red & 255) | std::uint32_t(green & 255) << 8 | std::uint32_t(blue & 255) << 16;
+  return std::uint32_t(red & 255) | std::uint32_t(green & 255) << 8 |
+         std::uint32_t(blue & 255) << 16;
 }
 
 // The preview-shading choice of the options (1 Dark, 2 Off, 3 Light).

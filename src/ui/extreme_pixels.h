@@ -22,11 +22,11 @@ struct DibPoint {
 // The smallest (or, with `brightest`, the largest) sum of the pixels of the rectangle that
 // the spans cover, rows from top to bottom; the start value when no pixel is visited. Nothing
 // for other depths.
-[[nodiscard]] std::optional<int> FindExtremePixelSum(const DibView& view, DibRect rect, const RowSpans* spans,
-                                                    bool brightest);
+[[nodiscard]] std::optional<int> FindExtremePixelSum(const DibView& view, DibRect rect,
+                                                     const RowSpans* spans, bool brightest);
 // Paints every visited pixel whose sum is `sum`; the last of them in visiting order, or
 // nothing when there was none.
-[[nodiscard]] std::optional<DibPoint> MarkPixelsWithSum(const DibView& view, DibRect rect, const RowSpans* spans,
-                                                       int sum);
+[[nodiscard]] std::optional<DibPoint> MarkPixelsWithSum(const DibView& view, DibRect rect,
+                                                        const RowSpans* spans, int sum);
 
 }  // namespace vq

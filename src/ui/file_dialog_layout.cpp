@@ -102,7 +102,8 @@ void MoveWindowTo(HWND window, HWND reference, const RECT& rect) {
     r.bottom = r.top + std::max<LONG>(RectHeight(dropped), RectHeight(r));
   }
   MapWindowPoints(reference, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
-  SetWindowPos(window, nullptr, r.left, r.top, RectWidth(r), RectHeight(r), SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, r.left, r.top, RectWidth(r), RectHeight(r),
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void PlaceSaveOptionsPanel(HWND hook, bool withCounter) {
@@ -139,18 +140,20 @@ void AddFolderChooserControls(HWND chooser, int panelTemplate, DLGPROC panelProc
   HWND ok = GetDlgItem(chooser, IDOK);
   if (!ok) return;
   const RECT okRect = RectIn(chooser, ok);
-  HWND button = CreateWindowExA(0, "bffNewFolder", LoadModuleString(IDS_FILE_NEW_FOLDER).c_str(),
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_NOTIFY, 8, okRect.top, 130,
-                                RectHeight(okRect), chooser,
-                                reinterpret_cast<HMENU>(INT_PTR{IDC_BROWSE_NEW_FOLDER}), ModuleInstance(), nullptr);
+  HWND button = CreateWindowExA(
+      0, "bffNewFolder", LoadModuleString(IDS_FILE_NEW_FOLDER).c_str(),
+      WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_NOTIFY, 8, okRect.top, 130, RectHeight(okRect),
+      chooser, reinterpret_cast<HMENU>(INT_PTR{IDC_BROWSE_NEW_FOLDER}), ModuleInstance(), nullptr);
   if (button) SendMessageA(button, WM_SETFONT, SendMessageA(ok, WM_GETFONT, 0, 0), FALSE);
   if (!panelTemplate) return;
-  HWND panel = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(panelTemplate), chooser, panelProc, 0);
+  HWND panel =
+      CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(panelTemplate), chooser, panelProc, 0);
   if (!panel) return;
   RECT panelRect;
   GetWindowRect(panel, &panelRect);
   const int height = RectHeight(panelRect);
-  SetWindowPos(panel, nullptr, 0, okRect.bottom + 5, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(panel, nullptr, 0, okRect.bottom + 5, 0, 0,
+               SWP_NOZORDER | SWP_NOSIZE | SWP_NOACTIVATE);
   RECT frame;
   GetWindowRect(chooser, &frame);
   SetWindowPos(chooser, nullptr, 0, 0, RectWidth(frame), RectHeight(frame) + height,

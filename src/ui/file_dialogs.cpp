@@ -141,7 +141,8 @@ void ShowPreviewOf(HWND hook, PreviewState& s, const std::string& path) {
   ClearPreview(s);
   HBITMAP thumb = nullptr;
   RECT extent{};
-  if (s.section && gServices.renderThumbnail && gServices.renderThumbnail(path.c_str(), s.box, &thumb, &extent)) {
+  if (s.section && gServices.renderThumbnail &&
+      gServices.renderThumbnail(path.c_str(), s.box, &thumb, &extent)) {
     RECT placed = extent;
     OffsetRect(&placed, (s.box.right - RectWidth(extent)) / 2 - extent.left,
                (s.box.bottom - RectHeight(extent)) / 2 - extent.top);
@@ -150,7 +151,8 @@ void ShowPreviewOf(HWND hook, PreviewState& s, const std::string& path) {
     HDC from = CreateCompatibleDC(screen);
     HGDIOBJ oldTo = SelectObject(to, s.section);
     HGDIOBJ oldFrom = SelectObject(from, thumb);
-    BitBlt(to, placed.left, placed.top, RectWidth(extent), RectHeight(extent), from, extent.left, extent.top, SRCCOPY);
+    BitBlt(to, placed.left, placed.top, RectWidth(extent), RectHeight(extent), from, extent.left,
+           extent.top, SRCCOPY);
     SelectObject(from, oldFrom);
     SelectObject(to, oldTo);
     DeleteDC(from);
@@ -178,7 +180,8 @@ UINT_PTR CALLBACK PreviewHook(HWND hook, UINT message, WPARAM wParam, LPARAM lPa
       SetWindowLongPtrA(hook, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
       GetClientRect(GetDlgItem(hook, IDC_PREVIEW_PICTURE), &state->box);
       BITMAPINFO info{};
-      info.bmiHeader = {sizeof(BITMAPINFOHEADER), state->box.right, -state->box.bottom, 1, 32, BI_RGB};
+      info.bmiHeader = {
+          sizeof(BITMAPINFOHEADER), state->box.right, -state->box.bottom, 1, 32, BI_RGB};
       state->section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &state->bits, nullptr, 0);
       ClearPreview(*state);
       return TRUE;
@@ -230,7 +233,8 @@ void ShowFileName(HWND dialog, const char* path) {
   CommDlg_OpenSave_SetControlText(dialog, IDC_COMMON_NAME_FIELD, name.c_str());
 }
 
-void EnableAlbumControls(HWND hook, const SaveToAlbumSettings& s, int boxId, int listId, int newId) {
+void EnableAlbumControls(HWND hook, const SaveToAlbumSettings& s, int boxId, int listId,
+                         int newId) {
   const bool haveList = !s.albums.empty();
   EnableWindow(GetDlgItem(hook, boxId), haveList);
   EnableWindow(GetDlgItem(hook, listId), haveList && s.saveToAlbum);
@@ -258,7 +262,8 @@ UINT_PTR CALLBACK SaveOptionsHook(HWND hook, UINT message, WPARAM wParam, LPARAM
       FillAlbumCombo(hook, IDC_SAVE_ALBUM_LIST, false, &s);
       EnableAlbumControls(hook, s, IDC_SAVE_TO_ALBUM, IDC_SAVE_ALBUM_LIST, IDC_SAVE_NEW_ALBUM);
       if (state->withCounter && gCounter) {
-        CheckDlgButton(hook, IDC_SAVE_COUNTER_RESET, gCounter->resetEveryBatch ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(hook, IDC_SAVE_COUNTER_RESET,
+                       gCounter->resetEveryBatch ? BST_CHECKED : BST_UNCHECKED);
         state->counter = gCounter->resetEveryBatch ? 0 : gCounter->saveIndex;
         EnableWindow(GetDlgItem(hook, IDC_SAVE_COUNTER_START), !gCounter->resetEveryBatch);
         ShowCounter(hook, IDC_SAVE_COUNTER_START, state->counter);
@@ -335,7 +340,8 @@ UINT_PTR CALLBACK SaveOptionsHook(HWND hook, UINT message, WPARAM wParam, LPARAM
       }
       break;
     case WM_DESTROY:
-      if (state && state->withCounter && gCounter) gCounter->saveIndex = std::int16_t(state->counter);
+      if (state && state->withCounter && gCounter)
+        gCounter->saveIndex = std::int16_t(state->counter);
       KillTimer(hook, kCorrectionTimer);
       break;
   }
@@ -367,7 +373,8 @@ LRESULT CALLBACK NewFolderButtonProc(HWND button, UINT message, WPARAM wParam, L
         const std::string folder = gBrowse->chosen + name + "\\";
         if (CreateDirectoryA(folder.c_str(), nullptr)) {
           SHChangeNotify(SHCNE_MKDIR, SHCNF_PATHA, folder.c_str(), nullptr);
-          SendMessageA(GetParent(button), BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+          SendMessageA(GetParent(button), BFFM_SETSELECTIONA, TRUE,
+                       reinterpret_cast<LPARAM>(folder.c_str()));
         }
       }
     }
@@ -390,15 +397,19 @@ int CALLBACK BrowseCallback(HWND chooser, UINT message, LPARAM lParam, LPARAM da
     SetDlgItemTextA(chooser, IDOK, LoadModuleString(IDS_FILE_OK).c_str());
     SetDlgItemTextA(chooser, IDCANCEL, LoadModuleString(IDS_FILE_CANCEL).c_str());
     if (!state->newStyle) AddFolderChooserControls(chooser, state->panelTemplate, state->panelProc);
-    if (!state->initial.empty() && GetFileAttributesA(state->initial.c_str()) != INVALID_FILE_ATTRIBUTES) {
-      SendMessageA(chooser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(state->initial.c_str()));
+    if (!state->initial.empty() &&
+        GetFileAttributesA(state->initial.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      SendMessageA(chooser, BFFM_SETSELECTIONA, TRUE,
+                   reinterpret_cast<LPARAM>(state->initial.c_str()));
     }
   } else if (message == BFFM_SELCHANGED) {
     const std::string path = PathOfItem(reinterpret_cast<LPCITEMIDLIST>(lParam));
     if (state->newStyle) {
-      const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
-      SendMessageA(chooser, BFFM_ENABLEOK, 0,
-                   attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+      const DWORD attributes =
+          path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
+      SendMessageA(
+          chooser, BFFM_ENABLEOK, 0,
+          attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
     } else {
       state->chosen = path;
       SendMessageA(chooser, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(path.c_str()));
@@ -410,7 +421,8 @@ int CALLBACK BrowseCallback(HWND chooser, UINT message, LPARAM lParam, LPARAM da
 bool Shell32AtLeast5() {
   HMODULE shell = GetModuleHandleA("shell32.dll");
   using GetVersionFn = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
-  auto get = shell ? reinterpret_cast<GetVersionFn>(reinterpret_cast<void*>(GetProcAddress(shell, "DllGetVersion")))
+  auto get = shell ? reinterpret_cast<GetVersionFn>(
+                         reinterpret_cast<void*>(GetProcAddress(shell, "DllGetVersion")))
                    : nullptr;
   DLLVERSIONINFO info{};
   info.cbSize = sizeof info;
@@ -425,7 +437,8 @@ void SetFileDialogServices(FileDialogServices services) { gServices = std::move(
 const FileDialogServices& GetFileDialogServices() { return gServices; }
 void SetBatchCounterOptions(BatchCounterOptions* options) { gCounter = options; }
 
-void EncodeSaveToAlbumSettings(const SaveToAlbumSettings& s, std::uint8_t (&record)[kSaveToAlbumRecordSize]) {
+void EncodeSaveToAlbumSettings(const SaveToAlbumSettings& s,
+                               std::uint8_t (&record)[kSaveToAlbumRecordSize]) {
   std::memset(record, 0, sizeof record);
   record[0] = s.saveToAlbum ? 1 : 0;
   std::memcpy(record + 1, s.albumName, sizeof s.albumName);
@@ -434,7 +447,8 @@ void EncodeSaveToAlbumSettings(const SaveToAlbumSettings& s, std::uint8_t (&reco
   record[kSaveToAlbumRecordSize - 1] = 0;
 }
 
-bool DecodeSaveToAlbumSettings(const std::uint8_t* record, std::size_t size, SaveToAlbumSettings* s) {
+bool DecodeSaveToAlbumSettings(const std::uint8_t* record, std::size_t size,
+                               SaveToAlbumSettings* s) {
   if (!record || size != kSaveToAlbumRecordSize) return false;
   s->saveToAlbum = record[0] ? 1 : 0;
   std::memcpy(s->albumName, record + 1, sizeof s->albumName);
@@ -446,7 +460,8 @@ bool DecodeSaveToAlbumSettings(const std::uint8_t* record, std::size_t size, Sav
 
 void LoadSaveToAlbumSettings(SaveToAlbumSettings* s, const char* initialFolder) {
   s->saveToAlbum = 0;
-  CopyText(s->albumName, sizeof s->albumName, gServices.currentAlbumName ? gServices.currentAlbumName() : "");
+  CopyText(s->albumName, sizeof s->albumName,
+           gServices.currentAlbumName ? gServices.currentAlbumName() : "");
   CopyText(s->folder, sizeof s->folder, initialFolder ? initialFolder : "");
   std::uint8_t record[kSaveToAlbumRecordSize];
   if (gServices.readAlbumSettings && gServices.readAlbumSettings(record, sizeof record)) {
@@ -459,7 +474,8 @@ void LoadSaveToAlbumSettings(SaveToAlbumSettings* s, const char* initialFolder) 
 bool RunOpenDialog(HWND owner, const char* title, const char* filters, const char* initialFolder,
                    char* file, DWORD fileSize, WORD* nameOffset, bool clear) {
   if (clear && fileSize) file[0] = '\0';
-  OPENFILENAMEA ofn = MakeOpenFileName(owner, title, filters, initialFolder, file, fileSize, OFN_EXPLORER);
+  OPENFILENAMEA ofn =
+      MakeOpenFileName(owner, title, filters, initialFolder, file, fileSize, OFN_EXPLORER);
   OwnWindowsDisabled bracket;
   if (!GetOpenFileNameA(&ofn)) return false;
   if (nameOffset) *nameOffset = ofn.nFileOffset;
@@ -467,11 +483,13 @@ bool RunOpenDialog(HWND owner, const char* title, const char* filters, const cha
 }
 
 bool RunOpenDialogWithPreview(HWND owner, const char* title, const char* filters,
-                              const char* initialFolder, char* file, DWORD fileSize, WORD* nameOffset) {
+                              const char* initialFolder, char* file, DWORD fileSize,
+                              WORD* nameOffset) {
   if (fileSize) file[0] = '\0';
   PreviewState state;
-  OPENFILENAMEA ofn = MakeOpenFileName(owner, title, filters, initialFolder, file, fileSize,
-                                       OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_FILEMUSTEXIST);
+  OPENFILENAMEA ofn =
+      MakeOpenFileName(owner, title, filters, initialFolder, file, fileSize,
+                       OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_FILEMUSTEXIST);
   ofn.lpfnHook = PreviewHook;
   ofn.lpTemplateName = MAKEINTRESOURCEA(IDD_OPEN_PREVIEW);
   ofn.lCustData = reinterpret_cast<LPARAM>(&state);
@@ -506,7 +524,8 @@ bool RunSaveDialogToAlbum(HWND owner, const char* title, const char* filters, DW
                                        OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE);
   ofn.nFilterIndex = filterIndex && *filterIndex ? *filterIndex : 1;
   ofn.lpfnHook = SaveOptionsHook;
-  ofn.lpTemplateName = MAKEINTRESOURCEA(state.withCounter ? IDD_SAVE_OPTIONS_COUNTER : IDD_SAVE_OPTIONS);
+  ofn.lpTemplateName =
+      MAKEINTRESOURCEA(state.withCounter ? IDD_SAVE_OPTIONS_COUNTER : IDD_SAVE_OPTIONS);
   ofn.lCustData = reinterpret_cast<LPARAM>(&state);
   bool ok;
   {
@@ -526,7 +545,8 @@ bool RunSaveDialogToAlbum(HWND owner, const char* title, const char* filters, DW
   if (settings.saveToAlbum && gServices.albumsFolder && gServices.albumsFolder(&albums)) {
     CopyText(file, fileSize, albums + settings.albumName + "\\" + FileNameOf(chosen));
   }
-  if (nameOffset) *nameOffset = WORD(FileNameOf(file).empty() ? 0 : std::strlen(file) - FileNameOf(file).size());
+  if (nameOffset)
+    *nameOffset = WORD(FileNameOf(file).empty() ? 0 : std::strlen(file) - FileNameOf(file).size());
   return true;
 }
 
@@ -535,7 +555,8 @@ bool BrowseForFolder(HWND owner, const char* title, const char* initialPath, cha
   BrowseState state;
   state.initial = initialPath ? initialPath : "";
   const bool driveRoot = state.initial.size() == 3 && state.initial[1] == ':';
-  if (!state.initial.empty() && state.initial.back() == '\\' && !driveRoot) state.initial.pop_back();
+  if (!state.initial.empty() && state.initial.back() == '\\' && !driveRoot)
+    state.initial.pop_back();
   state.panelTemplate = panelTemplate;
   state.panelProc = panelProc;
   state.newStyle = Shell32AtLeast5() && panelTemplate == 0;
@@ -573,7 +594,8 @@ bool BrowseForFolder(HWND owner, const char* title, const char* initialPath, cha
   return true;
 }
 
-bool GetFilterEntry(const char* filters, int index, std::string* pattern, std::string* description) {
+bool GetFilterEntry(const char* filters, int index, std::string* pattern,
+                    std::string* description) {
   if (!filters || index < 1) return false;
   const char* p = filters;
   for (int i = 1; *p; ++i) {
@@ -601,12 +623,15 @@ void UpdateTypeOptions(HWND dialog, const char* filters, int index) {
 }
 
 void OpenTypeOptions(HWND dialog) {
-  if (gTypeDescription.rfind("JPEG", 0) == 0 && gServices.openJpegOptions) gServices.openJpegOptions(dialog);
-  if (gTypeDescription.rfind("DCS", 0) == 0 && gServices.openDcsOptions) gServices.openDcsOptions(dialog);
+  if (gTypeDescription.rfind("JPEG", 0) == 0 && gServices.openJpegOptions)
+    gServices.openJpegOptions(dialog);
+  if (gTypeDescription.rfind("DCS", 0) == 0 && gServices.openDcsOptions)
+    gServices.openDcsOptions(dialog);
 }
 
 bool IsOutputExtension(const std::string& extension) {
-  static const char* const kKnown[] = {".TIF", ".TIFF", ".DT", "._DT", ".EPS", ".JPG", ".JPEG", ".JPE", ".PDF"};
+  static const char* const kKnown[] = {".TIF", ".TIFF", ".DT",  "._DT", ".EPS",
+                                       ".JPG", ".JPEG", ".JPE", ".PDF"};
   return std::any_of(std::begin(kKnown), std::end(kKnown),
                      [&](const char* known) { return lstrcmpiA(known, extension.c_str()) == 0; });
 }
@@ -625,7 +650,8 @@ std::string ReplaceOutputExtension(const std::string& fileName, const std::strin
 std::string FormatFileSize(std::uint64_t bytes) {
   char text[32];
   if (bytes < 1048576) {
-    std::snprintf(text, sizeof text, "%luK", static_cast<unsigned long>(double(bytes) / 1024.0 + 0.5));
+    std::snprintf(text, sizeof text, "%luK",
+                  static_cast<unsigned long>(double(bytes) / 1024.0 + 0.5));
   } else {
     std::snprintf(text, sizeof text, "%.1fM", double(bytes) / 1048576.0);
   }
@@ -669,16 +695,19 @@ int FillAlbumCombo(HWND dialog, int comboId, bool reread, SaveToAlbumSettings* s
       char text[256] = {};
       if (SendMessageA(combo, CB_GETLBTEXTLEN, i, 0) >= LRESULT(sizeof text)) continue;
       SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
-      if (CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, text, -1, name.c_str(), -1) == CSTR_GREATER_THAN) {
+      if (CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, text, -1, name.c_str(), -1) ==
+          CSTR_GREATER_THAN) {
         at = i;
         break;
       }
     }
-    const int index = int(SendMessageA(combo, CB_INSERTSTRING, at, reinterpret_cast<LPARAM>(name.c_str())));
+    const int index =
+        int(SendMessageA(combo, CB_INSERTSTRING, at, reinterpret_cast<LPARAM>(name.c_str())));
     const bool italic = !sourceFolder.empty() && lstrcmpiA(name.c_str(), sourceFolder.c_str()) == 0;
     SendMessageA(combo, CB_SETITEMDATA, index, italic ? kItalicItem : 0);
   }
-  const LRESULT found = SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(s->albumName));
+  const LRESULT found =
+      SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>(s->albumName));
   SendMessageA(combo, CB_SETCURSEL, found == CB_ERR ? WPARAM(-1) : WPARAM(found), 0);
   if (s->albums.empty()) s->saveToAlbum = 0;
   if (reread) s->albums.shrink_to_fit();

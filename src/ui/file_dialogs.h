@@ -21,7 +21,8 @@ struct FileDialogServices {
   std::function<bool()> albmFlag;
   std::function<std::string()> sourceFilePath;
   std::function<bool(std::string*)> albumsFolder;  // ends in a backslash
-  std::function<bool(const char* path, const RECT& box, HBITMAP* bitmap, RECT* extent)> renderThumbnail;
+  std::function<bool(const char* path, const RECT& box, HBITMAP* bitmap, RECT* extent)>
+      renderThumbnail;
   // Application folders.
   std::function<bool(std::string*)> prefsFolder;  // ends in a backslash
   // Asks for a name with the prompt string given (true and the name on OK).
@@ -57,16 +58,19 @@ struct SaveToAlbumSettings {
   std::vector<std::string> albums;  // the light table's album list, never stored
 };
 inline constexpr std::size_t kSaveToAlbumRecordSize = 321;
-void EncodeSaveToAlbumSettings(const SaveToAlbumSettings& settings, std::uint8_t (&record)[kSaveToAlbumRecordSize]);
+void EncodeSaveToAlbumSettings(const SaveToAlbumSettings& settings,
+                               std::uint8_t (&record)[kSaveToAlbumRecordSize]);
 // False (and nothing changed) for a record of another size.
-bool DecodeSaveToAlbumSettings(const std::uint8_t* record, std::size_t size, SaveToAlbumSettings* settings);
+bool DecodeSaveToAlbumSettings(const std::uint8_t* record, std::size_t size,
+                               SaveToAlbumSettings* settings);
 void LoadSaveToAlbumSettings(SaveToAlbumSettings* settings, const char* initialFolder);
 
 // Runners. The file buffer receives the chosen path; nameOffset the offset of its file name.
 bool RunOpenDialog(HWND owner, const char* title, const char* filters, const char* initialFolder,
                    char* file, DWORD fileSize, WORD* nameOffset, bool clear);
 bool RunOpenDialogWithPreview(HWND owner, const char* title, const char* filters,
-                              const char* initialFolder, char* file, DWORD fileSize, WORD* nameOffset);
+                              const char* initialFolder, char* file, DWORD fileSize,
+                              WORD* nameOffset);
 bool RunSaveDialog(HWND owner, const char* title, const char* filters, const char* initialFolder,
                    char* file, DWORD fileSize, WORD* nameOffset, const char* defaultExtension);
 bool RunSaveDialogToAlbum(HWND owner, const char* title, const char* filters, DWORD* filterIndex,
@@ -83,7 +87,8 @@ void UpdateTypeOptions(HWND dialog, const char* filters, int index);
 void OpenTypeOptions(HWND dialog);
 // The file name with its extension replaced; an extension that is no output type stays part
 // of the base name ("photo.nef" with ".tif" gives "photo.nef.tif").
-[[nodiscard]] std::string ReplaceOutputExtension(const std::string& fileName, const std::string& extension);
+[[nodiscard]] std::string ReplaceOutputExtension(const std::string& fileName,
+                                                 const std::string& extension);
 [[nodiscard]] bool IsOutputExtension(const std::string& extension);
 // "1024K" below a megabyte, else megabytes with one decimal and "M".
 [[nodiscard]] std::string FormatFileSize(std::uint64_t bytes);

@@ -113,7 +113,8 @@ std::string ExpandNamePatternText(std::string_view nameText, std::int32_t number
     }
   }
   if (output.empty()) output = pattern;
-  if (!numberPlaced) output += FormatNumber(number, kDefaultNumberWidth + negativeWidth, zeroPadding);
+  if (!numberPlaced)
+    output += FormatNumber(number, kDefaultNumberWidth + negativeWidth, zeroPadding);
   return output;
 }
 

@@ -31,6 +31,7 @@ void GetItemHelpText(std::int32_t dialogId, HWND window, std::int32_t item, char
 // While `window` is active: the help text of the control under the cursor inside `page`
 // (or `window`) goes into the main window's information line. `skipA` and `skipB` are large
 // containers of the dialog that would hide the controls they hold (0 for none).
-void ShowHelpUnderCursor(HWND window, std::int32_t dialogId, HWND page, int skipA = 0, int skipB = 0);
+void ShowHelpUnderCursor(HWND window, std::int32_t dialogId, HWND page, int skipA = 0,
+                         int skipB = 0);
 
 }  // namespace vq

@@ -23,11 +23,14 @@ bool OpenWithShell(const char* target)
 
 LinkOpener g_opener = &OpenWithShell;
 
-const char kLinkPropertyName[] = "_Hyperlink_Object_Pointer_\\{AFEED740-CC6D-47c5-831D-9848FD916EEF}";
+const char kLinkPropertyName[] =
+    "_Hyperlink_Object_Pointer_\\{AFEED740-CC6D-47c5-831D-9848FD916EEF}";
 
 LPCSTR PropertyName() { return MAKEINTATOM(LinkPropertyAtom()); }
 
-HyperlinkControl* LinkOf(HWND window) { return static_cast<HyperlinkControl*>(GetPropA(window, PropertyName())); }
+HyperlinkControl* LinkOf(HWND window) {
+  return static_cast<HyperlinkControl*>(GetPropA(window, PropertyName()));
+}
 
 } // namespace
 
@@ -59,14 +62,17 @@ bool HyperlinkControl::Attach(HWND staticWindow, const char* target)
         auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(parent, GWLP_WNDPROC));
         if (current != &HyperlinkControl::ParentProc) {
             SetPropA(parent, PropertyName(), reinterpret_cast<HANDLE>(current));
-            SetWindowLongPtrA(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HyperlinkControl::ParentProc));
+            SetWindowLongPtrA(parent, GWLP_WNDPROC,
+                              reinterpret_cast<LONG_PTR>(&HyperlinkControl::ParentProc));
         }
     }
-    SetWindowLongPtrA(staticWindow, GWL_STYLE, GetWindowLongPtrA(staticWindow, GWL_STYLE) | SS_NOTIFY);
+    SetWindowLongPtrA(staticWindow, GWL_STYLE,
+                      GetWindowLongPtrA(staticWindow, GWL_STYLE) | SS_NOTIFY);
     normalFont_ = reinterpret_cast<HFONT>(SendMessageA(staticWindow, WM_GETFONT, 0, 0));
     if (g_linkCount++ == 0) {
         LOGFONTA font{};
-        HGDIOBJ base = normalFont_ ? static_cast<HGDIOBJ>(normalFont_) : GetStockObject(DEFAULT_GUI_FONT);
+        HGDIOBJ base =
+            normalFont_ ? static_cast<HGDIOBJ>(normalFont_) : GetStockObject(DEFAULT_GUI_FONT);
         GetObjectA(base, sizeof font, &font);
         font.lfUnderline = TRUE;
         g_underlineFont = CreateFontIndirectA(&font);
@@ -76,7 +82,8 @@ bool HyperlinkControl::Attach(HWND staticWindow, const char* target)
     }
     previousProc_ = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(staticWindow, GWLP_WNDPROC));
     SetPropA(staticWindow, PropertyName(), this);
-    SetWindowLongPtrA(staticWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HyperlinkControl::LinkProc));
+    SetWindowLongPtrA(staticWindow, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(&HyperlinkControl::LinkProc));
     return true;
 }
 
@@ -165,12 +172,11 @@ LRESULT CALLBACK HyperlinkControl::LinkProc(HWND window, UINT message, WPARAM wP
     return CallWindowProcA(previous, window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK HyperlinkControl::ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    auto previous = reinterpret_cast<WNDPROC>(GetPropA(window, PropertyName()));
-    if (!previous)
-        return DefWindowProcA(window, message, wParam, lParam);
-    switch (message) {
+LRESULT CALLBACK HyperlinkControl::ParentProc(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
+  auto previous = reinterpret_cast<WNDPROC>(GetPropA(window, PropertyName()));
+  if (!previous) return DefWindowProcA(window, message, wParam, lParam);
+  switch (message) {
     case WM_DESTROY:
         SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
         RemovePropA(window, PropertyName());
@@ -178,7 +184,8 @@ LRESULT CALLBACK HyperlinkControl::ParentProc(HWND window, UINT message, WPARAM 
     case WM_CTLCOLORSTATIC:
         if (HyperlinkControl* link = LinkOf(reinterpret_cast<HWND>(lParam))) {
             const LRESULT brush = CallWindowProcA(previous, window, message, wParam, lParam);
-            SetTextColor(reinterpret_cast<HDC>(wParam), link->visited_ ? kVisitedLinkColour : kLinkColour);
+            SetTextColor(reinterpret_cast<HDC>(wParam),
+                         link->visited_ ? kVisitedLinkColour : kLinkColour);
             return brush;
         }
         break;

@@ -20,7 +20,8 @@ void FitTextHeight(HWND popup, const char* text) {
   if (item == nullptr || !GetClientRect(item, &box)) return;
   const HDC dc = GetDC(item);
   if (dc == nullptr) return;
-  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(item, WM_GETFONT, 0, 0)));
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(item, WM_GETFONT, 0, 0)));
   RECT needed = box;
   DrawTextA(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   SelectObject(dc, old);
@@ -31,8 +32,8 @@ void FitTextHeight(HWND popup, const char* text) {
   RECT own{};
   GetWindowRect(item, &itemRect);
   GetWindowRect(popup, &own);
-  SetWindowPos(item, nullptr, 0, 0, itemRect.right - itemRect.left, itemRect.bottom - itemRect.top + grow,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(item, nullptr, 0, 0, itemRect.right - itemRect.left,
+               itemRect.bottom - itemRect.top + grow, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowPos(popup, nullptr, 0, 0, own.right - own.left, own.bottom - own.top + grow,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -60,6 +60,7 @@ struct LayoutSize {
 // Margins plus the largest right and bottom edge of the visible entries whose ids are not
 // in `excluded`.
 [[nodiscard]] LayoutSize LayoutExtent(std::span<const LayoutEntry> table, std::int16_t marginX,
-                                      std::int16_t marginY, std::span<const std::int32_t> excluded = {});
+                                      std::int16_t marginY,
+                                      std::span<const std::int32_t> excluded = {});
 
 } // namespace vq

@@ -69,7 +69,8 @@ ButtonTexts TextsOf(MessageButtons buttons) {
     case MessageButtons::Ok: return {IDS_BUTTON_OK, 0, 0};
     case MessageButtons::OkCancel: return {IDS_BUTTON_OK, IDS_BUTTON_CANCEL, 0};
     case MessageButtons::YesNo: return {IDS_BUTTON_YES, IDS_BUTTON_NO, 0};
-    case MessageButtons::NewCancelOverlap: return {IDS_BUTTON_NEW, IDS_BUTTON_CANCEL, IDS_BUTTON_OVERLAP};
+    case MessageButtons::NewCancelOverlap:
+      return {IDS_BUTTON_NEW, IDS_BUTTON_CANCEL, IDS_BUTTON_OVERLAP};
     case MessageButtons::YesCancelNo: return {IDS_BUTTON_YES, IDS_BUTTON_CANCEL, IDS_BUTTON_NO};
     case MessageButtons::RetryCancel: return {IDS_BUTTON_RETRY, IDS_BUTTON_CANCEL, 0};
     case MessageButtons::CancelReplace: return {IDS_BUTTON_CANCEL, IDS_BUTTON_REPLACE, 0};
@@ -102,10 +103,16 @@ INT_PTR CALLBACK MessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       return FALSE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case IDC_MESSAGE_RIGHT: EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Right)); return TRUE;
+        case IDC_MESSAGE_RIGHT:
+          EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Right));
+          return TRUE;
         case IDC_MESSAGE_MIDDLE:
-        case IDM_ACCEL_CLOSE: EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Middle)); return TRUE;
-        case IDC_MESSAGE_LEFT: EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Left)); return TRUE;
+        case IDM_ACCEL_CLOSE:
+          EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Middle));
+          return TRUE;
+        case IDC_MESSAGE_LEFT:
+          EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Left));
+          return TRUE;
         default: break;
       }
       break;
@@ -136,7 +143,9 @@ void LayoutNotice(HWND dialog) {
   if (!g_notice.withCancel) {
     // OK alone takes the middle of the pair's place.
     HideItem(dialog, IDCANCEL);
-    MoveItemBy(dialog, IDOK, (ItemRectInParent(dialog, IDCANCEL).left - ItemRectInParent(dialog, IDOK).left) / 2, 0);
+    MoveItemBy(dialog, IDOK,
+               (ItemRectInParent(dialog, IDCANCEL).left - ItemRectInParent(dialog, IDOK).left) / 2,
+               0);
   }
   if (g_notice.checkboxTextId == -1) {
     HideItem(dialog, IDC_NOTICE_CHECKBOX);
@@ -152,7 +161,8 @@ void LayoutNotice(HWND dialog) {
   const bool titled = g_notice.withCheckbox && g_notice.titleId != 0;
   if (titled) {
     g_notice.icon = LoadIconA(nullptr, IDI_EXCLAMATION);
-    SendDlgItemMessageA(dialog, IDC_NOTICE_ICON, STM_SETICON, reinterpret_cast<WPARAM>(g_notice.icon), 0);
+    SendDlgItemMessageA(dialog, IDC_NOTICE_ICON, STM_SETICON,
+                        reinterpret_cast<WPARAM>(g_notice.icon), 0);
     LoadResourceText(module, g_notice.titleId, text, kTextCapacity);
     SetDlgItemTextA(dialog, IDC_NOTICE_TITLE, text);
     HDC dc = GetDC(dialog);
@@ -247,8 +257,10 @@ void LayoutMessageDialog(HWND dialog) {
   int dy = mainSize.cy - RectHeight(mainRect);
   if (secondary) {
     // Below the main text whatever its new height, ending where it ends.
-    const int wrap = std::max<int>(mainRect.left + mainSize.cx - secondaryRect.left, kSecondaryMinWidth);
-    SIZE size = MeasureText(GetDlgItem(dialog, IDC_MESSAGE_SECONDARY_TEXT), g_message.secondaryText, wrap);
+    const int wrap =
+        std::max<int>(mainRect.left + mainSize.cx - secondaryRect.left, kSecondaryMinWidth);
+    SIZE size =
+        MeasureText(GetDlgItem(dialog, IDC_MESSAGE_SECONDARY_TEXT), g_message.secondaryText, wrap);
     size.cx = std::max<LONG>(size.cx, kSecondaryMinWidth);
     MoveItemBy(dialog, IDC_MESSAGE_SECONDARY_TEXT, 0, dy);
     SetItemSize(dialog, IDC_MESSAGE_SECONDARY_TEXT, size);
@@ -297,8 +309,8 @@ bool RunNoticeDialog(HWND owner, int textId, bool* checked, bool withCheckbox, i
   {
     OwnWindowsDisabled bracket;
     result = DialogBoxParamA(ModuleInstance(),
-                             MAKEINTRESOURCEA(withCheckbox ? IDD_NOTICE_CHECKBOX : IDD_NOTICE), owner,
-                             NoticeProc, 0);
+                             MAKEINTRESOURCEA(withCheckbox ? IDD_NOTICE_CHECKBOX : IDD_NOTICE),
+                             owner, NoticeProc, 0);
   }
   if (g_notice.titleFont) DeleteObject(g_notice.titleFont);
   g_notice.titleFont = nullptr;
@@ -317,9 +329,12 @@ int ShowEntryPopupMenu(const PopupMenuEntry* entries, int count, int x, int y, H
       std::snprintf(text, sizeof text, "???");
     AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(kPopupFirstItem + i), text);
   }
-  const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN, x, y, 0, window, nullptr);
+  const int chosen =
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN, x, y, 0, window, nullptr);
   DestroyMenu(menu);
-  return chosen >= kPopupFirstItem && chosen < kPopupFirstItem + count ? chosen - kPopupFirstItem + 1 : 0;
+  return chosen >= kPopupFirstItem && chosen < kPopupFirstItem + count
+             ? chosen - kPopupFirstItem + 1
+             : 0;
 }
 
 }  // namespace vq

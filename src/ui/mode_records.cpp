@@ -12,7 +12,9 @@ constexpr std::int32_t kModeRecordId = 128;
 constexpr FourCC kTdemType = MakeFourCC("Tdem");
 constexpr FourCC kTmffType = MakeFourCC("tmFF");
 
-ResourceFile Store() { return Shell().preferencesStore ? Shell().preferencesStore() : ResourceFile{}; }
+ResourceFile Store() {
+  return Shell().preferencesStore ? Shell().preferencesStore() : ResourceFile{};
+}
 
 bool ReadMode(FourCC type, std::uint8_t* mode) {
   return ReadRecord(Store(), type, kModeRecordId, mode, sizeof *mode);

@@ -60,7 +60,8 @@ bool PromptForName(char* name, HWND owner, int promptId) {
   INT_PTR result = 0;
   {
     OwnWindowsDisabled bracket;
-    result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_NAME_PROMPT), owner, NamePromptProc, 0);
+    result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_NAME_PROMPT), owner,
+                             NamePromptProc, 0);
   }
   if (result != IDOK) return false;
   if (name) std::snprintf(name, kItemTextCapacity, "%s", g_prompt.name);

@@ -42,7 +42,9 @@ struct NamingState {
   int rowStep = 0;
 };
 
-NamingState* StateOf(HWND hook) { return reinterpret_cast<NamingState*>(GetWindowLongPtrA(hook, GWLP_USERDATA)); }
+NamingState* StateOf(HWND hook) {
+  return reinterpret_cast<NamingState*>(GetWindowLongPtrA(hook, GWLP_USERDATA));
+}
 
 IndexPlaceholderTexts Placeholders(std::array<std::string, 5>& storage) {
   IndexPlaceholderTexts texts;
@@ -112,7 +114,8 @@ void RemoveNamingRow(HWND hook, NamingState& s, int n) {
   const auto it = std::find(s.rows.begin(), s.rows.end(), n);
   if (it == s.rows.end()) return;
   s.rows.erase(it);
-  for (int base : {kComboIdBase, kMinusIdBase, kPlusIdBase}) DestroyWindow(GetDlgItem(hook, base + n));
+  for (int base : {kComboIdBase, kMinusIdBase, kPlusIdBase})
+    DestroyWindow(GetDlgItem(hook, base + n));
 }
 
 std::vector<std::string> RowTexts(HWND hook, const NamingState& s) {
@@ -152,7 +155,8 @@ void ArrangeNamingPanel(HWND hook, NamingState& s) {
   }
   // OK below the lowest group, Cancel on its line ending at the file-type list's right edge.
   HWND ok = GetDlgItem(dialog, IDOK), cancel = GetDlgItem(dialog, IDCANCEL);
-  const int lowest = Visible(hook, IDC_NAMING_IGNORE_NAMES) ? IDC_NAMING_IGNORE_NAMES : IDC_NAMING_INDEX_GROUP;
+  const int lowest =
+      Visible(hook, IDC_NAMING_IGNORE_NAMES) ? IDC_NAMING_IGNORE_NAMES : IDC_NAMING_INDEX_GROUP;
   const int top = RectIn(hook, GetDlgItem(hook, lowest)).bottom + kBelowGroupGap;
   const RECT okRect = RectIn(hook, ok), cancelRect = RectIn(hook, cancel);
   const RECT typeList = RectIn(hook, GetDlgItem(dialog, IDC_COMMON_TYPE_LIST));
@@ -164,16 +168,19 @@ void ArrangeNamingPanel(HWND hook, NamingState& s) {
   int bottom = 0;
   for (HWND w : {hook, dialog}) {
     for (HWND item = GetWindow(w, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
-      if (item != hook && (GetWindowLongA(item, GWL_STYLE) & WS_VISIBLE)) bottom = std::max<int>(bottom, RectIn(dialog, item).bottom);
+      if (item != hook && (GetWindowLongA(item, GWL_STYLE) & WS_VISIBLE))
+        bottom = std::max<int>(bottom, RectIn(dialog, item).bottom);
     }
   }
   RECT client, frame;
   GetClientRect(dialog, &client);
   GetWindowRect(dialog, &frame);
   const int height = RectHeight(frame) - client.bottom + bottom + kDialogMargin;
-  SetWindowPos(dialog, nullptr, 0, 0, RectWidth(frame), height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(dialog, nullptr, 0, 0, RectWidth(frame), height,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   GetClientRect(dialog, &client);
-  SetWindowPos(hook, nullptr, 0, 0, client.right, client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hook, nullptr, 0, 0, client.right, client.bottom,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   InvalidateRect(hook, nullptr, TRUE);
 }
 
@@ -210,7 +217,8 @@ void LayoutNamingDialog(HWND hook, NamingState& s) {
   TakeButtonPlace(hook, options, cancel);
 
   const auto& services = GetFileDialogServices();
-  if (services.hidesFrameNameOption && services.hidesFrameNameOption()) HideItem(hook, IDC_NAMING_IGNORE_NAMES);
+  if (services.hidesFrameNameOption && services.hidesFrameNameOption())
+    HideItem(hook, IDC_NAMING_IGNORE_NAMES);
   // Without a use for it here, the image-number option is hidden and the rest closes up.
   const RECT imageNumber = RectIn(hook, GetDlgItem(hook, IDC_NAMING_IMAGE_NUMBER));
   const int up = imageNumber.bottom - RectIn(hook, GetDlgItem(hook, IDC_NAMING_PADDING)).bottom;
@@ -239,7 +247,8 @@ void LayoutNamingDialog(HWND hook, NamingState& s) {
     }
   }
   s.rowStep = RectHeight(s.rowTemplate[0]) + kRowGap;
-  for (int id : {IDC_NAMING_ROW_COMBO, IDC_NAMING_ROW_MINUS, IDC_NAMING_ROW_PLUS}) HideItem(hook, id);
+  for (int id : {IDC_NAMING_ROW_COMBO, IDC_NAMING_ROW_MINUS, IDC_NAMING_ROW_PLUS})
+    HideItem(hook, id);
 }
 
 void RefreshExample(HWND hook, NamingState& s) {
@@ -281,7 +290,8 @@ void InitNaming(HWND hook, NamingState& s, OPENFILENAMEA& ofn) {
   EnableWindow(GetDlgItem(hook, IDC_NAMING_START), !s.working.resetEveryBatch);
   SetDlgItemInt(hook, IDC_NAMING_START, UINT(s.counter + 1), TRUE);
   CheckDlgButton(hook, IDC_NAMING_PADDING, s.working.zeroPadding ? BST_CHECKED : BST_UNCHECKED);
-  CheckDlgButton(hook, IDC_NAMING_IGNORE_NAMES, s.working.ignoreFrameNames ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(hook, IDC_NAMING_IGNORE_NAMES,
+                 s.working.ignoreFrameNames ? BST_CHECKED : BST_UNCHECKED);
   ArmFieldCorrection(false, kNoPendingField);
   SetTimer(hook, kCorrectionTimer, 500, nullptr);
 }
@@ -313,21 +323,24 @@ void FinishInit(HWND hook, NamingState& s) {
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &owner, 0);
   }
   SetWindowPos(dialog, nullptr, owner.left + (RectWidth(owner) - RectWidth(frame)) / 2,
-               std::max<LONG>(owner.top, owner.top + (RectHeight(owner) - RectHeight(frame)) / 2), 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+               std::max<LONG>(owner.top, owner.top + (RectHeight(owner) - RectHeight(frame)) / 2),
+               0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Turns the chosen path into folder + pattern + extension before the dialog closes.
 void AcceptNaming(HWND hook, NamingState& s) {
   const std::string chosen = s.record->name;
   const std::size_t slash = chosen.find_last_of("\\/");
-  const std::string folder = slash == std::string::npos ? std::string() : chosen.substr(0, slash + 1);
+  const std::string folder =
+      slash == std::string::npos ? std::string() : chosen.substr(0, slash + 1);
   std::array<std::string, 5> storage;
   const IndexPlaceholderTexts placeholders = Placeholders(storage);
   const std::vector<std::string> rows = RowTexts(hook, s);
   const std::string defaultWord = LoadModuleString(IDS_FILE_DEFAULT_WORD);
-  std::string pattern = ComposeNamePattern(rows, placeholders, s.working.startIndex, false, defaultWord);
-  const std::string expanded = ExpandNamePatternText(pattern, s.counter + 1, s.working.zeroPadding != 0);
+  std::string pattern =
+      ComposeNamePattern(rows, placeholders, s.working.startIndex, false, defaultWord);
+  const std::string expanded =
+      ExpandNamePatternText(pattern, s.counter + 1, s.working.zeroPadding != 0);
   bool valid = !expanded.empty();
   std::string prefs;
   const auto& services = GetFileDialogServices();
@@ -338,14 +351,17 @@ void AcceptNaming(HWND hook, NamingState& s) {
         std::fclose(f);
         std::remove(probe.c_str());
       } else {
-        MessageBoxA(hook, LoadModuleString(IDS_FILE_INVALID_NAME).c_str(), LoadModuleString(IDS_WARNING_CAPTION).c_str(), MB_OK);
+        MessageBoxA(hook, LoadModuleString(IDS_FILE_INVALID_NAME).c_str(),
+                    LoadModuleString(IDS_WARNING_CAPTION).c_str(), MB_OK);
         valid = false;
       }
     }
   }
-  if (!valid) pattern = ComposeNamePattern(rows, placeholders, s.working.startIndex, true, defaultWord);
+  if (!valid)
+    pattern = ComposeNamePattern(rows, placeholders, s.working.startIndex, true, defaultWord);
   const std::string result = folder + pattern + s.extension;
-  const std::size_t n = std::min<std::size_t>(result.size(), s.record->capacity ? s.record->capacity - 1 : 0);
+  const std::size_t n =
+      std::min<std::size_t>(result.size(), s.record->capacity ? s.record->capacity - 1 : 0);
   std::memcpy(s.record->name, result.data(), n);
   s.record->name[n] = '\0';
 }
@@ -379,7 +395,8 @@ void OnNamingCommand(HWND hook, NamingState& s, int id, int code) {
     SetAlbumControls(hook, s);
   } else if (id == IDC_NAMING_ALBUM_LIST && code == CBN_SELCHANGE) {
     GetDlgItemTextA(hook, id, s.album.albumName, sizeof s.album.albumName);
-  } else if (id == IDC_NAMING_NEW_ALBUM && code == BN_CLICKED && GetFileDialogServices().createNewAlbum) {
+  } else if (id == IDC_NAMING_NEW_ALBUM && code == BN_CLICKED &&
+             GetFileDialogServices().createNewAlbum) {
     const std::string name = GetFileDialogServices().createNewAlbum();
     SetActiveWindow(GetParent(hook));
     if (!name.empty()) {
@@ -475,8 +492,9 @@ void BuildNamePattern(HWND hook, FileNamingRecord* record, bool useDefault) {
   NamingState* s = StateOf(hook);
   if (!s || !record || !record->name || !record->capacity) return;
   std::array<std::string, 5> storage;
-  const std::string pattern = ComposeNamePattern(RowTexts(hook, *s), Placeholders(storage), record->startIndex,
-                                                 useDefault, LoadModuleString(IDS_FILE_DEFAULT_WORD));
+  const std::string pattern =
+      ComposeNamePattern(RowTexts(hook, *s), Placeholders(storage), record->startIndex, useDefault,
+                         LoadModuleString(IDS_FILE_DEFAULT_WORD));
   lstrcpynA(record->name, pattern.c_str(), record->capacity);
 }
 
@@ -484,7 +502,8 @@ void FillNamingRows(HWND hook, const char* path) {
   NamingState* s = StateOf(hook);
   if (!s) return;
   std::array<std::string, 5> storage;
-  for (const std::string& text : NamingRowsFromPattern(PathBaseName(path ? path : ""), Placeholders(storage))) {
+  for (const std::string& text :
+       NamingRowsFromPattern(PathBaseName(path ? path : ""), Placeholders(storage))) {
     AddNamingRow(hook, *s, -1, text);
   }
 }
@@ -493,14 +512,18 @@ void ShowNamingExample(HWND hook, const FileNamingRecord& record, const char* ex
   NamingState* s = StateOf(hook);
   if (!s) return;
   std::array<std::string, 5> storage;
-  const std::string pattern = ComposeNamePattern(RowTexts(hook, *s), Placeholders(storage), record.startIndex,
-                                                 false, LoadModuleString(IDS_FILE_DEFAULT_WORD));
+  const std::string pattern =
+      ComposeNamePattern(RowTexts(hook, *s), Placeholders(storage), record.startIndex, false,
+                         LoadModuleString(IDS_FILE_DEFAULT_WORD));
   const std::string example =
-      ExpandNamePatternText(pattern, s->counter + 1, record.zeroPadding != 0) + (extension ? extension : "");
-  if (ItemText(hook, IDC_NAMING_EXAMPLE) != example) SetDlgItemTextA(hook, IDC_NAMING_EXAMPLE, example.c_str());
+      ExpandNamePatternText(pattern, s->counter + 1, record.zeroPadding != 0) +
+      (extension ? extension : "");
+  if (ItemText(hook, IDC_NAMING_EXAMPLE) != example)
+    SetDlgItemTextA(hook, IDC_NAMING_EXAMPLE, example.c_str());
 }
 
-bool RunSaveDialogWithNaming(HWND owner, const char* filters, const char* initialFolder, FileNamingRecord* record) {
+bool RunSaveDialogWithNaming(HWND owner, const char* filters, const char* initialFolder,
+                             FileNamingRecord* record) {
   if (!record || !record->name || !record->capacity) return false;
   const auto& services = GetFileDialogServices();
   std::string folder = initialFolder ? initialFolder : "";
@@ -527,7 +550,8 @@ bool RunSaveDialogWithNaming(HWND owner, const char* filters, const char* initia
   ofn.lpstrFile = record->name;
   ofn.nMaxFile = record->capacity;
   ofn.lpstrInitialDir = folder.c_str();
-  ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_LONGNAMES | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+  ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_LONGNAMES |
+              OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
   ofn.lpfnHook = NamingHook;
   ofn.lpTemplateName = MAKEINTRESOURCEA(IDD_SAVE_NAMING);
   ofn.lCustData = reinterpret_cast<LPARAM>(&s);
@@ -543,7 +567,8 @@ bool RunSaveDialogWithNaming(HWND owner, const char* filters, const char* initia
   std::string albums;
   if (s.album.saveToAlbum && services.albumsFolder && services.albumsFolder(&albums)) {
     const std::size_t slash = chosen.find_last_of("\\/");
-    const std::string path = albums + s.album.albumName + "\\" + chosen.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string path = albums + s.album.albumName + "\\" +
+                             chosen.substr(slash == std::string::npos ? 0 : slash + 1);
     lstrcpynA(record->name, path.c_str(), record->capacity);
   }
   return true;

@@ -171,7 +171,8 @@ bool DrawDibToItem(const PackedDib& dib, HWND window, int itemId, HDC dc, std::i
   rowCount =
       rowCount == 0 ? view.height - firstRow : std::clamp(rowCount, 0, view.height - firstRow);
   if (rowCount == 0) return false;
-  if (path == DibDrawPath::ThroughPreview && DrawPreviewBandPath(dib, firstRow, rowCount)) return true;
+  if (path == DibDrawPath::ThroughPreview && DrawPreviewBandPath(dib, firstRow, rowCount))
+    return true;
   WindowDc context(item, dc);
   if (!context) return false;
   return SetDIBitsToDevice(context.Get(), 0, firstRow, DWORD(view.width), DWORD(rowCount), 0,

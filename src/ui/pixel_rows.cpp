@@ -110,7 +110,8 @@ void MirrorPixels(const T* source, T* target, int pixels) {
 template <class T, int C>
 void MirrorPlanar(const T* source, T* target, int pixels) {
   for (int c = 0; c < C; ++c) {
-    MirrorPixels<T, 1>(source + std::ptrdiff_t(c) * pixels, target + std::ptrdiff_t(c) * pixels, pixels);
+    MirrorPixels<T, 1>(source + std::ptrdiff_t(c) * pixels, target + std::ptrdiff_t(c) * pixels,
+                       pixels);
   }
 }
 
@@ -123,7 +124,8 @@ void PixelsToColumn(const T* source, T* target, int pixels, std::ptrdiff_t targe
 
 // Line-planar: the channel runs of the source row go down the channel runs of the target.
 template <class T, int C>
-void PlanarToColumn(const T* source, T* target, int pixels, std::ptrdiff_t targetStep, int targetPixels) {
+void PlanarToColumn(const T* source, T* target, int pixels, std::ptrdiff_t targetStep,
+                    int targetPixels) {
   for (int c = 0; c < C; ++c) {
     const T* run = source + std::ptrdiff_t(c) * pixels;
     T* column = target + std::ptrdiff_t(c) * targetPixels;
@@ -185,8 +187,8 @@ void CopyChannels16(const std::uint16_t* source, std::uint16_t* target, int rows
   }
   for (int y = 0; y < rows; ++y) {
     for (int c = 0; c < 3; ++c) {
-      std::memmove(target + y * to.row + map.to[c] * to.channel, source + y * from.row + c * from.channel,
-                   sizeof(std::uint16_t) * pixels);
+      std::memmove(target + y * to.row + map.to[c] * to.channel,
+                   source + y * from.row + c * from.channel, sizeof(std::uint16_t) * pixels);
     }
   }
 }
@@ -196,14 +198,14 @@ void CopyChannels16x4(const std::uint16_t* source, std::uint16_t* target, int ro
   CopyChannels<std::uint16_t, 4>(source, target, rows, pixels, from, to, {0, 1, 2, 3});
 }
 
-bool SamplesToFloat(const std::uint16_t* source, float* target, int rows, int pixels, SampleSteps from,
-                    SampleSteps to, bool swap, const CancelCheck* cancel) {
+bool SamplesToFloat(const std::uint16_t* source, float* target, int rows, int pixels,
+                    SampleSteps from, SampleSteps to, bool swap, const CancelCheck* cancel) {
   return ConvertThree(source, target, rows, pixels, from, to, swap, cancel,
                       [](std::uint16_t v) { return float(v); });
 }
 
-bool FloatToSamples(const float* source, std::uint16_t* target, int rows, int pixels, SampleSteps from,
-                    SampleSteps to, bool swap, const CancelCheck* cancel) {
+bool FloatToSamples(const float* source, std::uint16_t* target, int rows, int pixels,
+                    SampleSteps from, SampleSteps to, bool swap, const CancelCheck* cancel) {
   return ConvertThree(source, target, rows, pixels, from, to, swap, cancel, [](float v) {
     return std::uint16_t(v >= 65535.0f ? 65535.0f : v > 0.0f ? v : 0.0f);
   });
@@ -247,16 +249,36 @@ bool ShiftRuns16(std::uint16_t* data, int rows, int n, int runsPerRow, std::ptrd
 void MirrorRow1(const std::uint8_t* source, std::uint8_t* target, int bytes) {
   for (int i = 0; i < bytes; ++i) target[i] = ReverseBits(source[bytes - 1 - i]);
 }
-void MirrorRow8(const std::uint8_t* s, std::uint8_t* t, int n) { MirrorPixels<std::uint8_t, 1>(s, t, n); }
-void MirrorRow16(const std::uint16_t* s, std::uint16_t* t, int n) { MirrorPixels<std::uint16_t, 1>(s, t, n); }
-void MirrorRow24(const std::uint8_t* s, std::uint8_t* t, int n) { MirrorPixels<std::uint8_t, 3>(s, t, n); }
-void MirrorRow32(const std::uint8_t* s, std::uint8_t* t, int n) { MirrorPixels<std::uint8_t, 4>(s, t, n); }
-void MirrorRow16x3(const std::uint16_t* s, std::uint16_t* t, int n) { MirrorPixels<std::uint16_t, 3>(s, t, n); }
-void MirrorRow16x4(const std::uint16_t* s, std::uint16_t* t, int n) { MirrorPixels<std::uint16_t, 4>(s, t, n); }
-void MirrorPlanarRow8x3(const std::uint8_t* s, std::uint8_t* t, int n) { MirrorPlanar<std::uint8_t, 3>(s, t, n); }
-void MirrorPlanarRow8x4(const std::uint8_t* s, std::uint8_t* t, int n) { MirrorPlanar<std::uint8_t, 4>(s, t, n); }
-void MirrorPlanarRow16x3(const std::uint16_t* s, std::uint16_t* t, int n) { MirrorPlanar<std::uint16_t, 3>(s, t, n); }
-void MirrorPlanarRow16x4(const std::uint16_t* s, std::uint16_t* t, int n) { MirrorPlanar<std::uint16_t, 4>(s, t, n); }
+void MirrorRow8(const std::uint8_t* s, std::uint8_t* t, int n) {
+  MirrorPixels<std::uint8_t, 1>(s, t, n);
+}
+void MirrorRow16(const std::uint16_t* s, std::uint16_t* t, int n) {
+  MirrorPixels<std::uint16_t, 1>(s, t, n);
+}
+void MirrorRow24(const std::uint8_t* s, std::uint8_t* t, int n) {
+  MirrorPixels<std::uint8_t, 3>(s, t, n);
+}
+void MirrorRow32(const std::uint8_t* s, std::uint8_t* t, int n) {
+  MirrorPixels<std::uint8_t, 4>(s, t, n);
+}
+void MirrorRow16x3(const std::uint16_t* s, std::uint16_t* t, int n) {
+  MirrorPixels<std::uint16_t, 3>(s, t, n);
+}
+void MirrorRow16x4(const std::uint16_t* s, std::uint16_t* t, int n) {
+  MirrorPixels<std::uint16_t, 4>(s, t, n);
+}
+void MirrorPlanarRow8x3(const std::uint8_t* s, std::uint8_t* t, int n) {
+  MirrorPlanar<std::uint8_t, 3>(s, t, n);
+}
+void MirrorPlanarRow8x4(const std::uint8_t* s, std::uint8_t* t, int n) {
+  MirrorPlanar<std::uint8_t, 4>(s, t, n);
+}
+void MirrorPlanarRow16x3(const std::uint16_t* s, std::uint16_t* t, int n) {
+  MirrorPlanar<std::uint16_t, 3>(s, t, n);
+}
+void MirrorPlanarRow16x4(const std::uint16_t* s, std::uint16_t* t, int n) {
+  MirrorPlanar<std::uint16_t, 4>(s, t, n);
+}
 
 void MirrorRows(std::uint8_t* rows, std::uint8_t* scratch, int rowCount, int bitsPerPixel,
                 std::size_t bytesPerRow, bool interleaved) {
@@ -270,10 +292,12 @@ void MirrorRows(std::uint8_t* rows, std::uint8_t* scratch, int rowCount, int bit
       case 8: MirrorRow8(scratch, row, bytes); break;
       case 16: MirrorRow16(u16(scratch), u16(row), bytes / 2); break;
       case 24:
-        interleaved ? MirrorRow24(scratch, row, bytes / 3) : MirrorPlanarRow8x3(scratch, row, bytes / 3);
+        interleaved ? MirrorRow24(scratch, row, bytes / 3)
+                    : MirrorPlanarRow8x3(scratch, row, bytes / 3);
         break;
       case 32:
-        interleaved ? MirrorRow32(scratch, row, bytes / 4) : MirrorPlanarRow8x4(scratch, row, bytes / 4);
+        interleaved ? MirrorRow32(scratch, row, bytes / 4)
+                    : MirrorPlanarRow8x4(scratch, row, bytes / 4);
         break;
       case 48:
         interleaved ? MirrorRow16x3(u16(scratch), u16(row), bytes / 6)
@@ -308,16 +332,40 @@ void RowToColumn1(const std::uint8_t* source, std::uint8_t* target, std::uint8_t
     }
   }
 }
-void RowToColumn8(const std::uint8_t* s, std::uint8_t* t, int n, std::ptrdiff_t step) { PixelsToColumn<std::uint8_t, 1>(s, t, n, step); }
-void RowToColumn16(const std::uint16_t* s, std::uint16_t* t, int n, std::ptrdiff_t step) { PixelsToColumn<std::uint16_t, 1>(s, t, n, step); }
-void RowToColumn24(const std::uint8_t* s, std::uint8_t* t, int n, std::ptrdiff_t step) { PixelsToColumn<std::uint8_t, 3>(s, t, n, step); }
-void RowToColumn32(const std::uint8_t* s, std::uint8_t* t, int n, std::ptrdiff_t step) { PixelsToColumn<std::uint8_t, 4>(s, t, n, step); }
-void RowToColumn16x3(const std::uint16_t* s, std::uint16_t* t, int n, std::ptrdiff_t step) { PixelsToColumn<std::uint16_t, 3>(s, t, n, step); }
-void RowToColumn16x4(const std::uint16_t* s, std::uint16_t* t, int n, std::ptrdiff_t step) { PixelsToColumn<std::uint16_t, 4>(s, t, n, step); }
-void PlanarRowToColumn8x3(const std::uint8_t* s, std::uint8_t* t, int n, std::ptrdiff_t step, int tp) { PlanarToColumn<std::uint8_t, 3>(s, t, n, step, tp); }
-void PlanarRowToColumn8x4(const std::uint8_t* s, std::uint8_t* t, int n, std::ptrdiff_t step, int tp) { PlanarToColumn<std::uint8_t, 4>(s, t, n, step, tp); }
-void PlanarRowToColumn16x3(const std::uint16_t* s, std::uint16_t* t, int n, std::ptrdiff_t step, int tp) { PlanarToColumn<std::uint16_t, 3>(s, t, n, step, tp); }
-void PlanarRowToColumn16x4(const std::uint16_t* s, std::uint16_t* t, int n, std::ptrdiff_t step, int tp) { PlanarToColumn<std::uint16_t, 4>(s, t, n, step, tp); }
+void RowToColumn8(const std::uint8_t* s, std::uint8_t* t, int n, std::ptrdiff_t step) {
+  PixelsToColumn<std::uint8_t, 1>(s, t, n, step);
+}
+void RowToColumn16(const std::uint16_t* s, std::uint16_t* t, int n, std::ptrdiff_t step) {
+  PixelsToColumn<std::uint16_t, 1>(s, t, n, step);
+}
+void RowToColumn24(const std::uint8_t* s, std::uint8_t* t, int n, std::ptrdiff_t step) {
+  PixelsToColumn<std::uint8_t, 3>(s, t, n, step);
+}
+void RowToColumn32(const std::uint8_t* s, std::uint8_t* t, int n, std::ptrdiff_t step) {
+  PixelsToColumn<std::uint8_t, 4>(s, t, n, step);
+}
+void RowToColumn16x3(const std::uint16_t* s, std::uint16_t* t, int n, std::ptrdiff_t step) {
+  PixelsToColumn<std::uint16_t, 3>(s, t, n, step);
+}
+void RowToColumn16x4(const std::uint16_t* s, std::uint16_t* t, int n, std::ptrdiff_t step) {
+  PixelsToColumn<std::uint16_t, 4>(s, t, n, step);
+}
+void PlanarRowToColumn8x3(const std::uint8_t* s, std::uint8_t* t, int n, std::ptrdiff_t step,
+                          int tp) {
+  PlanarToColumn<std::uint8_t, 3>(s, t, n, step, tp);
+}
+void PlanarRowToColumn8x4(const std::uint8_t* s, std::uint8_t* t, int n, std::ptrdiff_t step,
+                          int tp) {
+  PlanarToColumn<std::uint8_t, 4>(s, t, n, step, tp);
+}
+void PlanarRowToColumn16x3(const std::uint16_t* s, std::uint16_t* t, int n, std::ptrdiff_t step,
+                           int tp) {
+  PlanarToColumn<std::uint16_t, 3>(s, t, n, step, tp);
+}
+void PlanarRowToColumn16x4(const std::uint16_t* s, std::uint16_t* t, int n, std::ptrdiff_t step,
+                           int tp) {
+  PlanarToColumn<std::uint16_t, 4>(s, t, n, step, tp);
+}
 
 void RotateRowsIntoColumns(const std::uint8_t* source, std::uint8_t* target, int rowCount,
                            int bitsPerPixel, int pixelsPerRow, std::size_t sourceRowBytes,
@@ -325,7 +373,8 @@ void RotateRowsIntoColumns(const std::uint8_t* source, std::uint8_t* target, int
   const auto u16 = [](const std::uint8_t* p) { return reinterpret_cast<const std::uint16_t*>(p); };
   const auto w16 = [](std::uint8_t* p) { return reinterpret_cast<std::uint16_t*>(p); };
   const int pixelBytes = bitsPerPixel / 8;
-  const int pixels = bitsPerPixel == 1 ? pixelsPerRow : int(sourceRowBytes / std::max(pixelBytes, 1));
+  const int pixels =
+      bitsPerPixel == 1 ? pixelsPerRow : int(sourceRowBytes / std::max(pixelBytes, 1));
   const std::ptrdiff_t targetRowBytes =
       bitsPerPixel == 1 ? (rowCount + 7) / 8 : std::ptrdiff_t(rowCount) * pixelBytes;
   for (int k = 0; k < rowCount; ++k) {
@@ -334,7 +383,8 @@ void RotateRowsIntoColumns(const std::uint8_t* source, std::uint8_t* target, int
     std::uint8_t* top = target + std::ptrdiff_t(column) * pixelBytes;
     switch (bitsPerPixel) {
       case 1:
-        RowToColumn1(row, target + column / 8, std::uint8_t(0x80 >> (column % 8)), pixels, targetRowBytes);
+        RowToColumn1(row, target + column / 8, std::uint8_t(0x80 >> (column % 8)), pixels,
+                     targetRowBytes);
         break;
       case 8: RowToColumn8(row, top, pixels, targetRowBytes); break;
       case 16: RowToColumn16(u16(row), w16(top), pixels, targetRowBytes / 2); break;
@@ -348,11 +398,13 @@ void RotateRowsIntoColumns(const std::uint8_t* source, std::uint8_t* target, int
         break;
       case 48:
         interleaved ? RowToColumn16x3(u16(row), w16(top), pixels, targetRowBytes / 2)
-                    : PlanarRowToColumn16x3(u16(row), w16(target) + column, pixels, targetRowBytes / 2, rowCount);
+                    : PlanarRowToColumn16x3(u16(row), w16(target) + column, pixels,
+                                            targetRowBytes / 2, rowCount);
         break;
       case 64:
         interleaved ? RowToColumn16x4(u16(row), w16(top), pixels, targetRowBytes / 2)
-                    : PlanarRowToColumn16x4(u16(row), w16(target) + column, pixels, targetRowBytes / 2, rowCount);
+                    : PlanarRowToColumn16x4(u16(row), w16(target) + column, pixels,
+                                            targetRowBytes / 2, rowCount);
         break;
       default: return;
     }

@@ -18,11 +18,15 @@ struct CancelCheck {
 
 // Line-planar rows to interleaved pixels; source and target rows are the same size.
 void InterleavePlanarRows8(const std::uint8_t* source, std::uint8_t* target, int rows, int pixels);
-void InterleavePlanarRows16(const std::uint16_t* source, std::uint16_t* target, int rows, int pixels);
-void InterleavePlanarRows8x4(const std::uint8_t* source, std::uint8_t* target, int rows, int pixels);
-void InterleavePlanarRows16x4(const std::uint16_t* source, std::uint16_t* target, int rows, int pixels);
+void InterleavePlanarRows16(const std::uint16_t* source, std::uint16_t* target, int rows,
+                            int pixels);
+void InterleavePlanarRows8x4(const std::uint8_t* source, std::uint8_t* target, int rows,
+                             int pixels);
+void InterleavePlanarRows16x4(const std::uint16_t* source, std::uint16_t* target, int rows,
+                              int pixels);
 // As InterleavePlanarRows8 with the channels written in reverse order (c2, c1, c0).
-void InterleavePlanarRowsReversed8(const std::uint8_t* source, std::uint8_t* target, int rows, int pixels);
+void InterleavePlanarRowsReversed8(const std::uint8_t* source, std::uint8_t* target, int rows,
+                                   int pixels);
 // Interleaved three-channel pixels to line-planar rows.
 void DeinterleaveRows8(std::uint8_t* target, const std::uint8_t* source, int rows, int pixels);
 void DeinterleaveRows16(std::uint16_t* target, const std::uint16_t* source, int rows, int pixels);
@@ -48,10 +52,12 @@ void CopyChannels16x4(const std::uint16_t* source, std::uint16_t* target, int ro
 // Three channels between 16-bit samples and floats; `swap` exchanges the first two target
 // channels. A set cancel flag, read after each row, stops the conversion with false.
 [[nodiscard]] bool SamplesToFloat(const std::uint16_t* source, float* target, int rows, int pixels,
-                                  SampleSteps from, SampleSteps to, bool swap, const CancelCheck* cancel);
+                                  SampleSteps from, SampleSteps to, bool swap,
+                                  const CancelCheck* cancel);
 // Floats are clamped to 0..65535 and truncated.
 [[nodiscard]] bool FloatToSamples(const float* source, std::uint16_t* target, int rows, int pixels,
-                                  SampleSteps from, SampleSteps to, bool swap, const CancelCheck* cancel);
+                                  SampleSteps from, SampleSteps to, bool swap,
+                                  const CancelCheck* cancel);
 // Block copies of 16-bit samples between two line-planar or two interleaved layouts; any
 // other combination copies nothing and gives false.
 [[nodiscard]] bool CopySampleBlock16(const std::uint16_t* source, std::uint16_t* target, int width,
@@ -90,12 +96,18 @@ void FlipRows(std::uint8_t* rows, std::uint8_t* scratch, int rowCount, std::size
 // the target's row length in samples of the routine's type (bytes for 1 bit).
 void RowToColumn1(const std::uint8_t* source, std::uint8_t* target, std::uint8_t mask, int pixels,
                   std::ptrdiff_t targetStep);
-void RowToColumn8(const std::uint8_t* source, std::uint8_t* target, int pixels, std::ptrdiff_t targetStep);
-void RowToColumn16(const std::uint16_t* source, std::uint16_t* target, int pixels, std::ptrdiff_t targetStep);
-void RowToColumn24(const std::uint8_t* source, std::uint8_t* target, int pixels, std::ptrdiff_t targetStep);
-void RowToColumn32(const std::uint8_t* source, std::uint8_t* target, int pixels, std::ptrdiff_t targetStep);
-void RowToColumn16x3(const std::uint16_t* source, std::uint16_t* target, int pixels, std::ptrdiff_t targetStep);
-void RowToColumn16x4(const std::uint16_t* source, std::uint16_t* target, int pixels, std::ptrdiff_t targetStep);
+void RowToColumn8(const std::uint8_t* source, std::uint8_t* target, int pixels,
+                  std::ptrdiff_t targetStep);
+void RowToColumn16(const std::uint16_t* source, std::uint16_t* target, int pixels,
+                   std::ptrdiff_t targetStep);
+void RowToColumn24(const std::uint8_t* source, std::uint8_t* target, int pixels,
+                   std::ptrdiff_t targetStep);
+void RowToColumn32(const std::uint8_t* source, std::uint8_t* target, int pixels,
+                   std::ptrdiff_t targetStep);
+void RowToColumn16x3(const std::uint16_t* source, std::uint16_t* target, int pixels,
+                     std::ptrdiff_t targetStep);
+void RowToColumn16x4(const std::uint16_t* source, std::uint16_t* target, int pixels,
+                     std::ptrdiff_t targetStep);
 // Line-planar: channel runs go to the same channel runs of the target rows, whose runs are
 // `targetPixels` long.
 void PlanarRowToColumn8x3(const std::uint8_t* source, std::uint8_t* target, int pixels,

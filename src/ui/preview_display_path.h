@@ -25,7 +25,8 @@ struct BitsOnBackground {
 struct PreviewDisplayPath {
   bool (*drawBitsOnBackground)(const BitsOnBackground& drawing) = nullptr;
   // Rows of a bitmap laid out like the preview, drawn into the main window's preview item.
-  bool (*drawPreviewBand)(const PackedDib& dib, std::int32_t firstRow, std::int32_t rowCount) = nullptr;
+  bool (*drawPreviewBand)(const PackedDib& dib, std::int32_t firstRow,
+                          std::int32_t rowCount) = nullptr;
   // A picture drawn through the host's colour-managed display, when the host offers one.
   bool (*drawBitmapViaHost)(const PackedDib& dib, HDC dc, const RECT& target) = nullptr;
 };
@@ -33,7 +34,8 @@ struct PreviewDisplayPath {
 void SetPreviewDisplayPath(const PreviewDisplayPath& path);
 
 [[nodiscard]] bool DrawBitsOnBackgroundPath(const BitsOnBackground& drawing);
-[[nodiscard]] bool DrawPreviewBandPath(const PackedDib& dib, std::int32_t firstRow, std::int32_t rowCount);
+[[nodiscard]] bool DrawPreviewBandPath(const PackedDib& dib, std::int32_t firstRow,
+                                       std::int32_t rowCount);
 [[nodiscard]] bool DrawBitmapViaHostPath(const PackedDib& dib, HDC dc, const RECT& target);
 
 }  // namespace vq

@@ -20,7 +20,8 @@ bool IsOutputTableFile(const std::string& path) {
 
 }  // namespace
 
-bool OutputProfileIsRgb(std::int16_t outputModel, const std::string& printerProfile, const ProfileQueries& queries) {
+bool OutputProfileIsRgb(std::int16_t outputModel, const std::string& printerProfile,
+                        const ProfileQueries& queries) {
   switch (static_cast<OutputColourModel>(outputModel)) {
     case OutputColourModel::Rgb:
     case OutputColourModel::Internal:
@@ -36,8 +37,9 @@ bool OutputProfileIsRgb(std::int16_t outputModel, const std::string& printerProf
   return false;
 }
 
-bool DescribeProfile(const std::string& path, const std::string& cmykFolder, const ProfileQueries& queries,
-                     std::string* description, std::string* fileName) {
+bool DescribeProfile(const std::string& path, const std::string& cmykFolder,
+                     const ProfileQueries& queries, std::string* description,
+                     std::string* fileName) {
   if (IsOutputTableFile(path)) {
     *description = path;
     fileName->clear();

@@ -31,7 +31,8 @@ enum class OutputColourModel : std::int16_t { Rgb = 1, PrinterProfile = 2, Inter
 // is found by its path when it names a folder, else in `cmykFolder` and then the colour
 // directory; its description is its 'desc' text, else the path without its extension. False
 // when no profile opens.
-bool DescribeProfile(const std::string& path, const std::string& cmykFolder, const ProfileQueries& queries,
-                     std::string* description, std::string* fileName);
+bool DescribeProfile(const std::string& path, const std::string& cmykFolder,
+                     const ProfileQueries& queries, std::string* description,
+                     std::string* fileName);
 
 }  // namespace vq

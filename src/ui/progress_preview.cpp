@@ -96,7 +96,8 @@ std::uint16_t Sample(const ProgressPreviewBand& band, const std::uint8_t* row, i
     return set != band.invert ? 0 : 0xFFFF;
   }
   const int bytes = SampleBytes(band.format);
-  const std::uint8_t* at = row + (static_cast<std::size_t>(channel) * band.pixelsPerRow + x) * bytes;
+  const std::uint8_t* at =
+      row + (static_cast<std::size_t>(channel) * band.pixelsPerRow + x) * bytes;
   std::uint16_t v = bytes == 2 ? static_cast<std::uint16_t>(at[0] | (at[1] << 8)) : at[0];
   if (band.invert) v = static_cast<std::uint16_t>(bytes == 2 ? 0xFFFF - v : 0xFF - v);
   return v;
@@ -109,8 +110,10 @@ std::uint8_t DisplayByte(const ProgressPreviewBand& band, std::uint16_t v) {
 }
 
 std::size_t RowBytes(const ProgressPreviewBand& band) {
-  if (band.format == PreviewSampleFormat::Bilevel) return (static_cast<std::size_t>(band.pixelsPerRow) + 7) / 8;
-  return static_cast<std::size_t>(band.pixelsPerRow) * Channels(band.format) * SampleBytes(band.format);
+  if (band.format == PreviewSampleFormat::Bilevel)
+    return (static_cast<std::size_t>(band.pixelsPerRow) + 7) / 8;
+  return static_cast<std::size_t>(band.pixelsPerRow) * Channels(band.format) *
+         SampleBytes(band.format);
 }
 
 void AddDisplayRow(PreviewLevel& level, const ProgressPreviewBand& band, const std::uint8_t* row) {
@@ -142,8 +145,8 @@ void AddSampleRow(PreviewLevel& level, const ProgressPreviewBand& band, const st
   if (level.sampleBuffer.empty() || level.sampleRows >= level.samples.height) return;
   const int channels = level.sampleChannels;
   const int bytes = level.sampleBytes;
-  std::uint8_t* out = level.sampleBuffer.data() +
-                      static_cast<std::size_t>(level.sampleRows) * level.samples.width * channels * bytes;
+  std::uint8_t* out = level.sampleBuffer.data() + static_cast<std::size_t>(level.sampleRows) *
+                                                      level.samples.width * channels * bytes;
   for (std::int32_t i = 0; i < level.samples.width; ++i) {
     const std::int32_t x = i * level.samples.factor;
     if (x >= band.pixelsPerRow) break;
@@ -160,9 +163,11 @@ void AddSampleRow(PreviewLevel& level, const ProgressPreviewBand& band, const st
 void ShowPicture(const PreviewLevel& level, const ProgressPreviewBand& band) {
   HWND item = PreviewItem();
   if (item == nullptr) return;
-  const BitsOnBackground drawing{&level.picture, DibRect{0, 0, level.display.width, level.display.height},
-                                 item, nullptr, ItemClient(), band.mirror, band.flip,
-                                 band.quarterTurn != level.sideways};
+  const BitsOnBackground drawing{
+      &level.picture, DibRect{0, 0, level.display.width, level.display.height},
+      item,           nullptr,
+      ItemClient(),   band.mirror,
+      band.flip,      band.quarterTurn != level.sideways};
   if (!DrawBitsOnBackgroundPath(drawing)) {
     // Without the preview's display path the picture is stretched plainly.
     DibLock lock(level.picture);
@@ -192,15 +197,18 @@ PackedDib Oriented(const PackedDib& picture, const PictureOrientation& o) {
     const std::uint8_t* from = in.Row(o.flip ? in.height - 1 - y : y);
     std::uint8_t* to = out.View().Row(y);
     for (std::int32_t x = 0; x < in.width; ++x) {
-      std::copy_n(from + static_cast<std::ptrdiff_t>(o.mirror ? in.width - 1 - x : x) * 4, 4, to + x * 4);
+      std::copy_n(from + static_cast<std::ptrdiff_t>(o.mirror ? in.width - 1 - x : x) * 4, 4,
+                  to + x * 4);
     }
   }
   if (!o.quarterTurn) return plain;
   PackedDib turned = CreateDib(in.width, in.height, 32, true);
   DibLock target(turned);
   if (!target) return {};
-  TurnRowsClockwise({out.View().pixels, static_cast<std::ptrdiff_t>(out.View().stride), in.width, in.height},
-                    {target.View().pixels, static_cast<std::ptrdiff_t>(target.View().stride), in.height, in.width});
+  TurnRowsClockwise(
+      {out.View().pixels, static_cast<std::ptrdiff_t>(out.View().stride), in.width, in.height},
+      {target.View().pixels, static_cast<std::ptrdiff_t>(target.View().stride), in.height,
+       in.width});
   return turned;
 }
 
@@ -225,15 +233,17 @@ int BeginProgressPreview(std::int32_t width, std::int32_t height, bool sideways,
   level.picture = CreateDib(level.display.height, level.display.width, 32, true);
   if (!level.picture) return kProgressPreviewNoMemory;
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
-  FillDibColor(level.picture, MakeColourRef(LightenedFace(GetRValue(face)), LightenedFace(GetGValue(face)),
-                                            LightenedFace(GetBValue(face))));
+  FillDibColor(level.picture,
+               MakeColourRef(LightenedFace(GetRValue(face)), LightenedFace(GetGValue(face)),
+                             LightenedFace(GetBValue(face))));
   ++all.count;
   if (wantSamples && std::int64_t{width} * height > minimumPixels) {
     // The sample buffer's own layout is fixed by the first band; size it for 16-bit colour.
     level.samples = SizeFor(width, height, sampleBudget, 6, width, height);
     if (level.samples.factor > 1) {
       try {
-        level.sampleBuffer.assign(static_cast<std::size_t>(level.samples.width) * level.samples.height * 6, 0);
+        level.sampleBuffer.assign(
+            static_cast<std::size_t>(level.samples.width) * level.samples.height * 6, 0);
       } catch (const std::bad_alloc&) {
         level.sampleBuffer.clear();
       }
@@ -264,7 +274,8 @@ void DrawProgressPreview(const ProgressPreviewBand& band) {
       AddDisplayRow(level, band, row);
       added = true;
     }
-    if (level.samples.factor > 0 && imageRow % level.samples.factor == 0) AddSampleRow(level, band, row);
+    if (level.samples.factor > 0 && imageRow % level.samples.factor == 0)
+      AddSampleRow(level, band, row);
   }
   if (added) ShowPicture(level, band);
 }
@@ -299,7 +310,8 @@ ProgressPreviewSizes CurrentProgressPreviewSizes() {
   const PreviewLevels& all = Levels();
   if (all.count == 0) return {};
   const PreviewLevel& level = all.levels[all.count - 1];
-  return {level.display.width, level.display.height, level.sampleBuffer.empty() ? 0 : level.samples.width,
+  return {level.display.width, level.display.height,
+          level.sampleBuffer.empty() ? 0 : level.samples.width,
           level.sampleBuffer.empty() ? 0 : level.samples.height, level.display.factor};
 }
 

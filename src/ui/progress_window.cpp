@@ -114,7 +114,8 @@ void PlaceItem(HWND window, int itemId, const RECT& rect) {
 }
 
 void ShowFullLayoutItems(HWND window, bool show) {
-  for (const int id : kFullLayoutItems) ShowWindow(GetDlgItem(window, id), show ? SW_SHOW : SW_HIDE);
+  for (const int id : kFullLayoutItems)
+    ShowWindow(GetDlgItem(window, id), show ? SW_SHOW : SW_HIDE);
 }
 
 void CentreAndRedraw(HWND window) {
@@ -205,7 +206,8 @@ void MakeSmoothBar(HWND window) {
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PROGRESS_BAR)),
                         ModuleInstance(), nullptr);
   if (!bar) return;
-  SetWindowPos(bar, previous ? previous : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(bar, previous ? previous : HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   SendMessageA(bar, PBM_SETBARCOLOR, 0, kBarColour);
   SendMessageA(bar, PBM_SETBKCOLOR, 0, kBarBackground);
 }
@@ -276,7 +278,8 @@ void SetCounterText(HWND window, std::int32_t index, std::int32_t count) {
   } else if (count == 0) {
     std::snprintf(text, sizeof text, "#%ld", static_cast<long>(index));
   } else {
-    std::snprintf(text, sizeof text, "#%ld/#%ld", static_cast<long>(index), static_cast<long>(count));
+    std::snprintf(text, sizeof text, "#%ld/#%ld", static_cast<long>(index),
+                  static_cast<long>(count));
   }
   SetItemTextIfChanged(window, IDC_PROGRESS_COUNTER, text);
 }
@@ -348,7 +351,8 @@ bool UpdateProgress(std::int32_t done, std::int32_t total, std::int32_t counterI
   const std::int32_t permille =
       total == 0 ? 0 : static_cast<std::int32_t>(std::int64_t{done} * 1000 / total);
   const std::int32_t threshold = steps > 0 ? 1000 / steps : 0;
-  if (!force && std::abs(permille - g_progress.lastPermille) <= threshold) return g_progress.cancelled;
+  if (!force && std::abs(permille - g_progress.lastPermille) <= threshold)
+    return g_progress.cancelled;
   g_progress.lastPermille = permille;
   HWND window = g_progress.window;
   if (g_progress.level == 0 || !window) return g_progress.cancelled;
@@ -418,7 +422,9 @@ void SetProgressPrefixId(std::int32_t prefixId) {
 
 void SetProgressVisible(bool visible) { g_progress.visible = visible; }
 void SetProgressTextCallback(ProgressTextCallback callback) { g_progress.textCallback = callback; }
-void SetProgressCallback(ProgressFractionCallback callback) { g_progress.fractionCallback = callback; }
+void SetProgressCallback(ProgressFractionCallback callback) {
+  g_progress.fractionCallback = callback;
+}
 void SetProgressPreviewCallback(ProgressPreviewCallback callback) {
   g_progress.previewCallback = callback;
 }
@@ -441,8 +447,10 @@ void OpenWaitWindow(std::int32_t textId, HWND owner) {
   if (!g_wait.window) {
     // Asked before the window exists: creating it may make it the foreground window.
     HWND reference = WaitCentreReference(owner);
-    g_wait.window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_WAIT), owner, WaitProc, 0);
-    g_wait.window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_WAIT), owner, WaitProc, 0);
+    g_wait.window =
+        CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_WAIT), owner, WaitProc, 0);
+    g_wait.window =
+        CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_WAIT), owner, WaitProc, 0);
     if (!g_wait.window) return;
     CenterOnParent(g_wait.window, reference);
     if (g_progress.visible) ShowWindow(g_wait.window, SW_SHOWNA);
@@ -475,10 +483,12 @@ HWND WaitWindow() { return g_wait.window; }
 
 int ColorModeNameId(bool colour, int bitDepth, int colourMode) {
   if (!colour) return bitDepth == 1 ? IDS_MODE_LINE_ART : IDS_MODE_GRAY;
-  if (bitDepth >= 9 && Shell().frameOutputsHdrRaw && Shell().frameOutputsHdrRaw()) return IDS_MODE_RGB;
+  if (bitDepth >= 9 && Shell().frameOutputsHdrRaw && Shell().frameOutputsHdrRaw())
+    return IDS_MODE_RGB;
   switch (colourMode) {
     case 2:
-      return Shell().outputProfileIsRgb && !Shell().outputProfileIsRgb() ? IDS_MODE_CMYK : IDS_MODE_RGB;
+      return Shell().outputProfileIsRgb && !Shell().outputProfileIsRgb() ? IDS_MODE_CMYK
+                                                                         : IDS_MODE_RGB;
     case 3:
     case 5:
       return IDS_MODE_CMYK;

@@ -307,8 +307,8 @@ void RunDeleteRecordsDialog(HWND owner, const DeleteRecordsRequest& request) {
            SetWindowsHookExA(WH_MSGFILTER, DeleteDialogFilter, nullptr, GetCurrentThreadId())};
   {
     const OwnWindowsDisabled disabled;
-    DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DELETE_RECORDS), owner, DeleteRecordsProc,
-                    0);
+    DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DELETE_RECORDS), owner,
+                    DeleteRecordsProc, 0);
   }
   if (g_run.hook != nullptr) UnhookWindowsHookEx(g_run.hook);
   g_run = {};

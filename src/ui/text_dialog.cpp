@@ -130,7 +130,8 @@ bool RunTextDialog(HWND owner, const RECT& target, char* text, bool enterToField
   g_textDialog.target = target;
   g_textDialog.enterToField = enterToField;
   std::snprintf(g_textDialog.text, kTextCapacity, "%s", text ? text : "");
-  g_textDialog.hook = SetWindowsHookExA(WH_MSGFILTER, TextDialogFilter, nullptr, GetCurrentThreadId());
+  g_textDialog.hook =
+      SetWindowsHookExA(WH_MSGFILTER, TextDialogFilter, nullptr, GetCurrentThreadId());
   const INT_PTR result =
       DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_TEXT_EDIT), owner, TextDialogProc, 0);
   if (g_textDialog.hook) UnhookWindowsHookEx(g_textDialog.hook);

@@ -121,8 +121,8 @@ void UpdatePipetteImages(HWND dialog, std::int32_t dialogId, const ToneButtonSta
       break;
     case kCurvesDialog:
     case kHistogramDialog:
-      SetChannelButtonImages(dialog, state, kCurvesPipetteItem, kCurvesAllChannelsItem, kCurvesRedItem,
-                             kCurvesGreenItem, kCurvesBlueItem);
+      SetChannelButtonImages(dialog, state, kCurvesPipetteItem, kCurvesAllChannelsItem,
+                             kCurvesRedItem, kCurvesGreenItem, kCurvesBlueItem);
       SetPipetteButtonImage(dialog, state, kCurvesPointItem, false, true, false);
       break;
     case kNegativePalette:

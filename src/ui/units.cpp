@@ -4,7 +4,9 @@
 
 namespace vq {
 
-int ClampUnitIndex(int unit) { return std::clamp(unit, 0, static_cast<int>(kDefaultUnitFactors.size()) - 1); }
+int ClampUnitIndex(int unit) {
+  return std::clamp(unit, 0, static_cast<int>(kDefaultUnitFactors.size()) - 1);
+}
 
 namespace {
 

@@ -15,7 +15,8 @@ namespace {
 using OpenThemeDataFn = HTHEME(WINAPI*)(HWND, LPCWSTR);
 using CloseThemeDataFn = HRESULT(WINAPI*)(HTHEME);
 using DrawThemeBackgroundFn = HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, const RECT*);
-using DrawThemeTextFn = HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD, const RECT*);
+using DrawThemeTextFn = HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCWSTR, int, DWORD, DWORD,
+                                         const RECT*);
 using EnableThemeDialogTextureFn = HRESULT(WINAPI*)(HWND, DWORD);
 using BoolFn = BOOL(WINAPI*)();
 
@@ -23,7 +24,10 @@ using BoolFn = BOOL(WINAPI*)();
 class StyleLibrary {
 public:
     StyleLibrary() : library_("uxtheme.dll") {}
-    template <typename Fn> [[nodiscard]] Fn Get(const char* name) const { return library_.Find<Fn>(name); }
+    template <typename Fn>
+    [[nodiscard]] Fn Get(const char* name) const {
+      return library_.Find<Fn>(name);
+    }
 
 private:
     SystemLibrary library_;
@@ -53,15 +57,14 @@ private:
     HTHEME theme_ = nullptr;
 };
 
-bool DrawBackground(const wchar_t* className, int part, int state, HDC dc, const RECT& rect, const RECT* clip)
-{
-    StyleLibrary lib;
-    auto draw = lib.Get<DrawThemeBackgroundFn>("DrawThemeBackground");
-    Theme theme(lib, className);
-    if (!draw || !theme.Get())
-        return false;
-    draw(theme.Get(), dc, part, state, &rect, clip);
-    return true;
+bool DrawBackground(const wchar_t* className, int part, int state, HDC dc, const RECT& rect,
+                    const RECT* clip) {
+  StyleLibrary lib;
+  auto draw = lib.Get<DrawThemeBackgroundFn>("DrawThemeBackground");
+  Theme theme(lib, className);
+  if (!draw || !theme.Get()) return false;
+  draw(theme.Get(), dc, part, state, &rect, clip);
+  return true;
 }
 
 } // namespace
@@ -114,34 +117,31 @@ void DrawThemedSliderThumb(HDC dc, const RECT& rect, UINT state)
             return;
     }
     RECT r = rect;
-    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | ((state & kItemStateDisabled) ? DFCS_INACTIVE : 0));
+    DrawFrameControl(dc, &r, DFC_BUTTON,
+                     DFCS_BUTTONPUSH | ((state & kItemStateDisabled) ? DFCS_INACTIVE : 0));
 }
 
-void DrawThemedGroupBox(HDC dc, const RECT& frame, const RECT& clip, const char* caption, HFONT font,
-                        HBRUSH background)
-{
-    if (!VisualStylesActive())
-        return;
-    StyleLibrary lib;
-    auto draw = lib.Get<DrawThemeBackgroundFn>("DrawThemeBackground");
-    auto drawText = lib.Get<DrawThemeTextFn>("DrawThemeText");
-    Theme theme(lib, L"BUTTON");
-    if (!draw || !drawText || !theme.Get())
-        return;
-    draw(theme.Get(), dc, BP_GROUPBOX, GBS_NORMAL, &frame, &clip);
-    if (!caption || !*caption || !font)
-        return;
-    const int length = MultiByteToWideChar(CP_ACP, 0, caption, -1, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, caption, -1, wide.data(), length);
-    HGDIOBJ old = SelectObject(dc, font);
-    RECT text{frame.left + 10, frame.top - 6, frame.right, frame.bottom};
-    DrawTextW(dc, wide.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
-    InflateRect(&text, 3, 0);
-    FillRect(dc, &text, background ? background : GetSysColorBrush(COLOR_BTNFACE));
-    InflateRect(&text, -3, 0);
-    drawText(theme.Get(), dc, BP_GROUPBOX, GBS_NORMAL, wide.c_str(), -1, DT_SINGLELINE, 0, &text);
-    SelectObject(dc, old);
+void DrawThemedGroupBox(HDC dc, const RECT& frame, const RECT& clip, const char* caption,
+                        HFONT font, HBRUSH background) {
+  if (!VisualStylesActive()) return;
+  StyleLibrary lib;
+  auto draw = lib.Get<DrawThemeBackgroundFn>("DrawThemeBackground");
+  auto drawText = lib.Get<DrawThemeTextFn>("DrawThemeText");
+  Theme theme(lib, L"BUTTON");
+  if (!draw || !drawText || !theme.Get()) return;
+  draw(theme.Get(), dc, BP_GROUPBOX, GBS_NORMAL, &frame, &clip);
+  if (!caption || !*caption || !font) return;
+  const int length = MultiByteToWideChar(CP_ACP, 0, caption, -1, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, caption, -1, wide.data(), length);
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT text{frame.left + 10, frame.top - 6, frame.right, frame.bottom};
+  DrawTextW(dc, wide.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
+  InflateRect(&text, 3, 0);
+  FillRect(dc, &text, background ? background : GetSysColorBrush(COLOR_BTNFACE));
+  InflateRect(&text, -3, 0);
+  drawText(theme.Get(), dc, BP_GROUPBOX, GBS_NORMAL, wide.c_str(), -1, DT_SINGLELINE, 0, &text);
+  SelectObject(dc, old);
 }
 
 HBRUSH MakeParentBackgroundBrush(HWND window)
@@ -193,8 +193,9 @@ void RecreateThemedButton(HWND dialog, int item, int alignItem, int inflate)
         OffsetRect(&r, -inflate, 0);
     }
     DestroyWindow(control);
-    CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                    dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item)), ModuleInstance(), nullptr);
+    CreateWindowExA(0, "Button", "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                    r.bottom - r.top, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(item)),
+                    ModuleInstance(), nullptr);
 }
 
 void EnableDialogTexture(HWND dialog)

@@ -18,8 +18,8 @@ inline constexpr UINT kItemStateNoFocusRect = 0x200;
 void DrawThemedCheckBox(HDC dc, const RECT& rect, UINT state);
 void DrawThemedSliderThumb(HDC dc, const RECT& rect, UINT state);
 // Styles off: draws nothing. `background` null means the button-face brush.
-void DrawThemedGroupBox(HDC dc, const RECT& frame, const RECT& clip, const char* caption, HFONT font,
-                        HBRUSH background);
+void DrawThemedGroupBox(HDC dc, const RECT& frame, const RECT& clip, const char* caption,
+                        HFONT font, HBRUSH background);
 // A pattern brush of the window's background as it paints itself; null while styles are off.
 // The caller deletes it.
 [[nodiscard]] HBRUSH MakeParentBackgroundBrush(HWND window);

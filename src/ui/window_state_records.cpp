@@ -45,7 +45,8 @@ std::int32_t SituationBase(const OriginalSituation& s)
 
 std::int32_t DialogSizeRecordId(const OriginalSituation& s, bool zoomed)
 {
-    return SituationBase(s) + (s.quarterTurn ? 100 : 0) + (s.wideSource ? 1000 : 0) + (zoomed ? 4000 : 0);
+  return SituationBase(s) + (s.quarterTurn ? 100 : 0) + (s.wideSource ? 1000 : 0) +
+         (zoomed ? 4000 : 0);
 }
 
 std::int32_t ZoomInfoRecordId(bool quarterTurn) { return quarterTurn ? 129 : 128; }
@@ -75,8 +76,12 @@ bool StoredSizeFitsSource(std::int32_t storedWidth, std::int32_t storedHeight, d
 float RelativeZoomSize(std::int32_t width, std::int32_t height, const ZoomInfoRecord& stored)
 {
     if (stored.previewHeight < stored.previewWidth)
-        return stored.previewWidth != 0 ? static_cast<float>(width) / static_cast<float>(stored.previewWidth) : 1.0f;
-    return stored.previewHeight != 0 ? static_cast<float>(height) / static_cast<float>(stored.previewHeight) : 1.0f;
+      return stored.previewWidth != 0
+                 ? static_cast<float>(width) / static_cast<float>(stored.previewWidth)
+                 : 1.0f;
+    return stored.previewHeight != 0
+               ? static_cast<float>(height) / static_cast<float>(stored.previewHeight)
+               : 1.0f;
 }
 
 } // namespace vq

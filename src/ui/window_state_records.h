@@ -21,19 +21,51 @@ inline constexpr int kCentreSlot = 99;
 
 // Fixed slots of the tool windows.
 enum class PositionSlotId : std::int16_t {
-    MainWindow = 0, Expert = 1, Gradation = 2, Options = 3, Histogram = 4, OptionsSliderA = 5,
-    OptionsSliderB = 6, GlobalColour = 7, SelectiveColour = 8, UnsharpMask = 10, Feeder = 11,
-    JobManager = 17, GuideFirst = 19, GuideOutputSize = 20, ScanControl = 21, Densitometer = 22,
-    GuideLast = 23, Motive = 25, FixedPipette = 27, Negative = 28, MultiJob = 29, DeleteResources = 30,
-    ExpertMidtone = 31, PictureSettings = 32, DustRemoval = 33, RgbToGrey = 34, LightTable = 36,
-    LightTableDialogA = 37, LightTableDialogB = 38, RedEye = 39, IptcEditor = 40, It8Calibration = 41,
-    PrintFirst = 42, PixelCloning = 43, MoveAndRename = 44, Brim = 45, PrintSecond = 47, GridSettings = 48,
+  MainWindow = 0,
+  Expert = 1,
+  Gradation = 2,
+  Options = 3,
+  Histogram = 4,
+  OptionsSliderA = 5,
+  OptionsSliderB = 6,
+  GlobalColour = 7,
+  SelectiveColour = 8,
+  UnsharpMask = 10,
+  Feeder = 11,
+  JobManager = 17,
+  GuideFirst = 19,
+  GuideOutputSize = 20,
+  ScanControl = 21,
+  Densitometer = 22,
+  GuideLast = 23,
+  Motive = 25,
+  FixedPipette = 27,
+  Negative = 28,
+  MultiJob = 29,
+  DeleteResources = 30,
+  ExpertMidtone = 31,
+  PictureSettings = 32,
+  DustRemoval = 33,
+  RgbToGrey = 34,
+  LightTable = 36,
+  LightTableDialogA = 37,
+  LightTableDialogB = 38,
+  RedEye = 39,
+  IptcEditor = 40,
+  It8Calibration = 41,
+  PrintFirst = 42,
+  PixelCloning = 43,
+  MoveAndRename = 44,
+  Brim = 45,
+  PrintSecond = 47,
+  GridSettings = 48,
 };
 
 struct DialogPositionTable {
     std::array<PositionSlot, kPositionSlotCount> slots;
 };
-static_assert(sizeof(DialogPositionTable) == 800 && std::is_trivially_copyable_v<DialogPositionTable>);
+static_assert(sizeof(DialogPositionTable) == 800 &&
+              std::is_trivially_copyable_v<DialogPositionTable>);
 
 // The places used before any record is read. `companionBound`: the companion library's
 // application entry is available, which moves the picture-settings window lower.
@@ -57,7 +89,8 @@ struct DialogSizeRecord {
     std::int16_t bottomMargin;
 };
 static_assert(sizeof(DialogSizeRecord) == 16 && offsetof(DialogSizeRecord, previewWidth) == 4 &&
-              offsetof(DialogSizeRecord, previewHeight) == 8 && offsetof(DialogSizeRecord, rightMargin) == 12 &&
+              offsetof(DialogSizeRecord, previewHeight) == 8 &&
+              offsetof(DialogSizeRecord, rightMargin) == 12 &&
               offsetof(DialogSizeRecord, bottomMargin) == 14);
 
 struct ZoomInfoRecord {
@@ -68,7 +101,8 @@ struct ZoomInfoRecord {
     std::int32_t previewHeight;
 };
 static_assert(sizeof(ZoomInfoRecord) == 48 && offsetof(ZoomInfoRecord, area) == 8 &&
-              offsetof(ZoomInfoRecord, previewWidth) == 40 && offsetof(ZoomInfoRecord, previewHeight) == 44);
+              offsetof(ZoomInfoRecord, previewWidth) == 40 &&
+              offsetof(ZoomInfoRecord, previewHeight) == 44);
 
 struct PreviewBoxRecord {
     std::int32_t version;       // 1
@@ -115,10 +149,11 @@ struct OriginalSituation {
 // Whether a stored preview size still fits the proportions of the source area (given as
 // width and height): the stored height over the source's aspect, truncated, may differ
 // from the stored width by 2 pixels at most.
-[[nodiscard]] bool StoredSizeFitsSource(std::int32_t storedWidth, std::int32_t storedHeight, double sourceWidth,
-                                        double sourceHeight, bool quarterTurn);
+[[nodiscard]] bool StoredSizeFitsSource(std::int32_t storedWidth, std::int32_t storedHeight,
+                                        double sourceWidth, double sourceHeight, bool quarterTurn);
 
 // The relative zoom size for a new preview size against the stored zoom's preview size.
-[[nodiscard]] float RelativeZoomSize(std::int32_t width, std::int32_t height, const ZoomInfoRecord& stored);
+[[nodiscard]] float RelativeZoomSize(std::int32_t width, std::int32_t height,
+                                     const ZoomInfoRecord& stored);
 
 } // namespace vq

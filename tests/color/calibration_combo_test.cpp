@@ -14,8 +14,10 @@ constexpr int kCombo = 1238;
 
 TEST_CASE("the calibration combo lists the folder's files and drops a stale name") {
   test::TempFolder folder("calibration_combo");
-  for (const char* name : {"Flatbed.itp", "QZprof_slides.itp"}) std::ofstream(folder.File(name)) << "x";
-  HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  for (const char* name : {"Flatbed.itp", "QZprof_slides.itp"})
+    std::ofstream(folder.File(name)) << "x";
+  HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
   CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 200, 200, parent,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCombo)), nullptr, nullptr);
   ForgetCalibrationFiles();

@@ -19,8 +19,10 @@ TEST_CASE("the platform names its colour directory; a DIB section translates in 
 
   const auto bytes = test::SrgbProfileBytes();
   ProfileHandle a = nullptr, b = nullptr;
-  REQUIRE(OpenProfile(&a, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false) == kCmsNoError);
-  REQUIRE(OpenProfile(&b, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false) == kCmsNoError);
+  REQUIRE(OpenProfile(&a, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false) ==
+          kCmsNoError);
+  REQUIRE(OpenProfile(&b, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false) ==
+          kCmsNoError);
   UniqueProfile pa(a), pb(b);
   TransformHandle t = nullptr;
   REQUIRE(CreateProfileTransform(&t, a, b, false) == kCmsNoError);

@@ -42,7 +42,9 @@ inline std::vector<std::uint8_t> SaveEngineProfile(cmsHPROFILE profile) {
   return bytes;
 }
 
-inline std::vector<std::uint8_t> SrgbProfileBytes() { return SaveEngineProfile(cmsCreate_sRGBProfile()); }
+inline std::vector<std::uint8_t> SrgbProfileBytes() {
+  return SaveEngineProfile(cmsCreate_sRGBProfile());
+}
 
 inline std::vector<std::uint8_t> GreyProfileBytes(double gamma) {
   cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);

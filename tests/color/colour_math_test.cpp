@@ -24,7 +24,8 @@ struct LabTables {
   ~LabTables() { ReleaseLabTables(); }
 };
 
-TEST_CASE("the working space falls back to gamma 1.8, primaries 3 and white 4, and takes the monitor") {
+TEST_CASE(
+    "the working space falls back to gamma 1.8, primaries 3 and white 4, and takes the monitor") {
   WorkingSpaceDescription space{};
   ProfileWorkingSpace none;
   CHECK_FALSE(SetupColourSpaces(space, nullptr, none));
@@ -33,7 +34,8 @@ TEST_CASE("the working space falls back to gamma 1.8, primaries 3 and white 4, a
   CHECK(space.chromaticities[6] == doctest::Approx(0.3127));
   MonitorDescription monitor{};
   monitor.gamma = static_cast<std::int32_t>(2.2 * 65536);
-  for (int i = 0; i < 8; ++i) monitor.chromaticities[i] = static_cast<std::int32_t>((0.1 + 0.05 * i) * 65536);
+  for (int i = 0; i < 8; ++i)
+    monitor.chromaticities[i] = static_cast<std::int32_t>((0.1 + 0.05 * i) * 65536);
   CHECK_FALSE(SetupColourSpaces(space, &monitor, none));
   CHECK(space.gamma == doctest::Approx(2.2));
   CHECK(space.chromaticities[7] == doctest::Approx(0.45));
@@ -152,7 +154,8 @@ TEST_CASE("matrices on byte and word rows round, truncate and clamp") {
   std::uint16_t planar[6] = {100, 200, 300, 400, 500, 600};
   double sat[9];
   REQUIRE(FillSaturationMatrix(sat, 0.0));
-  REQUIRE(ApplyColourMatrixWords(sat, planar, planar, 1, 2, RowLayout{6, 1, 2}, RowLayout{6, 1, 2}));
+  REQUIRE(
+      ApplyColourMatrixWords(sat, planar, planar, 1, 2, RowLayout{6, 1, 2}, RowLayout{6, 1, 2}));
   CHECK(planar[0] == 300);
   CHECK(planar[4] == 300);
   CHECK(planar[1] == 400);
@@ -188,7 +191,8 @@ TEST_CASE("the mean grey point counts pixels below the threshold") {
   CHECK(mean[0] == 2000);
   CHECK(mean[2] == 4000);
   std::uint16_t untouched[3] = {7, 7, 7};
-  CHECK(MeasureMeanGreyPoint(untouched, pixels.data(), 1, 3, kTriples, nullptr, 1000, nullptr) == 0);
+  CHECK(MeasureMeanGreyPoint(untouched, pixels.data(), 1, 3, kTriples, nullptr, 1000, nullptr) ==
+        0);
   CHECK(untouched[0] == 7);
 }
 
@@ -237,7 +241,8 @@ TEST_CASE("four-wide powers agree with the library's to single precision") {
   const float exponent[4] = {0.33333334f, 2.2f, 0.45f, 1.0f};
   float result[4];
   PowFourWide(base, exponent, result);
-  for (int i = 0; i < 3; ++i) CHECK(result[i] == doctest::Approx(std::pow(base[i], exponent[i])).epsilon(1e-5));
+  for (int i = 0; i < 3; ++i)
+    CHECK(result[i] == doctest::Approx(std::pow(base[i], exponent[i])).epsilon(1e-5));
   CHECK(result[3] == 0.0f);
   const float singular[9] = {1, 2, 3, 2, 4, 6, 0, 0, 1};
   float inverse[9] = {9, 9, 9, 9, 9, 9, 9, 9, 9};

@@ -39,7 +39,8 @@ std::vector<std::uint8_t> PatchedSrgb(std::uint32_t deviceClass) {
   return parsed->Serialise();
 }
 
-std::vector<std::uint8_t> CurveTag(const std::vector<std::uint16_t>& entries, std::uint32_t declared) {
+std::vector<std::uint8_t> CurveTag(const std::vector<std::uint16_t>& entries,
+                                   std::uint32_t declared) {
   std::vector<std::uint8_t> tag(12 + 2 * entries.size(), 0);
   WriteBe32(tag.data(), 0x63757276);
   WriteBe32(tag.data() + 8, declared);
@@ -51,7 +52,8 @@ TEST_CASE("the gamma of a grey curve, bounded by its element") {
   ServiceLoaded loaded;
   const auto grey = test::GreyProfileBytes(1.0);
   std::vector<std::uint16_t> power(256);
-  for (int i = 0; i < 256; ++i) power[i] = static_cast<std::uint16_t>(std::pow(i / 255.0, 2.2) * 65535.0 + 0.5);
+  for (int i = 0; i < 256; ++i)
+    power[i] = static_cast<std::uint16_t>(std::pow(i / 255.0, 2.2) * 65535.0 + 0.5);
   struct Row {
     const char* what;
     std::vector<std::uint8_t> tag;
@@ -66,10 +68,12 @@ TEST_CASE("the gamma of a grey curve, bounded by its element") {
   for (const Row& r : rows) {
     CAPTURE(r.what);
     ProfileHandle p = nullptr;
-    REQUIRE(OpenProfile(&p, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())), true) == kCmsNoError);
+    REQUIRE(OpenProfile(&p, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())), true) ==
+            kCmsNoError);
     UniqueProfile profile(p);
     REQUIRE(SetProfileElementSize(p, kGreyTrc, std::uint32_t(r.tag.size())) == kCmsNoError);
-    REQUIRE(SetProfileElement(p, kGreyTrc, std::uint32_t(r.tag.size()), r.tag.data()) == kCmsNoError);
+    REQUIRE(SetProfileElement(p, kGreyTrc, std::uint32_t(r.tag.size()), r.tag.data()) ==
+            kCmsNoError);
     double gamma = -1;
     REQUIRE(GetProfileGamma(&gamma, p) == kCmsNoError);
     CHECK(gamma == doctest::Approx(r.gamma).epsilon(0.006));
@@ -90,12 +94,15 @@ TEST_CASE("an input profile of another class works and its file stays as it was"
   const auto camera = PatchedSrgb(0x6E6B7066);  // 'nkpf'
   REQUIRE(WriteFileReplacing(input, camera));
   REQUIRE(WriteFileReplacing(internal, test::SrgbProfileBytes()));
-  std::filesystem::permissions(input, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+  std::filesystem::permissions(input, std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::replace);
   TransformHandle t = nullptr;
-  REQUIRE(CreateTransformFileToFile(&t, input.c_str(), internal.c_str(), kIntentPerceptual) == kCmsNoError);
+  REQUIRE(CreateTransformFileToFile(&t, input.c_str(), internal.c_str(), kIntentPerceptual) ==
+          kCmsNoError);
   UniqueTransform transform(t);
   std::uint8_t pixel[3] = {10, 100, 200};
-  REQUIRE(TranslateBits(t, pixel, BitmapFormat::RgbTriplets, 1, 1, 3, pixel, BitmapFormat::RgbTriplets, 3));
+  REQUIRE(TranslateBits(t, pixel, BitmapFormat::RgbTriplets, 1, 1, 3, pixel,
+                        BitmapFormat::RgbTriplets, 3));
   CHECK(std::abs(pixel[1] - 100) <= 1);
   std::vector<std::uint8_t> after;
   REQUIRE(ReadWholeFile(input, after));
@@ -147,7 +154,8 @@ TEST_CASE("a named transform keeps its own copy and reports a failed forward ste
   CHECK(std::abs(bits[4] - 40) <= 2);
   // A layout the profiles cannot take is a failure, not a silent success.
   std::uint16_t grey = 0;
-  CHECK_FALSE(transform.TranslateRows(bits.data(), &grey, 1, 1, 4, 2, BitmapFormat::XrgbQuads, BitmapFormat::Gray16));
+  CHECK_FALSE(transform.TranslateRows(bits.data(), &grey, 1, 1, 4, 2, BitmapFormat::XrgbQuads,
+                                      BitmapFormat::Gray16));
   CHECK_FALSE(transform.SetSourceFile(""));
   CHECK_FALSE(transform.Create());
 }
@@ -203,7 +211,8 @@ TEST_CASE("the colour state makes the transforms whose profiles are named") {
   // Rows through the state's transforms: grey to RGB puts the grey in all three planes,
   // and RGB to grey takes red from the first plane.
   REQUIRE(SetupColourState(internalOnly) == kCmsNoError);
-  TransformHandle toLab = GlobalColourState().transforms[static_cast<int>(StateTransform::InternalToLab)];
+  TransformHandle toLab =
+      GlobalColourState().transforms[static_cast<int>(StateTransform::InternalToLab)];
   const std::uint16_t planar[3] = {65535, 0, 0};  // pure red, planes one sample apart
   std::uint16_t lab[3];
   REQUIRE(TransformRow16ToLab(toLab, planar, lab, 1, 1, 1, 3, 1));
@@ -225,13 +234,15 @@ TEST_CASE("the colour state makes the transforms whose profiles are named") {
   TransformRowToInternal(source, matched, 2, 3, BitmapFormat::XbgrQuads, work, nullptr);
   CHECK(std::abs(matched[3] - 200) <= 1);  // the monitor copy of sRGB matches sRGB
   std::uint8_t planes[6] = {200, 10, 100, 20, 50, 30};  // two pixels, planes two apart
-  REQUIRE(TransformImageRows(GlobalColourState().transforms[0], planes, planes, 2, 1, false, 6, 1, 2));
+  REQUIRE(
+      TransformImageRows(GlobalColourState().transforms[0], planes, planes, 2, 1, false, 6, 1, 2));
   CHECK(std::abs(planes[0] - 200) <= 1);
   CHECK(std::abs(planes[5] - 30) <= 1);
   (void)ReleaseColourState();
 }
 
-TEST_CASE("CMYK delivery rows agree with the engine's calculator within rounding at 8 and 16 bits") {
+TEST_CASE(
+    "CMYK delivery rows agree with the engine's calculator within rounding at 8 and 16 bits") {
   ServiceLoaded loaded;
   const std::string srgb = test::SharedProfile("colord/sRGB.icc");
   const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
@@ -244,8 +255,9 @@ TEST_CASE("CMYK delivery rows agree with the engine's calculator within rounding
   // Dark, saturated colours, where the profile bends most and a precalculated grid strays
   // by several steps of ink; then middle tones and the ends. The row is long enough to be
   // shared among the cores.
-  constexpr std::uint8_t kColours[][3] = {{27, 24, 96}, {45, 45, 75}, {20, 25, 100}, {36, 12, 110},
-                                          {5, 5, 5},    {200, 100, 50}, {20, 180, 240}, {0, 0, 0}, {255, 255, 255}};
+  constexpr std::uint8_t kColours[][3] = {{27, 24, 96},   {45, 45, 75}, {20, 25, 100},
+                                          {36, 12, 110},  {5, 5, 5},    {200, 100, 50},
+                                          {20, 180, 240}, {0, 0, 0},    {255, 255, 255}};
   constexpr int kKinds = static_cast<int>(std::size(kColours));
   constexpr int kCount = 2400;
   std::vector<std::uint8_t> planes8(3 * kCount);
@@ -253,15 +265,18 @@ TEST_CASE("CMYK delivery rows agree with the engine's calculator within rounding
   for (int x = 0; x < kCount; ++x)
     for (int c = 0; c < 3; ++c) {
       planes8[std::size_t(c) * kCount + x] = kColours[x % kKinds][c];
-      planes16[std::size_t(c) * kCount + x] = static_cast<std::uint16_t>(kColours[x % kKinds][c] * 257);
+      planes16[std::size_t(c) * kCount + x] =
+          static_cast<std::uint16_t>(kColours[x % kKinds][c] * 257);
     }
   std::vector<std::uint8_t> ink8(4 * kCount);
   std::vector<std::uint16_t> ink16(4 * kCount);
-  TransformRowInternalOutput(planes8.data(), ink8.data(), kCount, false, true, false, false, false, nullptr);
+  TransformRowInternalOutput(planes8.data(), ink8.data(), kCount, false, true, false, false, false,
+                             nullptr);
   TransformRowToOutput(planes16.data(), ink16.data(), kCount, true);
   std::vector<std::vector<double>> expected;
   for (const auto& colour : kColours) {
-    const auto values = test::RunCalculator(srgb, cmyk, 0, {double(colour[0]), double(colour[1]), double(colour[2])});
+    const auto values = test::RunCalculator(
+        srgb, cmyk, 0, {double(colour[0]), double(colour[1]), double(colour[2])});
     REQUIRE(values);
     REQUIRE(values->size() == 4);
     expected.push_back(*values);
@@ -283,8 +298,10 @@ TEST_CASE("grey rows keep one channel order both ways") {
   const auto srgbBytes = test::SrgbProfileBytes();
   const auto greyBytes = test::GreyProfileBytes(2.2);
   ProfileHandle rgb = nullptr, grey = nullptr;
-  REQUIRE(OpenProfile(&rgb, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())), false) == kCmsNoError);
-  REQUIRE(OpenProfile(&grey, MemoryProfileRecord(greyBytes.data(), std::uint32_t(greyBytes.size())), false) == kCmsNoError);
+  REQUIRE(OpenProfile(&rgb, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())),
+                      false) == kCmsNoError);
+  REQUIRE(OpenProfile(&grey, MemoryProfileRecord(greyBytes.data(), std::uint32_t(greyBytes.size())),
+                      false) == kCmsNoError);
   UniqueProfile pr(rgb), pg(grey);
   TransformHandle toGrey = nullptr, toRgb = nullptr;
   REQUIRE(CreateProfileTransform(&toGrey, rgb, grey, false) == kCmsNoError);
@@ -350,7 +367,9 @@ TEST_CASE("calibration profiles are written aside and never over a read-only fil
   std::vector<double> cube;
   for (int r = 0; r < 2; ++r)
     for (int g = 0; g < 2; ++g)
-      for (int b = 0; b < 2; ++b) cube.insert(cube.end(), {0.4 * r + 0.35 * g + 0.2 * b, 0.2 * r + 0.7 * g + 0.1 * b, 0.02 * r + 0.1 * g + 0.7 * b});
+      for (int b = 0; b < 2; ++b)
+        cube.insert(cube.end(), {0.4 * r + 0.35 * g + 0.2 * b, 0.2 * r + 0.7 * g + 0.1 * b,
+                                 0.02 * r + 0.1 * g + 0.7 * b});
   CalibrationProfileContent content;
   content.cube = cube;
   content.gridPoints = 2;
@@ -377,7 +396,8 @@ TEST_CASE("calibration profiles are written aside and never over a read-only fil
 
   const std::string locked = folder.File("locked.icm");
   REQUIRE(WriteFileReplacing(locked, {1, 2, 3}));
-  std::filesystem::permissions(locked, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::replace);
   CHECK_FALSE(WriteCalibrationProfile(content, locked));
   std::vector<std::uint8_t> still;
   REQUIRE(ReadWholeFile(locked, still));
@@ -395,7 +415,8 @@ TEST_CASE("matrices from colorants, with the fixed fallback") {
   test::TempFolder folder("matrix");
   const std::string path = folder.File("srgb.icc");
   REQUIRE(WriteFileReplacing(path, test::SrgbProfileBytes()));
-  std::unique_ptr<ColourMatrix3x3> fromFile(MatrixFromProfileFile(path.c_str(), 1.0f, 1.0f, nullptr));
+  std::unique_ptr<ColourMatrix3x3> fromFile(
+      MatrixFromProfileFile(path.c_str(), 1.0f, 1.0f, nullptr));
   REQUIRE(fromFile);
   CHECK(fromFile->forward()[0] == doctest::Approx(0.4361f).epsilon(0.01));
   double gamma = 0;
@@ -414,23 +435,55 @@ TEST_CASE("the profile that describes a frame follows the frame and the colour o
     ProfileSourceKind kind;
   };
   const std::vector<Row> rows = {
-      {"grey frame without a grey profile", [](ProfileSourceFacts& f) { f.greyFrame = true; }, ProfileSourceKind::None},
-      {"grey frame with one", [](ProfileSourceFacts& f) { f.greyFrame = true; f.greyProfile = "g.icc"; }, ProfileSourceKind::Internal},
+      {"grey frame without a grey profile", [](ProfileSourceFacts& f) { f.greyFrame = true; },
+       ProfileSourceKind::None},
+      {"grey frame with one",
+       [](ProfileSourceFacts& f) {
+         f.greyFrame = true;
+         f.greyProfile = "g.icc";
+       },
+       ProfileSourceKind::Internal},
       {"raw frame, embedded asked for but absent",
-       [](ProfileSourceFacts& f) { f.rawDataFrame = true; f.inputToInternal = 4; }, ProfileSourceKind::Internal},
+       [](ProfileSourceFacts& f) {
+         f.rawDataFrame = true;
+         f.inputToInternal = 4;
+       },
+       ProfileSourceKind::Internal},
       {"raw frame, embedded present",
-       [](ProfileSourceFacts& f) { f.rawDataFrame = true; f.inputToInternal = 4; f.embeddedProfile = true; }, ProfileSourceKind::Embedded},
+       [](ProfileSourceFacts& f) {
+         f.rawDataFrame = true;
+         f.inputToInternal = 4;
+         f.embeddedProfile = true;
+       },
+       ProfileSourceKind::Embedded},
       {"raw frame, image object consulted but invalid",
-       [](ProfileSourceFacts& f) { f.rawDataFrame = true; f.consultImageProfile = f.imageProfileExists = true; }, ProfileSourceKind::None},
-      {"raw frame, matching with a scanner profile", [](ProfileSourceFacts& f) { f.rawDataFrame = true; f.inputToInternal = 3; }, ProfileSourceKind::Scanner},
-      {"output matching", [](ProfileSourceFacts& f) { f.internalToOutput = 2; }, ProfileSourceKind::Printer},
-      {"table-driven output", [](ProfileSourceFacts& f) { f.internalToOutput = 5; }, ProfileSourceKind::TableCmyk},
-      {"Lab output", [](ProfileSourceFacts& f) { f.internalToOutput = 4; }, ProfileSourceKind::None},
-      {"RGB output of a negative", [](ProfileSourceFacts& f) { f.negativeOriginal = true; }, ProfileSourceKind::Internal},
+       [](ProfileSourceFacts& f) {
+         f.rawDataFrame = true;
+         f.consultImageProfile = f.imageProfileExists = true;
+       },
+       ProfileSourceKind::None},
+      {"raw frame, matching with a scanner profile",
+       [](ProfileSourceFacts& f) {
+         f.rawDataFrame = true;
+         f.inputToInternal = 3;
+       },
+       ProfileSourceKind::Scanner},
+      {"output matching", [](ProfileSourceFacts& f) { f.internalToOutput = 2; },
+       ProfileSourceKind::Printer},
+      {"table-driven output", [](ProfileSourceFacts& f) { f.internalToOutput = 5; },
+       ProfileSourceKind::TableCmyk},
+      {"Lab output", [](ProfileSourceFacts& f) { f.internalToOutput = 4; },
+       ProfileSourceKind::None},
+      {"RGB output of a negative", [](ProfileSourceFacts& f) { f.negativeOriginal = true; },
+       ProfileSourceKind::Internal},
       {"RGB output without matching", [](ProfileSourceFacts&) {}, ProfileSourceKind::Scanner},
-      {"RGB output with matching", [](ProfileSourceFacts& f) { f.inputToInternal = 2; }, ProfileSourceKind::Internal},
+      {"RGB output with matching", [](ProfileSourceFacts& f) { f.inputToInternal = 2; },
+       ProfileSourceKind::Internal},
       {"RGB output with a valid image object",
-       [](ProfileSourceFacts& f) { f.consultImageProfile = f.imageProfileExists = f.imageProfileValid = true; }, ProfileSourceKind::ImageObject},
+       [](ProfileSourceFacts& f) {
+         f.consultImageProfile = f.imageProfileExists = f.imageProfileValid = true;
+       },
+       ProfileSourceKind::ImageObject},
   };
   for (const Row& r : rows) {
     CAPTURE(r.what);
@@ -542,7 +595,8 @@ TEST_CASE("a profile written out again keeps its shared tables shared and its ta
   CHECK(written.size() <= original.size());
   const auto again = IccProfileData::Parse(written);
   REQUIRE(again);
-  for (const std::uint32_t tag : {0x41324230u /* A2B0 */, 0x41324231u, 0x42324130u /* B2A0 */, 0x64657363u /* desc */}) {
+  for (const std::uint32_t tag :
+       {0x41324230u /* A2B0 */, 0x41324231u, 0x42324130u /* B2A0 */, 0x64657363u /* desc */}) {
     CAPTURE(tag);
     const IccTag* before = parsed->FindTag(tag);
     const IccTag* after = again->FindTag(tag);

@@ -29,7 +29,11 @@ void PackPixel(BitmapFormat format, const std::vector<int>& v, std::uint8_t* p) 
     case BitmapFormat::XrgbQuads: p[0] = b(2); p[1] = b(1); p[2] = b(0); p[3] = 0; break;
     case BitmapFormat::XbgrQuads: p[0] = b(0); p[1] = b(1); p[2] = b(2); p[3] = 0; break;
     case BitmapFormat::KymcQuads: for (int i = 0; i < 4; ++i) p[i] = b(i); break;
-    case BitmapFormat::Rgb16: w[0] = std::uint16_t(v[2]); w[1] = std::uint16_t(v[1]); w[2] = std::uint16_t(v[0]); break;
+    case BitmapFormat::Rgb16:
+      w[0] = std::uint16_t(v[2]);
+      w[1] = std::uint16_t(v[1]);
+      w[2] = std::uint16_t(v[0]);
+      break;
     case BitmapFormat::Gray16: w[0] = std::uint16_t(v[0]); break;
     case BitmapFormat::Gray8: p[0] = b(0); break;
     case BitmapFormat::Lab16: for (int i = 0; i < 3; ++i) w[i] = std::uint16_t(v[i]); break;
@@ -101,14 +105,34 @@ TEST_CASE("8- and 16-bit translations agree with the engine's own calculator") {
   const int table16 = 2;
   const std::vector<Case> cases = {
       {srgb, adobe, BitmapFormat::RgbTriplets, BitmapFormat::RgbTriplets, {255 * 257, 0, 0}, edge8},
-      {srgb, adobe, BitmapFormat::XrgbQuads, BitmapFormat::XrgbQuads, {51 * 257, 153 * 257, 204 * 257}, c8},
-      {srgb, adobe, BitmapFormat::XbgrQuads, BitmapFormat::XbgrQuads, {10 * 257, 240 * 257, 90 * 257}, c8},
+      {srgb,
+       adobe,
+       BitmapFormat::XrgbQuads,
+       BitmapFormat::XrgbQuads,
+       {51 * 257, 153 * 257, 204 * 257},
+       c8},
+      {srgb,
+       adobe,
+       BitmapFormat::XbgrQuads,
+       BitmapFormat::XbgrQuads,
+       {10 * 257, 240 * 257, 90 * 257},
+       c8},
       {srgb, adobe, BitmapFormat::Rgb16, BitmapFormat::Rgb16, {60000, 12000, 30000}, 16},
       {srgb, grey, BitmapFormat::Rgb16, BitmapFormat::Gray16, {40000, 20000, 10000}, 16},
       {grey, srgb, BitmapFormat::Gray16, BitmapFormat::Rgb16, {30000}, 16},
-      {srgb, cmyk, BitmapFormat::XbgrQuads, BitmapFormat::KymcQuads, {200 * 257, 100 * 257, 50 * 257}, c8},
+      {srgb,
+       cmyk,
+       BitmapFormat::XbgrQuads,
+       BitmapFormat::KymcQuads,
+       {200 * 257, 100 * 257, 50 * 257},
+       c8},
       {srgb, cmyk, BitmapFormat::Rgb16, BitmapFormat::G3ch16, {20000, 40000, 60000}, table16},
-      {cmyk, srgb, BitmapFormat::KymcQuads, BitmapFormat::XrgbQuads, {20 * 257, 80 * 257, 160 * 257, 30 * 257}, c8},
+      {cmyk,
+       srgb,
+       BitmapFormat::KymcQuads,
+       BitmapFormat::XrgbQuads,
+       {20 * 257, 80 * 257, 160 * 257, 30 * 257},
+       c8},
       {srgb, "", BitmapFormat::Rgb16, BitmapFormat::Lab16, {50000, 25000, 5000}, 16},
       {srgb, "", BitmapFormat::XbgrQuads, BitmapFormat::Lab16, {0, 128 * 257, 255 * 257}, 16},
   };
@@ -172,7 +196,9 @@ std::vector<std::vector<int>> SampleColours(std::size_t channels) {
   for (int i = 0; i < 800; ++i) add([&](std::size_t) { return dark(random); });
   for (int i = 0; i < 500; ++i) {
     const std::size_t zero = std::size_t(i) % channels, full = (zero + 1) % channels;
-    add([&](std::size_t c) { return c == zero ? 0 : c == full && channels > 1 ? 65535 : any(random); });
+    add([&](std::size_t c) {
+      return c == zero ? 0 : c == full && channels > 1 ? 65535 : any(random);
+    });
   }
   for (int i = 0; i < 500; ++i) {
     const int grey = i % 2 ? dark(random) : any(random);
@@ -270,7 +296,8 @@ TEST_CASE("every output model at 8 and 16 bits lies within rounding of the engin
           exact = ch == 0 ? v * 652.8 : v * 256.0 + 32768.0;
         }
         exact = std::clamp(exact, 0.0, 65535.0);
-        const double error = eightOut ? std::abs(got[ch] / 257 - exact / 257.0) : std::abs(got[ch] - exact);
+        const double error =
+            eightOut ? std::abs(got[ch] / 257 - exact / 257.0) : std::abs(got[ch] - exact);
         if (error > worst) {
           worst = error;
           CAPTURE(i);
@@ -287,7 +314,9 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
   const SampleProfiles profiles;
   if (!profiles.found) return;
   const auto& [srgb, adobe, wide, wideGamut, video, cmyk, grey, found] = profiles;
-  const auto open = [](const std::string& path) { return cmsOpenProfileFromFile(path.c_str(), "r"); };
+  const auto open = [](const std::string& path) {
+    return cmsOpenProfileFromFile(path.c_str(), "r");
+  };
   const std::pair<std::string, std::string> pairs[] = {
       {srgb, adobe}, {adobe, srgb}, {wide, srgb}, {srgb, wide}, {wideGamut, video}};
   for (const auto& [inPath, outPath] : pairs) {
@@ -298,7 +327,8 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
     REQUIRE(out != nullptr);
     const auto path = MatrixShaperPath::Make(in, out, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL);
     REQUIRE(path != nullptr);
-    cmsHTRANSFORM exact = cmsCreateTransform(in, TYPE_RGB_16, out, TYPE_RGB_16, INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+    cmsHTRANSFORM exact = cmsCreateTransform(in, TYPE_RGB_16, out, TYPE_RGB_16, INTENT_PERCEPTUAL,
+                                             cmsFLAGS_NOOPTIMIZE);
     REQUIRE(exact != nullptr);
     std::vector<std::uint16_t> words;
     for (const auto& colour : SampleColours(3))
@@ -308,7 +338,8 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
     int worst = 0;
     for (std::size_t i = 0; i < words.size(); i += 3) {
       const auto got = path->Pixel16({words[i], words[i + 1], words[i + 2]});
-      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(got[c]) - int(expected[i + c])));
+      for (int c = 0; c < 3; ++c)
+        worst = std::max(worst, std::abs(int(got[c]) - int(expected[i + c])));
     }
     CHECK(worst <= 1);
     cmsDeleteTransform(exact);
@@ -326,8 +357,10 @@ TEST_CASE("quads keep their layout in place and get a zero fourth byte") {
   ServiceLoaded loaded;
   const auto srgbBytes = test::SrgbProfileBytes();
   ProfileHandle a = nullptr, b = nullptr;
-  REQUIRE(OpenProfile(&a, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())), false) == kCmsNoError);
-  REQUIRE(OpenProfile(&b, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())), false) == kCmsNoError);
+  REQUIRE(OpenProfile(&a, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())),
+                      false) == kCmsNoError);
+  REQUIRE(OpenProfile(&b, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())),
+                      false) == kCmsNoError);
   UniqueProfile pa(a), pb(b);
   TransformHandle t = nullptr;
   REQUIRE(CreateProfileTransform(&t, a, b, false) == kCmsNoError);
@@ -399,7 +432,8 @@ TEST_CASE("damaged profiles fail where the caller can handle it") {
   REQUIRE(good.size() > 400);
   const auto grey = test::GreyProfileBytes(2.2);
   ProfileHandle greyHandle = nullptr;
-  REQUIRE(OpenProfile(&greyHandle, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())), false) == kCmsNoError);
+  REQUIRE(OpenProfile(&greyHandle, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())),
+                      false) == kCmsNoError);
   UniqueProfile greyProfile(greyHandle);
 
   struct Damage {
@@ -428,7 +462,8 @@ TEST_CASE("damaged profiles fail where the caller can handle it") {
     if (std::string(d.what) == "curve count made huge") {
       // Every 'curv' element claims far more entries than it holds.
       for (std::size_t i = 0; i + 12 <= bytes.size(); ++i) {
-        if (std::memcmp(bytes.data() + i, "curv", 4) == 0) WriteBe32(bytes.data() + i + 8, 0x00FFFFFF);
+        if (std::memcmp(bytes.data() + i, "curv", 4) == 0)
+          WriteBe32(bytes.data() + i + 8, 0x00FFFFFF);
       }
     }
     ProfileHandle p = nullptr;
@@ -469,17 +504,22 @@ TEST_CASE("profile records of an unknown kind never open, and formats must fit t
   const auto srgb = test::SrgbProfileBytes();
   const auto grey = test::GreyProfileBytes(1.8);
   ProfileHandle a = nullptr, b = nullptr;
-  REQUIRE(OpenProfile(&a, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false) == kCmsNoError);
-  REQUIRE(OpenProfile(&b, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())), false) == kCmsNoError);
+  REQUIRE(OpenProfile(&a, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false) ==
+          kCmsNoError);
+  REQUIRE(OpenProfile(&b, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())), false) ==
+          kCmsNoError);
   UniqueProfile pa(a), pb(b);
   TransformHandle t = nullptr;
   REQUIRE(CreateProfileTransform(&t, a, b, false) == kCmsNoError);
   UniqueTransform transform(t);
   std::uint8_t quad[4] = {1, 2, 3, 0};
   std::uint16_t word = 0;
-  CHECK_FALSE(TranslateBits(t, quad, BitmapFormat::KymcQuads, 1, 1, 4, &word, BitmapFormat::Gray16, 2));
-  CHECK_FALSE(TranslateBits(t, quad, BitmapFormat::XrgbQuads, 1, 1, 4, quad, BitmapFormat::XrgbQuads, 4));
-  CHECK_FALSE(TranslateBits(t, quad, BitmapFormat::XrgbQuads, 1, 1, 2, &word, BitmapFormat::Gray16, 2));
+  CHECK_FALSE(
+      TranslateBits(t, quad, BitmapFormat::KymcQuads, 1, 1, 4, &word, BitmapFormat::Gray16, 2));
+  CHECK_FALSE(
+      TranslateBits(t, quad, BitmapFormat::XrgbQuads, 1, 1, 4, quad, BitmapFormat::XrgbQuads, 4));
+  CHECK_FALSE(
+      TranslateBits(t, quad, BitmapFormat::XrgbQuads, 1, 1, 2, &word, BitmapFormat::Gray16, 2));
   CHECK(TranslateBits(t, quad, BitmapFormat::XrgbQuads, 1, 1, 4, &word, BitmapFormat::Gray16, 2));
 }
 
@@ -487,7 +527,8 @@ TEST_CASE("element reads: the size query, and a bounded description") {
   ServiceLoaded loaded;
   const auto bytes = test::SrgbProfileBytes();
   ProfileHandle p = nullptr;
-  REQUIRE(OpenProfile(&p, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), true) == kCmsNoError);
+  REQUIRE(OpenProfile(&p, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), true) ==
+          kCmsNoError);
   UniqueProfile profile(p);
   std::uint32_t size = 0;
   CHECK(GetProfileElement(p, 0x77747074 /* 'wtpt' */, &size, nullptr) == kCmsNoError);
@@ -546,7 +587,8 @@ TEST_CASE("installed-profile lists filter by class and space and fall back to th
   REQUIRE(WriteFileReplacing(folder.File("other.txt"), patched(0x6D6E7472, "Wrong extension")));
   std::filesystem::create_directory(folder.File("folder.icc"));
 
-  NamePairListPtr monitors(ListProfilesInFolder(folder.path(), 0x6D6E7472, 0x52474220, 0x60, nullptr));
+  NamePairListPtr monitors(
+      ListProfilesInFolder(folder.path(), 0x6D6E7472, 0x52474220, 0x60, nullptr));
   std::vector<std::string> names;
   for (const NamePairList* n = monitors.get(); n; n = n->next) names.push_back(n->name);
   // Found in name order, pushed in front.

@@ -16,7 +16,9 @@ namespace vq {
 namespace {
 
 // A separation file whose grid byte for channel k of entry (h, v, s) is a known function.
-std::uint8_t GridValue(int h, int v, int s, int k) { return static_cast<std::uint8_t>((h * 5 + v * 7 + s * 3 + k * 11) & 0xFF); }
+std::uint8_t GridValue(int h, int v, int s, int k) {
+  return static_cast<std::uint8_t>((h * 5 + v * 7 + s * 3 + k * 11) & 0xFF);
+}
 
 void WriteSeparationFile(const std::string& path, std::size_t gridBytes) {
   std::vector<std::uint8_t> bytes(kSeparationHeaderBytes + gridBytes, 0);
@@ -24,7 +26,8 @@ void WriteSeparationFile(const std::string& path, std::size_t gridBytes) {
     for (int v = 0; v < 32; ++v)
       for (int s = 0; s < 16; ++s)
         for (int k = 0; k < 4; ++k) {
-          const std::size_t at = kSeparationHeaderBytes + std::size_t(h) * 2048 + v * 64 + s * 4 + k;
+          const std::size_t at =
+              kSeparationHeaderBytes + std::size_t(h) * 2048 + v * 64 + s * 4 + k;
           if (at < bytes.size()) bytes[at] = static_cast<std::uint8_t>(255 - GridValue(h, v, s, k));
         }
   REQUIRE(WriteFileReplacing(path, bytes));
@@ -64,7 +67,8 @@ TEST_CASE("separation reads the grid corners it names") {
     const std::uint8_t rgb[3] = {r.r, r.g, r.b};
     std::uint8_t cmyk[4];
     SeparatePixelsInterleaved(rgb, cmyk, 1);
-    for (int k = 0; k < 4; ++k) CHECK(std::abs(int(cmyk[k]) - int(GridValue(r.h, r.v, r.s, k))) <= 1);
+    for (int k = 0; k < 4; ++k)
+      CHECK(std::abs(int(cmyk[k]) - int(GridValue(r.h, r.v, r.s, k))) <= 1);
   }
   // Hues just below the full circle reach the closing slice instead of running off the table.
   const std::uint8_t nearRed[3] = {255, 0, 1};
@@ -95,9 +99,11 @@ OutputLutSet RampTables() {
         e[3] = 55;
       }
   set.reverse.resize(kReverseTableBytes);
-  for (std::size_t i = 0; i < kReverseGridBytes; ++i) set.reverse[i] = static_cast<std::uint8_t>(i % 251);
+  for (std::size_t i = 0; i < kReverseGridBytes; ++i)
+    set.reverse[i] = static_cast<std::uint8_t>(i % 251);
   for (int t = 0; t < 256; ++t)
-    for (int c = 0; c < 3; ++c) set.reverse[kReverseGridBytes + 3 * t + c] = static_cast<std::uint8_t>(t);
+    for (int c = 0; c < 3; ++c)
+      set.reverse[kReverseGridBytes + 3 * t + c] = static_cast<std::uint8_t>(t);
   return set;
 }
 
@@ -116,9 +122,13 @@ TEST_CASE("forward separation interpolates the cell; the corners come back exact
   CHECK(cmyk16[0] == 0);
   CHECK(std::abs(int(cmyk16[4]) - 224 * 257) <= 257);
   // A point inside a cell, in each of the five tetrahedra, stays linear for a linear table.
-  for (const auto& f : std::vector<std::array<int, 3>>{{100, 200, 300}, {100, 1900, 1800}, {1900, 100, 1800},
-                                                       {1900, 1800, 100}, {1200, 1100, 1000}}) {
-    const std::uint16_t p[3] = {std::uint16_t(4 * 2048 + f[0]), std::uint16_t(5 * 2048 + f[1]), std::uint16_t(6 * 2048 + f[2])};
+  for (const auto& f : std::vector<std::array<int, 3>>{{100, 200, 300},
+                                                       {100, 1900, 1800},
+                                                       {1900, 100, 1800},
+                                                       {1900, 1800, 100},
+                                                       {1200, 1100, 1000}}) {
+    const std::uint16_t p[3] = {std::uint16_t(4 * 2048 + f[0]), std::uint16_t(5 * 2048 + f[1]),
+                                std::uint16_t(6 * 2048 + f[2])};
     std::uint8_t out[4];
     SeparateRowsThroughLut(p, out, 1, 3, 1, 4, 1);
     CHECK(std::abs(out[0] - int(7 * (4 + f[0] / 2048.0) + 0.5)) <= 1);

@@ -126,7 +126,8 @@ TEST_CASE("files are found by bare names, with or without the extension") {
   {
     std::ofstream out(folder.File("Scanner.itp"), std::ios::binary);
     const auto bytes = ItpWriter(false, 1).Bytes();
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   It8CalibrationData d;
   CHECK(ReadCalibrationFile(folder.Folder(), "Scanner", &d));

@@ -39,7 +39,8 @@ struct CastTarget {
   [[nodiscard]] GreyPatchList Patches() const { return {rows, columns}; }
 };
 
-TEST_CASE("a camera-raw target is balanced by the development's matrix for the light the greys show") {
+TEST_CASE(
+    "a camera-raw target is balanced by the development's matrix for the light the greys show") {
   REQUIRE(LoadCameraProfiles("no camera profiles here"));
   RawColourInfo colour;
   colour.calibrations[0].illuminant = RawIlluminant::D65;
@@ -59,7 +60,8 @@ TEST_CASE("a camera-raw target is balanced by the development's matrix for the l
   const RawMatrix3& m = *expected;
   for (int r = 0; r < 3; ++r) {
     CHECK(cast.target.sampledDevice[0][r] ==
-          doctest::Approx(m[r * 3] * colourPatch[0] + m[r * 3 + 1] * colourPatch[1] + m[r * 3 + 2] * colourPatch[2]));
+          doctest::Approx(m[r * 3] * colourPatch[0] + m[r * 3 + 1] * colourPatch[1] +
+                          m[r * 3 + 2] * colourPatch[2]));
   }
   // The session's own development is not touched by the measurement.
   RawDevelopSettings after{};
@@ -72,7 +74,8 @@ TEST_CASE("a camera-raw target is balanced by the development's matrix for the l
     CHECK(BalanceRawWhite(plain.Patches(), plain.target, plain.workingSpace, false));
     CHECK(plain.target.sampledDevice[0] == kept);
     for (std::size_t i = 0; i < plain.rows.size(); ++i)
-      plain.target.references[static_cast<std::size_t>(9 * plain.target.columns + plain.columns[i])].inUse = false;
+      plain.target.references[static_cast<std::size_t>(9 * plain.target.columns + plain.columns[i])]
+          .inUse = false;
     CHECK_FALSE(BalanceRawWhite(plain.Patches(), plain.target, plain.workingSpace, true));
     const int outside[] = {40};
     CHECK_FALSE(BalanceRawWhite({outside, outside}, plain.target, plain.workingSpace, true));

@@ -43,7 +43,8 @@ TEST_CASE("the working space reaches the raw development as RGB to XYZ relative 
   RefreshRawWorkingSpace();
   RawColourData narrow{};
   REQUIRE(GetRawColourData(&narrow));
-  SetConversionWorkingSpace({2.2f, {0.7347f, 0.2653f, 0.1596f, 0.8404f, 0.0366f, 0.0001f, 0.3457f, 0.3585f}});
+  SetConversionWorkingSpace(
+      {2.2f, {0.7347f, 0.2653f, 0.1596f, 0.8404f, 0.0366f, 0.0001f, 0.3457f, 0.3585f}});
   RefreshRawWorkingSpace();
   RawColourData wide{};
   REQUIRE(GetRawColourData(&wide));

@@ -38,5 +38,6 @@ TEST_CASE("the toolkit's profile questions: RGB output and descriptions found by
   CHECK(description == "table.ast");
   CHECK(fileName.empty());
   CHECK_FALSE(DescribeProfile("nowhere.icc", cmykFolder, queries, &description, &fileName));
-  CHECK_FALSE(DescribeProfile(withText, cmykFolder, ColourEngineProfileQueries(false), &description, &fileName));
+  CHECK_FALSE(DescribeProfile(withText, cmykFolder, ColourEngineProfileQueries(false), &description,
+                              &fileName));
 }

@@ -22,7 +22,8 @@ std::unique_ptr<ColourLut3DOf<T>> IdentityTable(double step, double top) {
       for (int c = 0; c < kLutGridPoints; ++c) {
         const std::size_t at = ColourLut3DOf<T>::Index(a, b, c);
         const int idx[3] = {a, b, c};
-        for (int ch = 0; ch < 3; ++ch) table->values[at + ch] = static_cast<T>(std::min(idx[ch] * step, top));
+        for (int ch = 0; ch < 3; ++ch)
+          table->values[at + ch] = static_cast<T>(std::min(idx[ch] * step, top));
       }
   return table;
 }
@@ -31,7 +32,8 @@ template <class T>
 std::unique_ptr<ColourLut3DOf<T>> RandomTable(std::mt19937& rng, double top) {
   auto table = std::make_unique<ColourLut3DOf<T>>();
   std::uniform_real_distribution<double> dist(0.0, top);
-  for (T& v : table->values) v = static_cast<T>(std::is_floating_point_v<T> ? dist(rng) : std::floor(dist(rng)));
+  for (T& v : table->values)
+    v = static_cast<T>(std::is_floating_point_v<T> ? dist(rng) : std::floor(dist(rng)));
   return table;
 }
 
@@ -57,16 +59,17 @@ void PlainPixel(const ColourLut3DOf<T>& t, const double v[3], int gridShift, dou
   for (int ch = 0; ch < 3; ++ch) {
     double r;
     if (f[0] + f[1] + f[2] <= 1) {
-      r = P(0, 0, 0, ch) + f[2] * (P(0, 0, 1, ch) - P(0, 0, 0, ch)) + f[1] * (P(0, 1, 0, ch) - P(0, 0, 0, ch)) +
-          f[0] * (P(1, 0, 0, ch) - P(0, 0, 0, ch));
+      r = P(0, 0, 0, ch) + f[2] * (P(0, 0, 1, ch) - P(0, 0, 0, ch)) +
+          f[1] * (P(0, 1, 0, ch) - P(0, 0, 0, ch)) + f[0] * (P(1, 0, 0, ch) - P(0, 0, 0, ch));
     } else if (f[1] + f[2] - f[0] >= 1) {
       r = P(0, 1, 1, ch) + (1 - f[2]) * (P(0, 1, 0, ch) - P(0, 1, 1, ch)) +
           (1 - f[1]) * (P(0, 0, 1, ch) - P(0, 1, 1, ch)) + f[0] * (P(1, 1, 1, ch) - P(0, 1, 1, ch));
     } else if (f[2] + f[0] - f[1] >= 1) {
-      r = P(1, 0, 1, ch) + (1 - f[2]) * (P(1, 0, 0, ch) - P(1, 0, 1, ch)) + f[1] * (P(1, 1, 1, ch) - P(1, 0, 1, ch)) +
-          (1 - f[0]) * (P(0, 0, 1, ch) - P(1, 0, 1, ch));
+      r = P(1, 0, 1, ch) + (1 - f[2]) * (P(1, 0, 0, ch) - P(1, 0, 1, ch)) +
+          f[1] * (P(1, 1, 1, ch) - P(1, 0, 1, ch)) + (1 - f[0]) * (P(0, 0, 1, ch) - P(1, 0, 1, ch));
     } else if (f[1] + f[0] - f[2] >= 1) {
-      r = P(1, 1, 0, ch) + f[2] * (P(1, 1, 1, ch) - P(1, 1, 0, ch)) + (1 - f[1]) * (P(1, 0, 0, ch) - P(1, 1, 0, ch)) +
+      r = P(1, 1, 0, ch) + f[2] * (P(1, 1, 1, ch) - P(1, 1, 0, ch)) +
+          (1 - f[1]) * (P(1, 0, 0, ch) - P(1, 1, 0, ch)) +
           (1 - f[0]) * (P(0, 1, 0, ch) - P(1, 1, 0, ch));
     } else {
       r = P(1, 1, 1, ch) + (f[2] - f[1] - f[0] + 1) / 2 * (P(0, 0, 1, ch) - P(1, 1, 1, ch)) +
@@ -93,7 +96,8 @@ TEST_CASE("the integer kernels agree with the plain interpolation to within the 
     PlainPixel(*t8, v8, 3, ref);
     for (int c = 0; c < 3; ++c) CHECK(o8[c] == static_cast<int>(std::floor(ref[c] + 1e-9)));
 
-    std::uint16_t p16[3] = {std::uint16_t(d16(rng)), std::uint16_t(d16(rng)), std::uint16_t(d16(rng))};
+    std::uint16_t p16[3] = {std::uint16_t(d16(rng)), std::uint16_t(d16(rng)),
+                            std::uint16_t(d16(rng))};
     std::uint16_t o16[3];
     ApplyColourLutRow16(p16, o16, t16.get(), 1, kInterleaved, kInterleaved);
     const double v16[3] = {double(p16[0]), double(p16[1]), double(p16[2])};
@@ -105,7 +109,8 @@ TEST_CASE("the integer kernels agree with the plain interpolation to within the 
     double orr[3];
     ApplyColourLutRowReal(pr, orr, tr.get(), 1, kInterleaved, kInterleaved);
     PlainPixel(*tr, pr, 0, ref);
-    for (int c = 0; c < 3; ++c) CHECK(orr[c] == doctest::Approx(std::clamp(ref[c], 0.0, 1.0)).epsilon(1e-12));
+    for (int c = 0; c < 3; ++c)
+      CHECK(orr[c] == doctest::Approx(std::clamp(ref[c], 0.0, 1.0)).epsilon(1e-12));
   }
 }
 
@@ -113,7 +118,8 @@ TEST_CASE("an identity table keeps 8- and 16-bit colours but for the top cell's 
   const auto t8 = IdentityTable<std::uint8_t>(8, 255);
   std::vector<std::uint8_t> row(256 * 3);
   for (int v = 0; v < 256; ++v) row[v * 3] = row[v * 3 + 1] = row[v * 3 + 2] = std::uint8_t(v);
-  ApplyColourLutRow(row.data(), row.data(), t8.get(), 256, kInterleaved, kInterleaved, 0, 0, nullptr);
+  ApplyColourLutRow(row.data(), row.data(), t8.get(), 256, kInterleaved, kInterleaved, 0, 0,
+                    nullptr);
   for (int v = 0; v < 256; ++v) {
     const int expected = v <= 248 ? v : 248 + 7 * (v - 248) / 8;
     CHECK(row[v * 3] == expected);
@@ -123,10 +129,12 @@ TEST_CASE("an identity table keeps 8- and 16-bit colours but for the top cell's 
 
   const auto t16 = IdentityTable<std::uint16_t>(2048, 65535);
   std::vector<std::uint16_t> row16;
-  for (int v = 0; v < 65536; v += 7) row16.insert(row16.end(), {std::uint16_t(v), std::uint16_t(v), std::uint16_t(65535 - v)});
+  for (int v = 0; v < 65536; v += 7)
+    row16.insert(row16.end(), {std::uint16_t(v), std::uint16_t(v), std::uint16_t(65535 - v)});
   row16.insert(row16.end(), {65535, 0, 63487});
   const std::vector<std::uint16_t> before = row16;
-  ApplyColourLutRow16(row16.data(), row16.data(), t16.get(), std::int32_t(row16.size() / 3), kInterleaved, kInterleaved);
+  ApplyColourLutRow16(row16.data(), row16.data(), t16.get(), std::int32_t(row16.size() / 3),
+                      kInterleaved, kInterleaved);
   for (std::size_t i = 0; i < row16.size(); ++i) {
     if (before[i] < 63488) CHECK(row16[i] == before[i]);
   }
@@ -170,7 +178,8 @@ TEST_CASE("a mask limits the 8-bit table except during the colour-grid pass") {
   table->values.fill(200);  // every colour becomes (200, 200, 200)
   auto run = [&](MaskRegionRecord* mask, PreviewPassMode pass) {
     std::vector<std::uint8_t> row(6 * 3, 100);
-    ApplyColourLutRow(row.data(), row.data(), table.get(), 6, kInterleaved, kInterleaved, 10, 5, mask, pass);
+    ApplyColourLutRow(row.data(), row.data(), table.get(), 6, kInterleaved, kInterleaved, 10, 5,
+                      mask, pass);
     std::vector<int> first;
     for (int k = 0; k < 6; ++k) first.push_back(row[k * 3]);
     return first;

@@ -15,10 +15,11 @@ struct PageFixture {
   test::ScratchFolder folder;
   UniqueFileHandle file{OpenOrCreateFile(folder.File("prefs.prf").c_str())};
   TwelveColourMatrix matrix{};
-  HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr, nullptr);
-  HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 200, 200, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_COLOUR_PRESET_COMBO)),
-                               nullptr, nullptr);
+  HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr,
+                                nullptr, nullptr);
+  HWND combo = CreateWindowExA(
+      0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 200, 200, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_COLOUR_PRESET_COMBO)), nullptr, nullptr);
   ColourPresetPage page;
   int refreshed = 0;
   PageFixture() {

@@ -11,7 +11,8 @@
 namespace vq {
 namespace {
 
-std::array<int, 3> Six8(const SectorRecordSet& set, std::array<int, 3> rgb, MaskRegionRecord* mask = nullptr,
+std::array<int, 3> Six8(const SectorRecordSet& set, std::array<int, 3> rgb,
+                        MaskRegionRecord* mask = nullptr,
                         PreviewPassMode pass = PreviewPassMode::Normal) {
   std::uint8_t px[3] = {std::uint8_t(rgb[0]), std::uint8_t(rgb[1]), std::uint8_t(rgb[2])};
   ApplyColourMatrixRow8(px, px, set.records, 1, 3, 1, 0, 0, mask, pass);
@@ -28,7 +29,8 @@ TEST_CASE("six sectors: the default set, amounts truncated toward zero and the m
   std::array<std::int16_t, kSixSectorEntries> matrix{};
   matrix[0] = -50;
   SectorRecordSet set;
-  REQUIRE(BuildSelectiveLayer6(matrix, &set, nullptr, nullptr, false, kMaskRecordType, false, nullptr) == 0);
+  REQUIRE(BuildSelectiveLayer6(matrix, &set, nullptr, nullptr, false, kMaskRecordType, false,
+                               nullptr) == 0);
   REQUIRE(set.Count() == 1);
   const std::int16_t expected[8] = {0, 0, 0, -1, -1, -2, -2, -3};
   for (int i = 0; i < 8; ++i) CHECK(set.records[0].amounts[i] == expected[i]);
@@ -133,7 +135,8 @@ TEST_CASE("neutral layers change no colour at 8 and 16 bits") {
     for (int g = 0; g < 256; g += 5)
       for (int b = 0; b < 256; b += 85) {
         row8.insert(row8.end(), {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
-        row16.insert(row16.end(), {std::uint16_t(r * 257 + 3), std::uint16_t(g * 257), std::uint16_t(b * 257)});
+        row16.insert(row16.end(),
+                     {std::uint16_t(r * 257 + 3), std::uint16_t(g * 257), std::uint16_t(b * 257)});
       }
   const auto before8 = row8;
   const auto before16 = row16;
@@ -166,10 +169,12 @@ TEST_CASE("stored layer lists are repaired and mask names copied within their fi
 
 class FakeEnvironment : public MaskEnvironment {
  public:
-  std::unique_ptr<MaskRegion> LoadRegionRecord(std::string_view name, FourCC, ShortRect* drawnIn) override {
+  std::unique_ptr<MaskRegion> LoadRegionRecord(std::string_view name, FourCC,
+                                               ShortRect* drawnIn) override {
     if (name != "Sky" && name != "Empty") return nullptr;
     *drawnIn = {0, 0, 100, 200};
-    return std::make_unique<test::RectMask>(name == "Sky" ? RegionBounds{10, 10, 50, 50} : RegionBounds{}, 255);
+    return std::make_unique<test::RectMask>(
+        name == "Sky" ? RegionBounds{10, 10, 50, 50} : RegionBounds{}, 255);
   }
   ShortRect MapTargetRect(const ShortRect& target) override { return target; }
   bool LeavesRegionsUnshifted() const override { return false; }
@@ -184,12 +189,15 @@ TEST_CASE("masks are prepared from stored regions; a missing or empty one correc
   matrix[3] = 26;
   const ShortRect rect{5, 5, 105, 205};
   SectorRecordSet set;
-  CHECK(BuildSelectiveLayer6(matrix, &set, "Nothing", &rect, false, kMaskRecordType, false, &environment) == -108);
+  CHECK(BuildSelectiveLayer6(matrix, &set, "Nothing", &rect, false, kMaskRecordType, false,
+                             &environment) == -108);
   CHECK(set.Count() == 1);
   CHECK_FALSE(set.mask.region);
-  CHECK(BuildSelectiveLayer6(matrix, &set, "Empty", &rect, false, kMaskRecordType, false, &environment) == 0);
+  CHECK(BuildSelectiveLayer6(matrix, &set, "Empty", &rect, false, kMaskRecordType, false,
+                             &environment) == 0);
   CHECK_FALSE(set.mask.region);
-  REQUIRE(BuildSelectiveLayer6(matrix, &set, "Sky", &rect, false, kMaskRecordType, false, &environment) == 0);
+  REQUIRE(BuildSelectiveLayer6(matrix, &set, "Sky", &rect, false, kMaskRecordType, false,
+                               &environment) == 0);
   REQUIRE(set.mask.region);
   const RegionBounds box = set.mask.region->Bounds();
   CHECK(box.left == 5);  // shifted to the rectangle's origin

@@ -35,7 +35,8 @@ TEST_CASE("one plate of the output tables shows as a grey picture, ink dark") {
   // Tables whose ink grows with the grid index, the same in every channel but black.
   OutputLutSet set;
   set.forward.resize(kForwardTableBytes);
-  for (std::size_t i = 0; i < set.forward.size(); ++i) set.forward[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 200 : (i / 4) % 251);
+  for (std::size_t i = 0; i < set.forward.size(); ++i)
+    set.forward[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 200 : (i / 4) % 251);
   set.reverse.assign(kReverseTableBytes, 128);
   set.gamut.assign(kGamutTableBytes, 0);
   InstallOutputLuts(set);
@@ -63,8 +64,10 @@ TEST_CASE("two RGB channels go back through the profile, one shows as grey") {
   LoadColorSystem();
   const auto srgb = test::SrgbProfileBytes();
   ProfileHandle a = nullptr, b = nullptr;
-  REQUIRE(OpenProfile(&a, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false) == kCmsNoError);
-  REQUIRE(OpenProfile(&b, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false) == kCmsNoError);
+  REQUIRE(OpenProfile(&a, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false) ==
+          kCmsNoError);
+  REQUIRE(OpenProfile(&b, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false) ==
+          kCmsNoError);
   UniqueProfile pa(a), pb(b);
   TransformHandle t = nullptr;
   REQUIRE(CreateProfileTransform(&t, a, b, false) == kCmsNoError);
@@ -96,7 +99,10 @@ TEST_CASE("plain RGB output hides the working space's own channels") {
     std::uint8_t expected[3];
   };
   // Grid point (16, 8, 24) is the colour (128, 64, 192).
-  const Case cases[] = {{0b001, {128, 128, 128}}, {0b100, {192, 192, 192}}, {0b101, {128, 0, 192}}, {kAllPlates, {128, 64, 192}}};
+  const Case cases[] = {{0b001, {128, 128, 128}},
+                        {0b100, {192, 192, 192}},
+                        {0b101, {128, 0, 192}},
+                        {kAllPlates, {128, 64, 192}}};
   for (const Case& c : cases) {
     CAPTURE(c.plates);
     OutputPreviewSettings s;

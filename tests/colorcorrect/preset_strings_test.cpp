@@ -14,7 +14,8 @@ namespace {
 
 bool LoadModuleString(std::int32_t id, std::string* text) {
   char buffer[256];
-  const int n = LoadStringA(GetModuleHandleA(nullptr), static_cast<UINT>(id), buffer, sizeof buffer);
+  const int n =
+      LoadStringA(GetModuleHandleA(nullptr), static_cast<UINT>(id), buffer, sizeof buffer);
   if (n <= 0) return false;
   text->assign(buffer, static_cast<std::size_t>(n));
   return true;

@@ -15,7 +15,8 @@ enum { R, G, B, C, M, Y };
 std::vector<SectorEntry> Entries(std::initializer_list<std::array<int, 3>> sectorComponentPercent) {
   std::vector<SectorEntry> entries(kTwelveSectorEntries);
   for (const auto& e : sectorComponentPercent) {
-    entries[static_cast<std::size_t>(e[0] * kSectorComponents + e[1])] = MakeSectorEntry(std::int16_t(e[2]));
+    entries[static_cast<std::size_t>(e[0] * kSectorComponents + e[1])] =
+        MakeSectorEntry(std::int16_t(e[2]));
   }
   return entries;
 }
@@ -49,8 +50,10 @@ TEST_CASE("twelve sectors: the membership threshold and the entry count") {
   const auto entries = Entries({{0, C, 100}});
   CHECK(Twelve8(entries, {255, 240, 240}) == std::array<int, 3>{255, 240, 240});
   CHECK(Twelve8(entries, {255, 239, 239}) == std::array<int, 3>{254, 239, 239});
-  CHECK(Twelve16(entries, {65535, 65535 - 3840, 65535 - 3840}) == std::array<int, 3>{65535, 61695, 61695});
-  CHECK(Twelve16(entries, {65535, 65535 - 3841, 65535 - 3841}) == std::array<int, 3>{65534, 61694, 61694});
+  CHECK(Twelve16(entries, {65535, 65535 - 3840, 65535 - 3840}) ==
+        std::array<int, 3>{65535, 61695, 61695});
+  CHECK(Twelve16(entries, {65535, 65535 - 3841, 65535 - 3841}) ==
+        std::array<int, 3>{65534, 61694, 61694});
 
   std::vector<SectorEntry> short71(71, MakeSectorEntry(50));
   std::uint8_t src[3] = {255, 0, 0}, dst[3] = {1, 2, 3};
@@ -67,7 +70,8 @@ TEST_CASE("sector engines leave grey and any colour unchanged without correction
     for (int g = 0; g < 256; g += 17) {
       for (int b = 0; b < 256; b += 51) {
         CHECK(Twelve8(none, {r, g, b}) == std::array<int, 3>{r, g, b});
-        CHECK(Twelve16(none, {r * 257, g * 257, b * 257}) == std::array<int, 3>{r * 257, g * 257, b * 257});
+        CHECK(Twelve16(none, {r * 257, g * 257, b * 257}) ==
+              std::array<int, 3>{r * 257, g * 257, b * 257});
         std::uint8_t px[3] = {std::uint8_t(r), std::uint8_t(r), std::uint8_t(r)};
         ApplySelectiveColourRow8(px, px, strong, 1, 3, 1, 0, 0, nullptr);
         CHECK(px[0] == r);  // grey has no membership anywhere
@@ -99,7 +103,8 @@ TEST_CASE("a soft mask blends the twelve-sector result, fully at coverage 255") 
   test::SetRectMask(&owner.mask, {1, 0, 4, 4}, 255);  // pixel 0 lies outside
   CHECK(Twelve8(owner.entries, {255, 0, 0}, &owner) == std::array<int, 3>{255, 0, 0});
   std::uint8_t px[3] = {255, 0, 0};
-  ApplySelectiveColourRow8(px, px, owner.entries, 1, 3, 1, 0, 0, &owner, PreviewPassMode::ColourGrid);
+  ApplySelectiveColourRow8(px, px, owner.entries, 1, 3, 1, 0, 0, &owner,
+                           PreviewPassMode::ColourGrid);
   CHECK(px[1] == 35);
 }
 

@@ -12,8 +12,9 @@ using namespace vq;
 namespace {
 
 std::string Contents(const ByteBuffer& buffer) {
-  return buffer.IsEmpty() ? std::string()
-                          : std::string(reinterpret_cast<const char*>(buffer.Bytes()), buffer.Size());
+  return buffer.IsEmpty()
+             ? std::string()
+             : std::string(reinterpret_cast<const char*>(buffer.Bytes()), buffer.Size());
 }
 
 }  // namespace

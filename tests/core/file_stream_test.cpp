@@ -37,7 +37,8 @@ TEST_CASE_TEMPLATE("both streams clamp seeks to the last byte", Stream, FileStre
   CHECK(stream.SeekStream(500, SeekOrigin::Start) == 99);
   CHECK(stream.SeekStream(4, SeekOrigin::Start) == 4);
   CHECK(stream.SeekStream(-10, SeekOrigin::Current) == 0);
-  CHECK(stream.SeekStream(7, static_cast<SeekOrigin>(9)) == 7);  // unknown origins count from the start
+  CHECK(stream.SeekStream(7, static_cast<SeekOrigin>(9)) ==
+        7);  // unknown origins count from the start
   CHECK(stream.StreamPosition() == 7);
   CHECK(stream.ReadStreamByte() == 7);
 
@@ -180,7 +181,8 @@ TEST_CASE("file kinds from the first bytes") {
   int n = 0;
   for (const Case& c : cases) {
     CAPTURE(n);
-    FileStream stream(TextString(MakeFile(folder, "kind" + std::to_string(n++) + ".bin", c.bytes).c_str()));
+    FileStream stream(
+        TextString(MakeFile(folder, "kind" + std::to_string(n++) + ".bin", c.bytes).c_str()));
     CHECK(DetectImageFileKind(stream) == c.kind);
     CHECK_FALSE(stream.IsOpen());
   }

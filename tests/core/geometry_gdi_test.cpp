@@ -47,7 +47,9 @@ TEST_CASE("corners are drawn as a closed outline") {
   CHECK(DrawCorners(dc, RectToCorners({2, 3, 10, 8}, false, false, false), preview));
   CHECK_FALSE(DrawCorners(nullptr, CornerQuad{}, preview));
   GdiFlush();
-  const auto pixel = [&](int x, int y) { return static_cast<const DWORD*>(bits)[y * 20 + x] & 0xFFFFFF; };
+  const auto pixel = [&](int x, int y) {
+    return static_cast<const DWORD*>(bits)[y * 20 + x] & 0xFFFFFF;
+  };
   CHECK(pixel(2, 3) != 0);    // corner 0
   CHECK(pixel(7, 3) != 0);    // top edge
   CHECK(pixel(12, 7) != 0);   // right edge

@@ -165,7 +165,8 @@ TEST_CASE("bounds of a quadrilateral, plain and snapped to preview pixels") {
 
 TEST_CASE("hit tests in preview pixels") {
   const ScaledPreview preview;
-  const CornerQuad quad = RectToCorners({10, 20, 20, 10}, false, false, false);  // pixels 0..40 x 0..20
+  const CornerQuad quad =
+      RectToCorners({10, 20, 20, 10}, false, false, false);  // pixels 0..40 x 0..20
   const ShortPoint p = PointDToPixel(30, 30, preview);
   CHECK(p.h == 40);
   CHECK(p.v == 20);

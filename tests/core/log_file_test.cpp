@@ -235,6 +235,7 @@ TEST_CASE("the error log appends dated entries in the maker folder") {
   CHECK(date[3] == ' ');
   CHECK(date[19] == ' ');
   CHECK(text.substr(prefix.size() + 24, 6) == "\r\n\r\nIm");
-  CHECK(text.find("ImageOps DescreenAdap step1 failed\r\n\r\nFailure date and time: ") != std::string::npos);
+  CHECK(text.find("ImageOps DescreenAdap step1 failed\r\n\r\nFailure date and time: ") !=
+        std::string::npos);
   CHECK(text.substr(text.size() - 6) == "\r\n\r\n\r\n");
 }

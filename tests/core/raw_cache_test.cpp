@@ -69,7 +69,8 @@ struct CacheFixture {
     REQUIRE(WriteText(path, bytes));
   }
   static void SetCreationTime(const std::string& path, std::uint64_t time) {
-    const HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE file =
+        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     REQUIRE(file != INVALID_HANDLE_VALUE);
     FILETIME created{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
     SetFileTime(file, &created, nullptr, nullptr);
@@ -81,7 +82,8 @@ struct CacheFixture {
 
 TEST_CASE_FIXTURE(CacheFixture, "a source without an entry gets room, then its entry is found") {
   std::string path;
-  CHECK(FindCacheFile(source, path, CacheMode::LookOnly, CacheEviction::Refuse, 0) == CacheLookup::None);
+  CHECK(FindCacheFile(source, path, CacheMode::LookOnly, CacheEviction::Refuse, 0) ==
+        CacheLookup::None);
   REQUIRE(FindCacheFile(source, path, CacheMode::Prepare, CacheEviction::Refuse, 0) ==
           CacheLookup::RoomMade);
   CHECK(path == cache + EntryName());
@@ -89,7 +91,8 @@ TEST_CASE_FIXTURE(CacheFixture, "a source without an entry gets room, then its e
   WriteEntry(path, false);
   CHECK(HasCacheFile(source));
   std::string found;
-  CHECK(FindCacheFile(source, found, CacheMode::Prepare, CacheEviction::Refuse, 0) == CacheLookup::Valid);
+  CHECK(FindCacheFile(source, found, CacheMode::Prepare, CacheEviction::Refuse, 0) ==
+        CacheLookup::Valid);
   CHECK(found == path);
   DeleteCacheFile(source);
   CHECK_FALSE(PathExists(path));
@@ -131,11 +134,13 @@ TEST_CASE_FIXTURE(CacheFixture, "a full cache loses its oldest entries only when
   SetCreationTime(newer, 120'000'000'000'000'000ull);
 
   std::string path;
-  CHECK(FindCacheFile(source, path, CacheMode::Prepare, CacheEviction::Refuse, 0) == CacheLookup::NoRoom);
+  CHECK(FindCacheFile(source, path, CacheMode::Prepare, CacheEviction::Refuse, 0) ==
+        CacheLookup::NoRoom);
   CHECK(PathExists(older));
   CHECK(PathExists(newer));
 
-  CHECK(FindCacheFile(source, path, CacheMode::Prepare, CacheEviction::Allow, 0) == CacheLookup::RoomMade);
+  CHECK(FindCacheFile(source, path, CacheMode::Prepare, CacheEviction::Allow, 0) ==
+        CacheLookup::RoomMade);
   CHECK_FALSE(PathExists(older));
   CHECK(PathExists(newer));
 }
@@ -144,10 +149,12 @@ TEST_CASE_FIXTURE(CacheFixture, "an entry that cannot be deleted is passed over"
   limitMB = 1;
   const std::string locked = cache + "locked";
   WriteEntry(locked, false, 1'100'000);
-  const HANDLE held = CreateFileA(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE held = CreateFileA(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
   REQUIRE(held != INVALID_HANDLE_VALUE);
   std::string path;
-  CHECK(FindCacheFile(source, path, CacheMode::Prepare, CacheEviction::Allow, 0) == CacheLookup::NoRoom);
+  CHECK(FindCacheFile(source, path, CacheMode::Prepare, CacheEviction::Allow, 0) ==
+        CacheLookup::NoRoom);
   CloseHandle(held);
   CHECK(PathExists(locked));
 }

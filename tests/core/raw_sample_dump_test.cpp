@@ -31,15 +31,23 @@ TEST_CASE("sample rows are written pixel by pixel under a name that tells their 
     std::vector<std::uint16_t> written;
   };
   const Case cases[] = {
-      {false, false,
+      {false,
+       false,
        {0, 1, 2, 3, 90, 91, 4, 5, 6, 0, 11, 12, 13, 90, 91, 14, 15, 16, 0},
        {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16}},
-      {false, true,
+      {false,
+       true,
        {0, 1, 2, 3, 90, 91, 4, 5, 6, 0, 11, 12, 13, 90, 91, 14, 15, 16, 0},
        {3, 2, 1, 6, 5, 4, 13, 12, 11, 16, 15, 14}},
       // Planar: after the skipped sample, the red, green and blue planes of the line.
-      {true, false, {0, 1, 4, 2, 5, 3, 6, 0, 0, 11, 14, 12, 15, 13, 16, 0, 0}, {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16}},
-      {true, true, {0, 1, 4, 2, 5, 3, 6, 0, 0, 11, 14, 12, 15, 13, 16, 0, 0}, {3, 2, 1, 6, 5, 4, 13, 12, 11, 16, 15, 14}},
+      {true,
+       false,
+       {0, 1, 4, 2, 5, 3, 6, 0, 0, 11, 14, 12, 15, 13, 16, 0, 0},
+       {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16}},
+      {true,
+       true,
+       {0, 1, 4, 2, 5, 3, 6, 0, 0, 11, 14, 12, 15, 13, 16, 0, 0},
+       {3, 2, 1, 6, 5, 4, 13, 12, 11, 16, 15, 14}},
   };
   for (const Case& c : cases) {
     CAPTURE(c.planar);

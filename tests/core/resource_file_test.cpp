@@ -344,7 +344,8 @@ TEST_CASE("with any one write failing a change keeps every other record and the 
       CAPTURE(writesToPass);
       REQUIRE(writesToPass < 50);
       StoreFixture f;
-      for (const auto& [key, record] : initial) f.Add(key.first.c_str(), key.second, record.data, record.name.c_str());
+      for (const auto& [key, record] : initial)
+        f.Add(key.first.c_str(), key.second, record.data, record.name.c_str());
       const FourCC type = MakeFourCC(change.key.first.c_str());
 
       ArmWriteFault(writesToPass);
@@ -449,7 +450,8 @@ TEST_CASE("removing a record that a damaged store's other entries share keeps th
     std::uint32_t offsetShift;  // from the first record's offset
     std::uint32_t size;
   };
-  for (const Sharing& sharing : {Sharing{"the same block", 0, 104}, Sharing{"overlapping blocks", 30, 100}}) {
+  for (const Sharing& sharing :
+       {Sharing{"the same block", 0, 104}, Sharing{"overlapping blocks", 30, 100}}) {
     for (const bool replace : {false, true}) {
       const std::string what = sharing.what;
       CAPTURE(what);
@@ -467,9 +469,11 @@ TEST_CASE("removing a record that a damaged store's other entries share keeps th
       REQUIRE(WriteFileAt(f.file.Get(), 0, bytes.data(), kFourth + 20));
       const FourCC type = MakeFourCC("Good");
       Bytes shared(sharing.size - kRecordNameFieldBytes);
-      REQUIRE(ReadRecord(f.store, type, 4, shared.data(), static_cast<std::uint32_t>(shared.size())));
+      REQUIRE(
+          ReadRecord(f.store, type, 4, shared.data(), static_cast<std::uint32_t>(shared.size())));
 
-      CHECK((replace ? AddRecord(f.store, type, 1, "new", 3, "one") : DeleteRecord(f.store, type, 1)));
+      CHECK((replace ? AddRecord(f.store, type, 1, "new", 3, "one")
+                     : DeleteRecord(f.store, type, 1)));
       StoreDirectory directory;
       REQUIRE(ReadDirectory(f.store, &directory));
       Bytes data(40);

@@ -86,7 +86,8 @@ TEST_CASE("kept workers serve two callers at once, and a range's own split stays
         // A step inside a range that splits its rows again.
         const bool inner = workers.ForEachRange(count, 1, [&](std::int32_t f, std::int32_t c) {
           sameThread = sameThread && std::this_thread::get_id() == outer;
-          for (std::int32_t r = first + f; r < first + f + c; ++r) ++seen[static_cast<std::size_t>(r)];
+          for (std::int32_t r = first + f; r < first + f + c; ++r)
+            ++seen[static_cast<std::size_t>(r)];
           return true;
         });
         return inner && sameThread;

@@ -78,8 +78,8 @@ TEST_CASE_FIXTURE(ComFixture, "paths go to item lists and back") {
   CHECK(PidlItemCount(list.get()) >= 3);
   std::string path;
   REQUIRE(PidlToPath(list.get(), path));
-  CHECK(CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, path.c_str(), -1, folder.c_str(), -1) ==
-        CSTR_EQUAL);
+  CHECK(CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, path.c_str(), -1, folder.c_str(),
+                       -1) == CSTR_EQUAL);
 
   const PidlPtr clone = ClonePidl(list.get());
   CHECK(PidlsEqual(list.get(), clone.get()));
@@ -117,8 +117,8 @@ TEST_CASE_FIXTURE(ComFixture, "shortcuts resolve to their targets") {
   const std::string shortcut = root.Folder() + "target.lnk";
   {
     ComPtr<IShellLinkA> link;
-    REQUIRE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                       link.Out())));
+    REQUIRE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                       IID_IShellLinkA, link.Out())));
     link->SetPath(target.c_str());
     ComPtr<IPersistFile> file;
     REQUIRE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.Out())));
@@ -129,7 +129,7 @@ TEST_CASE_FIXTURE(ComFixture, "shortcuts resolve to their targets") {
   std::string resolved;
   WIN32_FIND_DATAA data{};
   REQUIRE(ResolveShellLink(nullptr, shortcut, &resolved, &data));
-  CHECK(CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, resolved.c_str(), -1, target.c_str(), -1) ==
-        CSTR_EQUAL);
+  CHECK(CompareStringA(LOCALE_SYSTEM_DEFAULT, NORM_IGNORECASE, resolved.c_str(), -1, target.c_str(),
+                       -1) == CSTR_EQUAL);
   CHECK_FALSE(ResolveShellLink(nullptr, root.Folder() + "missing.lnk", &resolved));
 }

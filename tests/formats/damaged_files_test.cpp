@@ -35,7 +35,8 @@ ReaderCode ReadEverything(std::span<const std::uint8_t> bytes, ImageFormat forma
   for (std::uint32_t y = 1; y <= info.height; ++y) {
     for (int p = 0; p < info.planes; ++p) {
       std::uint32_t count = info.width;
-      if (const ReaderCode code = reader->ReadLine(y, 0, p, line.data(), count); Failed(code)) return code;
+      if (const ReaderCode code = reader->ReadLine(y, 0, p, line.data(), count); Failed(code))
+        return code;
     }
   }
   return ReaderCode::Ok;
@@ -52,12 +53,17 @@ std::vector<Sample> MakeSamples(const test::ScratchFolder& folder) {
   auto add = [&](const std::string& name, ImageFormat format) {
     samples.push_back({name, format, test::ReadBytes(folder.File(name))});
   };
-  test::WriteTiff(folder.File("lzw.tif"), {.width = 64, .height = 40, .compression = COMPRESSION_LZW, .rowsPerStrip = 8});
+  test::WriteTiff(folder.File("lzw.tif"),
+                  {.width = 64, .height = 40, .compression = COMPRESSION_LZW, .rowsPerStrip = 8});
   add("lzw.tif", ImageFormat::Tiff);
-  test::WriteTiff(folder.File("tiles.tif"),
-                  {.width = 40, .height = 40, .bits = 16, .tiled = true, .compression = COMPRESSION_ADOBE_DEFLATE});
+  test::WriteTiff(folder.File("tiles.tif"), {.width = 40,
+                                             .height = 40,
+                                             .bits = 16,
+                                             .tiled = true,
+                                             .compression = COMPRESSION_ADOBE_DEFLATE});
   add("tiles.tif", ImageFormat::Tiff);
-  test::WriteTiff(folder.File("raw.tif"), {.width = 64, .height = 40, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK});
+  test::WriteTiff(folder.File("raw.tif"),
+                  {.width = 64, .height = 40, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK});
   add("raw.tif", ImageFormat::Tiff);
   test::WriteJpeg8(folder.File("base.jpg"), 64, 40, 3, false);
   add("base.jpg", ImageFormat::Jpeg);
@@ -65,27 +71,37 @@ std::vector<Sample> MakeSamples(const test::ScratchFolder& folder) {
   add("prog.jpg", ImageFormat::Jpeg);
   test::WriteJpeg12(folder.File("deep.jpg"), 64, 40, 1);
   add("deep.jpg", ImageFormat::Jpeg);
-  samples.push_back({"rle.psd", ImageFormat::Psd, test::BuildPsd({.width = 64, .height = 40, .runLength = true})});
-  samples.push_back({"raw.psd", ImageFormat::Psd, test::BuildPsd({.width = 64, .height = 40, .depth = 16})});
+  samples.push_back({"rle.psd", ImageFormat::Psd,
+                     test::BuildPsd({.width = 64, .height = 40, .runLength = true})});
+  samples.push_back(
+      {"raw.psd", ImageFormat::Psd, test::BuildPsd({.width = 64, .height = 40, .depth = 16})});
   return samples;
 }
 
 void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v, bool big) {
   for (int i = 0; i < 4; ++i) {
-    bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * (big ? 3 - i : i)));
+    bytes[at + static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(v >> (8 * (big ? 3 - i : i)));
   }
 }
 
 // A little-endian TIFF of one directory; entries are (tag, type, count, value) with the
 // value inline, and 64 bytes of samples at offset 8.
-std::vector<std::uint8_t> HandMadeTiff(std::map<std::uint16_t, std::pair<std::uint16_t, std::uint32_t>> entries) {
+std::vector<std::uint8_t> HandMadeTiff(
+    std::map<std::uint16_t, std::pair<std::uint16_t, std::uint32_t>> entries) {
   std::vector<std::uint8_t> bytes = {'I', 'I', 42, 0, 72, 0, 0, 0};
   bytes.resize(72, 0x40);
   bytes.push_back(static_cast<std::uint8_t>(entries.size()));
   bytes.push_back(0);
   for (const auto& [tag, value] : entries) {
-    const std::uint8_t entry[12] = {static_cast<std::uint8_t>(tag), static_cast<std::uint8_t>(tag >> 8),
-                                    static_cast<std::uint8_t>(value.first), 0, 1, 0, 0, 0};
+    const std::uint8_t entry[12] = {static_cast<std::uint8_t>(tag),
+                                    static_cast<std::uint8_t>(tag >> 8),
+                                    static_cast<std::uint8_t>(value.first),
+                                    0,
+                                    1,
+                                    0,
+                                    0,
+                                    0};
     bytes.insert(bytes.end(), entry, entry + 12);
     Put32(bytes, bytes.size() - 4, value.second, false);
   }
@@ -104,8 +120,10 @@ TEST_CASE("truncated files fail with a reported code") {
     REQUIRE(ReadEverything(sample.bytes, sample.format) == ReaderCode::Ok);
     for (double fraction : {0.0, 0.01, 0.1, 0.3, 0.5, 0.8}) {
       CAPTURE(fraction);
-      const auto cut = static_cast<std::size_t>(static_cast<double>(sample.bytes.size()) * fraction);
-      const std::vector<std::uint8_t> truncated(sample.bytes.begin(), sample.bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+      const auto cut =
+          static_cast<std::size_t>(static_cast<double>(sample.bytes.size()) * fraction);
+      const std::vector<std::uint8_t> truncated(
+          sample.bytes.begin(), sample.bytes.begin() + static_cast<std::ptrdiff_t>(cut));
       CHECK(IsReportedCode(ReadEverything(truncated, sample.format)));
     }
     // Cut just before the end: the image may still be whole, but nothing breaks.
@@ -125,7 +143,8 @@ TEST_CASE("corrupted bytes never crash a reader") {
       const int flips = 1 + trial % 4;
       for (int f = 0; f < flips; ++f) {
         // Headers first: most damage there reaches the size and offset checks.
-        const std::size_t limit = trial % 2 ? bytes.size() : std::min<std::size_t>(bytes.size(), 400);
+        const std::size_t limit =
+            trial % 2 ? bytes.size() : std::min<std::size_t>(bytes.size(), 400);
         bytes[random() % limit] = static_cast<std::uint8_t>(random());
       }
       const ReaderCode code = ReadEverything(bytes, sample.format);
@@ -160,7 +179,8 @@ TEST_CASE("absurd sizes and unsupported fields give their specified codes") {
   }
   auto noWidth = grey;
   noWidth.erase(256);
-  CHECK(ReadEverything(HandMadeTiff(noWidth), ImageFormat::Tiff) == ReaderCode::MissingTiffInformation);
+  CHECK(ReadEverything(HandMadeTiff(noWidth), ImageFormat::Tiff) ==
+        ReaderCode::MissingTiffInformation);
 
   // PSD: dimensions far beyond the data, and far beyond any buffer.
   std::vector<std::uint8_t> psd = test::BuildPsd({.width = 16, .height = 16, .runLength = true});

@@ -59,9 +59,11 @@ void AddStoreContent(const fs::path& file, FolderContent& content) {
     if (GetRecordName(store.Get(), entry.type, entry.id, name) &&
         GetRecordSize(store.Get(), entry.type, entry.id, &size)) {
       data.resize(size);
-      if (!ReadRecord(store.Get(), entry.type, entry.id, data.data(), size)) data = "unreadable record";
+      if (!ReadRecord(store.Get(), entry.type, entry.id, data.data(), size))
+        data = "unreadable record";
     }
-    content[key + "/" + std::to_string(entry.type) + "/" + std::to_string(entry.id)] = std::string(name) + ":" + data;
+    content[key + "/" + std::to_string(entry.type) + "/" + std::to_string(entry.id)] =
+        std::string(name) + ":" + data;
   }
   content[key] = "store";
 }
@@ -87,7 +89,8 @@ FolderContent ContentOf(const fs::path& folder) {
 
 std::set<std::string> FilesOf(const fs::path& folder) {
   std::set<std::string> files;
-  for (const auto& entry : fs::directory_iterator(folder)) files.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(folder))
+    files.insert(entry.path().filename().string());
   return files;
 }
 
@@ -126,7 +129,8 @@ bool SavePrescanCache(const fs::path& file, const Bytes& bytes) {
 }
 
 bool SaveCameraProfile(const fs::path& folder, double red) {
-  return WriteCameraProfile(folder, {"Testmaker", "Bench", {red, 0.3, 0.1, 0.2, 0.7, 0.1, 0, 0.1, 0.7}});
+  return WriteCameraProfile(folder,
+                            {"Testmaker", "Bench", {red, 0.3, 0.1, 0.2, 0.7, 0.1, 0, 0.1, 0.7}});
 }
 
 OutputImage Picture(std::uint32_t width, std::uint32_t height) {
@@ -138,14 +142,16 @@ OutputImage Picture(std::uint32_t width, std::uint32_t height) {
 
 Bytes Pixels(const OutputImage& image, std::uint8_t seed) {
   Bytes pixels(image.RowBytes() * image.height);
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7 + seed);
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<std::uint8_t>(i * 7 + seed);
   return pixels;
 }
 
-using WriteFunction = std::function<WriteCode(const fs::path&, const OutputImage&, ImageRowSource&)>;
+using WriteFunction =
+    std::function<WriteCode(const fs::path&, const OutputImage&, ImageRowSource&)>;
 
-bool WriteImage(const WriteFunction& write, const fs::path& file, std::uint32_t width, std::uint8_t seed,
-                OutputColour colour) {
+bool WriteImage(const WriteFunction& write, const fs::path& file, std::uint32_t width,
+                std::uint8_t seed, OutputColour colour) {
   OutputImage image = Picture(width, 90);
   image.colour = colour;
   const Bytes pixels = Pixels(image, seed);
@@ -155,9 +161,12 @@ bool WriteImage(const WriteFunction& write, const fs::path& file, std::uint32_t 
 
 // An image writer replacing an older picture of the same name.
 Save ImageSave(const char* name, WriteFunction write, OutputColour colour = OutputColour::Rgb) {
-  return {name,
-          [=](const fs::path& folder) { REQUIRE(WriteImage(write, folder / "picture", 40, 1, colour)); },
-          [=](const fs::path& folder) { return WriteImage(write, folder / "picture", 64, 2, colour); }};
+  return {
+      name,
+      [=](const fs::path& folder) {
+        REQUIRE(WriteImage(write, folder / "picture", 40, 1, colour));
+      },
+      [=](const fs::path& folder) { return WriteImage(write, folder / "picture", 64, 2, colour); }};
 }
 
 WriteFunction WriterOf(std::function<std::unique_ptr<ImageWriter>()> make) {
@@ -173,7 +182,8 @@ struct OptionsFolder {
   std::unique_ptr<ApplicationOptions> state = std::make_unique<ApplicationOptions>();
 
   explicit OptionsFolder(const fs::path& folder) {
-    store = UniqueResourceFile(OpenOrCreateFile((folder / "Prefs.rsr").string().c_str()), StoreKind::Own);
+    store = UniqueResourceFile(OpenOrCreateFile((folder / "Prefs.rsr").string().c_str()),
+                               StoreKind::Own);
     env.store = store.Get();
     env.prefsFolder = (folder / "").string();
     env.storeFileName = "Prefs.rsr";
@@ -196,7 +206,8 @@ bool SaveOptions(const fs::path& folder, std::int16_t gear, const char* albums) 
 // A record store changed in place by one operation.
 Save StoreSave(const char* name, std::function<bool(ResourceFile)> change) {
   const auto open = [](const fs::path& folder) {
-    return UniqueResourceFile(OpenOrCreateFile((folder / "Store.rsr").string().c_str()), StoreKind::Own);
+    return UniqueResourceFile(OpenOrCreateFile((folder / "Store.rsr").string().c_str()),
+                              StoreKind::Own);
   };
   return {name,
           [open](const fs::path& folder) {
@@ -225,32 +236,45 @@ std::vector<Save> Saves() {
                 }),
       {"JPEG turned in place",
        [](const fs::path& folder) {
-         REQUIRE(WriteImage(WriterOf([] { return MakeJpegWriter({}); }), folder / "turned.jpg", 64, 3, OutputColour::Rgb));
+         REQUIRE(WriteImage(WriterOf([] { return MakeJpegWriter({}); }), folder / "turned.jpg", 64,
+                            3, OutputColour::Rgb));
        },
        [](const fs::path& folder) {
-         return TransformJpegFile(folder / "turned.jpg", static_cast<int>(JpegTransform::RotateClockwise));
+         return TransformJpegFile(folder / "turned.jpg",
+                                  static_cast<int>(JpegTransform::RotateClockwise));
        }},
       {"options", [](const fs::path& folder) { REQUIRE(SaveOptions(folder, 1, "C:\\Old\\")); },
        [](const fs::path& folder) { return SaveOptions(folder, 2, "D:\\New\\"); }},
-      StoreSave("store: add a record",
-                [](ResourceFile s) { return AddRecord(s, MakeFourCC("CCCC"), 131, "added", 5, "new"); }),
+      StoreSave(
+          "store: add a record",
+          [](ResourceFile s) { return AddRecord(s, MakeFourCC("CCCC"), 131, "added", 5, "new"); }),
       StoreSave("store: replace a record",
-                [](ResourceFile s) { return AddRecord(s, MakeFourCC("AAAA"), 128, "replaced", 8, "one"); }),
+                [](ResourceFile s) {
+                  return AddRecord(s, MakeFourCC("AAAA"), 128, "replaced", 8, "one");
+                }),
       BytesSave("prescan cache", "preview.cache", SavePrescanCache),
       BytesSave("colour profile", "output.icc",
-                [](const fs::path& file, const Bytes& bytes) { return WriteFileReplacing(file.string(), bytes); }),
-      BytesSave("mask undo file", "mask.undo",
-                [](const fs::path& file, const Bytes& bytes) { return WriteMaskUndoBits(file.string(), bytes); },
-                true),
+                [](const fs::path& file, const Bytes& bytes) {
+                  return WriteFileReplacing(file.string(), bytes);
+                }),
+      BytesSave(
+          "mask undo file", "mask.undo",
+          [](const fs::path& file, const Bytes& bytes) {
+            return WriteMaskUndoBits(file.string(), bytes);
+          },
+          true),
       {"camera profile", [](const fs::path& folder) { REQUIRE(SaveCameraProfile(folder, 0.6)); },
        [](const fs::path& folder) { return SaveCameraProfile(folder, 0.5); }},
-      StoreSave("store: delete a record", [](ResourceFile s) { return DeleteRecord(s, MakeFourCC("BBBB"), 129); }),
-      StoreSave("store: string list", [](ResourceFile s) {
-        StringList* list = AppendStringListNode(AppendStringListNode(nullptr, "new"), "newer");
-        const bool written = WriteStringList(s, 128, list, "names");
-        FreeStringList(&list);
-        return written;
-      }),
+      StoreSave("store: delete a record",
+                [](ResourceFile s) { return DeleteRecord(s, MakeFourCC("BBBB"), 129); }),
+      StoreSave("store: string list",
+                [](ResourceFile s) {
+                  StringList* list =
+                      AppendStringListNode(AppendStringListNode(nullptr, "new"), "newer");
+                  const bool written = WriteStringList(s, 128, list, "names");
+                  FreeStringList(&list);
+                  return written;
+                }),
   };
   return saves;
 }
@@ -304,7 +328,8 @@ TEST_CASE("a save that fails at any write, flush or rename reports it and keeps 
         CAPTURE(key);
         CHECK((now.count(key) == 1 || after.count(key) == 0));  // a record lost on the way
       }
-      if (files.size() == 1 && !files.contains("Store.rsr")) CHECK(now == before);  // one file is kept whole
+      if (files.size() == 1 && !files.contains("Store.rsr"))
+        CHECK(now == before);  // one file is kept whole
     }
   }
 }

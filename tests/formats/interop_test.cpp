@@ -90,7 +90,8 @@ TEST_CASE("files made by another program decode as that program decodes them") {
     REQUIRE((info.planes == colour || greyAsRgb));
     reader.SetDeliveredBits(16);
     const bool lossy = file.extension() == ".jpg" || name.find("jpeg") != std::string::npos;
-    const int tolerance = lossy ? 4 * 257 : 257;  // one 8-bit step for rounding of palettes and depths
+    const int tolerance =
+        lossy ? 4 * 257 : 257;  // one 8-bit step for rounding of palettes and depths
     int worst = 0;
     double total = 0;
     std::vector<std::uint16_t> line(info.width);
@@ -99,7 +100,9 @@ TEST_CASE("files made by another program decode as that program decodes them") {
         std::uint32_t count = info.width;
         REQUIRE(reader.ReadLine(y + 1, 0, p, line.data(), count) == ReaderCode::Ok);
         for (std::uint32_t x = 0; x < info.width; ++x) {
-          const int want = reference.samples[(std::size_t{y} * reference.width + x) * reference.depth + static_cast<std::size_t>(p)];
+          const int want =
+              reference.samples[(std::size_t{y} * reference.width + x) * reference.depth +
+                                static_cast<std::size_t>(p)];
           const int diff = std::abs(static_cast<int>(line[x]) - want);
           worst = std::max(worst, diff);
           total += diff;
@@ -107,7 +110,8 @@ TEST_CASE("files made by another program decode as that program decodes them") {
       }
     }
     CHECK(worst <= tolerance);
-    CHECK(total / (static_cast<double>(info.width) * info.height * info.planes) <= (lossy ? 257.0 : 129.0));
+    CHECK(total / (static_cast<double>(info.width) * info.height * info.planes) <=
+          (lossy ? 257.0 : 129.0));
   }
 }
 

@@ -6,7 +6,8 @@
 
 namespace vq::test {
 
-void WriteJpeg12(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height, int components) {
+void WriteJpeg12(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
+                 int components) {
   WriteJpegWithLibrary(path, width, height, components, false, {}, 4095);
 }
 

@@ -6,8 +6,8 @@
 
 namespace vq::test {
 
-void WriteJpeg8(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height, int components,
-                bool progressive, std::span<const JpegMarkerBlock> markers) {
+void WriteJpeg8(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
+                int components, bool progressive, std::span<const JpegMarkerBlock> markers) {
   WriteJpegWithLibrary(path, width, height, components, progressive, markers, 255);
 }
 

@@ -21,7 +21,8 @@ using Colour = std::array<int, 3>;
 constexpr Colour kRed{230, 20, 20}, kGreen{20, 200, 40}, kBlue{30, 40, 220}, kWhite{250, 250, 250};
 
 // A 2 x 2 grid of 16-pixel cells in four colours, as JPEG with an EXIF block.
-std::vector<std::uint8_t> QuadrantJpeg(const test::ScratchFolder& folder, std::uint32_t width, std::uint32_t height) {
+std::vector<std::uint8_t> QuadrantJpeg(const test::ScratchFolder& folder, std::uint32_t width,
+                                       std::uint32_t height) {
   OutputImage image;
   image.width = width;
   image.height = height;
@@ -29,7 +30,8 @@ std::vector<std::uint8_t> QuadrantJpeg(const test::ScratchFolder& folder, std::u
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
       const Colour& c = y < 16 ? (x < 16 ? kRed : kGreen) : (x < 16 ? kBlue : kWhite);
-      std::copy(c.begin(), c.end(), pixels.begin() + static_cast<std::ptrdiff_t>((y * width + x) * 3));
+      std::copy(c.begin(), c.end(),
+                pixels.begin() + static_cast<std::ptrdiff_t>((y * width + x) * 3));
     }
   }
   ExifMetadata exif;
@@ -143,7 +145,8 @@ TEST_CASE("bad input or an unknown code fails and leaves nothing behind") {
   const std::vector<std::uint8_t> noise(500, 0x5A);
   CHECK_FALSE(TransformJpegBuffer(noise, out, 1));
   CHECK(out.empty());
-  const std::vector<std::uint8_t> cut(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(original.size() * 2 / 3));
+  const std::vector<std::uint8_t> cut(
+      original.begin(), original.begin() + static_cast<std::ptrdiff_t>(original.size() * 2 / 3));
   CHECK_FALSE(TransformJpegBuffer(cut, out, 5));
   CHECK(out.empty());
   CHECK_FALSE(TransformJpegBuffer({}, out, 5));
@@ -160,7 +163,8 @@ TEST_CASE("a file turned in place keeps its time; a failed turn keeps the file")
   REQUIRE(TransformJpegFile(path, 5));
   CHECK(Near(Decode(test::ReadBytes(path)).At(8, 8), kBlue));
   CHECK(std::filesystem::last_write_time(path) == stamp);
-  CHECK(std::distance(std::filesystem::directory_iterator(folder.File("")), {}) == 2);  // photo and quadrants
+  CHECK(std::distance(std::filesystem::directory_iterator(folder.File("")), {}) ==
+        2);  // photo and quadrants
 
   const std::vector<std::uint8_t> cut(original.begin(), original.begin() + 400);
   test::WriteBytes(path, cut);

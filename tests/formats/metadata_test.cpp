@@ -17,7 +17,8 @@ namespace {
 class BlockWriter {
  public:
   explicit BlockWriter(bool big) : big_(big) {
-    bytes_ = big ? std::vector<std::uint8_t>{'M', 'M', 0, 42} : std::vector<std::uint8_t>{'I', 'I', 42, 0};
+    bytes_ = big ? std::vector<std::uint8_t>{'M', 'M', 0, 42}
+                 : std::vector<std::uint8_t>{'I', 'I', 42, 0};
     U32(8);
   }
   void U16(std::uint32_t v) { Put(v, 2); }
@@ -41,7 +42,8 @@ class BlockWriter {
 
  private:
   void Put(std::uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * (big_ ? n - 1 - i : i))));
+    for (int i = 0; i < n; ++i)
+      bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * (big_ ? n - 1 - i : i))));
   }
   bool big_;
   std::vector<std::uint8_t> bytes_;
@@ -53,7 +55,7 @@ std::vector<std::uint8_t> SampleBlock(bool big) {
   BlockWriter w(big);
   constexpr std::uint32_t kMain = 8, kMainEntries = 5;
   const std::uint32_t values = kMain + 2 + kMainEntries * 12 + 4;  // 74
-  const std::uint32_t exifAt = values + 8 + 8;                    // after the rational and "Hi!\0xyz"
+  const std::uint32_t exifAt = values + 8 + 8;  // after the rational and "Hi!\0xyz"
   const std::uint32_t gpsAt = exifAt + 2 + 12 + 4 + 8;
   w.U16(kMainEntries);
   w.Entry(270, TiffFieldType::Ascii, 8, values + 8);
@@ -139,7 +141,8 @@ TEST_CASE("damaged EXIF blocks keep what is sound") {
   // Many entries pointing at one 3 MB region: only a bounded total is copied.
   BlockWriter shared(false);
   shared.U16(20);
-  for (std::uint16_t tag = 1; tag <= 20; ++tag) shared.Entry(tag, TiffFieldType::Undefined, 3u << 20, 8);
+  for (std::uint16_t tag = 1; tag <= 20; ++tag)
+    shared.Entry(tag, TiffFieldType::Undefined, 3u << 20, 8);
   shared.U32(0);
   std::vector<std::uint8_t> big = shared.Data();
   big.resize(big.size() + (3u << 20));
@@ -163,13 +166,15 @@ TEST_CASE("the container holds at most 150 entries; tags are added, replaced and
   std::uint8_t bytes[2];
   std::memcpy(bytes, &value, 2);
   CHECK_FALSE(exif.AddExifTag(ExifDirectory::Main, 2000, TiffFieldType::Short, 1, bytes));  // full
-  CHECK(exif.AddExifTag(ExifDirectory::Main, 1001, TiffFieldType::Short, 1, bytes));       // replaces
+  CHECK(exif.AddExifTag(ExifDirectory::Main, 1001, TiffFieldType::Short, 1, bytes));  // replaces
   CHECK(exif.Number(ExifDirectory::Main, 1001) == 7);
-  CHECK_FALSE(exif.AddExifTag(ExifDirectory::Main, 1001, TiffFieldType::Long, 1, bytes));  // 2 bytes for a long
+  CHECK_FALSE(exif.AddExifTag(ExifDirectory::Main, 1001, TiffFieldType::Long, 1,
+                              bytes));  // 2 bytes for a long
   CHECK(exif.RemoveTag(1001) == 0);
   CHECK_FALSE(exif.Has(ExifDirectory::Main, 1001));
   CHECK(exif.RemoveTag(1001) == ExifMetadata::kTagNotFound);
-  CHECK(exif.SetStringTag(kImageDescriptionTag, "caption") == false);  // still full: removal keeps the slot
+  CHECK(exif.SetStringTag(kImageDescriptionTag, "caption") ==
+        false);  // still full: removal keeps the slot
 }
 
 TEST_CASE("tag values print as plain decimals") {
@@ -192,11 +197,23 @@ TEST_CASE("tag values print as plain decimals") {
   };
   const std::vector<Case> cases = {
       {TiffFieldType::Short, bytesOf(std::uint16_t{65535}), 1, {}, "65535"},
-      {TiffFieldType::Short, bytesOf(std::uint16_t{1}, std::uint16_t{2}, std::uint16_t{3}), 3, {}, "1,2,3"},
+      {TiffFieldType::Short,
+       bytesOf(std::uint16_t{1}, std::uint16_t{2}, std::uint16_t{3}),
+       3,
+       {},
+       "1,2,3"},
       {TiffFieldType::SLong, bytesOf(std::int32_t{-5}), 1, {}, "-5"},
       {TiffFieldType::Rational, bytesOf(std::uint32_t{28}, std::uint32_t{10}), 1, {}, "2.8"},
-      {TiffFieldType::Rational, bytesOf(std::uint32_t{28}, std::uint32_t{10}), 1, {.decimals = 2}, "2.80"},
-      {TiffFieldType::SRational, bytesOf(std::int32_t{-1}, std::int32_t{3}), 1, {.asFraction = true}, "-1/3"},
+      {TiffFieldType::Rational,
+       bytesOf(std::uint32_t{28}, std::uint32_t{10}),
+       1,
+       {.decimals = 2},
+       "2.80"},
+      {TiffFieldType::SRational,
+       bytesOf(std::int32_t{-1}, std::int32_t{3}),
+       1,
+       {.asFraction = true},
+       "-1/3"},
       {TiffFieldType::Rational, bytesOf(std::uint32_t{5}, std::uint32_t{0}), 1, {}, "0"},
       {TiffFieldType::Ascii, {'K', 0, 'x'}, 3, {}, "K"},
       {TiffFieldType::Undefined, {'0', '2', '2', '1'}, 4, {.asCharacters = true}, "0221"},
@@ -207,7 +224,8 @@ TEST_CASE("tag values print as plain decimals") {
     CAPTURE(c.expected);
     CHECK(FormatTagValue(c.type, c.data, c.count, c.style) == c.expected);
   }
-  CHECK(FormatApexAperture(TiffFieldType::Rational, bytesOf(std::uint32_t{6}, std::uint32_t{1}), 1) == "8.0");
+  CHECK(FormatApexAperture(TiffFieldType::Rational, bytesOf(std::uint32_t{6}, std::uint32_t{1}),
+                           1) == "8.0");
   CHECK(FormatApexAperture(TiffFieldType::Short, bytesOf(std::uint16_t{6}), 1).empty());
   CHECK(FormatComponents("1230") == "YCbCr0");
 }
@@ -216,21 +234,37 @@ TEST_CASE("ICC descriptions from text and multi-localised tags; chunks join in s
   auto profileWith = [](std::vector<std::uint8_t> tag) {
     std::vector<std::uint8_t> p(144, 0);
     p[131] = 1;
-    const std::uint8_t entry[] = {'d', 'e', 's', 'c', 0, 0, 0, 144, 0, 0, 0, static_cast<std::uint8_t>(tag.size())};
+    const std::uint8_t entry[] = {'d', 'e', 's', 'c', 0, 0,
+                                  0,   144, 0,   0,   0, static_cast<std::uint8_t>(tag.size())};
     std::memcpy(p.data() + 132, entry, sizeof entry);
     p.insert(p.end(), tag.begin(), tag.end());
     return p;
   };
-  CHECK(IccProfileDescription(profileWith({'d', 'e', 's', 'c', 0, 0, 0, 0, 0, 0, 0, 4, 's', 'R', 'G', 0})) == "sRG");
-  CHECK(IccProfileDescription(profileWith({'m', 'l', 'u', 'c', 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 12,
-                                           'e', 'n', 'U', 'S', 0, 0, 0, 4, 0, 0, 0, 28, 0, 'A', 0, 0xE9})) ==
-        "A\xC3\xA9");
-  CHECK(IccProfileDescription(profileWith({'d', 'e', 's', 'c', 0, 0, 0, 0, 0, 0, 0, 99, 'x'})).empty());
+  CHECK(IccProfileDescription(
+            profileWith({'d', 'e', 's', 'c', 0, 0, 0, 0, 0, 0, 0, 4, 's', 'R', 'G', 0})) == "sRG");
+  CHECK(IccProfileDescription(profileWith(
+            {'m', 'l', 'u', 'c', 0, 0, 0, 0, 0, 0, 0, 1,  0, 0,   0, 12,
+             'e', 'n', 'U', 'S', 0, 0, 0, 4, 0, 0, 0, 28, 0, 'A', 0, 0xE9})) == "A\xC3\xA9");
+  CHECK(IccProfileDescription(profileWith({'d', 'e', 's', 'c', 0, 0, 0, 0, 0, 0, 0, 99, 'x'}))
+            .empty());
   CHECK(IccProfileDescription(std::vector<std::uint8_t>(10)).empty());
 
   auto chunk = [](int seq, int count, std::uint8_t byte) {
-    std::vector<std::uint8_t> c = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0,
-                                   static_cast<std::uint8_t>(seq), static_cast<std::uint8_t>(count), byte};
+    std::vector<std::uint8_t> c = {'I',
+                                   'C',
+                                   'C',
+                                   '_',
+                                   'P',
+                                   'R',
+                                   'O',
+                                   'F',
+                                   'I',
+                                   'L',
+                                   'E',
+                                   0,
+                                   static_cast<std::uint8_t>(seq),
+                                   static_cast<std::uint8_t>(count),
+                                   byte};
     return c;
   };
   IccChunkAssembler joined;
@@ -248,8 +282,9 @@ TEST_CASE("ICC descriptions from text and multi-localised tags; chunks join in s
 }
 
 TEST_CASE("image resources and IPTC datasets are found by id and kept within their block") {
-  const std::vector<std::uint8_t> block = {'8', 'B', 'I', 'M', 0x03, 0xED, 2, 'a', 'b', 0, 0, 0, 0, 3, 1, 2, 3, 0,
-                                           '8', 'B', 'I', 'M', 0x04, 0x04, 0, 0, 0, 0, 0, 2, 9, 9};
+  const std::vector<std::uint8_t> block = {'8',  'B',  'I', 'M', 0x03, 0xED, 2, 'a', 'b', 0,   0,
+                                           0,    0,    3,   1,   2,    3,    0, '8', 'B', 'I', 'M',
+                                           0x04, 0x04, 0,   0,   0,    0,    0, 2,   9,   9};
   const auto resolution = FindImageResource(block, kResolutionInfoResource);
   REQUIRE(resolution);
   CHECK(resolution->name == "ab");
@@ -262,7 +297,8 @@ TEST_CASE("image resources and IPTC datasets are found by id and kept within the
   cut.resize(cut.size() - 1);  // the second resource's data runs past the end
   CHECK_FALSE(FindImageResource(cut, kIptcResource));
 
-  const std::vector<std::uint8_t> stream = {0x1C, 2, 0, 0, 2, 0, 4, 0x1C, 2, 120, 0, 3, 'a', 'b', 'c', 0x1C, 2, 25, 0, 9, 'x'};
+  const std::vector<std::uint8_t> stream = {0x1C, 2,   0,   0,   2,    0, 4,  0x1C, 2, 120, 0,
+                                            3,    'a', 'b', 'c', 0x1C, 2, 25, 0,    9, 'x'};
   const auto caption = FindIptcDataset(stream, 2, 120);
   REQUIRE(caption);
   CHECK(caption->size() == 8);
@@ -293,13 +329,15 @@ TEST_CASE("the field table comes fresh in display order and fills from the tag d
   std::memcpy(bytes, &width, 2);
   REQUIRE(exif.AddExifTag(ExifDirectory::Main, 256, TiffFieldType::Short, 1, bytes));
   REQUIRE(exif.AddExifTag(ExifDirectory::Exif, 33434, TiffFieldType::Short, 1, bytes));
-  REQUIRE(exif.AddExifTag(ExifDirectory::Main, 33434, TiffFieldType::Long, 0, {}));  // same number, other directory
+  REQUIRE(exif.AddExifTag(ExifDirectory::Main, 33434, TiffFieldType::Long, 0,
+                          {}));  // same number, other directory
   FillExifFields(exif, table);
   CHECK(table[0].shown);
   CHECK(table[0].valueLength == 2);
   CHECK(table[0].valueType == 3);
   CHECK(table[16].shown);
-  CHECK(std::count_if(table.begin(), table.end(), [](const ExifFieldEntry& e) { return e.shown; }) == 2);
+  CHECK(std::count_if(table.begin(), table.end(),
+                      [](const ExifFieldEntry& e) { return e.shown; }) == 2);
   for (std::size_t gps = 59; gps < 86; ++gps) CHECK_FALSE(table[gps].shown);
   CHECK_FALSE(GetExifFieldTable()[0].shown);  // a fresh copy again
 }
@@ -361,10 +399,12 @@ TEST_CASE("a written tag directory reads back alike, sorted, in either byte orde
     CHECK(copy.Text(ExifDirectory::Main, kImageDescriptionTag) == "A longer caption");
     CHECK(copy.Text(ExifDirectory::Exif, 33434, {.asFraction = true}) == "1/250");
     // Sorted: the first main entry is the image width; the link after the entries is empty.
-    const auto first = big ? written.bytes[11] | written.bytes[10] << 8 : written.bytes[10] | written.bytes[11] << 8;
+    const auto first = big ? written.bytes[11] | written.bytes[10] << 8
+                           : written.bytes[10] | written.bytes[11] << 8;
     CHECK(first == 256);
     REQUIRE(written.nextDirectoryLink + 4 <= written.bytes.size());
-    for (int i = 0; i < 4; ++i) CHECK(written.bytes[written.nextDirectoryLink + static_cast<unsigned>(i)] == 0);
+    for (int i = 0; i < 4; ++i)
+      CHECK(written.bytes[written.nextDirectoryLink + static_cast<unsigned>(i)] == 0);
   }
   // Offsets count from where the block will be stored.
   const SerializedTagDirectory placed = source.SerializeTagDirectory(false, 1000);

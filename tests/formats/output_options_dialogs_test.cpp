@@ -44,7 +44,8 @@ UINT ActionDelay() {
 }
 
 struct Store {
-  fs::path path = fs::temp_directory_path() / ("vq_options_" + std::to_string(GetCurrentProcessId()) + ".prf");
+  fs::path path =
+      fs::temp_directory_path() / ("vq_options_" + std::to_string(GetCurrentProcessId()) + ".prf");
   UniqueResourceFile file{OpenOrCreateFile(path.string().c_str()), StoreKind::Own};
   ~Store() {
     file = {};

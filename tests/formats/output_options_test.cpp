@@ -9,7 +9,8 @@ namespace vq {
 
 TEST_CASE("option records round-trip through the store and default when missing or foreign") {
   test::ScratchFolder folder;
-  UniqueResourceFile store(OpenOrCreateFile(folder.File("prefs.prf").string().c_str()), StoreKind::Own);
+  UniqueResourceFile store(OpenOrCreateFile(folder.File("prefs.prf").string().c_str()),
+                           StoreKind::Own);
   REQUIRE(store);
   CHECK(LoadJpegOptions(store.Get()).quality == JpegOptions{}.quality);
   CHECK(LoadDcsOptions(store.Get()).multipleFiles == 0);

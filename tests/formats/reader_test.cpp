@@ -78,14 +78,17 @@ TEST_CASE("TIFF layouts decode to the pattern they were written with") {
   const std::array cases = {
       Case{"rgb8 strips", {.bits = 8}},
       Case{"rgb8 big-endian lzw", {.bits = 8, .compression = COMPRESSION_LZW, .bigEndian = true}},
-      Case{"rgb16 big-endian deflate", {.bits = 16, .compression = COMPRESSION_ADOBE_DEFLATE, .bigEndian = true}},
+      Case{"rgb16 big-endian deflate",
+           {.bits = 16, .compression = COMPRESSION_ADOBE_DEFLATE, .bigEndian = true}},
       Case{"rgb16 planar tiles", {.bits = 16, .separate = true, .tiled = true}},
       Case{"rgb8 tiles packbits", {.bits = 8, .tiled = true, .compression = COMPRESSION_PACKBITS}},
       Case{"rgba8 planar", {.bits = 8, .separate = true, .extraSamples = 1}},
       Case{"grey12", {.bits = 12, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK}},
-      Case{"grey4 one strip", {.bits = 4, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK, .rowsPerStrip = 17}},
+      Case{"grey4 one strip",
+           {.bits = 4, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK, .rowsPerStrip = 17}},
       Case{"grey1 min-is-white", {.bits = 1, .samples = 1, .photometric = PHOTOMETRIC_MINISWHITE}},
-      Case{"cmyk8 planar", {.bits = 8, .samples = 4, .photometric = PHOTOMETRIC_SEPARATED, .separate = true}},
+      Case{"cmyk8 planar",
+           {.bits = 8, .samples = 4, .photometric = PHOTOMETRIC_SEPARATED, .separate = true}},
       Case{"palette4", {.bits = 4, .samples = 1, .photometric = PHOTOMETRIC_PALETTE}},
   };
   test::ScratchFolder folder;
@@ -110,7 +113,9 @@ TEST_CASE("TIFF layouts decode to the pattern they were written with") {
           std::uint16_t want;
           if (palette) {
             const std::uint32_t i = PatternSample(x, y, 0, l.bits);
-            const std::uint32_t entry = p == 0 ? (i * 4099) & 0xFFFF : p == 1 ? i * 257 : 65535 - i * 257;
+            const std::uint32_t entry = p == 0   ? (i * 4099) & 0xFFFF
+                                        : p == 1 ? i * 257
+                                                 : 65535 - i * 257;
             want = static_cast<std::uint16_t>((entry * 255 + 32767) / 65535 * 257);
           } else {
             std::uint32_t v = PatternSample(x, y, p, l.bits);
@@ -135,7 +140,8 @@ TEST_CASE("TIFF files hand over their ICC profile and transfer functions") {
   test::ScratchFolder folder;
   const std::vector<std::uint8_t> profile(300, 7);
   test::WriteTiff(folder.File("rgb.tif"), {.transferCurve = true}, profile);
-  test::WriteTiff(folder.File("grey.tif"), {.samples = 1, .photometric = PHOTOMETRIC_MINISBLACK, .transferCurve = true});
+  test::WriteTiff(folder.File("grey.tif"),
+                  {.samples = 1, .photometric = PHOTOMETRIC_MINISBLACK, .transferCurve = true});
   auto rgb = OpenImageFile(folder.File("rgb.tif")).reader;
   ImageInfo info;
   REQUIRE(rgb->ReadInfo(info) == ReaderCode::Ok);
@@ -174,7 +180,8 @@ TEST_CASE("the field table fills from a file's own directory") {
   auto rows = GetExifFieldTable();
   REQUIRE(ReadExifFields(folder.File("f.tif"), rows));
   auto row = [&](std::uint16_t tag) {
-    return *std::find_if(rows.begin(), rows.end(), [tag](const ExifFieldEntry& e) { return e.tag == tag; });
+    return *std::find_if(rows.begin(), rows.end(),
+                         [tag](const ExifFieldEntry& e) { return e.tag == tag; });
   };
   CHECK(row(256).shown);
   CHECK(FormatTagValue(static_cast<TiffFieldType>(row(256).valueType), row(256).value, 1) == "23");
@@ -210,7 +217,8 @@ TEST_CASE("lines are read from any column, in any order, and clipped at the righ
   CHECK(reader.ReadLine(1, 0, 0, line, count) == ReaderCode::Ok);  // reading starts again
 }
 
-TEST_CASE("tone tables map samples as they are delivered; deep sources start with identity tables") {
+TEST_CASE(
+    "tone tables map samples as they are delivered; deep sources start with identity tables") {
   test::ScratchFolder folder;
   const auto path8 = folder.File("8.tif");
   const auto path16 = folder.File("16.tif");
@@ -268,12 +276,14 @@ TEST_CASE("JPEG files of 8 and 12 bits decode close to the pattern, with resolut
     return test::JpegMarkerBlock{0xE2, data};
   };
   const std::uint8_t iptc[] = {0x1C, 2, 120, 0, 3, 'a', 'b', 'c'};
-  std::vector<std::uint8_t> app13 = {'P', 'h', 'o', 't', 'o', 's', 'h', 'o', 'p', ' ', '3', '.', '0', 0};
+  std::vector<std::uint8_t> app13 = {'P', 'h', 'o', 't', 'o', 's', 'h',
+                                     'o', 'p', ' ', '3', '.', '0', 0};
   const auto resource = test::PsdResource(kIptcResource, iptc);
   app13.insert(app13.end(), resource.begin(), resource.end());
   // EXIF in Intel order: orientation 6 in the main directory.
-  const std::vector<std::uint8_t> exif = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
-                                          1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+  const std::vector<std::uint8_t> exif = {'E', 'x', 'i', 'f', 0, 0,    'I',  'I', 42, 0, 8,
+                                          0,   0,   0,   1,   0, 0x12, 0x01, 3,   0,  1, 0,
+                                          0,   0,   6,   0,   0, 0,    0,    0,   0,  0};
   // Chunks out of order: the reader puts them back in sequence.
   const std::vector<test::JpegMarkerBlock> markers = {
       {0xE1, exif}, chunk(2, 100, profile.size()), chunk(1, 0, 100), {0xED, app13}};
@@ -285,7 +295,8 @@ TEST_CASE("JPEG files of 8 and 12 bits decode close to the pattern, with resolut
     bool twelve;
   };
   for (const Case& c : {Case{"rgb", 3, false, false}, Case{"grey progressive", 1, true, false},
-                        Case{"cmyk", 4, false, false}, Case{"rgb12", 3, false, true}, Case{"grey12", 1, false, true}}) {
+                        Case{"cmyk", 4, false, false}, Case{"rgb12", 3, false, true},
+                        Case{"grey12", 1, false, true}}) {
     CAPTURE(std::string(c.name));
     const auto path = folder.File(std::string(c.name) + ".jpg");
     if (c.twelve) {
@@ -311,7 +322,8 @@ TEST_CASE("JPEG files of 8 and 12 bits decode close to the pattern, with resolut
       for (std::uint32_t y = 0; y < 24; ++y) {
         for (std::uint32_t x = 0; x < 40; ++x) {
           const double want = SmoothSample(x, y, p, max) * 65535.0 / max;
-          worst = std::max(worst, std::abs(static_cast<int>(d.At(x, y, p)) - static_cast<int>(want)));
+          worst =
+              std::max(worst, std::abs(static_cast<int>(d.At(x, y, p)) - static_cast<int>(want)));
         }
       }
     }
@@ -321,7 +333,8 @@ TEST_CASE("JPEG files of 8 and 12 bits decode close to the pattern, with resolut
       CHECK(opened.reader->IccProfile().size() == profile.size());
       CHECK(opened.reader->Exif().Number(ExifDirectory::Main, kOrientationTag) == 6);
       const auto block = opened.reader->IptcBlock();
-      CHECK(std::vector<std::uint8_t>(block.begin(), block.end()) == std::vector<std::uint8_t>(iptc, iptc + 8));
+      CHECK(std::vector<std::uint8_t>(block.begin(), block.end()) ==
+            std::vector<std::uint8_t>(iptc, iptc + 8));
     }
   }
 }
@@ -336,7 +349,11 @@ TEST_CASE("PSD files, also as .IRI with trailing bytes, decode raw and run-lengt
     test::PsdLayout layout;
   };
   const std::array cases = {
-      Case{"a.psd", {.channels = 3, .depth = 8, .runLength = true, .resources = test::PsdResource(kResolutionInfoResource, resolution)}},
+      Case{"a.psd",
+           {.channels = 3,
+            .depth = 8,
+            .runLength = true,
+            .resources = test::PsdResource(kResolutionInfoResource, resolution)}},
       Case{"b.psd", {.channels = 4, .depth = 16, .runLength = false}},
       Case{"c.psd", {.channels = 1, .depth = 8, .runLength = true}},
       Case{"scan.IRI", {.channels = 1, .depth = 16, .runLength = false, .trailingBytes = 1000}},
@@ -356,7 +373,8 @@ TEST_CASE("PSD files, also as .IRI with trailing bytes, decode raw and run-lengt
     for (int p = 0; p < planes; ++p) {
       for (std::uint32_t y = 0; y < c.layout.height; ++y) {
         for (std::uint32_t x = 0; x < c.layout.width; ++x) {
-          same = same && d.At(x, y, p) == Scaled(PatternSample(x / 4, y, p, c.layout.depth), c.layout.depth);
+          same = same && d.At(x, y, p) ==
+                             Scaled(PatternSample(x / 4, y, p, c.layout.depth), c.layout.depth);
         }
       }
     }
@@ -367,7 +385,8 @@ TEST_CASE("PSD files, also as .IRI with trailing bytes, decode raw and run-lengt
 TEST_CASE("the factory chooses by extension and refuses camera raw files") {
   test::ScratchFolder folder;
   // A name beyond any one code page.
-  const auto tif = folder.File("x.tif").parent_path() / std::filesystem::path(u8"\u00e9t\u00e9 \u65e5.TIF");
+  const auto tif =
+      folder.File("x.tif").parent_path() / std::filesystem::path(u8"\u00e9t\u00e9 \u65e5.TIF");
   test::WriteTiff(folder.File("x.tif"), {});
   std::filesystem::rename(folder.File("x.tif"), tif);
   auto opened = OpenImageFile(tif);
@@ -398,8 +417,10 @@ TEST_CASE("file names are sorted into readers by extension") {
     ImageFileType type;
     bool cameraRaw;
   };
-  for (const Case& c : {Case{"a.tif", true, ImageFileType::Tiff, false}, Case{"b._DT", true, ImageFileType::Tiff, false},
-                        Case{"c.JPE", true, ImageFileType::Jpeg, false}, Case{"d.jpeg", true, ImageFileType::Jpeg, false},
+  for (const Case& c : {Case{"a.tif", true, ImageFileType::Tiff, false},
+                        Case{"b._DT", true, ImageFileType::Tiff, false},
+                        Case{"c.JPE", true, ImageFileType::Jpeg, false},
+                        Case{"d.jpeg", true, ImageFileType::Jpeg, false},
                         Case{"e.psd", true, ImageFileType::CameraRawOrOther, false},
                         Case{"f.IRI", true, ImageFileType::CameraRawOrOther, false},
                         Case{"g.pcd", true, ImageFileType::CameraRawOrOther, false},
@@ -420,7 +441,11 @@ TEST_CASE("readers on one file run on several threads at once") {
   test::ScratchFolder folder;
   const auto tif = folder.File("t.tif");
   const auto jpg = folder.File("t.jpg");
-  test::WriteTiff(tif, {.width = 300, .height = 120, .bits = 16, .compression = COMPRESSION_ADOBE_DEFLATE, .rowsPerStrip = 7});
+  test::WriteTiff(tif, {.width = 300,
+                        .height = 120,
+                        .bits = 16,
+                        .compression = COMPRESSION_ADOBE_DEFLATE,
+                        .rowsPerStrip = 7});
   test::WriteJpeg8(jpg, 300, 120, 3, true);
   const Decoded tiffOnce = DecodeFile(tif);
   const Decoded jpegOnce = DecodeFile(jpg);
@@ -452,7 +477,8 @@ TEST_CASE("thumbnails are drawn top-down in 32-bit BGRA at any size") {
   CHECK(small[4 + 2] == average(0));
   CHECK(small[4 + 1] == average(1));
   CHECK(small[4 + 0] == average(2));
-  CHECK(small[20 + 4 * 3 + 2] == (d.At(6, 2, 0) + d.At(7, 2, 0) + d.At(6, 3, 0) + d.At(7, 3, 0) + 2) / 4);
+  CHECK(small[20 + 4 * 3 + 2] ==
+        (d.At(6, 2, 0) + d.At(7, 2, 0) + d.At(6, 3, 0) + d.At(7, 3, 0) + 2) / 4);
   // Enlarged 2:1: every source pixel becomes a 2 x 2 block.
   std::vector<std::uint8_t> large(16 * 8 * 4);
   REQUIRE(reader->DrawThumbnail(large.data(), 16, 8, 64));
@@ -476,13 +502,16 @@ TEST_CASE("small thumbnails of large JPEG files come from the library's reduced 
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < size; ++x) {
         // The mean of the full image's pixels in this pixel's box, red plane.
-        const int x0 = x * 320 / size, x1 = (x + 1) * 320 / size, y0 = y * 240 / h, y1 = (y + 1) * 240 / h;
+        const int x0 = x * 320 / size, x1 = (x + 1) * 320 / size, y0 = y * 240 / h,
+                  y1 = (y + 1) * 240 / h;
         int sum = 0;
         for (int sy = y0; sy < y1; ++sy) {
-          for (int sx = x0; sx < x1; ++sx) sum += d.At(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy), 0);
+          for (int sx = x0; sx < x1; ++sx)
+            sum += d.At(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy), 0);
         }
         const int mean = sum / ((x1 - x0) * (y1 - y0));
-        worst = std::max(worst, std::abs(thumb[static_cast<std::size_t>((y * size + x) * 4 + 2)] - mean));
+        worst = std::max(worst,
+                         std::abs(thumb[static_cast<std::size_t>((y * size + x) * 4 + 2)] - mean));
       }
     }
     CHECK(worst <= 6);

@@ -12,9 +12,11 @@ namespace vq::test {
 
 ScratchFolder::ScratchFolder() {
   static std::atomic<int> counter{0};
-  path_ = std::filesystem::temp_directory_path() /
-          ("vq-formats-" + std::to_string(static_cast<long long>(reinterpret_cast<std::uintptr_t>(this) & 0xFFFFFF)) +
-           "-" + std::to_string(counter++));
+  path_ =
+      std::filesystem::temp_directory_path() /
+      ("vq-formats-" +
+       std::to_string(static_cast<long long>(reinterpret_cast<std::uintptr_t>(this) & 0xFFFFFF)) +
+       "-" + std::to_string(counter++));
   std::filesystem::create_directories(path_);
 }
 
@@ -25,7 +27,8 @@ ScratchFolder::~ScratchFolder() {
 
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
@@ -46,14 +49,16 @@ void PutBits(std::vector<std::uint8_t>& row, std::uint64_t index, int bits, std:
     return;
   }
   for (int b = 0; b < bits; ++b) {
-    const std::uint64_t bit = index * static_cast<std::uint64_t>(bits) + static_cast<std::uint64_t>(b);
+    const std::uint64_t bit =
+        index * static_cast<std::uint64_t>(bits) + static_cast<std::uint64_t>(b);
     if (value >> (bits - 1 - b) & 1) row[bit >> 3] |= static_cast<std::uint8_t>(0x80 >> (bit & 7));
   }
 }
 
 }  // namespace
 
-void WriteTiff(const std::filesystem::path& path, const TiffLayout& l, std::span<const std::uint8_t> icc) {
+void WriteTiff(const std::filesystem::path& path, const TiffLayout& l,
+               std::span<const std::uint8_t> icc) {
   TIFF* tif = TIFFOpen(path.string().c_str(), l.bigEndian ? "wb" : "wl");
   if (tif == nullptr) throw std::runtime_error("cannot write TIFF");
   const int samples = l.samples + l.extraSamples;
@@ -68,18 +73,23 @@ void WriteTiff(const std::filesystem::path& path, const TiffLayout& l, std::span
   TIFFSetField(tif, TIFFTAG_YRESOLUTION, 150.0f);
   TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   if (l.extraSamples > 0) {
-    std::vector<std::uint16_t> kinds(static_cast<std::size_t>(l.extraSamples), EXTRASAMPLE_UNASSALPHA);
+    std::vector<std::uint16_t> kinds(static_cast<std::size_t>(l.extraSamples),
+                                     EXTRASAMPLE_UNASSALPHA);
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, l.extraSamples, kinds.data());
   }
   if (l.transferCurve) {
     const std::size_t n = std::size_t{1} << l.bits;
     std::vector<std::uint16_t> curves[3];
     for (int c = 0; c < 3; ++c) {
-      for (std::size_t i = 0; i < n; ++i) curves[c].push_back(static_cast<std::uint16_t>(65535 - i * 257 * static_cast<unsigned>(c + 1)));
+      for (std::size_t i = 0; i < n; ++i)
+        curves[c].push_back(
+            static_cast<std::uint16_t>(65535 - i * 257 * static_cast<unsigned>(c + 1)));
     }
-    TIFFSetField(tif, TIFFTAG_TRANSFERFUNCTION, curves[0].data(), curves[1].data(), curves[2].data());
+    TIFFSetField(tif, TIFFTAG_TRANSFERFUNCTION, curves[0].data(), curves[1].data(),
+                 curves[2].data());
   }
-  if (!icc.empty()) TIFFSetField(tif, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(icc.size()), icc.data());
+  if (!icc.empty())
+    TIFFSetField(tif, TIFFTAG_ICCPROFILE, static_cast<std::uint32_t>(icc.size()), icc.data());
   if (l.photometric == PHOTOMETRIC_PALETTE) {
     const std::size_t n = std::size_t{1} << l.bits;
     std::vector<std::uint16_t> r(n), g(n), b(n);
@@ -92,8 +102,8 @@ void WriteTiff(const std::filesystem::path& path, const TiffLayout& l, std::span
   }
   const int groups = l.separate ? samples : 1;
   const int perPixel = l.separate ? 1 : samples;
-  auto fill = [&](std::vector<std::uint8_t>& buffer, std::uint32_t x0, std::uint32_t y0, std::uint32_t w,
-                  std::uint32_t h, int group, std::uint64_t rowBytes) {
+  auto fill = [&](std::vector<std::uint8_t>& buffer, std::uint32_t x0, std::uint32_t y0,
+                  std::uint32_t w, std::uint32_t h, int group, std::uint64_t rowBytes) {
     std::fill(buffer.begin(), buffer.end(), 0);
     std::vector<std::uint8_t> row(rowBytes);
     for (std::uint32_t y = 0; y < h; ++y) {
@@ -132,8 +142,8 @@ void WriteTiff(const std::filesystem::path& path, const TiffLayout& l, std::span
         const std::uint32_t rows = std::min(l.rowsPerStrip, l.height - y);
         std::vector<std::uint8_t> buffer(rowBytes * rows);
         fill(buffer, 0, y, l.width, rows, g, rowBytes);
-        TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, y, static_cast<std::uint16_t>(g)), buffer.data(),
-                              static_cast<tmsize_t>(buffer.size()));
+        TIFFWriteEncodedStrip(tif, TIFFComputeStrip(tif, y, static_cast<std::uint16_t>(g)),
+                              buffer.data(), static_cast<tmsize_t>(buffer.size()));
       }
     }
   }
@@ -173,7 +183,8 @@ std::vector<std::uint8_t> PackBits(std::span<const std::uint8_t> row) {
 }
 }  // namespace
 
-std::vector<std::uint8_t> PsdResource(std::uint16_t id, std::span<const std::uint8_t> data, const std::string& name) {
+std::vector<std::uint8_t> PsdResource(std::uint16_t id, std::span<const std::uint8_t> data,
+                                      const std::string& name) {
   std::vector<std::uint8_t> out = {'8', 'B', 'I', 'M'};
   Put(out, id, 2);
   out.push_back(static_cast<std::uint8_t>(name.size()));

@@ -10,13 +10,15 @@
 namespace vq::test {
 
 // The pattern's sample of plane p at (x, y), for samples of `bits` bits.
-[[nodiscard]] inline std::uint32_t PatternSample(std::uint32_t x, std::uint32_t y, int p, int bits) {
+[[nodiscard]] inline std::uint32_t PatternSample(std::uint32_t x, std::uint32_t y, int p,
+                                                 int bits) {
   const std::uint32_t max = (1u << bits) - 1;
   return (x * 37u + y * 11u + static_cast<std::uint32_t>(p) * 53u) * (max / 255u + 1u) % (max + 1u);
 }
 
 // Smooth pattern for lossy formats, 0..max.
-[[nodiscard]] inline std::uint32_t SmoothSample(std::uint32_t x, std::uint32_t y, int p, std::uint32_t max) {
+[[nodiscard]] inline std::uint32_t SmoothSample(std::uint32_t x, std::uint32_t y, int p,
+                                                std::uint32_t max) {
   return (x * 3u + y * 2u + static_cast<std::uint32_t>(p) * 40u) * max / 400u % (max + 1u);
 }
 
@@ -44,7 +46,8 @@ struct TiffLayout {
   bool bigEndian = false;
   std::uint32_t rowsPerStrip = 5;
   int extraSamples = 0;        // unassociated alpha samples after the colour ones
-  bool transferCurve = false;  // a transfer function per colour plane: entry i = 65535 - i * 257 * (plane + 1)
+  bool transferCurve =
+      false;  // a transfer function per colour plane: entry i = 65535 - i * 257 * (plane + 1)
 };
 
 // Writes the pattern (PatternSample) with the layout; palette files get the map
@@ -58,9 +61,10 @@ struct JpegMarkerBlock {
 };
 
 // The SmoothSample pattern as JPEG, quality 100.
-void WriteJpeg8(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height, int components,
-                bool progressive, std::span<const JpegMarkerBlock> markers = {});
-void WriteJpeg12(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height, int components);
+void WriteJpeg8(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
+                int components, bool progressive, std::span<const JpegMarkerBlock> markers = {});
+void WriteJpeg12(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height,
+                 int components);
 
 struct PsdLayout {
   std::uint32_t width = 19;
@@ -76,7 +80,8 @@ struct PsdLayout {
 [[nodiscard]] std::vector<std::uint8_t> BuildPsd(const PsdLayout& layout);
 
 // One '8BIM' resource.
-[[nodiscard]] std::vector<std::uint8_t> PsdResource(std::uint16_t id, std::span<const std::uint8_t> data,
+[[nodiscard]] std::vector<std::uint8_t> PsdResource(std::uint16_t id,
+                                                    std::span<const std::uint8_t> data,
                                                     const std::string& name = {});
 
 void WriteBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);

@@ -37,7 +37,8 @@ std::vector<std::uint8_t> MakePixels(const OutputImage& image) {
     for (std::uint32_t x = 0; x < image.width; ++x) {
       for (int c = 0; c < channels; ++c) {
         const std::size_t index = (std::size_t{y} * image.width + x) * channels + c;
-        const std::uint32_t v = test::SmoothSample(x, y, c, image.bitsPerSample == 16 ? 65535 : 255);
+        const std::uint32_t v =
+            test::SmoothSample(x, y, c, image.bitsPerSample == 16 ? 65535 : 255);
         if (image.bitsPerSample == 16) {
           const auto s = static_cast<std::uint16_t>(v);
           std::memcpy(pixels.data() + 2 * index, &s, 2);
@@ -53,8 +54,10 @@ std::vector<std::uint8_t> MakePixels(const OutputImage& image) {
 // Fails from row `failAt` on, or reports a cancel there.
 class BrokenSource final : public ImageRowSource {
  public:
-  BrokenSource(MemoryRowSource& inner, std::uint32_t failAt, bool cancel) : inner_(inner), failAt_(failAt), cancel_(cancel) {}
-  WriteCode ReadBand(std::uint32_t first, std::uint32_t count, std::span<std::uint8_t> rows, std::uint32_t& got) override {
+  BrokenSource(MemoryRowSource& inner, std::uint32_t failAt, bool cancel)
+      : inner_(inner), failAt_(failAt), cancel_(cancel) {}
+  WriteCode ReadBand(std::uint32_t first, std::uint32_t count, std::span<std::uint8_t> rows,
+                     std::uint32_t& got) override {
     if (first + count > failAt_) {
       if (cancel_) cancelled_ = true;
       else return WriteCode::SourceFailed;
@@ -97,8 +100,9 @@ ExifMetadata SampleExif() {
   REQUIRE(exif.AddExifTag(ExifDirectory::Exif, 34855, TiffFieldType::Short, 1,
                           {reinterpret_cast<const std::uint8_t*>(&iso), sizeof iso}));
   const char latitudeRef[] = "N";
-  REQUIRE(exif.AddExifTag(ExifDirectory::Gps, 1, TiffFieldType::Ascii, sizeof latitudeRef,
-                          {reinterpret_cast<const std::uint8_t*>(latitudeRef), sizeof latitudeRef}));
+  REQUIRE(
+      exif.AddExifTag(ExifDirectory::Gps, 1, TiffFieldType::Ascii, sizeof latitudeRef,
+                      {reinterpret_cast<const std::uint8_t*>(latitudeRef), sizeof latitudeRef}));
   return exif;
 }
 
@@ -127,9 +131,12 @@ TEST_CASE("TIFF files hold the rows, the layout and the metadata") {
   ScratchFolder folder;
   const ExifMetadata exif = SampleExif();
   struct Case { OutputColour colour; int bits; TiffCompression compression; };
-  const Case cases[] = {{OutputColour::Grey, 8, TiffCompression::None},   {OutputColour::Rgb, 8, TiffCompression::Lzw},
-                        {OutputColour::Rgb, 16, TiffCompression::None},   {OutputColour::Cmyk, 8, TiffCompression::Deflate},
-                        {OutputColour::Cmyk, 16, TiffCompression::None}, {OutputColour::Grey, 16, TiffCompression::Lzw}};
+  const Case cases[] = {{OutputColour::Grey, 8, TiffCompression::None},
+                        {OutputColour::Rgb, 8, TiffCompression::Lzw},
+                        {OutputColour::Rgb, 16, TiffCompression::None},
+                        {OutputColour::Cmyk, 8, TiffCompression::Deflate},
+                        {OutputColour::Cmyk, 16, TiffCompression::None},
+                        {OutputColour::Grey, 16, TiffCompression::Lzw}};
   for (const Case& c : cases) {
     OutputImage image;
     image.width = 37;
@@ -143,7 +150,8 @@ TEST_CASE("TIFF files hold the rows, the layout and the metadata") {
     image.exif = &exif;
     const auto pixels = MakePixels(image);
     MemoryRowSource source(pixels, image.RowBytes());
-    const auto path = folder.File("out " + std::to_string(image.Channels()) + "-" + std::to_string(c.bits) + ".tif");
+    const auto path = folder.File("out " + std::to_string(image.Channels()) + "-" +
+                                  std::to_string(c.bits) + ".tif");
     CAPTURE(path.string());
     REQUIRE(MakeTiffWriter(c.compression)->Write(path, image, source) == WriteCode::Ok);
 
@@ -163,13 +171,16 @@ TEST_CASE("TIFF files hold the rows, the layout and the metadata") {
     CHECK(height == image.height);
     CHECK(bits == c.bits);
     CHECK(samples == image.Channels());
-    CHECK(photometric == (c.colour == OutputColour::Grey ? 1 : c.colour == OutputColour::Rgb ? 2 : 5));
+    CHECK(photometric == (c.colour == OutputColour::Grey  ? 1
+                          : c.colour == OutputColour::Rgb ? 2
+                                                          : 5));
     CHECK(xres == doctest::Approx(240));
     CHECK(yres == doctest::Approx(300));
     std::uint32_t iccSize = 0;
     void* iccData = nullptr;
     REQUIRE(TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &iccSize, &iccData) == 1);
-    CHECK(std::vector<std::uint8_t>(static_cast<std::uint8_t*>(iccData), static_cast<std::uint8_t*>(iccData) + iccSize) == image.icc);
+    CHECK(std::vector<std::uint8_t>(static_cast<std::uint8_t*>(iccData),
+                                    static_cast<std::uint8_t*>(iccData) + iccSize) == image.icc);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(TIFFScanlineSize(tiff)));
     REQUIRE(row.size() == image.RowBytes());
     bool same = true;
@@ -184,7 +195,8 @@ TEST_CASE("TIFF files hold the rows, the layout and the metadata") {
     std::uint16_t iso = 0;
     std::uint16_t isoCount = 0;
     std::uint16_t* isoValues = nullptr;
-    if (TIFFGetField(tiff, EXIFTAG_ISOSPEEDRATINGS, &isoCount, &isoValues) == 1 && isoCount > 0) iso = isoValues[0];
+    if (TIFFGetField(tiff, EXIFTAG_ISOSPEEDRATINGS, &isoCount, &isoValues) == 1 && isoCount > 0)
+      iso = isoValues[0];
     CHECK(iso == 400);
     TIFFClose(tiff);
 
@@ -218,8 +230,9 @@ TEST_CASE("other programs read our TIFF and JPEG files with their metadata") {
     const bool jpeg = std::string(name).ends_with(".jpg");
     auto writer = jpeg ? MakeJpegWriter({.quality = 90, .progressive = true}) : MakeTiffWriter();
     REQUIRE(writer->Write(path, image, source) == WriteCode::Ok);
-    const std::string tags = RunTool("exiftool -s -ExposureTime -ISO -Model -GPSLatitudeRef -Caption-Abstract '" +
-                                     path.string() + "' ; exiftool -s -Warning -Error -ICC_Profile '" + path.string() + "'");
+    const std::string tags = RunTool(
+        "exiftool -s -ExposureTime -ISO -Model -GPSLatitudeRef -Caption-Abstract '" +
+        path.string() + "' ; exiftool -s -Warning -Error -ICC_Profile '" + path.string() + "'");
     CAPTURE(tags);
     CHECK(tags.find("1/250") != std::string::npos);
     CHECK(tags.find("400") != std::string::npos);
@@ -227,10 +240,12 @@ TEST_CASE("other programs read our TIFF and JPEG files with their metadata") {
     CHECK(tags.find("North") != std::string::npos);
     CHECK(tags.find("Harbour at dawn") != std::string::npos);
     CHECK(tags.find("Error") == std::string::npos);
-    const std::string size = RunTool("exiftool -b -ICC_Profile '" + path.string() + "' 2>/dev/null | wc -c");
+    const std::string size =
+        RunTool("exiftool -b -ICC_Profile '" + path.string() + "' 2>/dev/null | wc -c");
     CHECK(std::atol(size.c_str()) == 150000);
-    const std::string check = jpeg ? RunTool("djpeg -pnm '" + path.string() + "' | head -c 20 | head -2")
-                                   : RunTool("tiffinfo -D '" + path.string() + "'");
+    const std::string check =
+        jpeg ? RunTool("djpeg -pnm '" + path.string() + "' | head -c 20 | head -2")
+             : RunTool("tiffinfo -D '" + path.string() + "'");
     CAPTURE(check);
     CHECK(check.find(jpeg ? "64 48" : "Image Width: 64 Image Length: 48") != std::string::npos);
     CHECK(check.find("rror") == std::string::npos);
@@ -240,9 +255,10 @@ TEST_CASE("other programs read our TIFF and JPEG files with their metadata") {
 TEST_CASE("JPEG files decode close to the rows, with the options asked for") {
   ScratchFolder folder;
   struct Case { OutputColour colour; int bits; JpegWriteOptions options; };
-  const Case cases[] = {{OutputColour::Rgb, 8, {}},
-                        {OutputColour::Grey, 8, {.quality = 95, .optimised = true}},
-                        {OutputColour::Rgb, 16, {.quality = 95, .baseline = false, .progressive = true}}};
+  const Case cases[] = {
+      {OutputColour::Rgb, 8, {}},
+      {OutputColour::Grey, 8, {.quality = 95, .optimised = true}},
+      {OutputColour::Rgb, 16, {.quality = 95, .baseline = false, .progressive = true}}};
   for (const Case& c : cases) {
     OutputImage image;
     image.width = 60;  // small enough for the pattern not to wrap
@@ -307,11 +323,15 @@ TEST_CASE("EPS files render to the rows in a PostScript interpreter") {
     const auto eps = folder.File("out.eps");
     REQUIRE(MakeEpsWriter()->Write(eps, image, source) == WriteCode::Ok);
     const auto ppm = folder.File("out.ppm");
-    const std::string log = RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -o '" + ppm.string() + "' '" + eps.string() + "'");
+    const std::string log =
+        RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -o '" +
+                ppm.string() + "' '" + eps.string() + "'");
     CAPTURE(log);
     const auto rendered = test::ReadBytes(ppm);
     // The header is three numbers after "P6", perhaps with comment lines between.
-    std::string text(rendered.begin(), rendered.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(rendered.size(), 200)));
+    std::string text(rendered.begin(),
+                     rendered.begin() +
+                         static_cast<std::ptrdiff_t>(std::min<std::size_t>(rendered.size(), 200)));
     std::size_t at = 2;
     std::vector<long> numbers;
     while (numbers.size() < 3 && at < text.size()) {
@@ -344,7 +364,8 @@ TEST_CASE("a failed or cancelled write keeps the file that was there and leaves 
   const auto pixels = MakePixels(image);
   const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
   struct Case { const char* name; bool cancel; WriteCode expected; };
-  for (const Case& c : {Case{"failed", false, WriteCode::SourceFailed}, Case{"cancelled", true, WriteCode::Cancelled}}) {
+  for (const Case& c : {Case{"failed", false, WriteCode::SourceFailed},
+                        Case{"cancelled", true, WriteCode::Cancelled}}) {
     for (int kind = 0; kind < 4; ++kind) {
       CAPTURE(c.name);
       CAPTURE(kind);
@@ -364,7 +385,8 @@ TEST_CASE("a failed or cancelled write keeps the file that was there and leaves 
   }
   // A folder that does not exist: nothing can be created there.
   MemoryRowSource source(pixels, image.RowBytes());
-  CHECK(MakeTiffWriter()->Write(folder.File("missing") / "x.tif", image, source) == WriteCode::Failed);
+  CHECK(MakeTiffWriter()->Write(folder.File("missing") / "x.tif", image, source) ==
+        WriteCode::Failed);
 }
 
 TEST_CASE("the cache file has its header, blue-green-red rows padded to 4 and the display image") {
@@ -390,7 +412,9 @@ TEST_CASE("the cache file has its header, blue-green-red rows padded to 4 and th
   const auto bytes = test::ReadBytes(path);
   REQUIRE(bytes.size() == 96 + 3 * 16 + 8);
   auto u16 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
-  auto u32 = [&](std::size_t at) { return static_cast<std::uint32_t>(u16(at) | u16(at + 2) << 16); };
+  auto u32 = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(u16(at) | u16(at + 2) << 16);
+  };
   CHECK(u32(0) == 96);
   CHECK(u16(4) == 5);
   CHECK(u16(6) == 3);
@@ -426,7 +450,8 @@ TEST_CASE("formats without a writer are refused with a reason") {
     CHECK(MakeWriterForFormat(format, {}) == nullptr);
     CHECK_FALSE(UnwritableFormatReason(format).empty());
   }
-  for (OutputFormat format : {OutputFormat::Tiff, OutputFormat::Dcs, OutputFormat::Eps, OutputFormat::Jpeg}) {
+  for (OutputFormat format :
+       {OutputFormat::Tiff, OutputFormat::Dcs, OutputFormat::Eps, OutputFormat::Jpeg}) {
     CHECK(MakeWriterForFormat(format, {}) != nullptr);
     CHECK(UnwritableFormatReason(format).empty());
   }
@@ -438,10 +463,12 @@ namespace vq {
 
 TEST_CASE("extensions name their output kind without regard to case") {
   struct Case { const char* extension; OutputFormat format; bool known; };
-  const Case cases[] = {{".jpg", OutputFormat::Jpeg, true}, {".JPEG", OutputFormat::Jpeg, true}, {".Jpe", OutputFormat::Jpeg, true},
-                        {".pdf", OutputFormat::Pdf, true},  {".tif", OutputFormat::Tiff, true},  {".TIFF", OutputFormat::Tiff, true},
-                        {"._dt", OutputFormat::Tiff, true}, {".DT", OutputFormat::Tiff, true},   {".eps", OutputFormat::Tiff, true},
-                        {".png", OutputFormat::Tiff, false}, {"", OutputFormat::Tiff, false},    {"jpg", OutputFormat::Tiff, false}};
+  const Case cases[] = {{".jpg", OutputFormat::Jpeg, true}, {".JPEG", OutputFormat::Jpeg, true},
+                        {".Jpe", OutputFormat::Jpeg, true}, {".pdf", OutputFormat::Pdf, true},
+                        {".tif", OutputFormat::Tiff, true}, {".TIFF", OutputFormat::Tiff, true},
+                        {"._dt", OutputFormat::Tiff, true}, {".DT", OutputFormat::Tiff, true},
+                        {".eps", OutputFormat::Tiff, true}, {".png", OutputFormat::Tiff, false},
+                        {"", OutputFormat::Tiff, false},    {"jpg", OutputFormat::Tiff, false}};
   for (const Case& c : cases) {
     CAPTURE(c.extension);
     bool known = !c.known;
@@ -456,7 +483,8 @@ TEST_CASE("a pixel buffer with a wider stride becomes an uncompressed CMYK TIFF"
   const std::size_t stride = 40;  // 36 bytes of pixels and 4 of padding a row
   std::vector<std::uint8_t> pixels(stride * height, 0xEE);
   for (std::uint32_t y = 0; y < height; ++y)
-    for (std::size_t i = 0; i < width * 4; ++i) pixels[y * stride + i] = static_cast<std::uint8_t>(y * 50 + i);
+    for (std::size_t i = 0; i < width * 4; ++i)
+      pixels[y * stride + i] = static_cast<std::uint8_t>(y * 50 + i);
   const auto path = folder.File("proof CMYK.tif");
   REQUIRE(WriteRawTiffFile(pixels, path, width, height, 4, stride, 150, nullptr) == WriteCode::Ok);
   TIFF* tiff = TIFFOpen(path.string().c_str(), "r");
@@ -469,10 +497,12 @@ TEST_CASE("a pixel buffer with a wider stride becomes an uncompressed CMYK TIFF"
   std::vector<std::uint8_t> row(width * 4);
   for (std::uint32_t y = 0; y < height; ++y) {
     REQUIRE(TIFFReadScanline(tiff, row.data(), y, 0) == 1);
-    CHECK(std::equal(row.begin(), row.end(), pixels.begin() + static_cast<std::ptrdiff_t>(y * stride)));
+    CHECK(std::equal(row.begin(), row.end(),
+                     pixels.begin() + static_cast<std::ptrdiff_t>(y * stride)));
   }
   TIFFClose(tiff);
-  CHECK(WriteRawTiffFile(pixels, path, width, height, 4, 20, 150, nullptr) == WriteCode::Unsupported);
+  CHECK(WriteRawTiffFile(pixels, path, width, height, 4, 20, 150, nullptr) ==
+        WriteCode::Unsupported);
 }
 
 TEST_CASE("a rectangle of a plane-sequential work file comes back plane after plane") {
@@ -481,7 +511,9 @@ TEST_CASE("a rectangle of a plane-sequential work file comes back plane after pl
   const int planes = 3;
   const std::uint32_t rowBytes = width * planes * 2;
   std::vector<std::uint8_t> bytes(std::size_t{rowBytes} * height);
-  auto sample = [](std::uint32_t x, std::uint32_t y, int p) { return static_cast<std::uint16_t>(x + 10 * y + 100 * p); };
+  auto sample = [](std::uint32_t x, std::uint32_t y, int p) {
+    return static_cast<std::uint16_t>(x + 10 * y + 100 * p);
+  };
   for (std::uint32_t y = 0; y < height; ++y)
     for (int p = 0; p < planes; ++p)
       for (std::uint32_t x = 0; x < width; ++x) {
@@ -505,9 +537,12 @@ TEST_CASE("a rectangle of a plane-sequential work file comes back plane after pl
         same = same && v == sample(x, y, p);
       }
   CHECK(same);
-  CHECK_FALSE(ReadTempFileRect(file.Get(), rowBytes, 16, planes, std::span(out).first(out.size() - 1), rect));
-  CHECK_FALSE(ReadTempFileRect(file.Get(), rowBytes, 16, planes, out, {4, 1, 7, 4}));  // past the row
-  CHECK_FALSE(ReadTempFileRect(file.Get(), rowBytes, 16, planes, out, {2, 3, 5, 6}));  // past the file
+  CHECK_FALSE(ReadTempFileRect(file.Get(), rowBytes, 16, planes,
+                               std::span(out).first(out.size() - 1), rect));
+  CHECK_FALSE(
+      ReadTempFileRect(file.Get(), rowBytes, 16, planes, out, {4, 1, 7, 4}));  // past the row
+  CHECK_FALSE(
+      ReadTempFileRect(file.Get(), rowBytes, 16, planes, out, {2, 3, 5, 6}));  // past the file
   CHECK_FALSE(ReadTempFileRect(file.Get(), rowBytes, 16, planes, out, {3, 1, 3, 4}));  // empty
 }
 
@@ -544,7 +579,8 @@ TEST_CASE("a maker note too large for the JPEG segment is left out, the other ta
 
 namespace vq {
 
-TEST_CASE("a colour separation holds the composite and four plates at the places its header gives") {
+TEST_CASE(
+    "a colour separation holds the composite and four plates at the places its header gives") {
   test::ScratchFolder folder;
   OutputImage image;
   image.width = 20;
@@ -555,7 +591,8 @@ TEST_CASE("a colour separation holds the composite and four plates at the places
   MemoryRowSource source(pixels, image.RowBytes());
   const auto path = folder.File("separated.eps");
   REQUIRE(MakeDcsWriter()->Write(path, image, source) == WriteCode::Ok);
-  CHECK(std::distance(std::filesystem::directory_iterator(folder.File("")), {}) == 1);  // no work files left
+  CHECK(std::distance(std::filesystem::directory_iterator(folder.File("")), {}) ==
+        1);  // no work files left
   const auto bytes = test::ReadBytes(path);
   const std::string text(bytes.begin(), bytes.end());
   const char* inks[] = {"Cyan", "Magenta", "Yellow", "Black"};
@@ -578,20 +615,23 @@ TEST_CASE("a colour separation holds the composite and four plates at the places
     REQUIRE(hex.size() == 20 * 10 * 2);
     bool same = true;
     for (std::size_t i = 0; i < 200; ++i)
-      same = same && std::stoi(hex.substr(2 * i, 2), nullptr, 16) == 255 - pixels[i * 4 + static_cast<std::size_t>(p)];
+      same = same && std::stoi(hex.substr(2 * i, 2), nullptr, 16) ==
+                         255 - pixels[i * 4 + static_cast<std::size_t>(p)];
     CHECK(same);
     if (HaveTool("gs")) {
       const auto platePath = folder.File(std::string("plate.") + inks[p]);
       test::WriteBytes(platePath, std::span(bytes).subspan(offset, length));
       const auto pgm = folder.File("plate.pgm");
-      CHECK(std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=pgmraw -o '" + pgm.string() + "' '" +
-                         platePath.string() + "' >/dev/null 2>&1").c_str()) == 0);
+      CHECK(std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=pgmraw -o '" +
+                         pgm.string() + "' '" + platePath.string() + "' >/dev/null 2>&1")
+                            .c_str()) == 0);
       const auto rendered = test::ReadBytes(pgm);
       REQUIRE(rendered.size() >= 200);
       const std::size_t start = rendered.size() - 200;
       int worst = 0;
       for (std::size_t i = 0; i < 200; ++i)
-        worst = std::max(worst, std::abs(255 - pixels[i * 4 + static_cast<std::size_t>(p)] - rendered[start + i]));
+        worst = std::max(worst, std::abs(255 - pixels[i * 4 + static_cast<std::size_t>(p)] -
+                                         rendered[start + i]));
       CHECK(worst <= 1);
       std::filesystem::remove(platePath);
       std::filesystem::remove(pgm);
@@ -599,8 +639,9 @@ TEST_CASE("a colour separation holds the composite and four plates at the places
   }
   if (HaveTool("gs")) {
     const auto ppm = folder.File("composite.ppm");
-    CHECK(std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -o '" + ppm.string() + "' '" +
-                       path.string() + "' >/dev/null 2>&1").c_str()) == 0);
+    CHECK(std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -o '" +
+                       ppm.string() + "' '" + path.string() + "' >/dev/null 2>&1")
+                          .c_str()) == 0);
     CHECK(test::ReadBytes(ppm).size() >= 20 * 10 * 3);
   }
   // A failed run keeps the file and leaves no plate work files.
@@ -622,19 +663,25 @@ namespace vq {
 
 TEST_CASE("each format accepts only the data it can hold") {
   struct Case { OutputFormat format; OutputDataKind data; std::int32_t refusal; };
-  const OutputDataKind rgb8{}, cmyk8{.colourModelRgb = false}, lineArt{.bitsPerSample = 1}, deep{.bitsPerSample = 16},
-      lab{.outputModeLab = true}, rgbWithSaver{.pageSaverAvailable = true};
+  const OutputDataKind rgb8{}, cmyk8{.colourModelRgb = false}, lineArt{.bitsPerSample = 1},
+      deep{.bitsPerSample = 16}, lab{.outputModeLab = true},
+      rgbWithSaver{.pageSaverAvailable = true};
   const Case cases[] = {
-      {OutputFormat::Tiff, lineArt, 0},          {OutputFormat::Jpeg2000, deep, 0},
-      {OutputFormat::Dcs, cmyk8, 0},             {OutputFormat::Dcs, rgb8, kDcsNeedsCmyk},
+      {OutputFormat::Tiff, lineArt, 0},
+      {OutputFormat::Jpeg2000, deep, 0},
+      {OutputFormat::Dcs, cmyk8, 0},
+      {OutputFormat::Dcs, rgb8, kDcsNeedsCmyk},
       {OutputFormat::Dcs, {.bitsPerSample = 16, .colourModelRgb = false}, kDcsNeedsCmyk},
       {OutputFormat::Dcs, {.grey = true, .colourModelRgb = false}, kDcsNeedsCmyk},
       {OutputFormat::Pdf, {.grey = true, .pageSaverAvailable = true}, 0},
-      {OutputFormat::Eps, rgb8, 0},              {OutputFormat::Eps, lineArt, kEpsRefusesLineArtAndDeep},
+      {OutputFormat::Eps, rgb8, 0},
+      {OutputFormat::Eps, lineArt, kEpsRefusesLineArtAndDeep},
       {OutputFormat::Eps, deep, kEpsRefusesLineArtAndDeep},
-      {OutputFormat::Jpeg, deep, 0},             {OutputFormat::Jpeg, lineArt, kJpegRefusesLineArt},
+      {OutputFormat::Jpeg, deep, 0},
+      {OutputFormat::Jpeg, lineArt, kJpegRefusesLineArt},
       {OutputFormat::Jpeg, lab, kJpegRefusesLineArt},
-      {OutputFormat::Pdf, rgbWithSaver, 0},      {OutputFormat::Pdf, rgb8, kPdfNeedsRgb},
+      {OutputFormat::Pdf, rgbWithSaver, 0},
+      {OutputFormat::Pdf, rgb8, kPdfNeedsRgb},
       {OutputFormat::Pdf, {.colourModelRgb = false, .pageSaverAvailable = true}, kPdfNeedsRgb},
   };
   for (const Case& c : cases) {
@@ -659,8 +706,10 @@ TEST_CASE("line art becomes a 1-bit TIFF in which a set bit is black") {
   image.bitsPerSample = 1;
   REQUIRE(image.RowBytes() == 3);
   std::vector<std::uint8_t> pixels(image.RowBytes() * image.height);
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 37 + 11);
-  for (std::size_t row = 0; row < image.height; ++row) pixels[row * 3 + 2] &= 0xF8;  // past the last pixel
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  for (std::size_t row = 0; row < image.height; ++row)
+    pixels[row * 3 + 2] &= 0xF8;  // past the last pixel
   MemoryRowSource source(pixels, image.RowBytes());
   const auto path = folder.File("line art.tif");
   REQUIRE(MakeTiffWriter()->Write(path, image, source) == WriteCode::Ok);
@@ -683,7 +732,8 @@ TEST_CASE("line art becomes a 1-bit TIFF in which a set bit is black") {
   // Colour line art is no layout a file can hold.
   image.colour = OutputColour::Rgb;
   MemoryRowSource colour(pixels, image.RowBytes());
-  CHECK(MakeTiffWriter()->Write(folder.File("colour.tif"), image, colour) == WriteCode::Unsupported);
+  CHECK(MakeTiffWriter()->Write(folder.File("colour.tif"), image, colour) ==
+        WriteCode::Unsupported);
 }
 
 }  // namespace vq
@@ -693,11 +743,14 @@ namespace {
 
 // Every sample of a file as another program decodes it, 8 bits each, in `format` ("cmyk",
 // "gray"); empty when it cannot decode the file.
-std::vector<std::uint8_t> DecodedByImageMagick(const std::filesystem::path& path, const char* format) {
+std::vector<std::uint8_t> DecodedByImageMagick(const std::filesystem::path& path,
+                                               const char* format) {
   const std::filesystem::path raw = path.string() + ".raw";
-  const std::string log = RunTool("convert '" + path.string() + "' -depth 8 " + format + ":'" + raw.string() + "'");
+  const std::string log =
+      RunTool("convert '" + path.string() + "' -depth 8 " + format + ":'" + raw.string() + "'");
   CAPTURE(log);
-  std::vector<std::uint8_t> bytes = std::filesystem::exists(raw) ? test::ReadBytes(raw) : std::vector<std::uint8_t>{};
+  std::vector<std::uint8_t> bytes =
+      std::filesystem::exists(raw) ? test::ReadBytes(raw) : std::vector<std::uint8_t>{};
   std::error_code ignored;
   std::filesystem::remove(raw, ignored);
   return bytes;
@@ -705,7 +758,8 @@ std::vector<std::uint8_t> DecodedByImageMagick(const std::filesystem::path& path
 
 int WorstDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
   int worst = a.size() == b.size() ? 0 : 256;
-  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+    worst = std::max(worst, std::abs(a[i] - b[i]));
   return worst;
 }
 
@@ -753,7 +807,8 @@ TEST_CASE("other programs read our CMYK files as the ink they were given") {
       CHECK(info.find("separated") != std::string::npos);
       CHECK(info.find("rror") == std::string::npos);
     }
-    CHECK(WorstDifference(DecodedByImageMagick(path, "cmyk"), EightBit(pixels, c.bits)) <= c.tolerance);
+    CHECK(WorstDifference(DecodedByImageMagick(path, "cmyk"), EightBit(pixels, c.bits)) <=
+          c.tolerance);
   }
 }
 
@@ -775,11 +830,14 @@ TEST_CASE("a Lab TIFF holds signed a and b, as other programs read them") {
     std::vector<std::uint8_t> pixels(image.RowBytes());
     for (int x = 0; x < 3; ++x)
       for (int c = 0; c < 3; ++c) {
-        const double v = c == 0 ? lab[x][0] / 100.0 : (lab[x][c] + (bits == 8 ? 128 : kLab16Offset));
+        const double v =
+            c == 0 ? lab[x][0] / 100.0 : (lab[x][c] + (bits == 8 ? 128 : kLab16Offset));
         if (bits == 8) {
-          pixels[std::size_t(x) * 3 + c] = static_cast<std::uint8_t>(std::lround(c == 0 ? v * 255 : v));
+          pixels[std::size_t(x) * 3 + c] =
+              static_cast<std::uint8_t>(std::lround(c == 0 ? v * 255 : v));
         } else {
-          const auto word = static_cast<std::uint16_t>(std::lround(c == 0 ? v * 65535 : v * kLab16UnitsPerStep));
+          const auto word =
+              static_cast<std::uint16_t>(std::lround(c == 0 ? v * 65535 : v * kLab16UnitsPerStep));
           std::memcpy(pixels.data() + 2 * (std::size_t(x) * 3 + c), &word, 2);
         }
       }
@@ -798,7 +856,8 @@ TEST_CASE("a Lab TIFF holds signed a and b, as other programs read them") {
       at = text.find("cielab(", at);
       REQUIRE(at != std::string::npos);
       double read[3] = {};
-      REQUIRE(std::sscanf(text.c_str() + at, "cielab(%lf,%lf,%lf)", &read[0], &read[1], &read[2]) == 3);
+      REQUIRE(std::sscanf(text.c_str() + at, "cielab(%lf,%lf,%lf)", &read[0], &read[1], &read[2]) ==
+              3);
       // Within a step: the reader counts negative 8-bit a and b from 255 and a 16-bit step
       // as 1/257, not 1/256.
       for (int c = 0; c < 3; ++c) CHECK(std::abs(read[c] - lab[x][c]) <= 1.0);
@@ -821,15 +880,18 @@ TEST_CASE("EPS and DCS files of CMYK render to their ink in a PostScript interpr
   const auto pixels = MakePixels(image);
   // The interpreter's raster of a file (a CMYK or grey map), without its header: `samples`
   // bytes at its end.
-  const auto render = [&](const std::filesystem::path& eps, const char* device, std::size_t samples) {
+  const auto render = [&](const std::filesystem::path& eps, const char* device,
+                          std::size_t samples) {
     const auto out = folder.File("render.raw");
-    const std::string log = RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=" + std::string(device) +
-                                    " -o '" + out.string() + "' '" + eps.string() + "'");
+    const std::string log =
+        RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=" + std::string(device) +
+                " -o '" + out.string() + "' '" + eps.string() + "'");
     CAPTURE(log);
     auto bytes = std::filesystem::exists(out) ? test::ReadBytes(out) : std::vector<std::uint8_t>{};
     std::filesystem::remove(out);
     if (bytes.size() < samples) return std::vector<std::uint8_t>{};
-    return std::vector<std::uint8_t>(bytes.end() - static_cast<std::ptrdiff_t>(samples), bytes.end());
+    return std::vector<std::uint8_t>(bytes.end() - static_cast<std::ptrdiff_t>(samples),
+                                     bytes.end());
   };
   MemoryRowSource source(pixels, image.RowBytes());
   const auto eps = folder.File("ink.eps");
@@ -849,13 +911,16 @@ TEST_CASE("EPS and DCS files of CMYK render to their ink in a PostScript interpr
   for (int p = 0; p < 4; ++p) {
     CAPTURE(inks[p]);
     const std::string plateName = std::string("plates.") + letters[p];
-    CHECK(text.find(std::string("%%") + inks[p] + "Plate: " + plateName + "\n") != std::string::npos);
+    CHECK(text.find(std::string("%%") + inks[p] + "Plate: " + plateName + "\n") !=
+          std::string::npos);
     const auto grey = render(folder.File(plateName.c_str()), "pgmraw", pixels.size() / 4);
     std::vector<std::uint8_t> expected(pixels.size() / 4);
-    for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<std::uint8_t>(255 - pixels[i * 4 + p]);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      expected[i] = static_cast<std::uint8_t>(255 - pixels[i * 4 + p]);
     CHECK(WorstDifference(grey, expected) <= 1);
   }
-  CHECK(std::distance(std::filesystem::directory_iterator(folder.File("")), {}) == 6);  // no work files left
+  CHECK(std::distance(std::filesystem::directory_iterator(folder.File("")), {}) ==
+        6);  // no work files left
 
   // A failed write keeps the files that were there and leaves no others.
   MemoryRowSource inner(pixels, image.RowBytes());
@@ -892,8 +957,9 @@ TEST_CASE("a Lab EPS file renders to the colours its samples name") {
   const auto eps = folder.File("lab.eps");
   REQUIRE(MakeEpsWriter()->Write(eps, image, source) == WriteCode::Ok);
   const auto ppm = folder.File("lab.ppm");
-  const std::string log = RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -o '" + ppm.string() +
-                                  "' '" + eps.string() + "'");
+  const std::string log =
+      RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -o '" + ppm.string() +
+              "' '" + eps.string() + "'");
   CAPTURE(log);
   const auto rendered = test::ReadBytes(ppm);
   REQUIRE(rendered.size() >= 12);
@@ -902,13 +968,15 @@ TEST_CASE("a Lab EPS file renders to the colours its samples name") {
     CAPTURE(x);
     std::ostringstream values;
     values << lab[x][0] << ' ' << lab[x][1] << ' ' << lab[x][2];
-    const std::string rgb = RunTool("echo " + values.str() + " | transicc -n -i '*Lab' -o '*sRGB' 2>/dev/null | tail -n 1");
+    const std::string rgb = RunTool("echo " + values.str() +
+                                    " | transicc -n -i '*Lab' -o '*sRGB' 2>/dev/null | tail -n 1");
     double expected[3] = {};
     REQUIRE(std::sscanf(rgb.c_str(), "%lf %lf %lf", &expected[0], &expected[1], &expected[2]) == 3);
     // The interpreter's own way from its CIE space to RGB lies a few steps from the
     // calculator's in saturated colours; a mistaken decoding is tens of steps off.
     const double tolerance = x == 0 ? 2.0 : 10.0;
-    for (int c = 0; c < 3; ++c) CHECK(std::abs(rendered[at + std::size_t(x) * 3 + c] - expected[c]) <= tolerance);
+    for (int c = 0; c < 3; ++c)
+      CHECK(std::abs(rendered[at + std::size_t(x) * 3 + c] - expected[c]) <= tolerance);
   }
 }
 

@@ -25,7 +25,8 @@ TEST_CASE("a typed feeder count is truncated and limited") {
     std::int32_t value;
     bool valid;
   };
-  const Row rows[] = {{12000, 9999, false}, {-5, 0, false}, {12.7, 12, true}, {0, 0, true}, {9999, 9999, true}};
+  const Row rows[] = {
+      {12000, 9999, false}, {-5, 0, false}, {12.7, 12, true}, {0, 0, true}, {9999, 9999, true}};
   for (const Row& row : rows) {
     const AdfScanCount count = CheckAdfScanCount(row.typed);
     CHECK(count.value == row.value);

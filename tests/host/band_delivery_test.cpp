@@ -74,7 +74,8 @@ struct HostImage {
     for (int r = rect.top; r < rect.bottom; ++r) {
       for (int p = 0; p < planes; ++p) {
         const auto* plane = static_cast<const std::uint8_t*>(record.data) +
-                            std::ptrdiff_t(r - rect.top) * record.rowBytes + std::ptrdiff_t(p) * record.planeBytes;
+                            std::ptrdiff_t(r - rect.top) * record.rowBytes +
+                            std::ptrdiff_t(p) * record.planeBytes;
         for (int c = rect.left; c < rect.right; ++c) {
           const std::uint8_t* at = plane + std::ptrdiff_t(c - rect.left) * record.colBytes;
           std::uint16_t value = *at;
@@ -144,7 +145,8 @@ Delivery Deliver(const vq::BandFormat& format, bool advanceState, vq::FinalImage
   return delivery;
 }
 
-vq::BandFormat Format(std::int32_t rows, std::int32_t columns, int depth, int planes, int channels) {
+vq::BandFormat Format(std::int32_t rows, std::int32_t columns, int depth, int planes,
+                      int channels) {
   vq::BandFormat format;
   format.rows = rows;
   format.columns = columns;
@@ -157,7 +159,8 @@ vq::BandFormat Format(std::int32_t rows, std::int32_t columns, int depth, int pl
 }  // namespace
 
 TEST_CASE("an '8BIM' host receives the same pixels with and without advanceState") {
-  for (const vq::BandFormat& format : {Format(700, 2100, 8, 3, 3), Format(333, 1200, 16, 3, 3), Format(900, 1500, 8, 1, 1)}) {
+  for (const vq::BandFormat& format :
+       {Format(700, 2100, 8, 3, 3), Format(333, 1200, 16, 3, 3), Format(900, 1500, 8, 1, 1)}) {
     for (const int turns : {0, 1}) {
       CAPTURE(format.depth);
       CAPTURE(turns);
@@ -255,12 +258,15 @@ class NearestRotator final : public vq::TileRotator {
       for (std::int32_t x = job.tile.left; x < job.tile.right; ++x) {
         const auto sx = std::int32_t(std::floor((x - cx) * c + (y - cy) * s + cx + dx + 0.5));
         const auto sy = std::int32_t(std::floor(-(x - cx) * s + (y - cy) * c + cy + dy + 0.5));
-        if (sx < job.source.left || sx >= job.source.right || sy < job.source.top || sy >= job.source.bottom) {
+        if (sx < job.source.left || sx >= job.source.right || sy < job.source.top ||
+            sy >= job.source.bottom) {
           continue;
         }
         for (int p = 0; p < plan.planes; ++p) {
-          job.band[std::size_t((y - job.bandTop) * vq::RotatedRowBytes(plan) + std::int64_t{p} * plan.rotated.columns + x)] =
-              job.sourceSamples[std::size_t((std::int64_t(sy - job.source.top) * plan.planes + p) * job.source.Width() +
+          job.band[std::size_t((y - job.bandTop) * vq::RotatedRowBytes(plan) +
+                               std::int64_t{p} * plan.rotated.columns + x)] =
+              job.sourceSamples[std::size_t((std::int64_t(sy - job.source.top) * plan.planes + p) *
+                                                job.source.Width() +
                                             (sx - job.source.left))];
         }
       }
@@ -295,7 +301,8 @@ TEST_CASE("a rotated frame goes through a temporary file of its own, with TMP se
 
   SUBCASE("TMP unset, and a file of the fixed name already there") {
     SetEnvironmentVariableA("TMP", nullptr);
-    HANDLE other = CreateFileA(fixedName.string().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE other = CreateFileA(fixedName.string().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               0, nullptr);
     REQUIRE(other != INVALID_HANDLE_VALUE);
     CloseHandle(other);
   }
@@ -394,7 +401,8 @@ std::int16_t CountingAdvance() {
 }
 }  // namespace
 
-TEST_CASE("advanceState passes the host's answer on, and is not called for an empty band at row 0") {
+TEST_CASE(
+    "advanceState passes the host's answer on, and is not called for an empty band at row 0") {
   HostSession session(LinkedEntry, HostOptions{});
   vq::AcquireRecord& record = session.Record();
   record.advanceState = CountingAdvance;

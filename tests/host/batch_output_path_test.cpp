@@ -91,7 +91,8 @@ void CALLBACK Act(HWND, UINT, UINT_PTR, DWORD) {
       }
       return;
     case Step::OpenOptions:
-      if (const HWND options = FindDescendant(dialog, IDC_NAMING_OPTIONS); options && IsWindowEnabled(options)) {
+      if (const HWND options = FindDescendant(dialog, IDC_NAMING_OPTIONS);
+          options && IsWindowEnabled(options)) {
         step = Step::CloseOptions;
         PostMessageA(GetParent(options), WM_COMMAND, MAKEWPARAM(IDC_NAMING_OPTIONS, BN_CLICKED),
                      reinterpret_cast<LPARAM>(options));

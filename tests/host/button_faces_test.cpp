@@ -39,8 +39,8 @@ struct Canvas {
 TEST_CASE("a bitmap button face covers its rectangle and keeps a given bitmap") {
   Canvas canvas;
   const RECT rect{0, 0, 60, 30};
-  HBITMAP own = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_MAIN_ZOOM_BUTTON),
-                                                IMAGE_BITMAP, 0, 0, 0));
+  HBITMAP own = static_cast<HBITMAP>(LoadImageA(
+      GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_MAIN_ZOOM_BUTTON), IMAGE_BITMAP, 0, 0, 0));
   REQUIRE(own != nullptr);
   DrawAlphaBitmap(canvas.dc, rect, 0, 0, nullptr, POINT{}, own);
   CHECK(canvas.Count(RGB(255, 0, 255)) == 0);  // the face was drawn over all of it

@@ -64,8 +64,8 @@ struct InstalledCompanion {
   }
   [[nodiscard]] FakeCompanionState& State() const {
     using StateFn = FakeCompanionState*(__cdecl*)();
-    auto fn = reinterpret_cast<StateFn>(
-        reinterpret_cast<void*>(GetProcAddress(PluginState().companion.library, "fakeCompanionState")));
+    auto fn = reinterpret_cast<StateFn>(reinterpret_cast<void*>(
+        GetProcAddress(PluginState().companion.library, "fakeCompanionState")));
     const bool found = fn != nullptr;
     REQUIRE(found);
     return *fn();
@@ -79,17 +79,20 @@ struct InstalledCompanion {
 
 [[nodiscard]] int CountBoundEntries() {
   const CompanionEntryPoints& b = PluginState().companion;
-  const void* entries[] = {
-      reinterpret_cast<const void*>(b.createApplication), reinterpret_cast<const void*>(b.quitApplication),
-      reinterpret_cast<const void*>(b.createVVXQD), reinterpret_cast<const void*>(b.initVVXQD),
-      reinterpret_cast<const void*>(b.signalToVVXQD), reinterpret_cast<const void*>(b.createHotFolderDialog),
-      reinterpret_cast<const void*>(b.signalToHotFolderDialog),
-      reinterpret_cast<const void*>(b.signalImageToHotFolderDialog),
-      reinterpret_cast<const void*>(b.VVXQSaveFileAsPSD), reinterpret_cast<const void*>(b.createPrinterWizard),
-      reinterpret_cast<const void*>(b.signalAnswerIT8StatusToPrinterWizard),
-      reinterpret_cast<const void*>(b.signalIT8CalibIsFinishedToPrinterWizard),
-      reinterpret_cast<const void*>(b.signalScanIsFinishedToPrinterWizard),
-      reinterpret_cast<const void*>(b.sentLabToPrinterWizard)};
+  const void* entries[] = {reinterpret_cast<const void*>(b.createApplication),
+                           reinterpret_cast<const void*>(b.quitApplication),
+                           reinterpret_cast<const void*>(b.createVVXQD),
+                           reinterpret_cast<const void*>(b.initVVXQD),
+                           reinterpret_cast<const void*>(b.signalToVVXQD),
+                           reinterpret_cast<const void*>(b.createHotFolderDialog),
+                           reinterpret_cast<const void*>(b.signalToHotFolderDialog),
+                           reinterpret_cast<const void*>(b.signalImageToHotFolderDialog),
+                           reinterpret_cast<const void*>(b.VVXQSaveFileAsPSD),
+                           reinterpret_cast<const void*>(b.createPrinterWizard),
+                           reinterpret_cast<const void*>(b.signalAnswerIT8StatusToPrinterWizard),
+                           reinterpret_cast<const void*>(b.signalIT8CalibIsFinishedToPrinterWizard),
+                           reinterpret_cast<const void*>(b.signalScanIsFinishedToPrinterWizard),
+                           reinterpret_cast<const void*>(b.sentLabToPrinterWizard)};
   int bound = 0;
   for (const void* entry : entries) bound += entry != nullptr;
   return bound;
@@ -154,7 +157,8 @@ TEST_CASE("version 2: the thread runs the library's loop and stops on request") 
   SUBCASE("the state record reaches the library by address, filled") {
     SendBasicModeRecord();
     const BasicModeRecord& record = companion.State().lastBasic;
-    CHECK(companion.State().lastMessage.code == static_cast<std::int32_t>(CompanionCode::BasicModeState));
+    CHECK(companion.State().lastMessage.code ==
+          static_cast<std::int32_t>(CompanionCode::BasicModeState));
     CHECK((record.callback == &CompanionCallback));
     CHECK(record.kind == 8);
     CHECK(std::strncmp(record.title, "Vornaquill", 10) == 0);
@@ -174,11 +178,14 @@ namespace {
 
 // A General page stand-in with its positive/negative list, taking the posted commands.
 struct PosNegPage {
-  HWND page = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND page = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr,
+                              nullptr);
   HWND list = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 150, 100, page,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_GENERAL_POS_NEG)), nullptr, nullptr);
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_GENERAL_POS_NEG)),
+                              nullptr, nullptr);
   explicit PosNegPage(int entries) {
-    for (int i = 0; i < entries; ++i) SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("entry"));
+    for (int i = 0; i < entries; ++i)
+      SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("entry"));
     SendMessageA(list, CB_SETCURSEL, 1, 0);  // the second entry
     ScanWindowState().generalPage = page;
   }
@@ -186,12 +193,15 @@ struct PosNegPage {
     ScanWindowState().generalPage = nullptr;
     DestroyWindow(page);
   }
-  [[nodiscard]] int Selected() const { return static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0)) + 1; }
+  [[nodiscard]] int Selected() const {
+    return static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0)) + 1;
+  }
   [[nodiscard]] bool TakeSelectionChange() const {
     MSG message;
     bool posted = false;
     while (PeekMessageA(&message, page, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
-      posted |= LOWORD(message.wParam) == IDC_GENERAL_POS_NEG && HIWORD(message.wParam) == CBN_SELCHANGE;
+      posted |=
+          LOWORD(message.wParam) == IDC_GENERAL_POS_NEG && HIWORD(message.wParam) == CBN_SELCHANGE;
     }
     return posted;
   }
@@ -241,17 +251,19 @@ TEST_CASE("cancel during a long operation asks it to stop instead of posting") {
 TEST_CASE("stopping serves the library's last request to this thread's windows") {
   InstalledCompanion companion("2");
   REQUIRE(LoadCompanionLibrary() != 0);
-  HWND page = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+  HWND page = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr,
+                              nullptr);
   HWND scale = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 80, 20, page,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FRAME_SCALE_FIRST)), nullptr, nullptr);
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FRAME_SCALE_FIRST)),
+                               nullptr, nullptr);
   ScanWindowState().framePage = page;
   LibraryRequest request{};
   request.code = 9;
   const double value = 123.44;
   std::memcpy(request.value, &value, sizeof value);
   using Arm = void(__cdecl*)(CompanionEntry, const LibraryRequest*);
-  auto arm = reinterpret_cast<Arm>(
-      reinterpret_cast<void*>(GetProcAddress(PluginState().companion.library, "fakeCompanionRequestOnQuit")));
+  auto arm = reinterpret_cast<Arm>(reinterpret_cast<void*>(
+      GetProcAddress(PluginState().companion.library, "fakeCompanionRequestOnQuit")));
   const bool armable = arm != nullptr;
   REQUIRE(armable);
   arm(&CompanionCallback, &request);
@@ -277,8 +289,9 @@ TEST_CASE("the state record snaps the frame to what the Basic dialog offers") {
     float scaleX, scaleY;
     double scale;
   };
-  const Case cases[] = {
-      {110, 72, 4, 10.0f, 20.0f, 25.0}, {224, 150, 5, 100.0f, 200.0f, 150.0}, {225, 300, 6, 500.0f, 900.0f, 400.0}};
+  const Case cases[] = {{110, 72, 4, 10.0f, 20.0f, 25.0},
+                        {224, 150, 5, 100.0f, 200.0f, 150.0},
+                        {225, 300, 6, 500.0f, 900.0f, 400.0}};
   for (const Case& c : cases) {
     CAPTURE(c.resolution);
     FrameList frames;
@@ -330,7 +343,8 @@ namespace {
 // The scan-control window of a run in the Basic mode, on one frame of defaults.
 struct BasicModeRun {
   FrameList frames;
-  HWND owner = CreateWindowExA(0, "STATIC", "Owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND owner = CreateWindowExA(0, "STATIC", "Owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                               nullptr, nullptr);
   BasicModeRun() {
     OptionsRecord& options = ScanOptions();
     options = OptionsRecord{};
@@ -356,11 +370,15 @@ struct BasicModeRun {
   }
 };
 
-void Send(int command) { SendMessageA(ScanWindowHandle(), WM_COMMAND, static_cast<WPARAM>(command), 0); }
+void Send(int command) {
+  SendMessageA(ScanWindowHandle(), WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
 
 }  // namespace
 
-TEST_CASE("in the Basic mode the library's dialog stands in for the scan window until the library leaves it") {
+TEST_CASE(
+    "in the Basic mode the library's dialog stands in for the scan window until the library leaves "
+    "it") {
   InstalledCompanion companion("2");
   REQUIRE(LoadCompanionLibrary() != 0);
   BasicModeRun run;
@@ -385,7 +403,8 @@ TEST_CASE("in the Basic mode the library's dialog stands in for the scan window 
     Send(kLeaveBasicModeCommand);
     CHECK(IsWindowVisible(ScanWindowHandle()));
     CHECK(ScanOptions().Internal_IsInVVXQDMode == 0);
-    CHECK(SendDlgItemMessageA(ScanWindowHandle(), IDC_SCAN_MODE, CB_GETCURSEL, 0, 0) == 1);  // "Standard"
+    CHECK(SendDlgItemMessageA(ScanWindowHandle(), IDC_SCAN_MODE, CB_GETCURSEL, 0, 0) ==
+          1);  // "Standard"
     const int after = library.messages;
     { const PrescanInProgress prescan; }
     CHECK(library.messages == after);
@@ -397,14 +416,16 @@ TEST_CASE("in the Basic mode the library's dialog stands in for the scan window 
   }
 }
 
-TEST_CASE("a choice the library asked for is answered with one state record, in the Basic mode only") {
+TEST_CASE(
+    "a choice the library asked for is answered with one state record, in the Basic mode only") {
   InstalledCompanion companion("2");
   REQUIRE(LoadCompanionLibrary() != 0);
   FakeCompanionState& library = companion.State();
   std::uint8_t& requests = PluginState().companion.posNegRequests;
   const auto sentRecords = [&] {
-    return library.lastMessage.code == static_cast<std::int32_t>(CompanionCode::BasicModeState) ? library.messages
-                                                                                               : 0;
+    return library.lastMessage.code == static_cast<std::int32_t>(CompanionCode::BasicModeState)
+               ? library.messages
+               : 0;
   };
   ScanOptions().Internal_IsInVVXQDMode = 0;
   requests = 1;
@@ -424,7 +445,9 @@ TEST_CASE("a choice the library asked for is answered with one state record, in 
   ScanOptions() = OptionsRecord{};
 }
 
-TEST_CASE("the printer wizard starts with its record and gets a zeroed block for the target it asked for") {
+TEST_CASE(
+    "the printer wizard starts with its record and gets a zeroed block for the target it asked "
+    "for") {
   InstalledCompanion companion("2");
   REQUIRE(LoadCompanionLibrary() != 0);
   FakeCompanionState& library = companion.State();

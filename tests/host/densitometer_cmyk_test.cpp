@@ -41,7 +41,8 @@ TEST_CASE("inks through the printer profile equal the colour engine's") {
 
   cmsHPROFILE in = cmsOpenProfileFromFile(srgb.c_str(), "r");
   cmsHPROFILE out = cmsOpenProfileFromFile(cmyk.c_str(), "r");
-  cmsHTRANSFORM engine = cmsCreateTransform(in, TYPE_RGB_DBL, out, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, 0);
+  cmsHTRANSFORM engine =
+      cmsCreateTransform(in, TYPE_RGB_DBL, out, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, 0);
   REQUIRE(engine != nullptr);
   for (const RgbSample& colour : kColours) {
     CAPTURE(int(colour.red));
@@ -99,7 +100,9 @@ TEST_CASE("the host's gamut answer warns, and its conversion back gives the prin
     cmyk[3] = 10;
     *outOfGamut = rgb[2] == 255;
   };
-  host.toRgb = [](const std::uint8_t[4], std::uint8_t rgb[3]) { rgb[0] = 1, rgb[1] = 2, rgb[2] = 3; };
+  host.toRgb = [](const std::uint8_t[4], std::uint8_t rgb[3]) {
+    rgb[0] = 1, rgb[1] = 2, rgb[2] = 3;
+  };
   const CmykReading inside = ReadCmykInks({200, 100, 50}, true, Output(1), host);
   CHECK_FALSE(inside.outOfGamut);
   CHECK(inside.inks == std::array<std::uint8_t, 4>{55, 155, 205, 10});

@@ -73,9 +73,11 @@ TEST_CASE("orientation icons and channel labels") {
   CHECK(OrientationIconBitmaps(0, false, false, false).turns == 307);
 
   constexpr std::uint32_t kGreenHidden = 1u << 1;
-  CHECK(DensitometerLabelBitmaps(DensitometerMode::Rgb, kGreenHidden, true) == DensitometerLabels{410, 7056, 401, 0, 0});
+  CHECK(DensitometerLabelBitmaps(DensitometerMode::Rgb, kGreenHidden, true) ==
+        DensitometerLabels{410, 7056, 401, 0, 0});
   CHECK(DensitometerLabelBitmaps(DensitometerMode::Rgb, kGreenHidden, false)[1] == 405);
-  CHECK(DensitometerLabelBitmaps(DensitometerMode::Cmyk, 1u << 3, true) == DensitometerLabels{404, 409, 412, 1095, 1090});
+  CHECK(DensitometerLabelBitmaps(DensitometerMode::Cmyk, 1u << 3, true) ==
+        DensitometerLabels{404, 409, 412, 1095, 1090});
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ vq::ExtremePointArea Upright(int left, int top, int right, int bottom, int inset
 
 }  // namespace
 
-TEST_CASE("the search keeps to the frame less its inset, clipped to the picture and the turned outline") {
+TEST_CASE(
+    "the search keeps to the frame less its inset, clipped to the picture and the turned outline") {
   struct Case {
     const char* name;
     vq::ExtremePointArea where;
@@ -58,7 +59,8 @@ TEST_CASE("the search keeps to the frame less its inset, clipped to the picture 
   }
 }
 
-TEST_CASE("ties: every pixel of the extreme sum is painted and the point is the last in row order") {
+TEST_CASE(
+    "ties: every pixel of the extreme sum is painted and the point is the last in row order") {
   Picture pic;
   pic.Set(30, 3, 240);
   pic.Set(12, 8, 240);
@@ -81,11 +83,13 @@ TEST_CASE("no pixel searched: no point and nothing painted") {
   CHECK_FALSE(vq::MarkExtremePoint(pic.View(), Upright(50, 40, 60, 50), false));
   CHECK_FALSE(vq::MarkExtremePoint(pic.View(), Upright(10, 10, 10, 20), false));  // an empty frame
   CHECK(pic.bytes == before);
-  const vq::DibView grey = vq::ViewRows(pic.bytes.data(), Picture::kWidth, Picture::kHeight, Picture::kWidth, 8);
+  const vq::DibView grey =
+      vq::ViewRows(pic.bytes.data(), Picture::kWidth, Picture::kHeight, Picture::kWidth, 8);
   CHECK_FALSE(vq::MarkExtremePoint(grey, Upright(0, 0, 10, 10), false));
 }
 
-TEST_CASE("the resolution field while a key is held: the device step or the effective scan resolution") {
+TEST_CASE(
+    "the resolution field while a key is held: the device step or the effective scan resolution") {
   vq::FrameSettings frame{};
   frame.outputResolution = 300;
   frame.scaleX = 150.0f;

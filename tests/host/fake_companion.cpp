@@ -36,7 +36,8 @@ extern "C" {
 
 __declspec(dllexport) FakeCompanionState* __cdecl fakeCompanionState() { return &state; }
 
-__declspec(dllexport) void __cdecl fakeCompanionRequestOnQuit(vq::CompanionEntry entry, const vq::LibraryRequest* request) {
+__declspec(dllexport) void __cdecl fakeCompanionRequestOnQuit(vq::CompanionEntry entry,
+                                                              const vq::LibraryRequest* request) {
   requestOnQuit = entry;
   pendingRequest = *request;
 }

@@ -19,7 +19,8 @@ bool Variable(const char* name, char (&value)[MAX_PATH]) {
 
 }  // namespace
 
-extern "C" __declspec(dllexport) std::int32_t __cdecl Netcourier_Dispatch(vq::NetcourierRequest* request) {
+extern "C" __declspec(dllexport) std::int32_t
+    __cdecl Netcourier_Dispatch(vq::NetcourierRequest* request) {
   char value[MAX_PATH];
   if (Variable("VQ_NETCOURIER_LOG", value)) {
     if (std::FILE* file = std::fopen(value, "ab")) {

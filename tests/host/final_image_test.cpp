@@ -36,7 +36,8 @@ using vq::testhost::HostSession;
 
 namespace {
 
-void LinkedEntry(std::int16_t selector, AcquireRecord* record, std::intptr_t* data, std::int16_t* result) {
+void LinkedEntry(std::int16_t selector, AcquireRecord* record, std::intptr_t* data,
+                 std::int16_t* result) {
   RunPluginEntry(selector, record, data, result);
 }
 
@@ -88,9 +89,10 @@ Received Acquire() {
       for (int p = 0; p < planes; ++p)
         for (int c = rect.left; c < rect.right; ++c)
           got.rgb[(std::size_t(r) * got.columns + c) * planes + p] =
-              static_cast<const std::uint8_t*>(record.data)[std::ptrdiff_t(r - rect.top) * record.rowBytes +
-                                                            std::ptrdiff_t(p) * record.planeBytes +
-                                                            std::ptrdiff_t(c - rect.left) * record.colBytes];
+              static_cast<const std::uint8_t*>(
+                  record.data)[std::ptrdiff_t(r - rect.top) * record.rowBytes +
+                               std::ptrdiff_t(p) * record.planeBytes +
+                               std::ptrdiff_t(c - rect.left) * record.colBytes];
   }
   (void)session.Call(AcquireSelector::Finish);
   if (record.iCCprofileData != nullptr) {
@@ -123,12 +125,15 @@ namespace {
 // The colour engine's own conversion of the source's pixels between two profiles (the second
 // empty for Lab), in floating point as its calculator makes it: RGB 0..1, CMYK in percent,
 // Lab in its units.
-std::vector<double> EngineConversion(const std::string& from, const std::string& to, cmsUInt32Number outputType) {
+std::vector<double> EngineConversion(const std::string& from, const std::string& to,
+                                     cmsUInt32Number outputType) {
   cmsHPROFILE input = cmsOpenProfileFromFile(from.c_str(), "r");
-  cmsHPROFILE output = to.empty() ? cmsCreateLab4Profile(nullptr) : cmsOpenProfileFromFile(to.c_str(), "r");
+  cmsHPROFILE output =
+      to.empty() ? cmsCreateLab4Profile(nullptr) : cmsOpenProfileFromFile(to.c_str(), "r");
   REQUIRE(input != nullptr);
   REQUIRE(output != nullptr);
-  cmsHTRANSFORM transform = cmsCreateTransform(input, TYPE_RGB_8, output, outputType, DefaultRenderingIntent(), 0);
+  cmsHTRANSFORM transform =
+      cmsCreateTransform(input, TYPE_RGB_8, output, outputType, DefaultRenderingIntent(), 0);
   REQUIRE(transform != nullptr);
   const std::vector<std::uint8_t> source = testing::SourcePixels();
   const std::size_t pixels = source.size() / 3;
@@ -142,7 +147,9 @@ std::vector<double> EngineConversion(const std::string& from, const std::string&
 
 }  // namespace
 
-TEST_CASE("the host receives CMYK and Lab bands as the colour engine converts them, with the output profile") {
+TEST_CASE(
+    "the host receives CMYK and Lab bands as the colour engine converts them, with the output "
+    "profile") {
   const std::string srgb = testing::SharedProfile("colord/sRGB.icc");
   const std::string wide = testing::SharedProfile("colord/ProPhotoRGB.icc");
   const std::string cmyk = testing::SharedProfile("ghostscript/default_cmyk.icc");
@@ -156,7 +163,8 @@ TEST_CASE("the host receives CMYK and Lab bands as the colour engine converts th
   options.SaveFile_Batch = 0;
 
   SUBCASE("CMYK through the printer profile") {
-    testing::UseColourOptions({.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
+    testing::UseColourOptions(
+        {.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
     const Received got = Acquire();
     CHECK(got.result == 0);
     REQUIRE(got.planes == 4);
@@ -164,7 +172,8 @@ TEST_CASE("the host receives CMYK and Lab bands as the colour engine converts th
     const std::vector<double> ink = EngineConversion(srgb, cmyk, TYPE_CMYK_DBL);
     REQUIRE(got.rgb.size() == ink.size());
     double worst = 0;
-    for (std::size_t i = 0; i < ink.size(); ++i) worst = std::max(worst, std::abs(255 - got.rgb[i] - ink[i] * 2.55));
+    for (std::size_t i = 0; i < ink.size(); ++i)
+      worst = std::max(worst, std::abs(255 - got.rgb[i] - ink[i] * 2.55));
     // The host counts ink from 255 down; the inks are the engine's exact values, rounded.
     CHECK(worst <= 0.51);
     // The printer profile describes what the host received.
@@ -204,13 +213,15 @@ TEST_CASE("the host receives CMYK and Lab bands as the colour engine converts th
   SUBCASE("an 8-bit frame of a 16-bit file is matched once, by the run") {
     std::vector<std::uint16_t> deep(testing::SourcePixels().size());
     const std::vector<std::uint8_t> eight = testing::SourcePixels();
-    for (std::size_t i = 0; i < deep.size(); ++i) deep[i] = static_cast<std::uint16_t>(eight[i] * 257);
+    for (std::size_t i = 0; i < deep.size(); ++i)
+      deep[i] = static_cast<std::uint16_t>(eight[i] * 257);
     OutputImage image;
     image.width = testing::kSourceWidth;
     image.height = testing::kSourceHeight;
     image.bitsPerSample = 16;
-    MemoryRowSource rows(std::span(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size() * 2),
-                         std::size_t{testing::kSourceWidth} * 6);
+    MemoryRowSource rows(
+        std::span(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size() * 2),
+        std::size_t{testing::kSourceWidth} * 6);
     REQUIRE(MakeTiffWriter()->Write(source.folder / "deep.tif", image, rows) == WriteCode::Ok);
     REQUIRE(CurrentSourceImage().OpenSourceImageFile(source.folder / "deep.tif") == ReaderCode::Ok);
     source.FrameOverSource();
@@ -238,9 +249,10 @@ TEST_CASE("a turned and mirrored frame reaches the host turned and mirrored") {
   REQUIRE(got.columns == static_cast<std::int32_t>(testing::kSourceHeight));
   CHECK(got.profile.empty());
   // Some corner of the source lies at each corner of the host's image.
-  const std::uint8_t corners[] = {testing::SourceSample(0, 0, 0), testing::SourceSample(testing::kSourceWidth - 1, 0, 0),
-                                  testing::SourceSample(0, testing::kSourceHeight - 1, 0),
-                                  testing::SourceSample(testing::kSourceWidth - 1, testing::kSourceHeight - 1, 0)};
+  const std::uint8_t corners[] = {
+      testing::SourceSample(0, 0, 0), testing::SourceSample(testing::kSourceWidth - 1, 0, 0),
+      testing::SourceSample(0, testing::kSourceHeight - 1, 0),
+      testing::SourceSample(testing::kSourceWidth - 1, testing::kSourceHeight - 1, 0)};
   const std::size_t last = std::size_t(got.columns) - 1;
   const std::size_t bottom = std::size_t(got.rows) - 1;
   const std::uint8_t received[] = {got.rgb[0], got.rgb[last * 3], got.rgb[bottom * got.columns * 3],
@@ -251,7 +263,8 @@ TEST_CASE("a turned and mirrored frame reaches the host turned and mirrored") {
   CHECK(got.rgb != testing::SourcePixels());
 }
 
-TEST_CASE("a frame rendered as a bitmap holds its pixels bottom-up and leaves the state as it was") {
+TEST_CASE(
+    "a frame rendered as a bitmap holds its pixels bottom-up and leaves the state as it was") {
   testing::SourceImageFixture source;
   HostOptions options;
   options.signature = SignatureOf("8BIM");
@@ -336,7 +349,9 @@ TEST_CASE("a frame that cannot be prepared is shown and nothing is delivered") {
   };
   const Case cases[] = {
       {"CMYK output without an output profile",
-       [](const std::filesystem::path&) { PluginState().settings.options.General_Colour_Model_RGBModel = 0; },
+       [](const std::filesystem::path&) {
+         PluginState().settings.options.General_Colour_Model_RGBModel = 0;
+       },
        "output colours cannot be made"},
       {"source deleted",
        [](const std::filesystem::path& folder) {
@@ -360,7 +375,8 @@ TEST_CASE("a frame that cannot be prepared is shown and nothing is delivered") {
 
 TEST_CASE("with batch saving the first of several stored frames starts a run of them") {
   testing::SourceImageFixture source;
-  UniqueResourceFile device(OpenOrCreateFile((source.folder / "device.prf").string().c_str()), StoreKind::Own);
+  UniqueResourceFile device(OpenOrCreateFile((source.folder / "device.prf").string().c_str()),
+                            StoreKind::Own);
   PluginStateBlock& state = PluginState();
   state.deviceStore = device.Get();
   state.moduleInstance = GetModuleHandleA(nullptr);
@@ -368,7 +384,8 @@ TEST_CASE("with batch saving the first of several stored frames starts a run of 
   state.settings.options.SaveFile_Batch = 1;
   const FourCC type = FrameRecordType(FrameRecordFamily::EditedFrame, FrameSource::Reflective, 0);
   for (int i = 0; i < 3; ++i) {
-    REQUIRE(AddRecord(device.Get(), type, 16000 + i, &state.settings.currentSettings, sizeof(FrameSettings), "Frame"));
+    REQUIRE(AddRecord(device.Get(), type, 16000 + i, &state.settings.currentSettings,
+                      sizeof(FrameSettings), "Frame"));
   }
   HostSession session(LinkedEntry, HostOptions{});
   state.host = &session.Record();
@@ -395,15 +412,19 @@ TEST_CASE("with batch saving the first of several stored frames starts a run of 
   state.deviceStore = {};
 }
 
-TEST_CASE("a wide-gamut image profile changes the colours the preview and the picked samples take") {
+TEST_CASE(
+    "a wide-gamut image profile changes the colours the preview and the picked samples take") {
   const std::string srgb = testing::SharedProfile("colord/sRGB.icc");
   const std::string wide = testing::SharedProfile("colord/ProPhotoRGB.icc");
   if (srgb.empty() || wide.empty()) return;
-  std::ifstream file(wide.substr(2), std::ios::binary);  // the profile's bytes, as a file embeds them
-  const std::vector<std::uint8_t> embedded((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::ifstream file(wide.substr(2),
+                     std::ios::binary);  // the profile's bytes, as a file embeds them
+  const std::vector<std::uint8_t> embedded((std::istreambuf_iterator<char>(file)),
+                                           std::istreambuf_iterator<char>());
   REQUIRE_FALSE(embedded.empty());
   testing::SourceImageFixture source(embedded);
-  testing::UseColourOptions({"", srgb, "", static_cast<std::int16_t>(InputColourMode::EmbeddedProfile)});
+  testing::UseColourOptions(
+      {"", srgb, "", static_cast<std::int16_t>(InputColourMode::EmbeddedProfile)});
   const OptionsRecord& options = PluginState().settings.options;
   CHECK(CurrentImageInputTransform(options, false) == nullptr);  // no image decision yet
 
@@ -414,7 +435,8 @@ TEST_CASE("a wide-gamut image profile changes the colours the preview and the pi
   CHECK_FALSE(CurrentImageOutputIsGrey());
   // A moderate red of the wide space is a strongly saturated one in the working space.
   std::uint8_t quad[4] = {60, 60, 160, 0};  // B, G, R
-  REQUIRE(TranslateBits(transform, quad, BitmapFormat::XrgbQuads, 1, 1, 4, quad, BitmapFormat::XrgbQuads, 4));
+  REQUIRE(TranslateBits(transform, quad, BitmapFormat::XrgbQuads, 1, 1, 4, quad,
+                        BitmapFormat::XrgbQuads, 4));
   CHECK(quad[2] > 180);
   CHECK(quad[1] < 40);
   // A picked sample takes the same transform as the preview's pixels.
@@ -432,13 +454,15 @@ TEST_CASE("a wide-gamut image profile changes the colours the preview and the pi
   env.prescanSettings = &prescan;
   env.currentFrame = &PluginState().settings.currentSettings;
   const auto shown = [&env] {
-    REQUIRE(RunPrescan(static_cast<std::int32_t>(testing::kSourceWidth), static_cast<std::int32_t>(testing::kSourceHeight),
+    REQUIRE(RunPrescan(static_cast<std::int32_t>(testing::kSourceWidth),
+                       static_cast<std::int32_t>(testing::kSourceHeight),
                        false) == PrescanResult::Done);
     DibLock lock(PreviewStore().displayImage);
     REQUIRE(lock);
     const DibView& view = lock.View();
     std::vector<std::uint8_t> bytes;
-    for (std::int32_t y = 0; y < view.height; ++y) bytes.insert(bytes.end(), view.Row(y), view.Row(y) + view.width * 4);
+    for (std::int32_t y = 0; y < view.height; ++y)
+      bytes.insert(bytes.end(), view.Row(y), view.Row(y) + view.width * 4);
     return bytes;
   };
   const std::vector<std::uint8_t> plain = shown();
@@ -446,7 +470,8 @@ TEST_CASE("a wide-gamut image profile changes the colours the preview and the pi
   const std::vector<std::uint8_t> managed = shown();
   REQUIRE(plain.size() == managed.size());
   int largest = 0;
-  for (std::size_t i = 0; i < plain.size(); ++i) largest = std::max(largest, std::abs(plain[i] - managed[i]));
+  for (std::size_t i = 0; i < plain.size(); ++i)
+    largest = std::max(largest, std::abs(plain[i] - managed[i]));
   CHECK(largest > 40);
   FreePreviewImages();
   env = PreviewEnvironment{};
@@ -456,7 +481,8 @@ TEST_CASE("a wide-gamut image profile changes the colours the preview and the pi
   REQUIRE(got.rgb.size() / 3 == managed.size() / 4);
   int apart = 0;
   for (std::size_t i = 0; i < got.rgb.size() / 3; ++i)
-    for (int c = 0; c < 3; ++c) apart = std::max(apart, std::abs(got.rgb[i * 3 + c] - managed[i * 4 + 2 - c]));
+    for (int c = 0; c < 3; ++c)
+      apart = std::max(apart, std::abs(got.rgb[i * 3 + c] - managed[i * 4 + 2 - c]));
   CHECK(apart <= 2);
 
   // Without colour management the image keeps its numbers.

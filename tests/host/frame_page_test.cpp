@@ -20,7 +20,10 @@ TEST_CASE("typed values reach the frame and read back the same in every unit") {
     const char* output;    // a width inside the image at the scale that results
     const char* unscaled;  // a height inside the image
   };
-  const Row rows[] = {{0, "2.5", "2.2"}, {1, "6.3", "5.5"}, {2, "15.2", "13.1"}, {3, "181.5", "157.0"},
+  const Row rows[] = {{0, "2.5", "2.2"},
+                      {1, "6.3", "5.5"},
+                      {2, "15.2", "13.1"},
+                      {3, "181.5", "157.0"},
                       {4, "750", "660"}};
   for (const Row& row : rows) {
     CAPTURE(row.unit);
@@ -272,7 +275,8 @@ TEST_CASE("without the source's data nothing collapses") {
   CHECK(frame.screenRuling == 100);
   CHECK_FALSE(ApplyScaleField(&frame, context, FrameAxis::Horizontal, "120").needsCorrection);
   CHECK(frame.scaleX == 120.0f);
-  CHECK_FALSE(ApplyUnscaledSizeField(&frame, context, FrameAxis::Horizontal, "3.5", "").needsCorrection);
+  CHECK_FALSE(
+      ApplyUnscaledSizeField(&frame, context, FrameAxis::Horizontal, "3.5", "").needsCorrection);
   CHECK(frame.unrotatedRect[2] == doctest::Approx(3.5));
   (void)ApplyQFactorField(&frame, context, "1.7");
   CHECK(frame.qFactor == doctest::Approx(1.7));

@@ -52,13 +52,17 @@ TEST_CASE("the index reads sections regardless of case, keys exactly, later entr
   CHECK(index.Find("GuideGuide")->link == "https://example.org/quick");
   CHECK(index.Find("MovieUSM")->fileName == "usm_abc.mov");
 
-  const HelpIndex foreign = IndexOf("<Other><DEFAULT><MovieMain>x.mov</MovieMain></DEFAULT></Other>", {"DEFAULT"});
+  const HelpIndex foreign =
+      IndexOf("<Other><DEFAULT><MovieMain>x.mov</MovieMain></DEFAULT></Other>", {"DEFAULT"});
   CHECK_FALSE(foreign.Contains("MovieMain"));
 
   CHECK(EditionIndexName("Docs.xml", "ABC") == "DocsABC.xml");
-  CHECK(BuildHelpLink(*index.Find("GuideGuide"), HelpType::Guide, "https://maker") == "https://example.org/quick");
-  CHECK(BuildHelpLink(*index.Find("MovieMain"), HelpType::Movie, "https://maker") == "https://maker/movie/main.mov");
-  CHECK(BuildHelpLink(*index.Find("MovieMain"), HelpType::Guide, "https://maker") == "https://maker/guide/main.mov");
+  CHECK(BuildHelpLink(*index.Find("GuideGuide"), HelpType::Guide, "https://maker") ==
+        "https://example.org/quick");
+  CHECK(BuildHelpLink(*index.Find("MovieMain"), HelpType::Movie, "https://maker") ==
+        "https://maker/movie/main.mov");
+  CHECK(BuildHelpLink(*index.Find("MovieMain"), HelpType::Guide, "https://maker") ==
+        "https://maker/guide/main.mov");
 }
 
 TEST_CASE("help menus offer what the index holds") {
@@ -70,15 +74,19 @@ TEST_CASE("help menus offer what the index holds") {
   };
   const Row rows[] = {
       // A guide and a movie, no labels: told apart by their kind.
-      {{InitHelpLink(HelpType::Guide, "GuideGuide", 0, 0, true), InitHelpLink(HelpType::Movie, "MovieUSM", 0, 0, true)},
+      {{InitHelpLink(HelpType::Guide, "GuideGuide", 0, 0, true),
+        InitHelpLink(HelpType::Movie, "MovieUSM", 0, 0, true)},
        {" PDF", " Movie"},
        {"GuideGuide", "MovieUSM"}},
       // Both versions of one movie.
-      {{InitHelpLink(HelpType::Movie, "MovieMain", 0, 0, true)}, {" Advanced", " Simple"}, {"MovieMain", "MovieMainSimple"}},
+      {{InitHelpLink(HelpType::Movie, "MovieMain", 0, 0, true)},
+       {" Advanced", " Simple"},
+       {"MovieMain", "MovieMainSimple"}},
       // Only the simple version: one item, opened without a menu.
       {{InitHelpLink(HelpType::Movie, "MovieGRX4", 0, 0, true)}, {" Simple"}, {"MovieGRX4Simple"}},
       // A label, and a movie the index does not know.
-      {{InitHelpLink(HelpType::Movie, "MovieUSM", 0, 598, true), InitHelpLink(HelpType::Movie, "MovieDescreening", 0, 671, true)},
+      {{InitHelpLink(HelpType::Movie, "MovieUSM", 0, 598, true),
+        InitHelpLink(HelpType::Movie, "MovieDescreening", 0, 671, true)},
        {"Unsharp Mask (movie)"},
        {"MovieUSM"}},
       // Without variants a request is offered whatever the index holds.
@@ -104,7 +112,8 @@ TEST_CASE("choices are offered when installed or always, and open as one request
   const auto none = OfferedHelpChoices(choices, [](const HelpChoice&) { return false; });
   REQUIRE(none.size() == 1);
   CHECK(none[0].key == "GuideEnhPrintDialog");
-  const auto installed = OfferedHelpChoices(choices, [](const HelpChoice& c) { return c.type == HelpType::Movie; });
+  const auto installed =
+      OfferedHelpChoices(choices, [](const HelpChoice& c) { return c.type == HelpType::Movie; });
   CHECK(installed.size() == 2);
 
   const HelpLink movie = HelpLinkForChoice(choices[0]);

@@ -22,7 +22,8 @@ std::string ItemText(HWND dialog, int item) {
 
 void SetFolderValue(const char* key, const std::string& folder) {
   HKEY handle = nullptr;
-  REQUIRE(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) == ERROR_SUCCESS);
+  REQUIRE(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
+                          nullptr) == ERROR_SUCCESS);
   RegSetValueExA(handle, "path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
                  static_cast<DWORD>(folder.size() + 1));
   RegCloseKey(handle);
@@ -36,9 +37,11 @@ struct InstalledHelp {
     char exe[MAX_PATH];
     GetModuleFileNameA(nullptr, exe, MAX_PATH);
     beside = std::filesystem::path(exe).parent_path();
-    std::ofstream(beside / "Movies.xml") << "<HelpPathList><DEFAULT><MovieMain>intro.mov</MovieMain>"
-                                            "<MovieGone>gone.mov</MovieGone></DEFAULT></HelpPathList>\n";
-    std::ofstream(beside / "Docs.xml") << "<HelpPathList><DEFAULT><GuideGuide>quick.pdf</GuideGuide></DEFAULT></HelpPathList>\n";
+    std::ofstream(beside / "Movies.xml")
+        << "<HelpPathList><DEFAULT><MovieMain>intro.mov</MovieMain>"
+           "<MovieGone>gone.mov</MovieGone></DEFAULT></HelpPathList>\n";
+    std::ofstream(beside / "Docs.xml")
+        << "<HelpPathList><DEFAULT><GuideGuide>quick.pdf</GuideGuide></DEFAULT></HelpPathList>\n";
     std::ofstream(folder.File("intro.mov")) << "not really a movie";
     const std::string root = folder.File("");
     SetFolderValue("Software\\Morvellan Imaging\\Movie", root.substr(0, root.size() - 1));

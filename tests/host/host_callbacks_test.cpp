@@ -79,7 +79,8 @@ BOOL CALLBACK ConfirmColourDialog(HWND window, LPARAM found) {
 bool dialogSeen = false;
 vq::ResourceFile preferences{};
 void CALLBACK AnswerColourDialog(HWND, UINT, UINT_PTR, DWORD) {
-  EnumThreadWindows(GetCurrentThreadId(), ConfirmColourDialog, reinterpret_cast<LPARAM>(&dialogSeen));
+  EnumThreadWindows(GetCurrentThreadId(), ConfirmColourDialog,
+                    reinterpret_cast<LPARAM>(&dialogSeen));
 }
 
 }  // namespace
@@ -136,7 +137,8 @@ TEST_CASE("without colour services the system converts, and the platform's dialo
   // The custom colours come from the preferences store and go back into it.
   char temp[MAX_PATH];
   REQUIRE(GetTempPathA(sizeof temp, temp) > 0);
-  const std::string path = std::string(temp) + "vq-colours-" + std::to_string(GetCurrentProcessId()) + ".prf";
+  const std::string path =
+      std::string(temp) + "vq-colours-" + std::to_string(GetCurrentProcessId()) + ".prf";
   {
     vq::UniqueResourceFile store(vq::OpenOrCreateFile(path.c_str()), vq::StoreKind::Own);
     REQUIRE(store);
@@ -144,7 +146,8 @@ TEST_CASE("without colour services the system converts, and the platform's dialo
     colours[0] = 0x11;  // the first custom colour: red 0x11, green 0x22, blue 0x33
     colours[1] = 0x22;
     colours[2] = 0x33;
-    REQUIRE(vq::AddRecord(store.Get(), vq::MakeFourCC("CCCu"), 128, colours.data(), 64, "CustomColors"));
+    REQUIRE(vq::AddRecord(store.Get(), vq::MakeFourCC("CCCu"), 128, colours.data(), 64,
+                          "CustomColors"));
     preferences = store.Get();
     vq::ShellServices shell;
     shell.preferencesStore = [] { return preferences; };
@@ -179,8 +182,8 @@ struct ShownPixels {
   std::string rgb;
 } shown;
 
-std::int16_t FakeDisplayPixels(const vq::HostPixelMap* map, const vq::HostPixelRect* rect, std::int32_t row,
-                               std::int32_t column, void*) {
+std::int16_t FakeDisplayPixels(const vq::HostPixelMap* map, const vq::HostPixelRect* rect,
+                               std::int32_t row, std::int32_t column, void*) {
   ++shown.calls;
   shown.row = row;
   shown.column = column;
@@ -195,7 +198,8 @@ std::int16_t FakeDisplayPixels(const vq::HostPixelMap* map, const vq::HostPixelR
       }
     }
   }
-  return map->version == vq::kHostPixelMapVersion && map->imageMode == vq::kHostImageModeRgb ? 0 : -1;
+  return map->version == vq::kHostPixelMapVersion && map->imageMode == vq::kHostImageModeRgb ? 0
+                                                                                             : -1;
 }
 
 // A 2 x 2 bitmap, stored bottom-up, with a known colour in each corner.

@@ -19,7 +19,8 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
 TEST_CASE("IPTC datasets are read by record and dataset, as far as the block reaches") {
   IptcFieldMap map;
   // A caption and an object name.
-  CHECK(map.LoadFromBlock(Bytes({0x1C, 2, 0x78, 0, 5, 'H', 'e', 'l', 'l', 'o', 0x1C, 2, 5, 0, 3, 'S', 'k', 'y'})));
+  CHECK(map.LoadFromBlock(
+      Bytes({0x1C, 2, 0x78, 0, 5, 'H', 'e', 'l', 'l', 'o', 0x1C, 2, 5, 0, 3, 'S', 'k', 'y'})));
   CHECK(map.Size() == 2);
   CHECK(map.Get(0x0278) == "Hello");
   CHECK(map.Get(0x0205) == "Sky");

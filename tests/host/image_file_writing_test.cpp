@@ -47,7 +47,8 @@ struct Fixture : testing::SourceImageFixture {
   WriteCode Write(WriterType type, const fs::path& target) {
     REQUIRE(WriteOutputLocation(store.Get(), target.string()));
     bool cancelled = true;
-    const WriteCode code = WriteImageFile(type, 1, 1, &cancelled, kImageSizeHint, kDisplaySizeHint, false);
+    const WriteCode code =
+        WriteImageFile(type, 1, 1, &cancelled, kImageSizeHint, kDisplaySizeHint, false);
     CHECK(!cancelled);
     return code;
   }
@@ -107,7 +108,8 @@ TEST_CASE("a frame turned by a free angle is written into its bounding box") {
   // The image's longer side stands for the frame's own longer side: the box is 1 / 0.8 of it,
   // the same size the host is told.
   CHECK(info.height == static_cast<std::uint32_t>(kSourceHeight / 0.8));
-  CHECK(info.width == static_cast<std::uint32_t>(kSourceHeight / 0.8 * frame.areaWidth / frame.areaHeight));
+  CHECK(info.width ==
+        static_cast<std::uint32_t>(kSourceHeight / 0.8 * frame.areaWidth / frame.areaHeight));
   const std::size_t centre = (std::size_t{info.height / 2} * info.width + info.width / 2) * 3;
   CHECK(turned[centre] + turned[centre + 1] + turned[centre + 2] > 0);
 }
@@ -151,11 +153,13 @@ TEST_CASE("the source's tags go with the written files, standing as written") {
 
 TEST_CASE("a frame's own IPTC data goes into its TIFF and JPEG files") {
   Fixture f;
-  UniqueResourceFile device(OpenOrCreateFile((f.folder / "device.prf").string().c_str()), StoreKind::Own);
+  UniqueResourceFile device(OpenOrCreateFile((f.folder / "device.prf").string().c_str()),
+                            StoreKind::Own);
   PluginState().deviceStore = device.Get();
   // One dataset: record 2, dataset 120 (caption), "Harbour".
   const std::vector<std::uint8_t> iptc = {0x1C, 2, 120, 0, 7, 'H', 'a', 'r', 'b', 'o', 'u', 'r'};
-  REQUIRE(AddRecord(device.Get(), MakeFourCC("IPTF"), 130, iptc.data(), static_cast<std::uint32_t>(iptc.size()), "IPTC_130"));
+  REQUIRE(AddRecord(device.Get(), MakeFourCC("IPTF"), 130, iptc.data(),
+                    static_cast<std::uint32_t>(iptc.size()), "IPTC_130"));
   PluginState().settings.currentSettings.iptcRecordId = 130;
   for (const auto& [type, name] : {std::pair{WriterType::Jpeg, std::string("iptc.jpg")},
                                    std::pair{WriterType::Tiff, std::string("iptc.tif")}}) {
@@ -166,7 +170,8 @@ TEST_CASE("a frame's own IPTC data goes into its TIFF and JPEG files") {
     REQUIRE(written.reader);
     REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
     const std::span<const std::uint8_t> block = written.reader->IptcBlock();
-    CHECK(std::vector<std::uint8_t>(block.begin(), block.begin() + std::min(block.size(), iptc.size())) == iptc);
+    CHECK(std::vector<std::uint8_t>(block.begin(),
+                                    block.begin() + std::min(block.size(), iptc.size())) == iptc);
   }
   PluginState().deviceStore = {};
 }
@@ -178,18 +183,21 @@ namespace {
 std::vector<double> EngineConversion(const std::string& from, const std::string& to,
                                      const std::vector<std::uint8_t>& toBytes = {}) {
   cmsHPROFILE input = cmsOpenProfileFromFile(from.c_str(), "r");
-  cmsHPROFILE output = !toBytes.empty() ? cmsOpenProfileFromMem(toBytes.data(), static_cast<cmsUInt32Number>(toBytes.size()))
-                       : to.empty()     ? cmsCreateLab4Profile(nullptr)
-                                        : cmsOpenProfileFromFile(to.c_str(), "r");
+  cmsHPROFILE output =
+      !toBytes.empty()
+          ? cmsOpenProfileFromMem(toBytes.data(), static_cast<cmsUInt32Number>(toBytes.size()))
+      : to.empty() ? cmsCreateLab4Profile(nullptr)
+                   : cmsOpenProfileFromFile(to.c_str(), "r");
   REQUIRE(input != nullptr);
   REQUIRE(output != nullptr);
   const bool lab = to.empty() && toBytes.empty();
-  cmsHTRANSFORM transform =
-      cmsCreateTransform(input, TYPE_RGB_8, output, lab ? TYPE_Lab_DBL : TYPE_CMYK_DBL, DefaultRenderingIntent(), 0);
+  cmsHTRANSFORM transform = cmsCreateTransform(
+      input, TYPE_RGB_8, output, lab ? TYPE_Lab_DBL : TYPE_CMYK_DBL, DefaultRenderingIntent(), 0);
   REQUIRE(transform != nullptr);
   const std::vector<std::uint8_t> source = SourcePixels();
   std::vector<double> out(source.size() / 3 * (lab ? 3 : 4));
-  cmsDoTransform(transform, source.data(), out.data(), static_cast<cmsUInt32Number>(source.size() / 3));
+  cmsDoTransform(transform, source.data(), out.data(),
+                 static_cast<cmsUInt32Number>(source.size() / 3));
   cmsDeleteTransform(transform);
   cmsCloseProfile(input);
   cmsCloseProfile(output);
@@ -231,14 +239,16 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
   Fixture f;
   std::vector<std::uint16_t> deep(std::size_t{kSourceWidth} * kSourceHeight * 3);
   for (std::size_t i = 0; i < deep.size(); ++i) {
-    deep[i] = static_cast<std::uint16_t>((i / 3 % kSourceWidth) * 600 + (i / 3 / kSourceWidth) * 100 + (i % 3) * 300);
+    deep[i] = static_cast<std::uint16_t>((i / 3 % kSourceWidth) * 600 +
+                                         (i / 3 / kSourceWidth) * 100 + (i % 3) * 300);
   }
   OutputImage image;
   image.width = kSourceWidth;
   image.height = kSourceHeight;
   image.bitsPerSample = 16;
-  MemoryRowSource rows(std::span(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size() * 2),
-                       std::size_t{kSourceWidth} * 6);
+  MemoryRowSource rows(
+      std::span(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size() * 2),
+      std::size_t{kSourceWidth} * 6);
   REQUIRE(MakeTiffWriter()->Write(f.folder / "deep.tif", image, rows) == WriteCode::Ok);
   REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "deep.tif") == ReaderCode::Ok);
   f.FrameOverSource();
@@ -260,7 +270,8 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
     for (int c = 0; c < 3; ++c) {
       std::uint32_t count = kSourceWidth;
       REQUIRE(written.reader->ReadLine(y + 1, 0, c, line.data(), count) == ReaderCode::Ok);
-      for (std::uint32_t x = 0; x < kSourceWidth; ++x) wrong += line[x] != deep[(y * kSourceWidth + x) * 3 + c];
+      for (std::uint32_t x = 0; x < kSourceWidth; ++x)
+        wrong += line[x] != deep[(y * kSourceWidth + x) * 3 + c];
     }
   }
   CHECK(wrong == 0);
@@ -292,7 +303,8 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
   const std::string cmyk = testing::SharedProfile("ghostscript/default_cmyk.icc");
   if (srgb.empty() || cmyk.empty()) return;
   PluginState().settings.currentSettings.highDynamicRange = 0;
-  testing::UseColourOptions({.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
+  testing::UseColourOptions(
+      {.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
   REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep ink.tif") == WriteCode::Ok);
   const TiffContent tiff = ReadTiff(f.folder / "deep ink.tif");
   CHECK(tiff.photometric == PHOTOMETRIC_SEPARATED);
@@ -301,8 +313,8 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
   // lie up to about 1 % of ink from them in this profile's shadows.
   cmsHPROFILE input = cmsOpenProfileFromFile(srgb.c_str(), "r");
   cmsHPROFILE output = cmsOpenProfileFromFile(cmyk.c_str(), "r");
-  cmsHTRANSFORM transform = cmsCreateTransform(input, TYPE_RGB_16, output, TYPE_CMYK_16, DefaultRenderingIntent(),
-                                               cmsFLAGS_NOOPTIMIZE);
+  cmsHTRANSFORM transform = cmsCreateTransform(input, TYPE_RGB_16, output, TYPE_CMYK_16,
+                                               DefaultRenderingIntent(), cmsFLAGS_NOOPTIMIZE);
   REQUIRE(transform != nullptr);
   std::vector<std::uint16_t> ink(deep.size() / 3 * 4);
   cmsDoTransform(transform, deep.data(), ink.data(), static_cast<cmsUInt32Number>(deep.size() / 3));
@@ -343,7 +355,8 @@ TEST_CASE("the intermediate files hold the run's rows") {
   // Plain rows: no header, the run's planes one after another, green first for 8-bit colour.
   REQUIRE(f.Write(WriterType::PlainRows, f.folder / "rows.raw") == WriteCode::Ok);
   std::ifstream plain(f.folder / "rows.raw", std::ios::binary);
-  const std::vector<std::uint8_t> rows((std::istreambuf_iterator<char>(plain)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> rows((std::istreambuf_iterator<char>(plain)),
+                                       std::istreambuf_iterator<char>());
   REQUIRE(rows.size() == source.size());
   const std::size_t row = 100, x = 20;
   CHECK(rows[row * kSourceWidth * 3 + x] == SourceSample(x, row, 1));
@@ -353,7 +366,8 @@ TEST_CASE("the intermediate files hold the run's rows") {
   // The cache file: its header, then blue-green-red rows padded to four bytes.
   REQUIRE(f.Write(WriterType::RawCache, f.folder / "cache.raw") == WriteCode::Ok);
   std::ifstream cache(f.folder / "cache.raw", std::ios::binary);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(cache)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(cache)),
+                                        std::istreambuf_iterator<char>());
   const std::size_t rowBytes = (kSourceWidth * 3 + 3) / 4 * 4;
   REQUIRE(bytes.size() == 96 + rowBytes * kSourceHeight);
   CHECK(bytes[0] == 96);
@@ -373,7 +387,8 @@ TEST_CASE("the intermediate files hold the run's rows") {
     PluginState().settings.options.CMS_Internal_to_Output = mode;
     REQUIRE(f.Write(WriterType::PlainRows, f.folder / "rows again.raw") == WriteCode::Ok);
     std::ifstream again(f.folder / "rows again.raw", std::ios::binary);
-    CHECK(std::vector<std::uint8_t>((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()) == rows);
+    CHECK(std::vector<std::uint8_t>((std::istreambuf_iterator<char>(again)),
+                                    std::istreambuf_iterator<char>()) == rows);
   }
 }
 
@@ -392,11 +407,13 @@ TEST_CASE("a failed write leaves no file and keeps an existing one") {
   CHECK(f.Write(WriterType::Tiff, f.folder / "missing" / "out.tif") == WriteCode::Failed);
   CHECK(!fs::exists(f.folder / "missing"));
   std::size_t leftovers = 0;
-  for (const auto& entry : fs::directory_iterator(f.folder)) leftovers += entry.path().filename().string().find("out") != std::string::npos;
+  for (const auto& entry : fs::directory_iterator(f.folder))
+    leftovers += entry.path().filename().string().find("out") != std::string::npos;
   CHECK(leftovers == 0);
 }
 
-TEST_CASE("CMYK and Lab files of an RGB source hold its colours as the colour engine converts them") {
+TEST_CASE(
+    "CMYK and Lab files of an RGB source hold its colours as the colour engine converts them") {
   const std::string srgb = testing::SharedProfile("colord/sRGB.icc");
   const std::string wide = testing::SharedProfile("colord/ProPhotoRGB.icc");
   const std::string cmyk = testing::SharedProfile("ghostscript/default_cmyk.icc");
@@ -411,10 +428,12 @@ TEST_CASE("CMYK and Lab files of an RGB source hold its colours as the colour en
   SUBCASE("CMYK") {
     const auto profileBytes = [&] {
       std::ifstream file(cmyk, std::ios::binary);
-      return std::vector<char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      return std::vector<char>((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
     };
     const std::vector<char> printerProfile = profileBytes();
-    testing::UseColourOptions({.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
+    testing::UseColourOptions(
+        {.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
     REQUIRE(f.Write(WriterType::Tiff, f.folder / "ink.tif") == WriteCode::Ok);
     const TiffContent tiff = ReadTiff(f.folder / "ink.tif");
     CHECK(tiff.photometric == PHOTOMETRIC_SEPARATED);
@@ -422,7 +441,8 @@ TEST_CASE("CMYK and Lab files of an RGB source hold its colours as the colour en
     const std::vector<double> ink = EngineConversion(srgb, cmyk);
     REQUIRE(tiff.samples.size() == ink.size());
     double worst = 0;
-    for (std::size_t i = 0; i < ink.size(); ++i) worst = std::max(worst, std::abs(tiff.samples[i] - ink[i] * 2.55));
+    for (std::size_t i = 0; i < ink.size(); ++i)
+      worst = std::max(worst, std::abs(tiff.samples[i] - ink[i] * 2.55));
     CHECK(worst <= 0.51);  // the engine's exact values, rounded
     // The printer profile describes the file: it converts as the profile file does.
     CHECK(EngineConversion(srgb, "", tiff.icc) == ink);
@@ -434,7 +454,8 @@ TEST_CASE("CMYK and Lab files of an RGB source hold its colours as the colour en
     REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "single.eps") == WriteCode::Ok);
     REQUIRE(SaveDcsOptions(f.store.Get(), DcsOptions{.multipleFiles = 1}));
     REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "plates.eps") == WriteCode::Ok);
-    for (const char* plate : {"plates.C", "plates.M", "plates.Y", "plates.K"}) CHECK(fs::exists(f.folder / plate));
+    for (const char* plate : {"plates.C", "plates.M", "plates.Y", "plates.K"})
+      CHECK(fs::exists(f.folder / plate));
     CHECK(profileBytes() == printerProfile);  // the user's profile file is as it was
   }
   SUBCASE("Lab") {
@@ -446,8 +467,10 @@ TEST_CASE("CMYK and Lab files of an RGB source hold its colours as the colour en
     REQUIRE(tiff.samples.size() == lab.size());
     double worst = 0;
     for (std::size_t i = 0; i < lab.size(); ++i) {
-      const double got = i % 3 == 0 ? tiff.samples[i] / 2.55 : static_cast<std::int8_t>(tiff.samples[i]);
-      worst = std::max(worst, std::abs(got - (i % 3 == 0 ? lab[i] : std::clamp(lab[i], -128.0, 127.0))));
+      const double got =
+          i % 3 == 0 ? tiff.samples[i] / 2.55 : static_cast<std::int8_t>(tiff.samples[i]);
+      worst = std::max(worst,
+                       std::abs(got - (i % 3 == 0 ? lab[i] : std::clamp(lab[i], -128.0, 127.0))));
     }
     CHECK(worst <= 1.0);
     CHECK(tiff.icc.empty());

@@ -61,22 +61,27 @@ TEST_CASE("a zoom box takes the preview's shape around its centre, inside the so
 }
 
 namespace {
-std::vector<int> Sorted(std::vector<vq::SortRect> frames, vq::FrameSortOrder order, int w = 1200, int h = 800) {
+std::vector<int> Sorted(std::vector<vq::SortRect> frames, vq::FrameSortOrder order, int w = 1200,
+                        int h = 800) {
   return vq::SortedFrameOrder(frames, w, h, order);
 }
 }  // namespace
 
 TEST_CASE("frames sort into rows and columns") {
   // Three frames side by side, given right to left.
-  const std::vector<vq::SortRect> row = {{800, 100, 1000, 300}, {400, 100, 600, 300}, {0, 120, 200, 280}};
+  const std::vector<vq::SortRect> row = {
+      {800, 100, 1000, 300}, {400, 100, 600, 300}, {0, 120, 200, 280}};
   CHECK(Sorted(row, vq::FrameSortOrder::LeftRightTopBottom) == std::vector<int>{2, 1, 0});
   CHECK(Sorted(row, vq::FrameSortOrder::RightLeftTopBottom) == std::vector<int>{0, 1, 2});
   CHECK(Sorted(row, vq::FrameSortOrder::Inverse) == std::vector<int>{2, 1, 0});
   // Two rows: the upper row first, each left to right, also in a preview wider than 1,000
   // pixels, where a key of row * 1000 + x would mix the rows.
-  const std::vector<vq::SortRect> grid = {{1500, 500, 1700, 700}, {100, 500, 300, 700}, {1500, 50, 1700, 250}, {100, 50, 300, 250}};
-  CHECK(Sorted(grid, vq::FrameSortOrder::LeftRightTopBottom, 1800, 800) == std::vector<int>{3, 2, 1, 0});
-  CHECK(Sorted(grid, vq::FrameSortOrder::TopBottomLeftRight, 1800, 800) == std::vector<int>{3, 1, 2, 0});
+  const std::vector<vq::SortRect> grid = {
+      {1500, 500, 1700, 700}, {100, 500, 300, 700}, {1500, 50, 1700, 250}, {100, 50, 300, 250}};
+  CHECK(Sorted(grid, vq::FrameSortOrder::LeftRightTopBottom, 1800, 800) ==
+        std::vector<int>{3, 2, 1, 0});
+  CHECK(Sorted(grid, vq::FrameSortOrder::TopBottomLeftRight, 1800, 800) ==
+        std::vector<int>{3, 1, 2, 0});
   // Equal keys: the later frame first; empty frames do not divide by zero.
   const std::vector<vq::SortRect> same = {{0, 0, 0, 0}, {0, 0, 0, 0}};
   CHECK(Sorted(same, vq::FrameSortOrder::BySize) == std::vector<int>{1, 0});
@@ -91,9 +96,11 @@ TEST_CASE("frame formats depend on the area searched") {
     }
     return out;
   };
-  CHECK(labels(1.5, 1.0) == std::vector<std::string>{"Dia 35 mm", "", "Copy frame setting to all frames"});
-  CHECK(labels(9.0, 3.0) == std::vector<std::string>{"All frames", "Dia 35 mm", "Filmstrip 35 mm", "Slide 6 x 4,5 cm",
-                                                     "Slide 6 x 6 cm", "Slide 6 x 7 cm", "",
+  CHECK(labels(1.5, 1.0) ==
+        std::vector<std::string>{"Dia 35 mm", "", "Copy frame setting to all frames"});
+  CHECK(labels(9.0, 3.0) == std::vector<std::string>{"All frames", "Dia 35 mm", "Filmstrip 35 mm",
+                                                     "Slide 6 x 4,5 cm", "Slide 6 x 6 cm",
+                                                     "Slide 6 x 7 cm", "",
                                                      "Copy frame setting to all frames"});
   const auto entries = vq::BuildFrameFormatEntries(9.0, 3.0);
   CHECK(entries.back().CopiesSettings());
@@ -108,11 +115,13 @@ TEST_CASE("frame formats depend on the area searched") {
 
 TEST_CASE("the border search stops just inside the target") {
   // Dark target up to x = 9, bright from x = 10; red is the darkest channel.
-  const vq::PixelProbe image = [](std::int32_t x, std::int32_t y) -> std::optional<std::array<std::int32_t, 3>> {
+  const vq::PixelProbe image = [](std::int32_t x,
+                                  std::int32_t y) -> std::optional<std::array<std::int32_t, 3>> {
     if (x < 0 || y < 0 || x >= 30 || y >= 30) {
       return std::nullopt;
     }
-    return x < 10 ? std::array<std::int32_t, 3>{20, 40, 40} : std::array<std::int32_t, 3>{200, 210, 220};
+    return x < 10 ? std::array<std::int32_t, 3>{20, 40, 40}
+                  : std::array<std::int32_t, 3>{200, 210, 220};
   };
   auto right = vq::FindEdgeAlongLine(image, {2, 5}, {20, 5});
   REQUIRE(right);
@@ -124,9 +133,9 @@ TEST_CASE("the border search stops just inside the target") {
 }
 
 TEST_CASE("window titles") {
-  const std::map<int, std::string> strings = {{IDS_CHANNEL_RED, "Red"},   {IDS_CHANNEL_GREEN, "Green"},
-                                              {IDS_CHANNEL_BLUE, "Blue"}, {IDS_CHANNEL_CMYK, "CMYK"},
-                                              {IDS_CHANNEL_CYAN, "Cyan"}, {IDS_CHANNEL_RGB, "RGB"}};
+  const std::map<int, std::string> strings = {
+      {IDS_CHANNEL_RED, "Red"},   {IDS_CHANNEL_GREEN, "Green"}, {IDS_CHANNEL_BLUE, "Blue"},
+      {IDS_CHANNEL_CMYK, "CMYK"}, {IDS_CHANNEL_CYAN, "Cyan"},   {IDS_CHANNEL_RGB, "RGB"}};
   vq::TitleInputs in;
   in.productName = "Vornaquill";
   in.text = [&strings](int id) { return strings.at(id); };

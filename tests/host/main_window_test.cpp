@@ -81,7 +81,9 @@ HWND WaitForMainWindow(Driver& driver) {
     return nullptr;
   }
   // The scan-control window follows the main window, and the floating densitometer with it.
-  const auto owned = [window](HWND w) { return GetWindow(w, GW_OWNER) == window && IsWindowVisible(w); };
+  const auto owned = [window](HWND w) {
+    return GetWindow(w, GW_OWNER) == window && IsWindowVisible(w);
+  };
   HWND floating = driver.WaitForWindow(owned);
   while (floating != nullptr) {
     ShowWindow(floating, SW_HIDE);
@@ -106,8 +108,9 @@ std::vector<HWND> VisiblePaletteItems(HWND window) {
       items.push_back(item);
     }
   }
-  std::sort(items.begin(), items.end(),
-            [window](HWND a, HWND b) { return ClientRectOf(window, a).top < ClientRectOf(window, b).top; });
+  std::sort(items.begin(), items.end(), [window](HWND a, HWND b) {
+    return ClientRectOf(window, a).top < ClientRectOf(window, b).top;
+  });
   return items;
 }
 
@@ -130,8 +133,11 @@ bool WriteCameraRawImage(const std::filesystem::path& file) {
   for (std::uint32_t y = 0; y < dng.height; ++y) {
     for (std::uint32_t x = 0; x < dng.width; ++x) {
       const auto colour = dng.cfaPattern[(y % 2) * 2 + x % 2];
-      const double level = colour == 0 ? 0.1 + 0.4 * x / dng.width : colour == 1 ? 0.15 + 0.3 * y / dng.height : 0.3;
-      dng.samples[std::size_t{y} * dng.width + x] = static_cast<std::uint16_t>(kBlack + level * (kWhite - kBlack));
+      const double level = colour == 0   ? 0.1 + 0.4 * x / dng.width
+                           : colour == 1 ? 0.15 + 0.3 * y / dng.height
+                                         : 0.3;
+      dng.samples[std::size_t{y} * dng.width + x] =
+          static_cast<std::uint16_t>(kBlack + level * (kWhite - kBlack));
     }
   }
   dng.rawTags = {vq::test::Shorts(50714, {static_cast<std::int64_t>(kBlack)}),
@@ -141,9 +147,10 @@ bool WriteCameraRawImage(const std::filesystem::path& file) {
   const std::vector<std::uint8_t> bytes = vq::test::WriteTestDng(dng);
   HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   DWORD written = 0;
-  const bool ok = out != INVALID_HANDLE_VALUE &&
-                  WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
+  const bool ok =
+      out != INVALID_HANDLE_VALUE &&
+      WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size();
   if (out != INVALID_HANDLE_VALUE) {
     CloseHandle(out);
   }
@@ -196,7 +203,8 @@ bool InsideWorkArea(HWND window) {
   RECT r{};
   GetWindowRect(window, &r);
   const RECT work = WorkAreaOf(window);
-  return r.left >= work.left && r.top >= work.top && r.right <= work.right && r.bottom <= work.bottom;
+  return r.left >= work.left && r.top >= work.top && r.right <= work.right &&
+         r.bottom <= work.bottom;
 }
 
 double ShapeOf(HWND item) {
@@ -211,24 +219,29 @@ std::filesystem::path DroppableSample(const Driver& driver) {
   return image;
 }
 
-bool IsPictureSettings(HWND w) { return Driver::Text(w) == "Picture Settings" && IsWindowVisible(w); }
+bool IsPictureSettings(HWND w) {
+  return Driver::Text(w) == "Picture Settings" && IsWindowVisible(w);
+}
 
 // A Ctrl press tells that the shortcuts changed, until the user asks not to be told again.
 void AcknowledgeShortcutNote(Driver& driver) {
   REQUIRE(driver.PressKey(VK_CONTROL));
-  HWND note = driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Note" && IsWindowVisible(w); });
+  HWND note =
+      driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Note" && IsWindowVisible(w); });
   REQUIRE_MESSAGE(note != nullptr, driver.Failure());
   HWND never = Driver::ChildWithText(note, "Do not show this message again");
   REQUIRE(never != nullptr);
   REQUIRE(driver.Click(never));
-  REQUIRE(driver.WaitUntil([never] { return SendMessageA(never, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+  REQUIRE(
+      driver.WaitUntil([never] { return SendMessageA(never, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
   REQUIRE(driver.Command(note, IDOK));
   REQUIRE(driver.WaitUntil([note] { return !IsWindow(note); }));
 }
 
 }  // namespace
 
-TEST_CASE("the main window opens with a packed palette of drawn tools, and Cancel ends with result 1") {
+TEST_CASE(
+    "the main window opens with a packed palette of drawn tools, and Cancel ends with result 1") {
   Driver driver;
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
   HWND window = WaitForMainWindow(driver);
@@ -237,7 +250,8 @@ TEST_CASE("the main window opens with a packed palette of drawn tools, and Cance
   CHECK(Driver::Text(window).rfind("Vornaquill", 0) == 0);
   CHECK(Driver::Text(Driver::Control(window, IDC_MAIN_ZOOM)).find('%') != std::string::npos);
   // The image-file source has no device tools: focus, exposure and eject stay hidden.
-  for (const int id : {IDC_MAIN_FOCUS, IDC_MAIN_AUTO_EXPOSURE, IDC_MAIN_EJECT, IDC_MAIN_HOT_FOLDER}) {
+  for (const int id :
+       {IDC_MAIN_FOCUS, IDC_MAIN_AUTO_EXPOSURE, IDC_MAIN_EJECT, IDC_MAIN_HOT_FOLDER}) {
     CHECK_FALSE(IsWindowVisible(GetDlgItem(window, id)));
   }
   CHECK(IsWindowVisible(GetDlgItem(window, IDC_MAIN_ROTATE)));
@@ -256,7 +270,9 @@ TEST_CASE("the main window opens with a packed palette of drawn tools, and Cance
       // One below the other, without gaps where hidden items were.
       const RECT above = ClientRectOf(window, items[i - 1]);
       CHECK(r.top >= above.bottom);
-      CHECK(r.top - ClientRectOf(window, items[0]).top == static_cast<LONG>(i) * (ClientRectOf(window, items[1]).top - ClientRectOf(window, items[0]).top));
+      CHECK(r.top - ClientRectOf(window, items[0]).top ==
+            static_cast<LONG>(i) *
+                (ClientRectOf(window, items[1]).top - ClientRectOf(window, items[0]).top));
     }
   }
 
@@ -289,7 +305,8 @@ TEST_CASE("a click on the rotate button turns the frame, and Scan leaves the win
   };
   const double landscape = static_cast<double>(vq::kSampleImageWidth) / vq::kSampleImageHeight;
   const auto shows = [&](double wanted) {
-    return driver.WaitUntil([&] { return std::abs(shape() - wanted) < 0.02 * wanted; }, std::chrono::seconds(5));
+    return driver.WaitUntil([&] { return std::abs(shape() - wanted) < 0.02 * wanted; },
+                            std::chrono::seconds(5));
   };
   REQUIRE(shows(landscape));
   REQUIRE_MESSAGE(driver.Click(GetDlgItem(window, IDC_MAIN_ROTATE)), driver.Failure());
@@ -315,7 +332,9 @@ TEST_CASE("a click on the rotate button turns the frame, and Scan leaves the win
   CHECK(after->settings.currentSettings.quarterTurns == 1);
 }
 
-TEST_CASE("a dropped image fills the preview in its shape, zooms with Ctrl and a click, and Scan hands it over") {
+TEST_CASE(
+    "a dropped image fills the preview in its shape, zooms with Ctrl and a click, and Scan hands "
+    "it over") {
   Driver driver;
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
   HWND window = WaitForMainWindow(driver);
@@ -330,13 +349,16 @@ TEST_CASE("a dropped image fills the preview in its shape, zooms with Ctrl and a
   RECT client{};
   GetClientRect(preview, &client);
   const double shape = static_cast<double>(client.right) / client.bottom;
-  CHECK(shape == doctest::Approx(static_cast<double>(vq::kSampleImageWidth) / vq::kSampleImageHeight).epsilon(0.02));
+  CHECK(shape ==
+        doctest::Approx(static_cast<double>(vq::kSampleImageWidth) / vq::kSampleImageHeight)
+            .epsilon(0.02));
   const int fullPercent = std::atoi(Driver::Text(zoom).c_str());
   CHECK(fullPercent > 0);
 
   // The first Ctrl press of a new user tells once that the shortcuts changed.
   REQUIRE(driver.PressKey(VK_CONTROL));
-  HWND note = driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Note" && IsWindowVisible(w); });
+  HWND note =
+      driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Note" && IsWindowVisible(w); });
   REQUIRE_MESSAGE(note != nullptr, driver.Failure());
   REQUIRE(driver.Command(note, IDOK));
   REQUIRE(driver.WaitUntil([note] { return !IsWindow(note); }));
@@ -399,8 +421,9 @@ TEST_CASE("own windows are listed in loop order and disabled once for nested mod
   CHECK(vq::OwnWindowsDisabledDepth() == 0);
 }
 
-TEST_CASE("a camera raw image brings the picture settings beside the window, a dragged box zooms to it, "
-          "and the window's size comes back at the next start") {
+TEST_CASE(
+    "a camera raw image brings the picture settings beside the window, a dragged box zooms to it, "
+    "and the window's size comes back at the next start") {
   Driver driver;
   // Two starts in one session: the second finds what the first stored.
   REQUIRE_MESSAGE(driver.Start([](HostSession& session) {
@@ -439,7 +462,8 @@ TEST_CASE("a camera raw image brings the picture settings beside the window, a d
   GetWindowRect(window, &outer);
   const SIZE wanted{fitted.cx - 240, (fitted.cx - 240) * 2 / 3};
   SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left - (fitted.cx - wanted.cx),
-               outer.bottom - outer.top - (fitted.cy - wanted.cy), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+               outer.bottom - outer.top - (fitted.cy - wanted.cy),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   REQUIRE(driver.WaitUntil([&] { return ClientSizeOf(preview).cx < fitted.cx - 100; }));
   const SIZE chosen = ClientSizeOf(preview);
   CHECK(std::abs(chosen.cx - wanted.cx) <= 1);
@@ -462,7 +486,8 @@ TEST_CASE("a camera raw image brings the picture settings beside the window, a d
       DragByHand(ScreenPointOf(preview, POINT{view.cx / 4, view.cy / 4}),
                  ScreenPointOf(preview, POINT{view.cx / 2, view.cy / 2}));
     }
-    zoomed = driver.WaitUntil([&] { return Driver::Text(zoom) != before; }, std::chrono::seconds(5));
+    zoomed =
+        driver.WaitUntil([&] { return Driver::Text(zoom) != before; }, std::chrono::seconds(5));
   }
   REQUIRE(zoomed);
   const int zoomedPercent = std::atoi(Driver::Text(zoom).c_str());
@@ -473,7 +498,9 @@ TEST_CASE("a camera raw image brings the picture settings beside the window, a d
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(window) && !IsWindow(settings); }));
   HWND again = driver.WaitForWindow([window](HWND w) { return w != window && IsMainWindow(w); });
   REQUIRE_MESSAGE(again != nullptr, driver.Failure());
-  ShowWindow(driver.FindHostThreadWindow([again](HWND w) { return GetWindow(w, GW_OWNER) == again; }), SW_HIDE);
+  ShowWindow(
+      driver.FindHostThreadWindow([again](HWND w) { return GetWindow(w, GW_OWNER) == again; }),
+      SW_HIDE);
   // The start may open the last picture by itself; dropped again, it is shown alike.
   REQUIRE(driver.DropFile(again, raw));
   REQUIRE(driver.WaitForWindow(IsPictureSettings) != nullptr);
@@ -486,7 +513,9 @@ TEST_CASE("a camera raw image brings the picture settings beside the window, a d
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
-TEST_CASE("the main window is fitted onto the work area wherever it stood, and takes a dragged zoom box's shape") {
+TEST_CASE(
+    "the main window is fitted onto the work area wherever it stood, and takes a dragged zoom "
+    "box's shape") {
   Driver driver;
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
   HWND window = WaitForMainWindow(driver);
@@ -503,7 +532,8 @@ TEST_CASE("the main window is fitted onto the work area wherever it stood, and t
   for (const POINT place : places) {
     CAPTURE(place.x);
     CAPTURE(place.y);
-    SetWindowPos(window, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window, nullptr, place.x, place.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     REQUIRE(driver.DropFile(window, image));
     SettleAfterDrop(driver);
     CHECK(driver.WaitUntil([window] { return InsideWorkArea(window); }, std::chrono::seconds(5)));
@@ -555,7 +585,8 @@ vq::UniqueFileHandle OpenPreferencesStore(const Driver& driver) {
   const std::filesystem::path folder =
       driver.SettingsRoot() / "User" / "Morvellan Imaging" / "Vornaquill" / "Prefs";
   std::filesystem::create_directories(folder);
-  return vq::UniqueFileHandle(vq::OpenOrCreateFile((folder / "QZApp (TiffQuibo).prf").string().c_str()));
+  return vq::UniqueFileHandle(
+      vq::OpenOrCreateFile((folder / "QZApp (TiffQuibo).prf").string().c_str()));
 }
 
 bool IsWelcome(HWND w) { return IsWindowVisible(w) && GetDlgItem(w, IDC_WELCOME_CLOSE) != nullptr; }
@@ -572,7 +603,8 @@ TEST_CASE("a welcome that is due opens as the main window starts, and comes agai
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
   HWND welcome = driver.WaitForWindow(IsWelcome);
   REQUIRE_MESSAGE(welcome != nullptr, driver.Failure());
-  CHECK(Driver::Text(Driver::Control(welcome, IDC_WELCOME_REMINDER)) == "This information will appear again in 1 months");
+  CHECK(Driver::Text(Driver::Control(welcome, IDC_WELCOME_REMINDER)) ==
+        "This information will appear again in 1 months");
   REQUIRE(driver.Command(welcome, IDC_WELCOME_CLOSE));
   REQUIRE(driver.WaitUntil([welcome] { return !IsWindow(welcome); }));
   HWND window = WaitForMainWindow(driver);
@@ -582,8 +614,8 @@ TEST_CASE("a welcome that is due opens as the main window starts, and comes agai
 
   const vq::UniqueFileHandle file = OpenPreferencesStore(driver);
   vq::UpdateReminder reminder{};
-  REQUIRE(vq::ReadRecord({file.Get(), vq::StoreKind::Own}, vq::kUpdateReminderType, vq::kUpdateReminderId, &reminder,
-                         sizeof reminder));
+  REQUIRE(vq::ReadRecord({file.Get(), vq::StoreKind::Own}, vq::kUpdateReminderType,
+                         vq::kUpdateReminderId, &reminder, sizeof reminder));
   const vq::CalendarTime expected = vq::ReminderDate(Today(), 1, 0);
   CHECK(reminder.dueFrom.year == expected.year);
   CHECK(reminder.dueFrom.month == expected.month);
@@ -601,7 +633,8 @@ HWND hookedMainWindow = nullptr;
 
 LRESULT CALLBACK CountMainWindowPresses(int code, WPARAM wParam, LPARAM lParam) {
   const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
-  if (code == HC_ACTION && (wParam == WM_LBUTTONDOWN || wParam == WM_NCLBUTTONDOWN) && mouse != nullptr &&
+  if (code == HC_ACTION && (wParam == WM_LBUTTONDOWN || wParam == WM_NCLBUTTONDOWN) &&
+      mouse != nullptr &&
       (mouse->hwnd == hookedMainWindow || IsChild(hookedMainWindow, mouse->hwnd))) {
     pressMessage = wParam;
     pressHitCode = mouse->wHitTestCode;
@@ -614,7 +647,8 @@ LRESULT CALLBACK CountMainWindowPresses(int code, WPARAM wParam, LPARAM lParam) 
 
 // The tool dialogs that pick a colour from the preview do it with a mouse hook while the
 // main window is disabled under them.
-TEST_CASE("a mouse hook of the host's thread sees presses on the disabled main window, as on its frame") {
+TEST_CASE(
+    "a mouse hook of the host's thread sees presses on the disabled main window, as on its frame") {
   Driver driver;
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
   HWND window = WaitForMainWindow(driver);
@@ -627,7 +661,8 @@ TEST_CASE("a mouse hook of the host's thread sees presses on the disabled main w
   REQUIRE(driver.Command(window, IDC_MAIN_ABOUT));
   REQUIRE(driver.WaitUntil([window] { return !IsWindowEnabled(window); }));
   HWND about = driver.WaitForWindow([window](HWND w) {
-    return w != window && IsWindowVisible(w) && Driver::ClassName(w) == "#32770" && !IsWindowEnabled(window);
+    return w != window && IsWindowVisible(w) && Driver::ClassName(w) == "#32770" &&
+           !IsWindowEnabled(window);
   });
   REQUIRE_MESSAGE(about != nullptr, driver.Failure());
   // Press on the preview beside the box, where it does not cover the window.
@@ -650,7 +685,8 @@ TEST_CASE("a mouse hook of the host's thread sees presses on the disabled main w
   clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   REQUIRE(SendInput(2, clicks, sizeof clicks[0]) == 2);
-  const bool seen = driver.WaitUntil([] { return mainWindowPresses.load() > 0; }, std::chrono::seconds(5));
+  const bool seen =
+      driver.WaitUntil([] { return mainWindowPresses.load() > 0; }, std::chrono::seconds(5));
   UnhookWindowsHookEx(hook);
   CHECK(seen);
   // The disabled window gets the press as one on its frame that hits nothing; the hook has
@@ -677,12 +713,12 @@ TEST_CASE("the frames as the window leaves them are stored for the next window")
   REQUIRE(driver.Command(window, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 
-  const std::filesystem::path store = driver.SettingsRoot() / "User" / "Morvellan Imaging" / "Vornaquill" / "Prefs" /
-                                      "QZ (Quibo QZ_CalImage.jpg).prf";
+  const std::filesystem::path store = driver.SettingsRoot() / "User" / "Morvellan Imaging" /
+                                      "Vornaquill" / "Prefs" / "QZ (Quibo QZ_CalImage.jpg).prf";
   const vq::UniqueFileHandle file(vq::OpenOrCreateFile(store.string().c_str()));
   REQUIRE(file);
   vq::FrameSettings stored{};
-  REQUIRE(vq::ReadRecord({file.Get(), vq::StoreKind::Own}, vq::MakeFourCC("EFrA"), vq::kFirstFrameRecordId, &stored,
-                         sizeof stored));
+  REQUIRE(vq::ReadRecord({file.Get(), vq::StoreKind::Own}, vq::MakeFourCC("EFrA"),
+                         vq::kFirstFrameRecordId, &stored, sizeof stored));
   CHECK(stored.quarterTurns == 1);
 }

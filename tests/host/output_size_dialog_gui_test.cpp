@@ -46,8 +46,8 @@ HWND MakeOwner() {
   windowClass.hInstance = GetModuleHandleA(nullptr);
   windowClass.lpszClassName = "OutputSizeTestOwner";
   RegisterClassA(&windowClass);
-  return CreateWindowA("OutputSizeTestOwner", "Owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                       GetModuleHandleA(nullptr), nullptr);
+  return CreateWindowA("OutputSizeTestOwner", "Owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                       nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 struct Fixture {
@@ -93,7 +93,8 @@ std::string Text(HWND window, int id) {
 }
 
 void ClickLabel(HWND dialog, int id) {
-  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, STN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, STN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
 }
 
 // The Frame page of the scan-control window (a child that holds the control).
@@ -125,7 +126,8 @@ TEST_CASE("typed sizes reach the frame live; Cancel restores it and OK keeps it"
           (void)test::SaveWindowShot(dialog, "output_size_dialog");
           CHECK(Text(dialog, IDC_OUTPUT_SIZE_LENGTH_UNIT) == "inch");
           CHECK(Text(dialog, IDC_OUTPUT_SIZE_SCREEN_UNIT) == "lpi");
-          CHECK(Text(dialog, IDC_OUTPUT_SIZE_SCREEN) == std::to_string(fixture.Frame().screenRuling));
+          CHECK(Text(dialog, IDC_OUTPUT_SIZE_SCREEN) ==
+                std::to_string(fixture.Frame().screenRuling));
           // An unturned frame: the same size as on the Frame page.
           CHECK(Text(dialog, IDC_OUTPUT_SIZE_FIRST) == Text(page, IDC_FRAME_OUTPUT_FIRST));
           CHECK_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_OUTPUT_SIZE_UNUSED_LIST)));
@@ -192,14 +194,16 @@ TEST_CASE("a size beyond the device waits about two seconds for its correction")
             typedAt = GetTickCount();
             const std::string otherRow = Text(dialog, IDC_OUTPUT_SIZE_SECOND);
             SetDlgItemTextA(dialog, IDC_OUTPUT_SIZE_FIRST, "9000");
-            CHECK(Text(dialog, IDC_OUTPUT_SIZE_SECOND) == otherRow);  // not rewritten while it waits
+            CHECK(Text(dialog, IDC_OUTPUT_SIZE_SECOND) ==
+                  otherRow);  // not rewritten while it waits
             CHECK(Text(page, IDC_FRAME_OUTPUT_FIRST) == pageBefore);
             return closeAtOnce;
           }
           if (Text(dialog, IDC_OUTPUT_SIZE_FIRST) == "9000") return false;
           correctedAfter = GetTickCount() - typedAt;
           corrected = Text(dialog, IDC_OUTPUT_SIZE_FIRST);
-          selection = static_cast<DWORD>(SendDlgItemMessageA(dialog, IDC_OUTPUT_SIZE_FIRST, EM_GETSEL, 0, 0));
+          selection = static_cast<DWORD>(
+              SendDlgItemMessageA(dialog, IDC_OUTPUT_SIZE_FIRST, EM_GETSEL, 0, 0));
           return true;
         },
         IDOK);

@@ -58,9 +58,11 @@ TEST_CASE("a typed area size sets the scale that gives it") {
       CAPTURE(linked);
       context.locks.scalesLinked = linked;
       FrameSettings frame = TurnedFrame();
-      const EditResult result = ApplyAreaOutputField(&frame, context, FrameAxis::Horizontal, row.typed);
+      const EditResult result =
+          ApplyAreaOutputField(&frame, context, FrameAxis::Horizontal, row.typed);
       CHECK_FALSE(result.needsCorrection);
-      CHECK(FormatLength(ShownAreaOutputSize(frame, context, FrameAxis::Horizontal), context.units) == row.typed);
+      CHECK(FormatLength(ShownAreaOutputSize(frame, context, FrameAxis::Horizontal),
+                         context.units) == row.typed);
       CHECK(frame.scaleY == doctest::Approx(linked ? frame.scaleX : 100.0f));
       CHECK(Contains(result.rewrite, PageField::OutputHeight));
     }
@@ -90,7 +92,8 @@ TEST_CASE("with the native resolution the resolution follows a typed area size")
   CHECK_FALSE(result.needsCorrection);
   CHECK(frame.scaleX == frame.scaleY);
   CHECK(frame.outputResolution == static_cast<int>(std::lround(300.0 * 100.0 / frame.scaleX)));
-  CHECK(frame.screenRuling == static_cast<int>(std::lround(frame.outputResolution / frame.qFactor)));
+  CHECK(frame.screenRuling ==
+        static_cast<int>(std::lround(frame.outputResolution / frame.qFactor)));
   CHECK(Contains(result.rewrite, PageField::Resolution));
 }
 

@@ -169,7 +169,8 @@ TEST_CASE("steps know their controls, and only steps 7 and 8 need a colour frame
   CHECK(StepInfo(0) == nullptr);
   CHECK(StepInfo(12) == nullptr);
   int rgbOnly = 0;
-  for (const WorkflowStepInfo& info : WorkflowSteps()) rgbOnly += info.rgbOnly ? static_cast<int>(info.step) : 0;
+  for (const WorkflowStepInfo& info : WorkflowSteps())
+    rgbOnly += info.rgbOnly ? static_cast<int>(info.step) : 0;
   CHECK(rgbOnly == 7 + 8);
   CHECK(StepInfo(1)->command == IDC_SCAN_PRESCAN);
   CHECK(StepInfo(11)->command == IDC_SCAN_SCAN);

@@ -23,7 +23,8 @@ using namespace std::chrono_literals;
 bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
 
 HWND TopLevelWithText(Driver& driver, const std::string& text) {
-  return driver.WaitForWindow([text](HWND w) { return Driver::Text(w) == text && IsWindowVisible(w); });
+  return driver.WaitForWindow(
+      [text](HWND w) { return Driver::Text(w) == text && IsWindowVisible(w); });
 }
 
 // Real mouse movement to a point of the screen.
@@ -98,8 +99,9 @@ void CheckReadoutAt(Driver& driver, HWND page, POINT screen) {
            std::abs(Value(page, IDC_DENSITO_BEFORE_3) - GetBValue(shown)) <= 8;
   };
   CHECK_MESSAGE(driver.WaitUntil(matches, 5s), "readout ", Value(page, IDC_DENSITO_BEFORE_1), " ",
-                Value(page, IDC_DENSITO_BEFORE_2), " ", Value(page, IDC_DENSITO_BEFORE_3), " against the screen's ",
-                int(GetRValue(shown)), " ", int(GetGValue(shown)), " ", int(GetBValue(shown)));
+                Value(page, IDC_DENSITO_BEFORE_2), " ", Value(page, IDC_DENSITO_BEFORE_3),
+                " against the screen's ", int(GetRValue(shown)), " ", int(GetGValue(shown)), " ",
+                int(GetBValue(shown)));
   // The frame is uncorrected: after equals before.
   CHECK(Value(page, IDC_DENSITO_AFTER_1) == Value(page, IDC_DENSITO_BEFORE_1));
 }
@@ -117,8 +119,10 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
   REQUIRE_MESSAGE(floating != nullptr, driver.Failure());
   HWND page = GetWindow(floating, GW_CHILD);
   REQUIRE(page != nullptr);
-  HWND scan = driver.WaitForWindow([&](HWND w) { return w != floating && GetWindow(w, GW_OWNER) == open.window &&
-                                                   Driver::Control(w, IDC_SCAN_TABS) != nullptr; });
+  HWND scan = driver.WaitForWindow([&](HWND w) {
+    return w != floating && GetWindow(w, GW_OWNER) == open.window &&
+           Driver::Control(w, IDC_SCAN_TABS) != nullptr;
+  });
   REQUIRE(scan != nullptr);
   // The floating window stands clear of the scan-control window.
   CHECK(driver.WaitUntil([&] {
@@ -143,10 +147,12 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
   REQUIRE(driver.Click(Driver::Control(page, IDC_DENSITO_HOLD)));
   const COLORREF middle = ScreenColour(ScreenPointOf(open.preview, 0.5, 0.5));
   const auto alike = [](COLORREF a, COLORREF b) {
-    return std::abs(GetRValue(a) - GetRValue(b)) <= 24 && std::abs(GetGValue(a) - GetGValue(b)) <= 24 &&
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 24 &&
+           std::abs(GetGValue(a) - GetGValue(b)) <= 24 &&
            std::abs(GetBValue(a) - GetBValue(b)) <= 24;
   };
-  CHECK(driver.WaitUntil([&] { return alike(ScreenColour(ScreenPointOf(loupe, 0.5, 0.5)), middle); }, 5s));
+  CHECK(driver.WaitUntil(
+      [&] { return alike(ScreenColour(ScreenPointOf(loupe, 0.5, 0.5)), middle); }, 5s));
   REQUIRE(driver.Click(Driver::Control(page, IDC_DENSITO_HOLD)));
 
   // "Floating" docks the panel as the third page of the scan-control window.
@@ -154,10 +160,12 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(floating) && TabCount(scan) == 3; }));
   RECT tab{};
   SendDlgItemMessageA(scan, IDC_SCAN_TABS, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&tab));
-  REQUIRE(driver.ClickAt(Driver::Control(scan, IDC_SCAN_TABS), POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2}));
+  REQUIRE(driver.ClickAt(Driver::Control(scan, IDC_SCAN_TABS),
+                         POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2}));
   HWND docked = nullptr;
   REQUIRE(driver.WaitUntil([&] {
-    for (HWND child = GetWindow(scan, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    for (HWND child = GetWindow(scan, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
       if (Driver::Control(child, IDC_DENSITO_LOUPE) != nullptr && IsWindowVisible(child)) {
         docked = child;
         return true;
@@ -178,14 +186,17 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
   REQUIRE(GetRValue(original) > GetBValue(original) + 40);
   const auto within12 = [](int a, int b) { return std::abs(a - b) <= 12; };
   REQUIRE(driver.Click(red));
-  REQUIRE(driver.WaitUntil([&] { return SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0) != shownLabel; }));
+  REQUIRE(driver.WaitUntil(
+      [&] { return SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0) != shownLabel; }));
   CHECK(driver.WaitUntil([&] { return Driver::Text(open.window) == title + " (Green,Blue)"; }));
   CHECK_MESSAGE(driver.WaitUntil([&] {
     const COLORREF now = ScreenColour(spot);
-    return GetRValue(now) <= 8 && within12(GetGValue(now), GetGValue(original)) && within12(GetBValue(now), GetBValue(original));
+    return GetRValue(now) <= 8 && within12(GetGValue(now), GetGValue(original)) &&
+           within12(GetBValue(now), GetBValue(original));
   }, 5s), "without red the spot shows ", Driver::Text(open.window));
   REQUIRE(driver.ClickAt(red, POINT{2, 2}, false, 2));  // a double click shows all again
-  CHECK(driver.WaitUntil([&] { return SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0) == shownLabel; }));
+  CHECK(driver.WaitUntil(
+      [&] { return SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0) == shownLabel; }));
   CHECK(driver.WaitUntil([&] { return ScreenColour(spot) == original; }, 5s));
   // Red alone: the preview is a grey picture of the red channel.
   REQUIRE(driver.Click(Driver::Control(docked, IDC_DENSITO_LABEL_2)));
@@ -194,7 +205,8 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
   CHECK(driver.WaitUntil([&] { return Driver::Text(open.window) == title + " (Red)"; }));
   CHECK(driver.WaitUntil([&] {
     const COLORREF now = ScreenColour(spot);
-    return within12(GetRValue(now), GetRValue(original)) && within12(GetGValue(now), GetRValue(original)) &&
+    return within12(GetRValue(now), GetRValue(original)) &&
+           within12(GetGValue(now), GetRValue(original)) &&
            within12(GetBValue(now), GetRValue(original));
   }, 5s));
   REQUIRE(driver.ClickAt(red, POINT{2, 2}, false, 2));
@@ -202,11 +214,13 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
 
   // A click on the values switches to the next model: CMYK shows its total-ink row.
   REQUIRE(driver.Click(Driver::Control(docked, IDC_DENSITO_AFTER_1)));
-  REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(Driver::Control(docked, IDC_DENSITO_AFTER_5)) != FALSE; }));
+  REQUIRE(driver.WaitUntil(
+      [&] { return IsWindowVisible(Driver::Control(docked, IDC_DENSITO_AFTER_5)) != FALSE; }));
 
   // And back to floating: the tab goes.
   REQUIRE(driver.Click(Driver::Control(docked, IDC_DENSITO_FLOATING)));
-  REQUIRE(driver.WaitUntil([&] { return TabCount(scan) == 2 && TopLevelWithText(driver, "Densitometer") != nullptr; }));
+  REQUIRE(driver.WaitUntil(
+      [&] { return TabCount(scan) == 2 && TopLevelWithText(driver, "Densitometer") != nullptr; }));
 
   EndRun(driver, open.window);
 }
@@ -219,7 +233,8 @@ TEST_CASE("the guided palette selects a step with one click, runs it with the se
   HWND guide = nullptr;
   for (int attempt = 0; attempt < 4 && guide == nullptr; ++attempt) {
     REQUIRE_MESSAGE(driver.Click(Driver::Control(open.window, IDC_MAIN_GUIDE)), driver.Failure());
-    guide = driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "Guide" && IsWindowVisible(w); }, 5s);
+    guide = driver.WaitForWindow(
+        [](HWND w) { return Driver::Text(w) == "Guide" && IsWindowVisible(w); }, 5s);
   }
   REQUIRE_MESSAGE(guide != nullptr, driver.Failure());
   HWND marker = Driver::Control(guide, IDC_GUIDE_MARKER_LEFT);
@@ -239,7 +254,8 @@ TEST_CASE("the guided palette selects a step with one click, runs it with the se
   HWND sizeButton = Driver::Control(guide, IDC_GUIDE_STEP_SIZE);
   REQUIRE(driver.Click(sizeButton));
   REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_SIZE); }));
-  CHECK(driver.FindHostThreadWindow([](HWND w) { return Driver::Text(w) == "Output Size"; }) == nullptr);
+  CHECK(driver.FindHostThreadWindow([](HWND w) { return Driver::Text(w) == "Output Size"; }) ==
+        nullptr);
   REQUIRE(driver.Click(sizeButton));
   HWND size = TopLevelWithText(driver, "Output Size");
   REQUIRE_MESSAGE(size != nullptr, driver.Failure());
@@ -258,9 +274,11 @@ TEST_CASE("the guided palette selects a step with one click, runs it with the se
   REQUIRE(driver.Click(Driver::Control(guide, IDC_GUIDE_STEP_OPEN)));
   REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_OPEN); }));
   REQUIRE(driver.Click(Driver::Control(guide, IDC_GUIDE_PLAY)));
-  CHECK(driver.WaitUntil([&] { return IsWindowEnabled(Driver::Control(guide, IDC_GUIDE_PREFS)) == FALSE; }));
+  CHECK(driver.WaitUntil(
+      [&] { return IsWindowEnabled(Driver::Control(guide, IDC_GUIDE_PREFS)) == FALSE; }));
   // The first step asks for the image: another one, which is then read.
-  HWND dialog = driver.WaitForWindow([](HWND w) { return IsWindowVisible(w) && Driver::Text(w) == "Name of image file:"; });
+  HWND dialog = driver.WaitForWindow(
+      [](HWND w) { return IsWindowVisible(w) && Driver::Text(w) == "Name of image file:"; });
   REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
   HWND name = Driver::Control(dialog, IDC_COMMON_NAME_COMBO);
   if (name == nullptr) name = Driver::Control(dialog, IDC_COMMON_NAME_FIELD);
@@ -278,7 +296,8 @@ TEST_CASE("the guided palette selects a step with one click, runs it with the se
   // Three seconds after the step is finished the next one runs, and the marker moves on.
   REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_GRADATION); }, 15s));
   REQUIRE(driver.Click(Driver::Control(guide, IDC_GUIDE_STOP)));
-  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(Driver::Control(guide, IDC_GUIDE_PREFS)) != FALSE; }));
+  REQUIRE(driver.WaitUntil(
+      [&] { return IsWindowEnabled(Driver::Control(guide, IDC_GUIDE_PREFS)) != FALSE; }));
 
   // The preferences keep at least two steps, and the palette shrinks to the steps left.
   RECT tall{};
@@ -286,8 +305,8 @@ TEST_CASE("the guided palette selects a step with one click, runs it with the se
   REQUIRE(driver.Click(Driver::Control(guide, IDC_GUIDE_PREFS)));
   HWND prefs = TopLevelWithText(driver, "Preferences");
   REQUIRE_MESSAGE(prefs != nullptr, driver.Failure());
-  for (int box : {IDC_GUIDE_CHECK_OPEN, IDC_GUIDE_CHECK_FRAME, IDC_GUIDE_CHECK_AUTO, IDC_GUIDE_CHECK_GRADATION,
-                  IDC_GUIDE_CHECK_SIZE}) {
+  for (int box : {IDC_GUIDE_CHECK_OPEN, IDC_GUIDE_CHECK_FRAME, IDC_GUIDE_CHECK_AUTO,
+                  IDC_GUIDE_CHECK_GRADATION, IDC_GUIDE_CHECK_SIZE}) {
     CAPTURE(box);
     if (box == IDC_GUIDE_CHECK_SIZE) {
       REQUIRE(driver.Click(Driver::Control(prefs, box)));
@@ -297,13 +316,15 @@ TEST_CASE("the guided palette selects a step with one click, runs it with the se
     bool unchecked = false;
     for (int attempt = 0; attempt < 2 && !unchecked; ++attempt) {
       REQUIRE(driver.Click(Driver::Control(prefs, box)));
-      unchecked = driver.WaitUntil([&] { return IsDlgButtonChecked(prefs, box) == BST_UNCHECKED; }, 2s);
+      unchecked =
+          driver.WaitUntil([&] { return IsDlgButtonChecked(prefs, box) == BST_UNCHECKED; }, 2s);
     }
     CHECK(unchecked);
   }
   Sleep(300);  // the refused click on the last box is undone by the dialog at once
   CHECK(IsDlgButtonChecked(prefs, IDC_GUIDE_CHECK_GRADATION) == BST_UNCHECKED);
-  CHECK(IsDlgButtonChecked(prefs, IDC_GUIDE_CHECK_SIZE) == BST_CHECKED);  // refused: two would not remain
+  CHECK(IsDlgButtonChecked(prefs, IDC_GUIDE_CHECK_SIZE) ==
+        BST_CHECKED);  // refused: two would not remain
   REQUIRE(driver.Command(prefs, IDOK));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(prefs); }));
   RECT shortened{};

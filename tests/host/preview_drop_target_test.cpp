@@ -33,7 +33,8 @@ DWORD DragAndDrop(test::Harness& h, IDropTarget* target, DWORD keys) {
 }
 
 // Offers `bytes` as a frame record, as any program can, and drops them at (150, 120).
-HRESULT DropBytes(test::Harness& h, IDropTarget* target, const std::vector<std::uint8_t>& bytes, DWORD keys) {
+HRESULT DropBytes(test::Harness& h, IDropTarget* target, const std::vector<std::uint8_t>& bytes,
+                  DWORD keys) {
   ComPtr<IDataObject> data(CreateDataObject(ScanParametersFormat(), bytes.data(), bytes.size()));
   DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
   REQUIRE(target->DragEnter(data.Get(), keys, ScreenPoint(h.item, 100, 100), &effect) == S_OK);
@@ -88,7 +89,9 @@ TEST_CASE("a frame dropped on the preview moves, or with Ctrl becomes a new fram
   OleUninitialize();
 }
 
-TEST_CASE("a dropped record that is short or of another version changes nothing; a whole one is repaired") {
+TEST_CASE(
+    "a dropped record that is short or of another version changes nothing; a whole one is "
+    "repaired") {
   REQUIRE(SUCCEEDED(OleInitialize(nullptr)));
   {
     test::Harness h(0);

@@ -36,7 +36,9 @@ vq::ExtremePointContext Context(Harness& h, Fields& fields) {
   vq::ExtremePointContext c;
   c.preview = &h.preview;
   c.mainWindow = h.window;
-  c.showResolution = [&fields](bool brightest) { ++(brightest ? fields.brightest : fields.darkest); };
+  c.showResolution = [&fields](bool brightest) {
+    ++(brightest ? fields.brightest : fields.darkest);
+  };
   c.restoreResolutionFields = [&fields] { ++fields.restored; };
   return c;
 }
@@ -76,7 +78,8 @@ TEST_CASE("holding F5 marks the frame's darkest pixels; releasing restores the p
   CHECK(Pixels(h.display) == before);
 }
 
-TEST_CASE("the inset is limited to 80 percent; F6 without a preview only shows the scan resolution") {
+TEST_CASE(
+    "the inset is limited to 80 percent; F6 without a preview only shows the scan resolution") {
   Harness h(0);
   vq::SetArea(&h.frames.Head(), {0.0, 0.0, 5.0, 4.0});
   // 42 % from the left and the top: inside what an inset of 80 % leaves, outside 90 %.

@@ -38,7 +38,8 @@ void CALLBACK AnswerBoxes(HWND, UINT, UINT_PTR, DWORD) {
 struct Run : testing::SourceImageFixture {
   UniqueResourceFile device;
   Run() {
-    device = UniqueResourceFile(OpenOrCreateFile((folder / "device.prf").string().c_str()), StoreKind::Own);
+    device = UniqueResourceFile(OpenOrCreateFile((folder / "device.prf").string().c_str()),
+                                StoreKind::Own);
     PluginStateBlock& state = PluginState();
     state.deviceStore = device.Get();
     state.moduleInstance = GetModuleHandleA(nullptr);
@@ -114,7 +115,8 @@ TEST_CASE("a format that cannot take the frames is refused before anything is wr
     CHECK(shown[0].find(refusal.text) != std::string::npos);
   }
   std::size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(run.folder)) files += entry.path().filename().string().rfind("single", 0) == 0;
+  for (const auto& entry : fs::directory_iterator(run.folder))
+    files += entry.path().filename().string().rfind("single", 0) == 0;
   CHECK(files == 0);
   // The current frame alone, in JPEG.
   PluginState().settings.currentSettings.bitsPerSample = 8;

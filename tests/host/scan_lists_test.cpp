@@ -80,10 +80,12 @@ TEST_CASE("filter list") {
   const std::vector<FilterType> full = BuildFilterList(device);
   CHECK(FilterListPosition(full, FilterType::AdaptiveFilterVariant) == 1);
   const int descreen = FilterListPosition(full, FilterType::Descreen);
-  CHECK(FilterCodeAtPosition(full, descreen, FilterType::DescreenAndSharpen) == FilterType::DescreenAndSharpen);
+  CHECK(FilterCodeAtPosition(full, descreen, FilterType::DescreenAndSharpen) ==
+        FilterType::DescreenAndSharpen);
   CHECK(FilterCodeAtPosition(full, descreen, FilterType::None) == FilterType::Descreen);
   const int adaptive = FilterListPosition(full, FilterType::AdaptiveFilter);
-  CHECK(FilterCodeAtPosition(full, adaptive, FilterType::AdaptiveFilterVariant) == FilterType::AdaptiveFilterVariant);
+  CHECK(FilterCodeAtPosition(full, adaptive, FilterType::AdaptiveFilterVariant) ==
+        FilterType::AdaptiveFilterVariant);
   CHECK(FilterCodeAtPosition(full, 99, FilterType::None) == FilterType::UnsharpMask);
 }
 
@@ -139,7 +141,8 @@ TEST_CASE("scan types change the frame") {
   FrameSettings frame = MakeFrame();
   frame.rotationAngle = 0.17f;
   frame.filterType = FilterType::UnsharpMask;
-  ScanTypeOutcome outcome = SelectScanType(&frame, static_cast<int>(ScanType::LineArt), scanSettings, device);
+  ScanTypeOutcome outcome =
+      SelectScanType(&frame, static_cast<int>(ScanType::LineArt), scanSettings, device);
   CHECK(frame.bitsPerSample == 1);
   CHECK(frame.qFactor == 1.0);
   CHECK(frame.outputResolution == 150);
@@ -161,7 +164,8 @@ TEST_CASE("scan types change the frame") {
   CHECK(frame.highDynamicRange == 1);
 
   frame.descratchMode = 2;
-  outcome = SelectScanType(&frame, static_cast<int>(ScanType::GreyHdrInfrared), scanSettings, device);
+  outcome =
+      SelectScanType(&frame, static_cast<int>(ScanType::GreyHdrInfrared), scanSettings, device);
   CHECK(frame.descratchMode == kInfraredDescratchMode);
   CHECK(outcome.infraredChanged);
   outcome = SelectScanType(&frame, static_cast<int>(ScanType::Grey), scanSettings, device);
@@ -276,7 +280,8 @@ TEST_CASE("command button texts") {
 
 TEST_CASE("zones of the highlight-and-shadow button") {
   CHECK(ButtonZoneCursor(66, 0, 100, 100) == ToolZoneCursor::MidTone);    // 0.66 exactly
-  CHECK(ButtonZoneCursor(60, 60, 100, 100) == ToolZoneCursor::Highlight);  // 1.2 in single precision
+  CHECK(ButtonZoneCursor(60, 60, 100, 100) ==
+        ToolZoneCursor::Highlight);  // 1.2 in single precision
   CHECK(ButtonZoneCursor(10, 10, 100, 100) == ToolZoneCursor::Shadow);
 }
 

@@ -82,8 +82,8 @@ HWND MakeOwner() {
   windowClass.hInstance = GetModuleHandleA(nullptr);
   windowClass.lpszClassName = "ScanWindowTestOwner";
   RegisterClassA(&windowClass);
-  return CreateWindowA("ScanWindowTestOwner", "Owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
-                       GetModuleHandleA(nullptr), nullptr);
+  return CreateWindowA("ScanWindowTestOwner", "Owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                       nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 struct Fixture {
@@ -162,7 +162,8 @@ struct PageSearch {
 
 BOOL CALLBACK MatchPage(HWND child, LPARAM data) {
   auto* s = reinterpret_cast<PageSearch*>(data);
-  if (IsWindowVisible(child) && GetDlgItem(child, s->id) != nullptr && GetParent(child) == ScanWindowHandle()) {
+  if (IsWindowVisible(child) && GetDlgItem(child, s->id) != nullptr &&
+      GetParent(child) == ScanWindowHandle()) {
     s->page = child;
     return FALSE;
   }
@@ -293,7 +294,8 @@ TEST_CASE("the command buttons reach the main window; unbuilt tools stay disable
   Key(VK_MENU, false);
   CHECK(WaitFor([&] { return Text(window, IDC_SCAN_OPTION) == "Options"; }));
   CHECK_FALSE(IsWindowEnabled(GetDlgItem(window, 1063)));
-  CHECK_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_SCAN_OPTION)));  // no options dialog in this run
+  CHECK_FALSE(
+      IsWindowEnabled(GetDlgItem(window, IDC_SCAN_OPTION)));  // no options dialog in this run
 
   SendDlgItemMessageA(window, IDC_SCAN_TABS, TCM_SETCURSEL, 0, 0);
   NMHDR header{GetDlgItem(window, IDC_SCAN_TABS), IDC_SCAN_TABS, TCN_SELCHANGE};
@@ -406,7 +408,8 @@ TEST_CASE("the frame-set list holds the stored sets with their commands") {
   const HWND general = ShowTabWith(0, IDC_GENERAL_FRAME_SET);
   REQUIRE(general != nullptr);
   CHECK(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_FRAME_SET)));
-  CHECK(SendDlgItemMessageA(general, IDC_GENERAL_FRAME_SET, CB_GETCOUNT, 0, 0) == 3);  // Import, Delete, Save
+  CHECK(SendDlgItemMessageA(general, IDC_GENERAL_FRAME_SET, CB_GETCOUNT, 0, 0) ==
+        3);  // Import, Delete, Save
 }
 
 // While F5 or F6 is held the resolution field shows the frame's device step or its effective
@@ -420,7 +423,8 @@ TEST_CASE("held F5 and F6 show other resolutions in the Frame page until release
   fixture.Frame().scaleX = 150.0f;
   RefreshFrameTab();
   REQUIRE(Text(page, IDC_FRAME_RESOLUTION) == "240");
-  const std::string step = std::to_string(GetFrameResolutionStep(fixture.Frame(), fixture.source.ScanDeviceValues()));
+  const std::string step =
+      std::to_string(GetFrameResolutionStep(fixture.Frame(), fixture.source.ScanDeviceValues()));
   REQUIRE(step != "240");
   ClickItem(window, IDC_SCAN_TABS);
   SetFocus(GetDlgItem(window, IDC_SCAN_PRESCAN));

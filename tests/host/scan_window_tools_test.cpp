@@ -60,7 +60,8 @@ HWND Descendant(HWND root, int id, bool shownOnly = true) {
 
 HWND ScanWindowOf(Driver& driver, HWND main) {
   return driver.WaitForWindow([main](HWND w) {
-    return GetWindow(w, GW_OWNER) == main && IsWindowVisible(w) && GetDlgItem(w, IDC_SCAN_OPTION) != nullptr;
+    return GetWindow(w, GW_OWNER) == main && IsWindowVisible(w) &&
+           GetDlgItem(w, IDC_SCAN_OPTION) != nullptr;
   });
 }
 
@@ -119,7 +120,9 @@ bool CommandUntil(Driver& driver, HWND window, int id, const std::function<bool(
   return false;
 }
 
-bool Titled(HWND window, const char* name) { return Driver::Text(window).find(name) != std::string::npos; }
+bool Titled(HWND window, const char* name) {
+  return Driver::Text(window).find(name) != std::string::npos;
+}
 
 // One acquisition started, with its windows.
 std::pair<HWND, HWND> StartRun(Driver& driver) {
@@ -128,14 +131,16 @@ std::pair<HWND, HWND> StartRun(Driver& driver) {
 }
 
 // A planar RGB picture whose levels rise from left to right within the dull range.
-std::filesystem::path WriteDullImage(const std::filesystem::path& folder, const char* name = "dull.psd",
-                                     int width = kImageWidth, int height = kImageHeight) {
+std::filesystem::path WriteDullImage(const std::filesystem::path& folder,
+                                     const char* name = "dull.psd", int width = kImageWidth,
+                                     int height = kImageHeight) {
   std::vector<std::uint8_t> data;
   vq::WritePsdHeader(&data, 3, height, width, 8);
   for (int plane = 0; plane < 3; ++plane) {
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
-        data.push_back(static_cast<std::uint8_t>(kDarkest + (kBrightest - kDarkest) * x / (width - 1)));
+        data.push_back(
+            static_cast<std::uint8_t>(kDarkest + (kBrightest - kDarkest) * x / (width - 1)));
       }
     }
   }
@@ -168,7 +173,8 @@ HWND OpenDullImage(Driver& driver, HWND main) {
 
 }  // namespace
 
-TEST_CASE("the automatic adjustment spreads a dull picture in the preview and in the image handed over") {
+TEST_CASE(
+    "the automatic adjustment spreads a dull picture in the preview and in the image handed over") {
   Driver driver;
   const auto [main, scan] = StartRun(driver);
   HWND preview = OpenDullImage(driver, main);
@@ -219,12 +225,15 @@ TEST_CASE("options changed with Option and OK are shown at once and at the next 
 
   HWND options = nullptr;
   const auto dialogOpen = [&] {
-    options = driver.FindHostThreadWindow([](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
+    options = driver.FindHostThreadWindow(
+        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
     return options != nullptr;
   };
-  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen), driver.Failure());
+  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen),
+                  driver.Failure());
   HWND units = nullptr;
-  REQUIRE(driver.WaitUntil([&] { return (units = Descendant(options, IDC_GENERAL_UNITS)) != nullptr; }));
+  REQUIRE(driver.WaitUntil(
+      [&] { return (units = Descendant(options, IDC_GENERAL_UNITS)) != nullptr; }));
   // Pick "cm" as the list would: the selection, then its notice to the page.
   SendMessageA(units, CB_SETCURSEL, 1, 0);
   SendMessageA(GetParent(units), WM_COMMAND, MAKEWPARAM(IDC_GENERAL_UNITS, CBN_SELCHANGE),
@@ -232,7 +241,8 @@ TEST_CASE("options changed with Option and OK are shown at once and at the next 
   HWND apply = Driver::Control(options, IDC_OPTIONS_APPLY);
   REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(apply) != FALSE; }));
   REQUIRE(driver.Click(apply));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(unitLabel) == "cm"; }), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(unitLabel) == "cm"; }),
+                  driver.Failure());
   REQUIRE(driver.Click(Driver::Control(options, IDOK)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(options); }));
 
@@ -257,7 +267,8 @@ TEST_CASE("the source commands switch between recent images, each keeping its ow
   constexpr int kWideSource = 10002;
   constexpr int kTallSource = 10003;
 
-  REQUIRE_MESSAGE(CommandUntil(driver, scan, kWideSource, [&] { return Titled(main, "wide.psd"); }), driver.Failure());
+  REQUIRE_MESSAGE(CommandUntil(driver, scan, kWideSource, [&] { return Titled(main, "wide.psd"); }),
+                  driver.Failure());
   HWND width = Descendant(scan, IDC_FRAME_UNSCALED_FIRST);
   HWND height = Descendant(scan, IDC_FRAME_UNSCALED_SECOND);
   REQUIRE(width != nullptr);
@@ -268,14 +279,18 @@ TEST_CASE("the source commands switch between recent images, each keeping its ow
   // The wide image's frame turns a quarter; its rows show the other way round.
   REQUIRE(driver.Command(main, IDC_MAIN_ROTATE));
 
-  REQUIRE_MESSAGE(CommandUntil(driver, scan, kTallSource, [&] { return Titled(main, "tall.psd"); }), driver.Failure());
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(width) == low && Driver::Text(height) == wide; }),
-                  driver.Failure());  // an unturned 200 x 300 frame
-
-  REQUIRE_MESSAGE(CommandUntil(driver, scan, kWideSource, [&] { return Titled(main, "wide.psd"); }), driver.Failure());
-  // Back on the wide image its stored, turned frame is current again.
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(width) == low && Driver::Text(height) == wide; }),
+  REQUIRE_MESSAGE(CommandUntil(driver, scan, kTallSource, [&] { return Titled(main, "tall.psd"); }),
                   driver.Failure());
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return Driver::Text(width) == low && Driver::Text(height) == wide; }),
+      driver.Failure());  // an unturned 200 x 300 frame
+
+  REQUIRE_MESSAGE(CommandUntil(driver, scan, kWideSource, [&] { return Titled(main, "wide.psd"); }),
+                  driver.Failure());
+  // Back on the wide image its stored, turned frame is current again.
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return Driver::Text(width) == low && Driver::Text(height) == wide; }),
+      driver.Failure());
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
@@ -291,7 +306,9 @@ TEST_CASE("another program's request opens its image as the current source") {
   std::memcpy(data.data() + 16, path.data(), path.size());
   COPYDATASTRUCT copy{0, static_cast<DWORD>(data.size()), data.data()};
   // Refused while the picture of the start is still read; taken once it is.
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return SendMessageA(scan, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)) == TRUE; }),
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+    return SendMessageA(scan, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy)) == TRUE;
+  }),
                   driver.Failure());
   CHECK(Titled(main, "sent.psd"));
   // A record cut short changes nothing.
@@ -303,7 +320,9 @@ TEST_CASE("another program's request opens its image as the current source") {
 
 bool IsNote(HWND w) { return Driver::Text(w) == "Note" && IsWindowVisible(w); }
 
-TEST_CASE("the keys of the main table: Ctrl+Alt+2 adjusts as its button does, Ctrl+Z undoes, Ctrl+W quits") {
+TEST_CASE(
+    "the keys of the main table: Ctrl+Alt+2 adjusts as its button does, Ctrl+Z undoes, Ctrl+W "
+    "quits") {
   Driver driver;
   const auto [main, scan] = StartRun(driver);
   HWND preview = OpenDullImage(driver, main);
@@ -344,14 +363,18 @@ TEST_CASE("with \"Auto when opening image\" an image opens adjusted") {
   const auto [main, scan] = StartRun(driver);
   HWND options = nullptr;
   const auto dialogOpen = [&] {
-    options = driver.FindHostThreadWindow([](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
+    options = driver.FindHostThreadWindow(
+        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
     return options != nullptr;
   };
-  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen), driver.Failure());
+  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen),
+                  driver.Failure());
   HWND onOpen = nullptr;
-  REQUIRE(driver.WaitUntil([&] { return (onOpen = Descendant(options, IDC_AUTO_ON_OPEN, false)) != nullptr; }));
+  REQUIRE(driver.WaitUntil(
+      [&] { return (onOpen = Descendant(options, IDC_AUTO_ON_OPEN, false)) != nullptr; }));
   SendMessageA(onOpen, BM_SETCHECK, BST_CHECKED, 0);
-  SendMessageA(GetParent(onOpen), WM_COMMAND, MAKEWPARAM(IDC_AUTO_ON_OPEN, BN_CLICKED), reinterpret_cast<LPARAM>(onOpen));
+  SendMessageA(GetParent(onOpen), WM_COMMAND, MAKEWPARAM(IDC_AUTO_ON_OPEN, BN_CLICKED),
+               reinterpret_cast<LPARAM>(onOpen));
   REQUIRE(driver.Click(Driver::Control(options, IDOK)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(options); }));
 
@@ -359,7 +382,8 @@ TEST_CASE("with \"Auto when opening image\" an image opens adjusted") {
   HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
   REQUIRE_MESSAGE(driver.WaitUntil([&] {
                     const auto [low, high] = ShownLevels(preview);
-                    return Titled(main, "dull.psd") && low < kDarkest - 40 && high > kBrightest + 40;
+                    return Titled(main, "dull.psd") && low < kDarkest - 40 &&
+                           high > kBrightest + 40;
                   }),
                   driver.Failure());
   REQUIRE(driver.Command(main, IDCANCEL));
@@ -369,11 +393,13 @@ TEST_CASE("with \"Auto when opening image\" an image opens adjusted") {
 namespace {
 
 // The files under the run's settings folder whose names contain `part`.
-std::vector<std::filesystem::path> FilesNamed(const std::filesystem::path& root, const std::string& part) {
+std::vector<std::filesystem::path> FilesNamed(const std::filesystem::path& root,
+                                              const std::string& part) {
   std::vector<std::filesystem::path> found;
   std::error_code error;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error)) {
-    if (entry.is_regular_file(error) && entry.path().filename().string().find(part) != std::string::npos) {
+    if (entry.is_regular_file(error) &&
+        entry.path().filename().string().find(part) != std::string::npos) {
       found.push_back(entry.path());
     }
   }
@@ -387,7 +413,8 @@ struct FrameSizeFields {
   std::string shownWidth;
   std::string shownHeight;
   explicit FrameSizeFields(HWND scan)
-      : width(Descendant(scan, IDC_FRAME_UNSCALED_FIRST)), height(Descendant(scan, IDC_FRAME_UNSCALED_SECOND)) {
+      : width(Descendant(scan, IDC_FRAME_UNSCALED_FIRST)),
+        height(Descendant(scan, IDC_FRAME_UNSCALED_SECOND)) {
     REQUIRE(width != nullptr);
     REQUIRE(height != nullptr);
     shownWidth = Driver::Text(width);
@@ -403,7 +430,8 @@ struct FrameSizeFields {
 
 }  // namespace
 
-TEST_CASE("a dropped image becomes the source with its own device store, and its frames come back") {
+TEST_CASE(
+    "a dropped image becomes the source with its own device store, and its frames come back") {
   Driver driver;
   const auto [main, scan] = StartRun(driver);
   REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot(), "first.psd", 300, 200)));
@@ -430,7 +458,9 @@ TEST_CASE("a dropped image becomes the source with its own device store, and its
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
-TEST_CASE("deleting the only frame after asking resets it, deletes every cached preview and keeps the reset on undo") {
+TEST_CASE(
+    "deleting the only frame after asking resets it, deletes every cached preview and keeps the "
+    "reset on undo") {
   Driver driver;
   const auto [main, scan] = StartRun(driver);
   REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot(), "cached.psd", 300, 200)));
@@ -448,7 +478,8 @@ TEST_CASE("deleting the only frame after asking resets it, deletes every cached 
 
   // No only asks.
   REQUIRE(driver.Command(main, IDC_MAIN_DELETE_FRAME));
-  const std::optional<std::string> refused = driver.WaitForMessageBox(std::chrono::seconds(10), IDNO);
+  const std::optional<std::string> refused =
+      driver.WaitForMessageBox(std::chrono::seconds(10), IDNO);
   REQUIRE_MESSAGE(refused, driver.Failure());
   CHECK(refused->find("delete ALL previews") != std::string::npos);
   REQUIRE(driver.WaitUntilIdle());

@@ -21,7 +21,9 @@ namespace {
 
 // Keys held down for IsKeyDown, by virtual-key code.
 std::uint8_t heldKeys[256] = {};
-std::int16_t HeldKeyState(int key) { return heldKeys[key & 0xFF] ? static_cast<std::int16_t>(0x8000) : 0; }
+std::int16_t HeldKeyState(int key) {
+  return heldKeys[key & 0xFF] ? static_cast<std::int16_t>(0x8000) : 0;
+}
 const KeyStateSource kHeldKeys{HeldKeyState, nullptr};
 
 void Hold(std::initializer_list<int> keys) {
@@ -31,7 +33,9 @@ void Hold(std::initializer_list<int> keys) {
 
 int KeyOf(char c) { return VkKeyScanA(c) & 0xFF; }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 std::string PrefsFolder() {
   std::string folder;

@@ -14,11 +14,13 @@ TEST_CASE("the source list: the open entry, then the recent images that exist") 
   UniqueResourceFile store{OpenOrCreateFile(folder.File("Prefs").c_str()), StoreKind::Own};
   std::vector<std::string> deleted;
   RecentImages recent(store.Get(), [&](const std::string& name) { deleted.push_back(name); });
-  for (const char* path : {"C:\\a.jpg", "C:\\gone.jpg", "C:\\b.tif"}) (void)recent.Add(path, nullptr);
+  for (const char* path : {"C:\\a.jpg", "C:\\gone.jpg", "C:\\b.tif"})
+    (void)recent.Add(path, nullptr);
 
   std::array<DeviceEntry, kMaxDeviceEntries> entries{};
-  const int count = BuildSourceDeviceList(entries, recent, "Open image...",
-                                          [](const std::string& path) { return path != "C:\\gone.jpg"; });
+  const int count =
+      BuildSourceDeviceList(entries, recent, "Open image...",
+                            [](const std::string& path) { return path != "C:\\gone.jpg"; });
   REQUIRE(count == 3);
   CHECK(DeviceNameText(entries[0].modelName) == "Open image...   ");
   CHECK(entries[0].deviceIndex == 0);

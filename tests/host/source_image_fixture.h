@@ -54,7 +54,8 @@ inline std::vector<std::uint8_t> ReadRgbPixels(const std::filesystem::path& path
     for (int c = 0; c < 3; ++c) {
       std::uint32_t count = info->width;
       if (opened.reader->ReadLine(y + 1, 0, c, line.data(), count) != ReaderCode::Ok) return {};
-      for (std::uint32_t x = 0; x < info->width; ++x) pixels[(std::size_t{y} * info->width + x) * 3 + c] = line[x];
+      for (std::uint32_t x = 0; x < info->width; ++x)
+        pixels[(std::size_t{y} * info->width + x) * 3 + c] = line[x];
     }
   }
   return pixels;
@@ -98,7 +99,8 @@ struct SourceImageFixture {
   UniqueResourceFile store;
 
   explicit SourceImageFixture(std::vector<std::uint8_t> icc = {}) {
-    folder = std::filesystem::temp_directory_path() / ("vq_source_" + std::to_string(GetCurrentProcessId()));
+    folder = std::filesystem::temp_directory_path() /
+             ("vq_source_" + std::to_string(GetCurrentProcessId()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::vector<std::uint8_t> pixels = SourcePixels();
@@ -111,7 +113,8 @@ struct SourceImageFixture {
     REQUIRE(MakeTiffWriter()->Write(folder / "source.tif", image, rows) == WriteCode::Ok);
     REQUIRE(CurrentSourceImage().OpenSourceImageFile(folder / "source.tif") == ReaderCode::Ok);
 
-    store = UniqueResourceFile(OpenOrCreateFile((folder / "prefs.prf").string().c_str()), StoreKind::Own);
+    store = UniqueResourceFile(OpenOrCreateFile((folder / "prefs.prf").string().c_str()),
+                               StoreKind::Own);
     PluginStateBlock& state = PluginState();
     state.preferencesStore = store.Get();
     ApplyBuiltInDefaults(state.settings.options);

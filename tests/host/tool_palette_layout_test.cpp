@@ -17,14 +17,16 @@ vq::PaletteTable ArrangedTable() {
   const auto order = vq::PaletteItemOrder();
   for (std::size_t i = 0; i < order.size(); ++i) {
     t.entries[i].itemId = order[i];
-    t.entries[i].home = {6, 6 + static_cast<std::int32_t>(i) * 24, 26, 24 + static_cast<std::int32_t>(i) * 24};
+    t.entries[i].home = {6, 6 + static_cast<std::int32_t>(i) * 24, 26,
+                         24 + static_cast<std::int32_t>(i) * 24};
   }
   vq::ArrangePaletteColumn(t.entries, false);
   return t;
 }
 
 const PaletteEntry& Entry(const vq::PaletteTable& t, std::int32_t id) {
-  return *std::find_if(t.entries.begin(), t.entries.end(), [id](const PaletteEntry& e) { return e.itemId == id; });
+  return *std::find_if(t.entries.begin(), t.entries.end(),
+                       [id](const PaletteEntry& e) { return e.itemId == id; });
 }
 
 }  // namespace
@@ -38,7 +40,8 @@ TEST_CASE("the column is packed at one pitch, the picture label and spin share a
   CHECK(spin.home.top == label.home.top);
   CHECK(Entry(t, IDC_MAIN_DEVICE_REFRESH).home.top - label.home.top == 24);
   // The slide block ends with one extra pixel in the classic look.
-  CHECK(Entry(t, IDC_MAIN_SLIDE_NUMBER).home.top - Entry(t, IDC_MAIN_SLIDE_PREVIOUS).home.top == 25);
+  CHECK(Entry(t, IDC_MAIN_SLIDE_NUMBER).home.top - Entry(t, IDC_MAIN_SLIDE_PREVIOUS).home.top ==
+        25);
 }
 
 TEST_CASE("collapsing moves everything below up by one pitch, once") {

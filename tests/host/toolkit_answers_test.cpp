@@ -14,7 +14,8 @@ namespace {
 
 // The fixture's picture again, with 16-bit samples.
 std::filesystem::path WriteDeepSource(const std::filesystem::path& folder) {
-  std::vector<std::uint16_t> samples(std::size_t{testing::kSourceWidth} * testing::kSourceHeight * 3);
+  std::vector<std::uint16_t> samples(std::size_t{testing::kSourceWidth} * testing::kSourceHeight *
+                                     3);
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::uint16_t>(i * 257);
   std::vector<std::uint8_t> bytes(samples.size() * 2);
   std::memcpy(bytes.data(), samples.data(), bytes.size());
@@ -29,7 +30,9 @@ std::filesystem::path WriteDeepSource(const std::filesystem::path& folder) {
   return path;
 }
 
-TEST_CASE("the toolkit's accessors answer from the shell, the options, the colour engine and the stores") {
+TEST_CASE(
+    "the toolkit's accessors answer from the shell, the options, the colour engine and the "
+    "stores") {
   testing::SourceImageFixture source;
   PluginStateBlock& state = PluginState();
   state.settings.options.CMS_Profile_Kodachrome[0] = 'K';
@@ -42,7 +45,8 @@ TEST_CASE("the toolkit's accessors answer from the shell, the options, the colou
   CHECK_FALSE(HasKodachromeProfile());
 
   CHECK_FALSE(UseHighBitPreview());  // the fixture's source has 8 bits
-  REQUIRE(CurrentSourceImage().OpenSourceImageFile(WriteDeepSource(source.folder)) == ReaderCode::Ok);
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(WriteDeepSource(source.folder)) ==
+          ReaderCode::Ok);
   CHECK(UseHighBitPreview());
 
   REQUIRE(InitSeparationTables() == 0);

@@ -68,7 +68,8 @@ TEST_CASE("a missing or misshapen reminder is made anew and is not due") {
   CHECK(made.dueFrom.day == 15);
 
   const std::uint8_t shortRecord[8] = {};
-  REQUIRE(AddRecord(s.store, kUpdateReminderType, kUpdateReminderId, shortRecord, sizeof shortRecord, ""));
+  REQUIRE(AddRecord(s.store, kUpdateReminderType, kUpdateReminderId, shortRecord,
+                    sizeof shortRecord, ""));
   CHECK_FALSE(IsReminderDue(s.store, Day(2030, 1, 1)));
   CHECK(s.Read().dueFrom.year == 2030);
 }

@@ -62,7 +62,8 @@ struct PreferencesFixture {
   ~PreferencesFixture() { PluginState().preferencesStore = {}; }
   UpdateReminder Reminder() const {
     UpdateReminder r{};
-    REQUIRE(ReadRecord(PluginState().preferencesStore, kUpdateReminderType, kUpdateReminderId, &r, sizeof r));
+    REQUIRE(ReadRecord(PluginState().preferencesStore, kUpdateReminderType, kUpdateReminderId, &r,
+                       sizeof r));
     return r;
   }
 };
@@ -177,7 +178,8 @@ TEST_CASE("forcing the welcome dialog shows it and leaves the reminder where it 
         CHECK(IsWindowVisible(GetDlgItem(dialog, IDC_WELCOME_UPDATES)));
         CHECK(IsWindowVisible(GetDlgItem(dialog, IDC_WELCOME_FUNCTIONS)));
         CHECK_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_WELCOME_HIDDEN_ITEM)));
-        gap = ItemRect(dialog, IDC_WELCOME_FUNCTIONS).top - ItemRect(dialog, IDC_WELCOME_UPDATES).bottom;
+        gap = ItemRect(dialog, IDC_WELCOME_FUNCTIONS).top -
+              ItemRect(dialog, IDC_WELCOME_UPDATES).bottom;
         test::SaveWindowShot(dialog, "welcome_forced");
         checked = true;
         return true;
@@ -218,7 +220,8 @@ TEST_CASE("a web library beside the host program but outside the product folder 
   GetModuleFileNameA(nullptr, exe, MAX_PATH);
   const std::filesystem::path beside = std::filesystem::path(exe).parent_path();
   const std::filesystem::path planted = beside / kNetcourierFileName;
-  std::filesystem::copy_file(beside / "fake_netcourier.dll", planted, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(beside / "fake_netcourier.dll", planted,
+                             std::filesystem::copy_options::overwrite_existing);
   MessageBoxCloser boxes;
   RunUpdateCheck();
   std::error_code ignored;
@@ -244,7 +247,8 @@ TEST_CASE("the web library gets the requests and its answers are shown") {
   test::ScratchFolder folder;
   FakeLibrary library(folder);
   PreferencesFixture prefs;
-  HWND mainWindow = CreateWindowExA(0, "STATIC", "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND mainWindow = CreateWindowExA(0, "STATIC", "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                    nullptr, nullptr);
   PluginState().mainWindow = mainWindow;
 
   SetEnvironmentVariableA("VQ_NETCOURIER_ANSWER", "10");

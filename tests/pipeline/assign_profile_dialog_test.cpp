@@ -41,22 +41,26 @@ TEST_CASE("a missing embedded profile: no embedded choice, the input profile off
   std::snprintf(options.Special_preferredProfile_path, sizeof options.Special_preferredProfile_path,
                 "%s", options.CMS_Profile_Scan_R);
 
-  test::DialogDriver driver([](HWND dialog) {
-    CHECK(ItemText(dialog, IDC_ASSIGN_MESSAGE).find("Holiday.jpg does not contain") != std::string::npos);
-    CHECK_FALSE(Shown(dialog, IDC_ASSIGN_EMBEDDED));
-    CHECK_FALSE(Shown(dialog, IDC_ASSIGN_CANCEL));
-    CHECK(Shown(dialog, IDC_ASSIGN_INPUT));
-    CHECK(ItemText(dialog, IDC_ASSIGN_INPUT_NAME) != "---");
-    // The remembered profile is the input profile, so that choice is preselected.
-    CHECK(IsDlgButtonChecked(dialog, IDC_ASSIGN_INPUT) == BST_CHECKED);
-    RECT input{}, ok{};
-    GetWindowRect(GetDlgItem(dialog, IDC_ASSIGN_INPUT), &input);
-    GetWindowRect(GetDlgItem(dialog, IDC_ASSIGN_OK), &ok);
-    CHECK(input.bottom < ok.top);
-    CHECK_FALSE(test::WindowsOverlap(GetDlgItem(dialog, IDC_ASSIGN_OTHER_LIST), GetDlgItem(dialog, IDC_ASSIGN_OK)));
-    (void)test::SaveWindowShot(dialog, "assign_profile_missing");
-    return true;
-  }, IDC_ASSIGN_OK);
+  test::DialogDriver driver(
+      [](HWND dialog) {
+        CHECK(ItemText(dialog, IDC_ASSIGN_MESSAGE).find("Holiday.jpg does not contain") !=
+              std::string::npos);
+        CHECK_FALSE(Shown(dialog, IDC_ASSIGN_EMBEDDED));
+        CHECK_FALSE(Shown(dialog, IDC_ASSIGN_CANCEL));
+        CHECK(Shown(dialog, IDC_ASSIGN_INPUT));
+        CHECK(ItemText(dialog, IDC_ASSIGN_INPUT_NAME) != "---");
+        // The remembered profile is the input profile, so that choice is preselected.
+        CHECK(IsDlgButtonChecked(dialog, IDC_ASSIGN_INPUT) == BST_CHECKED);
+        RECT input{}, ok{};
+        GetWindowRect(GetDlgItem(dialog, IDC_ASSIGN_INPUT), &input);
+        GetWindowRect(GetDlgItem(dialog, IDC_ASSIGN_OK), &ok);
+        CHECK(input.bottom < ok.top);
+        CHECK_FALSE(test::WindowsOverlap(GetDlgItem(dialog, IDC_ASSIGN_OTHER_LIST),
+                                         GetDlgItem(dialog, IDC_ASSIGN_OK)));
+        (void)test::SaveWindowShot(dialog, "assign_profile_missing");
+        return true;
+      },
+      IDC_ASSIGN_OK);
   RunAssignProfile(nullptr, &image, options, folder.File("CurrentImage.xml"));
   CHECK(driver.finished);
   CHECK(image.Assignment() == ProfileAssignment::File);

@@ -94,7 +94,8 @@ TEST_CASE("the adjustment from the preview's pixels of a frame") {
   std::vector<std::uint8_t> pixels(kWidth * kHeight * 4);
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)
-      for (int c = 0; c < 3; ++c) pixels[(y * kWidth + x) * 4 + c] = static_cast<std::uint8_t>(40 + 4 * x);
+      for (int c = 0; c < 3; ++c)
+        pixels[(y * kWidth + x) * 4 + c] = static_cast<std::uint8_t>(40 + 4 * x);
   AutoToneMeasurement m;
   m.image = {pixels.data(), kWidth, kHeight, 32, kWidth * 4};
   m.region.rect = {0, 0, kWidth / 2, kHeight};

@@ -87,7 +87,8 @@ Received Deliver(const BandFormat& format, const vq::BandOrientation& orientatio
     got.bandBytes.push_back(std::int64_t{band.rect.Height()} * band.strides.rowBytes);
     for (std::int32_t r = band.rect.top; r < band.rect.bottom; ++r) {
       for (int p = 0; p < format.planes; ++p) {
-        const std::uint8_t* plane = band.samples + std::int64_t(r - band.rect.top) * band.strides.rowBytes +
+        const std::uint8_t* plane = band.samples +
+                                    std::int64_t(r - band.rect.top) * band.strides.rowBytes +
                                     std::int64_t(p) * band.strides.planeBytes;
         for (std::int32_t c = band.rect.left; c < band.rect.right; ++c) {
           const std::int32_t x = c - band.rect.left;
@@ -137,7 +138,8 @@ TEST_CASE("bands hold whole sub-bands within the band limit") {
       {"grey 8-bit: three sub-bands of 300 rows fit", Format(5000, 1000, 8, 1, 1), 300, 900},
       {"RGB 8-bit: sub-bands of 100 rows", Format(5000, 1000, 8, 3, 3), 100, 300},
       {"RGB 16-bit, 10,000 wide: one sub-band of 16 rows", Format(200, 10000, 16, 3, 3), 16, 16},
-      {"CMYK, exactly 1,000,000 bytes per sub-band still fits", Format(300, 2500, 8, 4, 3), 100, 100},
+      {"CMYK, exactly 1,000,000 bytes per sub-band still fits", Format(300, 2500, 8, 4, 3), 100,
+       100},
       {"CMYK, one column more: fewer rows", Format(300, 2501, 8, 4, 3), 99, 99},
       {"grey 8-bit, 8000 wide", Format(2000, 8000, 8, 1, 1), 125, 125},
       {"line art, 8000 wide: eight times the rows of 8-bit", Format(2000, 8000, 1, 1, 1), 300, 900},
@@ -178,8 +180,8 @@ TEST_CASE("the host receives every sample once, in its plane order, in every ori
       CAPTURE(format.planes);
       CAPTURE(index);
       FakeBandSource source(format);
-      const Received got =
-          Deliver(format, vq::BandOrientationOf(flipH, flipV, turns), HostSampleLayout::Planar, source);
+      const Received got = Deliver(format, vq::BandOrientationOf(flipH, flipV, turns),
+                                   HostSampleLayout::Planar, source);
       REQUIRE(got.complete);
       CHECK(got.rows == ((turns & 1) ? format.columns : format.rows));
       CHECK(Mismatches(format, got, flipH, flipV, turns) == 0);
@@ -194,7 +196,8 @@ TEST_CASE("stored quarter turns outside 0..3 count modulo 4") {
 }
 
 TEST_CASE("a host that asks for interleaved samples gets them pixel by pixel") {
-  for (const BandFormat& format : {Format(150, 120, 8, 3, 3), Format(80, 70, 16, 3, 3), Format(60, 50, 8, 4, 3)}) {
+  for (const BandFormat& format :
+       {Format(150, 120, 8, 3, 3), Format(80, 70, 16, 3, 3), Format(60, 50, 8, 4, 3)}) {
     FakeBandSource source(format);
     const Received got = Deliver(format, {}, HostSampleLayout::Interleaved, source);
     REQUIRE(got.complete);

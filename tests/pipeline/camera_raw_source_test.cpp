@@ -12,7 +12,8 @@ using namespace vq;
 using vq::test::ScratchFolder;
 using vq::test::WriteWholeFile;
 
-TEST_CASE("a DNG file becomes the source as linear 16-bit camera RGB; a maker's format is refused") {
+TEST_CASE(
+    "a DNG file becomes the source as linear 16-bit camera RGB; a maker's format is refused") {
   InstallCameraRawReader();
   ScratchFolder folder;
   REQUIRE(LoadCameraProfiles(folder.Folder()));  // a session engine, with no stored profiles
@@ -46,8 +47,10 @@ TEST_CASE("a DNG file becomes the source as linear 16-bit camera RGB; a maker's 
   int wrong = 0;
   for (std::uint32_t y = 0; y < expected.height; ++y) {
     for (int p = 0; p < 3; ++p) {
-      REQUIRE(lines->ReadLine(static_cast<std::int32_t>(y + 1), 0, p, std::span<std::uint16_t>(line)));
-      for (std::uint32_t x = 0; x < expected.width; ++x) wrong += line[x] != expected.Pixel(x, y)[p];
+      REQUIRE(
+          lines->ReadLine(static_cast<std::int32_t>(y + 1), 0, p, std::span<std::uint16_t>(line)));
+      for (std::uint32_t x = 0; x < expected.width; ++x)
+        wrong += line[x] != expected.Pixel(x, y)[p];
     }
   }
   CHECK(wrong == 0);

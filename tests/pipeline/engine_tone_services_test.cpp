@@ -25,7 +25,8 @@ struct Films {
     FilmCurve curve;
     for (auto [x, y] : {std::pair{0, 0}, {16448, 8256}, {32767, 32767}}) {
       FilmPoint p;
-      for (auto& pair : p.pairs) pair = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+      for (auto& pair : p.pairs)
+        pair = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
       curve.points.push_back(p);
     }
     const auto blob = SerializeFilmProfile(FilmProfile{{curve}});

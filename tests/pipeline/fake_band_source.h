@@ -55,7 +55,8 @@ class FakeBandSource final : public BandSource {
       return true;
     }
     for (std::int32_t row = band.rect.top; row < band.rect.bottom; ++row) {
-      std::uint8_t* plane = band.samples.data() + (row - band.rect.top) * band.rowBytes + 3 * band.planeRowBytes;
+      std::uint8_t* plane =
+          band.samples.data() + (row - band.rect.top) * band.rowBytes + 3 * band.planeRowBytes;
       for (std::int32_t column = 0; column < format_.columns; ++column) {
         Put(plane, column, ImageSample(row, column, 3, format_.depth));
       }
@@ -67,7 +68,8 @@ class FakeBandSource final : public BandSource {
   void Put(std::uint8_t* plane, std::int32_t column, unsigned value) const {
     if (format_.depth == 1) {
       if (value != 0) {
-        plane[column >> 3] = static_cast<std::uint8_t>(plane[column >> 3] | (0x80u >> (column & 7)));
+        plane[column >> 3] =
+            static_cast<std::uint8_t>(plane[column >> 3] | (0x80u >> (column & 7)));
       }
     } else if (format_.depth == 16) {
       const auto sample = static_cast<std::uint16_t>(value);

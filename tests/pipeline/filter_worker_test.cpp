@@ -23,8 +23,8 @@ namespace vq {
 
 // The filter pass of this test: every sample becomes its complement, so that a filtered
 // preview cannot be mistaken for the unfiltered one.
-bool RunTwoStageFilterPass(const FilterPassImage& image, int, std::int32_t, std::int32_t, bool* completed,
-                           LockedFlag*) {
+bool RunTwoStageFilterPass(const FilterPassImage& image, int, std::int32_t, std::int32_t,
+                           bool* completed, LockedFlag*) {
   for (std::int32_t y = 0; y < image.height; ++y) {
     for (std::int32_t x = 0; x < image.width; ++x) {
       for (std::int32_t p = 0; p < image.planes; ++p) {
@@ -48,7 +48,8 @@ std::vector<std::uint8_t> DisplayBytes() {
 
 }  // namespace
 
-TEST_CASE("a camera raw preview with a noise strength is replaced by the worker's result at a poll") {
+TEST_CASE(
+    "a camera raw preview with a noise strength is replaced by the worker's result at a poll") {
   InstallCameraRawReader();
   test::ScratchFolder folder;
   REQUIRE(LoadCameraProfiles(folder.Folder()));

@@ -40,16 +40,21 @@ std::vector<std::uint8_t> HostImage(const BandFormat& format, const BandOrientat
   REQUIRE(engine.AllocateBuffers());
   const int sample = SampleBytes(format.depth);
   const std::size_t columns = static_cast<std::size_t>(engine.HostColumns());
-  std::vector<std::uint8_t> image(static_cast<std::size_t>(engine.HostRows()) * columns * format.planes * sample);
+  std::vector<std::uint8_t> image(static_cast<std::size_t>(engine.HostRows()) * columns *
+                                  format.planes * sample);
   HostBand band;
   while (engine.Next(source, &band) == BandStep::Delivered) {
     for (std::int32_t r = 0; r < band.rect.Height(); ++r) {
       for (std::int32_t c = 0; c < band.rect.Width(); ++c) {
         for (int p = 0; p < format.planes; ++p) {
           const std::uint8_t* from = band.samples + std::int64_t{r} * band.strides.rowBytes +
-                                     std::int64_t{p} * band.strides.planeBytes + std::int64_t{c} * sample;
-          const std::size_t to = ((static_cast<std::size_t>(band.rect.top + r) * columns + band.rect.left + c) *
-                                      format.planes + p) * sample;
+                                     std::int64_t{p} * band.strides.planeBytes +
+                                     std::int64_t{c} * sample;
+          const std::size_t to =
+              ((static_cast<std::size_t>(band.rect.top + r) * columns + band.rect.left + c) *
+                   format.planes +
+               p) *
+              sample;
           std::memcpy(image.data() + to, from, static_cast<std::size_t>(sample));
         }
       }
@@ -109,8 +114,8 @@ TEST_CASE("a quarter turn puts the source's bottom-left pixel at the top left") 
   const BandFormat format = Format(8, 3, 150, 40);
   FakeBandSource source(format);
   WriteCode code{};
-  const std::vector<std::uint8_t> image =
-      WriterImage(source, format, BandOrientationOf(false, false, 1), WriterRowLayout::Interleaved, &code);
+  const std::vector<std::uint8_t> image = WriterImage(
+      source, format, BandOrientationOf(false, false, 1), WriterRowLayout::Interleaved, &code);
   REQUIRE(code == WriteCode::Ok);
   // Turned clockwise, the image is 150 wide and 40 high; its first row is the source's first
   // column read upward, in R, G, B.
@@ -127,7 +132,8 @@ TEST_CASE("the run's plane layout keeps 8-bit colour in G, R, B and 16-bit in R,
     const BandFormat format = Format(depth, 3, 30, 5);
     FakeBandSource source(format);
     WriteCode code{};
-    const std::vector<std::uint8_t> image = WriterImage(source, format, {}, WriterRowLayout::RunPlanes, &code);
+    const std::vector<std::uint8_t> image =
+        WriterImage(source, format, {}, WriterRowLayout::RunPlanes, &code);
     REQUIRE(code == WriteCode::Ok);
     const int first = depth == 8 ? 1 : 0;  // channel of the first plane
     const std::size_t row = 12;
@@ -156,19 +162,20 @@ TEST_CASE("a failing source or a cancel stops the rows") {
   FakeBandSource source(format);
   bool cancel = false;
   std::int64_t lastDone = -1;
-  FinalImageRows rows(source, format, {}, WriterRowLayout::Interleaved, [&](std::int64_t done, std::int64_t total) {
-    CHECK(total == 300);
-    lastDone = done;
-    return cancel;
-  });
+  FinalImageRows rows(source, format, {}, WriterRowLayout::Interleaved,
+                      [&](std::int64_t done, std::int64_t total) {
+                        CHECK(total == 300);
+                        lastDone = done;
+                        return cancel;
+                      });
   std::vector<std::uint8_t> band(rows.RowBytes() * 10);
   std::uint32_t got = 0;
   CHECK(rows.ReadBand(0, 10, band, got) == WriteCode::Ok);
   CHECK(lastDone == 0);  // asked before the first band
   cancel = true;
   CHECK(rows.Cancelled());
-  CHECK(PullRows(OutputImage{8, 300, OutputColour::Rgb}, rows, [](auto) { return WriteCode::Ok; }) ==
-        WriteCode::Cancelled);
+  CHECK(PullRows(OutputImage{8, 300, OutputColour::Rgb}, rows,
+                 [](auto) { return WriteCode::Ok; }) == WriteCode::Cancelled);
 }
 
 namespace {
@@ -184,10 +191,14 @@ class NearestRotator final : public TileRotator {
       for (std::int32_t x = job.tile.left; x < job.tile.right; ++x) {
         const auto sx = std::int32_t(std::floor((x - cx) * c + (y - cy) * s + cx + 0.5));
         const auto sy = std::int32_t(std::floor(-(x - cx) * s + (y - cy) * c + cy + 0.5));
-        if (sx < job.source.left || sx >= job.source.right || sy < job.source.top || sy >= job.source.bottom) continue;
+        if (sx < job.source.left || sx >= job.source.right || sy < job.source.top ||
+            sy >= job.source.bottom)
+          continue;
         for (int p = 0; p < plan.planes; ++p) {
-          job.band[std::size_t((y - job.bandTop) * RotatedRowBytes(plan) + std::int64_t{p} * plan.rotated.columns + x)] =
-              job.sourceSamples[std::size_t((std::int64_t(sy - job.source.top) * plan.planes + p) * job.source.Width() +
+          job.band[std::size_t((y - job.bandTop) * RotatedRowBytes(plan) +
+                               std::int64_t{p} * plan.rotated.columns + x)] =
+              job.sourceSamples[std::size_t((std::int64_t(sy - job.source.top) * plan.planes + p) *
+                                                job.source.Width() +
                                             (sx - job.source.left))];
         }
       }
@@ -222,7 +233,8 @@ TEST_CASE("a frame turned by a free angle is written turned") {
   CHECK(wrong == 0);
   // A size the output cannot hold gives an empty image, which the writers refuse.
   FakeBandSource other(format);
-  FinalImageRows empty(other, format, {}, WriterRowLayout::Interleaved, FreeRotation{&rotator, 0.5f, 0, 0, 60, 40});
+  FinalImageRows empty(other, format, {}, WriterRowLayout::Interleaved,
+                       FreeRotation{&rotator, 0.5f, 0, 0, 60, 40});
   CHECK(empty.Height() == 0);
 }
 
@@ -259,7 +271,8 @@ TEST_CASE("line art is written as the host's packed rows, and refused when turne
     CHECK(wrong == 0);
   }
   FakeBandSource turned(format);
-  FinalImageRows rows(turned, format, BandOrientationOf(false, false, 1), WriterRowLayout::Interleaved);
+  FinalImageRows rows(turned, format, BandOrientationOf(false, false, 1),
+                      WriterRowLayout::Interleaved);
   std::vector<std::uint8_t> band(rows.RowBytes() * 4);
   std::uint32_t got = 0;
   CHECK(rows.ReadBand(0, 4, band, got) == WriteCode::Unsupported);

@@ -75,8 +75,9 @@ struct Scene {
 };
 
 // The final image as the band engine hands it over, 16-bit samples reduced to their high byte.
-Pixels Output(const FrameSettings& base, const Scene& scene, bool sixteenBitSource, bool prescan = false,
-              const ColourLut3D* calibration = nullptr, const SectorRecordSet* negativeSet = nullptr) {
+Pixels Output(const FrameSettings& base, const Scene& scene, bool sixteenBitSource,
+              bool prescan = false, const ColourLut3D* calibration = nullptr,
+              const SectorRecordSet* negativeSet = nullptr) {
   MemoryReader reader = ColourfulSource();
   reader.applyToneTables = true;
   const auto options = scene.Options();
@@ -90,8 +91,8 @@ Pixels Output(const FrameSettings& base, const Scene& scene, bool sixteenBitSour
   frame.outputWidth = kWidth;
   frame.outputHeight = kHeight;
   ProcessingRunState run;
-  REQUIRE(PrepareProcessingRun(run, frame, prescan, {&reader, {0, 0, kWidth, kHeight}, 3}, context) ==
-          ProcessingRunError::None);
+  REQUIRE(PrepareProcessingRun(run, frame, prescan, {&reader, {0, 0, kWidth, kHeight}, 3},
+                               context) == ProcessingRunError::None);
   ProcessingRunBands bands(run);
   REQUIRE(bands.PrepareColourSteps(frame, nullptr, calibration, nullptr, negativeSet));
   BandFormat format;
@@ -111,7 +112,9 @@ Pixels Output(const FrameSettings& base, const Scene& scene, bool sixteenBitSour
     for (std::int32_t y = band.rect.top; y < band.rect.bottom; ++y) {
       for (int p = 0; p < planes; ++p) {
         for (std::int32_t x = 0; x < kWidth; ++x) {
-          const std::size_t at = ((static_cast<std::size_t>(y - band.rect.top) * planes + p) * kWidth + x) * sampleBytes;
+          const std::size_t at =
+              ((static_cast<std::size_t>(y - band.rect.top) * planes + p) * kWidth + x) *
+              sampleBytes;
           int v = band.samples[at];
           if (sampleBytes == 2) {
             std::uint16_t word = 0;
@@ -131,8 +134,9 @@ Pixels Source(int planes);
 
 // The preview: the rendered picture (by default the source's 8-bit colours) in a display
 // image, the frame's area corrected.
-Pixels Preview(const FrameSettings& frame, const Scene& scene, int planesWanted, const Pixels& rendered = Source(3),
-               const ColourLut3D* calibration = nullptr, const SectorRecordSet* negativeSet = nullptr) {
+Pixels Preview(const FrameSettings& frame, const Scene& scene, int planesWanted,
+               const Pixels& rendered = Source(3), const ColourLut3D* calibration = nullptr,
+               const SectorRecordSet* negativeSet = nullptr) {
   std::vector<std::uint8_t> dib(static_cast<std::size_t>(kWidth) * kHeight * 4);
   for (std::size_t i = 0; i < static_cast<std::size_t>(kWidth) * kHeight; ++i) {
     dib[i * 4 + 0] = static_cast<std::uint8_t>(rendered[i * 3 + 2]);
@@ -145,7 +149,8 @@ Pixels Preview(const FrameSettings& frame, const Scene& scene, int planesWanted,
   correction.grey = ChainGreyFromRgb8;
   correction.calibrationTable = calibration;
   correction.negativeSet = negativeSet;
-  REQUIRE(CorrectFrameArea(ViewRows(dib.data(), kWidth, kHeight, kWidth * 4, 32), frame, correction));
+  REQUIRE(
+      CorrectFrameArea(ViewRows(dib.data(), kWidth, kHeight, kWidth * 4, 32), frame, correction));
   Pixels out;
   for (std::size_t i = 0; i < dib.size(); i += 4) {
     if (planesWanted == 1) {
@@ -231,10 +236,12 @@ TEST_CASE("neutral settings leave the colours alone in the preview and the outpu
   CHECK(LargestDifference(Output(frame, scene, false), Source(3)) == 0);
   CHECK(LargestDifference(Preview(frame, scene, 3), Source(3)) == 0);
   // Sixteen-bit output loses no more than the reduction to its high byte.
-  CHECK(LargestDifference(Output(test::NeutralFrame(16, FrameColorMode::Color), scene, true), Source(3)) <= 1);
+  CHECK(LargestDifference(Output(test::NeutralFrame(16, FrameColorMode::Color), scene, true),
+                          Source(3)) <= 1);
 }
 
-TEST_CASE("layers, the sector engines, the global values and saturation agree in preview and output") {
+TEST_CASE(
+    "layers, the sector engines, the global values and saturation agree in preview and output") {
   const Scene scene;
   for (const ColourCase& c : ColourCases()) {
     const std::string name = c.name;
@@ -292,7 +299,8 @@ TEST_CASE("a negative is converted alike in preview and output") {
   CHECK(LargestDifference(Output(frame, scene, false), preview) <= 1);
 }
 
-TEST_CASE("the calibration's colour table corrects 8- and 16-bit frames alike in preview and output") {
+TEST_CASE(
+    "the calibration's colour table corrects 8- and 16-bit frames alike in preview and output") {
   const Scene scene;
   auto table = std::make_unique<ColourLut3D>();
   FillIdentityGrid8(table.get());
@@ -323,7 +331,8 @@ TEST_CASE("a picked sample is corrected as the preview's frame area shows it") {
   const Scene scene;
   auto table = std::make_unique<ColourLut3D>();
   FillIdentityGrid8(table.get());
-  for (std::size_t i = 0; i < kLutValueCount; i += 3) std::swap(table->values[i], table->values[i + 2]);
+  for (std::size_t i = 0; i < kLutValueCount; i += 3)
+    std::swap(table->values[i], table->values[i + 2]);
   struct Case {
     std::string name;
     std::function<void(FrameSettings*)> set;
@@ -347,17 +356,21 @@ TEST_CASE("a picked sample is corrected as the preview's frame area shows it") {
     for (std::int32_t y = 0; y < kHeight; y += 3) {
       for (std::int32_t x = 0; x < kWidth; x += 5) {
         const std::size_t at = (static_cast<std::size_t>(y) * kWidth + x) * 3;
-        RgbSample8 picked{static_cast<std::uint8_t>(source[at]), static_cast<std::uint8_t>(source[at + 1]),
+        RgbSample8 picked{static_cast<std::uint8_t>(source[at]),
+                          static_cast<std::uint8_t>(source[at + 1]),
                           static_cast<std::uint8_t>(source[at + 2])};
-        CorrectColourSample(&picked, frame, settings, &services, PixelPoint{x, y}, PixelRect{0, 0, kWidth, kHeight});
-        for (int p = 0; p < 3; ++p) apart = std::max(apart, std::abs(picked[static_cast<std::size_t>(p)] - preview[at + p]));
+        CorrectColourSample(&picked, frame, settings, &services, PixelPoint{x, y},
+                            PixelRect{0, 0, kWidth, kHeight});
+        for (int p = 0; p < 3; ++p)
+          apart = std::max(apart, std::abs(picked[static_cast<std::size_t>(p)] - preview[at + p]));
       }
     }
     CHECK(apart == 0);
   }
 }
 
-TEST_CASE("a film negative's colours start with the default sector set, alike in preview and output") {
+TEST_CASE(
+    "a film negative's colours start with the default sector set, alike in preview and output") {
   ColourCorrectionState state;
   ResetColourCorrection(&state);
   ChainServices services;
@@ -373,7 +386,9 @@ TEST_CASE("a film negative's colours start with the default sector set, alike in
   // Every sector moves towards grey: pure red becomes (189, 47, 47).
   const Pixels source = Source(3);
   std::size_t red = 0;
-  while (red + 2 < source.size() && !(source[red] == 255 && source[red + 1] == 0 && source[red + 2] == 0)) red += 3;
+  while (red + 2 < source.size() &&
+         !(source[red] == 255 && source[red + 1] == 0 && source[red + 2] == 0))
+    red += 3;
   REQUIRE(red + 2 < source.size());
   CHECK(preview[red] == 189);
   CHECK(preview[red + 1] == 47);

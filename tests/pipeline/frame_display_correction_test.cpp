@@ -21,9 +21,12 @@ struct Display {
   std::vector<std::uint8_t> pixels;
   Display() {
     pixels.resize(static_cast<std::size_t>(w) * h * 4);
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>((i * 37) % 256);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = static_cast<std::uint8_t>((i * 37) % 256);
   }
-  [[nodiscard]] DibView View() { return ViewRows(pixels.data(), w, h, static_cast<std::uint32_t>(w) * 4, 32); }
+  [[nodiscard]] DibView View() {
+    return ViewRows(pixels.data(), w, h, static_cast<std::uint32_t>(w) * 4, 32);
+  }
 };
 
 int MeanGrey(int r, int g, int b) { return (r + g + b) / 3; }
@@ -58,7 +61,8 @@ TEST_CASE("a colour frame goes through its own gradation tables, inside its area
   correction.grey = MeanGrey;
   REQUIRE(CorrectFrameArea(display.View(), frame, correction));
   std::array<ByteTable, 3> tables{};
-  for (int c = 0; c < 3; ++c) BuildGradationCurve(tables[c], frame.tone[c + 1], c + 1, frame, correction.tone);
+  for (int c = 0; c < 3; ++c)
+    BuildGradationCurve(tables[c], frame.tone[c + 1], c + 1, frame, correction.tone);
   int wrong = 0;
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 8; ++x)
@@ -80,7 +84,8 @@ TEST_CASE("line art splits at the transfer curve's value for the threshold") {
   correction.tone.workingGamma = 2.2;
   // Grey pixels of every level: the frame shows black or white only.
   for (std::size_t i = 0; i < display.pixels.size(); i += 4) {
-    display.pixels[i] = display.pixels[i + 1] = display.pixels[i + 2] = static_cast<std::uint8_t>(i / 4 * 5);
+    display.pixels[i] = display.pixels[i + 1] = display.pixels[i + 2] =
+        static_cast<std::uint8_t>(i / 4 * 5);
   }
   const auto before = display.pixels;
   REQUIRE(CorrectFrameArea(display.View(), frame, correction));
@@ -181,7 +186,9 @@ std::unique_ptr<ColourLut3D> FlatTable(std::uint8_t red, std::uint8_t green, std
   return table;
 }
 
-TEST_CASE("a colour frame takes the calibration's table, its region correction and the separation's colours") {
+TEST_CASE(
+    "a colour frame takes the calibration's table, its region correction and the separation's "
+    "colours") {
   FrameSettings frame = test::NeutralFrame(8, FrameColorMode::Color);
   FrameAreaCorrection correction;
   correction.area = {0, 0, 8, 6};
@@ -189,7 +196,8 @@ TEST_CASE("a colour frame takes the calibration's table, its region correction a
   const auto calibration = FlatTable(200, 100, 50);
   correction.calibrationTable = calibration.get();
   int regionCalls = 0;
-  correction.regionCorrection = [&regionCalls](const DibView&, const DibRect&, const FrameSettings&) {
+  correction.regionCorrection = [&regionCalls](const DibView&, const DibRect&,
+                                               const FrameSettings&) {
     ++regionCalls;
     return true;
   };
@@ -225,7 +233,9 @@ TEST_CASE("a colour frame takes the calibration's table, its region correction a
   CHECK(separated.pixels[0] == 30);
 
   // A region correction that fails is the frame's failure.
-  correction.regionCorrection = [](const DibView&, const DibRect&, const FrameSettings&) { return false; };
+  correction.regionCorrection = [](const DibView&, const DibRect&, const FrameSettings&) {
+    return false;
+  };
   CHECK_FALSE(CorrectFrameArea(separated.View(), frame, correction));
 }
 

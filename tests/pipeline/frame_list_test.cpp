@@ -62,7 +62,8 @@ TEST_CASE("the frame list is stored as whole records from 16000 and loads back u
   FrameList loaded;
   CHECK(LoadFrameList(s.store, kType, maker.Make(), "ignored", Validation(), &loaded));
   REQUIRE(loaded.CountFrames() == 3);
-  for (int i = 1; i <= 3; ++i) CHECK(std::memcmp(&loaded.At(i), &list.At(i), sizeof(FrameSettings)) == 0);
+  for (int i = 1; i <= 3; ++i)
+    CHECK(std::memcmp(&loaded.At(i), &list.At(i), sizeof(FrameSettings)) == 0);
 
   // A shorter list leaves no stale records behind.
   list.DeleteCurrentFrame();
@@ -71,7 +72,8 @@ TEST_CASE("the frame list is stored as whole records from 16000 and loads back u
   CHECK(CountRecords(s.store, kType) == 1);
 }
 
-TEST_CASE("records of another version or length are dropped; an empty store gives one named frame") {
+TEST_CASE(
+    "records of another version or length are dropped; an empty store gives one named frame") {
   FrameStore s;
   FrameMaker maker;
   FrameList list = ListOf(maker, 3);
@@ -90,7 +92,8 @@ TEST_CASE("records of another version or length are dropped; an empty store give
   CHECK(loaded.Head().hasName == 0);
 
   FrameStore empty;
-  CHECK_FALSE(LoadFrameList(empty.store, kType, maker.Make(), "C:\\Pictures\\Harbour.tif", Validation(), &loaded));
+  CHECK_FALSE(LoadFrameList(empty.store, kType, maker.Make(), "C:\\Pictures\\Harbour.tif",
+                            Validation(), &loaded));
   REQUIRE(loaded.CountFrames() == 1);
   CHECK(std::string(loaded.Head().name) == "C:\\Pictures\\Harbour");
   CHECK(loaded.Head().hasName == 1);
@@ -203,8 +206,9 @@ TEST_CASE("frame geometry: clamping, handles, anchors, turned bounds and angles"
   const struct {
     PixelPoint point;
     FrameHandle handle;
-  } hits[] = {{{12, 9}, FrameHandle::TopLeft},  {{60, 12}, FrameHandle::Top},      {{113, 35}, FrameHandle::Right},
-              {{60, 35}, FrameHandle::None},    {{108, 58}, FrameHandle::BottomRight}, {{8, 35}, FrameHandle::Left},
+  } hits[] = {{{12, 9}, FrameHandle::TopLeft},       {{60, 12}, FrameHandle::Top},
+              {{113, 35}, FrameHandle::Right},       {{60, 35}, FrameHandle::None},
+              {{108, 58}, FrameHandle::BottomRight}, {{8, 35}, FrameHandle::Left},
               {{30, 10}, FrameHandle::Top}};
   for (const auto& h : hits) {
     CAPTURE(h.point.x);

@@ -57,12 +57,14 @@ TEST_CASE("frames are created, moved, resized and turned with the mouse" * docte
     // The moved frame turned by its right-hand rotation handle: dragging it downward turns
     // it clockwise on the screen. (A frame touching the scan area's edge cannot turn.)
     const vq::FrameSettings& current = h.frames.Head();
-    const vq::PixelRect u = vq::ToPixelRect(
-        vq::MapScanRectToPreview(vq::CurrentPreviewSpace(h.preview), vq::UnrotatedOf(current), true));
+    const vq::PixelRect u = vq::ToPixelRect(vq::MapScanRectToPreview(
+        vq::CurrentPreviewSpace(h.preview), vq::UnrotatedOf(current), true));
     const vq::PixelRect inflated{u.left - 4, u.top - 4, u.right + 4, u.bottom + 4};
-    const vq::PixelPoint handle = vq::RotationHandlePosition(inflated, 0.0f, vq::RotationHandle::Right);
+    const vq::PixelPoint handle =
+        vq::RotationHandlePosition(inflated, 0.0f, vq::RotationHandle::Right);
     h.Drag({handle.x, handle.y}, {handle.x - 10, handle.y + 25});
-    const double shownAngle = vq::FrameDisplayAngle(h.frames.Head().rotationAngle, h.preview.orientation);
+    const double shownAngle =
+        vq::FrameDisplayAngle(h.frames.Head().rotationAngle, h.preview.orientation);
     CHECK(shownAngle > 0.1);
     CHECK(shownAngle < 0.785);
     // Clicking the first frame makes it current again.
@@ -99,7 +101,8 @@ TEST_CASE("a duplicate goes to the cursor; deleting a frame keeps records its co
   std::uint32_t size = 0;
   CHECK(vq::RemoveCurrentFrame(h.preview));
   CHECK(h.frames.CountFrames() == 1);
-  CHECK(vq::GetRecordSize(device.store, vq::MakeFourCC("IPTF"), 200, &size));  // the copy refers to it
+  CHECK(vq::GetRecordSize(device.store, vq::MakeFourCC("IPTF"), 200,
+                          &size));  // the copy refers to it
   CHECK(vq::GetRecordSize(device.store, vq::MakeFourCC("PCLF"), 300, &size));
   CHECK_FALSE(vq::RemoveCurrentFrame(h.preview));  // the last frame stays
 
@@ -115,7 +118,8 @@ TEST_CASE("a frame dropped by drag and drop takes the rectangle the preview's ta
   vq::SetArea(&h.frames.Head(), {1.0, 1.0, 1.0, 1.0});
   vq::SetUnrotated(&h.frames.Head(), {1.0, 1.0, 1.0, 1.0});
   bool copyOffered = false;
-  h.preview.calls.dragFrame = [&](const vq::FrameSettings&, bool copyAllowed) -> std::optional<DWORD> {
+  h.preview.calls.dragFrame = [&](const vq::FrameSettings&,
+                                  bool copyAllowed) -> std::optional<DWORD> {
     copyOffered = copyAllowed;
     vq::SetAreaCopy(&h.frames.Head(), {2.5, 1.5, 1.0, 1.0});  // as the drop target does
     return DROPEFFECT_MOVE;
@@ -125,12 +129,15 @@ TEST_CASE("a frame dropped by drag and drop takes the rectangle the preview's ta
   CHECK(h.frames.Head().areaLeft == 2.5);
   CHECK(h.frames.Head().unrotatedRect[0] == 2.5);
   // A cancelled drag leaves the frame where it was.
-  h.preview.calls.dragFrame = [](const vq::FrameSettings&, bool) -> std::optional<DWORD> { return std::nullopt; };
+  h.preview.calls.dragFrame = [](const vq::FrameSettings&, bool) -> std::optional<DWORD> {
+    return std::nullopt;
+  };
   vq::DragCurrentFrame(h.preview, h.frames.Head());
   CHECK(h.frames.Head().areaLeft == 2.5);
 }
 
-TEST_CASE("a focus line follows one axis, or gives a one-pixel rectangle without one" * doctest::timeout(60)) {
+TEST_CASE("a focus line follows one axis, or gives a one-pixel rectangle without one" *
+          doctest::timeout(60)) {
   Harness h(0);
   const RECT bounds{0, 0, vq::test::kItemWidth, vq::test::kItemHeight};
   RECT line{};
@@ -148,8 +155,9 @@ TEST_CASE("a focus line follows one axis, or gives a one-pixel rectangle without
   CHECK(Near(line.left, 250));  // the point follows the cursor to the release
 }
 
-TEST_CASE("with the output width locked, widening a frame lowers its scales within the device's range" *
-          doctest::timeout(60)) {
+TEST_CASE(
+    "with the output width locked, widening a frame lowers its scales within the device's range" *
+    doctest::timeout(60)) {
   Harness h(0);
   vq::FrameSettings& f = h.frames.Head();
   vq::SetArea(&f, {1.0, 1.0, 1.0, 1.0});  // pixels 100..200
@@ -166,14 +174,17 @@ TEST_CASE("with the output width locked, widening a frame lowers its scales with
   vq::SetArea(&h.frames.Head(), {1.0, 1.0, 1.0, 1.0});
   vq::SetUnrotated(&h.frames.Head(), {1.0, 1.0, 1.0, 1.0});
   h.frames.Head().scaleX = h.frames.Head().scaleY = 100.0f;
-  h.preview.calls.clampScaleToDevice = [](const vq::FrameSettings&, float s) { return std::max(s, 80.0f); };
+  h.preview.calls.clampScaleToDevice = [](const vq::FrameSettings&, float s) {
+    return std::max(s, 80.0f);
+  };
   h.Drag({200, 115}, {300, 115});  // away from the rotation handle in the middle of the edge
   CHECK(h.frames.Head().scaleX == 80.0f);
   CHECK(h.frames.Head().areaWidth == doctest::Approx(1.25).epsilon(0.01));
   CHECK(h.frames.Head().areaLeft == doctest::Approx(1.0));
 }
 
-TEST_CASE("clicking a frame of another film maker starts a new preview once" * doctest::timeout(60)) {
+TEST_CASE("clicking a frame of another film maker starts a new preview once" *
+          doctest::timeout(60)) {
   Harness h(0);
   int prescans = 0;
   h.preview.calls.postStartPrescan = [&prescans] { ++prescans; };
@@ -198,7 +209,8 @@ TEST_CASE("clicking a frame of another film maker starts a new preview once" * d
   CHECK(prescans == 1);
 }
 
-TEST_CASE("with a locked output size a corner drag keeps the frame's shape" * doctest::timeout(60)) {
+TEST_CASE("with a locked output size a corner drag keeps the frame's shape" *
+          doctest::timeout(60)) {
   Harness h(0);
   vq::FrameSettings& f = h.frames.Head();
   vq::SetArea(&f, {1.0, 1.0, 1.0, 1.0});  // pixels 100..200, square
@@ -219,9 +231,11 @@ TEST_CASE("turning with Shift held snaps to an eighth of a turn" * doctest::time
   // Around the centre by a little less than 45 degrees, clockwise on the screen, with Shift
   // held. The display server's own keyboard state overrides injected modifier keys on every
   // pointer event, so Shift comes through the key-state seam; the mouse stays real.
-  static const vq::KeyStateSource withShift{
-      [](int key) -> std::int16_t { return key == VK_SHIFT ? std::int16_t(-32768) : GetAsyncKeyState(key); },
-      nullptr};
+  static const vq::KeyStateSource withShift{[](int key) -> std::int16_t {
+                                              return key == VK_SHIFT ? std::int16_t(-32768)
+                                                                     : GetAsyncKeyState(key);
+                                            },
+                                            nullptr};
   vq::SetKeyStateSource(&withShift);
   const double r = handle.x - 310, a = 0.7;
   h.Drag({handle.x, handle.y}, {310 + int(r * std::cos(a)), 260 + int(r * std::sin(a))});

@@ -11,9 +11,11 @@ namespace {
 // The correction paints the frame's rectangle in a grey that names the frame.
 // `dithered` counts the calls that were lent all three dithered tables, ready for filling.
 void MarkingCorrection(Harness& h, std::vector<int>* order = nullptr, int* dithered = nullptr) {
-  h.preview.calls.correctFrameArea = [order, dithered](const vq::FrameSettings& f, const vq::PackedDib& dib,
-                                                       const vq::DibRect& r, const vq::DitheredTables& tables) {
-    if (dithered != nullptr && tables[0] && tables[1] && tables[2] && tables[2]->TableSize() == 256 * 64) {
+  h.preview.calls.correctFrameArea = [order, dithered](
+                                         const vq::FrameSettings& f, const vq::PackedDib& dib,
+                                         const vq::DibRect& r, const vq::DitheredTables& tables) {
+    if (dithered != nullptr && tables[0] && tables[1] && tables[2] &&
+        tables[2]->TableSize() == 256 * 64) {
       ++*dithered;
     }
     const vq::DibLock lock(dib);
@@ -53,7 +55,8 @@ TEST_CASE("a turned frame shows its correction only inside its outline") {
   const int cornerBefore = Grey(h, int(box.x * 100) + 2, int(box.y * 100) + 2);
   vq::RecomputePreview(h.preview, f, {});
   CHECK(Grey(h, 250, 200) == 7);  // the centre
-  CHECK(Grey(h, int(box.x * 100) + 2, int(box.y * 100) + 2) == cornerBefore);  // box corner, outside the turn
+  CHECK(Grey(h, int(box.x * 100) + 2, int(box.y * 100) + 2) ==
+        cornerBefore);  // box corner, outside the turn
 }
 
 TEST_CASE("neighbours are redone from the last frame to the second, the given frame last") {
@@ -115,7 +118,8 @@ TEST_CASE("calibration-target mode draws the target's corners in XOR instead of 
   std::memcpy(f.it8Outline, corners, sizeof corners);
   h.preview.calibrationTargetMode = true;
   int grids = 0;
-  h.preview.calls.drawTargetPatchGrid = [&](HDC, const vq::PointD(&)[4], int rows, int columns, bool) {
+  h.preview.calls.drawTargetPatchGrid = [&](HDC, const vq::PointD(&)[4], int rows, int columns,
+                                            bool) {
     CHECK((rows == 12 && columns == 22));
     ++grids;
   };

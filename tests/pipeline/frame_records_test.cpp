@@ -78,7 +78,8 @@ TEST_CASE("the prescan variant leaves the device fields and takes the prescan dr
   const std::uint8_t* bytes = BytesOf(frame);
   const struct {
     std::size_t from, to;
-  } kept[] = {{862, 868}, {1445, 1446}, {1448, 1480}, {1484, 1485}, {1492, 1496}, {1506, 1508}, {1560, 1568}};
+  } kept[] = {{862, 868},   {1445, 1446}, {1448, 1480}, {1484, 1485},
+              {1492, 1496}, {1506, 1508}, {1560, 1568}};
   for (const auto& range : kept) {
     for (std::size_t i = range.from; i < range.to; ++i) {
       CAPTURE(i);
@@ -105,43 +106,102 @@ TEST_CASE("the sanitiser repairs what would index, divide or slip through a rang
     std::function<void(FrameSettings&)> damage;
     std::function<bool(const FrameSettings&)> repaired;
   } cases[] = {
-      {"turns", [](FrameSettings& f) { f.quarterTurns = 1482; }, [](const FrameSettings& f) { return f.quarterTurns >= 0 && f.quarterTurns <= 3; }},
-      {"negative turns", [](FrameSettings& f) { f.quarterTurns = -1; }, [](const FrameSettings& f) { return f.quarterTurns == 3; }},
-      {"bit depth", [](FrameSettings& f) { f.bitsPerSample = 12; }, [](const FrameSettings& f) { return f.bitsPerSample == 8; }},
-      {"colour mode", [](FrameSettings& f) { f.colorMode = 7; }, [](const FrameSettings& f) { return f.colorMode == 2; }},
-      {"negative shadow", [](FrameSettings& f) { f.tone[1].shadow = -40; }, [](const FrameSettings& f) { return f.tone[1].shadow == 0; }},
-      {"crossed limits", [](FrameSettings& f) { f.tone[2].shadow = 200; f.tone[2].highlight = 50; },
+      {"turns", [](FrameSettings& f) { f.quarterTurns = 1482; },
+       [](const FrameSettings& f) { return f.quarterTurns >= 0 && f.quarterTurns <= 3; }},
+      {"negative turns", [](FrameSettings& f) { f.quarterTurns = -1; },
+       [](const FrameSettings& f) { return f.quarterTurns == 3; }},
+      {"bit depth", [](FrameSettings& f) { f.bitsPerSample = 12; },
+       [](const FrameSettings& f) { return f.bitsPerSample == 8; }},
+      {"colour mode", [](FrameSettings& f) { f.colorMode = 7; },
+       [](const FrameSettings& f) { return f.colorMode == 2; }},
+      {"negative shadow", [](FrameSettings& f) { f.tone[1].shadow = -40; },
+       [](const FrameSettings& f) { return f.tone[1].shadow == 0; }},
+      {"crossed limits",
+       [](FrameSettings& f) {
+         f.tone[2].shadow = 200;
+         f.tone[2].highlight = 50;
+       },
        [](const FrameSettings& f) { return f.tone[2].shadow == 50 && f.tone[2].highlight == 200; }},
-      {"dust sets", [](FrameSettings& f) { f.descratchSetCount = 9; f.descratchSetCurrent = 3; },
-       [](const FrameSettings& f) { return f.descratchSetCount == 1 && f.descratchSetCurrent == 1; }},
-      {"dust index past count", [](FrameSettings& f) { f.descratchSetCount = 2; f.descratchSetCurrent = 3; },
+      {"dust sets",
+       [](FrameSettings& f) {
+         f.descratchSetCount = 9;
+         f.descratchSetCurrent = 3;
+       },
+       [](const FrameSettings& f) {
+         return f.descratchSetCount == 1 && f.descratchSetCurrent == 1;
+       }},
+      {"dust index past count",
+       [](FrameSettings& f) {
+         f.descratchSetCount = 2;
+         f.descratchSetCurrent = 3;
+       },
        [](const FrameSettings& f) { return f.descratchSetCurrent == 1; }},
-      {"layer count", [](FrameSettings& f) { std::int16_t n = 300; std::memcpy(f.correctionLayers, &n, 2); },
-       [](const FrameSettings& f) { std::int16_t n; std::memcpy(&n, f.correctionLayers, 2); return n == 1 && f.correctionLayers[4] == 1; }},
-      {"block length", [](FrameSettings& f) { f.globalBlockLength = 4000; }, [](const FrameSettings& f) { return f.globalBlockLength == 88; }},
-      {"unterminated name", [](FrameSettings& f) { std::memset(f.name, 'x', sizeof f.name); f.hasName = 1; },
+      {"layer count",
+       [](FrameSettings& f) {
+         std::int16_t n = 300;
+         std::memcpy(f.correctionLayers, &n, 2);
+       },
+       [](const FrameSettings& f) {
+         std::int16_t n;
+         std::memcpy(&n, f.correctionLayers, 2);
+         return n == 1 && f.correctionLayers[4] == 1;
+       }},
+      {"block length", [](FrameSettings& f) { f.globalBlockLength = 4000; },
+       [](const FrameSettings& f) { return f.globalBlockLength == 88; }},
+      {"unterminated name",
+       [](FrameSettings& f) {
+         std::memset(f.name, 'x', sizeof f.name);
+         f.hasName = 1;
+       },
        [](const FrameSettings& f) { return f.name[47] == '\0' && std::strlen(f.name) == 47; }},
-      {"unterminated mask name", [](FrameSettings& f) { std::memset(f.maskName, 'm', sizeof f.maskName); },
+      {"unterminated mask name",
+       [](FrameSettings& f) { std::memset(f.maskName, 'm', sizeof f.maskName); },
        [](const FrameSettings& f) { return f.maskName[63] == '\0'; }},
-      {"unterminated region name", [](FrameSettings& f) { std::memset(f.regionName, 'r', sizeof f.regionName); },
+      {"unterminated region name",
+       [](FrameSettings& f) { std::memset(f.regionName, 'r', sizeof f.regionName); },
        [](const FrameSettings& f) { return f.regionName[63] == '\0'; }},
       {"NaN area", [nanD](FrameSettings& f) { f.areaWidth = nanD; },
-       [](const FrameSettings& f) { return f.areaWidth == 5.0 && f.areaHeight == 4.0 && f.unrotatedRect[2] == 5.0; }},
-      {"NaN angle", [nanF](FrameSettings& f) { f.rotationAngle = nanF; }, [](const FrameSettings& f) { return f.rotationAngle == 0.0f; }},
-      {"angle out of range", [](FrameSettings& f) { f.rotationAngle = 7.0f; f.unrotatedRect[0] = 3.0; },
-       [](const FrameSettings& f) { return f.rotationAngle == 0.0f && f.unrotatedRect[0] == f.areaLeft; }},
-      {"NaN scale", [nanF](FrameSettings& f) { f.scaleY = nanF; }, [](const FrameSettings& f) { return f.scaleY == 100.0f; }},
-      {"old integer scale", [](FrameSettings& f) { f.scaleX = 0.0f; f.legacyScaleX = 150; }, [](const FrameSettings& f) { return f.scaleX == 150.0f; }},
-      {"zero resolution", [](FrameSettings& f) { f.outputResolution = 0; }, [](const FrameSettings& f) { return f.outputResolution == 152; }},
-      {"zero Q-factor", [](FrameSettings& f) { f.qFactor = 0.0; }, [](const FrameSettings& f) { return f.qFactor == 1.0; }},
-      {"NaN Q-factor", [nanD](FrameSettings& f) { f.qFactor = nanD; }, [](const FrameSettings& f) { return f.qFactor == 1.0; }},
-      {"NaN gamma", [nanD](FrameSettings& f) { f.tone[0].gamma = nanD; }, [](const FrameSettings& f) { return f.tone[0].gamma == 1.0; }},
-      {"zero channel balance", [](FrameSettings& f) { f.channelBalance[1] = 0.0f; }, [](const FrameSettings& f) { return f.channelBalance[1] == 1.0f; }},
+       [](const FrameSettings& f) {
+         return f.areaWidth == 5.0 && f.areaHeight == 4.0 && f.unrotatedRect[2] == 5.0;
+       }},
+      {"NaN angle", [nanF](FrameSettings& f) { f.rotationAngle = nanF; },
+       [](const FrameSettings& f) { return f.rotationAngle == 0.0f; }},
+      {"angle out of range",
+       [](FrameSettings& f) {
+         f.rotationAngle = 7.0f;
+         f.unrotatedRect[0] = 3.0;
+       },
+       [](const FrameSettings& f) {
+         return f.rotationAngle == 0.0f && f.unrotatedRect[0] == f.areaLeft;
+       }},
+      {"NaN scale", [nanF](FrameSettings& f) { f.scaleY = nanF; },
+       [](const FrameSettings& f) { return f.scaleY == 100.0f; }},
+      {"old integer scale",
+       [](FrameSettings& f) {
+         f.scaleX = 0.0f;
+         f.legacyScaleX = 150;
+       },
+       [](const FrameSettings& f) { return f.scaleX == 150.0f; }},
+      {"zero resolution", [](FrameSettings& f) { f.outputResolution = 0; },
+       [](const FrameSettings& f) { return f.outputResolution == 152; }},
+      {"zero Q-factor", [](FrameSettings& f) { f.qFactor = 0.0; },
+       [](const FrameSettings& f) { return f.qFactor == 1.0; }},
+      {"NaN Q-factor", [nanD](FrameSettings& f) { f.qFactor = nanD; },
+       [](const FrameSettings& f) { return f.qFactor == 1.0; }},
+      {"NaN gamma", [nanD](FrameSettings& f) { f.tone[0].gamma = nanD; },
+       [](const FrameSettings& f) { return f.tone[0].gamma == 1.0; }},
+      {"zero channel balance", [](FrameSettings& f) { f.channelBalance[1] = 0.0f; },
+       [](const FrameSettings& f) { return f.channelBalance[1] == 1.0f; }},
       {"unset grey point's pair", [](FrameSettings& f) { f.tone[1].greyBalance[2][0] = 90; },
        [](const FrameSettings& f) { return f.tone[1].greyBalance[2][0] == 0; }},
-      {"set grey point's pair out of range", [](FrameSettings& f) { f.greyPoints[1][0] = 0.5; f.tone[1].greyBalance[1][1] = 400; },
+      {"set grey point's pair out of range",
+       [](FrameSettings& f) {
+         f.greyPoints[1][0] = 0.5;
+         f.tone[1].greyBalance[1][1] = 400;
+       },
        [](const FrameSettings& f) { return f.tone[1].greyBalance[1][1] == 255; }},
-      {"mask parameter", [](FrameSettings& f) { f.maskParameterA = 180; }, [](const FrameSettings& f) { return f.maskParameterA == 100; }},
+      {"mask parameter", [](FrameSettings& f) { f.maskParameterA = 180; },
+       [](const FrameSettings& f) { return f.maskParameterA == 100; }},
   };
   FrameSettings sound = maker.Make();
   SanitizeFrameSettings(&sound, context);  // a new frame gets its negative pairs here

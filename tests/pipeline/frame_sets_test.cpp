@@ -36,10 +36,11 @@ TEST_CASE("a named set brings its corrections but leaves the frame's own name, i
   const auto data = SettingsSetData(set);
   CHECK(data.size() == 5536);
   std::int32_t id = 0;
-  REQUIRE(SaveNamedRecord(s.store, kSettingsSetType, data, DefaultSetName("Setting_", 128).c_str(), false, &id) ==
-          SaveSetResult::Saved);
+  REQUIRE(SaveNamedRecord(s.store, kSettingsSetType, data, DefaultSetName("Setting_", 128).c_str(),
+                          false, &id) == SaveSetResult::Saved);
   CHECK(id == 128);
-  CHECK(SaveNamedRecord(s.store, kSettingsSetType, data, "Setting_128", false) == SaveSetResult::NameTaken);
+  CHECK(SaveNamedRecord(s.store, kSettingsSetType, data, "Setting_128", false) ==
+        SaveSetResult::NameTaken);
 
   FrameSettings frame = Sound(maker);
   std::strcpy(frame.name, "Harbour");
@@ -69,7 +70,8 @@ TEST_CASE("a named set brings its corrections but leaves the frame's own name, i
   CHECK(FindMatchingSettingsSet(s.store, plain) == 0);
 
   // Replacing a set of the same name stores the new one before the old one goes.
-  REQUIRE(SaveNamedRecord(s.store, kSettingsSetType, data, "Setting_128", true, &id) == SaveSetResult::Saved);
+  REQUIRE(SaveNamedRecord(s.store, kSettingsSetType, data, "Setting_128", true, &id) ==
+          SaveSetResult::Saved);
   CHECK(id == 129);
   CHECK(CountRecords(s.store, kSettingsSetType) == 1);
   FrameSettings untouched = before;
@@ -101,8 +103,11 @@ TEST_CASE("frame sets: exact length, at least one frame, no per-image ids") {
     const char* what;
     std::size_t size;
     std::int16_t count;
-  } damaged[] = {{"no frames", 2, 0}, {"negative count", 2 + 5536, -1}, {"count beyond data", data.size(), 3},
-                 {"trailing bytes", data.size() + 1, 2}, {"header only", 1, 1}};
+  } damaged[] = {{"no frames", 2, 0},
+                 {"negative count", 2 + 5536, -1},
+                 {"count beyond data", data.size(), 3},
+                 {"trailing bytes", data.size() + 1, 2},
+                 {"header only", 1, 1}};
   for (const auto& d : damaged) {
     CAPTURE(d.what);
     std::vector<std::uint8_t> bad(data.begin(), data.begin() + std::min(d.size, data.size()));
@@ -115,10 +120,12 @@ TEST_CASE("frame sets: exact length, at least one frame, no per-image ids") {
   FrameStore prefs;
   FrameStore other;
   const FourCC type = MakeFourCC("FRsA");
-  REQUIRE(AddRecord(other.store, type, 128, data.data(), static_cast<std::uint32_t>(data.size()), "Portraits"));
+  REQUIRE(AddRecord(other.store, type, 128, data.data(), static_cast<std::uint32_t>(data.size()),
+                    "Portraits"));
   std::vector<std::uint8_t> wrong = data;
   wrong[2] = 7;  // first frame of another version
-  REQUIRE(AddRecord(other.store, type, 129, wrong.data(), static_cast<std::uint32_t>(wrong.size()), "Old"));
+  REQUIRE(AddRecord(other.store, type, 129, wrong.data(), static_cast<std::uint32_t>(wrong.size()),
+                    "Old"));
   for (int i = 128; i < 131; ++i) REQUIRE(AddRecord(prefs.store, type, i, data.data(), 11074, "x"));
   CHECK(ImportFrameSets(other.store, prefs.store, type, {"portraits"}) == 1);
   char name[64];
@@ -135,7 +142,8 @@ TEST_CASE("frame sets: exact length, at least one frame, no per-image ids") {
   }
   CHECK(ImportFrameSetsFromFile(text, other.path, prefs.store, type, {}) == -1);
   other.file.Reset();  // the user's file is opened on its own
-  CHECK(ImportFrameSetsFromFile(other.path, "elsewhere.prf", prefs.store, type, {"Portraits"}) == 1);
+  CHECK(ImportFrameSetsFromFile(other.path, "elsewhere.prf", prefs.store, type, {"Portraits"}) ==
+        1);
 }
 
 TEST_CASE("old frame records and sets are converted; old ones go only after the new are stored") {
@@ -148,7 +156,8 @@ TEST_CASE("old frame records and sets are converted; old ones go only after the 
   const std::int16_t scale = 150;
   std::memcpy(old.data() + 4468, &scale, 2);
   old[4456] = 1;
-  REQUIRE(AddRecord(device.store, MakeFourCC("EFRM"), 128, old.data(), kOldFrameRecordSize, "Frame"));
+  REQUIRE(
+      AddRecord(device.store, MakeFourCC("EFRM"), 128, old.data(), kOldFrameRecordSize, "Frame"));
   REQUIRE(AddRecord(device.store, MakeFourCC("EFRT"), 128, old.data(), 100, "Broken"));
   CHECK(ConvertOldFrameRecords(device.store, maker.options.get()) == 1);
   CHECK(CountRecords(device.store, MakeFourCC("EFRM")) == 0);
@@ -166,7 +175,8 @@ TEST_CASE("old frame records and sets are converted; old ones go only after the 
   std::vector<std::uint8_t> set(2 + 3 * kOldFrameRecordSize, 0);
   const std::int16_t three = 3;
   std::memcpy(set.data(), &three, 2);
-  REQUIRE(AddRecord(prefs.store, MakeFourCC("FRSA"), 128, set.data(), static_cast<std::uint32_t>(set.size()), "Trio"));
+  REQUIRE(AddRecord(prefs.store, MakeFourCC("FRSA"), 128, set.data(),
+                    static_cast<std::uint32_t>(set.size()), "Trio"));
   ArmWriteFault(0);
   CHECK(ConvertOldFrameSets(prefs.store, maker.options.get()) == 0);
   DisarmWriteFault();
@@ -207,7 +217,8 @@ TEST_CASE("stored frames of older versions are upgraded in place") {
   CHECK(f.scaleX == 80.0f);
   CHECK(f.hardwareScaleFixedX == 90 << 16);
   CHECK(f.lockPixelDimension == 1);
-  CHECK(UpgradeFrameRecord(std::span(stored).first(1000), {}, &f, &consumed) == UpgradeResult::Refused);
+  CHECK(UpgradeFrameRecord(std::span(stored).first(1000), {}, &f, &consumed) ==
+        UpgradeResult::Refused);
 }
 
 TEST_CASE("snapshots: save then swap twice restores the first save") {

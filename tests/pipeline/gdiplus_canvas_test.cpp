@@ -48,7 +48,8 @@ class Item final : public vq::RotatedPicture {
   explicit Item(HBITMAP picture) : picture_(picture) {}
   double RotationDegrees() const override { return 90.0; }
   vq::GdiObject<HBITMAP> CreatePicture() const override {
-    return vq::GdiObject<HBITMAP>(static_cast<HBITMAP>(CopyImage(picture_, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    return vq::GdiObject<HBITMAP>(
+        static_cast<HBITMAP>(CopyImage(picture_, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
   }
   RECT PictureRect() const override { return {10, 20, 50, 40}; }
   RECT FrameRect() const override { return {0, 0, kSize, kSize}; }

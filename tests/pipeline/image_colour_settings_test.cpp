@@ -20,7 +20,8 @@ std::vector<std::uint8_t> DescribedSrgb(const char* description) {
   return test::SaveEngineProfile(p);
 }
 
-std::string WriteProfile(const test::TempFolder& folder, const char* name, const char* description) {
+std::string WriteProfile(const test::TempFolder& folder, const char* name,
+                         const char* description) {
   const std::string path = folder.File(name);
   const auto bytes = DescribedSrgb(description);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -86,7 +87,8 @@ TEST_CASE("reopening the last image restores its decision, another image does no
 TEST_CASE("the colour policies ask for a missing or a differing embedded profile") {
   Fixture f;
   OptionsRecord options{};
-  std::snprintf(options.CMS_Profile_Scan_R, sizeof options.CMS_Profile_Scan_R, "%s", f.input.c_str());
+  std::snprintf(options.CMS_Profile_Scan_R, sizeof options.CMS_Profile_Scan_R, "%s",
+                f.input.c_str());
   options.Special_cmPolicies_askMissing = 1;
   options.Special_cmPolicies_askMismatch = 1;
 

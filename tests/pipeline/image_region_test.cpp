@@ -56,7 +56,8 @@ TEST_CASE("channel statistics over a quadrilateral in either winding") {
   ImageRegion region(0, 0, 4, 4, 1);
   REQUIRE(region.Allocate());
   for (std::int32_t y = 0; y < 4; ++y)
-    for (std::int32_t x = 0; x < 4; ++x) *region.SampleAddr(x, y, 0) = static_cast<std::uint16_t>(100 * x + y);
+    for (std::int32_t x = 0; x < 4; ++x)
+      *region.SampleAddr(x, y, 0) = static_cast<std::uint16_t>(100 * x + y);
   region.SetPhysicalRect({0, 0, 4, 4});
   const double scale = 1.0;
 
@@ -87,7 +88,8 @@ TEST_CASE("a raw dump is interleaved and named by its size") {
   REQUIRE(region.Allocate());
   for (std::int32_t y = 0; y < 2; ++y)
     for (std::int32_t x = 0; x < 4; ++x)
-      for (int p = 0; p < 3; ++p) *region.SampleAddr(x, y, p) = static_cast<std::uint16_t>(0x100 * p + x);
+      for (int p = 0; p < 3; ++p)
+        *region.SampleAddr(x, y, p) = static_cast<std::uint16_t>(0x100 * p + x);
   const std::string prefix = folder.File("dump");
   region.DumpRawWhole(prefix);
   const auto bytes = test::ReadWholeFile(prefix + "4x2c3_16.raw");

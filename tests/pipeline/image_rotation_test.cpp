@@ -19,7 +19,11 @@ struct Images {
   int width, height, planes;
   std::vector<Sample> source, destination;
   Images(int w, int h, int p)
-      : width(w), height(h), planes(p), source(std::size_t(w) * h * p), destination(source.size(), 0) {
+      : width(w),
+        height(h),
+        planes(p),
+        source(std::size_t(w) * h * p),
+        destination(source.size(), 0) {
     std::uint32_t seed = 12345;
     for (Sample& s : source) {
       seed = seed * 1103515245u + 12345u;
@@ -57,22 +61,28 @@ double PlainTurned(const Images<std::uint8_t>& im, float angle, int x, int y, in
   int sx = im.width / 2 + int(std::floor(u / 16.0)), sy = im.height / 2 + int(std::floor(v / 16.0));
   sx = std::clamp(sx, 0, im.width - 2);
   sy = std::clamp(sy, 0, im.height - 2);
-  auto at = [&](int cx, int cy) { return double(im.source[(std::size_t(cy) * im.width + cx) * im.planes + plane]); };
-  return at(sx, sy) * (1 - fx) * (1 - fy) + at(sx + 1, sy) * fx * (1 - fy) + at(sx, sy + 1) * (1 - fx) * fy +
-         at(sx + 1, sy + 1) * fx * fy;
+  auto at = [&](int cx, int cy) {
+    return double(im.source[(std::size_t(cy) * im.width + cx) * im.planes + plane]);
+  };
+  return at(sx, sy) * (1 - fx) * (1 - fy) + at(sx + 1, sy) * fx * (1 - fy) +
+         at(sx, sy + 1) * (1 - fx) * fy + at(sx + 1, sy + 1) * fx * fy;
 }
 
 }  // namespace
 
-TEST_CASE("angle 0 copies right of and below the centre and blends a sixteenth left of and above it") {
+TEST_CASE(
+    "angle 0 copies right of and below the centre and blends a sixteenth left of and above it") {
   Images<std::uint8_t> im(9, 7, 1);
   REQUIRE(vq::RotateImageData(im.Rotation(0.0f, RotationLayout::Interleaved8)));
   const int cx = 4, cy = 3;
   for (int y = cy; y < im.height - 1; ++y) {
-    for (int x = cx; x < im.width - 1; ++x) CHECK(im.destination[std::size_t(y) * 9 + x] == im.source[std::size_t(y) * 9 + x]);
+    for (int x = cx; x < im.width - 1; ++x)
+      CHECK(im.destination[std::size_t(y) * 9 + x] == im.source[std::size_t(y) * 9 + x]);
   }
-  const int own = im.source[std::size_t(cy) * 9 + cx - 1], right = im.source[std::size_t(cy) * 9 + cx];
-  CHECK(im.destination[std::size_t(cy) * 9 + cx - 1] == (own * 15 * 16 + right * 1 * 16 + 128) / 256);
+  const int own = im.source[std::size_t(cy) * 9 + cx - 1],
+            right = im.source[std::size_t(cy) * 9 + cx];
+  CHECK(im.destination[std::size_t(cy) * 9 + cx - 1] ==
+        (own * 15 * 16 + right * 1 * 16 + 128) / 256);
 }
 
 TEST_CASE("a free angle matches the plain bilinear turn, in either layout") {
@@ -83,7 +93,8 @@ TEST_CASE("a free angle matches the plain bilinear turn, in either layout") {
     for (int x = 0; x < 31; ++x) {
       for (int p = 0; p < 3; ++p) {
         const double expected = PlainTurned(interleaved, angle, x, y, p);
-        CHECK(std::abs(interleaved.destination[(std::size_t(y) * 31 + x) * 3 + p] - expected) <= 1.0);
+        CHECK(std::abs(interleaved.destination[(std::size_t(y) * 31 + x) * 3 + p] - expected) <=
+              1.0);
       }
     }
   }
@@ -92,7 +103,8 @@ TEST_CASE("a free angle matches the plain bilinear turn, in either layout") {
   for (int y = 0; y < 23; ++y)
     for (int x = 0; x < 31; ++x)
       for (int p = 0; p < 3; ++p)
-        lines.source[(std::size_t(y) * 3 + p) * 31 + x] = interleaved.source[(std::size_t(y) * 31 + x) * 3 + p];
+        lines.source[(std::size_t(y) * 3 + p) * 31 + x] =
+            interleaved.source[(std::size_t(y) * 31 + x) * 3 + p];
   REQUIRE(vq::RotateImageData(lines.Rotation(angle, RotationLayout::LineInterleaved8)));
   for (int y = 0; y < 23; ++y)
     for (int x = 0; x < 31; ++x)

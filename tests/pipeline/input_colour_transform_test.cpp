@@ -57,7 +57,8 @@ Run RunWith(MemoryReader& reader, InputTransformFunction transform, int releaseA
       (void)ReleaseColourState();
     }
     std::int32_t made = 0;
-    out.last = ProcessImageBand(run, false, {reinterpret_cast<std::uint8_t*>(band.data()), band.size() * 2},
+    out.last = ProcessImageBand(run, false,
+                                {reinterpret_cast<std::uint8_t*>(band.data()), band.size() * 2},
                                 first, run.BandLines(), &made);
     out.samples.insert(out.samples.end(), band.begin(), band.begin() + made * kW * 3);
     first += made;

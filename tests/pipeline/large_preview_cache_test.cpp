@@ -41,7 +41,8 @@ std::vector<std::uint16_t> Rows(std::int32_t first, std::int32_t count, std::int
   std::vector<std::uint16_t> rows;
   for (std::int32_t y = first; y < first + count; ++y)
     for (int p = 0; p < 3; ++p)
-      for (std::int32_t x = 0; x < width; ++x) rows.push_back(static_cast<std::uint16_t>(p * 10000 + y * 100 + x));
+      for (std::int32_t x = 0; x < width; ++x)
+        rows.push_back(static_cast<std::uint16_t>(p * 10000 + y * 100 + x));
   return rows;
 }
 
@@ -58,7 +59,8 @@ std::optional<LargeCacheHeader> WriteCache(const std::filesystem::path& file, st
 
 }  // namespace
 
-TEST_CASE("a complete large cache is named and read back; a short one is padded with its last row") {
+TEST_CASE(
+    "a complete large cache is named and read back; a short one is padded with its last row") {
   Folder folder;
   const auto file = folder.path / "large.cache";
   const auto header = WriteCache(file, 8, 6, 4);
@@ -112,5 +114,6 @@ TEST_CASE("a zoomed area is cropped from the cache and scaled by nearest neighbo
   CHECK(samples[(0 * 3 + 0) * 40 + 0] == 5 * 100 + 10);
   CHECK(samples[(1 * 3 + 0) * 40 + 1] == 5 * 100 + 10);  // pixels repeated
   CHECK(samples[(19 * 3 + 2) * 40 + 39] == 20000 + 14 * 100 + 29);
-  CHECK_FALSE(ReadLargeCacheCrop(file, *header, {10, 5, 41, 15}, 40, 20, &samples));  // outside the cache
+  CHECK_FALSE(
+      ReadLargeCacheCrop(file, *header, {10, 5, 41, 15}, 40, 20, &samples));  // outside the cache
 }

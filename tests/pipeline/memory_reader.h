@@ -49,7 +49,8 @@ class MemoryReader final : public SourceLineReader {
     }
     const ReaderToneTable* table = applyToneTables ? ToneTable(plane) : nullptr;
     for (std::size_t i = 0; i < samples.size(); ++i) {
-      samples[i] = static_cast<std::uint8_t>(At(plane, first + static_cast<std::int32_t>(i), line - 1) >> 8);
+      samples[i] =
+          static_cast<std::uint8_t>(At(plane, first + static_cast<std::int32_t>(i), line - 1) >> 8);
       if (table != nullptr && table->bits == 8 && samples[i] < table->entries.size()) {
         samples[i] = static_cast<std::uint8_t>(table->entries[samples[i]]);
       }

@@ -71,7 +71,8 @@ TEST_CASE("all 16 orientations of a bitmap match turning, then flipping") {
       CAPTURE(bytes);
       const auto padded = [bytes](int width) { return (width * bytes + 3) / 4 * 4; };
       const auto spread = [&](const Image& image) {
-        std::vector<std::uint8_t> rows(static_cast<std::size_t>(padded(image.width) * image.height), 0xEE);
+        std::vector<std::uint8_t> rows(static_cast<std::size_t>(padded(image.width) * image.height),
+                                       0xEE);
         for (int y = 0; y < image.height; ++y) {
           for (int x = 0; x < image.width; ++x) {
             for (int b = 0; b < bytes; ++b) {
@@ -83,9 +84,10 @@ TEST_CASE("all 16 orientations of a bitmap match turning, then flipping") {
         return rows;
       };
       std::vector<std::uint8_t> bits = spread(source);
-      std::vector<std::uint8_t> out(static_cast<std::size_t>(padded(expected.width) * expected.height), 0xEE);
-      REQUIRE(TransformBitmapBits(bits, source.width, source.height, bytes * 8, padded(source.width), s,
-                                  out, padded(expected.width)));
+      std::vector<std::uint8_t> out(
+          static_cast<std::size_t>(padded(expected.width) * expected.height), 0xEE);
+      REQUIRE(TransformBitmapBits(bits, source.width, source.height, bytes * 8,
+                                  padded(source.width), s, out, padded(expected.width)));
       CHECK(out == spread(expected));
     }
 

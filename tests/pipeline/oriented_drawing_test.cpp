@@ -49,7 +49,8 @@ TEST_CASE("a picture drawn with each orientation puts its corner where the orien
     const vq::PixelPoint red =
         vq::OrientPoint({30, 20}, {0, 0, kWidth, kHeight}, sw);
     CHECK(At(target.Get(), red.x, red.y) == kRed);
-    const vq::PixelPoint white = vq::OrientPoint({kWidth - 30, kHeight - 20}, {0, 0, kWidth, kHeight}, sw);
+    const vq::PixelPoint white =
+        vq::OrientPoint({kWidth - 30, kHeight - 20}, {0, 0, kWidth, kHeight}, sw);
     CHECK(At(target.Get(), white.x, white.y) == kWhite);
   }
 }
@@ -60,7 +61,8 @@ TEST_CASE("an oriented copy of a bitmap has exchanged extents with exchange") {
   void* bits = nullptr;
   REQUIRE(vq::CreateRectDib(nullptr, RECT{0, 0, kWidth, kHeight}, &raw, &bits, 32));
   const vq::GdiObject<HBITMAP> bitmap(raw);
-  REQUIRE(vq::DrawDibOriented(dib, RECT{0, 0, kWidth, kHeight}, bitmap.Get(), RECT{0, 0, kWidth, kHeight}, {}));
+  REQUIRE(vq::DrawDibOriented(dib, RECT{0, 0, kWidth, kHeight}, bitmap.Get(),
+                              RECT{0, 0, kWidth, kHeight}, {}));
   vq::GdiObject<HBITMAP> turned;
   REQUIRE(vq::CreateOrientedBitmap(bitmap.Get(), &turned, {false, false, true, false}));
   BITMAP info{};

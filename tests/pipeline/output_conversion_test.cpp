@@ -24,9 +24,9 @@ using namespace vq;
 namespace {
 
 // Colours of the band, one pixel each: greys, primaries, mixtures and the ends.
-constexpr std::uint8_t kColours[][3] = {{0, 0, 0},     {255, 255, 255}, {128, 128, 128}, {200, 100, 50},
-                                        {20, 180, 240}, {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
-                                        {250, 240, 10}, {60, 30, 90},    {10, 10, 12}};
+constexpr std::uint8_t kColours[][3] = {
+    {0, 0, 0},   {255, 255, 255}, {128, 128, 128}, {200, 100, 50}, {20, 180, 240}, {255, 0, 0},
+    {0, 255, 0}, {0, 0, 255},     {250, 240, 10},  {60, 30, 90},   {10, 10, 12}};
 constexpr int kCount = static_cast<int>(std::size(kColours));
 
 // One row of planar samples (R, G, B, then room for a fourth plane), 8 or 16 bits a sample.
@@ -72,7 +72,8 @@ OptionsRecord OutputOptions(OutputColourMode mode, float gamma = 2.2f) {
 std::vector<std::vector<double>> Expected(const std::string& input, const std::string& output) {
   std::vector<std::vector<double>> expected;
   for (const auto& colour : kColours) {
-    const auto values = test::RunCalculator(input, output, 0, {double(colour[0]), double(colour[1]), double(colour[2])});
+    const auto values = test::RunCalculator(
+        input, output, 0, {double(colour[0]), double(colour[1]), double(colour[2])});
     REQUIRE(values);
     expected.push_back(*values);
   }
@@ -95,7 +96,8 @@ TEST_CASE("CMYK through the printer profile matches the calculator at 8 and 16 b
     CAPTURE(depth);
     Band band(depth, 4);
     OutputConversion conversion;
-    REQUIRE(conversion.Prepare(OutputConversionFor(OutputOptions(OutputColourMode::ColourMatching), depth, 4, 3, false)) ==
+    REQUIRE(conversion.Prepare(OutputConversionFor(OutputOptions(OutputColourMode::ColourMatching),
+                                                   depth, 4, 3, false)) ==
             OutputConversionError::None);
     REQUIRE(conversion.Convert(band.View()));
     const double full = depth == 16 ? 655.35 : 2.55;
@@ -104,7 +106,8 @@ TEST_CASE("CMYK through the printer profile matches the calculator at 8 and 16 b
       for (int c = 0; c < 4; ++c) {
         CAPTURE(x);
         CAPTURE(c);
-        CHECK(std::abs(band.At(c, x) - expected[std::size_t(x)][std::size_t(c)] * full) <= tolerance);
+        CHECK(std::abs(band.At(c, x) - expected[std::size_t(x)][std::size_t(c)] * full) <=
+              tolerance);
       }
   }
   (void)ReleaseColourState();
@@ -124,7 +127,8 @@ TEST_CASE("RGB through an RGB printer profile matches the calculator at 8 and 16
     CAPTURE(depth);
     Band band(depth, 3);
     OutputConversion conversion;
-    REQUIRE(conversion.Prepare(OutputConversionFor(OutputOptions(OutputColourMode::ColourMatching), depth, 3, 3, false)) ==
+    REQUIRE(conversion.Prepare(OutputConversionFor(OutputOptions(OutputColourMode::ColourMatching),
+                                                   depth, 3, 3, false)) ==
             OutputConversionError::None);
     REQUIRE(conversion.Convert(band.View()));
     const double full = depth == 16 ? 257.0 : 1.0;
@@ -136,7 +140,8 @@ TEST_CASE("RGB through an RGB printer profile matches the calculator at 8 and 16
       for (int c = 0; c < 3; ++c) {
         CAPTURE(x);
         CAPTURE(c);
-        CHECK(std::abs(band.At(c, x) - expected[std::size_t(x)][std::size_t(c)] * full) <= tolerance);
+        CHECK(std::abs(band.At(c, x) - expected[std::size_t(x)][std::size_t(c)] * full) <=
+              tolerance);
       }
   }
   (void)ReleaseColourState();
@@ -144,7 +149,8 @@ TEST_CASE("RGB through an RGB printer profile matches the calculator at 8 and 16
 
 TEST_CASE("Lab from the working space matches the calculator at 8 and 16 bits") {
   LoadColorSystem();
-  // A working space with a plain gamma and a D50 white, which the fixed-point path describes exactly.
+  // A working space with a plain gamma and a D50 white, which the fixed-point path describes
+  // exactly.
   const std::string working = test::SharedProfile("colord/ProPhotoRGB.icc");
   if (working.empty() || !test::RunCalculator(working, "*Lab", 0, {0, 0, 0})) return;
   const auto described = test::UseWorkingSpace(working);
@@ -155,14 +161,16 @@ TEST_CASE("Lab from the working space matches the calculator at 8 and 16 bits") 
     CAPTURE(depth);
     Band band(depth, 3);
     OutputConversion conversion;
-    REQUIRE(conversion.Prepare(OutputConversionFor(OutputOptions(OutputColourMode::Lab, space.gamma), depth, 3, 3,
-                                                   false)) == OutputConversionError::None);
+    REQUIRE(conversion.Prepare(OutputConversionFor(
+                OutputOptions(OutputColourMode::Lab, space.gamma), depth, 3, 3, false)) ==
+            OutputConversionError::None);
     REQUIRE(conversion.Convert(band.View()));
     for (int x = 0; x < kCount; ++x) {
       CAPTURE(x);
       // The wide working space reaches beyond the a and b that the samples hold.
       const std::vector<double>& found = expected[std::size_t(x)];
-      const double lab[3] = {found[0], std::clamp(found[1], -127.0, 127.0), std::clamp(found[2], -127.0, 127.0)};
+      const double lab[3] = {found[0], std::clamp(found[1], -127.0, 127.0),
+                             std::clamp(found[2], -127.0, 127.0)};
       if (depth == 8) {
         CHECK(std::abs(band.At(0, x) - lab[0] * 2.55) <= 1.5);
         CHECK(std::abs(band.At(1, x) - 128 - lab[1]) <= 1.5);
@@ -194,8 +202,9 @@ TEST_CASE("CMYK through the output tables follows the printer profile") {
     CAPTURE(depth);
     Band band(depth, 4);
     OutputConversion conversion;
-    REQUIRE(conversion.Prepare(OutputConversionFor(OutputOptions(OutputColourMode::TableCmyk, space.gamma), depth, 4, 3,
-                                                   false)) == OutputConversionError::None);
+    REQUIRE(conversion.Prepare(OutputConversionFor(
+                OutputOptions(OutputColourMode::TableCmyk, space.gamma), depth, 4, 3, false)) ==
+            OutputConversionError::None);
     REQUIRE(conversion.Convert(band.View()));
     const double full = depth == 16 ? 655.35 : 2.55;
     // A 33-point Lab grid between the profile and the output: a few percent of ink.
@@ -220,7 +229,8 @@ TEST_CASE("a CMYK band that nothing converts is refused, grey and unprocessed ba
   };
   const Case cases[] = {
       {"plain RGB", OutputColourMode::Rgb, OutputConversionError::NoConversion},
-      {"no printer profile", OutputColourMode::ColourMatching, OutputConversionError::NoPrinterTransform},
+      {"no printer profile", OutputColourMode::ColourMatching,
+       OutputConversionError::NoPrinterTransform},
       {"no output tables", OutputColourMode::TableCmyk, OutputConversionError::NoOutputTables},
       {"no separation", OutputColourMode::Separation, OutputConversionError::NoSeparation},
       {"Lab", OutputColourMode::Lab, OutputConversionError::NoConversion},
@@ -228,13 +238,15 @@ TEST_CASE("a CMYK band that nothing converts is refused, grey and unprocessed ba
   for (const Case& c : cases) {
     CAPTURE(c.name);
     OutputConversion conversion;
-    CHECK(conversion.Prepare(OutputConversionFor(OutputOptions(c.mode), 8, 4, 3, false)) == c.error);
+    CHECK(conversion.Prepare(OutputConversionFor(OutputOptions(c.mode), 8, 4, 3, false)) ==
+          c.error);
   }
   for (const bool unprocessed : {false, true}) {
     OutputConversion conversion;
     const int planes = unprocessed ? 3 : 1;
-    REQUIRE(conversion.Prepare(OutputConversionFor(OutputOptions(OutputColourMode::Lab), 16, planes, planes,
-                                                   unprocessed)) == OutputConversionError::None);
+    REQUIRE(conversion.Prepare(OutputConversionFor(OutputOptions(OutputColourMode::Lab), 16, planes,
+                                                   planes, unprocessed)) ==
+            OutputConversionError::None);
     Band band(16, 3);
     const std::vector<std::uint8_t> before = band.samples;
     REQUIRE(conversion.Convert(band.View()));
@@ -248,15 +260,18 @@ TEST_CASE("CMYK through a separation profile, for 8-bit bands only") {
   test::TempFolder folder("output_separation");
   const std::string path = folder.File("ink.sep");
   {
-    std::vector<char> bytes(kSeparationHeaderBytes + kSeparationGridBytes, static_cast<char>(255 - kInk));
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::vector<char> bytes(kSeparationHeaderBytes + kSeparationGridBytes,
+                            static_cast<char>(255 - kInk));
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   REQUIRE(InitSeparationTables() == 0);
   REQUIRE(ReadSeparationTables(path.c_str(), nullptr) == 0);
   OptionsRecord options = OutputOptions(OutputColourMode::Separation);
   options.CMS_Separation_On = 1;
   OutputConversion conversion;
-  REQUIRE(conversion.Prepare(OutputConversionFor(options, 8, 4, 3, false)) == OutputConversionError::None);
+  REQUIRE(conversion.Prepare(OutputConversionFor(options, 8, 4, 3, false)) ==
+          OutputConversionError::None);
   Band band(8, 4);
   REQUIRE(conversion.Convert(band.View()));
   for (int x = 0; x < kCount; ++x)
@@ -266,6 +281,7 @@ TEST_CASE("CMYK through a separation profile, for 8-bit bands only") {
       CHECK(std::abs(band.At(c, x) - kInk) <= 1);  // the weights' truncation may lose one
     }
   OutputConversion deep;
-  CHECK(deep.Prepare(OutputConversionFor(options, 16, 4, 3, false)) == OutputConversionError::NoConversion);
+  CHECK(deep.Prepare(OutputConversionFor(options, 16, 4, 3, false)) ==
+        OutputConversionError::NoConversion);
   FreeSeparationTables();
 }

@@ -71,7 +71,8 @@ TEST_CASE("scan resolution and output size of a frame") {
     int step;
     int scalePercent;
   };
-  for (const Case c : {Case{300, 100.0f, 300, 100}, Case{600, 100.0f, 800, 75}, Case{20, 100.0f, 50, 40}}) {
+  for (const Case c :
+       {Case{300, 100.0f, 300, 100}, Case{600, 100.0f, 800, 75}, Case{20, 100.0f, 50, 40}}) {
     CAPTURE(c.resolution);
     FrameSettings f = Frame(c.resolution, c.scale);
     const OutputSizeResult r = ComputeScanResolution(&f, d.device);
@@ -124,15 +125,21 @@ TEST_CASE("the image as the host is told about it") {
   };
   constexpr int C = 100;  // columns of the unturned frame; rows 40
   const Case cases[] = {
-      {1, FrameColorMode::Grey, OutputColourModel::Rgb, false, HostImageMode::Bitmap, 1, 13, 13 * 40},
-      {8, FrameColorMode::Grey, OutputColourModel::Rgb, false, HostImageMode::Grayscale, 1, C, C * 40},
-      {16, FrameColorMode::Grey, OutputColourModel::Rgb, false, HostImageMode::Gray16, 1, 2 * C, 2 * C * 40},
+      {1, FrameColorMode::Grey, OutputColourModel::Rgb, false, HostImageMode::Bitmap, 1, 13,
+       13 * 40},
+      {8, FrameColorMode::Grey, OutputColourModel::Rgb, false, HostImageMode::Grayscale, 1, C,
+       C * 40},
+      {16, FrameColorMode::Grey, OutputColourModel::Rgb, false, HostImageMode::Gray16, 1, 2 * C,
+       2 * C * 40},
       {8, FrameColorMode::Color, OutputColourModel::Rgb, false, HostImageMode::RGB, 3, 3 * C, C},
       {8, FrameColorMode::Color, OutputColourModel::Cmyk, false, HostImageMode::CMYK, 4, 4 * C, C},
       {8, FrameColorMode::Color, OutputColourModel::Lab, false, HostImageMode::Lab, 3, 3 * C, C},
-      {16, FrameColorMode::Color, OutputColourModel::Lab, false, HostImageMode::Lab48, 3, 6 * C, 2 * C},
-      {16, FrameColorMode::Color, OutputColourModel::Cmyk, true, HostImageMode::RGB48, 3, 6 * C, 2 * C},
-      {16, FrameColorMode::Color, OutputColourModel::Cmyk, false, HostImageMode::CMYK64, 4, 8 * C, 2 * C},
+      {16, FrameColorMode::Color, OutputColourModel::Lab, false, HostImageMode::Lab48, 3, 6 * C,
+       2 * C},
+      {16, FrameColorMode::Color, OutputColourModel::Cmyk, true, HostImageMode::RGB48, 3, 6 * C,
+       2 * C},
+      {16, FrameColorMode::Color, OutputColourModel::Cmyk, false, HostImageMode::CMYK64, 4, 8 * C,
+       2 * C},
   };
   for (const Case& c : cases) {
     CAPTURE(c.bits);
@@ -169,5 +176,6 @@ TEST_CASE("the image as the host is told about it") {
   CHECK(d.rows == -7);
   turned.outputWidth = 30;
   turned.bitsPerSample = 12;
-  CHECK(DescribeImageForHost(turned, OutputColourModel::Rgb, &d) == HostImageError::UnsupportedMode);
+  CHECK(DescribeImageForHost(turned, OutputColourModel::Rgb, &d) ==
+        HostImageError::UnsupportedMode);
 }

@@ -10,7 +10,8 @@ using vq::test::FrameMaker;
 
 namespace {
 
-PipetteClick Click(PipetteKind kind, std::uint8_t r, std::uint8_t g, std::uint8_t b, bool shift = false) {
+PipetteClick Click(PipetteKind kind, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                   bool shift = false) {
   PipetteClick click;
   click.kind = kind;
   click.picked = {r, g, b};
@@ -35,7 +36,8 @@ TEST_CASE("highlight and shadow pipettes set the colour channels' limits") {
     asked.push_back(id);
     return false;
   };
-  REQUIRE(ApplyPipettePoint(&frame, Click(PipetteKind::Highlight, 200, 200, 200), context) == PipetteResult::Applied);
+  REQUIRE(ApplyPipettePoint(&frame, Click(PipetteKind::Highlight, 200, 200, 200), context) ==
+          PipetteResult::Applied);
   for (int c = 1; c <= 3; ++c) {
     CHECK(frame.tone[c].highlight == 200);
     CHECK(frame.tone[c].outputMaximum == 255 - 4 * 255 / 100);
@@ -45,17 +47,20 @@ TEST_CASE("highlight and shadow pipettes set the colour channels' limits") {
   CHECK(asked.empty());
 
   const FrameSettings before = frame;
-  CHECK(ApplyPipettePoint(&frame, Click(PipetteKind::Highlight, 120, 130, 140), context) == PipetteResult::Declined);
+  CHECK(ApplyPipettePoint(&frame, Click(PipetteKind::Highlight, 120, 130, 140), context) ==
+        PipetteResult::Declined);
   CHECK(asked == std::vector<int>{kHighlightTooDarkQuestion});
   CHECK(std::memcmp(&frame, &before, sizeof frame) == 0);
 
   context.confirm = [](int) { return true; };
-  REQUIRE(ApplyPipettePoint(&frame, Click(PipetteKind::Shadow, 250, 250, 250), context) == PipetteResult::Applied);
+  REQUIRE(ApplyPipettePoint(&frame, Click(PipetteKind::Shadow, 250, 250, 250), context) ==
+          PipetteResult::Applied);
   CHECK(frame.tone[1].shadow == 180);  // at most the highlight minus 20
   CHECK(frame.tone[1].outputMinimum == 6 * 255 / 100);
 
   frame = maker.Make();
-  REQUIRE(ApplyPipettePoint(&frame, Click(PipetteKind::Shadow, 10, 20, 30, true), context) == PipetteResult::Applied);
+  REQUIRE(ApplyPipettePoint(&frame, Click(PipetteKind::Shadow, 10, 20, 30, true), context) ==
+          PipetteResult::Applied);
   CHECK(frame.tone[1].shadow == 10);
   CHECK(frame.tone[2].shadow == 10);
   CHECK(frame.tone[3].shadow == 10);
@@ -64,7 +69,8 @@ TEST_CASE("highlight and shadow pipettes set the colour channels' limits") {
   frame = maker.Make();
   frame.colorMode = 0;
   frame.invert = 1;
-  REQUIRE(ApplyPipettePoint(&frame, Click(PipetteKind::Shadow, 240, 250, 245), context) == PipetteResult::Applied);
+  REQUIRE(ApplyPipettePoint(&frame, Click(PipetteKind::Shadow, 240, 250, 245), context) ==
+          PipetteResult::Applied);
   CHECK(frame.tone[0].shadow == 10);
   CHECK(frame.tone[1].shadow == 0);
 }
@@ -75,7 +81,8 @@ TEST_CASE("a second neutral click on the same spot removes the point") {
   PipetteContext context;
   context.options.neutralTargetFixed = true;
   context.options.neutralTarget = 50;
-  REQUIRE(ApplyPipettePoint(&frame, Click(PipetteKind::Neutral, 120, 128, 140), context) == PipetteResult::Applied);
+  REQUIRE(ApplyPipettePoint(&frame, Click(PipetteKind::Neutral, 120, 128, 140), context) ==
+          PipetteResult::Applied);
   CHECK(frame.greyPoints[0][0] == doctest::Approx(0.4));
   CHECK(frame.greyPoints[0][1] == doctest::Approx(0.6));
   CHECK(ApplyPipettePoint(&frame, Click(PipetteKind::Neutral, 120, 128, 140), context) ==

@@ -12,7 +12,8 @@ TEST_CASE("the prescan area fills the preview's pixels and stays on the source")
   prescan.outputWidth = 600;
   prescan.outputHeight = 400;
   ComputePrescanArea(&prescan, {0, 0, 10, 20.0 / 3}, ZoomMargins::None, device, nullptr);
-  const double pixelsPerInch = prescan.opticalResolutionX * (prescan.hardwareScaleFixedX / 65536.0) / 100;
+  const double pixelsPerInch =
+      prescan.opticalResolutionX * (prescan.hardwareScaleFixedX / 65536.0) / 100;
   CHECK(prescan.areaWidth * pixelsPerInch == doctest::Approx(600).epsilon(0.001));
   CHECK(prescan.areaHeight * pixelsPerInch == doctest::Approx(400).epsilon(0.001));
   CHECK(prescan.areaLeft >= 0);
@@ -25,7 +26,8 @@ TEST_CASE("the prescan area fills the preview's pixels and stays on the source")
   CHECK(zoom.box.x + zoom.box.width <= 10 + 1e-9);
   CHECK(zoom.box.y + zoom.box.height <= 20.0 / 3 + 1e-9);
   CHECK(prescan.areaLeft == zoom.box.x);
-  CHECK(prescan.pixelOffsetLeft + 600 <= prescan.opticalResolutionX * (prescan.hardwareScaleFixedX / 65536.0) / 100 * 10 + 1);
+  CHECK(prescan.pixelOffsetLeft + 600 <=
+        prescan.opticalResolutionX * (prescan.hardwareScaleFixedX / 65536.0) / 100 * 10 + 1);
 }
 
 TEST_CASE("a zoom box has its margin on every side of the frame") {
@@ -41,7 +43,8 @@ TEST_CASE("a zoom box has its margin on every side of the frame") {
   CHECK(zoom.box.y < frame.y);
   CHECK(zoom.box.x + zoom.box.width > frame.x + frame.width);
   CHECK(zoom.box.y + zoom.box.height > frame.y + frame.height);
-  CHECK((frame.x - zoom.box.x) == doctest::Approx(zoom.box.x + zoom.box.width - frame.x - frame.width));
+  CHECK((frame.x - zoom.box.x) ==
+        doctest::Approx(zoom.box.x + zoom.box.width - frame.x - frame.width));
 }
 
 TEST_CASE("small areas use the high-resolution image") {

@@ -56,9 +56,10 @@ TEST_CASE("damaged or foreign caches are refused") {
     std::streamoff at;
     std::uint8_t value;
   };
-  for (const Case c : {Case{"non-zero first word", 0, 1}, Case{"version", 4, 2}, Case{"planes", 8, 4},
-                       Case{"bits", 10, 8}, Case{"width beyond the data", 12, 9},
-                       Case{"negative height", 19, 0x80}, Case{"source time", 98, 1}}) {
+  for (const Case c :
+       {Case{"non-zero first word", 0, 1}, Case{"version", 4, 2}, Case{"planes", 8, 4},
+        Case{"bits", 10, 8}, Case{"width beyond the data", 12, 9},
+        Case{"negative height", 19, 0x80}, Case{"source time", 98, 1}}) {
     CAPTURE(c.what);
     const std::string path = folder.File("cache");
     REQUIRE(WritePrescanCache16(path, Header(4, 2), samples));
@@ -129,7 +130,8 @@ TEST_CASE("the source file time follows the file") {
   const auto first = GetSourceFileTime(path);
   REQUIRE(first);
   CHECK(first->year >= 2020);
-  std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::hours(25));
+  std::filesystem::last_write_time(path,
+                                   std::filesystem::last_write_time(path) + std::chrono::hours(25));
   const auto second = GetSourceFileTime(path);
   REQUIRE(second);
   CHECK_FALSE(*first == *second);

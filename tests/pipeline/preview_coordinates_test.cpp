@@ -46,8 +46,8 @@ ShortRect PlainDisplayedRect(const PreviewSpace& space, const RectD& scan) {
       minY = std::min(minY, v), maxY = std::max(maxY, v);
     }
   }
-  return {std::int16_t(std::lround(minY)), std::int16_t(std::lround(minX)), std::int16_t(std::lround(maxY)),
-          std::int16_t(std::lround(maxX))};
+  return {std::int16_t(std::lround(minY)), std::int16_t(std::lround(minX)),
+          std::int16_t(std::lround(maxY)), std::int16_t(std::lround(maxX))};
 }
 
 void CheckNear(const ShortRect& a, const ShortRect& b) {
@@ -74,7 +74,9 @@ TEST_CASE("a frame maps to preview pixels and back exactly") {
   CHECK(back.height == 3.0);
 }
 
-TEST_CASE("every orientation draws a frame where the plain mapping puts it, and mouse rectangles map back") {
+TEST_CASE(
+    "every orientation draws a frame where the plain mapping puts it, and mouse rectangles map "
+    "back") {
   const PreviewView view = WholeArea(5.0, 4.0);
   const RectD frame{0.5, 1.25, 3.0, 2.0};
   for (int row = 0; row < vq::kOrientationCount; ++row) {

@@ -98,8 +98,9 @@ TEST_CASE("a bitmap is drawn mirrored and turned, fitted into the target") {
     CAPTURE(c.turn);
     Canvas canvas;
     // 2 x 3 pixels at 10 to 1: the fitted picture fills 20 x 30, or 30 x 20 when turned.
-    const BitsOnBackground drawing{&dib, DibRect{0, 0, 2, 3}, nullptr, canvas.dc,
-                                   RECT{0, 0, Canvas::kW, Canvas::kH}, c.mirrorX, c.mirrorY, c.turn};
+    const BitsOnBackground drawing{
+        &dib,      DibRect{0, 0, 2, 3}, nullptr, canvas.dc, RECT{0, 0, Canvas::kW, Canvas::kH},
+        c.mirrorX, c.mirrorY,           c.turn};
     REQUIRE(DrawBitsOnBackground(drawing));
     const int w = c.turn ? 30 : 20;
     const int h = c.turn ? 20 : 30;
@@ -178,13 +179,15 @@ TEST_CASE("the progress picture adds up the same from bands of any height") {
     CHECK(p[2] == 20 * sizes.factor);  // red: the source column
     CHECK(p[1] == 10 * sizes.factor);  // green: the source row
     CHECK(p[0] == 77);
-    std::vector<std::uint8_t> bytes(lock.View().pixels, lock.View().pixels + lock.View().stride * lock.View().height);
+    std::vector<std::uint8_t> bytes(lock.View().pixels,
+                                    lock.View().pixels + lock.View().stride * lock.View().height);
     if (first.empty()) {
       first = bytes;
     } else {
       CHECK(bytes == first);
     }
-    CHECK(pictures.samples.size() == static_cast<std::size_t>(pictures.sampleWidth) * pictures.sampleHeight * 3);
+    CHECK(pictures.samples.size() ==
+          static_cast<std::size_t>(pictures.sampleWidth) * pictures.sampleHeight * 3);
   }
   // Handed out turned: the picture's first row becomes its last column.
   REQUIRE(BeginProgressPreview(kW, kH, false, false, 0, 0) == 0);

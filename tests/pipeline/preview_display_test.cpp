@@ -33,7 +33,8 @@ TEST_CASE("display tables map the top 14 bits of each plane") {
   const std::vector<std::uint16_t> samples{0, 65535, 4, 40000, 1000, 20000};
   const SampleLayout planar{6, 1, 2};
   std::vector<std::uint8_t> quads(8, 0xAA);
-  REQUIRE(ConvertForDisplay(state, samples.data(), planar, quads.data() + 2, {8, 4, -1}, 1, 2, false));
+  REQUIRE(
+      ConvertForDisplay(state, samples.data(), planar, quads.data() + 2, {8, 4, -1}, 1, 2, false));
   for (int x = 0; x < 2; ++x) {
     for (int p = 0; p < 3; ++p) {
       const std::uint8_t want = state.tables8[p * kDisplayTableEntries + (samples[p * 2 + x] >> 2)];
@@ -62,7 +63,8 @@ TEST_CASE("the negative mode makes no 16-bit tables and no colour path") {
 
 TEST_CASE("balance factors come from the output means") {
   DisplayTransformState state;
-  REQUIRE(PrepareDisplayTransform(state, test::NeutralFrame(16, FrameColorMode::Color), PlainInputs()));
+  REQUIRE(
+      PrepareDisplayTransform(state, test::NeutralFrame(16, FrameColorMode::Color), PlainInputs()));
   struct Case {
     std::uint16_t r, g, b;
     bool equal;
@@ -72,7 +74,8 @@ TEST_CASE("balance factors come from the output means") {
     const std::vector<std::uint16_t> samples{c.r, c.g, c.b};
     std::uint8_t out[3];
     ChannelBalance balance;
-    REQUIRE(ConvertForDisplay(state, samples.data(), {3, 1, 1}, out, {3, 1, 1}, 1, 1, false, &balance));
+    REQUIRE(
+        ConvertForDisplay(state, samples.data(), {3, 1, 1}, out, {3, 1, 1}, 1, 1, false, &balance));
     if (c.equal) {
       // Equal means or a dark channel give no balance rather than a black picture.
       for (float f : balance.factors) CHECK(f == 1.0f);
@@ -92,7 +95,8 @@ TEST_CASE("balance factors come from the output means") {
 
 TEST_CASE("the grid path fails without a grid and leaves the target alone") {
   DisplayTransformState state;
-  REQUIRE(PrepareDisplayTransform(state, test::NeutralFrame(16, FrameColorMode::Color), PlainInputs()));
+  REQUIRE(
+      PrepareDisplayTransform(state, test::NeutralFrame(16, FrameColorMode::Color), PlainInputs()));
   // A stand-in transform pointer: the grid path must refuse before it is ever used.
   state.transform = reinterpret_cast<TransformHandle>(&state);
   const std::vector<std::uint16_t> samples{1, 2, 3};
@@ -126,10 +130,12 @@ TEST_CASE("raw colours: matrix, curves and highlight desaturation") {
       for (int r = 0; r < 3; ++r) {
         if (fixed) {
           std::int64_t k[3];
-          for (int i = 0; i < 3; ++i) k[i] = static_cast<std::int64_t>(std::trunc(matrix[3 * r + i] * 1024 + 0.5));
+          for (int i = 0; i < 3; ++i)
+            k[i] = static_cast<std::int64_t>(std::trunc(matrix[3 * r + i] * 1024 + 0.5));
           out[r] = static_cast<double>((k[0] * c.r + k[1] * c.g + k[2] * c.b) >> 10);
         } else {
-          out[r] = std::trunc(matrix[3 * r] * c.r + matrix[3 * r + 1] * c.g + matrix[3 * r + 2] * c.b + 0.5);
+          out[r] = std::trunc(matrix[3 * r] * c.r + matrix[3 * r + 1] * c.g +
+                              matrix[3 * r + 2] * c.b + 0.5);
         }
       }
       const int largest = std::max({c.r, c.g, c.b});

@@ -22,7 +22,8 @@ FrameSettings FrameAt(double x, double y, double width, double height) {
   return f;
 }
 
-TEST_CASE("the frames of the preview are sharpened over their areas of the bitmap, the last first") {
+TEST_CASE(
+    "the frames of the preview are sharpened over their areas of the bitmap, the last first") {
   FrameList frames;
   frames.AppendFrameCopy(FrameAt(0, 0, 1, 1));    // the left half of a 2 x 1 inch source
   frames.AppendFrameCopy(FrameAt(1, 0, 1, 0.5));  // the top right quarter
@@ -39,7 +40,8 @@ TEST_CASE("the frames of the preview are sharpened over their areas of the bitma
   pass.allFrames = true;
 
   std::vector<Call> calls;
-  const FramePreviewFilter record = [&](const DibView&, const DibView&, const FrameSettings& frame, int, const DibRect* rect) {
+  const FramePreviewFilter record = [&](const DibView&, const DibView&, const FrameSettings& frame,
+                                        int, const DibRect* rect) {
     calls.push_back({&frame, rect == nullptr, rect != nullptr ? *rect : DibRect{}});
     return true;
   };

@@ -55,10 +55,12 @@ struct Harness {
     frameClass.lpszClassName = kWindowClass;
     frameClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     RegisterClassA(&frameClass);
-    window = CreateWindowExA(0, kWindowClass, "frames", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, kItemWidth + 60,
-                             kItemHeight + 80, nullptr, nullptr, wc.hInstance, nullptr);
-    item = CreateWindowExA(0, kItemClass, "", WS_CHILD | WS_VISIBLE, 20, 20, kItemWidth, kItemHeight, window,
-                           reinterpret_cast<HMENU>(1047), wc.hInstance, nullptr);
+    window =
+        CreateWindowExA(0, kWindowClass, "frames", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40,
+                        kItemWidth + 60, kItemHeight + 80, nullptr, nullptr, wc.hInstance, nullptr);
+    item =
+        CreateWindowExA(0, kItemClass, "", WS_CHILD | WS_VISIBLE, 20, 20, kItemWidth, kItemHeight,
+                        window, reinterpret_cast<HMENU>(1047), wc.hInstance, nullptr);
     REQUIRE(window != nullptr);
     REQUIRE(item != nullptr);
     SetForegroundWindow(window);
@@ -93,7 +95,8 @@ struct Harness {
   // A smooth synthetic picture the size of the item in the image's own axes.
   void MakeImages() {
     const bool exchange = preview.orientation.exchange;
-    const int width = exchange ? kItemHeight : kItemWidth, height = exchange ? kItemWidth : kItemHeight;
+    const int width = exchange ? kItemHeight : kItemWidth,
+              height = exchange ? kItemWidth : kItemHeight;
     render = CreateDib(height, width, 32, true);
     REQUIRE(render);
     {
@@ -102,7 +105,8 @@ struct Harness {
       for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
           std::uint8_t* p = px + (std::size_t(y) * width + x) * 4;
-          p[0] = std::uint8_t(120 + x / 5), p[1] = std::uint8_t(90 + y / 3), p[2] = std::uint8_t(200 - x / 4);
+          p[0] = std::uint8_t(120 + x / 5), p[1] = std::uint8_t(90 + y / 3),
+          p[2] = std::uint8_t(200 - x / 4);
         }
     }
     display = DuplicateDib(render);

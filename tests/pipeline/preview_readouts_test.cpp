@@ -38,7 +38,8 @@ TEST_CASE("the mean around a point counts only the part on the image") {
       double sum = 0;
       int n = 0;
       for (int yy = std::max(0, y - r); yy <= std::min(picture.h - 1, y + r); ++yy)
-        for (int xx = std::max(0, x - r); xx <= std::min(picture.w - 1, x + r); ++xx, ++n) sum += view.At(xx, yy, p);
+        for (int xx = std::max(0, x - r); xx <= std::min(picture.w - 1, x + r); ++xx, ++n)
+          sum += view.At(xx, yy, p);
       CHECK((*mean)[p] == static_cast<std::uint16_t>(std::trunc(sum / n + 0.5)));
     }
   }
@@ -100,14 +101,16 @@ TEST_CASE("levels of a turned frame count only the pixels inside it") {
       const double dx = x + 0.5 - 20;
       const double dy = y + 0.5 - 20;
       if (std::abs(dx) + std::abs(dy) < 14) {
-        for (int p = 0; p < 3; ++p) picture.samples[(y * 3 + p) * 40 + x] = static_cast<std::uint16_t>(1000 + p);
+        for (int p = 0; p < 3; ++p)
+          picture.samples[(y * 3 + p) * 40 + x] = static_cast<std::uint16_t>(1000 + p);
       }
     }
   const double half = 14 / std::sqrt(2.0);
-  const FrameOnImage frame{{6, 6, 34, 34},
-                           {static_cast<std::int32_t>(20 - half + 1), static_cast<std::int32_t>(20 - half + 1),
-                            static_cast<std::int32_t>(20 + half - 1), static_cast<std::int32_t>(20 + half - 1)},
-                           angle};
+  const FrameOnImage frame{
+      {6, 6, 34, 34},
+      {static_cast<std::int32_t>(20 - half + 1), static_cast<std::int32_t>(20 - half + 1),
+       static_cast<std::int32_t>(20 + half - 1), static_cast<std::int32_t>(20 + half - 1)},
+      angle};
   const auto levels = ComputeHistogramLevels(view, &frame, 0, 0, 0);
   REQUIRE(levels);
   for (int p = 0; p < 3; ++p) {
@@ -188,7 +191,8 @@ TEST_CASE("automatic level pairs come from the clipped levels") {
   double lowSum = 0;
   for (int c = 0; c < 3; ++c) {
     CHECK(pairs->pairs[c + 1][0] == doctest::Approx(levels->low[c] / 65535.0));
-    CHECK(pairs->bytes[2 + 2 * c] == display.tables8[c * kDisplayTableEntries + (levels->low[c] >> 2)]);
+    CHECK(pairs->bytes[2 + 2 * c] ==
+          display.tables8[c * kDisplayTableEntries + (levels->low[c] >> 2)]);
     lowSum += std::pow(levels->low[c] / 65535.0, 1 / 2.2);
   }
   CHECK(pairs->pairs[0][0] == doctest::Approx(std::pow(lowSum / 3, 2.2)));
@@ -212,7 +216,8 @@ TEST_CASE("a patch grid is measured row by row inside its cells") {
   CHECK(patches[4].x == doctest::Approx(35));
   CHECK(patches[4].y == doctest::Approx(42.5));
   int calls = 0;
-  CHECK_FALSE(MeasurePatchGrid({0, 0, 10, 10}, 2, 2, 0, 0, [&](const RectD&, std::int32_t) { return ++calls < 2; }));
+  CHECK_FALSE(MeasurePatchGrid({0, 0, 10, 10}, 2, 2, 0, 0,
+                               [&](const RectD&, std::int32_t) { return ++calls < 2; }));
   CHECK(calls == 2);
   CHECK_FALSE(MeasurePatchGrid({0, 0, 10, 10}, 0, 2, 0, 0, keep));
   CHECK_FALSE(MeasurePatchGrid({0, 0, 10, 10}, 2, 2, 1.0, 0, keep));

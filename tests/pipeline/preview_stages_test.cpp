@@ -71,7 +71,8 @@ TEST_CASE("the raw colour stage recomputes when the development's curves change"
   REQUIRE(chain.Rendered() == chain.preview);
   for (auto& curve : chain.display.rawCurves) {
     curve.resize(kRawCurveEntries);
-    for (std::size_t i = 0; i < curve.size(); ++i) curve[i] = static_cast<std::uint16_t>(std::min<std::size_t>(2 * i, 65535));
+    for (std::size_t i = 0; i < curve.size(); ++i)
+      curve[i] = static_cast<std::uint16_t>(std::min<std::size_t>(2 * i, 65535));
   }
   REQUIRE(chain.stages.Last()->Update(true));
   const auto brighter = chain.Rendered();

@@ -89,7 +89,8 @@ double SourceMean(const std::vector<std::uint8_t>& rgb, int x, int y, int plane)
 TransformHandle MemoryTransform(const std::vector<std::uint8_t>& from, ProfileHandle to) {
   ProfileHandle source = nullptr;
   TransformHandle transform = nullptr;
-  const ProfileRecord record = MemoryProfileRecord(from.data(), static_cast<std::uint32_t>(from.size()));
+  const ProfileRecord record =
+      MemoryProfileRecord(from.data(), static_cast<std::uint32_t>(from.size()));
   if (to != nullptr && OpenProfile(&source, record, false) == 0 &&
       CreateProfileTransform(&transform, source, to, false) != 0) {
     transform = nullptr;
@@ -109,7 +110,8 @@ ProfileHandle WideGamutMonitor(std::vector<std::uint8_t>* keep, double gammaValu
   *keep = test::SaveEngineProfile(cmsCreateRGBProfile(&white, &primaries, curves));
   cmsFreeToneCurve(gamma);
   ProfileHandle profile = nullptr;
-  const ProfileRecord record = MemoryProfileRecord(keep->data(), static_cast<std::uint32_t>(keep->size()));
+  const ProfileRecord record =
+      MemoryProfileRecord(keep->data(), static_cast<std::uint32_t>(keep->size()));
   return OpenProfile(&profile, record, false) == 0 ? profile : nullptr;
 }
 
@@ -133,7 +135,8 @@ TEST_CASE("a prescan fills the preview, the display image and the cache") {
       const int sx = static_cast<int>((px + 0.5) * kSampleImageWidth / kPreviewWidth);
       const int sy = static_cast<int>((py + 0.5) * kSampleImageHeight / kPreviewHeight);
       for (int p = 0; p < 3; ++p) {
-        const double got = store.preview16[(static_cast<std::size_t>(py) * 3 + p) * kPreviewWidth + px];
+        const double got =
+            store.preview16[(static_cast<std::size_t>(py) * 3 + p) * kPreviewWidth + px];
         distant += std::abs(got - SourceMean(source, sx, sy, p)) > 12 * 257 ? 1 : 0;
       }
     }
@@ -153,7 +156,8 @@ TEST_CASE("a prescan fills the preview, the display image and the cache") {
     const std::uint8_t* row = lock.View().Row(y);
     for (std::int32_t x = 0; x < kPreviewWidth; ++x)
       for (int p = 0; p < 3; ++p) {
-        const std::uint16_t v = store.preview16[(static_cast<std::size_t>(y) * 3 + p) * kPreviewWidth + x];
+        const std::uint16_t v =
+            store.preview16[(static_cast<std::size_t>(y) * 3 + p) * kPreviewWidth + x];
         wrong += row[x * 4 + 2 - p] != PlainDisplayByte(tables, p, v) ? 1 : 0;
       }
   }
@@ -187,13 +191,15 @@ TEST_CASE("the cache is reused at its size, rescaled at another, and dropped wit
     for (int p = 0; p < 3; ++p) {
       const int sx = x * kPreviewWidth / 200;
       const int sy = y * kPreviewHeight / 128;
-      CHECK(store.preview16[(y * 3 + p) * 200 + x] == prescanned[(sy * 3 + p) * kPreviewWidth + sx]);
+      CHECK(store.preview16[(y * 3 + p) * 200 + x] ==
+            prescanned[(sy * 3 + p) * kPreviewWidth + sx]);
     }
   }
 
   // A changed source no longer matches the cache.
-  std::filesystem::last_write_time(fixture.samplePath,
-                                   std::filesystem::last_write_time(fixture.samplePath) + std::chrono::hours(1));
+  std::filesystem::last_write_time(
+      fixture.samplePath,
+      std::filesystem::last_write_time(fixture.samplePath) + std::chrono::hours(1));
   CHECK_FALSE(LoadPrescanCache(&w, &h));
   CHECK(PreviewStore().preview16.empty());
 
@@ -222,7 +228,8 @@ TEST_CASE("a source that breaks off gives a failure, not a short preview") {
   const std::string cut = fixture.folder.File("cut.jpg");
   {
     std::ofstream out(cut, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size() / 3));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size() / 3));
   }
   REQUIRE(fixture.source.OpenSourceImageFile(cut) == ReaderCode::Ok);
   int reported = 0;
@@ -308,7 +315,8 @@ TEST_CASE("the preview is shown in a window through the screen's colour transfor
     }
   }
   test::SaveScreenshot(window, "preview_prescan");
-  if (const char* hold = std::getenv("VQ_UI_HOLD_MS")) test::WaitFor([] { return false; }, std::atoi(hold));
+  if (const char* hold = std::getenv("VQ_UI_HOLD_MS"))
+    test::WaitFor([] { return false; }, std::atoi(hold));
 
   // A smaller window re-renders from the cache without reading the source.
   SetWindowPos(window, nullptr, 0, 0, 216, 160, SWP_NOMOVE | SWP_NOZORDER);
@@ -318,7 +326,8 @@ TEST_CASE("the preview is shown in a window through the screen's colour transfor
   env.repaint();
   CHECK(PreviewStore().width == client.right);
   test::SaveScreenshot(window, "preview_resized");
-  if (const char* hold = std::getenv("VQ_UI_HOLD_MS")) test::WaitFor([] { return false; }, std::atoi(hold));
+  if (const char* hold = std::getenv("VQ_UI_HOLD_MS"))
+    test::WaitFor([] { return false; }, std::atoi(hold));
   DestroyWindow(window);
 }
 
@@ -399,10 +408,12 @@ TEST_CASE("16-bit colour and grey sources prescan like the 8-bit one") {
   for (const bool grey : {false, true}) {
     CAPTURE(grey);
     const int channels = grey ? 1 : 3;
-    std::vector<std::uint16_t> samples(static_cast<std::size_t>(kSampleImageWidth) * kSampleImageHeight * channels);
+    std::vector<std::uint16_t> samples(static_cast<std::size_t>(kSampleImageWidth) *
+                                       kSampleImageHeight * channels);
     for (std::size_t i = 0; i < samples.size(); ++i) {
       const std::size_t pixel = grey ? i : i / 3;
-      const int value = grey ? (rgb[pixel * 3] + rgb[pixel * 3 + 1] + rgb[pixel * 3 + 2]) / 3 : rgb[i];
+      const int value =
+          grey ? (rgb[pixel * 3] + rgb[pixel * 3 + 1] + rgb[pixel * 3 + 2]) / 3 : rgb[i];
       samples[i] = static_cast<std::uint16_t>(value * 257);
     }
     OutputImage image;
@@ -426,19 +437,23 @@ TEST_CASE("16-bit colour and grey sources prescan like the 8-bit one") {
         const int sx = static_cast<int>((px + 0.5) * kSampleImageWidth / kPreviewWidth);
         const int sy = static_cast<int>((py + 0.5) * kSampleImageHeight / kPreviewHeight);
         for (int p = 0; p < 3; ++p) {
-          const double got = store.preview16[(static_cast<std::size_t>(py) * 3 + p) * kPreviewWidth + px];
+          const double got =
+              store.preview16[(static_cast<std::size_t>(py) * 3 + p) * kPreviewWidth + px];
           // Resampling keeps a sample within the range of its neighbourhood on the source.
           double low = 65535;
           double high = 0;
           for (int yy = sy - 3; yy <= sy + 3; ++yy)
             for (int xx = sx - 3; xx <= sx + 3; ++xx) {
-              const double v = samples[(static_cast<std::size_t>(yy) * kSampleImageWidth + xx) * channels + (grey ? 0 : p)];
+              const double v =
+                  samples[(static_cast<std::size_t>(yy) * kSampleImageWidth + xx) * channels +
+                          (grey ? 0 : p)];
               low = std::min(low, v);
               high = std::max(high, v);
             }
           if (got < low - 2 * 257 || got > high + 2 * 257) {
             ++distant;
-            MESSAGE(px << "," << py << " p" << p << " got " << got << " range " << low << ".." << high);
+            MESSAGE(px << "," << py << " p" << p << " got " << got << " range " << low << ".."
+                       << high);
           }
         }
       }
@@ -489,7 +504,8 @@ TEST_CASE("line art is shown without the screen transform; colour frames over it
   DibLock lock(store.renderImage);
   REQUIRE(lock);
   auto plain = [&](int x, int y, int p) {
-    return PlainDisplayByte(tables, p, store.preview16[(static_cast<std::size_t>(y) * 3 + p) * kPreviewWidth + x]);
+    return PlainDisplayByte(
+        tables, p, store.preview16[(static_cast<std::size_t>(y) * 3 + p) * kPreviewWidth + x]);
   };
   auto shown = [&](int x, int y, int p) { return lock.View().Row(y)[x * 4 + 2 - p]; };
   int plainInLineArt = 0;
@@ -541,7 +557,8 @@ TEST_CASE("the frame code's correction hook changes the frame's rectangle only")
   for (int y = 0; y < kPreviewHeight; y += 7)
     for (int x = 0; x < kPreviewWidth; x += 7) {
       const bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
-      const bool changed = std::memcmp(before.View().Row(y) + x * 4, after.View().Row(y) + x * 4, 3) != 0;
+      const bool changed =
+          std::memcmp(before.View().Row(y) + x * 4, after.View().Row(y) + x * 4, 3) != 0;
       (inside ? changedInside : changedOutside) += changed ? 1 : 0;
     }
   CHECK(changedInside > 0);
@@ -610,9 +627,11 @@ TEST_CASE("a high-resolution prescan keeps its rows for zooming and shows every 
   for (int y = 0; y < kPreviewHeight; y += 5)
     for (int p = 0; p < 3; ++p)
       for (int x = 0; x < kPreviewWidth; x += 3) {
-        const std::uint16_t shown = store.preview16[(static_cast<std::size_t>(y) * 3 + p) * kPreviewWidth + x];
+        const std::uint16_t shown =
+            store.preview16[(static_cast<std::size_t>(y) * 3 + p) * kPreviewWidth + x];
         const std::uint16_t kept =
-            store.zoomImage16[(static_cast<std::size_t>(2 * y) * 3 + p) * 2 * kPreviewWidth + 2 * x];
+            store
+                .zoomImage16[(static_cast<std::size_t>(2 * y) * 3 + p) * 2 * kPreviewWidth + 2 * x];
         wrong += shown != kept ? 1 : 0;
       }
   CHECK(wrong == 0);
@@ -627,7 +646,8 @@ TEST_CASE("a high-resolution prescan keeps its rows for zooming and shows every 
     double share;
     PreviewZoomKind kind;
   };
-  for (const ZoomCase& c : {ZoomCase{1.0 / 3.0, PreviewZoomKind::Magnified}, ZoomCase{0.6, PreviewZoomKind::Sampled}}) {
+  for (const ZoomCase& c :
+       {ZoomCase{1.0 / 3.0, PreviewZoomKind::Magnified}, ZoomCase{0.6, PreviewZoomKind::Sampled}}) {
     CAPTURE(c.share);
     fixture.frame.areaWidth = whole.width * c.share;
     fixture.frame.areaHeight = whole.height * c.share;
@@ -681,7 +701,8 @@ TEST_CASE("an interrupted high-resolution prescan leaves no large cache and no z
 
 namespace vq {
 
-TEST_CASE("the preview control shows the picture turned and mirrored as the preview orientation says") {
+TEST_CASE(
+    "the preview control shows the picture turned and mirrored as the preview orientation says") {
   PreviewFixture fixture;
   REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
   DibLock lock(PreviewStore().displayImage);
@@ -708,7 +729,8 @@ TEST_CASE("the preview control shows the picture turned and mirrored as the prev
     for (int y = 3; y < kPreviewHeight; y += 29) {
       for (int x = 2; x < kPreviewWidth; x += 37) {
         const PixelPoint shown = OrientPoint({x, y}, image, switches);
-        const auto* painted = static_cast<const std::uint8_t*>(bits) + (static_cast<std::size_t>(shown.y) * width + shown.x) * 4;
+        const auto* painted = static_cast<const std::uint8_t*>(bits) +
+                              (static_cast<std::size_t>(shown.y) * width + shown.x) * 4;
         const std::uint8_t* pixel = lock.View().Row(y) + x * 4;
         wrong += std::memcmp(painted, pixel, 3) != 0 ? 1 : 0;
       }

@@ -141,7 +141,8 @@ TEST_CASE("neutral frames come out with the source's size and colours") {
     const FrameSettings frame = FrameOf(c.bits, c.mode, kWidth, kHeight);
     const FrameSettings before = frame;
     ProcessingRunState run;
-    REQUIRE(PrepareProcessingRun(run, frame, false, {&reader, {0, 0, kWidth, kHeight}, c.sourcePlanes},
+    REQUIRE(PrepareProcessingRun(run, frame, false,
+                                 {&reader, {0, 0, kWidth, kHeight}, c.sourcePlanes},
                                  setup.context) == ProcessingRunError::None);
     CHECK(std::memcmp(&before, &frame, sizeof frame) == 0);
     CHECK(run.ForcedGrey() == (c.mode == FrameColorMode::Grey && c.colourFilter == 0));
@@ -329,7 +330,8 @@ TEST_CASE("exposure scaling: factors, the clip mask and a zero factor") {
   setup.context.chainParameters = &p;
   ProcessingRunState run;
   REQUIRE(PrepareProcessingRun(run, FrameOf(16, FrameColorMode::Color, 9, 40), false,
-                               {&reader, {0, 0, 9, 40}, 3}, setup.context) == ProcessingRunError::None);
+                               {&reader, {0, 0, 9, 40}, 3},
+                               setup.context) == ProcessingRunError::None);
   const RunOutcome out = RunAll(run);
   REQUIRE(out.last == BandResult::Finished);
   std::uint16_t first = 0;
@@ -374,7 +376,8 @@ TEST_CASE("input colour management: the transform sees every band, and its failu
     context.options = setup.options.get();
     ProcessingRunState run;
     REQUIRE(PrepareProcessingRun(run, FrameOf(16, FrameColorMode::Color, kW, kH), false,
-                                 {&reader, {0, 0, kW, kH}, 3}, context) == ProcessingRunError::None);
+                                 {&reader, {0, 0, kW, kH}, 3},
+                                 context) == ProcessingRunError::None);
     RunOutcome out = RunAll(run);
     return std::make_pair(out, run.LastError());
   };
@@ -387,7 +390,8 @@ TEST_CASE("input colour management: the transform sees every band, and its failu
   int calls = 0;
   std::int32_t linesSeen = 0;
   ProcessingRunContext managed = base.context;
-  managed.inputTransform = [&](std::span<std::uint16_t> lines, std::int32_t count, std::int32_t width) {
+  managed.inputTransform = [&](std::span<std::uint16_t> lines, std::int32_t count,
+                               std::int32_t width) {
     ++calls;
     linesSeen += count;
     return lines.size() == static_cast<std::size_t>(count) * width * 3;
@@ -409,7 +413,8 @@ TEST_CASE("input colour management: the transform sees every band, and its failu
   CHECK(failed.lines < kH);
 }
 
-TEST_CASE("16-bit colour of a preview run or raw output keeps its samples; gradation applies otherwise") {
+TEST_CASE(
+    "16-bit colour of a preview run or raw output keeps its samples; gradation applies otherwise") {
   constexpr std::int32_t kW = 10;
   constexpr std::int32_t kH = 60;
   MemoryReader reader(kW, kH);
@@ -420,7 +425,8 @@ TEST_CASE("16-bit colour of a preview run or raw output keeps its samples; grada
     bool rawOutput;
     bool graded;
   };
-  for (const Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
+  for (const Case c :
+       {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
     CAPTURE(c.preview);
     CAPTURE(c.rawOutput);
     FrameSettings frame = FrameOf(16, FrameColorMode::Color, kW, kH);
@@ -449,9 +455,10 @@ TEST_CASE("bands shared among the run's workers come out as one thread makes the
     FrameColorMode mode;
     bool managed;  // through an input transform
   };
-  for (const Case c : {Case{"16-bit colour, graded and transformed", 16, FrameColorMode::Color, true},
-                       Case{"8-bit colour from deep samples", 8, FrameColorMode::Color, true},
-                       Case{"grey made from colour", 16, FrameColorMode::Grey, false}}) {
+  for (const Case c :
+       {Case{"16-bit colour, graded and transformed", 16, FrameColorMode::Color, true},
+        Case{"8-bit colour from deep samples", 8, FrameColorMode::Color, true},
+        Case{"grey made from colour", 16, FrameColorMode::Grey, false}}) {
     CAPTURE(c.name);
     std::mutex mutex;
     std::set<std::thread::id> threads;
@@ -461,8 +468,10 @@ TEST_CASE("bands shared among the run's workers come out as one thread makes the
       setup.context.sourceGamma = 1.8;
       setup.options->Special_Colour_Filter = 0;  // grey frames are made from colour
       if (c.managed) {
-        setup.options->CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::InputProfile);
-        setup.context.inputTransform = [&](std::span<std::uint16_t> lines, std::int32_t, std::int32_t) {
+        setup.options->CMS_Input_to_Internal =
+            static_cast<std::int16_t>(InputColourMode::InputProfile);
+        setup.context.inputTransform = [&](std::span<std::uint16_t> lines, std::int32_t,
+                                           std::int32_t) {
           for (std::uint16_t& v : lines) v = static_cast<std::uint16_t>(65535 - v);
           const std::lock_guard lock(mutex);
           threads.insert(std::this_thread::get_id());
@@ -472,8 +481,8 @@ TEST_CASE("bands shared among the run's workers come out as one thread makes the
       FrameSettings frame = FrameOf(c.bits, c.mode, kW, kH);
       for (ToneBlock& block : frame.tone) block.outputMaximum = 200;
       ProcessingRunState run;
-      REQUIRE(PrepareProcessingRun(run, frame, false, {&reader, {0, 0, kW, kH}, 3}, setup.context) ==
-              ProcessingRunError::None);
+      REQUIRE(PrepareProcessingRun(run, frame, false, {&reader, {0, 0, kW, kH}, 3},
+                                   setup.context) == ProcessingRunError::None);
       return RunAll(run, bandLines);
     };
     const RunOutcome oneLineBands = make(1);  // every band in one thread
@@ -496,9 +505,12 @@ TEST_CASE("a worker's failure fails the run") {
   setup.options->CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::InputProfile);
   std::atomic<int> calls{0};
   // The second band's ranges run on the workers; one of them fails.
-  setup.context.inputTransform = [&](std::span<std::uint16_t>, std::int32_t, std::int32_t) { return ++calls != 3; };
+  setup.context.inputTransform = [&](std::span<std::uint16_t>, std::int32_t, std::int32_t) {
+    return ++calls != 3;
+  };
   ProcessingRunState run;
-  REQUIRE(PrepareProcessingRun(run, FrameOf(16, FrameColorMode::Color, kW, kH), false, {&reader, {0, 0, kW, kH}, 3},
+  REQUIRE(PrepareProcessingRun(run, FrameOf(16, FrameColorMode::Color, kW, kH), false,
+                               {&reader, {0, 0, kW, kH}, 3},
                                setup.context) == ProcessingRunError::None);
   const RunOutcome out = RunAll(run);
   CHECK(out.last == BandResult::Failed);

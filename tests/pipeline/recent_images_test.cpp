@@ -17,7 +17,8 @@ struct Fixture {
 
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& image : recent.List()) names.push_back(std::to_string(image.id) + ":" + image.name);
+    for (const auto& image : recent.List())
+      names.push_back(std::to_string(image.id) + ":" + image.name);
     return names;
   }
 };
@@ -26,7 +27,8 @@ TEST_CASE("a seventh image drops the oldest and renumbers the others") {
   Fixture f;
   for (int i = 1; i <= 7; ++i) {
     bool listed = true;
-    const std::int32_t id = f.recent.Add("C:\\Pictures\\image" + std::to_string(i) + ".jpg", &listed);
+    const std::int32_t id =
+        f.recent.Add("C:\\Pictures\\image" + std::to_string(i) + ".jpg", &listed);
     CHECK_FALSE(listed);
     CHECK(id == std::min(i, 6));
   }
@@ -54,7 +56,8 @@ TEST_CASE("a same-named image from another folder replaces the first") {
 
 TEST_CASE("images gone from disk leave the list; over-long paths are never stored cut") {
   Fixture f;
-  for (const char* path : {"C:\\a.jpg", "C:\\b.jpg", "C:\\c.jpg"}) (void)f.recent.Add(path, nullptr);
+  for (const char* path : {"C:\\a.jpg", "C:\\b.jpg", "C:\\c.jpg"})
+    (void)f.recent.Add(path, nullptr);
   f.recent.Refresh([](const std::string& path) { return path != "C:\\b.jpg"; });
   CHECK(f.Names() == std::vector<std::string>{"1:a.jpg", "2:c.jpg"});
   CHECK(f.recent.Add("C:\\" + std::string(300, 'x') + ".jpg", nullptr) == 0);

@@ -19,7 +19,11 @@ using vq::test::MemoryReader;
 
 namespace {
 
-int BitsOf(SampleFormat f) { return f == SampleFormat::Rgb16 || f == SampleFormat::Grey16 ? 16 : (f == SampleFormat::Bilevel ? 1 : 8); }
+int BitsOf(SampleFormat f) {
+  return f == SampleFormat::Rgb16 || f == SampleFormat::Grey16
+             ? 16
+             : (f == SampleFormat::Bilevel ? 1 : 8);
+}
 bool ColourOf(SampleFormat f) { return f == SampleFormat::Rgb16 || f == SampleFormat::Rgb8; }
 
 LineReadingSettings Settings(SampleFormat format, SourceCrop crop, std::int32_t outW,
@@ -56,7 +60,8 @@ std::vector<std::uint8_t> RunFrame(MemoryReader* reader, const LineReadingSettin
     if (state == LineReadingState::Failed) {
       return {};
     }
-    image.insert(image.end(), lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(lineBytes * produced));
+    image.insert(image.end(), lines.begin(),
+                 lines.begin() + static_cast<std::ptrdiff_t>(lineBytes * produced));
     first += produced;
     if (state == LineReadingState::Complete) {
       break;
@@ -67,7 +72,8 @@ std::vector<std::uint8_t> RunFrame(MemoryReader* reader, const LineReadingSettin
 }
 
 // The source crop as the resampler sees it: planar lines of 8- or 16-bit samples.
-std::vector<std::uint16_t> CropLines(const MemoryReader& r, SampleFormat f, const SourceCrop& c, int greyPlane) {
+std::vector<std::uint16_t> CropLines(const MemoryReader& r, SampleFormat f, const SourceCrop& c,
+                                     int greyPlane) {
   const int planes = ColourOf(f) ? 3 : 1;
   std::vector<std::uint16_t> out;
   for (std::int32_t y = 0; y < c.height; ++y) {
@@ -96,14 +102,16 @@ std::vector<std::uint16_t> Samples(const std::vector<std::uint8_t>& bytes, Sampl
 // for the band-wise kernel.
 std::vector<std::uint16_t> PlainResample(const std::vector<std::uint16_t>& src, int planes,
                                          std::int32_t sw, std::int32_t sh, std::int32_t ow,
-                                         std::int32_t oh, bool weighted, bool preview, double maxValue) {
+                                         std::int32_t oh, bool weighted, bool preview,
+                                         double maxValue) {
   const double ratio = static_cast<double>(sh) / oh;
   std::vector<double> horizontal(static_cast<std::size_t>(sh) * planes * ow);
   std::optional<ResampleWeightTable> ht;
   std::optional<ResampleWeightTable> vt;
   if (weighted) {
     ht = BuildResampleWeights(sw, ow);
-    const std::int32_t r = ratio < 1 ? AddHalfAndTruncate(sh / ratio) : AddHalfAndTruncate((sh - 1) / ratio) + 1;
+    const std::int32_t r =
+        ratio < 1 ? AddHalfAndTruncate(sh / ratio) : AddHalfAndTruncate((sh - 1) / ratio) + 1;
     vt = BuildResampleWeights(sh, r);
   }
   const auto clampRound = [&](double v) { return std::floor(std::clamp(v, 0.0, maxValue) + 0.5); };
@@ -144,7 +152,8 @@ std::vector<std::uint16_t> PlainResample(const std::vector<std::uint16_t>& src, 
         const int row = std::clamp(i, 0, vt->outputCount - 1);
         double sum = 0;
         for (int t = 0; t < vt->taps; ++t) {
-          sum += vt->weights[row * vt->taps + t] * horizontal[static_cast<std::size_t>(vt->indices[row * vt->taps + t]) * line + k];
+          sum += vt->weights[row * vt->taps + t] *
+                 horizontal[static_cast<std::size_t>(vt->indices[row * vt->taps + t]) * line + k];
         }
         v = clampRound(sum);
       } else {
@@ -152,8 +161,10 @@ std::vector<std::uint16_t> PlainResample(const std::vector<std::uint16_t>& src, 
         const int l = static_cast<int>(x);
         if (l + 1 < sh) {
           const auto m = static_cast<std::uint64_t>(AddHalfAndTruncate((l + 1 - x) * 65536));
-          const auto a = static_cast<std::uint64_t>(horizontal[static_cast<std::size_t>(l) * line + k]);
-          const auto b = static_cast<std::uint64_t>(horizontal[static_cast<std::size_t>(l + 1) * line + k]);
+          const auto a =
+              static_cast<std::uint64_t>(horizontal[static_cast<std::size_t>(l) * line + k]);
+          const auto b =
+              static_cast<std::uint64_t>(horizontal[static_cast<std::size_t>(l + 1) * line + k]);
           v = static_cast<double>((m * a + (65536 - m) * b) >> 16);
         } else {
           v = horizontal[static_cast<std::size_t>(l) * line + k];
@@ -213,9 +224,9 @@ TEST_CASE("band-wise resampling equals the plain whole-image rule") {
           const auto settings = Settings(format, crop, c.outWidth, c.outHeight, weighted);
           const std::vector<std::uint16_t> got = Samples(RunFrame(&reader, settings, band), format);
           const int planes = ColourOf(format) ? 3 : 1;
-          const std::vector<std::uint16_t> want =
-              PlainResample(CropLines(reader, format, crop, 0), planes, c.cropWidth, c.cropHeight,
-                            c.outWidth, c.outHeight, weighted, false, BitsOf(format) == 16 ? 65535 : 255);
+          const std::vector<std::uint16_t> want = PlainResample(
+              CropLines(reader, format, crop, 0), planes, c.cropWidth, c.cropHeight, c.outWidth,
+              c.outHeight, weighted, false, BitsOf(format) == 16 ? 65535 : 255);
           REQUIRE(got.size() == want.size());
           CHECK(got == want);
         }
@@ -271,7 +282,8 @@ TEST_CASE("surplus columns are cut in final runs and resampled in previews") {
   const auto lines = CropLines(reader, SampleFormat::Grey8, crop, 0);
   for (int y = 0; y < 12; ++y) {
     for (int x = 0; x < 20; ++x) {
-      CHECK(cut[static_cast<std::size_t>(y * 20 + x)] == lines[static_cast<std::size_t>(y * 25 + x)]);
+      CHECK(cut[static_cast<std::size_t>(y * 20 + x)] ==
+            lines[static_cast<std::size_t>(y * 25 + x)]);
     }
   }
   settings.previewRun = true;
@@ -331,7 +343,8 @@ TEST_CASE("a failing source line fails the frame instead of finishing it") {
   MemoryReader reader(10, 700);
   reader.failAtLine = 450;
   LineReadingState last = LineReadingState::MoreLines;
-  const auto out = RunFrame(&reader, Settings(SampleFormat::Rgb8, {0, 0, 10, 700}, 10, 700, true), 64, &last);
+  const auto out =
+      RunFrame(&reader, Settings(SampleFormat::Rgb8, {0, 0, 10, 700}, 10, 700, true), 64, &last);
   CHECK(out.empty());
   CHECK(last == LineReadingState::Failed);
   CHECK(reader.ended == 1);
@@ -343,8 +356,8 @@ TEST_CASE("buffers do not grow with the image height") {
   int k = 0;
   for (const std::int32_t height : {1000, 40000}) {
     SourceLineReading reading;
-    REQUIRE(reading.Prepare(Settings(SampleFormat::Rgb16, {0, 0, 64, height}, 32, height / 2, true), &reader) ==
-            LineReadingError::None);
+    REQUIRE(reading.Prepare(Settings(SampleFormat::Rgb16, {0, 0, 64, height}, 32, height / 2, true),
+                            &reader) == LineReadingError::None);
     sizes[k++] = reading.BufferBytes();
   }
   CHECK(sizes[0] == sizes[1]);
@@ -353,10 +366,12 @@ TEST_CASE("buffers do not grow with the image height") {
 
 TEST_CASE("the crop of the frame's area") {
   const PointD extent{10.0, 5.0};
-  CHECK(ComputeSourceCrop({1.0, 1.0, 4.0, 2.0}, extent, 1000, 500) == SourceCrop{100, 100, 400, 200});
+  CHECK(ComputeSourceCrop({1.0, 1.0, 4.0, 2.0}, extent, 1000, 500) ==
+        SourceCrop{100, 100, 400, 200});
   // A frame thinner than a pixel, one outside the source, and a negative position.
   CHECK(ComputeSourceCrop({5.0, 1.0, 0.001, 2.0}, extent, 1000, 500)->width == 1);
-  CHECK(ComputeSourceCrop({12.0, 1.0, 4.0, 2.0}, extent, 1000, 500) == SourceCrop{999, 100, 1, 200});
+  CHECK(ComputeSourceCrop({12.0, 1.0, 4.0, 2.0}, extent, 1000, 500) ==
+        SourceCrop{999, 100, 1, 200});
   CHECK(ComputeSourceCrop({-1.0, 0.0, 4.0, 2.0}, extent, 1000, 500)->left == 0);
   CHECK_FALSE(ComputeSourceCrop({0, 0, 1, 1}, {0.0, 5.0}, 1000, 500));
   CHECK_FALSE(ComputeSourceCrop({NAN, 0, 1, 1}, extent, 1000, 500));

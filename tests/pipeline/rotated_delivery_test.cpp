@@ -41,14 +41,17 @@ class NearestRotator final : public vq::TileRotator {
         if (sx < 0 || sy < 0 || sx >= plan.source.columns || sy >= plan.source.rows) {
           continue;  // outside the image: stays blank
         }
-        if (sx < job.source.left || sx >= job.source.right || sy < job.source.top || sy >= job.source.bottom) {
+        if (sx < job.source.left || sx >= job.source.right || sy < job.source.top ||
+            sy >= job.source.bottom) {
           ++outsideSource;
           continue;
         }
         for (int plane = 0; plane < plan.planes; ++plane) {
-          const std::uint8_t* from = job.sourceSamples.data() +
-                                     ((std::int64_t(sy - job.source.top) * plan.planes + plane) * job.source.Width() +
-                                      (sx - job.source.left)) * sample;
+          const std::uint8_t* from =
+              job.sourceSamples.data() +
+              ((std::int64_t(sy - job.source.top) * plan.planes + plane) * job.source.Width() +
+               (sx - job.source.left)) *
+                  sample;
           std::uint8_t* to = job.band.data() + (y - job.bandTop) * vq::RotatedRowBytes(plan) +
                              (std::int64_t{plane} * plan.rotated.columns + x) * sample;
           std::memcpy(to, from, sample);
@@ -82,7 +85,8 @@ TEST_CASE("one tile up to the single-tile limit, 200 x 200 tiles above it") {
 }
 
 TEST_CASE("the tiles cover the rotated image exactly once") {
-  for (const ImageSize rotated : {ImageSize{1999, 3001}, ImageSize{3000, 2200}, ImageSize{200, 200}}) {
+  for (const ImageSize rotated :
+       {ImageSize{1999, 3001}, ImageSize{3000, 2200}, ImageSize{200, 200}}) {
     const RotationPlan plan = vq::PlanRotation({3000, 3000}, rotated, 16, 3);
     REQUIRE(plan.tileWidth == 200);
     std::vector<int> covered(std::size_t(rotated.rows) * rotated.columns, 0);
@@ -122,17 +126,20 @@ TEST_CASE("a rotated image is delivered whole, tile by tile, from the stored ima
     NearestRotator rotator(plan);
     std::int32_t nextTop = 0;
     bool samplesRight = true;
-    const auto outcome = vq::DeliverRotatedBands(store, rotator, plan, angle, [&](const vq::HostBand& got) {
-      samplesRight = samplesRight && got.rect.top == nextTop && got.rect.right == plan.rotated.columns &&
-                     got.strides.rowBytes == vq::RotatedRowBytes(plan);
-      nextTop = got.rect.bottom;
-      return true;
-    });
+    const auto outcome =
+        vq::DeliverRotatedBands(store, rotator, plan, angle, [&](const vq::HostBand& got) {
+          samplesRight = samplesRight && got.rect.top == nextTop &&
+                         got.rect.right == plan.rotated.columns &&
+                         got.strides.rowBytes == vq::RotatedRowBytes(plan);
+          nextTop = got.rect.bottom;
+          return true;
+        });
     CHECK(outcome == vq::RotationOutcome::Delivered);
     CHECK(samplesRight);
     CHECK(nextTop == plan.rotated.rows);
     CHECK(rotator.outsideSource == 0);  // each tile's rectangle held every pixel it needed
-    CHECK(std::count(rotator.writes.begin(), rotator.writes.end(), 1) == std::ptrdiff_t(rotator.writes.size()));
+    CHECK(std::count(rotator.writes.begin(), rotator.writes.end(), 1) ==
+          std::ptrdiff_t(rotator.writes.size()));
   }
 }
 

@@ -30,7 +30,9 @@ bool PlainInsideTurned(const PixelRect& r, double angle, double x, double y) {
   return true;
 }
 
-double Distance(const vq::PointD& a, const vq::PointD& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double Distance(const vq::PointD& a, const vq::PointD& b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 }  // namespace
 
@@ -83,15 +85,19 @@ TEST_CASE("anchoring keeps the size and puts the turned corner on the point") {
   const PixelRect r{10, 20, 110, 80};
   const PixelRect moved = vq::AnchorRectAtPoint(r, {300, 400}, FrameHandle::BottomRight, 0.0);
   CHECK(moved == PixelRect{200, 340, 300, 400});
-  for (const FrameHandle corner :
-       {FrameHandle::TopLeft, FrameHandle::TopRight, FrameHandle::BottomRight, FrameHandle::BottomLeft}) {
+  for (const FrameHandle corner : {FrameHandle::TopLeft, FrameHandle::TopRight,
+                                   FrameHandle::BottomRight, FrameHandle::BottomLeft}) {
     const RectD s{1.0, 2.0, 3.0, 1.5};
     const RectD m = vq::MoveRectCornerToPoint(s, 7.0, 5.0, corner, 0.4);
     CHECK(m.width == 3.0);
     CHECK(m.height == 1.5);
     const double cx = m.x + m.width / 2, cy = m.y + m.height / 2;
-    const double kx = (corner == FrameHandle::TopRight || corner == FrameHandle::BottomRight) ? m.x + m.width : m.x;
-    const double ky = (corner == FrameHandle::BottomLeft || corner == FrameHandle::BottomRight) ? m.y + m.height : m.y;
+    const double kx = (corner == FrameHandle::TopRight || corner == FrameHandle::BottomRight)
+                          ? m.x + m.width
+                          : m.x;
+    const double ky = (corner == FrameHandle::BottomLeft || corner == FrameHandle::BottomRight)
+                          ? m.y + m.height
+                          : m.y;
     CHECK(Distance(vq::TurnPoint(kx, ky, cx, cy, -0.4), {7.0, 5.0}) < 1e-9);
   }
 }
@@ -103,8 +109,9 @@ TEST_CASE("angles are brought within a quarter of pi, exchanging the sides for a
     bool exchanged;
   };
   const Case cases[] = {
-      {1.0f, 1.0f - 1.5707964f, true}, {-0.5f, -0.5f, false}, {0.7853982f, 0.7853982f, false},
-      {1.5707964f, 0.0f, true},        {3.3f, 3.3f - 3.1415927f, false}, {-1.2f, -1.2f + 1.5707964f, true},
+      {1.0f, 1.0f - 1.5707964f, true},  {-0.5f, -0.5f, false},
+      {0.7853982f, 0.7853982f, false},  {1.5707964f, 0.0f, true},
+      {3.3f, 3.3f - 3.1415927f, false}, {-1.2f, -1.2f + 1.5707964f, true},
   };
   for (const Case& c : cases) {
     CAPTURE(c.angle);
@@ -140,8 +147,8 @@ TEST_CASE("the widest turned rectangle stays inside its bounds") {
     CHECK(brx <= 10.0 + 1e-9);
     CHECK(try_ >= -1e-9);
     CHECK(bry <= 8.0 + 1e-9);
-    const bool touches = std::abs(trx - 10.0) < 1e-9 || std::abs(brx - 10.0) < 1e-9 || std::abs(try_) < 1e-9 ||
-                         std::abs(bry - 8.0) < 1e-9;
+    const bool touches = std::abs(trx - 10.0) < 1e-9 || std::abs(brx - 10.0) < 1e-9 ||
+                         std::abs(try_) < 1e-9 || std::abs(bry - 8.0) < 1e-9;
     CHECK(touches);
   }
 }
@@ -175,7 +182,8 @@ TEST_CASE("fitting a turned frame keeps it inside the limit") {
 }
 
 TEST_CASE("a frame's displayed angle follows the preview's reversed axes") {
-  const vq::OrientationSwitches plain{}, mirrored{true, false, false, false}, both{true, true, false, false};
+  const vq::OrientationSwitches plain{}, mirrored{true, false, false, false},
+      both{true, true, false, false};
   CHECK(vq::FrameDisplayAngle(0.1f, plain) == doctest::Approx(-0.1));
   CHECK(vq::FrameDisplayAngle(0.1f, mirrored) == doctest::Approx(0.1));
   CHECK(vq::FrameDisplayAngle(0.1f, both) == doctest::Approx(-0.1));

@@ -15,17 +15,25 @@ class RecordingServices final : public SampleCorrectionServices {
  public:
   std::vector<std::string> calls;
   void ApplyGreyMatrix(RgbSample8* p) override { *p = {(*p)[0], 0, 0}; calls.push_back("matrix"); }
-  void ApplySelectiveGrey(RgbSample8* p) override { *p = {(*p)[0], (*p)[0], 0}; calls.push_back("selective"); }
+  void ApplySelectiveGrey(RgbSample8* p) override {
+    *p = {(*p)[0], (*p)[0], 0};
+    calls.push_back("selective");
+  }
   void ApplyGreyMatrix(RgbSample16*) override {}
   void ApplySelectiveGrey(RgbSample16*) override {}
   void ApplyInputTransform(RgbSample8* p, InputColourMode) override { Mark(p, "input"); }
   void ApplyCalibrationTable(RgbSample8* p) override { Mark(p, "calibration"); }
   void ApplySaturation(RgbSample8* p, std::int8_t) override { Mark(p, "saturation"); }
-  void ApplyGlobalColourValues(RgbSample8* p, const std::int16_t (&)[6]) override { Mark(p, "global"); }
-  void ApplyColourLayers(RgbSample8* p, const FrameSettings&, PixelPoint at, const PixelRect* rect) override {
+  void ApplyGlobalColourValues(RgbSample8* p, const std::int16_t (&)[6]) override {
+    Mark(p, "global");
+  }
+  void ApplyColourLayers(RgbSample8* p, const FrameSettings&, PixelPoint at,
+                         const PixelRect* rect) override {
     Mark(p, rect == nullptr && at == PixelPoint{0, 0} ? "layers-unplaced" : "layers");
   }
-  void ApplyRedEye(RgbSample8* p, const FrameSettings&, PixelPoint, const PixelRect&) override { Mark(p, "redeye"); }
+  void ApplyRedEye(RgbSample8* p, const FrameSettings&, PixelPoint, const PixelRect&) override {
+    Mark(p, "redeye");
+  }
 
  private:
   void Mark(RgbSample8* p, const char* name) {
@@ -59,12 +67,14 @@ TEST_CASE("colour samples: the corrections run in order and under their conditio
     settings.colourCorrectionsOn = c.correctionsOn;
     RgbSample8 sample{10, 20, 30};
     if (c.placed) {
-      CorrectColourSample(&sample, frame, settings, &services, PixelPoint{4, 5}, PixelRect{0, 0, 10, 10});
+      CorrectColourSample(&sample, frame, settings, &services, PixelPoint{4, 5},
+                          PixelRect{0, 0, 10, 10});
     } else {
       CorrectColourSample(&sample, frame, settings, &services);
     }
     CHECK(services.calls == c.calls);
-    CHECK(sample == RgbSample8{10, static_cast<std::uint8_t>(20 + c.calls.size()), 30});  // neutral curves
+    CHECK(sample ==
+          RgbSample8{10, static_cast<std::uint8_t>(20 + c.calls.size()), 30});  // neutral curves
   }
   // High-dynamic-range output is never touched.
   FrameSettings hdr = test::NeutralFrame(16, FrameColorMode::Color);

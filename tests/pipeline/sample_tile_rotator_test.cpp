@@ -16,8 +16,10 @@ TEST_CASE("tiles turned with the sample rotation match one turn of the whole ima
   for (const int depth : {8, 16}) {
     CAPTURE(depth);
     const int sample = depth / 8;
-    const vq::BandFormat format{1400, 2300, std::int16_t(depth), 3, 3, 0};  // above the single-tile limit
-    const vq::RotationPlan plan = vq::PlanRotation({format.rows, format.columns}, {1200, 2100}, depth, 3);
+    const vq::BandFormat format{1400, 2300, std::int16_t(depth),
+                                3,    3,    0};  // above the single-tile limit
+    const vq::RotationPlan plan =
+        vq::PlanRotation({format.rows, format.columns}, {1200, 2100}, depth, 3);
     REQUIRE(plan.tileWidth == 200);
     vq::testing::FakeBandSource source(format);
     vq::BandEngine engine(format, {}, vq::HostSampleLayout::Planar);
@@ -25,16 +27,19 @@ TEST_CASE("tiles turned with the sample rotation match one turn of the whole ima
     vq::MemoryRotationStore store;
     REQUIRE(store.Allocate(plan));
     vq::HostBand band;
-    while (engine.Next(source, &band) == vq::BandStep::Delivered) REQUIRE(vq::StoreBand(store, plan, band));
+    while (engine.Next(source, &band) == vq::BandStep::Delivered)
+      REQUIRE(vq::StoreBand(store, plan, band));
 
     const float angle = 0.41f;
     std::vector<std::uint8_t> delivered(std::size_t(vq::RotatedRowBytes(plan)) * plan.rotated.rows);
     vq::SampleTileRotator rotator;
-    const auto outcome = vq::DeliverRotatedBands(store, rotator, plan, angle, [&](const vq::HostBand& got) {
-      const std::size_t rowBytes = std::size_t(vq::RotatedRowBytes(plan));
-      std::memcpy(delivered.data() + rowBytes * got.rect.top, got.samples, rowBytes * got.rect.Height());
-      return true;
-    });
+    const auto outcome =
+        vq::DeliverRotatedBands(store, rotator, plan, angle, [&](const vq::HostBand& got) {
+          const std::size_t rowBytes = std::size_t(vq::RotatedRowBytes(plan));
+          std::memcpy(delivered.data() + rowBytes * got.rect.top, got.samples,
+                      rowBytes * got.rect.Height());
+          return true;
+        });
     REQUIRE(outcome == vq::RotationOutcome::Delivered);
 
     std::vector<std::uint8_t> whole(delivered.size(), 0);
@@ -55,7 +60,8 @@ TEST_CASE("tiles turned with the sample rotation match one turn of the whole ima
     r.shiftX = (plan.source.columns - plan.rotated.columns) / 2;
     r.shiftY = (plan.source.rows - plan.rotated.rows) / 2;
     r.angle = angle;
-    r.layout = sample == 2 ? vq::RotationLayout::LineInterleaved16 : vq::RotationLayout::LineInterleaved8;
+    r.layout =
+        sample == 2 ? vq::RotationLayout::LineInterleaved16 : vq::RotationLayout::LineInterleaved8;
     REQUIRE(vq::RotateImageData(r));
     // Pixels whose blend reaches past the image's edge take the border in the whole turn but
     // the tile's own edge in a tile; compare the inner part, away from the image's border.
@@ -68,7 +74,8 @@ TEST_CASE("tiles turned with the sample rotation match one turn of the whole ima
         const double sy = r.centreY + r.shiftY + dy * std::cos(angle) - dx * std::sin(angle);
         if (sx < 2 || sy < 2 || sx > plan.source.columns - 3 || sy > plan.source.rows - 3) continue;
         for (int p = 0; p < 3; ++p) {
-          const std::size_t at = rowBytes * y + (std::size_t(p) * plan.rotated.columns + x) * sample;
+          const std::size_t at =
+              rowBytes * y + (std::size_t(p) * plan.rotated.columns + x) * sample;
           ++compared;
           differing += std::memcmp(&delivered[at], &whole[at], sample) != 0;
         }

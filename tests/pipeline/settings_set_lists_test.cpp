@@ -18,23 +18,30 @@ namespace {
 
 // A hidden page with the two lists.
 struct Page {
-  HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr,
+                                nullptr, nullptr);
   Page() {
     REQUIRE(window != nullptr);
     for (int id : {IDC_SETTINGS_SET_LIST, IDC_FRAME_SET_LIST}) {
-      REQUIRE(CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 0, 200, 200, window,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr) != nullptr);
+      REQUIRE(CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 0,
+                              200, 200, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              nullptr, nullptr) != nullptr);
     }
   }
   ~Page() { DestroyWindow(window); }
   [[nodiscard]] HWND List(int id) const { return GetDlgItem(window, id); }
   [[nodiscard]] std::string Text(int id, int position) const {
     char text[256] = {};
-    SendMessageA(List(id), CB_GETLBTEXT, static_cast<WPARAM>(position - 1), reinterpret_cast<LPARAM>(text));
+    SendMessageA(List(id), CB_GETLBTEXT, static_cast<WPARAM>(position - 1),
+                 reinterpret_cast<LPARAM>(text));
     return text;
   }
-  [[nodiscard]] int Count(int id) const { return static_cast<int>(SendMessageA(List(id), CB_GETCOUNT, 0, 0)); }
-  [[nodiscard]] int Selected(int id) const { return static_cast<int>(SendMessageA(List(id), CB_GETCURSEL, 0, 0)) + 1; }
+  [[nodiscard]] int Count(int id) const {
+    return static_cast<int>(SendMessageA(List(id), CB_GETCOUNT, 0, 0));
+  }
+  [[nodiscard]] int Selected(int id) const {
+    return static_cast<int>(SendMessageA(List(id), CB_GETCURSEL, 0, 0)) + 1;
+  }
 };
 
 }  // namespace
@@ -79,7 +86,8 @@ TEST_CASE("the settings-set list shows the sets, selects the matching one and lo
   FrameList frames;
   frames.AppendFrameCopy(current);
   const auto set = BuildFrameSetData(frames);
-  REQUIRE(AddRecord(prefs.store, w.frameSetType, 128, set.data(), static_cast<std::uint32_t>(set.size()), "One"));
+  REQUIRE(AddRecord(prefs.store, w.frameSetType, 128, set.data(),
+                    static_cast<std::uint32_t>(set.size()), "One"));
   FillSettingsSetCombo(w, IDC_FRAME_SET_LIST);
   REQUIRE(page.Count(IDC_FRAME_SET_LIST) == 4);
   CHECK(page.Text(IDC_FRAME_SET_LIST, 2) == " Import");
@@ -90,7 +98,8 @@ TEST_CASE("the settings-set list shows the sets, selects the matching one and lo
   CHECK(page.Selected(IDC_FRAME_SET_LIST) == 4);
 }
 
-TEST_CASE("choosing a frame set replaces the frames, repaired; a damaged or older set changes nothing") {
+TEST_CASE(
+    "choosing a frame set replaces the frames, repaired; a damaged or older set changes nothing") {
   FrameStore prefs;
   FrameMaker maker;
   const FrameSanitizeContext source{5.0, 4.0, {}};
@@ -115,10 +124,12 @@ TEST_CASE("choosing a frame set replaces the frames, repaired; a damaged or olde
   stored.AppendFrameCopy(twin);
   stored.AppendFrameCopy(twin);
   const auto set = BuildFrameSetData(stored);
-  REQUIRE(AddRecord(prefs.store, type, 128, set.data(), static_cast<std::uint32_t>(set.size()), "Three"));
+  REQUIRE(AddRecord(prefs.store, type, 128, set.data(), static_cast<std::uint32_t>(set.size()),
+                    "Three"));
   std::vector<std::uint8_t> older = set;
   older[2] = 7;
-  REQUIRE(AddRecord(prefs.store, type, 129, older.data(), static_cast<std::uint32_t>(older.size()), "Older"));
+  REQUIRE(AddRecord(prefs.store, type, 129, older.data(), static_cast<std::uint32_t>(older.size()),
+                    "Older"));
 
   Page page;
   SettingsSetWindow w;

@@ -15,9 +15,11 @@ using namespace vq;
 
 namespace {
 
-std::filesystem::path CacheFile(const std::filesystem::path& folder, const std::string& device, bool zoom) {
+std::filesystem::path CacheFile(const std::filesystem::path& folder, const std::string& device,
+                                bool zoom) {
   const StoreDevice named{device, std::string()};
-  const auto name = zoom ? ZoomCacheFileName(named, StoreMode{}) : PreviewCacheFileName(named, StoreMode{});
+  const auto name =
+      zoom ? ZoomCacheFileName(named, StoreMode{}) : PreviewCacheFileName(named, StoreMode{});
   REQUIRE(name);
   return folder / *name;
 }
@@ -46,14 +48,19 @@ TEST_CASE("the cached previews of every listed image go, those of other sources 
   }
   DeleteAllEntryPreviewCaches(listed, true, true);
   for (const std::string& device : listed) {
-    CHECK_FALSE(std::filesystem::exists(CacheFile(std::filesystem::path(env.folder.Folder()), device, false)));
-    CHECK_FALSE(std::filesystem::exists(CacheFile(std::filesystem::path(env.folder.Folder()), device, true)));
+    CHECK_FALSE(std::filesystem::exists(
+        CacheFile(std::filesystem::path(env.folder.Folder()), device, false)));
+    CHECK_FALSE(std::filesystem::exists(
+        CacheFile(std::filesystem::path(env.folder.Folder()), device, true)));
   }
-  CHECK(std::filesystem::exists(CacheFile(std::filesystem::path(env.folder.Folder()), "Quibo other.psd", false)));
+  CHECK(std::filesystem::exists(
+      CacheFile(std::filesystem::path(env.folder.Folder()), "Quibo other.psd", false)));
   CHECK(PreviewEnv().device.deviceName == "Quibo current.psd");
 }
 
-TEST_CASE("the light-table switch answers as the light table does and leaves a zoom only when it switched") {
+TEST_CASE(
+    "the light-table switch answers as the light table does and leaves a zoom only when it "
+    "switched") {
   struct Case {
     const char* name;
     bool visible;
@@ -72,7 +79,8 @@ TEST_CASE("the light-table switch answers as the light table does and leaves a z
   for (const Case& c : cases) {
     CAPTURE(c.name);
     PreviewEnvFixture env;
-    const std::filesystem::path zoomFile = CacheFile(std::filesystem::path(env.folder.Folder()), "Quibo current.psd", true);
+    const std::filesystem::path zoomFile =
+        CacheFile(std::filesystem::path(env.folder.Folder()), "Quibo current.psd", true);
     Touch(zoomFile);
     PreviewEnv().zoomed = c.zoomed;
     bool left = false;

@@ -183,7 +183,8 @@ TEST_CASE("a file's transfer curve for a channel, resampled and scaled") {
   CHECK_FALSE(GetSourceTransferCurve(std::span(stored).first(300), 8, 1, 0, 65536, fine));
 }
 
-TEST_CASE("an image file is one reflective original the size of the image, without feeder or ranges") {
+TEST_CASE(
+    "an image file is one reflective original the size of the image, without feeder or ranges") {
   ScratchFolder folder;
   const PsdFile psd(3, 40, 30, 8);
   const std::string path = folder.File("device.psd");
@@ -224,7 +225,8 @@ TEST_CASE("releasing a source that a whole-image pass replaced puts the saved se
   FrameSettings head{};
   std::int16_t mode = 3;
   std::uint8_t negative = 1;
-  const ReplacedSourceTargets targets{&selected, &head, nullptr, &negative, &mode, nullptr, nullptr};
+  const ReplacedSourceTargets targets{&selected, &head,   nullptr, &negative,
+                                      &mode,     nullptr, nullptr};
 
   source.ReleaseSourceImage(targets);  // nothing was replaced: nothing changes
   CHECK(mode == 3);

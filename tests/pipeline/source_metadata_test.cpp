@@ -24,11 +24,13 @@ TEST_CASE("the output's tags describe the written pixels") {
   const std::uint16_t rotated = 6;
   const std::uint32_t sourceWidth = 4000;
   const std::uint32_t stripOffset = 1234;
-  REQUIRE(source.AddExifTag(ExifDirectory::Main, kOrientationTag, TiffFieldType::Short, 1, Bytes(rotated)));
+  REQUIRE(source.AddExifTag(ExifDirectory::Main, kOrientationTag, TiffFieldType::Short, 1,
+                            Bytes(rotated)));
   REQUIRE(source.AddExifTag(ExifDirectory::Main, 256, TiffFieldType::Long, 1, Bytes(sourceWidth)));
   REQUIRE(source.AddExifTag(ExifDirectory::Main, 273, TiffFieldType::Long, 1, Bytes(stripOffset)));
   REQUIRE(source.SetStringTag(271, "Maker"));
-  REQUIRE(source.AddExifTag(ExifDirectory::Exif, 40962, TiffFieldType::Long, 1, Bytes(sourceWidth)));
+  REQUIRE(
+      source.AddExifTag(ExifDirectory::Exif, 40962, TiffFieldType::Long, 1, Bytes(sourceWidth)));
   const char date[] = "2020:01:02 03:04:05";
   REQUIRE(source.AddExifTag(ExifDirectory::Exif, 36867, TiffFieldType::Ascii, sizeof date,
                             std::span(reinterpret_cast<const std::uint8_t*>(date), sizeof date)));

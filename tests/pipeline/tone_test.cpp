@@ -16,7 +16,9 @@ using vq::test::NeutralToneBlock;
 
 namespace {
 
-bool IsNonDecreasing(const std::vector<std::uint16_t>& t) { return std::is_sorted(t.begin(), t.end()); }
+bool IsNonDecreasing(const std::vector<std::uint16_t>& t) {
+  return std::is_sorted(t.begin(), t.end());
+}
 
 }  // namespace
 
@@ -48,7 +50,8 @@ TEST_CASE("gamma tables and their toe") {
 TEST_CASE("tone points: corrections of the base points") {
   const ToneBlock neutral = NeutralToneBlock();
   for (int i = 0; i < kToneBasePoints; ++i) {
-    const TonePointValue v = EvaluateTonePoint(i, neutral.outputPoints[i], neutral.inputPoints[i], neutral);
+    const TonePointValue v =
+        EvaluateTonePoint(i, neutral.outputPoints[i], neutral.inputPoints[i], neutral);
     CHECK(v.output == neutral.outputPoints[i]);
     CHECK(v.level == neutral.inputPoints[i]);
   }
@@ -82,7 +85,8 @@ TEST_CASE("neutral settings give identity curves at 8 and 16 bits") {
   std::vector<std::uint8_t> gradation8(256);
   BuildGradationLut8(gradation8, frame.tone[2], 2, 1, frame, context.workingGamma, context);
   std::vector<std::uint16_t> gradation16(65536);
-  BuildGradationCurve16(gradation16, frame.tone[3], 65536, 3, 1, frame, context.workingGamma, context);
+  BuildGradationCurve16(gradation16, frame.tone[3], 65536, 3, 1, frame, context.workingGamma,
+                        context);
   for (int i = 0; i < 256; ++i) {
     CAPTURE(i);
     CHECK(lut[i] == i);
@@ -108,7 +112,8 @@ TEST_CASE("damaged shadow and highlight stay inside the tables") {
     std::int16_t shadow;
     std::int16_t highlight;
   };
-  for (const Case c : {Case{-50, 255}, Case{0, 300}, Case{200, 100}, Case{-300, -200}, Case{400, 500}}) {
+  for (const Case c :
+       {Case{-50, 255}, Case{0, 300}, Case{200, 100}, Case{-300, -200}, Case{400, 500}}) {
     CAPTURE(c.shadow);
     CAPTURE(c.highlight);
     FrameSettings frame = NeutralFrame(16, FrameColorMode::Grey);

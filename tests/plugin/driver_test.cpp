@@ -87,7 +87,8 @@ TEST_CASE("real mouse and key input reach the host thread's windows") {
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return FocusOf(driver.HostThreadId()) == edit; }),
                   driver.Failure());
   REQUIRE_MESSAGE(driver.TypeText("scan 42"), driver.Failure());
-  CHECK_MESSAGE(driver.WaitUntil([&] { return Driver::Text(edit) == "scan 42"; }), driver.Failure());
+  CHECK_MESSAGE(driver.WaitUntil([&] { return Driver::Text(edit) == "scan 42"; }),
+                driver.Failure());
   REQUIRE_MESSAGE(driver.PressKey(VK_HOME), driver.Failure());
   REQUIRE_MESSAGE(driver.PressKey(VK_DELETE), driver.Failure());
   CHECK_MESSAGE(driver.WaitUntil([&] { return Driver::Text(edit) == "can 42"; }), driver.Failure());
@@ -119,7 +120,8 @@ TEST_CASE("an unexpected message box fails the wait with its text") {
 TEST_CASE("Cancel in the plug-in's window ends the start with result 1 and no image") {
   Driver driver;
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  HWND window = driver.WaitForWindow([](HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); });
+  HWND window = driver.WaitForWindow(
+      [](HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); });
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
   REQUIRE(driver.Command(window, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());

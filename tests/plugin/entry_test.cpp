@@ -61,7 +61,8 @@ std::optional<PluginStateBlock> BlockIn(std::intptr_t handle) {
 }
 
 // A data handle as a host would keep it, holding `state`, of `size` bytes.
-std::intptr_t HandleHolding(const PluginStateBlock& state, std::size_t size = sizeof(PluginStateBlock)) {
+std::intptr_t HandleHolding(const PluginStateBlock& state,
+                            std::size_t size = sizeof(PluginStateBlock)) {
   HGLOBAL block = GlobalAlloc(GHND, size);
   std::memcpy(GlobalLock(block), &state, std::min(size, sizeof(state)));
   GlobalUnlock(block);
@@ -170,7 +171,8 @@ std::vector<std::uint8_t> RecordBytes(const vq::AcquireRecord& record) {
 
 // A message box or the main window: either runs a message loop inside the start call.
 BOOL CALLBACK FindBox(HWND window, LPARAM found) {
-  const bool mainWindow = IsWindowVisible(window) && vq::testhost::Driver::ClassName(window) == "QZDialog";
+  const bool mainWindow =
+      IsWindowVisible(window) && vq::testhost::Driver::ClassName(window) == "QZDialog";
   if (vq::testhost::IsMessageBox(window) || mainWindow) {
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;
@@ -196,7 +198,8 @@ void CALLBACK ReenterFromTimer(HWND, UINT, UINT_PTR timer, DWORD) {
   nested.blockAfter = BytesOf(session.DataHandle());
   nested.recordAfter = RecordBytes(session.Record());
   nested.done = true;
-  PostMessageW(box, WM_COMMAND, MAKEWPARAM(vq::testhost::IsMessageBox(box) ? IDOK : IDCANCEL, BN_CLICKED), 0);
+  PostMessageW(box, WM_COMMAND,
+               MAKEWPARAM(vq::testhost::IsMessageBox(box) ? IDOK : IDCANCEL, BN_CLICKED), 0);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ std::vector<std::uint8_t> TestPixels() {
 fs::path WriteTestImage(const Driver& driver, const std::string& name) {
   const fs::path path = driver.SettingsRoot() / name;
   const std::vector<std::uint8_t> pixels = TestPixels();
-  REQUIRE(vq::WriteRawTiffFile(pixels, path, kWidth, kHeight, 3, kWidth * 3, 72.0, nullptr) == vq::WriteCode::Ok);
+  REQUIRE(vq::WriteRawTiffFile(pixels, path, kWidth, kHeight, 3, kWidth * 3, 72.0, nullptr) ==
+          vq::WriteCode::Ok);
   return path;
 }
 
@@ -62,7 +63,8 @@ HWND FirstWindow(Driver& driver) {
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
   const HWND window = driver.WaitForWindow(IsMainWindow);
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, kSampleName); }), Driver::Text(window));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, kSampleName); }),
+                  Driver::Text(window));
   return window;
 }
 
@@ -99,12 +101,15 @@ TEST_CASE("the first start opens the sample picture, written once as a hidden fi
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
-TEST_CASE("a dropped image becomes the source, reaches the host whole and comes back in the next window") {
+TEST_CASE(
+    "a dropped image becomes the source, reaches the host whole and comes back in the next "
+    "window") {
   Driver driver;
   const HWND window = FirstWindow(driver);
   const fs::path image = WriteTestImage(driver, "dropped.tif");
   REQUIRE(driver.DropFile(window, image));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, "dropped.tif"); }), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, "dropped.tif"); }),
+                  driver.Failure());
   ScanAndLeaveNextWindow(driver, window, "dropped.tif");
   CheckDeliveredTestImage(driver);
 }
@@ -114,16 +119,20 @@ TEST_CASE("the source list switches between the recent images") {
   Driver driver;
   const HWND window = FirstWindow(driver);
   REQUIRE(driver.DropFile(window, WriteTestImage(driver, "listed.tif")));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, "listed.tif"); }), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, "listed.tif"); }),
+                  driver.Failure());
   const HWND scanWindow = driver.FindHostThreadWindow([](HWND w) {
-    return IsWindowVisible(w) && Driver::ClassName(w) != "QZDialog" && Driver::ChildWithText(w, "Scan") != nullptr;
+    return IsWindowVisible(w) && Driver::ClassName(w) != "QZDialog" &&
+           Driver::ChildWithText(w, "Scan") != nullptr;
   });
   REQUIRE(scanWindow != nullptr);
   // "Open image...", then the sample picture of the first start, then the dropped image.
   REQUIRE(driver.Command(scanWindow, kFirstSourceCommand + 1));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, kSampleName); }), Driver::Text(window));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, kSampleName); }),
+                  Driver::Text(window));
   REQUIRE(driver.Command(scanWindow, kFirstSourceCommand + 2));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, "listed.tif"); }), Driver::Text(window));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, "listed.tif"); }),
+                  Driver::Text(window));
   ScanAndLeaveNextWindow(driver, window, "listed.tif");
   CheckDeliveredTestImage(driver);
 }
@@ -133,14 +142,16 @@ TEST_CASE("Open picks an image in the open dialog") {
   const HWND window = FirstWindow(driver);
   const fs::path image = WriteTestImage(driver, "picked.tif");
   REQUIRE(driver.Command(window, IDC_MAIN_PRESCAN));
-  const HWND dialog = driver.WaitForWindow([](HWND w) { return IsWindowVisible(w) && Driver::Text(w) == "Name of image file:"; });
+  const HWND dialog = driver.WaitForWindow(
+      [](HWND w) { return IsWindowVisible(w) && Driver::Text(w) == "Name of image file:"; });
   REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
   HWND name = Driver::Control(dialog, IDC_COMMON_NAME_COMBO);
   if (name == nullptr) name = Driver::Control(dialog, IDC_COMMON_NAME_FIELD);
   REQUIRE(name != nullptr);
   SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(image.c_str()));
   REQUIRE(driver.Command(dialog, IDOK));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, "picked.tif"); }), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, "picked.tif"); }),
+                  driver.Failure());
   ScanAndLeaveNextWindow(driver, window, "picked.tif");
   CheckDeliveredTestImage(driver);
 }

@@ -82,7 +82,8 @@ TEST_CASE("the module exports its entry and describes itself as an acquire modul
   const PropertyList list = ReadPropertyList(plugin->Handle());
   CHECK(list.count == 6);
   const std::uint32_t acquireKind = SignatureOf("8BAM");
-  CHECK(list.data.at(SignatureOf("kind")) == std::string(reinterpret_cast<const char*>(&acquireKind), 4));
+  CHECK(list.data.at(SignatureOf("kind")) ==
+        std::string(reinterpret_cast<const char*>(&acquireKind), 4));
   CHECK(list.data.at(SignatureOf("name")).substr(0, 14) == "\015Vornaquill...");
   CHECK(list.data.at(SignatureOf("catg")).substr(0, 11) == "\012Vornaquill");
   for (const std::uint32_t code : {SignatureOf("wx86"), SignatureOf("8664")}) {

@@ -53,7 +53,8 @@ std::uintptr_t HighestGdiSlot() {
   std::uintptr_t highest = 0;
   for (int i = 0; i < kProbeObjects; ++i) {
     brushes.push_back(CreateSolidBrush(RGB(i & 0xFF, 0, 0)));
-    highest = std::max<std::uintptr_t>(highest, reinterpret_cast<std::uintptr_t>(brushes.back()) & 0xFFFF);
+    highest = std::max<std::uintptr_t>(highest,
+                                       reinterpret_cast<std::uintptr_t>(brushes.back()) & 0xFFFF);
   }
   for (HBRUSH brush : brushes) {
     DeleteObject(brush);
@@ -182,11 +183,12 @@ TEST_CASE("fifty attach, start, stop and detach cycles leave nothing behind") {
     RunCycle(module, cycle % 2 == 0 ? Leave::Scan : Leave::Cancel);
   }
   const Counts after = CountsNow();
-  MESSAGE("GDI " << before.gdiObjects << " -> " << after.gdiObjects << ", user " << before.userObjects
-                 << " -> " << after.userObjects << ", handles " << before.handles << " -> " << after.handles
-                 << ", threads " << before.threads << " -> " << after.threads << ", kernel slots "
-                 << before.kernelSlots << " -> " << after.kernelSlots << ", GDI slots " << before.gdiSlots
-                 << " -> " << after.gdiSlots);
+  MESSAGE("GDI " << before.gdiObjects << " -> " << after.gdiObjects << ", user "
+                 << before.userObjects << " -> " << after.userObjects << ", handles "
+                 << before.handles << " -> " << after.handles << ", threads " << before.threads
+                 << " -> " << after.threads << ", kernel slots " << before.kernelSlots << " -> "
+                 << after.kernelSlots << ", GDI slots " << before.gdiSlots << " -> "
+                 << after.gdiSlots);
   CHECK(after.gdiObjects <= before.gdiObjects);
   CHECK(after.userObjects <= before.userObjects);
   CHECK(after.handles <= before.handles);
@@ -203,8 +205,8 @@ TEST_CASE("fifty attach, start, stop and detach cycles leave nothing behind") {
   constexpr std::uintptr_t kPlatformHandlesPerLoad = 3 + 2;
   constexpr std::uintptr_t kPlatformHandlesPerThreadedLoad = 1;
   constexpr std::uintptr_t kDeliveringCycles = kCycles / 2;
-  CHECK(after.kernelSlots <=
-        before.kernelSlots + kPlatformHandlesPerLoad * kCycles + kPlatformHandlesPerThreadedLoad * kDeliveringCycles);
+  CHECK(after.kernelSlots <= before.kernelSlots + kPlatformHandlesPerLoad * kCycles +
+                                 kPlatformHandlesPerThreadedLoad * kDeliveringCycles);
   // Repainting the controls of a dialog raises Wine's highest GDI slot a little even for a
   // dialog of plain standard controls and nothing of ours (measured: a few slots for each ten
   // repaints of one edit field); the scan-control window's pages repaint a few dozen items

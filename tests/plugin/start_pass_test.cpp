@@ -48,7 +48,8 @@ fs::path PrefsFolder(const Driver& driver) {
 
 // Leaves the main window with Cancel once it is up.
 void CancelMainWindow(Driver& driver) {
-  HWND window = driver.WaitForWindow([](HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); });
+  HWND window = driver.WaitForWindow(
+      [](HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); });
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
   REQUIRE(driver.Command(window, IDCANCEL));
 }
@@ -95,7 +96,8 @@ void SeedDeviceStore(const Driver& driver, int frames, std::optional<std::int16_
     std::vector<std::uint8_t> frame(kFrameBytes, 0);
     frame[0] = static_cast<std::uint8_t>(vq::kFrameSettingsVersion);
     frame[kFrameMarkerByte] = static_cast<std::uint8_t>(i + 1);
-    REQUIRE(vq::AddRecord(store.Get(), kFrame, kFirstFrame + i, frame.data(), kFrameBytes, "Frame"));
+    REQUIRE(
+        vq::AddRecord(store.Get(), kFrame, kFirstFrame + i, frame.data(), kFrameBytes, "Frame"));
   }
   if (nextFrame) {
     REQUIRE(vq::AddRecord(store.Get(), kFrameCount, kFirstFrame, &*nextFrame, 2, "FrameCount"));
@@ -222,8 +224,8 @@ TEST_CASE("a start without prepare continues a multi-frame run from its frame co
     CHECK(start.state->batchFrameNumber == c.frameNumber);
     CHECK(start.state->batchFrameCount == 3);
     // The frame delivered is the stored record of that number.
-    CHECK(reinterpret_cast<const std::uint8_t*>(&start.state->settings.currentSettings)[kFrameMarkerByte] ==
-          c.frameNumber);
+    CHECK(reinterpret_cast<const std::uint8_t*>(
+              &start.state->settings.currentSettings)[kFrameMarkerByte] == c.frameNumber);
   }
 }
 

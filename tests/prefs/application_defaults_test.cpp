@@ -98,7 +98,8 @@ TEST_CASE("document values are limited on load and the save-mode record beats th
        "General_Size_SoftMask", 0},
       {"<Opt_General><General_Preview_Light>7.00</General_Preview_Light></Opt_General>",
        "General_Preview_Light", 2},
-      {"<Opt_General><General_Gamma_R>1.80</General_Gamma_R></Opt_General>", "General_Gamma_R", 1.8},
+      {"<Opt_General><General_Gamma_R>1.80</General_Gamma_R></Opt_General>", "General_Gamma_R",
+       1.8},
   };
   for (const Case& c : cases) {
     CAPTURE(c.groups);

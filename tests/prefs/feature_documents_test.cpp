@@ -31,9 +31,10 @@ TEST_CASE("current image: round trip, and only version 1 is taken") {
   CHECK(std::memcmp(&back, &info, sizeof info) == 0);
 
   PrefXmlDocument v2;
-  (void)v2.ParseXmlText("<CurrentImage><CurrentImage_Data><CurrentImage_VersionId>2"
-                        "</CurrentImage_VersionId><CurrentImage_imagePath>x</CurrentImage_imagePath>"
-                        "</CurrentImage_Data></CurrentImage>");
+  (void)v2.ParseXmlText(
+      "<CurrentImage><CurrentImage_Data><CurrentImage_VersionId>2"
+      "</CurrentImage_VersionId><CurrentImage_imagePath>x</CurrentImage_imagePath>"
+      "</CurrentImage_Data></CurrentImage>");
   (void)ReadCurrentImageDocument(v2, back);
   CHECK(std::string(back.imagePath) == info.imagePath);
 }

@@ -48,7 +48,8 @@ struct Settings {
   }
   void Open() {
     store = UniqueResourceFile();
-    store = UniqueResourceFile(OpenOrCreateFile((env.prefsFolder + kStoreName).c_str()), StoreKind::Own);
+    store = UniqueResourceFile(OpenOrCreateFile((env.prefsFolder + kStoreName).c_str()),
+                               StoreKind::Own);
     env.store = store.Get();
     env.storeFileName = kStoreName;
   }
@@ -89,8 +90,8 @@ void ChooseComboEntry(HWND page, int item, int index) {
 }
 
 int ComboIndexOf(HWND page, int item, const char* text) {
-  return static_cast<int>(SendDlgItemMessageA(page, item, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                              reinterpret_cast<LPARAM>(text)));
+  return static_cast<int>(SendDlgItemMessageA(
+      page, item, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text)));
 }
 
 void ShowTab(HWND frame, int index) {
@@ -236,7 +237,8 @@ TEST_CASE("presets are matched and loaded, and the factory reset removes the sto
     char selected[64] = {};
     GetDlgItemTextA(general, IDC_GENERAL_PRESET, selected, sizeof selected);
     CHECK(std::string(selected) == "<Save...>");
-    ChooseComboEntry(general, IDC_GENERAL_PRESET, ComboIndexOf(general, IDC_GENERAL_PRESET, "Slides"));
+    ChooseComboEntry(general, IDC_GENERAL_PRESET,
+                     ComboIndexOf(general, IDC_GENERAL_PRESET, "Slides"));
     CHECK(settings.Options().General_Gamma_T == doctest::Approx(1.6));
     GetDlgItemTextA(general, IDC_GENERAL_PRESET, selected, sizeof selected);
     CHECK(std::string(selected) == "Slides");
@@ -293,7 +295,8 @@ TEST_CASE("the dialog opens on the tab shown last") {
   CHECK(shown == 2);
 }
 
-TEST_CASE("the middle factors: limited entries, the slider, and Cancel brings back the opening values") {
+TEST_CASE(
+    "the middle factors: limited entries, the slider, and Cancel brings back the opening values") {
   Settings settings;
   OptionsRecord& o = settings.Options();
   o.Auto_MiddleFactor_Light = -3;
@@ -304,7 +307,8 @@ TEST_CASE("the middle factors: limited entries, the slider, and Cancel brings ba
       CHECK(o.Auto_MiddleFactor_Light == doctest::Approx(-100 - 10 * 0.5));  // over the base
       HWND slider = GetDlgItem(dialog, IDC_MIDDLE_SHADOW_SLIDER);
       SendMessageA(slider, TBM_SETPOS, TRUE, 40);
-      SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 40), reinterpret_cast<LPARAM>(slider));
+      SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 40),
+                   reinterpret_cast<LPARAM>(slider));
       CHECK(o.Auto_MiddleFactor_Shadow == doctest::Approx(40 - 10 * 1.0));
       CHECK(ItemText(dialog, IDC_MIDDLE_SHADOW) == "40");
       (void)test::SaveWindowShot(dialog, "middle_factor");
@@ -318,7 +322,8 @@ TEST_CASE("the middle factors: limited entries, the slider, and Cancel brings ba
   CHECK(o.Auto_MiddleFactor_Shadow == doctest::Approx(0));
 }
 
-TEST_CASE("lamp control: values stay in the source's range, Reset takes its defaults, Cancel restores") {
+TEST_CASE(
+    "lamp control: values stay in the source's range, Reset takes its defaults, Cancel restores") {
   Settings settings;
   OptionsRecord& o = settings.Options();
   o.Special_Lamp_Lighness_Red = 30;

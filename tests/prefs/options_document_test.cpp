@@ -112,15 +112,19 @@ TEST_CASE("the reader takes keys only from their own group") {
     CHECK(OnlyDiffersIn(*r, *defaults, offsetof(OptionsRecord, CMS_Embed_Profile), 1));
   }
   SUBCASE("a key in another group is ignored") {
-    const auto r = ReadBody("<Opt_General><CMS_Rendering_Intent>3</CMS_Rendering_Intent></Opt_General>");
+    const auto r =
+        ReadBody("<Opt_General><CMS_Rendering_Intent>3</CMS_Rendering_Intent></Opt_General>");
     CHECK(SameOptions(*r, *defaults));
   }
   SUBCASE("array keys fill entries in order, across groups that repeat") {
     std::string nine;
-    for (int i = 0; i < 9; ++i) nine += "<Internal_Target>" + std::to_string(10 + i) + "</Internal_Target>";
-    const auto r = ReadBody("<Opt_Internal>" + nine + "<Internal_fixPipColMod>-4</Internal_fixPipColMod>"
-                            "</Opt_Internal><Opt_Internal><Internal_fixPipColMod>6</Internal_fixPipColMod>"
-                            "</Opt_Internal>");
+    for (int i = 0; i < 9; ++i)
+      nine += "<Internal_Target>" + std::to_string(10 + i) + "</Internal_Target>";
+    const auto r =
+        ReadBody("<Opt_Internal>" + nine +
+                 "<Internal_fixPipColMod>-4</Internal_fixPipColMod>"
+                 "</Opt_Internal><Opt_Internal><Internal_fixPipColMod>6</Internal_fixPipColMod>"
+                 "</Opt_Internal>");
     CHECK(r->Internal_Target[0] == 10);
     CHECK(r->Internal_Target[1] == 11);
     CHECK(r->Internal_fixPipColMod[0] == -4);
@@ -131,21 +135,24 @@ TEST_CASE("the reader takes keys only from their own group") {
     struct Case {
       const char* element;
       double gamma;
-    } cases[] = {{"<General_Gamma_DC>2.5</General_Gamma_DC>", 2.5},
-                 {"<General_Gamma_DC>TRUE</General_Gamma_DC>", 1.0},
-                 {"<General_Gamma_DC>word</General_Gamma_DC>", 0.0},
-                 {"<General_Gamma_DC></General_Gamma_DC>", 2.2},
-                 {"<General_Gamma_DC>1</General_Gamma_DC><General_Gamma_DC>3</General_Gamma_DC>", 3.0}};
+    } cases[] = {
+        {"<General_Gamma_DC>2.5</General_Gamma_DC>", 2.5},
+        {"<General_Gamma_DC>TRUE</General_Gamma_DC>", 1.0},
+        {"<General_Gamma_DC>word</General_Gamma_DC>", 0.0},
+        {"<General_Gamma_DC></General_Gamma_DC>", 2.2},
+        {"<General_Gamma_DC>1</General_Gamma_DC><General_Gamma_DC>3</General_Gamma_DC>", 3.0}};
     for (const Case& c : cases) {
       CAPTURE(c.element);
-      CHECK(ReadBody(std::string("<Opt_General>") + c.element + "</Opt_General>")->General_Gamma_DC ==
-            c.gamma);
+      CHECK(
+          ReadBody(std::string("<Opt_General>") + c.element + "</Opt_General>")->General_Gamma_DC ==
+          c.gamma);
     }
   }
   SUBCASE("texts are cut to their read length and stay terminated") {
-    const auto r = ReadBody("<Opt_CMS><CMS_Individual_Profile>" + std::string(100, 'p') +
-                            "</CMS_Individual_Profile></Opt_CMS><Opt_Special><Special_Leica_Gain_Cali>" +
-                            std::string(40, 'g') + "</Special_Leica_Gain_Cali></Opt_Special>");
+    const auto r =
+        ReadBody("<Opt_CMS><CMS_Individual_Profile>" + std::string(100, 'p') +
+                 "</CMS_Individual_Profile></Opt_CMS><Opt_Special><Special_Leica_Gain_Cali>" +
+                 std::string(40, 'g') + "</Special_Leica_Gain_Cali></Opt_Special>");
     CHECK(std::string(r->CMS_Individual_Profile) == std::string(63, 'p'));
     CHECK(std::string(r->Special_Leica_Gain_Cali) == std::string(31, 'g'));
   }
@@ -209,7 +216,8 @@ TEST_CASE("damaged option documents leave the defaults") {
   test::ScratchFolder folder;
   const std::string path = folder.File("bad.xpf");
   std::vector<unsigned char> garbage(5000);
-  for (std::size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<unsigned char>(i * 7919 % 251);
+  for (std::size_t i = 0; i < garbage.size(); ++i)
+    garbage[i] = static_cast<unsigned char>(i * 7919 % 251);
   test::WriteWholeFile(path, garbage);
   PrefXmlDocument document;
   (void)document.LoadXmlDocument(path.c_str());

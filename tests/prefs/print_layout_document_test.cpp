@@ -38,7 +38,8 @@ PrintLayout SampleLayout() {
 
 TEST_CASE("a layout survives writing and reading") {
   PrefXmlDocument document;
-  CHECK(WritePrintLayoutDocument(document, SampleLayout(), {}, {}, false) == PrintLayoutWrite::Complete);
+  CHECK(WritePrintLayoutDocument(document, SampleLayout(), {}, {}, false) ==
+        PrintLayoutWrite::Complete);
   PrefXmlDocument reread;
   REQUIRE(reread.ParseXmlText(document.Serialize(DocumentTime{})) == XmlResult::Ok);
   const auto layout = ReadPrintLayoutDocument(reread, PrintGrid{}, "");
@@ -77,15 +78,17 @@ TEST_CASE("the reader keeps odd documents safe") {
   PrefXmlDocument odd;
   std::string frames;
   for (int i = 0; i < 6; ++i)
-    frames += "<ImageFrame><ImageFrame_Size>" + std::to_string(i + 1) + "</ImageFrame_Size></ImageFrame>";
+    frames +=
+        "<ImageFrame><ImageFrame_Size>" + std::to_string(i + 1) + "</ImageFrame_Size></ImageFrame>";
   REQUIRE(odd.ParseXmlText(
-              "<PrintDialog><PictureExport>TRUE</PictureExport><Print_Page>1<Frame_on_Page>1" + frames +
+              "<PrintDialog><PictureExport>TRUE</PictureExport><Print_Page>1<Frame_on_Page>1" +
+              frames +
               "<Frame_Picture><Picture_isReadable>1</Picture_isReadable>"
               "<Picture_Name>..\\..\\secret.txt</Picture_Name>"
               "<Picture_Clicked_Orientation><Rotate>3</Rotate></Picture_Clicked_Orientation>"
               "</Frame_Picture></Frame_on_Page><Frame_on_Page>2<Frame_Picture>"
-              "<Picture_Name>..</Picture_Name></Frame_Picture></Frame_on_Page></Print_Page></PrintDialog>") ==
-          XmlResult::Ok);
+              "<Picture_Name>..</Picture_Name></Frame_Picture></Frame_on_Page></Print_Page></"
+              "PrintDialog>") == XmlResult::Ok);
   const auto layout = ReadPrintLayoutDocument(odd, PrintGrid{}, "E:\\Export\\");
   REQUIRE(layout);
   const PlacedItem& item = *layout->pages[0].items[0];
@@ -102,7 +105,8 @@ TEST_CASE("a picture export writes file names and reports a missing source") {
   const std::vector<std::string> sources = {"C:\\Photos\\a.tif", ""};
   const std::vector<std::string> exported = {"..\\Out\\a_001.jpg", ""};
   PrefXmlDocument document;
-  CHECK(WritePrintLayoutDocument(document, layout, sources, exported, true) == PrintLayoutWrite::Complete);
+  CHECK(WritePrintLayoutDocument(document, layout, sources, exported, true) ==
+        PrintLayoutWrite::Complete);
   const XmlElement* name = document.Root().FindChild("Print_Page")->FindChild("Frame_on_Page")
                                ->FindChild("Frame_Picture")->FindChild("Picture_Name");
   REQUIRE(name != nullptr);
@@ -112,7 +116,8 @@ TEST_CASE("a picture export writes file names and reports a missing source") {
   more.pages[1].items.push_back(PlacedItem{});
   more.pages[1].items[0]->pictureName = "C:\\Elsewhere\\b.tif";
   PrefXmlDocument partial;
-  CHECK(WritePrintLayoutDocument(partial, more, sources, exported, true) == PrintLayoutWrite::PathMissing);
+  CHECK(WritePrintLayoutDocument(partial, more, sources, exported, true) ==
+        PrintLayoutWrite::PathMissing);
 }
 
 }  // namespace

@@ -240,7 +240,8 @@ TEST_CASE("files: missing, empty, offsets and a save that fails keeps the old fi
 }
 
 TEST_CASE("option document paths sit beside the store") {
-  CHECK(XpfDocumentPath("C:\\P\\Prefs\\", "QZ_Prefs.prf", "DFLT") == "C:\\P\\Prefs\\QZ_Prefs_DFLT.xpf");
+  CHECK(XpfDocumentPath("C:\\P\\Prefs\\", "QZ_Prefs.prf", "DFLT") ==
+        "C:\\P\\Prefs\\QZ_Prefs_DFLT.xpf");
 }
 
 }  // namespace

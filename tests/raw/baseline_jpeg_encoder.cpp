@@ -15,8 +15,8 @@ struct Job {
 };
 
 // Holds only plain objects, so the library's error jump skips no destructor.
-bool Compress(Job& job, const std::uint8_t* samples, std::uint32_t width, std::uint32_t height, int components,
-              int quality, std::vector<std::uint8_t>& out) {
+bool Compress(Job& job, const std::uint8_t* samples, std::uint32_t width, std::uint32_t height,
+              int components, int quality, std::vector<std::uint8_t>& out) {
   InstallJpegErrorTrap(job.trap, *reinterpret_cast<j_common_ptr>(&job.codec));
   if (setjmp(job.trap.jump) != 0) return false;
   jpeg_create_compress(&job.codec);
@@ -31,7 +31,8 @@ bool Compress(Job& job, const std::uint8_t* samples, std::uint32_t width, std::u
   job.codec.optimize_coding = TRUE;  // Huffman codes fitted to the data, as small as they get
   jpeg_start_compress(&job.codec, TRUE);
   for (std::uint32_t y = 0; y < height; ++y) {
-    JSAMPROW row = const_cast<JSAMPLE*>(samples + std::size_t{y} * width * static_cast<std::size_t>(components));
+    JSAMPROW row = const_cast<JSAMPLE*>(samples + std::size_t{y} * width *
+                                                      static_cast<std::size_t>(components));
     jpeg_write_scanlines(&job.codec, &row, 1);
   }
   jpeg_finish_compress(&job.codec);
@@ -45,8 +46,9 @@ void Destroy(Job& job) {
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeBaselineJpeg(std::span<const std::uint8_t> samples, std::uint32_t width,
-                                             std::uint32_t height, int components, int quality) {
+std::vector<std::uint8_t> EncodeBaselineJpeg(std::span<const std::uint8_t> samples,
+                                             std::uint32_t width, std::uint32_t height,
+                                             int components, int quality) {
   Job job;
   std::vector<std::uint8_t> out;
   const bool ok = Compress(job, samples.data(), width, height, components, quality, out);

@@ -17,14 +17,16 @@ namespace {
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // The patch mosaic with a camera description.
 TestDng DescribedMosaic() {
   TestDng d = PatchMosaic();
   d.mainTags = {Shorts(274, {8}), Rationals(50728, {0.5, 1.0, 0.8}),
-                SRationals(50721, {0.9, -0.3, -0.1, -0.4, 1.2, 0.2, -0.05, 0.1, 0.6}), Shorts(50778, {21})};
+                SRationals(50721, {0.9, -0.3, -0.1, -0.4, 1.2, 0.2, -0.05, 0.1, 0.6}),
+                Shorts(50778, {21})};
   return d;
 }
 
@@ -59,7 +61,8 @@ struct InstalledReader {
   }
 };
 
-TEST_CASE("the reader factory opens DNG files as linear camera RGB and refuses the makers' formats") {
+TEST_CASE(
+    "the reader factory opens DNG files as linear camera RGB and refuses the makers' formats") {
   ScratchFolder folder;
   TestDng upright = DescribedMosaic();
   upright.mainTags[0] = Shorts(274, {1});  // turned images have a case of their own
@@ -149,12 +152,15 @@ TEST_CASE("raw images are delivered upright as their orientation says, thumbnail
     // The file's 4 x 3 preview serves an upright thumbnail of its turned size.
     const bool turned = c.orientation >= 5;
     std::vector<std::uint8_t> pixels(4 * 3 * 4);
-    REQUIRE(reader.DrawThumbnail(pixels.data(), turned ? 3 : 4, turned ? 4 : 3, (turned ? 3 : 4) * 4));
+    REQUIRE(
+        reader.DrawThumbnail(pixels.data(), turned ? 3 : 4, turned ? 4 : 3, (turned ? 3 : 4) * 4));
     CHECK(pixels[2] == 200);  // the preview's even red, not the decoded image
   }
 }
 
-TEST_CASE("a damaged DNG gives the reader's data error, an absurd one the memory error, a deep one the depth error") {
+TEST_CASE(
+    "a damaged DNG gives the reader's data error, an absurd one the memory error, a deep one the "
+    "depth error") {
   InstalledReader installed;
   std::vector<std::uint8_t> bytes = WriteTestDng(PatchMosaic());
   bytes.resize(bytes.size() / 2);
@@ -289,7 +295,8 @@ TEST_CASE("the reader decodes once and opens again from the cache") {
                            },
                            [&](const std::filesystem::path& source, const RawImage& image) {
                              ++stores;
-                             (void)WriteRawCacheFile(source.string() + ".cache", image, false, 0, 0);
+                             (void)WriteRawCacheFile(source.string() + ".cache", image, false, 0,
+                                                     0);
                            }});
   const std::string dng = folder.File("shot.dng");
   WriteFile(dng, WriteTestDng(DescribedMosaic()));
@@ -314,7 +321,8 @@ TEST_CASE("decoding into the cache leaves no entry when it fails or is aborted")
   const std::string entry = folder.File("entry");
   WriteFile(dng, WriteTestDng(DescribedMosaic()));
   double last = 0;
-  REQUIRE(DecodeRawFileToCache(dng, entry, {[&](double f) { last = f; }, {}, true}) == RawCacheResult::Written);
+  REQUIRE(DecodeRawFileToCache(dng, entry, {[&](double f) { last = f; }, {}, true}) ==
+          RawCacheResult::Written);
   CHECK(last == doctest::Approx(1.0));
   CHECK(ReadWholeFile(entry)[9] == 1);
   std::filesystem::remove(entry);
@@ -322,7 +330,8 @@ TEST_CASE("decoding into the cache leaves no entry when it fails or is aborted")
   AbortRawDecoding(true);
   CHECK(DecodeRawFileToCache(dng, entry) == RawCacheResult::Cancelled);
   AbortRawDecoding(false);
-  CHECK(DecodeRawFileToCache(dng, entry, {{}, [] { return true; }, false}) == RawCacheResult::Cancelled);
+  CHECK(DecodeRawFileToCache(dng, entry, {{}, [] { return true; }, false}) ==
+        RawCacheResult::Cancelled);
   WriteFile(dng, {'I', 'I', 42, 0});
   DngError error = DngError::None;
   CHECK(DecodeRawFileToCache(dng, entry, {}, &error) == RawCacheResult::DecodeFailed);

@@ -19,7 +19,8 @@ TEST_CASE("temperature and tint go to a white and back") {
   for (const Case& c : cases) {
     CAPTURE(c.kelvin);
     CAPTURE(c.tint);
-    const TemperatureAndTint back = TemperatureOfChromaticity(ChromaticityOfTemperature(c.kelvin, c.tint));
+    const TemperatureAndTint back =
+        TemperatureOfChromaticity(ChromaticityOfTemperature(c.kelvin, c.tint));
     CHECK(back.kelvin == doctest::Approx(c.kelvin).epsilon(0.002));
     CHECK(back.tint == doctest::Approx(c.tint).epsilon(0.01).scale(1.0));
   }

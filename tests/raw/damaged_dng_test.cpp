@@ -21,8 +21,8 @@ std::vector<std::vector<std::uint8_t>> GoodFiles() {
   files.push_back(WriteTestDng(mosaic));
   TestDng linear = GradientLinear(9, 7, 12);
   linear.rowsPerStrip = 3;
-  linear.rawTags = {Longs(50829, {1, 1, 6, 8}), Shorts(50712, {0, 10, 20, 30}), Shorts(50713, {2, 2}),
-                    Shorts(50714, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})};
+  linear.rawTags = {Longs(50829, {1, 1, 6, 8}), Shorts(50712, {0, 10, 20, 30}),
+                    Shorts(50713, {2, 2}), Shorts(50714, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})};
   files.push_back(WriteTestDng(linear));
   TestDng deflated = PatchMosaic();
   deflated.coding = TestCoding::Deflate;
@@ -51,7 +51,8 @@ TEST_CASE("truncated files fail cleanly at every length") {
     RawImage image;
     REQUIRE(DecodeBytes(good, image) == DngError::None);
     for (std::size_t cut = 0; cut < good.size(); ++cut) {
-      const std::vector<std::uint8_t> part(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+      const std::vector<std::uint8_t> part(good.begin(),
+                                           good.begin() + static_cast<std::ptrdiff_t>(cut));
       const DngError e = DecodeBytes(part, image);
       // The directories lie at the end, so any cut loses them or the data they point to.
       CHECK(e != DngError::None);
@@ -87,11 +88,14 @@ TEST_CASE("fields and tiles that all point at one block are refused, not read ag
   constexpr std::int64_t kBigCount = 4 << 20;
   TestDng fields = PatchMosaic();
   fields.rawTags.push_back(Longs(kBigTag, std::vector<std::int64_t>(kBigCount, 7)));
-  for (std::uint16_t tag = kBigTag + 1; tag <= kBigTag + 4; ++tag) fields.rawTags.push_back(Longs(tag, {1, 2}));
+  for (std::uint16_t tag = kBigTag + 1; tag <= kBigTag + 4; ++tag)
+    fields.rawTags.push_back(Longs(tag, {1, 2}));
   std::vector<std::uint8_t> bytes = WriteTestDng(fields);
   const auto entryOf = [&](std::uint16_t tag) {
     for (std::size_t i = 0; i + 12 <= bytes.size(); i += 2) {
-      if (bytes[i] == (tag & 0xFF) && bytes[i + 1] == tag >> 8 && bytes[i + 2] == 4 && bytes[i + 3] == 0) return i;
+      if (bytes[i] == (tag & 0xFF) && bytes[i + 1] == tag >> 8 && bytes[i + 2] == 4 &&
+          bytes[i + 3] == 0)
+        return i;
     }
     FAIL("no entry");
     return std::size_t{0};
@@ -100,7 +104,8 @@ TEST_CASE("fields and tiles that all point at one block are refused, not read ag
   REQUIRE(DecodeBytes(bytes, image) == DngError::None);
   for (std::uint16_t tag = kBigTag + 1; tag <= kBigTag + 4; ++tag) {
     const std::size_t entry = entryOf(tag);
-    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(big + 4), 8, bytes.begin() + static_cast<std::ptrdiff_t>(entry + 4));
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(big + 4), 8,
+                bytes.begin() + static_cast<std::ptrdiff_t>(entry + 4));
   }
   CHECK(DecodeBytes(bytes, image) != DngError::None);  // the raw directory is not read
 
@@ -108,17 +113,20 @@ TEST_CASE("fields and tiles that all point at one block are refused, not read ag
   TestDng tiles = GradientLinear(64, 64, 16);
   tiles.tileWidth = 16;
   tiles.tileHeight = 16;
-  tiles.rawTags = {Longs(324, std::vector<std::int64_t>(16, 8)), Longs(325, std::vector<std::int64_t>(16, 1500))};
+  tiles.rawTags = {Longs(324, std::vector<std::int64_t>(16, 8)),
+                   Longs(325, std::vector<std::int64_t>(16, 1500))};
   CHECK(DecodeBytes(WriteTestDng(tiles), image) == DngError::Damaged);
 }
 
 TEST_CASE("a directory chain that loops back ends") {
   std::vector<std::uint8_t> bytes = WriteTestDng(PatchMosaic());
   // Point the last directory's link back at the first.
-  const std::uint32_t first = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | std::uint32_t{bytes[7]} << 24;
+  const std::uint32_t first =
+      bytes[4] | bytes[5] << 8 | bytes[6] << 16 | std::uint32_t{bytes[7]} << 24;
   const std::uint16_t count = static_cast<std::uint16_t>(bytes[first] | bytes[first + 1] << 8);
   const std::size_t link = first + 2 + count * 12u;
-  for (int i = 0; i < 4; ++i) bytes[link + static_cast<std::size_t>(i)] = bytes[4 + static_cast<std::size_t>(i)];
+  for (int i = 0; i < 4; ++i)
+    bytes[link + static_cast<std::size_t>(i)] = bytes[4 + static_cast<std::size_t>(i)];
   RawImage image;
   CHECK(DecodeBytes(bytes, image) == DngError::None);
 }

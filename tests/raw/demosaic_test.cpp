@@ -26,10 +26,12 @@ CfaLayout Bayer(CfaColour a, CfaColour b, CfaColour c, CfaColour d) {
 }
 
 // The mosaic of a grey scene: every colour sees the same value.
-std::vector<std::uint16_t> GreyMosaic(const std::function<int(std::uint32_t x, std::uint32_t y)>& scene) {
+std::vector<std::uint16_t> GreyMosaic(
+    const std::function<int(std::uint32_t x, std::uint32_t y)>& scene) {
   std::vector<std::uint16_t> m(kSide * kSide);
   for (std::uint32_t y = 0; y < kSide; ++y)
-    for (std::uint32_t x = 0; x < kSide; ++x) m[y * kSide + x] = static_cast<std::uint16_t>(scene(x, y));
+    for (std::uint32_t x = 0; x < kSide; ++x)
+      m[y * kSide + x] = static_cast<std::uint16_t>(scene(x, y));
   return m;
 }
 
@@ -45,7 +47,8 @@ Artefacts Measure(const std::vector<std::uint16_t>& rgb, bool alongColumns) {
   for (std::uint32_t y = 0; y + 1 < kSide; ++y) {
     for (std::uint32_t x = 0; x + 1 < kSide; ++x) {
       const std::uint16_t* p = &rgb[(y * kSide + x) * 3];
-      const std::uint16_t* next = alongColumns ? &rgb[((y + 1) * kSide + x) * 3] : &rgb[(y * kSide + x + 1) * 3];
+      const std::uint16_t* next =
+          alongColumns ? &rgb[((y + 1) * kSide + x) * 3] : &rgb[(y * kSide + x + 1) * 3];
       for (int c = 0; c < 3; ++c) a.zipper = std::max(a.zipper, std::abs(p[c] - next[c]));
       a.falseColour = std::max({a.falseColour, std::abs(p[0] - p[1]), std::abs(p[2] - p[1])});
     }
@@ -60,9 +63,12 @@ TEST_CASE("sharp edges demosaic without zippering or false colour, unlike plain 
     bool vertical;
     std::uint32_t at;
   };
-  for (const Edge edge : {Edge{"vertical, even", true, 11}, Edge{"vertical, odd", true, 12}, Edge{"horizontal", false, 9}}) {
+  for (const Edge edge : {Edge{"vertical, even", true, 11}, Edge{"vertical, odd", true, 12},
+                          Edge{"horizontal", false, 9}}) {
     CAPTURE(edge.name);
-    const auto mosaic = GreyMosaic([&](std::uint32_t x, std::uint32_t y) { return (edge.vertical ? x : y) < edge.at ? kDark : kBright; });
+    const auto mosaic = GreyMosaic([&](std::uint32_t x, std::uint32_t y) {
+      return (edge.vertical ? x : y) < edge.at ? kDark : kBright;
+    });
     std::vector<std::uint16_t> edgeDirected(kSide * kSide * 3), averaged(kSide * kSide * 3);
     DemosaicImage(mosaic, kSide, kSide, cfa, edgeDirected);
     DemosaicByAverage(mosaic, kSide, kSide, cfa, averaged);
@@ -78,22 +84,26 @@ TEST_CASE("sharp edges demosaic without zippering or false colour, unlike plain 
 
 TEST_CASE("every Bayer phase gives flat colours and smooth ramps back") {
   using C = CfaColour;
-  const CfaLayout layouts[] = {Bayer(C::Red, C::Green, C::Green, C::Blue), Bayer(C::Blue, C::Green, C::Green, C::Red),
-                               Bayer(C::Green, C::Red, C::Blue, C::Green), Bayer(C::Green, C::Blue, C::Red, C::Green)};
+  const CfaLayout layouts[] = {
+      Bayer(C::Red, C::Green, C::Green, C::Blue), Bayer(C::Blue, C::Green, C::Green, C::Red),
+      Bayer(C::Green, C::Red, C::Blue, C::Green), Bayer(C::Green, C::Blue, C::Red, C::Green)};
   const int colour[3] = {30000, 18000, 6000};
   for (const CfaLayout& cfa : layouts) {
     CHECK(IsBayerLayout(cfa));
     std::vector<std::uint16_t> mosaic(kSide * kSide);
     for (std::uint32_t y = 0; y < kSide; ++y)
       for (std::uint32_t x = 0; x < kSide; ++x)
-        mosaic[y * kSide + x] = static_cast<std::uint16_t>(colour[static_cast<int>(cfa.At(y, x))] + 300 * static_cast<int>(x));
+        mosaic[y * kSide + x] = static_cast<std::uint16_t>(colour[static_cast<int>(cfa.At(y, x))] +
+                                                           300 * static_cast<int>(x));
     std::vector<std::uint16_t> rgb(kSide * kSide * 3);
     DemosaicImage(mosaic, kSide, kSide, cfa, rgb);
     int worst = 0;
     for (std::uint32_t y = 0; y < kSide; ++y)
       for (std::uint32_t x = 0; x < kSide; ++x)
         for (int c = 0; c < 3; ++c)
-          worst = std::max(worst, std::abs(rgb[(y * kSide + x) * 3 + static_cast<std::uint32_t>(c)] - (colour[c] + 300 * static_cast<int>(x))));
+          worst =
+              std::max(worst, std::abs(rgb[(y * kSide + x) * 3 + static_cast<std::uint32_t>(c)] -
+                                       (colour[c] + 300 * static_cast<int>(x))));
     CHECK(worst <= 1);
   }
 }
@@ -107,7 +117,8 @@ TEST_CASE("layouts other than two-by-two Bayer fall back to averaging") {
   stripes.colours[2] = CfaColour::Blue;
   CHECK_FALSE(IsBayerLayout(stripes));
   std::vector<std::uint16_t> mosaic(kSide * kSide);
-  for (std::uint32_t i = 0; i < mosaic.size(); ++i) mosaic[i] = static_cast<std::uint16_t>(1000 * (1 + i % kSide % 3));
+  for (std::uint32_t i = 0; i < mosaic.size(); ++i)
+    mosaic[i] = static_cast<std::uint16_t>(1000 * (1 + i % kSide % 3));
   std::vector<std::uint16_t> rgb(kSide * kSide * 3);
   DemosaicImage(mosaic, kSide, kSide, stripes, rgb);
   const std::uint16_t* p = &rgb[(5 * kSide + 7) * 3];

@@ -38,7 +38,8 @@ Shot Photograph(const RawMatrix3& xyzToCamera, Chromaticity white, double exposu
 }
 
 // The chain's raw colour step, fed from the engine exactly as the preview and the output are.
-std::vector<std::uint16_t> Develop(RawDevelopEngine& engine, const std::vector<std::uint16_t>& planes) {
+std::vector<std::uint16_t> Develop(RawDevelopEngine& engine,
+                                   const std::vector<std::uint16_t>& planes) {
   std::vector<std::uint16_t> curves[3];
   for (auto& c : curves) c.resize(kRawCurveEntries);
   REQUIRE(engine.BuildCurveTables(curves[0], curves[1], curves[2]));
@@ -46,12 +47,14 @@ std::vector<std::uint16_t> Develop(RawDevelopEngine& engine, const std::vector<s
   RawColourStep step;
   for (int c = 0; c < 3; ++c) {
     step.curves[c] = curves[c].data();
-    for (int k = 0; k < 3; ++k) step.matrix[c][k] = data.matrix[static_cast<std::size_t>(c * 3 + k)];
+    for (int k = 0; k < 3; ++k)
+      step.matrix[c][k] = data.matrix[static_cast<std::size_t>(c * 3 + k)];
   }
   step.clipLevel = data.clipLevel;
   step.noHighlightBlend = data.noHighlightBlend;
   std::vector<std::uint16_t> out(planes.size());
-  REQUIRE(ApplyRawColourLines16(step, planes, out, 1, static_cast<std::int32_t>(planes.size() / 3)));
+  REQUIRE(
+      ApplyRawColourLines16(step, planes, out, 1, static_cast<std::int32_t>(planes.size() / 3)));
   return out;
 }
 
@@ -107,11 +110,14 @@ TEST_CASE("a linear DNG shot in tungsten light develops to the chart's colours")
   dng.mainTags = {
       test::Ascii(dng_tag::kUniqueCameraModel, "Maker Model"),
       test::SRationals(dng_tag::kColorMatrix1, {kCameraUnderA.begin(), kCameraUnderA.end()}),
-      test::Shorts(dng_tag::kCalibrationIlluminant1, {static_cast<std::int64_t>(RawIlluminant::StandardA)}),
+      test::Shorts(dng_tag::kCalibrationIlluminant1,
+                   {static_cast<std::int64_t>(RawIlluminant::StandardA)}),
       test::SRationals(dng_tag::kColorMatrix2, {kCameraUnderD65.begin(), kCameraUnderD65.end()}),
-      test::Shorts(dng_tag::kCalibrationIlluminant2, {static_cast<std::int64_t>(RawIlluminant::D65)}),
-      test::Rationals(dng_tag::kAsShotNeutral,
-                      {shot.neutral[0] / largest, shot.neutral[1] / largest, shot.neutral[2] / largest}),
+      test::Shorts(dng_tag::kCalibrationIlluminant2,
+                   {static_cast<std::int64_t>(RawIlluminant::D65)}),
+      test::Rationals(
+          dng_tag::kAsShotNeutral,
+          {shot.neutral[0] / largest, shot.neutral[1] / largest, shot.neutral[2] / largest}),
   };
   const std::vector<std::uint8_t> bytes = test::WriteTestDng(dng);
   auto source = ByteSource::FromMemory(bytes);
@@ -146,12 +152,16 @@ TEST_CASE("a whole image develops to display rows of the chart's colours") {
   summary.kind = RawDevelopKind::CameraRaw;
   std::vector<std::uint8_t> rows(std::size_t{chart.width} * chart.height * 3);
   double done = 0.0;
-  REQUIRE(DevelopRawImage(summary, colour, chart.rgb, chart.width, chart.height, std::size_t{chart.width} * 3,
-                          [&](double f) { done = f; return true; },
-                          [&](std::uint32_t y, std::span<const std::uint8_t> bgr) {
-                            std::copy(bgr.begin(), bgr.end(), rows.begin() + y * bgr.size());
-                            return true;
-                          }));
+  REQUIRE(DevelopRawImage(
+      summary, colour, chart.rgb, chart.width, chart.height, std::size_t{chart.width} * 3,
+      [&](double f) {
+        done = f;
+        return true;
+      },
+      [&](std::uint32_t y, std::span<const std::uint8_t> bgr) {
+        std::copy(bgr.begin(), bgr.end(), rows.begin() + y * bgr.size());
+        return true;
+      }));
   CHECK(done == 1.0);
   RawMatrix3 toWorking{};
   REQUIRE(Invert3x3(DefaultWorkingSpaceToXyzD50(), toWorking));
@@ -164,10 +174,12 @@ TEST_CASE("a whole image develops to display rows of the chart's colours") {
     }
   }
   // A short buffer or a sink that stops ends the development.
-  CHECK_FALSE(DevelopRawImage(summary, colour, std::span(chart.rgb).first(10), chart.width, chart.height,
-                              std::size_t{chart.width} * 3, {}, [](std::uint32_t, auto) { return true; }));
-  CHECK_FALSE(DevelopRawImage(summary, colour, chart.rgb, chart.width, chart.height, std::size_t{chart.width} * 3,
-                              {}, [](std::uint32_t, auto) { return false; }));
+  CHECK_FALSE(DevelopRawImage(summary, colour, std::span(chart.rgb).first(10), chart.width,
+                              chart.height, std::size_t{chart.width} * 3, {},
+                              [](std::uint32_t, auto) { return true; }));
+  CHECK_FALSE(DevelopRawImage(summary, colour, chart.rgb, chart.width, chart.height,
+                              std::size_t{chart.width} * 3, {},
+                              [](std::uint32_t, auto) { return false; }));
 }
 
 TEST_CASE("the matrices are interpolated by reciprocal temperature between the illuminants") {
@@ -244,7 +256,8 @@ TEST_CASE("a clipped sensor develops to white, not to the colour of the balance"
   colour.asShotNeutral = Apply(kCameraUnderA, XyzOfChromaticity(kWhiteA));
   RawDevelopEngine engine = EngineFor(colour);
   // Full scale in every channel, and the same with one channel just below it.
-  const std::vector<std::uint16_t> out = Develop(engine, {65535, 65535, 65535, 65535, 64000, 65535});
+  const std::vector<std::uint16_t> out =
+      Develop(engine, {65535, 65535, 65535, 65535, 64000, 65535});
   for (int pixel = 0; pixel < 2; ++pixel) {
     CAPTURE(pixel);
     CHECK(std::abs(out[pixel] - out[2 + pixel]) <= 1);
@@ -269,7 +282,8 @@ TEST_CASE("white-balance gains and presets choose the white") {
   s.presetIndex = 3;  // tungsten
   engine.ApplySettings(s);
   REQUIRE(engine.Presets().At(3)->name == "Tungsten");
-  CHECK(TemperatureOfChromaticity(engine.SceneWhite()).kelvin == doctest::Approx(2850).epsilon(0.003));
+  CHECK(TemperatureOfChromaticity(engine.SceneWhite()).kelvin ==
+        doctest::Approx(2850).epsilon(0.003));
 }
 
 TEST_CASE("a chart profile serves a camera whose file has no matrices") {
@@ -291,7 +305,8 @@ TEST_CASE("a chart profile serves a camera whose file has no matrices") {
   }
   REQUIRE(engine.ProfileFromColourChart(patches));
   CHECK(engine.HasProfile());
-  CHECK(engine.Settings().whiteBalanceMode == WhiteBalanceMode::Picked);  // balanced to the chart's light
+  CHECK(engine.Settings().whiteBalanceMode ==
+        WhiteBalanceMode::Picked);  // balanced to the chart's light
   CHECK(WorstError(Develop(engine, shot.planes), 0.5) <= 4.0);
   // Another engine with the profiles selects it by camera.
   RawDevelopEngine other;

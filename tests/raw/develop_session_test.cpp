@@ -148,7 +148,8 @@ TEST_CASE("the development settings are stored with the frame's values and found
 
   // A record of the wrong size is not used.
   const char junk[10] = {};
-  REQUIRE(AddRecord(run, kDevelopSettingsRecordType, kDevelopSettingsRecordId, junk, sizeof junk, "x"));
+  REQUIRE(
+      AddRecord(run, kDevelopSettingsRecordType, kDevelopSettingsRecordId, junk, sizeof junk, "x"));
   CHECK(FindDevelopSettingsRecord(run, ResourceFile{})  == std::nullopt);
   (void)ReleaseCameraProfiles();
 }

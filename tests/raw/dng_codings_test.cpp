@@ -16,7 +16,10 @@ int WrongLinearPixels(const RawImage& image, const TestDng& d, double white) {
   for (std::uint32_t y = 0; y < d.height; ++y)
     for (std::uint32_t x = 0; x < d.width; ++x)
       for (int s = 0; s < 3; ++s)
-        wrong += image.Pixel(x, y)[s] != Decoded(d.samples[(std::size_t{y} * d.width + x) * 3 + static_cast<std::size_t>(s)], 0, white);
+        wrong +=
+            image.Pixel(x, y)[s] !=
+            Decoded(d.samples[(std::size_t{y} * d.width + x) * 3 + static_cast<std::size_t>(s)], 0,
+                    white);
   return wrong;
 }
 
@@ -58,7 +61,8 @@ TEST_CASE("deflated images decode to their stored samples with every predictor")
     RawImage image;
     REQUIRE(DecodeBytes(WriteTestDng(d), image) == DngError::None);
     // The flat middle of the top left patch.
-    for (int s = 0; s < 3; ++s) CHECK(image.Pixel(4, 4)[s] == Decoded(kPatchColours[0][static_cast<std::size_t>(s)]));
+    for (int s = 0; s < 3; ++s)
+      CHECK(image.Pixel(4, 4)[s] == Decoded(kPatchColours[0][static_cast<std::size_t>(s)]));
   }
   SUBCASE("damaged streams and predictors that do not suit the samples are refused") {
     TestDng d = GradientLinear(21, 13, 16);
@@ -83,11 +87,17 @@ TEST_CASE("floating-point samples of each width decode known bit patterns") {
     double value;
   };
   const Case cases[] = {
-      {16, 0x3C00, 1.0},          {16, 0x3800, 0.5},          {16, 0xC100, -2.5},
-      {16, 0x0001, std::ldexp(1.0, -24)},                     {16, 0x3BFF, 1.0 - std::ldexp(1.0, -11)},
-      {24, 0x3F0000, 1.0},        {24, 0x3E8000, 0.75},       {24, 0x400000, 2.0},
+      {16, 0x3C00, 1.0},
+      {16, 0x3800, 0.5},
+      {16, 0xC100, -2.5},
+      {16, 0x0001, std::ldexp(1.0, -24)},
+      {16, 0x3BFF, 1.0 - std::ldexp(1.0, -11)},
+      {24, 0x3F0000, 1.0},
+      {24, 0x3E8000, 0.75},
+      {24, 0x400000, 2.0},
       {24, 0x000001, std::ldexp(1.0, -78)},
-      {32, 0x3F800000, 1.0},      {32, 0xBEC00000, -0.375},
+      {32, 0x3F800000, 1.0},
+      {32, 0xBEC00000, -0.375},
   };
   for (const Case& c : cases) {
     CAPTURE(c.pattern);
@@ -112,7 +122,8 @@ TestDng FloatLinear(int bits) {
   d.bits = bits;
   d.floatSamples.resize(d.samples.size());
   for (std::size_t i = 0; i < d.floatSamples.size(); ++i) {
-    d.floatSamples[i] = static_cast<float>((static_cast<int>((i * 7) % 32) * 5 - 16) / 128.0);  // -0.125 .. 1.086
+    d.floatSamples[i] =
+        static_cast<float>((static_cast<int>((i * 7) % 32) * 5 - 16) / 128.0);  // -0.125 .. 1.086
   }
   return d;
 }
@@ -149,7 +160,11 @@ TEST_CASE("floating-point samples of 16, 24 and 32 bits decode through the level
     for (std::uint32_t y = 0; y < d.height; ++y)
       for (std::uint32_t x = 0; x < d.width; ++x)
         for (int s = 0; s < 3; ++s)
-          wrong += image.Pixel(x, y)[s] != Decoded(d.floatSamples[(std::size_t{y} * d.width + x) * 3 + static_cast<std::size_t>(s)], 0, 1.0);
+          wrong +=
+              image.Pixel(x, y)[s] !=
+              Decoded(
+                  d.floatSamples[(std::size_t{y} * d.width + x) * 3 + static_cast<std::size_t>(s)],
+                  0, 1.0);
     CHECK(wrong == 0);
   }
 
@@ -185,8 +200,11 @@ TestDng SmoothLossy(std::uint32_t width, std::uint32_t height, int samplesPerPix
   for (std::uint32_t y = 0; y < height; ++y)
     for (std::uint32_t x = 0; x < width; ++x)
       for (int s = 0; s < samplesPerPixel; ++s)
-        d.samples[(std::size_t{y} * width + x) * static_cast<std::size_t>(samplesPerPixel) + static_cast<std::size_t>(s)] =
-            static_cast<std::uint16_t>(s == 0 ? 40 + 3 * x : s == 1 ? 30 + 5 * y : 220 - 2 * x - 3 * y);
+        d.samples[(std::size_t{y} * width + x) * static_cast<std::size_t>(samplesPerPixel) +
+                  static_cast<std::size_t>(s)] =
+            static_cast<std::uint16_t>(s == 0   ? 40 + 3 * x
+                                       : s == 1 ? 30 + 5 * y
+                                                : 220 - 2 * x - 3 * y);
   return d;
 }
 
@@ -215,7 +233,9 @@ TEST_CASE("lossy images decode their baseline JPEG tiles and strips") {
       for (std::uint32_t x = 0; x < 32; ++x)
         for (int s = 0; s < 3; ++s) {
           const int plane = c.samplesPerPixel == 1 ? 0 : s;
-          const int stored = d.samples[(std::size_t{y} * 32 + x) * static_cast<std::size_t>(c.samplesPerPixel) + static_cast<std::size_t>(plane)];
+          const int stored =
+              d.samples[(std::size_t{y} * 32 + x) * static_cast<std::size_t>(c.samplesPerPixel) +
+                        static_cast<std::size_t>(plane)];
           const int difference = image.Pixel(x, y)[s] - stored * 257;
           largest = std::max(largest, std::abs(difference));
           total += difference;
@@ -263,7 +283,9 @@ TEST_CASE("the default scale makes the pixels square") {
   TestDng d = GradientLinear(8, 6, 16);
   for (std::uint32_t y = 0; y < 6; ++y)
     for (std::uint32_t x = 0; x < 8; ++x)
-      for (int s = 0; s < 3; ++s) d.samples[(std::size_t{y} * 8 + x) * 3 + static_cast<std::size_t>(s)] = static_cast<std::uint16_t>(1000 * x);
+      for (int s = 0; s < 3; ++s)
+        d.samples[(std::size_t{y} * 8 + x) * 3 + static_cast<std::size_t>(s)] =
+            static_cast<std::uint16_t>(1000 * x);
   const auto decode = [&](std::vector<double> scale, RawImage& image) {
     d.rawTags = {Rationals(50718, scale), Longs(50717, {65535})};
     const std::vector<std::uint8_t> bytes = WriteTestDng(d);

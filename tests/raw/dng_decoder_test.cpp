@@ -8,8 +8,10 @@ namespace vq::test {
 namespace {
 
 std::string Layout(const TestDng& d) {
-  return std::string(d.coding == TestCoding::LosslessJpeg ? "jpeg p" + std::to_string(d.predictor) : "plain") +
-         (d.tileWidth ? " tiles" : " strips") + (d.bigEndian ? " MM" : " II") + " bits " + std::to_string(d.bits);
+  return std::string(d.coding == TestCoding::LosslessJpeg ? "jpeg p" + std::to_string(d.predictor)
+                                                          : "plain") +
+         (d.tileWidth ? " tiles" : " strips") + (d.bigEndian ? " MM" : " II") + " bits " +
+         std::to_string(d.bits);
 }
 
 TEST_CASE("linear images decode to their stored samples in every layout and coding") {
@@ -93,7 +95,8 @@ TEST_CASE("a mosaic of flat colours demosaics to those colours") {
         const std::uint32_t px = x % kPatchWidth, py = y % kPatchHeight;
         if (px < 3 || px >= kPatchWidth - 3 || py < 3 || py >= kPatchHeight - 3) continue;
         const auto& colour = kPatchColours[static_cast<std::size_t>(PatchOf(x, y))];
-        for (int s = 0; s < 3; ++s) wrong += image.Pixel(x, y)[s] != Decoded(colour[static_cast<std::size_t>(s)]);
+        for (int s = 0; s < 3; ++s)
+          wrong += image.Pixel(x, y)[s] != Decoded(colour[static_cast<std::size_t>(s)]);
       }
     }
     CHECK(wrong == 0);
@@ -107,9 +110,11 @@ TEST_CASE("levels, linearisation, active area and default crop are applied") {
   d.samplesPerPixel = 3;
   SUBCASE("black with a repeat pattern and row and column deltas") {
     // Active area rows 2..7, columns 1..11: 6 x 10.
-    d.rawTags = {Longs(50829, {2, 1, 8, 11}), Shorts(50713, {2, 1}),
+    d.rawTags = {Longs(50829, {2, 1, 8, 11}),
+                 Shorts(50713, {2, 1}),
                  Rationals(50714, {100, 110, 120, 200, 210, 220}),
-                 SRationals(50715, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), SRationals(50716, {0, -10, 0, -10, 0, -10}),
+                 SRationals(50715, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
+                 SRationals(50716, {0, -10, 0, -10, 0, -10}),
                  Longs(50717, {4000, 5000, 6000})};
     RawImage image;
     REQUIRE(DecodeBytes(WriteTestDng(d), image) == DngError::None);
@@ -152,12 +157,17 @@ TEST_CASE("levels, linearisation, active area and default crop are applied") {
 
 TEST_CASE("the camera and colour description are read") {
   TestDng d = PatchMosaic();
-  d.mainTags = {Ascii(50708, "Testmaker Bench One Mk II"), Shorts(274, {6}),
-                SRationals(50721, {0.9, -0.3, -0.1, -0.4, 1.2, 0.2, -0.05, 0.1, 0.6}), Shorts(50778, {17}),
-                SRationals(50722, {0.7, -0.2, -0.1, -0.5, 1.3, 0.2, -0.1, 0.2, 0.5}), Shorts(50779, {21}),
+  d.mainTags = {Ascii(50708, "Testmaker Bench One Mk II"),
+                Shorts(274, {6}),
+                SRationals(50721, {0.9, -0.3, -0.1, -0.4, 1.2, 0.2, -0.05, 0.1, 0.6}),
+                Shorts(50778, {17}),
+                SRationals(50722, {0.7, -0.2, -0.1, -0.5, 1.3, 0.2, -0.1, 0.2, 0.5}),
+                Shorts(50779, {21}),
                 SRationals(50964, {0.6, 0.3, 0.1, 0.2, 0.7, 0.1, 0.0, 0.1, 0.7}),
-                SRationals(50723, {1.02, 0, 0, 0, 1, 0, 0, 0, 0.98}), Rationals(50727, {1, 1, 1.1}),
-                Rationals(50728, {0.45, 1, 0.62}), SRationals(50730, {-0.5})};
+                SRationals(50723, {1.02, 0, 0, 0, 1, 0, 0, 0, 0.98}),
+                Rationals(50727, {1, 1, 1.1}),
+                Rationals(50728, {0.45, 1, 0.62}),
+                SRationals(50730, {-0.5})};
   RawImage image;
   REQUIRE(DecodeBytes(WriteTestDng(d), image) == DngError::None);
   CHECK(image.make == "Testmaker");
@@ -237,7 +247,12 @@ TEST_CASE("decoding reports progress and can be cancelled") {
   RawImage image;
   double last = 0;
   int calls = 0;
-  REQUIRE(DecodeDng(*source, image, [&](double f) { CHECK(f >= last); last = f; ++calls; return true; }) == DngError::None);
+  REQUIRE(DecodeDng(*source, image, [&](double f) {
+            CHECK(f >= last);
+            last = f;
+            ++calls;
+            return true;
+          }) == DngError::None);
   CHECK(calls > 2);
   CHECK(last == doctest::Approx(1.0));
   CHECK(DecodeDng(*source, image, [&](double f) { return f < 0.3; }) == DngError::Cancelled);

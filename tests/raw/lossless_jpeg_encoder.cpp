@@ -18,7 +18,8 @@ struct Codes {
 
 Codes MakeCodes(bool longCodes) {
   Codes c;
-  for (int k = 0; k < kCategories; ++k) c.length[k] = longCodes ? std::min(k + 2, kMaxLength) : kCodeLength;
+  for (int k = 0; k < kCategories; ++k)
+    c.length[k] = longCodes ? std::min(k + 2, kMaxLength) : kCodeLength;
   std::uint32_t code = 0;
   for (int length = 1; length <= kMaxLength; ++length) {
     for (int k = 0; k < kCategories; ++k) {
@@ -54,7 +55,8 @@ class BitWriter {
   int filled_ = 0;
 };
 
-void Segment(std::vector<std::uint8_t>& out, std::uint8_t marker, const std::vector<std::uint8_t>& body) {
+void Segment(std::vector<std::uint8_t>& out, std::uint8_t marker,
+             const std::vector<std::uint8_t>& body) {
   out.push_back(0xFF);
   out.push_back(marker);
   const std::size_t length = body.size() + 2;
@@ -63,8 +65,8 @@ void Segment(std::vector<std::uint8_t>& out, std::uint8_t marker, const std::vec
   out.insert(out.end(), body.begin(), body.end());
 }
 
-std::int32_t Predict(std::span<const std::uint16_t> s, const LosslessJpegParams& p, std::size_t x, std::size_t y,
-                     int c, std::size_t intervalStart) {
+std::int32_t Predict(std::span<const std::uint16_t> s, const LosslessJpegParams& p, std::size_t x,
+                     std::size_t y, int c, std::size_t intervalStart) {
   const std::size_t nc = static_cast<std::size_t>(p.components);
   const std::size_t stride = p.width * nc;
   const std::size_t at = y * stride + x * nc + static_cast<std::size_t>(c);
@@ -85,11 +87,13 @@ std::int32_t Predict(std::span<const std::uint16_t> s, const LosslessJpegParams&
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodeLosslessJpeg(std::span<const std::uint16_t> samples, const LosslessJpegParams& p) {
+std::vector<std::uint8_t> EncodeLosslessJpeg(std::span<const std::uint16_t> samples,
+                                             const LosslessJpegParams& p) {
   std::vector<std::uint8_t> out = {0xFF, 0xD8};
-  std::vector<std::uint8_t> frame = {static_cast<std::uint8_t>(p.precision), static_cast<std::uint8_t>(p.height >> 8),
-                                     static_cast<std::uint8_t>(p.height), static_cast<std::uint8_t>(p.width >> 8),
-                                     static_cast<std::uint8_t>(p.width), static_cast<std::uint8_t>(p.components)};
+  std::vector<std::uint8_t> frame = {
+      static_cast<std::uint8_t>(p.precision), static_cast<std::uint8_t>(p.height >> 8),
+      static_cast<std::uint8_t>(p.height),    static_cast<std::uint8_t>(p.width >> 8),
+      static_cast<std::uint8_t>(p.width),     static_cast<std::uint8_t>(p.components)};
   for (int c = 0; c < p.components; ++c) {
     frame.insert(frame.end(), {static_cast<std::uint8_t>(c + 1), 0x11, 0});
   }
@@ -97,16 +101,20 @@ std::vector<std::uint8_t> EncodeLosslessJpeg(std::span<const std::uint16_t> samp
   const Codes codes = MakeCodes(p.longCodes);
   std::vector<std::uint8_t> table = {0x00};
   for (int length = 1; length <= kMaxLength; ++length)
-    table.push_back(static_cast<std::uint8_t>(std::count(codes.length.begin(), codes.length.end(), length)));
+    table.push_back(
+        static_cast<std::uint8_t>(std::count(codes.length.begin(), codes.length.end(), length)));
   for (int length = 1; length <= kMaxLength; ++length)
     for (int v = 0; v < kCategories; ++v)
       if (codes.length[v] == length) table.push_back(static_cast<std::uint8_t>(v));
   Segment(out, 0xC4, table);
   if (p.restartInterval != 0) {
-    Segment(out, 0xDD, {static_cast<std::uint8_t>(p.restartInterval >> 8), static_cast<std::uint8_t>(p.restartInterval)});
+    Segment(out, 0xDD,
+            {static_cast<std::uint8_t>(p.restartInterval >> 8),
+             static_cast<std::uint8_t>(p.restartInterval)});
   }
   std::vector<std::uint8_t> scan = {static_cast<std::uint8_t>(p.components)};
-  for (int c = 0; c < p.components; ++c) scan.insert(scan.end(), {static_cast<std::uint8_t>(c + 1), 0x00});
+  for (int c = 0; c < p.components; ++c)
+    scan.insert(scan.end(), {static_cast<std::uint8_t>(c + 1), 0x00});
   scan.insert(scan.end(), {static_cast<std::uint8_t>(p.predictor), 0, 0});
   Segment(out, 0xDA, scan);
 
@@ -125,14 +133,17 @@ std::vector<std::uint8_t> EncodeLosslessJpeg(std::span<const std::uint16_t> samp
         intervalStart = y;
       }
       for (int c = 0; c < p.components; ++c) {
-        const std::size_t at = (y * p.width + x) * static_cast<std::size_t>(p.components) + static_cast<std::size_t>(c);
-        std::int32_t diff = static_cast<std::int32_t>((samples[at] - Predict(samples, p, x, y, c, intervalStart)) & 0xFFFF);
+        const std::size_t at = (y * p.width + x) * static_cast<std::size_t>(p.components) +
+                               static_cast<std::size_t>(c);
+        std::int32_t diff = static_cast<std::int32_t>(
+            (samples[at] - Predict(samples, p, x, y, c, intervalStart)) & 0xFFFF);
         if (diff >= 32768) diff -= 65536;
         int category = 0;
         for (std::int32_t m = diff < 0 ? -diff : diff; m != 0; m >>= 1) ++category;
         bits.Put(codes.code[category], codes.length[category]);
         if (category > 0 && category < 16) {
-          bits.Put(static_cast<std::uint32_t>(diff < 0 ? diff + (1 << category) - 1 : diff), category);
+          bits.Put(static_cast<std::uint32_t>(diff < 0 ? diff + (1 << category) - 1 : diff),
+                   category);
         }
       }
       ++sinceRestart;

@@ -66,7 +66,8 @@ struct TestApplication {
     RawColourStep step;
     for (int c = 0; c < 3; ++c) {
       step.curves[c] = curves[c].data();
-      for (int k = 0; k < 3; ++k) step.matrix[c][k] = data.matrix[static_cast<std::size_t>(c * 3 + k)];
+      for (int k = 0; k < 3; ++k)
+        step.matrix[c][k] = data.matrix[static_cast<std::size_t>(c * 3 + k)];
     }
     step.clipLevel = data.clipLevel;
     step.noHighlightBlend = data.noHighlightBlend;
@@ -118,8 +119,8 @@ PictureSettingsHost HostFor(TestApplication& app) {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
         for (int c = 0; c < 3; ++c)
-          rows[y * stride + x * 3 + c] =
-              app.developed[(y * app.image.height / height) * source + (x * app.image.width / width) * 3 + c];
+          rows[y * stride + x * 3 + c] = app.developed[(y * app.image.height / height) * source +
+                                                       (x * app.image.width / width) * 3 + c];
     return true;
   };
   host.leaveBasicMode = [&app] { app.leftBasicMode = true; };
@@ -129,7 +130,8 @@ PictureSettingsHost HostFor(TestApplication& app) {
 void MoveSlider(HWND window, int slider, int position) {
   const HWND control = GetDlgItem(window, slider);
   SendMessageA(control, TBM_SETPOS, TRUE, position);
-  SendMessageA(window, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(control));
+  SendMessageA(window, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, position),
+               reinterpret_cast<LPARAM>(control));
   Pump();
 }
 

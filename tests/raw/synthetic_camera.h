@@ -47,7 +47,8 @@ struct ChartShot {
 
 // The chart lit by `white`, exposed so that a white of Y = `exposure` just reaches full scale
 // in the camera's largest channel.
-inline ChartShot PhotographChart(const RawMatrix3& xyzToCamera, Chromaticity white, double exposure) {
+inline ChartShot PhotographChart(const RawMatrix3& xyzToCamera, Chromaticity white,
+                                 double exposure) {
   const RawVector3 neutral = Apply(xyzToCamera, XyzOfChromaticity(white));
   const double largest = std::max({neutral[0], neutral[1], neutral[2]});
   const RawMatrix3 adapt = BradfordAdaptation(kD50White, white);
@@ -74,7 +75,8 @@ inline RawImage ChartImage(const ChartShot& shot, std::uint32_t cell) {
     for (std::uint32_t x = 0; x < image.width; ++x) {
       const std::size_t patch = (y / cell) * kChartColumns + x / cell;
       for (std::size_t c = 0; c < 3; ++c) {
-        image.rgb[(std::size_t{y} * image.width + x) * 3 + c] = shot.planes[c * kChartPatchCount + patch];
+        image.rgb[(std::size_t{y} * image.width + x) * 3 + c] =
+            shot.planes[c * kChartPatchCount + patch];
       }
     }
   }

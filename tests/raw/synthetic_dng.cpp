@@ -55,7 +55,9 @@ std::uint32_t FloatBits(float value, int bits) {
 std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& bytes) {
   uLongf size = compressBound(static_cast<uLong>(bytes.size()));
   std::vector<std::uint8_t> out(size);
-  if (compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), Z_BEST_COMPRESSION) != Z_OK) return {};
+  if (compress2(out.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()),
+                Z_BEST_COMPRESSION) != Z_OK)
+    return {};
   out.resize(size);
   return out;
 }
@@ -85,7 +87,9 @@ class ByteWriter {
     if (out.size() % 2) out.push_back(0);
   }
   void PatchU32(std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (bigEndian_ ? 8 * (3 - i) : 8 * i));
+    for (int i = 0; i < 4; ++i)
+      out[at + static_cast<std::size_t>(i)] =
+          static_cast<std::uint8_t>(v >> (bigEndian_ ? 8 * (3 - i) : 8 * i));
   }
   std::vector<std::uint8_t> out;
   bool bigEndian_;
@@ -125,7 +129,8 @@ std::vector<std::uint8_t> TagValueBytes(const TestTag& t, bool bigEndian, std::u
 
 // Writes one directory with its out-of-line values after it; returns its offset.
 std::uint32_t WriteDirectory(ByteWriter& w, std::vector<TestTag> tags, std::uint32_t next) {
-  std::sort(tags.begin(), tags.end(), [](const TestTag& a, const TestTag& b) { return a.tag < b.tag; });
+  std::sort(tags.begin(), tags.end(),
+            [](const TestTag& a, const TestTag& b) { return a.tag < b.tag; });
   w.Align();
   const auto start = static_cast<std::uint32_t>(w.out.size());
   w.U16(static_cast<std::uint32_t>(tags.size()));
@@ -156,8 +161,8 @@ std::uint32_t WriteDirectory(ByteWriter& w, std::vector<TestTag> tags, std::uint
 // The stored bytes of one strip or tile of `unitWidth` x `unitHeight` from (x0, y0), padded.
 // Rows of floating-point samples, in the file's byte order or, under the floating-point
 // predictor, as differenced byte groups.
-std::vector<std::uint8_t> FloatUnitBytes(const TestDng& d, std::uint32_t x0, std::uint32_t y0, std::uint32_t unitWidth,
-                                         std::uint32_t unitHeight) {
+std::vector<std::uint8_t> FloatUnitBytes(const TestDng& d, std::uint32_t x0, std::uint32_t y0,
+                                         std::uint32_t unitWidth, std::uint32_t unitHeight) {
   const std::uint32_t spp = static_cast<std::uint32_t>(d.samplesPerPixel);
   const std::size_t rowSamples = std::size_t{unitWidth} * spp;
   const int bytes = d.bits / 8;
@@ -167,28 +172,33 @@ std::vector<std::uint8_t> FloatUnitBytes(const TestDng& d, std::uint32_t x0, std
     std::vector<std::uint8_t> row(rowSamples * static_cast<std::size_t>(bytes), 0);
     for (std::size_t i = 0; i < rowSamples; ++i) {
       const std::uint32_t x = x0 + static_cast<std::uint32_t>(i / spp);
-      const float v = y0 + y < d.height && x < d.width ? d.floatSamples[((std::size_t{y0} + y) * d.width + x) * spp + i % spp] : 0.0f;
+      const float v = y0 + y < d.height && x < d.width
+                          ? d.floatSamples[((std::size_t{y0} + y) * d.width + x) * spp + i % spp]
+                          : 0.0f;
       const std::uint32_t b = FloatBits(v, d.bits);
       for (int k = 0; k < bytes; ++k) {
-        const auto byte = static_cast<std::uint8_t>(b >> (8 * (bytes - 1 - k)));  // most significant first
+        const auto byte =
+            static_cast<std::uint8_t>(b >> (8 * (bytes - 1 - k)));  // most significant first
         if (predicted) {
           row[static_cast<std::size_t>(k) * rowSamples + i] = byte;
         } else {
-          row[i * static_cast<std::size_t>(bytes) + static_cast<std::size_t>(d.bigEndian ? k : bytes - 1 - k)] = byte;
+          row[i * static_cast<std::size_t>(bytes) +
+              static_cast<std::size_t>(d.bigEndian ? k : bytes - 1 - k)] = byte;
         }
       }
     }
     if (predicted) {
       const std::size_t stride = PredictorPixels(d.predictor) * spp;
-      for (std::size_t i = row.size(); i-- > stride;) row[i] = static_cast<std::uint8_t>(row[i] - row[i - stride]);
+      for (std::size_t i = row.size(); i-- > stride;)
+        row[i] = static_cast<std::uint8_t>(row[i] - row[i - stride]);
     }
     out.insert(out.end(), row.begin(), row.end());
   }
   return out;
 }
 
-std::vector<std::uint8_t> UnitBytes(const TestDng& d, std::uint32_t x0, std::uint32_t y0, std::uint32_t unitWidth,
-                                    std::uint32_t unitHeight) {
+std::vector<std::uint8_t> UnitBytes(const TestDng& d, std::uint32_t x0, std::uint32_t y0,
+                                    std::uint32_t unitWidth, std::uint32_t unitHeight) {
   if (d.floatingPoint) {
     std::vector<std::uint8_t> bytes = FloatUnitBytes(d, x0, y0, unitWidth, unitHeight);
     return d.coding == TestCoding::Deflate ? Deflate(bytes) : bytes;
@@ -198,7 +208,8 @@ std::vector<std::uint8_t> UnitBytes(const TestDng& d, std::uint32_t x0, std::uin
   for (std::uint32_t y = 0; y < unitHeight && y0 + y < d.height; ++y) {
     for (std::uint32_t x = 0; x < unitWidth && x0 + x < d.width; ++x) {
       for (std::uint32_t s = 0; s < spp; ++s)
-        unit[(std::size_t{y} * unitWidth + x) * spp + s] = d.samples[((std::size_t{y0} + y) * d.width + x0 + x) * spp + s];
+        unit[(std::size_t{y} * unitWidth + x) * spp + s] =
+            d.samples[((std::size_t{y0} + y) * d.width + x0 + x) * spp + s];
     }
   }
   if (d.coding == TestCoding::LosslessJpeg) {
@@ -221,7 +232,8 @@ std::vector<std::uint8_t> UnitBytes(const TestDng& d, std::uint32_t x0, std::uin
     const std::uint32_t mask = (1u << d.bits) - 1u;
     for (std::uint32_t y = 0; y < unitHeight; ++y) {
       std::uint16_t* row = unit.data() + y * rowSamples;
-      for (std::size_t i = rowSamples; i-- > stride;) row[i] = static_cast<std::uint16_t>((row[i] - row[i - stride]) & mask);
+      for (std::size_t i = rowSamples; i-- > stride;)
+        row[i] = static_cast<std::uint16_t>((row[i] - row[i - stride]) & mask);
     }
   }
   ByteWriter w(d.bigEndian);
@@ -251,21 +263,35 @@ std::vector<std::uint8_t> UnitBytes(const TestDng& d, std::uint32_t x0, std::uin
 
 }  // namespace
 
-TestTag Shorts(std::uint16_t tag, std::vector<std::int64_t> values) { return {tag, TagType::Short, std::move(values), {}, {}}; }
-TestTag Longs(std::uint16_t tag, std::vector<std::int64_t> values) { return {tag, TagType::Long, std::move(values), {}, {}}; }
-TestTag Bytes(std::uint16_t tag, std::vector<std::int64_t> values) { return {tag, TagType::Byte, std::move(values), {}, {}}; }
-TestTag Rationals(std::uint16_t tag, std::vector<double> values) { return {tag, TagType::Rational, {}, std::move(values), {}}; }
-TestTag SRationals(std::uint16_t tag, std::vector<double> values) { return {tag, TagType::SRational, {}, std::move(values), {}}; }
-TestTag Ascii(std::uint16_t tag, std::string text) { return {tag, TagType::Ascii, {}, {}, std::move(text)}; }
+TestTag Shorts(std::uint16_t tag, std::vector<std::int64_t> values) {
+  return {tag, TagType::Short, std::move(values), {}, {}};
+}
+TestTag Longs(std::uint16_t tag, std::vector<std::int64_t> values) {
+  return {tag, TagType::Long, std::move(values), {}, {}};
+}
+TestTag Bytes(std::uint16_t tag, std::vector<std::int64_t> values) {
+  return {tag, TagType::Byte, std::move(values), {}, {}};
+}
+TestTag Rationals(std::uint16_t tag, std::vector<double> values) {
+  return {tag, TagType::Rational, {}, std::move(values), {}};
+}
+TestTag SRationals(std::uint16_t tag, std::vector<double> values) {
+  return {tag, TagType::SRational, {}, std::move(values), {}};
+}
+TestTag Ascii(std::uint16_t tag, std::string text) {
+  return {tag, TagType::Ascii, {}, {}, std::move(text)};
+}
 
 std::vector<std::uint8_t> WriteTestDng(const TestDng& d) {
   ByteWriter w(d.bigEndian);
-  w.out = d.bigEndian ? std::vector<std::uint8_t>{'M', 'M', 0, 42} : std::vector<std::uint8_t>{'I', 'I', 42, 0};
+  w.out = d.bigEndian ? std::vector<std::uint8_t>{'M', 'M', 0, 42}
+                      : std::vector<std::uint8_t>{'I', 'I', 42, 0};
   w.U32(0);  // first directory, patched below
 
   const bool tiled = d.tileWidth != 0;
   const std::uint32_t unitWidth = tiled ? d.tileWidth : d.width;
-  const std::uint32_t unitHeight = tiled ? d.tileHeight : (d.rowsPerStrip ? d.rowsPerStrip : d.height);
+  const std::uint32_t unitHeight =
+      tiled ? d.tileHeight : (d.rowsPerStrip ? d.rowsPerStrip : d.height);
   std::vector<std::int64_t> offsets, lengths;
   for (std::uint32_t y = 0; y < d.height; y += unitHeight) {
     for (std::uint32_t x = 0; x < d.width; x += unitWidth) {
@@ -288,8 +314,11 @@ std::vector<std::uint8_t> WriteTestDng(const TestDng& d) {
       Shorts(277, {d.samplesPerPixel}),
       Shorts(284, {1}),
   };
-  if (d.floatingPoint) raw.push_back(Shorts(339, std::vector<std::int64_t>(static_cast<std::size_t>(d.samplesPerPixel), 3)));
-  if (d.coding == TestCoding::Deflate && d.predictor != 1) raw.push_back(Shorts(317, {d.predictor}));
+  if (d.floatingPoint)
+    raw.push_back(
+        Shorts(339, std::vector<std::int64_t>(static_cast<std::size_t>(d.samplesPerPixel), 3)));
+  if (d.coding == TestCoding::Deflate && d.predictor != 1)
+    raw.push_back(Shorts(317, {d.predictor}));
   if (tiled) {
     raw.push_back(Longs(322, {d.tileWidth}));
     raw.push_back(Longs(323, {d.tileHeight}));
@@ -301,7 +330,8 @@ std::vector<std::uint8_t> WriteTestDng(const TestDng& d) {
     raw.push_back(Longs(279, lengths));
   }
   if (d.mosaic) {
-    const auto side = static_cast<std::int64_t>(std::lround(std::sqrt(static_cast<double>(d.cfaPattern.size()))));
+    const auto side =
+        static_cast<std::int64_t>(std::lround(std::sqrt(static_cast<double>(d.cfaPattern.size()))));
     raw.push_back(Shorts(33421, {side, side}));
     raw.push_back(Bytes(33422, d.cfaPattern));
   }
@@ -319,7 +349,8 @@ std::vector<std::uint8_t> WriteTestDng(const TestDng& d) {
     const bool jpeg = !d.jpegPreview.empty();
     std::vector<std::uint8_t> preview = d.jpegPreview;
     if (!jpeg) {
-      for (std::uint32_t i = 0; i < kPreviewWidth * kPreviewHeight; ++i) preview.insert(preview.end(), {200, 100, 50});
+      for (std::uint32_t i = 0; i < kPreviewWidth * kPreviewHeight; ++i)
+        preview.insert(preview.end(), {200, 100, 50});
     }
     const std::int64_t previewWidth = jpeg ? d.jpegPreviewWidth : kPreviewWidth;
     const std::int64_t previewHeight = jpeg ? d.jpegPreviewHeight : kPreviewHeight;
@@ -327,10 +358,11 @@ std::vector<std::uint8_t> WriteTestDng(const TestDng& d) {
     const auto previewOffset = static_cast<std::int64_t>(w.out.size());
     w.out.insert(w.out.end(), preview.begin(), preview.end());
     const std::uint32_t rawOffset = WriteDirectory(w, raw, 0);
-    main.insert(main.end(), {Longs(254, {1}), Longs(256, {previewWidth}), Longs(257, {previewHeight}),
-                             Shorts(258, {8, 8, 8}), Shorts(259, {jpeg ? 7 : 1}), Shorts(262, {jpeg ? 6 : 2}),
-                             Shorts(277, {3}), Longs(273, {previewOffset}), Longs(278, {previewHeight}),
-                             Longs(279, {static_cast<std::int64_t>(preview.size())}), Longs(330, {rawOffset})});
+    main.insert(main.end(),
+                {Longs(254, {1}), Longs(256, {previewWidth}), Longs(257, {previewHeight}),
+                 Shorts(258, {8, 8, 8}), Shorts(259, {jpeg ? 7 : 1}), Shorts(262, {jpeg ? 6 : 2}),
+                 Shorts(277, {3}), Longs(273, {previewOffset}), Longs(278, {previewHeight}),
+                 Longs(279, {static_cast<std::int64_t>(preview.size())}), Longs(330, {rawOffset})});
     first = WriteDirectory(w, main, 0);
   } else {
     for (const TestTag& t : main) {

@@ -8,7 +8,14 @@
 
 namespace vq::test {
 
-enum class TagType : std::uint16_t { Byte = 1, Ascii = 2, Short = 3, Long = 4, Rational = 5, SRational = 10 };
+enum class TagType : std::uint16_t {
+  Byte = 1,
+  Ascii = 2,
+  Short = 3,
+  Long = 4,
+  Rational = 5,
+  SRational = 10
+};
 
 struct TestTag {
   std::uint16_t tag = 0;

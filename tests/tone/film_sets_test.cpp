@@ -53,7 +53,8 @@ class FakeResources final : public FilmResourceSource {
     for (const auto& [id, data] : types[type]) ids.push_back(id);
     return ids;
   }
-  std::optional<std::vector<std::uint8_t>> Resource(const std::string& type, std::int32_t id) override {
+  std::optional<std::vector<std::uint8_t>> Resource(const std::string& type,
+                                                    std::int32_t id) override {
     auto it = types[type].find(id);
     if (it == types[type].end()) return std::nullopt;
     return it->second;
@@ -273,7 +274,8 @@ TEST_CASE("composing the film curve with a tone table") {
   FilmCurves curves(f.sets);
   curves.SetEnvironment({1.0, false});
   std::vector<std::uint8_t> table(256);
-  for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
+  for (int i = 0; i < 256; ++i)
+    table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(255 - i);
   const std::vector<std::uint8_t> inverted = table;
 
   SUBCASE("the straight standard film keeps the table; high 255 keeps the last entry") {

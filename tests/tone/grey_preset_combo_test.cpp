@@ -22,10 +22,11 @@ GreyLightnessDefaults Factors(double red, double green, double blue) {
 bool Keep(void*, const std::string&) { return true; }
 
 struct Window {
-  HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
-  HWND combo = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 200, 200, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_GREY_PRESET_COMBO)),
-                               nullptr, nullptr);
+  HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
+                                nullptr, nullptr);
+  HWND combo = CreateWindowExA(
+      0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 200, 200, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_GREY_PRESET_COMBO)), nullptr, nullptr);
   ~Window() { DestroyWindow(parent); }
 };
 
@@ -46,7 +47,8 @@ TEST_CASE("the grey preset combo lists, matches and applies presets") {
   Window window;
   GreyLightnessDefaults settings = Factors(0.3, 0.59, 0.11);
   int applied = 0;
-  GreyPresetCombo combo{window.parent, ModuleInstance(), store.Get(), &settings, [&] { ++applied; }};
+  GreyPresetCombo combo{window.parent, ModuleInstance(), store.Get(), &settings,
+                        [&] { ++applied; }};
   FillGreyPresetCombo(combo);
   REQUIRE(ComboGetCount(window.parent, IDC_GREY_PRESET_COMBO) == 4);
   CHECK(Text(window.parent, 1) == "Green");  // sorted by name

@@ -48,13 +48,15 @@ TEST_CASE("grey presets: list, save, replace, match and exact sizes") {
   settings.runHandleA = 0xDEAD;
   Answer answer{true};
   // A low-id preset of the same name is not a clash.
-  CHECK(SaveGreyPresetRecord(store, settings, "Warm", Reply, &answer) == GreyPresetSaveResult::Saved);
+  CHECK(SaveGreyPresetRecord(store, settings, "Warm", Reply, &answer) ==
+        GreyPresetSaveResult::Saved);
   CHECK(answer.asked == 0);
   answer.replace = false;
   CHECK(SaveGreyPresetRecord(store, Factors(1, 0, 0), "Warm", Reply, &answer) ==
         GreyPresetSaveResult::Declined);
   answer.replace = true;
-  CHECK(SaveGreyPresetRecord(store, settings, "Warm", Reply, &answer) == GreyPresetSaveResult::Saved);
+  CHECK(SaveGreyPresetRecord(store, settings, "Warm", Reply, &answer) ==
+        GreyPresetSaveResult::Saved);
   CHECK(answer.asked == 2);
   std::uint32_t size = 0;
   CHECK_FALSE(GetRecordSize(store, kGreyLightnessRecordType, 129, &size));  // replaced

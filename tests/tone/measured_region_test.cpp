@@ -70,7 +70,8 @@ TEST_CASE("mean colour of the pixels within a level range") {
   CHECK(mean.red == 101);  // 100.5 rounds up
   CHECK(mean.green == 91);
   CHECK(mean.blue == 81);
-  const MeanColour none = MeanColourInLevelRange(image.Pixels(), region, 251, 255, nullptr, nullptr);
+  const MeanColour none =
+      MeanColourInLevelRange(image.Pixels(), region, 251, 255, nullptr, nullptr);
   CHECK(none.red == 0);
   region.negative = true;  // levels 245 read as 5..
   CHECK(MeanColourInLevelRange(image.Pixels(), region, 0, 10, nullptr, nullptr).red == 5);

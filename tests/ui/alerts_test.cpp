@@ -40,10 +40,12 @@ TEST_CASE("alerts show their string-table texts and answer with the button press
     int button;
     int result;
   };
-  for (const Case& c : {Case{false, IDOK, IDOK}, Case{true, IDYES, IDYES}, Case{true, IDNO, IDNO}}) {
+  for (const Case& c :
+       {Case{false, IDOK, IDOK}, Case{true, IDYES, IDYES}, Case{true, IDNO, IDNO}}) {
     BoxAnswer answer;
     std::thread watcher = AnswerBox(&answer, "Note", c.button);
-    CHECK(vq::ShowAlert(vq::ModuleInstance(), IDS_NOTE, IDS_BATCH_END, c.yesNo, nullptr) == c.result);
+    CHECK(vq::ShowAlert(vq::ModuleInstance(), IDS_NOTE, IDS_BATCH_END, c.yesNo, nullptr) ==
+          c.result);
     watcher.join();
     CHECK(answer.seen);
     CHECK(answer.text == "Batch End.");
@@ -52,7 +54,8 @@ TEST_CASE("alerts show their string-table texts and answer with the button press
   // The texts of the non-zero ids are joined; ids 0 leave an empty message.
   BoxAnswer joined;
   std::thread watcher = AnswerBox(&joined, "Note", IDOK);
-  CHECK(vq::ShowComposedAlert(vq::ModuleInstance(), IDS_NOTE, IDS_BATCH_END, 0, IDS_BUTTON_OK) == IDOK);
+  CHECK(vq::ShowComposedAlert(vq::ModuleInstance(), IDS_NOTE, IDS_BATCH_END, 0, IDS_BUTTON_OK) ==
+        IDOK);
   watcher.join();
   CHECK(joined.text == "Batch End.OK");
   BoxAnswer empty;
@@ -65,7 +68,8 @@ TEST_CASE("alerts show their string-table texts and answer with the button press
   // Long texts are cut at 255 characters in all, never written past the message's room.
   BoxAnswer cut;
   watcher = AnswerBox(&cut, "Note", IDOK);
-  CHECK(vq::ShowComposedAlert(vq::ModuleInstance(), IDS_NOTE, IDS_ZOOM, IDS_AUTOFOCUS_HINT, IDS_ZOOM) == IDOK);
+  CHECK(vq::ShowComposedAlert(vq::ModuleInstance(), IDS_NOTE, IDS_ZOOM, IDS_AUTOFOCUS_HINT,
+                              IDS_ZOOM) == IDOK);
   watcher.join();
   CHECK(cut.text.size() == 255);
 

@@ -8,10 +8,13 @@
 
 namespace {
 
-std::string Text(const vq::CountedString counted) { return std::string(reinterpret_cast<const char*>(counted + 1), counted[0]); }
+std::string Text(const vq::CountedString counted) {
+  return std::string(reinterpret_cast<const char*>(counted + 1), counted[0]);
+}
 
 // A table with one entry after its 16-byte header.
-std::vector<std::uint8_t> Table(const char* vendor, const char* model, const char* shownVendor, const char* shownModel) {
+std::vector<std::uint8_t> Table(const char* vendor, const char* model, const char* shownVendor,
+                                const char* shownModel) {
   std::vector<std::uint8_t> t(16 + 60, 0);
   std::memcpy(&t[16], vendor, std::strlen(vendor));
   std::memcpy(&t[16 + 9], model, std::strlen(model));
@@ -54,5 +57,6 @@ TEST_CASE("internal names are translated by the table, trailing blanks aside") {
   vq::DeviceNameParts other{0, 1, "ACME", "FS2000"};
   CHECK_FALSE(vq::TranslateDeviceName(&other, table));
   CHECK(other.model == "FS2000");
-  CHECK_FALSE(vq::TranslateDeviceName(&other, std::vector<std::uint8_t>(10, 0)));  // shorter than its header
+  CHECK_FALSE(vq::TranslateDeviceName(
+      &other, std::vector<std::uint8_t>(10, 0)));  // shorter than its header
 }

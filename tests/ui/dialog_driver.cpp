@@ -85,7 +85,8 @@ bool SaveWindowShot(HWND window, const std::string& name) {
   const std::string path = std::string(dir) + "\\" + name + ".bmp";
   bool saved = false;
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    saved = std::fwrite(&file, sizeof file, 1, f) == 1 && std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f) == 1 &&
+    saved = std::fwrite(&file, sizeof file, 1, f) == 1 &&
+            std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f) == 1 &&
             std::fwrite(bits, stride * h, 1, f) == 1;
     std::fclose(f);
   }

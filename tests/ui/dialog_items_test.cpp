@@ -53,11 +53,13 @@ class TestDialog {
   void SetText(int id, const char* text) const { SetDlgItemTextA(dialog_, id, text); }
 
  private:
-  void Add(const char* windowClass, const char* text, DWORD style, int id, int x, int y, int w, int h) {
-    HWND item = CreateWindowExA(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, dialog_,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
-                                nullptr);
-    SendMessageA(item, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+  void Add(const char* windowClass, const char* text, DWORD style, int id, int x, int y, int w,
+           int h) {
+    HWND item = CreateWindowExA(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h,
+                                dialog_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(item, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)),
+                 TRUE);
   }
 
   HWND dialog_ = nullptr;
@@ -143,7 +145,8 @@ TEST_CASE("a window wider than the desktop is centred against the desktop's righ
 TEST_CASE("combo boxes are addressed by 1-based positions and matched exactly") {
   TestDialog dialog;
   HWND window = dialog.Handle();
-  for (const char* text : {"Slide", "Negative", "negative", "Black and white"}) vq::ComboAddString(window, kCombo, text);
+  for (const char* text : {"Slide", "Negative", "negative", "Black and white"})
+    vq::ComboAddString(window, kCombo, text);
   REQUIRE(vq::ComboGetCount(window, kCombo) == 4);
   CHECK(vq::ComboGetSelection(window, kCombo) == 0);
 
@@ -216,15 +219,18 @@ TEST_CASE("field setters rewrite a field only when its shown value differs") {
   const Case cases[] = {
       {"", [](HWND w) { return vq::SetItemIntIfChanged(w, kEdit, 42, false); }, true, "42"},
       {"42", [](HWND w) { return vq::SetItemIntIfChanged(w, kEdit, 42, false); }, true, "42"},
-      {"-7", [](HWND w) { return vq::SetItemIntIfChanged(w, kEdit, static_cast<UINT>(-8), true); }, true, "-8"},
+      {"-7", [](HWND w) { return vq::SetItemIntIfChanged(w, kEdit, static_cast<UINT>(-8), true); },
+       true, "-8"},
       {"", [](HWND w) { return vq::UpdateItemInt(w, kEdit, 5, false, false); }, false, ""},
       {"abc", [](HWND w) { return vq::UpdateItemInt(w, kEdit, 5, false, false); }, false, "abc"},
       {"4", [](HWND w) { return vq::UpdateItemInt(w, kEdit, 5, false, false); }, true, "5"},
       {"abc", [](HWND w) { return vq::UpdateItemInt(w, kEdit, 5, false, true); }, true, "5"},
       {"12", [](HWND w) { return vq::SetItemLongIfChanged(w, kEdit, 13, true); }, true, "13 "},
       {"13 ", [](HWND w) { return vq::SetItemLongIfChanged(w, kEdit, 13, true); }, true, "13 "},
-      {"Roll 1", [](HWND w) { return vq::SetItemTextIfChanged(w, kEdit, "Roll 1"); }, true, "Roll 1"},
-      {"Roll 1", [](HWND w) { return vq::SetItemTextIfChanged(w, kEdit, "Roll 2"); }, true, "Roll 2"},
+      {"Roll 1", [](HWND w) { return vq::SetItemTextIfChanged(w, kEdit, "Roll 1"); }, true,
+       "Roll 1"},
+      {"Roll 1", [](HWND w) { return vq::SetItemTextIfChanged(w, kEdit, "Roll 2"); }, true,
+       "Roll 2"},
       {"Roll 1",
        [](HWND w) {
          vq::CountedString text{};
@@ -272,7 +278,8 @@ TEST_CASE("a cloned item copies class, text, styles and font, offset by the aske
   CHECK(std::string(className) == "Static");
   CHECK(dialog.Text(201) == "Film strip");
   CHECK(GetWindowLongPtrA(clone, GWL_STYLE) == GetWindowLongPtrA(dialog.Item(kLabel), GWL_STYLE));
-  CHECK(SendMessageA(clone, WM_GETFONT, 0, 0) == SendMessageA(dialog.Item(kLabel), WM_GETFONT, 0, 0));
+  CHECK(SendMessageA(clone, WM_GETFONT, 0, 0) ==
+        SendMessageA(dialog.Item(kLabel), WM_GETFONT, 0, 0));
   const RECT from = ParentRect(dialog.Item(kLabel));
   const RECT to = ParentRect(clone);
   CHECK(to.left == from.left + 15);

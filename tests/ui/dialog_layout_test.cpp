@@ -52,9 +52,13 @@ std::vector<Control> Controls(HWND dialog)
     return controls;
 }
 
-bool IsClass(const Control& c, const char* name) { return lstrcmpiA(c.className.c_str(), name) == 0; }
+bool IsClass(const Control& c, const char* name) {
+  return lstrcmpiA(c.className.c_str(), name) == 0;
+}
 
-bool IsGroupBox(const Control& c) { return IsClass(c, "Button") && (c.style & BS_TYPEMASK) == BS_GROUPBOX; }
+bool IsGroupBox(const Control& c) {
+  return IsClass(c, "Button") && (c.style & BS_TYPEMASK) == BS_GROUPBOX;
+}
 
 bool IsContainer(const Control& c)
 {
@@ -64,8 +68,9 @@ bool IsContainer(const Control& c)
         const LONG type = c.style & SS_TYPEMASK;
         // A background picture lies under its siblings and leaves their places to them.
         const bool background = type == SS_BITMAP && (c.style & WS_CLIPSIBLINGS) != 0;
-        return type == SS_BLACKFRAME || type == SS_GRAYFRAME || type == SS_WHITEFRAME || type == SS_ETCHEDFRAME ||
-               type == SS_BLACKRECT || type == SS_GRAYRECT || type == SS_WHITERECT || background;
+        return type == SS_BLACKFRAME || type == SS_GRAYFRAME || type == SS_WHITEFRAME ||
+               type == SS_ETCHEDFRAME || type == SS_BLACKRECT || type == SS_GRAYRECT ||
+               type == SS_WHITERECT || background;
     }
     return false;
 }
@@ -80,9 +85,11 @@ bool Contains(const RECT& outer, const RECT& inner)
 SIZE MeasureText(const Control& c, int wrapWidth, bool noPrefix)
 {
     HDC dc = GetDC(c.window);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(c.window, WM_GETFONT, 0, 0)));
+    HGDIOBJ old =
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(c.window, WM_GETFONT, 0, 0)));
     RECT r{0, 0, wrapWidth > 0 ? wrapWidth : 10000, 0};
-    UINT flags = DT_CALCRECT | (wrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE) | (noPrefix ? DT_NOPREFIX : 0);
+    UINT flags =
+        DT_CALCRECT | (wrapWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE) | (noPrefix ? DT_NOPREFIX : 0);
     DrawTextA(dc, c.text.c_str(), -1, &r, flags);
     SelectObject(dc, old);
     ReleaseDC(c.window, dc);
@@ -148,9 +155,9 @@ std::string ClippedLabel(const Control& c)
 
 std::string Describe(const Control& c)
 {
-    return c.className + " " + std::to_string(c.id) + " \"" + c.text + "\" (" + std::to_string(c.rect.left) + "," +
-           std::to_string(c.rect.top) + "," + std::to_string(c.rect.right) + "," + std::to_string(c.rect.bottom) +
-           ")";
+  return c.className + " " + std::to_string(c.id) + " \"" + c.text + "\" (" +
+         std::to_string(c.rect.left) + "," + std::to_string(c.rect.top) + "," +
+         std::to_string(c.rect.right) + "," + std::to_string(c.rect.bottom) + ")";
 }
 
 // Dialogs whose items are placed when the window opens, not by their template; their layout
@@ -165,15 +172,18 @@ void CheckDialog(WORD id, HWND parent)
 {
     if (LaidOutAtRunTime(id))
         return;
-    HWND dialog = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), parent, ProbeProc, 0);
+    HWND dialog =
+        CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), parent, ProbeProc, 0);
     REQUIRE_MESSAGE(dialog != nullptr, "dialog " << id << " cannot be created");
     RECT client{};
     GetClientRect(dialog, &client);
     const auto controls = Controls(dialog);
     for (const Control& c : controls) {
-        CHECK_MESSAGE(Contains(client, c.rect), "dialog " << id << ": outside the dialog: " << Describe(c));
-        const std::string clipped = ClippedLabel(c);
-        CHECK_MESSAGE(clipped.empty(), "dialog " << id << ": clipped label " << Describe(c) << ": " << clipped);
+      CHECK_MESSAGE(Contains(client, c.rect),
+                    "dialog " << id << ": outside the dialog: " << Describe(c));
+      const std::string clipped = ClippedLabel(c);
+      CHECK_MESSAGE(clipped.empty(),
+                    "dialog " << id << ": clipped label " << Describe(c) << ": " << clipped);
     }
     for (size_t i = 0; i < controls.size(); ++i) {
         for (size_t j = i + 1; j < controls.size(); ++j) {
@@ -184,13 +194,15 @@ void CheckDialog(WORD id, HWND parent)
             RECT overlap{};
             if (!IntersectRect(&overlap, &a.rect, &b.rect))
                 continue;
-            const bool held = (IsContainer(a) && Contains(a.rect, b.rect)) || (IsContainer(b) && Contains(b.rect, a.rect));
+            const bool held = (IsContainer(a) && Contains(a.rect, b.rect)) ||
+                              (IsContainer(b) && Contains(b.rect, a.rect));
             // An up-down control sits on the edge of the field it steps.
             const bool buddy = IsClass(a, UPDOWN_CLASSA) || IsClass(b, UPDOWN_CLASSA);
             if (buddy)
                 continue;
             // A group box's frame may run under a control only where it holds it.
-            CHECK_MESSAGE(held, "dialog " << id << ": " << Describe(a) << " overlaps " << Describe(b));
+            CHECK_MESSAGE(held,
+                          "dialog " << id << ": " << Describe(a) << " overlaps " << Describe(b));
         }
     }
     DestroyWindow(dialog);
@@ -245,8 +257,8 @@ TEST_CASE("every dialog template lays out cleanly")
     INITCOMMONCONTROLSEX init{sizeof init, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&init);
     RegisterShellDialogClasses();
-    HWND parent = CreateWindowExA(0, "Static", "", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    HWND parent = CreateWindowExA(0, "Static", "", WS_OVERLAPPEDWINDOW, 0, 0, 800, 600, nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
     REQUIRE(parent != nullptr);
     const auto ids = DialogIds();
     REQUIRE_FALSE(ids.empty());

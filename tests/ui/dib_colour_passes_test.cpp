@@ -60,18 +60,21 @@ TEST_CASE("the display colour grid replaces the tables' result") {
   }
   TestImage image(2, 1, 24);
   image.Set(0, 0, 255, 64, 8);
-  ApplyLutsToDibRect(image.view, kIdentity, kIdentity, kIdentity, image.view.Bounds(), nullptr, &grid.view);
+  ApplyLutsToDibRect(image.view, kIdentity, kIdentity, kIdentity, image.view.Bounds(), nullptr,
+                     &grid.view);
   CHECK(image.At(0, 0) == Rgb{31, 8, 1});
   TestImage tooSmall(16, 16, 32);  // not a whole grid: the tables are used instead
   image.Set(1, 0, 5, 6, 7);
-  ApplyLutsToDibRect(image.view, kIdentity, kIdentity, kIdentity, {1, 0, 2, 1}, nullptr, &tooSmall.view);
+  ApplyLutsToDibRect(image.view, kIdentity, kIdentity, kIdentity, {1, 0, 2, 1}, nullptr,
+                     &tooSmall.view);
   CHECK(image.At(1, 0) == Rgb{5, 6, 7});
 }
 
 TEST_CASE("quantisers rewrite each channel of the run") {
-  ChannelQuantiser add{[](const void* self, const std::uint8_t* s, std::uint8_t* t, int, int n, std::ptrdiff_t,
-                          std::ptrdiff_t ss, std::ptrdiff_t, std::ptrdiff_t ts) {
-                         for (int i = 0; i < n; ++i) t[i * ts] = std::uint8_t(s[i * ss] + *static_cast<const int*>(self));
+  ChannelQuantiser add{[](const void* self, const std::uint8_t* s, std::uint8_t* t, int, int n,
+                          std::ptrdiff_t, std::ptrdiff_t ss, std::ptrdiff_t, std::ptrdiff_t ts) {
+                         for (int i = 0; i < n; ++i)
+                           t[i * ts] = std::uint8_t(s[i * ss] + *static_cast<const int*>(self));
                        },
                        nullptr};
   const int one = 1, two = 2, three = 3;
@@ -98,13 +101,17 @@ TEST_CASE("grey conversion and channel display") {
   GreyConversion blue{image.view, 3, &kIdentity, image.view.Bounds(), false, nullptr};
   CHECK(run([&] { ConvertDibRectToGrey(blue, WeightedGrey); }, {10, 20, 31}) == Rgb{31, 31, 31});
   GreyConversion mixed{image.view, 0, &kIdentity, image.view.Bounds(), false, nullptr};
-  CHECK(run([&] { ConvertDibRectToGrey(mixed, WeightedGrey); }, {100, 200, 0}) == Rgb{148, 148, 148});
+  CHECK(run([&] { ConvertDibRectToGrey(mixed, WeightedGrey); }, {100, 200, 0}) ==
+        Rgb{148, 148, 148});
 
   const ByteTable half = Table([](int v) { return v / 2; });
   const auto bounds = image.view.Bounds();
-  CHECK(run([&] { ShowDibChannels(image.view, kShowGreen, nullptr, bounds, WeightedGrey); }, {10, 20, 30}) == Rgb{20, 20, 20});
-  CHECK(run([&] { ShowDibChannels(image.view, kShowRed | kShowBlue, &half, bounds, WeightedGrey); }, {10, 20, 30}) == Rgb{5, 0, 15});
-  CHECK(run([&] { ShowDibChannels(image.view, 0, &half, bounds, WeightedGrey); }, {100, 200, 0}) == Rgb{74, 74, 74});
+  CHECK(run([&] { ShowDibChannels(image.view, kShowGreen, nullptr, bounds, WeightedGrey); },
+            {10, 20, 30}) == Rgb{20, 20, 20});
+  CHECK(run([&] { ShowDibChannels(image.view, kShowRed | kShowBlue, &half, bounds, WeightedGrey); },
+            {10, 20, 30}) == Rgb{5, 0, 15});
+  CHECK(run([&] { ShowDibChannels(image.view, 0, &half, bounds, WeightedGrey); }, {100, 200, 0}) ==
+        Rgb{74, 74, 74});
 }
 
 TEST_CASE("average colours") {
@@ -115,17 +122,21 @@ TEST_CASE("average colours") {
   CHECK(AverageDibColor(image.view, 0, 0, 2) == MakeColourRef(10, 10, 90));
   CHECK(AverageDibColor(image.view, 99, 99, 0) == MakeColourRef(40, 40, 90));
 
-  const Rgb8 all = AverageColourInRegion(image.view, false, 0, 255, image.view.Bounds(), nullptr, false, nullptr);
+  const Rgb8 all = AverageColourInRegion(image.view, false, 0, 255, image.view.Bounds(), nullptr,
+                                         false, nullptr);
   CHECK(all.red == 20);
   CHECK(all.green == 20);
-  const Rgb8 none = AverageColourInRegion(image.view, false, 200, 255, image.view.Bounds(), nullptr, false, nullptr);
+  const Rgb8 none = AverageColourInRegion(image.view, false, 200, 255, image.view.Bounds(), nullptr,
+                                          false, nullptr);
   CHECK(none.red == 0);
   CHECK(none.blue == 0);
-  const Rgb8 inverted = AverageColourInRegion(image.view, true, 0, 255, {0, 0, 1, 1}, nullptr, false, nullptr);
+  const Rgb8 inverted =
+      AverageColourInRegion(image.view, true, 0, 255, {0, 0, 1, 1}, nullptr, false, nullptr);
   CHECK(inverted.red == 255);
   CHECK(inverted.blue == 165);
 
-  const PixelTest diagonal{[](const void*, std::int32_t x, std::int32_t y) { return x == y; }, nullptr};
+  const PixelTest diagonal{[](const void*, std::int32_t x, std::int32_t y) { return x == y; },
+                           nullptr};
   const RegionSums sums = SumDibRegion(image.view, false, image.view.Bounds(), &diagonal);
   CHECK(sums.count == 5);
   CHECK(sums.red == 100);
@@ -210,7 +221,8 @@ TEST_CASE("every pass clips and leaves 8-bit rows alone") {
   TestImage grey(6, 2, 8);
   grey.Scramble(3);
   const TestImage before = grey;
-  ApplyLutsToDibRect(grey.view, kIdentity, kIdentity, Table([](int) { return 0; }), grey.view.Bounds(), nullptr, nullptr);
+  ApplyLutsToDibRect(grey.view, kIdentity, kIdentity, Table([](int) { return 0; }),
+                     grey.view.Bounds(), nullptr, nullptr);
   InvertDibRect(grey.view, grey.view.Bounds());
   CHECK(grey.bytes == before.bytes);
   CHECK(SumDibRegion(grey.view, false, grey.view.Bounds(), nullptr).count == 0);

@@ -14,10 +14,13 @@ struct Rgb {
 };
 
 struct TestImage {
-  TestImage(int width, int height, int bits) : bytes(*DibStride(width, bits) * std::size_t(height)) {
+  TestImage(int width, int height, int bits)
+      : bytes(*DibStride(width, bits) * std::size_t(height)) {
     view = ViewRows(bytes.data(), width, height, *DibStride(width, bits), bits);
   }
-  TestImage(const TestImage& other) : bytes(other.bytes), view(other.view) { view.pixels = bytes.data(); }
+  TestImage(const TestImage& other) : bytes(other.bytes), view(other.view) {
+    view.pixels = bytes.data();
+  }
   TestImage& operator=(const TestImage&) = delete;
 
   std::uint8_t* Pixel(int x, int y) { return view.Row(y) + x * view.PixelBytes(); }

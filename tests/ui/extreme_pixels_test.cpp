@@ -57,6 +57,7 @@ TEST_CASE("nothing to search: the start value and no point; other depths are ref
   const DibRect outside{10, 10, 20, 20};
   CHECK(vq::FindExtremePixelSum(im.View(), outside, nullptr, false) == vq::kDarkestStartSum);
   CHECK_FALSE(vq::MarkPixelsWithSum(im.View(), outside, nullptr, 300).has_value());
-  const vq::DibView grey = vq::ViewRows(im.bytes.data(), Image::kWidth, Image::kHeight, Image::kWidth, 8);
+  const vq::DibView grey =
+      vq::ViewRows(im.bytes.data(), Image::kWidth, Image::kHeight, Image::kWidth, 8);
   CHECK_FALSE(vq::FindExtremePixelSum(grey, {0, 0, 6, 5}, nullptr, true).has_value());
 }

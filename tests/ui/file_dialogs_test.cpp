@@ -99,24 +99,30 @@ TEST_CASE("the save dialog with options places its panel") {
         levelWithCancel = std::abs(options.top - type.top) <= 4;
         buttonsClear = true;
         for (HWND item = GetWindow(hook, GW_CHILD); item; item = GetWindow(item, GW_HWNDNEXT)) {
-          if (WindowsOverlap(item, GetDlgItem(dialog, IDOK)) || WindowsOverlap(item, GetDlgItem(dialog, IDCANCEL))) {
+          if (WindowsOverlap(item, GetDlgItem(dialog, IDOK)) ||
+              WindowsOverlap(item, GetDlgItem(dialog, IDCANCEL))) {
             char cls[32];
             GetClassNameA(item, cls, sizeof cls);
-            if (std::string(cls) != "Button" || (GetWindowLongA(item, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX) buttonsClear = false;
+            if (std::string(cls) != "Button" ||
+                (GetWindowLongA(item, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX)
+              buttonsClear = false;
           }
         }
         optionsDisabled = !IsWindowEnabled(GetDlgItem(hook, IDC_SAVE_OPTIONS));
         const int count = int(SendDlgItemMessageA(hook, IDC_SAVE_ALBUM_LIST, CB_GETCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
           char text[64];
-          SendDlgItemMessageA(hook, IDC_SAVE_ALBUM_LIST, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+          SendDlgItemMessageA(hook, IDC_SAVE_ALBUM_LIST, CB_GETLBTEXT, i,
+                              reinterpret_cast<LPARAM>(text));
           albums += std::string(text) + ",";
         }
         if (counter) CHECK(ItemText(hook, IDC_SAVE_COUNTER_START) == "42");
-        SaveWindowShot(dialog, std::string("save_options") + (counter ? "_counter" : "") + (styles ? "_styled" : ""));
+        SaveWindowShot(dialog, std::string("save_options") + (counter ? "_counter" : "") +
+                                   (styles ? "_styled" : ""));
         return true;
       });
-      CHECK_FALSE(RunSaveDialogToAlbum(nullptr, "Save", kFilters, &index, folder, file, sizeof file, &offset));
+      CHECK_FALSE(RunSaveDialogToAlbum(nullptr, "Save", kFilters, &index, folder, file, sizeof file,
+                                       &offset));
       CHECK(driver.finished);
       CHECK(shown.find("photo.nef.tif") != std::string::npos);
       CHECK(levelWithCancel);

@@ -8,8 +8,8 @@
 using namespace vq;
 
 namespace {
-const IndexPlaceholderTexts kPlaceholders = {"{1-Digit Index}", "{2-Digit Index}", "{3-Digit Index}",
-                                             "{4-Digit Index}", "{5-Digit Index}"};
+const IndexPlaceholderTexts kPlaceholders = {
+    "{1-Digit Index}", "{2-Digit Index}", "{3-Digit Index}", "{4-Digit Index}", "{5-Digit Index}"};
 }
 
 TEST_CASE("patterns expand to file names") {
@@ -56,8 +56,10 @@ TEST_CASE("tokens are found and classified") {
     const char* token;
     NameTokenCode code;
     const char* part1;
-  } kinds[] = {{"%oN07", NameTokenCode::OldNamePrefix, "07"}, {"%oF", NameTokenCode::SourceFolder, ""},
-               {"%It", NameTokenCode::ImageNumber, ""},     {"%nq", NameTokenCode::Word, ""}};
+  } kinds[] = {{"%oN07", NameTokenCode::OldNamePrefix, "07"},
+               {"%oF", NameTokenCode::SourceFolder, ""},
+               {"%It", NameTokenCode::ImageNumber, ""},
+               {"%nq", NameTokenCode::Word, ""}};
   for (const auto& k : kinds) {
     CAPTURE(k.token);
     CHECK(reader.ClassifyToken(k.token) == kNamePatternOk);
@@ -87,17 +89,20 @@ TEST_CASE("expansion into a buffer is cut to fit") {
 TEST_CASE("naming rows and patterns convert both ways") {
   const std::vector<std::string> rows = {"Holiday", "{3-Digit Index}"};
   CHECK(ComposeNamePattern(rows, kPlaceholders, 4, false, "Batch Pict") == "%nWHoliday%Ix03-4-01");
-  CHECK(ComposeNamePattern(rows, kPlaceholders, 4, true, "Batch Pict") == "%nWBatch Pict%Ix03-4-01");
+  CHECK(ComposeNamePattern(rows, kPlaceholders, 4, true, "Batch Pict") ==
+        "%nWBatch Pict%Ix03-4-01");
   const std::vector<std::string> words = {"a", "", "b", "{1-Digit Index}"};
   CHECK(ComposeNamePattern(words, kPlaceholders, 0, false, "X") == "%nWa%nWb%Ix01-0-01");
   CHECK(ComposeNamePattern(words, kPlaceholders, 0, true, "X") == "%nWX%Ix01-0-01");
 
   using Rows = std::vector<std::string>;
-  CHECK(NamingRowsFromPattern("%nWBatch Pict%Ix04-0-01", kPlaceholders) == Rows{"Batch Pict", "{4-Digit Index}"});
+  CHECK(NamingRowsFromPattern("%nWBatch Pict%Ix04-0-01", kPlaceholders) ==
+        Rows{"Batch Pict", "{4-Digit Index}"});
   CHECK(NamingRowsFromPattern("Scan", kPlaceholders) == Rows{"Scan", "{4-Digit Index}"});
   CHECK(NamingRowsFromPattern("%Ix09-0-01%nWend", kPlaceholders) == Rows{"", "end"});
   CHECK(NamingRowsFromPattern("%nWa%oF", kPlaceholders) == Rows{"a", "{4-Digit Index}"});
   // Rows built from a pattern compose it again.
   const std::string pattern = "%nWRoll%nW_%Ix02-0-01";
-  CHECK(ComposeNamePattern(NamingRowsFromPattern(pattern, kPlaceholders), kPlaceholders, 0, false, "") == pattern);
+  CHECK(ComposeNamePattern(NamingRowsFromPattern(pattern, kPlaceholders), kPlaceholders, 0, false,
+                           "") == pattern);
 }

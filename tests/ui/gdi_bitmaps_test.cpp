@@ -208,7 +208,8 @@ TEST_CASE("a bitmap is sharpened through the preview filter of the frames and co
     seen = pass;
     for (std::int32_t y = pass.targetRect.top; y < pass.targetRect.bottom; ++y)
       for (std::int32_t x = pass.targetRect.left; x < pass.targetRect.right; ++x)
-        for (int c = 0; c < 3; ++c) pass.target.Row(y)[4 * x + c] = static_cast<std::uint8_t>(~pass.source.Row(y)[4 * x + c]);
+        for (int c = 0; c < 3; ++c)
+          pass.target.Row(y)[4 * x + c] = static_cast<std::uint8_t>(~pass.source.Row(y)[4 * x + c]);
   });
   REQUIRE(SharpenBitmapPreview(section.bitmap.Get(), 3, false, nullptr, nullptr, nullptr));
   CHECK(seen.filterArgument == 3);

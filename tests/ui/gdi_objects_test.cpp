@@ -99,7 +99,9 @@ TEST_CASE("paletted sections: white then black at 1 bit, black at 4, a grey ramp
     RGBQUAD table[256] = {};
     REQUIRE(GetDIBColorTable(memory.dc, 0, 256, table) == c.colours);
     for (UINT i = 0; i < c.colours; ++i) {
-      const BYTE expected = c.bitCount == 1 ? (i == 0 ? 255 : 0) : c.bitCount == 8 ? static_cast<BYTE>(i) : 0;
+      const BYTE expected = c.bitCount == 1   ? (i == 0 ? 255 : 0)
+                            : c.bitCount == 8 ? static_cast<BYTE>(i)
+                                              : 0;
       CHECK(table[i].rgbRed == expected);
       CHECK(table[i].rgbGreen == expected);
       CHECK(table[i].rgbBlue == expected);

@@ -39,7 +39,8 @@ void Inspect(Seen* seen, DWORD thread, int button, const char* shot) {
   const bool withSecondary = IsWindowVisible(secondary) != FALSE;
   const RECT second = ClientRectOf(dialog, IDC_MESSAGE_SECONDARY_TEXT);
   seen->fits = NeededHeight(GetDlgItem(dialog, IDC_MESSAGE_MAIN_TEXT)) <= main.bottom - main.top &&
-               (!withSecondary || (NeededHeight(secondary) <= second.bottom - second.top && second.top >= main.bottom));
+               (!withSecondary || (NeededHeight(secondary) <= second.bottom - second.top &&
+                                   second.top >= main.bottom));
   const RECT right = ClientRectOf(dialog, IDC_MESSAGE_RIGHT);
   const LONG textBottom = withSecondary ? second.bottom : main.bottom;
   seen->buttonsBelowText = right.top >= textBottom;

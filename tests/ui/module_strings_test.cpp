@@ -25,7 +25,8 @@ TEST_CASE("a string list is the string split at every semicolon, empty items kep
     int id;
     Texts_ items;
   };
-  for (const Case& c : {Case{IDS_TEST_FILM_KINDS, {"Slide", "", "Negative"}}, Case{IDS_TEST_TRAILING, {"Slide", ""}},
+  for (const Case& c : {Case{IDS_TEST_FILM_KINDS, {"Slide", "", "Negative"}},
+                        Case{IDS_TEST_TRAILING, {"Slide", ""}},
                         Case{IDS_TEST_SINGLE, {"Black and white"}}, Case{IDS_TEST_MISSING, {}}}) {
     CAPTURE(c.id);
     vq::StringListPtr list(vq::LoadStringList(vq::ModuleInstance(), c.id));
@@ -62,7 +63,8 @@ TEST_CASE("named resources give their names and payloads; short ones are not nam
   CHECK(std::string(payload) == "ABCD");  // no more than the capacity
   REQUIRE(vq::CopyResourcePayload(module, type, MAKEINTRESOURCEA(IDR_TEST_DUST_MAP), payload, 8));
   CHECK(std::memcmp(payload, "xy", 2) == 0);
-  CHECK_FALSE(vq::CopyResourcePayload(module, type, MAKEINTRESOURCEA(IDR_TEST_FRAME_SET), payload, 0));
+  CHECK_FALSE(
+      vq::CopyResourcePayload(module, type, MAKEINTRESOURCEA(IDR_TEST_FRAME_SET), payload, 0));
   CHECK_FALSE(vq::CopyResourcePayload(module, type, MAKEINTRESOURCEA(IDR_TEST_SHORT), payload, 8));
   DWORD whole = 0;
   CHECK(vq::LoadResourceData(module, type, MAKEINTRESOURCEA(IDR_TEST_SHORT), &whole) != nullptr);

@@ -30,7 +30,8 @@ std::string Text(HWND window, int id) {
 }
 
 void Click(HWND hook, int id) {
-  SendMessageA(hook, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hook, id)));
+  SendMessageA(hook, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(hook, id)));
 }
 
 RECT ScreenRect(HWND window, int id) {
@@ -54,7 +55,8 @@ TEST_CASE("the naming dialog edits rows and shows the example") {
     record.zeroPadding = 1;
     int rowsAtStart = 0, rowsAfterPlus = 0, rowsAtMost = 0;
     std::string first, second, example, exampleAfterEdit;
-    bool minusDisabledAlone = false, plusDisabledAtEight = false, groupGrew = false, nameFieldHidden = false;
+    bool minusDisabledAlone = false, plusDisabledAtEight = false, groupGrew = false,
+         nameFieldHidden = false;
     bool okBelowPanel = false, typeListInPlace = false;
     int step = 0;
     DialogDriver driver(
@@ -74,7 +76,8 @@ TEST_CASE("the naming dialog edits rows and shows the example") {
             case 1: {
               RECT t = ScreenRect(dialog, IDC_COMMON_TYPE_LIST), d;
               GetWindowRect(dialog, &d);
-              typeListInPlace = t.top - d.top > 100 && IsWindowVisible(GetDlgItem(dialog, IDC_COMMON_TYPE_LIST));
+              typeListInPlace =
+                  t.top - d.top > 100 && IsWindowVisible(GetDlgItem(dialog, IDC_COMMON_TYPE_LIST));
             }
               SaveWindowShot(dialog, styles ? "naming_styled" : "naming");
               return false;
@@ -102,7 +105,8 @@ TEST_CASE("the naming dialog edits rows and shows the example") {
               SendMessageA(timerOwner, WM_TIMER, 5021, 0);
               plusDisabledAtEight = !IsWindowEnabled(GetDlgItem(hook, kFirstPlus));
               {
-                RECT ok = ScreenRect(dialog, IDOK), index = ScreenRect(hook, IDC_NAMING_IGNORE_NAMES);
+                RECT ok = ScreenRect(dialog, IDOK),
+                     index = ScreenRect(hook, IDC_NAMING_IGNORE_NAMES);
                 okBelowPanel = ok.top >= index.bottom;
               }
               return false;
@@ -112,7 +116,8 @@ TEST_CASE("the naming dialog edits rows and shows the example") {
               Click(hook, kFirstMinus + 2);  // the third row: back to two rows
               Click(hook, kFirstMinus);
               SendMessageA(timerOwner, WM_TIMER, 5021, 0);
-              minusDisabledAlone = CountNamingRows(hook) == 1 && !IsWindowEnabled(GetDlgItem(hook, kFirstMinus + 1));
+              minusDisabledAlone =
+                  CountNamingRows(hook) == 1 && !IsWindowEnabled(GetDlgItem(hook, kFirstMinus + 1));
               return true;
           }
           return true;

@@ -214,10 +214,11 @@ TEST_CASE("the name prompt refuses an empty name and returns the one typed") {
 }
 
 TEST_CASE("the entry menu lists string texts or \"???\" and answers the chosen position") {
-  HWND owner = CreateWindowExA(0, "STATIC", "menu owner", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100, nullptr,
-                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND owner = CreateWindowExA(0, "STATIC", "menu owner", WS_POPUP | WS_VISIBLE, 100, 100, 200, 100,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   REQUIRE(vq::test::Activate(owner));
-  const vq::PopupMenuEntry entries[] = {{1, IDS_BUTTON_OK}, {7, IDS_BUTTON_OK}, {2, IDS_BUTTON_CANCEL}};
+  const vq::PopupMenuEntry entries[] = {
+      {1, IDS_BUTTON_OK}, {7, IDS_BUTTON_OK}, {2, IDS_BUTTON_CANCEL}};
   std::string texts;
   bool chosen = false;
   std::thread watcher([&, thread = GetCurrentThreadId()] {
@@ -237,7 +238,8 @@ TEST_CASE("the entry menu lists string texts or \"???\" and answers the chosen p
     }
     // The third entry: down three times from none, then Enter. Posted to the menu, whose
     // loop reads them in order, so that none is lost to the focus.
-    for (WPARAM key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) PostMessageA(menuWindow, WM_KEYDOWN, key, 0);
+    for (WPARAM key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN})
+      PostMessageA(menuWindow, WM_KEYDOWN, key, 0);
     chosen = vq::test::WaitFor([&] { return !IsWindowVisible(menuWindow); });
     if (!chosen) PostMessageA(owner, WM_CANCELMODE, 0, 0);  // fail, never hang
   });

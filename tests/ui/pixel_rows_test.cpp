@@ -67,7 +67,8 @@ TEST_CASE("float conversions clamp, swap and stop on cancel") {
   std::array<float, 6> floats{};
   bool cancelled = true;
   const CancelCheck cancel{[](const void* c) { return *static_cast<const bool*>(c); }, &cancelled};
-  CHECK_FALSE(SamplesToFloat(samples.data(), floats.data(), 2, 1, {3, 3, 1}, {3, 3, 1}, false, &cancel));
+  CHECK_FALSE(
+      SamplesToFloat(samples.data(), floats.data(), 2, 1, {3, 3, 1}, {3, 3, 1}, false, &cancel));
   CHECK(floats[2] == 3.0f);
   CHECK(floats[3] == 0.0f);  // the second row was never reached
   cancelled = false;
@@ -122,7 +123,8 @@ TEST_CASE("mirrors and flips") {
       CHECK(rows != original);
       if (interleaved) {
         const std::size_t px = bits / 8;
-        CHECK(Bytes(rows.end() - px, rows.end()) == Bytes(original.begin() + rowBytes, original.begin() + rowBytes + px));
+        CHECK(Bytes(rows.end() - px, rows.end()) ==
+              Bytes(original.begin() + rowBytes, original.begin() + rowBytes + px));
       }
       MirrorRows(rows.data(), scratch.data(), 2, bits, rowBytes, interleaved);
       CHECK(rows == original);

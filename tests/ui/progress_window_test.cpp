@@ -21,7 +21,9 @@ std::string ItemText(int itemId) {
   return text;
 }
 
-bool ItemVisible(int itemId) { return IsWindowVisible(GetDlgItem(vq::ProgressWindow(), itemId)) != FALSE; }
+bool ItemVisible(int itemId) {
+  return IsWindowVisible(GetDlgItem(vq::ProgressWindow(), itemId)) != FALSE;
+}
 
 void CloseAll() {
   while (vq::ProgressLevel() > 0) vq::CloseProgress();
@@ -57,7 +59,8 @@ TEST_CASE("nested levels keep their texts and layouts, and an eleventh opening p
   vq::test::SaveScreenshot(vq::ProgressWindow(), "progress_compact");
 
   // Levels 3 to 10, then one opening too many.
-  for (int i = 3; i <= vq::kProgressMaxLevels + 1; ++i) vq::OpenProgress(false, vq::kProgressTestText, 0, nullptr, true);
+  for (int i = 3; i <= vq::kProgressMaxLevels + 1; ++i)
+    vq::OpenProgress(false, vq::kProgressTestText, 0, nullptr, true);
   CHECK(vq::ProgressLevel() == vq::kProgressMaxLevels);
   for (int i = 3; i <= vq::kProgressMaxLevels + 1; ++i) vq::CloseProgress();
   CHECK(vq::ProgressLevel() == 2);
@@ -89,7 +92,8 @@ TEST_CASE("updates redraw only on a visible change, and a zero total does not di
   CHECK(SendDlgItemMessageA(vq::ProgressWindow(), IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0) == 0);
 
   struct Counter { int index, count; const char* text; };
-  for (const Counter& c : {Counter{1, 1, ""}, Counter{2, 5, "#2/#5"}, Counter{3, 0, "#3"}, Counter{0, 4, ""}}) {
+  for (const Counter& c :
+       {Counter{1, 1, ""}, Counter{2, 5, "#2/#5"}, Counter{3, 0, "#3"}, Counter{0, 4, ""}}) {
     vq::UpdateProgress(1, 2, c.index, c.count, 100, true);
     CHECK(ItemText(IDC_PROGRESS_COUNTER) == c.text);
   }
@@ -192,7 +196,8 @@ TEST_CASE("without Cancel permission the keys are not read") {
 }
 
 TEST_CASE("the wait window nests and counts openings beyond its deepest level") {
-  for (int i = 0; i <= vq::kProgressMaxLevels; ++i) vq::OpenWaitWindow(vq::kProgressTestText, nullptr);
+  for (int i = 0; i <= vq::kProgressMaxLevels; ++i)
+    vq::OpenWaitWindow(vq::kProgressTestText, nullptr);
   REQUIRE(vq::WaitWindow() != nullptr);
   for (int i = 0; i < vq::kProgressMaxLevels; ++i) vq::CloseWaitWindow();
   CHECK(vq::WaitWindow() != nullptr);
@@ -237,10 +242,10 @@ POINT CentreOf(HWND window) {
 }  // namespace
 
 TEST_CASE("the wait window centres on its owner during calibration, else on the main window") {
-  HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
-  g_main = CreateWindowExA(0, "STATIC", "main", WS_POPUP | WS_VISIBLE, 700, 500, 400, 300, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), nullptr);
+  HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  g_main = CreateWindowExA(0, "STATIC", "main", WS_POPUP | WS_VISIBLE, 700, 500, 400, 300, nullptr,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
   vq::ShellServices services;
   services.mainWindow = [] { return g_main; };
   vq::SetShellServices(services);

@@ -39,8 +39,9 @@ TEST_CASE("every bitmap resource loads and shows a picture")
     REQUIRE_FALSE(ids.empty());
     for (WORD id : ids) {
         CAPTURE(id);
-        HBITMAP bitmap = static_cast<HBITMAP>(
-            LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        HBITMAP bitmap =
+            static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id),
+                                            IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
         REQUIRE(bitmap != nullptr);
         CHECK(DistinctColours(bitmap) >= 2);  // a single colour is a blank picture
         DeleteObject(bitmap);

@@ -18,8 +18,8 @@ bool g_guide = false;
 struct ToolWindows {
   ToolWindows() {
     for (HWND& window : g_tools)
-      window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "tool", WS_POPUP, 0, 0, 40, 20, nullptr, nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
+      window = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "tool", WS_POPUP, 0, 0, 40, 20, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
     vq::ShellServices services;
     services.toolWindow = [](int slot) { return g_tools[slot]; };
     services.guideExists = [] { return g_guide; };
@@ -44,7 +44,8 @@ TEST_CASE("tool windows fill their slots in order, the guide's only when it exis
     bool guide;
     int filled;
   };
-  for (const Case& c : {Case{3, false, 3}, Case{7, false, 6}, Case{7, true, 7}, Case{8, true, 7}, Case{0, true, 0}}) {
+  for (const Case& c : {Case{3, false, 3}, Case{7, false, 6}, Case{7, true, 7}, Case{8, true, 7},
+                        Case{0, true, 0}}) {
     CAPTURE(c.capacity);
     CAPTURE(c.guide);
     g_guide = c.guide;
@@ -66,7 +67,8 @@ TEST_CASE("showing after hiding brings back exactly the windows that were visibl
   vq::HideToolWindows(count, windows, flags);
   for (int i = 0; i < count; ++i) CHECK_FALSE(IsWindowVisible(windows[i]));
   vq::ShowToolWindows(count, windows, flags);
-  for (int i = 0; i < count; ++i) CHECK((IsWindowVisible(windows[i]) != FALSE) == (i == 0 || i == 2 || i == 5));
+  for (int i = 0; i < count; ++i)
+    CHECK((IsWindowVisible(windows[i]) != FALSE) == (i == 0 || i == 2 || i == 5));
   // Without flags every window shows.
   vq::ShowToolWindows(count, windows, nullptr);
   for (int i = 0; i < count; ++i) CHECK(IsWindowVisible(windows[i]));
@@ -77,8 +79,10 @@ TEST_CASE("the selection walk stays on a selected item or moves to the next one"
   HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
   HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | LBS_MULTIPLESEL, 0, 0, 100, 100, parent,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kList)), GetModuleHandleA(nullptr), nullptr);
-  for (const char* text : {"a", "b", "c", "d", "e"}) SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kList)),
+                              GetModuleHandleA(nullptr), nullptr);
+  for (const char* text : {"a", "b", "c", "d", "e"})
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   for (int selected : {1, 3}) SendMessageA(list, LB_SETSEL, TRUE, selected);
   struct Case {
     bool advance;

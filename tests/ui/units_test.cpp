@@ -34,7 +34,9 @@ TEST_CASE("dragging a handle clamps only the edges it moves")
     // Limits: (0, 0) to (100, 100).
     const Case cases[] = {
         {DragHandle::Top, {10, -20, 50, 60}, {10, 0, 50, 60}},
-        {DragHandle::Top, {-10, 120, 150, 130}, {-10, 99, 150, 130}},  // only the top moves, kept above the limit
+        {DragHandle::Top,
+         {-10, 120, 150, 130},
+         {-10, 99, 150, 130}},  // only the top moves, kept above the limit
         {DragHandle::Frame, {-10, -10, 150, 150}, {0, 0, 100, 100}},
         {DragHandle::BottomRight, {20, 20, 150, 160}, {20, 20, 100, 100}},
         {DragHandle::Left, {120, 5, 130, 6}, {99, 5, 130, 6}},
