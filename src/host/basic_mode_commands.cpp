@@ -13,7 +13,7 @@
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
-#include "host/scan_window.h"
+#include "host/scan_window_view.h"
 #include "host/scan_window_options.h"
 #include "host/scan_window_state.h"
 #include "pipeline/preview_store.h"

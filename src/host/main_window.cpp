@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "host/about_box.h"
 #include "host/clipboard_formats.h"
@@ -24,6 +25,7 @@
 #include "host/main_window_picture_settings.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
+#include "host/main_window_zoom.h"
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
 #include "host/scan_window.h"
@@ -393,7 +395,11 @@ BOOL InitMainWindow(HWND window) {
   CreateTooltipWindow(window);
   SubclassPreview(window);
   ConnectPreview(window);
-  ConnectFramePreview(window);
+  FramePreviewCalls toolCalls;
+  toolCalls.measureDensitometerAt = [](POINT p) { MeasureDensitometerAt(p); };
+  toolCalls.measureDensitometerAtCursor = MeasureDensitometerAtCursor;
+  toolCalls.paintLoupeFrameImage = [] { PaintLoupeFrameImage(nullptr); };
+  ConnectFramePreview(window, std::move(toolCalls));
   ConnectPictureSettings();
   if (!IsHostMXAp(HostSig())) {
     ShowWindow(window, SW_SHOW);

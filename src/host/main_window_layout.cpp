@@ -9,7 +9,7 @@
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
-#include "host/scan_window.h"
+#include "host/scan_window_view.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_geometry.h"
 #include "pipeline/frame_list.h"

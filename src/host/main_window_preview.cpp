@@ -15,7 +15,7 @@
 #include "host/plugin_state_block.h"
 #include "host/prescan_interrupt.h"
 #include "host/resource_ids.h"
-#include "host/scan_window.h"
+#include "host/scan_window_view.h"
 #include "host/settings_stores.h"
 #include "host/source_entry_selection.h"
 #include "pipeline/bits_on_background.h"

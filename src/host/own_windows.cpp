@@ -6,7 +6,7 @@
 #include "host/densitometer_panel.h"
 #include "host/guided_workflow_palette.h"
 #include "host/plugin_state_block.h"
-#include "host/scan_window.h"
+#include "host/scan_window_view.h"
 #include "ui/host_signature.h"
 
 namespace vq {
