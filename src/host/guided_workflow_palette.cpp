@@ -361,6 +361,7 @@ void GuidedWorkflowPalette::ClosePalette() {
   DestroyHelpWindow();
   if (window_ != nullptr) DestroyWindow(window_);
   window_ = nullptr;
+  SetGuidedWorkflowHandle(nullptr);
   openPalette = nullptr;
   if (HWND main = PluginState().mainWindow) SetActiveWindow(main);
   parent_ = nullptr;
@@ -622,7 +623,10 @@ void GuidedWorkflowPalette::RunStepAction(const WorkflowStepInfo& info) {
     case StepAction::WaitForReturn:
       return;
     case StepAction::OutputSizeDialog:
-      RunOutputSizeDialog(window_);
+      RunOutputSizeDialog(window_, [](HWND dialog) {
+        if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette())
+          guide->PlaceBesidePalette(dialog);
+      });
       ContinueAfterStep();
       return;
     case StepAction::SelectSharpenFilter: {
@@ -742,6 +746,7 @@ INT_PTR GuidedWorkflowPalette::HandleMessage(HWND window, UINT message, WPARAM w
   switch (message) {
     case WM_INITDIALOG:
       window_ = window;
+      SetGuidedWorkflowHandle(window);
       highlighted_ = 0;
       openRequest_ = false;
       InitPaletteWindow(window);
@@ -809,6 +814,7 @@ INT_PTR GuidedWorkflowPalette::HandleMessage(HWND window, UINT message, WPARAM w
       SendDlgItemMessageA(window, IDC_GUIDE_PLAY, BM_SETIMAGE, IMAGE_BITMAP, 0);
       SendDlgItemMessageA(window, IDC_GUIDE_STOP, BM_SETIMAGE, IMAGE_BITMAP, 0);
       window_ = nullptr;
+      SetGuidedWorkflowHandle(nullptr);
       placesTaken_ = false;
       return FALSE;
     default:

@@ -32,6 +32,7 @@
 #include "host/scan_window_tools.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
+#include "host/prescan_interrupt.h"
 #include "host/resource_ids.h"
 #include "host/tool_palette.h"
 #include "host/web_services.h"
@@ -394,7 +395,8 @@ BOOL InitMainWindow(HWND window) {
   g.initialising = false;
   CreateTooltipWindow(window);
   SubclassPreview(window);
-  ConnectPreview(window);
+  ConnectPreview(window, {CheckMainPrescanInterrupt, ForgetPrescanZoomRequest,
+                          ApplyPrescanZoomRequest});
   FramePreviewCalls toolCalls;
   toolCalls.measureDensitometerAt = [](POINT p) { MeasureDensitometerAt(p); };
   toolCalls.measureDensitometerAtCursor = MeasureDensitometerAtCursor;
