@@ -395,8 +395,8 @@ BOOL InitMainWindow(HWND window) {
   g.initialising = false;
   CreateTooltipWindow(window);
   SubclassPreview(window);
-  ConnectPreview(window, {CheckMainPrescanInterrupt, ForgetPrescanZoomRequest,
-                          ApplyPrescanZoomRequest});
+  ConnectPreview(window,
+                 {CheckMainPrescanInterrupt, ForgetPrescanZoomRequest, ApplyPrescanZoomRequest});
   FramePreviewCalls toolCalls;
   toolCalls.measureDensitometerAt = [](POINT p) { MeasureDensitometerAt(p); };
   toolCalls.measureDensitometerAtCursor = MeasureDensitometerAtCursor;

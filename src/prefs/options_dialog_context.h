@@ -21,13 +21,13 @@ struct OptionsDeviceOffers {
   bool apertures = false;
   bool lampControl = false;
   bool whiteFilter = true;
-  bool scanFeatures = false;  // re-initialising, draft modes, focus and lamp options
+  bool scanFeatures = false;             // re-initialising, draft modes, focus and lamp options
   double lightBase = 0, shadowBase = 0;  // the automatic pipettes' middle values
   LampRange lamps;                       // with lampControl
 };
 
 struct OptionsDialogContext {
-  ApplicationOptions* state = nullptr;     // the live options
+  ApplicationOptions* state = nullptr;  // the live options
   const OptionsEnvironment* env =
       nullptr;  // stores and folders; the factory reset reloads through it
   OptionsDeviceOffers device;
@@ -35,7 +35,7 @@ struct OptionsDialogContext {
   bool cameraMode = false;
   bool ownHostApplication = false;  // one of the family's own application shells
   bool editingJob = false;
-  std::int32_t deviceKind = 0;      // stored with presets
+  std::int32_t deviceKind = 0;  // stored with presets
   std::int32_t frameProfileSource = 0;
   // Called when the options changed in a way that the preview must follow (may be empty).
   std::function<void()> onOptionsApplied;
