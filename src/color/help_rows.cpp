@@ -1,4 +1,4 @@
-// The help rows of the dialogs of colour management: control, help text and, where red, colour.
+// The help rows of the dialogs of colour management: control and help text.
 #include "color/help_rows.h"
 
 #include <windows.h>

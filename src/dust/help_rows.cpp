@@ -1,4 +1,4 @@
-// The help rows of the dialogs of dust and scratch removal: control, help text and, where red, colour.
+// The help rows of the dialogs of dust and scratch removal: control and help text.
 #include "dust/help_rows.h"
 
 #include <windows.h>
@@ -20,7 +20,7 @@ constexpr HelpRow kDustRows[] = {
     {IDC_DUST_VIEW_ORIGINAL, IDS_HELP_DUST_VIEW_ORIGINAL},
     {IDC_DUST_VIEW_CORRECTED, IDS_HELP_DUST_VIEW_CORRECTED},
     {IDC_DUST_VIEW_DEFECTS, IDS_HELP_DUST_VIEW_DEFECTS},
-    {IDC_DUST_DUST, IDS_HELP_DUST_DUST},
+    {IDC_DUST_GENERAL, IDS_HELP_DUST_GENERAL},
     {IDC_DUST_DUST_GROUP, IDS_HELP_DUST_DUST_GROUP},
     {IDC_DUST_EDGE_INTENSITY, IDS_HELP_DUST_EDGE_INTENSITY},
     {IDC_DUST_EDGE_INTENSITY_SLIDER, IDS_HELP_DUST_EDGE_INTENSITY},

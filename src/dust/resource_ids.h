@@ -1,5 +1,6 @@
 #pragma once
-// Resource ids of dust and scratch removal. Plain macros: the resource compiler reads this file too.
+// Resource ids of dust and scratch removal. Plain macros: the resource compiler reads this
+// file too.
 
 // The dust and scratch removal dialog, named for its help rows.
 #define IDD_DUST_REMOVAL 1578
@@ -10,7 +11,7 @@
 #define IDC_DUST_VIEW_ORIGINAL 1330
 #define IDC_DUST_VIEW_CORRECTED 1331
 #define IDC_DUST_VIEW_DEFECTS 1332
-#define IDC_DUST_DUST 1614
+#define IDC_DUST_GENERAL 1614
 #define IDC_DUST_DUST_GROUP 1628
 #define IDC_DUST_EDGE_INTENSITY 1134
 #define IDC_DUST_EDGE_INTENSITY_SLIDER 1592

@@ -1,4 +1,4 @@
-// The help rows of the dialogs of the filters: control, help text and, where red, colour.
+// The help rows of the dialogs of the filters: control and help text.
 #include "filters/help_rows.h"
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-// The help rows of the dialogs of the jobs: control, help text and, where red, colour.
+// The help rows of the dialogs of the jobs: control and help text.
 #include "jobs/help_rows.h"
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-// The help rows of the dialogs of the light table: control, help text and, where red, colour.
+// The help rows of the dialogs of the light table: control and help text.
 #include "lighttable/help_rows.h"
 
 #include <windows.h>

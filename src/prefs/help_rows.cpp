@@ -1,4 +1,4 @@
-// The help rows of the dialogs of the options: control, help text and, where red, colour.
+// The help rows of the dialogs of the options: control and help text.
 #include "prefs/help_rows.h"
 
 #include <windows.h>
@@ -116,12 +116,9 @@ constexpr HelpRow kOptionsRows[] = {
 };
 
 constexpr DialogHelp kDialogs[] = {
-    {IDD_MIDDLEFACTOR, kMiddleRows},
-    {IDD_OPTIONS_GENERAL, kGeneralRows},
-    {IDD_OPTIONS_AUTO, kAutoRows},
-    {IDD_OPTIONS_CMS, kCmsRows},
-    {IDD_OPTIONS_SPECIAL, kSpecialRows},
-    {IDD_OPTIONS, kOptionsRows},
+    {IDD_MIDDLEFACTOR, kMiddleRows},     {IDD_OPTIONS_GENERAL, kGeneralRows},
+    {IDD_OPTIONS_AUTO, kAutoRows},       {IDD_OPTIONS_CMS, kCmsRows},
+    {IDD_OPTIONS_SPECIAL, kSpecialRows}, {IDD_OPTIONS, kOptionsRows},
 };
 
 }  // namespace

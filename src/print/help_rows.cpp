@@ -1,4 +1,4 @@
-// The help rows of the dialogs of the print layout: control, help text and, where red, colour.
+// The help rows of the dialogs of the print layout: control and help text.
 #include "print/help_rows.h"
 
 #include <windows.h>

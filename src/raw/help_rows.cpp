@@ -1,4 +1,4 @@
-// The help rows of the dialogs of camera raw development: control, help text and, where red, colour.
+// The help rows of the dialogs of camera raw development: control and help text.
 #include "raw/help_rows.h"
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-// The help rows of the dialogs of the tone tools: control, help text and, where red, colour.
+// The help rows of the dialogs of the tone tools: control and help text.
 #include "tone/help_rows.h"
 
 #include <windows.h>

@@ -18,9 +18,7 @@ constexpr std::int32_t kModeButton = 11;
 constexpr std::int32_t kLaterRow = 12;
 
 constexpr HelpRow kToolRows[] = {
-    {kOkButton, 101},
-    {kZoomButton, 102},
-    {kHelpCodeF5, 103, HelpColour::Red},
+    {kOkButton, 101},   {kZoomButton, 102}, {kHelpCodeF5, 103, HelpColour::Red},
     {kZoomButton, 104},  // never found: the first row for an item wins
     {kLaterRow, 105},
 };
@@ -78,7 +76,7 @@ TEST_CASE("each dialog substitutes by its own rule and only it shows the profile
     bool expected;
   };
   const Case cases[] = {
-      {kRightPage, 2, true}, {kRightPage, 5, true},  {kRightPage, 1, false},
+      {kRightPage, 2, true},  {kRightPage, 5, true}, {kRightPage, 1, false},
       {kRightPage, 0, false}, {kLeftPage, 2, false}, {kToolDialog, 5, false},
   };
   for (const Case& c : cases) {
