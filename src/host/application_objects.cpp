@@ -134,7 +134,6 @@ bool StopApplication() {
   return true;
 }
 
-
 RawFileLock* SharedRawFileLock() { return rawFileLock.get(); }
 
 }  // namespace vq
