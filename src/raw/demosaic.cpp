@@ -6,12 +6,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/row_ranges.h"
+
 namespace vq {
 namespace {
 
 constexpr int kChannels = 3;
 constexpr std::int32_t kFullScale = 65535;
 constexpr std::uint32_t kMinEdgeDirectedSide = 3;  // mirroring by two needs three samples
+// Rows of a range shared out: enough that a range outweighs handing it to a thread.
+constexpr std::int32_t kMinRangeRows = 32;
 
 std::uint16_t Clamp16(double value) {
   return static_cast<std::uint16_t>(std::clamp(value, 0.0, static_cast<double>(kFullScale)) + 0.5);
@@ -97,12 +101,13 @@ inline std::uint16_t ColourAt(const Plane& m, const Plane& green, const BayerCol
                       2));
 }
 
-// Runs `pixel(x, y, interior)` over the image, `interior` true where every sample within
-// `reach` lies inside; the interior of each row runs as one loop.
+// Runs `pixel(x, y, interior)` over rows first..first+count-1, `interior` true where every
+// sample within `reach` lies inside the image; the interior of each row runs as one loop.
 template <typename Pixel>
-void ForEachPixel(std::uint32_t width, std::uint32_t height, std::int64_t reach, Pixel&& pixel) {
+void ForEachPixel(std::uint32_t width, std::uint32_t height, std::int64_t reach, std::int64_t first,
+                  std::int64_t count, Pixel&& pixel) {
   const std::int64_t w = width, h = height;
-  for (std::int64_t y = 0; y < h; ++y) {
+  for (std::int64_t y = first; y < first + count; ++y) {
     if (y < reach || y >= h - reach || w <= 2 * reach) {
       for (std::int64_t x = 0; x < w; ++x) pixel(x, y, false);
       continue;
@@ -113,32 +118,78 @@ void ForEachPixel(std::uint32_t width, std::uint32_t height, std::int64_t reach,
   }
 }
 
+// Green everywhere first, then red and blue from it: each pass shares its rows out, and the
+// second starts once every row of green is done.
 void DemosaicEdgeDirected(std::span<const std::uint16_t> mosaic, std::uint32_t width,
-                          std::uint32_t height, const CfaLayout& cfa,
-                          std::span<std::uint16_t> rgb) {
+                          std::uint32_t height, const CfaLayout& cfa, std::span<std::uint16_t> rgb,
+                          RowWorkers* workers) {
   const BayerColours bayer(cfa);
   const DirectPlane direct{mosaic.data(), width, 1};
   const MirroredPlane mirrored{mosaic.data(), width, 1, height};
+  const auto rows = static_cast<std::int32_t>(height);
   constexpr std::int64_t kGreenReach = 2;
-  ForEachPixel(width, height, kGreenReach, [&](std::int64_t x, std::int64_t y, bool inside) {
-    std::uint16_t& g = rgb[static_cast<std::size_t>(y * width + x) * kChannels + 1];
-    if (bayer.At(x, y) == CfaColour::Green) {
-      g = static_cast<std::uint16_t>(direct.At(x, y));
-    } else {
-      g = inside ? GreenAt(direct, x, y) : GreenAt(mirrored, x, y);
-    }
+  (void)ForEachRowRange(workers, rows, kMinRangeRows, [&](std::int32_t first, std::int32_t count) {
+    ForEachPixel(width, height, kGreenReach, first, count,
+                 [&](std::int64_t x, std::int64_t y, bool inside) {
+                   std::uint16_t& g = rgb[static_cast<std::size_t>(y * width + x) * kChannels + 1];
+                   if (bayer.At(x, y) == CfaColour::Green) {
+                     g = static_cast<std::uint16_t>(direct.At(x, y));
+                   } else {
+                     g = inside ? GreenAt(direct, x, y) : GreenAt(mirrored, x, y);
+                   }
+                 });
+    return true;
   });
   const DirectPlane directGreen{rgb.data() + 1, width, kChannels};
   const MirroredPlane mirroredGreen{rgb.data() + 1, width, kChannels, height};
   constexpr std::int64_t kColourReach = 1;
-  ForEachPixel(width, height, kColourReach, [&](std::int64_t x, std::int64_t y, bool inside) {
-    std::uint16_t* out = &rgb[static_cast<std::size_t>(y * width + x) * kChannels];
-    for (const CfaColour colour : {CfaColour::Red, CfaColour::Blue}) {
-      out[static_cast<int>(colour)] = inside
-                                          ? ColourAt(direct, directGreen, bayer, colour, x, y)
-                                          : ColourAt(mirrored, mirroredGreen, bayer, colour, x, y);
-    }
+  (void)ForEachRowRange(workers, rows, kMinRangeRows, [&](std::int32_t first, std::int32_t count) {
+    ForEachPixel(width, height, kColourReach, first, count,
+                 [&](std::int64_t x, std::int64_t y, bool inside) {
+                   std::uint16_t* out = &rgb[static_cast<std::size_t>(y * width + x) * kChannels];
+                   for (const CfaColour colour : {CfaColour::Red, CfaColour::Blue}) {
+                     out[static_cast<int>(colour)] =
+                         inside ? ColourAt(direct, directGreen, bayer, colour, x, y)
+                                : ColourAt(mirrored, mirroredGreen, bayer, colour, x, y);
+                   }
+                 });
+    return true;
   });
+}
+
+// The average of the same colour's nearest samples, for rows first..first+count-1.
+void AverageRows(std::span<const std::uint16_t> mosaic, std::uint32_t width, std::uint32_t height,
+                 const CfaLayout& cfa, std::span<std::uint16_t> rgb, std::int64_t first,
+                 std::int64_t count) {
+  for (std::int64_t y = first; y < first + count; ++y) {
+    for (std::int64_t x = 0; x < width; ++x) {
+      for (int channel = 0; channel < kChannels; ++channel) {
+        const std::size_t at = static_cast<std::size_t>(y * width + x);
+        if (static_cast<int>(
+                cfa.At(static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x))) == channel) {
+          rgb[at * kChannels + static_cast<std::size_t>(channel)] = mosaic[at];
+          continue;
+        }
+        double sum = 0;
+        int found = 0;
+        for (std::int64_t reach = 1; reach <= 2 && found == 0; ++reach) {
+          for (std::int64_t dy = -reach; dy <= reach; ++dy) {
+            for (std::int64_t dx = -reach; dx <= reach; ++dx) {
+              const std::int64_t sx = x + dx, sy = y + dy;
+              if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
+              if (static_cast<int>(cfa.At(static_cast<std::uint32_t>(sy),
+                                          static_cast<std::uint32_t>(sx))) != channel)
+                continue;
+              sum += mosaic[static_cast<std::size_t>(sy * width + sx)];
+              ++found;
+            }
+          }
+        }
+        rgb[at * kChannels + static_cast<std::size_t>(channel)] =
+            found > 0 ? Clamp16(sum / found) : 0;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -154,44 +205,21 @@ bool IsBayerLayout(const CfaLayout& cfa) {
 }
 
 void DemosaicByAverage(std::span<const std::uint16_t> mosaic, std::uint32_t width,
-                       std::uint32_t height, const CfaLayout& cfa, std::span<std::uint16_t> rgb) {
-  for (std::int64_t y = 0; y < height; ++y) {
-    for (std::int64_t x = 0; x < width; ++x) {
-      for (int channel = 0; channel < kChannels; ++channel) {
-        const std::size_t at = static_cast<std::size_t>(y * width + x);
-        if (static_cast<int>(
-                cfa.At(static_cast<std::uint32_t>(y), static_cast<std::uint32_t>(x))) == channel) {
-          rgb[at * kChannels + static_cast<std::size_t>(channel)] = mosaic[at];
-          continue;
-        }
-        double sum = 0;
-        int count = 0;
-        for (std::int64_t reach = 1; reach <= 2 && count == 0; ++reach) {
-          for (std::int64_t dy = -reach; dy <= reach; ++dy) {
-            for (std::int64_t dx = -reach; dx <= reach; ++dx) {
-              const std::int64_t sx = x + dx, sy = y + dy;
-              if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
-              if (static_cast<int>(cfa.At(static_cast<std::uint32_t>(sy),
-                                          static_cast<std::uint32_t>(sx))) != channel)
-                continue;
-              sum += mosaic[static_cast<std::size_t>(sy * width + sx)];
-              ++count;
-            }
-          }
-        }
-        rgb[at * kChannels + static_cast<std::size_t>(channel)] =
-            count > 0 ? Clamp16(sum / count) : 0;
-      }
-    }
-  }
+                       std::uint32_t height, const CfaLayout& cfa, std::span<std::uint16_t> rgb,
+                       RowWorkers* workers) {
+  (void)ForEachRowRange(workers, static_cast<std::int32_t>(height), kMinRangeRows,
+                        [&](std::int32_t first, std::int32_t count) {
+                          AverageRows(mosaic, width, height, cfa, rgb, first, count);
+                          return true;
+                        });
 }
 
 void DemosaicImage(std::span<const std::uint16_t> mosaic, std::uint32_t width, std::uint32_t height,
-                   const CfaLayout& cfa, std::span<std::uint16_t> rgb) {
+                   const CfaLayout& cfa, std::span<std::uint16_t> rgb, RowWorkers* workers) {
   if (IsBayerLayout(cfa) && width >= kMinEdgeDirectedSide && height >= kMinEdgeDirectedSide) {
-    DemosaicEdgeDirected(mosaic, width, height, cfa, rgb);
+    DemosaicEdgeDirected(mosaic, width, height, cfa, rgb, workers);
   } else {
-    DemosaicByAverage(mosaic, width, height, cfa, rgb);
+    DemosaicByAverage(mosaic, width, height, cfa, rgb, workers);
   }
 }
 
