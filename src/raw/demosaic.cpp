@@ -82,23 +82,55 @@ inline std::uint16_t GreenAt(const Plane& m, std::int64_t x, std::int64_t y) {
   return Clamp16((alongH + alongV + 4) >> 3);
 }
 
+// Where the samples of a colour nearest to a site lie: at the site itself, to its left and
+// right, above and below it, or on its four diagonals.
+enum class Nearest : std::uint8_t { Site, Across, Down, Diagonal };
+
+// The same for every site of a two-by-two pattern's phase, by colour (red, blue) and the
+// parity of row and column.
+struct NearestSamples {
+  explicit NearestSamples(const BayerColours& bayer) {
+    for (int c = 0; c < 2; ++c) {
+      const CfaColour colour = c == 0 ? CfaColour::Red : CfaColour::Blue;
+      for (std::int64_t y = 0; y < 2; ++y) {
+        for (std::int64_t x = 0; x < 2; ++x) {
+          // Rows and columns 2 and 3 have the parity of 0 and 1 and neighbours on all sides.
+          const std::int64_t sx = x + 2, sy = y + 2;
+          where[c][y][x] = bayer.At(sx, sy) == colour       ? Nearest::Site
+                           : bayer.At(sx - 1, sy) == colour ? Nearest::Across
+                           : bayer.At(sx, sy - 1) == colour ? Nearest::Down
+                                                            : Nearest::Diagonal;
+        }
+      }
+    }
+  }
+  [[nodiscard]] Nearest At(int colourIndex, std::int64_t x, std::int64_t y) const {
+    return where[colourIndex][y & 1][x & 1];
+  }
+  Nearest where[2][2][2];
+};
+
 // Red or blue from the colour difference to green, averaged over the nearest samples of
 // that colour: two in line at green sites, four diagonal at the opposite colour's sites.
 template <typename Plane>
-inline std::uint16_t ColourAt(const Plane& m, const Plane& green, const BayerColours& bayer,
-                              CfaColour colour, std::int64_t x, std::int64_t y) {
+inline std::uint16_t ColourAt(const Plane& m, const Plane& green, Nearest nearest, std::int64_t x,
+                              std::int64_t y) {
   const auto difference = [&](std::int64_t sx, std::int64_t sy) {
     return m.At(sx, sy) - green.At(sx, sy);
   };
-  if (bayer.At(x, y) == colour) return static_cast<std::uint16_t>(m.At(x, y));
-  const std::int32_t g = green.At(x, y);
-  if (bayer.At(x - 1, y) == colour)
-    return Clamp16(g + ((difference(x - 1, y) + difference(x + 1, y) + 1) >> 1));
-  if (bayer.At(x, y - 1) == colour)
-    return Clamp16(g + ((difference(x, y - 1) + difference(x, y + 1) + 1) >> 1));
-  return Clamp16(g + ((difference(x - 1, y - 1) + difference(x + 1, y - 1) +
-                       difference(x - 1, y + 1) + difference(x + 1, y + 1) + 2) >>
-                      2));
+  switch (nearest) {
+    case Nearest::Site:
+      return static_cast<std::uint16_t>(m.At(x, y));
+    case Nearest::Across:
+      return Clamp16(green.At(x, y) + ((difference(x - 1, y) + difference(x + 1, y) + 1) >> 1));
+    case Nearest::Down:
+      return Clamp16(green.At(x, y) + ((difference(x, y - 1) + difference(x, y + 1) + 1) >> 1));
+    case Nearest::Diagonal:
+      break;
+  }
+  return Clamp16(green.At(x, y) + ((difference(x - 1, y - 1) + difference(x + 1, y - 1) +
+                                    difference(x - 1, y + 1) + difference(x + 1, y + 1) + 2) >>
+                                   2));
 }
 
 // Runs `pixel(x, y, interior)` over rows first..first+count-1, `interior` true where every
@@ -142,15 +174,19 @@ void DemosaicEdgeDirected(std::span<const std::uint16_t> mosaic, std::uint32_t w
   });
   const DirectPlane directGreen{rgb.data() + 1, width, kChannels};
   const MirroredPlane mirroredGreen{rgb.data() + 1, width, kChannels, height};
+  const NearestSamples nearest(bayer);
   constexpr std::int64_t kColourReach = 1;
   (void)ForEachRowRange(workers, rows, kMinRangeRows, [&](std::int32_t first, std::int32_t count) {
     ForEachPixel(width, height, kColourReach, first, count,
                  [&](std::int64_t x, std::int64_t y, bool inside) {
                    std::uint16_t* out = &rgb[static_cast<std::size_t>(y * width + x) * kChannels];
-                   for (const CfaColour colour : {CfaColour::Red, CfaColour::Blue}) {
-                     out[static_cast<int>(colour)] =
-                         inside ? ColourAt(direct, directGreen, bayer, colour, x, y)
-                                : ColourAt(mirrored, mirroredGreen, bayer, colour, x, y);
+                   const Nearest red = nearest.At(0, x, y), blue = nearest.At(1, x, y);
+                   if (inside) {
+                     out[0] = ColourAt(direct, directGreen, red, x, y);
+                     out[2] = ColourAt(direct, directGreen, blue, x, y);
+                   } else {
+                     out[0] = ColourAt(mirrored, mirroredGreen, red, x, y);
+                     out[2] = ColourAt(mirrored, mirroredGreen, blue, x, y);
                    }
                  });
     return true;
