@@ -37,7 +37,6 @@ constexpr std::size_t kBatchUnitsPerThread = 4;
 class SharedSource {
  public:
   explicit SharedSource(ByteSource& source) : source_(source) {}
-  [[nodiscard]] std::uint64_t Size() const { return source_.Size(); }
   [[nodiscard]] std::vector<std::uint8_t> ReadBlock(std::uint64_t offset, std::uint64_t count) {
     const std::lock_guard guard(lock_);
     return source_.ReadBlock(offset, count);
@@ -174,8 +173,8 @@ class ByteRowDecoder {
 
   [[nodiscard]] std::uint64_t RowBytes() const { return rowBytes_; }
 
-  // Rows first..first+count-1 of the unit, whose bytes start at `bytes`; `row` is room for
-  // one row of samples. The bytes of floating-point rows are changed.
+  // Rows first..first+count-1 of the unit, whose bytes start at `bytes`; `integers` and
+  // `reals` are room for one row of samples. The bytes of floating-point rows are changed.
   void Decode(std::uint8_t* bytes, std::uint32_t first, std::uint32_t count,
               std::vector<std::uint16_t>& integers, std::vector<float>& reals) const {
     for (std::uint32_t r = first; r < first + count; ++r, bytes += rowBytes_) {
