@@ -43,6 +43,7 @@
 #include "ui/help_line.h"
 #include "ui/module_resources.h"
 #include "ui/tooltips.h"
+#include "ui/visual_styles.h"
 #include "ui/window_state_store.h"
 
 namespace vq {
@@ -548,6 +549,7 @@ void InitDensitometerPanel(HWND page) {
 
 INT_PTR OnInitPage(HWND page) {
   panel.page = page;
+  if (panel.docked) EnableDialogTexture(page);
   if (HBITMAP help = PanelBitmap(IDB_DIALOG_BITMAP)) {
     SendDlgItemMessageA(page, IDC_DENSITO_HELP, STM_SETIMAGE, IMAGE_BITMAP,
                         reinterpret_cast<LPARAM>(help));

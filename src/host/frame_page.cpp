@@ -26,6 +26,7 @@
 #include "ui/small_records.h"
 #include "ui/tooltips.h"
 #include "ui/units.h"
+#include "ui/visual_styles.h"
 
 namespace vq {
 namespace {
@@ -448,6 +449,7 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       ScanWindowState().framePage = page;
+      EnableDialogTexture(page);
       PlaceItems(page);
       InitFrameTabCombos(page);
       RefreshFramePage(page);
