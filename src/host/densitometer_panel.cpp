@@ -43,7 +43,6 @@
 #include "ui/help_line.h"
 #include "ui/module_resources.h"
 #include "ui/tooltips.h"
-#include "ui/visual_styles.h"
 #include "ui/window_state_store.h"
 
 namespace vq {
@@ -549,7 +548,6 @@ void InitDensitometerPanel(HWND page) {
 
 INT_PTR OnInitPage(HWND page) {
   panel.page = page;
-  if (panel.docked) EnableDialogTexture(page);
   if (HBITMAP help = PanelBitmap(IDB_DIALOG_BITMAP)) {
     SendDlgItemMessageA(page, IDC_DENSITO_HELP, STM_SETIMAGE, IMAGE_BITMAP,
                         reinterpret_cast<LPARAM>(help));
