@@ -65,8 +65,9 @@ void SetText(HWND page, int id, const std::string& text) {
   (void)SetItemTextIfChanged(page, id, text.c_str());
 }
 
+// The page shows the tab's texture (see its initialisation), and so do its pictures.
 void SetPicture(HWND page, int id, int bitmapId) {
-  const HBITMAP bitmap = ScanWindowBitmap(bitmapId);
+  const HBITMAP bitmap = ScanWindowBitmap(bitmapId, true);
   if (reinterpret_cast<HBITMAP>(SendDlgItemMessageA(page, id, STM_GETIMAGE, IMAGE_BITMAP, 0)) !=
       bitmap) {
     // The item may hand back a copy it made of the last picture: that copy is ours to delete.

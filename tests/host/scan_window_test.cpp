@@ -281,7 +281,7 @@ COLORREF ClientColour(HWND window, POINT point) {
   return colour;
 }
 
-TEST_CASE("each page shows the face of the tab control around it, with visual styles too") {
+TEST_CASE("each page and its pictures show the face of the tab control, with visual styles too") {
   Fixture fixture(true);
   const HWND window = ScanWindowHandle();
   REQUIRE(window != nullptr);
@@ -306,6 +306,10 @@ TEST_CASE("each page shows the face of the tab control around it, with visual st
     const POINT beside{area.left + 1, placed.top + 4};
     const POINT onPage{placed.left + 1, placed.top + 1};
     CHECK(ClientColour(window, beside) == ClientColour(window, onPage));
+    // A picture item of the page stands on the same face, with no box round its picture.
+    if (tab == 1)
+      CHECK(ClientColour(GetDlgItem(page, IDC_FRAME_LOCK_FIRST), {1, 1}) ==
+            ClientColour(window, onPage));
   }
 }
 
