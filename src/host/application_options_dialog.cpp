@@ -1,5 +1,16 @@
 #include "host/application_options_dialog.h"
 
+#include <filesystem>
+#include <string>
+
+#include "color/colour_options.h"
+#include "color/colour_service.h"
+#include "color/profile_refs.h"
+#include "color/profile_source.h"
+#include "pipeline/assign_profile_dialog.h"
+#include "pipeline/image_colour_settings.h"
+#include "ui/work_folders.h"
+
 #include "host/application_options.h"
 #include "host/colour_engines.h"
 #include "host/plugin_state_block.h"
@@ -19,6 +30,102 @@ void CommitAndSetUpColour() {
   CommitEditedApplicationOptions();
   ApplyApplicationColourOptions();
   (void)EditedApplicationOptions();
+}
+
+constexpr std::uint32_t kSigScanner = 0x73636E72;  // 'scnr'
+constexpr std::uint32_t kSigMonitor = 0x6D6E7472;  // 'mntr'
+constexpr std::uint32_t kSigPrinter = 0x70727472;  // 'prtr'
+constexpr std::uint32_t kSigRgb = 0x52474220;      // 'RGB '
+constexpr std::uint32_t kSigGrey = 0x47524159;     // 'GRAY'
+
+// The profiles of the system colour folder, read the first time the options are shown.
+struct ColourFolderProfiles {
+  NamePairListPtr input, monitor, grey, output;
+};
+
+const ColourFolderProfiles& FolderProfiles(const OptionsDeviceOffers& device) {
+  static ColourFolderProfiles lists = [&device] {
+    ColourFolderProfiles read;
+    constexpr std::uint32_t both = kFilterDeviceClass | kFilterColourSpace;
+    if (device.reflectiveMedia || device.transparentMedia)
+      read.input.reset(ListColorDirectoryProfiles(kSigScanner, kSigRgb, both, nullptr));
+    read.monitor.reset(ListColorDirectoryProfiles(kSigMonitor, kSigRgb, both, nullptr));
+    read.grey.reset(ListColorDirectoryProfiles(0, kSigGrey, kFilterColourSpace, nullptr));
+    read.output.reset(ListColorDirectoryProfiles(kSigPrinter, 0, kFilterDeviceClass, nullptr));
+    return read;
+  }();
+  return lists;
+}
+
+std::string Description(ColorProfileRef& profile) {
+  std::string text;
+  if (profile.IsValid()) profile.GetDescription(text);
+  return text;
+}
+
+std::string EmbeddedProfileName() {
+  ImageColourSettings* image = CurrentImageColourSettings();
+  return image != nullptr ? Description(image->EmbeddedProfile()) : std::string();
+}
+
+// The description of the profile that output made with `o` embeds, else its file name.
+std::string ProfileToEmbed(const OptionsRecord& o, bool transparency) {
+  ProfileSourceFacts facts;
+  std::string tableFolder;
+  (void)GetCmykProfileFolder(tableFolder);
+  FillProfileSourceOptions(o, transparency, tableFolder, facts);
+  std::string path;
+  if (!GetProfilePathByKind(facts, path) || path.empty()) {
+    // Passing the embedded profile through untouched embeds it again.
+    const bool passThrough = o.CMS_Input_to_Internal == 4 && o.CMS_Internal_to_Output == 1;
+    return passThrough ? EmbeddedProfileName() : std::string();
+  }
+  ColorProfileRef profile;
+  profile.SetFile(path.c_str());
+  std::string text = Description(profile);
+  return text.empty() ? std::filesystem::path(path).filename().string() : text;
+}
+
+bool CanAssignImageProfile(const OptionsRecord& o) {
+  ImageColourSettings* image = CurrentImageColourSettings();
+  return image != nullptr && CheckEmbeddedProfile(image, o).Any();
+}
+
+void AssignImageProfile(HWND owner) {
+  RunAssignProfile(owner, CurrentImageColourSettings(), EditedApplicationOptions().options,
+                   CurrentImageXmlPath());
+}
+
+OptionsColourMatching ColourMatching(const OptionsDeviceOffers& device, bool transparency) {
+  OptionsColourMatching colour;
+  if (!IsColorSystemLoaded()) return colour;
+  const ColourFolderProfiles& lists = FolderProfiles(device);
+  colour.available = true;
+  colour.inputProfiles = lists.input.get();
+  colour.monitorProfiles = lists.monitor.get();
+  colour.greyProfiles = lists.grey.get();
+  colour.outputProfiles = lists.output.get();
+  colour.embeddedProfileName = EmbeddedProfileName;
+  colour.profileToEmbed = [transparency](const OptionsRecord& o) {
+    return ProfileToEmbed(o, transparency);
+  };
+  colour.imageAssignment = [] {
+    ImageColourSettings* image = CurrentImageColourSettings();
+    return image != nullptr ? static_cast<int>(image->Assignment()) : 0;
+  };
+  colour.imageProfileName = [] {
+    ImageColourSettings* image = CurrentImageColourSettings();
+    return image != nullptr ? Description(image->ProfilePair().GetSource()) : std::string();
+  };
+  colour.canAssignImageProfile = CanAssignImageProfile;
+  colour.assignImageProfile = AssignImageProfile;
+  colour.applyToImage = [](HWND owner) {
+    // The current image takes the block's options, so the edits go there first.
+    CommitEditedApplicationOptions();
+    (void)ApplyColourSettingsToImage();
+    AssignImageProfile(owner);
+  };
+  return colour;
 }
 
 OptionsDeviceOffers ImageFileOffers() {
@@ -48,6 +155,7 @@ bool RunApplicationOptionsDialog(HWND owner, bool editingJob,
   context.cameraMode = source.HasSource() && source.IsCameraRaw();
   context.ownHostApplication = state.host != nullptr && IsOwnHostApplication(state.host->hostSig);
   context.editingJob = editingJob;
+  context.colour = ColourMatching(context.device, context.transparencyMode);
   if (const DeviceEntry* entry = SelectedDeviceEntry()) {
     context.deviceKind = OptionPresetDeviceKind(entry->kind, state.selectedDeviceIndex);
   }

@@ -287,6 +287,8 @@ class OptionsFrame final : public OptionsPageHost {
     switch (item) {
       case IDOK:
         if (!ValidateBeforeApply()) return -1;
+        if (ColourSettingsChanged(Live(), session_.OpenCopy()) && context_.colour.applyToImage)
+          context_.colour.applyToImage(window_);
         ProposePrescan();
         session_.Accept();
         if (context_.onOptionsApplied) context_.onOptionsApplied();

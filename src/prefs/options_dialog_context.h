@@ -1,9 +1,13 @@
 #pragma once
 // What the options dialog and its pages are given: the live options, the stores, what the
 // image source offers and the calls back into the application.
+#include <windows.h>
+
 #include <cstdint>
 #include <functional>
+#include <string>
 
+#include "core/string_list.h"
 #include "prefs/application_defaults.h"
 #include "prefs/lamp_control_dialog.h"
 
@@ -26,6 +30,29 @@ struct OptionsDeviceOffers {
   LampRange lamps;                       // with lampControl
 };
 
+// Colour matching as the colour-management service offers it. Without it the profile rows go
+// and the matching entries are grey. The lists belong to the shell and outlive the dialog.
+struct OptionsColourMatching {
+  bool available = false;
+  const NamePairList* inputProfiles = nullptr;    // scanner RGB profiles
+  const NamePairList* monitorProfiles = nullptr;  // monitor RGB profiles, for the internal space
+  const NamePairList* greyProfiles = nullptr;
+  const NamePairList* outputProfiles = nullptr;  // printer profiles
+  // The name of the profile embedded in the current image; empty for none.
+  std::function<std::string()> embeddedProfileName;
+  // The name of the profile that output made with these options would embed; empty for none.
+  std::function<std::string(const OptionsRecord&)> profileToEmbed;
+  // How the current image's input profile was chosen: 0 none, 1 embedded, 2 a profile file,
+  // and the name of that profile (empty for none).
+  std::function<int()> imageAssignment;
+  std::function<std::string()> imageProfileName;
+  std::function<bool(const OptionsRecord&)> canAssignImageProfile;
+  // Lets the user choose the current image's profile where its situation needs a choice.
+  std::function<void(HWND owner)> assignImageProfile;
+  // On OK after the colour settings changed: the current image takes them.
+  std::function<void(HWND owner)> applyToImage;
+};
+
 struct OptionsDialogContext {
   ApplicationOptions* state = nullptr;  // the live options
   const OptionsEnvironment* env =
@@ -37,6 +64,7 @@ struct OptionsDialogContext {
   bool editingJob = false;
   std::int32_t deviceKind = 0;  // stored with presets
   std::int32_t frameProfileSource = 0;
+  OptionsColourMatching colour;
   // Called when the options changed in a way that the preview must follow (may be empty).
   std::function<void()> onOptionsApplied;
   // Called when the user agreed to a new prescan.

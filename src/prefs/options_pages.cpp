@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/key_state.h"
 #include "core/module_instance.h"
+#include "core/plain_text.h"
 #include "core/resource_file.h"
 #include "prefs/middle_factor_dialog.h"
+#include "prefs/named_entry_combo.h"
 #include "prefs/option_table.h"
 #include "prefs/options_dialog_context.h"
 #include "prefs/options_session.h"
@@ -212,6 +215,41 @@ void SetGrey(HWND page, int item, int index, bool grey) {
   RedrawItem(page, item);
 }
 
+// The profile combos of the CMS page, each with its list and the option it stores.
+constexpr int kProfileCombos[] = {IDC_CMS_SCAN_R, IDC_CMS_SCAN_T, IDC_CMS_INTERNAL, IDC_CMS_GREY,
+                                  IDC_CMS_PRINTER};
+
+const NamePairList* ProfileList(const OptionsColourMatching& m, int item) {
+  switch (item) {
+    case IDC_CMS_SCAN_R:
+    case IDC_CMS_SCAN_T: return m.inputProfiles;
+    case IDC_CMS_INTERNAL: return m.monitorProfiles;
+    case IDC_CMS_GREY: return m.greyProfiles;
+    case IDC_CMS_PRINTER: return m.outputProfiles;
+    default: return nullptr;
+  }
+}
+
+// The transparency row names the Kodachrome profile while that film is set.
+template <class Record>
+auto& ProfileOption(Record& o, int item) {
+  switch (item) {
+    case IDC_CMS_SCAN_T:
+      return o.Internal_Kodachrome != 0 ? o.CMS_Profile_Kodachrome : o.CMS_Profile_Scan_T;
+    case IDC_CMS_INTERNAL: return o.CMS_Profile_Internal;
+    case IDC_CMS_GREY: return o.CMS_Profile_Grey;
+    case IDC_CMS_PRINTER:
+      return o.CMS_Profile_Printer;
+    default:
+      return o.CMS_Profile_Scan_R;
+  }
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() &&
+         EqualIgnoringCase(text.substr(text.size() - tail.size()), tail);
+}
+
 bool IsGrey(HWND page, int item, int position) {
   return (ComboGetItemData(page, item, position - 1) & kComboItemGreyed) != 0;
 }
@@ -409,7 +447,8 @@ void OptionsPage::FillCombos() {
     case OptionsPageIndex::Cms: {
       // Without colour matching its entries cannot be chosen; "Automatic" needs the host's
       // display callback, which no host here offers.
-      const bool matching = false;
+      const OptionsColourMatching& colour = context.colour;
+      const bool matching = colour.available;
       SetGrey(window_, IDC_CMS_INPUT, 1, !matching);
       SetGrey(window_, IDC_CMS_INPUT, 2, !matching);
       SetGrey(window_, IDC_CMS_MONITOR, 1, !matching);
@@ -418,14 +457,21 @@ void OptionsPage::FillCombos() {
       SetGrey(window_, IDC_CMS_OUTPUT, 1, !matching || publisher);
       SetGrey(window_, IDC_CMS_OUTPUT, 2, publisher);
       SetGrey(window_, IDC_CMS_OUTPUT, 3, publisher);
-      for (int item : {IDC_CMS_SCAN_R, IDC_CMS_SCAN_T, IDC_CMS_INTERNAL, IDC_CMS_GREY,
-                       IDC_CMS_PRINTER, IDC_CMS_CMYK})
-        FillStringCombo(window_, item, kNoneStrings);
-      EnableItem(window_, IDC_CMS_ASSIGN, false);
-      const std::string none = LoadModuleString(IDS_CMS_NONE_TEXT);
-      for (int item :
-           {IDC_CMS_IMAGE_MODE, IDC_CMS_IMAGE_PROFILE, IDC_CMS_TO_EMBED, IDC_CMS_EMBEDDED})
-        SetDlgItemTextA(window_, item, none.c_str());
+      for (int item : kProfileCombos) {
+        if (matching) FillNamedEntryCombo(window_, item, ProfileList(colour, item));
+        else FillStringCombo(window_, item, kNoneStrings);
+      }
+      FillStringCombo(window_, IDC_CMS_CMYK, kNoneStrings);
+      const OptionsDeviceOffers& device = context.device;
+      if (device.reflectiveMedia != device.transparentMedia) {
+        const std::string input = LoadModuleString(IDS_CMS_INPUT_LABEL);
+        SetDlgItemTextA(window_, IDC_CMS_SCAN_R_LABEL, input.c_str());
+        SetDlgItemTextA(window_, IDC_CMS_SCAN_T_LABEL, input.c_str());
+      }
+      if (host_.Live().Internal_Kodachrome != 0)
+        SetDlgItemTextA(window_, IDC_CMS_SCAN_T_LABEL,
+                        LoadModuleString(IDS_CMS_KODACHROME_LABEL).c_str());
+      RefreshColourTexts();
       break;
     }
     case OptionsPageIndex::Special:
@@ -478,7 +524,12 @@ void OptionsPage::RemoveRows() {
       if (context.editingJob) remove(IDC_AUTO_KVR, 0);
       break;
     case OptionsPageIndex::Cms:
-      // Colour matching is not available: the profile rows and the embedded profile go.
+      if (context.colour.available) {
+        if (!device.reflectiveMedia) remove(IDC_CMS_SCAN_R_LABEL, IDC_CMS_SCAN_R);
+        if (!device.transparentMedia) remove(IDC_CMS_SCAN_T_LABEL, IDC_CMS_SCAN_T);
+        break;
+      }
+      // Without colour matching the profile rows and the embedded profile go.
       remove(IDC_CMS_PROFILES_LABEL, 0);
       remove(IDC_CMS_SCAN_R_LABEL, IDC_CMS_SCAN_R);
       remove(IDC_CMS_SCAN_T_LABEL, IDC_CMS_SCAN_T);
@@ -557,6 +608,12 @@ void OptionsPage::Refresh() {
     RedrawItem(window_, IDC_GENERAL_FRAME_COLOUR_SAMPLE);
   } else if (index_ == OptionsPageIndex::Cms) {
     if (o.CMS_Table_CMYK[0] == '\0') ComboSetSelection(window_, IDC_CMS_CMYK, 1);
+    const OptionsColourMatching& colour = host_.Context().colour;
+    if (colour.available) {
+      for (int item : kProfileCombos)
+        SelectComboItemByName(window_, item, ProfileOption(o, item), ProfileList(colour, item));
+    }
+    RefreshColourTexts();
   } else if (index_ == OptionsPageIndex::Special) {
     (void)SetItemTextIfChanged(window_, IDC_SPECIAL_ALBUMS_PATH, o.Special_Album_Folder);
   }
@@ -613,6 +670,11 @@ void OptionsPage::RefreshStates() {
   if (index_ == OptionsPageIndex::Cms) {
     EnableItem(window_, IDC_CMS_ASK_MISMATCH, o.CMS_Input_to_Internal == 2);
     EnableItem(window_, IDC_CMS_ASK_MISSING, o.CMS_Input_to_Internal == 4);
+    EnableProfileCombos();
+    const OptionsColourMatching& colour = host_.Context().colour;
+    EnableItem(window_, IDC_CMS_ASSIGN,
+               colour.available && colour.canAssignImageProfile && colour.assignImageProfile &&
+                   colour.canAssignImageProfile(o));
   } else if (index_ == OptionsPageIndex::Special) {
     SetGrey(window_, IDC_SPECIAL_FILTER, 0,
             o.Special_Prescan_Monochrome != 0 || !host_.Context().device.whiteFilter);
@@ -665,6 +727,19 @@ void OptionsPage::OnCommand(int item, int code) {
     host_.MatchPresetCombo();
     return;
   }
+  if (index_ == OptionsPageIndex::Cms && item == IDC_CMS_ASSIGN && code == BN_CLICKED) {
+    const OptionsColourMatching& colour = host_.Context().colour;
+    if (colour.assignImageProfile && colour.canAssignImageProfile &&
+        colour.canAssignImageProfile(host_.Live())) {
+      colour.assignImageProfile(window_);
+      Refresh();
+    }
+    return;
+  }
+  if (code == CBN_SELCHANGE && index_ == OptionsPageIndex::Cms &&
+      std::find(std::begin(kProfileCombos), std::end(kProfileCombos), item) !=
+          std::end(kProfileCombos))
+    return OnProfileChosen(item);
   if (code == CBN_SELCHANGE && item == IDC_CMS_CMYK && index_ == OptionsPageIndex::Cms) {
     // Only "<None>" is listed while the separation tables cannot be loaded.
     if (ComboGetSelection(window_, item) != 1) return;
@@ -730,6 +805,78 @@ void OptionsPage::OnComboChanged(const PageControl& c) {
   host_.MatchPresetCombo();
 }
 
+void OptionsPage::OnProfileChosen(int item) {
+  const OptionsColourMatching& colour = host_.Context().colour;
+  if (!colour.available) return;
+  OptionsRecord& o = host_.Live();
+  SavePreferencesSnapshot(o);
+  auto& option = ProfileOption(o, item);
+  char chosen[sizeof option] = {};
+  if (!GetComboSelectionName(window_, item, ProfileList(colour, item), chosen, sizeof chosen))
+    return;
+  std::memcpy(option, chosen, sizeof option);
+  RefreshColourTexts();
+  RefreshStates();
+  host_.MatchPresetCombo();
+}
+
+void OptionsPage::EnableProfileCombos() {
+  const OptionsDialogContext& context = host_.Context();
+  if (!context.colour.available) return;
+  const OptionsRecord& o = host_.Live();
+  bool scanner = false, internal = false, output = false, cmyk = false;
+  switch (context.frameProfileSource) {  // the profile that the selected frame's output embeds
+    case 1: scanner = internal = true; break;
+    case 2:
+    case 5: internal = true; break;
+    case 3: output = true; break;
+    case 4:
+      cmyk = EndsWithIgnoringCase(o.CMS_Table_CMYK, ".icm") ||
+             EndsWithIgnoringCase(o.CMS_Table_CMYK, ".icc");
+      break;
+    default: break;
+  }
+  if (o.CMS_Input_to_Internal == 1 || o.CMS_Input_to_Internal == 2) scanner = internal = true;
+  switch (o.CMS_Internal_to_Output) {
+    case 2: output = internal = true; break;
+    case 4: internal = true; break;
+    case 5: cmyk = internal = true; break;
+    default:
+      if (o.CMS_Internal_to_Monitor == 1 || o.CMS_Internal_to_Monitor == 2) internal = true;
+      break;
+  }
+  const bool transparency = context.transparencyMode;
+  EnableItem(window_, IDC_CMS_SCAN_R, scanner && !transparency);
+  EnableItem(window_, IDC_CMS_SCAN_T, scanner && transparency);
+  EnableItem(window_, IDC_CMS_INTERNAL, internal);
+  EnableItem(window_, IDC_CMS_PRINTER, output);
+  EnableItem(window_, IDC_CMS_CMYK, cmyk);
+  EnableItem(window_, IDC_CMS_GREY, true);
+  EnableItem(window_, IDC_CMS_INTENT, scanner || internal || output);
+}
+
+void OptionsPage::RefreshColourTexts() {
+  const OptionsColourMatching& colour = host_.Context().colour;
+  const std::string none = LoadModuleString(IDS_CMS_NONE_TEXT);
+  auto show = [&](int item, const std::string& text) {
+    (void)SetItemTextIfChanged(window_, item, text.empty() ? none.c_str() : text.c_str());
+  };
+  if (!colour.available) {
+    for (int item :
+         {IDC_CMS_IMAGE_MODE, IDC_CMS_IMAGE_PROFILE, IDC_CMS_TO_EMBED, IDC_CMS_EMBEDDED})
+      show(item, none);
+    return;
+  }
+  show(IDC_CMS_EMBEDDED, colour.embeddedProfileName ? colour.embeddedProfileName() : "");
+  show(IDC_CMS_TO_EMBED, colour.profileToEmbed ? colour.profileToEmbed(host_.Live()) : "");
+  const int assignment = colour.imageAssignment ? colour.imageAssignment() : 0;
+  const int mode = assignment == 1 ? IDS_CMS_INPUT_EMBEDDED
+                   : assignment == 2 ? IDS_CMS_INPUT_ICM
+                                     : IDS_CMS_NONE;
+  show(IDC_CMS_IMAGE_MODE, LoadModuleString(mode));
+  show(IDC_CMS_IMAGE_PROFILE, colour.imageProfileName ? colour.imageProfileName() : "");
+}
+
 void OptionsPage::OnFieldChanged(const PageControl& c) {
   char text[64] = {};
   GetDlgItemTextA(window_, c.item, text, sizeof text);
@@ -783,6 +930,7 @@ void OptionsPage::WatchSettings() {
   OptionsRecord& o = host_.Live();
   if (SameOptions(o, watchCopy_)) return;
   if (index_ == OptionsPageIndex::Cms) {
+    RefreshColourTexts();
     RefreshStates();
     watchCopy_ = o;
     return;

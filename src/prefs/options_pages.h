@@ -93,6 +93,10 @@ class OptionsPage {
   void OnSpin(HWND spin, int position);
   void OnFieldChanged(const PageControl& control);
   void OnComboChanged(const PageControl& control);
+  // The CMS page's profile combos and texts.
+  void OnProfileChosen(int item);
+  void EnableProfileCombos();
+  void RefreshColourTexts();
   void Browse(int item);
   void WatchSettings();
   [[nodiscard]] const char* KeyOf(const PageControl& control) const;

@@ -16,9 +16,11 @@
 #include "core/file_handle.h"
 #include "core/resource_file.h"
 #include "core/scratch_folder.h"
+#include "core/string_list.h"
 #include "prefs/lamp_control_dialog.h"
 #include "prefs/middle_factor_dialog.h"
 #include "prefs/option_presets.h"
+#include "prefs/options_dialog_context.h"
 #include "prefs/options_environment.h"
 #include "prefs/resource_ids.h"
 #include "ui/dialog_driver.h"
@@ -282,6 +284,90 @@ TEST_CASE("rows follow what the image source offers; a job locks the application
     CHECK(scratch.top - hires.top < 2 * (hires.bottom - hires.top) + 8);
     return true;
   }, IDCANCEL);
+}
+
+// Two profile lists as the colour folder would give them, with names out of order.
+struct ColourFolder {
+  NamePairListPtr input, monitor;
+  ColourFolder() {
+    NamePairList* list = PushNamePair(nullptr, "C:\\colour\\zeta.icc", "Zeta Scanner");
+    input.reset(PushNamePair(list, "C:\\colour\\alpha.icm", "alpha Scanner"));
+    monitor.reset(PushNamePair(nullptr, "C:\\colour\\screen.icc", "Screen"));
+  }
+};
+
+std::string ComboText(HWND page, int item, int index) {
+  char text[300] = {};
+  SendDlgItemMessageA(page, item, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+TEST_CASE("with colour matching the profile combos list the folder's profiles and store paths") {
+  Settings settings;
+  OptionsRecord& o = settings.Options();
+  std::strcpy(o.CMS_Profile_Scan_R, "c:\\COLOUR\\Alpha.ICM");  // the stored case may differ
+  std::strcpy(o.CMS_Profile_Internal, "C:\\colour\\gone.icc");  // no longer in the folder
+  o.CMS_Input_to_Internal = 2;
+  ColourFolder folder;
+  bool canAssign = false;
+  int assigned = 0, applied = 0;
+  const auto result = Run(settings, [&](HWND frame) {
+    HWND cms = PageWith(frame, IDC_CMS_ASSIGN);
+    ShowTab(frame, 2);
+    // "<None>" first, then the names in alphabetical order whatever their case.
+    REQUIRE(SendDlgItemMessageA(cms, IDC_CMS_SCAN_R, CB_GETCOUNT, 0, 0) == 3);
+    CHECK(ComboText(cms, IDC_CMS_SCAN_R, 0) == "<None>");
+    CHECK(ComboText(cms, IDC_CMS_SCAN_R, 1) == "alpha Scanner");
+    CHECK(ComboText(cms, IDC_CMS_SCAN_R, 2) == "Zeta Scanner");
+    CHECK(SendDlgItemMessageA(cms, IDC_CMS_SCAN_R, CB_GETCURSEL, 0, 0) == 1);
+    CHECK(SendDlgItemMessageA(cms, IDC_CMS_INTERNAL, CB_GETCURSEL, 0, 0) == 0);
+    CHECK(ComboText(cms, IDC_CMS_INTERNAL, 1) == "Screen");
+    // A source of one kind of original shows one scanner row, labelled "Input".
+    CHECK(IsWindowVisible(GetDlgItem(cms, IDC_CMS_SCAN_R)));
+    CHECK_FALSE(IsWindowVisible(GetDlgItem(cms, IDC_CMS_SCAN_T)));
+    CHECK(ItemText(cms, IDC_CMS_SCAN_R_LABEL) == "Input");
+    CHECK(ItemText(cms, IDC_CMS_EMBEDDED) == "Camera RGB");
+    CHECK(ItemText(cms, IDC_CMS_IMAGE_PROFILE) == "<None>");
+    (void)test::SaveWindowShot(frame, "options_cms_matching");
+
+    ChooseComboEntry(cms, IDC_CMS_SCAN_R, 2);
+    CHECK(std::string(o.CMS_Profile_Scan_R) == "C:\\colour\\zeta.icc");
+    CHECK(ItemText(cms, IDC_CMS_TO_EMBED) == "C:\\colour\\zeta.icc");
+    ChooseComboEntry(cms, IDC_CMS_INTERNAL, 0);
+    CHECK(o.CMS_Profile_Internal[0] == '\0');
+    ChooseComboEntry(cms, IDC_CMS_INTERNAL, 1);
+    CHECK(std::string(o.CMS_Profile_Internal) == "C:\\colour\\screen.icc");
+
+    // The Assign Profile button follows whether the image's profile can be chosen.
+    CHECK_FALSE(Enabled(cms, IDC_CMS_ASSIGN));
+    Press(cms, IDC_CMS_ASSIGN);
+    CHECK(assigned == 0);
+    canAssign = true;
+    ChooseComboEntry(cms, IDC_CMS_SCAN_R, 1);
+    CHECK(Enabled(cms, IDC_CMS_ASSIGN));
+    Press(cms, IDC_CMS_ASSIGN);
+    CHECK(assigned == 1);
+    CHECK(applied == 0);
+    return true;
+  }, IDOK, [&](OptionsDialogContext& context) {
+    context.device.reflectiveMedia = true;
+    OptionsColourMatching& colour = context.colour;
+    colour.available = true;
+    colour.inputProfiles = folder.input.get();
+    colour.monitorProfiles = folder.monitor.get();
+    colour.embeddedProfileName = [] { return std::string("Camera RGB"); };
+    colour.profileToEmbed = [](const OptionsRecord& live) {
+      return std::string(live.CMS_Profile_Scan_R);
+    };
+    colour.canAssignImageProfile = [&](const OptionsRecord&) { return canAssign; };
+    colour.assignImageProfile = [&](HWND owner) {
+      CHECK(owner != nullptr);
+      ++assigned;
+    };
+    colour.applyToImage = [&](HWND) { ++applied; };
+  });
+  CHECK(result == OptionsDialogResult::Accepted);
+  CHECK(applied == 1);  // OK hands the changed colour settings to the current image
 }
 
 TEST_CASE("the dialog opens on the tab shown last") {
