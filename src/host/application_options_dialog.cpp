@@ -91,9 +91,8 @@ bool CanAssignImageProfile(const OptionsRecord& o) {
   return image != nullptr && CheckEmbeddedProfile(image, o).Any();
 }
 
-void AssignImageProfile(HWND owner) {
-  RunAssignProfile(owner, CurrentImageColourSettings(), EditedApplicationOptions().options,
-                   CurrentImageXmlPath());
+void AssignImageProfile(HWND owner, OptionsRecord& live) {
+  RunAssignProfile(owner, CurrentImageColourSettings(), live, CurrentImageXmlPath());
 }
 
 OptionsColourMatching ColourMatching(const OptionsDeviceOffers& device, bool transparency) {
@@ -119,11 +118,11 @@ OptionsColourMatching ColourMatching(const OptionsDeviceOffers& device, bool tra
   };
   colour.canAssignImageProfile = CanAssignImageProfile;
   colour.assignImageProfile = AssignImageProfile;
-  colour.applyToImage = [](HWND owner) {
+  colour.applyToImage = [](HWND owner, OptionsRecord& live) {
     // The current image takes the block's options, so the edits go there first.
     CommitEditedApplicationOptions();
     (void)ApplyColourSettingsToImage();
-    AssignImageProfile(owner);
+    AssignImageProfile(owner, live);
   };
   return colour;
 }

@@ -288,7 +288,7 @@ class OptionsFrame final : public OptionsPageHost {
       case IDOK:
         if (!ValidateBeforeApply()) return -1;
         if (ColourSettingsChanged(Live(), session_.OpenCopy()) && context_.colour.applyToImage)
-          context_.colour.applyToImage(window_);
+          context_.colour.applyToImage(window_, Live());
         ProposePrescan();
         session_.Accept();
         if (context_.onOptionsApplied) context_.onOptionsApplied();

@@ -47,10 +47,11 @@ struct OptionsColourMatching {
   std::function<int()> imageAssignment;
   std::function<std::string()> imageProfileName;
   std::function<bool(const OptionsRecord&)> canAssignImageProfile;
-  // Lets the user choose the current image's profile where its situation needs a choice.
-  std::function<void(HWND owner)> assignImageProfile;
+  // Lets the user choose the current image's profile where its situation needs a choice; the
+  // answer is remembered in the live options.
+  std::function<void(HWND owner, OptionsRecord& live)> assignImageProfile;
   // On OK after the colour settings changed: the current image takes them.
-  std::function<void(HWND owner)> applyToImage;
+  std::function<void(HWND owner, OptionsRecord& live)> applyToImage;
 };
 
 struct OptionsDialogContext {

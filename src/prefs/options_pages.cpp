@@ -731,7 +731,7 @@ void OptionsPage::OnCommand(int item, int code) {
     const OptionsColourMatching& colour = host_.Context().colour;
     if (colour.assignImageProfile && colour.canAssignImageProfile &&
         colour.canAssignImageProfile(host_.Live())) {
-      colour.assignImageProfile(window_);
+      colour.assignImageProfile(window_, host_.Live());
       Refresh();
     }
     return;

@@ -360,11 +360,12 @@ TEST_CASE("with colour matching the profile combos list the folder's profiles an
       return std::string(live.CMS_Profile_Scan_R);
     };
     colour.canAssignImageProfile = [&](const OptionsRecord&) { return canAssign; };
-    colour.assignImageProfile = [&](HWND owner) {
+    colour.assignImageProfile = [&](HWND owner, OptionsRecord& live) {
       CHECK(owner != nullptr);
+      CHECK(&live == &o);  // the answer goes into the options being edited
       ++assigned;
     };
-    colour.applyToImage = [&](HWND) { ++applied; };
+    colour.applyToImage = [&](HWND, OptionsRecord&) { ++applied; };
   });
   CHECK(result == OptionsDialogResult::Accepted);
   CHECK(applied == 1);  // OK hands the changed colour settings to the current image
