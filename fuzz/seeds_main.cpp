@@ -18,8 +18,10 @@
 #include "formats/exif_metadata.h"
 #include "formats/image_resources.h"
 #include "formats/image_writer.h"
+#include "formats/output_options.h"
 #include "formats/sample_images.h"
 #include "pipeline/frame_list.h"
+#include "pipeline/large_preview_cache.h"
 #include "pipeline/prescan_cache.h"
 #include "pipeline/settings_sets.h"
 #include "pipeline/tone_curves.h"
@@ -31,6 +33,7 @@
 #include "prefs/option_table.h"
 #include "prefs/xml_document.h"
 #include "raw/camera_profile_files.h"
+#include "raw/develop_settings_record.h"
 #include "raw/dng_fixture.h"
 #include "raw/raw_cache_file.h"
 #include "tone/film_profile.h"
@@ -321,6 +324,46 @@ void TableSeeds(const SeedFolder& seeds) {
     seeds.Add("prescan-cache", kPrescan, ReadAndRemove(prescan));
   }
   seeds.Add("large-prescan", kLargePrescan, EncodeLargeCacheHeader({.width = 2, .height = 2}));
+  const LargeCacheHeader large{.width = 6, .height = 4, .area = RectD{0.5, 0.25, 2, 1}};
+  const fs::path largeCache = seeds.File("large.cache");
+  {
+    LargePreviewCacheWriter writer;
+    const std::vector<std::uint16_t> rows(3 * 6 * 4, 1234);
+    if (writer.Open(largeCache, large) && writer.AppendRows(rows, 4) && writer.Finish())
+      seeds.Add("large-prescan-rows", kLargePrescan, ReadAndRemove(largeCache));
+  }
+}
+
+// Every JPEG seed under each of the four turns.
+void TurnSeeds(const SeedFolder& seeds, const fs::path& jpegSeeds) {
+  for (const auto& entry : fs::directory_iterator(jpegSeeds)) {
+    const Bytes bytes = test::ReadBytes(entry.path());
+    for (std::uint8_t turn = 0; turn < 4; ++turn)
+      seeds.Add(entry.path().stem().string() + "-" + std::to_string(turn), turn, bytes);
+  }
+}
+
+void StoredRecordSeeds(const SeedFolder& seeds) {
+  enum : std::uint8_t { kDevelop, kWriterOptions };
+  DevelopSettingsRecord record{};
+  record.version = kDevelopSettingsRecordVersion;
+  record.settings = DefaultRawDevelopSettings();
+  record.settings.exposure = 0.5f;
+  record.settings.curve = {0.02f, 0.05f, 10, -10};
+  record.exposure = 25;
+  record.secondExposure = -40;
+  std::strcpy(record.make, "Maker");
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
+  seeds.Add("develop", kDevelop, Bytes(bytes, bytes + sizeof record));
+  record.settings.whiteBalanceMode = WhiteBalanceMode::Picked;
+  record.settings.pickedMultipliers[0] = 2.0f;
+  seeds.Add("develop-picked", kDevelop, Bytes(bytes, bytes + sizeof record));
+  const JpegOptions jpeg{.quality = 70, .progressive = 1};
+  const auto* jpegBytes = reinterpret_cast<const std::uint8_t*>(&jpeg);
+  seeds.Add("jpeg-options", kWriterOptions, Bytes(jpegBytes, jpegBytes + sizeof jpeg));
+  const Jpeg2000Options j2k{};
+  const auto* j2kBytes = reinterpret_cast<const std::uint8_t*>(&j2k);
+  seeds.Add("jpeg2000-options", kWriterOptions, Bytes(j2kBytes, j2kBytes + sizeof j2k));
 }
 
 void PresetSeeds(const SeedFolder& seeds) {
@@ -377,6 +420,7 @@ int main(int argc, char** argv) {
   const vq::fuzz::Bytes profile = vq::fuzz::MemoryProfileBytes();
   vq::fuzz::TiffSeeds(SeedFolder(root, "tiff_reader"), profile);
   vq::fuzz::JpegSeeds(SeedFolder(root, "jpeg_reader"), profile);
+  vq::fuzz::TurnSeeds(SeedFolder(root, "jpeg_transform"), root / "jpeg_reader");
   vq::fuzz::PsdSeeds(SeedFolder(root, "psd_reader"));
   vq::fuzz::PhotoCdSeeds(SeedFolder(root, "photo_cd_reader"));
   vq::fuzz::CameraRawSeeds(SeedFolder(root, "camera_raw_reader"));
@@ -387,5 +431,6 @@ int main(int argc, char** argv) {
   SeedFolder(root, "icc_profiles").Add("lab.icc", profile);
   vq::fuzz::TableSeeds(SeedFolder(root, "colour_tables"));
   vq::fuzz::PresetSeeds(SeedFolder(root, "preset_records"));
+  vq::fuzz::StoredRecordSeeds(SeedFolder(root, "stored_records"));
   return 0;
 }
