@@ -20,6 +20,7 @@
 #include "formats/image_writer.h"
 #include "formats/output_options.h"
 #include "formats/sample_images.h"
+#include "formats/scanner_note.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/large_preview_cache.h"
 #include "pipeline/prescan_cache.h"
@@ -220,7 +221,20 @@ void CameraRawSeeds(const SeedFolder& seeds) {
   seeds.Add("lossy.dng", test::WriteTestDng(lossy));
 }
 
+// The codes a scanner of the family writes as private tags of the main directory.
+Bytes ScannerNoteBlock() {
+  ExifMetadata exif;
+  const std::uint32_t kind = 3;
+  const double model = 17;
+  (void)exif.AddExifTag(ExifDirectory::Main, kScannerDeviceKindTag, TiffFieldType::Long, 1,
+                        {reinterpret_cast<const std::uint8_t*>(&kind), sizeof kind});
+  (void)exif.AddExifTag(ExifDirectory::Main, kScannerModelTag, TiffFieldType::Double, 1,
+                        {reinterpret_cast<const std::uint8_t*>(&model), sizeof model});
+  return exif.SerializeTagDirectory(false).bytes;
+}
+
 void ExifSeeds(const SeedFolder& seeds) {
+  seeds.Add("scanner-note", 1, ScannerNoteBlock());
   const Bytes segment = ExifSegment();
   seeds.Add("segment", 0, segment);
   seeds.Add("tiff-block", 1, Bytes(segment.begin() + 6, segment.end()));
