@@ -1,5 +1,7 @@
 #include "scratch_file.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -46,6 +48,16 @@ std::filesystem::path WriteScratchFile(const std::string& name,
 UniqueResourceFile OpenScratchStore(const std::string& name, std::span<const std::uint8_t> bytes,
                                     StoreKind kind) {
   return UniqueResourceFile(OpenExistingFile(WriteScratchFile(name, bytes).c_str()), kind);
+}
+
+std::vector<std::uint8_t> StoreFileOfInput(std::span<const std::uint8_t> input) {
+  std::vector<std::uint8_t> file(kStoreDirectoryBytes, 0);
+  if (input.empty()) return file;
+  const std::size_t entryBytes =
+      std::min<std::size_t>(std::size_t{input[0]} * sizeof(StoreDirEntry), input.size() - 1);
+  std::memcpy(file.data(), input.data() + 1, entryBytes);
+  file.insert(file.end(), input.begin() + 1 + static_cast<std::ptrdiff_t>(entryBytes), input.end());
+  return file;
 }
 
 }  // namespace vq::fuzz

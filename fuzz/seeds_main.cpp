@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,27 +243,51 @@ void ExifSeeds(const SeedFolder& seeds) {
   seeds.Add("resources", 3, IptcResourceBlock());
 }
 
-// The store in the target's own form: the count of directory entries, the entries, then
-// the file from the end of the directory on.
-void StoreSeeds(const SeedFolder& seeds) {
-  const fs::path path = seeds.File("made.prf");
+// A store file in the targets' own form: the count of directory entries, the entries, then
+// the file from the end of the directory on. `fill` adds the records.
+Bytes StoreInput(const fs::path& path, std::size_t entries,
+                 const std::function<void(ResourceFile)>& fill) {
   {
     const UniqueResourceFile store(OpenOrCreateFile(path.c_str()), StoreKind::Own);
-    const std::uint8_t record[24] = {9, 8, 7};
-    (void)AddRecord(store.Get(), MakeFourCC("Frame"), kFirstRecordId, record, sizeof record,
-                    "first");
-    (void)AddRecord(store.Get(), MakeFourCC("DPOS"), 200, record, 8, "");
-    StringList* list = AppendStringListNode(nullptr, "one");
-    list = AppendStringListNode(list, "two");
-    (void)WriteStringList(store.Get(), kFirstRecordId, list, "names");
-    FreeStringList(&list);
+    fill(store.Get());
   }
   const Bytes file = ReadAndRemove(path);
-  constexpr std::size_t kEntries = 4;
-  Bytes seed{static_cast<std::uint8_t>(kEntries)};
-  seed.insert(seed.end(), file.begin(), file.begin() + kEntries * sizeof(StoreDirEntry));
-  seed.insert(seed.end(), file.begin() + kStoreDirectoryBytes, file.end());
-  seeds.Add("store", seed);
+  Bytes input{static_cast<std::uint8_t>(entries)};
+  input.insert(input.end(), file.begin(), file.begin() + entries * sizeof(StoreDirEntry));
+  input.insert(input.end(), file.begin() + kStoreDirectoryBytes, file.end());
+  return input;
+}
+
+void StoreSeeds(const SeedFolder& seeds) {
+  seeds.Add("store", StoreInput(seeds.File("made.prf"), 4, [](ResourceFile store) {
+              const std::uint8_t record[24] = {9, 8, 7};
+              (void)AddRecord(store, MakeFourCC("Frame"), kFirstRecordId, record, sizeof record,
+                              "first");
+              (void)AddRecord(store, MakeFourCC("DPOS"), 200, record, 8, "");
+              StringList* list = AppendStringListNode(nullptr, "one");
+              list = AppendStringListNode(list, "two");
+              (void)WriteStringList(store, kFirstRecordId, list, "names");
+              FreeStringList(&list);
+            }));
+}
+
+// A chosen store with two frame sets, one named as a set the preferences hold, and a preset.
+void ImportSeeds(const SeedFolder& seeds) {
+  seeds.Add("chosen", StoreInput(seeds.File("chosen.prf"), 3, [](ResourceFile store) {
+              FrameList list;
+              list.AppendFrameCopy(test::NeutralFrame(16, FrameColorMode::Color));
+              const Bytes set = BuildFrameSetData(list);
+              const auto size = static_cast<std::uint32_t>(set.size());
+              (void)AddRecord(store, MakeFourCC("FRsA"), kFirstRecordId, set.data(), size,
+                              "portraits");
+              (void)AddRecord(store, MakeFourCC("FRsA"), kFirstRecordId + 1, set.data(), size,
+                              "landscapes");
+              TwelveColourMatrix matrix{};
+              matrix[5] = 30;
+              const ColourPresetRecord preset = MakeTwelveColourPreset(matrix);
+              (void)AddRecord(store, kTwelveColourPresetType, kFirstRecordId, &preset,
+                              sizeof preset, "skin");
+            }));
 }
 
 void XmlSeeds(const SeedFolder& seeds) {
@@ -440,6 +465,7 @@ int main(int argc, char** argv) {
   vq::fuzz::CameraRawSeeds(SeedFolder(root, "camera_raw_reader"));
   vq::fuzz::ExifSeeds(SeedFolder(root, "exif_iptc"));
   vq::fuzz::StoreSeeds(SeedFolder(root, "record_store"));
+  vq::fuzz::ImportSeeds(SeedFolder(root, "store_imports"));
   vq::fuzz::XmlSeeds(SeedFolder(root, "xml_documents"));
   vq::fuzz::FrameSeeds(SeedFolder(root, "frame_records"));
   SeedFolder(root, "icc_profiles").Add("lab.icc", profile);
