@@ -29,7 +29,13 @@ void Put(std::ofstream& file, const void* bytes, std::size_t count) {
   file.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
 }
 
-std::int32_t Rounded(double v) { return static_cast<std::int32_t>(std::trunc(v + 0.5)); }
+// The nearest pixel edge in 0..limit; the cache's area comes from the file, and an edge it
+// makes not finite or far outside lands on the nearest end (a non-number on 0).
+std::int32_t EdgeIn(double v, std::int32_t low, std::int32_t limit) {
+  if (!(v >= low)) return low;
+  if (v >= limit) return limit;
+  return static_cast<std::int32_t>(std::trunc(v + 0.5));
+}
 
 }  // namespace
 
@@ -126,11 +132,10 @@ CachePixelRect CropOfArea(const LargeCacheHeader& header, const RectD& area) {
   if (!(stored.width > 0.0) || !(stored.height > 0.0)) return crop;
   const double sx = header.width / stored.width;
   const double sy = header.height / stored.height;
-  crop.left = std::clamp(Rounded((area.x - stored.x) * sx), 0, header.width);
-  crop.top = std::clamp(Rounded((area.y - stored.y) * sy), 0, header.height);
-  crop.right = std::clamp(Rounded((area.x + area.width - stored.x) * sx), crop.left, header.width);
-  crop.bottom =
-      std::clamp(Rounded((area.y + area.height - stored.y) * sy), crop.top, header.height);
+  crop.left = EdgeIn((area.x - stored.x) * sx, 0, header.width);
+  crop.top = EdgeIn((area.y - stored.y) * sy, 0, header.height);
+  crop.right = EdgeIn((area.x + area.width - stored.x) * sx, crop.left, header.width);
+  crop.bottom = EdgeIn((area.y + area.height - stored.y) * sy, crop.top, header.height);
   return crop;
 }
 
