@@ -360,13 +360,15 @@ TEST_CASE("a save that fails at any write, flush or rename reports it and keeps 
         continue;
       }
       CHECK(FilesOf(folder.Folder()) == files);  // nothing left beside the files
-      for (const auto& [key, content] : now) {
+      for (const auto& [entry, content] : now) {
+        const std::string& key = entry;  // a structured binding cannot be captured
         CAPTURE(key);
         const bool old = before.count(key) == 1 && before.at(key) == content;
         const bool changed = after.count(key) == 1 && after.at(key) == content;
         CHECK((old || changed));
       }
-      for (const auto& [key, content] : before) {
+      for (const auto& [entry, content] : before) {
+        const std::string& key = entry;
         CAPTURE(key);
         CHECK((now.count(key) == 1 || after.count(key) == 0));  // a record lost on the way
       }
