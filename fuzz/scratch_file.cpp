@@ -1,16 +1,43 @@
 #include "scratch_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "core/file_handle.h"
 
 namespace vq::fuzz {
 namespace {
+
+constexpr const char* kFolderPrefix = "vq-fuzz-";
+
+// A worker that crashed, ran out of memory or was stopped left its folder behind; folders of
+// processes that no longer run go.
+void RemoveAbandonedFolders(const std::filesystem::path& base) {
+  std::error_code error;
+  std::vector<std::filesystem::path> folders;
+  for (std::filesystem::directory_iterator it(base, error), end; !error && it != end;
+       it.increment(error)) {
+    folders.push_back(it->path());
+  }
+  for (const std::filesystem::path& folder : folders) {
+    const std::string name = folder.filename().string();
+    if (name.rfind(kFolderPrefix, 0) != 0) continue;
+    const std::string digits = name.substr(std::strlen(kFolderPrefix));
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    const auto pid = static_cast<pid_t>(std::stol(digits));
+    if (::kill(pid, 0) != 0 && errno == ESRCH) std::filesystem::remove_all(folder, error);
+  }
+}
 
 class ScratchFolder {
  public:
@@ -20,7 +47,8 @@ class ScratchFolder {
     const std::filesystem::path base = std::filesystem::is_directory(memory, error)
                                            ? memory
                                            : std::filesystem::temp_directory_path();
-    path_ = base / ("vq-fuzz-" + std::to_string(::getpid()));
+    RemoveAbandonedFolders(base);
+    path_ = base / (kFolderPrefix + std::to_string(::getpid()));
     std::filesystem::create_directories(path_, error);
   }
   ~ScratchFolder() {
