@@ -13,6 +13,7 @@
 
 #include "host/application_options.h"
 #include "host/colour_engines.h"
+#include "host/output_colour_model.h"
 #include "host/plugin_state_block.h"
 #include "host/settings_stores.h"
 #include "pipeline/current_source.h"
@@ -117,6 +118,7 @@ OptionsColourMatching ColourMatching(const OptionsDeviceOffers& device, bool tra
     return image != nullptr ? Description(image->ProfilePair().GetSource()) : std::string();
   };
   colour.canAssignImageProfile = CanAssignImageProfile;
+  colour.outputIsRgb = OutputIsRgb;
   colour.assignImageProfile = AssignImageProfile;
   colour.applyToImage = [](HWND owner, OptionsRecord& live) {
     // The current image takes the block's options, so the edits go there first.

@@ -47,6 +47,8 @@ struct OptionsColourMatching {
   std::function<int()> imageAssignment;
   std::function<std::string()> imageProfileName;
   std::function<bool(const OptionsRecord&)> canAssignImageProfile;
+  // Whether output made with these options is RGB (the printer profile's colour space).
+  std::function<bool(const OptionsRecord&)> outputIsRgb;
   // Lets the user choose the current image's profile where its situation needs a choice; the
   // answer is remembered in the live options.
   std::function<void(HWND owner, OptionsRecord& live)> assignImageProfile;

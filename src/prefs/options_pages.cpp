@@ -801,6 +801,7 @@ void OptionsPage::OnComboChanged(const PageControl& c) {
   } else {
     Store(c, c.values.empty() ? position - 1 : c.values[position - 1]);
   }
+  if (c.item == IDC_CMS_OUTPUT && index_ == OptionsPageIndex::Cms) FollowOutputModel();
   RefreshStates();
   host_.MatchPresetCombo();
 }
@@ -815,9 +816,16 @@ void OptionsPage::OnProfileChosen(int item) {
   if (!GetComboSelectionName(window_, item, ProfileList(colour, item), chosen, sizeof chosen))
     return;
   std::memcpy(option, chosen, sizeof option);
+  FollowOutputModel();
   RefreshColourTexts();
   RefreshStates();
   host_.MatchPresetCombo();
+}
+
+void OptionsPage::FollowOutputModel() {
+  const OptionsColourMatching& colour = host_.Context().colour;
+  OptionsRecord& o = host_.Live();
+  if (colour.outputIsRgb) o.General_Colour_Model_RGBModel = colour.outputIsRgb(o) ? 1 : 0;
 }
 
 void OptionsPage::EnableProfileCombos() {
@@ -932,6 +940,7 @@ void OptionsPage::WatchSettings() {
   if (index_ == OptionsPageIndex::Cms) {
     RefreshColourTexts();
     RefreshStates();
+    FollowOutputModel();
     watchCopy_ = o;
     return;
   }

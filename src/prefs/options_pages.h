@@ -97,6 +97,8 @@ class OptionsPage {
   void OnProfileChosen(int item);
   void EnableProfileCombos();
   void RefreshColourTexts();
+  // The output colour model follows the output mode and its profile.
+  void FollowOutputModel();
   void Browse(int item);
   void WatchSettings();
   [[nodiscard]] const char* KeyOf(const PageControl& control) const;

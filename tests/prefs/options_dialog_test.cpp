@@ -337,6 +337,11 @@ TEST_CASE("with colour matching the profile combos list the folder's profiles an
     CHECK(o.CMS_Profile_Internal[0] == '\0');
     ChooseComboEntry(cms, IDC_CMS_INTERNAL, 1);
     CHECK(std::string(o.CMS_Profile_Internal) == "C:\\colour\\screen.icc");
+    // Output through a CMYK printer profile is no longer RGB output.
+    ChooseComboEntry(cms, IDC_CMS_OUTPUT, 1);
+    CHECK(o.General_Colour_Model_RGBModel == 0);
+    ChooseComboEntry(cms, IDC_CMS_OUTPUT, 0);
+    CHECK(o.General_Colour_Model_RGBModel == 1);
 
     // The Assign Profile button follows whether the image's profile can be chosen.
     CHECK_FALSE(Enabled(cms, IDC_CMS_ASSIGN));
@@ -360,6 +365,7 @@ TEST_CASE("with colour matching the profile combos list the folder's profiles an
       return std::string(live.CMS_Profile_Scan_R);
     };
     colour.canAssignImageProfile = [&](const OptionsRecord&) { return canAssign; };
+    colour.outputIsRgb = [](const OptionsRecord& live) { return live.CMS_Internal_to_Output != 2; };
     colour.assignImageProfile = [&](HWND owner, OptionsRecord& live) {
       CHECK(owner != nullptr);
       CHECK(&live == &o);  // the answer goes into the options being edited

@@ -1,0 +1,24 @@
+#include "host/output_colour_model.h"
+
+#include <optional>
+#include <string>
+
+#include "color/icc_profile_data.h"
+#include "color/profile_refs.h"
+#include "ui/profile_queries.h"
+
+namespace vq {
+
+bool OutputIsRgb(const OptionsRecord& options) {
+  ProfileQueries queries;
+  queries.colourSpaceOf = [](const std::string& path) -> std::optional<std::uint32_t> {
+    ColorProfileRef profile;
+    profile.SetFile(path.c_str());
+    ProfileHeader header;
+    if (!profile.IsValid() || !profile.GetHeader(header)) return std::nullopt;
+    return header.colorSpace;
+  };
+  return OutputProfileIsRgb(options.CMS_Internal_to_Output, options.CMS_Profile_Printer, queries);
+}
+
+}  // namespace vq
