@@ -316,7 +316,7 @@ ProcessingRunError PrepareProcessingRun(ProcessingRunState& run, const FrameSett
   const LineReadingSettings settings = LineReadingSettingsFor(
       reading, source.crop, preview, context.prescan, options.General_Interpolation != 0,
       colourRun ? 0 : run.greyPlaneChoice_);
-  const LineReadingError read = run.reading_.Prepare(settings, source.reader);
+  const LineReadingError read = run.reading_.Prepare(settings, source.reader, run.workers_.get());
   if (read != LineReadingError::None) {
     return refuse(static_cast<ProcessingRunError>(read));
   }

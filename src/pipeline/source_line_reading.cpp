@@ -98,7 +98,7 @@ std::size_t SourceLineReading::BufferBytes() const {
 }
 
 LineReadingError SourceLineReading::Prepare(const LineReadingSettings& settings,
-                                            SourceLineReader* reader) {
+                                            SourceLineReader* reader, RowWorkers* workers) {
   Release();
   if (reader == nullptr || settings.crop.width < 1 || settings.crop.height < 1 ||
       settings.outputWidth < 1 || settings.outputHeight < 1) {
@@ -106,6 +106,7 @@ LineReadingError SourceLineReading::Prepare(const LineReadingSettings& settings,
   }
   settings_ = settings;
   reader_ = reader;
+  workers_ = workers;
   if (settings.bitsPerSample == 1) {
     format_ = SampleFormat::Bilevel;
   } else if (settings.bitsPerSample == 16) {
@@ -222,7 +223,7 @@ LineReadingState SourceLineReading::ReadResampledLines(bool finish,
     linesRead_ += w;
   }
   const std::optional<std::int32_t> made =
-      resampler_.ResampleBand(readBuffer_, w, linesDropped_, first, wanted, destination);
+      resampler_.ResampleBand(readBuffer_, w, linesDropped_, first, wanted, destination, workers_);
   if (!made || (*made == 0 && w == 0)) {
     Release();  // a band that does not fit, or no progress at all
     return LineReadingState::Failed;

@@ -94,8 +94,10 @@ class SourceLineReading {
   [[nodiscard]] static int ReaderBitsPerSample(const LineReadingSettings& settings) {
     return settings.bitsPerSample == 16 ? 16 : 8;
   }
+  // With `workers` (which must outlive the reading) the resampling of each band is shared
+  // among them; the lines are the same as in one thread.
   [[nodiscard]] LineReadingError Prepare(const LineReadingSettings& settings,
-                                         SourceLineReader* reader);
+                                         SourceLineReader* reader, RowWorkers* workers = nullptr);
   // Writes up to `maximumLines` output lines from output line `first` (OutputLineBytes each)
   // and reports whether the frame is complete; `Failed` when a line could not be read or the
   // band would not fit: the lines are not to be used. Complete and Failed release everything.
@@ -118,6 +120,7 @@ class SourceLineReading {
 
   LineReadingSettings settings_;
   SourceLineReader* reader_ = nullptr;
+  RowWorkers* workers_ = nullptr;
   SampleFormat format_ = SampleFormat::Grey8;
   std::int32_t linesDropped_ = 0;
   std::int32_t linesRead_ = 0;
