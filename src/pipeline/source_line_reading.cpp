@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "core/fixed_point.h"
@@ -94,7 +93,7 @@ std::int32_t SourceLineReading::LinesPerRead() const {
 }
 
 std::size_t SourceLineReading::BufferBytes() const {
-  return readBuffer_.capacity() + resampler_.BufferBytes();
+  return readBuffer_.capacity() * sizeof(std::uint16_t) + resampler_.BufferBytes();
 }
 
 LineReadingError SourceLineReading::Prepare(const LineReadingSettings& settings,
@@ -144,7 +143,7 @@ LineReadingError SourceLineReading::Prepare(const LineReadingSettings& settings,
   setup.previewRun = settings.previewRun;
   setup.maximumNewLines = g;
   try {
-    readBuffer_.assign(static_cast<std::size_t>(bytes), 0);
+    readBuffer_.assign(static_cast<std::size_t>((bytes + 1) / 2), 0);
   } catch (const std::bad_alloc&) {
     Release();
     return LineReadingError::OutOfMemory;
@@ -157,26 +156,27 @@ LineReadingError SourceLineReading::Prepare(const LineReadingSettings& settings,
   return LineReadingError::None;
 }
 
+std::span<std::uint8_t> SourceLineReading::ReadBytes() {
+  return {reinterpret_cast<std::uint8_t*>(readBuffer_.data()),
+          readBuffer_.size() * sizeof(std::uint16_t)};
+}
+
 bool SourceLineReading::ReadSourceLines(std::int32_t count) {
   const auto width = static_cast<std::size_t>(settings_.crop.width);
   const int planes = PlanesOf(format_);
   const bool wide = SampleBytesOf(format_) == 2;
   const std::int32_t first = settings_.crop.top + linesRead_;
-  std::vector<std::uint16_t> samples16(wide ? width : 0);
-  std::uint8_t* out = readBuffer_.data();
+  std::uint16_t* words = readBuffer_.data();
+  std::uint8_t* bytes = ReadBytes().data();
   for (std::int32_t k = 0; k < count; ++k) {
     for (int p = 0; p < planes; ++p) {
       const int plane = planes == 3 ? p : greyChannel_;
-      bool ok = false;
-      if (wide) {
-        ok = reader_->ReadLine(first + k + 1, settings_.crop.left, plane, samples16);
-        std::memcpy(out, samples16.data(), width * 2);
-        out += width * 2;
-      } else {
-        ok = reader_->ReadLine(first + k + 1, settings_.crop.left, plane,
-                               std::span<std::uint8_t>(out, width));
-        out += width;
-      }
+      const std::int32_t line = first + k + 1;
+      const bool ok =
+          wide ? reader_->ReadLine(line, settings_.crop.left, plane, std::span(words, width))
+               : reader_->ReadLine(line, settings_.crop.left, plane, std::span(bytes, width));
+      words += width;
+      bytes += width;
       if (!ok) {
         return false;
       }
@@ -223,7 +223,7 @@ LineReadingState SourceLineReading::ReadResampledLines(bool finish,
     linesRead_ += w;
   }
   const std::optional<std::int32_t> made =
-      resampler_.ResampleBand(readBuffer_, w, linesDropped_, first, wanted, destination, workers_);
+      resampler_.ResampleBand(ReadBytes(), w, linesDropped_, first, wanted, destination, workers_);
   if (!made || (*made == 0 && w == 0)) {
     Release();  // a band that does not fit, or no progress at all
     return LineReadingState::Failed;

@@ -127,7 +127,10 @@ class SourceLineReading {
   double verticalRatio_ = 1.0;
   bool convertToGrey_ = false;
   std::int32_t greyChannel_ = 0;
-  std::vector<std::uint8_t> readBuffer_;
+  // The source lines of one read, 8- or 16-bit samples; kept in 16-bit words so that the
+  // reader writes deep samples straight into it.
+  std::vector<std::uint16_t> readBuffer_;
+  [[nodiscard]] std::span<std::uint8_t> ReadBytes();
   LineResampler resampler_;
   bool prepared_ = false;
 };
