@@ -96,11 +96,14 @@ template <typename Sample, int kPlanes>
 void SplitWholeSamples(const std::uint8_t* source, std::uint32_t step, std::uint32_t width,
                        std::uint16_t* out) {
   const std::size_t stride = std::size_t{step} * sizeof(Sample);
+  std::uint16_t* planes[kPlanes];
+  for (int p = 0; p < kPlanes; ++p) planes[p] = out + std::size_t{static_cast<unsigned>(p)} * width;
   for (std::uint32_t x = 0; x < width; ++x, source += stride) {
-    Sample pixel[kPlanes];
-    std::memcpy(pixel, source, sizeof pixel);
-    for (int p = 0; p < kPlanes; ++p)
-      out[std::size_t{static_cast<unsigned>(p)} * width + x] = pixel[p];
+    for (int p = 0; p < kPlanes; ++p) {
+      Sample sample;
+      std::memcpy(&sample, source + p * sizeof(Sample), sizeof sample);
+      planes[p][x] = sample;
+    }
   }
 }
 
