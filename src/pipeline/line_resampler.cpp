@@ -451,36 +451,44 @@ std::optional<std::int32_t> LineResampler::Band(std::span<const std::uint8_t> ne
     return std::nullopt;
   }
   // Each new line has a held line of its own, and each output line its place in the
-  // destination: ranges of either share nothing they write.
+  // destination: ranges of either share nothing they write. Passes that only copy lines run
+  // at the speed of memory and stay in this thread.
+  const std::size_t sourceLineBytes = sourceSamples * sizeof(T);
+  const auto across = [&](std::int32_t from, std::int32_t lines) {
+    std::vector<T> source(sourceSamples);  // new lines need not be aligned for T
+    for (std::int32_t k = from; k < from + lines; ++k) {
+      std::memcpy(source.data(), newLines.data() + static_cast<std::size_t>(k) * sourceLineBytes,
+                  sourceLineBytes);
+      HorizontalPass<T>(source,
+                        std::span<T>(buffer).subspan(
+                            static_cast<std::size_t>(linesHeld_ + k) * heldSamples, heldSamples));
+    }
+    return true;
+  };
+  const bool cutsAcross =
+      !weighted_ && outputWidth_ < sourceWidth_ && sourceWidth_ <= outputWidth_ + cropTolerance_;
   const std::size_t horizontalTaps =
       horizontal_ ? static_cast<std::size_t>(horizontal_->taps) : std::size_t{1};
-  const bool madeAcross = ForEachRowRange(
-      workers, count, MinimumRows(heldSamples * horizontalTaps),
-      [&](std::int32_t from, std::int32_t lines) {
-        std::vector<T> source(sourceSamples);  // new lines need not be aligned for T
-        for (std::int32_t k = from; k < from + lines; ++k) {
-          std::memcpy(source.data(),
-                      newLines.data() + static_cast<std::size_t>(k) * sourceSamples * sizeof(T),
-                      sourceSamples * sizeof(T));
-          HorizontalPass<T>(
-              source, std::span<T>(buffer).subspan(
-                          static_cast<std::size_t>(linesHeld_ + k) * heldSamples, heldSamples));
-        }
-        return true;
-      });
-  if (!madeAcross) {
+  if (sourceWidth_ == outputWidth_) {
+    // Lines of the output's width are held as they are.
+    if (count > 0) {
+      std::memcpy(buffer.data() + static_cast<std::size_t>(linesHeld_) * heldSamples,
+                  newLines.data(), static_cast<std::size_t>(count) * sourceLineBytes);
+    }
+  } else if (!ForEachRowRange(cutsAcross ? nullptr : workers, count,
+                              MinimumRows(heldSamples * horizontalTaps), across)) {
     return std::nullopt;
   }
   const std::int32_t heldLines = linesHeld_ + count;
   const std::int32_t produced = LinesReady(heldLines, dropped, first, maximum);
   const std::size_t verticalTaps =
       vertical_ && ratio_ != 1.0 ? static_cast<std::size_t>(vertical_->taps) : std::size_t{2};
-  const bool madeDown = ForEachRowRange(workers, produced, MinimumRows(heldSamples * verticalTaps),
-                                        [&](std::int32_t from, std::int32_t lines) {
-                                          VerticalPass<T>(buffer, heldLines, dropped, first, from,
-                                                          lines, destination);
-                                          return true;
-                                        });
+  const bool madeDown = ForEachRowRange(
+      ratio_ == 1.0 ? nullptr : workers, produced, MinimumRows(heldSamples * verticalTaps),
+      [&](std::int32_t from, std::int32_t lines) {
+        VerticalPass<T>(buffer, heldLines, dropped, first, from, lines, destination);
+        return true;
+      });
   if (!madeDown) {
     return std::nullopt;
   }
