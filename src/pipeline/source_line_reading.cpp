@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "core/fixed_point.h"
@@ -128,6 +129,8 @@ LineReadingError SourceLineReading::Prepare(const LineReadingSettings& settings,
     reader->DeliverGreyFromRgb(convertToGrey_);
   }
   verticalRatio_ = static_cast<double>(settings.crop.height) / settings.outputHeight;
+  copiesSource_ = settings.crop.width == settings.outputWidth &&
+                  settings.crop.height == settings.outputHeight && format_ != SampleFormat::Bilevel;
 
   const std::int32_t g = LinesPerRead();
   const std::uint64_t bytes =
@@ -161,13 +164,15 @@ std::span<std::uint8_t> SourceLineReading::ReadBytes() {
           readBuffer_.size() * sizeof(std::uint16_t)};
 }
 
-bool SourceLineReading::ReadSourceLines(std::int32_t count) {
+bool SourceLineReading::ReadSourceLines(std::int32_t count, std::span<std::uint8_t> lines) {
   const auto width = static_cast<std::size_t>(settings_.crop.width);
   const int planes = PlanesOf(format_);
   const bool wide = SampleBytesOf(format_) == 2;
   const std::int32_t first = settings_.crop.top + linesRead_;
-  std::uint16_t* words = readBuffer_.data();
-  std::uint8_t* bytes = ReadBytes().data();
+  // Deep samples go in as words: `lines` is aligned for them (the read buffer is, and the
+  // callers' lines are checked).
+  auto* words = reinterpret_cast<std::uint16_t*>(lines.data());
+  std::uint8_t* bytes = lines.data();
   for (std::int32_t k = 0; k < count; ++k) {
     for (int p = 0; p < planes; ++p) {
       const int plane = planes == 3 ? p : greyChannel_;
@@ -202,6 +207,11 @@ LineReadingState SourceLineReading::ReadResampledLines(bool finish,
     Release();
     return first >= settings_.outputHeight ? LineReadingState::Complete : LineReadingState::Failed;
   }
+  const bool aligned =
+      reinterpret_cast<std::uintptr_t>(destination.data()) % alignof(std::uint16_t) == 0;
+  if (copiesSource_ && first == linesRead_ && resampler_.LinesHeld() == 0 && aligned) {
+    return ReadLinesInPlace(destination, first, wanted, maximumLines, produced);
+  }
   const std::int32_t u =
       std::min(TruncateToInt32(resampler_.SourceLinePosition(wanted - 1, first, linesDropped_)) + 1,
                cropHeight - linesDropped_);
@@ -216,7 +226,7 @@ LineReadingState SourceLineReading::ReadResampledLines(bool finish,
     return LineReadingState::Failed;
   }
   if (w > 0) {
-    if (!ReadSourceLines(w)) {
+    if (!ReadSourceLines(w, ReadBytes())) {
       Release();
       return LineReadingState::Failed;
     }
@@ -239,6 +249,26 @@ LineReadingState SourceLineReading::ReadResampledLines(bool finish,
   if (linesDropped_ >= cropHeight) {
     Release();  // the source ran out before the output: never a short image
     return LineReadingState::Failed;
+  }
+  return LineReadingState::MoreLines;
+}
+
+LineReadingState SourceLineReading::ReadLinesInPlace(std::span<std::uint8_t> destination,
+                                                     std::int32_t first, std::int32_t wanted,
+                                                     std::int32_t maximumLines,
+                                                     std::int32_t* produced) {
+  const std::size_t lineBytes = OutputLineBytes(format_, settings_.outputWidth);
+  if (destination.size() < static_cast<std::size_t>(maximumLines) * lineBytes ||
+      !ReadSourceLines(wanted, destination)) {
+    Release();  // a band that does not fit, or a line that cannot be read
+    return LineReadingState::Failed;
+  }
+  linesRead_ += wanted;
+  linesDropped_ = linesRead_;
+  *produced = wanted;
+  if (first + wanted >= settings_.outputHeight) {
+    Release();
+    return LineReadingState::Complete;
   }
   return LineReadingState::MoreLines;
 }

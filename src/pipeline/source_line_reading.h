@@ -115,7 +115,14 @@ class SourceLineReading {
   [[nodiscard]] std::size_t BufferBytes() const;
 
  private:
-  [[nodiscard]] bool ReadSourceLines(std::int32_t count);
+  // `count` source lines from the next one into `lines`, planar per line.
+  [[nodiscard]] bool ReadSourceLines(std::int32_t count, std::span<std::uint8_t> lines);
+  // The frame at the source's own size: output lines are source lines, read straight into
+  // the destination.
+  [[nodiscard]] LineReadingState ReadLinesInPlace(std::span<std::uint8_t> destination,
+                                                  std::int32_t first, std::int32_t wanted,
+                                                  std::int32_t maximumLines,
+                                                  std::int32_t* produced);
   [[nodiscard]] std::int32_t LinesPerRead() const;
 
   LineReadingSettings settings_;
@@ -125,6 +132,7 @@ class SourceLineReading {
   std::int32_t linesDropped_ = 0;
   std::int32_t linesRead_ = 0;
   double verticalRatio_ = 1.0;
+  bool copiesSource_ = false;  // the output is the crop at its own size
   bool convertToGrey_ = false;
   std::int32_t greyChannel_ = 0;
   // The source lines of one read, 8- or 16-bit samples; kept in 16-bit words so that the
