@@ -168,9 +168,9 @@ struct TiffReader::State {
   std::vector<std::unique_ptr<TIFF, TiffCloser>> planeHandles;
 
   [[nodiscard]] std::uint32_t Max() const { return (1u << bits) - 1; }
-  // The band of uncompressed strips from row `y` of one plane group into `band`.
+  // The band of uncompressed strips from row `y` of one plane group into `into`.
   [[nodiscard]] bool ReadRawStrips(std::uint32_t y, int group,
-                                   std::vector<std::uint8_t>& band) const;
+                                   std::vector<std::uint8_t>& into) const;
 };
 
 TiffReader::TiffReader(std::unique_ptr<ByteSource> source, std::uint64_t maxBandBytes)
@@ -390,7 +390,7 @@ ReaderCode TiffReader::BeginRows() {
 }
 
 bool TiffReader::State::ReadRawStrips(std::uint32_t y, int group,
-                                      std::vector<std::uint8_t>& band) const {
+                                      std::vector<std::uint8_t>& into) const {
   TIFF* tif = tiff.get();
   const std::uint32_t end = std::min(y + bandRows, height);
   // Runs of strips that follow one another in the file each take a single read.
@@ -398,7 +398,7 @@ bool TiffReader::State::ReadRawStrips(std::uint32_t y, int group,
   const auto readRun = [&] {
     return runBytes == 0 ||
            stream.source->ReadExact(runOffset,
-                                    std::span(band).subspan(static_cast<std::size_t>(runAt),
+                                    std::span(into).subspan(static_cast<std::size_t>(runAt),
                                                             static_cast<std::size_t>(runBytes)));
   };
   for (std::uint32_t row = y; row < end; row += stripRows) {
@@ -416,7 +416,7 @@ bool TiffReader::State::ReadRawStrips(std::uint32_t y, int group,
   }
   if (!readRun()) return false;
   if (bits == 16 && TIFFIsByteSwapped(tif)) {
-    TIFFSwabArrayOfShort(reinterpret_cast<std::uint16_t*>(band.data()),
+    TIFFSwabArrayOfShort(reinterpret_cast<std::uint16_t*>(into.data()),
                          static_cast<tmsize_t>(std::uint64_t{end - y} * rowBytes / 2));
   }
   return true;
