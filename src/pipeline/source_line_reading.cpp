@@ -173,15 +173,14 @@ bool SourceLineReading::ReadSourceLines(std::int32_t count, std::span<std::uint8
   // callers' lines are checked).
   auto* words = reinterpret_cast<std::uint16_t*>(lines.data());
   std::uint8_t* bytes = lines.data();
+  std::size_t at = 0;  // samples written
   for (std::int32_t k = 0; k < count; ++k) {
-    for (int p = 0; p < planes; ++p) {
+    for (int p = 0; p < planes; ++p, at += width) {
       const int plane = planes == 3 ? p : greyChannel_;
       const std::int32_t line = first + k + 1;
       const bool ok =
-          wide ? reader_->ReadLine(line, settings_.crop.left, plane, std::span(words, width))
-               : reader_->ReadLine(line, settings_.crop.left, plane, std::span(bytes, width));
-      words += width;
-      bytes += width;
+          wide ? reader_->ReadLine(line, settings_.crop.left, plane, std::span(words + at, width))
+               : reader_->ReadLine(line, settings_.crop.left, plane, std::span(bytes + at, width));
       if (!ok) {
         return false;
       }
