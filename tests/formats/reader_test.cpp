@@ -77,6 +77,10 @@ TEST_CASE("TIFF layouts decode to the pattern they were written with") {
   };
   const std::array cases = {
       Case{"rgb8 strips", {.bits = 8}},
+      Case{"rgb16 big-endian strips", {.bits = 16, .bigEndian = true}},
+      Case{"rgba16 planar strips", {.bits = 16, .separate = true, .extraSamples = 1}},
+      Case{"grey16 a row a strip",
+           {.bits = 16, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK, .rowsPerStrip = 1}},
       Case{"rgb8 big-endian lzw", {.bits = 8, .compression = COMPRESSION_LZW, .bigEndian = true}},
       Case{"rgb16 big-endian deflate",
            {.bits = 16, .compression = COMPRESSION_ADOBE_DEFLATE, .bigEndian = true}},

@@ -42,9 +42,10 @@ LineReadingSettings Settings(SampleFormat format, SourceCrop crop, std::int32_t 
 // Runs a whole frame through the line reading, `band` output lines per call; empty when the
 // run fails.
 std::vector<std::uint8_t> RunFrame(MemoryReader* reader, const LineReadingSettings& settings,
-                                   std::int32_t band, LineReadingState* last = nullptr) {
+                                   std::int32_t band, LineReadingState* last = nullptr,
+                                   RowWorkers* workers = nullptr) {
   SourceLineReading reading;
-  if (reading.Prepare(settings, reader) != LineReadingError::None) {
+  if (reading.Prepare(settings, reader, workers) != LineReadingError::None) {
     return {};
   }
   const std::size_t lineBytes = OutputLineBytes(reading.Format(), settings.outputWidth);
@@ -229,6 +230,35 @@ TEST_CASE("band-wise resampling equals the plain whole-image rule") {
               c.outHeight, weighted, false, BitsOf(format) == 16 ? 65535 : 255);
           REQUIRE(got.size() == want.size());
           CHECK(got == want);
+        }
+      }
+    }
+  }
+}
+
+TEST_CASE("bands resampled on workers equal those of one thread") {
+  // Lines wide enough that a band's lines are shared out one by one; bands of one and three
+  // lines have fewer lines than there are workers.
+  MemoryReader reader(2800, 60);
+  RowWorkers workers(7);
+  struct Case {
+    std::int32_t cropWidth, cropHeight, outWidth, outHeight;
+  };
+  const Case cases[] = {{2800, 60, 1400, 30},  // 50 %
+                        {2800, 60, 2800, 60},  // the same size
+                        {2600, 50, 2901, 83},  // enlarging
+                        {2800, 59, 933, 20}};  // a third, odd
+  for (const Case& c : cases) {
+    for (const SampleFormat format : {SampleFormat::Rgb16, SampleFormat::Bilevel}) {
+      for (const bool weighted : {false, true}) {
+        for (const std::int32_t band : {1, 3, 100}) {
+          INFO("output width ", c.outWidth, ", format ", static_cast<int>(format), ", weighted ",
+               weighted, ", band ", band);
+          const SourceCrop crop{0, 0, c.cropWidth, c.cropHeight};
+          const auto settings = Settings(format, crop, c.outWidth, c.outHeight, weighted);
+          const std::vector<std::uint8_t> alone = RunFrame(&reader, settings, band);
+          REQUIRE(!alone.empty());
+          CHECK(RunFrame(&reader, settings, band, nullptr, &workers) == alone);
         }
       }
     }
