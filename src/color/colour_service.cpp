@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <vector>
 
 #include "color/colour_directory.h"
@@ -88,10 +89,13 @@ struct CmsTransform {
   cmsUInt32Number intents[2] = {};
   bool gamutCheck = false;
   struct Cached {
-    BitmapFormat in;
-    BitmapFormat out;
+    cmsUInt32Number in;  // the engine's layout words
+    cmsUInt32Number out;
     cmsHTRANSFORM transform;
   };
+  // Rows of one transform may be translated on several threads at once; whichever meets a
+  // new pair of layouts first makes its engine transform.
+  std::mutex cacheMutex;
   std::vector<Cached> transforms;
   std::vector<Cached> gamutTransforms;
   std::unique_ptr<MatrixShaperPath> shaperPath;  // RGB to RGB when both are curves and a matrix
@@ -177,15 +181,15 @@ void TranslateOnShaperPath(const MatrixShaperPath& path, const std::uint8_t* sou
   if (!wideIn && !wideOut) run(std::uint8_t{}, std::uint8_t{});
 }
 
-cmsHTRANSFORM FindOrMake(CmsTransform& t, BitmapFormat in, BitmapFormat out, bool gamut) {
+// The engine transform between two layout words, made on first use; null when the engine
+// cannot join the profiles in them.
+cmsHTRANSFORM FindOrMakeEngine(CmsTransform& t, cmsUInt32Number inFormat,
+                               cmsUInt32Number outFormat, bool gamut) {
+  const std::lock_guard lock(t.cacheMutex);
   auto& cache = gamut ? t.gamutTransforms : t.transforms;
   for (const auto& c : cache) {
-    if (c.in == in && c.out == out) return c.transform;
+    if (c.in == inFormat && c.out == outFormat) return c.transform;
   }
-  const BitmapFormat engineIn = in == BitmapFormat::Lab10 ? BitmapFormat::Lab16 : in;
-  const BitmapFormat engineOut = out == BitmapFormat::Lab10 ? BitmapFormat::Lab16 : out;
-  const cmsUInt32Number inFormat = EngineFormat(engineIn, t.source, true);
-  if (inFormat == 0) return nullptr;
   cmsHTRANSFORM made = nullptr;
   if (gamut) {
     if (t.gamutContext == nullptr) {
@@ -202,11 +206,9 @@ cmsHTRANSFORM FindOrMake(CmsTransform& t, BitmapFormat in, BitmapFormat out, boo
     cmsUInt32Number intents[2] = {t.intents[0], t.intents[1]};
     cmsFloat64Number adaptation[2] = {1.0, 1.0};
     made = cmsCreateExtendedTransform(t.gamutContext, 2, chain, bpc, intents, adaptation,
-                                      t.destination, 1, inFormat, TYPE_GRAY_8,
+                                      t.destination, 1, inFormat, outFormat,
                                       cmsFLAGS_GAMUTCHECK | cmsFLAGS_HIGHRESPRECALC);
   } else {
-    const cmsUInt32Number outFormat = EngineFormat(engineOut, t.destination, false);
-    if (outFormat == 0) return nullptr;
     cmsHPROFILE chain[2] = {t.source, t.destination};
     cmsBool bpc[2] = {FALSE, FALSE};
     cmsFloat64Number adaptation[2] = {1.0, 1.0};
@@ -214,8 +216,41 @@ cmsHTRANSFORM FindOrMake(CmsTransform& t, BitmapFormat in, BitmapFormat out, boo
                                       t.intents, adaptation, nullptr, 0, inFormat, outFormat,
                                       kExactFlags);
   }
-  if (made != nullptr) cache.push_back({in, out, made});
+  if (made != nullptr) cache.push_back({inFormat, outFormat, made});
   return made;
+}
+
+cmsHTRANSFORM FindOrMake(CmsTransform& t, BitmapFormat in, BitmapFormat out, bool gamut) {
+  const BitmapFormat engineIn = in == BitmapFormat::Lab10 ? BitmapFormat::Lab16 : in;
+  const BitmapFormat engineOut = out == BitmapFormat::Lab10 ? BitmapFormat::Lab16 : out;
+  const cmsUInt32Number inFormat = EngineFormat(engineIn, t.source, true);
+  if (inFormat == 0) return nullptr;
+  const cmsUInt32Number outFormat =
+      gamut ? TYPE_GRAY_8 : EngineFormat(engineOut, t.destination, false);
+  if (outFormat == 0) return nullptr;
+  return FindOrMakeEngine(t, inFormat, outFormat, gamut);
+}
+
+// The engine's layout word for samples of a profile's colour space laid out as given:
+// interleaved (channels next to each other, pixels possibly padded) or planar; 0 for any
+// other layout.
+cmsUInt32Number EngineSampleFormat(cmsHPROFILE profile, const SampleLayout& layout,
+                                   std::uint32_t width, bool sixteenBit) {
+  const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
+  const cmsUInt32Number channels = cmsChannelsOf(space);
+  const int pixelType = space == cmsSigLabData ? PT_LabV2 : _cmsLCMScolorSpace(space);
+  const cmsUInt32Number base = COLORSPACE_SH(pixelType) | CHANNELS_SH(channels) |
+                               BYTES_SH(sixteenBit ? 2 : 1);
+  constexpr std::int64_t kMostExtra = 7;  // what the layout word has room for
+  const std::int64_t extra = std::int64_t{layout.pixelStride} - channels;
+  const bool interleaved =
+      (layout.planeStride == 1 || channels == 1) && extra >= 0 && extra <= kMostExtra;
+  if (interleaved) return base | EXTRA_SH(static_cast<cmsUInt32Number>(extra));
+  if (layout.pixelStride == 1 && layout.planeStride >= 0 &&
+      static_cast<std::uint32_t>(layout.planeStride) >= width) {
+    return base | PLANAR_SH(1);
+  }
+  return 0;
 }
 
 // Widens packed 10-bit Lab rows into 16-bit words (each field shifted left by 6).
@@ -561,6 +596,51 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
       for (std::uint32_t x = 0; x < width; ++x) row[4 * x + 3] = 0;
     }
   }
+  return true;
+}
+
+bool TranslateSamples(TransformHandle t, const void* source, const SampleLayout& sourceLayout,
+                      void* destination, const SampleLayout& destinationLayout,
+                      std::uint32_t width, std::uint32_t height, bool sixteenBit) {
+  if (!g_loaded || t == nullptr || source == nullptr || destination == nullptr) return false;
+  if (width == 0 || height == 0) return true;
+  const auto positive = [](const SampleLayout& l) {
+    return l.lineStride > 0 && l.pixelStride > 0 && l.planeStride > 0;
+  };
+  if (!positive(sourceLayout) || !positive(destinationLayout)) return false;
+  const std::uint32_t sampleBytes = sixteenBit ? 2 : 1;
+  const auto bytes = [sampleBytes](std::int32_t samples) {
+    return static_cast<std::uint32_t>(samples) * sampleBytes;
+  };
+  const std::uint32_t inStride = bytes(sourceLayout.lineStride);
+  const std::uint32_t outStride = bytes(destinationLayout.lineStride);
+  if (t->shaperPath != nullptr) {
+    const auto rgb = [](const SampleLayout& l) {
+      const auto pixel = static_cast<std::uint32_t>(l.pixelStride);
+      const auto plane = static_cast<std::uint32_t>(l.planeStride);
+      return RgbLayout{pixel, 0, plane, 2 * plane};
+    };
+    const auto* in = static_cast<const std::uint8_t*>(source);
+    auto* out = static_cast<std::uint8_t*>(destination);
+    if (sixteenBit) {
+      t->shaperPath->Translate<std::uint16_t, std::uint16_t>(in, inStride, rgb(sourceLayout), out,
+                                                             outStride, rgb(destinationLayout),
+                                                             width, height);
+    } else {
+      t->shaperPath->Translate<std::uint8_t, std::uint8_t>(in, inStride, rgb(sourceLayout), out,
+                                                           outStride, rgb(destinationLayout),
+                                                           width, height);
+    }
+    return true;
+  }
+  const cmsUInt32Number inFormat = EngineSampleFormat(t->source, sourceLayout, width, sixteenBit);
+  const cmsUInt32Number outFormat =
+      EngineSampleFormat(t->destination, destinationLayout, width, sixteenBit);
+  if (inFormat == 0 || outFormat == 0) return false;
+  cmsHTRANSFORM engine = FindOrMakeEngine(*t, inFormat, outFormat, false);
+  if (engine == nullptr) return false;
+  cmsDoTransformLineStride(engine, source, destination, width, height, inStride, outStride,
+                           bytes(sourceLayout.planeStride), bytes(destinationLayout.planeStride));
   return true;
 }
 

@@ -2,8 +2,9 @@
 // The colour transforms of a processing run: input (reflective, transparency, grey) to the
 // internal space, internal to and from the printer profile, and internal to and from the
 // in-memory Lab profile; and the row and bitmap functions that run image data through them.
-// Profiles are open only while the set is built. The row work buffer makes the row functions
-// non-reentrant (host thread only).
+// Profiles are open only while the set is built. Planar rows are translated where they lie and
+// may be shared among threads; interleaved rows of TransformRowInternalOutput go through the
+// state's one row buffer (host thread only).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -41,7 +42,7 @@ struct ColourState {
   std::array<TransformHandle, kStateTransformCount> transforms{};
   std::array<bool, kStateTransformCount> active{};
   bool transparency = false;
-  std::vector<std::uint8_t> rowBuffer;  // grows to the largest request and is kept
+  std::vector<std::uint8_t> rowBuffer;  // interleaved rows; grows to the largest and is kept
 };
 [[nodiscard]] ColourState& GlobalColourState();
 
