@@ -614,6 +614,10 @@ bool TranslateSamples(TransformHandle t, const void* source, const SampleLayout&
   };
   const std::uint32_t inStride = bytes(sourceLayout.lineStride);
   const std::uint32_t outStride = bytes(destinationLayout.lineStride);
+  const cmsUInt32Number inFormat = EngineSampleFormat(t->source, sourceLayout, width, sixteenBit);
+  const cmsUInt32Number outFormat =
+      EngineSampleFormat(t->destination, destinationLayout, width, sixteenBit);
+  if (inFormat == 0 || outFormat == 0) return false;
   if (t->shaperPath != nullptr) {
     const auto rgb = [](const SampleLayout& l) {
       const auto pixel = static_cast<std::uint32_t>(l.pixelStride);
@@ -633,10 +637,6 @@ bool TranslateSamples(TransformHandle t, const void* source, const SampleLayout&
     }
     return true;
   }
-  const cmsUInt32Number inFormat = EngineSampleFormat(t->source, sourceLayout, width, sixteenBit);
-  const cmsUInt32Number outFormat =
-      EngineSampleFormat(t->destination, destinationLayout, width, sixteenBit);
-  if (inFormat == 0 || outFormat == 0) return false;
   cmsHTRANSFORM engine = FindOrMakeEngine(*t, inFormat, outFormat, false);
   if (engine == nullptr) return false;
   cmsDoTransformLineStride(engine, source, destination, width, height, inStride, outStride,

@@ -110,7 +110,9 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   // reads rows on its own thread).
   ProcessingRunBands::BandSteps bandSteps;
   bandSteps.beforeCorrections = [this](const BandView& band) { return IntoWorkingSpace(band); };
-  bandSteps.afterCorrections = [this](const BandView& band) { return conversion_.Convert(band); };
+  bandSteps.afterCorrections = [this](const BandView& band) {
+    return conversion_.Convert(band, run_->Workers());
+  };
   try {
     bands_ = std::make_unique<ProcessingRunBands>(*run_, std::move(bandSteps));
     readAhead_ =

@@ -1,5 +1,6 @@
 #include "pipeline/output_conversion.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -8,6 +9,7 @@
 #include "color/colour_state.h"
 #include "color/output_luts.h"
 #include "color/separation_tables.h"
+#include "core/row_ranges.h"
 #include "prefs/options_record.h"
 
 namespace vq {
@@ -84,25 +86,40 @@ OutputConversionError OutputConversion::Prepare(const OutputConversionSetup& set
 void OutputConversion::Release() {
   if (labTables_) ReleaseLabTables();
   labTables_ = false;
-  spare_ = {};
-  labLine_ = {};
 }
 
-bool OutputConversion::Convert(const BandView& band) {
+bool OutputConversion::Convert(const BandView& band, RowWorkers* workers) const {
   if (PassesUnchanged(setup_)) return true;
+  const std::int32_t rows = band.rect.Height();
+  if (workers == nullptr) return ConvertRows(band, 0, rows);
+  // Ranges of some sixteen thousand samples: exact colour matching costs far more per pixel
+  // than sharing a few rows.
+  constexpr std::int64_t kSamplesPerRange = 16384;
+  const std::int64_t samples = std::max<std::int64_t>(band.planeRowBytes, 1);
+  const auto minimumRows =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(kSamplesPerRange / samples, 1, 64));
+  return ForEachRowRange(workers, rows, minimumRows, [&](std::int32_t first, std::int32_t count) {
+    return ConvertRows(band, first, count);
+  });
+}
+
+bool OutputConversion::ConvertRows(const BandView& band, std::int32_t first,
+                                   std::int32_t count) const {
   const std::int32_t columns =
       static_cast<std::int32_t>(band.planeRowBytes / (setup_.depth == 16 ? 2 : 1));
-  for (std::int32_t r = 0; r < band.rect.Height(); ++r) {
+  RowBuffers buffers;
+  for (std::int32_t r = first; r < first + count; ++r) {
     std::uint8_t* row = band.samples.data() + r * band.rowBytes;
-    const bool converted = setup_.depth == 16
-                               ? ConvertRow16(reinterpret_cast<std::uint16_t*>(row), columns)
-                               : ConvertRow8(row, columns);
+    const bool converted =
+        setup_.depth == 16 ? ConvertRow16(reinterpret_cast<std::uint16_t*>(row), columns, buffers)
+                           : ConvertRow8(row, columns, buffers);
     if (!converted) return false;
   }
   return true;
 }
 
-bool OutputConversion::ConvertRow8(std::uint8_t* row, std::int32_t columns) {
+bool OutputConversion::ConvertRow8(std::uint8_t* row, std::int32_t columns,
+                                   RowBuffers& buffers) const {
   const std::size_t n = static_cast<std::size_t>(columns);
   if (setup_.planes == 3) {
     if (setup_.mode == OutputColourMode::Lab) {
@@ -114,12 +131,12 @@ bool OutputConversion::ConvertRow8(std::uint8_t* row, std::int32_t columns) {
     return true;
   }
   try {
-    spare_.assign(row, row + 3 * n);
-    if (setup_.mode == OutputColourMode::TableCmyk) labLine_.resize(3 * n);
+    buffers.spare.assign(row, row + 3 * n);
+    if (setup_.mode == OutputColourMode::TableCmyk) buffers.lab.resize(3 * n);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  const std::uint8_t* red = spare_.data();
+  const std::uint8_t* red = buffers.spare.data();
   switch (setup_.mode) {
     case OutputColourMode::Separation: {
       std::uint8_t* const inks[4] = {row, row + n, row + 2 * n, row + 3 * n};
@@ -131,8 +148,8 @@ bool OutputConversion::ConvertRow8(std::uint8_t* row, std::int32_t columns) {
                                  setup_.toPrinter);
       break;
     case OutputColourMode::TableCmyk:
-      ConvertRgbRowToLab(red, labLine_.data(), columns, 1, columns, 3, 1);
-      SeparateRowsThroughLut(labLine_.data(), row, columns, 3, 1, 1, columns);
+      ConvertRgbRowToLab(red, buffers.lab.data(), columns, 1, columns, 3, 1);
+      SeparateRowsThroughLut(buffers.lab.data(), row, columns, 3, 1, 1, columns);
       break;
     default:
       break;
@@ -140,7 +157,8 @@ bool OutputConversion::ConvertRow8(std::uint8_t* row, std::int32_t columns) {
   return true;
 }
 
-bool OutputConversion::ConvertRow16(std::uint16_t* row, std::int32_t columns) {
+bool OutputConversion::ConvertRow16(std::uint16_t* row, std::int32_t columns,
+                                    RowBuffers& buffers) const {
   const std::size_t n = static_cast<std::size_t>(columns);
   if (setup_.planes == 3) {
     if (setup_.mode == OutputColourMode::Lab) {
@@ -151,18 +169,18 @@ bool OutputConversion::ConvertRow16(std::uint16_t* row, std::int32_t columns) {
     return true;
   }
   try {
-    spare_.resize(3 * n * sizeof(std::uint16_t));
-    if (setup_.mode == OutputColourMode::TableCmyk) labLine_.resize(3 * n);
+    buffers.spare.resize(3 * n * sizeof(std::uint16_t));
+    if (setup_.mode == OutputColourMode::TableCmyk) buffers.lab.resize(3 * n);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  std::memcpy(spare_.data(), row, spare_.size());
-  const auto* rgb = reinterpret_cast<const std::uint16_t*>(spare_.data());
+  std::memcpy(buffers.spare.data(), row, buffers.spare.size());
+  const auto* rgb = reinterpret_cast<const std::uint16_t*>(buffers.spare.data());
   if (setup_.mode == OutputColourMode::ColourMatching) {
     TransformRowToOutput(rgb, row, columns, true);
   } else if (setup_.mode == OutputColourMode::TableCmyk) {
-    ConvertWorkingRow16(rgb, labLine_.data(), columns, 1, columns, 3, 1, false);
-    SeparateRows16ThroughLut(labLine_.data(), row, columns, 3, 1, 1, columns);
+    ConvertWorkingRow16(rgb, buffers.lab.data(), columns, 1, columns, 3, 1, false);
+    SeparateRows16ThroughLut(buffers.lab.data(), row, columns, 3, 1, 1, columns);
   }
   return true;
 }

@@ -353,6 +353,90 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
   cmsCloseProfile(out);
 }
 
+TEST_CASE("planar and interleaved samples translate where they lie as packed pixels do") {
+  ServiceLoaded loaded;
+  const SampleProfiles profiles;
+  if (!profiles.found) return;
+  // The own curve and matrix road, and the engine for a printer profile.
+  const std::pair<std::string, std::string> pairs[] = {{profiles.srgb, profiles.adobe},
+                                                       {profiles.srgb, profiles.cmyk}};
+  const auto colours = SampleColours(3);
+  const auto n = static_cast<std::int32_t>(colours.size());
+  for (const auto& [inPath, outPath] : pairs) {
+    UniqueTransform transform = TransformBetween(inPath, outPath);
+    const bool cmyk = outPath == profiles.cmyk;
+    const int outChannels = cmyk ? 4 : 3;
+    for (const bool sixteen : {false, true}) {
+      CAPTURE(outPath);
+      CAPTURE(sixteen);
+      // What the packed layouts give, in natural channel order on the 16-bit scale.
+      const BitmapFormat inFormat = sixteen ? BitmapFormat::Rgb16 : BitmapFormat::XbgrQuads;
+      const BitmapFormat outFormat =
+          cmyk ? (sixteen ? BitmapFormat::G3ch16 : BitmapFormat::KymcQuads) : inFormat;
+      const std::uint32_t inPixel = BitmapFormatPixelBytes(inFormat);
+      const std::uint32_t outPixel = BitmapFormatPixelBytes(outFormat);
+      std::vector<std::uint8_t> packed(std::size_t(n) * inPixel),
+          packedOut(std::size_t(n) * outPixel);
+      for (std::int32_t i = 0; i < n; ++i)
+        PackPixel(inFormat, colours[std::size_t(i)], &packed[std::size_t(i) * inPixel]);
+      REQUIRE(TranslateBits(transform.get(), packed.data(), inFormat, std::uint32_t(n), 1,
+                            std::uint32_t(packed.size()), packedOut.data(), outFormat,
+                            std::uint32_t(packedOut.size())));
+      // Planar rows converted in place (room for a fourth plane), and interleaved rows with a
+      // padding sample, over two rows.
+      const std::int32_t half = n / 2;
+      const auto word = [&](const std::vector<std::uint16_t>& s, std::size_t at) {
+        return sixteen ? int(s[at])
+                       : int(reinterpret_cast<const std::uint8_t*>(s.data())[at]) * 257;
+      };
+      const auto sampleAt = [&](std::int32_t i, int c) {
+        const int v = colours[std::size_t(i)][std::size_t(c)];
+        return sixteen ? v : v / 257;
+      };
+      std::vector<std::uint16_t> planar(std::size_t(half) * 2 * 4), interleaved(std::size_t(n) * 5),
+          interleavedOut(std::size_t(n) * 5);
+      const auto put = [&](std::vector<std::uint16_t>& s, std::size_t at, int v) {
+        if (sixteen)
+          s[at] = std::uint16_t(v);
+        else
+          reinterpret_cast<std::uint8_t*>(s.data())[at] = std::uint8_t(v);
+      };
+      for (std::int32_t i = 0; i < 2 * half; ++i) {
+        const std::int32_t row = i / half, x = i % half;
+        for (int c = 0; c < 3; ++c) {
+          put(planar, std::size_t(row) * 4 * half + std::size_t(c) * half + x, sampleAt(i, c));
+          put(interleaved, std::size_t(i) * 5 + c, sampleAt(i, c));
+        }
+      }
+      const SampleLayout planes{4 * half, 1, half};
+      REQUIRE(TranslateSamples(transform.get(), planar.data(), planes, planar.data(), planes,
+                               std::uint32_t(half), 2, sixteen));
+      const SampleLayout rgbPixels{5 * half, 5, 1};
+      const SampleLayout outPixels{5 * half, 5, 1};
+      REQUIRE(TranslateSamples(transform.get(), interleaved.data(), rgbPixels,
+                               interleavedOut.data(), outPixels, std::uint32_t(half), 2, sixteen));
+      int worst = 0;
+      for (std::int32_t i = 0; i < 2 * half; ++i) {
+        const std::int32_t row = i / half, x = i % half;
+        const std::vector<int> expected =
+            UnpackPixel(outFormat, &packedOut[std::size_t(i) * outPixel]);
+        for (int c = 0; c < outChannels; ++c) {
+          const int fromPlanes =
+              word(planar, std::size_t(row) * 4 * half + std::size_t(c) * half + x);
+          const int fromPixels = word(interleavedOut, std::size_t(i) * 5 + c);
+          worst = std::max({worst, std::abs(fromPlanes - expected[std::size_t(c)]),
+                            std::abs(fromPixels - expected[std::size_t(c)])});
+        }
+      }
+      CHECK(worst == 0);
+    }
+  }
+  // A layout that is neither interleaved nor planar is refused.
+  UniqueTransform transform = TransformBetween(profiles.srgb, profiles.cmyk);
+  std::uint16_t row[64] = {};
+  CHECK_FALSE(TranslateSamples(transform.get(), row, {12, 4, 2}, row, {12, 4, 2}, 3, 1, true));
+}
+
 TEST_CASE("quads keep their layout in place and get a zero fourth byte") {
   ServiceLoaded loaded;
   const auto srgbBytes = test::SrgbProfileBytes();
