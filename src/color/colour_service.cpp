@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "color/colour_directory.h"
@@ -98,6 +99,14 @@ struct CmsTransform {
   std::mutex cacheMutex;
   std::vector<Cached> transforms;
   std::vector<Cached> gamutTransforms;
+  // The results of every value of a one-channel source, in one destination layout.
+  struct GreyTable {
+    BitmapFormat in;
+    BitmapFormat out;
+    std::uint64_t pixelsSeen = 0;
+    std::vector<std::uint8_t> results;  // a destination pixel per source value
+  };
+  std::vector<GreyTable> greyTables;
   std::unique_ptr<MatrixShaperPath> shaperPath;  // RGB to RGB when both are curves and a matrix
   std::vector<std::uint8_t> work;      // a copy of an overlapping source
   std::vector<std::uint16_t> labWork;  // 10-bit Lab widened to 16-bit words
@@ -251,6 +260,83 @@ cmsUInt32Number EngineSampleFormat(cmsHPROFILE profile, const SampleLayout& layo
     return base | PLANAR_SH(1);
   }
   return 0;
+}
+
+// A one-channel source has only 256 or 65536 values: once a transform has translated as many
+// pixels from one as the table holds, the engine's own results for every value make a table,
+// and each pixel becomes a look-up of the same result.
+const std::uint8_t* GreyResults(CmsTransform& t, cmsHTRANSFORM engine, BitmapFormat in,
+                                BitmapFormat out, std::uint64_t pixels) {
+  if ((in != BitmapFormat::Gray8 && in != BitmapFormat::Gray16) || out == BitmapFormat::Lab10)
+    return nullptr;
+  const std::uint32_t levels = in == BitmapFormat::Gray8 ? 256 : 65536;
+  const std::lock_guard lock(t.cacheMutex);
+  auto entry = std::find_if(t.greyTables.begin(), t.greyTables.end(),
+                            [&](const auto& e) { return e.in == in && e.out == out; });
+  if (entry == t.greyTables.end()) {
+    t.greyTables.push_back({in, out});
+    entry = t.greyTables.end() - 1;
+  }
+  if (!entry->results.empty()) return entry->results.data();
+  entry->pixelsSeen += pixels;
+  if (entry->pixelsSeen < levels) return nullptr;
+  std::vector<std::uint16_t> ramp(levels);
+  std::vector<std::uint8_t> bytes(levels);
+  for (std::uint32_t v = 0; v < levels; ++v) {
+    ramp[v] = static_cast<std::uint16_t>(v);
+    bytes[v] = static_cast<std::uint8_t>(v);
+  }
+  entry->results.assign(std::size_t{levels} * BitmapFormatPixelBytes(out), 0);
+  cmsDoTransform(engine, levels == 256 ? static_cast<const void*>(bytes.data()) : ramp.data(),
+                 entry->results.data(), levels);
+  return entry->results.data();
+}
+
+template <typename In, std::uint32_t kOutBytes>
+void LookUpRows(const std::uint8_t* results, const std::uint8_t* source, std::uint32_t sourceStride,
+                std::uint8_t* destination, std::uint32_t destinationStride, std::uint32_t width,
+                std::uint32_t height) {
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint8_t* s = source + std::size_t{y} * sourceStride;
+    std::uint8_t* d = destination + std::size_t{y} * destinationStride;
+    for (std::uint32_t x = 0; x < width; ++x, s += sizeof(In), d += kOutBytes) {
+      In v;
+      std::memcpy(&v, s, sizeof v);
+      std::memcpy(d, results + std::size_t{v} * kOutBytes, kOutBytes);
+    }
+  }
+}
+
+template <typename In>
+void LookUpRows(const std::uint8_t* results, std::uint32_t outBytes, const std::uint8_t* source,
+                std::uint32_t sourceStride, std::uint8_t* destination,
+                std::uint32_t destinationStride, std::uint32_t width, std::uint32_t height) {
+  const auto run = [&](auto bytes) {
+    LookUpRows<In, decltype(bytes)::value>(results, source, sourceStride, destination,
+                                           destinationStride, width, height);
+  };
+  switch (outBytes) {
+    case 1:
+      run(std::integral_constant<std::uint32_t, 1>{});
+      break;
+    case 2:
+      run(std::integral_constant<std::uint32_t, 2>{});
+      break;
+    case 3:
+      run(std::integral_constant<std::uint32_t, 3>{});
+      break;
+    case 4:
+      run(std::integral_constant<std::uint32_t, 4>{});
+      break;
+    case 6:
+      run(std::integral_constant<std::uint32_t, 6>{});
+      break;
+    case 8:
+      run(std::integral_constant<std::uint32_t, 8>{});
+      break;
+    default:
+      break;
+  }
 }
 
 // Widens packed 10-bit Lab rows into 16-bit words (each field shifted left by 6).
@@ -575,10 +661,24 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
                    static_cast<const std::uint8_t*>(source) + inBytes);
     in = t->work.data();
   }
+  const std::uint8_t* greyResults =
+      shaperRoad
+          ? nullptr
+          : GreyResults(*t, engine, sourceFormat, destinationFormat, std::uint64_t{width} * height);
   if (shaperRoad) {
     TranslateOnShaperPath(*t->shaperPath, static_cast<const std::uint8_t*>(in), sourceFormat,
                           inStride, static_cast<std::uint8_t*>(destination), destinationFormat,
                           destinationStride, width, height);
+  } else if (greyResults != nullptr) {
+    const auto* from = static_cast<const std::uint8_t*>(in);
+    auto* to = static_cast<std::uint8_t*>(destination);
+    if (sourceFormat == BitmapFormat::Gray8) {
+      LookUpRows<std::uint8_t>(greyResults, outPixel, from, inStride, to, destinationStride,
+                               width, height);
+    } else {
+      LookUpRows<std::uint16_t>(greyResults, outPixel, from, inStride, to, destinationStride,
+                                width, height);
+    }
   } else if (destinationFormat == BitmapFormat::Lab10) {
     t->labOut.resize(std::size_t{width} * height * 3);
     cmsDoTransformLineStride(engine, in, t->labOut.data(), width, height, inStride, width * 6, 0,

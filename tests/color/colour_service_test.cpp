@@ -437,6 +437,51 @@ TEST_CASE("planar and interleaved samples translate where they lie as packed pix
   CHECK_FALSE(TranslateSamples(transform.get(), row, {12, 4, 2}, row, {12, 4, 2}, 3, 1, true));
 }
 
+TEST_CASE("grey sources give the engine's own results once their values come from a table") {
+  ServiceLoaded loaded;
+  const SampleProfiles profiles;
+  if (!profiles.found) return;
+  struct Case {
+    std::string out;
+    BitmapFormat inFormat, outFormat;
+  };
+  const Case cases[] = {{profiles.srgb, BitmapFormat::Gray16, BitmapFormat::Rgb16},
+                        {profiles.adobe, BitmapFormat::Gray8, BitmapFormat::XrgbQuads},
+                        {profiles.cmyk, BitmapFormat::Gray16, BitmapFormat::G3ch16},
+                        {profiles.grey, BitmapFormat::Gray8, BitmapFormat::Gray8}};
+  for (const Case& c : cases) {
+    CAPTURE(c.out);
+    CAPTURE(static_cast<int>(c.outFormat));
+    UniqueTransform transform = TransformBetween(profiles.grey, c.out);
+    const bool wide = c.inFormat == BitmapFormat::Gray16;
+    const std::uint32_t levels = wide ? 65536 : 256;
+    const std::uint32_t inPixel = BitmapFormatPixelBytes(c.inFormat);
+    const std::uint32_t outPixel = BitmapFormatPixelBytes(c.outFormat);
+    // Every value twice over, in a scrambled order: a first short row goes to the engine
+    // colour by colour, the long one after it through the table.
+    const std::uint32_t count = 2 * levels;
+    std::vector<std::uint8_t> in(std::size_t{count} * inPixel);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint32_t v = (i * 40503u + 7u) % levels;
+      std::memcpy(&in[std::size_t{i} * inPixel], &v, inPixel);  // little-endian low bytes
+    }
+    const std::uint32_t first = 97;
+    std::vector<std::uint8_t> engine(std::size_t{first} * outPixel),
+        table(std::size_t{count} * outPixel);
+    REQUIRE(TranslateBits(transform.get(), in.data(), c.inFormat, first, 1, first * inPixel,
+                          engine.data(), c.outFormat, first * outPixel));
+    REQUIRE(TranslateBits(transform.get(), in.data(), c.inFormat, count, 1, count * inPixel,
+                          table.data(), c.outFormat, count * outPixel));
+    CHECK(std::equal(engine.begin(), engine.end(), table.begin()));
+    // In place, where the results are larger than the source.
+    std::vector<std::uint8_t> row(std::size_t{count} * std::max(inPixel, outPixel));
+    std::memcpy(row.data(), in.data(), in.size());
+    REQUIRE(TranslateBits(transform.get(), row.data(), c.inFormat, count, 1, count * inPixel,
+                          row.data(), c.outFormat, count * outPixel));
+    CHECK(std::equal(table.begin(), table.end(), row.begin()));
+  }
+}
+
 TEST_CASE("quads keep their layout in place and get a zero fourth byte") {
   ServiceLoaded loaded;
   const auto srgbBytes = test::SrgbProfileBytes();
