@@ -342,6 +342,37 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
         worst = std::max(worst, std::abs(int(got[c]) - int(expected[i + c])));
     }
     CHECK(worst <= 1);
+    // The pixel loop, four colours at a time, gives the plain conversion's words: from 16-bit
+    // samples, and from 8-bit ones (which the engine widens by 257). The wide pairs reach
+    // beyond the grid of the output curves, the video one reads a sampled curve.
+    const std::size_t count = words.size() / 3;
+    std::vector<std::uint16_t> translated(words.size());
+    std::vector<std::uint8_t> narrow(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) narrow[i] = std::uint8_t(words[i] / 257);
+    const RgbLayout rgb{3, 0, 1, 2};
+    const auto stride = static_cast<std::uint32_t>(words.size());
+    int differing = 0;
+    for (const bool eight : {false, true}) {
+      if (eight) {
+        path->Translate<std::uint8_t, std::uint16_t>(
+            narrow.data(), stride, rgb, reinterpret_cast<std::uint8_t*>(translated.data()),
+            2 * stride, rgb, std::uint32_t(count), 1);
+      } else {
+        path->Translate<std::uint16_t, std::uint16_t>(
+            reinterpret_cast<const std::uint8_t*>(words.data()), 2 * stride, rgb,
+            reinterpret_cast<std::uint8_t*>(translated.data()), 2 * stride, rgb,
+            std::uint32_t(count), 1);
+      }
+      for (std::size_t i = 0; i < words.size(); i += 3) {
+        const auto at = [&](std::size_t k) {
+          return eight ? std::uint16_t(narrow[i + k] * 257) : words[i + k];
+        };
+        const auto plain = path->Pixel16({at(0), at(1), at(2)});
+        for (int c = 0; c < 3; ++c)
+          differing += plain[std::size_t(c)] != translated[i + std::size_t(c)];
+      }
+    }
+    CHECK(differing == 0);
     cmsDeleteTransform(exact);
     cmsCloseProfile(in);
     cmsCloseProfile(out);
