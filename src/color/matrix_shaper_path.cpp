@@ -4,10 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace vq {
 
 namespace {
@@ -252,101 +248,6 @@ inline std::array<std::uint16_t, 3> MatrixShaperPath::Kernel::Convert(float r, f
   return out;
 }
 
-#if defined(__SSE2__)
-
-namespace {
-
-// SaturateWord on four values, lane by lane with the same operations.
-[[gnu::always_inline]] inline __m128i SaturateWords4(__m128 values) {
-  const auto half = [](__m128d v, __m128i& bits, __m128i& low, __m128i& high) {
-    v = _mm_add_pd(_mm_mul_pd(v, _mm_set1_pd(65535.0)), _mm_set1_pd(0.5));
-    const __m128d shifted =
-        _mm_add_pd(_mm_sub_pd(v, _mm_set1_pd(32767.0)), _mm_set1_pd(68719476736.0 * 1.5));
-    // The low 32 bits of each double, and the two clamps, as 32-bit lanes 0 and 1.
-    constexpr int kLowWords = _MM_SHUFFLE(3, 3, 2, 0);
-    bits = _mm_shuffle_epi32(_mm_castpd_si128(shifted), kLowWords);
-    low = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmple_pd(v, _mm_setzero_pd())), kLowWords);
-    high = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(v, _mm_set1_pd(65535.0))), kLowWords);
-  };
-  __m128i bits0, low0, high0, bits1, low1, high1;
-  half(_mm_cvtps_pd(values), bits0, low0, high0);
-  half(_mm_cvtps_pd(_mm_movehl_ps(values, values)), bits1, low1, high1);
-  const __m128i bits = _mm_unpacklo_epi64(bits0, bits1);
-  const __m128i low = _mm_unpacklo_epi64(low0, low1);
-  const __m128i high = _mm_unpacklo_epi64(high0, high1);
-  __m128i words = _mm_add_epi32(_mm_srai_epi32(bits, 16), _mm_set1_epi32(32767));
-  words = _mm_andnot_si128(low, words);
-  return _mm_or_si128(_mm_andnot_si128(high, words), _mm_and_si128(high, _mm_set1_epi32(65535)));
-}
-
-// Four words of 0..65535 in 32-bit lanes stored as 16-bit samples.
-[[gnu::always_inline]] inline void StoreWords4(__m128i words, std::uint16_t (&out)[4]) {
-  const __m128i bias = _mm_set1_epi32(32768);
-  const __m128i packed = _mm_packs_epi32(_mm_sub_epi32(words, bias), _mm_sub_epi32(words, bias));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_xor_si128(packed, _mm_set1_epi16(-32768)));
-}
-
-}  // namespace
-
-[[gnu::always_inline]] inline void MatrixShaperPath::CurveView::Words4(
-    const float (&v)[4], std::uint16_t (&out)[4]) const {
-  const __m128 values = _mm_loadu_ps(v);
-  alignas(16) std::int32_t lanes[4];
-  if (words != nullptr) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), SaturateWords4(values));
-    for (int k = 0; k < 4; ++k) out[k] = words[lanes[k]];
-    return;
-  }
-  const __m128i bits = _mm_castps_si128(values);
-  const __m128i exponent = _mm_srli_epi32(bits, 23);
-  const __m128i onGrid =
-      _mm_and_si128(_mm_cmpgt_epi32(exponent, _mm_set1_epi32(int(kLowestExponent) - 1)),
-                    _mm_cmplt_epi32(exponent, _mm_set1_epi32(127)));
-  // Values off the grid read its first cell and are replaced below.
-  const __m128i index = _mm_and_si128(
-      onGrid,
-      _mm_or_si128(
-          _mm_slli_epi32(_mm_sub_epi32(exponent, _mm_set1_epi32(int(kLowestExponent))), kStepBits),
-          _mm_and_si128(_mm_srli_epi32(bits, 23 - kStepBits),
-                        _mm_set1_epi32(kStepsPerOctave - 1))));
-  const __m128 fraction =
-      _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(bits, _mm_set1_epi32((1 << (23 - kStepBits)) - 1))),
-                 _mm_set1_ps(1.0f / (1u << (23 - kStepBits))));
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), index);
-  const __m128 low =
-      _mm_setr_ps(octaves[lanes[0]], octaves[lanes[1]], octaves[lanes[2]], octaves[lanes[3]]);
-  const __m128 high = _mm_setr_ps(octaves[lanes[0] + 1], octaves[lanes[1] + 1],
-                                  octaves[lanes[2] + 1], octaves[lanes[3] + 1]);
-  const __m128 value = _mm_add_ps(low, _mm_mul_ps(fraction, _mm_sub_ps(high, low)));
-  StoreWords4(SaturateWords4(value), out);
-  const int grid = _mm_movemask_ps(_mm_castsi128_ps(onGrid));
-  if (grid == 0xF) return;
-  for (int k = 0; k < 4; ++k)
-    if (((grid >> k) & 1) == 0) out[k] = Word(v[k]);
-}
-
-[[gnu::always_inline]] inline void MatrixShaperPath::Kernel::Convert4(
-    const float (&rgb)[3][4], std::uint16_t (&out)[3][4]) const {
-  __m128d channels[3][2];
-  for (int i = 0; i < 3; ++i) {
-    const __m128 v = _mm_loadu_ps(rgb[i]);
-    channels[i][0] = _mm_cvtps_pd(v);
-    channels[i][1] = _mm_cvtps_pd(_mm_movehl_ps(v, v));
-  }
-  for (int c = 0; c < 3; ++c) {
-    alignas(16) float sums[4];
-    for (int h = 0; h < 2; ++h) {
-      __m128d sum = _mm_setzero_pd();
-      for (int i = 0; i < 3; ++i)
-        sum = _mm_add_pd(sum, _mm_mul_pd(channels[i][h], _mm_set1_pd(matrix[c][i])));
-      _mm_storel_pi(reinterpret_cast<__m64*>(sums + 2 * h), _mm_cvtpd_ps(sum));
-    }
-    output[c].Words4(sums, out[c]);
-  }
-}
-
-#endif
-
 std::array<std::uint16_t, 3> MatrixShaperPath::Pixel16(std::array<std::uint16_t, 3> rgb) const {
   return wide_.Convert(wide_.linear[0][rgb[0]], wide_.linear[1][rgb[1]], wide_.linear[2][rgb[2]]);
 }
@@ -372,29 +273,7 @@ void MatrixShaperPath::Translate(const std::uint8_t* source, std::uint32_t sourc
   for (std::uint32_t y = 0; y < height; ++y) {
     const std::uint8_t* s = source + std::size_t{y} * sourceStride;
     std::uint8_t* d = destination + std::size_t{y} * destinationStride;
-    std::uint32_t x = 0;
-#if defined(__SSE2__)
-    // Four pixels at a time: the samples are all read before any result is stored, so a
-    // destination may still overlay its source.
-    for (; x + 4 <= width; x += 4, s += 4 * inPixel, d += 4 * outPixel) {
-      float linear[3][4];
-      for (int k = 0; k < 4; ++k) {
-        const std::uint8_t* p = s + k * inPixel;
-        linear[0][k] = kernel.linear[0][sample(p + red)];
-        linear[1][k] = kernel.linear[1][sample(p + green)];
-        linear[2][k] = kernel.linear[2][sample(p + blue)];
-      }
-      std::uint16_t words[3][4];
-      kernel.Convert4(linear, words);
-      for (int k = 0; k < 4; ++k) {
-        std::uint8_t* p = d + k * outPixel;
-        StoreWord<Out>(p + outRed, words[0][k]);
-        StoreWord<Out>(p + outGreen, words[1][k]);
-        StoreWord<Out>(p + outBlue, words[2][k]);
-      }
-    }
-#endif
-    for (; x < width; ++x, s += inPixel, d += outPixel) {
+    for (std::uint32_t x = 0; x < width; ++x, s += inPixel, d += outPixel) {
       const auto rgb = kernel.Convert(kernel.linear[0][sample(s + red)],
                                       kernel.linear[1][sample(s + green)],
                                       kernel.linear[2][sample(s + blue)]);

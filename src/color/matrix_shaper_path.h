@@ -62,16 +62,12 @@ class MatrixShaperPath {
     const cmsToneCurve* curve = nullptr;
     std::uint16_t zero = 0;
     [[nodiscard]] std::uint16_t Word(float v) const;
-    // The words of four values, each as Word gives it.
-    void Words4(const float (&v)[4], std::uint16_t (&out)[4]) const;
   };
   struct Kernel {
     const float* linear[3];
     double matrix[3][3];
     CurveView output[3];
     [[nodiscard]] std::array<std::uint16_t, 3> Convert(float r, float g, float b) const;
-    // Four colours at once, channel by channel: the same results as Convert on each.
-    void Convert4(const float (&rgb)[3][4], std::uint16_t (&out)[3][4]) const;
   };
 
   MatrixShaperPath() = default;

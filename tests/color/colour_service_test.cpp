@@ -342,8 +342,8 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
         worst = std::max(worst, std::abs(int(got[c]) - int(expected[i + c])));
     }
     CHECK(worst <= 1);
-    // The pixel loop, four colours at a time, gives the plain conversion's words: from 16-bit
-    // samples, and from 8-bit ones (which the engine widens by 257). The wide pairs reach
+    // The pixel loop gives the plain conversion's words: from 16-bit samples, and from 8-bit
+    // ones (which the engine widens by 257). The wide pairs reach
     // beyond the grid of the output curves, the video one reads a sampled curve.
     const std::size_t count = words.size() / 3;
     std::vector<std::uint16_t> translated(words.size());
