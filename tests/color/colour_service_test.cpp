@@ -343,8 +343,8 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
     }
     CHECK(worst <= 1);
     // The pixel loop gives the plain conversion's words: from 16-bit samples, and from 8-bit
-    // ones (which the engine widens by 257). The wide pairs reach
-    // beyond the grid of the output curves, the video one reads a sampled curve.
+    // ones (which the engine widens by 257). The wide pairs reach beyond the grid of the
+    // output curves, the video one reads a sampled curve.
     const std::size_t count = words.size() / 3;
     std::vector<std::uint16_t> translated(words.size());
     std::vector<std::uint8_t> narrow(words.size());
