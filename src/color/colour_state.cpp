@@ -429,7 +429,7 @@ void TransformRowToInternal(const std::uint8_t* source, std::uint8_t* destinatio
   }
 }
 
-void TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destination,
+bool TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destination,
                                 std::int32_t count, bool interleaved, bool destinationCmyk,
                                 bool sourceCmyk, bool dibOrder, bool reverse,
                                 TransformHandle transform) {
@@ -439,32 +439,35 @@ void TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destin
         s.transforms[static_cast<int>((sourceCmyk || reverse) ? StateTransform::PrinterToInternal
                                                               : StateTransform::InternalToPrinter)];
   }
-  if (transform == nullptr || source == nullptr || destination == nullptr || count <= 0) return;
+  if (transform == nullptr || source == nullptr || destination == nullptr || count <= 0)
+    return false;
   const auto n = static_cast<std::uint32_t>(count);
   if (!interleaved) {
-    (void)TranslatePlanarRowOnCores(transform, source, sourceCmyk ? 4 : 3, destination,
-                                    destinationCmyk ? 4 : 3, n);
-    return;
+    return TranslatePlanarRowOnCores(transform, source, sourceCmyk ? 4 : 3, destination,
+                                     destinationCmyk ? 4 : 3, n);
   }
   std::vector<std::uint8_t>& buffer = RowBuffer(std::size_t(count) * 4);
-  if (buffer.empty()) return;
+  if (buffer.empty()) return false;
   const BitmapFormat rgbFormat = dibOrder ? BitmapFormat::XrgbQuads : BitmapFormat::XbgrQuads;
   const BitmapFormat inFormat = sourceCmyk ? BitmapFormat::KymcQuads : rgbFormat;
   const BitmapFormat outFormat = destinationCmyk ? BitmapFormat::KymcQuads : rgbFormat;
   if (sourceCmyk || dibOrder) std::memcpy(buffer.data(), source, std::size_t(count) * 4);
   else PackTripletsToQuads(source, buffer.data(), count);
-  if (!TranslateRowOnCores(transform, buffer.data(), inFormat, buffer.data(), outFormat, n)) return;
+  if (!TranslateRowOnCores(transform, buffer.data(), inFormat, buffer.data(), outFormat, n))
+    return false;
   if (!destinationCmyk && !dibOrder) UnpackQuadsToTriplets(buffer.data(), destination, count);
   else std::memcpy(destination, buffer.data(), std::size_t(count) * 4);
+  return true;
 }
 
-void TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destination,
+bool TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destination,
                           std::int32_t count, bool cmyk) {
   const ColourState& s = GlobalColourState();
   TransformHandle transform = s.transforms[static_cast<int>(StateTransform::InternalToPrinter)];
-  if (transform == nullptr || planarRgb == nullptr || destination == nullptr || count <= 0) return;
-  (void)TranslatePlanarRowOnCores(transform, planarRgb, 3, destination, cmyk ? 4 : 3,
-                                  static_cast<std::uint32_t>(count));
+  if (transform == nullptr || planarRgb == nullptr || destination == nullptr || count <= 0)
+    return false;
+  return TranslatePlanarRowOnCores(transform, planarRgb, 3, destination, cmyk ? 4 : 3,
+                                   static_cast<std::uint32_t>(count));
 }
 
 void PackTripletsToQuads(const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {

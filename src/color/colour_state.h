@@ -97,11 +97,13 @@ bool ReleaseColourState();
 void TransformRowToInternal(const std::uint8_t* source, std::uint8_t* destination,
                             std::uint16_t count, int channels, BitmapFormat format,
                             std::uint8_t* workBuffer, TransformHandle transform);
-void TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destination,
+// These two leave the destination as it was when there is no transform or it fails, and then
+// return false; callers that only want the translation may ignore the result.
+bool TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destination,
                                 std::int32_t count, bool interleaved, bool destinationCmyk,
                                 bool sourceCmyk, bool dibOrder, bool reverse,
                                 TransformHandle transform);
-void TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destination,
+bool TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destination,
                           std::int32_t count, bool cmyk);
 
 // 8-bit pixel packers; planes lie n apart.

@@ -41,6 +41,13 @@ OutputConversionError CheckCmyk(const OutputConversionSetup& setup) {
   }
 }
 
+// The printer transform of the colour state as it is now.
+TransformHandle CurrentPrinterTransform() {
+  const ColourState& state = GlobalColourState();
+  constexpr int kToPrinter = static_cast<int>(StateTransform::InternalToPrinter);
+  return state.active[kToPrinter] ? state.transforms[kToPrinter] : nullptr;
+}
+
 }  // namespace
 
 OutputColourModel OutputModelOf(const OptionsRecord& options) {
@@ -60,9 +67,7 @@ OutputConversionSetup OutputConversionFor(const OptionsRecord& options, int dept
   setup.colourChannels = colourChannels;
   setup.unprocessed = unprocessed;
   if (options.WorkingSpaceGamma > 0) setup.workingGamma = options.WorkingSpaceGamma;
-  const ColourState& state = GlobalColourState();
-  constexpr int kToPrinter = static_cast<int>(StateTransform::InternalToPrinter);
-  if (state.active[kToPrinter]) setup.toPrinter = state.transforms[kToPrinter];
+  setup.toPrinter = CurrentPrinterTransform();
   return setup;
 }
 
@@ -90,8 +95,15 @@ void OutputConversion::Release() {
 
 bool OutputConversion::Convert(const BandView& band, RowWorkers* workers) const {
   if (PassesUnchanged(setup_)) return true;
+  // The transform is looked up for every band: a colour state released or rebuilt since
+  // Prepare fails the band, rather than leave RGB standing as ink or use a transform gone.
+  TransformHandle toPrinter = nullptr;
+  if (setup_.mode == OutputColourMode::ColourMatching && setup_.toPrinter != nullptr) {
+    toPrinter = CurrentPrinterTransform();
+    if (toPrinter == nullptr) return false;
+  }
   const std::int32_t rows = band.rect.Height();
-  if (workers == nullptr) return ConvertRows(band, 0, rows);
+  if (workers == nullptr) return ConvertRows(band, 0, rows, toPrinter);
   // Ranges of some sixteen thousand samples: exact colour matching costs far more per pixel
   // than sharing a few rows.
   constexpr std::int64_t kSamplesPerRange = 16384;
@@ -99,12 +111,12 @@ bool OutputConversion::Convert(const BandView& band, RowWorkers* workers) const 
   const auto minimumRows =
       static_cast<std::int32_t>(std::clamp<std::int64_t>(kSamplesPerRange / samples, 1, 64));
   return ForEachRowRange(workers, rows, minimumRows, [&](std::int32_t first, std::int32_t count) {
-    return ConvertRows(band, first, count);
+    return ConvertRows(band, first, count, toPrinter);
   });
 }
 
-bool OutputConversion::ConvertRows(const BandView& band, std::int32_t first,
-                                   std::int32_t count) const {
+bool OutputConversion::ConvertRows(const BandView& band, std::int32_t first, std::int32_t count,
+                                   TransformHandle toPrinter) const {
   const std::int32_t columns =
       static_cast<std::int32_t>(band.planeRowBytes / (setup_.depth == 16 ? 2 : 1));
   RowBuffers buffers;
@@ -112,21 +124,21 @@ bool OutputConversion::ConvertRows(const BandView& band, std::int32_t first,
     std::uint8_t* row = band.samples.data() + r * band.rowBytes;
     const bool converted =
         setup_.depth == 16 ? ConvertRow16(reinterpret_cast<std::uint16_t*>(row), columns, buffers)
-                           : ConvertRow8(row, columns, buffers);
+                           : ConvertRow8(row, columns, toPrinter, buffers);
     if (!converted) return false;
   }
   return true;
 }
 
 bool OutputConversion::ConvertRow8(std::uint8_t* row, std::int32_t columns,
-                                   RowBuffers& buffers) const {
+                                   TransformHandle toPrinter, RowBuffers& buffers) const {
   const std::size_t n = static_cast<std::size_t>(columns);
   if (setup_.planes == 3) {
     if (setup_.mode == OutputColourMode::Lab) {
       ConvertRgbToLabPlanar8(row, 1, columns, false);
-    } else if (setup_.mode == OutputColourMode::ColourMatching && setup_.toPrinter != nullptr) {
-      TransformRowInternalOutput(row, row, columns, false, false, false, false, false,
-                                 setup_.toPrinter);
+    } else if (toPrinter != nullptr) {
+      return TransformRowInternalOutput(row, row, columns, false, false, false, false, false,
+                                        toPrinter);
     }
     return true;
   }
@@ -144,9 +156,8 @@ bool OutputConversion::ConvertRow8(std::uint8_t* row, std::int32_t columns,
       break;
     }
     case OutputColourMode::ColourMatching:
-      TransformRowInternalOutput(red, row, columns, false, true, false, false, false,
-                                 setup_.toPrinter);
-      break;
+      return TransformRowInternalOutput(red, row, columns, false, true, false, false, false,
+                                        toPrinter);
     case OutputColourMode::TableCmyk:
       ConvertRgbRowToLab(red, buffers.lab.data(), columns, 1, columns, 3, 1);
       SeparateRowsThroughLut(buffers.lab.data(), row, columns, 3, 1, 1, columns);
@@ -164,7 +175,7 @@ bool OutputConversion::ConvertRow16(std::uint16_t* row, std::int32_t columns,
     if (setup_.mode == OutputColourMode::Lab) {
       ConvertWorkingRow16(row, row, columns, 1, columns, 1, columns, false);
     } else if (setup_.mode == OutputColourMode::ColourMatching && setup_.toPrinter != nullptr) {
-      TransformRowToOutput(row, row, columns, false);
+      return TransformRowToOutput(row, row, columns, false);
     }
     return true;
   }
@@ -177,7 +188,7 @@ bool OutputConversion::ConvertRow16(std::uint16_t* row, std::int32_t columns,
   std::memcpy(buffers.spare.data(), row, buffers.spare.size());
   const auto* rgb = reinterpret_cast<const std::uint16_t*>(buffers.spare.data());
   if (setup_.mode == OutputColourMode::ColourMatching) {
-    TransformRowToOutput(rgb, row, columns, true);
+    return TransformRowToOutput(rgb, row, columns, true);
   } else if (setup_.mode == OutputColourMode::TableCmyk) {
     ConvertWorkingRow16(rgb, buffers.lab.data(), columns, 1, columns, 3, 1, false);
     SeparateRows16ThroughLut(buffers.lab.data(), row, columns, 3, 1, 1, columns);

@@ -57,7 +57,8 @@ class OutputConversion {
   [[nodiscard]] OutputConversionError Prepare(const OutputConversionSetup& setup);
   // Converts a band of planar rows in place: R, G, B in the first three planes in, the output's
   // planes out (CMYK as ink, Lab with a and b offset to the middle of their range). The rows
-  // are shared among `workers` when there are some. False when memory is short.
+  // are shared among `workers` when there are some. False when memory is short or the colour
+  // state's printer transform has gone since Prepare.
   [[nodiscard]] bool Convert(const BandView& band, RowWorkers* workers = nullptr) const;
   void Release();
 
@@ -68,9 +69,9 @@ class OutputConversion {
     std::vector<std::uint8_t> spare;
     std::vector<std::uint16_t> lab;
   };
-  [[nodiscard]] bool ConvertRows(const BandView& band, std::int32_t first,
-                                 std::int32_t count) const;
-  [[nodiscard]] bool ConvertRow8(std::uint8_t* row, std::int32_t columns,
+  [[nodiscard]] bool ConvertRows(const BandView& band, std::int32_t first, std::int32_t count,
+                                 TransformHandle toPrinter) const;
+  [[nodiscard]] bool ConvertRow8(std::uint8_t* row, std::int32_t columns, TransformHandle toPrinter,
                                  RowBuffers& buffers) const;
   [[nodiscard]] bool ConvertRow16(std::uint16_t* row, std::int32_t columns,
                                   RowBuffers& buffers) const;

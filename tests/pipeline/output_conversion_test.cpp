@@ -328,3 +328,29 @@ TEST_CASE("bands shared among workers convert as they do in one thread") {
   }
   (void)ReleaseColourState();
 }
+
+TEST_CASE("a band fails when the printer transform has gone since the conversion was prepared") {
+  LoadColorSystem();
+  const std::string srgb = test::SharedProfile("colord/sRGB.icc");
+  const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
+  const std::string adobe = test::SharedProfile("colord/AdobeRGB1998.icc");
+  if (srgb.empty() || cmyk.empty() || adobe.empty()) return;
+  for (const std::string& printer : {cmyk, adobe}) {
+    const int planes = printer == cmyk ? 4 : 3;
+    for (const int depth : {8, 16}) {
+      CAPTURE(printer);
+      CAPTURE(depth);
+      ColourStateSettings settings;
+      settings.internal = srgb;
+      settings.printer = printer;
+      REQUIRE(SetupColourState(settings) == kCmsNoError);
+      OutputConversion conversion;
+      REQUIRE(conversion.Prepare(OutputConversionFor(
+                  OutputOptions(OutputColourMode::ColourMatching), depth, planes, 3, false)) ==
+              OutputConversionError::None);
+      (void)ReleaseColourState();
+      Band band(depth, planes);
+      CHECK_FALSE(conversion.Convert(band.View()));
+    }
+  }
+}
