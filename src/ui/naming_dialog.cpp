@@ -26,7 +26,9 @@ constexpr UINT_PTR kCorrectionTimer = 5021;
 constexpr int kRowGap = 6;
 constexpr int kBelowGroupGap = 8;
 constexpr int kDialogMargin = 10;
-constexpr int kComboIdBase = 0x7F00, kMinusIdBase = 0x7F10, kPlusIdBase = 0x7F20;
+constexpr int kComboIdBase = IDC_NAMING_PART_COMBO_FIRST;
+constexpr int kMinusIdBase = IDC_NAMING_PART_MINUS_FIRST;
+constexpr int kPlusIdBase = IDC_NAMING_PART_PLUS_FIRST;
 
 struct NamingState {
   FileNamingRecord* record = nullptr;
@@ -36,7 +38,7 @@ struct NamingState {
   std::string extension;
   int counter = 0;
   bool finished = false;
-  std::vector<int> rows;            // row numbers in screen order
+  std::vector<int> rows;                    // row numbers in screen order
   std::vector<std::pair<HWND, RECT>> base;  // fixed items after the first layout, panel coordinates
   RECT rowTemplate[3]{};                    // combo, minus, plus of the row template
   int rowStep = 0;
