@@ -18,7 +18,7 @@ FinalImageRun::~FinalImageRun() { Close(); }
 namespace {
 
 // An 8-bit RGB band through the input transform, its planes read and written where they lie.
-// Parts of one band run in several threads.
+// Ranges of one band's rows run in several threads.
 bool TransformBandToInternal(const BandView& band, TransformHandle transform) {
   const auto columns = static_cast<std::int32_t>(band.planeRowBytes);
   const SampleLayout planes{static_cast<std::int32_t>(band.rowBytes), 1, columns};
