@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -225,7 +226,13 @@ cmsHTRANSFORM FindOrMakeEngine(CmsTransform& t, cmsUInt32Number inFormat,
                                       t.intents, adaptation, nullptr, 0, inFormat, outFormat,
                                       kExactFlags);
   }
-  if (made != nullptr) cache.push_back({inFormat, outFormat, made});
+  if (made == nullptr) return nullptr;
+  try {
+    cache.push_back({inFormat, outFormat, made});
+  } catch (const std::bad_alloc&) {
+    cmsDeleteTransform(made);
+    return nullptr;
+  }
   return made;
 }
 
@@ -271,25 +278,29 @@ const std::uint8_t* GreyResults(CmsTransform& t, cmsHTRANSFORM engine, BitmapFor
     return nullptr;
   const std::uint32_t levels = in == BitmapFormat::Gray8 ? 256 : 65536;
   const std::lock_guard lock(t.cacheMutex);
-  auto entry = std::find_if(t.greyTables.begin(), t.greyTables.end(),
-                            [&](const auto& e) { return e.in == in && e.out == out; });
-  if (entry == t.greyTables.end()) {
-    t.greyTables.push_back({in, out});
-    entry = t.greyTables.end() - 1;
+  try {
+    auto entry = std::find_if(t.greyTables.begin(), t.greyTables.end(),
+                              [&](const auto& e) { return e.in == in && e.out == out; });
+    if (entry == t.greyTables.end()) {
+      t.greyTables.push_back({in, out});
+      entry = t.greyTables.end() - 1;
+    }
+    if (!entry->results.empty()) return entry->results.data();
+    entry->pixelsSeen += pixels;
+    if (entry->pixelsSeen < levels) return nullptr;
+    std::vector<std::uint16_t> ramp(levels);
+    std::vector<std::uint8_t> bytes(levels);
+    for (std::uint32_t v = 0; v < levels; ++v) {
+      ramp[v] = static_cast<std::uint16_t>(v);
+      bytes[v] = static_cast<std::uint8_t>(v);
+    }
+    entry->results.assign(std::size_t{levels} * BitmapFormatPixelBytes(out), 0);
+    cmsDoTransform(engine, levels == 256 ? static_cast<const void*>(bytes.data()) : ramp.data(),
+                   entry->results.data(), levels);
+    return entry->results.data();
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // the engine translates the pixels one by one instead
   }
-  if (!entry->results.empty()) return entry->results.data();
-  entry->pixelsSeen += pixels;
-  if (entry->pixelsSeen < levels) return nullptr;
-  std::vector<std::uint16_t> ramp(levels);
-  std::vector<std::uint8_t> bytes(levels);
-  for (std::uint32_t v = 0; v < levels; ++v) {
-    ramp[v] = static_cast<std::uint16_t>(v);
-    bytes[v] = static_cast<std::uint8_t>(v);
-  }
-  entry->results.assign(std::size_t{levels} * BitmapFormatPixelBytes(out), 0);
-  cmsDoTransform(engine, levels == 256 ? static_cast<const void*>(bytes.data()) : ramp.data(),
-                 entry->results.data(), levels);
-  return entry->results.data();
 }
 
 template <typename In, std::uint32_t kOutBytes>
