@@ -1,7 +1,8 @@
 // The tables and curve files that the colour engines read: calibration files, separation
 // and output tables, film profiles and film resources, camera profile texts, old gradation
-// presets and the cache files of decoded raw images and prescans. The first byte picks the
-// reader; what a reader accepts must write and read back the same.
+// presets and the cache files of decoded raw images and prescans, the large one cropped as
+// a zoom crops it. The first byte picks the reader; what a reader accepts must write and read
+// back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "color/it8_calibration.h"
 #include "color/output_luts.h"
 #include "color/separation_tables.h"
+#include "pipeline/large_preview_cache.h"
 #include "pipeline/prescan_cache.h"
 #include "pipeline/tone_curves.h"
 #include "raw/camera_profile_files.h"
@@ -53,6 +55,20 @@ void ReadPrescanCaches(std::span<const std::uint8_t> bytes) {
   }
 }
 
+// The whole cache and its middle, each at a small size.
+void CropLargeCache(std::span<const std::uint8_t> bytes) {
+  const auto path = vq::fuzz::WriteScratchFile("large.cache", bytes);
+  const auto header = vq::ReadLargeCacheHeader(path);
+  if (!header) return;
+  const vq::RectD& area = header->area;
+  const vq::RectD middle{area.x + area.width / 4, area.y + area.height / 4, area.width / 2,
+                         area.height / 2};
+  std::vector<std::uint16_t> samples;
+  for (const vq::RectD& shown : {area, middle}) {
+    (void)vq::ReadLargeCacheCrop(path, *header, vq::CropOfArea(*header, shown), 7, 5, &samples);
+  }
+}
+
 void Read(Table table, std::span<const std::uint8_t> bytes) {
   switch (table) {
     case Table::Calibration: {
@@ -88,7 +104,10 @@ void Read(Table table, std::span<const std::uint8_t> bytes) {
       break;
     }
     case Table::PrescanCache: ReadPrescanCaches(bytes); break;
-    case Table::LargePrescanCache: (void)vq::DecodeLargeCacheHeader(bytes, bytes.size()); break;
+    case Table::LargePrescanCache:
+      (void)vq::DecodeLargeCacheHeader(bytes, bytes.size());
+      CropLargeCache(bytes);
+      break;
     case Table::Count: break;
   }
 }

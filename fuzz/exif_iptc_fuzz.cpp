@@ -1,6 +1,6 @@
 // EXIF blocks and Photoshop resource blocks with their IPTC datasets. The first byte picks
-// how the rest is read; a block that reads is shown as the caption fields show it, written
-// out again and read back.
+// how the rest is read; a block that reads is shown as the caption fields show it, gives its
+// scanner note, and is written out again and read back.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,6 +8,7 @@
 #include "formats/exif_field_table.h"
 #include "formats/exif_metadata.h"
 #include "formats/image_resources.h"
+#include "formats/scanner_note.h"
 #include "host/image_field_maps.h"
 
 namespace {
@@ -44,6 +45,7 @@ void ReadExif(Entry entry, std::span<const std::uint8_t> bytes) {
     (void)exif.Text(e.directory, e.tag, {.decimals = 2, .asFraction = true});
     (void)exif.Number(e.directory, e.tag, e.count > 0 ? e.count - 1 : 0);
   }
+  (void)vq::ReadScannerNote(exif);
   static const std::vector<vq::ExifFieldEntry> kTable = vq::GetExifFieldTable();
   std::vector<vq::ExifFieldEntry> rows = kTable;
   vq::FillExifFields(exif, rows);

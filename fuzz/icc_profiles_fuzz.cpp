@@ -1,6 +1,6 @@
 // ICC profiles as files and images carry them: the element parser with its writer, the
-// description, the JPEG chunk assembler, and the colour service opening the profile and
-// converting a few pixels to Lab through it.
+// description, the JPEG chunk assembler, and the colour service opening the profile, reading
+// its gamma and colorants, and converting a few pixels to Lab through it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "color/colour_service.h"
 #include "color/icc_profile_data.h"
 #include "color/memory_profiles.h"
+#include "color/profile_refs.h"
 #include "formats/icc_profile.h"
 
 namespace {
@@ -55,6 +56,10 @@ void ConvertThroughService(std::span<const std::uint8_t> bytes) {
   (void)vq::GetProfileHeader(profile.get(), header);
   std::string description;
   (void)vq::ReadProfileDescription(profile.get(), description);
+  double gamma = 0.0;
+  (void)vq::GetProfileGamma(&gamma, profile.get());
+  float colorants[3][3] = {};
+  (void)vq::ReadColorants(colorants[0], colorants[1], colorants[2], profile.get());
   bool valid = false;
   if (vq::IsProfileValid(profile.get(), &valid) != vq::kCmsNoError || !valid) return;
 

@@ -1,7 +1,7 @@
-// The tagged record store over a damaged file. The input holds the directory's first
-// entries (their count in the first byte) and then the record area; everything a caller
-// does with a store is tried on it: listings, reads, string lists, adding, replacing,
-// deleting and copying records. After any change the directory must still read.
+// The tagged record store over a damaged file (the input in the form of StoreFileOfInput):
+// everything a caller does with a store is tried on it: listings, reads, string lists,
+// adding, replacing, deleting and copying records. After any change the directory must
+// still read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,15 +15,6 @@
 #include "scratch_file.h"
 
 namespace {
-
-std::vector<std::uint8_t> BuildStoreFile(const std::uint8_t* data, std::size_t size) {
-  const std::size_t entryBytes =
-      std::min<std::size_t>(std::size_t{data[0]} * sizeof(vq::StoreDirEntry), size - 1);
-  std::vector<std::uint8_t> file(vq::kStoreDirectoryBytes, 0);
-  std::memcpy(file.data(), data + 1, entryBytes);
-  file.insert(file.end(), data + 1 + entryBytes, data + size);
-  return file;
-}
 
 std::set<vq::FourCC> TypesOf(const vq::StoreDirectory& directory) {
   std::set<vq::FourCC> types;
@@ -71,7 +62,7 @@ void ChangeStore(vq::ResourceFile store, vq::FourCC type, vq::ResourceFile copy)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const vq::UniqueResourceFile store = vq::fuzz::OpenScratchStore(
-      "store.prf", BuildStoreFile(data, size), vq::StoreKind::UserChosen);
+      "store.prf", vq::fuzz::StoreFileOfInput({data, size}), vq::StoreKind::UserChosen);
   const vq::UniqueResourceFile copy = vq::fuzz::OpenScratchStore("copy.prf");
   auto directory = std::make_unique<vq::StoreDirectory>();
   if (!store || !vq::ReadDirectory(store.Get(), directory.get())) return 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/resource_file.h"
 
@@ -17,5 +18,9 @@ namespace vq::fuzz {
 [[nodiscard]] UniqueResourceFile OpenScratchStore(const std::string& name,
                                                   std::span<const std::uint8_t> bytes = {},
                                                   StoreKind kind = StoreKind::Own);
+
+// A store file from an input that holds the directory's first entries (their count in the
+// first byte) and then the record area, so that inputs need not carry the whole directory.
+[[nodiscard]] std::vector<std::uint8_t> StoreFileOfInput(std::span<const std::uint8_t> input);
 
 }  // namespace vq::fuzz

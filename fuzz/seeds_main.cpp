@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +19,11 @@
 #include "formats/exif_metadata.h"
 #include "formats/image_resources.h"
 #include "formats/image_writer.h"
+#include "formats/output_options.h"
 #include "formats/sample_images.h"
+#include "formats/scanner_note.h"
 #include "pipeline/frame_list.h"
+#include "pipeline/large_preview_cache.h"
 #include "pipeline/prescan_cache.h"
 #include "pipeline/settings_sets.h"
 #include "pipeline/tone_curves.h"
@@ -31,6 +35,7 @@
 #include "prefs/option_table.h"
 #include "prefs/xml_document.h"
 #include "raw/camera_profile_files.h"
+#include "raw/develop_settings_record.h"
 #include "raw/dng_fixture.h"
 #include "raw/raw_cache_file.h"
 #include "tone/film_profile.h"
@@ -217,7 +222,20 @@ void CameraRawSeeds(const SeedFolder& seeds) {
   seeds.Add("lossy.dng", test::WriteTestDng(lossy));
 }
 
+// The codes a scanner of the family writes as private tags of the main directory.
+Bytes ScannerNoteBlock() {
+  ExifMetadata exif;
+  const std::uint32_t kind = 3;
+  const double model = 17;
+  (void)exif.AddExifTag(ExifDirectory::Main, kScannerDeviceKindTag, TiffFieldType::Long, 1,
+                        {reinterpret_cast<const std::uint8_t*>(&kind), sizeof kind});
+  (void)exif.AddExifTag(ExifDirectory::Main, kScannerModelTag, TiffFieldType::Double, 1,
+                        {reinterpret_cast<const std::uint8_t*>(&model), sizeof model});
+  return exif.SerializeTagDirectory(false).bytes;
+}
+
 void ExifSeeds(const SeedFolder& seeds) {
+  seeds.Add("scanner-note", 1, ScannerNoteBlock());
   const Bytes segment = ExifSegment();
   seeds.Add("segment", 0, segment);
   seeds.Add("tiff-block", 1, Bytes(segment.begin() + 6, segment.end()));
@@ -225,27 +243,51 @@ void ExifSeeds(const SeedFolder& seeds) {
   seeds.Add("resources", 3, IptcResourceBlock());
 }
 
-// The store in the target's own form: the count of directory entries, the entries, then
-// the file from the end of the directory on.
-void StoreSeeds(const SeedFolder& seeds) {
-  const fs::path path = seeds.File("made.prf");
+// A store file in the targets' own form: the count of directory entries, the entries, then
+// the file from the end of the directory on. `fill` adds the records.
+Bytes StoreInput(const fs::path& path, std::size_t entries,
+                 const std::function<void(ResourceFile)>& fill) {
   {
     const UniqueResourceFile store(OpenOrCreateFile(path.c_str()), StoreKind::Own);
-    const std::uint8_t record[24] = {9, 8, 7};
-    (void)AddRecord(store.Get(), MakeFourCC("Frame"), kFirstRecordId, record, sizeof record,
-                    "first");
-    (void)AddRecord(store.Get(), MakeFourCC("DPOS"), 200, record, 8, "");
-    StringList* list = AppendStringListNode(nullptr, "one");
-    list = AppendStringListNode(list, "two");
-    (void)WriteStringList(store.Get(), kFirstRecordId, list, "names");
-    FreeStringList(&list);
+    fill(store.Get());
   }
   const Bytes file = ReadAndRemove(path);
-  constexpr std::size_t kEntries = 4;
-  Bytes seed{static_cast<std::uint8_t>(kEntries)};
-  seed.insert(seed.end(), file.begin(), file.begin() + kEntries * sizeof(StoreDirEntry));
-  seed.insert(seed.end(), file.begin() + kStoreDirectoryBytes, file.end());
-  seeds.Add("store", seed);
+  Bytes input{static_cast<std::uint8_t>(entries)};
+  input.insert(input.end(), file.begin(), file.begin() + entries * sizeof(StoreDirEntry));
+  input.insert(input.end(), file.begin() + kStoreDirectoryBytes, file.end());
+  return input;
+}
+
+void StoreSeeds(const SeedFolder& seeds) {
+  seeds.Add("store", StoreInput(seeds.File("made.prf"), 4, [](ResourceFile store) {
+              const std::uint8_t record[24] = {9, 8, 7};
+              (void)AddRecord(store, MakeFourCC("Frame"), kFirstRecordId, record, sizeof record,
+                              "first");
+              (void)AddRecord(store, MakeFourCC("DPOS"), 200, record, 8, "");
+              StringList* list = AppendStringListNode(nullptr, "one");
+              list = AppendStringListNode(list, "two");
+              (void)WriteStringList(store, kFirstRecordId, list, "names");
+              FreeStringList(&list);
+            }));
+}
+
+// A chosen store with two frame sets, one named as a set the preferences hold, and a preset.
+void ImportSeeds(const SeedFolder& seeds) {
+  seeds.Add("chosen", StoreInput(seeds.File("chosen.prf"), 3, [](ResourceFile store) {
+              FrameList list;
+              list.AppendFrameCopy(test::NeutralFrame(16, FrameColorMode::Color));
+              const Bytes set = BuildFrameSetData(list);
+              const auto size = static_cast<std::uint32_t>(set.size());
+              (void)AddRecord(store, MakeFourCC("FRsA"), kFirstRecordId, set.data(), size,
+                              "portraits");
+              (void)AddRecord(store, MakeFourCC("FRsA"), kFirstRecordId + 1, set.data(), size,
+                              "landscapes");
+              TwelveColourMatrix matrix{};
+              matrix[5] = 30;
+              const ColourPresetRecord preset = MakeTwelveColourPreset(matrix);
+              (void)AddRecord(store, kTwelveColourPresetType, kFirstRecordId, &preset,
+                              sizeof preset, "skin");
+            }));
 }
 
 void XmlSeeds(const SeedFolder& seeds) {
@@ -321,6 +363,46 @@ void TableSeeds(const SeedFolder& seeds) {
     seeds.Add("prescan-cache", kPrescan, ReadAndRemove(prescan));
   }
   seeds.Add("large-prescan", kLargePrescan, EncodeLargeCacheHeader({.width = 2, .height = 2}));
+  const LargeCacheHeader large{.width = 6, .height = 4, .area = RectD{0.5, 0.25, 2, 1}};
+  const fs::path largeCache = seeds.File("large.cache");
+  {
+    LargePreviewCacheWriter writer;
+    const std::vector<std::uint16_t> rows(3 * 6 * 4, 1234);
+    if (writer.Open(largeCache, large) && writer.AppendRows(rows, 4) && writer.Finish())
+      seeds.Add("large-prescan-rows", kLargePrescan, ReadAndRemove(largeCache));
+  }
+}
+
+// Every JPEG seed under each of the four turns.
+void TurnSeeds(const SeedFolder& seeds, const fs::path& jpegSeeds) {
+  for (const auto& entry : fs::directory_iterator(jpegSeeds)) {
+    const Bytes bytes = test::ReadBytes(entry.path());
+    for (std::uint8_t turn = 0; turn < 4; ++turn)
+      seeds.Add(entry.path().stem().string() + "-" + std::to_string(turn), turn, bytes);
+  }
+}
+
+void StoredRecordSeeds(const SeedFolder& seeds) {
+  enum : std::uint8_t { kDevelop, kWriterOptions };
+  DevelopSettingsRecord record{};
+  record.version = kDevelopSettingsRecordVersion;
+  record.settings = DefaultRawDevelopSettings();
+  record.settings.exposure = 0.5f;
+  record.settings.curve = {0.02f, 0.05f, 10, -10};
+  record.exposure = 25;
+  record.secondExposure = -40;
+  std::strcpy(record.make, "Maker");
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
+  seeds.Add("develop", kDevelop, Bytes(bytes, bytes + sizeof record));
+  record.settings.whiteBalanceMode = WhiteBalanceMode::Picked;
+  record.settings.pickedMultipliers[0] = 2.0f;
+  seeds.Add("develop-picked", kDevelop, Bytes(bytes, bytes + sizeof record));
+  const JpegOptions jpeg{.quality = 70, .progressive = 1};
+  const auto* jpegBytes = reinterpret_cast<const std::uint8_t*>(&jpeg);
+  seeds.Add("jpeg-options", kWriterOptions, Bytes(jpegBytes, jpegBytes + sizeof jpeg));
+  const Jpeg2000Options j2k{};
+  const auto* j2kBytes = reinterpret_cast<const std::uint8_t*>(&j2k);
+  seeds.Add("jpeg2000-options", kWriterOptions, Bytes(j2kBytes, j2kBytes + sizeof j2k));
 }
 
 void PresetSeeds(const SeedFolder& seeds) {
@@ -377,15 +459,18 @@ int main(int argc, char** argv) {
   const vq::fuzz::Bytes profile = vq::fuzz::MemoryProfileBytes();
   vq::fuzz::TiffSeeds(SeedFolder(root, "tiff_reader"), profile);
   vq::fuzz::JpegSeeds(SeedFolder(root, "jpeg_reader"), profile);
+  vq::fuzz::TurnSeeds(SeedFolder(root, "jpeg_transform"), root / "jpeg_reader");
   vq::fuzz::PsdSeeds(SeedFolder(root, "psd_reader"));
   vq::fuzz::PhotoCdSeeds(SeedFolder(root, "photo_cd_reader"));
   vq::fuzz::CameraRawSeeds(SeedFolder(root, "camera_raw_reader"));
   vq::fuzz::ExifSeeds(SeedFolder(root, "exif_iptc"));
   vq::fuzz::StoreSeeds(SeedFolder(root, "record_store"));
+  vq::fuzz::ImportSeeds(SeedFolder(root, "store_imports"));
   vq::fuzz::XmlSeeds(SeedFolder(root, "xml_documents"));
   vq::fuzz::FrameSeeds(SeedFolder(root, "frame_records"));
   SeedFolder(root, "icc_profiles").Add("lab.icc", profile);
   vq::fuzz::TableSeeds(SeedFolder(root, "colour_tables"));
   vq::fuzz::PresetSeeds(SeedFolder(root, "preset_records"));
+  vq::fuzz::StoredRecordSeeds(SeedFolder(root, "stored_records"));
   return 0;
 }

@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
+#include "core/file_replacement.h"
 #include "core/file_system.h"
 #include "core/icon_file.h"
-#include "core/kernel_handle.h"
 #include "core/module_instance.h"
 
 namespace vq {
@@ -32,17 +32,13 @@ std::string DesktopIniText(std::string_view iconName, std::string_view tip) {
 bool WriteDesktopIni(const std::string& folder, std::string_view iconName, std::string_view tip) {
   const std::string path = folder + kDesktopIniName;
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // the old one is read-only
-  KernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) return false;
   const std::string text = DesktopIniText(iconName, tip);
-  DWORD written = 0;
-  const bool complete =
-      WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-      written == text.size();
-  file.Close();
-  return complete &&
-         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+  const bool replaced =
+      ReplaceFileContents(path.c_str(), {reinterpret_cast<const unsigned char*>(text.data()),
+                                         text.size()}) == ReplaceResult::Done;
+  // A failed save keeps the old file, which stays hidden and read-only.
+  return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY) &&
+         replaced;
 }
 
 bool DecorateFolder(const std::string& folder, unsigned iconId, std::string_view iconName,

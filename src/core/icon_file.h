@@ -29,7 +29,8 @@ using IconGroup = std::vector<IconImage>;
 // The bytes of an ".ico" file: header, 16-byte entries, images with their header's
 // image-size field set to 0. Empty when an image is shorter than its header.
 [[nodiscard]] std::vector<std::uint8_t> IconFileBytes(const IconGroup& group);
-// Creates or replaces the icon file; false on the first failed write.
+// Creates or replaces the icon file, written aside and renamed over the old one; false when
+// it could not be saved, the old file then kept.
 [[nodiscard]] bool WriteIconFile(const IconGroup& group, const std::string& path);
 
 // The icon group resource `groupId` of the module with all its images; empty on failure.

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "core/file_replacement.h"
 #include "core/icon_file.h"
-#include "core/kernel_handle.h"
 
 namespace vq {
 namespace {
@@ -64,12 +64,7 @@ bool WriteIconFile(const IconGroup& group, const std::string& path) {
   const std::vector<std::uint8_t> bytes = IconFileBytes(group);
   if (bytes.empty()) return false;
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // an old hidden copy is replaced
-  const KernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) return false;
-  DWORD written = 0;
-  return WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-         written == bytes.size();
+  return ReplaceFileContents(path.c_str(), bytes) == ReplaceResult::Done;
 }
 
 }  // namespace vq

@@ -11,6 +11,10 @@
 namespace vq {
 namespace {
 
+// A turn holds every coefficient of the picture; a header may claim far more than the data
+// could fill. Beyond this much the library gives up instead of asking the system for it.
+constexpr long kMaxLibraryMemory = sizeof(void*) == 8 ? (1L << 30) : (1L << 28);
+
 bool TransformCode(int code, JXFORM_CODE& transform) {
   switch (static_cast<JpegTransform>(code)) {
     case JpegTransform::FlipHorizontal: transform = JXFORM_FLIP_H; return true;
@@ -45,6 +49,7 @@ bool RunTransform(TransformJob& job, std::span<const std::uint8_t> data,
   jpeg_create_decompress(&job.source);
   jpeg_create_compress(&job.target);
   created = true;
+  job.source.mem->max_memory_to_use = kMaxLibraryMemory;
   SetJpegMemorySource(job.source, data.data(), data.size());
   jcopy_markers_setup(&job.source, JCOPYOPT_ALL);
   (void)jpeg_read_header(&job.source, TRUE);

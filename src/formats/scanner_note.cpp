@@ -1,6 +1,18 @@
 #include "formats/scanner_note.h"
 
+#include <limits>
+#include <optional>
+
 namespace vq {
+namespace {
+
+// A code is a 32-bit count; any other number a damaged or foreign tag holds reads as none.
+std::uint32_t Code(const std::optional<double>& value) {
+  if (!value || !(*value >= 0) || *value > std::numeric_limits<std::uint32_t>::max()) return 0;
+  return static_cast<std::uint32_t>(*value);
+}
+
+}  // namespace
 
 ScannerNote ReadScannerNote(const ExifMetadata& exif) {
   ScannerNote note;
@@ -9,8 +21,8 @@ ScannerNote ReadScannerNote(const ExifMetadata& exif) {
     const auto model = exif.Number(directory, kScannerModelTag);
     if (!kind && !model) continue;
     note.present = true;
-    note.deviceKind = kind && *kind >= 0 ? static_cast<std::uint32_t>(*kind) : 0;
-    note.model = model && *model >= 0 ? static_cast<std::uint32_t>(*model) : 0;
+    note.deviceKind = Code(kind);
+    note.model = Code(model);
     break;
   }
   return note;

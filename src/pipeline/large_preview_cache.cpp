@@ -6,6 +6,8 @@
 #include <new>
 #include <system_error>
 
+#include "core/write_fault.h"
+
 namespace vq {
 namespace {
 
@@ -18,7 +20,22 @@ std::size_t RowSamples(const LargeCacheHeader& header) {
   return static_cast<std::size_t>(header.planes) * static_cast<std::size_t>(header.width);
 }
 
-std::int32_t Rounded(double v) { return static_cast<std::int32_t>(std::trunc(v + 0.5)); }
+// One write of the file, a step of the write-fault seam; a failed one leaves the stream failed.
+void Put(std::ofstream& file, const void* bytes, std::size_t count) {
+  if (WriteFaultStrikesNow()) {
+    file.setstate(std::ios::badbit);
+    return;
+  }
+  file.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(count));
+}
+
+// The nearest pixel edge in 0..limit; the cache's area comes from the file, and an edge it
+// makes not finite or far outside lands on the nearest end (a non-number on 0).
+std::int32_t EdgeIn(double v, std::int32_t low, std::int32_t limit) {
+  if (!(v >= low)) return low;
+  if (v >= limit) return limit;
+  return static_cast<std::int32_t>(std::trunc(v + 0.5));
+}
 
 }  // namespace
 
@@ -38,8 +55,7 @@ bool LargePreviewCacheWriter::Open(const std::filesystem::path& file,
   rows_ = 0;
   file_.open(aside_, std::ios::binary | std::ios::trunc);
   const std::vector<std::uint8_t> head = EncodeLargeCacheHeader(header);
-  file_.write(reinterpret_cast<const char*>(head.data()),
-              static_cast<std::streamsize>(head.size()));
+  Put(file_, head.data(), head.size());
   if (!file_) {
     Abandon();
     return false;
@@ -57,8 +73,7 @@ bool LargePreviewCacheWriter::AppendRows(std::span<const std::uint16_t> rows, st
     Abandon();
     return false;
   }
-  file_.write(reinterpret_cast<const char*>(rows.data()),
-              static_cast<std::streamsize>(samples * sizeof(std::uint16_t)));
+  Put(file_, rows.data(), samples * sizeof(std::uint16_t));
   if (!file_) {
     Abandon();
     return false;
@@ -78,10 +93,12 @@ bool LargePreviewCacheWriter::Finish() {
   while (rows_ < header_.height) {
     if (!AppendRows(last, 1)) return false;
   }
+  if (WriteFaultStrikesNow()) file_.setstate(std::ios::badbit);  // the flush of the close
   file_.close();
   const bool closed = !file_.fail();
   std::error_code error;
-  if (closed) std::filesystem::rename(aside_, target_, error);
+  if (closed && WriteFaultStrikesNow()) error = std::make_error_code(std::errc::io_error);
+  if (closed && !error) std::filesystem::rename(aside_, target_, error);
   if (!closed || error) {
     std::filesystem::remove(aside_, error);
     return false;
@@ -115,11 +132,10 @@ CachePixelRect CropOfArea(const LargeCacheHeader& header, const RectD& area) {
   if (!(stored.width > 0.0) || !(stored.height > 0.0)) return crop;
   const double sx = header.width / stored.width;
   const double sy = header.height / stored.height;
-  crop.left = std::clamp(Rounded((area.x - stored.x) * sx), 0, header.width);
-  crop.top = std::clamp(Rounded((area.y - stored.y) * sy), 0, header.height);
-  crop.right = std::clamp(Rounded((area.x + area.width - stored.x) * sx), crop.left, header.width);
-  crop.bottom =
-      std::clamp(Rounded((area.y + area.height - stored.y) * sy), crop.top, header.height);
+  crop.left = EdgeIn((area.x - stored.x) * sx, 0, header.width);
+  crop.top = EdgeIn((area.y - stored.y) * sy, 0, header.height);
+  crop.right = EdgeIn((area.x + area.width - stored.x) * sx, crop.left, header.width);
+  crop.bottom = EdgeIn((area.y + area.height - stored.y) * sy, crop.top, header.height);
   return crop;
 }
 

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "core/file_handle.h"
+#include "core/folder_decoration.h"
+#include "core/icon_file.h"
 #include "core/resource_file.h"
 #include "core/scratch_folder.h"
 #include "core/string_list.h"
@@ -25,6 +27,7 @@
 #include "formats/jpeg_transform.h"
 #include "formats/raw_image_writer.h"
 #include "pipeline/frame_lifecycle.h"
+#include "pipeline/large_preview_cache.h"
 #include "pipeline/prescan_cache.h"
 #include "prefs/application_defaults.h"
 #include "prefs/option_table.h"
@@ -128,10 +131,40 @@ bool SavePrescanCache(const fs::path& file, const Bytes& bytes) {
   return WritePrescanCache16(file, header, samples);
 }
 
+// Rows of three planes, the last one repeated to the height by the writer.
+bool SaveLargeCache(const fs::path& file, const Bytes& bytes) {
+  const std::int32_t width = static_cast<std::int32_t>(bytes.size() / 6);
+  std::vector<std::uint16_t> row(static_cast<std::size_t>(width) * 3);
+  std::memcpy(row.data(), bytes.data(), row.size() * 2);
+  LargePreviewCacheWriter writer;
+  return writer.Open(file, {.width = width, .height = 3, .area = RectD{0, 0, 1, 1}}) &&
+         writer.AppendRows(row, 1) && writer.Finish();
+}
+
 bool SaveCameraProfile(const fs::path& folder, double red) {
   return WriteCameraProfile(folder,
                             {"Testmaker", "Bench", {red, 0.3, 0.1, 0.2, 0.7, 0.1, 0, 0.1, 0.7}});
 }
+
+#ifdef _WIN32
+// A folder's icon of one 16 x 16 true-colour image, its pixels all `fill`.
+bool SaveFolderIcon(const fs::path& folder, std::uint8_t fill) {
+  constexpr std::uint32_t kSide = 16;
+  IconImage image;
+  image.data.assign(40 + kSide * kSide * 4 + kSide * 4, fill);
+  const std::uint32_t header[] = {40, kSide, 2 * kSide, 1 | 32 << 16, 0, 0, 0, 0, 0, 0};
+  std::memcpy(image.data.data(), header, sizeof header);
+  return ParseIconImage(image) && WriteIconFile({image}, (folder / "album.ico").string());
+}
+
+// desktop.ini is left read-only; the scratch folder must be able to remove it.
+bool SaveFolderTip(const fs::path& folder, const char* tip) {
+  const bool saved = WriteDesktopIni((folder / "").string(), "album", tip);
+  std::error_code ignored;
+  fs::permissions(folder / "desktop.ini", fs::perms::owner_write, fs::perm_options::add, ignored);
+  return saved;
+}
+#endif
 
 OutputImage Picture(std::uint32_t width, std::uint32_t height) {
   OutputImage image;
@@ -230,6 +263,8 @@ std::vector<Save> Saves() {
       ImageSave("JPEG", WriterOf([] { return MakeJpegWriter({}); })),
       ImageSave("EPS", WriterOf([] { return MakeEpsWriter(); })),
       ImageSave("DCS", WriterOf([] { return MakeDcsWriter(); }), OutputColour::Cmyk),
+      ImageSave("DCS plate files", WriterOf([] { return MakeDcsPlateFilesWriter(); }),
+                OutputColour::Cmyk),
       ImageSave("intermediate raw file",
                 [](const fs::path& file, const OutputImage& image, ImageRowSource& source) {
                   return WriteRawCacheFile(file, image, source, {}, {});
@@ -253,6 +288,7 @@ std::vector<Save> Saves() {
                   return AddRecord(s, MakeFourCC("AAAA"), 128, "replaced", 8, "one");
                 }),
       BytesSave("prescan cache", "preview.cache", SavePrescanCache),
+      BytesSave("large preview cache", "large.cache", SaveLargeCache),
       BytesSave("colour profile", "output.icc",
                 [](const fs::path& file, const Bytes& bytes) {
                   return WriteFileReplacing(file.string(), bytes);
@@ -276,6 +312,12 @@ std::vector<Save> Saves() {
                   return written;
                 }),
   };
+#ifdef _WIN32
+  saves.push_back({"folder icon", [](const fs::path& f) { REQUIRE(SaveFolderIcon(f, 1)); },
+                   [](const fs::path& f) { return SaveFolderIcon(f, 2); }});
+  saves.push_back({"folder tip", [](const fs::path& f) { REQUIRE(SaveFolderTip(f, "old")); },
+                   [](const fs::path& f) { return SaveFolderTip(f, "new"); }});
+#endif
   return saves;
 }
 
@@ -318,13 +360,15 @@ TEST_CASE("a save that fails at any write, flush or rename reports it and keeps 
         continue;
       }
       CHECK(FilesOf(folder.Folder()) == files);  // nothing left beside the files
-      for (const auto& [key, content] : now) {
+      for (const auto& [entry, content] : now) {
+        const std::string& key = entry;  // a structured binding cannot be captured
         CAPTURE(key);
         const bool old = before.count(key) == 1 && before.at(key) == content;
         const bool changed = after.count(key) == 1 && after.at(key) == content;
         CHECK((old || changed));
       }
-      for (const auto& [key, content] : before) {
+      for (const auto& [entry, content] : before) {
+        const std::string& key = entry;
         CAPTURE(key);
         CHECK((now.count(key) == 1 || after.count(key) == 0));  // a record lost on the way
       }

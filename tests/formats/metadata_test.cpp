@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "formats/exif_field_table.h"
 #include "formats/exif_metadata.h"
@@ -368,6 +369,16 @@ TEST_CASE("the scanner note gives its codes from the maker note or the main dire
   CHECK(note.present);
   CHECK(note.deviceKind == 7);
   CHECK(note.model == 12);
+
+  // Codes that no 32-bit count can hold (a damaged or foreign tag) read as none.
+  for (const double code : {-1.0, 5e9, 1e300, std::numeric_limits<double>::quiet_NaN()}) {
+    CAPTURE(code);
+    ExifMetadata odd;
+    REQUIRE(odd.AddExifTag(ExifDirectory::Main, kScannerModelTag, TiffFieldType::Double, 1,
+                           {reinterpret_cast<const std::uint8_t*>(&code), sizeof code}));
+    CHECK(ReadScannerNote(odd).present);
+    CHECK(ReadScannerNote(odd).model == 0);
+  }
 }
 
 }  // namespace vq

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -116,4 +117,18 @@ TEST_CASE("a zoomed area is cropped from the cache and scaled by nearest neighbo
   CHECK(samples[(19 * 3 + 2) * 40 + 39] == 20000 + 14 * 100 + 29);
   CHECK_FALSE(
       ReadLargeCacheCrop(file, *header, {10, 5, 41, 15}, 40, 20, &samples));  // outside the cache
+
+  // Areas beyond what a pixel count holds (a damaged file's) end at the cache's edges.
+  const double huge = 1e300;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case { RectD area; CachePixelRect crop; };
+  for (const Case& c : {Case{{1.0, 2.0, huge, huge}, {0, 0, 40, 20}},
+                        Case{{-huge, -huge, huge, huge}, {0, 0, 0, 0}},
+                        Case{{nan, 2.0, nan, 1.0}, {0, 0, 0, 10}}}) {
+    const CachePixelRect edge = CropOfArea(*header, c.area);
+    CHECK(edge.left == c.crop.left);
+    CHECK(edge.top == c.crop.top);
+    CHECK(edge.right == c.crop.right);
+    CHECK(edge.bottom == c.crop.bottom);
+  }
 }
