@@ -531,15 +531,17 @@ TEST_CASE("JPEG files are read reduced at the library's quick scales") {
   struct Case {
     const char* name;
     int components;
+    bool progressive;
     bool twelve;
   };
-  for (const Case& c : {Case{"rgb", 3, false}, Case{"grey12", 1, true}}) {
+  for (const Case& c : {Case{"rgb", 3, false, false}, Case{"grey progressive", 1, true, false},
+                        Case{"rgb12", 3, false, true}}) {
     CAPTURE(std::string(c.name));
     const auto path = folder.File(std::string(c.name) + ".jpg");
     if (c.twelve) {
       test::WriteJpeg12(path, 320, 240, c.components);
     } else {
-      test::WriteJpeg8(path, 320, 240, c.components, false);
+      test::WriteJpeg8(path, 320, 240, c.components, c.progressive);
     }
     const Decoded full = DecodeFile(path);
     REQUIRE(full.code == ReaderCode::Ok);
