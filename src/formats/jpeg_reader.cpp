@@ -185,21 +185,18 @@ void JpegReader::ToPlanes(std::span<const std::uint16_t> interleaved, std::size_
 
 bool JpegReader::OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHeight,
                                    ThumbnailRows& rows) {
-  int denominator = 8;
-  auto reduced = [](std::uint32_t size, int d) {
-    return (size + static_cast<std::uint32_t>(d) - 1) / static_cast<std::uint32_t>(d);
-  };
-  while (denominator > 1 && (reduced(header_.width, denominator) < wantWidth ||
-                             reduced(header_.height, denominator) < wantHeight)) {
-    denominator /= 2;
+  int eighths = 1;
+  while (eighths < 8 && (JpegScaledSide(header_.width, eighths) < wantWidth ||
+                         JpegScaledSide(header_.height, eighths) < wantHeight)) {
+    eighths *= 2;
   }
-  if (denominator == 1) return ImageReader::OpenThumbnailRows(wantWidth, wantHeight, rows);
+  if (eighths == 8) return ImageReader::OpenThumbnailRows(wantWidth, wantHeight, rows);
   thumbnailDecoder_ = precision_ == 12 ? MakeJpegDecoder12(Source()) : MakeJpegDecoder8(Source());
   if (!thumbnailDecoder_) return false;
   JpegHeader header;
   std::vector<JpegMarker> markers;
   if (Failed(thumbnailDecoder_->ReadHeader(header, markers)) ||
-      Failed(thumbnailDecoder_->Start(8 / denominator))) {
+      Failed(thumbnailDecoder_->Start(eighths))) {
     return false;
   }
   rows.width = thumbnailDecoder_->OutputWidth();
