@@ -60,9 +60,9 @@ std::optional<std::size_t> ChooseReducedSize(std::span<const ReducedSize> sizes,
                                              std::int32_t outputHeight, SourceCrop* reducedCrop) {
   for (std::size_t i = 0; i < sizes.size(); ++i) {
     // Reduced sizes are below the source's, so they fit its type.
-    const SourceCrop reduced = ReduceCrop(crop, width, height,
-                                          static_cast<std::int32_t>(sizes[i].width),
-                                          static_cast<std::int32_t>(sizes[i].height));
+    const SourceCrop reduced =
+        ReduceCrop(crop, width, height, static_cast<std::int32_t>(sizes[i].width),
+                   static_cast<std::int32_t>(sizes[i].height));
     if (reduced.width >= outputWidth && reduced.height >= outputHeight) {
       *reducedCrop = reduced;
       return i;

@@ -391,9 +391,9 @@ TEST_CASE("a preview reads the smallest reduced size whose crop still covers its
   };
   for (const Case& c : {
            Case{{0, 0, 1000, 500}, 240, 120, 1, {0, 0, 250, 125}},
-           Case{{0, 0, 1000, 500}, 250, 125, 1, {0, 0, 250, 125}},  // exactly covered
-           Case{{0, 0, 1000, 500}, 251, 100, 2, {0, 0, 500, 250}},  // one axis decides
-           Case{{0, 0, 1000, 500}, 501, 100, std::nullopt, {}},     // the whole size only
+           Case{{0, 0, 1000, 500}, 250, 125, 1, {0, 0, 250, 125}},      // exactly covered
+           Case{{0, 0, 1000, 500}, 251, 100, 2, {0, 0, 500, 250}},      // one axis decides
+           Case{{0, 0, 1000, 500}, 501, 100, std::nullopt, {}},         // the whole size only
            Case{{100, 100, 400, 200}, 110, 45, 2, {50, 50, 200, 100}},  // a zoomed crop
        }) {
     SourceCrop reduced;
