@@ -275,8 +275,7 @@ std::unique_ptr<ImageReaderLines> SourceImageState::OpenLineReader(
     const std::optional<std::size_t> index = ChooseReducedSize(
         sizes, preview->crop, static_cast<std::int32_t>(info.width),
         static_cast<std::int32_t>(info.height), preview->outputWidth, preview->outputHeight, &crop);
-    preview->reduced = index && opened.reader->ReadReduced(*index);
-    if (preview->reduced) {
+    if (index && opened.reader->ReadReduced(*index)) {
       preview->crop = crop;
     }
   }

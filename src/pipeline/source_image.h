@@ -136,7 +136,6 @@ struct PreviewReduction {
   SourceCrop crop;
   std::int32_t outputWidth = 0;
   std::int32_t outputHeight = 0;
-  bool reduced = false;
 };
 
 class SourceImageState {
