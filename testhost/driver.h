@@ -37,7 +37,7 @@ inline constexpr const wchar_t* kPluginPathVariable = L"VQ_PLUGIN";
 struct DriverOptions {
   std::uint32_t signature = SignatureOf("8BIM");
   bool offerAdvanceState = true;
-  std::filesystem::path plugin;  // empty: DefaultPluginPath()
+  std::filesystem::path plugin;                // empty: DefaultPluginPath()
   std::chrono::milliseconds timeLimit{15000};  // for waits that name none
 };
 

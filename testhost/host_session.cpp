@@ -50,9 +50,16 @@ void UnlockHandle(HostHandle handle) {
 }
 void RecoverSpace(std::int32_t) {}
 
-HostHandleProcs handleProcs = {
-    2, 8, NewHandle, DisposeHandle, HandleSize, SetHandleSize, LockHandle, UnlockHandle,
-    RecoverSpace, DisposeHandle};
+HostHandleProcs handleProcs = {2,
+                               8,
+                               NewHandle,
+                               DisposeHandle,
+                               HandleSize,
+                               SetHandleSize,
+                               LockHandle,
+                               UnlockHandle,
+                               RecoverSpace,
+                               DisposeHandle};
 
 // This host has no colour picker and converts no colours.
 std::int16_t ColorServicesNotSupported(ColorServicesInfo*) { return kHostCannotDo; }
@@ -183,8 +190,13 @@ bool HostSession::BeginImage(AcquiredImage* image) {
 void HostSession::TakeBand(bool throughAdvanceState) {
   AcquiredImage& image = *receiving_;
   const ShortRect& rect = record_.theRect;
-  DeliveredBand band{rect,           record_.loPlane,    record_.hiPlane, record_.colBytes,
-                     record_.rowBytes, record_.planeBytes, throughAdvanceState};
+  DeliveredBand band{rect,
+                     record_.loPlane,
+                     record_.hiPlane,
+                     record_.colBytes,
+                     record_.rowBytes,
+                     record_.planeBytes,
+                     throughAdvanceState};
   if (rect.top < 0 || rect.left < 0 || rect.bottom > image.rows || rect.right > image.columns ||
       band.loPlane < 0 || band.hiPlane < band.loPlane || band.hiPlane >= image.planes) {
     if (protocolError_.empty()) {

@@ -18,8 +18,8 @@
 
 namespace vq::testhost {
 
-using PluginEntryProc = void (*)(std::int16_t selector, AcquireRecord* record,
-                                 std::intptr_t* data, std::int16_t* result);
+using PluginEntryProc = void (*)(std::int16_t selector, AcquireRecord* record, std::intptr_t* data,
+                                 std::int16_t* result);
 
 // The plug-in module, loaded with LoadLibrary and known only by its entry.
 class PluginModule final {

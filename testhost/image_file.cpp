@@ -61,9 +61,8 @@ bool SavePam(const AcquiredImage& image, const std::filesystem::path& path, std:
   aside += ".part";
   {
     std::ofstream file(aside, std::ios::binary | std::ios::trunc);
-    file << "P7\nWIDTH " << image.columns << "\nHEIGHT " << image.rows << "\nDEPTH "
-         << image.planes << "\nMAXVAL " << maxValue << "\nTUPLTYPE " << TupleType(image)
-         << "\nENDHDR\n";
+    file << "P7\nWIDTH " << image.columns << "\nHEIGHT " << image.rows << "\nDEPTH " << image.planes
+         << "\nMAXVAL " << maxValue << "\nTUPLTYPE " << TupleType(image) << "\nENDHDR\n";
     const std::vector<char> samples = PamSamples(image);
     file.write(samples.data(), static_cast<std::streamsize>(samples.size()));
     file.close();

@@ -94,8 +94,8 @@ void RealPixel(const double* table, const double v[3], double out[3]) {
 
 void ApplyColourLutRow(const std::uint8_t* source, std::uint8_t* destination,
                        const ColourLut3D* table, std::int32_t count, PixelLayout src,
-                       PixelLayout dst, std::uint16_t x, std::uint16_t y,
-                       MaskRegionRecord* mask, PreviewPassMode pass) {
+                       PixelLayout dst, std::uint16_t x, std::uint16_t y, MaskRegionRecord* mask,
+                       PreviewPassMode pass) {
   if (table == nullptr || count < 1) return;
   const std::uint8_t* grid = table->values.data();
   RowMask rowMask(mask, x, y, pass != PreviewPassMode::ColourGrid);
@@ -111,8 +111,8 @@ void ApplyColourLutRow(const std::uint8_t* source, std::uint8_t* destination,
       Grid8::Pixel(grid, in[0], in[1], in[2], out);
       if (m < 255) {
         for (int c = 0; c < 3; ++c) {
-          out[c] = static_cast<std::uint8_t>(
-              std::min(255, out[c] * m / 255 + in[c] * (255 - m) / 255));
+          out[c] =
+              static_cast<std::uint8_t>(std::min(255, out[c] * m / 255 + in[c] * (255 - m) / 255));
         }
       }
     }
@@ -138,9 +138,8 @@ void ApplyColourLutRow16(const std::uint16_t* source, std::uint16_t* destination
   }
 }
 
-void ApplyColourLutRowReal(const double* source, double* destination,
-                           const ColourLut3DReal* table, std::int32_t count, PixelLayout src,
-                           PixelLayout dst) {
+void ApplyColourLutRowReal(const double* source, double* destination, const ColourLut3DReal* table,
+                           std::int32_t count, PixelLayout src, PixelLayout dst) {
   if (table == nullptr || count < 1) return;
   for (std::int32_t k = 0; k < count; ++k) {
     const double* s = source + std::ptrdiff_t{k} * src.step;

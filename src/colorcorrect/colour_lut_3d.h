@@ -40,11 +40,11 @@ void ApplyColourLutRow(const std::uint8_t* source, std::uint8_t* destination,
                        PixelLayout destinationLayout, std::uint16_t x, std::uint16_t y,
                        MaskRegionRecord* mask, PreviewPassMode pass = PreviewPassMode::Normal);
 void ApplyColourLutRow16(const std::uint16_t* source, std::uint16_t* destination,
-                         const ColourLut3D16* table, std::int32_t count,
-                         PixelLayout sourceLayout, PixelLayout destinationLayout);
+                         const ColourLut3D16* table, std::int32_t count, PixelLayout sourceLayout,
+                         PixelLayout destinationLayout);
 // Inputs outside 0..1 (and NaN) are taken as the nearest end of the range.
-void ApplyColourLutRowReal(const double* source, double* destination,
-                           const ColourLut3DReal* table, std::int32_t count,
-                           PixelLayout sourceLayout, PixelLayout destinationLayout);
+void ApplyColourLutRowReal(const double* source, double* destination, const ColourLut3DReal* table,
+                           std::int32_t count, PixelLayout sourceLayout,
+                           PixelLayout destinationLayout);
 
 }  // namespace vq

@@ -13,18 +13,18 @@ struct OptionsRecord;
 struct MonitorDescription;
 
 struct ColourSetupFolders {
-  std::string calibration;    // product data folder: the ".itp" files
-  std::string separations;    // the separation profiles
-  std::string outputTables;   // the table-driven outputs (".ast" and CMYK profiles)
+  std::string calibration;         // product data folder: the ".itp" files
+  std::string separations;         // the separation profiles
+  std::string outputTables;        // the table-driven outputs (".ast" and CMYK profiles)
   std::string defaultOutputTable;  // tried when no output table is named or it fails
 };
 
 struct ColourSetupContext {
   ColourSetupFolders folders;
-  It8Calibration* calibration = nullptr;       // module-wide; null skips the calibration
+  It8Calibration* calibration = nullptr;        // module-wide; null skips the calibration
   const MonitorDescription* monitor = nullptr;  // the host's monitor, when it describes one
-  bool transparency = false;                   // the current original is a transparency
-  bool buildColourState = true;                // rebuild the run's transforms too
+  bool transparency = false;                    // the current original is a transparency
+  bool buildColourState = true;                 // rebuild the run's transforms too
 };
 
 // What the set-up found and switched off.

@@ -16,10 +16,10 @@ struct ColourPresetPage {
   HWND dialog = nullptr;
   HMODULE module = nullptr;
   ResourceFile preferences;
-  std::string preferencesFolder;  // where the import dialog starts
-  std::string deviceStorePath;    // the device store, never imported from
+  std::string preferencesFolder;         // where the import dialog starts
+  std::string deviceStorePath;           // the device store, never imported from
   TwelveColourMatrix* matrix = nullptr;  // the frame's twelve-colour matrix
-  std::function<void()> refresh;  // after a preset was applied
+  std::function<void()> refresh;         // after a preset was applied
 };
 
 // Presets in store order, then "Import...", "Delete..." and "Save...".

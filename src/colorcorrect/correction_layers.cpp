@@ -52,8 +52,8 @@ void CopyMaskName(std::span<char> destination, std::span<const char> source) {
 }
 
 std::int16_t BuildSelectiveLayer6(std::span<const std::int16_t, kSixSectorEntries> matrix,
-                                  SectorRecordSet* set, const char* maskName,
-                                  const ShortRect* rect, bool mapThroughFrame, FourCC recordType,
+                                  SectorRecordSet* set, const char* maskName, const ShortRect* rect,
+                                  bool mapThroughFrame, FourCC recordType,
                                   bool mapThroughOrientation, MaskEnvironment* environment) {
   try {
     set->records.reserve(kSixSectorEntries);
@@ -110,8 +110,8 @@ std::int16_t BuildLayerLuts(const ShortRect* rect, bool mapThroughFrame,
 }
 
 void RebuildTwelveSectorLayers(const ShortRect* rect, bool mapThroughFrame,
-                               const CorrectionLayerList& list, LayerTables* tables,
-                               bool useMasks, MaskEnvironment* environment) {
+                               const CorrectionLayerList& list, LayerTables* tables, bool useMasks,
+                               MaskEnvironment* environment) {
   for (int i = 0; i < LayerCount(list); ++i) {
     const CorrectionLayer& layer = list.layers[i];
     if (!layer.IsActive() || layer.IsSixSector()) continue;
@@ -147,10 +147,10 @@ void ApplyLayers(const T* source, T* destination, const CorrectionLayerList& lis
 
 }  // namespace
 
-void ApplyColourLayers8(const std::uint8_t* source, std::uint8_t* destination,
-                        std::uint16_t count, std::uint16_t step, std::int16_t channelOffset,
-                        std::uint16_t x, std::uint16_t y, const CorrectionLayerList& list,
-                        LayerTables* tables, PreviewPassMode pass) {
+void ApplyColourLayers8(const std::uint8_t* source, std::uint8_t* destination, std::uint16_t count,
+                        std::uint16_t step, std::int16_t channelOffset, std::uint16_t x,
+                        std::uint16_t y, const CorrectionLayerList& list, LayerTables* tables,
+                        PreviewPassMode pass) {
   ApplyLayers<std::uint8_t>(
       source, destination, list, tables,
       [&](const std::uint8_t* from, SectorRecordSet& set) {
@@ -158,8 +158,8 @@ void ApplyColourLayers8(const std::uint8_t* source, std::uint8_t* destination,
                               &set.mask, pass);
       },
       [&](const std::uint8_t* from, TwelveSectorSet& set) {
-        ApplySelectiveColourRow8(from, destination, set.entries, count, step, channelOffset, x,
-                                 y, &set, pass);
+        ApplySelectiveColourRow8(from, destination, set.entries, count, step, channelOffset, x, y,
+                                 &set, pass);
       });
 }
 
@@ -174,8 +174,8 @@ void ApplyColourLayers16(const std::uint16_t* source, std::uint16_t* destination
                                &set.mask);
       },
       [&](const std::uint16_t* from, TwelveSectorSet& set) {
-        ApplySelectiveColourRow16(from, destination, set.entries, count, step, channelOffset,
-                                  x, y, &set);
+        ApplySelectiveColourRow16(from, destination, set.entries, count, step, channelOffset, x, y,
+                                  &set);
       });
 }
 
@@ -265,11 +265,11 @@ std::array<std::int16_t, kSixSectorEntries> SectorValueMatrix(const SectorValues
 
 const std::array<std::int16_t, kSixSectorEntries>& DefaultSectorMatrix() {
   static constexpr std::array<std::int16_t, kSixSectorEntries> kMatrix = {
-      -19, 0,   0,   26,  0,   0,    //
-      0,   -11, 0,   0,   22,  0,    //
-      0,   0,   -11, 0,   0,   22,   //
-      11,  0,   0,   -22, 0,   0,    //
-      0,   11,  0,   0,   -22, 0,    //
+      -19, 0,   0,   26,  0,   0,   //
+      0,   -11, 0,   0,   22,  0,   //
+      0,   0,   -11, 0,   0,   22,  //
+      11,  0,   0,   -22, 0,   0,   //
+      0,   11,  0,   0,   -22, 0,   //
       0,   0,   11,  0,   0,   -22};
   return kMatrix;
 }

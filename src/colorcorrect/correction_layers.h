@@ -97,15 +97,15 @@ inline constexpr std::int16_t kLayerOutOfMemory = -108;
 // Rebuilds each active twelve-sector layer's set (with its mask when asked) and samples it
 // into the layer's table, for corrections applied to bitmaps through the table.
 void RebuildTwelveSectorLayers(const ShortRect* rect, bool mapThroughFrame,
-                               const CorrectionLayerList& list, LayerTables* tables,
-                               bool useMasks, MaskEnvironment* environment);
+                               const CorrectionLayerList& list, LayerTables* tables, bool useMasks,
+                               MaskEnvironment* environment);
 
 // Applies every active layer in order to one row; pass the same row as source and
 // destination so that each layer works on the output of the one before.
-void ApplyColourLayers8(const std::uint8_t* source, std::uint8_t* destination,
-                        std::uint16_t count, std::uint16_t step, std::int16_t channelOffset,
-                        std::uint16_t x, std::uint16_t y, const CorrectionLayerList& list,
-                        LayerTables* tables, PreviewPassMode pass = PreviewPassMode::Normal);
+void ApplyColourLayers8(const std::uint8_t* source, std::uint8_t* destination, std::uint16_t count,
+                        std::uint16_t step, std::int16_t channelOffset, std::uint16_t x,
+                        std::uint16_t y, const CorrectionLayerList& list, LayerTables* tables,
+                        PreviewPassMode pass = PreviewPassMode::Normal);
 void ApplyColourLayers16(const std::uint16_t* source, std::uint16_t* destination,
                          std::uint16_t count, std::uint16_t step, std::uint16_t channelOffset,
                          std::uint16_t x, std::uint16_t y, const CorrectionLayerList& list,

@@ -13,8 +13,8 @@ std::int16_t PrepareMaskRegion(MaskRegionRecord* target, std::string_view name,
   std::unique_ptr<MaskRegion> region = environment->LoadRegionRecord(name, recordType, &drawnIn);
   if (!region) return kMaskNotLoaded;
   const ShortRect mapped = mapThroughPreview ? environment->MapTargetRect(rect) : rect;
-  if (drawnIn.top != mapped.top || drawnIn.left != mapped.left ||
-      drawnIn.bottom != mapped.bottom || drawnIn.right != mapped.right) {
+  if (drawnIn.top != mapped.top || drawnIn.left != mapped.left || drawnIn.bottom != mapped.bottom ||
+      drawnIn.right != mapped.right) {
     region->MapBetweenRects(drawnIn, mapped);
   }
   if (!environment->LeavesRegionsUnshifted()) region->Offset(-rect.left, -rect.top);
@@ -24,9 +24,8 @@ std::int16_t PrepareMaskRegion(MaskRegionRecord* target, std::string_view name,
   const double soft = std::clamp(environment->SoftMaskSize(), 0.0, 1.0);
   const double scale = environment->PreviewScaleX();
   const double feather = scale > 0.0 ? ShortRectWidth(mapped) * soft / scale : 0.0;
-  target->featherWidth = std::isfinite(feather) ? static_cast<std::int32_t>(
-                                                      std::clamp(feather, 0.0, 32767.0))
-                                                : 0;
+  target->featherWidth =
+      std::isfinite(feather) ? static_cast<std::int32_t>(std::clamp(feather, 0.0, 32767.0)) : 0;
   target->band = CoverageBand{};
   return 0;
 }

@@ -24,7 +24,7 @@ struct RegionBounds {
 };
 
 struct RegionSpan {
-  std::int32_t left;  // inclusive
+  std::int32_t left;   // inclusive
   std::int32_t right;  // exclusive
 };
 

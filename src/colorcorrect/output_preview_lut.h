@@ -25,7 +25,7 @@ struct OutputPreviewSettings {
   bool outputCmyk = false;        // the output profile is CMYK (else RGB or Lab)
   TransformHandle toOutput = nullptr;
   TransformHandle fromOutput = nullptr;
-  double conversionGamma = 2.2;   // of the Lab conversion for table output
+  double conversionGamma = 2.2;  // of the Lab conversion for table output
   std::int16_t cmykPlates = kAllPlates;
   std::int16_t rgbPlates = kAllPlates;
 };

@@ -37,10 +37,21 @@ struct Running {
   std::int32_t v[3];
   void Add(int component, std::int32_t a) {
     switch (component) {
-      case 0: v[1] += a; v[2] += a; break;  // red: M' and Y'
-      case 1: v[0] += a; v[2] += a; break;  // green: C' and Y'
-      case 2: v[0] += a; v[1] += a; break;  // blue: C' and M'
-      default: v[component - 3] += a; break;
+      case 0:
+        v[1] += a;
+        v[2] += a;
+        break;  // red: M' and Y'
+      case 1:
+        v[0] += a;
+        v[2] += a;
+        break;  // green: C' and Y'
+      case 2:
+        v[0] += a;
+        v[1] += a;
+        break;  // blue: C' and M'
+      default:
+        v[component - 3] += a;
+        break;
     }
   }
 };
@@ -72,29 +83,47 @@ std::int32_t TwelveMembership(int sector, std::int32_t C, std::int32_t M, std::i
   using std::max;
   using std::min;
   switch (sector) {
-    case 0: return 2 * min(M, Y) - max(M, Y) - C;
-    case 1: return 2 * min(min(M, Y) - C, Y - max(M, C));
-    case 2: return Y + min(M, C) - 2 * max(M, C);
-    case 3: return 2 * min(min(C, Y) - M, Y - max(M, C));
-    case 4: return 2 * min(C, Y) - max(C, Y) - M;
-    case 5: return 2 * min(min(C, Y) - M, C - max(M, Y));
-    case 6: return C + min(M, Y) - 2 * max(M, Y);
-    case 7: return 2 * min(min(C, M) - Y, C - max(M, Y));
-    case 8: return 2 * min(C, M) - max(C, M) - Y;
-    case 9: return 2 * min(min(C, M) - Y, M - max(C, Y));
-    case 10: return M + min(C, Y) - 2 * max(C, Y);
-    default: return 2 * min(min(M, Y) - C, M - max(C, Y));
+    case 0:
+      return 2 * min(M, Y) - max(M, Y) - C;
+    case 1:
+      return 2 * min(min(M, Y) - C, Y - max(M, C));
+    case 2:
+      return Y + min(M, C) - 2 * max(M, C);
+    case 3:
+      return 2 * min(min(C, Y) - M, Y - max(M, C));
+    case 4:
+      return 2 * min(C, Y) - max(C, Y) - M;
+    case 5:
+      return 2 * min(min(C, Y) - M, C - max(M, Y));
+    case 6:
+      return C + min(M, Y) - 2 * max(M, Y);
+    case 7:
+      return 2 * min(min(C, M) - Y, C - max(M, Y));
+    case 8:
+      return 2 * min(C, M) - max(C, M) - Y;
+    case 9:
+      return 2 * min(min(C, M) - Y, M - max(C, Y));
+    case 10:
+      return M + min(C, Y) - 2 * max(C, Y);
+    default:
+      return 2 * min(min(M, Y) - C, M - max(C, Y));
   }
 }
 
 std::int32_t SixMeasure(int sector, std::int32_t C, std::int32_t M, std::int32_t Y) {
   switch (sector) {
-    case 0: return std::min(M, Y) - C;
-    case 1: return std::min(C, Y) - M;
-    case 2: return std::min(C, M) - Y;
-    case 3: return C - std::max(M, Y);
-    case 4: return M - std::max(C, Y);
-    default: return Y - std::max(C, M);
+    case 0:
+      return std::min(M, Y) - C;
+    case 1:
+      return std::min(C, Y) - M;
+    case 2:
+      return std::min(C, M) - Y;
+    case 3:
+      return C - std::max(M, Y);
+    case 4:
+      return M - std::max(C, Y);
+    default:
+      return Y - std::max(C, M);
   }
 }
 
@@ -163,9 +192,9 @@ void SixSectorRow(const T* source, T* destination, std::span<const SectorRecord>
 void FillAmountTable(double percent, AmountTable* amounts) {
   for (int i = 0; i < 256; ++i) {
     const double v = std::trunc(i * (percent / 100.0) + 0.5);
-    (*amounts)[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(
-        std::clamp(v, double{std::numeric_limits<std::int16_t>::min()},
-                   double{std::numeric_limits<std::int16_t>::max()}));
+    (*amounts)[static_cast<std::size_t>(i)] =
+        static_cast<std::int16_t>(std::clamp(v, double{std::numeric_limits<std::int16_t>::min()},
+                                             double{std::numeric_limits<std::int16_t>::max()}));
   }
 }
 

@@ -31,7 +31,7 @@ void FillAmountTable(double percent, AmountTable* amounts);
 struct SectorEntry {
   AmountTable amounts{};  // by membership excess, 8-bit rows
   bool enabled = false;
-  float factor = 0.0f;    // per unit of membership excess, 16-bit rows
+  float factor = 0.0f;  // per unit of membership excess, 16-bit rows
 };
 // The entry for a percentage (0 disables it).
 [[nodiscard]] SectorEntry MakeSectorEntry(std::int16_t percent);
@@ -39,7 +39,7 @@ struct SectorEntry {
 // A twelve-sector correction set and the mask that limits it.
 struct TwelveSectorSet {
   std::array<std::int16_t, kTwelveSectorEntries> matrix{};  // source of a calibration set
-  std::vector<SectorEntry> entries;  // 72 when built
+  std::vector<SectorEntry> entries;                         // 72 when built
   bool anyNonZero = false;
   MaskRegionRecord mask;
 };

@@ -68,9 +68,7 @@ const BuiltInColourPreset kBuiltIn[] = {
 };
 static_assert(std::size(kBuiltIn) == 38);
 
-std::size_t SectorBase(int sector) {
-  return static_cast<std::size_t>(sector) * kSectorComponents;
-}
+std::size_t SectorBase(int sector) { return static_cast<std::size_t>(sector) * kSectorComponents; }
 
 bool ValidSector(int sector) { return sector >= 0 && sector < kTwelveSectors; }
 
@@ -189,7 +187,7 @@ std::optional<ColourPresetCommand> DecodeColourPresetCommand(std::int32_t comman
 }
 
 std::int32_t ImportColourPresetRecords(ResourceFile source, ResourceFile destination,
-                                 const std::vector<std::string>& shownNames) {
+                                       const std::vector<std::string>& shownNames) {
   std::vector<RecordSummary> records;
   std::int32_t imported = 0;
   if (ListRecords(source, kTwelveColourPresetType, &records)) {

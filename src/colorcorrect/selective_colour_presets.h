@@ -95,6 +95,6 @@ struct ColourPresetCommand {
 // already holds (ignoring case) gets the new id appended. Then copies every per-colour
 // record. Returns the number of whole-correction presets imported.
 std::int32_t ImportColourPresetRecords(ResourceFile source, ResourceFile destination,
-                                 const std::vector<std::string>& shownNames);
+                                       const std::vector<std::string>& shownNames);
 
 }  // namespace vq

@@ -36,9 +36,9 @@ std::array<std::int16_t, kTwelveSectorEntries> FoldPrimaryColumns(
 }
 
 std::int16_t BuildMatrixLayer12(std::span<const std::int16_t, kTwelveSectorEntries> matrix,
-                                TwelveSectorSet* set, const char* maskName,
-                                const ShortRect* rect, bool mapThroughFrame,
-                                bool mapThroughOrientation, MaskEnvironment* environment) {
+                                TwelveSectorSet* set, const char* maskName, const ShortRect* rect,
+                                bool mapThroughFrame, bool mapThroughOrientation,
+                                MaskEnvironment* environment) {
   const auto folded = FoldPrimaryColumns(matrix);
   set->anyNonZero = false;
   try {

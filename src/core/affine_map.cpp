@@ -17,8 +17,8 @@ std::optional<PointD> SolveInBasis(PointD u, PointD w, PointD p) {
   return PointD{st[0], st[1]};
 }
 
-std::optional<AffineMap> AffineFromPoints(PointD p0, PointD p1, PointD p2, PointD q0,
-                                          PointD q1, PointD q2) {
+std::optional<AffineMap> AffineFromPoints(PointD p0, PointD p1, PointD p2, PointD q0, PointD q1,
+                                          PointD q2) {
   const PointD pu = SubtractPointD(p1, p0);
   const PointD pw = SubtractPointD(p2, p0);
   const double source[4] = {pu.x, pw.x, pu.y, pw.y};

@@ -19,8 +19,8 @@ static_assert(sizeof(AffineMap) == 48);
 [[nodiscard]] std::optional<PointD> SolveInBasis(PointD u, PointD w, PointD p);
 
 // The map that takes p0, p1, p2 to q0, q1, q2; none when the p are on one line.
-[[nodiscard]] std::optional<AffineMap> AffineFromPoints(PointD p0, PointD p1, PointD p2,
-                                                        PointD q0, PointD q1, PointD q2);
+[[nodiscard]] std::optional<AffineMap> AffineFromPoints(PointD p0, PointD p1, PointD p2, PointD q0,
+                                                        PointD q1, PointD q2);
 
 [[nodiscard]] PointD ApplyAffine(const AffineMap& map, PointD p);
 

@@ -72,8 +72,8 @@ bool ApplicationDataFolder(DataScope scope, std::string& folder) {
   const auto getFolderPath = ShellFunction<GetFolderPathFn>("SHGetFolderPathA");
   if (getFolderPath == nullptr) return false;
   char buffer[MAX_PATH] = {};
-  const int csidl = (scope == DataScope::Common ? CSIDL_COMMON_APPDATA : CSIDL_APPDATA) |
-                    CSIDL_FLAG_CREATE;
+  const int csidl =
+      (scope == DataScope::Common ? CSIDL_COMMON_APPDATA : CSIDL_APPDATA) | CSIDL_FLAG_CREATE;
   if (FAILED(getFolderPath(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) return false;
   folder = buffer;
   AddTrailingBackslash(folder);

@@ -36,8 +36,7 @@ class ByteBuffer {
   // empty buffer is assigned whatever the position.
   [[nodiscard]] bool Insert(const void* source, std::uint64_t count, std::uint64_t position);
   // As Insert; a negative position appends.
-  [[nodiscard]] bool InsertOrAppend(std::int64_t position, const void* source,
-                                    std::uint64_t count);
+  [[nodiscard]] bool InsertOrAppend(std::int64_t position, const void* source, std::uint64_t count);
   [[nodiscard]] bool InsertBuffer(std::int64_t position, const ByteBuffer& other);
   // Removes bytes from..to inclusive; `to` beyond the end means the last byte.
   [[nodiscard]] bool Erase(std::uint64_t from, std::uint64_t to);

@@ -57,8 +57,7 @@ void FixedToCounted(unsigned char* dest, double value, std::int16_t decimals) {
   std::snprintf(text, sizeof text, "%s%.0f", negative ? "-" : "", whole);
   if (d > 0) {
     const std::size_t used = std::strlen(text);
-    std::snprintf(text + used, sizeof text - used, ".%0*lld", d,
-                  static_cast<long long>(fraction));
+    std::snprintf(text + used, sizeof text - used, ".%0*lld", d, static_cast<long long>(fraction));
   }
   CountedFromC(dest, text);
 }

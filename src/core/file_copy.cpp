@@ -43,9 +43,8 @@ bool CopyFileWithProgress(const std::string& source, const std::string& destinat
     return GetLastError() == ERROR_REQUEST_ABORTED ? ExtendedCopyResult::Cancelled
                                                    : ExtendedCopyResult::Failed;
   };
-  return CopyWithFallback(extendedCopy, [&] {
-    return CopyFileA(source.c_str(), destination.c_str(), FALSE) != FALSE;
-  });
+  return CopyWithFallback(
+      extendedCopy, [&] { return CopyFileA(source.c_str(), destination.c_str(), FALSE) != FALSE; });
 }
 
 unsigned long GetDllVersion(const std::string& libraryFileName) {

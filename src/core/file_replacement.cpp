@@ -15,9 +15,7 @@ bool WriteChunk(std::FILE* file, const unsigned char* data, std::size_t count) {
   return !WriteFaultStrikesNow() && std::fwrite(data, 1, count, file) == count;
 }
 
-bool FlushToDisk(std::FILE* file) {
-  return !WriteFaultStrikesNow() && FlushFileToDisk(file);
-}
+bool FlushToDisk(std::FILE* file) { return !WriteFaultStrikesNow() && FlushFileToDisk(file); }
 
 bool MoveOver(const char* from, const char* to) {
   return !WriteFaultStrikesNow() && detail::MoveFileOver(from, to);

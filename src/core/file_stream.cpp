@@ -268,8 +268,8 @@ ImageFileKind DetectImageFileKind(FileStream& stream) {
   const std::uint64_t got = stream.ReadStreamBytes(head, sizeof head);
   stream.CloseStream();
   if (got >= 2 && head[0] == head[1] && (head[0] == 'I' || head[0] == 'M')) {
-    const bool rawHeader = got >= 4 && ((head[2] == 0x1A && head[3] == 0) ||
-                                        (head[2] == 0 && head[3] == 0x1A));
+    const bool rawHeader =
+        got >= 4 && ((head[2] == 0x1A && head[3] == 0) || (head[2] == 0 && head[3] == 0x1A));
     return rawHeader ? ImageFileKind::RawContainer : ImageFileKind::Tiff;
   }
   if (got >= 2 && ((head[0] == 0xFF && head[1] == 0xD8) || (head[0] == 0xD8 && head[1] == 0xFF))) {

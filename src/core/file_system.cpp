@@ -110,15 +110,13 @@ bool ReadBytesExact(void* fileHandle, std::uint32_t count, void* buffer) {
 
 std::string ModuleString(unsigned stringId) {
   char buffer[256] = {};
-  const int length =
-      LoadStringA(ModuleInstance(), stringId, buffer, sizeof buffer);
+  const int length = LoadStringA(ModuleInstance(), stringId, buffer, sizeof buffer);
   return length > 0 ? std::string(buffer, static_cast<std::size_t>(length)) : std::string();
 }
 
 bool GetModulePath(std::string& path) {
   char buffer[MAX_PATH] = {};
-  const DWORD length =
-      GetModuleFileNameA(ModuleInstance(), buffer, sizeof buffer);
+  const DWORD length = GetModuleFileNameA(ModuleInstance(), buffer, sizeof buffer);
   if (length == 0 || length >= sizeof buffer) return false;
   path.assign(buffer, length);
   return true;

@@ -28,9 +28,7 @@ inline constexpr double kFixedOne = 65536.0;
 // The 16.16 value a times the integer b, rounded to an integer.
 [[nodiscard]] std::int32_t FixedMulInt(std::int32_t a, std::int32_t b);
 
-[[nodiscard]] constexpr double FixedToDouble(std::int32_t fixed) {
-  return fixed / kFixedOne;
-}
+[[nodiscard]] constexpr double FixedToDouble(std::int32_t fixed) { return fixed / kFixedOne; }
 [[nodiscard]] constexpr std::int32_t DoubleToFixed(double x) {
   return AddHalfAndTruncate(x * kFixedOne);
 }

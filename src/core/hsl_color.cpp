@@ -4,8 +4,8 @@
 
 namespace vq {
 
-void RgbToHsl(double r, double g, double b, double* hue, double* saturation,
-              double* lightness, double undefinedHue) {
+void RgbToHsl(double r, double g, double b, double* hue, double* saturation, double* lightness,
+              double undefinedHue) {
   *hue = undefinedHue;
   *saturation = 0.0;
   const double max = std::max({r, g, b});
@@ -34,8 +34,7 @@ void RgbToHsl(double r, double g, double b, double* hue, double* saturation,
   }
 }
 
-void HslToRgb(double hue, double saturation, double lightness, double* r, double* g,
-              double* b) {
+void HslToRgb(double hue, double saturation, double lightness, double* r, double* g, double* b) {
   if (hue >= 1.0) {
     hue -= 1.0;
   }
@@ -55,12 +54,36 @@ void HslToRgb(double hue, double saturation, double lightness, double* r, double
   const double rise = m + f * (v - m);
   const double fall = v - f * (v - m);
   switch (sextant) {
-    case 0: *r = v;    *g = rise; *b = m;    break;
-    case 1: *r = fall; *g = v;    *b = m;    break;
-    case 2: *r = m;    *g = v;    *b = rise; break;
-    case 3: *r = m;    *g = fall; *b = v;    break;
-    case 4: *r = rise; *g = m;    *b = v;    break;
-    default: *r = v;   *g = m;    *b = fall; break;
+    case 0:
+      *r = v;
+      *g = rise;
+      *b = m;
+      break;
+    case 1:
+      *r = fall;
+      *g = v;
+      *b = m;
+      break;
+    case 2:
+      *r = m;
+      *g = v;
+      *b = rise;
+      break;
+    case 3:
+      *r = m;
+      *g = fall;
+      *b = v;
+      break;
+    case 4:
+      *r = rise;
+      *g = m;
+      *b = v;
+      break;
+    default:
+      *r = v;
+      *g = m;
+      *b = fall;
+      break;
   }
 }
 

@@ -46,10 +46,17 @@ std::size_t IconImageBits(std::span<const std::uint8_t> header) {
     table = std::uint64_t{4} * coloursUsed;
   } else {
     switch (Read16(header, kBitCountAt)) {
-      case 1: table = 8; break;
-      case 4: table = 64; break;
-      case 8: table = 1024; break;
-      default: break;
+      case 1:
+        table = 8;
+        break;
+      case 4:
+        table = 64;
+        break;
+      case 8:
+        table = 1024;
+        break;
+      default:
+        break;
     }
   }
   return static_cast<std::size_t>(headerSize + table);

@@ -12,10 +12,10 @@ namespace vq {
 struct IconImage {
   std::vector<std::uint8_t> data;  // a copy of the icon-image resource
   std::int32_t width = 0;
-  std::int32_t height = 0;         // half of the header's height (colour and mask)
-  std::int32_t colourBits = 0;     // planes x bit count
-  std::size_t colourOffset = 0;    // start of the colour bits in `data`
-  std::size_t maskOffset = 0;      // start of the mask bits in `data`
+  std::int32_t height = 0;       // half of the header's height (colour and mask)
+  std::int32_t colourBits = 0;   // planes x bit count
+  std::size_t colourOffset = 0;  // start of the colour bits in `data`
+  std::size_t maskOffset = 0;    // start of the mask bits in `data`
 };
 using IconGroup = std::vector<IconImage>;
 

@@ -65,7 +65,7 @@ bool WriteIconFile(const IconGroup& group, const std::string& path) {
   if (bytes.empty()) return false;
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // an old hidden copy is replaced
   const KernelHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) return false;
   DWORD written = 0;
   return WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&

@@ -62,8 +62,8 @@ bool Extract(const Sample* source, void* destination, int lineCount, int width, 
 
 }  // namespace
 
-bool ExtractLinePlane16(const std::uint16_t* source, void* destination, int lineCount,
-                        int width, LinePlane plane, bool mask, GreyMix16 grey) {
+bool ExtractLinePlane16(const std::uint16_t* source, void* destination, int lineCount, int width,
+                        LinePlane plane, bool mask, GreyMix16 grey) {
   return Extract<std::uint16_t>(source, destination, lineCount, width, plane, mask, grey, 32768);
 }
 

@@ -15,8 +15,8 @@ using GreyMix8 = std::uint8_t (*)(std::uint8_t red, std::uint8_t green, std::uin
 
 // False for missing rows, an unknown plane, a grey plane without a mix, or when the work
 // block of a mask cannot be had.
-bool ExtractLinePlane16(const std::uint16_t* source, void* destination, int lineCount,
-                        int width, LinePlane plane, bool mask, GreyMix16 grey);
+bool ExtractLinePlane16(const std::uint16_t* source, void* destination, int lineCount, int width,
+                        LinePlane plane, bool mask, GreyMix16 grey);
 bool ExtractLinePlane8(const std::uint8_t* source, void* destination, int lineCount, int width,
                        LinePlane plane, bool mask, GreyMix8 grey);
 

@@ -73,9 +73,9 @@ using SettingsDumpWriter = std::function<void(void* logFile)>;
 // may stay unset: the header then shows that item empty, no dump is written, no alert is
 // shown.
 struct LogServices {
-  CpuFeatures cpuFeatures;           // the processor probe of the start call
-  std::uint32_t hostSignature = 0;   // from the host's parameter record
-  std::string versionText;           // the module's version text
+  CpuFeatures cpuFeatures;          // the processor probe of the start call
+  std::uint32_t hostSignature = 0;  // from the host's parameter record
+  std::string versionText;          // the module's version text
   SettingsDumpWriter settingsDump;
   // Alerts: caption and text string ids, or an empty caption and a literal text.
   std::function<void(unsigned captionId, unsigned textId)> alert;

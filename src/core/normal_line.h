@@ -15,8 +15,7 @@ struct NormalLine {
 };
 
 // None when the two points coincide.
-[[nodiscard]] std::optional<NormalLine> LineFromPoints(double x1, double y1, double x2,
-                                                       double y2);
+[[nodiscard]] std::optional<NormalLine> LineFromPoints(double x1, double y1, double x2, double y2);
 [[nodiscard]] std::optional<NormalLine> LineFromPointsInt(std::int32_t x1, std::int32_t y1,
                                                           std::int32_t x2, std::int32_t y2);
 

@@ -61,8 +61,8 @@ std::int32_t MedianInt32(std::span<const std::int32_t> values) {
     std::nth_element(copy.begin(), copy.begin() + upper, copy.end());
     std::int64_t sum = copy[upper];
     // For an even count the lower middle value is the largest of the lower half.
-    sum += copy.size() % 2 == 0 ? *std::max_element(copy.begin(), copy.begin() + upper)
-                                : copy[upper];
+    sum +=
+        copy.size() % 2 == 0 ? *std::max_element(copy.begin(), copy.begin() + upper) : copy[upper];
     const std::int64_t half = (std::llabs(sum) + 1) / 2;
     return static_cast<std::int32_t>(sum < 0 ? -half : half);
   } catch (const std::bad_alloc&) {

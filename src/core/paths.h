@@ -71,8 +71,7 @@ using PathExistsTest = std::function<bool(const std::string& path)>;
 
 // Byte size of a 16-bit RGB image buffer with its 28-byte header: width x height x 6 + 28.
 // False when a side is negative or the size exceeds 32 bits.
-[[nodiscard]] bool RawImageBufferSize(std::int32_t width, std::int32_t height,
-                                      std::uint32_t& size);
+[[nodiscard]] bool RawImageBufferSize(std::int32_t width, std::int32_t height, std::uint32_t& size);
 
 // "%x%x_%s": the low 32 bits of a file's size and of its last-write time, then its name
 // with extension; names a file's entry in the camera-raw cache.

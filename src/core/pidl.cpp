@@ -22,7 +22,6 @@ PidlPtr AllocateList(std::size_t itemBytes) {
   return PidlPtr(static_cast<ITEMIDLIST*>(memory));
 }
 
-
 bool WidePath(const std::string& path, wchar_t (&wide)[MAX_PATH]) {
   return MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, path.c_str(), -1, wide, MAX_PATH) > 0;
 }
@@ -55,8 +54,7 @@ PidlPtr ChildPidlFromName(const std::string& name, const std::string& folderPath
   ComPtr<IShellFolder> folder;
   wchar_t wide[MAX_PATH];
   if (!PathToPidl(folderPath, folderList) || FAILED(SHGetDesktopFolder(desktop.OutTyped())) ||
-      FAILED(desktop->BindToObject(folderList.get(), nullptr, IID_IShellFolder,
-                                   folder.Out())) ||
+      FAILED(desktop->BindToObject(folderList.get(), nullptr, IID_IShellFolder, folder.Out())) ||
       !WidePath(name, wide)) {
     return nullptr;
   }
@@ -120,8 +118,7 @@ bool PidlsEqual(const ITEMIDLIST* a, const ITEMIDLIST* b) {
 bool SplitLastPidl(ITEMIDLIST* list, PidlPtr* lastItem) {
   if (list == nullptr || list->mkid.cb == 0) return false;
   SHITEMID* last = &list->mkid;
-  for (SHITEMID* item = last; item->cb != 0;
-       item = const_cast<SHITEMID*>(NextItem(item))) {
+  for (SHITEMID* item = last; item->cb != 0; item = const_cast<SHITEMID*>(NextItem(item))) {
     last = item;
   }
   if (lastItem != nullptr) *lastItem = CopyFirstPidlItem(reinterpret_cast<ITEMIDLIST*>(last));

@@ -108,8 +108,8 @@ void FrameRectLines(HDC dc, const RECT& rect) {
   ::LineTo(dc, rect.left, rect.top);
 }
 
-bool SameOrientation(int left1, int top1, int right1, int bottom1, int left2, int top2,
-                     int right2, int bottom2) {
+bool SameOrientation(int left1, int top1, int right1, int bottom1, int left2, int top2, int right2,
+                     int bottom2) {
   const double q1 = static_cast<double>(right1 - left1) / (bottom1 - top1);
   const double q2 = static_cast<double>(right2 - left2) / (bottom2 - top2);
   return (q1 >= 1 && q2 >= 1) || (q1 <= 1 && q2 <= 1);

@@ -17,8 +17,6 @@ void RotatePoint(float* outX, float* outY, float x, float y, float angle, float 
   }
 }
 
-double PointDLength(PointD p) {
-  return std::sqrt(p.x * p.x + p.y * p.y);
-}
+double PointDLength(PointD p) { return std::sqrt(p.x * p.x + p.y * p.y); }
 
 }  // namespace vq

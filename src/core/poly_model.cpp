@@ -161,9 +161,9 @@ bool SampleTable::Add(std::span<const double> coordinates, double value) {
   if (count_ >= capacity_ || coordinates.size() < static_cast<std::size_t>(dimension_)) {
     return false;
   }
-  auto out = samples_.begin() +
-             static_cast<std::ptrdiff_t>(static_cast<std::size_t>(count_) *
-                                         (static_cast<std::size_t>(dimension_) + 1));
+  auto out =
+      samples_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(count_) *
+                                                     (static_cast<std::size_t>(dimension_) + 1));
   *out++ = value;
   std::copy_n(coordinates.begin(), dimension_, out);
   ++count_;
@@ -279,9 +279,8 @@ double EvaluatePolyModel(const PolyModel& model, std::span<const double> point) 
 }
 
 double PolyModelCorrelation(const PolyModel& model, const SampleTable& table) {
-  if (model.fittedCount == 0 ||
-      TermCount(model.minDegree, model.maxDegree, table.dimension()) !=
-          static_cast<std::uint64_t>(model.fittedCount)) {
+  if (model.fittedCount == 0 || TermCount(model.minDegree, model.maxDegree, table.dimension()) !=
+                                    static_cast<std::uint64_t>(model.fittedCount)) {
     return 0.0;
   }
   const std::int32_t n = table.count();

@@ -41,16 +41,15 @@ class SampleTable {
 // Null for a negative capacity or dimension, or when memory is short.
 [[nodiscard]] std::unique_ptr<SampleTable> AllocSampleTable(std::int32_t capacity,
                                                             std::int32_t dimension);
-[[nodiscard]] bool AddSample(SampleTable& table, std::span<const double> coordinates,
-                             double value);
+[[nodiscard]] bool AddSample(SampleTable& table, std::span<const double> coordinates, double value);
 
 struct PolyModel {
   std::int32_t minDegree;
   std::int32_t maxDegree;
   std::int32_t variables;
   std::int32_t coefficientCount;
-  std::int32_t fittedCount;          // 0 until a fit succeeds, then coefficientCount
-  std::vector<double> coefficients;  // one per term, in term order
+  std::int32_t fittedCount;             // 0 until a fit succeeds, then coefficientCount
+  std::vector<double> coefficients;     // one per term, in term order
   std::vector<std::int32_t> exponents;  // `variables` per term, in term order, made once
 };
 

@@ -35,10 +35,10 @@ struct RawCacheServices {
 void SetRawCacheServices(RawCacheServices services);
 
 enum class CacheLookup {
-  None = 0,        // no entry, or failure
-  Valid = 1,       // a valid entry exists (cachePath names it)
-  RoomMade = 2,    // there is room for a new entry at cachePath
-  NoRoom = 3,      // the cache is too full
+  None = 0,      // no entry, or failure
+  Valid = 1,     // a valid entry exists (cachePath names it)
+  RoomMade = 2,  // there is room for a new entry at cachePath
+  NoRoom = 3,    // the cache is too full
 };
 enum class CacheMode { LookOnly, Prepare };
 enum class CacheEviction { Refuse, Allow };

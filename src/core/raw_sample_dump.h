@@ -9,8 +9,8 @@ struct RawSampleLayout {
   int height = 0;
   std::int32_t rowBytes = 0;  // distance between lines; taken down to an even number
   int channels = 1;
-  int skip = 0;   // samples passed over at the start of each line (and after each pixel)
-  int gap = 0;    // further samples after each interleaved pixel
+  int skip = 0;          // samples passed over at the start of each line (and after each pixel)
+  int gap = 0;           // further samples after each interleaved pixel
   bool reverse = false;  // channels last to first
   bool planar = false;   // lines hold `channels` planes of `width` samples
 };

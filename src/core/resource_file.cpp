@@ -566,8 +566,7 @@ StringList* ReadStringList(ResourceFile store, std::int32_t id, char* name) {
   for (int item = 0; item < count && at < data.size(); ++item) {
     const char* text = data.data() + at;
     const char* dataEnd = data.data() + data.size();
-    const std::size_t length =
-        static_cast<std::size_t>(std::find(text, dataEnd, '\0') - text);
+    const std::size_t length = static_cast<std::size_t>(std::find(text, dataEnd, '\0') - text);
     char copy[kStringListTextCapacity + 1];
     const std::size_t kept = std::min<std::size_t>(length, kStringListTextCapacity);
     std::memcpy(copy, text, kept);

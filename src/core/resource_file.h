@@ -68,8 +68,8 @@ struct StoreDirEntry {
   std::uint8_t reserved[3];  // not significant
   FourCC type;               // "????" in free entries
   std::int32_t id;
-  std::uint32_t offset;      // of the record's name field
-  std::uint32_t size;        // 64 + data size
+  std::uint32_t offset;  // of the record's name field
+  std::uint32_t size;    // 64 + data size
 };
 static_assert(sizeof(StoreDirEntry) == 20);
 static_assert(offsetof(StoreDirEntry, type) == 4 && offsetof(StoreDirEntry, id) == 8 &&
@@ -129,8 +129,8 @@ void InitDirectory(StoreDirectory* directory);
 // test is made. Otherwise reads the data into `buffer`.
 [[nodiscard]] bool ReadRecord(ResourceFile store, FourCC type, std::int32_t id, void* buffer,
                               std::uint32_t capacity);
-[[nodiscard]] bool ReadIndRecord(ResourceFile store, FourCC type, std::int32_t index,
-                                 void* buffer, std::uint32_t capacity);
+[[nodiscard]] bool ReadIndRecord(ResourceFile store, FourCC type, std::int32_t index, void* buffer,
+                                 std::uint32_t capacity);
 
 // One record of a listing, in slot order.
 struct RecordSummary {
@@ -157,8 +157,7 @@ struct RecordSummary {
 bool DeleteRecordsInRange(ResourceFile store, FourCC type, std::int32_t low, std::int32_t high);
 // Copies every record of the type into `destination` under fresh ids (UniqueRecordId);
 // returns the number of records the source held. Unreadable records are skipped.
-std::int32_t CopyRecordsOfType(ResourceFile source, ResourceFile destination,
-                               const char* typeText);
+std::int32_t CopyRecordsOfType(ResourceFile source, ResourceFile destination, const char* typeText);
 // Copies the records of the type with ids in [low, high] (0 = open side), keeping ids and
 // names and replacing records of the same id in the destination.
 void CopyRecordsInRange(ResourceFile source, ResourceFile destination, const char* typeText,

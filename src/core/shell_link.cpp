@@ -5,10 +5,7 @@
 #include "core/com_ptr.h"
 
 namespace vq {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 bool ResolveShellLink(HWND owner, const std::string& shortcutFile, std::string* target,
                       WIN32_FIND_DATAA* findData) {

@@ -50,8 +50,8 @@ bool ShortRectInsideShortRect(const ShortRect& a, const ShortRect& b) {
 }
 
 bool IntersectShortRects(const ShortRect& a, const ShortRect& b, ShortRect* out) {
-  const ShortRect r{std::max(a.top, b.top), std::max(a.left, b.left),
-                    std::min(a.bottom, b.bottom), std::min(a.right, b.right)};
+  const ShortRect r{std::max(a.top, b.top), std::max(a.left, b.left), std::min(a.bottom, b.bottom),
+                    std::min(a.right, b.right)};
   const bool empty = a.left >= a.right || a.top >= a.bottom || b.left >= b.right ||
                      b.top >= b.bottom || r.left >= r.right || r.top >= r.bottom;
   *out = empty ? ShortRect{} : r;

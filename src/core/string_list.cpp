@@ -172,8 +172,7 @@ bool FindPathByFileName(const char* fileName, char* destination, const NamePairL
   return node != nullptr;
 }
 
-std::int16_t FindNameByFileName(const char* fileName, char* destination,
-                                const NamePairList* head) {
+std::int16_t FindNameByFileName(const char* fileName, char* destination, const NamePairList* head) {
   if (destination == nullptr) return 0;
   std::int16_t position = 0;
   const NamePairList* node = FindByFileName(fileName, head, &position);

@@ -92,9 +92,7 @@ std::int32_t TextString::Length() const {
 
 const char* TextString::CStr() const { return reinterpret_cast<const char*>(text_.Bytes()); }
 
-char TextString::At(std::int32_t i) const {
-  return i >= 0 && i < Length() ? CStr()[i] : '\0';
-}
+char TextString::At(std::int32_t i) const { return i >= 0 && i < Length() ? CStr()[i] : '\0'; }
 
 std::int32_t TextString::ToUpper() {
   const std::int32_t length = Length();

@@ -4,8 +4,8 @@
 
 namespace vq {
 
-bool RunTwoStageFilterPass(const FilterPassImage&, int, std::int32_t, std::int32_t,
-                           bool* completed, LockedFlag*) {
+bool RunTwoStageFilterPass(const FilterPassImage&, int, std::int32_t, std::int32_t, bool* completed,
+                           LockedFlag*) {
   if (completed != nullptr) *completed = false;
   return false;
 }

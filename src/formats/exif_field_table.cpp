@@ -136,10 +136,14 @@ constexpr std::array<Row, kExifFieldCount> kRows = {{
 
 std::uint32_t ColourOf(std::uint16_t tag) {
   switch (tag) {
-    case kExifPointerTag: return kExifColour;
-    case kGpsPointerTag: return kGpsColour;
-    case kPrintImPointerTag: return kPrintImColour;
-    default: return kMainColour;
+    case kExifPointerTag:
+      return kExifColour;
+    case kGpsPointerTag:
+      return kGpsColour;
+    case kPrintImPointerTag:
+      return kPrintImColour;
+    default:
+      return kMainColour;
   }
 }
 
@@ -161,10 +165,17 @@ void FillExifFields(const ExifMetadata& exif, std::span<ExifFieldEntry> rows) {
   for (ExifFieldEntry& row : rows) {
     const ExifEntry* entry = nullptr;
     switch (row.tag) {
-      case kExifPointerTag: entry = exif.Find(ExifDirectory::Exif, row.subTag); break;
-      case kGpsPointerTag: entry = exif.Find(ExifDirectory::Gps, row.subTag); break;
-      case kPrintImPointerTag: break;
-      default: entry = exif.Find(ExifDirectory::Main, row.tag); break;
+      case kExifPointerTag:
+        entry = exif.Find(ExifDirectory::Exif, row.subTag);
+        break;
+      case kGpsPointerTag:
+        entry = exif.Find(ExifDirectory::Gps, row.subTag);
+        break;
+      case kPrintImPointerTag:
+        break;
+      default:
+        entry = exif.Find(ExifDirectory::Main, row.tag);
+        break;
     }
     if (entry == nullptr) continue;
     row.value = entry->data;

@@ -14,13 +14,13 @@ inline constexpr std::uint16_t kPrintImPointerTag = 50341;
 inline constexpr std::size_t kExifFieldCount = 108;
 
 struct ExifFieldEntry {
-  std::uint16_t tag = 0;     // main-directory tag, or the pointer tag of the row's directory
-  std::uint16_t subTag = 0;  // the tag inside that directory; 0 for main-directory rows
-  std::int16_t label = 0;    // string id of the row's label; 0 = none
-  std::int16_t valueType = 0;  // TIFF field type as read (PrintIM rows: their preset kind)
+  std::uint16_t tag = 0;            // main-directory tag, or the pointer tag of the row's directory
+  std::uint16_t subTag = 0;         // the tag inside that directory; 0 for main-directory rows
+  std::int16_t label = 0;           // string id of the row's label; 0 = none
+  std::int16_t valueType = 0;       // TIFF field type as read (PrintIM rows: their preset kind)
   std::vector<std::uint8_t> value;  // empty when the image lacks the field
   std::int32_t valueLength = 0;     // bytes of the value
-  std::uint32_t background = 0;    // row colour by group, red in the low byte
+  std::uint32_t background = 0;     // row colour by group, red in the low byte
   bool shown = false;               // the image has the field
 };
 

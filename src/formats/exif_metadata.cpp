@@ -203,14 +203,21 @@ std::optional<double> ExifMetadata::Number(ExifDirectory directory, std::uint16_
   };
   switch (entry->type) {
     case TiffFieldType::Byte:
-    case TiffFieldType::Undefined: return *p;
-    case TiffFieldType::SByte: return static_cast<std::int8_t>(*p);
-    case TiffFieldType::Short: return read(std::uint16_t{});
-    case TiffFieldType::SShort: return read(std::int16_t{});
+    case TiffFieldType::Undefined:
+      return *p;
+    case TiffFieldType::SByte:
+      return static_cast<std::int8_t>(*p);
+    case TiffFieldType::Short:
+      return read(std::uint16_t{});
+    case TiffFieldType::SShort:
+      return read(std::int16_t{});
     case TiffFieldType::Long:
-    case TiffFieldType::Ifd: return read(std::uint32_t{});
-    case TiffFieldType::SLong: return read(std::int32_t{});
-    case TiffFieldType::Float: return read(float{});
+    case TiffFieldType::Ifd:
+      return read(std::uint32_t{});
+    case TiffFieldType::SLong:
+      return read(std::int32_t{});
+    case TiffFieldType::Float:
+      return read(float{});
     case TiffFieldType::Double: {
       double v;
       std::memcpy(&v, p, sizeof v);
@@ -226,7 +233,8 @@ std::optional<double> ExifMetadata::Number(ExifDirectory directory, std::uint16_
       if (d == 0) return std::nullopt;
       return static_cast<double>(read(std::int32_t{})) / d;
     }
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -11,7 +11,7 @@ constexpr std::uint32_t kDescriptionTag = 0x64657363;  // 'desc'
 constexpr std::uint32_t kTextDescriptionType = 0x64657363;
 constexpr std::uint32_t kMultiLocalizedType = 0x6D6C7563;  // 'mluc'
 constexpr std::uint32_t kTextType = 0x74657874;            // 'text'
-constexpr char kIccSignature[] = "ICC_PROFILE";         // with its NUL: 12 bytes
+constexpr char kIccSignature[] = "ICC_PROFILE";            // with its NUL: 12 bytes
 constexpr std::size_t kChunkHeaderBytes = sizeof kIccSignature + 2;
 
 std::uint32_t Big32(std::span<const std::uint8_t> b, std::size_t at) {

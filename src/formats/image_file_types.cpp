@@ -44,8 +44,7 @@ std::string_view FileExtension(std::string_view fileName) {
 bool IsCameraRawExtension(std::string_view extension) { return InList(kCameraRaw, extension); }
 
 bool IsImageReaderExtension(std::string_view extension) {
-  return InList(kTiff, extension) || InList(kJpeg, extension) ||
-         InList(kOther, extension);
+  return InList(kTiff, extension) || InList(kJpeg, extension) || InList(kOther, extension);
 }
 
 bool IsSupportedImageFile(std::string_view fileName) {

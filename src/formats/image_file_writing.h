@@ -11,7 +11,7 @@ namespace vq {
 // The kinds of file the writing makes.
 enum class WriterType : std::int32_t {
   Tiff = 1,
-  EpsOrDcs = 2,   // DCS or EPSF, as the chosen output format says
+  EpsOrDcs = 2,  // DCS or EPSF, as the chosen output format says
   Jpeg = 3,
   PlainRows = 4,  // the run's planar rows, oriented, without header or output conversion
   RawCache = 5,   // the intermediate file with its 96-byte header and blue-green-red rows

@@ -16,8 +16,8 @@ struct ImageInfo {
   std::uint16_t planes = 0;         // colour planes delivered: 1 grey, 3 RGB, 4 CMYK
   std::uint16_t bitsPerSample = 0;  // 1, 8 or 16; deeper sources report 16
   PixelModel model = PixelModel::Grey;
-  double originGamma = 0.0;         // 0 when the file carries none
-  double originResolution = 0.0;    // 0 when none
+  double originGamma = 0.0;       // 0 when the file carries none
+  double originResolution = 0.0;  // 0 when none
 };
 
 // A resolution in pixels per inch from a file's value and its unit factor (1 for inches,

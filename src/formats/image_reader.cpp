@@ -10,7 +10,7 @@
 namespace vq {
 namespace {
 
-constexpr std::uint64_t kMaxSide = 1u << 20;           // pixels a side
+constexpr std::uint64_t kMaxSide = 1u << 20;                  // pixels a side
 constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 31;  // pixels an image
 
 std::uint16_t To8(std::uint32_t value16) {
@@ -295,7 +295,7 @@ std::span<const std::uint8_t> ImageReader::IptcBlock() const {
 }
 
 std::optional<std::vector<std::uint8_t>> ImageReader::ImageResourceData(std::uint16_t id,
-                                                                       std::string* name) const {
+                                                                        std::string* name) const {
   if (name) name->clear();
   if (id == 0) {
     if (resources_.empty()) return std::nullopt;

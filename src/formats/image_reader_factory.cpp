@@ -15,10 +15,14 @@ namespace {
 std::unique_ptr<ImageReader> MakeReader(std::unique_ptr<ByteSource> source, ImageFormat format,
                                         const std::filesystem::path& path = {}) {
   switch (format) {
-    case ImageFormat::Tiff: return std::make_unique<TiffReader>(std::move(source));
-    case ImageFormat::Jpeg: return std::make_unique<JpegReader>(std::move(source));
-    case ImageFormat::Psd: return std::make_unique<PsdReader>(std::move(source));
-    case ImageFormat::PhotoCd: return std::make_unique<PhotoCdReader>(std::move(source));
+    case ImageFormat::Tiff:
+      return std::make_unique<TiffReader>(std::move(source));
+    case ImageFormat::Jpeg:
+      return std::make_unique<JpegReader>(std::move(source));
+    case ImageFormat::Psd:
+      return std::make_unique<PsdReader>(std::move(source));
+    case ImageFormat::PhotoCd:
+      return std::make_unique<PhotoCdReader>(std::move(source));
     case ImageFormat::CameraRaw: {
       const CameraRawReaderMaker maker = RegisteredCameraRawReader();
       return maker.make != nullptr ? maker.make(std::move(source), path) : nullptr;
@@ -29,9 +33,12 @@ std::unique_ptr<ImageReader> MakeReader(std::unique_ptr<ByteSource> source, Imag
 
 std::optional<ImageFormat> FormatOfExtension(std::string_view extension) {
   switch (GetImageFileType(extension)) {
-    case ImageFileType::Tiff: return ImageFormat::Tiff;
-    case ImageFileType::Jpeg: return ImageFormat::Jpeg;
-    case ImageFileType::CameraRawOrOther: break;
+    case ImageFileType::Tiff:
+      return ImageFormat::Tiff;
+    case ImageFileType::Jpeg:
+      return ImageFormat::Jpeg;
+    case ImageFileType::CameraRawOrOther:
+      break;
   }
   if (IsCameraRawExtension(extension)) return ImageFormat::CameraRaw;
   if (SameExtension(extension, "pcd")) return ImageFormat::PhotoCd;

@@ -7,10 +7,13 @@ namespace vq {
 
 int OutputImage::Channels() const {
   switch (colour) {
-    case OutputColour::Grey: return 1;
+    case OutputColour::Grey:
+      return 1;
     case OutputColour::Rgb:
-    case OutputColour::Lab: return 3;
-    case OutputColour::Cmyk: return 4;
+    case OutputColour::Lab:
+      return 3;
+    case OutputColour::Cmyk:
+      return 4;
   }
   return 3;
 }

@@ -22,9 +22,9 @@ inline constexpr double kLab16Offset = 127.0;
 enum class WriteCode : std::int32_t {
   Ok = 0,
   Cancelled = -128,
-  Failed = 1,           // could not create, write or rename the file (disk full, no access)
-  Unsupported = 2,      // this writer cannot store that layout
-  SourceFailed = 3,     // the band source reported an error
+  Failed = 1,        // could not create, write or rename the file (disk full, no access)
+  Unsupported = 2,   // this writer cannot store that layout
+  SourceFailed = 3,  // the band source reported an error
 };
 
 struct OutputImage {
@@ -33,11 +33,11 @@ struct OutputImage {
   OutputColour colour = OutputColour::Rgb;
   // 8 or 16 (16-bit samples in machine order); 1 for grey line art, packed, 1 meaning black
   int bitsPerSample = 8;
-  double xResolution = 300.0;   // pixels per inch
+  double xResolution = 300.0;  // pixels per inch
   double yResolution = 300.0;
-  std::vector<std::uint8_t> icc;   // ICC profile, empty when none
+  std::vector<std::uint8_t> icc;       // ICC profile, empty when none
   const ExifMetadata* exif = nullptr;  // tags to carry (EXIF and GPS directories), or none
-  std::vector<std::uint8_t> iptc;  // IPTC datasets (0x1C ...), empty when none
+  std::vector<std::uint8_t> iptc;      // IPTC datasets (0x1C ...), empty when none
 
   [[nodiscard]] int Channels() const;
   [[nodiscard]] std::size_t RowBytes() const;  // interleaved pixels, one row
@@ -95,9 +95,9 @@ class MemoryRowSource final : public ImageRowSource {
 };
 
 struct JpegWriteOptions {
-  int quality = 85;          // 1..100
-  bool baseline = true;      // keep quantisation tables within 8 bits
-  bool optimised = false;    // optimal Huffman tables
+  int quality = 85;        // 1..100
+  bool baseline = true;    // keep quantisation tables within 8 bits
+  bool optimised = false;  // optimal Huffman tables
   bool progressive = false;
 };
 

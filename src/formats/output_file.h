@@ -53,8 +53,8 @@ class OutputFile {
   std::FILE* file_ = nullptr;
   std::atomic<bool> failed_{false};
   bool committed_ = false;
-  std::uint64_t position_ = 0;  // where the next byte goes, as the encoder sees it
-  std::uint64_t size_ = 0;      // the end of what was written
+  std::uint64_t position_ = 0;      // where the next byte goes, as the encoder sees it
+  std::uint64_t size_ = 0;          // the end of what was written
   std::uint64_t filePosition_ = 0;  // where the system's file stands once drained
   static constexpr std::size_t kGatherBytes = 1u << 20;
   static constexpr std::size_t kWriteBehindBytes = 8u << 20;

@@ -17,7 +17,10 @@ bool SameWithoutCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 OutputFormat OutputKindFromExtension(std::string_view extension, bool* known) {
-  struct Kind { std::string_view extension; OutputFormat format; };
+  struct Kind {
+    std::string_view extension;
+    OutputFormat format;
+  };
   static constexpr std::array<Kind, 9> kKinds = {{{".JPG", OutputFormat::Jpeg},
                                                   {".JPEG", OutputFormat::Jpeg},
                                                   {".JPE", OutputFormat::Jpeg},
@@ -55,7 +58,8 @@ bool TestOutputFormat(OutputFormat format, const OutputDataKind& data, std::int3
         refusal = kPdfNeedsRgb;
       break;
     case OutputFormat::Tiff:
-    case OutputFormat::Jpeg2000: break;
+    case OutputFormat::Jpeg2000:
+      break;
   }
   if (messageId != nullptr) *messageId = refusal;
   return refusal == 0;
@@ -64,12 +68,17 @@ bool TestOutputFormat(OutputFormat format, const OutputDataKind& data, std::int3
 std::unique_ptr<ImageWriter> MakeWriterForFormat(OutputFormat format,
                                                  const JpegWriteOptions& jpeg) {
   switch (format) {
-    case OutputFormat::Tiff: return MakeTiffWriter();
-    case OutputFormat::Eps: return MakeEpsWriter();
-    case OutputFormat::Jpeg: return MakeJpegWriter(jpeg);
-    case OutputFormat::Dcs: return MakeDcsWriter();
+    case OutputFormat::Tiff:
+      return MakeTiffWriter();
+    case OutputFormat::Eps:
+      return MakeEpsWriter();
+    case OutputFormat::Jpeg:
+      return MakeJpegWriter(jpeg);
+    case OutputFormat::Dcs:
+      return MakeDcsWriter();
     case OutputFormat::Jpeg2000:
-    case OutputFormat::Pdf: return nullptr;
+    case OutputFormat::Pdf:
+      return nullptr;
   }
   return nullptr;
 }
@@ -78,8 +87,10 @@ std::string_view UnwritableFormatReason(OutputFormat format) {
   switch (format) {
     case OutputFormat::Jpeg2000:
       return "JPEG 2000 files cannot be written. Choose TIFF, JPEG, EPS or DCS.";
-    case OutputFormat::Pdf: return "PDF files cannot be written. Choose TIFF, JPEG, EPS or DCS.";
-    default: return {};
+    case OutputFormat::Pdf:
+      return "PDF files cannot be written. Choose TIFF, JPEG, EPS or DCS.";
+    default:
+      return {};
   }
 }
 

@@ -28,11 +28,11 @@ enum class OutputFormat : std::int32_t {
 // What decides whether a picture can be stored in a format: taken from the frame's
 // settings and the options by the caller.
 struct OutputDataKind {
-  int bitsPerSample = 8;             // 1, 8 or 16
-  bool grey = false;                 // one channel
-  bool colourModelRgb = true;        // the RGB colour-model option (clear: CMYK output)
-  bool outputModeLab = false;        // internal-to-output mode 4
-  bool pageSaverAvailable = false;   // the companion library's page saver is bound
+  int bitsPerSample = 8;            // 1, 8 or 16
+  bool grey = false;                // one channel
+  bool colourModelRgb = true;       // the RGB colour-model option (clear: CMYK output)
+  bool outputModeLab = false;       // internal-to-output mode 4
+  bool pageSaverAvailable = false;  // the companion library's page saver is bound
 };
 
 // Message string ids of the refusals.

@@ -12,9 +12,9 @@ namespace vq {
 
 // The naming options of the options record.
 struct OutputNamingOptions {
-  std::int16_t startIndex = 0;       // the next running number minus 1
+  std::int16_t startIndex = 0;  // the next running number minus 1
   bool zeroPadding = false;
-  bool appendImageNumber = false;    // batch files carry the image's number
+  bool appendImageNumber = false;  // batch files carry the image's number
   bool ignoreFrameNames = false;
 };
 [[nodiscard]] OutputNamingOptions NamingOptionsOf(const OptionsRecord& options);

@@ -76,9 +76,14 @@ ReaderCode PsdReader::ParseHeader(ImageInfo& info) {
   switch (mode) {
     case PsdMode::Grey:
     case PsdMode::Duotone:
-    case PsdMode::Multichannel: planes_ = 1; break;
-    case PsdMode::Rgb: planes_ = 3; break;
-    default: return ReaderCode::GeneralDataError;
+    case PsdMode::Multichannel:
+      planes_ = 1;
+      break;
+    case PsdMode::Rgb:
+      planes_ = 3;
+      break;
+    default:
+      return ReaderCode::GeneralDataError;
   }
   if (static_cast<std::uint32_t>(planes_) > channels) return ReaderCode::GeneralDataError;
   if (!ImageSizeIsSane(width_, height_, static_cast<std::uint64_t>(planes_)))

@@ -15,7 +15,7 @@ struct RawFileHeader {
   static constexpr std::uint32_t kSize = 96;
   std::uint16_t displayWidth = 0;
   std::uint16_t displayHeight = 0;
-  double area[4] = {};             // the frame's area
+  double area[4] = {};  // the frame's area
   float scalePercent[2] = {};
   std::uint16_t outputResolution = 0;
   std::uint16_t inputResolution = 0;

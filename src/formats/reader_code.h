@@ -9,7 +9,7 @@ namespace vq {
 
 enum class ReaderCode : std::int32_t {
   Ok = 0,
-  FailedQuietly = 1,              // failed; nothing to tell the user
+  FailedQuietly = 1,                                      // failed; nothing to tell the user
   MissingTiffInformation = IDS_TIFF_INFORMATION_MISSING,  // a tag every image needs is absent
   UnsupportedBitsPerPixel = IDS_UNALLOWED_BITS_PER_PIXEL,
   NotEnoughMemory = IDS_NOT_ENOUGH_MEMORY,  // also: a size no buffer could sensibly hold

@@ -132,7 +132,6 @@ bool StopApplication() {
   return true;
 }
 
-
 RawFileLock* SharedRawFileLock() { return rawFileLock.get(); }
 
 }  // namespace vq

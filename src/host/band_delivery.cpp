@@ -216,8 +216,8 @@ class FileRotationStore final : public RotationStore {
 
 std::optional<ImageSize> AnnouncedRotatedSize(const ImageSize& image) {
   const FinalImageSource& source = CurrentFinalImageSource();
-  return RotatedImageSize(image, source.unrotatedWidth, source.unrotatedHeight,
-                          source.rotatedWidth, source.rotatedHeight);
+  return RotatedImageSize(image, source.unrotatedWidth, source.unrotatedHeight, source.rotatedWidth,
+                          source.rotatedHeight);
 }
 
 void SetHostSize(AcquireRecord& record, const ImageSize& size) {

@@ -177,9 +177,12 @@ void FillUnits(BasicModeRecord& record) {
   record.secondUnitCode = kSecondUnitCode;
   OptionsRecord& options = ScanOptions();
   const auto unit = static_cast<LengthUnit>(ClampUnitIndex(options.General_Measure_Units));
-  if (unit == LengthUnit::Inch) record.currentUnit = kBasicInch;
-  else if (unit == LengthUnit::Centimetre) record.currentUnit = kBasicCentimetre;
-  else if (unit == LengthUnit::Pixel) record.currentUnit = kBasicPixel;
+  if (unit == LengthUnit::Inch)
+    record.currentUnit = kBasicInch;
+  else if (unit == LengthUnit::Centimetre)
+    record.currentUnit = kBasicCentimetre;
+  else if (unit == LengthUnit::Pixel)
+    record.currentUnit = kBasicPixel;
   else {
     // Pica and point are not offered: the page moves on from pixel to inch.
     options.General_Measure_Units = static_cast<std::int8_t>(LengthUnit::Pixel);

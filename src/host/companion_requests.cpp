@@ -137,23 +137,51 @@ void SelectFilterEntry(int position) {
 bool HandleFixedRequest(LibraryRequestCode code, const LibraryRequest& request) {
   HWND scan = ScanWindowState().window;
   switch (code) {
-    case LibraryRequestCode::Scan: RequestScan(); return true;
-    case LibraryRequestCode::Prescan: Post(scan, IDC_SCAN_PRESCAN); return true;
-    case LibraryRequestCode::Cancel: RequestCancel(); return true;
-    case LibraryRequestCode::LeaveBasicMode: Post(scan, kLeaveBasicModeCommand); return true;
-    case LibraryRequestCode::Resolution72: SetResolution(72); return true;
-    case LibraryRequestCode::Resolution150: SetResolution(150); return true;
-    case LibraryRequestCode::Resolution300: SetResolution(300); return true;
-    case LibraryRequestCode::Resolution600: SetResolution(600); return true;
-    case LibraryRequestCode::UnitInch: SetUnitBeforeAdvance(LengthUnit::Pixel); return true;
-    case LibraryRequestCode::UnitCentimetre: SetUnitBeforeAdvance(LengthUnit::Inch); return true;
-    case LibraryRequestCode::Scale: SetScale(request); return true;
-    case LibraryRequestCode::AutoAdjust: Post(scan, kAutoAdjustCommand); return true;
-    case LibraryRequestCode::RaiseLibraryWindow: Post(scan, kRaiseLibraryCommand); return true;
+    case LibraryRequestCode::Scan:
+      RequestScan();
+      return true;
+    case LibraryRequestCode::Prescan:
+      Post(scan, IDC_SCAN_PRESCAN);
+      return true;
+    case LibraryRequestCode::Cancel:
+      RequestCancel();
+      return true;
+    case LibraryRequestCode::LeaveBasicMode:
+      Post(scan, kLeaveBasicModeCommand);
+      return true;
+    case LibraryRequestCode::Resolution72:
+      SetResolution(72);
+      return true;
+    case LibraryRequestCode::Resolution150:
+      SetResolution(150);
+      return true;
+    case LibraryRequestCode::Resolution300:
+      SetResolution(300);
+      return true;
+    case LibraryRequestCode::Resolution600:
+      SetResolution(600);
+      return true;
+    case LibraryRequestCode::UnitInch:
+      SetUnitBeforeAdvance(LengthUnit::Pixel);
+      return true;
+    case LibraryRequestCode::UnitCentimetre:
+      SetUnitBeforeAdvance(LengthUnit::Inch);
+      return true;
+    case LibraryRequestCode::Scale:
+      SetScale(request);
+      return true;
+    case LibraryRequestCode::AutoAdjust:
+      Post(scan, kAutoAdjustCommand);
+      return true;
+    case LibraryRequestCode::RaiseLibraryWindow:
+      Post(scan, kRaiseLibraryCommand);
+      return true;
     case LibraryRequestCode::LeavePictureSettings:
       Post(CurrentOwnWindows().pictureSettings, kLeaveBasicModeCommand);
       return true;
-    case LibraryRequestCode::MeasureTarget: MeasureTarget(request); return true;
+    case LibraryRequestCode::MeasureTarget:
+      MeasureTarget(request);
+      return true;
     case LibraryRequestCode::WizardPrescan:
       PluginState().companion.scanRequestedByWizard = 1;
       Post(scan, IDC_SCAN_PRESCAN);
@@ -162,8 +190,12 @@ bool HandleFixedRequest(LibraryRequestCode code, const LibraryRequest& request) 
       PluginState().companion.calibrationRequested = 1;
       Post(PluginState().mainWindow, IDC_MAIN_IT8);
       return true;
-    case LibraryRequestCode::WizardHelp: Post(scan, kWizardHelpCommand); return true;
-    case LibraryRequestCode::CalibrationStatus: AnswerCalibrationStatus(); return true;
+    case LibraryRequestCode::WizardHelp:
+      Post(scan, kWizardHelpCommand);
+      return true;
+    case LibraryRequestCode::CalibrationStatus:
+      AnswerCalibrationStatus();
+      return true;
   }
   return false;
 }
@@ -195,8 +227,10 @@ void SelectPosNegEntry(int kind, std::uint8_t* counter) {
   const int count = ComboGetCount(page, IDC_GENERAL_POS_NEG);
   if (count < 2) return;
   int target = ComboGetSelection(page, IDC_GENERAL_POS_NEG);
-  if (kind == 0 || kind == 1) target = 1;
-  else if (kind == 2) target = count > 2 ? 3 : 2;
+  if (kind == 0 || kind == 1)
+    target = 1;
+  else if (kind == 2)
+    target = count > 2 ? 3 : 2;
   if (target < 1 || target > count || target == ComboGetSelection(page, IDC_GENERAL_POS_NEG))
     return;
   if (counter) ++*counter;

@@ -90,7 +90,9 @@ CmykReading ReadCmykInks(RgbSample sample, bool gamutTest, const CmykReadoutSett
     case CmykInkSource::OutputTables:
       ReadThroughTables(rgb, gamutTest, settings.workingGamma, reading);
       break;
-    case CmykInkSource::Host: ReadThroughHost(rgb, gamutTest, host, reading); break;
+    case CmykInkSource::Host:
+      ReadThroughHost(rgb, gamutTest, host, reading);
+      break;
   }
   return reading;
 }

@@ -33,7 +33,7 @@ struct HostCmykServices {
 struct CmykReading {
   std::array<std::uint8_t, 4> inks{};  // C, M, Y, K: 0 none, 255 full
   bool outOfGamut = false;
-  RgbSample printable;                 // while out of gamut: the colour printed instead
+  RgbSample printable;  // while out of gamut: the colour printed instead
 };
 
 // `gamutTest` asks for the gamut answer (the corrected colour's).

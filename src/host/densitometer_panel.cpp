@@ -70,8 +70,8 @@ constexpr std::array<int, 7> kModelNames{
     IDS_DENSITO_MODEL_HSL, IDS_DENSITO_MODEL_GREY, IDS_DENSITO_MODEL_LCH};
 constexpr int kRgbChannels = 3;
 constexpr int kCmykChannels = 4;
-constexpr int kLoupeFrame = 2;       // the sunken frame lies this far outside the loupe
-constexpr int kCentreMark = 4;       // the inverted square at the loupe's centre
+constexpr int kLoupeFrame = 2;  // the sunken frame lies this far outside the loupe
+constexpr int kCentreMark = 4;  // the inverted square at the loupe's centre
 constexpr int kFaceLightening = 8;
 constexpr int kPositionSlot = 22;
 constexpr int kCloseCommand = 40007;
@@ -365,7 +365,8 @@ DensitometerValues Readout(DensitometerMode mode, RgbSample sample, bool afterCo
       (void)HostRgbToHsl(rgb, &hue, &saturation, &lightness);
       return {hue, saturation, lightness, 0, 0};
     }
-    default: return DensitometerReadout(mode, sample);
+    default:
+      return DensitometerReadout(mode, sample);
   }
 }
 
@@ -519,7 +520,8 @@ bool HandleDensitometerCommand(HWND page, int id, int code) {
       SetMainWindowTitle();
       ShowPreviewChannelsAnew();  // the output's inks, or the working colours again
       return true;
-    default: break;
+    default:
+      break;
   }
   if (const int label = row(kLabelItems, id); label >= 0) {
     ClickChannel(label, code == STN_DBLCLK);
@@ -596,7 +598,8 @@ void OnDestroyPage(HWND page) {
 
 INT_PTR HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: return OnInitPage(page);
+    case WM_INITDIALOG:
+      return OnInitPage(page);
     case WM_COMMAND: {
       constexpr WORD kFromAccelerator = 1;
       if (HandleDensitometerCommand(page, LOWORD(wParam), HIWORD(wParam))) return TRUE;
@@ -634,8 +637,11 @@ INT_PTR HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_TIMER:
       if (wParam == kHelpLineTimer) ShowHelpUnderCursor(page, IDD_DENSITOMETER_PAGE, nullptr);
       return TRUE;
-    case WM_DESTROY: OnDestroyPage(page); return FALSE;
-    default: return FALSE;
+    case WM_DESTROY:
+      OnDestroyPage(page);
+      return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -669,7 +675,9 @@ INT_PTR CALLBACK FloatingDensitometerProc(HWND window, UINT message, WPARAM wPar
         // The scan-control window takes its own place only once it is made: look then.
         PostMessageA(window, kPlaceBesideScanWindow, 0, 0);
         return TRUE;
-      case kPlaceBesideScanWindow: KeepScanWindowUncovered(); return TRUE;
+      case kPlaceBesideScanWindow:
+        KeepScanWindowUncovered();
+        return TRUE;
       case WM_COMMAND:
         if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == kCloseCommand) {
           if (panel.scanWindow != nullptr)
@@ -690,7 +698,8 @@ INT_PTR CALLBACK FloatingDensitometerProc(HWND window, UINT message, WPARAM wPar
       case WM_DESTROY:  // also when its owner, the main window, goes first
         if (panel.floating == window) panel.floating = nullptr;
         return FALSE;
-      default: return FALSE;
+      default:
+        return FALSE;
     }
   } catch (...) {
     return FALSE;

@@ -30,9 +30,12 @@ DensitometerMode DensitometerModeFrom(std::int32_t stored) {
 
 int DensitometerRows(DensitometerMode mode) {
   switch (mode) {
-    case DensitometerMode::Cmyk: return 5;
-    case DensitometerMode::Grey: return 1;
-    default: return 3;
+    case DensitometerMode::Cmyk:
+      return 5;
+    case DensitometerMode::Grey:
+      return 1;
+    default:
+      return 3;
   }
 }
 
@@ -44,7 +47,8 @@ RgbSample GreySample(RgbSample sample, bool rounded) {
 
 DensitometerValues DensitometerReadout(DensitometerMode mode, RgbSample s) {
   switch (mode) {
-    case DensitometerMode::Rgb: return {s.red, s.green, s.blue, 0, 0};
+    case DensitometerMode::Rgb:
+      return {s.red, s.green, s.blue, 0, 0};
     case DensitometerMode::Cmyk: {
       const std::uint8_t rgb[3] = {s.red, s.green, s.blue};
       std::array<std::uint8_t, 4> cmyk{};
@@ -116,11 +120,16 @@ DensitometerLabels DensitometerLabelBitmaps(DensitometerMode mode, std::uint32_t
     case DensitometerMode::Cmyk:
       return {pick(0, kC, kGreyC), pick(1, kM, kGreyM), pick(2, kY, kGreyY), pick(3, kK, kGreyK),
               kTotal};
-    case DensitometerMode::Lab: return {kLightness, kLabA, kLabB, 0, 0};
-    case DensitometerMode::Cmy: return {kC, kM, kY, 0, 0};
-    case DensitometerMode::Hsl: return {kHue, kSaturation, kLightness, 0, 0};
-    case DensitometerMode::Grey: return {kGreyKey, 0, 0, 0, 0};
-    case DensitometerMode::Lch: return {kLightness, kChroma, kLchHue, 0, 0};
+    case DensitometerMode::Lab:
+      return {kLightness, kLabA, kLabB, 0, 0};
+    case DensitometerMode::Cmy:
+      return {kC, kM, kY, 0, 0};
+    case DensitometerMode::Hsl:
+      return {kHue, kSaturation, kLightness, 0, 0};
+    case DensitometerMode::Grey:
+      return {kGreyKey, 0, 0, 0, 0};
+    case DensitometerMode::Lch:
+      return {kLightness, kChroma, kLchHue, 0, 0};
   }
   return {};
 }

@@ -43,17 +43,26 @@ DensitometerMode NextDensitometerMode(DensitometerMode mode) {
 int FloatingDensitometerHeight(DensitometerMode mode, int templateHeight, int rowPitch) {
   constexpr int kGreyRowsLess = 3;
   switch (mode) {
-    case DensitometerMode::Cmyk: return templateHeight + rowPitch;
-    case DensitometerMode::Grey: return templateHeight - kGreyRowsLess * rowPitch;
-    default: return templateHeight - rowPitch;
+    case DensitometerMode::Cmyk:
+      return templateHeight + rowPitch;
+    case DensitometerMode::Grey:
+      return templateHeight - kGreyRowsLess * rowPitch;
+    default:
+      return templateHeight - rowPitch;
   }
 }
 
 FrameOrientation ApplyOrientationButton(FrameOrientation o, OrientationButton button) {
   switch (button) {
-    case OrientationButton::MirrorVertical: o.flipVertical = !o.flipVertical; break;
-    case OrientationButton::MirrorHorizontal: o.flipHorizontal = !o.flipHorizontal; break;
-    case OrientationButton::Turn: o.quarterTurns = (o.quarterTurns + 1) % kTurnsPerCircle; break;
+    case OrientationButton::MirrorVertical:
+      o.flipVertical = !o.flipVertical;
+      break;
+    case OrientationButton::MirrorHorizontal:
+      o.flipHorizontal = !o.flipHorizontal;
+      break;
+    case OrientationButton::Turn:
+      o.quarterTurns = (o.quarterTurns + 1) % kTurnsPerCircle;
+      break;
     case OrientationButton::TurnBack:
       o.quarterTurns = (o.quarterTurns + kTurnsPerCircle - 1) % kTurnsPerCircle;
       break;

@@ -7,9 +7,7 @@
 #include "core/plain_text.h"
 
 namespace vq {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void SetDeviceName(std::uint8_t (&field)[kDeviceNameFieldBytes], std::string_view text) {
   const std::size_t length = std::min<std::size_t>(text.size(), kDeviceNameFieldBytes - 1);

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <type_traits>
 
-
 namespace vq {
 
 inline constexpr int kDeviceNameFieldBytes = 64;  // a counted string of at most 63 characters

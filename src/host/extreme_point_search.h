@@ -16,8 +16,8 @@ inline constexpr int kLargestFrameInsetPercent = 80;
 
 // Where to search, in unoriented preview pixels.
 struct ExtremePointArea {
-  ShortRect area{};       // the bounding box of the turned frame
-  ShortRect unrotated{};  // the frame's own rectangle, centred on the area
+  ShortRect area{};            // the bounding box of the turned frame
+  ShortRect unrotated{};       // the frame's own rectangle, centred on the area
   double rotationAngle = 0.0;  // radians, as the frame stores it
   int insetPercent = 0;        // of the options: p/2 percent comes off each side
 };
@@ -26,7 +26,7 @@ struct ExtremePointArea {
 [[nodiscard]] int EffectiveFrameInset(int stored);
 
 struct ExtremePoint {
-  int sum = 0;      // R + G + B of the point
+  int sum = 0;       // R + G + B of the point
   DibPoint point{};  // the last pixel of that sum in row order
 };
 

@@ -77,17 +77,27 @@ void SetPicture(HWND page, int id, int bitmapId) {
 
 const std::string& FieldText(const FramePageTexts& texts, PageField field) {
   switch (field) {
-    case PageField::UnscaledWidth: return texts.width.unscaled;
-    case PageField::UnscaledHeight: return texts.height.unscaled;
-    case PageField::ScaleX: return texts.width.scale;
-    case PageField::ScaleY: return texts.height.scale;
-    case PageField::OutputWidth: return texts.width.output;
-    case PageField::OutputHeight: return texts.height.output;
-    case PageField::QFactor: return texts.qFactor;
-    case PageField::Screen: return texts.screen;
-    case PageField::Resolution: return texts.resolution;
+    case PageField::UnscaledWidth:
+      return texts.width.unscaled;
+    case PageField::UnscaledHeight:
+      return texts.height.unscaled;
+    case PageField::ScaleX:
+      return texts.width.scale;
+    case PageField::ScaleY:
+      return texts.height.scale;
+    case PageField::OutputWidth:
+      return texts.width.output;
+    case PageField::OutputHeight:
+      return texts.height.output;
+    case PageField::QFactor:
+      return texts.qFactor;
+    case PageField::Screen:
+      return texts.screen;
+    case PageField::Resolution:
+      return texts.resolution;
     case PageField::FileSize:
-    case PageField::Name: break;
+    case PageField::Name:
+      break;
   }
   return texts.fileSize;
 }
@@ -174,7 +184,6 @@ bool EntryUnavailable(HWND page, int id) {
 
 void AfterSettingsChange(HWND page);
 
-
 // Runs the field's rule on the current frame and rewrites what depends on it.
 void ApplyFrameTabEdit(HWND page, int id) {
   FrameSettings* frame = CurrentScanFrame();
@@ -198,11 +207,18 @@ void ApplyFrameTabEdit(HWND page, int id) {
     case FramePageFieldKind::Output:
       result = ApplyOutputSizeField(frame, context, control.axis, text);
       break;
-    case FramePageFieldKind::QFactor: result = ApplyQFactorField(frame, context, text); break;
-    case FramePageFieldKind::Screen: result = ApplyScreenRulingField(frame, context, text); break;
-    case FramePageFieldKind::Resolution: result = ApplyResolutionField(frame, context, text); break;
+    case FramePageFieldKind::QFactor:
+      result = ApplyQFactorField(frame, context, text);
+      break;
+    case FramePageFieldKind::Screen:
+      result = ApplyScreenRulingField(frame, context, text);
+      break;
+    case FramePageFieldKind::Resolution:
+      result = ApplyResolutionField(frame, context, text);
+      break;
     case FramePageFieldKind::Name:
-    case FramePageFieldKind::None: return;
+    case FramePageFieldKind::None:
+      return;
   }
   ScanWindowState().pending.Note(result.needsCorrection, static_cast<std::int16_t>(id), 0,
                                  GetTickCount());
@@ -393,10 +409,18 @@ bool OnFrameCommand(HWND page, int id, int code) {
   const bool swap = SwapAxes();
   switch (id) {
     case IDC_FRAME_LENGTH_UNIT_FIRST:
-    case IDC_FRAME_LENGTH_UNIT_SECOND: CycleLengthUnit(); break;
-    case IDC_FRAME_SCREEN_UNIT: ToggleScreenUnit(); break;
-    case IDC_FRAME_RESOLUTION_UNIT: Toggle(&options.General_Measure_Units_I); break;
-    case IDC_FRAME_LINK: Toggle(&options.Internal_Lock); break;
+    case IDC_FRAME_LENGTH_UNIT_SECOND:
+      CycleLengthUnit();
+      break;
+    case IDC_FRAME_SCREEN_UNIT:
+      ToggleScreenUnit();
+      break;
+    case IDC_FRAME_RESOLUTION_UNIT:
+      Toggle(&options.General_Measure_Units_I);
+      break;
+    case IDC_FRAME_LINK:
+      Toggle(&options.Internal_Lock);
+      break;
     case IDC_FRAME_LOCK_FIRST:
       Toggle(swap ? &options.Internal_SecondLock : &options.Internal_Proplock);
       break;
@@ -410,8 +434,11 @@ bool OnFrameCommand(HWND page, int id, int code) {
       }
       NotifyFrameChanged();
       break;
-    case IDC_FRAME_RESOLUTION_PRESETS: ShowPresetMenu(page); return true;
-    default: return false;
+    case IDC_FRAME_RESOLUTION_PRESETS:
+      ShowPresetMenu(page);
+      return true;
+    default:
+      return false;
   }
   RefreshFramePage(page);
   return true;
@@ -464,7 +491,8 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       RemoveDialogTooltips(IDD_FRAME_PAGE, page);
       return FALSE;
-    case WM_COMMAND: return OnCommand(page, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+    case WM_COMMAND:
+      return OnCommand(page, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lParam) == GetDlgItem(page, IDC_FRAME_RESOLUTION_SLIDER)) {
         OnSlider(page, LOWORD(wParam));
@@ -477,7 +505,8 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
       DrawListComboItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 

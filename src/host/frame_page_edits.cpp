@@ -496,17 +496,28 @@ FramePageControl FramePageControlFor(int controlId, bool swapAxes) {
   const FrameAxis first = swapAxes ? FrameAxis::Vertical : FrameAxis::Horizontal;
   const FrameAxis second = Other(first);
   switch (controlId) {
-    case IDC_FRAME_UNSCALED_FIRST: return {FramePageFieldKind::Unscaled, first};
-    case IDC_FRAME_SCALE_FIRST: return {FramePageFieldKind::Scale, first};
-    case IDC_FRAME_OUTPUT_FIRST: return {FramePageFieldKind::Output, first};
-    case IDC_FRAME_UNSCALED_SECOND: return {FramePageFieldKind::Unscaled, second};
-    case IDC_FRAME_SCALE_SECOND: return {FramePageFieldKind::Scale, second};
-    case IDC_FRAME_OUTPUT_SECOND: return {FramePageFieldKind::Output, second};
-    case IDC_FRAME_SCREEN: return {FramePageFieldKind::Screen, first};
-    case IDC_FRAME_RESOLUTION: return {FramePageFieldKind::Resolution, first};
-    case IDC_FRAME_QFACTOR: return {FramePageFieldKind::QFactor, first};
-    case IDC_FRAME_NAME: return {FramePageFieldKind::Name, first};
-    default: return {};
+    case IDC_FRAME_UNSCALED_FIRST:
+      return {FramePageFieldKind::Unscaled, first};
+    case IDC_FRAME_SCALE_FIRST:
+      return {FramePageFieldKind::Scale, first};
+    case IDC_FRAME_OUTPUT_FIRST:
+      return {FramePageFieldKind::Output, first};
+    case IDC_FRAME_UNSCALED_SECOND:
+      return {FramePageFieldKind::Unscaled, second};
+    case IDC_FRAME_SCALE_SECOND:
+      return {FramePageFieldKind::Scale, second};
+    case IDC_FRAME_OUTPUT_SECOND:
+      return {FramePageFieldKind::Output, second};
+    case IDC_FRAME_SCREEN:
+      return {FramePageFieldKind::Screen, first};
+    case IDC_FRAME_RESOLUTION:
+      return {FramePageFieldKind::Resolution, first};
+    case IDC_FRAME_QFACTOR:
+      return {FramePageFieldKind::QFactor, first};
+    case IDC_FRAME_NAME:
+      return {FramePageFieldKind::Name, first};
+    default:
+      return {};
   }
 }
 
@@ -517,17 +528,24 @@ int FramePageControlId(PageField field, bool swapAxes) {
       return widthFirst ? IDC_FRAME_UNSCALED_FIRST : IDC_FRAME_UNSCALED_SECOND;
     case PageField::UnscaledHeight:
       return widthFirst ? IDC_FRAME_UNSCALED_SECOND : IDC_FRAME_UNSCALED_FIRST;
-    case PageField::ScaleX: return widthFirst ? IDC_FRAME_SCALE_FIRST : IDC_FRAME_SCALE_SECOND;
-    case PageField::ScaleY: return widthFirst ? IDC_FRAME_SCALE_SECOND : IDC_FRAME_SCALE_FIRST;
+    case PageField::ScaleX:
+      return widthFirst ? IDC_FRAME_SCALE_FIRST : IDC_FRAME_SCALE_SECOND;
+    case PageField::ScaleY:
+      return widthFirst ? IDC_FRAME_SCALE_SECOND : IDC_FRAME_SCALE_FIRST;
     case PageField::OutputWidth:
       return widthFirst ? IDC_FRAME_OUTPUT_FIRST : IDC_FRAME_OUTPUT_SECOND;
     case PageField::OutputHeight:
       return widthFirst ? IDC_FRAME_OUTPUT_SECOND : IDC_FRAME_OUTPUT_FIRST;
-    case PageField::QFactor: return IDC_FRAME_QFACTOR;
-    case PageField::Screen: return IDC_FRAME_SCREEN;
-    case PageField::Resolution: return IDC_FRAME_RESOLUTION;
-    case PageField::FileSize: return IDC_FRAME_FILE_SIZE;
-    case PageField::Name: return IDC_FRAME_NAME;
+    case PageField::QFactor:
+      return IDC_FRAME_QFACTOR;
+    case PageField::Screen:
+      return IDC_FRAME_SCREEN;
+    case PageField::Resolution:
+      return IDC_FRAME_RESOLUTION;
+    case PageField::FileSize:
+      return IDC_FRAME_FILE_SIZE;
+    case PageField::Name:
+      return IDC_FRAME_NAME;
   }
   return 0;
 }

@@ -85,7 +85,7 @@ struct ResolutionSlider {
 };
 
 struct FramePageTexts {
-  AxisTexts width;   // the frame's width; the page puts it in the second row with swapAxes
+  AxisTexts width;  // the frame's width; the page puts it in the second row with swapAxes
   AxisTexts height;
   bool outputEnabled = true;
   std::string qFactor;
@@ -136,7 +136,7 @@ bool ClampScaleToResolutionRange(float* scale, double resolution, const ScanDevi
 
 // Sets the resolution fields of a prescan record for a preview control rectangle.
 struct PreviewRequest {
-  std::int32_t width = 0;   // of the control, pixels
+  std::int32_t width = 0;  // of the control, pixels
   std::int32_t height = 0;
   std::int32_t previewScaleFactor = 1;
   double sourceHeight = 0.0;  // the source's full height, inches

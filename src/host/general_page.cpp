@@ -57,9 +57,10 @@ OriginalList FillOriginalCombo(HWND page) {
 }
 
 void FillPositiveNegativeCombo(HWND page) {
-  FillListCombo(page, IDC_GENERAL_POS_NEG,
-            {{LoadModuleString(IDS_POSITIVE), static_cast<std::int32_t>(PosNegValue::Positive)},
-             {LoadModuleString(IDS_NEGATIVE), static_cast<std::int32_t>(PosNegValue::Negative)}});
+  FillListCombo(
+      page, IDC_GENERAL_POS_NEG,
+      {{LoadModuleString(IDS_POSITIVE), static_cast<std::int32_t>(PosNegValue::Positive)},
+       {LoadModuleString(IDS_NEGATIVE), static_cast<std::int32_t>(PosNegValue::Negative)}});
 }
 
 SettingsSetWindow FrameSets(HWND page) {
@@ -201,16 +202,24 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
         return FALSE;
       }
       switch (LOWORD(wParam)) {
-        case IDC_GENERAL_SCAN_MODE: ChooseScanMode(page); return TRUE;
-        case IDC_GENERAL_ORIGINAL: ChooseOriginal(page); return TRUE;
+        case IDC_GENERAL_SCAN_MODE:
+          ChooseScanMode(page);
+          return TRUE;
+        case IDC_GENERAL_ORIGINAL:
+          ChooseOriginal(page);
+          return TRUE;
         case IDC_GENERAL_POS_NEG:
           ChooseListValue(page, IDC_GENERAL_POS_NEG, ScanWindowState().session.positiveNegative);
           AnswerBasicModeSelection();
           return TRUE;
-        case IDC_GENERAL_FRAME_SET: ChooseFrameSet(page); return TRUE;
-        default: return FALSE;
+        case IDC_GENERAL_FRAME_SET:
+          ChooseFrameSet(page);
+          return TRUE;
+        default:
+          return FALSE;
       }
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 

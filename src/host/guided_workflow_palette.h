@@ -16,7 +16,7 @@ namespace vq {
 
 class GuidedWorkflowPalette final {
  public:
-  GuidedWorkflowPalette();  // reads the stored preferences and loads the pictures
+  GuidedWorkflowPalette();   // reads the stored preferences and loads the pictures
   ~GuidedWorkflowPalette();  // closes the window and stores the preferences
   GuidedWorkflowPalette(const GuidedWorkflowPalette&) = delete;
   GuidedWorkflowPalette& operator=(const GuidedWorkflowPalette&) = delete;

@@ -159,8 +159,9 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
       type == WriterType::PlainRows ? WriterRowLayout::RunPlanes : WriterRowLayout::Interleaved;
   // A free angle turns the image into the frame's bounding box, as for the host.
   static SampleTileRotator rotator;
-  const FreeRotation rotation{&rotator,           run.RotationAngle(), frame.unrotatedRect[2],
-                              frame.unrotatedRect[3], frame.areaWidth, frame.areaHeight};
+  const FreeRotation rotation{
+      &rotator,        run.RotationAngle(), frame.unrotatedRect[2], frame.unrotatedRect[3],
+      frame.areaWidth, frame.areaHeight};
   FinalImageRows rows = run.RotationAngle() != 0.0f
                             ? FinalImageRows(run.Bands(), format, run.Orientation(), layout,
                                              rotation, ProgressOf(sequenceNumber, imageCount))
@@ -170,8 +171,8 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
   OutputImage image;
   image.width = rows.Width();
   image.height = rows.Height();
-  image.colour = format.planes == 1            ? OutputColour::Grey
-                 : format.planes == 4          ? OutputColour::Cmyk
+  image.colour = format.planes == 1                ? OutputColour::Grey
+                 : format.planes == 4              ? OutputColour::Cmyk
                  : model == OutputColourModel::Lab ? OutputColour::Lab
                                                    : OutputColour::Rgb;
   image.bitsPerSample = format.depth;

@@ -90,8 +90,12 @@ void ApplyDialogOutputField(HWND dialog, FrameAxis axis) {
 
 void OnCommand(HWND dialog, int id, int code) {
   switch (id) {
-    case IDOK: EndDialog(dialog, IDOK); return;
-    case IDCANCEL: EndDialog(dialog, IDCANCEL); return;
+    case IDOK:
+      EndDialog(dialog, IDOK);
+      return;
+    case IDCANCEL:
+      EndDialog(dialog, IDCANCEL);
+      return;
     case IDC_OUTPUT_SIZE_SCREEN_UNIT:
       if (code == STN_CLICKED) {
         ToggleScreenUnit();
@@ -113,7 +117,8 @@ void OnCommand(HWND dialog, int id, int code) {
       if (code == EN_SETFOCUS) SaveForUndo();
       if (code == EN_CHANGE) ApplyOutputSizeDialogEdit(dialog, id);
       return;
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -135,8 +140,12 @@ void OnInit(HWND dialog) {
 INT_PTR CALLBACK OutputSizeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   try {
     switch (message) {
-      case WM_INITDIALOG: OnInit(dialog); return TRUE;
-      case WM_COMMAND: OnCommand(dialog, LOWORD(wParam), HIWORD(wParam)); return TRUE;
+      case WM_INITDIALOG:
+        OnInit(dialog);
+        return TRUE;
+      case WM_COMMAND:
+        OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
       case WM_TIMER:
         if (wParam != kHelpAndCorrectionTimer) return FALSE;
         ShowHelpUnderCursor(dialog, IDD_OUTPUT_SIZE, nullptr);
@@ -158,7 +167,8 @@ INT_PTR CALLBACK OutputSizeDialogProc(HWND dialog, UINT message, WPARAM wParam, 
         KillTimer(dialog, kHelpAndCorrectionTimer);
         CommitDialogCorrection(dialog);
         return FALSE;
-      default: return FALSE;
+      default:
+        return FALSE;
     }
   } catch (...) {
     return FALSE;

@@ -293,9 +293,12 @@ void SortFrames(HWND window, FrameSortOrder order) {
 // The right half of the button offers the orders of the frames, with their numbers shown.
 static void RunSortMenu(HWND window, POINT screen) {
   static constexpr std::pair<int, int> kEntries[] = {
-      {IDM_SORT_LEFT_RIGHT, IDS_SORT_LEFT_RIGHT}, {IDM_SORT_TOP_BOTTOM, IDS_SORT_TOP_BOTTOM},
-      {IDM_SORT_RIGHT_LEFT, IDS_SORT_RIGHT_LEFT}, {IDM_SORT_BOTTOM_TOP, IDS_SORT_BOTTOM_TOP},
-      {IDM_SORT_SIZE, IDS_SORT_SIZE},             {IDM_SORT_INVERSE, IDS_SORT_INVERSE},
+      {IDM_SORT_LEFT_RIGHT, IDS_SORT_LEFT_RIGHT},
+      {IDM_SORT_TOP_BOTTOM, IDS_SORT_TOP_BOTTOM},
+      {IDM_SORT_RIGHT_LEFT, IDS_SORT_RIGHT_LEFT},
+      {IDM_SORT_BOTTOM_TOP, IDS_SORT_BOTTOM_TOP},
+      {IDM_SORT_SIZE, IDS_SORT_SIZE},
+      {IDM_SORT_INVERSE, IDS_SORT_INVERSE},
   };
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) {

@@ -14,9 +14,9 @@ struct LabBytes {
 [[nodiscard]] LabBytes RgbToLabBytes(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
 struct HslDegrees {
-  std::int16_t hue;           // degrees
-  std::uint8_t saturation;    // percent
-  std::uint8_t lightness;     // percent
+  std::int16_t hue;         // degrees
+  std::uint8_t saturation;  // percent
+  std::uint8_t lightness;   // percent
 };
 [[nodiscard]] HslDegrees RgbToHslDegrees(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 

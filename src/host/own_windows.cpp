@@ -63,9 +63,10 @@ std::vector<HWND> OwnWindowLoopOrder(const OwnWindowHandles& h) {
 
 std::vector<HWND> OwnWindowActivationOrder(const OwnWindowHandles& h, bool includeMain,
                                            std::size_t capacity) {
-  const HWND order[] = {h.scanWindow,   h.floatingDensitometer,  h.guide,
-                        h.fixedPipettes, h.workroster,           h.filmPalette,
-                        h.pictureSettings, includeMain ? h.main : nullptr, h.lightTable};
+  const HWND order[] = {
+      h.scanWindow, h.floatingDensitometer, h.guide,           h.fixedPipettes,
+      h.workroster, h.filmPalette,          h.pictureSettings, includeMain ? h.main : nullptr,
+      h.lightTable};
   std::vector<HWND> list;
   for (HWND w : order) {
     if (w != nullptr && list.size() < capacity) {

@@ -179,12 +179,24 @@ void RunFinish() {
 
 void Dispatch(std::int16_t selector) {
   switch (static_cast<AcquireSelector>(selector)) {
-    case AcquireSelector::About: AcquireAbout(); return;
-    case AcquireSelector::Start: RunStart(); return;
-    case AcquireSelector::Continue: RunContinue(); return;
-    case AcquireSelector::Finish: RunFinish(); return;
-    case AcquireSelector::Prepare: AcquirePrepare(); return;
-    case AcquireSelector::Finalize: AcquireFinalize(); return;
+    case AcquireSelector::About:
+      AcquireAbout();
+      return;
+    case AcquireSelector::Start:
+      RunStart();
+      return;
+    case AcquireSelector::Continue:
+      RunContinue();
+      return;
+    case AcquireSelector::Finish:
+      RunFinish();
+      return;
+    case AcquireSelector::Prepare:
+      AcquirePrepare();
+      return;
+    case AcquireSelector::Finalize:
+      AcquireFinalize();
+      return;
   }
   PluginState().resultCode = kResultBadSelector;
 }

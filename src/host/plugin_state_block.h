@@ -58,7 +58,7 @@ struct PluginStateBlock {
   std::int16_t selectedDeviceIndex;  // -1 while no image source is chosen
   // Place of the image source's device description, declared by the image pipeline.
 
-  AcquireRecord* host;                // the record of the current call
+  AcquireRecord* host;               // the record of the current call
   std::uint8_t acquireAgainPending;  // when non-zero after a selector, copied to the host
 
   SettingsArea settings;

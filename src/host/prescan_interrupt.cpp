@@ -27,10 +27,14 @@ bool CancelRequested() { return MainWindowState().busy == BusyState::PrescanCanc
 
 HCURSOR CursorFor(PrescanZoomMode mode) {
   switch (mode) {
-    case PrescanZoomMode::ZoomIn: return OverviewCursor(IDCUR_ZOOM_IN);
-    case PrescanZoomMode::ZoomOut: return OverviewCursor(IDCUR_ZOOM_OUT);
-    case PrescanZoomMode::LeaveZoom: return OverviewCursor(IDCUR_FULL_VIEW);
-    case PrescanZoomMode::None: break;
+    case PrescanZoomMode::ZoomIn:
+      return OverviewCursor(IDCUR_ZOOM_IN);
+    case PrescanZoomMode::ZoomOut:
+      return OverviewCursor(IDCUR_ZOOM_OUT);
+    case PrescanZoomMode::LeaveZoom:
+      return OverviewCursor(IDCUR_FULL_VIEW);
+    case PrescanZoomMode::None:
+      break;
   }
   return nullptr;
 }
@@ -91,7 +95,8 @@ bool ApplyPrescanZoomRequest(HWND window) {
     case PrescanZoomMode::LeaveZoom:
       LeaveZoom(window);
       return true;
-    case PrescanZoomMode::None: break;
+    case PrescanZoomMode::None:
+      break;
   }
   return false;
 }

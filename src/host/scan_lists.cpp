@@ -211,11 +211,23 @@ bool ImageTypeFits(const FrameSettings& frame, int imageType, const ImageTypeChe
   }
   ImageTypeCheck flags = check;
   switch (imageType) {
-    case 3: case 5: flags.channelsAlike = true; break;
-    case 8: flags.channelsAlike = false; break;
-    case 9: flags.channelsAlike = false; flags.equalShadow = true; break;
-    case 10: flags.channelsAlike = false; flags.equalHighlight = true; break;
-    default: break;
+    case 3:
+    case 5:
+      flags.channelsAlike = true;
+      break;
+    case 8:
+      flags.channelsAlike = false;
+      break;
+    case 9:
+      flags.channelsAlike = false;
+      flags.equalShadow = true;
+      break;
+    case 10:
+      flags.channelsAlike = false;
+      flags.equalHighlight = true;
+      break;
+    default:
+      break;
   }
   const bool colour = frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
   const int first = colour ? 1 : 0;
@@ -225,12 +237,24 @@ bool ImageTypeFits(const FrameSettings& frame, int imageType, const ImageTypeChe
     const bool flatContrast = flags.autoContrast || block.contrast == 0;
     bool fits = false;
     switch (imageType) {
-      case 1: fits = block.contrast == 15 && block.shadowCorrection == 0; break;
-      case 2: fits = block.contrast == -10 && block.shadowCorrection == 0; break;
-      case 4: fits = flatContrast && block.shadowCorrection == 20; break;
-      case 6: fits = block.shadow == 0 && flatContrast && block.shadowCorrection == 0; break;
-      case 7: fits = block.highlight == 255 && flatContrast && block.shadowCorrection == 0; break;
-      default: fits = flatContrast && block.shadowCorrection == 0; break;
+      case 1:
+        fits = block.contrast == 15 && block.shadowCorrection == 0;
+        break;
+      case 2:
+        fits = block.contrast == -10 && block.shadowCorrection == 0;
+        break;
+      case 4:
+        fits = flatContrast && block.shadowCorrection == 20;
+        break;
+      case 6:
+        fits = block.shadow == 0 && flatContrast && block.shadowCorrection == 0;
+        break;
+      case 7:
+        fits = block.highlight == 255 && flatContrast && block.shadowCorrection == 0;
+        break;
+      default:
+        fits = flatContrast && block.shadowCorrection == 0;
+        break;
     }
     if (!fits) {
       return false;

@@ -100,7 +100,8 @@ struct ButtonImages {
 };
 ButtonImages ImagesOf(ScanToolButton button, const ButtonContext& context) {
   switch (button) {
-    case ScanToolButton::Expert: return {IDB_TOOL_EXPERT, 0, IDB_TOOL_EXPERT_OFF, IDB_TOOL_EXPERT};
+    case ScanToolButton::Expert:
+      return {IDB_TOOL_EXPERT, 0, IDB_TOOL_EXPERT_OFF, IDB_TOOL_EXPERT};
     case ScanToolButton::GlobalColour:
       return {IDB_TOOL_GLOBAL_COLOUR, IDB_TOOL_GLOBAL_COLOUR_CHANGED, IDB_TOOL_GLOBAL_COLOUR_OFF,
               IDB_TOOL_GLOBAL_COLOUR};
@@ -122,19 +123,26 @@ ButtonImages ImagesOf(ScanToolButton button, const ButtonContext& context) {
     case ScanToolButton::HighlightShadow:
       return {IDB_TOOL_HIGHLIGHT_SHADOW, 0, IDB_TOOL_HIGHLIGHT_SHADOW_OFF,
               IDB_TOOL_HIGHLIGHT_SHADOW};
-    case ScanToolButton::Zoom: break;
+    case ScanToolButton::Zoom:
+      break;
   }
   return {IDB_TOOL_ZOOM_IN, 0, IDB_TOOL_ZOOM_IN, IDB_TOOL_ZOOM_OUT};
 }
 
 bool Changed(const FrameSettings& frame, ScanToolButton button, const ButtonContext& context) {
   switch (button) {
-    case ScanToolButton::GlobalColour: return frame.channelCorrectionInUse != 0;
-    case ScanToolButton::SelectiveColour: return context.selectiveInUse;
-    case ScanToolButton::Gradation: return frame.gradationInUse != 0;
-    case ScanToolButton::Histogram: return frame.toneRangeInUse != 0;
-    case ScanToolButton::AutoAdjust: return context.autoMatchingActive;
-    default: return false;
+    case ScanToolButton::GlobalColour:
+      return frame.channelCorrectionInUse != 0;
+    case ScanToolButton::SelectiveColour:
+      return context.selectiveInUse;
+    case ScanToolButton::Gradation:
+      return frame.gradationInUse != 0;
+    case ScanToolButton::Histogram:
+      return frame.toneRangeInUse != 0;
+    case ScanToolButton::AutoAdjust:
+      return context.autoMatchingActive;
+    default:
+      return false;
   }
 }
 
@@ -167,7 +175,7 @@ ButtonState ToolButtonState(const FrameSettings& frame, ScanToolButton button,
     if (!context.open) {
       return {IDB_TOOL_ZOOM_IN, false};
     }
-    const int bitmap = context.zoomKind == 1 ? IDB_TOOL_ZOOM_OUT_FIRST
+    const int bitmap = context.zoomKind == 1   ? IDB_TOOL_ZOOM_OUT_FIRST
                        : context.zoomKind == 2 ? IDB_TOOL_ZOOM_OUT_SECOND
                                                : IDB_TOOL_ZOOM_OUT;
     return {bitmap, true};

@@ -11,20 +11,26 @@ namespace vq {
 
 // Tool buttons of the window.
 enum class ScanToolButton : int {
-  Expert = 1058, Zoom = 1060, GlobalColour = 1061, SelectiveColour = 1062, Gradation = 1063,
-  Histogram = 1064, AutoAdjust = 1065, HighlightShadow = 1066,
+  Expert = 1058,
+  Zoom = 1060,
+  GlobalColour = 1061,
+  SelectiveColour = 1062,
+  Gradation = 1063,
+  Histogram = 1064,
+  AutoAdjust = 1065,
+  HighlightShadow = 1066,
 };
 inline constexpr ScanToolButton kScanToolButtons[] = {
-    ScanToolButton::Expert,    ScanToolButton::Zoom,       ScanToolButton::GlobalColour,
-    ScanToolButton::SelectiveColour, ScanToolButton::Gradation, ScanToolButton::Histogram,
-    ScanToolButton::AutoAdjust, ScanToolButton::HighlightShadow};
+    ScanToolButton::Expert,          ScanToolButton::Zoom,           ScanToolButton::GlobalColour,
+    ScanToolButton::SelectiveColour, ScanToolButton::Gradation,      ScanToolButton::Histogram,
+    ScanToolButton::AutoAdjust,      ScanToolButton::HighlightShadow};
 
 // The defaults the change flags compare against.
 struct ToolDefaults {
   std::int8_t globalCorrection[6]{};
   std::int16_t shadow = 0;
   std::int16_t highlight = 255;
-  std::int16_t targetLow = 0;   // the colour settings' default targets
+  std::int16_t targetLow = 0;  // the colour settings' default targets
   std::int16_t targetHigh = 255;
 };
 
@@ -40,9 +46,9 @@ struct ButtonState {
   bool pushed = false;
 };
 struct ButtonContext {
-  bool open = false;          // the button's tool runs (for zoom: the preview is zoomed)
+  bool open = false;  // the button's tool runs (for zoom: the preview is zoomed)
   int zoomKind = 0;
-  bool selectiveInUse = false;  // selective correction (colour) or grey conversion (grey)
+  bool selectiveInUse = false;     // selective correction (colour) or grey conversion (grey)
   bool autoAlikeChannels = false;  // the image type treats the channels alike
   bool autoMatchingActive =
       false;  // colour matching of the input is on for the original, negatives off

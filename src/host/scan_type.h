@@ -11,18 +11,25 @@ namespace vq {
 
 // List positions of the scan-type list.
 enum class ScanType : int {
-  Colour = 1, Grey = 2, LineArt = 3, Colour48 = 4, Grey16 = 5, ColourHdr = 6, GreyHdr = 7,
-  ColourHdrInfrared = 8, GreyHdrInfrared = 9,
+  Colour = 1,
+  Grey = 2,
+  LineArt = 3,
+  Colour48 = 4,
+  Grey16 = 5,
+  ColourHdr = 6,
+  GreyHdr = 7,
+  ColourHdrInfrared = 8,
+  GreyHdrInfrared = 9,
 };
 
 // Dust removal of frames that carry an infrared channel.
 inline constexpr std::uint8_t kInfraredDescratchMode = 4;
 
 struct ScanTypeOutcome {
-  bool rotationRemoved = false;    // the frame lost its rotation: recompute the preview
-  bool infraredChanged = false;    // lay out the tool palette, refresh the densitometer
-  bool infraredTagRemoved = false; // the image's infrared EXIF entry goes with the channel
-  bool filterReset = false;        // the filter list shows "None"
+  bool rotationRemoved = false;     // the frame lost its rotation: recompute the preview
+  bool infraredChanged = false;     // lay out the tool palette, refresh the densitometer
+  bool infraredTagRemoved = false;  // the image's infrared EXIF entry goes with the channel
+  bool filterReset = false;         // the filter list shows "None"
 };
 
 // `scanSettings` gives back the Q-factor a frame had before it became line art.

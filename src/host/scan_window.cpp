@@ -58,9 +58,9 @@ constexpr int kCommandButtons[] = {IDC_SCAN_PRESCAN, IDC_SCAN_SCAN, IDC_SCAN_CAN
                                    IDC_SCAN_OPTION};
 // Commands that belong to the main window and are passed on to it unchanged: its buttons,
 // and the keys that close the run, open the job manager or close the guide for good.
-constexpr int kForwardedCommands[] = {IDCANCEL,         IDC_SCAN_PRESCAN,    IDC_SCAN_SCAN,
-                                      IDC_SCAN_CANCEL,  IDM_ACCEL_CLOSE,     IDC_MAIN_WORKROSTER,
-                                      IDM_ACCEL_QUIT,   IDM_ACCEL_EXIT,      IDM_MAIN_CLOSE_GUIDE};
+constexpr int kForwardedCommands[] = {IDCANCEL,        IDC_SCAN_PRESCAN, IDC_SCAN_SCAN,
+                                      IDC_SCAN_CANCEL, IDM_ACCEL_CLOSE,  IDC_MAIN_WORKROSTER,
+                                      IDM_ACCEL_QUIT,  IDM_ACCEL_EXIT,   IDM_MAIN_CLOSE_GUIDE};
 static_assert(IDC_SCAN_TOOL_ZOOM == static_cast<int>(ScanToolButton::Zoom) &&
               IDC_SCAN_TOOL_AUTO_ADJUST == static_cast<int>(ScanToolButton::AutoAdjust) &&
               IDC_SCAN_TOOL_HISTOGRAM == static_cast<int>(ScanToolButton::Histogram) &&
@@ -257,9 +257,12 @@ void HideModeList(HWND window) {
 
 HWND PageAt(TabPage page) {
   switch (page) {
-    case TabPage::General: return globals.generalPage;
-    case TabPage::Frame: return globals.framePage;
-    case TabPage::Densitometer: return DensitometerDocked() ? DensitometerPage() : nullptr;
+    case TabPage::General:
+      return globals.generalPage;
+    case TabPage::Frame:
+      return globals.framePage;
+    case TabPage::Densitometer:
+      return DensitometerDocked() ? DensitometerPage() : nullptr;
   }
   return nullptr;
 }
@@ -432,14 +435,19 @@ int UnavailableFace(ScanToolButton button) {
 bool ToolAvailable(ScanToolButton button) {
   const ScanWindowSession& s = globals.session;
   switch (button) {
-    case ScanToolButton::Zoom: return static_cast<bool>(s.toggleZoom);
-    case ScanToolButton::HighlightShadow: return static_cast<bool>(s.toggleHighlightShadowTool);
-    case ScanToolButton::AutoAdjust: return static_cast<bool>(s.autoAdjust);
+    case ScanToolButton::Zoom:
+      return static_cast<bool>(s.toggleZoom);
+    case ScanToolButton::HighlightShadow:
+      return static_cast<bool>(s.toggleHighlightShadowTool);
+    case ScanToolButton::AutoAdjust:
+      return static_cast<bool>(s.autoAdjust);
     case ScanToolButton::GlobalColour:
-    case ScanToolButton::SelectiveColour: return ColourCorrectionDialogsAvailable();
+    case ScanToolButton::SelectiveColour:
+      return ColourCorrectionDialogsAvailable();
     case ScanToolButton::Expert:
     case ScanToolButton::Gradation:
-    case ScanToolButton::Histogram: return ToneDialogsAvailable();
+    case ScanToolButton::Histogram:
+      return ToneDialogsAvailable();
   }
   return false;
 }
@@ -448,8 +456,8 @@ bool ToolAvailable(ScanToolButton button) {
 // rather than the platform's embossed rendering of a disabled bitmap, which loses the glyph.
 void DrawToolButton(const DRAWITEMSTRUCT& draw) {
   const auto bitmap = reinterpret_cast<HBITMAP>(GetWindowLongPtrA(draw.hwndItem, GWLP_USERDATA));
-  const bool pushed = (draw.itemState & ODS_SELECTED) != 0 ||
-                      GetPropA(draw.hwndItem, kPushedProperty) != nullptr;
+  const bool pushed =
+      (draw.itemState & ODS_SELECTED) != 0 || GetPropA(draw.hwndItem, kPushedProperty) != nullptr;
   RECT frame = draw.rcItem;
   DrawFrameControl(draw.hDC, &frame, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
   BITMAP info{};
@@ -536,9 +544,15 @@ void RunTool(HWND window, ScanToolButton button) {
       globals.commandBusy = kCommandIdle;
       break;
     }
-    case ScanToolButton::HighlightShadow: ToggleHighlightShadowTool(window); break;
-    case ScanToolButton::Expert: (void)RunExpertDialog(window, ExpertDialogMode::Settings); break;
-    case ScanToolButton::GlobalColour: (void)RunGlobalColourCorrection(window); break;
+    case ScanToolButton::HighlightShadow:
+      ToggleHighlightShadowTool(window);
+      break;
+    case ScanToolButton::Expert:
+      (void)RunExpertDialog(window, ExpertDialogMode::Settings);
+      break;
+    case ScanToolButton::GlobalColour:
+      (void)RunGlobalColourCorrection(window);
+      break;
     case ScanToolButton::SelectiveColour:
       if (frame->colorMode == static_cast<std::int32_t>(FrameColorMode::Grey)) {
         (void)RunGreyConversionDialog(window);
@@ -546,8 +560,12 @@ void RunTool(HWND window, ScanToolButton button) {
         (void)RunSelectiveColourCorrection(window);
       }
       break;
-    case ScanToolButton::Gradation: (void)RunGradationDialog(window); break;
-    case ScanToolButton::Histogram: (void)RunHistogramDialog(window); break;
+    case ScanToolButton::Gradation:
+      (void)RunGradationDialog(window);
+      break;
+    case ScanToolButton::Histogram:
+      (void)RunHistogramDialog(window);
+      break;
     case ScanToolButton::AutoAdjust:
       SaveForUndo();
       // The Basic dialog offers no corrections of its own: its adjustment starts afresh.
@@ -611,11 +629,20 @@ void KeepWindowInPlace(HWND window) {
 // The commands that only the companion library's requests give.
 bool HandleBasicModeCommand(HWND window, int id) {
   switch (id) {
-    case kLeaveBasicModeCommand: LeaveBasicMode(window); return true;
-    case kRaiseCompanionWindowCommand: RaiseCompanionWindow(window); return true;
-    case kMeasureWizardTargetCommand: SendWizardTargetMeasurement(); return true;
-    case kProfilingGuideHelpCommand: ShowProfilingGuideHelp(window); return true;
-    default: return false;
+    case kLeaveBasicModeCommand:
+      LeaveBasicMode(window);
+      return true;
+    case kRaiseCompanionWindowCommand:
+      RaiseCompanionWindow(window);
+      return true;
+    case kMeasureWizardTargetCommand:
+      SendWizardTargetMeasurement();
+      return true;
+    case kProfilingGuideHelpCommand:
+      ShowProfilingGuideHelp(window);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -644,9 +671,12 @@ bool OutputModelEnabled(const OutputModelEntry& entry) {
     case kColourMatchingModel:
       return !ppub && globals.session.colourMatchingAvailable &&
              globals.session.colourMatchingAvailable();
-    case kLabModel: return !ppub;
-    case kTableCmykModel: return !ppub && ScanOptions().CMS_CMYK_Tab[0] != '\0';
-    default: return true;
+    case kLabModel:
+      return !ppub;
+    case kTableCmykModel:
+      return !ppub && ScanOptions().CMS_CMYK_Tab[0] != '\0';
+    default:
+      return true;
   }
 }
 
@@ -802,8 +832,10 @@ void OnDestroy(HWND window) {
 
 INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: return OnInitDialog(window);
-    case WM_COMMAND: return HandleScanWindowCommand(window, wParam, lParam) ? TRUE : FALSE;
+    case WM_INITDIALOG:
+      return OnInitDialog(window);
+    case WM_COMMAND:
+      return HandleScanWindowCommand(window, wParam, lParam) ? TRUE : FALSE;
     case WM_DRAWITEM: {
       const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (draw->CtlType == ODT_BUTTON && draw->CtlID != IDC_SCAN_SCAN) {
@@ -867,8 +899,11 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CLOSE:  // the window stays for the whole run; Quit ends it
       return TRUE;
-    case WM_DESTROY: OnDestroy(window); return FALSE;
-    default: return FALSE;
+    case WM_DESTROY:
+      OnDestroy(window);
+      return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -1084,7 +1119,6 @@ void ResetScanWindowButtons() {
                       globals.session.previewZoomed();
     UpdateScanWindowButton(globals.window, button, open);
   }
-
 }
 
 void RefreshScanWindow() {

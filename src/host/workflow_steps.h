@@ -39,8 +39,8 @@ struct WorkflowStepInfo {
   int activeBitmap;
   int inactiveBitmap;
   StepAction action;
-  int command;     // for ScanWindowCommand
-  bool rgbOnly;    // does nothing for frames that are not RGB
+  int command;   // for ScanWindowCommand
+  bool rgbOnly;  // does nothing for frames that are not RGB
 };
 
 [[nodiscard]] const std::array<WorkflowStepInfo, kWorkflowStepCount>& WorkflowSteps();

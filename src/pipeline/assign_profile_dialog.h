@@ -16,7 +16,7 @@ struct AssignProfileRequest {
   ColorProfileRef* embedded = nullptr;  // may be invalid (the image has none)
   ColorProfileRef* input = nullptr;     // the settings' input profile; may be invalid
   ProfileAssignment defaultChoice = ProfileAssignment::None;
-  std::string chosenProfile;            // remembered profile file; offered when valid
+  std::string chosenProfile;  // remembered profile file; offered when valid
 };
 
 struct AssignProfileAnswer {

@@ -12,11 +12,11 @@ struct OptionsRecord;
 
 // What the adjustment needs beyond the options and the frame.
 struct AutoToneContext {
-  bool cameraImage = false;    // the current image is a camera image (the "_DC" thresholds)
-  bool transparency = false;   // the original is a transparency
-  bool filmConversion = false; // the negative-film conversion is in effect
-  bool shiftHeld = false;      // inverts the keep-cast option
-  bool ctrlHeld = false;       // levels from the mean colour of the darkest and brightest pixels
+  bool cameraImage = false;     // the current image is a camera image (the "_DC" thresholds)
+  bool transparency = false;    // the original is a transparency
+  bool filmConversion = false;  // the negative-film conversion is in effect
+  bool shiftHeld = false;       // inverts the keep-cast option
+  bool ctrlHeld = false;        // levels from the mean colour of the darkest and brightest pixels
   bool measureOnly = false;
   ImageTypePresetValues preset;         // the frame's user preset, for image types from 12
   CastPreservation presetPreservation;  // and its cast flags

@@ -72,10 +72,10 @@ BandStep BandEngine::Next(BandSource& source, HostBand* band) {
   do {
     const std::int32_t first = nextRow_ + gathered;
     const std::int32_t wanted = std::min(subBandRows, format_.rows - first);
-    const SourceRows read = source.ReadRows(
-        std::span(band_).subspan(static_cast<std::size_t>(gathered * rowBytes),
-                                 static_cast<std::size_t>(wanted * rowBytes)),
-        first, wanted, rowBytes);
+    const SourceRows read =
+        source.ReadRows(std::span(band_).subspan(static_cast<std::size_t>(gathered * rowBytes),
+                                                 static_cast<std::size_t>(wanted * rowBytes)),
+                        first, wanted, rowBytes);
     if (read.failed || read.produced < 0 || read.produced > wanted ||
         (read.produced == 0 && !read.endOfImage)) {
       return BandStep::Failed;

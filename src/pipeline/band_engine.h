@@ -18,8 +18,7 @@ enum class BandStep { Delivered, Finished, Failed };
 class BandEngine {
  public:
   // The format must be deliverable (IsDeliverableFormat).
-  BandEngine(const BandFormat& format, const BandOrientation& orientation,
-             HostSampleLayout layout);
+  BandEngine(const BandFormat& format, const BandOrientation& orientation, HostSampleLayout layout);
 
   // Takes the buffers; false when memory is short (nothing can be delivered then).
   [[nodiscard]] bool AllocateBuffers();

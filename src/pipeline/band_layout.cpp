@@ -24,8 +24,8 @@ unsigned ReadSample(const std::uint8_t* row, std::int32_t index, int depth) {
 void WriteSample(std::uint8_t* row, std::int32_t index, int depth, unsigned value) {
   if (depth == 1) {
     const auto bit = static_cast<std::uint8_t>(0x80u >> (index & 7));
-    row[index >> 3] = static_cast<std::uint8_t>(value != 0 ? row[index >> 3] | bit
-                                                           : row[index >> 3] & ~bit);
+    row[index >> 3] =
+        static_cast<std::uint8_t>(value != 0 ? row[index >> 3] | bit : row[index >> 3] & ~bit);
   } else if (depth == 16) {
     const auto sample = static_cast<std::uint16_t>(value);
     std::memcpy(row + std::int64_t{index} * 2, &sample, 2);
@@ -48,8 +48,7 @@ bool IsDeliverableFormat(const BandFormat& format) {
 }
 
 std::int64_t PlaneRowBytes(std::int32_t columns, int depth) {
-  return depth == 1 ? (std::int64_t{columns} + 7) / 8
-                    : std::int64_t{columns} * SampleBytes(depth);
+  return depth == 1 ? (std::int64_t{columns} + 7) / 8 : std::int64_t{columns} * SampleBytes(depth);
 }
 
 std::int64_t BandRowBytes(const BandFormat& format) {
@@ -106,8 +105,8 @@ BandStrides InterleavedStrides(std::int32_t columns, int depth, int planes) {
           static_cast<std::int32_t>(std::int64_t{columns} * planes * sample), sample};
 }
 
-void SwapFirstTwoPlanes(std::span<std::uint8_t> band, std::int32_t rows,
-                        std::int64_t planeRowBytes, std::int64_t rowBytes) {
+void SwapFirstTwoPlanes(std::span<std::uint8_t> band, std::int32_t rows, std::int64_t planeRowBytes,
+                        std::int64_t rowBytes) {
   for (std::int32_t row = 0; row < rows; ++row) {
     std::uint8_t* first = band.data() + row * rowBytes;
     std::swap_ranges(first, first + planeRowBytes, first + planeRowBytes);
@@ -179,9 +178,9 @@ void OrientBits(const std::uint8_t* band, std::int32_t rows, std::int32_t column
 
 }  // namespace
 
-bool OrientBandSamples(std::span<const std::uint8_t> band, std::int32_t rows,
-                       std::int32_t columns, int depth, int planes,
-                       const BandOrientation& orientation, std::span<std::uint8_t> destination) {
+bool OrientBandSamples(std::span<const std::uint8_t> band, std::int32_t rows, std::int32_t columns,
+                       int depth, int planes, const BandOrientation& orientation,
+                       std::span<std::uint8_t> destination) {
   const std::int32_t outRows = orientation.exchangeAxes ? columns : rows;
   const std::int32_t outColumns = orientation.exchangeAxes ? rows : columns;
   if (std::int64_t(band.size()) < rows * planes * PlaneRowBytes(columns, depth) ||

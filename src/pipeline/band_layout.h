@@ -87,8 +87,8 @@ struct HostBand {
 };
 
 // 8-bit colour rows arrive from the processing run as G, R, B; the host takes R, G, B.
-void SwapFirstTwoPlanes(std::span<std::uint8_t> band, std::int32_t rows,
-                        std::int64_t planeRowBytes, std::int64_t rowBytes);
+void SwapFirstTwoPlanes(std::span<std::uint8_t> band, std::int32_t rows, std::int64_t planeRowBytes,
+                        std::int64_t rowBytes);
 // CMYK planes are handed over inverted (the host counts ink, the run counts light).
 void InvertSamples(std::span<std::uint8_t> samples);
 

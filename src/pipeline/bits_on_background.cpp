@@ -125,10 +125,14 @@ bool DrawPreviewBand(const PackedDib& dib, std::int32_t firstRow, std::int32_t r
   const std::int32_t width = DibWidth(dib);
   const PixelRect band{0, firstRow, width, firstRow + rowCount};
   const PixelRect shown = OrientRect(band, bounds, switches);
-  const BitsOnBackground drawing{&dib, DibRect{0, firstRow, width, firstRow + rowCount},
-                                 env.previewItem, nullptr,
+  const BitsOnBackground drawing{&dib,
+                                 DibRect{0, firstRow, width, firstRow + rowCount},
+                                 env.previewItem,
+                                 nullptr,
                                  RECT{shown.left, shown.top, shown.right, shown.bottom},
-                                 switches.reverseX, switches.reverseY, switches.exchange};
+                                 switches.reverseX,
+                                 switches.reverseY,
+                                 switches.exchange};
   return StretchBitsOnBackground(drawing);
 }
 

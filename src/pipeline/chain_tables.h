@@ -51,9 +51,8 @@ void FreeChainTables(ChainTables* tables);
                                         std::int32_t lineCount, std::int32_t width);
 [[nodiscard]] bool ApplyChainLutLines8(const ChainTables& tables,
                                        std::span<const std::uint16_t> source,
-                                       std::span<std::uint8_t> destination,
-                                       std::int32_t lineCount, std::int32_t width,
-                                       bool swapRedGreen);
+                                       std::span<std::uint8_t> destination, std::int32_t lineCount,
+                                       std::int32_t width, bool swapRedGreen);
 
 }  // namespace vq
 

@@ -15,8 +15,7 @@ constexpr int kIndexShift = 16 - kDisplayIndexBits;
 
 bool ApplyDisplayTables16(const DisplayTransformState& state, const std::uint16_t* source,
                           const SampleLayout& from, std::uint16_t* destination,
-                          const SampleLayout& to, std::int32_t rows, std::int32_t cols,
-                          bool grey) {
+                          const SampleLayout& to, std::int32_t rows, std::int32_t cols, bool grey) {
   if (state.tables16.size() < 3u * kDisplayTableEntries || !source || !destination) return false;
   const int planes = grey ? 1 : 3;
   for (int p = 0; p < planes; ++p) {

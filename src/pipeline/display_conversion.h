@@ -52,11 +52,10 @@ struct DisplayColourPath {
   FastPreviewMode mode = FastPreviewMode::Exact;
   ColourGrid* grid = nullptr;  // kept by whoever asked for the fast mode
 };
-[[nodiscard]] bool ApplyDisplayTransform(const DisplayTransformState& state,
-                                         DisplayColourPath path, const std::uint16_t* source,
-                                         const SampleLayout& from, std::uint8_t* destination,
-                                         const ByteLayout& to, std::int32_t rows,
-                                         std::int32_t cols, bool grey);
+[[nodiscard]] bool ApplyDisplayTransform(const DisplayTransformState& state, DisplayColourPath path,
+                                         const std::uint16_t* source, const SampleLayout& from,
+                                         std::uint8_t* destination, const ByteLayout& to,
+                                         std::int32_t rows, std::int32_t cols, bool grey);
 
 // The grid of cell-centre colours through `transform`.
 [[nodiscard]] bool BuildColourGrid(TransformHandle transform, ColourGrid* grid);

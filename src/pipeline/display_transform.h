@@ -34,11 +34,11 @@ enum class FastPreviewMode : std::int16_t { Exact = 0, UseGrid = 1, BuildGrid = 
 
 // Everything the set-up reads besides the settings record.
 struct DisplayTransformInputs {
-  ToneContext tone;                 // working gamma, negative mode, services
-  double sourceGamma = 0.0;         // the source's own gamma; 0 when it has none
+  ToneContext tone;          // working gamma, negative mode, services
+  double sourceGamma = 0.0;  // the source's own gamma; 0 when it has none
   bool cameraRaw = false;
-  bool prescanMonochrome = false;   // the "Prescan Monochrome" option
-  int colourFilter = 0;             // 1..3 a colour filter channel, else 0
+  bool prescanMonochrome = false;  // the "Prescan Monochrome" option
+  int colourFilter = 0;            // 1..3 a colour filter channel, else 0
   // The screen transform of the current image's colour settings (or of the colour mode),
   // borrowed unless `ownsTransform`; null for none. Ignored in the negative mode.
   TransformHandle transform = nullptr;
@@ -46,7 +46,7 @@ struct DisplayTransformInputs {
   bool greyOutputProfile = false;
   const RawCurves* rawCurves = nullptr;  // the development's curves when ready
   RawColourParams raw;
-  bool stretchChannels = false;          // the device asks for channel stretching
+  bool stretchChannels = false;  // the device asks for channel stretching
   double stretchFactors[3] = {1, 1, 1};
 };
 

@@ -60,9 +60,8 @@ void DitheredLut::Apply(std::span<const std::uint8_t> source, std::span<std::uin
 }
 
 void DitheredLut::ApplyRows(const std::uint8_t* source, std::uint8_t* destination,
-                            std::int32_t lines, std::int32_t samples,
-                            std::ptrdiff_t sourceLineStep, std::ptrdiff_t sourceSampleStep,
-                            std::ptrdiff_t destinationLineStep,
+                            std::int32_t lines, std::int32_t samples, std::ptrdiff_t sourceLineStep,
+                            std::ptrdiff_t sourceSampleStep, std::ptrdiff_t destinationLineStep,
                             std::ptrdiff_t destinationSampleStep) const {
   if (source == nullptr || destination == nullptr || table_.empty()) {
     return;
@@ -89,8 +88,8 @@ void DitheredLut::RunQuantiser(const void* self, const std::uint8_t* source, std
                                std::ptrdiff_t targetSampleStep) {
   if (self != nullptr) {
     static_cast<const DitheredLut*>(self)->ApplyRows(source, target, rows, samplesPerRow,
-                                                     sourceRowStep, sourceSampleStep,
-                                                     targetRowStep, targetSampleStep);
+                                                     sourceRowStep, sourceSampleStep, targetRowStep,
+                                                     targetSampleStep);
   }
 }
 

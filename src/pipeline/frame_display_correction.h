@@ -21,8 +21,8 @@
 namespace vq {
 
 struct FrameAreaCorrection {
-  DibRect area{};                      // the frame's area in display pixels, before clipping
-  ToneContext tone;                    // working gamma, negative mode
+  DibRect area{};                             // the frame's area in display pixels, before clipping
+  ToneContext tone;                           // working gamma, negative mode
   TransformHandle colourTransform = nullptr;  // 8-bit screen transform of colour frames
   TransformHandle greyTransform = nullptr;    // 8-bit screen transform of grey frames
   // Input mode "calibration": the calibration's colour table instead of a transform.
@@ -33,7 +33,7 @@ struct FrameAreaCorrection {
   std::function<bool(const DibView&, const DibRect&, const FrameSettings&)> regionCorrection;
   // While the densitometer reads CMYK: the colours as the separation prints them.
   const ColourLut3D* separationPreview = nullptr;
-  GreyFromRgb8Fn grey = nullptr;       // the grey mixing of the grey-conversion mode
+  GreyFromRgb8Fn grey = nullptr;  // the grey mixing of the grey-conversion mode
   // While a recompute holds dithered tables (sources deeper than 8 bits) and no tool preview
   // runs, the gradation curves are built into them, so that steep curves show no steps.
   DitheredTables dithered{};

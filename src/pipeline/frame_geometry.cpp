@@ -109,31 +109,40 @@ FrameHandle HitTestFrameHandle(const PixelRect& rect, PixelPoint p, const Handle
 void ResizeAnchors(FrameHandle handle, const PixelRect& rc, ResizeAnchor* out) {
   const int l = rc.left, t = rc.top, r = rc.right, b = rc.bottom;
   switch (handle) {
-    case FrameHandle::TopLeft: *out = {{r, b}, {l, t}, ResizeMode::Both}; break;
+    case FrameHandle::TopLeft:
+      *out = {{r, b}, {l, t}, ResizeMode::Both};
+      break;
     case FrameHandle::Top:
       out->anchor.y = b;
       out->moving.y = t;
       out->mode = ResizeMode::OnlyY;
       break;
-    case FrameHandle::TopRight: *out = {{l, b}, {r, t}, ResizeMode::Both}; break;
+    case FrameHandle::TopRight:
+      *out = {{l, b}, {r, t}, ResizeMode::Both};
+      break;
     case FrameHandle::Right:
       out->anchor.x = l;
       out->moving.x = r;
       out->mode = ResizeMode::OnlyX;
       break;
-    case FrameHandle::BottomRight: *out = {{l, t}, {r, b}, ResizeMode::Both}; break;
+    case FrameHandle::BottomRight:
+      *out = {{l, t}, {r, b}, ResizeMode::Both};
+      break;
     case FrameHandle::Bottom:
       out->anchor.y = t;
       out->moving.y = b;
       out->mode = ResizeMode::OnlyY;
       break;
-    case FrameHandle::BottomLeft: *out = {{r, t}, {l, b}, ResizeMode::Both}; break;
+    case FrameHandle::BottomLeft:
+      *out = {{r, t}, {l, b}, ResizeMode::Both};
+      break;
     case FrameHandle::Left:
       out->anchor.x = r;
       out->moving.x = l;
       out->mode = ResizeMode::OnlyX;
       break;
-    case FrameHandle::None: break;
+    case FrameHandle::None:
+      break;
   }
 }
 

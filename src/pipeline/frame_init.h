@@ -13,12 +13,12 @@
 namespace vq {
 
 struct SourceDeviceFlags {
-  bool offersFocus = false;           // focus mode defaults to 1
+  bool offersFocus = false;  // focus mode defaults to 1
   bool offersInputCalibration = false;
   std::uint8_t calibrationToolDefault = 0;  // byte 1484 when calibration is offered
   std::uint8_t grainToolDefault = 0;        // byte 1600
   std::uint8_t negativeTableFlag = 0;       // diagonal of the 3 x 3 negative table
-  bool adjustsResolution = false;     // the device rounds resolutions to its own steps
+  bool adjustsResolution = false;           // the device rounds resolutions to its own steps
   bool infraredChannel = false;
   bool negativesSupported = false;
   bool multiExposureTool = false;
@@ -30,7 +30,7 @@ struct FrameInitContext {
   const OptionsRecord* options = nullptr;  // null: the options' built-in values are 0
   double sourceWidth = 0.0;                // inches
   double sourceHeight = 0.0;
-  double sourceResolution = 0.0;           // dpi, the larger of the two; 0 keeps 100 %
+  double sourceResolution = 0.0;  // dpi, the larger of the two; 0 keeps 100 %
   // The resolution the device makes of a wanted one, when it adjusts to its own steps.
   std::int32_t (*roundResolution)(std::int32_t wanted) = nullptr;
   SourceDeviceFlags device;
@@ -38,7 +38,7 @@ struct FrameInitContext {
   bool previewFlipHorizontal = false;
   bool previewFlipVertical = false;
   std::int16_t previewQuarterTurns = 0;
-  std::string filmMakerName;               // current maker of the film-profile list
+  std::string filmMakerName;                 // current maker of the film-profile list
   DescratchParamsBytes descratchDefaults{};  // first dust-removal set, from that tool
 };
 

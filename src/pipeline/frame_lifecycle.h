@@ -48,8 +48,10 @@ void SwapFrameSettingsWithPoints(FrameSettings* current, ToneEditState* edit, Fr
 
 // Records addressed by name in the preferences store. Empty when the name is empty, no
 // record has it, or it cannot be read.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadNamedStoreRecord(
-    ResourceFile store, const char* name, FourCC type, std::int32_t* id);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadNamedStoreRecord(ResourceFile store,
+                                                                            const char* name,
+                                                                            FourCC type,
+                                                                            std::int32_t* id);
 // Stores `data` as (type, id, name), replacing the old record only by a complete new one;
 // with an empty name or id 0 the record is removed.
 bool ReplaceStoreRecord(ResourceFile store, const char* name,
@@ -85,12 +87,12 @@ struct ToneCorrectionDefaults {
 };
 
 struct FrameResetContext {
-  ResourceFile preferences;      // named settings sets and masks
-  ResourceFile device;           // cloning strokes
-  FrameInitContext init;         // defaults of a new record (options included)
+  ResourceFile preferences;  // named settings sets and masks
+  ResourceFile device;       // cloning strokes
+  FrameInitContext init;     // defaults of a new record (options included)
   ToneCorrectionDefaults toneDefaults;
   std::int32_t defaultSettingsSetId = 0;  // from the options, 0 none
-  bool familyHost = false;       // the host is one of the family's own
+  bool familyHost = false;                // the host is one of the family's own
   // Applies the stored camera development settings of the current image; may be null.
   std::function<void(FrameSettings*)> applyDevelopSettings;
   // Fits a frame into the scan area; may be null.

@@ -19,7 +19,7 @@ inline constexpr const char* kFrameRecordName = "Frame";
 
 // What the repair of frames against the current source and device reads.
 struct FrameValidationContext {
-  double sourceWidth = 0.0;   // inches
+  double sourceWidth = 0.0;  // inches
   double sourceHeight = 0.0;
   SourceDeviceFlags device;
   bool saveToFile = false;

@@ -29,7 +29,7 @@ inline constexpr std::int16_t kCursorResizeHorizontal = 126;
 
 struct PreviewHit {
   PreviewHitMode mode = PreviewHitMode::Nothing;
-  int clickedFrame = 0;  // 1-based list position of the frame under the cursor (mode 3)
+  int clickedFrame = 0;       // 1-based list position of the frame under the cursor (mode 3)
   std::int16_t cursorId = 0;  // 0: leave the cursor as it is
 };
 // The hit test of a point in the item's client coordinates (without Ctrl).

@@ -22,7 +22,7 @@
 namespace vq {
 namespace {
 
-constexpr DWORD kPollMilliseconds = 5;     // the tracking loops give the processor back
+constexpr DWORD kPollMilliseconds = 5;         // the tracking loops give the processor back
 constexpr std::int32_t kSmallestNewFrame = 6;  // pixels; a smaller drag is a click
 constexpr std::int32_t kSmallestResize = 10;
 constexpr std::int32_t kHandleInflate = 4;
@@ -190,10 +190,13 @@ void DeleteRecordsOfCurrentFrame(FramePreview& preview) {
 std::int16_t CursorForHandle(FrameHandle handle) {
   switch (handle) {
     case FrameHandle::Top:
-    case FrameHandle::Bottom: return kCursorResizeVertical;
+    case FrameHandle::Bottom:
+      return kCursorResizeVertical;
     case FrameHandle::Left:
-    case FrameHandle::Right: return kCursorResizeHorizontal;
-    default: return kCursorResizeCorner;
+    case FrameHandle::Right:
+      return kCursorResizeHorizontal;
+    default:
+      return kCursorResizeCorner;
   }
 }
 

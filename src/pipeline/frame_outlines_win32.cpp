@@ -18,7 +18,7 @@ namespace {
 
 constexpr COLORREF kOtherFrameGrey = RGB(0x80, 0x80, 0x80);
 constexpr int kCurrentOutlineWidth = 2;
-constexpr int kHandleRadius = 7;                 // the handle's box is 15 pixels wide
+constexpr int kHandleRadius = 7;                // the handle's box is 15 pixels wide
 constexpr float kHandleArcTrim = 0.087266463f;  // 5 degrees: the arc spans 170 degrees
 
 struct TurnedCorners {

@@ -69,13 +69,13 @@ struct FramePreview {
   FrameList* frames = nullptr;
   PreviewView* view = nullptr;
   OrientationSwitches orientation{};
-  PreviewOrientation previewOrientation{};  // stored into new frames
+  PreviewOrientation previewOrientation{};      // stored into new frames
   const FrameSettings* scanSettings = nullptr;  // the template of a new frame
   ResourceFile deviceStore;  // the frames' IPTC and pixel-cloning records; may be null
   // New frames take the device's defaults unless the options name a default settings set.
   bool defaultSetNamed = false;
   SourceDeviceFlags device;
-  bool deviceAutoFilter = false;  // the device asks for the automatic filter type
+  bool deviceAutoFilter = false;      // the device asks for the automatic filter type
   PackedDib* renderImage = nullptr;   // the rendered preview, without frames or shading
   PackedDib* displayImage = nullptr;  // what the item shows
   COLORREF frameColour = kDefaultFrameColour;

@@ -60,8 +60,8 @@ void RepairGeometry(FrameSettings* f, const FrameSanitizeContext& c, Repair* r) 
     r->Set(f->areaWidth, w);
     r->Set(f->areaHeight, h);
   }
-  bool rectsBad = areaBad || !std::isfinite(f->rotationAngle) ||
-                  std::fabs(f->rotationAngle) > kMaxAngle;
+  bool rectsBad =
+      areaBad || !std::isfinite(f->rotationAngle) || std::fabs(f->rotationAngle) > kMaxAngle;
   for (int i = 0; i < 4; ++i) {
     rectsBad = rectsBad || !std::isfinite(f->unrotatedRect[i]) || !std::isfinite(f->areaCopy[i]);
   }

@@ -66,152 +66,152 @@ struct DescratchParamsBytes {
 };
 
 struct FrameSettings {
-  std::int32_t version;                           // 0: exactly kFrameSettingsVersion
-  std::int32_t globalBlockLength;                 // 4: 88, carried along
-  std::int8_t globalCorrection[6];                // 8
-  std::int8_t globalCorrectionExtra[6];           // 14
-  std::int16_t sixColourMatrix[6][6];             // 20: [group c][row r]
-  std::uint8_t reserved92[770];                   // 92
-  std::uint16_t opticalResolutionX;               // 862
-  std::uint16_t opticalResolutionY;               // 864
-  std::uint8_t hardwareScaleX;                    // 866
-  std::uint8_t hardwareScaleY;                    // 867
-  std::uint8_t reserved868[4];                    // 868
-  std::uint16_t outputWidth;                      // 872: pixels
-  std::uint16_t outputHeight;                     // 874
-  std::uint8_t reserved876[4];                    // 876
-  double areaLeft;                                // 880: inches
-  double areaTop;                                 // 888
-  double areaWidth;                               // 896
-  double areaHeight;                              // 904
-  double qFactor;                                 // 912
-  std::int16_t screenRuling;                      // 920: lines per inch
-  std::int16_t outputResolution;                  // 922: dpi
-  std::uint16_t legacyScaleX;                     // 924
-  std::uint16_t legacyScaleY;                     // 926
-  std::uint8_t bitsPerSample;                     // 928: 1, 8 or 16
-  std::uint8_t reserved929[3];                    // 929
-  std::int32_t colorMode;                         // 932: FrameColorMode
-  std::uint8_t halftoning;                        // 936
-  std::uint8_t constant937;                       // 937: 0, carried along
-  std::uint8_t constant938;                       // 938: 3, carried along
-  std::uint8_t unnamed939;                        // 939: copied with 936..941
-  FilterType filterType;                          // 940
-  std::int8_t usmThreshold;                       // 941
-  std::int16_t usmIntensity;                      // 942
-  std::int16_t usmSharpenUpTo;                    // 944
-  std::int16_t unnamed946;                        // 946: copied with the frame settings
-  std::uint8_t usmShadowSoft;                     // 948
-  std::uint8_t draftQuality;                      // 949
-  std::uint8_t reserved950[2];                    // 950
-  ToneBlock tone[kToneChannels];                  // 952
-  std::int8_t negativeTable[9];                   // 1432: 3 x 3, 32 is unity
-  std::uint8_t invert;                            // 1441
-  std::uint8_t colourCorrectionInUse;             // 1442
-  std::uint8_t gradationInUse;                    // 1443
-  std::uint8_t toneRangeInUse;                    // 1444
-  std::uint8_t focusMode;                         // 1445
-  std::uint8_t reserved1446[2];                   // 1446
-  double focusPoint[4];                           // 1448
-  std::uint8_t flipHorizontal;                    // 1480
-  std::uint8_t flipVertical;                      // 1481
-  std::int16_t quarterTurns;                      // 1482: clockwise, 0..3
-  std::uint8_t deviceToolSwitch;                  // 1484
-  std::uint8_t channelCorrectionInUse;            // 1485
-  std::uint8_t usmMatrixSize;                     // 1486: 0 3x3, 1 5x5, 2 7x7
-  std::uint8_t imageType;                         // 1487
-  std::int16_t usmLightContour;                   // 1488
-  std::int16_t usmDarkContour;                    // 1490
-  std::int16_t deviceScaleX;                      // 1492
-  std::int16_t deviceScaleY;                      // 1494
-  std::int32_t pixelOffsetLeft;                   // 1496
-  std::int32_t pixelOffsetTop;                    // 1500
-  std::uint8_t hasName;                           // 1504
-  std::uint8_t lockPixelDimension;                // 1505
-  std::int16_t prescanFocusValue;                 // 1506
-  char name[48];                                  // 1508: zero-terminated
-  std::int16_t focusValue;                        // 1556
-  std::uint8_t descratchMode;                     // 1558
-  std::uint8_t multiExposure;                     // 1559
-  std::int32_t hardwareScaleFixedX;               // 1560: 16.16 percent
-  std::int32_t hardwareScaleFixedY;               // 1564
-  std::int16_t adaptiveFilterIntensity;           // 1568
-  std::int16_t adaptiveFilterThreshold;           // 1570
-  std::int16_t adaptiveFilterThird;               // 1572
-  std::int16_t filmProfile;                       // 1574
-  float filmProfileParameter;                     // 1576
-  float scaleX;                                   // 1580: percent
-  float scaleY;                                   // 1584
-  std::int16_t hueCorrection[6];                  // 1588
-  std::uint8_t grainSwitch;                       // 1600
-  std::uint8_t reserved1601[9];                   // 1601
-  std::uint8_t rawFilterSecondStage;              // 1610
-  std::int8_t rawExposure;                        // 1611
-  std::int32_t selectiveCorrectionKind;           // 1612
-  std::int16_t twelveSectorTable[12][6];          // 1616: [sector s][row r]
-  char maskName[64];                              // 1760: zero-terminated
-  std::int16_t inputScreen;                       // 1824
-  std::int16_t globalCorrectionOffsets[4][7];     // 1826: per channel; points 1-5 at 1828
-  std::int16_t baseLevels[4][7];                  // 1882: output point changes
-  std::uint8_t baseLevelZones;                    // 1938: bit mask, 7 = all
-  std::uint8_t colourCastRemoval;                 // 1939: percent
-  std::int16_t rawExposureSecond;                 // 1940
-  std::uint8_t reserved1942[10];                  // 1942
-  double greyPoints[kGreyPoints][2];              // 1952
-  float negativePairs[4][2];                      // 2016: (low, high)
-  std::uint8_t keepNegativePairs;                 // 2048
-  std::uint8_t highDynamicRange;                  // 2049
-  std::uint8_t reserved2050[26];                  // 2050
-  std::uint8_t correctionLayers[1924];            // 2076: selective-correction layers
-  std::uint8_t reserved4000[452];                 // 4000
-  char regionName[64];                            // 4452: zero-terminated, at most 63
-  std::uint8_t maskParameterA;                    // 4516: percent
-  std::uint8_t maskParameterB;                    // 4517: percent
-  std::uint8_t reserved4518[2];                   // 4518
-  std::int32_t iptcRecordId;                      // 4520
-  std::int8_t rawSaturation;                      // 4524: -50..50
-  std::int8_t rawFilterFirstStage;                // 4525
-  std::int16_t usmOversharpen;                    // 4526
-  double it8Outline[4][2];                        // 4528
-  std::uint8_t pixelCloningOn;                    // 4592
-  std::uint8_t reserved4593[3];                   // 4593
-  std::int32_t pixelCloningRecordId;              // 4596
-  std::uint8_t grainFilter;                       // 4600
-  std::uint8_t grainStrength[3];                  // 4601
-  std::uint8_t filmMakerCode[4];                  // 4604: characters reversed
-  std::int16_t descratchSetCount;                 // 4608: 1..4
-  std::int16_t descratchSetCurrent;               // 4610: 1..count
-  DescratchParamsBytes descratch[kDescratchSets]; // 4612
-  std::uint8_t reserved5236[4];                   // 5236
-  std::uint8_t descreenSetting;                   // 5240
-  std::uint8_t moirePreviewOff;                   // 5241
-  std::uint8_t reserved5242[6];                   // 5242
-  double filterParameter;                         // 5248
-  std::uint8_t autoDescreenSettingA;              // 5256
-  std::uint8_t autoDescreenSettingB;              // 5257
-  std::uint8_t reserved5258[2];                   // 5258
-  std::int32_t filterDialogValue;                 // 5260
-  std::int32_t descreenWindow;                    // 5264: 17, 21, 25 or 33
-  std::uint8_t reserved5268[4];                   // 5268
-  float autoDescreenSensitivity;                  // 5272
-  float autoDescreenAdaptation;                   // 5276
-  std::uint8_t retainEdges;                       // 5280
-  std::uint8_t retainText;                        // 5281
-  std::uint8_t reserved5282[2];                   // 5282
-  float channelBalance[3];                        // 5284: red, green, blue
-  std::int32_t autoChannelBalance;                // 5296
-  std::uint8_t hdrMultiExposure;                  // 5300
-  std::uint8_t reserved5301[137];                 // 5301: cleared at initialisation
-  std::uint8_t reserved5438[2];                   // 5438
-  double hardwareScaleUnroundedX;                 // 5440
-  double hardwareScaleUnroundedY;                 // 5448
-  double unrotatedRect[4];                        // 5456: left, top, width, height
-  double areaCopy[4];                             // 5488
-  float rotationAngle;                            // 5520: radians
-  std::uint8_t infraredWithHdr;                   // 5524
-  std::uint8_t savedDescratchMode;                // 5525
-  std::int16_t sixColourMode;                     // 5526
-  std::uint8_t reserved5528[8];                   // 5528
+  std::int32_t version;                            // 0: exactly kFrameSettingsVersion
+  std::int32_t globalBlockLength;                  // 4: 88, carried along
+  std::int8_t globalCorrection[6];                 // 8
+  std::int8_t globalCorrectionExtra[6];            // 14
+  std::int16_t sixColourMatrix[6][6];              // 20: [group c][row r]
+  std::uint8_t reserved92[770];                    // 92
+  std::uint16_t opticalResolutionX;                // 862
+  std::uint16_t opticalResolutionY;                // 864
+  std::uint8_t hardwareScaleX;                     // 866
+  std::uint8_t hardwareScaleY;                     // 867
+  std::uint8_t reserved868[4];                     // 868
+  std::uint16_t outputWidth;                       // 872: pixels
+  std::uint16_t outputHeight;                      // 874
+  std::uint8_t reserved876[4];                     // 876
+  double areaLeft;                                 // 880: inches
+  double areaTop;                                  // 888
+  double areaWidth;                                // 896
+  double areaHeight;                               // 904
+  double qFactor;                                  // 912
+  std::int16_t screenRuling;                       // 920: lines per inch
+  std::int16_t outputResolution;                   // 922: dpi
+  std::uint16_t legacyScaleX;                      // 924
+  std::uint16_t legacyScaleY;                      // 926
+  std::uint8_t bitsPerSample;                      // 928: 1, 8 or 16
+  std::uint8_t reserved929[3];                     // 929
+  std::int32_t colorMode;                          // 932: FrameColorMode
+  std::uint8_t halftoning;                         // 936
+  std::uint8_t constant937;                        // 937: 0, carried along
+  std::uint8_t constant938;                        // 938: 3, carried along
+  std::uint8_t unnamed939;                         // 939: copied with 936..941
+  FilterType filterType;                           // 940
+  std::int8_t usmThreshold;                        // 941
+  std::int16_t usmIntensity;                       // 942
+  std::int16_t usmSharpenUpTo;                     // 944
+  std::int16_t unnamed946;                         // 946: copied with the frame settings
+  std::uint8_t usmShadowSoft;                      // 948
+  std::uint8_t draftQuality;                       // 949
+  std::uint8_t reserved950[2];                     // 950
+  ToneBlock tone[kToneChannels];                   // 952
+  std::int8_t negativeTable[9];                    // 1432: 3 x 3, 32 is unity
+  std::uint8_t invert;                             // 1441
+  std::uint8_t colourCorrectionInUse;              // 1442
+  std::uint8_t gradationInUse;                     // 1443
+  std::uint8_t toneRangeInUse;                     // 1444
+  std::uint8_t focusMode;                          // 1445
+  std::uint8_t reserved1446[2];                    // 1446
+  double focusPoint[4];                            // 1448
+  std::uint8_t flipHorizontal;                     // 1480
+  std::uint8_t flipVertical;                       // 1481
+  std::int16_t quarterTurns;                       // 1482: clockwise, 0..3
+  std::uint8_t deviceToolSwitch;                   // 1484
+  std::uint8_t channelCorrectionInUse;             // 1485
+  std::uint8_t usmMatrixSize;                      // 1486: 0 3x3, 1 5x5, 2 7x7
+  std::uint8_t imageType;                          // 1487
+  std::int16_t usmLightContour;                    // 1488
+  std::int16_t usmDarkContour;                     // 1490
+  std::int16_t deviceScaleX;                       // 1492
+  std::int16_t deviceScaleY;                       // 1494
+  std::int32_t pixelOffsetLeft;                    // 1496
+  std::int32_t pixelOffsetTop;                     // 1500
+  std::uint8_t hasName;                            // 1504
+  std::uint8_t lockPixelDimension;                 // 1505
+  std::int16_t prescanFocusValue;                  // 1506
+  char name[48];                                   // 1508: zero-terminated
+  std::int16_t focusValue;                         // 1556
+  std::uint8_t descratchMode;                      // 1558
+  std::uint8_t multiExposure;                      // 1559
+  std::int32_t hardwareScaleFixedX;                // 1560: 16.16 percent
+  std::int32_t hardwareScaleFixedY;                // 1564
+  std::int16_t adaptiveFilterIntensity;            // 1568
+  std::int16_t adaptiveFilterThreshold;            // 1570
+  std::int16_t adaptiveFilterThird;                // 1572
+  std::int16_t filmProfile;                        // 1574
+  float filmProfileParameter;                      // 1576
+  float scaleX;                                    // 1580: percent
+  float scaleY;                                    // 1584
+  std::int16_t hueCorrection[6];                   // 1588
+  std::uint8_t grainSwitch;                        // 1600
+  std::uint8_t reserved1601[9];                    // 1601
+  std::uint8_t rawFilterSecondStage;               // 1610
+  std::int8_t rawExposure;                         // 1611
+  std::int32_t selectiveCorrectionKind;            // 1612
+  std::int16_t twelveSectorTable[12][6];           // 1616: [sector s][row r]
+  char maskName[64];                               // 1760: zero-terminated
+  std::int16_t inputScreen;                        // 1824
+  std::int16_t globalCorrectionOffsets[4][7];      // 1826: per channel; points 1-5 at 1828
+  std::int16_t baseLevels[4][7];                   // 1882: output point changes
+  std::uint8_t baseLevelZones;                     // 1938: bit mask, 7 = all
+  std::uint8_t colourCastRemoval;                  // 1939: percent
+  std::int16_t rawExposureSecond;                  // 1940
+  std::uint8_t reserved1942[10];                   // 1942
+  double greyPoints[kGreyPoints][2];               // 1952
+  float negativePairs[4][2];                       // 2016: (low, high)
+  std::uint8_t keepNegativePairs;                  // 2048
+  std::uint8_t highDynamicRange;                   // 2049
+  std::uint8_t reserved2050[26];                   // 2050
+  std::uint8_t correctionLayers[1924];             // 2076: selective-correction layers
+  std::uint8_t reserved4000[452];                  // 4000
+  char regionName[64];                             // 4452: zero-terminated, at most 63
+  std::uint8_t maskParameterA;                     // 4516: percent
+  std::uint8_t maskParameterB;                     // 4517: percent
+  std::uint8_t reserved4518[2];                    // 4518
+  std::int32_t iptcRecordId;                       // 4520
+  std::int8_t rawSaturation;                       // 4524: -50..50
+  std::int8_t rawFilterFirstStage;                 // 4525
+  std::int16_t usmOversharpen;                     // 4526
+  double it8Outline[4][2];                         // 4528
+  std::uint8_t pixelCloningOn;                     // 4592
+  std::uint8_t reserved4593[3];                    // 4593
+  std::int32_t pixelCloningRecordId;               // 4596
+  std::uint8_t grainFilter;                        // 4600
+  std::uint8_t grainStrength[3];                   // 4601
+  std::uint8_t filmMakerCode[4];                   // 4604: characters reversed
+  std::int16_t descratchSetCount;                  // 4608: 1..4
+  std::int16_t descratchSetCurrent;                // 4610: 1..count
+  DescratchParamsBytes descratch[kDescratchSets];  // 4612
+  std::uint8_t reserved5236[4];                    // 5236
+  std::uint8_t descreenSetting;                    // 5240
+  std::uint8_t moirePreviewOff;                    // 5241
+  std::uint8_t reserved5242[6];                    // 5242
+  double filterParameter;                          // 5248
+  std::uint8_t autoDescreenSettingA;               // 5256
+  std::uint8_t autoDescreenSettingB;               // 5257
+  std::uint8_t reserved5258[2];                    // 5258
+  std::int32_t filterDialogValue;                  // 5260
+  std::int32_t descreenWindow;                     // 5264: 17, 21, 25 or 33
+  std::uint8_t reserved5268[4];                    // 5268
+  float autoDescreenSensitivity;                   // 5272
+  float autoDescreenAdaptation;                    // 5276
+  std::uint8_t retainEdges;                        // 5280
+  std::uint8_t retainText;                         // 5281
+  std::uint8_t reserved5282[2];                    // 5282
+  float channelBalance[3];                         // 5284: red, green, blue
+  std::int32_t autoChannelBalance;                 // 5296
+  std::uint8_t hdrMultiExposure;                   // 5300
+  std::uint8_t reserved5301[137];                  // 5301: cleared at initialisation
+  std::uint8_t reserved5438[2];                    // 5438
+  double hardwareScaleUnroundedX;                  // 5440
+  double hardwareScaleUnroundedY;                  // 5448
+  double unrotatedRect[4];                         // 5456: left, top, width, height
+  double areaCopy[4];                              // 5488
+  float rotationAngle;                             // 5520: radians
+  std::uint8_t infraredWithHdr;                    // 5524
+  std::uint8_t savedDescratchMode;                 // 5525
+  std::int16_t sixColourMode;                      // 5526
+  std::uint8_t reserved5528[8];                    // 5528
 };
 
 static_assert(sizeof(FrameSettings) == 5536);

@@ -177,8 +177,8 @@ void ImageRegion::DumpRaw(const std::string& prefix, PixelRect r) const {
   const std::int32_t w = std::max(0, r.right - r.left);
   const std::int32_t h = std::max(0, r.bottom - r.top);
   char suffix[64];
-  std::snprintf(suffix, sizeof suffix, "%dx%dc%d_16.raw", static_cast<int>(w),
-                static_cast<int>(h), static_cast<int>(planes_));
+  std::snprintf(suffix, sizeof suffix, "%dx%dc%d_16.raw", static_cast<int>(w), static_cast<int>(h),
+                static_cast<int>(planes_));
   std::FILE* file = std::fopen((prefix + suffix).c_str(), "wb");
   if (file == nullptr) return;
   if (PixelAddr(r.left, r.top) != nullptr) {

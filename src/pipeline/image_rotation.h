@@ -7,7 +7,7 @@
 namespace vq {
 
 enum class RotationLayout : std::int32_t {
-  Interleaved8 = 1,      // pixels of all planes in turn
+  Interleaved8 = 1,  // pixels of all planes in turn
   Interleaved16 = 2,
   LineInterleaved8 = 11,  // each row: the whole row of plane 0, then of plane 1, ...
   LineInterleaved16 = 12,

@@ -48,8 +48,8 @@ int OrientationIndex(bool flipHorizontal, bool flipVertical, int quarterTurns) {
 }
 
 OrientationSwitches SwitchesForRow(int row) {
-  const auto& bytes = kOrientationTable[((row % kOrientationCount) + kOrientationCount) %
-                                        kOrientationCount];
+  const auto& bytes =
+      kOrientationTable[((row % kOrientationCount) + kOrientationCount) % kOrientationCount];
   const bool reverseY = bytes[1] != 0;
   const bool exchange = bytes[2] != 0;
   return {bytes[0] != 0, reverseY, exchange, reverseY != exchange};
@@ -65,9 +65,7 @@ OrientationSwitches FrameOrientationSwitches(const FrameSettings& frame) {
                                frame.quarterTurns);
 }
 
-bool FrameSwapsAxes(const FrameSettings& frame) {
-  return FrameOrientationSwitches(frame).exchange;
-}
+bool FrameSwapsAxes(const FrameSettings& frame) { return FrameOrientationSwitches(frame).exchange; }
 
 void PreviewOrientation::Set(bool horizontal, bool vertical, int turns) {
   flipHorizontal = horizontal;
@@ -98,9 +96,14 @@ OrientationSwitches PreviewOrientation::Switches() const {
 std::array<std::uint8_t, kPreviewOrientationRecordSize> EncodePreviewOrientation(
     const PreviewOrientation& orientation) {
   const auto turns = static_cast<std::uint16_t>(orientation.quarterTurns);
-  return {1, 0, 0, 0, static_cast<std::uint8_t>(orientation.flipHorizontal ? 1 : 0),
+  return {1,
+          0,
+          0,
+          0,
+          static_cast<std::uint8_t>(orientation.flipHorizontal ? 1 : 0),
           static_cast<std::uint8_t>(orientation.flipVertical ? 1 : 0),
-          static_cast<std::uint8_t>(turns & 0xFF), static_cast<std::uint8_t>(turns >> 8)};
+          static_cast<std::uint8_t>(turns & 0xFF),
+          static_cast<std::uint8_t>(turns >> 8)};
 }
 
 bool DecodePreviewOrientation(std::span<const std::uint8_t> record,
@@ -182,10 +185,18 @@ void TurnRectQuarter(PixelRect* rect, int turns) {
   std::int32_t dx = 0;
   std::int32_t dy = 0;
   switch (turns) {
-    case 1: dx = h; break;
-    case 2: dx = w; dy = h; break;
-    case 3: dy = w; break;
-    default: return;
+    case 1:
+      dx = h;
+      break;
+    case 2:
+      dx = w;
+      dy = h;
+      break;
+    case 3:
+      dy = w;
+      break;
+    default:
+      return;
   }
   rect->left += dx;
   rect->right += dx;
@@ -238,9 +249,8 @@ PixelPoint UnorientPoint(PixelPoint p, const PixelRect& b, const OrientationSwit
   return {r.left, r.top};
 }
 
-PixelPoint RotatePointAboutCentre(std::int32_t x, std::int32_t y, std::int32_t cx,
-                                  std::int32_t cy, std::int32_t dx, std::int32_t dy,
-                                  float angle) {
+PixelPoint RotatePointAboutCentre(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy,
+                                  std::int32_t dx, std::int32_t dy, float angle) {
   const float s = std::sin(-angle);
   const float c = std::cos(-angle);
   const float ex = static_cast<float>(x - cx);
@@ -305,8 +315,8 @@ struct BitmapShape {
   std::size_t packedBytes = 0;
 };
 
-bool ShapeOf(std::size_t size, std::int32_t width, std::int32_t height,
-             std::int32_t bitsPerPixel, std::int32_t rowBytes, BitmapShape* shape) {
+bool ShapeOf(std::size_t size, std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel,
+             std::int32_t rowBytes, BitmapShape* shape) {
   constexpr std::int32_t kDepths[] = {1, 8, 16, 24, 32, 48, 64};
   if (width <= 0 || height <= 0 || rowBytes < 0 ||
       std::find(std::begin(kDepths), std::end(kDepths), bitsPerPixel) == std::end(kDepths)) {
@@ -355,8 +365,8 @@ bool ReverseBitmapBits(std::span<std::uint8_t> bits, std::int32_t width, std::in
 
 bool TransformBitmapBits(std::span<std::uint8_t> bits, std::int32_t width, std::int32_t height,
                          std::int32_t bitsPerPixel, std::int32_t rowBytes,
-                         const OrientationSwitches& switches,
-                         std::span<std::uint8_t> destination, std::int32_t destinationRowBytes) {
+                         const OrientationSwitches& switches, std::span<std::uint8_t> destination,
+                         std::int32_t destinationRowBytes) {
   BitmapShape s;
   BitmapShape d;
   const std::int32_t outWidth = switches.exchange ? height : width;

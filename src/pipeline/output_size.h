@@ -17,12 +17,12 @@ inline constexpr std::int32_t kLargestOutputExtent = 32767;
 // What the source device says about resolutions and scales.
 struct ScanDevice {
   std::span<const std::uint16_t> resolutionSteps;  // ascending
-  std::int32_t sourceResolution = 72;  // the source's horizontal resolution
+  std::int32_t sourceResolution = 72;              // the source's horizontal resolution
   std::int32_t minScalePercent = 10;
   std::int32_t maxScalePercent = 1000;
-  std::int32_t scaleStepPercent = 0;   // 0: any value
-  bool scaleInPercent = true;          // scales relate to the source resolution
-  PointD scanExtent{0.0, 0.0};         // the whole source in scan units
+  std::int32_t scaleStepPercent = 0;  // 0: any value
+  bool scaleInPercent = true;         // scales relate to the source resolution
+  PointD scanExtent{0.0, 0.0};        // the whole source in scan units
 };
 
 struct OutputSizeResult {
@@ -64,8 +64,8 @@ struct HostImageDescription {
 // Mode and plane layout for a colour kind (0 grey, 2 colour) and depth; the description's
 // rows and columns must be set. The description is untouched on failure.
 [[nodiscard]] HostImageError SetHostImageMode(HostImageDescription* description,
-                                              std::int32_t colourKind, int bits,
-                                              bool alwaysRgb48, OutputColourModel model);
+                                              std::int32_t colourKind, int bits, bool alwaysRgb48,
+                                              OutputColourModel model);
 // The whole description of the frame's output (a turned frame gives its height as columns).
 [[nodiscard]] HostImageError DescribeImageForHost(const FrameSettings& frame,
                                                   OutputColourModel model,

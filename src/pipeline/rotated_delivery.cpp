@@ -39,8 +39,7 @@ std::optional<ImageSize> RotatedImageSize(const ImageSize& image, double unrotat
   if ((image.rows > image.columns) == (rotatedWidth > rotatedHeight)) {
     std::swap(columns, rows);
   }
-  if (!(columns >= 1 && columns <= kLargestHostExtent && rows >= 1 &&
-        rows <= kLargestHostExtent)) {
+  if (!(columns >= 1 && columns <= kLargestHostExtent && rows >= 1 && rows <= kLargestHostExtent)) {
     return std::nullopt;
   }
   return ImageSize{static_cast<std::int32_t>(rows), static_cast<std::int32_t>(columns)};
@@ -70,10 +69,9 @@ RotationPlan PlanRotation(const ImageSize& source, const ImageSize& rotated, int
     plan.tileWidth = std::min(kRotationTileExtent, rotated.columns);
     plan.tileHeight = std::min(kRotationTileExtent, rotated.rows);
     plan.bandBufferBytes = RotatedRowBytes(plan) * plan.tileHeight;
-    plan.sourceBufferBytes =
-        (std::int64_t{plan.tileWidth} * plan.tileWidth +
-         std::int64_t{plan.tileHeight} * plan.tileHeight) *
-        (planes + 1) * RotationSampleBytes(depth);
+    plan.sourceBufferBytes = (std::int64_t{plan.tileWidth} * plan.tileWidth +
+                              std::int64_t{plan.tileHeight} * plan.tileHeight) *
+                             (planes + 1) * RotationSampleBytes(depth);
   }
   return plan;
 }
@@ -182,8 +180,8 @@ bool StoreBand(RotationStore& store, const RotationPlan& plan, const HostBand& b
     for (int plane = 0; plane < plan.planes; ++plane) {
       const std::uint8_t* piece = band.samples + std::int64_t{row} * band.strides.rowBytes +
                                   std::int64_t{plane} * band.strides.planeBytes;
-      const std::int64_t at = (rect.top + row) * rowBytes + plane * planeBytes +
-                              std::int64_t{rect.left} * sample;
+      const std::int64_t at =
+          (rect.top + row) * rowBytes + plane * planeBytes + std::int64_t{rect.left} * sample;
       if (!store.Write(at, {piece, pieceBytes})) {
         return false;
       }

@@ -27,8 +27,7 @@ struct ImageSize {
 // and rotated extents (frame units); nothing when it is empty or beyond the host's limit.
 [[nodiscard]] std::optional<ImageSize> RotatedImageSize(const ImageSize& image,
                                                         double unrotatedWidth,
-                                                        double unrotatedHeight,
-                                                        double rotatedWidth,
+                                                        double unrotatedHeight, double rotatedWidth,
                                                         double rotatedHeight);
 
 struct RotationPlan {

@@ -39,19 +39,27 @@ constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
 PointD CornerOf(const RectD& r, FrameHandle corner) {
   switch (corner) {
-    case FrameHandle::TopRight: return {r.x + r.width, r.y};
-    case FrameHandle::BottomRight: return {r.x + r.width, r.y + r.height};
-    case FrameHandle::BottomLeft: return {r.x, r.y + r.height};
-    default: return {r.x, r.y};
+    case FrameHandle::TopRight:
+      return {r.x + r.width, r.y};
+    case FrameHandle::BottomRight:
+      return {r.x + r.width, r.y + r.height};
+    case FrameHandle::BottomLeft:
+      return {r.x, r.y + r.height};
+    default:
+      return {r.x, r.y};
   }
 }
 
 PixelPoint CornerOf(const PixelRect& r, FrameHandle corner) {
   switch (corner) {
-    case FrameHandle::TopRight: return {r.right, r.top};
-    case FrameHandle::BottomRight: return {r.right, r.bottom};
-    case FrameHandle::BottomLeft: return {r.left, r.bottom};
-    default: return {r.left, r.top};
+    case FrameHandle::TopRight:
+      return {r.right, r.top};
+    case FrameHandle::BottomRight:
+      return {r.right, r.bottom};
+    case FrameHandle::BottomLeft:
+      return {r.left, r.bottom};
+    default:
+      return {r.left, r.top};
   }
 }
 
@@ -100,11 +108,20 @@ PixelPoint RotationHandlePosition(const PixelRect& rect, float angle, RotationHa
   const double h = rect.bottom - rect.top;
   PointD offset{0.0, 0.0};
   switch (handle) {
-    case RotationHandle::Top: offset = {0.0, kRotationHandleInset - h / 2}; break;
-    case RotationHandle::Right: offset = {w / 2 - kRotationHandleInset, 0.0}; break;
-    case RotationHandle::Bottom: offset = {0.0, h / 2 - kRotationHandleInset}; break;
-    case RotationHandle::Left: offset = {kRotationHandleInset - w / 2, 0.0}; break;
-    case RotationHandle::None: break;
+    case RotationHandle::Top:
+      offset = {0.0, kRotationHandleInset - h / 2};
+      break;
+    case RotationHandle::Right:
+      offset = {w / 2 - kRotationHandleInset, 0.0};
+      break;
+    case RotationHandle::Bottom:
+      offset = {0.0, h / 2 - kRotationHandleInset};
+      break;
+    case RotationHandle::Left:
+      offset = {kRotationHandleInset - w / 2, 0.0};
+      break;
+    case RotationHandle::None:
+      break;
   }
   const PointD d = Turn(offset.x, offset.y, angle);
   const PixelPoint c = RectCentre(rect);

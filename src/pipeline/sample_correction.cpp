@@ -106,10 +106,18 @@ void CorrectColourSample(RgbSample8* rgb, const FrameSettings& record,
     const std::array<std::uint8_t, 256> t = Curve(frame, 0, tone);
     std::uint8_t v = 0;
     switch (settings.colourFilter) {
-      case 1: v = t[p[0]]; break;
-      case 2: v = t[p[1]]; break;
-      case 3: v = t[p[2]]; break;
-      default: v = GreyFromRgb8(t[p[0]], t[p[1]], t[p[2]], settings.grey, services); break;
+      case 1:
+        v = t[p[0]];
+        break;
+      case 2:
+        v = t[p[1]];
+        break;
+      case 3:
+        v = t[p[2]];
+        break;
+      default:
+        v = GreyFromRgb8(t[p[0]], t[p[1]], t[p[2]], settings.grey, services);
+        break;
     }
     p = {v, v, v};
     return;

@@ -62,10 +62,10 @@ class SampleCorrectionServices : public GreyMatrixServices {
 
 // What the correction of one sample reads besides the frame's record.
 struct SampleCorrectionSettings {
-  ToneContext tone;                  // options and source state for the curves
-  bool sourceAboveEightBits = false; // input colour management happened on the source data
+  ToneContext tone;                   // options and source state for the curves
+  bool sourceAboveEightBits = false;  // input colour management happened on the source data
   bool colourCorrectionsOn = true;
-  std::uint8_t colourFilter = 0;     // grey frames: 0 mixed, 1..3 red, green, blue
+  std::uint8_t colourFilter = 0;  // grey frames: 0 mixed, 1..3 red, green, blue
   GreyConversionSettings grey;
   // Brightness offset tables: A brightens (working gamma above 1), B darkens.
   std::array<std::uint8_t, 256> brightenOffsets{};

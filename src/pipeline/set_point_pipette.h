@@ -21,9 +21,9 @@ inline constexpr int kShadowTooBrightQuestion = 103;
 inline constexpr int kNeutralConflictMessage = 145;
 
 struct PipetteOptions {
-  std::int16_t highlightOffset = 0;   // percent
-  std::int16_t shadowOffset = 0;      // percent, as stored (100 minus the value entered)
-  std::uint8_t neutralTarget = 0;     // percent
+  std::int16_t highlightOffset = 0;  // percent
+  std::int16_t shadowOffset = 0;     // percent, as stored (100 minus the value entered)
+  std::uint8_t neutralTarget = 0;    // percent
   bool neutralTargetFixed = false;
 };
 
@@ -33,7 +33,7 @@ struct PipetteClick {
   bool shift = false;
   double x = 0.0;  // click position as fractions of the whole source
   double y = 0.0;
-  double markerWidth = 1.0;   // grey-point marker size as fractions of the preview item
+  double markerWidth = 1.0;  // grey-point marker size as fractions of the preview item
   double markerHeight = 1.0;
 };
 

@@ -158,7 +158,7 @@ void ImportFrameSets(const SettingsSetWindow& w, const FrameList& frames) {
   }
   HWND list = List(w, IDC_FRAME_SET_LIST);
   if (ImportFrameSetsFromFile(file, w.deviceStorePath, w.preferences, w.frameSetType,
-                      Names(list, Count(list) - kFrameSetTail)) < 0) {
+                              Names(list, Count(list) - kFrameSetTail)) < 0) {
     MessageBeep(MB_OK);
   }
   FillSettingsSetCombo(w, IDC_FRAME_SET_LIST);

@@ -15,11 +15,11 @@
 namespace vq {
 
 struct SettingsSetWindow {
-  HWND window = nullptr;         // the Frame page
+  HWND window = nullptr;  // the Frame page
   ResourceFile preferences;
-  FourCC frameSetType = 0;       // of the current material and feeder mode
-  std::string deviceStorePath;   // never imported from
-  std::string prefsFolder;       // where the import dialog starts
+  FourCC frameSetType = 0;      // of the current material and feeder mode
+  std::string deviceStorePath;  // never imported from
+  std::string prefsFolder;      // where the import dialog starts
   FrameSanitizeContext source;
   // After a set was loaded into the current frame: refresh the pages and the preview.
   std::function<void()> afterLoad;

@@ -145,14 +145,22 @@ void CommonUpgradeSteps(FrameSettings* f, bool scaleFields) {
 
 std::size_t CopyLengthOfVersion(std::int32_t version) {
   switch (version) {
-    case 1: return 1608;
-    case 3: return kFrameSettingsSize;
-    case 4: return 1752;
-    case 5: return 1760;
-    case 6: return 2076;
-    case 7: return kFrameSettingsSize;
-    case 8: return kFrameSettingsSize;
-    default: return 0;  // version 2 and unknown versions are never converted
+    case 1:
+      return 1608;
+    case 3:
+      return kFrameSettingsSize;
+    case 4:
+      return 1752;
+    case 5:
+      return 1760;
+    case 6:
+      return 2076;
+    case 7:
+      return kFrameSettingsSize;
+    case 8:
+      return kFrameSettingsSize;
+    default:
+      return 0;  // version 2 and unknown versions are never converted
   }
 }
 

@@ -63,9 +63,9 @@ bool ImageReaderLines::ReadPlane(std::int32_t line, std::int32_t firstColumn, in
   }
   reader_->SetDeliveredBits(sizeof(T) == 2 ? 16 : 8);
   auto count = static_cast<std::uint32_t>(samples.size());
-  const ReaderCode code = reader_->ReadLine(static_cast<std::uint32_t>(line),
-                                            static_cast<std::uint32_t>(firstColumn), plane,
-                                            samples.data(), count);
+  const ReaderCode code =
+      reader_->ReadLine(static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(firstColumn),
+                        plane, samples.data(), count);
   return !Failed(code) && count == samples.size();
 }
 
@@ -136,10 +136,13 @@ namespace {
 // cannot be read is no lack of memory.
 ReaderCode NoReaderCode(OpenFailure failure) {
   switch (failure) {
-    case OpenFailure::CameraRawRefused: return ReaderCode::CameraRawRefused;
+    case OpenFailure::CameraRawRefused:
+      return ReaderCode::CameraRawRefused;
     case OpenFailure::UnknownExtension:
-    case OpenFailure::CannotOpen: return ReaderCode::GeneralDataError;
-    case OpenFailure::None: break;
+    case OpenFailure::CannotOpen:
+      return ReaderCode::GeneralDataError;
+    case OpenFailure::None:
+      break;
   }
   return ReaderCode::NotEnoughMemory;
 }
@@ -291,7 +294,7 @@ void WritePsdHeader(std::vector<std::uint8_t>* out, std::int16_t channels, std::
   for (const char c : {'8', 'B', 'P', 'S'}) {
     out->push_back(static_cast<std::uint8_t>(c));
   }
-  PutBig(out, 1, 2);  // version
+  PutBig(out, 1, 2);              // version
   out->insert(out->end(), 6, 0);  // reserved
   PutBig(out, static_cast<std::uint16_t>(channels), 2);
   PutBig(out, static_cast<std::uint32_t>(height), 4);

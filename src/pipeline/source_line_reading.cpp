@@ -92,8 +92,8 @@ LineReadingSettings LineReadingSettingsFor(const FrameSettings& frame, const Sou
   s.outputWidth = frame.outputWidth;
   s.outputHeight = frame.outputHeight;
   s.bitsPerSample = frame.bitsPerSample == 16 ? 16 : (frame.bitsPerSample == 1 ? 1 : 8);
-  s.colour = frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) &&
-             s.bitsPerSample != 1;
+  s.colour =
+      frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) && s.bitsPerSample != 1;
   s.previewRun = previewRun;
   s.weighted = interpolationWeighted && !prescan;
   s.greySourceChoice = greySourceChoice;
@@ -223,10 +223,9 @@ LineReadingState SourceLineReading::ReadResampledLines(bool finish,
                cropHeight - linesDropped_);
   // Enough lines for the taps of the first wanted line too, so that every call makes
   // progress.
-  const std::int32_t w =
-      std::clamp(std::max(resampler_.SourceLinesNeeded(u),
-                          resampler_.TapLinesNeeded(first, linesDropped_)),
-                 0, std::min(g, cropHeight - linesRead_));
+  const std::int32_t w = std::clamp(
+      std::max(resampler_.SourceLinesNeeded(u), resampler_.TapLinesNeeded(first, linesDropped_)), 0,
+      std::min(g, cropHeight - linesRead_));
   if (u <= 0) {
     Release();
     return LineReadingState::Failed;
@@ -268,8 +267,8 @@ void SourceLineReading::Release() {
   resampler_.Release();
 }
 
-bool SetReaderToneLuts(SourceLineReader* reader, const FrameSettings& frame,
-                       bool sixteenBitSource, int sourcePlanes, int greyChannel, double gamma48,
+bool SetReaderToneLuts(SourceLineReader* reader, const FrameSettings& frame, bool sixteenBitSource,
+                       int sourcePlanes, int greyChannel, double gamma48,
                        const ToneContext& context) {
   if (frame.bitsPerSample == 16) {
     bool ok = true;

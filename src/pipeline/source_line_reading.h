@@ -74,20 +74,20 @@ void BuildGammaTable8(double gamma, std::span<std::uint8_t> table);
 
 enum class LineReadingError : std::int16_t {
   None = 0,
-  OutOfMemory = 116,        // "Cannot allocate scan buffers. Insufficient memory."
-  ToneTablesFailed = 115,   // "Cannot save gradation tables. Insufficient memory."
-  BadFrame = 142,           // nothing to resample: empty crop or output
+  OutOfMemory = 116,       // "Cannot allocate scan buffers. Insufficient memory."
+  ToneTablesFailed = 115,  // "Cannot save gradation tables. Insufficient memory."
+  BadFrame = 142,          // nothing to resample: empty crop or output
 };
 
 struct LineReadingSettings {
   SourceCrop crop;
   std::int32_t outputWidth = 0;
   std::int32_t outputHeight = 0;
-  int bitsPerSample = 8;        // the frame's: 1, 8 or 16
-  bool colour = false;          // RGB, else grey
+  int bitsPerSample = 8;  // the frame's: 1, 8 or 16
+  bool colour = false;    // RGB, else grey
   bool previewRun = false;
-  bool weighted = true;         // anti-aliased interpolation (off during a prescan)
-  int greySourceChoice = 0;     // 0 automatic, 1..3 the plane + 1
+  bool weighted = true;      // anti-aliased interpolation (off during a prescan)
+  int greySourceChoice = 0;  // 0 automatic, 1..3 the plane + 1
 };
 
 // The frame's settings for the line reading; `interpolationWeighted` is the options' choice.

@@ -13,18 +13,18 @@ namespace vq {
 // What the mode letters say; the infrared flag counts only for the calibration profile.
 struct StoreMode {
   bool transparency = false;
-  bool feeder = false;           // feeder mode on and the device offers a feeder
+  bool feeder = false;  // feeder mode on and the device offers a feeder
   int feederPosition = 0;
   bool infrared = false;
-  bool negative = false;         // negative-film mode
+  bool negative = false;  // negative-film mode
   bool furtherNegativeKind = false;
 };
 
 // The device part: the display name of the current device entry, or a stand-in when no
 // entry matches (a name the file system accepts, in place of question marks).
 struct StoreDevice {
-  std::string deviceName;        // empty: no entry matches the selected device
-  std::string firstVendorName;   // vendor of the first entry; trailing blanks are removed
+  std::string deviceName;       // empty: no entry matches the selected device
+  std::string firstVendorName;  // vendor of the first entry; trailing blanks are removed
 };
 
 inline constexpr std::string_view kUnknownDevicePart = "unknown device";

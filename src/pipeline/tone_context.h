@@ -44,16 +44,15 @@ class ToneServices {
                                   double secondExposure) = 0;
   // The IT8 calibration's tone points of a channel index (0..2), from (0, 0) to
   // (length, maximum + 1), x increasing; empty without a calibration.
-  [[nodiscard]] virtual std::vector<PointD> CalibrationPoints(int channelIndex,
-                                                             std::int32_t length,
-                                                             std::int32_t maximum) = 0;
+  [[nodiscard]] virtual std::vector<PointD> CalibrationPoints(int channelIndex, std::int32_t length,
+                                                              std::int32_t maximum) = 0;
 };
 
 struct ToneContext {
-  double workingGamma = 2.2;          // of the current original type
-  bool gammaToe = false;              // gamma tables get a toe
-  bool internalNegative = false;      // negative conversion on
-  bool negativeNikon = false;         // the scanner's own negative conversion
+  double workingGamma = 2.2;      // of the current original type
+  bool gammaToe = false;          // gamma tables get a toe
+  bool internalNegative = false;  // negative conversion on
+  bool negativeNikon = false;     // the scanner's own negative conversion
   InputColourMode inputMode = InputColourMode::None;
   bool inputTransformNotice = false;  // an input colour transform follows the curves
   bool sixteenBitPreview = false;     // the preview is held at 16 bits

@@ -23,9 +23,9 @@ constexpr int kValueShiftPlainNeg[kToneBasePoints] = {0, -11, -23, -33, -23, -14
 constexpr int kValueShiftPlainPos[kToneBasePoints] = {0, 15, 24, 31, 29, 17, 0};
 
 struct PointCorrection {
-  int contrast;     // percent, held in a signed byte
-  int levelShift;   // P1
-  int valueShift;   // P2
+  int contrast;    // percent, held in a signed byte
+  int levelShift;  // P1
+  int valueShift;  // P2
 };
 
 PointCorrection CorrectionOf(int i, const ToneBlock& block) {
@@ -175,8 +175,8 @@ void BuildGammaTable(std::span<std::uint16_t> table, std::int32_t range, double 
 TonePointValue EvaluateTonePoint(int point, std::int32_t storedOutput, std::int32_t storedInput,
                                  const ToneBlock& block) {
   const PointCorrection p = CorrectionOf(point, block);
-  const double v = (storedOutput - 128.0) * (1.0 + p.contrast / 100.0) + block.brightness +
-                   128.0 + p.valueShift;
+  const double v =
+      (storedOutput - 128.0) * (1.0 + p.contrast / 100.0) + block.brightness + 128.0 + p.valueShift;
   return {std::clamp(TruncateToInt32(v), 0, 255), storedInput + p.levelShift};
 }
 
@@ -204,8 +204,8 @@ void BuildToneLutFromPoints(std::span<std::uint8_t> table, const ToneBlock& bloc
   SplineTable8(xs, ys, table);
 }
 
-void BuildCalibrationPointCurve(std::span<std::uint16_t> table, int channel,
-                                std::int32_t maximum, const ToneContext& context) {
+void BuildCalibrationPointCurve(std::span<std::uint16_t> table, int channel, std::int32_t maximum,
+                                const ToneContext& context) {
   const auto n = static_cast<std::int32_t>(table.size());
   if (n == 0) {
     return;
@@ -501,10 +501,17 @@ namespace {
 
 // Every int16 field that the editing copy averages and adds, by member.
 constexpr std::int16_t ToneBlock::*kEditedFields[] = {
-    &ToneBlock::shadow,           &ToneBlock::highlight,         &ToneBlock::outputMinimum,
-    &ToneBlock::outputMaximum,    &ToneBlock::contrast,          &ToneBlock::brightness,
-    &ToneBlock::midtoneCorrection, &ToneBlock::highlightCorrection, &ToneBlock::shadowCorrection,
-    &ToneBlock::compressionLow,   &ToneBlock::compressionHigh,
+    &ToneBlock::shadow,
+    &ToneBlock::highlight,
+    &ToneBlock::outputMinimum,
+    &ToneBlock::outputMaximum,
+    &ToneBlock::contrast,
+    &ToneBlock::brightness,
+    &ToneBlock::midtoneCorrection,
+    &ToneBlock::highlightCorrection,
+    &ToneBlock::shadowCorrection,
+    &ToneBlock::compressionLow,
+    &ToneBlock::compressionHigh,
 };
 
 std::int16_t Clamp255(int v) { return static_cast<std::int16_t>(std::clamp(v, 0, 255)); }
@@ -677,9 +684,9 @@ bool ConvertGradRecord(std::span<const std::uint8_t> record,
     return false;
   }
   for (int c = 0; c < kToneChannels; ++c) {
-    (*blocks)[static_cast<std::size_t>(c)] = ToneBlockFromGradRecord(
-        record.subspan(static_cast<std::size_t>(c) * kGradChannelBlockSize)
-            .first<kGradChannelBlockSize>());
+    (*blocks)[static_cast<std::size_t>(c)] =
+        ToneBlockFromGradRecord(record.subspan(static_cast<std::size_t>(c) * kGradChannelBlockSize)
+                                    .first<kGradChannelBlockSize>());
   }
   return true;
 }

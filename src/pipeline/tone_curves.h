@@ -44,8 +44,8 @@ void BuildTransferCurve(std::span<std::uint16_t> table, double gamma, int channe
 void BuildCalibrationTransfer(std::span<std::uint16_t> table, double gamma, int channel,
                               const ToneContext& context);
 // Linear between the calibration's points; `maximum` 0 means n - 1.
-void BuildCalibrationPointCurve(std::span<std::uint16_t> table, int channel,
-                                std::int32_t maximum, const ToneContext& context);
+void BuildCalibrationPointCurve(std::span<std::uint16_t> table, int channel, std::int32_t maximum,
+                                const ToneContext& context);
 void BuildNegativeTransferCurve(std::span<std::uint16_t> table, double gamma, int channel,
                                 const FrameSettings& frame, const ToneContext& context);
 

@@ -256,8 +256,7 @@ bool ToneTransfer::Apply(std::span<const std::uint16_t> source, std::span<T> des
                                   source, work, lines, width, planes, ss, ws, {})) {
     return false;
   }
-  if (colour_ != nullptr &&
-      !provider_->TransformRows(colour_, work, width, lines, planes, ws)) {
+  if (colour_ != nullptr && !provider_->TransformRows(colour_, work, width, lines, planes, ws)) {
     return false;
   }
   return ApplyTables<T>(tableSpan, work, destination, lines, width, planes, ws, ds, order);
@@ -293,8 +292,8 @@ bool ApplyLutsToPlanes8(std::span<const std::span<const std::uint8_t>> tables,
                         std::int32_t lines, std::int32_t width, int planes,
                         const SampleStrides& sourceStrides, const SampleStrides& destinationStrides,
                         std::span<const int> order) {
-  return ApplyTables<std::uint8_t>(tables, source, destination, lines, width, planes,
-                                   sourceStrides, destinationStrides, order);
+  return ApplyTables<std::uint8_t>(tables, source, destination, lines, width, planes, sourceStrides,
+                                   destinationStrides, order);
 }
 
 std::optional<GammaLut> CreateGammaLut(int inBits, int outBits, double gamma) {

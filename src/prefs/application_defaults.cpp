@@ -64,8 +64,10 @@ void ApplyContextDefaults(OptionsRecord& o, const OptionsEnvironment& env) {
   std::memcpy(o.LevelPairs, env.device.levelBytes, sizeof o.LevelPairs);
   SetText(o.Special_Album_Folder, env.defaultAlbumFolder);
   SetText(o.General_Scratch_Disk, ScratchFolder(env));
-  if (env.hostPropertyProcs) o.CMS_Internal_to_Monitor = 2;
-  else o.CMS_Internal_to_Monitor = env.colourLibraryLoaded && o.CMS_Profile_Internal[0] ? 1 : 0;
+  if (env.hostPropertyProcs)
+    o.CMS_Internal_to_Monitor = 2;
+  else
+    o.CMS_Internal_to_Monitor = env.colourLibraryLoaded && o.CMS_Profile_Internal[0] ? 1 : 0;
 }
 
 }  // namespace
@@ -157,8 +159,8 @@ void LoadApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment
   (void)ReadExactRecord(env.store, kActivePointsRecordType, kSideRecordId, state.activePoints,
                         kActivePointCount);
   state.colourBalanceGear = 1;
-  (void)ReadExactRecord(env.store, kColourGearRecordType, kSideRecordId,
-                        &state.colourBalanceGear, sizeof state.colourBalanceGear);
+  (void)ReadExactRecord(env.store, kColourGearRecordType, kSideRecordId, &state.colourBalanceGear,
+                        sizeof state.colourBalanceGear);
 
   OptionsRecord& o = state.options;
   ApplyBuiltInDefaults(o);
@@ -186,9 +188,11 @@ bool SaveApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment
       ReplaceRecord(env.store, kSaveModeRecordType, SaveModeRecordId(env), saveMode, 2, "");
   if (env.storeDevelopSettings) env.storeDevelopSettings();
   saved = ReplaceRecord(env.store, kActivePointsRecordType, kSideRecordId, state.activePoints,
-                        kActivePointCount, "ActivePoints") && saved;
+                        kActivePointCount, "ActivePoints") &&
+          saved;
   saved = ReplaceRecord(env.store, kColourGearRecordType, kSideRecordId, &state.colourBalanceGear,
-                        sizeof state.colourBalanceGear, "ColBalGear") && saved;
+                        sizeof state.colourBalanceGear, "ColBalGear") &&
+          saved;
   if (o.SaveFile_To_Album == 0) {
     o.SaveFile_Batch_Saved = o.SaveFile_Batch;
     o.SaveFile_ToFile_Saved = o.SaveFile_To_File;
@@ -203,13 +207,15 @@ bool SaveApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment
   const std::string albumFile = env.prefsFolder + kAlbumPathFileName;
   saved = ReplaceFileContents(albumFile.c_str(),
                               std::span(reinterpret_cast<const unsigned char*>(albums.data()),
-                                        albums.size())) == ReplaceResult::Done && saved;
+                                        albums.size())) == ReplaceResult::Done &&
+          saved;
 
   GreyLightnessDefaults stored = state.grey;
   stored.runHandleA = 0;
   stored.runHandleB = 0;
   return ReplaceRecord(env.store, kGreyLightnessRecordType, kGreyLightnessRecordId, &stored,
-                       sizeof stored, "GrayLightness-Defaults") && saved;
+                       sizeof stored, "GrayLightness-Defaults") &&
+         saved;
 }
 
 std::int8_t ResetToFactoryOptions(ApplicationOptions& state, const OptionsEnvironment& env) {

@@ -69,9 +69,9 @@ struct DeviceOptionDefaults {
 
 // The host, the machine and the stores, as the load and the save see them.
 struct OptionsEnvironment {
-  ResourceFile store;           // the preferences store; null: no side records
-  std::string prefsFolder;      // ends in a backslash; holds the documents and the path file
-  std::string storeFileName;    // the store's file name, for the document's name
+  ResourceFile store;               // the preferences store; null: no side records
+  std::string prefsFolder;          // ends in a backslash; holds the documents and the path file
+  std::string storeFileName;        // the store's file name, for the document's name
   std::uint32_t hostSignature = 0;  // big-endian, as the host gives it
   bool hostPropertyProcs = false;
   bool colourLibraryLoaded = false;

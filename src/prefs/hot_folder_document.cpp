@@ -59,7 +59,9 @@ void WriteEntry(XmlElement& entry, const HotFolderRecord& record) {
         (void)entry.AddTextChild(f.element, std::string_view(text, strnlen(text, f.bytes)));
         break;
       }
-      case Form::Byte: (void)entry.AddByteChild(f.element, *at); break;
+      case Form::Byte:
+        (void)entry.AddByteChild(f.element, *at);
+        break;
       case Form::Int16: {
         std::int16_t v;
         std::memcpy(&v, at, sizeof v);
@@ -86,7 +88,9 @@ void ReadEntry(const XmlElement& entry, HotFolderRecord& record) {
         case Form::Text:
           (void)e.GetTextField(reinterpret_cast<char*>(at), f.bytes, f.bytes - 1u);
           break;
-        case Form::Byte: (void)e.GetU8(at); break;
+        case Form::Byte:
+          (void)e.GetU8(at);
+          break;
         case Form::Int16: {
           std::uint16_t v;
           std::memcpy(&v, at, sizeof v);

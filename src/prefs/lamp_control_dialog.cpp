@@ -68,8 +68,10 @@ void RemoveBand(HWND dialog, std::initializer_list<int> items) {
   RECT band{};
   for (int id : items) {
     const RECT r = RectInDialog(dialog, GetDlgItem(dialog, id));
-    if (IsRectEmpty(&band)) band = r;
-    else UnionRect(&band, &band, &r);
+    if (IsRectEmpty(&band))
+      band = r;
+    else
+      UnionRect(&band, &band, &r);
   }
   for (int id : items) (void)ParkItem(GetDlgItem(dialog, id), dialog, false);
   LONG nextTop = LONG_MAX;
@@ -167,7 +169,8 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     }
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 

@@ -137,8 +137,11 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     }
-    case WM_DESTROY: KillTimer(dialog, kRepairTimer); return FALSE;
-    default: return FALSE;
+    case WM_DESTROY:
+      KillTimer(dialog, kRepairTimer);
+      return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -146,8 +149,12 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool RunMiddleFactorDialog(HWND owner, OptionsRecord& options, double lightBase,
                            double shadowBase) {
-  MiddleFactorState state{&options, lightBase, shadowBase, options.Auto_MiddleFactor_Light,
-                          options.Auto_MiddleFactor_Shadow, {}};
+  MiddleFactorState state{&options,
+                          lightBase,
+                          shadowBase,
+                          options.Auto_MiddleFactor_Light,
+                          options.Auto_MiddleFactor_Shadow,
+                          {}};
   const OwnWindowsDisabled bracket;
   const DialogAcceleratorFilter keys;
   return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_MIDDLEFACTOR), owner, Proc,

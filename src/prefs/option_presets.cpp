@@ -12,28 +12,62 @@ namespace {
 
 // Options that a preset may differ in and still match.
 constexpr std::string_view kUnmatchedKeys[] = {
-    "General_Keep_Setting", "General_Append_ImageNo_Batch", "Auto_No_ColourCase_Remove",
-    "Auto_Highlight_Offset", "Auto_Shadow_Offset", "Auto_Lamp_Off_Active", "Auto_Lamp_Off_Min",
-    "Special_AF_Prescan_Off", "Special_Detect_Orientation", "Special_Landscape_BatchID",
-    "Special_Portrait_BatchID", "Special_Use_Fastvue", "Special_isNotFirstLaunch",
-    "Special_iWPX_IR_GammaPositive", "Special_iWPX_IR_GammaNegative",
-    "Special_preferredProfileKind_mismatch", "Special_preferredProfileKind_missing",
-    "Special_preferredProfile_path", "Special_cmPolicies_askMissing",
-    "Special_cmPolicies_askMismatch", "SaveFile_From_Album", "SaveFile_To_Album",
-    "SaveFile_Batch_Saved", "SaveFile_ToFile_Saved", "SaveFile_Do_Padding",
-    "SaveFile_Ignore_Frame_Names", "CMS_Last_Calib_Reflective", "CMS_Last_Calib_Transperancy",
-    "CMS_Scanner_Calib_For_Quibo", "CMS_Profile_Kodachrome", "Internal_saveOptRsrcId",
-    "Internal_RedEye_Mask_Mode", "Internal_Show_CM6ETs", "Internal_FilmStripOffset",
-    "Internal_Kodachrome", "Internal_IsInVVXQDMode", "Internal_holderType",
-    "Internal_frameColor", "Internal_findFrameInset",
+    "General_Keep_Setting",
+    "General_Append_ImageNo_Batch",
+    "Auto_No_ColourCase_Remove",
+    "Auto_Highlight_Offset",
+    "Auto_Shadow_Offset",
+    "Auto_Lamp_Off_Active",
+    "Auto_Lamp_Off_Min",
+    "Special_AF_Prescan_Off",
+    "Special_Detect_Orientation",
+    "Special_Landscape_BatchID",
+    "Special_Portrait_BatchID",
+    "Special_Use_Fastvue",
+    "Special_isNotFirstLaunch",
+    "Special_iWPX_IR_GammaPositive",
+    "Special_iWPX_IR_GammaNegative",
+    "Special_preferredProfileKind_mismatch",
+    "Special_preferredProfileKind_missing",
+    "Special_preferredProfile_path",
+    "Special_cmPolicies_askMissing",
+    "Special_cmPolicies_askMismatch",
+    "SaveFile_From_Album",
+    "SaveFile_To_Album",
+    "SaveFile_Batch_Saved",
+    "SaveFile_ToFile_Saved",
+    "SaveFile_Do_Padding",
+    "SaveFile_Ignore_Frame_Names",
+    "CMS_Last_Calib_Reflective",
+    "CMS_Last_Calib_Transperancy",
+    "CMS_Scanner_Calib_For_Quibo",
+    "CMS_Profile_Kodachrome",
+    "Internal_saveOptRsrcId",
+    "Internal_RedEye_Mask_Mode",
+    "Internal_Show_CM6ETs",
+    "Internal_FilmStripOffset",
+    "Internal_Kodachrome",
+    "Internal_IsInVVXQDMode",
+    "Internal_holderType",
+    "Internal_frameColor",
+    "Internal_findFrameInset",
 };
 
 std::size_t FieldBytes(const OptionField& field) {
   switch (field.type) {
-    case FieldType::U8: case FieldType::I8: case FieldType::Text: return field.entries;
-    case FieldType::U16: case FieldType::I16: return 2u * field.entries;
-    case FieldType::U32: case FieldType::I32: case FieldType::F32: return 4u * field.entries;
-    case FieldType::F64: return 8u * field.entries;
+    case FieldType::U8:
+    case FieldType::I8:
+    case FieldType::Text:
+      return field.entries;
+    case FieldType::U16:
+    case FieldType::I16:
+      return 2u * field.entries;
+    case FieldType::U32:
+    case FieldType::I32:
+    case FieldType::F32:
+      return 4u * field.entries;
+    case FieldType::F64:
+      return 8u * field.entries;
   }
   return 0;
 }
@@ -123,8 +157,8 @@ bool LoadOptionPreset(ResourceFile store, std::int32_t id, OptionsRecord& live,
 }
 
 std::string ProposedPresetName(ResourceFile store, const std::string& prefix) {
-  return prefix + std::to_string(UniqueRecordIdFrom(store, kOptionPresetRecordType,
-                                                    kFirstOptionPresetId - 1));
+  return prefix + std::to_string(
+                      UniqueRecordIdFrom(store, kOptionPresetRecordType, kFirstOptionPresetId - 1));
 }
 
 }  // namespace vq

@@ -25,8 +25,8 @@ constexpr DefaultSpec NoDefault() { return {DefaultRule::None, 0, 0}; }
 
 constexpr OptionDescriptor Option(OptionField field, OptionGroup group, ValueForm form,
                                   DefaultSpec initial, std::uint16_t readLength = 0) {
-  return OptionDescriptor{field, group, form, initial.rule, initial.value, initial.other,
-                          readLength, OptionLimit{}};
+  return OptionDescriptor{field,         group,         form,       initial.rule,
+                          initial.value, initial.other, readLength, OptionLimit{}};
 }
 
 // Units index the unit factors, which have five entries.
@@ -358,15 +358,24 @@ constexpr OptionDescriptor kOptions[] = {
 
 const char* OptionGroupName(OptionGroup group) {
   switch (group) {
-    case OptionGroup::General: return "Opt_General";
-    case OptionGroup::Auto: return "Opt_Auto";
-    case OptionGroup::Internal: return "Opt_Internal";
-    case OptionGroup::Exposure: return "Opt_Exposure";
-    case OptionGroup::SaveFile: return "Opt_SaveFile";
-    case OptionGroup::DontWarn: return "Opt_DontWarn";
-    case OptionGroup::Cms: return "Opt_CMS";
-    case OptionGroup::Special: return "Opt_Special";
-    case OptionGroup::None: break;
+    case OptionGroup::General:
+      return "Opt_General";
+    case OptionGroup::Auto:
+      return "Opt_Auto";
+    case OptionGroup::Internal:
+      return "Opt_Internal";
+    case OptionGroup::Exposure:
+      return "Opt_Exposure";
+    case OptionGroup::SaveFile:
+      return "Opt_SaveFile";
+    case OptionGroup::DontWarn:
+      return "Opt_DontWarn";
+    case OptionGroup::Cms:
+      return "Opt_CMS";
+    case OptionGroup::Special:
+      return "Opt_Special";
+    case OptionGroup::None:
+      break;
   }
   return "";
 }
@@ -386,13 +395,17 @@ std::size_t EntryBytes(FieldType type) {
   switch (type) {
     case FieldType::U8:
     case FieldType::I8:
-    case FieldType::Text: return 1;
+    case FieldType::Text:
+      return 1;
     case FieldType::U16:
-    case FieldType::I16: return 2;
+    case FieldType::I16:
+      return 2;
     case FieldType::U32:
     case FieldType::I32:
-    case FieldType::F32: return 4;
-    case FieldType::F64: return 8;
+    case FieldType::F32:
+      return 4;
+    case FieldType::F64:
+      return 8;
   }
   return 1;
 }
@@ -436,11 +449,13 @@ bool IsInRange(double value, const OptionLimit& limit) {
 double Limited(double value, const OptionLimit& limit) {
   if (limit.zeroHasValue && value == 0) return limit.zeroValue;
   switch (limit.rule) {
-    case LimitRule::None: return value;
+    case LimitRule::None:
+      return value;
     case LimitRule::Clamp:
       if (value > limit.max) return limit.max;
       return value >= limit.min ? value : limit.min;
-    case LimitRule::Replace: return IsInRange(value, limit) ? value : limit.replacement;
+    case LimitRule::Replace:
+      return IsInRange(value, limit) ? value : limit.replacement;
   }
   return value;
 }
@@ -451,15 +466,24 @@ double ReadOptionEntry(const OptionsRecord& record, const OptionDescriptor& opti
   if (option.IsText() || entry < 0 || entry >= option.field.entries) return 0;
   const unsigned char* at = EntryAddress(const_cast<OptionsRecord&>(record), option, entry);
   switch (option.field.type) {
-    case FieldType::U8: return Load<std::uint8_t>(at);
-    case FieldType::I8: return Load<std::int8_t>(at);
-    case FieldType::U16: return Load<std::uint16_t>(at);
-    case FieldType::I16: return Load<std::int16_t>(at);
-    case FieldType::U32: return Load<std::uint32_t>(at);
-    case FieldType::I32: return Load<std::int32_t>(at);
-    case FieldType::F32: return Load<float>(at);
-    case FieldType::F64: return Load<double>(at);
-    case FieldType::Text: break;
+    case FieldType::U8:
+      return Load<std::uint8_t>(at);
+    case FieldType::I8:
+      return Load<std::int8_t>(at);
+    case FieldType::U16:
+      return Load<std::uint16_t>(at);
+    case FieldType::I16:
+      return Load<std::int16_t>(at);
+    case FieldType::U32:
+      return Load<std::uint32_t>(at);
+    case FieldType::I32:
+      return Load<std::int32_t>(at);
+    case FieldType::F32:
+      return Load<float>(at);
+    case FieldType::F64:
+      return Load<double>(at);
+    case FieldType::Text:
+      break;
   }
   return 0;
 }
@@ -469,15 +493,32 @@ void WriteOptionEntry(OptionsRecord& record, const OptionDescriptor& option, int
   if (option.IsText() || entry < 0 || entry >= option.field.entries) return;
   unsigned char* at = EntryAddress(record, option, entry);
   switch (option.field.type) {
-    case FieldType::U8: Store(at, SaturatingInteger<std::uint8_t>(value)); break;
-    case FieldType::I8: Store(at, SaturatingInteger<std::int8_t>(value)); break;
-    case FieldType::U16: Store(at, SaturatingInteger<std::uint16_t>(value)); break;
-    case FieldType::I16: Store(at, SaturatingInteger<std::int16_t>(value)); break;
-    case FieldType::U32: Store(at, SaturatingInteger<std::uint32_t>(value)); break;
-    case FieldType::I32: Store(at, SaturatingInteger<std::int32_t>(value)); break;
-    case FieldType::F32: Store(at, SaturatingFloat<float>(value)); break;
-    case FieldType::F64: Store(at, std::isnan(value) ? 0.0 : value); break;
-    case FieldType::Text: break;
+    case FieldType::U8:
+      Store(at, SaturatingInteger<std::uint8_t>(value));
+      break;
+    case FieldType::I8:
+      Store(at, SaturatingInteger<std::int8_t>(value));
+      break;
+    case FieldType::U16:
+      Store(at, SaturatingInteger<std::uint16_t>(value));
+      break;
+    case FieldType::I16:
+      Store(at, SaturatingInteger<std::int16_t>(value));
+      break;
+    case FieldType::U32:
+      Store(at, SaturatingInteger<std::uint32_t>(value));
+      break;
+    case FieldType::I32:
+      Store(at, SaturatingInteger<std::int32_t>(value));
+      break;
+    case FieldType::F32:
+      Store(at, SaturatingFloat<float>(value));
+      break;
+    case FieldType::F64:
+      Store(at, std::isnan(value) ? 0.0 : value);
+      break;
+    case FieldType::Text:
+      break;
   }
 }
 
@@ -503,7 +544,9 @@ void ApplyBuiltInDefaults(OptionsRecord& record) {
     const int n = option.field.entries;
     for (int i = 0; i < n; ++i) {
       switch (option.defaultRule) {
-        case DefaultRule::Value: WriteOptionEntry(record, option, i, option.defaultValue); break;
+        case DefaultRule::Value:
+          WriteOptionEntry(record, option, i, option.defaultValue);
+          break;
         case DefaultRule::LowHigh:
           WriteOptionEntry(record, option, i, i == 0 ? option.defaultValue : option.defaultOther);
           break;
@@ -515,7 +558,8 @@ void ApplyBuiltInDefaults(OptionsRecord& record) {
           break;
         }
         case DefaultRule::FromContext:
-        case DefaultRule::None: break;
+        case DefaultRule::None:
+          break;
       }
     }
   }

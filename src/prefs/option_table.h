@@ -14,7 +14,14 @@ namespace vq {
 
 // The groups of the options document, in the order in which they are written.
 enum class OptionGroup : std::uint8_t {
-  General, Auto, Internal, Exposure, SaveFile, DontWarn, Cms, Special,
+  General,
+  Auto,
+  Internal,
+  Exposure,
+  SaveFile,
+  DontWarn,
+  Cms,
+  Special,
   None,  // no key: not part of the document
 };
 inline constexpr int kOptionGroupCount = 8;
@@ -24,7 +31,17 @@ enum class FieldType : std::uint8_t { U8, I8, U16, I16, U32, I32, F32, F64, Text
 // How the document writes a value: Byte as TRUE/FALSE (other values as numbers), Text as
 // text, every other form as a number with two decimals.
 enum class ValueForm : std::uint8_t {
-  Byte, Int8, Int16, UInt16, Int32, UInt32, Float, Double, Text, None };
+  Byte,
+  Int8,
+  Int16,
+  UInt16,
+  Int32,
+  UInt32,
+  Float,
+  Double,
+  Text,
+  None
+};
 
 enum class DefaultRule : std::uint8_t {
   Value,        // every entry takes `defaultValue` (texts: empty)
@@ -122,14 +139,22 @@ namespace detail {
 template <typename T>
 constexpr FieldType FieldTypeOf() {
   using E = std::remove_all_extents_t<T>;
-  if constexpr (std::is_same_v<E, char>) return FieldType::Text;
-  else if constexpr (std::is_same_v<E, std::uint8_t>) return FieldType::U8;
-  else if constexpr (std::is_same_v<E, std::int8_t>) return FieldType::I8;
-  else if constexpr (std::is_same_v<E, std::uint16_t>) return FieldType::U16;
-  else if constexpr (std::is_same_v<E, std::int16_t>) return FieldType::I16;
-  else if constexpr (std::is_same_v<E, std::uint32_t>) return FieldType::U32;
-  else if constexpr (std::is_same_v<E, std::int32_t>) return FieldType::I32;
-  else if constexpr (std::is_same_v<E, float>) return FieldType::F32;
+  if constexpr (std::is_same_v<E, char>)
+    return FieldType::Text;
+  else if constexpr (std::is_same_v<E, std::uint8_t>)
+    return FieldType::U8;
+  else if constexpr (std::is_same_v<E, std::int8_t>)
+    return FieldType::I8;
+  else if constexpr (std::is_same_v<E, std::uint16_t>)
+    return FieldType::U16;
+  else if constexpr (std::is_same_v<E, std::int16_t>)
+    return FieldType::I16;
+  else if constexpr (std::is_same_v<E, std::uint32_t>)
+    return FieldType::U32;
+  else if constexpr (std::is_same_v<E, std::int32_t>)
+    return FieldType::I32;
+  else if constexpr (std::is_same_v<E, float>)
+    return FieldType::F32;
   else {
     static_assert(std::is_same_v<E, double>);
     return FieldType::F64;
@@ -138,17 +163,19 @@ constexpr FieldType FieldTypeOf() {
 
 template <typename T>
 constexpr std::uint16_t EntriesOf() {
-  if constexpr (std::is_array_v<T>) return static_cast<std::uint16_t>(std::extent_v<T>);
-  else return 1;
+  if constexpr (std::is_array_v<T>)
+    return static_cast<std::uint16_t>(std::extent_v<T>);
+  else
+    return 1;
 }
 
 }  // namespace detail
 
-#define VQ_OPTION_FIELD(name)                                                         \
-  ::vq::OptionField {                                                                 \
-    #name, static_cast<std::uint16_t>(offsetof(::vq::OptionsRecord, name)),           \
-        ::vq::detail::FieldTypeOf<decltype(::vq::OptionsRecord::name)>(),             \
-        ::vq::detail::EntriesOf<decltype(::vq::OptionsRecord::name)>()                \
+#define VQ_OPTION_FIELD(name)                                                 \
+  ::vq::OptionField {                                                         \
+#name, static_cast < std::uint16_t>(offsetof(::vq::OptionsRecord, name)), \
+        ::vq::detail::FieldTypeOf < decltype(::vq::OptionsRecord::name)>(),   \
+        ::vq::detail::EntriesOf < decltype(::vq::OptionsRecord::name)>()      \
   }
 
 }  // namespace vq

@@ -42,10 +42,14 @@ void WriteRect(XmlElement& parent, const char* name, const IntRect& r) {
 IntRect ReadRect(const XmlElement& e) {
   IntRect r;  // missing values are 0
   e.ForEachChild([&](const XmlElement& c) {
-    if (c.NameIs("Position_Left")) GetNumber(c, r.left);
-    else if (c.NameIs("Position_Top")) GetNumber(c, r.top);
-    else if (c.NameIs("Position_Right")) GetNumber(c, r.right);
-    else if (c.NameIs("Position_Bottom")) GetNumber(c, r.bottom);
+    if (c.NameIs("Position_Left"))
+      GetNumber(c, r.left);
+    else if (c.NameIs("Position_Top"))
+      GetNumber(c, r.top);
+    else if (c.NameIs("Position_Right"))
+      GetNumber(c, r.right);
+    else if (c.NameIs("Position_Bottom"))
+      GetNumber(c, r.bottom);
   });
   return r;
 }
@@ -66,14 +70,22 @@ void WriteFont(XmlElement& parent, const TextFont& f) {
 TextFont ReadFont(const XmlElement& e) {
   TextFont f;
   e.ForEachChild([&](const XmlElement& c) {
-    if (c.NameIs("FontVersion")) GetNumber(c, f.version);
-    else if (c.NameIs("FontSize")) GetNumber(c, f.size);
-    else if (c.NameIs("FontStyle")) GetNumber(c, f.style);
-    else if (c.NameIs("FontUnderline")) (void)c.GetU8(&f.underline);
-    else if (c.NameIs("FontStrikeout")) (void)c.GetU8(&f.strikeout);
-    else if (c.NameIs("FontName") && c.HasValue()) f.faceName = TextOf(c, kFaceNameLimit);
-    else if (c.NameIs("FontColor")) GetNumber(c, f.colour);
-    else if (c.NameIs("Force_lfHeight")) GetNumber(c, f.forcedHeight);
+    if (c.NameIs("FontVersion"))
+      GetNumber(c, f.version);
+    else if (c.NameIs("FontSize"))
+      GetNumber(c, f.size);
+    else if (c.NameIs("FontStyle"))
+      GetNumber(c, f.style);
+    else if (c.NameIs("FontUnderline"))
+      (void)c.GetU8(&f.underline);
+    else if (c.NameIs("FontStrikeout"))
+      (void)c.GetU8(&f.strikeout);
+    else if (c.NameIs("FontName") && c.HasValue())
+      f.faceName = TextOf(c, kFaceNameLimit);
+    else if (c.NameIs("FontColor"))
+      GetNumber(c, f.colour);
+    else if (c.NameIs("Force_lfHeight"))
+      GetNumber(c, f.forcedHeight);
   });
   return f;
 }
@@ -145,28 +157,42 @@ void WriteItem(XmlElement& e, const PlacedItem& item, const std::string& name,
 
 void ReadPicture(const XmlElement& e, PlacedItem& item) {
   e.ForEachChild([&](const XmlElement& c) {
-    if (c.NameIs("Picture_Thumb_Pos")) item.thumbRect = ReadRect(c);
-    else if (c.NameIs("Picture_Frame_Pos")) item.frameRect = ReadRect(c);
-    else if (c.NameIs("Picture_PreferSaveSpec")) GetNumber(c, item.preferSaveSpec);
-    else if (c.NameIs("Picture_DoubleFileFlag")) GetNumber(c, item.doubleFileFlag);
-    else if (c.NameIs("Picture_LoadPrioity")) GetNumber(c, item.loadPriority);
-    else if (c.NameIs("Picture_NeedLoadThumbnail")) GetNumber(c, item.needLoadThumbnail);
-    else if (c.NameIs("Picture_Mark_Type")) GetNumber(c, item.markType);
+    if (c.NameIs("Picture_Thumb_Pos"))
+      item.thumbRect = ReadRect(c);
+    else if (c.NameIs("Picture_Frame_Pos"))
+      item.frameRect = ReadRect(c);
+    else if (c.NameIs("Picture_PreferSaveSpec"))
+      GetNumber(c, item.preferSaveSpec);
+    else if (c.NameIs("Picture_DoubleFileFlag"))
+      GetNumber(c, item.doubleFileFlag);
+    else if (c.NameIs("Picture_LoadPrioity"))
+      GetNumber(c, item.loadPriority);
+    else if (c.NameIs("Picture_NeedLoadThumbnail"))
+      GetNumber(c, item.needLoadThumbnail);
+    else if (c.NameIs("Picture_Mark_Type"))
+      GetNumber(c, item.markType);
     // Both set the external scale in document order: the scale, written later, wins.
     else if (c.NameIs("Picture_isReadable") || c.NameIs("Picture_Scale_External")) {
       float scale = item.externalScale;
       if (c.GetFloat(&scale) == XmlResult::Ok) item.externalScale = scale;
-    } else if (c.NameIs("Picture_Comment") && c.HasValue()) item.comment = c.GetValueText();
-    else if (c.NameIs("Picture_SaveName") && c.HasValue()) item.saveName = c.GetValueText();
-    else if (c.NameIs("Picture_Name") && c.HasValue()) item.pictureName = TextOf(c, kTextLimit);
+    } else if (c.NameIs("Picture_Comment") && c.HasValue())
+      item.comment = c.GetValueText();
+    else if (c.NameIs("Picture_SaveName") && c.HasValue())
+      item.saveName = c.GetValueText();
+    else if (c.NameIs("Picture_Name") && c.HasValue())
+      item.pictureName = TextOf(c, kTextLimit);
     else if (c.NameIs("Picture_Orientation")) {
       double angle = 0;
       std::uint8_t rotate = 0;
       c.ForEachChild([&](const XmlElement& o) {
-        if (o.NameIs("Flip_H")) (void)o.GetU8(&item.flipH);
-        else if (o.NameIs("Flip_V")) (void)o.GetU8(&item.flipV);
-        else if (o.NameIs("Rotate")) (void)o.GetU8(&rotate);
-        else if (o.NameIs("Angle")) (void)o.GetDouble(&angle);
+        if (o.NameIs("Flip_H"))
+          (void)o.GetU8(&item.flipH);
+        else if (o.NameIs("Flip_V"))
+          (void)o.GetU8(&item.flipV);
+        else if (o.NameIs("Rotate"))
+          (void)o.GetU8(&rotate);
+        else if (o.NameIs("Angle"))
+          (void)o.GetDouble(&angle);
       });
       item.rotate = rotate;
       item.angle = angle + (rotate == 1 ? kQuarterTurnDegrees : 0.0);
@@ -177,17 +203,25 @@ void ReadPicture(const XmlElement& e, PlacedItem& item) {
 
 void ReadText(const XmlElement& e, PlacedItem& item) {
   e.ForEachChild([&](const XmlElement& c) {
-    if (c.NameIs("Text_String") && c.HasValue()) item.text = c.GetValueText();
-    else if (c.NameIs("Text_Placement")) GetNumber(c, item.textPlacement);
-    else if (c.NameIs("Text_Alignment")) GetNumber(c, item.textAlignment);
-    else if (c.NameIs("Text_Font")) item.font = ReadFont(c);
+    if (c.NameIs("Text_String") && c.HasValue())
+      item.text = c.GetValueText();
+    else if (c.NameIs("Text_Placement"))
+      GetNumber(c, item.textPlacement);
+    else if (c.NameIs("Text_Alignment"))
+      GetNumber(c, item.textAlignment);
+    else if (c.NameIs("Text_Font"))
+      item.font = ReadFont(c);
     else if (c.NameIs("Text_Orientierung")) {
       c.ForEachChild([&](const XmlElement& o) {
-        if (o.NameIs("Flip_H")) (void)o.GetU8(&item.textFlipH);
-        else if (o.NameIs("Flip_V")) (void)o.GetU8(&item.textFlipV);
-        else if (o.NameIs("Rotate")) GetNumber(o, item.textRotate);
+        if (o.NameIs("Flip_H"))
+          (void)o.GetU8(&item.textFlipH);
+        else if (o.NameIs("Flip_V"))
+          (void)o.GetU8(&item.textFlipV);
+        else if (o.NameIs("Rotate"))
+          GetNumber(o, item.textRotate);
       });
-    } else if (c.NameIs("Text_HeightWarning")) (void)c.GetU8(&item.textHeightWarning);
+    } else if (c.NameIs("Text_HeightWarning"))
+      (void)c.GetU8(&item.textHeightWarning);
   });
 }
 
@@ -195,35 +229,55 @@ PlacedItem ReadItem(const XmlElement& e) {
   PlacedItem item;
   int frame = 0;
   e.ForEachChild([&](const XmlElement& c) {
-    if (c.NameIs("PD_OriginID") && c.HasValue()) item.originId = TextOf(c, kTextLimit);
-    else if (c.NameIs("Is_Selectable")) (void)c.GetU8(&item.selectable);
-    else if (c.NameIs("Is_Selected")) (void)c.GetU8(&item.selected);
-    else if (c.NameIs("Is_Selected_Temp")) (void)c.GetU8(&item.selectedTemp);
+    if (c.NameIs("PD_OriginID") && c.HasValue())
+      item.originId = TextOf(c, kTextLimit);
+    else if (c.NameIs("Is_Selectable"))
+      (void)c.GetU8(&item.selectable);
+    else if (c.NameIs("Is_Selected"))
+      (void)c.GetU8(&item.selected);
+    else if (c.NameIs("Is_Selected_Temp"))
+      (void)c.GetU8(&item.selectedTemp);
     else if (c.NameIs("Frame_Position")) {
       item.x = item.y = item.width = item.height = 0;
       c.ForEachChild([&](const XmlElement& p) {
-        if (p.NameIs("Position_X")) (void)p.GetDouble(&item.x);
-        else if (p.NameIs("Position_Y")) (void)p.GetDouble(&item.y);
-        else if (p.NameIs("Position_H")) (void)p.GetDouble(&item.width);
-        else if (p.NameIs("Position_V")) (void)p.GetDouble(&item.height);
+        if (p.NameIs("Position_X"))
+          (void)p.GetDouble(&item.x);
+        else if (p.NameIs("Position_Y"))
+          (void)p.GetDouble(&item.y);
+        else if (p.NameIs("Position_H"))
+          (void)p.GetDouble(&item.width);
+        else if (p.NameIs("Position_V"))
+          (void)p.GetDouble(&item.height);
       });
-    } else if (c.NameIs("Frame_CropMode")) (void)c.GetU8(&item.cropMode);
+    } else if (c.NameIs("Frame_CropMode"))
+      (void)c.GetU8(&item.cropMode);
     else if (c.NameIs("ImageFrame")) {
       if (frame >= kImageFramesPerItem) return;  // an item has five frames; more are ignored
       ImageFrame& f = item.frames[frame++];
       c.ForEachChild([&](const XmlElement& v) {
-        if (v.NameIs("ImageFrame_Used")) (void)v.GetU8(&f.on);
-        else if (v.NameIs("ImageFrame_Size")) GetNumber(v, f.size);
-        else if (v.NameIs("ImageFrame_ColorR")) (void)v.GetU16(&f.red);
-        else if (v.NameIs("ImageFrame_ColorG")) (void)v.GetU16(&f.green);
-        else if (v.NameIs("ImageFrame_ColorB")) (void)v.GetU16(&f.blue);
+        if (v.NameIs("ImageFrame_Used"))
+          (void)v.GetU8(&f.on);
+        else if (v.NameIs("ImageFrame_Size"))
+          GetNumber(v, f.size);
+        else if (v.NameIs("ImageFrame_ColorR"))
+          (void)v.GetU16(&f.red);
+        else if (v.NameIs("ImageFrame_ColorG"))
+          (void)v.GetU16(&f.green);
+        else if (v.NameIs("ImageFrame_ColorB"))
+          (void)v.GetU16(&f.blue);
       });
-    } else if (c.NameIs("isFreeText")) (void)c.GetU8(&item.freeText);
-    else if (c.NameIs("Frame_Text")) ReadText(c, item);
-    else if (c.NameIs("isTemplateThumb")) (void)c.GetU8(&item.templateThumb);
-    else if (c.NameIs("Unique_Id")) GetNumber(c, item.uniqueId);
-    else if (c.NameIs("Template_Partner_Id")) GetNumber(c, item.templatePartnerId);
-    else if (c.NameIs("Frame_Picture")) ReadPicture(c, item);
+    } else if (c.NameIs("isFreeText"))
+      (void)c.GetU8(&item.freeText);
+    else if (c.NameIs("Frame_Text"))
+      ReadText(c, item);
+    else if (c.NameIs("isTemplateThumb"))
+      (void)c.GetU8(&item.templateThumb);
+    else if (c.NameIs("Unique_Id"))
+      GetNumber(c, item.uniqueId);
+    else if (c.NameIs("Template_Partner_Id"))
+      GetNumber(c, item.templatePartnerId);
+    else if (c.NameIs("Frame_Picture"))
+      ReadPicture(c, item);
   });
   return item;
 }
@@ -260,26 +314,43 @@ void WriteGuides(XmlElement& root, const PrintLayout& layout) {
 void ReadGuides(const XmlElement& e, PrintLayout& layout) {
   PrintGrid& grid = layout.grid;
   e.ForEachChild([&](const XmlElement& c) {
-    if (c.NameIs("Grids_Active")) (void)c.GetU8(&grid.active);
-    else if (c.NameIs("Grid_Type")) GetNumber(c, grid.type);
-    else if (c.NameIs("Grid_Units")) GetNumber(c, grid.units);
-    else if (c.NameIs("Grid_OffsetX")) (void)c.GetDouble(&grid.offsetX);
-    else if (c.NameIs("Grid_OffsetY")) (void)c.GetDouble(&grid.offsetY);
-    else if (c.NameIs("Grid_ValueX")) (void)c.GetDouble(&grid.valueX);
-    else if (c.NameIs("Grid_ValueY")) (void)c.GetDouble(&grid.valueY);
-    else if (c.NameIs("Grid_Color_R")) (void)c.GetU8(&grid.red);
-    else if (c.NameIs("Grid_Color_G")) (void)c.GetU8(&grid.green);
-    else if (c.NameIs("Grid_Color_B")) (void)c.GetU8(&grid.blue);
-    else if (c.NameIs("TextBoxes_Active")) (void)c.GetU8(&grid.textBoxesActive);
-    else if (c.NameIs("Templates_Active")) (void)c.GetU8(&grid.templatesActive);
-    else if (c.NameIs("Guides_Active")) (void)c.GetU8(&grid.guidesActive);
+    if (c.NameIs("Grids_Active"))
+      (void)c.GetU8(&grid.active);
+    else if (c.NameIs("Grid_Type"))
+      GetNumber(c, grid.type);
+    else if (c.NameIs("Grid_Units"))
+      GetNumber(c, grid.units);
+    else if (c.NameIs("Grid_OffsetX"))
+      (void)c.GetDouble(&grid.offsetX);
+    else if (c.NameIs("Grid_OffsetY"))
+      (void)c.GetDouble(&grid.offsetY);
+    else if (c.NameIs("Grid_ValueX"))
+      (void)c.GetDouble(&grid.valueX);
+    else if (c.NameIs("Grid_ValueY"))
+      (void)c.GetDouble(&grid.valueY);
+    else if (c.NameIs("Grid_Color_R"))
+      (void)c.GetU8(&grid.red);
+    else if (c.NameIs("Grid_Color_G"))
+      (void)c.GetU8(&grid.green);
+    else if (c.NameIs("Grid_Color_B"))
+      (void)c.GetU8(&grid.blue);
+    else if (c.NameIs("TextBoxes_Active"))
+      (void)c.GetU8(&grid.textBoxesActive);
+    else if (c.NameIs("Templates_Active"))
+      (void)c.GetU8(&grid.templatesActive);
+    else if (c.NameIs("Guides_Active"))
+      (void)c.GetU8(&grid.guidesActive);
     else if (c.NameIs("Guide_Data")) {
       LayoutGuide guide;
       c.ForEachChild([&](const XmlElement& d) {
-        if (d.NameIs("Used")) (void)d.GetU8(&guide.used);
-        else if (d.NameIs("IsHorizontal")) (void)d.GetU8(&guide.horizontal);
-        else if (d.NameIs("PageId")) (void)d.GetU16(&guide.page);
-        else if (d.NameIs("PosInMM")) (void)d.GetDouble(&guide.positionMm);
+        if (d.NameIs("Used"))
+          (void)d.GetU8(&guide.used);
+        else if (d.NameIs("IsHorizontal"))
+          (void)d.GetU8(&guide.horizontal);
+        else if (d.NameIs("PageId"))
+          (void)d.GetU16(&guide.page);
+        else if (d.NameIs("PosInMM"))
+          (void)d.GetDouble(&guide.positionMm);
       });
       layout.guides.push_back(guide);
     }
@@ -341,7 +412,8 @@ std::optional<PrintLayout> ReadPrintLayoutDocument(const PrefXmlDocument& docume
   PrintLayout layout;
   layout.grid = currentGrid;
   root.ForEachChild([&](const XmlElement& c) {
-    if (c.NameIs("PictureExport")) (void)c.GetU8(&layout.pictureExport);
+    if (c.NameIs("PictureExport"))
+      (void)c.GetU8(&layout.pictureExport);
     else if (c.NameIs("Active_Frame")) {
       std::uint16_t v = 0;
       if (c.GetU16(&v) == XmlResult::Ok) layout.activeFrame = static_cast<std::int16_t>(v);

@@ -48,14 +48,19 @@ void WriteFrame(XmlElement& parent, const ImageFrame& frame) {
 
 void ReadFrame(const XmlElement& e, ImageFrame& frame) {
   e.ForEachChild([&](const XmlElement& c) {
-    if (c.NameIs(kFrameOn)) (void)c.GetU8(&frame.on);
+    if (c.NameIs(kFrameOn))
+      (void)c.GetU8(&frame.on);
     else if (c.NameIs(kFrameSize)) {
       std::int32_t v = 0;
       if (c.GetInt(&v) == XmlResult::Ok) frame.size = static_cast<std::uint32_t>(v);
-    } else if (c.NameIs(kFrameDistance)) (void)c.GetInt(&frame.distance);
-    else if (c.NameIs(kFrameRed)) (void)c.GetU16(&frame.red);
-    else if (c.NameIs(kFrameGreen)) (void)c.GetU16(&frame.green);
-    else if (c.NameIs(kFrameBlue)) (void)c.GetU16(&frame.blue);
+    } else if (c.NameIs(kFrameDistance))
+      (void)c.GetInt(&frame.distance);
+    else if (c.NameIs(kFrameRed))
+      (void)c.GetU16(&frame.red);
+    else if (c.NameIs(kFrameGreen))
+      (void)c.GetU16(&frame.green);
+    else if (c.NameIs(kFrameBlue))
+      (void)c.GetU16(&frame.blue);
   });
 }
 
@@ -75,12 +80,18 @@ void ReadElement(const XmlElement& e, std::vector<TemplateElement>& elements) {
       return;
     }
     if (current == nullptr) return;
-    if (c.NameIs(kBoxX)) (void)c.GetDouble(&current->boxX);
-    else if (c.NameIs(kBoxY)) (void)c.GetDouble(&current->boxY);
-    else if (c.NameIs(kBoxH)) (void)c.GetDouble(&current->boxH);
-    else if (c.NameIs(kBoxV)) (void)c.GetDouble(&current->boxV);
-    else if (c.NameIs(kAngle)) (void)c.GetDouble(&current->angle);
-    else if (c.NameIs(kEleType)) GetI16(c, &current->eleType);
+    if (c.NameIs(kBoxX))
+      (void)c.GetDouble(&current->boxX);
+    else if (c.NameIs(kBoxY))
+      (void)c.GetDouble(&current->boxY);
+    else if (c.NameIs(kBoxH))
+      (void)c.GetDouble(&current->boxH);
+    else if (c.NameIs(kBoxV))
+      (void)c.GetDouble(&current->boxV);
+    else if (c.NameIs(kAngle))
+      (void)c.GetDouble(&current->angle);
+    else if (c.NameIs(kEleType))
+      GetI16(c, &current->eleType);
     else if (c.NameIs(kFontStyle)) {
       const std::string text = c.GetValueText();
       if (!text.empty() && text.size() < kFontStyleBytes - 2) {
@@ -137,14 +148,20 @@ std::optional<PrintTemplate> ReadTemplateDocument(const PrefXmlDocument& documen
     return std::nullopt;
   }
   root.Child(0).ForEachChild([&](const XmlElement& c) {
-    if (c.NameIs(kVersion)) (void)c.GetInt(&version);
+    if (c.NameIs(kVersion))
+      (void)c.GetInt(&version);
     else if (c.NameIs(kName))
       (void)c.GetTextField(t.nameStr, sizeof t.nameStr, sizeof t.nameStr - 1);
-    else if (c.NameIs(kNameId)) (void)c.GetInt(&t.nameId);
-    else if (c.NameIs(kType)) GetI16(c, &t.type);
-    else if (c.NameIs(kPaperWidth)) (void)c.GetInt(&t.paperWidth);
-    else if (c.NameIs(kPaperHeight)) (void)c.GetInt(&t.paperHeight);
-    else if (c.NameIs(kElement)) ReadElement(c, t.elements);
+    else if (c.NameIs(kNameId))
+      (void)c.GetInt(&t.nameId);
+    else if (c.NameIs(kType))
+      GetI16(c, &t.type);
+    else if (c.NameIs(kPaperWidth))
+      (void)c.GetInt(&t.paperWidth);
+    else if (c.NameIs(kPaperHeight))
+      (void)c.GetInt(&t.paperHeight);
+    else if (c.NameIs(kElement))
+      ReadElement(c, t.elements);
   });
   if (version == kFirstVersion) {
     for (TemplateElement& e : t.elements) {
@@ -152,12 +169,11 @@ std::optional<PrintTemplate> ReadTemplateDocument(const PrefXmlDocument& documen
       std::memset(e.eleFontStyle, 0, sizeof e.eleFontStyle);
     }
   }
-  const bool valid =
-      (version == kFirstVersion || version == kWrittenVersion) &&
-      (t.nameStr[0] != '\0' || t.nameId != 0) && t.paperWidth != kNotGiven &&
-      t.paperHeight != kNotGiven && t.type != 0 &&
-      std::all_of(t.elements.begin(), t.elements.end(),
-                  [](const TemplateElement& e) { return e.boxH > 0 && e.boxV > 0; });
+  const bool valid = (version == kFirstVersion || version == kWrittenVersion) &&
+                     (t.nameStr[0] != '\0' || t.nameId != 0) && t.paperWidth != kNotGiven &&
+                     t.paperHeight != kNotGiven && t.type != 0 &&
+                     std::all_of(t.elements.begin(), t.elements.end(),
+                                 [](const TemplateElement& e) { return e.boxH > 0 && e.boxV > 0; });
   if (!valid) return std::nullopt;
   return t;
 }

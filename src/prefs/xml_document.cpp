@@ -33,11 +33,11 @@ std::uint64_t LowBits(double value) { return static_cast<std::uint64_t>(Truncate
 }  // namespace
 
 std::string FormatXmlNumber(double value) {
-  if (!std::isfinite(value)) value = std::isnan(value) ? 0.0 : std::copysign(
-      std::numeric_limits<double>::max(), value);
+  if (!std::isfinite(value))
+    value = std::isnan(value) ? 0.0 : std::copysign(std::numeric_limits<double>::max(), value);
   char buffer[400];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::fixed, 2);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
   return std::string(buffer, result.ptr);
 }
 
@@ -235,8 +235,8 @@ XmlResult XmlElement::GetInt(std::int32_t* out) const {
 XmlResult XmlElement::GetFloat(float* out) const {
   if (!hasValue_) return XmlResult::NoValue;
   constexpr double kMax = std::numeric_limits<float>::max();
-  *out = static_cast<float>(std::isnan(value_.number) ? 0.0
-                                                      : std::clamp(value_.number, -kMax, kMax));
+  *out =
+      static_cast<float>(std::isnan(value_.number) ? 0.0 : std::clamp(value_.number, -kMax, kMax));
   return XmlResult::Ok;
 }
 XmlResult XmlElement::GetDouble(double* out) const {
@@ -336,10 +336,13 @@ XmlResult PrefXmlDocument::WriteXmlDocumentFile(const char* path, const Document
   }
   const auto bytes = std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size());
   switch (ReplaceFileContents(path, bytes)) {
-    case ReplaceResult::Done: return XmlResult::Ok;
-    case ReplaceResult::NotCreated: return XmlResult::NotCreated;
+    case ReplaceResult::Done:
+      return XmlResult::Ok;
+    case ReplaceResult::NotCreated:
+      return XmlResult::NotCreated;
     case ReplaceResult::WriteFailed:
-    case ReplaceResult::NotRenamed: return XmlResult::NotWritten;
+    case ReplaceResult::NotRenamed:
+      return XmlResult::NotWritten;
   }
   return XmlResult::NotWritten;
 }
@@ -421,8 +424,8 @@ XmlResult PrefXmlDocument::ParseXmlText(std::string_view text) {
     } else if (tag.starts_with("<!--")) {
       if (!terminated) break;
       std::size_t k = close;
-      while (k < n && !(text[k] == '>' && text[k - 1] == '-' && text[k - 2] == '-' &&
-                        k - 2 >= pos + 4)) {
+      while (k < n &&
+             !(text[k] == '>' && text[k - 1] == '-' && text[k - 2] == '-' && k - 2 >= pos + 4)) {
         k = text.find('>', k + 1);
         if (k == std::string_view::npos) k = n;
       }

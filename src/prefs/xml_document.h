@@ -21,10 +21,10 @@ enum class XmlResult : std::int32_t {
   NoElement = 139,
   DuplicateName = 140,
   NotOpened = 512,
-  OffsetOutside = 513,    // offset outside the file, or an empty file
+  OffsetOutside = 513,  // offset outside the file, or an empty file
   NotCreated = 514,
   NoMemory = 515,
-  NotWritten = 516,       // a write failed; the old file is kept
+  NotWritten = 516,  // a write failed; the old file is kept
 };
 
 inline constexpr std::size_t kMaxXmlChildren = 1280;
@@ -149,7 +149,10 @@ class PrefXmlDocument {
   [[nodiscard]] const XmlElement& Root() const noexcept { return root_; }
   // The document's name is its root's name.
   [[nodiscard]] const std::string& Name() const noexcept { return root_.Name(); }
-  void Clear() { root_.Clear(); text_.clear(); }
+  void Clear() {
+    root_.Clear();
+    text_.clear();
+  }
 
   // The whole file: header lines, then the tree.
   [[nodiscard]] std::string Serialize(const DocumentTime& time) const;

@@ -10,8 +10,17 @@ constexpr int kHighestShadowLevel = 234;
 constexpr int kMinLevelGap = 20;
 
 enum ImageType : int {
-  kStandard = 0, kLandscape = 1, kSkinTones = 2, kGoldTones = 3, kTechnic = 4, kEvening = 5,
-  kSnow = 6, kNight = 7, kHsCast = 8, kHighlightCast = 9, kShadowCast = 10,
+  kStandard = 0,
+  kLandscape = 1,
+  kSkinTones = 2,
+  kGoldTones = 3,
+  kTechnic = 4,
+  kEvening = 5,
+  kSnow = 6,
+  kNight = 7,
+  kHsCast = 8,
+  kHighlightCast = 9,
+  kShadowCast = 10,
 };
 
 std::int64_t PixelCountForThreshold(std::int64_t total, int threshold) {
@@ -126,11 +135,16 @@ void MeanColourLevels(const FrameHistograms& histograms, const AutoToneOptions& 
 CastPreservation BuiltInCastPreservation(int imageType, bool defaultCast) {
   switch (imageType) {
     case kGoldTones:
-    case kEvening: return {true, false, false};
-    case kHsCast: return {};
-    case kHighlightCast: return {false, false, true};
-    case kShadowCast: return {false, true, false};
-    default: return {defaultCast, false, false};
+    case kEvening:
+      return {true, false, false};
+    case kHsCast:
+      return {};
+    case kHighlightCast:
+      return {false, false, true};
+    case kShadowCast:
+      return {false, true, false};
+    default:
+      return {defaultCast, false, false};
   }
 }
 
@@ -169,13 +183,35 @@ AutoToneResult ComputeAutoTone(const FrameHistograms& histograms, const AutoTone
       t.shadows = shadows;
     };
     switch (o.imageType) {
-      case kStandard: case kGoldTones: case kEvening: case kHsCast: case kHighlightCast:
-      case kShadowCast: set(0, 0); autoContrast = o.autoContrastOption; break;
-      case kLandscape: set(15, 0); break;
-      case kSkinTones: set(-10, 0); break;
-      case kTechnic: set(0, 20); autoContrast = o.autoContrastOption; break;
-      case kSnow: set(0, 0); t.shadow = 0; autoContrast = o.autoContrastOption; break;
-      case kNight: set(0, 0); t.highlight = 255; autoContrast = o.autoContrastOption; break;
+      case kStandard:
+      case kGoldTones:
+      case kEvening:
+      case kHsCast:
+      case kHighlightCast:
+      case kShadowCast:
+        set(0, 0);
+        autoContrast = o.autoContrastOption;
+        break;
+      case kLandscape:
+        set(15, 0);
+        break;
+      case kSkinTones:
+        set(-10, 0);
+        break;
+      case kTechnic:
+        set(0, 20);
+        autoContrast = o.autoContrastOption;
+        break;
+      case kSnow:
+        set(0, 0);
+        t.shadow = 0;
+        autoContrast = o.autoContrastOption;
+        break;
+      case kNight:
+        set(0, 0);
+        t.highlight = 255;
+        autoContrast = o.autoContrastOption;
+        break;
       default:
         if (o.imageType >= kFirstImageTypePreset && o.preset.found) {
           t.contrastSet = o.preset.applyContrast;
@@ -198,8 +234,8 @@ AutoToneResult ComputeAutoTone(const FrameHistograms& histograms, const AutoTone
       const ChannelTone& t = result.channels[c];
       const int half = (t.highlight - t.shadow) / 2;
       if (half == 0) continue;
-      const int m = std::clamp<int>(LevelsToReach(histograms.counts[c], total / 2), t.shadow,
-                                    t.highlight);
+      const int m =
+          std::clamp<int>(LevelsToReach(histograms.counts[c], total / 2), t.shadow, t.highlight);
       sum += static_cast<double>(m - t.shadow - half) / half;
     }
     const auto midtones = static_cast<std::int16_t>(std::trunc(sum / channelCount * 20 + 0.5));
@@ -215,8 +251,8 @@ AutoToneResult ComputeAutoTone(const FrameHistograms& histograms, const AutoTone
       const int m = std::max(1, LevelsToReach(histograms.counts[c], total / 2));
       const auto d = static_cast<std::int16_t>(m - half - t.shadow);
       const double value = 20.0 * d / half;
-      const double factor = value < 0 ? (o.middleFactorLight / 10.0) / -3.0
-                                      : (o.middleFactorShadow / 10.0) / 3.0;
+      const double factor =
+          value < 0 ? (o.middleFactorLight / 10.0) / -3.0 : (o.middleFactorShadow / 10.0) / 3.0;
       t.midtones = static_cast<std::int16_t>(std::trunc(factor * value));
     }
   }
@@ -314,10 +350,14 @@ int SectorSaturationLevel(const std::array<HistogramCounts, 6>& sectors,
   int sum = 0;
   for (int s = 0; s < 6; ++s) {
     const int p = level[(s + 5) % 6], n = level[(s + 1) % 6], v = level[s];
-    if (v < p && v < n) sum += (n + 2 * v + p) / 4;
-    else if (v < p) sum += (v + p) / 2;
-    else if (v < n) sum += (v + n) / 2;
-    else sum += v;
+    if (v < p && v < n)
+      sum += (n + 2 * v + p) / 4;
+    else if (v < p)
+      sum += (v + p) / 2;
+    else if (v < n)
+      sum += (v + n) / 2;
+    else
+      sum += v;
   }
   return sum / 6;
 }

@@ -51,9 +51,9 @@ struct AutoToneOptions {
   float middleFactorLight = 0;
   float middleFactorShadow = 0;
   int imageType = 0;
-  ImageTypePresetValues preset;        // image types from 12 on
-  bool autoContrastOption = false;     // the option of the image's kind (film or reflective)
-  bool filmConversion = false;         // the negative-film conversion is in effect
+  ImageTypePresetValues preset;     // image types from 12 on
+  bool autoContrastOption = false;  // the option of the image's kind (film or reflective)
+  bool filmConversion = false;      // the negative-film conversion is in effect
   bool limitGammaSlope = false;
   CastPreservation preservation;
   std::uint8_t castRemovalPercent = 0;  // already 0 when the cast is kept
@@ -74,7 +74,7 @@ struct ChannelTone {
 };
 
 struct AutoToneResult {
-  bool done = false;  // false when the grey histogram is empty
+  bool done = false;                      // false when the grey histogram is empty
   int firstChannel = 0, lastChannel = 0;  // tone-block channels 0 master, 1..3 red..blue
   std::array<ChannelTone, 4> channels{};
 };

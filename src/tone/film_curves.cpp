@@ -72,8 +72,9 @@ void FilmCurves::ApplyFilmCurve(std::span<T> table, const FilmFrameChoice* frame
     std::vector<std::uint16_t> film(static_cast<std::size_t>(last) + 1);
     for (int i = 0; i <= last; ++i)
       film[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(kSubSteps * i);
-    BuildFilmCurves(film, {double(low), double(last), double(kSubSteps * low),
-                           double(kSubSteps * last + kSubSteps - 1)},
+    BuildFilmCurves(film,
+                    {double(low), double(last), double(kSubSteps * low),
+                     double(kSubSteps * last + kSubSteps - 1)},
                     channel, frame, 0);
     for (int i = low; i <= last; ++i) {
       const double v = film[static_cast<std::size_t>(i)] / double(kSubSteps);

@@ -19,9 +19,7 @@ constexpr int kMaxUsablePoints = 60;
 // round() of the film tools: v + 0.5 truncated toward zero.
 double RoundHalfUp(double v) { return std::trunc(v + 0.5); }
 
-std::uint16_t ToSample(double v) {
-  return static_cast<std::uint16_t>(std::clamp(v, 0.0, 65535.0));
-}
+std::uint16_t ToSample(double v) { return static_cast<std::uint16_t>(std::clamp(v, 0.0, 65535.0)); }
 
 template <class T>
 T ReadAt(std::span<const std::uint8_t> blob, std::size_t offset) {
@@ -159,8 +157,8 @@ std::optional<FilmCurve> MakeLinearFilmCurve(int n, std::int32_t step) {
   FilmCurve curve;
   curve.points.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    const auto value = static_cast<std::int16_t>(
-        RoundHalfUp(static_cast<double>(i) * step / (n - 1)));
+    const auto value =
+        static_cast<std::int16_t>(RoundHalfUp(static_cast<double>(i) * step / (n - 1)));
     for (auto& pair : curve.points[static_cast<std::size_t>(i)].pairs) pair = {value, value};
   }
   return curve;
@@ -248,9 +246,8 @@ void EvaluateFilmCurve(const FilmCurve* curve, std::span<std::uint16_t> table,
   }
 }
 
-void EvaluateFilmProfile(const FilmProfile& profile, float exposure,
-                         std::span<std::uint16_t> table, const FilmCurveRange& range,
-                         FilmChannel channel, double gamma) {
+void EvaluateFilmProfile(const FilmProfile& profile, float exposure, std::span<std::uint16_t> table,
+                         const FilmCurveRange& range, FilmChannel channel, double gamma) {
   if (profile.curves.empty()) return;
   const float t = std::clamp(std::isnan(exposure) ? 0.0f : exposure, 0.0f, 1.0f);
   const float p = static_cast<float>(profile.curves.size() - 1) * t;

@@ -74,8 +74,7 @@ void EvaluateFilmCurve(const FilmCurve* curve, std::span<std::uint16_t> table,
 
 // The curves around the exposure (0..1) blended linearly into table[ceil(x0) .. x1]. The
 // profile must have at least one curve.
-void EvaluateFilmProfile(const FilmProfile& profile, float exposure,
-                         std::span<std::uint16_t> table, const FilmCurveRange& range,
-                         FilmChannel channel, double gamma);
+void EvaluateFilmProfile(const FilmProfile& profile, float exposure, std::span<std::uint16_t> table,
+                         const FilmCurveRange& range, FilmChannel channel, double gamma);
 
 }  // namespace vq

@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <utility>
 
-
 namespace vq {
 namespace {
 
@@ -53,8 +52,7 @@ constexpr RowSpec kRows[] = {
     {1003, FilmRowGroup::Scanners, "NgFy", "NgFc", "Polaroid", 2026, "Polaroid Scanner"},
     {1004, FilmRowGroup::Scanners, "Ng55", "Ng55", "Plustek FilmScanner", 2265,
      "Plustek Filmscanner"},
-    {1005, FilmRowGroup::Scanners, "NgFc", "NgFc", "Microtek M1F1", 2038,
-     "Microtek M1/F1 Scanner"},
+    {1005, FilmRowGroup::Scanners, "NgFc", "NgFc", "Microtek M1F1", 2038, "Microtek M1/F1 Scanner"},
     {1006, FilmRowGroup::Scanners, "Ng56", "Ng56", "Quato is5000 LED", 2281, "Quato is5000 LED"},
     {1007, FilmRowGroup::Scanners, "Ng56", "Ng56", "Uniscan FS7200 ICE", 2282,
      "Uniscan FS7200 ICE"},
@@ -130,8 +128,7 @@ constexpr int kMaxMenuGroup = 255;
 
 }  // namespace
 
-FilmProfileList::FilmProfileList(FolderSource storeFolder)
-    : storeFolder_(std::move(storeFolder)) {
+FilmProfileList::FilmProfileList(FolderSource storeFolder) : storeFolder_(std::move(storeFolder)) {
   FillRows();
   (void)BuildScannerMenuList();
 }
@@ -140,8 +137,14 @@ FilmProfileList::~FilmProfileList() { (void)CloseAllRowStores(); }
 
 void FilmProfileList::FillRows() {
   for (const RowSpec& spec : kRows) {
-    (void)AddRow({static_cast<std::int32_t>(spec.group), spec.key, spec.code, spec.resourceType,
-                  spec.scannerName, {}, spec.nameId, spec.menuText});
+    (void)AddRow({static_cast<std::int32_t>(spec.group),
+                  spec.key,
+                  spec.code,
+                  spec.resourceType,
+                  spec.scannerName,
+                  {},
+                  spec.nameId,
+                  spec.menuText});
   }
 }
 

@@ -18,7 +18,8 @@ void GreyConversionLayer::Build() {
   FreeSelectiveLayer6(&six_);
   FreeSelectiveLayer12(&twelve_);
   switch (static_cast<GreyConversionMode>(settings_.version)) {
-    case GreyConversionMode::Factors: break;
+    case GreyConversionMode::Factors:
+      break;
     case GreyConversionMode::SixColour: {
       const SixColourMatrix m = ReadSixColourMatrix(settings_);
       if (BuildSelectiveLayer6(m, &six_, nullptr, nullptr, false, kMaskRecordType, false,
@@ -32,7 +33,8 @@ void GreyConversionLayer::Build() {
       if (BuildMatrixLayer12(m, &twelve_, nullptr, nullptr, false, false, nullptr) != 0) return;
       break;
     }
-    default: return;
+    default:
+      return;
   }
   UpdateGreyConversionActive(settings_);
 }

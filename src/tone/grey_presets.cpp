@@ -60,8 +60,7 @@ std::string DefaultGreyPresetName(const std::string& prefix, std::int32_t id) {
   return prefix + std::to_string(id);
 }
 
-GreyPresetSaveResult SaveGreyPresetRecord(ResourceFile store,
-                                          const GreyLightnessDefaults& settings,
+GreyPresetSaveResult SaveGreyPresetRecord(ResourceFile store, const GreyLightnessDefaults& settings,
                                           const std::string& name, ConfirmReplaceFn confirm,
                                           void* context) {
   const std::int32_t id = NextGreyPresetId(store);

@@ -51,9 +51,12 @@ void WriteTwelveSectorMatrix(GreyLightnessDefaults& settings, const TwelveSector
 
 bool ComputeGreyConversionActive(const GreyLightnessDefaults& settings) {
   switch (static_cast<GreyConversionMode>(settings.version)) {
-    case GreyConversionMode::Factors: return true;
-    case GreyConversionMode::SixColour: return AnyNonZero(ReadSixColourMatrix(settings));
-    case GreyConversionMode::TwelveSector: return AnyNonZero(ReadTwelveSectorMatrix(settings));
+    case GreyConversionMode::Factors:
+      return true;
+    case GreyConversionMode::SixColour:
+      return AnyNonZero(ReadSixColourMatrix(settings));
+    case GreyConversionMode::TwelveSector:
+      return AnyNonZero(ReadTwelveSectorMatrix(settings));
   }
   return false;
 }
@@ -65,8 +68,7 @@ void UpdateGreyConversionActive(GreyLightnessDefaults& settings) {
 bool GreyPresetMatches(const GreyLightnessDefaults& settings, const GreyLightnessDefaults& preset) {
   switch (static_cast<GreyConversionMode>(settings.version)) {
     case GreyConversionMode::Factors:
-      return settings.redWeight == preset.redWeight &&
-             settings.greenWeight == preset.greenWeight &&
+      return settings.redWeight == preset.redWeight && settings.greenWeight == preset.greenWeight &&
              settings.blueWeight == preset.blueWeight;
     case GreyConversionMode::SixColour:
       return ReadSixColourMatrix(settings) == ReadSixColourMatrix(preset);

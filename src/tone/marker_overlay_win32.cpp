@@ -13,7 +13,7 @@
 namespace vq {
 namespace {
 
-constexpr std::uint8_t kMarkerInk = 0;     // the marker's own pixels are black
+constexpr std::uint8_t kMarkerInk = 0;       // the marker's own pixels are black
 constexpr std::uint8_t kVisibleShift = 128;  // moves a colour byte half the range away
 
 GdiObject<HBITMAP> LoadMarker(std::uint16_t id) {

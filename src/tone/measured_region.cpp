@@ -85,8 +85,8 @@ void CountRegionHistograms(const PreviewPixels& image, const MeasuredRegion& reg
   });
 }
 
-MeanColour MeanColourInLevelRange(const PreviewPixels& image, const MeasuredRegion& region,
-                                  int low, int high, GreyOfRgb8Fn grey, void* greyContext) {
+MeanColour MeanColourInLevelRange(const PreviewPixels& image, const MeasuredRegion& region, int low,
+                                  int high, GreyOfRgb8Fn grey, void* greyContext) {
   std::uint64_t sum[3] = {}, count = 0;
   ForEachRegionPixel(image, region, [&](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     const int level = grey != nullptr ? grey(greyContext, r, g, b) : (r + g + b) / 3;

@@ -12,8 +12,8 @@ void SuppressAlerts(bool raise);
 
 int ShowAlert(HMODULE module, int captionId, int textId, bool yesNo, HWND owner);
 // Joins the texts of the non-zero ids, cut at 255 characters in all.
-int ShowComposedAlert(HMODULE module, int captionId, int textId1, int textId2 = 0,
-                      int textId3 = 0, int textId4 = 0);
+int ShowComposedAlert(HMODULE module, int captionId, int textId1, int textId2 = 0, int textId3 = 0,
+                      int textId4 = 0);
 int ShowTextAlert(HMODULE module, int captionId, const char* text, bool yesNo);
 
 // True on the NT platform from version 5 on.

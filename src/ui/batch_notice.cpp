@@ -36,7 +36,8 @@ INT_PTR CALLBACK BatchEndProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
           g_playSound = IsDlgButtonChecked(dialog, IDC_BATCH_END_SOUND) == BST_CHECKED;
           EndDialog(dialog, 1);
           return TRUE;
-        default: break;
+        default:
+          break;
       }
       break;
     default:

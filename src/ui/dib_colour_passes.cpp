@@ -191,8 +191,8 @@ void SaturationHistogramOfDibRect(SaturationHistogram& h) {
     const int r = p[kR], g = p[kG], b = p[kB];
     const int s = r + g + b;
     if (s < 3 * h.low || s > 3 * h.high) return;
-    const double d = std::sqrt(double((3 * r - s) * (3 * r - s) + (3 * g - s) * (3 * g - s) +
-                                      (3 * b - s) * (3 * b - s)));
+    const double d = std::sqrt(
+        double((3 * r - s) * (3 * r - s) + (3 * g - s) * (3 * g - s) + (3 * b - s) * (3 * b - s)));
     const int bucket = std::min(int(d * h.buckets / 768.0), h.buckets - 1);
     int sector = 0;
     if (h.mode == 6) {

@@ -53,7 +53,7 @@ struct DibRect {
 struct DibView {
   std::uint8_t* pixels = nullptr;  // first stored row
   std::int32_t width = 0;
-  std::int32_t height = 0;         // number of rows
+  std::int32_t height = 0;  // number of rows
   std::uint32_t stride = 0;
   int bitsPerPixel = 0;
 

@@ -37,4 +37,4 @@ bool PointNear(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy,
   return x >= cx - dx && x < cx + dx && y >= cy - dy && y < cy + dy;
 }
 
-} // namespace vq
+}  // namespace vq

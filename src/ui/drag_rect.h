@@ -5,11 +5,11 @@
 namespace vq {
 
 struct DragRect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-    friend bool operator==(const DragRect&, const DragRect&) = default;
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  friend bool operator==(const DragRect&, const DragRect&) = default;
 };
 
 // The part of a frame being dragged.
@@ -35,4 +35,4 @@ void ClampDragRect(DragRect* rect, std::int32_t left, std::int32_t top, std::int
 [[nodiscard]] bool PointNear(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy,
                              std::int32_t dx, std::int32_t dy);
 
-} // namespace vq
+}  // namespace vq

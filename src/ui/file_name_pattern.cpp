@@ -132,9 +132,8 @@ std::size_t ExpandNamePattern(std::int32_t number, const FileNamingRecord& recor
 }
 
 std::string ComposeNamePattern(std::span<const std::string> rowTexts,
-                               const IndexPlaceholderTexts& placeholders,
-                               std::int16_t startIndex, bool useDefault,
-                               std::string_view defaultWord) {
+                               const IndexPlaceholderTexts& placeholders, std::int16_t startIndex,
+                               bool useDefault, std::string_view defaultWord) {
   std::string pattern;
   bool defaultPlaced = false;
   for (const std::string& text : rowTexts) {

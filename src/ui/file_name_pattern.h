@@ -12,12 +12,12 @@
 namespace vq {
 
 enum class NameTokenCode : std::int32_t {
-  None = 0,            // "%I" or "%o" followed by an unknown letter: adds nothing
-  OldNamePrefix = 123, // "%oN" + 2 digits: the first n letters of the old name
-  Word = 124,          // "%nW" + text: a literal word
-  RunningNumber = 125, // "%Ix" + width + "-" + start + "-" + step
-  ImageNumber = 126,   // "%It": the image's own number
-  SourceFolder = 130,  // "%oF": the source folder's name
+  None = 0,             // "%I" or "%o" followed by an unknown letter: adds nothing
+  OldNamePrefix = 123,  // "%oN" + 2 digits: the first n letters of the old name
+  Word = 124,           // "%nW" + text: a literal word
+  RunningNumber = 125,  // "%Ix" + width + "-" + start + "-" + step
+  ImageNumber = 126,    // "%It": the image's own number
+  SourceFolder = 130,   // "%oF": the source folder's name
 };
 
 enum NamePatternResult : std::int32_t {
@@ -42,11 +42,11 @@ class FileNamePattern {
 
 // A naming pattern with the save dialog's file-type index and the numbering options.
 struct FileNamingRecord {
-  char* name = nullptr;            // path or base name holding the pattern
-  std::uint16_t capacity = 0;      // size of that buffer
-  std::int32_t filterIndex = 1;    // 1-based file-type index of the save dialog
+  char* name = nullptr;          // path or base name holding the pattern
+  std::uint16_t capacity = 0;    // size of that buffer
+  std::int32_t filterIndex = 1;  // 1-based file-type index of the save dialog
   std::uint8_t resetEveryBatch = 0;
-  std::int16_t startIndex = 0;     // first running number minus 1
+  std::int16_t startIndex = 0;  // first running number minus 1
   std::uint8_t zeroPadding = 0;
   std::uint8_t useImageNumber = 0;
   std::uint8_t ignoreFrameNames = 0;

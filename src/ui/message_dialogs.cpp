@@ -66,14 +66,20 @@ struct ButtonTexts {
 
 ButtonTexts TextsOf(MessageButtons buttons) {
   switch (buttons) {
-    case MessageButtons::Ok: return {IDS_BUTTON_OK, 0, 0};
-    case MessageButtons::OkCancel: return {IDS_BUTTON_OK, IDS_BUTTON_CANCEL, 0};
-    case MessageButtons::YesNo: return {IDS_BUTTON_YES, IDS_BUTTON_NO, 0};
+    case MessageButtons::Ok:
+      return {IDS_BUTTON_OK, 0, 0};
+    case MessageButtons::OkCancel:
+      return {IDS_BUTTON_OK, IDS_BUTTON_CANCEL, 0};
+    case MessageButtons::YesNo:
+      return {IDS_BUTTON_YES, IDS_BUTTON_NO, 0};
     case MessageButtons::NewCancelOverlap:
       return {IDS_BUTTON_NEW, IDS_BUTTON_CANCEL, IDS_BUTTON_OVERLAP};
-    case MessageButtons::YesCancelNo: return {IDS_BUTTON_YES, IDS_BUTTON_CANCEL, IDS_BUTTON_NO};
-    case MessageButtons::RetryCancel: return {IDS_BUTTON_RETRY, IDS_BUTTON_CANCEL, 0};
-    case MessageButtons::CancelReplace: return {IDS_BUTTON_CANCEL, IDS_BUTTON_REPLACE, 0};
+    case MessageButtons::YesCancelNo:
+      return {IDS_BUTTON_YES, IDS_BUTTON_CANCEL, IDS_BUTTON_NO};
+    case MessageButtons::RetryCancel:
+      return {IDS_BUTTON_RETRY, IDS_BUTTON_CANCEL, 0};
+    case MessageButtons::CancelReplace:
+      return {IDS_BUTTON_CANCEL, IDS_BUTTON_REPLACE, 0};
   }
   return {0, 0, 0};
 }
@@ -87,10 +93,14 @@ void SetButtonText(HWND dialog, int itemId, int stringId) {
 
 int MessageIconBitmap(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Stop: return IDB_MESSAGE_STOP;
-    case MessageIcon::Caution: return IDB_MESSAGE_CAUTION;
-    case MessageIcon::Note: return IDB_MESSAGE_NOTE;
-    case MessageIcon::None: break;
+    case MessageIcon::Stop:
+      return IDB_MESSAGE_STOP;
+    case MessageIcon::Caution:
+      return IDB_MESSAGE_CAUTION;
+    case MessageIcon::Note:
+      return IDB_MESSAGE_NOTE;
+    case MessageIcon::None:
+      break;
   }
   return 0;
 }
@@ -113,7 +123,8 @@ INT_PTR CALLBACK MessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
         case IDC_MESSAGE_LEFT:
           EndDialog(dialog, static_cast<INT_PTR>(MessageAnswer::Left));
           return TRUE;
-        default: break;
+        default:
+          break;
       }
       break;
     default:
@@ -210,12 +221,17 @@ INT_PTR CALLBACK NoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case IDOK: EndDialog(dialog, 1); return TRUE;
-        case IDCANCEL: EndDialog(dialog, g_notice.withCancel ? 0 : 1); return TRUE;
+        case IDOK:
+          EndDialog(dialog, 1);
+          return TRUE;
+        case IDCANCEL:
+          EndDialog(dialog, g_notice.withCancel ? 0 : 1);
+          return TRUE;
         case IDC_NOTICE_CHECKBOX:
           g_notice.checked = IsDlgButtonChecked(dialog, IDC_NOTICE_CHECKBOX) == BST_CHECKED;
           return TRUE;
-        default: break;
+        default:
+          break;
       }
       break;
     default:
@@ -249,8 +265,8 @@ void LayoutMessageDialog(HWND dialog) {
     SetDlgItemTextA(dialog, IDC_MESSAGE_SECONDARY_TEXT, g_message.secondaryText);
   }
   const RECT mainRect = ItemRectInParent(dialog, IDC_MESSAGE_MAIN_TEXT);
-  SIZE mainSize = MeasureText(GetDlgItem(dialog, IDC_MESSAGE_MAIN_TEXT), g_message.mainText,
-                              kMessageWrapWidth);
+  SIZE mainSize =
+      MeasureText(GetDlgItem(dialog, IDC_MESSAGE_MAIN_TEXT), g_message.mainText, kMessageWrapWidth);
   mainSize.cx = std::max<LONG>(mainSize.cx, kMessageMinWidth);
   SetItemSize(dialog, IDC_MESSAGE_MAIN_TEXT, mainSize);
   const int dx = mainSize.cx - RectWidth(mainRect);

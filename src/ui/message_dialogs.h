@@ -38,7 +38,7 @@ void ShowKeyboardChangeNoticeOnce();
 void ShowZoomNoticeOnce();
 
 struct PopupMenuEntry {
-  std::int16_t kind;      // 1 or 2: shows the text of stringId; others show "???"
+  std::int16_t kind;  // 1 or 2: shows the text of stringId; others show "???"
   std::int32_t stringId;
 };
 // The chosen entry's position + 1, or 0.

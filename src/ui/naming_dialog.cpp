@@ -36,7 +36,7 @@ struct NamingState {
   std::string extension;
   int counter = 0;
   bool finished = false;
-  std::vector<int> rows;            // row numbers in screen order
+  std::vector<int> rows;                    // row numbers in screen order
   std::vector<std::pair<HWND, RECT>> base;  // fixed items after the first layout, panel coordinates
   RECT rowTemplate[3]{};                    // combo, minus, plus of the row template
   int rowStep = 0;

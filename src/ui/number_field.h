@@ -6,10 +6,9 @@
 namespace vq {
 
 struct NumberFieldResult {
-    double value = 0.0;
-    bool invalid =
-        false;  // a character other than digits, marks and a leading sign, or a lone sign
-    bool empty = false;
+  double value = 0.0;
+  bool invalid = false;  // a character other than digits, marks and a leading sign, or a lone sign
+  bool empty = false;
 };
 
 // With `check` clear no character is tested. An empty, invalid or unreadable text gives
@@ -17,4 +16,4 @@ struct NumberFieldResult {
 [[nodiscard]] NumberFieldResult ParseNumberField(std::string_view text, double fallback,
                                                  bool check);
 
-} // namespace vq
+}  // namespace vq

@@ -215,8 +215,8 @@ bool CopySampleBlock16(const std::uint16_t* source, std::uint16_t* target, int w
                        int channels, SampleSteps from, SampleSteps to) {
   if (!source || !target || width <= 0 || height <= 0 || channels <= 0) return false;
   const bool planar = from.pixel == 1 && to.pixel == 1;
-  const bool interleaved = from.channel == 1 && to.channel == 1 && from.pixel == channels &&
-                           to.pixel == channels;
+  const bool interleaved =
+      from.channel == 1 && to.channel == 1 && from.pixel == channels && to.pixel == channels;
   if (!planar && !interleaved) return false;
   for (int y = 0; y < height; ++y) {
     const std::uint16_t* in = source + y * from.row;
@@ -288,9 +288,15 @@ void MirrorRows(std::uint8_t* rows, std::uint8_t* scratch, int rowCount, int bit
     std::memcpy(scratch, row, bytesPerRow);
     const int bytes = static_cast<int>(bytesPerRow);
     switch (bitsPerPixel) {
-      case 1: MirrorRow1(scratch, row, bytes); break;
-      case 8: MirrorRow8(scratch, row, bytes); break;
-      case 16: MirrorRow16(u16(scratch), u16(row), bytes / 2); break;
+      case 1:
+        MirrorRow1(scratch, row, bytes);
+        break;
+      case 8:
+        MirrorRow8(scratch, row, bytes);
+        break;
+      case 16:
+        MirrorRow16(u16(scratch), u16(row), bytes / 2);
+        break;
       case 24:
         interleaved ? MirrorRow24(scratch, row, bytes / 3)
                     : MirrorPlanarRow8x3(scratch, row, bytes / 3);
@@ -307,7 +313,8 @@ void MirrorRows(std::uint8_t* rows, std::uint8_t* scratch, int rowCount, int bit
         interleaved ? MirrorRow16x4(u16(scratch), u16(row), bytes / 8)
                     : MirrorPlanarRow16x4(u16(scratch), u16(row), bytes / 8);
         break;
-      default: return;
+      default:
+        return;
     }
   }
 }
@@ -386,8 +393,12 @@ void RotateRowsIntoColumns(const std::uint8_t* source, std::uint8_t* target, int
         RowToColumn1(row, target + column / 8, std::uint8_t(0x80 >> (column % 8)), pixels,
                      targetRowBytes);
         break;
-      case 8: RowToColumn8(row, top, pixels, targetRowBytes); break;
-      case 16: RowToColumn16(u16(row), w16(top), pixels, targetRowBytes / 2); break;
+      case 8:
+        RowToColumn8(row, top, pixels, targetRowBytes);
+        break;
+      case 16:
+        RowToColumn16(u16(row), w16(top), pixels, targetRowBytes / 2);
+        break;
       case 24:
         interleaved ? RowToColumn24(row, top, pixels, targetRowBytes)
                     : PlanarRowToColumn8x3(row, target + column, pixels, targetRowBytes, rowCount);
@@ -406,7 +417,8 @@ void RotateRowsIntoColumns(const std::uint8_t* source, std::uint8_t* target, int
                     : PlanarRowToColumn16x4(u16(row), w16(target) + column, pixels,
                                             targetRowBytes / 2, rowCount);
         break;
-      default: return;
+      default:
+        return;
     }
   }
 }

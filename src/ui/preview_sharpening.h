@@ -13,11 +13,11 @@ struct FrameSettings;  // the frame record of the image pipeline
 // One sharpening of a bitmap's pixels: `source` and `target` are 32-bit copies of it.
 struct PreviewSharpeningPass {
   DibView source;
-  DibView target;       // receives the filtered pixels
+  DibView target;  // receives the filtered pixels
   int filterArgument = 0;
-  bool allFrames = false;              // every frame's area, else one frame over the whole image
+  bool allFrames = false;                // every frame's area, else one frame over the whole image
   const FrameSettings* frame = nullptr;  // that frame; null for the current one
-  DibRect sourceRect{};  // where the preview filter reads and writes
+  DibRect sourceRect{};                  // where the preview filter reads and writes
   DibRect targetRect{};
 };
 using PreviewFramesFilter = std::function<void(const PreviewSharpeningPass& pass)>;

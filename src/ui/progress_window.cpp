@@ -23,8 +23,8 @@ namespace {
 constexpr int kTextCapacity = 256;
 constexpr COLORREF kBarColour = RGB(186, 186, 239);
 constexpr COLORREF kBarBackground = RGB(221, 221, 221);
-constexpr int kCompactLift = 5;      // pixels the bar moves up in the compact layout
-constexpr int kCompactMargin = 10;   // pixels around Cancel in the compact layout
+constexpr int kCompactLift = 5;     // pixels the bar moves up in the compact layout
+constexpr int kCompactMargin = 10;  // pixels around Cancel in the compact layout
 constexpr int kMouseDrainLimit = 1000;
 constexpr int kFullLayoutItems[] = {IDC_PROGRESS_COUNTER, IDC_PROGRESS_PREVIEW,
                                     IDC_PROGRESS_PREVIEW_FRAME, IDC_PROGRESS_ANIMATION};
@@ -252,8 +252,8 @@ void StopAnimation(HWND window) {
 
 bool CreateProgressWindow(HWND owner, bool compact) {
   g_progress.owner = owner;
-  HWND window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_PROGRESS), owner,
-                                   ProgressProc, 0);
+  HWND window =
+      CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_PROGRESS), owner, ProgressProc, 0);
   if (!window && owner) {
     g_progress.owner = nullptr;
     window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_PROGRESS), nullptr,

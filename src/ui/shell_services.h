@@ -11,8 +11,8 @@ namespace vq {
 struct ResourceFile;
 
 struct ShellServices {
-  HWND (*mainWindow)() = nullptr;        // the application's main window, or null
-  HWND (*hostWindow)() = nullptr;        // the host's window from its platform data
+  HWND (*mainWindow)() = nullptr;  // the application's main window, or null
+  HWND (*hostWindow)() = nullptr;  // the host's window from its platform data
   HACCEL (*mainAccelerators)() = nullptr;
   void (*enableOwnWindows)(bool enable) = nullptr;  // nests; acts at the outermost level
   void (*updateOwnWindows)() = nullptr;

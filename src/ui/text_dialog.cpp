@@ -49,11 +49,20 @@ RECT WorkArea() {
   bar.cbSize = sizeof bar;
   if (!SHAppBarMessage(ABM_GETTASKBARPOS, &bar)) return desktop;
   switch (bar.uEdge) {
-    case ABE_LEFT: desktop.left = std::max(desktop.left, bar.rc.right); break;
-    case ABE_TOP: desktop.top = std::max(desktop.top, bar.rc.bottom); break;
-    case ABE_RIGHT: desktop.right = std::min(desktop.right, bar.rc.left); break;
-    case ABE_BOTTOM: desktop.bottom = std::min(desktop.bottom, bar.rc.top); break;
-    default: break;
+    case ABE_LEFT:
+      desktop.left = std::max(desktop.left, bar.rc.right);
+      break;
+    case ABE_TOP:
+      desktop.top = std::max(desktop.top, bar.rc.bottom);
+      break;
+    case ABE_RIGHT:
+      desktop.right = std::min(desktop.right, bar.rc.left);
+      break;
+    case ABE_BOTTOM:
+      desktop.bottom = std::min(desktop.bottom, bar.rc.top);
+      break;
+    default:
+      break;
   }
   return desktop;
 }
@@ -114,7 +123,8 @@ INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         case IDM_ACCEL_CLOSE:
           EndDialog(dialog, 0);
           return TRUE;
-        default: break;
+        default:
+          break;
       }
       break;
     default:

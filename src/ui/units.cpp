@@ -10,30 +10,25 @@ int ClampUnitIndex(int unit) {
 
 namespace {
 
-double Factor(int unit, double custom, const UnitFactors& factors)
-{
-    const int index = ClampUnitIndex(unit);
-    return index == static_cast<int>(LengthUnit::Pixel) ? custom : factors[index];
+double Factor(int unit, double custom, const UnitFactors& factors) {
+  const int index = ClampUnitIndex(unit);
+  return index == static_cast<int>(LengthUnit::Pixel) ? custom : factors[index];
 }
 
-} // namespace
+}  // namespace
 
-double ConvertToUnit(double value, int unit, double custom, const UnitFactors& factors)
-{
-    return value * Factor(unit, custom, factors);
+double ConvertToUnit(double value, int unit, double custom, const UnitFactors& factors) {
+  return value * Factor(unit, custom, factors);
 }
 
-double ConvertFromUnit(double value, int unit, double custom, const UnitFactors& factors)
-{
-    const double divisor = Factor(unit, custom, factors);
-    return divisor == 0.0 ? 0.0 : value / divisor;
+double ConvertFromUnit(double value, int unit, double custom, const UnitFactors& factors) {
+  const double divisor = Factor(unit, custom, factors);
+  return divisor == 0.0 ? 0.0 : value / divisor;
 }
 
-bool SetMetricUnit(std::int16_t unit, std::int16_t* flag)
-{
-    if (unit == 0 || unit == 1)
-        *flag = unit;
-    return false;
+bool SetMetricUnit(std::int16_t unit, std::int16_t* flag) {
+  if (unit == 0 || unit == 1) *flag = unit;
+  return false;
 }
 
-} // namespace vq
+}  // namespace vq

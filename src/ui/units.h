@@ -22,4 +22,4 @@ inline constexpr UnitFactors kDefaultUnitFactors{1.0, 2.54, 6.0, 72.0, 1.0};
 // Stores `unit` into `flag` only when it is 0 or 1 (inch or centimetre); always false.
 bool SetMetricUnit(std::int16_t unit, std::int16_t* flag);
 
-} // namespace vq
+}  // namespace vq

@@ -10,9 +10,9 @@
 namespace vq {
 
 struct PositionSlot {
-    std::int32_t x = 10;
-    std::int32_t y = 10;
-    friend bool operator==(const PositionSlot&, const PositionSlot&) = default;
+  std::int32_t x = 10;
+  std::int32_t y = 10;
+  friend bool operator==(const PositionSlot&, const PositionSlot&) = default;
 };
 
 inline constexpr int kPositionSlotCount = 100;
@@ -62,7 +62,7 @@ enum class PositionSlotId : std::int16_t {
 };
 
 struct DialogPositionTable {
-    std::array<PositionSlot, kPositionSlotCount> slots;
+  std::array<PositionSlot, kPositionSlotCount> slots;
 };
 static_assert(sizeof(DialogPositionTable) == 800 &&
               std::is_trivially_copyable_v<DialogPositionTable>);
@@ -72,21 +72,21 @@ static_assert(sizeof(DialogPositionTable) == 800 &&
 [[nodiscard]] DialogPositionTable BuiltInDialogPositions(bool companionBound);
 
 struct WorkArea {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
 };
 // Brings a stored point back onto the work area of its monitor: before the left or top
 // edge it moves to 10 inside; at or past the right or bottom it becomes 10 (absolute).
 [[nodiscard]] PositionSlot ClampPositionSlot(PositionSlot slot, const WorkArea& area);
 
 struct DialogSizeRecord {
-    std::int32_t version;       // 1
-    std::int32_t previewWidth;  // of the main window's preview item
-    std::int32_t previewHeight;
-    std::int16_t rightMargin;   // window right edge minus preview right edge
-    std::int16_t bottomMargin;
+  std::int32_t version;       // 1
+  std::int32_t previewWidth;  // of the main window's preview item
+  std::int32_t previewHeight;
+  std::int16_t rightMargin;  // window right edge minus preview right edge
+  std::int16_t bottomMargin;
 };
 static_assert(sizeof(DialogSizeRecord) == 16 && offsetof(DialogSizeRecord, previewWidth) == 4 &&
               offsetof(DialogSizeRecord, previewHeight) == 8 &&
@@ -94,32 +94,32 @@ static_assert(sizeof(DialogSizeRecord) == 16 && offsetof(DialogSizeRecord, previ
               offsetof(DialogSizeRecord, bottomMargin) == 14);
 
 struct ZoomInfoRecord {
-    std::int16_t version;       // 1
-    std::uint8_t reserved[6];
-    double area[4];             // zoomed area in the frame area's scan units
-    std::int32_t previewWidth;  // preview item size when the zoom was stored
-    std::int32_t previewHeight;
+  std::int16_t version;  // 1
+  std::uint8_t reserved[6];
+  double area[4];             // zoomed area in the frame area's scan units
+  std::int32_t previewWidth;  // preview item size when the zoom was stored
+  std::int32_t previewHeight;
 };
 static_assert(sizeof(ZoomInfoRecord) == 48 && offsetof(ZoomInfoRecord, area) == 8 &&
               offsetof(ZoomInfoRecord, previewWidth) == 40 &&
               offsetof(ZoomInfoRecord, previewHeight) == 44);
 
 struct PreviewBoxRecord {
-    std::int32_t version;       // 1
-    std::uint8_t reserved[4];
-    double box[4];
-    std::uint8_t boxSet;
-    std::uint8_t reserved2[7];
+  std::int32_t version;  // 1
+  std::uint8_t reserved[4];
+  double box[4];
+  std::uint8_t boxSet;
+  std::uint8_t reserved2[7];
 };
 static_assert(sizeof(PreviewBoxRecord) == 48 && offsetof(PreviewBoxRecord, box) == 8 &&
               offsetof(PreviewBoxRecord, boxSet) == 40);
 
 struct ScreenGeometryRecord {
-    std::int32_t left;
-    std::int32_t top;
-    std::int32_t right;
-    std::int32_t bottom;
-    friend bool operator==(const ScreenGeometryRecord&, const ScreenGeometryRecord&) = default;
+  std::int32_t left;
+  std::int32_t top;
+  std::int32_t right;
+  std::int32_t bottom;
+  friend bool operator==(const ScreenGeometryRecord&, const ScreenGeometryRecord&) = default;
 };
 static_assert(sizeof(ScreenGeometryRecord) == 16);
 
@@ -135,12 +135,12 @@ inline constexpr char kScreenGeometryRecordName[] = "Screen_Geometry";
 
 // What the stored main-window size and preview box depend on.
 struct OriginalSituation {
-    bool holdersInUse = false;   // film holders in use and offered by the source
-    std::int16_t holderFrame = 0;
-    bool transparency = false;
-    bool quarterTurn = false;    // the preview shows the image turned a quarter
-    bool wideSource = false;     // the source area is wider than high
-    bool negative = false;       // the original is a negative
+  bool holdersInUse = false;  // film holders in use and offered by the source
+  std::int16_t holderFrame = 0;
+  bool transparency = false;
+  bool quarterTurn = false;  // the preview shows the image turned a quarter
+  bool wideSource = false;   // the source area is wider than high
+  bool negative = false;     // the original is a negative
 };
 [[nodiscard]] std::int32_t DialogSizeRecordId(const OriginalSituation& s, bool zoomed);
 [[nodiscard]] std::int32_t ZoomInfoRecordId(bool quarterTurn);
@@ -156,4 +156,4 @@ struct OriginalSituation {
 [[nodiscard]] float RelativeZoomSize(std::int32_t width, std::int32_t height,
                                      const ZoomInfoRecord& stored);
 
-} // namespace vq
+}  // namespace vq

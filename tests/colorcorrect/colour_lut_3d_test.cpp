@@ -186,7 +186,7 @@ TEST_CASE("a mask limits the 8-bit table except during the colour-grid pass") {
   };
   MaskRegionRecord mask;
   CHECK(run(&mask, PreviewPassMode::Normal) == std::vector<int>(6, 200));  // no region
-  test::SetRectMask(&mask, {12, 0, 14, 10}, 255, false);                    // no band renders
+  test::SetRectMask(&mask, {12, 0, 14, 10}, 255, false);                   // no band renders
   CHECK(run(&mask, PreviewPassMode::Normal) == std::vector<int>{100, 100, 200, 200, 100, 100});
   test::SetRectMask(&mask, {12, 0, 14, 10}, 128);
   // floor(200 x 128 / 255) + floor(100 x 127 / 255) = 100 + 49

@@ -54,7 +54,9 @@ TEST_CASE("six sectors: the default set, amounts truncated toward zero and the m
 }
 
 TEST_CASE("sector gains and the sector-value matrix") {
-  struct Row { int level, strength, value; };
+  struct Row {
+    int level, strength, value;
+  };
   const Row rows[] = {{40, 0, 0}, {20, 0, 30}, {1, 0, 200}, {255, 0, -25}, {0, 0, 200}};
   for (const Row& row : rows) {
     SectorValues values{};
@@ -94,11 +96,11 @@ struct LayerFixture {
 
 TEST_CASE("layers apply in order, skip inactive ones and keep the count within the list") {
   LayerFixture f;
-  f.Add(1).sixSectorMatrix[0 * 6 + 3] = 26;    // red colours: more cyan
+  f.Add(1).sixSectorMatrix[0 * 6 + 3] = 26;  // red colours: more cyan
   CorrectionLayer& off = f.Add(1);
   off.sixSectorMatrix[0] = 100;
-  off.active = 0x100;                           // only the low byte counts
-  f.Add(2).twelveSectorMatrix[0] = -15;         // red sector, red component
+  off.active = 0x100;                    // only the low byte counts
+  f.Add(2).twelveSectorMatrix[0] = -15;  // red sector, red component
   REQUIRE(BuildLayerLuts(nullptr, false, f.list, &f.tables, false, nullptr) == 0);
   CHECK(f.tables.six[0].Count() == 1);
   CHECK(f.tables.six[1].Count() == 0);

@@ -92,7 +92,6 @@ TEST_CASE("two RGB channels go back through the profile, one shows as grey") {
   for (int c = 0; c < 3; ++c) CHECK(std::abs(one->values[at + c] - 64) <= 1);
 }
 
-
 TEST_CASE("plain RGB output hides the working space's own channels") {
   struct Case {
     std::int16_t plates;

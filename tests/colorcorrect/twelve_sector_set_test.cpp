@@ -13,7 +13,7 @@ enum { R, G, B, C, M, Y };
 TEST_CASE("primary components that meet an ink component move onto the inks") {
   std::array<std::int16_t, kTwelveSectorEntries> m{};
   m[R] = 10;
-  m[M] = 5;   // row 0: R folds onto M and Y
+  m[M] = 5;      // row 0: R folds onto M and Y
   m[6 + G] = 7;  // row 1: G alone stays
   m[12 + B] = 4;
   m[12 + C] = 1;  // row 2: B folds onto C and M

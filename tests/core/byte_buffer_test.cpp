@@ -174,10 +174,10 @@ TEST_CASE("splitting a path") {
     const char* name;
     const char* extension;
   };
-  for (const Case& c : {Case{"C:\\Pics\\img.tif", "C:\\Pics\\", "img", ".tif"},
-                        Case{"name", "", "name", ""}, Case{".profile", "", ".profile", ""},
-                        Case{"file.txt", "", "file", ".txt"},
-                        Case{"C:\\a.b\\file", "C:\\a.b\\", "file", ""}}) {
+  for (const Case& c :
+       {Case{"C:\\Pics\\img.tif", "C:\\Pics\\", "img", ".tif"}, Case{"name", "", "name", ""},
+        Case{".profile", "", ".profile", ""}, Case{"file.txt", "", "file", ".txt"},
+        Case{"C:\\a.b\\file", "C:\\a.b\\", "file", ""}}) {
     CAPTURE(c.path);
     TextString folder, name, extension;
     TextString(c.path).SplitPath(&folder, &name, &extension);

@@ -90,8 +90,8 @@ TEST_CASE("unique names on disk skip taken names and report when none is left") 
 }
 
 TEST_CASE_FIXTURE(TreeFixture, "the folder walk honours depth and the stop flag") {
-  CHECK(Walked(top, 0) == std::set<std::string>{"a.txt", "empty", "sub", "sub\\b.dat",
-                                                "sub\\deep", "sub\\deep\\c.TXT"});
+  CHECK(Walked(top, 0) == std::set<std::string>{"a.txt", "empty", "sub", "sub\\b.dat", "sub\\deep",
+                                                "sub\\deep\\c.TXT"});
   CHECK(Walked(top, 1) == std::set<std::string>{"a.txt", "empty", "sub"});
   CHECK(Walked(top + "missing\\", 0).empty());
 

@@ -50,12 +50,12 @@ TEST_CASE("corners are drawn as a closed outline") {
   const auto pixel = [&](int x, int y) {
     return static_cast<const DWORD*>(bits)[y * 20 + x] & 0xFFFFFF;
   };
-  CHECK(pixel(2, 3) != 0);    // corner 0
-  CHECK(pixel(7, 3) != 0);    // top edge
-  CHECK(pixel(12, 7) != 0);   // right edge
-  CHECK(pixel(7, 11) != 0);   // bottom edge
-  CHECK(pixel(2, 8) != 0);    // left edge, closing the outline
-  CHECK(pixel(7, 7) == 0);    // inside stays clear
+  CHECK(pixel(2, 3) != 0);   // corner 0
+  CHECK(pixel(7, 3) != 0);   // top edge
+  CHECK(pixel(12, 7) != 0);  // right edge
+  CHECK(pixel(7, 11) != 0);  // bottom edge
+  CHECK(pixel(2, 8) != 0);   // left edge, closing the outline
+  CHECK(pixel(7, 7) == 0);   // inside stays clear
 
   SelectObject(dc, oldPen);
   SelectObject(dc, oldBitmap);

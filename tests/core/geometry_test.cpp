@@ -122,10 +122,8 @@ TEST_CASE("corners of a rectangle with mirrors and quarter turns") {
     PointD expected[4];
   };
   const Row rows[] = {
-      {false, false, false, {tl, tr, br, bl}},
-      {true, false, false, {tr, tl, bl, br}},
-      {false, false, true, {bl, tl, tr, br}},
-      {false, true, false, {bl, br, tr, tl}},
+      {false, false, false, {tl, tr, br, bl}}, {true, false, false, {tr, tl, bl, br}},
+      {false, false, true, {bl, tl, tr, br}},  {false, true, false, {bl, br, tr, tl}},
       {true, true, true, {tr, br, bl, tl}},
   };
   for (const Row& row : rows) {
@@ -215,8 +213,8 @@ TEST_CASE("a rotated rectangle is recovered from its corners") {
     double width, height, angleDegrees;
   };
   const Row rows[] = {
-      {0, 100, 50, 0}, {10, 100, 50, 10}, {-25, 100, 50, -25},
-      {60, 50, 100, -30}, {90, 50, 100, 0}, {180, 100, 50, 0},
+      {0, 100, 50, 0},    {10, 100, 50, 10}, {-25, 100, 50, -25},
+      {60, 50, 100, -30}, {90, 50, 100, 0},  {180, 100, 50, 0},
   };
   for (const Row& row : rows) {
     CAPTURE(row.turnDegrees);

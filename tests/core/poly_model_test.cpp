@@ -51,8 +51,8 @@ TEST_CASE("terms are ordered by degree, then by the last variables' exponents") 
   struct Count {
     int minDegree, maxDegree, variables, terms;
   };
-  const Count counts[] = {{1, 3, 3, 19}, {1, 2, 3, 9}, {0, 2, 2, 6}, {0, 1, 3, 4}, {3, 3, 4, 20},
-                          {2, 1, 2, 0}};
+  const Count counts[] = {{1, 3, 3, 19}, {1, 2, 3, 9},  {0, 2, 2, 6},
+                          {0, 1, 3, 4},  {3, 3, 4, 20}, {2, 1, 2, 0}};
   for (const Count& c : counts) {
     const auto model = CreatePolyModel(c.minDegree, c.maxDegree, c.variables);
     REQUIRE(model);

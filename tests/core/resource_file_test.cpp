@@ -230,9 +230,9 @@ TEST_CASE("record queries") {
       bool found;
       std::int32_t id;
     };
-    for (const Case& c : {Case{200, 203, true, 202}, Case{200, 202, false, 0},
-                          Case{200, 200, false, 0}, Case{150, 300, true, 151},
-                          Case{1, 2, true, 1}}) {
+    for (const Case& c :
+         {Case{200, 203, true, 202}, Case{200, 202, false, 0}, Case{200, 200, false, 0},
+          Case{150, 300, true, 151}, Case{1, 2, true, 1}}) {
       std::int32_t id = 0;
       CHECK(FindFreeRecordId(f.store, type, &id, c.from, c.to) == c.found);
       if (c.found) CHECK(id == c.id);
@@ -306,10 +306,8 @@ TEST_CASE("with any one write failing a change keeps every other record and the 
   using Key = std::pair<std::string, std::int32_t>;
   using Model = std::map<Key, Record>;
   const Model initial = {
-      {{"AAAA", 128}, {"first", Pattern(100, 1)}},
-      {{"TRGT", 128}, {"target", Pattern(300, 2)}},
-      {{"BBBB", 200}, {"big", Pattern(600000, 3)}},
-      {{"CCCC", 5}, {"empty", {}}},
+      {{"AAAA", 128}, {"first", Pattern(100, 1)}},  {{"TRGT", 128}, {"target", Pattern(300, 2)}},
+      {{"BBBB", 200}, {"big", Pattern(600000, 3)}}, {{"CCCC", 5}, {"empty", {}}},
       {{"DDDD", 7}, {"last", Pattern(50, 4)}},
   };
   struct Change {
@@ -494,10 +492,10 @@ TEST_CASE("short files become stores only when they are the system's own") {
     std::size_t length;
     bool becomesStore;
   };
-  for (const Case& c : {Case{StoreKind::Own, 0, true}, Case{StoreKind::Own, 19999, true},
-                        Case{StoreKind::UserChosen, 0, true},
-                        Case{StoreKind::UserChosen, 100, false},
-                        Case{StoreKind::UserChosen, 19999, false}}) {
+  for (const Case& c :
+       {Case{StoreKind::Own, 0, true}, Case{StoreKind::Own, 19999, true},
+        Case{StoreKind::UserChosen, 0, true}, Case{StoreKind::UserChosen, 100, false},
+        Case{StoreKind::UserChosen, 19999, false}}) {
     CAPTURE(c.length);
     CAPTURE(static_cast<int>(c.kind));
     test::ScratchFolder folder;

@@ -19,8 +19,10 @@ bool IsReportedCode(ReaderCode code) {
     case ReaderCode::UnsupportedBitsPerPixel:
     case ReaderCode::NotEnoughMemory:
     case ReaderCode::UnsupportedResolutionUnit:
-    case ReaderCode::GeneralDataError: return true;
-    default: return false;
+    case ReaderCode::GeneralDataError:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -155,8 +157,8 @@ TEST_CASE("corrupted bytes never crash a reader") {
 
 TEST_CASE("absurd sizes and unsupported fields give their specified codes") {
   const std::map<std::uint16_t, std::pair<std::uint16_t, std::uint32_t>> grey = {
-      {256, {kLong, 8}},  {257, {kLong, 8}},  {258, {kShort, 8}}, {262, {kShort, 1}},
-      {273, {kLong, 8}},  {277, {kShort, 1}}, {278, {kLong, 8}},  {279, {kLong, 64}}};
+      {256, {kLong, 8}}, {257, {kLong, 8}},  {258, {kShort, 8}}, {262, {kShort, 1}},
+      {273, {kLong, 8}}, {277, {kShort, 1}}, {278, {kLong, 8}},  {279, {kLong, 64}}};
   REQUIRE(ReadEverything(HandMadeTiff(grey), ImageFormat::Tiff) == ReaderCode::Ok);
   struct Case {
     const char* name;

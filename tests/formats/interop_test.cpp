@@ -84,7 +84,8 @@ TEST_CASE("files made by another program decode as that program decodes them") {
     const std::uint32_t colour = reference.tupleType.rfind("GRAYSCALE", 0) == 0 ||
                                          reference.tupleType.rfind("BLACKANDWHITE", 0) == 0
                                      ? 1
-                                     : reference.tupleType.rfind("CMYK", 0) == 0 ? 4 : 3;
+                                 : reference.tupleType.rfind("CMYK", 0) == 0 ? 4
+                                                                             : 3;
     // Grey files sometimes come back from the other program as RGB of three equal channels.
     const bool greyAsRgb = info.planes == 1 && colour == 3;
     REQUIRE((info.planes == colour || greyAsRgb));

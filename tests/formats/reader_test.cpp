@@ -170,8 +170,12 @@ TEST_CASE("strips too large for a band are read line by line, planes each in seq
   for (bool separate : {false, true}) {
     CAPTURE(separate);
     const auto path = folder.File(separate ? "planar.tif" : "contiguous.tif");
-    test::WriteTiff(path, {.width = 50, .height = 40, .bits = 16, .separate = separate,
-                           .compression = COMPRESSION_LZW, .rowsPerStrip = 40});
+    test::WriteTiff(path, {.width = 50,
+                           .height = 40,
+                           .bits = 16,
+                           .separate = separate,
+                           .compression = COMPRESSION_LZW,
+                           .rowsPerStrip = 40});
     const Decoded whole = DecodeFile(path);
     REQUIRE(whole.code == ReaderCode::Ok);
     TiffReader lineByLine(ByteSource::OpenFile(path), 1);
@@ -277,8 +281,9 @@ TEST_CASE("JPEG files of 8 and 12 bits decode close to the pattern, with resolut
   const std::uint8_t desc[] = {'d', 'e', 's', 'c', 0, 0, 0, 0, 0, 0, 0, 5, 'T', 'e', 's', 't', 0};
   std::memcpy(profile.data() + 144, desc, sizeof desc);
   auto chunk = [&](int seq, std::size_t from, std::size_t to) {
-    std::vector<std::uint8_t> data = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0,
-                                      static_cast<std::uint8_t>(seq), 2};
+    std::vector<std::uint8_t> data = {
+        'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, static_cast<std::uint8_t>(seq),
+        2};
     data.insert(data.end(), profile.begin() + static_cast<std::ptrdiff_t>(from),
                 profile.begin() + static_cast<std::ptrdiff_t>(to));
     return test::JpegMarkerBlock{0xE2, data};
@@ -608,10 +613,10 @@ TEST_CASE("Photo CD base images: luma rows in pairs, chroma shared by 2 x 2 bloc
   for (std::uint32_t pair = 0; pair < kHeight / 2; ++pair) {
     std::uint8_t* p = file.data() + kBase + pair * kWidth * 3;
     for (std::uint32_t x = 0; x < kWidth; ++x) {
-      p[x] = static_cast<std::uint8_t>(x % 150);            // even row
+      p[x] = static_cast<std::uint8_t>(x % 150);              // even row
       p[kWidth + x] = static_cast<std::uint8_t>(pair % 150);  // odd row
     }
-    std::memset(p + 2 * kWidth, 156, kWidth / 2);        // neutral chroma
+    std::memset(p + 2 * kWidth, 156, kWidth / 2);  // neutral chroma
     std::memset(p + 2 * kWidth + kWidth / 2, 137, kWidth / 2);
   }
   // One block of strong blue-difference chroma: pixels (10..11, 20..21).

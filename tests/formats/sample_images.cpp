@@ -203,7 +203,7 @@ std::vector<std::uint8_t> BuildPsd(const PsdLayout& l) {
   Put(out, l.width, 4);
   Put(out, static_cast<std::uint32_t>(l.depth), 2);
   Put(out, l.channels >= 3 ? 3 : 1, 2);  // RGB with any alpha, else grey
-  Put(out, 0, 4);  // colour-mode data
+  Put(out, 0, 4);                        // colour-mode data
   Put(out, static_cast<std::uint32_t>(l.resources.size()), 4);
   out.insert(out.end(), l.resources.begin(), l.resources.end());
   Put(out, 0, 4);  // layers

@@ -39,13 +39,13 @@ struct TiffLayout {
   std::uint32_t height = 17;
   int bits = 8;
   int samples = 3;
-  int photometric = 2;         // RGB
-  bool separate = false;       // planar configuration 2
-  bool tiled = false;          // 16 x 16 tiles
-  int compression = 1;         // none
+  int photometric = 2;    // RGB
+  bool separate = false;  // planar configuration 2
+  bool tiled = false;     // 16 x 16 tiles
+  int compression = 1;    // none
   bool bigEndian = false;
   std::uint32_t rowsPerStrip = 5;
-  int extraSamples = 0;        // unassociated alpha samples after the colour ones
+  int extraSamples = 0;  // unassociated alpha samples after the colour ones
   bool transferCurve =
       false;  // a transfer function per colour plane: entry i = 65535 - i * 257 * (plane + 1)
 };

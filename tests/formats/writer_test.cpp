@@ -59,8 +59,10 @@ class BrokenSource final : public ImageRowSource {
   WriteCode ReadBand(std::uint32_t first, std::uint32_t count, std::span<std::uint8_t> rows,
                      std::uint32_t& got) override {
     if (first + count > failAt_) {
-      if (cancel_) cancelled_ = true;
-      else return WriteCode::SourceFailed;
+      if (cancel_)
+        cancelled_ = true;
+      else
+        return WriteCode::SourceFailed;
       count = std::max<std::uint32_t>(1, failAt_ - std::min(first, failAt_));
     }
     return inner_.ReadBand(first, count, rows, got);
@@ -130,7 +132,11 @@ std::vector<std::uint8_t> SampleIcc(std::size_t size) {
 TEST_CASE("TIFF files hold the rows, the layout and the metadata") {
   ScratchFolder folder;
   const ExifMetadata exif = SampleExif();
-  struct Case { OutputColour colour; int bits; TiffCompression compression; };
+  struct Case {
+    OutputColour colour;
+    int bits;
+    TiffCompression compression;
+  };
   const Case cases[] = {{OutputColour::Grey, 8, TiffCompression::None},
                         {OutputColour::Rgb, 8, TiffCompression::Lzw},
                         {OutputColour::Rgb, 16, TiffCompression::None},
@@ -254,7 +260,11 @@ TEST_CASE("other programs read our TIFF and JPEG files with their metadata") {
 
 TEST_CASE("JPEG files decode close to the rows, with the options asked for") {
   ScratchFolder folder;
-  struct Case { OutputColour colour; int bits; JpegWriteOptions options; };
+  struct Case {
+    OutputColour colour;
+    int bits;
+    JpegWriteOptions options;
+  };
   const Case cases[] = {
       {OutputColour::Rgb, 8, {}},
       {OutputColour::Grey, 8, {.quality = 95, .optimised = true}},
@@ -335,12 +345,14 @@ TEST_CASE("EPS files render to the rows in a PostScript interpreter") {
     std::size_t at = 2;
     std::vector<long> numbers;
     while (numbers.size() < 3 && at < text.size()) {
-      if (text[at] == '#') at = text.find('\n', at);
+      if (text[at] == '#')
+        at = text.find('\n', at);
       else if (std::isdigit(static_cast<unsigned char>(text[at]))) {
         std::size_t used = 0;
         numbers.push_back(std::stol(text.substr(at), &used));
         at += used;
-      } else ++at;
+      } else
+        ++at;
     }
     REQUIRE(numbers == std::vector<long>{40, 30, 255});
     const std::string head = text.substr(0, at + 1);
@@ -363,7 +375,11 @@ TEST_CASE("a failed or cancelled write keeps the file that was there and leaves 
   image.height = 200;
   const auto pixels = MakePixels(image);
   const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
-  struct Case { const char* name; bool cancel; WriteCode expected; };
+  struct Case {
+    const char* name;
+    bool cancel;
+    WriteCode expected;
+  };
   for (const Case& c : {Case{"failed", false, WriteCode::SourceFailed},
                         Case{"cancelled", true, WriteCode::Cancelled}}) {
     for (int kind = 0; kind < 4; ++kind) {
@@ -462,7 +478,11 @@ TEST_CASE("formats without a writer are refused with a reason") {
 namespace vq {
 
 TEST_CASE("extensions name their output kind without regard to case") {
-  struct Case { const char* extension; OutputFormat format; bool known; };
+  struct Case {
+    const char* extension;
+    OutputFormat format;
+    bool known;
+  };
   const Case cases[] = {{".jpg", OutputFormat::Jpeg, true}, {".JPEG", OutputFormat::Jpeg, true},
                         {".Jpe", OutputFormat::Jpeg, true}, {".pdf", OutputFormat::Pdf, true},
                         {".tif", OutputFormat::Tiff, true}, {".TIFF", OutputFormat::Tiff, true},
@@ -662,7 +682,11 @@ TEST_CASE(
 namespace vq {
 
 TEST_CASE("each format accepts only the data it can hold") {
-  struct Case { OutputFormat format; OutputDataKind data; std::int32_t refusal; };
+  struct Case {
+    OutputFormat format;
+    OutputDataKind data;
+    std::int32_t refusal;
+  };
   const OutputDataKind rgb8{}, cmyk8{.colourModelRgb = false}, lineArt{.bitsPerSample = 1},
       deep{.bitsPerSample = 16}, lab{.outputModeLab = true},
       rgbWithSaver{.pageSaverAvailable = true};

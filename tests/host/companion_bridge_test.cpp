@@ -223,8 +223,8 @@ TEST_CASE("positive and negative requests choose the list's entries") {
     bool changed;
   };
   const Case cases[] = {
-      {3, 100, 1, true}, {3, 101, 1, true}, {3, 102, 3, true}, {2, 102, 2, false},
-      {3, 150, 2, false}, {1, 100, 0, false},
+      {3, 100, 1, true},  {3, 101, 1, true},  {3, 102, 3, true},
+      {2, 102, 2, false}, {3, 150, 2, false}, {1, 100, 0, false},
   };
   for (const Case& c : cases) {
     CAPTURE(c.code);
@@ -331,7 +331,7 @@ TEST_CASE("a target whose patch count exceeds its rows and columns is refused") 
     CompanionCallback(&request);
     return PluginState().companion.targetLayoutWord;
   };
-  const std::uint32_t fits = (24u << 16) | (4u << 8) | 6u;      // 6 x 4, 24 patches
+  const std::uint32_t fits = (24u << 16) | (4u << 8) | 6u;  // 6 x 4, 24 patches
   const std::uint32_t tooMany = (25u << 16) | (4u << 8) | 6u;
   CHECK(measure(fits) == fits);
   CHECK(measure(tooMany) == 0);

@@ -15,7 +15,7 @@
 namespace vq {
 namespace {
 
-constexpr RgbSample kColours[] = {{0, 0, 0},     {255, 255, 255}, {128, 128, 128}, {200, 100, 50},
+constexpr RgbSample kColours[] = {{0, 0, 0},      {255, 255, 255}, {128, 128, 128}, {200, 100, 50},
                                   {20, 180, 240}, {27, 24, 96},    {255, 0, 0},     {10, 10, 12}};
 
 CmykReadoutSettings Output(std::int16_t mode, bool rgbOutput = false) {

@@ -66,15 +66,17 @@ TEST_CASE("help keys lead to the installed files, and a missing one to where to 
   CHECK(HelpMoviePath("Unknown").empty());
 
   std::string title, firstCaption, firstLink, secondCaption, secondLink;
-  test::DialogDriver driver([&](HWND dialog) {
-    title = ItemText(dialog, IDC_LINK_MESSAGE_TEXT);
-    firstCaption = ItemText(dialog, IDC_LINK_MESSAGE_FIRST_CAPTION);
-    firstLink = ItemText(dialog, IDC_LINK_MESSAGE_FIRST_LINK);
-    secondCaption = ItemText(dialog, IDC_LINK_MESSAGE_SECOND_CAPTION);
-    secondLink = ItemText(dialog, IDC_LINK_MESSAGE_SECOND_LINK);
-    test::SaveWindowShot(dialog, "help_missing");
-    return true;
-  }, IDOK);
+  test::DialogDriver driver(
+      [&](HWND dialog) {
+        title = ItemText(dialog, IDC_LINK_MESSAGE_TEXT);
+        firstCaption = ItemText(dialog, IDC_LINK_MESSAGE_FIRST_CAPTION);
+        firstLink = ItemText(dialog, IDC_LINK_MESSAGE_FIRST_LINK);
+        secondCaption = ItemText(dialog, IDC_LINK_MESSAGE_SECOND_CAPTION);
+        secondLink = ItemText(dialog, IDC_LINK_MESSAGE_SECOND_LINK);
+        test::SaveWindowShot(dialog, "help_missing");
+        return true;
+      },
+      IDOK);
   OpenMovie("MovieGone");  // in the index, not installed
   CHECK(title == "File not found !");
   CHECK(firstCaption.rfind("The QuickTime-Movie couldn't be found", 0) == 0);
@@ -86,11 +88,13 @@ TEST_CASE("help keys lead to the installed files, and a missing one to where to 
 TEST_CASE("a missing request whose key the index lacks shows only the installer") {
   InstalledHelp help;
   std::string firstLink = "unset", secondCaption;
-  test::DialogDriver driver([&](HWND dialog) {
-    firstLink = ItemText(dialog, IDC_LINK_MESSAGE_FIRST_LINK);
-    secondCaption = ItemText(dialog, IDC_LINK_MESSAGE_SECOND_CAPTION);
-    return true;
-  }, IDOK);
+  test::DialogDriver driver(
+      [&](HWND dialog) {
+        firstLink = ItemText(dialog, IDC_LINK_MESSAGE_FIRST_LINK);
+        secondCaption = ItemText(dialog, IDC_LINK_MESSAGE_SECOND_CAPTION);
+        return true;
+      },
+      IDOK);
   const HelpLink link = InitHelpLink(HelpType::Guide, "GuideNowhere", 0, 0, true);
   ShowHelpMenu(std::span<const HelpLink>(&link, 1), POINT{10, 10}, nullptr);
   CHECK(firstLink.empty());

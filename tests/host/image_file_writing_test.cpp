@@ -36,11 +36,11 @@ using namespace vq;
 
 namespace {
 
+using testing::kSourceHeight;
+using testing::kSourceWidth;
 using testing::ReadRgbPixels;
 using testing::SourcePixels;
 using testing::SourceSample;
-using testing::kSourceHeight;
-using testing::kSourceWidth;
 
 struct Fixture : testing::SourceImageFixture {
   Fixture() { PluginState().settings.options.CMS_Embed_Profile = 0; }

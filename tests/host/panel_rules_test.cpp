@@ -34,7 +34,7 @@ TEST_CASE("channel labels hide and show channels; an empty or full selection sho
   CHECK(HiddenChannels(mask, 3) == 0b010);
   mask = ClickChannelLabel(mask, 0, 3);  // only blue is left
   CHECK(mask == 0b100);
-  CHECK(ClickChannelLabel(mask, 2, 3) == kAllChannelsShown);  // none would be left
+  CHECK(ClickChannelLabel(mask, 2, 3) == kAllChannelsShown);   // none would be left
   CHECK(ClickChannelLabel(0b011, 2, 3) == kAllChannelsShown);  // all would be shown
   CHECK(ClickChannelLabel(0b0111, 3, 4) == kAllChannelsShown);
   CHECK(ClickChannelLabel(0b101, 5, 3) == 0b101);  // no such channel
@@ -95,9 +95,9 @@ TEST_CASE("the workflow record: defaults, wrong sizes ignored, damaged values ta
   std::array<std::uint8_t, kWorkflowRecordSize> bytes = EncodeWorkflowRecord(defaults);
   CHECK(bytes[0] == 1);
   CHECK(bytes[4] == 1);
-  CHECK(bytes[10] == 1);   // step 1
-  CHECK(bytes[12] == 0);   // step 3
-  CHECK(bytes[21] == 1);   // help texts
+  CHECK(bytes[10] == 1);  // step 1
+  CHECK(bytes[12] == 0);  // step 3
+  CHECK(bytes[21] == 1);  // help texts
   CHECK(DecodeWorkflowRecord(bytes) == defaults);
   const std::vector<std::uint8_t> shorter(bytes.begin(), bytes.end() - 1);
   std::vector<std::uint8_t> longer(bytes.begin(), bytes.end());
@@ -105,8 +105,8 @@ TEST_CASE("the workflow record: defaults, wrong sizes ignored, damaged values ta
   CHECK_FALSE(DecodeWorkflowRecord(shorter).has_value());
   CHECK_FALSE(DecodeWorkflowRecord(longer).has_value());
 
-  bytes[4] = 40;   // current step beyond the last
-  bytes[8] = 7;    // a flag that is not 0 or 1
+  bytes[4] = 40;  // current step beyond the last
+  bytes[8] = 7;   // a flag that is not 0 or 1
   bytes[9] = 0xAA;
   bytes[22] = 0xBB;
   const auto damaged = DecodeWorkflowRecord(bytes);

@@ -189,11 +189,14 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
   REQUIRE(driver.WaitUntil(
       [&] { return SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0) != shownLabel; }));
   CHECK(driver.WaitUntil([&] { return Driver::Text(open.window) == title + " (Green,Blue)"; }));
-  CHECK_MESSAGE(driver.WaitUntil([&] {
-    const COLORREF now = ScreenColour(spot);
-    return GetRValue(now) <= 8 && within12(GetGValue(now), GetGValue(original)) &&
-           within12(GetBValue(now), GetBValue(original));
-  }, 5s), "without red the spot shows ", Driver::Text(open.window));
+  CHECK_MESSAGE(driver.WaitUntil(
+                    [&] {
+                      const COLORREF now = ScreenColour(spot);
+                      return GetRValue(now) <= 8 && within12(GetGValue(now), GetGValue(original)) &&
+                             within12(GetBValue(now), GetBValue(original));
+                    },
+                    5s),
+                "without red the spot shows ", Driver::Text(open.window));
   REQUIRE(driver.ClickAt(red, POINT{2, 2}, false, 2));  // a double click shows all again
   CHECK(driver.WaitUntil(
       [&] { return SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0) == shownLabel; }));
@@ -203,12 +206,14 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
   REQUIRE(driver.WaitUntil([&] { return Driver::Text(open.window) == title + " (Red,Blue)"; }));
   REQUIRE(driver.Click(Driver::Control(docked, IDC_DENSITO_LABEL_3)));
   CHECK(driver.WaitUntil([&] { return Driver::Text(open.window) == title + " (Red)"; }));
-  CHECK(driver.WaitUntil([&] {
-    const COLORREF now = ScreenColour(spot);
-    return within12(GetRValue(now), GetRValue(original)) &&
-           within12(GetGValue(now), GetRValue(original)) &&
-           within12(GetBValue(now), GetRValue(original));
-  }, 5s));
+  CHECK(driver.WaitUntil(
+      [&] {
+        const COLORREF now = ScreenColour(spot);
+        return within12(GetRValue(now), GetRValue(original)) &&
+               within12(GetGValue(now), GetRValue(original)) &&
+               within12(GetBValue(now), GetRValue(original));
+      },
+      5s));
   REQUIRE(driver.ClickAt(red, POINT{2, 2}, false, 2));
   CHECK(driver.WaitUntil([&] { return ScreenColour(spot) == original; }, 5s));
 

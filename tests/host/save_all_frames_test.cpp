@@ -81,8 +81,8 @@ TEST_CASE("every stored frame is written under its own name") {
   CHECK(shown.empty());
   ImageInfo info;
   for (const auto& [name, width] : {std::pair{"Trip005.tif", testing::kSourceWidth},
-                                     std::pair{"Trip006.tif", testing::kSourceHeight},
-                                     std::pair{"Trip007.tif", testing::kSourceWidth}}) {
+                                    std::pair{"Trip006.tif", testing::kSourceHeight},
+                                    std::pair{"Trip007.tif", testing::kSourceWidth}}) {
     CAPTURE(name);
     REQUIRE(fs::exists(run.folder / name));
     CHECK(!testing::ReadRgbPixels(run.folder / name, &info).empty());

@@ -48,10 +48,10 @@ TEST_CASE("scan-type position of a frame") {
     int position;
   };
   const Row rows[] = {
-      {FrameColorMode::Color, 8, false, false, 1},  {FrameColorMode::Color, 16, false, false, 4},
-      {FrameColorMode::Color, 16, true, false, 6},  {FrameColorMode::Color, 16, true, true, 8},
-      {FrameColorMode::Grey, 8, false, false, 2},   {FrameColorMode::Grey, 1, false, false, 3},
-      {FrameColorMode::Grey, 16, false, false, 5},  {FrameColorMode::Grey, 16, true, false, 7},
+      {FrameColorMode::Color, 8, false, false, 1}, {FrameColorMode::Color, 16, false, false, 4},
+      {FrameColorMode::Color, 16, true, false, 6}, {FrameColorMode::Color, 16, true, true, 8},
+      {FrameColorMode::Grey, 8, false, false, 2},  {FrameColorMode::Grey, 1, false, false, 3},
+      {FrameColorMode::Grey, 16, false, false, 5}, {FrameColorMode::Grey, 16, true, false, 7},
       {FrameColorMode::Grey, 16, true, true, 9},
   };
   for (const Row& row : rows) {
@@ -279,7 +279,7 @@ TEST_CASE("command button texts") {
 }
 
 TEST_CASE("zones of the highlight-and-shadow button") {
-  CHECK(ButtonZoneCursor(66, 0, 100, 100) == ToolZoneCursor::MidTone);    // 0.66 exactly
+  CHECK(ButtonZoneCursor(66, 0, 100, 100) == ToolZoneCursor::MidTone);  // 0.66 exactly
   CHECK(ButtonZoneCursor(60, 60, 100, 100) ==
         ToolZoneCursor::Highlight);  // 1.2 in single precision
   CHECK(ButtonZoneCursor(10, 10, 100, 100) == ToolZoneCursor::Shadow);

@@ -30,8 +30,8 @@ namespace vq {
 namespace {
 
 using test::ClickItem;
-using test::ScratchFolder;
 using test::Key;
+using test::ScratchFolder;
 
 // Waits for `done` while this thread's messages flow, as in the main loop (the window lives
 // on this thread).

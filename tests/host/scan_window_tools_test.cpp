@@ -94,9 +94,9 @@ std::pair<HWND, HWND> WaitForRun(Driver& driver, HWND previous = nullptr) {
   HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
   std::pair<int, int> last{-1, -1};
   REQUIRE_MESSAGE(driver.WaitUntil([&] {
-                    const std::pair<int, int> now = ShownLevels(preview);
-                    return std::exchange(last, now) == now && now.first < 255;
-                  }),
+    const std::pair<int, int> now = ShownLevels(preview);
+    return std::exchange(last, now) == now && now.first < 255;
+  }),
                   driver.Failure());
   return {main, scan};
 }
@@ -163,10 +163,10 @@ HWND OpenDullImage(Driver& driver, HWND main) {
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(zoom) != before; }), driver.Failure());
   std::pair<int, int> last{-1, -1};
   REQUIRE_MESSAGE(driver.WaitUntil([&] {
-                    const std::pair<int, int> now = ShownLevels(preview);
-                    const bool dull = now.first >= kDarkest - 4 && now.second <= kBrightest + 4;
-                    return std::exchange(last, now) == now && dull;
-                  }),
+    const std::pair<int, int> now = ShownLevels(preview);
+    const bool dull = now.first >= kDarkest - 4 && now.second <= kBrightest + 4;
+    return std::exchange(last, now) == now && dull;
+  }),
                   driver.Failure());
   return preview;
 }
@@ -189,9 +189,9 @@ TEST_CASE(
   // Ctrl+Z brings the settings before the adjustment back, a second one the adjustment.
   REQUIRE(driver.Command(scan, IDM_ACCEL_UNDO));
   REQUIRE_MESSAGE(driver.WaitUntil([&] {
-                    const auto [low, high] = ShownLevels(preview);
-                    return low >= kDarkest - 4 && high <= kBrightest + 4;
-                  }),
+    const auto [low, high] = ShownLevels(preview);
+    return low >= kDarkest - 4 && high <= kBrightest + 4;
+  }),
                   driver.Failure());
   REQUIRE(driver.Command(scan, IDM_ACCEL_UNDO));
   REQUIRE_MESSAGE(driver.WaitUntil(spread), driver.Failure());
@@ -214,9 +214,9 @@ TEST_CASE(
 TEST_CASE("options changed with Option and OK are shown at once and at the next start") {
   Driver driver;
   REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
-                    session.Call(AcquireSelector::Start);
-                    session.Call(AcquireSelector::Start);
-                  }),
+    session.Call(AcquireSelector::Start);
+    session.Call(AcquireSelector::Start);
+  }),
                   driver.Failure());
   const auto [main, scan] = WaitForRun(driver);
   HWND unitLabel = Descendant(scan, IDC_FRAME_LENGTH_UNIT_FIRST);
@@ -381,10 +381,9 @@ TEST_CASE("with \"Auto when opening image\" an image opens adjusted") {
   REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot())));
   HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
   REQUIRE_MESSAGE(driver.WaitUntil([&] {
-                    const auto [low, high] = ShownLevels(preview);
-                    return Titled(main, "dull.psd") && low < kDarkest - 40 &&
-                           high > kBrightest + 40;
-                  }),
+    const auto [low, high] = ShownLevels(preview);
+    return Titled(main, "dull.psd") && low < kDarkest - 40 && high > kBrightest + 40;
+  }),
                   driver.Failure());
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
@@ -440,8 +439,7 @@ TEST_CASE(
   const FrameSizeFields sizes(scan);
   // The first image's frame is turned a quarter; the turn lives in its own store only.
   REQUIRE(driver.Command(main, IDC_MAIN_ROTATE));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(true); }),
-                  driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(true); }), driver.Failure());
 
   REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot(), "second.psd", 300, 200)));
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Titled(main, "second.psd"); }), driver.Failure());
@@ -452,8 +450,7 @@ TEST_CASE(
 
   REQUIRE(driver.DropFile(main, driver.SettingsRoot() / "first.psd"));
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return Titled(main, "first.psd"); }), driver.Failure());
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(true); }),
-                  driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(true); }), driver.Failure());
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
@@ -469,8 +466,7 @@ TEST_CASE(
   REQUIRE_FALSE(FilesNamed(driver.SettingsRoot(), "QZprev").empty());
   const FrameSizeFields sizes(scan);
   REQUIRE(driver.Command(main, IDC_MAIN_ROTATE));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(true); }),
-                  driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(true); }), driver.Failure());
   // A snapshot of the turned frame: an undo now would bring the turn back.
   HWND autoButton = Driver::Control(scan, static_cast<int>(vq::ScanToolButton::AutoAdjust));
   REQUIRE(driver.Click(autoButton));
@@ -488,8 +484,7 @@ TEST_CASE(
 
   REQUIRE(driver.Command(main, IDC_MAIN_DELETE_FRAME));
   REQUIRE_MESSAGE(driver.WaitForMessageBox(std::chrono::seconds(10), IDYES), driver.Failure());
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(false); }),
-                  driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(false); }), driver.Failure());
   CHECK(FilesNamed(driver.SettingsRoot(), "QZprev").empty());
   // The reset is the undo copy: undo leaves the frame as reset.
   constexpr int kUndoCommand = 40001;

@@ -80,7 +80,7 @@ struct ColourChoice {
 };
 inline void UseColourOptions(const ColourChoice& choice) {
   OptionsRecord& options = PluginState().settings.options;
-  const auto set = [](char (&field)[260], const std::string& path) {
+  const auto set = [](char(&field)[260], const std::string& path) {
     std::memset(field, 0, sizeof field);
     std::memcpy(field, path.data(), std::min(path.size(), sizeof field - 1));
   };

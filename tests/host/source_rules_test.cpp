@@ -23,8 +23,7 @@ TEST_CASE("a requested turn, flip and mirror give the view's orientation") {
   const Case cases[] = {
       {{true, false, true}, {false, true, 3}},   // a mirrored view turns the other way
       {{false, true, true}, {false, false, 2}},  // flipped and mirrored is a half turn
-      {{true, false, false}, {false, false, 1}},
-      {{true, true, true}, {false, false, 3}},
+      {{true, false, false}, {false, false, 1}}, {{true, true, true}, {false, false, 3}},
       {{false, true, false}, {true, false, 0}},
   };
   for (const Case& c : cases) {

@@ -39,12 +39,9 @@ TEST_CASE("reminder dates roll over the year and keep the day within the month")
     CalendarTime expected;
   };
   const Row rows[] = {
-      {Day(2026, 12, 15), 1, 0, Day(2027, 1, 15)},
-      {Day(2026, 3, 10), 1, 0, Day(2026, 4, 10)},
-      {Day(2027, 1, 31), 1, 0, Day(2027, 2, 28)},
-      {Day(2028, 1, 31), 1, 0, Day(2028, 2, 29)},
-      {Day(2026, 12, 20), 0, 14, Day(2027, 1, 3)},
-      {Day(2026, 11, 30), 1, 2, Day(2027, 1, 1)},
+      {Day(2026, 12, 15), 1, 0, Day(2027, 1, 15)}, {Day(2026, 3, 10), 1, 0, Day(2026, 4, 10)},
+      {Day(2027, 1, 31), 1, 0, Day(2027, 2, 28)},  {Day(2028, 1, 31), 1, 0, Day(2028, 2, 29)},
+      {Day(2026, 12, 20), 0, 14, Day(2027, 1, 3)}, {Day(2026, 11, 30), 1, 2, Day(2027, 1, 1)},
   };
   for (const Row& row : rows) {
     const CalendarTime got = ReminderDate(row.today, row.months, row.days);

@@ -15,8 +15,9 @@ namespace {
 std::string WriteSrgb(const test::TempFolder& folder, const char* name) {
   const std::string path = folder.File(name);
   const auto bytes = test::SrgbProfileBytes();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -82,14 +83,16 @@ TEST_CASE("a differing embedded profile: closing without OK keeps the decision")
   options.Special_preferredProfileKind_mismatch = 1;
   image.AssignImageProfiles(kInputModeInputProfile, options.CMS_Profile_Scan_R, "", 0);
 
-  test::DialogDriver driver([](HWND dialog) {
-    CHECK(ItemText(dialog, IDC_ASSIGN_MESSAGE).find("Portrait.tif contains an embedded profile") !=
-          std::string::npos);
-    CHECK(Shown(dialog, IDC_ASSIGN_EMBEDDED));
-    CHECK(IsDlgButtonChecked(dialog, IDC_ASSIGN_EMBEDDED) == BST_CHECKED);
-    (void)test::SaveWindowShot(dialog, "assign_profile_mismatch");
-    return true;
-  }, IDCANCEL);
+  test::DialogDriver driver(
+      [](HWND dialog) {
+        CHECK(ItemText(dialog, IDC_ASSIGN_MESSAGE)
+                  .find("Portrait.tif contains an embedded profile") != std::string::npos);
+        CHECK(Shown(dialog, IDC_ASSIGN_EMBEDDED));
+        CHECK(IsDlgButtonChecked(dialog, IDC_ASSIGN_EMBEDDED) == BST_CHECKED);
+        (void)test::SaveWindowShot(dialog, "assign_profile_mismatch");
+        return true;
+      },
+      IDCANCEL);
   RunAssignProfile(nullptr, &image, options, folder.File("CurrentImage.xml"));
   CHECK(driver.finished);
   CHECK(image.Assignment() == ProfileAssignment::File);  // unchanged

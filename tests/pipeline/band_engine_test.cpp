@@ -166,10 +166,8 @@ TEST_CASE("the host receives every sample once, in its plane order, in every ori
   const BandFormat formats[] = {
       Format(331, 217, 8, 3, 3),   // G, R, B from the run, R, G, B to the host
       Format(257, 190, 16, 3, 3),  // 16-bit stays in the run's order
-      Format(120, 77, 8, 1, 1),
-      Format(90, 61, 8, 4, 3),     // CMYK: inverted
-      Format(75, 53, 16, 4, 3),
-      Format(101, 43, 1, 1, 1),    // line art, packed rows
+      Format(120, 77, 8, 1, 1),   Format(90, 61, 8, 4, 3),   // CMYK: inverted
+      Format(75, 53, 16, 4, 3),   Format(101, 43, 1, 1, 1),  // line art, packed rows
   };
   for (const BandFormat& format : formats) {
     for (int index = 0; index < 16; ++index) {

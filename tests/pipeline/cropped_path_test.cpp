@@ -44,9 +44,9 @@ double PointAt(const std::vector<std::uint8_t>& data, std::size_t record, int co
 TEST_CASE("path knots move onto the crop; knots outside it clamp to the near edge") {
   const SourceCrop crop{50, 100, 50, 100};  // of a 100 x 200 image
   std::vector<std::uint8_t> path;
-  AddRecord(&path, 1, 0.75, 0.75);    // the crop's centre
-  AddRecord(&path, 2, -0.25, -0.25);  // above and left of the image
-  AddRecord(&path, 6, 0.3, 0.3);      // not a knot
+  AddRecord(&path, 1, 0.75, 0.75);        // the crop's centre
+  AddRecord(&path, 2, -0.25, -0.25);      // above and left of the image
+  AddRecord(&path, 6, 0.3, 0.3);          // not a knot
   path.insert(path.end(), {0, 1, 9, 9});  // a partial record
   const std::vector<std::uint8_t> before = path;
   CHECK(TranslatePathPointsToCrop(path, 100, 200, crop));

@@ -219,7 +219,8 @@ const std::vector<ColourCase>& ColourCases() {
          list.layers[1].twelveSectorMatrix[8 * 6 + 0] = -25;
          SetLayers(f, list);
        }},
-      {"global colour values", [](FrameSettings* f) {
+      {"global colour values",
+       [](FrameSettings* f) {
          const std::int16_t values[6] = {20, 0, -15, 0, 10, 30};
          std::memcpy(f->hueCorrection, values, sizeof values);
        }},

@@ -129,8 +129,8 @@ TEST_CASE("with dithered tables the curves are applied through them") {
     differ += d != 0;
     largest = std::max(largest, d);
   }
-  CHECK(differ > 0);     // the fractions of the finer levels show
-  CHECK(largest <= 3);   // but the curve is the same
+  CHECK(differ > 0);    // the fractions of the finer levels show
+  CHECK(largest <= 3);  // but the curve is the same
 
   // A tool preview keeps the plain tables.
   correction.toolPreview = true;

@@ -71,7 +71,6 @@ TEST_CASE("frames are created, moved, resized and turned with the mouse" * docte
     h.Drag({100, 80}, {100, 80});
     CHECK(Near(h.Shown().right, first.right));
     CHECK(h.frames.CountFrames() == 2);
-
   }
 }
 

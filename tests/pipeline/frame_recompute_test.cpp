@@ -124,7 +124,7 @@ TEST_CASE("calibration-target mode draws the target's corners in XOR instead of 
     ++grids;
   };
   HDC dc = GetDC(h.item);
-  const COLORREF edgeBefore = GetPixel(dc, 250, 100);  // on the top edge of the target
+  const COLORREF edgeBefore = GetPixel(dc, 250, 100);     // on the top edge of the target
   const COLORREF frameEdgeBefore = GetPixel(dc, 1, 200);  // where the frame's outline would go
   vq::ToggleFrameOutline(h.preview);
   GdiFlush();

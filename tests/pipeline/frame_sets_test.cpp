@@ -312,7 +312,7 @@ TEST_CASE("resets: the whole list to one default frame, or the current frame's c
   CHECK(list.Head().pixelCloningRecordId == 0);
   CHECK(list.Head().pixelCloningOn == 0);
   CHECK(saved.previousEditedToneBlock.contrast == 50);
-  CHECK(list.Head().tone[0].contrast == 0);   // the reset block, master only
+  CHECK(list.Head().tone[0].contrast == 0);  // the reset block, master only
   CHECK(list.Head().tone[1].contrast == 33);
   CHECK(edit.channelMask == 1);
   CHECK(list.CountFrames() == 3);

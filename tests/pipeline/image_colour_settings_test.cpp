@@ -24,8 +24,9 @@ std::string WriteProfile(const test::TempFolder& folder, const char* name,
                          const char* description) {
   const std::string path = folder.File(name);
   const auto bytes = DescribedSrgb(description);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 

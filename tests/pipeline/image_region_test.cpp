@@ -41,7 +41,7 @@ TEST_CASE("copies move samples between matching layouts only") {
   REQUIRE(same.CopyIn(interleaved.data(), {0, 0, w, h}, 3, packed));
   std::uint16_t pixel[3];
   REQUIRE(same.GetPixel(pixel, 2, 1, 3));
-  CHECK(pixel[0] == interleaved[(1 * w + 2) * 3] );
+  CHECK(pixel[0] == interleaved[(1 * w + 2) * 3]);
   CHECK(pixel[2] == interleaved[(1 * w + 2) * 3 + 2]);
   CHECK_FALSE(same.GetPixel(pixel, 2, 1, 1));
 

@@ -36,8 +36,8 @@ Run RunWith(MemoryReader& reader, InputTransformFunction transform, int releaseA
   std::memset(options.get(), 0, sizeof *options);
   options->General_Interpolation = 1;
   options->General_Gamma_48Bit = 2.2;
-  options->CMS_Input_to_Internal = static_cast<std::int16_t>(
-      transform ? InputColourMode::InputProfile : InputColourMode::None);
+  options->CMS_Input_to_Internal =
+      static_cast<std::int16_t>(transform ? InputColourMode::InputProfile : InputColourMode::None);
   ProcessingRunContext context;
   context.options = options.get();
   context.tone.workingGamma = 2.2;

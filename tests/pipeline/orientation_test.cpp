@@ -189,7 +189,7 @@ TEST_CASE("bitmap transforms refuse buffers and depths they cannot hold") {
   CHECK_FALSE(ReverseBitmapBits(bits, 4, 3, 8, 3, turn));
   // One-bit rows: a set first pixel of the last row ends up at the top left after a turn.
   std::vector<std::uint8_t> line = {0x00, 0x00, 0x80, 0x00};  // 16 x 2
-  std::vector<std::uint8_t> column(16, 0xFF);                  // 2 x 16, a byte per row
+  std::vector<std::uint8_t> column(16, 0xFF);                 // 2 x 16, a byte per row
   REQUIRE(TransformBitmapBits(line, 16, 2, 1, 0, turn, column, 0));
   CHECK(column[0] == 0x80);
   CHECK(column[1] == 0x00);

@@ -46,8 +46,7 @@ TEST_CASE("a picture drawn with each orientation puts its corner where the orien
     // The source rectangle is given as shown: exchanged along with the destination.
     REQUIRE(vq::DrawDibOriented(dib, RECT{0, 0, w, h}, target.Get(), RECT{0, 0, w, h}, sw));
     // Where the middle of the red block lands, by the orientation's own point mapping.
-    const vq::PixelPoint red =
-        vq::OrientPoint({30, 20}, {0, 0, kWidth, kHeight}, sw);
+    const vq::PixelPoint red = vq::OrientPoint({30, 20}, {0, 0, kWidth, kHeight}, sw);
     CHECK(At(target.Get(), red.x, red.y) == kRed);
     const vq::PixelPoint white =
         vq::OrientPoint({kWidth - 30, kHeight - 20}, {0, 0, kWidth, kHeight}, sw);

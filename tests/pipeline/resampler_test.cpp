@@ -202,13 +202,13 @@ TEST_CASE("band-wise resampling equals the plain whole-image rule") {
   struct Case {
     std::int32_t cropWidth, cropHeight, outWidth, outHeight;
   };
-  const Case cases[] = {{40, 800, 20, 400},   // 50 %
-                        {39, 900, 13, 300},   // a third
-                        {41, 640, 30, 233},   // odd reduction
-                        {25, 301, 40, 502},   // enlarging
-                        {41, 900, 1, 1},      // a single output pixel
-                        {17, 500, 17, 700},   // only vertical
-                        {41, 1, 20, 3}};      // a single source line
+  const Case cases[] = {{40, 800, 20, 400},  // 50 %
+                        {39, 900, 13, 300},  // a third
+                        {41, 640, 30, 233},  // odd reduction
+                        {25, 301, 40, 502},  // enlarging
+                        {41, 900, 1, 1},     // a single output pixel
+                        {17, 500, 17, 700},  // only vertical
+                        {41, 1, 20, 3}};     // a single source line
   for (const Case& c : cases) {
     for (const SampleFormat format : {SampleFormat::Grey8, SampleFormat::Rgb16}) {
       for (const bool weighted : {false, true}) {

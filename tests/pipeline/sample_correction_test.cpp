@@ -14,7 +14,10 @@ namespace {
 class RecordingServices final : public SampleCorrectionServices {
  public:
   std::vector<std::string> calls;
-  void ApplyGreyMatrix(RgbSample8* p) override { *p = {(*p)[0], 0, 0}; calls.push_back("matrix"); }
+  void ApplyGreyMatrix(RgbSample8* p) override {
+    *p = {(*p)[0], 0, 0};
+    calls.push_back("matrix");
+  }
   void ApplySelectiveGrey(RgbSample8* p) override {
     *p = {(*p)[0], (*p)[0], 0};
     calls.push_back("selective");
@@ -138,7 +141,7 @@ TEST_CASE("line art thresholds, with the level kept inside the offset tables") {
   };
   const Case cases[] = {
       {{128, 128, 128}, 0, false, 1.0, 255},
-      {{127, 128, 128}, 0, false, 1.0, 0},   // mean 127
+      {{127, 128, 128}, 0, false, 1.0, 0},  // mean 127
       {{127, 128, 128}, 0, true, 1.0, 255},
       {{100, 100, 100}, 30, false, 1.0, 255},  // threshold 98
       {{0, 0, 0}, 300, false, 2.2, 0},         // level 128 - 300 is held at 0, + 1.2 x 10

@@ -29,13 +29,13 @@ TEST_CASE("scanner groups offer their kinds and tables") {
   };
   const Case cases[] = {
       {{2, 4900, true, false}, 4, true, 8, 35},
-      {{2, 4900, false, false}, 4, false, 0, 0},    // needs the origin flag
-      {{2, 4900, true, false}, 9, false, 0, 0},     // not offered
+      {{2, 4900, false, false}, 4, false, 0, 0},  // needs the origin flag
+      {{2, 4900, true, false}, 9, false, 0, 0},   // not offered
       {{16, 123, false, false}, 4, true, 10, 45},
-      {{16, 123, true, true}, 4, true, 10, 7},      // negative with the flag
-      {{16, 123, false, true}, 4, true, 10, 45},    // negative without the flag
-      {{8, 9999, true, false}, 4, false, 0, 0},     // model unknown to its group
-      {{8, 600, true, false}, 11, true, 2, 60},     // table not supplied: the default
+      {{16, 123, true, true}, 4, true, 10, 7},    // negative with the flag
+      {{16, 123, false, true}, 4, true, 10, 45},  // negative without the flag
+      {{8, 9999, true, false}, 4, false, 0, 0},   // model unknown to its group
+      {{8, 600, true, false}, 11, true, 2, 60},   // table not supplied: the default
       {{25, 1, false, false}, 10, false, 0, 0},
   };
   for (const Case& c : cases) {

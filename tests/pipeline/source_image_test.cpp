@@ -63,8 +63,8 @@ TEST_CASE("image files as the source: opened through the readers and run at thei
     constexpr std::int32_t kWidth = 23;
     constexpr std::int32_t kHeight = 211;
     const PsdFile psd(c.planes, kWidth, kHeight, c.depth);
-    const std::string path = folder.File("source" + std::to_string(c.planes) + "_" +
-                                         std::to_string(c.depth) + ".psd");
+    const std::string path =
+        folder.File("source" + std::to_string(c.planes) + "_" + std::to_string(c.depth) + ".psd");
     WriteWholeFile(path, psd.bytes);
 
     SourceImageState source;

@@ -206,7 +206,7 @@ TEST_CASE("grey-balance points") {
   how.outputMinimum = 20;
   how.outputMaximum = 120;
   REQUIRE(empty.ApplyToCurve(std::span<std::uint16_t>(table), 256, how));
-  CHECK(table[5] == 5);  // outside the body
+  CHECK(table[5] == 5);    // outside the body
   CHECK(table[10] == 24);  // 20 + 100 x 10 / 255
   CHECK(table[250] == 118);
   CHECK(table[255] == 255);

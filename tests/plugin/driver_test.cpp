@@ -42,9 +42,9 @@ void RunPanel(HostSession&) {
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = L"DriverTestPanel";
   RegisterClassW(&windowClass);
-  HWND panel = CreateWindowExW(0, L"DriverTestPanel", L"Driver test panel",
-                               WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 360, 200, nullptr,
-                               nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND panel =
+      CreateWindowExW(0, L"DriverTestPanel", L"Driver test panel", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                      100, 100, 360, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   CreateWindowExW(0, L"BUTTON", L"&Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 20, 20, 120, 32,
                   panel, reinterpret_cast<HMENU>(kButtonId), nullptr, nullptr);
   CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 20, 70,
@@ -109,9 +109,8 @@ TEST_CASE("an unexpected message box fails the wait with its text") {
 
   SUBCASE("an expected one is answered and read") {
     Driver second;
-    REQUIRE(second.Start([](HostSession&) {
-      MessageBoxW(nullptr, L"Replace the file?", L"Vornaquill", MB_YESNO);
-    }));
+    REQUIRE(second.Start(
+        [](HostSession&) { MessageBoxW(nullptr, L"Replace the file?", L"Vornaquill", MB_YESNO); }));
     CHECK(second.WaitForMessageBox(Driver::Milliseconds::zero(), IDNO) == "Replace the file?");
     CHECK_MESSAGE(second.WaitForEnd(), second.Failure());
   }

@@ -252,7 +252,7 @@ TEST_CASE("twenty deliveries within one load leave nothing behind") {
   MESSAGE("kernel slots " << before.kernelSlots << " -> " << after.kernelSlots << ", GDI slots "
                           << before.gdiSlots << " -> " << after.gdiSlots);
   CHECK(after.threads <= before.threads);
-  CHECK(after.kernelSlots <= before.kernelSlots + 1);  // the probe's own slot may move by one
+  CHECK(after.kernelSlots <= before.kernelSlots + 1);        // the probe's own slot may move by one
   constexpr std::uintptr_t kRepaintGdiSlotsPerDelivery = 3;  // as for a load, above
   CHECK(after.gdiSlots <= before.gdiSlots + kRepaintGdiSlotsPerDelivery * kDeliveries);
   plugin.reset();

@@ -56,8 +56,8 @@ void CancelMainWindow(Driver& driver) {
 
 // Whether nobody holds the file: it opens without sharing.
 bool OpensExclusively(const fs::path& file) {
-  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     return false;
   }
@@ -209,8 +209,8 @@ TEST_CASE("a start without prepare continues a multi-frame run from its frame co
     SeedDeviceStore(driver, 3, c.nextFrame);
     CallSeen start;
     REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
-                      start = CallAndLook(session, driver, AcquireSelector::Start);
-                    }),
+      start = CallAndLook(session, driver, AcquireSelector::Start);
+    }),
                     driver.Failure());
     // The frame's processing cannot be set up in this version: the user is told, and the
     // batch bookkeeping has already been done.
@@ -234,8 +234,8 @@ TEST_CASE("a frame count naming a missing frame ends the run without delivering 
   SeedDeviceStore(driver, 3, std::int16_t{16005});
   CallSeen start;
   REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
-                    start = CallAndLook(session, driver, AcquireSelector::Start);
-                  }),
+    start = CallAndLook(session, driver, AcquireSelector::Start);
+  }),
                   driver.Failure());
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   CHECK(start.result == vq::kResultCancelled);
@@ -253,9 +253,9 @@ TEST_CASE("prepare ends a leftover run; finish keeps the frame count and finaliz
     CallSeen prepare;
     CallSeen start;
     REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
-                      prepare = CallAndLook(session, driver, AcquireSelector::Prepare);
-                      start = CallAndLook(session, driver, AcquireSelector::Start);
-                    }),
+      prepare = CallAndLook(session, driver, AcquireSelector::Prepare);
+      start = CallAndLook(session, driver, AcquireSelector::Start);
+    }),
                     driver.Failure());
     CancelMainWindow(driver);
     REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
@@ -271,10 +271,10 @@ TEST_CASE("prepare ends a leftover run; finish keeps the frame count and finaliz
     CallSeen finish;
     CallSeen finalize;
     REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
-                      session.Call(AcquireSelector::Start);
-                      finish = CallAndLook(session, driver, AcquireSelector::Finish);
-                      finalize = CallAndLook(session, driver, AcquireSelector::Finalize);
-                    }),
+      session.Call(AcquireSelector::Start);
+      finish = CallAndLook(session, driver, AcquireSelector::Finish);
+      finalize = CallAndLook(session, driver, AcquireSelector::Finalize);
+    }),
                     driver.Failure());
     CHECK(IsProcessingFailure(driver.WaitForMessageBox()));
     REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
@@ -296,10 +296,10 @@ TEST_CASE("prepare ends a leftover run; finish keeps the frame count and finaliz
     SeedDeviceStore(driver, 3, std::int16_t{16001});
     CallSeen finalize;
     REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
-                      session.Call(AcquireSelector::Start);
-                      session.Record().acquireAgain = 0;
-                      finalize = CallAndLook(session, driver, AcquireSelector::Finalize);
-                    }),
+      session.Call(AcquireSelector::Start);
+      session.Record().acquireAgain = 0;
+      finalize = CallAndLook(session, driver, AcquireSelector::Finalize);
+    }),
                     driver.Failure());
     CHECK(IsProcessingFailure(driver.WaitForMessageBox()));
     REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());

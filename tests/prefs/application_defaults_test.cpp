@@ -135,8 +135,10 @@ TEST_CASE("grey weights are kept when they sum to one within the tolerance") {
     double r, g, b;
     bool kept;
   };
-  const Case cases[] = {{0.1, 0.2, 0.7, true},   {0.2126, 0.7152, 0.0722, true},
-                        {0.3, 0.6, 0.11, false}, {-0.5, 1.0, 0.5, false},
+  const Case cases[] = {{0.1, 0.2, 0.7, true},
+                        {0.2126, 0.7152, 0.0722, true},
+                        {0.3, 0.6, 0.11, false},
+                        {-0.5, 1.0, 0.5, false},
                         {0.5, 0.5, 0.0, true}};
   for (const Case& c : cases) {
     CAPTURE(c.r);

@@ -61,8 +61,9 @@ TEST_CASE("hot folders: entries follow the count, which is bounded") {
   CHECK(mixed[0].name[0] == '\0');
   CHECK(std::string(mixed[1].name) == "E");
 
-  (void)d.ParseXmlText("<TintdepotPreferences><HotFolder_count>2000000000</HotFolder_count>"
-                       "</TintdepotPreferences>");
+  (void)d.ParseXmlText(
+      "<TintdepotPreferences><HotFolder_count>2000000000</HotFolder_count>"
+      "</TintdepotPreferences>");
   CHECK(ReadHotFolderDocument(d).size() == static_cast<std::size_t>(kMaxHotFolders));
   (void)d.ParseXmlText("<Other><HotFolder_count>2</HotFolder_count></Other>");
   CHECK(ReadHotFolderDocument(d).empty());

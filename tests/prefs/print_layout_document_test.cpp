@@ -107,8 +107,11 @@ TEST_CASE("a picture export writes file names and reports a missing source") {
   PrefXmlDocument document;
   CHECK(WritePrintLayoutDocument(document, layout, sources, exported, true) ==
         PrintLayoutWrite::Complete);
-  const XmlElement* name = document.Root().FindChild("Print_Page")->FindChild("Frame_on_Page")
-                               ->FindChild("Frame_Picture")->FindChild("Picture_Name");
+  const XmlElement* name = document.Root()
+                               .FindChild("Print_Page")
+                               ->FindChild("Frame_on_Page")
+                               ->FindChild("Frame_Picture")
+                               ->FindChild("Picture_Name");
   REQUIRE(name != nullptr);
   CHECK(name->GetValueText() == "a_001.jpg");
 

@@ -74,7 +74,7 @@ TEST_CASE("a small document is written in the fixed line layout") {
 }
 
 TEST_CASE("escapes read back exactly, and only the twelve codes are decoded") {
-  const char* texts[] = {"a,b/c", "50%", "%zz and %41", "%2c stays", "line\nfeed",
+  const char* texts[] = {"a,b/c",          "50%",          "%zz and %41", "%2c stays", "line\nfeed",
                          "ends high \xE9", "{x;y:z}&<>\\", "tab\tinside"};
   for (const char* text : texts) {
     CAPTURE(text);
@@ -94,7 +94,7 @@ TEST_CASE("value texts become numbers") {
   struct Case {
     const char* text;
     double number;
-  } cases[] = {{"2.5", 2.5}, {"TRUE", 1}, {"true", 1}, {"TrUeX", 1}, {"FALSE", 0},
+  } cases[] = {{"2.5", 2.5}, {"TRUE", 1},   {"true", 1},    {"TrUeX", 1}, {"FALSE", 0},
                {"word", 0},  {"-2.00", -2}, {"12-3", -123}, {"", 0}};
   for (const Case& c : cases) {
     CAPTURE(c.text);
@@ -156,8 +156,8 @@ TEST_CASE("the reader is tolerant and keeps what it read before a fault") {
 TEST_CASE("getters convert every number in a defined way") {
   PrefXmlDocument d;
   const std::string nines(400, '9');
-  (void)d.ParseXmlText("<R><Big>1e300</Big><Neg>-70000.7</Neg><Inf>" + nines +
-                       "</Inf><Low>-" + nines + "</Low><Wrap>65537</Wrap></R>");
+  (void)d.ParseXmlText("<R><Big>1e300</Big><Neg>-70000.7</Neg><Inf>" + nines + "</Inf><Low>-" +
+                       nines + "</Low><Wrap>65537</Wrap></R>");
   const XmlElement& r = d.Root();
   std::uint8_t u8 = 0;
   std::uint16_t u16 = 0;

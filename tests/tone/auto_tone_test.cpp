@@ -101,7 +101,7 @@ TEST_CASE("colour cast: mixing, preservation and measuring") {
   o.preservation = BuiltInCastPreservation(9, false);  // "Highlight cast" keeps the shadow cast
   r = ComputeAutoTone(h, o);
   CHECK(r.channels[2].shadow == 10);
-  CHECK(r.channels[3].highlight == 71);  // measuring does not mix
+  CHECK(r.channels[3].highlight == 71);                // measuring does not mix
   o.preservation = BuiltInCastPreservation(3, false);  // full preservation is skipped
   CHECK(ComputeAutoTone(h, o).channels[3].shadow == 50);
   CHECK(BuiltInCastPreservation(10, false).highlightCast);

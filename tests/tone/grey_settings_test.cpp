@@ -20,7 +20,7 @@ TEST_CASE("matrices sit at their record offsets and leave the handle fields alon
   WriteSixColourMatrix(s, six);
   WriteTwelveSectorMatrix(s, twelve);
   const auto* bytes = reinterpret_cast<const unsigned char*>(&s);
-  CHECK(bytes[32] == static_cast<unsigned char>(-18));       // first entry, little-endian
+  CHECK(bytes[32] == static_cast<unsigned char>(-18));  // first entry, little-endian
   CHECK(bytes[376] == static_cast<unsigned char>(999 & 0xFF));
   CHECK(s.runHandleA == 0);
   CHECK(s.runHandleB == 0);

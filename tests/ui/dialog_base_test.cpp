@@ -17,143 +17,133 @@ using namespace vq;
 
 namespace {
 
-void CALLBACK PressOkOnTimer(HWND w, UINT, UINT_PTR id, DWORD)
-{
-    KillTimer(w, id);
-    PostMessageA(w, WM_COMMAND, IDOK, 0);
+void CALLBACK PressOkOnTimer(HWND w, UINT, UINT_PTR id, DWORD) {
+  KillTimer(w, id);
+  PostMessageA(w, WM_COMMAND, IDOK, 0);
 }
 
 // Ends the dialog once the posted messages ran; when VQ_UI_HOLD_MS is set it stays that
 // long first, so that the dialog can be looked at.
-void EndSoon(HWND window)
-{
-    const char* hold = std::getenv("VQ_UI_HOLD_MS");
-    const UINT ms = hold ? static_cast<UINT>(std::atoi(hold)) : 1;
-    SetTimer(window, 1, ms, PressOkOnTimer);
+void EndSoon(HWND window) {
+  const char* hold = std::getenv("VQ_UI_HOLD_MS");
+  const UINT ms = hold ? static_cast<UINT>(std::atoi(hold)) : 1;
+  SetTimer(window, 1, ms, PressOkOnTimer);
 }
 
 class ProbeDialog : public DialogBase {
-public:
-    explicit ProbeDialog(std::function<void(ProbeDialog&)> onInit = {})
-        : DialogBase(nullptr), onInit_(std::move(onInit))
-    {
-        SetDialogId(IDD_DELETE_RECORDS);
-    }
-    bool OnInitDialog() override
-    {
-        DialogBase::OnInitDialog();
-        seenWindow = WindowHandle();
-        if (onInit_)
-            onInit_(*this);
-        EndSoon(WindowHandle());
-        return true;
-    }
-    void UpdateControls() override {}
-    HWND seenWindow = nullptr;
+ public:
+  explicit ProbeDialog(std::function<void(ProbeDialog&)> onInit = {})
+      : DialogBase(nullptr), onInit_(std::move(onInit)) {
+    SetDialogId(IDD_DELETE_RECORDS);
+  }
+  bool OnInitDialog() override {
+    DialogBase::OnInitDialog();
+    seenWindow = WindowHandle();
+    if (onInit_) onInit_(*this);
+    EndSoon(WindowHandle());
+    return true;
+  }
+  void UpdateControls() override {}
+  HWND seenWindow = nullptr;
 
-private:
-    std::function<void(ProbeDialog&)> onInit_;
+ private:
+  std::function<void(ProbeDialog&)> onInit_;
 };
 
 class TestLinkDialog : public LinkMessageDialog {
-public:
-    std::function<void(TestLinkDialog&)> check;
-    bool OnInitDialog() override
-    {
-        LinkMessageDialog::OnInitDialog();
-        if (check)
-            check(*this);
-        EndSoon(WindowHandle());
-        return true;
-    }
-    HyperlinkControl& First() { return FirstLink(); }
-    HyperlinkControl& Second() { return SecondLink(); }
+ public:
+  std::function<void(TestLinkDialog&)> check;
+  bool OnInitDialog() override {
+    LinkMessageDialog::OnInitDialog();
+    if (check) check(*this);
+    EndSoon(WindowHandle());
+    return true;
+  }
+  HyperlinkControl& First() { return FirstLink(); }
+  HyperlinkControl& Second() { return SecondLink(); }
 };
 
-} // namespace
+}  // namespace
 
-TEST_CASE("only the object that runs a dialog binds to it")
-{
-    const size_t before = LiveDialogCount();
-    ProbeDialog idle;
-    HWND idleSeen = reinterpret_cast<HWND>(1);
-    ProbeDialog runner([&](ProbeDialog&) { idleSeen = idle.WindowHandle(); });
-    CHECK(LiveDialogCount() == before + 2);
-    CHECK(runner.RunModal() == 0);  // the base ends on any command with 0
-    CHECK(runner.seenWindow != nullptr);
-    CHECK(idleSeen == nullptr);
-    CHECK(idle.seenWindow == nullptr);
-    CHECK(runner.WindowHandle() == nullptr);  // forgotten at destruction
-    ProbeDialog none;
-    none.SetDialogId(0);
-    CHECK(none.RunModal() == -1);
+TEST_CASE("only the object that runs a dialog binds to it") {
+  const size_t before = LiveDialogCount();
+  ProbeDialog idle;
+  HWND idleSeen = reinterpret_cast<HWND>(1);
+  ProbeDialog runner([&](ProbeDialog&) { idleSeen = idle.WindowHandle(); });
+  CHECK(LiveDialogCount() == before + 2);
+  CHECK(runner.RunModal() == 0);  // the base ends on any command with 0
+  CHECK(runner.seenWindow != nullptr);
+  CHECK(idleSeen == nullptr);
+  CHECK(idle.seenWindow == nullptr);
+  CHECK(runner.WindowHandle() == nullptr);  // forgotten at destruction
+  ProbeDialog none;
+  none.SetDialogId(0);
+  CHECK(none.RunModal() == -1);
 }
 
-TEST_CASE("a dialog opens again where the user left it")
-{
-    ProbeDialog dialog([](ProbeDialog& d) {
-        static bool moved = false;
-        if (!moved) {
-            SetWindowPos(d.WindowHandle(), nullptr, 230, 170, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-            moved = true;
-        }
-    });
-    CHECK(dialog.RunModal() == 0);
-    CHECK(dialog.GetStoredPosition().x == 230);
-    CHECK(dialog.GetStoredPosition().y == 170);
-    RECT opened{};
-    ProbeDialog again([&](ProbeDialog& d) { GetWindowRect(d.WindowHandle(), &opened); });
-    again.SetStoredPosition(dialog.GetStoredPosition());
-    CHECK(again.RunModal() == 0);
-    CHECK(opened.left == 230);
-    CHECK(opened.top == 170);
-}
-
-TEST_CASE("the message dialog's links hover, open and end the dialog")
-{
-    static std::string opened;
-    SetLinkOpener([](const char* target) {
-        opened = target;
-        return false;
-    });
-    for (bool styles : {false, true}) {
-        CAPTURE(styles);
-        VisualStyleScope* scope = styles ? new VisualStyleScope : nullptr;
-        TestLinkDialog dialog;
-        dialog.messageId = IDS_RECORD_PROTECTED;
-        dialog.firstTarget = "Z:\\no such folder\\notes.txt";
-        dialog.secondTarget = "Z:\\no such folder\\guide.txt";
-        dialog.SetFirstCaptionId(IDS_HELP_GUIDED_FRAME);
-        dialog.SetSecondCaptionId(IDS_HELP_GUIDED_FRAME);
-        bool checked = false;
-        dialog.check = [&](TestLinkDialog& d) {
-            HWND window = d.WindowHandle();
-            HWND first = GetDlgItem(window, IDC_LINK_MESSAGE_FIRST_LINK);
-            CHECK(LinkCount() == 2);
-            // A command that is not OK or a link keeps the dialog open.
-            SendMessageA(window, WM_COMMAND, 9999, 0);
-            CHECK(IsWindow(window));
-            HFONT normal = reinterpret_cast<HFONT>(SendMessageA(first, WM_GETFONT, 0, 0));
-            SendMessageA(first, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
-            CHECK(d.First().Hovering());
-            CHECK(GetCapture() == first);
-            CHECK(reinterpret_cast<HFONT>(SendMessageA(first, WM_GETFONT, 0, 0)) != normal);
-            SendMessageA(first, WM_MOUSEMOVE, 0, MAKELPARAM(4000, 2));  // outside: capture released
-            CHECK_FALSE(d.First().Hovering());
-            CHECK(reinterpret_cast<HFONT>(SendMessageA(first, WM_GETFONT, 0, 0)) == normal);
-            CHECK_FALSE(d.Second().Visited());
-            SendMessageA(GetDlgItem(window, IDC_LINK_MESSAGE_SECOND_LINK), WM_KEYUP, VK_SPACE, 0);
-            CHECK(d.Second().Visited());  // visited even though opening failed
-            CHECK(opened == d.secondTarget);
-            char text[256] = {};
-            GetDlgItemTextA(window, IDC_LINK_MESSAGE_FIRST_LINK, text, sizeof text);
-            CHECK(std::string(text) == d.firstTarget);
-            checked = true;
-        };
-        CHECK(dialog.RunModal() == 1);
-        CHECK(checked);
-        CHECK(LinkCount() == 0);
-        delete scope;
+TEST_CASE("a dialog opens again where the user left it") {
+  ProbeDialog dialog([](ProbeDialog& d) {
+    static bool moved = false;
+    if (!moved) {
+      SetWindowPos(d.WindowHandle(), nullptr, 230, 170, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+      moved = true;
     }
-    SetLinkOpener(nullptr);
+  });
+  CHECK(dialog.RunModal() == 0);
+  CHECK(dialog.GetStoredPosition().x == 230);
+  CHECK(dialog.GetStoredPosition().y == 170);
+  RECT opened{};
+  ProbeDialog again([&](ProbeDialog& d) { GetWindowRect(d.WindowHandle(), &opened); });
+  again.SetStoredPosition(dialog.GetStoredPosition());
+  CHECK(again.RunModal() == 0);
+  CHECK(opened.left == 230);
+  CHECK(opened.top == 170);
+}
+
+TEST_CASE("the message dialog's links hover, open and end the dialog") {
+  static std::string opened;
+  SetLinkOpener([](const char* target) {
+    opened = target;
+    return false;
+  });
+  for (bool styles : {false, true}) {
+    CAPTURE(styles);
+    VisualStyleScope* scope = styles ? new VisualStyleScope : nullptr;
+    TestLinkDialog dialog;
+    dialog.messageId = IDS_RECORD_PROTECTED;
+    dialog.firstTarget = "Z:\\no such folder\\notes.txt";
+    dialog.secondTarget = "Z:\\no such folder\\guide.txt";
+    dialog.SetFirstCaptionId(IDS_HELP_GUIDED_FRAME);
+    dialog.SetSecondCaptionId(IDS_HELP_GUIDED_FRAME);
+    bool checked = false;
+    dialog.check = [&](TestLinkDialog& d) {
+      HWND window = d.WindowHandle();
+      HWND first = GetDlgItem(window, IDC_LINK_MESSAGE_FIRST_LINK);
+      CHECK(LinkCount() == 2);
+      // A command that is not OK or a link keeps the dialog open.
+      SendMessageA(window, WM_COMMAND, 9999, 0);
+      CHECK(IsWindow(window));
+      HFONT normal = reinterpret_cast<HFONT>(SendMessageA(first, WM_GETFONT, 0, 0));
+      SendMessageA(first, WM_MOUSEMOVE, 0, MAKELPARAM(2, 2));
+      CHECK(d.First().Hovering());
+      CHECK(GetCapture() == first);
+      CHECK(reinterpret_cast<HFONT>(SendMessageA(first, WM_GETFONT, 0, 0)) != normal);
+      SendMessageA(first, WM_MOUSEMOVE, 0, MAKELPARAM(4000, 2));  // outside: capture released
+      CHECK_FALSE(d.First().Hovering());
+      CHECK(reinterpret_cast<HFONT>(SendMessageA(first, WM_GETFONT, 0, 0)) == normal);
+      CHECK_FALSE(d.Second().Visited());
+      SendMessageA(GetDlgItem(window, IDC_LINK_MESSAGE_SECOND_LINK), WM_KEYUP, VK_SPACE, 0);
+      CHECK(d.Second().Visited());  // visited even though opening failed
+      CHECK(opened == d.secondTarget);
+      char text[256] = {};
+      GetDlgItemTextA(window, IDC_LINK_MESSAGE_FIRST_LINK, text, sizeof text);
+      CHECK(std::string(text) == d.firstTarget);
+      checked = true;
+    };
+    CHECK(dialog.RunModal() == 1);
+    CHECK(checked);
+    CHECK(LinkCount() == 0);
+    delete scope;
+  }
+  SetLinkOpener(nullptr);
 }

@@ -32,8 +32,8 @@ class TestDialog {
     blank.header.style = WS_POPUP | WS_CAPTION | WS_VISIBLE;
     blank.header.cx = 200;
     blank.header.cy = 120;
-    dialog_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), &blank.header, nullptr,
-                                         IgnoreAll, 0);
+    dialog_ =
+        CreateDialogIndirectParamA(GetModuleHandleA(nullptr), &blank.header, nullptr, IgnoreAll, 0);
     Add("EDIT", "", ES_AUTOHSCROLL | WS_BORDER, kEdit, 10, 10, 120, 22);
     Add("COMBOBOX", "", CBS_DROPDOWNLIST, kCombo, 10, 40, 120, 200);
     Add(TRACKBAR_CLASSA, "", TBS_HORZ, kSlider, 10, 70, 120, 26);

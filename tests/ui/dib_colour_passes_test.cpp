@@ -54,9 +54,9 @@ TEST_CASE("the display colour grid replaces the tables' result") {
   TestImage grid(1024, 32, 32);
   for (int i = 0; i < 32 * 32 * 32; ++i) {
     std::uint8_t* cell = grid.bytes.data() + i * 4;
-    cell[0] = std::uint8_t(i & 31);          // blue index
-    cell[1] = std::uint8_t((i >> 5) & 31);   // green index
-    cell[2] = std::uint8_t(i >> 10);         // red index
+    cell[0] = std::uint8_t(i & 31);         // blue index
+    cell[1] = std::uint8_t((i >> 5) & 31);  // green index
+    cell[2] = std::uint8_t(i >> 10);        // red index
   }
   TestImage image(2, 1, 24);
   image.Set(0, 0, 255, 64, 8);

@@ -45,10 +45,9 @@ TEST_CASE("rectangles are clipped to the bitmap") {
   const struct {
     DibRect in, out;
   } cases[] = {
-      {{-5, -3, 2, 1}, {0, 0, 2, 1}},
-      {{1, 1, 99, 99}, {1, 1, 4, 3}},
-      {{2, 5, 3, 9}, {2, 3, 3, 3}},        // top below the last row: nothing visited
-      {{3, 1, 1, 2}, {1, 1, 1, 2}},        // left beyond right
+      {{-5, -3, 2, 1}, {0, 0, 2, 1}},   {{1, 1, 99, 99}, {1, 1, 4, 3}},
+      {{2, 5, 3, 9}, {2, 3, 3, 3}},  // top below the last row: nothing visited
+      {{3, 1, 1, 2}, {1, 1, 1, 2}},  // left beyond right
       {{-9, -9, -1, -1}, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {

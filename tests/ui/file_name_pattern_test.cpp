@@ -25,12 +25,12 @@ TEST_CASE("patterns expand to file names") {
       {"Scan", 12, true, "Scan0012"},
       {"Scan", -5, true, "Scan-0005"},
       {"%Ix02-0-01%nW_a", 3, true, "03_a"},
-      {"%nWa%%b", 1, true, "a0001"},            // the doubled percent ends the word and drops b
-      {"%nWx%Iy", 2, true, "x0002"},            // unknown "%I" kind adds nothing
+      {"%nWa%%b", 1, true, "a0001"},  // the doubled percent ends the word and drops b
+      {"%nWx%Iy", 2, true, "x0002"},  // unknown "%I" kind adds nothing
       {"%nWa%Ix02-5-01%nWb%Ix03-0-01", 4, true, "a04b004"},  // two index tokens
-      {"%nWa%Ix02-9-07", 3, true, "a03"},       // start and step of the token are not used
+      {"%nWa%Ix02-9-07", 3, true, "a03"},           // start and step of the token are not used
       {"C:\\Out\\%nWRoll.tif", 1, false, "Roll1"},  // folder and extension are not part of it
-      {"%nWz%Qx%nWy", 3, true, "z0003"},        // an unknown token ends the expansion
+      {"%nWz%Qx%nWy", 3, true, "z0003"},            // an unknown token ends the expansion
   };
   for (const Case& c : cases) {
     CAPTURE(c.pattern);

@@ -94,15 +94,17 @@ inline HWND WaitForThreadWindow(DWORD thread, const char* caption, DWORD millise
 // test fails instead of hanging, and the result is false.
 inline bool ClickUntilGone(HWND dialog, int itemId, DWORD milliseconds = 10000) {
   DWORD lastClick = 0;
-  const bool gone = WaitFor([&] {
-    if (!IsWindow(dialog)) return true;
-    if (lastClick == 0 || GetTickCount() - lastClick > 1000) {
-      if (GetForegroundWindow() != dialog) SetForegroundWindow(dialog);
-      ClickItem(dialog, itemId);
-      lastClick = GetTickCount();
-    }
-    return false;
-  }, milliseconds);
+  const bool gone = WaitFor(
+      [&] {
+        if (!IsWindow(dialog)) return true;
+        if (lastClick == 0 || GetTickCount() - lastClick > 1000) {
+          if (GetForegroundWindow() != dialog) SetForegroundWindow(dialog);
+          ClickItem(dialog, itemId);
+          lastClick = GetTickCount();
+        }
+        return false;
+      },
+      milliseconds);
   if (!gone) PostMessageA(dialog, WM_CLOSE, 0, 0);
   return gone;
 }

@@ -46,8 +46,8 @@ void Inspect(Seen* seen, DWORD thread, int button, const char* shot) {
   seen->buttonsBelowText = right.top >= textBottom;
   RECT client;
   GetClientRect(dialog, &client);
-  seen->insideClient = right.right <= client.right && right.bottom <= client.bottom &&
-                       main.right <= client.right;
+  seen->insideClient =
+      right.right <= client.right && right.bottom <= client.bottom && main.right <= client.right;
   char text[64];
   GetDlgItemTextA(dialog, IDC_MESSAGE_RIGHT, text, sizeof text);
   seen->right = text;
@@ -66,9 +66,9 @@ void Inspect(Seen* seen, DWORD thread, int button, const char* shot) {
 TEST_CASE("the message dialog fits a short text, shows one OK button and answers 1") {
   Seen seen;
   std::thread watcher(Inspect, &seen, GetCurrentThreadId(), IDC_MESSAGE_RIGHT, "message_short");
-  const vq::MessageAnswer answer = vq::RunMessageDialog(nullptr, vq::MessageIcon::Caution,
-                                                        "The file could not be read.", nullptr,
-                                                        vq::MessageButtons::Ok);
+  const vq::MessageAnswer answer =
+      vq::RunMessageDialog(nullptr, vq::MessageIcon::Caution, "The file could not be read.",
+                           nullptr, vq::MessageButtons::Ok);
   watcher.join();
   vq::test::DropPendingClicks();
   REQUIRE(seen.clicked);

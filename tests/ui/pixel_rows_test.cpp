@@ -39,8 +39,10 @@ TEST_CASE("channel copies follow the swap table") {
   const struct {
     bool a, b;
     Bytes out;
-  } cases[] = {{false, false, {10, 20, 30}}, {false, true, {20, 10, 30}},
-               {true, false, {30, 20, 10}}, {true, true, {30, 10, 20}}};
+  } cases[] = {{false, false, {10, 20, 30}},
+               {false, true, {20, 10, 30}},
+               {true, false, {30, 20, 10}},
+               {true, true, {30, 10, 20}}};
   for (const auto& c : cases) {
     Bytes out(3);
     CopyChannels8(pixel.data(), out.data(), 1, 1, {3, 3, 1}, {3, 3, 1}, c.a, c.b);

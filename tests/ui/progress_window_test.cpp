@@ -91,7 +91,10 @@ TEST_CASE("updates redraw only on a visible change, and a zero total does not di
   CHECK_FALSE(vq::UpdateProgress(7, 0, 0, 0, 100, true));
   CHECK(SendDlgItemMessageA(vq::ProgressWindow(), IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0) == 0);
 
-  struct Counter { int index, count; const char* text; };
+  struct Counter {
+    int index, count;
+    const char* text;
+  };
   for (const Counter& c :
        {Counter{1, 1, ""}, Counter{2, 5, "#2/#5"}, Counter{3, 0, "#3"}, Counter{0, 4, ""}}) {
     vq::UpdateProgress(1, 2, c.index, c.count, 100, true);

@@ -17,17 +17,19 @@ class NoticeAnswerer {
  public:
   explicit NoticeAnswerer(bool tick)
       : thread_([this, tick, owner = GetCurrentThreadId()] {
-          vq::test::WaitFor([&] {
-            if (stop_) return true;
-            HWND dialog = vq::test::FindThreadWindow(owner, "Note");
-            if (dialog && dialog != last_) {
-              last_ = dialog;
-              ++shown_;
-              if (tick) vq::test::PressButton(dialog, IDC_NOTICE_CHECKBOX);
-              vq::test::PressButton(dialog, IDOK);
-            }
-            return false;
-          }, 30000);
+          vq::test::WaitFor(
+              [&] {
+                if (stop_) return true;
+                HWND dialog = vq::test::FindThreadWindow(owner, "Note");
+                if (dialog && dialog != last_) {
+                  last_ = dialog;
+                  ++shown_;
+                  if (tick) vq::test::PressButton(dialog, IDC_NOTICE_CHECKBOX);
+                  vq::test::PressButton(dialog, IDOK);
+                }
+                return false;
+              },
+              30000);
         }) {}
   ~NoticeAnswerer() { Stop(); }
   NoticeAnswerer(const NoticeAnswerer&) = delete;
