@@ -10,6 +10,7 @@
 #include "color/colour_service.h"
 #include "core/file_system.h"
 #include "host/cpu_probe.h"
+#include "host/help_rows.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/shell_service_tables.h"
@@ -80,6 +81,7 @@ void ModuleAttach() {
                   (version.dwMajorVersion == 4 && version.dwMinorVersion != 0)));
   InstallShellServiceTables();
   InstallToolkitAnswers();
+  InstallDialogHelp();
   // Only marks the colour service usable; its platform library is loaded on first use,
   // outside the loader's lock.
   LoadColorSystem();

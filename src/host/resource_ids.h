@@ -660,3 +660,34 @@
 #define IDC_GUIDE_CHECK_PROCESS 1302
 // Closes the guided-workflow palette and keeps it from opening at the next start.
 #define IDM_MAIN_CLOSE_GUIDE 40020
+
+// The palette buttons dialog, named for its help rows.
+#define IDD_TOOL_BUTTONS 332
+#define IDC_TOOL_BUTTONS_SAVE 4
+#define IDC_TOOL_BUTTONS_LOAD 5
+#define IDC_TOOL_BUTTONS_RESET 3
+#define IDC_TOOL_BUTTONS_HOLDER_35MM 1234
+#define IDC_TOOL_BUTTONS_ADAPTIVE_CONTRAST 1235
+#define IDC_TOOL_BUTTONS_MOVIE 1232
+#define IDC_TOOL_BUTTONS_FULL_SCREEN 1233
+#define IDC_TOOL_BUTTONS_SIX_COLOUR 1237
+#define IDC_TOOL_BUTTONS_MULTI_EXPOSURE 1236
+
+// The Frame page of the scan-control window.
+#define IDC_FRAME_INPUT_RESOLUTION 1215
+#define IDC_FRAME_SCALE_LINK 1355
+
+// The slide magazine dialog, named for its help rows.
+#define IDD_MAGAZINE 1567
+#define IDC_MAGAZINE_FIRST 1265
+#define IDC_MAGAZINE_LAST 1266
+#define IDC_MAGAZINE_ALL 1397
+#define IDC_MAGAZINE_START 1248
+#define IDC_MAGAZINE_STOP 1011
+#define IDC_MAGAZINE_CURRENT_SETTINGS 1012
+#define IDC_MAGAZINE_FIND_FRAMES 1013
+#define IDC_MAGAZINE_PREVIOUS 1405
+#define IDC_MAGAZINE_NEXT 1407
+#define IDC_MAGAZINE_TO_FIRST 1408
+#define IDC_MAGAZINE_TO_LAST 1409
+#define IDC_MAGAZINE_NUMBER 1401

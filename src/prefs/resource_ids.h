@@ -241,3 +241,18 @@
 #define IDS_ADF_ADJUST_AUTOMATICALLY 1612
 #define IDS_ADF_AUTOMATIC_BATCH 43303
 #define IDS_MIDDLEFACTOR_TITLE 306
+
+// The General options page.
+#define IDC_GENERAL_MOVIE 1373
+
+// The Auto options page.
+#define IDC_AUTO_MOVIE 1374
+
+// The CMS options page.
+#define IDC_CMS_MOVIE 1375
+#define IDC_CMS_RENDERING_INTENT 1157
+
+// The Special options page.
+#define IDC_SPECIAL_FASTVUE_LABEL 1163
+#define IDC_SPECIAL_FOCUS_ONCE_LABEL 1152
+#define IDC_SPECIAL_ORIENTATION_LABEL 1161

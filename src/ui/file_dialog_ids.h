@@ -66,3 +66,8 @@
 #define IDS_FILE_INDEX_5 2624
 #define IDS_FILE_OUTPUT_SETTINGS 2680
 #define IDS_FILE_TYPE_LABEL 2681
+
+// The name rows that the save dialog with file naming adds: sixteen of each.
+#define IDC_NAMING_PART_COMBO_FIRST 0x7F00
+#define IDC_NAMING_PART_MINUS_FIRST 0x7F10
+#define IDC_NAMING_PART_PLUS_FIRST 0x7F20

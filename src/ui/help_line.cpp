@@ -14,10 +14,8 @@ namespace vq {
 namespace {
 
 HelpContextSource g_contextSource = nullptr;
+int g_helpLineItem = 0;
 COLORREF g_helpColour = RGB(0, 0, 0);
-
-constexpr std::int32_t kMainDialog = 110;
-constexpr std::int32_t kCornerButton = 1224;  // its right half has a text of its own
 
 COLORREF ColourOf(HelpColour colour) {
   switch (colour) {
@@ -36,12 +34,10 @@ HelpContext ContextFor(std::int32_t dialogId, HWND window, std::int32_t item) {
   c.shiftDown = IsKeyDown(VK_SHIFT);
   c.altDown = IsKeyDown(VK_MENU);
   c.cursorInRightHalf = false;
-  if (dialogId == kMainDialog && item == kCornerButton) {
-    RECT r;
-    POINT p;
-    if (GetCursorPos(&p) && ItemWindowRect(window, item, &r))
-      c.cursorInRightHalf = p.x >= r.left + (r.right - r.left) / 2;
-  }
+  RECT r;
+  POINT p;
+  if (!IsHelpCode(item) && GetCursorPos(&p) && ItemWindowRect(window, item, &r))
+    c.cursorInRightHalf = p.x >= r.left + (r.right - r.left) / 2;
   return c;
 }
 
@@ -70,6 +66,8 @@ bool IsHiddenDirectChild(HWND window, std::int32_t item) {
 }  // namespace
 
 void SetHelpContextSource(HelpContextSource source) { g_contextSource = source; }
+
+void SetHelpLineItem(int item) { g_helpLineItem = item; }
 
 COLORREF HelpLineColour() { return g_helpColour; }
 
@@ -130,7 +128,7 @@ void ShowHelpUnderCursor(HWND window, std::int32_t dialogId, HWND page, int skip
   char text[kHelpTextCapacity];
   GetItemHelpText(dialogId, window, item, text);
   HWND main = MainWindowHandle();
-  if (main != nullptr) SetItemTextIfChanged(main, kMainInfoLineItem, text);
+  if (main != nullptr && g_helpLineItem != 0) SetItemTextIfChanged(main, g_helpLineItem, text);
 }
 
 }  // namespace vq

@@ -8,8 +8,6 @@
 namespace vq {
 
 inline constexpr int kHelpTextCapacity = 256;  // bytes, terminator included
-// The information line of the main window.
-inline constexpr int kMainInfoLineItem = 1214;
 // The timer on which dialogs refresh the help line.
 inline constexpr UINT_PTR kHelpLineTimer = 5011;
 inline constexpr UINT kHelpLineTimerMs = 250;
@@ -18,6 +16,8 @@ inline constexpr UINT kHelpLineTimerMs = 250;
 // Without a source every state counts as off (keys are read here).
 using HelpContextSource = HelpContext (*)(std::int32_t dialogId);
 void SetHelpContextSource(HelpContextSource source);
+// The main window's item that shows the help line; the shell names it at start (0: none).
+void SetHelpLineItem(int item);
 
 // The text of the control `item` of `window` (dialog `dialogId`) into `text` (room for
 // kHelpTextCapacity); empty when it has none or is a hidden direct child of the window.

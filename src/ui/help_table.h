@@ -15,7 +15,7 @@ enum class HelpColour : std::int32_t { WindowText = 0, Black = 1, Red = 2 };
 struct HelpRow {
   std::int32_t item;  // control id or substitution code
   std::int32_t stringId;
-  HelpColour colour;
+  HelpColour colour = HelpColour::Black;
 };
 
 // Substitution codes, looked up in place of a control id.
@@ -33,11 +33,6 @@ inline constexpr std::int32_t kHelpCodeFF = 0x0FFFFFFF;
 [[nodiscard]] constexpr bool IsHelpCode(std::int32_t item) {
   return item >= kHelpCodeF2 && item <= kHelpCodeFF;
 }
-
-// The rows of a dialog, empty for dialogs without help.
-[[nodiscard]] std::span<const HelpRow> HelpRowsOf(std::int32_t dialogId);
-// Every dialog that has rows, in no particular order.
-[[nodiscard]] std::span<const std::int32_t> DialogsWithHelp();
 
 // What the substitutions depend on: the state of the original, the tools and the keys.
 struct HelpContext {
@@ -61,10 +56,32 @@ struct HelpContext {
   bool guiding = false;            // the guided-workflow palette is guiding
 };
 
+// The item to look up in place of the control `item` of a dialog in this state.
+using HelpSubstitution = std::int32_t (*)(std::int32_t item, const HelpContext& context);
+
+// One dialog's help: its rows (several dialogs may share them), how the state changes the
+// item looked up, and whether it shows the output profile where a control has no text.
+struct DialogHelp {
+  std::int32_t dialogId;
+  std::span<const HelpRow> rows;
+  HelpSubstitution substitute = nullptr;  // null: every item stands for itself
+  bool showsProfileLine = false;
+};
+
+// The dialogs own their rows; the shell installs them all at start (the table is copied,
+// the rows are not). Until then, and after an empty install, no dialog has help.
+void InstallHelpTable(std::span<const DialogHelp> dialogs);
+
+// The rows of a dialog, empty for dialogs without help.
+[[nodiscard]] std::span<const HelpRow> HelpRowsOf(std::int32_t dialogId);
+// Every dialog that has rows, in the order installed.
+[[nodiscard]] std::span<const std::int32_t> DialogsWithHelp();
+
 // The item to look up for the control `item` of the dialog in this state.
 [[nodiscard]] std::int32_t SubstituteHelpItem(std::int32_t dialogId, std::int32_t item,
                                               const HelpContext& context);
-// Whether the dialog shows the output profile where a control has no text of its own.
+// Whether the dialog shows the output profile where a control has no text of its own: for
+// the dialogs that ask for it, while the output goes to a printer or a CMYK table.
 [[nodiscard]] bool WantsProfileLine(std::int32_t dialogId, const HelpContext& context);
 // The first row of the dialog for the item, or null.
 [[nodiscard]] const HelpRow* FindHelpRow(std::int32_t dialogId, std::int32_t item);

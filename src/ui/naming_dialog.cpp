@@ -26,7 +26,9 @@ constexpr UINT_PTR kCorrectionTimer = 5021;
 constexpr int kRowGap = 6;
 constexpr int kBelowGroupGap = 8;
 constexpr int kDialogMargin = 10;
-constexpr int kComboIdBase = 0x7F00, kMinusIdBase = 0x7F10, kPlusIdBase = 0x7F20;
+constexpr int kComboIdBase = IDC_NAMING_PART_COMBO_FIRST;
+constexpr int kMinusIdBase = IDC_NAMING_PART_MINUS_FIRST;
+constexpr int kPlusIdBase = IDC_NAMING_PART_PLUS_FIRST;
 
 struct NamingState {
   FileNamingRecord* record = nullptr;

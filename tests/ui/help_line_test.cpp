@@ -13,6 +13,7 @@
 #include <string>
 
 #include "ui/help_line.h"
+#include "ui/help_string_ids.h"
 #include "ui/owner_drawn_combos.h"
 #include "ui/shell_services.h"
 #include "ui/tooltips.h"
@@ -22,11 +23,19 @@ using namespace vq;
 
 namespace {
 
-constexpr std::int32_t kMainDialogId = 110;
-constexpr int kAboutButton = 1200;
-constexpr int kQuickHelpButton = 1201;
-constexpr int kCalibrationButton = 1213;  // kept hidden
+constexpr std::int32_t kMainDialogId = 7110;
+constexpr int kAboutButton = 10;
+constexpr int kQuickHelpButton = 11;
+constexpr int kCalibrationButton = 12;  // kept hidden
+constexpr int kInfoLine = 13;
 constexpr int kComboId = 900;
+
+constexpr HelpRow kMainRows[] = {
+    {kAboutButton, IDS_HELP_MAIN_ABOUT},
+    {kQuickHelpButton, IDS_HELP_MAIN_QUICK_HELP},
+    {kCalibrationButton, IDS_HELP_MAIN_IT8},
+};
+constexpr DialogHelp kDialogs[] = {{kMainDialogId, kMainRows}};
 
 HWND g_main = nullptr;
 
@@ -70,7 +79,7 @@ HWND MakeMainWindow() {
   Child(w, "Button", "About", WS_VISIBLE, kAboutButton, 10, 10, 100, 26);
   Child(w, "Button", "Quick help", WS_VISIBLE, kQuickHelpButton, 120, 10, 100, 26);
   Child(w, "Button", "Calibrate", 0, kCalibrationButton, 230, 10, 100, 26);
-  Child(w, "Static", "", WS_VISIBLE | SS_SUNKEN, kMainInfoLineItem, 10, 260, 490, 20);
+  Child(w, "Static", "", WS_VISIBLE | SS_SUNKEN, kInfoLine, 10, 260, 490, 20);
   HWND combo =
       Child(w, "ComboBox", "",
             WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL,
@@ -160,6 +169,8 @@ TEST_CASE("help texts, the information line and tooltips") {
     ShellServices services;
     services.mainWindow = [] { return g_main; };
     SetShellServices(services);
+    InstallHelpTable(kDialogs);
+    SetHelpLineItem(kInfoLine);
     SetForegroundWindow(g_main);
     Pump();
 
@@ -179,7 +190,7 @@ TEST_CASE("help texts, the information line and tooltips") {
     REQUIRE(MoveCursorOnto(helpButton, overHelp));
     REQUIRE(PumpUntil([] { return GetActiveWindow() == g_main; }));
     ShowHelpUnderCursor(g_main, kMainDialogId, nullptr);
-    CHECK(ItemText(g_main, kMainInfoLineItem) == "Quickhelp. Opens a brief help document.");
+    CHECK(ItemText(g_main, kInfoLine) == "Quickhelp. Opens a brief help document.");
 
     REQUIRE(CreateTooltipWindow(g_main) != nullptr);
     AddDialogTooltips(kMainDialogId, g_main);
@@ -211,6 +222,8 @@ TEST_CASE("help texts, the information line and tooltips") {
     RemoveDialogTooltips(kMainDialogId, g_main);
     DestroyTooltipWindow();
     SetShellServices(ShellServices{});
+    SetHelpLineItem(0);
+    InstallHelpTable({});
     DestroyWindow(g_main);
     g_main = nullptr;
     Pump();

@@ -1,71 +1,89 @@
-// The help table: rows per dialog, shared tables and the state-dependent substitutions.
+// The help table: the rows the owners install, tables shared by several dialogs, and the
+// state-dependent substitutions and profile line that each dialog asks for.
 #include <doctest/doctest.h>
 
 #include "ui/help_table.h"
 
 using namespace vq;
 
-TEST_CASE("rows pair controls with strings; dialogs without help have none") {
-  const HelpRow* row = FindHelpRow(110, 1200);
-  REQUIRE(row);
-  CHECK(row->stringId == 26044);
-  CHECK(FindHelpRow(110, 4242) == nullptr);
-  CHECK(HelpRowsOf(9999).empty());
-  CHECK(HelpRowsOf(247).data() == HelpRowsOf(1551).data());  // one table for both
-  const HelpRow* red = FindHelpRow(367, kHelpCodeF5);
-  REQUIRE(red);
-  CHECK(red->colour == HelpColour::Red);
-  for (std::int32_t dialog : DialogsWithHelp())
-    for (const HelpRow& r : HelpRowsOf(dialog)) CHECK(r.colour != HelpColour::WindowText);
+namespace {
+
+constexpr std::int32_t kToolDialog = 7001;
+constexpr std::int32_t kLeftPage = 7002;
+constexpr std::int32_t kRightPage = 7003;
+constexpr std::int32_t kPlainDialog = 7004;
+constexpr std::int32_t kOkButton = 1;
+constexpr std::int32_t kZoomButton = 10;
+constexpr std::int32_t kModeButton = 11;
+constexpr std::int32_t kLaterRow = 12;
+
+constexpr HelpRow kToolRows[] = {
+    {kOkButton, 101},   {kZoomButton, 102}, {kHelpCodeF5, 103, HelpColour::Red},
+    {kZoomButton, 104},  // never found: the first row for an item wins
+    {kLaterRow, 105},
+};
+constexpr HelpRow kPageRows[] = {{kModeButton, 201}};
+
+std::int32_t ToolHelpItem(std::int32_t item, const HelpContext& c) {
+  return item == kZoomButton && c.zoomScaling == 1 ? kHelpCodeF5 : item;
 }
 
-TEST_CASE("substitutions follow the state") {
-  struct Case {
-    std::int32_t dialog;
-    std::int32_t item;
-    HelpContext context;
-    std::int32_t expected;
-  };
-  HelpContext transparency;
-  transparency.transparency = true;
-  HelpContext rightHalf;
-  rightHalf.cursorInRightHalf = true;
-  HelpContext negative;
-  negative.negative = true;
+constexpr DialogHelp kDialogs[] = {
+    {kToolDialog, kToolRows, ToolHelpItem},
+    {kLeftPage, kPageRows},
+    {kRightPage, kPageRows, nullptr, true},
+    {kPlainDialog, {}},
+};
+
+struct Installed {
+  Installed() { InstallHelpTable(kDialogs); }
+  ~Installed() { InstallHelpTable({}); }
+};
+
+}  // namespace
+
+TEST_CASE("rows pair controls with strings; dialogs without help have none") {
+  CHECK(DialogsWithHelp().empty());
+  CHECK(FindHelpRow(kToolDialog, kOkButton) == nullptr);  // nothing before the install
+  Installed installed;
+  const HelpRow* row = FindHelpRow(kToolDialog, kZoomButton);
+  REQUIRE(row);
+  CHECK(row->stringId == 102);
+  CHECK(row->colour == HelpColour::Black);
+  CHECK(FindHelpRow(kToolDialog, kLaterRow)->stringId == 105);
+  CHECK(FindHelpRow(kToolDialog, kHelpCodeF5)->colour == HelpColour::Red);
+  CHECK(FindHelpRow(kToolDialog, 4242) == nullptr);
+  CHECK(HelpRowsOf(9999).empty());
+  CHECK(HelpRowsOf(kPlainDialog).empty());
+  CHECK(HelpRowsOf(kLeftPage).data() == HelpRowsOf(kRightPage).data());
+  CHECK(DialogsWithHelp().size() == std::size(kDialogs));
+  InstallHelpTable({});
+  CHECK(HelpRowsOf(kToolDialog).empty());
+}
+
+TEST_CASE("each dialog substitutes by its own rule and only it shows the profile line") {
+  Installed installed;
   HelpContext zoomedUp;
   zoomedUp.zoomScaling = 1;
-  HelpContext alt;
-  alt.altDown = true;
-  HelpContext sharpenShift;
-  sharpenShift.sharpenHasTwoStored = true;
-  sharpenShift.shiftDown = true;
+  CHECK(SubstituteHelpItem(kToolDialog, kZoomButton, {}) == kZoomButton);
+  CHECK(SubstituteHelpItem(kToolDialog, kZoomButton, zoomedUp) == kHelpCodeF5);
+  CHECK(SubstituteHelpItem(kLeftPage, kZoomButton, zoomedUp) == kZoomButton);
+  CHECK(SubstituteHelpItem(9999, kZoomButton, zoomedUp) == kZoomButton);
+
+  struct Case {
+    std::int32_t dialog;
+    std::int16_t outputModel;
+    bool expected;
+  };
   const Case cases[] = {
-      {110, 1229, {}, 1229},
-      {110, 1229, transparency, kHelpCodeF6},
-      {110, 1227, transparency, kHelpCodeF7},
-      {110, 1224, rightHalf, kHelpCodeF8},
-      {305, 1203, negative, kHelpCodeFF},
-      {305, 1206, sharpenShift, kHelpCodeFB},
-      {305, 1206, negative, 1206},
-      {367, 1060, zoomedUp, kHelpCodeF5},
-      {367, 1019, alt, kHelpCodeFF},
-      {367, 1017, {}, kHelpCodeF3},
-      {1547, 1043, {}, kHelpCodeFE},
-      {175, 1229, transparency, 1229},
+      {kRightPage, 2, true},  {kRightPage, 5, true}, {kRightPage, 1, false},
+      {kRightPage, 0, false}, {kLeftPage, 2, false}, {kToolDialog, 5, false},
   };
   for (const Case& c : cases) {
     CAPTURE(c.dialog);
-    CAPTURE(c.item);
-    CHECK(SubstituteHelpItem(c.dialog, c.item, c.context) == c.expected);
+    CAPTURE(c.outputModel);
+    HelpContext context;
+    context.outputModel = c.outputModel;
+    CHECK(WantsProfileLine(c.dialog, context) == c.expected);
   }
-}
-
-TEST_CASE("the colour page shows the output profile only for the printing models") {
-  HelpContext c;
-  c.outputModel = 2;
-  CHECK(WantsProfileLine(1548, c));
-  c.outputModel = 1;
-  CHECK_FALSE(WantsProfileLine(1548, c));
-  c.outputModel = 5;
-  CHECK_FALSE(WantsProfileLine(110, c));
 }
