@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/file_handle.h"
+namespace vq {
+class FileHandle;
+}  // namespace vq
 
 namespace vq::platform {
 

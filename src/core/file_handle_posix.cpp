@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "core/file_handle.h"
 #include "core/file_handle_platform.h"
 
 namespace vq::platform {

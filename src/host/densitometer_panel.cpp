@@ -23,12 +23,11 @@
 #include "host/help_system.h"
 #include "host/own_colour_conversions.h"
 #include "host/loupe_frame_image.h"
-#include "host/main_window_title.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
-#include "host/scan_window.h"
 #include "host/scan_window_options.h"
 #include "host/scan_window_state.h"
+#include "host/scan_window_view.h"
 #include "pipeline/chain_services.h"
 #include "pipeline/orientation.h"
 #include "pipeline/processing_run.h"
@@ -93,6 +92,7 @@ static_assert(sizeof(PlacementRecord) == 3);
 struct PanelGlobals {
   HWND scanWindow = nullptr;
   HWND mainWindow = nullptr;
+  void (*titlesChanged)() = nullptr;
   HWND page = nullptr;
   HWND floating = nullptr;
   bool docked = false;
@@ -129,6 +129,9 @@ OptionsRecord& Options() { return ScanOptions(); }
 DensitometerMode Mode() { return DensitometerModeFrom(Options().General_Colour_Model); }
 bool LoupeHeld() { return Options().Internal_ShowRotate != 0; }
 bool RgbOutput() { return Options().General_Colour_Model_RGBModel != 0; }
+void TitlesChanged() {
+  if (panel.titlesChanged != nullptr) panel.titlesChanged();
+}
 std::int16_t OutputMode() { return Options().CMS_Internal_to_Output; }
 
 HBITMAP PanelBitmap(int id) {
@@ -406,7 +409,7 @@ void SetModel(DensitometerMode mode) {
   panel.cache.valid = false;
   FitFloatingWindow();
   RefreshDensitometer(true);
-  SetMainWindowTitle();
+  TitlesChanged();
   // The preview hides the deselected RGB channels only while the readout is RGB.
   if (panel.rgbMask != kAllChannelsShown && rgbMaskShown != (mode == DensitometerMode::Rgb)) {
     ShowPreviewChannelsAnew();
@@ -468,7 +471,7 @@ void ClickChannel(int row, bool doubleClick) {
     mask = ClickChannelLabel(mask, row, count);
   }
   if (mask != before) {
-    SetMainWindowTitle();
+    TitlesChanged();
     SetDensitometerChannelLabels(panel.page);
     ShowPreviewChannelsAnew();
   }
@@ -517,7 +520,7 @@ bool HandleDensitometerCommand(HWND page, int id, int code) {
       panel.cache.valid = false;
       ShowOutputIndicator(page);
       RefreshDensitometer(true);
-      SetMainWindowTitle();
+      TitlesChanged();
       ShowPreviewChannelsAnew();  // the output's inks, or the working colours again
       return true;
     default:
@@ -813,9 +816,10 @@ void ClosePanel() {
 
 }  // namespace
 
-void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow) {
+void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow, void (*titlesChanged)()) {
   panel.scanWindow = scanWindow;
   panel.mainWindow = mainWindow;
+  panel.titlesChanged = titlesChanged;
   PlacementRecord stored;
   std::uint32_t size = 0;
   const ResourceFile store = PluginState().preferencesStore;
@@ -837,6 +841,7 @@ void DestroyDensitometerPanel() {
   PreviewEnv().separationPreview = nullptr;
   panel.bitmaps.clear();
   panel.scanWindow = panel.mainWindow = nullptr;
+  panel.titlesChanged = nullptr;
   panel.loupeValid = false;
   panel.sampled = false;
 }
@@ -904,6 +909,13 @@ void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
   panel.sampleRect = {0, 0, width, height};
   panel.sampled = true;
   RefreshDensitometer();
+}
+
+void PaintLoupeFrameImage(const RECT* paint) {
+  const HWND page = panel.page;
+  if (page == nullptr) return;
+  RefreshDensitometer();
+  DrawLoupeFrameImage(page, paint);
 }
 
 void RefreshDensitometer(bool force) {

@@ -10,7 +10,9 @@
 namespace vq {
 
 // Makes the panel where the stored placement puts it. `scanWindow` hosts the docked page.
-void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow);
+// `titlesChanged` is called when what the window titles show of the panel changed: the
+// colour model, the channel selection or the output's separation.
+void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow, void (*titlesChanged)());
 // Stores the placement and destroys the panel (with its floating window).
 void DestroyDensitometerPanel();
 // Closes the panel where it is and opens it at the other place (command 10300).
@@ -29,6 +31,9 @@ void MeasureDensitometerAtCursor();
 void MeasureDensitometerAt(POINT mainWindowPoint, const POINT* fixedPoint = nullptr);
 // Shows the readout again from the stored samples; `force` refreshes even when unchanged.
 void RefreshDensitometer(bool force = false);
+// Shows the readout again, then the current frame's picture in the loupe while the loupe
+// holds it (see DrawLoupeFrameImage); nothing without the page. `paint` as there.
+void PaintLoupeFrameImage(const RECT* paint);
 void SetDensitometerChannelLabels(HWND page);
 void RefreshOrientationIcons(HWND page);
 // Whether the readout shows the output's inks: while the preview shows the output's

@@ -7,7 +7,7 @@
 #include "host/main_window_frames.h"
 #include "host/own_windows.h"
 #include "host/plugin_state_block.h"
-#include "host/scan_window.h"
+#include "host/scan_window_view.h"
 
 namespace vq {
 namespace {

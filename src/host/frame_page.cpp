@@ -18,6 +18,7 @@
 #include "host/resource_ids.h"
 #include "host/scan_lists.h"
 #include "host/scan_type.h"
+#include "host/scan_window.h"
 #include "host/scan_window_state.h"
 #include "ui/dialog_items.h"
 #include "ui/module_resources.h"

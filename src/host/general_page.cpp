@@ -13,6 +13,7 @@
 #include "host/resource_ids.h"
 #include "host/run_state_reset.h"
 #include "host/scan_lists.h"
+#include "host/scan_window.h"
 #include "host/scan_window_state.h"
 #include "ui/dialog_items.h"
 #include "ui/item_parking.h"

@@ -12,17 +12,16 @@
 #include "core/resource_file.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_state.h"
+#include "host/main_window_zoom.h"
 #include "host/output_size_dialog.h"
-#include "host/overview_cursor.h"
 #include "host/own_windows.h"
 #include "host/plugin_state_block.h"
-#include "host/main_window_preview.h"
 #include "host/resource_ids.h"
 #include "ui/message_ids.h"
 #include "host/scan_lists.h"
-#include "host/scan_window.h"
 #include "host/scan_window_options.h"
 #include "host/scan_window_state.h"
+#include "host/scan_window_view.h"
 #include "ui/dialog_items.h"
 #include "ui/drawing_helpers.h"
 #include "ui/help_line.h"
@@ -362,6 +361,7 @@ void GuidedWorkflowPalette::ClosePalette() {
   DestroyHelpWindow();
   if (window_ != nullptr) DestroyWindow(window_);
   window_ = nullptr;
+  SetGuidedWorkflowHandle(nullptr);
   openPalette = nullptr;
   if (HWND main = PluginState().mainWindow) SetActiveWindow(main);
   parent_ = nullptr;
@@ -623,7 +623,10 @@ void GuidedWorkflowPalette::RunStepAction(const WorkflowStepInfo& info) {
     case StepAction::WaitForReturn:
       return;
     case StepAction::OutputSizeDialog:
-      RunOutputSizeDialog(window_);
+      RunOutputSizeDialog(window_, [](HWND dialog) {
+        if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette())
+          guide->PlaceBesidePalette(dialog);
+      });
       ContinueAfterStep();
       return;
     case StepAction::SelectSharpenFilter: {
@@ -743,6 +746,7 @@ INT_PTR GuidedWorkflowPalette::HandleMessage(HWND window, UINT message, WPARAM w
   switch (message) {
     case WM_INITDIALOG:
       window_ = window;
+      SetGuidedWorkflowHandle(window);
       highlighted_ = 0;
       openRequest_ = false;
       InitPaletteWindow(window);
@@ -810,6 +814,7 @@ INT_PTR GuidedWorkflowPalette::HandleMessage(HWND window, UINT message, WPARAM w
       SendDlgItemMessageA(window, IDC_GUIDE_PLAY, BM_SETIMAGE, IMAGE_BITMAP, 0);
       SendDlgItemMessageA(window, IDC_GUIDE_STOP, BM_SETIMAGE, IMAGE_BITMAP, 0);
       window_ = nullptr;
+      SetGuidedWorkflowHandle(nullptr);
       placesTaken_ = false;
       return FALSE;
     default:

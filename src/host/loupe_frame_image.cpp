@@ -1,6 +1,5 @@
 #include "host/loupe_frame_image.h"
 
-#include "host/densitometer_panel.h"
 #include "host/main_window_frames.h"
 #include "host/resource_ids.h"
 #include "host/scan_window_options.h"
@@ -89,10 +88,7 @@ void PaintFromNavigator(const FrameSettings& frame, const PreviewSpace& space, H
 
 }  // namespace
 
-void PaintLoupeFrameImage(const RECT* paint) {
-  const HWND page = DensitometerPage();
-  if (page == nullptr) return;
-  RefreshDensitometer();
+void DrawLoupeFrameImage(HWND page, const RECT* paint) {
   const HWND loupe = GetDlgItem(page, IDC_DENSITO_LOUPE);
   RECT client{};
   if (loupe == nullptr || !GetClientRect(loupe, &client)) return;

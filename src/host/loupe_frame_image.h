@@ -5,9 +5,9 @@
 
 namespace vq {
 
-// Draws it when the loupe holds its picture (the options' switch) and a preview exists;
-// with `paint` (page coordinates) only when that rectangle meets the loupe. Nothing without
-// the densitometer page.
-void PaintLoupeFrameImage(const RECT* paint);
+// Draws it into the loupe of the densitometer page `page` when the loupe holds its picture
+// (the options' switch) and a preview exists; with `paint` (page coordinates) only when that
+// rectangle meets the loupe.
+void DrawLoupeFrameImage(HWND page, const RECT* paint);
 
 }  // namespace vq

@@ -14,6 +14,7 @@
 #include "host/guided_workflow_palette.h"
 #include "host/help_system.h"
 #include "host/main_window_frames.h"
+#include "host/main_window_layout.h"
 #include "host/main_window_picture_settings.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_source.h"

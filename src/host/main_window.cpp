@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "host/about_box.h"
 #include "host/clipboard_formats.h"
@@ -24,12 +25,14 @@
 #include "host/main_window_picture_settings.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
+#include "host/main_window_zoom.h"
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
 #include "host/scan_window.h"
 #include "host/scan_window_tools.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
+#include "host/prescan_interrupt.h"
 #include "host/resource_ids.h"
 #include "host/tool_palette.h"
 #include "host/web_services.h"
@@ -392,8 +395,13 @@ BOOL InitMainWindow(HWND window) {
   g.initialising = false;
   CreateTooltipWindow(window);
   SubclassPreview(window);
-  ConnectPreview(window);
-  ConnectFramePreview(window);
+  ConnectPreview(window,
+                 {CheckMainPrescanInterrupt, ForgetPrescanZoomRequest, ApplyPrescanZoomRequest});
+  FramePreviewCalls toolCalls;
+  toolCalls.measureDensitometerAt = [](POINT p) { MeasureDensitometerAt(p); };
+  toolCalls.measureDensitometerAtCursor = MeasureDensitometerAtCursor;
+  toolCalls.paintLoupeFrameImage = [] { PaintLoupeFrameImage(nullptr); };
+  ConnectFramePreview(window, std::move(toolCalls));
   ConnectPictureSettings();
   if (!IsHostMXAp(HostSig())) {
     ShowWindow(window, SW_SHOW);

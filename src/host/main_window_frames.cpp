@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "host/colour_engines.h"
-#include "host/densitometer_panel.h"
-#include "host/loupe_frame_image.h"
-#include "host/main_window_preview.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/preview_drop_target.h"
@@ -99,10 +97,11 @@ void ConnectFramesToPreview(const FrameList& frames) {
 
 }  // namespace
 
-void ConnectFramePreview(HWND window) {
+void ConnectFramePreview(HWND window, FramePreviewCalls calls) {
   MainWindowGlobals& g = MainWindowState();
   framePreview = FramePreview{};
   frameView = PreviewView{};
+  framePreview.calls = std::move(calls);
   framePreview.previewItem = GetDlgItem(window, IDC_MAIN_PREVIEW);
   framePreview.frames = &g.frames;
   framePreview.view = &frameView;
@@ -117,9 +116,6 @@ void ConnectFramePreview(HWND window) {
     if (!MainWindowState().frames.Empty())
       FollowFrameFilmProfileSet(MainWindowState().frames.Head());
   };
-  framePreview.calls.measureDensitometerAt = [](POINT p) { MeasureDensitometerAt(p); };
-  framePreview.calls.measureDensitometerAtCursor = MeasureDensitometerAtCursor;
-  framePreview.calls.paintLoupeFrameImage = [] { PaintLoupeFrameImage(nullptr); };
   SyncView();
   ConnectFramesToPreview(g.frames);
   dropRegistration.Register(framePreview.previewItem);

@@ -8,7 +8,9 @@
 
 namespace vq {
 
-void ConnectFramePreview(HWND window);
+// `calls` brings what the tool windows do for the frame code (the densitometer and its
+// loupe); the preview's own entries are added here.
+void ConnectFramePreview(HWND window, FramePreviewCalls calls);
 void DisconnectFramePreview();
 // The frame code's state, brought up to date with the preview's zoom and images.
 [[nodiscard]] FramePreview& CurrentFramePreview();

@@ -9,11 +9,12 @@
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
-#include "host/scan_window.h"
+#include "host/scan_window_view.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_geometry.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/frame_recompute.h"
+#include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_coordinates.h"
 #include "pipeline/preview_store.h"
 #include "raw/navigator_panel.h"
@@ -165,16 +166,6 @@ LRESULT CALLBACK PreviewFrameProc(HWND item, UINT message, WPARAM wParam, LPARAM
 }
 
 }  // namespace
-
-OriginalSituation CurrentOriginalSituation() {
-  const PluginStateBlock& state = PluginState();
-  const PointD extent = CurrentSourceImage().ScanExtent();
-  OriginalSituation s;
-  s.transparency = state.transparencyMode != 0;
-  s.quarterTurn = PreviewSwapsAxes();
-  s.wideSource = extent.y < extent.x;
-  return s;
-}
 
 void PaintPreviewFrameWhole(HWND window) {
   if (HWND frame = GetDlgItem(window, IDC_MAIN_PREVIEW_FRAME)) {
@@ -418,6 +409,22 @@ void KeepPaletteUncovered(HWND window) {
     SetWindowPos(window, nullptr, left, m.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     FitMainWindowToImage(window, false);
   }
+}
+
+void FollowFrameOrientation(HWND window) {
+  const PreviewOrientation& orientation = PreviewEnv().orientation;
+  const bool exchanged = orientation.SwapsAxes();
+  PreviewTakesFrameOrientation(MainCurrentFrame());
+  if (orientation.SwapsAxes() != exchanged) {
+    // The window takes the turned picture's shape (the size kept for it, else as large as
+    // the screen allows); the preview follows from its cache.
+    FitMainWindowToImage(window, true);
+  }
+  (void)FitPreviewToControl(window);
+  // The Frame page lists the sizes in the order the preview shows them; the dust-removal
+  // work files were made for the other orientation.
+  RefreshScanWindow();
+  DeleteDustCacheFiles();
 }
 
 }  // namespace vq

@@ -3,8 +3,6 @@
 // rectangle allowed while a border is dragged, and the fit of the whole window to the view.
 #include <windows.h>
 
-#include "ui/window_state_records.h"
-
 namespace vq {
 
 void LayoutMainWindow(HWND window);
@@ -21,9 +19,11 @@ void FitMainWindowToImage(HWND window, bool resize, bool ignoreStored = false);
 // After the zoom box or the frame changed: the window takes the shape of what the preview
 // shows; meanwhile the frame's own area is held aside (`MainWindowGlobals::heldFrameArea`).
 void FitMainWindowToZoom(HWND window);
+// The preview shows the picture turned and mirrored as the current frame now is; the window
+// takes the turned picture's shape.
+void FollowFrameOrientation(HWND window);
 // Moves the main window right of the scan-control or picture-settings window where they
 // would cover its palette, and fits it to the room left.
 void KeepPaletteUncovered(HWND window);
-[[nodiscard]] OriginalSituation CurrentOriginalSituation();
 
 }  // namespace vq

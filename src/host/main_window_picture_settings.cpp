@@ -17,6 +17,7 @@
 #include "raw/develop_session.h"
 #include "raw/dng_decoder.h"
 #include "raw/navigator_panel.h"
+#include "raw/picture_settings_host.h"
 #include "raw/picture_settings_window.h"
 #include "raw/raw_orientation.h"
 #include "ui/dib_colour_passes.h"

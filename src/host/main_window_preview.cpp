@@ -10,12 +10,10 @@
 #include "host/basic_mode_commands.h"
 #include "host/device_entry.h"
 #include "host/host_display_pixels.h"
-#include "host/main_window_layout.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
-#include "host/prescan_interrupt.h"
 #include "host/resource_ids.h"
-#include "host/scan_window.h"
+#include "host/scan_window_view.h"
 #include "host/settings_stores.h"
 #include "host/source_entry_selection.h"
 #include "pipeline/bits_on_background.h"
@@ -31,6 +29,8 @@
 
 namespace vq {
 namespace {
+
+PrescanInterruption interruption;
 
 HWND PreviewItem(HWND window) {
   return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr;
@@ -57,12 +57,13 @@ bool RunMainPrescan(HWND window, std::int32_t width, std::int32_t height) {
   if (before == BusyState::Idle) {
     g.busy = BusyState::Prescan;
   }
-  ForgetPrescanZoomRequest();
+  if (interruption.forgetZoomRequest) interruption.forgetZoomRequest();
   const PrescanInProgress prescan;
   const PrescanResult result = RunPrescan(width, height, false);
   g.busy = before;
   return result == PrescanResult::Done ||
-         (result == PrescanResult::Interrupted && ApplyPrescanZoomRequest(window));
+         (result == PrescanResult::Interrupted && interruption.applyZoomRequest &&
+          interruption.applyZoomRequest(window));
 }
 
 }  // namespace
@@ -74,7 +75,8 @@ DisplayTransformChoice CurrentImageDisplayChoice() {
       CurrentImageOutputIsGrey()};
 }
 
-void ConnectPreview(HWND window) {
+void ConnectPreview(HWND window, const PrescanInterruption& prescanInterruption) {
+  interruption = prescanInterruption;
   PluginStateBlock& state = PluginState();
   PreviewEnvironment& env = PreviewEnv();
   env.source = &CurrentSourceImage();
@@ -98,7 +100,7 @@ void ConnectPreview(HWND window) {
   (void)LoadPreviewOrientation(state.deviceStore, &env.orientation);
   env.displayTransform = CurrentImageDisplayChoice;
   env.repaint = [item = env.previewItem] { InvalidateRect(item, nullptr, FALSE); };
-  env.checkInterrupt = CheckMainPrescanInterrupt;
+  env.checkInterrupt = interruption.check;
   env.bandReady = [item = env.previewItem](std::int32_t, std::int32_t) {
     InvalidateRect(item, nullptr, FALSE);
     UpdateWindow(item);
@@ -126,6 +128,7 @@ void DisconnectPreview() {
   FreePreviewImages();
   DisconnectHostDisplayPixels();
   PreviewEnv() = PreviewEnvironment{};
+  interruption = PrescanInterruption{};
 }
 
 bool PrescanIntoPreview(HWND window) {
@@ -141,6 +144,16 @@ bool PrescanIntoPreview(HWND window) {
   const bool done = RunMainPrescan(window, size.cx, size.cy);
   InvalidateRect(item, nullptr, TRUE);
   return done;
+}
+
+OriginalSituation CurrentOriginalSituation() {
+  const PluginStateBlock& state = PluginState();
+  const PointD extent = CurrentSourceImage().ScanExtent();
+  OriginalSituation s;
+  s.transparency = state.transparencyMode != 0;
+  s.quarterTurn = PreviewEnv().orientation.SwapsAxes();
+  s.wideSource = extent.y < extent.x;
+  return s;
 }
 
 bool PreviewZoomed() { return PreviewEnv().zoomed; }
@@ -241,22 +254,6 @@ void SavePreviewOrientation() {
   if (!PluginState().deviceStore.IsNull()) {
     (void)StorePreviewOrientation(PluginState().deviceStore, PreviewEnv().orientation);
   }
-}
-
-void FollowFrameOrientation(HWND window) {
-  const PreviewOrientation& orientation = PreviewEnv().orientation;
-  const bool exchanged = orientation.SwapsAxes();
-  PreviewTakesFrameOrientation(MainCurrentFrame());
-  if (orientation.SwapsAxes() != exchanged) {
-    // The window takes the turned picture's shape (the size kept for it, else as large as
-    // the screen allows); the preview follows from its cache.
-    FitMainWindowToImage(window, true);
-  }
-  (void)FitPreviewToControl(window);
-  // The Frame page lists the sizes in the order the preview shows them; the dust-removal
-  // work files were made for the other orientation.
-  RefreshScanWindow();
-  DeleteDustCacheFiles();
 }
 
 void StartFramesOfSource() {

@@ -8,18 +8,29 @@
 
 #include "core/short_rect.h"
 #include "pipeline/preview_store.h"
+#include "ui/window_state_records.h"
 
 namespace vq {
 
 // The preview shows the colours the final image gets: the same transform into the working
 // space, borrowed from the colour engines for each rendering.
 [[nodiscard]] DisplayTransformChoice CurrentImageDisplayChoice();
+// What the main window does between two bands of a prescan: whether to stop, and the zoom
+// that a click into the preview asked for meanwhile, forgotten when a prescan starts and
+// applied after one was interrupted (false when none was asked for).
+struct PrescanInterruption {
+  bool (*check)() = nullptr;
+  void (*forgetZoomRequest)() = nullptr;
+  bool (*applyZoomRequest)(HWND window) = nullptr;
+};
 // Points the preview at this run's state and the main window's preview control.
-void ConnectPreview(HWND window);
+void ConnectPreview(HWND window, const PrescanInterruption& interruption);
 void DisconnectPreview();
 // Reads the source into the preview at the control's size and shows it; false without a
 // source or when the prescan fails or is interrupted.
 bool PrescanIntoPreview(HWND window);
+// The picture's kind and shape as the stored window sizes tell them apart.
+[[nodiscard]] OriginalSituation CurrentOriginalSituation();
 // Whether the preview shows a zoomed part of the source; the preview's environment holds it.
 [[nodiscard]] bool PreviewZoomed();
 // The part of the source the preview shows, in inches: the zoom box or the whole source.
@@ -35,8 +46,6 @@ bool FitPreviewToControl(HWND window);
 void PreviewTakesFrameOrientation(const FrameSettings& frame);
 // The preview orientation goes into the device store of the current source.
 void SavePreviewOrientation();
-// The preview shows the picture turned and mirrored as the current frame now is.
-void FollowFrameOrientation(HWND window);
 // Display pixels per source pixel of the view; 1 without a source.
 [[nodiscard]] double CurrentPreviewScale(HWND window);
 

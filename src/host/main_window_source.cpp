@@ -1,41 +1,14 @@
 #include "host/main_window_source.h"
 
 #include "host/guided_workflow_palette.h"
-#include "host/main_window_layout.h"
-#include "host/main_window_picture_settings.h"
-#include "host/main_window_preview.h"
-#include "host/main_window_state.h"
 #include "host/main_window_title.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
-#include "host/scan_window.h"
-#include "host/scan_window_state.h"
 #include "host/settings_stores.h"
 #include "host/source_activation.h"
 #include "host/source_entry_selection.h"
-#include "host/zoom_menu.h"
-#include "pipeline/preview_store.h"
-#include "raw/navigator_panel.h"
 
 namespace vq {
-
-void FitToOpenedSource(HWND window) {
-  // A new picture is shown whole.
-  PreviewEnv().zoomed = false;
-  CloseNavigatorPanel();
-  ShowPictureSettingsForSource(window);
-  KeepPaletteUncovered(window);
-  FitMainWindowToImage(window, true);
-  // The Frame page offers what the new source has (16-bit modes for a deep image).
-  if (const HWND framePage = ScanWindowState().framePage) {
-    InitFrameTabCombos(framePage);
-  }
-  RefreshScanWindow();
-  SetMainWindowTitle();
-  MainWindowState().previewScale = CurrentPreviewScale(window);
-  ResetZoomMenuCache();
-  RebuildZoomMenu();
-}
 
 bool ActivateListedSource(HWND window, int position) {
   const PluginStateBlock& state = PluginState();

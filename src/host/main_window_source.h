@@ -9,10 +9,6 @@
 
 namespace vq {
 
-// Fits the window and the scan-control window to the source that was just made current;
-// its preview comes later.
-void FitToOpenedSource(HWND window);
-
 // Makes entry `position` of the source list the source in use and shows it; the first entry
 // asks for a file. False when nothing changed (cancelled, the same image kept, or refused).
 bool ActivateListedSource(HWND window, int position);

@@ -8,7 +8,7 @@
 
 #include "core/kernel_handle.h"
 #include "host/preview_overlays.h"
-#include "host/scan_window.h"
+#include "host/scan_window_session.h"
 #include "pipeline/frame_list.h"
 #include "host/tool_palette_layout.h"
 #include "host/zoom_steps.h"

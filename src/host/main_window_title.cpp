@@ -8,10 +8,10 @@
 #include "host/densitometer_panel.h"
 #include "host/densitometer_readout.h"
 #include "host/device_entry.h"
-#include "host/own_windows.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/scan_window_view.h"
 #include "host/settings_stores.h"
 #include "host/window_titles.h"
 #include "core/resource_ids.h"
@@ -73,7 +73,7 @@ void SetMainWindowTitle() {
   if (state.mainWindow != nullptr) {
     SetWindowTextA(state.mainWindow, titles.main.c_str());
   }
-  if (HWND scan = CurrentOwnWindows().scanWindow) {
+  if (HWND scan = ScanWindowHandle()) {
     SetWindowTextA(scan, titles.scanWindow.c_str());
   }
 }

@@ -10,13 +10,14 @@
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
-#include "host/scan_window.h"
+#include "host/scan_window_view.h"
 #include "host/zoom_menu.h"
 #include "host/zoom_steps.h"
 #include "pipeline/current_source.h"
 #include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_store.h"
 #include "raw/navigator_panel.h"
+#include "raw/picture_settings_window.h"
 #include "ui/gdi_handles.h"
 #include "ui/window_state_store.h"
 
@@ -290,7 +291,7 @@ void ZoomToSourceRect(HWND window, const RectD& rect, bool animate) {
   AfterViewChange(window);
   RefreshScanWindow();
   if (PreviewZoomed()) {
-    ShowNavigatorPanel();
+    ShowNavigatorPanel(PictureSettingsWindow());
     RefreshNavigatorPanel();
   }
 }

@@ -7,11 +7,10 @@
 #include "core/module_instance.h"
 #include "host/frame_page_edits.h"
 #include "host/frame_page_fields.h"
-#include "host/guided_workflow_palette.h"
 #include "host/own_windows.h"
 #include "host/resource_ids.h"
-#include "host/scan_window.h"
 #include "host/scan_window_state.h"
+#include "host/scan_window_view.h"
 #include "ui/dialog_items.h"
 #include "ui/help_line.h"
 #include "ui/module_resources.h"
@@ -33,6 +32,8 @@ struct OutputSizeDialogState {
   std::int16_t fieldGuard = 0;
 };
 OutputSizeDialogState state;
+// Where the caller puts the dialog as it opens, after its stored place; may be null.
+void (*placeDialog)(HWND dialog) = nullptr;
 
 class OwnFieldWrites {
  public:
@@ -132,8 +133,7 @@ void OnInit(HWND dialog) {
   SaveForUndo();
   AddDialogTooltips(IDD_OUTPUT_SIZE, dialog);
   MoveToSavedPosition(dialog, kPositionSlot);
-  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette())
-    guide->PlaceBesidePalette(dialog);
+  if (placeDialog != nullptr) placeDialog(dialog);
   SetTimer(dialog, kHelpAndCorrectionTimer, kHelpAndCorrectionTimerMs, nullptr);
 }
 
@@ -241,14 +241,16 @@ void CommitDialogCorrection(HWND dialog) {
   MessageBeep(0);
 }
 
-void RunOutputSizeDialog(HWND parent) {
+void RunOutputSizeDialog(HWND parent, void (*place)(HWND dialog)) {
   const FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr) return;
   const FrameSettings before = *frame;
+  placeDialog = place;
   EnableOwnWindows(false);
   const INT_PTR ended = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OUTPUT_SIZE), parent,
                                         OutputSizeDialogProc, 0);
   EnableOwnWindows(true);
+  placeDialog = nullptr;
   state = OutputSizeDialogState{};
   if (ended != IDOK) {
     if (FrameSettings* current = CurrentScanFrame()) *current = before;

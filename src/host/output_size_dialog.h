@@ -8,8 +8,8 @@
 namespace vq {
 
 // Runs the dialog modally over `parent` while the scan-control window is open; returns when
-// it ends.
-void RunOutputSizeDialog(HWND parent);
+// it ends. `place`, when given, puts the dialog where the caller wants it as it opens.
+void RunOutputSizeDialog(HWND parent, void (*place)(HWND dialog) = nullptr);
 
 // The dialog's handlers, for its window procedure.
 void ShowDialogScreenField(HWND dialog);

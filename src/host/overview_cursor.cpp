@@ -15,7 +15,7 @@
 #include "host/frame_sorting.h"
 #include "host/main_window_frames.h"
 #include "host/preview_overlays.h"
-#include "host/scan_window.h"
+#include "host/scan_window_view.h"
 #include "pipeline/frame_mouse.h"
 #include "host/own_windows.h"
 #include "host/plugin_state_block.h"
@@ -25,6 +25,7 @@
 #include "host/zoom_menu.h"
 #include "host/main_window_picture_settings.h"
 #include "host/main_window_preview.h"
+#include "host/main_window_zoom.h"
 #include "pipeline/current_source.h"
 #include "pipeline/preview_rendering.h"
 

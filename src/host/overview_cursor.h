@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include "host/frame_sorting.h"
-#include "host/main_window_zoom.h"
 
 namespace vq {
 

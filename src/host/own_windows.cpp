@@ -4,15 +4,15 @@
 #include <string>
 
 #include "host/densitometer_panel.h"
-#include "host/guided_workflow_palette.h"
 #include "host/plugin_state_block.h"
-#include "host/scan_window.h"
+#include "host/scan_window_view.h"
 #include "ui/host_signature.h"
 
 namespace vq {
 namespace {
 
 HWND pictureSettingsHandle = nullptr;
+HWND guidedWorkflowHandle = nullptr;
 int ownWindowsDisabled = 0;
 // Palettes of the host hidden while the main window runs; grows as needed.
 std::vector<HWND> hiddenHostPalettes;
@@ -83,8 +83,7 @@ OwnWindowHandles CurrentOwnWindows() {
   h.workroster = state.workrosterWindow;
   h.scanWindow = ScanWindowHandle();
   h.floatingDensitometer = GetFloatingDensitometer();
-  if (const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette())
-    h.guide = guide->PaletteWindow();
+  h.guide = guidedWorkflowHandle;
   h.pictureSettings = pictureSettingsHandle;
   h.lightTable = state.lightTableWindow;
   h.lightTableVisible = h.lightTable != nullptr && IsWindowVisible(h.lightTable);
@@ -92,6 +91,7 @@ OwnWindowHandles CurrentOwnWindows() {
 }
 
 void SetPictureSettingsHandle(HWND window) { pictureSettingsHandle = window; }
+void SetGuidedWorkflowHandle(HWND window) { guidedWorkflowHandle = window; }
 
 std::vector<HWND> ListOwnWindows() { return OwnWindowLoopOrder(CurrentOwnWindows()); }
 

@@ -31,8 +31,10 @@ struct OwnWindowHandles {
 
 // The run's windows now.
 [[nodiscard]] OwnWindowHandles CurrentOwnWindows();
-// The picture-settings window registers here while it exists.
+// The picture-settings window and the guided-workflow palette register here while their
+// windows exist.
 void SetPictureSettingsHandle(HWND window);
+void SetGuidedWorkflowHandle(HWND window);
 
 [[nodiscard]] std::vector<HWND> ListOwnWindows();
 [[nodiscard]] std::vector<HWND> CollectOwnWindows(std::size_t capacity, bool includeMain);

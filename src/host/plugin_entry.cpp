@@ -15,6 +15,7 @@
 #include "host/host_callbacks.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
+#include "host/prepare_seen.h"
 #include "host/shell_service_tables.h"
 #include "host/settings_stores.h"
 #include "host/start_pass.h"
@@ -24,10 +25,9 @@
 namespace vq {
 namespace {
 
-// Module globals that never travel through the host's handle. The guard is a plain byte:
+// A module global that never travels through the host's handle. The guard is a plain byte:
 // it stops nested calls on the host's thread and is no lock between threads.
 bool entryRunning = false;
-bool prepareSeen = false;
 
 // A lock on a movable global block, released when it goes out of scope.
 class GlobalLock final {
@@ -103,7 +103,7 @@ void AcquirePrepare() {
   SetSplashText(kSplashInitializingText);
   LoadCompanionLibrary();
   StartCompanionThread();
-  prepareSeen = true;
+  NotePrepareSeen();
   state.host->maxData /= 2;  // signed: -7 becomes -3
 }
 
@@ -212,9 +212,6 @@ void HandBackAcquireAgain() {
 }
 
 }  // namespace
-
-bool PrepareSeen() { return prepareSeen; }
-void ClearPrepareSeen() { prepareSeen = false; }
 
 void RunPluginEntry(std::int16_t selector, AcquireRecord* record, std::intptr_t* data,
                     std::int16_t* result) noexcept {

@@ -12,9 +12,4 @@ namespace vq {
 void RunPluginEntry(std::int16_t selector, AcquireRecord* record, std::intptr_t* data,
                     std::int16_t* result) noexcept;
 
-// Set by the prepare selector, cleared by finish: the start pass runs differently when the
-// host prepared this acquisition.
-[[nodiscard]] bool PrepareSeen();
-void ClearPrepareSeen();
-
 }  // namespace vq

@@ -2,10 +2,11 @@
 
 #include "core/module_instance.h"
 #include "host/main_window_state.h"
+#include "host/main_window_zoom.h"
 #include "host/overview_cursor.h"
 #include "host/resource_ids.h"
-#include "host/scan_window.h"
 #include "host/scan_window_options.h"
+#include "host/scan_window_view.h"
 #include "pipeline/prescan.h"
 #include "pipeline/preview_store.h"
 

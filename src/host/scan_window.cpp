@@ -19,6 +19,7 @@
 #include "host/basic_mode_commands.h"
 #include "host/densitometer_panel.h"
 #include "host/guided_workflow_palette.h"
+#include "host/main_window_title.h"
 #include "host/open_image_request.h"
 #include "host/own_windows.h"
 #include "host/resource_ids.h"
@@ -783,7 +784,7 @@ INT_PTR OnInitDialog(HWND window) {
   globals.generalPage = CreateGeneralPage(window);
   globals.framePage = CreateFramePage(window);
   FitTabsToPages(window);
-  CreateDensitometerPanel(window, globals.owner);
+  CreateDensitometerPanel(window, globals.owner, SetMainWindowTitle);
   SelectTab(window, TabPage::Frame);
   UpdateScanWindowBottomButtons(window);
   ResetScanWindowButtons();

@@ -10,7 +10,7 @@
 #include "host/frame_page_edits.h"
 #include "host/scan_lists.h"
 #include "pipeline/settings_set_lists.h"
-#include "host/scan_window.h"
+#include "host/scan_window_session.h"
 #include "host/scan_window_options.h"
 #include "prefs/options_record.h"
 #include "ui/gdi_handles.h"

@@ -14,6 +14,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/run_state_reset.h"
+#include "host/scan_window.h"
 #include "host/source_activation.h"
 #include "host/tool_palette.h"
 #include "pipeline/current_source.h"

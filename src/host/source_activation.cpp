@@ -12,7 +12,7 @@
 #include "host/companion_bridge.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_preview.h"
-#include "host/main_window_source.h"
+#include "host/main_window_picture_settings.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
 #include "host/plugin_state_block.h"
@@ -23,8 +23,10 @@
 #include "host/settings_stores.h"
 #include "host/source_entry_selection.h"
 #include "host/tool_palette.h"
+#include "host/zoom_menu.h"
 #include "pipeline/current_source.h"
 #include "pipeline/preview_store.h"
+#include "raw/navigator_panel.h"
 
 namespace vq {
 namespace {
@@ -62,6 +64,26 @@ void TakeOrientation(FrameSettings* frame, const RequestedOrientation& request) 
   frame->flipVertical = view.flip ? 1 : 0;
   frame->flipHorizontal = view.mirror ? 1 : 0;
   frame->quarterTurns = view.quarterTurns;
+}
+
+// Fits the window and the scan-control window to the source that was just made current;
+// its preview comes later.
+void FitToOpenedSource(HWND window) {
+  // A new picture is shown whole.
+  PreviewEnv().zoomed = false;
+  CloseNavigatorPanel();
+  ShowPictureSettingsForSource(window);
+  KeepPaletteUncovered(window);
+  FitMainWindowToImage(window, true);
+  // The Frame page offers what the new source has (16-bit modes for a deep image).
+  if (const HWND framePage = ScanWindowState().framePage) {
+    InitFrameTabCombos(framePage);
+  }
+  RefreshScanWindow();
+  SetMainWindowTitle();
+  MainWindowState().previewScale = CurrentPreviewScale(window);
+  ResetZoomMenuCache();
+  RebuildZoomMenu();
 }
 
 // Every window shows the new source; its preview is read now unless the start-prescan

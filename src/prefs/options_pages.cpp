@@ -14,7 +14,7 @@
 #include "core/resource_file.h"
 #include "prefs/middle_factor_dialog.h"
 #include "prefs/option_table.h"
-#include "prefs/options_dialog.h"
+#include "prefs/options_dialog_context.h"
 #include "prefs/options_session.h"
 #include "prefs/resource_ids.h"
 #include "ui/dialog_items.h"

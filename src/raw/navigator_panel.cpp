@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/module_instance.h"
-#include "raw/picture_settings_window.h"
+#include "raw/picture_settings_host.h"
 #include "raw/resource_ids.h"
 #include "ui/gdi_handles.h"
 
@@ -52,8 +52,7 @@ GdiObject<HBITMAP> BitmapOf(int width, int height, const std::vector<std::uint8_
 
 }  // namespace
 
-void ShowNavigatorPanel() {
-  const HWND window = PictureSettingsWindow();
+void ShowNavigatorPanel(HWND window) {
   NavigatorPage& page = Page();
   if (window == nullptr || page.picture != nullptr) {
     return;

@@ -5,7 +5,9 @@
 
 namespace vq {
 
-void ShowNavigatorPanel();
+// Shows the page in the navigator area of `window`, the picture-settings window; nothing
+// when there is no window or the page is shown already.
+void ShowNavigatorPanel(HWND window);
 // Restores the area's window procedure and frees the picture and its bitmap; nothing when
 // the page is not shown.
 void CloseNavigatorPanel();

@@ -11,6 +11,7 @@
 #include "core/module_instance.h"
 #include "raw/develop_session.h"
 #include "raw/navigator_panel.h"
+#include "raw/picture_settings_host.h"
 #include "raw/resource_ids.h"
 #include "ui/help_line.h"
 #include "ui/module_resources.h"
@@ -72,7 +73,6 @@ constexpr std::array<int, 4> kOtherDevelopItems = {IDC_PICTURE_WHITE_BALANCE,
 
 struct PictureWindow {
   HWND window = nullptr;
-  PictureSettingsHost host;
   int writing = 0;     // controls are being filled: their notices are not edits
   bool locked = false;
 };
@@ -83,12 +83,12 @@ PictureWindow& State() {
 }
 
 bool IsRaw() {
-  const PictureSettingsHost& host = State().host;
+  const PictureSettingsHost& host = PictureSettingsHostOf();
   return host.isCameraRaw && host.isCameraRaw() && HasRawDevelopEngine();
 }
 
 std::optional<PictureFrameValues> ReadFrame() {
-  const PictureSettingsHost& host = State().host;
+  const PictureSettingsHost& host = PictureSettingsHostOf();
   return host.readFrame ? host.readFrame() : std::nullopt;
 }
 
@@ -218,8 +218,8 @@ void FillControls(HWND window) {
 
 // The development changed: the preview is rendered anew, then shown here.
 void Changed() {
-  if (State().host.developmentChanged) {
-    State().host.developmentChanged();
+  if (PictureSettingsHostOf().developmentChanged) {
+    PictureSettingsHostOf().developmentChanged();
   }
   InvalidatePictureSettingsPreview();
   RefreshNavigatorPanel();
@@ -229,7 +229,7 @@ void ApplySlider(HWND window, const SliderRow& row, int value) {
   const bool raw = IsRaw();
   if (EditsFrame(row.setting, raw)) {
     std::optional<PictureFrameValues> f = ReadFrame();
-    if (!f || !State().host.writeFrame) return;
+    if (!f || !PictureSettingsHostOf().writeFrame) return;
     switch (row.setting) {
       case Setting::Exposure:
         f->exposure = static_cast<std::int8_t>(value * kFrameStepsPerStop / kExposureSteps);
@@ -240,7 +240,7 @@ void ApplySlider(HWND window, const SliderRow& row, int value) {
       case Setting::Smoothing: f->luminanceSmoothing = static_cast<std::uint8_t>(value); break;
       default: break;
     }
-    State().host.writeFrame(*f);
+    PictureSettingsHostOf().writeFrame(*f);
   } else {
     RawDevelopSettings s{};
     GetRawDevelopSettings(&s);
@@ -321,7 +321,7 @@ void OnWhiteBalance(HWND window) {
   } else if (s.whiteBalanceMode != WhiteBalanceMode::Picked) {
     // A picked balance comes from the chart: choosing the entry starts the pick.
     FillControls(window);
-    if (State().host.startChartPick) State().host.startChartPick();
+    if (PictureSettingsHostOf().startChartPick) PictureSettingsHostOf().startChartPick();
     return;
   }
   ApplyRawDevelopSettings(s);
@@ -333,8 +333,8 @@ void OnReset(HWND window) {
   if (IsRaw()) {
     ApplyRawDevelopSettings(DefaultRawDevelopSettings());
   }
-  if (std::optional<PictureFrameValues> f = ReadFrame(); f && State().host.writeFrame) {
-    State().host.writeFrame(PictureFrameValues{});
+  if (std::optional<PictureFrameValues> f = ReadFrame(); f && PictureSettingsHostOf().writeFrame) {
+    PictureSettingsHostOf().writeFrame(PictureFrameValues{});
   }
   FillControls(window);
   Changed();
@@ -347,7 +347,7 @@ void OnCommand(HWND window, int item, int code) {
       if (code == CBN_SELCHANGE) OnWhiteBalance(window);
       break;
     case IDC_PICTURE_CHART_PICK:
-      if (State().host.startChartPick) State().host.startChartPick();
+      if (PictureSettingsHostOf().startChartPick) PictureSettingsHostOf().startChartPick();
       break;
     case IDC_PICTURE_RESET: OnReset(window); break;
     case IDC_PICTURE_COLOUR_NOISE_VALUE:
@@ -386,7 +386,7 @@ INT_PTR Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == kLeaveBasicModeCommand) {
         // The owner closes and reopens this window for it, so it must not run inside
         // this window's own message.
-        if (State().host.leaveBasicMode) State().host.leaveBasicMode();
+        if (PictureSettingsHostOf().leaveBasicMode) PictureSettingsHostOf().leaveBasicMode();
         return TRUE;
       }
       OnCommand(window, LOWORD(wParam), HIWORD(wParam));
@@ -395,7 +395,8 @@ INT_PTR Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       auto* draw = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
       if (draw->CtlID != IDC_PICTURE_HISTOGRAM) return FALSE;
       FillRect(draw->hDC, &draw->rcItem, GetSysColorBrush(COLOR_WINDOW));
-      if (State().host.paintHistogram) State().host.paintHistogram(draw->hDC, draw->rcItem);
+      if (PictureSettingsHostOf().paintHistogram)
+        PictureSettingsHostOf().paintHistogram(draw->hDC, draw->rcItem);
       FrameRect(draw->hDC, &draw->rcItem, GetSysColorBrush(COLOR_BTNSHADOW));
       return TRUE;
     }
@@ -436,8 +437,6 @@ INT_PTR CALLBACK PictureSettingsProc(HWND window, UINT message, WPARAM wParam, L
 }
 
 }  // namespace
-
-void SetPictureSettingsHost(PictureSettingsHost host) { State().host = std::move(host); }
 
 void OpenPictureSettingsDialog(HWND owner) {
   PictureWindow& st = State();
@@ -493,7 +492,5 @@ void UnlockPictureSettingsItem() {
     EnableControls(State().window);
   }
 }
-
-const PictureSettingsHost& PictureSettingsHostOf() { return State().host; }
 
 }  // namespace vq

@@ -6,29 +6,7 @@
 // and to the current frame, so that the preview and the output develop alike.
 #include <windows.h>
 
-#include <cstdint>
-#include <functional>
-#include <optional>
-#include <vector>
-
-#include "raw/picture_frame_values.h"
-
 namespace vq {
-
-// What the window needs of the application around it; unset members count as absent.
-struct PictureSettingsHost {
-  std::function<bool()> isCameraRaw;                              // the current source is
-  std::function<std::optional<PictureFrameValues>()> readFrame;   // none without a frame
-  std::function<void(const PictureFrameValues&)> writeFrame;
-  std::function<void()> developmentChanged;                       // re-render the preview
-  std::function<void()> startChartPick;                           // the next click picks the chart
-  std::function<void(HDC, const RECT&)> paintHistogram;
-  // The whole unzoomed preview at the size given, as 24-bit rows top first (padded to 4).
-  std::function<bool(int width, int height, std::vector<std::uint8_t>& rows)> renderNavigator;
-  std::function<void()> leaveBasicMode;                           // command 60001
-};
-
-void SetPictureSettingsHost(PictureSettingsHost host);
 
 // Creates the window when it does not exist (owned by `owner`) and shows it.
 void OpenPictureSettingsDialog(HWND owner);
@@ -45,9 +23,4 @@ void InvalidatePictureSettingsPreview();
 void LockPictureSettingsItem();
 void UnlockPictureSettingsItem();
 
-}  // namespace vq
-
-namespace vq {
-// The host given to SetPictureSettingsHost, for the window's own pages.
-[[nodiscard]] const PictureSettingsHost& PictureSettingsHostOf();
 }  // namespace vq

@@ -2,6 +2,7 @@
 
 #include "ui/drawing_helpers.h"
 #include "ui/gdi_handles.h"
+#include "ui/packed_dib.h"
 #include "ui/preview_display_path.h"
 
 namespace vq {

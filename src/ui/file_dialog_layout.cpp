@@ -7,7 +7,6 @@
 #include "ui/module_resources.h"
 #include "core/platform_rect.h"
 #include "ui/file_dialog_ids.h"
-#include "ui/file_dialogs.h"
 
 namespace vq {
 namespace {

@@ -98,8 +98,6 @@ inline constexpr int kNoPendingField = -32000;
 void ArmFieldCorrection(bool arm, int itemId);
 // Applies a due correction: the field shows `value` again, selected, with a beep.
 void ApplyDueFieldCorrection(HWND dialog, int value);
-// Gives an edit control the file-name character filter.
-void InstallFileNameCharFilter(HWND edit);
 // Fills an album combo; the 1-based selected position (0 when none).
 int FillAlbumCombo(HWND dialog, int comboId, bool reread, SaveToAlbumSettings* settings);
 

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
-#include "ui/packed_dib.h"
+#include "ui/dib_layout.h"
 
 namespace vq {
+
+class PackedDib;
 
 struct BitsOnBackground {
   const PackedDib* dib = nullptr;

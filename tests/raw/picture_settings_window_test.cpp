@@ -16,6 +16,7 @@
 #include "pipeline/chain_tables.h"
 #include "raw/develop_session.h"
 #include "raw/navigator_panel.h"
+#include "raw/picture_settings_host.h"
 #include "raw/resource_ids.h"
 #include "synthetic_camera.h"
 #include "ui/dialog_driver.h"
@@ -167,7 +168,7 @@ TEST_CASE("the picture settings change the developed image") {
   char className[64] = {};
   GetClassNameA(window, className, sizeof className);
   CHECK(std::string(className) == "QZFloatingDialog");
-  ShowNavigatorPanel();
+  ShowNavigatorPanel(window);
   Pump();
   CHECK(GetNavigatorBitmap() != nullptr);
   CHECK(TextOf(window, IDC_PICTURE_EXPOSURE_VALUE) == "+0.00 EV");
