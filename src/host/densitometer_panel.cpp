@@ -37,11 +37,13 @@
 #include "ui/colour_swatch.h"
 #include "ui/dialog_items.h"
 #include "ui/dib_colour_passes.h"
+#include "ui/dib_section.h"
 #include "ui/drawing_helpers.h"
 #include "ui/gdi_handles.h"
 #include "ui/help_line.h"
 #include "ui/module_resources.h"
 #include "ui/tooltips.h"
+#include "ui/visual_styles.h"
 #include "ui/window_state_store.h"
 
 namespace vq {
@@ -137,8 +139,8 @@ std::int16_t OutputMode() { return Options().CMS_Internal_to_Output; }
 HBITMAP PanelBitmap(int id) {
   auto found = panel.bitmaps.find(id);
   if (found == panel.bitmaps.end()) {
-    const auto bitmap = static_cast<HBITMAP>(
-        LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+    // Docked, the page shows the tab's texture, and so do its pictures.
+    const HBITMAP bitmap = LoadPageBitmap(ModuleInstance(), MAKEINTRESOURCEA(id), panel.docked);
     found = panel.bitmaps.emplace(id, GdiObject<HBITMAP>(bitmap)).first;
   }
   return found->second.Get();
@@ -553,6 +555,7 @@ void InitDensitometerPanel(HWND page) {
 
 INT_PTR OnInitPage(HWND page) {
   panel.page = page;
+  if (panel.docked) EnableDialogTexture(page);
   if (HBITMAP help = PanelBitmap(IDB_DIALOG_BITMAP)) {
     SendDlgItemMessageA(page, IDC_DENSITO_HELP, STM_SETIMAGE, IMAGE_BITMAP,
                         reinterpret_cast<LPARAM>(help));
@@ -850,6 +853,7 @@ void ToggleDensitometerPlacement() {
   if (panel.scanWindow == nullptr) return;
   ClosePanel();
   panel.docked = !panel.docked;
+  panel.bitmaps.clear();  // their background follows the page's new place
   OpenPanel();
   InvalidateRect(panel.scanWindow, nullptr, TRUE);
 }

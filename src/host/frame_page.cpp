@@ -27,6 +27,7 @@
 #include "ui/small_records.h"
 #include "ui/tooltips.h"
 #include "ui/units.h"
+#include "ui/visual_styles.h"
 
 namespace vq {
 namespace {
@@ -65,8 +66,9 @@ void SetText(HWND page, int id, const std::string& text) {
   (void)SetItemTextIfChanged(page, id, text.c_str());
 }
 
+// The page shows the tab's texture (see its initialisation), and so do its pictures.
 void SetPicture(HWND page, int id, int bitmapId) {
-  const HBITMAP bitmap = ScanWindowBitmap(bitmapId);
+  const HBITMAP bitmap = ScanWindowBitmap(bitmapId, true);
   if (reinterpret_cast<HBITMAP>(SendDlgItemMessageA(page, id, STM_GETIMAGE, IMAGE_BITMAP, 0)) !=
       bitmap) {
     // The item may hand back a copy it made of the last picture: that copy is ours to delete.
@@ -476,6 +478,7 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       ScanWindowState().framePage = page;
+      EnableDialogTexture(page);
       PlaceItems(page);
       InitFrameTabCombos(page);
       RefreshFramePage(page);

@@ -21,6 +21,7 @@
 #include "ui/owner_drawn_combos.h"
 #include "ui/small_records.h"
 #include "ui/tooltips.h"
+#include "ui/visual_styles.h"
 
 namespace vq {
 namespace {
@@ -174,6 +175,7 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_INITDIALOG: {
       ScanWindowState().generalPage = page;
+      EnableDialogTexture(page);
       SetItemTextIfChanged(page, IDC_GENERAL_SCAN_MODE_LABEL,
                            LoadModuleString(IDS_PROCESS_MODE_LABEL).c_str());
       FillScanModeCombo(page);

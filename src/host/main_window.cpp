@@ -15,6 +15,7 @@
 #include "host/clipboard_formats.h"
 #include "host/help_system.h"
 #include "host/densitometer_panel.h"
+#include "host/frame_page_fields.h"
 #include "host/guided_workflow_palette.h"
 #include "host/main_commands.h"
 #include "host/main_window_preview.h"
@@ -29,6 +30,7 @@
 #include "host/overview_cursor.h"
 #include "host/own_windows.h"
 #include "host/scan_window.h"
+#include "host/scan_window_state.h"
 #include "host/scan_window_tools.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
@@ -398,9 +400,21 @@ BOOL InitMainWindow(HWND window) {
   ConnectPreview(window,
                  {CheckMainPrescanInterrupt, ForgetPrescanZoomRequest, ApplyPrescanZoomRequest});
   FramePreviewCalls toolCalls;
+  toolCalls.refreshScanFields = RefreshScanWindow;
   toolCalls.measureDensitometerAt = [](POINT p) { MeasureDensitometerAt(p); };
   toolCalls.measureDensitometerAtCursor = MeasureDensitometerAtCursor;
   toolCalls.paintLoupeFrameImage = [] { PaintLoupeFrameImage(nullptr); };
+  toolCalls.postStartPrescan = [window] {
+    PostMessageA(window, WM_COMMAND, IDM_MAIN_START_PRESCAN, 0);
+  };
+  toolCalls.showFrameNumbers = [window] { ShowFrameNumbersAWhile(window); };
+  toolCalls.clampScaleToDevice = [](const FrameSettings& frame, float scale) {
+    (void)ClampScaleToResolutionRange(&scale, frame.outputResolution,
+                                      CurrentFramePageContext().device);
+    return scale;
+  };
+  toolCalls.pictureSettingsRefresh = UpdatePictureSettingsDialog;
+  toolCalls.invalidatePictureSettingsPreview = InvalidatePictureSettingsPreview;
   ConnectFramePreview(window, std::move(toolCalls));
   ConnectPictureSettings();
   if (!IsHostMXAp(HostSig())) {
@@ -480,6 +494,10 @@ void OnTimer(HWND window, WPARAM timer) {
     if (GetForegroundWindow() != front && !OpensLightTableAtStart()) {
       SetForegroundWindow(front);
     }
+  }
+  if (timer == IDT_MAIN_FRAME_NUMBERS) {
+    EndFrameNumbers(window);
+    return;
   }
   if (timer == IDT_MAIN_HELP_LINE) {
     KillTimer(window, IDT_MAIN_HELP_LINE);

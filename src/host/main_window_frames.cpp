@@ -7,6 +7,7 @@
 #include "host/colour_engines.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
+#include "host/preview_overlays.h"
 #include "host/preview_drop_target.h"
 #include "host/resource_ids.h"
 #include "pipeline/current_source.h"
@@ -18,6 +19,8 @@
 
 namespace vq {
 namespace {
+
+constexpr UINT kFrameNumbersMs = 2000;
 
 FramePreview framePreview;
 PreviewView frameView;
@@ -119,6 +122,18 @@ void ConnectFramePreview(HWND window, FramePreviewCalls calls) {
   SyncView();
   ConnectFramesToPreview(g.frames);
   dropRegistration.Register(framePreview.previewItem);
+}
+
+void ShowFrameNumbersAWhile(HWND window) {
+  DrawFrameNumbers(CurrentFramePreview());
+  SetTimer(window, IDT_MAIN_FRAME_NUMBERS, kFrameNumbersMs, nullptr);
+}
+
+void EndFrameNumbers(HWND window) {
+  KillTimer(window, IDT_MAIN_FRAME_NUMBERS);
+  FramePreview& preview = CurrentFramePreview();
+  if (preview.calls.paintPreviewBackground) preview.calls.paintPreviewBackground();
+  ToggleFrameOutline(preview);
 }
 
 void DisconnectFramePreview() {

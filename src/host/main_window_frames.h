@@ -16,5 +16,9 @@ void DisconnectFramePreview();
 [[nodiscard]] FramePreview& CurrentFramePreview();
 // The outlines of all frames over the picture in the preview control.
 void PaintFrameOutlines(HDC dc);
+// The frame numbers over the preview for two seconds (until the main window's timer
+// IDT_MAIN_FRAME_NUMBERS calls `EndFrameNumbers`).
+void ShowFrameNumbersAWhile(HWND window);
+void EndFrameNumbers(HWND window);
 
 }  // namespace vq

@@ -100,6 +100,7 @@
 #define IDM_FRAME_FORMAT_FIRST 10651
 // Timers.
 #define IDT_MAIN_HELP_LINE 5011
+#define IDT_MAIN_FRAME_NUMBERS 5032  // ends the frame numbers shown after a frame change
 
 // Palette bitmaps (the same id for the themed and the classic look).
 #define IDB_PAL_ABOUT 262

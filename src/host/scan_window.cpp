@@ -28,6 +28,7 @@
 #include "host/scan_window_state.h"
 #include "tone/tone_dialogs.h"
 #include "ui/dialog_items.h"
+#include "ui/dib_section.h"
 #include "ui/message_dialogs.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
@@ -920,15 +921,14 @@ INT_PTR CALLBACK ScanWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 ScanWindowGlobals& ScanWindowState() { return globals; }
 
-HBITMAP ScanWindowBitmap(int id) {
+HBITMAP ScanWindowBitmap(int id, bool onPage) {
   if (id == 0) {
     return nullptr;
   }
-  auto found = globals.bitmaps.find(id);
+  auto found = globals.bitmaps.find({id, onPage});
   if (found == globals.bitmaps.end()) {
-    const auto bitmap = static_cast<HBITMAP>(
-        LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
-    found = globals.bitmaps.emplace(id, GdiObject<HBITMAP>(bitmap)).first;
+    const HBITMAP bitmap = LoadPageBitmap(ModuleInstance(), MAKEINTRESOURCEA(id), onPage);
+    found = globals.bitmaps.emplace(std::pair{id, onPage}, GdiObject<HBITMAP>(bitmap)).first;
   }
   return found->second.Get();
 }

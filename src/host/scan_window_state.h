@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "host/frame_page_edits.h"
@@ -42,7 +43,7 @@ struct ScanWindowGlobals {
                          // cursor zone last shown over the highlight-and-shadow button
   DWORD lastToolClick = 0;
   // Pictures loaded once for the window's life, by resource id.
-  std::map<int, GdiObject<HBITMAP>> bitmaps;
+  std::map<std::pair<int, bool>, GdiObject<HBITMAP>> bitmaps;  // by id and textured page
   GdiObject<HBITMAP> scanFace;  // the Scan button's composed face
   int scanFaceIcon = 0;
   int scanFaceString = 0;
@@ -55,7 +56,8 @@ struct ScanWindowGlobals {
 [[nodiscard]] ScanWindowGlobals& ScanWindowState();
 
 // A picture of the window, loaded on first use; null when the resource is missing.
-[[nodiscard]] HBITMAP ScanWindowBitmap(int id);
+// A picture of the window, or of a page that shows the tab's texture (`onPage`).
+[[nodiscard]] HBITMAP ScanWindowBitmap(int id, bool onPage = false);
 // Whether the picture is one of those, which the window deletes itself.
 [[nodiscard]] bool IsScanWindowBitmap(HBITMAP bitmap);
 // The current frame; null without a frame list.

@@ -29,6 +29,27 @@ CameraRawCacheAccess CurrentCacheAccess() {
   return CacheAccess();
 }
 
+// Pixels `step` apart, from `pixel` on, into the red, green and blue planes of `planar`.
+void SplitPlanes(const std::uint16_t* pixel, std::ptrdiff_t step, std::size_t width,
+                 std::span<std::uint16_t> planar) {
+  std::uint16_t* red = planar.data();
+  std::uint16_t* green = red + width;
+  std::uint16_t* blue = green + width;
+  if (step == 1) {  // upright rows: the common case, in a loop the compiler can widen
+    for (std::size_t x = 0; x < width; ++x, pixel += kRgbPlanes) {
+      red[x] = pixel[0];
+      green[x] = pixel[1];
+      blue[x] = pixel[2];
+    }
+    return;
+  }
+  for (std::size_t x = 0; x < width; ++x, pixel += step * kRgbPlanes) {
+    red[x] = pixel[0];
+    green[x] = pixel[1];
+    blue[x] = pixel[2];
+  }
+}
+
 bool ReadsExtension(std::string_view extension) { return SameExtension(extension, kDngExtension); }
 
 std::unique_ptr<ImageReader> MakeReader(std::unique_ptr<ByteSource> source,
@@ -130,11 +151,7 @@ ReaderCode CameraRawReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t
   if (!decoded_ || row >= height || planar.size() < width * kRgbPlanes)
     return ReaderCode::GeneralDataError;
   const StoredRowWalk walk = UprightRowWalk(image_.orientation, row, image_.width, image_.height);
-  const std::uint16_t* first = image_.rgb.data() + walk.first * kRgbPlanes;
-  for (std::size_t x = 0; x < width; ++x) {
-    const std::uint16_t* pixel = first + static_cast<std::ptrdiff_t>(x) * walk.step * kRgbPlanes;
-    for (int p = 0; p < kRgbPlanes; ++p) planar[static_cast<std::size_t>(p) * width + x] = pixel[p];
-  }
+  SplitPlanes(image_.rgb.data() + walk.first * kRgbPlanes, walk.step, width, planar);
   return ReaderCode::Ok;
 }
 

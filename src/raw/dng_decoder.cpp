@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "formats/image_reader.h"
+#include "core/row_ranges.h"
 #include "raw/demosaic.h"
+#include "raw/dng_levels.h"
 #include "raw/dng_sample_reader.h"
 #include "raw/dng_tags.h"
 #include "raw/raw_orientation.h"
@@ -17,13 +19,11 @@ namespace {
 
 using namespace dng_tag;
 
-constexpr double kFullScale = 65535.0;
-constexpr std::uint32_t kMaxLinearizationEntries = 65536;
 constexpr int kColourPlanes = 3;
+// Rows of a range shared out: enough that a range outweighs handing it to a thread.
+constexpr std::int32_t kMinRangeRows = 32;
 constexpr double kDecodeShare =
     0.8;  // of the progress: reading the data, before levels and demosaic
-constexpr double kFloatWhite =
-    1.0;  // floating-point data is scaled to 1 unless the file says otherwise
 // Pixel aspects a default scale may correct; a factor beyond them is not a camera's.
 constexpr double kMinDefaultScale = 1.0 / 16;
 constexpr double kMaxDefaultScale = 16.0;
@@ -167,95 +167,6 @@ ScaledSize ReadDefaultScale(const TiffDirectory& raw, const Area& crop) {
   return {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
 }
 
-// Linearisation and black and white levels, turning stored values into 0..65535.
-class LevelMap {
- public:
-  DngError Read(const TiffDirectory& raw, const DngSampleLayout& layout, const Area& active) {
-    spp_ = layout.samplesPerPixel;
-    // A linearisation table maps stored integers; floating-point samples are linear already.
-    if (!layout.IsFloat()) linearization_ = raw.Unsigneds(kLinearizationTable);
-    if (!layout.IsFloat() && raw.Has(kLinearizationTable) &&
-        (linearization_.empty() || linearization_.size() > kMaxLinearizationEntries))
-      return DngError::Damaged;
-    const std::vector<std::uint32_t> dim = raw.Unsigneds(kBlackLevelRepeatDim);
-    if (!dim.empty()) {
-      if (dim.size() != 2 || dim[0] < 1 || dim[1] < 1 || dim[0] > CfaLayout::kMaxRepeat ||
-          dim[1] > CfaLayout::kMaxRepeat)
-        return DngError::Damaged;
-      repeatRows_ = dim[0];
-      repeatColumns_ = dim[1];
-    }
-    black_ = raw.Reals(kBlackLevel);
-    if (black_.empty()) black_.assign(std::size_t{repeatRows_} * repeatColumns_ * spp_, 0.0);
-    if (black_.size() == 1)
-      black_.assign(std::size_t{repeatRows_} * repeatColumns_ * spp_, black_[0]);
-    if (black_.size() != std::size_t{repeatRows_} * repeatColumns_ * spp_) return DngError::Damaged;
-    deltaH_ = raw.Reals(kBlackLevelDeltaH);
-    deltaV_ = raw.Reals(kBlackLevelDeltaV);
-    if ((!deltaH_.empty() && deltaH_.size() != active.width) ||
-        (!deltaV_.empty() && deltaV_.size() != active.height))
-      return DngError::Damaged;
-    white_ = raw.Reals(kWhiteLevel);
-    const double defaultWhite = layout.IsFloat()
-                                    ? kFloatWhite
-                                    : std::ldexp(1.0, static_cast<int>(layout.bitsPerSample)) - 1.0;
-    if (white_.empty()) white_.assign(spp_, defaultWhite);
-    if (white_.size() == 1) white_.assign(spp_, white_[0]);
-    if (white_.size() != spp_) return DngError::Damaged;
-    const auto finite = [](double v) { return std::isfinite(v); };
-    if (!std::all_of(black_.begin(), black_.end(), finite) ||
-        !std::all_of(white_.begin(), white_.end(), finite) ||
-        !std::all_of(deltaH_.begin(), deltaH_.end(), finite) ||
-        !std::all_of(deltaV_.begin(), deltaV_.end(), finite))
-      return DngError::Damaged;
-    return DngError::None;
-  }
-
-  // Sample `s` at row and column of the active area.
-  [[nodiscard]] std::uint16_t Map(std::uint16_t value, std::uint32_t row, std::uint32_t column,
-                                  std::uint32_t s) const {
-    const std::uint32_t linear =
-        linearization_.empty()
-            ? value
-            : linearization_[std::min<std::size_t>(value, linearization_.size() - 1)];
-    return MapLinear(static_cast<double>(linear), row, column, s);
-  }
-  [[nodiscard]] std::uint16_t Map(float value, std::uint32_t row, std::uint32_t column,
-                                  std::uint32_t s) const {
-    return MapLinear(static_cast<double>(value), row, column, s);
-  }
-
-  [[nodiscard]] double MeanBlack() const {
-    double sum = 0;
-    for (const double b : black_) sum += b;
-    return black_.empty() ? 0.0 : sum / static_cast<double>(black_.size());
-  }
-  [[nodiscard]] double White() const { return white_.empty() ? kFullScale : white_[0]; }
-
- private:
-  [[nodiscard]] std::uint16_t MapLinear(double value, std::uint32_t row, std::uint32_t column,
-                                        std::uint32_t s) const {
-    double black =
-        black_[((row % repeatRows_) * repeatColumns_ + column % repeatColumns_) * spp_ + s];
-    if (!deltaH_.empty()) black += deltaH_[column];
-    if (!deltaV_.empty()) black += deltaV_[row];
-    const double range = white_[s] - black;
-    if (!(range > 0)) return 0;
-    const double scaled = (value - black) / range * kFullScale;
-    if (!(scaled > 0)) return 0;  // also a floating-point sample that is not a number
-    return static_cast<std::uint16_t>(std::min(scaled + 0.5, kFullScale));
-  }
-
-  std::uint32_t spp_ = 1;
-  std::vector<std::uint32_t> linearization_;
-  std::uint32_t repeatRows_ = 1;
-  std::uint32_t repeatColumns_ = 1;
-  std::vector<double> black_;
-  std::vector<double> deltaH_;
-  std::vector<double> deltaV_;
-  std::vector<double> white_;
-};
-
 DngError ReadCfa(const TiffDirectory& raw, const DngSampleLayout& layout, CfaLayout& cfa) {
   if (layout.samplesPerPixel != 1) return DngError::Unsupported;
   if (raw.Unsigned(kCfaLayout).value_or(static_cast<std::uint32_t>(DngCfaLayout::Rectangular)) !=
@@ -284,59 +195,65 @@ DngError ReadCfa(const TiffDirectory& raw, const DngSampleLayout& layout, CfaLay
 
 // The samples of the active area mapped to 0..65535 by the levels.
 template <typename Sample>
-std::vector<std::uint16_t> MapLevels(const std::vector<Sample>& stored,
-                                     const DngSampleLayout& layout, const Area& active,
-                                     const LevelMap& levels) {
+SampleBuffer<std::uint16_t> MapLevels(const SampleBuffer<Sample>& stored,
+                                      const DngSampleLayout& layout, const Area& active,
+                                      const DngLevels& levels, RowWorkers& workers) {
   const std::uint32_t spp = layout.samplesPerPixel;
-  std::vector<std::uint16_t> mapped(std::size_t{active.width} * active.height * spp);
-  for (std::uint32_t r = 0; r < active.height; ++r) {
-    const Sample* in =
-        stored.data() + (std::size_t{active.top + r} * layout.width + active.left) * spp;
-    std::uint16_t* out = mapped.data() + std::size_t{r} * active.width * spp;
-    for (std::uint32_t c = 0; c < active.width; ++c) {
-      for (std::uint32_t s = 0; s < spp; ++s)
-        out[c * spp + s] = levels.Map(in[c * spp + s], r, c, s);
-    }
-  }
+  SampleBuffer<std::uint16_t> mapped(std::size_t{active.width} * active.height * spp);
+  (void)ForEachRowRange(
+      &workers, static_cast<std::int32_t>(active.height), kMinRangeRows,
+      [&](std::int32_t first, std::int32_t count) {
+        for (auto r = static_cast<std::uint32_t>(first);
+             r < static_cast<std::uint32_t>(first + count); ++r) {
+          const Sample* in =
+              stored.data() + (std::size_t{active.top + r} * layout.width + active.left) * spp;
+          levels.MapRow(in, r, active.width, mapped.data() + std::size_t{r} * active.width * spp);
+        }
+        return true;
+      });
   return mapped;
 }
 
 // The colour samples of the active area as the decoder's RGB.
 // The stored samples are released as soon as they are mapped: raw images are large.
 DngError Develop(DngStoredSamples stored, const DngSampleLayout& layout, const Area& active,
-                 const LevelMap& levels, const std::optional<CfaLayout>& cfa,
-                 std::vector<std::uint16_t>& rgb) {
+                 const DngLevels& levels, const std::optional<CfaLayout>& cfa, RowWorkers& workers,
+                 SampleBuffer<std::uint16_t>& rgb) {
   const std::uint32_t spp = layout.samplesPerPixel;
-  std::vector<std::uint16_t> mapped = layout.IsFloat()
-                                          ? MapLevels(stored.reals, layout, active, levels)
-                                          : MapLevels(stored.integers, layout, active, levels);
+  SampleBuffer<std::uint16_t> mapped =
+      layout.IsFloat() ? MapLevels(stored.reals, layout, active, levels, workers)
+                       : MapLevels(stored.integers, layout, active, levels, workers);
   stored = {};
   const std::size_t pixels = std::size_t{active.width} * active.height;
-  rgb.assign(pixels * kColourPlanes, 0);
+  rgb.resize(pixels * kColourPlanes);
   if (cfa) {
-    DemosaicImage(mapped, active.width, active.height, *cfa, rgb);
+    DemosaicImage(mapped, active.width, active.height, *cfa, rgb, &workers);
     return DngError::None;
   }
   if (spp != 1 && spp != kColourPlanes) return DngError::Unsupported;
-  for (std::size_t i = 0; i < pixels; ++i) {
-    for (int k = 0; k < kColourPlanes; ++k)
-      rgb[i * kColourPlanes + k] = mapped[i * spp + (spp == 1 ? 0 : k)];
-  }
+  (void)ForEachRowRange(&workers, static_cast<std::int32_t>(active.height), kMinRangeRows,
+                        [&](std::int32_t first, std::int32_t count) {
+                          const std::size_t end = std::size_t(first + count) * active.width;
+                          for (std::size_t i = std::size_t(first) * active.width; i < end; ++i) {
+                            for (std::uint32_t k = 0; k < kColourPlanes; ++k)
+                              rgb[i * kColourPlanes + k] = mapped[i * spp + (spp == 1 ? 0 : k)];
+                          }
+                          return true;
+                        });
   return DngError::None;
 }
 
-void Crop(std::vector<std::uint16_t>& rgb, const Area& active, const Area& crop) {
+// Cuts the default crop out of the active area's pixels in place: each row moves to an
+// earlier place or stays.
+void Crop(SampleBuffer<std::uint16_t>& rgb, const Area& active, const Area& crop) {
   if (crop.width == active.width && crop.height == active.height) return;
-  std::vector<std::uint16_t> out(std::size_t{crop.width} * crop.height * kColourPlanes);
+  const std::size_t rowSamples = std::size_t{crop.width} * kColourPlanes;
   for (std::uint32_t r = 0; r < crop.height; ++r) {
-    const auto from =
-        rgb.begin() + static_cast<std::ptrdiff_t>(
-                          (std::size_t{crop.top + r} * active.width + crop.left) * kColourPlanes);
-    std::copy_n(
-        from, std::size_t{crop.width} * kColourPlanes,
-        out.begin() + static_cast<std::ptrdiff_t>(std::size_t{r} * crop.width * kColourPlanes));
+    const std::uint16_t* from =
+        rgb.data() + (std::size_t{crop.top + r} * active.width + crop.left) * kColourPlanes;
+    std::copy_n(from, rowSamples, rgb.data() + std::size_t{r} * rowSamples);
   }
-  rgb = std::move(out);
+  rgb.resize(rowSamples * crop.height);
 }
 
 void DescribeCamera(const DngDirectories& dirs, std::string& make, std::string& model,
@@ -407,22 +324,27 @@ DngError DecodeDng(ByteSource& source, RawImage& image, const DngProgress& progr
   if (const DngError e = ReadActiveArea(raw, layout.width, layout.height, active);
       e != DngError::None)
     return e;
-  LevelMap levels;
-  if (const DngError e = levels.Read(raw, layout, active); e != DngError::None) return e;
+  DngLevels levels;
+  if (const DngError e = levels.Read(raw, layout, active.width, active.height); e != DngError::None)
+    return e;
   std::optional<CfaLayout> cfa;
   if (raw.Unsigned(kPhotometric) == static_cast<std::uint32_t>(DngPhotometric::ColourFilterArray)) {
     cfa.emplace();
     if (const DngError e = ReadCfa(raw, layout, *cfa); e != DngError::None) return e;
   }
+  // Threads for this decoding alone: the strips or tiles, the levels and the demosaicing
+  // share their rows among them.
+  RowWorkers workers;
   DngStoredSamples stored;
   const DngProgress readProgress = [&](double f) {
     return !progress || progress(f * kDecodeShare);
   };
-  if (const DngError e =
-          ReadStoredSamples(source, dirs.structure.bigEndian, raw, layout, readProgress, stored);
+  if (const DngError e = ReadStoredSamples(source, dirs.structure.bigEndian, raw, layout,
+                                           readProgress, workers, stored);
       e != DngError::None)
     return e;
-  if (const DngError e = Develop(std::move(stored), layout, active, levels, cfa, image.rgb);
+  if (const DngError e =
+          Develop(std::move(stored), layout, active, levels, cfa, workers, image.rgb);
       e != DngError::None)
     return e;
   const Area crop = ReadDefaultCrop(raw, active);

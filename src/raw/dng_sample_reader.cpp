@@ -1,6 +1,8 @@
 #include "raw/dng_sample_reader.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include "formats/image_reader.h"
 #include "formats/jpeg_decoder.h"
@@ -23,6 +25,49 @@ constexpr std::uint64_t kMaxDeflateRatio = 1032;
 // A baseline JPEG block takes at least two bits (its DC and end codes) and stands for up to
 // 1,024 samples (8 x 8 of a component sampled at a quarter of the width and height).
 constexpr std::uint64_t kLossySamplesPerBit = 512;
+// Rows of a unit's range shared out: enough that a range outweighs handing it to a thread.
+constexpr std::int32_t kMinRangeRows = 16;
+// Units are shared out among the threads when there are at least this many for each;
+// fewer units are read one after the other, each with its rows shared out.
+constexpr std::size_t kUnitsPerThread = 2;
+// Units shared out at once between two reports of progress, for each thread.
+constexpr std::size_t kBatchUnitsPerThread = 4;
+
+// The file read by several threads, one at a time.
+class SharedSource {
+ public:
+  explicit SharedSource(ByteSource& source) : source_(source) {}
+  [[nodiscard]] std::vector<std::uint8_t> ReadBlock(std::uint64_t offset, std::uint64_t count) {
+    const std::lock_guard guard(lock_);
+    return source_.ReadBlock(offset, count);
+  }
+  [[nodiscard]] bool ReadExact(std::uint64_t offset, std::span<std::uint8_t> dest) {
+    const std::lock_guard guard(lock_);
+    return source_.ReadExact(offset, dest);
+  }
+
+ private:
+  ByteSource& source_;
+  std::mutex lock_;
+};
+
+// The first failure of the ranges of one step; a range that threw leaves none (only a lack
+// of memory throws).
+class RangeFailure {
+ public:
+  void Set(DngError e) {
+    DngError none = DngError::None;
+    (void)error_.compare_exchange_strong(none, e);
+  }
+  [[nodiscard]] DngError Of(bool allDone) const {
+    if (allDone) return DngError::None;
+    const DngError e = error_.load();
+    return e == DngError::None ? DngError::TooLarge : e;
+  }
+
+ private:
+  std::atomic<DngError> error_{DngError::None};
+};
 
 // One strip or tile: where it lies in the image and where its data lies in the file.
 struct DataUnit {
@@ -78,7 +123,7 @@ std::uint32_t VisibleRows(const DataUnit& unit, const DngSampleLayout& layout) {
 // Copies stored rows of a unit (`rowSamples` samples each) into the image, cut at its edges.
 template <typename Sample>
 void PlaceRows(const std::vector<Sample>& unitSamples, std::uint32_t rowSamples,
-               const DataUnit& unit, const DngSampleLayout& layout, std::vector<Sample>& samples) {
+               const DataUnit& unit, const DngSampleLayout& layout, SampleBuffer<Sample>& samples) {
   const std::uint32_t spp = layout.samplesPerPixel;
   const std::uint32_t rows = VisibleRows(unit, layout);
   const std::uint32_t columns = std::min(unit.width, layout.width - unit.x);
@@ -111,62 +156,115 @@ void DecodeIntegerRow(const std::uint8_t* row, std::uint32_t rowSamples, std::ui
   }
 }
 
-// The bytes of a plain or deflated unit, at least its visible rows of `rowBytes` each.
-DngError ReadUnitBytes(ByteSource& source, const DataUnit& unit, const DngSampleLayout& layout,
-                       std::uint64_t rowBytes, std::vector<std::uint8_t>& bytes) {
-  const std::uint64_t needed = rowBytes * VisibleRows(unit, layout);
+// Decodes stored rows of `rowBytes` bytes into the image: the predictor undone, the
+// samples cut at the image's right edge.
+class ByteRowDecoder {
+ public:
+  ByteRowDecoder(bool bigEndian, const DataUnit& unit, const DngSampleLayout& layout,
+                 DngStoredSamples& samples)
+      : bigEndian_(bigEndian),
+        unit_(unit),
+        layout_(layout),
+        samples_(samples),
+        rowSamples_(unit.width * layout.samplesPerPixel),
+        columnSamples_(std::min(unit.width, layout.width - unit.x) * layout.samplesPerPixel),
+        rowBytes_((std::uint64_t{rowSamples_} * layout.bitsPerSample + 7) / 8),
+        stride_(PredictorDistance(layout.predictor) * layout.samplesPerPixel) {}
+
+  [[nodiscard]] std::uint64_t RowBytes() const { return rowBytes_; }
+
+  // Rows first..first+count-1 of the unit, whose bytes start at `bytes`; `integers` and
+  // `reals` are room for one row of samples. The bytes of floating-point rows are changed.
+  void Decode(std::uint8_t* bytes, std::uint32_t first, std::uint32_t count,
+              std::vector<std::uint16_t>& integers, std::vector<float>& reals) const {
+    for (std::uint32_t r = first; r < first + count; ++r, bytes += rowBytes_) {
+      const std::size_t to =
+          ((std::size_t{unit_.y} + r) * layout_.width + unit_.x) * layout_.samplesPerPixel;
+      if (layout_.IsFloat()) {
+        DecodeFloatRow(bytes, reals);
+        std::copy_n(reals.begin(), columnSamples_, samples_.reals.begin() + to);
+      } else {
+        // Whole rows go straight to their place; rows of tiles past the edge are cut.
+        const bool whole = columnSamples_ == rowSamples_;
+        if (!whole) integers.resize(rowSamples_);
+        std::uint16_t* out = whole ? samples_.integers.data() + to : integers.data();
+        DecodeIntegerRow(bytes, rowSamples_, layout_.bitsPerSample, bigEndian_, out);
+        if (stride_ != 0)
+          UndoHorizontalDifference(std::span(out, rowSamples_), stride_, layout_.bitsPerSample);
+        if (!whole) std::copy_n(integers.begin(), columnSamples_, samples_.integers.begin() + to);
+      }
+    }
+  }
+
+ private:
+  void DecodeFloatRow(std::uint8_t* bytes, std::vector<float>& reals) const {
+    const std::uint32_t bytesPerSample = layout_.bitsPerSample / 8;
+    // The floating-point predictor leaves every sample's bytes most significant first.
+    const bool rowsBigEndian = stride_ != 0 || bigEndian_;
+    const std::span<std::uint8_t> row(bytes, static_cast<std::size_t>(rowBytes_));
+    if (stride_ != 0) UndoFloatingPointDifference(row, bytesPerSample, stride_);
+    reals.resize(rowSamples_);
+    for (std::uint32_t i = 0; i < rowSamples_; ++i)
+      reals[i] = FloatFromBytes(row.data() + std::size_t{i} * bytesPerSample, layout_.bitsPerSample,
+                                rowsBigEndian);
+  }
+
+  bool bigEndian_;
+  const DataUnit& unit_;
+  const DngSampleLayout& layout_;
+  DngStoredSamples& samples_;
+  std::uint32_t rowSamples_;
+  std::uint32_t columnSamples_;
+  std::uint64_t rowBytes_;
+  std::uint32_t stride_;
+};
+
+// A plain or deflated unit: its rows read, the predictor undone, the samples placed, with
+// ranges of rows shared out. Plain rows are read by each range for itself.
+DngError ReadByteUnit(SharedSource& source, bool bigEndian, const DataUnit& unit,
+                      const DngSampleLayout& layout, RowWorkers& workers,
+                      DngStoredSamples& samples) {
+  const ByteRowDecoder decoder(bigEndian, unit, layout, samples);
+  const std::uint64_t rowBytes = decoder.RowBytes();
+  const std::uint32_t rows = VisibleRows(unit, layout);
+  const std::uint64_t needed = rowBytes * rows;
+  std::vector<std::uint8_t> inflated;
   if (layout.compression == DngCompression::None) {
     if (unit.length < needed) return DngError::Damaged;
-    bytes = source.ReadBlock(unit.offset, needed);
-    return bytes.size() == needed ? DngError::None : DngError::Damaged;
+  } else {
+    const std::vector<std::uint8_t> stream = source.ReadBlock(unit.offset, unit.length);
+    if (stream.empty()) return DngError::Damaged;
+    const std::uint64_t whole = rowBytes * std::max(unit.storedRows, rows);
+    if (!InflateBlock(stream, needed, whole, inflated)) return DngError::Damaged;
   }
-  const std::vector<std::uint8_t> stream = source.ReadBlock(unit.offset, unit.length);
-  if (stream.empty()) return DngError::Damaged;
-  const std::uint64_t whole = rowBytes * std::max(unit.storedRows, VisibleRows(unit, layout));
-  return InflateBlock(stream, needed, whole, bytes) ? DngError::None : DngError::Damaged;
-}
-
-// A plain or deflated unit: its rows read, the predictor undone, the samples placed.
-DngError ReadByteUnit(ByteSource& source, bool bigEndian, const DataUnit& unit,
-                      const DngSampleLayout& layout, DngStoredSamples& samples) {
-  const std::uint32_t rowSamples = unit.width * layout.samplesPerPixel;
-  const std::uint64_t rowBytes = (std::uint64_t{rowSamples} * layout.bitsPerSample + 7) / 8;
-  std::vector<std::uint8_t> bytes;
-  if (const DngError e = ReadUnitBytes(source, unit, layout, rowBytes, bytes); e != DngError::None)
-    return e;
-  const std::uint32_t rows = VisibleRows(unit, layout);
-  const std::uint32_t stride = PredictorDistance(layout.predictor) * layout.samplesPerPixel;
-  if (layout.IsFloat()) {
-    const std::uint32_t bytesPerSample = layout.bitsPerSample / 8;
-    // The floating-point predictor leaves every sample's bytes most significant first.
-    const bool rowsBigEndian = stride != 0 || bigEndian;
-    std::vector<float> unitSamples(std::size_t{rowSamples} * rows);
-    for (std::uint32_t r = 0; r < rows; ++r) {
-      const std::span<std::uint8_t> row(bytes.data() + r * rowBytes,
-                                        static_cast<std::size_t>(rowBytes));
-      if (stride != 0) UndoFloatingPointDifference(row, bytesPerSample, stride);
-      for (std::uint32_t i = 0; i < rowSamples; ++i)
-        unitSamples[std::size_t{r} * rowSamples + i] = FloatFromBytes(
-            row.data() + std::size_t{i} * bytesPerSample, layout.bitsPerSample, rowsBigEndian);
-    }
-    PlaceRows(unitSamples, rowSamples, unit, layout, samples.reals);
-    return DngError::None;
-  }
-  std::vector<std::uint16_t> unitSamples(std::size_t{rowSamples} * rows);
-  for (std::uint32_t r = 0; r < rows; ++r) {
-    const std::span<std::uint16_t> out(unitSamples.data() + std::size_t{r} * rowSamples,
-                                       rowSamples);
-    DecodeIntegerRow(bytes.data() + r * rowBytes, rowSamples, layout.bitsPerSample, bigEndian,
-                     out.data());
-    if (stride != 0) UndoHorizontalDifference(out, stride, layout.bitsPerSample);
-  }
-  PlaceRows(unitSamples, rowSamples, unit, layout, samples.integers);
-  return DngError::None;
+  RangeFailure failure;
+  const bool done =
+      ForEachRowRange(&workers, static_cast<std::int32_t>(rows), kMinRangeRows,
+                      [&](std::int32_t first, std::int32_t count) {
+                        std::vector<std::uint8_t> read;
+                        std::uint8_t* bytes = nullptr;
+                        if (inflated.empty()) {
+                          read.resize(static_cast<std::size_t>(rowBytes * count));
+                          if (!source.ReadExact(unit.offset + rowBytes * first, read)) {
+                            failure.Set(DngError::Damaged);
+                            return false;
+                          }
+                          bytes = read.data();
+                        } else {
+                          bytes = inflated.data() + rowBytes * first;
+                        }
+                        std::vector<std::uint16_t> integers;
+                        std::vector<float> reals;
+                        decoder.Decode(bytes, static_cast<std::uint32_t>(first),
+                                       static_cast<std::uint32_t>(count), integers, reals);
+                        return true;
+                      });
+  return failure.Of(done);
 }
 
 // A baseline JPEG image of 8-bit samples, as large as the unit or cut at the image's edge.
-DngError ReadLossyUnit(ByteSource& source, const DataUnit& unit, const DngSampleLayout& layout,
-                       std::vector<std::uint16_t>& samples) {
+DngError ReadLossyUnit(SharedSource& source, const DataUnit& unit, const DngSampleLayout& layout,
+                       SampleBuffer<std::uint16_t>& samples) {
   const std::vector<std::uint8_t> bytes = source.ReadBlock(unit.offset, unit.length);
   if (bytes.empty()) return DngError::Damaged;
   const std::unique_ptr<ByteSource> memory = ByteSource::FromMemory(bytes);
@@ -195,8 +293,8 @@ DngError ReadLossyUnit(ByteSource& source, const DataUnit& unit, const DngSample
   return DngError::None;
 }
 
-DngError ReadJpegUnit(ByteSource& source, const DataUnit& unit, const DngSampleLayout& layout,
-                      std::vector<std::uint16_t>& samples) {
+DngError ReadJpegUnit(SharedSource& source, const DataUnit& unit, const DngSampleLayout& layout,
+                      SampleBuffer<std::uint16_t>& samples) {
   const std::vector<std::uint8_t> bytes = source.ReadBlock(unit.offset, unit.length);
   if (bytes.empty()) return DngError::Damaged;
   const std::uint32_t rowSamples = unit.width * layout.samplesPerPixel;
@@ -216,7 +314,6 @@ DngError ReadJpegUnit(ByteSource& source, const DataUnit& unit, const DngSampleL
   PlaceRows(jpeg.samples, rowSamples, unit, layout, samples);
   return DngError::None;
 }
-
 
 // The predictor of deflated data, which must suit the samples it differences.
 DngError ReadPredictor(const TiffDirectory& d, DngSampleLayout& layout) {
@@ -293,7 +390,7 @@ DngError ReadSampleLayout(const TiffDirectory& d, DngSampleLayout& layout) {
 
 DngError ReadStoredSamples(ByteSource& source, bool bigEndian, const TiffDirectory& directory,
                            const DngSampleLayout& layout, const DngProgress& progress,
-                           DngStoredSamples& samples) {
+                           RowWorkers& workers, DngStoredSamples& samples) {
   std::vector<DataUnit> units;
   if (const DngError e = ListUnits(directory, layout, units); e != DngError::None) return e;
   // However well a coding compresses, the file must be able to hold the announced samples:
@@ -315,29 +412,65 @@ DngError ReadStoredSamples(ByteSource& source, bool bigEndian, const TiffDirecto
   std::uint64_t unitBytes = 0;
   for (const DataUnit& unit : units) unitBytes += unit.length;
   if (unitBytes > source.Size()) return DngError::Damaged;
+  // Set to zero by the threads that go on to fill them, which take the first touch of
+  // their pages.
   samples = DngStoredSamples{};
-  if (layout.IsFloat()) {
-    samples.reals.assign(static_cast<std::size_t>(count), 0.0f);
-  } else {
-    samples.integers.assign(static_cast<std::size_t>(count), 0);
-  }
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    DngError e = DngError::None;
+  const auto clear = [&](auto& buffer) {
+    buffer.resize(static_cast<std::size_t>(count));
+    const std::size_t rowSamples = std::size_t{layout.width} * layout.samplesPerPixel;
+    return ForEachRowRange(&workers, static_cast<std::int32_t>(layout.height), kMinRangeRows,
+                           [&](std::int32_t first, std::int32_t rows) {
+                             std::fill_n(
+                                 buffer.begin() + static_cast<std::ptrdiff_t>(first * rowSamples),
+                                 rows * rowSamples, 0);
+                             return true;
+                           });
+  };
+  if (!(layout.IsFloat() ? clear(samples.reals) : clear(samples.integers)))
+    return DngError::TooLarge;
+  SharedSource shared(source);
+  const auto readUnit = [&](const DataUnit& unit) {
     switch (layout.compression) {
       case DngCompression::None:
       case DngCompression::Deflate:
-        e = ReadByteUnit(source, bigEndian, units[i], layout, samples);
-        break;
+        return ReadByteUnit(shared, bigEndian, unit, layout, workers, samples);
       case DngCompression::Jpeg:
-        e = ReadJpegUnit(source, units[i], layout, samples.integers);
-        break;
+        return ReadJpegUnit(shared, unit, layout, samples.integers);
       case DngCompression::LossyJpeg:
-        e = ReadLossyUnit(source, units[i], layout, samples.integers);
-        break;
+        return ReadLossyUnit(shared, unit, layout, samples.integers);
     }
-    if (e != DngError::None) return e;
-    if (progress && !progress(static_cast<double>(i + 1) / static_cast<double>(units.size())))
-      return DngError::Cancelled;
+    return DngError::Unsupported;
+  };
+  const auto reportProgress = [&](std::size_t unitsDone) {
+    return !progress ||
+           progress(static_cast<double>(unitsDone) / static_cast<double>(units.size()));
+  };
+  const std::size_t threads = workers.Helpers() + std::size_t{1};
+  if (units.size() < threads * kUnitsPerThread) {
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      if (const DngError e = readUnit(units[i]); e != DngError::None) return e;
+      if (!reportProgress(i + 1)) return DngError::Cancelled;
+    }
+    return DngError::None;
+  }
+  // Units do not overlap in the image: each range writes its own units' samples. The
+  // error is the first unit's that fails, as when they are read in order.
+  const std::size_t batch = threads * kBatchUnitsPerThread;
+  std::vector<DngError> errors(batch);
+  for (std::size_t start = 0; start < units.size(); start += batch) {
+    const std::size_t count = std::min(batch, units.size() - start);
+    std::fill(errors.begin(), errors.end(), DngError::None);
+    const bool done = ForEachRowRange(&workers, static_cast<std::int32_t>(count), 1,
+                                      [&](std::int32_t first, std::int32_t n) {
+                                        for (auto i = static_cast<std::size_t>(first);
+                                             i < static_cast<std::size_t>(first + n); ++i)
+                                          errors[i] = readUnit(units[start + i]);
+                                        return true;
+                                      });
+    for (std::size_t i = 0; i < count; ++i)
+      if (errors[i] != DngError::None) return errors[i];
+    if (!done) return DngError::TooLarge;  // only a lack of memory throws
+    if (!reportProgress(start + count)) return DngError::Cancelled;
   }
   return DngError::None;
 }

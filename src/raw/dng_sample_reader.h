@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/row_ranges.h"
 #include "formats/byte_source.h"
 #include "raw/dng_result.h"
 #include "raw/dng_tags.h"
+#include "raw/sample_buffer.h"
 #include "raw/tiff_directory.h"
 
 namespace vq {
@@ -28,17 +30,19 @@ struct DngSampleLayout {
 // The samples, width x height x samplesPerPixel in stored order, unscaled: integers for
 // unsigned data, reals for floating-point data.
 struct DngStoredSamples {
-  std::vector<std::uint16_t> integers;
-  std::vector<float> reals;
+  SampleBuffer<std::uint16_t> integers;
+  SampleBuffer<float> reals;
 };
 
 // Reads the layout fields; Unsupported for codings, sample formats or arrangements that
 // are not read, Damaged for missing or contradictory fields.
 [[nodiscard]] DngError ReadSampleLayout(const TiffDirectory& directory, DngSampleLayout& layout);
 
+// Strips and tiles are decoded on `workers`, and the rows of large ones shared among them;
+// progress is reported on the caller's thread.
 [[nodiscard]] DngError ReadStoredSamples(ByteSource& source, bool bigEndian,
                                          const TiffDirectory& directory,
                                          const DngSampleLayout& layout, const DngProgress& progress,
-                                         DngStoredSamples& samples);
+                                         RowWorkers& workers, DngStoredSamples& samples);
 
 }  // namespace vq

@@ -16,6 +16,7 @@
 #include "ui/help_line.h"
 #include "ui/module_resources.h"
 #include "ui/tooltips.h"
+#include "ui/visual_styles.h"
 #include "ui/window_state_store.h"
 
 namespace vq {
@@ -441,6 +442,9 @@ INT_PTR CALLBACK PictureSettingsProc(HWND window, UINT message, WPARAM wParam, L
 void OpenPictureSettingsDialog(HWND owner) {
   PictureWindow& st = State();
   if (st.window == nullptr) {
+    // Opened from the start as well as from commands: its controls take the visual styles
+    // either way.
+    const VisualStyleScope styles;
     CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_PICTURE_SETTINGS), owner,
                        PictureSettingsProc, 0);
   }

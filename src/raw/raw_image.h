@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "raw/sample_buffer.h"
+
 namespace vq {
 
 using RawMatrix3 = std::array<double, 9>;  // row-major 3 x 3
@@ -85,7 +87,7 @@ struct RawColourInfo {
 struct RawImage {
   std::uint32_t width = 0;   // after the default crop
   std::uint32_t height = 0;
-  std::vector<std::uint16_t> rgb;  // width x height pixels of R, G, B, rows top first, unrotated
+  SampleBuffer<std::uint16_t> rgb;  // width x height pixels of R, G, B, rows top first, unrotated
   std::optional<CfaLayout> cfa;    // the mosaic the image was demosaiced from
   std::uint32_t cfaOriginRow = 0;  // where the crop began in the mosaic: the pattern's phase
   std::uint32_t cfaOriginColumn = 0;

@@ -44,9 +44,9 @@ std::vector<Tap> TapsFor(std::uint32_t from, std::uint32_t to) {
 
 }  // namespace
 
-std::vector<std::uint16_t> ResizeRgb16(const std::vector<std::uint16_t>& rgb, std::uint32_t width,
-                                       std::uint32_t height, std::uint32_t newWidth,
-                                       std::uint32_t newHeight) {
+SampleBuffer<std::uint16_t> ResizeRgb16(std::span<const std::uint16_t> rgb, std::uint32_t width,
+                                        std::uint32_t height, std::uint32_t newWidth,
+                                        std::uint32_t newHeight) {
   const std::vector<Tap> across = TapsFor(width, newWidth);
   const std::vector<Tap> down = TapsFor(height, newHeight);
   // Rows first, into floats, then columns.
@@ -64,7 +64,7 @@ std::vector<std::uint16_t> ResizeRgb16(const std::vector<std::uint16_t>& rgb, st
       }
     }
   }
-  std::vector<std::uint16_t> result(std::size_t{newWidth} * newHeight * kPlanes);
+  SampleBuffer<std::uint16_t> result(std::size_t{newWidth} * newHeight * kPlanes);
   const std::size_t rowSamples = std::size_t{newWidth} * kPlanes;
   for (std::uint32_t y = 0; y < newHeight; ++y) {
     const Tap& t = down[y];

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/platform_rect.h"
+#include "ui/visual_styles.h"
 
 namespace vq {
 namespace {
@@ -63,6 +64,27 @@ void FillPaletteEntries(RGBQUAD* table, int count) {
 
 HBITMAP LoadDialogBitmap(HMODULE module, const char* name) {
   return static_cast<HBITMAP>(LoadImageA(module, name, IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
+}
+
+HBITMAP LoadPageBitmap(HMODULE module, const char* name, bool textured) {
+  if (!textured || !VisualStylesActive()) return LoadDialogBitmap(module, name);
+  const auto bitmap = static_cast<HBITMAP>(
+      LoadImageA(module, name, IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS | LR_CREATEDIBSECTION));
+  if (bitmap == nullptr) return nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  RGBQUAD table[256] = {};
+  const UINT count = GetDIBColorTable(dc, 0, 256, table);
+  const COLORREF face = GetSysColor(COLOR_3DFACE);
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  for (UINT i = 0; i < count; ++i) {
+    if (RGB(table[i].rgbRed, table[i].rgbGreen, table[i].rgbBlue) == face)
+      table[i] = RGBQUAD{GetBValue(window), GetGValue(window), GetRValue(window), 0};
+  }
+  if (count > 0) SetDIBColorTable(dc, 0, count, table);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bitmap;
 }
 
 }  // namespace vq

@@ -15,5 +15,9 @@ void FillPaletteEntries(RGBQUAD* table, int count);
 
 // A bitmap resource at its natural size, the classic 3-D greys mapped to system colours.
 [[nodiscard]] HBITMAP LoadDialogBitmap(HMODULE module, const char* name);
+// The same for an item of a page that shows the tab control's texture (`textured`, visual
+// styles on): there the dialog colour, the picture's background, takes the window colour
+// that the texture shows.
+[[nodiscard]] HBITMAP LoadPageBitmap(HMODULE module, const char* name, bool textured);
 
 }  // namespace vq

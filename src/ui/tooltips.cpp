@@ -80,9 +80,27 @@ void RemoveDialogTooltips(std::int32_t dialogId, HWND dialog) {
     if (ToolWindowOf(dialogId, dialog, row) != nullptr) RemoveItemTooltip(dialog, row.item);
 }
 
+namespace {
+
+// A tip shown now would cover an open menu, or the open list of the combo box it explains.
+bool TipWouldCoverList(HWND window, int item) {
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(GetCurrentThreadId(), &gui) &&
+      (gui.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) != 0)
+    return true;
+  HWND control = GetDlgItem(window, item);
+  char cls[16] = {};
+  return control != nullptr && GetClassNameA(control, cls, sizeof cls) > 0 &&
+         lstrcmpiA(cls, WC_COMBOBOXA) == 0 && SendMessageA(control, CB_GETDROPPEDSTATE, 0, 0);
+}
+
+}  // namespace
+
 void SupplyTooltipTextById(std::int32_t dialogId, HWND window, int item, NMHDR* notify) {
   if (g_tooltip == nullptr || notify == nullptr || notify->code != TTN_NEEDTEXTA) return;
-  GetItemHelpText(dialogId, window, item, g_tipText);
+  g_tipText[0] = '\0';
+  if (!TipWouldCoverList(window, item)) GetItemHelpText(dialogId, window, item, g_tipText);
   SetMaxWidth(kTooltipMaxWidth);
   reinterpret_cast<NMTTDISPINFOA*>(notify)->lpszText = g_tipText;
 }

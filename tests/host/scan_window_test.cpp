@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "ui/dialog_driver.h"
 #include "ui/gui_input.h"
 #include "ui/tooltips.h"
+#include "ui/visual_styles.h"
 #include "scan_store_fixture.h"
 
 namespace vq {
@@ -100,7 +102,8 @@ struct Fixture {
   bool highlightShadowOn = false;
   std::vector<int> extremeCalls;  // 0 darkest shown, 1 brightest shown, 2 hidden
 
-  Fixture() {
+  // `styled`: the window is made with the visual styles, as the shell makes it.
+  explicit Fixture(bool styled = false) {
     REQUIRE(source.OpenSourceImageFile(WriteImage(folder)) == ReaderCode::Ok);
     OptionsRecord& options = ScanOptions();
     std::memset(&options, 0, sizeof options);
@@ -143,6 +146,8 @@ struct Fixture {
     // The window's key filter works only while the run's accelerators are loaded.
     PluginState().mainAccelerators =
         LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAIN_ACCELERATORS));
+    std::optional<VisualStyleScope> styles;
+    if (styled) styles.emplace();
     REQUIRE(RunScanWindow(owner, session));
   }
   ~Fixture() {
@@ -264,6 +269,47 @@ TEST_CASE("the Frame page shows the frame and takes typed values") {
     CHECK(Text(page, IDC_FRAME_UNSCALED_FIRST) == "6.3");
     TypeInto(page, IDC_FRAME_UNSCALED_FIRST, "5.0");
     CHECK(fixture.Frame().unrotatedRect[3] == doctest::Approx(5.0));
+  }
+}
+
+// The colour the screen shows at a point of the window's client area.
+COLORREF ClientColour(HWND window, POINT point) {
+  ClientToScreen(window, &point);
+  const HDC dc = GetDC(nullptr);
+  const COLORREF colour = GetPixel(dc, point.x, point.y);
+  ReleaseDC(nullptr, dc);
+  return colour;
+}
+
+TEST_CASE("each page and its pictures show the face of the tab control, with visual styles too") {
+  Fixture fixture(true);
+  const HWND window = ScanWindowHandle();
+  REQUIRE(window != nullptr);
+  SetForegroundWindow(window);
+  REQUIRE(WaitFor([&] { return GetForegroundWindow() == window; }));
+  const HWND tabs = GetDlgItem(window, IDC_SCAN_TABS);
+  for (auto [tab, id] : {std::pair{0, IDC_GENERAL_SCAN_MODE}, std::pair{1, IDC_FRAME_QFACTOR}}) {
+    CAPTURE(tab);
+    const HWND page = ShowTabWith(tab, id);
+    REQUIRE(page != nullptr);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    (void)WaitFor([] { return false; }, 300);
+    RECT area{};
+    GetClientRect(tabs, &area);
+    TabCtrl_AdjustRect(tabs, FALSE, &area);
+    MapWindowPoints(tabs, window, reinterpret_cast<POINT*>(&area), 2);
+    RECT placed{};
+    GetWindowRect(page, &placed);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&placed), 2);
+    REQUIRE(placed.left - area.left >= 2);
+    // Beside the page, on the tab's own face, and the page's blank corner.
+    const POINT beside{area.left + 1, placed.top + 4};
+    const POINT onPage{placed.left + 1, placed.top + 1};
+    CHECK(ClientColour(window, beside) == ClientColour(window, onPage));
+    // A picture item of the page stands on the same face, with no box round its picture.
+    if (tab == 1)
+      CHECK(ClientColour(GetDlgItem(page, IDC_FRAME_LOCK_FIRST), {1, 1}) ==
+            ClientColour(window, onPage));
   }
 }
 

@@ -127,5 +127,25 @@ TEST_CASE("layouts other than two-by-two Bayer fall back to averaging") {
   CHECK(p[2] == 3000);
 }
 
+TEST_CASE("rows shared among threads demosaic exactly as in one thread") {
+  // Odd sizes, so that ranges start on either row parity and borders meet range edges.
+  constexpr std::uint32_t kWidth = 61, kHeight = 203;
+  std::vector<std::uint16_t> mosaic(kWidth * kHeight);
+  for (std::uint32_t i = 0; i < mosaic.size(); ++i)
+    mosaic[i] = static_cast<std::uint16_t>((i * 40503u) ^ (i >> 3));
+  CfaLayout stripes;
+  stripes.rows = 1;
+  stripes.columns = 3;
+  stripes.colours = {CfaColour::Red, CfaColour::Green, CfaColour::Blue};
+  RowWorkers workers(3);
+  for (const CfaLayout& cfa :
+       {Bayer(CfaColour::Green, CfaColour::Blue, CfaColour::Red, CfaColour::Green), stripes}) {
+    std::vector<std::uint16_t> alone(mosaic.size() * 3), shared(mosaic.size() * 3);
+    DemosaicImage(mosaic, kWidth, kHeight, cfa, alone);
+    DemosaicImage(mosaic, kWidth, kHeight, cfa, shared, &workers);
+    CHECK(shared == alone);
+  }
+}
+
 }  // namespace
 }  // namespace vq

@@ -105,7 +105,7 @@ TEST_CASE("a linear DNG shot in tungsten light develops to the chart's colours")
   dng.height = chart.height;
   dng.mosaic = false;
   dng.samplesPerPixel = 3;
-  dng.samples = chart.rgb;
+  dng.samples.assign(chart.rgb.begin(), chart.rgb.end());
   const double largest = std::max({shot.neutral[0], shot.neutral[1], shot.neutral[2]});
   dng.mainTags = {
       test::Ascii(dng_tag::kUniqueCameraModel, "Maker Model"),

@@ -155,6 +155,59 @@ TEST_CASE("levels, linearisation, active area and default crop are applied") {
   }
 }
 
+TEST_CASE("large images decode alike however their units, rows and levels are shared out") {
+  // Large enough for level tables and for more tiles than threads.
+  constexpr std::uint32_t kSide = 512;
+  TestDng d;
+  d.width = kSide;
+  d.height = kSide;
+  d.samples.resize(std::size_t{kSide} * kSide);
+  for (std::size_t i = 0; i < d.samples.size(); ++i)
+    d.samples[i] = static_cast<std::uint16_t>((i * 2654435761u) >> 20);
+  std::vector<std::int64_t> linearization(3000);
+  for (std::size_t i = 0; i < linearization.size(); ++i)
+    linearization[i] = static_cast<std::int64_t>(i * i / 150);
+  d.rawTags = {Shorts(50712, linearization), Shorts(50713, {2, 2}),
+               Rationals(50714, {100, 140, 90.5, 120}), Longs(50717, {60000})};
+  RawImage reference;
+  REQUIRE(DecodeBytes(WriteTestDng(d), reference) == DngError::None);
+  REQUIRE(reference.width == kSide);
+  SUBCASE("the level tables map as the levels do sample by sample") {
+    // A column delta of zero changes no value but maps every sample on its own.
+    TestDng plain = d;
+    plain.rawTags.push_back(SRationals(50715, std::vector<double>(kSide, 0.0)));
+    RawImage image;
+    REQUIRE(DecodeBytes(WriteTestDng(plain), image) == DngError::None);
+    CHECK(image.rgb == reference.rgb);
+  }
+  SUBCASE("many tiles and strips, plain or lossless JPEG, decode as one strip does") {
+    struct Case {
+      TestCoding coding;
+      std::uint32_t rowsPerStrip, tileWidth, tileHeight;
+    };
+    for (const Case c :
+         {Case{TestCoding::Uncompressed, 0, 16, 16}, Case{TestCoding::LosslessJpeg, 0, 32, 16},
+          Case{TestCoding::LosslessJpeg, 3, 0, 0}, Case{TestCoding::Deflate, 0, 48, 48}}) {
+      TestDng units = d;
+      units.coding = c.coding;
+      units.rowsPerStrip = c.rowsPerStrip;
+      units.tileWidth = c.tileWidth;
+      units.tileHeight = c.tileHeight;
+      CAPTURE(Layout(units));
+      const std::vector<std::uint8_t> bytes = WriteTestDng(units);
+      RawImage image;
+      REQUIRE(DecodeBytes(bytes, image) == DngError::None);
+      CHECK(image.rgb == reference.rgb);
+      // Units in the middle that cannot be decoded fail the whole image.
+      if (c.coding == TestCoding::Uncompressed) continue;
+      std::vector<std::uint8_t> damaged = bytes;
+      std::uint8_t* data = damaged.data() + damaged.size() / 2;
+      std::fill(data, data + 4096, std::uint8_t{0xff});
+      CHECK(DecodeBytes(damaged, image) == DngError::Damaged);
+    }
+  }
+}
+
 TEST_CASE("the camera and colour description are read") {
   TestDng d = PatchMosaic();
   d.mainTags = {Ascii(50708, "Testmaker Bench One Mk II"),

@@ -34,6 +34,7 @@ constexpr HelpRow kMainRows[] = {
     {kAboutButton, IDS_HELP_MAIN_ABOUT},
     {kQuickHelpButton, IDS_HELP_MAIN_QUICK_HELP},
     {kCalibrationButton, IDS_HELP_MAIN_IT8},
+    {kComboId, IDS_HELP_MAIN_ABOUT},
 };
 constexpr DialogHelp kDialogs[] = {{kMainDialogId, kMainRows}};
 
@@ -211,6 +212,20 @@ TEST_CASE("help texts, the information line and tooltips") {
     char tip[256] = {};
     GetWindowTextA(TooltipWindow(), tip, sizeof tip);
     CHECK(std::string(tip) == "Quickhelp. Opens a brief help document.");
+
+    // While the combo's list is open its tip would cover the list: it gets no text then.
+    const auto tipFor = [](int item) {
+      NMTTDISPINFOA info{};
+      info.hdr.code = TTN_NEEDTEXTA;
+      SupplyTooltipTextById(kMainDialogId, g_main, item, &info.hdr);
+      return std::string(info.lpszText != nullptr ? info.lpszText : "");
+    };
+    CHECK(tipFor(kComboId) == "Information about Release-Version, etc.");
+    SendDlgItemMessageA(g_main, kComboId, CB_SHOWDROPDOWN, TRUE, 0);
+    CHECK(tipFor(kComboId).empty());
+    CHECK_FALSE(tipFor(kAboutButton).empty());
+    SendDlgItemMessageA(g_main, kComboId, CB_SHOWDROPDOWN, FALSE, 0);
+    CHECK_FALSE(tipFor(kComboId).empty());
 
     if (const char* hold = std::getenv("VQ_UI_HOLD_MS")) {
       SendDlgItemMessageA(g_main, kComboId, CB_SHOWDROPDOWN, TRUE, 0);
