@@ -54,6 +54,23 @@ bool ReducedVersionSuffices(const SourceCrop& reduced, std::int32_t outputWidth,
   return outputWidth < 2 * reduced.width && outputHeight < 2 * reduced.height;
 }
 
+std::optional<std::size_t> ChooseReducedSize(std::span<const ReducedSize> sizes,
+                                             const SourceCrop& crop, std::int32_t width,
+                                             std::int32_t height, std::int32_t outputWidth,
+                                             std::int32_t outputHeight, SourceCrop* reducedCrop) {
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    // Reduced sizes are below the source's, so they fit its type.
+    const SourceCrop reduced =
+        ReduceCrop(crop, width, height, static_cast<std::int32_t>(sizes[i].width),
+                   static_cast<std::int32_t>(sizes[i].height));
+    if (reduced.width >= outputWidth && reduced.height >= outputHeight) {
+      *reducedCrop = reduced;
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
 void BuildGammaTable8(double gamma, std::span<std::uint8_t> table) {
   const std::size_t n = table.size();
   if (n == 0) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/short_rect.h"
+#include "formats/image_reader.h"
 #include "pipeline/frame_settings.h"
 #include "pipeline/line_resampler.h"
 #include "pipeline/tone_context.h"
@@ -58,6 +59,15 @@ struct SourceCrop {
 // The reduced version serves a preview when the output is below twice its crop both ways.
 [[nodiscard]] bool ReducedVersionSuffices(const SourceCrop& reduced, std::int32_t outputWidth,
                                           std::int32_t outputHeight);
+// Of the reduced sizes a reader offers (smallest first) for a `width` x `height` source, the
+// smallest whose crop still covers the output both ways, with that crop in `reducedCrop`;
+// nullopt when none does, so that the preview loses no detail to the reduction.
+[[nodiscard]] std::optional<std::size_t> ChooseReducedSize(std::span<const ReducedSize> sizes,
+                                                           const SourceCrop& crop,
+                                                           std::int32_t width, std::int32_t height,
+                                                           std::int32_t outputWidth,
+                                                           std::int32_t outputHeight,
+                                                           SourceCrop* reducedCrop);
 
 // entry 0 is 0; entry i = 255 x (i / (n - 1))^(1 / gamma), rounded, 0..255.
 void BuildGammaTable8(double gamma, std::span<std::uint8_t> table);

@@ -411,6 +411,32 @@ TEST_CASE("the crop of the frame's area") {
   CHECK_FALSE(ReducedVersionSuffices(reduced, 200, 99));
 }
 
+TEST_CASE("a preview reads the smallest reduced size whose crop still covers its output") {
+  const std::vector<ReducedSize> sizes = {{125, 63}, {250, 125}, {500, 250}};
+  struct Case {
+    SourceCrop crop;
+    std::int32_t outputWidth, outputHeight;
+    std::optional<std::size_t> chosen;
+    SourceCrop reduced;
+  };
+  for (const Case& c : {
+           Case{{0, 0, 1000, 500}, 240, 120, 1, {0, 0, 250, 125}},
+           Case{{0, 0, 1000, 500}, 250, 125, 1, {0, 0, 250, 125}},      // exactly covered
+           Case{{0, 0, 1000, 500}, 251, 100, 2, {0, 0, 500, 250}},      // one axis decides
+           Case{{0, 0, 1000, 500}, 501, 100, std::nullopt, {}},         // the whole size only
+           Case{{100, 100, 400, 200}, 110, 45, 2, {50, 50, 200, 100}},  // a zoomed crop
+       }) {
+    SourceCrop reduced;
+    const auto chosen =
+        ChooseReducedSize(sizes, c.crop, 1000, 500, c.outputWidth, c.outputHeight, &reduced);
+    CHECK(chosen == c.chosen);
+    if (chosen) CHECK(reduced == c.reduced);
+  }
+  SourceCrop untouched{1, 2, 3, 4};
+  CHECK_FALSE(ChooseReducedSize({}, {0, 0, 1000, 500}, 1000, 500, 10, 10, &untouched));
+  CHECK(untouched == SourceCrop{1, 2, 3, 4});
+}
+
 TEST_CASE("reader tone tables for 8-bit output of a neutral frame are the identity") {
   MemoryReader reader(4, 4);
   const FrameSettings frame = test::NeutralFrame(8, FrameColorMode::Color);
