@@ -6,6 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "color/colour_directory.h"
@@ -88,12 +91,23 @@ struct CmsTransform {
   cmsUInt32Number intents[2] = {};
   bool gamutCheck = false;
   struct Cached {
-    BitmapFormat in;
-    BitmapFormat out;
+    cmsUInt32Number in;  // the engine's layout words
+    cmsUInt32Number out;
     cmsHTRANSFORM transform;
   };
+  // Rows of one transform may be translated on several threads at once; whichever meets a
+  // new pair of layouts first makes its engine transform.
+  std::mutex cacheMutex;
   std::vector<Cached> transforms;
   std::vector<Cached> gamutTransforms;
+  // The results of every value of a one-channel source, in one destination layout.
+  struct GreyTable {
+    BitmapFormat in;
+    BitmapFormat out;
+    std::uint64_t pixelsSeen = 0;
+    std::vector<std::uint8_t> results;  // a destination pixel per source value
+  };
+  std::vector<GreyTable> greyTables;
   std::unique_ptr<MatrixShaperPath> shaperPath;  // RGB to RGB when both are curves and a matrix
   std::vector<std::uint8_t> work;      // a copy of an overlapping source
   std::vector<std::uint16_t> labWork;  // 10-bit Lab widened to 16-bit words
@@ -177,15 +191,15 @@ void TranslateOnShaperPath(const MatrixShaperPath& path, const std::uint8_t* sou
   if (!wideIn && !wideOut) run(std::uint8_t{}, std::uint8_t{});
 }
 
-cmsHTRANSFORM FindOrMake(CmsTransform& t, BitmapFormat in, BitmapFormat out, bool gamut) {
+// The engine transform between two layout words, made on first use; null when the engine
+// cannot join the profiles in them.
+cmsHTRANSFORM FindOrMakeEngine(CmsTransform& t, cmsUInt32Number inFormat,
+                               cmsUInt32Number outFormat, bool gamut) {
+  const std::lock_guard lock(t.cacheMutex);
   auto& cache = gamut ? t.gamutTransforms : t.transforms;
   for (const auto& c : cache) {
-    if (c.in == in && c.out == out) return c.transform;
+    if (c.in == inFormat && c.out == outFormat) return c.transform;
   }
-  const BitmapFormat engineIn = in == BitmapFormat::Lab10 ? BitmapFormat::Lab16 : in;
-  const BitmapFormat engineOut = out == BitmapFormat::Lab10 ? BitmapFormat::Lab16 : out;
-  const cmsUInt32Number inFormat = EngineFormat(engineIn, t.source, true);
-  if (inFormat == 0) return nullptr;
   cmsHTRANSFORM made = nullptr;
   if (gamut) {
     if (t.gamutContext == nullptr) {
@@ -202,11 +216,9 @@ cmsHTRANSFORM FindOrMake(CmsTransform& t, BitmapFormat in, BitmapFormat out, boo
     cmsUInt32Number intents[2] = {t.intents[0], t.intents[1]};
     cmsFloat64Number adaptation[2] = {1.0, 1.0};
     made = cmsCreateExtendedTransform(t.gamutContext, 2, chain, bpc, intents, adaptation,
-                                      t.destination, 1, inFormat, TYPE_GRAY_8,
+                                      t.destination, 1, inFormat, outFormat,
                                       cmsFLAGS_GAMUTCHECK | cmsFLAGS_HIGHRESPRECALC);
   } else {
-    const cmsUInt32Number outFormat = EngineFormat(engineOut, t.destination, false);
-    if (outFormat == 0) return nullptr;
     cmsHPROFILE chain[2] = {t.source, t.destination};
     cmsBool bpc[2] = {FALSE, FALSE};
     cmsFloat64Number adaptation[2] = {1.0, 1.0};
@@ -214,8 +226,128 @@ cmsHTRANSFORM FindOrMake(CmsTransform& t, BitmapFormat in, BitmapFormat out, boo
                                       t.intents, adaptation, nullptr, 0, inFormat, outFormat,
                                       kExactFlags);
   }
-  if (made != nullptr) cache.push_back({in, out, made});
+  if (made == nullptr) return nullptr;
+  try {
+    cache.push_back({inFormat, outFormat, made});
+  } catch (const std::bad_alloc&) {
+    cmsDeleteTransform(made);
+    return nullptr;
+  }
   return made;
+}
+
+cmsHTRANSFORM FindOrMake(CmsTransform& t, BitmapFormat in, BitmapFormat out, bool gamut) {
+  const BitmapFormat engineIn = in == BitmapFormat::Lab10 ? BitmapFormat::Lab16 : in;
+  const BitmapFormat engineOut = out == BitmapFormat::Lab10 ? BitmapFormat::Lab16 : out;
+  const cmsUInt32Number inFormat = EngineFormat(engineIn, t.source, true);
+  if (inFormat == 0) return nullptr;
+  const cmsUInt32Number outFormat =
+      gamut ? TYPE_GRAY_8 : EngineFormat(engineOut, t.destination, false);
+  if (outFormat == 0) return nullptr;
+  return FindOrMakeEngine(t, inFormat, outFormat, gamut);
+}
+
+// The engine's layout word for samples of a profile's colour space laid out as given:
+// interleaved (channels next to each other, pixels possibly padded) or planar; 0 for any
+// other layout.
+cmsUInt32Number EngineSampleFormat(cmsHPROFILE profile, const SampleLayout& layout,
+                                   std::uint32_t width, bool sixteenBit) {
+  const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
+  const cmsUInt32Number channels = cmsChannelsOf(space);
+  const int pixelType = space == cmsSigLabData ? PT_LabV2 : _cmsLCMScolorSpace(space);
+  const cmsUInt32Number base = COLORSPACE_SH(pixelType) | CHANNELS_SH(channels) |
+                               BYTES_SH(sixteenBit ? 2 : 1);
+  constexpr std::int64_t kMostExtra = 7;  // what the layout word has room for
+  const std::int64_t extra = std::int64_t{layout.pixelStride} - channels;
+  const bool interleaved =
+      (layout.planeStride == 1 || channels == 1) && extra >= 0 && extra <= kMostExtra;
+  if (interleaved) return base | EXTRA_SH(static_cast<cmsUInt32Number>(extra));
+  if (layout.pixelStride == 1 && layout.planeStride >= 0 &&
+      static_cast<std::uint32_t>(layout.planeStride) >= width) {
+    return base | PLANAR_SH(1);
+  }
+  return 0;
+}
+
+// A one-channel source has only 256 or 65536 values: once a transform has translated as many
+// pixels from one as the table holds, the engine's own results for every value make a table,
+// and each pixel becomes a look-up of the same result.
+const std::uint8_t* GreyResults(CmsTransform& t, cmsHTRANSFORM engine, BitmapFormat in,
+                                BitmapFormat out, std::uint64_t pixels) {
+  if ((in != BitmapFormat::Gray8 && in != BitmapFormat::Gray16) || out == BitmapFormat::Lab10)
+    return nullptr;
+  const std::uint32_t levels = in == BitmapFormat::Gray8 ? 256 : 65536;
+  const std::lock_guard lock(t.cacheMutex);
+  try {
+    auto entry = std::find_if(t.greyTables.begin(), t.greyTables.end(),
+                              [&](const auto& e) { return e.in == in && e.out == out; });
+    if (entry == t.greyTables.end()) {
+      t.greyTables.push_back({in, out});
+      entry = t.greyTables.end() - 1;
+    }
+    if (!entry->results.empty()) return entry->results.data();
+    entry->pixelsSeen += pixels;
+    if (entry->pixelsSeen < levels) return nullptr;
+    std::vector<std::uint16_t> ramp(levels);
+    std::vector<std::uint8_t> bytes(levels);
+    for (std::uint32_t v = 0; v < levels; ++v) {
+      ramp[v] = static_cast<std::uint16_t>(v);
+      bytes[v] = static_cast<std::uint8_t>(v);
+    }
+    entry->results.assign(std::size_t{levels} * BitmapFormatPixelBytes(out), 0);
+    cmsDoTransform(engine, levels == 256 ? static_cast<const void*>(bytes.data()) : ramp.data(),
+                   entry->results.data(), levels);
+    return entry->results.data();
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // the engine translates the pixels one by one instead
+  }
+}
+
+template <typename In, std::uint32_t kOutBytes>
+void LookUpRows(const std::uint8_t* results, const std::uint8_t* source, std::uint32_t sourceStride,
+                std::uint8_t* destination, std::uint32_t destinationStride, std::uint32_t width,
+                std::uint32_t height) {
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint8_t* s = source + std::size_t{y} * sourceStride;
+    std::uint8_t* d = destination + std::size_t{y} * destinationStride;
+    for (std::uint32_t x = 0; x < width; ++x, s += sizeof(In), d += kOutBytes) {
+      In v;
+      std::memcpy(&v, s, sizeof v);
+      std::memcpy(d, results + std::size_t{v} * kOutBytes, kOutBytes);
+    }
+  }
+}
+
+template <typename In>
+void LookUpRows(const std::uint8_t* results, std::uint32_t outBytes, const std::uint8_t* source,
+                std::uint32_t sourceStride, std::uint8_t* destination,
+                std::uint32_t destinationStride, std::uint32_t width, std::uint32_t height) {
+  const auto run = [&](auto bytes) {
+    LookUpRows<In, decltype(bytes)::value>(results, source, sourceStride, destination,
+                                           destinationStride, width, height);
+  };
+  switch (outBytes) {
+    case 1:
+      run(std::integral_constant<std::uint32_t, 1>{});
+      break;
+    case 2:
+      run(std::integral_constant<std::uint32_t, 2>{});
+      break;
+    case 3:
+      run(std::integral_constant<std::uint32_t, 3>{});
+      break;
+    case 4:
+      run(std::integral_constant<std::uint32_t, 4>{});
+      break;
+    case 6:
+      run(std::integral_constant<std::uint32_t, 6>{});
+      break;
+    case 8:
+      run(std::integral_constant<std::uint32_t, 8>{});
+      break;
+    default:
+      break;
+  }
 }
 
 // Widens packed 10-bit Lab rows into 16-bit words (each field shifted left by 6).
@@ -540,10 +672,24 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
                    static_cast<const std::uint8_t*>(source) + inBytes);
     in = t->work.data();
   }
+  const std::uint8_t* greyResults =
+      shaperRoad
+          ? nullptr
+          : GreyResults(*t, engine, sourceFormat, destinationFormat, std::uint64_t{width} * height);
   if (shaperRoad) {
     TranslateOnShaperPath(*t->shaperPath, static_cast<const std::uint8_t*>(in), sourceFormat,
                           inStride, static_cast<std::uint8_t*>(destination), destinationFormat,
                           destinationStride, width, height);
+  } else if (greyResults != nullptr) {
+    const auto* from = static_cast<const std::uint8_t*>(in);
+    auto* to = static_cast<std::uint8_t*>(destination);
+    if (sourceFormat == BitmapFormat::Gray8) {
+      LookUpRows<std::uint8_t>(greyResults, outPixel, from, inStride, to, destinationStride,
+                               width, height);
+    } else {
+      LookUpRows<std::uint16_t>(greyResults, outPixel, from, inStride, to, destinationStride,
+                                width, height);
+    }
   } else if (destinationFormat == BitmapFormat::Lab10) {
     t->labOut.resize(std::size_t{width} * height * 3);
     cmsDoTransformLineStride(engine, in, t->labOut.data(), width, height, inStride, width * 6, 0,
@@ -561,6 +707,51 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
       for (std::uint32_t x = 0; x < width; ++x) row[4 * x + 3] = 0;
     }
   }
+  return true;
+}
+
+bool TranslateSamples(TransformHandle t, const void* source, const SampleLayout& sourceLayout,
+                      void* destination, const SampleLayout& destinationLayout,
+                      std::uint32_t width, std::uint32_t height, bool sixteenBit) {
+  if (!g_loaded || t == nullptr || source == nullptr || destination == nullptr) return false;
+  if (width == 0 || height == 0) return true;
+  const auto positive = [](const SampleLayout& l) {
+    return l.lineStride > 0 && l.pixelStride > 0 && l.planeStride > 0;
+  };
+  if (!positive(sourceLayout) || !positive(destinationLayout)) return false;
+  const std::uint32_t sampleBytes = sixteenBit ? 2 : 1;
+  const auto bytes = [sampleBytes](std::int32_t samples) {
+    return static_cast<std::uint32_t>(samples) * sampleBytes;
+  };
+  const std::uint32_t inStride = bytes(sourceLayout.lineStride);
+  const std::uint32_t outStride = bytes(destinationLayout.lineStride);
+  const cmsUInt32Number inFormat = EngineSampleFormat(t->source, sourceLayout, width, sixteenBit);
+  const cmsUInt32Number outFormat =
+      EngineSampleFormat(t->destination, destinationLayout, width, sixteenBit);
+  if (inFormat == 0 || outFormat == 0) return false;
+  if (t->shaperPath != nullptr) {
+    const auto rgb = [](const SampleLayout& l) {
+      const auto pixel = static_cast<std::uint32_t>(l.pixelStride);
+      const auto plane = static_cast<std::uint32_t>(l.planeStride);
+      return RgbLayout{pixel, 0, plane, 2 * plane};
+    };
+    const auto* in = static_cast<const std::uint8_t*>(source);
+    auto* out = static_cast<std::uint8_t*>(destination);
+    if (sixteenBit) {
+      t->shaperPath->Translate<std::uint16_t, std::uint16_t>(in, inStride, rgb(sourceLayout), out,
+                                                             outStride, rgb(destinationLayout),
+                                                             width, height);
+    } else {
+      t->shaperPath->Translate<std::uint8_t, std::uint8_t>(in, inStride, rgb(sourceLayout), out,
+                                                           outStride, rgb(destinationLayout),
+                                                           width, height);
+    }
+    return true;
+  }
+  cmsHTRANSFORM engine = FindOrMakeEngine(*t, inFormat, outFormat, false);
+  if (engine == nullptr) return false;
+  cmsDoTransformLineStride(engine, source, destination, width, height, inStride, outStride,
+                           bytes(sourceLayout.planeStride), bytes(destinationLayout.planeStride));
   return true;
 }
 

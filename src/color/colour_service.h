@@ -9,13 +9,15 @@
 // from a file is read into memory: writes change that copy only, and the file itself is never
 // written. Only a profile created as a new file (CreateProfileFile) is saved, when it is closed.
 // A transform makes its engine tables for each pair of pixel layouts on first use and keeps
-// them; use one transform from one thread at a time.
+// them. Translations of 10-bit Lab, and of a source that the destination overlaps in another
+// layout, use one work buffer of the transform: run those from one thread at a time.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/memory_block.h"
 #include "core/string_list.h"
+#include "ui/strided_samples.h"
 
 namespace vq {
 
@@ -117,6 +119,18 @@ bool DeleteTransform(TransformHandle transform);
                                  std::uint32_t height, std::uint32_t sourceStride,
                                  void* destination, BitmapFormat destinationFormat,
                                  std::uint32_t destinationStride);
+// Rows of samples where they lie (strides in samples) hold a colour's channels in its model's
+// order (R, G, B; C, M, Y, K; grey; L, a, b): interleaved (plane stride 1, pixels of up to
+// seven samples more than their channels) or planar (pixel stride 1, planes at least a row's
+// width apart).
+// Translates width x height colours of 8- or 16-bit samples (the same size on both sides)
+// where they lie, with no copy; a colour may be written over its own samples. Several threads
+// may translate rows of one transform at once. False for another layout or profiles whose
+// channels the layouts cannot hold.
+[[nodiscard]] bool TranslateSamples(TransformHandle transform, const void* source,
+                                    const SampleLayout& sourceLayout, void* destination,
+                                    const SampleLayout& destinationLayout, std::uint32_t width,
+                                    std::uint32_t height, bool sixteenBit);
 // One result byte per pixel: 0 inside the destination's gamut, non-zero outside. Needs a
 // transform made with gamut checking.
 [[nodiscard]] bool CheckBits(TransformHandle transform, const void* source, BitmapFormat format,

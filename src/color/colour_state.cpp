@@ -41,37 +41,46 @@ std::int16_t OpenNamed(const std::string& path, bool asInput, ProfileHandle* out
   return code;
 }
 
-// One row of pixels, shared among the cores when it is long: exact CMYK results cost some ten
-// times a table look-up. The engine makes its translation on first use, so one pixel, copied
-// aside, makes it before the threads meet it. Source and destination may be the same row.
+// A long row shared among the cores in ranges of pixels: exact CMYK results cost some ten
+// times a table look-up. `translate(first, count)` translates pixels first..first+count-1.
+template <typename Translate>
+bool ShareRowAmongCores(std::uint32_t count, const Translate& translate) {
+  constexpr std::int32_t kPixelsPerRange = 1024;
+  if (count < 2 * kPixelsPerRange) return translate(0, count);
+  return ForEachRowRange(static_cast<std::int32_t>(count), kPixelsPerRange,
+                         [&](std::int32_t from, std::int32_t n) {
+                           return translate(static_cast<std::uint32_t>(from),
+                                            static_cast<std::uint32_t>(n));
+                         });
+}
+
+// One row of pixels in one of the service's layouts. Source and destination may be the same
+// row.
 bool TranslateRowOnCores(TransformHandle transform, const std::uint8_t* source,
                          BitmapFormat sourceFormat, std::uint8_t* destination,
                          BitmapFormat destinationFormat, std::uint32_t count) {
-  constexpr std::int32_t kPixelsPerRange = 1024;
   const std::uint32_t inBytes = BitmapFormatPixelBytes(sourceFormat);
   const std::uint32_t outBytes = BitmapFormatPixelBytes(destinationFormat);
-  constexpr std::uint32_t kLargestPixel = 8;
-  if (inBytes == 0 || outBytes == 0 || inBytes > kLargestPixel || outBytes > kLargestPixel)
-    return false;
-  if (count < 2 * kPixelsPerRange) {
-    return TranslateBits(transform, source, sourceFormat, count, 1, inBytes * count, destination,
-                         destinationFormat, outBytes * count);
-  }
-  std::uint8_t first[kLargestPixel] = {};
-  std::uint8_t firstOut[kLargestPixel] = {};
-  std::memcpy(first, source, inBytes);
-  if (!TranslateBits(transform, first, sourceFormat, 1, 1, inBytes, firstOut, destinationFormat,
-                     outBytes)) {
-    return false;
-  }
-  return ForEachRowRange(
-      static_cast<std::int32_t>(count), kPixelsPerRange, [&](std::int32_t from, std::int32_t n) {
-        const auto start = static_cast<std::size_t>(from);
-        const auto pixels = static_cast<std::uint32_t>(n);
-        return TranslateBits(transform, source + start * inBytes, sourceFormat, pixels, 1,
-                             inBytes * pixels, destination + start * outBytes, destinationFormat,
-                             outBytes * pixels);
-      });
+  if (inBytes == 0 || outBytes == 0) return false;
+  return ShareRowAmongCores(count, [&](std::uint32_t from, std::uint32_t n) {
+    return TranslateBits(transform, source + std::size_t{from} * inBytes, sourceFormat, n, 1,
+                         inBytes * n, destination + std::size_t{from} * outBytes,
+                         destinationFormat, outBytes * n);
+  });
+}
+
+// One planar row: `inPlanes` planes of `count` samples in, `outPlanes` out, each plane
+// `count` samples after the one before. Source and destination may be the same row.
+template <typename Sample>
+bool TranslatePlanarRowOnCores(TransformHandle transform, const Sample* source, int inPlanes,
+                               Sample* destination, int outPlanes, std::uint32_t count) {
+  const auto plane = static_cast<std::int32_t>(count);
+  const SampleLayout in{inPlanes * plane, 1, plane};
+  const SampleLayout out{outPlanes * plane, 1, plane};
+  return ShareRowAmongCores(count, [&](std::uint32_t from, std::uint32_t n) {
+    return TranslateSamples(transform, source + from, in, destination + from, out, n, 1,
+                            sizeof(Sample) == 2);
+  });
 }
 
 template <typename T>
@@ -226,21 +235,28 @@ bool TransformRowRange(TransformHandle transform, const Sample* in, Sample* out,
   return true;
 }
 
-// Large bands are shared among the cores. The engine makes its translation on first use;
-// one pixel first makes it before the threads meet it.
+// Large bands are shared among the cores, with rows gathered for the engine where it cannot
+// read them where they lie.
 template <typename Sample>
 bool TransformRowsOnCores(TransformHandle transform, const void* source, void* destination,
                           std::int32_t width, std::int32_t rows, RowSteps steps) {
   constexpr std::int32_t kRowsPerRange = 2;  // a band of 16-bit rows holds only some twenty
-  using Layout = EngineLayout<Sample>;
-  Sample pixel[Layout::kSamples] = {};
-  constexpr std::uint32_t kPixelBytes = sizeof pixel;
-  if (!TranslateBits(transform, pixel, Layout::kFormat, 1, 1, kPixelBytes, pixel, Layout::kFormat,
-                     kPixelBytes)) {
-    return false;
-  }
   const auto* in = static_cast<const Sample*>(source);
   auto* out = static_cast<Sample*>(destination);
+  const auto w = static_cast<std::uint32_t>(width);
+  const SampleLayout layout{steps.row, steps.pixel, steps.plane};
+  const auto translate = [&](std::int32_t first, std::int32_t count) {
+    const std::ptrdiff_t at = steps.At(first, 0, 0);
+    return TranslateSamples(transform, in + at, layout, out + at, layout, w,
+                            static_cast<std::uint32_t>(count), sizeof(Sample) == 2);
+  };
+  // The first row tells whether the samples can be read where they lie; it fails before it
+  // writes anything when they cannot.
+  if (translate(0, 1)) {
+    return ForEachRowRange(rows - 1, kRowsPerRange, [&](std::int32_t first, std::int32_t count) {
+      return translate(1 + first, count);
+    });
+  }
   return ForEachRowRange(rows, kRowsPerRange, [&](std::int32_t first, std::int32_t count) {
     return TransformRowRange(transform, in, out, width, first, count, steps);
   });
@@ -413,7 +429,7 @@ void TransformRowToInternal(const std::uint8_t* source, std::uint8_t* destinatio
   }
 }
 
-void TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destination,
+bool TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destination,
                                 std::int32_t count, bool interleaved, bool destinationCmyk,
                                 bool sourceCmyk, bool dibOrder, bool reverse,
                                 TransformHandle transform) {
@@ -423,59 +439,35 @@ void TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destin
         s.transforms[static_cast<int>((sourceCmyk || reverse) ? StateTransform::PrinterToInternal
                                                               : StateTransform::InternalToPrinter)];
   }
-  if (transform == nullptr || source == nullptr || destination == nullptr || count <= 0) return;
-  std::vector<std::uint8_t>& buffer = RowBuffer(std::size_t(count) * 4);
-  if (buffer.empty()) return;
+  if (transform == nullptr || source == nullptr || destination == nullptr || count <= 0)
+    return false;
   const auto n = static_cast<std::uint32_t>(count);
-  const BitmapFormat rgbFormat = dibOrder ? BitmapFormat::XrgbQuads : BitmapFormat::XbgrQuads;
-  const BitmapFormat inFormat =
-      sourceCmyk ? BitmapFormat::KymcQuads : (interleaved ? rgbFormat : BitmapFormat::XbgrQuads);
-  const BitmapFormat outFormat = destinationCmyk
-                                     ? BitmapFormat::KymcQuads
-                                     : (interleaved ? rgbFormat : BitmapFormat::XbgrQuads);
   if (!interleaved) {
-    if (sourceCmyk) PackPlanes4ToQuads(source, buffer.data(), count);
-    else PackPlanes3ToQuads(source, buffer.data(), count);
-    if (!TranslateRowOnCores(transform, buffer.data(), inFormat, buffer.data(), outFormat, n))
-      return;
-    if (destinationCmyk) UnpackQuadsToPlanes4(buffer.data(), destination, count);
-    else UnpackQuadsToPlanes3(buffer.data(), destination, count);
-    return;
+    return TranslatePlanarRowOnCores(transform, source, sourceCmyk ? 4 : 3, destination,
+                                     destinationCmyk ? 4 : 3, n);
   }
+  std::vector<std::uint8_t>& buffer = RowBuffer(std::size_t(count) * 4);
+  if (buffer.empty()) return false;
+  const BitmapFormat rgbFormat = dibOrder ? BitmapFormat::XrgbQuads : BitmapFormat::XbgrQuads;
+  const BitmapFormat inFormat = sourceCmyk ? BitmapFormat::KymcQuads : rgbFormat;
+  const BitmapFormat outFormat = destinationCmyk ? BitmapFormat::KymcQuads : rgbFormat;
   if (sourceCmyk || dibOrder) std::memcpy(buffer.data(), source, std::size_t(count) * 4);
   else PackTripletsToQuads(source, buffer.data(), count);
-  if (!TranslateRowOnCores(transform, buffer.data(), inFormat, buffer.data(), outFormat, n)) return;
+  if (!TranslateRowOnCores(transform, buffer.data(), inFormat, buffer.data(), outFormat, n))
+    return false;
   if (!destinationCmyk && !dibOrder) UnpackQuadsToTriplets(buffer.data(), destination, count);
   else std::memcpy(destination, buffer.data(), std::size_t(count) * 4);
+  return true;
 }
 
-void TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destination,
+bool TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destination,
                           std::int32_t count, bool cmyk) {
   const ColourState& s = GlobalColourState();
   TransformHandle transform = s.transforms[static_cast<int>(StateTransform::InternalToPrinter)];
-  if (transform == nullptr || planarRgb == nullptr || destination == nullptr || count <= 0) return;
-  std::vector<std::uint8_t>& buffer = RowBuffer(std::size_t(count) * 16);
-  if (buffer.empty()) return;
-  auto* in = reinterpret_cast<std::uint16_t*>(buffer.data());
-  auto* out = in + std::size_t(count) * 3;
-  for (std::int32_t k = 0; k < count; ++k)
-    for (int c = 0; c < 3; ++c)
-      in[std::size_t(k) * 3 + (2 - c)] = planarRgb[std::size_t(c) * count + k];
-  const auto n = static_cast<std::uint32_t>(count);
-  if (!TranslateRowOnCores(transform, reinterpret_cast<const std::uint8_t*>(in),
-                           BitmapFormat::Rgb16, reinterpret_cast<std::uint8_t*>(out),
-                           cmyk ? BitmapFormat::G3ch16 : BitmapFormat::Rgb16, n)) {
-    return;
-  }
-  for (std::int32_t k = 0; k < count; ++k) {
-    if (cmyk) {
-      for (int c = 0; c < 4; ++c)
-        destination[std::size_t(c) * count + k] = out[std::size_t(k) * 4 + c];
-    } else {
-      for (int c = 0; c < 3; ++c)
-        destination[std::size_t(c) * count + k] = out[std::size_t(k) * 3 + (2 - c)];
-    }
-  }
+  if (transform == nullptr || planarRgb == nullptr || destination == nullptr || count <= 0)
+    return false;
+  return TranslatePlanarRowOnCores(transform, planarRgb, 3, destination, cmyk ? 4 : 3,
+                                   static_cast<std::uint32_t>(count));
 }
 
 void PackTripletsToQuads(const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {

@@ -2,8 +2,9 @@
 // The colour transforms of a processing run: input (reflective, transparency, grey) to the
 // internal space, internal to and from the printer profile, and internal to and from the
 // in-memory Lab profile; and the row and bitmap functions that run image data through them.
-// Profiles are open only while the set is built. The row work buffer makes the row functions
-// non-reentrant (host thread only).
+// Profiles are open only while the set is built. Planar rows are translated where they lie and
+// may be shared among threads; interleaved rows of TransformRowInternalOutput go through the
+// state's one row buffer (host thread only).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -41,7 +42,7 @@ struct ColourState {
   std::array<TransformHandle, kStateTransformCount> transforms{};
   std::array<bool, kStateTransformCount> active{};
   bool transparency = false;
-  std::vector<std::uint8_t> rowBuffer;  // grows to the largest request and is kept
+  std::vector<std::uint8_t> rowBuffer;  // interleaved rows; grows to the largest and is kept
 };
 [[nodiscard]] ColourState& GlobalColourState();
 
@@ -96,11 +97,13 @@ bool ReleaseColourState();
 void TransformRowToInternal(const std::uint8_t* source, std::uint8_t* destination,
                             std::uint16_t count, int channels, BitmapFormat format,
                             std::uint8_t* workBuffer, TransformHandle transform);
-void TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destination,
+// These two leave the destination as it was when there is no transform or it fails, and then
+// return false; callers that only want the translation may ignore the result.
+bool TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destination,
                                 std::int32_t count, bool interleaved, bool destinationCmyk,
                                 bool sourceCmyk, bool dibOrder, bool reverse,
                                 TransformHandle transform);
-void TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destination,
+bool TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destination,
                           std::int32_t count, bool cmyk);
 
 // 8-bit pixel packers; planes lie n apart.

@@ -88,8 +88,8 @@ void StoreWord(std::uint8_t* p, std::uint16_t word) {
 
 }  // namespace
 
-inline std::uint16_t MatrixShaperPath::OutputCurve::Word(float v) const {
-  if (!words.empty()) return words[SaturateWord(v)];
+inline std::uint16_t MatrixShaperPath::CurveView::Word(float v) const {
+  if (words != nullptr) return words[SaturateWord(v)];
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
   const std::uint32_t exponent = bits >> 23;  // the sign bit makes negatives large
   if (exponent >= kLowestExponent && exponent < 127) {
@@ -101,7 +101,7 @@ inline std::uint16_t MatrixShaperPath::OutputCurve::Word(float v) const {
     return SaturateWord(low + fraction * (octaves[index + 1] - low));
   }
   if (v == 0.0f) return zero;
-  return SaturateWord(cmsEvalToneCurveFloat(curve.get(), v));
+  return SaturateWord(cmsEvalToneCurveFloat(curve, v));
 }
 
 std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
@@ -172,6 +172,8 @@ std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
     }
   }
 
+  path->MakeKernel();
+
   // The check: the engine's exact transform on the same intents.
   cmsHPROFILE chain[2] = {source, destination};
   cmsBool bpc[2] = {FALSE, FALSE};
@@ -199,32 +201,55 @@ std::unique_ptr<MatrixShaperPath> MatrixShaperPath::Make(cmsHPROFILE source,
   return path;
 }
 
-inline std::array<std::uint16_t, 3> MatrixShaperPath::Convert(float r, float g, float b) const {
+// Channels with the same curves read one table of each kind.
+void MatrixShaperPath::MakeKernel() {
+  for (int c = 0; c < 3; ++c) {
+    OutputCurve& curve = output_[c];
+    CurveView& view = wide_.output[c];
+    view.curve = curve.curve.get();
+    view.zero = curve.zero;
+    view.words = curve.words.empty() ? nullptr : curve.words.data();
+    view.octaves = curve.octaves.empty() ? nullptr : curve.octaves.data();
+    wide_.linear[c] = input_[c].data();
+    narrow_.linear[c] = input8_[c].data();
+    for (int earlier = 0; earlier < c; ++earlier) {
+      if (!input_[earlier].empty() && input_[earlier] == input_[c]) {
+        wide_.linear[c] = wide_.linear[earlier];
+        narrow_.linear[c] = narrow_.linear[earlier];
+        input_[c] = {};
+        input8_[c] = {};
+      }
+      const OutputCurve& same = output_[earlier];
+      if (!same.words.empty() && same.words == curve.words) {
+        view.words = wide_.output[earlier].words;
+        curve.words = {};
+      }
+      if (!same.octaves.empty() && same.octaves == curve.octaves && same.zero == curve.zero) {
+        view.octaves = wide_.output[earlier].octaves;
+        curve.octaves = {};
+      }
+    }
+    narrow_.output[c] = view;
+    for (int k = 0; k < 3; ++k) wide_.matrix[c][k] = narrow_.matrix[c][k] = matrix_[c][k];
+  }
+}
+
+inline std::array<std::uint16_t, 3> MatrixShaperPath::Kernel::Convert(float r, float g,
+                                                                      float b) const {
   std::array<std::uint16_t, 3> out{};
   for (int c = 0; c < 3; ++c) {
     // The engine's order of sums, in double, rounded to float between its stages.
     double sum = 0;
-    sum += r * matrix_[c][0];
-    sum += g * matrix_[c][1];
-    sum += b * matrix_[c][2];
-    out[c] = output_[c].Word(static_cast<float>(sum));
+    sum += r * matrix[c][0];
+    sum += g * matrix[c][1];
+    sum += b * matrix[c][2];
+    out[c] = output[c].Word(static_cast<float>(sum));
   }
   return out;
 }
 
-template <typename In>
-inline float MatrixShaperPath::Linear(int channel, const std::uint8_t* sample) const {
-  In v;
-  std::memcpy(&v, sample, sizeof v);
-  if constexpr (sizeof(In) == 1) {
-    return input8_[channel][v];
-  } else {
-    return input_[channel][v];
-  }
-}
-
 std::array<std::uint16_t, 3> MatrixShaperPath::Pixel16(std::array<std::uint16_t, 3> rgb) const {
-  return Convert(input_[0][rgb[0]], input_[1][rgb[1]], input_[2][rgb[2]]);
+  return wide_.Convert(wide_.linear[0][rgb[0]], wide_.linear[1][rgb[1]], wide_.linear[2][rgb[2]]);
 }
 
 template <typename In, typename Out>
@@ -232,18 +257,29 @@ void MatrixShaperPath::Translate(const std::uint8_t* source, std::uint32_t sourc
                                  RgbLayout in, std::uint8_t* destination,
                                  std::uint32_t destinationStride, RgbLayout out,
                                  std::uint32_t width, std::uint32_t height) const {
+  // A copy on the stack: the stores below may alias anything the object holds, but not it.
+  const Kernel kernel = sizeof(In) == 1 ? narrow_ : wide_;
   const std::size_t inPixel = in.samplesPerPixel * sizeof(In);
   const std::size_t outPixel = out.samplesPerPixel * sizeof(Out);
+  const std::size_t red = in.red * sizeof(In), green = in.green * sizeof(In),
+                    blue = in.blue * sizeof(In);
+  const std::size_t outRed = out.red * sizeof(Out), outGreen = out.green * sizeof(Out),
+                    outBlue = out.blue * sizeof(Out);
+  const auto sample = [](const std::uint8_t* p) {
+    In v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  };
   for (std::uint32_t y = 0; y < height; ++y) {
     const std::uint8_t* s = source + std::size_t{y} * sourceStride;
     std::uint8_t* d = destination + std::size_t{y} * destinationStride;
     for (std::uint32_t x = 0; x < width; ++x, s += inPixel, d += outPixel) {
-      const auto rgb =
-          Convert(Linear<In>(0, s + in.red * sizeof(In)), Linear<In>(1, s + in.green * sizeof(In)),
-                  Linear<In>(2, s + in.blue * sizeof(In)));
-      StoreWord<Out>(d + out.red * sizeof(Out), rgb[0]);
-      StoreWord<Out>(d + out.green * sizeof(Out), rgb[1]);
-      StoreWord<Out>(d + out.blue * sizeof(Out), rgb[2]);
+      const auto rgb = kernel.Convert(kernel.linear[0][sample(s + red)],
+                                      kernel.linear[1][sample(s + green)],
+                                      kernel.linear[2][sample(s + blue)]);
+      StoreWord<Out>(d + outRed, rgb[0]);
+      StoreWord<Out>(d + outGreen, rgb[1]);
+      StoreWord<Out>(d + outBlue, rgb[2]);
     }
   }
 }

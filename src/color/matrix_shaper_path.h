@@ -14,7 +14,8 @@
 
 namespace vq {
 
-// Where the three channels of an RGB pixel lie, in samples.
+// Where the three channels of an RGB pixel lie, in samples: pixels lie `samplesPerPixel` apart
+// and each channel at its offset from the pixel's first sample (a plane away in planar rows).
 struct RgbLayout {
   std::uint32_t samplesPerPixel = 3;
   std::uint32_t red = 0, green = 1, blue = 2;
@@ -22,6 +23,9 @@ struct RgbLayout {
 
 class MatrixShaperPath {
  public:
+  MatrixShaperPath(const MatrixShaperPath&) = delete;
+  MatrixShaperPath& operator=(const MatrixShaperPath&) = delete;
+
   // Null unless both profiles are curve and matrix RGB profiles for these intents and the
   // road agrees with the engine's exact transform on a lattice thick in the shadows.
   [[nodiscard]] static std::unique_ptr<MatrixShaperPath> Make(cmsHPROFILE source,
@@ -49,18 +53,33 @@ class MatrixShaperPath {
     std::vector<std::uint16_t> words;
     std::vector<float> octaves;
     std::uint16_t zero = 0;
+  };
+  // What the pixel loop reads of an output curve, held apart from the vectors so that the
+  // loop keeps it in registers while it stores samples.
+  struct CurveView {
+    const std::uint16_t* words = nullptr;  // null for a curve on the octave grid
+    const float* octaves = nullptr;
+    const cmsToneCurve* curve = nullptr;
+    std::uint16_t zero = 0;
     [[nodiscard]] std::uint16_t Word(float v) const;
   };
+  struct Kernel {
+    const float* linear[3];
+    double matrix[3][3];
+    CurveView output[3];
+    [[nodiscard]] std::array<std::uint16_t, 3> Convert(float r, float g, float b) const;
+  };
 
-  // Output words of linear red, green and blue.
-  [[nodiscard]] std::array<std::uint16_t, 3> Convert(float r, float g, float b) const;
-  template <typename In>
-  [[nodiscard]] float Linear(int channel, const std::uint8_t* sample) const;
+  MatrixShaperPath() = default;
+  void MakeKernel();
 
+  // Channels whose curves are the same share one table (one in cache instead of three).
   std::array<std::vector<float>, 3> input_;   // linear value per 16-bit sample
   std::array<std::vector<float>, 3> input8_;  // the same per 8-bit sample, kept close
   double matrix_[3][3] = {};
   std::array<OutputCurve, 3> output_;
+  Kernel wide_{};    // reads 16-bit samples
+  Kernel narrow_{};  // reads 8-bit samples
 };
 
 }  // namespace vq

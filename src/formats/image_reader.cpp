@@ -95,6 +95,22 @@ void ImageReader::SetToneGamma(double exponent) {
   for (auto& plane : tables_) plane = shared;
 }
 
+bool ImageReader::ReadReduced(std::size_t index) {
+  ImageInfo info;
+  if (reading_ || Failed(ReadInfo(info))) return false;
+  const std::vector<ReducedSize> sizes = ReducedSizes();
+  if (index >= sizes.size() || !SelectReduction(index)) return false;
+  const auto scaled = [](std::int32_t resolution, std::uint32_t to, std::uint32_t from) {
+    return std::max<std::int32_t>(
+        1, static_cast<std::int32_t>(std::lround(static_cast<double>(resolution) * to / from)));
+  };
+  info_.xResolution = scaled(info_.xResolution, sizes[index].width, info_.width);
+  info_.yResolution = scaled(info_.yResolution, sizes[index].height, info_.height);
+  info_.width = sizes[index].width;
+  info_.height = sizes[index].height;
+  return true;
+}
+
 ReaderCode ImageReader::StartLineReading() {
   ImageInfo info;
   if (const ReaderCode code = ReadInfo(info); Failed(code)) return code;

@@ -32,6 +32,13 @@ using ToneTablePtr = std::shared_ptr<const ToneTable>;
 
 inline constexpr int kMaxPlanes = 4;
 
+// A size at which a reader can decode its image reduced.
+struct ReducedSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  friend bool operator==(const ReducedSize&, const ReducedSize&) = default;
+};
+
 class ImageReader {
  public:
   explicit ImageReader(std::unique_ptr<ByteSource> source);
@@ -59,6 +66,14 @@ class ImageReader {
   // Replaces every plane's table by the power curve value^exponent over the sample range;
   // 1 (or anything not positive) restores the defaults. Call after ReadInfo.
   void SetToneGamma(double exponent);
+
+  // Sizes at which the image can be decoded reduced at little cost (a JPEG scaled in its
+  // transform), smallest first; empty when it cannot. After ReadInfo.
+  [[nodiscard]] virtual std::vector<ReducedSize> ReducedSizes() const { return {}; }
+  // Lines come at reduced size `index` of ReducedSizes from now on, and the information gives
+  // that size (and the resolution that keeps the image's extent). False once line reading
+  // has started or for a size not offered.
+  [[nodiscard]] bool ReadReduced(std::size_t index);
 
   [[nodiscard]] ReaderCode StartLineReading();
   // One plane of `line` (1-based) from column `firstPixel`; `count` is the number of samples
@@ -88,6 +103,8 @@ class ImageReader {
   // Fills the information, the source depth and the metadata members.
   [[nodiscard]] virtual ReaderCode ParseHeader(ImageInfo& info) = 0;
   [[nodiscard]] virtual ReaderCode BeginRows() { return ReaderCode::Ok; }
+  // Rows are decoded at reduced size `index` of ReducedSizes from the next BeginRows on.
+  [[nodiscard]] virtual bool SelectReduction(std::size_t /*index*/) { return false; }
   // Row `row` (0-based) as planes x width samples, plane after plane, each scaled to the
   // source class: 0..255 when the source has up to 8 bits, else 0..65535.
   [[nodiscard]] virtual ReaderCode DecodeRow(std::uint32_t row,

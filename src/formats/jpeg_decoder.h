@@ -37,8 +37,8 @@ class JpegDecoder {
   // Reads the header and keeps the APP1, APP2 and APP13 segments.
   [[nodiscard]] virtual ReaderCode ReadHeader(JpegHeader& header,
                                               std::vector<JpegMarker>& markers) = 0;
-  // Starts decoding, reduced by 1, 2, 4 or 8 in each direction.
-  [[nodiscard]] virtual ReaderCode Start(int scaleDenominator = 1) = 0;
+  // Starts decoding, scaled by eighths / 8 (1 to 8) in each direction.
+  [[nodiscard]] virtual ReaderCode Start(int eighths = 8) = 0;
   [[nodiscard]] virtual std::uint32_t OutputWidth() const = 0;
   [[nodiscard]] virtual std::uint32_t OutputHeight() const = 0;
   // The next row, components interleaved, samples of the data's precision.
@@ -46,6 +46,12 @@ class JpegDecoder {
   // The data ended before the image did.
   [[nodiscard]] virtual bool Truncated() const = 0;
 };
+
+// The size of a side decoded at eighths / 8, as the library rounds it.
+[[nodiscard]] constexpr std::uint32_t JpegScaledSide(std::uint32_t side, int eighths) {
+  return static_cast<std::uint32_t>(
+      (std::uint64_t{side} * static_cast<std::uint64_t>(eighths) + 7) / 8);
+}
 
 // The 8-bit and the 12-bit builds of the adapter; each reads from `source`, which must
 // outlive it. Null when memory is short.

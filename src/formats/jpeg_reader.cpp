@@ -14,6 +14,20 @@ bool IsFrameMarker(std::uint8_t m) {
   return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
 }
 
+// The reductions offered, in eighths, smallest first: those that give sizes of their own among
+// the library's quick ones (its other scales take longer than the whole size).
+std::vector<int> ReducedEighths(const JpegHeader& header) {
+  std::vector<int> eighths;
+  ReducedSize last;
+  for (const int e : {1, 2, 4}) {
+    const ReducedSize size{JpegScaledSide(header.width, e), JpegScaledSide(header.height, e)};
+    if (size == last || (size.width == header.width && size.height == header.height)) continue;
+    eighths.push_back(e);
+    last = size;
+  }
+  return eighths;
+}
+
 }  // namespace
 
 int JpegFramePrecision(ByteSource& source) {
@@ -49,7 +63,29 @@ ReaderCode JpegReader::Restart() {
   std::vector<JpegMarker> markers;
   JpegHeader header;
   if (const ReaderCode code = decoder_->ReadHeader(header, markers); Failed(code)) return code;
-  return decoder_->Start();
+  if (const ReaderCode code = decoder_->Start(eighths_); Failed(code)) return code;
+  // The rows must have the size the information promised.
+  if (decoder_->OutputWidth() != JpegScaledSide(header_.width, eighths_) ||
+      decoder_->OutputHeight() != JpegScaledSide(header_.height, eighths_)) {
+    return ReaderCode::GeneralDataError;
+  }
+  interleaved_.resize(std::size_t{decoder_->OutputWidth()} *
+                      static_cast<std::size_t>(header_.components));
+  return ReaderCode::Ok;
+}
+
+std::vector<ReducedSize> JpegReader::ReducedSizes() const {
+  std::vector<ReducedSize> sizes;
+  for (const int e : ReducedEighths(header_))
+    sizes.push_back({JpegScaledSide(header_.width, e), JpegScaledSide(header_.height, e)});
+  return sizes;
+}
+
+bool JpegReader::SelectReduction(std::size_t index) {
+  const std::vector<int> eighths = ReducedEighths(header_);
+  if (index >= eighths.size()) return false;
+  eighths_ = eighths[index];
+  return true;
 }
 
 ReaderCode JpegReader::ParseHeader(ImageInfo& info) {
@@ -105,10 +141,7 @@ ReaderCode JpegReader::ParseHeader(ImageInfo& info) {
   return ReaderCode::Ok;
 }
 
-ReaderCode JpegReader::BeginRows() {
-  interleaved_.resize(std::size_t{header_.width} * static_cast<std::size_t>(header_.components));
-  return Restart();
-}
+ReaderCode JpegReader::BeginRows() { return Restart(); }
 
 ReaderCode JpegReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
   if (!decoder_ || row < nextRow_) {
@@ -121,7 +154,7 @@ ReaderCode JpegReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pla
     }
     ++nextRow_;
   }
-  ToPlanes(interleaved_, header_.width, planar);
+  ToPlanes(interleaved_, decoder_->OutputWidth(), planar);
   return ReaderCode::Ok;
 }
 
@@ -152,21 +185,18 @@ void JpegReader::ToPlanes(std::span<const std::uint16_t> interleaved, std::size_
 
 bool JpegReader::OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHeight,
                                    ThumbnailRows& rows) {
-  int denominator = 8;
-  auto reduced = [](std::uint32_t size, int d) {
-    return (size + static_cast<std::uint32_t>(d) - 1) / static_cast<std::uint32_t>(d);
-  };
-  while (denominator > 1 && (reduced(header_.width, denominator) < wantWidth ||
-                             reduced(header_.height, denominator) < wantHeight)) {
-    denominator /= 2;
+  int eighths = 1;
+  while (eighths < 8 && (JpegScaledSide(header_.width, eighths) < wantWidth ||
+                         JpegScaledSide(header_.height, eighths) < wantHeight)) {
+    eighths *= 2;
   }
-  if (denominator == 1) return ImageReader::OpenThumbnailRows(wantWidth, wantHeight, rows);
+  if (eighths == 8) return ImageReader::OpenThumbnailRows(wantWidth, wantHeight, rows);
   thumbnailDecoder_ = precision_ == 12 ? MakeJpegDecoder12(Source()) : MakeJpegDecoder8(Source());
   if (!thumbnailDecoder_) return false;
   JpegHeader header;
   std::vector<JpegMarker> markers;
   if (Failed(thumbnailDecoder_->ReadHeader(header, markers)) ||
-      Failed(thumbnailDecoder_->Start(denominator))) {
+      Failed(thumbnailDecoder_->Start(eighths))) {
     return false;
   }
   rows.width = thumbnailDecoder_->OutputWidth();

@@ -16,12 +16,15 @@ class JpegReader final : public ImageReader {
 
   [[nodiscard]] ImageFormat Format() const override { return ImageFormat::Jpeg; }
   [[nodiscard]] bool CanTransformLosslessly() const override { return precision_ == 8; }
+  // The library decodes the image scaled in its transform to 1/8, 1/4 or 1/2.
+  [[nodiscard]] std::vector<ReducedSize> ReducedSizes() const override;
 
  protected:
   [[nodiscard]] ReaderCode ParseHeader(ImageInfo& info) override;
   [[nodiscard]] ReaderCode BeginRows() override;
   [[nodiscard]] ReaderCode DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) override;
   void EndRows() override { decoder_.reset(); }
+  [[nodiscard]] bool SelectReduction(std::size_t index) override;
   // Large images are decoded reduced by the library for small thumbnails.
   [[nodiscard]] bool OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHeight,
                                        ThumbnailRows& rows) override;
@@ -34,6 +37,7 @@ class JpegReader final : public ImageReader {
   std::unique_ptr<JpegDecoder> decoder_;
   JpegHeader header_;
   int precision_ = 0;
+  int eighths_ = 8;  // the scale rows are decoded at
   std::uint32_t nextRow_ = 0;
   std::vector<std::uint16_t> interleaved_;
   std::unique_ptr<JpegDecoder> thumbnailDecoder_;

@@ -23,6 +23,8 @@ void SilenceGlobalHandlers() {
 
 constexpr tmsize_t kMaxSingleAllocation = tmsize_t{256} << 20;
 constexpr std::uint64_t kMaxTileBandBytes = std::uint64_t{256} << 20;
+// Small uncompressed strips are read this many bytes at a time.
+constexpr std::uint64_t kStripReadBytes = std::uint64_t{2} << 20;
 
 struct ClientStream {
   ByteSource* source = nullptr;
@@ -87,16 +89,37 @@ std::uint32_t PackedSample(const std::uint8_t* row, std::uint64_t i, int bits) {
   return value;
 }
 
-// Whole 8- or 16-bit samples, every `step`th one, as they are stored (libtiff has put 16-bit
-// samples into machine order). The common case of every file, so it gets its own loop.
-template <typename Sample>
-void CopyWholeSamples(const std::uint8_t* source, std::uint32_t step, std::uint32_t count,
-                      std::uint16_t* out) {
+// Whole 8- or 16-bit pixels of `step` samples, as they are stored (libtiff has put 16-bit
+// samples into machine order), split into `kPlanes` planes of `width` samples in one pass
+// over the row. The common case of every file, so it gets its own loops.
+template <typename Sample, int kPlanes>
+void SplitWholeSamples(const std::uint8_t* source, std::uint32_t step, std::uint32_t width,
+                       std::uint16_t* out) {
   const std::size_t stride = std::size_t{step} * sizeof(Sample);
-  for (std::uint32_t x = 0; x < count; ++x, source += stride) {
-    Sample sample;
-    std::memcpy(&sample, source, sizeof sample);
-    out[x] = sample;
+  std::uint16_t* planes[kPlanes];
+  for (int p = 0; p < kPlanes; ++p) planes[p] = out + std::size_t{static_cast<unsigned>(p)} * width;
+  for (std::uint32_t x = 0; x < width; ++x, source += stride) {
+    for (int p = 0; p < kPlanes; ++p) {
+      Sample sample;
+      std::memcpy(&sample, source + p * sizeof(Sample), sizeof sample);
+      planes[p][x] = sample;
+    }
+  }
+}
+
+template <typename Sample>
+void SplitWholeSamples(const std::uint8_t* source, int planes, std::uint32_t step,
+                       std::uint32_t width, std::uint16_t* out) {
+  switch (planes) {
+    case 3:
+      SplitWholeSamples<Sample, 3>(source, step, width, out);
+      return;
+    case 4:
+      SplitWholeSamples<Sample, 4>(source, step, width, out);
+      return;
+    default:
+      SplitWholeSamples<Sample, 1>(source, step, width, out);
+      return;
   }
 }
 
@@ -127,7 +150,11 @@ struct TiffReader::State {
   bool minIsWhite = false;
   bool palette = false;
   std::vector<std::uint16_t> colourMap[3];
-  std::uint32_t bandRows = 0;  // rows per strip or tile height
+  std::uint32_t bandRows = 0;  // rows per band: the tile height, or whole strips
+  std::uint32_t stripRows = 0;
+  // Uncompressed strips of whole samples are read straight from the file, a band of them in
+  // one read where they lie one after another.
+  bool rawStrips = false;
   std::uint32_t tileWidth = 0;
   bool useBands = false;
   // Decoded band: for each stored plane (1 contiguous or samples per pixel separate),
@@ -141,6 +168,9 @@ struct TiffReader::State {
   std::vector<std::unique_ptr<TIFF, TiffCloser>> planeHandles;
 
   [[nodiscard]] std::uint32_t Max() const { return (1u << bits) - 1; }
+  // The band of uncompressed strips from row `y` of one plane group into `into`.
+  [[nodiscard]] bool ReadRawStrips(std::uint32_t y, int group,
+                                   std::vector<std::uint8_t>& into) const;
 };
 
 TiffReader::TiffReader(std::unique_ptr<ByteSource> source, std::uint64_t maxBandBytes)
@@ -322,8 +352,20 @@ ReaderCode TiffReader::BeginRows() {
   } else {
     std::uint32_t rows = s.height;
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
-    s.bandRows = std::clamp<std::uint32_t>(rows, 1, s.height);
-    s.useBands = s.rowBytes * s.bandRows * static_cast<std::uint64_t>(groups) <= maxBandBytes_;
+    s.stripRows = std::clamp<std::uint32_t>(rows, 1, s.height);
+    s.bandRows = s.stripRows;
+    const std::uint64_t stripBytes = s.rowBytes * s.stripRows * static_cast<std::uint64_t>(groups);
+    s.useBands = stripBytes <= maxBandBytes_;
+    std::uint16_t compression = COMPRESSION_NONE, fillOrder = FILLORDER_MSB2LSB;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fillOrder);
+    s.rawStrips = s.useBands && compression == COMPRESSION_NONE && fillOrder == FILLORDER_MSB2LSB &&
+                  (s.bits == 8 || s.bits == 16);
+    if (s.rawStrips) {
+      const std::uint64_t strips = std::max<std::uint64_t>(kStripReadBytes / stripBytes, 1);
+      s.bandRows = static_cast<std::uint32_t>(
+          std::min<std::uint64_t>(std::uint64_t{s.stripRows} * strips, s.height));
+    }
   }
   const std::uint64_t bandBytes = s.rowBytes * s.bandRows;
   if (s.useBands && bandBytes * static_cast<std::uint64_t>(groups) > kMaxTileBandBytes) {
@@ -345,6 +387,39 @@ ReaderCode TiffReader::BeginRows() {
     }
   }
   return ReaderCode::Ok;
+}
+
+bool TiffReader::State::ReadRawStrips(std::uint32_t y, int group,
+                                      std::vector<std::uint8_t>& into) const {
+  TIFF* tif = tiff.get();
+  const std::uint32_t end = std::min(y + bandRows, height);
+  // Runs of strips that follow one another in the file each take a single read.
+  std::uint64_t runOffset = 0, runBytes = 0, runAt = 0;
+  const auto readRun = [&] {
+    return runBytes == 0 ||
+           stream.source->ReadExact(runOffset,
+                                    std::span(into).subspan(static_cast<std::size_t>(runAt),
+                                                            static_cast<std::size_t>(runBytes)));
+  };
+  for (std::uint32_t row = y; row < end; row += stripRows) {
+    const tstrip_t strip = TIFFComputeStrip(tif, row, static_cast<std::uint16_t>(group));
+    const std::uint64_t bytes = rowBytes * std::min(stripRows, height - row);
+    const std::uint64_t offset = TIFFGetStrileOffset(tif, strip);
+    if (TIFFGetStrileByteCount(tif, strip) < bytes) return false;  // a strip cut short
+    if (runBytes == 0 || offset != runOffset + runBytes) {
+      if (!readRun()) return false;
+      runOffset = offset;
+      runAt = std::uint64_t{row - y} * rowBytes;
+      runBytes = 0;
+    }
+    runBytes += bytes;
+  }
+  if (!readRun()) return false;
+  if (bits == 16 && TIFFIsByteSwapped(tif)) {
+    TIFFSwabArrayOfShort(reinterpret_cast<std::uint16_t*>(into.data()),
+                         static_cast<tmsize_t>(std::uint64_t{end - y} * rowBytes / 2));
+  }
+  return true;
 }
 
 void TiffReader::EndRows() {
@@ -389,6 +464,8 @@ ReaderCode TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pla
                           tile.data() + r * tileRowBytes, static_cast<std::size_t>(tileRowBytes));
             }
           }
+        } else if (s.rawStrips) {
+          if (!s.ReadRawStrips(y, g, buffer)) return ReaderCode::GeneralDataError;
         } else {
           const tstrip_t strip = TIFFComputeStrip(tif, y, static_cast<std::uint16_t>(g));
           const std::uint32_t rowsHere = std::min(s.bandRows, s.height - y);
@@ -424,19 +501,24 @@ ReaderCode TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pla
   const bool deep = s.bits > 8 && !s.palette;
   const std::uint32_t classMax = deep ? 65535 : 255;
   const bool storedAsIs = (s.bits == 8 || s.bits == 16) && !s.palette && !s.minIsWhite;
+  if (storedAsIs) {
+    // Contiguous pixels are split in one pass; separate planes one plane at a time.
+    const int groups = s.separate ? s.colourPlanes : 1;
+    const int planesPerGroup = s.separate ? 1 : s.colourPlanes;
+    const auto step = static_cast<std::uint32_t>(s.separate ? 1 : s.samplesPerPixel);
+    for (int g = 0; g < groups; ++g) {
+      std::uint16_t* out = planar.data() + std::size_t{static_cast<unsigned>(g)} * s.width;
+      if (s.bits == 8) {
+        SplitWholeSamples<std::uint8_t>(rows[g], planesPerGroup, step, s.width, out);
+      } else {
+        SplitWholeSamples<std::uint16_t>(rows[g], planesPerGroup, step, s.width, out);
+      }
+    }
+    return ReaderCode::Ok;
+  }
   for (int p = 0; p < s.colourPlanes; ++p) {
     std::uint16_t* out = planar.data() + std::size_t{static_cast<unsigned>(p)} * s.width;
     const std::uint8_t* source = rows[s.separate ? p : 0];
-    if (storedAsIs) {
-      const std::uint32_t step = s.separate ? 1 : s.samplesPerPixel;
-      const std::uint32_t first = s.separate ? 0 : static_cast<std::uint32_t>(p);
-      if (s.bits == 8) {
-        CopyWholeSamples<std::uint8_t>(source + first, step, s.width, out);
-      } else {
-        CopyWholeSamples<std::uint16_t>(source + 2 * first, step, s.width, out);
-      }
-      continue;
-    }
     for (std::uint32_t x = 0; x < s.width; ++x) {
       const std::uint64_t index =
           s.separate ? x : std::uint64_t{x} * s.samplesPerPixel + (s.palette ? 0 : p);

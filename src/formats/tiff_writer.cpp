@@ -24,6 +24,9 @@ constexpr std::uint64_t kClassicTiffLimit = 0xF0000000u;
 // Texts of the source's main directory that describe the picture, not its old layout:
 // description, make, model, date, artist, copyright.
 constexpr std::uint16_t kCopiedTextTags[] = {270, 271, 272, 306, 315, 33432};
+// Strips of about this size: large enough that a reader takes a picture in few reads, small
+// enough that it never holds more than a sliver of it.
+constexpr std::uint64_t kStripBytes = 256 * 1024;
 
 // libtiff's file access, over the aside file.
 tmsize_t ReadProc(thandle_t handle, void* data, tmsize_t size) {
@@ -199,7 +202,10 @@ class TiffWriter final : public ImageWriter {
     ok = ok && TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1;
     ok = ok && TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression) == 1;
     ok = ok && TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == 1;
-    ok = ok && TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0)) == 1;
+    const std::uint64_t rowsPerStrip = std::clamp<std::uint64_t>(
+        kStripBytes / std::max<std::uint64_t>(image.RowBytes(), 1), 1, image.height);
+    ok = ok &&
+         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(rowsPerStrip)) == 1;
     ok = ok && TIFFSetField(tiff, TIFFTAG_XRESOLUTION, static_cast<float>(image.xResolution)) == 1;
     ok = ok && TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(image.yResolution)) == 1;
     ok = ok && TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) == 1;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@
 #include "core/resource_ids.h"
 #include "host/cpu_probe.h"
 #include "host/module_version.h"
+#include "host/own_windows.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
+#include "host/scan_window_view.h"
 #include "raw/camera_raw_services.h"
 #include "raw/raw_file_info.h"
 #include "ui/alerts.h"
@@ -26,6 +29,14 @@ constexpr int kDeleteCacheQuestion = IDS_DELETE_FILES_QUESTION;
 HWND MainWindow() { return PluginState().mainWindow; }
 HWND HostWindow() { return HostWindowOf(PluginState().host); }
 HACCEL MainAccelerators() { return PluginState().mainAccelerators; }
+
+// The tool windows in the toolkit's slot order; the job windows are not part of this version.
+HWND ToolWindow(int slot) {
+  const OwnWindowHandles own = CurrentOwnWindows();
+  const HWND slots[] = {own.scanWindow, own.floatingDensitometer, own.pictureSettings,
+                        own.fixedPipettes, own.filmPalette, nullptr, own.guide};
+  return slot >= 0 && slot < static_cast<int>(std::size(slots)) ? slots[slot] : nullptr;
+}
 
 // The settings of the run as far as this version keeps them: the frames of the run and
 // the image source in use.
@@ -59,6 +70,11 @@ void InstallShellServiceTables() {
   shell.hostWindow = HostWindow;
   shell.mainAccelerators = MainAccelerators;
   shell.preferencesStore = [] { return PluginState().preferencesStore; };
+  shell.enableOwnWindows = EnableOwnWindows;
+  shell.updateOwnWindows = UpdateOwnWindows;
+  shell.toolWindow = ToolWindow;
+  shell.guideExists = [] { return CurrentOwnWindows().guide != nullptr; };
+  shell.refreshScanControl = RefreshScanWindow;
   SetShellServices(shell);
 
   RawCacheServices cache;

@@ -17,27 +17,14 @@ FinalImageRun::~FinalImageRun() { Close(); }
 
 namespace {
 
-// An 8-bit RGB band through the input transform, pixel by pixel as R, G, B, 0 quads. Parts
-// of one band run in several threads, each with a row of quads of its own.
+// An 8-bit RGB band through the input transform, its planes read and written where they lie.
+// Ranges of one band's rows run in several threads.
 bool TransformBandToInternal(const BandView& band, TransformHandle transform) {
-  std::vector<std::uint8_t> quads;
   const auto columns = static_cast<std::int32_t>(band.planeRowBytes);
-  try {
-    quads.resize(static_cast<std::size_t>(columns) * 4);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  const auto n = static_cast<std::uint32_t>(columns);
-  for (std::int32_t r = 0; r < band.rect.Height(); ++r) {
-    std::uint8_t* row = band.samples.data() + r * band.rowBytes;
-    PackPlanes3ToQuads(row, quads.data(), columns);
-    if (!TranslateBits(transform, quads.data(), BitmapFormat::XbgrQuads, n, 1, 4 * n, quads.data(),
-                       BitmapFormat::XbgrQuads, 4 * n)) {
-      return false;
-    }
-    UnpackQuadsToPlanes3(quads.data(), row, columns);
-  }
-  return true;
+  const SampleLayout planes{static_cast<std::int32_t>(band.rowBytes), 1, columns};
+  return TranslateSamples(transform, band.samples.data(), planes, band.samples.data(), planes,
+                          static_cast<std::uint32_t>(columns),
+                          static_cast<std::uint32_t>(band.rect.Height()), false);
 }
 
 bool ApplyGamma(const BandView& band, const GammaLut& lut, int planes) {
@@ -110,7 +97,9 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   // reads rows on its own thread).
   ProcessingRunBands::BandSteps bandSteps;
   bandSteps.beforeCorrections = [this](const BandView& band) { return IntoWorkingSpace(band); };
-  bandSteps.afterCorrections = [this](const BandView& band) { return conversion_.Convert(band); };
+  bandSteps.afterCorrections = [this](const BandView& band) {
+    return conversion_.Convert(band, run_->Workers());
+  };
   try {
     bands_ = std::make_unique<ProcessingRunBands>(*run_, std::move(bandSteps));
     readAhead_ =

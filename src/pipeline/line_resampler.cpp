@@ -39,6 +39,24 @@ void SetBit(std::span<std::uint8_t> line, std::int32_t x) {
   line[static_cast<std::size_t>(x >> 3)] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
 }
 
+// The largest source line that a weight row reaches with a non-zero weight; -1 when none.
+std::int32_t LastTap(std::span<const std::int32_t> indices, std::span<const double> weights) {
+  std::int32_t g = -1;
+  for (std::size_t t = 0; t < weights.size(); ++t) {
+    if (weights[t] != 0.0) {
+      g = std::max(g, indices[t]);
+    }
+  }
+  return g;
+}
+
+// Rows a worker takes at least, so that a range holds some thirty thousand samples of work.
+std::int32_t MinimumRows(std::size_t samplesPerRow) {
+  constexpr std::size_t kSamplesPerRange = 32768;
+  return static_cast<std::int32_t>(
+      std::clamp<std::size_t>(kSamplesPerRange / std::max<std::size_t>(samplesPerRow, 1), 1, 64));
+}
+
 }  // namespace
 
 int PlanesOf(SampleFormat format) {
@@ -254,13 +272,7 @@ std::int32_t LineResampler::TapLinesNeeded(std::int32_t line, std::int32_t dropp
     return 0;
   }
   VerticalRow(line);
-  std::int32_t g = -1;
-  for (std::size_t t = 0; t < rowWeights_.size(); ++t) {
-    if (rowWeights_[t] != 0.0) {
-      g = std::max(g, rowIndices_[t]);
-    }
-  }
-  return std::max(g + 1 - dropped - linesHeld_, 0);
+  return std::max(LastTap(rowIndices_, rowWeights_) + 1 - dropped - linesHeld_, 0);
 }
 
 template <typename T>
@@ -294,11 +306,40 @@ void LineResampler::HorizontalPass(std::span<const T> source, std::span<T> targe
   }
 }
 
+std::int32_t LineResampler::LinesReady(std::int32_t heldLines, std::int32_t dropped,
+                                       std::int32_t first, std::int32_t maximumLines) const {
+  std::int32_t ready = 0;
+  for (std::int32_t i = 0; i < maximumLines; ++i) {
+    const double x = SourceLinePosition(i, first, dropped);
+    const std::int32_t l = x < 0.0 ? 0 : TruncateToInt32(x);
+    if (l >= heldLines) {
+      break;
+    }
+    if (ratio_ != 1.0 && !weighted_) {
+      // Wait for the partner line, except for the crop's last line, which is never waited for.
+      if (l + 1 >= heldLines && l + 1 + dropped < sourceLines_ - 1) {
+        break;
+      }
+    } else if (ratio_ != 1.0) {
+      // The grid may have a row fewer than the output has lines: keep to its last row.
+      VerticalRow(first + i);
+      const std::int32_t g = LastTap(rowIndices_, rowWeights_);
+      if (g >= dropped + heldLines && g < sourceLines_ - 1) {
+        break;
+      }
+    }
+    ++ready;
+  }
+  if (ratio_ != 1.0 && maximumLines % 2 == 0) {
+    ready &= ~1;
+  }
+  return ready;
+}
+
 template <typename T>
-std::int32_t LineResampler::VerticalPass(std::span<const T> held, std::int32_t heldLines,
-                                         std::int32_t dropped, std::int32_t first,
-                                         std::int32_t maximumLines,
-                                         std::span<std::uint8_t> destination) const {
+void LineResampler::VerticalPass(std::span<const T> held, std::int32_t heldLines,
+                                 std::int32_t dropped, std::int32_t first, std::int32_t from,
+                                 std::int32_t count, std::span<std::uint8_t> destination) const {
   const auto width = static_cast<std::size_t>(outputWidth_);
   const std::size_t lineSamples = width * static_cast<std::size_t>(planes_);
   const std::size_t outBytes = OutputLineBytes(format_, outputWidth_);
@@ -308,15 +349,16 @@ std::int32_t LineResampler::VerticalPass(std::span<const T> held, std::int32_t h
   };
 
   std::vector<T> row(bilevel ? 0 : lineSamples);
+  const std::size_t taps = weighted_ && vertical_ ? static_cast<std::size_t>(vertical_->taps) : 0;
+  std::vector<std::int32_t> indices(taps);
+  std::vector<double> weights(taps);
   std::vector<const T*> tapLines;
   std::vector<double> tapWeights;
-  std::int32_t produced = 0;
-  for (std::int32_t i = 0; i < maximumLines; ++i) {
+  tapLines.reserve(taps);
+  tapWeights.reserve(taps);
+  for (std::int32_t i = from; i < from + count; ++i) {
     const double x = SourceLinePosition(i, first, dropped);
     const std::int32_t l = x < 0.0 ? 0 : TruncateToInt32(x);
-    if (l >= heldLines) {
-      break;
-    }
     std::span<std::uint8_t> out =
         destination.subspan(static_cast<std::size_t>(i) * outBytes, outBytes);
     if (bilevel) {
@@ -331,8 +373,8 @@ std::int32_t LineResampler::VerticalPass(std::span<const T> held, std::int32_t h
         row[sample] = static_cast<T>(value);
       }
     };
-    const auto copyLine = [&](std::int32_t from) {
-      const T* in = line(from);
+    const auto copyLine = [&](std::int32_t at) {
+      const T* in = line(at);
       for (std::size_t k = 0; k < lineSamples; ++k) {
         emit(k, in[k]);
       }
@@ -340,7 +382,6 @@ std::int32_t LineResampler::VerticalPass(std::span<const T> held, std::int32_t h
 
     if (ratio_ == 1.0 && !bilevel) {
       std::memcpy(out.data(), line(l), outBytes);  // held lines are output lines already
-      ++produced;
       continue;
     }
     if (ratio_ == 1.0) {
@@ -359,34 +400,20 @@ std::int32_t LineResampler::VerticalPass(std::span<const T> held, std::int32_t h
             row[k] = Blend<T>(m, a[k], b[k]);
           }
         }
-      } else if (l + 1 + dropped < sourceLines_ - 1) {
-        break;  // wait for the partner line
       } else {
-        copyLine(l);  // the crop's last line is never waited for
+        copyLine(l);  // the crop's last line stands in for its missing partner
       }
     } else {
-      // The grid may have a row fewer than the output has lines: keep to its last row.
-      VerticalRow(first + i);
-      const std::size_t taps = rowWeights_.size();
-      const double* w = rowWeights_.data();
-      const std::int32_t* index = rowIndices_.data();
-      std::int32_t g = -1;
-      for (std::size_t t = 0; t < taps; ++t) {
-        if (w[t] != 0.0) {
-          g = std::max(g, index[t]);
-        }
-      }
-      if (g >= dropped + heldLines && g < sourceLines_ - 1) {
-        break;
-      }
+      FillWeightRow(*vertical_, std::clamp(first + i, 0, vertical_->outputCount - 1), indices,
+                    weights);
       // The taps of this line once: a line that is not held (the crop's last, or one
       // already dropped) is replaced by the nearest held one.
       tapLines.clear();
       tapWeights.clear();
       for (std::size_t t = 0; t < taps; ++t) {
-        if (w[t] != 0.0) {
-          tapLines.push_back(line(std::clamp(index[t] - dropped, 0, heldLines - 1)));
-          tapWeights.push_back(w[t]);
+        if (weights[t] != 0.0) {
+          tapLines.push_back(line(std::clamp(indices[t] - dropped, 0, heldLines - 1)));
+          tapWeights.push_back(weights[t]);
         }
       }
       const std::size_t used = tapLines.size();
@@ -406,12 +433,7 @@ std::int32_t LineResampler::VerticalPass(std::span<const T> held, std::int32_t h
     if (!bilevel) {
       std::memcpy(out.data(), row.data(), outBytes);
     }
-    ++produced;
   }
-  if (ratio_ != 1.0 && maximumLines % 2 == 0) {
-    produced &= ~1;
-  }
-  return produced;
 }
 
 template <typename T>
@@ -419,7 +441,7 @@ std::optional<std::int32_t> LineResampler::Band(std::span<const std::uint8_t> ne
                                                 std::int32_t count, std::int32_t dropped,
                                                 std::int32_t first, std::int32_t maximum,
                                                 std::span<std::uint8_t> destination,
-                                                std::vector<T>& buffer) {
+                                                std::vector<T>& buffer, RowWorkers* workers) {
   const std::size_t sourceSamples = static_cast<std::size_t>(sourceWidth_) * planes_;
   const std::size_t heldSamples = static_cast<std::size_t>(outputWidth_) * planes_;
   if (count < 0 || maximum < 0 || linesHeld_ + count > capacityLines_ ||
@@ -428,18 +450,48 @@ std::optional<std::int32_t> LineResampler::Band(std::span<const std::uint8_t> ne
           static_cast<std::size_t>(maximum) * OutputLineBytes(format_, outputWidth_)) {
     return std::nullopt;
   }
-  std::vector<T> source(sourceSamples);  // new lines need not be aligned for T
-  for (std::int32_t k = 0; k < count; ++k) {
-    std::memcpy(source.data(),
-                newLines.data() + static_cast<std::size_t>(k) * sourceSamples * sizeof(T),
-                sourceSamples * sizeof(T));
-    HorizontalPass<T>(
-        source, std::span<T>(buffer).subspan(static_cast<std::size_t>(linesHeld_ + k) * heldSamples,
-                                             heldSamples));
+  // Each new line has a held line of its own, and each output line its place in the
+  // destination: ranges of either share nothing they write. Passes that only copy lines run
+  // at the speed of memory and stay in this thread.
+  const std::size_t sourceLineBytes = sourceSamples * sizeof(T);
+  const auto across = [&](std::int32_t from, std::int32_t lines) {
+    std::vector<T> source(sourceSamples);  // new lines need not be aligned for T
+    for (std::int32_t k = from; k < from + lines; ++k) {
+      std::memcpy(source.data(), newLines.data() + static_cast<std::size_t>(k) * sourceLineBytes,
+                  sourceLineBytes);
+      HorizontalPass<T>(source,
+                        std::span<T>(buffer).subspan(
+                            static_cast<std::size_t>(linesHeld_ + k) * heldSamples, heldSamples));
+    }
+    return true;
+  };
+  const bool cutsAcross =
+      !weighted_ && outputWidth_ < sourceWidth_ && sourceWidth_ <= outputWidth_ + cropTolerance_;
+  const std::size_t horizontalTaps =
+      horizontal_ ? static_cast<std::size_t>(horizontal_->taps) : std::size_t{1};
+  if (sourceWidth_ == outputWidth_) {
+    // Lines of the output's width are held as they are.
+    if (count > 0) {
+      std::memcpy(buffer.data() + static_cast<std::size_t>(linesHeld_) * heldSamples,
+                  newLines.data(), static_cast<std::size_t>(count) * sourceLineBytes);
+    }
+  } else if (!ForEachRowRange(cutsAcross ? nullptr : workers, count,
+                              MinimumRows(heldSamples * horizontalTaps), across)) {
+    return std::nullopt;
   }
   const std::int32_t heldLines = linesHeld_ + count;
-  const std::int32_t produced =
-      VerticalPass<T>(buffer, heldLines, dropped, first, maximum, destination);
+  const std::int32_t produced = LinesReady(heldLines, dropped, first, maximum);
+  const std::size_t verticalTaps =
+      vertical_ && ratio_ != 1.0 ? static_cast<std::size_t>(vertical_->taps) : std::size_t{2};
+  const bool madeDown = ForEachRowRange(
+      ratio_ == 1.0 ? nullptr : workers, produced, MinimumRows(heldSamples * verticalTaps),
+      [&](std::int32_t from, std::int32_t lines) {
+        VerticalPass<T>(buffer, heldLines, dropped, first, from, lines, destination);
+        return true;
+      });
+  if (!madeDown) {
+    return std::nullopt;
+  }
   const std::int32_t b =
       std::clamp(TruncateToInt32(SourceLinePosition(produced, first, dropped)), 0, heldLines);
   const std::int32_t left = heldLines - b;
@@ -455,16 +507,17 @@ std::optional<std::int32_t> LineResampler::ResampleBand(std::span<const std::uin
                                                         std::int32_t newLineCount,
                                                         std::int32_t dropped, std::int32_t first,
                                                         std::int32_t maximumLines,
-                                                        std::span<std::uint8_t> destination) {
+                                                        std::span<std::uint8_t> destination,
+                                                        RowWorkers* workers) {
   if (capacityLines_ == 0) {
     return std::nullopt;
   }
   if (SampleBytesOf(format_) == 2) {
     return Band<std::uint16_t>(newLines, newLineCount, dropped, first, maximumLines, destination,
-                               held16_);
+                               held16_, workers);
   }
   return Band<std::uint8_t>(newLines, newLineCount, dropped, first, maximumLines, destination,
-                            held8_);
+                            held8_, workers);
 }
 
 }  // namespace vq

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+#include "core/row_ranges.h"
+
 namespace vq {
 
 enum class ResampleKernel : std::int32_t { Sinc = 4, Cubic = 5 };
@@ -79,12 +81,14 @@ class LineResampler {
   // Takes `newLines` source lines (planar, sourceWidth samples per plane, 8- or 16-bit in
   // machine order) and writes up to `maximumLines` output lines from output line `first`
   // into `destination`; returns the lines written, or nullopt when the band does not fit
-  // the buffers.
+  // the buffers or a line could not be made. With `workers` the new lines and the output
+  // lines are shared among them; the lines are the same as in one thread.
   [[nodiscard]] std::optional<std::int32_t> ResampleBand(std::span<const std::uint8_t> newLines,
                                                          std::int32_t newLineCount,
                                                          std::int32_t dropped, std::int32_t first,
                                                          std::int32_t maximumLines,
-                                                         std::span<std::uint8_t> destination);
+                                                         std::span<std::uint8_t> destination,
+                                                         RowWorkers* workers = nullptr);
 
   [[nodiscard]] std::int32_t LinesHeld() const { return linesHeld_; }
   // Bytes of the held lines and tables.
@@ -97,16 +101,22 @@ class LineResampler {
  private:
   template <typename T>
   void HorizontalPass(std::span<const T> source, std::span<T> target) const;
-  // Row of the vertical grid for an output line, cached for the last line asked.
+  // Row of the vertical grid for an output line, cached for the last line asked (for the
+  // calling thread's planning only; the workers fill rows of their own).
   void VerticalRow(std::int32_t line) const;
+  // Output lines from `first` that the held lines can make now, at most `maximumLines`.
+  [[nodiscard]] std::int32_t LinesReady(std::int32_t heldLines, std::int32_t dropped,
+                                        std::int32_t first, std::int32_t maximumLines) const;
+  // Output lines first+from .. first+from+count-1, all of which LinesReady allowed.
   template <typename T>
-  std::int32_t VerticalPass(std::span<const T> held, std::int32_t heldLines, std::int32_t dropped,
-                            std::int32_t first, std::int32_t maximumLines,
-                            std::span<std::uint8_t> destination) const;
+  void VerticalPass(std::span<const T> held, std::int32_t heldLines, std::int32_t dropped,
+                    std::int32_t first, std::int32_t from, std::int32_t count,
+                    std::span<std::uint8_t> destination) const;
   template <typename T>
   std::optional<std::int32_t> Band(std::span<const std::uint8_t> newLines, std::int32_t count,
                                    std::int32_t dropped, std::int32_t first, std::int32_t maximum,
-                                   std::span<std::uint8_t> destination, std::vector<T>& buffer);
+                                   std::span<std::uint8_t> destination, std::vector<T>& buffer,
+                                   RowWorkers* workers);
 
   SampleFormat format_ = SampleFormat::Grey8;
   std::int32_t sourceWidth_ = 0;

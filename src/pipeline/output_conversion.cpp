@@ -1,5 +1,6 @@
 #include "pipeline/output_conversion.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -8,6 +9,7 @@
 #include "color/colour_state.h"
 #include "color/output_luts.h"
 #include "color/separation_tables.h"
+#include "core/row_ranges.h"
 #include "prefs/options_record.h"
 
 namespace vq {
@@ -39,6 +41,13 @@ OutputConversionError CheckCmyk(const OutputConversionSetup& setup) {
   }
 }
 
+// The printer transform of the colour state as it is now.
+TransformHandle CurrentPrinterTransform() {
+  const ColourState& state = GlobalColourState();
+  constexpr int kToPrinter = static_cast<int>(StateTransform::InternalToPrinter);
+  return state.active[kToPrinter] ? state.transforms[kToPrinter] : nullptr;
+}
+
 }  // namespace
 
 OutputColourModel OutputModelOf(const OptionsRecord& options) {
@@ -58,9 +67,7 @@ OutputConversionSetup OutputConversionFor(const OptionsRecord& options, int dept
   setup.colourChannels = colourChannels;
   setup.unprocessed = unprocessed;
   if (options.WorkingSpaceGamma > 0) setup.workingGamma = options.WorkingSpaceGamma;
-  const ColourState& state = GlobalColourState();
-  constexpr int kToPrinter = static_cast<int>(StateTransform::InternalToPrinter);
-  if (state.active[kToPrinter]) setup.toPrinter = state.transforms[kToPrinter];
+  setup.toPrinter = CurrentPrinterTransform();
   return setup;
 }
 
@@ -84,42 +91,64 @@ OutputConversionError OutputConversion::Prepare(const OutputConversionSetup& set
 void OutputConversion::Release() {
   if (labTables_) ReleaseLabTables();
   labTables_ = false;
-  spare_ = {};
-  labLine_ = {};
 }
 
-bool OutputConversion::Convert(const BandView& band) {
+bool OutputConversion::Convert(const BandView& band, RowWorkers* workers) const {
   if (PassesUnchanged(setup_)) return true;
+  // The transform is looked up for every band: a colour state released or rebuilt since
+  // Prepare fails the band, rather than leave RGB standing as ink or use a transform gone.
+  TransformHandle toPrinter = nullptr;
+  if (setup_.mode == OutputColourMode::ColourMatching && setup_.toPrinter != nullptr) {
+    toPrinter = CurrentPrinterTransform();
+    if (toPrinter == nullptr) return false;
+  }
+  const std::int32_t rows = band.rect.Height();
+  if (workers == nullptr) return ConvertRows(band, 0, rows, toPrinter);
+  // Ranges of some sixteen thousand samples: exact colour matching costs far more per pixel
+  // than sharing a few rows.
+  constexpr std::int64_t kSamplesPerRange = 16384;
+  const std::int64_t samples = std::max<std::int64_t>(band.planeRowBytes, 1);
+  const auto minimumRows =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(kSamplesPerRange / samples, 1, 64));
+  return ForEachRowRange(workers, rows, minimumRows, [&](std::int32_t first, std::int32_t count) {
+    return ConvertRows(band, first, count, toPrinter);
+  });
+}
+
+bool OutputConversion::ConvertRows(const BandView& band, std::int32_t first, std::int32_t count,
+                                   TransformHandle toPrinter) const {
   const std::int32_t columns =
       static_cast<std::int32_t>(band.planeRowBytes / (setup_.depth == 16 ? 2 : 1));
-  for (std::int32_t r = 0; r < band.rect.Height(); ++r) {
+  RowBuffers buffers;
+  for (std::int32_t r = first; r < first + count; ++r) {
     std::uint8_t* row = band.samples.data() + r * band.rowBytes;
-    const bool converted = setup_.depth == 16
-                               ? ConvertRow16(reinterpret_cast<std::uint16_t*>(row), columns)
-                               : ConvertRow8(row, columns);
+    const bool converted =
+        setup_.depth == 16 ? ConvertRow16(reinterpret_cast<std::uint16_t*>(row), columns, buffers)
+                           : ConvertRow8(row, columns, toPrinter, buffers);
     if (!converted) return false;
   }
   return true;
 }
 
-bool OutputConversion::ConvertRow8(std::uint8_t* row, std::int32_t columns) {
+bool OutputConversion::ConvertRow8(std::uint8_t* row, std::int32_t columns,
+                                   TransformHandle toPrinter, RowBuffers& buffers) const {
   const std::size_t n = static_cast<std::size_t>(columns);
   if (setup_.planes == 3) {
     if (setup_.mode == OutputColourMode::Lab) {
       ConvertRgbToLabPlanar8(row, 1, columns, false);
-    } else if (setup_.mode == OutputColourMode::ColourMatching && setup_.toPrinter != nullptr) {
-      TransformRowInternalOutput(row, row, columns, false, false, false, false, false,
-                                 setup_.toPrinter);
+    } else if (toPrinter != nullptr) {
+      return TransformRowInternalOutput(row, row, columns, false, false, false, false, false,
+                                        toPrinter);
     }
     return true;
   }
   try {
-    spare_.assign(row, row + 3 * n);
-    if (setup_.mode == OutputColourMode::TableCmyk) labLine_.resize(3 * n);
+    buffers.spare.assign(row, row + 3 * n);
+    if (setup_.mode == OutputColourMode::TableCmyk) buffers.lab.resize(3 * n);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  const std::uint8_t* red = spare_.data();
+  const std::uint8_t* red = buffers.spare.data();
   switch (setup_.mode) {
     case OutputColourMode::Separation: {
       std::uint8_t* const inks[4] = {row, row + n, row + 2 * n, row + 3 * n};
@@ -127,12 +156,11 @@ bool OutputConversion::ConvertRow8(std::uint8_t* row, std::int32_t columns) {
       break;
     }
     case OutputColourMode::ColourMatching:
-      TransformRowInternalOutput(red, row, columns, false, true, false, false, false,
-                                 setup_.toPrinter);
-      break;
+      return TransformRowInternalOutput(red, row, columns, false, true, false, false, false,
+                                        toPrinter);
     case OutputColourMode::TableCmyk:
-      ConvertRgbRowToLab(red, labLine_.data(), columns, 1, columns, 3, 1);
-      SeparateRowsThroughLut(labLine_.data(), row, columns, 3, 1, 1, columns);
+      ConvertRgbRowToLab(red, buffers.lab.data(), columns, 1, columns, 3, 1);
+      SeparateRowsThroughLut(buffers.lab.data(), row, columns, 3, 1, 1, columns);
       break;
     default:
       break;
@@ -140,29 +168,30 @@ bool OutputConversion::ConvertRow8(std::uint8_t* row, std::int32_t columns) {
   return true;
 }
 
-bool OutputConversion::ConvertRow16(std::uint16_t* row, std::int32_t columns) {
+bool OutputConversion::ConvertRow16(std::uint16_t* row, std::int32_t columns,
+                                    RowBuffers& buffers) const {
   const std::size_t n = static_cast<std::size_t>(columns);
   if (setup_.planes == 3) {
     if (setup_.mode == OutputColourMode::Lab) {
       ConvertWorkingRow16(row, row, columns, 1, columns, 1, columns, false);
     } else if (setup_.mode == OutputColourMode::ColourMatching && setup_.toPrinter != nullptr) {
-      TransformRowToOutput(row, row, columns, false);
+      return TransformRowToOutput(row, row, columns, false);
     }
     return true;
   }
   try {
-    spare_.resize(3 * n * sizeof(std::uint16_t));
-    if (setup_.mode == OutputColourMode::TableCmyk) labLine_.resize(3 * n);
+    buffers.spare.resize(3 * n * sizeof(std::uint16_t));
+    if (setup_.mode == OutputColourMode::TableCmyk) buffers.lab.resize(3 * n);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  std::memcpy(spare_.data(), row, spare_.size());
-  const auto* rgb = reinterpret_cast<const std::uint16_t*>(spare_.data());
+  std::memcpy(buffers.spare.data(), row, buffers.spare.size());
+  const auto* rgb = reinterpret_cast<const std::uint16_t*>(buffers.spare.data());
   if (setup_.mode == OutputColourMode::ColourMatching) {
-    TransformRowToOutput(rgb, row, columns, true);
+    return TransformRowToOutput(rgb, row, columns, true);
   } else if (setup_.mode == OutputColourMode::TableCmyk) {
-    ConvertWorkingRow16(rgb, labLine_.data(), columns, 1, columns, 3, 1, false);
-    SeparateRows16ThroughLut(labLine_.data(), row, columns, 3, 1, 1, columns);
+    ConvertWorkingRow16(rgb, buffers.lab.data(), columns, 1, columns, 3, 1, false);
+    SeparateRows16ThroughLut(buffers.lab.data(), row, columns, 3, 1, 1, columns);
   }
   return true;
 }

@@ -14,6 +14,7 @@
 namespace vq {
 
 struct OptionsRecord;
+class RowWorkers;
 
 struct OutputConversionSetup {
   OutputColourMode mode = OutputColourMode::Rgb;
@@ -55,19 +56,28 @@ class OutputConversion {
   // its RGB samples as ink) and takes the Lab tables when the mode needs them.
   [[nodiscard]] OutputConversionError Prepare(const OutputConversionSetup& setup);
   // Converts a band of planar rows in place: R, G, B in the first three planes in, the output's
-  // planes out (CMYK as ink, Lab with a and b offset to the middle of their range). False
-  // when memory is short.
-  [[nodiscard]] bool Convert(const BandView& band);
+  // planes out (CMYK as ink, Lab with a and b offset to the middle of their range). The rows
+  // are shared among `workers` when there are some. False when memory is short or the colour
+  // state's printer transform has gone since Prepare.
+  [[nodiscard]] bool Convert(const BandView& band, RowWorkers* workers = nullptr) const;
   void Release();
 
  private:
-  [[nodiscard]] bool ConvertRow8(std::uint8_t* row, std::int32_t columns);
-  [[nodiscard]] bool ConvertRow16(std::uint16_t* row, std::int32_t columns);
+  // What one thread's rows need besides the band: a copy of the row being converted and its
+  // Lab values.
+  struct RowBuffers {
+    std::vector<std::uint8_t> spare;
+    std::vector<std::uint16_t> lab;
+  };
+  [[nodiscard]] bool ConvertRows(const BandView& band, std::int32_t first, std::int32_t count,
+                                 TransformHandle toPrinter) const;
+  [[nodiscard]] bool ConvertRow8(std::uint8_t* row, std::int32_t columns, TransformHandle toPrinter,
+                                 RowBuffers& buffers) const;
+  [[nodiscard]] bool ConvertRow16(std::uint16_t* row, std::int32_t columns,
+                                  RowBuffers& buffers) const;
 
   OutputConversionSetup setup_;
   bool labTables_ = false;
-  std::vector<std::uint8_t> spare_;  // a copy of the row being converted
-  std::vector<std::uint16_t> labLine_;
 };
 
 }  // namespace vq

@@ -324,11 +324,14 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
       ContextForSource(*env.source, *env.options, env.mode.transparency, true);
   context.tone.sixteenBitPreview = true;  // the preview is held at 16 bits for every source
   const auto crop = FrameCropOnSource(*env.source, prescan);
-  const auto reader = env.source->OpenLineReader(context.grey);
+  // The preview reads a reduced decoding of the source where one still covers its pixels.
+  PreviewReduction reduction{crop.value_or(SourceCrop{}), prescan.outputWidth,
+                             prescan.outputHeight};
+  const auto reader = crop ? env.source->OpenLineReader(context.grey, &reduction) : nullptr;
   ProcessingRunState run;
-  if (!crop || !reader ||
+  if (!reader ||
       PrepareProcessingRun(run, prescan, true,
-                           {reader.get(), *crop, env.source->Info().planes == 1 ? 1 : 3},
+                           {reader.get(), reduction.crop, env.source->Info().planes == 1 ? 1 : 3},
                            context) != ProcessingRunError::None) {
     FreePreviewImages();
     if (high.keepImage) FreeZoomImage();

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "pipeline/chain_services.h"
 #include "pipeline/source_image.h"
@@ -235,7 +236,7 @@ std::int32_t ProcessingRunState::BandLines() const {
 
 std::size_t ProcessingRunState::BufferBytes() const {
   return reading_.BufferBytes() + tables_.Bytes() + readLines_.capacity() +
-         colourLines_.capacity();
+         colourLines_.capacity() + packedRows_.capacity();
 }
 
 void ReleaseProcessingRun(ProcessingRunState& run) {
@@ -247,6 +248,7 @@ void ReleaseProcessingRun(ProcessingRunState& run) {
   FreeChainTables(&run.tables_);
   run.readLines_ = {};
   run.colourLines_ = {};
+  run.packedRows_ = {};
   run.inputTransform_ = nullptr;
   run.prepared_ = false;
   UnclaimRun(&run);
@@ -316,7 +318,7 @@ ProcessingRunError PrepareProcessingRun(ProcessingRunState& run, const FrameSett
   const LineReadingSettings settings = LineReadingSettingsFor(
       reading, source.crop, preview, context.prescan, options.General_Interpolation != 0,
       colourRun ? 0 : run.greyPlaneChoice_);
-  const LineReadingError read = run.reading_.Prepare(settings, source.reader);
+  const LineReadingError read = run.reading_.Prepare(settings, source.reader, run.workers_.get());
   if (read != LineReadingError::None) {
     return refuse(static_cast<ProcessingRunError>(read));
   }
@@ -455,7 +457,8 @@ RunRows ReadRunRows(ProcessingRunState& run, std::span<std::uint8_t> rows, std::
     band = ProcessImageBand(run, false, rows, firstRow, rowCount, &result.produced);
   } else {
     // Rows with room for further planes: the band is made packed, then spread out.
-    std::vector<std::uint8_t> packed;
+    // Its buffer is kept for the next band while the run goes on.
+    std::vector<std::uint8_t> packed = std::move(run.packedRows_);
     if (!Reserve(&packed, static_cast<std::size_t>(rowCount * lineBytes))) {
       ReleaseProcessingRun(run);
       result.failed = true;
@@ -466,6 +469,7 @@ RunRows ReadRunRows(ProcessingRunState& run, std::span<std::uint8_t> rows, std::
       std::memcpy(rows.data() + r * rowBytes, packed.data() + r * lineBytes,
                   static_cast<std::size_t>(lineBytes));
     }
+    if (band == BandResult::MoreLines) run.packedRows_ = std::move(packed);
   }
   result.failed = band == BandResult::Failed;
   result.endOfImage = band == BandResult::Finished;

@@ -72,6 +72,13 @@ enum class ProcessingRunError : std::int16_t {
 
 enum class BandResult { MoreLines, Finished, Failed };
 
+// What ReadRunRows gave: the rows made and whether the image ended or failed with them.
+struct RunRows {
+  std::int32_t produced = 0;
+  bool endOfImage = false;
+  bool failed = false;
+};
+
 class ProcessingRunState {
  public:
   ProcessingRunState() = default;
@@ -110,6 +117,8 @@ class ProcessingRunState {
                                      std::span<std::uint8_t> buffer, std::int32_t firstLine,
                                      std::int32_t lineCount, std::int32_t* linesOut);
   friend void ReleaseProcessingRun(ProcessingRunState& run);
+  friend RunRows ReadRunRows(ProcessingRunState& run, std::span<std::uint8_t> rows,
+                             std::int32_t firstRow, std::int32_t rowCount, std::int64_t rowBytes);
 
   // The steps after reading on lines first..first+count-1 of a band: `read` as the resampler
   // gave them, `corrected` the colour result, `buffer` the caller's. Any range of lines may
@@ -145,6 +154,7 @@ class ProcessingRunState {
   ChainTables tables_;
   std::vector<std::uint8_t> readLines_;   // lines as the resampler gives them
   std::vector<std::uint8_t> colourLines_; // forced grey: the corrected colour lines
+  std::vector<std::uint8_t> packedRows_;  // a band for rows with room for further planes
   std::unique_ptr<RowWorkers> workers_;
 };
 
@@ -164,11 +174,6 @@ class ProcessingRunState {
 void ReleaseProcessingRun(ProcessingRunState& run);
 
 // Rows for a band gatherer whose rows lie `rowBytes` apart (at least OutputLineBytes).
-struct RunRows {
-  std::int32_t produced = 0;
-  bool endOfImage = false;
-  bool failed = false;
-};
 [[nodiscard]] RunRows ReadRunRows(ProcessingRunState& run, std::span<std::uint8_t> rows,
                                   std::int32_t firstRow, std::int32_t rowCount,
                                   std::int64_t rowBytes);

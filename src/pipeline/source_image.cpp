@@ -260,7 +260,7 @@ bool SourceImageState::GetSourceGamma(double* gamma) const {
 }
 
 std::unique_ptr<ImageReaderLines> SourceImageState::OpenLineReader(
-    const GreyConversionSettings& grey) const {
+    const GreyConversionSettings& grey, PreviewReduction* preview) const {
   if (sourcePath_.empty()) {
     return nullptr;
   }
@@ -269,7 +269,20 @@ std::unique_ptr<ImageReaderLines> SourceImageState::OpenLineReader(
     return nullptr;
   }
   ImageInfo info;
-  if (Failed(opened.reader->ReadInfo(info)) || Failed(opened.reader->StartLineReading())) {
+  if (Failed(opened.reader->ReadInfo(info))) {
+    return nullptr;
+  }
+  if (preview != nullptr) {
+    const std::vector<ReducedSize> sizes = opened.reader->ReducedSizes();
+    SourceCrop crop;
+    const std::optional<std::size_t> index = ChooseReducedSize(
+        sizes, preview->crop, static_cast<std::int32_t>(info.width),
+        static_cast<std::int32_t>(info.height), preview->outputWidth, preview->outputHeight, &crop);
+    if (index && opened.reader->ReadReduced(*index)) {
+      preview->crop = crop;
+    }
+  }
+  if (Failed(opened.reader->StartLineReading())) {
     return nullptr;
   }
   const int planes = info.planes >= 3 ? 3 : 1;

@@ -130,6 +130,14 @@ class ImageReaderLines final : public SourceLineReader {
   std::vector<std::uint16_t> mix_;
 };
 
+// What a preview run asks of the reader: the run's crop on the whole image and its output
+// size. When the lines come reduced, `crop` becomes the crop on the reduced image.
+struct PreviewReduction {
+  SourceCrop crop;
+  std::int32_t outputWidth = 0;
+  std::int32_t outputHeight = 0;
+};
+
 class SourceImageState {
  public:
   // Makes the file the current source. On failure the previous source stays as it was
@@ -189,9 +197,10 @@ class SourceImageState {
   [[nodiscard]] bool GetSourceGamma(double* gamma) const;
 
   // A fresh reader on the current source for one processing run; null when it cannot be
-  // opened or read.
+  // opened or read. For a preview, a reader that decodes the image reduced at little cost
+  // does so when a reduction still covers the preview's output.
   [[nodiscard]] std::unique_ptr<ImageReaderLines> OpenLineReader(
-      const GreyConversionSettings& grey) const;
+      const GreyConversionSettings& grey, PreviewReduction* preview = nullptr) const;
 
  private:
   std::filesystem::path sourcePath_;

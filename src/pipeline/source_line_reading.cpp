@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <new>
 
 #include "core/fixed_point.h"
@@ -54,6 +54,23 @@ bool ReducedVersionSuffices(const SourceCrop& reduced, std::int32_t outputWidth,
   return outputWidth < 2 * reduced.width && outputHeight < 2 * reduced.height;
 }
 
+std::optional<std::size_t> ChooseReducedSize(std::span<const ReducedSize> sizes,
+                                             const SourceCrop& crop, std::int32_t width,
+                                             std::int32_t height, std::int32_t outputWidth,
+                                             std::int32_t outputHeight, SourceCrop* reducedCrop) {
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    // Reduced sizes are below the source's, so they fit its type.
+    const SourceCrop reduced =
+        ReduceCrop(crop, width, height, static_cast<std::int32_t>(sizes[i].width),
+                   static_cast<std::int32_t>(sizes[i].height));
+    if (reduced.width >= outputWidth && reduced.height >= outputHeight) {
+      *reducedCrop = reduced;
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
 void BuildGammaTable8(double gamma, std::span<std::uint8_t> table) {
   const std::size_t n = table.size();
   if (n == 0) {
@@ -94,11 +111,11 @@ std::int32_t SourceLineReading::LinesPerRead() const {
 }
 
 std::size_t SourceLineReading::BufferBytes() const {
-  return readBuffer_.capacity() + resampler_.BufferBytes();
+  return readBuffer_.capacity() * sizeof(std::uint16_t) + resampler_.BufferBytes();
 }
 
 LineReadingError SourceLineReading::Prepare(const LineReadingSettings& settings,
-                                            SourceLineReader* reader) {
+                                            SourceLineReader* reader, RowWorkers* workers) {
   Release();
   if (reader == nullptr || settings.crop.width < 1 || settings.crop.height < 1 ||
       settings.outputWidth < 1 || settings.outputHeight < 1) {
@@ -106,6 +123,7 @@ LineReadingError SourceLineReading::Prepare(const LineReadingSettings& settings,
   }
   settings_ = settings;
   reader_ = reader;
+  workers_ = workers;
   if (settings.bitsPerSample == 1) {
     format_ = SampleFormat::Bilevel;
   } else if (settings.bitsPerSample == 16) {
@@ -128,6 +146,8 @@ LineReadingError SourceLineReading::Prepare(const LineReadingSettings& settings,
     reader->DeliverGreyFromRgb(convertToGrey_);
   }
   verticalRatio_ = static_cast<double>(settings.crop.height) / settings.outputHeight;
+  copiesSource_ = settings.crop.width == settings.outputWidth &&
+                  settings.crop.height == settings.outputHeight && format_ != SampleFormat::Bilevel;
 
   const std::int32_t g = LinesPerRead();
   const std::uint64_t bytes =
@@ -143,7 +163,7 @@ LineReadingError SourceLineReading::Prepare(const LineReadingSettings& settings,
   setup.previewRun = settings.previewRun;
   setup.maximumNewLines = g;
   try {
-    readBuffer_.assign(static_cast<std::size_t>(bytes), 0);
+    readBuffer_.assign(static_cast<std::size_t>((bytes + 1) / 2), 0);
   } catch (const std::bad_alloc&) {
     Release();
     return LineReadingError::OutOfMemory;
@@ -156,26 +176,28 @@ LineReadingError SourceLineReading::Prepare(const LineReadingSettings& settings,
   return LineReadingError::None;
 }
 
-bool SourceLineReading::ReadSourceLines(std::int32_t count) {
+std::span<std::uint8_t> SourceLineReading::ReadBytes() {
+  return {reinterpret_cast<std::uint8_t*>(readBuffer_.data()),
+          readBuffer_.size() * sizeof(std::uint16_t)};
+}
+
+bool SourceLineReading::ReadSourceLines(std::int32_t count, std::span<std::uint8_t> lines) {
   const auto width = static_cast<std::size_t>(settings_.crop.width);
   const int planes = PlanesOf(format_);
   const bool wide = SampleBytesOf(format_) == 2;
   const std::int32_t first = settings_.crop.top + linesRead_;
-  std::vector<std::uint16_t> samples16(wide ? width : 0);
-  std::uint8_t* out = readBuffer_.data();
+  // Deep samples go in as words: `lines` is aligned for them (the read buffer is, and the
+  // callers' lines are checked).
+  auto* words = reinterpret_cast<std::uint16_t*>(lines.data());
+  std::uint8_t* bytes = lines.data();
+  std::size_t at = 0;  // samples written
   for (std::int32_t k = 0; k < count; ++k) {
-    for (int p = 0; p < planes; ++p) {
+    for (int p = 0; p < planes; ++p, at += width) {
       const int plane = planes == 3 ? p : greyChannel_;
-      bool ok = false;
-      if (wide) {
-        ok = reader_->ReadLine(first + k + 1, settings_.crop.left, plane, samples16);
-        std::memcpy(out, samples16.data(), width * 2);
-        out += width * 2;
-      } else {
-        ok = reader_->ReadLine(first + k + 1, settings_.crop.left, plane,
-                               std::span<std::uint8_t>(out, width));
-        out += width;
-      }
+      const std::int32_t line = first + k + 1;
+      const bool ok =
+          wide ? reader_->ReadLine(line, settings_.crop.left, plane, std::span(words + at, width))
+               : reader_->ReadLine(line, settings_.crop.left, plane, std::span(bytes + at, width));
       if (!ok) {
         return false;
       }
@@ -201,6 +223,11 @@ LineReadingState SourceLineReading::ReadResampledLines(bool finish,
     Release();
     return first >= settings_.outputHeight ? LineReadingState::Complete : LineReadingState::Failed;
   }
+  const bool aligned =
+      reinterpret_cast<std::uintptr_t>(destination.data()) % alignof(std::uint16_t) == 0;
+  if (copiesSource_ && first == linesRead_ && resampler_.LinesHeld() == 0 && aligned) {
+    return ReadLinesInPlace(destination, first, wanted, maximumLines, produced);
+  }
   const std::int32_t u =
       std::min(TruncateToInt32(resampler_.SourceLinePosition(wanted - 1, first, linesDropped_)) + 1,
                cropHeight - linesDropped_);
@@ -214,14 +241,14 @@ LineReadingState SourceLineReading::ReadResampledLines(bool finish,
     return LineReadingState::Failed;
   }
   if (w > 0) {
-    if (!ReadSourceLines(w)) {
+    if (!ReadSourceLines(w, ReadBytes())) {
       Release();
       return LineReadingState::Failed;
     }
     linesRead_ += w;
   }
   const std::optional<std::int32_t> made =
-      resampler_.ResampleBand(readBuffer_, w, linesDropped_, first, wanted, destination);
+      resampler_.ResampleBand(ReadBytes(), w, linesDropped_, first, wanted, destination, workers_);
   if (!made || (*made == 0 && w == 0)) {
     Release();  // a band that does not fit, or no progress at all
     return LineReadingState::Failed;
@@ -237,6 +264,26 @@ LineReadingState SourceLineReading::ReadResampledLines(bool finish,
   if (linesDropped_ >= cropHeight) {
     Release();  // the source ran out before the output: never a short image
     return LineReadingState::Failed;
+  }
+  return LineReadingState::MoreLines;
+}
+
+LineReadingState SourceLineReading::ReadLinesInPlace(std::span<std::uint8_t> destination,
+                                                     std::int32_t first, std::int32_t wanted,
+                                                     std::int32_t maximumLines,
+                                                     std::int32_t* produced) {
+  const std::size_t lineBytes = OutputLineBytes(format_, settings_.outputWidth);
+  if (destination.size() < static_cast<std::size_t>(maximumLines) * lineBytes ||
+      !ReadSourceLines(wanted, destination)) {
+    Release();  // a band that does not fit, or a line that cannot be read
+    return LineReadingState::Failed;
+  }
+  linesRead_ += wanted;
+  linesDropped_ = linesRead_;
+  *produced = wanted;
+  if (first + wanted >= settings_.outputHeight) {
+    Release();
+    return LineReadingState::Complete;
   }
   return LineReadingState::MoreLines;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/short_rect.h"
+#include "formats/image_reader.h"
 #include "pipeline/frame_settings.h"
 #include "pipeline/line_resampler.h"
 #include "pipeline/tone_context.h"
@@ -58,6 +59,15 @@ struct SourceCrop {
 // The reduced version serves a preview when the output is below twice its crop both ways.
 [[nodiscard]] bool ReducedVersionSuffices(const SourceCrop& reduced, std::int32_t outputWidth,
                                           std::int32_t outputHeight);
+// Of the reduced sizes a reader offers (smallest first) for a `width` x `height` source, the
+// smallest whose crop still covers the output both ways, with that crop in `reducedCrop`;
+// nullopt when none does, so that the preview loses no detail to the reduction.
+[[nodiscard]] std::optional<std::size_t> ChooseReducedSize(std::span<const ReducedSize> sizes,
+                                                           const SourceCrop& crop,
+                                                           std::int32_t width, std::int32_t height,
+                                                           std::int32_t outputWidth,
+                                                           std::int32_t outputHeight,
+                                                           SourceCrop* reducedCrop);
 
 // entry 0 is 0; entry i = 255 x (i / (n - 1))^(1 / gamma), rounded, 0..255.
 void BuildGammaTable8(double gamma, std::span<std::uint8_t> table);
@@ -94,8 +104,10 @@ class SourceLineReading {
   [[nodiscard]] static int ReaderBitsPerSample(const LineReadingSettings& settings) {
     return settings.bitsPerSample == 16 ? 16 : 8;
   }
+  // With `workers` (which must outlive the reading) the resampling of each band is shared
+  // among them; the lines are the same as in one thread.
   [[nodiscard]] LineReadingError Prepare(const LineReadingSettings& settings,
-                                         SourceLineReader* reader);
+                                         SourceLineReader* reader, RowWorkers* workers = nullptr);
   // Writes up to `maximumLines` output lines from output line `first` (OutputLineBytes each)
   // and reports whether the frame is complete; `Failed` when a line could not be read or the
   // band would not fit: the lines are not to be used. Complete and Failed release everything.
@@ -113,18 +125,30 @@ class SourceLineReading {
   [[nodiscard]] std::size_t BufferBytes() const;
 
  private:
-  [[nodiscard]] bool ReadSourceLines(std::int32_t count);
+  // `count` source lines from the next one into `lines`, planar per line.
+  [[nodiscard]] bool ReadSourceLines(std::int32_t count, std::span<std::uint8_t> lines);
+  // The frame at the source's own size: output lines are source lines, read straight into
+  // the destination.
+  [[nodiscard]] LineReadingState ReadLinesInPlace(std::span<std::uint8_t> destination,
+                                                  std::int32_t first, std::int32_t wanted,
+                                                  std::int32_t maximumLines,
+                                                  std::int32_t* produced);
   [[nodiscard]] std::int32_t LinesPerRead() const;
 
   LineReadingSettings settings_;
   SourceLineReader* reader_ = nullptr;
+  RowWorkers* workers_ = nullptr;
   SampleFormat format_ = SampleFormat::Grey8;
   std::int32_t linesDropped_ = 0;
   std::int32_t linesRead_ = 0;
   double verticalRatio_ = 1.0;
+  bool copiesSource_ = false;  // the output is the crop at its own size
   bool convertToGrey_ = false;
   std::int32_t greyChannel_ = 0;
-  std::vector<std::uint8_t> readBuffer_;
+  // The source lines of one read, 8- or 16-bit samples; kept in 16-bit words so that the
+  // reader writes deep samples straight into it.
+  std::vector<std::uint16_t> readBuffer_;
+  [[nodiscard]] std::span<std::uint8_t> ReadBytes();
   LineResampler resampler_;
   bool prepared_ = false;
 };

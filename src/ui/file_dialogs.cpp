@@ -16,6 +16,7 @@
 #include "ui/dialog_items.h"
 #include "ui/file_dialog_ids.h"
 #include "ui/file_dialog_layout.h"
+#include "ui/shell_services.h"
 
 namespace vq {
 namespace {
@@ -32,19 +33,6 @@ constexpr UINT_PTR kCorrectionTimer = 5021;
 constexpr UINT kCorrectionPeriodMs = 500;
 constexpr DWORD kCorrectionDelayMs = 2000;
 constexpr LPARAM kItalicItem = 0x20000;
-
-// Brackets a dialog with the main window's disabling of the system's own windows.
-class OwnWindowsDisabled {
- public:
-  OwnWindowsDisabled() {
-    if (gServices.enableOwnWindows) gServices.enableOwnWindows(false);
-  }
-  ~OwnWindowsDisabled() {
-    if (gServices.enableOwnWindows) gServices.enableOwnWindows(true);
-  }
-  OwnWindowsDisabled(const OwnWindowsDisabled&) = delete;
-  OwnWindowsDisabled& operator=(const OwnWindowsDisabled&) = delete;
-};
 
 void CopyText(char* target, std::size_t capacity, const std::string& text) {
   if (capacity == 0) return;

@@ -33,8 +33,6 @@ struct FileDialogServices {
   // The preferences store: the 321-byte album settings record ('SAtS' 128).
   std::function<bool(std::uint8_t* record, std::size_t size)> readAlbumSettings;
   std::function<bool(const std::uint8_t* record, std::size_t size)> writeAlbumSettings;
-  // The main window: disables and enables the system's own windows around a dialog.
-  std::function<void(bool enable)> enableOwnWindows;
   // The source device hides "Ignore existing frame names" (kind 1 with its 'OPTI' flag).
   std::function<bool()> hidesFrameNameOption;
 };

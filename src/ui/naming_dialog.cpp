@@ -18,6 +18,7 @@
 #include "ui/file_dialog_ids.h"
 #include "ui/file_dialog_layout.h"
 #include "ui/file_dialogs.h"
+#include "ui/shell_services.h"
 
 namespace vq {
 namespace {
@@ -557,9 +558,11 @@ bool RunSaveDialogWithNaming(HWND owner, const char* filters, const char* initia
   ofn.lpfnHook = NamingHook;
   ofn.lpTemplateName = MAKEINTRESOURCEA(IDD_SAVE_NAMING);
   ofn.lCustData = reinterpret_cast<LPARAM>(&s);
-  if (services.enableOwnWindows) services.enableOwnWindows(false);
-  const bool ok = GetSaveFileNameA(&ofn) != 0;
-  if (services.enableOwnWindows) services.enableOwnWindows(true);
+  bool ok = false;
+  {
+    const OwnWindowsDisabled bracket;
+    ok = GetSaveFileNameA(&ofn) != 0;
+  }
   if (!ok) return false;
   const std::string chosen = record->name;
   s.working.name = record->name;

@@ -342,6 +342,37 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
         worst = std::max(worst, std::abs(int(got[c]) - int(expected[i + c])));
     }
     CHECK(worst <= 1);
+    // The pixel loop gives the plain conversion's words: from 16-bit samples, and from 8-bit
+    // ones (which the engine widens by 257). The wide pairs reach beyond the grid of the
+    // output curves, the video one reads a sampled curve.
+    const std::size_t count = words.size() / 3;
+    std::vector<std::uint16_t> translated(words.size());
+    std::vector<std::uint8_t> narrow(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) narrow[i] = std::uint8_t(words[i] / 257);
+    const RgbLayout rgb{3, 0, 1, 2};
+    const auto stride = static_cast<std::uint32_t>(words.size());
+    int differing = 0;
+    for (const bool eight : {false, true}) {
+      if (eight) {
+        path->Translate<std::uint8_t, std::uint16_t>(
+            narrow.data(), stride, rgb, reinterpret_cast<std::uint8_t*>(translated.data()),
+            2 * stride, rgb, std::uint32_t(count), 1);
+      } else {
+        path->Translate<std::uint16_t, std::uint16_t>(
+            reinterpret_cast<const std::uint8_t*>(words.data()), 2 * stride, rgb,
+            reinterpret_cast<std::uint8_t*>(translated.data()), 2 * stride, rgb,
+            std::uint32_t(count), 1);
+      }
+      for (std::size_t i = 0; i < words.size(); i += 3) {
+        const auto at = [&](std::size_t k) {
+          return eight ? std::uint16_t(narrow[i + k] * 257) : words[i + k];
+        };
+        const auto plain = path->Pixel16({at(0), at(1), at(2)});
+        for (int c = 0; c < 3; ++c)
+          differing += plain[std::size_t(c)] != translated[i + std::size_t(c)];
+      }
+    }
+    CHECK(differing == 0);
     cmsDeleteTransform(exact);
     cmsCloseProfile(in);
     cmsCloseProfile(out);
@@ -351,6 +382,135 @@ TEST_CASE("the curve and matrix road agrees with the engine's exact transform") 
   CHECK(MatrixShaperPath::Make(in, out, INTENT_PERCEPTUAL, INTENT_PERCEPTUAL) == nullptr);
   cmsCloseProfile(in);
   cmsCloseProfile(out);
+}
+
+TEST_CASE("planar and interleaved samples translate where they lie as packed pixels do") {
+  ServiceLoaded loaded;
+  const SampleProfiles profiles;
+  if (!profiles.found) return;
+  // The own curve and matrix road, and the engine for a printer profile.
+  const std::pair<std::string, std::string> pairs[] = {{profiles.srgb, profiles.adobe},
+                                                       {profiles.srgb, profiles.cmyk}};
+  const auto colours = SampleColours(3);
+  const auto n = static_cast<std::int32_t>(colours.size());
+  for (const auto& [inPath, outPath] : pairs) {
+    UniqueTransform transform = TransformBetween(inPath, outPath);
+    const bool cmyk = outPath == profiles.cmyk;
+    const int outChannels = cmyk ? 4 : 3;
+    for (const bool sixteen : {false, true}) {
+      CAPTURE(outPath);
+      CAPTURE(sixteen);
+      // What the packed layouts give, in natural channel order on the 16-bit scale.
+      const BitmapFormat inFormat = sixteen ? BitmapFormat::Rgb16 : BitmapFormat::XbgrQuads;
+      const BitmapFormat outFormat =
+          cmyk ? (sixteen ? BitmapFormat::G3ch16 : BitmapFormat::KymcQuads) : inFormat;
+      const std::uint32_t inPixel = BitmapFormatPixelBytes(inFormat);
+      const std::uint32_t outPixel = BitmapFormatPixelBytes(outFormat);
+      std::vector<std::uint8_t> packed(std::size_t(n) * inPixel),
+          packedOut(std::size_t(n) * outPixel);
+      for (std::int32_t i = 0; i < n; ++i)
+        PackPixel(inFormat, colours[std::size_t(i)], &packed[std::size_t(i) * inPixel]);
+      REQUIRE(TranslateBits(transform.get(), packed.data(), inFormat, std::uint32_t(n), 1,
+                            std::uint32_t(packed.size()), packedOut.data(), outFormat,
+                            std::uint32_t(packedOut.size())));
+      // Planar rows converted in place (room for a fourth plane), and interleaved rows with a
+      // padding sample, over two rows.
+      const std::int32_t half = n / 2;
+      const auto word = [&](const std::vector<std::uint16_t>& s, std::size_t at) {
+        return sixteen ? int(s[at])
+                       : int(reinterpret_cast<const std::uint8_t*>(s.data())[at]) * 257;
+      };
+      const auto sampleAt = [&](std::int32_t i, int c) {
+        const int v = colours[std::size_t(i)][std::size_t(c)];
+        return sixteen ? v : v / 257;
+      };
+      std::vector<std::uint16_t> planar(std::size_t(half) * 2 * 4), interleaved(std::size_t(n) * 5),
+          interleavedOut(std::size_t(n) * 5);
+      const auto put = [&](std::vector<std::uint16_t>& s, std::size_t at, int v) {
+        if (sixteen)
+          s[at] = std::uint16_t(v);
+        else
+          reinterpret_cast<std::uint8_t*>(s.data())[at] = std::uint8_t(v);
+      };
+      for (std::int32_t i = 0; i < 2 * half; ++i) {
+        const std::int32_t row = i / half, x = i % half;
+        for (int c = 0; c < 3; ++c) {
+          put(planar, std::size_t(row) * 4 * half + std::size_t(c) * half + x, sampleAt(i, c));
+          put(interleaved, std::size_t(i) * 5 + c, sampleAt(i, c));
+        }
+      }
+      const SampleLayout planes{4 * half, 1, half};
+      REQUIRE(TranslateSamples(transform.get(), planar.data(), planes, planar.data(), planes,
+                               std::uint32_t(half), 2, sixteen));
+      const SampleLayout rgbPixels{5 * half, 5, 1};
+      const SampleLayout outPixels{5 * half, 5, 1};
+      REQUIRE(TranslateSamples(transform.get(), interleaved.data(), rgbPixels,
+                               interleavedOut.data(), outPixels, std::uint32_t(half), 2, sixteen));
+      int worst = 0;
+      for (std::int32_t i = 0; i < 2 * half; ++i) {
+        const std::int32_t row = i / half, x = i % half;
+        const std::vector<int> expected =
+            UnpackPixel(outFormat, &packedOut[std::size_t(i) * outPixel]);
+        for (int c = 0; c < outChannels; ++c) {
+          const int fromPlanes =
+              word(planar, std::size_t(row) * 4 * half + std::size_t(c) * half + x);
+          const int fromPixels = word(interleavedOut, std::size_t(i) * 5 + c);
+          worst = std::max({worst, std::abs(fromPlanes - expected[std::size_t(c)]),
+                            std::abs(fromPixels - expected[std::size_t(c)])});
+        }
+      }
+      CHECK(worst == 0);
+    }
+  }
+  // A layout that is neither interleaved nor planar is refused.
+  UniqueTransform transform = TransformBetween(profiles.srgb, profiles.cmyk);
+  std::uint16_t row[64] = {};
+  CHECK_FALSE(TranslateSamples(transform.get(), row, {12, 4, 2}, row, {12, 4, 2}, 3, 1, true));
+}
+
+TEST_CASE("grey sources give the engine's own results once their values come from a table") {
+  ServiceLoaded loaded;
+  const SampleProfiles profiles;
+  if (!profiles.found) return;
+  struct Case {
+    std::string out;
+    BitmapFormat inFormat, outFormat;
+  };
+  const Case cases[] = {{profiles.srgb, BitmapFormat::Gray16, BitmapFormat::Rgb16},
+                        {profiles.adobe, BitmapFormat::Gray8, BitmapFormat::XrgbQuads},
+                        {profiles.cmyk, BitmapFormat::Gray16, BitmapFormat::G3ch16},
+                        {profiles.grey, BitmapFormat::Gray8, BitmapFormat::Gray8}};
+  for (const Case& c : cases) {
+    CAPTURE(c.out);
+    CAPTURE(static_cast<int>(c.outFormat));
+    UniqueTransform transform = TransformBetween(profiles.grey, c.out);
+    const bool wide = c.inFormat == BitmapFormat::Gray16;
+    const std::uint32_t levels = wide ? 65536 : 256;
+    const std::uint32_t inPixel = BitmapFormatPixelBytes(c.inFormat);
+    const std::uint32_t outPixel = BitmapFormatPixelBytes(c.outFormat);
+    // Every value twice over, in a scrambled order: a first short row goes to the engine
+    // colour by colour, the long one after it through the table.
+    const std::uint32_t count = 2 * levels;
+    std::vector<std::uint8_t> in(std::size_t{count} * inPixel);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint32_t v = (i * 40503u + 7u) % levels;
+      std::memcpy(&in[std::size_t{i} * inPixel], &v, inPixel);  // little-endian low bytes
+    }
+    const std::uint32_t first = 97;
+    std::vector<std::uint8_t> engine(std::size_t{first} * outPixel),
+        table(std::size_t{count} * outPixel);
+    REQUIRE(TranslateBits(transform.get(), in.data(), c.inFormat, first, 1, first * inPixel,
+                          engine.data(), c.outFormat, first * outPixel));
+    REQUIRE(TranslateBits(transform.get(), in.data(), c.inFormat, count, 1, count * inPixel,
+                          table.data(), c.outFormat, count * outPixel));
+    CHECK(std::equal(engine.begin(), engine.end(), table.begin()));
+    // In place, where the results are larger than the source.
+    std::vector<std::uint8_t> row(std::size_t{count} * std::max(inPixel, outPixel));
+    std::memcpy(row.data(), in.data(), in.size());
+    REQUIRE(TranslateBits(transform.get(), row.data(), c.inFormat, count, 1, count * inPixel,
+                          row.data(), c.outFormat, count * outPixel));
+    CHECK(std::equal(table.begin(), table.end(), row.begin()));
+  }
 }
 
 TEST_CASE("quads keep their layout in place and get a zero fourth byte") {

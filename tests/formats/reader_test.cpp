@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <tuple>
 
 #include "formats/exif_field_table.h"
 #include "formats/image_file_types.h"
@@ -61,6 +62,13 @@ Decoded DecodeFile(const std::filesystem::path& path, int bits = 16) {
   return DecodeAll(*opened.reader, bits);
 }
 
+std::vector<ReducedSize> ReducedSizesOf(const std::filesystem::path& path) {
+  auto reader = OpenImageFile(path).reader;
+  ImageInfo info;
+  REQUIRE(reader->ReadInfo(info) == ReaderCode::Ok);
+  return reader->ReducedSizes();
+}
+
 // Expected 16-bit value of a pattern sample stored with `bits` bits.
 std::uint16_t Scaled(std::uint32_t v, int bits) {
   const std::uint32_t max = (1u << bits) - 1;
@@ -77,6 +85,10 @@ TEST_CASE("TIFF layouts decode to the pattern they were written with") {
   };
   const std::array cases = {
       Case{"rgb8 strips", {.bits = 8}},
+      Case{"rgb16 big-endian strips", {.bits = 16, .bigEndian = true}},
+      Case{"rgba16 planar strips", {.bits = 16, .separate = true, .extraSamples = 1}},
+      Case{"grey16 a row a strip",
+           {.bits = 16, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK, .rowsPerStrip = 1}},
       Case{"rgb8 big-endian lzw", {.bits = 8, .compression = COMPRESSION_LZW, .bigEndian = true}},
       Case{"rgb16 big-endian deflate",
            {.bits = 16, .compression = COMPRESSION_ADOBE_DEFLATE, .bigEndian = true}},
@@ -520,6 +532,76 @@ TEST_CASE("small thumbnails of large JPEG files come from the library's reduced 
       }
     }
     CHECK(worst <= 6);
+  }
+}
+
+TEST_CASE("JPEG files are read reduced at the library's quick scales") {
+  test::ScratchFolder folder;
+  struct Case {
+    const char* name;
+    int components;
+    bool progressive;
+    bool twelve;
+  };
+  for (const Case& c : {Case{"rgb", 3, false, false}, Case{"grey progressive", 1, true, false},
+                        Case{"rgb12", 3, false, true}}) {
+    CAPTURE(std::string(c.name));
+    const auto path = folder.File(std::string(c.name) + ".jpg");
+    if (c.twelve) {
+      test::WriteJpeg12(path, 320, 240, c.components);
+    } else {
+      test::WriteJpeg8(path, 320, 240, c.components, c.progressive);
+    }
+    const Decoded full = DecodeFile(path);
+    REQUIRE(full.code == ReaderCode::Ok);
+    const std::vector<ReducedSize> sizes = ReducedSizesOf(path);
+    REQUIRE(sizes == std::vector<ReducedSize>{{40, 30}, {80, 60}, {160, 120}});
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      CAPTURE(i);
+      auto reader = OpenImageFile(path).reader;
+      ImageInfo info;
+      REQUIRE(reader->ReadInfo(info) == ReaderCode::Ok);
+      REQUIRE(reader->ReadReduced(i));
+      const Decoded d = DecodeAll(*reader);
+      REQUIRE(d.code == ReaderCode::Ok);
+      REQUIRE(d.info.width == sizes[i].width);
+      REQUIRE(d.info.height == sizes[i].height);
+      CHECK(d.info.planes == c.components);
+      if (!c.twelve) CHECK(d.info.xResolution == 240 * static_cast<int>(sizes[i].width) / 320);
+      // Each reduced pixel is close to the mean of the full image's pixels it stands for.
+      const std::uint32_t n = 320 / sizes[i].width;
+      int worst = 0;
+      for (int p = 0; p < c.components; ++p) {
+        for (std::uint32_t y = 0; y < d.info.height; ++y) {
+          for (std::uint32_t x = 0; x < d.info.width; ++x) {
+            int sum = 0;
+            for (std::uint32_t sy = y * n; sy < (y + 1) * n; ++sy)
+              for (std::uint32_t sx = x * n; sx < (x + 1) * n; ++sx) sum += full.At(sx, sy, p);
+            const int mean = sum / static_cast<int>(n * n);
+            worst = std::max(worst, std::abs(d.At(x, y, p) - mean));
+          }
+        }
+      }
+      CHECK(worst <= 6 * 257);
+    }
+  }
+
+  // Refused once lines are read, for a size not offered, and where nothing can be reduced.
+  const auto path = folder.File("rgb.jpg");
+  auto reader = OpenImageFile(path).reader;
+  ImageInfo info;
+  REQUIRE(reader->ReadInfo(info) == ReaderCode::Ok);
+  CHECK_FALSE(reader->ReadReduced(3));
+  REQUIRE(reader->StartLineReading() == ReaderCode::Ok);
+  CHECK_FALSE(reader->ReadReduced(0));
+  // Sides round up, and a size is offered once.
+  for (const auto& [w, h, want] :
+       {std::tuple{1u, 1u, std::vector<ReducedSize>{}},
+        std::tuple{2u, 2u, std::vector<ReducedSize>{{1, 1}}},
+        std::tuple{9u, 1u, std::vector<ReducedSize>{{2, 1}, {3, 1}, {5, 1}}}}) {
+    const auto small = folder.File("small.jpg");
+    test::WriteJpeg8(small, w, h, 3, false);
+    CHECK(ReducedSizesOf(small) == want);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "color/output_luts.h"
 #include "color/profile_refs.h"
 #include "color/separation_tables.h"
+#include "core/row_ranges.h"
 #include "pipeline/output_conversion.h"
 #include "prefs/options_record.h"
 
@@ -284,4 +285,72 @@ TEST_CASE("CMYK through a separation profile, for 8-bit bands only") {
   CHECK(deep.Prepare(OutputConversionFor(options, 16, 4, 3, false)) ==
         OutputConversionError::NoConversion);
   FreeSeparationTables();
+}
+
+TEST_CASE("bands shared among workers convert as they do in one thread") {
+  LoadColorSystem();
+  const std::string srgb = test::SharedProfile("colord/sRGB.icc");
+  const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
+  const std::string adobe = test::SharedProfile("colord/AdobeRGB1998.icc");
+  if (srgb.empty() || cmyk.empty() || adobe.empty()) return;
+  RowWorkers workers(3);
+  // Rows long enough that every thread gets several, of colours that differ from pixel to pixel.
+  constexpr int kRows = 24, kColumns = 1500;
+  for (const std::string& printer : {cmyk, adobe}) {
+    ColourStateSettings settings;
+    settings.internal = srgb;
+    settings.printer = printer;
+    REQUIRE(SetupColourState(settings) == kCmsNoError);
+    const int planes = printer == cmyk ? 4 : 3;
+    for (const int depth : {8, 16}) {
+      CAPTURE(printer);
+      CAPTURE(depth);
+      const int bytes = depth / 8;
+      const std::int64_t planeRow = std::int64_t{kColumns} * bytes;
+      std::vector<std::uint8_t> samples(std::size_t(planeRow) * planes * kRows);
+      std::uint32_t state = 12345;
+      for (std::size_t i = 0; i < samples.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        samples[i] = static_cast<std::uint8_t>(state >> 24);
+      }
+      std::vector<std::uint8_t> alone = samples;
+      const auto view = [&](std::vector<std::uint8_t>& s) {
+        return BandView{s, {0, 0, kRows, kColumns}, planeRow * planes, planeRow};
+      };
+      OutputConversion conversion;
+      REQUIRE(conversion.Prepare(OutputConversionFor(
+                  OutputOptions(OutputColourMode::ColourMatching), depth, planes, 3, false)) ==
+              OutputConversionError::None);
+      REQUIRE(conversion.Convert(view(samples), &workers));
+      REQUIRE(conversion.Convert(view(alone)));
+      CHECK(samples == alone);
+    }
+  }
+  (void)ReleaseColourState();
+}
+
+TEST_CASE("a band fails when the printer transform has gone since the conversion was prepared") {
+  LoadColorSystem();
+  const std::string srgb = test::SharedProfile("colord/sRGB.icc");
+  const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");
+  const std::string adobe = test::SharedProfile("colord/AdobeRGB1998.icc");
+  if (srgb.empty() || cmyk.empty() || adobe.empty()) return;
+  for (const std::string& printer : {cmyk, adobe}) {
+    const int planes = printer == cmyk ? 4 : 3;
+    for (const int depth : {8, 16}) {
+      CAPTURE(printer);
+      CAPTURE(depth);
+      ColourStateSettings settings;
+      settings.internal = srgb;
+      settings.printer = printer;
+      REQUIRE(SetupColourState(settings) == kCmsNoError);
+      OutputConversion conversion;
+      REQUIRE(conversion.Prepare(OutputConversionFor(
+                  OutputOptions(OutputColourMode::ColourMatching), depth, planes, 3, false)) ==
+              OutputConversionError::None);
+      (void)ReleaseColourState();
+      Band band(depth, planes);
+      CHECK_FALSE(conversion.Convert(band.View()));
+    }
+  }
 }

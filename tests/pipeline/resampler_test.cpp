@@ -42,9 +42,10 @@ LineReadingSettings Settings(SampleFormat format, SourceCrop crop, std::int32_t 
 // Runs a whole frame through the line reading, `band` output lines per call; empty when the
 // run fails.
 std::vector<std::uint8_t> RunFrame(MemoryReader* reader, const LineReadingSettings& settings,
-                                   std::int32_t band, LineReadingState* last = nullptr) {
+                                   std::int32_t band, LineReadingState* last = nullptr,
+                                   RowWorkers* workers = nullptr) {
   SourceLineReading reading;
-  if (reading.Prepare(settings, reader) != LineReadingError::None) {
+  if (reading.Prepare(settings, reader, workers) != LineReadingError::None) {
     return {};
   }
   const std::size_t lineBytes = OutputLineBytes(reading.Format(), settings.outputWidth);
@@ -235,6 +236,35 @@ TEST_CASE("band-wise resampling equals the plain whole-image rule") {
   }
 }
 
+TEST_CASE("bands resampled on workers equal those of one thread") {
+  // Lines wide enough that a band's lines are shared out one by one; bands of one and three
+  // lines have fewer lines than there are workers.
+  MemoryReader reader(2800, 60);
+  RowWorkers workers(7);
+  struct Case {
+    std::int32_t cropWidth, cropHeight, outWidth, outHeight;
+  };
+  const Case cases[] = {{2800, 60, 1400, 30},  // 50 %
+                        {2800, 60, 2800, 60},  // the same size
+                        {2600, 50, 2901, 83},  // enlarging
+                        {2800, 59, 933, 20}};  // a third, odd
+  for (const Case& c : cases) {
+    for (const SampleFormat format : {SampleFormat::Rgb16, SampleFormat::Bilevel}) {
+      for (const bool weighted : {false, true}) {
+        for (const std::int32_t band : {1, 3, 100}) {
+          INFO("output width ", c.outWidth, ", format ", static_cast<int>(format), ", weighted ",
+               weighted, ", band ", band);
+          const SourceCrop crop{0, 0, c.cropWidth, c.cropHeight};
+          const auto settings = Settings(format, crop, c.outWidth, c.outHeight, weighted);
+          const std::vector<std::uint8_t> alone = RunFrame(&reader, settings, band);
+          REQUIRE(!alone.empty());
+          CHECK(RunFrame(&reader, settings, band, nullptr, &workers) == alone);
+        }
+      }
+    }
+  }
+}
+
 TEST_CASE("linear 50 % takes every other sample and line") {
   MemoryReader reader(40, 10);
   const SourceCrop crop{0, 0, 40, 10};
@@ -379,6 +409,32 @@ TEST_CASE("the crop of the frame's area") {
   CHECK(reduced == SourceCrop{25, 25, 100, 50});
   CHECK(ReducedVersionSuffices(reduced, 199, 99));
   CHECK_FALSE(ReducedVersionSuffices(reduced, 200, 99));
+}
+
+TEST_CASE("a preview reads the smallest reduced size whose crop still covers its output") {
+  const std::vector<ReducedSize> sizes = {{125, 63}, {250, 125}, {500, 250}};
+  struct Case {
+    SourceCrop crop;
+    std::int32_t outputWidth, outputHeight;
+    std::optional<std::size_t> chosen;
+    SourceCrop reduced;
+  };
+  for (const Case& c : {
+           Case{{0, 0, 1000, 500}, 240, 120, 1, {0, 0, 250, 125}},
+           Case{{0, 0, 1000, 500}, 250, 125, 1, {0, 0, 250, 125}},      // exactly covered
+           Case{{0, 0, 1000, 500}, 251, 100, 2, {0, 0, 500, 250}},      // one axis decides
+           Case{{0, 0, 1000, 500}, 501, 100, std::nullopt, {}},         // the whole size only
+           Case{{100, 100, 400, 200}, 110, 45, 2, {50, 50, 200, 100}},  // a zoomed crop
+       }) {
+    SourceCrop reduced;
+    const auto chosen =
+        ChooseReducedSize(sizes, c.crop, 1000, 500, c.outputWidth, c.outputHeight, &reduced);
+    CHECK(chosen == c.chosen);
+    if (chosen) CHECK(reduced == c.reduced);
+  }
+  SourceCrop untouched{1, 2, 3, 4};
+  CHECK_FALSE(ChooseReducedSize({}, {0, 0, 1000, 500}, 1000, 500, 10, 10, &untouched));
+  CHECK(untouched == SourceCrop{1, 2, 3, 4});
 }
 
 TEST_CASE("reader tone tables for 8-bit output of a neutral frame are the identity") {
