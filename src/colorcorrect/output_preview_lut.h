@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "color/colour_service.h"
-#include "color/output_colour_mode.h"
+#include "ui/output_colour_mode.h"
 #include "colorcorrect/colour_lut_3d.h"
 
 namespace vq {

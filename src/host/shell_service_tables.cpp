@@ -12,6 +12,7 @@
 #include "core/resource_ids.h"
 #include "host/cpu_probe.h"
 #include "host/module_version.h"
+#include "host/output_colour_model.h"
 #include "host/own_windows.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
@@ -75,6 +76,7 @@ void InstallShellServiceTables() {
   shell.toolWindow = ToolWindow;
   shell.guideExists = [] { return CurrentOwnWindows().guide != nullptr; };
   shell.refreshScanControl = RefreshScanWindow;
+  shell.outputProfileIsRgb = [] { return OutputIsRgb(PluginState().settings.options); };
   SetShellServices(shell);
 
   RawCacheServices cache;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "color/colour_service.h"
-#include "color/output_colour_mode.h"
+#include "ui/output_colour_mode.h"
 #include "pipeline/band_source.h"
 #include "pipeline/output_size.h"
 

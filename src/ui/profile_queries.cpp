@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ui/output_colour_mode.h"
+
 namespace vq {
 namespace {
 
@@ -22,16 +24,18 @@ bool IsOutputTableFile(const std::string& path) {
 
 bool OutputProfileIsRgb(std::int16_t outputModel, const std::string& printerProfile,
                         const ProfileQueries& queries) {
-  switch (static_cast<OutputColourModel>(outputModel)) {
-    case OutputColourModel::Rgb:
-    case OutputColourModel::Internal:
+  // Lab output is not ink: only the modes that separate into CMYK give false.
+  switch (static_cast<OutputColourMode>(outputModel)) {
+    case OutputColourMode::Rgb:
+    case OutputColourMode::Lab:
       return true;
-    case OutputColourModel::PrinterProfile: {
+    case OutputColourMode::ColourMatching: {
       if (!queries.colourSpaceOf) return false;
       const auto space = queries.colourSpaceOf(printerProfile);
       return space && *space == kRgbColourSpace;
     }
-    case OutputColourModel::Cmyk:
+    case OutputColourMode::Separation:
+    case OutputColourMode::TableCmyk:
       return false;
   }
   return false;

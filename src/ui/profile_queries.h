@@ -20,9 +20,6 @@ struct ProfileQueries {
 
 inline constexpr std::uint32_t kRgbColourSpace = 0x52474220;  // 'RGB '
 
-// Output models of the options.
-enum class OutputColourModel : std::int16_t { Rgb = 1, PrinterProfile = 2, Internal = 4, Cmyk = 5 };
-
 // Models 1 and 4 give RGB; model 2 only when the printer profile opens as an RGB profile.
 [[nodiscard]] bool OutputProfileIsRgb(std::int16_t outputModel, const std::string& printerProfile,
                                       const ProfileQueries& queries);
