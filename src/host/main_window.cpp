@@ -511,15 +511,8 @@ void OnTimer(HWND window, WPARAM timer) {
 
 INT_PTR OnNotify(HWND window, NMHDR* notify) {
   if (notify->code == TTN_NEEDTEXTA) {
-    // A tip whose delay runs out while one of the window's menus is open would cover the
-    // menu: it gets no text then, and a tooltip without text does not show.
-    if (IsPopupMenuActive()) {
-      reinterpret_cast<NMTTDISPINFOA*>(notify)->szText[0] = '\0';
-      reinterpret_cast<NMTTDISPINFOA*>(notify)->lpszText =
-          reinterpret_cast<NMTTDISPINFOA*>(notify)->szText;
-    } else {
-      SupplyTooltipText(IDD_MAIN_WINDOW, window, notify);
-    }
+    // No text (and so no tip) while one of the window's menus is open: the toolkit checks.
+    SupplyTooltipText(IDD_MAIN_WINDOW, window, notify);
     return TRUE;
   }
   if (notify->code == static_cast<UINT>(NM_CUSTOMDRAW) && VisualStylesActive()) {

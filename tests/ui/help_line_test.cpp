@@ -160,6 +160,24 @@ bool MoveCursorOnto(HWND control, POINT p) {
   });
 }
 
+// The tip the dialog's item gets now, as the tooltip would ask for it.
+std::string TipFor(int item) {
+  NMTTDISPINFOA info{};
+  info.hdr.code = TTN_NEEDTEXTA;
+  SupplyTooltipTextById(kMainDialogId, g_main, item, &info.hdr);
+  return std::string(info.lpszText != nullptr ? info.lpszText : "");
+}
+
+constexpr UINT_PTR kMenuTimer = 77;
+std::string g_tipInMenu = "not asked";
+
+// Runs inside the popup menu's own loop: asks for a tip, then closes the menu.
+void CALLBACK AskTipInMenu(HWND window, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(window, timer);
+  g_tipInMenu = TipFor(kAboutButton);
+  EndMenu();
+}
+
 }  // namespace
 
 TEST_CASE("help texts, the information line and tooltips") {
@@ -214,18 +232,21 @@ TEST_CASE("help texts, the information line and tooltips") {
     CHECK(std::string(tip) == "Quickhelp. Opens a brief help document.");
 
     // While the combo's list is open its tip would cover the list: it gets no text then.
-    const auto tipFor = [](int item) {
-      NMTTDISPINFOA info{};
-      info.hdr.code = TTN_NEEDTEXTA;
-      SupplyTooltipTextById(kMainDialogId, g_main, item, &info.hdr);
-      return std::string(info.lpszText != nullptr ? info.lpszText : "");
-    };
-    CHECK(tipFor(kComboId) == "Information about Release-Version, etc.");
+    CHECK(TipFor(kComboId) == "Information about Release-Version, etc.");
     SendDlgItemMessageA(g_main, kComboId, CB_SHOWDROPDOWN, TRUE, 0);
-    CHECK(tipFor(kComboId).empty());
-    CHECK_FALSE(tipFor(kAboutButton).empty());
+    CHECK(TipFor(kComboId).empty());
+    CHECK_FALSE(TipFor(kAboutButton).empty());
     SendDlgItemMessageA(g_main, kComboId, CB_SHOWDROPDOWN, FALSE, 0);
-    CHECK_FALSE(tipFor(kComboId).empty());
+    CHECK_FALSE(TipFor(kComboId).empty());
+    // Nor while a popup menu is open.
+    HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 1, "Entry");
+    SetTimer(g_main, kMenuTimer, 100, AskTipInMenu);
+    (void)TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, overAbout.x, overAbout.y, 0, g_main,
+                         nullptr);
+    DestroyMenu(menu);
+    CHECK(g_tipInMenu.empty());
+    CHECK_FALSE(TipFor(kAboutButton).empty());
 
     if (const char* hold = std::getenv("VQ_UI_HOLD_MS")) {
       SendDlgItemMessageA(g_main, kComboId, CB_SHOWDROPDOWN, TRUE, 0);
