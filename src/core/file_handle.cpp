@@ -38,7 +38,7 @@ FileHandle OpenFileInFolder(const char* name, const char* folder) {
   return OpenOrCreateFile(path.c_str());
 }
 
-void CloseFileHandle(FileHandle file) {
+void CloseFileHandle(FileHandle file) noexcept {
   if (!file.IsNull()) platform::CloseFile(file);
 }
 

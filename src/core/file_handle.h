@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/unique_handle.h"
+
 namespace vq {
 
 class FileHandle {
@@ -35,7 +37,7 @@ class FileHandle {
 // product data folder of the per-user application data; null when that is not available.
 [[nodiscard]] FileHandle OpenFileInFolder(const char* name, const char* folder);
 // Closes the file; a null handle is ignored.
-void CloseFileHandle(FileHandle file);
+void CloseFileHandle(FileHandle file) noexcept;
 
 // Positioned transfers: true only when all `count` bytes moved. A read past the end fails.
 [[nodiscard]] bool ReadFileAt(FileHandle file, std::uint64_t offset, void* buffer,
@@ -46,27 +48,12 @@ void CloseFileHandle(FileHandle file);
 // Cuts or extends (with zero bytes) the file to `length` bytes.
 [[nodiscard]] bool SetFileLength(FileHandle file, std::uint64_t length);
 
-// Move-only owner for local code; closes on destruction.
-class UniqueFileHandle {
- public:
-  UniqueFileHandle() noexcept = default;
-  explicit UniqueFileHandle(FileHandle file) noexcept : file_(file) {}
-  UniqueFileHandle(UniqueFileHandle&& other) noexcept : file_(other.Release()) {}
-  UniqueFileHandle& operator=(UniqueFileHandle&& other) noexcept {
-    if (this != &other) Reset(other.Release());
-    return *this;
-  }
-  UniqueFileHandle(const UniqueFileHandle&) = delete;
-  UniqueFileHandle& operator=(const UniqueFileHandle&) = delete;
-  ~UniqueFileHandle() { CloseFileHandle(file_); }
-
-  [[nodiscard]] FileHandle Get() const noexcept { return file_; }
-  [[nodiscard]] FileHandle Release() noexcept { return std::exchange(file_, FileHandle{}); }
-  void Reset(FileHandle file = {}) noexcept { CloseFileHandle(std::exchange(file_, file)); }
-  constexpr explicit operator bool() const noexcept { return !file_.IsNull(); }
-
- private:
-  FileHandle file_;
+struct FileHandleTraits {
+  using Handle = FileHandle;
+  static constexpr Handle Invalid() noexcept { return {}; }
+  static void Close(Handle file) noexcept { CloseFileHandle(file); }
 };
+// Move-only owner for local code; closes on destruction.
+using UniqueFileHandle = UniqueHandle<FileHandleTraits>;
 
 }  // namespace vq

@@ -12,7 +12,7 @@ namespace vq::platform {
 enum class OpenDisposition : std::uint8_t { OpenOrCreate, OpenExisting };
 
 [[nodiscard]] FileHandle OpenFile(const char* path, OpenDisposition disposition);
-void CloseFile(FileHandle file);
+void CloseFile(FileHandle file) noexcept;
 [[nodiscard]] bool ReadAt(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count);
 [[nodiscard]] bool WriteAt(FileHandle file, std::uint64_t offset, const void* buffer,
                            std::size_t count);

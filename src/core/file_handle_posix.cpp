@@ -29,7 +29,7 @@ FileHandle OpenFile(const char* path, OpenDisposition disposition) {
   return FileHandle::FromBits(static_cast<std::uintptr_t>(fd) + 1);
 }
 
-void CloseFile(FileHandle file) { ::close(Descriptor(file)); }
+void CloseFile(FileHandle file) noexcept { ::close(Descriptor(file)); }
 
 bool ReadAt(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count) {
   auto* bytes = static_cast<char*>(buffer);

@@ -9,6 +9,7 @@
 #include "core/app_folders.h"
 #include "core/file_handle.h"
 #include "core/file_handle_platform.h"
+#include "core/win32_handles.h"
 
 namespace vq::platform {
 namespace {
@@ -34,7 +35,7 @@ FileHandle OpenFile(const char* path, OpenDisposition disposition) {
   return FileHandle::FromBits(reinterpret_cast<std::uintptr_t>(handle));
 }
 
-void CloseFile(FileHandle file) { ::CloseHandle(Native(file)); }
+void CloseFile(FileHandle file) noexcept { const KernelHandle closing(Native(file)); }
 
 bool ReadAt(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count) {
   auto* bytes = static_cast<char*>(buffer);

@@ -8,7 +8,7 @@
 
 #include "core/app_folders.h"
 #include "core/file_system.h"
-#include "core/kernel_handle.h"
+#include "core/win32_handles.h"
 #include "core/paths.h"
 
 namespace vq {
@@ -387,7 +387,7 @@ bool LogCommandOutput(const std::string& programPath) {
   }
   const KernelHandle processHandle(process.hProcess);
   const KernelHandle threadHandle(process.hThread);
-  writeEnd.Close();  // the pipe breaks when the child is done with it
+  writeEnd.Reset();  // the pipe breaks when the child is done with it
 
   const ULONGLONG deadline = GetTickCount64() + State().services.commandTimeLimitMs;
   for (;;) {

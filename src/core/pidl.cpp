@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/com_ptr.h"
+#include "core/win32_handles.h"
 
 namespace vq {
 namespace {
@@ -40,7 +40,7 @@ bool PathToPidl(const std::string& path, PidlPtr& list) {
   }
   wchar_t wide[MAX_PATH];
   ComPtr<IShellFolder> desktop;
-  if (!WidePath(path, wide) || FAILED(SHGetDesktopFolder(desktop.OutTyped()))) return false;
+  if (!WidePath(path, wide) || FAILED(SHGetDesktopFolder(desktop.Out()))) return false;
   ITEMIDLIST* parsed = nullptr;
   if (FAILED(desktop->ParseDisplayName(nullptr, nullptr, wide, nullptr, &parsed, nullptr)))
     return false;
@@ -53,8 +53,9 @@ PidlPtr ChildPidlFromName(const std::string& name, const std::string& folderPath
   ComPtr<IShellFolder> desktop;
   ComPtr<IShellFolder> folder;
   wchar_t wide[MAX_PATH];
-  if (!PathToPidl(folderPath, folderList) || FAILED(SHGetDesktopFolder(desktop.OutTyped())) ||
-      FAILED(desktop->BindToObject(folderList.get(), nullptr, IID_IShellFolder, folder.Out())) ||
+  if (!PathToPidl(folderPath, folderList) || FAILED(SHGetDesktopFolder(desktop.Out())) ||
+      FAILED(
+          desktop->BindToObject(folderList.get(), nullptr, IID_IShellFolder, folder.OutVoid())) ||
       !WidePath(name, wide)) {
     return nullptr;
   }
@@ -110,7 +111,7 @@ PidlPtr AppendPidl(const ITEMIDLIST* first, const ITEMIDLIST* second) {
 bool PidlsEqual(const ITEMIDLIST* a, const ITEMIDLIST* b) {
   if (a == nullptr || b == nullptr) return a == b;
   ComPtr<IShellFolder> desktop;
-  if (FAILED(SHGetDesktopFolder(desktop.OutTyped()))) return false;
+  if (FAILED(SHGetDesktopFolder(desktop.Out()))) return false;
   const HRESULT compared = desktop->CompareIDs(0, a, b);
   return SUCCEEDED(compared) && HRESULT_CODE(compared) == 0;
 }

@@ -8,7 +8,7 @@
 #include "core/cache_eviction.h"
 #include "core/file_system.h"
 #include "core/folder_walk.h"
-#include "core/kernel_handle.h"
+#include "core/win32_handles.h"
 #include "core/paths.h"
 
 namespace vq {
@@ -36,7 +36,7 @@ bool OnWorkerThread(const RawCacheServices& s) {
 bool ReadProfileFlag(const std::string& path, bool& flag) {
   const KernelHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) return false;
+  if (!file) return false;
   std::uint8_t head[kProfileFlagOffset + 1] = {};
   const bool read = ReadBytesExact(file.Get(), sizeof head, head);
   flag = head[kProfileFlagOffset] != 0;

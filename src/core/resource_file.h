@@ -55,7 +55,7 @@ class UniqueResourceFile {
   UniqueResourceFile(FileHandle file, StoreKind kind) noexcept : file_(file), kind_(kind) {}
   [[nodiscard]] ResourceFile Get() const noexcept { return {file_.Get(), kind_}; }
   [[nodiscard]] ResourceFile Release() noexcept { return {file_.Release(), kind_}; }
-  constexpr explicit operator bool() const noexcept { return static_cast<bool>(file_); }
+  explicit operator bool() const noexcept { return static_cast<bool>(file_); }
 
  private:
   UniqueFileHandle file_;

@@ -2,7 +2,7 @@
 
 #include <shlobj.h>
 
-#include "core/com_ptr.h"
+#include "core/win32_handles.h"
 
 namespace vq {
 namespace {}  // namespace
@@ -13,8 +13,8 @@ bool ResolveShellLink(HWND owner, const std::string& shortcutFile, std::string* 
   ComPtr<IPersistFile> file;
   wchar_t wide[MAX_PATH];
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              link.Out())) ||
-      FAILED(link->QueryInterface(IID_IPersistFile, file.Out())) ||
+                              link.OutVoid())) ||
+      FAILED(link->QueryInterface(IID_IPersistFile, file.OutVoid())) ||
       MultiByteToWideChar(CP_ACP, 0, shortcutFile.c_str(), -1, wide, MAX_PATH) == 0 ||
       FAILED(file->Load(wide, STGM_READ)) ||
       FAILED(link->Resolve(owner, SLR_NO_UI | SLR_NOUPDATE))) {

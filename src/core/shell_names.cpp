@@ -2,7 +2,7 @@
 
 #include <shlwapi.h>
 
-#include "core/com_ptr.h"
+#include "core/win32_handles.h"
 #include "core/file_system.h"
 #include "core/pidl.h"
 #include "core/system_library.h"
@@ -17,7 +17,7 @@ using StrRetToBufFn = HRESULT(WINAPI*)(STRRET*, const ITEMIDLIST*, LPSTR, UINT);
 // The shell's desktop folder; empty when the shell cannot give it.
 struct DesktopFolder : ComPtr<IShellFolder> {
   DesktopFolder() {
-    if (FAILED(SHGetDesktopFolder(OutTyped()))) *OutTyped() = nullptr;
+    if (FAILED(SHGetDesktopFolder(Out()))) *Out() = nullptr;
   }
 };
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <utility>
 
 namespace vq {
 
@@ -13,22 +12,7 @@ SystemLibrary::SystemLibrary(const char* fileName) {
   std::string path(folder, length);
   if (path.back() != '\\') path += '\\';
   path += fileName;
-  module_ = LoadLibraryA(path.c_str());
-}
-
-SystemLibrary::~SystemLibrary() {
-  if (module_) FreeLibrary(module_);
-}
-
-SystemLibrary::SystemLibrary(SystemLibrary&& other) noexcept
-    : module_(std::exchange(other.module_, nullptr)) {}
-
-SystemLibrary& SystemLibrary::operator=(SystemLibrary&& other) noexcept {
-  if (this != &other) {
-    if (module_) FreeLibrary(module_);
-    module_ = std::exchange(other.module_, nullptr);
-  }
-  return *this;
+  module_.Reset(LoadLibraryA(path.c_str()));
 }
 
 }  // namespace vq

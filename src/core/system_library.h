@@ -3,6 +3,8 @@
 // file of the same name beside the host or in the working folder is never picked up.
 #include <windows.h>
 
+#include "core/win32_handles.h"
+
 namespace vq {
 
 class SystemLibrary {
@@ -14,26 +16,21 @@ class SystemLibrary {
   // beside the module, say); null gives an empty owner.
   [[nodiscard]] static SystemLibrary Adopt(HMODULE module) {
     SystemLibrary library;
-    library.module_ = module;
+    library.module_.Reset(module);
     return library;
   }
-  ~SystemLibrary();
-  SystemLibrary(SystemLibrary&& other) noexcept;
-  SystemLibrary& operator=(SystemLibrary&& other) noexcept;
-  SystemLibrary(const SystemLibrary&) = delete;
-  SystemLibrary& operator=(const SystemLibrary&) = delete;
 
-  [[nodiscard]] explicit operator bool() const { return module_ != nullptr; }
-  [[nodiscard]] HMODULE Module() const { return module_; }
+  [[nodiscard]] explicit operator bool() const { return static_cast<bool>(module_); }
+  [[nodiscard]] HMODULE Module() const { return module_.Get(); }
   // The entry point `name` as a function pointer of type Fn, null when missing.
   template <class Fn>
   [[nodiscard]] Fn Find(const char* name) const {
-    return module_ ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)))
+    return module_ ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(Module(), name)))
                    : nullptr;
   }
 
  private:
-  HMODULE module_ = nullptr;
+  UniqueModule module_;
 };
 
 }  // namespace vq

@@ -137,7 +137,7 @@ void SetSplashText(int stringId) {
   RECT rect = SplashTextRect();
   FillRect(dc.Get(), &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   const auto font = reinterpret_cast<HFONT>(SendMessageA(splashWindow, WM_GETFONT, 0, 0));
-  const ObjectSelection selection(dc.Get(), font);
+  const UniqueSelection selection = SelectInto(dc.Get(), font);
   SetTextColor(dc.Get(), RGB(0, 0, 0));
   SetBkMode(dc.Get(), TRANSPARENT);
   DrawTextA(dc.Get(), text.c_str(), -1, &rect,

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/kernel_handle.h"
+#include "core/win32_handles.h"
 #include "core/resource_ids.h"
 #include "pipeline/band_engine.h"
 #include "pipeline/band_source.h"
@@ -160,11 +160,11 @@ KernelHandle CreateRotationFile() {
   const DWORD flags = FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE;
   KernelHandle file(CreateFileA((folder + kRotationFileName).c_str(), GENERIC_READ | GENERIC_WRITE,
                                 0, nullptr, CREATE_NEW, flags, nullptr));
-  if (!file.Valid() && GetTempFileNameA(folder.c_str(), "~QZ", 0, buffer) != 0) {
+  if (!file && GetTempFileNameA(folder.c_str(), "~QZ", 0, buffer) != 0) {
     // Another run holds the fixed name: a name of our own, made (empty) by the call.
     file = KernelHandle(CreateFileA(buffer, GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     TRUNCATE_EXISTING, flags, nullptr));
-    if (!file.Valid()) {
+    if (!file) {
       DeleteFileA(buffer);
     }
   }
@@ -309,7 +309,7 @@ void DeliverRotatedImage() {
   }
   const RotationPlan plan = PlanRotation(unrotatedSize, *rotated, record.depth, record.planes);
   KernelHandle file = CreateRotationFile();
-  if (!file.Valid()) {
+  if (!file) {
     FailDelivery(IDS_BAND_TEMP_FILE_FAILED);
     return;
   }

@@ -31,26 +31,21 @@ class FaceCanvas {
         height_(rect.bottom - rect.top),
         dc_(CreateCompatibleDC(target)),
         bitmap_(CreateCompatibleBitmap(target, width_, height_)),
-        selection_(dc_, bitmap_.Get()) {}
-  ~FaceCanvas() {
-    if (dc_) DeleteDC(dc_);
-  }
-  FaceCanvas(const FaceCanvas&) = delete;
-  FaceCanvas& operator=(const FaceCanvas&) = delete;
+        selection_(SelectInto(dc_.Get(), bitmap_.Get())) {}
 
   [[nodiscard]] explicit operator bool() const { return dc_ && bitmap_ && selection_; }
-  [[nodiscard]] HDC Dc() const { return dc_; }
+  [[nodiscard]] HDC Dc() const { return dc_.Get(); }
   [[nodiscard]] RECT Area() const { return RECT{0, 0, width_, height_}; }
   void CopyTo(HDC target, const RECT& rect) const {
-    BitBlt(target, rect.left, rect.top, width_, height_, dc_, 0, 0, SRCCOPY);
+    BitBlt(target, rect.left, rect.top, width_, height_, dc_.Get(), 0, 0, SRCCOPY);
   }
 
  private:
   int width_;
   int height_;
-  HDC dc_;
+  UniqueCreatedDc dc_;
   GdiObject<HBITMAP> bitmap_;
-  ObjectSelection selection_;
+  UniqueSelection selection_;
 };
 
 void PaintBackground(const FaceCanvas& canvas, HBRUSH brush, POINT origin, UINT state) {
@@ -90,8 +85,8 @@ void DrawScanButtonFace(HDC dc, const RECT& rect, UINT state) {
     return;
   const std::string text = LoadModuleString(IsEditingJob() ? IDS_BUTTON_SAVE : IDS_BUTTON_PROCESS);
   HWND cancel = GetDlgItem(scanWindow, IDC_SCAN_CANCEL);
-  const ObjectSelection font(canvas.Dc(),
-                             reinterpret_cast<HFONT>(SendMessageA(cancel, WM_GETFONT, 0, 0)));
+  const UniqueSelection font =
+      SelectInto(canvas.Dc(), reinterpret_cast<HFONT>(SendMessageA(cancel, WM_GETFONT, 0, 0)));
   SetBkMode(canvas.Dc(), TRANSPARENT);
   RECT area = canvas.Area();
   RECT shadow = area;
@@ -120,7 +115,7 @@ void DrawZoomButtonFace(HWND window, int item, HDC dc, const RECT& rect, UINT st
   const GdiObject<HFONT> font(CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE,
                                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                           PROOF_QUALITY, DEFAULT_PITCH, "Arial"));
-  const ObjectSelection selection(canvas.Dc(), font.Get());
+  const UniqueSelection selection = SelectInto(canvas.Dc(), font.Get());
   SetBkMode(canvas.Dc(), TRANSPARENT);
   SetTextColor(canvas.Dc(), GetSysColor(COLOR_BTNTEXT));
   RECT textArea{area.left + 3, area.top + 1, area.right, area.bottom + 1};

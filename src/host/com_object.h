@@ -39,45 +39,4 @@ class ComObject : public Interface {
   LONG references_ = 1;
 };
 
-// Releases the interface it holds.
-template <class Interface>
-class ComPtr {
- public:
-  ComPtr() = default;
-  explicit ComPtr(Interface* held) : held_(held) {}
-  ~ComPtr() { Reset(); }
-  ComPtr(ComPtr&& other) noexcept : held_(other.held_) { other.held_ = nullptr; }
-  ComPtr& operator=(ComPtr&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      held_ = other.held_;
-      other.held_ = nullptr;
-    }
-    return *this;
-  }
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-
-  [[nodiscard]] Interface* Get() const { return held_; }
-  [[nodiscard]] Interface* operator->() const { return held_; }
-  [[nodiscard]] explicit operator bool() const { return held_ != nullptr; }
-  // For functions that hand out an interface.
-  [[nodiscard]] Interface** Put() {
-    Reset();
-    return &held_;
-  }
-  void Reset(Interface* held = nullptr) {
-    if (held_) held_->Release();
-    held_ = held;
-  }
-  // Holds `held` with a reference of its own.
-  void Share(Interface* held) {
-    if (held) held->AddRef();
-    Reset(held);
-  }
-
- private:
-  Interface* held_ = nullptr;
-};
-
 }  // namespace vq

@@ -9,6 +9,7 @@
 
 #include "formats/image_file_types.h"
 #include "host/clipboard_formats.h"
+#include "core/win32_handles.h"
 #include "host/com_object.h"
 #include "host/frame_dib.h"
 
@@ -281,7 +282,7 @@ IEnumFORMATETC* CreateFormatEnumerator(std::span<const FORMATETC> formats) {
 bool FindDataObjectFormat(IDataObject* data, CLIPFORMAT format) {
   if (!data) return false;
   ComPtr<IEnumFORMATETC> formats;
-  if (FAILED(data->EnumFormatEtc(DATADIR_GET, formats.Put())) || !formats) return false;
+  if (FAILED(data->EnumFormatEtc(DATADIR_GET, formats.Out())) || !formats) return false;
   FORMATETC offered{};
   while (formats->Next(1, &offered, nullptr) == S_OK) {
     CoTaskMemFree(offered.ptd);

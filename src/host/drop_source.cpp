@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "core/win32_handles.h"
 #include "host/com_object.h"
 
 namespace vq {
@@ -32,7 +33,7 @@ IDropSource* CreateDropSource() { return new (std::nothrow) DropSource(); }
 IDropSource* CreateDragImageHelper(SHDRAGIMAGE* image, IDataObject* data) {
   ComPtr<IDragSourceHelper> helper;
   if (FAILED(CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_IDragSourceHelper, reinterpret_cast<void**>(helper.Put()))) ||
+                              IID_IDragSourceHelper, helper.OutVoid())) ||
       !helper || FAILED(helper->InitializeFromBitmap(image, data))) {
     helper.Reset();
     if (image && image->hbmpDragImage) DeleteObject(image->hbmpDragImage);

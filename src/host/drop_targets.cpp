@@ -6,6 +6,7 @@
 #include <new>
 
 #include "host/clipboard_formats.h"
+#include "core/win32_handles.h"
 #include "host/com_object.h"
 #include "host/data_objects.h"
 #include "jobs/job_drop.h"
@@ -22,7 +23,7 @@ class FileDropTarget : public ComObject<IDropTarget> {
  public:
   explicit FileDropTarget(HWND window) : window_(window) {
     (void)CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER,
-                           IID_IDropTargetHelper, reinterpret_cast<void**>(helper_.Put()));
+                           IID_IDropTargetHelper, helper_.OutVoid());
   }
   ~FileDropTarget() override { RevokeDragDrop(window_); }
 
@@ -38,7 +39,7 @@ class FileDropTarget : public ComObject<IDropTarget> {
     EnterDrag(point);
     if (Accepts(data)) {
       accepted_ = true;
-      data_.Share(data);
+      data_ = ShareInterface(data);
       *effect = Effect(keyState, point, *effect);
     } else {
       *effect = DROPEFFECT_NONE;

@@ -99,7 +99,7 @@ LRESULT CALLBACK StripProc(HWND item, UINT message, WPARAM wParam, LPARAM lParam
       if (strip != nullptr && GetObjectA(strip, sizeof info, &info) != 0) {
         const HDC memory = CreateCompatibleDC(dc);
         {
-          ObjectSelection select(memory, strip);
+          const UniqueSelection select = SelectInto(memory, strip);
           SetStretchBltMode(dc, COLORONCOLOR);
           StretchBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, info.bmWidth,
                      info.bmHeight, SRCCOPY);

@@ -288,7 +288,7 @@ void ZoomRoad(HWND window) {
 // After a drag of the border the preview is read again at its new size, so it stays sharp.
 void EndOfResize(HWND window) {
   MainWindowGlobals& g = MainWindowState();
-  g.resizeWatcher.Close();
+  g.resizeWatcher.Reset();
   (void)FitPreviewToControl(window);
   g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();

@@ -39,7 +39,7 @@
 #include "host/tool_palette.h"
 #include "host/web_services.h"
 #include "host/welcome_dialog.h"
-#include "host/window_hook.h"
+#include "core/win32_handles.h"
 #include "host/zoom_menu.h"
 #include "core/app_folders.h"
 #include "pipeline/current_source.h"
@@ -69,8 +69,8 @@ const HWND kGroupCaptionSender = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)
 constexpr DWORD kSizeGripStyle =
     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | SBS_SIZEGRIP;
 
-WindowHook msgFilterHook;
-WindowHook keyboardHook;
+UniqueHook msgFilterHook;
+UniqueHook keyboardHook;
 
 HWND HostWindow() { return HostWindowOf(PluginState().host); }
 
@@ -533,7 +533,7 @@ void OnSizing(HWND window, WPARAM edge, RECT* proposed) {
     GetWindowRect(window, proposed);
     return;
   }
-  if (!g.resizeWatcher.Valid()) {
+  if (!g.resizeWatcher) {
     g.resizeWatcher =
         KernelHandle(CreateThread(nullptr, 0, ResizeWatcherThread, window, 0, nullptr));
   }
@@ -564,7 +564,7 @@ void OnSize(HWND window, WPARAM kind) {
   }
   // A size change without a border drag (maximising, fitting) is final at once; a drag is
   // read again when the button comes up.
-  if (!g.resizeWatcher.Valid() && !g.initialising) {
+  if (!g.resizeWatcher && !g.initialising) {
     PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDM_MAIN_RESIZE_ENDED, 0), 0);
   }
 }
@@ -702,7 +702,6 @@ void OpenScanWindow(HWND window) {
   (void)RunScanWindow(window, session);
 }
 
-
 // The product's introduction plays once, on the first start; without the data folder the
 // start counts as seen all the same.
 void PlayFirstLaunchMovie() {
@@ -754,12 +753,12 @@ MainWindowOutcome RunMainWindow() {
   SetHostPalettesShown(false);
   {
     const DialogClasses classes;
-    msgFilterHook = WindowHook(
+    msgFilterHook = UniqueHook(
         SetWindowsHookExA(WH_MSGFILTER, MainMessageFilterHook, nullptr, GetCurrentThreadId()));
     // Only this thread's keys: a hook for all threads would load the module into every
     // other program on the desktop.
     keyboardHook =
-        WindowHook(SetWindowsHookExA(WH_KEYBOARD, MainKeyboardHook, nullptr, GetCurrentThreadId()));
+        UniqueHook(SetWindowsHookExA(WH_KEYBOARD, MainKeyboardHook, nullptr, GetCurrentThreadId()));
     CreateGuidedWorkflowPalette();
     HWND window = nullptr;
     {
@@ -803,7 +802,7 @@ MainWindowOutcome RunMainWindow() {
     }
     BringWindowToTop(host);
   }
-  g.resizeWatcher.Close();
+  g.resizeWatcher.Reset();
   return g.userCancelled ? MainWindowOutcome::Cancel : MainWindowOutcome::Scan;
 }
 

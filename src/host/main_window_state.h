@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/kernel_handle.h"
+#include "core/win32_handles.h"
 #include "host/preview_overlays.h"
 #include "host/scan_window_session.h"
 #include "pipeline/frame_list.h"
@@ -55,7 +55,7 @@ struct MainWindowGlobals {
   BusyState busy = BusyState::Idle;
   MouseMode mouseMode = MouseMode::Normal;
   PendingAction pendingAction = PendingAction::None;
-  int frameUnderCursor = 0;  // 1-based list position that a select would pick
+  int frameUnderCursor = 0;           // 1-based list position that a select would pick
   std::int16_t buttonHalfCursor = 0;  // brightest or darkest half of the frame-info button
   bool findFramesNotice = false;
   bool foregroundOnce = false;
@@ -66,7 +66,7 @@ struct MainWindowGlobals {
   std::int32_t largestZoomPercent = 1000;
   std::int32_t cachedZoomPercent = 0;
   std::int32_t cachedSmallestPercent = 0;
-  double previewScale = 1.0;  // display pixels per source pixel
+  double previewScale = 1.0;     // display pixels per source pixel
   std::int32_t extraWidth = 16;  // margins right of and below the preview
   std::int32_t extraHeight = 24;
   // Set while the window is fitted to the zoom box: its size change needs no second read

@@ -7,6 +7,7 @@
 #include "core/log_file.h"
 #include "core/module_instance.h"
 #include "core/short_rect.h"
+#include "core/win32_handles.h"
 #include "host/about_box.h"
 #include "host/application_objects.h"
 #include "host/band_delivery.h"
@@ -29,24 +30,6 @@ namespace {
 // it stops nested calls on the host's thread and is no lock between threads.
 bool entryRunning = false;
 
-// A lock on a movable global block, released when it goes out of scope.
-class GlobalLock final {
- public:
-  explicit GlobalLock(HGLOBAL block) : block_(block), bytes_(::GlobalLock(block)) {}
-  GlobalLock(const GlobalLock&) = delete;
-  GlobalLock& operator=(const GlobalLock&) = delete;
-  ~GlobalLock() {
-    if (bytes_ != nullptr) {
-      ::GlobalUnlock(block_);
-    }
-  }
-  [[nodiscard]] void* Bytes() const { return bytes_; }
-
- private:
-  HGLOBAL block_;
-  void* bytes_;
-};
-
 HGLOBAL AsBlock(std::intptr_t handle) { return reinterpret_cast<HGLOBAL>(handle); }
 
 // A handle smaller than the block (one the host made up, or a stale one) is not read:
@@ -56,9 +39,9 @@ void CopyStateIn(std::intptr_t handle) {
   if (GlobalSize(block) < sizeof(PluginStateBlock)) {
     return;
   }
-  const GlobalLock lock(block);
-  if (lock.Bytes() != nullptr) {
-    std::memcpy(&PluginState(), lock.Bytes(), sizeof(PluginStateBlock));
+  const UniqueGlobalLock lock = LockGlobal(block);
+  if (lock.Get().bytes != nullptr) {
+    std::memcpy(&PluginState(), lock.Get().bytes, sizeof(PluginStateBlock));
   }
 }
 
@@ -81,9 +64,9 @@ void CopyStateOut(std::intptr_t* data) {
     block = grown;
     *data = reinterpret_cast<std::intptr_t>(block);
   }
-  const GlobalLock lock(block);
-  if (lock.Bytes() != nullptr) {
-    std::memcpy(lock.Bytes(), &PluginState(), sizeof(PluginStateBlock));
+  const UniqueGlobalLock lock = LockGlobal(block);
+  if (lock.Get().bytes != nullptr) {
+    std::memcpy(lock.Get().bytes, &PluginState(), sizeof(PluginStateBlock));
   }
 }
 

@@ -354,7 +354,7 @@ void DrawScanButtonBitmap(HWND window, int iconId, int stringId) {
       reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(window, IDC_SCAN_CANCEL), WM_GETFONT, 0, 0));
   SIZE textSize{};
   {
-    ObjectSelection selectFont(dc, font);
+    const UniqueSelection selectFont = SelectInto(dc, font);
     const std::string widest = LoadModuleString(IDS_BUTTON_SCAN_BATCH);
     GetTextExtentPoint32A(dc, widest.c_str(), static_cast<int>(widest.size()), &textSize);
   }
@@ -363,17 +363,17 @@ void DrawScanButtonBitmap(HWND window, int iconId, int stringId) {
   GdiObject<HBITMAP> face(CreateCompatibleBitmap(screen, width, height));
   ReleaseDC(nullptr, screen);
   {
-    ObjectSelection selectFace(dc, face.Get());
+    const UniqueSelection selectFace = SelectInto(dc, face.Get());
     RECT all{0, 0, width, height};
     FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
     const HDC iconDc = CreateCompatibleDC(dc);
     {
-      ObjectSelection selectIcon(iconDc, icon);
+      const UniqueSelection selectIcon = SelectInto(iconDc, icon);
       BitBlt(dc, 0, (height - iconInfo.bmHeight) / 2, iconInfo.bmWidth, iconInfo.bmHeight, iconDc,
              0, 0, SRCCOPY);
     }
     DeleteDC(iconDc);
-    ObjectSelection selectFont(dc, font);
+    const UniqueSelection selectFont = SelectInto(dc, font);
     SetBkMode(dc, TRANSPARENT);
     RECT textRect{iconInfo.bmWidth + kFaceTextGap, 0, width, height};
     SetTextColor(dc, RGB(255, 255, 255));
@@ -468,7 +468,7 @@ void DrawToolButton(const DRAWITEMSTRUCT& draw) {
   }
   const HDC source = CreateCompatibleDC(draw.hDC);
   {
-    ObjectSelection select(source, bitmap);
+    const UniqueSelection select = SelectInto(source, bitmap);
     const int shift = pushed ? 1 : 0;
     const int x = (draw.rcItem.right - draw.rcItem.left - info.bmWidth) / 2 + shift;
     const int y = (draw.rcItem.bottom - draw.rcItem.top - info.bmHeight) / 2 + shift;

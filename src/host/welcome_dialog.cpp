@@ -85,8 +85,8 @@ void PaintTexts(HWND background) {
   const WindowDc dc(background, nullptr);
   if (!dc) return;
   HWND dialog = GetParent(background);
-  const ObjectSelection dialogFont(dc.Get(),
-                                   reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+  const UniqueSelection dialogFont =
+      SelectInto(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
   SetBkMode(dc.Get(), TRANSPARENT);
   SetTextColor(dc.Get(), RGB(0, 0, 0));
   for (std::size_t i = 0; i < kItems.size(); ++i) {
@@ -101,7 +101,7 @@ void PaintTexts(HWND background) {
   const GdiObject<HFONT> font(CreateFontA(height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
                                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
-  const ObjectSelection headingFont(dc.Get(), font.Get());
+  const UniqueSelection headingFont = SelectInto(dc.Get(), font.Get());
   SetTextColor(dc.Get(), kHeadingColour);
   const std::string title = LoadModuleString(IDS_WELCOME_HEADING);
   DrawTextA(dc.Get(), title.c_str(), -1, &heading,
@@ -135,8 +135,8 @@ void LayOutItems(HWND dialog) {
   total += kItemGap * static_cast<int>(kItems.size() - 1);
   int top = (area.top + area.bottom) / 2 - total / 2 - kItemGap;
   const WindowDc dc(dialog, nullptr);
-  const ObjectSelection font(dc.Get(),
-                             reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+  const UniqueSelection font =
+      SelectInto(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
   for (std::size_t i = 0; i < kItems.size(); ++i) {
     const RECT r = ItemRectInDialog(dialog, kItems[i].picture);
     const int width = r.right - r.left;

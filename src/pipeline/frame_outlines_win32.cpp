@@ -129,7 +129,7 @@ constexpr std::uint16_t kGreyPointBitmaps[kGreyPoints] = {IDB_GREY_POINT_1, IDB_
 
 void DrawRotationHandles(HDC dc, const TurnedCorners& turned, COLORREF colour) {
   GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
-  ObjectSelection selected(dc, pen.Get());
+  const UniqueSelection selected = SelectInto(dc, pen.Get());
   const int rop = SetROP2(dc, R2_COPYPEN);
   for (std::size_t i = 0; i < 4; ++i) {
     const POINT p1 = turned.corners[i];
@@ -216,7 +216,7 @@ void DrawFrameOutlines(FramePreview& preview, HDC dc, const PixelRect& r,
   GdiObject<HPEN> pen(otherFrame ? CreatePen(PS_SOLID, 1, kOtherFrameGrey)
                                  : CreatePen(PS_SOLID, kCurrentOutlineWidth, preview.frameColour));
   {
-    ObjectSelection selected(dc, pen.Get());
+    const UniqueSelection selected = SelectInto(dc, pen.Get());
     SetROP2(dc, otherFrame ? R2_NOT : R2_COPYPEN);
     DrawClosed(dc, TurnCorners(u, theta, 1, false).corners);
   }
@@ -234,7 +234,8 @@ void DrawCalibrationTarget(FramePreview& preview, HDC dc) {
   preview.outlineStyle = 0;
   GdiObject<HPEN> created(preview.whiteTargetPen ? nullptr
                                                  : CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
-  ObjectSelection white(dc, preview.whiteTargetPen ? GetStockObject(WHITE_PEN) : created.Get());
+  const UniqueSelection white =
+      SelectInto(dc, preview.whiteTargetPen ? GetStockObject(WHITE_PEN) : created.Get());
   const int rop = SetROP2(dc, R2_XORPEN);
   const FrameSettings& frame = preview.frames->Head();
   CornerQuad quad{};

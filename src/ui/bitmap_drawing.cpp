@@ -7,15 +7,8 @@ namespace vq {
 
 MemoryDcSelection::MemoryDcSelection(HDC reference, HBITMAP bitmap) {
   if (bitmap == nullptr) return;
-  dc_ = CreateCompatibleDC(reference);
-  if (dc_ != nullptr) old_ = SelectObject(dc_, bitmap);
-}
-
-MemoryDcSelection::~MemoryDcSelection() {
-  if (dc_ != nullptr) {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-  }
+  dc_.Reset(CreateCompatibleDC(reference));
+  selection_ = SelectInto(dc_.Get(), bitmap);
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/win32_handles.h"
+
 namespace vq {
 
 // A memory DC compatible with `reference` (the screen when null) with a bitmap selected;
@@ -13,15 +15,12 @@ namespace vq {
 class MemoryDcSelection {
  public:
   MemoryDcSelection(HDC reference, HBITMAP bitmap);
-  ~MemoryDcSelection();
-  MemoryDcSelection(const MemoryDcSelection&) = delete;
-  MemoryDcSelection& operator=(const MemoryDcSelection&) = delete;
-  [[nodiscard]] HDC Dc() const { return dc_; }
-  explicit operator bool() const { return dc_ != nullptr; }
+  [[nodiscard]] HDC Dc() const { return dc_.Get(); }
+  explicit operator bool() const { return static_cast<bool>(dc_); }
 
  private:
-  HDC dc_ = nullptr;
-  HGDIOBJ old_ = nullptr;
+  UniqueCreatedDc dc_;         // deleted last,
+  UniqueSelection selection_;  // after the bitmap is selected out
 };
 
 // Stretches `sourceRect` of one bitmap over `targetRect` of another. `fast` uses

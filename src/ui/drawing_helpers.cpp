@@ -39,12 +39,12 @@ void DrawSunkenFrame(HWND window, int itemId, int left, int top, int right, int 
   HDC dc = target.dc.Get();
   GdiObject<HPEN> shadow(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW)));
   {
-    ObjectSelection pen(dc, shadow.Get());
+    const UniqueSelection pen = SelectInto(dc, shadow.Get());
     MoveToEx(dc, left, bottom - 1, nullptr);
     LineTo(dc, left, top);
     LineTo(dc, right - 1, top);
   }
-  ObjectSelection pen(dc, GetStockObject(WHITE_PEN));
+  const UniqueSelection pen = SelectInto(dc, GetStockObject(WHITE_PEN));
   LineTo(dc, right - 1, bottom - 1);
   LineTo(dc, left, bottom - 1);
 }
@@ -55,7 +55,7 @@ void DrawInvertedRect(HWND window, int itemId, int left, int top, int right, int
   HDC context = target.dc.Get();
   const int previousMode = SetROP2(context, R2_NOT);
   {
-    ObjectSelection pen(context, GetStockObject(BLACK_PEN));
+    const UniqueSelection pen = SelectInto(context, GetStockObject(BLACK_PEN));
     const POINT outline[] = {
         {left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
     Polyline(context, outline, 5);
@@ -102,7 +102,7 @@ void DrawTextBox(HWND window, const char* text, int left, int top, int width, in
   if (!target || !text) return;
   const int previousMode = SetBkMode(target.Get(), TRANSPARENT);
   {
-    ObjectSelection selected(target.Get(), font);
+    const UniqueSelection selected = SelectInto(target.Get(), font);
     RECT box{left, top, left + width, top + height};
     DrawTextA(target.Get(), text, -1, &box, formatFlags | DT_SINGLELINE | DT_NOCLIP);
   }
@@ -187,7 +187,8 @@ void FitTextToItem(HWND window, int itemId, std::string& text, bool atEnd) {
   // call would widen the rectangle instead of shortening the text.
   const int saved = SaveDC(dc.Get());
   IntersectClipRect(dc.Get(), 0, 0, 0, 0);
-  ObjectSelection font(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(item, WM_GETFONT, 0, 0)));
+  const UniqueSelection font =
+      SelectInto(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(item, WM_GETFONT, 0, 0)));
   // DT_MODIFYSTRING may write up to four characters more than the text holds.
   std::vector<char> buffer(text.begin(), text.end());
   buffer.resize(text.size() + 5, '\0');

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/com_ptr.h"
+#include "core/win32_handles.h"
 #include "core/file_system.h"
 #include "core/pidl.h"
 #include "core/shell_link.h"
@@ -118,10 +118,10 @@ TEST_CASE_FIXTURE(ComFixture, "shortcuts resolve to their targets") {
   {
     ComPtr<IShellLinkA> link;
     REQUIRE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
-                                       IID_IShellLinkA, link.Out())));
+                                       IID_IShellLinkA, link.OutVoid())));
     link->SetPath(target.c_str());
     ComPtr<IPersistFile> file;
-    REQUIRE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.Out())));
+    REQUIRE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.OutVoid())));
     wchar_t wide[MAX_PATH];
     MultiByteToWideChar(CP_ACP, 0, shortcut.c_str(), -1, wide, MAX_PATH);
     REQUIRE(SUCCEEDED(file->Save(wide, TRUE)));

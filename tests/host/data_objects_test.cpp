@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/scratch_folder.h"
+#include "core/win32_handles.h"
 #include "host/clipboard_formats.h"
 #include "host/com_object.h"
 
@@ -24,7 +25,7 @@ struct OleSession {
 
 std::vector<CLIPFORMAT> ListedFormats(IDataObject* data) {
   ComPtr<IEnumFORMATETC> formats;
-  REQUIRE(data->EnumFormatEtc(DATADIR_GET, formats.Put()) == S_OK);
+  REQUIRE(data->EnumFormatEtc(DATADIR_GET, formats.Out()) == S_OK);
   std::vector<CLIPFORMAT> out;
   FORMATETC format{};
   while (formats->Next(1, &format, nullptr) == S_OK) out.push_back(format.cfFormat);
@@ -132,7 +133,7 @@ TEST_CASE("the format enumerator steps, skips, resets and clones") {
   CHECK(fetched == 2);
   CHECK(out[1].cfFormat == CF_DIB);
   ComPtr<IEnumFORMATETC> copy;
-  REQUIRE(list->Clone(copy.Put()) == S_OK);
+  REQUIRE(list->Clone(copy.Out()) == S_OK);
   CHECK(list->Next(2, out, &fetched) == S_FALSE);
   CHECK(fetched == 1);
   CHECK(out[0].cfFormat == CF_HDROP);
