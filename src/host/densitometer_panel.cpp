@@ -301,7 +301,7 @@ RgbSample CorrectedSample(RgbSample before) {
 
 bool FrameIsGrey() {
   const FrameSettings* frame = CurrentScanFrame();
-  return frame != nullptr && frame->colorMode != static_cast<std::int32_t>(FrameColorMode::Color);
+  return frame != nullptr && frame->colorMode != FrameColorMode::Color;
 }
 
 void ShowOutputIndicator(HWND page) {

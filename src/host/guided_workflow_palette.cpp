@@ -46,7 +46,6 @@ constexpr int kPreferencesPositionSlot = 23;
 constexpr int kHiddenShift = 5000;
 constexpr int kStripMargin = 10;
 constexpr UINT kTooltipTextNeeded = static_cast<UINT>(-520);
-constexpr std::int32_t kRgbColourMode = 2;
 
 std::unique_ptr<GuidedWorkflowPalette> palette;
 GuidedWorkflowPalette* openPalette = nullptr;  // the object while its window exists
@@ -76,7 +75,7 @@ void MoveItem(HWND window, int id, const RECT& rect) {
 
 bool CurrentFrameIsRgb() {
   const FrameSettings* frame = CurrentScanFrame();
-  return frame != nullptr && frame->colorMode == kRgbColourMode;
+  return frame != nullptr && frame->colorMode == FrameColorMode::Color;
 }
 
 bool MainWindowBusy() { return MainWindowState().busy != BusyState::Idle; }

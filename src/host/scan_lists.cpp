@@ -83,10 +83,10 @@ int ScanTypePosition(const FrameSettings& frame) {
   const bool hdr = frame.highDynamicRange != 0;
   const bool infrared = frame.infraredWithHdr != 0;
   const auto sixteen = [&](int plain) { return !hdr ? plain : (infrared ? plain + 4 : plain + 2); };
-  if (frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color)) {
+  if (frame.colorMode == FrameColorMode::Color) {
     return frame.bitsPerSample == 16 ? sixteen(4) : 1;
   }
-  if (frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Grey)) {
+  if (frame.colorMode == FrameColorMode::Grey) {
     if (frame.bitsPerSample == 8) {
       return 2;
     }
@@ -229,7 +229,7 @@ bool ImageTypeFits(const FrameSettings& frame, int imageType, const ImageTypeChe
     default:
       break;
   }
-  const bool colour = frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
+  const bool colour = frame.colorMode == FrameColorMode::Color;
   const int first = colour ? 1 : 0;
   const int last = colour ? 3 : 0;
   for (int b = first; b <= last; ++b) {

@@ -556,7 +556,7 @@ void RunTool(HWND window, ScanToolButton button) {
       (void)RunGlobalColourCorrection(window);
       break;
     case ScanToolButton::SelectiveColour:
-      if (frame->colorMode == static_cast<std::int32_t>(FrameColorMode::Grey)) {
+      if (frame->colorMode == FrameColorMode::Grey) {
         (void)RunGreyConversionDialog(window);
       } else {
         (void)RunSelectiveColourCorrection(window);

@@ -196,7 +196,8 @@ std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
       static constexpr std::int32_t kFocus[] = {IDB_PAL_FOCUS_OFF, IDB_PAL_FOCUS_ON,
                                                 IDB_PAL_FOCUS_AUTO, IDB_PAL_FOCUS_SETTING,
                                                 IDB_PAL_FOCUS_CONTROL};
-      return f.focusMode < 5 ? kFocus[f.focusMode] : IDB_PAL_FOCUS_OFF;
+      const auto mode = static_cast<std::size_t>(f.focusMode);
+      return mode < std::size(kFocus) ? kFocus[mode] : IDB_PAL_FOCUS_OFF;
     }
     case IDC_MAIN_MEDIUM_HOLDER:
       return IDB_PAL_MEDIUM_64;
@@ -208,15 +209,16 @@ std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
       static constexpr std::int32_t kInfrared[] = {
           IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_CLEAN, IDB_PAL_INFRARED_FINE,
           IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_SIX};
-      return f.descratchMode <= 6 ? kInfrared[f.descratchMode] : IDB_PAL_INFRARED_OFF;
+      const auto mode = static_cast<std::size_t>(f.descratchMode);
+      return mode < std::size(kInfrared) ? kInfrared[mode] : IDB_PAL_INFRARED_OFF;
     }
     case IDC_MAIN_SOFTWARE_DUST:
       switch (f.descratchMode) {
-        case 1:
+        case DustRemovalMode::Software:
           return IDB_PAL_SOFTWARE_DUST_ON;
-        case 4:
+        case DustRemovalMode::InfraredAutomatic:
           return IDB_PAL_SOFTWARE_DUST_IR_SOFT;
-        case 5:
+        case DustRemovalMode::InfraredWithSets:
           return IDB_PAL_SOFTWARE_DUST_IR_FINE;
         default:
           return IDB_PAL_SOFTWARE_DUST_OFF;
@@ -229,9 +231,8 @@ std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
       return f.multiExposure < 5 ? kMulti[f.multiExposure] : IDB_PAL_MULTI_OFF;
     }
     case IDC_MAIN_SIX_COLOUR:
-      return f.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) && f.sixColourMode == 1
-                 ? IDB_PAL_SIX_COLOUR_ON
-                 : IDB_PAL_SIX_COLOUR_OFF;
+      return f.colorMode == FrameColorMode::Color && f.sixColourMode == 1 ? IDB_PAL_SIX_COLOUR_ON
+                                                                          : IDB_PAL_SIX_COLOUR_OFF;
     case IDC_MAIN_MULTI_EXPOSURE:
       return f.hdrMultiExposure == 1   ? IDB_PAL_HDR_ONE
              : f.hdrMultiExposure == 2 ? IDB_PAL_HDR_TWO
@@ -447,7 +448,8 @@ std::int32_t CurrentPaletteBottom() {
     correction = correction || v != 0;
   }
   reserve.pictureCorrectionHidden = !correction;
-  reserve.dustDialogReserved = f.descratchMode != 1 && f.descratchMode != 5;
+  reserve.dustDialogReserved = f.descratchMode != DustRemovalMode::Software &&
+                               f.descratchMode != DustRemovalMode::InfraredWithSets;
   return PaletteBottom(table.entries, reserve);
 }
 

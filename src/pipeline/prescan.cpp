@@ -300,12 +300,11 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
                     env.options->Special_Colour_Filter <= 3;
   const bool grey = mono || env.source->Info().planes == 1;
   prescan.bitsPerSample = 16;
-  prescan.colorMode =
-      static_cast<std::int32_t>(grey ? FrameColorMode::Grey : FrameColorMode::Color);
+  prescan.colorMode = grey ? FrameColorMode::Grey : FrameColorMode::Color;
   if (env.currentFrame != nullptr) {
     // The focus settings of the frame being edited go with the prescan.
     const FrameSettings& frame = *env.currentFrame;
-    prescan.focusMode = silent ? 0 : frame.focusMode;
+    prescan.focusMode = silent ? FocusMode::Off : frame.focusMode;
     std::copy(std::begin(frame.focusPoint), std::end(frame.focusPoint), prescan.focusPoint);
     prescan.focusValue = frame.focusValue;
     prescan.prescanFocusValue = frame.prescanFocusValue;

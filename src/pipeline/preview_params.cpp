@@ -66,8 +66,10 @@ int FrameModeClass(const FrameSettings& frame) {
     return 3;
   }
   switch (frame.usmMatrixSize) {
-    case 1: return 2;
-    case 2: return 3;
+    case UsmMatrixSize::FiveByFive:
+      return 2;
+    case UsmMatrixSize::SevenBySeven:
+      return 3;
     default: return 1;
   }
 }
