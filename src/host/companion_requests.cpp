@@ -52,7 +52,6 @@ constexpr int kRaiseLibraryCommand = 60002;
 constexpr int kMeasureTargetCommand = 60004;
 constexpr int kWizardHelpCommand = 60005;
 constexpr int kAutoAdjustCommand = 1065;
-constexpr std::int16_t kInputToInternalProfile = 2;
 
 void Post(HWND window, int command) {
   if (window) PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(command), 0);
@@ -123,7 +122,7 @@ void AnswerCalibrationStatus() {
   HWND general = ScanWindowState().generalPage;
   const bool transparency = general && ComboGetSelection(general, IDC_GENERAL_ORIGINAL) > 1;
   const char* profile = transparency ? options.CMS_Profile_Scan_T : options.CMS_Profile_Scan_R;
-  answer(options.CMS_Input_to_Internal == kInputToInternalProfile && profile[0] != '\0');
+  answer(InputModeOf(options) == InputColourMode::InputProfile && profile[0] != '\0');
 }
 
 void SelectFilterEntry(int position) {

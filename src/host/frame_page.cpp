@@ -566,10 +566,11 @@ FramePageContext CurrentFramePageContext() {
                    options.General_Measure_Units_A == 1 ? 1 : 0};
   context.locks = {options.Internal_Lock != 0, options.Internal_Proplock != 0,
                    options.Internal_SecondLock != 0};
-  constexpr std::int16_t kFourChannelModes[] = {2, 3, 5};
+  constexpr OutputColourMode kFourChannelModes[] = {
+      OutputColourMode::ColourMatching, OutputColourMode::Separation, OutputColourMode::TableCmyk};
   context.output.fourChannelOutput =
       std::find(std::begin(kFourChannelModes), std::end(kFourChannelModes),
-                options.CMS_Internal_to_Output) != std::end(kFourChannelModes);
+                OutputModeOf(options)) != std::end(kFourChannelModes);
   context.output.forceRgbOutput = options.General_Colour_Model_RGBModel != 0;
   context.swapAxes = SwapAxes();
   context.previewZoomed = session.previewZoomed && session.previewZoomed();

@@ -324,8 +324,9 @@ class OptionsFrame final : public OptionsPageHost {
   }
 
   bool ValidateBeforeApply() {
-    const ColourCheckInput input{&Live(), session_.PendingMonitorMode(), context_.transparencyMode,
-                                 context_.frameProfileSource};
+    const ColourCheckInput input{&Live(),
+                                 static_cast<MonitorColourMode>(session_.PendingMonitorMode()),
+                                 context_.transparencyMode, context_.frameProfileSource};
     const std::vector<int> missing = MissingColourProfiles(input);
     if (missing.empty()) return true;
     HWND cms = pages_[static_cast<int>(OptionsPageIndex::Cms)].Window();

@@ -668,8 +668,8 @@ void OptionsPage::RefreshStates() {
   const OptionsRecord& o = host_.Live();
   if (host_.Context().editingJob) return LockForJob();
   if (index_ == OptionsPageIndex::Cms) {
-    EnableItem(window_, IDC_CMS_ASK_MISMATCH, o.CMS_Input_to_Internal == 2);
-    EnableItem(window_, IDC_CMS_ASK_MISSING, o.CMS_Input_to_Internal == 4);
+    EnableItem(window_, IDC_CMS_ASK_MISMATCH, InputModeOf(o) == InputColourMode::InputProfile);
+    EnableItem(window_, IDC_CMS_ASK_MISSING, InputModeOf(o) == InputColourMode::EmbeddedProfile);
     EnableProfileCombos();
     const OptionsColourMatching& colour = host_.Context().colour;
     EnableItem(window_, IDC_CMS_ASSIGN,
@@ -844,13 +844,22 @@ void OptionsPage::EnableProfileCombos() {
       break;
     default: break;
   }
-  if (o.CMS_Input_to_Internal == 1 || o.CMS_Input_to_Internal == 2) scanner = internal = true;
-  switch (o.CMS_Internal_to_Output) {
-    case 2: output = internal = true; break;
-    case 4: internal = true; break;
-    case 5: cmyk = internal = true; break;
+  if (InputModeOf(o) == InputColourMode::None || InputModeOf(o) == InputColourMode::InputProfile)
+    scanner = internal = true;
+  switch (OutputModeOf(o)) {
+    case OutputColourMode::ColourMatching:
+      output = internal = true;
+      break;
+    case OutputColourMode::Lab:
+      internal = true;
+      break;
+    case OutputColourMode::TableCmyk:
+      cmyk = internal = true;
+      break;
     default:
-      if (o.CMS_Internal_to_Monitor == 1 || o.CMS_Internal_to_Monitor == 2) internal = true;
+      if (MonitorModeOf(o) == MonitorColourMode::MonitorProfile ||
+          MonitorModeOf(o) == MonitorColourMode::ThroughHost)
+        internal = true;
       break;
   }
   const bool transparency = context.transparencyMode;

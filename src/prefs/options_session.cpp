@@ -127,20 +127,25 @@ std::vector<int> MissingColourProfiles(const ColourCheckInput& in) {
     if (text[0] == '\0' && std::find(missing.begin(), missing.end(), label) == missing.end())
       missing.push_back(label);
   };
-  switch (o.CMS_Input_to_Internal) {
-    case 2:
+  switch (InputModeOf(o)) {
+    case InputColourMode::InputProfile:
       if (in.transparencyMode) need(o.CMS_Profile_Scan_T, ScannerTransparency);
       else need(o.CMS_Profile_Scan_R, ScannerReflective);
       break;
-    case 3: need(o.CMS_Individual_Profile, Calibration); break;
-    case 4: need(o.CMS_Profile_Internal, Internal); break;
+    case InputColourMode::Calibration:
+      need(o.CMS_Individual_Profile, Calibration);
+      break;
+    case InputColourMode::EmbeddedProfile:
+      need(o.CMS_Profile_Internal, Internal);
+      break;
     default: break;
   }
-  if (in.monitorMode == 1 && in.frameProfileSource != 1) need(o.CMS_Profile_Internal, Internal);
-  if (o.CMS_Internal_to_Output == 2) {
+  if (in.monitorMode == MonitorColourMode::MonitorProfile && in.frameProfileSource != 1)
+    need(o.CMS_Profile_Internal, Internal);
+  if (OutputModeOf(o) == OutputColourMode::ColourMatching) {
     need(o.CMS_Profile_Internal, Internal);
     need(o.CMS_Profile_Printer, Printer);
-  } else if (o.CMS_Internal_to_Output == 5) {
+  } else if (OutputModeOf(o) == OutputColourMode::TableCmyk) {
     need(o.CMS_Table_CMYK, SeparationTable);
   }
   return missing;
@@ -164,21 +169,22 @@ bool PrescanOptionsDiffer(const OptionsRecord& x, const OptionsRecord& y,
   };
   if (workingGamma(x) != workingGamma(y) || x.General_Gamma_48Bit != y.General_Gamma_48Bit)
     return true;
-  const int a = x.CMS_Input_to_Internal, b = y.CMS_Input_to_Internal;
+  using enum InputColourMode;
+  const InputColourMode a = InputModeOf(x), b = InputModeOf(y);
   if (a != b) {
-    if (((a == 2 || b == 2) && in.deviceAllowsInputMatching) || a == 3 || b == 3 || a == 4 ||
-        b == 4)
+    if (((a == InputProfile || b == InputProfile) && in.deviceAllowsInputMatching) ||
+        a == Calibration || b == Calibration || a == EmbeddedProfile || b == EmbeddedProfile)
       return true;
-  } else if (a == 2 && in.deviceAllowsInputMatching) {
+  } else if (a == InputProfile && in.deviceAllowsInputMatching) {
     const char* sx = in.transparencyMode ? x.CMS_Profile_Scan_T : x.CMS_Profile_Scan_R;
     const char* sy = in.transparencyMode ? y.CMS_Profile_Scan_T : y.CMS_Profile_Scan_R;
     if (std::strcmp(sx, sy) != 0 ||
         std::strcmp(x.CMS_Profile_Internal, y.CMS_Profile_Internal) != 0 ||
         x.CMS_Rendering_Intent != y.CMS_Rendering_Intent)
       return true;
-  } else if (a == 3) {
+  } else if (a == Calibration) {
     if (std::strcmp(x.CMS_Individual_Profile, y.CMS_Individual_Profile) != 0) return true;
-  } else if (a == 4) {
+  } else if (a == EmbeddedProfile) {
     if (std::strcmp(x.CMS_Profile_Internal, y.CMS_Profile_Internal) != 0) return true;
   }
   return x.Special_Lamp_Lighness_Main != y.Special_Lamp_Lighness_Main ||

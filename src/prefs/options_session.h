@@ -90,7 +90,7 @@ struct LimitedEntry {
 // ids of the CMS page for each, in the order of the page.
 struct ColourCheckInput {
   const OptionsRecord* options;
-  std::int8_t monitorMode;
+  MonitorColourMode monitorMode;
   bool transparencyMode;
   std::int32_t frameProfileSource;  // the profile source kind of the selected frame
 };

@@ -180,18 +180,18 @@ TEST_CASE("a typed value is limited at once and flagged for repair") {
 
 TEST_CASE("missing profiles are named for the chosen colour modes") {
   auto o = Defaults();
-  o->CMS_Input_to_Internal = 2;
-  o->CMS_Internal_to_Output = 2;
+  SetInputMode(*o, InputColourMode::InputProfile);
+  SetOutputMode(*o, OutputColourMode::ColourMatching);
   std::strcpy(o->CMS_Profile_Scan_R, "scanner.icc");
-  ColourCheckInput in{o.get(), 1, false, 0};
+  ColourCheckInput in{o.get(), MonitorColourMode::MonitorProfile, false, 0};
   CHECK(MissingColourProfiles(in) == std::vector<int>{1265, 1267});
   in.transparencyMode = true;
   CHECK(MissingColourProfiles(in) == std::vector<int>{1269, 1265, 1267});
-  o->CMS_Input_to_Internal = 1;
-  o->CMS_Internal_to_Output = 5;
-  in.monitorMode = 0;
+  SetInputMode(*o, InputColourMode::None);
+  SetOutputMode(*o, OutputColourMode::TableCmyk);
+  in.monitorMode = MonitorColourMode::None;
   CHECK(MissingColourProfiles(in) == std::vector<int>{1231});
-  o->CMS_Internal_to_Output = 1;
+  SetOutputMode(*o, OutputColourMode::Rgb);
   CHECK(MissingColourProfiles(in).empty());
 }
 
