@@ -43,8 +43,6 @@ ListEntry Unavailable(ListEntry entry) {
   return entry;
 }
 
-FilterType Code(int value) { return static_cast<FilterType>(value); }
-
 }  // namespace
 
 bool EntryAvailable(const ListEntry& entry) { return (entry.value & kListEntryUnavailable) == 0; }
@@ -98,13 +96,13 @@ int ScanTypePosition(const FrameSettings& frame) {
 std::vector<FilterType> BuildFilterList(const ListDevice& device) {
   std::vector<FilterType> list{FilterType::None};
   if (device.autoSharpen) {
-    if (device.moreSharpenLevels >= 3) list.push_back(Code(12));
-    if (device.moreSharpenLevels >= 2) list.push_back(Code(11));
-    if (device.moreSharpenLevels >= 1) list.push_back(Code(6));
-    list.push_back(Code(5));
-    if (device.lessSharpenLevels >= 1) list.push_back(Code(4));
-    if (device.lessSharpenLevels >= 2) list.push_back(Code(9));
-    if (device.lessSharpenLevels >= 3) list.push_back(Code(10));
+    if (device.moreSharpenLevels >= 3) list.push_back(FilterType::AutoSharpenPlus3);
+    if (device.moreSharpenLevels >= 2) list.push_back(FilterType::AutoSharpenPlus2);
+    if (device.moreSharpenLevels >= 1) list.push_back(FilterType::AutoSharpenPlus1);
+    list.push_back(FilterType::AutoSharpen);
+    if (device.lessSharpenLevels >= 1) list.push_back(FilterType::AutoSharpenMinus1);
+    if (device.lessSharpenLevels >= 2) list.push_back(FilterType::AutoSharpenMinus2);
+    if (device.lessSharpenLevels >= 3) list.push_back(FilterType::AutoSharpenMinus3);
   }
   list.push_back(FilterType::UnsharpMask);
   if (device.descreening) {

@@ -228,7 +228,7 @@ std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
     case IDC_MAIN_MULTI_SAMPLING: {
       static constexpr std::int32_t kMulti[] = {IDB_PAL_MULTI_1, IDB_PAL_MULTI_2, IDB_PAL_MULTI_4,
                                                 IDB_PAL_MULTI_8, IDB_PAL_MULTI_16};
-      return f.multiExposure < 5 ? kMulti[f.multiExposure] : IDB_PAL_MULTI_OFF;
+      return f.multiExposure < std::size(kMulti) ? kMulti[f.multiExposure] : IDB_PAL_MULTI_OFF;
     }
     case IDC_MAIN_SIX_COLOUR:
       return f.colorMode == FrameColorMode::Color && f.sixColourMode == 1 ? IDB_PAL_SIX_COLOUR_ON

@@ -45,14 +45,22 @@ static_assert(offsetof(ToneBlock, gamma) == 40);
 static_assert(offsetof(ToneBlock, compressionLow) == 60);
 static_assert(offsetof(ToneBlock, greyBalance) == 64);
 
-// Filter types of the sharpening and descreening tools.
+// Filter types of the sharpening and descreening tools. The automatic sharpening types are the
+// device's levels around its normal one, which is why their numbers are not in order.
 enum class FilterType : std::uint8_t {
   None = 0,
   UnsharpMask = 1,
   Descreen = 2,
   DescreenAndSharpen = 3,
+  AutoSharpenMinus1 = 4,
+  AutoSharpen = 5,
+  AutoSharpenPlus1 = 6,
   AdaptiveFilter = 7,
   AdaptiveFilterVariant = 8,
+  AutoSharpenMinus2 = 9,
+  AutoSharpenMinus3 = 10,
+  AutoSharpenPlus2 = 11,
+  AutoSharpenPlus3 = 12,
   AutoDescreen = 13,
   AutoDescreenSharpen = 14,
   AutoDescreenStrong = 15,

@@ -295,10 +295,7 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
   FrameSettings& prescan = *env.prescanSettings;
   const PrescanSettingsGuard restore(&prescan);
   const RunningFlag running;
-  const bool mono = env.options->Special_Prescan_Monochrome != 0 &&
-                    env.options->Special_Colour_Filter >= 1 &&
-                    env.options->Special_Colour_Filter <= 3;
-  const bool grey = mono || env.source->Info().planes == 1;
+  const bool grey = MonochromePrescan(*env.options) || env.source->Info().planes == 1;
   prescan.bitsPerSample = 16;
   prescan.colorMode = grey ? FrameColorMode::Grey : FrameColorMode::Color;
   if (env.currentFrame != nullptr) {

@@ -146,7 +146,8 @@ void CorrectLoadedOptions(OptionsRecord& o, const OptionsEnvironment& env) {
     }
     o.CMS_Embed_Profile = 0;
   }
-  if (o.Special_Prescan_Monochrome && o.Special_Colour_Filter == 0) o.Special_Colour_Filter = 2;
+  if (o.Special_Prescan_Monochrome && ColourFilterOf(o) == ColourFilter::White)
+    SetColourFilter(o, ColourFilter::Green);
   if (o.Internal_Range[1] == 0 || o.Internal_Range[1] > 255) o.Internal_Range[1] = 255;
   if (o.Internal_Target[1] > 255) o.Internal_Target[1] = 255;
   if (env.setUpColour) {

@@ -955,8 +955,8 @@ void OptionsPage::WatchSettings() {
   }
   RefreshStates();
   // A monochrome prescan cannot use the white filter: it becomes green.
-  if (o.Special_Prescan_Monochrome != 0 && o.Special_Colour_Filter == 0) {
-    o.Special_Colour_Filter = 2;
+  if (o.Special_Prescan_Monochrome != 0 && ColourFilterOf(o) == ColourFilter::White) {
+    SetColourFilter(o, ColourFilter::Green);
     host_.RefreshPages();
   }
   watchCopy_ = o;

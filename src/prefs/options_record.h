@@ -19,6 +19,9 @@ enum class InputColourMode : std::int16_t {
   EmbeddedProfile = 4,
 };
 
+// The filter whose plane stands for grey (Special_Colour_Filter); white reads all three.
+enum class ColourFilter : std::uint8_t { White = 0, Red = 1, Green = 2, Blue = 3 };
+
 // How the preview reaches the monitor (CMS_Internal_to_Monitor).
 enum class MonitorColourMode : std::int8_t { None = 0, MonitorProfile = 1, ThroughHost = 2 };
 
@@ -451,6 +454,18 @@ constexpr void SetOutputMode(OptionsRecord& o, OutputColourMode mode) {
 }
 constexpr void SetMonitorMode(OptionsRecord& o, MonitorColourMode mode) {
   o.CMS_Internal_to_Monitor = static_cast<std::int8_t>(mode);
+}
+[[nodiscard]] constexpr ColourFilter ColourFilterOf(const OptionsRecord& o) {
+  return static_cast<ColourFilter>(o.Special_Colour_Filter);
+}
+constexpr void SetColourFilter(OptionsRecord& o, ColourFilter filter) {
+  o.Special_Colour_Filter = static_cast<std::uint8_t>(filter);
+}
+// A monochrome prescan through a red, green or blue filter reads that one plane.
+[[nodiscard]] constexpr bool MonochromePrescan(const OptionsRecord& o) {
+  const ColourFilter filter = ColourFilterOf(o);
+  return o.Special_Prescan_Monochrome != 0 && filter >= ColourFilter::Red &&
+         filter <= ColourFilter::Blue;
 }
 
 }  // namespace vq
