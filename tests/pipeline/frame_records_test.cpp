@@ -237,3 +237,20 @@ TEST_CASE("records that are not one whole current record are refused") {
   CHECK_FALSE(AcceptStoredFrame(bytes, &out, context));
   CHECK(out.version == 0x11111111);
 }
+
+TEST_CASE("modes that no enumerator names come back from a stored record as they were") {
+  FrameMaker maker;
+  const FrameSanitizeContext context{5.0, 4.0, {}};
+  FrameSettings frame = maker.Make();
+  SanitizeFrameSettings(&frame, context);
+  frame.focusMode = static_cast<FocusMode>(9);
+  frame.descratchMode = static_cast<DustRemovalMode>(200);
+  frame.savedDescratchMode = static_cast<DustRemovalMode>(7);
+  frame.selectiveCorrectionKind = static_cast<SelectiveCorrection>(3);
+  frame.usmMatrixSize = static_cast<UsmMatrixSize>(5);
+  frame.filterType = static_cast<FilterType>(99);
+  const std::vector<std::uint8_t> stored(BytesOf(frame), BytesOf(frame) + sizeof frame);
+  FrameSettings loaded;
+  REQUIRE(AcceptStoredFrame(stored, &loaded, context));
+  CHECK(std::memcmp(&loaded, &frame, sizeof frame) == 0);
+}
