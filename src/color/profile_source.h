@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "prefs/options_record.h"
+
 namespace vq {
 
 enum class ProfileSourceKind : int {
@@ -26,8 +28,8 @@ struct ProfileSourceFacts {
   bool imageProfileValid = false;
   bool embeddedProfile = false;     // the image file carries a profile
   bool negativeOriginal = false;
-  std::int16_t inputToInternal = 1;   // 1 none, 2 and 3 matching, 4 embedded
-  std::int16_t internalToOutput = 1;  // 1 RGB, 2 matching, 4 Lab, 5 table-driven CMYK
+  InputColourMode inputToInternal = InputColourMode::None;
+  OutputColourMode internalToOutput = OutputColourMode::Rgb;
   std::string scannerProfile;         // of the current original type
   std::string internalProfile;
   std::string greyProfile;

@@ -446,13 +446,13 @@ TEST_CASE("the profile that describes a frame follows the frame and the colour o
       {"raw frame, embedded asked for but absent",
        [](ProfileSourceFacts& f) {
          f.rawDataFrame = true;
-         f.inputToInternal = 4;
+         f.inputToInternal = InputColourMode::EmbeddedProfile;
        },
        ProfileSourceKind::Internal},
       {"raw frame, embedded present",
        [](ProfileSourceFacts& f) {
          f.rawDataFrame = true;
-         f.inputToInternal = 4;
+         f.inputToInternal = InputColourMode::EmbeddedProfile;
          f.embeddedProfile = true;
        },
        ProfileSourceKind::Embedded},
@@ -465,19 +465,22 @@ TEST_CASE("the profile that describes a frame follows the frame and the colour o
       {"raw frame, matching with a scanner profile",
        [](ProfileSourceFacts& f) {
          f.rawDataFrame = true;
-         f.inputToInternal = 3;
+         f.inputToInternal = InputColourMode::Calibration;
        },
        ProfileSourceKind::Scanner},
-      {"output matching", [](ProfileSourceFacts& f) { f.internalToOutput = 2; },
+      {"output matching",
+       [](ProfileSourceFacts& f) { f.internalToOutput = OutputColourMode::ColourMatching; },
        ProfileSourceKind::Printer},
-      {"table-driven output", [](ProfileSourceFacts& f) { f.internalToOutput = 5; },
+      {"table-driven output",
+       [](ProfileSourceFacts& f) { f.internalToOutput = OutputColourMode::TableCmyk; },
        ProfileSourceKind::TableCmyk},
-      {"Lab output", [](ProfileSourceFacts& f) { f.internalToOutput = 4; },
+      {"Lab output", [](ProfileSourceFacts& f) { f.internalToOutput = OutputColourMode::Lab; },
        ProfileSourceKind::None},
       {"RGB output of a negative", [](ProfileSourceFacts& f) { f.negativeOriginal = true; },
        ProfileSourceKind::Internal},
       {"RGB output without matching", [](ProfileSourceFacts&) {}, ProfileSourceKind::Scanner},
-      {"RGB output with matching", [](ProfileSourceFacts& f) { f.inputToInternal = 2; },
+      {"RGB output with matching",
+       [](ProfileSourceFacts& f) { f.inputToInternal = InputColourMode::InputProfile; },
        ProfileSourceKind::Internal},
       {"RGB output with a valid image object",
        [](ProfileSourceFacts& f) {
@@ -492,7 +495,7 @@ TEST_CASE("the profile that describes a frame follows the frame and the colour o
     CHECK(GetProfileSourceKind(f) == r.kind);
   }
   ProfileSourceFacts table = base;
-  table.internalToOutput = 5;
+  table.internalToOutput = OutputColourMode::TableCmyk;
   table.tableOutputPath = "T/press.ast";
   table.tableOutputFound = true;
   table.tableOutputExtension = ".ast";
