@@ -64,7 +64,7 @@ struct Band {
 OptionsRecord OutputOptions(OutputColourMode mode, float gamma = 2.2f) {
   OptionsRecord options;
   std::memset(&options, 0, sizeof options);
-  options.CMS_Internal_to_Output = static_cast<std::int16_t>(mode);
+  SetOutputMode(options, mode);
   options.WorkingSpaceGamma = gamma;
   return options;
 }
