@@ -203,10 +203,9 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   if (conversion != nullptr) context.inputTransform = conversion->Function();
   const std::unique_ptr<ImageReaderLines> reader = source.OpenLineReader(context.grey);
   if (!crop || !reader) return EXIT_FAILURE;
-  ProcessingRunState run;
+  ProcessingRun run;
   const int planes = source.Info().planes == 1 ? 1 : 3;
-  if (PrepareProcessingRun(run, frame, false, {reader.get(), *crop, planes}, context) !=
-      ProcessingRunError::None) {
+  if (!run.Prepare(frame, false, {reader.get(), *crop, planes}, context)) {
     std::fprintf(stderr, "the run cannot be prepared\n");
     return EXIT_FAILURE;
   }
