@@ -230,8 +230,8 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   const WriteCode code = writer->Write(out, image, rows);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   if (code != WriteCode::Ok) {
-    std::fprintf(stderr, "writing failed (%d, run %d)\n", static_cast<int>(code),
-                 static_cast<int>(run.LastError()));
+    std::fprintf(stderr, "writing failed (%d, run %d, message %d)\n", static_cast<int>(code),
+                 static_cast<int>(run.Failure().Code()), static_cast<int>(run.Failure().Message()));
     return EXIT_FAILURE;
   }
   std::printf("%.3f %ux%u\n", seconds.count(), image.width, image.height);

@@ -87,6 +87,9 @@ class ProcessingRun {
   void Release();
 
   [[nodiscard]] bool Prepared() const { return prepared_; }
+  // Why the last preparation or band failed (Ok when none did): for a caller that learns of
+  // the failure only through the band road.
+  [[nodiscard]] Status Failure() const { return failure_; }
   [[nodiscard]] bool ChainActive() const { return tables_.active; }
   [[nodiscard]] bool ForcedGrey() const { return forcedGrey_; }
   // The output of the run as the caller's record describes it.

@@ -190,6 +190,7 @@ TEST_CASE("a source that fails half-way ends the run as failed, never as a short
                         setup.context) == Status::Ok());
     const RunOutcome out = RunAll(run);
     CHECK(out.status == run_status::kReadFailed);
+    CHECK(run.Failure() == run_status::kReadFailed);
     CHECK(out.lines < 450);
     CHECK_FALSE(run.Prepared());
     CHECK(reader.ended == 1);
