@@ -26,6 +26,7 @@
 #include "formats/image_writer.h"
 #include "prefs/option_table.h"
 #include "tone_fixture.h"
+#include "ui/gdi_handles.h"
 
 namespace vq {
 
@@ -257,10 +258,8 @@ LRESULT CALLBACK PreviewWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 
 // The window's client pixel as the screen shows it.
 COLORREF ScreenPixel(HWND window, int x, int y) {
-  HDC dc = GetDC(window);
-  const COLORREF colour = GetPixel(dc, x, y);
-  ReleaseDC(window, dc);
-  return colour;
+  const WindowDc dc(window, nullptr);
+  return GetPixel(dc.Get(), x, y);
 }
 
 }  // namespace
@@ -720,10 +719,12 @@ TEST_CASE(
     BITMAPINFO info{};
     info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    REQUIRE(section != nullptr);
-    HGDIOBJ old = SelectObject(dc, section);
+    const UniqueCreatedDc memory(CreateCompatibleDC(nullptr));
+    HDC dc = memory.Get();
+    const GdiObject<HBITMAP> section(
+        CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    REQUIRE(section);
+    const UniqueSelection selected = SelectInto(dc, section.Get());
     PaintPreviewBackground(dc, RECT{0, 0, width, height});
     GdiFlush();
     int wrong = 0;
@@ -737,9 +738,6 @@ TEST_CASE(
       }
     }
     CHECK(wrong == 0);
-    SelectObject(dc, old);
-    DeleteObject(section);
-    DeleteDC(dc);
   }
 }
 
