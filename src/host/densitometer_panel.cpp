@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
 #include "color/colour_state.h"
 #include "color/proof_profile_manager.h"
 #include "colorcorrect/output_preview_lut.h"
@@ -77,8 +78,6 @@ constexpr int kFaceLightening = 8;
 constexpr int kPositionSlot = 22;
 constexpr int kCloseCommand = 40007;
 constexpr UINT kPlaceBesideScanWindow = WM_APP + 1;
-constexpr std::int16_t kColourMatchingOutput = 2;
-constexpr std::int16_t kTableCmykOutput = 5;
 
 // Where the panel stood: 'PalI' 128 "Palette Info", three bytes, the last one docked.
 constexpr FourCC kPlacementType = MakeFourCC("PalI");
@@ -100,8 +99,6 @@ struct PanelGlobals {
   bool docked = false;
   PlacementRecord placement;
   std::map<int, GdiObject<HBITMAP>> bitmaps;
-  WNDPROC loupeProc = nullptr;
-  WNDPROC swatchProc = nullptr;
   // The samples: the uncorrected preview pixel, from which the corrected one is computed, and
   // the third one of the change test; where they were taken on the preview image and its
   // bounds.
@@ -134,7 +131,11 @@ bool RgbOutput() { return Options().General_Colour_Model_RGBModel != 0; }
 void TitlesChanged() {
   if (panel.titlesChanged != nullptr) panel.titlesChanged();
 }
-std::int16_t OutputMode() { return Options().CMS_Internal_to_Output; }
+// The output modes whose inks the panel can show.
+bool OutputShowsInks() {
+  const OutputColourMode mode = ScanOutputMode();
+  return mode == OutputColourMode::ColourMatching || mode == OutputColourMode::TableCmyk;
+}
 
 HBITMAP PanelBitmap(int id) {
   auto found = panel.bitmaps.find(id);
@@ -161,7 +162,9 @@ void SetPicture(HWND page, int item, int bitmapId) {
   }
   const auto previous = reinterpret_cast<HBITMAP>(
       SendMessageA(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
-  if (previous != nullptr && !IsPanelBitmap(previous)) DeleteObject(previous);
+  if (previous != nullptr && !IsPanelBitmap(previous)) {
+    const GdiObject<HBITMAP> taken(previous);
+  }
 }
 
 void ShowItem(HWND page, int item, bool shown) {
@@ -252,37 +255,34 @@ void PaintSwatch(HWND page) {
   FrameItem(page, IDC_DENSITO_SWATCH);
 }
 
-LRESULT CALLBACK LoupeProc(HWND item, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (message == WM_PAINT) {
-      PAINTSTRUCT paint{};
-      BeginPaint(item, &paint);
-      EndPaint(item, &paint);
-      PaintLoupe(GetParent(item));
-      return 0;
-    }
-    if (message == WM_ERASEBKGND) return 1;
-    return CallWindowProcA(panel.loupeProc, item, message, wParam, lParam);
-  } catch (...) {
+// The loupe and the swatch are painted by the panel over their frames.
+LRESULT LoupeMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint{};
+    BeginPaint(item, &paint);
+    EndPaint(item, &paint);
+    PaintLoupe(GetParent(item));
     return 0;
   }
+  if (message == WM_ERASEBKGND) return 1;
+  return DefSubclassProc(item, message, wParam, lParam);
 }
 
-LRESULT CALLBACK SwatchProc(HWND item, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (message == WM_PAINT) {
-      PAINTSTRUCT paint{};
-      BeginPaint(item, &paint);
-      EndPaint(item, &paint);
-      PaintSwatch(GetParent(item));
-      return 0;
-    }
-    if (message == WM_ERASEBKGND) return 1;
-    return CallWindowProcA(panel.swatchProc, item, message, wParam, lParam);
-  } catch (...) {
+LRESULT SwatchMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint{};
+    BeginPaint(item, &paint);
+    EndPaint(item, &paint);
+    PaintSwatch(GetParent(item));
     return 0;
   }
+  if (message == WM_ERASEBKGND) return 1;
+  return DefSubclassProc(item, message, wParam, lParam);
 }
+
+constexpr UINT_PTR kPaintSubclass = 1;
+constexpr auto kLoupeProc = Guarded<"DensitometerLoupeProc", LoupeMessage, LRESULT{0}>::Proc;
+constexpr auto kSwatchProc = Guarded<"DensitometerSwatchProc", SwatchMessage, LRESULT{0}>::Proc;
 
 // The after sample: the before sample through the current frame's corrections.
 RgbSample CorrectedSample(RgbSample before) {
@@ -305,9 +305,7 @@ bool FrameIsGrey() {
 }
 
 void ShowOutputIndicator(HWND page) {
-  const std::int16_t mode = OutputMode();
-  const bool shown = mode == kColourMatchingOutput || mode == kTableCmykOutput;
-  ShowItem(page, IDC_DENSITO_OUTPUT_MODE, shown);
+  ShowItem(page, IDC_DENSITO_OUTPUT_MODE, OutputShowsInks());
   const bool separation = IsCmykReadoutActive(true);
   const int bitmap = RgbOutput()
                          ? (separation ? IDB_DENSITO_OUTPUT_RGB_PROOF : IDB_DENSITO_OUTPUT_RGB)
@@ -319,7 +317,7 @@ void ShowOutputIndicator(HWND page) {
 
 CmykReadoutSettings CmykSettings() {
   CmykReadoutSettings settings;
-  settings.outputMode = OutputMode();
+  settings.outputMode = ScanOutputMode();
   settings.separationOn = Options().CMS_Separation_On != 0;
   settings.rgbOutput = RgbOutput();
   if (Options().WorkingSpaceGamma > 0) settings.workingGamma = Options().WorkingSpaceGamma;
@@ -419,15 +417,15 @@ void SetModel(DensitometerMode mode) {
 }
 
 void ShowModelMenu(HWND page, POINT screen) {
-  const HMENU menu = CreatePopupMenu();
-  if (menu == nullptr) return;
+  const UniqueMenu menu(CreatePopupMenu());
+  if (!menu) return;
   for (std::size_t i = 0; i < kModelNames.size(); ++i) {
     const UINT flags =
         MF_STRING | (static_cast<int>(i) == static_cast<int>(Mode()) ? MF_CHECKED : 0);
-    AppendMenuA(menu, flags, IDM_DENSITO_MODEL_FIRST + i, LoadModuleString(kModelNames[i]).c_str());
+    AppendMenuA(menu.Get(), flags, IDM_DENSITO_MODEL_FIRST + i,
+                LoadModuleString(kModelNames[i]).c_str());
   }
-  TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, page, nullptr);
-  DestroyMenu(menu);
+  TrackPopupMenu(menu.Get(), TPM_RIGHTBUTTON, screen.x, screen.y, 0, page, nullptr);
 }
 
 bool OverValueGrid(HWND page, POINT screen) {
@@ -561,10 +559,8 @@ INT_PTR OnInitPage(HWND page) {
                         reinterpret_cast<LPARAM>(help));
   }
   InitDensitometerPanel(page);
-  panel.loupeProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-      GetDlgItem(page, IDC_DENSITO_LOUPE), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LoupeProc)));
-  panel.swatchProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-      GetDlgItem(page, IDC_DENSITO_SWATCH), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SwatchProc)));
+  SetWindowSubclass(GetDlgItem(page, IDC_DENSITO_LOUPE), kLoupeProc, kPaintSubclass, 0);
+  SetWindowSubclass(GetDlgItem(page, IDC_DENSITO_SWATCH), kSwatchProc, kPaintSubclass, 0);
   if (RgbOutput()) panel.proofPreview = false;
   ShowOutputIndicator(page);
   RefreshOrientationIcons(page);
@@ -575,30 +571,26 @@ INT_PTR OnInitPage(HWND page) {
   return FALSE;
 }
 
-BOOL CALLBACK ReleasePanelPicture(HWND item, LPARAM) {
+BOOL ReleasePanelPicture(HWND item, LPARAM) {
   char className[16] = {};
   GetClassNameA(item, className, sizeof className);
   if (lstrcmpiA(className, "Static") != 0 ||
       (GetWindowLongA(item, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP)
     return TRUE;
   const auto picture = reinterpret_cast<HBITMAP>(SendMessageA(item, STM_SETIMAGE, IMAGE_BITMAP, 0));
-  if (picture != nullptr && !IsPanelBitmap(picture)) DeleteObject(picture);
+  if (picture != nullptr && !IsPanelBitmap(picture)) {
+    const GdiObject<HBITMAP> taken(picture);
+  }
   return TRUE;
 }
 
 void OnDestroyPage(HWND page) {
   RemoveDialogTooltips(IDD_DENSITOMETER_PAGE, page);
   KillTimer(page, kHelpLineTimer);
-  const auto restore = [page](int item, WNDPROC& proc) {
-    if (HWND control = GetDlgItem(page, item); control != nullptr && proc != nullptr) {
-      SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
-    }
-    proc = nullptr;
-  };
-  restore(IDC_DENSITO_LOUPE, panel.loupeProc);
-  restore(IDC_DENSITO_SWATCH, panel.swatchProc);
+  RemoveWindowSubclass(GetDlgItem(page, IDC_DENSITO_LOUPE), kLoupeProc, kPaintSubclass);
+  RemoveWindowSubclass(GetDlgItem(page, IDC_DENSITO_SWATCH), kSwatchProc, kPaintSubclass);
   // The pictures are the panel's: the items give them back before the cache deletes them.
-  EnumChildWindows(page, ReleasePanelPicture, 0);
+  EnumChildWindows(page, Guarded<"ReleasePanelPicture", ReleasePanelPicture, TRUE>::Proc, 0);
   panel.page = nullptr;
 }
 
@@ -651,14 +643,6 @@ INT_PTR HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
   }
 }
 
-INT_PTR CALLBACK DensitometerPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return HandlePageMessage(page, message, wParam, lParam);
-  } catch (...) {
-    return FALSE;
-  }
-}
-
 // A place that the scan-control window would hide (the built-in one lies beside a narrower
 // window) gives way to one just below it.
 void KeepScanWindowUncovered() {
@@ -673,42 +657,38 @@ void KeepScanWindowUncovered() {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR CALLBACK FloatingDensitometerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    switch (message) {
-      case WM_INITDIALOG:
-        MoveToSavedPosition(window, kPositionSlot);
-        // The scan-control window takes its own place only once it is made: look then.
-        PostMessageA(window, kPlaceBesideScanWindow, 0, 0);
-        return TRUE;
-      case kPlaceBesideScanWindow:
-        KeepScanWindowUncovered();
-        return TRUE;
-      case WM_COMMAND:
-        if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == kCloseCommand) {
-          if (panel.scanWindow != nullptr)
-            PostMessageA(panel.scanWindow, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
-          return TRUE;
-        }
-        return FALSE;
-      case WM_CLOSE:
+INT_PTR FloatingMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      MoveToSavedPosition(window, kPositionSlot);
+      // The scan-control window takes its own place only once it is made: look then.
+      PostMessageA(window, kPlaceBesideScanWindow, 0, 0);
+      return TRUE;
+    case kPlaceBesideScanWindow:
+      KeepScanWindowUncovered();
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == kCloseCommand) {
         if (panel.scanWindow != nullptr)
           PostMessageA(panel.scanWindow, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
         return TRUE;
-      case WM_WINDOWPOSCHANGED: {
-        const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if ((position->flags & SWP_NOMOVE) == 0)
-          SetSavedPosition(kPositionSlot, position->x, position->y);
-        return FALSE;
       }
-      case WM_DESTROY:  // also when its owner, the main window, goes first
-        if (panel.floating == window) panel.floating = nullptr;
-        return FALSE;
-      default:
-        return FALSE;
+      return FALSE;
+    case WM_CLOSE:
+      if (panel.scanWindow != nullptr)
+        PostMessageA(panel.scanWindow, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
+      return TRUE;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if ((position->flags & SWP_NOMOVE) == 0)
+        SetSavedPosition(kPositionSlot, position->x, position->y);
+      return FALSE;
     }
-  } catch (...) {
-    return FALSE;
+    case WM_DESTROY:  // also when its owner, the main window, goes first
+      if (panel.floating == window) panel.floating = nullptr;
+      return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -738,9 +718,7 @@ std::unique_ptr<ColourLut3D> PreviewChannelTable() {
     settings.proofActive = IsProofActive() && HasProofTransforms();
     settings.toReference = GetToReferenceTransform();
     settings.fromReference = GetFromReferenceTransform();
-    const std::int16_t mode = OutputMode();
-    if (mode == kColourMatchingOutput || mode == kTableCmykOutput)
-      settings.mode = static_cast<OutputColourMode>(mode);
+    if (OutputShowsInks()) settings.mode = ScanOutputMode();
     const ColourState& state = GlobalColourState();
     constexpr int kToPrinter = static_cast<int>(StateTransform::InternalToPrinter);
     constexpr int kFromPrinter = static_cast<int>(StateTransform::PrinterToInternal);
@@ -783,14 +761,17 @@ void OpenPanel() {
   if (panel.docked) {
     AddDensitometerTab();
     panel.page = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DENSITOMETER_PAGE),
-                                    panel.scanWindow, DensitometerPageProc, 0);
+                                    panel.scanWindow,
+                                    DialogProc<"DensitometerPageProc", HandlePageMessage>, 0);
     return;
   }
   panel.floating = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DENSITOMETER_WINDOW),
-                                      panel.mainWindow, FloatingDensitometerProc, 0);
+                                      panel.mainWindow,
+                                      DialogProc<"FloatingDensitometerProc", FloatingMessage>, 0);
   if (panel.floating == nullptr) return;
-  const HWND page = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DENSITOMETER_PAGE),
-                                       panel.floating, DensitometerPageProc, 0);
+  const HWND page =
+      CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DENSITOMETER_PAGE), panel.floating,
+                         DialogProc<"DensitometerPageProc", HandlePageMessage>, 0);
   RECT rect{};
   GetWindowRect(panel.floating, &rect);
   panel.floatingTemplateHeight = rect.bottom - rect.top;
@@ -866,9 +847,7 @@ std::int16_t DensitometerRgbMask() { return panel.rgbMask; }
 std::int16_t DensitometerCmykMask() { return panel.cmykMask; }
 
 bool IsCmykReadoutActive(bool previewOnly) {
-  const std::int16_t mode = OutputMode();
-  if (panel.proofPreview && (mode == kColourMatchingOutput || mode == kTableCmykOutput))
-    return true;
+  if (panel.proofPreview && OutputShowsInks()) return true;
   return !previewOnly && IsProofActive() && HasProofTransforms();
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/scratch_folder.h"  // tests/core
+#include "core/win32_handles.h"
 #include "host/frame_page_fields.h"
 #include "host/plugin_state_block.h"
 #include "host/scan_window_options.h"
@@ -275,10 +276,7 @@ TEST_CASE("the Frame page shows the frame and takes typed values") {
 // The colour the screen shows at a point of the window's client area.
 COLORREF ClientColour(HWND window, POINT point) {
   ClientToScreen(window, &point);
-  const HDC dc = GetDC(nullptr);
-  const COLORREF colour = GetPixel(dc, point.x, point.y);
-  ReleaseDC(nullptr, dc);
-  return colour;
+  return GetPixel(TakeWindowDc(nullptr).Get(), point.x, point.y);
 }
 
 TEST_CASE("each page and its pictures show the face of the tab control, with visual styles too") {
