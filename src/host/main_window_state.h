@@ -5,11 +5,15 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 
 #include "core/win32_handles.h"
+#include "host/extreme_point.h"
 #include "host/preview_overlays.h"
 #include "host/scan_window_session.h"
+#include "pipeline/frame_lifecycle.h"
 #include "pipeline/frame_list.h"
+#include "pipeline/tone_curves.h"
 #include "host/tool_palette_layout.h"
 #include "host/zoom_steps.h"
 
@@ -83,6 +87,13 @@ struct MainWindowGlobals {
   // frame receives it when the run is left with Scan.
   FrameList frames;
   ScanWindowSession scanSession;
+  // The frame edits of the run: the edited tone block and the one-step undo copy.
+  ToneEditState toneEdit;
+  FrameSnapshot undo;
+  ExtremePointMarker extremeMarker;  // the current frame's darkest or brightest point shown
+  // The tool palette's pictures by id, and their pale grey copies for disabled tools.
+  std::map<std::int32_t, GdiObject<HBITMAP>> paletteBitmaps;
+  std::map<std::int32_t, GdiObject<HBITMAP>> paletteGreyBitmaps;
 };
 
 [[nodiscard]] MainWindowGlobals& MainWindowState();

@@ -450,30 +450,6 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
   return handled;
 }
 
-bool HitTestScanWindowButton(HWND window, HWND child, ScanToolButton button, POINT screen) {
-  const HWND item = GetDlgItem(window, static_cast<int>(button));
-  RECT rect{};
-  if (item == nullptr || child != item || !GetWindowRect(item, &rect) || !PtInRect(&rect, screen)) {
-    return false;
-  }
-  // The command goes out at the press, so that a tool opens without waiting for the release;
-  // a tool that cannot take the frame's data swallows the click.
-  const FrameSettings* frame = CurrentScanFrame();
-  if (ToolAvailable(globals, button) && frame != nullptr && ClickOpensTool(*frame, button)) {
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(static_cast<int>(button), BN_CLICKED),
-                 reinterpret_cast<LPARAM>(item));
-  }
-  return true;
-}
-
-bool HitTestScanWindowButtons(HWND window, HWND child, POINT screen) {
-  return window != nullptr &&
-         std::any_of(std::begin(kScanToolButtons), std::end(kScanToolButtons),
-                     [&](ScanToolButton button) {
-                       return HitTestScanWindowButton(window, child, button, screen);
-                     });
-}
-
 void ResetScanWindowButtons() {
   if (globals.window == nullptr) {
     return;

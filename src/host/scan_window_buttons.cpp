@@ -11,7 +11,6 @@
 #include "core/win32_handles.h"
 #include "host/basic_mode_commands.h"
 #include "host/resource_ids.h"
-#include "host/scan_window.h"
 #include "host/scan_window_state.h"
 #include "tone/tone_dialogs.h"
 #include "ui/dialog_items.h"
@@ -106,6 +105,23 @@ BOOL TakeItemPicture(HWND item, LPARAM) {
     const GdiObject<HBITMAP> taken(picture);
   }
   return TRUE;
+}
+
+bool HitTestButton(HWND window, HWND child, ScanToolButton button, POINT screen) {
+  const HWND item = GetDlgItem(window, static_cast<int>(button));
+  RECT rect{};
+  if (item == nullptr || child != item || !GetWindowRect(item, &rect) || !PtInRect(&rect, screen)) {
+    return false;
+  }
+  // The command goes out at the press, so that a tool opens without waiting for the release;
+  // a tool that cannot take the frame's data swallows the click.
+  const FrameSettings* frame = CurrentScanFrame();
+  if (ToolAvailable(ScanWindowState(), button) && frame != nullptr &&
+      ClickOpensTool(*frame, button)) {
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(static_cast<int>(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(item));
+  }
+  return true;
 }
 
 }  // namespace
@@ -253,6 +269,13 @@ bool SetZoneCursor(ScanWindowGlobals& state, HWND under) {
   }
   SetCursor(cursor);
   return true;
+}
+
+bool HitTestScanWindowButtons(HWND window, HWND child, POINT screen) {
+  return window != nullptr && std::any_of(std::begin(kScanToolButtons), std::end(kScanToolButtons),
+                                          [&](ScanToolButton button) {
+                                            return HitTestButton(window, child, button, screen);
+                                          });
 }
 
 void ReleaseItemPictures(ScanWindowGlobals& state) {

@@ -22,6 +22,10 @@ void UpdateScanWindowBottomButtons(ScanWindowGlobals& state);
 // Over the highlight-and-shadow button the pointer shows which point a click will set;
 // true when the pointer was set (WM_SETCURSOR).
 [[nodiscard]] bool SetZoneCursor(ScanWindowGlobals& state, HWND under);
+// The click filter of the tool buttons: a left press on one of them (the child under the
+// cursor, at the screen point) sends its command at once, or is swallowed when the button's
+// tool cannot take the frame's data. True when the click was taken.
+[[nodiscard]] bool HitTestScanWindowButtons(HWND window, HWND child, POINT screen);
 // Takes every picture out of the window's items before they go (WM_DESTROY).
 void ReleaseItemPictures(ScanWindowGlobals& state);
 

@@ -7,8 +7,9 @@
 #include "core/win32_callbacks.h"
 #include "host/densitometer_panel.h"
 #include "host/own_windows.h"
-#include "host/scan_window.h"
+#include "host/scan_window_buttons.h"
 #include "host/scan_window_state.h"
+#include "host/scan_window_view.h"
 #include "ui/message_dialogs.h"
 
 namespace vq {

@@ -11,7 +11,6 @@
 #include "core/win32_handles.h"
 #include "host/frame_page_edits.h"
 #include "host/scan_lists.h"
-#include "host/scan_window_keys.h"
 #include "host/scan_window_options.h"
 #include "host/scan_window_session.h"
 #include "pipeline/settings_set_lists.h"
@@ -26,6 +25,18 @@ inline constexpr UINT kCorrectionTimerMs = 1000;
 inline constexpr std::uint8_t kCommandIdle = 0;
 inline constexpr std::uint8_t kCommandRunning = 1;
 inline constexpr std::uint8_t kCommandStopAsked = 2;
+
+// Which of the frame's extreme points a held key shows.
+enum class ExtremeKey : std::uint8_t { None, Darkest, Brightest };
+
+// What the window's message filter remembers between a key's press and its release.
+struct ScanWindowKeys {
+  bool deleteDown = false;
+  bool controlDown = false;
+  bool noticeShown = false;  // the note on the changed keys, in this run
+  bool maskShown = false;
+  ExtremeKey extreme = ExtremeKey::None;
+};
 
 struct ScanWindowGlobals {
   HWND window = nullptr;

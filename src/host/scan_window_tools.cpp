@@ -60,16 +60,8 @@ void FollowOptions(HWND mainWindow) {
   FitMainWindowToZoom(mainWindow);  // the palette's height bounds the preview's
 }
 
-// The frame edits of the run: the edited tone block and the one-step undo copy.
-ToneEditState& RunToneEdit() {
-  static ToneEditState edit;
-  return edit;
-}
-
-FrameSnapshot& RunUndo() {
-  static FrameSnapshot snapshot;
-  return snapshot;
-}
+ToneEditState& RunToneEdit() { return MainWindowState().toneEdit; }
+FrameSnapshot& RunUndo() { return MainWindowState().undo; }
 
 void ShowFramesChanged(HWND mainWindow) {
   PreviewEnv().currentFrame = &MainWindowState().frames.Head();

@@ -130,16 +130,9 @@ constexpr std::int32_t kAvailableTools[] = {
 
 using BitmapTable = std::map<std::int32_t, GdiObject<HBITMAP>>;
 
-BitmapTable& Bitmaps() {
-  static BitmapTable bitmaps;
-  return bitmaps;
-}
-
+BitmapTable& Bitmaps() { return MainWindowState().paletteBitmaps; }
 // Pale grey copies for disabled tools, made from the loaded pictures.
-BitmapTable& GreyBitmaps() {
-  static BitmapTable bitmaps;
-  return bitmaps;
-}
+BitmapTable& GreyBitmaps() { return MainWindowState().paletteGreyBitmaps; }
 
 constexpr int kGreyLift = 96;  // of 255: how much lighter a disabled picture is
 
@@ -184,8 +177,6 @@ GdiObject<HBITMAP> MakeGreyCopy(HBITMAP source) {
   }
   return grey;
 }
-
-bool popupMenuActive = false;
 
 std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
   switch (itemId) {
@@ -478,7 +469,7 @@ void RecreateThemedPaletteButtons(HWND window) {
   }
 }
 
-void SetPopupMenuActive(bool active) { popupMenuActive = active; }
-bool IsPopupMenuActive() { return popupMenuActive; }
+void SetPopupMenuActive(bool active) { MainWindowState().popupMenuActive = active; }
+bool IsPopupMenuActive() { return MainWindowState().popupMenuActive; }
 
 }  // namespace vq
