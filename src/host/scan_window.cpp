@@ -69,7 +69,26 @@ static_assert(IDC_SCAN_TOOL_ZOOM == static_cast<int>(ScanToolButton::Zoom) &&
               IDC_SCAN_TOOL_EXPERT == static_cast<int>(ScanToolButton::Expert));
 constexpr int kPositionSlot = 21;
 
+// The window's state. It stays for the process, not in the window's user data: the
+// companion library's thread reads and sets its command state and page handles at any time.
 ScanWindowGlobals globals;
+
+// Holds `during` in `target` for the scope and `after` from its end on, also when the scope
+// throws: a command that fails must not leave the window refusing every later one.
+template <class Target, class Value>
+class HeldValue {
+ public:
+  HeldValue(Target& target, Value during, Value after) : target_(target), after_(after) {
+    target_ = during;
+  }
+  ~HeldValue() { target_ = after_; }
+  HeldValue(const HeldValue&) = delete;
+  HeldValue& operator=(const HeldValue&) = delete;
+
+ private:
+  Target& target_;
+  Value after_;
+};
 
 // The mode list stays hidden: the Basic mode is entered through the options only.
 void HideModeList(HWND window) {
@@ -122,9 +141,8 @@ void RunTool(HWND window, ScanToolButton button) {
   switch (button) {
     case ScanToolButton::Zoom: {
       // The zoom reads the image again: the library may ask it to stop meanwhile.
-      globals.commandBusy = kCommandRunning;
+      const HeldValue busy(globals.commandBusy, kCommandRunning, kCommandIdle);
       (void)s.toggleZoom();
-      globals.commandBusy = kCommandIdle;
       break;
     }
     case ScanToolButton::HighlightShadow:
@@ -406,7 +424,7 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
   if (globals.inCommand) {
     return false;
   }
-  globals.inCommand = true;
+  const HeldValue inCommand(globals.inCommand, true, false);
   bool handled = true;
   const auto tool = std::find_if(std::begin(kScanToolButtons), std::end(kScanToolButtons),
                                  [&](ScanToolButton b) { return static_cast<int>(b) == id; });
@@ -446,7 +464,6 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
   } else {
     handled = false;
   }
-  globals.inCommand = false;
   return handled;
 }
 
