@@ -256,33 +256,28 @@ void PaintSwatch(HWND page) {
 }
 
 // The loupe and the swatch are painted by the panel over their frames.
-LRESULT LoupeMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+constexpr UINT_PTR kLoupeSubclass = 1;
+constexpr UINT_PTR kSwatchSubclass = 2;
+
+LRESULT PaintedItemMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                           DWORD_PTR) {
   if (message == WM_PAINT) {
     PAINTSTRUCT paint{};
     BeginPaint(item, &paint);
     EndPaint(item, &paint);
-    PaintLoupe(GetParent(item));
+    if (id == kLoupeSubclass) {
+      PaintLoupe(GetParent(item));
+    } else {
+      PaintSwatch(GetParent(item));
+    }
     return 0;
   }
   if (message == WM_ERASEBKGND) return 1;
   return DefSubclassProc(item, message, wParam, lParam);
 }
 
-LRESULT SwatchMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-  if (message == WM_PAINT) {
-    PAINTSTRUCT paint{};
-    BeginPaint(item, &paint);
-    EndPaint(item, &paint);
-    PaintSwatch(GetParent(item));
-    return 0;
-  }
-  if (message == WM_ERASEBKGND) return 1;
-  return DefSubclassProc(item, message, wParam, lParam);
-}
-
-constexpr UINT_PTR kPaintSubclass = 1;
-constexpr auto kLoupeProc = Guarded<"DensitometerLoupeProc", LoupeMessage, LRESULT{0}>::Proc;
-constexpr auto kSwatchProc = Guarded<"DensitometerSwatchProc", SwatchMessage, LRESULT{0}>::Proc;
+constexpr auto kPaintedItemProc =
+    Guarded<"DensitometerPaintedItemProc", PaintedItemMessage, 0>::Proc;
 
 // The after sample: the before sample through the current frame's corrections.
 RgbSample CorrectedSample(RgbSample before) {
@@ -559,8 +554,8 @@ INT_PTR OnInitPage(HWND page) {
                         reinterpret_cast<LPARAM>(help));
   }
   InitDensitometerPanel(page);
-  SetWindowSubclass(GetDlgItem(page, IDC_DENSITO_LOUPE), kLoupeProc, kPaintSubclass, 0);
-  SetWindowSubclass(GetDlgItem(page, IDC_DENSITO_SWATCH), kSwatchProc, kPaintSubclass, 0);
+  SetWindowSubclass(GetDlgItem(page, IDC_DENSITO_LOUPE), kPaintedItemProc, kLoupeSubclass, 0);
+  SetWindowSubclass(GetDlgItem(page, IDC_DENSITO_SWATCH), kPaintedItemProc, kSwatchSubclass, 0);
   if (RgbOutput()) panel.proofPreview = false;
   ShowOutputIndicator(page);
   RefreshOrientationIcons(page);
@@ -587,8 +582,8 @@ BOOL ReleasePanelPicture(HWND item, LPARAM) {
 void OnDestroyPage(HWND page) {
   RemoveDialogTooltips(IDD_DENSITOMETER_PAGE, page);
   KillTimer(page, kHelpLineTimer);
-  RemoveWindowSubclass(GetDlgItem(page, IDC_DENSITO_LOUPE), kLoupeProc, kPaintSubclass);
-  RemoveWindowSubclass(GetDlgItem(page, IDC_DENSITO_SWATCH), kSwatchProc, kPaintSubclass);
+  RemoveWindowSubclass(GetDlgItem(page, IDC_DENSITO_LOUPE), kPaintedItemProc, kLoupeSubclass);
+  RemoveWindowSubclass(GetDlgItem(page, IDC_DENSITO_SWATCH), kPaintedItemProc, kSwatchSubclass);
   // The pictures are the panel's: the items give them back before the cache deletes them.
   EnumChildWindows(page, Guarded<"ReleasePanelPicture", ReleasePanelPicture, TRUE>::Proc, 0);
   panel.page = nullptr;

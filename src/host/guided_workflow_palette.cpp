@@ -86,14 +86,7 @@ bool HostIsMXAp() {
 }
 
 // The step-button background: the strip picture stretched over the item.
-LRESULT StripMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-  if (message != WM_PAINT) {
-    return DefSubclassProc(item, message, wParam, lParam);
-  }
-  PAINTSTRUCT paint{};
-  const HDC dc = BeginPaint(item, &paint);
-  RECT client{};
-  GetClientRect(item, &client);
+void PaintStrip(HDC dc, const RECT& client) {
   const GdiObject<HBITMAP> strip(LoadPicture(IDB_GUIDE_STRIP));
   BITMAP info{};
   if (strip && GetObjectA(strip.Get(), sizeof info, &info) != 0) {
@@ -103,12 +96,18 @@ LRESULT StripMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT
     StretchBlt(dc, 0, 0, client.right, client.bottom, memory.Get(), 0, 0, info.bmWidth,
                info.bmHeight, SRCCOPY);
   }
-  EndPaint(item, &paint);
-  return 0;
 }
 
 // The markers beside the highlighted step: the arrow through its mask.
-LRESULT MarkerMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+void PaintMarker(HWND item, HDC dc, RECT client) {
+  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  (void)BlitMaskedBitmap(item, nullptr, IDB_GUIDE_MARKER, &client, IDB_GUIDE_MARKER_MASK,
+                         GdiObject<HBITMAP>(), dc);
+}
+
+// The strip and the two markers are painted by the palette.
+LRESULT PaintedItemMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                           DWORD_PTR) {
   if (message != WM_PAINT) {
     return DefSubclassProc(item, message, wParam, lParam);
   }
@@ -116,32 +115,28 @@ LRESULT MarkerMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UIN
   const HDC dc = BeginPaint(item, &paint);
   RECT client{};
   GetClientRect(item, &client);
-  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  (void)BlitMaskedBitmap(item, nullptr, IDB_GUIDE_MARKER, &client, IDB_GUIDE_MARKER_MASK,
-                         GdiObject<HBITMAP>(), dc);
+  if (GetDlgCtrlID(item) == IDC_GUIDE_STRIP) {
+    PaintStrip(dc, client);
+  } else {
+    PaintMarker(item, dc, client);
+  }
   EndPaint(item, &paint);
   return 0;
 }
 
+constexpr auto kPaintedItemProc = Guarded<"GuidePaintedItemProc", PaintedItemMessage, 0>::Proc;
 constexpr UINT_PTR kPaintSubclass = 1;
+constexpr int kPaintedItems[] = {IDC_GUIDE_STRIP, IDC_GUIDE_MARKER_LEFT, IDC_GUIDE_MARKER_RIGHT};
 
 void SubclassPaintedItems(HWND window) {
-  SetWindowSubclass(GetDlgItem(window, IDC_GUIDE_STRIP),
-                    Guarded<"GuideStripProc", StripMessage, LRESULT{0}>::Proc, kPaintSubclass, 0);
-  for (int id : {IDC_GUIDE_MARKER_LEFT, IDC_GUIDE_MARKER_RIGHT}) {
-    SetWindowSubclass(GetDlgItem(window, id),
-                      Guarded<"GuideMarkerProc", MarkerMessage, LRESULT{0}>::Proc, kPaintSubclass,
-                      0);
+  for (int id : kPaintedItems) {
+    SetWindowSubclass(GetDlgItem(window, id), kPaintedItemProc, kPaintSubclass, 0);
   }
 }
 
 void RemovePaintedItemsSubclass(HWND window) {
-  RemoveWindowSubclass(GetDlgItem(window, IDC_GUIDE_STRIP),
-                       Guarded<"GuideStripProc", StripMessage, LRESULT{0}>::Proc, kPaintSubclass);
-  for (int id : {IDC_GUIDE_MARKER_LEFT, IDC_GUIDE_MARKER_RIGHT}) {
-    RemoveWindowSubclass(GetDlgItem(window, id),
-                         Guarded<"GuideMarkerProc", MarkerMessage, LRESULT{0}>::Proc,
-                         kPaintSubclass);
+  for (int id : kPaintedItems) {
+    RemoveWindowSubclass(GetDlgItem(window, id), kPaintedItemProc, kPaintSubclass);
   }
 }
 
