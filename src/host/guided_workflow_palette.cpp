@@ -598,12 +598,12 @@ void GuidedWorkflowPalette::RunStepAction(const WorkflowStepInfo& info) {
       ContinueAfterStep();
       return;
     case StepAction::SelectSharpenFilter: {
-      const ScanWindowGlobals& scanState = ScanWindowState();
-      const int position = FilterListPosition(scanState.filterList, FilterType::UnsharpMask);
-      if (scanState.framePage != nullptr && position > 0) {
-        ComboSetSelection(scanState.framePage, IDC_FRAME_FILTER, position);
-        SendMessageA(scanState.framePage, WM_COMMAND, MAKEWPARAM(IDC_FRAME_FILTER, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(GetDlgItem(scanState.framePage, IDC_FRAME_FILTER)));
+      const HWND framePage = ScanWindowFramePage();
+      const int position = ScanWindowFilterPosition(FilterType::UnsharpMask);
+      if (framePage != nullptr && position > 0) {
+        ComboSetSelection(framePage, IDC_FRAME_FILTER, position);
+        SendMessageA(framePage, WM_COMMAND, MAKEWPARAM(IDC_FRAME_FILTER, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(framePage, IDC_FRAME_FILTER)));
       } else {
         ContinueAfterStep();  // the list offers no sharpening: nothing to wait for
       }

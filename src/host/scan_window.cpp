@@ -394,6 +394,12 @@ bool CloseScanWindow() {
 }
 
 HWND ScanWindowHandle() { return globals.window; }
+HWND ScanWindowGeneralPage() { return globals.generalPage; }
+HWND ScanWindowFramePage() { return globals.framePage; }
+
+int ScanWindowFilterPosition(FilterType filter) {
+  return FilterListPosition(globals.filterList, filter);
+}
 
 void SelectScanWindowTab(int index) {
   if (globals.window != nullptr) SelectTab(globals, static_cast<TabPage>(index));
