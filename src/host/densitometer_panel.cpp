@@ -122,6 +122,8 @@ struct PanelGlobals {
   int floatingTemplateHeight = 0;
   int rowPitch = 0;
 };
+// The panel's state. It stays for the process, as the scan-control window's does: the main
+// window, the preview and the frame code measure and refresh through it without a window.
 PanelGlobals panel;
 
 OptionsRecord& Options() { return ScanOptions(); }
