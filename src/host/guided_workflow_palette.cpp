@@ -48,9 +48,8 @@ constexpr int kStripMargin = 10;
 constexpr UINT kTooltipTextNeeded = static_cast<UINT>(-520);
 constexpr std::int32_t kRgbColourMode = 2;
 
-// The main window's palette: created and destroyed with it (see the header), kept here as
-// the main window's state does not yet hold objects that own their resources.
-std::unique_ptr<GuidedWorkflowPalette> palette;
+// The main window's palette while it exists.
+std::unique_ptr<GuidedWorkflowPalette>& Palette() { return MainWindowState().guide; }
 
 // The palette object of a palette window, kept in its user data.
 GuidedWorkflowPalette* PaletteOf(HWND window) {
@@ -144,7 +143,7 @@ void RemovePaintedItemsSubclass(HWND window) {
 // window's keys reach the palette.
 LRESULT FilterPaletteMessage(int code, WPARAM wParam, LPARAM lParam) {
   auto* message = reinterpret_cast<MSG*>(lParam);
-  const GuidedWorkflowPalette* guide = palette.get();
+  const GuidedWorkflowPalette* guide = Palette().get();
   const HWND window = guide != nullptr ? guide->PaletteWindow() : nullptr;
   if (code == MSGF_DIALOGBOX && window != nullptr && message != nullptr &&
       (message->hwnd == window || IsChild(window, message->hwnd))) {
@@ -177,7 +176,7 @@ INT_PTR PreferencesMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 // While the frame step waits for Return the help line says what to do.
 HelpContext GuidedHelpContext(std::int32_t) {
   HelpContext context;
-  context.guiding = palette != nullptr && palette->IsWaitingForReturn();
+  context.guiding = Palette() != nullptr && Palette()->IsWaitingForReturn();
   return context;
 }
 
@@ -883,22 +882,26 @@ INT_PTR GuidedWorkflowPalette::HandlePreferencesMessage(HWND dialog, UINT messag
   }
 }
 
-GuidedWorkflowPalette* CurrentGuidedWorkflowPalette() { return palette.get(); }
+GuidedWorkflowPalette* CurrentGuidedWorkflowPalette() { return Palette().get(); }
 
 void CreateGuidedWorkflowPalette() {
-  if (palette == nullptr) palette = std::make_unique<GuidedWorkflowPalette>();
+  if (Palette() == nullptr) Palette() = std::make_unique<GuidedWorkflowPalette>();
   SetHelpContextSource(GuidedHelpContext);
 }
 
 void DestroyGuidedWorkflowPalette() {
   SetHelpContextSource(nullptr);
-  palette.reset();
+  Palette().reset();
 }
 
-bool GuidedGradation() { return palette != nullptr && palette->RunsGradationStep(); }
+bool GuidedGradation() {
+  const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
+  return guide != nullptr && guide->RunsGradationStep();
+}
 
 void ContinueGuidedWorkflowIfWaiting() {
-  if (palette != nullptr && palette->IsWaitingForStep()) palette->ContinueAfterStep();
+  GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
+  if (guide != nullptr && guide->IsWaitingForStep()) guide->ContinueAfterStep();
 }
 
 }  // namespace vq

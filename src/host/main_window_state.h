@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "core/win32_handles.h"
 #include "host/extreme_point.h"
@@ -18,6 +19,8 @@
 #include "host/zoom_steps.h"
 
 namespace vq {
+
+class GuidedWorkflowPalette;
 
 enum class BusyState : std::int32_t {
   Idle = 0,
@@ -96,6 +99,7 @@ struct MainWindowGlobals {
   // The tool palette's pictures by id, and their pale grey copies for disabled tools.
   std::map<std::int32_t, GdiObject<HBITMAP>> paletteBitmaps;
   std::map<std::int32_t, GdiObject<HBITMAP>> paletteGreyBitmaps;
+  std::unique_ptr<GuidedWorkflowPalette> guide;  // host/guided_workflow_palette.h
 };
 
 [[nodiscard]] MainWindowGlobals& MainWindowState();
