@@ -12,6 +12,7 @@
 #include "host/extreme_point.h"
 #include "host/preview_overlays.h"
 #include "host/scan_window_session.h"
+#include "host/scan_window_state.h"
 #include "pipeline/frame_lifecycle.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/tone_curves.h"
@@ -100,6 +101,10 @@ struct MainWindowGlobals {
   std::map<std::int32_t, GdiObject<HBITMAP>> paletteBitmaps;
   std::map<std::int32_t, GdiObject<HBITMAP>> paletteGreyBitmaps;
   std::unique_ptr<GuidedWorkflowPalette> guide;  // host/guided_workflow_palette.h
+  // The scan-control window's state. It stays while the window comes and goes, rather than in
+  // the window's user data: the companion library's thread reads and sets its command state
+  // and page handles at any time.
+  ScanWindowGlobals scanWindow;
 };
 
 [[nodiscard]] MainWindowGlobals& MainWindowState();

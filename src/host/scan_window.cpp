@@ -14,6 +14,7 @@
 #include "host/basic_mode_commands.h"
 #include "host/densitometer_panel.h"
 #include "host/guided_workflow_palette.h"
+#include "host/main_window_state.h"
 #include "host/main_window_title.h"
 #include "host/resource_ids.h"
 #include "host/scan_output_models.h"
@@ -69,9 +70,8 @@ static_assert(IDC_SCAN_TOOL_ZOOM == static_cast<int>(ScanToolButton::Zoom) &&
               IDC_SCAN_TOOL_EXPERT == static_cast<int>(ScanToolButton::Expert));
 constexpr int kPositionSlot = 21;
 
-// The window's state. It stays for the process, not in the window's user data: the
-// companion library's thread reads and sets its command state and page handles at any time.
-ScanWindowGlobals globals;
+// The window's state, kept by the main window's (host/main_window_state.h).
+ScanWindowGlobals& State() { return ScanWindowState(); }
 
 // Holds `during` in `target` for the scope and `after` from its end on, also when the scope
 // throws: a command that fails must not leave the window refusing every later one.
@@ -116,15 +116,16 @@ bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 // A second click within 250 ms in the mid-tone zone, while the tool is on, opens the
 // mid-tone pipette; every click switches the tool.
 void ToggleHighlightShadowTool(HWND window) {
+  ScanWindowGlobals& state = State();
   constexpr DWORD kSecondClickMs = 250;
-  const ScanWindowSession& s = globals.session;
+  const ScanWindowSession& s = state.session;
   const bool toolOn = s.highlightShadowToolOn && s.highlightShadowToolOn();
   const DWORD now = GetTickCount();
-  if (toolOn && globals.toolZone == static_cast<int>(ToolZoneCursor::MidTone) &&
-      now - globals.lastToolClick <= kSecondClickMs) {
+  if (toolOn && state.toolZone == static_cast<int>(ToolZoneCursor::MidTone) &&
+      now - state.lastToolClick <= kSecondClickMs) {
     (void)RunExpertDialog(window, ExpertDialogMode::MidTonePipette);
   }
-  globals.lastToolClick = now;
+  state.lastToolClick = now;
   if (!toolOn) {
     SaveForUndo();
   }
@@ -132,16 +133,17 @@ void ToggleHighlightShadowTool(HWND window) {
 }
 
 void RunTool(HWND window, ScanToolButton button) {
+  ScanWindowGlobals& state = State();
   FrameSettings* frame = CurrentScanFrame();
-  if (frame == nullptr || !ToolAvailable(globals, button) || !ClickOpensTool(*frame, button)) {
+  if (frame == nullptr || !ToolAvailable(state, button) || !ClickOpensTool(*frame, button)) {
     return;
   }
-  const ScanWindowSession& s = globals.session;
-  UpdateScanWindowButton(globals, button, true);
+  const ScanWindowSession& s = state.session;
+  UpdateScanWindowButton(state, button, true);
   switch (button) {
     case ScanToolButton::Zoom: {
       // The zoom reads the image again: the library may ask it to stop meanwhile.
-      const HeldValue busy(globals.commandBusy, kCommandRunning, kCommandIdle);
+      const HeldValue busy(state.commandBusy, kCommandRunning, kCommandIdle);
       (void)s.toggleZoom();
       break;
     }
@@ -181,8 +183,8 @@ void RunTool(HWND window, ScanToolButton button) {
 
 // The frame becomes the whole image, unturned.
 void SelectWholeImage() {
-  FrameList* frames = globals.session.frames;
-  const SourceImageState* source = globals.session.source;
+  FrameList* frames = State().session.frames;
+  const SourceImageState* source = State().session.source;
   if (frames == nullptr || frames->Empty() || source == nullptr || !source->HasSource()) {
     return;
   }
@@ -223,15 +225,16 @@ bool HandleBasicModeCommand(HWND window, int id) {
 }
 
 INT_PTR OnInitDialog(HWND window) {
-  globals.window = window;
+  ScanWindowGlobals& state = State();
+  state.window = window;
   HideModeList(window);
-  AddScanWindowTabs(globals);
-  globals.generalPage = CreateGeneralPage(window);
-  globals.framePage = CreateFramePage(window);
-  FitTabsToPages(globals);
-  CreateDensitometerPanel(window, globals.owner, SetMainWindowTitle);
-  SelectTab(globals, TabPage::Frame);
-  UpdateScanWindowBottomButtons(globals);
+  AddScanWindowTabs(state);
+  state.generalPage = CreateGeneralPage(window);
+  state.framePage = CreateFramePage(window);
+  FitTabsToPages(state);
+  CreateDensitometerPanel(window, state.owner, SetMainWindowTitle);
+  SelectTab(state, TabPage::Frame);
+  UpdateScanWindowBottomButtons(state);
   ResetScanWindowButtons();
   RefreshScanWindow();
   StartScanWindowTimers(window);
@@ -241,17 +244,19 @@ INT_PTR OnInitDialog(HWND window) {
 }
 
 void OnDestroy(HWND window) {
+  ScanWindowGlobals& state = State();
   DestroyDensitometerPanel();
-  ReleaseItemPictures(globals);
+  ReleaseItemPictures(state);
   StopScanWindowTimers(window);
   RemoveDialogTooltips(IDD_SCAN_WINDOW, window);
-  globals.generalPage = nullptr;
-  globals.framePage = nullptr;
-  globals.window = nullptr;
-  globals.bitmaps.clear();
+  state.generalPage = nullptr;
+  state.framePage = nullptr;
+  state.window = nullptr;
+  state.bitmaps.clear();
 }
 
 INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ScanWindowGlobals& state = State();
   switch (message) {
     case WM_INITDIALOG:
       return OnInitDialog(window);
@@ -272,21 +277,21 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       if (header->idFrom == IDC_SCAN_TABS && header->code == TCN_SELCHANGE) {
-        ShowTabPage(globals, static_cast<int>(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
+        ShowTabPage(state, static_cast<int>(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
         return TRUE;
       }
       return FALSE;
     }
     case WM_TIMER:
-      OnScanWindowTimer(globals, wParam);
+      OnScanWindowTimer(state, wParam);
       return TRUE;
     case WM_COPYDATA:
       SetWindowLongPtrA(
           window, DWLP_MSGRESULT,
-          TakeCopyDataRequest(globals.session, reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
+          TakeCopyDataRequest(state.session, reinterpret_cast<const COPYDATASTRUCT*>(lParam)));
       return TRUE;
     case WM_SETCURSOR:
-      if (SetZoneCursor(globals, reinterpret_cast<HWND>(wParam))) {
+      if (SetZoneCursor(state, reinterpret_cast<HWND>(wParam))) {
         SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
         return TRUE;
       }
@@ -296,7 +301,7 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       if (screen.x == -1 && screen.y == -1) {
         GetCursorPos(&screen);
       }
-      ShowScanWindowMenu(globals, screen);
+      ShowScanWindowMenu(state, screen);
       return TRUE;
     }
     case WM_WINDOWPOSCHANGED: {
@@ -318,22 +323,23 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-ScanWindowGlobals& ScanWindowState() { return globals; }
+ScanWindowGlobals& ScanWindowState() { return MainWindowState().scanWindow; }
 
 HBITMAP ScanWindowBitmap(int id, bool onPage) {
+  ScanWindowGlobals& state = State();
   if (id == 0) {
     return nullptr;
   }
-  auto found = globals.bitmaps.find({id, onPage});
-  if (found == globals.bitmaps.end()) {
+  auto found = state.bitmaps.find({id, onPage});
+  if (found == state.bitmaps.end()) {
     const HBITMAP bitmap = LoadPageBitmap(ModuleInstance(), MAKEINTRESOURCEA(id), onPage);
-    found = globals.bitmaps.emplace(std::pair{id, onPage}, GdiObject<HBITMAP>(bitmap)).first;
+    found = state.bitmaps.emplace(std::pair{id, onPage}, GdiObject<HBITMAP>(bitmap)).first;
   }
   return found->second.Get();
 }
 
 FrameSettings* CurrentScanFrame() {
-  FrameList* frames = globals.session.frames;
+  FrameList* frames = State().session.frames;
   return frames == nullptr || frames->Empty() ? nullptr : &frames->Head();
 }
 
@@ -347,33 +353,34 @@ void FillListCombo(HWND page, int id, const std::vector<ListEntry>& entries) {
 }
 
 void NotifyFrameChanged() {
-  if (globals.session.frameChanged) {
-    globals.session.frameChanged();
+  if (State().session.frameChanged) {
+    State().session.frameChanged();
   }
 }
 
 void SaveForUndo() {
-  if (globals.session.saveForUndo) {
-    globals.session.saveForUndo();
+  if (State().session.saveForUndo) {
+    State().session.saveForUndo();
   }
 }
 
 bool RunScanWindow(HWND owner, const ScanWindowSession& session) {
-  if (globals.window != nullptr) {
+  ScanWindowGlobals& state = State();
+  if (state.window != nullptr) {
     return true;
   }
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
-  globals.session = session;
-  globals.owner = owner;
-  globals.pending.Clear();
-  globals.suppression = 0;
-  globals.keys = {};
-  globals.filterHook = InstallScanWindowFilter();
+  state.session = session;
+  state.owner = owner;
+  state.pending.Clear();
+  state.suppression = 0;
+  state.keys = {};
+  state.filterHook = InstallScanWindowFilter();
   const HWND window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SCAN_WINDOW), owner,
                                          DialogProc<"ScanWindowProc", HandleMessage>, 0);
   if (window == nullptr) {
-    globals.filterHook.Reset();
+    state.filterHook.Reset();
     return false;
   }
   ShowWindow(window, SW_SHOW);
@@ -383,38 +390,40 @@ bool RunScanWindow(HWND owner, const ScanWindowSession& session) {
 }
 
 bool CloseScanWindow() {
-  EndExtremeDisplay(globals);
+  ScanWindowGlobals& state = State();
+  EndExtremeDisplay(state);
   CloseBasicDialog();
-  if (globals.window != nullptr) {
-    DestroyWindow(globals.window);
+  if (state.window != nullptr) {
+    DestroyWindow(state.window);
   }
-  globals.filterHook.Reset();
-  globals.session = {};
+  state.filterHook.Reset();
+  state.session = {};
   return true;
 }
 
-HWND ScanWindowHandle() { return globals.window; }
-HWND ScanWindowGeneralPage() { return globals.generalPage; }
-HWND ScanWindowFramePage() { return globals.framePage; }
+HWND ScanWindowHandle() { return State().window; }
+HWND ScanWindowGeneralPage() { return State().generalPage; }
+HWND ScanWindowFramePage() { return State().framePage; }
 
 int ScanWindowFilterPosition(FilterType filter) {
-  return FilterListPosition(globals.filterList, filter);
+  return FilterListPosition(State().filterList, filter);
 }
 
 void SelectScanWindowTab(int index) {
-  if (globals.window != nullptr) SelectTab(globals, static_cast<TabPage>(index));
+  if (State().window != nullptr) SelectTab(State(), static_cast<TabPage>(index));
 }
 
 bool IsScanWindowBitmap(HBITMAP bitmap) {
-  for (const auto& [id, cached] : globals.bitmaps) {
+  for (const auto& [id, cached] : State().bitmaps) {
     if (cached.Get() == bitmap) return true;
   }
   return false;
 }
 
 bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
+  ScanWindowGlobals& state = State();
   const int id = LOWORD(wParam);
-  if (globals.commandBusy != kCommandIdle && id != IDCANCEL && id != IDC_SCAN_CANCEL &&
+  if (state.commandBusy != kCommandIdle && id != IDCANCEL && id != IDC_SCAN_CANCEL &&
       id != IDM_ACCEL_CLOSE) {
     return true;  // a long operation runs: only its cancel and the window's close get through
   }
@@ -422,15 +431,15 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
     if (id == IDC_SCAN_SCAN && BasicModeOn()) {
       KeepWindowInPlace(window);
     }
-    if (globals.owner != nullptr) {
-      SendMessageA(globals.owner, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    if (state.owner != nullptr) {
+      SendMessageA(state.owner, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
     }
     return true;
   }
-  if (globals.inCommand) {
+  if (state.inCommand) {
     return false;
   }
-  const HeldValue inCommand(globals.inCommand, true, false);
+  const HeldValue inCommand(state.inCommand, true, false);
   bool handled = true;
   const auto tool = std::find_if(std::begin(kScanToolButtons), std::end(kScanToolButtons),
                                  [&](ScanToolButton b) { return static_cast<int>(b) == id; });
@@ -440,29 +449,29 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
   } else if (HandleBasicModeCommand(window, id)) {
   } else if (id == IDC_SCAN_OPTION && (KeyDown(VK_MENU) || KeyDown(VK_SHIFT))) {
     // With Alt the current frame is reset, with Shift the further frames too.
-    if (globals.session.resetFrames) {
+    if (state.session.resetFrames) {
       SaveForUndo();
-      globals.session.resetFrames(KeyDown(VK_SHIFT));
+      state.session.resetFrames(KeyDown(VK_SHIFT));
       RefreshScanWindow();
       NotifyFrameChanged();
     }
   } else if (id == IDC_SCAN_OPTION) {
-    if (globals.session.runOptions) {
-      globals.session.runOptions();
+    if (state.session.runOptions) {
+      state.session.runOptions();
       RefreshScanWindow();
     }
   } else if (id == IDC_SCAN_EXPANDER && HIWORD(wParam) == STN_CLICKED) {
-    ToggleCollapsed(globals);
-  } else if (ChooseScanSource(globals, id) || ChooseOutputModel(globals, id)) {
+    ToggleCollapsed(state);
+  } else if (ChooseScanSource(state, id) || ChooseOutputModel(state, id)) {
   } else if (id == IDM_ACCEL_UNDO) {
-    if (globals.session.swapWithSaved) {
-      globals.session.swapWithSaved();
+    if (state.session.swapWithSaved) {
+      state.session.swapWithSaved();
       RefreshScanWindow();
       NotifyFrameChanged();
     }
   } else if (id == IDM_ACCEL_SELECT_ALL) {
     SelectWholeImage();
-    if (BasicModeOn() && globals.session.autoAdjust) {
+    if (BasicModeOn() && state.session.autoAdjust) {
       RunTool(window, ScanToolButton::AutoAdjust);
     }
   } else if (id == IDM_DENSITO_DOCK_OR_FLOAT) {
@@ -474,56 +483,59 @@ bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
 }
 
 void ResetScanWindowButtons() {
-  if (globals.window == nullptr) {
+  ScanWindowGlobals& state = State();
+  if (state.window == nullptr) {
     return;
   }
   for (ScanToolButton button : kScanToolButtons) {
-    const bool open = button == ScanToolButton::Zoom && globals.session.previewZoomed &&
-                      globals.session.previewZoomed();
-    UpdateScanWindowButton(globals, button, open);
+    const bool open = button == ScanToolButton::Zoom && state.session.previewZoomed &&
+                      state.session.previewZoomed();
+    UpdateScanWindowButton(state, button, open);
   }
 }
 
 void RefreshScanWindow() {
   RefreshGeneralTab();
   RefreshFrameTab();
-  if (globals.window != nullptr) {
-    UpdateScanWindowBottomButtons(globals);
+  if (State().window != nullptr) {
+    UpdateScanWindowBottomButtons(State());
     ResetScanWindowButtons();
   }
 }
 
 void RefreshFrameTab() {
-  if (globals.framePage != nullptr) {
-    RefreshFramePage(globals.framePage);
+  ScanWindowGlobals& state = State();
+  if (state.framePage != nullptr) {
+    RefreshFramePage(state.framePage);
   }
-  if (globals.session.frameTabRefreshed) {
-    globals.session.frameTabRefreshed();
+  if (state.session.frameTabRefreshed) {
+    state.session.frameTabRefreshed();
   }
 }
 
 void RefreshGeneralTab() {
-  if (globals.generalPage != nullptr) {
-    RefreshGeneralPage(globals.generalPage);
+  if (State().generalPage != nullptr) {
+    RefreshGeneralPage(State().generalPage);
   }
 }
 
 bool FlushPendingCorrection() {
-  if (!globals.pending.Pending()) {
+  if (!State().pending.Pending()) {
     return true;
   }
-  CommitPendingCorrection(globals.framePage);
+  CommitPendingCorrection(State().framePage);
   return false;
 }
 
 void SuppressControlNotifications(bool release) {
+  ScanWindowGlobals& state = State();
   if (!release) {
-    ++globals.suppression;
-  } else if (globals.suppression > 0) {
-    --globals.suppression;
+    ++state.suppression;
+  } else if (state.suppression > 0) {
+    --state.suppression;
   }
 }
 
-bool ControlNotificationsAllowed() { return globals.suppression == 0; }
+bool ControlNotificationsAllowed() { return State().suppression == 0; }
 
 }  // namespace vq
