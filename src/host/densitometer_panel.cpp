@@ -83,54 +83,15 @@ constexpr UINT kPlaceBesideScanWindow = WM_APP + 1;
 constexpr FourCC kPlacementType = MakeFourCC("PalI");
 constexpr std::int32_t kPlacementId = 128;
 constexpr const char* kPlacementName = "Palette Info";
-struct PlacementRecord {
-  std::uint8_t first = 1;
-  std::uint8_t second = 1;
-  std::uint8_t docked = 0;
-};
-static_assert(sizeof(PlacementRecord) == 3);
-
-struct PanelGlobals {
-  HWND scanWindow = nullptr;
-  HWND mainWindow = nullptr;
-  void (*titlesChanged)() = nullptr;
-  HWND page = nullptr;
-  HWND floating = nullptr;
-  bool docked = false;
-  PlacementRecord placement;
-  std::map<int, GdiObject<HBITMAP>> bitmaps;
-  // The samples: the uncorrected preview pixel, from which the corrected one is computed, and
-  // the third one of the change test; where they were taken on the preview image and its
-  // bounds.
-  RgbSample before;
-  RgbSample third;
-  PixelPoint position{0, 0};
-  PixelRect sampleRect{0, 0, 0, 0};
-  bool sampled = false;
-  RgbSample shownBefore;
-  RgbSample shownAfter;
-  bool gamutWarning = false;
-  RgbSample warningColour;  // what the output prints in place of the after colour
-  DensitometerCache cache;
-  bool locked = false;
-  bool proofPreview = false;
-  std::int16_t rgbMask = kAllChannelsShown;
-  std::int16_t cmykMask = kAllChannelsShown;
-  // The loupe's last picture: the region of the corrected preview it magnifies.
-  LoupeRegion loupe;
-  bool loupeValid = false;
-  int floatingTemplateHeight = 0;
-  int rowPitch = 0;
-};
-// The panel's state. It stays for the process, as the scan-control window's does: the main
-// window, the preview and the frame code measure and refresh through it without a window.
-PanelGlobals panel;
+// The panel's state, kept with the scan-control window's (host/scan_window_state.h).
+DensitometerPanelState& Panel() { return ScanWindowState().densitometer; }
 
 OptionsRecord& Options() { return ScanOptions(); }
 DensitometerMode Mode() { return DensitometerModeFrom(Options().General_Colour_Model); }
 bool LoupeHeld() { return Options().Internal_ShowRotate != 0; }
 bool RgbOutput() { return Options().General_Colour_Model_RGBModel != 0; }
 void TitlesChanged() {
+  DensitometerPanelState& panel = Panel();
   if (panel.titlesChanged != nullptr) panel.titlesChanged();
 }
 // The output modes whose inks the panel can show.
@@ -140,6 +101,7 @@ bool OutputShowsInks() {
 }
 
 HBITMAP PanelBitmap(int id) {
+  DensitometerPanelState& panel = Panel();
   auto found = panel.bitmaps.find(id);
   if (found == panel.bitmaps.end()) {
     // Docked, the page shows the tab's texture, and so do its pictures.
@@ -150,6 +112,7 @@ HBITMAP PanelBitmap(int id) {
 }
 
 bool IsPanelBitmap(HBITMAP bitmap) {
+  DensitometerPanelState& panel = Panel();
   return std::any_of(panel.bitmaps.begin(), panel.bitmaps.end(),
                      [bitmap](const auto& entry) { return entry.second.Get() == bitmap; });
 }
@@ -218,6 +181,7 @@ void MarkLoupeCentre(HWND page) {
 
 // The loupe as it is now: the magnified region, or the current frame while the loupe holds.
 void PaintLoupe(HWND page) {
+  DensitometerPanelState& panel = Panel();
   if (LoupeHeld()) {
     PaintLoupeFrameImage(nullptr);
     return;
@@ -237,6 +201,7 @@ void PaintLoupe(HWND page) {
 // The swatch: the left half before, the right half after, its lower right quarter the
 // colour printed instead while the after colour lies outside the output's gamut.
 void PaintSwatch(HWND page) {
+  DensitometerPanelState& panel = Panel();
   RECT client{};
   if (!ItemClientRect(page, IDC_DENSITO_SWATCH, &client)) return;
   if (!panel.sampled) {
@@ -283,6 +248,7 @@ constexpr auto kPaintedItemProc =
 
 // The after sample: the before sample through the current frame's corrections.
 RgbSample CorrectedSample(RgbSample before) {
+  DensitometerPanelState& panel = Panel();
   const PreviewEnvironment& env = PreviewEnv();
   const FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr || env.source == nullptr || env.options == nullptr) return before;
@@ -302,6 +268,7 @@ bool FrameIsGrey() {
 }
 
 void ShowOutputIndicator(HWND page) {
+  DensitometerPanelState& panel = Panel();
   ShowItem(page, IDC_DENSITO_OUTPUT_MODE, OutputShowsInks());
   const bool separation = IsCmykReadoutActive(true);
   const int bitmap = RgbOutput()
@@ -338,6 +305,7 @@ HostCmykServices HostCmyk() {
 // colour also decides the gamut warning. Lab, HSL and LCH come from the host's conversions
 // where it offers them.
 DensitometerValues Readout(DensitometerMode mode, RgbSample sample, bool afterColumn) {
+  DensitometerPanelState& panel = Panel();
   const std::uint8_t rgb[3] = {sample.red, sample.green, sample.blue};
   switch (mode) {
     case DensitometerMode::Cmyk: {
@@ -383,6 +351,7 @@ void WriteValues(HWND page, DensitometerMode mode, RgbSample after, RgbSample be
 
 // The floating window keeps its top edge and fits the rows of the model.
 void FitFloatingWindow() {
+  DensitometerPanelState& panel = Panel();
   if (panel.floating == nullptr || panel.floatingTemplateHeight == 0) return;
   RECT rect{};
   GetWindowRect(panel.floating, &rect);
@@ -401,6 +370,7 @@ void ShowPreviewChannelsAnew() {
 }
 
 void SetModel(DensitometerMode mode) {
+  DensitometerPanelState& panel = Panel();
   const bool rgbMaskShown = Mode() == DensitometerMode::Rgb;
   Options().General_Colour_Model = static_cast<std::int32_t>(mode);
   panel.cache.valid = false;
@@ -437,6 +407,7 @@ bool OverValueGrid(HWND page, POINT screen) {
 }
 
 void ChangeOrientation(OrientationButton button) {
+  DensitometerPanelState& panel = Panel();
   FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr) return;
   SaveForUndo();
@@ -456,6 +427,7 @@ void ChangeOrientation(OrientationButton button) {
 bool CmykMaskApplies() { return IsCmykReadoutActive(false) && !RgbOutput(); }
 
 void ClickChannel(int row, bool doubleClick) {
+  DensitometerPanelState& panel = Panel();
   const bool cmyk = CmykMaskApplies();
   std::int16_t& mask = cmyk ? panel.cmykMask : panel.rgbMask;
   const DensitometerMode wanted = cmyk ? DensitometerMode::Cmyk : DensitometerMode::Rgb;
@@ -475,6 +447,7 @@ void ClickChannel(int row, bool doubleClick) {
 }
 
 bool HandleDensitometerCommand(HWND page, int id, int code) {
+  DensitometerPanelState& panel = Panel();
   if (id >= IDM_DENSITO_MODEL_FIRST &&
       id < IDM_DENSITO_MODEL_FIRST + static_cast<int>(kModelNames.size())) {
     SetModel(static_cast<DensitometerMode>(id - IDM_DENSITO_MODEL_FIRST));
@@ -549,6 +522,7 @@ void InitDensitometerPanel(HWND page) {
 }
 
 INT_PTR OnInitPage(HWND page) {
+  DensitometerPanelState& panel = Panel();
   panel.page = page;
   if (panel.docked) EnableDialogTexture(page);
   if (HBITMAP help = PanelBitmap(IDB_DIALOG_BITMAP)) {
@@ -582,6 +556,7 @@ BOOL ReleasePanelPicture(HWND item, LPARAM) {
 }
 
 void OnDestroyPage(HWND page) {
+  DensitometerPanelState& panel = Panel();
   RemoveDialogTooltips(IDD_DENSITOMETER_PAGE, page);
   KillTimer(page, kHelpLineTimer);
   RemoveWindowSubclass(GetDlgItem(page, IDC_DENSITO_LOUPE), kPaintedItemProc, kLoupeSubclass);
@@ -592,6 +567,7 @@ void OnDestroyPage(HWND page) {
 }
 
 INT_PTR HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  DensitometerPanelState& panel = Panel();
   switch (message) {
     case WM_INITDIALOG:
       return OnInitPage(page);
@@ -643,6 +619,7 @@ INT_PTR HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 // A place that the scan-control window would hide (the built-in one lies beside a narrower
 // window) gives way to one just below it.
 void KeepScanWindowUncovered() {
+  DensitometerPanelState& panel = Panel();
   RECT own{};
   RECT scan{};
   RECT overlap{};
@@ -655,6 +632,7 @@ void KeepScanWindowUncovered() {
 }
 
 INT_PTR FloatingMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DensitometerPanelState& panel = Panel();
   switch (message) {
     case WM_INITDIALOG:
       MoveToSavedPosition(window, kPositionSlot);
@@ -709,6 +687,7 @@ std::optional<PixelPoint> ImagePointOf(POINT item, int width, int height) {
 // them (the CMYK mask picking the plates), or the working space's channels that the RGB
 // mask keeps while the readout is RGB; null while neither applies.
 std::unique_ptr<ColourLut3D> PreviewChannelTable() {
+  DensitometerPanelState& panel = Panel();
   OutputPreviewSettings settings;
   const bool rgbMaskShown = Mode() == DensitometerMode::Rgb && !FrameIsGrey();
   if (IsCmykReadoutActive(false)) {
@@ -734,6 +713,7 @@ std::unique_ptr<ColourLut3D> PreviewChannelTable() {
 }
 
 HWND TabControl() {
+  DensitometerPanelState& panel = Panel();
   return panel.scanWindow != nullptr ? GetDlgItem(panel.scanWindow, IDC_SCAN_TABS) : nullptr;
 }
 
@@ -755,6 +735,7 @@ int MeasureRowPitch(HWND page) {
 }
 
 void OpenPanel() {
+  DensitometerPanelState& panel = Panel();
   if (panel.docked) {
     AddDensitometerTab();
     panel.page = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DENSITOMETER_PAGE),
@@ -781,6 +762,7 @@ void OpenPanel() {
 }
 
 void ClosePanel() {
+  DensitometerPanelState& panel = Panel();
   if (panel.docked) {
     const HWND tabs = TabControl();
     if (tabs != nullptr && SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == kDensitometerTab) {
@@ -798,10 +780,11 @@ void ClosePanel() {
 }  // namespace
 
 void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow, void (*titlesChanged)()) {
+  DensitometerPanelState& panel = Panel();
   panel.scanWindow = scanWindow;
   panel.mainWindow = mainWindow;
   panel.titlesChanged = titlesChanged;
-  PlacementRecord stored;
+  DensitometerPlacement stored;
   std::uint32_t size = 0;
   const ResourceFile store = PluginState().preferencesStore;
   if (GetRecordSize(store, kPlacementType, kPlacementId, &size) && size == sizeof stored &&
@@ -814,6 +797,7 @@ void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow, void (*titlesChan
 }
 
 void DestroyDensitometerPanel() {
+  DensitometerPanelState& panel = Panel();
   if (panel.scanWindow == nullptr) return;
   panel.placement.docked = panel.docked ? 1 : 0;
   (void)AddRecord(PluginState().preferencesStore, kPlacementType, kPlacementId, &panel.placement,
@@ -828,6 +812,7 @@ void DestroyDensitometerPanel() {
 }
 
 void ToggleDensitometerPlacement() {
+  DensitometerPanelState& panel = Panel();
   if (panel.scanWindow == nullptr) return;
   ClosePanel();
   panel.docked = !panel.docked;
@@ -836,21 +821,23 @@ void ToggleDensitometerPlacement() {
   InvalidateRect(panel.scanWindow, nullptr, TRUE);
 }
 
-HWND DensitometerPage() { return panel.page; }
-HWND GetFloatingDensitometer() { return panel.docked ? nullptr : panel.floating; }
-bool DensitometerDocked() { return panel.page != nullptr && panel.docked; }
-void SetDensitometerLocked(bool locked) { panel.locked = locked; }
-std::int16_t DensitometerRgbMask() { return panel.rgbMask; }
-std::int16_t DensitometerCmykMask() { return panel.cmykMask; }
+HWND DensitometerPage() { return Panel().page; }
+HWND GetFloatingDensitometer() { return Panel().docked ? nullptr : Panel().floating; }
+bool DensitometerDocked() { return Panel().page != nullptr && Panel().docked; }
+void SetDensitometerLocked(bool locked) { Panel().locked = locked; }
+std::int16_t DensitometerRgbMask() { return Panel().rgbMask; }
+std::int16_t DensitometerCmykMask() { return Panel().cmykMask; }
 
 bool IsCmykReadoutActive(bool previewOnly) {
+  DensitometerPanelState& panel = Panel();
   if (panel.proofPreview && OutputShowsInks()) return true;
   return !previewOnly && IsProofActive() && HasProofTransforms();
 }
 
-bool DensitometerShowsSeparation() { return panel.proofPreview; }
+bool DensitometerShowsSeparation() { return Panel().proofPreview; }
 
 void MeasureDensitometerAtCursor() {
+  DensitometerPanelState& panel = Panel();
   POINT cursor{};
   if (panel.mainWindow == nullptr || !GetCursorPos(&cursor)) return;
   ScreenToClient(panel.mainWindow, &cursor);
@@ -858,6 +845,7 @@ void MeasureDensitometerAtCursor() {
 }
 
 void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
+  DensitometerPanelState& panel = Panel();
   const PreviewEnvironment& env = PreviewEnv();
   const HWND page = panel.page;
   if (panel.locked || page == nullptr || env.previewItem == nullptr || !PreviewImagesExist())
@@ -892,6 +880,7 @@ void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
 }
 
 void PaintLoupeFrameImage(const RECT* paint) {
+  DensitometerPanelState& panel = Panel();
   const HWND page = panel.page;
   if (page == nullptr) return;
   RefreshDensitometer();
@@ -899,6 +888,7 @@ void PaintLoupeFrameImage(const RECT* paint) {
 }
 
 void RefreshDensitometer(bool force) {
+  DensitometerPanelState& panel = Panel();
   const HWND page = panel.page;
   if (panel.locked || page == nullptr) return;
   if (!PreviewImagesExist() || !panel.sampled) {
@@ -927,6 +917,7 @@ void RefreshDensitometer(bool force) {
 }
 
 void SetDensitometerChannelLabels(HWND page) {
+  DensitometerPanelState& panel = Panel();
   if (page == nullptr) return;
   const DensitometerMode mode = Mode();
   const bool rgbFrame = !FrameIsGrey();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/win32_handles.h"
+#include "host/densitometer_panel_state.h"
 #include "host/frame_page_edits.h"
 #include "host/scan_lists.h"
 #include "host/scan_window_options.h"
@@ -55,7 +56,8 @@ struct ScanWindowGlobals {
   DWORD lastToolClick = 0;
   bool sliderScrolling = false;  // the Frame page's resolution slider is being dragged
   ScanWindowKeys keys;
-  UniqueHook filterHook;  // the window's message filter (host/scan_window_keys.h)
+  DensitometerPanelState densitometer;  // the panel the window makes (host/densitometer_panel.h)
+  UniqueHook filterHook;                // the window's message filter (host/scan_window_keys.h)
   // Pictures loaded once for the window's life, by resource id.
   std::map<std::pair<int, bool>, GdiObject<HBITMAP>> bitmaps;  // by id and textured page
   GdiObject<HBITMAP> scanFace;                                 // the Scan button's composed face
