@@ -5,13 +5,18 @@
 #include "host/densitometer_panel.h"
 #include "host/extreme_point.h"
 #include "host/main_window_frames.h"
-#include "host/main_window_state.h"
 #include "host/own_windows.h"
 #include "host/plugin_state_block.h"
 #include "host/scan_window_view.h"
 
 namespace vq {
 namespace {
+
+// One marker for the run's one preview.
+ExtremePointMarker& Marker() {
+  static ExtremePointMarker marker;
+  return marker;
+}
 
 ExtremePointContext RunContext() {
   ExtremePointContext c;
@@ -33,13 +38,13 @@ ExtremePointContext RunContext() {
 void ShowExtremePoint(bool brightest) {
   if (PluginState().mainWindow == nullptr) return;
   ExtremePointContext c = RunContext();
-  MainWindowState().extremeMarker.Show(c, brightest);
+  Marker().Show(c, brightest);
 }
 
 void HideExtremePoint() {
   if (PluginState().mainWindow == nullptr) return;
   ExtremePointContext c = RunContext();
-  MainWindowState().extremeMarker.Hide(c);
+  Marker().Hide(c);
 }
 
 }  // namespace vq

@@ -48,8 +48,12 @@ constexpr int kStripMargin = 10;
 constexpr UINT kTooltipTextNeeded = static_cast<UINT>(-520);
 constexpr std::int32_t kRgbColourMode = 2;
 
-// The main window's palette while it exists.
-std::unique_ptr<GuidedWorkflowPalette>& Palette() { return MainWindowState().guide; }
+// The main window's palette, created and destroyed with it (see the header). It stays for the
+// process: the palette is asked for by the tools and the help line without a window at hand.
+std::unique_ptr<GuidedWorkflowPalette>& Palette() {
+  static std::unique_ptr<GuidedWorkflowPalette> palette;
+  return palette;
+}
 
 // The palette object of a palette window, kept in its user data.
 GuidedWorkflowPalette* PaletteOf(HWND window) {
@@ -77,7 +81,10 @@ bool CurrentFrameIsRgb() {
   return frame != nullptr && frame->colorMode == kRgbColourMode;
 }
 
-bool MainWindowBusy() { return MainWindowState().busy != BusyState::Idle; }
+bool MainWindowBusy() {
+  const MainWindowSession* const g = RunningMainWindow();
+  return g != nullptr && g->busy != BusyState::Idle;
+}
 
 bool HostIsMXAp() {
   const PluginStateBlock& state = PluginState();

@@ -6,22 +6,16 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 
 #include "core/win32_handles.h"
-#include "host/extreme_point.h"
 #include "host/preview_overlays.h"
 #include "host/scan_window_session.h"
-#include "host/scan_window_state.h"
-#include "pipeline/frame_lifecycle.h"
 #include "pipeline/frame_list.h"
-#include "pipeline/tone_curves.h"
+#include "pipeline/prescan.h"
 #include "host/tool_palette_layout.h"
 #include "host/zoom_steps.h"
 
 namespace vq {
-
-class GuidedWorkflowPalette;
 
 enum class BusyState : std::int32_t {
   Idle = 0,
@@ -57,7 +51,17 @@ enum class PendingAction : std::int16_t {
   FullView = 2003,
 };
 
-struct MainWindowGlobals {
+// The zoom a click into the preview asked for during a prescan, and where it was; kept until
+// the prescan has ended.
+struct PrescanZoomRequest {
+  PrescanZoomMode mode = PrescanZoomMode::None;
+  POINT controlPoint{};
+};
+
+// Made by RunMainWindow for the window's run and kept in the main window's DWLP_USER while the
+// window exists; the run hands it to what it calls before the window is made and after it is
+// gone.
+struct MainWindowSession {
   bool loopDone = false;
   bool userCancelled = false;
   BusyState busy = BusyState::Idle;
@@ -82,6 +86,7 @@ struct MainWindowGlobals {
   // of the preview, which the fitting's caller does.
   bool fittingToZoom = false;
   HeldFrameArea heldFrameArea;
+  PrescanZoomRequest prescanZoom;
   WNDPROC previewProc = nullptr;
   WNDPROC zoomButtonProc = nullptr;
   WNDPROC frameInfoProc = nullptr;
@@ -93,23 +98,13 @@ struct MainWindowGlobals {
   // frame receives it when the run is left with Scan.
   FrameList frames;
   ScanWindowSession scanSession;
-  // The frame edits of the run: the edited tone block and the one-step undo copy.
-  ToneEditState toneEdit;
-  FrameSnapshot undo;
-  ExtremePointMarker extremeMarker;  // the current frame's darkest or brightest point shown
-  // The tool palette's pictures by id, and their pale grey copies for disabled tools.
-  std::map<std::int32_t, GdiObject<HBITMAP>> paletteBitmaps;
-  std::map<std::int32_t, GdiObject<HBITMAP>> paletteGreyBitmaps;
-  std::unique_ptr<GuidedWorkflowPalette> guide;  // host/guided_workflow_palette.h
-  // The scan-control window's state. It stays while the window comes and goes, rather than in
-  // the window's user data: the companion library's thread reads and sets its command state
-  // and page handles at any time.
-  ScanWindowGlobals scanWindow;
 };
 
-[[nodiscard]] MainWindowGlobals& MainWindowState();
+// The session of the main window that exists now, found through its DWLP_USER; null while
+// there is no main window.
+[[nodiscard]] MainWindowSession* RunningMainWindow();
 // The frame being edited: the head of the run's frames, or the settings area's current
-// frame while the main window does not run.
+// frame while there is no main window.
 [[nodiscard]] FrameSettings& MainCurrentFrame();
 
 }  // namespace vq

@@ -14,7 +14,6 @@
 #include "host/basic_mode_commands.h"
 #include "host/densitometer_panel.h"
 #include "host/guided_workflow_palette.h"
-#include "host/main_window_state.h"
 #include "host/main_window_title.h"
 #include "host/resource_ids.h"
 #include "host/scan_output_models.h"
@@ -70,8 +69,12 @@ static_assert(IDC_SCAN_TOOL_ZOOM == static_cast<int>(ScanToolButton::Zoom) &&
               IDC_SCAN_TOOL_EXPERT == static_cast<int>(ScanToolButton::Expert));
 constexpr int kPositionSlot = 21;
 
-// The window's state, kept by the main window's (host/main_window_state.h).
-ScanWindowGlobals& State() { return ScanWindowState(); }
+// The window's state. It stays for the process, not in the window's user data: it is read
+// while no window exists, and the companion library's thread reads and sets its command state
+// and page handles at any time.
+ScanWindowGlobals globals;
+
+ScanWindowGlobals& State() { return globals; }
 
 // Holds `during` in `target` for the scope and `after` from its end on, also when the scope
 // throws: a command that fails must not leave the window refusing every later one.
@@ -323,7 +326,7 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-ScanWindowGlobals& ScanWindowState() { return MainWindowState().scanWindow; }
+ScanWindowGlobals& ScanWindowState() { return globals; }
 
 HBITMAP ScanWindowBitmap(int id, bool onPage) {
   ScanWindowGlobals& state = State();

@@ -130,9 +130,16 @@ constexpr std::int32_t kAvailableTools[] = {
 
 using BitmapTable = std::map<std::int32_t, GdiObject<HBITMAP>>;
 
-BitmapTable& Bitmaps() { return MainWindowState().paletteBitmaps; }
+BitmapTable& Bitmaps() {
+  static BitmapTable bitmaps;
+  return bitmaps;
+}
+
 // Pale grey copies for disabled tools, made from the loaded pictures.
-BitmapTable& GreyBitmaps() { return MainWindowState().paletteGreyBitmaps; }
+BitmapTable& GreyBitmaps() {
+  static BitmapTable bitmaps;
+  return bitmaps;
+}
 
 constexpr int kGreyLift = 96;  // of 255: how much lighter a disabled picture is
 
@@ -382,7 +389,11 @@ void LayoutToolPalette(HWND window) {
   if (window == nullptr) {
     return;
   }
-  PaletteTable& table = MainWindowState().palette;
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) {
+    return;
+  }
+  PaletteTable& table = g->palette;
   if (!table.arranged) {
     CaptureHomeRects(window, table);
   }
@@ -426,10 +437,11 @@ void LayoutToolPalette(HWND window) {
 }
 
 std::int32_t CurrentPaletteBottom() {
-  const PaletteTable& table = MainWindowState().palette;
-  if (!table.arranged) {
+  const MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr || !g->palette.arranged) {
     return 0;
   }
+  const PaletteTable& table = g->palette;
   const FrameSettings& f = MainCurrentFrame();
   PaletteReserve reserve;
   bool correction = false;
@@ -469,7 +481,13 @@ void RecreateThemedPaletteButtons(HWND window) {
   }
 }
 
-void SetPopupMenuActive(bool active) { MainWindowState().popupMenuActive = active; }
-bool IsPopupMenuActive() { return MainWindowState().popupMenuActive; }
+// Popup menus open only over the main window's run.
+void SetPopupMenuActive(bool active) {
+  if (MainWindowSession* session = RunningMainWindow()) session->popupMenuActive = active;
+}
+bool IsPopupMenuActive() {
+  const MainWindowSession* session = RunningMainWindow();
+  return session != nullptr && session->popupMenuActive;
+}
 
 }  // namespace vq
