@@ -27,12 +27,12 @@ struct ColourProfile {
 
 namespace {
 
-constexpr std::uint32_t kSigScanner = 0x73636E72;    // 'scnr'
-constexpr std::uint32_t kSigScannerAlt = 0x6E6B7066; // 'nkpf'
-constexpr std::uint32_t kSigDesc = 0x64657363;       // 'desc'
-constexpr std::uint32_t kSigCprt = 0x63707274;       // 'cprt'
-constexpr std::uint32_t kSigText = 0x74657874;       // 'text'
-constexpr std::uint32_t kSigMluc = 0x6D6C7563;       // 'mluc'
+constexpr std::uint32_t kSigScanner = 0x73636E72;     // 'scnr'
+constexpr std::uint32_t kSigScannerAlt = 0x6E6B7066;  // 'nkpf'
+constexpr std::uint32_t kSigDesc = 0x64657363;        // 'desc'
+constexpr std::uint32_t kSigCprt = 0x63707274;        // 'cprt'
+constexpr std::uint32_t kSigText = 0x74657874;        // 'text'
+constexpr std::uint32_t kSigMluc = 0x6D6C7563;        // 'mluc'
 
 bool g_loaded = false;
 std::uint32_t g_defaultIntent = kIntentPerceptual;
@@ -50,24 +50,46 @@ struct FormatInfo {
   std::uint32_t channels;
   std::uint32_t bytesPerSample;
   std::uint32_t extra;
-  bool swap;       // channels stored last to first
+  bool swap;  // channels stored last to first
   bool lab;
-  bool packed10;   // one 32-bit value of three 10-bit fields
+  bool packed10;  // one 32-bit value of three 10-bit fields
 };
 
 bool DescribeFormat(BitmapFormat format, FormatInfo& info) {
   switch (format) {
-    case BitmapFormat::RgbTriplets: info = {3, 1, 0, true, false, false}; return true;
-    case BitmapFormat::XrgbQuads: info = {3, 1, 1, true, false, false}; return true;
-    case BitmapFormat::XbgrQuads: info = {3, 1, 1, false, false, false}; return true;
-    case BitmapFormat::Rgb16: info = {3, 2, 0, true, false, false}; return true;
-    case BitmapFormat::CmykQuads: info = {4, 1, 0, true, false, false}; return true;
-    case BitmapFormat::Gray8: info = {1, 1, 0, false, false, false}; return true;
-    case BitmapFormat::KymcQuads: info = {4, 1, 0, false, false, false}; return true;
-    case BitmapFormat::Lab10: info = {3, 2, 0, false, true, true}; return true;
-    case BitmapFormat::Lab16: info = {3, 2, 0, false, true, false}; return true;
-    case BitmapFormat::G3ch16: info = {4, 2, 0, false, false, false}; return true;
-    case BitmapFormat::Gray16: info = {1, 2, 0, false, false, false}; return true;
+    case BitmapFormat::RgbTriplets:
+      info = {3, 1, 0, true, false, false};
+      return true;
+    case BitmapFormat::XrgbQuads:
+      info = {3, 1, 1, true, false, false};
+      return true;
+    case BitmapFormat::XbgrQuads:
+      info = {3, 1, 1, false, false, false};
+      return true;
+    case BitmapFormat::Rgb16:
+      info = {3, 2, 0, true, false, false};
+      return true;
+    case BitmapFormat::CmykQuads:
+      info = {4, 1, 0, true, false, false};
+      return true;
+    case BitmapFormat::Gray8:
+      info = {1, 1, 0, false, false, false};
+      return true;
+    case BitmapFormat::KymcQuads:
+      info = {4, 1, 0, false, false, false};
+      return true;
+    case BitmapFormat::Lab10:
+      info = {3, 2, 0, false, true, true};
+      return true;
+    case BitmapFormat::Lab16:
+      info = {3, 2, 0, false, true, false};
+      return true;
+    case BitmapFormat::G3ch16:
+      info = {4, 2, 0, false, false, false};
+      return true;
+    case BitmapFormat::Gray16:
+      info = {1, 2, 0, false, false, false};
+      return true;
   }
   return false;
 }
@@ -109,9 +131,6 @@ struct CmsTransform {
   };
   std::vector<GreyTable> greyTables;
   std::unique_ptr<MatrixShaperPath> shaperPath;  // RGB to RGB when both are curves and a matrix
-  std::vector<std::uint8_t> work;      // a copy of an overlapping source
-  std::vector<std::uint16_t> labWork;  // 10-bit Lab widened to 16-bit words
-  std::vector<std::uint16_t> labOut;   // 16-bit Lab results before they are packed to 10 bits
 
   ~CmsTransform() {
     for (auto& c : transforms) cmsDeleteTransform(c.transform);
@@ -164,10 +183,17 @@ constexpr cmsUInt32Number kExactFlags = cmsFLAGS_NOOPTIMIZE;
 bool RgbLayoutOf(BitmapFormat format, RgbLayout& layout) {
   switch (format) {
     case BitmapFormat::RgbTriplets:
-    case BitmapFormat::Rgb16: layout = {3, 2, 1, 0}; return true;
-    case BitmapFormat::XrgbQuads: layout = {4, 2, 1, 0}; return true;
-    case BitmapFormat::XbgrQuads: layout = {4, 0, 1, 2}; return true;
-    default: return false;
+    case BitmapFormat::Rgb16:
+      layout = {3, 2, 1, 0};
+      return true;
+    case BitmapFormat::XrgbQuads:
+      layout = {4, 2, 1, 0};
+      return true;
+    case BitmapFormat::XbgrQuads:
+      layout = {4, 0, 1, 2};
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -193,8 +219,8 @@ void TranslateOnShaperPath(const MatrixShaperPath& path, const std::uint8_t* sou
 
 // The engine transform between two layout words, made on first use; null when the engine
 // cannot join the profiles in them.
-cmsHTRANSFORM FindOrMakeEngine(CmsTransform& t, cmsUInt32Number inFormat,
-                               cmsUInt32Number outFormat, bool gamut) {
+cmsHTRANSFORM FindOrMakeEngine(CmsTransform& t, cmsUInt32Number inFormat, cmsUInt32Number outFormat,
+                               bool gamut) {
   const std::lock_guard lock(t.cacheMutex);
   auto& cache = gamut ? t.gamutTransforms : t.transforms;
   for (const auto& c : cache) {
@@ -222,9 +248,8 @@ cmsHTRANSFORM FindOrMakeEngine(CmsTransform& t, cmsUInt32Number inFormat,
     cmsHPROFILE chain[2] = {t.source, t.destination};
     cmsBool bpc[2] = {FALSE, FALSE};
     cmsFloat64Number adaptation[2] = {1.0, 1.0};
-    made = cmsCreateExtendedTransform(cmsGetProfileContextID(t.source), 2, chain, bpc,
-                                      t.intents, adaptation, nullptr, 0, inFormat, outFormat,
-                                      kExactFlags);
+    made = cmsCreateExtendedTransform(cmsGetProfileContextID(t.source), 2, chain, bpc, t.intents,
+                                      adaptation, nullptr, 0, inFormat, outFormat, kExactFlags);
   }
   if (made == nullptr) return nullptr;
   try {
@@ -255,8 +280,8 @@ cmsUInt32Number EngineSampleFormat(cmsHPROFILE profile, const SampleLayout& layo
   const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
   const cmsUInt32Number channels = cmsChannelsOf(space);
   const int pixelType = space == cmsSigLabData ? PT_LabV2 : _cmsLCMScolorSpace(space);
-  const cmsUInt32Number base = COLORSPACE_SH(pixelType) | CHANNELS_SH(channels) |
-                               BYTES_SH(sixteenBit ? 2 : 1);
+  const cmsUInt32Number base =
+      COLORSPACE_SH(pixelType) | CHANNELS_SH(channels) | BYTES_SH(sixteenBit ? 2 : 1);
   constexpr std::int64_t kMostExtra = 7;  // what the layout word has room for
   const std::int64_t extra = std::int64_t{layout.pixelStride} - channels;
   const bool interleaved =
@@ -351,8 +376,10 @@ void LookUpRows(const std::uint8_t* results, std::uint32_t outBytes, const std::
 }
 
 // Widens packed 10-bit Lab rows into 16-bit words (each field shifted left by 6).
-void UnpackLab10(const std::uint8_t* source, std::uint32_t width, std::uint32_t height,
-                 std::uint32_t stride, std::uint16_t* words) {
+std::vector<std::uint16_t> UnpackLab10(const std::uint8_t* source, std::uint32_t width,
+                                       std::uint32_t height, std::uint32_t stride) {
+  std::vector<std::uint16_t> widened(std::size_t{width} * height * 3);
+  std::uint16_t* words = widened.data();
   for (std::uint32_t y = 0; y < height; ++y) {
     const std::uint8_t* row = source + std::size_t{y} * stride;
     for (std::uint32_t x = 0; x < width; ++x) {
@@ -363,6 +390,7 @@ void UnpackLab10(const std::uint8_t* source, std::uint32_t width, std::uint32_t 
       *words++ = static_cast<std::uint16_t>((v & 0x3FF) << 6);
     }
   }
+  return widened;
 }
 
 void PackLab10(const std::uint16_t* words, std::uint32_t width, std::uint32_t height,
@@ -618,9 +646,12 @@ std::int16_t CreateProfileTransform(TransformHandle* out, ProfileHandle source,
   const cmsColorSpaceSignature outSpace = cmsGetColorSpace(transform->destination);
   const auto natural = [](cmsColorSpaceSignature space) {
     switch (cmsChannelsOf(space)) {
-      case 1: return BitmapFormat::Gray16;
-      case 4: return BitmapFormat::G3ch16;
-      default: return space == cmsSigLabData ? BitmapFormat::Lab16 : BitmapFormat::Rgb16;
+      case 1:
+        return BitmapFormat::Gray16;
+      case 4:
+        return BitmapFormat::G3ch16;
+      default:
+        return space == cmsSigLabData ? BitmapFormat::Lab16 : BitmapFormat::Rgb16;
     }
   };
   if (transform->shaperPath == nullptr &&
@@ -658,19 +689,21 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
       shaperRoad ? nullptr : FindOrMake(*t, sourceFormat, destinationFormat, false);
   if (!shaperRoad && engine == nullptr) return false;
 
+  // The transform is shared by the bands' threads: what a call needs besides its own pixels
+  // is its own.
+  std::vector<std::uint16_t> labWords;   // 10-bit Lab widened to 16-bit words
+  std::vector<std::uint8_t> sourceCopy;  // a copy of an overlapping source
   const void* in = source;
   std::uint32_t inStride = sourceStride;
   if (sourceFormat == BitmapFormat::Lab10) {
-    t->labWork.resize(std::size_t{width} * height * 3);
-    UnpackLab10(static_cast<const std::uint8_t*>(source), width, height, sourceStride,
-                t->labWork.data());
-    in = t->labWork.data();
+    labWords = UnpackLab10(static_cast<const std::uint8_t*>(source), width, height, sourceStride);
+    in = labWords.data();
     inStride = width * 6;
   } else if (NeedsSourceCopy(source, inBytes, inPixel, sourceStride, destination, outBytes,
                              outPixel, destinationStride)) {
-    t->work.assign(static_cast<const std::uint8_t*>(source),
-                   static_cast<const std::uint8_t*>(source) + inBytes);
-    in = t->work.data();
+    sourceCopy.assign(static_cast<const std::uint8_t*>(source),
+                      static_cast<const std::uint8_t*>(source) + inBytes);
+    in = sourceCopy.data();
   }
   const std::uint8_t* greyResults =
       shaperRoad
@@ -684,21 +717,20 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
     const auto* from = static_cast<const std::uint8_t*>(in);
     auto* to = static_cast<std::uint8_t*>(destination);
     if (sourceFormat == BitmapFormat::Gray8) {
-      LookUpRows<std::uint8_t>(greyResults, outPixel, from, inStride, to, destinationStride,
-                               width, height);
+      LookUpRows<std::uint8_t>(greyResults, outPixel, from, inStride, to, destinationStride, width,
+                               height);
     } else {
-      LookUpRows<std::uint16_t>(greyResults, outPixel, from, inStride, to, destinationStride,
-                                width, height);
+      LookUpRows<std::uint16_t>(greyResults, outPixel, from, inStride, to, destinationStride, width,
+                                height);
     }
   } else if (destinationFormat == BitmapFormat::Lab10) {
-    t->labOut.resize(std::size_t{width} * height * 3);
-    cmsDoTransformLineStride(engine, in, t->labOut.data(), width, height, inStride, width * 6, 0,
-                             0);
-    PackLab10(t->labOut.data(), width, height, static_cast<std::uint8_t*>(destination),
+    std::vector<std::uint16_t> labOut(std::size_t{width} * height * 3);
+    cmsDoTransformLineStride(engine, in, labOut.data(), width, height, inStride, width * 6, 0, 0);
+    PackLab10(labOut.data(), width, height, static_cast<std::uint8_t*>(destination),
               destinationStride);
   } else {
-    cmsDoTransformLineStride(engine, in, destination, width, height, inStride, destinationStride,
-                             0, 0);
+    cmsDoTransformLineStride(engine, in, destination, width, height, inStride, destinationStride, 0,
+                             0);
   }
   if (destinationFormat == BitmapFormat::XrgbQuads ||
       destinationFormat == BitmapFormat::XbgrQuads) {
@@ -711,8 +743,8 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
 }
 
 bool TranslateSamples(TransformHandle t, const void* source, const SampleLayout& sourceLayout,
-                      void* destination, const SampleLayout& destinationLayout,
-                      std::uint32_t width, std::uint32_t height, bool sixteenBit) {
+                      void* destination, const SampleLayout& destinationLayout, std::uint32_t width,
+                      std::uint32_t height, bool sixteenBit) {
   if (!g_loaded || t == nullptr || source == nullptr || destination == nullptr) return false;
   if (width == 0 || height == 0) return true;
   const auto positive = [](const SampleLayout& l) {
@@ -738,13 +770,11 @@ bool TranslateSamples(TransformHandle t, const void* source, const SampleLayout&
     const auto* in = static_cast<const std::uint8_t*>(source);
     auto* out = static_cast<std::uint8_t*>(destination);
     if (sixteenBit) {
-      t->shaperPath->Translate<std::uint16_t, std::uint16_t>(in, inStride, rgb(sourceLayout), out,
-                                                             outStride, rgb(destinationLayout),
-                                                             width, height);
+      t->shaperPath->Translate<std::uint16_t, std::uint16_t>(
+          in, inStride, rgb(sourceLayout), out, outStride, rgb(destinationLayout), width, height);
     } else {
-      t->shaperPath->Translate<std::uint8_t, std::uint8_t>(in, inStride, rgb(sourceLayout), out,
-                                                           outStride, rgb(destinationLayout),
-                                                           width, height);
+      t->shaperPath->Translate<std::uint8_t, std::uint8_t>(
+          in, inStride, rgb(sourceLayout), out, outStride, rgb(destinationLayout), width, height);
     }
     return true;
   }
@@ -764,12 +794,12 @@ bool CheckBits(TransformHandle t, const void* source, BitmapFormat format, std::
   if (inPixel == 0 || stride < width * inPixel) return false;
   cmsHTRANSFORM engine = FindOrMake(*t, format, BitmapFormat::Gray8, true);
   if (engine == nullptr) return false;
+  std::vector<std::uint16_t> labWords;
   const void* in = source;
   std::uint32_t inStride = stride;
   if (format == BitmapFormat::Lab10) {
-    t->labWork.resize(std::size_t{width} * height * 3);
-    UnpackLab10(static_cast<const std::uint8_t*>(source), width, height, stride, t->labWork.data());
-    in = t->labWork.data();
+    labWords = UnpackLab10(static_cast<const std::uint8_t*>(source), width, height, stride);
+    in = labWords.data();
     inStride = width * 6;
   }
   cmsDoTransformLineStride(engine, in, results, width, height, inStride, width, 0, 0);

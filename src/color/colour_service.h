@@ -9,8 +9,7 @@
 // from a file is read into memory: writes change that copy only, and the file itself is never
 // written. Only a profile created as a new file (CreateProfileFile) is saved, when it is closed.
 // A transform makes its engine tables for each pair of pixel layouts on first use and keeps
-// them. Translations of 10-bit Lab, and of a source that the destination overlaps in another
-// layout, use one work buffer of the transform: run those from one thread at a time.
+// them; any number of threads may translate through one transform at once, in any formats.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,24 +21,24 @@
 namespace vq {
 
 inline constexpr std::int16_t kCmsNoError = 0;
-inline constexpr std::int16_t kCmsElementError = -170;     // header or element, create, monitor
+inline constexpr std::int16_t kCmsElementError = -170;  // header or element, create, monitor
 inline constexpr std::int16_t kCmsTransformError = -171;
 inline constexpr std::int16_t kCmsProfileNotOpened = -176;
 inline constexpr std::int16_t kCmsCloseError = -182;
 
 // Pixel layouts of the platform's bitmap translation (memory order in the comments).
 enum class BitmapFormat : std::uint32_t {
-  RgbTriplets = 2,   // B, G, R
-  XrgbQuads = 8,     // B, G, R, 0
-  Rgb16 = 10,        // words B, G, R
-  XbgrQuads = 16,    // R, G, B, 0
-  CmykQuads = 32,    // K, Y, M, C
-  Gray8 = 521,       // one byte
-  KymcQuads = 773,   // C, M, Y, K
-  Lab10 = 1027,      // one 32-bit value: L << 20 | a << 10 | b
-  Lab16 = 1283,      // words L, a, b (L 0xFF00 = 100, a and b 0x8000 = 0)
-  G3ch16 = 1284,     // four words C, M, Y, K
-  Gray16 = 1285,     // one word
+  RgbTriplets = 2,  // B, G, R
+  XrgbQuads = 8,    // B, G, R, 0
+  Rgb16 = 10,       // words B, G, R
+  XbgrQuads = 16,   // R, G, B, 0
+  CmykQuads = 32,   // K, Y, M, C
+  Gray8 = 521,      // one byte
+  KymcQuads = 773,  // C, M, Y, K
+  Lab10 = 1027,     // one 32-bit value: L << 20 | a << 10 | b
+  Lab16 = 1283,     // words L, a, b (L 0xFF00 = 100, a and b 0x8000 = 0)
+  G3ch16 = 1284,    // four words C, M, Y, K
+  Gray16 = 1285,    // one word
 };
 
 // Bytes per pixel of a format; 0 for an unknown one.

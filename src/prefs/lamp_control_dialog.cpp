@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "core/module_instance.h"
+#include "core/win32_handles.h"
 #include "prefs/options_session.h"
 #include "prefs/resource_ids.h"
 #include "ui/accelerator_ids.h"
@@ -115,9 +116,8 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM: {
       const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (draw->CtlID != IDC_LAMP_HISTOGRAM) return FALSE;
-      HBRUSH face = CreateSolidBrush(kEmptyHistogram);
-      FillRect(draw->hDC, &draw->rcItem, face);
-      DeleteObject(face);
+      const GdiObject<HBRUSH> face(CreateSolidBrush(kEmptyHistogram));
+      FillRect(draw->hDC, &draw->rcItem, face.Get());
       FrameRect(draw->hDC, &draw->rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
       return TRUE;
     }

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <fstream>
+#include <random>
+#include <thread>
 
 #include "color/colour_service.h"
 #include "color/icc_profile_data.h"
@@ -25,20 +26,45 @@ void PackPixel(BitmapFormat format, const std::vector<int>& v, std::uint8_t* p) 
   const auto b = [&](int i) { return static_cast<std::uint8_t>(v[i] / 257); };
   auto* w = reinterpret_cast<std::uint16_t*>(p);
   switch (format) {
-    case BitmapFormat::RgbTriplets: p[0] = b(2); p[1] = b(1); p[2] = b(0); break;
-    case BitmapFormat::XrgbQuads: p[0] = b(2); p[1] = b(1); p[2] = b(0); p[3] = 0; break;
-    case BitmapFormat::XbgrQuads: p[0] = b(0); p[1] = b(1); p[2] = b(2); p[3] = 0; break;
-    case BitmapFormat::KymcQuads: for (int i = 0; i < 4; ++i) p[i] = b(i); break;
+    case BitmapFormat::RgbTriplets:
+      p[0] = b(2);
+      p[1] = b(1);
+      p[2] = b(0);
+      break;
+    case BitmapFormat::XrgbQuads:
+      p[0] = b(2);
+      p[1] = b(1);
+      p[2] = b(0);
+      p[3] = 0;
+      break;
+    case BitmapFormat::XbgrQuads:
+      p[0] = b(0);
+      p[1] = b(1);
+      p[2] = b(2);
+      p[3] = 0;
+      break;
+    case BitmapFormat::KymcQuads:
+      for (int i = 0; i < 4; ++i) p[i] = b(i);
+      break;
     case BitmapFormat::Rgb16:
       w[0] = std::uint16_t(v[2]);
       w[1] = std::uint16_t(v[1]);
       w[2] = std::uint16_t(v[0]);
       break;
-    case BitmapFormat::Gray16: w[0] = std::uint16_t(v[0]); break;
-    case BitmapFormat::Gray8: p[0] = b(0); break;
-    case BitmapFormat::Lab16: for (int i = 0; i < 3; ++i) w[i] = std::uint16_t(v[i]); break;
-    case BitmapFormat::G3ch16: for (int i = 0; i < 4; ++i) w[i] = std::uint16_t(v[i]); break;
-    default: FAIL("format not covered");
+    case BitmapFormat::Gray16:
+      w[0] = std::uint16_t(v[0]);
+      break;
+    case BitmapFormat::Gray8:
+      p[0] = b(0);
+      break;
+    case BitmapFormat::Lab16:
+      for (int i = 0; i < 3; ++i) w[i] = std::uint16_t(v[i]);
+      break;
+    case BitmapFormat::G3ch16:
+      for (int i = 0; i < 4; ++i) w[i] = std::uint16_t(v[i]);
+      break;
+    default:
+      FAIL("format not covered");
   }
 }
 
@@ -47,15 +73,24 @@ std::vector<int> UnpackPixel(BitmapFormat format, const std::uint8_t* p) {
   const auto* w = reinterpret_cast<const std::uint16_t*>(p);
   switch (format) {
     case BitmapFormat::RgbTriplets:
-    case BitmapFormat::XrgbQuads: return {p[2] * 257, p[1] * 257, p[0] * 257};
-    case BitmapFormat::XbgrQuads: return {p[0] * 257, p[1] * 257, p[2] * 257};
-    case BitmapFormat::KymcQuads: return {p[0] * 257, p[1] * 257, p[2] * 257, p[3] * 257};
-    case BitmapFormat::Rgb16: return {w[2], w[1], w[0]};
-    case BitmapFormat::Gray16: return {w[0]};
-    case BitmapFormat::Gray8: return {p[0] * 257};
-    case BitmapFormat::Lab16: return {w[0], w[1], w[2]};
-    case BitmapFormat::G3ch16: return {w[0], w[1], w[2], w[3]};
-    default: FAIL("format not covered");
+    case BitmapFormat::XrgbQuads:
+      return {p[2] * 257, p[1] * 257, p[0] * 257};
+    case BitmapFormat::XbgrQuads:
+      return {p[0] * 257, p[1] * 257, p[2] * 257};
+    case BitmapFormat::KymcQuads:
+      return {p[0] * 257, p[1] * 257, p[2] * 257, p[3] * 257};
+    case BitmapFormat::Rgb16:
+      return {w[2], w[1], w[0]};
+    case BitmapFormat::Gray16:
+      return {w[0]};
+    case BitmapFormat::Gray8:
+      return {p[0] * 257};
+    case BitmapFormat::Lab16:
+      return {w[0], w[1], w[2]};
+    case BitmapFormat::G3ch16:
+      return {w[0], w[1], w[2], w[3]};
+    default:
+      FAIL("format not covered");
   }
   return {};
 }
@@ -548,8 +583,8 @@ TEST_CASE("Lab values pass the in-memory Lab profile unchanged") {
   TransformHandle t = nullptr;
   REQUIRE(CreateProfileTransform(&t, lab1.get(), lab2.get(), false) == kCmsNoError);
   UniqueTransform transform(t);
-  const std::vector<std::uint16_t> lab = {0, 0x8000, 0x8000, 0xFF00, 0x8000, 0x8000,
-                                          30000, 20000, 50000, 12345, 40000, 30000};
+  const std::vector<std::uint16_t> lab = {0,     0x8000, 0x8000, 0xFF00, 0x8000, 0x8000,
+                                          30000, 20000,  50000,  12345,  40000,  30000};
   std::vector<std::uint16_t> out(lab.size());
   REQUIRE(TranslateBits(t, lab.data(), BitmapFormat::Lab16, 4, 1, 24, out.data(),
                         BitmapFormat::Lab16, 24));
@@ -564,6 +599,48 @@ TEST_CASE("Lab values pass the in-memory Lab profile unchanged") {
   CHECK(std::abs(int(back >> 20) - 700) <= 1);
   CHECK(std::abs(int((back >> 10) & 0x3FF) - 512) <= 1);
   CHECK(std::abs(int(back & 0x3FF) - 300) <= 1);
+}
+
+TEST_CASE("threads sharing one transform in different formats and sizes get their own results") {
+  ServiceLoaded loaded;
+  UniqueProfile lab1 = OpenLab();
+  UniqueProfile lab2 = OpenLab();
+  TransformHandle t = nullptr;
+  REQUIRE(CreateProfileTransform(&t, lab1.get(), lab2.get(), false) == kCmsNoError);
+  UniqueTransform transform(t);
+  // Packed Lab goes through widened words on the way in and out; the two calls differ in size
+  // and in the destination's format, so work held by the transform would be torn between them.
+  struct Job {
+    std::uint32_t width, height;
+    BitmapFormat out;
+    std::vector<std::uint32_t> source;
+    std::vector<std::uint8_t> expected;
+  };
+  Job jobs[2] = {{61, 23, BitmapFormat::Lab10, {}, {}}, {7, 150, BitmapFormat::Lab16, {}, {}}};
+  std::mt19937 random(17);
+  for (Job& job : jobs) {
+    job.source.resize(std::size_t{job.width} * job.height);
+    for (auto& v : job.source) v = random() & 0x3FFFFFFF;
+    job.expected.resize(job.source.size() * BitmapFormatPixelBytes(job.out));
+  }
+  const auto run = [&](const Job& job, std::uint8_t* out) {
+    const std::uint32_t outStride = job.width * BitmapFormatPixelBytes(job.out);
+    return TranslateBits(t, job.source.data(), BitmapFormat::Lab10, job.width, job.height,
+                         job.width * 4, out, job.out, outStride);
+  };
+  for (Job& job : jobs) REQUIRE(run(job, job.expected.data()));
+  bool same[2] = {true, true};
+  const auto repeat = [&](int which) {
+    std::vector<std::uint8_t> out(jobs[which].expected.size());
+    for (int i = 0; i < 300 && same[which]; ++i) {
+      same[which] = run(jobs[which], out.data()) && out == jobs[which].expected;
+    }
+  };
+  std::thread other(repeat, 1);
+  repeat(0);
+  other.join();
+  CHECK(same[0]);
+  CHECK(same[1]);
 }
 
 TEST_CASE("without the service every operation fails with its code") {
@@ -598,8 +675,8 @@ TEST_CASE("damaged profiles fail where the caller can handle it") {
 
   struct Damage {
     const char* what;
-    std::size_t keep;         // bytes kept (truncation)
-    std::size_t patchAt;      // byte to overwrite, 0 for none
+    std::size_t keep;     // bytes kept (truncation)
+    std::size_t patchAt;  // byte to overwrite, 0 for none
     std::uint8_t patchValue;
   };
   const std::size_t tagTable = 128;
