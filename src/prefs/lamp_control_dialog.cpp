@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
 #include "prefs/options_session.h"
 #include "prefs/resource_ids.h"
@@ -93,7 +94,7 @@ void RemoveBand(HWND dialog, std::initializer_list<int> items) {
                SWP_NOMOVE | SWP_NOZORDER);
 }
 
-INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR LampControlMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lParam);
   auto* s = reinterpret_cast<LampState*>(GetWindowLongPtrA(dialog, DWLP_USER));
   if (s == nullptr) return FALSE;
@@ -181,7 +182,8 @@ bool RunLampControlDialog(HWND owner, OptionsRecord& options, const LampRange& r
   for (std::size_t i = 0; i < kLamps.size(); ++i) state.saved[i] = options.*kLamps[i].value;
   const OwnWindowsDisabled bracket;
   const DialogAcceleratorFilter keys;
-  return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_LAMP_CONTROL), owner, Proc,
+  return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_LAMP_CONTROL), owner,
+                         DialogProc<"LampControlProc", LampControlMessage>,
                          reinterpret_cast<LPARAM>(&state)) == 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/key_state.h"
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
 #include "prefs/options_session.h"
 #include "prefs/resource_ids.h"
 #include "ui/accelerator_ids.h"
@@ -86,7 +87,7 @@ void OnSlider(HWND dialog, MiddleFactorState& s, HWND slider, int code) {
   WriteFields(dialog, s, false);
 }
 
-INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR MiddleFactorMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lParam);
   auto* s = reinterpret_cast<MiddleFactorState*>(GetWindowLongPtrA(dialog, DWLP_USER));
   if (s == nullptr) return FALSE;
@@ -157,7 +158,8 @@ bool RunMiddleFactorDialog(HWND owner, OptionsRecord& options, double lightBase,
                           {}};
   const OwnWindowsDisabled bracket;
   const DialogAcceleratorFilter keys;
-  return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_MIDDLEFACTOR), owner, Proc,
+  return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_MIDDLEFACTOR), owner,
+                         DialogProc<"MiddleFactorProc", MiddleFactorMessage>,
                          reinterpret_cast<LPARAM>(&state)) == 1;
 }
 

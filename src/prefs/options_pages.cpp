@@ -14,6 +14,7 @@
 #include "core/module_instance.h"
 #include "core/plain_text.h"
 #include "core/resource_file.h"
+#include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
 #include "prefs/middle_factor_dialog.h"
 #include "prefs/named_entry_combo.h"
@@ -400,7 +401,8 @@ int OptionsPage::DialogId() const { return kPageDialogs[static_cast<int>(index_)
 std::span<const PageControl> OptionsPage::Controls() const { return OptionsPageControls(index_); }
 
 bool OptionsPage::Create(HWND frame) {
-  window_ = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(DialogId()), frame, Proc,
+  window_ = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(DialogId()), frame,
+                               DialogProc<"OptionsPageProc", PageMessage>,
                                reinterpret_cast<LPARAM>(this));
   return window_ != nullptr;
 }
@@ -433,7 +435,7 @@ void OptionsPage::Store(const PageControl& c, double value) {
     WriteOptionEntry(host_.Live(), *option, 0, value);
 }
 
-INT_PTR CALLBACK OptionsPage::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR OptionsPage::PageMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrA(window, DWLP_USER, lParam);
     auto* page = reinterpret_cast<OptionsPage*>(lParam);
