@@ -43,7 +43,7 @@ bool WindowProfilePath(HWND window, std::string& path) {
 
 }  // namespace
 
-std::int16_t OpenMonitorProfile(HWND window, std::uint32_t hostSignature, ProfileHandle* out) {
+Status OpenMonitorProfile(HWND window, std::uint32_t hostSignature, ProfileHandle* out) {
   *out = nullptr;
   if (!IsColorSystemLoaded()) return kCmsElementError;
   std::string path;
@@ -57,10 +57,10 @@ std::int16_t OpenMonitorProfile(HWND window, std::uint32_t hostSignature, Profil
 TransformHandle CreateDisplayTransform(const ProfileRecord& record, HWND window,
                                        std::uint32_t hostSignature) {
   ProfileHandle source = nullptr;
-  if (OpenProfile(&source, record, false) != kCmsNoError) return nullptr;
+  if (!OpenProfile(&source, record, false)) return nullptr;
   UniqueProfile sourceOwner(source);
   ProfileHandle monitor = nullptr;
-  if (OpenMonitorProfile(window, hostSignature, &monitor) != kCmsNoError) return nullptr;
+  if (!OpenMonitorProfile(window, hostSignature, &monitor)) return nullptr;
   UniqueProfile monitorOwner(monitor);
   TransformHandle transform = nullptr;
   (void)CreateProfileTransform(&transform, source, monitor, false);

@@ -3,6 +3,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -34,8 +35,40 @@ constexpr std::uint32_t kSigCprt = 0x63707274;        // 'cprt'
 constexpr std::uint32_t kSigText = 0x74657874;        // 'text'
 constexpr std::uint32_t kSigMluc = 0x6D6C7563;        // 'mluc'
 
-bool g_loaded = false;
-std::uint32_t g_defaultIntent = kIntentPerceptual;
+// The module's colour service: started at attach and stopped at detach, so its life is the
+// module's. The engine is linked in and needs nothing started; what the service holds is the
+// platform's library (asked where the profiles are) and the option's default intent, which
+// transforms built on any thread read.
+class ColourSystem {
+ public:
+  void Start() { started_ = true; }
+  void Stop() {
+    started_ = false;
+    const std::lock_guard lock(platformLock_);
+    platform_.Release();
+  }
+  [[nodiscard]] bool IsStarted() const { return started_; }
+  void SetDefaultIntent(std::uint32_t intent) { defaultIntent_ = intent; }
+  [[nodiscard]] std::uint32_t DefaultIntent() const { return defaultIntent_; }
+  // Asks the platform while the service is started; false otherwise.
+  template <typename Question>
+  [[nodiscard]] bool AskPlatform(Question question) {
+    if (!started_) return false;
+    const std::lock_guard lock(platformLock_);
+    return question(platform_);
+  }
+
+ private:
+  std::atomic<bool> started_ = false;
+  std::atomic<std::uint32_t> defaultIntent_ = kIntentPerceptual;
+  std::mutex platformLock_;
+  PlatformColourLibrary platform_;
+};
+
+ColourSystem& System() {
+  static ColourSystem system;
+  return system;
+}
 
 // The engine reports problems through its log; results already say all the callers need.
 void SilenceEngineLog() {
@@ -472,33 +505,28 @@ ProfileRecord MemoryProfileRecord(const void* data, std::uint32_t size) {
 
 void LoadColorSystem() {
   SilenceEngineLog();
-  g_loaded = true;
+  System().Start();
 }
 
-void UnloadColorSystem() {
-  if (!g_loaded) return;
-  ReleasePlatformColourLibrary();
-  g_loaded = false;
+void UnloadColorSystem() { System().Stop(); }
+
+bool IsColorSystemLoaded() { return System().IsStarted(); }
+
+void SetDefaultRenderingIntent(std::uint32_t intent) {
+  System().SetDefaultIntent(intent <= kIntentAbsolute ? intent : kIntentPerceptual);
 }
-
-bool IsColorSystemLoaded() { return g_loaded; }
-
-void SetDefaultRenderingIntent(std::uint32_t intent) { g_defaultIntent = intent <= 3 ? intent : 0; }
-std::uint32_t DefaultRenderingIntent() { return g_defaultIntent; }
+std::uint32_t DefaultRenderingIntent() { return System().DefaultIntent(); }
 
 bool CallGetColorDirectory(std::string& folder) {
-  if (!g_loaded) return false;
-  return PlatformColourDirectory(folder);
+  return System().AskPlatform([&](PlatformColourLibrary& p) { return p.ColourDirectory(folder); });
 }
 
 bool GetStandardProfileName(std::string& path) {
-  if (!g_loaded) return false;
-  return PlatformStandardProfile(path);
+  return System().AskPlatform([&](PlatformColourLibrary& p) { return p.StandardProfile(path); });
 }
 
-std::int16_t OpenProfile(ProfileHandle* out, const ProfileRecord& record, bool readWrite) {
+Status OpenProfile(ProfileHandle* out, const ProfileRecord& record, bool readWrite) {
   *out = nullptr;
-  if (!g_loaded) return kCmsProfileNotOpened;
   std::vector<std::uint8_t> bytes;
   if (record.kind == ProfileKind::File) {
     if (record.path[0] == '\0' || !ReadWholeFile(record.path, bytes)) return kCmsProfileNotOpened;
@@ -514,12 +542,11 @@ std::int16_t OpenProfile(ProfileHandle* out, const ProfileRecord& record, bool r
   profile->data = std::move(*parsed);
   profile->writable = readWrite;
   *out = profile.release();
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t CreateProfileFile(ProfileHandle* out, const ProfileRecord& record) {
+Status CreateProfileFile(ProfileHandle* out, const ProfileRecord& record) {
   *out = nullptr;
-  if (!g_loaded) return kCmsElementError;
   auto profile = std::make_unique<ColourProfile>();
   profile->writable = true;
   if (record.kind == ProfileKind::File) {
@@ -530,46 +557,46 @@ std::int16_t CreateProfileFile(ProfileHandle* out, const ProfileRecord& record) 
   }
   profile->data.header().signature = 0x61637370;  // 'acsp'
   *out = profile.release();
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t GetProfileHeader(ProfileHandle profile, ProfileHeader& header) {
-  if (!g_loaded || profile == nullptr) return kCmsElementError;
+Status GetProfileHeader(ProfileHandle profile, ProfileHeader& header) {
+  if (profile == nullptr) return kCmsElementError;
   header = profile->data.header();
   // The size of the profile as it would be written now, which is what a copy needs.
   header.size = static_cast<std::uint32_t>(profile->data.Serialise().size());
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t SetProfileHeader(ProfileHandle profile, const ProfileHeader& header) {
-  if (!g_loaded || profile == nullptr || !profile->writable) return kCmsElementError;
+Status SetProfileHeader(ProfileHandle profile, const ProfileHeader& header) {
+  if (profile == nullptr || !profile->writable) return kCmsElementError;
   profile->data.header() = header;
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t GetProfileElement(ProfileHandle profile, std::uint32_t tag, std::uint32_t* size,
-                               void* buffer) {
-  if (!g_loaded || profile == nullptr || size == nullptr) return kCmsElementError;
+Status GetProfileElement(ProfileHandle profile, std::uint32_t tag, std::uint32_t* size,
+                         void* buffer) {
+  if (profile == nullptr || size == nullptr) return kCmsElementError;
   const IccTag* element = profile->data.FindTag(tag);
   if (element == nullptr) return kCmsElementError;
   const auto length = static_cast<std::uint32_t>(element->data.size());
   if (buffer == nullptr) {
     *size = length;
-    return length > 0 ? kCmsNoError : kCmsElementError;
+    return length > 0 ? Status::Ok() : kCmsElementError;
   }
   std::memcpy(buffer, element->data.data(), std::min(*size, length));
   const bool whole = *size >= length;
   *size = length;
-  return whole ? kCmsNoError : kCmsElementError;
+  return whole ? Status::Ok() : kCmsElementError;
 }
 
-std::int16_t GetProfileFromHandle(ProfileHandle profile, void* buffer, std::uint32_t* size) {
-  if (!g_loaded || profile == nullptr || size == nullptr) return kCmsElementError;
+Status GetProfileFromHandle(ProfileHandle profile, void* buffer, std::uint32_t* size) {
+  if (profile == nullptr || size == nullptr) return kCmsElementError;
   const std::vector<std::uint8_t> bytes = profile->data.Serialise();
   const auto length = static_cast<std::uint32_t>(bytes.size());
   if (buffer == nullptr) {
     *size = length;
-    return kCmsNoError;
+    return Status::Ok();
   }
   if (*size < length) {
     *size = length;
@@ -577,27 +604,27 @@ std::int16_t GetProfileFromHandle(ProfileHandle profile, void* buffer, std::uint
   }
   std::memcpy(buffer, bytes.data(), length);
   *size = length;
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t SetProfileElementSize(ProfileHandle profile, std::uint32_t tag, std::uint32_t size) {
-  if (!g_loaded || profile == nullptr || !profile->writable) return kCmsElementError;
+Status SetProfileElementSize(ProfileHandle profile, std::uint32_t tag, std::uint32_t size) {
+  if (profile == nullptr || !profile->writable) return kCmsElementError;
   profile->data.SetTagSize(tag, size);
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t SetProfileElement(ProfileHandle profile, std::uint32_t tag, std::uint32_t size,
-                               const void* data) {
-  if (!g_loaded || profile == nullptr || !profile->writable || data == nullptr) {
+Status SetProfileElement(ProfileHandle profile, std::uint32_t tag, std::uint32_t size,
+                         const void* data) {
+  if (profile == nullptr || !profile->writable || data == nullptr) {
     return kCmsElementError;
   }
   profile->data.SetTagData(tag, {static_cast<const std::uint8_t*>(data), size});
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t IsProfileValid(ProfileHandle profile, bool* valid) {
+Status IsProfileValid(ProfileHandle profile, bool* valid) {
   *valid = false;
-  if (!g_loaded || profile == nullptr) return kCmsElementError;
+  if (profile == nullptr) return kCmsElementError;
   const std::vector<std::uint8_t> bytes = profile->data.Serialise();
   cmsHPROFILE engine =
       cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
@@ -607,23 +634,22 @@ std::int16_t IsProfileValid(ProfileHandle profile, bool* valid) {
              cmsIsIntentSupported(engine, INTENT_PERCEPTUAL, LCMS_USED_AS_OUTPUT);
     cmsCloseProfile(engine);
   }
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t CloseProfile(ProfileHandle profile) {
-  if (!g_loaded || profile == nullptr) return kCmsCloseError;
+Status CloseProfile(ProfileHandle profile) {
+  if (profile == nullptr) return kCmsCloseError;
   std::unique_ptr<ColourProfile> owned(profile);
   if (!owned->newFilePath.empty()) {
     if (!WriteFileReplacing(owned->newFilePath, owned->data.Serialise())) return kCmsCloseError;
   }
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t CreateProfileTransform(TransformHandle* out, ProfileHandle source,
-                                    ProfileHandle destination, bool gamutCheck,
-                                    const IntentPair* intents) {
+Status CreateProfileTransform(TransformHandle* out, ProfileHandle source, ProfileHandle destination,
+                              bool gamutCheck, const IntentPair* intents) {
   *out = nullptr;
-  if (!g_loaded || source == nullptr || destination == nullptr) return kCmsTransformError;
+  if (source == nullptr || destination == nullptr) return kCmsTransformError;
   if (!IsConvertibleColourSpace(source->data.header().colorSpace) ||
       !IsConvertibleColourSpace(destination->data.header().colorSpace)) {
     return kCmsTransformError;
@@ -636,8 +662,8 @@ std::int16_t CreateProfileTransform(TransformHandle* out, ProfileHandle source,
   transform->source = open(source);
   transform->destination = open(destination);
   if (transform->source == nullptr || transform->destination == nullptr) return kCmsTransformError;
-  transform->intents[0] = intents ? intents->source : g_defaultIntent;
-  transform->intents[1] = intents ? intents->destination : g_defaultIntent;
+  transform->intents[0] = intents ? intents->source : DefaultRenderingIntent();
+  transform->intents[1] = intents ? intents->destination : DefaultRenderingIntent();
   transform->gamutCheck = gamutCheck;
   transform->shaperPath = MatrixShaperPath::Make(transform->source, transform->destination,
                                                  transform->intents[0], transform->intents[1]);
@@ -659,11 +685,11 @@ std::int16_t CreateProfileTransform(TransformHandle* out, ProfileHandle source,
     return kCmsTransformError;
   }
   *out = transform.release();
-  return kCmsNoError;
+  return Status::Ok();
 }
 
 bool DeleteTransform(TransformHandle transform) {
-  if (!g_loaded || transform == nullptr) return false;
+  if (transform == nullptr) return false;
   delete transform;
   return true;
 }
@@ -672,7 +698,7 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
                    std::uint32_t width, std::uint32_t height, std::uint32_t sourceStride,
                    void* destination, BitmapFormat destinationFormat,
                    std::uint32_t destinationStride) {
-  if (!g_loaded || t == nullptr || source == nullptr || destination == nullptr) return false;
+  if (t == nullptr || source == nullptr || destination == nullptr) return false;
   if (width == 0 || height == 0) return true;
   const std::uint32_t inPixel = BitmapFormatPixelBytes(sourceFormat);
   const std::uint32_t outPixel = BitmapFormatPixelBytes(destinationFormat);
@@ -745,7 +771,7 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
 bool TranslateSamples(TransformHandle t, const void* source, const SampleLayout& sourceLayout,
                       void* destination, const SampleLayout& destinationLayout, std::uint32_t width,
                       std::uint32_t height, bool sixteenBit) {
-  if (!g_loaded || t == nullptr || source == nullptr || destination == nullptr) return false;
+  if (t == nullptr || source == nullptr || destination == nullptr) return false;
   if (width == 0 || height == 0) return true;
   const auto positive = [](const SampleLayout& l) {
     return l.lineStride > 0 && l.pixelStride > 0 && l.planeStride > 0;
@@ -787,7 +813,7 @@ bool TranslateSamples(TransformHandle t, const void* source, const SampleLayout&
 
 bool CheckBits(TransformHandle t, const void* source, BitmapFormat format, std::uint32_t width,
                std::uint32_t height, std::uint32_t stride, std::uint8_t* results) {
-  if (!g_loaded || t == nullptr || source == nullptr || results == nullptr || !t->gamutCheck) {
+  if (t == nullptr || source == nullptr || results == nullptr || !t->gamutCheck) {
     return false;
   }
   const std::uint32_t inPixel = BitmapFormatPixelBytes(format);
@@ -820,7 +846,7 @@ NamePairList* ListProfilesInFolder(const std::string& folder, std::uint32_t devi
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     ProfileHandle profile = nullptr;
-    if (OpenProfile(&profile, FileProfileRecord(file.string()), false) != kCmsNoError) continue;
+    if (!OpenProfile(&profile, FileProfileRecord(file.string()), false)) continue;
     UniqueProfile owner(profile);
     const ProfileHeader& header = profile->data.header();
     const bool classMatches = header.deviceClass == deviceClass ||
@@ -861,7 +887,7 @@ bool FindMonitorProfileByName(std::string* path, const std::string& fileName) {
 
 bool ReadProfileDescription(ProfileHandle profile, std::string& text) {
   text.clear();
-  if (!g_loaded || profile == nullptr) return false;
+  if (profile == nullptr) return false;
   const IccTag* tag = profile->data.FindTag(kSigDesc);
   if (tag == nullptr) return false;
   text = TagText(*tag);
@@ -869,9 +895,9 @@ bool ReadProfileDescription(ProfileHandle profile, std::string& text) {
 }
 
 bool IsMakerProfile(const std::string& path) {
-  if (!g_loaded || path.empty()) return false;
+  if (path.empty()) return false;
   ProfileHandle profile = nullptr;
-  if (OpenProfile(&profile, FileProfileRecord(path), false) != kCmsNoError) return false;
+  if (!OpenProfile(&profile, FileProfileRecord(path), false)) return false;
   UniqueProfile owner(profile);
   const IccTag* tag = profile->data.FindTag(kSigCprt);
   return tag != nullptr && TagText(*tag).find(kMakerName) != std::string::npos;

@@ -156,13 +156,13 @@ bool BuildOutputLutsFromProfile(const std::string& profilePath, OutputLutSet& se
   if (!BuildLabProfile(&labHandle)) return false;
   UniqueProfile lab(labHandle);
   ProfileHandle printerHandle = nullptr;
-  if (OpenProfile(&printerHandle, FileProfileRecord(profilePath), false) != kCmsNoError)
+  if (!OpenProfile(&printerHandle, FileProfileRecord(profilePath), false))
     return false;
   UniqueProfile printer(printerHandle);
 
   const std::vector<std::uint32_t> labGrid = BuildLabGrid10(kGrid);
   TransformHandle forwardHandle = nullptr;
-  if (CreateProfileTransform(&forwardHandle, lab.get(), printer.get(), true) == kCmsNoError) {
+  if (CreateProfileTransform(&forwardHandle, lab.get(), printer.get(), true).IsOk()) {
     UniqueTransform forward(forwardHandle);
     std::vector<std::uint8_t> table(kForwardTableBytes);
     if (TranslateBits(forwardHandle, labGrid.data(), BitmapFormat::Lab10, kGrid * kGrid, kGrid,
@@ -188,7 +188,7 @@ bool BuildOutputLutsFromProfile(const std::string& profilePath, OutputLutSet& se
   }
 
   TransformHandle reverseHandle = nullptr;
-  if (CreateProfileTransform(&reverseHandle, printer.get(), lab.get(), false) != kCmsNoError)
+  if (!CreateProfileTransform(&reverseHandle, printer.get(), lab.get(), false))
     return false;
   UniqueTransform reverse(reverseHandle);
   std::vector<std::uint8_t> inks = BuildRgbGrid8(kGrid);

@@ -40,7 +40,8 @@ constexpr std::array<Lamp, 4> kLamps = {{
 }};
 
 struct LampState {
-  OptionsRecord* options;
+  OptionsSession* session;
+  OptionsRecord* options;  // the session's live options
   const LampRange* range;
   std::array<std::int16_t, 4> saved{};
   bool dragging = false;
@@ -110,7 +111,7 @@ INT_PTR LampControlMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       if (!s->range->histogram) RemoveBand(dialog, {IDC_LAMP_HISTOGRAM});
       if (!s->range->mainLamp)
         RemoveBand(dialog, {IDC_LAMP_MAIN, IDC_LAMP_MAIN_SLIDER, IDC_LAMP_MAIN_MARK});
-      SavePreferencesSnapshot(*s->options);
+      s->session->SaveUndoCopy();
       WriteAll(dialog, *s);
       return TRUE;
     }
@@ -128,7 +129,7 @@ INT_PTR LampControlMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         return TRUE;
       }
       if (!s->dragging) {  // the first message of a drag takes the undo copy
-        SavePreferencesSnapshot(*s->options);
+        s->session->SaveUndoCopy();
         s->dragging = true;
       }
       const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
@@ -155,12 +156,12 @@ INT_PTR LampControlMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
           --s->writing;
         }
       } else if (item == IDC_LAMP_RESET) {
-        SavePreferencesSnapshot(*s->options);
+        s->session->SaveUndoCopy();
         for (std::size_t i = 0; i < kLamps.size(); ++i)
           s->options->*kLamps[i].value = s->range->defaults[i];
         WriteAll(dialog, *s);
       } else if (item == IDM_ACCEL_UNDO) {
-        SwapPreferencesSnapshot(*s->options);
+        s->session->SwapUndoCopy();
         WriteAll(dialog, *s);
       } else if (item == IDOK) {
         EndDialog(dialog, 1);
@@ -177,8 +178,8 @@ INT_PTR LampControlMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-bool RunLampControlDialog(HWND owner, OptionsRecord& options, const LampRange& range) {
-  LampState state{&options, &range};
+bool RunLampControlDialog(HWND owner, OptionsSession& session, const LampRange& range) {
+  LampState state{&session, &session.Live(), &range};
   for (std::size_t i = 0; i < kLamps.size(); ++i) state.saved[i] = options.*kLamps[i].value;
   const OwnWindowsDisabled bracket;
   const DialogAcceleratorFilter keys;

@@ -81,12 +81,9 @@ class OptionsFrame final : public OptionsPageHost {
     const OwnWindowsDisabled bracket;
     // The main table's keys reach the frame from every page: Ctrl+Z undoes.
     const DialogAcceleratorFilter keys;
-    current_ = this;
-    const INT_PTR result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OPTIONS), owner,
-                                           DialogProc<"OptionsDialogProc", FrameMessage>,
-                                           reinterpret_cast<LPARAM>(this));
-    current_ = nullptr;
-    return result;
+    return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OPTIONS), owner,
+                           DialogProc<"OptionsDialogProc", FrameMessage>,
+                           reinterpret_cast<LPARAM>(this));
   }
 
   void MatchPresetCombo() override {
@@ -223,7 +220,7 @@ class OptionsFrame final : public OptionsPageHost {
       (void)ReadRecord(Store(), kOptionTabRecordType, id, &shown, sizeof shown);
     if (shown < 0 || shown >= kOptionsPageCount) shown = 0;
     pending_.Clear();
-    SavePreferencesSnapshot(Live());
+    session_.SaveUndoCopy();
     FillPresetCombo();
     RefreshPages();
     ShowPage(shown);
@@ -424,8 +421,6 @@ class OptionsFrame final : public OptionsPageHost {
     for (OptionsPage& page : pages_) page.Destroy();
     RemoveDialogTooltips(IDD_OPTIONS, window_);
   }
-
-  static inline OptionsFrame* current_ = nullptr;
 
   OptionsDialogContext& context_;
   OptionsSession session_;

@@ -19,13 +19,13 @@ TEST_CASE("the platform names its colour directory; a DIB section translates in 
 
   const auto bytes = test::SrgbProfileBytes();
   ProfileHandle a = nullptr, b = nullptr;
-  REQUIRE(OpenProfile(&a, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false) ==
-          kCmsNoError);
-  REQUIRE(OpenProfile(&b, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false) ==
-          kCmsNoError);
+  REQUIRE(OpenProfile(&a, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false)
+              .IsOk());
+  REQUIRE(OpenProfile(&b, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false)
+              .IsOk());
   UniqueProfile pa(a), pb(b);
   TransformHandle t = nullptr;
-  REQUIRE(CreateProfileTransform(&t, a, b, false) == kCmsNoError);
+  REQUIRE(CreateProfileTransform(&t, a, b, false).IsOk());
   UniqueTransform transform(t);
 
   BITMAPINFO info{};
@@ -46,9 +46,9 @@ TEST_CASE("the platform names its colour directory; a DIB section translates in 
   DeleteObject(bitmap);
 
   ProfileHandle monitor = nullptr;
-  const std::int16_t opened = OpenMonitorProfile(nullptr, 0, &monitor);
-  CHECK((opened == kCmsNoError || opened == kCmsElementError || opened == kCmsProfileNotOpened));
-  if (monitor != nullptr) CHECK(CloseProfile(monitor) == kCmsNoError);
+  const Status opened = OpenMonitorProfile(nullptr, 0, &monitor);
+  CHECK((opened.IsOk() || opened == kCmsElementError || opened == kCmsProfileNotOpened));
+  if (monitor != nullptr) CHECK(CloseProfile(monitor).IsOk());
 }
 
 }  // namespace

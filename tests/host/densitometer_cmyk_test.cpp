@@ -33,7 +33,7 @@ TEST_CASE("inks through the printer profile equal the colour engine's") {
   ColourStateSettings settings;
   settings.internal = srgb;
   settings.printer = cmyk;
-  REQUIRE(SetupColourState(settings) == kCmsNoError);
+  REQUIRE(SetupColourState(settings).IsOk());
   REQUIRE(CmykInkSourceFor(Output(2)) == CmykInkSource::PrinterProfile);
   // An RGB output profile, or plain RGB output, leaves the inks to the host.
   CHECK(CmykInkSourceFor(Output(2, true)) == CmykInkSource::Host);
