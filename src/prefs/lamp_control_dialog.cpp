@@ -180,7 +180,7 @@ INT_PTR LampControlMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 
 bool RunLampControlDialog(HWND owner, OptionsSession& session, const LampRange& range) {
   LampState state{&session, &session.Live(), &range};
-  for (std::size_t i = 0; i < kLamps.size(); ++i) state.saved[i] = options.*kLamps[i].value;
+  for (std::size_t i = 0; i < kLamps.size(); ++i) state.saved[i] = state.options->*kLamps[i].value;
   const OwnWindowsDisabled bracket;
   const DialogAcceleratorFilter keys;
   return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_LAMP_CONTROL), owner,
