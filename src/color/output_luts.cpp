@@ -40,7 +40,7 @@ std::string JoinFolder(const std::string& folder, const std::string& name) {
 // value that stands for a whole cell.
 template <typename T>
 struct Tetrahedron {
-  int base;          // corner bits: 4 = first axis, 2 = second, 1 = third
+  int base;  // corner bits: 4 = first axis, 2 = second, 1 = third
   int vertex[3];
   T weight[3];
 };
@@ -156,8 +156,7 @@ bool BuildOutputLutsFromProfile(const std::string& profilePath, OutputLutSet& se
   if (!BuildLabProfile(&labHandle)) return false;
   UniqueProfile lab(labHandle);
   ProfileHandle printerHandle = nullptr;
-  if (!OpenProfile(&printerHandle, FileProfileRecord(profilePath), false))
-    return false;
+  if (!OpenProfile(&printerHandle, FileProfileRecord(profilePath), false)) return false;
   UniqueProfile printer(printerHandle);
 
   const std::vector<std::uint32_t> labGrid = BuildLabGrid10(kGrid);
@@ -188,8 +187,7 @@ bool BuildOutputLutsFromProfile(const std::string& profilePath, OutputLutSet& se
   }
 
   TransformHandle reverseHandle = nullptr;
-  if (!CreateProfileTransform(&reverseHandle, printer.get(), lab.get(), false))
-    return false;
+  if (!CreateProfileTransform(&reverseHandle, printer.get(), lab.get(), false)) return false;
   UniqueTransform reverse(reverseHandle);
   std::vector<std::uint8_t> inks = BuildRgbGrid8(kGrid);
   std::vector<std::uint8_t> black = BuildBlackRamp8(256);
