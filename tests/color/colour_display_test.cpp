@@ -6,6 +6,7 @@
 
 #include "color/colour_display.h"
 #include "color/colour_service.h"
+#include "core/win32_handles.h"
 #include "colour_fixture.h"
 
 namespace vq {
@@ -35,15 +36,16 @@ TEST_CASE("the platform names its colour directory; a DIB section translates in 
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  REQUIRE(bitmap != nullptr);
+  const GdiObject<HBITMAP> owner(
+      CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  REQUIRE(owner);
+  HBITMAP bitmap = owner.Get();
   auto* p = static_cast<std::uint8_t*>(bits);
   for (int i = 0; i < 24; ++i) p[i] = static_cast<std::uint8_t>(10 * i);
   REQUIRE(TranslateBitmapInPlace(t, bitmap));
   for (int row = 0; row < 2; ++row)
     for (int i = 0; i < 9; ++i) CHECK(std::abs(p[12 * row + i] - 10 * (12 * row + i)) <= 1);
   CHECK(p[9] == 90);  // row padding is left alone
-  DeleteObject(bitmap);
 
   ProfileHandle monitor = nullptr;
   const Status opened = OpenMonitorProfile(nullptr, 0, &monitor);
