@@ -27,14 +27,14 @@ enum ProfileSlot {
 
 // Opens a named profile; an input profile of another class is taken as 'scnr' in the opened
 // copy (the file itself is never written).
-std::int16_t OpenNamed(const std::string& path, bool asInput, ProfileHandle* out) {
+Status OpenNamed(const std::string& path, bool asInput, ProfileHandle* out) {
   *out = nullptr;
-  if (path.empty()) return kCmsNoError;
-  std::int16_t code = OpenProfile(out, FileProfileRecord(path), asInput);
-  if (code != kCmsNoError || !asInput) return code;
+  if (path.empty()) return Status::Ok();
+  Status code = OpenProfile(out, FileProfileRecord(path), asInput);
+  if (!code || !asInput) return code;
   ProfileHeader header;
   code = GetProfileHeader(*out, header);
-  if (code == kCmsNoError && header.deviceClass != kSigScanner) {
+  if (code.IsOk() && header.deviceClass != kSigScanner) {
     header.deviceClass = kSigScanner;
     code = SetProfileHeader(*out, header);
   }
@@ -47,11 +47,10 @@ template <typename Translate>
 bool ShareRowAmongCores(std::uint32_t count, const Translate& translate) {
   constexpr std::int32_t kPixelsPerRange = 1024;
   if (count < 2 * kPixelsPerRange) return translate(0, count);
-  return ForEachRowRange(static_cast<std::int32_t>(count), kPixelsPerRange,
-                         [&](std::int32_t from, std::int32_t n) {
-                           return translate(static_cast<std::uint32_t>(from),
-                                            static_cast<std::uint32_t>(n));
-                         });
+  return ForEachRowRange(
+      static_cast<std::int32_t>(count), kPixelsPerRange, [&](std::int32_t from, std::int32_t n) {
+        return translate(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(n));
+      });
 }
 
 // One row of pixels in one of the service's layouts. Source and destination may be the same
@@ -64,8 +63,8 @@ bool TranslateRowOnCores(TransformHandle transform, const std::uint8_t* source,
   if (inBytes == 0 || outBytes == 0) return false;
   return ShareRowAmongCores(count, [&](std::uint32_t from, std::uint32_t n) {
     return TranslateBits(transform, source + std::size_t{from} * inBytes, sourceFormat, n, 1,
-                         inBytes * n, destination + std::size_t{from} * outBytes,
-                         destinationFormat, outBytes * n);
+                         inBytes * n, destination + std::size_t{from} * outBytes, destinationFormat,
+                         outBytes * n);
   });
 }
 
@@ -122,40 +121,40 @@ bool ReleaseColourState() {
   return s.available;
 }
 
-std::int16_t SetupColourState(const ColourStateSettings& settings, void (*onBuilt)()) {
+Status SetupColourState(const ColourStateSettings& settings, void (*onBuilt)()) {
   ColourState& s = GlobalColourState();
   s.available = IsColorSystemLoaded();
   (void)ReleaseColourState();
   s.transparency = settings.transparency;
-  if (!s.available) return kCmsNoError;
+  if (!s.available) return Status::Ok();
 
   std::array<UniqueProfile, kSlotCount> profiles;
   const auto open = [&](int slot, const std::string& path, bool asInput) {
     ProfileHandle handle = nullptr;
-    const std::int16_t code = OpenNamed(path, asInput, &handle);
+    const Status code = OpenNamed(path, asInput, &handle);
     profiles[slot].reset(handle);
     return code;
   };
-  std::int16_t code = open(kReflective, settings.scannerReflective, true);
-  if (code == kCmsNoError) code = open(kTransparency, settings.scannerTransparency, true);
-  if (code == kCmsNoError) code = open(kInternal, settings.internal, false);
-  if (code == kCmsNoError) code = open(kGrey, settings.grey, false);
-  if (code == kCmsNoError) code = open(kPrinter, settings.printer, false);
-  if (code == kCmsNoError && !settings.outputFile.empty() &&
+  Status code = open(kReflective, settings.scannerReflective, true);
+  if (code.IsOk()) code = open(kTransparency, settings.scannerTransparency, true);
+  if (code.IsOk()) code = open(kInternal, settings.internal, false);
+  if (code.IsOk()) code = open(kGrey, settings.grey, false);
+  if (code.IsOk()) code = open(kPrinter, settings.printer, false);
+  if (code.IsOk() && !settings.outputFile.empty() &&
       (settings.outputExtension == ".icm" || settings.outputExtension == ".icc")) {
     code = open(kTableCmyk, settings.outputFile, false);
   }
-  if (code == kCmsNoError) {
+  if (code.IsOk()) {
     ProfileHandle lab = nullptr;
     if (!BuildLabProfile(&lab)) code = kLabProfileFailed;
     profiles[kLab].reset(lab);
   }
   const auto make = [&](StateTransform which, int from, int to) {
-    if (code != kCmsNoError || !profiles[from] || !profiles[to]) return;
+    if (!code || !profiles[from] || !profiles[to]) return;
     const int index = static_cast<int>(which);
     code = CreateProfileTransform(&s.transforms[index], profiles[from].get(), profiles[to].get(),
                                   false);
-    s.active[index] = code == kCmsNoError;
+    s.active[index] = code.IsOk();
   };
   make(StateTransform::ReflectiveToInternal, kReflective, kInternal);
   make(StateTransform::TransparencyToInternal, kTransparency, kInternal);
@@ -164,12 +163,12 @@ std::int16_t SetupColourState(const ColourStateSettings& settings, void (*onBuil
   make(StateTransform::PrinterToInternal, kPrinter, kInternal);
   make(StateTransform::InternalToLab, kInternal, kLab);
   make(StateTransform::LabToInternal, kLab, kInternal);
-  if (code != kCmsNoError) {
+  if (!code) {
     (void)ReleaseColourState();
     return code;
   }
   if (onBuilt != nullptr) onBuilt();
-  return kCmsNoError;
+  return Status::Ok();
 }
 
 bool IsInputMatchingActive() {
@@ -451,12 +450,16 @@ bool TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destin
   const BitmapFormat rgbFormat = dibOrder ? BitmapFormat::XrgbQuads : BitmapFormat::XbgrQuads;
   const BitmapFormat inFormat = sourceCmyk ? BitmapFormat::KymcQuads : rgbFormat;
   const BitmapFormat outFormat = destinationCmyk ? BitmapFormat::KymcQuads : rgbFormat;
-  if (sourceCmyk || dibOrder) std::memcpy(buffer.data(), source, std::size_t(count) * 4);
-  else PackTripletsToQuads(source, buffer.data(), count);
+  if (sourceCmyk || dibOrder)
+    std::memcpy(buffer.data(), source, std::size_t(count) * 4);
+  else
+    PackTripletsToQuads(source, buffer.data(), count);
   if (!TranslateRowOnCores(transform, buffer.data(), inFormat, buffer.data(), outFormat, n))
     return false;
-  if (!destinationCmyk && !dibOrder) UnpackQuadsToTriplets(buffer.data(), destination, count);
-  else std::memcpy(destination, buffer.data(), std::size_t(count) * 4);
+  if (!destinationCmyk && !dibOrder)
+    UnpackQuadsToTriplets(buffer.data(), destination, count);
+  else
+    std::memcpy(destination, buffer.data(), std::size_t(count) * 4);
   return true;
 }
 

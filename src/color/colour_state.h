@@ -46,11 +46,12 @@ struct ColourState {
 };
 [[nodiscard]] ColourState& GlobalColourState();
 
-// 0, a service code, or -1 when the Lab profile cannot be built; nothing is left behind on
-// failure. `onBuilt` runs after a successful build (the camera-raw matrix refresh).
-inline constexpr std::int16_t kLabProfileFailed = -1;
-[[nodiscard]] std::int16_t SetupColourState(const ColourStateSettings& settings,
-                                            void (*onBuilt)() = nullptr);
+// Ok, the service's failure, or kLabProfileFailed when the Lab profile cannot be built;
+// nothing is left behind on failure. `onBuilt` runs after a successful build (the camera-raw matrix
+// refresh).
+inline constexpr Status kLabProfileFailed{StatusCode::Failed};
+[[nodiscard]] Status SetupColourState(const ColourStateSettings& settings,
+                                      void (*onBuilt)() = nullptr);
 bool ReleaseColourState();
 [[nodiscard]] bool IsInputMatchingActive();
 

@@ -33,7 +33,7 @@ TEST_CASE("inks through the printer profile equal the colour engine's") {
   ColourStateSettings settings;
   settings.internal = srgb;
   settings.printer = cmyk;
-  REQUIRE(SetupColourState(settings) == kCmsNoError);
+  REQUIRE(SetupColourState(settings).IsOk());
   REQUIRE(CmykInkSourceFor(Output(OutputColourMode::ColourMatching)) ==
           CmykInkSource::PrinterProfile);
   // An RGB output profile, or plain RGB output, leaves the inks to the host.

@@ -29,7 +29,6 @@ struct Store {
 };
 
 TEST_CASE("Apply and Reset follow the copies; Cancel undoes Apply too") {
-  ClearPreferencesSnapshot();
   auto live = Defaults();
   live->CMS_Internal_to_Monitor = 1;
   OptionsSession session(*live);
@@ -59,7 +58,6 @@ TEST_CASE("Apply and Reset follow the copies; Cancel undoes Apply too") {
 }
 
 TEST_CASE("Reset can be undone, and undo swaps back and forth") {
-  ClearPreferencesSnapshot();
   auto live = Defaults();
   OptionsSession session(*live);
   live->Special_Max_CacheSize = 77;
@@ -151,11 +149,16 @@ TEST_CASE("a typed value is limited at once and flagged for repair") {
     bool corrected;
   };
   const Case cases[] = {
-      {"150", 0, 100, 0, 100, true},   {"42", 0, 100, 0, 42, false},
-      {"-3", 0, 100, 0, 0, true},      {"4x2", 0, 100, 0, 7, true},
-      {"", 0, 100, 0, 7, true},        {"1,25", 0.4, 3, 2, 1.25, false},
-      {"0.1", 0.4, 3, 2, 0.4, true},   {"-20", -20, 20, 0, -20, false},
-      {"600000", 1, 500000, 0, 500000, true}, {"12.7", 0, 100, 0, 12, true},
+      {"150", 0, 100, 0, 100, true},
+      {"42", 0, 100, 0, 42, false},
+      {"-3", 0, 100, 0, 0, true},
+      {"4x2", 0, 100, 0, 7, true},
+      {"", 0, 100, 0, 7, true},
+      {"1,25", 0.4, 3, 2, 1.25, false},
+      {"0.1", 0.4, 3, 2, 0.4, true},
+      {"-20", -20, 20, 0, -20, false},
+      {"600000", 1, 500000, 0, 500000, true},
+      {"12.7", 0, 100, 0, 12, true},
   };
   for (const Case& c : cases) {
     CAPTURE(c.text);
