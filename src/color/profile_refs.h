@@ -144,12 +144,6 @@ inline constexpr std::int16_t kMissingInput = -1;
                                                       const ProfileRecord& source,
                                                       const ProfileRecord* destination,
                                                       std::uint32_t intent);
-[[nodiscard]] std::int16_t CreateTransformMemoryToFile(TransformHandle* out, const void* data,
-                                                       std::uint32_t size, const char* path,
-                                                       std::uint32_t intent);
-[[nodiscard]] std::int16_t CreateTransformFileToMemory(TransformHandle* out, const char* path,
-                                                       const void* data, std::uint32_t size,
-                                                       std::uint32_t intent);
 [[nodiscard]] std::int16_t CreateTransformFileToFile(TransformHandle* out, const char* sourcePath,
                                                      const char* destinationPath,
                                                      std::uint32_t intent);
