@@ -75,7 +75,7 @@ WorkerExit RunFilterJob(FilterWorkerJob& job) {
   return completed ? WorkerExit::Finished : WorkerExit::NotFinished;
 }
 
-void FilterWorkerProc(std::shared_ptr<FilterWorkerJob> job) {
+void FilterWorkerProc(const std::shared_ptr<FilterWorkerJob>& job) {
   LowerCurrentThreadPriority();
   WorkerExit exit = WorkerExit::Failed;
   try {
