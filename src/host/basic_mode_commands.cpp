@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/callback_guard.h"
 #include "core/module_instance.h"
 #include "core/resource_ids.h"
+#include "core/win32_callbacks.h"
 #include "host/companion_bridge.h"
 #include "host/companion_entry_points.h"
 #include "host/help_system.h"
@@ -37,7 +39,7 @@ struct WindowSearch {
   HWND found = nullptr;
 };
 
-BOOL CALLBACK MatchCompanionWindow(HWND window, LPARAM data) {
+BOOL MatchCompanionWindow(HWND window, LPARAM data) {
   auto* search = reinterpret_cast<WindowSearch*>(data);
   char className[32] = {};
   char title[256] = {};
@@ -48,14 +50,6 @@ BOOL CALLBACK MatchCompanionWindow(HWND window, LPARAM data) {
     return FALSE;
   }
   return TRUE;
-}
-
-template <class Call>
-void GuardedCall(Call call) {
-  try {
-    call();
-  } catch (...) {
-  }
 }
 
 }  // namespace
@@ -134,7 +128,8 @@ void LeaveBasicMode(HWND scanWindow) {
 void RaiseCompanionWindow(HWND ownWindow) {
   if (!BasicModeOn()) return;
   WindowSearch search{BuildCompanionTitle()};
-  EnumWindows(MatchCompanionWindow, reinterpret_cast<LPARAM>(&search));
+  EnumWindows(Guarded<"MatchCompanionWindow", MatchCompanionWindow, FALSE>::Proc,
+              reinterpret_cast<LPARAM>(&search));
   if (search.found == nullptr) return;
   // Another thread's window comes to the front only while the two input queues are one.
   const DWORD theirs = GetWindowThreadProcessId(search.found, nullptr);
@@ -153,7 +148,8 @@ void SendWizardTargetMeasurement() {
   // given the zeroed block that stands for a failed measurement.
   std::vector<std::uint8_t> entries(static_cast<std::size_t>(layout.patches) * kWizardEntryBytes,
                                     0);
-  GuardedCall([&] { send(entries.data(), layout.patches); });
+  GuardCallback("CompanionLibrary::sentLabToPrinterWizard",
+                [&] { send(entries.data(), layout.patches); });
 }
 
 void ShowProfilingGuideHelp(HWND owner) {
@@ -175,7 +171,7 @@ void RunPrinterWizard(HWND owner, bool transparencyOriginal) {
   PrinterWizardRecord record;
   BuildPrinterWizardRecord(record);
   const CompanionCreateWizard create = Binding().createPrinterWizard;
-  GuardedCall([&] { create(&record); });
+  GuardCallback("CompanionLibrary::createPrinterWizard", [&] { create(&record); });
 }
 
 }  // namespace vq

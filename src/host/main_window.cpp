@@ -39,6 +39,7 @@
 #include "host/tool_palette.h"
 #include "host/web_services.h"
 #include "host/welcome_dialog.h"
+#include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
 #include "host/zoom_menu.h"
 #include "core/app_folders.h"
@@ -69,9 +70,6 @@ const HWND kGroupCaptionSender = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)
 constexpr DWORD kSizeGripStyle =
     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | SBS_SIZEGRIP;
 
-UniqueHook msgFilterHook;
-UniqueHook keyboardHook;
-
 HWND HostWindow() { return HostWindowOf(PluginState().host); }
 
 std::uint32_t HostSig() {
@@ -91,8 +89,8 @@ class DialogClasses {
   DialogClasses& operator=(const DialogClasses&) = delete;
 
  private:
-  HICON smallIcon_ = nullptr;
-  HICON largeIcon_ = nullptr;
+  UniqueIcon smallIcon_;
+  UniqueIcon largeIcon_;
 };
 
 bool Contains(const std::vector<HWND>& list, HWND window) {
@@ -108,8 +106,9 @@ LRESULT OnEnable(HWND window, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, WM_ENABLE, wParam, lParam);
 }
 
+// Every window of the dialog class hears this; the main window's session keeps the popup.
 LRESULT OnActivateApp(HWND window, WPARAM wParam, LPARAM lParam) {
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
   const PluginStateBlock& state = PluginState();
   if (wParam != 0) {
     for (HWND w : CollectOwnWindows(kOwnWindowCapacity, true)) {
@@ -117,13 +116,13 @@ LRESULT OnActivateApp(HWND window, WPARAM wParam, LPARAM lParam) {
         BringWindowToTop(w);
       }
     }
-    if (g.lastActivePopup != nullptr && IsWindow(g.lastActivePopup)) {
-      BringWindowToTop(g.lastActivePopup);
+    if (g != nullptr && g->lastActivePopup != nullptr && IsWindow(g->lastActivePopup)) {
+      BringWindowToTop(g->lastActivePopup);
     }
-  } else {
+  } else if (g != nullptr) {
     const HWND table = state.lightTableWindow;
     const HWND base = table != nullptr && IsWindowVisible(table) ? table : state.mainWindow;
-    g.lastActivePopup = base != nullptr ? GetLastActivePopup(base) : nullptr;
+    g->lastActivePopup = base != nullptr ? GetLastActivePopup(base) : nullptr;
   }
   return DefWindowProcA(window, WM_ACTIVATEAPP, wParam, lParam);
 }
@@ -146,32 +145,24 @@ LRESULT OnNcActivate(HWND window, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, WM_NCACTIVATE, active, passed);
 }
 
-LRESULT CALLBACK DialogClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    switch (message) {
-      case WM_ENABLE:
-        return OnEnable(window, wParam, lParam);
-      case WM_ACTIVATEAPP:
-        return OnActivateApp(window, wParam, lParam);
-      case WM_NCACTIVATE:
-        return OnNcActivate(window, wParam, lParam);
-      default:
-        return DefDlgProcA(window, message, wParam, lParam);
-    }
-  } catch (...) {
-    return 0;
+LRESULT DialogClassMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ENABLE:
+      return OnEnable(window, wParam, lParam);
+    case WM_ACTIVATEAPP:
+      return OnActivateApp(window, wParam, lParam);
+    case WM_NCACTIVATE:
+      return OnNcActivate(window, wParam, lParam);
+    default:
+      return DefDlgProcA(window, message, wParam, lParam);
   }
 }
 
-LRESULT CALLBACK FloatingDialogClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (message == WM_NCACTIVATE) {
-      return OnNcActivate(window, wParam, lParam);
-    }
-    return DefDlgProcA(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
+LRESULT FloatingDialogClassMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCACTIVATE) {
+    return OnNcActivate(window, wParam, lParam);
   }
+  return DefDlgProcA(window, message, wParam, lParam);
 }
 
 DialogClasses::DialogClasses() {
@@ -186,20 +177,20 @@ DialogClasses::DialogClasses() {
   UnregisterClassA(kFloatingDialogClass, module);
   WNDCLASSEXA main = base;
   main.hInstance = module;
-  main.lpfnWndProc = DialogClassProc;
+  main.lpfnWndProc = WindowProc<"DialogClassProc", DialogClassMessage>;
   main.lpszClassName = kDialogClass;
   // Unshared icons, destroyed with the classes: a shared one would stay for every load.
-  largeIcon_ =
+  largeIcon_.Reset(
       static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW), IMAGE_ICON,
-                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-  main.hIcon = largeIcon_;
-  smallIcon_ = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW), IMAGE_ICON,
-                                             kSmallIconSize, kSmallIconSize, 0));
-  main.hIconSm = smallIcon_;
+                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
+  main.hIcon = largeIcon_.Get();
+  smallIcon_.Reset(static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW),
+                                                 IMAGE_ICON, kSmallIconSize, kSmallIconSize, 0)));
+  main.hIconSm = smallIcon_.Get();
   RegisterClassExA(&main);
   WNDCLASSEXA floating = base;
   floating.hInstance = module;
-  floating.lpfnWndProc = FloatingDialogClassProc;
+  floating.lpfnWndProc = WindowProc<"FloatingDialogClassProc", FloatingDialogClassMessage>;
   floating.lpszClassName = kFloatingDialogClass;
   RegisterClassExA(&floating);
 }
@@ -208,11 +199,7 @@ DialogClasses::~DialogClasses() {
   const HINSTANCE module = PluginState().moduleInstance;
   UnregisterClassA(kDialogClass, module);
   UnregisterClassA(kFloatingDialogClass, module);
-  for (HICON icon : {smallIcon_, largeIcon_}) {
-    if (icon != nullptr) {
-      DestroyIcon(icon);
-    }
-  }
+  // The icons go with the members, after the classes that showed them.
 }
 
 // Posts the button's command when the press lies on it; true when posted.
@@ -234,19 +221,17 @@ bool HitTestMaskButtons(HWND window, HWND child, POINT screen) {
                                    PostCommandIfHit(window, child, IDC_MAIN_PIXEL_CLONING, screen));
 }
 
-LRESULT CALLBACK MainMessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
-  try {
-    const auto* message = reinterpret_cast<const MSG*>(lParam);
-    const PluginStateBlock& state = PluginState();
-    if (code == MSGF_DIALOGBOX && message != nullptr && state.mainWindow != nullptr &&
-        state.mainAccelerators != nullptr &&
-        (message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK) &&
-        HitTestMaskButtons(state.mainWindow, message->hwnd, message->pt)) {
-      return TRUE;
-    }
-  } catch (...) {
+// Hooks pass on with a null hook: the platform ignores it and follows the thread's chain.
+LRESULT MainMessageFilter(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* message = reinterpret_cast<const MSG*>(lParam);
+  const PluginStateBlock& state = PluginState();
+  if (code == MSGF_DIALOGBOX && message != nullptr && state.mainWindow != nullptr &&
+      state.mainAccelerators != nullptr &&
+      (message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK) &&
+      HitTestMaskButtons(state.mainWindow, message->hwnd, message->pt)) {
+    return TRUE;
   }
-  return CallNextHookEx(msgFilterHook.Get(), code, wParam, lParam);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // Return in the main window or the scan-control window tells a guided step that waits for
@@ -263,15 +248,12 @@ bool TakeReturnForGuide(WPARAM key, LPARAM flags) {
   return true;
 }
 
-LRESULT CALLBACK MainKeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (code == HC_ACTION && TakeReturnForGuide(wParam, lParam)) return 1;
-  } catch (...) {
-  }
-  return CallNextHookEx(keyboardHook.Get(), code, wParam, lParam);
+LRESULT MainKeyboard(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && TakeReturnForGuide(wParam, lParam)) return 1;
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-DWORD WINAPI ResizeWatcherThread(void* parameter) {
+DWORD ResizeWatcher(void* parameter) {
   const HWND window = static_cast<HWND>(parameter);
   while ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) {
     Sleep(kResizePollMs);
@@ -309,12 +291,12 @@ void AddSizeGrip(HWND window) {
                   PluginState().moduleInstance, nullptr);
 }
 
-void SetUpButtons(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+void SetUpButtons(HWND window, MainWindowSession& g) {
   if (AttachMenuButton(window, IDC_MAIN_ZOOM)) {
     HWND zoom = GetDlgItem(window, IDC_MAIN_ZOOM);
-    g.zoomButtonProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(zoom, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ZoomButtonProc)));
+    g.zoomButtonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        zoom, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(&WindowProc<"ZoomButtonProc", ZoomButtonMessage>)));
   }
   RecreateThemedPaletteButtons(window);
   if (HWND right = GetDlgItem(window, IDC_MAIN_FRAME_INFO_RIGHT)) {
@@ -335,20 +317,20 @@ void SetUpButtons(HWND window) {
   }
 }
 
-void SubclassPreview(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+void SubclassPreview(HWND window, MainWindowSession& g) {
   if (HWND preview = GetDlgItem(window, IDC_MAIN_PREVIEW)) {
-    g.previewProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(preview, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviewControlProc)));
+    g.previewProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        preview, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(&WindowProc<"PreviewControlProc", PreviewControlMessage>)));
   }
   if (HWND info = GetDlgItem(window, IDC_MAIN_FRAME_INFO)) {
-    g.frameInfoProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(info, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameInfoButtonProc)));
+    g.frameInfoProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        info, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(&WindowProc<"FrameInfoButtonProc", FrameInfoButtonMessage>)));
   }
 }
 
-void RestoreSubclasses(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+void RestoreSubclasses(HWND window, MainWindowSession& g) {
   const auto restore = [window](int item, WNDPROC& proc) {
     if (HWND control = GetDlgItem(window, item); control != nullptr && proc != nullptr) {
       SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
@@ -376,8 +358,7 @@ void AddTooltips(HWND window) {
   AddItemRectTool(IDD_MAIN_WINDOW, window, IDC_MAIN_FRAME_INFO_RIGHT, half, 0, r.right, r.bottom);
 }
 
-BOOL InitMainWindow(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+BOOL InitMainWindow(HWND window, MainWindowSession& g) {
   PluginStateBlock& state = PluginState();
   if (HWND host = HostWindow()) {
     EnableWindow(host, FALSE);
@@ -387,7 +368,7 @@ BOOL InitMainWindow(HWND window) {
   g.initialising = true;
   g.sizeChangeGuard = false;
   LoadMainWindowBitmaps();
-  SetUpButtons(window);
+  SetUpButtons(window, g);
   RecreateHelpLine(window);
   AddSizeGrip(window);
   PaintPreviewFrameWhole(window);
@@ -396,7 +377,7 @@ BOOL InitMainWindow(HWND window) {
   RefreshPictureIndexSpin(window);
   g.initialising = false;
   CreateTooltipWindow(window);
-  SubclassPreview(window);
+  SubclassPreview(window, g);
   ConnectPreview(window,
                  {CheckMainPrescanInterrupt, ForgetPrescanZoomRequest, ApplyPrescanZoomRequest});
   FramePreviewCalls toolCalls;
@@ -444,8 +425,7 @@ BOOL InitMainWindow(HWND window) {
   return TRUE;
 }
 
-void OnDestroy(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+void OnDestroy(HWND window, MainWindowSession& g) {
   PluginStateBlock& state = PluginState();
   DragAcceptFiles(window, FALSE);
   // Stored for the view it was made for: the preview still knows whether it is zoomed.
@@ -456,7 +436,7 @@ void OnDestroy(HWND window) {
   RemoveDialogTooltips(IDD_MAIN_WINDOW, window);
   DestroyTooltipWindow();
   KillTimer(window, IDT_MAIN_HELP_LINE);
-  RestoreSubclasses(window);
+  RestoreSubclasses(window, g);
   FreeMainWindowBitmaps();
   FreeOverviewCursors();
   g.loopDone = true;
@@ -483,8 +463,7 @@ void OnDropFiles(HWND window, HDROP drop) {
   AutoAdjustAfterPrescan(window);
 }
 
-void OnTimer(HWND window, WPARAM timer) {
-  MainWindowGlobals& g = MainWindowState();
+void OnTimer(HWND window, MainWindowSession& g, WPARAM timer) {
   if (g.foregroundOnce) {
     g.foregroundOnce = false;
     const OwnWindowHandles own = CurrentOwnWindows();
@@ -527,23 +506,21 @@ INT_PTR OnNotify(HWND window, NMHDR* notify) {
   return FALSE;
 }
 
-void OnSizing(HWND window, WPARAM edge, RECT* proposed) {
-  MainWindowGlobals& g = MainWindowState();
+void OnSizing(HWND window, MainWindowSession& g, WPARAM edge, RECT* proposed) {
   if (g.busy != BusyState::Idle) {
     GetWindowRect(window, proposed);
     return;
   }
   if (!g.resizeWatcher) {
-    g.resizeWatcher =
-        KernelHandle(CreateThread(nullptr, 0, ResizeWatcherThread, window, 0, nullptr));
+    g.resizeWatcher = KernelHandle(CreateThread(
+        nullptr, 0, ThreadProc<"ResizeWatcherThread", ResizeWatcher>, window, 0, nullptr));
   }
   if (g.sizeChangeGuard) {
     ConstrainMainWindowRect(window, static_cast<int>(edge), proposed);
   }
 }
 
-void OnSize(HWND window, WPARAM kind) {
-  MainWindowGlobals& g = MainWindowState();
+void OnSize(HWND window, MainWindowSession& g, WPARAM kind) {
   if (kind == SIZE_MINIMIZED || !g.sizeChangeGuard) {
     return;
   }
@@ -569,22 +546,34 @@ void OnSize(HWND window, WPARAM kind) {
   }
 }
 
+MainWindowSession* SessionOf(HWND window) {
+  return reinterpret_cast<MainWindowSession*>(GetWindowLongPtrA(window, DWLP_USER));
+}
+
 INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  MainWindowGlobals& g = MainWindowState();
+  if (message == WM_INITDIALOG) {
+    // The run that made the window hands it its session, which it keeps while it exists.
+    SetWindowLongPtrA(window, DWLP_USER, lParam);
+  }
+  MainWindowSession* const session = SessionOf(window);
+  if (session == nullptr) {
+    return FALSE;
+  }
+  MainWindowSession& g = *session;
   switch (message) {
     case WM_INITDIALOG:
       RegisterClipboardFormats();
       PluginState().mainWindow = window;
       g.foregroundOnce = true;
-      return InitMainWindow(window);
+      return InitMainWindow(window, g);
     case WM_DESTROY:
-      OnDestroy(window);
+      OnDestroy(window, g);
       return TRUE;
     case WM_SIZE:
-      OnSize(window, wParam);
+      OnSize(window, g, wParam);
       return TRUE;
     case WM_SIZING:
-      OnSizing(window, wParam, reinterpret_cast<RECT*>(lParam));
+      OnSizing(window, g, wParam, reinterpret_cast<RECT*>(lParam));
       return TRUE;
     case WM_QUERYOPEN:
       if (g.busy != BusyState::Idle) {
@@ -614,7 +603,7 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
       return HandleMainCommand(window, wParam, lParam);
     case WM_TIMER:
-      OnTimer(window, wParam);
+      OnTimer(window, g, wParam);
       return TRUE;
     case WM_CTLCOLORSTATIC:
       if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_MAIN_HELP_LINE) {
@@ -641,18 +630,9 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
-INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return HandleMainMessage(window, message, wParam, lParam);
-  } catch (...) {
-    return FALSE;
-  }
-}
-
 // The run's only message loop: each message goes to the first own window that takes it
 // as a dialog message; only the main window's end stops it.
-void RunMessageLoop() {
-  MainWindowGlobals& g = MainWindowState();
+void RunMessageLoop(const MainWindowSession& g) {
   MSG msg{};
   while (!g.loopDone) {
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
@@ -673,8 +653,7 @@ void RunMessageLoop() {
   }
 }
 
-void OpenScanWindow(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+void OpenScanWindow(HWND window, MainWindowSession& g) {
   PluginStateBlock& state = PluginState();
   ScanWindowSession& session = g.scanSession;
   session.frames = &g.frames;
@@ -717,16 +696,16 @@ void PlayFirstLaunchMovie() {
 }
 
 // The windows that open beside the main window, and what a start offers once.
-void OpenStartWindows(HWND window) {
+void OpenStartWindows(HWND window, MainWindowSession& g) {
   {
     const VisualStyleScope styles;
-    OpenScanWindow(window);
+    OpenScanWindow(window, g);
   }
   ShowPictureSettingsForSource(window);
   KeepPaletteUncovered(window);
   // The picture is read once the window has its place and size beside the others.
   if (PrescanIntoPreview(window)) AutoAdjustAfterPrescan(window);
-  MainWindowState().previewScale = CurrentPreviewScale(window);
+  g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
   ShowWelcome(false);
   UpdateOwnWindows();
@@ -737,15 +716,28 @@ void OpenStartWindows(HWND window) {
 
 }  // namespace
 
+MainWindowSession* RunningMainWindow() {
+  const HWND window = PluginState().mainWindow;
+  // Only the window this module made keeps a session there.
+  if (window == nullptr ||
+      GetWindowLongPtrA(window, DWLP_DLGPROC) !=
+          reinterpret_cast<LONG_PTR>(&DialogProc<"MainWindowProc", HandleMainMessage>)) {
+    return nullptr;
+  }
+  return SessionOf(window);
+}
+
 FrameSettings& MainCurrentFrame() {
-  MainWindowGlobals& g = MainWindowState();
-  return g.frames.Empty() ? PluginState().settings.currentSettings : g.frames.Head();
+  MainWindowSession* const g = RunningMainWindow();
+  return g == nullptr || g->frames.Empty() ? PluginState().settings.currentSettings
+                                           : g->frames.Head();
 }
 
 MainWindowOutcome RunMainWindow() {
   PluginStateBlock& state = PluginState();
-  MainWindowGlobals& g = MainWindowState();
-  g = MainWindowGlobals{};
+  // The window's run owns its session: the window reaches it while it exists, and what runs
+  // here before and after sees it directly.
+  MainWindowSession g;
   g.frames.AppendFrameCopy(state.settings.currentSettings);
   const HWND host = HostWindow();
   const std::uint32_t sig = HostSig();
@@ -753,12 +745,13 @@ MainWindowOutcome RunMainWindow() {
   SetHostPalettesShown(false);
   {
     const DialogClasses classes;
-    msgFilterHook = UniqueHook(
-        SetWindowsHookExA(WH_MSGFILTER, MainMessageFilterHook, nullptr, GetCurrentThreadId()));
+    UniqueHook msgFilterHook(SetWindowsHookExA(WH_MSGFILTER,
+                                               HookProc<"MainMessageFilterHook", MainMessageFilter>,
+                                               nullptr, GetCurrentThreadId()));
     // Only this thread's keys: a hook for all threads would load the module into every
     // other program on the desktop.
-    keyboardHook =
-        UniqueHook(SetWindowsHookExA(WH_KEYBOARD, MainKeyboardHook, nullptr, GetCurrentThreadId()));
+    UniqueHook keyboardHook(SetWindowsHookExA(
+        WH_KEYBOARD, HookProc<"MainKeyboardHook", MainKeyboard>, nullptr, GetCurrentThreadId()));
     CreateGuidedWorkflowPalette();
     HWND window = nullptr;
     {
@@ -766,17 +759,18 @@ MainWindowOutcome RunMainWindow() {
       // follow the visual styles when the platform has them on.
       const VisualStyleScope styles;
       window = CreateDialogParamA(state.moduleInstance, MAKEINTRESOURCEA(IDD_MAIN_WINDOW), nullptr,
-                                  MainWindowProc, 0);
+                                  DialogProc<"MainWindowProc", HandleMainMessage>,
+                                  reinterpret_cast<LPARAM>(&g));
     }
     if (window != nullptr) {
       UpdateWindow(window);
       if (ownHost && host != nullptr && !OpensLightTableAtStart()) {
         ShowWindow(host, SW_HIDE);
       }
-      OpenStartWindows(window);
+      OpenStartWindows(window, g);
       SetMainWindowTitle();
       UpdateOwnWindows();
-      RunMessageLoop();
+      RunMessageLoop(g);
     } else {
       g.userCancelled = true;
     }
@@ -791,7 +785,7 @@ MainWindowOutcome RunMainWindow() {
   }
   // The frames are kept for the next window and for a batch run of them, which reads them
   // from the store.
-  StoreCurrentFrames();
+  StoreFrames(g.frames);
   g.frames.FreeFrameList();
   SetHostPalettesShown(true);
   state.mainWindow = nullptr;
@@ -804,11 +798,6 @@ MainWindowOutcome RunMainWindow() {
   }
   g.resizeWatcher.Reset();
   return g.userCancelled ? MainWindowOutcome::Cancel : MainWindowOutcome::Scan;
-}
-
-MainWindowGlobals& MainWindowState() {
-  static MainWindowGlobals globals;
-  return globals;
 }
 
 void RefreshPictureIndexSpin(HWND window) {

@@ -40,18 +40,12 @@ HWND PreviewOf(HWND window) {
   return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr;
 }
 
-std::map<int, HCURSOR>& LoadedCursors() {
-  static std::map<int, HCURSOR> cursors;
-  return cursors;
-}
-
 struct CursorChoice {
   int cursorId = 0;
   PendingAction action = PendingAction::None;
 };
 
 CursorChoice ChooseNormalCursor(POINT inControl, bool ctrl, bool shift, bool alt) {
-  MainWindowGlobals& g = MainWindowState();
   if (ctrl && shift) {
     return PreviewZoomed() ? CursorChoice{IDCUR_ZOOM_OUT, PendingAction::ZoomOut}
                            : CursorChoice{IDCUR_NO_ZOOM};
@@ -76,7 +70,7 @@ CursorChoice ChooseNormalCursor(POINT inControl, bool ctrl, bool shift, bool alt
     case PreviewHitMode::ResizeHandle:
       return {hit.cursorId, PendingAction::ResizeFrame};
     case PreviewHitMode::OtherFrame:
-      g.frameUnderCursor = hit.clickedFrame;
+      if (MainWindowSession* g = RunningMainWindow()) g->frameUnderCursor = hit.clickedFrame;
       return {IDCUR_SELECT_FRAME, PendingAction::SelectFrame};
     case PreviewHitMode::CurrentFrame:
       return {IDCUR_MOVE, PendingAction::MoveFrame};
@@ -105,29 +99,29 @@ bool InSizingZone(HWND window, POINT screen) {
 }  // namespace
 
 HCURSOR OverviewCursor(int cursorId) {
-  std::map<int, HCURSOR>& cursors = LoadedCursors();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return nullptr;
+  std::map<int, UniqueCursor>& cursors = g->cursors;
   if (const auto it = cursors.find(cursorId); it != cursors.end()) {
-    return it->second;
+    return it->second.Get();
   }
   // Loaded unshared, so that they go with the main window and not with the process.
   auto* cursor =
       static_cast<HCURSOR>(LoadImageA(PluginState().moduleInstance, MAKEINTRESOURCEA(cursorId),
                                       IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
   if (cursor != nullptr) {
-    cursors[cursorId] = cursor;
+    cursors[cursorId] = UniqueCursor(cursor);
   }
   return cursor;
 }
 
 void FreeOverviewCursors() {
-  for (const auto& [id, cursor] : LoadedCursors()) {
-    DestroyCursor(cursor);
-  }
-  LoadedCursors().clear();
+  if (MainWindowSession* g = RunningMainWindow()) g->cursors.clear();
 }
 
 bool UpdateOverviewCursor(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return false;
   const HWND active = GetActiveWindow();
   if ((active != window && !IsOwnWindowActive()) || IsPopupMenuActive()) {
     return false;
@@ -137,7 +131,7 @@ bool UpdateOverviewCursor(HWND window) {
   if (IsPointInOwnWindow(screen)) {
     return false;
   }
-  g.pendingAction = PendingAction::None;
+  g->pendingAction = PendingAction::None;
   CursorChoice choice;
   HWND preview = PreviewOf(window);
   RECT previewRect{};
@@ -145,14 +139,14 @@ bool UpdateOverviewCursor(HWND window) {
       PtInRect(&previewRect, screen)) {
     POINT inControl = screen;
     ScreenToClient(preview, &inControl);
-    if (g.mouseMode == MouseMode::Normal) {
+    if (g->mouseMode == MouseMode::Normal) {
       choice =
           ChooseNormalCursor(inControl, KeyDown(VK_CONTROL), KeyDown(VK_SHIFT), KeyDown(VK_MENU));
-    } else if (g.mouseMode == MouseMode::ColorCheckerPick) {
+    } else if (g->mouseMode == MouseMode::ColorCheckerPick) {
       choice = {IDCUR_COLOR_CHECKER};
     }
   }
-  g.pendingAction = choice.action;
+  g->pendingAction = choice.action;
   if (HCURSOR cursor = choice.cursorId != 0 ? OverviewCursor(choice.cursorId) : nullptr) {
     SetCursor(cursor);
     return true;
@@ -182,7 +176,8 @@ void AfterFrameEdit(HWND window) {
 }
 
 void EditFrame(HWND window, PendingAction action) {
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
   FramePreview& frames = CurrentFramePreview();
   switch (action) {
     case PendingAction::DrawFrame:
@@ -196,7 +191,7 @@ void EditFrame(HWND window, PendingAction action) {
       DragCurrentFrame(frames, MainCurrentFrame());
       break;
     case PendingAction::SelectFrame:
-      SelectFrameAndDrag(frames, g.frameUnderCursor);
+      SelectFrameAndDrag(frames, g->frameUnderCursor);
       break;
     case PendingAction::ResizeFrame:
       ResizeFrameWithMouse(frames);
@@ -213,21 +208,22 @@ void EditFrame(HWND window, PendingAction action) {
 }  // namespace
 
 void HandleMainWindowClick(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
-  if (g.busy != BusyState::Idle) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  if (g->busy != BusyState::Idle) {
     return;
   }
-  if (g.mouseMode == MouseMode::ColorCheckerPick) {
+  if (g->mouseMode == MouseMode::ColorCheckerPick) {
     POINT inPreview{};
     GetCursorPos(&inPreview);
     ScreenToClient(PreviewOf(window), &inPreview);
     PickColourChartAt(window, inPreview);
     return;
   }
-  if (g.mouseMode != MouseMode::Normal) {
+  if (g->mouseMode != MouseMode::Normal) {
     return;
   }
-  switch (g.pendingAction) {
+  switch (g->pendingAction) {
     case PendingAction::ZoomIn:
       ClickOrDragZoom(window);
       break;
@@ -238,39 +234,37 @@ void HandleMainWindowClick(HWND window) {
       LeaveZoom(window);
       break;
     default:
-      EditFrame(window, g.pendingAction);
+      EditFrame(window, g->pendingAction);
       break;
   }
 }
 
-LRESULT CALLBACK PreviewControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (message == WM_PAINT) {
-      PAINTSTRUCT paint{};
-      HDC dc = BeginPaint(control, &paint);
-      RECT client{};
-      GetClientRect(control, &client);
-      PaintPreviewBackground(dc, client);
-      PaintFrameOutlines(dc);
-      EndPaint(control, &paint);
-      return 0;
-    }
-    if (message == WM_ERASEBKGND) {
-      return 1;
-    }
-    const WNDPROC previous = MainWindowState().previewProc;
-    return previous != nullptr ? CallWindowProcA(previous, control, message, wParam, lParam)
-                               : DefWindowProcA(control, message, wParam, lParam);
-  } catch (...) {
+LRESULT PreviewControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(control, &paint);
+    RECT client{};
+    GetClientRect(control, &client);
+    PaintPreviewBackground(dc, client);
+    PaintFrameOutlines(dc);
+    EndPaint(control, &paint);
     return 0;
   }
+  if (message == WM_ERASEBKGND) {
+    return 1;
+  }
+  const MainWindowSession* const g = RunningMainWindow();
+  const WNDPROC previous = g != nullptr ? g->previewProc : nullptr;
+  return previous != nullptr ? CallWindowProcA(previous, control, message, wParam, lParam)
+                             : DefWindowProcA(control, message, wParam, lParam);
 }
 
 void SortFrames(HWND window, FrameSortOrder order) {
-  FrameList& frames = MainWindowState().frames;
-  if (frames.CountFrames() < 2) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr || g->frames.CountFrames() < 2) {
     return;
   }
+  FrameList& frames = g->frames;
   FramePreview& preview = CurrentFramePreview();
   std::vector<SortRect> rects;
   for (const FrameSettings& f : frames) {
@@ -301,7 +295,8 @@ static void RunSortMenu(HWND window, POINT screen) {
       {IDM_SORT_SIZE, IDS_SORT_SIZE},
       {IDM_SORT_INVERSE, IDS_SORT_INVERSE},
   };
-  HMENU menu = CreatePopupMenu();
+  const UniqueMenu owned(CreatePopupMenu());
+  const HMENU menu = owned.Get();
   if (menu == nullptr) {
     return;
   }
@@ -319,7 +314,6 @@ static void RunSortMenu(HWND window, POINT screen) {
   const int choice = static_cast<int>(
       TrackPopupMenu(menu, TPM_NONOTIFY | TPM_RETURNCMD, screen.x, screen.y, 0, window, nullptr));
   SetPopupMenuActive(false);
-  DestroyMenu(menu);
   if (choice >= IDM_SORT_LEFT_RIGHT && choice <= IDM_SORT_INVERSE) {
     SortFrames(window, static_cast<FrameSortOrder>(choice - IDM_SORT_FIRST));
   }
@@ -329,36 +323,32 @@ static void RunSortMenu(HWND window, POINT screen) {
 
 // The left half of the button shows the frame's brightest point (upper half) or darkest
 // point (lower half) while it is pressed.
-static bool extremeShownByButton = false;
-
-LRESULT CALLBACK FrameInfoButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    const WNDPROC previous = MainWindowState().frameInfoProc;
-    const LRESULT result = previous != nullptr
-                               ? CallWindowProcA(previous, button, message, wParam, lParam)
-                               : DefWindowProcA(button, message, wParam, lParam);
-    if (message == WM_LBUTTONDOWN) {
-      RECT r{};
-      GetClientRect(button, &r);
-      if (GET_X_LPARAM(lParam) >= r.right / 2) {
-        POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ClientToScreen(button, &screen);
-        ReleaseCapture();
-        SendMessageA(button, BM_SETSTATE, FALSE, 0);
-        RunSortMenu(GetParent(button), screen);
-      } else if (!extremeShownByButton) {
-        extremeShownByButton = true;
-        ShowExtremePoint(GET_Y_LPARAM(lParam) < r.bottom / 2);
-      }
-    } else if ((message == WM_LBUTTONUP || message == WM_CAPTURECHANGED || message == WM_DESTROY) &&
-               extremeShownByButton) {
-      extremeShownByButton = false;
-      HideExtremePoint();
+LRESULT FrameInfoButtonMessage(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return DefWindowProcA(button, message, wParam, lParam);
+  const WNDPROC previous = g->frameInfoProc;
+  const LRESULT result = previous != nullptr
+                             ? CallWindowProcA(previous, button, message, wParam, lParam)
+                             : DefWindowProcA(button, message, wParam, lParam);
+  if (message == WM_LBUTTONDOWN) {
+    RECT r{};
+    GetClientRect(button, &r);
+    if (GET_X_LPARAM(lParam) >= r.right / 2) {
+      POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(button, &screen);
+      ReleaseCapture();
+      SendMessageA(button, BM_SETSTATE, FALSE, 0);
+      RunSortMenu(GetParent(button), screen);
+    } else if (!g->extremeShownByButton) {
+      g->extremeShownByButton = true;
+      ShowExtremePoint(GET_Y_LPARAM(lParam) < r.bottom / 2);
     }
-    return result;
-  } catch (...) {
-    return 0;
+  } else if ((message == WM_LBUTTONUP || message == WM_CAPTURECHANGED || message == WM_DESTROY) &&
+             g->extremeShownByButton) {
+    g->extremeShownByButton = false;
+    HideExtremePoint();
   }
+  return result;
 }
 
 }  // namespace vq
