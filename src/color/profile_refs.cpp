@@ -351,22 +351,6 @@ Status CreateTransformFromRecords(TransformHandle* out, const ProfileRecord& sou
   return CreateProfileTransform(out, s, d, false, &intents);
 }
 
-Status CreateTransformMemoryToFile(TransformHandle* out, const void* data, std::uint32_t size,
-                                   const char* path, std::uint32_t intent) {
-  *out = nullptr;
-  if (data == nullptr || size == 0 || path == nullptr || path[0] == '\0') return kMissingInput;
-  const ProfileRecord d = FileProfileRecord(path);
-  return CreateTransformFromRecords(out, MemoryProfileRecord(data, size), &d, intent);
-}
-
-Status CreateTransformFileToMemory(TransformHandle* out, const char* path, const void* data,
-                                   std::uint32_t size, std::uint32_t intent) {
-  *out = nullptr;
-  if (data == nullptr || size == 0 || path == nullptr || path[0] == '\0') return kMissingInput;
-  const ProfileRecord d = MemoryProfileRecord(data, size);
-  return CreateTransformFromRecords(out, FileProfileRecord(path), &d, intent);
-}
-
 Status CreateTransformFileToFile(TransformHandle* out, const char* sourcePath,
                                  const char* destinationPath, std::uint32_t intent) {
   *out = nullptr;

@@ -143,12 +143,6 @@ inline constexpr Status kMissingInput{StatusCode::NotFound};
 [[nodiscard]] Status CreateTransformFromRecords(TransformHandle* out, const ProfileRecord& source,
                                                 const ProfileRecord* destination,
                                                 std::uint32_t intent);
-[[nodiscard]] Status CreateTransformMemoryToFile(TransformHandle* out, const void* data,
-                                                 std::uint32_t size, const char* path,
-                                                 std::uint32_t intent);
-[[nodiscard]] Status CreateTransformFileToMemory(TransformHandle* out, const char* path,
-                                                 const void* data, std::uint32_t size,
-                                                 std::uint32_t intent);
 [[nodiscard]] Status CreateTransformFileToFile(TransformHandle* out, const char* sourcePath,
                                                const char* destinationPath, std::uint32_t intent);
 
