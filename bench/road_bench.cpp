@@ -182,7 +182,7 @@ FrameSettings FrameOverSource(const SourceImageState& source, const OptionsRecor
 int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::path& out,
             const ProfileConversion* conversion) {
   SourceImageState source;
-  if (source.OpenSourceImageFile(in) != ReaderCode::Ok) {
+  if (source.OpenSourceImageFile(in) != Status::Ok()) {
     std::fprintf(stderr, "cannot open %s\n", in.string().c_str());
     return EXIT_FAILURE;
   }

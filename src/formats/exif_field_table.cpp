@@ -188,7 +188,7 @@ void FillExifFields(const ExifMetadata& exif, std::span<ExifFieldEntry> rows) {
 bool ReadExifFields(const std::filesystem::path& path, std::span<ExifFieldEntry> rows) {
   const OpenedReader opened = OpenImageFile(path);
   ImageInfo info;
-  if (!opened.reader || Failed(opened.reader->ReadInfo(info))) return false;
+  if (!opened.reader || !opened.reader->ReadInfo(info).IsOk()) return false;
   FillExifFields(opened.reader->Exif(), rows);
   return true;
 }

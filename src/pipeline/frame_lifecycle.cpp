@@ -121,9 +121,11 @@ std::optional<std::vector<std::uint8_t>> ReadNamedStoreRecord(ResourceFile store
 bool ReplaceStoreRecord(ResourceFile store, const char* name,
                         const std::optional<std::vector<std::uint8_t>>& data, FourCC type,
                         std::int32_t id) {
-  if (name == nullptr || *name == '\0' || id == 0 || !data) return DeleteRecord(store, type, id);
+  if (name == nullptr || *name == '\0' || id == 0 || !data)
+    return DeleteRecord(store, type, id).IsOk();
   // The store replaces a record of the same type and id only once the new one is written.
-  return AddRecord(store, type, id, data->data(), static_cast<std::uint32_t>(data->size()), name);
+  return AddRecord(store, type, id, data->data(), static_cast<std::uint32_t>(data->size()), name)
+      .IsOk();
 }
 
 void SaveSettingsUndo(ResourceFile preferences, const FrameSettings& current,

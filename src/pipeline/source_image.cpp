@@ -63,10 +63,10 @@ bool ImageReaderLines::ReadPlane(std::int32_t line, std::int32_t firstColumn, in
   }
   reader_->SetDeliveredBits(sizeof(T) == 2 ? 16 : 8);
   auto count = static_cast<std::uint32_t>(samples.size());
-  const ReaderCode code =
+  const Status code =
       reader_->ReadLine(static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(firstColumn),
                         plane, samples.data(), count);
-  return !Failed(code) && count == samples.size();
+  return code.IsOk() && count == samples.size();
 }
 
 template <typename T>
@@ -134,33 +134,33 @@ namespace {
 
 // Why no reader was made, as the message the user sees: a file of another kind or one that
 // cannot be read is no lack of memory.
-ReaderCode NoReaderCode(OpenFailure failure) {
+Status NoReaderStatus(OpenFailure failure) {
   switch (failure) {
     case OpenFailure::CameraRawRefused:
-      return ReaderCode::CameraRawRefused;
+      return kCameraRawRefused;
     case OpenFailure::UnknownExtension:
     case OpenFailure::CannotOpen:
-      return ReaderCode::GeneralDataError;
+      return kGeneralDataError;
     case OpenFailure::None:
       break;
   }
-  return ReaderCode::NotEnoughMemory;
+  return kNotEnoughMemory;
 }
 
 }  // namespace
 
-ReaderCode SourceImageState::OpenSourceImageFile(const std::filesystem::path& path) {
+Status SourceImageState::OpenSourceImageFile(const std::filesystem::path& path) {
   OpenedReader opened = OpenImageFile(path);
   if (!opened.reader) {
     isHighBitDepth_ = false;
-    return NoReaderCode(opened.failure);
+    return NoReaderStatus(opened.failure);
   }
   if (!IsReaderOpen(opened.reader.get())) {
     isHighBitDepth_ = false;
-    return ReaderCode::GeneralDataError;
+    return kGeneralDataError;
   }
   ImageInfo info;
-  if (const ReaderCode code = opened.reader->ReadInfo(info); Failed(code)) {
+  if (const Status code = opened.reader->ReadInfo(info); !code.IsOk()) {
     isHighBitDepth_ = false;
     return code;
   }
@@ -183,7 +183,7 @@ ReaderCode SourceImageState::OpenSourceImageFile(const std::filesystem::path& pa
   InitSourceDevice();
   (void)SetFileDeviceCapabilities();
   InitSourceDeviceInfo();
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
 void SourceImageState::InitSourceDevice() {
@@ -269,7 +269,7 @@ std::unique_ptr<ImageReaderLines> SourceImageState::OpenLineReader(
     return nullptr;
   }
   ImageInfo info;
-  if (Failed(opened.reader->ReadInfo(info))) {
+  if (!opened.reader->ReadInfo(info).IsOk()) {
     return nullptr;
   }
   if (preview != nullptr) {
@@ -282,7 +282,7 @@ std::unique_ptr<ImageReaderLines> SourceImageState::OpenLineReader(
       preview->crop = crop;
     }
   }
-  if (Failed(opened.reader->StartLineReading())) {
+  if (!opened.reader->StartLineReading().IsOk()) {
     return nullptr;
   }
   const int planes = info.planes >= 3 ? 3 : 1;

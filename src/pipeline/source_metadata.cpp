@@ -54,7 +54,7 @@ SourceMetadata ReadSourceMetadata(const std::filesystem::path& path) {
   SourceMetadata metadata;
   OpenedReader opened = OpenImageFile(path);
   ImageInfo info;
-  if (!opened.reader || opened.reader->ReadInfo(info) != ReaderCode::Ok) return metadata;
+  if (!opened.reader || !opened.reader->ReadInfo(info).IsOk()) return metadata;
   const ImageReader& reader = *opened.reader;
   metadata.icc.assign(reader.IccProfile().begin(), reader.IccProfile().end());
   metadata.iptc.assign(reader.IptcBlock().begin(), reader.IptcBlock().end());

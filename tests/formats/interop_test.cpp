@@ -77,7 +77,7 @@ TEST_CASE("files made by another program decode as that program decodes them") {
     REQUIRE(opened.reader);
     ImageReader& reader = *opened.reader;
     ImageInfo info;
-    REQUIRE(reader.ReadInfo(info) == ReaderCode::Ok);
+    REQUIRE(reader.ReadInfo(info) == Status::Ok());
     CHECK(info.width == reference.width);
     CHECK(info.height == reference.height);
     // The reference carries alpha as a further channel; the readers deliver colour planes.
@@ -99,7 +99,7 @@ TEST_CASE("files made by another program decode as that program decodes them") {
     for (std::uint32_t y = 0; y < info.height; ++y) {
       for (int p = 0; p < info.planes; ++p) {
         std::uint32_t count = info.width;
-        REQUIRE(reader.ReadLine(y + 1, 0, p, line.data(), count) == ReaderCode::Ok);
+        REQUIRE(reader.ReadLine(y + 1, 0, p, line.data(), count) == Status::Ok());
         for (std::uint32_t x = 0; x < info.width; ++x) {
           const int want =
               reference.samples[(std::size_t{y} * reference.width + x) * reference.depth +
@@ -127,7 +127,7 @@ TEST_CASE("metadata written by another program reads back") {
     auto opened = OpenImageFile(file);
     REQUIRE(opened.reader);
     ImageInfo info;
-    REQUIRE(opened.reader->ReadInfo(info) == ReaderCode::Ok);
+    REQUIRE(opened.reader->ReadInfo(info) == Status::Ok());
     const ExifMetadata& exif = opened.reader->Exif();
     CHECK(exif.Number(ExifDirectory::Main, kOrientationTag) == 6);
     CHECK(exif.Text(ExifDirectory::Main, 315) == "A. Person");

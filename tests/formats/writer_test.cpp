@@ -210,7 +210,7 @@ TEST_CASE("TIFF files hold the rows, the layout and the metadata") {
     OpenedReader reread = OpenImageFile(path);
     ImageInfo info;
     REQUIRE(reread.reader);
-    REQUIRE(reread.reader->ReadInfo(info) == ReaderCode::Ok);
+    REQUIRE(reread.reader->ReadInfo(info) == Status::Ok());
     CHECK(reread.reader->Exif().Number(ExifDirectory::Exif, 34855) == 400.0);
     CHECK(reread.reader->Exif().Has(ExifDirectory::Gps, 1));
   }

@@ -132,7 +132,7 @@ TEST_CASE("the source's tags go with the written files, standing as written") {
   image.exif = &tags;
   MemoryRowSource rows(pixels, kSourceWidth * 3);
   REQUIRE(MakeJpegWriter({})->Write(f.folder / "tagged.jpg", image, rows) == WriteCode::Ok);
-  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "tagged.jpg") == ReaderCode::Ok);
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "tagged.jpg") == Status::Ok());
   f.FrameOverSource();
 
   for (const auto& [type, name] : {std::pair{WriterType::Jpeg, std::string("out.jpg")},
@@ -142,7 +142,7 @@ TEST_CASE("the source's tags go with the written files, standing as written") {
     OpenedReader written = OpenImageFile(f.folder / name);
     ImageInfo info;
     REQUIRE(written.reader);
-    REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
+    REQUIRE(written.reader->ReadInfo(info) == Status::Ok());
     const ExifMetadata& exif = written.reader->Exif();
     CHECK(exif.Number(ExifDirectory::Main, kOrientationTag).value_or(1) == 1.0);
     CHECK(exif.Text(ExifDirectory::Main, 271) == "Maker");
@@ -168,7 +168,7 @@ TEST_CASE("a frame's own IPTC data goes into its TIFF and JPEG files") {
     OpenedReader written = OpenImageFile(f.folder / name);
     ImageInfo info;
     REQUIRE(written.reader);
-    REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
+    REQUIRE(written.reader->ReadInfo(info) == Status::Ok());
     const std::span<const std::uint8_t> block = written.reader->IptcBlock();
     CHECK(std::vector<std::uint8_t>(block.begin(),
                                     block.begin() + std::min(block.size(), iptc.size())) == iptc);
@@ -250,7 +250,7 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
       std::span(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size() * 2),
       std::size_t{kSourceWidth} * 6);
   REQUIRE(MakeTiffWriter()->Write(f.folder / "deep.tif", image, rows) == WriteCode::Ok);
-  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "deep.tif") == ReaderCode::Ok);
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "deep.tif") == Status::Ok());
   f.FrameOverSource();
   PluginState().settings.currentSettings.bitsPerSample = 16;
   REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep out.tif") == WriteCode::Ok);
@@ -258,18 +258,18 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
   OpenedReader written = OpenImageFile(f.folder / "deep out.tif");
   ImageInfo info;
   REQUIRE(written.reader);
-  REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
+  REQUIRE(written.reader->ReadInfo(info) == Status::Ok());
   CHECK(info.bitsPerSample == 16);
   CHECK(info.width == kSourceWidth);
   CHECK(info.height == kSourceHeight);
   written.reader->SetDeliveredBits(16);
-  REQUIRE(written.reader->StartLineReading() == ReaderCode::Ok);
+  REQUIRE(written.reader->StartLineReading() == Status::Ok());
   std::vector<std::uint16_t> line(kSourceWidth);
   int wrong = 0;
   for (std::uint32_t y = 0; y < kSourceHeight; y += 7) {
     for (int c = 0; c < 3; ++c) {
       std::uint32_t count = kSourceWidth;
-      REQUIRE(written.reader->ReadLine(y + 1, 0, c, line.data(), count) == ReaderCode::Ok);
+      REQUIRE(written.reader->ReadLine(y + 1, 0, c, line.data(), count) == Status::Ok());
       for (std::uint32_t x = 0; x < kSourceWidth; ++x)
         wrong += line[x] != deep[(y * kSourceWidth + x) * 3 + c];
     }
@@ -283,14 +283,14 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
   REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep gamma.tif") == WriteCode::Ok);
   OpenedReader encoded = OpenImageFile(f.folder / "deep gamma.tif");
   REQUIRE(encoded.reader);
-  REQUIRE(encoded.reader->ReadInfo(info) == ReaderCode::Ok);
+  REQUIRE(encoded.reader->ReadInfo(info) == Status::Ok());
   encoded.reader->SetDeliveredBits(16);
-  REQUIRE(encoded.reader->StartLineReading() == ReaderCode::Ok);
+  REQUIRE(encoded.reader->StartLineReading() == Status::Ok());
   double worst = 0;
   for (std::uint32_t y = 0; y < kSourceHeight; y += 7) {
     for (int c = 0; c < 3; ++c) {
       std::uint32_t count = kSourceWidth;
-      REQUIRE(encoded.reader->ReadLine(y + 1, 0, c, line.data(), count) == ReaderCode::Ok);
+      REQUIRE(encoded.reader->ReadLine(y + 1, 0, c, line.data(), count) == Status::Ok());
       for (std::uint32_t x = 0; x < kSourceWidth; ++x) {
         const double linear = deep[(y * kSourceWidth + x) * 3 + c] / 65535.0;
         worst = std::max(worst, std::abs(line[x] - 65535.0 * std::pow(linear, 1.0 / gamma)));
@@ -340,7 +340,7 @@ TEST_CASE("a line-art frame is written as a 1-bit TIFF") {
   OpenedReader written = OpenImageFile(f.folder / "line art.tif");
   ImageInfo info;
   REQUIRE(written.reader);
-  REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
+  REQUIRE(written.reader->ReadInfo(info) == Status::Ok());
   CHECK(info.bitsPerSample == 1);
   CHECK(info.planes == 1);
   // The line-art output size is the run's (it may keep whole bytes of pixels).
@@ -403,7 +403,7 @@ TEST_CASE("a failed write leaves no file and keeps an existing one") {
   std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
   CHECK(text == "earlier file");
   // A folder that does not exist.
-  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "source.tif") == ReaderCode::Ok);
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "source.tif") == Status::Ok());
   CHECK(f.Write(WriterType::Tiff, f.folder / "missing" / "out.tif") == WriteCode::Failed);
   CHECK(!fs::exists(f.folder / "missing"));
   std::size_t leftovers = 0;

@@ -45,8 +45,7 @@ TEST_CASE(
   CHECK_FALSE(HasKodachromeProfile());
 
   CHECK_FALSE(UseHighBitPreview());  // the fixture's source has 8 bits
-  REQUIRE(CurrentSourceImage().OpenSourceImageFile(WriteDeepSource(source.folder)) ==
-          ReaderCode::Ok);
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(WriteDeepSource(source.folder)) == Status::Ok());
   CHECK(UseHighBitPreview());
 
   REQUIRE(InitSeparationTables() == 0);

@@ -37,7 +37,7 @@ std::vector<std::uint16_t> ReadAllLines(ImageReader& reader, const ImageInfo& in
   for (std::uint32_t y = 1; y <= info.height; ++y) {
     for (int p = 0; p < 3; ++p) {
       std::uint32_t count = info.width;
-      REQUIRE(reader.ReadLine(y, 0, p, line.data(), count) == ReaderCode::Ok);
+      REQUIRE(reader.ReadLine(y, 0, p, line.data(), count) == Status::Ok());
       REQUIRE(count == info.width);
       all.insert(all.end(), line.begin(), line.end());
     }
@@ -80,7 +80,7 @@ TEST_CASE(
   CHECK(reader.IsCameraRaw());
   CHECK(reader.Format() == ImageFormat::CameraRaw);
   ImageInfo info;
-  REQUIRE(reader.ReadInfo(info) == ReaderCode::Ok);
+  REQUIRE(reader.ReadInfo(info) == Status::Ok());
   CHECK(info.width == 20);
   CHECK(info.height == 20);
   CHECK(info.planes == 3);
@@ -91,7 +91,7 @@ TEST_CASE(
   RawImage expected;
   REQUIRE(DecodeBytes(bytes, expected) == DngError::None);
   reader.SetDeliveredBits(16);
-  REQUIRE(reader.StartLineReading() == ReaderCode::Ok);
+  REQUIRE(reader.StartLineReading() == Status::Ok());
   CHECK(ReadAllLines(reader, info) == AsLines(expected));
   const auto* raw = dynamic_cast<CameraRawReader*>(&reader);
   REQUIRE(raw != nullptr);
@@ -131,13 +131,13 @@ TEST_CASE("raw images are delivered upright as their orientation says, thumbnail
     REQUIRE(DecodeBytes(bytes, stored) == DngError::None);
     CameraRawReader reader(ByteSource::FromMemory(bytes), {});
     ImageInfo info;
-    REQUIRE(reader.ReadInfo(info) == ReaderCode::Ok);
+    REQUIRE(reader.ReadInfo(info) == Status::Ok());
     CHECK(info.width == c.width);
     CHECK(info.height == c.height);
     // Whoever reads the tag later must not turn the upright lines again.
     CHECK(reader.Exif().Number(ExifDirectory::Main, kOrientationTag) == 1.0);
     reader.SetDeliveredBits(16);
-    REQUIRE(reader.StartLineReading() == ReaderCode::Ok);
+    REQUIRE(reader.StartLineReading() == Status::Ok());
     const std::vector<std::uint16_t> lines = ReadAllLines(reader, info);
     const auto at = [&](std::uint32_t x, std::uint32_t y, int p) {
       return lines[(std::size_t{y} * 3 + static_cast<std::size_t>(p)) * info.width + x];
@@ -167,19 +167,19 @@ TEST_CASE(
   auto reader = OpenImageMemory(bytes, ImageFormat::CameraRaw);
   REQUIRE(reader);
   ImageInfo info;
-  CHECK(reader->ReadInfo(info) == ReaderCode::GeneralDataError);
+  CHECK(reader->ReadInfo(info) == kGeneralDataError);
 
   TestDng huge = PatchMosaic();
   huge.rawTags.push_back(Longs(256, {900000}));
   huge.rawTags.push_back(Longs(257, {900000}));
   const std::vector<std::uint8_t> hugeBytes = WriteTestDng(huge);
   reader = OpenImageMemory(hugeBytes, ImageFormat::CameraRaw);
-  CHECK(reader->ReadInfo(info) == ReaderCode::NotEnoughMemory);
+  CHECK(reader->ReadInfo(info) == kNotEnoughMemory);
   TestDng deep = PatchMosaic();
   deep.rawTags.push_back(Shorts(258, {32}));
   const std::vector<std::uint8_t> deepBytes = WriteTestDng(deep);
   reader = OpenImageMemory(deepBytes, ImageFormat::CameraRaw);
-  CHECK(reader->ReadInfo(info) == ReaderCode::UnsupportedBitsPerPixel);
+  CHECK(reader->ReadInfo(info) == kUnsupportedBitsPerPixel);
 
   // Directories that read well over data that fails only when lines are asked for: an
   // end marker early in the coded samples.
@@ -189,8 +189,8 @@ TEST_CASE(
   cutBytes[120] = 0xFF;
   cutBytes[121] = 0xD9;
   reader = OpenImageMemory(cutBytes, ImageFormat::CameraRaw);
-  REQUIRE(reader->ReadInfo(info) == ReaderCode::Ok);
-  CHECK(reader->StartLineReading() == ReaderCode::GeneralDataError);
+  REQUIRE(reader->ReadInfo(info) == Status::Ok());
+  CHECK(reader->StartLineReading() == kGeneralDataError);
 }
 
 TEST_CASE("file information is read without decoding, whatever the extension") {
@@ -305,9 +305,9 @@ TEST_CASE("the reader decodes once and opens again from the cache") {
     OpenedReader opened = OpenImageFile(dng);
     REQUIRE(opened.reader);
     ImageInfo info;
-    REQUIRE(opened.reader->ReadInfo(info) == ReaderCode::Ok);
+    REQUIRE(opened.reader->ReadInfo(info) == Status::Ok());
     opened.reader->SetDeliveredBits(16);
-    REQUIRE(opened.reader->StartLineReading() == ReaderCode::Ok);
+    REQUIRE(opened.reader->StartLineReading() == Status::Ok());
     *lines = ReadAllLines(*opened.reader, info);
   }
   CHECK(loads == 2);

@@ -49,14 +49,14 @@ std::vector<std::uint16_t> FirstPlane(const std::string& path) {
   OpenedReader opened = OpenImageFile(path);
   REQUIRE(opened.reader);
   ImageInfo info;
-  REQUIRE(opened.reader->ReadInfo(info) == ReaderCode::Ok);
+  REQUIRE(opened.reader->ReadInfo(info) == Status::Ok());
   opened.reader->SetDeliveredBits(16);
-  REQUIRE(opened.reader->StartLineReading() == ReaderCode::Ok);
+  REQUIRE(opened.reader->StartLineReading() == Status::Ok());
   std::vector<std::uint16_t> plane(std::size_t{info.width} * info.height);
   for (std::uint32_t y = 0; y < info.height; ++y) {
     std::uint32_t count = info.width;
     REQUIRE(opened.reader->ReadLine(y + 1, 0, 0, plane.data() + std::size_t{y} * info.width,
-                                    count) == ReaderCode::Ok);
+                                    count) == Status::Ok());
   }
   return plane;
 }
