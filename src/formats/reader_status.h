@@ -17,6 +17,10 @@ inline constexpr Status kUnsupportedResolutionUnit{StatusCode::Unsupported,
                                                    IDS_UNALLOWED_RESOLUTION_UNIT};
 // Truncated, corrupt or unsupported data.
 inline constexpr Status kGeneralDataError{StatusCode::BadData, IDS_GENERAL_DATA_ERROR};
+// A file of a kind no reader reads, and a file that cannot be opened: to the user both are
+// data that cannot be read.
+inline constexpr Status kNoReaderForFile{StatusCode::Unsupported, IDS_GENERAL_DATA_ERROR};
+inline constexpr Status kFileNotOpened{StatusCode::NotFound, IDS_GENERAL_DATA_ERROR};
 // A maker's own camera raw format.
 inline constexpr Status kCameraRawRefused{StatusCode::Unsupported, IDS_CAMERA_RAW_REFUSED};
 

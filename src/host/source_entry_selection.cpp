@@ -82,10 +82,11 @@ std::optional<RecentImage> RecentRecord(std::int32_t id) {
 
 // The image opens and tells its size; the reader is not kept.
 bool IsReadableImage(const std::string& path) {
-  OpenedReader opened = OpenImageFile(std::filesystem::path(path));
-  if (!IsReaderOpen(opened.reader.get())) return false;
+  const std::unique_ptr<ImageReader> reader =
+      OpenImageFile(std::filesystem::path(path)).ValueOr(nullptr);
+  if (!IsReaderOpen(reader.get())) return false;
   ImageInfo info;
-  return opened.reader->ReadInfo(info).IsOk();
+  return reader->ReadInfo(info).IsOk();
 }
 
 // The preview cache of the current mode for an entry's image.

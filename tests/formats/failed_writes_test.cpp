@@ -180,8 +180,7 @@ Bytes Pixels(const OutputImage& image, std::uint8_t seed) {
   return pixels;
 }
 
-using WriteFunction =
-    std::function<WriteCode(const fs::path&, const OutputImage&, ImageRowSource&)>;
+using WriteFunction = std::function<Status(const fs::path&, const OutputImage&, ImageRowSource&)>;
 
 bool WriteImage(const WriteFunction& write, const fs::path& file, std::uint32_t width,
                 std::uint8_t seed, OutputColour colour) {
@@ -189,7 +188,7 @@ bool WriteImage(const WriteFunction& write, const fs::path& file, std::uint32_t 
   image.colour = colour;
   const Bytes pixels = Pixels(image, seed);
   MemoryRowSource source(pixels, image.RowBytes());
-  return write(file, image, source) == WriteCode::Ok;
+  return write(file, image, source) == Status::Ok();
 }
 
 // An image writer replacing an older picture of the same name.

@@ -57,13 +57,13 @@ Decoded DecodeAll(ImageReader& reader, int bits = 16) {
 }
 
 Decoded DecodeFile(const std::filesystem::path& path, int bits = 16) {
-  auto opened = OpenImageFile(path);
-  REQUIRE(opened.reader);
-  return DecodeAll(*opened.reader, bits);
+  std::unique_ptr<ImageReader> opened = OpenImageFile(path).ValueOr(nullptr);
+  REQUIRE(opened);
+  return DecodeAll(*opened, bits);
 }
 
 std::vector<ReducedSize> ReducedSizesOf(const std::filesystem::path& path) {
-  auto reader = OpenImageFile(path).reader;
+  std::unique_ptr<ImageReader> reader = OpenImageFile(path).ValueOr(nullptr);
   ImageInfo info;
   REQUIRE(reader->ReadInfo(info) == Status::Ok());
   return reader->ReducedSizes();
@@ -154,7 +154,7 @@ TEST_CASE("TIFF files hand over their ICC profile and transfer functions") {
   test::WriteTiff(folder.File("rgb.tif"), {.transferCurve = true}, profile);
   test::WriteTiff(folder.File("grey.tif"),
                   {.samples = 1, .photometric = PHOTOMETRIC_MINISBLACK, .transferCurve = true});
-  auto rgb = OpenImageFile(folder.File("rgb.tif")).reader;
+  std::unique_ptr<ImageReader> rgb = OpenImageFile(folder.File("rgb.tif")).ValueOr(nullptr);
   ImageInfo info;
   REQUIRE(rgb->ReadInfo(info) == Status::Ok());
   CHECK(std::vector<std::uint8_t>(rgb->IccProfile().begin(), rgb->IccProfile().end()) == profile);
@@ -163,7 +163,7 @@ TEST_CASE("TIFF files hand over their ICC profile and transfer functions") {
   CHECK(curves[1] == 65535 - 257);
   CHECK(curves[256 + 1] == 65535 - 2 * 257);
   CHECK(curves[512 + 10] == 65535 - 30 * 257);
-  auto grey = OpenImageFile(folder.File("grey.tif")).reader;
+  std::unique_ptr<ImageReader> grey = OpenImageFile(folder.File("grey.tif")).ValueOr(nullptr);
   REQUIRE(grey->ReadInfo(info) == Status::Ok());
   CHECK(grey->TransferCurve().size() == 256);
   CHECK(grey->IccProfile().empty());
@@ -210,9 +210,9 @@ TEST_CASE("lines are read from any column, in any order, and clipped at the righ
   test::ScratchFolder folder;
   const auto path = folder.File("a.tif");
   test::WriteTiff(path, {.bits = 8, .compression = COMPRESSION_LZW});
-  auto opened = OpenImageFile(path);
-  REQUIRE(opened.reader);
-  ImageReader& reader = *opened.reader;
+  std::unique_ptr<ImageReader> opened = OpenImageFile(path).ValueOr(nullptr);
+  REQUIRE(opened);
+  ImageReader& reader = *opened;
   ImageInfo info;
   REQUIRE(reader.ReadInfo(info) == Status::Ok());
   REQUIRE(reader.StartLineReading() == Status::Ok());
@@ -241,7 +241,7 @@ TEST_CASE(
   test::WriteTiff(path8, {.bits = 8, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK});
   test::WriteTiff(path16, {.bits = 16, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK});
 
-  auto reader8 = OpenImageFile(path8).reader;
+  std::unique_ptr<ImageReader> reader8 = OpenImageFile(path8).ValueOr(nullptr);
   ImageInfo info;
   REQUIRE(reader8->ReadInfo(info) == Status::Ok());
   CHECK_FALSE(reader8->HasMoreThan8Bits());
@@ -265,7 +265,7 @@ TEST_CASE(
   reader8->SetToneGamma(1.0);
   CHECK(reader8->GetToneTable(0) == nullptr);
 
-  auto reader16 = OpenImageFile(path16).reader;
+  std::unique_ptr<ImageReader> reader16 = OpenImageFile(path16).ValueOr(nullptr);
   REQUIRE(reader16->ReadInfo(info) == Status::Ok());
   CHECK(reader16->HasMoreThan8Bits());
   const ToneTablePtr table = reader16->GetToneTable(2);
@@ -321,9 +321,9 @@ TEST_CASE("JPEG files of 8 and 12 bits decode close to the pattern, with resolut
     } else {
       test::WriteJpeg8(path, 40, 24, c.components, c.progressive, markers);
     }
-    auto opened = OpenImageFile(path);
-    REQUIRE(opened.reader);
-    const Decoded d = DecodeAll(*opened.reader);
+    std::unique_ptr<ImageReader> opened = OpenImageFile(path).ValueOr(nullptr);
+    REQUIRE(opened);
+    const Decoded d = DecodeAll(*opened);
     REQUIRE(d.code == Status::Ok());
     CHECK(d.info.width == 40);
     CHECK(d.info.height == 24);
@@ -332,7 +332,7 @@ TEST_CASE("JPEG files of 8 and 12 bits decode close to the pattern, with resolut
     // The library writes no JFIF header for CMYK: no resolution there.
     CHECK(d.info.xResolution == (c.components == 4 ? 72 : 240));
     CHECK(d.info.yResolution == (c.components == 4 ? 72 : 120));
-    CHECK(opened.reader->CanTransformLosslessly() == !c.twelve);
+    CHECK(opened->CanTransformLosslessly() == !c.twelve);
     int worst = 0;
     const std::uint32_t max = c.twelve ? 4095 : 255;
     for (int p = 0; p < c.components; ++p) {
@@ -346,10 +346,10 @@ TEST_CASE("JPEG files of 8 and 12 bits decode close to the pattern, with resolut
     }
     CHECK(worst <= 3 * 257);
     if (!c.twelve) {
-      CHECK(opened.reader->IccDescription() == "Test");
-      CHECK(opened.reader->IccProfile().size() == profile.size());
-      CHECK(opened.reader->Exif().Number(ExifDirectory::Main, kOrientationTag) == 6);
-      const auto block = opened.reader->IptcBlock();
+      CHECK(opened->IccDescription() == "Test");
+      CHECK(opened->IccProfile().size() == profile.size());
+      CHECK(opened->Exif().Number(ExifDirectory::Main, kOrientationTag) == 6);
+      const auto block = opened->IptcBlock();
       CHECK(std::vector<std::uint8_t>(block.begin(), block.end()) ==
             std::vector<std::uint8_t>(iptc, iptc + 8));
     }
@@ -406,17 +406,17 @@ TEST_CASE("the factory chooses by extension and refuses camera raw files") {
       folder.File("x.tif").parent_path() / std::filesystem::path(u8"\u00e9t\u00e9 \u65e5.TIF");
   test::WriteTiff(folder.File("x.tif"), {});
   std::filesystem::rename(folder.File("x.tif"), tif);
-  auto opened = OpenImageFile(tif);
-  REQUIRE(opened.reader);
-  CHECK(opened.reader->Format() == ImageFormat::Tiff);
-  CHECK(IsReaderOpen(opened.reader.get()));
-  CHECK(OpenImageFile(folder.File("missing.jpg")).failure == OpenFailure::CannotOpen);
-  CHECK(OpenImageFile(folder.File("notes.txt")).failure == OpenFailure::UnknownExtension);
+  std::unique_ptr<ImageReader> opened = OpenImageFile(tif).ValueOr(nullptr);
+  REQUIRE(opened);
+  CHECK(opened->Format() == ImageFormat::Tiff);
+  CHECK(IsReaderOpen(opened.get()));
+  CHECK(OpenImageFile(folder.File("missing.jpg")).GetStatus() == kFileNotOpened);
+  CHECK(OpenImageFile(folder.File("notes.txt")).GetStatus() == kNoReaderForFile);
   const auto nef = folder.File("photo.NEF");
   std::filesystem::copy_file(tif, nef);  // a TIFF-structured raw file is still refused
   const auto refused = OpenImageFile(nef);
-  CHECK(refused.failure == OpenFailure::CameraRawRefused);
-  CHECK_FALSE(refused.reader);
+  CHECK(refused.GetStatus() == kCameraRawRefused);
+  CHECK_FALSE(refused);
 
   // The same bytes from memory.
   const auto bytes = test::ReadBytes(tif);
@@ -482,7 +482,7 @@ TEST_CASE("thumbnails are drawn top-down in 32-bit BGRA at any size") {
   test::ScratchFolder folder;
   const auto path = folder.File("t.psd");
   test::WriteBytes(path, test::BuildPsd({.width = 8, .height = 4, .channels = 3, .depth = 8}));
-  auto reader = OpenImageFile(path).reader;
+  std::unique_ptr<ImageReader> reader = OpenImageFile(path).ValueOr(nullptr);
   const Decoded d = DecodeAll(*reader, 8);
   REQUIRE(d.code == Status::Ok());
   // Reduced 2:1 each way: pixel (1, 0) averages source columns 2-3 and rows 0-1.
@@ -507,7 +507,7 @@ TEST_CASE("small thumbnails of large JPEG files come from the library's reduced 
   test::ScratchFolder folder;
   const auto path = folder.File("big.jpg");
   test::WriteJpeg8(path, 320, 240, 3, false);
-  auto reader = OpenImageFile(path).reader;
+  std::unique_ptr<ImageReader> reader = OpenImageFile(path).ValueOr(nullptr);
   const Decoded d = DecodeAll(*reader, 8);
   REQUIRE(d.code == Status::Ok());
   for (int size : {40, 80, 160}) {  // reduced by 8, 4 and 2
@@ -558,7 +558,7 @@ TEST_CASE("JPEG files are read reduced at the library's quick scales") {
     REQUIRE(sizes == std::vector<ReducedSize>{{40, 30}, {80, 60}, {160, 120}});
     for (std::size_t i = 0; i < sizes.size(); ++i) {
       CAPTURE(i);
-      auto reader = OpenImageFile(path).reader;
+      std::unique_ptr<ImageReader> reader = OpenImageFile(path).ValueOr(nullptr);
       ImageInfo info;
       REQUIRE(reader->ReadInfo(info) == Status::Ok());
       REQUIRE(reader->ReadReduced(i));
@@ -588,7 +588,7 @@ TEST_CASE("JPEG files are read reduced at the library's quick scales") {
 
   // Refused once lines are read, for a size not offered, and where nothing can be reduced.
   const auto path = folder.File("rgb.jpg");
-  auto reader = OpenImageFile(path).reader;
+  std::unique_ptr<ImageReader> reader = OpenImageFile(path).ValueOr(nullptr);
   ImageInfo info;
   REQUIRE(reader->ReadInfo(info) == Status::Ok());
   CHECK_FALSE(reader->ReadReduced(3));

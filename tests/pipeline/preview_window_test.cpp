@@ -46,7 +46,7 @@ struct PreviewFixture {
 
   PreviewFixture() {
     LoadColorSystem();
-    REQUIRE(WriteSampleImage(samplePath) == WriteCode::Ok);
+    REQUIRE(WriteSampleImage(samplePath) == Status::Ok());
     REQUIRE(source.OpenSourceImageFile(samplePath) == Status::Ok());
     ApplyBuiltInDefaults(*options);
     options->CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::None);
@@ -426,7 +426,7 @@ TEST_CASE("16-bit colour and grey sources prescan like the 8-bit one") {
                                               samples.size() * 2);
     MemoryRowSource rows(bytes, image.RowBytes());
     const std::string path = fixture.folder.File(grey ? "grey16.tif" : "rgb16.tif");
-    REQUIRE(MakeTiffWriter()->Write(path, image, rows) == WriteCode::Ok);
+    REQUIRE(MakeTiffWriter()->Write(path, image, rows) == Status::Ok());
     REQUIRE(fixture.source.OpenSourceImageFile(path) == Status::Ok());
     REQUIRE(fixture.source.IsHighBitDepth());
     REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);

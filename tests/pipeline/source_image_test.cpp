@@ -139,10 +139,11 @@ TEST_CASE("a file that cannot be opened leaves the current source in place") {
   REQUIRE(source.OpenSourceImageFile(good) == Status::Ok());
   CHECK(!source.OpenSourceImageFile(damaged).IsOk());
   // What the user is told: a missing file or one of another kind is no lack of memory.
-  CHECK(source.OpenSourceImageFile(folder.File("missing.psd")) == kGeneralDataError);
   const std::string notes = folder.File("notes.txt");
   WriteWholeFile(notes, psd.bytes);
-  CHECK(source.OpenSourceImageFile(notes) == kGeneralDataError);
+  for (const std::string& unreadable : {folder.File("missing.psd"), notes}) {
+    CHECK(source.OpenSourceImageFile(unreadable).Message() == IDS_GENERAL_DATA_ERROR);
+  }
   CHECK(source.SourcePath() == good);
   CHECK(source.Info().width == 8);
 

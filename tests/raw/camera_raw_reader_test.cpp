@@ -71,12 +71,12 @@ TEST_CASE(
   const std::string nef = folder.File("shot.nef");
   WriteFile(dng, bytes);
   WriteFile(nef, bytes);
-  CHECK(OpenImageFile(dng).failure == OpenFailure::CameraRawRefused);  // nothing registered yet
+  CHECK(OpenImageFile(dng).GetStatus() == kCameraRawRefused);  // nothing registered yet
 
   InstalledReader installed;
-  OpenedReader opened = OpenImageFile(dng);
-  REQUIRE(opened.reader);
-  ImageReader& reader = *opened.reader;
+  std::unique_ptr<ImageReader> opened = OpenImageFile(dng).ValueOr(nullptr);
+  REQUIRE(opened);
+  ImageReader& reader = *opened;
   CHECK(reader.IsCameraRaw());
   CHECK(reader.Format() == ImageFormat::CameraRaw);
   ImageInfo info;
@@ -106,7 +106,7 @@ TEST_CASE(
   CHECK(pixels[2] == 200);
 
   const auto before = ReadWholeFile(nef);
-  CHECK(OpenImageFile(nef).failure == OpenFailure::CameraRawRefused);
+  CHECK(OpenImageFile(nef).GetStatus() == kCameraRawRefused);
   CHECK(ReadWholeFile(nef) == before);
 }
 
@@ -239,7 +239,7 @@ TEST_CASE("a JPEG preview serves as the thumbnail") {
   picture.height = kHeight;
   MemoryRowSource rows(pixels, picture.RowBytes());
   const std::string jpeg = folder.File("preview.jpg");
-  REQUIRE(MakeJpegWriter({})->Write(jpeg, picture, rows) == WriteCode::Ok);
+  REQUIRE(MakeJpegWriter({})->Write(jpeg, picture, rows) == Status::Ok());
   TestDng d = PatchMosaic();
   const auto bytes = ReadWholeFile(jpeg);
   d.jpegPreview.assign(bytes.begin(), bytes.end());
@@ -302,13 +302,13 @@ TEST_CASE("the reader decodes once and opens again from the cache") {
   WriteFile(dng, WriteTestDng(DescribedMosaic()));
   std::vector<std::uint16_t> first, second;
   for (auto* lines : {&first, &second}) {
-    OpenedReader opened = OpenImageFile(dng);
-    REQUIRE(opened.reader);
+    std::unique_ptr<ImageReader> opened = OpenImageFile(dng).ValueOr(nullptr);
+    REQUIRE(opened);
     ImageInfo info;
-    REQUIRE(opened.reader->ReadInfo(info) == Status::Ok());
-    opened.reader->SetDeliveredBits(16);
-    REQUIRE(opened.reader->StartLineReading() == Status::Ok());
-    *lines = ReadAllLines(*opened.reader, info);
+    REQUIRE(opened->ReadInfo(info) == Status::Ok());
+    opened->SetDeliveredBits(16);
+    REQUIRE(opened->StartLineReading() == Status::Ok());
+    *lines = ReadAllLines(*opened, info);
   }
   CHECK(loads == 2);
   CHECK(stores == 1);
