@@ -124,9 +124,9 @@ bool SaveFrames() {
   }
   const std::vector<FrameSettings> frames = FramesToSave(state);
   for (const FrameSettings& frame : frames) {
-    std::int32_t refusal = 0;
-    if (!TestOutputFormat(format, DataKindOf(frame, state.settings), &refusal)) {
-      ShowRefusal(refusal);
+    if (const Status refusal = TestOutputFormat(format, DataKindOf(frame, state.settings));
+        !refusal) {
+      ShowRefusal(refusal.Message());
       return false;
     }
   }

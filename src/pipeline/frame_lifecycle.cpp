@@ -163,7 +163,7 @@ std::uint64_t MaskBitsSize(std::int32_t width, std::int32_t height, int bitsPerP
 }
 
 bool WriteMaskUndoBits(const std::string& path, std::span<const std::uint8_t> bits) {
-  if (ReplaceFileContents(path.c_str(), bits) == ReplaceResult::Done) return true;
+  if (ReplaceFileContents(path.c_str(), bits).IsOk()) return true;
   // An older undo file would undo to the wrong mask.
   std::error_code error;
   std::filesystem::remove(path, error);

@@ -205,9 +205,10 @@ bool SaveApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment
 
   const std::string albums = std::string(o.Special_Album_Folder) + kAlbumPathTail;
   const std::string albumFile = env.prefsFolder + kAlbumPathFileName;
-  saved = ReplaceFileContents(albumFile.c_str(),
-                              std::span(reinterpret_cast<const unsigned char*>(albums.data()),
-                                        albums.size())) == ReplaceResult::Done &&
+  saved = ReplaceFileContents(
+              albumFile.c_str(),
+              std::span(reinterpret_cast<const unsigned char*>(albums.data()), albums.size()))
+              .IsOk() &&
           saved;
 
   GreyLightnessDefaults stored = state.grey;

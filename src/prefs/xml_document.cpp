@@ -333,16 +333,7 @@ Status PrefXmlDocument::WriteXmlDocumentFile(const char* path, const DocumentTim
     return Status(StatusCode::OutOfMemory);
   }
   const auto bytes = std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  switch (ReplaceFileContents(path, bytes)) {
-    case ReplaceResult::Done:
-      return Status::Ok();
-    case ReplaceResult::NotCreated:
-      return Status(StatusCode::AccessDenied);
-    case ReplaceResult::WriteFailed:
-    case ReplaceResult::NotRenamed:
-      break;
-  }
-  return Status(StatusCode::WriteFailed);
+  return ReplaceFileContents(path, bytes);
 }
 
 Status PrefXmlDocument::SaveXmlDocument(const char* path) const {

@@ -683,35 +683,33 @@ TEST_CASE("each format accepts only the data it can hold") {
   struct Case {
     OutputFormat format;
     OutputDataKind data;
-    std::int32_t refusal;
+    Status refusal;
   };
   const OutputDataKind rgb8{}, cmyk8{.colourModelRgb = false}, lineArt{.bitsPerSample = 1},
       deep{.bitsPerSample = 16}, lab{.outputModeLab = true},
       rgbWithSaver{.pageSaverAvailable = true};
   const Case cases[] = {
-      {OutputFormat::Tiff, lineArt, 0},
-      {OutputFormat::Jpeg2000, deep, 0},
-      {OutputFormat::Dcs, cmyk8, 0},
+      {OutputFormat::Tiff, lineArt, Status::Ok()},
+      {OutputFormat::Jpeg2000, deep, Status::Ok()},
+      {OutputFormat::Dcs, cmyk8, Status::Ok()},
       {OutputFormat::Dcs, rgb8, kDcsNeedsCmyk},
       {OutputFormat::Dcs, {.bitsPerSample = 16, .colourModelRgb = false}, kDcsNeedsCmyk},
       {OutputFormat::Dcs, {.grey = true, .colourModelRgb = false}, kDcsNeedsCmyk},
-      {OutputFormat::Pdf, {.grey = true, .pageSaverAvailable = true}, 0},
-      {OutputFormat::Eps, rgb8, 0},
+      {OutputFormat::Pdf, {.grey = true, .pageSaverAvailable = true}, Status::Ok()},
+      {OutputFormat::Eps, rgb8, Status::Ok()},
       {OutputFormat::Eps, lineArt, kEpsRefusesLineArtAndDeep},
       {OutputFormat::Eps, deep, kEpsRefusesLineArtAndDeep},
-      {OutputFormat::Jpeg, deep, 0},
+      {OutputFormat::Jpeg, deep, Status::Ok()},
       {OutputFormat::Jpeg, lineArt, kJpegRefusesLineArt},
       {OutputFormat::Jpeg, lab, kJpegRefusesLineArt},
-      {OutputFormat::Pdf, rgbWithSaver, 0},
+      {OutputFormat::Pdf, rgbWithSaver, Status::Ok()},
       {OutputFormat::Pdf, rgb8, kPdfNeedsRgb},
       {OutputFormat::Pdf, {.colourModelRgb = false, .pageSaverAvailable = true}, kPdfNeedsRgb},
   };
   for (const Case& c : cases) {
     CAPTURE(static_cast<int>(c.format));
     CAPTURE(c.data.bitsPerSample);
-    std::int32_t message = -1;
-    CHECK(TestOutputFormat(c.format, c.data, &message) == (c.refusal == 0));
-    CHECK(message == c.refusal);
+    CHECK(TestOutputFormat(c.format, c.data) == c.refusal);
   }
 }
 
