@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "core/win32_handles.h"
 #include "testhost/file_drop.h"
 
 namespace vq::testhost {
@@ -179,7 +180,8 @@ bool Driver::Start(HostScript script) {
     Fail(error);
     return false;
   }
-  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  const KernelHandle readyEvent(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const HANDLE ready = readyEvent.Get();
   const PluginEntryProc entry = plugin_->Entry();
   ended_ = false;
   hostThread_ = std::thread([this, entry, ready, script = std::move(script)] {
@@ -204,7 +206,6 @@ bool Driver::Start(HostScript script) {
     ended_ = true;
   });
   WaitForSingleObject(ready, INFINITE);
-  CloseHandle(ready);
   return true;
 }
 
@@ -479,15 +480,15 @@ LRESULT CALLBACK NoteIdleMarker(int code, WPARAM removal, LPARAM message) {
 
 bool Driver::WaitUntilIdle(Milliseconds limit) {
   // Only the run's own loop takes a thread message: the prescan peeks at mouse messages alone.
-  const HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, NoteIdleMarker, nullptr, hostThreadId_);
-  if (hook == nullptr) {
+  const vq::UniqueHook hook(
+      SetWindowsHookExW(WH_GETMESSAGE, NoteIdleMarker, nullptr, hostThreadId_));
+  if (!hook) {
     Fail("cannot watch the host thread's queue");
     return false;
   }
   idleMarkerTaken = false;
   const bool idle = PostThreadMessageW(hostThreadId_, WM_NULL, kIdleMarker, 0) != 0 &&
                     WaitUntil([] { return idleMarkerTaken.load(); }, limit);
-  UnhookWindowsHookEx(hook);
   return idle;
 }
 

@@ -3,6 +3,7 @@
 // file that calls the platform's release functions; closing keeps the thread's last error,
 // so that an owner going out of scope after a failed call does not hide that call's error.
 #include <windows.h>
+#include <commctrl.h>
 #include <ole2.h>
 
 #include "core/unique_handle.h"
@@ -132,6 +133,7 @@ using UniqueModule = UniqueHandle<win32_close::Traits<HMODULE, FreeLibrary>>;
 using UniqueIcon = UniqueHandle<win32_close::Traits<HICON, DestroyIcon>>;
 using UniqueCursor = UniqueHandle<win32_close::Traits<HCURSOR, DestroyCursor>>;
 using UniqueMenu = UniqueHandle<win32_close::Traits<HMENU, DestroyMenu>>;
+using UniqueImageList = UniqueHandle<win32_close::Traits<HIMAGELIST, ImageList_Destroy>>;
 using UniqueGlobal = UniqueHandle<win32_close::Traits<HGLOBAL, GlobalFree>>;
 using UniqueGlobalLock = UniqueHandle<win32_close::GlobalLockTraits>;
 using UniqueRegistryKey = UniqueHandle<win32_close::Traits<HKEY, RegCloseKey>>;

@@ -1,11 +1,15 @@
 #include "host/about_box.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/app_folders.h"
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
 #include "host/module_version.h"
+#include "host/own_windows.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/web_services.h"
@@ -19,9 +23,16 @@ namespace vq {
 
 namespace {
 
-// The splash window while one is shown, and the picture of the open about box.
-HWND splashWindow = nullptr;
-HBITMAP aboutPicture = nullptr;
+// What an open box keeps, reached through its DWLP_USER: whether it runs modal and the
+// picture it shows.
+struct AboutBox {
+  bool modal = false;
+  GdiObject<HBITMAP> picture;
+};
+
+AboutBox* AboutBoxOf(HWND window) {
+  return reinterpret_cast<AboutBox*>(GetWindowLongPtrA(window, DWLP_USER));
+}
 
 constexpr RECT kSplashTextRect = {160, 336, 400, 350};
 constexpr int kCustomSplashWidth = 552;
@@ -43,14 +54,14 @@ HBITMAP LoadAboutPicture() {
       LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(IDB_ABOUT_PICTURE), IMAGE_BITMAP, 0, 0, 0));
 }
 
-// Only the modeless box is remembered as the splash: destroying a modal box from outside
-// would leave its dialog loop running.
 void InitAboutBox(HWND window, bool modal) {
   (void)CenterOnDesktop(window);
-  if (!modal) splashWindow = window;
-  aboutPicture = LoadAboutPicture();
+  auto box = std::make_unique<AboutBox>();
+  box->modal = modal;
+  box->picture = GdiObject<HBITMAP>(LoadAboutPicture());
   SendDlgItemMessageA(window, IDC_ABOUT_PICTURE, STM_SETIMAGE, IMAGE_BITMAP,
-                      reinterpret_cast<LPARAM>(aboutPicture));
+                      reinterpret_cast<LPARAM>(box->picture.Get()));
+  SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(box.release()));
   char text[kResourceTextCapacity];
   std::snprintf(text, sizeof text, kVersionFormat, GetModuleVersionNumber().c_str());
   SetDlgItemTextA(window, IDC_ABOUT_VERSION, text);
@@ -58,18 +69,17 @@ void InitAboutBox(HWND window, bool modal) {
 
 // Ends the modal box, or destroys the splash.
 void CloseAboutBox(HWND window) {
-  if (GetWindowLongPtrA(window, DWLP_USER) != 0) {
+  if (const AboutBox* box = AboutBoxOf(window); box == nullptr || box->modal) {
     EndDialog(window, IDOK);
   } else {
     (void)DestroySplash();
   }
 }
 
-INT_PTR CALLBACK AboutBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR AboutBoxMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      SetWindowLongPtrA(window, DWLP_USER, lParam);  // 1 when modal
-      InitAboutBox(window, lParam != 0);
+      InitAboutBox(window, lParam != 0);  // 1 when modal
       return TRUE;
     case WM_COMMAND: {
       const int item = LOWORD(wParam);
@@ -84,12 +94,10 @@ INT_PTR CALLBACK AboutBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_LBUTTONDOWN:
       CloseAboutBox(window);
       return TRUE;
-    case WM_DESTROY:
-      if (window == splashWindow) splashWindow = nullptr;
-      if (aboutPicture) {
-        DeleteObject(aboutPicture);
-        aboutPicture = nullptr;
-      }
+    case WM_NCDESTROY:
+      // The picture goes with the box, after the control that showed it.
+      delete AboutBoxOf(window);
+      SetWindowLongPtrA(window, DWLP_USER, 0);
       return FALSE;
     default:
       break;
@@ -97,9 +105,20 @@ INT_PTR CALLBACK AboutBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
   return FALSE;
 }
 
+constexpr auto AboutBoxProc = DialogProc<"AboutBoxProc", AboutBoxMessage>;
+
+// The splash: the modeless box of this thread. Only that one is the splash, since
+// destroying a modal box from outside would leave its dialog loop running.
+HWND FindSplash() {
+  return FindThreadDialog(AboutBoxProc, [](HWND window) {
+    const AboutBox* box = AboutBoxOf(window);
+    return box != nullptr && !box->modal;
+  });
+}
+
 // The text's place at the foot of the picture. Dialog units come out smaller with some
 // fonts, and the picture with them; the line then moves up so that it stays inside it.
-RECT SplashTextRect() {
+RECT SplashTextRect(HWND splashWindow) {
   RECT rect = kSplashTextRect;
   RECT picture{};
   GetWindowRect(GetDlgItem(splashWindow, IDC_ABOUT_PICTURE), &picture);
@@ -130,11 +149,12 @@ std::int16_t ShowAboutBox(bool modeless, HWND owner, bool) {
 }
 
 void SetSplashText(int stringId) {
+  const HWND splashWindow = FindSplash();
   if (!splashWindow) return;
   const std::string text = LoadModuleString(stringId);
   const WindowDc dc(splashWindow, nullptr);
   if (!dc) return;
-  RECT rect = SplashTextRect();
+  RECT rect = SplashTextRect(splashWindow);
   FillRect(dc.Get(), &rect, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   const auto font = reinterpret_cast<HFONT>(SendMessageA(splashWindow, WM_GETFONT, 0, 0));
   const UniqueSelection selection = SelectInto(dc.Get(), font);
@@ -145,9 +165,8 @@ void SetSplashText(int stringId) {
 }
 
 bool DestroySplash() {
-  if (!splashWindow) return false;
-  HWND window = splashWindow;
-  splashWindow = nullptr;
+  const HWND window = FindSplash();
+  if (!window) return false;
   DestroyWindow(window);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
 #include "host/resource_ids.h"
 #include "ui/dialog_number_field.h"
 #include "ui/module_resources.h"
@@ -18,20 +19,24 @@ constexpr DWORD kCorrectionDelayMs = 2000;
 constexpr int kPositionSlot = 11;
 constexpr std::int16_t kNothingPending = -32000;
 
-// The dialog's state while it runs: the setting it edits and a correction waiting to be shown.
+// The dialog's state while it runs, reached through its DWLP_USER: the setting it edits and
+// a correction waiting to be shown.
 struct AdfDialog {
   std::int32_t* maxScans = nullptr;
   std::int16_t pendingField = kNothingPending;
   DWORD due = 0;
 };
-AdfDialog adf;
 
-void ShowSetting(HWND dialog) {
+AdfDialog& AdfDialogOf(HWND dialog) {
+  return *reinterpret_cast<AdfDialog*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
+void ShowSetting(HWND dialog, const AdfDialog& adf) {
   SetDlgItemInt(dialog, IDC_ADF_MAX_SCANS, static_cast<UINT>(*adf.maxScans), FALSE);
   SendDlgItemMessageA(dialog, IDC_ADF_MAX_SCANS, EM_SETSEL, 0, -1);
 }
 
-void ValidateAdfScanCount(HWND dialog, int field) {
+void ValidateAdfScanCount(HWND dialog, AdfDialog& adf, int field) {
   const double typed = ReadNumberField(dialog, field, *adf.maxScans, nullptr, nullptr);
   const AdfScanCount count = CheckAdfScanCount(typed);
   *adf.maxScans = count.value;
@@ -43,29 +48,29 @@ void ValidateAdfScanCount(HWND dialog, int field) {
   }
 }
 
-void OnCorrectionTimer(HWND dialog) {
+void OnCorrectionTimer(HWND dialog, AdfDialog& adf) {
   KillTimer(dialog, kCorrectionTimer);
   if (adf.pendingField != kNothingPending && static_cast<LONG>(GetTickCount() - adf.due) >= 0) {
-    ShowSetting(dialog);
+    ShowSetting(dialog, adf);
     adf.pendingField = kNothingPending;
     MessageBeep(0);
   }
   SetTimer(dialog, kCorrectionTimer, kCorrectionTickMs, nullptr);
 }
 
-INT_PTR CALLBACK AdfOptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR AdfOptionsDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
+      SetWindowLongPtrA(dialog, DWLP_USER, lParam);
       SetWindowTextA(dialog, LoadModuleString(IDS_ADF_OPTIONS_TITLE).c_str());
-      adf.pendingField = kNothingPending;
-      ShowSetting(dialog);
+      ShowSetting(dialog, AdfDialogOf(dialog));
       MoveToSavedPosition(dialog, kPositionSlot);
       ShowWindow(dialog, SW_SHOW);
       SetTimer(dialog, kCorrectionTimer, kCorrectionTickMs, nullptr);
       return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDC_ADF_MAX_SCANS && HIWORD(wParam) == EN_CHANGE) {
-        ValidateAdfScanCount(dialog, IDC_ADF_MAX_SCANS);
+        ValidateAdfScanCount(dialog, AdfDialogOf(dialog), IDC_ADF_MAX_SCANS);
         return TRUE;
       }
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
@@ -74,7 +79,7 @@ INT_PTR CALLBACK AdfOptionsDialogProc(HWND dialog, UINT message, WPARAM wParam, 
       }
       return FALSE;
     case WM_TIMER:
-      if (wParam == kCorrectionTimer) OnCorrectionTimer(dialog);
+      if (wParam == kCorrectionTimer) OnCorrectionTimer(dialog, AdfDialogOf(dialog));
       return TRUE;
     case WM_WINDOWPOSCHANGED: {
       const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
@@ -100,10 +105,10 @@ AdfScanCount CheckAdfScanCount(double typed) {
 
 void RunAdfOptionsDialog(HWND owner, std::int32_t* maxScans) {
   if (!maxScans) return;
-  adf = AdfDialog{maxScans};
+  AdfDialog adf{maxScans};
   (void)DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_ADF_OPTIONS), owner,
-                        AdfOptionsDialogProc, 0);
-  adf = AdfDialog{};
+                        DialogProc<"AdfOptionsDialogProc", AdfOptionsDialogMessage>,
+                        reinterpret_cast<LPARAM>(&adf));
 }
 
 }  // namespace vq

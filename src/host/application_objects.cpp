@@ -24,12 +24,17 @@
 namespace vq {
 namespace {
 
-// The OLE result of the last initialisation; a failure code marks OLE as not initialised.
-HRESULT oleResult = E_OUTOFMEMORY;
-bool objectsCreated = false;
-std::unique_ptr<RawFileLock> rawFileLock;
-// The shared dialog bitmap; the state block holds a copy of the handle for the dialogs.
-HBITMAP dialogBitmap = nullptr;
+// What a start makes and the finish gives back. It outlives every entry call and holds
+// owners, which the plain-data state block cannot, so it stays at module level.
+struct ApplicationObjects {
+  // The OLE result of the last initialisation; a failure code marks OLE as not initialised.
+  HRESULT oleResult = E_OUTOFMEMORY;
+  bool created = false;
+  std::unique_ptr<RawFileLock> rawFileLock;
+  // The shared dialog bitmap; the state block holds a copy of the handle for the dialogs.
+  GdiObject<HBITMAP> dialogBitmap;
+};
+ApplicationObjects objects;
 
 constexpr const char* kCameraProfileFolder = "CameraRAW";
 
@@ -46,27 +51,26 @@ void StartRawDevelopment() {
 
 bool CreateRawFileLock() {
   auto lock = std::make_unique<RawFileLock>();
-  lock->idle = CreateEventW(nullptr, TRUE, TRUE, nullptr);
-  if (lock->idle == nullptr) {
+  lock->idle = KernelHandle(CreateEventW(nullptr, TRUE, TRUE, nullptr));
+  if (!lock->idle) {
     return false;
   }
   InitializeCriticalSection(&lock->section);
-  rawFileLock = std::move(lock);
+  objects.rawFileLock = std::move(lock);
   return true;
 }
 
 void DeleteRawFileLock() {
-  if (rawFileLock) {
-    DeleteCriticalSection(&rawFileLock->section);
-    CloseHandle(rawFileLock->idle);
-    rawFileLock.reset();
+  if (objects.rawFileLock) {
+    DeleteCriticalSection(&objects.rawFileLock->section);
+    objects.rawFileLock.reset();
   }
 }
 
 }  // namespace
 
 void ModuleAttach() {
-  oleResult = E_OUTOFMEMORY;
+  objects.oleResult = E_OUTOFMEMORY;
   // Windows 98 and Me: the 9x platform from version 4.10 on. GetVersionEx cannot fail for
   // a correctly sized record on any system that loads this module.
   OSVERSIONINFOA version{};
@@ -98,15 +102,16 @@ void ModuleDetach() {
 
 bool StartApplication() {
   PluginStateBlock& state = PluginState();
-  oleResult = OleInitialize(nullptr);
-  if (!objectsCreated) {
+  objects.oleResult = OleInitialize(nullptr);
+  if (!objects.created) {
     if (!CreateRawFileLock()) {
-      rawFileLock.reset();  // the users check for null
+      objects.rawFileLock.reset();  // the users check for null
     }
-    dialogBitmap = LoadDialogBitmap(state.moduleInstance, MAKEINTRESOURCEA(IDB_DIALOG_BITMAP));
-    objectsCreated = true;
+    objects.dialogBitmap = GdiObject<HBITMAP>(
+        LoadDialogBitmap(state.moduleInstance, MAKEINTRESOURCEA(IDB_DIALOG_BITMAP)));
+    objects.created = true;
   }
-  state.dialogBitmap = dialogBitmap;
+  state.dialogBitmap = objects.dialogBitmap.Get();
   ProbeCpuFeatures(&state.processorFlags);
   InstallCameraRawServices();
   StartRawDevelopment();
@@ -115,18 +120,15 @@ bool StartApplication() {
 
 bool StopApplication() {
   PluginStateBlock& state = PluginState();
-  if (SUCCEEDED(oleResult)) {
+  if (SUCCEEDED(objects.oleResult)) {
     OleUninitialize();
-    oleResult = E_OUTOFMEMORY;
+    objects.oleResult = E_OUTOFMEMORY;
   }
-  if (objectsCreated) {
-    if (dialogBitmap != nullptr) {
-      DeleteObject(dialogBitmap);
-      dialogBitmap = nullptr;
-    }
+  if (objects.created) {
+    objects.dialogBitmap.Reset();
     state.dialogBitmap = nullptr;
     DeleteRawFileLock();
-    objectsCreated = false;
+    objects.created = false;
   }
   RemoveCameraRawServices();
   (void)ReleaseCameraProfiles();
@@ -134,6 +136,6 @@ bool StopApplication() {
   return true;
 }
 
-RawFileLock* SharedRawFileLock() { return rawFileLock.get(); }
+RawFileLock* SharedRawFileLock() { return objects.rawFileLock.get(); }
 
 }  // namespace vq

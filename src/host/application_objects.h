@@ -3,6 +3,8 @@
 // start call to the finish call (or through a start call that ends with a non-zero result).
 #include <windows.h>
 
+#include "core/win32_handles.h"
+
 namespace vq {
 
 void ModuleAttach();
@@ -17,7 +19,7 @@ bool StopApplication();
 // cache thread decodes the file it names. Exists only between start and finish.
 struct RawFileLock {
   CRITICAL_SECTION section;
-  HANDLE idle;  // manual-reset, signalled while no thread decodes
+  KernelHandle idle;  // manual-reset, signalled while no thread decodes
 };
 [[nodiscard]] RawFileLock* SharedRawFileLock();
 

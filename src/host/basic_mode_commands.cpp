@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/callback_guard.h"
 #include "core/module_instance.h"
 #include "core/resource_ids.h"
 #include "host/companion_bridge.h"
@@ -48,14 +49,6 @@ BOOL CALLBACK MatchCompanionWindow(HWND window, LPARAM data) {
     return FALSE;
   }
   return TRUE;
-}
-
-template <class Call>
-void GuardedCall(Call call) {
-  try {
-    call();
-  } catch (...) {
-  }
 }
 
 }  // namespace
@@ -153,7 +146,8 @@ void SendWizardTargetMeasurement() {
   // given the zeroed block that stands for a failed measurement.
   std::vector<std::uint8_t> entries(static_cast<std::size_t>(layout.patches) * kWizardEntryBytes,
                                     0);
-  GuardedCall([&] { send(entries.data(), layout.patches); });
+  GuardCallback("CompanionLibrary::sentLabToPrinterWizard",
+                [&] { send(entries.data(), layout.patches); });
 }
 
 void ShowProfilingGuideHelp(HWND owner) {
@@ -175,7 +169,7 @@ void RunPrinterWizard(HWND owner, bool transparencyOriginal) {
   PrinterWizardRecord record;
   BuildPrinterWizardRecord(record);
   const CompanionCreateWizard create = Binding().createPrinterWizard;
-  GuardedCall([&] { create(&record); });
+  GuardCallback("CompanionLibrary::createPrinterWizard", [&] { create(&record); });
 }
 
 }  // namespace vq

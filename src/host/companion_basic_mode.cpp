@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/callback_guard.h"
 #include "core/file_system.h"
 #include "core/in_place_text.h"
 #include "host/companion_bridge.h"
@@ -247,12 +248,7 @@ void OpenBasicDialog() {
   binding.basicDialogOpen = 1;
 }
 
-void OpenBasicDialogGuarded() {
-  try {
-    OpenBasicDialog();
-  } catch (...) {
-  }
-}
+void OpenBasicDialogGuarded() { GuardCallback("CompanionLibrary::createVVXQD", OpenBasicDialog); }
 
 void BuildPrinterWizardRecord(PrinterWizardRecord& record) {
   record = PrinterWizardRecord{};

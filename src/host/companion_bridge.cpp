@@ -5,8 +5,11 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "core/file_system.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
 #include "host/companion_entry_points.h"
 #include "host/plugin_state_block.h"
 
@@ -67,11 +70,8 @@ void BindFullSet(HMODULE library, CompanionEntryPoints& b) {
   Bind(library, "sentLabToPrinterWizard", b.sentLabToPrinterWizard);
 }
 
-DWORD WINAPI CompanionThreadProc(void*) {
-  try {
-    if (CompanionRunLoop run = Binding().createApplication) run();
-  } catch (...) {
-  }
+DWORD CompanionThread(void*) {
+  if (CompanionRunLoop run = Binding().createApplication) run();
   return 0;
 }
 
@@ -93,18 +93,20 @@ int LoadCompanionLibrary() {
   CompanionEntryPoints& binding = Binding();
   // A library whose loop still runs must not be unloaded under it.
   if (binding.companionThread) StopCompanionThread();
-  if (binding.library) FreeLibrary(binding.library);
+  // The block holds the library as plain data; an owner takes it here to free it.
+  UniqueModule(std::exchange(binding.library, nullptr)).Reset();
   ClearEntries(binding);
   binding.library = LoadFromModuleFolder();
   if (!binding.library) return 0;
   Bind(binding.library, "getVersion", binding.getVersion);
   if (!binding.getVersion) return 0;
-  int version = 0;
-  try {
-    version = binding.getVersion();
-  } catch (...) {
-    return 0;
-  }
+  bool answered = false;
+  const int version = GuardCallback("CompanionLibrary::getVersion", 0, [&] {
+    const int given = binding.getVersion();
+    answered = true;
+    return given;
+  });
+  if (!answered) return 0;
   if (version != kCompanionVersion) return version - kCompanionVersion;
   BindFullSet(binding.library, binding);
   // Callers only test for a binding; an address would not fit the result on 64-bit builds.
@@ -114,7 +116,8 @@ int LoadCompanionLibrary() {
 void StartCompanionThread() {
   CompanionEntryPoints& binding = Binding();
   if (!binding.createApplication || binding.companionThread) return;
-  HANDLE thread = CreateThread(nullptr, 0, CompanionThreadProc, nullptr, CREATE_SUSPENDED, nullptr);
+  HANDLE thread = CreateThread(nullptr, 0, ThreadProc<"CompanionThreadProc", CompanionThread>,
+                               nullptr, CREATE_SUSPENDED, nullptr);
   if (!thread) return;
   binding.companionThread = thread;
   ResumeThread(thread);
@@ -125,17 +128,13 @@ void StopCompanionThread() {
   HANDLE thread = binding.companionThread;
   if (!thread) return;
   if (CompanionRunLoop quit = binding.quitApplication) {
-    try {
-      quit();
-    } catch (...) {
-    }
+    GuardCallback("CompanionLibrary::quitApplication", quit);
   }
   do {
     MsgWaitForMultipleObjects(1, &thread, FALSE, kStopPollMs, QS_SENDMESSAGE);
     ServeSentMessages();
   } while (ThreadStillRuns(thread));
-  CloseHandle(thread);
-  binding.companionThread = nullptr;
+  KernelHandle(std::exchange(binding.companionThread, nullptr)).Reset();
 }
 
 void SendCompanionMessage(const CompanionMessage& message) {
@@ -143,10 +142,7 @@ void SendCompanionMessage(const CompanionMessage& message) {
   if (!signal) return;
   // The library gets a copy of its own, valid for the call; it copies what it keeps.
   auto copy = std::make_unique<CompanionMessage>(message);
-  try {
-    signal(copy.get());
-  } catch (...) {
-  }
+  GuardCallback("CompanionLibrary::signalToVVXQD", [&] { signal(copy.get()); });
 }
 
 void SendCompanionSignal(CompanionCode code) {

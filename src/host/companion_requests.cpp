@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/callback_guard.h"
 #include "host/companion_bridge.h"
 #include "host/own_windows.h"
 #include "host/plugin_state_block.h"
@@ -213,12 +214,11 @@ void HandleCompanionRequest(const LibraryRequest& request) {
 
 void CompanionCallback(const void* request) {
   if (!request) return;
-  try {
+  GuardCallback("CompanionCallback", [&] {
     LibraryRequest copy;
     std::memcpy(&copy, request, sizeof copy);
     HandleCompanionRequest(copy);
-  } catch (...) {
-  }
+  });
 }
 
 void SelectPosNegEntry(int kind, std::uint8_t* counter) {

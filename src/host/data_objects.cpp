@@ -5,10 +5,12 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/image_file_types.h"
 #include "host/clipboard_formats.h"
+#include "core/callback_guard.h"
 #include "core/win32_handles.h"
 #include "host/com_object.h"
 #include "host/frame_dib.h"
@@ -25,6 +27,9 @@ DVTARGETDEVICE* CopyTargetDevice(const DVTARGETDEVICE* device) {
   return copy;
 }
 
+// Target devices come and go with the task allocator.
+void FreeTargetDevice(DVTARGETDEVICE* device) { const UniqueTaskMemory owned(device); }
+
 bool IsGlobalContent(const FORMATETC& format) {
   return format.dwAspect == DVASPECT_CONTENT && format.tymed == TYMED_HGLOBAL;
 }
@@ -33,9 +38,8 @@ bool IsGlobalContent(const FORMATETC& format) {
 HRESULT CopyToGlobal(const void* data, std::size_t size, STGMEDIUM* medium) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
   if (!block) return E_OUTOFMEMORY;
-  if (void* bytes = GlobalLock(block)) {
-    if (size) std::memcpy(bytes, data, size);
-    GlobalUnlock(block);
+  if (const UniqueGlobalLock lock = LockGlobal(block); lock && size) {
+    std::memcpy(lock.Get().bytes, data, size);
   }
   medium->tymed = TYMED_HGLOBAL;
   medium->hGlobal = block;
@@ -54,18 +58,20 @@ class FormatEnumerator final : public ComObject<IEnumFORMATETC> {
     }
   }
   ~FormatEnumerator() override {
-    for (FORMATETC& format : formats_) CoTaskMemFree(format.ptd);
+    for (FORMATETC& format : formats_) FreeTargetDevice(format.ptd);
   }
 
   HRESULT STDMETHODCALLTYPE Next(ULONG count, FORMATETC* out, ULONG* fetched) override {
-    if (!out) return E_INVALIDARG;
-    ULONG copied = 0;
-    for (; copied < count && position_ < formats_.size(); ++copied, ++position_) {
-      out[copied] = formats_[position_];
-      out[copied].ptd = CopyTargetDevice(formats_[position_].ptd);
-    }
-    if (fetched) *fetched = copied;
-    return copied == count ? S_OK : S_FALSE;
+    return GuardCallback("FormatEnumerator::Next", E_UNEXPECTED, [&]() -> HRESULT {
+      if (!out) return E_INVALIDARG;
+      ULONG copied = 0;
+      for (; copied < count && position_ < formats_.size(); ++copied, ++position_) {
+        out[copied] = formats_[position_];
+        out[copied].ptd = CopyTargetDevice(formats_[position_].ptd);
+      }
+      if (fetched) *fetched = copied;
+      return copied == count ? S_OK : S_FALSE;
+    });
   }
   HRESULT STDMETHODCALLTYPE Skip(ULONG count) override {
     const std::size_t left = formats_.size() - position_;
@@ -77,9 +83,12 @@ class FormatEnumerator final : public ComObject<IEnumFORMATETC> {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE Clone(IEnumFORMATETC** out) override {
-    if (!out) return E_INVALIDARG;
-    *out = new (std::nothrow) FormatEnumerator(formats_, position_);
-    return *out ? S_OK : E_OUTOFMEMORY;
+    return GuardCallback("FormatEnumerator::Clone", E_OUTOFMEMORY, [&]() -> HRESULT {
+      if (!out) return E_INVALIDARG;
+      *out = nullptr;
+      *out = new FormatEnumerator(formats_, position_);
+      return S_OK;
+    });
   }
 
  private:
@@ -104,13 +113,15 @@ class DataObjectBase : public ComObject<IDataObject> {
     return OLE_E_ADVISENOTSUPPORTED;
   }
   HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
-    if (!out) return E_INVALIDARG;
-    *out = nullptr;
-    if (direction == DATADIR_SET) return E_NOTIMPL;
-    if (direction != DATADIR_GET) return E_INVALIDARG;
-    const auto formats = static_cast<Base*>(this)->OfferedFormats();
-    *out = CreateFormatEnumerator(formats);
-    return *out ? S_OK : E_OUTOFMEMORY;
+    return GuardCallback("DataObject::EnumFormatEtc", E_OUTOFMEMORY, [&]() -> HRESULT {
+      if (!out) return E_INVALIDARG;
+      *out = nullptr;
+      if (direction == DATADIR_SET) return E_NOTIMPL;
+      if (direction != DATADIR_GET) return E_INVALIDARG;
+      const auto formats = static_cast<Base*>(this)->OfferedFormats();
+      *out = CreateFormatEnumerator(formats);
+      return *out ? S_OK : E_OUTOFMEMORY;
+    });
   }
 };
 
@@ -123,6 +134,20 @@ class FrameDataObject final : public DataObjectBase<FrameDataObject> {
   }
 
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    return GuardCallback("FrameDataObject::GetData", E_UNEXPECTED,
+                         [&] { return FrameData(format, medium); });
+  }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+    if (!format) return E_INVALIDARG;
+    const bool known = format->cfFormat == ScanParametersFormat() || format->cfFormat == CF_DIB;
+    return known && format->dwAspect == DVASPECT_CONTENT && (format->tymed & TYMED_HGLOBAL)
+               ? S_OK
+               : DV_E_FORMATETC;
+  }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+
+ private:
+  HRESULT FrameData(FORMATETC* format, STGMEDIUM* medium) {
     if (!format || !medium) return E_INVALIDARG;
     if (!IsGlobalContent(*format)) return DV_E_FORMATETC;
     if (format->cfFormat == ScanParametersFormat())
@@ -137,16 +162,7 @@ class FrameDataObject final : public DataObjectBase<FrameDataObject> {
     }
     return DV_E_FORMATETC;
   }
-  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
-    if (!format) return E_INVALIDARG;
-    const bool known = format->cfFormat == ScanParametersFormat() || format->cfFormat == CF_DIB;
-    return known && format->dwAspect == DVASPECT_CONTENT && (format->tymed & TYMED_HGLOBAL)
-               ? S_OK
-               : DV_E_FORMATETC;
-  }
-  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
 
- private:
   FrameSettings frame_;
 };
 
@@ -156,7 +172,7 @@ class DataObject final : public DataObjectBase<DataObject> {
       : primary_(format), data_(data), size_(size) {}
   ~DataObject() override {
     for (Entry& entry : entries_) {
-      CoTaskMemFree(entry.format.ptd);
+      FreeTargetDevice(entry.format.ptd);
       ReleaseStgMedium(&entry.medium);
     }
   }
@@ -164,11 +180,36 @@ class DataObject final : public DataObjectBase<DataObject> {
   [[nodiscard]] std::vector<FORMATETC> OfferedFormats() const { return {GlobalFormat(primary_)}; }
 
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
-    if (!format || !medium) return E_INVALIDARG;
-    if (IsPrimary(*format) && format->tymed == TYMED_HGLOBAL)
+    return GuardCallback("DataObject::GetData", E_UNEXPECTED, [&]() -> HRESULT {
+      if (!format || !medium) return E_INVALIDARG;
+      return SharedData(*format, medium);
+    });
+  }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+    if (!format) return E_INVALIDARG;
+    if (IsPrimary(*format) && (format->tymed & TYMED_HGLOBAL)) return S_OK;
+    Entry* entry = nullptr;
+    return FindEntry(*format, false, &entry);
+  }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override {
+    return GuardCallback("DataObject::SetData", E_UNEXPECTED, [&]() -> HRESULT {
+      if (!format || !medium) return E_INVALIDARG;
+      if (!release) return E_NOTIMPL;
+      return TakeData(*format, *medium);
+    });
+  }
+
+ private:
+  struct Entry {
+    FORMATETC format;
+    STGMEDIUM medium;
+  };
+
+  HRESULT SharedData(const FORMATETC& format, STGMEDIUM* medium) {
+    if (IsPrimary(format) && format.tymed == TYMED_HGLOBAL)
       return CopyToGlobal(data_, size_, medium);
     Entry* entry = nullptr;
-    if (const HRESULT found = FindEntry(*format, false, &entry); FAILED(found)) return found;
+    if (const HRESULT found = FindEntry(format, false, &entry); FAILED(found)) return found;
     // Shared: the caller releases the medium through this object.
     *medium = entry->medium;
     if (medium->tymed == TYMED_HGLOBAL || medium->tymed == TYMED_ISTREAM ||
@@ -180,19 +221,12 @@ class DataObject final : public DataObjectBase<DataObject> {
     }
     return S_OK;
   }
-  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
-    if (!format) return E_INVALIDARG;
-    if (IsPrimary(*format) && (format->tymed & TYMED_HGLOBAL)) return S_OK;
+
+  HRESULT TakeData(const FORMATETC& format, const STGMEDIUM& medium) {
     Entry* entry = nullptr;
-    return FindEntry(*format, false, &entry);
-  }
-  HRESULT STDMETHODCALLTYPE SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override {
-    if (!format || !medium) return E_INVALIDARG;
-    if (!release) return E_NOTIMPL;
-    Entry* entry = nullptr;
-    if (const HRESULT found = FindEntry(*format, true, &entry); FAILED(found)) return found;
+    if (const HRESULT found = FindEntry(format, true, &entry); FAILED(found)) return found;
     ReleaseStgMedium(&entry->medium);
-    entry->medium = *medium;
+    entry->medium = medium;
     // A medium that names this object as its owner would keep the object alive for ever.
     if (entry->medium.pUnkForRelease && SameObject(entry->medium.pUnkForRelease)) {
       entry->medium.pUnkForRelease->Release();
@@ -201,25 +235,16 @@ class DataObject final : public DataObjectBase<DataObject> {
     return S_OK;
   }
 
- private:
-  struct Entry {
-    FORMATETC format;
-    STGMEDIUM medium;
-  };
-
   [[nodiscard]] bool IsPrimary(const FORMATETC& format) const {
     return format.cfFormat == primary_ && format.dwAspect == DVASPECT_CONTENT;
   }
 
   bool SameObject(IUnknown* other) {
-    IUnknown* mine = nullptr;
-    IUnknown* theirs = nullptr;
-    QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&mine));
-    other->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&theirs));
-    const bool same = mine == theirs;
-    if (mine) mine->Release();
-    if (theirs) theirs->Release();
-    return same;
+    ComPtr<IUnknown> mine;
+    ComPtr<IUnknown> theirs;
+    QueryInterface(IID_IUnknown, mine.OutVoid());
+    other->QueryInterface(IID_IUnknown, theirs.OutVoid());
+    return mine.Get() == theirs.Get();
   }
 
   HRESULT FindEntry(const FORMATETC& format, bool add, Entry** out) {
@@ -285,8 +310,7 @@ bool FindDataObjectFormat(IDataObject* data, CLIPFORMAT format) {
   if (FAILED(data->EnumFormatEtc(DATADIR_GET, formats.Out())) || !formats) return false;
   FORMATETC offered{};
   while (formats->Next(1, &offered, nullptr) == S_OK) {
-    CoTaskMemFree(offered.ptd);
-    offered.ptd = nullptr;
+    FreeTargetDevice(std::exchange(offered.ptd, nullptr));
     if (offered.cfFormat == format && data->QueryGetData(&offered) == S_OK) return true;
   }
   return false;
@@ -299,20 +323,20 @@ bool QueryDroppedFiles(IDataObject* data, bool* singleFolder) {
   STGMEDIUM medium{};
   if (FAILED(data->GetData(&format, &medium))) return false;
   bool found = false;
-  if (auto drop = static_cast<HDROP>(GlobalLock(medium.hGlobal))) {
-    const std::vector<std::string> paths = DroppedPaths(drop);
-    GlobalUnlock(medium.hGlobal);
-    for (const std::string& path : paths) {
-      const DWORD attributes = GetFileAttributesA(path.c_str());
-      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        if (singleFolder) *singleFolder = paths.size() == 1;
-        found = true;
-        break;
-      }
-      if (attributes != INVALID_FILE_ATTRIBUTES && IsSupportedImageFile(path)) {
-        found = true;
-        break;
-      }
+  std::vector<std::string> paths;
+  if (const UniqueGlobalLock lock = LockGlobal(medium.hGlobal)) {
+    paths = DroppedPaths(static_cast<HDROP>(lock.Get().bytes));
+  }
+  for (const std::string& path : paths) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      if (singleFolder) *singleFolder = paths.size() == 1;
+      found = true;
+      break;
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && IsSupportedImageFile(path)) {
+      found = true;
+      break;
     }
   }
   ReleaseStgMedium(&medium);

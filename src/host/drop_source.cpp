@@ -36,7 +36,10 @@ IDropSource* CreateDragImageHelper(SHDRAGIMAGE* image, IDataObject* data) {
                               IID_IDragSourceHelper, helper.OutVoid())) ||
       !helper || FAILED(helper->InitializeFromBitmap(image, data))) {
     helper.Reset();
-    if (image && image->hbmpDragImage) DeleteObject(image->hbmpDragImage);
+    if (image) {
+      // The helper did not take the bitmap, so it goes here.
+      const GdiObject<HBITMAP> refused(std::exchange(image->hbmpDragImage, nullptr));
+    }
   }
   return new (std::nothrow) DropSource(std::move(helper));
 }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "host/clipboard_formats.h"
+#include "core/callback_guard.h"
 #include "core/win32_handles.h"
 #include "host/com_object.h"
 #include "host/data_objects.h"
@@ -29,52 +30,60 @@ class FileDropTarget : public ComObject<IDropTarget> {
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keyState, POINTL point,
                                       DWORD* effect) override {
-    if (!effect) return E_INVALIDARG;
-    if (helper_) {
-      POINT p{point.x, point.y};
-      helper_->DragEnter(window_, data, &p, *effect);
-    }
-    accepted_ = false;
-    focus_ = RECT{};
-    EnterDrag(point);
-    if (Accepts(data)) {
-      accepted_ = true;
-      data_ = ShareInterface(data);
-      *effect = Effect(keyState, point, *effect);
-    } else {
-      *effect = DROPEFFECT_NONE;
-    }
-    return S_OK;
+    return GuardCallback("FileDropTarget::DragEnter", E_UNEXPECTED, [&]() -> HRESULT {
+      if (!effect) return E_INVALIDARG;
+      if (helper_) {
+        POINT p{point.x, point.y};
+        helper_->DragEnter(window_, data, &p, *effect);
+      }
+      accepted_ = false;
+      focus_ = RECT{};
+      EnterDrag(point);
+      if (Accepts(data)) {
+        accepted_ = true;
+        data_ = ShareInterface(data);
+        *effect = Effect(keyState, point, *effect);
+      } else {
+        *effect = DROPEFFECT_NONE;
+      }
+      return S_OK;
+    });
   }
   HRESULT STDMETHODCALLTYPE DragOver(DWORD keyState, POINTL point, DWORD* effect) override {
-    if (!effect) return E_INVALIDARG;
-    if (helper_) {
-      POINT p{point.x, point.y};
-      helper_->DragOver(&p, *effect);
-    }
-    *effect = accepted_ ? Effect(keyState, point, *effect) : DROPEFFECT_NONE;
-    return S_OK;
+    return GuardCallback("FileDropTarget::DragOver", E_UNEXPECTED, [&]() -> HRESULT {
+      if (!effect) return E_INVALIDARG;
+      if (helper_) {
+        POINT p{point.x, point.y};
+        helper_->DragOver(&p, *effect);
+      }
+      *effect = accepted_ ? Effect(keyState, point, *effect) : DROPEFFECT_NONE;
+      return S_OK;
+    });
   }
   HRESULT STDMETHODCALLTYPE DragLeave() override {
-    if (helper_) helper_->DragLeave();
-    LeaveDrag();
-    EraseFocus();
-    data_.Reset();
-    accepted_ = false;
-    return S_OK;
+    return GuardCallback("FileDropTarget::DragLeave", E_UNEXPECTED, [&]() -> HRESULT {
+      if (helper_) helper_->DragLeave();
+      LeaveDrag();
+      EraseFocus();
+      data_.Reset();
+      accepted_ = false;
+      return S_OK;
+    });
   }
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keyState, POINTL point,
                                  DWORD* effect) override {
-    if (helper_ && effect) {
-      POINT p{point.x, point.y};
-      helper_->Drop(data, &p, *effect);
-    }
-    EraseFocus();
-    const bool taken = accepted_ && Take(data, keyState, point);
-    data_.Reset();
-    accepted_ = false;
-    if (!taken && effect) *effect = DROPEFFECT_NONE;
-    return taken ? S_OK : E_INVALIDARG;
+    return GuardCallback("FileDropTarget::Drop", E_UNEXPECTED, [&]() -> HRESULT {
+      if (helper_ && effect) {
+        POINT p{point.x, point.y};
+        helper_->Drop(data, &p, *effect);
+      }
+      EraseFocus();
+      const bool taken = accepted_ && Take(data, keyState, point);
+      data_.Reset();
+      accepted_ = false;
+      if (!taken && effect) *effect = DROPEFFECT_NONE;
+      return taken ? S_OK : E_INVALIDARG;
+    });
   }
 
  protected:
@@ -104,10 +113,7 @@ class FileDropTarget : public ComObject<IDropTarget> {
  private:
   void DrawFocus(const RECT& rect) {
     if (IsRectEmpty(&rect)) return;
-    if (HDC dc = GetDC(window_)) {
-      DrawFocusRect(dc, &rect);
-      ReleaseDC(window_, dc);
-    }
+    if (const UniqueWindowDc dc = TakeWindowDc(window_)) DrawFocusRect(dc.Get(), &rect);
   }
   // The focus rectangle is drawn by inversion: drawing it again erases it.
   void MoveFocus(const RECT& rect) {
@@ -149,17 +155,16 @@ class LayoutDropTarget final : public FileDropTarget {
 
   void BeginImage(SIZE size, HBITMAP bitmap, HBITMAP mask, POINT hotSpot) {
     EndImage();
-    images_ = ImageList_Create(size.cx, size.cy, ILC_COLOR24 | ILC_MASK, 1, 0);
+    images_.Reset(ImageList_Create(size.cx, size.cy, ILC_COLOR24 | ILC_MASK, 1, 0));
     if (!images_) return;
-    ImageList_Add(images_, bitmap, mask);
-    ImageList_BeginDrag(images_, 0, hotSpot.x, hotSpot.y);
+    ImageList_Add(images_.Get(), bitmap, mask);
+    ImageList_BeginDrag(images_.Get(), 0, hotSpot.x, hotSpot.y);
     shown_ = true;
   }
   void EndImage() {
     if (!images_) return;
     ImageList_EndDrag();
-    ImageList_Destroy(images_);
-    images_ = nullptr;
+    images_.Reset();
     shown_ = false;
   }
 
@@ -205,7 +210,7 @@ class LayoutDropTarget final : public FileDropTarget {
     return p;
   }
 
-  HIMAGELIST images_ = nullptr;
+  UniqueImageList images_;
   bool shown_ = false;
 };
 

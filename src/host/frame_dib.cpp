@@ -3,6 +3,7 @@
 #include <cstring>
 #include <optional>
 
+#include "core/win32_handles.h"
 #include "host/band_delivery.h"
 #include "host/final_image.h"
 #include "host/plugin_state_block.h"
@@ -138,12 +139,12 @@ bool RenderFrameAsDib(const FrameSettings* frame, HGLOBAL* dib) {
     if (const std::optional<FrameDibLayout> layout = LayoutOf(host)) {
       const std::size_t headerBytes = sizeof(BITMAPINFOHEADER) + layout->tableBytes;
       PackedDib block(GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, headerBytes + layout->pixelBytes));
-      if (auto* bytes = block ? static_cast<std::uint8_t*>(GlobalLock(block.Handle())) : nullptr) {
+      if (const UniqueGlobalLock lock = LockGlobal(block ? block.Handle() : nullptr)) {
+        auto* bytes = static_cast<std::uint8_t*>(lock.Get().bytes);
         WriteHeader(bytes, host, *layout);
         rendered = Gather(host, *layout, bytes + headerBytes);
-        GlobalUnlock(block.Handle());
-        if (rendered) *dib = block.Release();
       }
+      if (rendered) *dib = block.Release();
     }
   }
   (void)AllocBandBuffers(false);

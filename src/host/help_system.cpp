@@ -11,6 +11,7 @@
 #include "core/module_instance.h"
 #include "core/registry_key.h"
 #include "core/resource_ids.h"
+#include "core/win32_handles.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "ui/alerts.h"
@@ -140,23 +141,9 @@ void OpenLink(const HelpLink& link) {
   OpenHelp(link.type == HelpType::Guide ? HelpType::Guide : HelpType::Movie, link.key);
 }
 
-class PopupMenu {
- public:
-  PopupMenu() : menu_(CreatePopupMenu()) {}
-  ~PopupMenu() {
-    if (menu_) DestroyMenu(menu_);
-  }
-  PopupMenu(const PopupMenu&) = delete;
-  PopupMenu& operator=(const PopupMenu&) = delete;
-  [[nodiscard]] HMENU Get() const { return menu_; }
-
- private:
-  HMENU menu_;
-};
-
 // Shows the labels and returns the index of the chosen one, or -1 when dismissed.
 int ChooseFromMenu(const std::vector<std::string>& labels, POINT point, HWND owner) {
-  const PopupMenu menu;
+  const UniqueMenu menu(CreatePopupMenu());
   if (!menu.Get()) return -1;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     InsertMenuA(menu.Get(), static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, kFirstHelpCommand + i,
@@ -254,10 +241,9 @@ bool FindDocumentationOnCd(std::string& path) {
     std::string candidate(drive);
     if (!candidate.empty() && candidate.back() == '\\') candidate.pop_back();
     candidate += kCdInstaller;
-    const HANDLE file =
-        CreateFileA(candidate.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      CloseHandle(file);
+    const KernelHandle file(
+        CreateFileA(candidate.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (file) {
       path = candidate;
       return true;
     }

@@ -39,6 +39,7 @@
 #include "host/tool_palette.h"
 #include "host/web_services.h"
 #include "host/welcome_dialog.h"
+#include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
 #include "host/zoom_menu.h"
 #include "core/app_folders.h"
@@ -69,9 +70,6 @@ const HWND kGroupCaptionSender = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)
 constexpr DWORD kSizeGripStyle =
     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | SBS_SIZEGRIP;
 
-UniqueHook msgFilterHook;
-UniqueHook keyboardHook;
-
 HWND HostWindow() { return HostWindowOf(PluginState().host); }
 
 std::uint32_t HostSig() {
@@ -91,8 +89,8 @@ class DialogClasses {
   DialogClasses& operator=(const DialogClasses&) = delete;
 
  private:
-  HICON smallIcon_ = nullptr;
-  HICON largeIcon_ = nullptr;
+  UniqueIcon smallIcon_;
+  UniqueIcon largeIcon_;
 };
 
 bool Contains(const std::vector<HWND>& list, HWND window) {
@@ -146,32 +144,24 @@ LRESULT OnNcActivate(HWND window, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, WM_NCACTIVATE, active, passed);
 }
 
-LRESULT CALLBACK DialogClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    switch (message) {
-      case WM_ENABLE:
-        return OnEnable(window, wParam, lParam);
-      case WM_ACTIVATEAPP:
-        return OnActivateApp(window, wParam, lParam);
-      case WM_NCACTIVATE:
-        return OnNcActivate(window, wParam, lParam);
-      default:
-        return DefDlgProcA(window, message, wParam, lParam);
-    }
-  } catch (...) {
-    return 0;
+LRESULT DialogClassMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ENABLE:
+      return OnEnable(window, wParam, lParam);
+    case WM_ACTIVATEAPP:
+      return OnActivateApp(window, wParam, lParam);
+    case WM_NCACTIVATE:
+      return OnNcActivate(window, wParam, lParam);
+    default:
+      return DefDlgProcA(window, message, wParam, lParam);
   }
 }
 
-LRESULT CALLBACK FloatingDialogClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (message == WM_NCACTIVATE) {
-      return OnNcActivate(window, wParam, lParam);
-    }
-    return DefDlgProcA(window, message, wParam, lParam);
-  } catch (...) {
-    return 0;
+LRESULT FloatingDialogClassMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCACTIVATE) {
+    return OnNcActivate(window, wParam, lParam);
   }
+  return DefDlgProcA(window, message, wParam, lParam);
 }
 
 DialogClasses::DialogClasses() {
@@ -186,20 +176,20 @@ DialogClasses::DialogClasses() {
   UnregisterClassA(kFloatingDialogClass, module);
   WNDCLASSEXA main = base;
   main.hInstance = module;
-  main.lpfnWndProc = DialogClassProc;
+  main.lpfnWndProc = WindowProc<"DialogClassProc", DialogClassMessage>;
   main.lpszClassName = kDialogClass;
   // Unshared icons, destroyed with the classes: a shared one would stay for every load.
-  largeIcon_ =
+  largeIcon_.Reset(
       static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW), IMAGE_ICON,
-                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-  main.hIcon = largeIcon_;
-  smallIcon_ = static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW), IMAGE_ICON,
-                                             kSmallIconSize, kSmallIconSize, 0));
-  main.hIconSm = smallIcon_;
+                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
+  main.hIcon = largeIcon_.Get();
+  smallIcon_.Reset(static_cast<HICON>(LoadImageA(module, MAKEINTRESOURCEA(IDI_MAIN_WINDOW),
+                                                 IMAGE_ICON, kSmallIconSize, kSmallIconSize, 0)));
+  main.hIconSm = smallIcon_.Get();
   RegisterClassExA(&main);
   WNDCLASSEXA floating = base;
   floating.hInstance = module;
-  floating.lpfnWndProc = FloatingDialogClassProc;
+  floating.lpfnWndProc = WindowProc<"FloatingDialogClassProc", FloatingDialogClassMessage>;
   floating.lpszClassName = kFloatingDialogClass;
   RegisterClassExA(&floating);
 }
@@ -208,11 +198,7 @@ DialogClasses::~DialogClasses() {
   const HINSTANCE module = PluginState().moduleInstance;
   UnregisterClassA(kDialogClass, module);
   UnregisterClassA(kFloatingDialogClass, module);
-  for (HICON icon : {smallIcon_, largeIcon_}) {
-    if (icon != nullptr) {
-      DestroyIcon(icon);
-    }
-  }
+  // The icons go with the members, after the classes that showed them.
 }
 
 // Posts the button's command when the press lies on it; true when posted.
@@ -234,19 +220,17 @@ bool HitTestMaskButtons(HWND window, HWND child, POINT screen) {
                                    PostCommandIfHit(window, child, IDC_MAIN_PIXEL_CLONING, screen));
 }
 
-LRESULT CALLBACK MainMessageFilterHook(int code, WPARAM wParam, LPARAM lParam) {
-  try {
-    const auto* message = reinterpret_cast<const MSG*>(lParam);
-    const PluginStateBlock& state = PluginState();
-    if (code == MSGF_DIALOGBOX && message != nullptr && state.mainWindow != nullptr &&
-        state.mainAccelerators != nullptr &&
-        (message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK) &&
-        HitTestMaskButtons(state.mainWindow, message->hwnd, message->pt)) {
-      return TRUE;
-    }
-  } catch (...) {
+// Hooks pass on with a null hook: the platform ignores it and follows the thread's chain.
+LRESULT MainMessageFilter(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* message = reinterpret_cast<const MSG*>(lParam);
+  const PluginStateBlock& state = PluginState();
+  if (code == MSGF_DIALOGBOX && message != nullptr && state.mainWindow != nullptr &&
+      state.mainAccelerators != nullptr &&
+      (message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK) &&
+      HitTestMaskButtons(state.mainWindow, message->hwnd, message->pt)) {
+    return TRUE;
   }
-  return CallNextHookEx(msgFilterHook.Get(), code, wParam, lParam);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // Return in the main window or the scan-control window tells a guided step that waits for
@@ -263,15 +247,12 @@ bool TakeReturnForGuide(WPARAM key, LPARAM flags) {
   return true;
 }
 
-LRESULT CALLBACK MainKeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (code == HC_ACTION && TakeReturnForGuide(wParam, lParam)) return 1;
-  } catch (...) {
-  }
-  return CallNextHookEx(keyboardHook.Get(), code, wParam, lParam);
+LRESULT MainKeyboard(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && TakeReturnForGuide(wParam, lParam)) return 1;
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-DWORD WINAPI ResizeWatcherThread(void* parameter) {
+DWORD ResizeWatcher(void* parameter) {
   const HWND window = static_cast<HWND>(parameter);
   while ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0) {
     Sleep(kResizePollMs);
@@ -313,8 +294,9 @@ void SetUpButtons(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   if (AttachMenuButton(window, IDC_MAIN_ZOOM)) {
     HWND zoom = GetDlgItem(window, IDC_MAIN_ZOOM);
-    g.zoomButtonProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(zoom, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ZoomButtonProc)));
+    g.zoomButtonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        zoom, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(&WindowProc<"ZoomButtonProc", ZoomButtonMessage>)));
   }
   RecreateThemedPaletteButtons(window);
   if (HWND right = GetDlgItem(window, IDC_MAIN_FRAME_INFO_RIGHT)) {
@@ -338,12 +320,14 @@ void SetUpButtons(HWND window) {
 void SubclassPreview(HWND window) {
   MainWindowGlobals& g = MainWindowState();
   if (HWND preview = GetDlgItem(window, IDC_MAIN_PREVIEW)) {
-    g.previewProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(preview, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PreviewControlProc)));
+    g.previewProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        preview, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(&WindowProc<"PreviewControlProc", PreviewControlMessage>)));
   }
   if (HWND info = GetDlgItem(window, IDC_MAIN_FRAME_INFO)) {
-    g.frameInfoProc = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(info, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FrameInfoButtonProc)));
+    g.frameInfoProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        info, GWLP_WNDPROC,
+        reinterpret_cast<LONG_PTR>(&WindowProc<"FrameInfoButtonProc", FrameInfoButtonMessage>)));
   }
 }
 
@@ -534,8 +518,8 @@ void OnSizing(HWND window, WPARAM edge, RECT* proposed) {
     return;
   }
   if (!g.resizeWatcher) {
-    g.resizeWatcher =
-        KernelHandle(CreateThread(nullptr, 0, ResizeWatcherThread, window, 0, nullptr));
+    g.resizeWatcher = KernelHandle(CreateThread(
+        nullptr, 0, ThreadProc<"ResizeWatcherThread", ResizeWatcher>, window, 0, nullptr));
   }
   if (g.sizeChangeGuard) {
     ConstrainMainWindowRect(window, static_cast<int>(edge), proposed);
@@ -638,14 +622,6 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
       return TRUE;
     default:
       return FALSE;
-  }
-}
-
-INT_PTR CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return HandleMainMessage(window, message, wParam, lParam);
-  } catch (...) {
-    return FALSE;
   }
 }
 
@@ -753,12 +729,13 @@ MainWindowOutcome RunMainWindow() {
   SetHostPalettesShown(false);
   {
     const DialogClasses classes;
-    msgFilterHook = UniqueHook(
-        SetWindowsHookExA(WH_MSGFILTER, MainMessageFilterHook, nullptr, GetCurrentThreadId()));
+    UniqueHook msgFilterHook(SetWindowsHookExA(WH_MSGFILTER,
+                                               HookProc<"MainMessageFilterHook", MainMessageFilter>,
+                                               nullptr, GetCurrentThreadId()));
     // Only this thread's keys: a hook for all threads would load the module into every
     // other program on the desktop.
-    keyboardHook =
-        UniqueHook(SetWindowsHookExA(WH_KEYBOARD, MainKeyboardHook, nullptr, GetCurrentThreadId()));
+    UniqueHook keyboardHook(SetWindowsHookExA(
+        WH_KEYBOARD, HookProc<"MainKeyboardHook", MainKeyboard>, nullptr, GetCurrentThreadId()));
     CreateGuidedWorkflowPalette();
     HWND window = nullptr;
     {
@@ -766,7 +743,7 @@ MainWindowOutcome RunMainWindow() {
       // follow the visual styles when the platform has them on.
       const VisualStyleScope styles;
       window = CreateDialogParamA(state.moduleInstance, MAKEINTRESOURCEA(IDD_MAIN_WINDOW), nullptr,
-                                  MainWindowProc, 0);
+                                  DialogProc<"MainWindowProc", HandleMainMessage>, 0);
     }
     if (window != nullptr) {
       UpdateWindow(window);

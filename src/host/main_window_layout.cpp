@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include "core/win32_callbacks.h"
+
 #include "host/main_window_frames.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_state.h"
@@ -26,7 +28,7 @@
 namespace vq {
 namespace {
 
-constexpr int kFrameInset = 4;      // the frame item around the preview
+constexpr int kFrameInset = 4;  // the frame item around the preview
 constexpr int kHelpLineLeftGap = 1;
 constexpr int kHelpLineRightGap = 9;
 constexpr int kDefaultExtraWidth = 16;
@@ -141,8 +143,13 @@ constexpr UINT_PTR kPreviewFrameSubclass = 1;
 // The frame item around the preview is a hole in the window: the window does not paint under
 // its children, and an etched frame paints only its edge. Its whole face is painted here, so
 // the gap between the edge and the preview never shows what the screen held before.
-LRESULT CALLBACK PreviewFrameProc(HWND item, UINT message, WPARAM wParam, LPARAM lParam,
-                                  UINT_PTR id, DWORD_PTR) {
+LRESULT PreviewFrameMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                            DWORD_PTR);
+constexpr SUBCLASSPROC kPreviewFrameProc =
+    &Guarded<"PreviewFrameProc", PreviewFrameMessage, LRESULT{0}>::Proc;
+
+LRESULT PreviewFrameMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                            DWORD_PTR) {
   switch (message) {
     case WM_ERASEBKGND:
       return 1;
@@ -157,7 +164,7 @@ LRESULT CALLBACK PreviewFrameProc(HWND item, UINT message, WPARAM wParam, LPARAM
       return 0;
     }
     case WM_NCDESTROY:
-      RemoveWindowSubclass(item, PreviewFrameProc, id);
+      RemoveWindowSubclass(item, kPreviewFrameProc, id);
       break;
     default:
       break;
@@ -169,7 +176,7 @@ LRESULT CALLBACK PreviewFrameProc(HWND item, UINT message, WPARAM wParam, LPARAM
 
 void PaintPreviewFrameWhole(HWND window) {
   if (HWND frame = GetDlgItem(window, IDC_MAIN_PREVIEW_FRAME)) {
-    SetWindowSubclass(frame, PreviewFrameProc, kPreviewFrameSubclass, 0);
+    SetWindowSubclass(frame, kPreviewFrameProc, kPreviewFrameSubclass, 0);
     InvalidateRect(frame, nullptr, FALSE);
   }
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 
 #include "core/win32_handles.h"
 #include "host/preview_overlays.h"
@@ -62,6 +63,7 @@ struct MainWindowGlobals {
   bool sizeChangeGuard = false;
   bool initialising = false;
   bool popupMenuActive = false;
+  bool extremeShownByButton = false;  // the frame-information button shows an extreme point
   std::int32_t smallestZoomPercent = kZoomPercentUnknown;
   std::int32_t largestZoomPercent = 1000;
   std::int32_t cachedZoomPercent = 0;
@@ -78,6 +80,7 @@ struct MainWindowGlobals {
   WNDPROC frameInfoProc = nullptr;
   HWND lastActivePopup = nullptr;
   KernelHandle resizeWatcher;
+  std::map<int, UniqueCursor> cursors;  // the preview's cursors by resource id, loaded on use
   PaletteTable palette;
   // The run's frames; the head is the frame every window edits. The settings area's current
   // frame receives it when the run is left with Scan.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
 #include "host/frame_page_edits.h"
 #include "host/frame_page_fields.h"
 #include "host/own_windows.h"
@@ -137,41 +138,37 @@ void OnInit(HWND dialog) {
   SetTimer(dialog, kHelpAndCorrectionTimer, kHelpAndCorrectionTimerMs, nullptr);
 }
 
-INT_PTR CALLBACK OutputSizeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    switch (message) {
-      case WM_INITDIALOG:
-        OnInit(dialog);
-        return TRUE;
-      case WM_COMMAND:
-        OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
-        return TRUE;
-      case WM_TIMER:
-        if (wParam != kHelpAndCorrectionTimer) return FALSE;
-        ShowHelpUnderCursor(dialog, IDD_OUTPUT_SIZE, nullptr);
-        if (state.pending.Pending() && state.pending.Due(GetTickCount()))
-          CommitDialogCorrection(dialog);
-        return TRUE;
-      case WM_WINDOWPOSCHANGED: {
-        const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if ((position->flags & SWP_NOMOVE) == 0)
-          SetSavedPosition(kPositionSlot, position->x, position->y);
-        return FALSE;
-      }
-      case WM_NOTIFY:
-        if (reinterpret_cast<NMHDR*>(lParam)->code != kTooltipTextNeeded) return FALSE;
-        SupplyTooltipText(IDD_OUTPUT_SIZE, dialog, reinterpret_cast<NMHDR*>(lParam));
-        return TRUE;
-      case WM_DESTROY:
-        RemoveDialogTooltips(IDD_OUTPUT_SIZE, dialog);
-        KillTimer(dialog, kHelpAndCorrectionTimer);
+INT_PTR OutputSizeDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      OnInit(dialog);
+      return TRUE;
+    case WM_COMMAND:
+      OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_TIMER:
+      if (wParam != kHelpAndCorrectionTimer) return FALSE;
+      ShowHelpUnderCursor(dialog, IDD_OUTPUT_SIZE, nullptr);
+      if (state.pending.Pending() && state.pending.Due(GetTickCount()))
         CommitDialogCorrection(dialog);
-        return FALSE;
-      default:
-        return FALSE;
+      return TRUE;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if ((position->flags & SWP_NOMOVE) == 0)
+        SetSavedPosition(kPositionSlot, position->x, position->y);
+      return FALSE;
     }
-  } catch (...) {
-    return FALSE;
+    case WM_NOTIFY:
+      if (reinterpret_cast<NMHDR*>(lParam)->code != kTooltipTextNeeded) return FALSE;
+      SupplyTooltipText(IDD_OUTPUT_SIZE, dialog, reinterpret_cast<NMHDR*>(lParam));
+      return TRUE;
+    case WM_DESTROY:
+      RemoveDialogTooltips(IDD_OUTPUT_SIZE, dialog);
+      KillTimer(dialog, kHelpAndCorrectionTimer);
+      CommitDialogCorrection(dialog);
+      return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -247,8 +244,9 @@ void RunOutputSizeDialog(HWND parent, void (*place)(HWND dialog)) {
   const FrameSettings before = *frame;
   placeDialog = place;
   EnableOwnWindows(false);
-  const INT_PTR ended = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OUTPUT_SIZE), parent,
-                                        OutputSizeDialogProc, 0);
+  const INT_PTR ended =
+      DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OUTPUT_SIZE), parent,
+                      DialogProc<"OutputSizeDialogProc", OutputSizeDialogMessage>, 0);
   EnableOwnWindows(true);
   placeDialog = nullptr;
   state = OutputSizeDialogState{};

@@ -40,11 +40,6 @@ HWND PreviewOf(HWND window) {
   return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr;
 }
 
-std::map<int, HCURSOR>& LoadedCursors() {
-  static std::map<int, HCURSOR> cursors;
-  return cursors;
-}
-
 struct CursorChoice {
   int cursorId = 0;
   PendingAction action = PendingAction::None;
@@ -105,26 +100,21 @@ bool InSizingZone(HWND window, POINT screen) {
 }  // namespace
 
 HCURSOR OverviewCursor(int cursorId) {
-  std::map<int, HCURSOR>& cursors = LoadedCursors();
+  std::map<int, UniqueCursor>& cursors = MainWindowState().cursors;
   if (const auto it = cursors.find(cursorId); it != cursors.end()) {
-    return it->second;
+    return it->second.Get();
   }
   // Loaded unshared, so that they go with the main window and not with the process.
   auto* cursor =
       static_cast<HCURSOR>(LoadImageA(PluginState().moduleInstance, MAKEINTRESOURCEA(cursorId),
                                       IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
   if (cursor != nullptr) {
-    cursors[cursorId] = cursor;
+    cursors[cursorId] = UniqueCursor(cursor);
   }
   return cursor;
 }
 
-void FreeOverviewCursors() {
-  for (const auto& [id, cursor] : LoadedCursors()) {
-    DestroyCursor(cursor);
-  }
-  LoadedCursors().clear();
-}
+void FreeOverviewCursors() { MainWindowState().cursors.clear(); }
 
 bool UpdateOverviewCursor(HWND window) {
   MainWindowGlobals& g = MainWindowState();
@@ -243,27 +233,23 @@ void HandleMainWindowClick(HWND window) {
   }
 }
 
-LRESULT CALLBACK PreviewControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (message == WM_PAINT) {
-      PAINTSTRUCT paint{};
-      HDC dc = BeginPaint(control, &paint);
-      RECT client{};
-      GetClientRect(control, &client);
-      PaintPreviewBackground(dc, client);
-      PaintFrameOutlines(dc);
-      EndPaint(control, &paint);
-      return 0;
-    }
-    if (message == WM_ERASEBKGND) {
-      return 1;
-    }
-    const WNDPROC previous = MainWindowState().previewProc;
-    return previous != nullptr ? CallWindowProcA(previous, control, message, wParam, lParam)
-                               : DefWindowProcA(control, message, wParam, lParam);
-  } catch (...) {
+LRESULT PreviewControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(control, &paint);
+    RECT client{};
+    GetClientRect(control, &client);
+    PaintPreviewBackground(dc, client);
+    PaintFrameOutlines(dc);
+    EndPaint(control, &paint);
     return 0;
   }
+  if (message == WM_ERASEBKGND) {
+    return 1;
+  }
+  const WNDPROC previous = MainWindowState().previewProc;
+  return previous != nullptr ? CallWindowProcA(previous, control, message, wParam, lParam)
+                             : DefWindowProcA(control, message, wParam, lParam);
 }
 
 void SortFrames(HWND window, FrameSortOrder order) {
@@ -301,7 +287,8 @@ static void RunSortMenu(HWND window, POINT screen) {
       {IDM_SORT_SIZE, IDS_SORT_SIZE},
       {IDM_SORT_INVERSE, IDS_SORT_INVERSE},
   };
-  HMENU menu = CreatePopupMenu();
+  const UniqueMenu owned(CreatePopupMenu());
+  const HMENU menu = owned.Get();
   if (menu == nullptr) {
     return;
   }
@@ -319,7 +306,6 @@ static void RunSortMenu(HWND window, POINT screen) {
   const int choice = static_cast<int>(
       TrackPopupMenu(menu, TPM_NONOTIFY | TPM_RETURNCMD, screen.x, screen.y, 0, window, nullptr));
   SetPopupMenuActive(false);
-  DestroyMenu(menu);
   if (choice >= IDM_SORT_LEFT_RIGHT && choice <= IDM_SORT_INVERSE) {
     SortFrames(window, static_cast<FrameSortOrder>(choice - IDM_SORT_FIRST));
   }
@@ -329,36 +315,31 @@ static void RunSortMenu(HWND window, POINT screen) {
 
 // The left half of the button shows the frame's brightest point (upper half) or darkest
 // point (lower half) while it is pressed.
-static bool extremeShownByButton = false;
-
-LRESULT CALLBACK FrameInfoButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    const WNDPROC previous = MainWindowState().frameInfoProc;
-    const LRESULT result = previous != nullptr
-                               ? CallWindowProcA(previous, button, message, wParam, lParam)
-                               : DefWindowProcA(button, message, wParam, lParam);
-    if (message == WM_LBUTTONDOWN) {
-      RECT r{};
-      GetClientRect(button, &r);
-      if (GET_X_LPARAM(lParam) >= r.right / 2) {
-        POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        ClientToScreen(button, &screen);
-        ReleaseCapture();
-        SendMessageA(button, BM_SETSTATE, FALSE, 0);
-        RunSortMenu(GetParent(button), screen);
-      } else if (!extremeShownByButton) {
-        extremeShownByButton = true;
-        ShowExtremePoint(GET_Y_LPARAM(lParam) < r.bottom / 2);
-      }
-    } else if ((message == WM_LBUTTONUP || message == WM_CAPTURECHANGED || message == WM_DESTROY) &&
-               extremeShownByButton) {
-      extremeShownByButton = false;
-      HideExtremePoint();
+LRESULT FrameInfoButtonMessage(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+  MainWindowGlobals& g = MainWindowState();
+  const WNDPROC previous = g.frameInfoProc;
+  const LRESULT result = previous != nullptr
+                             ? CallWindowProcA(previous, button, message, wParam, lParam)
+                             : DefWindowProcA(button, message, wParam, lParam);
+  if (message == WM_LBUTTONDOWN) {
+    RECT r{};
+    GetClientRect(button, &r);
+    if (GET_X_LPARAM(lParam) >= r.right / 2) {
+      POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ClientToScreen(button, &screen);
+      ReleaseCapture();
+      SendMessageA(button, BM_SETSTATE, FALSE, 0);
+      RunSortMenu(GetParent(button), screen);
+    } else if (!g.extremeShownByButton) {
+      g.extremeShownByButton = true;
+      ShowExtremePoint(GET_Y_LPARAM(lParam) < r.bottom / 2);
     }
-    return result;
-  } catch (...) {
-    return 0;
+  } else if ((message == WM_LBUTTONUP || message == WM_CAPTURECHANGED || message == WM_DESTROY) &&
+             g.extremeShownByButton) {
+    g.extremeShownByButton = false;
+    HideExtremePoint();
   }
+  return result;
 }
 
 }  // namespace vq

@@ -19,7 +19,7 @@ void FreeOverviewCursors();
 // Puts the frames into the order of the sort menu; the first one becomes current.
 void SortFrames(HWND window, FrameSortOrder order);
 
-LRESULT CALLBACK PreviewControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK FrameInfoButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT PreviewControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT FrameInfoButtonMessage(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace vq

@@ -41,6 +41,22 @@ BOOL CALLBACK UpdateVisibleChild(HWND window, LPARAM) {
   return TRUE;
 }
 
+struct DialogSearch {
+  DLGPROC proc;
+  bool (*accept)(HWND);
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<DialogSearch*>(data);
+  if (reinterpret_cast<DLGPROC>(GetWindowLongPtrA(window, DWLP_DLGPROC)) != search->proc ||
+      (search->accept != nullptr && !search->accept(window))) {
+    return TRUE;
+  }
+  search->found = window;
+  return FALSE;
+}
+
 bool HostIsImageEditor() {
   const PluginStateBlock& state = PluginState();
   return state.host != nullptr && state.host->hostSig == HostSignature("8BIM");
@@ -92,6 +108,12 @@ OwnWindowHandles CurrentOwnWindows() {
 
 void SetPictureSettingsHandle(HWND window) { pictureSettingsHandle = window; }
 void SetGuidedWorkflowHandle(HWND window) { guidedWorkflowHandle = window; }
+
+HWND FindThreadDialog(DLGPROC proc, bool (*accept)(HWND)) {
+  DialogSearch search{proc, accept};
+  EnumThreadWindows(GetCurrentThreadId(), MatchDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
 
 std::vector<HWND> ListOwnWindows() { return OwnWindowLoopOrder(CurrentOwnWindows()); }
 

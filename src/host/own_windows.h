@@ -36,6 +36,10 @@ struct OwnWindowHandles {
 void SetPictureSettingsHandle(HWND window);
 void SetGuidedWorkflowHandle(HWND window);
 
+// A top-level dialog of this thread run by `proc` and taken by `accept` (any when null):
+// how a hook or a caller without a handle finds the dialog that keeps its state.
+[[nodiscard]] HWND FindThreadDialog(DLGPROC proc, bool (*accept)(HWND) = nullptr);
+
 [[nodiscard]] std::vector<HWND> ListOwnWindows();
 [[nodiscard]] std::vector<HWND> CollectOwnWindows(std::size_t capacity, bool includeMain);
 inline constexpr std::size_t kOwnWindowCapacity = 11;

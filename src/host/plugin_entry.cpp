@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/log_file.h"
+#include "core/callback_guard.h"
 #include "core/module_instance.h"
 #include "core/short_rect.h"
 #include "core/win32_handles.h"
@@ -221,9 +222,11 @@ void RunPluginEntry(std::int16_t selector, AcquireRecord* record, std::intptr_t*
   state.siblingHost = 0;
   state.hostIsMXAp = 0;
 
-  try {
-    Dispatch(selector);
-  } catch (...) {
+  // A selector that throws reports the failure to the host.
+  if (!GuardCallback("PluginEntry", false, [&] {
+        Dispatch(selector);
+        return true;
+      })) {
     state.resultCode = kResultCancelled;
   }
 

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "core/callback_guard.h"
+#include "core/win32_handles.h"
 #include "host/clipboard_formats.h"
 #include "host/com_object.h"
 #include "host/preview_drop_rules.h"
@@ -27,86 +29,93 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keyState, POINTL point,
                                       DWORD* effect) override {
-    if (!effect) return E_INVALIDARG;
-    FORMATETC format = GlobalFormat(ScanParametersFormat());
-    accepted_ = data && data->QueryGetData(&format) == S_OK;
-    const DWORD granted = PreviewDropEffect(keyState, *effect);
-    if (firstEnter_ && HasFrame()) {
-      start_ = ClientPoint(point);
-      offset_ = {0, 0};
-      outline_ = moving_ = DisplayedArea(*preview_, preview_->frames->Head());
-      firstEnter_ = false;
-    }
-    if (accepted_) DrawAll();
-    *effect = accepted_ ? granted : DROPEFFECT_NONE;
-    return S_OK;
+    return GuardCallback("PreviewDropTarget::DragEnter", E_UNEXPECTED, [&]() -> HRESULT {
+      if (!effect) return E_INVALIDARG;
+      FORMATETC format = GlobalFormat(ScanParametersFormat());
+      accepted_ = data && data->QueryGetData(&format) == S_OK;
+      const DWORD granted = PreviewDropEffect(keyState, *effect);
+      if (firstEnter_ && HasFrame()) {
+        start_ = ClientPoint(point);
+        offset_ = {0, 0};
+        outline_ = moving_ = DisplayedArea(*preview_, preview_->frames->Head());
+        firstEnter_ = false;
+      }
+      if (accepted_) DrawAll();
+      *effect = accepted_ ? granted : DROPEFFECT_NONE;
+      return S_OK;
+    });
   }
 
   HRESULT STDMETHODCALLTYPE DragOver(DWORD keyState, POINTL point, DWORD* effect) override {
-    if (!effect) return E_INVALIDARG;
-    *effect = accepted_ ? PreviewDropEffect(keyState, *effect) : DROPEFFECT_NONE;
-    if (*effect == DROPEFFECT_NONE || !HasFrame()) return S_OK;
-    const POINT at = ClientPoint(point);
-    if (at.x == start_.x && at.y == start_.y) return S_OK;
-    const DragOffset wanted{at.x - start_.x, at.y - start_.y};
-    const DragOffset offset =
-        ClampDragOffset(ToOutline(outline_), ToOutline(ClientRectOf(*preview_)), wanted);
-    if (offset.dx == offset_.dx && offset.dy == offset_.dy) return S_OK;
-    DrawOutline(moving_, preview_->outlineStyle);  // inverted: drawing it again erases it
-    offset_ = offset;
-    moving_ = Offset(outline_, offset_);
-    DrawOutline(moving_, preview_->outlineStyle);
-    return S_OK;
+    return GuardCallback("PreviewDropTarget::DragOver", E_UNEXPECTED, [&]() -> HRESULT {
+      if (!effect) return E_INVALIDARG;
+      *effect = accepted_ ? PreviewDropEffect(keyState, *effect) : DROPEFFECT_NONE;
+      if (*effect == DROPEFFECT_NONE || !HasFrame()) return S_OK;
+      const POINT at = ClientPoint(point);
+      if (at.x == start_.x && at.y == start_.y) return S_OK;
+      const DragOffset wanted{at.x - start_.x, at.y - start_.y};
+      const DragOffset offset =
+          ClampDragOffset(ToOutline(outline_), ToOutline(ClientRectOf(*preview_)), wanted);
+      if (offset.dx == offset_.dx && offset.dy == offset_.dy) return S_OK;
+      DrawOutline(moving_, preview_->outlineStyle);  // inverted: drawing it again erases it
+      offset_ = offset;
+      moving_ = Offset(outline_, offset_);
+      DrawOutline(moving_, preview_->outlineStyle);
+      return S_OK;
+    });
   }
 
   HRESULT STDMETHODCALLTYPE DragLeave() override {
-    if (accepted_) DrawAll();
-    accepted_ = false;
-    return S_OK;
+    return GuardCallback("PreviewDropTarget::DragLeave", E_UNEXPECTED, [&]() -> HRESULT {
+      if (accepted_) DrawAll();
+      accepted_ = false;
+      return S_OK;
+    });
   }
 
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keyState, POINTL,
                                  DWORD* effect) override {
-    if (!effect) return E_INVALIDARG;
-    const DWORD granted = accepted_ ? PreviewDropEffect(keyState, *effect) : DROPEFFECT_NONE;
-    if (accepted_) DrawAll();
-    accepted_ = false;
-    *effect = granted;
-    if (granted == DROPEFFECT_NONE || !HasFrame()) {
-      *effect = DROPEFFECT_NONE;
-      return E_INVALIDARG;
-    }
-    FORMATETC format = GlobalFormat(ScanParametersFormat());
-    STGMEDIUM medium{};
-    if (const HRESULT got = data->GetData(&format, &medium); FAILED(got)) {
-      *effect = DROPEFFECT_NONE;
-      return got;
-    }
-    // Any program can offer the format: only a whole record of the current version is
-    // taken, and its values are brought into range before a frame is made of it.
-    FrameSettings dropped{};
-    bool whole = GlobalSize(medium.hGlobal) >= sizeof dropped;
-    if (const void* bytes = whole ? GlobalLock(medium.hGlobal) : nullptr) {
-      whole = AcceptStoredFrame({static_cast<const std::uint8_t*>(bytes), sizeof dropped}, &dropped,
-                                SanitizeContext());
-      GlobalUnlock(medium.hGlobal);
-    } else {
-      whole = false;
-    }
-    ReleaseStgMedium(&medium);
-    if (!whole) {
-      *effect = DROPEFFECT_NONE;
-      return E_INVALIDARG;
-    }
-    if (granted == DROPEFFECT_COPY) {
-      dropped.hasName = 0;
-      MoveAreaToOutline(dropped);
-      preview_->frames->PrependFrameCopy(dropped);
-    } else {
-      MoveAreaToOutline(preview_->frames->Head());
-    }
-    InvalidateRect(preview_->previewItem, nullptr, FALSE);
-    return S_OK;
+    return GuardCallback("PreviewDropTarget::Drop", E_UNEXPECTED, [&]() -> HRESULT {
+      if (!effect) return E_INVALIDARG;
+      const DWORD granted = accepted_ ? PreviewDropEffect(keyState, *effect) : DROPEFFECT_NONE;
+      if (accepted_) DrawAll();
+      accepted_ = false;
+      *effect = granted;
+      if (granted == DROPEFFECT_NONE || !HasFrame()) {
+        *effect = DROPEFFECT_NONE;
+        return E_INVALIDARG;
+      }
+      FORMATETC format = GlobalFormat(ScanParametersFormat());
+      STGMEDIUM medium{};
+      if (const HRESULT got = data->GetData(&format, &medium); FAILED(got)) {
+        *effect = DROPEFFECT_NONE;
+        return got;
+      }
+      // Any program can offer the format: only a whole record of the current version is
+      // taken, and its values are brought into range before a frame is made of it.
+      FrameSettings dropped{};
+      bool whole = false;
+      if (const UniqueGlobalLock lock = LockGlobal(medium.hGlobal);
+          lock && GlobalSize(medium.hGlobal) >= sizeof dropped) {
+        whole =
+            AcceptStoredFrame({static_cast<const std::uint8_t*>(lock.Get().bytes), sizeof dropped},
+                              &dropped, SanitizeContext());
+      }
+      ReleaseStgMedium(&medium);
+      if (!whole) {
+        *effect = DROPEFFECT_NONE;
+        return E_INVALIDARG;
+      }
+      if (granted == DROPEFFECT_COPY) {
+        dropped.hasName = 0;
+        MoveAreaToOutline(dropped);
+        preview_->frames->PrependFrameCopy(dropped);
+      } else {
+        MoveAreaToOutline(preview_->frames->Head());
+      }
+      InvalidateRect(preview_->previewItem, nullptr, FALSE);
+      return S_OK;
+    });
   }
 
  private:

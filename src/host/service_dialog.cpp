@@ -7,6 +7,9 @@
 #include "core/key_state.h"
 #include "core/log_file.h"
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
+#include "host/own_windows.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/settings_stores.h"
@@ -25,9 +28,6 @@ namespace {
 constexpr std::uint32_t kServiceRequestCode = 'V' << 24 | 'I' << 16 | 'R' << 8 | 'U';
 constexpr int kLayoutMargin = 10;
 constexpr DWORD kAlreadyExists = ERROR_ALREADY_EXISTS;
-
-HWND serviceWindow = nullptr;
-HHOOK keyboardFilter = nullptr;
 
 void Message(HWND owner, const char* text) {
   MessageBoxA(owner, text, "", MB_OK | MB_ICONINFORMATION);
@@ -109,10 +109,9 @@ void OnInit(HWND dialog) {
   ShowWindow(dialog, SW_SHOW);
 }
 
-INT_PTR CALLBACK ServiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR ServiceDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
-      serviceWindow = dialog;
       OnInit(dialog);
       return TRUE;
     case WM_KEYDOWN:
@@ -125,17 +124,22 @@ INT_PTR CALLBACK ServiceDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
   }
 }
 
+constexpr auto ServiceDialogProc = DialogProc<"ServiceDialogProc", ServiceDialogMessage>;
+
 // Keys reach the dialog only as Return; Escape closes it like "Close and Continue".
-LRESULT CALLBACK KeyboardFilter(int code, WPARAM wParam, LPARAM lParam) {
+LRESULT KeyboardFilterMessage(int code, WPARAM wParam, LPARAM lParam) {
   const auto* message = reinterpret_cast<const MSG*>(lParam);
   if (code == MSGF_DIALOGBOX && message &&
       (message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) &&
       message->wParam != VK_RETURN) {
-    if (message->wParam == VK_ESCAPE && serviceWindow)
-      PostMessageA(serviceWindow, WM_COMMAND, IDC_SERVICE_CONTINUE, 0);
+    if (message->wParam != VK_ESCAPE) return 1;
+    if (const HWND dialog = FindThreadDialog(ServiceDialogProc)) {
+      PostMessageA(dialog, WM_COMMAND, IDC_SERVICE_CONTINUE, 0);
+    }
     return 1;
   }
-  return CallNextHookEx(keyboardFilter, code, wParam, lParam);
+  // The hook argument is ignored by the platform: the chain is the thread's.
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 }  // namespace
@@ -151,12 +155,11 @@ void StartServiceDialog(bool force, HWND parent) {
 }
 
 void RunServiceDialog(HWND parent) {
-  keyboardFilter = SetWindowsHookExA(WH_MSGFILTER, KeyboardFilter, nullptr, GetCurrentThreadId());
+  const UniqueHook keyboardFilter(
+      SetWindowsHookExA(WH_MSGFILTER, HookProc<"ServiceKeyboardFilter", KeyboardFilterMessage>,
+                        nullptr, GetCurrentThreadId()));
   (void)DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SERVICE), parent, ServiceDialogProc,
                         0);
-  if (keyboardFilter) UnhookWindowsHookEx(keyboardFilter);
-  keyboardFilter = nullptr;
-  serviceWindow = nullptr;
 }
 
 PreferenceFileSet ListPreferenceFiles() {

@@ -9,6 +9,7 @@
 
 #include "core/module_instance.h"
 #include "core/system_library.h"
+#include "core/win32_callbacks.h"
 #include "host/module_version.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -37,14 +38,22 @@ constexpr std::array<WelcomeItem, 2> kItems = {{
     {IDC_WELCOME_FUNCTIONS, IDS_WELCOME_FUNCTIONS},
 }};
 
-// The dialog's state while it runs: where each item's text goes, in the background
-// picture's coordinates, and the picture's own procedure.
+// The sound is played through the multimedia library bound only while it is needed.
+using PlaySoundProc = BOOL(WINAPI*)(LPCSTR, HMODULE, DWORD);
+
+// The dialog's state while it runs, reached through its DWLP_USER: where each item's text
+// goes, in the background picture's coordinates, the picture's own procedure and the
+// library that plays the sound.
 struct WelcomeState {
   bool forced = false;
   std::array<RECT, kItems.size()> textRects{};
   WNDPROC backgroundProc = nullptr;
+  SystemLibrary soundLibrary;
 };
-WelcomeState welcome;
+
+WelcomeState& WelcomeOf(HWND dialog) {
+  return *reinterpret_cast<WelcomeState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
 
 CalendarTime Today() {
   SYSTEMTIME now;
@@ -61,11 +70,7 @@ CalendarTime Today() {
   return time;
 }
 
-// The sound is played through the multimedia library bound only while it is needed.
-using PlaySoundProc = BOOL(WINAPI*)(LPCSTR, HMODULE, DWORD);
-SystemLibrary soundLibrary;
-
-void StartSound() {
+void StartSound(SystemLibrary& soundLibrary) {
   if (!soundLibrary) soundLibrary = SystemLibrary("winmm.dll");
   if (const auto play = soundLibrary.Find<PlaySoundProc>("PlaySoundA")) {
     play(MAKEINTRESOURCEA(IDR_WELCOME_SOUND), ModuleInstance(),
@@ -73,7 +78,7 @@ void StartSound() {
   }
 }
 
-void StopSound() {
+void StopSound(const SystemLibrary& soundLibrary) {
   if (const auto play = soundLibrary.Find<PlaySoundProc>("PlaySoundA")) play(nullptr, nullptr, 0);
 }
 
@@ -91,7 +96,7 @@ void PaintTexts(HWND background) {
   SetTextColor(dc.Get(), RGB(0, 0, 0));
   for (std::size_t i = 0; i < kItems.size(); ++i) {
     if (IsWindowVisible(GetDlgItem(dialog, kItems[i].picture))) {
-      DrawWrapped(dc.Get(), LoadModuleString(kItems[i].text), welcome.textRects[i]);
+      DrawWrapped(dc.Get(), LoadModuleString(kItems[i].text), WelcomeOf(dialog).textRects[i]);
     }
   }
   RECT client;
@@ -108,8 +113,9 @@ void PaintTexts(HWND background) {
             DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-LRESULT CALLBACK BackgroundProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const LRESULT result = CallWindowProcA(welcome.backgroundProc, window, message, wParam, lParam);
+LRESULT BackgroundMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC previous = WelcomeOf(GetParent(window)).backgroundProc;
+  const LRESULT result = CallWindowProcA(previous, window, message, wParam, lParam);
   if (message == WM_PAINT) PaintTexts(window);
   return result;
 }
@@ -124,7 +130,7 @@ RECT ItemRectInDialog(HWND dialog, int item) {
 
 // Stacks the item pictures around the background's middle and puts each text beside its
 // picture, measured as it will be drawn.
-void LayOutItems(HWND dialog) {
+void LayOutItems(HWND dialog, WelcomeState& welcome) {
   HWND background = GetDlgItem(dialog, IDC_WELCOME_BACKGROUND);
   const RECT area = ItemRectInDialog(dialog, IDC_WELCOME_BACKGROUND);
   int total = 0;
@@ -158,12 +164,14 @@ void LayOutItems(HWND dialog) {
     top += height + kItemGap;
   }
   ShowWindow(GetDlgItem(dialog, IDC_WELCOME_HIDDEN_ITEM), SW_HIDE);
-  welcome.backgroundProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(background, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(BackgroundProc)));
+  welcome.backgroundProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+      background, GWLP_WNDPROC,
+      reinterpret_cast<LONG_PTR>(&WindowProc<"WelcomeBackgroundProc", BackgroundMessage>)));
 }
 
 void InitWelcome(HWND dialog) {
-  LayOutItems(dialog);
+  WelcomeState& welcome = WelcomeOf(dialog);
+  LayOutItems(dialog, welcome);
   SetDlgItemTextA(dialog, IDC_WELCOME_VERSION, GetModuleVersionText().c_str());
   if (welcome.forced) {
     ShowWindow(GetDlgItem(dialog, IDC_WELCOME_REMINDER), SW_HIDE);
@@ -176,37 +184,41 @@ void InitWelcome(HWND dialog) {
   (void)CenterOnDesktop(dialog);
   ShowWindow(dialog, SW_SHOW);
   UpdateWindow(dialog);
-  StartSound();
+  StartSound(welcome.soundLibrary);
 }
 
-INT_PTR CALLBACK WelcomeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR WelcomeMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+    InitWelcome(dialog);
+    return TRUE;
+  }
+  if (GetWindowLongPtrA(dialog, DWLP_USER) == 0) return FALSE;
+  WelcomeState& welcome = WelcomeOf(dialog);
   switch (message) {
-    case WM_INITDIALOG:
-      InitWelcome(dialog);
-      return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_WELCOME_CLOSE:
         case IDCANCEL:
-          StopSound();
+          StopSound(welcome.soundLibrary);
           EndDialog(dialog, IDOK);
           return TRUE;
         case IDC_WELCOME_UPDATES:
-          StopSound();
+          StopSound(welcome.soundLibrary);
           RunUpdateCheck();
-          StartSound();
+          StartSound(welcome.soundLibrary);
           return TRUE;
         case IDC_WELCOME_FUNCTIONS:
-          StopSound();
+          StopSound(welcome.soundLibrary);
           ShowProductInfo(NetcourierCommand::AdditionalFunctions);
-          StartSound();
+          StartSound(welcome.soundLibrary);
           return TRUE;
         default:
           break;
       }
       break;
     case WM_DESTROY:
-      StopSound();
+      StopSound(welcome.soundLibrary);
       if (welcome.backgroundProc) {
         SetWindowLongPtrA(GetDlgItem(dialog, IDC_WELCOME_BACKGROUND), GWLP_WNDPROC,
                           reinterpret_cast<LONG_PTR>(welcome.backgroundProc));
@@ -222,17 +234,17 @@ INT_PTR CALLBACK WelcomeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 }  // namespace
 
 void ShowWelcome(bool forced) {
-  welcome = WelcomeState{};
-  welcome.forced = forced;
   const ResourceFile preferences = PluginState().preferencesStore;
   const bool due = IsReminderDue(preferences, Today());
   if (!forced && !due) return;
   {
+    WelcomeState welcome;
+    welcome.forced = forced;
     const OwnWindowsDisabled disabled;
     (void)DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_WELCOME), PluginState().mainWindow,
-                          WelcomeProc, 0);
+                          DialogProc<"WelcomeProc", WelcomeMessage>,
+                          reinterpret_cast<LPARAM>(&welcome));
   }
-  soundLibrary = SystemLibrary();
   if (!forced) (void)SetReminder(preferences, Today(), 0, false, kMonthsBetweenReminders);
 }
 

@@ -85,7 +85,7 @@ void RedrawZoomButton() {
   }
 }
 
-LRESULT CALLBACK ZoomButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT ZoomButtonMessage(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
   const WNDPROC previous = MainWindowState().zoomButtonProc;
   if (message == WM_LBUTTONDOWN) {
     const HWND window = GetParent(button);

@@ -9,7 +9,7 @@ void RebuildZoomMenu();
 // Makes the next rebuild measure the unzoomed view again.
 void ResetZoomMenuCache();
 // The subclassed procedure of the zoom button: a press opens the menu.
-LRESULT CALLBACK ZoomButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ZoomButtonMessage(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
 void RedrawZoomButton();
 
 }  // namespace vq

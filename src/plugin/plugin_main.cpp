@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/callback_guard.h"
 #include "core/module_instance.h"
 #include "host/acquire_record.h"
 #include "host/application_objects.h"
@@ -14,7 +15,8 @@ extern "C" void ENTRYPOINT(std::int16_t selector, vq::AcquireRecord* record, std
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  try {
+  // Nothing may leave the loader's call; what failed simply stays unavailable.
+  vq::GuardCallback("DllMain", [&] {
     if (reason == DLL_PROCESS_ATTACH) {
       vq::SaveModuleInstance(instance);
       DisableThreadLibraryCalls(instance);
@@ -22,8 +24,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     } else if (reason == DLL_PROCESS_DETACH) {
       vq::ModuleDetach();
     }
-  } catch (...) {
-    // Nothing may leave the loader's call; what failed simply stays unavailable.
-  }
+  });
   return TRUE;
 }

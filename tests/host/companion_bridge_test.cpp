@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/win32_handles.h"
 #include "host/basic_mode_commands.h"
 #include "host/companion_bridge.h"
 #include "host/plugin_state_block.h"
@@ -44,7 +45,7 @@ std::filesystem::path Beside(const char* name) {
 void UnloadCompanion() {
   CompanionEntryPoints& binding = PluginState().companion;
   StopCompanionThread();
-  if (binding.library) FreeLibrary(binding.library);
+  UniqueModule(binding.library).Reset();
   binding = CompanionEntryPoints{};
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/scratch_folder.h"
+#include "core/win32_handles.h"
 #include "ui/dialog_driver.h"
 #include "ui/resource_ids.h"
 
@@ -21,12 +22,11 @@ std::string ItemText(HWND dialog, int item) {
 }
 
 void SetFolderValue(const char* key, const std::string& folder) {
-  HKEY handle = nullptr;
-  REQUIRE(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
+  UniqueRegistryKey handle;
+  REQUIRE(RegCreateKeyExA(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_WRITE, nullptr, handle.Out(),
                           nullptr) == ERROR_SUCCESS);
-  RegSetValueExA(handle, "path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+  RegSetValueExA(handle.Get(), "path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
                  static_cast<DWORD>(folder.size() + 1));
-  RegCloseKey(handle);
 }
 
 // The indexes beside the test program (the plug-in's folder) and the folders in the registry.

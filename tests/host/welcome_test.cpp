@@ -12,6 +12,7 @@
 
 #include "core/file_handle.h"
 #include "core/scratch_folder.h"
+#include "core/win32_handles.h"
 #include "host/about_box.h"
 #include "host/module_version.h"
 #include "host/plugin_state_block.h"
@@ -145,18 +146,19 @@ TEST_CASE("the splash shows a text and goes when destroyed") {
   PumpMessages();
   SetSplashText(kSplashInitializingText);
   // The text line: white, with dark letters, near the foot of the picture.
-  HDC dc = GetDC(splash);
   bool found = false;
-  for (int y = 300; y < 360 && !found; ++y) {
-    int dark = 0, white = 0;
-    for (int x = 161; x < 400; ++x) {
-      const COLORREF c = GetPixel(dc, x, y);
-      if (c == RGB(255, 255, 255)) ++white;
-      if (GetRValue(c) < 90 && GetGValue(c) < 90 && GetBValue(c) < 90) ++dark;
+  {
+    const UniqueWindowDc dc = TakeWindowDc(splash);
+    for (int y = 300; y < 360 && !found; ++y) {
+      int dark = 0, white = 0;
+      for (int x = 161; x < 400; ++x) {
+        const COLORREF c = GetPixel(dc.Get(), x, y);
+        if (c == RGB(255, 255, 255)) ++white;
+        if (GetRValue(c) < 90 && GetGValue(c) < 90 && GetBValue(c) < 90) ++dark;
+      }
+      found = white > 100 && dark > 5;
     }
-    found = white > 100 && dark > 5;
   }
-  ReleaseDC(splash, dc);
   CHECK(found);
   test::SaveWindowShot(splash, "splash");
   CHECK(DestroySplash());
