@@ -231,8 +231,8 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   const Status code = writer->Write(out, image, rows);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   if (!code.IsOk()) {
-    std::fprintf(stderr, "writing failed (%d, run %d)\n", static_cast<int>(code),
-                 static_cast<int>(run.LastError()));
+    std::fprintf(stderr, "writing failed (status %d, message %d, run %d)\n",
+                 static_cast<int>(code.Code()), code.Message(), static_cast<int>(run.LastError()));
     return EXIT_FAILURE;
   }
   std::printf("%.3f %ux%u\n", seconds.count(), image.width, image.height);
