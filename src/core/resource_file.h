@@ -172,7 +172,8 @@ void CopyRecordsInRange(ResourceFile source, ResourceFile destination, const cha
 // 64 characters, may be null) receives the record's name, empty when it is missing.
 [[nodiscard]] StringList* ReadStringList(ResourceFile store, std::int32_t id, char* name);
 // Writes `list` as record `id` under `name`, replacing the old list only once the new one
-// is complete. TooLarge for more texts than the 16-bit count holds.
+// is complete. TooLarge for more texts than the 16-bit count holds, OutOfMemory when the
+// record cannot be assembled.
 Status WriteStringList(ResourceFile store, std::int32_t id, const StringList* list,
                        const char* name);
 // Writes the union of both lists (UnionStringLists) to the destination id, under the
