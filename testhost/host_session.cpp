@@ -23,11 +23,8 @@ HostHandle NewHandle(std::int32_t size) {
   }
   return GlobalAlloc(GHND, static_cast<SIZE_T>(size));
 }
-void DisposeHandle(HostHandle handle) {
-  if (handle != nullptr) {
-    GlobalFree(handle);
-  }
-}
+// The block goes to an owner that frees it at once.
+void DisposeHandle(HostHandle handle) { UniqueGlobal disposed(handle); }
 std::int32_t HandleSize(HostHandle handle) {
   return handle == nullptr ? 0 : static_cast<std::int32_t>(GlobalSize(handle));
 }
@@ -45,7 +42,7 @@ char* LockHandle(HostHandle handle, std::uint8_t) {
 }
 void UnlockHandle(HostHandle handle) {
   if (handle != nullptr) {
-    GlobalUnlock(handle);
+    UnlockGlobal(handle);
   }
 }
 void RecoverSpace(std::int32_t) {}
@@ -77,19 +74,18 @@ bool SameBand(const DeliveredBand& band, const AcquireRecord& record) {
 
 std::optional<PluginModule> PluginModule::Load(const std::filesystem::path& path,
                                                std::string* error) {
-  HMODULE module = LoadLibraryW(path.c_str());
-  if (module == nullptr) {
+  UniqueModule module(LoadLibraryW(path.c_str()));
+  if (!module) {
     *error = "cannot load " + path.string() + " (error " + std::to_string(GetLastError()) + ")";
     return std::nullopt;
   }
   auto entry = reinterpret_cast<PluginEntryProc>(
-      reinterpret_cast<void*>(GetProcAddress(module, "ENTRYPOINT")));
+      reinterpret_cast<void*>(GetProcAddress(module.Get(), "ENTRYPOINT")));
   if (entry == nullptr) {
-    FreeLibrary(module);
     *error = path.string() + " has no ENTRYPOINT";
     return std::nullopt;
   }
-  return PluginModule(module, entry);
+  return PluginModule(module.Release(), entry);
 }
 
 PluginModule::PluginModule(PluginModule&& other) noexcept
@@ -98,20 +94,13 @@ PluginModule::PluginModule(PluginModule&& other) noexcept
 
 PluginModule& PluginModule::operator=(PluginModule&& other) noexcept {
   if (this != &other) {
-    if (module_ != nullptr) {
-      FreeLibrary(module_);
-    }
-    module_ = std::exchange(other.module_, nullptr);
+    const UniqueModule previous(std::exchange(module_, std::exchange(other.module_, nullptr)));
     entry_ = std::exchange(other.entry_, nullptr);
   }
   return *this;
 }
 
-PluginModule::~PluginModule() {
-  if (module_ != nullptr) {
-    FreeLibrary(module_);
-  }
-}
+PluginModule::~PluginModule() { const UniqueModule loaded(module_); }
 
 HostSession::HostSession(PluginEntryProc entry, const HostOptions& options) : entry_(entry) {
   platform_.hostWindow = options.hostWindow;
@@ -127,9 +116,7 @@ HostSession::HostSession(PluginEntryProc entry, const HostOptions& options) : en
 
 HostSession::~HostSession() {
   // The plug-in's state lives in the data handle only while this host runs.
-  if (dataHandle_ != 0) {
-    GlobalFree(reinterpret_cast<HGLOBAL>(dataHandle_));
-  }
+  UniqueGlobal data(reinterpret_cast<HGLOBAL>(dataHandle_));
 }
 
 std::int16_t HostSession::Call(std::int16_t selector) {
@@ -261,14 +248,12 @@ void HostSession::TakeProfile(AcquiredImage* image) {
     return;
   }
   const auto size = static_cast<std::size_t>(std::max(record_.iCCprofileSize, 0));
-  const std::size_t held = GlobalSize(record_.iCCprofileData);
-  if (const void* bytes = GlobalLock(record_.iCCprofileData)) {
-    const auto* begin = static_cast<const std::uint8_t*>(bytes);
+  const UniqueGlobal block(std::exchange(record_.iCCprofileData, nullptr));
+  const std::size_t held = GlobalSize(block.Get());
+  if (const UniqueGlobalLock lock = LockGlobal(block.Get())) {
+    const auto* begin = static_cast<const std::uint8_t*>(lock.Get().bytes);
     image->iccProfile.assign(begin, begin + std::min(size, held));
-    GlobalUnlock(record_.iCCprofileData);
   }
-  GlobalFree(record_.iCCprofileData);
-  record_.iCCprofileData = nullptr;
   record_.iCCprofileSize = 0;
 }
 

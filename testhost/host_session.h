@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/short_rect.h"
+#include "core/win32_handles.h"
 #include "host/acquire_record.h"
 #include "host/platform_data.h"
 
@@ -37,6 +38,8 @@ class PluginModule final {
 
  private:
   PluginModule(HMODULE module, PluginEntryProc entry) : module_(module), entry_(entry) {}
+  // Released through UniqueModule; a plain handle here, as the compiler cannot follow an
+  // owner inside the optional that Load returns.
   HMODULE module_ = nullptr;
   PluginEntryProc entry_ = nullptr;
 };

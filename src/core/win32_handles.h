@@ -165,6 +165,12 @@ using ComPtr = UniqueHandle<win32_close::Com<Interface>>;
   return UniqueGlobalLock({block, GlobalLock(block)});
 }
 
+// Gives back one lock of `block` that GlobalLock took and handed out elsewhere: for an
+// interface whose lock and unlock are two separate calls, as a host's handle procedures are.
+inline void UnlockGlobal(HGLOBAL block) noexcept {
+  win32_close::GlobalLockTraits::Close({block, nullptr});
+}
+
 // Holds `object` with a reference of its own (AddRef now, Release with the owner).
 template <class Interface>
 [[nodiscard]] ComPtr<Interface> ShareInterface(Interface* object) noexcept {

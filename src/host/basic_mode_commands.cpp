@@ -8,6 +8,7 @@
 #include "core/callback_guard.h"
 #include "core/module_instance.h"
 #include "core/resource_ids.h"
+#include "core/win32_callbacks.h"
 #include "host/companion_bridge.h"
 #include "host/companion_entry_points.h"
 #include "host/help_system.h"
@@ -38,7 +39,7 @@ struct WindowSearch {
   HWND found = nullptr;
 };
 
-BOOL CALLBACK MatchCompanionWindow(HWND window, LPARAM data) {
+BOOL MatchCompanionWindow(HWND window, LPARAM data) {
   auto* search = reinterpret_cast<WindowSearch*>(data);
   char className[32] = {};
   char title[256] = {};
@@ -127,7 +128,8 @@ void LeaveBasicMode(HWND scanWindow) {
 void RaiseCompanionWindow(HWND ownWindow) {
   if (!BasicModeOn()) return;
   WindowSearch search{BuildCompanionTitle()};
-  EnumWindows(MatchCompanionWindow, reinterpret_cast<LPARAM>(&search));
+  EnumWindows(Guarded<"MatchCompanionWindow", MatchCompanionWindow, FALSE>::Proc,
+              reinterpret_cast<LPARAM>(&search));
   if (search.found == nullptr) return;
   // Another thread's window comes to the front only while the two input queues are one.
   const DWORD theirs = GetWindowThreadProcessId(search.found, nullptr);

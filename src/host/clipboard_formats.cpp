@@ -2,28 +2,19 @@
 
 namespace vq {
 
-namespace {
-
-CLIPFORMAT scanParameters = 0;
-CLIPFORMAT multiImage = 0;
-
-}  // namespace
-
+// The system keeps the table of registered formats: a name registered again returns the id
+// it was given the first time, so nothing is cached here.
 void RegisterClipboardFormats() {
-  if (!scanParameters)
-    scanParameters = static_cast<CLIPFORMAT>(RegisterClipboardFormatA(kScanParametersFormatName));
-  if (!multiImage)
-    multiImage = static_cast<CLIPFORMAT>(RegisterClipboardFormatA(kMultiImageFormatName));
+  (void)ScanParametersFormat();
+  (void)MultiImageFormat();
 }
 
 CLIPFORMAT ScanParametersFormat() {
-  RegisterClipboardFormats();
-  return scanParameters;
+  return static_cast<CLIPFORMAT>(RegisterClipboardFormatA(kScanParametersFormatName));
 }
 
 CLIPFORMAT MultiImageFormat() {
-  RegisterClipboardFormats();
-  return multiImage;
+  return static_cast<CLIPFORMAT>(RegisterClipboardFormatA(kMultiImageFormatName));
 }
 
 FORMATETC GlobalFormat(CLIPFORMAT format) {

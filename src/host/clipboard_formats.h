@@ -9,7 +9,7 @@ namespace vq {
 inline constexpr char kScanParametersFormatName[] = "QZ_ScanParameters";
 inline constexpr char kMultiImageFormatName[] = "QZ_MultiImage";
 
-// Registers both formats once the main window is set up; later calls keep the ids.
+// Registers both formats as the main window is set up; every call returns the same ids.
 void RegisterClipboardFormats();
 [[nodiscard]] CLIPFORMAT ScanParametersFormat();
 [[nodiscard]] CLIPFORMAT MultiImageFormat();

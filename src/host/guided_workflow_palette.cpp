@@ -79,7 +79,10 @@ bool CurrentFrameIsRgb() {
   return frame != nullptr && frame->colorMode == kRgbColourMode;
 }
 
-bool MainWindowBusy() { return MainWindowState().busy != BusyState::Idle; }
+bool MainWindowBusy() {
+  const MainWindowSession* const g = RunningMainWindow();
+  return g != nullptr && g->busy != BusyState::Idle;
+}
 
 bool HostIsMXAp() {
   const PluginStateBlock& state = PluginState();

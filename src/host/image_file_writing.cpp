@@ -149,8 +149,7 @@ Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int3
   }
   FinalImageSteps steps = FinalImageStepsFor(frame, options, source, transparency);
   const OutputColourModel model = steps.model;
-  if (run.Open(source, frame, options, transparency, std::move(steps)) !=
-      ProcessingRunError::None) {
+  if (!run.Open(source, frame, options, transparency, std::move(steps))) {
     return run.OutputError() != OutputConversionError::None ? kLayoutUnwritable : kRowSourceFailed;
   }
   const BandFormat format = run.Format();

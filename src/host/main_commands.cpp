@@ -60,21 +60,22 @@ void EndRun(HWND window, bool cancelled) {
   if (HWND host = HostWindowOf(PluginState().host)) {
     EnableWindow(host, TRUE);
   }
-  MainWindowState().userCancelled = cancelled;
+  if (MainWindowSession* g = RunningMainWindow()) g->userCancelled = cancelled;
   (void)CloseScanWindow();
   DestroyWindow(window);
 }
 
 // Save-to-file mode writes every frame and keeps the window open for the next image.
 void SaveFramesToFiles(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
   PluginStateBlock& state = PluginState();
   const HWND scanWindow = ScanWindowHandle();
   if (!GetBatchOutputPath(scanWindow != nullptr ? scanWindow : window, nullptr,
                           BatchOutputKind::Scan)) {
     return;  // cancelled: nothing is written and the window stays as it was
   }
-  g.busy = BusyState::LongOperation;
+  g->busy = BusyState::LongOperation;
   UpdateOwnWindows();
   state.settings.currentSettings = CurrentFrame();
   if (state.settings.options.SaveFile_Batch != 0) {
@@ -82,10 +83,10 @@ void SaveFramesToFiles(HWND window) {
     const FourCC type = FrameRecordType(
         FrameRecordFamily::EditedFrame,
         state.transparencyMode != 0 ? FrameSource::Transparency : FrameSource::Reflective, 0);
-    (void)StoreFrameList(state.deviceStore, type, g.frames);
+    (void)StoreFrameList(state.deviceStore, type, g->frames);
   }
   const bool saved = SaveAllFrames();
-  g.busy = BusyState::Idle;
+  g->busy = BusyState::Idle;
   state.resultCode = kResultCancelled;
   RefreshToolPaletteIcons(window);
   (void)saved;  // the writer has told the user about a frame it could not write
@@ -113,9 +114,10 @@ void FollowGuideAfterPrescan(bool prescanned) {
 }
 
 void RunPrescanBody(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
-  g.busy = BusyState::Prescan;
-  g.mouseMode = MouseMode::Normal;
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  g->busy = BusyState::Prescan;
+  g->mouseMode = MouseMode::Normal;
   // The development settings stay as they are while the picture is read with them.
   const HWND pictureSettings = PictureSettingsWindow();
   if (pictureSettings != nullptr) {
@@ -143,7 +145,7 @@ void RunPrescanBody(HWND window) {
   // picture settings follow what is shown now.
   ShowPictureSettingsForSource(window);
   RefreshToolPaletteIcons(window);
-  g.busy = BusyState::Idle;
+  g->busy = BusyState::Idle;
   FollowGuideAfterPrescan(true);
 }
 
@@ -205,10 +207,11 @@ void ShowPressedMoment(HWND window, int item) {
 // gone, the cached previews of every listed image deleted and the preview emptied; the new
 // state is the undo copy.
 void ResetAllPreviews(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
   FramePreview& preview = CurrentFramePreview();
   InvalidateFrameCentreMarker(preview);
-  if (g.scanSession.resetFrames) g.scanSession.resetFrames(true);
+  if (g->scanSession.resetFrames) g->scanSession.resetFrames(true);
   PreviewEnv().currentFrame = &CurrentFrame();
   LayoutToolPalette(window);
   ClearFixedMeasuringPoints();
@@ -220,13 +223,13 @@ void ResetAllPreviews(HWND window) {
   RefreshScanWindow();
   ResetScanWindowButtons();
   RefreshToolPaletteIcons(window);
-  if (g.scanSession.saveForUndo) g.scanSession.saveForUndo();
+  if (g->scanSession.saveForUndo) g->scanSession.saveForUndo();
 }
 
 // With one frame the whole preview is reset, after asking; further frames are the
 // frame list's, which a delete removes one by one.
 void DeleteCurrentFrame(HWND window) {
-  if (MainWindowState().frames.CountFrames() > 1) {
+  if (const MainWindowSession* g = RunningMainWindow(); g && g->frames.CountFrames() > 1) {
     InvalidateFrameCentreMarker(CurrentFramePreview());
     (void)RemoveCurrentFrame(CurrentFramePreview());
     PreviewEnv().currentFrame = &CurrentFrame();
@@ -249,7 +252,9 @@ void DeleteCurrentFrame(HWND window) {
 
 // The light table and the main window take turns; leaving for the light table leaves the zoom.
 void ToggleLightTable(HWND window) {
-  if (MainWindowState().scanSession.editingJob) return;
+  if (const MainWindowSession* g = RunningMainWindow(); g == nullptr || g->scanSession.editingJob) {
+    return;
+  }
   BrowserToggle windows;
   windows.lightTableVisible = [] { return LightTableVisible(); };
   windows.hideLightTable = [] { return HideLightTable(true, false); };
@@ -271,8 +276,10 @@ void ZoomRoad(HWND window) {
       GetMenuStringA(menu, static_cast<UINT>(choice), text, sizeof text, MF_BYCOMMAND) <= 0) {
     return;
   }
+  MainWindowSession* const g = RunningMainWindow();
   const int percent = atoi(text);
-  const int current = ZoomPercentOfScale(MainWindowState().previewScale);
+  if (g == nullptr) return;
+  const int current = ZoomPercentOfScale(g->previewScale);
   if (percent == current) {
     return;
   }
@@ -280,17 +287,18 @@ void ZoomRoad(HWND window) {
     UpdateWindow(window);
     ZoomToPercentAtCursor(window, percent);
   } else {
-    MainWindowState().pendingAction = PendingAction::ZoomOut;
+    g->pendingAction = PendingAction::ZoomOut;
     ZoomOutToScale(window, percent / 100.0);
   }
 }
 
 // After a drag of the border the preview is read again at its new size, so it stays sharp.
 void EndOfResize(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
-  g.resizeWatcher.Reset();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  g->resizeWatcher.Reset();
   (void)FitPreviewToControl(window);
-  g.previewScale = CurrentPreviewScale(window);
+  g->previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
   InvalidatePreview(window);
 }
@@ -400,8 +408,10 @@ INT_PTR RunCommand(HWND window, int id) {
       }
       return TRUE;
     case IDC_MAIN_STRIP_OFFSET: {
-      MouseMode& mode = MainWindowState().mouseMode;
-      mode = mode == MouseMode::FilmStripOffset ? MouseMode::Normal : MouseMode::FilmStripOffset;
+      if (MainWindowSession* g = RunningMainWindow()) {
+        MouseMode& mode = g->mouseMode;
+        mode = mode == MouseMode::FilmStripOffset ? MouseMode::Normal : MouseMode::FilmStripOffset;
+      }
       return TRUE;
     }
     case IDC_MAIN_MEDIUM_HOLDER:
@@ -448,15 +458,16 @@ std::int32_t NextMultiSamplingIndex(std::int32_t index, std::int32_t steps, bool
 }
 
 INT_PTR HandleMainCommand(HWND window, WPARAM wParam, LPARAM) {
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return FALSE;
   const int id = LOWORD(wParam);
   if (id == IDM_MAIN_START_PRESCAN) {
     DeferredCommandRun();  // even when busy, so that the next one can be posted
   }
-  if (g.busy != BusyState::Idle) {
+  if (g->busy != BusyState::Idle) {
     const bool cancel = id == IDCANCEL || id == IDC_MAIN_CANCEL_BUTTON || id == IDM_ACCEL_CLOSE;
-    if (cancel && g.busy == BusyState::Prescan) {
-      g.busy = BusyState::PrescanCancelRequested;
+    if (cancel && g->busy == BusyState::Prescan) {
+      g->busy = BusyState::PrescanCancelRequested;
     }
     return TRUE;
   }

@@ -106,8 +106,9 @@ LRESULT OnEnable(HWND window, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(window, WM_ENABLE, wParam, lParam);
 }
 
+// Every window of the dialog class hears this; the main window's session keeps the popup.
 LRESULT OnActivateApp(HWND window, WPARAM wParam, LPARAM lParam) {
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
   const PluginStateBlock& state = PluginState();
   if (wParam != 0) {
     for (HWND w : CollectOwnWindows(kOwnWindowCapacity, true)) {
@@ -115,13 +116,13 @@ LRESULT OnActivateApp(HWND window, WPARAM wParam, LPARAM lParam) {
         BringWindowToTop(w);
       }
     }
-    if (g.lastActivePopup != nullptr && IsWindow(g.lastActivePopup)) {
-      BringWindowToTop(g.lastActivePopup);
+    if (g != nullptr && g->lastActivePopup != nullptr && IsWindow(g->lastActivePopup)) {
+      BringWindowToTop(g->lastActivePopup);
     }
-  } else {
+  } else if (g != nullptr) {
     const HWND table = state.lightTableWindow;
     const HWND base = table != nullptr && IsWindowVisible(table) ? table : state.mainWindow;
-    g.lastActivePopup = base != nullptr ? GetLastActivePopup(base) : nullptr;
+    g->lastActivePopup = base != nullptr ? GetLastActivePopup(base) : nullptr;
   }
   return DefWindowProcA(window, WM_ACTIVATEAPP, wParam, lParam);
 }
@@ -290,8 +291,7 @@ void AddSizeGrip(HWND window) {
                   PluginState().moduleInstance, nullptr);
 }
 
-void SetUpButtons(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+void SetUpButtons(HWND window, MainWindowSession& g) {
   if (AttachMenuButton(window, IDC_MAIN_ZOOM)) {
     HWND zoom = GetDlgItem(window, IDC_MAIN_ZOOM);
     g.zoomButtonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
@@ -317,8 +317,7 @@ void SetUpButtons(HWND window) {
   }
 }
 
-void SubclassPreview(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+void SubclassPreview(HWND window, MainWindowSession& g) {
   if (HWND preview = GetDlgItem(window, IDC_MAIN_PREVIEW)) {
     g.previewProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         preview, GWLP_WNDPROC,
@@ -331,8 +330,7 @@ void SubclassPreview(HWND window) {
   }
 }
 
-void RestoreSubclasses(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+void RestoreSubclasses(HWND window, MainWindowSession& g) {
   const auto restore = [window](int item, WNDPROC& proc) {
     if (HWND control = GetDlgItem(window, item); control != nullptr && proc != nullptr) {
       SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
@@ -360,8 +358,7 @@ void AddTooltips(HWND window) {
   AddItemRectTool(IDD_MAIN_WINDOW, window, IDC_MAIN_FRAME_INFO_RIGHT, half, 0, r.right, r.bottom);
 }
 
-BOOL InitMainWindow(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+BOOL InitMainWindow(HWND window, MainWindowSession& g) {
   PluginStateBlock& state = PluginState();
   if (HWND host = HostWindow()) {
     EnableWindow(host, FALSE);
@@ -371,7 +368,7 @@ BOOL InitMainWindow(HWND window) {
   g.initialising = true;
   g.sizeChangeGuard = false;
   LoadMainWindowBitmaps();
-  SetUpButtons(window);
+  SetUpButtons(window, g);
   RecreateHelpLine(window);
   AddSizeGrip(window);
   PaintPreviewFrameWhole(window);
@@ -380,7 +377,7 @@ BOOL InitMainWindow(HWND window) {
   RefreshPictureIndexSpin(window);
   g.initialising = false;
   CreateTooltipWindow(window);
-  SubclassPreview(window);
+  SubclassPreview(window, g);
   ConnectPreview(window,
                  {CheckMainPrescanInterrupt, ForgetPrescanZoomRequest, ApplyPrescanZoomRequest});
   FramePreviewCalls toolCalls;
@@ -428,8 +425,7 @@ BOOL InitMainWindow(HWND window) {
   return TRUE;
 }
 
-void OnDestroy(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+void OnDestroy(HWND window, MainWindowSession& g) {
   PluginStateBlock& state = PluginState();
   DragAcceptFiles(window, FALSE);
   // Stored for the view it was made for: the preview still knows whether it is zoomed.
@@ -440,7 +436,7 @@ void OnDestroy(HWND window) {
   RemoveDialogTooltips(IDD_MAIN_WINDOW, window);
   DestroyTooltipWindow();
   KillTimer(window, IDT_MAIN_HELP_LINE);
-  RestoreSubclasses(window);
+  RestoreSubclasses(window, g);
   FreeMainWindowBitmaps();
   FreeOverviewCursors();
   g.loopDone = true;
@@ -467,8 +463,7 @@ void OnDropFiles(HWND window, HDROP drop) {
   AutoAdjustAfterPrescan(window);
 }
 
-void OnTimer(HWND window, WPARAM timer) {
-  MainWindowGlobals& g = MainWindowState();
+void OnTimer(HWND window, MainWindowSession& g, WPARAM timer) {
   if (g.foregroundOnce) {
     g.foregroundOnce = false;
     const OwnWindowHandles own = CurrentOwnWindows();
@@ -511,8 +506,7 @@ INT_PTR OnNotify(HWND window, NMHDR* notify) {
   return FALSE;
 }
 
-void OnSizing(HWND window, WPARAM edge, RECT* proposed) {
-  MainWindowGlobals& g = MainWindowState();
+void OnSizing(HWND window, MainWindowSession& g, WPARAM edge, RECT* proposed) {
   if (g.busy != BusyState::Idle) {
     GetWindowRect(window, proposed);
     return;
@@ -526,8 +520,7 @@ void OnSizing(HWND window, WPARAM edge, RECT* proposed) {
   }
 }
 
-void OnSize(HWND window, WPARAM kind) {
-  MainWindowGlobals& g = MainWindowState();
+void OnSize(HWND window, MainWindowSession& g, WPARAM kind) {
   if (kind == SIZE_MINIMIZED || !g.sizeChangeGuard) {
     return;
   }
@@ -553,22 +546,34 @@ void OnSize(HWND window, WPARAM kind) {
   }
 }
 
+MainWindowSession* SessionOf(HWND window) {
+  return reinterpret_cast<MainWindowSession*>(GetWindowLongPtrA(window, DWLP_USER));
+}
+
 INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  MainWindowGlobals& g = MainWindowState();
+  if (message == WM_INITDIALOG) {
+    // The run that made the window hands it its session, which it keeps while it exists.
+    SetWindowLongPtrA(window, DWLP_USER, lParam);
+  }
+  MainWindowSession* const session = SessionOf(window);
+  if (session == nullptr) {
+    return FALSE;
+  }
+  MainWindowSession& g = *session;
   switch (message) {
     case WM_INITDIALOG:
       RegisterClipboardFormats();
       PluginState().mainWindow = window;
       g.foregroundOnce = true;
-      return InitMainWindow(window);
+      return InitMainWindow(window, g);
     case WM_DESTROY:
-      OnDestroy(window);
+      OnDestroy(window, g);
       return TRUE;
     case WM_SIZE:
-      OnSize(window, wParam);
+      OnSize(window, g, wParam);
       return TRUE;
     case WM_SIZING:
-      OnSizing(window, wParam, reinterpret_cast<RECT*>(lParam));
+      OnSizing(window, g, wParam, reinterpret_cast<RECT*>(lParam));
       return TRUE;
     case WM_QUERYOPEN:
       if (g.busy != BusyState::Idle) {
@@ -598,7 +603,7 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_COMMAND:
       return HandleMainCommand(window, wParam, lParam);
     case WM_TIMER:
-      OnTimer(window, wParam);
+      OnTimer(window, g, wParam);
       return TRUE;
     case WM_CTLCOLORSTATIC:
       if (GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == IDC_MAIN_HELP_LINE) {
@@ -627,8 +632,7 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 // The run's only message loop: each message goes to the first own window that takes it
 // as a dialog message; only the main window's end stops it.
-void RunMessageLoop() {
-  MainWindowGlobals& g = MainWindowState();
+void RunMessageLoop(const MainWindowSession& g) {
   MSG msg{};
   while (!g.loopDone) {
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
@@ -649,8 +653,7 @@ void RunMessageLoop() {
   }
 }
 
-void OpenScanWindow(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+void OpenScanWindow(HWND window, MainWindowSession& g) {
   PluginStateBlock& state = PluginState();
   ScanWindowSession& session = g.scanSession;
   session.frames = &g.frames;
@@ -693,16 +696,16 @@ void PlayFirstLaunchMovie() {
 }
 
 // The windows that open beside the main window, and what a start offers once.
-void OpenStartWindows(HWND window) {
+void OpenStartWindows(HWND window, MainWindowSession& g) {
   {
     const VisualStyleScope styles;
-    OpenScanWindow(window);
+    OpenScanWindow(window, g);
   }
   ShowPictureSettingsForSource(window);
   KeepPaletteUncovered(window);
   // The picture is read once the window has its place and size beside the others.
   if (PrescanIntoPreview(window)) AutoAdjustAfterPrescan(window);
-  MainWindowState().previewScale = CurrentPreviewScale(window);
+  g.previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
   ShowWelcome(false);
   UpdateOwnWindows();
@@ -713,15 +716,28 @@ void OpenStartWindows(HWND window) {
 
 }  // namespace
 
+MainWindowSession* RunningMainWindow() {
+  const HWND window = PluginState().mainWindow;
+  // Only the window this module made keeps a session there.
+  if (window == nullptr ||
+      GetWindowLongPtrA(window, DWLP_DLGPROC) !=
+          reinterpret_cast<LONG_PTR>(&DialogProc<"MainWindowProc", HandleMainMessage>)) {
+    return nullptr;
+  }
+  return SessionOf(window);
+}
+
 FrameSettings& MainCurrentFrame() {
-  MainWindowGlobals& g = MainWindowState();
-  return g.frames.Empty() ? PluginState().settings.currentSettings : g.frames.Head();
+  MainWindowSession* const g = RunningMainWindow();
+  return g == nullptr || g->frames.Empty() ? PluginState().settings.currentSettings
+                                           : g->frames.Head();
 }
 
 MainWindowOutcome RunMainWindow() {
   PluginStateBlock& state = PluginState();
-  MainWindowGlobals& g = MainWindowState();
-  g = MainWindowGlobals{};
+  // The window's run owns its session: the window reaches it while it exists, and what runs
+  // here before and after sees it directly.
+  MainWindowSession g;
   g.frames.AppendFrameCopy(state.settings.currentSettings);
   const HWND host = HostWindow();
   const std::uint32_t sig = HostSig();
@@ -743,17 +759,18 @@ MainWindowOutcome RunMainWindow() {
       // follow the visual styles when the platform has them on.
       const VisualStyleScope styles;
       window = CreateDialogParamA(state.moduleInstance, MAKEINTRESOURCEA(IDD_MAIN_WINDOW), nullptr,
-                                  DialogProc<"MainWindowProc", HandleMainMessage>, 0);
+                                  DialogProc<"MainWindowProc", HandleMainMessage>,
+                                  reinterpret_cast<LPARAM>(&g));
     }
     if (window != nullptr) {
       UpdateWindow(window);
       if (ownHost && host != nullptr && !OpensLightTableAtStart()) {
         ShowWindow(host, SW_HIDE);
       }
-      OpenStartWindows(window);
+      OpenStartWindows(window, g);
       SetMainWindowTitle();
       UpdateOwnWindows();
-      RunMessageLoop();
+      RunMessageLoop(g);
     } else {
       g.userCancelled = true;
     }
@@ -768,7 +785,7 @@ MainWindowOutcome RunMainWindow() {
   }
   // The frames are kept for the next window and for a batch run of them, which reads them
   // from the store.
-  StoreCurrentFrames();
+  StoreFrames(g.frames);
   g.frames.FreeFrameList();
   SetHostPalettesShown(true);
   state.mainWindow = nullptr;
@@ -781,11 +798,6 @@ MainWindowOutcome RunMainWindow() {
   }
   g.resizeWatcher.Reset();
   return g.userCancelled ? MainWindowOutcome::Cancel : MainWindowOutcome::Scan;
-}
-
-MainWindowGlobals& MainWindowState() {
-  static MainWindowGlobals globals;
-  return globals;
 }
 
 void RefreshPictureIndexSpin(HWND window) {

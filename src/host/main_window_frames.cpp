@@ -101,12 +101,13 @@ void ConnectFramesToPreview(const FrameList& frames) {
 }  // namespace
 
 void ConnectFramePreview(HWND window, FramePreviewCalls calls) {
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
   framePreview = FramePreview{};
   frameView = PreviewView{};
   framePreview.calls = std::move(calls);
   framePreview.previewItem = GetDlgItem(window, IDC_MAIN_PREVIEW);
-  framePreview.frames = &g.frames;
+  framePreview.frames = &g->frames;
   framePreview.view = &frameView;
   framePreview.scanSettings = &PluginState().settings.defaultSettings;
   framePreview.calls.paintPreviewBackground = [item = framePreview.previewItem] {
@@ -116,11 +117,12 @@ void ConnectFramePreview(HWND window, FramePreviewCalls calls) {
   // Each frame's area shows that frame's own corrections; the frame code picks its film set.
   framePreview.calls.correctFrameArea = CorrectPreviewFrameArea;
   framePreview.calls.currentFrameChanged = [] {
-    if (!MainWindowState().frames.Empty())
-      FollowFrameFilmProfileSet(MainWindowState().frames.Head());
+    if (const MainWindowSession* g = RunningMainWindow(); g && !g->frames.Empty()) {
+      FollowFrameFilmProfileSet(g->frames.Head());
+    }
   };
   SyncView();
-  ConnectFramesToPreview(g.frames);
+  ConnectFramesToPreview(g->frames);
   dropRegistration.Register(framePreview.previewItem);
 }
 

@@ -111,7 +111,7 @@ void KeepFramesInsideSource() {
   context.device.cameraRaw = source.IsCameraRaw();
   context.device.negativesSupported = source.DeviceInfo().negativesSupported;
   context.saveToFile = state.settings.options.SaveFile_To_File != 0;
-  ValidateFrameList(&MainWindowState().frames, context);
+  if (MainWindowSession* g = RunningMainWindow()) ValidateFrameList(&g->frames, context);
   FramePreview& preview = CurrentFramePreview();
   if (preview.view != nullptr && preview.view->markers.active && preview.previewItem != nullptr) {
     MapMarkersToPreview(CurrentPreviewSpace(preview), &preview.view->markers, -1);
@@ -120,14 +120,15 @@ void KeepFramesInsideSource() {
 
 // The preview and its frame item with the margins around them, to be painted anew.
 void InvalidatePreviewArea(HWND window) {
-  const MainWindowGlobals& g = MainWindowState();
+  const MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
   RECT area = ItemRect(window, IDC_MAIN_PREVIEW);
   const RECT frame = ItemRect(window, IDC_MAIN_PREVIEW_FRAME);
   UnionRect(&area, &area, &frame);
   area.left -= kInvalidateAboveLeft;
   area.top -= kInvalidateAboveLeft;
-  area.right += g.extraWidth;
-  area.bottom += g.extraHeight;
+  area.right += g->extraWidth;
+  area.bottom += g->extraHeight;
   InvalidateRect(window, &area, TRUE);
 }
 
@@ -185,13 +186,14 @@ void LayoutMainWindow(HWND window) {
   if (IsIconic(window)) {
     return;
   }
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
   RECT client{};
   GetClientRect(window, &client);
   // The margins are measured from the window's outer edges, whatever its frame is.
   RECT outer{};
   GetWindowRect(window, &outer);
-  POINT corner{outer.right - g.extraWidth, outer.bottom - g.extraHeight};
+  POINT corner{outer.right - g->extraWidth, outer.bottom - g->extraHeight};
   ScreenToClient(window, &corner);
   RECT p = ItemRect(window, IDC_MAIN_PREVIEW);
   p.right = corner.x;
@@ -223,7 +225,8 @@ void LayoutMainWindow(HWND window) {
 }
 
 void ConstrainMainWindowRect(HWND window, int edge, RECT* r) {
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
   RECT windowRect{};
   GetWindowRect(window, &windowRect);
   RECT p = ItemRect(window, IDC_MAIN_PREVIEW);
@@ -279,14 +282,15 @@ void ConstrainMainWindowRect(HWND window, int edge, RECT* r) {
     bottom = p.top + static_cast<int>((right - p.left) * c);
   }
   // A preview below the palette's minimum keeps its ratio; the window keeps its minimum.
-  g.extraWidth = right < mr ? mr - right + kDefaultExtraWidth : kDefaultExtraWidth;
-  g.extraHeight = bottom < mb ? mb - bottom + kDefaultExtraHeight : kDefaultExtraHeight;
-  r->right = right + g.extraWidth;
-  r->bottom = bottom + g.extraHeight;
+  g->extraWidth = right < mr ? mr - right + kDefaultExtraWidth : kDefaultExtraWidth;
+  g->extraHeight = bottom < mb ? mb - bottom + kDefaultExtraHeight : kDefaultExtraHeight;
+  r->right = right + g->extraWidth;
+  r->bottom = bottom + g->extraHeight;
 }
 
 void FitMainWindowToImage(HWND window, bool resize, bool ignoreStored) {
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
   PluginStateBlock& state = PluginState();
   const RECT work = MonitorWorkAreaOf(window);
   RECT current{};
@@ -327,8 +331,8 @@ void FitMainWindowToImage(HWND window, bool resize, bool ignoreStored) {
   RECT r{};
   if (known && preview.left + stored.width + stored.rightMargin <= work.right &&
       preview.top + stored.height + stored.bottomMargin <= work.bottom) {
-    g.extraWidth = stored.rightMargin;
-    g.extraHeight = stored.bottomMargin;
+    g->extraWidth = stored.rightMargin;
+    g->extraHeight = stored.bottomMargin;
     r = RECT{current.left, current.top, preview.left + stored.width + stored.rightMargin,
              preview.top + stored.height + stored.bottomMargin};
   } else if (resize && zoomed) {
@@ -353,15 +357,16 @@ void FitMainWindowToImage(HWND window, bool resize, bool ignoreStored) {
 }
 
 void FitMainWindowToZoom(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
-  if (window == nullptr || g.fittingToZoom || g.frames.Empty()) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  if (window == nullptr || g->fittingToZoom || g->frames.Empty()) {
     return;
   }
   FrameSettings& frame = MainCurrentFrame();
   const FrameSettings remembered = frame;
   const RECT before = ItemRect(window, IDC_MAIN_PREVIEW);
-  g.heldFrameArea.Hold(frame);
-  g.fittingToZoom = true;
+  g->heldFrameArea.Hold(frame);
+  g->fittingToZoom = true;
   InvalidatePreviewArea(window);
   const bool zoomed = PreviewZoomed();
   if (zoomed) {
@@ -383,8 +388,8 @@ void FitMainWindowToZoom(HWND window) {
     RecomputeShownFrames(frame);
   }
   RefreshNavigatorPanel();
-  g.heldFrameArea.Release();
-  g.fittingToZoom = false;
+  g->heldFrameArea.Release();
+  g->fittingToZoom = false;
   // A preview of another size is read again at it, as after a drag of the border.
   const RECT after = ItemRect(window, IDC_MAIN_PREVIEW);
   if (after.right - after.left != before.right - before.left ||

@@ -17,7 +17,7 @@ void ConstrainMainWindowRect(HWND window, int edge, RECT* proposed);
 // The window is kept on the work area.
 void FitMainWindowToImage(HWND window, bool resize, bool ignoreStored = false);
 // After the zoom box or the frame changed: the window takes the shape of what the preview
-// shows; meanwhile the frame's own area is held aside (`MainWindowGlobals::heldFrameArea`).
+// shows; meanwhile the frame's own area is held aside (`MainWindowSession::heldFrameArea`).
 void FitMainWindowToZoom(HWND window);
 // The preview shows the picture turned and mirrored as the current frame now is; the window
 // takes the turned picture's shape.

@@ -81,18 +81,20 @@ PictureSettingsHost MakeHost() {
     return CurrentSourceImage().HasSource() && CurrentSourceImage().IsCameraRaw();
   };
   host.readFrame = []() -> std::optional<PictureFrameValues> {
-    if (MainWindowState().frames.Empty()) {
+    if (const MainWindowSession* g = RunningMainWindow(); g == nullptr || g->frames.Empty()) {
       return std::nullopt;
     }
     return PictureValuesOf(MainCurrentFrame());
   };
   host.writeFrame = [](const PictureFrameValues& values) {
-    if (!MainWindowState().frames.Empty()) {
+    if (const MainWindowSession* g = RunningMainWindow(); g && !g->frames.Empty()) {
       SetPictureValues(&MainCurrentFrame(), values);
     }
   };
   host.developmentChanged = RerenderAfterDevelopment;
-  host.startChartPick = [] { MainWindowState().mouseMode = MouseMode::ColorCheckerPick; };
+  host.startChartPick = [] {
+    if (MainWindowSession* g = RunningMainWindow()) g->mouseMode = MouseMode::ColorCheckerPick;
+  };
   host.paintHistogram = PaintDisplayHistogram;
   host.renderNavigator = RenderNavigatorRows;
   return host;
@@ -148,7 +150,7 @@ void ClosePictureSettings() {
 }
 
 void PickColourChartAt(HWND mainWindow, POINT inPreview) {
-  MainWindowState().mouseMode = MouseMode::Normal;
+  if (MainWindowSession* g = RunningMainWindow()) g->mouseMode = MouseMode::Normal;
   const SourceImageState& source = CurrentSourceImage();
   HWND item = GetDlgItem(mainWindow, IDC_MAIN_PREVIEW);
   RECT client{};

@@ -52,18 +52,18 @@ SIZE FittedPreviewSize(const ImageInfo& info) {
 // bands, so Scan could otherwise end the window under the prescan); only Cancel is noted. A
 // click into the preview with a zoom key held stops the prescan to zoom there instead.
 bool RunMainPrescan(HWND window, std::int32_t width, std::int32_t height) {
-  MainWindowGlobals& g = MainWindowState();
-  const BusyState before = g.busy;
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return false;
+  const BusyState before = g->busy;
   if (before == BusyState::Idle) {
-    g.busy = BusyState::Prescan;
+    g->busy = BusyState::Prescan;
   }
   if (interruption.forgetZoomRequest) interruption.forgetZoomRequest();
   const PrescanInProgress prescan;
-  const PrescanResult result = RunPrescan(width, height, false);
-  g.busy = before;
-  return result == PrescanResult::Done ||
-         (result == PrescanResult::Interrupted && interruption.applyZoomRequest &&
-          interruption.applyZoomRequest(window));
+  const Status result = RunPrescan(width, height, false);
+  g->busy = before;
+  return result.IsOk() || (result == kPrescanInterrupted && interruption.applyZoomRequest &&
+                           interruption.applyZoomRequest(window));
 }
 
 }  // namespace
@@ -214,8 +214,7 @@ bool ShowWholeSource(HWND window) {
     env.zoomed = false;
     return false;
   }
-  const bool shown =
-      RefreshPreview(size.cx, size.cy, false) == static_cast<std::int16_t>(PrescanResult::Done);
+  const bool shown = RefreshPreview(size.cx, size.cy, false).IsOk();
   InvalidateRect(item, nullptr, TRUE);
   return shown;
 }
@@ -276,7 +275,7 @@ void StartFramesOfSource() {
   InitFrameSettings(&settings.defaultSettings, false, context);
   FrameSettings& frame = MainCurrentFrame();
   InitFrameSettings(&frame, false, context);
-  MainWindowState().scanSession.source = &CurrentSourceImage();
+  if (MainWindowSession* g = RunningMainWindow()) g->scanSession.source = &CurrentSourceImage();
   frame.areaLeft = 0.0;
   frame.areaTop = 0.0;
   frame.areaWidth = extent.x;

@@ -11,6 +11,7 @@
 #include "host/preview_overlays.h"
 #include "host/scan_window_session.h"
 #include "pipeline/frame_list.h"
+#include "pipeline/prescan.h"
 #include "host/tool_palette_layout.h"
 #include "host/zoom_steps.h"
 
@@ -50,7 +51,17 @@ enum class PendingAction : std::int16_t {
   FullView = 2003,
 };
 
-struct MainWindowGlobals {
+// The zoom a click into the preview asked for during a prescan, and where it was; kept until
+// the prescan has ended.
+struct PrescanZoomRequest {
+  PrescanZoomMode mode = PrescanZoomMode::None;
+  POINT controlPoint{};
+};
+
+// Made by RunMainWindow for the window's run and kept in the main window's DWLP_USER while the
+// window exists; the run hands it to what it calls before the window is made and after it is
+// gone.
+struct MainWindowSession {
   bool loopDone = false;
   bool userCancelled = false;
   BusyState busy = BusyState::Idle;
@@ -75,6 +86,7 @@ struct MainWindowGlobals {
   // of the preview, which the fitting's caller does.
   bool fittingToZoom = false;
   HeldFrameArea heldFrameArea;
+  PrescanZoomRequest prescanZoom;
   WNDPROC previewProc = nullptr;
   WNDPROC zoomButtonProc = nullptr;
   WNDPROC frameInfoProc = nullptr;
@@ -88,9 +100,11 @@ struct MainWindowGlobals {
   ScanWindowSession scanSession;
 };
 
-[[nodiscard]] MainWindowGlobals& MainWindowState();
+// The session of the main window that exists now, found through its DWLP_USER; null while
+// there is no main window.
+[[nodiscard]] MainWindowSession* RunningMainWindow();
 // The frame being edited: the head of the run's frames, or the settings area's current
-// frame while the main window does not run.
+// frame while there is no main window.
 [[nodiscard]] FrameSettings& MainCurrentFrame();
 
 }  // namespace vq

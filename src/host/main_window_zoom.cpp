@@ -24,8 +24,8 @@
 namespace vq {
 namespace {
 
-constexpr int kDragThreshold = 10;  // pixels a press moves before it is a drag
-constexpr DWORD kInputWaitMs = 100;  // a lost capture is noticed within this
+constexpr int kDragThreshold = 10;    // pixels a press moves before it is a drag
+constexpr DWORD kInputWaitMs = 100;   // a lost capture is noticed within this
 constexpr int kSmallestZoomRect = 2;  // a dragged rectangle thinner than this is a click
 constexpr int kDibBits = 32;
 constexpr DWORD kZoomFlashMs = 300;  // how long a dragged zoom box stays on the old view
@@ -77,8 +77,9 @@ PointD SourcePointAt(POINT inControl) {
 PointD CentreOf(const RectD& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
 void AfterViewChange(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
-  g.previewScale = CurrentPreviewScale(window);
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  g->previewScale = CurrentPreviewScale(window);
   RebuildZoomMenu();
 }
 
@@ -200,9 +201,10 @@ PackedDib KeptPictureFor(const RectD& area) {
 // The new view shown for a moment as the current frame's outline over the old one, so that
 // the eye follows where the zoom goes.
 void FlashZoomBox(HWND window, const RectD& area) {
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
   HWND preview = PreviewOf(window);
-  if (g.frames.Empty() || preview == nullptr) {
+  if (g->frames.Empty() || preview == nullptr) {
     return;
   }
   FrameSettings& frame = MainCurrentFrame();
@@ -225,15 +227,16 @@ void FlashZoomBox(HWND window, const RectD& area) {
 // The window takes the shape of a view before the view is read at the preview's new size;
 // the size change itself reads nothing.
 void FitWindowToView(HWND window, const RectD& view) {
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
   PreviewEnvironment& env = PreviewEnv();
   const bool wasZoomed = env.zoomed;
   const RectD shown = env.zoomBox.box;
   env.zoomed = true;
   env.zoomBox.box = view;
-  g.fittingToZoom = true;
+  g->fittingToZoom = true;
   FitMainWindowToImage(window, true);
-  g.fittingToZoom = false;
+  g->fittingToZoom = false;
   env.zoomed = wasZoomed;
   env.zoomBox.box = shown;
 }
@@ -241,13 +244,15 @@ void FitWindowToView(HWND window, const RectD& view) {
 }  // namespace
 
 double NextZoomInStep() {
-  const MainWindowGlobals& g = MainWindowState();
-  return vq::NextZoomInStep(ZoomPercentOfScale(g.previewScale), g.largestZoomPercent);
+  const MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return 0.0;
+  return vq::NextZoomInStep(ZoomPercentOfScale(g->previewScale), g->largestZoomPercent);
 }
 
 double NextZoomOutStep() {
-  const MainWindowGlobals& g = MainWindowState();
-  return vq::NextZoomOutStep(ZoomPercentOfScale(g.previewScale), g.smallestZoomPercent);
+  const MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return 0.0;
+  return vq::NextZoomOutStep(ZoomPercentOfScale(g->previewScale), g->smallestZoomPercent);
 }
 
 void ZoomToSourceRect(HWND window, const RectD& rect, bool animate) {
@@ -368,8 +373,9 @@ void ClickOrDragZoom(HWND window) {
 }
 
 void ZoomToPercentAtCursor(HWND window, int percent) {
+  MainWindowSession* const g = RunningMainWindow();
   const RECT client = PreviewClient(window);
-  const double scale = MainWindowState().previewScale;
+  const double scale = g != nullptr ? g->previewScale : 0.0;
   if (!CurrentSourceImage().HasSource() || percent <= 0 || client.right <= 0 || scale <= 0.0) {
     MessageBeep(MB_OK);
     return;
@@ -398,7 +404,7 @@ void ZoomToPercentAtCursor(HWND window, int percent) {
   if (placed) {
     // The press placed the rectangle; its release belongs to it too.
     (void)FollowMouse(PreviewOf(window), MouseWait::Release, [](POINT) {});
-    MainWindowState().pendingAction = PendingAction::ZoomIn;
+    g->pendingAction = PendingAction::ZoomIn;
     ZoomToSourceRect(window, SourceRectOf(r));
   }
 }

@@ -26,24 +26,33 @@ constexpr UINT kHelpAndCorrectionTimerMs = 250;
 constexpr int kPositionSlot = 20;
 constexpr UINT kTooltipTextNeeded = static_cast<UINT>(-520);
 
-// The dialog's own state while it runs: one pending correction and the counter that marks
-// its own field writes, so that their change notifications are not taken for typing.
+// The dialog's own state while it runs, made by its caller and kept in DWLP_USER: one
+// pending correction and the counter that marks its own field writes, so that their change
+// notifications are not taken for typing.
 struct OutputSizeDialogState {
   PendingCorrection pending;
   std::int16_t fieldGuard = 0;
+  // Where the caller puts the dialog as it opens, after its stored place; may be null.
+  void (*placeDialog)(HWND dialog) = nullptr;
 };
-OutputSizeDialogState state;
-// Where the caller puts the dialog as it opens, after its stored place; may be null.
-void (*placeDialog)(HWND dialog) = nullptr;
+
+OutputSizeDialogState* StateOf(HWND dialog) {
+  return reinterpret_cast<OutputSizeDialogState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
 
 class OwnFieldWrites {
  public:
-  OwnFieldWrites() { ++state.fieldGuard; }
+  explicit OwnFieldWrites(HWND dialog) : state_(StateOf(dialog)) {
+    if (state_ != nullptr) ++state_->fieldGuard;
+  }
   ~OwnFieldWrites() {
-    if (state.fieldGuard > 0) --state.fieldGuard;
+    if (state_ != nullptr && state_->fieldGuard > 0) --state_->fieldGuard;
   }
   OwnFieldWrites(const OwnFieldWrites&) = delete;
   OwnFieldWrites& operator=(const OwnFieldWrites&) = delete;
+
+ private:
+  OutputSizeDialogState* state_;
 };
 
 // The row of an axis: the rows swap when the preview shows the image turned a quarter.
@@ -59,7 +68,7 @@ std::string ItemText(HWND dialog, int id) {
 }
 
 void WriteItem(HWND dialog, int id, const std::string& text) {
-  const OwnFieldWrites own;
+  const OwnFieldWrites own(dialog);
   (void)SetItemTextIfChanged(dialog, id, text.c_str());
 }
 
@@ -70,11 +79,16 @@ void FollowOnFramePage() {
   RefreshGeneralTab();
 }
 
-void NoteCorrection(int id, const EditResult& result) {
-  state.pending.Note(result.needsCorrection, static_cast<std::int16_t>(id), 0, GetTickCount());
+void NoteCorrection(HWND dialog, int id, const EditResult& result) {
+  if (OutputSizeDialogState* state = StateOf(dialog)) {
+    state->pending.Note(result.needsCorrection, static_cast<std::int16_t>(id), 0, GetTickCount());
+  }
 }
 
-bool IsPending(int id) { return state.pending.item == id; }
+bool IsPending(HWND dialog, int id) {
+  const OutputSizeDialogState* state = StateOf(dialog);
+  return state != nullptr && state->pending.item == id;
+}
 
 void ApplyDialogOutputField(HWND dialog, FrameAxis axis) {
   FrameSettings* frame = CurrentScanFrame();
@@ -82,8 +96,8 @@ void ApplyDialogOutputField(HWND dialog, FrameAxis axis) {
   const FramePageContext context = CurrentFramePageContext();
   const int id = OutputItem(axis, context.swapAxes);
   const EditResult result = ApplyAreaOutputField(frame, context, axis, ItemText(dialog, id));
-  NoteCorrection(id, result);
-  if (IsPending(id)) return;
+  NoteCorrection(dialog, id, result);
+  if (IsPending(dialog, id)) return;
   if (frame->lockPixelDimension != 0) ShowDialogScreenField(dialog);
   const bool width = axis == FrameAxis::Vertical;
   ShowDialogOutputSizes(dialog, width, !width);
@@ -124,24 +138,24 @@ void OnCommand(HWND dialog, int id, int code) {
   }
 }
 
-void OnInit(HWND dialog) {
+void OnInit(HWND dialog, OutputSizeDialogState* state) {
+  SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
   SetWindowTextA(dialog, LoadModuleString(IDS_OUTPUT_SIZE_TITLE).c_str());
   ShowWindow(GetDlgItem(dialog, IDC_OUTPUT_SIZE_UNUSED_LIST), SW_HIDE);
-  state = OutputSizeDialogState{};
   ShowDialogScreenField(dialog);
   ShowDialogOutputSizes(dialog, true, true);
   RefreshFrameTab();
   SaveForUndo();
   AddDialogTooltips(IDD_OUTPUT_SIZE, dialog);
   MoveToSavedPosition(dialog, kPositionSlot);
-  if (placeDialog != nullptr) placeDialog(dialog);
+  if (state->placeDialog != nullptr) state->placeDialog(dialog);
   SetTimer(dialog, kHelpAndCorrectionTimer, kHelpAndCorrectionTimerMs, nullptr);
 }
 
 INT_PTR OutputSizeDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      OnInit(dialog);
+      OnInit(dialog, reinterpret_cast<OutputSizeDialogState*>(lParam));
       return TRUE;
     case WM_COMMAND:
       OnCommand(dialog, LOWORD(wParam), HIWORD(wParam));
@@ -149,8 +163,10 @@ INT_PTR OutputSizeDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_TIMER:
       if (wParam != kHelpAndCorrectionTimer) return FALSE;
       ShowHelpUnderCursor(dialog, IDD_OUTPUT_SIZE, nullptr);
-      if (state.pending.Pending() && state.pending.Due(GetTickCount()))
+      if (const OutputSizeDialogState* state = StateOf(dialog);
+          state != nullptr && state->pending.Pending() && state->pending.Due(GetTickCount())) {
         CommitDialogCorrection(dialog);
+      }
       return TRUE;
     case WM_WINDOWPOSCHANGED: {
       const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
@@ -198,8 +214,11 @@ void ShowDialogOutputSizes(HWND dialog, bool width, bool height) {
 }
 
 void ApplyOutputSizeDialogEdit(HWND dialog, int controlId) {
-  if (state.fieldGuard > 0) return;
-  const OwnFieldWrites own;
+  if (const OutputSizeDialogState* state = StateOf(dialog);
+      state == nullptr || state->fieldGuard > 0) {
+    return;
+  }
+  const OwnFieldWrites own(dialog);
   const bool swap = CurrentFramePageContext().swapAxes;
   if (controlId == IDC_OUTPUT_SIZE_SCREEN) {
     ApplyDialogScreenField(dialog);
@@ -216,8 +235,8 @@ void ApplyDialogScreenField(HWND dialog) {
   const FramePageContext context = CurrentFramePageContext();
   const EditResult result =
       ApplyScreenRulingField(frame, context, ItemText(dialog, IDC_OUTPUT_SIZE_SCREEN));
-  NoteCorrection(IDC_OUTPUT_SIZE_SCREEN, result);
-  if (IsPending(IDC_OUTPUT_SIZE_SCREEN)) return;
+  NoteCorrection(dialog, IDC_OUTPUT_SIZE_SCREEN, result);
+  if (IsPending(dialog, IDC_OUTPUT_SIZE_SCREEN)) return;
   ShowDialogScreenField(dialog);
   ShowDialogOutputSizes(dialog, true, true);
   FollowOnFramePage();
@@ -227,11 +246,12 @@ void ApplyDialogOutputWidth(HWND dialog) { ApplyDialogOutputField(dialog, FrameA
 void ApplyDialogOutputHeight(HWND dialog) { ApplyDialogOutputField(dialog, FrameAxis::Vertical); }
 
 void CommitDialogCorrection(HWND dialog) {
-  if (!state.pending.Pending()) return;
-  const int id = state.pending.item;
+  OutputSizeDialogState* state = StateOf(dialog);
+  if (state == nullptr || !state->pending.Pending()) return;
+  const int id = state->pending.item;
   ShowDialogScreenField(dialog);
   ShowDialogOutputSizes(dialog, true, true);
-  state.pending.Clear();
+  state->pending.Clear();
   ApplyDialogScreenField(dialog);
   FollowOnFramePage();
   FocusAndSelectItem(dialog, id, 0, -1);
@@ -242,14 +262,13 @@ void RunOutputSizeDialog(HWND parent, void (*place)(HWND dialog)) {
   const FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr) return;
   const FrameSettings before = *frame;
-  placeDialog = place;
+  OutputSizeDialogState state;
+  state.placeDialog = place;
   EnableOwnWindows(false);
-  const INT_PTR ended =
-      DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OUTPUT_SIZE), parent,
-                      DialogProc<"OutputSizeDialogProc", OutputSizeDialogMessage>, 0);
+  const INT_PTR ended = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OUTPUT_SIZE), parent,
+                                        DialogProc<"OutputSizeDialogProc", OutputSizeDialogMessage>,
+                                        reinterpret_cast<LPARAM>(&state));
   EnableOwnWindows(true);
-  placeDialog = nullptr;
-  state = OutputSizeDialogState{};
   if (ended != IDOK) {
     if (FrameSettings* current = CurrentScanFrame()) *current = before;
     NotifyFrameChanged();

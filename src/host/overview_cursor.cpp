@@ -46,7 +46,6 @@ struct CursorChoice {
 };
 
 CursorChoice ChooseNormalCursor(POINT inControl, bool ctrl, bool shift, bool alt) {
-  MainWindowGlobals& g = MainWindowState();
   if (ctrl && shift) {
     return PreviewZoomed() ? CursorChoice{IDCUR_ZOOM_OUT, PendingAction::ZoomOut}
                            : CursorChoice{IDCUR_NO_ZOOM};
@@ -71,7 +70,7 @@ CursorChoice ChooseNormalCursor(POINT inControl, bool ctrl, bool shift, bool alt
     case PreviewHitMode::ResizeHandle:
       return {hit.cursorId, PendingAction::ResizeFrame};
     case PreviewHitMode::OtherFrame:
-      g.frameUnderCursor = hit.clickedFrame;
+      if (MainWindowSession* g = RunningMainWindow()) g->frameUnderCursor = hit.clickedFrame;
       return {IDCUR_SELECT_FRAME, PendingAction::SelectFrame};
     case PreviewHitMode::CurrentFrame:
       return {IDCUR_MOVE, PendingAction::MoveFrame};
@@ -100,7 +99,9 @@ bool InSizingZone(HWND window, POINT screen) {
 }  // namespace
 
 HCURSOR OverviewCursor(int cursorId) {
-  std::map<int, UniqueCursor>& cursors = MainWindowState().cursors;
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return nullptr;
+  std::map<int, UniqueCursor>& cursors = g->cursors;
   if (const auto it = cursors.find(cursorId); it != cursors.end()) {
     return it->second.Get();
   }
@@ -114,10 +115,13 @@ HCURSOR OverviewCursor(int cursorId) {
   return cursor;
 }
 
-void FreeOverviewCursors() { MainWindowState().cursors.clear(); }
+void FreeOverviewCursors() {
+  if (MainWindowSession* g = RunningMainWindow()) g->cursors.clear();
+}
 
 bool UpdateOverviewCursor(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return false;
   const HWND active = GetActiveWindow();
   if ((active != window && !IsOwnWindowActive()) || IsPopupMenuActive()) {
     return false;
@@ -127,7 +131,7 @@ bool UpdateOverviewCursor(HWND window) {
   if (IsPointInOwnWindow(screen)) {
     return false;
   }
-  g.pendingAction = PendingAction::None;
+  g->pendingAction = PendingAction::None;
   CursorChoice choice;
   HWND preview = PreviewOf(window);
   RECT previewRect{};
@@ -135,14 +139,14 @@ bool UpdateOverviewCursor(HWND window) {
       PtInRect(&previewRect, screen)) {
     POINT inControl = screen;
     ScreenToClient(preview, &inControl);
-    if (g.mouseMode == MouseMode::Normal) {
+    if (g->mouseMode == MouseMode::Normal) {
       choice =
           ChooseNormalCursor(inControl, KeyDown(VK_CONTROL), KeyDown(VK_SHIFT), KeyDown(VK_MENU));
-    } else if (g.mouseMode == MouseMode::ColorCheckerPick) {
+    } else if (g->mouseMode == MouseMode::ColorCheckerPick) {
       choice = {IDCUR_COLOR_CHECKER};
     }
   }
-  g.pendingAction = choice.action;
+  g->pendingAction = choice.action;
   if (HCURSOR cursor = choice.cursorId != 0 ? OverviewCursor(choice.cursorId) : nullptr) {
     SetCursor(cursor);
     return true;
@@ -172,7 +176,8 @@ void AfterFrameEdit(HWND window) {
 }
 
 void EditFrame(HWND window, PendingAction action) {
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
   FramePreview& frames = CurrentFramePreview();
   switch (action) {
     case PendingAction::DrawFrame:
@@ -186,7 +191,7 @@ void EditFrame(HWND window, PendingAction action) {
       DragCurrentFrame(frames, MainCurrentFrame());
       break;
     case PendingAction::SelectFrame:
-      SelectFrameAndDrag(frames, g.frameUnderCursor);
+      SelectFrameAndDrag(frames, g->frameUnderCursor);
       break;
     case PendingAction::ResizeFrame:
       ResizeFrameWithMouse(frames);
@@ -203,21 +208,22 @@ void EditFrame(HWND window, PendingAction action) {
 }  // namespace
 
 void HandleMainWindowClick(HWND window) {
-  MainWindowGlobals& g = MainWindowState();
-  if (g.busy != BusyState::Idle) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  if (g->busy != BusyState::Idle) {
     return;
   }
-  if (g.mouseMode == MouseMode::ColorCheckerPick) {
+  if (g->mouseMode == MouseMode::ColorCheckerPick) {
     POINT inPreview{};
     GetCursorPos(&inPreview);
     ScreenToClient(PreviewOf(window), &inPreview);
     PickColourChartAt(window, inPreview);
     return;
   }
-  if (g.mouseMode != MouseMode::Normal) {
+  if (g->mouseMode != MouseMode::Normal) {
     return;
   }
-  switch (g.pendingAction) {
+  switch (g->pendingAction) {
     case PendingAction::ZoomIn:
       ClickOrDragZoom(window);
       break;
@@ -228,7 +234,7 @@ void HandleMainWindowClick(HWND window) {
       LeaveZoom(window);
       break;
     default:
-      EditFrame(window, g.pendingAction);
+      EditFrame(window, g->pendingAction);
       break;
   }
 }
@@ -247,16 +253,18 @@ LRESULT PreviewControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM 
   if (message == WM_ERASEBKGND) {
     return 1;
   }
-  const WNDPROC previous = MainWindowState().previewProc;
+  const MainWindowSession* const g = RunningMainWindow();
+  const WNDPROC previous = g != nullptr ? g->previewProc : nullptr;
   return previous != nullptr ? CallWindowProcA(previous, control, message, wParam, lParam)
                              : DefWindowProcA(control, message, wParam, lParam);
 }
 
 void SortFrames(HWND window, FrameSortOrder order) {
-  FrameList& frames = MainWindowState().frames;
-  if (frames.CountFrames() < 2) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr || g->frames.CountFrames() < 2) {
     return;
   }
+  FrameList& frames = g->frames;
   FramePreview& preview = CurrentFramePreview();
   std::vector<SortRect> rects;
   for (const FrameSettings& f : frames) {
@@ -316,8 +324,9 @@ static void RunSortMenu(HWND window, POINT screen) {
 // The left half of the button shows the frame's brightest point (upper half) or darkest
 // point (lower half) while it is pressed.
 LRESULT FrameInfoButtonMessage(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
-  MainWindowGlobals& g = MainWindowState();
-  const WNDPROC previous = g.frameInfoProc;
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return DefWindowProcA(button, message, wParam, lParam);
+  const WNDPROC previous = g->frameInfoProc;
   const LRESULT result = previous != nullptr
                              ? CallWindowProcA(previous, button, message, wParam, lParam)
                              : DefWindowProcA(button, message, wParam, lParam);
@@ -330,13 +339,13 @@ LRESULT FrameInfoButtonMessage(HWND button, UINT message, WPARAM wParam, LPARAM 
       ReleaseCapture();
       SendMessageA(button, BM_SETSTATE, FALSE, 0);
       RunSortMenu(GetParent(button), screen);
-    } else if (!g.extremeShownByButton) {
-      g.extremeShownByButton = true;
+    } else if (!g->extremeShownByButton) {
+      g->extremeShownByButton = true;
       ShowExtremePoint(GET_Y_LPARAM(lParam) < r.bottom / 2);
     }
   } else if ((message == WM_LBUTTONUP || message == WM_CAPTURECHANGED || message == WM_DESTROY) &&
-             g.extremeShownByButton) {
-    g.extremeShownByButton = false;
+             g->extremeShownByButton) {
+    g->extremeShownByButton = false;
     HideExtremePoint();
   }
   return result;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/win32_callbacks.h"
 #include "host/densitometer_panel.h"
 #include "host/plugin_state_block.h"
 #include "host/scan_window_view.h"
@@ -19,7 +20,7 @@ std::vector<HWND> hiddenHostPalettes;
 
 constexpr const char* kHostPaletteClass = "PSFloatC";
 
-BOOL CALLBACK HideHostPalette(HWND window, LPARAM) {
+BOOL HideHostPalette(HWND window, LPARAM) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   // Only the host's own palettes: windows of other programs are none of our business.
@@ -34,7 +35,7 @@ BOOL CALLBACK HideHostPalette(HWND window, LPARAM) {
   return TRUE;
 }
 
-BOOL CALLBACK UpdateVisibleChild(HWND window, LPARAM) {
+BOOL UpdateVisibleChild(HWND window, LPARAM) {
   if (IsWindowVisible(window)) {
     UpdateWindow(window);
   }
@@ -47,7 +48,7 @@ struct DialogSearch {
   HWND found = nullptr;
 };
 
-BOOL CALLBACK MatchDialog(HWND window, LPARAM data) {
+BOOL MatchDialog(HWND window, LPARAM data) {
   auto* search = reinterpret_cast<DialogSearch*>(data);
   if (reinterpret_cast<DLGPROC>(GetWindowLongPtrA(window, DWLP_DLGPROC)) != search->proc ||
       (search->accept != nullptr && !search->accept(window))) {
@@ -111,7 +112,8 @@ void SetGuidedWorkflowHandle(HWND window) { guidedWorkflowHandle = window; }
 
 HWND FindThreadDialog(DLGPROC proc, bool (*accept)(HWND)) {
   DialogSearch search{proc, accept};
-  EnumThreadWindows(GetCurrentThreadId(), MatchDialog, reinterpret_cast<LPARAM>(&search));
+  EnumThreadWindows(GetCurrentThreadId(), Guarded<"MatchDialog", MatchDialog, FALSE>::Proc,
+                    reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -184,7 +186,7 @@ void SetHostPalettesShown(bool show) {
     return;
   }
   if (!show) {
-    EnumWindows(HideHostPalette, 0);
+    EnumWindows(Guarded<"HideHostPalette", HideHostPalette, FALSE>::Proc, 0);
     return;
   }
   for (HWND w : hiddenHostPalettes) {
@@ -194,7 +196,8 @@ void SetHostPalettesShown(bool show) {
     }
   }
   hiddenHostPalettes.clear();
-  EnumChildWindows(GetDesktopWindow(), UpdateVisibleChild, 0);
+  EnumChildWindows(GetDesktopWindow(),
+                   Guarded<"UpdateVisibleChild", UpdateVisibleChild, FALSE>::Proc, 0);
 }
 
 }  // namespace vq

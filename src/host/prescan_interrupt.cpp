@@ -1,5 +1,7 @@
 #include "host/prescan_interrupt.h"
 
+#include <utility>
+
 #include "core/module_instance.h"
 #include "host/main_window_state.h"
 #include "host/main_window_zoom.h"
@@ -13,18 +15,10 @@
 namespace vq {
 namespace {
 
-// The zoom a click into the preview asked for, and where it was.
-struct ZoomRequest {
-  PrescanZoomMode mode = PrescanZoomMode::None;
-  POINT controlPoint{};
-};
-
-ZoomRequest& PendingZoom() {
-  static ZoomRequest request;
-  return request;
+bool CancelRequested() {
+  const MainWindowSession* const g = RunningMainWindow();
+  return g != nullptr && g->busy == BusyState::PrescanCancelRequested;
 }
-
-bool CancelRequested() { return MainWindowState().busy == BusyState::PrescanCancelRequested; }
 
 HCURSOR CursorFor(PrescanZoomMode mode) {
   switch (mode) {
@@ -72,8 +66,9 @@ bool CheckMainPrescanInterrupt() {
     cursor = ControlKeyDown() ? OverviewCursor(IDCUR_NO_ZOOM) : LoadCursorA(nullptr, IDC_ARROW);
   }
   SetCursor(cursor);
-  if (state.previewClicked) {
-    ZoomRequest& request = PendingZoom();
+  MainWindowSession* const g = RunningMainWindow();
+  if (state.previewClicked && g != nullptr) {
+    PrescanZoomRequest& request = g->prescanZoom;
     request.mode = state.zoomMode;
     GetCursorPos(&request.controlPoint);
     ScreenToClient(PreviewEnv().previewItem, &request.controlPoint);
@@ -81,11 +76,14 @@ bool CheckMainPrescanInterrupt() {
   return stop;
 }
 
-void ForgetPrescanZoomRequest() { PendingZoom() = ZoomRequest{}; }
+void ForgetPrescanZoomRequest() {
+  if (MainWindowSession* g = RunningMainWindow()) g->prescanZoom = PrescanZoomRequest{};
+}
 
 bool ApplyPrescanZoomRequest(HWND window) {
-  const ZoomRequest request = PendingZoom();
-  PendingZoom() = ZoomRequest{};
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return false;
+  const PrescanZoomRequest request = std::exchange(g->prescanZoom, PrescanZoomRequest{});
   switch (request.mode) {
     case PrescanZoomMode::ZoomIn:
       ZoomInAtPoint(window, request.controlPoint);

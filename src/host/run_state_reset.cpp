@@ -84,10 +84,11 @@ void LoadCurrentFrames(const FrameSettings& current, const SourceImageState& sou
   FrameList frames;
   (void)LoadFrameList(PluginState().deviceStore, CurrentFrameRecordType(), current,
                       source.SourcePath().filename().string(), validation, &frames);
-  MainWindowGlobals& g = MainWindowState();
-  g.frames.Swap(frames);
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  g->frames.Swap(frames);
   // The windows read the current frame through these; the list's storage is new.
-  PreviewEnv().currentFrame = &g.frames.Head();
+  PreviewEnv().currentFrame = &g->frames.Head();
 }
 
 // The General page's list of originals, read the way the page fills it.
@@ -116,17 +117,22 @@ FourCC CurrentFrameRecordType() {
   return FrameRecordType(FrameRecordFamily::EditedFrame, kind, state.settings.holderFrameIndex);
 }
 
+void StoreFrames(const FrameList& frames) {
+  if (!frames.Empty()) {
+    (void)StoreFrameList(PluginState().deviceStore, CurrentFrameRecordType(), frames);
+  }
+}
+
 void StoreCurrentFrames() {
-  const MainWindowGlobals& g = MainWindowState();
-  if (!g.frames.Empty())
-    (void)StoreFrameList(PluginState().deviceStore, CurrentFrameRecordType(), g.frames);
+  if (const MainWindowSession* g = RunningMainWindow()) StoreFrames(g->frames);
 }
 
 void ResetScanState(const FrameSettings* source) {
-  MainWindowGlobals& g = MainWindowState();
   PreviewEnv().zoomed = false;
-  g.mouseMode = MouseMode::Normal;
-  g.pendingAction = PendingAction::None;
+  if (MainWindowSession* g = RunningMainWindow()) {
+    g->mouseMode = MouseMode::Normal;
+    g->pendingAction = PendingAction::None;
+  }
   ReloadApplicationOptions();
 
   PluginStateBlock& state = PluginState();

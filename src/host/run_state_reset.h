@@ -9,6 +9,7 @@
 
 namespace vq {
 
+class FrameList;
 struct FrameInitContext;
 struct FrameResetContext;
 
@@ -23,7 +24,9 @@ struct FrameResetContext;
 // The fixed measuring points are cleared and their markers leave the preview.
 void ClearFixedMeasuringPoints();
 
-// The frames of the current original type go into the device store.
+// The frames of the current original type go into the device store: `frames`, or the
+// running main window's.
+void StoreFrames(const FrameList& frames);
 void StoreCurrentFrames();
 
 // With `source` the current frame becomes a copy of it covering the whole image; without,

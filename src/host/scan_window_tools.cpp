@@ -72,7 +72,7 @@ FrameSnapshot& RunUndo() {
 }
 
 void ShowFramesChanged(HWND mainWindow) {
-  PreviewEnv().currentFrame = &MainWindowState().frames.Head();
+  if (MainWindowSession* g = RunningMainWindow()) PreviewEnv().currentFrame = &g->frames.Head();
   if (PreviewExists()) ShowCurrentFrameCorrected();
   LayoutToolPalette(mainWindow);
   RefreshToolPaletteIcons(mainWindow);
@@ -82,11 +82,12 @@ void ShowFramesChanged(HWND mainWindow) {
 // Another default settings set in the options: the current frame and the frames to come
 // start from it, the current frame keeping where it lies.
 void FollowDefaultSetting(HWND mainWindow) {
-  MainWindowGlobals& g = MainWindowState();
-  if (g.frames.Empty()) return;
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  if (g->frames.Empty()) return;
   const FrameResetContext context = CurrentFrameResetContext();
   ResetFrameSettings(&PluginState().settings.defaultSettings, true, context);
-  FrameSettings& head = g.frames.Head();
+  FrameSettings& head = g->frames.Head();
   const FrameSettings before = head;
   ResetFrameSettings(&head, false, context);
   SetArea(&head, AreaOf(before));
@@ -98,9 +99,10 @@ void FollowDefaultSetting(HWND mainWindow) {
 }
 
 void ResetFrames(HWND mainWindow, bool allFrames) {
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
   const FrameResetOutcome outcome =
-      ResetCurrentFrame(allFrames, false, &g.frames, &PluginState().settings.defaultSettings,
+      ResetCurrentFrame(allFrames, false, &g->frames, &PluginState().settings.defaultSettings,
                         &RunToneEdit(), &RunUndo(), CurrentFrameResetContext());
   if (outcome.cloningStrokesRemoved && PreviewExists()) RerenderPreview(true, true, false);
   ShowFramesChanged(mainWindow);
@@ -119,7 +121,9 @@ void RunOptionsFromScanWindow(HWND mainWindow) {
     PostMessageA(mainWindow, WM_COMMAND, IDM_MAIN_START_PRESCAN, 0);
   };
   HWND owner = ScanWindowHandle() != nullptr ? ScanWindowHandle() : mainWindow;
-  if (!RunApplicationOptionsDialog(owner, MainWindowState().scanSession.editingJob, followUps)) {
+  const MainWindowSession* const g = RunningMainWindow();
+  const bool editingJob = g != nullptr && g->scanSession.editingJob;
+  if (!RunApplicationOptionsDialog(owner, editingJob, followUps)) {
     MessageBeep(0);
   }
 }
@@ -141,14 +145,15 @@ AutoToneContext CurrentAutoToneContext() {
 }  // namespace
 
 bool AutoAdjustCurrentFrame(HWND mainWindow) {
-  MainWindowGlobals& g = MainWindowState();
-  if (!PreviewExists() || g.frames.Empty()) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return false;
+  if (!PreviewExists() || g->frames.Empty()) {
     MessageBeep(0);
     return false;
   }
   FramePreview& preview = CurrentFramePreview();
   (void)AutoAdjustFrameOnPreview(PreviewStore().renderImage, *preview.view,
-                                 PluginState().settings.options, &g.frames.Head(),
+                                 PluginState().settings.options, &g->frames.Head(),
                                  CurrentAutoToneContext());
   ShowCurrentFrameCorrected();
   RefreshToolPaletteIcons(mainWindow);
@@ -167,13 +172,15 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
   session.runOptions = [mainWindow] { RunOptionsFromScanWindow(mainWindow); };
   session.autoAdjust = [mainWindow] { (void)AutoAdjustCurrentFrame(mainWindow); };
   session.saveForUndo = [] {
-    const MainWindowGlobals& g = MainWindowState();
-    if (!g.frames.Empty()) SaveFrameSettings(g.frames.Head(), RunToneEdit(), &RunUndo());
+    const MainWindowSession* const g = RunningMainWindow();
+    if (g == nullptr) return;
+    if (!g->frames.Empty()) SaveFrameSettings(g->frames.Head(), RunToneEdit(), &RunUndo());
   };
   session.swapWithSaved = [mainWindow] {
-    MainWindowGlobals& g = MainWindowState();
-    if (g.frames.Empty()) return;
-    SwapFrameSettings(&g.frames.Head(), &RunToneEdit(), &RunUndo());
+    MainWindowSession* const g = RunningMainWindow();
+    if (g == nullptr) return;
+    if (g->frames.Empty()) return;
+    SwapFrameSettings(&g->frames.Head(), &RunToneEdit(), &RunUndo());
     ShowFramesChanged(mainWindow);
   };
   session.resetFrames = [mainWindow](bool allFrames) { ResetFrames(mainWindow, allFrames); };
@@ -191,7 +198,10 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
   };
   session.sourceCount =
       kMaxDeviceEntries;  // the list grows as images open; the opening checks it again
-  session.busy = [] { return MainWindowState().busy != BusyState::Idle; };
+  session.busy = [] {
+    const MainWindowSession* const g = RunningMainWindow();
+    return g != nullptr && g->busy != BusyState::Idle;
+  };
 }
 
 }  // namespace vq

@@ -81,7 +81,7 @@ void FitToOpenedSource(HWND window) {
   }
   RefreshScanWindow();
   SetMainWindowTitle();
-  MainWindowState().previewScale = CurrentPreviewScale(window);
+  if (MainWindowSession* g = RunningMainWindow()) g->previewScale = CurrentPreviewScale(window);
   ResetZoomMenuCache();
   RebuildZoomMenu();
 }
@@ -89,7 +89,7 @@ void FitToOpenedSource(HWND window) {
 // Every window shows the new source; its preview is read now unless the start-prescan
 // command was posted for a newly chosen image.
 bool RefreshForNewSource(HWND main) {
-  MainWindowState().scanSession.source = &CurrentSourceImage();
+  if (MainWindowSession* g = RunningMainWindow()) g->scanSession.source = &CurrentSourceImage();
   ResetScanWindowButtons();
   if (main == nullptr) {
     SetMainWindowTitle();
@@ -128,10 +128,11 @@ void ResetToolsOfOldImage() {
 bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool resetStore,
                          const RequestedOrientation& orientation) {
   PluginStateBlock& state = PluginState();
-  MainWindowGlobals& g = MainWindowState();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return false;
   if (prescanPosted != nullptr) *prescanPosted = false;
   const FrameSettings previousFrame =
-      g.frames.Empty() ? state.settings.currentSettings : g.frames.Head();
+      g->frames.Empty() ? state.settings.currentSettings : g->frames.Head();
   CloseBasicDialog();
 
   StoreCurrentFrames();
@@ -151,9 +152,9 @@ bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool res
   (void)OpenDeviceStore();
   const bool keepSettings = state.settings.options.General_Keep_Setting != 0;
   ResetScanState(keepSettings ? &previousFrame : nullptr);
-  if (orientation.Any()) TakeOrientation(&g.frames.Head(), orientation);
+  if (orientation.Any()) TakeOrientation(&g->frames.Head(), orientation);
   // The new source is shown as its current frame was left.
-  if (!g.frames.Empty()) PreviewTakesFrameOrientation(g.frames.Head());
+  if (!g->frames.Empty()) PreviewTakesFrameOrientation(g->frames.Head());
 
   const bool posted = RefreshForNewSource(main);
   if (prescanPosted != nullptr) *prescanPosted = posted;

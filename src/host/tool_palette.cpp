@@ -392,7 +392,11 @@ void LayoutToolPalette(HWND window) {
   if (window == nullptr) {
     return;
   }
-  PaletteTable& table = MainWindowState().palette;
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) {
+    return;
+  }
+  PaletteTable& table = g->palette;
   if (!table.arranged) {
     CaptureHomeRects(window, table);
   }
@@ -436,10 +440,11 @@ void LayoutToolPalette(HWND window) {
 }
 
 std::int32_t CurrentPaletteBottom() {
-  const PaletteTable& table = MainWindowState().palette;
-  if (!table.arranged) {
+  const MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr || !g->palette.arranged) {
     return 0;
   }
+  const PaletteTable& table = g->palette;
   const FrameSettings& f = MainCurrentFrame();
   PaletteReserve reserve;
   bool correction = false;

@@ -28,10 +28,11 @@ std::string FullText() {
 }  // namespace
 
 void ResetZoomMenuCache() {
-  MainWindowGlobals& g = MainWindowState();
-  g.smallestZoomPercent = kZoomPercentUnknown;
-  g.cachedZoomPercent = 0;
-  g.cachedSmallestPercent = 0;
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  g->smallestZoomPercent = kZoomPercentUnknown;
+  g->cachedZoomPercent = 0;
+  g->cachedSmallestPercent = 0;
 }
 
 void RebuildZoomMenu() {
@@ -39,10 +40,11 @@ void RebuildZoomMenu() {
   if (window == nullptr) {
     return;
   }
-  MainWindowGlobals& g = MainWindowState();
-  const std::int32_t c = ZoomPercentOfScale(g.previewScale);
-  if (g.smallestZoomPercent != kZoomPercentUnknown && c == g.cachedZoomPercent &&
-      g.smallestZoomPercent == g.cachedSmallestPercent) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  const std::int32_t c = ZoomPercentOfScale(g->previewScale);
+  if (g->smallestZoomPercent != kZoomPercentUnknown && c == g->cachedZoomPercent &&
+      g->smallestZoomPercent == g->cachedSmallestPercent) {
     return;
   }
   HMENU menu = GetButtonMenu(window, IDC_MAIN_ZOOM);
@@ -52,10 +54,10 @@ void RebuildZoomMenu() {
   while (GetMenuItemCount(menu) > 0) {
     DeleteMenu(menu, 0, MF_BYPOSITION);
   }
-  const ZoomMenuModel model = BuildZoomMenuModel(c, g.smallestZoomPercent, g.largestZoomPercent);
-  g.smallestZoomPercent = model.smallestPercent;
-  g.cachedZoomPercent = c;
-  g.cachedSmallestPercent = model.smallestPercent;
+  const ZoomMenuModel model = BuildZoomMenuModel(c, g->smallestZoomPercent, g->largestZoomPercent);
+  g->smallestZoomPercent = model.smallestPercent;
+  g->cachedZoomPercent = c;
+  g->cachedSmallestPercent = model.smallestPercent;
   int chosenPosition = 0;
   for (std::size_t i = 0; i < model.entries.size(); ++i) {
     const ZoomMenuEntry& e = model.entries[i];
@@ -86,7 +88,8 @@ void RedrawZoomButton() {
 }
 
 LRESULT ZoomButtonMessage(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
-  const WNDPROC previous = MainWindowState().zoomButtonProc;
+  const MainWindowSession* const g = RunningMainWindow();
+  const WNDPROC previous = g != nullptr ? g->zoomButtonProc : nullptr;
   if (message == WM_LBUTTONDOWN) {
     const HWND window = GetParent(button);
     SendMessageA(button, BM_SETSTATE, TRUE, 0);

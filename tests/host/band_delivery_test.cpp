@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/win32_handles.h"
 #include "host/band_delivery.h"
 #include "pipeline/band_source.h"
 #include "pipeline/fake_band_source.h"
@@ -301,10 +302,9 @@ TEST_CASE("a rotated frame goes through a temporary file of its own, with TMP se
 
   SUBCASE("TMP unset, and a file of the fixed name already there") {
     SetEnvironmentVariableA("TMP", nullptr);
-    HANDLE other = CreateFileA(fixedName.string().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               0, nullptr);
-    REQUIRE(other != INVALID_HANDLE_VALUE);
-    CloseHandle(other);
+    const vq::KernelHandle other(CreateFileA(fixedName.string().c_str(), GENERIC_WRITE, 0, nullptr,
+                                             CREATE_ALWAYS, 0, nullptr));
+    REQUIRE(other);
   }
   SUBCASE("TMP set") { SetEnvironmentVariableA("TMP", temp); }
 

@@ -38,10 +38,10 @@ HGLOBAL DropBlock(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) list += path + '\0';
   list += '\0';
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size());
-  auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+  const UniqueGlobalLock lock = LockGlobal(block);
+  auto* drop = static_cast<DROPFILES*>(lock.Get().bytes);
   drop->pFiles = sizeof(DROPFILES);
   std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), list.data(), list.size());
-  GlobalUnlock(block);
   return block;
 }
 
@@ -54,6 +54,11 @@ bool Dropped(const std::vector<std::string>& paths, bool* singleFolder) {
   medium.hGlobal = DropBlock(paths);
   REQUIRE(data->SetData(&format, &medium, TRUE) == S_OK);
   return QueryDroppedFiles(data.Get(), singleFolder);
+}
+
+// The text a block holds, up to its first null.
+std::string TextIn(HGLOBAL block) {
+  return static_cast<const char*>(LockGlobal(block).Get().bytes);
 }
 
 }  // namespace
@@ -71,8 +76,7 @@ TEST_CASE("a frame travels as its stored record; a frame bitmap that cannot be m
   STGMEDIUM medium{};
   REQUIRE(data->GetData(&format, &medium) == S_OK);
   REQUIRE(GlobalSize(medium.hGlobal) >= sizeof frame);
-  CHECK(std::memcmp(GlobalLock(medium.hGlobal), &frame, sizeof frame) == 0);
-  GlobalUnlock(medium.hGlobal);
+  CHECK(std::memcmp(LockGlobal(medium.hGlobal).Get().bytes, &frame, sizeof frame) == 0);
   ReleaseStgMedium(&medium);
 
   format.tymed = TYMED_ISTREAM;
@@ -93,8 +97,7 @@ TEST_CASE("a general data object serves its primary format and the entries set o
   FORMATETC primary = GlobalFormat(MultiImageFormat());
   STGMEDIUM medium{};
   REQUIRE(data->GetData(&primary, &medium) == S_OK);
-  CHECK(std::strcmp(static_cast<const char*>(GlobalLock(medium.hGlobal)), "album list") == 0);
-  GlobalUnlock(medium.hGlobal);
+  CHECK(TextIn(medium.hGlobal) == "album list");
   ReleaseStgMedium(&medium);
 
   FORMATETC text = GlobalFormat(CF_TEXT);
@@ -102,14 +105,12 @@ TEST_CASE("a general data object serves its primary format and the entries set o
   STGMEDIUM given{};
   given.tymed = TYMED_HGLOBAL;
   given.hGlobal = GlobalAlloc(GMEM_MOVEABLE, 6);
-  std::memcpy(GlobalLock(given.hGlobal), "hello", 6);
-  GlobalUnlock(given.hGlobal);
+  std::memcpy(LockGlobal(given.hGlobal).Get().bytes, "hello", 6);
   CHECK(data->SetData(&text, &given, FALSE) == E_NOTIMPL);
   REQUIRE(data->SetData(&text, &given, TRUE) == S_OK);
   REQUIRE(data->GetData(&text, &medium) == S_OK);
   CHECK(medium.pUnkForRelease != nullptr);  // shared: released through the object
-  CHECK(std::strcmp(static_cast<const char*>(GlobalLock(medium.hGlobal)), "hello") == 0);
-  GlobalUnlock(medium.hGlobal);
+  CHECK(TextIn(medium.hGlobal) == "hello");
   ReleaseStgMedium(&medium);
   FORMATETC asStream = text;
   asStream.tymed = TYMED_ISTREAM;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <lcms2.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "core/win32_handles.h"
 #include "color/colour_service.h"
 #include "color/colour_state.h"
 #include "host/colour_engines.h"
@@ -96,11 +98,10 @@ Received Acquire() {
   }
   (void)session.Call(AcquireSelector::Finish);
   if (record.iCCprofileData != nullptr) {
-    const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(record.iCCprofileData));
+    const UniqueGlobal profile(std::exchange(record.iCCprofileData, nullptr));
+    const UniqueGlobalLock lock = LockGlobal(profile.Get());
+    const auto* bytes = static_cast<const std::uint8_t*>(lock.Get().bytes);
     got.profile.assign(bytes, bytes + record.iCCprofileSize);
-    GlobalUnlock(record.iCCprofileData);
-    GlobalFree(record.iCCprofileData);
-    record.iCCprofileData = nullptr;
   }
   return got;
 }
@@ -274,11 +275,12 @@ TEST_CASE(
   const FrameSettings current = PluginState().settings.currentSettings;
   FrameSettings frame = current;
 
-  HGLOBAL dib = nullptr;
-  REQUIRE(RenderFrameAsDib(&frame, &dib));
-  REQUIRE(dib != nullptr);
+  UniqueGlobal dib;
+  REQUIRE(RenderFrameAsDib(&frame, dib.Out()));
+  REQUIRE(dib);
   {
-    const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+    const UniqueGlobalLock lock = LockGlobal(dib.Get());
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(lock.Get().bytes);
     CHECK(header->biWidth == static_cast<LONG>(testing::kSourceWidth));
     CHECK(header->biHeight == static_cast<LONG>(testing::kSourceHeight));
     CHECK(header->biBitCount == 24);
@@ -292,28 +294,26 @@ TEST_CASE(
     CHECK(pixel[0] == testing::SourceSample(x, y, 2));
     CHECK(pixel[1] == testing::SourceSample(x, y, 1));
     CHECK(pixel[2] == testing::SourceSample(x, y, 0));
-    GlobalUnlock(dib);
   }
-  GlobalFree(dib);
   CHECK(std::memcmp(&PluginState().settings.currentSettings, &current, sizeof current) == 0);
   CHECK(PluginState().host->acquireAgain == 0);
 
   // Grey becomes an 8-bit bitmap with a grey table; 16-bit frames are refused.
   frame.colorMode = static_cast<std::int32_t>(FrameColorMode::Grey);
-  REQUIRE(RenderFrameAsDib(&frame, &dib));
+  REQUIRE(RenderFrameAsDib(&frame, dib.Out()));
   {
-    const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(dib));
+    const UniqueGlobalLock lock = LockGlobal(dib.Get());
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(lock.Get().bytes);
     CHECK(header->biBitCount == 8);
     CHECK(header->biClrUsed == 256);
     const auto* table = reinterpret_cast<const RGBQUAD*>(header + 1);
     CHECK(table[200].rgbRed == 200);
     CHECK(table[200].rgbBlue == 200);
-    GlobalUnlock(dib);
   }
-  GlobalFree(dib);
+  dib.Reset();
   frame.bitsPerSample = 16;
-  CHECK_FALSE(RenderFrameAsDib(&frame, &dib));
-  CHECK(dib == nullptr);
+  CHECK_FALSE(RenderFrameAsDib(&frame, dib.Out()));
+  CHECK_FALSE(dib);
 }
 
 namespace {
@@ -455,8 +455,7 @@ TEST_CASE(
   env.currentFrame = &PluginState().settings.currentSettings;
   const auto shown = [&env] {
     REQUIRE(RunPrescan(static_cast<std::int32_t>(testing::kSourceWidth),
-                       static_cast<std::int32_t>(testing::kSourceHeight),
-                       false) == PrescanResult::Done);
+                       static_cast<std::int32_t>(testing::kSourceHeight), false) == Status::Ok());
     DibLock lock(PreviewStore().displayImage);
     REQUIRE(lock);
     const DibView& view = lock.View();

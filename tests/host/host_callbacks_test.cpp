@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/win32_handles.h"
 #include "core/file_handle.h"
 #include "core/four_cc.h"
 #include "core/resource_file.h"
@@ -223,7 +224,8 @@ TEST_CASE("the preview's pictures go to the host's display only when the options
   record.displayPixels = reinterpret_cast<void*>(&FakeDisplayPixels);
   vq::OptionsRecord options{};
   const vq::PackedDib dib = Corners();
-  HDC dc = GetDC(nullptr);
+  const vq::UniqueWindowDc screen = vq::TakeWindowDc(nullptr);
+  const HDC dc = screen.Get();
   shown = {};
 
   options.CMS_Internal_to_Monitor = vq::kMonitorThroughHost;
@@ -243,5 +245,4 @@ TEST_CASE("the preview's pictures go to the host's display only when the options
   CHECK_FALSE(vq::DrawBitmapViaHost(dib, dc, RECT{10, 20, 12, 22}));
   CHECK(shown.calls == 1);
   vq::DisconnectHostDisplayPixels();
-  ReleaseDC(nullptr, dc);
 }

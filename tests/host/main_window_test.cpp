@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/win32_handles.h"
 #include "core/file_handle.h"
 #include "core/monitor_info.h"
 #include "core/resource_file.h"
@@ -33,15 +34,13 @@ namespace {
 using vq::testhost::Driver;
 using vq::testhost::HostSession;
 
-
 std::optional<vq::PluginStateBlock> BlockIn(std::intptr_t handle) {
   HGLOBAL block = reinterpret_cast<HGLOBAL>(handle);
   if (block == nullptr || GlobalSize(block) < sizeof(vq::PluginStateBlock)) {
     return std::nullopt;
   }
   vq::PluginStateBlock state{};
-  std::memcpy(&state, GlobalLock(block), sizeof state);
-  GlobalUnlock(block);
+  std::memcpy(&state, vq::LockGlobal(block).Get().bytes, sizeof state);
   return state;
 }
 
@@ -145,16 +144,12 @@ bool WriteCameraRawImage(const std::filesystem::path& file) {
   dng.mainTags = {vq::test::SRationals(50721, {0.9, -0.3, -0.1, -0.4, 1.2, 0.2, -0.05, 0.1, 0.6}),
                   vq::test::Shorts(50778, {21}), vq::test::Rationals(50728, {0.5, 1.0, 0.8})};
   const std::vector<std::uint8_t> bytes = vq::test::WriteTestDng(dng);
-  HANDLE out = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const vq::KernelHandle out(
+      CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
   DWORD written = 0;
-  const bool ok =
-      out != INVALID_HANDLE_VALUE &&
-      WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-      written == bytes.size();
-  if (out != INVALID_HANDLE_VALUE) {
-    CloseHandle(out);
-  }
-  return ok;
+  return out &&
+         WriteFile(out.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
 }
 
 // A press, a move and a release through the input queue at a hand's pace, so that the
@@ -286,10 +281,10 @@ TEST_CASE("a click on the rotate button turns the frame, and Scan leaves the win
   Driver driver;
   std::optional<vq::PluginStateBlock> after;
   REQUIRE_MESSAGE(driver.Start([&after](HostSession& session) {
-                    (void)session.Call(vq::AcquireSelector::Prepare);
-                    (void)session.Call(vq::AcquireSelector::Start);
-                    after = BlockIn(session.DataHandle());
-                  }),
+    (void)session.Call(vq::AcquireSelector::Prepare);
+    (void)session.Call(vq::AcquireSelector::Start);
+    after = BlockIn(session.DataHandle());
+  }),
                   driver.Failure());
   HWND window = WaitForMainWindow(driver);
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
@@ -427,13 +422,13 @@ TEST_CASE(
   Driver driver;
   // Two starts in one session: the second finds what the first stored.
   REQUIRE_MESSAGE(driver.Start([](HostSession& session) {
-                    (void)session.Call(vq::AcquireSelector::Prepare);
-                    for (int run = 0; run < 2; ++run) {
-                      (void)session.Call(vq::AcquireSelector::Start);
-                      (void)session.Call(vq::AcquireSelector::Finish);
-                    }
-                    (void)session.Call(vq::AcquireSelector::Finalize);
-                  }),
+    (void)session.Call(vq::AcquireSelector::Prepare);
+    for (int run = 0; run < 2; ++run) {
+      (void)session.Call(vq::AcquireSelector::Start);
+      (void)session.Call(vq::AcquireSelector::Finish);
+    }
+    (void)session.Call(vq::AcquireSelector::Finalize);
+  }),
                   driver.Failure());
   HWND window = WaitForMainWindow(driver);
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
@@ -527,7 +522,8 @@ TEST_CASE(
   // Near the right edge the preview's least width, near the bottom the palette's height
   // would reach past the screen from where the window stands.
   const RECT work = WorkAreaOf(window);
-  const POINT places[] = {{work.right - 100, work.top + 20}, {work.left + 20, work.bottom - 100},
+  const POINT places[] = {{work.right - 100, work.top + 20},
+                          {work.left + 20, work.bottom - 100},
                           {work.right - 60, work.bottom - 60}};
   for (const POINT place : places) {
     CAPTURE(place.x);
@@ -542,9 +538,7 @@ TEST_CASE(
   // The gap between the preview and the edge of its frame shows the window's face, not what
   // the screen held there before.
   const POINT gap = ScreenPointOf(preview, POINT{-2, ClientSizeOf(preview).cy / 2});
-  HDC screen = GetDC(nullptr);
-  const COLORREF gapColour = GetPixel(screen, gap.x, gap.y);
-  ReleaseDC(nullptr, screen);
+  const COLORREF gapColour = GetPixel(vq::TakeWindowDc(nullptr).Get(), gap.x, gap.y);
   CHECK(gapColour == GetSysColor(COLOR_BTNFACE));
 
   // Ctrl and a tall box dragged on the picture: the preview takes the box's shape.
@@ -655,8 +649,9 @@ TEST_CASE(
   REQUIRE_MESSAGE(window != nullptr, driver.Failure());
   REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
   hookedMainWindow = window;
-  HHOOK hook = SetWindowsHookExA(WH_MOUSE, CountMainWindowPresses, nullptr, driver.HostThreadId());
-  REQUIRE(hook != nullptr);
+  vq::UniqueHook hook(
+      SetWindowsHookExA(WH_MOUSE, CountMainWindowPresses, nullptr, driver.HostThreadId()));
+  REQUIRE(hook);
   // The about box is modal: the main window is disabled while it is open.
   REQUIRE(driver.Command(window, IDC_MAIN_ABOUT));
   REQUIRE(driver.WaitUntil([window] { return !IsWindowEnabled(window); }));
@@ -672,7 +667,10 @@ TEST_CASE(
   RECT box{};
   GetWindowRect(about, &box);
   RECT free = area;
-  if (box.left > area.left + 20) free.right = box.left - 1; else free.left = box.right + 1;
+  if (box.left > area.left + 20)
+    free.right = box.left - 1;
+  else
+    free.left = box.right + 1;
   REQUIRE(free.right - free.left > 4);
   const POINT at{(free.left + free.right) / 2, area.bottom - 10};
   SetCursorPos(at.x, at.y);
@@ -687,7 +685,7 @@ TEST_CASE(
   REQUIRE(SendInput(2, clicks, sizeof clicks[0]) == 2);
   const bool seen =
       driver.WaitUntil([] { return mainWindowPresses.load() > 0; }, std::chrono::seconds(5));
-  UnhookWindowsHookEx(hook);
+  hook.Reset();
   CHECK(seen);
   // The disabled window gets the press as one on its frame that hits nothing; the hook has
   // the point, which a tool maps into the preview itself.

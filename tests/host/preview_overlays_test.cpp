@@ -1,6 +1,7 @@
 // The darkest and brightest point of the frame and the mask view on a preview item.
 #include "pipeline/preview_harness.h"
 
+#include "core/win32_handles.h"
 #include "host/extreme_point.h"
 #include "host/preview_overlays.h"
 #include "pipeline/frame_recompute.h"
@@ -117,11 +118,10 @@ namespace {
 std::vector<COLORREF> ScreenPixels(HWND item) {
   RECT r{};
   GetClientRect(item, &r);
-  HDC dc = GetDC(item);
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(item);
   std::vector<COLORREF> pixels;
   for (int y = 0; y < r.bottom; y += 1)
-    for (int x = 0; x < r.right; x += 1) pixels.push_back(GetPixel(dc, x, y));
-  ReleaseDC(item, dc);
+    for (int x = 0; x < r.right; x += 1) pixels.push_back(GetPixel(dc.Get(), x, y));
   return pixels;
 }
 

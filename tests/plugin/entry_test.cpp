@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <string>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "core/win32_handles.h"
 #include "host/plugin_state_block.h"
 #include "testhost/driver.h"
 #include "testhost/host_session.h"
@@ -55,8 +57,7 @@ std::optional<PluginStateBlock> BlockIn(std::intptr_t handle) {
     return std::nullopt;
   }
   PluginStateBlock state{};
-  std::memcpy(&state, GlobalLock(block), sizeof(state));
-  GlobalUnlock(block);
+  std::memcpy(&state, vq::LockGlobal(block).Get().bytes, sizeof(state));
   return state;
 }
 
@@ -64,16 +65,18 @@ std::optional<PluginStateBlock> BlockIn(std::intptr_t handle) {
 std::intptr_t HandleHolding(const PluginStateBlock& state,
                             std::size_t size = sizeof(PluginStateBlock)) {
   HGLOBAL block = GlobalAlloc(GHND, size);
-  std::memcpy(GlobalLock(block), &state, std::min(size, sizeof(state)));
-  GlobalUnlock(block);
+  std::memcpy(vq::LockGlobal(block).Get().bytes, &state, std::min(size, sizeof(state)));
   return reinterpret_cast<std::intptr_t>(block);
 }
 
+// Frees a data handle as its host does.
+void FreeHandle(std::intptr_t handle) { vq::UniqueGlobal freed(reinterpret_cast<HGLOBAL>(handle)); }
+
 std::vector<std::uint8_t> BytesOf(std::intptr_t handle) {
   HGLOBAL block = reinterpret_cast<HGLOBAL>(handle);
-  const auto* bytes = static_cast<const std::uint8_t*>(GlobalLock(block));
+  const vq::UniqueGlobalLock lock = vq::LockGlobal(block);
+  const auto* bytes = static_cast<const std::uint8_t*>(lock.Get().bytes);
   std::vector<std::uint8_t> copy(bytes, bytes + GlobalSize(block));
-  GlobalUnlock(block);
   return copy;
 }
 
@@ -109,21 +112,19 @@ TEST_CASE("the state block travels through the host's data handle") {
   // Another handle brings its own state: the block is taken from the handle, not kept.
   seeded.batchFrameCount = 9;
   session.DataHandle() = HandleHolding(seeded);
-  GlobalFree(reinterpret_cast<HGLOBAL>(first));
+  FreeHandle(first);
   session.Call(kUnknownSelector);
   CHECK(BlockIn(session.DataHandle())->batchFrameCount == 9);
 
   SUBCASE("a null handle works on the module's copy and is allocated at the end") {
-    GlobalFree(reinterpret_cast<HGLOBAL>(session.DataHandle()));
-    session.DataHandle() = 0;
+    FreeHandle(std::exchange(session.DataHandle(), 0));
     session.Call(kUnknownSelector);
     REQUIRE(session.DataHandle() != 0);
     CHECK(BlockIn(session.DataHandle())->batchFrameCount == 9);
   }
   SUBCASE("a handle too small for the block is not read, and is grown to hold it") {
     seeded.batchFrameCount = 3;
-    GlobalFree(reinterpret_cast<HGLOBAL>(session.DataHandle()));
-    session.DataHandle() = HandleHolding(seeded, 16);
+    FreeHandle(std::exchange(session.DataHandle(), HandleHolding(seeded, 16)));
     session.Call(kUnknownSelector);
     const auto state = BlockIn(session.DataHandle());
     REQUIRE(state);

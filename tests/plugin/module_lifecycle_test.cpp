@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/win32_handles.h"
 #include "host/resource_ids.h"
 #include "testhost/driver.h"
 #include "testhost/host_session.h"
@@ -36,42 +37,36 @@ struct Counts {
 constexpr int kProbeObjects = 2000;
 
 std::uintptr_t HighestKernelSlot() {
-  std::vector<HANDLE> events;
+  std::vector<vq::KernelHandle> events;
   std::uintptr_t highest = 0;
   for (int i = 0; i < kProbeObjects; ++i) {
-    events.push_back(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    highest = std::max(highest, reinterpret_cast<std::uintptr_t>(events.back()) >> 2);
-  }
-  for (HANDLE event : events) {
-    CloseHandle(event);
+    events.emplace_back(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    highest = std::max(highest, reinterpret_cast<std::uintptr_t>(events.back().Get()) >> 2);
   }
   return highest;
 }
 
 std::uintptr_t HighestGdiSlot() {
-  std::vector<HBRUSH> brushes;
+  std::vector<vq::GdiObject<HBRUSH>> brushes;
   std::uintptr_t highest = 0;
   for (int i = 0; i < kProbeObjects; ++i) {
-    brushes.push_back(CreateSolidBrush(RGB(i & 0xFF, 0, 0)));
-    highest = std::max<std::uintptr_t>(highest,
-                                       reinterpret_cast<std::uintptr_t>(brushes.back()) & 0xFFFF);
-  }
-  for (HBRUSH brush : brushes) {
-    DeleteObject(brush);
+    brushes.emplace_back(CreateSolidBrush(RGB(i & 0xFF, 0, 0)));
+    highest = std::max<std::uintptr_t>(
+        highest, reinterpret_cast<std::uintptr_t>(brushes.back().Get()) & 0xFFFF);
   }
   return highest;
 }
 
 DWORD ThreadsOfProcess() {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  REQUIRE(snapshot != INVALID_HANDLE_VALUE);
+  const vq::KernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  REQUIRE(snapshot);
   THREADENTRY32 entry{};
   entry.dwSize = sizeof(entry);
   DWORD count = 0;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+  for (BOOL more = Thread32First(snapshot.Get(), &entry); more;
+       more = Thread32Next(snapshot.Get(), &entry)) {
     count += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
   }
-  CloseHandle(snapshot);
   return count;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/win32_handles.h"
 #include "core/file_handle.h"
 #include "core/four_cc.h"
 #include "core/resource_file.h"
@@ -56,13 +57,9 @@ void CancelMainWindow(Driver& driver) {
 
 // Whether nobody holds the file: it opens without sharing.
 bool OpensExclusively(const fs::path& file) {
-  HANDLE handle = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  CloseHandle(handle);
-  return true;
+  const vq::KernelHandle handle(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(handle);
 }
 
 bool StoresClosed(const Driver& driver) {
@@ -125,8 +122,7 @@ std::optional<vq::PluginStateBlock> BlockIn(std::intptr_t handle) {
     return std::nullopt;
   }
   vq::PluginStateBlock state{};
-  std::memcpy(&state, GlobalLock(block), sizeof state);
-  GlobalUnlock(block);
+  std::memcpy(&state, vq::LockGlobal(block).Get().bytes, sizeof state);
   return state;
 }
 
@@ -179,15 +175,15 @@ TEST_CASE("a device store that another handle holds is reported and the start go
   Driver driver;
   const fs::path device = PrefsFolder(driver) / kDeviceStoreName;
   fs::create_directories(device.parent_path());
-  HANDLE held = CreateFileW(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  REQUIRE(held != INVALID_HANDLE_VALUE);
+  vq::KernelHandle held(CreateFileW(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  REQUIRE(held);
 
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
   CHECK(driver.WaitForMessageBox() == kPreferencesInUse);
   CancelMainWindow(driver);
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
-  CloseHandle(held);
+  held.Reset();
 
   CHECK(driver.Outcome().failedResult == vq::kResultCancelled);
   CHECK(StoresClosed(driver));
