@@ -82,11 +82,11 @@ void AnswerBasicModeSelection() {
   --requests;
 }
 
-PrescanInProgress::PrescanInProgress()
-    : earlierCheck_(PreviewEnv().checkInterrupt), earlierBusy_(ScanWindowState().commandBusy) {
+PrescanInProgress::PrescanInProgress(PreviewEnvironment& env)
+    : env_(env), earlierCheck_(env.checkInterrupt), earlierBusy_(ScanWindowState().commandBusy) {
   if (earlierBusy_ == kCommandIdle) ScanWindowState().commandBusy = kCommandRunning;
   SendBasicModeSignal(CompanionCode::PrescanStarts);
-  PreviewEnv().checkInterrupt = [earlier = earlierCheck_] {
+  env_.checkInterrupt = [earlier = earlierCheck_] {
     // The library's requests, its stop among them, are served between two bands.
     ServeWaitingCompanionRequests(ScanWindowHandle());
     return ScanWindowState().commandBusy == kCommandStopAsked || (earlier && earlier());
@@ -94,7 +94,7 @@ PrescanInProgress::PrescanInProgress()
 }
 
 PrescanInProgress::~PrescanInProgress() {
-  PreviewEnv().checkInterrupt = earlierCheck_;
+  env_.checkInterrupt = earlierCheck_;
   // Inside a longer operation a stop the library asked for is that operation's too.
   std::uint8_t& busy = ScanWindowState().commandBusy;
   busy =

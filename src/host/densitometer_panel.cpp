@@ -22,6 +22,7 @@
 #include "host/densitometer_rules.h"
 #include "host/host_callbacks.h"
 #include "host/help_system.h"
+#include "host/main_window_state.h"
 #include "host/own_colour_conversions.h"
 #include "host/loupe_frame_image.h"
 #include "host/plugin_state_block.h"
@@ -152,10 +153,14 @@ void FrameItem(HWND page, int item) {
 COLORREF ToColour(RgbSample s) { return RGB(s.red, s.green, s.blue); }
 RgbSample FromColourRef(ColourRef c) { return {GetRValue(c), GetGValue(c), GetBValue(c)}; }
 
-bool PreviewImagesExist() {
-  const PreviewImageStore& store = PreviewStore();
-  return store.renderImage && store.displayImage;
+// The main window's preview when both its images exist; null otherwise.
+const PreviewContext* PreviewWithImages() {
+  const PreviewContext* const preview = RunningPreview();
+  return preview != nullptr && preview->store.renderImage && preview->store.displayImage ? preview
+                                                                                         : nullptr;
 }
+
+bool PreviewImagesExist() { return PreviewWithImages() != nullptr; }
 
 // The loupe with nothing to show: the button face lightened, framed, with its centre mark.
 void PaintEmptyLoupe(HWND page) {
@@ -186,10 +191,10 @@ void PaintLoupe(HWND page) {
     PaintLoupeFrameImage(nullptr);
     return;
   }
-  const PreviewImageStore& store = PreviewStore();
-  if (panel.loupeValid && PreviewImagesExist() &&
+  const PreviewContext* const preview = PreviewWithImages();
+  if (panel.loupeValid && preview != nullptr &&
       StretchDibToItem(
-          store.displayImage, page, IDC_DENSITO_LOUPE,
+          preview->store.displayImage, page, IDC_DENSITO_LOUPE,
           DibRect{panel.loupe.left, panel.loupe.top, panel.loupe.right, panel.loupe.bottom})) {
     MarkLoupeCentre(page);
   } else {
@@ -249,9 +254,11 @@ constexpr auto kPaintedItemProc =
 // The after sample: the before sample through the current frame's corrections.
 RgbSample CorrectedSample(RgbSample before) {
   DensitometerPanelState& panel = Panel();
-  const PreviewEnvironment& env = PreviewEnv();
+  const PreviewContext* const preview = RunningPreview();
   const FrameSettings* frame = CurrentScanFrame();
-  if (frame == nullptr || env.source == nullptr || env.options == nullptr) return before;
+  if (preview == nullptr || frame == nullptr) return before;
+  const PreviewEnvironment& env = preview->env;
+  if (env.source == nullptr || env.options == nullptr) return before;
   SampleCorrectionSettings settings;
   settings.tone = ContextForSource(*env.source, *env.options, env.mode.transparency, true).tone;
   settings.tone.sixteenBitPreview = true;
@@ -365,7 +372,7 @@ void FitFloatingWindow() {
 
 // The preview drawn again with the channels that the masks now keep.
 void ShowPreviewChannelsAnew() {
-  RerenderPreview(true, true, true);
+  if (PreviewContext* const preview = RunningPreview()) RerenderPreview(*preview, true, true, true);
   NotifyFrameChanged();
 }
 
@@ -669,10 +676,11 @@ INT_PTR FloatingMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 // A point of the preview item on the preview image (stretched over the whole item, shown
 // with the preview's orientation); nothing outside the item.
-std::optional<PixelPoint> ImagePointOf(POINT item, int width, int height) {
+std::optional<PixelPoint> ImagePointOf(const PreviewEnvironment& env, POINT item, int width,
+                                       int height) {
   RECT client{};
-  GetClientRect(PreviewEnv().previewItem, &client);
-  const OrientationSwitches switches = PreviewEnv().orientation.Switches();
+  GetClientRect(env.previewItem, &client);
+  const OrientationSwitches switches = env.orientation.Switches();
   PixelRect bounds{0, 0, client.right, client.bottom};
   if (switches.exchange) SwapRectExtent(&bounds);
   if (item.x < 0 || item.y < 0 || item.x >= client.right || item.y >= client.bottom ||
@@ -792,7 +800,9 @@ void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow, void (*titlesChan
     panel.placement = stored;
   }
   panel.docked = panel.placement.docked != 0;
-  PreviewEnv().separationPreview = PreviewChannelTable;
+  if (PreviewContext* const preview = RunningPreview()) {
+    preview->env.separationPreview = PreviewChannelTable;
+  }
   OpenPanel();
 }
 
@@ -803,7 +813,7 @@ void DestroyDensitometerPanel() {
   (void)AddRecord(PluginState().preferencesStore, kPlacementType, kPlacementId, &panel.placement,
                   sizeof panel.placement, kPlacementName);
   ClosePanel();
-  PreviewEnv().separationPreview = nullptr;
+  if (PreviewContext* const preview = RunningPreview()) preview->env.separationPreview = nullptr;
   panel.bitmaps.clear();
   panel.scanWindow = panel.mainWindow = nullptr;
   panel.titlesChanged = nullptr;
@@ -846,17 +856,18 @@ void MeasureDensitometerAtCursor() {
 
 void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
   DensitometerPanelState& panel = Panel();
-  const PreviewEnvironment& env = PreviewEnv();
+  const PreviewContext* const preview = PreviewWithImages();
   const HWND page = panel.page;
-  if (panel.locked || page == nullptr || env.previewItem == nullptr || !PreviewImagesExist())
+  if (panel.locked || page == nullptr || preview == nullptr || preview->env.previewItem == nullptr)
     return;
+  const PreviewEnvironment& env = preview->env;
   MapWindowPoints(panel.mainWindow, env.previewItem, &point, 1);
-  const PreviewImageStore& store = PreviewStore();
+  const PreviewImageStore& store = preview->store;
   DibLock before(store.renderImage);
   if (!before) return;
   const int width = before.View().width;
   const int height = before.View().height;
-  const std::optional<PixelPoint> image = ImagePointOf(point, width, height);
+  const std::optional<PixelPoint> image = ImagePointOf(env, point, width, height);
   if (!LoupeHeld()) {
     panel.loupeValid = image.has_value();
     if (image) {
@@ -869,7 +880,7 @@ void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
   }
   // A fixed point is read as one pixel; the mouse reads the options' square around it.
   const std::optional<PixelPoint> sample =
-      fixedPoint != nullptr ? ImagePointOf(*fixedPoint, width, height) : image;
+      fixedPoint != nullptr ? ImagePointOf(env, *fixedPoint, width, height) : image;
   if (!sample) return;
   const int radius = fixedPoint != nullptr ? 0 : std::max<int>(Options().General_Densio_Radius, 0);
   panel.before = FromColourRef(AverageDibColor(before.View(), sample->x, sample->y, radius));

@@ -123,14 +123,14 @@ void RunPrescanBody(HWND window) {
   if (pictureSettings != nullptr) {
     EnableWindow(pictureSettings, FALSE);
   }
-  if (!PreviewZoomed()) {
+  if (!g->preview.env.zoomed) {
     // A new whole picture outdates the zoomed one and the dust-removal work files.
-    DeleteCurrentZoomFile();
-    DeleteDustCacheFiles();
+    DeleteCurrentZoomFile(g->preview);
+    DeleteDustCacheFiles(g->preview);
   }
   bool done = false;
   {
-    const PrescanInProgress prescan;
+    const PrescanInProgress prescan(g->preview.env);
     done = PrescanIntoPreview(window);
   }
   if (!done) {
@@ -212,11 +212,11 @@ void ResetAllPreviews(HWND window) {
   FramePreview& preview = CurrentFramePreview();
   InvalidateFrameCentreMarker(preview);
   if (g->scanSession.resetFrames) g->scanSession.resetFrames(true);
-  PreviewEnv().currentFrame = &CurrentFrame();
+  g->preview.env.currentFrame = &CurrentFrame();
   LayoutToolPalette(window);
   ClearFixedMeasuringPoints();
-  DeleteAllEntryPreviewCaches(ListedSourceCacheNames(), true, true);
-  FreePreviewImages();
+  DeleteAllEntryPreviewCaches(g->preview, ListedSourceCacheNames(), true, true);
+  FreePreviewImages(g->preview);
   InvalidatePreview(window);
   UpdateWindow(window);
   ToggleFrameOutline(preview);
@@ -229,10 +229,10 @@ void ResetAllPreviews(HWND window) {
 // With one frame the whole preview is reset, after asking; further frames are the
 // frame list's, which a delete removes one by one.
 void DeleteCurrentFrame(HWND window) {
-  if (const MainWindowSession* g = RunningMainWindow(); g && g->frames.CountFrames() > 1) {
+  if (MainWindowSession* g = RunningMainWindow(); g && g->frames.CountFrames() > 1) {
     InvalidateFrameCentreMarker(CurrentFramePreview());
     (void)RemoveCurrentFrame(CurrentFramePreview());
-    PreviewEnv().currentFrame = &CurrentFrame();
+    g->preview.env.currentFrame = &CurrentFrame();
     RefreshScanWindow();
     ResetScanWindowButtons();
     RefreshToolPaletteIcons(window);
@@ -252,7 +252,8 @@ void DeleteCurrentFrame(HWND window) {
 
 // The light table and the main window take turns; leaving for the light table leaves the zoom.
 void ToggleLightTable(HWND window) {
-  if (const MainWindowSession* g = RunningMainWindow(); g == nullptr || g->scanSession.editingJob) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr || g->scanSession.editingJob) {
     return;
   }
   BrowserToggle windows;
@@ -260,7 +261,7 @@ void ToggleLightTable(HWND window) {
   windows.hideLightTable = [] { return HideLightTable(true, false); };
   windows.showLightTable = [] { return ShowLightTable(); };
   windows.showOverviewUnzoomed = [window] { LeaveZoom(window); };
-  if (!ToggleBrowserAndLeaveZoom(windows)) MessageBeep(MB_ICONWARNING);
+  if (!ToggleBrowserAndLeaveZoom(g->preview, windows)) MessageBeep(MB_ICONWARNING);
 }
 
 void ZoomRoad(HWND window) {

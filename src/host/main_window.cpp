@@ -483,7 +483,7 @@ void OnTimer(HWND window, MainWindowSession& g, WPARAM timer) {
     ShowHelpUnderCursor(window, IDD_MAIN_WINDOW, nullptr);
     (void)MeasurePendingChartForPreview();
     // A filter pass that finished on its worker replaces the unfiltered preview.
-    (void)PollPreviewFilterWorkers();
+    (void)PollPreviewFilterWorkers(g.preview);
     SetTimer(window, IDT_MAIN_HELP_LINE, kHelpLineTimerMs, nullptr);
   }
 }
@@ -728,6 +728,11 @@ MainWindowSession* RunningMainWindow() {
     return nullptr;
   }
   return SessionOf(window);
+}
+
+PreviewContext* RunningPreview() {
+  MainWindowSession* const g = RunningMainWindow();
+  return g != nullptr ? &g->preview : nullptr;
 }
 
 FrameSettings& MainCurrentFrame() {

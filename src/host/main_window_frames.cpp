@@ -59,14 +59,16 @@ class PreviewDropRegistration {
 PreviewDropRegistration dropRegistration;
 
 void SyncView() {
-  const PreviewEnvironment& env = PreviewEnv();
-  const PreviewImageStore& store = PreviewStore();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  const PreviewEnvironment& env = g->preview.env;
+  PreviewImageStore& store = g->preview.store;
   frameView.previewZoomed = env.zoomed;
   frameView.zoomBox = env.zoomBox.box;
   frameView.scanExtent = CurrentSourceImage().ScanExtent();
   frameView.storedPreviewArea = {0, 0, store.width, store.height};
-  framePreview.renderImage = &PreviewStore().renderImage;
-  framePreview.displayImage = &PreviewStore().displayImage;
+  framePreview.renderImage = &store.renderImage;
+  framePreview.displayImage = &store.displayImage;
   framePreview.deviceStore = PluginState().deviceStore;
   framePreview.ditheredDisplay = CurrentSourceImage().DeviceInfo().highBitDepthAvailable;
   framePreview.orientation = env.orientation.Switches();
@@ -74,8 +76,7 @@ void SyncView() {
 }
 
 // The preview's renderings draw the frames that have corrections of their own.
-void ConnectFramesToPreview(const FrameList& frames) {
-  PreviewEnvironment& env = PreviewEnv();
+void ConnectFramesToPreview(PreviewEnvironment& env, const FrameList& frames) {
   env.frames = &frames;
   env.frameOnPreview = [](const FrameSettings& frame) -> std::optional<PixelRect> {
     const FramePreview& preview = CurrentFramePreview();
@@ -115,14 +116,18 @@ void ConnectFramePreview(HWND window, FramePreviewCalls calls) {
     UpdateWindow(item);
   };
   // Each frame's area shows that frame's own corrections; the frame code picks its film set.
-  framePreview.calls.correctFrameArea = CorrectPreviewFrameArea;
+  framePreview.calls.correctFrameArea = [&preview = g->preview](
+                                            const FrameSettings& frame, const PackedDib& display,
+                                            const DibRect& rect, const DitheredTables& dithered) {
+    return CorrectPreviewFrameArea(preview, frame, display, rect, dithered);
+  };
   framePreview.calls.currentFrameChanged = [] {
     if (const MainWindowSession* g = RunningMainWindow(); g && !g->frames.Empty()) {
       FollowFrameFilmProfileSet(g->frames.Head());
     }
   };
   SyncView();
-  ConnectFramesToPreview(g->frames);
+  ConnectFramesToPreview(g->preview.env, g->frames);
   dropRegistration.Register(framePreview.previewItem);
 }
 
@@ -139,10 +144,12 @@ void EndFrameNumbers(HWND window) {
 }
 
 void DisconnectFramePreview() {
-  PreviewEnvironment& env = PreviewEnv();
-  env.frames = nullptr;
-  env.frameOnPreview = nullptr;
-  env.recomputeFrames = nullptr;
+  if (MainWindowSession* const g = RunningMainWindow()) {
+    PreviewEnvironment& env = g->preview.env;
+    env.frames = nullptr;
+    env.frameOnPreview = nullptr;
+    env.recomputeFrames = nullptr;
+  }
   dropRegistration.Revoke();
   framePreview = FramePreview{};
   frameView = PreviewView{};

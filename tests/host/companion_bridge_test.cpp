@@ -291,12 +291,13 @@ TEST_CASE("a request from the library's thread waits for the windows' thread") {
 
   SUBCASE("a long operation serves it between two bands, and a stop ends it") {
     ScanWindowState().commandBusy = kCommandIdle;
-    const PrescanInProgress prescan;
+    PreviewEnvironment env;
+    const PrescanInProgress prescan(env);
     LibraryRequest cancel{};
     cancel.code = 2;
     CompanionCallback(&cancel);
     CHECK(ScanWindowState().commandBusy == kCommandRunning);
-    CHECK(PreviewEnv().checkInterrupt());
+    CHECK(env.checkInterrupt());
     CHECK(ScanWindowState().commandBusy == kCommandStopAsked);
   }
   SUBCASE("a window being destroyed frees what waits for it") {
@@ -421,8 +422,9 @@ TEST_CASE(
 
   // A prescan is announced and its end told; the window takes no command meanwhile.
   const int before = library.messages;
+  PreviewEnvironment env;
   {
-    const PrescanInProgress prescan;
+    const PrescanInProgress prescan(env);
     CHECK(library.lastMessage.code == static_cast<std::int32_t>(CompanionCode::PrescanStarts));
     Send(kLeaveBasicModeCommand);
     CHECK(ScanOptions().Internal_IsInVVXQDMode == 1);
@@ -438,7 +440,7 @@ TEST_CASE(
     CHECK(SendDlgItemMessageA(ScanWindowHandle(), IDC_SCAN_MODE, CB_GETCURSEL, 0, 0) ==
           1);  // "Standard"
     const int after = library.messages;
-    { const PrescanInProgress prescan; }
+    { const PrescanInProgress prescan(env); }
     CHECK(library.messages == after);
   }
   SUBCASE("closing the window closes the library's dialog") {

@@ -446,17 +446,17 @@ TEST_CASE(
   CHECK(picked == RgbSample8{quad[2], quad[1], quad[0]});
 
   // The preview renders through it: the same prescan shows other colours with it than without.
-  PreviewEnvironment& env = PreviewEnv();
-  env = PreviewEnvironment{};
+  PreviewContext preview;
+  PreviewEnvironment& env = preview.env;
   FrameSettings prescan = PluginState().settings.currentSettings;
   env.source = &CurrentSourceImage();
   env.options = &PluginState().settings.options;
   env.prescanSettings = &prescan;
   env.currentFrame = &PluginState().settings.currentSettings;
-  const auto shown = [&env] {
-    REQUIRE(RunPrescan(static_cast<std::int32_t>(testing::kSourceWidth),
+  const auto shown = [&preview] {
+    REQUIRE(RunPrescan(preview, static_cast<std::int32_t>(testing::kSourceWidth),
                        static_cast<std::int32_t>(testing::kSourceHeight), false) == Status::Ok());
-    DibLock lock(PreviewStore().displayImage);
+    DibLock lock(preview.store.displayImage);
     REQUIRE(lock);
     const DibView& view = lock.View();
     std::vector<std::uint8_t> bytes;
@@ -472,8 +472,7 @@ TEST_CASE(
   for (std::size_t i = 0; i < plain.size(); ++i)
     largest = std::max(largest, std::abs(plain[i] - managed[i]));
   CHECK(largest > 40);
-  FreePreviewImages();
-  env = PreviewEnvironment{};
+  FreePreviewImages(preview);
   // The final image gets the colours the preview showed.
   PluginState().settings.options.SaveFile_Batch = 0;
   const Received got = Acquire();
