@@ -8,6 +8,7 @@
 #include <map>
 
 #include "core/win32_handles.h"
+#include "host/disable_nesting.h"
 #include "host/preview_overlays.h"
 #include "host/scan_window_session.h"
 #include "pipeline/frame_list.h"
@@ -91,6 +92,7 @@ struct MainWindowSession {
   WNDPROC zoomButtonProc = nullptr;
   WNDPROC frameInfoProc = nullptr;
   HWND lastActivePopup = nullptr;
+  DisableNesting ownWindowsDisabled;  // the modal dialogs' brackets around the own windows
   KernelHandle resizeWatcher;
   std::map<int, UniqueCursor> cursors;  // the preview's cursors by resource id, loaded on use
   PaletteTable palette;

@@ -20,6 +20,7 @@
 #include "host/device_entry.h"
 #include "host/processor_flags.h"
 #include "pipeline/frame_settings.h"
+#include "pipeline/rotated_delivery.h"
 #include "prefs/options_record.h"
 
 namespace vq {
@@ -65,6 +66,9 @@ struct PluginStateBlock {
   // Place of the selected frame, the head of the frame list.
 
   ShortRect bandRect;  // the band last gathered
+  // The host's image size before the rotated delivery announced the turned one, from the
+  // start call to the continue call that delivers it.
+  ImageSize unrotatedHostSize;
 
   // The two settings stores, null while closed.
   ResourceFile deviceStore;
@@ -84,6 +88,9 @@ struct PluginStateBlock {
 
   HWND workrosterWindow;
   HWND lightTableWindow;
+  // The tool windows that register themselves while they exist.
+  HWND pictureSettingsWindow;
+  HWND guideWindow;
 
   std::uint8_t multiscanActive;
   std::uint8_t siblingHost;  // host-kind flags, cleared on every call

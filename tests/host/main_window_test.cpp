@@ -406,14 +406,18 @@ TEST_CASE("own windows are listed in loop order and disabled once for nested mod
   CHECK(vq::OwnWindowActivationOrder(h, true, 2).size() == 2);
 
   // The nesting only counts here: no own window exists outside a run.
+  vq::DisableNesting nesting;
+  vq::EnableOwnWindows(nesting, false);
+  vq::EnableOwnWindows(nesting, false);
+  CHECK(nesting.Depth() == 2);
+  vq::EnableOwnWindows(nesting, true);
+  CHECK(nesting.Depth() == 1);
+  vq::EnableOwnWindows(nesting, true);
+  vq::EnableOwnWindows(nesting, true);  // unmatched: nothing
+  CHECK(nesting.Depth() == 0);
+  // Without a main window the shell's bracket has nothing to disable and counts nothing.
   vq::EnableOwnWindows(false);
-  vq::EnableOwnWindows(false);
-  CHECK(vq::OwnWindowsDisabledDepth() == 2);
   vq::EnableOwnWindows(true);
-  CHECK(vq::OwnWindowsDisabledDepth() == 1);
-  vq::EnableOwnWindows(true);
-  vq::EnableOwnWindows(true);  // unmatched: nothing
-  CHECK(vq::OwnWindowsDisabledDepth() == 0);
 }
 
 TEST_CASE(
