@@ -76,7 +76,7 @@ struct Session {
     env.prescanSettings = &prescan;
     env.currentFrame = &frame;
     env.previewsFolder = folder;
-    return RunPrescan(width, height, true) == PrescanResult::Done;
+    return RunPrescan(width, height, true).IsOk();
   }
 
   // A tone change of the frame, drawn again into the display image.

@@ -203,10 +203,9 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   if (conversion != nullptr) context.inputTransform = conversion->Function();
   const std::unique_ptr<ImageReaderLines> reader = source.OpenLineReader(context.grey);
   if (!crop || !reader) return EXIT_FAILURE;
-  ProcessingRunState run;
+  ProcessingRun run;
   const int planes = source.Info().planes == 1 ? 1 : 3;
-  if (PrepareProcessingRun(run, frame, false, {reader.get(), *crop, planes}, context) !=
-      ProcessingRunError::None) {
+  if (!run.Prepare(frame, false, {reader.get(), *crop, planes}, context)) {
     std::fprintf(stderr, "the run cannot be prepared\n");
     return EXIT_FAILURE;
   }
@@ -231,8 +230,8 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   const WriteCode code = writer->Write(out, image, rows);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   if (code != WriteCode::Ok) {
-    std::fprintf(stderr, "writing failed (%d, run %d)\n", static_cast<int>(code),
-                 static_cast<int>(run.LastError()));
+    std::fprintf(stderr, "writing failed (%d, run %d, message %d)\n", static_cast<int>(code),
+                 static_cast<int>(run.Failure().Code()), static_cast<int>(run.Failure().Message()));
     return EXIT_FAILURE;
   }
   std::printf("%.3f %ux%u\n", seconds.count(), image.width, image.height);

@@ -27,6 +27,7 @@
 #include "pipeline/output_conversion.h"
 #include "pipeline/tone_context.h"
 #include "pipeline/output_size.h"
+#include "pipeline/run_status.h"
 #include "pipeline/sample_tile_rotator.h"
 #include "pipeline/source_metadata.h"
 #include "ui/alerts.h"
@@ -208,7 +209,7 @@ bool OpenFinalImageForHost() {
   SourceImageState& source = CurrentSourceImage();
   FrameSettings& frame = state.settings.currentSettings;
   if (!source.HasSource()) {
-    state.processingErrorId = static_cast<std::int16_t>(ProcessingRunError::SourceNotOpened);
+    state.processingErrorId = static_cast<std::int16_t>(run_status::kSourceNotOpened.Message());
     ShowStartFailure(state.processingErrorId);
     return false;
   }
@@ -217,18 +218,16 @@ bool OpenFinalImageForHost() {
   FinalImageSteps steps =
       FinalImageStepsFor(frame, state.settings.options, source, state.transparencyMode != 0);
   if (DescribeImageForHost(frame, steps.model, &description) != HostImageError::None) {
-    state.processingErrorId = static_cast<std::int16_t>(ProcessingRunError::BadFrame);
+    state.processingErrorId = static_cast<std::int16_t>(run_status::kBadFrame.Message());
     ShowStartFailure(state.processingErrorId);
     return false;
   }
   DescribeToHost(*state.host, description);
   FinalImageRun& run = HostRun();
-  const ProcessingRunError error = run.Open(source, frame, state.settings.options,
-                                            state.transparencyMode != 0, std::move(steps));
-  if (error != ProcessingRunError::None) {
-    state.processingErrorId = run.OutputError() != OutputConversionError::None
-                                  ? IDS_OUTPUT_MODEL_UNAVAILABLE
-                                  : static_cast<std::int16_t>(error);
+  const Status opened = run.Open(source, frame, state.settings.options, state.transparencyMode != 0,
+                                 std::move(steps));
+  if (!opened) {
+    state.processingErrorId = static_cast<std::int16_t>(opened.Message());
     ShowStartFailure(state.processingErrorId);
     return false;
   }

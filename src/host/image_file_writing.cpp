@@ -149,8 +149,7 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
   }
   FinalImageSteps steps = FinalImageStepsFor(frame, options, source, transparency);
   const OutputColourModel model = steps.model;
-  if (run.Open(source, frame, options, transparency, std::move(steps)) !=
-      ProcessingRunError::None) {
+  if (!run.Open(source, frame, options, transparency, std::move(steps))) {
     return run.OutputError() != OutputConversionError::None ? WriteCode::Unsupported
                                                             : WriteCode::SourceFailed;
   }

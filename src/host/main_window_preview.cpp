@@ -60,11 +60,10 @@ bool RunMainPrescan(HWND window, std::int32_t width, std::int32_t height) {
   }
   if (interruption.forgetZoomRequest) interruption.forgetZoomRequest();
   const PrescanInProgress prescan;
-  const PrescanResult result = RunPrescan(width, height, false);
+  const Status result = RunPrescan(width, height, false);
   g->busy = before;
-  return result == PrescanResult::Done ||
-         (result == PrescanResult::Interrupted && interruption.applyZoomRequest &&
-          interruption.applyZoomRequest(window));
+  return result.IsOk() || (result == kPrescanInterrupted && interruption.applyZoomRequest &&
+                           interruption.applyZoomRequest(window));
 }
 
 }  // namespace
@@ -215,8 +214,7 @@ bool ShowWholeSource(HWND window) {
     env.zoomed = false;
     return false;
   }
-  const bool shown =
-      RefreshPreview(size.cx, size.cy, false) == static_cast<std::int16_t>(PrescanResult::Done);
+  const bool shown = RefreshPreview(size.cx, size.cy, false).IsOk();
   InvalidateRect(item, nullptr, TRUE);
   return shown;
 }

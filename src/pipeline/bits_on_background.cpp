@@ -10,11 +10,6 @@ namespace vq {
 
 namespace {
 
-HostDisplayPixels& HostDisplay() {
-  static HostDisplayPixels display = nullptr;
-  return display;
-}
-
 DibRect ClipToDib(DibRect r, const DibView& view) {
   r.left = std::clamp(r.left, 0, view.width);
   r.right = std::clamp(r.right, r.left, view.width);
@@ -91,10 +86,11 @@ bool Draw(const BitsOnBackground& d, bool fit) {
 bool DrawBitsOnBackground(const BitsOnBackground& drawing) { return Draw(drawing, true); }
 bool StretchBitsOnBackground(const BitsOnBackground& drawing) { return Draw(drawing, false); }
 
-void SetHostDisplayPixels(HostDisplayPixels display) { HostDisplay() = display; }
+void SetHostDisplayPixels(HostDisplayPixels display) { PreviewEnv().hostDisplay = display; }
 
 bool DrawBitmapViaHost(const PackedDib& dib, HDC dc, const RECT& target) {
-  if (HostDisplay() == nullptr) return false;
+  const HostDisplayPixels host = PreviewEnv().hostDisplay;
+  if (host == nullptr) return false;
   DibLock lock(dib);
   if (!lock || !lock.View().HasColourPixels()) return false;
   const DibView& view = lock.View();
@@ -111,7 +107,7 @@ bool DrawBitmapViaHost(const PackedDib& dib, HDC dc, const RECT& target) {
       out[x * 3 + 2] = in[x * bytes];
     }
   }
-  return HostDisplay()(dc, target, rows.data(), view.width, view.height);
+  return host(dc, target, rows.data(), view.width, view.height);
 }
 
 bool DrawPreviewBand(const PackedDib& dib, std::int32_t firstRow, std::int32_t rowCount) {

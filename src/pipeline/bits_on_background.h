@@ -4,6 +4,7 @@
 // into the preview control, and pictures handed to the host's colour-managed display.
 #include <windows.h>
 
+#include "pipeline/preview_store.h"
 #include "ui/preview_display_path.h"
 
 namespace vq {
@@ -14,10 +15,7 @@ namespace vq {
 // The same, filling the whole target.
 [[nodiscard]] bool StretchBitsOnBackground(const BitsOnBackground& drawing);
 
-// The host's display of RGB pixel maps: draws `rows` (3 bytes a pixel, top row first)
-// into the target. Set by the host interface when the host offers one.
-using HostDisplayPixels = bool (*)(HDC dc, const RECT& target, const std::uint8_t* rows,
-                                   std::int32_t width, std::int32_t height);
+// Set by the host interface when the host offers a display of its own.
 void SetHostDisplayPixels(HostDisplayPixels display);
 [[nodiscard]] bool DrawBitmapViaHost(const PackedDib& dib, HDC dc, const RECT& target);
 

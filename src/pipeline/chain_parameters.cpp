@@ -1,18 +1,8 @@
 #include "pipeline/chain_parameters.h"
 
 #include <cmath>
-#include <memory>
-#include <new>
 
 namespace vq {
-
-ChainParameters* GetChainParameters() {
-  static std::unique_ptr<ChainParameters> parameters;
-  if (!parameters) {
-    parameters.reset(new (std::nothrow) ChainParameters);
-  }
-  return parameters.get();
-}
 
 std::int32_t ExposureFactor(const ChainParameters& parameters, int index) {
   const std::size_t at = parameters.useIndexedFactor != 0 ? static_cast<std::size_t>(index) : 3u;

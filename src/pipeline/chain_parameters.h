@@ -1,6 +1,7 @@
 #pragma once
 // The parameters that the multiple-exposure run shares with the band step, and the scaling
-// of one exposure's lines by its factor with the mask of clipped samples.
+// of one exposure's lines by its factor with the mask of clipped samples. The run that
+// reads the exposures owns its parameters and hands them to each processing run it makes.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,10 +24,6 @@ struct ChainParameters {
   std::vector<double> blendSets[4]{{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}};
   std::vector<double> weightSets[2]{{1, 2, 3, 5}, {1, 2, 3, 5}};
 };
-
-// The record of the process, made on the first call; null when memory is short (the next
-// call tries again).
-[[nodiscard]] ChainParameters* GetChainParameters();
 
 // The integer factor of exposure `index`: the indexed factor, or the fourth one; a factor
 // below 1 (or a missing one) counts as 1, so that samples are never divided by zero.

@@ -10,6 +10,7 @@
 #include "pipeline/input_colour_transform.h"
 
 #include "pipeline/chain_services.h"
+#include "pipeline/run_status.h"
 
 namespace vq {
 
@@ -44,19 +45,18 @@ bool FinalImageRun::IntoWorkingSpace(const BandView& band) {
   return !steps_.unprocessedGamma || ApplyGamma(band, *steps_.unprocessedGamma, channels_);
 }
 
-ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const FrameSettings& frame,
-                                       const OptionsRecord& options, bool transparency,
-                                       FinalImageSteps steps) {
+Status FinalImageRun::Open(const SourceImageState& source, const FrameSettings& frame,
+                           const OptionsRecord& options, bool transparency, FinalImageSteps steps) {
   Close();
   outputError_ = OutputConversionError::None;
   const std::optional<SourceCrop> crop = FrameCropOnSource(source, frame);
-  if (!crop) return ProcessingRunError::BadFrame;
+  if (!crop) return run_status::kBadFrame;
   try {
     options_ = std::make_unique<OptionsRecord>(options);
-    run_ = std::make_unique<ProcessingRunState>();
+    run_ = std::make_unique<ProcessingRun>();
   } catch (const std::bad_alloc&) {
     Close();
-    return ProcessingRunError::OutOfMemory;
+    return run_status::kOutOfMemory;
   }
   ProcessingRunContext context = ContextForSource(source, *options_, transparency, false);
   // A deep source is matched into the working space by the run itself, on its 16-bit lines.
@@ -65,16 +65,14 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   if (!reader_) {
     Close();
     std::error_code ignored;
-    return std::filesystem::exists(source.SourcePath(), ignored)
-               ? ProcessingRunError::SourceNotOpened
-               : ProcessingRunError::SourceGone;
+    return std::filesystem::exists(source.SourcePath(), ignored) ? run_status::kSourceNotOpened
+                                                                 : run_status::kSourceGone;
   }
   const int planes = source.Info().planes == 1 ? 1 : 3;
-  const ProcessingRunError error =
-      PrepareProcessingRun(*run_, frame, false, {reader_.get(), *crop, planes}, context);
-  if (error != ProcessingRunError::None) {
+  if (const Status prepared = run_->Prepare(frame, false, {reader_.get(), *crop, planes}, context);
+      !prepared) {
     Close();
-    return error;
+    return prepared;
   }
   depth_ = run_->OutputBits();
   const int channels = run_->OutputPlanes();
@@ -84,7 +82,7 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
       conversion_.Prepare(OutputConversionFor(*options_, depth_, planes_, channels, unprocessed));
   if (outputError_ != OutputConversionError::None) {
     Close();
-    return ProcessingRunError::ColourTransformFailed;
+    return run_status::kOutputColoursUnavailable;
   }
   steps_ = std::move(steps);
   channels_ = channels;
@@ -106,7 +104,7 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
         std::make_unique<BandReadAhead>(*bands_, run_->SharesRows() ? kBandsPerSharedRead : 1);
   } catch (const std::bad_alloc&) {
     Close();
-    return ProcessingRunError::OutOfMemory;
+    return run_status::kOutOfMemory;
   }
   const ChainServices& services = CurrentChainServices();
   const bool calibrated =
@@ -121,12 +119,12 @@ ProcessingRunError FinalImageRun::Open(const SourceImageState& source, const Fra
   if (!bands_->PrepareColourSteps(frame, services.masks, calibration8, calibration16,
                                   NegativeSectorSet(options_->Internal_Negative != 0))) {
     Close();
-    return ProcessingRunError::OutOfMemory;
+    return run_status::kOutOfMemory;
   }
   orientation_ =
       BandOrientationOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
   rotationAngle_ = frame.rotationAngle;
-  return ProcessingRunError::None;
+  return Status::Ok();
 }
 
 void FinalImageRun::Close() {
@@ -137,7 +135,7 @@ void FinalImageRun::Close() {
   channels_ = 3;
   planes_ = 3;
   depth_ = 8;
-  if (run_) ReleaseProcessingRun(*run_);
+  if (run_) run_->Release();
   run_.reset();
   reader_.reset();  // after the run, which reads through it
   options_.reset();

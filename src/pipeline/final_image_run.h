@@ -40,11 +40,12 @@ class FinalImageRun {
   FinalImageRun& operator=(const FinalImageRun&) = delete;
 
   // Opens the run for the frame, whose output size must be computed. Any earlier run of
-  // this object is closed first. When the output colours cannot be made the result is
-  // ColourTransformFailed and OutputError says what is missing.
-  [[nodiscard]] ProcessingRunError Open(const SourceImageState& source, const FrameSettings& frame,
-                                        const OptionsRecord& options, bool transparency,
-                                        FinalImageSteps steps = {});
+  // this object is closed first. The failures are those of run_status.h; when the output
+  // colours cannot be made it is kOutputColoursUnavailable and OutputError says what is
+  // missing.
+  [[nodiscard]] Status Open(const SourceImageState& source, const FrameSettings& frame,
+                            const OptionsRecord& options, bool transparency,
+                            FinalImageSteps steps = {});
   void Close();
   [[nodiscard]] bool IsOpen() const { return run_ != nullptr && run_->Prepared(); }
 
@@ -63,7 +64,7 @@ class FinalImageRun {
 
   std::unique_ptr<OptionsRecord> options_;
   std::unique_ptr<ImageReaderLines> reader_;
-  std::unique_ptr<ProcessingRunState> run_;
+  std::unique_ptr<ProcessingRun> run_;
   std::unique_ptr<ProcessingRunBands> bands_;
   std::unique_ptr<BandReadAhead>
       readAhead_;  // over bands_: the run works while the caller delivers

@@ -39,8 +39,13 @@ PrescanAreaDevice AreaDevice(const SourceImageState& source) {
           device.scaleStepPercent};
 }
 
-void Report(int messageId) {
-  if (PreviewEnv().reportError) PreviewEnv().reportError(messageId);
+// The prescan's own failures, with the messages it reports.
+constexpr Status kNoMemory{StatusCode::OutOfMemory, IDS_PRESCAN_NO_MEMORY};
+constexpr Status kStartFailed{StatusCode::Failed, IDS_PROCESSING_START_FAILED};
+
+Status Report(Status failure) {
+  if (PreviewEnv().reportError) PreviewEnv().reportError(failure.Message());
+  return failure;
 }
 
 // Rows of the 16-bit preview through the screen path into the render image.
@@ -139,7 +144,7 @@ bool ShowRows(const std::uint16_t* rows, std::int32_t first, std::int32_t count,
   return true;
 }
 
-BandLoop ReadBands(ProcessingRunState& run, bool grey, bool cameraRaw, bool silent,
+BandLoop ReadBands(ProcessingRun& run, bool grey, bool cameraRaw, bool silent,
                    HighResolution& high) {
   PreviewImageStore& store = PreviewStore();
   PreviewEnvironment& env = PreviewEnv();
@@ -150,24 +155,24 @@ BandLoop ReadBands(ProcessingRunState& run, bool grey, bool cameraRaw, bool sile
   const std::int32_t bandLines = grey ? kMonochromeBandLines : kBandLines;
   std::vector<std::uint8_t> band(run.OutputLineBytes() * bandLines);
   const auto fail = [&] {
-    if (run.Prepared()) ReleaseProcessingRun(run);
+    run.Release();
     loop.failed = true;
     return loop;
   };
   while (loop.rowsDone < rows) {
     const bool stop = env.checkInterrupt && env.checkInterrupt();
-    const std::int32_t want = std::min(bandLines, rows - loop.rowsDone);
-    std::int32_t made = 0;
-    const BandResult result = ProcessImageBand(run, stop, band, loop.rowsDone, want, &made);
     if (stop) {
+      run.Release();
       loop.interrupted = true;
       return loop;
     }
-    if (result == BandResult::Failed) {
+    const std::int32_t want = std::min(bandLines, rows - loop.rowsDone);
+    const Result<RunBand> result = run.ProcessBand(band, loop.rowsDone, want);
+    if (!result) {
       loop.failed = true;
       return loop;
     }
-    made = std::min(made, rows - loop.rowsDone);
+    const std::int32_t made = std::min(result->lines, rows - loop.rowsDone);
     if (made > 0) {
       const auto* lines = reinterpret_cast<const std::uint16_t*>(band.data());
       const std::size_t samples = static_cast<std::size_t>(made) * planes * store.width * n;
@@ -187,9 +192,9 @@ BandLoop ReadBands(ProcessingRunState& run, bool grey, bool cameraRaw, bool sile
       if (!shown) return fail();
       loop.rowsDone += made;
     }
-    if (result == BandResult::Finished) break;
+    if (result->finished) break;
   }
-  if (run.Prepared()) ReleaseProcessingRun(run);
+  run.Release();
   // A run that ends before the preview is full delivered a short image.
   loop.failed = loop.rowsDone < rows;
   return loop;
@@ -283,14 +288,14 @@ class RunningFlag {
 
 }  // namespace
 
-PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, bool silent) {
+Status RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, bool silent) {
   PreviewEnvironment& env = PreviewEnv();
   PreviewImageStore& store = PreviewStore();
   FreePreviewImages();
   if (env.source == nullptr || !env.source->HasSource() || env.options == nullptr ||
       env.prescanSettings == nullptr || previewWidth <= 0 || previewHeight <= 0 ||
       previewWidth > kLargestPreviewSide || previewHeight > kLargestPreviewSide) {
-    return PrescanResult::Failed;
+    return Status(StatusCode::BadData);
   }
   FrameSettings& prescan = *env.prescanSettings;
   const PrescanSettingsGuard restore(&prescan);
@@ -316,8 +321,7 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
       !PrepareDisplayForPrescan(store.display)) {
     FreePreviewImages();
     if (high.keepImage) FreeZoomImage();
-    Report(IDS_PRESCAN_NO_MEMORY);
-    return PrescanResult::Failed;
+    return Report(kNoMemory);
   }
   if (env.keptPicture != nullptr && *env.keptPicture) ShowKeptPicture(*env.keptPicture);
   ProcessingRunContext context =
@@ -328,15 +332,14 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
   PreviewReduction reduction{crop.value_or(SourceCrop{}), prescan.outputWidth,
                              prescan.outputHeight};
   const auto reader = crop ? env.source->OpenLineReader(context.grey, &reduction) : nullptr;
-  ProcessingRunState run;
+  ProcessingRun run;
   if (!reader ||
-      PrepareProcessingRun(run, prescan, true,
-                           {reader.get(), reduction.crop, env.source->Info().planes == 1 ? 1 : 3},
-                           context) != ProcessingRunError::None) {
+      !run.Prepare(prescan, true,
+                   {reader.get(), reduction.crop, env.source->Info().planes == 1 ? 1 : 3},
+                   context)) {
     FreePreviewImages();
     if (high.keepImage) FreeZoomImage();
-    Report(IDS_PROCESSING_START_FAILED);
-    return PrescanResult::Failed;
+    return Report(kStartFailed);
   }
   const BandLoop loop = ReadBands(run, grey, env.source->IsCameraRaw(), silent, high);
   store.display.Free();
@@ -347,11 +350,10 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
   } else if (high.cache.IsOpen()) {
     (void)high.cache.Finish();
   }
-  if (loop.interrupted) return PrescanResult::Interrupted;
+  if (loop.interrupted) return kPrescanInterrupted;
   if (loop.failed) {
     FreePreviewImages();
-    Report(IDS_PROCESSING_START_FAILED);
-    return PrescanResult::Failed;
+    return Report(kStartFailed);
   }
   if (silent) CopyDibPixels(store.renderImage, store.displayImage);
   if (PreviewStage* source =
@@ -365,7 +367,7 @@ PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, 
     cacheWritten = WritePrescanCache() && !env.zoomed;
   }
   if (env.prescanFinished) env.prescanFinished(silent, cacheWritten);
-  return PrescanResult::Done;
+  return Status::Ok();
 }
 
 bool WritePrescanCache() {

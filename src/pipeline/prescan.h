@@ -5,15 +5,18 @@
 // source again.
 #include <cstdint>
 
+#include "core/status.h"
+
 namespace vq {
 
-enum class PrescanResult : std::int16_t { Done = 0, Failed = -1, Interrupted = -128 };
+// An interrupted prescan: the user stopped it, or clicked into the preview to zoom.
+inline constexpr Status kPrescanInterrupted{StatusCode::Cancelled};
 
 // The preview's pixel size in the image's own axes. Silent: nothing is drawn, no cache file
 // is written, and the result lands in both display images. An interrupted prescan keeps the
-// lines read so far on the screen but writes no cache (it would pass for a complete one).
-[[nodiscard]] PrescanResult RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight,
-                                       bool silent);
+// lines read so far on the screen but writes no cache (it would pass for a complete one)
+// and gives kPrescanInterrupted. A failure's message has been reported already.
+[[nodiscard]] Status RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, bool silent);
 
 // What a click into the preview during a prescan is to do afterwards.
 enum class PrescanZoomMode : std::int16_t {

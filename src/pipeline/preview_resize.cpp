@@ -21,16 +21,16 @@ class ScopedFlag {
   bool saved_;
 };
 
-std::int16_t ShowFromCacheOrPrescan(std::int32_t width, std::int32_t height, bool useCache) {
+Status ShowFromCacheOrPrescan(std::int32_t width, std::int32_t height, bool useCache) {
   PreviewEnvironment& env = PreviewEnv();
   bool cached = false;
   if (useCache) {
     const ScopedFlag skip(&env.skipRendering, PreviewHasFilterPass());
     cached = ResizePreviewImage(width, height);
   }
-  std::int16_t result = 0;
+  Status result;
   if (!cached) {
-    result = static_cast<std::int16_t>(RunPrescan(width, height, false));
+    result = RunPrescan(width, height, false);
   } else if (PreviewHasFilterPass()) {
     RerenderPreview(true, true, true);
   } else if (env.recomputeFrames && env.currentFrame) {
@@ -55,7 +55,7 @@ bool ResizePreviewImage(std::int32_t width, std::int32_t height) {
   return env.zoomed && ZoomFromLargeCache(width, height, &env.zoomKind);
 }
 
-std::int16_t RefreshPreview(std::int32_t width, std::int32_t height, bool rezoom) {
+Status RefreshPreview(std::int32_t width, std::int32_t height, bool rezoom) {
   PreviewEnvironment& env = PreviewEnv();
   env.zoomKind = PreviewZoomKind::Unset;
   if (env.zoomed && !rezoom) {

@@ -3,6 +3,8 @@
 // switching between the whole-source preview and the zoomed preview of the current frame.
 #include <cstdint>
 
+#include "core/status.h"
+
 namespace vq {
 
 // The cache at its own size when that is the target, else scaled to the target. False when
@@ -10,8 +12,8 @@ namespace vq {
 [[nodiscard]] bool ResizePreviewImage(std::int32_t width, std::int32_t height);
 
 // Leaves the zoom or zooms into the current frame, from the caches or by a prescan; the
-// prescan's result, or 0 when the cache served.
-[[nodiscard]] std::int16_t RefreshPreview(std::int32_t width, std::int32_t height, bool rezoom);
+// prescan's result (see RunPrescan), or Ok when the cache served.
+[[nodiscard]] Status RefreshPreview(std::int32_t width, std::int32_t height, bool rezoom);
 
 // The current frame has a camera-raw filter strength, so the preview goes through the stages.
 [[nodiscard]] bool PreviewHasFilterPass();

@@ -28,6 +28,11 @@
 
 namespace vq {
 
+// The host's display of RGB pixel maps: draws `rows` (3 bytes a pixel, top row first)
+// into the target.
+using HostDisplayPixels = bool (*)(HDC dc, const RECT& target, const std::uint8_t* rows,
+                                   std::int32_t width, std::int32_t height);
+
 // The screen transform the environment offers for the current image.
 struct DisplayTransformChoice {
   TransformHandle transform = nullptr;
@@ -90,6 +95,8 @@ struct PreviewEnvironment {
   std::function<void(bool silent, bool cacheWritten)> prescanFinished;
   // A failure the user is to be told of: the message's string id.
   std::function<void(int messageId)> reportError;
+  // The host's display, when the host interface found one.
+  HostDisplayPixels hostDisplay = nullptr;
 };
 
 struct PreviewImageStore {

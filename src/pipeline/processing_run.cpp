@@ -7,24 +7,13 @@
 #include <utility>
 
 #include "pipeline/chain_services.h"
+#include "pipeline/run_status.h"
 #include "pipeline/source_image.h"
 
 namespace vq {
 namespace {
 
 constexpr std::int64_t kBandBytes = 1'000'000;
-
-// The one prepared run of the process.
-std::atomic<const ProcessingRunState*> preparedRun{nullptr};
-
-bool ClaimRun(const ProcessingRunState* run) {
-  const ProcessingRunState* expected = nullptr;
-  return preparedRun.compare_exchange_strong(expected, run) || expected == run;
-}
-void UnclaimRun(const ProcessingRunState* run) {
-  const ProcessingRunState* expected = run;
-  preparedRun.compare_exchange_strong(expected, nullptr);
-}
 
 enum class GreyPlane : std::uint8_t { Mixed = 0, Red = 1, Green = 2, Blue = 3 };
 
@@ -38,8 +27,7 @@ bool ForcesGrey(const FrameSettings& frame, const OptionsRecord& options,
           (context.tone.matchedCameraRaw && !context.prescan));
 }
 
-bool ChainActivates(const FrameSettings& frame, bool colour, bool preview,
-                    InputColourMode mode) {
+bool ChainActivates(const FrameSettings& frame, bool colour, bool preview, InputColourMode mode) {
   if (colour) {
     const auto m = static_cast<std::int16_t>(mode);
     return m >= static_cast<std::int16_t>(InputColourMode::None) &&
@@ -102,20 +90,19 @@ bool Reserve(std::vector<std::uint8_t>* buffer, std::size_t bytes) {
   return true;
 }
 
-BandResult Fail(ProcessingRunState& run, ProcessingRunError* error, ProcessingRunError why) {
-  *error = why;
-  ReleaseProcessingRun(run);
-  return BandResult::Failed;
-}
-
 }  // namespace
 
-ProcessingRunState::~ProcessingRunState() { ReleaseProcessingRun(*this); }
+ProcessingRun::~ProcessingRun() { Release(); }
 
-ProcessingRunError ProcessingRunState::CorrectLines(std::span<std::uint8_t> read,
-                                                    std::span<std::uint8_t> corrected,
-                                                    std::span<std::uint8_t> buffer,
-                                                    std::int32_t first, std::int32_t count) const {
+Status ProcessingRun::Refuse(Status why) {
+  Release();
+  failure_ = why;
+  return why;
+}
+
+Status ProcessingRun::CorrectLines(std::span<std::uint8_t> read, std::span<std::uint8_t> corrected,
+                                   std::span<std::uint8_t> buffer, std::int32_t first,
+                                   std::int32_t count) const {
   const auto w = static_cast<std::size_t>(outputWidth_);
   const auto lines = static_cast<std::size_t>(count);
   const auto from = static_cast<std::size_t>(first);
@@ -130,14 +117,14 @@ ProcessingRunError ProcessingRunState::CorrectLines(std::span<std::uint8_t> read
   if (rawColour_ != nullptr) {
     const std::span<std::uint16_t> colour = readLines(readPlanes);
     if (!ApplyRawColourLines16(*rawColour_, colour, colour, count, outputWidth_)) {
-      return ProcessingRunError::OutOfMemory;
+      return run_status::kOutOfMemory;
     }
   }
   if (chain && tables_.colourManaged) {
     const std::span<std::uint16_t> colour = readLines(readPlanes);
     EncodeChainLines(tables_, colour, count, outputWidth_);
     if (!inputTransform_(colour, count, outputWidth_)) {
-      return ProcessingRunError::ColourTransformFailed;
+      return run_status::kColourTransformFailed;
     }
   }
   if (chain && !tables_.gradationApplies) {
@@ -155,7 +142,7 @@ ProcessingRunError ProcessingRunState::CorrectLines(std::span<std::uint8_t> read
             : ApplyChainLutLines8(tables_, source, corrected.subspan(at, source.size()), count,
                                   outputWidth_, true);
     if (!ok) {
-      return ProcessingRunError::OutOfMemory;
+      return run_status::kOutOfMemory;
     }
   } else if (eightBitSwap_) {
     SwapFirstPlanes8(corrected.subspan(from * 3 * w, lines * 3 * w), count, outputWidth_);
@@ -171,24 +158,23 @@ ProcessingRunError ProcessingRunState::CorrectLines(std::span<std::uint8_t> read
                    plane, grey_, greyServices_);
     }
   }
-  return ProcessingRunError::None;
+  return Status::Ok();
 }
 
-ProcessingRunError ProcessingRunState::CorrectBand(std::span<std::uint8_t> read,
-                                                   std::span<std::uint8_t> corrected,
-                                                   std::span<std::uint8_t> buffer,
-                                                   std::int32_t lines) {
-  if (lines < 1) return ProcessingRunError::None;
+Status ProcessingRun::CorrectBand(std::span<std::uint8_t> read, std::span<std::uint8_t> corrected,
+                                  std::span<std::uint8_t> buffer, std::int32_t lines) {
+  if (lines < 1) return Status::Ok();
   // Grey made through the tone tools' grey matrices, whose state is theirs, stays in one
   // thread.
   const bool greyThroughServices = forcedGrey_ && grey_.on && greyServices_ != nullptr &&
                                    grey_.kind != GreyConversionKind::WeightedSum;
-  std::atomic<ProcessingRunError> failure{ProcessingRunError::None};
+  // The first range to fail gives the reason; the others only stop.
+  std::atomic<bool> failed{false};
+  Status failure;
   const auto correct = [&](std::int32_t first, std::int32_t count) {
-    const ProcessingRunError why = CorrectLines(read, corrected, buffer, first, count);
-    if (why == ProcessingRunError::None) return true;
-    ProcessingRunError none = ProcessingRunError::None;
-    failure.compare_exchange_strong(none, why);
+    const Status why = CorrectLines(read, corrected, buffer, first, count);
+    if (why) return true;
+    if (!failed.exchange(true)) failure = why;
     return false;
   };
   // The run's first line is made alone: engines that make their tables on first use (the
@@ -210,13 +196,12 @@ ProcessingRunError ProcessingRunState::CorrectBand(std::span<std::uint8_t> read,
                                  [&](std::int32_t first, std::int32_t count) {
                                    return correct(alone + first, count);
                                  });
-  if (done) return ProcessingRunError::None;
+  if (done) return Status::Ok();
   // A range that threw has no reason of its own: memory is the likely one.
-  const ProcessingRunError why = failure.load();
-  return why != ProcessingRunError::None ? why : ProcessingRunError::OutOfMemory;
+  return failed.load() ? failure : run_status::kOutOfMemory;
 }
 
-std::size_t ProcessingRunState::OutputLineBytes() const {
+std::size_t ProcessingRun::OutputLineBytes() const {
   if (outputBits_ == 1) {
     return vq::OutputLineBytes(SampleFormat::Bilevel, outputWidth_);
   }
@@ -224,70 +209,61 @@ std::size_t ProcessingRunState::OutputLineBytes() const {
          (outputBits_ == 16 ? 2u : 1u);
 }
 
-std::int32_t ProcessingRunState::BandLines() const {
+std::int32_t ProcessingRun::BandLines() const {
   const std::int32_t lines = outputPlanes_ == 3 ? kBandLinesColour : kBandLinesGrey;
   // The run's own work lines may be wider than the output lines (forced grey, the chain).
-  const std::size_t lineBytes = std::max<std::size_t>(
-      {OutputLineBytes(), static_cast<std::size_t>(outputWidth_) * 6u, 1u});
+  const std::size_t lineBytes =
+      std::max<std::size_t>({OutputLineBytes(), static_cast<std::size_t>(outputWidth_) * 6u, 1u});
   const auto fit = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(kBandBytes / static_cast<std::int64_t>(lineBytes), 1, lines));
   return std::min(lines, fit);
 }
 
-std::size_t ProcessingRunState::BufferBytes() const {
+std::size_t ProcessingRun::BufferBytes() const {
   return reading_.BufferBytes() + tables_.Bytes() + readLines_.capacity() +
          colourLines_.capacity() + packedRows_.capacity();
 }
 
-void ReleaseProcessingRun(ProcessingRunState& run) {
+void ProcessingRun::Release() {
   std::int32_t none = 0;
-  if (run.prepared_) {
-    (void)run.reading_.ReadResampledLines(true, {}, 0, 0, &none);
+  if (prepared_) {
+    (void)reading_.ReadResampledLines(true, {}, 0, 0, &none);
   }
-  run.reading_.Release();
-  FreeChainTables(&run.tables_);
-  run.readLines_ = {};
-  run.colourLines_ = {};
-  run.packedRows_ = {};
-  run.inputTransform_ = nullptr;
-  run.prepared_ = false;
-  UnclaimRun(&run);
+  reading_.Release();
+  FreeChainTables(&tables_);
+  readLines_ = {};
+  colourLines_ = {};
+  packedRows_ = {};
+  inputTransform_ = nullptr;
+  prepared_ = false;
 }
 
-ProcessingRunError PrepareProcessingRun(ProcessingRunState& run, const FrameSettings& frame,
-                                        bool preview, const ProcessingSource& source,
-                                        const ProcessingRunContext& context) {
-  ReleaseProcessingRun(run);
-  run.error_ = ProcessingRunError::None;
-  run.forcedGrey_ = false;
-  run.bandMade_ = false;
+Status ProcessingRun::Prepare(const FrameSettings& frame, bool preview,
+                              const ProcessingSource& source, const ProcessingRunContext& context) {
+  Release();
+  failure_ = Status::Ok();
+  forcedGrey_ = false;
+  bandMade_ = false;
   // The prescan's bands are a few lines of a small image: they are made in one thread.
-  if (!run.workers_ && !preview) {
+  if (!workers_ && !preview) {
     try {
-      run.workers_ = std::make_unique<RowWorkers>();
+      workers_ = std::make_unique<RowWorkers>();
     } catch (const std::exception&) {
       // Without workers every band is made in the caller's thread.
     }
   }
-  if (!ClaimRun(&run)) {
-    return run.error_ = ProcessingRunError::Busy;
-  }
-  const auto refuse = [&run](ProcessingRunError why) {
-    ReleaseProcessingRun(run);
-    return run.error_ = why;
-  };
   if (context.options == nullptr || source.reader == nullptr || frame.outputWidth < 1 ||
       frame.outputHeight < 1 ||
       (frame.bitsPerSample != 1 && frame.bitsPerSample != 8 && frame.bitsPerSample != 16)) {
-    return refuse(ProcessingRunError::BadFrame);
+    return Refuse(run_status::kBadFrame);
   }
   const OptionsRecord& options = *context.options;
   const bool colourFrame = frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
 
   // The run works on its own copy; the caller's record stays as it is.
   FrameSettings working = frame;
-  run.forcedGrey_ = ForcesGrey(frame, options, context);
-  if (run.forcedGrey_) {
+  forcedGrey_ = ForcesGrey(frame, options, context);
+  if (forcedGrey_) {
     for (int c = 1; c < kToneChannels; ++c) {
       working.tone[c] = working.tone[0];
     }
@@ -295,39 +271,38 @@ ProcessingRunError PrepareProcessingRun(ProcessingRunState& run, const FrameSett
   }
   const bool colourRun = working.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) &&
                          working.bitsPerSample != 1;
-  run.outputWidth_ = frame.outputWidth;
-  run.outputLines_ = frame.outputHeight;
-  run.outputBits_ = frame.bitsPerSample;
-  run.outputPlanes_ = colourFrame && frame.bitsPerSample != 1 ? 3 : 1;
-  run.runPlanes_ = colourRun ? 3 : 1;
-  run.greyPlaneChoice_ = options.Special_Colour_Filter <= 3 ? options.Special_Colour_Filter : 0;
-  run.grey_ = context.grey;
-  run.greyServices_ = context.greyServices;
+  outputWidth_ = frame.outputWidth;
+  outputLines_ = frame.outputHeight;
+  outputBits_ = frame.bitsPerSample;
+  outputPlanes_ = colourFrame && frame.bitsPerSample != 1 ? 3 : 1;
+  runPlanes_ = colourRun ? 3 : 1;
+  greyPlaneChoice_ = options.Special_Colour_Filter <= 3 ? options.Special_Colour_Filter : 0;
+  grey_ = context.grey;
+  greyServices_ = context.greyServices;
 
   InputColourMode mode = static_cast<InputColourMode>(options.CMS_Input_to_Internal);
   if (options.Internal_Negative != 0) {
     mode = InputColourMode::None;
   }
-  const bool chain = context.sixteenBitProcessing &&
-                     ChainActivates(working, colourRun, preview, mode);
+  const bool chain =
+      context.sixteenBitProcessing && ChainActivates(working, colourRun, preview, mode);
   FrameSettings reading = working;
   if (chain) {
     reading.bitsPerSample = 16;  // the chain works on 16-bit source samples
   }
 
-  const LineReadingSettings settings = LineReadingSettingsFor(
-      reading, source.crop, preview, context.prescan, options.General_Interpolation != 0,
-      colourRun ? 0 : run.greyPlaneChoice_);
-  const LineReadingError read = run.reading_.Prepare(settings, source.reader, run.workers_.get());
-  if (read != LineReadingError::None) {
-    return refuse(static_cast<ProcessingRunError>(read));
+  const LineReadingSettings settings =
+      LineReadingSettingsFor(reading, source.crop, preview, context.prescan,
+                             options.General_Interpolation != 0, colourRun ? 0 : greyPlaneChoice_);
+  if (const Status read = reading_.Prepare(settings, source.reader, workers_.get()); !read) {
+    return Refuse(read);
   }
-  run.prepared_ = true;
-  run.readFormat_ = run.reading_.Format();
+  prepared_ = true;
+  readFormat_ = reading_.Format();
   const double gamma48 = options.General_Gamma_48Bit > 0.0 ? options.General_Gamma_48Bit : 2.2;
   if (!SetReaderToneLuts(source.reader, reading, context.sixteenBitProcessing, source.planes,
-                         run.reading_.GreyChannel(), gamma48, context.tone)) {
-    return refuse(ProcessingRunError::ToneTablesFailed);
+                         reading_.GreyChannel(), gamma48, context.tone)) {
+    return Refuse(run_status::kToneTablesFailed);
   }
   if (chain) {
     // The prescan applies colour management when it renders; the run works without it.
@@ -343,140 +318,118 @@ ProcessingRunError PrepareProcessingRun(ProcessingRunState& run, const FrameSett
                          !(preview && options.Internal_Negative == 0) && !rawSixteen;
     ToneContext tone = context.tone;
     tone.inputTransformNotice = managed;
-    if (!BuildChainTables(&run.tables_, working, run.runPlanes_, frame.bitsPerSample == 16,
-                          sourceGamma, tone, managed)) {
-      return refuse(ProcessingRunError::OutOfMemory);
+    if (!BuildChainTables(&tables_, working, runPlanes_, frame.bitsPerSample == 16, sourceGamma,
+                          tone, managed)) {
+      return Refuse(run_status::kOutOfMemory);
     }
     // 16-bit colour of a preview run, or raw output, is delivered without gradation.
-    run.tables_.gradationApplies =
-        !(run.runPlanes_ == 3 && frame.bitsPerSample == 16 && (preview || rawSixteen));
+    tables_.gradationApplies =
+        !(runPlanes_ == 3 && frame.bitsPerSample == 16 && (preview || rawSixteen));
     if (managed) {
-      run.inputTransform_ = context.inputTransform;
+      inputTransform_ = context.inputTransform;
     }
   }
-  run.eightBitSwap_ = !chain && run.readFormat_ == SampleFormat::Rgb8;
+  eightBitSwap_ = !chain && readFormat_ == SampleFormat::Rgb8;
   if (!chain) {
-    run.inputTransform_ = nullptr;
+    inputTransform_ = nullptr;
   }
-  run.exposureIndex_ = context.multiExposureIndex;
-  run.chainParameters_ = context.chainParameters;
-  run.rawColour_ = chain && context.tone.matchedCameraRaw && !context.prescan && run.runPlanes_ == 3
-                       ? context.rawColour
-                       : nullptr;
-  return ProcessingRunError::None;
+  exposureIndex_ = context.multiExposureIndex;
+  chainParameters_ = context.chainParameters;
+  rawColour_ = chain && context.tone.matchedCameraRaw && !context.prescan && runPlanes_ == 3
+                   ? context.rawColour
+                   : nullptr;
+  return Status::Ok();
 }
 
-BandResult ProcessImageBand(ProcessingRunState& run, bool abort, std::span<std::uint8_t> buffer,
-                            std::int32_t firstLine, std::int32_t lineCount,
-                            std::int32_t* linesOut) {
-  *linesOut = 0;
-  if (abort) {
-    ReleaseProcessingRun(run);
-    return BandResult::Finished;
-  }
-  if (!run.prepared_) {
-    if (run.error_ == ProcessingRunError::None) {
-      run.error_ = ProcessingRunError::BadFrame;
-    }
-    return BandResult::Failed;
+Result<RunBand> ProcessingRun::ProcessBand(std::span<std::uint8_t> buffer, std::int32_t firstLine,
+                                           std::int32_t lineCount) {
+  if (!prepared_) {
+    // A run that failed keeps its reason; one never prepared has nothing to deliver.
+    return failure_ ? run_status::kBadFrame : failure_;
   }
   if (lineCount < 1 || firstLine < 0) {
-    return Fail(run, &run.error_, ProcessingRunError::BadFrame);
+    return Refuse(run_status::kBadFrame);
   }
-  const std::size_t outputBytes = static_cast<std::uint64_t>(lineCount) * run.OutputLineBytes();
+  const std::size_t outputBytes = static_cast<std::uint64_t>(lineCount) * OutputLineBytes();
   if (buffer.size() < outputBytes) {
-    return Fail(run, &run.error_, ProcessingRunError::BufferTooSmall);
+    return Refuse(run_status::kBufferTooSmall);
   }
-  const std::int32_t width = run.outputWidth_;
-  const bool chain = run.tables_.active;
+  const std::int32_t width = outputWidth_;
+  const bool chain = tables_.active;
   // Where the resampler writes: straight into the caller's buffer unless a step follows
   // that changes the depth or the plane count.
-  const std::size_t readLineBytes = OutputLineBytes(run.readFormat_, width);
+  const std::size_t readLineBytes = vq::OutputLineBytes(readFormat_, width);
   std::span<std::uint8_t> read = buffer;
-  if (chain || run.forcedGrey_) {
-    if (!Reserve(&run.readLines_, static_cast<std::uint64_t>(lineCount) * readLineBytes)) {
-      return Fail(run, &run.error_, ProcessingRunError::OutOfMemory);
+  if (chain || forcedGrey_) {
+    if (!Reserve(&readLines_, static_cast<std::uint64_t>(lineCount) * readLineBytes)) {
+      return Refuse(run_status::kOutOfMemory);
     }
-    read = run.readLines_;
+    read = readLines_;
   }
   std::int32_t produced = 0;
   const LineReadingState state =
-      run.reading_.ReadResampledLines(false, read, firstLine, lineCount, &produced);
+      reading_.ReadResampledLines(false, read, firstLine, lineCount, &produced);
   if (state == LineReadingState::Failed) {
-    return Fail(run, &run.error_, ProcessingRunError::ReadFailed);
+    return Refuse(run_status::kReadFailed);
   }
 
-  const bool wideRead =
-      run.readFormat_ == SampleFormat::Rgb16 || run.readFormat_ == SampleFormat::Grey16;
+  const bool wideRead = readFormat_ == SampleFormat::Rgb16 || readFormat_ == SampleFormat::Grey16;
   const auto readSamples = static_cast<std::size_t>(produced) * static_cast<std::size_t>(width) *
-                           static_cast<std::size_t>(PlanesOf(run.readFormat_));
+                           static_cast<std::size_t>(PlanesOf(readFormat_));
   // The exposure's clip mask counts the band's samples as one run: it is made in one pass.
-  if (run.exposureIndex_ != 0 && run.chainParameters_ != nullptr && wideRead) {
-    ScaleExposureLines(*run.chainParameters_, run.exposureIndex_,
+  if (exposureIndex_ != 0 && chainParameters_ != nullptr && wideRead) {
+    ScaleExposureLines(*chainParameters_, exposureIndex_,
                        {Samples<std::uint16_t>(read), readSamples});
   }
 
   // The corrected colour lines go to the caller, or aside when they are reduced to grey.
   std::span<std::uint8_t> corrected = buffer;
   const std::size_t colourLineBytes =
-      static_cast<std::size_t>(width) * 3u * (run.outputBits_ == 16 ? 2u : 1u);
-  if (run.forcedGrey_) {
+      static_cast<std::size_t>(width) * 3u * (outputBits_ == 16 ? 2u : 1u);
+  if (forcedGrey_) {
     if (chain) {
-      if (!Reserve(&run.colourLines_, static_cast<std::uint64_t>(lineCount) * colourLineBytes)) {
-        return Fail(run, &run.error_, ProcessingRunError::OutOfMemory);
+      if (!Reserve(&colourLines_, static_cast<std::uint64_t>(lineCount) * colourLineBytes)) {
+        return Refuse(run_status::kOutOfMemory);
       }
-      corrected = run.colourLines_;
+      corrected = colourLines_;
     } else {
       corrected = read;  // already at the output depth
     }
   }
-  if (const ProcessingRunError why = run.CorrectBand(read, corrected, buffer, produced);
-      why != ProcessingRunError::None) {
-    return Fail(run, &run.error_, why);
+  if (const Status why = CorrectBand(read, corrected, buffer, produced); !why) {
+    return Refuse(why);
   }
-  *linesOut = produced;
-  if (state == LineReadingState::Complete) {
-    ReleaseProcessingRun(run);
-    return BandResult::Finished;
+  const bool finished = state == LineReadingState::Complete;
+  if (finished) {
+    Release();
   }
-  return BandResult::MoreLines;
+  return RunBand{produced, finished};
 }
 
-RunRows ReadRunRows(ProcessingRunState& run, std::span<std::uint8_t> rows, std::int32_t firstRow,
-                    std::int32_t rowCount, std::int64_t rowBytes) {
-  RunRows result;
-  const auto lineBytes = static_cast<std::int64_t>(run.OutputLineBytes());
+Result<RunBand> ProcessingRun::ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
+                                        std::int32_t rowCount, std::int64_t rowBytes) {
+  const auto lineBytes = static_cast<std::int64_t>(OutputLineBytes());
   if (rowCount < 1 || rowBytes < lineBytes ||
       static_cast<std::int64_t>(rows.size()) < (rowCount - 1) * rowBytes + lineBytes) {
-    ReleaseProcessingRun(run);
-    result.failed = true;
-    return result;
+    return Refuse(run_status::kBufferTooSmall);
   }
-  BandResult band = BandResult::Failed;
   if (rowBytes == lineBytes) {
-    band = ProcessImageBand(run, false, rows, firstRow, rowCount, &result.produced);
-  } else {
-    // Rows with room for further planes: the band is made packed, then spread out.
-    // Its buffer is kept for the next band while the run goes on.
-    std::vector<std::uint8_t> packed = std::move(run.packedRows_);
-    if (!Reserve(&packed, static_cast<std::size_t>(rowCount * lineBytes))) {
-      ReleaseProcessingRun(run);
-      result.failed = true;
-      return result;
-    }
-    band = ProcessImageBand(run, false, packed, firstRow, rowCount, &result.produced);
-    for (std::int32_t r = result.produced - 1; r >= 0; --r) {
-      std::memcpy(rows.data() + r * rowBytes, packed.data() + r * lineBytes,
-                  static_cast<std::size_t>(lineBytes));
-    }
-    if (band == BandResult::MoreLines) run.packedRows_ = std::move(packed);
+    return ProcessBand(rows, firstRow, rowCount);
   }
-  result.failed = band == BandResult::Failed;
-  result.endOfImage = band == BandResult::Finished;
-  if (result.failed) {
-    result.produced = 0;
+  // Rows with room for further planes: the band is made packed, then spread out.
+  // Its buffer is kept for the next band while the run goes on.
+  std::vector<std::uint8_t> packed = std::move(packedRows_);
+  if (!Reserve(&packed, static_cast<std::size_t>(rowCount * lineBytes))) {
+    return Refuse(run_status::kOutOfMemory);
   }
-  return result;
+  Result<RunBand> band = ProcessBand(packed, firstRow, rowCount);
+  if (!band) return band;
+  for (std::int32_t r = band->lines - 1; r >= 0; --r) {
+    std::memcpy(rows.data() + r * rowBytes, packed.data() + r * lineBytes,
+                static_cast<std::size_t>(lineBytes));
+  }
+  if (!band->finished) packedRows_ = std::move(packed);
+  return band;
 }
 
 ProcessingRunContext ContextForSource(const SourceImageState& source, const OptionsRecord& options,

@@ -5,7 +5,7 @@
 // prepares a run once and then asks for bands with increasing first lines until the run
 // reports the image finished. A run that cannot complete its image says so: it never ends
 // early as finished. Lines are planar; 8-bit colour comes out as G, R, B, 16-bit as R, G, B.
-// Only one run may be prepared at a time in the process.
+// A run owns its reading, tables and buffers: any number of runs may be prepared side by side.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/row_ranges.h"
+#include "core/status.h"
 #include "pipeline/chain_parameters.h"
 #include "pipeline/chain_tables.h"
 #include "pipeline/frame_settings.h"
@@ -53,41 +54,42 @@ struct ProcessingRunContext {
 // The reader must stay alive until the run is released (finished, failed or aborted).
 struct ProcessingSource {
   SourceLineReader* reader = nullptr;
-  SourceCrop crop;     // the frame's area on the source, in pixels
-  int planes = 3;      // planes of the source: 1 or 3
+  SourceCrop crop;  // the frame's area on the source, in pixels
+  int planes = 3;   // planes of the source: 1 or 3
 };
 
-enum class ProcessingRunError : std::int16_t {
-  None = 0,
-  Busy = 1,              // another run is prepared
-  ToneTablesFailed = 115,
-  OutOfMemory = 116,
-  BadFrame = 142,
-  SourceNotOpened = 143,  // the source file is there but cannot be opened
-  SourceGone = 144,       // the source file no longer exists
-  ReadFailed = 215,      // a source line could not be read: the image is incomplete
-  ColourTransformFailed = 217,
-  BufferTooSmall = 216,  // the caller's band buffer cannot hold the band asked for
+// What a band of the run gave: the lines written and whether the image is complete with them.
+struct RunBand {
+  std::int32_t lines = 0;
+  bool finished = false;
 };
 
-enum class BandResult { MoreLines, Finished, Failed };
-
-// What ReadRunRows gave: the rows made and whether the image ended or failed with them.
-struct RunRows {
-  std::int32_t produced = 0;
-  bool endOfImage = false;
-  bool failed = false;
-};
-
-class ProcessingRunState {
+class ProcessingRun {
  public:
-  ProcessingRunState() = default;
-  ~ProcessingRunState();
-  ProcessingRunState(const ProcessingRunState&) = delete;
-  ProcessingRunState& operator=(const ProcessingRunState&) = delete;
+  ProcessingRun() = default;
+  ~ProcessingRun();
+  ProcessingRun(const ProcessingRun&) = delete;
+  ProcessingRun& operator=(const ProcessingRun&) = delete;
+
+  // Sets up the run for the frame; the record itself is not changed. Any earlier run of this
+  // object is released first. The failures are those of run_status.h.
+  [[nodiscard]] Status Prepare(const FrameSettings& frame, bool preview,
+                               const ProcessingSource& source, const ProcessingRunContext& context);
+  // Writes up to `lineCount` lines from `firstLine` into `buffer` (OutputLineBytes each). A
+  // finished band completes the image; a failure means the image cannot be completed and
+  // nothing more is delivered. Both release the run.
+  [[nodiscard]] Result<RunBand> ProcessBand(std::span<std::uint8_t> buffer, std::int32_t firstLine,
+                                            std::int32_t lineCount);
+  // The same for a band gatherer whose rows lie `rowBytes` apart (at least OutputLineBytes).
+  [[nodiscard]] Result<RunBand> ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
+                                         std::int32_t rowCount, std::int64_t rowBytes);
+  // Ends the run where it is: nothing more is read from its source.
+  void Release();
 
   [[nodiscard]] bool Prepared() const { return prepared_; }
-  [[nodiscard]] ProcessingRunError LastError() const { return error_; }
+  // Why the last preparation or band failed (Ok when none did): for a caller that learns of
+  // the failure only through the band road.
+  [[nodiscard]] Status Failure() const { return failure_; }
   [[nodiscard]] bool ChainActive() const { return tables_.active; }
   [[nodiscard]] bool ForcedGrey() const { return forcedGrey_; }
   // The output of the run as the caller's record describes it.
@@ -101,7 +103,7 @@ class ProcessingRunState {
   // Bytes the run holds: line buffers, resampler, tables and band work buffers.
   [[nodiscard]] std::size_t BufferBytes() const;
   // The threads that share the rows of a band, kept from the first preparation until the
-  // state goes; null when none could be had. The band steps that follow the run use them too.
+  // run goes; null when none could be had. The band steps that follow the run use them too.
   [[nodiscard]] RowWorkers* Workers() const { return workers_.get(); }
   // The run's lines take per-sample work that its workers share (tables, colours, grey).
   [[nodiscard]] bool SharesRows() const {
@@ -109,34 +111,23 @@ class ProcessingRunState {
   }
 
  private:
-  friend ProcessingRunError PrepareProcessingRun(ProcessingRunState& run,
-                                                 const FrameSettings& frame, bool preview,
-                                                 const ProcessingSource& source,
-                                                 const ProcessingRunContext& context);
-  friend BandResult ProcessImageBand(ProcessingRunState& run, bool abort,
-                                     std::span<std::uint8_t> buffer, std::int32_t firstLine,
-                                     std::int32_t lineCount, std::int32_t* linesOut);
-  friend void ReleaseProcessingRun(ProcessingRunState& run);
-  friend RunRows ReadRunRows(ProcessingRunState& run, std::span<std::uint8_t> rows,
-                             std::int32_t firstRow, std::int32_t rowCount, std::int64_t rowBytes);
-
+  // Releases the run and gives `why`, the reason it cannot go on.
+  [[nodiscard]] Status Refuse(Status why);
   // The steps after reading on lines first..first+count-1 of a band: `read` as the resampler
   // gave them, `corrected` the colour result, `buffer` the caller's. Any range of lines may
   // run beside any other.
-  [[nodiscard]] ProcessingRunError CorrectLines(std::span<std::uint8_t> read,
-                                                std::span<std::uint8_t> corrected,
-                                                std::span<std::uint8_t> buffer, std::int32_t first,
-                                                std::int32_t count) const;
+  [[nodiscard]] Status CorrectLines(std::span<std::uint8_t> read, std::span<std::uint8_t> corrected,
+                                    std::span<std::uint8_t> buffer, std::int32_t first,
+                                    std::int32_t count) const;
   // Runs CorrectLines over the band's lines, shared among the workers where that is safe.
-  [[nodiscard]] ProcessingRunError CorrectBand(std::span<std::uint8_t> read,
-                                               std::span<std::uint8_t> corrected,
-                                               std::span<std::uint8_t> buffer, std::int32_t lines);
+  [[nodiscard]] Status CorrectBand(std::span<std::uint8_t> read, std::span<std::uint8_t> corrected,
+                                   std::span<std::uint8_t> buffer, std::int32_t lines);
 
   bool prepared_ = false;
   bool bandMade_ = false;  // a band of this run has been corrected
-  ProcessingRunError error_ = ProcessingRunError::None;
+  Status failure_;         // why the last preparation or band failed
   bool forcedGrey_ = false;
-  bool eightBitSwap_ = false;  // 8-bit colour read without the chain: swap to G, R, B here
+  bool eightBitSwap_ = false;         // 8-bit colour read without the chain: swap to G, R, B here
   std::uint8_t greyPlaneChoice_ = 0;  // forced grey: 0 mixed, 1..3 the channel
   GreyConversionSettings grey_;
   GreyMatrixServices* greyServices_ = nullptr;
@@ -148,35 +139,15 @@ class ProcessingRunState {
   std::int32_t outputLines_ = 0;
   int outputPlanes_ = 1;
   int outputBits_ = 8;
-  int runPlanes_ = 1;        // planes the run works in (3 for forced grey)
+  int runPlanes_ = 1;  // planes the run works in (3 for forced grey)
   SampleFormat readFormat_ = SampleFormat::Grey8;
   SourceLineReading reading_;
   ChainTables tables_;
-  std::vector<std::uint8_t> readLines_;   // lines as the resampler gives them
-  std::vector<std::uint8_t> colourLines_; // forced grey: the corrected colour lines
-  std::vector<std::uint8_t> packedRows_;  // a band for rows with room for further planes
+  std::vector<std::uint8_t> readLines_;    // lines as the resampler gives them
+  std::vector<std::uint8_t> colourLines_;  // forced grey: the corrected colour lines
+  std::vector<std::uint8_t> packedRows_;   // a band for rows with room for further planes
   std::unique_ptr<RowWorkers> workers_;
 };
-
-// Sets up the run for the frame; the record itself is not changed. Any earlier run of
-// `run` is released first. Fails with Busy while another state holds a prepared run.
-[[nodiscard]] ProcessingRunError PrepareProcessingRun(ProcessingRunState& run,
-                                                      const FrameSettings& frame, bool preview,
-                                                      const ProcessingSource& source,
-                                                      const ProcessingRunContext& context);
-// Writes up to `lineCount` lines from `firstLine` into `buffer` (OutputLineBytes each) and
-// sets `linesOut`. Finished: the image is complete with these lines. Failed: the image
-// cannot be completed (LastError says why) and nothing more is delivered. With `abort` the
-// run is released and nothing is written. Finished and Failed release the run.
-[[nodiscard]] BandResult ProcessImageBand(ProcessingRunState& run, bool abort,
-                                          std::span<std::uint8_t> buffer, std::int32_t firstLine,
-                                          std::int32_t lineCount, std::int32_t* linesOut);
-void ReleaseProcessingRun(ProcessingRunState& run);
-
-// Rows for a band gatherer whose rows lie `rowBytes` apart (at least OutputLineBytes).
-[[nodiscard]] RunRows ReadRunRows(ProcessingRunState& run, std::span<std::uint8_t> rows,
-                                  std::int32_t firstRow, std::int32_t rowCount,
-                                  std::int64_t rowBytes);
 
 }  // namespace vq
 
@@ -187,8 +158,8 @@ class SourceImageState;
 // The run's context for the current source and the options: its depth, its recorded gamma,
 // the working gamma of the original type and the colour and negative settings.
 [[nodiscard]] ProcessingRunContext ContextForSource(const SourceImageState& source,
-                                                    const OptionsRecord& options,
-                                                    bool transparency, bool prescan);
+                                                    const OptionsRecord& options, bool transparency,
+                                                    bool prescan);
 // The frame's area on the current source in pixels; nullopt without a usable source.
 [[nodiscard]] std::optional<SourceCrop> FrameCropOnSource(const SourceImageState& source,
                                                           const FrameSettings& frame);

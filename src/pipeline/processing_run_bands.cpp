@@ -7,8 +7,9 @@ namespace vq {
 
 SourceRows ProcessingRunBands::ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow,
                                         std::int32_t rowCount, std::int64_t rowBytes) {
-  const RunRows read = ReadRunRows(run_, rows, firstRow, rowCount, rowBytes);
-  return {read.produced, read.endOfImage, read.failed};
+  const Result<RunBand> read = run_.ReadRows(rows, firstRow, rowCount, rowBytes);
+  if (!read) return {0, false, true};
+  return {read->lines, read->finished, false};
 }
 
 bool ProcessingRunBands::PrepareColourSteps(const FrameSettings& frame, MaskEnvironment* masks,
@@ -100,6 +101,6 @@ bool ProcessingRunBands::FinishBand(const BandView& band) {
   return corrected && (!steps_.afterCorrections || steps_.afterCorrections(band));
 }
 
-void ProcessingRunBands::Abandon() { ReleaseProcessingRun(run_); }
+void ProcessingRunBands::Abandon() { run_.Release(); }
 
 }  // namespace vq

@@ -27,7 +27,7 @@ class ProcessingRunBands final : public BandSource {
   };
 
   // The run must be prepared and outlive this source.
-  explicit ProcessingRunBands(ProcessingRunState& run, BandSteps steps = {})
+  explicit ProcessingRunBands(ProcessingRun& run, BandSteps steps = {})
       : run_(run), steps_(std::move(steps)) {}
   // Builds the frame's colour steps for the run's image; false when memory is short. With
   // the calibration's tables (input mode "calibration"), colour bands are looked up in them
@@ -51,7 +51,7 @@ class ProcessingRunBands final : public BandSource {
  private:
   [[nodiscard]] bool ApplyColourSteps(const BandView& band);
 
-  ProcessingRunState& run_;
+  ProcessingRun& run_;
   BandSteps steps_;
   FrameColourSteps colourSteps_;
   const ColourLut3D* calibration_ = nullptr;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/fixed_point.h"
+#include "pipeline/run_status.h"
 #include "pipeline/tone_curves.h"
 #include "pipeline/tone_tables.h"
 
@@ -114,12 +115,12 @@ std::size_t SourceLineReading::BufferBytes() const {
   return readBuffer_.capacity() * sizeof(std::uint16_t) + resampler_.BufferBytes();
 }
 
-LineReadingError SourceLineReading::Prepare(const LineReadingSettings& settings,
-                                            SourceLineReader* reader, RowWorkers* workers) {
+Status SourceLineReading::Prepare(const LineReadingSettings& settings, SourceLineReader* reader,
+                                  RowWorkers* workers) {
   Release();
   if (reader == nullptr || settings.crop.width < 1 || settings.crop.height < 1 ||
       settings.outputWidth < 1 || settings.outputHeight < 1) {
-    return LineReadingError::BadFrame;
+    return run_status::kBadFrame;
   }
   settings_ = settings;
   reader_ = reader;
@@ -166,14 +167,14 @@ LineReadingError SourceLineReading::Prepare(const LineReadingSettings& settings,
     readBuffer_.assign(static_cast<std::size_t>((bytes + 1) / 2), 0);
   } catch (const std::bad_alloc&) {
     Release();
-    return LineReadingError::OutOfMemory;
+    return run_status::kOutOfMemory;
   }
   if (!resampler_.Setup(setup)) {
     Release();
-    return LineReadingError::OutOfMemory;
+    return run_status::kOutOfMemory;
   }
   prepared_ = true;
-  return LineReadingError::None;
+  return Status::Ok();
 }
 
 std::span<std::uint8_t> SourceLineReading::ReadBytes() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/short_rect.h"
+#include "core/status.h"
 #include "formats/image_reader.h"
 #include "pipeline/frame_settings.h"
 #include "pipeline/line_resampler.h"
@@ -72,13 +73,6 @@ struct SourceCrop {
 // entry 0 is 0; entry i = 255 x (i / (n - 1))^(1 / gamma), rounded, 0..255.
 void BuildGammaTable8(double gamma, std::span<std::uint8_t> table);
 
-enum class LineReadingError : std::int16_t {
-  None = 0,
-  OutOfMemory = 116,       // "Cannot allocate scan buffers. Insufficient memory."
-  ToneTablesFailed = 115,  // "Cannot save gradation tables. Insufficient memory."
-  BadFrame = 142,          // nothing to resample: empty crop or output
-};
-
 struct LineReadingSettings {
   SourceCrop crop;
   std::int32_t outputWidth = 0;
@@ -105,9 +99,10 @@ class SourceLineReading {
     return settings.bitsPerSample == 16 ? 16 : 8;
   }
   // With `workers` (which must outlive the reading) the resampling of each band is shared
-  // among them; the lines are the same as in one thread.
-  [[nodiscard]] LineReadingError Prepare(const LineReadingSettings& settings,
-                                         SourceLineReader* reader, RowWorkers* workers = nullptr);
+  // among them; the lines are the same as in one thread. Fails with run_status::kBadFrame
+  // when there is nothing to resample, kOutOfMemory when the buffers cannot be had.
+  [[nodiscard]] Status Prepare(const LineReadingSettings& settings, SourceLineReader* reader,
+                               RowWorkers* workers = nullptr);
   // Writes up to `maximumLines` output lines from output line `first` (OutputLineBytes each)
   // and reports whether the frame is complete; `Failed` when a line could not be read or the
   // band would not fit: the lines are not to be used. Complete and Failed release everything.

@@ -455,8 +455,7 @@ TEST_CASE(
   env.currentFrame = &PluginState().settings.currentSettings;
   const auto shown = [&env] {
     REQUIRE(RunPrescan(static_cast<std::int32_t>(testing::kSourceWidth),
-                       static_cast<std::int32_t>(testing::kSourceHeight),
-                       false) == PrescanResult::Done);
+                       static_cast<std::int32_t>(testing::kSourceHeight), false) == Status::Ok());
     DibLock lock(PreviewStore().displayImage);
     REQUIRE(lock);
     const DibView& view = lock.View();

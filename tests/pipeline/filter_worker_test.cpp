@@ -76,7 +76,7 @@ TEST_CASE(
   env.previewsFolder = folder.Folder();
   env.device.deviceName = "Image file";
 
-  REQUIRE(RunPrescan(20, 20, false) == PrescanResult::Done);
+  REQUIRE(RunPrescan(20, 20, false) == Status::Ok());
   const std::vector<std::uint8_t> unfiltered = DisplayBytes();
   // The worker runs on its own; the timer's poll takes its result once it has ended.
   bool replaced = false;

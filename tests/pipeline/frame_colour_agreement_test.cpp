@@ -90,9 +90,9 @@ Pixels Output(const FrameSettings& base, const Scene& scene, bool sixteenBitSour
   FrameSettings frame = base;
   frame.outputWidth = kWidth;
   frame.outputHeight = kHeight;
-  ProcessingRunState run;
-  REQUIRE(PrepareProcessingRun(run, frame, prescan, {&reader, {0, 0, kWidth, kHeight}, 3},
-                               context) == ProcessingRunError::None);
+  ProcessingRun run;
+  REQUIRE(run.Prepare(frame, prescan, {&reader, {0, 0, kWidth, kHeight}, 3}, context) ==
+          Status::Ok());
   ProcessingRunBands bands(run);
   REQUIRE(bands.PrepareColourSteps(frame, nullptr, calibration, nullptr, negativeSet));
   BandFormat format;

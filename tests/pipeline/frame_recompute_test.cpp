@@ -3,6 +3,7 @@
 // correction.
 #include "pipeline/frame_recompute.h"
 #include "pipeline/preview_harness.h"
+#include "ui/gdi_handles.h"
 
 using vq::test::Harness;
 
@@ -123,7 +124,8 @@ TEST_CASE("calibration-target mode draws the target's corners in XOR instead of 
     CHECK((rows == 12 && columns == 22));
     ++grids;
   };
-  HDC dc = GetDC(h.item);
+  const vq::WindowDc item(h.item, nullptr);
+  HDC dc = item.Get();
   const COLORREF edgeBefore = GetPixel(dc, 250, 100);     // on the top edge of the target
   const COLORREF frameEdgeBefore = GetPixel(dc, 1, 200);  // where the frame's outline would go
   vq::ToggleFrameOutline(h.preview);
@@ -134,6 +136,5 @@ TEST_CASE("calibration-target mode draws the target's corners in XOR instead of 
   vq::ToggleFrameOutline(h.preview);  // a second drawing takes it away
   GdiFlush();
   CHECK(GetPixel(dc, 250, 100) == edgeBefore);
-  ReleaseDC(h.item, dc);
   CHECK(grids == 2);
 }

@@ -14,10 +14,11 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 // A top-down 32-bit section selected into a memory context.
 struct Surface {
-  HDC dc = CreateCompatibleDC(nullptr);
+  vq::UniqueCreatedDc memory{CreateCompatibleDC(nullptr)};
+  HDC dc = memory.Get();
   std::uint32_t* bits = nullptr;
   vq::GdiObject<HBITMAP> bitmap;
-  HGDIOBJ previous = nullptr;
+  vq::UniqueSelection selected;  // goes first: the bitmap is deselected before it is deleted
   Surface(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
@@ -25,12 +26,8 @@ struct Surface {
     bitmap.Reset(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &raw, nullptr, 0));
     REQUIRE(bitmap);
     bits = static_cast<std::uint32_t*>(raw);
-    previous = SelectObject(dc, bitmap.Get());
+    selected = vq::SelectInto(dc, bitmap.Get());
     this->width = width;
-  }
-  ~Surface() {
-    SelectObject(dc, previous);
-    DeleteDC(dc);
   }
   int width = 0;
   void Fill(const RECT& r, COLORREF c) {
@@ -66,7 +63,7 @@ TEST_CASE("a picture drawn on a quarter-turned canvas turns clockwise about the 
   source.Fill({20, 0, 40, 20}, kBlue);
   Surface target(kSize, kSize);
   target.Fill({0, 0, kSize, kSize}, RGB(255, 255, 255));
-  SelectObject(source.dc, source.previous);  // the picture must not stay selected while drawn
+  source.selected.Reset();  // the picture must not stay selected while drawn
   {
     vq::GdiplusCanvas canvas(target.dc);
     REQUIRE(canvas.EnsureCanvasGraphics());

@@ -13,6 +13,7 @@
 #include "memory_reader.h"
 #include "pipeline/input_colour_transform.h"
 #include "pipeline/processing_run.h"
+#include "pipeline/run_status.h"
 #include "tone_fixture.h"
 
 using namespace vq;
@@ -25,8 +26,8 @@ constexpr std::int32_t kH = 230;
 
 struct Run {
   std::vector<std::uint16_t> samples;
-  BandResult last = BandResult::MoreLines;
-  ProcessingRunError error = ProcessingRunError::None;
+  bool finished = false;
+  Status status;  // of the last band
 };
 
 // A 16-bit colour run through the given transform; `releaseAfter` bands in, the colour state
@@ -46,24 +47,23 @@ Run RunWith(MemoryReader& reader, InputTransformFunction transform, int releaseA
   FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
   frame.outputWidth = kW;
   frame.outputHeight = kH;
-  ProcessingRunState run;
-  REQUIRE(PrepareProcessingRun(run, frame, false, {&reader, {0, 0, kW, kH}, 3}, context) ==
-          ProcessingRunError::None);
+  ProcessingRun run;
+  REQUIRE(run.Prepare(frame, false, {&reader, {0, 0, kW, kH}, 3}, context) == Status::Ok());
   Run out;
   std::vector<std::uint16_t> band(static_cast<std::size_t>(run.BandLines()) * kW * 3);
   std::int32_t first = 0;
-  for (int bands = 0; out.last == BandResult::MoreLines; ++bands) {
+  for (int bands = 0; out.status && !out.finished; ++bands) {
     if (bands == releaseAfter) {
       (void)ReleaseColourState();
     }
-    std::int32_t made = 0;
-    out.last = ProcessImageBand(run, false,
-                                {reinterpret_cast<std::uint8_t*>(band.data()), band.size() * 2},
-                                first, run.BandLines(), &made);
-    out.samples.insert(out.samples.end(), band.begin(), band.begin() + made * kW * 3);
-    first += made;
+    const Result<RunBand> got = run.ProcessBand(
+        {reinterpret_cast<std::uint8_t*>(band.data()), band.size() * 2}, first, run.BandLines());
+    out.status = got.GetStatus();
+    if (!got) break;
+    out.samples.insert(out.samples.end(), band.begin(), band.begin() + got->lines * kW * 3);
+    first += got->lines;
+    out.finished = got->finished;
   }
-  out.error = run.LastError();
   return out;
 }
 
@@ -84,11 +84,11 @@ TEST_CASE("the colour state's input transform in a run: sRGB to sRGB keeps the c
 
   MemoryReader reader(kW, kH);
   const Run plain = RunWith(reader, {});
-  REQUIRE(plain.last == BandResult::Finished);
+  REQUIRE(plain.finished);
   InputTransformFunction transform = ColourStateInputTransform(false);
   REQUIRE(transform);
   const Run managed = RunWith(reader, transform);
-  CHECK(managed.last == BandResult::Finished);
+  CHECK(managed.finished);
   REQUIRE(managed.samples.size() == plain.samples.size());
   int far = 0;
   for (std::size_t i = 0; i < plain.samples.size(); ++i) {
@@ -98,8 +98,7 @@ TEST_CASE("the colour state's input transform in a run: sRGB to sRGB keeps the c
 
   // The colour state goes away during the run: the run fails, it does not go on unmanaged.
   const Run cut = RunWith(reader, transform, 1);
-  CHECK(cut.last == BandResult::Failed);
-  CHECK(cut.error == ProcessingRunError::ColourTransformFailed);
+  CHECK(cut.status == run_status::kColourTransformFailed);
   CHECK(cut.samples.size() < plain.samples.size());
   CHECK_FALSE(ColourStateInputTransform(false));
 }

@@ -22,10 +22,11 @@ namespace {
 struct Canvas {
   static constexpr int kW = 40;
   static constexpr int kH = 30;
-  HDC dc = CreateCompatibleDC(nullptr);
+  UniqueCreatedDc memory{CreateCompatibleDC(nullptr)};
+  HDC dc = memory.Get();
   void* bits = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
+  GdiObject<HBITMAP> bitmap;
+  UniqueSelection selected;  // goes first: the bitmap is deselected before it is deleted
   Canvas() {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -33,13 +34,8 @@ struct Canvas {
     info.bmiHeader.biHeight = -kH;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
-    bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    old = SelectObject(dc, bitmap);
-  }
-  ~Canvas() {
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
+    bitmap.Reset(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    selected = SelectInto(dc, bitmap.Get());
   }
   [[nodiscard]] const std::uint8_t* At(int x, int y) const {
     GdiFlush();
@@ -118,10 +114,8 @@ TEST_CASE("swatches go through the host's display when it offers one") {
   REQUIRE(window);
   const RECT rect{5, 5, 25, 25};
   auto pixel = [&] {
-    HDC dc = GetDC(window);
-    const COLORREF c = GetPixel(dc, 10, 10);
-    ReleaseDC(window, dc);
-    return c;
+    const WindowDc dc(window, nullptr);
+    return GetPixel(dc.Get(), 10, 10);
   };
   RegisterPreviewDisplayPath();
   SetHostDisplayPixels(nullptr);
@@ -236,11 +230,12 @@ TEST_CASE("a band drawn through the preview lands where the turned preview shows
       }
   }
   REQUIRE(DrawDibToItem(picture, window, 0, nullptr, 0, 10, DibDrawPath::ThroughPreview));
-  HDC dc = GetDC(window);
-  // Turned clockwise, the top rows become the right-hand columns.
-  CHECK(GetPixel(dc, 15, 20) == RGB(255, 0, 0));
-  CHECK(GetPixel(dc, 4, 20) != RGB(255, 0, 0));
-  ReleaseDC(window, dc);
+  {
+    const WindowDc dc(window, nullptr);
+    // Turned clockwise, the top rows become the right-hand columns.
+    CHECK(GetPixel(dc.Get(), 15, 20) == RGB(255, 0, 0));
+    CHECK(GetPixel(dc.Get(), 4, 20) != RGB(255, 0, 0));
+  }
   env = PreviewEnvironment{};
   SetPreviewDisplayPath({});
   DestroyWindow(window);

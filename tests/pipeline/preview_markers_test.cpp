@@ -1,15 +1,14 @@
 // Markers of the measuring points and mid-tone pipettes drawn over the preview item.
 #include "pipeline/preview_harness.h"
+#include "ui/gdi_handles.h"
 
 using vq::test::Harness;
 
 namespace {
 
 COLORREF ScreenAt(HWND item, int x, int y) {
-  HDC dc = GetDC(item);
-  const COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(item, dc);
-  return c;
+  const vq::WindowDc dc(item, nullptr);
+  return GetPixel(dc.Get(), x, y);
 }
 
 // Five pixels above its centre every marker has ink (the ring or the cross): black in the

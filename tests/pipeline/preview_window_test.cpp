@@ -26,6 +26,7 @@
 #include "formats/image_writer.h"
 #include "prefs/option_table.h"
 #include "tone_fixture.h"
+#include "ui/gdi_handles.h"
 
 namespace vq {
 
@@ -119,7 +120,7 @@ ProfileHandle WideGamutMonitor(std::vector<std::uint8_t>* keep, double gammaValu
 
 TEST_CASE("a prescan fills the preview, the display image and the cache") {
   PreviewFixture fixture;
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   PreviewImageStore& store = PreviewStore();
   REQUIRE(store.preview16Valid);
   REQUIRE(store.width == kPreviewWidth);
@@ -171,7 +172,7 @@ TEST_CASE("a prescan fills the preview, the display image and the cache") {
 
 TEST_CASE("the cache is reused at its size, rescaled at another, and dropped with the source") {
   PreviewFixture fixture;
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   const std::vector<std::uint16_t> prescanned = PreviewStore().preview16;
 
   std::int32_t w = 0;
@@ -212,7 +213,7 @@ TEST_CASE("an interrupted prescan keeps its lines on the screen and writes no ca
   PreviewFixture fixture;
   int bands = 0;
   PreviewEnv().checkInterrupt = [&] { return ++bands > 3; };
-  CHECK(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Interrupted);
+  CHECK(RunPrescan(kPreviewWidth, kPreviewHeight, false) == kPrescanInterrupted);
   CHECK_FALSE(std::filesystem::exists(fixture.CachePath()));
   CHECK_FALSE(PreviewStore().preview16Valid);
   DibLock lock(PreviewStore().displayImage);
@@ -234,7 +235,7 @@ TEST_CASE("a source that breaks off gives a failure, not a short preview") {
   REQUIRE(fixture.source.OpenSourceImageFile(cut) == ReaderCode::Ok);
   int reported = 0;
   PreviewEnv().reportError = [&](int) { ++reported; };
-  CHECK(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Failed);
+  CHECK(!RunPrescan(kPreviewWidth, kPreviewHeight, false).IsOk());
   CHECK(reported == 1);
   CHECK(PreviewStore().preview16.empty());
   CHECK_FALSE(std::filesystem::exists(fixture.CachePath()));
@@ -257,10 +258,8 @@ LRESULT CALLBACK PreviewWindowProc(HWND window, UINT message, WPARAM wParam, LPA
 
 // The window's client pixel as the screen shows it.
 COLORREF ScreenPixel(HWND window, int x, int y) {
-  HDC dc = GetDC(window);
-  const COLORREF colour = GetPixel(dc, x, y);
-  ReleaseDC(window, dc);
-  return colour;
+  const WindowDc dc(window, nullptr);
+  return GetPixel(dc.Get(), x, y);
 }
 
 }  // namespace
@@ -301,7 +300,7 @@ TEST_CASE("the preview is shown in a window through the screen's colour transfor
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
   };
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   CHECK(bandsShown == (kPreviewHeight + 9) / 10);
   test::WaitFor([] { return false; }, 200);
 
@@ -366,7 +365,7 @@ TEST_CASE("zooming into the frame and back uses the caches while they fit") {
   fixture.frame.areaWidth = extent.x * 0.2;
   fixture.frame.areaHeight = extent.y * 0.2;
 
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   struct Step {
     std::string what;
     bool rezoom;
@@ -374,17 +373,18 @@ TEST_CASE("zooming into the frame and back uses the caches while they fit") {
     bool prescans;
   };
   for (const Step& step : {Step{"zoom in: no zoom cache yet", false, true, true},
-                          Step{"leave the zoom: the whole-source cache", false, false, false},
-                          Step{"zoom in again: the zoom cache", false, true, false},
-                          Step{"leave", false, false, false},
-                          Step{"zoom with rezoom: always a prescan", true, true, true}}) {
+                           Step{"leave the zoom: the whole-source cache", false, false, false},
+                           Step{"zoom in again: the zoom cache", false, true, false},
+                           Step{"leave", false, false, false},
+                           Step{"zoom with rezoom: always a prescan", true, true, true}}) {
     CAPTURE(step.what);
     bands = 0;
     if (step.rezoom) {
-      REQUIRE(RefreshPreview(kPreviewWidth, kPreviewHeight, false) == 0);  // zoom in first
+      REQUIRE(RefreshPreview(kPreviewWidth, kPreviewHeight, false) ==
+              Status::Ok());  // zoom in first
       bands = 0;
     }
-    CHECK(RefreshPreview(kPreviewWidth, kPreviewHeight, step.rezoom) == 0);
+    CHECK(RefreshPreview(kPreviewWidth, kPreviewHeight, step.rezoom) == Status::Ok());
     CHECK(PreviewEnv().zoomed == step.zoomedAfter);
     CHECK((bands > 0) == step.prescans);
     CHECK(PreviewStore().preview16Valid);
@@ -429,7 +429,7 @@ TEST_CASE("16-bit colour and grey sources prescan like the 8-bit one") {
     REQUIRE(MakeTiffWriter()->Write(path, image, rows) == WriteCode::Ok);
     REQUIRE(fixture.source.OpenSourceImageFile(path) == ReaderCode::Ok);
     REQUIRE(fixture.source.IsHighBitDepth());
-    REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+    REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
     const PreviewImageStore& store = PreviewStore();
     int distant = 0;
     for (int py = 5; py < kPreviewHeight; py += 23) {
@@ -496,7 +496,7 @@ TEST_CASE("line art is shown without the screen transform; colour frames over it
                      static_cast<std::int32_t>(f.areaLeft + f.areaWidth),
                      static_cast<std::int32_t>(f.areaTop + f.areaHeight)};
   };
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   const PreviewImageStore& store = PreviewStore();
   DisplayTransformState tables;
   REQUIRE(PrepareDisplayForPrescan(tables));
@@ -529,7 +529,7 @@ TEST_CASE("line art is shown without the screen transform; colour frames over it
         plainOutside += same ? 1 : 0;
       }
     }
-  CHECK(plainInLineArt == 0);   // every sample there skips the transform
+  CHECK(plainInLineArt == 0);  // every sample there skips the transform
   // The overlap and the rest are transformed: only black and white may come out the same.
   CHECK(plainInOverlap * 10 < overlap);
   CHECK(plainOutside * 10 < outside);
@@ -541,7 +541,7 @@ namespace vq {
 
 TEST_CASE("the frame code's correction hook changes the frame's rectangle only") {
   PreviewFixture fixture;
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   PackedDib display = DuplicateDib(PreviewStore().renderImage);
   REQUIRE(display);
   FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
@@ -571,12 +571,12 @@ namespace vq {
 
 TEST_CASE("a negative with automatic balance measures its factors on the preview") {
   PreviewFixture fixture;
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   fixture.options->Internal_Negative = 1;
   fixture.frame.autoChannelBalance = 1;
   int measured = 0;
   float factors[3] = {0, 0, 0};
-  PreviewEnv().balanceMeasured = [&](const float (&f)[3]) {
+  PreviewEnv().balanceMeasured = [&](const float(&f)[3]) {
     ++measured;
     std::copy(std::begin(f), std::end(f), factors);
   };
@@ -618,7 +618,7 @@ TEST_CASE("a high-resolution prescan keeps its rows for zooming and shows every 
   device.largestPrescanFactor = 4;
   fixture.source.OverrideDeviceInfo(device);
   fixture.options->General_Large_Prescan = 4;  // three or four times would not fit the source
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   const PreviewImageStore& store = PreviewStore();
   REQUIRE(store.zoomWidth == 2 * kPreviewWidth);
   REQUIRE(store.zoomHeight == 2 * kPreviewHeight);
@@ -671,11 +671,11 @@ TEST_CASE("a high-resolution prescan keeps its rows for zooming and shows every 
   };
   FreeZoomImage();
   REQUIRE_FALSE(PreviewCacheExists(true));
-  CHECK(RefreshPreview(kPreviewWidth, kPreviewHeight, false) == 0);
+  CHECK(RefreshPreview(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   CHECK(PreviewEnv().zoomed);
   CHECK(PreviewEnv().zoomKind == PreviewZoomKind::Sampled);
   CHECK(store.preview16Valid);
-  CHECK(RefreshPreview(kPreviewWidth, kPreviewHeight, false) == 0);
+  CHECK(RefreshPreview(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   CHECK_FALSE(PreviewEnv().zoomed);
   CHECK(store.zoomWidth == 2 * kPreviewWidth);
   CHECK(store.preview16Valid);
@@ -690,7 +690,7 @@ TEST_CASE("an interrupted high-resolution prescan leaves no large cache and no z
   fixture.options->General_Large_Prescan = 2;
   int bands = 0;
   PreviewEnv().checkInterrupt = [&bands] { return ++bands > 3; };
-  CHECK(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Interrupted);
+  CHECK(RunPrescan(kPreviewWidth, kPreviewHeight, false) == kPrescanInterrupted);
   CHECK(PreviewStore().zoomImage16.empty());
   CHECK_FALSE(std::filesystem::exists(CurrentLargeCachePath()));
   PreviewZoomKind kind = PreviewZoomKind::Unset;
@@ -704,7 +704,7 @@ namespace vq {
 TEST_CASE(
     "the preview control shows the picture turned and mirrored as the preview orientation says") {
   PreviewFixture fixture;
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == PrescanResult::Done);
+  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   DibLock lock(PreviewStore().displayImage);
   REQUIRE(lock);
   const PixelRect image{0, 0, kPreviewWidth, kPreviewHeight};
@@ -719,10 +719,12 @@ TEST_CASE(
     BITMAPINFO info{};
     info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP section = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    REQUIRE(section != nullptr);
-    HGDIOBJ old = SelectObject(dc, section);
+    const UniqueCreatedDc memory(CreateCompatibleDC(nullptr));
+    HDC dc = memory.Get();
+    const GdiObject<HBITMAP> section(
+        CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    REQUIRE(section);
+    const UniqueSelection selected = SelectInto(dc, section.Get());
     PaintPreviewBackground(dc, RECT{0, 0, width, height});
     GdiFlush();
     int wrong = 0;
@@ -736,9 +738,6 @@ TEST_CASE(
       }
     }
     CHECK(wrong == 0);
-    SelectObject(dc, old);
-    DeleteObject(section);
-    DeleteDC(dc);
   }
 }
 

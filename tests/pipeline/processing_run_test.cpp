@@ -13,6 +13,7 @@
 
 #include "memory_reader.h"
 #include "pipeline/processing_run.h"
+#include "pipeline/run_status.h"
 #include "tone_fixture.h"
 
 using namespace vq;
@@ -43,22 +44,32 @@ FrameSettings FrameOf(int bits, FrameColorMode mode, std::int32_t width, std::in
 
 struct RunOutcome {
   std::vector<std::uint8_t> bytes;
-  BandResult last = BandResult::MoreLines;
+  Status status;  // of the last band
+  bool finished = false;
   std::int32_t lines = 0;
 };
 
+// Asks `run` for its next band of `bandLines` lines and keeps what it gave; false once the
+// run has ended, finished or failed.
+bool NextBand(ProcessingRun& run, std::vector<std::uint8_t>& band, std::int32_t bandLines,
+              RunOutcome& out) {
+  const Result<RunBand> got = run.ProcessBand(band, out.lines, bandLines);
+  out.status = got.GetStatus();
+  if (!got) return false;
+  out.bytes.insert(out.bytes.end(), band.begin(),
+                   band.begin() + static_cast<std::ptrdiff_t>(got->lines * run.OutputLineBytes()));
+  out.lines += got->lines;
+  out.finished = got->finished;
+  return !got->finished;
+}
+
 // Asks for bands until the run ends, as the callers do (of `bandLines` lines, or as many as
 // the run suggests).
-RunOutcome RunAll(ProcessingRunState& run, std::int32_t bandLines = 0) {
+RunOutcome RunAll(ProcessingRun& run, std::int32_t bandLines = 0) {
   RunOutcome out;
   const std::int32_t lines = bandLines > 0 ? bandLines : run.BandLines();
   std::vector<std::uint8_t> band(static_cast<std::size_t>(lines) * run.OutputLineBytes());
-  for (int calls = 0; calls < 100000 && out.last == BandResult::MoreLines; ++calls) {
-    std::int32_t made = 0;
-    out.last = ProcessImageBand(run, false, band, out.lines, lines, &made);
-    out.bytes.insert(out.bytes.end(), band.begin(),
-                     band.begin() + static_cast<std::ptrdiff_t>(made * run.OutputLineBytes()));
-    out.lines += made;
+  for (int calls = 0; calls < 100000 && NextBand(run, band, lines, out); ++calls) {
   }
   return out;
 }
@@ -140,14 +151,13 @@ TEST_CASE("neutral frames come out with the source's size and colours") {
     setup.context.sixteenBitProcessing = c.deepSource;
     const FrameSettings frame = FrameOf(c.bits, c.mode, kWidth, kHeight);
     const FrameSettings before = frame;
-    ProcessingRunState run;
-    REQUIRE(PrepareProcessingRun(run, frame, false,
-                                 {&reader, {0, 0, kWidth, kHeight}, c.sourcePlanes},
-                                 setup.context) == ProcessingRunError::None);
+    ProcessingRun run;
+    REQUIRE(run.Prepare(frame, false, {&reader, {0, 0, kWidth, kHeight}, c.sourcePlanes},
+                        setup.context) == Status::Ok());
     CHECK(std::memcmp(&before, &frame, sizeof frame) == 0);
     CHECK(run.ForcedGrey() == (c.mode == FrameColorMode::Grey && c.colourFilter == 0));
     const RunOutcome out = RunAll(run);
-    CHECK(out.last == BandResult::Finished);
+    CHECK(out.finished);
     CHECK(out.lines == kHeight);
     const int planes = c.mode == FrameColorMode::Color ? 3 : 1;
     // 8-bit colour leaves the run as G, R, B whatever the source's depth.
@@ -175,66 +185,61 @@ TEST_CASE("a source that fails half-way ends the run as failed, never as a short
     reader.failAtLine = 450;
     RunSetup setup;
     setup.context.sixteenBitProcessing = c.deepSource;
-    ProcessingRunState run;
-    REQUIRE(PrepareProcessingRun(run, FrameOf(c.bits, c.mode, 17, 700), false,
-                                 {&reader, {0, 0, 17, 700}, 3}, setup.context) ==
-            ProcessingRunError::None);
+    ProcessingRun run;
+    REQUIRE(run.Prepare(FrameOf(c.bits, c.mode, 17, 700), false, {&reader, {0, 0, 17, 700}, 3},
+                        setup.context) == Status::Ok());
     const RunOutcome out = RunAll(run);
-    CHECK(out.last == BandResult::Failed);
+    CHECK(out.status == run_status::kReadFailed);
+    CHECK(run.Failure() == run_status::kReadFailed);
     CHECK(out.lines < 450);
-    CHECK(run.LastError() == ProcessingRunError::ReadFailed);
     CHECK_FALSE(run.Prepared());
     CHECK(reader.ended == 1);
-    // Asking again gives no lines and no success.
+    // Asking again gives no lines and the same reason.
     std::vector<std::uint8_t> band(run.OutputLineBytes() * 10);
-    std::int32_t made = -1;
-    CHECK(ProcessImageBand(run, false, band, out.lines, 10, &made) == BandResult::Failed);
-    CHECK(made == 0);
+    CHECK(run.ProcessBand(band, out.lines, 10).GetStatus() == run_status::kReadFailed);
   }
 }
 
 TEST_CASE("the band gatherer's view: strided rows, failure and end of image") {
   MemoryReader reader(11, 250);
   RunSetup setup;
-  ProcessingRunState run;
-  REQUIRE(PrepareProcessingRun(run, FrameOf(8, FrameColorMode::Color, 11, 250), false,
-                               {&reader, {0, 0, 11, 250}, 3}, setup.context) ==
-          ProcessingRunError::None);
+  ProcessingRun run;
+  REQUIRE(run.Prepare(FrameOf(8, FrameColorMode::Color, 11, 250), false,
+                      {&reader, {0, 0, 11, 250}, 3}, setup.context) == Status::Ok());
   const std::int64_t lineBytes = 33;
   const std::int64_t rowBytes = 44;  // room for a fourth plane
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(rowBytes * 100), 0xEE);
   std::int32_t first = 0;
-  RunRows got;
+  bool finished = false;
   std::vector<std::uint8_t> packed;
-  while (!got.endOfImage && !got.failed && first < 250) {
-    got = ReadRunRows(run, rows, first, 100, rowBytes);
-    REQUIRE(got.produced > 0);
-    for (std::int32_t r = 0; r < got.produced; ++r) {
+  while (!finished && first < 250) {
+    const Result<RunBand> got = run.ReadRows(rows, first, 100, rowBytes);
+    REQUIRE(got.IsOk());
+    REQUIRE(got->lines > 0);
+    for (std::int32_t r = 0; r < got->lines; ++r) {
       const auto* row = rows.data() + r * rowBytes;
       packed.insert(packed.end(), row, row + lineBytes);
       CHECK(row[lineBytes] == 0xEE);  // the fourth plane is the caller's
     }
-    first += got.produced;
+    first += got->lines;
+    finished = got->finished;
   }
-  CHECK(got.endOfImage);
-  CHECK_FALSE(got.failed);
+  CHECK(finished);
   CHECK(first == 250);
   CHECK(packed == ExpectedLines(reader, 11, 250, 3, 8, kGrb, 0));
 
   MemoryReader failing(11, 250);
   failing.failAtLine = 120;
-  REQUIRE(PrepareProcessingRun(run, FrameOf(16, FrameColorMode::Color, 11, 250), false,
-                               {&failing, {0, 0, 11, 250}, 3}, setup.context) ==
-          ProcessingRunError::None);
+  REQUIRE(run.Prepare(FrameOf(16, FrameColorMode::Color, 11, 250), false,
+                      {&failing, {0, 0, 11, 250}, 3}, setup.context) == Status::Ok());
   std::vector<std::uint8_t> wide(static_cast<std::size_t>(66 * 100));
   first = 0;
-  got = {};
-  while (!got.failed && !got.endOfImage) {
-    got = ReadRunRows(run, wide, first, 100, 66);
-    first += got.produced;
+  Result<RunBand> got = RunBand{};
+  while (got.IsOk() && !got->finished) {
+    got = run.ReadRows(wide, first, 100, 66);
+    if (got.IsOk()) first += got->lines;
   }
-  CHECK(got.failed);
-  CHECK_FALSE(got.endOfImage);
+  CHECK(got.GetStatus() == run_status::kReadFailed);
   CHECK(first < 120);
 }
 
@@ -247,15 +252,16 @@ TEST_CASE("memory does not grow with the image's height") {
     std::size_t sizes[2] = {};
     int k = 0;
     for (const std::int32_t height : {1000, 40000}) {
-      ProcessingRunState run;
-      REQUIRE(PrepareProcessingRun(run, FrameOf(bits, FrameColorMode::Color, 64, height / 2),
-                                   false, {&reader, {0, 0, 64, height}, 3}, setup.context) ==
-              ProcessingRunError::None);
+      ProcessingRun run;
+      REQUIRE(run.Prepare(FrameOf(bits, FrameColorMode::Color, 64, height / 2), false,
+                          {&reader, {0, 0, 64, height}, 3}, setup.context) == Status::Ok());
       // The band buffers are taken by the first bands.
       std::vector<std::uint8_t> band(run.BandLines() * run.OutputLineBytes());
-      for (std::int32_t first = 0, made = 0; first < 300; first += made) {
-        REQUIRE(ProcessImageBand(run, false, band, first, run.BandLines(), &made) ==
-                BandResult::MoreLines);
+      for (std::int32_t first = 0; first < 300;) {
+        const Result<RunBand> got = run.ProcessBand(band, first, run.BandLines());
+        REQUIRE(got.IsOk());
+        REQUIRE_FALSE(got->finished);
+        first += got->lines;
       }
       sizes[k++] = run.BufferBytes();
     }
@@ -264,36 +270,82 @@ TEST_CASE("memory does not grow with the image's height") {
   }
 }
 
-TEST_CASE("one run at a time; abort and refusals release the run") {
+TEST_CASE("runs prepared side by side and interleaved band by band give their own pixels") {
+  // A preview run of a grey source reduced to a smaller size (made as colour, then grey),
+  // and a final-image run of a colour source through the deep chain on the run's workers.
+  struct Side {
+    MemoryReader reader;
+    ProcessingSource source;
+    FrameSettings frame;
+    bool preview;
+  };
+  Side sides[] = {{MemoryReader(23, 170, 1),
+                   {nullptr, {0, 0, 23, 170}, 1},
+                   FrameOf(16, FrameColorMode::Grey, 17, 121),
+                   true},
+                  {MemoryReader(31, 260),
+                   {nullptr, {0, 0, 31, 260}, 3},
+                   FrameOf(8, FrameColorMode::Color, 31, 260),
+                   false}};
+  RunSetup setup;
+  setup.context.sixteenBitProcessing = true;
+  const auto prepare = [&](ProcessingRun& run, Side& side) {
+    side.source.reader = &side.reader;
+    REQUIRE(run.Prepare(side.frame, side.preview, side.source, setup.context) == Status::Ok());
+  };
+  RunOutcome alone[2];
+  for (int i = 0; i < 2; ++i) {
+    ProcessingRun run;
+    prepare(run, sides[i]);
+    alone[i] = RunAll(run, 40);
+    REQUIRE(alone[i].finished);
+  }
+  REQUIRE(alone[0].bytes != alone[1].bytes);
+
+  ProcessingRun runs[2];
+  RunOutcome together[2];
+  std::vector<std::uint8_t> bands[2];
+  for (int i = 0; i < 2; ++i) {
+    prepare(runs[i], sides[i]);
+    bands[i].resize(40 * runs[i].OutputLineBytes());
+  }
+  for (bool going[2] = {true, true}; going[0] || going[1];) {
+    for (int i = 0; i < 2; ++i) {
+      if (going[i]) going[i] = NextBand(runs[i], bands[i], 40, together[i]);
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    CAPTURE(i);
+    CHECK(together[i].finished);
+    CHECK(together[i].bytes == alone[i].bytes);
+  }
+}
+
+TEST_CASE("release and refusals end the run") {
   MemoryReader reader(8, 50);
   RunSetup setup;
   const ProcessingSource source{&reader, {0, 0, 8, 50}, 3};
-  ProcessingRunState first;
-  ProcessingRunState second;
-  REQUIRE(PrepareProcessingRun(first, FrameOf(8, FrameColorMode::Color, 8, 50), false, source,
-                               setup.context) == ProcessingRunError::None);
-  CHECK(PrepareProcessingRun(second, FrameOf(8, FrameColorMode::Color, 8, 50), false, source,
-                             setup.context) == ProcessingRunError::Busy);
-  std::int32_t made = -1;
+  ProcessingRun first;
+  ProcessingRun second;
+  REQUIRE(first.Prepare(FrameOf(8, FrameColorMode::Color, 8, 50), false, source, setup.context) ==
+          Status::Ok());
   std::vector<std::uint8_t> band(24 * 10);
-  CHECK(ProcessImageBand(first, true, band, 0, 10, &made) == BandResult::Finished);
-  CHECK(made == 0);
+  first.Release();
   CHECK(reader.ended == 1);
-  CHECK(ProcessImageBand(first, false, band, 0, 10, &made) == BandResult::Failed);
+  CHECK(first.ProcessBand(band, 0, 10).GetStatus() == run_status::kBadFrame);
 
   // A band buffer too small for the lines asked for is a failure, not a shorter band.
-  REQUIRE(PrepareProcessingRun(second, FrameOf(8, FrameColorMode::Color, 8, 50), false, source,
-                               setup.context) == ProcessingRunError::None);
-  CHECK(ProcessImageBand(second, false, std::span(band).first(24 * 3), 0, 10, &made) ==
-        BandResult::Failed);
-  CHECK(second.LastError() == ProcessingRunError::BufferTooSmall);
+  REQUIRE(second.Prepare(FrameOf(8, FrameColorMode::Color, 8, 50), false, source, setup.context) ==
+          Status::Ok());
+  CHECK(second.ProcessBand(std::span(band).first(24 * 3), 0, 10).GetStatus() ==
+        run_status::kBufferTooSmall);
+  CHECK_FALSE(second.Prepared());
 
   FrameSettings empty = FrameOf(8, FrameColorMode::Color, 8, 50);
   empty.outputHeight = 0;
-  CHECK(PrepareProcessingRun(first, empty, false, source, setup.context) ==
-        ProcessingRunError::BadFrame);
-  CHECK(PrepareProcessingRun(second, FrameOf(16, FrameColorMode::Color, 8, 50), false, source,
-                             setup.context) == ProcessingRunError::None);
+  CHECK(first.Prepare(empty, false, source, setup.context) == run_status::kBadFrame);
+  CHECK(second.Prepare(FrameOf(16, FrameColorMode::Color, 8, 50), false, source, setup.context) ==
+        Status::Ok());
 }
 
 TEST_CASE("exposure scaling: factors, the clip mask and a zero factor") {
@@ -304,9 +356,9 @@ TEST_CASE("exposure scaling: factors, the clip mask and a zero factor") {
     int index;
     std::int32_t factor;
   };
-  for (const Case& c : {Case{{1, 2, 3, 4}, 1, 2, 3}, Case{{1, 2, 3, 4}, 0, 1, 4},
-                        Case{{1, 0, 3, 4}, 1, 1, 1}, Case{{1, 2}, 1, 5, 1},
-                        Case{{1, 2.9, 3, 4}, 1, 1, 2}, Case{{1, -4, 3, 4}, 1, 1, 1}}) {
+  for (const Case& c :
+       {Case{{1, 2, 3, 4}, 1, 2, 3}, Case{{1, 2, 3, 4}, 0, 1, 4}, Case{{1, 0, 3, 4}, 1, 1, 1},
+        Case{{1, 2}, 1, 5, 1}, Case{{1, 2.9, 3, 4}, 1, 1, 2}, Case{{1, -4, 3, 4}, 1, 1, 1}}) {
     CAPTURE(c.index);
     p.exposureFactors = c.factors;
     p.useIndexedFactor = c.indexed;
@@ -328,12 +380,11 @@ TEST_CASE("exposure scaling: factors, the clip mask and a zero factor") {
   setup.context.multiExposureIndex = 1;
   p.clipMask = {};
   setup.context.chainParameters = &p;
-  ProcessingRunState run;
-  REQUIRE(PrepareProcessingRun(run, FrameOf(16, FrameColorMode::Color, 9, 40), false,
-                               {&reader, {0, 0, 9, 40}, 3},
-                               setup.context) == ProcessingRunError::None);
+  ProcessingRun run;
+  REQUIRE(run.Prepare(FrameOf(16, FrameColorMode::Color, 9, 40), false, {&reader, {0, 0, 9, 40}, 3},
+                      setup.context) == Status::Ok());
   const RunOutcome out = RunAll(run);
-  REQUIRE(out.last == BandResult::Finished);
+  REQUIRE(out.finished);
   std::uint16_t first = 0;
   std::memcpy(&first, out.bytes.data() + 2 * (9 * 3 * 20 + 9 + 4), 2);  // line 20, green, x 4
   CHECK(first == reader.At(1, 4, 20) / 2);
@@ -374,18 +425,17 @@ TEST_CASE("input colour management: the transform sees every band, and its failu
     RunSetup setup;
     setup.options->CMS_Input_to_Internal = static_cast<std::int16_t>(mode);
     context.options = setup.options.get();
-    ProcessingRunState run;
-    REQUIRE(PrepareProcessingRun(run, FrameOf(16, FrameColorMode::Color, kW, kH), false,
-                                 {&reader, {0, 0, kW, kH}, 3},
-                                 context) == ProcessingRunError::None);
+    ProcessingRun run;
+    REQUIRE(run.Prepare(FrameOf(16, FrameColorMode::Color, kW, kH), false,
+                        {&reader, {0, 0, kW, kH}, 3}, context) == Status::Ok());
     RunOutcome out = RunAll(run);
-    return std::make_pair(out, run.LastError());
+    return std::make_pair(out, out.status);
   };
   RunSetup base;
   base.context.sixteenBitProcessing = true;
   base.context.sourceGamma = 1.8;  // the working encoding differs from the source's
   const RunOutcome plain = run16(InputColourMode::None, base.context).first;
-  REQUIRE(plain.last == BandResult::Finished);
+  REQUIRE(plain.finished);
 
   int calls = 0;
   std::int32_t linesSeen = 0;
@@ -397,7 +447,7 @@ TEST_CASE("input colour management: the transform sees every band, and its failu
     return lines.size() == static_cast<std::size_t>(count) * width * 3;
   };
   const RunOutcome identity = run16(InputColourMode::InputProfile, managed).first;
-  CHECK(identity.last == BandResult::Finished);
+  CHECK(identity.finished);
   CHECK(calls >= 3);
   CHECK(linesSeen == kH);
   // An identity transform in the working encoding changes nothing but rounding.
@@ -408,8 +458,8 @@ TEST_CASE("input colour management: the transform sees every band, and its failu
     return ++calls < 2;
   };
   const auto [failed, error] = run16(InputColourMode::EmbeddedProfile, managed);
-  CHECK(failed.last == BandResult::Failed);
-  CHECK(error == ProcessingRunError::ColourTransformFailed);
+  CHECK(!failed.status.IsOk());
+  CHECK(error == run_status::kColourTransformFailed);
   CHECK(failed.lines < kH);
 }
 
@@ -434,11 +484,11 @@ TEST_CASE(
     for (int k = 1; k < 4; ++k) {
       frame.tone[k].outputMaximum = 128;  // a gradation that halves the highlights
     }
-    ProcessingRunState run;
-    REQUIRE(PrepareProcessingRun(run, frame, c.preview, {&reader, {0, 0, kW, kH}, 3},
-                                 setup.context) == ProcessingRunError::None);
+    ProcessingRun run;
+    REQUIRE(run.Prepare(frame, c.preview, {&reader, {0, 0, kW, kH}, 3}, setup.context) ==
+            Status::Ok());
     const RunOutcome out = RunAll(run);
-    REQUIRE(out.last == BandResult::Finished);
+    REQUIRE(out.finished);
     const int same = Differences(out.bytes, ExpectedLines(reader, kW, kH, 3, 16, kRgb, 0), 16, 0);
     CHECK((same == 0) == !c.graded);
   }
@@ -480,16 +530,16 @@ TEST_CASE("bands shared among the run's workers come out as one thread makes the
       }
       FrameSettings frame = FrameOf(c.bits, c.mode, kW, kH);
       for (ToneBlock& block : frame.tone) block.outputMaximum = 200;
-      ProcessingRunState run;
-      REQUIRE(PrepareProcessingRun(run, frame, false, {&reader, {0, 0, kW, kH}, 3},
-                                   setup.context) == ProcessingRunError::None);
+      ProcessingRun run;
+      REQUIRE(run.Prepare(frame, false, {&reader, {0, 0, kW, kH}, 3}, setup.context) ==
+              Status::Ok());
       return RunAll(run, bandLines);
     };
     const RunOutcome oneLineBands = make(1);  // every band in one thread
     threads.clear();
     const RunOutcome shared = make(27);
-    REQUIRE(oneLineBands.last == BandResult::Finished);
-    REQUIRE(shared.last == BandResult::Finished);
+    REQUIRE(oneLineBands.finished);
+    REQUIRE(shared.finished);
     CHECK(shared.lines == kH);
     CHECK(shared.bytes == oneLineBands.bytes);
     if (c.managed && std::thread::hardware_concurrency() > 1) CHECK(threads.size() > 1);
@@ -508,13 +558,11 @@ TEST_CASE("a worker's failure fails the run") {
   setup.context.inputTransform = [&](std::span<std::uint16_t>, std::int32_t, std::int32_t) {
     return ++calls != 3;
   };
-  ProcessingRunState run;
-  REQUIRE(PrepareProcessingRun(run, FrameOf(16, FrameColorMode::Color, kW, kH), false,
-                               {&reader, {0, 0, kW, kH}, 3},
-                               setup.context) == ProcessingRunError::None);
+  ProcessingRun run;
+  REQUIRE(run.Prepare(FrameOf(16, FrameColorMode::Color, kW, kH), false,
+                      {&reader, {0, 0, kW, kH}, 3}, setup.context) == Status::Ok());
   const RunOutcome out = RunAll(run);
-  CHECK(out.last == BandResult::Failed);
-  CHECK(run.LastError() == ProcessingRunError::ColourTransformFailed);
+  CHECK(out.status == run_status::kColourTransformFailed);
   CHECK(out.lines < kH);
   CHECK_FALSE(run.Prepared());
 }

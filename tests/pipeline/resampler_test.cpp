@@ -45,7 +45,7 @@ std::vector<std::uint8_t> RunFrame(MemoryReader* reader, const LineReadingSettin
                                    std::int32_t band, LineReadingState* last = nullptr,
                                    RowWorkers* workers = nullptr) {
   SourceLineReading reading;
-  if (reading.Prepare(settings, reader, workers) != LineReadingError::None) {
+  if (!reading.Prepare(settings, reader, workers)) {
     return {};
   }
   const std::size_t lineBytes = OutputLineBytes(reading.Format(), settings.outputWidth);
@@ -364,7 +364,7 @@ TEST_CASE("grey source choices") {
   CHECK_FALSE(reader.greyFromRgb);
   SourceLineReading reading;
   REQUIRE(reading.Prepare(Settings(SampleFormat::Grey8, crop, 8, 4, true, 0), &reader) ==
-          LineReadingError::None);
+          Status::Ok());
   CHECK(reading.ConvertsToGrey());
   CHECK(reader.greyFromRgb);
 }
@@ -387,7 +387,7 @@ TEST_CASE("buffers do not grow with the image height") {
   for (const std::int32_t height : {1000, 40000}) {
     SourceLineReading reading;
     REQUIRE(reading.Prepare(Settings(SampleFormat::Rgb16, {0, 0, 64, height}, 32, height / 2, true),
-                            &reader) == LineReadingError::None);
+                            &reader) == Status::Ok());
     sizes[k++] = reading.BufferBytes();
   }
   CHECK(sizes[0] == sizes[1]);

@@ -37,9 +37,8 @@ Delivery Deliver(MemoryReader& reader, int bits, std::int32_t width, std::int32_
   FrameSettings frame = test::NeutralFrame(bits, FrameColorMode::Color);
   frame.outputWidth = static_cast<std::uint16_t>(width);
   frame.outputHeight = static_cast<std::uint16_t>(height);
-  ProcessingRunState run;
-  REQUIRE(PrepareProcessingRun(run, frame, false, {&reader, {0, 0, width, height}, 3}, context) ==
-          ProcessingRunError::None);
+  ProcessingRun run;
+  REQUIRE(run.Prepare(frame, false, {&reader, {0, 0, width, height}, 3}, context) == Status::Ok());
   ProcessingRunBands bands(run);
   BandFormat format;
   format.rows = height;

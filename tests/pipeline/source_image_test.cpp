@@ -94,16 +94,17 @@ TEST_CASE("image files as the source: opened through the readers and run at thei
     CHECK(*crop == SourceCrop{0, 0, kWidth, kHeight});
     const auto lines = source.OpenLineReader({});
     REQUIRE(lines);
-    ProcessingRunState run;
-    REQUIRE(PrepareProcessingRun(run, frame, false, {lines.get(), *crop, c.planes}, context) ==
-            ProcessingRunError::None);
+    ProcessingRun run;
+    REQUIRE(run.Prepare(frame, false, {lines.get(), *crop, c.planes}, context) == Status::Ok());
     std::vector<std::uint8_t> band(run.BandLines() * run.OutputLineBytes());
     std::int32_t first = 0;
-    BandResult result = BandResult::MoreLines;
+    bool finished = false;
     int wrong = 0;
-    while (result == BandResult::MoreLines) {
-      std::int32_t made = 0;
-      result = ProcessImageBand(run, false, band, first, run.BandLines(), &made);
+    while (!finished) {
+      const Result<RunBand> result = run.ProcessBand(band, first, run.BandLines());
+      REQUIRE(result.IsOk());
+      finished = result->finished;
+      const std::int32_t made = result->lines;
       for (std::int32_t y = 0; y < made; ++y) {
         for (int p = 0; p < c.planes; ++p) {
           // 8-bit colour comes as G, R, B.
@@ -120,7 +121,6 @@ TEST_CASE("image files as the source: opened through the readers and run at thei
       }
       first += made;
     }
-    CHECK(result == BandResult::Finished);
     CHECK(first == kHeight);
     CHECK(wrong == 0);
   }
