@@ -25,6 +25,8 @@
 
 namespace vq {
 
+class StartCallOptions;
+
 // The settings every tool reads: the defaults of a new frame, the frame being produced, the
 // application options and the colour modes of input and output.
 struct SettingsArea {
@@ -60,6 +62,7 @@ struct PluginStateBlock {
   // Place of the image source's device description, declared by the image pipeline.
 
   AcquireRecord* host;               // the record of the current call
+  StartCallOptions* startOptions;    // the options of the start call in progress, else null
   std::uint8_t acquireAgainPending;  // when non-zero after a selector, copied to the host
 
   SettingsArea settings;

@@ -202,6 +202,7 @@ void RunInteractive() {
 
 void AcquireStart() {
   PluginStateBlock& state = PluginState();
+  const StartCallOptions options;
   // Asked before any store is open: the dialog may delete the stores' files.
   const bool serviceRequested = IsServiceDialogRequested();
   OpenPreferencesStore();
@@ -235,7 +236,6 @@ void AcquireStart() {
   StopChainServices();
   StopFilmProfiles();
   ReleaseApplicationColour();
-  ForgetApplicationOptions();
   ClosePreferencesStore();
   CloseDeviceStore();
 }
