@@ -3,9 +3,9 @@
 // values the load reads with them (curve points, colour-balance gear, grey weights) and the
 // environment they were loaded in, so that the options dialog can reset them and the end of
 // the run can save them.
-#include "prefs/application_defaults.h"
-
 #include <optional>
+
+#include "prefs/application_defaults.h"
 
 namespace vq {
 

@@ -25,6 +25,7 @@
 
 namespace vq {
 
+class StartCallColourEngines;
 class StartCallOptions;
 
 // The settings every tool reads: the defaults of a new frame, the frame being produced, the
@@ -61,8 +62,10 @@ struct PluginStateBlock {
   std::int16_t selectedDeviceIndex;  // -1 while no image source is chosen
   // Place of the image source's device description, declared by the image pipeline.
 
-  AcquireRecord* host;               // the record of the current call
-  StartCallOptions* startOptions;    // the options of the start call in progress, else null
+  AcquireRecord* host;  // the record of the current call
+  // What the start call in progress owns, null outside one.
+  StartCallOptions* startOptions;
+  StartCallColourEngines* startColourEngines;
   std::uint8_t acquireAgainPending;  // when non-zero after a selector, copied to the host
 
   SettingsArea settings;

@@ -203,6 +203,7 @@ void RunInteractive() {
 void AcquireStart() {
   PluginStateBlock& state = PluginState();
   const StartCallOptions options;
+  const StartCallColourEngines colourEngines;
   // Asked before any store is open: the dialog may delete the stores' files.
   const bool serviceRequested = IsServiceDialogRequested();
   OpenPreferencesStore();
