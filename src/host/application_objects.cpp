@@ -19,7 +19,6 @@
 #include "raw/develop_session.h"
 #include "tone/pattern_brushes.h"
 #include "ui/dib_section.h"
-#include "ui/hyperlink_control.h"
 
 namespace vq {
 namespace {
@@ -97,7 +96,6 @@ void ModuleDetach() {
   // The marching-ants brushes are made when a frame outline is first drawn and belong to the
   // module: left behind, every load of the plug-in would keep them.
   DestroyPatternBrushes();
-  ReleaseLinkPropertyAtom();
 }
 
 bool StartApplication() {

@@ -12,7 +12,11 @@
 namespace vq {
 namespace {
 
-ExtremePointMarker marker;  // one marker for the run's one preview
+// One marker for the run's one preview.
+ExtremePointMarker& Marker() {
+  static ExtremePointMarker marker;
+  return marker;
+}
 
 ExtremePointContext RunContext() {
   ExtremePointContext c;
@@ -34,13 +38,13 @@ ExtremePointContext RunContext() {
 void ShowExtremePoint(bool brightest) {
   if (PluginState().mainWindow == nullptr) return;
   ExtremePointContext c = RunContext();
-  marker.Show(c, brightest);
+  Marker().Show(c, brightest);
 }
 
 void HideExtremePoint() {
   if (PluginState().mainWindow == nullptr) return;
   ExtremePointContext c = RunContext();
-  marker.Hide(c);
+  Marker().Hide(c);
 }
 
 }  // namespace vq

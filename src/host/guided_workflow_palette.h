@@ -38,6 +38,8 @@ class GuidedWorkflowPalette final {
   void GoToStep(int step);
   [[nodiscard]] WorkflowState State() const { return state_; }
   [[nodiscard]] const WorkflowPaletteRecord& Record() const { return record_; }
+  // While the gradation step runs its tool: the tool opens on its midtones.
+  [[nodiscard]] bool RunsGradationStep() const { return gradationStep_; }
 
   // The window's messages, for its dialog procedure.
   INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -69,10 +71,13 @@ class GuidedWorkflowPalette final {
   void FocusAndDefault(int id);
 
   int highlighted_ = 0;
+  bool open_ = false;  // from OpenPalette until ClosePalette
   HWND window_ = nullptr;
   HWND parent_ = nullptr;
   bool openRequest_ = false;
   bool busy_ = false;
+  bool gradationStep_ = false;
+  UniqueHook hook_;  // the message filter while the window is open
   WorkflowState state_ = WorkflowState::Idle;
   WorkflowPaletteRecord record_;
   std::array<GdiObject<HBITMAP>, kWorkflowStepCount> activeBitmaps_;

@@ -35,7 +35,7 @@ HostPixelMap DescribeRgbRows(const std::uint8_t* rows, std::int32_t width, std::
 
 void ConnectHostDisplayPixels(const AcquireRecord* host, const OptionsRecord& options) {
   if (host == nullptr || host->displayPixels == nullptr ||
-      options.CMS_Internal_to_Monitor != kMonitorThroughHost) {
+      MonitorModeOf(options) != MonitorColourMode::ThroughHost) {
     SetHostDisplayPixels(nullptr);
     return;
   }

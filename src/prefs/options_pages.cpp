@@ -14,6 +14,8 @@
 #include "core/module_instance.h"
 #include "core/plain_text.h"
 #include "core/resource_file.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
 #include "prefs/middle_factor_dialog.h"
 #include "prefs/named_entry_combo.h"
 #include "prefs/option_table.h"
@@ -122,28 +124,65 @@ const PageControl kGeneralControls[] = {
 };
 
 const PageControl kAutoControls[] = {
-    {.item = IDC_AUTO_WHITE, .kind = Kind::Field, .key = "Auto_Threshold_White",
-     .cameraKey = "Auto_Threshold_White_DC", .low = 0, .high = 100, .spin = IDC_AUTO_WHITE_SPIN},
-    {.item = IDC_AUTO_BLACK, .kind = Kind::Field, .key = "Auto_Threshold_Black",
-     .cameraKey = "Auto_Threshold_Black_DC", .low = 0, .high = 100, .spin = IDC_AUTO_BLACK_SPIN},
-    {.item = IDC_AUTO_LIGHT, .kind = Kind::Field, .key = "Auto_Light", .low = 0, .high = 50,
+    {.item = IDC_AUTO_WHITE,
+     .kind = Kind::Field,
+     .key = "Auto_Threshold_White",
+     .cameraKey = "Auto_Threshold_White_DC",
+     .low = 0,
+     .high = 100,
+     .spin = IDC_AUTO_WHITE_SPIN},
+    {.item = IDC_AUTO_BLACK,
+     .kind = Kind::Field,
+     .key = "Auto_Threshold_Black",
+     .cameraKey = "Auto_Threshold_Black_DC",
+     .low = 0,
+     .high = 100,
+     .spin = IDC_AUTO_BLACK_SPIN},
+    {.item = IDC_AUTO_LIGHT,
+     .kind = Kind::Field,
+     .key = "Auto_Light",
+     .low = 0,
+     .high = 50,
      .spin = IDC_AUTO_LIGHT_SPIN},
-    {.item = IDC_AUTO_SHADOW, .kind = Kind::Field, .key = "Auto_Shadow", .low = 50, .high = 100,
-     .spin = IDC_AUTO_SHADOW_SPIN, .mirror = 100},
-    {.item = IDC_AUTO_CAST, .kind = Kind::Field, .key = "Auto_ColourCase_Remove", .low = 0,
-     .high = 100, .spin = IDC_AUTO_CAST_SPIN},
-    {.item = IDC_AUTO_FRAME_INSET, .kind = Kind::Field, .key = "Auto_AutoFrame_Inset", .low = 0,
-     .high = 80, .spin = IDC_AUTO_FRAME_INSET_SPIN},
-    {.item = IDC_AUTO_FIND_INSET, .kind = Kind::Field, .key = "Internal_findFrameInset",
-     .low = -20, .high = 20, .spin = IDC_AUTO_FIND_INSET_SPIN},
-    {.item = IDC_AUTO_NEUTRAL, .kind = Kind::Field, .key = "Auto_Neutral_Fixed_Val", .low = 0,
-     .high = 100, .spin = IDC_AUTO_NEUTRAL_SPIN},
+    {.item = IDC_AUTO_SHADOW,
+     .kind = Kind::Field,
+     .key = "Auto_Shadow",
+     .low = 50,
+     .high = 100,
+     .spin = IDC_AUTO_SHADOW_SPIN,
+     .mirror = 100},
+    {.item = IDC_AUTO_CAST,
+     .kind = Kind::Field,
+     .key = "Auto_ColourCase_Remove",
+     .low = 0,
+     .high = 100,
+     .spin = IDC_AUTO_CAST_SPIN},
+    {.item = IDC_AUTO_FRAME_INSET,
+     .kind = Kind::Field,
+     .key = "Auto_AutoFrame_Inset",
+     .low = 0,
+     .high = 80,
+     .spin = IDC_AUTO_FRAME_INSET_SPIN},
+    {.item = IDC_AUTO_FIND_INSET,
+     .kind = Kind::Field,
+     .key = "Internal_findFrameInset",
+     .low = -20,
+     .high = 20,
+     .spin = IDC_AUTO_FIND_INSET_SPIN},
+    {.item = IDC_AUTO_NEUTRAL,
+     .kind = Kind::Field,
+     .key = "Auto_Neutral_Fixed_Val",
+     .low = 0,
+     .high = 100,
+     .spin = IDC_AUTO_NEUTRAL_SPIN},
     {.item = IDC_AUTO_WHITE_LEVELS, .kind = Kind::Check, .key = "Auto_Use_Level_Thr_White"},
     {.item = IDC_AUTO_BLACK_LEVELS, .kind = Kind::Check, .key = "Auto_Use_Level_Thr_Black"},
     {.item = IDC_AUTO_CAST_ACTIVE, .kind = Kind::InvertedCheck, .key = "Auto_No_ColourCase_Remove"},
     {.item = IDC_AUTO_NEUTRAL_ACTIVE, .kind = Kind::Check, .key = "Auto_Neutral_Fixed_Use"},
     {.item = IDC_AUTO_ADF, .kind = Kind::Check, .key = "Auto_With_ADF"},
-    {.item = IDC_AUTO_CONTRAST, .kind = Kind::Check, .key = "Auto_Contrast",
+    {.item = IDC_AUTO_CONTRAST,
+     .kind = Kind::Check,
+     .key = "Auto_Contrast",
      .transparencyKey = "Auto_Contrast_Transp"},
     {.item = IDC_AUTO_ON_OPEN, .kind = Kind::Check, .key = "Auto_When_Opening_Image"},
     {.item = IDC_AUTO_FRAME_ADF, .kind = Kind::Check, .key = "AutoFrame_With_ADF"},
@@ -152,27 +191,46 @@ const PageControl kAutoControls[] = {
 };
 
 const PageControl kCmsControls[] = {
-    {.item = IDC_CMS_INPUT, .kind = Kind::Combo, .key = "CMS_Input_to_Internal",
-     .strings = kInputStrings, .values = kInputValues},
+    {.item = IDC_CMS_INPUT,
+     .kind = Kind::Combo,
+     .key = "CMS_Input_to_Internal",
+     .strings = kInputStrings,
+     .values = kInputValues},
     {.item = IDC_CMS_MONITOR, .kind = Kind::MonitorCombo, .strings = kMonitorStrings},
-    {.item = IDC_CMS_OUTPUT, .kind = Kind::Combo, .key = "CMS_Internal_to_Output",
-     .strings = kOutputStrings, .values = kOutputValues},
-    {.item = IDC_CMS_INTENT, .kind = Kind::Combo, .key = "CMS_Rendering_Intent",
+    {.item = IDC_CMS_OUTPUT,
+     .kind = Kind::Combo,
+     .key = "CMS_Internal_to_Output",
+     .strings = kOutputStrings,
+     .values = kOutputValues},
+    {.item = IDC_CMS_INTENT,
+     .kind = Kind::Combo,
+     .key = "CMS_Rendering_Intent",
      .strings = kIntentStrings},
     {.item = IDC_CMS_EMBED, .kind = Kind::Check, .key = "CMS_Embed_Profile"},
-    {.item = IDC_CMS_ASK_MISMATCH, .kind = Kind::Check, .key = "Special_cmPolicies_askMismatch",
+    {.item = IDC_CMS_ASK_MISMATCH,
+     .kind = Kind::Check,
+     .key = "Special_cmPolicies_askMismatch",
      .snapshot = false},
-    {.item = IDC_CMS_ASK_MISSING, .kind = Kind::Check, .key = "Special_cmPolicies_askMissing",
+    {.item = IDC_CMS_ASK_MISSING,
+     .kind = Kind::Check,
+     .key = "Special_cmPolicies_askMissing",
      .snapshot = false},
 };
 
 const PageControl kSpecialControls[] = {
-    {.item = IDC_SPECIAL_HALFTONE, .kind = Kind::Combo, .key = "Special_Half_Toning",
+    {.item = IDC_SPECIAL_HALFTONE,
+     .kind = Kind::Combo,
+     .key = "Special_Half_Toning",
      .strings = kHalftoneStrings},
-    {.item = IDC_SPECIAL_FILTER, .kind = Kind::Combo, .key = "Special_Colour_Filter",
+    {.item = IDC_SPECIAL_FILTER,
+     .kind = Kind::Combo,
+     .key = "Special_Colour_Filter",
      .strings = kFilterStrings},
-    {.item = IDC_SPECIAL_APERTURE, .kind = Kind::Combo, .key = "Special_Aperture",
-     .strings = kApertureStrings, .values = kApertureValues},
+    {.item = IDC_SPECIAL_APERTURE,
+     .kind = Kind::Combo,
+     .key = "Special_Aperture",
+     .strings = kApertureStrings,
+     .values = kApertureValues},
     {.item = IDC_SPECIAL_MONOCHROME, .kind = Kind::Check, .key = "Special_Prescan_Monochrome"},
     {.item = IDC_SPECIAL_FAST_PRESCAN, .kind = Kind::Check, .key = "Special_Fast_Prescan"},
     {.item = IDC_SPECIAL_FAST_SCAN, .kind = Kind::Check, .key = "Special_Fast_Scan"},
@@ -185,20 +243,32 @@ const PageControl kSpecialControls[] = {
     {.item = IDC_SPECIAL_AF_OFF, .kind = Kind::Check, .key = "Special_AF_Prescan_Off"},
     {.item = IDC_SPECIAL_ORIENTATION, .kind = Kind::Check, .key = "Special_Detect_Orientation"},
     // The cache is counted in megabytes; 0 would empty it, so one is the least.
-    {.item = IDC_SPECIAL_CACHE, .kind = Kind::Field, .key = "Special_Max_CacheSize", .low = 1,
+    {.item = IDC_SPECIAL_CACHE,
+     .kind = Kind::Field,
+     .key = "Special_Max_CacheSize",
+     .low = 1,
      .high = 500000},
-    {.item = IDC_SPECIAL_FULLSCREEN_SCREEN, .kind = Kind::Radio, .key = "Special_FS_Preview_Type",
-     .snapshot = false, .radioValue = 2},
-    {.item = IDC_SPECIAL_FULLSCREEN_ACTUAL, .kind = Kind::Radio, .key = "Special_FS_Preview_Type",
-     .snapshot = false, .radioValue = 3},
+    {.item = IDC_SPECIAL_FULLSCREEN_SCREEN,
+     .kind = Kind::Radio,
+     .key = "Special_FS_Preview_Type",
+     .snapshot = false,
+     .radioValue = 2},
+    {.item = IDC_SPECIAL_FULLSCREEN_ACTUAL,
+     .kind = Kind::Radio,
+     .key = "Special_FS_Preview_Type",
+     .snapshot = false,
+     .radioValue = 3},
     {.item = IDC_SPECIAL_LAMP_OFF, .kind = Kind::Check, .key = "Auto_Lamp_Off_Active"},
-    {.item = IDC_SPECIAL_LAMP_OFF_MINUTES, .kind = Kind::Field, .key = "Auto_Lamp_Off_Min",
-     .low = 1, .high = 120, .spin = IDC_SPECIAL_LAMP_OFF_SPIN},
+    {.item = IDC_SPECIAL_LAMP_OFF_MINUTES,
+     .kind = Kind::Field,
+     .key = "Auto_Lamp_Off_Min",
+     .low = 1,
+     .high = 120,
+     .spin = IDC_SPECIAL_LAMP_OFF_SPIN},
 };
 
 constexpr int kPageDialogs[] = {IDD_OPTIONS_GENERAL, IDD_OPTIONS_AUTO, IDD_OPTIONS_CMS,
                                 IDD_OPTIONS_SPECIAL};
-
 
 void FillStringCombo(HWND page, int item, std::span<const int> strings) {
   ComboReset(page, item);
@@ -222,11 +292,16 @@ constexpr int kProfileCombos[] = {IDC_CMS_SCAN_R, IDC_CMS_SCAN_T, IDC_CMS_INTERN
 const NamePairList* ProfileList(const OptionsColourMatching& m, int item) {
   switch (item) {
     case IDC_CMS_SCAN_R:
-    case IDC_CMS_SCAN_T: return m.inputProfiles;
-    case IDC_CMS_INTERNAL: return m.monitorProfiles;
-    case IDC_CMS_GREY: return m.greyProfiles;
-    case IDC_CMS_PRINTER: return m.outputProfiles;
-    default: return nullptr;
+    case IDC_CMS_SCAN_T:
+      return m.inputProfiles;
+    case IDC_CMS_INTERNAL:
+      return m.monitorProfiles;
+    case IDC_CMS_GREY:
+      return m.greyProfiles;
+    case IDC_CMS_PRINTER:
+      return m.outputProfiles;
+    default:
+      return nullptr;
   }
 }
 
@@ -236,8 +311,10 @@ auto& ProfileOption(Record& o, int item) {
   switch (item) {
     case IDC_CMS_SCAN_T:
       return o.Internal_Kodachrome != 0 ? o.CMS_Profile_Kodachrome : o.CMS_Profile_Scan_T;
-    case IDC_CMS_INTERNAL: return o.CMS_Profile_Internal;
-    case IDC_CMS_GREY: return o.CMS_Profile_Grey;
+    case IDC_CMS_INTERNAL:
+      return o.CMS_Profile_Internal;
+    case IDC_CMS_GREY:
+      return o.CMS_Profile_Grey;
     case IDC_CMS_PRINTER:
       return o.CMS_Profile_Printer;
     default:
@@ -304,10 +381,14 @@ std::vector<LayoutEntry> CaptureLayout(HWND page) {
 
 std::span<const PageControl> OptionsPageControls(OptionsPageIndex index) {
   switch (index) {
-    case OptionsPageIndex::General: return kGeneralControls;
-    case OptionsPageIndex::Auto: return kAutoControls;
-    case OptionsPageIndex::Cms: return kCmsControls;
-    case OptionsPageIndex::Special: return kSpecialControls;
+    case OptionsPageIndex::General:
+      return kGeneralControls;
+    case OptionsPageIndex::Auto:
+      return kAutoControls;
+    case OptionsPageIndex::Cms:
+      return kCmsControls;
+    case OptionsPageIndex::Special:
+      return kSpecialControls;
   }
   return {};
 }
@@ -320,7 +401,8 @@ int OptionsPage::DialogId() const { return kPageDialogs[static_cast<int>(index_)
 std::span<const PageControl> OptionsPage::Controls() const { return OptionsPageControls(index_); }
 
 bool OptionsPage::Create(HWND frame) {
-  window_ = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(DialogId()), frame, Proc,
+  window_ = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(DialogId()), frame,
+                               DialogProc<"OptionsPageProc", PageMessage>,
                                reinterpret_cast<LPARAM>(this));
   return window_ != nullptr;
 }
@@ -353,7 +435,7 @@ void OptionsPage::Store(const PageControl& c, double value) {
     WriteOptionEntry(host_.Live(), *option, 0, value);
 }
 
-INT_PTR CALLBACK OptionsPage::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR OptionsPage::PageMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrA(window, DWLP_USER, lParam);
     auto* page = reinterpret_cast<OptionsPage*>(lParam);
@@ -378,8 +460,8 @@ INT_PTR OptionsPage::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_VSCROLL:
       if (LOWORD(wParam) == SB_THUMBPOSITION || LOWORD(wParam) == SB_ENDSCROLL) {
-        const int position = static_cast<int>(SendMessageA(reinterpret_cast<HWND>(lParam),
-                                                           UDM_GETPOS32, 0, 0));
+        const int position =
+            static_cast<int>(SendMessageA(reinterpret_cast<HWND>(lParam), UDM_GETPOS32, 0, 0));
         OnSpin(reinterpret_cast<HWND>(lParam), position);
       }
       return TRUE;
@@ -404,9 +486,8 @@ INT_PTR OptionsPage::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (draw->CtlID != IDC_GENERAL_FRAME_COLOUR_SAMPLE || index_ != OptionsPageIndex::General)
         return FALSE;
-      HBRUSH brush = CreateSolidBrush(host_.Live().Internal_frameColor);
-      FillRect(draw->hDC, &draw->rcItem, brush);
-      DeleteObject(brush);
+      const GdiObject<HBRUSH> brush(CreateSolidBrush(host_.Live().Internal_frameColor));
+      FillRect(draw->hDC, &draw->rcItem, brush.Get());
       FrameRect(draw->hDC, &draw->rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
       return TRUE;
     }
@@ -414,7 +495,8 @@ INT_PTR OptionsPage::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       RemoveDialogTooltips(DialogId(), window_);
       KillTimer(window_, kPageTimer);
       return FALSE;
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -458,8 +540,10 @@ void OptionsPage::FillCombos() {
       SetGrey(window_, IDC_CMS_OUTPUT, 2, publisher);
       SetGrey(window_, IDC_CMS_OUTPUT, 3, publisher);
       for (int item : kProfileCombos) {
-        if (matching) FillNamedEntryCombo(window_, item, ProfileList(colour, item));
-        else FillStringCombo(window_, item, kNoneStrings);
+        if (matching)
+          FillNamedEntryCombo(window_, item, ProfileList(colour, item));
+        else
+          FillStringCombo(window_, item, kNoneStrings);
       }
       FillStringCombo(window_, IDC_CMS_CMYK, kNoneStrings);
       const OptionsDeviceOffers& device = context.device;
@@ -597,7 +681,8 @@ void OptionsPage::Refresh() {
           SendDlgItemMessageA(window_, c.spin, UDM_SETPOS32, 0, static_cast<LPARAM>(value));
         break;
       }
-      case Kind::PresetCombo: break;
+      case Kind::PresetCombo:
+        break;
     }
   }
   if (index_ == OptionsPageIndex::General) {
@@ -656,10 +741,18 @@ constexpr int kSpecialJobLocked[] = {IDC_SPECIAL_HALFTONE,
 void OptionsPage::LockForJob() {
   std::span<const int> items;
   switch (index_) {
-    case OptionsPageIndex::General: items = kGeneralJobLocked; break;
-    case OptionsPageIndex::Auto: items = kAutoJobLocked; break;
-    case OptionsPageIndex::Cms: items = kCmsJobLocked; break;
-    case OptionsPageIndex::Special: items = kSpecialJobLocked; break;
+    case OptionsPageIndex::General:
+      items = kGeneralJobLocked;
+      break;
+    case OptionsPageIndex::Auto:
+      items = kAutoJobLocked;
+      break;
+    case OptionsPageIndex::Cms:
+      items = kCmsJobLocked;
+      break;
+    case OptionsPageIndex::Special:
+      items = kSpecialJobLocked;
+      break;
   }
   for (int item : items) EnableItem(window_, item, false);
 }
@@ -668,8 +761,8 @@ void OptionsPage::RefreshStates() {
   const OptionsRecord& o = host_.Live();
   if (host_.Context().editingJob) return LockForJob();
   if (index_ == OptionsPageIndex::Cms) {
-    EnableItem(window_, IDC_CMS_ASK_MISMATCH, o.CMS_Input_to_Internal == 2);
-    EnableItem(window_, IDC_CMS_ASK_MISSING, o.CMS_Input_to_Internal == 4);
+    EnableItem(window_, IDC_CMS_ASK_MISMATCH, InputModeOf(o) == InputColourMode::InputProfile);
+    EnableItem(window_, IDC_CMS_ASK_MISSING, InputModeOf(o) == InputColourMode::EmbeddedProfile);
     EnableProfileCombos();
     const OptionsColourMatching& colour = host_.Context().colour;
     EnableItem(window_, IDC_CMS_ASSIGN,
@@ -699,7 +792,7 @@ void OptionsPage::OnCommand(int item, int code) {
     choice.lpCustColors = custom;
     choice.Flags = CC_RGBINIT | CC_FULLOPEN;
     if (ChooseColorA(&choice)) {
-      SavePreferencesSnapshot(host_.Live());
+      host_.Session().SaveUndoCopy();
       host_.Live().Internal_frameColor = choice.rgbResult;
       RedrawItem(window_, IDC_GENERAL_FRAME_COLOUR_SAMPLE);
       host_.MatchPresetCombo();
@@ -707,22 +800,22 @@ void OptionsPage::OnCommand(int item, int code) {
     return;
   }
   if (item == IDC_SPECIAL_LAMP && index_ == OptionsPageIndex::Special && code == BN_CLICKED) {
-    SavePreferencesSnapshot(host_.Live());
-    (void)RunLampControlDialog(window_, host_.Live(), host_.Context().device.lamps);
+    host_.Session().SaveUndoCopy();
+    (void)RunLampControlDialog(window_, host_.Session(), host_.Context().device.lamps);
     host_.MatchPresetCombo();
     return;
   }
   if (item == IDC_AUTO_MIDDLEFACTOR && index_ == OptionsPageIndex::Auto && code == BN_CLICKED) {
-    SavePreferencesSnapshot(host_.Live());
+    host_.Session().SaveUndoCopy();
     const OptionsDeviceOffers& device = host_.Context().device;
-    (void)RunMiddleFactorDialog(window_, host_.Live(), device.lightBase, device.shadowBase);
+    (void)RunMiddleFactorDialog(window_, host_.Session(), device.lightBase, device.shadowBase);
     host_.MatchPresetCombo();
     return;
   }
   if (code == CBN_SELCHANGE && item == IDC_GENERAL_HIRES && index_ == OptionsPageIndex::General) {
     const int position = ComboGetSelection(window_, item);
     if (position < 1) return;
-    SavePreferencesSnapshot(host_.Live());
+    host_.Session().SaveUndoCopy();
     host_.Live().General_Large_Prescan = position;  // the factor itself, from 1
     host_.MatchPresetCombo();
     return;
@@ -743,7 +836,7 @@ void OptionsPage::OnCommand(int item, int code) {
   if (code == CBN_SELCHANGE && item == IDC_CMS_CMYK && index_ == OptionsPageIndex::Cms) {
     // Only "<None>" is listed while the separation tables cannot be loaded.
     if (ComboGetSelection(window_, item) != 1) return;
-    SavePreferencesSnapshot(host_.Live());
+    host_.Session().SaveUndoCopy();
     std::memset(host_.Live().CMS_Table_CMYK, 0, sizeof host_.Live().CMS_Table_CMYK);
     host_.MatchPresetCombo();
     return;
@@ -763,8 +856,9 @@ void OptionsPage::OnCommand(int item, int code) {
     case Kind::InvertedCheck:
     case Kind::Radio:
       if (code != BN_CLICKED) return;
-      if (c->snapshot) SavePreferencesSnapshot(host_.Live());
-      if (c->kind == Kind::Radio) Store(*c, c->radioValue);
+      if (c->snapshot) host_.Session().SaveUndoCopy();
+      if (c->kind == Kind::Radio)
+        Store(*c, c->radioValue);
       else {
         const bool ticked = IsDlgButtonChecked(window_, item) == BST_CHECKED;
         Store(*c, (c->kind == Kind::Check) == ticked ? 1 : 0);
@@ -775,8 +869,10 @@ void OptionsPage::OnCommand(int item, int code) {
       host_.MatchPresetCombo();
       return;
     case Kind::Field:
-      if (code == EN_SETFOCUS) SavePreferencesSnapshot(host_.Live());
-      else if (code == EN_CHANGE) OnFieldChanged(*c);
+      if (code == EN_SETFOCUS)
+        host_.Session().SaveUndoCopy();
+      else if (code == EN_CHANGE)
+        OnFieldChanged(*c);
       return;
     case Kind::Combo:
     case Kind::MonitorCombo:
@@ -795,7 +891,7 @@ void OptionsPage::OnComboChanged(const PageControl& c) {
     Refresh();
     return;
   }
-  SavePreferencesSnapshot(host_.Live());
+  host_.Session().SaveUndoCopy();
   if (c.kind == Kind::MonitorCombo) {
     host_.Session().SetPendingMonitorMode(static_cast<std::int8_t>(position - 1));
   } else {
@@ -810,7 +906,7 @@ void OptionsPage::OnProfileChosen(int item) {
   const OptionsColourMatching& colour = host_.Context().colour;
   if (!colour.available) return;
   OptionsRecord& o = host_.Live();
-  SavePreferencesSnapshot(o);
+  host_.Session().SaveUndoCopy();
   auto& option = ProfileOption(o, item);
   char chosen[sizeof option] = {};
   if (!GetComboSelectionName(window_, item, ProfileList(colour, item), chosen, sizeof chosen))
@@ -834,23 +930,39 @@ void OptionsPage::EnableProfileCombos() {
   const OptionsRecord& o = host_.Live();
   bool scanner = false, internal = false, output = false, cmyk = false;
   switch (context.frameProfileSource) {  // the profile that the selected frame's output embeds
-    case 1: scanner = internal = true; break;
+    case 1:
+      scanner = internal = true;
+      break;
     case 2:
-    case 5: internal = true; break;
-    case 3: output = true; break;
+    case 5:
+      internal = true;
+      break;
+    case 3:
+      output = true;
+      break;
     case 4:
       cmyk = EndsWithIgnoringCase(o.CMS_Table_CMYK, ".icm") ||
              EndsWithIgnoringCase(o.CMS_Table_CMYK, ".icc");
       break;
-    default: break;
-  }
-  if (o.CMS_Input_to_Internal == 1 || o.CMS_Input_to_Internal == 2) scanner = internal = true;
-  switch (o.CMS_Internal_to_Output) {
-    case 2: output = internal = true; break;
-    case 4: internal = true; break;
-    case 5: cmyk = internal = true; break;
     default:
-      if (o.CMS_Internal_to_Monitor == 1 || o.CMS_Internal_to_Monitor == 2) internal = true;
+      break;
+  }
+  if (InputModeOf(o) == InputColourMode::None || InputModeOf(o) == InputColourMode::InputProfile)
+    scanner = internal = true;
+  switch (OutputModeOf(o)) {
+    case OutputColourMode::ColourMatching:
+      output = internal = true;
+      break;
+    case OutputColourMode::Lab:
+      internal = true;
+      break;
+    case OutputColourMode::TableCmyk:
+      cmyk = internal = true;
+      break;
+    default:
+      if (MonitorModeOf(o) == MonitorColourMode::MonitorProfile ||
+          MonitorModeOf(o) == MonitorColourMode::ThroughHost)
+        internal = true;
       break;
   }
   const bool transparency = context.transparencyMode;
@@ -870,15 +982,14 @@ void OptionsPage::RefreshColourTexts() {
     (void)SetItemTextIfChanged(window_, item, text.empty() ? none.c_str() : text.c_str());
   };
   if (!colour.available) {
-    for (int item :
-         {IDC_CMS_IMAGE_MODE, IDC_CMS_IMAGE_PROFILE, IDC_CMS_TO_EMBED, IDC_CMS_EMBEDDED})
+    for (int item : {IDC_CMS_IMAGE_MODE, IDC_CMS_IMAGE_PROFILE, IDC_CMS_TO_EMBED, IDC_CMS_EMBEDDED})
       show(item, none);
     return;
   }
   show(IDC_CMS_EMBEDDED, colour.embeddedProfileName ? colour.embeddedProfileName() : "");
   show(IDC_CMS_TO_EMBED, colour.profileToEmbed ? colour.profileToEmbed(host_.Live()) : "");
   const int assignment = colour.imageAssignment ? colour.imageAssignment() : 0;
-  const int mode = assignment == 1 ? IDS_CMS_INPUT_EMBEDDED
+  const int mode = assignment == 1   ? IDS_CMS_INPUT_EMBEDDED
                    : assignment == 2 ? IDS_CMS_INPUT_ICM
                                      : IDS_CMS_NONE;
   show(IDC_CMS_IMAGE_MODE, LoadModuleString(mode));
@@ -901,7 +1012,7 @@ void OptionsPage::OnSpin(HWND spin, int position) {
   const int spinId = GetDlgCtrlID(spin);
   for (const PageControl& c : Controls()) {
     if (c.spin != spinId) continue;
-    SavePreferencesSnapshot(host_.Live());
+    host_.Session().SaveUndoCopy();
     const double shown = std::clamp<double>(position, c.low, c.high);
     Store(c, c.mirror != 0 ? c.mirror - shown : shown);
     ++refreshing_;
@@ -925,7 +1036,7 @@ void OptionsPage::Browse(int item) {
   if (folder.empty()) return;
   if (folder.back() != '\\') folder += '\\';
   if (folder.size() >= capacity) return;  // would not fit the option: keep the old folder
-  SavePreferencesSnapshot(o);
+  host_.Session().SaveUndoCopy();
   if (scratch) SetCurrentDirectoryA(folder.c_str());
   std::memset(target, 0, capacity);
   std::memcpy(target, folder.data(), folder.size());
@@ -946,8 +1057,8 @@ void OptionsPage::WatchSettings() {
   }
   RefreshStates();
   // A monochrome prescan cannot use the white filter: it becomes green.
-  if (o.Special_Prescan_Monochrome != 0 && o.Special_Colour_Filter == 0) {
-    o.Special_Colour_Filter = 2;
+  if (o.Special_Prescan_Monochrome != 0 && ColourFilterOf(o) == ColourFilter::White) {
+    SetColourFilter(o, ColourFilter::Green);
     host_.RefreshPages();
   }
   watchCopy_ = o;

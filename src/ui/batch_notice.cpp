@@ -2,12 +2,14 @@
 
 #include <mmsystem.h>
 
+#include "core/module_instance.h"
+#include "core/system_library.h"
+#include "core/win32_callbacks.h"
 #include "ui/dialog_items.h"
+#include "ui/dialog_state.h"
 #include "ui/message_ids.h"
 #include "ui/shell_services.h"
 #include "ui/small_records.h"
-#include "core/module_instance.h"
-#include "core/system_library.h"
 
 namespace vq {
 
@@ -20,12 +22,17 @@ const FourCC kFrameCountType = MakeFourCC("FCNT");
 // a dozen kernel handles behind on every unload of the module under some platforms.
 using PlaySoundProc = BOOL(WINAPI*)(LPCSTR, HMODULE, DWORD);
 
-bool g_playSound = false;
+// The box's state while the notice is up.
+struct BatchEndState {
+  bool playSound = false;
+};
 
-INT_PTR CALLBACK BatchEndProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR BatchEndMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* state = DialogStateOf<BatchEndState>(dialog, message, lParam);
+  if (state == nullptr) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
-      CheckDlgButton(dialog, IDC_BATCH_END_SOUND, g_playSound ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(dialog, IDC_BATCH_END_SOUND, state->playSound ? BST_CHECKED : BST_UNCHECKED);
       CenterOnParent(dialog, GetParent(dialog));
       return TRUE;
     case WM_COMMAND:
@@ -33,7 +40,7 @@ INT_PTR CALLBACK BatchEndProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
         case IDC_BATCH_END_OK:
         case IDOK:
         case IDCANCEL:
-          g_playSound = IsDlgButtonChecked(dialog, IDC_BATCH_END_SOUND) == BST_CHECKED;
+          state->playSound = IsDlgButtonChecked(dialog, IDC_BATCH_END_SOUND) == BST_CHECKED;
           EndDialog(dialog, 1);
           return TRUE;
         default:
@@ -49,12 +56,13 @@ INT_PTR CALLBACK BatchEndProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
 }  // namespace
 
 void RunBatchEndDialog(HWND owner, bool* playSound) {
-  g_playSound = playSound && *playSound;
+  BatchEndState state{playSound && *playSound};
   {
     OwnWindowsDisabled bracket;
-    DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_BATCH_END), owner, BatchEndProc, 0);
+    DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_BATCH_END), owner,
+                    DialogProc<"BatchEndProc", BatchEndMessage>, DialogStateParameter(state));
   }
-  if (playSound) *playSound = g_playSound;
+  if (playSound) *playSound = state.playSound;
 }
 
 void NotifyBatchFinished(HWND owner, ResourceFile preferences, ResourceFile device) {

@@ -18,23 +18,20 @@ int Height(const RECT& r) { return r.bottom - r.top; }
 
 bool StretchBetweenDcs(HDC target, const RECT& targetRect, HDC source, const RECT& sourceRect,
                        bool fast) {
-  HPALETTE palette = nullptr;
-  HPALETTE oldPalette = nullptr;
   const int oldMode = SetStretchBltMode(target, fast ? COLORONCOLOR : HALFTONE);
-  if (!fast) {
-    SetBrushOrgEx(target, 0, 0, nullptr);
-    palette = CreateHalftonePalette(target);
-    if (palette != nullptr) {
-      oldPalette = SelectPalette(target, palette, FALSE);
-      RealizePalette(target);
+  BOOL ok = FALSE;
+  {
+    GdiObject<HPALETTE> palette;
+    UniquePaletteSelection halftone;  // selected out before the palette is deleted
+    if (!fast) {
+      SetBrushOrgEx(target, 0, 0, nullptr);
+      palette.Reset(CreateHalftonePalette(target));
+      halftone = SelectPaletteInto(target, palette.Get(), false);
+      if (palette) RealizePalette(target);
     }
-  }
-  const BOOL ok = StretchBlt(target, targetRect.left, targetRect.top, Width(targetRect),
-                             Height(targetRect), source, sourceRect.left, sourceRect.top,
-                             Width(sourceRect), Height(sourceRect), SRCCOPY);
-  if (palette != nullptr) {
-    SelectPalette(target, oldPalette, FALSE);
-    DeleteObject(palette);
+    ok = StretchBlt(target, targetRect.left, targetRect.top, Width(targetRect), Height(targetRect),
+                    source, sourceRect.left, sourceRect.top, Width(sourceRect), Height(sourceRect),
+                    SRCCOPY);
   }
   SetStretchBltMode(target, oldMode);
   return ok != FALSE;
@@ -69,24 +66,22 @@ void DrawItemBitmap(HWND dialog, int itemId, int bitmapId, HDC dc) {
   if (item == nullptr || !IsWindowVisible(item)) return;
   RECT client;
   GetClientRect(item, &client);
-  HBITMAP picture = LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(bitmapId));
-  if (picture == nullptr) return;
+  const GdiObject<HBITMAP> picture(LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(bitmapId)));
+  if (!picture) return;
   const WindowDc own(item, dc);
   HDC target = own.Get();
-  HBITMAP canvas = CreateCompatibleBitmap(target, Width(client), Height(client));
+  const GdiObject<HBITMAP> canvas(CreateCompatibleBitmap(target, Width(client), Height(client)));
   {
-    const MemoryDcSelection memory(target, canvas);
+    const MemoryDcSelection memory(target, canvas.Get());
     if (memory) {
       FillRect(memory.Dc(), &client, GetSysColorBrush(COLOR_MENU));
       BITMAP info{};
-      GetObjectA(picture, sizeof info, &info);
+      GetObjectA(picture.Get(), sizeof info, &info);
       const RECT whole{0, 0, info.bmWidth, info.bmHeight};
-      StretchBitmapToDc(picture, whole, memory.Dc(), client, false);
+      StretchBitmapToDc(picture.Get(), whole, memory.Dc(), client, false);
       BitBlt(target, 0, 0, Width(client), Height(client), memory.Dc(), 0, 0, SRCCOPY);
     }
   }
-  DeleteObject(canvas);
-  DeleteObject(picture);
   ValidateRect(item, nullptr);
 }
 

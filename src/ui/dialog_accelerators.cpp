@@ -1,21 +1,24 @@
 #include "ui/dialog_accelerators.h"
 
+#include "core/win32_callbacks.h"
 #include "ui/shell_services.h"
 
 namespace vq {
 namespace {
 
-DialogAcceleratorFilter* innermost = nullptr;
+// A hook procedure has no user data: the thread's innermost filter is found here.
+thread_local DialogAcceleratorFilter* innermost = nullptr;
 
 }  // namespace
 
 DialogAcceleratorFilter::DialogAcceleratorFilter() : outer_(innermost) {
   innermost = this;
-  hook_ = SetWindowsHookExA(WH_MSGFILTER, Filter, nullptr, GetCurrentThreadId());
+  hook_.Reset(SetWindowsHookExA(WH_MSGFILTER, HookProc<"DialogAcceleratorFilter", &Filter>, nullptr,
+                                GetCurrentThreadId()));
 }
 
 DialogAcceleratorFilter::~DialogAcceleratorFilter() {
-  if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+  hook_.Reset();
   innermost = outer_;
 }
 
@@ -23,7 +26,7 @@ void DialogAcceleratorFilter::SetDialog(HWND dialog) {
   if (innermost != nullptr) innermost->dialog_ = dialog;
 }
 
-LRESULT CALLBACK DialogAcceleratorFilter::Filter(int code, WPARAM wParam, LPARAM lParam) {
+LRESULT DialogAcceleratorFilter::Filter(int code, WPARAM wParam, LPARAM lParam) {
   auto* message = reinterpret_cast<MSG*>(lParam);
   const HWND dialog = innermost != nullptr ? innermost->dialog_ : nullptr;
   if (code == MSGF_DIALOGBOX && message != nullptr && dialog != nullptr && IsWindow(dialog)) {

@@ -5,6 +5,8 @@
 // takes the keys.
 #include <windows.h>
 
+#include "core/win32_handles.h"
+
 namespace vq {
 
 class DialogAcceleratorFilter {
@@ -18,9 +20,9 @@ class DialogAcceleratorFilter {
   static void SetDialog(HWND dialog);
 
  private:
-  static LRESULT CALLBACK Filter(int code, WPARAM wParam, LPARAM lParam);
+  static LRESULT Filter(int code, WPARAM wParam, LPARAM lParam);
 
-  HHOOK hook_ = nullptr;
+  UniqueHook hook_;
   HWND dialog_ = nullptr;
   DialogAcceleratorFilter* outer_ = nullptr;
 };

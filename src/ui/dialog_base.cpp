@@ -4,45 +4,28 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
+#include "core/module_instance.h"
+#include "core/win32_callbacks.h"
+#include "ui/message_ids.h"
+#include "ui/module_resources.h"
 #include "ui/number_field.h"
 #include "ui/resource_ids.h"
-#include "ui/module_resources.h"
-#include "core/module_instance.h"
 
 namespace vq {
 
 namespace {
 
 constexpr int kStringCapacity = 256;  // 255 characters and the terminator
-constexpr int kOkStringId = 260;
-
-std::vector<DialogBase*>& LiveDialogs() {
-  static std::vector<DialogBase*> list;
-  return list;
-}
-
-bool IsLive(const DialogBase* object) {
-  const auto& list = LiveDialogs();
-  return std::find(list.begin(), list.end(), object) != list.end();
-}
 
 }  // namespace
-
-size_t LiveDialogCount() { return LiveDialogs().size(); }
 
 DialogBase::DialogBase(HWND owner) {
   CloseDialogWindow();
   owner_ = owner;
-  LiveDialogs().push_back(this);
 }
 
-DialogBase::~DialogBase() {
-  CloseDialogWindow();
-  auto& list = LiveDialogs();
-  list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+DialogBase::~DialogBase() { CloseDialogWindow(); }
 
 void DialogBase::Reset() { CloseDialogWindow(); }
 
@@ -61,8 +44,6 @@ void DialogBase::CloseDialogWindow() {
     DestroyWindow(window);
   }
   top_ = left_ = height_ = width_ = 0;
-  for (auto& [id, bitmap] : bitmapCache_)
-    if (bitmap) DeleteObject(bitmap);
   bitmapCache_.clear();
 }
 
@@ -83,7 +64,8 @@ INT_PTR DialogBase::RunTemplate(HWND owner) {
   if (dialogId_ == 0) return -1;
   running_ = 1;
   const INT_PTR result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(dialogId_), owner,
-                                         DialogBaseProc, reinterpret_cast<LPARAM>(this));
+                                         DialogProc<"DialogBaseProc", &DialogBase::Route>,
+                                         reinterpret_cast<LPARAM>(this));
   running_ = 0;
   return result;
 }
@@ -177,21 +159,23 @@ void DialogBase::EnableDialogItem(int item, bool enable) {
 void DialogBase::SetItemBitmap(int item, std::int16_t bitmapId) {
   auto found = bitmapCache_.find(bitmapId);
   if (found == bitmapCache_.end()) {
-    auto bitmap = static_cast<HBITMAP>(LoadImageA(ModuleInstance(),
-                                                  MAKEINTRESOURCEA(static_cast<WORD>(bitmapId)),
-                                                  IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
-    found = bitmapCache_.emplace(bitmapId, bitmap).first;
+    GdiObject<HBITMAP> bitmap(static_cast<HBITMAP>(
+        LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(static_cast<WORD>(bitmapId)), IMAGE_BITMAP, 0,
+                   0, LR_LOADMAP3DCOLORS)));
+    found = bitmapCache_.emplace(bitmapId, std::move(bitmap)).first;
   }
-  HBITMAP wanted = found->second;
+  HBITMAP wanted = found->second.Get();
   auto shown =
       reinterpret_cast<HBITMAP>(SendDlgItemMessageA(window_, item, BM_GETIMAGE, IMAGE_BITMAP, 0));
   if (shown == wanted) return;
   auto previous = reinterpret_cast<HBITMAP>(SendDlgItemMessageA(
       window_, item, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(wanted)));
   if (previous) {
-    const bool cached = std::any_of(bitmapCache_.begin(), bitmapCache_.end(),
-                                    [&](const auto& entry) { return entry.second == previous; });
-    if (!cached) DeleteObject(previous);
+    const bool cached =
+        std::any_of(bitmapCache_.begin(), bitmapCache_.end(),
+                    [&](const auto& entry) { return entry.second.Get() == previous; });
+    // The button hands back the picture it showed; one not from the cache is deleted.
+    if (!cached) GdiObject<HBITMAP>(previous).Reset();
   }
 }
 
@@ -230,18 +214,20 @@ INT_PTR DialogBase::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
   return 0;
 }
 
-INT_PTR CALLBACK DialogBaseProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR DialogBase::Route(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // The object that runs the dialog passes itself as the initial parameter; only that
-  // object binds to the new window, never another one that has no window yet.
+  // object binds to the new window, never another one that has no window yet. An object
+  // that lets its window go forgets it first (CloseDialogWindow), so a window never reaches
+  // an object that is gone.
   if (message == WM_INITDIALOG) {
     auto* object = reinterpret_cast<DialogBase*>(lParam);
-    if (!object || !IsLive(object)) return FALSE;
+    if (!object) return FALSE;
     if (!object->window_) object->window_ = window;
     SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(object));
     return object->HandleMessage(window, message, wParam, lParam);
   }
   auto* object = reinterpret_cast<DialogBase*>(GetWindowLongPtrA(window, DWLP_USER));
-  if (!object || !IsLive(object) || object->window_ != window) return 0;
+  if (!object || object->window_ != window) return 0;
   object->HandleMessage(window, message, wParam, lParam);
   return 0;
 }
@@ -263,7 +249,7 @@ bool LinkMessageDialog::OnInitDialog() {
   secondLink_.Attach(GetDlgItem(window, IDC_LINK_MESSAGE_SECOND_LINK), secondTarget.c_str());
   SetDlgItemTextA(window, IDC_LINK_MESSAGE_FIRST_LINK, firstTarget.c_str());
   SetDlgItemTextA(window, IDC_LINK_MESSAGE_SECOND_LINK, secondTarget.c_str());
-  const std::string ok = LoadModuleString(kOkStringId);
+  const std::string ok = LoadModuleString(IDS_BUTTON_OK);
   if (!ok.empty()) SetDlgItemTextA(window, IDC_LINK_MESSAGE_OK, ok.c_str());
   SetDlgItemTextA(window, IDC_LINK_MESSAGE_TEXT, LoadModuleString(messageId).c_str());
   SetDlgItemTextA(window, IDC_LINK_MESSAGE_FIRST_CAPTION,

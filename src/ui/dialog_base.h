@@ -2,13 +2,15 @@
 // Object-style modal dialogs: an object owns one dialog template, runs it modally and turns
 // the dialog's messages into virtual calls. It remembers where its window was, opens there
 // again, and owns the bitmaps that it sets into buttons. One dialog procedure serves every
-// live object; the object is bound to its window by the dialog's initial parameter.
+// object; the object is bound to its window by the dialog's initial parameter and found
+// again through the window's DWLP_USER.
 #include <windows.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "core/win32_handles.h"
 #include "ui/hyperlink_control.h"
 
 namespace vq {
@@ -61,7 +63,8 @@ class DialogBase {
   void CloseDialogWindow();
 
  private:
-  friend INT_PTR CALLBACK DialogBaseProc(HWND, UINT, WPARAM, LPARAM);
+  // The body of the one dialog procedure: finds the object and hands the message to it.
+  static INT_PTR Route(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR RunTemplate(HWND owner);
 
@@ -73,15 +76,10 @@ class DialogBase {
   std::int16_t height_ = 0;
   std::int16_t width_ = 0;  // 0: no size stored
   std::int32_t dialogId_ = 0;
-  std::map<std::int16_t, HBITMAP> bitmapCache_;
+  std::map<std::int16_t, GdiObject<HBITMAP>> bitmapCache_;
   std::uint8_t running_ = 0;
   std::uint8_t restorePosition_ = 0;
 };
-
-INT_PTR CALLBACK DialogBaseProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Number of constructed objects, in order of construction.
-[[nodiscard]] size_t LiveDialogCount();
 
 // A message with two links under their captions (dialog 481).
 class LinkMessageDialog : public DialogBase {

@@ -10,6 +10,7 @@
 
 #include "core/counted_number.h"
 #include "core/platform_rect.h"
+#include "ui/gdi_handles.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
 #include "ui/shell_services.h"
@@ -149,13 +150,12 @@ bool FitItemWidthToText(HWND window, int itemId) {
   if (!item || !GetWindowRect(item, &rect)) return false;
   char text[kItemTextCapacity];
   const int length = GetWindowTextA(item, text, kItemTextCapacity);
-  HDC dc = GetDC(item);
-  if (!dc) return false;
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(item, WM_GETFONT, 0, 0)));
   SIZE size{};
-  GetTextExtentPoint32A(dc, text, length, &size);
-  SelectObject(dc, old);
-  ReleaseDC(item, dc);
+  {
+    const WindowFontDc dc(item);
+    if (!dc) return false;
+    GetTextExtentPoint32A(dc.Get(), text, length, &size);
+  }
   rect.right = rect.left + size.cx;
   return MoveItemToRect(window, itemId, rect, true, true);
 }
@@ -203,19 +203,19 @@ void ComboSetItemData(HWND dialog, int itemId, int index, std::int32_t value) {
 
 void FitComboDropWidth(HWND dialog, int itemId) {
   HWND combo = Combo(dialog, itemId);
-  HDC dc = combo ? GetDC(combo) : nullptr;
-  if (!dc) return;
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(combo, WM_GETFONT, 0, 0)));
+  if (!combo) return;
   LONG widest = 0;
-  const int count = ComboGetCount(dialog, itemId);
-  char text[kItemTextCapacity];
-  for (int i = 0; i < count; ++i) {
-    const int length = ReadComboItem(combo, i, text);
-    SIZE size{};
-    if (GetTextExtentPoint32A(dc, text, length, &size)) widest = std::max(widest, size.cx);
+  {
+    const WindowFontDc dc(combo);
+    if (!dc) return;
+    const int count = ComboGetCount(dialog, itemId);
+    char text[kItemTextCapacity];
+    for (int i = 0; i < count; ++i) {
+      const int length = ReadComboItem(combo, i, text);
+      SIZE size{};
+      if (GetTextExtentPoint32A(dc.Get(), text, length, &size)) widest = std::max(widest, size.cx);
+    }
   }
-  SelectObject(dc, old);
-  ReleaseDC(combo, dc);
   SendMessageA(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest + 20), 0);
 }
 
@@ -317,10 +317,6 @@ void SetSliderFraction(HWND dialog, int itemId, double fraction) {
   long position = minimum + static_cast<std::int16_t>(static_cast<long>(bounded));
   position = std::clamp(position, minimum, std::max(minimum, maximum));
   SendMessageA(slider, TBM_SETPOS, TRUE, position);
-}
-
-UINT GetItemInt(HWND dialog, int itemId, BOOL* translated, bool isSigned) {
-  return GetDlgItemInt(dialog, itemId, translated, isSigned);
 }
 
 bool SetItemInt(HWND dialog, int itemId, UINT value, bool isSigned) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/platform_rect.h"
+#include "ui/bitmap_drawing.h"
 #include "ui/visual_styles.h"
 
 namespace vq {
@@ -71,8 +72,8 @@ HBITMAP LoadPageBitmap(HMODULE module, const char* name, bool textured) {
   const auto bitmap = static_cast<HBITMAP>(
       LoadImageA(module, name, IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS | LR_CREATEDIBSECTION));
   if (bitmap == nullptr) return nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  const HGDIOBJ old = SelectObject(dc, bitmap);
+  const MemoryDcSelection memory(nullptr, bitmap);
+  HDC dc = memory.Dc();
   RGBQUAD table[256] = {};
   const UINT count = GetDIBColorTable(dc, 0, 256, table);
   const COLORREF face = GetSysColor(COLOR_3DFACE);
@@ -82,8 +83,6 @@ HBITMAP LoadPageBitmap(HMODULE module, const char* name, bool textured) {
       table[i] = RGBQUAD{GetBValue(window), GetGValue(window), GetRValue(window), 0};
   }
   if (count > 0) SetDIBColorTable(dc, 0, count, table);
-  SelectObject(dc, old);
-  DeleteDC(dc);
   return bitmap;
 }
 

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "core/module_instance.h"
-#include "ui/module_resources.h"
 #include "core/platform_rect.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
 #include "ui/file_dialog_ids.h"
+#include "ui/module_resources.h"
 
 namespace vq {
 namespace {
@@ -15,7 +17,7 @@ constexpr char kPreviousProcProperty[] = "VqFileNameFilterProc";
 constexpr int kButtonGap = 6;
 constexpr int kBelowGroupGap = 8;
 
-LRESULT CALLBACK FileNameCharFilter(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT FileNameCharFilter(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
   const auto previous = reinterpret_cast<WNDPROC>(GetPropA(edit, kPreviousProcProperty));
   if (!previous) return DefWindowProcA(edit, message, wParam, lParam);
   if (message == WM_CHAR && wParam < 256 && !IsFileNameChar(char(wParam))) {
@@ -24,24 +26,22 @@ LRESULT CALLBACK FileNameCharFilter(HWND edit, UINT message, WPARAM wParam, LPAR
   }
   if (message == WM_PASTE && IsClipboardFormatAvailable(CF_TEXT) && OpenClipboard(edit)) {
     std::string text;
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-      if (const char* chars = static_cast<const char*>(GlobalLock(data))) {
-        text = chars;
-        GlobalUnlock(data);
-      }
-    }
+    if (const UniqueGlobalLock data = LockGlobal(GetClipboardData(CF_TEXT)))
+      text = static_cast<const char*>(data.Get().bytes);
     std::string clean;
     std::copy_if(text.begin(), text.end(), std::back_inserter(clean), IsFileNameChar);
     if (clean != text) {
-      if (HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, clean.size() + 1)) {
-        if (char* to = static_cast<char*>(GlobalLock(copy))) {
-          std::copy(clean.c_str(), clean.c_str() + clean.size() + 1, to);
-          GlobalUnlock(copy);
-          EmptyClipboard();
-          if (!SetClipboardData(CF_TEXT, copy)) GlobalFree(copy);
-        } else {
-          GlobalFree(copy);
-        }
+      UniqueGlobal copy(GlobalAlloc(GMEM_MOVEABLE, clean.size() + 1));
+      bool filled = false;
+      if (const UniqueGlobalLock to = LockGlobal(copy.Get())) {
+        std::copy(clean.c_str(), clean.c_str() + clean.size() + 1,
+                  static_cast<char*>(to.Get().bytes));
+        filled = true;
+      }
+      if (filled) {
+        EmptyClipboard();
+        // The clipboard owns the block once it has taken it.
+        if (SetClipboardData(CF_TEXT, copy.Get())) static_cast<void>(copy.Release());
       }
       MessageBeep(0);
     }
@@ -78,8 +78,9 @@ bool IsFileNameChar(char c) {
 
 void InstallFileNameCharFilter(HWND edit) {
   if (!edit || GetPropA(edit, kPreviousProcProperty)) return;
-  const auto previous = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(FileNameCharFilter)));
+  const auto previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+      edit, GWLP_WNDPROC,
+      reinterpret_cast<LONG_PTR>(WindowProc<"FileNameCharFilter", FileNameCharFilter>)));
   SetPropA(edit, kPreviousProcProperty, reinterpret_cast<HANDLE>(previous));
 }
 

@@ -11,9 +11,13 @@
 #include <memory>
 
 #include "core/module_instance.h"
-#include "ui/module_resources.h"
 #include "core/platform_rect.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
+#include "ui/bitmap_drawing.h"
 #include "ui/dialog_items.h"
+#include "ui/gdi_handles.h"
+#include "ui/module_resources.h"
 #include "ui/file_dialog_ids.h"
 #include "ui/file_dialog_layout.h"
 #include "ui/shell_services.h"
@@ -21,13 +25,13 @@
 namespace vq {
 namespace {
 
-FileDialogServices gServices;
-BatchCounterOptions* gCounter = nullptr;
-std::string gTypeDescription;  // the type chosen last in a save dialog with options
-struct PendingField {
-  DWORD deadline = 0;
-  int itemId = kNoPendingField;
-} gPending;
+// The application's table of file-dialog services and its batch counter, installed by the
+// shell (one per process, like the other services tables).
+struct FileDialogSetup {
+  FileDialogServices services;
+  BatchCounterOptions* counter = nullptr;
+};
+FileDialogSetup gSetup;
 
 constexpr UINT_PTR kCorrectionTimer = 5021;
 constexpr UINT kCorrectionPeriodMs = 500;
@@ -77,21 +81,19 @@ void DrawAlbumListItem(const DRAWITEMSTRUCT& item) {
     SendMessageA(item.hwndItem, CB_GETLBTEXT, item.itemID, reinterpret_cast<LPARAM>(text));
   }
   HFONT font = reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0));
-  HFONT italic = nullptr;
+  GdiObject<HFONT> italic;
   if ((item.itemData & kItalicItem) != 0 && font) {
     LOGFONTA lf{};
     GetObjectA(font, sizeof lf, &lf);
     lf.lfItalic = TRUE;
-    italic = CreateFontIndirectA(&lf);
+    italic.Reset(CreateFontIndirectA(&lf));
   }
-  HGDIOBJ old = SelectObject(item.hDC, italic ? italic : font);
+  const UniqueSelection shown = SelectInto(item.hDC, italic ? italic.Get() : font);
   SetBkMode(item.hDC, TRANSPARENT);
   SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
   RECT r = item.rcItem;
   r.left += 2;
   DrawTextA(item.hDC, text, -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  SelectObject(item.hDC, old);
-  if (italic) DeleteObject(italic);
 }
 
 namespace {
@@ -100,53 +102,35 @@ namespace {
 
 struct PreviewState {
   RECT box{};
-  HBITMAP section = nullptr;
+  GdiObject<HBITMAP> section;
   void* bits = nullptr;
 };
 
 void ClearPreview(PreviewState& s) {
-  if (!s.section) return;
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(dc, s.section);
-  FillRect(dc, &s.box, GetSysColorBrush(COLOR_MENU));
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
+  const MemoryDcSelection memory(nullptr, s.section.Get());
+  if (memory) FillRect(memory.Dc(), &s.box, GetSysColorBrush(COLOR_MENU));
 }
 
-void BlitPreview(HWND item, const PreviewState& s) {
-  HDC target = GetDC(item);
-  HDC dc = CreateCompatibleDC(target);
-  HGDIOBJ old = SelectObject(dc, s.section);
-  BitBlt(target, 0, 0, s.box.right, s.box.bottom, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  ReleaseDC(item, target);
+// Draws the preview into `target` (the item's own DC when null).
+void BlitPreview(HWND item, const PreviewState& s, HDC target = nullptr) {
+  const WindowDc dc(item, target);
+  const MemoryDcSelection memory(dc.Get(), s.section.Get());
+  if (memory) BitBlt(dc.Get(), 0, 0, s.box.right, s.box.bottom, memory.Dc(), 0, 0, SRCCOPY);
 }
 
 void ShowPreviewOf(HWND hook, PreviewState& s, const std::string& path) {
   ClearPreview(s);
-  HBITMAP thumb = nullptr;
+  GdiObject<HBITMAP> thumb;
   RECT extent{};
-  if (s.section && gServices.renderThumbnail &&
-      gServices.renderThumbnail(path.c_str(), s.box, &thumb, &extent)) {
+  if (s.section && gSetup.services.renderThumbnail &&
+      gSetup.services.renderThumbnail(path.c_str(), s.box, thumb.Out(), &extent)) {
     RECT placed = extent;
     OffsetRect(&placed, (s.box.right - RectWidth(extent)) / 2 - extent.left,
                (s.box.bottom - RectHeight(extent)) / 2 - extent.top);
-    HDC screen = GetDC(nullptr);
-    HDC to = CreateCompatibleDC(screen);
-    HDC from = CreateCompatibleDC(screen);
-    HGDIOBJ oldTo = SelectObject(to, s.section);
-    HGDIOBJ oldFrom = SelectObject(from, thumb);
-    BitBlt(to, placed.left, placed.top, RectWidth(extent), RectHeight(extent), from, extent.left,
-           extent.top, SRCCOPY);
-    SelectObject(from, oldFrom);
-    SelectObject(to, oldTo);
-    DeleteDC(from);
-    DeleteDC(to);
-    ReleaseDC(nullptr, screen);
-    DeleteObject(thumb);
+    const MemoryDcSelection to(nullptr, s.section.Get());
+    const MemoryDcSelection from(nullptr, thumb.Get());
+    BitBlt(to.Dc(), placed.left, placed.top, RectWidth(extent), RectHeight(extent), from.Dc(),
+           extent.left, extent.top, SRCCOPY);
   }
   BlitPreview(GetDlgItem(hook, IDC_PREVIEW_PICTURE), s);
   WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -159,7 +143,7 @@ void ShowPreviewOf(HWND hook, PreviewState& s, const std::string& path) {
   }
 }
 
-UINT_PTR CALLBACK PreviewHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {
+UINT_PTR PreviewHookMessage(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<PreviewState*>(GetWindowLongPtrA(hook, GWLP_USERDATA));
   switch (message) {
     case WM_INITDIALOG: {
@@ -170,18 +154,15 @@ UINT_PTR CALLBACK PreviewHook(HWND hook, UINT message, WPARAM wParam, LPARAM lPa
       BITMAPINFO info{};
       info.bmiHeader = {
           sizeof(BITMAPINFOHEADER), state->box.right, -state->box.bottom, 1, 32, BI_RGB};
-      state->section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &state->bits, nullptr, 0);
+      state->section.Reset(
+          CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &state->bits, nullptr, 0));
       ClearPreview(*state);
       return TRUE;
     }
     case WM_DRAWITEM:
       if (state && wParam == IDC_PREVIEW_PICTURE && state->section) {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        HDC dc = CreateCompatibleDC(item->hDC);
-        HGDIOBJ old = SelectObject(dc, state->section);
-        BitBlt(item->hDC, 0, 0, state->box.right, state->box.bottom, dc, 0, 0, SRCCOPY);
-        SelectObject(dc, old);
-        DeleteDC(dc);
+        BlitPreview(item->hwndItem, *state, item->hDC);
         return TRUE;
       }
       break;
@@ -196,10 +177,7 @@ UINT_PTR CALLBACK PreviewHook(HWND hook, UINT message, WPARAM wParam, LPARAM lPa
       }
       break;
     case WM_DESTROY:
-      if (state && state->section) {
-        DeleteObject(state->section);
-        state->section = nullptr;
-      }
+      if (state) state->section.Reset();
       break;
   }
   return FALSE;
@@ -212,6 +190,8 @@ struct SaveOptionsState {
   const char* filters = nullptr;
   bool withCounter = false;
   int counter = 0;
+  std::string typeDescription;  // the type chosen last, for the options button
+  PendingFieldCorrection correction;
 };
 
 // The common dialog shows the name it was given before the hook could change the buffer.
@@ -233,7 +213,7 @@ void ShowCounter(HWND hook, int itemId, int counter) {
   SetDlgItemInt(hook, itemId, UINT(counter + 1), TRUE);
 }
 
-UINT_PTR CALLBACK SaveOptionsHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {
+UINT_PTR SaveOptionsHookMessage(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* state = reinterpret_cast<SaveOptionsState*>(GetWindowLongPtrA(hook, GWLP_USERDATA));
   switch (message) {
     case WM_INITDIALOG: {
@@ -244,19 +224,19 @@ UINT_PTR CALLBACK SaveOptionsHook(HWND hook, UINT message, WPARAM wParam, LPARAM
       if (GetFilterEntry(ofn->lpstrFilter, int(ofn->nFilterIndex), &pattern, nullptr)) {
         CopyText(ofn->lpstrFile, ofn->nMaxFile, ReplaceOutputExtension(ofn->lpstrFile, pattern));
       }
-      UpdateTypeOptions(hook, ofn->lpstrFilter, int(ofn->nFilterIndex));
+      UpdateTypeOptions(hook, ofn->lpstrFilter, int(ofn->nFilterIndex), state->typeDescription);
       SaveToAlbumSettings& s = *state->settings;
       CheckDlgButton(hook, IDC_SAVE_TO_ALBUM, s.saveToAlbum ? BST_CHECKED : BST_UNCHECKED);
       FillAlbumCombo(hook, IDC_SAVE_ALBUM_LIST, false, &s);
       EnableAlbumControls(hook, s, IDC_SAVE_TO_ALBUM, IDC_SAVE_ALBUM_LIST, IDC_SAVE_NEW_ALBUM);
-      if (state->withCounter && gCounter) {
+      if (state->withCounter && gSetup.counter) {
         CheckDlgButton(hook, IDC_SAVE_COUNTER_RESET,
-                       gCounter->resetEveryBatch ? BST_CHECKED : BST_UNCHECKED);
-        state->counter = gCounter->resetEveryBatch ? 0 : gCounter->saveIndex;
-        EnableWindow(GetDlgItem(hook, IDC_SAVE_COUNTER_START), !gCounter->resetEveryBatch);
+                       gSetup.counter->resetEveryBatch ? BST_CHECKED : BST_UNCHECKED);
+        state->counter = gSetup.counter->resetEveryBatch ? 0 : gSetup.counter->saveIndex;
+        EnableWindow(GetDlgItem(hook, IDC_SAVE_COUNTER_START), !gSetup.counter->resetEveryBatch);
         ShowCounter(hook, IDC_SAVE_COUNTER_START, state->counter);
       }
-      ArmFieldCorrection(false, kNoPendingField);
+      ArmFieldCorrection(state->correction, false, kNoPendingField);
       SetTimer(hook, kCorrectionTimer, kCorrectionPeriodMs, nullptr);
       return TRUE;
     }
@@ -277,7 +257,7 @@ UINT_PTR CALLBACK SaveOptionsHook(HWND hook, UINT message, WPARAM wParam, LPARAM
           CommDlg_OpenSave_SetControlText(GetParent(hook), IDC_COMMON_NAME_FIELD,
                                           ReplaceOutputExtension(name, pattern).c_str());
         }
-        UpdateTypeOptions(hook, state->filters, index);
+        UpdateTypeOptions(hook, state->filters, index, state->typeDescription);
       }
       break;
     }
@@ -291,19 +271,19 @@ UINT_PTR CALLBACK SaveOptionsHook(HWND hook, UINT message, WPARAM wParam, LPARAM
         EnableAlbumControls(hook, s, IDC_SAVE_TO_ALBUM, IDC_SAVE_ALBUM_LIST, IDC_SAVE_NEW_ALBUM);
       } else if (id == IDC_SAVE_ALBUM_LIST && code == CBN_SELCHANGE) {
         GetDlgItemTextA(hook, id, s.albumName, sizeof s.albumName);
-      } else if (id == IDC_SAVE_NEW_ALBUM && code == BN_CLICKED && gServices.createNewAlbum) {
-        const std::string name = gServices.createNewAlbum();
+      } else if (id == IDC_SAVE_NEW_ALBUM && code == BN_CLICKED && gSetup.services.createNewAlbum) {
+        const std::string name = gSetup.services.createNewAlbum();
         SetActiveWindow(GetParent(hook));
         if (!name.empty()) {
           CopyText(s.albumName, sizeof s.albumName, name);
           FillAlbumCombo(hook, IDC_SAVE_ALBUM_LIST, true, &s);
         }
       } else if (id == IDC_SAVE_OPTIONS && code == BN_CLICKED) {
-        OpenTypeOptions(hook);
-      } else if (id == IDC_SAVE_COUNTER_RESET && gCounter) {
-        gCounter->resetEveryBatch = IsDlgButtonChecked(hook, id) == BST_CHECKED;
-        EnableWindow(GetDlgItem(hook, IDC_SAVE_COUNTER_START), !gCounter->resetEveryBatch);
-        state->counter = gCounter->resetEveryBatch ? 0 : gCounter->saveIndex;
+        OpenTypeOptions(hook, state->typeDescription);
+      } else if (id == IDC_SAVE_COUNTER_RESET && gSetup.counter) {
+        gSetup.counter->resetEveryBatch = IsDlgButtonChecked(hook, id) == BST_CHECKED;
+        EnableWindow(GetDlgItem(hook, IDC_SAVE_COUNTER_START), !gSetup.counter->resetEveryBatch);
+        state->counter = gSetup.counter->resetEveryBatch ? 0 : gSetup.counter->saveIndex;
         ShowCounter(hook, IDC_SAVE_COUNTER_START, state->counter);
       } else if (id == IDC_SAVE_COUNTER_START && code == EN_CHANGE) {
         BOOL isNumber = FALSE;
@@ -311,15 +291,16 @@ UINT_PTR CALLBACK SaveOptionsHook(HWND hook, UINT message, WPARAM wParam, LPARAM
         if (isNumber) {
           const UINT limited = std::clamp<UINT>(typed, 1, 9999);
           state->counter = int(limited) - 1;
-          ArmFieldCorrection(limited != typed, id);
+          ArmFieldCorrection(state->correction, limited != typed, id);
         } else {
-          ArmFieldCorrection(true, id);
+          ArmFieldCorrection(state->correction, true, id);
         }
       }
       break;
     }
     case WM_TIMER:
-      if (state && wParam == kCorrectionTimer) ApplyDueFieldCorrection(hook, state->counter + 1);
+      if (state && wParam == kCorrectionTimer)
+        ApplyDueFieldCorrection(state->correction, hook, state->counter + 1);
       break;
     case WM_DRAWITEM:
       if (wParam == IDC_SAVE_ALBUM_LIST) {
@@ -328,8 +309,8 @@ UINT_PTR CALLBACK SaveOptionsHook(HWND hook, UINT message, WPARAM wParam, LPARAM
       }
       break;
     case WM_DESTROY:
-      if (state && state->withCounter && gCounter)
-        gCounter->saveIndex = std::int16_t(state->counter);
+      if (state && state->withCounter && gSetup.counter)
+        gSetup.counter->saveIndex = std::int16_t(state->counter);
       KillTimer(hook, kCorrectionTimer);
       break;
   }
@@ -345,20 +326,27 @@ struct BrowseState {
   DLGPROC panelProc = nullptr;
   bool newStyle = false;
 };
-BrowseState* gBrowse = nullptr;
-WNDPROC gButtonProc = nullptr;
 constexpr char kNewFolderClass[] = "bffNewFolder";
 
-LRESULT CALLBACK NewFolderButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
-  const LRESULT result = CallWindowProcA(gButtonProc, button, message, wParam, lParam);
-  if (message == WM_LBUTTONUP && gBrowse && !gBrowse->chosen.empty()) {
+// The system's button procedure, under the new-folder button's own.
+WNDPROC SystemButtonProc() {
+  WNDCLASSA button{};
+  return GetClassInfoA(nullptr, "Button", &button) ? button.lpfnWndProc : DefWindowProcA;
+}
+
+LRESULT NewFolderButtonMessage(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CallWindowProcA(SystemButtonProc(), button, message, wParam, lParam);
+  // The button carries its run's state in its user data.
+  const auto* browse =
+      reinterpret_cast<const BrowseState*>(GetWindowLongPtrA(button, GWLP_USERDATA));
+  if (message == WM_LBUTTONUP && browse && !browse->chosen.empty()) {
     POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
     RECT r;
     GetClientRect(button, &r);
-    if (PtInRect(&r, p) && gServices.promptForName) {
+    if (PtInRect(&r, p) && gSetup.services.promptForName) {
       char name[MAX_PATH] = {};
-      if (gServices.promptForName(name, GetParent(button), IDS_FILE_NEW_FOLDER_PROMPT)) {
-        const std::string folder = gBrowse->chosen + name + "\\";
+      if (gSetup.services.promptForName(name, GetParent(button), IDS_FILE_NEW_FOLDER_PROMPT)) {
+        const std::string folder = browse->chosen + name + "\\";
         if (CreateDirectoryA(folder.c_str(), nullptr)) {
           SHChangeNotify(SHCNE_MKDIR, SHCNF_PATHA, folder.c_str(), nullptr);
           SendMessageA(GetParent(button), BFFM_SETSELECTIONA, TRUE,
@@ -378,13 +366,17 @@ std::string PathOfItem(LPCITEMIDLIST item) {
   return p;
 }
 
-int CALLBACK BrowseCallback(HWND chooser, UINT message, LPARAM lParam, LPARAM data) {
+int BrowseMessage(HWND chooser, UINT message, LPARAM lParam, LPARAM data) {
   auto* state = reinterpret_cast<BrowseState*>(data);
   if (message == BFFM_INITIALIZED) {
     SetWindowTextA(chooser, LoadModuleString(IDS_FILE_CHOOSE_FOLDER).c_str());
     SetDlgItemTextA(chooser, IDOK, LoadModuleString(IDS_FILE_OK).c_str());
     SetDlgItemTextA(chooser, IDCANCEL, LoadModuleString(IDS_FILE_CANCEL).c_str());
-    if (!state->newStyle) AddFolderChooserControls(chooser, state->panelTemplate, state->panelProc);
+    if (!state->newStyle) {
+      AddFolderChooserControls(chooser, state->panelTemplate, state->panelProc);
+      SetWindowLongPtrA(GetDlgItem(chooser, IDC_BROWSE_NEW_FOLDER), GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(state));
+    }
     if (!state->initial.empty() &&
         GetFileAttributesA(state->initial.c_str()) != INVALID_FILE_ATTRIBUTES) {
       SendMessageA(chooser, BFFM_SETSELECTIONA, TRUE,
@@ -421,9 +413,9 @@ bool Shell32AtLeast5() {
 
 // ---- Public operations ---------------------------------------------------------------
 
-void SetFileDialogServices(FileDialogServices services) { gServices = std::move(services); }
-const FileDialogServices& GetFileDialogServices() { return gServices; }
-void SetBatchCounterOptions(BatchCounterOptions* options) { gCounter = options; }
+void SetFileDialogServices(FileDialogServices services) { gSetup.services = std::move(services); }
+const FileDialogServices& GetFileDialogServices() { return gSetup.services; }
+void SetBatchCounterOptions(BatchCounterOptions* options) { gSetup.counter = options; }
 
 void EncodeSaveToAlbumSettings(const SaveToAlbumSettings& s,
                                std::uint8_t (&record)[kSaveToAlbumRecordSize]) {
@@ -449,14 +441,15 @@ bool DecodeSaveToAlbumSettings(const std::uint8_t* record, std::size_t size,
 void LoadSaveToAlbumSettings(SaveToAlbumSettings* s, const char* initialFolder) {
   s->saveToAlbum = 0;
   CopyText(s->albumName, sizeof s->albumName,
-           gServices.currentAlbumName ? gServices.currentAlbumName() : "");
+           gSetup.services.currentAlbumName ? gSetup.services.currentAlbumName() : "");
   CopyText(s->folder, sizeof s->folder, initialFolder ? initialFolder : "");
   std::uint8_t record[kSaveToAlbumRecordSize];
-  if (gServices.readAlbumSettings && gServices.readAlbumSettings(record, sizeof record)) {
+  if (gSetup.services.readAlbumSettings &&
+      gSetup.services.readAlbumSettings(record, sizeof record)) {
     DecodeSaveToAlbumSettings(record, sizeof record, s);
   }
   s->albums.clear();
-  if (gServices.fetchAlbumNames) gServices.fetchAlbumNames(&s->albums);
+  if (gSetup.services.fetchAlbumNames) gSetup.services.fetchAlbumNames(&s->albums);
 }
 
 bool RunOpenDialog(HWND owner, const char* title, const char* filters, const char* initialFolder,
@@ -478,12 +471,11 @@ bool RunOpenDialogWithPreview(HWND owner, const char* title, const char* filters
   OPENFILENAMEA ofn =
       MakeOpenFileName(owner, title, filters, initialFolder, file, fileSize,
                        OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_FILEMUSTEXIST);
-  ofn.lpfnHook = PreviewHook;
+  ofn.lpfnHook = Guarded<"PreviewHook", PreviewHookMessage, FALSE>::Proc;
   ofn.lpTemplateName = MAKEINTRESOURCEA(IDD_OPEN_PREVIEW);
   ofn.lCustData = reinterpret_cast<LPARAM>(&state);
   OwnWindowsDisabled bracket;
   const bool ok = GetOpenFileNameA(&ofn) != 0;
-  if (state.section) DeleteObject(state.section);
   if (ok && nameOffset) *nameOffset = ofn.nFileOffset;
   return ok;
 }
@@ -507,11 +499,11 @@ bool RunSaveDialogToAlbum(HWND owner, const char* title, const char* filters, DW
   SaveOptionsState state;
   state.settings = &settings;
   state.filters = filters;
-  state.withCounter = gCounter && gCounter->batch;
+  state.withCounter = gSetup.counter && gSetup.counter->batch;
   OPENFILENAMEA ofn = MakeOpenFileName(owner, title, filters, initialFolder, file, fileSize,
                                        OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE);
   ofn.nFilterIndex = filterIndex && *filterIndex ? *filterIndex : 1;
-  ofn.lpfnHook = SaveOptionsHook;
+  ofn.lpfnHook = Guarded<"SaveOptionsHook", SaveOptionsHookMessage, FALSE>::Proc;
   ofn.lpTemplateName =
       MAKEINTRESOURCEA(state.withCounter ? IDD_SAVE_OPTIONS_COUNTER : IDD_SAVE_OPTIONS);
   ofn.lCustData = reinterpret_cast<LPARAM>(&state);
@@ -524,13 +516,14 @@ bool RunSaveDialogToAlbum(HWND owner, const char* title, const char* filters, DW
   if (filterIndex) *filterIndex = ofn.nFilterIndex;
   const std::string chosen = file;
   CopyText(settings.folder, sizeof settings.folder, FolderOf(chosen));
-  if (gServices.writeAlbumSettings) {
+  if (gSetup.services.writeAlbumSettings) {
     std::uint8_t record[kSaveToAlbumRecordSize];
     EncodeSaveToAlbumSettings(settings, record);
-    gServices.writeAlbumSettings(record, sizeof record);
+    gSetup.services.writeAlbumSettings(record, sizeof record);
   }
   std::string albums;
-  if (settings.saveToAlbum && gServices.albumsFolder && gServices.albumsFolder(&albums)) {
+  if (settings.saveToAlbum && gSetup.services.albumsFolder &&
+      gSetup.services.albumsFolder(&albums)) {
     CopyText(file, fileSize, albums + settings.albumName + "\\" + FileNameOf(chosen));
   }
   if (nameOffset)
@@ -554,29 +547,25 @@ bool BrowseForFolder(HWND owner, const char* title, const char* initialPath, cha
   info.lpszTitle = title;
   info.ulFlags = BIF_RETURNONLYFSDIRS |
                  (state.newStyle ? BIF_NEWDIALOGSTYLE | BIF_BROWSEINCLUDEFILES : BIF_STATUSTEXT);
-  info.lpfn = BrowseCallback;
+  info.lpfn = Guarded<"BrowseCallback", BrowseMessage, 0>::Proc;
   info.lParam = reinterpret_cast<LPARAM>(&state);
 
   WNDCLASSA button{};
   bool registered = false;
   if (!state.newStyle && GetClassInfoA(nullptr, "Button", &button)) {
-    gButtonProc = button.lpfnWndProc;
-    button.lpfnWndProc = NewFolderButtonProc;
+    button.lpfnWndProc = WindowProc<"NewFolderButtonProc", NewFolderButtonMessage>;
     button.hInstance = ModuleInstance();
     button.lpszClassName = kNewFolderClass;
     registered = RegisterClassA(&button) != 0;
   }
-  gBrowse = &state;
-  LPITEMIDLIST item;
+  UniqueTaskMemory item;
   {
     OwnWindowsDisabled bracket;
-    item = SHBrowseForFolderA(&info);
+    item.Reset(SHBrowseForFolderA(&info));
   }
-  gBrowse = nullptr;
   if (registered) UnregisterClassA(kNewFolderClass, ModuleInstance());
   if (!item) return false;
-  const std::string chosen = PathOfItem(item);
-  CoTaskMemFree(item);
+  const std::string chosen = PathOfItem(static_cast<LPCITEMIDLIST>(item.Get()));
   if (chosen.empty() || chosen.size() >= pathCapacity) return false;
   CopyText(path, pathCapacity, chosen);
   return true;
@@ -600,21 +589,21 @@ bool GetFilterEntry(const char* filters, int index, std::string* pattern,
   return false;
 }
 
-void UpdateTypeOptions(HWND dialog, const char* filters, int index) {
+void UpdateTypeOptions(HWND dialog, const char* filters, int index, std::string& typeDescription) {
   std::string description;
   if (!GetFilterEntry(filters, index, nullptr, &description)) return;
   const auto startsWith = [&](const char* prefix) { return description.rfind(prefix, 0) == 0; };
   HWND options = GetDlgItem(dialog, IDC_SAVE_OPTIONS);
   if (startsWith("TIFF") || startsWith("EPSF")) EnableWindow(options, FALSE);
   if (startsWith("JPEG") || startsWith("DCS")) EnableWindow(options, TRUE);
-  gTypeDescription = description;
+  typeDescription = description;
 }
 
-void OpenTypeOptions(HWND dialog) {
-  if (gTypeDescription.rfind("JPEG", 0) == 0 && gServices.openJpegOptions)
-    gServices.openJpegOptions(dialog);
-  if (gTypeDescription.rfind("DCS", 0) == 0 && gServices.openDcsOptions)
-    gServices.openDcsOptions(dialog);
+void OpenTypeOptions(HWND dialog, const std::string& typeDescription) {
+  if (typeDescription.rfind("JPEG", 0) == 0 && gSetup.services.openJpegOptions)
+    gSetup.services.openJpegOptions(dialog);
+  if (typeDescription.rfind("DCS", 0) == 0 && gSetup.services.openDcsOptions)
+    gSetup.services.openDcsOptions(dialog);
 }
 
 bool IsOutputExtension(const std::string& extension) {
@@ -646,18 +635,18 @@ std::string FormatFileSize(std::uint64_t bytes) {
   return text;
 }
 
-void ArmFieldCorrection(bool arm, int itemId) {
+void ArmFieldCorrection(PendingFieldCorrection& pending, bool arm, int itemId) {
   if (arm) {
-    gPending = {GetTickCount() + kCorrectionDelayMs, itemId};
-  } else if (itemId == gPending.itemId || itemId == kNoPendingField) {
-    gPending.itemId = kNoPendingField;
+    pending = {GetTickCount() + kCorrectionDelayMs, itemId};
+  } else if (itemId == pending.itemId || itemId == kNoPendingField) {
+    pending.itemId = kNoPendingField;
   }
 }
 
-void ApplyDueFieldCorrection(HWND dialog, int value) {
-  if (gPending.itemId == kNoPendingField || LONG(GetTickCount() - gPending.deadline) < 0) return;
-  const int item = gPending.itemId;
-  gPending.itemId = kNoPendingField;
+void ApplyDueFieldCorrection(PendingFieldCorrection& pending, HWND dialog, int value) {
+  if (pending.itemId == kNoPendingField || LONG(GetTickCount() - pending.deadline) < 0) return;
+  const int item = pending.itemId;
+  pending.itemId = kNoPendingField;
   SetItemInt(dialog, item, UINT(value), true);
   FocusAndSelectItem(dialog, item, 0, -1);
   MessageBeep(MB_OK);
@@ -666,13 +655,13 @@ void ApplyDueFieldCorrection(HWND dialog, int value) {
 int FillAlbumCombo(HWND dialog, int comboId, bool reread, SaveToAlbumSettings* s) {
   HWND combo = GetDlgItem(dialog, comboId);
   SendMessageA(combo, CB_RESETCONTENT, 0, 0);
-  if (reread && gServices.fetchAlbumNames) {
+  if (reread && gSetup.services.fetchAlbumNames) {
     s->albums.clear();
-    gServices.fetchAlbumNames(&s->albums);
+    gSetup.services.fetchAlbumNames(&s->albums);
   }
   std::string sourceFolder;
-  if (gServices.albmFlag && gServices.albmFlag() && gServices.sourceFilePath) {
-    std::string path = FolderOf(gServices.sourceFilePath());
+  if (gSetup.services.albmFlag && gSetup.services.albmFlag() && gSetup.services.sourceFilePath) {
+    std::string path = FolderOf(gSetup.services.sourceFilePath());
     while (!path.empty() && path.back() == '\\') path.pop_back();
     sourceFolder = FileNameOf(path);
   }

@@ -81,8 +81,10 @@ bool BrowseForFolder(HWND owner, const char* title, const char* initialPath, cha
 // File-type helpers.
 // The pattern of entry `index` (1-based) without its first character (".tif") and its description.
 bool GetFilterEntry(const char* filters, int index, std::string* pattern, std::string* description);
-void UpdateTypeOptions(HWND dialog, const char* filters, int index);
-void OpenTypeOptions(HWND dialog);
+// Enables the options button for entry `index` and keeps its description in
+// `typeDescription`, which OpenTypeOptions reads when the button is pressed.
+void UpdateTypeOptions(HWND dialog, const char* filters, int index, std::string& typeDescription);
+void OpenTypeOptions(HWND dialog, const std::string& typeDescription);
 // The file name with its extension replaced; an extension that is no output type stays part
 // of the base name ("photo.nef" with ".tif" gives "photo.nef.tif").
 [[nodiscard]] std::string ReplaceOutputExtension(const std::string& fileName,
@@ -93,9 +95,13 @@ void OpenTypeOptions(HWND dialog);
 
 // The start-field correction shown two seconds after an entry that was limited or no number.
 inline constexpr int kNoPendingField = -32000;
-void ArmFieldCorrection(bool arm, int itemId);
+struct PendingFieldCorrection {
+  DWORD deadline = 0;
+  int itemId = kNoPendingField;
+};
+void ArmFieldCorrection(PendingFieldCorrection& pending, bool arm, int itemId);
 // Applies a due correction: the field shows `value` again, selected, with a beep.
-void ApplyDueFieldCorrection(HWND dialog, int value);
+void ApplyDueFieldCorrection(PendingFieldCorrection& pending, HWND dialog, int value);
 // Fills an album combo; the 1-based selected position (0 when none).
 int FillAlbumCombo(HWND dialog, int comboId, bool reread, SaveToAlbumSettings* settings);
 

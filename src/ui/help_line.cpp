@@ -8,14 +8,20 @@
 #include "ui/owner_window.h"
 #include "ui/resource_ids.h"
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
 
 namespace vq {
 
 namespace {
 
-HelpContextSource g_contextSource = nullptr;
-int g_helpLineItem = 0;
-COLORREF g_helpColour = RGB(0, 0, 0);
+// The application's help line, one per process like the other services tables: where the
+// shell shows it and learns its context, and the colour of the text looked up last.
+struct HelpLine {
+  HelpContextSource contextSource = nullptr;
+  int item = 0;
+  COLORREF colour = RGB(0, 0, 0);
+};
+HelpLine g_helpLine;
 
 COLORREF ColourOf(HelpColour colour) {
   switch (colour) {
@@ -30,7 +36,8 @@ COLORREF ColourOf(HelpColour colour) {
 }
 
 HelpContext ContextFor(std::int32_t dialogId, HWND window, std::int32_t item) {
-  HelpContext c = g_contextSource != nullptr ? g_contextSource(dialogId) : HelpContext{};
+  HelpContext c =
+      g_helpLine.contextSource != nullptr ? g_helpLine.contextSource(dialogId) : HelpContext{};
   c.shiftDown = IsKeyDown(VK_SHIFT);
   c.altDown = IsKeyDown(VK_MENU);
   c.cursorInRightHalf = false;
@@ -65,26 +72,26 @@ bool IsHiddenDirectChild(HWND window, std::int32_t item) {
 
 }  // namespace
 
-void SetHelpContextSource(HelpContextSource source) { g_contextSource = source; }
+void SetHelpContextSource(HelpContextSource source) { g_helpLine.contextSource = source; }
 
-void SetHelpLineItem(int item) { g_helpLineItem = item; }
+void SetHelpLineItem(int item) { g_helpLine.item = item; }
 
-COLORREF HelpLineColour() { return g_helpColour; }
+COLORREF HelpLineColour() { return g_helpLine.colour; }
 
 void GetItemHelpText(std::int32_t dialogId, HWND window, std::int32_t item, char* text) {
   text[0] = '\0';
-  g_helpColour = RGB(0, 0, 0);
+  g_helpLine.colour = RGB(0, 0, 0);
   const HelpContext c = ContextFor(dialogId, window, item);
   const std::int32_t looked = SubstituteHelpItem(dialogId, item, c);
   if (const HelpRow* row = FindHelpRow(dialogId, looked);
       row != nullptr && !IsHiddenDirectChild(window, looked)) {
     LoadResourceText(ModuleInstance(), row->stringId, text, kHelpTextCapacity);
-    g_helpColour = ColourOf(row->colour);
+    g_helpLine.colour = ColourOf(row->colour);
   }
   if (text[0] == '\0' && WantsProfileLine(dialogId, c)) ComposeProfileLine(c, text);
   if (c.guiding) {
     LoadResourceText(ModuleInstance(), IDS_HELP_GUIDED_FRAME, text, kHelpTextCapacity);
-    g_helpColour = RGB(255, 0, 0);
+    g_helpLine.colour = RGB(255, 0, 0);
   }
 }
 
@@ -97,7 +104,7 @@ struct PointSearch {
   int found;
 };
 
-BOOL CALLBACK SearchChildAtPoint(HWND child, LPARAM param) {
+BOOL SearchChildAtPoint(HWND child, LPARAM param) {
   auto* s = reinterpret_cast<PointSearch*>(param);
   const int id = GetDlgCtrlID(child);
   if (!IsWindowVisible(child) || (s->skipA != 0 && id == s->skipA) ||
@@ -115,7 +122,8 @@ BOOL CALLBACK SearchChildAtPoint(HWND child, LPARAM param) {
 
 int ChildItemAtPoint(HWND parent, int x, int y, int skipA, int skipB) {
   PointSearch search{{x, y}, skipA, skipB, 0};
-  EnumChildWindows(parent, SearchChildAtPoint, reinterpret_cast<LPARAM>(&search));
+  EnumChildWindows(parent, Guarded<"SearchChildAtPoint", SearchChildAtPoint, FALSE>::Proc,
+                   reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -128,7 +136,7 @@ void ShowHelpUnderCursor(HWND window, std::int32_t dialogId, HWND page, int skip
   char text[kHelpTextCapacity];
   GetItemHelpText(dialogId, window, item, text);
   HWND main = MainWindowHandle();
-  if (main != nullptr && g_helpLineItem != 0) SetItemTextIfChanged(main, g_helpLineItem, text);
+  if (main != nullptr && g_helpLine.item != 0) SetItemTextIfChanged(main, g_helpLine.item, text);
 }
 
 }  // namespace vq

@@ -11,6 +11,7 @@ namespace {
 constexpr std::int16_t kOutputToPrinter = 2;
 constexpr std::int16_t kOutputToCmykTable = 5;
 
+// The application's help table, installed once at start like the other services tables.
 std::vector<DialogHelp> g_dialogs;
 std::vector<std::int32_t> g_dialogIds;
 

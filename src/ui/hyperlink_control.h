@@ -7,10 +7,16 @@
 
 #include <string>
 
+#include "core/win32_handles.h"
+
 namespace vq {
 
 inline constexpr COLORREF kLinkColour = RGB(0, 0, 255);
 inline constexpr COLORREF kVisitedLinkColour = RGB(128, 0, 128);
+
+// How a link opens its target: the shell by default. Tests put a recorder in its place so
+// that no program starts.
+using LinkOpener = bool (*)(const char* target);
 
 class HyperlinkControl {
  public:
@@ -23,7 +29,11 @@ class HyperlinkControl {
   bool Attach(HWND staticWindow, const char* target);
   // Opens the target with the shell's "open" verb; marks the link visited either way.
   bool OpenTarget();
+  // Null restores the shell.
+  void SetOpener(LinkOpener opener);
 
+  // Whether the link is attached to a static that still exists.
+  [[nodiscard]] bool Attached() const { return window_ != nullptr; }
   [[nodiscard]] bool Visited() const { return visited_ != 0; }
   [[nodiscard]] bool Hovering() const { return hovering_ != 0; }
   [[nodiscard]] const std::string& Target() const { return target_; }
@@ -34,27 +44,20 @@ class HyperlinkControl {
   virtual void OnUnhighlight() {}
 
  private:
-  static LRESULT CALLBACK LinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT LinkMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT ParentMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnLinkMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void ToggleFocusFrame(HWND window);
 
   std::string target_;
   std::int32_t hovering_ = 0;
   std::int32_t visited_ = 0;
+  HWND window_ = nullptr;
   HFONT normalFont_ = nullptr;
+  GdiObject<HFONT> underlineFont_;  // shown while the mouse is over the link
+  HCURSOR handCursor_ = nullptr;    // a shared system cursor: never destroyed
   WNDPROC previousProc_ = nullptr;
+  LinkOpener opener_ = nullptr;  // null: the shell
 };
-
-// The global atom naming the window property that links statics to their objects (and
-// parents to their previous procedures). Added on first use; released at module detach.
-[[nodiscard]] ATOM LinkPropertyAtom();
-void ReleaseLinkPropertyAtom();
-// How links open their targets: the shell by default. Tests put a recorder in its place so
-// that no program starts; null restores the shell.
-using LinkOpener = bool (*)(const char* target);
-void SetLinkOpener(LinkOpener opener);
-
-// Number of attached links whose statics still exist.
-[[nodiscard]] int LinkCount();
 
 }  // namespace vq

@@ -1,14 +1,16 @@
 #include "ui/info_popup.h"
 
-#include "ui/resource_ids.h"
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
+#include "ui/gdi_handles.h"
+#include "ui/resource_ids.h"
 
 namespace vq {
 
 namespace {
 
 // The pop-up takes no input; FALSE on WM_INITDIALOG keeps the focus where it was.
-INT_PTR CALLBACK InfoPopupProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+INT_PTR InfoPopupMessage(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 // The cursor id that stands for the system's "no" cursor (the value of IDC_NO).
 constexpr int kSystemNoCursorId = 32648;
@@ -18,14 +20,12 @@ void FitTextHeight(HWND popup, const char* text) {
   HWND item = GetDlgItem(popup, IDC_INFO_POPUP_TEXT);
   RECT box{};
   if (item == nullptr || !GetClientRect(item, &box)) return;
-  const HDC dc = GetDC(item);
-  if (dc == nullptr) return;
-  const HGDIOBJ old =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(item, WM_GETFONT, 0, 0)));
   RECT needed = box;
-  DrawTextA(dc, text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(item, dc);
+  {
+    const WindowFontDc dc(item);
+    if (!dc) return;
+    DrawTextA(dc.Get(), text, -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  }
   const LONG grow = needed.bottom - box.bottom;
   if (grow <= 0) return;
   RECT itemRect{};
@@ -45,7 +45,7 @@ HWND ShowInfoPopup(HWND owner, int stringId, const RECT& anchor) {
   char text[256] = {};
   if (LoadStringA(ModuleInstance(), stringId, text, sizeof text) <= 0) return nullptr;
   HWND popup = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_INFO_POPUP), owner,
-                                  InfoPopupProc, 0);
+                                  DialogProc<"InfoPopupProc", InfoPopupMessage>, 0);
   if (popup == nullptr) return nullptr;
   SetDlgItemTextA(popup, IDC_INFO_POPUP_TEXT, text);
   FitTextHeight(popup, text);

@@ -1,16 +1,19 @@
 #include "ui/menu_button.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
-#include "core/memory_block.h"
+#include "core/win32_handles.h"
 
 namespace vq {
 namespace {
 
+// Owned by the button through its user data, from attaching to detaching.
 struct MenuButtonRecord {
-  HMENU menu;
-  char text[kMenuButtonTextCapacity];
-  std::int16_t choice;
+  UniqueMenu menu;
+  char text[kMenuButtonTextCapacity] = {};
+  std::int16_t choice = 0;
 };
 
 MenuButtonRecord* RecordOf(HWND window, int buttonId) {
@@ -34,30 +37,23 @@ void GetMenuItemText(HMENU menu, int position, char* buffer, int capacity) {
 bool AttachMenuButton(HWND window, int buttonId) {
   HWND button = GetDlgItem(window, buttonId);
   if (!button || RecordOf(window, buttonId)) return false;
-  auto* record = static_cast<MenuButtonRecord*>(AllocateBlock(sizeof(MenuButtonRecord)));
+  std::unique_ptr<MenuButtonRecord> record(new (std::nothrow) MenuButtonRecord);
   if (!record) return false;
-  record->menu = CreatePopupMenu();
-  record->text[0] = '\0';
-  record->choice = 0;
-  if (!record->menu) {
-    FreeBlock(record);
-    return false;
-  }
-  SetWindowLongPtrA(button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
+  record->menu.Reset(CreatePopupMenu());
+  if (!record->menu) return false;
+  SetWindowLongPtrA(button, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record.release()));
   return true;
 }
 
 void DetachMenuButton(HWND window, int buttonId) {
-  MenuButtonRecord* record = RecordOf(window, buttonId);
+  const std::unique_ptr<MenuButtonRecord> record(RecordOf(window, buttonId));
   if (!record) return;
-  DestroyMenu(record->menu);
-  FreeBlock(record);
   SetWindowLongPtrA(GetDlgItem(window, buttonId), GWLP_USERDATA, 0);
 }
 
 HMENU GetButtonMenu(HWND window, int buttonId) {
   const MenuButtonRecord* record = RecordOf(window, buttonId);
-  return record ? record->menu : nullptr;
+  return record ? record->menu.Get() : nullptr;
 }
 
 void GetMenuButtonText(HWND window, int buttonId, char* buffer) {
@@ -83,9 +79,9 @@ bool TrackMenuButton(HWND window, int buttonId) {
   MenuButtonRecord* record = RecordOf(window, buttonId);
   RECT place;
   if (!record || !GetWindowRect(GetDlgItem(window, buttonId), &place)) return false;
-  const BOOL command =
-      TrackPopupMenu(record->menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
-                     place.right, place.top, 0, window, nullptr);
+  const BOOL command = TrackPopupMenu(record->menu.Get(),
+                                      TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
+                                      place.right, place.top, 0, window, nullptr);
   if (command == 0) return false;
   record->choice = static_cast<std::int16_t>(command);
   return true;

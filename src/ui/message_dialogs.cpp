@@ -8,8 +8,12 @@
 #include "core/key_state.h"
 #include "core/module_instance.h"
 #include "core/platform_rect.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
 #include "ui/accelerator_ids.h"
 #include "ui/dialog_items.h"
+#include "ui/dialog_state.h"
+#include "ui/gdi_handles.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
 #include "ui/owner_window.h"
@@ -29,12 +33,9 @@ constexpr int kPopupFirstItem = 10651;
 // The size that `text` takes in the item's font, wrapped at `wrapWidth` pixels.
 SIZE MeasureText(HWND item, const char* text, int wrapWidth) {
   RECT rect{0, 0, wrapWidth, 0};
-  HDC dc = GetDC(item);
+  const WindowFontDc dc(item);
   if (!dc) return SIZE{0, 0};
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(item, WM_GETFONT, 0, 0)));
-  DrawTextA(dc, text, -1, &rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-  SelectObject(dc, old);
-  ReleaseDC(item, dc);
+  DrawTextA(dc.Get(), text, -1, &rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
@@ -54,9 +55,8 @@ struct MessageDialogState {
   char mainText[kTextCapacity] = {};
   char secondaryText[kTextCapacity] = {};
   MessageButtons buttons = MessageButtons::Ok;
-  HBITMAP bitmap = nullptr;
+  GdiObject<HBITMAP> bitmap;  // shown in the icon item; lives as long as the dialog
 };
-MessageDialogState g_message;
 
 struct ButtonTexts {
   int right;
@@ -105,10 +105,67 @@ int MessageIconBitmap(MessageIcon icon) {
   return 0;
 }
 
-INT_PTR CALLBACK MessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+// The initialisation of the message dialog: icon, texts, fitted sizes and button texts.
+void LayoutMessageDialog(HWND dialog, MessageDialogState& state) {
+  if (const int bitmapId = MessageIconBitmap(state.icon)) {
+    state.bitmap.Reset(static_cast<HBITMAP>(LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(bitmapId),
+                                                       IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS)));
+    SendDlgItemMessageA(dialog, IDC_MESSAGE_ICON, STM_SETIMAGE, IMAGE_BITMAP,
+                        reinterpret_cast<LPARAM>(state.bitmap.Get()));
+  } else {
+    HideItem(dialog, IDC_MESSAGE_ICON);
+  }
+  SetDlgItemTextA(dialog, IDC_MESSAGE_MAIN_TEXT, state.mainText);
+  const bool secondary = state.secondaryText[0] != '\0';
+  const RECT secondaryRect = ItemRectInParent(dialog, IDC_MESSAGE_SECONDARY_TEXT);
+  if (!secondary) {
+    // The buttons take the secondary text's place.
+    HideItem(dialog, IDC_MESSAGE_SECONDARY_TEXT);
+    const int lift = secondaryRect.top - ItemRectInParent(dialog, IDC_MESSAGE_RIGHT).top;
+    for (const int id : {IDC_MESSAGE_RIGHT, IDC_MESSAGE_MIDDLE, IDC_MESSAGE_LEFT})
+      MoveItemBy(dialog, id, 0, lift);
+    GrowWindowBy(dialog, 0, lift);
+  } else {
+    SetDlgItemTextA(dialog, IDC_MESSAGE_SECONDARY_TEXT, state.secondaryText);
+  }
+  const RECT mainRect = ItemRectInParent(dialog, IDC_MESSAGE_MAIN_TEXT);
+  SIZE mainSize =
+      MeasureText(GetDlgItem(dialog, IDC_MESSAGE_MAIN_TEXT), state.mainText, kMessageWrapWidth);
+  mainSize.cx = std::max<LONG>(mainSize.cx, kMessageMinWidth);
+  SetItemSize(dialog, IDC_MESSAGE_MAIN_TEXT, mainSize);
+  const int dx = mainSize.cx - RectWidth(mainRect);
+  int dy = mainSize.cy - RectHeight(mainRect);
+  if (secondary) {
+    // Below the main text whatever its new height, ending where it ends.
+    const int wrap =
+        std::max<int>(mainRect.left + mainSize.cx - secondaryRect.left, kSecondaryMinWidth);
+    SIZE size =
+        MeasureText(GetDlgItem(dialog, IDC_MESSAGE_SECONDARY_TEXT), state.secondaryText, wrap);
+    size.cx = std::max<LONG>(size.cx, kSecondaryMinWidth);
+    MoveItemBy(dialog, IDC_MESSAGE_SECONDARY_TEXT, 0, dy);
+    SetItemSize(dialog, IDC_MESSAGE_SECONDARY_TEXT, size);
+    dy += size.cy - RectHeight(secondaryRect);
+  }
+  MoveItemBy(dialog, IDC_MESSAGE_RIGHT, dx, dy);
+  MoveItemBy(dialog, IDC_MESSAGE_MIDDLE, dx, dy);
+  const RECT left = ItemRectInParent(dialog, IDC_MESSAGE_LEFT);
+  MoveItemBy(dialog, IDC_MESSAGE_LEFT, mainRect.left - left.left, dy);
+  GrowWindowBy(dialog, dx, dy);
+  const ButtonTexts texts = TextsOf(state.buttons);
+  SetButtonText(dialog, IDC_MESSAGE_RIGHT, texts.right);
+  SetButtonText(dialog, IDC_MESSAGE_MIDDLE, texts.middle);
+  SetButtonText(dialog, IDC_MESSAGE_LEFT, texts.left);
+  CenterOnParent(dialog, GetParent(dialog));
+  ShowWindow(dialog, SW_SHOW);
+  SoundBeep(MB_ICONEXCLAMATION);
+}
+
+INT_PTR MessageDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* state = DialogStateOf<MessageDialogState>(dialog, message, lParam);
+  if (state == nullptr) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
-      LayoutMessageDialog(dialog);
+      LayoutMessageDialog(dialog, *state);
       SetFocus(GetDlgItem(dialog, IDC_MESSAGE_RIGHT));
       return FALSE;
     case WM_COMMAND:
@@ -143,56 +200,54 @@ struct NoticeState {
   bool keepWidth = false;
   bool withCancel = false;
   bool checked = false;
-  HICON icon = nullptr;
-  HFONT titleFont = nullptr;
+  HICON icon = nullptr;  // a shared system icon: never destroyed
+  GdiObject<HFONT> titleFont;
 };
-NoticeState g_notice;
 
-void LayoutNotice(HWND dialog) {
+void LayoutNotice(HWND dialog, NoticeState& notice) {
   HMODULE module = ModuleInstance();
   char text[kTextCapacity];
-  if (!g_notice.withCancel) {
+  if (!notice.withCancel) {
     // OK alone takes the middle of the pair's place.
     HideItem(dialog, IDCANCEL);
     MoveItemBy(dialog, IDOK,
                (ItemRectInParent(dialog, IDCANCEL).left - ItemRectInParent(dialog, IDOK).left) / 2,
                0);
   }
-  if (g_notice.checkboxTextId == -1) {
+  if (notice.checkboxTextId == -1) {
     HideItem(dialog, IDC_NOTICE_CHECKBOX);
-  } else if (g_notice.checkboxTextId > 0) {
-    LoadResourceText(module, g_notice.checkboxTextId, text, kTextCapacity);
+  } else if (notice.checkboxTextId > 0) {
+    LoadResourceText(module, notice.checkboxTextId, text, kTextCapacity);
     SetDlgItemTextA(dialog, IDC_NOTICE_CHECKBOX, text);
   }
-  if (!g_notice.withCheckbox) {
+  if (!notice.withCheckbox) {
     CenterOnParent(dialog, GetParent(dialog));
     LoadResourceText(module, IDS_NOTE, text, kTextCapacity);
     SetWindowTextA(dialog, text);
   }
-  const bool titled = g_notice.withCheckbox && g_notice.titleId != 0;
+  const bool titled = notice.withCheckbox && notice.titleId != 0;
   if (titled) {
-    g_notice.icon = LoadIconA(nullptr, IDI_EXCLAMATION);
-    SendDlgItemMessageA(dialog, IDC_NOTICE_ICON, STM_SETICON,
-                        reinterpret_cast<WPARAM>(g_notice.icon), 0);
-    LoadResourceText(module, g_notice.titleId, text, kTextCapacity);
+    notice.icon = LoadIconA(nullptr, IDI_EXCLAMATION);
+    SendDlgItemMessageA(dialog, IDC_NOTICE_ICON, STM_SETICON, reinterpret_cast<WPARAM>(notice.icon),
+                        0);
+    LoadResourceText(module, notice.titleId, text, kTextCapacity);
     SetDlgItemTextA(dialog, IDC_NOTICE_TITLE, text);
-    HDC dc = GetDC(dialog);
-    const int height = -MulDiv(kNoticeTitlePoints, GetDeviceCaps(dc, LOGPIXELSY), 72);
-    ReleaseDC(dialog, dc);
-    g_notice.titleFont = CreateFontA(height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                     DEFAULT_PITCH | FF_DONTCARE, "Arial");
+    const int height =
+        -MulDiv(kNoticeTitlePoints, GetDeviceCaps(TakeWindowDc(dialog).Get(), LOGPIXELSY), 72);
+    notice.titleFont.Reset(CreateFontA(height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "Arial"));
     SendDlgItemMessageA(dialog, IDC_NOTICE_TITLE, WM_SETFONT,
-                        reinterpret_cast<WPARAM>(g_notice.titleFont), TRUE);
+                        reinterpret_cast<WPARAM>(notice.titleFont.Get()), TRUE);
   }
-  LoadResourceText(module, g_notice.textId, text, kTextCapacity);
+  LoadResourceText(module, notice.textId, text, kTextCapacity);
   SetDlgItemTextA(dialog, IDC_NOTICE_TEXT, text);
-  if (g_notice.withCheckbox) {
+  if (notice.withCheckbox) {
     HWND item = GetDlgItem(dialog, IDC_NOTICE_TEXT);
     const RECT old = ItemRectInParent(dialog, IDC_NOTICE_TEXT);
-    const int wrap = g_notice.keepWidth ? RectWidth(old) : kNoticeWrapWidth;
+    const int wrap = notice.keepWidth ? RectWidth(old) : kNoticeWrapWidth;
     SIZE size = MeasureText(item, text, wrap);
-    if (g_notice.keepWidth) size.cx = RectWidth(old);
+    if (notice.keepWidth) size.cx = RectWidth(old);
     SetItemSize(dialog, IDC_NOTICE_TEXT, size);
     int dy = size.cy - RectHeight(old);
     const int dx = size.cx - RectWidth(old);
@@ -210,14 +265,16 @@ void LayoutNotice(HWND dialog) {
     GrowWindowBy(dialog, dx, dy);
     CenterOnDesktop(dialog);
   }
-  CheckDlgButton(dialog, IDC_NOTICE_CHECKBOX, g_notice.checked ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(dialog, IDC_NOTICE_CHECKBOX, notice.checked ? BST_CHECKED : BST_UNCHECKED);
   SoundBeep(MB_OK);
 }
 
-INT_PTR CALLBACK NoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR NoticeMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* notice = DialogStateOf<NoticeState>(dialog, message, lParam);
+  if (notice == nullptr) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
-      LayoutNotice(dialog);
+      LayoutNotice(dialog, *notice);
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
@@ -225,10 +282,10 @@ INT_PTR CALLBACK NoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
           EndDialog(dialog, 1);
           return TRUE;
         case IDCANCEL:
-          EndDialog(dialog, g_notice.withCancel ? 0 : 1);
+          EndDialog(dialog, notice->withCancel ? 0 : 1);
           return TRUE;
         case IDC_NOTICE_CHECKBOX:
-          g_notice.checked = IsDlgButtonChecked(dialog, IDC_NOTICE_CHECKBOX) == BST_CHECKED;
+          notice->checked = IsDlgButtonChecked(dialog, IDC_NOTICE_CHECKBOX) == BST_CHECKED;
           return TRUE;
         default:
           break;
@@ -242,100 +299,43 @@ INT_PTR CALLBACK NoticeProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 
 }  // namespace
 
-void LayoutMessageDialog(HWND dialog) {
-  if (const int bitmapId = MessageIconBitmap(g_message.icon)) {
-    g_message.bitmap = static_cast<HBITMAP>(LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(bitmapId),
-                                                       IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS));
-    SendDlgItemMessageA(dialog, IDC_MESSAGE_ICON, STM_SETIMAGE, IMAGE_BITMAP,
-                        reinterpret_cast<LPARAM>(g_message.bitmap));
-  } else {
-    HideItem(dialog, IDC_MESSAGE_ICON);
-  }
-  SetDlgItemTextA(dialog, IDC_MESSAGE_MAIN_TEXT, g_message.mainText);
-  const bool secondary = g_message.secondaryText[0] != '\0';
-  const RECT secondaryRect = ItemRectInParent(dialog, IDC_MESSAGE_SECONDARY_TEXT);
-  if (!secondary) {
-    // The buttons take the secondary text's place.
-    HideItem(dialog, IDC_MESSAGE_SECONDARY_TEXT);
-    const int lift = secondaryRect.top - ItemRectInParent(dialog, IDC_MESSAGE_RIGHT).top;
-    for (const int id : {IDC_MESSAGE_RIGHT, IDC_MESSAGE_MIDDLE, IDC_MESSAGE_LEFT})
-      MoveItemBy(dialog, id, 0, lift);
-    GrowWindowBy(dialog, 0, lift);
-  } else {
-    SetDlgItemTextA(dialog, IDC_MESSAGE_SECONDARY_TEXT, g_message.secondaryText);
-  }
-  const RECT mainRect = ItemRectInParent(dialog, IDC_MESSAGE_MAIN_TEXT);
-  SIZE mainSize =
-      MeasureText(GetDlgItem(dialog, IDC_MESSAGE_MAIN_TEXT), g_message.mainText, kMessageWrapWidth);
-  mainSize.cx = std::max<LONG>(mainSize.cx, kMessageMinWidth);
-  SetItemSize(dialog, IDC_MESSAGE_MAIN_TEXT, mainSize);
-  const int dx = mainSize.cx - RectWidth(mainRect);
-  int dy = mainSize.cy - RectHeight(mainRect);
-  if (secondary) {
-    // Below the main text whatever its new height, ending where it ends.
-    const int wrap =
-        std::max<int>(mainRect.left + mainSize.cx - secondaryRect.left, kSecondaryMinWidth);
-    SIZE size =
-        MeasureText(GetDlgItem(dialog, IDC_MESSAGE_SECONDARY_TEXT), g_message.secondaryText, wrap);
-    size.cx = std::max<LONG>(size.cx, kSecondaryMinWidth);
-    MoveItemBy(dialog, IDC_MESSAGE_SECONDARY_TEXT, 0, dy);
-    SetItemSize(dialog, IDC_MESSAGE_SECONDARY_TEXT, size);
-    dy += size.cy - RectHeight(secondaryRect);
-  }
-  MoveItemBy(dialog, IDC_MESSAGE_RIGHT, dx, dy);
-  MoveItemBy(dialog, IDC_MESSAGE_MIDDLE, dx, dy);
-  const RECT left = ItemRectInParent(dialog, IDC_MESSAGE_LEFT);
-  MoveItemBy(dialog, IDC_MESSAGE_LEFT, mainRect.left - left.left, dy);
-  GrowWindowBy(dialog, dx, dy);
-  const ButtonTexts texts = TextsOf(g_message.buttons);
-  SetButtonText(dialog, IDC_MESSAGE_RIGHT, texts.right);
-  SetButtonText(dialog, IDC_MESSAGE_MIDDLE, texts.middle);
-  SetButtonText(dialog, IDC_MESSAGE_LEFT, texts.left);
-  CenterOnParent(dialog, GetParent(dialog));
-  ShowWindow(dialog, SW_SHOW);
-  SoundBeep(MB_ICONEXCLAMATION);
-}
-
 MessageAnswer RunMessageDialog(HWND owner, MessageIcon icon, const char* mainText,
                                const char* secondaryText, MessageButtons buttons) {
-  g_message = MessageDialogState{};
-  g_message.icon = icon;
-  g_message.buttons = buttons;
-  std::snprintf(g_message.mainText, kTextCapacity, "%s", mainText ? mainText : "");
-  std::snprintf(g_message.secondaryText, kTextCapacity, "%s", secondaryText ? secondaryText : "");
+  MessageDialogState state;
+  state.icon = icon;
+  state.buttons = buttons;
+  std::snprintf(state.mainText, kTextCapacity, "%s", mainText ? mainText : "");
+  std::snprintf(state.secondaryText, kTextCapacity, "%s", secondaryText ? secondaryText : "");
   const INT_PTR result =
-      DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_MESSAGE), owner, MessageProc, 0);
-  if (g_message.bitmap) DeleteObject(g_message.bitmap);
-  g_message.bitmap = nullptr;
+      DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_MESSAGE), owner,
+                      DialogProc<"MessageProc", MessageDialogMessage>, DialogStateParameter(state));
   if (result < 1 || result > 3) return MessageAnswer::Failed;
   return static_cast<MessageAnswer>(result);
 }
 
 bool RunNoticeDialog(HWND owner, int textId, bool* checked, bool withCheckbox, int titleId,
                      bool keepWidth, int checkboxTextId, bool withCancel) {
-  g_notice = NoticeState{};
-  g_notice.textId = textId;
-  g_notice.titleId = titleId;
-  g_notice.checkboxTextId = checkboxTextId;
-  g_notice.withCheckbox = withCheckbox;
-  g_notice.keepWidth = keepWidth;
-  g_notice.withCancel = withCancel;
-  g_notice.checked = checked && *checked;
+  NoticeState notice;
+  notice.textId = textId;
+  notice.titleId = titleId;
+  notice.checkboxTextId = checkboxTextId;
+  notice.withCheckbox = withCheckbox;
+  notice.keepWidth = keepWidth;
+  notice.withCancel = withCancel;
+  notice.checked = checked && *checked;
   INT_PTR result = 0;
   {
     OwnWindowsDisabled bracket;
-    result = DialogBoxParamA(ModuleInstance(),
-                             MAKEINTRESOURCEA(withCheckbox ? IDD_NOTICE_CHECKBOX : IDD_NOTICE),
-                             owner, NoticeProc, 0);
+    result = DialogBoxParamA(
+        ModuleInstance(), MAKEINTRESOURCEA(withCheckbox ? IDD_NOTICE_CHECKBOX : IDD_NOTICE), owner,
+        DialogProc<"NoticeProc", NoticeMessage>, DialogStateParameter(notice));
   }
-  if (g_notice.titleFont) DeleteObject(g_notice.titleFont);
-  g_notice.titleFont = nullptr;
-  if (checked) *checked = g_notice.checked;
+  if (checked) *checked = notice.checked;
   return result == 1;
 }
 
 int ShowEntryPopupMenu(const PopupMenuEntry* entries, int count, int x, int y, HWND window) {
-  HMENU menu = CreatePopupMenu();
+  const UniqueMenu menu(CreatePopupMenu());
   if (!menu) return 0;
   char text[kTextCapacity];
   for (int i = 0; i < count; ++i) {
@@ -343,11 +343,10 @@ int ShowEntryPopupMenu(const PopupMenuEntry* entries, int count, int x, int y, H
       LoadResourceText(ModuleInstance(), entries[i].stringId, text, kTextCapacity);
     else
       std::snprintf(text, sizeof text, "???");
-    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(kPopupFirstItem + i), text);
+    AppendMenuA(menu.Get(), MF_STRING, static_cast<UINT_PTR>(kPopupFirstItem + i), text);
   }
-  const int chosen =
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN, x, y, 0, window, nullptr);
-  DestroyMenu(menu);
+  const int chosen = TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN, x, y,
+                                    0, window, nullptr);
   return chosen >= kPopupFirstItem && chosen < kPopupFirstItem + count
              ? chosen - kPopupFirstItem + 1
              : 0;

@@ -25,8 +25,6 @@ enum class MessageAnswer : int { Failed = 0, Right = 1, Middle = 2, Left = 3 };
 
 MessageAnswer RunMessageDialog(HWND owner, MessageIcon icon, const char* mainText,
                                const char* secondaryText, MessageButtons buttons);
-// The initialisation of the message dialog: icon, texts, fitted sizes and button texts.
-void LayoutMessageDialog(HWND dialog);
 
 // `checkboxTextId`: -1 hides the box, 0 keeps the dialog's text, > 0 replaces it.
 bool RunNoticeDialog(HWND owner, int textId, bool* checked, bool withCheckbox, int titleId,

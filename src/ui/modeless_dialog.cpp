@@ -1,5 +1,6 @@
 #include "ui/modeless_dialog.h"
 
+#include "core/callback_guard.h"
 #include "core/module_instance.h"
 #include "ui/dialog_items.h"
 
@@ -52,13 +53,15 @@ INT_PTR CALLBACK ModelessDialog::DialogProc(HWND window, UINT message, WPARAM wP
   if (message == WM_INITDIALOG) SetWindowLongPtrA(window, DWLP_USER, lParam);
   auto* self = reinterpret_cast<ModelessDialog*>(GetWindowLongPtrA(window, DWLP_USER));
   if (!self) return 0;
-  try {
-    return self->Dispatch(window, message, wParam, lParam) ? 1 : 0;
-  } catch (...) {
-    // No exception may leave a window procedure; the dialog ends instead.
-    self->done_ = true;
-    return 0;
-  }
+  INT_PTR result = 0;
+  bool dispatched = false;
+  GuardCallback("ModelessDialog::DialogProc", [&] {
+    result = self->Dispatch(window, message, wParam, lParam) ? 1 : 0;
+    dispatched = true;
+  });
+  // A handler that failed may have left the dialog half changed: the dialog ends instead.
+  if (!dispatched) self->done_ = true;
+  return result;
 }
 
 bool ModelessDialog::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/string_list.h"
+#include "core/win32_callbacks.h"
 
 namespace vq {
 namespace {
@@ -46,7 +47,7 @@ void KeepName(LPSTR name, ResourceName* out) {
   }
 }
 
-BOOL CALLBACK Visit(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR parameter) {
+BOOL Visit(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR parameter) {
   auto* state = reinterpret_cast<Enumeration*>(parameter);
   ++state->seen;
   if (state->wanted != 0) {
@@ -65,12 +66,15 @@ BOOL CALLBACK Visit(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR parameter)
   return TRUE;
 }
 
+// Stops the enumeration when a visit fails.
+constexpr ENUMRESNAMEPROCA kVisit = Guarded<"VisitResourceName", Visit, FALSE>::Proc;
+
 }  // namespace
 
 int CountResources(HMODULE module, const char* type) {
   if (!module || !type) return 0;
   Enumeration state;
-  EnumResourceNamesA(module, type, Visit, reinterpret_cast<LONG_PTR>(&state));
+  EnumResourceNamesA(module, type, kVisit, reinterpret_cast<LONG_PTR>(&state));
   return state.seen;
 }
 
@@ -113,7 +117,7 @@ bool GetIndResourceString(HMODULE module, const char* type, int index, char* des
   Enumeration state;
   state.wanted = index;
   state.destination = destination;
-  EnumResourceNamesA(module, type, Visit, reinterpret_cast<LONG_PTR>(&state));
+  EnumResourceNamesA(module, type, kVisit, reinterpret_cast<LONG_PTR>(&state));
   return state.done;
 }
 
@@ -122,7 +126,7 @@ bool FindResourceByString(HMODULE module, const char* type, const char* text, Re
   Enumeration state;
   state.text = text;
   state.found = out;
-  EnumResourceNamesA(module, type, Visit, reinterpret_cast<LONG_PTR>(&state));
+  EnumResourceNamesA(module, type, kVisit, reinterpret_cast<LONG_PTR>(&state));
   return state.done;
 }
 

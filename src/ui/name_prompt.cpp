@@ -1,8 +1,10 @@
 #include <cstdio>
 
 #include "core/key_state.h"
-#include "ui/dialog_items.h"
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
+#include "ui/dialog_items.h"
+#include "ui/dialog_state.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
 #include "ui/shell_services.h"
@@ -15,24 +17,25 @@ struct NamePromptState {
   int promptId = 0;
   HWND foreground = nullptr;
 };
-NamePromptState g_prompt;
 
-INT_PTR CALLBACK NamePromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR NamePromptMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* prompt = DialogStateOf<NamePromptState>(dialog, message, lParam);
+  if (prompt == nullptr) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
-      if (g_prompt.promptId != 0) {
+      if (prompt->promptId != 0) {
         char text[kItemTextCapacity];
-        LoadResourceText(ModuleInstance(), g_prompt.promptId, text, kItemTextCapacity);
+        LoadResourceText(ModuleInstance(), prompt->promptId, text, kItemTextCapacity);
         SetDlgItemTextA(dialog, IDC_NAME_PROMPT_TEXT, text);
       }
-      SetDlgItemTextA(dialog, IDC_NAME_PROMPT_FIELD, g_prompt.name);
+      SetDlgItemTextA(dialog, IDC_NAME_PROMPT_FIELD, prompt->name);
       FocusAndSelectItem(dialog, IDC_NAME_PROMPT_FIELD, 0, -1);
-      CenterOnParent(dialog, g_prompt.foreground);
+      CenterOnParent(dialog, prompt->foreground);
       return FALSE;  // the focus is set
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK) {
-        GetItemText(dialog, IDC_NAME_PROMPT_FIELD, g_prompt.name);
-        if (g_prompt.name[0] == '\0') {
+        GetItemText(dialog, IDC_NAME_PROMPT_FIELD, prompt->name);
+        if (prompt->name[0] == '\0') {
           SoundBeep(MB_OK);
           return TRUE;
         }
@@ -53,18 +56,19 @@ INT_PTR CALLBACK NamePromptProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 bool PromptForName(char* name, HWND owner, int promptId) {
-  g_prompt = NamePromptState{};
-  std::snprintf(g_prompt.name, sizeof g_prompt.name, "%s", name ? name : "");
-  g_prompt.promptId = promptId;
-  g_prompt.foreground = GetForegroundWindow();
+  NamePromptState prompt;
+  std::snprintf(prompt.name, sizeof prompt.name, "%s", name ? name : "");
+  prompt.promptId = promptId;
+  prompt.foreground = GetForegroundWindow();
   INT_PTR result = 0;
   {
     OwnWindowsDisabled bracket;
     result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_NAME_PROMPT), owner,
-                             NamePromptProc, 0);
+                             DialogProc<"NamePromptProc", NamePromptMessage>,
+                             DialogStateParameter(prompt));
   }
   if (result != IDOK) return false;
-  if (name) std::snprintf(name, kItemTextCapacity, "%s", g_prompt.name);
+  if (name) std::snprintf(name, kItemTextCapacity, "%s", prompt.name);
   return true;
 }
 

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "core/module_instance.h"
+#include "core/platform_rect.h"
 #include "core/resource_ids.h"
+#include "core/win32_callbacks.h"
+#include "ui/dialog_items.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
-#include "core/platform_rect.h"
-#include "ui/dialog_items.h"
 #include "ui/file_dialog_ids.h"
 #include "ui/file_dialog_layout.h"
 #include "ui/file_dialogs.h"
@@ -43,6 +44,8 @@ struct NamingState {
   std::vector<std::pair<HWND, RECT>> base;  // fixed items after the first layout, panel coordinates
   RECT rowTemplate[3]{};                    // combo, minus, plus of the row template
   int rowStep = 0;
+  std::string typeDescription;  // the type chosen last, for the options button
+  PendingFieldCorrection correction;
 };
 
 NamingState* StateOf(HWND hook) {
@@ -285,7 +288,7 @@ void InitNaming(HWND hook, NamingState& s, OPENFILENAMEA& ofn) {
     std::memcpy(ofn.lpstrFile, name.data(), n);
     ofn.lpstrFile[n] = '\0';
   }
-  UpdateTypeOptions(hook, s.filters, int(ofn.nFilterIndex));
+  UpdateTypeOptions(hook, s.filters, int(ofn.nFilterIndex), s.typeDescription);
   FillAlbumCombo(hook, IDC_NAMING_ALBUM_LIST, false, &s.album);
   SetAlbumControls(hook, s);
   CheckDlgButton(hook, IDC_NAMING_RESET, s.working.resetEveryBatch ? BST_CHECKED : BST_UNCHECKED);
@@ -295,7 +298,7 @@ void InitNaming(HWND hook, NamingState& s, OPENFILENAMEA& ofn) {
   CheckDlgButton(hook, IDC_NAMING_PADDING, s.working.zeroPadding ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(hook, IDC_NAMING_IGNORE_NAMES,
                  s.working.ignoreFrameNames ? BST_CHECKED : BST_UNCHECKED);
-  ArmFieldCorrection(false, kNoPendingField);
+  ArmFieldCorrection(s.correction, false, kNoPendingField);
   SetTimer(hook, kCorrectionTimer, 500, nullptr);
 }
 
@@ -407,7 +410,7 @@ void OnNamingCommand(HWND hook, NamingState& s, int id, int code) {
       FillAlbumCombo(hook, IDC_NAMING_ALBUM_LIST, true, &s.album);
     }
   } else if (id == IDC_NAMING_OPTIONS && code == BN_CLICKED) {
-    OpenTypeOptions(hook);
+    OpenTypeOptions(hook, s.typeDescription);
   } else if (id == IDC_NAMING_PADDING) {
     s.working.zeroPadding = IsDlgButtonChecked(hook, id) == BST_CHECKED;
     RefreshExample(hook, s);
@@ -424,15 +427,15 @@ void OnNamingCommand(HWND hook, NamingState& s, int id, int code) {
     const int typed = int(GetDlgItemInt(hook, id, &isNumber, TRUE));
     if (isNumber) {
       s.counter = typed - 1;
-      ArmFieldCorrection(false, id);
+      ArmFieldCorrection(s.correction, false, id);
     } else {
-      ArmFieldCorrection(true, id);
+      ArmFieldCorrection(s.correction, true, id);
     }
     if (s.finished) RefreshExample(hook, s);
   }
 }
 
-UINT_PTR CALLBACK NamingHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {
+UINT_PTR NamingHookMessage(HWND hook, UINT message, WPARAM wParam, LPARAM lParam) {
   NamingState* s = StateOf(hook);
   switch (message) {
     case WM_INITDIALOG: {
@@ -452,7 +455,7 @@ UINT_PTR CALLBACK NamingHook(HWND hook, UINT message, WPARAM wParam, LPARAM lPar
         std::string pattern;
         if (GetFilterEntry(s->filters, index, &pattern, nullptr)) s->extension = pattern;
         RefreshExample(hook, *s);
-        UpdateTypeOptions(hook, s->filters, index);
+        UpdateTypeOptions(hook, s->filters, index, s->typeDescription);
       } else if (notice->hdr.code == CDN_FILEOK) {
         AcceptNaming(hook, *s);
       }
@@ -463,7 +466,7 @@ UINT_PTR CALLBACK NamingHook(HWND hook, UINT message, WPARAM wParam, LPARAM lPar
       break;
     case WM_TIMER:
       if (s && wParam == kCorrectionTimer) {
-        ApplyDueFieldCorrection(hook, s->counter + 1);
+        ApplyDueFieldCorrection(s->correction, hook, s->counter + 1);
         UpdateRowButtons(hook, *s);
       }
       break;
@@ -555,7 +558,7 @@ bool RunSaveDialogWithNaming(HWND owner, const char* filters, const char* initia
   ofn.lpstrInitialDir = folder.c_str();
   ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_LONGNAMES |
               OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-  ofn.lpfnHook = NamingHook;
+  ofn.lpfnHook = Guarded<"NamingHook", NamingHookMessage, FALSE>::Proc;
   ofn.lpTemplateName = MAKEINTRESOURCEA(IDD_SAVE_NAMING);
   ofn.lCustData = reinterpret_cast<LPARAM>(&s);
   bool ok = false;

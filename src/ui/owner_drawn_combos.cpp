@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "ui/resource_ids.h"
 #include "core/module_instance.h"
+#include "core/win32_handles.h"
+#include "ui/bitmap_drawing.h"
+#include "ui/gdi_handles.h"
+#include "ui/resource_ids.h"
 
 namespace vq {
 
@@ -24,12 +27,9 @@ constexpr int kMarkBitmaps[] = {IDB_LIST_MARK_STORED, IDB_LIST_MARK_BUILT_IN, ID
 // Without a reference, 12 pixels, or the dialog font's height where it is taller (large
 // fonts), so that no entry is clipped.
 UINT DefaultEntryHeight() {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  const WindowFontDc screen(nullptr, GetStockObject(DEFAULT_GUI_FONT));
   TEXTMETRICA tm{};
-  GetTextMetricsA(dc, &tm);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  GetTextMetricsA(screen.Get(), &tm);
   return std::max<UINT>(kDefaultEntryHeight, static_cast<UINT>(tm.tmHeight + 2));
 }
 
@@ -86,7 +86,7 @@ void ClearLine(HDC dc, RECT r, COLORREF colour) {
 // The combo's font made italic or bold, selected while the object lives.
 class StyledFont {
  public:
-  StyledFont(HDC dc, HWND combo, std::uint32_t flags) : dc_(dc) {
+  StyledFont(HDC dc, HWND combo, std::uint32_t flags) {
     if ((flags & (kItalic | kBold)) == 0) return;
     LOGFONTA lf{};
     HFONT base = reinterpret_cast<HFONT>(SendMessageA(combo, WM_GETFONT, 0, 0));
@@ -94,22 +94,13 @@ class StyledFont {
     GetObjectA(base, sizeof lf, &lf);
     if (flags & kItalic) lf.lfItalic = TRUE;
     if (flags & kBold) lf.lfWeight = FW_BOLD;
-    font_ = CreateFontIndirectA(&lf);
-    if (font_ != nullptr) old_ = SelectObject(dc, font_);
+    font_.Reset(CreateFontIndirectA(&lf));
+    selection_ = SelectInto(dc, font_.Get());
   }
-  ~StyledFont() {
-    if (font_ != nullptr) {
-      SelectObject(dc_, old_);
-      DeleteObject(font_);
-    }
-  }
-  StyledFont(const StyledFont&) = delete;
-  StyledFont& operator=(const StyledFont&) = delete;
 
  private:
-  HDC dc_;
-  HFONT font_ = nullptr;
-  HGDIOBJ old_ = nullptr;
+  GdiObject<HFONT> font_;      // deleted last,
+  UniqueSelection selection_;  // after it is selected out
 };
 
 int TextTop(HDC dc, const RECT& r) {
@@ -119,17 +110,15 @@ int TextTop(HDC dc, const RECT& r) {
 }
 
 void DrawBitmapAt(HDC dc, int bitmapId, int x, const RECT& line, int* width) {
-  HBITMAP bitmap = LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(bitmapId));
-  if (bitmap == nullptr) return;
+  const GdiObject<HBITMAP> bitmap(LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(bitmapId)));
+  if (!bitmap) return;
   BITMAP info{};
-  GetObjectA(bitmap, sizeof info, &info);
-  HDC memory = CreateCompatibleDC(dc);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  const int top = line.top + ((line.bottom - line.top) - info.bmHeight) / 2;
-  BitBlt(dc, x, top, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-  SelectObject(memory, old);
-  DeleteDC(memory);
-  DeleteObject(bitmap);
+  GetObjectA(bitmap.Get(), sizeof info, &info);
+  {
+    const MemoryDcSelection memory(dc, bitmap.Get());
+    const int top = line.top + ((line.bottom - line.top) - info.bmHeight) / 2;
+    BitBlt(dc, x, top, info.bmWidth, info.bmHeight, memory.Dc(), 0, 0, SRCCOPY);
+  }
   *width = info.bmWidth;
 }
 
@@ -144,13 +133,13 @@ void DrawEntryText(const DRAWITEMSTRUCT* draw, std::uint32_t flags, int x, COLOR
   }
   if ((flags & (kItalic | kBold)) == 0 && (flags & kSeparator) != 0) {
     ClearLine(dc, r, GetSysColor(COLOR_WINDOW));
-    HPEN pen = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT));
-    HGDIOBJ old = SelectObject(dc, pen);
-    const int middle = (r.top + r.bottom) / 2;
-    MoveToEx(dc, r.left, middle, nullptr);
-    LineTo(dc, r.right, middle);
-    SelectObject(dc, old);
-    DeleteObject(pen);
+    {
+      const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT)));
+      const UniqueSelection drawing = SelectInto(dc, pen.Get());
+      const int middle = (r.top + r.bottom) / 2;
+      MoveToEx(dc, r.left, middle, nullptr);
+      LineTo(dc, r.right, middle);
+    }
     SetBkColor(dc, background);
     return;
   }

@@ -10,6 +10,7 @@ struct Registration {
   OwnerStateAnswers answers;
 };
 
+// The application's answers: one table per process, like the other services tables.
 Registration& Registered() {
   static Registration registration;
   return registration;

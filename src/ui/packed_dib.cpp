@@ -13,31 +13,9 @@
 
 namespace vq {
 
-PackedDib::~PackedDib() {
-  if (block_) GlobalFree(block_);
-}
-
-PackedDib::PackedDib(PackedDib&& other) noexcept : block_(std::exchange(other.block_, nullptr)) {}
-
-PackedDib& PackedDib::operator=(PackedDib&& other) noexcept {
-  if (this != &other) {
-    if (block_) GlobalFree(block_);
-    block_ = std::exchange(other.block_, nullptr);
-  }
-  return *this;
-}
-
-HGLOBAL PackedDib::Release() { return std::exchange(block_, nullptr); }
-
-DibLock::DibLock(const PackedDib& dib) : block_(dib.Handle()) {
-  if (!block_) return;
-  memory_ = GlobalLock(block_);
-  if (!memory_) return;
-  view_ = ViewPackedDib(memory_, GlobalSize(block_));
-}
-
-DibLock::~DibLock() {
-  if (memory_) GlobalUnlock(block_);
+DibLock::DibLock(const PackedDib& dib) : lock_(LockGlobal(dib.Handle())) {
+  if (!lock_) return;
+  view_ = ViewPackedDib(Memory(), GlobalSize(dib.Handle()));
 }
 
 PackedDib CreateDib(std::int32_t height, std::int32_t width, int bitsPerPixel, bool topDown) {
@@ -45,10 +23,11 @@ PackedDib CreateDib(std::int32_t height, std::int32_t width, int bitsPerPixel, b
   if (!layout) return {};
   PackedDib dib(GlobalAlloc(GMEM_FIXED, layout->blockSize));
   if (!dib) return {};
-  void* memory = GlobalLock(dib.Handle());
-  if (!memory) return {};
-  std::memcpy(memory, &layout->header, sizeof layout->header);
-  GlobalUnlock(dib.Handle());
+  {
+    const UniqueGlobalLock memory = LockGlobal(dib.Handle());
+    if (!memory) return {};
+    std::memcpy(memory.Get().bytes, &layout->header, sizeof layout->header);
+  }
   return dib;
 }
 

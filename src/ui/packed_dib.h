@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/win32_handles.h"
 #include "ui/dib_layout.h"
 #include "ui/dib_pixel_ops.h"
 
@@ -17,19 +18,14 @@ class PackedDib {
  public:
   PackedDib() = default;
   explicit PackedDib(HGLOBAL block) : block_(block) {}  // takes ownership
-  ~PackedDib();
-  PackedDib(PackedDib&& other) noexcept;
-  PackedDib& operator=(PackedDib&& other) noexcept;
-  PackedDib(const PackedDib&) = delete;
-  PackedDib& operator=(const PackedDib&) = delete;
 
-  [[nodiscard]] explicit operator bool() const { return block_ != nullptr; }
-  [[nodiscard]] HGLOBAL Handle() const { return block_; }
+  [[nodiscard]] explicit operator bool() const { return static_cast<bool>(block_); }
+  [[nodiscard]] HGLOBAL Handle() const { return block_.Get(); }
   // Gives the block up, for handing it to an owner outside (the clipboard).
-  [[nodiscard]] HGLOBAL Release();
+  [[nodiscard]] HGLOBAL Release() { return block_.Release(); }
 
  private:
-  HGLOBAL block_ = nullptr;
+  UniqueGlobal block_;
 };
 
 // The block locked for the lifetime of the object. Empty when the handle is null, does not
@@ -37,19 +33,17 @@ class PackedDib {
 class DibLock {
  public:
   explicit DibLock(const PackedDib& dib);
-  ~DibLock();
-  DibLock(const DibLock&) = delete;
-  DibLock& operator=(const DibLock&) = delete;
 
   [[nodiscard]] explicit operator bool() const { return view_.has_value(); }
-  [[nodiscard]] const DibHeader& Header() const { return *static_cast<const DibHeader*>(memory_); }
-  [[nodiscard]] const BITMAPINFO* Info() const { return static_cast<const BITMAPINFO*>(memory_); }
+  [[nodiscard]] const DibHeader& Header() const { return *static_cast<const DibHeader*>(Memory()); }
+  [[nodiscard]] const BITMAPINFO* Info() const { return static_cast<const BITMAPINFO*>(Memory()); }
   [[nodiscard]] const DibView& View() const { return *view_; }
   [[nodiscard]] std::int32_t Rows() const { return view_->height; }
 
  private:
-  HGLOBAL block_ = nullptr;
-  void* memory_ = nullptr;
+  [[nodiscard]] void* Memory() const { return lock_.Get().bytes; }
+
+  UniqueGlobalLock lock_;
   std::optional<DibView> view_;
 };
 

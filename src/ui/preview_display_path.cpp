@@ -4,6 +4,8 @@ namespace vq {
 
 namespace {
 
+// The application's drawing path through the preview: one per process, like the other
+// services tables.
 PreviewDisplayPath& Path() {
   static PreviewDisplayPath path;
   return path;

@@ -10,6 +10,7 @@ struct Registration {
   PreviewFramesFilter filter;
 };
 
+// The application's registered filter: one per process, like the other services tables.
 Registration& Registered() {
   static Registration registration;
   return registration;

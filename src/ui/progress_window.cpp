@@ -12,6 +12,7 @@
 #include "core/key_state.h"
 #include "core/module_instance.h"
 #include "core/platform_rect.h"
+#include "core/win32_callbacks.h"
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
@@ -212,7 +213,7 @@ void MakeSmoothBar(HWND window) {
   SendMessageA(bar, PBM_SETBKCOLOR, 0, kBarBackground);
 }
 
-INT_PTR CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR ProgressMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       MakeSmoothBar(window);
@@ -252,12 +253,13 @@ void StopAnimation(HWND window) {
 
 bool CreateProgressWindow(HWND owner, bool compact) {
   g_progress.owner = owner;
+  constexpr DLGPROC kProgressProc = DialogProc<"ProgressProc", ProgressMessage>;
   HWND window =
-      CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_PROGRESS), owner, ProgressProc, 0);
+      CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_PROGRESS), owner, kProgressProc, 0);
   if (!window && owner) {
     g_progress.owner = nullptr;
     window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_PROGRESS), nullptr,
-                                ProgressProc, 0);
+                                kProgressProc, 0);
   }
   if (!window) return false;
   g_progress.window = window;
@@ -431,7 +433,7 @@ void SetProgressPreviewCallback(ProgressPreviewCallback callback) {
 ProgressPreviewCallback CurrentProgressPreviewCallback() { return g_progress.previewCallback; }
 
 namespace {
-INT_PTR CALLBACK WaitProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+INT_PTR WaitMessage(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
 HWND WaitCentreReference(HWND owner) {
   char title[kTextCapacity] = {};
@@ -447,10 +449,8 @@ void OpenWaitWindow(std::int32_t textId, HWND owner) {
   if (!g_wait.window) {
     // Asked before the window exists: creating it may make it the foreground window.
     HWND reference = WaitCentreReference(owner);
-    g_wait.window =
-        CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_WAIT), owner, WaitProc, 0);
-    g_wait.window =
-        CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_WAIT), owner, WaitProc, 0);
+    g_wait.window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_WAIT), owner,
+                                       DialogProc<"WaitProc", WaitMessage>, 0);
     if (!g_wait.window) return;
     CenterOnParent(g_wait.window, reference);
     if (g_progress.visible) ShowWindow(g_wait.window, SW_SHOWNA);

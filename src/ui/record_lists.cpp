@@ -7,11 +7,14 @@
 
 #include "ui/alerts.h"
 #include "ui/dialog_items.h"
+#include "ui/dialog_state.h"
 #include "ui/help_line.h"
 #include "ui/owner_drawn_combos.h"
 #include "ui/resource_ids.h"
 #include "ui/shell_services.h"
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
 #include "ui/window_state_store.h"
 #include "core/resource_ids.h"
 
@@ -155,10 +158,11 @@ constexpr WORD kSelectAllCommand = 40008;  // Ctrl+A
 struct DeleteDialogRun {
   const DeleteRecordsRequest* request = nullptr;
   HWND dialog = nullptr;
-  HHOOK hook = nullptr;
 };
-DeleteDialogRun g_run;
-bool g_running = false;
+
+// A hook procedure has no user data: the filter finds the thread's running dialog here (and
+// a second dialog is refused while one runs).
+thread_local DeleteDialogRun* t_run = nullptr;
 
 bool IsProtected(const DeleteRecordsRequest& r, std::int32_t id) {
   for (int i = 0; i < r.protectedCount && r.protectedIds != nullptr; ++i)
@@ -239,22 +243,24 @@ void DeleteSelected(HWND dialog, const DeleteRecordsRequest& r) {
   }
 }
 
-LRESULT CALLBACK DeleteDialogFilter(int code, WPARAM wParam, LPARAM lParam) {
+LRESULT DeleteDialogFilter(int code, WPARAM wParam, LPARAM lParam) {
   auto* message = reinterpret_cast<MSG*>(lParam);
-  if (code >= 0 && message != nullptr && g_run.dialog != nullptr) {
+  const HWND dialog = t_run != nullptr ? t_run->dialog : nullptr;
+  if (code >= 0 && message != nullptr && dialog != nullptr) {
     HACCEL accelerators = Shell().mainAccelerators ? Shell().mainAccelerators() : nullptr;
-    if (accelerators != nullptr && TranslateAcceleratorA(g_run.dialog, accelerators, message))
-      return 1;
+    if (accelerators != nullptr && TranslateAcceleratorA(dialog, accelerators, message)) return 1;
   }
-  return CallNextHookEx(g_run.hook, code, wParam, lParam);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-INT_PTR CALLBACK DeleteRecordsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR DeleteRecordsMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* run = DialogStateOf<DeleteDialogRun>(dialog, message, lParam);
+  if (run == nullptr) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
-      g_run.dialog = dialog;
+      run->dialog = dialog;
       MoveToSavedPosition(dialog, kDeleteRecordsSlot);
-      FillDeleteList(dialog, *g_run.request);
+      FillDeleteList(dialog, *run->request);
       UpdateDeleteButton(dialog);
       FitListToEntries(dialog);
       SetFocus(GetDlgItem(dialog, IDC_DELETE_RECORDS_LIST));
@@ -268,7 +274,7 @@ INT_PTR CALLBACK DeleteRecordsProc(HWND dialog, UINT message, WPARAM wParam, LPA
           EndDialog(dialog, 0);
           return TRUE;
         case IDC_DELETE_RECORDS_DELETE:
-          DeleteSelected(dialog, *g_run.request);
+          DeleteSelected(dialog, *run->request);
           UpdateDeleteButton(dialog);
           return TRUE;
         case IDC_DELETE_RECORDS_LIST:
@@ -301,18 +307,19 @@ INT_PTR CALLBACK DeleteRecordsProc(HWND dialog, UINT message, WPARAM wParam, LPA
 }  // namespace
 
 void RunDeleteRecordsDialog(HWND owner, const DeleteRecordsRequest& request) {
-  if (g_running) return;
-  g_running = true;
-  g_run = {&request, nullptr,
-           SetWindowsHookExA(WH_MSGFILTER, DeleteDialogFilter, nullptr, GetCurrentThreadId())};
+  if (t_run != nullptr) return;
+  DeleteDialogRun run{&request, nullptr};
+  t_run = &run;
   {
+    const UniqueHook hook(SetWindowsHookExA(WH_MSGFILTER,
+                                            HookProc<"DeleteDialogFilter", DeleteDialogFilter>,
+                                            nullptr, GetCurrentThreadId()));
     const OwnWindowsDisabled disabled;
     DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DELETE_RECORDS), owner,
-                    DeleteRecordsProc, 0);
+                    DialogProc<"DeleteRecordsProc", DeleteRecordsMessage>,
+                    DialogStateParameter(run));
   }
-  if (g_run.hook != nullptr) UnhookWindowsHookEx(g_run.hook);
-  g_run = {};
-  g_running = false;
+  t_run = nullptr;
 }
 
 }  // namespace vq

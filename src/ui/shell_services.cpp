@@ -2,8 +2,9 @@
 
 namespace vq {
 namespace {
+// The application's table of shell services: one per process, installed by the shell at start.
 ShellServices g_services;
-}
+}  // namespace
 
 void SetShellServices(const ShellServices& services) { g_services = services; }
 

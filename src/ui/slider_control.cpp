@@ -12,11 +12,6 @@ namespace {
 
 RECT ToRect(const SliderRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-void DeleteBitmap(HBITMAP* bitmap) {
-  if (*bitmap != nullptr) DeleteObject(*bitmap);
-  *bitmap = nullptr;
-}
-
 // The marker: filled white, framed black.
 void DrawMarker(HDC dc, const SliderRect& marker) {
   const RECT r = ToRect(marker);
@@ -31,11 +26,7 @@ void FrameBlack(HDC dc, const SliderRect& area) {
 
 }  // namespace
 
-SliderControl::~SliderControl() {
-  DeleteBitmap(&fieldImage_);
-  DeleteBitmap(&fieldBuffer_);
-  DeleteBitmap(&barBuffer_);
-}
+SliderControl::~SliderControl() = default;
 
 void SliderControl::Attach(HWND dialog, int fieldId, int barId, double gamma, bool reversed,
                            bool wheel) {
@@ -148,7 +139,7 @@ void SliderControl::InvalidateBar() {
 
 void SliderControl::DiscardFieldImage() {
   model_.DiscardFieldImage();
-  DeleteBitmap(&fieldImage_);
+  fieldImage_.Reset();
 }
 
 void SliderControl::TrackFieldPoint(POINT screen) {
@@ -175,17 +166,16 @@ void SliderControl::RepaintBar(HDC dc) {
   PaintBar(dc);
 }
 
-void SliderControl::EnsureBitmap(HBITMAP* bitmap, const SliderRect& size) const {
-  if (*bitmap != nullptr) {
+void SliderControl::EnsureBitmap(GdiObject<HBITMAP>& bitmap, const SliderRect& size) const {
+  if (bitmap) {
     BITMAP info{};
-    GetObjectA(*bitmap, sizeof info, &info);
+    GetObjectA(bitmap.Get(), sizeof info, &info);
     if (info.bmWidth == size.Width() && info.bmHeight == size.Height()) return;
-    DeleteObject(*bitmap);
-    *bitmap = nullptr;
+    bitmap.Reset();
   }
-  HDC screen = GetDC(dialog_);
-  *bitmap = CreateCompatibleBitmap(screen, std::max(1, size.Width()), std::max(1, size.Height()));
-  ReleaseDC(dialog_, screen);
+  const UniqueWindowDc screen = TakeWindowDc(dialog_);
+  bitmap.Reset(
+      CreateCompatibleBitmap(screen.Get(), std::max(1, size.Width()), std::max(1, size.Height())));
 }
 
 void SliderControl::RenderGradient(HDC dc, const SliderRect& size) const {
@@ -201,8 +191,8 @@ void SliderControl::RenderGradient(HDC dc, const SliderRect& size) const {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (dib == nullptr) return;
+  const GdiObject<HBITMAP> dib(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!dib) return;
   auto* pixels = static_cast<std::uint32_t*>(bits);
   for (int x = 0; x < w; ++x) {
     for (int y = 0; y < h; ++y) {
@@ -212,29 +202,27 @@ void SliderControl::RenderGradient(HDC dc, const SliderRect& size) const {
     }
   }
   {
-    const MemoryDcSelection source(dc, dib);
+    const MemoryDcSelection source(dc, dib.Get());
     if (source) BitBlt(dc, 0, 0, w, h, source.Dc(), 0, 0, SRCCOPY);
   }
-  DeleteObject(dib);
 }
 
 void SliderControl::RenderWheel(HDC dc, const SliderRect& size) const {
-  HBITMAP wheel = static_cast<HBITMAP>(LoadImageA(
-      ModuleInstance(), MAKEINTRESOURCEA(IDB_COLOUR_WHEEL), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-  if (wheel == nullptr) return;
+  const GdiObject<HBITMAP> wheel(static_cast<HBITMAP>(LoadImageA(
+      ModuleInstance(), MAKEINTRESOURCEA(IDB_COLOUR_WHEEL), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
+  if (!wheel) return;
   BITMAP info{};
-  GetObjectA(wheel, sizeof info, &info);
+  GetObjectA(wheel.Get(), sizeof info, &info);
   const RECT square{0, 0, info.bmWidth, std::min<LONG>(info.bmWidth, info.bmHeight)};
   const RECT whole = ToRect(size);
   FillRect(dc, &whole, GetSysColorBrush(COLOR_BTNFACE));
-  StretchBitmapToDc(wheel, square, dc, ToRect(size), false);
-  DeleteObject(wheel);
+  StretchBitmapToDc(wheel.Get(), square, dc, ToRect(size), false);
 }
 
 void SliderControl::RenderFieldImage() {
-  if (fieldImage_ == nullptr) return;
+  if (!fieldImage_) return;
   const SliderRect size = ClientOf(fieldId_);
-  const MemoryDcSelection image(nullptr, fieldImage_);
+  const MemoryDcSelection image(nullptr, fieldImage_.Get());
   if (!image) return;
   if (model_.wheel)
     RenderWheel(image.Dc(), size);
@@ -246,18 +234,18 @@ void SliderControl::RenderFieldImage() {
 void SliderControl::DrawField() {
   if (!Attached() || Item(fieldId_) == nullptr) return;
   const SliderRect size = ClientOf(fieldId_);
-  EnsureBitmap(&fieldBuffer_, size);
-  if (fieldImage_ != nullptr && renderedView_ != model_.fieldView) DeleteBitmap(&fieldImage_);
-  if (fieldImage_ == nullptr) {
-    EnsureBitmap(&fieldImage_, size);
+  EnsureBitmap(fieldBuffer_, size);
+  if (fieldImage_ && renderedView_ != model_.fieldView) fieldImage_.Reset();
+  if (!fieldImage_) {
+    EnsureBitmap(fieldImage_, size);
     RenderFieldImage();
     renderedView_ = model_.fieldView;
   }
-  const MemoryDcSelection buffer(nullptr, fieldBuffer_);
+  const MemoryDcSelection buffer(nullptr, fieldBuffer_.Get());
   if (!buffer) return;
   const RECT whole = ToRect(size);
-  if (fieldImage_ != nullptr) {
-    const MemoryDcSelection image(buffer.Dc(), fieldImage_);
+  if (fieldImage_) {
+    const MemoryDcSelection image(buffer.Dc(), fieldImage_.Get());
     BitBlt(buffer.Dc(), 0, 0, size.Width(), size.Height(), image.Dc(), 0, 0, SRCCOPY);
   } else {
     FillRect(buffer.Dc(), &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
@@ -269,8 +257,8 @@ void SliderControl::DrawField() {
 void SliderControl::DrawBar() {
   if (!Attached() || Item(barId_) == nullptr) return;
   const SliderRect size = ClientOf(barId_);
-  EnsureBitmap(&barBuffer_, size);
-  const MemoryDcSelection buffer(nullptr, barBuffer_);
+  EnsureBitmap(barBuffer_, size);
+  const MemoryDcSelection buffer(nullptr, barBuffer_.Get());
   if (!buffer) return;
   HDC dc = buffer.Dc();
   const RECT whole = ToRect(size);
@@ -284,9 +272,8 @@ void SliderControl::DrawBar() {
           model_.vertical
               ? RECT{size.left + 1, size.bottom - g - 1, size.right - 1, size.bottom - g}
               : RECT{size.left + g, size.top + 1, size.left + g + 1, size.bottom - 1};
-      HBRUSH brush = CreateSolidBrush(RGB(c.red, c.green, c.blue));
-      FillRect(dc, &line, brush);
-      DeleteObject(brush);
+      const GdiObject<HBRUSH> brush(CreateSolidBrush(RGB(c.red, c.green, c.blue)));
+      FillRect(dc, &line, brush.Get());
     }
   }
   if (len > model_.barMargin + 2)
@@ -294,16 +281,16 @@ void SliderControl::DrawBar() {
 }
 
 void SliderControl::PaintField(HDC dc) {
-  if (fieldBuffer_ == nullptr) return;
+  if (!fieldBuffer_) return;
   const SliderRect size = ClientOf(fieldId_);
-  const MemoryDcSelection buffer(dc, fieldBuffer_);
+  const MemoryDcSelection buffer(dc, fieldBuffer_.Get());
   if (buffer) BitBlt(dc, 0, 0, size.Width(), size.Height(), buffer.Dc(), 0, 0, SRCCOPY);
 }
 
 void SliderControl::PaintBar(HDC dc) {
-  if (barBuffer_ == nullptr) return;
+  if (!barBuffer_) return;
   const SliderRect size = ClientOf(barId_);
-  const MemoryDcSelection buffer(dc, barBuffer_);
+  const MemoryDcSelection buffer(dc, barBuffer_.Get());
   if (buffer) BitBlt(dc, 0, 0, size.Width(), size.Height(), buffer.Dc(), 0, 0, SRCCOPY);
 }
 

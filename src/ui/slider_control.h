@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "core/win32_handles.h"
 #include "ui/slider_model.h"
 
 namespace vq {
@@ -61,7 +62,7 @@ class SliderControl {
   [[nodiscard]] SliderRect ClientOf(int id) const;
   [[nodiscard]] SliderRect ScreenOf(int id) const;
   [[nodiscard]] bool HitMarker(int id, const std::optional<SliderRect>& marker, int x, int y) const;
-  void EnsureBitmap(HBITMAP* bitmap, const SliderRect& size) const;
+  void EnsureBitmap(GdiObject<HBITMAP>& bitmap, const SliderRect& size) const;
   void RenderGradient(HDC dc, const SliderRect& size) const;
   void RenderWheel(HDC dc, const SliderRect& size) const;
 
@@ -69,9 +70,9 @@ class SliderControl {
   HWND dialog_ = nullptr;
   int fieldId_ = 0;
   int barId_ = 0;
-  HBITMAP fieldImage_ = nullptr;   // the background of the current hue view
-  HBITMAP fieldBuffer_ = nullptr;  // background and marker
-  HBITMAP barBuffer_ = nullptr;
+  GdiObject<HBITMAP> fieldImage_;   // the background of the current hue view
+  GdiObject<HBITMAP> fieldBuffer_;  // background and marker
+  GdiObject<HBITMAP> barBuffer_;
   std::uint32_t renderedView_ = 0;
   int renders_ = 0;
 };

@@ -4,11 +4,10 @@
 
 namespace vq {
 
-void SelectStyledFont(HDC dc, HFONT* previous, HFONT* created, const FontStyle& style) {
+StyledFontSelection::StyledFontSelection(HDC dc, const FontStyle& style) {
   HFONT current = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT));
   if (!current) current = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
   if (!current) return;
-  if (previous) *previous = current;
   LOGFONTA description{};
   GetObjectA(current, sizeof description, &description);
   if (style.enabled >= 1) {
@@ -31,18 +30,8 @@ void SelectStyledFont(HDC dc, HFONT* previous, HFONT* created, const FontStyle& 
     std::memcpy(description.lfFaceName, style.faceName, sizeof description.lfFaceName);
     description.lfFaceName[LF_FACESIZE - 1] = '\0';
   }
-  HFONT font = CreateFontIndirectA(&description);
-  if (!font) return;
-  SelectObject(dc, font);
-  if (created) *created = font;
-}
-
-void RestoreFont(HDC dc, HFONT previous, HFONT* created) {
-  if (previous) SelectObject(dc, previous);
-  if (created && *created) {
-    DeleteObject(*created);
-    *created = nullptr;
-  }
+  font_.Reset(CreateFontIndirectA(&description));
+  selection_ = SelectInto(dc, font_.Get());
 }
 
 }  // namespace vq

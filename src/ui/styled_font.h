@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/win32_handles.h"
+
 namespace vq {
 
 inline constexpr std::uint32_t kFontStyleItalic = 0x20000;
@@ -20,10 +22,18 @@ struct FontStyle {
   std::int16_t angle = 0;        // degrees
 };
 
-// Selects a font made from the context's current one (the stock system font when it has
-// none), changed by the style when it is enabled. Either output may be null.
-void SelectStyledFont(HDC dc, HFONT* previous, HFONT* created, const FontStyle& style);
-// Selects `previous` back when given; deletes `*created` when given and clears it.
-void RestoreFont(HDC dc, HFONT previous, HFONT* created);
+// A font made from the context's current one (the stock system font when it has none),
+// changed by the style when it is enabled, and selected into the context while the object
+// lives; then the font that was current is selected back and the made one deleted.
+class StyledFontSelection {
+ public:
+  StyledFontSelection(HDC dc, const FontStyle& style);
+  [[nodiscard]] HFONT Font() const { return font_.Get(); }
+  [[nodiscard]] explicit operator bool() const { return static_cast<bool>(font_); }
+
+ private:
+  GdiObject<HFONT> font_;      // deleted last,
+  UniqueSelection selection_;  // after it is selected out
+};
 
 }  // namespace vq

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "core/module_instance.h"
 #include "core/platform_rect.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
 #include "ui/accelerator_ids.h"
 #include "ui/dialog_items.h"
+#include "ui/dialog_state.h"
 #include "ui/message_ids.h"
 #include "ui/shell_services.h"
 
@@ -22,23 +26,25 @@ struct TextDialogState {
   char text[kTextCapacity] = {};
   bool enterToField = false;
   HWND dialog = nullptr;
-  HHOOK hook = nullptr;
 };
-TextDialogState g_textDialog;
 
-LRESULT CALLBACK TextDialogFilter(int code, WPARAM wParam, LPARAM lParam) {
+// A hook procedure has no user data: the filter finds the thread's running dialog here.
+thread_local TextDialogState* t_running = nullptr;
+
+LRESULT TextDialogFilter(int code, WPARAM wParam, LPARAM lParam) {
   auto* message = reinterpret_cast<MSG*>(lParam);
-  if (code >= 0 && message) {
+  const TextDialogState* state = t_running;
+  if (code >= 0 && message && state) {
     HACCEL accelerators = Shell().mainAccelerators ? Shell().mainAccelerators() : nullptr;
     HWND main = Shell().mainWindow ? Shell().mainWindow() : nullptr;
     if (accelerators && main && TranslateAcceleratorA(main, accelerators, message)) return 1;
-    if (message->message == WM_KEYDOWN && message->wParam == VK_RETURN && g_textDialog.dialog) {
+    if (message->message == WM_KEYDOWN && message->wParam == VK_RETURN && state->dialog) {
       const bool keypad = (message->lParam & (1L << 24)) != 0;
-      PostMessageA(g_textDialog.dialog, WM_COMMAND, IDC_TEXT_EDIT_OK, 0);
-      if (!keypad && !g_textDialog.enterToField) return 1;
+      PostMessageA(state->dialog, WM_COMMAND, IDC_TEXT_EDIT_OK, 0);
+      if (!keypad && !state->enterToField) return 1;
     }
   }
-  return CallNextHookEx(g_textDialog.hook, code, wParam, lParam);
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // The desktop less the taskbar, on whichever edge the shell reports it.
@@ -67,8 +73,8 @@ RECT WorkArea() {
   return desktop;
 }
 
-void LayoutTextDialog(HWND dialog) {
-  const RECT& target = g_textDialog.target;
+void LayoutTextDialog(HWND dialog, const TextDialogState& state) {
+  const RECT& target = state.target;
   if (RectWidth(target) > 0 && RectHeight(target) > 0) {
     const RECT field = ItemRectInParent(dialog, IDC_TEXT_EDIT_FIELD);
     const RECT ok = ItemRectInParent(dialog, IDC_TEXT_EDIT_OK);
@@ -101,21 +107,23 @@ void LayoutTextDialog(HWND dialog) {
   } else {
     CenterOnParent(dialog, GetParent(dialog));
   }
-  SetDlgItemTextA(dialog, IDC_TEXT_EDIT_FIELD, g_textDialog.text);
+  SetDlgItemTextA(dialog, IDC_TEXT_EDIT_FIELD, state.text);
   FocusAndSelectItem(dialog, IDC_TEXT_EDIT_FIELD, 0, -1);
 }
 
-INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR TextDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* state = DialogStateOf<TextDialogState>(dialog, message, lParam);
+  if (state == nullptr) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
-      g_textDialog.dialog = dialog;
-      LayoutTextDialog(dialog);
+      state->dialog = dialog;
+      LayoutTextDialog(dialog, *state);
       return FALSE;  // the focus is set
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_TEXT_EDIT_OK:
         case IDOK:
-          GetDlgItemTextA(dialog, IDC_TEXT_EDIT_FIELD, g_textDialog.text, kTextCapacity);
+          GetDlgItemTextA(dialog, IDC_TEXT_EDIT_FIELD, state->text, kTextCapacity);
           EndDialog(dialog, 1);
           return TRUE;
         case IDC_TEXT_EDIT_CANCEL:
@@ -136,19 +144,23 @@ INT_PTR CALLBACK TextDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 bool RunTextDialog(HWND owner, const RECT& target, char* text, bool enterToField) {
-  g_textDialog = TextDialogState{};
-  g_textDialog.target = target;
-  g_textDialog.enterToField = enterToField;
-  std::snprintf(g_textDialog.text, kTextCapacity, "%s", text ? text : "");
-  g_textDialog.hook =
-      SetWindowsHookExA(WH_MSGFILTER, TextDialogFilter, nullptr, GetCurrentThreadId());
-  const INT_PTR result =
-      DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_TEXT_EDIT), owner, TextDialogProc, 0);
-  if (g_textDialog.hook) UnhookWindowsHookEx(g_textDialog.hook);
-  g_textDialog.hook = nullptr;
-  g_textDialog.dialog = nullptr;
+  TextDialogState state;
+  state.target = target;
+  state.enterToField = enterToField;
+  std::snprintf(state.text, kTextCapacity, "%s", text ? text : "");
+  TextDialogState* const outer = std::exchange(t_running, &state);
+  INT_PTR result = 0;
+  {
+    const UniqueHook hook(SetWindowsHookExA(WH_MSGFILTER,
+                                            HookProc<"TextDialogFilter", TextDialogFilter>, nullptr,
+                                            GetCurrentThreadId()));
+    result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_TEXT_EDIT), owner,
+                             DialogProc<"TextDialogProc", TextDialogMessage>,
+                             DialogStateParameter(state));
+  }
+  t_running = outer;
   if (result != 1) return false;
-  if (text) std::snprintf(text, kTextCapacity, "%s", g_textDialog.text);
+  if (text) std::snprintf(text, kTextCapacity, "%s", state.text);
   return true;
 }
 

@@ -1,8 +1,10 @@
 #include "ui/tone_button_images.h"
 
+#include <iterator>
+
 #include "core/key_state.h"
-#include "ui/resource_ids.h"
 #include "core/module_instance.h"
+#include "ui/resource_ids.h"
 
 namespace vq {
 
@@ -31,76 +33,53 @@ constexpr int kPictureIds[] = {
     IDB_CHANNEL_YELLOW,     IDB_POINT_NEUTRAL,       IDB_POINT_LIGHT_RGB,   IDB_POINT_DARK_RGB,
     IDB_POINT_LIGHT_CMY,    IDB_POINT_DARK_CMY,      IDB_POINT_ALT_NEUTRAL, IDB_POINT_ALT_LIGHT_RGB,
     IDB_POINT_ALT_DARK_RGB, IDB_POINT_ALT_LIGHT_CMY, IDB_POINT_ALT_DARK_CMY};
-HBITMAP g_pictures[std::size(kPictureIds)] = {};
 
 // The pipette pictures take the system's three-dimensional colours.
 bool MapsSystemColours(int id) { return id == IDB_PIPETTE_RGB || id == IDB_PIPETTE_CMY; }
 
-HBITMAP Picture(int id) {
-  for (size_t i = 0; i < std::size(kPictureIds); ++i)
-    if (kPictureIds[i] == id) return g_pictures[i];
-  return nullptr;
-}
-
 int Choose(const StyledPicture& p, const ToneButtonState& s) { return s.rgbStyle ? p.rgb : p.cmy; }
 
-void SetButtonPicture(HWND dialog, int item, int pictureId) {
+void SetButtonPicture(HWND dialog, int item, HBITMAP picture) {
   if (item != 0)
-    SendDlgItemMessageA(dialog, item, BM_SETIMAGE, IMAGE_BITMAP,
-                        reinterpret_cast<LPARAM>(Picture(pictureId)));
+    SendDlgItemMessageA(dialog, item, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture));
 }
 
 void SetChecked(HWND dialog, int item, bool checked) {
   if (item != 0) CheckDlgButton(dialog, item, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
-// Dialogs and items that show the pictures.
-constexpr std::int32_t kExpertDialog = 175;
-constexpr std::int32_t kCurvesDialog = 181;
-constexpr std::int32_t kHistogramDialog = 232;
-constexpr std::int32_t kNegativePalette = 1569;
-// Their pipette and channel buttons.
-constexpr int kExpertPointItem = 1098;
-constexpr int kCurvesPipetteItem = 1076;
-constexpr int kCurvesAllChannelsItem = 1077;
-constexpr int kCurvesRedItem = 1078;
-constexpr int kCurvesGreenItem = 1079;
-constexpr int kCurvesBlueItem = 1080;
-constexpr int kCurvesPointItem = 1081;
-constexpr int kNegativePointItem = 1324;
-
 }  // namespace
 
-void LoadToolButtonBitmaps() {
+ToneButtonPictures::ToneButtonPictures() {
+  static_assert(std::size(kPictureIds) == kRoleCount, "one owner for each picture");
   for (size_t i = 0; i < std::size(kPictureIds); ++i) {
-    if (g_pictures[i] != nullptr) continue;
     const UINT flags = MapsSystemColours(kPictureIds[i]) ? LR_LOADMAP3DCOLORS : LR_DEFAULTCOLOR;
-    g_pictures[i] = static_cast<HBITMAP>(
-        LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(kPictureIds[i]), IMAGE_BITMAP, 0, 0, flags));
+    pictures_[i].Reset(static_cast<HBITMAP>(
+        LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(kPictureIds[i]), IMAGE_BITMAP, 0, 0, flags)));
   }
 }
 
-void FreeToolButtonBitmaps() {
-  for (HBITMAP& picture : g_pictures) {
-    if (picture != nullptr) DeleteObject(picture);
-    picture = nullptr;
-  }
+HBITMAP ToneButtonPictures::Picture(int id) const {
+  for (size_t i = 0; i < std::size(kPictureIds); ++i)
+    if (kPictureIds[i] == id) return pictures_[i].Get();
+  return nullptr;
 }
 
-void SetChannelButtonImages(HWND dialog, const ToneButtonState& state, int pipetteItem, int allItem,
-                            int redItem, int greenItem, int blueItem) {
-  SetButtonPicture(dialog, pipetteItem, Choose(kPipette, state));
-  SetButtonPicture(dialog, allItem, Choose(kAll, state));
-  SetChecked(dialog, allItem, (state.channelMask & ChannelBits::kMaster) != 0);
-  const int items[3] = {redItem, greenItem, blueItem};
+void SetChannelButtonImages(HWND dialog, const ToneButtonPictures& pictures,
+                            const ToneButtonState& state, const PipetteImageItems& items) {
+  SetButtonPicture(dialog, items.pipette, pictures.Picture(Choose(kPipette, state)));
+  SetButtonPicture(dialog, items.all, pictures.Picture(Choose(kAll, state)));
+  SetChecked(dialog, items.all, (state.channelMask & ChannelBits::kMaster) != 0);
+  const int channels[3] = {items.red, items.green, items.blue};
   for (int c = 0; c < 3; ++c) {
-    SetButtonPicture(dialog, items[c], Choose(kChannels[c], state));
-    SetChecked(dialog, items[c], (state.channelMask & (ChannelBits::kRed << c)) != 0);
+    SetButtonPicture(dialog, channels[c], pictures.Picture(Choose(kChannels[c], state)));
+    SetChecked(dialog, channels[c], (state.channelMask & (ChannelBits::kRed << c)) != 0);
   }
 }
 
-void SetPipetteButtonImage(HWND dialog, const ToneButtonState& state, int item, bool alternative,
-                           bool asButton, bool byNumber) {
+void SetPipetteButtonImage(HWND dialog, const ToneButtonPictures& pictures,
+                           const ToneButtonState& state, int item, bool alternative, bool asButton,
+                           bool byNumber) {
   if (state.pipetteKind < 0 || state.pipetteKind > 2) return;
   const int id =
       Choose(alternative ? kAltPoint[state.pipetteKind] : kPoint[state.pipetteKind], state);
@@ -109,37 +88,27 @@ void SetPipetteButtonImage(HWND dialog, const ToneButtonState& state, int item, 
   if (byNumber)
     SetWindowLongPtrA(window, GWLP_USERDATA, id);
   else if (asButton)
-    SendMessageA(window, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(Picture(id)));
+    SendMessageA(window, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(pictures.Picture(id)));
   else
-    SendMessageA(window, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(Picture(id)));
+    SendMessageA(window, STM_SETIMAGE, IMAGE_BITMAP,
+                 reinterpret_cast<LPARAM>(pictures.Picture(id)));
 }
 
-void UpdatePipetteImages(HWND dialog, std::int32_t dialogId, const ToneButtonState& state) {
-  switch (dialogId) {
-    case kExpertDialog:
-      SetPipetteButtonImage(dialog, state, kExpertPointItem, false, true, false);
-      break;
-    case kCurvesDialog:
-    case kHistogramDialog:
-      SetChannelButtonImages(dialog, state, kCurvesPipetteItem, kCurvesAllChannelsItem,
-                             kCurvesRedItem, kCurvesGreenItem, kCurvesBlueItem);
-      SetPipetteButtonImage(dialog, state, kCurvesPointItem, false, true, false);
-      break;
-    case kNegativePalette:
-      SetPipetteButtonImage(dialog, state, kNegativePointItem, false, true, false);
-      break;
-    default:
-      break;
-  }
+void UpdatePipetteImages(HWND dialog, const ToneButtonPictures& pictures,
+                         const PipetteImageItems& items, const ToneButtonState& state) {
+  SetChannelButtonImages(dialog, pictures, state, items);
+  if (items.point != 0)
+    SetPipetteButtonImage(dialog, pictures, state, items.point, false, true, false);
 }
 
-void SelectChannelButtons(HWND dialog, int channel, std::int32_t dialogId, ToneButtonState& state,
+void SelectChannelButtons(HWND dialog, const ToneButtonPictures& pictures,
+                          const PipetteImageItems& items, int channel, ToneButtonState& state,
                           std::int16_t colourMode, std::uint32_t* lastClickMs) {
   if (colourMode != kRgbColourMode) return;
   const bool shift = IsKeyDown(VK_SHIFT);
   state.channelMask =
       SelectChannels(state.channelMask, {channel, shift, GetTickCount()}, lastClickMs);
-  UpdatePipetteImages(dialog, dialogId, state);
+  UpdatePipetteImages(dialog, pictures, items, state);
 }
 
 }  // namespace vq

@@ -1,13 +1,18 @@
 // Runs real dialogs on the display: the object that runs a dialog binds to it, places are
-// remembered between runs, and the links of the message dialog hover, open and recolour.
+// remembered between runs, a handler that throws leaves its dialog working, and the links of
+// the message dialog hover, open and recolour.
 #include <doctest/doctest.h>
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
+#include "core/app_folders.h"
+#include "core/error_log.h"
+#include "core/settings_root.h"
 #include "ui/dialog_base.h"
 #include "ui/hyperlink_control.h"
 #include "ui/resource_ids.h"
@@ -66,11 +71,9 @@ class TestLinkDialog : public LinkMessageDialog {
 }  // namespace
 
 TEST_CASE("only the object that runs a dialog binds to it") {
-  const size_t before = LiveDialogCount();
   ProbeDialog idle;
   HWND idleSeen = reinterpret_cast<HWND>(1);
   ProbeDialog runner([&](ProbeDialog&) { idleSeen = idle.WindowHandle(); });
-  CHECK(LiveDialogCount() == before + 2);
   CHECK(runner.RunModal() == 0);  // the base ends on any command with 0
   CHECK(runner.seenWindow != nullptr);
   CHECK(idleSeen == nullptr);
@@ -79,6 +82,30 @@ TEST_CASE("only the object that runs a dialog binds to it") {
   ProbeDialog none;
   none.SetDialogId(0);
   CHECK(none.RunModal() == -1);
+}
+
+TEST_CASE("a handler that throws leaves its dialog working and a line in the error log") {
+  constexpr WPARAM kThrowingCommand = 4242;
+  class ThrowingDialog : public ProbeDialog {
+   public:
+    using ProbeDialog::ProbeDialog;
+    int OnCommand(WPARAM item, WPARAM wParam, LPARAM lParam) override {
+      if (LOWORD(item) == kThrowingCommand) throw std::runtime_error("handler broke");
+      return ProbeDialog::OnCommand(item, wParam, lParam);
+    }
+  };
+  test::SettingsRoot root;
+  bool stayed = false;
+  ThrowingDialog dialog([&](ProbeDialog& d) {
+    SendMessageA(d.WindowHandle(), WM_COMMAND, kThrowingCommand, 0);
+    stayed = IsWindow(d.WindowHandle()) != FALSE;
+  });
+  CHECK(dialog.RunModal() == 0);  // the later OK still ends it
+  CHECK(stayed);
+  std::string folder;
+  REQUIRE(GetMakerDataFolder(folder));
+  const std::string log = test::ReadText(folder + kErrorLogFileName);
+  CHECK(log.find("Callback DialogBaseProc failed: handler broke") != std::string::npos);
 }
 
 TEST_CASE("a dialog opens again where the user left it") {
@@ -102,10 +129,10 @@ TEST_CASE("a dialog opens again where the user left it") {
 
 TEST_CASE("the message dialog's links hover, open and end the dialog") {
   static std::string opened;
-  SetLinkOpener([](const char* target) {
+  const LinkOpener recorder = [](const char* target) {
     opened = target;
     return false;
-  });
+  };
   for (bool styles : {false, true}) {
     CAPTURE(styles);
     VisualStyleScope* scope = styles ? new VisualStyleScope : nullptr;
@@ -119,7 +146,9 @@ TEST_CASE("the message dialog's links hover, open and end the dialog") {
     dialog.check = [&](TestLinkDialog& d) {
       HWND window = d.WindowHandle();
       HWND first = GetDlgItem(window, IDC_LINK_MESSAGE_FIRST_LINK);
-      CHECK(LinkCount() == 2);
+      CHECK(d.First().Attached());
+      CHECK(d.Second().Attached());
+      d.Second().SetOpener(recorder);
       // A command that is not OK or a link keeps the dialog open.
       SendMessageA(window, WM_COMMAND, 9999, 0);
       CHECK(IsWindow(window));
@@ -142,8 +171,8 @@ TEST_CASE("the message dialog's links hover, open and end the dialog") {
     };
     CHECK(dialog.RunModal() == 1);
     CHECK(checked);
-    CHECK(LinkCount() == 0);
+    CHECK_FALSE(dialog.First().Attached());  // the statics' end ended the subclassing
+    CHECK_FALSE(dialog.Second().Attached());
     delete scope;
   }
-  SetLinkOpener(nullptr);
 }

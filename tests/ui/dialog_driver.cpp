@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/win32_handles.h"
+#include "ui/bitmap_drawing.h"
+
 namespace vq::test {
 namespace {
 
@@ -68,14 +71,15 @@ bool SaveWindowShot(HWND window, const std::string& name) {
   RECT r;
   GetWindowRect(window, &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
+  const UniqueWindowDc screen = TakeWindowDc(nullptr);
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB};
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+  const GdiObject<HBITMAP> bitmap(
+      CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const MemoryDcSelection dc(screen.Get(), bitmap.Get());
+  if (!dc) return false;
+  BitBlt(dc.Dc(), 0, 0, w, h, screen.Get(), r.left, r.top, SRCCOPY);
   GdiFlush();
   const DWORD stride = ((w * 24 + 31) / 32) * 4;
   BITMAPFILEHEADER file{};
@@ -90,10 +94,6 @@ bool SaveWindowShot(HWND window, const std::string& name) {
             std::fwrite(bits, stride * h, 1, f) == 1;
     std::fclose(f);
   }
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  ReleaseDC(nullptr, screen);
   return saved;
 }
 

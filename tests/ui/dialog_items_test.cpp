@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "ui/gdi_handles.h"
 #include "ui/message_dialogs.h"
 
 namespace {
@@ -117,12 +118,10 @@ TEST_CASE("geometry helpers act on the window for id 0 and refuse an id that nam
 
   // The label's width follows its text, measured in its own font.
   REQUIRE(vq::FitItemWidthToText(window, kLabel));
-  HDC dc = GetDC(dialog.Item(kLabel));
-  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   SIZE extent{};
-  GetTextExtentPoint32A(dc, "Film strip", 10, &extent);
-  SelectObject(dc, old);
-  ReleaseDC(dialog.Item(kLabel), dc);
+  GetTextExtentPoint32A(
+      vq::WindowFontDc(dialog.Item(kLabel), GetStockObject(DEFAULT_GUI_FONT)).Get(), "Film strip",
+      10, &extent);
   placed = ParentRect(dialog.Item(kLabel));
   CHECK(placed.left == 20);
   CHECK(placed.right - placed.left == extent.cx);

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "core/module_instance.h"
+#include "core/win32_handles.h"
 #include "ui/bitmap_drawing.h"
 #include "ui/dialog_driver.h"
 #include "ui/dib_section.h"
 #include "ui/drawing_helpers.h"
+#include "ui/gdi_handles.h"
 #include "ui/menu_button.h"
 #include "ui/resource_ids.h"
 
@@ -40,12 +42,7 @@ struct Canvas {
                            reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleA(nullptr),
                            nullptr);
   }
-  [[nodiscard]] COLORREF At(int x, int y) const {
-    HDC dc = GetDC(item);
-    const COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(item, dc);
-    return c;
-  }
+  [[nodiscard]] COLORREF At(int x, int y) const { return GetPixel(TakeWindowDc(item).Get(), x, y); }
   [[nodiscard]] std::vector<COLORREF> Area(int width, int height) const {
     std::vector<COLORREF> pixels;
     for (int y = 0; y < height; ++y) {
@@ -80,37 +77,33 @@ TEST_CASE("an inverted outline drawn twice restores the picture") {
   CHECK(canvas.At(5, 5) == RGB(245, 55, 225));
   CHECK(canvas.At(35, 20) == RGB(0, 0, 0));  // white inverted beside the fill
   CHECK(canvas.At(20, 20) == RGB(10, 200, 30));
-  HDC dc = GetDC(canvas.item);
-  DrawInvertedRect(canvas.window, kCanvasId, 5, 5, 35, 30, dc);
-  CHECK(GetROP2(dc) == R2_NOT);  // a context passed in stays in the NOT mode
-  ReleaseDC(canvas.item, dc);
+  {
+    const UniqueWindowDc dc = TakeWindowDc(canvas.item);
+    DrawInvertedRect(canvas.window, kCanvasId, 5, 5, 35, 30, dc.Get());
+    CHECK(GetROP2(dc.Get()) == R2_NOT);  // a context passed in stays in the NOT mode
+  }
   CHECK(canvas.Area(40, 40) == before);
 }
 
 TEST_CASE("a masked bitmap shows through the black of its mask only") {
   Canvas canvas;
   FillItemRect(canvas.window, kCanvasId, nullptr, nullptr, RGB(0, 0, 255));
-  HDC screen = GetDC(canvas.item);
-  HBITMAP picture = CreateCompatibleBitmap(screen, 8, 4);
+  GdiObject<HBITMAP> picture;
   {
-    HDC memory = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(memory, picture);
+    const UniqueWindowDc screen = TakeWindowDc(canvas.item);
+    picture.Reset(CreateCompatibleBitmap(screen.Get(), 8, 4));
+    const MemoryDcSelection memory(screen.Get(), picture.Get());
     RECT all{0, 0, 8, 4};
-    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    FillRect(memory, &all, red);
-    DeleteObject(red);
-    SelectObject(memory, old);
-    DeleteDC(memory);
+    const GdiObject<HBRUSH> red(CreateSolidBrush(RGB(255, 0, 0)));
+    FillRect(memory.Dc(), &all, red.Get());
   }
-  ReleaseDC(canvas.item, screen);
   // Monochrome rows padded to 16 bits, leftmost pixel in the high bit: the left four pixels
   // black (0), the right four white (1).
   const BYTE rows[8] = {0x0F, 0, 0x0F, 0, 0x0F, 0, 0x0F, 0};
   GdiObject<HBITMAP> mask(CreateBitmap(8, 4, 1, 1, rows));
-  HDC dc = GetDC(canvas.item);
   RECT at{20, 20, 40, 40};
-  REQUIRE(BlitMaskedBitmap(canvas.item, picture, 0, &at, 0, std::move(mask), dc));
-  ReleaseDC(canvas.item, dc);
+  REQUIRE(BlitMaskedBitmap(canvas.item, picture.Get(), 0, &at, 0, std::move(mask),
+                           TakeWindowDc(canvas.item).Get()));
   CHECK(canvas.At(20, 20) == RGB(255, 0, 0));
   CHECK(canvas.At(23, 23) == RGB(255, 0, 0));
   CHECK(canvas.At(24, 20) == RGB(0, 0, 255));
@@ -118,11 +111,9 @@ TEST_CASE("a masked bitmap shows through the black of its mask only") {
   CHECK(canvas.At(20, 24) == RGB(0, 0, 255));  // the bitmap's own height, not the rectangle's
   // The caller's bitmap is unchanged.
   RECT whole{0, 0, 8, 4};
-  dc = GetDC(canvas.item);
-  REQUIRE(BlitBitmapAtOrigin(canvas.item, dc, picture, 0, &whole, SRCCOPY));
-  ReleaseDC(canvas.item, dc);
+  REQUIRE(BlitBitmapAtOrigin(canvas.item, TakeWindowDc(canvas.item).Get(), picture.Get(), 0, &whole,
+                             SRCCOPY));
   CHECK(canvas.At(6, 2) == RGB(255, 0, 0));
-  DeleteObject(picture);
 }
 
 TEST_CASE("a bitmap resource is copied into the item as the module holds it") {
@@ -160,14 +151,15 @@ TEST_CASE("a bitmap resource is copied into the item as the module holds it") {
 TEST_CASE("a text box draws on a transparent background and restores the context") {
   Canvas canvas;
   FillItemRect(canvas.window, kCanvasId, nullptr, nullptr, RGB(0, 128, 0));
-  HDC dc = GetDC(canvas.item);
-  SetBkMode(dc, OPAQUE);
-  HGDIOBJ font = GetCurrentObject(dc, OBJ_FONT);
-  DrawTextBox(canvas.item, "Wide text", 2, 2, 4, 16,
-              static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), dc, DT_LEFT);
-  CHECK(GetBkMode(dc) == OPAQUE);
-  CHECK(GetCurrentObject(dc, OBJ_FONT) == font);
-  ReleaseDC(canvas.item, dc);
+  {
+    const UniqueWindowDc dc = TakeWindowDc(canvas.item);
+    SetBkMode(dc.Get(), OPAQUE);
+    HGDIOBJ font = GetCurrentObject(dc.Get(), OBJ_FONT);
+    DrawTextBox(canvas.item, "Wide text", 2, 2, 4, 16,
+                static_cast<HFONT>(GetStockObject(SYSTEM_FONT)), dc.Get(), DT_LEFT);
+    CHECK(GetBkMode(dc.Get()) == OPAQUE);
+    CHECK(GetCurrentObject(dc.Get(), OBJ_FONT) == font);
+  }
   int ink = 0;
   int other = 0;
   for (int y = 2; y < 18; ++y) {
@@ -191,9 +183,7 @@ TEST_CASE("item fonts follow the point size and keep the window font otherwise")
   REQUIRE(sized);
   LOGFONTA font{};
   GetObjectA(sized.Get(), sizeof font, &font);
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
+  const int dpi = GetDeviceCaps(TakeWindowDc(nullptr).Get(), LOGPIXELSY);
   CHECK(font.lfHeight == -MulDiv(12, dpi, 72));
   if (dpi == 96) CHECK(font.lfHeight == -16);
   CHECK(font.lfWeight == FW_BOLD);
@@ -213,12 +203,9 @@ TEST_CASE("text fitted to an item is shortened with an ellipsis") {
   Canvas canvas;
   HWND label = GetDlgItem(canvas.window, kLabelId);
   const auto width = [&](const std::string& text) {
-    HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    const WindowFontDc dc(label);
     SIZE extent{};
-    GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &extent);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
+    GetTextExtentPoint32A(dc.Get(), text.c_str(), int(text.size()), &extent);
     return extent.cx;
   };
   RECT client;
@@ -241,16 +228,15 @@ TEST_CASE("text fitted to an item is shortened with an ellipsis") {
 }
 
 TEST_CASE("menu item texts are cut to the capacity") {
-  HMENU menu = CreatePopupMenu();
-  AppendMenuA(menu, MF_STRING, 1, "Settings");
-  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  const UniqueMenu menu(CreatePopupMenu());
+  AppendMenuA(menu.Get(), MF_STRING, 1, "Settings");
+  AppendMenuA(menu.Get(), MF_SEPARATOR, 0, nullptr);
   char buffer[16] = "untouched";
-  GetMenuItemText(menu, 1, buffer, 5);
+  GetMenuItemText(menu.Get(), 1, buffer, 5);
   CHECK(std::string(buffer) == "Sett");
   std::strcpy(buffer, "untouched");
-  GetMenuItemText(menu, 2, buffer, sizeof buffer);
+  GetMenuItemText(menu.Get(), 2, buffer, sizeof buffer);
   CHECK(std::string(buffer) == "untouched");
-  DestroyMenu(menu);
 }
 
 // Acts on the popup menu from inside its tracking loop: chooses its second item, or

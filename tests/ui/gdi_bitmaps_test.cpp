@@ -88,7 +88,8 @@ TEST_CASE("mirrored and flipped sections and bitmaps") {
   CHECK(section.At(0, 0) == Label(2, 1));
 
   // A device bitmap goes through its rows read as 32 bits.
-  HDC screen = GetDC(nullptr);
+  const UniqueWindowDc screenDc = TakeWindowDc(nullptr);
+  HDC screen = screenDc.Get();
   GdiObject<HBITMAP> device(CreateCompatibleBitmap(screen, 3, 2));
   Section pattern(3, 2, 32, true);
   pattern.Label32();
@@ -110,7 +111,6 @@ TEST_CASE("mirrored and flipped sections and bitmaps") {
   std::uint32_t rightTop;
   std::memcpy(&rightTop, turnedBits->View().Row(0) + 4, 4);
   CHECK((rightTop & 0xFFFFFF) == Label(2, 1));  // the top row's first pixel, now top right
-  ReleaseDC(nullptr, screen);
 }
 
 TEST_CASE("passes over a section stay inside its rectangle and its rows") {

@@ -5,30 +5,20 @@
 #include <string>
 
 #include "core/module_instance.h"
+#include "core/win32_handles.h"
 #include "ui/dib_section.h"
 #include "ui/message_ids.h"
 #include "ui/styled_font.h"
 
 namespace {
 
-// A memory DC compatible with the screen, released at scope end.
+// A memory DC compatible with the screen, deleted at scope end.
 struct MemoryDc {
-  HDC dc = CreateCompatibleDC(nullptr);
-  ~MemoryDc() { DeleteDC(dc); }
-  MemoryDc() = default;
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
+  vq::UniqueCreatedDc owner{CreateCompatibleDC(nullptr)};
+  HDC dc = owner.Get();
 };
 
-struct Bitmap {
-  HBITMAP handle = nullptr;
-  ~Bitmap() {
-    if (handle) DeleteObject(handle);
-  }
-  Bitmap() = default;
-  Bitmap(const Bitmap&) = delete;
-  Bitmap& operator=(const Bitmap&) = delete;
-};
+using Bitmap = vq::GdiObject<HBITMAP>;
 
 DIBSECTION Describe(HBITMAP bitmap) {
   DIBSECTION section{};
@@ -56,9 +46,9 @@ TEST_CASE("a rectangle's DIB section is top-down, with padded rows, at 200 dots 
     CAPTURE(c.bitCount);
     Bitmap bitmap;
     void* bits = nullptr;
-    REQUIRE(vq::CreateRectDib(memory.dc, c.rect, &bitmap.handle, &bits, c.bitCount));
+    REQUIRE(vq::CreateRectDib(memory.dc, c.rect, bitmap.Out(), &bits, c.bitCount));
     REQUIRE(bits != nullptr);
-    const DIBSECTION section = Describe(bitmap.handle);
+    const DIBSECTION section = Describe(bitmap.Get());
     CHECK(section.dsBm.bmWidth == c.width);
     CHECK(section.dsBm.bmHeight == c.height);
     CHECK(section.dsBm.bmWidthBytes == c.rowBytes);
@@ -67,7 +57,7 @@ TEST_CASE("a rectangle's DIB section is top-down, with padded rows, at 200 dots 
     auto* bytes = static_cast<unsigned char*>(bits);
     std::memset(bytes, 0, static_cast<std::size_t>(c.rowBytes * c.height));
     std::memset(bytes, 0xFF, static_cast<std::size_t>(c.rowBytes));
-    HGDIOBJ old = SelectObject(memory.dc, bitmap.handle);
+    HGDIOBJ old = SelectObject(memory.dc, bitmap.Get());
     GdiFlush();
     if (c.bitCount > 8) {
       CHECK(GetPixel(memory.dc, 0, 0) == RGB(255, 255, 255));
@@ -79,8 +69,8 @@ TEST_CASE("a rectangle's DIB section is top-down, with padded rows, at 200 dots 
   // A size no memory holds fails and hands out no bits.
   Bitmap huge;
   void* bits = reinterpret_cast<void*>(1);
-  CHECK_FALSE(vq::CreateRectDib(memory.dc, RECT{0, 0, 200000, 200000}, &huge.handle, &bits, 32));
-  CHECK(huge.handle == nullptr);
+  CHECK_FALSE(vq::CreateRectDib(memory.dc, RECT{0, 0, 200000, 200000}, huge.Out(), &bits, 32));
+  CHECK_FALSE(huge);
   CHECK(bits == nullptr);
 }
 
@@ -94,8 +84,8 @@ TEST_CASE("paletted sections: white then black at 1 bit, black at 4, a grey ramp
     CAPTURE(c.bitCount);
     Bitmap bitmap;
     void* bits = nullptr;
-    REQUIRE(vq::CreatePalettedDib(memory.dc, RECT{0, 0, 16, 4}, &bitmap.handle, &bits, c.bitCount));
-    HGDIOBJ old = SelectObject(memory.dc, bitmap.handle);
+    REQUIRE(vq::CreatePalettedDib(memory.dc, RECT{0, 0, 16, 4}, bitmap.Out(), &bits, c.bitCount));
+    HGDIOBJ old = SelectObject(memory.dc, bitmap.Get());
     RGBQUAD table[256] = {};
     REQUIRE(GetDIBColorTable(memory.dc, 0, 256, table) == c.colours);
     for (UINT i = 0; i < c.colours; ++i) {
@@ -116,28 +106,27 @@ TEST_CASE("paletted sections: white then black at 1 bit, black at 4, a grey ramp
     SelectObject(memory.dc, old);
   }
   Bitmap refused;
-  CHECK_FALSE(vq::CreatePalettedDib(memory.dc, RECT{0, 0, 4, 4}, &refused.handle, nullptr, 16));
+  CHECK_FALSE(vq::CreatePalettedDib(memory.dc, RECT{0, 0, 4, 4}, refused.Out(), nullptr, 16));
 }
 
 TEST_CASE("a styled font follows the record when enabled and copies the current one when not") {
   MemoryDc memory;
   const LOGFONTA before = SelectedFont(memory.dc);
+  const HGDIOBJ current = GetCurrentObject(memory.dc, OBJ_FONT);
 
   vq::FontStyle off{};
   off.pointSize = 40;
   std::strcpy(off.faceName, "Arial");
-  HFONT previous = nullptr;
-  HFONT created = nullptr;
-  vq::SelectStyledFont(memory.dc, &previous, &created, off);
-  REQUIRE(created != nullptr);
-  CHECK(GetCurrentObject(memory.dc, OBJ_FONT) == created);
-  LOGFONTA copy = SelectedFont(memory.dc);
-  CHECK(copy.lfHeight == before.lfHeight);
-  CHECK(copy.lfWeight == before.lfWeight);
-  CHECK(std::string(copy.lfFaceName) == before.lfFaceName);
-  vq::RestoreFont(memory.dc, previous, &created);
-  CHECK(created == nullptr);
-  CHECK(GetCurrentObject(memory.dc, OBJ_FONT) == previous);
+  {
+    const vq::StyledFontSelection selection(memory.dc, off);
+    REQUIRE(selection);
+    CHECK(GetCurrentObject(memory.dc, OBJ_FONT) == selection.Font());
+    LOGFONTA copy = SelectedFont(memory.dc);
+    CHECK(copy.lfHeight == before.lfHeight);
+    CHECK(copy.lfWeight == before.lfWeight);
+    CHECK(std::string(copy.lfFaceName) == before.lfFaceName);
+  }
+  CHECK(GetCurrentObject(memory.dc, OBJ_FONT) == current);
 
   vq::FontStyle on{};
   on.enabled = 1;
@@ -146,34 +135,37 @@ TEST_CASE("a styled font follows the record when enabled and copies the current 
   on.underline = 1;
   on.angle = 90;
   std::strcpy(on.faceName, "Arial");
-  vq::SelectStyledFont(memory.dc, &previous, &created, on);
-  REQUIRE(created != nullptr);
-  LOGFONTA styled = SelectedFont(memory.dc);
-  CHECK(styled.lfHeight == -MulDiv(12, GetDeviceCaps(memory.dc, LOGPIXELSY), 72));
-  CHECK(styled.lfWeight == FW_BOLD);
-  CHECK(styled.lfItalic);
-  CHECK(styled.lfUnderline);
-  CHECK_FALSE(styled.lfStrikeOut);
-  CHECK(styled.lfEscapement == 900);
-  CHECK(std::string(styled.lfFaceName) == "Arial");
-  vq::RestoreFont(memory.dc, previous, &created);
+  HFONT made = nullptr;
+  {
+    const vq::StyledFontSelection selection(memory.dc, on);
+    REQUIRE(selection);
+    made = selection.Font();
+    LOGFONTA styled = SelectedFont(memory.dc);
+    CHECK(styled.lfHeight == -MulDiv(12, GetDeviceCaps(memory.dc, LOGPIXELSY), 72));
+    CHECK(styled.lfWeight == FW_BOLD);
+    CHECK(styled.lfItalic);
+    CHECK(styled.lfUnderline);
+    CHECK_FALSE(styled.lfStrikeOut);
+    CHECK(styled.lfEscapement == 900);
+    CHECK(std::string(styled.lfFaceName) == "Arial");
+  }
+  CHECK(GetObjectType(made) == 0);  // the made font is deleted with the selection
 
   on.pixelHeight = 23;
   on.styleFlags = 0;
-  vq::SelectStyledFont(memory.dc, nullptr, &created, on);
-  styled = SelectedFont(memory.dc);
+  const vq::StyledFontSelection selection(memory.dc, on);
+  const LOGFONTA styled = SelectedFont(memory.dc);
   CHECK(styled.lfHeight == 23);
   CHECK(styled.lfWeight == FW_DONTCARE);
   CHECK_FALSE(styled.lfItalic);
-  vq::RestoreFont(memory.dc, previous, &created);
 }
 
 TEST_CASE("a dialog bitmap loads at its natural size, and a missing one gives none") {
   Bitmap bitmap;
-  bitmap.handle = vq::LoadDialogBitmap(vq::ModuleInstance(), MAKEINTRESOURCEA(IDB_MESSAGE_NOTE));
-  REQUIRE(bitmap.handle != nullptr);
+  bitmap.Reset(vq::LoadDialogBitmap(vq::ModuleInstance(), MAKEINTRESOURCEA(IDB_MESSAGE_NOTE)));
+  REQUIRE(bitmap.Get() != nullptr);
   BITMAP shape{};
-  GetObjectA(bitmap.handle, sizeof shape, &shape);
+  GetObjectA(bitmap.Get(), sizeof shape, &shape);
   CHECK(shape.bmWidth == 32);
   CHECK(shape.bmHeight == 32);
   CHECK(vq::LoadDialogBitmap(vq::ModuleInstance(), MAKEINTRESOURCEA(1)) == nullptr);

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <functional>
 
+#include "core/win32_handles.h"
+#include "ui/bitmap_drawing.h"
+#include "ui/gdi_handles.h"
+
 namespace vq::test {
 
 inline void ClickAt(POINT point) {
@@ -115,11 +119,8 @@ inline SIZE NeededTextSize(HWND item) {
   GetWindowTextA(item, text, sizeof text);
   RECT rect;
   GetClientRect(item, &rect);
-  HDC dc = GetDC(item);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(item, WM_GETFONT, 0, 0)));
-  DrawTextA(dc, text, -1, &rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-  SelectObject(dc, old);
-  ReleaseDC(item, dc);
+  const WindowFontDc dc(item);
+  DrawTextA(dc.Get(), text, -1, &rect, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
   return SIZE{rect.right - rect.left, rect.bottom - rect.top};
 }
 
@@ -145,8 +146,7 @@ inline void SaveScreenshot(HWND window, const char* name) {
   GetWindowRect(window, &rect);
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
+  const UniqueWindowDc screen = TakeWindowDc(nullptr);
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
@@ -154,9 +154,11 @@ inline void SaveScreenshot(HWND window, const char* name) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  const GdiObject<HBITMAP> bitmap(
+      CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const MemoryDcSelection memory(screen.Get(), bitmap.Get());
+  if (!memory) return;
+  BitBlt(memory.Dc(), 0, 0, width, height, screen.Get(), rect.left, rect.top, SRCCOPY);
   char path[MAX_PATH];
   std::snprintf(path, sizeof path, "%s\\%s.bmp", folder, name);
   if (FILE* file = std::fopen(path, "wb")) {
@@ -171,10 +173,6 @@ inline void SaveScreenshot(HWND window, const char* name) {
     std::fwrite(bits, 1, pixels, file);
     std::fclose(file);
   }
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
 }
 
 }  // namespace vq::test

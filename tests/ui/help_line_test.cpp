@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "core/win32_handles.h"
 #include "ui/help_line.h"
 #include "ui/help_string_ids.h"
 #include "ui/owner_drawn_combos.h"
@@ -239,12 +240,11 @@ TEST_CASE("help texts, the information line and tooltips") {
     SendDlgItemMessageA(g_main, kComboId, CB_SHOWDROPDOWN, FALSE, 0);
     CHECK_FALSE(TipFor(kComboId).empty());
     // Nor while a popup menu is open.
-    HMENU menu = CreatePopupMenu();
-    AppendMenuA(menu, MF_STRING, 1, "Entry");
+    const UniqueMenu menu(CreatePopupMenu());
+    AppendMenuA(menu.Get(), MF_STRING, 1, "Entry");
     SetTimer(g_main, kMenuTimer, 100, AskTipInMenu);
-    (void)TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, overAbout.x, overAbout.y, 0, g_main,
-                         nullptr);
-    DestroyMenu(menu);
+    (void)TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY, overAbout.x, overAbout.y, 0,
+                         g_main, nullptr);
     CHECK(g_tipInMenu.empty());
     CHECK_FALSE(TipFor(kAboutButton).empty());
 

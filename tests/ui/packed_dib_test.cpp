@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/win32_handles.h"
 #include "ui/packed_dib.h"
 #include "ui/dialog_driver.h"
 
@@ -54,19 +55,12 @@ struct ItemWindow {
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
   }
   void Clear() const {
-    HDC dc = GetDC(item);
     RECT r{0, 0, 160, 80};
     HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    FillRect(dc, &r, white);
-    ReleaseDC(item, dc);
+    FillRect(TakeWindowDc(item).Get(), &r, white);
   }
   // Reads the item's pixels back through GetPixel on its own context.
-  COLORREF At(int x, int y) const {
-    HDC dc = GetDC(item);
-    const COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(item, dc);
-    return c;
-  }
+  COLORREF At(int x, int y) const { return GetPixel(TakeWindowDc(item).Get(), x, y); }
   HWND window;
   HWND item;
 };
@@ -198,10 +192,9 @@ TEST_CASE("a packed bitmap drawn into an item shows its rows in place") {
 
   // A clip region narrows the drawing.
   w.Clear();
-  HRGN clip = CreateRectRgn(0, 0, 4, 80);
-  drawing.clip = clip;
+  const GdiObject<HRGN> clip(CreateRectRgn(0, 0, 4, 80));
+  drawing.clip = clip.Get();
   REQUIRE(DrawDibRectClipped(drawing));
-  DeleteObject(clip);
   CHECK(w.At(3, 1) == RowColour(1));
   CHECK(w.At(4, 1) == kBackground);
 
@@ -240,12 +233,13 @@ TEST_CASE("a window paints a packed bitmap in its paint cycle") {
                               200, 140, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   SetWindowLongPtrA(view, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&dib));
   RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  HDC dc = GetDC(view);
-  CHECK(GetPixel(dc, 0, 0) == RGB(0, 0, 0));
-  CHECK(GetPixel(dc, 100, 0) == RGB(255 - 199, 255 - 100, 255));  // inverted ramp
-  CHECK(GetPixel(dc, 0, 40) == RGB(127, 127, 127));               // lightened black
-  CHECK(GetPixel(dc, 130, 10) == RGB(255, 255, 255));             // beside the bitmap
-  ReleaseDC(view, dc);
+  {
+    const UniqueWindowDc dc = TakeWindowDc(view);
+    CHECK(GetPixel(dc.Get(), 0, 0) == RGB(0, 0, 0));
+    CHECK(GetPixel(dc.Get(), 100, 0) == RGB(255 - 199, 255 - 100, 255));  // inverted ramp
+    CHECK(GetPixel(dc.Get(), 0, 40) == RGB(127, 127, 127));               // lightened black
+    CHECK(GetPixel(dc.Get(), 130, 10) == RGB(255, 255, 255));             // beside the bitmap
+  }
   test::SaveWindowShot(view, "packed_dib_paint");
   DestroyWindow(view);
 }

@@ -198,14 +198,31 @@ TEST_CASE("without Cancel permission the keys are not read") {
   CloseAll();
 }
 
-TEST_CASE("the wait window nests and counts openings beyond its deepest level") {
+TEST_CASE("the wait window nests, counts openings beyond its deepest level and leaves none") {
+  // The thread's dialog windows (the platform may add windows of its own to the thread).
+  const auto threadWindows = [] {
+    int count = 0;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM counter) {
+          char name[16] = {};
+          GetClassNameA(window, name, sizeof name);
+          if (std::string(name) == "#32770") ++*reinterpret_cast<int*>(counter);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&count));
+    return count;
+  };
+  const int before = threadWindows();
   for (int i = 0; i <= vq::kProgressMaxLevels; ++i)
     vq::OpenWaitWindow(vq::kProgressTestText, nullptr);
   REQUIRE(vq::WaitWindow() != nullptr);
+  CHECK(threadWindows() == before + 1);  // one window, however often it is opened
   for (int i = 0; i < vq::kProgressMaxLevels; ++i) vq::CloseWaitWindow();
   CHECK(vq::WaitWindow() != nullptr);
   vq::CloseWaitWindow();
   CHECK(vq::WaitWindow() == nullptr);
+  CHECK(threadWindows() == before);
 }
 
 TEST_CASE("colour modes are named by colour, depth and mode") {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "core/win32_handles.h"
 #include "ui/resource_enumeration.h"
 
 #include <set>
@@ -24,9 +25,8 @@ size_t DistinctColours(HBITMAP bitmap) {
   header.bmiHeader.biPlanes = 1;
   header.bmiHeader.biBitCount = 32;
   std::vector<DWORD> pixels(static_cast<size_t>(info.bmWidth) * info.bmHeight);
-  HDC dc = GetDC(nullptr);
-  GetDIBits(dc, bitmap, 0, info.bmHeight, pixels.data(), &header, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, dc);
+  GetDIBits(vq::TakeWindowDc(nullptr).Get(), bitmap, 0, info.bmHeight, pixels.data(), &header,
+            DIB_RGB_COLORS);
   return std::set<DWORD>(pixels.begin(), pixels.end()).size();
 }
 
@@ -37,11 +37,10 @@ TEST_CASE("every bitmap resource loads and shows a picture") {
   REQUIRE_FALSE(ids.empty());
   for (WORD id : ids) {
     CAPTURE(id);
-    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(
-        GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    REQUIRE(bitmap != nullptr);
-    CHECK(DistinctColours(bitmap) >= 2);  // a single colour is a blank picture
-    DeleteObject(bitmap);
+    const vq::GdiObject<HBITMAP> bitmap(static_cast<HBITMAP>(LoadImageA(
+        GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    REQUIRE(bitmap);
+    CHECK(DistinctColours(bitmap.Get()) >= 2);  // a single colour is a blank picture
   }
 }
 

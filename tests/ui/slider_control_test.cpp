@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "core/win32_handles.h"
 #include "ui/slider_control.h"
 
 using namespace vq;
@@ -62,12 +63,7 @@ void Pump(HWND window) {
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
 }
 
-COLORREF PixelOf(HWND item, int x, int y) {
-  HDC dc = GetDC(item);
-  const COLORREF c = GetPixel(dc, x, y);
-  ReleaseDC(item, dc);
-  return c;
-}
+COLORREF PixelOf(HWND item, int x, int y) { return GetPixel(vq::TakeWindowDc(item).Get(), x, y); }
 
 POINT CentreOnScreen(HWND item, const SliderRect& r) {
   POINT p{(r.left + r.right - 1) / 2, (r.top + r.bottom - 1) / 2};

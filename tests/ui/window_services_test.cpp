@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/win32_handles.h"
 #include "ui/batch_notice.h"
 #include "ui/dialog_number_field.h"
 #include "ui/exact_io.h"
@@ -93,15 +94,15 @@ TEST_CASE("cursors, the scratch folder and exact writes") {
   CHECK(std::string(scratch) != file);
   CHECK((GetFileAttributesA(scratch) & FILE_ATTRIBUTE_DIRECTORY) != 0);
 
-  HANDLE h = CreateFileA(folder.File("out.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         0, nullptr);
-  REQUIRE(h != INVALID_HANDLE_VALUE);
-  CHECK(WriteExact(h, "abcd", 4));
-  CloseHandle(h);
-  h = CreateFileA(folder.File("out.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                  nullptr);
-  CHECK_FALSE(WriteExact(h, "abcd", 4));  // opened for reading only
-  CloseHandle(h);
+  {
+    const KernelHandle written(CreateFileA(folder.File("out.bin").c_str(), GENERIC_WRITE, 0,
+                                           nullptr, CREATE_ALWAYS, 0, nullptr));
+    REQUIRE(written);
+    CHECK(WriteExact(written.Get(), "abcd", 4));
+  }
+  const KernelHandle read(CreateFileA(folder.File("out.bin").c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+  CHECK_FALSE(WriteExact(read.Get(), "abcd", 4));  // opened for reading only
 }
 
 namespace {
