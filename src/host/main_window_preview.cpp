@@ -30,8 +30,6 @@
 namespace vq {
 namespace {
 
-PrescanInterruption interruption;
-
 HWND PreviewItem(HWND window) {
   return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr;
 }
@@ -58,6 +56,7 @@ bool RunMainPrescan(HWND window, std::int32_t width, std::int32_t height) {
   if (before == BusyState::Idle) {
     g->busy = BusyState::Prescan;
   }
+  const PrescanInterruption& interruption = g->prescanInterruption;
   if (interruption.forgetZoomRequest) interruption.forgetZoomRequest();
   const PrescanInProgress prescan(g->preview.env);
   const Status result = RunPrescan(g->preview, width, height, false);
@@ -75,12 +74,12 @@ DisplayTransformChoice CurrentImageDisplayChoice() {
       CurrentImageOutputIsGrey()};
 }
 
-void ConnectPreview(HWND window, const PrescanInterruption& prescanInterruption) {
-  interruption = prescanInterruption;
+void ConnectPreview(HWND window, const PrescanInterruption& interruption) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  g->prescanInterruption = interruption;
   PluginStateBlock& state = PluginState();
-  PreviewContext* const preview = RunningPreview();
-  if (preview == nullptr) return;
-  PreviewEnvironment& env = preview->env;
+  PreviewEnvironment& env = g->preview.env;
   env.source = &CurrentSourceImage();
   env.options = &state.settings.options;
   env.prescanSettings = &state.settings.defaultSettings;
@@ -129,11 +128,11 @@ void DisconnectPreview() {
   SavePreviewOrientation();
   RegisterPreviewDisplayPath(nullptr);
   DisconnectHostDisplayPixels();
-  if (PreviewContext* const preview = RunningPreview()) {
-    FreePreviewImages(*preview);
-    preview->env = PreviewEnvironment{};
+  if (MainWindowSession* g = RunningMainWindow()) {
+    FreePreviewImages(g->preview);
+    g->preview.env = PreviewEnvironment{};
+    g->prescanInterruption = PrescanInterruption{};
   }
-  interruption = PrescanInterruption{};
 }
 
 bool PrescanIntoPreview(HWND window) {

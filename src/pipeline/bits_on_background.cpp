@@ -1,6 +1,7 @@
 #include "pipeline/bits_on_background.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "pipeline/preview_store.h"
@@ -12,7 +13,7 @@ namespace {
 
 // The host's display, installed by the shell from the host's interface: one per process,
 // like the services tables.
-HostDisplayPixels hostDisplay = nullptr;
+HostDisplayPixels hostDisplay;
 
 DibRect ClipToDib(DibRect r, const DibView& view) {
   r.left = std::clamp(r.left, 0, view.width);
@@ -90,10 +91,10 @@ bool Draw(const BitsOnBackground& d, bool fit) {
 bool DrawBitsOnBackground(const BitsOnBackground& drawing) { return Draw(drawing, true); }
 bool StretchBitsOnBackground(const BitsOnBackground& drawing) { return Draw(drawing, false); }
 
-void SetHostDisplayPixels(HostDisplayPixels display) { hostDisplay = display; }
+void SetHostDisplayPixels(HostDisplayPixels display) { hostDisplay = std::move(display); }
 
 bool DrawBitmapViaHost(const PackedDib& dib, HDC dc, const RECT& target) {
-  const HostDisplayPixels host = hostDisplay;
+  const HostDisplayPixels& host = hostDisplay;
   if (host == nullptr) return false;
   DibLock lock(dib);
   if (!lock || !lock.View().HasColourPixels()) return false;

@@ -30,9 +30,9 @@
 namespace vq {
 
 // The host's display of RGB pixel maps: draws `rows` (3 bytes a pixel, top row first)
-// into the target.
-using HostDisplayPixels = bool (*)(HDC dc, const RECT& target, const std::uint8_t* rows,
-                                   std::int32_t width, std::int32_t height);
+// into the target. It carries the host's procedure with it.
+using HostDisplayPixels = std::function<bool(HDC dc, const RECT& target, const std::uint8_t* rows,
+                                             std::int32_t width, std::int32_t height)>;
 
 // The screen transform the environment offers for the current image.
 struct DisplayTransformChoice {
