@@ -208,6 +208,42 @@ TEST_CASE("the cache is reused at its size, rescaled at another, and dropped wit
   CHECK_FALSE(PreviewCacheExists(preview, false));
 }
 
+// Whether every pixel of a planar 16-bit preview has equal planes.
+bool AllGrey(const PreviewImageStore& store) {
+  const auto w = static_cast<std::size_t>(store.width);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(store.height); ++y) {
+    const std::uint16_t* row = store.preview16.data() + y * 3 * w;
+    for (std::size_t x = 0; x < w; ++x)
+      if (row[x] != row[w + x] || row[x] != row[2 * w + x]) return false;
+  }
+  return true;
+}
+
+TEST_CASE("two previews prescanned side by side each keep their own pictures") {
+  PreviewFixture colour;
+  PreviewFixture grey;
+  grey.options->Special_Prescan_Monochrome = 1;
+  REQUIRE(RunPrescan(colour.preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
+  const std::vector<std::uint16_t> first = colour.preview.store.preview16;
+  REQUIRE(RunPrescan(grey.preview, kPreviewWidth / 2, kPreviewHeight / 2, false) == Status::Ok());
+
+  CHECK(colour.preview.store.width == kPreviewWidth);
+  CHECK(colour.preview.store.preview16 == first);
+  CHECK_FALSE(AllGrey(colour.preview.store));
+  CHECK(grey.preview.store.width == kPreviewWidth / 2);
+  CHECK(AllGrey(grey.preview.store));
+  // Emptying one leaves the other as it was, and each finds its own cache.
+  FreePreviewImages(grey.preview);
+  CHECK(colour.preview.store.preview16 == first);
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  REQUIRE(LoadPrescanCache(grey.preview, &w, &h));
+  CHECK(w == kPreviewWidth / 2);
+  REQUIRE(LoadPrescanCache(colour.preview, &w, &h));
+  CHECK(w == kPreviewWidth);
+  CHECK(colour.preview.store.preview16 == first);
+}
+
 TEST_CASE("an interrupted prescan keeps its lines on the screen and writes no cache") {
   PreviewFixture fixture;
   PreviewContext& preview = fixture.preview;
