@@ -223,6 +223,7 @@ TEST_CASE("two previews prescanned side by side each keep their own pictures") {
   PreviewFixture colour;
   PreviewFixture grey;
   grey.options->Special_Prescan_Monochrome = 1;
+  SetColourFilter(*grey.options, ColourFilter::Green);  // the green plane read as grey
   REQUIRE(RunPrescan(colour.preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   const std::vector<std::uint16_t> first = colour.preview.store.preview16;
   REQUIRE(RunPrescan(grey.preview, kPreviewWidth / 2, kPreviewHeight / 2, false) == Status::Ok());
