@@ -39,7 +39,7 @@ struct ColourStateSettings {
 
 struct ColourState {
   bool available = false;
-  std::array<TransformHandle, kStateTransformCount> transforms{};
+  std::array<UniqueTransform, kStateTransformCount> transforms{};
   std::array<bool, kStateTransformCount> active{};
   bool transparency = false;
   std::vector<std::uint8_t> rowBuffer;  // interleaved rows; grows to the largest and is kept
