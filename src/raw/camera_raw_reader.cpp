@@ -16,6 +16,8 @@ constexpr int kLinearSourceBits = 16;
 constexpr double kLinearGamma = 1.0;
 constexpr std::string_view kDngExtension = "dng";
 
+// The cache calls that the camera-raw services install at start and remove at finish, as the
+// reader factory's registration is; readers made on any thread take a copy under the lock.
 std::mutex& CacheLock() {
   static std::mutex lock;
   return lock;
@@ -66,14 +68,19 @@ void SetCameraRawCacheAccess(CameraRawCacheAccess access) {
 
 ReaderCode ReaderCodeOf(DngError error) {
   switch (error) {
-    case DngError::None: return ReaderCode::Ok;
-    case DngError::TooLarge: return ReaderCode::NotEnoughMemory;
-    case DngError::UnsupportedDepth: return ReaderCode::UnsupportedBitsPerPixel;
-    case DngError::Cancelled: return ReaderCode::Cancelled;
+    case DngError::None:
+      return ReaderCode::Ok;
+    case DngError::TooLarge:
+      return ReaderCode::NotEnoughMemory;
+    case DngError::UnsupportedDepth:
+      return ReaderCode::UnsupportedBitsPerPixel;
+    case DngError::Cancelled:
+      return ReaderCode::Cancelled;
     case DngError::NotDng:
     case DngError::NoRawImage:
     case DngError::Unsupported:
-    case DngError::Damaged: break;
+    case DngError::Damaged:
+      break;
   }
   return ReaderCode::GeneralDataError;
 }
@@ -94,9 +101,11 @@ ReaderCode CameraRawReader::ParseHeader(ImageInfo& info) {
   info.originGamma = kLinearGamma;
   SetSourceBits(kLinearSourceBits);
   // The first directory is an ordinary TIFF one: make, model, orientation, EXIF.
-  (void)exif_.ReadTiffStream([this](std::uint64_t offset, std::span<std::uint8_t> dest) {
-    return Source().ReadExact(offset, dest);
-  }, Source().Size());
+  (void)exif_.ReadTiffStream(
+      [this](std::uint64_t offset, std::span<std::uint8_t> dest) {
+        return Source().ReadExact(offset, dest);
+      },
+      Source().Size());
   // The lines come upright, so whoever reads the tag must not turn them again.
   if (exif_.Has(ExifDirectory::Main, kOrientationTag)) {
     const std::uint16_t upright = static_cast<std::uint16_t>(RawOrientation::Normal);
