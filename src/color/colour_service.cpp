@@ -872,16 +872,6 @@ NamePairList* ListColorDirectoryProfiles(std::uint32_t deviceClass, std::uint32_
   return ListProfilesInFolder(folder, deviceClass, colourSpace, filterFlags, list);
 }
 
-bool FindMonitorProfileByName(std::string* path, const std::string& fileName) {
-  NamePairListPtr list(ListColorDirectoryProfiles(0x6D6E7472 /* 'mntr' */, 0x52474220 /* 'RGB ' */,
-                                                  kFilterDeviceClass | kFilterColourSpace,
-                                                  nullptr));
-  char found[kNamePairCapacity + 1] = {};
-  if (!FindPathByFileName(fileName.c_str(), found, list.get())) return false;
-  if (path != nullptr) *path = found;
-  return true;
-}
-
 bool ReadProfileDescription(ProfileHandle profile, std::string& text) {
   text.clear();
   if (profile == nullptr) return false;

@@ -166,7 +166,6 @@ inline constexpr std::uint32_t kFilterColourSpace = 0x40;
                                                        std::uint32_t colourSpace,
                                                        std::uint32_t filterFlags,
                                                        NamePairList* list);
-[[nodiscard]] bool FindMonitorProfileByName(std::string* path, const std::string& fileName);
 // The text of the 'desc' element (ASCII description, or the first entry of a multi-language
 // one), bounded by the element's size.
 [[nodiscard]] bool ReadProfileDescription(ProfileHandle profile, std::string& text);

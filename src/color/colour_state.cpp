@@ -299,27 +299,6 @@ bool TransformRow16ToLab(TransformHandle transform, const std::uint16_t* source,
   return true;
 }
 
-bool TransformGrey16Rows(TransformHandle transform, const std::uint16_t* source,
-                         std::uint16_t* destination, std::int32_t width, std::int32_t rows,
-                         std::int32_t srs, std::int32_t sps, std::int32_t drs, std::int32_t dps) {
-  if (!Usable(transform, source, destination, width, rows)) return false;
-  std::vector<std::uint16_t> work;
-  if (!Allocate(work, std::size_t(width) * rows)) return false;
-  for (std::int32_t y = 0; y < rows; ++y)
-    for (std::int32_t x = 0; x < width; ++x)
-      work[std::size_t(y) * width + x] = source[std::ptrdiff_t{y} * srs + std::ptrdiff_t{x} * sps];
-  const auto w = static_cast<std::uint32_t>(width);
-  if (!TranslateBits(transform, work.data(), BitmapFormat::Gray16, w, std::uint32_t(rows), 2 * w,
-                     work.data(), BitmapFormat::Gray16, 2 * w)) {
-    return false;
-  }
-  for (std::int32_t y = 0; y < rows; ++y)
-    for (std::int32_t x = 0; x < width; ++x)
-      destination[std::ptrdiff_t{y} * drs + std::ptrdiff_t{x} * dps] =
-          work[std::size_t(y) * width + x];
-  return true;
-}
-
 bool TransformRgb16RowsToGrey(TransformHandle transform, const std::uint16_t* source,
                               std::uint16_t* destination, std::int32_t width, std::int32_t rows,
                               std::int32_t srs, std::int32_t sps, std::int32_t spl,
@@ -492,56 +471,6 @@ void UnpackQuadsToTriplets(const std::uint8_t* in, std::uint8_t* out, std::int32
     out[3 * i + 1] = b;
     out[3 * i + 2] = c;
   }
-}
-
-void PackTripletsToQuadsSwapped(const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
-  for (std::int32_t i = n - 1; i >= 0; --i) {
-    const std::uint8_t a = in[3 * i], b = in[3 * i + 1], c = in[3 * i + 2];
-    out[4 * i] = c;
-    out[4 * i + 1] = b;
-    out[4 * i + 2] = a;
-    out[4 * i + 3] = 0;
-  }
-}
-
-void UnpackQuadsToTripletsSwapped(const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i) {
-    const std::uint8_t a = in[4 * i], b = in[4 * i + 1], c = in[4 * i + 2];
-    out[3 * i] = c;
-    out[3 * i + 1] = b;
-    out[3 * i + 2] = a;
-  }
-}
-
-void SwapRedBlue24(const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i) {
-    const std::uint8_t a = in[3 * i], b = in[3 * i + 1], c = in[3 * i + 2];
-    out[3 * i] = c;
-    out[3 * i + 1] = b;
-    out[3 * i + 2] = a;
-  }
-}
-
-void PackPlanes3ToQuads(const std::uint8_t* planes, std::uint8_t* out, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i) {
-    for (int c = 0; c < 3; ++c) out[4 * i + c] = planes[std::ptrdiff_t{c} * n + i];
-    out[4 * i + 3] = 0;
-  }
-}
-
-void PackPlanes4ToQuads(const std::uint8_t* planes, std::uint8_t* out, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i)
-    for (int c = 0; c < 4; ++c) out[4 * i + c] = planes[std::ptrdiff_t{c} * n + i];
-}
-
-void UnpackQuadsToPlanes3(const std::uint8_t* in, std::uint8_t* planes, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i)
-    for (int c = 0; c < 3; ++c) planes[std::ptrdiff_t{c} * n + i] = in[4 * i + c];
-}
-
-void UnpackQuadsToPlanes4(const std::uint8_t* in, std::uint8_t* planes, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i)
-    for (int c = 0; c < 4; ++c) planes[std::ptrdiff_t{c} * n + i] = in[4 * i + c];
 }
 
 }  // namespace vq

@@ -72,8 +72,6 @@ void FillProfileHeader(ProfileHeader& header, bool transparency) {
   header.attributes[0] = transparency ? 1 : 0;
 }
 
-void SetD50White(std::array<double, 3>& white) { white = {0.96417, 1.0, 0.82487}; }
-
 std::vector<std::uint8_t> BuildDescTag(const std::string& text) {
   std::vector<std::uint8_t> tag(text.size() + 25, 0);
   WriteBe32(tag.data(), Sig("desc"));

@@ -25,7 +25,6 @@ inline constexpr std::uint16_t kDefaultTrcValue = 460;
 // The header of an exported input profile: 'Lino' 2.1 'scnr' RGB -> Lab, local time, 'acsp',
 // 'MSFT', D50; the first attribute word is 1 for transparency originals.
 void FillProfileHeader(ProfileHeader& header, bool transparency);
-void SetD50White(std::array<double, 3>& white);
 
 // textDescriptionType: count = length + 1, the text with its terminator, 12 zero bytes.
 [[nodiscard]] std::vector<std::uint8_t> BuildDescTag(const std::string& text);

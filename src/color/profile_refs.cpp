@@ -346,20 +346,6 @@ Result<UniqueTransform> CreateTransformFromRecords(const ProfileRecord& source,
   return CreateProfileTransform(s->get(), d->get(), false, &intents);
 }
 
-Result<UniqueTransform> CreateTransformMemoryToFile(const void* data, std::uint32_t size,
-                                                    const char* path, std::uint32_t intent) {
-  if (data == nullptr || size == 0 || path == nullptr || path[0] == '\0') return kMissingInput;
-  const ProfileRecord d = FileProfileRecord(path);
-  return CreateTransformFromRecords(MemoryProfileRecord(data, size), &d, intent);
-}
-
-Result<UniqueTransform> CreateTransformFileToMemory(const char* path, const void* data,
-                                                    std::uint32_t size, std::uint32_t intent) {
-  if (data == nullptr || size == 0 || path == nullptr || path[0] == '\0') return kMissingInput;
-  const ProfileRecord d = MemoryProfileRecord(data, size);
-  return CreateTransformFromRecords(FileProfileRecord(path), &d, intent);
-}
-
 Result<UniqueTransform> CreateTransformFileToFile(const char* sourcePath,
                                                   const char* destinationPath,
                                                   std::uint32_t intent) {

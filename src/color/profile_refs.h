@@ -143,14 +143,6 @@ inline constexpr Status kMissingInput{StatusCode::NotFound};
 [[nodiscard]] Result<UniqueTransform> CreateTransformFromRecords(const ProfileRecord& source,
                                                                  const ProfileRecord* destination,
                                                                  std::uint32_t intent);
-[[nodiscard]] Result<UniqueTransform> CreateTransformMemoryToFile(const void* data,
-                                                                  std::uint32_t size,
-                                                                  const char* path,
-                                                                  std::uint32_t intent);
-[[nodiscard]] Result<UniqueTransform> CreateTransformFileToMemory(const char* path,
-                                                                  const void* data,
-                                                                  std::uint32_t size,
-                                                                  std::uint32_t intent);
 [[nodiscard]] Result<UniqueTransform> CreateTransformFileToFile(const char* sourcePath,
                                                                 const char* destinationPath,
                                                                 std::uint32_t intent);

@@ -67,14 +67,14 @@ class [[nodiscard]] Result {
   [[nodiscard]] T& Value() & { return *value_; }
   [[nodiscard]] const T& Value() const& { return *value_; }
   [[nodiscard]] T&& Value() && { return std::move(*value_); }
-  // The value, or `fallback` when there is none (the status is dropped).
-  [[nodiscard]] T ValueOr(T fallback) && {
-    return value_.has_value() ? std::move(*value_) : std::move(fallback);
-  }
   T* operator->() { return &*value_; }
   const T* operator->() const { return &*value_; }
   T& operator*() & { return *value_; }
   const T& operator*() const& { return *value_; }
+  // The value, or `fallback` when there is none.
+  [[nodiscard]] T ValueOr(T fallback) && {
+    return value_ ? std::move(*value_) : std::move(fallback);
+  }
 
  private:
   std::optional<T> value_;

@@ -1,9 +1,10 @@
-// What the companion library asks of the system. Requests arrive on the library's thread and
-// become commands posted to the system's windows, so the work happens on the host's thread.
+// What the companion library asks of the system. Requests arrive on the library's thread, are
+// posted to the scan-control window and served on its thread, where they become its commands.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "core/callback_guard.h"
 #include "host/companion_bridge.h"
@@ -215,10 +216,36 @@ void HandleCompanionRequest(const LibraryRequest& request) {
 void CompanionCallback(const void* request) {
   if (!request) return;
   GuardCallback("CompanionCallback", [&] {
-    LibraryRequest copy;
-    std::memcpy(&copy, request, sizeof copy);
-    HandleCompanionRequest(copy);
+    auto copy = std::make_unique<LibraryRequest>();
+    std::memcpy(copy.get(), request, sizeof *copy);
+    const HWND scan = ScanWindowHandle();
+    if (scan != nullptr && PostMessageA(scan, kCompanionRequestMessage, 0,
+                                        reinterpret_cast<LPARAM>(copy.get())) != FALSE) {
+      (void)copy.release();  // the window frees it
+    }
   });
+}
+
+void ServePostedCompanionRequest(LPARAM lParam) {
+  const std::unique_ptr<LibraryRequest> request(reinterpret_cast<LibraryRequest*>(lParam));
+  if (request) HandleCompanionRequest(*request);
+}
+
+void ServeWaitingCompanionRequests(HWND scanWindow) {
+  MSG message;
+  while (scanWindow != nullptr && PeekMessageA(&message, scanWindow, kCompanionRequestMessage,
+                                               kCompanionRequestMessage, PM_REMOVE)) {
+    ServePostedCompanionRequest(message.lParam);
+  }
+}
+
+void DropWaitingCompanionRequests(HWND scanWindow) {
+  MSG message;
+  while (scanWindow != nullptr && PeekMessageA(&message, scanWindow, kCompanionRequestMessage,
+                                               kCompanionRequestMessage, PM_REMOVE)) {
+    const std::unique_ptr<LibraryRequest> dropped(
+        reinterpret_cast<LibraryRequest*>(message.lParam));
+  }
 }
 
 void SelectPosNegEntry(int kind, std::uint8_t* counter) {

@@ -47,13 +47,6 @@ constexpr int kHiddenShift = 5000;
 constexpr int kStripMargin = 10;
 constexpr UINT kTooltipTextNeeded = static_cast<UINT>(-520);
 
-// The main window's palette, created and destroyed with it (see the header). It stays for the
-// process: the palette is asked for by the tools and the help line without a window at hand.
-std::unique_ptr<GuidedWorkflowPalette>& Palette() {
-  static std::unique_ptr<GuidedWorkflowPalette> palette;
-  return palette;
-}
-
 // The palette object of a palette window, kept in its user data.
 GuidedWorkflowPalette* PaletteOf(HWND window) {
   return reinterpret_cast<GuidedWorkflowPalette*>(GetWindowLongPtrA(window, DWLP_USER));
@@ -149,7 +142,7 @@ void RemovePaintedItemsSubclass(HWND window) {
 // window's keys reach the palette.
 LRESULT FilterPaletteMessage(int code, WPARAM wParam, LPARAM lParam) {
   auto* message = reinterpret_cast<MSG*>(lParam);
-  const GuidedWorkflowPalette* guide = Palette().get();
+  const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
   const HWND window = guide != nullptr ? guide->PaletteWindow() : nullptr;
   if (code == MSGF_DIALOGBOX && window != nullptr && message != nullptr &&
       (message->hwnd == window || IsChild(window, message->hwnd))) {
@@ -182,7 +175,8 @@ INT_PTR PreferencesMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 // While the frame step waits for Return the help line says what to do.
 HelpContext GuidedHelpContext(std::int32_t) {
   HelpContext context;
-  context.guiding = Palette() != nullptr && Palette()->IsWaitingForReturn();
+  const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
+  context.guiding = guide != nullptr && guide->IsWaitingForReturn();
   return context;
 }
 
@@ -603,14 +597,15 @@ void GuidedWorkflowPalette::RunStepAction(const WorkflowStepInfo& info) {
       ContinueAfterStep();
       return;
     case StepAction::SelectSharpenFilter: {
+      // The filter list always offers the unsharp mask.
       const HWND framePage = ScanWindowFramePage();
-      const int position = ScanWindowFilterPosition(FilterType::UnsharpMask);
-      if (framePage != nullptr && position > 0) {
-        ComboSetSelection(framePage, IDC_FRAME_FILTER, position);
+      if (framePage != nullptr) {
+        ComboSetSelection(framePage, IDC_FRAME_FILTER,
+                          ScanWindowFilterPosition(FilterType::UnsharpMask));
         SendMessageA(framePage, WM_COMMAND, MAKEWPARAM(IDC_FRAME_FILTER, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(GetDlgItem(framePage, IDC_FRAME_FILTER)));
       } else {
-        ContinueAfterStep();  // the list offers no sharpening: nothing to wait for
+        ContinueAfterStep();  // no Frame page: nothing to wait for
       }
       return;
     }
@@ -888,16 +883,19 @@ INT_PTR GuidedWorkflowPalette::HandlePreferencesMessage(HWND dialog, UINT messag
   }
 }
 
-GuidedWorkflowPalette* CurrentGuidedWorkflowPalette() { return Palette().get(); }
+GuidedWorkflowPalette* CurrentGuidedWorkflowPalette() {
+  MainWindowSession* const run = RunningMainWindow();
+  return run == nullptr ? nullptr : run->guide.get();
+}
 
-void CreateGuidedWorkflowPalette() {
-  if (Palette() == nullptr) Palette() = std::make_unique<GuidedWorkflowPalette>();
+void CreateGuidedWorkflowPalette(MainWindowSession& run) {
+  if (run.guide == nullptr) run.guide = std::make_unique<GuidedWorkflowPalette>();
   SetHelpContextSource(GuidedHelpContext);
 }
 
-void DestroyGuidedWorkflowPalette() {
+void DestroyGuidedWorkflowPalette(MainWindowSession& run) {
   SetHelpContextSource(nullptr);
-  Palette().reset();
+  run.guide.reset();
 }
 
 bool GuidedGradation() {

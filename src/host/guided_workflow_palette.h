@@ -103,10 +103,13 @@ class GuidedWorkflowPalette final {
   std::array<RECT, 3> footerItemsHome_{};
 };
 
+struct MainWindowSession;
+
 // The palette of the running main window, or null.
 [[nodiscard]] GuidedWorkflowPalette* CurrentGuidedWorkflowPalette();
-void CreateGuidedWorkflowPalette();
-void DestroyGuidedWorkflowPalette();
+// The main window's run makes its palette before the window and destroys it after the window.
+void CreateGuidedWorkflowPalette(MainWindowSession& run);
+void DestroyGuidedWorkflowPalette(MainWindowSession& run);
 // A tool ended, or a filter or scan type was chosen: a palette waiting for its step goes on.
 void ContinueGuidedWorkflowIfWaiting();
 // Set while the guided gradation step runs: the gradation tool opens on its midtones.

@@ -12,6 +12,7 @@
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "host/basic_mode_commands.h"
+#include "host/companion_bridge.h"
 #include "host/densitometer_panel.h"
 #include "host/guided_workflow_palette.h"
 #include "host/main_window_title.h"
@@ -69,9 +70,9 @@ static_assert(IDC_SCAN_TOOL_ZOOM == static_cast<int>(ScanToolButton::Zoom) &&
               IDC_SCAN_TOOL_EXPERT == static_cast<int>(ScanToolButton::Expert));
 constexpr int kPositionSlot = 21;
 
-// The window's state. It stays for the process, not in the window's user data: it is read
-// while no window exists, and the companion library's thread reads and sets its command state
-// and page handles at any time.
+// The window's state. It stays for the process, not in the window's user data: the shell
+// reads it while no window exists, and the companion library's thread reads the window's
+// handle to post its requests to.
 ScanWindowGlobals globals;
 
 ScanWindowGlobals& State() { return globals; }
@@ -252,6 +253,7 @@ void OnDestroy(HWND window) {
   ReleaseItemPictures(state);
   StopScanWindowTimers(window);
   RemoveDialogTooltips(IDD_SCAN_WINDOW, window);
+  DropWaitingCompanionRequests(window);
   state.generalPage = nullptr;
   state.framePage = nullptr;
   state.window = nullptr;
@@ -287,6 +289,9 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_TIMER:
       OnScanWindowTimer(state, wParam);
+      return TRUE;
+    case kCompanionRequestMessage:
+      ServePostedCompanionRequest(lParam);
       return TRUE;
     case WM_COPYDATA:
       SetWindowLongPtrA(

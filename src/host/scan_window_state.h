@@ -64,9 +64,8 @@ struct ScanWindowGlobals {
   int scanFaceIcon = 0;
   int scanFaceString = 0;
 
-  // Written by the companion library's thread as well: 1 while a long operation runs, 2
-  // once the library asked it to stop.
-  volatile std::uint8_t commandBusy = 0;
+  // A long operation runs, or the library asked it to stop (the kCommand values).
+  std::uint8_t commandBusy = kCommandIdle;
 };
 
 [[nodiscard]] ScanWindowGlobals& ScanWindowState();

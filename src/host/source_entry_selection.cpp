@@ -82,10 +82,11 @@ std::optional<RecentImage> RecentRecord(std::int32_t id) {
 
 // The image opens and tells its size; the reader is not kept.
 bool IsReadableImage(const std::string& path) {
-  OpenedReader opened = OpenImageFile(std::filesystem::path(path));
-  if (!IsReaderOpen(opened.reader.get())) return false;
+  const std::unique_ptr<ImageReader> reader =
+      OpenImageFile(std::filesystem::path(path)).ValueOr(nullptr);
+  if (!IsReaderOpen(reader.get())) return false;
   ImageInfo info;
-  return !Failed(opened.reader->ReadInfo(info));
+  return reader->ReadInfo(info).IsOk();
 }
 
 // The preview cache of the current mode for an entry's image.
@@ -225,10 +226,11 @@ std::int16_t AddRecentImage(const std::string& path, bool* alreadyListed) {
 bool OpenSourceImage(const std::filesystem::path& path, bool interactive, HWND owner) {
   SourceImageState& source = CurrentSourceImage();
   const std::filesystem::path previous = source.SourcePath();
-  const ReaderCode code = source.OpenSourceImageFile(path);
-  if (Failed(code)) {
-    if (interactive && code != ReaderCode::Cancelled && code != ReaderCode::FailedQuietly) {
-      (void)ShowAlert(ModuleInstance(), IDS_ERROR_CAPTION, static_cast<int>(code), false, owner);
+  const Status opened = source.OpenSourceImageFile(path);
+  if (!opened.IsOk()) {
+    // A stopped opening, or one that has nothing to tell, shows nothing.
+    if (interactive && opened.Message() != 0) {
+      (void)ShowAlert(ModuleInstance(), IDS_ERROR_CAPTION, opened.Message(), false, owner);
     }
     return false;
   }

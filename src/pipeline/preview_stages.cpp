@@ -76,7 +76,7 @@ WorkerExit RunFilterJob(FilterWorkerJob& job) {
   return completed ? WorkerExit::Finished : WorkerExit::NotFinished;
 }
 
-void FilterWorkerProc(std::shared_ptr<FilterWorkerJob> job) {
+void FilterWorkerProc(const std::shared_ptr<FilterWorkerJob>& job) {
   LowerCurrentThreadPriority();
   const WorkerExit exit =
       GuardCallback("PreviewFilterWorker", WorkerExit::Failed, [&] { return RunFilterJob(*job); });

@@ -210,7 +210,7 @@ double ShapeOf(HWND item) {
 // The sample picture, written where the test can drop it.
 std::filesystem::path DroppableSample(const Driver& driver) {
   std::filesystem::path image = driver.SettingsRoot() / "sample.jpg";
-  REQUIRE(vq::WriteSampleImage(image) == vq::WriteCode::Ok);
+  REQUIRE(vq::WriteSampleImage(image) == vq::Status::Ok());
   return image;
 }
 
