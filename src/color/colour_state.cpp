@@ -94,12 +94,6 @@ bool Allocate(std::vector<T>& buffer, std::size_t count) {
   }
 }
 
-std::vector<std::uint8_t>& RowBuffer(std::size_t bytes) {
-  auto& buffer = GlobalColourState().rowBuffer;
-  if (!Allocate(buffer, bytes)) buffer.clear();
-  return buffer;
-}
-
 bool Usable(TransformHandle transform, const void* source, const void* destination,
             std::int32_t width, std::int32_t rows = 1) {
   return GlobalColourState().available && transform != nullptr && source != nullptr &&
@@ -425,8 +419,9 @@ bool TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destin
     return TranslatePlanarRowOnCores(transform, source, sourceCmyk ? 4 : 3, destination,
                                      destinationCmyk ? 4 : 3, n);
   }
-  std::vector<std::uint8_t>& buffer = RowBuffer(std::size_t(count) * 4);
-  if (buffer.empty()) return false;
+  // A row of quads of the call's own, so that several threads may translate at once.
+  std::vector<std::uint8_t> buffer;
+  if (!Allocate(buffer, std::size_t(count) * 4)) return false;
   const BitmapFormat rgbFormat = dibOrder ? BitmapFormat::XrgbQuads : BitmapFormat::XbgrQuads;
   const BitmapFormat inFormat = sourceCmyk ? BitmapFormat::KymcQuads : rgbFormat;
   const BitmapFormat outFormat = destinationCmyk ? BitmapFormat::KymcQuads : rgbFormat;

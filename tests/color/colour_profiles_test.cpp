@@ -1,12 +1,14 @@
 #include <doctest/doctest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "color/colour_matrix.h"
@@ -236,6 +238,35 @@ TEST_CASE("the colour state makes the transforms whose profiles are named") {
   CHECK(std::abs(planes[0] - 200) <= 1);
   CHECK(std::abs(planes[5] - 30) <= 1);
   (void)ReleaseColourState();
+}
+
+TEST_CASE("interleaved rows translated by several threads at once each keep their own pixels") {
+  ServiceLoaded loaded;
+  const auto srgb = test::SrgbProfileBytes();
+  const UniqueProfile a = test::OpenBytes(srgb), b = test::OpenBytes(srgb);
+  const UniqueTransform transform = test::Join(a.get(), b.get());
+  // Rows of other lengths and colours in each thread: work shared between the calls would
+  // hand one thread's pixels to another.
+  constexpr int kThreads = 4;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const int count = 500 + 300 * t;
+      std::vector<std::uint8_t> row(3 * std::size_t(count)), out(row.size());
+      for (std::size_t i = 0; i < row.size(); ++i) row[i] = std::uint8_t(50 * t + i % 7);
+      for (int pass = 0; pass < 40 && wrong == 0; ++pass) {
+        if (!TransformRowInternalOutput(row.data(), out.data(), count, true, false, false, false,
+                                        false, transform.get())) {
+          ++wrong;
+        }
+        for (std::size_t i = 0; i < row.size(); ++i)
+          if (std::abs(out[i] - row[i]) > 1) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  CHECK(wrong == 0);
 }
 
 TEST_CASE(
