@@ -156,7 +156,7 @@ Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int3
   const WriterRowLayout layout =
       type == WriterType::PlainRows ? WriterRowLayout::RunPlanes : WriterRowLayout::Interleaved;
   // A free angle turns the image into the frame's bounding box, as for the host.
-  static SampleTileRotator rotator;
+  SampleTileRotator rotator;
   const FreeRotation rotation{
       &rotator,        run.RotationAngle(), frame.unrotatedRect[2], frame.unrotatedRect[3],
       frame.areaWidth, frame.areaHeight};
