@@ -51,6 +51,9 @@ struct PluginStateBlock {
   std::int16_t resultCode;    // what the entry reports to the host
 
   HWND mainWindow;  // the main window while it exists
+  // The scan-control window while it exists; the companion library's thread reads it too,
+  // so it is written and read there through std::atomic_ref.
+  HWND scanWindow;
   HACCEL mainAccelerators;
   HACCEL toolAccelerators;
 

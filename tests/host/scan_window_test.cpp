@@ -115,9 +115,11 @@ struct Fixture {
   bool posNegFails = false;
   int swaps = 0;
   std::vector<int> extremeCalls;  // 0 darkest shown, 1 brightest shown, 2 hidden
+  ScanWindowSession session;      // the window refers to it while it is open
 
-  // `styled`: the window is made with the visual styles, as the shell makes it.
-  explicit Fixture(bool styled = false) {
+  // `styled`: the window is made with the visual styles, as the shell makes it. Without
+  // `imageShown` the run starts with no image in the session, as before one is opened.
+  explicit Fixture(bool styled = false, bool imageShown = true) {
     REQUIRE(source.OpenSourceImageFile(WriteImage(folder)) == ReaderCode::Ok);
     OptionsRecord& options = ScanOptions();
     std::memset(&options, 0, sizeof options);
@@ -133,9 +135,8 @@ struct Fixture {
     InitFrameSettings(&scanSettings, false, context);
     scanSettings.lockPixelDimension = 0;
     frames.AppendFrameCopy(scanSettings);
-    ScanWindowSession session;
     session.frames = &frames;
-    session.source = &source;
+    session.source = imageShown ? &source : nullptr;
     session.scanSettings = &scanSettings;
     session.previewSwapsAxes = [this] { return swap; };
     session.frameChanged = [this] { ++changes; };
@@ -448,6 +449,22 @@ namespace {
 LRESULT SendRequest(const std::vector<std::uint8_t>& data) {
   COPYDATASTRUCT copy{0, static_cast<DWORD>(data.size()), const_cast<std::uint8_t*>(data.data())};
   return SendMessageA(ScanWindowHandle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+}
+
+TEST_CASE("Ctrl+A selects the whole of an image that was opened after the window") {
+  Fixture fixture(false, false);
+  const HWND window = ScanWindowHandle();
+  REQUIRE(window != nullptr);
+  const auto selectAll = [&] {
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDM_ACCEL_SELECT_ALL, 0), 0);
+  };
+  fixture.Frame().areaWidth = fixture.Frame().unrotatedRect[2] = 1.0;
+  selectAll();
+  CHECK(fixture.Frame().areaWidth == doctest::Approx(1.0));  // no image: nothing to select
+  fixture.session.source = &fixture.source;  // the main window notes the opened image
+  selectAll();
+  CHECK(fixture.Frame().areaWidth == doctest::Approx(fixture.source.ScanExtent().x));
+  CHECK(fixture.Frame().unrotatedRect[2] == doctest::Approx(fixture.source.ScanExtent().x));
 }
 
 TEST_CASE("another program's request to open an image") {
