@@ -23,12 +23,15 @@
 #include "core/scratch_folder.h"  // tests/core
 #include "core/settings_root.h"   // tests/core
 #include "core/win32_handles.h"
+#include "host/densitometer_panel.h"
+#include "host/densitometer_rules.h"
 #include "host/frame_page_fields.h"
 #include "host/plugin_state_block.h"
 #include "host/scan_window_options.h"
 #include "host/resource_ids.h"
 #include "host/scan_tool_buttons.h"
 #include "host/scan_window.h"
+#include "host/scan_window_state.h"
 #include "pipeline/frame_init.h"
 #include "ui/accelerator_ids.h"
 #include "ui/dialog_driver.h"
@@ -465,6 +468,32 @@ TEST_CASE("Ctrl+A selects the whole of an image that was opened after the window
   selectAll();
   CHECK(fixture.Frame().areaWidth == doctest::Approx(fixture.source.ScanExtent().x));
   CHECK(fixture.Frame().unrotatedRect[2] == doctest::Approx(fixture.source.ScanExtent().x));
+}
+
+TEST_CASE("once the window is gone, its calls and the densitometer's do nothing and answer none") {
+  {
+    const Fixture fixture;
+    REQUIRE(RunningScanWindow() != nullptr);
+    CHECK(DensitometerPage() != nullptr);
+  }
+  CHECK(RunningScanWindow() == nullptr);
+  CHECK(ScanWindowHandle() == nullptr);
+  CHECK(ScanWindowFramePage() == nullptr);
+  CHECK(CurrentScanFrame() == nullptr);
+  CHECK(DensitometerPage() == nullptr);
+  CHECK_FALSE(DensitometerDocked());
+  CHECK(DensitometerRgbMask() == kAllChannelsShown);
+  CHECK(DensitometerCmykMask() == kAllChannelsShown);
+  CHECK_FALSE(DensitometerShowsSeparation());
+  RefreshDensitometer(true);
+  MeasureDensitometerAtCursor();
+  ToggleDensitometerPlacement();
+  RefreshScanWindow();
+  NotifyFrameChanged();
+  SuppressControlNotifications(false);
+  CHECK(ControlNotificationsAllowed());
+  CHECK(FlushPendingCorrection());
+  CHECK(CloseScanWindow());
 }
 
 TEST_CASE("another program's request to open an image") {
