@@ -123,7 +123,7 @@ struct Fixture {
   // `styled`: the window is made with the visual styles, as the shell makes it. Without
   // `imageShown` the run starts with no image in the session, as before one is opened.
   explicit Fixture(bool styled = false, bool imageShown = true) {
-    REQUIRE(source.OpenSourceImageFile(WriteImage(folder)) == ReaderCode::Ok);
+    REQUIRE(source.OpenSourceImageFile(WriteImage(folder)) == Status::Ok());
     OptionsRecord& options = ScanOptions();
     std::memset(&options, 0, sizeof options);
     options.General_Q_Factor = 1.5;
