@@ -19,6 +19,8 @@
 #include "raw/develop_session.h"
 #include "tone/pattern_brushes.h"
 #include "ui/dib_section.h"
+#include "ui/progress_window.h"
+#include "ui/shell_services.h"
 
 namespace vq {
 namespace {
@@ -32,6 +34,7 @@ struct ApplicationObjects {
   std::unique_ptr<RawFileLock> rawFileLock;
   // The shared dialog bitmap; the state block holds a copy of the handle for the dialogs.
   GdiObject<HBITMAP> dialogBitmap;
+  std::unique_ptr<ProgressWindows> progressWindows;
 };
 ApplicationObjects objects;
 
@@ -59,6 +62,13 @@ bool CreateRawFileLock() {
   return true;
 }
 
+// The toolkit reaches the objects it works with through the shell services.
+void ShareWithToolkit() {
+  ShellServices shell = Shell();
+  shell.progressWindows = [] { return objects.progressWindows.get(); };
+  SetShellServices(shell);
+}
+
 void DeleteRawFileLock() {
   if (objects.rawFileLock) {
     DeleteCriticalSection(&objects.rawFileLock->section);
@@ -83,6 +93,7 @@ void ModuleAttach() {
                  (version.dwMajorVersion > 4 ||
                   (version.dwMajorVersion == 4 && version.dwMinorVersion != 0)));
   InstallShellServiceTables();
+  ShareWithToolkit();
   InstallToolkitAnswers();
   InstallDialogHelp();
   // Only marks the colour service usable; its platform library is loaded on first use,
@@ -107,6 +118,7 @@ bool StartApplication() {
     }
     objects.dialogBitmap = GdiObject<HBITMAP>(
         LoadDialogBitmap(state.moduleInstance, MAKEINTRESOURCEA(IDB_DIALOG_BITMAP)));
+    objects.progressWindows = std::make_unique<ProgressWindows>();
     objects.created = true;
   }
   state.dialogBitmap = objects.dialogBitmap.Get();
@@ -123,6 +135,7 @@ bool StopApplication() {
     objects.oleResult = E_OUTOFMEMORY;
   }
   if (objects.created) {
+    objects.progressWindows.reset();
     objects.dialogBitmap.Reset();
     state.dialogBitmap = nullptr;
     DeleteRawFileLock();

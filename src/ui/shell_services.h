@@ -9,6 +9,7 @@
 namespace vq {
 
 struct ResourceFile;
+class ProgressWindows;
 
 struct ShellServices {
   HWND (*mainWindow)() = nullptr;  // the application's main window, or null
@@ -34,6 +35,8 @@ struct ShellServices {
   // profile is an RGB one (true when unknown).
   bool (*frameOutputsHdrRaw)() = nullptr;
   bool (*outputProfileIsRgb)() = nullptr;
+  // The run's progress and wait windows (progress_window.h), or null outside a run.
+  ProgressWindows* (*progressWindows)() = nullptr;
 };
 
 // Replaces the installed services; pass a default-constructed record to remove them.
