@@ -19,8 +19,10 @@
 #include "raw/develop_session.h"
 #include "tone/pattern_brushes.h"
 #include "ui/dib_section.h"
+#include "ui/gdiplus_session.h"
 #include "ui/progress_window.h"
 #include "ui/shell_services.h"
+#include "ui/window_state_records.h"
 
 namespace vq {
 namespace {
@@ -35,6 +37,10 @@ struct ApplicationObjects {
   // The shared dialog bitmap; the state block holds a copy of the handle for the dialogs.
   GdiObject<HBITMAP> dialogBitmap;
   std::unique_ptr<ProgressWindows> progressWindows;
+  GdiPlusSession gdiPlus;  // started by the first drawing that needs it
+  // Kept from one run to the next as the windows left them, until a main window loads the
+  // stored table.
+  DialogPositionTable dialogPositions = BuiltInDialogPositions(false);
 };
 ApplicationObjects objects;
 
@@ -66,6 +72,8 @@ bool CreateRawFileLock() {
 void ShareWithToolkit() {
   ShellServices shell = Shell();
   shell.progressWindows = [] { return objects.progressWindows.get(); };
+  shell.gdiPlus = [] { return &objects.gdiPlus; };
+  shell.dialogPositions = [] { return &objects.dialogPositions; };
   SetShellServices(shell);
 }
 
@@ -141,6 +149,9 @@ bool StopApplication() {
     DeleteRawFileLock();
     objects.created = false;
   }
+  // GDI+ ends with the run, not at the module's unloading, where shutting it down would
+  // wait for its thread under the loader's lock.
+  objects.gdiPlus.Stop();
   RemoveCameraRawServices();
   (void)ReleaseCameraProfiles();
   ReleaseWhiteBalancePresets();

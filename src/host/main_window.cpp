@@ -363,7 +363,8 @@ BOOL InitMainWindow(HWND window, MainWindowSession& g) {
   if (HWND host = HostWindow()) {
     EnableWindow(host, FALSE);
   }
-  LoadDialogPositions(state.preferencesStore, false);
+  if (DialogPositionTable* positions = DialogPositions())
+    LoadDialogPositions(*positions, state.preferencesStore, false);
   MoveToSavedPosition(window, 0);
   g.initialising = true;
   g.sizeChangeGuard = false;

@@ -18,7 +18,7 @@
 #include "pipeline/frame_init.h"
 #include "ui/tooltips.h"
 #include "pipeline/frame_list.h"
-#include "ui/alerts.h"
+#include "ui/silent_alerts.h"
 
 namespace vq {
 namespace {
@@ -452,9 +452,11 @@ TEST_CASE(
   InstalledCompanion companion("2");
   REQUIRE(LoadCompanionLibrary() != 0);
   FakeCompanionState& library = companion.State();
-  SuppressAlerts(true);
-  RunPrinterWizard(nullptr, true);  // a transparency original is refused
-  SuppressAlerts(false);
+  {
+    const test::SilentAlerts silent;
+    RunPrinterWizard(nullptr, true);  // a transparency original is refused
+    CHECK(silent.Shown() == 1);
+  }
   CHECK(library.wizardsCreated == 0);
   RunPrinterWizard(nullptr, false);
   CHECK(library.wizardsCreated == 1);

@@ -1,9 +1,11 @@
 #pragma once
-// The objects the shell owns for a run (the progress and wait windows), made for one test
+// The objects the shell owns for a run (the progress and wait windows, the table of window
+// positions at its built-in places), made for one test
 // and named in the shell services while the fixture lives; the other services stay as they
 // were, and come back when it goes.
 #include "ui/progress_window.h"
 #include "ui/shell_services.h"
+#include "ui/window_state_records.h"
 
 namespace vq::test {
 
@@ -13,6 +15,7 @@ class RunObjectsFixture {
     current_ = this;
     ShellServices services = previous_;
     services.progressWindows = [] { return &current_->progress_; };
+    services.dialogPositions = [] { return &current_->positions_; };
     SetShellServices(services);
   }
   ~RunObjectsFixture() {
@@ -22,10 +25,13 @@ class RunObjectsFixture {
   RunObjectsFixture(const RunObjectsFixture&) = delete;
   RunObjectsFixture& operator=(const RunObjectsFixture&) = delete;
 
+  [[nodiscard]] DialogPositionTable& Positions() { return positions_; }
+
  private:
   static inline RunObjectsFixture* current_ = nullptr;
   ShellServices previous_;
   ProgressWindows progress_;
+  DialogPositionTable positions_ = BuiltInDialogPositions(false);
 };
 
 }  // namespace vq::test
