@@ -435,7 +435,7 @@ void OnDestroy(HWND window, MainWindowSession& g) {
   DisconnectFramePreview();
   DisconnectPreview();
   RemoveDialogTooltips(IDD_MAIN_WINDOW, window);
-  DestroyTooltipWindow();
+  DestroyTooltipWindow(window);
   KillTimer(window, IDT_MAIN_HELP_LINE);
   RestoreSubclasses(window, g);
   FreeMainWindowBitmaps();

@@ -365,7 +365,7 @@ struct BasicModeRun {
   }
   ~BasicModeRun() {
     CloseScanWindow();
-    DestroyTooltipWindow();
+    DestroyTooltipWindow(owner);
     DestroyWindow(owner);
     ScanOptions() = OptionsRecord{};
   }
