@@ -47,7 +47,7 @@ LRESULT CALLBACK MainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       SupplyTooltipText(kMainDialogId, w, reinterpret_cast<NMHDR*>(lp));
       return 0;
     case WM_MEASUREITEM:
-      MeasureListComboItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
+      MeasureListComboItem(w, reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
       return TRUE;
     case WM_DRAWITEM:
       DrawListComboItem(reinterpret_cast<DRAWITEMSTRUCT*>(lp));
