@@ -42,8 +42,8 @@ ColourStateSettings ColourStateSettingsFromOptions(const OptionsRecord& options,
 
 void FillProfileSourceOptions(const OptionsRecord& options, bool transparency,
                               const std::string& tableFolder, ProfileSourceFacts& facts) {
-  facts.inputToInternal = options.CMS_Input_to_Internal;
-  facts.internalToOutput = options.CMS_Internal_to_Output;
+  facts.inputToInternal = InputModeOf(options);
+  facts.internalToOutput = OutputModeOf(options);
   facts.negativeOriginal = options.Internal_Negative != 0;
   facts.scannerProfile = ScannerProfileFor(options, transparency);
   facts.internalProfile = Text(options.CMS_Profile_Internal);

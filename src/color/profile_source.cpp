@@ -8,11 +8,13 @@ namespace {
 
 ProfileSourceKind ByInputOption(const ProfileSourceFacts& f) {
   switch (f.inputToInternal) {
-    case 1: return ProfileSourceKind::Scanner;
-    case 2:
-    case 3:
+    case InputColourMode::None:
+      return ProfileSourceKind::Scanner;
+    case InputColourMode::InputProfile:
+    case InputColourMode::Calibration:
       return f.scannerProfile.empty() ? ProfileSourceKind::Internal : ProfileSourceKind::Scanner;
-    case 4: return f.embeddedProfile ? ProfileSourceKind::Embedded : ProfileSourceKind::Internal;
+    case InputColourMode::EmbeddedProfile:
+      return f.embeddedProfile ? ProfileSourceKind::Embedded : ProfileSourceKind::Internal;
     default: return ProfileSourceKind::None;
   }
 }
@@ -32,20 +34,23 @@ ProfileSourceKind GetProfileSourceKind(const ProfileSourceFacts& f) {
     return ByInputOption(f);
   }
   switch (f.internalToOutput) {
-    case 2: return ProfileSourceKind::Printer;
-    case 5: return ProfileSourceKind::TableCmyk;
-    case 1:
+    case OutputColourMode::ColourMatching:
+      return ProfileSourceKind::Printer;
+    case OutputColourMode::TableCmyk:
+      return ProfileSourceKind::TableCmyk;
+    case OutputColourMode::Rgb:
       if (f.negativeOriginal) {
         return f.internalProfile.empty() ? ProfileSourceKind::None : ProfileSourceKind::Internal;
       }
       if (f.consultImageProfile && f.imageProfileExists) return ImageObjectKind(f);
       switch (f.inputToInternal) {
-        case 1:
+        case InputColourMode::None:
           return f.scannerProfile.empty() ? ProfileSourceKind::Internal
                                           : ProfileSourceKind::Scanner;
-        case 2:
-        case 3:
-        case 4: return ProfileSourceKind::Internal;
+        case InputColourMode::InputProfile:
+        case InputColourMode::Calibration:
+        case InputColourMode::EmbeddedProfile:
+          return ProfileSourceKind::Internal;
         default: return ProfileSourceKind::None;
       }
     default: return ProfileSourceKind::None;
@@ -89,9 +94,8 @@ void SetRefFromKind(ProfileSourceKind kind, const ProfileSourceFacts& facts,
       return;
     case ProfileSourceKind::Printer: ref.SetFile(facts.printerProfile.c_str()); return;
     case ProfileSourceKind::TableCmyk: {
-      ProfileSourceFacts table = facts;
       std::string path;
-      if (!GetProfilePathByKind(table, path) || path.empty()) {
+      if (!GetProfilePathByKind(facts, path) || path.empty()) {
         ref.Reset();
       } else {
         ref.SetFile(path.c_str());

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "prefs/options_record.h"
+
 namespace vq {
 
 enum class ProfileSourceKind : int {
   None = 0,
-  Scanner = 1,      // the scanner profile of the current original type
-  Internal = 2,     // the internal working space (for grey frames: the grey profile)
+  Scanner = 1,   // the scanner profile of the current original type
+  Internal = 2,  // the internal working space (for grey frames: the grey profile)
   Printer = 3,
   TableCmyk = 4,    // the table-driven CMYK output profile
   Embedded = 5,     // the profile embedded in the current image file
@@ -20,21 +22,21 @@ enum class ProfileSourceKind : int {
 struct ProfileSourceFacts {
   bool haveFrame = true;
   bool greyFrame = false;
-  bool rawDataFrame = false;       // 16 bits with the raw-data flag
+  bool rawDataFrame = false;  // 16 bits with the raw-data flag
   bool consultImageProfile = false;
   bool imageProfileExists = false;  // the image-profile object for this frame's selector
   bool imageProfileValid = false;
-  bool embeddedProfile = false;     // the image file carries a profile
+  bool embeddedProfile = false;  // the image file carries a profile
   bool negativeOriginal = false;
-  std::int16_t inputToInternal = 1;   // 1 none, 2 and 3 matching, 4 embedded
-  std::int16_t internalToOutput = 1;  // 1 RGB, 2 matching, 4 Lab, 5 table-driven CMYK
+  InputColourMode inputToInternal = InputColourMode::None;
+  OutputColourMode internalToOutput = OutputColourMode::Rgb;
   std::string scannerProfile;         // of the current original type
   std::string internalProfile;
   std::string greyProfile;
   std::string printerProfile;
-  std::string tableOutputPath;        // the selected table-driven output's path
+  std::string tableOutputPath;  // the selected table-driven output's path
   bool tableOutputFound = false;
-  std::string tableOutputExtension;   // lower case, with the dot
+  std::string tableOutputExtension;  // lower case, with the dot
 };
 
 [[nodiscard]] ProfileSourceKind GetProfileSourceKind(const ProfileSourceFacts& facts);

@@ -15,11 +15,6 @@
 namespace vq {
 namespace {
 
-constexpr std::int16_t kInputCalibration = 3;
-constexpr std::int16_t kInputNone = 1;
-constexpr std::int16_t kOutputRgb = 1;
-constexpr std::int16_t kOutputSeparation = 3;
-constexpr std::int16_t kOutputTables = 5;
 constexpr std::uint8_t kRgbModel = 1;
 
 template <std::size_t N>
@@ -41,8 +36,8 @@ bool SetUpCalibration(OptionsRecord& o, const ColourSetupContext& c) {
   if (!read) std::memset(o.CMS_Individual_Profile, 0, sizeof o.CMS_Individual_Profile);
   const bool haveCalibration = read && o.CMS_Individual_Profile[0] != '\0';
   // Input through the calibration stays only while there is one to go through.
-  if (o.CMS_Input_to_Internal == kInputCalibration && !haveCalibration)
-    o.CMS_Input_to_Internal = kInputNone;
+  if (InputModeOf(o) == InputColourMode::Calibration && !haveCalibration)
+    SetInputMode(o, InputColourMode::None);
   return haveCalibration;
 }
 
@@ -66,8 +61,8 @@ void SwitchSeparationOff(OptionsRecord& o) {
 }
 
 bool SetUpSeparations(OptionsRecord& o, const ColourSetupContext& c) {
-  if (o.CMS_Internal_to_Output == kOutputSeparation) {
-    o.CMS_Internal_to_Output = kOutputRgb;
+  if (OutputModeOf(o) == OutputColourMode::Separation) {
+    SetOutputMode(o, OutputColourMode::Rgb);
     SwitchSeparationOff(o);
     return false;
   }
@@ -88,8 +83,8 @@ bool SetUpOutputTables(OptionsRecord& o, const ColourSetupContext& c) {
   if (!loaded) {
     FreeOutputLuts();
     std::memset(o.CMS_Table_CMYK, 0, sizeof o.CMS_Table_CMYK);
-    if (o.CMS_Internal_to_Output == kOutputTables) {
-      o.CMS_Internal_to_Output = kOutputRgb;
+    if (OutputModeOf(o) == OutputColourMode::TableCmyk) {
+      SetOutputMode(o, OutputColourMode::Rgb);
       o.General_Colour_Model_RGBModel = kRgbModel;
     }
   }

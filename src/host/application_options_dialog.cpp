@@ -78,7 +78,8 @@ std::string ProfileToEmbed(const OptionsRecord& o, bool transparency) {
   std::string path;
   if (!GetProfilePathByKind(facts, path) || path.empty()) {
     // Passing the embedded profile through untouched embeds it again.
-    const bool passThrough = o.CMS_Input_to_Internal == 4 && o.CMS_Internal_to_Output == 1;
+    const bool passThrough = InputModeOf(o) == InputColourMode::EmbeddedProfile &&
+                             OutputModeOf(o) == OutputColourMode::Rgb;
     return passThrough ? EmbeddedProfileName() : std::string();
   }
   ColorProfileRef profile;

@@ -197,7 +197,7 @@ bool ApplyColourSettingsToImage() {
   ImageColourSettings* image = CurrentImageColourSettings();
   if (image == nullptr) return SaveEmptyCurrentImageXml(CurrentImageXmlPath());
   const OptionsRecord& o = PluginState().settings.options;
-  image->AssignImageProfiles(o.CMS_Input_to_Internal, OptionText(o.CMS_Profile_Scan_R),
+  image->AssignImageProfiles(InputModeOf(o), OptionText(o.CMS_Profile_Scan_R),
                              OptionText(o.CMS_Profile_Internal), o.CMS_Rendering_Intent);
   return image->SaveCurrentImageXml(CurrentImageXmlPath());
 }
@@ -207,8 +207,7 @@ TransformHandle CurrentImageInputTransform(const OptionsRecord& options, bool tr
       image != nullptr && image->ProfilePair().IsReady()) {
     return image->ProfilePair().GetForward();
   }
-  if (options.CMS_Input_to_Internal != static_cast<std::int16_t>(InputColourMode::InputProfile) ||
-      !IsInputMatchingActive()) {
+  if (InputModeOf(options) != InputColourMode::InputProfile || !IsInputMatchingActive()) {
     return nullptr;
   }
   const ColourState& colour = GlobalColourState();

@@ -167,7 +167,7 @@ std::vector<std::uint8_t> OutputProfileBytes(const FrameSettings& frame,
   std::string tableFolder;
   (void)GetCmykProfileFolder(tableFolder);
   FillProfileSourceOptions(options, transparency, tableFolder, facts);
-  facts.greyFrame = frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Grey);
+  facts.greyFrame = frame.colorMode == FrameColorMode::Grey;
   facts.rawDataFrame = frame.bitsPerSample == 16 && frame.highDynamicRange != 0;
   facts.consultImageProfile = true;
   facts.imageProfileExists = facts.imageProfileValid = assigned || !embedded.empty();
@@ -196,8 +196,7 @@ FinalImageSteps FinalImageStepsFor(const FrameSettings& frame, const OptionsReco
     steps.unprocessedGamma = CreateGammaLut(
         sourceBits, kDeep, working > 0.0 ? working : WorkingGammaOptions{}.reflective);
   }
-  if (frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) &&
-      options.Internal_Negative == 0) {
+  if (frame.colorMode == FrameColorMode::Color && options.Internal_Negative == 0) {
     steps.inputTransform = CurrentImageInputTransform(options, transparency);
   }
   return steps;

@@ -16,7 +16,6 @@
 namespace vq {
 namespace {
 
-constexpr std::int16_t kLabOutput = 4;
 constexpr int kGreyTableEntries = 256;
 constexpr double kCentimetresPerInch = 2.54;
 constexpr std::int32_t kFixedOne = 65536;
@@ -96,7 +95,7 @@ void TakeBand(const AcquireRecord& host, const FrameDibLayout& layout, std::uint
 
 bool Renderable(const FrameSettings& frame, const SettingsArea& settings) {
   return frame.bitsPerSample != 16 && settings.options.General_Colour_Model_RGBModel != 0 &&
-         settings.options.CMS_Internal_to_Output != kLabOutput;
+         OutputModeOf(settings.options) != OutputColourMode::Lab;
 }
 
 // Delivers the prepared image band by band into the bitmap; false when a band failed or

@@ -151,13 +151,13 @@ double EstimateFileSizeMegabytes(const FrameSettings& frame, const FramePageCont
   const bool infrared = copy.infraredWithHdr != 0;
   const bool fourChannel = context.output.fourChannelOutput && !context.output.forceRgbOutput;
   double size = m;
-  if (copy.colorMode == static_cast<std::int32_t>(FrameColorMode::Grey)) {
+  if (copy.colorMode == FrameColorMode::Grey) {
     if (copy.bitsPerSample == 1) {
       size = m / 8.0;
     } else if (copy.bitsPerSample == 16) {
       size = infrared ? m * 4.0 : m * 2.0;
     }
-  } else if (copy.colorMode == static_cast<std::int32_t>(FrameColorMode::Color)) {
+  } else if (copy.colorMode == FrameColorMode::Color) {
     if (copy.bitsPerSample == 16) {
       size = (copy.highDynamicRange == 0 && fourChannel) || infrared ? m * 8.0 : m * 6.0;
     } else {

@@ -38,7 +38,7 @@ HostPixelMap DescribeRgbRows(const std::uint8_t* rows, std::int32_t width, std::
 void ConnectHostDisplayPixels(const AcquireRecord* host, const OptionsRecord& options) {
   hostProc = nullptr;
   if (host != nullptr && host->displayPixels != nullptr &&
-      options.CMS_Internal_to_Monitor == kMonitorThroughHost) {
+      MonitorModeOf(options) == MonitorColourMode::ThroughHost) {
     hostProc = reinterpret_cast<HostDisplayPixelsProc>(host->displayPixels);
   }
   SetHostDisplayPixels(hostProc != nullptr ? DisplayThroughHost : nullptr);

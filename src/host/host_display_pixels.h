@@ -38,9 +38,6 @@ using HostDisplayPixelsProc = std::int16_t (*)(const HostPixelMap* source,
                                                std::int32_t targetRow, std::int32_t targetColumn,
                                                void* platformContext);
 
-// The display mode of the options that hands the preview's pictures to the host.
-inline constexpr std::int8_t kMonitorThroughHost = 2;
-
 // Lets the preview draw through the host's callback when the host offers one and the options
 // ask for it; otherwise the preview draws itself.
 void ConnectHostDisplayPixels(const AcquireRecord* host, const OptionsRecord& options);

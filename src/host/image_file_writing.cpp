@@ -145,7 +145,7 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
   OptionsRecord options = state.settings.options;
   if (type == WriterType::PlainRows || type == WriterType::RawCache) {
     options.General_Colour_Model_RGBModel = 1;
-    options.CMS_Internal_to_Output = static_cast<std::int16_t>(OutputColourMode::Rgb);
+    SetOutputMode(options, OutputColourMode::Rgb);
   }
   FinalImageSteps steps = FinalImageStepsFor(frame, options, source, transparency);
   const OutputColourModel model = steps.model;

@@ -399,7 +399,7 @@ INT_PTR RunCommand(HWND window, int id) {
       }
       return TRUE;
     case IDC_MAIN_SIX_COLOUR:
-      if (f.colorMode == static_cast<std::int32_t>(FrameColorMode::Color)) {
+      if (f.colorMode == FrameColorMode::Color) {
         f.sixColourMode = f.sixColourMode != 0 ? 0 : 1;
         if (f.sixColourMode != 0) {
           f.hdrMultiExposure = 0;

@@ -60,7 +60,7 @@ void SetMainWindowTitle() {
     in.vendorField = DeviceNameText(entry->makerName);
     in.modelField = DeviceNameText(entry->modelName);
   }
-  in.frameIsRgb = MainCurrentFrame().colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
+  in.frameIsRgb = MainCurrentFrame().colorMode == FrameColorMode::Color;
   in.densitometerShowsRgb =
       DensitometerModeFrom(state.settings.options.General_Colour_Model) == DensitometerMode::Rgb;
   in.rgbMask = DensitometerRgbMask();

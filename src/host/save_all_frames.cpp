@@ -74,12 +74,11 @@ std::vector<FrameSettings> FramesToSave(const PluginStateBlock& state) {
 }
 
 OutputDataKind DataKindOf(const FrameSettings& frame, const SettingsArea& settings) {
-  constexpr std::int16_t kLabOutput = 4;
   OutputDataKind data;
   data.bitsPerSample = frame.bitsPerSample;
-  data.grey = frame.colorMode != static_cast<std::int32_t>(FrameColorMode::Color);
+  data.grey = frame.colorMode != FrameColorMode::Color;
   data.colourModelRgb = settings.options.General_Colour_Model_RGBModel != 0;
-  data.outputModeLab = settings.options.CMS_Internal_to_Output == kLabOutput;
+  data.outputModeLab = OutputModeOf(settings.options) == OutputColourMode::Lab;
   return data;
 }
 

@@ -43,8 +43,6 @@ ListEntry Unavailable(ListEntry entry) {
   return entry;
 }
 
-FilterType Code(int value) { return static_cast<FilterType>(value); }
-
 }  // namespace
 
 bool EntryAvailable(const ListEntry& entry) { return (entry.value & kListEntryUnavailable) == 0; }
@@ -83,10 +81,10 @@ int ScanTypePosition(const FrameSettings& frame) {
   const bool hdr = frame.highDynamicRange != 0;
   const bool infrared = frame.infraredWithHdr != 0;
   const auto sixteen = [&](int plain) { return !hdr ? plain : (infrared ? plain + 4 : plain + 2); };
-  if (frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color)) {
+  if (frame.colorMode == FrameColorMode::Color) {
     return frame.bitsPerSample == 16 ? sixteen(4) : 1;
   }
-  if (frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Grey)) {
+  if (frame.colorMode == FrameColorMode::Grey) {
     if (frame.bitsPerSample == 8) {
       return 2;
     }
@@ -98,13 +96,13 @@ int ScanTypePosition(const FrameSettings& frame) {
 std::vector<FilterType> BuildFilterList(const ListDevice& device) {
   std::vector<FilterType> list{FilterType::None};
   if (device.autoSharpen) {
-    if (device.moreSharpenLevels >= 3) list.push_back(Code(12));
-    if (device.moreSharpenLevels >= 2) list.push_back(Code(11));
-    if (device.moreSharpenLevels >= 1) list.push_back(Code(6));
-    list.push_back(Code(5));
-    if (device.lessSharpenLevels >= 1) list.push_back(Code(4));
-    if (device.lessSharpenLevels >= 2) list.push_back(Code(9));
-    if (device.lessSharpenLevels >= 3) list.push_back(Code(10));
+    if (device.moreSharpenLevels >= 3) list.push_back(FilterType::AutoSharpenPlus3);
+    if (device.moreSharpenLevels >= 2) list.push_back(FilterType::AutoSharpenPlus2);
+    if (device.moreSharpenLevels >= 1) list.push_back(FilterType::AutoSharpenPlus1);
+    list.push_back(FilterType::AutoSharpen);
+    if (device.lessSharpenLevels >= 1) list.push_back(FilterType::AutoSharpenMinus1);
+    if (device.lessSharpenLevels >= 2) list.push_back(FilterType::AutoSharpenMinus2);
+    if (device.lessSharpenLevels >= 3) list.push_back(FilterType::AutoSharpenMinus3);
   }
   list.push_back(FilterType::UnsharpMask);
   if (device.descreening) {
@@ -229,7 +227,7 @@ bool ImageTypeFits(const FrameSettings& frame, int imageType, const ImageTypeChe
     default:
       break;
   }
-  const bool colour = frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
+  const bool colour = frame.colorMode == FrameColorMode::Color;
   const int first = colour ? 1 : 0;
   const int last = colour ? 3 : 0;
   for (int b = first; b <= last; ++b) {

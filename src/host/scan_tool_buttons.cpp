@@ -10,7 +10,6 @@ namespace vq {
 namespace {
 
 constexpr int kNominalPercent[kToneBasePoints] = {100, 87, 75, 50, 25, 12, 0};
-constexpr std::int32_t kSixColourMatrixKind = 1;
 constexpr int kCorrectedOffsetPoints = 5;  // points 1 to 5 of a channel's offsets
 
 struct BlockRange {
@@ -19,7 +18,7 @@ struct BlockRange {
 };
 // Colour frames are judged by their red, green and blue blocks, others by the master block.
 BlockRange ExaminedBlocks(const FrameSettings& frame) {
-  if (frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color)) {
+  if (frame.colorMode == FrameColorMode::Color) {
     return {static_cast<int>(ToneChannel::Red), static_cast<int>(ToneChannel::Blue)};
   }
   return {0, 0};
@@ -38,7 +37,7 @@ bool SelectiveDiffers(const FrameSettings& frame, const ToolDefaults& defaults) 
   if (AnyNonZero(frame.globalCorrectionExtra) || AnyNonZero(frame.hueCorrection)) {
     return true;
   }
-  if (frame.selectiveCorrectionKind == kSixColourMatrixKind) {
+  if (frame.selectiveCorrectionKind == SelectiveCorrection::SixColourMatrix) {
     return std::any_of(std::begin(frame.sixColourMatrix), std::end(frame.sixColourMatrix),
                        [](const auto& row) { return AnyNonZero(row); });
   }
@@ -206,12 +205,11 @@ BottomButtonTexts ComputeBottomButtonTexts(const FrameSettings* frame,
   } else if (context.batchMode) {
     texts.scanString = IDS_BUTTON_PROCESS;
     texts.scanIcon = IDB_SCAN_BATCH;
-  } else if (frame != nullptr &&
-             frame->colorMode == static_cast<std::int32_t>(FrameColorMode::Color)) {
+  } else if (frame != nullptr && frame->colorMode == FrameColorMode::Color) {
     if (HighDynamicRange(*frame)) {
       texts.scanIcon = IDB_SCAN_RGB;
     } else if (context.rgbOutputForced) {
-      texts.scanIcon = context.outputMode == 4 ? IDB_SCAN_LAB : IDB_SCAN_RGB;
+      texts.scanIcon = context.outputMode == OutputColourMode::Lab ? IDB_SCAN_LAB : IDB_SCAN_RGB;
     } else {
       texts.scanIcon = IDB_SCAN_COLOUR;
     }

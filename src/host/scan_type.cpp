@@ -14,7 +14,7 @@ constexpr std::int32_t kLargestResolution = 32767;
 bool IsLineArt(const FrameSettings& frame) { return frame.bitsPerSample == 1; }
 
 void SetMode(FrameSettings* frame, FrameColorMode mode, std::uint8_t bits) {
-  frame->colorMode = static_cast<std::int32_t>(mode);
+  frame->colorMode = mode;
   frame->bitsPerSample = bits;
 }
 

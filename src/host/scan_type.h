@@ -23,7 +23,7 @@ enum class ScanType : int {
 };
 
 // Dust removal of frames that carry an infrared channel.
-inline constexpr std::uint8_t kInfraredDescratchMode = 4;
+inline constexpr DustRemovalMode kInfraredDescratchMode = DustRemovalMode::InfraredAutomatic;
 
 struct ScanTypeOutcome {
   bool rotationRemoved = false;     // the frame lost its rotation: recompute the preview

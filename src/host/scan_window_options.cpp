@@ -20,6 +20,14 @@ std::string CountedText(const std::uint8_t* counted, std::size_t capacity) {
 
 OptionsRecord& ScanOptions() { return PluginState().settings.options; }
 
+OutputColourMode ScanOutputMode() {
+  return static_cast<OutputColourMode>(ScanOptions().CMS_Internal_to_Output);
+}
+
+void SetScanOutputMode(OutputColourMode mode) {
+  ScanOptions().CMS_Internal_to_Output = static_cast<std::int16_t>(mode);
+}
+
 bool ScanHostIsOwnApplication() {
   const AcquireRecord* host = PluginState().host;
   return host != nullptr && IsOwnHostApplication(host->hostSig);

@@ -192,8 +192,9 @@ PaletteVisibility PaletteItemVisibility(std::int32_t id, const PaletteConditions
     case IDC_MAIN_ADAPTIVE_CONTRAST:
       return shown(tools);
     case IDC_MAIN_FOCUS_VALUE:
-      return shown(tools && ((c.manualFocusSetting && c.focusMode == 3) ||
-                             (c.manualFocusControl && c.focusMode == 4) || c.alwaysShowFocusValue));
+      return shown(tools && ((c.manualFocusSetting && c.focusMode == FocusMode::ManualSetting) ||
+                             (c.manualFocusControl && c.focusMode == FocusMode::ManualControl) ||
+                             c.alwaysShowFocusValue));
     case IDC_MAIN_PRINTER_WIZARD:
       return shown(c.reflective && c.highBitPreview && c.printerWizardBound);
     case IDC_MAIN_IT8:
@@ -203,7 +204,9 @@ PaletteVisibility PaletteItemVisibility(std::int32_t id, const PaletteConditions
     case IDC_MAIN_INFRARED_DUST:
       return shown(tools && c.dustRemoval && c.infraredDustRemoval);
     case IDC_MAIN_DUST_DIALOG:
-      return shown(tools && c.dustRemoval && (c.dustRemovalMode == 1 || c.dustRemovalMode == 5));
+      return shown(tools && c.dustRemoval &&
+                   (c.dustRemovalMode == DustRemovalMode::Software ||
+                    c.dustRemovalMode == DustRemovalMode::InfraredWithSets));
     case IDC_MAIN_BROWSER:
       return shown(Offers(c, id));
     case IDC_MAIN_MULTI_EXPOSURE:

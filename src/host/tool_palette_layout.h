@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "pipeline/frame_settings.h"
 #include "ui/layout_table.h"
 
 namespace vq {
@@ -58,8 +59,8 @@ struct PaletteConditions {
   bool colourManagement = false;
   bool dustRemoval = false;
   bool infraredDustRemoval = false;  // and it applies to the current original type
-  std::uint8_t dustRemovalMode = 0;
-  std::uint8_t focusMode = 0;
+  DustRemovalMode dustRemovalMode = DustRemovalMode::Off;
+  FocusMode focusMode = FocusMode::Off;
   bool manualFocusSetting = false;
   bool manualFocusControl = false;
   bool alwaysShowFocusValue = false;

@@ -32,7 +32,7 @@ void ResetBlock(ToneBlock& block, bool contrast) {
 AutoToneOptions AutoToneOptionsForFrame(const OptionsRecord& o, FrameSettings* frame,
                                         const AutoToneContext& c) {
   AutoToneOptions a;
-  a.rgb = frame->colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
+  a.rgb = frame->colorMode == FrameColorMode::Color;
   a.whiteThreshold = c.cameraImage ? o.Auto_Threshold_White_DC : o.Auto_Threshold_White;
   a.blackThreshold = c.cameraImage ? o.Auto_Threshold_Black_DC : o.Auto_Threshold_Black;
   a.whiteThresholdCountsLevels = o.Auto_Use_Level_Thr_White != 0;
@@ -106,7 +106,7 @@ bool AutoAdjustFromHistogram(const AutoToneMeasurement& measurement, const Optio
 }
 
 void ResetAutoTone(FrameSettings* frame, ToneBlock* edited, bool autoContrastOption) {
-  const bool rgb = frame->colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
+  const bool rgb = frame->colorMode == FrameColorMode::Color;
   for (int c = rgb ? 1 : 0; c <= (rgb ? 3 : 0); ++c)
     ResetBlock(Block(frame, c), autoContrastOption);
   if (edited != nullptr) ResetBlock(*edited, autoContrastOption);

@@ -173,8 +173,7 @@ bool CurvePointSet::Apply(std::span<T> table, std::int32_t range,
   double filmScale = 0.0;
   if (ctx != nullptr && ctx->services != nullptr && how.frame != nullptr &&
       !ctx->sixteenBitPreview && ctx->deviceOffersNegative && ctx->internalNegative &&
-      !ctx->negativeNikon &&
-      how.frame->colorMode == static_cast<std::int32_t>(FrameColorMode::Color)) {
+      !ctx->negativeNikon && how.frame->colorMode == FrameColorMode::Color) {
     filmScale = 16384.0 / (hi - lo + 1);
     const auto f = static_cast<std::size_t>((hi - lo) * filmScale);
     film.resize(f + 1);

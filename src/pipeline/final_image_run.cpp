@@ -107,9 +107,8 @@ Status FinalImageRun::Open(const SourceImageState& source, const FrameSettings& 
     return run_status::kOutOfMemory;
   }
   const ChainServices& services = CurrentChainServices();
-  const bool calibrated =
-      options_->CMS_Input_to_Internal == static_cast<std::int16_t>(InputColourMode::Calibration) &&
-      options_->Internal_Negative == 0 && services.calibration != nullptr;
+  const bool calibrated = InputModeOf(*options_) == InputColourMode::Calibration &&
+                          options_->Internal_Negative == 0 && services.calibration != nullptr;
   const ColourLut3D* calibration8 = calibrated ? services.calibration->lut8.get() : nullptr;
   // A fitted table is finer at 16 bits than its 8-bit form; the matrix has only that form.
   const ColourLut3D16* calibration16 =

@@ -62,8 +62,8 @@ bool FrameColourSteps::Build(const FrameSettings& frame, const ShortRect& area,
                              MaskEnvironment* masks, const SectorRecordSet* negativeSet) {
   Release();
   area_ = area;
-  if (frame.colorMode != static_cast<std::int32_t>(FrameColorMode::Color) ||
-      frame.bitsPerSample == 1 || (frame.bitsPerSample == 16 && frame.highDynamicRange != 0)) {
+  if (frame.colorMode != FrameColorMode::Color || frame.bitsPerSample == 1 ||
+      (frame.bitsPerSample == 16 && frame.highDynamicRange != 0)) {
     return true;  // grey, line art and unprocessed data have no colour steps
   }
   negative_ = negativeSet != nullptr && negativeSet->Count() > 0 ? negativeSet : nullptr;

@@ -211,8 +211,8 @@ bool CorrectFrameArea(const DibView& display, const FrameSettings& frame,
                       const FrameAreaCorrection& correction) {
   const DibRect r = Clip(correction.area, display);
   if (r.left >= r.right || r.top >= r.bottom || display.bitsPerPixel != 32) return false;
-  const bool colour = frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
-  const bool grey = frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Grey);
+  const bool colour = frame.colorMode == FrameColorMode::Color;
+  const bool grey = frame.colorMode == FrameColorMode::Grey;
   if (frame.bitsPerSample == 16 && frame.highDynamicRange != 0) {
     // Unprocessed high-dynamic-range data: colour is shown as it is, grey only converted.
     if (colour) return true;

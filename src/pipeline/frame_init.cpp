@@ -18,7 +18,7 @@ struct OptionValues {
   std::int8_t negativeTable[9] = {};
   std::int16_t outputRange[2] = {0, 255};
   std::int16_t compression[2] = {0, 255};
-  std::int32_t selectiveKind = 1;
+  SelectiveCorrection selectiveKind = SelectiveCorrection::SixColourMatrix;
   std::int16_t twelveSector[72] = {};
   std::uint8_t halftoning = 0;
   std::uint8_t scanDraft = 0;
@@ -42,7 +42,7 @@ OptionValues ReadOptions(const FrameInitContext& context) {
   v.outputRange[1] = o->Internal_Target[1];
   v.compression[0] = o->Internal_Range[0];
   v.compression[1] = o->Internal_Range[1];
-  v.selectiveKind = o->Internal_CM_Type_Used;
+  v.selectiveKind = static_cast<SelectiveCorrection>(o->Internal_CM_Type_Used);
   std::memcpy(v.twelveSector, o->Internal_CM12Matrix, sizeof v.twelveSector);
   v.halftoning = o->Special_Half_Toning;
   v.scanDraft = o->Special_Fast_Scan;
@@ -81,7 +81,7 @@ void ResetToneBlock(ToneBlock* block, std::int16_t outputMinimum, std::int16_t o
 void SetFilmMakerCode(FrameSettings* frame, const std::string& makerName) {
   std::uint8_t code[4] = {};
   const std::size_t n = std::min<std::size_t>(makerName.size(), 4);
-  std::memcpy(code, makerName.data(), n);
+  std::copy_n(makerName.begin(), n, code);
   for (int i = 0; i < 4; ++i) frame->filmMakerCode[i] = code[3 - i];
 }
 
@@ -144,7 +144,7 @@ void InitFrameSettings(FrameSettings* frame, bool prescanVariant, const FrameIni
   frame->adaptiveFilterThreshold = 15;
   frame->inputScreen = frame->screenRuling;
   frame->bitsPerSample = 8;
-  frame->colorMode = static_cast<std::int32_t>(FrameColorMode::Color);
+  frame->colorMode = FrameColorMode::Color;
   frame->halftoning = o.halftoning;
   frame->constant937 = 0;
   frame->constant938 = 3;
@@ -155,7 +155,7 @@ void InitFrameSettings(FrameSettings* frame, bool prescanVariant, const FrameIni
   frame->imageType = 0;
   frame->hasName = 0;
   frame->name[0] = '\0';
-  frame->descratchMode = 0;
+  frame->descratchMode = DustRemovalMode::Off;
   frame->multiExposure = 0;
   frame->hdrMultiExposure = 0;
   frame->sixColourMode = 0;
@@ -170,7 +170,7 @@ void InitFrameSettings(FrameSettings* frame, bool prescanVariant, const FrameIni
   frame->usmSharpenUpTo = 100;
   frame->usmLightContour = frame->usmDarkContour = 50;
   frame->usmShadowSoft = 0;
-  frame->usmMatrixSize = 0;
+  frame->usmMatrixSize = UsmMatrixSize::ThreeByThree;
   frame->retainEdges = frame->retainText = 0;
   frame->moirePreviewOff = 1;
 
@@ -201,7 +201,7 @@ void InitFrameSettings(FrameSettings* frame, bool prescanVariant, const FrameIni
     frame->hardwareScaleX = frame->hardwareScaleY = 100;
     frame->deviceScaleX = frame->deviceScaleY = 100;
     frame->hardwareScaleFixedX = frame->hardwareScaleFixedY = kHundredPercentFixed;
-    frame->focusMode = context.device.offersFocus ? 1 : 0;
+    frame->focusMode = context.device.offersFocus ? FocusMode::AutoCentre : FocusMode::Off;
     frame->prescanFocusValue = 0;
     std::memcpy(frame->focusPoint, context.previewCentre.data(), sizeof frame->focusPoint);
     frame->deviceToolSwitch =

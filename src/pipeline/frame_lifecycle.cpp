@@ -70,7 +70,7 @@ void ResetCorrectionsOfCurrent(FrameSettings* f, const FrameResetContext& contex
   f->rawExposureSecond = 0;
   f->rawSaturation = 0;
   f->rawFilterFirstStage = 0;
-  f->descratchMode = 0;
+  f->descratchMode = DustRemovalMode::Off;
   std::memset(f->hueCorrection, 0, sizeof f->hueCorrection);
   ResetCorrectionLayers(f);
   ResetDescratchSets(f, context.init.descratchDefaults);
@@ -234,7 +234,7 @@ FrameResetOutcome ResetCurrentFrame(bool allFrames, bool keepScanScale, FrameLis
     std::memset(head.globalCorrectionExtra, 0, sizeof head.globalCorrectionExtra);
     std::memset(head.sixColourMatrix, 0, sizeof head.sixColourMatrix);
     std::memset(head.twelveSectorTable, 0, sizeof head.twelveSectorTable);
-    head.selectiveCorrectionKind = 1;
+    head.selectiveCorrectionKind = SelectiveCorrection::SixColourMatrix;
     for (int c = 0; c < kToneChannels; ++c) {
       if ((edit->channelMask & (1u << c)) != 0) head.tone[c] = edit->edited;
     }
@@ -245,9 +245,8 @@ FrameResetOutcome ResetCurrentFrame(bool allFrames, bool keepScanScale, FrameLis
   }
   FrameSettings& current = list->Head();
   ResetCorrectionsOfCurrent(&current, context);
-  edit->channelMask = current.colorMode == static_cast<std::int32_t>(FrameColorMode::Color)
-                          ? kColourToneChannels
-                          : kMasterToneChannel;
+  edit->channelMask =
+      current.colorMode == FrameColorMode::Color ? kColourToneChannels : kMasterToneChannel;
   return outcome;
 }
 

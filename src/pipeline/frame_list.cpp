@@ -140,7 +140,8 @@ bool LoadFrameList(ResourceFile device, FourCC type, const FrameSettings& scanSe
     if (!ReadRecord(device, type, kFirstFrameRecordId + i, bytes.data(), size)) continue;
     FrameSettings frame;
     if (!AcceptStoredFrame(bytes, &frame, sanitize)) continue;
-    if (context.device.infraredChannel && frame.descratchMode == 1) frame.descratchMode = 0;
+    if (context.device.infraredChannel && frame.descratchMode == DustRemovalMode::Software)
+      frame.descratchMode = DustRemovalMode::Off;
     loaded.AppendFrameCopy(frame);
   }
   if (loaded.Empty()) loaded.AppendFrameCopy(scanSettings);

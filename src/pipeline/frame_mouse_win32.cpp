@@ -31,8 +31,6 @@ constexpr FourCC kIptcRecordType = MakeFourCC("IPTF");
 constexpr FourCC kCloningRecordType = MakeFourCC("PCLF");
 constexpr double kSnapSteps = 1.2732395447715545;  // 4 / pi: eighths of a turn
 constexpr double kSnapAngle = 0.785398163375;
-constexpr auto kDeviceAutoFilterType = static_cast<FilterType>(5);
-constexpr std::uint8_t kFocusAutoCentre = 1;
 
 POINT CursorInItem(HWND item) {
   POINT p{};
@@ -213,9 +211,9 @@ void ApplyDeviceDefaults(const FramePreview& preview, FrameSettings* frame) {
   frame->focusPoint[1] = focus.y;
   frame->focusPoint[2] = focus.width;
   frame->focusPoint[3] = focus.height;
-  frame->filterType = preview.deviceAutoFilter ? kDeviceAutoFilterType : FilterType::UnsharpMask;
+  frame->filterType = preview.deviceAutoFilter ? FilterType::AutoSharpen : FilterType::UnsharpMask;
   frame->moirePreviewOff = 1;
-  frame->focusMode = preview.device.offersFocus ? kFocusAutoCentre : 0;
+  frame->focusMode = preview.device.offersFocus ? FocusMode::AutoCentre : FocusMode::Off;
   if (preview.device.offersFocus) frame->focusValue = 0;
   frame->deviceToolSwitch =
       preview.device.offersInputCalibration ? preview.device.calibrationToolDefault : 0;

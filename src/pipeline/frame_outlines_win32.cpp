@@ -58,14 +58,6 @@ POINT TurnAbout(POINT p, POINT m, float angle) {
   return {static_cast<LONG>(m.x + c * dx - s * dy), static_cast<LONG>(m.y + s * dx + c * dy)};
 }
 
-enum class FocusMode : std::uint8_t {
-  Off = 0,
-  AutoCentre = 1,
-  AutoManual = 2,
-  ManualSetting = 3,
-  ManualControl = 4
-};
-
 RectD FocusAreaOf(const FrameSettings& frame) {
   return {frame.focusPoint[0], frame.focusPoint[1], frame.focusPoint[2], frame.focusPoint[3]};
 }
@@ -325,7 +317,7 @@ void DrawCurrentFrameMask(FramePreview& preview) {
 void PaintFrameCentreMarker(FramePreview& preview, HDC given) {
   if (!preview.frames || preview.frames->Empty()) return;
   const FrameSettings& frame = preview.frames->Head();
-  const auto mode = static_cast<FocusMode>(frame.focusMode);
+  const FocusMode mode = frame.focusMode;
   if (mode != FocusMode::AutoCentre && mode != FocusMode::AutoManual) return;
   const PixelRect around =
       Displayed(preview, mode == FocusMode::AutoCentre ? AreaOf(frame) : FocusAreaOf(frame));
@@ -342,10 +334,8 @@ void PaintFrameCentreMarker(FramePreview& preview, HDC given) {
 void InvalidateFrameCentreMarker(const FramePreview& preview) {
   if (!preview.frames || preview.frames->Empty()) return;
   const FrameSettings& frame = preview.frames->Head();
-  const auto mode = static_cast<FocusMode>(frame.focusMode);
-  if (mode == FocusMode::Off ||
-      frame.focusMode > static_cast<std::uint8_t>(FocusMode::ManualControl))
-    return;
+  const FocusMode mode = frame.focusMode;
+  if (mode == FocusMode::Off || mode > FocusMode::ManualControl) return;
   GdiObject<HBITMAP> marker = LoadFocusMarker();
   if (!marker) return;
   const PixelRect around =

@@ -89,9 +89,8 @@ void RepairSampling(FrameSettings* f, Repair* r) {
   if (f->bitsPerSample != 1 && f->bitsPerSample != 8 && f->bitsPerSample != 16) {
     r->Set(f->bitsPerSample, 8);
   }
-  if (f->colorMode != static_cast<std::int32_t>(FrameColorMode::Grey) &&
-      f->colorMode != static_cast<std::int32_t>(FrameColorMode::Color)) {
-    r->Set(f->colorMode, static_cast<std::int32_t>(FrameColorMode::Color));
+  if (f->colorMode != FrameColorMode::Grey && f->colorMode != FrameColorMode::Color) {
+    r->Set(f->colorMode, FrameColorMode::Color);
   }
   // Old records kept the scales as integer percentages.
   if (f->scaleX == 0.0f) r->Set(f->scaleX, static_cast<float>(f->legacyScaleX));

@@ -45,20 +45,57 @@ static_assert(offsetof(ToneBlock, gamma) == 40);
 static_assert(offsetof(ToneBlock, compressionLow) == 60);
 static_assert(offsetof(ToneBlock, greyBalance) == 64);
 
-// Filter types of the sharpening and descreening tools.
+// Filter types of the sharpening and descreening tools. The automatic sharpening types are the
+// device's levels around its normal one, which is why their numbers are not in order.
 enum class FilterType : std::uint8_t {
   None = 0,
   UnsharpMask = 1,
   Descreen = 2,
   DescreenAndSharpen = 3,
+  AutoSharpenMinus1 = 4,
+  AutoSharpen = 5,
+  AutoSharpenPlus1 = 6,
   AdaptiveFilter = 7,
   AdaptiveFilterVariant = 8,
+  AutoSharpenMinus2 = 9,
+  AutoSharpenMinus3 = 10,
+  AutoSharpenPlus2 = 11,
+  AutoSharpenPlus3 = 12,
   AutoDescreen = 13,
   AutoDescreenSharpen = 14,
   AutoDescreenStrong = 15,
 };
 
+// The modes and kinds below keep the record's own widths. A stored file may hold values no
+// enumerator names; the loaders repair those that matter and carry the rest along.
 enum class FrameColorMode : std::int32_t { Grey = 0, Color = 2 };
+
+// The focus tool's mode, chosen from the main window's focus menu.
+enum class FocusMode : std::uint8_t {
+  Off = 0,
+  AutoCentre = 1,
+  AutoManual = 2,
+  ManualSetting = 3,
+  ManualControl = 4,
+};
+
+// Dust removal by software with the stored parameter sets, from the infrared channel, or by
+// the source device's own infrared cleaning (carried through unchanged by the processing chain).
+enum class DustRemovalMode : std::uint8_t {
+  Off = 0,
+  Software = 1,
+  DeviceInfraredClean = 2,
+  DeviceInfraredFine = 3,
+  InfraredAutomatic = 4,  // the parameter sets replaced by one automatic set
+  InfraredWithSets = 5,
+  DeviceInfraredSix = 6,
+};
+
+// Which selective colour correction the frame carries.
+enum class SelectiveCorrection : std::int32_t { SixColourMatrix = 1, TwelveSectorTable = 2 };
+
+// Kernel size of the unsharp mask.
+enum class UsmMatrixSize : std::uint8_t { ThreeByThree = 0, FiveByFive = 1, SevenBySeven = 2 };
 
 // Stored dust-removal parameters; their fields belong to the dust-removal tool.
 struct DescratchParamsBytes {
@@ -91,7 +128,7 @@ struct FrameSettings {
   std::uint16_t legacyScaleY;                      // 926
   std::uint8_t bitsPerSample;                      // 928: 1, 8 or 16
   std::uint8_t reserved929[3];                     // 929
-  std::int32_t colorMode;                          // 932: FrameColorMode
+  FrameColorMode colorMode;                        // 932
   std::uint8_t halftoning;                         // 936
   std::uint8_t constant937;                        // 937: 0, carried along
   std::uint8_t constant938;                        // 938: 3, carried along
@@ -110,7 +147,7 @@ struct FrameSettings {
   std::uint8_t colourCorrectionInUse;              // 1442
   std::uint8_t gradationInUse;                     // 1443
   std::uint8_t toneRangeInUse;                     // 1444
-  std::uint8_t focusMode;                          // 1445
+  FocusMode focusMode;                             // 1445
   std::uint8_t reserved1446[2];                    // 1446
   double focusPoint[4];                            // 1448
   std::uint8_t flipHorizontal;                     // 1480
@@ -118,7 +155,7 @@ struct FrameSettings {
   std::int16_t quarterTurns;                       // 1482: clockwise, 0..3
   std::uint8_t deviceToolSwitch;                   // 1484
   std::uint8_t channelCorrectionInUse;             // 1485
-  std::uint8_t usmMatrixSize;                      // 1486: 0 3x3, 1 5x5, 2 7x7
+  UsmMatrixSize usmMatrixSize;                     // 1486
   std::uint8_t imageType;                          // 1487
   std::int16_t usmLightContour;                    // 1488
   std::int16_t usmDarkContour;                     // 1490
@@ -131,7 +168,7 @@ struct FrameSettings {
   std::int16_t prescanFocusValue;                  // 1506
   char name[48];                                   // 1508: zero-terminated
   std::int16_t focusValue;                         // 1556
-  std::uint8_t descratchMode;                      // 1558
+  DustRemovalMode descratchMode;                   // 1558
   std::uint8_t multiExposure;                      // 1559
   std::int32_t hardwareScaleFixedX;                // 1560: 16.16 percent
   std::int32_t hardwareScaleFixedY;                // 1564
@@ -147,7 +184,7 @@ struct FrameSettings {
   std::uint8_t reserved1601[9];                    // 1601
   std::uint8_t rawFilterSecondStage;               // 1610
   std::int8_t rawExposure;                         // 1611
-  std::int32_t selectiveCorrectionKind;            // 1612
+  SelectiveCorrection selectiveCorrectionKind;     // 1612
   std::int16_t twelveSectorTable[12][6];           // 1616: [sector s][row r]
   char maskName[64];                               // 1760: zero-terminated
   std::int16_t inputScreen;                        // 1824
@@ -209,7 +246,7 @@ struct FrameSettings {
   double areaCopy[4];                              // 5488
   float rotationAngle;                             // 5520: radians
   std::uint8_t infraredWithHdr;                    // 5524
-  std::uint8_t savedDescratchMode;                 // 5525
+  DustRemovalMode savedDescratchMode;              // 5525
   std::int16_t sixColourMode;                      // 5526
   std::uint8_t reserved5528[8];                    // 5528
 };
@@ -227,12 +264,15 @@ static_assert(offsetof(FrameSettings, colorMode) == 932);
 static_assert(offsetof(FrameSettings, filterType) == 940);
 static_assert(offsetof(FrameSettings, tone) == 952);
 static_assert(offsetof(FrameSettings, negativeTable) == 1432);
+static_assert(offsetof(FrameSettings, focusMode) == 1445);
 static_assert(offsetof(FrameSettings, focusPoint) == 1448);
 static_assert(offsetof(FrameSettings, flipHorizontal) == 1480);
 static_assert(offsetof(FrameSettings, quarterTurns) == 1482);
+static_assert(offsetof(FrameSettings, usmMatrixSize) == 1486);
 static_assert(offsetof(FrameSettings, pixelOffsetLeft) == 1496);
 static_assert(offsetof(FrameSettings, name) == 1508);
 static_assert(offsetof(FrameSettings, focusValue) == 1556);
+static_assert(offsetof(FrameSettings, descratchMode) == 1558);
 static_assert(offsetof(FrameSettings, hardwareScaleFixedX) == 1560);
 static_assert(offsetof(FrameSettings, adaptiveFilterIntensity) == 1568);
 static_assert(offsetof(FrameSettings, filmProfileParameter) == 1576);
@@ -277,6 +317,7 @@ static_assert(offsetof(FrameSettings, unrotatedRect) == 5456);
 static_assert(offsetof(FrameSettings, areaCopy) == 5488);
 static_assert(offsetof(FrameSettings, rotationAngle) == 5520);
 static_assert(offsetof(FrameSettings, infraredWithHdr) == 5524);
+static_assert(offsetof(FrameSettings, savedDescratchMode) == 5525);
 static_assert(offsetof(FrameSettings, sixColourMode) == 5526);
 
 }  // namespace vq

@@ -64,7 +64,7 @@ void ImageColourSettings::SetImageProfileAssignment(const ColorProfileRef& profi
   assignment_ = assignment;
 }
 
-void ImageColourSettings::AssignImageProfiles(std::int16_t inputMode,
+void ImageColourSettings::AssignImageProfiles(InputColourMode inputMode,
                                               const std::string& inputProfile,
                                               const std::string& internalProfile,
                                               std::uint32_t intent) {
@@ -72,9 +72,9 @@ void ImageColourSettings::AssignImageProfiles(std::int16_t inputMode,
   input.SetFile(inputProfile.c_str());
   ColorProfileRef internal;
   internal.SetFile(internalProfile.c_str());
-  if (inputMode == kInputModeInputProfile) {
+  if (inputMode == InputColourMode::InputProfile) {
     SetImageProfileAssignment(input, ProfileAssignment::File);
-  } else if (inputMode == kInputModeEmbedded) {
+  } else if (inputMode == InputColourMode::EmbeddedProfile) {
     SetImageProfileAssignment(embedded_, ProfileAssignment::Embedded);
   } else {
     SetImageProfileAssignment(ColorProfileRef(), ProfileAssignment::None);
@@ -131,9 +131,9 @@ EmbeddedProfileCheck CheckEmbeddedProfile(ImageColourSettings* settings,
   const std::string inputDescription = Description(input);
   EmbeddedProfileCheck check;
   check.missing = options.Special_cmPolicies_askMissing != 0 &&
-                  options.CMS_Input_to_Internal == kInputModeEmbedded && embedded.empty();
+                  InputModeOf(options) == InputColourMode::EmbeddedProfile && embedded.empty();
   check.mismatch = options.Special_cmPolicies_askMismatch != 0 &&
-                   options.CMS_Input_to_Internal == kInputModeInputProfile && !embedded.empty() &&
+                   InputModeOf(options) == InputColourMode::InputProfile && !embedded.empty() &&
                    !inputDescription.empty() && embedded != inputDescription;
   return check;
 }

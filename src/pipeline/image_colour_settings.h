@@ -7,16 +7,11 @@
 #include <vector>
 
 #include "color/profile_refs.h"
+#include "prefs/options_record.h"
 
 namespace vq {
 
-struct OptionsRecord;
-
 enum class ProfileAssignment : std::int32_t { None = 0, Embedded = 1, File = 2 };
-
-// The input modes of the colour settings that involve the image's profile.
-inline constexpr std::int16_t kInputModeInputProfile = 2;
-inline constexpr std::int16_t kInputModeEmbedded = 4;
 
 class ImageColourSettings {
  public:
@@ -35,9 +30,9 @@ class ImageColourSettings {
   [[nodiscard]] ProfileAssignment Assignment() const { return assignment_; }
 
   void SetImageProfileAssignment(const ColorProfileRef& profile, ProfileAssignment assignment);
-  // Mode 2: the input profile (file); mode 4: the embedded profile; any other: none. The
+  // The input profile (file), the embedded profile, or none for the other modes. The
   // destination is always the internal profile.
-  void AssignImageProfiles(std::int16_t inputMode, const std::string& inputProfile,
+  void AssignImageProfiles(InputColourMode inputMode, const std::string& inputProfile,
                            const std::string& internalProfile, std::uint32_t intent);
 
   [[nodiscard]] bool SaveCurrentImageXml(const std::string& documentPath);

@@ -51,8 +51,7 @@ TransformHandle CurrentPrinterTransform() {
 }  // namespace
 
 OutputColourModel OutputModelOf(const OptionsRecord& options) {
-  if (options.CMS_Internal_to_Output == static_cast<std::int16_t>(OutputColourMode::Lab))
-    return OutputColourModel::Lab;
+  if (OutputModeOf(options) == OutputColourMode::Lab) return OutputColourModel::Lab;
   return options.General_Colour_Model_RGBModel != 0 ? OutputColourModel::Rgb
                                                     : OutputColourModel::Cmyk;
 }
@@ -60,7 +59,7 @@ OutputColourModel OutputModelOf(const OptionsRecord& options) {
 OutputConversionSetup OutputConversionFor(const OptionsRecord& options, int depth, int planes,
                                           int colourChannels, bool unprocessed) {
   OutputConversionSetup setup;
-  setup.mode = static_cast<OutputColourMode>(options.CMS_Internal_to_Output);
+  setup.mode = OutputModeOf(options);
   setup.separationOn = options.CMS_Separation_On != 0;
   setup.depth = depth;
   setup.planes = planes;

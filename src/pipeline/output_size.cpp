@@ -141,14 +141,14 @@ std::uint16_t GetFrameResolutionStep(const FrameSettings& frame, const ScanDevic
   return copy.opticalResolutionX;
 }
 
-HostImageError SetHostImageMode(HostImageDescription* d, std::int32_t colourKind, int bits,
+HostImageError SetHostImageMode(HostImageDescription* d, FrameColorMode colourKind, int bits,
                                 bool alwaysRgb48, OutputColourModel model) {
   HostImageDescription r = *d;
   const std::int64_t c = r.columns;
   const std::int64_t rows = r.rows;
   std::int64_t rowBytes = 0;
   std::int64_t planeBytes = 0;
-  if (colourKind == static_cast<std::int32_t>(FrameColorMode::Grey)) {
+  if (colourKind == FrameColorMode::Grey) {
     r.planes = 1;
     r.loPlane = r.hiPlane = 0;
     switch (bits) {
@@ -168,8 +168,7 @@ HostImageError SetHostImageMode(HostImageDescription* d, std::int32_t colourKind
         return HostImageError::UnsupportedMode;
     }
     planeBytes = rows * rowBytes;
-  } else if (colourKind == static_cast<std::int32_t>(FrameColorMode::Color) &&
-             (bits == 8 || bits == 16)) {
+  } else if (colourKind == FrameColorMode::Color && (bits == 8 || bits == 16)) {
     const bool deep = bits == 16;
     if (deep && alwaysRgb48) {
       r.mode = HostImageMode::RGB48;

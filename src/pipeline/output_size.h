@@ -61,10 +61,10 @@ struct HostImageDescription {
   std::string name;                  // the frame's own name, else empty
 };
 
-// Mode and plane layout for a colour kind (0 grey, 2 colour) and depth; the description's
-// rows and columns must be set. The description is untouched on failure.
+// Mode and plane layout for a colour kind and depth; the description's rows and columns must
+// be set. The description is untouched on failure.
 [[nodiscard]] HostImageError SetHostImageMode(HostImageDescription* description,
-                                              std::int32_t colourKind, int bits, bool alwaysRgb48,
+                                              FrameColorMode colourKind, int bits, bool alwaysRgb48,
                                               OutputColourModel model);
 // The whole description of the frame's output (a turned frame gives its height as columns).
 [[nodiscard]] HostImageError DescribeImageForHost(const FrameSettings& frame,

@@ -300,17 +300,13 @@ Status RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, bool si
   FrameSettings& prescan = *env.prescanSettings;
   const PrescanSettingsGuard restore(&prescan);
   const RunningFlag running;
-  const bool mono = env.options->Special_Prescan_Monochrome != 0 &&
-                    env.options->Special_Colour_Filter >= 1 &&
-                    env.options->Special_Colour_Filter <= 3;
-  const bool grey = mono || env.source->Info().planes == 1;
+  const bool grey = MonochromePrescan(*env.options) || env.source->Info().planes == 1;
   prescan.bitsPerSample = 16;
-  prescan.colorMode =
-      static_cast<std::int32_t>(grey ? FrameColorMode::Grey : FrameColorMode::Color);
+  prescan.colorMode = grey ? FrameColorMode::Grey : FrameColorMode::Color;
   if (env.currentFrame != nullptr) {
     // The focus settings of the frame being edited go with the prescan.
     const FrameSettings& frame = *env.currentFrame;
-    prescan.focusMode = silent ? 0 : frame.focusMode;
+    prescan.focusMode = silent ? FocusMode::Off : frame.focusMode;
     std::copy(std::begin(frame.focusPoint), std::end(frame.focusPoint), prescan.focusPoint);
     prescan.focusValue = frame.focusValue;
     prescan.prescanFocusValue = frame.prescanFocusValue;

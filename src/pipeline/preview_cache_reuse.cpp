@@ -83,10 +83,7 @@ std::optional<LargeCacheHeader> OpenLargeCacheOfMode(std::filesystem::path* path
   *path = CurrentLargeCachePath();
   if (path->empty()) return std::nullopt;
   auto header = ReadLargeCacheHeader(*path);
-  const bool mono = env.options->Special_Prescan_Monochrome != 0 &&
-                    env.options->Special_Colour_Filter >= 1 &&
-                    env.options->Special_Colour_Filter <= 3;
-  const bool grey = mono || env.source->Info().planes == 1;
+  const bool grey = MonochromePrescan(*env.options) || env.source->Info().planes == 1;
   if (!header || header->planes != (grey ? 1 : 3) || header->onePassPerColour != 0 ||
       env.source->DeviceInfo().onePassPerColour) {
     return std::nullopt;

@@ -58,16 +58,28 @@ bool LoadPreviewParams(ResourceFile store, PreviewParamRecord* record,
 }
 
 int FrameModeClass(const FrameSettings& frame) {
-  const auto type = static_cast<std::int8_t>(frame.filterType);
-  if (type <= 0 || type == 2 || type >= 13) {
-    return 1;
-  }
-  if (type == 7 || type == 8) {
-    return 3;
+  switch (frame.filterType) {
+    case FilterType::AdaptiveFilter:
+    case FilterType::AdaptiveFilterVariant:
+      return 3;
+    case FilterType::UnsharpMask:
+    case FilterType::DescreenAndSharpen:
+    case FilterType::AutoSharpenMinus1:
+    case FilterType::AutoSharpen:
+    case FilterType::AutoSharpenPlus1:
+    case FilterType::AutoSharpenMinus2:
+    case FilterType::AutoSharpenMinus3:
+    case FilterType::AutoSharpenPlus2:
+    case FilterType::AutoSharpenPlus3:
+      break;
+    default:  // no filter, descreening alone, and types the tool does not know
+      return 1;
   }
   switch (frame.usmMatrixSize) {
-    case 1: return 2;
-    case 2: return 3;
+    case UsmMatrixSize::FiveByFive:
+      return 2;
+    case UsmMatrixSize::SevenBySeven:
+      return 3;
     default: return 1;
   }
 }

@@ -29,12 +29,8 @@ bool ConvertRegion(const ImageRegion& region, const DibView& view, bool negative
                            region.Height(), region.Width(), false);
 }
 
-bool IsGrey(const FrameSettings& f) {
-  return f.colorMode == static_cast<std::int32_t>(FrameColorMode::Grey);
-}
-bool IsColour(const FrameSettings& f) {
-  return f.colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
-}
+bool IsGrey(const FrameSettings& f) { return f.colorMode == FrameColorMode::Grey; }
+bool IsColour(const FrameSettings& f) { return f.colorMode == FrameColorMode::Color; }
 
 // One rectangle of the region again, with or without the screen transform.
 bool RenderRect(const ImageRegion& region, const DibView& view, const PixelRect& r,

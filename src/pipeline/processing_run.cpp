@@ -21,8 +21,7 @@ enum class GreyPlane : std::uint8_t { Mixed = 0, Red = 1, Green = 2, Blue = 3 };
 // for grey, when negatives are converted, or for a matched camera raw file outside a prescan.
 bool ForcesGrey(const FrameSettings& frame, const OptionsRecord& options,
                 const ProcessingRunContext& context) {
-  return frame.bitsPerSample >= 8 &&
-         frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Grey) &&
+  return frame.bitsPerSample >= 8 && frame.colorMode == FrameColorMode::Grey &&
          (options.Special_Colour_Filter == 0 || options.Internal_Negative != 0 ||
           (context.tone.matchedCameraRaw && !context.prescan));
 }
@@ -258,7 +257,7 @@ Status ProcessingRun::Prepare(const FrameSettings& frame, bool preview,
     return Refuse(run_status::kBadFrame);
   }
   const OptionsRecord& options = *context.options;
-  const bool colourFrame = frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
+  const bool colourFrame = frame.colorMode == FrameColorMode::Color;
 
   // The run works on its own copy; the caller's record stays as it is.
   FrameSettings working = frame;
@@ -267,10 +266,9 @@ Status ProcessingRun::Prepare(const FrameSettings& frame, bool preview,
     for (int c = 1; c < kToneChannels; ++c) {
       working.tone[c] = working.tone[0];
     }
-    working.colorMode = static_cast<std::int32_t>(FrameColorMode::Color);
+    working.colorMode = FrameColorMode::Color;
   }
-  const bool colourRun = working.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) &&
-                         working.bitsPerSample != 1;
+  const bool colourRun = working.colorMode == FrameColorMode::Color && working.bitsPerSample != 1;
   outputWidth_ = frame.outputWidth;
   outputLines_ = frame.outputHeight;
   outputBits_ = frame.bitsPerSample;

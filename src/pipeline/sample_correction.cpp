@@ -72,7 +72,7 @@ void CorrectColourSample(RgbSample8* rgb, const FrameSettings& record,
   const ToneContext& tone = settings.tone;
   RgbSample8& p = *rgb;
 
-  if (frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color)) {
+  if (frame.colorMode == FrameColorMode::Color) {
     for (int c = 0; c < 3; ++c) {
       p[static_cast<std::size_t>(c)] = Curve(frame, c + 1, tone)[p[static_cast<std::size_t>(c)]];
     }
@@ -101,8 +101,7 @@ void CorrectColourSample(RgbSample8* rgb, const FrameSettings& record,
     return;
   }
 
-  if (frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Grey) &&
-      frame.bitsPerSample >= 8) {
+  if (frame.colorMode == FrameColorMode::Grey && frame.bitsPerSample >= 8) {
     const std::array<std::uint8_t, 256> t = Curve(frame, 0, tone);
     std::uint8_t v = 0;
     switch (settings.colourFilter) {

@@ -26,7 +26,7 @@ Candidates CandidatesOf(const ToneBlock& block, int value) {
 }
 
 bool ChannelSet(const FrameSettings& frame, int channel) {
-  const bool colour = frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
+  const bool colour = frame.colorMode == FrameColorMode::Color;
   return colour ? channel >= 1 : channel == 0;
 }
 
@@ -114,7 +114,7 @@ PipetteResult ApplyPipettePoint(FrameSettings* frame, const PipetteClick& click,
 
   Candidates candidates[kToneChannels];
   for (int c = 0; c < kToneChannels; ++c) candidates[c] = CandidatesOf(frame->tone[c], values[c]);
-  const bool colour = frame->colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
+  const bool colour = frame->colorMode == FrameColorMode::Color;
   if (click.shift && colour) {
     int lowest = 255, highest = 0;
     for (int c = 1; c < kToneChannels; ++c) {

@@ -346,14 +346,14 @@ bool ConvertOldFrameRecord(std::span<const std::uint8_t> old, const OptionsRecor
   f.colourCorrectionInUse = old[kOldColourCorrectionInUseAt];
   f.gradationInUse = old[kOldGradationInUseAt];
   f.toneRangeInUse = old[kOldToneRangeInUseAt];
-  f.focusMode = old[kOldFocusModeAt];
+  f.focusMode = static_cast<FocusMode>(old[kOldFocusModeAt]);
   std::memcpy(f.focusPoint, old.data() + kOldFocusPointAt, sizeof f.focusPoint);
   f.flipHorizontal = old[kOldFlipHorizontalAt];
   f.flipVertical = old[kOldFlipVerticalAt];
   f.quarterTurns = Load<std::int16_t>(old, kOldQuarterTurnsAt);
   f.deviceToolSwitch = old[kOldDeviceToolSwitchAt];
   f.channelCorrectionInUse = old[kOldChannelCorrectionInUseAt];
-  f.usmMatrixSize = old[kOldUsmMatrixSizeAt];
+  f.usmMatrixSize = static_cast<UsmMatrixSize>(old[kOldUsmMatrixSizeAt]);
   f.imageType = old[kOldImageTypeAt];
   f.usmLightContour = Load<std::int16_t>(old, kOldUsmLightContourAt);
   f.usmDarkContour = Load<std::int16_t>(old, kOldUsmDarkContourAt);
@@ -365,12 +365,12 @@ bool ConvertOldFrameRecord(std::span<const std::uint8_t> old, const OptionsRecor
   f.pixelOffsetTop = Load<std::int16_t>(old, kOldPixelOffsetTopAt);
   f.version = kFrameSettingsVersion;
   if (options != nullptr) {
-    f.selectiveCorrectionKind = options->Internal_CM_Type_Used;
+    f.selectiveCorrectionKind = static_cast<SelectiveCorrection>(options->Internal_CM_Type_Used);
     for (int s = 0; s < 12; ++s)
       for (int r = 0; r < 6; ++r)
         f.twelveSectorTable[s][r] = options->Internal_CM12Matrix[s * 6 + r];
   } else {
-    f.selectiveCorrectionKind = 1;
+    f.selectiveCorrectionKind = SelectiveCorrection::SixColourMatrix;
   }
   *frame = f;
   return true;
@@ -392,17 +392,17 @@ UpgradeResult UpgradeFrameRecord(std::span<const std::uint8_t> stored,
       *frame = f;
       return UpgradeResult::Current;
     case 1:
-      f.selectiveCorrectionKind = 1;
+      f.selectiveCorrectionKind = SelectiveCorrection::SixColourMatrix;
       std::memset(f.twelveSectorTable, 0, sizeof f.twelveSectorTable);
       f.lockPixelDimension = 1;
       f.focusValue = 0;
-      f.descratchMode = 0;
+      f.descratchMode = DustRemovalMode::Off;
       f.multiExposure = 0;
       CommonUpgradeSteps(&f, true);
       break;
     case 3:
       f.focusValue = 0;
-      f.descratchMode = stored[kVersion3DescratchModeAt];
+      f.descratchMode = static_cast<DustRemovalMode>(stored[kVersion3DescratchModeAt]);
       f.multiExposure = stored[kVersion3MultiExposureAt];
       CommonUpgradeSteps(&f, true);
       break;

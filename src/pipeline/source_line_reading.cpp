@@ -93,8 +93,7 @@ LineReadingSettings LineReadingSettingsFor(const FrameSettings& frame, const Sou
   s.outputWidth = frame.outputWidth;
   s.outputHeight = frame.outputHeight;
   s.bitsPerSample = frame.bitsPerSample == 16 ? 16 : (frame.bitsPerSample == 1 ? 1 : 8);
-  s.colour =
-      frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) && s.bitsPerSample != 1;
+  s.colour = frame.colorMode == FrameColorMode::Color && s.bitsPerSample != 1;
   s.previewRun = previewRun;
   s.weighted = interpolationWeighted && !prescan;
   s.greySourceChoice = greySourceChoice;
@@ -308,7 +307,7 @@ bool SetReaderToneLuts(SourceLineReader* reader, const FrameSettings& frame, boo
     }
     return ok;
   }
-  const bool colour = frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
+  const bool colour = frame.colorMode == FrameColorMode::Color;
   struct Use {
     int toneChannel;
     int plane;

@@ -10,15 +10,9 @@
 
 #include "core/short_rect.h"
 #include "pipeline/frame_settings.h"
+#include "prefs/options_record.h"
 
 namespace vq {
-
-enum class InputColourMode : std::int16_t {
-  None = 1,
-  InputProfile = 2,
-  Calibration = 3,
-  EmbeddedProfile = 4,
-};
 
 class ToneServices {
  public:

@@ -61,9 +61,7 @@ T ClampTo(double v, double maximum) {
   return static_cast<T>(std::clamp(v, 0.0, maximum));
 }
 
-bool IsColour(const FrameSettings& frame) {
-  return frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color);
-}
+bool IsColour(const FrameSettings& frame) { return frame.colorMode == FrameColorMode::Color; }
 
 int PlaneOfChannel(int channel) { return channel == 0 ? 2 : channel - 1; }
 

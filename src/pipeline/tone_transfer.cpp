@@ -72,7 +72,7 @@ bool FrameSettingsAccess::CopyOut(FrameSettings* out) const {
 }
 
 int FrameSettingsAccess::Planes() const {
-  return frame_.colorMode == static_cast<std::int32_t>(FrameColorMode::Color) ? 3 : 1;
+  return frame_.colorMode == FrameColorMode::Color ? 3 : 1;
 }
 
 bool FrameSettingsAccess::IsRawOutput() const {

@@ -65,9 +65,11 @@ void ApplyContextDefaults(OptionsRecord& o, const OptionsEnvironment& env) {
   SetText(o.Special_Album_Folder, env.defaultAlbumFolder);
   SetText(o.General_Scratch_Disk, ScratchFolder(env));
   if (env.hostPropertyProcs)
-    o.CMS_Internal_to_Monitor = 2;
+    SetMonitorMode(o, MonitorColourMode::ThroughHost);
   else
-    o.CMS_Internal_to_Monitor = env.colourLibraryLoaded && o.CMS_Profile_Internal[0] ? 1 : 0;
+    SetMonitorMode(o, env.colourLibraryLoaded && o.CMS_Profile_Internal[0]
+                          ? MonitorColourMode::MonitorProfile
+                          : MonitorColourMode::None);
 }
 
 }  // namespace
@@ -122,24 +124,30 @@ void CorrectLoadedOptions(OptionsRecord& o, const OptionsEnvironment& env) {
     SetText(o.General_Scratch_Disk, ScratchFolder(env));
 
   if (o.CMS_Profile_Kodachrome[0] == '\0') o.Internal_Kodachrome = 0;
-  if (o.CMS_Internal_to_Monitor == 2 && !env.hostPropertyProcs)
-    o.CMS_Internal_to_Monitor = env.colourLibraryLoaded ? 1 : 0;
-  if (o.CMS_Internal_to_Monitor == 1 && (!env.colourLibraryLoaded || !o.CMS_Profile_Internal[0]))
-    o.CMS_Internal_to_Monitor = env.hostPropertyProcs ? 2 : 0;
-  if (o.CMS_Input_to_Internal == 4 && (!env.colourLibraryLoaded || !o.CMS_Profile_Internal[0]))
-    o.CMS_Input_to_Internal = 1;
+  const bool internalProfile = env.colourLibraryLoaded && o.CMS_Profile_Internal[0];
+  if (MonitorModeOf(o) == MonitorColourMode::ThroughHost && !env.hostPropertyProcs)
+    SetMonitorMode(
+        o, env.colourLibraryLoaded ? MonitorColourMode::MonitorProfile : MonitorColourMode::None);
+  if (MonitorModeOf(o) == MonitorColourMode::MonitorProfile && !internalProfile)
+    SetMonitorMode(
+        o, env.hostPropertyProcs ? MonitorColourMode::ThroughHost : MonitorColourMode::None);
+  if (InputModeOf(o) == InputColourMode::EmbeddedProfile && !internalProfile)
+    SetInputMode(o, InputColourMode::None);
   if (IsHostPPUB(env.hostSignature) &&
-      (o.CMS_Internal_to_Output == 4 || o.CMS_Internal_to_Output == 5))
-    o.CMS_Internal_to_Output = 1;
+      (OutputModeOf(o) == OutputColourMode::Lab || OutputModeOf(o) == OutputColourMode::TableCmyk))
+    SetOutputMode(o, OutputColourMode::Rgb);
   if (!env.colourLibraryLoaded) {
-    if (o.CMS_Input_to_Internal == 2 || o.CMS_Input_to_Internal == 4) o.CMS_Input_to_Internal = 1;
-    if (o.CMS_Internal_to_Output == 2) {
-      o.CMS_Internal_to_Output = 1;
+    if (InputModeOf(o) == InputColourMode::InputProfile ||
+        InputModeOf(o) == InputColourMode::EmbeddedProfile)
+      SetInputMode(o, InputColourMode::None);
+    if (OutputModeOf(o) == OutputColourMode::ColourMatching) {
+      SetOutputMode(o, OutputColourMode::Rgb);
       o.General_Colour_Model_RGBModel = 1;
     }
     o.CMS_Embed_Profile = 0;
   }
-  if (o.Special_Prescan_Monochrome && o.Special_Colour_Filter == 0) o.Special_Colour_Filter = 2;
+  if (o.Special_Prescan_Monochrome && ColourFilterOf(o) == ColourFilter::White)
+    SetColourFilter(o, ColourFilter::Green);
   if (o.Internal_Range[1] == 0 || o.Internal_Range[1] > 255) o.Internal_Range[1] = 255;
   if (o.Internal_Target[1] > 255) o.Internal_Target[1] = 255;
   if (env.setUpColour) {
@@ -147,8 +155,8 @@ void CorrectLoadedOptions(OptionsRecord& o, const OptionsEnvironment& env) {
     return;
   }
   // Separation output needs its profile, which only the colour engines read.
-  if (o.CMS_Internal_to_Output == 3 || o.CMS_Separation_On) {
-    if (o.CMS_Internal_to_Output == 3) o.CMS_Internal_to_Output = 1;
+  if (OutputModeOf(o) == OutputColourMode::Separation || o.CMS_Separation_On) {
+    if (OutputModeOf(o) == OutputColourMode::Separation) SetOutputMode(o, OutputColourMode::Rgb);
     o.General_Colour_Model_RGBModel = 1;
     o.CMS_Separation_On = 0;
     std::memset(o.CMS_CMYK_Tab, 0, sizeof o.CMS_CMYK_Tab);

@@ -10,6 +10,7 @@
 #include "core/key_state.h"
 #include "core/module_instance.h"
 #include "core/resource_ids.h"
+#include "core/win32_callbacks.h"
 #include "prefs/option_presets.h"
 #include "prefs/options_pages.h"
 #include "prefs/options_session.h"
@@ -67,8 +68,10 @@ class OptionsFrame final : public OptionsPageHost {
   explicit OptionsFrame(OptionsDialogContext& context)
       : context_(context),
         session_(context.state->options),
-        pages_{{{*this, OptionsPageIndex::General}, {*this, OptionsPageIndex::Auto},
-                {*this, OptionsPageIndex::Cms}, {*this, OptionsPageIndex::Special}}} {}
+        pages_{{{*this, OptionsPageIndex::General},
+                {*this, OptionsPageIndex::Auto},
+                {*this, OptionsPageIndex::Cms},
+                {*this, OptionsPageIndex::Special}}} {}
 
   OptionsRecord& Live() override { return context_.state->options; }
   OptionsSession& Session() override { return session_; }
@@ -78,11 +81,9 @@ class OptionsFrame final : public OptionsPageHost {
     const OwnWindowsDisabled bracket;
     // The main table's keys reach the frame from every page: Ctrl+Z undoes.
     const DialogAcceleratorFilter keys;
-    current_ = this;
-    const INT_PTR result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OPTIONS), owner,
-                                           Proc, reinterpret_cast<LPARAM>(this));
-    current_ = nullptr;
-    return result;
+    return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OPTIONS), owner,
+                           DialogProc<"OptionsDialogProc", FrameMessage>,
+                           reinterpret_cast<LPARAM>(this));
   }
 
   void MatchPresetCombo() override {
@@ -139,7 +140,7 @@ class OptionsFrame final : public OptionsPageHost {
   }
 
  private:
-  static INT_PTR CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  static INT_PTR FrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) SetWindowLongPtrA(window, DWLP_USER, lParam);
     auto* frame = reinterpret_cast<OptionsFrame*>(GetWindowLongPtrA(window, DWLP_USER));
     if (frame == nullptr) return FALSE;
@@ -154,7 +155,9 @@ class OptionsFrame final : public OptionsPageHost {
 
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-      case WM_INITDIALOG: Open(); return TRUE;
+      case WM_INITDIALOG:
+        Open();
+        return TRUE;
       case WM_COMMAND: {
         const int result = Command(LOWORD(wParam));
         if (result >= 0) EndDialog(window_, result);
@@ -169,8 +172,7 @@ class OptionsFrame final : public OptionsPageHost {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_OPTIONS, window_, header);
         if (header->idFrom == IDC_OPTIONS_TAB && header->code == TCN_SELCHANGING) HideVisiblePage();
-        if (header->idFrom == IDC_OPTIONS_TAB && header->code == TCN_SELCHANGE)
-          ShowSelectedPage();
+        if (header->idFrom == IDC_OPTIONS_TAB && header->code == TCN_SELCHANGE) ShowSelectedPage();
         return TRUE;
       }
       case WM_TIMER:
@@ -179,8 +181,11 @@ class OptionsFrame final : public OptionsPageHost {
           ShowHelpLine();
         }
         return TRUE;
-      case WM_DESTROY: Close(); return FALSE;
-      default: return FALSE;
+      case WM_DESTROY:
+        Close();
+        return FALSE;
+      default:
+        return FALSE;
     }
   }
 
@@ -215,7 +220,7 @@ class OptionsFrame final : public OptionsPageHost {
       (void)ReadRecord(Store(), kOptionTabRecordType, id, &shown, sizeof shown);
     if (shown < 0 || shown >= kOptionsPageCount) shown = 0;
     pending_.Clear();
-    SavePreferencesSnapshot(Live());
+    session_.SaveUndoCopy();
     FillPresetCombo();
     RefreshPages();
     ShowPage(shown);
@@ -319,13 +324,15 @@ class OptionsFrame final : public OptionsPageHost {
         RefreshPages();
         UpdateButtons();
         return -1;
-      default: return -1;
+      default:
+        return -1;
     }
   }
 
   bool ValidateBeforeApply() {
-    const ColourCheckInput input{&Live(), session_.PendingMonitorMode(), context_.transparencyMode,
-                                 context_.frameProfileSource};
+    const ColourCheckInput input{&Live(),
+                                 static_cast<MonitorColourMode>(session_.PendingMonitorMode()),
+                                 context_.transparencyMode, context_.frameProfileSource};
     const std::vector<int> missing = MissingColourProfiles(input);
     if (missing.empty()) return true;
     HWND cms = pages_[static_cast<int>(OptionsPageIndex::Cms)].Window();
@@ -385,8 +392,8 @@ class OptionsFrame final : public OptionsPageHost {
         ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, window_) !=
             IDYES)
       return;
-    const std::int32_t id = SaveOptionPreset(Store(), name, Live(), session_.PendingMonitorMode(),
-                                             context_.deviceKind);
+    const std::int32_t id =
+        SaveOptionPreset(Store(), name, Live(), session_.PendingMonitorMode(), context_.deviceKind);
     if (id != 0) Live().Internal_saveOptRsrcId = id;
   }
 
@@ -415,8 +422,6 @@ class OptionsFrame final : public OptionsPageHost {
     for (OptionsPage& page : pages_) page.Destroy();
     RemoveDialogTooltips(IDD_OPTIONS, window_);
   }
-
-  static inline OptionsFrame* current_ = nullptr;
 
   OptionsDialogContext& context_;
   OptionsSession session_;

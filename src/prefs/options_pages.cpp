@@ -14,6 +14,8 @@
 #include "core/module_instance.h"
 #include "core/plain_text.h"
 #include "core/resource_file.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
 #include "prefs/middle_factor_dialog.h"
 #include "prefs/named_entry_combo.h"
 #include "prefs/option_table.h"
@@ -399,7 +401,8 @@ int OptionsPage::DialogId() const { return kPageDialogs[static_cast<int>(index_)
 std::span<const PageControl> OptionsPage::Controls() const { return OptionsPageControls(index_); }
 
 bool OptionsPage::Create(HWND frame) {
-  window_ = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(DialogId()), frame, Proc,
+  window_ = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(DialogId()), frame,
+                               DialogProc<"OptionsPageProc", PageMessage>,
                                reinterpret_cast<LPARAM>(this));
   return window_ != nullptr;
 }
@@ -432,7 +435,7 @@ void OptionsPage::Store(const PageControl& c, double value) {
     WriteOptionEntry(host_.Live(), *option, 0, value);
 }
 
-INT_PTR CALLBACK OptionsPage::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR OptionsPage::PageMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrA(window, DWLP_USER, lParam);
     auto* page = reinterpret_cast<OptionsPage*>(lParam);
@@ -483,9 +486,8 @@ INT_PTR OptionsPage::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (draw->CtlID != IDC_GENERAL_FRAME_COLOUR_SAMPLE || index_ != OptionsPageIndex::General)
         return FALSE;
-      HBRUSH brush = CreateSolidBrush(host_.Live().Internal_frameColor);
-      FillRect(draw->hDC, &draw->rcItem, brush);
-      DeleteObject(brush);
+      const GdiObject<HBRUSH> brush(CreateSolidBrush(host_.Live().Internal_frameColor));
+      FillRect(draw->hDC, &draw->rcItem, brush.Get());
       FrameRect(draw->hDC, &draw->rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
       return TRUE;
     }
@@ -759,8 +761,8 @@ void OptionsPage::RefreshStates() {
   const OptionsRecord& o = host_.Live();
   if (host_.Context().editingJob) return LockForJob();
   if (index_ == OptionsPageIndex::Cms) {
-    EnableItem(window_, IDC_CMS_ASK_MISMATCH, o.CMS_Input_to_Internal == 2);
-    EnableItem(window_, IDC_CMS_ASK_MISSING, o.CMS_Input_to_Internal == 4);
+    EnableItem(window_, IDC_CMS_ASK_MISMATCH, InputModeOf(o) == InputColourMode::InputProfile);
+    EnableItem(window_, IDC_CMS_ASK_MISSING, InputModeOf(o) == InputColourMode::EmbeddedProfile);
     EnableProfileCombos();
     const OptionsColourMatching& colour = host_.Context().colour;
     EnableItem(window_, IDC_CMS_ASSIGN,
@@ -790,7 +792,7 @@ void OptionsPage::OnCommand(int item, int code) {
     choice.lpCustColors = custom;
     choice.Flags = CC_RGBINIT | CC_FULLOPEN;
     if (ChooseColorA(&choice)) {
-      SavePreferencesSnapshot(host_.Live());
+      host_.Session().SaveUndoCopy();
       host_.Live().Internal_frameColor = choice.rgbResult;
       RedrawItem(window_, IDC_GENERAL_FRAME_COLOUR_SAMPLE);
       host_.MatchPresetCombo();
@@ -798,22 +800,22 @@ void OptionsPage::OnCommand(int item, int code) {
     return;
   }
   if (item == IDC_SPECIAL_LAMP && index_ == OptionsPageIndex::Special && code == BN_CLICKED) {
-    SavePreferencesSnapshot(host_.Live());
-    (void)RunLampControlDialog(window_, host_.Live(), host_.Context().device.lamps);
+    host_.Session().SaveUndoCopy();
+    (void)RunLampControlDialog(window_, host_.Session(), host_.Context().device.lamps);
     host_.MatchPresetCombo();
     return;
   }
   if (item == IDC_AUTO_MIDDLEFACTOR && index_ == OptionsPageIndex::Auto && code == BN_CLICKED) {
-    SavePreferencesSnapshot(host_.Live());
+    host_.Session().SaveUndoCopy();
     const OptionsDeviceOffers& device = host_.Context().device;
-    (void)RunMiddleFactorDialog(window_, host_.Live(), device.lightBase, device.shadowBase);
+    (void)RunMiddleFactorDialog(window_, host_.Session(), device.lightBase, device.shadowBase);
     host_.MatchPresetCombo();
     return;
   }
   if (code == CBN_SELCHANGE && item == IDC_GENERAL_HIRES && index_ == OptionsPageIndex::General) {
     const int position = ComboGetSelection(window_, item);
     if (position < 1) return;
-    SavePreferencesSnapshot(host_.Live());
+    host_.Session().SaveUndoCopy();
     host_.Live().General_Large_Prescan = position;  // the factor itself, from 1
     host_.MatchPresetCombo();
     return;
@@ -834,7 +836,7 @@ void OptionsPage::OnCommand(int item, int code) {
   if (code == CBN_SELCHANGE && item == IDC_CMS_CMYK && index_ == OptionsPageIndex::Cms) {
     // Only "<None>" is listed while the separation tables cannot be loaded.
     if (ComboGetSelection(window_, item) != 1) return;
-    SavePreferencesSnapshot(host_.Live());
+    host_.Session().SaveUndoCopy();
     std::memset(host_.Live().CMS_Table_CMYK, 0, sizeof host_.Live().CMS_Table_CMYK);
     host_.MatchPresetCombo();
     return;
@@ -854,7 +856,7 @@ void OptionsPage::OnCommand(int item, int code) {
     case Kind::InvertedCheck:
     case Kind::Radio:
       if (code != BN_CLICKED) return;
-      if (c->snapshot) SavePreferencesSnapshot(host_.Live());
+      if (c->snapshot) host_.Session().SaveUndoCopy();
       if (c->kind == Kind::Radio)
         Store(*c, c->radioValue);
       else {
@@ -868,7 +870,7 @@ void OptionsPage::OnCommand(int item, int code) {
       return;
     case Kind::Field:
       if (code == EN_SETFOCUS)
-        SavePreferencesSnapshot(host_.Live());
+        host_.Session().SaveUndoCopy();
       else if (code == EN_CHANGE)
         OnFieldChanged(*c);
       return;
@@ -889,7 +891,7 @@ void OptionsPage::OnComboChanged(const PageControl& c) {
     Refresh();
     return;
   }
-  SavePreferencesSnapshot(host_.Live());
+  host_.Session().SaveUndoCopy();
   if (c.kind == Kind::MonitorCombo) {
     host_.Session().SetPendingMonitorMode(static_cast<std::int8_t>(position - 1));
   } else {
@@ -904,7 +906,7 @@ void OptionsPage::OnProfileChosen(int item) {
   const OptionsColourMatching& colour = host_.Context().colour;
   if (!colour.available) return;
   OptionsRecord& o = host_.Live();
-  SavePreferencesSnapshot(o);
+  host_.Session().SaveUndoCopy();
   auto& option = ProfileOption(o, item);
   char chosen[sizeof option] = {};
   if (!GetComboSelectionName(window_, item, ProfileList(colour, item), chosen, sizeof chosen))
@@ -945,19 +947,22 @@ void OptionsPage::EnableProfileCombos() {
     default:
       break;
   }
-  if (o.CMS_Input_to_Internal == 1 || o.CMS_Input_to_Internal == 2) scanner = internal = true;
-  switch (o.CMS_Internal_to_Output) {
-    case 2:
+  if (InputModeOf(o) == InputColourMode::None || InputModeOf(o) == InputColourMode::InputProfile)
+    scanner = internal = true;
+  switch (OutputModeOf(o)) {
+    case OutputColourMode::ColourMatching:
       output = internal = true;
       break;
-    case 4:
+    case OutputColourMode::Lab:
       internal = true;
       break;
-    case 5:
+    case OutputColourMode::TableCmyk:
       cmyk = internal = true;
       break;
     default:
-      if (o.CMS_Internal_to_Monitor == 1 || o.CMS_Internal_to_Monitor == 2) internal = true;
+      if (MonitorModeOf(o) == MonitorColourMode::MonitorProfile ||
+          MonitorModeOf(o) == MonitorColourMode::ThroughHost)
+        internal = true;
       break;
   }
   const bool transparency = context.transparencyMode;
@@ -1007,7 +1012,7 @@ void OptionsPage::OnSpin(HWND spin, int position) {
   const int spinId = GetDlgCtrlID(spin);
   for (const PageControl& c : Controls()) {
     if (c.spin != spinId) continue;
-    SavePreferencesSnapshot(host_.Live());
+    host_.Session().SaveUndoCopy();
     const double shown = std::clamp<double>(position, c.low, c.high);
     Store(c, c.mirror != 0 ? c.mirror - shown : shown);
     ++refreshing_;
@@ -1031,7 +1036,7 @@ void OptionsPage::Browse(int item) {
   if (folder.empty()) return;
   if (folder.back() != '\\') folder += '\\';
   if (folder.size() >= capacity) return;  // would not fit the option: keep the old folder
-  SavePreferencesSnapshot(o);
+  host_.Session().SaveUndoCopy();
   if (scratch) SetCurrentDirectoryA(folder.c_str());
   std::memset(target, 0, capacity);
   std::memcpy(target, folder.data(), folder.size());
@@ -1052,8 +1057,8 @@ void OptionsPage::WatchSettings() {
   }
   RefreshStates();
   // A monochrome prescan cannot use the white filter: it becomes green.
-  if (o.Special_Prescan_Monochrome != 0 && o.Special_Colour_Filter == 0) {
-    o.Special_Colour_Filter = 2;
+  if (o.Special_Prescan_Monochrome != 0 && ColourFilterOf(o) == ColourFilter::White) {
+    SetColourFilter(o, ColourFilter::Green);
     host_.RefreshPages();
   }
   watchCopy_ = o;

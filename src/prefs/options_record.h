@@ -7,7 +7,23 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "ui/output_colour_mode.h"
+
 namespace vq {
+
+// How the source's colours reach the working space (CMS_Input_to_Internal).
+enum class InputColourMode : std::int16_t {
+  None = 1,
+  InputProfile = 2,
+  Calibration = 3,
+  EmbeddedProfile = 4,
+};
+
+// The filter whose plane stands for grey (Special_Colour_Filter); white reads all three.
+enum class ColourFilter : std::uint8_t { White = 0, Red = 1, Green = 2, Blue = 3 };
+
+// How the preview reaches the monitor (CMS_Internal_to_Monitor).
+enum class MonitorColourMode : std::int8_t { None = 0, MonitorProfile = 1, ThroughHost = 2 };
 
 struct OptionsRecord {
   double General_Q_Factor;
@@ -418,5 +434,38 @@ static_assert(offsetof(OptionsRecord, Internal_IsInVVXQDMode) == 5744);
 static_assert(offsetof(OptionsRecord, Internal_holderType) == 5746);
 static_assert(offsetof(OptionsRecord, Internal_frameColor) == 5748);
 static_assert(offsetof(OptionsRecord, Internal_findFrameInset) == 5752);
+
+// Typed views of the colour-management modes, which the record keeps at their stored widths
+// (the options document and option presets store them as numbers).
+[[nodiscard]] constexpr InputColourMode InputModeOf(const OptionsRecord& o) {
+  return static_cast<InputColourMode>(o.CMS_Input_to_Internal);
+}
+constexpr void SetInputMode(OptionsRecord& o, InputColourMode mode) {
+  o.CMS_Input_to_Internal = static_cast<std::int16_t>(mode);
+}
+[[nodiscard]] constexpr OutputColourMode OutputModeOf(const OptionsRecord& o) {
+  return static_cast<OutputColourMode>(o.CMS_Internal_to_Output);
+}
+constexpr void SetOutputMode(OptionsRecord& o, OutputColourMode mode) {
+  o.CMS_Internal_to_Output = static_cast<std::int16_t>(mode);
+}
+[[nodiscard]] constexpr MonitorColourMode MonitorModeOf(const OptionsRecord& o) {
+  return static_cast<MonitorColourMode>(o.CMS_Internal_to_Monitor);
+}
+constexpr void SetMonitorMode(OptionsRecord& o, MonitorColourMode mode) {
+  o.CMS_Internal_to_Monitor = static_cast<std::int8_t>(mode);
+}
+[[nodiscard]] constexpr ColourFilter ColourFilterOf(const OptionsRecord& o) {
+  return static_cast<ColourFilter>(o.Special_Colour_Filter);
+}
+constexpr void SetColourFilter(OptionsRecord& o, ColourFilter filter) {
+  o.Special_Colour_Filter = static_cast<std::uint8_t>(filter);
+}
+// A monochrome prescan through a red, green or blue filter reads that one plane.
+[[nodiscard]] constexpr bool MonochromePrescan(const OptionsRecord& o) {
+  const ColourFilter filter = ColourFilterOf(o);
+  return o.Special_Prescan_Monochrome != 0 && filter >= ColourFilter::Red &&
+         filter <= ColourFilter::Blue;
+}
 
 }  // namespace vq

@@ -13,35 +13,11 @@
 namespace vq {
 namespace {
 
-struct UndoSlot {
-  bool held = false;
-  OptionsRecord options;
-};
-UndoSlot& Undo() {
-  static UndoSlot slot;
-  return slot;
-}
-
 bool SameValues(const OptionsRecord& a, const OptionsRecord& b) {
   return std::memcmp(&a, &b, kOptionsRunStateOffset) == 0;
 }
 
 }  // namespace
-
-void SavePreferencesSnapshot(const OptionsRecord& live) {
-  Undo().options = live;
-  Undo().held = true;
-}
-
-void SwapPreferencesSnapshot(OptionsRecord& live) {
-  UndoSlot& slot = Undo();
-  if (!slot.held) return;
-  const auto current = std::make_unique<OptionsRecord>(live);
-  RestoreOptionValues(live, slot.options);
-  slot.options = *current;
-}
-
-void ClearPreferencesSnapshot() { Undo().held = false; }
 
 void RestoreOptionValues(OptionsRecord& live, const OptionsRecord& from) {
   std::memcpy(&live, &from, kOptionsRunStateOffset);
@@ -75,15 +51,27 @@ bool OptionsSession::RestoreOpenCopy() {
 
 bool OptionsSession::Cancel() { return RestoreOpenCopy(); }
 
+void OptionsSession::SaveUndoCopy() {
+  undo_ = live_;
+  undoHeld_ = true;
+}
+
+void OptionsSession::SwapUndoCopy() {
+  if (!undoHeld_) return;
+  const auto current = std::make_unique<OptionsRecord>(live_);
+  RestoreOptionValues(live_, undo_);
+  undo_ = *current;
+}
+
 bool OptionsSession::Reset() {
-  SavePreferencesSnapshot(live_);
+  SaveUndoCopy();
   const bool reshade = RestoreOpenCopy();
   applied_ = live_;
   return reshade;
 }
 
 void OptionsSession::Undo() {
-  SwapPreferencesSnapshot(live_);
+  SwapUndoCopy();
   pendingMonitor_ = live_.CMS_Internal_to_Monitor;
 }
 
@@ -112,35 +100,51 @@ LimitedEntry LimitTypedValue(const std::string& text, double current, double low
     value = std::trunc(value);
     corrected = true;
   }
-  if (value < low) { value = low; corrected = true; }
-  if (value > high) { value = high; corrected = true; }
+  if (value < low) {
+    value = low;
+    corrected = true;
+  }
+  if (value > high) {
+    value = high;
+    corrected = true;
+  }
   return {value, corrected};
 }
 
 std::vector<int> MissingColourProfiles(const ColourCheckInput& in) {
   enum Label : int {
-    ScannerReflective = 1263, ScannerTransparency = 1269, Internal = 1265, Printer = 1267,
-    Calibration = 1238, SeparationTable = 1231 };
+    ScannerReflective = 1263,
+    ScannerTransparency = 1269,
+    Internal = 1265,
+    Printer = 1267,
+    Calibration = 1238,
+    SeparationTable = 1231
+  };
   const OptionsRecord& o = *in.options;
   std::vector<int> missing;
   auto need = [&missing](const char* text, int label) {
     if (text[0] == '\0' && std::find(missing.begin(), missing.end(), label) == missing.end())
       missing.push_back(label);
   };
-  switch (o.CMS_Input_to_Internal) {
-    case 2:
+  switch (InputModeOf(o)) {
+    case InputColourMode::InputProfile:
       if (in.transparencyMode) need(o.CMS_Profile_Scan_T, ScannerTransparency);
       else need(o.CMS_Profile_Scan_R, ScannerReflective);
       break;
-    case 3: need(o.CMS_Individual_Profile, Calibration); break;
-    case 4: need(o.CMS_Profile_Internal, Internal); break;
+    case InputColourMode::Calibration:
+      need(o.CMS_Individual_Profile, Calibration);
+      break;
+    case InputColourMode::EmbeddedProfile:
+      need(o.CMS_Profile_Internal, Internal);
+      break;
     default: break;
   }
-  if (in.monitorMode == 1 && in.frameProfileSource != 1) need(o.CMS_Profile_Internal, Internal);
-  if (o.CMS_Internal_to_Output == 2) {
+  if (in.monitorMode == MonitorColourMode::MonitorProfile && in.frameProfileSource != 1)
+    need(o.CMS_Profile_Internal, Internal);
+  if (OutputModeOf(o) == OutputColourMode::ColourMatching) {
     need(o.CMS_Profile_Internal, Internal);
     need(o.CMS_Profile_Printer, Printer);
-  } else if (o.CMS_Internal_to_Output == 5) {
+  } else if (OutputModeOf(o) == OutputColourMode::TableCmyk) {
     need(o.CMS_Table_CMYK, SeparationTable);
   }
   return missing;
@@ -164,21 +168,22 @@ bool PrescanOptionsDiffer(const OptionsRecord& x, const OptionsRecord& y,
   };
   if (workingGamma(x) != workingGamma(y) || x.General_Gamma_48Bit != y.General_Gamma_48Bit)
     return true;
-  const int a = x.CMS_Input_to_Internal, b = y.CMS_Input_to_Internal;
+  using enum InputColourMode;
+  const InputColourMode a = InputModeOf(x), b = InputModeOf(y);
   if (a != b) {
-    if (((a == 2 || b == 2) && in.deviceAllowsInputMatching) || a == 3 || b == 3 || a == 4 ||
-        b == 4)
+    if (((a == InputProfile || b == InputProfile) && in.deviceAllowsInputMatching) ||
+        a == Calibration || b == Calibration || a == EmbeddedProfile || b == EmbeddedProfile)
       return true;
-  } else if (a == 2 && in.deviceAllowsInputMatching) {
+  } else if (a == InputProfile && in.deviceAllowsInputMatching) {
     const char* sx = in.transparencyMode ? x.CMS_Profile_Scan_T : x.CMS_Profile_Scan_R;
     const char* sy = in.transparencyMode ? y.CMS_Profile_Scan_T : y.CMS_Profile_Scan_R;
     if (std::strcmp(sx, sy) != 0 ||
         std::strcmp(x.CMS_Profile_Internal, y.CMS_Profile_Internal) != 0 ||
         x.CMS_Rendering_Intent != y.CMS_Rendering_Intent)
       return true;
-  } else if (a == 3) {
+  } else if (a == Calibration) {
     if (std::strcmp(x.CMS_Individual_Profile, y.CMS_Individual_Profile) != 0) return true;
-  } else if (a == 4) {
+  } else if (a == EmbeddedProfile) {
     if (std::strcmp(x.CMS_Profile_Internal, y.CMS_Profile_Internal) != 0) return true;
   }
   return x.Special_Lamp_Lighness_Main != y.Special_Lamp_Lighness_Main ||

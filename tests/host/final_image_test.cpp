@@ -299,7 +299,7 @@ TEST_CASE(
   CHECK(PluginState().host->acquireAgain == 0);
 
   // Grey becomes an 8-bit bitmap with a grey table; 16-bit frames are refused.
-  frame.colorMode = static_cast<std::int32_t>(FrameColorMode::Grey);
+  frame.colorMode = FrameColorMode::Grey;
   REQUIRE(RenderFrameAsDib(&frame, dib.Out()));
   {
     const UniqueGlobalLock lock = LockGlobal(dib.Get());

@@ -98,7 +98,7 @@ TEST_CASE("file size estimate") {
   frame.bitsPerSample = 16;
   frame.infraredWithHdr = 1;
   CHECK(EstimateFileSizeMegabytes(frame, context) == doctest::Approx(4.0));
-  frame.colorMode = static_cast<std::int32_t>(FrameColorMode::Grey);
+  frame.colorMode = FrameColorMode::Grey;
   frame.bitsPerSample = 1;
   CHECK(EstimateFileSizeMegabytes(frame, context) == doctest::Approx(0.0625));
   CHECK(FormatFileSize(999.994) == "999.99");

@@ -228,7 +228,7 @@ TEST_CASE("the preview's pictures go to the host's display only when the options
   const HDC dc = screen.Get();
   shown = {};
 
-  options.CMS_Internal_to_Monitor = vq::kMonitorThroughHost;
+  SetMonitorMode(options, vq::MonitorColourMode::ThroughHost);
   vq::ConnectHostDisplayPixels(&record, options);
   CHECK(vq::DrawBitmapViaHost(dib, dc, RECT{10, 20, 12, 22}));
   CHECK(shown.calls == 1);
@@ -240,7 +240,7 @@ TEST_CASE("the preview's pictures go to the host's display only when the options
   // The host does not scale: another target size is left to the system's own drawing.
   CHECK_FALSE(vq::DrawBitmapViaHost(dib, dc, RECT{0, 0, 4, 4}));
 
-  options.CMS_Internal_to_Monitor = 1;  // the system's own colour-managed display
+  SetMonitorMode(options, vq::MonitorColourMode::MonitorProfile);
   vq::ConnectHostDisplayPixels(&record, options);
   CHECK_FALSE(vq::DrawBitmapViaHost(dib, dc, RECT{10, 20, 12, 22}));
   CHECK(shown.calls == 1);

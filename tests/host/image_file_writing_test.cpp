@@ -335,7 +335,7 @@ TEST_CASE("a line-art frame is written as a 1-bit TIFF") {
   Fixture f;
   FrameSettings& frame = PluginState().settings.currentSettings;
   frame.bitsPerSample = 1;
-  frame.colorMode = static_cast<std::int32_t>(FrameColorMode::Grey);
+  frame.colorMode = FrameColorMode::Grey;
   REQUIRE(f.Write(WriterType::Tiff, f.folder / "line art.tif") == WriteCode::Ok);
   OpenedReader written = OpenImageFile(f.folder / "line art.tif");
   ImageInfo info;

@@ -16,7 +16,7 @@ inline constexpr std::array<std::uint16_t, 5> kSteps{75, 150, 300, 600, 1500};
   FrameSettings frame;
   std::memset(&frame, 0, sizeof frame);
   frame.version = kFrameSettingsVersion;
-  frame.colorMode = static_cast<std::int32_t>(FrameColorMode::Color);
+  frame.colorMode = FrameColorMode::Color;
   frame.bitsPerSample = 8;
   frame.qFactor = 2.0;
   frame.screenRuling = 150;

@@ -56,7 +56,7 @@ TEST_CASE("scan-type position of a frame") {
   };
   for (const Row& row : rows) {
     FrameSettings frame = MakeFrame();
-    frame.colorMode = static_cast<std::int32_t>(row.mode);
+    frame.colorMode = row.mode;
     frame.bitsPerSample = static_cast<std::uint8_t>(row.bits);
     frame.highDynamicRange = row.hdr ? 1 : 0;
     frame.infraredWithHdr = row.infrared ? 1 : 0;
@@ -154,7 +154,7 @@ TEST_CASE("scan types change the frame") {
   (void)SelectScanType(&frame, static_cast<int>(ScanType::Colour), scanSettings, device);
   CHECK(frame.qFactor == 1.5);
   CHECK(frame.outputResolution == 225);
-  CHECK(frame.colorMode == static_cast<std::int32_t>(FrameColorMode::Color));
+  CHECK(frame.colorMode == FrameColorMode::Color);
 
   frame.filterType = FilterType::UnsharpMask;
   (void)SelectScanType(&frame, static_cast<int>(ScanType::Colour48), scanSettings, device);
@@ -163,13 +163,13 @@ TEST_CASE("scan types change the frame") {
   CHECK(frame.filterType == FilterType::None);
   CHECK(frame.highDynamicRange == 1);
 
-  frame.descratchMode = 2;
+  frame.descratchMode = DustRemovalMode::DeviceInfraredClean;
   outcome =
       SelectScanType(&frame, static_cast<int>(ScanType::GreyHdrInfrared), scanSettings, device);
   CHECK(frame.descratchMode == kInfraredDescratchMode);
   CHECK(outcome.infraredChanged);
   outcome = SelectScanType(&frame, static_cast<int>(ScanType::Grey), scanSettings, device);
-  CHECK(frame.descratchMode == 2);
+  CHECK(frame.descratchMode == DustRemovalMode::DeviceInfraredClean);
   CHECK(outcome.infraredTagRemoved);
   CHECK(frame.highDynamicRange == 0);
 
@@ -251,7 +251,7 @@ TEST_CASE("change flags") {
   CHECK(levels.colourCorrectionInUse == 1);
 
   FrameSettings master = frame;  // grey frames are judged by the master block only
-  master.colorMode = static_cast<std::int32_t>(FrameColorMode::Grey);
+  master.colorMode = FrameColorMode::Grey;
   master.tone[3].outputMaximum = 250;
   ComputeToolChangeFlags(&master, defaults);
   CHECK(master.toneRangeInUse == 0);

@@ -87,7 +87,7 @@ TEST_CASE("basic mode keeps help, logo, browser and the correction indicator") {
   CHECK(vq::PaletteItemVisibility(IDC_MAIN_ROTATE, c) == V::Keep);
   c.basicMode = false;
   c.dustRemoval = true;
-  c.dustRemovalMode = 5;
+  c.dustRemovalMode = vq::DustRemovalMode::InfraredWithSets;
   CHECK(vq::PaletteItemVisibility(IDC_MAIN_DUST_DIALOG, c) == V::Show);
   CHECK(vq::PaletteItemVisibility(IDC_MAIN_INFRARED_DUST, c) == V::Hide);
 }

@@ -36,7 +36,7 @@ TEST_CASE("a missing embedded profile: no embedded choice, the input profile off
   OptionsRecord options{};
   std::snprintf(options.CMS_Profile_Scan_R, sizeof options.CMS_Profile_Scan_R, "%s",
                 WriteSrgb(folder, "scanner.icc").c_str());
-  options.CMS_Input_to_Internal = kInputModeEmbedded;
+  SetInputMode(options, InputColourMode::EmbeddedProfile);
   options.Special_cmPolicies_askMissing = 1;
   options.Special_preferredProfileKind_missing = 2;
   std::snprintf(options.Special_preferredProfile_path, sizeof options.Special_preferredProfile_path,
@@ -78,10 +78,10 @@ TEST_CASE("a differing embedded profile: closing without OK keeps the decision")
   OptionsRecord options{};
   std::snprintf(options.CMS_Profile_Scan_R, sizeof options.CMS_Profile_Scan_R, "%s",
                 WriteSrgb(folder, "scanner.icc").c_str());
-  options.CMS_Input_to_Internal = kInputModeInputProfile;
+  SetInputMode(options, InputColourMode::InputProfile);
   options.Special_cmPolicies_askMismatch = 1;
   options.Special_preferredProfileKind_mismatch = 1;
-  image.AssignImageProfiles(kInputModeInputProfile, options.CMS_Profile_Scan_R, "", 0);
+  image.AssignImageProfiles(InputColourMode::InputProfile, options.CMS_Profile_Scan_R, "", 0);
 
   test::DialogDriver driver(
       [](HWND dialog) {

@@ -12,7 +12,7 @@ namespace {
 
 FrameSettings RgbFrame() {
   FrameSettings f{};
-  f.colorMode = static_cast<std::int32_t>(FrameColorMode::Color);
+  f.colorMode = FrameColorMode::Color;
   for (ToneBlock& b : f.tone) {
     b.highlight = 255;
     b.outputMaximum = 255;

@@ -112,8 +112,8 @@ TEST_CASE("the sanitiser repairs what would index, divide or slip through a rang
        [](const FrameSettings& f) { return f.quarterTurns == 3; }},
       {"bit depth", [](FrameSettings& f) { f.bitsPerSample = 12; },
        [](const FrameSettings& f) { return f.bitsPerSample == 8; }},
-      {"colour mode", [](FrameSettings& f) { f.colorMode = 7; },
-       [](const FrameSettings& f) { return f.colorMode == 2; }},
+      {"colour mode", [](FrameSettings& f) { f.colorMode = static_cast<FrameColorMode>(7); },
+       [](const FrameSettings& f) { return f.colorMode == FrameColorMode::Color; }},
       {"negative shadow", [](FrameSettings& f) { f.tone[1].shadow = -40; },
        [](const FrameSettings& f) { return f.tone[1].shadow == 0; }},
       {"crossed limits",
@@ -236,4 +236,21 @@ TEST_CASE("records that are not one whole current record are refused") {
   bytes[0] = 7;
   CHECK_FALSE(AcceptStoredFrame(bytes, &out, context));
   CHECK(out.version == 0x11111111);
+}
+
+TEST_CASE("modes that no enumerator names come back from a stored record as they were") {
+  FrameMaker maker;
+  const FrameSanitizeContext context{5.0, 4.0, {}};
+  FrameSettings frame = maker.Make();
+  SanitizeFrameSettings(&frame, context);
+  frame.focusMode = static_cast<FocusMode>(9);
+  frame.descratchMode = static_cast<DustRemovalMode>(200);
+  frame.savedDescratchMode = static_cast<DustRemovalMode>(7);
+  frame.selectiveCorrectionKind = static_cast<SelectiveCorrection>(3);
+  frame.usmMatrixSize = static_cast<UsmMatrixSize>(5);
+  frame.filterType = static_cast<FilterType>(99);
+  const std::vector<std::uint8_t> stored(BytesOf(frame), BytesOf(frame) + sizeof frame);
+  FrameSettings loaded;
+  REQUIRE(AcceptStoredFrame(stored, &loaded, context));
+  CHECK(std::memcmp(&loaded, &frame, sizeof frame) == 0);
 }

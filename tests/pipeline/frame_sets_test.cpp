@@ -303,7 +303,7 @@ TEST_CASE("resets: the whole list to one default frame, or the current frame's c
   ToneEditState edit;
   edit.channelMask = 1;
   FrameSnapshot saved;
-  list.Head().colorMode = 0;
+  list.Head().colorMode = FrameColorMode::Grey;
   list.Head().tone[1].contrast = 33;
   edit.edited.contrast = 50;
   FrameResetOutcome outcome = ResetCurrentFrame(false, false, &list, &scan, &edit, &saved, context);

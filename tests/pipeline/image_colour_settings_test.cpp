@@ -42,7 +42,7 @@ TEST_CASE("the input mode chooses the pair's source") {
   Fixture f;
   ImageColourSettings s("C:\\Images\\One.tif");
   s.SetEmbeddedProfile(DescribedSrgb("Embedded"));
-  s.AssignImageProfiles(kInputModeInputProfile, f.input, f.internal, 1);
+  s.AssignImageProfiles(InputColourMode::InputProfile, f.input, f.internal, 1);
   CHECK(s.Assignment() == ProfileAssignment::File);
   std::string path;
   s.ProfilePair().GetSource().GetFileName(path);
@@ -50,14 +50,14 @@ TEST_CASE("the input mode chooses the pair's source") {
   s.ProfilePair().GetDestination().GetFileName(path);
   CHECK(path == f.internal);
 
-  s.AssignImageProfiles(kInputModeEmbedded, f.input, f.internal, 1);
+  s.AssignImageProfiles(InputColourMode::EmbeddedProfile, f.input, f.internal, 1);
   CHECK(s.Assignment() == ProfileAssignment::Embedded);
   CHECK(s.ProfilePair().GetSource().IsValidMemory());
   std::string text;
   s.ProfilePair().GetSource().GetDescription(text);
   CHECK(text == "Embedded");
 
-  s.AssignImageProfiles(1, f.input, f.internal, 1);
+  s.AssignImageProfiles(InputColourMode::None, f.input, f.internal, 1);
   CHECK(s.Assignment() == ProfileAssignment::None);
   CHECK_FALSE(s.ProfilePair().GetSource().IsValid());
 }
@@ -66,7 +66,7 @@ TEST_CASE("reopening the last image restores its decision, another image does no
   Fixture f;
   {
     ImageColourSettings s("C:\\Images\\One.tif");
-    s.AssignImageProfiles(kInputModeInputProfile, f.input, f.internal, 1);
+    s.AssignImageProfiles(InputColourMode::InputProfile, f.input, f.internal, 1);
     REQUIRE(s.SaveCurrentImageXml(f.document));
   }
   ImageColourSettings again("c:\\images\\ONE.tif");
@@ -94,12 +94,12 @@ TEST_CASE("the colour policies ask for a missing or a differing embedded profile
   options.Special_cmPolicies_askMismatch = 1;
 
   ImageColourSettings none("C:\\a.tif");
-  options.CMS_Input_to_Internal = kInputModeEmbedded;
+  SetInputMode(options, InputColourMode::EmbeddedProfile);
   CHECK(CheckEmbeddedProfile(&none, options).missing);
   options.Special_cmPolicies_askMissing = 0;
   CHECK_FALSE(CheckEmbeddedProfile(&none, options).Any());
 
-  options.CMS_Input_to_Internal = kInputModeInputProfile;
+  SetInputMode(options, InputColourMode::InputProfile);
   ImageColourSettings same("C:\\b.tif");
   same.SetEmbeddedProfile(DescribedSrgb("Scanner A"));
   CHECK_FALSE(CheckEmbeddedProfile(&same, options).Any());

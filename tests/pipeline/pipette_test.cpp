@@ -67,7 +67,7 @@ TEST_CASE("highlight and shadow pipettes set the colour channels' limits") {
 
   // Grey frames take the mean into the master channel; an inverted frame the inverse.
   frame = maker.Make();
-  frame.colorMode = 0;
+  frame.colorMode = FrameColorMode::Grey;
   frame.invert = 1;
   REQUIRE(ApplyPipettePoint(&frame, Click(PipetteKind::Shadow, 240, 250, 245), context) ==
           PipetteResult::Applied);

@@ -81,7 +81,7 @@ TEST_CASE("filter classes and fitting into a scan area") {
     CAPTURE(static_cast<int>(c.type));
     FrameSettings f{};
     f.filterType = static_cast<FilterType>(c.type);
-    f.usmMatrixSize = c.mode;
+    f.usmMatrixSize = static_cast<UsmMatrixSize>(c.mode);
     CHECK(FrameModeClass(f) == c.expected);
   }
   FrameSettings f{};

@@ -25,7 +25,7 @@ inline FrameSettings NeutralFrame(int bits, FrameColorMode mode) {
   FrameSettings frame{};
   frame.version = kFrameSettingsVersion;
   frame.bitsPerSample = static_cast<std::uint8_t>(bits);
-  frame.colorMode = static_cast<std::int32_t>(mode);
+  frame.colorMode = mode;
   for (auto& block : frame.tone) {
     block = NeutralToneBlock();
   }

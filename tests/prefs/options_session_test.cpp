@@ -29,7 +29,6 @@ struct Store {
 };
 
 TEST_CASE("Apply and Reset follow the copies; Cancel undoes Apply too") {
-  ClearPreferencesSnapshot();
   auto live = Defaults();
   live->CMS_Internal_to_Monitor = 1;
   OptionsSession session(*live);
@@ -59,7 +58,6 @@ TEST_CASE("Apply and Reset follow the copies; Cancel undoes Apply too") {
 }
 
 TEST_CASE("Reset can be undone, and undo swaps back and forth") {
-  ClearPreferencesSnapshot();
   auto live = Defaults();
   OptionsSession session(*live);
   live->Special_Max_CacheSize = 77;
@@ -151,11 +149,16 @@ TEST_CASE("a typed value is limited at once and flagged for repair") {
     bool corrected;
   };
   const Case cases[] = {
-      {"150", 0, 100, 0, 100, true},   {"42", 0, 100, 0, 42, false},
-      {"-3", 0, 100, 0, 0, true},      {"4x2", 0, 100, 0, 7, true},
-      {"", 0, 100, 0, 7, true},        {"1,25", 0.4, 3, 2, 1.25, false},
-      {"0.1", 0.4, 3, 2, 0.4, true},   {"-20", -20, 20, 0, -20, false},
-      {"600000", 1, 500000, 0, 500000, true}, {"12.7", 0, 100, 0, 12, true},
+      {"150", 0, 100, 0, 100, true},
+      {"42", 0, 100, 0, 42, false},
+      {"-3", 0, 100, 0, 0, true},
+      {"4x2", 0, 100, 0, 7, true},
+      {"", 0, 100, 0, 7, true},
+      {"1,25", 0.4, 3, 2, 1.25, false},
+      {"0.1", 0.4, 3, 2, 0.4, true},
+      {"-20", -20, 20, 0, -20, false},
+      {"600000", 1, 500000, 0, 500000, true},
+      {"12.7", 0, 100, 0, 12, true},
   };
   for (const Case& c : cases) {
     CAPTURE(c.text);
@@ -180,18 +183,18 @@ TEST_CASE("a typed value is limited at once and flagged for repair") {
 
 TEST_CASE("missing profiles are named for the chosen colour modes") {
   auto o = Defaults();
-  o->CMS_Input_to_Internal = 2;
-  o->CMS_Internal_to_Output = 2;
+  SetInputMode(*o, InputColourMode::InputProfile);
+  SetOutputMode(*o, OutputColourMode::ColourMatching);
   std::strcpy(o->CMS_Profile_Scan_R, "scanner.icc");
-  ColourCheckInput in{o.get(), 1, false, 0};
+  ColourCheckInput in{o.get(), MonitorColourMode::MonitorProfile, false, 0};
   CHECK(MissingColourProfiles(in) == std::vector<int>{1265, 1267});
   in.transparencyMode = true;
   CHECK(MissingColourProfiles(in) == std::vector<int>{1269, 1265, 1267});
-  o->CMS_Input_to_Internal = 1;
-  o->CMS_Internal_to_Output = 5;
-  in.monitorMode = 0;
+  SetInputMode(*o, InputColourMode::None);
+  SetOutputMode(*o, OutputColourMode::TableCmyk);
+  in.monitorMode = MonitorColourMode::None;
   CHECK(MissingColourProfiles(in) == std::vector<int>{1231});
-  o->CMS_Internal_to_Output = 1;
+  SetOutputMode(*o, OutputColourMode::Rgb);
   CHECK(MissingColourProfiles(in).empty());
 }
 
