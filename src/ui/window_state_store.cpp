@@ -87,7 +87,8 @@ bool SaveDialogPositions(const DialogPositionTable& positions, ResourceFile pref
       !DeleteRecord(preferences, kPositionsType, id))
     return false;
   return AddRecord(preferences, kPositionsType, kDialogPositionsRecordId, &positions,
-                   sizeof positions, kDialogPositionsRecordName);
+                   sizeof positions, kDialogPositionsRecordName)
+      .IsOk();
 }
 
 void MoveToSavedPosition(HWND window, int slot) {
@@ -120,7 +121,8 @@ bool SaveMainWindowSize(ResourceFile preferences, HWND mainWindow,
   record.rightMargin = static_cast<std::int16_t>(window.right - preview.right);
   record.bottomMargin = static_cast<std::int16_t>(window.bottom - preview.bottom);
   const bool ok = AddRecord(preferences, kSizeType, DialogSizeRecordId(situation, zoomed), &record,
-                            sizeof record, kDialogSizeRecordName);
+                            sizeof record, kDialogSizeRecordName)
+                      .IsOk();
   if (zoomed)
     SaveRelativeZoomSize(preferences, situation.quarterTurn, record.previewWidth,
                          record.previewHeight);
@@ -176,7 +178,8 @@ bool SaveZoomInfo(ResourceFile preferences, bool quarterTurn, const double* area
   record.previewWidth = width;
   record.previewHeight = height;
   return AddRecord(preferences, kZoomType, ZoomInfoRecordId(quarterTurn), &record, sizeof record,
-                   kZoomInfoRecordName);
+                   kZoomInfoRecordName)
+      .IsOk();
 }
 
 void DeleteZoomInfo(ResourceFile preferences, bool quarterTurn) {
@@ -216,7 +219,8 @@ bool SavePreviewBox(ResourceFile device, const OriginalSituation& situation,
   for (int i = 0; i < 4; ++i) record.box[i] = box.box[i];
   record.boxSet = box.set ? 1 : 0;
   return AddRecord(device, kPreviewBoxType, PreviewBoxRecordId(situation), &record, sizeof record,
-                   kPreviewBoxRecordName);
+                   kPreviewBoxRecordName)
+      .IsOk();
 }
 
 bool StoreScreenGeometry(ResourceFile preferences, const OriginalSituation& situation,
@@ -234,7 +238,8 @@ bool StoreScreenGeometry(ResourceFile preferences, const OriginalSituation& situ
   if (dropSizes && shrunk)
     (void)DeleteRecord(preferences, kSizeType, DialogSizeRecordId(situation, false));
   return AddRecord(preferences, kGeometryType, kScreenGeometryRecordId, &now, sizeof now,
-                   kScreenGeometryRecordName);
+                   kScreenGeometryRecordName)
+      .IsOk();
 }
 
 }  // namespace vq
