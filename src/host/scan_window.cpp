@@ -32,6 +32,7 @@
 #include "host/scan_window_timers.h"
 #include "prefs/resource_ids.h"
 #include "tone/tone_dialogs.h"
+#include "ui/dialog_state.h"
 #include "ui/dialog_items.h"
 #include "ui/dib_section.h"
 #include "ui/module_resources.h"
@@ -415,14 +416,9 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 ScanControlWindow* RunningScanWindow() {
-  const HWND window = PluginState().scanWindow;
   // Only the window this module made keeps its object there.
-  if (window == nullptr ||
-      GetWindowLongPtrA(window, DWLP_DLGPROC) !=
-          reinterpret_cast<LONG_PTR>(&DialogProc<"ScanWindowProc", HandleMessage>)) {
-    return nullptr;
-  }
-  return ObjectOf(window);
+  return DialogStateIfRunBy<ScanControlWindow>(PluginState().scanWindow,
+                                               &DialogProc<"ScanWindowProc", HandleMessage>);
 }
 
 ScanControlWindow& OwningScanWindow() {
