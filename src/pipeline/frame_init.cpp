@@ -152,13 +152,13 @@ void InitFrameSettings(FrameSettings* frame, bool prescanVariant, const FrameIni
   frame->draftQuality = prescanVariant ? o.prescanDraft : o.scanDraft;
 
   CopyArea(frame);
-  frame->imageType = 0;
+  frame->imageType = ImageType::Standard;
   frame->hasName = 0;
   frame->name[0] = '\0';
   frame->descratchMode = DustRemovalMode::Off;
   frame->multiExposure = 0;
-  frame->hdrMultiExposure = 0;
-  frame->sixColourMode = 0;
+  frame->hdrMultiExposure = HdrMultiExposure::Off;
+  frame->sixColourMode = SixColourMode::Off;
   frame->rotationAngle = 0.0f;
   frame->lockPixelDimension = 1;
   frame->autoDescreenSensitivity = frame->autoDescreenAdaptation = 50.0f;

@@ -354,7 +354,7 @@ bool ConvertOldFrameRecord(std::span<const std::uint8_t> old, const OptionsRecor
   f.deviceToolSwitch = old[kOldDeviceToolSwitchAt];
   f.channelCorrectionInUse = old[kOldChannelCorrectionInUseAt];
   f.usmMatrixSize = static_cast<UsmMatrixSize>(old[kOldUsmMatrixSizeAt]);
-  f.imageType = old[kOldImageTypeAt];
+  f.imageType = static_cast<ImageType>(old[kOldImageTypeAt]);
   f.usmLightContour = Load<std::int16_t>(old, kOldUsmLightContourAt);
   f.usmDarkContour = Load<std::int16_t>(old, kOldUsmDarkContourAt);
   f.deviceScaleX = Load<std::int16_t>(old, kOldDeviceScaleXAt);
