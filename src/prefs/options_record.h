@@ -461,11 +461,13 @@ constexpr void SetMonitorMode(OptionsRecord& o, MonitorColourMode mode) {
 constexpr void SetColourFilter(OptionsRecord& o, ColourFilter filter) {
   o.Special_Colour_Filter = static_cast<std::uint8_t>(filter);
 }
+// Whether the filter stands for one plane (red, green or blue) rather than mixing all three.
+[[nodiscard]] constexpr bool ReadsOnePlane(ColourFilter filter) {
+  return filter >= ColourFilter::Red && filter <= ColourFilter::Blue;
+}
 // A monochrome prescan through a red, green or blue filter reads that one plane.
 [[nodiscard]] constexpr bool MonochromePrescan(const OptionsRecord& o) {
-  const ColourFilter filter = ColourFilterOf(o);
-  return o.Special_Prescan_Monochrome != 0 && filter >= ColourFilter::Red &&
-         filter <= ColourFilter::Blue;
+  return o.Special_Prescan_Monochrome != 0 && ReadsOnePlane(ColourFilterOf(o));
 }
 
 }  // namespace vq
