@@ -42,7 +42,7 @@ OptionValues ReadOptions(const FrameInitContext& context) {
   v.outputRange[1] = o->Internal_Target[1];
   v.compression[0] = o->Internal_Range[0];
   v.compression[1] = o->Internal_Range[1];
-  v.selectiveKind = static_cast<SelectiveCorrection>(o->Internal_CM_Type_Used);
+  v.selectiveKind = SelectiveCorrectionOf(*o);
   std::memcpy(v.twelveSector, o->Internal_CM12Matrix, sizeof v.twelveSector);
   v.halftoning = o->Special_Half_Toning;
   v.scanDraft = o->Special_Fast_Scan;

@@ -67,8 +67,10 @@ class OptionsFrame final : public OptionsPageHost {
   explicit OptionsFrame(OptionsDialogContext& context)
       : context_(context),
         session_(context.state->options),
-        pages_{{{*this, OptionsPageIndex::General}, {*this, OptionsPageIndex::Auto},
-                {*this, OptionsPageIndex::Cms}, {*this, OptionsPageIndex::Special}}} {}
+        pages_{{{*this, OptionsPageIndex::General},
+                {*this, OptionsPageIndex::Auto},
+                {*this, OptionsPageIndex::Cms},
+                {*this, OptionsPageIndex::Special}}} {}
 
   OptionsRecord& Live() override { return context_.state->options; }
   OptionsSession& Session() override { return session_; }
@@ -115,7 +117,7 @@ class OptionsFrame final : public OptionsPageHost {
       request.lowestId = kFirstOptionPresetId;
       RunDeleteRecordsDialog(window_, request);
     } else {
-      std::int8_t monitor = session_.PendingMonitorMode();
+      MonitorColourMode monitor = session_.PendingMonitorMode();
       if (LoadOptionPreset(Store(), data, Live(), monitor)) session_.SetPendingMonitorMode(monitor);
       RefreshPages();
     }
@@ -154,7 +156,9 @@ class OptionsFrame final : public OptionsPageHost {
 
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-      case WM_INITDIALOG: Open(); return TRUE;
+      case WM_INITDIALOG:
+        Open();
+        return TRUE;
       case WM_COMMAND: {
         const int result = Command(LOWORD(wParam));
         if (result >= 0) EndDialog(window_, result);
@@ -169,8 +173,7 @@ class OptionsFrame final : public OptionsPageHost {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_OPTIONS, window_, header);
         if (header->idFrom == IDC_OPTIONS_TAB && header->code == TCN_SELCHANGING) HideVisiblePage();
-        if (header->idFrom == IDC_OPTIONS_TAB && header->code == TCN_SELCHANGE)
-          ShowSelectedPage();
+        if (header->idFrom == IDC_OPTIONS_TAB && header->code == TCN_SELCHANGE) ShowSelectedPage();
         return TRUE;
       }
       case WM_TIMER:
@@ -179,8 +182,11 @@ class OptionsFrame final : public OptionsPageHost {
           ShowHelpLine();
         }
         return TRUE;
-      case WM_DESTROY: Close(); return FALSE;
-      default: return FALSE;
+      case WM_DESTROY:
+        Close();
+        return FALSE;
+      default:
+        return FALSE;
     }
   }
 
@@ -319,14 +325,14 @@ class OptionsFrame final : public OptionsPageHost {
         RefreshPages();
         UpdateButtons();
         return -1;
-      default: return -1;
+      default:
+        return -1;
     }
   }
 
   bool ValidateBeforeApply() {
-    const ColourCheckInput input{&Live(),
-                                 static_cast<MonitorColourMode>(session_.PendingMonitorMode()),
-                                 context_.transparencyMode, context_.frameProfileSource};
+    const ColourCheckInput input{&Live(), session_.PendingMonitorMode(), context_.transparencyMode,
+                                 context_.frameProfileSource};
     const std::vector<int> missing = MissingColourProfiles(input);
     if (missing.empty()) return true;
     HWND cms = pages_[static_cast<int>(OptionsPageIndex::Cms)].Window();
@@ -386,8 +392,8 @@ class OptionsFrame final : public OptionsPageHost {
         ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, window_) !=
             IDYES)
       return;
-    const std::int32_t id = SaveOptionPreset(Store(), name, Live(), session_.PendingMonitorMode(),
-                                             context_.deviceKind);
+    const std::int32_t id =
+        SaveOptionPreset(Store(), name, Live(), session_.PendingMonitorMode(), context_.deviceKind);
     if (id != 0) Live().Internal_saveOptRsrcId = id;
   }
 

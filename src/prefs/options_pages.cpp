@@ -122,28 +122,65 @@ const PageControl kGeneralControls[] = {
 };
 
 const PageControl kAutoControls[] = {
-    {.item = IDC_AUTO_WHITE, .kind = Kind::Field, .key = "Auto_Threshold_White",
-     .cameraKey = "Auto_Threshold_White_DC", .low = 0, .high = 100, .spin = IDC_AUTO_WHITE_SPIN},
-    {.item = IDC_AUTO_BLACK, .kind = Kind::Field, .key = "Auto_Threshold_Black",
-     .cameraKey = "Auto_Threshold_Black_DC", .low = 0, .high = 100, .spin = IDC_AUTO_BLACK_SPIN},
-    {.item = IDC_AUTO_LIGHT, .kind = Kind::Field, .key = "Auto_Light", .low = 0, .high = 50,
+    {.item = IDC_AUTO_WHITE,
+     .kind = Kind::Field,
+     .key = "Auto_Threshold_White",
+     .cameraKey = "Auto_Threshold_White_DC",
+     .low = 0,
+     .high = 100,
+     .spin = IDC_AUTO_WHITE_SPIN},
+    {.item = IDC_AUTO_BLACK,
+     .kind = Kind::Field,
+     .key = "Auto_Threshold_Black",
+     .cameraKey = "Auto_Threshold_Black_DC",
+     .low = 0,
+     .high = 100,
+     .spin = IDC_AUTO_BLACK_SPIN},
+    {.item = IDC_AUTO_LIGHT,
+     .kind = Kind::Field,
+     .key = "Auto_Light",
+     .low = 0,
+     .high = 50,
      .spin = IDC_AUTO_LIGHT_SPIN},
-    {.item = IDC_AUTO_SHADOW, .kind = Kind::Field, .key = "Auto_Shadow", .low = 50, .high = 100,
-     .spin = IDC_AUTO_SHADOW_SPIN, .mirror = 100},
-    {.item = IDC_AUTO_CAST, .kind = Kind::Field, .key = "Auto_ColourCase_Remove", .low = 0,
-     .high = 100, .spin = IDC_AUTO_CAST_SPIN},
-    {.item = IDC_AUTO_FRAME_INSET, .kind = Kind::Field, .key = "Auto_AutoFrame_Inset", .low = 0,
-     .high = 80, .spin = IDC_AUTO_FRAME_INSET_SPIN},
-    {.item = IDC_AUTO_FIND_INSET, .kind = Kind::Field, .key = "Internal_findFrameInset",
-     .low = -20, .high = 20, .spin = IDC_AUTO_FIND_INSET_SPIN},
-    {.item = IDC_AUTO_NEUTRAL, .kind = Kind::Field, .key = "Auto_Neutral_Fixed_Val", .low = 0,
-     .high = 100, .spin = IDC_AUTO_NEUTRAL_SPIN},
+    {.item = IDC_AUTO_SHADOW,
+     .kind = Kind::Field,
+     .key = "Auto_Shadow",
+     .low = 50,
+     .high = 100,
+     .spin = IDC_AUTO_SHADOW_SPIN,
+     .mirror = 100},
+    {.item = IDC_AUTO_CAST,
+     .kind = Kind::Field,
+     .key = "Auto_ColourCase_Remove",
+     .low = 0,
+     .high = 100,
+     .spin = IDC_AUTO_CAST_SPIN},
+    {.item = IDC_AUTO_FRAME_INSET,
+     .kind = Kind::Field,
+     .key = "Auto_AutoFrame_Inset",
+     .low = 0,
+     .high = 80,
+     .spin = IDC_AUTO_FRAME_INSET_SPIN},
+    {.item = IDC_AUTO_FIND_INSET,
+     .kind = Kind::Field,
+     .key = "Internal_findFrameInset",
+     .low = -20,
+     .high = 20,
+     .spin = IDC_AUTO_FIND_INSET_SPIN},
+    {.item = IDC_AUTO_NEUTRAL,
+     .kind = Kind::Field,
+     .key = "Auto_Neutral_Fixed_Val",
+     .low = 0,
+     .high = 100,
+     .spin = IDC_AUTO_NEUTRAL_SPIN},
     {.item = IDC_AUTO_WHITE_LEVELS, .kind = Kind::Check, .key = "Auto_Use_Level_Thr_White"},
     {.item = IDC_AUTO_BLACK_LEVELS, .kind = Kind::Check, .key = "Auto_Use_Level_Thr_Black"},
     {.item = IDC_AUTO_CAST_ACTIVE, .kind = Kind::InvertedCheck, .key = "Auto_No_ColourCase_Remove"},
     {.item = IDC_AUTO_NEUTRAL_ACTIVE, .kind = Kind::Check, .key = "Auto_Neutral_Fixed_Use"},
     {.item = IDC_AUTO_ADF, .kind = Kind::Check, .key = "Auto_With_ADF"},
-    {.item = IDC_AUTO_CONTRAST, .kind = Kind::Check, .key = "Auto_Contrast",
+    {.item = IDC_AUTO_CONTRAST,
+     .kind = Kind::Check,
+     .key = "Auto_Contrast",
      .transparencyKey = "Auto_Contrast_Transp"},
     {.item = IDC_AUTO_ON_OPEN, .kind = Kind::Check, .key = "Auto_When_Opening_Image"},
     {.item = IDC_AUTO_FRAME_ADF, .kind = Kind::Check, .key = "AutoFrame_With_ADF"},
@@ -152,27 +189,46 @@ const PageControl kAutoControls[] = {
 };
 
 const PageControl kCmsControls[] = {
-    {.item = IDC_CMS_INPUT, .kind = Kind::Combo, .key = "CMS_Input_to_Internal",
-     .strings = kInputStrings, .values = kInputValues},
+    {.item = IDC_CMS_INPUT,
+     .kind = Kind::Combo,
+     .key = "CMS_Input_to_Internal",
+     .strings = kInputStrings,
+     .values = kInputValues},
     {.item = IDC_CMS_MONITOR, .kind = Kind::MonitorCombo, .strings = kMonitorStrings},
-    {.item = IDC_CMS_OUTPUT, .kind = Kind::Combo, .key = "CMS_Internal_to_Output",
-     .strings = kOutputStrings, .values = kOutputValues},
-    {.item = IDC_CMS_INTENT, .kind = Kind::Combo, .key = "CMS_Rendering_Intent",
+    {.item = IDC_CMS_OUTPUT,
+     .kind = Kind::Combo,
+     .key = "CMS_Internal_to_Output",
+     .strings = kOutputStrings,
+     .values = kOutputValues},
+    {.item = IDC_CMS_INTENT,
+     .kind = Kind::Combo,
+     .key = "CMS_Rendering_Intent",
      .strings = kIntentStrings},
     {.item = IDC_CMS_EMBED, .kind = Kind::Check, .key = "CMS_Embed_Profile"},
-    {.item = IDC_CMS_ASK_MISMATCH, .kind = Kind::Check, .key = "Special_cmPolicies_askMismatch",
+    {.item = IDC_CMS_ASK_MISMATCH,
+     .kind = Kind::Check,
+     .key = "Special_cmPolicies_askMismatch",
      .snapshot = false},
-    {.item = IDC_CMS_ASK_MISSING, .kind = Kind::Check, .key = "Special_cmPolicies_askMissing",
+    {.item = IDC_CMS_ASK_MISSING,
+     .kind = Kind::Check,
+     .key = "Special_cmPolicies_askMissing",
      .snapshot = false},
 };
 
 const PageControl kSpecialControls[] = {
-    {.item = IDC_SPECIAL_HALFTONE, .kind = Kind::Combo, .key = "Special_Half_Toning",
+    {.item = IDC_SPECIAL_HALFTONE,
+     .kind = Kind::Combo,
+     .key = "Special_Half_Toning",
      .strings = kHalftoneStrings},
-    {.item = IDC_SPECIAL_FILTER, .kind = Kind::Combo, .key = "Special_Colour_Filter",
+    {.item = IDC_SPECIAL_FILTER,
+     .kind = Kind::Combo,
+     .key = "Special_Colour_Filter",
      .strings = kFilterStrings},
-    {.item = IDC_SPECIAL_APERTURE, .kind = Kind::Combo, .key = "Special_Aperture",
-     .strings = kApertureStrings, .values = kApertureValues},
+    {.item = IDC_SPECIAL_APERTURE,
+     .kind = Kind::Combo,
+     .key = "Special_Aperture",
+     .strings = kApertureStrings,
+     .values = kApertureValues},
     {.item = IDC_SPECIAL_MONOCHROME, .kind = Kind::Check, .key = "Special_Prescan_Monochrome"},
     {.item = IDC_SPECIAL_FAST_PRESCAN, .kind = Kind::Check, .key = "Special_Fast_Prescan"},
     {.item = IDC_SPECIAL_FAST_SCAN, .kind = Kind::Check, .key = "Special_Fast_Scan"},
@@ -185,20 +241,32 @@ const PageControl kSpecialControls[] = {
     {.item = IDC_SPECIAL_AF_OFF, .kind = Kind::Check, .key = "Special_AF_Prescan_Off"},
     {.item = IDC_SPECIAL_ORIENTATION, .kind = Kind::Check, .key = "Special_Detect_Orientation"},
     // The cache is counted in megabytes; 0 would empty it, so one is the least.
-    {.item = IDC_SPECIAL_CACHE, .kind = Kind::Field, .key = "Special_Max_CacheSize", .low = 1,
+    {.item = IDC_SPECIAL_CACHE,
+     .kind = Kind::Field,
+     .key = "Special_Max_CacheSize",
+     .low = 1,
      .high = 500000},
-    {.item = IDC_SPECIAL_FULLSCREEN_SCREEN, .kind = Kind::Radio, .key = "Special_FS_Preview_Type",
-     .snapshot = false, .radioValue = 2},
-    {.item = IDC_SPECIAL_FULLSCREEN_ACTUAL, .kind = Kind::Radio, .key = "Special_FS_Preview_Type",
-     .snapshot = false, .radioValue = 3},
+    {.item = IDC_SPECIAL_FULLSCREEN_SCREEN,
+     .kind = Kind::Radio,
+     .key = "Special_FS_Preview_Type",
+     .snapshot = false,
+     .radioValue = 2},
+    {.item = IDC_SPECIAL_FULLSCREEN_ACTUAL,
+     .kind = Kind::Radio,
+     .key = "Special_FS_Preview_Type",
+     .snapshot = false,
+     .radioValue = 3},
     {.item = IDC_SPECIAL_LAMP_OFF, .kind = Kind::Check, .key = "Auto_Lamp_Off_Active"},
-    {.item = IDC_SPECIAL_LAMP_OFF_MINUTES, .kind = Kind::Field, .key = "Auto_Lamp_Off_Min",
-     .low = 1, .high = 120, .spin = IDC_SPECIAL_LAMP_OFF_SPIN},
+    {.item = IDC_SPECIAL_LAMP_OFF_MINUTES,
+     .kind = Kind::Field,
+     .key = "Auto_Lamp_Off_Min",
+     .low = 1,
+     .high = 120,
+     .spin = IDC_SPECIAL_LAMP_OFF_SPIN},
 };
 
 constexpr int kPageDialogs[] = {IDD_OPTIONS_GENERAL, IDD_OPTIONS_AUTO, IDD_OPTIONS_CMS,
                                 IDD_OPTIONS_SPECIAL};
-
 
 void FillStringCombo(HWND page, int item, std::span<const int> strings) {
   ComboReset(page, item);
@@ -222,11 +290,16 @@ constexpr int kProfileCombos[] = {IDC_CMS_SCAN_R, IDC_CMS_SCAN_T, IDC_CMS_INTERN
 const NamePairList* ProfileList(const OptionsColourMatching& m, int item) {
   switch (item) {
     case IDC_CMS_SCAN_R:
-    case IDC_CMS_SCAN_T: return m.inputProfiles;
-    case IDC_CMS_INTERNAL: return m.monitorProfiles;
-    case IDC_CMS_GREY: return m.greyProfiles;
-    case IDC_CMS_PRINTER: return m.outputProfiles;
-    default: return nullptr;
+    case IDC_CMS_SCAN_T:
+      return m.inputProfiles;
+    case IDC_CMS_INTERNAL:
+      return m.monitorProfiles;
+    case IDC_CMS_GREY:
+      return m.greyProfiles;
+    case IDC_CMS_PRINTER:
+      return m.outputProfiles;
+    default:
+      return nullptr;
   }
 }
 
@@ -236,8 +309,10 @@ auto& ProfileOption(Record& o, int item) {
   switch (item) {
     case IDC_CMS_SCAN_T:
       return o.Internal_Kodachrome != 0 ? o.CMS_Profile_Kodachrome : o.CMS_Profile_Scan_T;
-    case IDC_CMS_INTERNAL: return o.CMS_Profile_Internal;
-    case IDC_CMS_GREY: return o.CMS_Profile_Grey;
+    case IDC_CMS_INTERNAL:
+      return o.CMS_Profile_Internal;
+    case IDC_CMS_GREY:
+      return o.CMS_Profile_Grey;
     case IDC_CMS_PRINTER:
       return o.CMS_Profile_Printer;
     default:
@@ -252,6 +327,12 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view tail) {
 
 bool IsGrey(HWND page, int item, int position) {
   return (ComboGetItemData(page, item, position - 1) & kComboItemGreyed) != 0;
+}
+
+// The monitor combo lists the modes in their order, from position 1.
+int MonitorComboPosition(MonitorColourMode mode) { return static_cast<int>(mode) + 1; }
+MonitorColourMode MonitorModeAt(int position) {
+  return static_cast<MonitorColourMode>(position - 1);
 }
 
 int PositionOf(const PageControl& c, double value) {
@@ -304,10 +385,14 @@ std::vector<LayoutEntry> CaptureLayout(HWND page) {
 
 std::span<const PageControl> OptionsPageControls(OptionsPageIndex index) {
   switch (index) {
-    case OptionsPageIndex::General: return kGeneralControls;
-    case OptionsPageIndex::Auto: return kAutoControls;
-    case OptionsPageIndex::Cms: return kCmsControls;
-    case OptionsPageIndex::Special: return kSpecialControls;
+    case OptionsPageIndex::General:
+      return kGeneralControls;
+    case OptionsPageIndex::Auto:
+      return kAutoControls;
+    case OptionsPageIndex::Cms:
+      return kCmsControls;
+    case OptionsPageIndex::Special:
+      return kSpecialControls;
   }
   return {};
 }
@@ -378,8 +463,8 @@ INT_PTR OptionsPage::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_VSCROLL:
       if (LOWORD(wParam) == SB_THUMBPOSITION || LOWORD(wParam) == SB_ENDSCROLL) {
-        const int position = static_cast<int>(SendMessageA(reinterpret_cast<HWND>(lParam),
-                                                           UDM_GETPOS32, 0, 0));
+        const int position =
+            static_cast<int>(SendMessageA(reinterpret_cast<HWND>(lParam), UDM_GETPOS32, 0, 0));
         OnSpin(reinterpret_cast<HWND>(lParam), position);
       }
       return TRUE;
@@ -414,7 +499,8 @@ INT_PTR OptionsPage::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       RemoveDialogTooltips(DialogId(), window_);
       KillTimer(window_, kPageTimer);
       return FALSE;
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -458,8 +544,10 @@ void OptionsPage::FillCombos() {
       SetGrey(window_, IDC_CMS_OUTPUT, 2, publisher);
       SetGrey(window_, IDC_CMS_OUTPUT, 3, publisher);
       for (int item : kProfileCombos) {
-        if (matching) FillNamedEntryCombo(window_, item, ProfileList(colour, item));
-        else FillStringCombo(window_, item, kNoneStrings);
+        if (matching)
+          FillNamedEntryCombo(window_, item, ProfileList(colour, item));
+        else
+          FillStringCombo(window_, item, kNoneStrings);
       }
       FillStringCombo(window_, IDC_CMS_CMYK, kNoneStrings);
       const OptionsDeviceOffers& device = context.device;
@@ -588,7 +676,8 @@ void OptionsPage::Refresh() {
         break;
       }
       case Kind::MonitorCombo:
-        ComboSetSelection(window_, c.item, host_.Session().PendingMonitorMode() + 1);
+        ComboSetSelection(window_, c.item,
+                          MonitorComboPosition(host_.Session().PendingMonitorMode()));
         break;
       case Kind::Field: {
         const double value = c.mirror != 0 ? c.mirror - Value(c) : Value(c);
@@ -597,7 +686,8 @@ void OptionsPage::Refresh() {
           SendDlgItemMessageA(window_, c.spin, UDM_SETPOS32, 0, static_cast<LPARAM>(value));
         break;
       }
-      case Kind::PresetCombo: break;
+      case Kind::PresetCombo:
+        break;
     }
   }
   if (index_ == OptionsPageIndex::General) {
@@ -656,10 +746,18 @@ constexpr int kSpecialJobLocked[] = {IDC_SPECIAL_HALFTONE,
 void OptionsPage::LockForJob() {
   std::span<const int> items;
   switch (index_) {
-    case OptionsPageIndex::General: items = kGeneralJobLocked; break;
-    case OptionsPageIndex::Auto: items = kAutoJobLocked; break;
-    case OptionsPageIndex::Cms: items = kCmsJobLocked; break;
-    case OptionsPageIndex::Special: items = kSpecialJobLocked; break;
+    case OptionsPageIndex::General:
+      items = kGeneralJobLocked;
+      break;
+    case OptionsPageIndex::Auto:
+      items = kAutoJobLocked;
+      break;
+    case OptionsPageIndex::Cms:
+      items = kCmsJobLocked;
+      break;
+    case OptionsPageIndex::Special:
+      items = kSpecialJobLocked;
+      break;
   }
   for (int item : items) EnableItem(window_, item, false);
 }
@@ -764,7 +862,8 @@ void OptionsPage::OnCommand(int item, int code) {
     case Kind::Radio:
       if (code != BN_CLICKED) return;
       if (c->snapshot) SavePreferencesSnapshot(host_.Live());
-      if (c->kind == Kind::Radio) Store(*c, c->radioValue);
+      if (c->kind == Kind::Radio)
+        Store(*c, c->radioValue);
       else {
         const bool ticked = IsDlgButtonChecked(window_, item) == BST_CHECKED;
         Store(*c, (c->kind == Kind::Check) == ticked ? 1 : 0);
@@ -775,8 +874,10 @@ void OptionsPage::OnCommand(int item, int code) {
       host_.MatchPresetCombo();
       return;
     case Kind::Field:
-      if (code == EN_SETFOCUS) SavePreferencesSnapshot(host_.Live());
-      else if (code == EN_CHANGE) OnFieldChanged(*c);
+      if (code == EN_SETFOCUS)
+        SavePreferencesSnapshot(host_.Live());
+      else if (code == EN_CHANGE)
+        OnFieldChanged(*c);
       return;
     case Kind::Combo:
     case Kind::MonitorCombo:
@@ -797,7 +898,7 @@ void OptionsPage::OnComboChanged(const PageControl& c) {
   }
   SavePreferencesSnapshot(host_.Live());
   if (c.kind == Kind::MonitorCombo) {
-    host_.Session().SetPendingMonitorMode(static_cast<std::int8_t>(position - 1));
+    host_.Session().SetPendingMonitorMode(MonitorModeAt(position));
   } else {
     Store(c, c.values.empty() ? position - 1 : c.values[position - 1]);
   }
@@ -834,15 +935,22 @@ void OptionsPage::EnableProfileCombos() {
   const OptionsRecord& o = host_.Live();
   bool scanner = false, internal = false, output = false, cmyk = false;
   switch (context.frameProfileSource) {  // the profile that the selected frame's output embeds
-    case 1: scanner = internal = true; break;
+    case 1:
+      scanner = internal = true;
+      break;
     case 2:
-    case 5: internal = true; break;
-    case 3: output = true; break;
+    case 5:
+      internal = true;
+      break;
+    case 3:
+      output = true;
+      break;
     case 4:
       cmyk = EndsWithIgnoringCase(o.CMS_Table_CMYK, ".icm") ||
              EndsWithIgnoringCase(o.CMS_Table_CMYK, ".icc");
       break;
-    default: break;
+    default:
+      break;
   }
   if (InputModeOf(o) == InputColourMode::None || InputModeOf(o) == InputColourMode::InputProfile)
     scanner = internal = true;
@@ -879,15 +987,14 @@ void OptionsPage::RefreshColourTexts() {
     (void)SetItemTextIfChanged(window_, item, text.empty() ? none.c_str() : text.c_str());
   };
   if (!colour.available) {
-    for (int item :
-         {IDC_CMS_IMAGE_MODE, IDC_CMS_IMAGE_PROFILE, IDC_CMS_TO_EMBED, IDC_CMS_EMBEDDED})
+    for (int item : {IDC_CMS_IMAGE_MODE, IDC_CMS_IMAGE_PROFILE, IDC_CMS_TO_EMBED, IDC_CMS_EMBEDDED})
       show(item, none);
     return;
   }
   show(IDC_CMS_EMBEDDED, colour.embeddedProfileName ? colour.embeddedProfileName() : "");
   show(IDC_CMS_TO_EMBED, colour.profileToEmbed ? colour.profileToEmbed(host_.Live()) : "");
   const int assignment = colour.imageAssignment ? colour.imageAssignment() : 0;
-  const int mode = assignment == 1 ? IDS_CMS_INPUT_EMBEDDED
+  const int mode = assignment == 1   ? IDS_CMS_INPUT_EMBEDDED
                    : assignment == 2 ? IDS_CMS_INPUT_ICM
                                      : IDS_CMS_NONE;
   show(IDC_CMS_IMAGE_MODE, LoadModuleString(mode));

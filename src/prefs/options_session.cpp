@@ -48,28 +48,28 @@ void RestoreOptionValues(OptionsRecord& live, const OptionsRecord& from) {
 }
 
 OptionsSession::OptionsSession(OptionsRecord& live)
-    : live_(live), open_(live), applied_(live), pendingMonitor_(live.CMS_Internal_to_Monitor) {}
+    : live_(live), open_(live), applied_(live), pendingMonitor_(MonitorModeOf(live)) {}
 
 bool OptionsSession::ApplyEnabled() const {
-  return !(SameValues(live_, applied_) && pendingMonitor_ == applied_.CMS_Internal_to_Monitor);
+  return !(SameValues(live_, applied_) && pendingMonitor_ == MonitorModeOf(applied_));
 }
 
 bool OptionsSession::ResetEnabled() const {
-  return !(SameValues(live_, open_) && pendingMonitor_ == open_.CMS_Internal_to_Monitor);
+  return !(SameValues(live_, open_) && pendingMonitor_ == MonitorModeOf(open_));
 }
 
 void OptionsSession::Apply() {
-  live_.CMS_Internal_to_Monitor = pendingMonitor_;
+  SetMonitorMode(live_, pendingMonitor_);
   applied_ = live_;
 }
 
-void OptionsSession::Accept() { live_.CMS_Internal_to_Monitor = pendingMonitor_; }
+void OptionsSession::Accept() { SetMonitorMode(live_, pendingMonitor_); }
 
 bool OptionsSession::RestoreOpenCopy() {
   // Compared before the copy: afterwards the two are always equal.
   const bool reshade = live_.General_Preview_Light != open_.General_Preview_Light;
   RestoreOptionValues(live_, open_);
-  pendingMonitor_ = live_.CMS_Internal_to_Monitor;
+  pendingMonitor_ = MonitorModeOf(live_);
   return reshade;
 }
 
@@ -84,7 +84,7 @@ bool OptionsSession::Reset() {
 
 void OptionsSession::Undo() {
   SwapPreferencesSnapshot(live_);
-  pendingMonitor_ = live_.CMS_Internal_to_Monitor;
+  pendingMonitor_ = MonitorModeOf(live_);
 }
 
 void PendingCorrection::Note(bool corrected, std::int16_t itemId, std::int32_t pageIndex,
@@ -112,15 +112,26 @@ LimitedEntry LimitTypedValue(const std::string& text, double current, double low
     value = std::trunc(value);
     corrected = true;
   }
-  if (value < low) { value = low; corrected = true; }
-  if (value > high) { value = high; corrected = true; }
+  if (value < low) {
+    value = low;
+    corrected = true;
+  }
+  if (value > high) {
+    value = high;
+    corrected = true;
+  }
   return {value, corrected};
 }
 
 std::vector<int> MissingColourProfiles(const ColourCheckInput& in) {
   enum Label : int {
-    ScannerReflective = 1263, ScannerTransparency = 1269, Internal = 1265, Printer = 1267,
-    Calibration = 1238, SeparationTable = 1231 };
+    ScannerReflective = 1263,
+    ScannerTransparency = 1269,
+    Internal = 1265,
+    Printer = 1267,
+    Calibration = 1238,
+    SeparationTable = 1231
+  };
   const OptionsRecord& o = *in.options;
   std::vector<int> missing;
   auto need = [&missing](const char* text, int label) {
@@ -129,8 +140,10 @@ std::vector<int> MissingColourProfiles(const ColourCheckInput& in) {
   };
   switch (InputModeOf(o)) {
     case InputColourMode::InputProfile:
-      if (in.transparencyMode) need(o.CMS_Profile_Scan_T, ScannerTransparency);
-      else need(o.CMS_Profile_Scan_R, ScannerReflective);
+      if (in.transparencyMode)
+        need(o.CMS_Profile_Scan_T, ScannerTransparency);
+      else
+        need(o.CMS_Profile_Scan_R, ScannerReflective);
       break;
     case InputColourMode::Calibration:
       need(o.CMS_Individual_Profile, Calibration);
@@ -138,7 +151,8 @@ std::vector<int> MissingColourProfiles(const ColourCheckInput& in) {
     case InputColourMode::EmbeddedProfile:
       need(o.CMS_Profile_Internal, Internal);
       break;
-    default: break;
+    default:
+      break;
   }
   if (in.monitorMode == MonitorColourMode::MonitorProfile && in.frameProfileSource != 1)
     need(o.CMS_Profile_Internal, Internal);

@@ -31,8 +31,8 @@ class OptionsSession {
   [[nodiscard]] OptionsRecord& Live() { return live_; }
   [[nodiscard]] const OptionsRecord& OpenCopy() const { return open_; }
   [[nodiscard]] const OptionsRecord& ApplyCopy() const { return applied_; }
-  [[nodiscard]] std::int8_t PendingMonitorMode() const { return pendingMonitor_; }
-  void SetPendingMonitorMode(std::int8_t mode) { pendingMonitor_ = mode; }
+  [[nodiscard]] MonitorColourMode PendingMonitorMode() const { return pendingMonitor_; }
+  void SetPendingMonitorMode(MonitorColourMode mode) { pendingMonitor_ = mode; }
 
   [[nodiscard]] bool ApplyEnabled() const;
   [[nodiscard]] bool ResetEnabled() const;
@@ -56,7 +56,7 @@ class OptionsSession {
   OptionsRecord& live_;
   OptionsRecord open_;
   OptionsRecord applied_;
-  std::int8_t pendingMonitor_;
+  MonitorColourMode pendingMonitor_;
 };
 
 // A typed value that had to be limited or held other characters: after two seconds

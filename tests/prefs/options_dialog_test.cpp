@@ -122,34 +122,37 @@ OptionsDialogResult Run(Settings& settings, std::function<bool(HWND)> step, int 
 TEST_CASE("options changed in the dialog survive a restart") {
   Settings settings;
   bool typed = false;
-  const auto result = Run(settings, [&](HWND frame) {
-    if (!typed) {
-      SetDlgItemTextA(General(frame), IDC_GENERAL_Q_FACTOR, "1.5");
-      SetDlgItemTextA(Special(frame), IDC_SPECIAL_CACHE, "4242");
-      ChooseComboEntry(General(frame), IDC_GENERAL_PREVIEW_LIGHT, 2);  // "Light"
-      typed = true;
-      return false;
-    }
-    if (!Enabled(frame, IDC_OPTIONS_APPLY)) return false;  // the buttons follow on a timer
-    for (int tab = 0; tab < 4; ++tab) {
-      ShowTab(frame, tab);
-      (void)test::SaveWindowShot(frame, "options_page_" + std::to_string(tab));
-    }
-    // The colour entries cannot be chosen without colour matching: they stay on "<None>".
-    HWND cms = PageWith(frame, IDC_CMS_ASSIGN);
-    ShowTab(frame, 2);
-    SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_SHOWDROPDOWN, TRUE, 0);
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    if (GetComboBoxInfo(GetDlgItem(cms, IDC_CMS_INPUT), &info))
-      RedrawWindow(info.hwndList, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    (void)test::SaveWindowShot(frame, "options_cms_dropped");
-    SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_SHOWDROPDOWN, FALSE, 0);
-    ChooseComboEntry(cms, IDC_CMS_INPUT, 1);
-    CHECK(SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_GETCURSEL, 0, 0) == 0);
-    CHECK(settings.Options().CMS_Input_to_Internal == 1);
-    return true;
-  }, IDOK);
+  const auto result = Run(
+      settings,
+      [&](HWND frame) {
+        if (!typed) {
+          SetDlgItemTextA(General(frame), IDC_GENERAL_Q_FACTOR, "1.5");
+          SetDlgItemTextA(Special(frame), IDC_SPECIAL_CACHE, "4242");
+          ChooseComboEntry(General(frame), IDC_GENERAL_PREVIEW_LIGHT, 2);  // "Light"
+          typed = true;
+          return false;
+        }
+        if (!Enabled(frame, IDC_OPTIONS_APPLY)) return false;  // the buttons follow on a timer
+        for (int tab = 0; tab < 4; ++tab) {
+          ShowTab(frame, tab);
+          (void)test::SaveWindowShot(frame, "options_page_" + std::to_string(tab));
+        }
+        // The colour entries cannot be chosen without colour matching: they stay on "<None>".
+        HWND cms = PageWith(frame, IDC_CMS_ASSIGN);
+        ShowTab(frame, 2);
+        SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_SHOWDROPDOWN, TRUE, 0);
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (GetComboBoxInfo(GetDlgItem(cms, IDC_CMS_INPUT), &info))
+          RedrawWindow(info.hwndList, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        (void)test::SaveWindowShot(frame, "options_cms_dropped");
+        SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_SHOWDROPDOWN, FALSE, 0);
+        ChooseComboEntry(cms, IDC_CMS_INPUT, 1);
+        CHECK(SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_GETCURSEL, 0, 0) == 0);
+        CHECK(settings.Options().CMS_Input_to_Internal == 1);
+        return true;
+      },
+      IDOK);
   CHECK(result == OptionsDialogResult::Accepted);
   REQUIRE(SaveApplicationDefaults(*settings.state, settings.env));
 
@@ -164,31 +167,34 @@ TEST_CASE("a value out of range is stored limited at once and its field repaired
   Settings settings;
   DWORD typedAt = 0;
   bool sawTypedText = false;
-  (void)Run(settings, [&](HWND frame) {
-    HWND special = Special(frame);
-    if (typedAt == 0) {
-      ShowTab(frame, 3);
-      SetFocus(GetDlgItem(special, IDC_SPECIAL_CACHE));
-      SetDlgItemTextA(special, IDC_SPECIAL_CACHE, "600000");
-      typedAt = GetTickCount();
-      CHECK(settings.Options().Special_Max_CacheSize == 500000);
-      return false;
-    }
-    const std::string shown = ItemText(special, IDC_SPECIAL_CACHE);
-    if (shown == "600000") {
-      sawTypedText = true;
-      CHECK(GetTickCount() - typedAt < 3500);  // the repair waits while the user may type on
-      return false;
-    }
-    CHECK(shown == "500000");
-    CHECK(GetTickCount() - typedAt >= 1900);
-    DWORD start = 1, end = 0;
-    SendDlgItemMessageA(special, IDC_SPECIAL_CACHE, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                        reinterpret_cast<LPARAM>(&end));
-    CHECK(start == 0);
-    CHECK(end == shown.size());  // the repaired text is selected for the next entry
-    return true;
-  }, IDOK);
+  (void)Run(
+      settings,
+      [&](HWND frame) {
+        HWND special = Special(frame);
+        if (typedAt == 0) {
+          ShowTab(frame, 3);
+          SetFocus(GetDlgItem(special, IDC_SPECIAL_CACHE));
+          SetDlgItemTextA(special, IDC_SPECIAL_CACHE, "600000");
+          typedAt = GetTickCount();
+          CHECK(settings.Options().Special_Max_CacheSize == 500000);
+          return false;
+        }
+        const std::string shown = ItemText(special, IDC_SPECIAL_CACHE);
+        if (shown == "600000") {
+          sawTypedText = true;
+          CHECK(GetTickCount() - typedAt < 3500);  // the repair waits while the user may type on
+          return false;
+        }
+        CHECK(shown == "500000");
+        CHECK(GetTickCount() - typedAt >= 1900);
+        DWORD start = 1, end = 0;
+        SendDlgItemMessageA(special, IDC_SPECIAL_CACHE, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                            reinterpret_cast<LPARAM>(&end));
+        CHECK(start == 0);
+        CHECK(end == shown.size());  // the repaired text is selected for the next entry
+        return true;
+      },
+      IDOK);
   CHECK(sawTypedText);
   CHECK(settings.Options().Special_Max_CacheSize == 500000);
 }
@@ -196,28 +202,31 @@ TEST_CASE("a value out of range is stored limited at once and its field repaired
 TEST_CASE("Apply, Reset, undo and Cancel") {
   Settings settings;
   const double gammaAtOpening = settings.Options().General_Q_Factor;
-  const auto result = Run(settings, [&](HWND frame) {
-    HWND general = General(frame);
-    CHECK_FALSE(Enabled(frame, IDC_OPTIONS_APPLY));
-    CHECK_FALSE(Enabled(frame, IDC_OPTIONS_RESET));
-    SetDlgItemTextA(general, IDC_GENERAL_Q_FACTOR, "2.0");
-    Press(frame, IDC_OPTIONS_APPLY);
-    CHECK_FALSE(Enabled(frame, IDC_OPTIONS_APPLY));
-    CHECK(Enabled(frame, IDC_OPTIONS_RESET));
+  const auto result = Run(
+      settings,
+      [&](HWND frame) {
+        HWND general = General(frame);
+        CHECK_FALSE(Enabled(frame, IDC_OPTIONS_APPLY));
+        CHECK_FALSE(Enabled(frame, IDC_OPTIONS_RESET));
+        SetDlgItemTextA(general, IDC_GENERAL_Q_FACTOR, "2.0");
+        Press(frame, IDC_OPTIONS_APPLY);
+        CHECK_FALSE(Enabled(frame, IDC_OPTIONS_APPLY));
+        CHECK(Enabled(frame, IDC_OPTIONS_RESET));
 
-    Press(frame, IDC_OPTIONS_RESET);
-    CHECK(settings.Options().General_Q_Factor == doctest::Approx(gammaAtOpening));
-    CHECK(ItemText(general, IDC_GENERAL_Q_FACTOR) == "1.0");
-    SendMessageA(frame, WM_COMMAND, 40001, 0);  // undo the reset
-    CHECK(settings.Options().General_Q_Factor == doctest::Approx(2.0));
+        Press(frame, IDC_OPTIONS_RESET);
+        CHECK(settings.Options().General_Q_Factor == doctest::Approx(gammaAtOpening));
+        CHECK(ItemText(general, IDC_GENERAL_Q_FACTOR) == "1.0");
+        SendMessageA(frame, WM_COMMAND, 40001, 0);  // undo the reset
+        CHECK(settings.Options().General_Q_Factor == doctest::Approx(2.0));
 
-    // Inverted box: ticking "Realtime Correction" clears the option.
-    HWND realtime = GetDlgItem(general, IDC_GENERAL_REALTIME);
-    SendMessageA(realtime, BM_CLICK, 0, 0);
-    CHECK(settings.Options().General_No_Realtime ==
-          (IsDlgButtonChecked(general, IDC_GENERAL_REALTIME) == BST_CHECKED ? 0 : 1));
-    return true;
-  }, IDCANCEL);
+        // Inverted box: ticking "Realtime Correction" clears the option.
+        HWND realtime = GetDlgItem(general, IDC_GENERAL_REALTIME);
+        SendMessageA(realtime, BM_CLICK, 0, 0);
+        CHECK(settings.Options().General_No_Realtime ==
+              (IsDlgButtonChecked(general, IDC_GENERAL_REALTIME) == BST_CHECKED ? 0 : 1));
+        return true;
+      },
+      IDCANCEL);
   CHECK(result == OptionsDialogResult::Cancelled);
   // Cancel undoes what Apply committed.
   CHECK(settings.Options().General_Q_Factor == doctest::Approx(gammaAtOpening));
@@ -228,62 +237,72 @@ TEST_CASE("presets are matched and loaded, and the factory reset removes the sto
   Settings settings;
   settings.Options().General_Gamma_T = 1.6;
   REQUIRE(SaveOptionPreset(settings.env.store, "Slides", settings.Options(),
-                           settings.Options().CMS_Internal_to_Monitor, 0) != 0);
+                           MonitorModeOf(settings.Options()), 0) != 0);
   settings.Options().General_Gamma_T = 2.2;
   REQUIRE(SaveApplicationDefaults(*settings.state, settings.env));
   const std::string document = DefaultOptionsDocumentPath(settings.env);
   REQUIRE(std::filesystem::exists(document));
 
-  (void)Run(settings, [&](HWND frame) {
-    HWND general = General(frame);
-    char selected[64] = {};
-    GetDlgItemTextA(general, IDC_GENERAL_PRESET, selected, sizeof selected);
-    CHECK(std::string(selected) == "<Save...>");
-    ChooseComboEntry(general, IDC_GENERAL_PRESET,
-                     ComboIndexOf(general, IDC_GENERAL_PRESET, "Slides"));
-    CHECK(settings.Options().General_Gamma_T == doctest::Approx(1.6));
-    GetDlgItemTextA(general, IDC_GENERAL_PRESET, selected, sizeof selected);
-    CHECK(std::string(selected) == "Slides");
+  (void)Run(
+      settings,
+      [&](HWND frame) {
+        HWND general = General(frame);
+        char selected[64] = {};
+        GetDlgItemTextA(general, IDC_GENERAL_PRESET, selected, sizeof selected);
+        CHECK(std::string(selected) == "<Save...>");
+        ChooseComboEntry(general, IDC_GENERAL_PRESET,
+                         ComboIndexOf(general, IDC_GENERAL_PRESET, "Slides"));
+        CHECK(settings.Options().General_Gamma_T == doctest::Approx(1.6));
+        GetDlgItemTextA(general, IDC_GENERAL_PRESET, selected, sizeof selected);
+        CHECK(std::string(selected) == "Slides");
 
-    settings.Options().Special_Max_CacheSize = 77;
-    ChooseComboEntry(general, IDC_GENERAL_PRESET,
-                     ComboIndexOf(general, IDC_GENERAL_PRESET, "<Load factory settings>"));
-    CHECK(settings.Options().Special_Max_CacheSize == 1000);
-    CHECK(settings.Options().General_Gamma_T == doctest::Approx(2.2));
-    CHECK_FALSE(std::filesystem::exists(document));
-    return true;
-  }, IDOK);
+        settings.Options().Special_Max_CacheSize = 77;
+        ChooseComboEntry(general, IDC_GENERAL_PRESET,
+                         ComboIndexOf(general, IDC_GENERAL_PRESET, "<Load factory settings>"));
+        CHECK(settings.Options().Special_Max_CacheSize == 1000);
+        CHECK(settings.Options().General_Gamma_T == doctest::Approx(2.2));
+        CHECK_FALSE(std::filesystem::exists(document));
+        return true;
+      },
+      IDOK);
 }
 
 TEST_CASE("rows follow what the image source offers; a job locks the application options") {
   Settings settings;
   settings.Options().General_Large_Prescan = 9;
-  (void)Run(settings, [&](HWND frame) {
-    HWND general = General(frame);
-    CHECK(IsWindowVisible(GetDlgItem(general, IDC_GENERAL_HIRES)));
-    CHECK(SendDlgItemMessageA(general, IDC_GENERAL_HIRES, CB_GETCOUNT, 0, 0) == 4);
-    CHECK(settings.Options().General_Large_Prescan == 4);  // no more than the source offers
-    ChooseComboEntry(general, IDC_GENERAL_HIRES, 1);
-    CHECK(settings.Options().General_Large_Prescan == 2);  // "2x"
-    CHECK_FALSE(IsWindowVisible(GetDlgItem(general, IDC_GENERAL_VIEWER)));
-    CHECK_FALSE(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_Q_FACTOR)));
-    CHECK(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_KEEP_SETTING)));
-    return true;
-  }, IDCANCEL, [](OptionsDialogContext& context) {
-    context.device.largestPrescanFactor = 4;
-    context.editingJob = true;
-  });
+  (void)Run(
+      settings,
+      [&](HWND frame) {
+        HWND general = General(frame);
+        CHECK(IsWindowVisible(GetDlgItem(general, IDC_GENERAL_HIRES)));
+        CHECK(SendDlgItemMessageA(general, IDC_GENERAL_HIRES, CB_GETCOUNT, 0, 0) == 4);
+        CHECK(settings.Options().General_Large_Prescan == 4);  // no more than the source offers
+        ChooseComboEntry(general, IDC_GENERAL_HIRES, 1);
+        CHECK(settings.Options().General_Large_Prescan == 2);  // "2x"
+        CHECK_FALSE(IsWindowVisible(GetDlgItem(general, IDC_GENERAL_VIEWER)));
+        CHECK_FALSE(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_Q_FACTOR)));
+        CHECK(IsWindowEnabled(GetDlgItem(general, IDC_GENERAL_KEEP_SETTING)));
+        return true;
+      },
+      IDCANCEL,
+      [](OptionsDialogContext& context) {
+        context.device.largestPrescanFactor = 4;
+        context.editingJob = true;
+      });
 
-  (void)Run(settings, [&](HWND frame) {
-    HWND general = General(frame);
-    CHECK_FALSE(IsWindowVisible(GetDlgItem(general, IDC_GENERAL_HIRES)));
-    // The rows below a removed one move up into its place.
-    RECT hires, scratch;
-    GetWindowRect(GetDlgItem(general, IDC_GENERAL_INTERPOLATION), &hires);
-    GetWindowRect(GetDlgItem(general, IDC_GENERAL_SCRATCH_LABEL), &scratch);
-    CHECK(scratch.top - hires.top < 2 * (hires.bottom - hires.top) + 8);
-    return true;
-  }, IDCANCEL);
+  (void)Run(
+      settings,
+      [&](HWND frame) {
+        HWND general = General(frame);
+        CHECK_FALSE(IsWindowVisible(GetDlgItem(general, IDC_GENERAL_HIRES)));
+        // The rows below a removed one move up into its place.
+        RECT hires, scratch;
+        GetWindowRect(GetDlgItem(general, IDC_GENERAL_INTERPOLATION), &hires);
+        GetWindowRect(GetDlgItem(general, IDC_GENERAL_SCRATCH_LABEL), &scratch);
+        CHECK(scratch.top - hires.top < 2 * (hires.bottom - hires.top) + 8);
+        return true;
+      },
+      IDCANCEL);
 }
 
 // Two profile lists as the colour folder would give them, with names out of order.
@@ -305,86 +324,101 @@ std::string ComboText(HWND page, int item, int index) {
 TEST_CASE("with colour matching the profile combos list the folder's profiles and store paths") {
   Settings settings;
   OptionsRecord& o = settings.Options();
-  std::strcpy(o.CMS_Profile_Scan_R, "c:\\COLOUR\\Alpha.ICM");  // the stored case may differ
+  std::strcpy(o.CMS_Profile_Scan_R, "c:\\COLOUR\\Alpha.ICM");   // the stored case may differ
   std::strcpy(o.CMS_Profile_Internal, "C:\\colour\\gone.icc");  // no longer in the folder
   o.CMS_Input_to_Internal = 2;
   ColourFolder folder;
   bool canAssign = false;
   int assigned = 0, applied = 0;
-  const auto result = Run(settings, [&](HWND frame) {
-    HWND cms = PageWith(frame, IDC_CMS_ASSIGN);
-    ShowTab(frame, 2);
-    // "<None>" first, then the names in alphabetical order whatever their case.
-    REQUIRE(SendDlgItemMessageA(cms, IDC_CMS_SCAN_R, CB_GETCOUNT, 0, 0) == 3);
-    CHECK(ComboText(cms, IDC_CMS_SCAN_R, 0) == "<None>");
-    CHECK(ComboText(cms, IDC_CMS_SCAN_R, 1) == "alpha Scanner");
-    CHECK(ComboText(cms, IDC_CMS_SCAN_R, 2) == "Zeta Scanner");
-    CHECK(SendDlgItemMessageA(cms, IDC_CMS_SCAN_R, CB_GETCURSEL, 0, 0) == 1);
-    CHECK(SendDlgItemMessageA(cms, IDC_CMS_INTERNAL, CB_GETCURSEL, 0, 0) == 0);
-    CHECK(ComboText(cms, IDC_CMS_INTERNAL, 1) == "Screen");
-    // A source of one kind of original shows one scanner row, labelled "Input".
-    CHECK(IsWindowVisible(GetDlgItem(cms, IDC_CMS_SCAN_R)));
-    CHECK_FALSE(IsWindowVisible(GetDlgItem(cms, IDC_CMS_SCAN_T)));
-    CHECK(ItemText(cms, IDC_CMS_SCAN_R_LABEL) == "Input");
-    CHECK(ItemText(cms, IDC_CMS_EMBEDDED) == "Camera RGB");
-    CHECK(ItemText(cms, IDC_CMS_IMAGE_PROFILE) == "<None>");
-    (void)test::SaveWindowShot(frame, "options_cms_matching");
+  const auto result = Run(
+      settings,
+      [&](HWND frame) {
+        HWND cms = PageWith(frame, IDC_CMS_ASSIGN);
+        ShowTab(frame, 2);
+        // "<None>" first, then the names in alphabetical order whatever their case.
+        REQUIRE(SendDlgItemMessageA(cms, IDC_CMS_SCAN_R, CB_GETCOUNT, 0, 0) == 3);
+        CHECK(ComboText(cms, IDC_CMS_SCAN_R, 0) == "<None>");
+        CHECK(ComboText(cms, IDC_CMS_SCAN_R, 1) == "alpha Scanner");
+        CHECK(ComboText(cms, IDC_CMS_SCAN_R, 2) == "Zeta Scanner");
+        CHECK(SendDlgItemMessageA(cms, IDC_CMS_SCAN_R, CB_GETCURSEL, 0, 0) == 1);
+        CHECK(SendDlgItemMessageA(cms, IDC_CMS_INTERNAL, CB_GETCURSEL, 0, 0) == 0);
+        CHECK(ComboText(cms, IDC_CMS_INTERNAL, 1) == "Screen");
+        // A source of one kind of original shows one scanner row, labelled "Input".
+        CHECK(IsWindowVisible(GetDlgItem(cms, IDC_CMS_SCAN_R)));
+        CHECK_FALSE(IsWindowVisible(GetDlgItem(cms, IDC_CMS_SCAN_T)));
+        CHECK(ItemText(cms, IDC_CMS_SCAN_R_LABEL) == "Input");
+        CHECK(ItemText(cms, IDC_CMS_EMBEDDED) == "Camera RGB");
+        CHECK(ItemText(cms, IDC_CMS_IMAGE_PROFILE) == "<None>");
+        (void)test::SaveWindowShot(frame, "options_cms_matching");
 
-    ChooseComboEntry(cms, IDC_CMS_SCAN_R, 2);
-    CHECK(std::string(o.CMS_Profile_Scan_R) == "C:\\colour\\zeta.icc");
-    CHECK(ItemText(cms, IDC_CMS_TO_EMBED) == "C:\\colour\\zeta.icc");
-    ChooseComboEntry(cms, IDC_CMS_INTERNAL, 0);
-    CHECK(o.CMS_Profile_Internal[0] == '\0');
-    ChooseComboEntry(cms, IDC_CMS_INTERNAL, 1);
-    CHECK(std::string(o.CMS_Profile_Internal) == "C:\\colour\\screen.icc");
-    // Output through a CMYK printer profile is no longer RGB output.
-    ChooseComboEntry(cms, IDC_CMS_OUTPUT, 1);
-    CHECK(o.General_Colour_Model_RGBModel == 0);
-    ChooseComboEntry(cms, IDC_CMS_OUTPUT, 0);
-    CHECK(o.General_Colour_Model_RGBModel == 1);
+        ChooseComboEntry(cms, IDC_CMS_SCAN_R, 2);
+        CHECK(std::string(o.CMS_Profile_Scan_R) == "C:\\colour\\zeta.icc");
+        CHECK(ItemText(cms, IDC_CMS_TO_EMBED) == "C:\\colour\\zeta.icc");
+        ChooseComboEntry(cms, IDC_CMS_INTERNAL, 0);
+        CHECK(o.CMS_Profile_Internal[0] == '\0');
+        ChooseComboEntry(cms, IDC_CMS_INTERNAL, 1);
+        CHECK(std::string(o.CMS_Profile_Internal) == "C:\\colour\\screen.icc");
+        // Output through a CMYK printer profile is no longer RGB output.
+        ChooseComboEntry(cms, IDC_CMS_OUTPUT, 1);
+        CHECK(o.General_Colour_Model_RGBModel == 0);
+        ChooseComboEntry(cms, IDC_CMS_OUTPUT, 0);
+        CHECK(o.General_Colour_Model_RGBModel == 1);
 
-    // The Assign Profile button follows whether the image's profile can be chosen.
-    CHECK_FALSE(Enabled(cms, IDC_CMS_ASSIGN));
-    Press(cms, IDC_CMS_ASSIGN);
-    CHECK(assigned == 0);
-    canAssign = true;
-    ChooseComboEntry(cms, IDC_CMS_SCAN_R, 1);
-    CHECK(Enabled(cms, IDC_CMS_ASSIGN));
-    Press(cms, IDC_CMS_ASSIGN);
-    CHECK(assigned == 1);
-    CHECK(applied == 0);
-    return true;
-  }, IDOK, [&](OptionsDialogContext& context) {
-    context.device.reflectiveMedia = true;
-    OptionsColourMatching& colour = context.colour;
-    colour.available = true;
-    colour.inputProfiles = folder.input.get();
-    colour.monitorProfiles = folder.monitor.get();
-    colour.embeddedProfileName = [] { return std::string("Camera RGB"); };
-    colour.profileToEmbed = [](const OptionsRecord& live) {
-      return std::string(live.CMS_Profile_Scan_R);
-    };
-    colour.canAssignImageProfile = [&](const OptionsRecord&) { return canAssign; };
-    colour.outputIsRgb = [](const OptionsRecord& live) { return live.CMS_Internal_to_Output != 2; };
-    colour.assignImageProfile = [&](HWND owner, OptionsRecord& live) {
-      CHECK(owner != nullptr);
-      CHECK(&live == &o);  // the answer goes into the options being edited
-      ++assigned;
-    };
-    colour.applyToImage = [&](HWND, OptionsRecord&) { ++applied; };
-  });
+        // The Assign Profile button follows whether the image's profile can be chosen.
+        CHECK_FALSE(Enabled(cms, IDC_CMS_ASSIGN));
+        Press(cms, IDC_CMS_ASSIGN);
+        CHECK(assigned == 0);
+        canAssign = true;
+        ChooseComboEntry(cms, IDC_CMS_SCAN_R, 1);
+        CHECK(Enabled(cms, IDC_CMS_ASSIGN));
+        Press(cms, IDC_CMS_ASSIGN);
+        CHECK(assigned == 1);
+        CHECK(applied == 0);
+        return true;
+      },
+      IDOK,
+      [&](OptionsDialogContext& context) {
+        context.device.reflectiveMedia = true;
+        OptionsColourMatching& colour = context.colour;
+        colour.available = true;
+        colour.inputProfiles = folder.input.get();
+        colour.monitorProfiles = folder.monitor.get();
+        colour.embeddedProfileName = [] { return std::string("Camera RGB"); };
+        colour.profileToEmbed = [](const OptionsRecord& live) {
+          return std::string(live.CMS_Profile_Scan_R);
+        };
+        colour.canAssignImageProfile = [&](const OptionsRecord&) { return canAssign; };
+        colour.outputIsRgb = [](const OptionsRecord& live) {
+          return live.CMS_Internal_to_Output != 2;
+        };
+        colour.assignImageProfile = [&](HWND owner, OptionsRecord& live) {
+          CHECK(owner != nullptr);
+          CHECK(&live == &o);  // the answer goes into the options being edited
+          ++assigned;
+        };
+        colour.applyToImage = [&](HWND, OptionsRecord&) { ++applied; };
+      });
   CHECK(result == OptionsDialogResult::Accepted);
   CHECK(applied == 1);  // OK hands the changed colour settings to the current image
 }
 
 TEST_CASE("the dialog opens on the tab shown last") {
   Settings settings;
-  (void)Run(settings, [](HWND frame) { ShowTab(frame, 2); return true; }, IDOK);
+  (void)Run(
+      settings,
+      [](HWND frame) {
+        ShowTab(frame, 2);
+        return true;
+      },
+      IDOK);
   int shown = -1;
-  (void)Run(settings, [&](HWND frame) {
-    shown = static_cast<int>(SendDlgItemMessageA(frame, IDC_OPTIONS_TAB, TCM_GETCURSEL, 0, 0));
-    return true;
-  }, IDCANCEL);
+  (void)Run(
+      settings,
+      [&](HWND frame) {
+        shown = static_cast<int>(SendDlgItemMessageA(frame, IDC_OPTIONS_TAB, TCM_GETCURSEL, 0, 0));
+        return true;
+      },
+      IDCANCEL);
   CHECK(shown == 2);
 }
 
@@ -395,18 +429,20 @@ TEST_CASE(
   o.Auto_MiddleFactor_Light = -3;
   bool accepted = true;
   {
-    test::DialogDriver driver([&](HWND dialog) {
-      SetDlgItemTextA(dialog, IDC_MIDDLE_LIGHT, "-150");
-      CHECK(o.Auto_MiddleFactor_Light == doctest::Approx(-100 - 10 * 0.5));  // over the base
-      HWND slider = GetDlgItem(dialog, IDC_MIDDLE_SHADOW_SLIDER);
-      SendMessageA(slider, TBM_SETPOS, TRUE, 40);
-      SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 40),
-                   reinterpret_cast<LPARAM>(slider));
-      CHECK(o.Auto_MiddleFactor_Shadow == doctest::Approx(40 - 10 * 1.0));
-      CHECK(ItemText(dialog, IDC_MIDDLE_SHADOW) == "40");
-      (void)test::SaveWindowShot(dialog, "middle_factor");
-      return true;
-    }, IDCANCEL);
+    test::DialogDriver driver(
+        [&](HWND dialog) {
+          SetDlgItemTextA(dialog, IDC_MIDDLE_LIGHT, "-150");
+          CHECK(o.Auto_MiddleFactor_Light == doctest::Approx(-100 - 10 * 0.5));  // over the base
+          HWND slider = GetDlgItem(dialog, IDC_MIDDLE_SHADOW_SLIDER);
+          SendMessageA(slider, TBM_SETPOS, TRUE, 40);
+          SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 40),
+                       reinterpret_cast<LPARAM>(slider));
+          CHECK(o.Auto_MiddleFactor_Shadow == doctest::Approx(40 - 10 * 1.0));
+          CHECK(ItemText(dialog, IDC_MIDDLE_SHADOW) == "40");
+          (void)test::SaveWindowShot(dialog, "middle_factor");
+          return true;
+        },
+        IDCANCEL);
     accepted = RunMiddleFactorDialog(nullptr, o, 0.5, 1.0);
     CHECK(driver.finished);
   }
@@ -427,18 +463,20 @@ TEST_CASE(
   range.mainLamp = false;
   bool accepted = true;
   {
-    test::DialogDriver driver([&](HWND dialog) {
-      CHECK_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_LAMP_MAIN)));
-      CHECK_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_LAMP_HISTOGRAM)));
-      SetDlgItemTextA(dialog, IDC_LAMP_RED, "150");
-      CHECK(o.Special_Lamp_Lighness_Red == 90);
-      CHECK(SendDlgItemMessageA(dialog, IDC_LAMP_RED_SLIDER, TBM_GETPOS, 0, 0) == 90);
-      Press(dialog, IDC_LAMP_RESET);
-      CHECK(o.Special_Lamp_Lighness_Red == 55);
-      CHECK(ItemText(dialog, IDC_LAMP_RED) == "55");
-      (void)test::SaveWindowShot(dialog, "lamp_control");
-      return true;
-    }, IDCANCEL);
+    test::DialogDriver driver(
+        [&](HWND dialog) {
+          CHECK_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_LAMP_MAIN)));
+          CHECK_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_LAMP_HISTOGRAM)));
+          SetDlgItemTextA(dialog, IDC_LAMP_RED, "150");
+          CHECK(o.Special_Lamp_Lighness_Red == 90);
+          CHECK(SendDlgItemMessageA(dialog, IDC_LAMP_RED_SLIDER, TBM_GETPOS, 0, 0) == 90);
+          Press(dialog, IDC_LAMP_RESET);
+          CHECK(o.Special_Lamp_Lighness_Red == 55);
+          CHECK(ItemText(dialog, IDC_LAMP_RED) == "55");
+          (void)test::SaveWindowShot(dialog, "lamp_control");
+          return true;
+        },
+        IDCANCEL);
     accepted = RunLampControlDialog(nullptr, o, range);
     CHECK(driver.finished);
   }
