@@ -9,10 +9,6 @@
 namespace vq {
 namespace {
 
-constexpr std::int16_t kProfileOutput = 2;
-constexpr std::int16_t kSeparationOutput = 3;
-constexpr std::int16_t kTableOutput = 5;
-
 bool PrinterTransformActive() {
   const ColourState& state = GlobalColourState();
   constexpr int kToPrinter = static_cast<int>(StateTransform::InternalToPrinter);
@@ -64,13 +60,14 @@ void ReadThroughHost(const std::uint8_t rgb[3], bool gamutTest, const HostCmykSe
 }  // namespace
 
 CmykInkSource CmykInkSourceFor(const CmykReadoutSettings& s) {
-  if (s.outputMode == kSeparationOutput && s.separationOn && SeparationTablesReady()) {
+  if (s.outputMode == OutputColourMode::Separation && s.separationOn && SeparationTablesReady()) {
     return CmykInkSource::SeparationTables;
   }
-  if (s.outputMode == kProfileOutput && !s.rgbOutput && PrinterTransformActive()) {
+  if (s.outputMode == OutputColourMode::ColourMatching && !s.rgbOutput &&
+      PrinterTransformActive()) {
     return CmykInkSource::PrinterProfile;
   }
-  if (s.outputMode == kTableOutput && !CurrentOutputLuts().forward.empty())
+  if (s.outputMode == OutputColourMode::TableCmyk && !CurrentOutputLuts().forward.empty())
     return CmykInkSource::OutputTables;
   return CmykInkSource::Host;
 }

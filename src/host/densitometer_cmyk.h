@@ -8,15 +8,16 @@
 #include <functional>
 
 #include "host/densitometer_readout.h"
+#include "ui/output_colour_mode.h"
 
 namespace vq {
 
 // How the output makes its inks, from the colour options.
 struct CmykReadoutSettings {
-  std::int16_t outputMode = 1;  // the internal-to-output colour-management mode
-  bool separationOn = false;    // the separation tables are switched on
-  bool rgbOutput = true;        // the output profile is an RGB one
-  double workingGamma = 2.2;    // of the Lab conversion in front of the output tables
+  OutputColourMode outputMode = OutputColourMode::Rgb;
+  bool separationOn = false;  // the separation tables are switched on
+  bool rgbOutput = true;      // the output profile is an RGB one
+  double workingGamma = 2.2;  // of the Lab conversion in front of the output tables
 };
 
 enum class CmykInkSource { SeparationTables, PrinterProfile, OutputTables, Host };

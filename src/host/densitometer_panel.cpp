@@ -77,8 +77,6 @@ constexpr int kFaceLightening = 8;
 constexpr int kPositionSlot = 22;
 constexpr int kCloseCommand = 40007;
 constexpr UINT kPlaceBesideScanWindow = WM_APP + 1;
-constexpr std::int16_t kColourMatchingOutput = 2;
-constexpr std::int16_t kTableCmykOutput = 5;
 
 // Where the panel stood: 'PalI' 128 "Palette Info", three bytes, the last one docked.
 constexpr FourCC kPlacementType = MakeFourCC("PalI");
@@ -134,7 +132,7 @@ bool RgbOutput() { return Options().General_Colour_Model_RGBModel != 0; }
 void TitlesChanged() {
   if (panel.titlesChanged != nullptr) panel.titlesChanged();
 }
-std::int16_t OutputMode() { return Options().CMS_Internal_to_Output; }
+OutputColourMode OutputMode() { return OutputModeOf(Options()); }
 
 HBITMAP PanelBitmap(int id) {
   auto found = panel.bitmaps.find(id);
@@ -305,8 +303,9 @@ bool FrameIsGrey() {
 }
 
 void ShowOutputIndicator(HWND page) {
-  const std::int16_t mode = OutputMode();
-  const bool shown = mode == kColourMatchingOutput || mode == kTableCmykOutput;
+  const OutputColourMode mode = OutputMode();
+  const bool shown =
+      mode == OutputColourMode::ColourMatching || mode == OutputColourMode::TableCmyk;
   ShowItem(page, IDC_DENSITO_OUTPUT_MODE, shown);
   const bool separation = IsCmykReadoutActive(true);
   const int bitmap = RgbOutput()
@@ -738,9 +737,9 @@ std::unique_ptr<ColourLut3D> PreviewChannelTable() {
     settings.proofActive = IsProofActive() && HasProofTransforms();
     settings.toReference = GetToReferenceTransform();
     settings.fromReference = GetFromReferenceTransform();
-    const std::int16_t mode = OutputMode();
-    if (mode == kColourMatchingOutput || mode == kTableCmykOutput)
-      settings.mode = static_cast<OutputColourMode>(mode);
+    const OutputColourMode mode = OutputMode();
+    if (mode == OutputColourMode::ColourMatching || mode == OutputColourMode::TableCmyk)
+      settings.mode = mode;
     const ColourState& state = GlobalColourState();
     constexpr int kToPrinter = static_cast<int>(StateTransform::InternalToPrinter);
     constexpr int kFromPrinter = static_cast<int>(StateTransform::PrinterToInternal);
@@ -866,8 +865,9 @@ std::int16_t DensitometerRgbMask() { return panel.rgbMask; }
 std::int16_t DensitometerCmykMask() { return panel.cmykMask; }
 
 bool IsCmykReadoutActive(bool previewOnly) {
-  const std::int16_t mode = OutputMode();
-  if (panel.proofPreview && (mode == kColourMatchingOutput || mode == kTableCmykOutput))
+  const OutputColourMode mode = OutputMode();
+  if (panel.proofPreview &&
+      (mode == OutputColourMode::ColourMatching || mode == OutputColourMode::TableCmyk))
     return true;
   return !previewOnly && IsProofActive() && HasProofTransforms();
 }

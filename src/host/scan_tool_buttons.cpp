@@ -209,7 +209,7 @@ BottomButtonTexts ComputeBottomButtonTexts(const FrameSettings* frame,
     if (HighDynamicRange(*frame)) {
       texts.scanIcon = IDB_SCAN_RGB;
     } else if (context.rgbOutputForced) {
-      texts.scanIcon = context.outputMode == 4 ? IDB_SCAN_LAB : IDB_SCAN_RGB;
+      texts.scanIcon = context.outputMode == OutputColourMode::Lab ? IDB_SCAN_LAB : IDB_SCAN_RGB;
     } else {
       texts.scanIcon = IDB_SCAN_COLOUR;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "pipeline/frame_settings.h"
+#include "ui/output_colour_mode.h"
 
 namespace vq {
 
@@ -71,7 +72,7 @@ struct BottomButtonContext {
   bool batchMode = false;
   bool zoomed = false;
   bool rgbOutputForced = false;
-  int outputMode = 0;
+  OutputColourMode outputMode = OutputColourMode::Rgb;
 };
 [[nodiscard]] BottomButtonTexts ComputeBottomButtonTexts(const FrameSettings* frame,
                                                          const BottomButtonContext& context);

@@ -18,7 +18,7 @@ namespace {
 constexpr RgbSample kColours[] = {{0, 0, 0},      {255, 255, 255}, {128, 128, 128}, {200, 100, 50},
                                   {20, 180, 240}, {27, 24, 96},    {255, 0, 0},     {10, 10, 12}};
 
-CmykReadoutSettings Output(std::int16_t mode, bool rgbOutput = false) {
+CmykReadoutSettings Output(OutputColourMode mode, bool rgbOutput = false) {
   CmykReadoutSettings s;
   s.outputMode = mode;
   s.rgbOutput = rgbOutput;
@@ -34,10 +34,11 @@ TEST_CASE("inks through the printer profile equal the colour engine's") {
   settings.internal = srgb;
   settings.printer = cmyk;
   REQUIRE(SetupColourState(settings) == kCmsNoError);
-  REQUIRE(CmykInkSourceFor(Output(2)) == CmykInkSource::PrinterProfile);
+  REQUIRE(CmykInkSourceFor(Output(OutputColourMode::ColourMatching)) ==
+          CmykInkSource::PrinterProfile);
   // An RGB output profile, or plain RGB output, leaves the inks to the host.
-  CHECK(CmykInkSourceFor(Output(2, true)) == CmykInkSource::Host);
-  CHECK(CmykInkSourceFor(Output(1)) == CmykInkSource::Host);
+  CHECK(CmykInkSourceFor(Output(OutputColourMode::ColourMatching, true)) == CmykInkSource::Host);
+  CHECK(CmykInkSourceFor(Output(OutputColourMode::Rgb)) == CmykInkSource::Host);
 
   cmsHPROFILE in = cmsOpenProfileFromFile(srgb.c_str(), "r");
   cmsHPROFILE out = cmsOpenProfileFromFile(cmyk.c_str(), "r");
@@ -51,7 +52,8 @@ TEST_CASE("inks through the printer profile equal the colour engine's") {
     const double rgb[3] = {colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0};
     double expected[4] = {};
     cmsDoTransform(engine, rgb, expected, 1);
-    const CmykReading reading = ReadCmykInks(colour, true, Output(2), {});
+    const CmykReading reading =
+        ReadCmykInks(colour, true, Output(OutputColourMode::ColourMatching), {});
     CHECK_FALSE(reading.outOfGamut);  // the printer profile gives no gamut answer
     for (int c = 0; c < 4; ++c) {
       CAPTURE(c);
@@ -76,7 +78,7 @@ TEST_CASE("the output tables warn of colours they cannot print and give the prin
   OutputLutSet tables;
   REQUIRE(BuildOutputLutsFromProfile(cmyk, tables));
   InstallOutputLuts(std::move(tables));
-  CmykReadoutSettings settings = Output(5);
+  CmykReadoutSettings settings = Output(OutputColourMode::TableCmyk);
   settings.workingGamma = space->gamma;
   REQUIRE(CmykInkSourceFor(settings) == CmykInkSource::OutputTables);
 
