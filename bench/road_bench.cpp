@@ -147,7 +147,7 @@ class ProfileConversion {
     ColourStateSettings settings;
     settings.scannerReflective = from;
     settings.internal = to;
-    open_ = SetupColourState(settings) == 0;
+    open_ = SetupColourState(settings).IsOk();
     return open_ && static_cast<bool>(Function());
   }
   ~ProfileConversion() {

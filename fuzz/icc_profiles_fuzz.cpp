@@ -50,7 +50,7 @@ void ConvertThroughService(std::span<const std::uint8_t> bytes) {
   vq::ProfileHandle opened = nullptr;
   const auto record =
       vq::MemoryProfileRecord(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-  if (vq::OpenProfile(&opened, record, false) != vq::kCmsNoError) return;
+  if (!vq::OpenProfile(&opened, record, false)) return;
   const vq::UniqueProfile profile(opened);
   vq::ProfileHeader header;
   (void)vq::GetProfileHeader(profile.get(), header);
@@ -61,10 +61,10 @@ void ConvertThroughService(std::span<const std::uint8_t> bytes) {
   float colorants[3][3] = {};
   (void)vq::ReadColorants(colorants[0], colorants[1], colorants[2], profile.get());
   bool valid = false;
-  if (vq::IsProfileValid(profile.get(), &valid) != vq::kCmsNoError || !valid) return;
+  if (!vq::IsProfileValid(profile.get(), &valid) || !valid) return;
 
   vq::TransformHandle made = nullptr;
-  if (vq::CreateProfileTransform(&made, profile.get(), lab, false) != vq::kCmsNoError) return;
+  if (!vq::CreateProfileTransform(&made, profile.get(), lab, false)) return;
   const vq::UniqueTransform transform(made);
   const std::uint8_t pixels[4][3] = {{0, 0, 0}, {255, 255, 255}, {200, 30, 90}, {10, 128, 250}};
   std::uint16_t labPixels[4][3] = {};

@@ -319,9 +319,9 @@ Bytes MemoryProfileBytes() {
   if (!BuildLabProfile(&lab)) return {};
   const UniqueProfile owner(lab);
   std::uint32_t size = 0;
-  if (GetProfileFromHandle(lab, nullptr, &size) != kCmsNoError) return {};
+  if (!GetProfileFromHandle(lab, nullptr, &size)) return {};
   Bytes bytes(size);
-  if (GetProfileFromHandle(lab, bytes.data(), &size) != kCmsNoError) return {};
+  if (!GetProfileFromHandle(lab, bytes.data(), &size)) return {};
   return bytes;
 }
 

@@ -10,8 +10,8 @@ namespace vq {
 
 struct CalibrationExport {
   CalibrationProfileContent profile;  // its description is taken from the chosen file name
-  std::string defaultFileName;     // without extension; ".icm" is added
-  std::string internalProfile;     // the working space's profile ("" = the fixed RGB colorants)
+  std::string defaultFileName;        // without extension; ".icm" is added
+  std::string internalProfile;        // the working space's profile ("" = the fixed RGB colorants)
 };
 
 // Asks for the file in the colour directory and writes the profile aside, then in place; true

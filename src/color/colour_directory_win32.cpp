@@ -5,40 +5,50 @@
 #include <string>
 
 #include "color/colour_directory.h"
+#include "core/win32_handles.h"
 
 namespace vq {
 
 namespace {
 
-HMODULE g_library = nullptr;
-bool g_tried = false;
-
-// Loaded on first use rather than at module attach, and by full path from the system folder,
-// so that no other folder can supply a library of that name.
-HMODULE ColourLibrary() {
-  if (g_library == nullptr && !g_tried) {
-    g_tried = true;
-    char folder[MAX_PATH] = {};
-    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH - 12) return nullptr;
-    const std::string path = std::string(folder) + "\\mscms.dll";
-    g_library = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  }
-  return g_library;
+// Loaded by full path from the system folder, so that no other folder can supply a library of
+// that name.
+UniqueModule LoadFromSystemFolder() {
+  char folder[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH - 12) return {};
+  const std::string path = std::string(folder) + "\\mscms.dll";
+  return UniqueModule(LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
 }
 
 template <typename Function>
-Function Lookup(const char* name) {
-  HMODULE library = ColourLibrary();
+Function Lookup(HMODULE library, const char* name) {
   if (library == nullptr) return nullptr;
   return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
 }  // namespace
 
-bool PlatformColourDirectory(std::string& folder) {
+// Loaded on the first question rather than at module attach, outside the loader's lock.
+struct PlatformColourLibrary::Library {
+  UniqueModule module;
+  bool tried = false;  // a library that did not load is not asked for again
+
+  HMODULE Get() {
+    if (!tried) {
+      tried = true;
+      module = LoadFromSystemFolder();
+    }
+    return module.Get();
+  }
+};
+
+PlatformColourLibrary::PlatformColourLibrary() : library_(std::make_unique<Library>()) {}
+PlatformColourLibrary::~PlatformColourLibrary() = default;
+
+bool PlatformColourLibrary::ColourDirectory(std::string& folder) {
   using GetDirectory = BOOL(WINAPI*)(PCSTR, PSTR, PDWORD);
-  auto call = Lookup<GetDirectory>("GetColorDirectoryA");
+  auto call = Lookup<GetDirectory>(library_->Get(), "GetColorDirectoryA");
   if (call == nullptr) return false;
   char buffer[MAX_PATH] = {};
   DWORD size = sizeof buffer;
@@ -48,9 +58,9 @@ bool PlatformColourDirectory(std::string& folder) {
   return true;
 }
 
-bool PlatformStandardProfile(std::string& path) {
+bool PlatformColourLibrary::StandardProfile(std::string& path) {
   using GetStandard = BOOL(WINAPI*)(PCSTR, DWORD, PSTR, PDWORD);
-  auto call = Lookup<GetStandard>("GetStandardColorSpaceProfileA");
+  auto call = Lookup<GetStandard>(library_->Get(), "GetStandardColorSpaceProfileA");
   if (call == nullptr) return false;
   char buffer[MAX_PATH] = {};
   DWORD size = sizeof buffer;
@@ -61,10 +71,9 @@ bool PlatformStandardProfile(std::string& path) {
   return !path.empty();
 }
 
-void ReleasePlatformColourLibrary() {
-  if (g_library != nullptr) FreeLibrary(g_library);
-  g_library = nullptr;
-  g_tried = false;
+void PlatformColourLibrary::Release() {
+  library_->module.Reset();
+  library_->tried = false;
 }
 
 }  // namespace vq

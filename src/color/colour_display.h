@@ -15,8 +15,8 @@ class ColorTransform;
 // The host's own monitor profile when the host is '8BIM' and names one (`hostSignature` 0 = no
 // host record), else the window's device profile, else the standard profile; 0, the open code,
 // or kCmsElementError when none was found.
-[[nodiscard]] std::int16_t OpenMonitorProfile(HWND window, std::uint32_t hostSignature,
-                                              ProfileHandle* out);
+[[nodiscard]] Status OpenMonitorProfile(HWND window, std::uint32_t hostSignature,
+                                        ProfileHandle* out);
 // Null on any failure; both profiles are closed again.
 [[nodiscard]] TransformHandle CreateDisplayTransform(const ProfileRecord& record, HWND window,
                                                      std::uint32_t hostSignature);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "color/profile_refs.h"
+#include "core/win32_handles.h"
 
 namespace vq {
 
@@ -12,17 +13,17 @@ namespace {
 constexpr std::uint32_t kPhotoshopSignature = 0x3842494D;  // '8BIM'
 
 bool HostMonitorProfilePath(std::string& path) {
-  HKEY key = nullptr;
+  UniqueRegistryKey key;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Adobe\\Color\\Monitor\\Monitor0", 0, KEY_READ,
-                    &key) != ERROR_SUCCESS) {
+                    key.Out()) != ERROR_SUCCESS) {
+    static_cast<void>(key.Release());  // a failed open leaves nothing to close
     return false;
   }
   char buffer[256] = {};
   DWORD size = sizeof buffer - 1;
   DWORD type = 0;
-  const LONG result = RegQueryValueExA(key, "Monitor Profile", nullptr, &type,
+  const LONG result = RegQueryValueExA(key.Get(), "Monitor Profile", nullptr, &type,
                                        reinterpret_cast<BYTE*>(buffer), &size);
-  RegCloseKey(key);
   if (result != ERROR_SUCCESS || type != REG_SZ) return false;
   buffer[sizeof buffer - 1] = '\0';
   path = buffer;
@@ -30,12 +31,11 @@ bool HostMonitorProfilePath(std::string& path) {
 }
 
 bool WindowProfilePath(HWND window, std::string& path) {
-  HDC dc = GetDC(window);
-  if (dc == nullptr) return false;
+  const UniqueWindowDc dc = TakeWindowDc(window);
+  if (!dc) return false;
   char buffer[MAX_PATH] = {};
   DWORD size = MAX_PATH;
-  const BOOL found = GetICMProfileA(dc, &size, buffer);
-  ReleaseDC(window, dc);
+  const BOOL found = GetICMProfileA(dc.Get(), &size, buffer);
   buffer[MAX_PATH - 1] = '\0';
   path = found ? buffer : "";
   return !path.empty();
@@ -43,7 +43,7 @@ bool WindowProfilePath(HWND window, std::string& path) {
 
 }  // namespace
 
-std::int16_t OpenMonitorProfile(HWND window, std::uint32_t hostSignature, ProfileHandle* out) {
+Status OpenMonitorProfile(HWND window, std::uint32_t hostSignature, ProfileHandle* out) {
   *out = nullptr;
   if (!IsColorSystemLoaded()) return kCmsElementError;
   std::string path;
@@ -57,10 +57,10 @@ std::int16_t OpenMonitorProfile(HWND window, std::uint32_t hostSignature, Profil
 TransformHandle CreateDisplayTransform(const ProfileRecord& record, HWND window,
                                        std::uint32_t hostSignature) {
   ProfileHandle source = nullptr;
-  if (OpenProfile(&source, record, false) != kCmsNoError) return nullptr;
+  if (!OpenProfile(&source, record, false)) return nullptr;
   UniqueProfile sourceOwner(source);
   ProfileHandle monitor = nullptr;
-  if (OpenMonitorProfile(window, hostSignature, &monitor) != kCmsNoError) return nullptr;
+  if (!OpenMonitorProfile(window, hostSignature, &monitor)) return nullptr;
   UniqueProfile monitorOwner(monitor);
   TransformHandle transform = nullptr;
   (void)CreateProfileTransform(&transform, source, monitor, false);

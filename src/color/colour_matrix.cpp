@@ -11,8 +11,6 @@ namespace vq {
 
 namespace {
 
-bool g_fastPaths = true;
-
 template <typename Sample>
 bool ApplyMatrix(const double m[9], const Sample* source, Sample* destination, std::int32_t low,
                  std::int32_t high, std::int32_t lines, std::int32_t pixels, RowLayout s,
@@ -186,20 +184,22 @@ bool InvertMatrix3x3(const float m[9], float inverse[9]) {
   const long double c02 = (long double)m[3] * m[7] - (long double)m[4] * m[6];
   const auto det = static_cast<float>(m[0] * c00 + m[1] * c01 + m[2] * c02);
   if (det == 0.0f) return false;
-  const float adj[9] = {
-      float(c00), float((long double)m[2] * m[7] - (long double)m[1] * m[8]),
-      float((long double)m[1] * m[5] - (long double)m[2] * m[4]),
-      float(c01), float((long double)m[0] * m[8] - (long double)m[2] * m[6]),
-      float((long double)m[2] * m[3] - (long double)m[0] * m[5]),
-      float(c02), float((long double)m[1] * m[6] - (long double)m[0] * m[7]),
-      float((long double)m[0] * m[4] - (long double)m[1] * m[3])};
+  const float adj[9] = {float(c00),
+                        float((long double)m[2] * m[7] - (long double)m[1] * m[8]),
+                        float((long double)m[1] * m[5] - (long double)m[2] * m[4]),
+                        float(c01),
+                        float((long double)m[0] * m[8] - (long double)m[2] * m[6]),
+                        float((long double)m[2] * m[3] - (long double)m[0] * m[5]),
+                        float(c02),
+                        float((long double)m[1] * m[6] - (long double)m[0] * m[7]),
+                        float((long double)m[0] * m[4] - (long double)m[1] * m[3])};
   for (int i = 0; i < 9; ++i) inverse[i] = adj[i] / det;
   return true;
 }
 
-bool TransformFloatRows(const float matrix[9], float scale, const float* source,
-                        float* destination, std::int32_t lines, std::int32_t pixels, RowLayout s,
-                        RowLayout d, LockedFlag* cancel) {
+bool TransformFloatRows(const float matrix[9], float scale, const float* source, float* destination,
+                        std::int32_t lines, std::int32_t pixels, RowLayout s, RowLayout d,
+                        LockedFlag* cancel) {
   if (source == nullptr || destination == nullptr) return false;
   float m[9];
   for (int i = 0; i < 9; ++i) m[i] = matrix[i] * scale;
@@ -257,8 +257,6 @@ ColourMatrix3x3::ColourMatrix3x3(LockedFlag* cancel)
       inverse_{1, 0, 0, 0, 1, 0, 0, 0, 1},
       white_{1, 1, 1} {}
 
-void ColourMatrix3x3::EnableFastPaths(bool enabled) { g_fastPaths = enabled; }
-
 bool ColourMatrix3x3::CheckCancel() const { return cancel_ != nullptr && GetLockedFlag(*cancel_); }
 
 bool ColourMatrix3x3::SetPrimaries(const float red[3], const float green[3], const float blue[3]) {
@@ -293,9 +291,8 @@ bool ColourMatrix3x3::XyzToRgb(const float* source, float* destination, std::int
                             lines, pixels, s, d, cancel_);
 }
 
-bool ColourMatrix3x3::XyzToLabFast(const float* source, float* destination, std::int32_t count,
-                                   std::int32_t so, std::int32_t dOff) {
-  if (!g_fastPaths) return false;
+void ColourMatrix3x3::XyzToLabFast(const float* source, float* destination, std::int32_t count,
+                                   std::int32_t so, std::int32_t dOff) const {
   const float inv[3] = {1.0f / (white_[0] * xyzFullScale_), 1.0f / (white_[1] * xyzFullScale_),
                         1.0f / (white_[2] * xyzFullScale_)};
   const float third[4] = {0.33333334f, 0.33333334f, 0.33333334f, 0.33333334f};
@@ -316,12 +313,10 @@ bool ColourMatrix3x3::XyzToLabFast(const float* source, float* destination, std:
       destination[2 * dOff + k + i] = 200.0f * (f[1][i] - f[2][i]);
     }
   }
-  return true;
 }
 
-bool ColourMatrix3x3::LabToXyzFast(const float* source, float* destination, std::int32_t count,
-                                   std::int32_t so, std::int32_t dOff) {
-  if (!g_fastPaths) return false;
+void ColourMatrix3x3::LabToXyzFast(const float* source, float* destination, std::int32_t count,
+                                   std::int32_t so, std::int32_t dOff) const {
   for (std::int32_t k = 0; k < count; ++k) {
     const float fy = (source[k] + 16.0f) * (1.0f / 116.0f);
     const float fx = source[so + k] * 0.002f + fy;
@@ -330,7 +325,26 @@ bool ColourMatrix3x3::LabToXyzFast(const float* source, float* destination, std:
     destination[dOff + k] = LabFInverse(fy) * white_[1] * xyzFullScale_;
     destination[2 * dOff + k] = LabFInverse(fz) * white_[2] * xyzFullScale_;
   }
-  return true;
+}
+
+void ColourMatrix3x3::XyzToLabPixel(const float* pi, float* po, std::int32_t so,
+                                    std::int32_t dOff) const {
+  const float fx = LabF(pi[0] / (white_[0] * xyzFullScale_));
+  const float fy = LabF(pi[so] / (white_[1] * xyzFullScale_));
+  const float fz = LabF(pi[2 * so] / (white_[2] * xyzFullScale_));
+  po[0] = 116.0f * fy - 16.0f;
+  po[dOff] = 500.0f * (fx - fy);
+  po[2 * dOff] = 200.0f * (fy - fz);
+}
+
+void ColourMatrix3x3::LabToXyzPixel(const float* pi, float* po, std::int32_t so,
+                                    std::int32_t dOff) const {
+  const float fy = (pi[0] + 16.0f) / 116.0f;
+  const float fx = pi[so] / 500.0f + fy;
+  const float fz = fy - pi[2 * so] / 200.0f;
+  po[0] = LabFInverse(fx) * white_[0] * xyzFullScale_;
+  po[dOff] = LabFInverse(fy) * white_[1] * xyzFullScale_;
+  po[2 * dOff] = LabFInverse(fz) * white_[2] * xyzFullScale_;
 }
 
 bool ColourMatrix3x3::XyzToLab(const float* source, float* destination, std::int32_t lines,
@@ -338,16 +352,17 @@ bool ColourMatrix3x3::XyzToLab(const float* source, float* destination, std::int
   return WalkFloatLines(
       source, destination, lines, pixels, s, d,
       [&](const float* in, float* out) {
-        return XyzToLabFast(in, out, pixels, s.channelOffset, d.channelOffset);
+        XyzToLabFast(in, out, pixels, s.channelOffset, d.channelOffset);
+        return true;
       },
-      [&](const float* pi, float* po) {
-        const float fx = LabF(pi[0] / (white_[0] * xyzFullScale_));
-        const float fy = LabF(pi[s.channelOffset] / (white_[1] * xyzFullScale_));
-        const float fz = LabF(pi[2 * s.channelOffset] / (white_[2] * xyzFullScale_));
-        po[0] = 116.0f * fy - 16.0f;
-        po[d.channelOffset] = 500.0f * (fx - fy);
-        po[2 * d.channelOffset] = 200.0f * (fy - fz);
-      });
+      [&](const float* pi, float* po) { XyzToLabPixel(pi, po, s.channelOffset, d.channelOffset); });
+}
+
+bool ColourMatrix3x3::XyzToLabPlain(const float* source, float* destination, std::int32_t lines,
+                                    std::int32_t pixels, RowLayout s, RowLayout d) const {
+  return WalkFloatLines(
+      source, destination, lines, pixels, s, d, [](const float*, float*) { return false; },
+      [&](const float* pi, float* po) { XyzToLabPixel(pi, po, s.channelOffset, d.channelOffset); });
 }
 
 bool ColourMatrix3x3::LabToXyz(const float* source, float* destination, std::int32_t lines,
@@ -355,16 +370,17 @@ bool ColourMatrix3x3::LabToXyz(const float* source, float* destination, std::int
   return WalkFloatLines(
       source, destination, lines, pixels, s, d,
       [&](const float* in, float* out) {
-        return LabToXyzFast(in, out, pixels, s.channelOffset, d.channelOffset);
+        LabToXyzFast(in, out, pixels, s.channelOffset, d.channelOffset);
+        return true;
       },
-      [&](const float* pi, float* po) {
-        const float fy = (pi[0] + 16.0f) / 116.0f;
-        const float fx = pi[s.channelOffset] / 500.0f + fy;
-        const float fz = fy - pi[2 * s.channelOffset] / 200.0f;
-        po[0] = LabFInverse(fx) * white_[0] * xyzFullScale_;
-        po[d.channelOffset] = LabFInverse(fy) * white_[1] * xyzFullScale_;
-        po[2 * d.channelOffset] = LabFInverse(fz) * white_[2] * xyzFullScale_;
-      });
+      [&](const float* pi, float* po) { LabToXyzPixel(pi, po, s.channelOffset, d.channelOffset); });
+}
+
+bool ColourMatrix3x3::LabToXyzPlain(const float* source, float* destination, std::int32_t lines,
+                                    std::int32_t pixels, RowLayout s, RowLayout d) const {
+  return WalkFloatLines(
+      source, destination, lines, pixels, s, d, [](const float*, float*) { return false; },
+      [&](const float* pi, float* po) { LabToXyzPixel(pi, po, s.channelOffset, d.channelOffset); });
 }
 
 bool ColourMatrix3x3::RgbToLab(const float* source, float* destination, std::int32_t lines,

@@ -84,17 +84,23 @@ class ColourMatrix3x3 {
                         std::int32_t pixels, RowLayout sourceLayout, RowLayout destinationLayout);
   virtual bool XyzToRgb(const float* source, float* destination, std::int32_t lines,
                         std::int32_t pixels, RowLayout sourceLayout, RowLayout destinationLayout);
-  // Four pixels at a time on three channel rows of `count` floats; false when declined.
-  virtual bool XyzToLabFast(const float* source, float* destination, std::int32_t count,
-                            std::int32_t sourceChannelOffset,
-                            std::int32_t destinationChannelOffset);
-  virtual bool LabToXyzFast(const float* source, float* destination, std::int32_t count,
-                            std::int32_t sourceChannelOffset,
-                            std::int32_t destinationChannelOffset);
+  // Four pixels at a time on three channel rows of `count` floats.
+  void XyzToLabFast(const float* source, float* destination, std::int32_t count,
+                    std::int32_t sourceChannelOffset, std::int32_t destinationChannelOffset) const;
+  void LabToXyzFast(const float* source, float* destination, std::int32_t count,
+                    std::int32_t sourceChannelOffset, std::int32_t destinationChannelOffset) const;
+  // Lines of single-step pixels take the four-wide road above, others go pixel by pixel.
   virtual bool XyzToLab(const float* source, float* destination, std::int32_t lines,
                         std::int32_t pixels, RowLayout sourceLayout, RowLayout destinationLayout);
   virtual bool LabToXyz(const float* source, float* destination, std::int32_t lines,
                         std::int32_t pixels, RowLayout sourceLayout, RowLayout destinationLayout);
+  // The plain twins: every pixel by the scalar formula, the reference for the fast road.
+  bool XyzToLabPlain(const float* source, float* destination, std::int32_t lines,
+                     std::int32_t pixels, RowLayout sourceLayout,
+                     RowLayout destinationLayout) const;
+  bool LabToXyzPlain(const float* source, float* destination, std::int32_t lines,
+                     std::int32_t pixels, RowLayout sourceLayout,
+                     RowLayout destinationLayout) const;
   virtual bool RgbToLab(const float* source, float* destination, std::int32_t lines,
                         std::int32_t pixels, RowLayout sourceLayout, RowLayout destinationLayout);
   virtual bool LabToRgb(const float* source, float* destination, std::int32_t lines,
@@ -103,11 +109,13 @@ class ColourMatrix3x3 {
   [[nodiscard]] const std::array<float, 9>& forward() const { return forward_; }
   [[nodiscard]] const std::array<float, 9>& inverse() const { return inverse_; }
   [[nodiscard]] const std::array<float, 3>& white() const { return white_; }
-  // Fast paths are taken only when set (the processor has SSE); the scalar path otherwise.
-  static void EnableFastPaths(bool enabled);
 
  private:
   bool CheckCancel() const;
+  void XyzToLabPixel(const float* in, float* out, std::int32_t sourceChannelOffset,
+                     std::int32_t destinationChannelOffset) const;
+  void LabToXyzPixel(const float* in, float* out, std::int32_t sourceChannelOffset,
+                     std::int32_t destinationChannelOffset) const;
   // Lines of pixels in the given layouts: `fast(in, out)` takes a whole line of single-step
   // pixels when it can, else `pixel(in, out)` converts each pixel. Cancelled between lines.
   template <typename Fast, typename Pixel>

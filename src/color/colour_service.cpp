@@ -3,6 +3,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -27,15 +28,47 @@ struct ColourProfile {
 
 namespace {
 
-constexpr std::uint32_t kSigScanner = 0x73636E72;    // 'scnr'
-constexpr std::uint32_t kSigScannerAlt = 0x6E6B7066; // 'nkpf'
-constexpr std::uint32_t kSigDesc = 0x64657363;       // 'desc'
-constexpr std::uint32_t kSigCprt = 0x63707274;       // 'cprt'
-constexpr std::uint32_t kSigText = 0x74657874;       // 'text'
-constexpr std::uint32_t kSigMluc = 0x6D6C7563;       // 'mluc'
+constexpr std::uint32_t kSigScanner = 0x73636E72;     // 'scnr'
+constexpr std::uint32_t kSigScannerAlt = 0x6E6B7066;  // 'nkpf'
+constexpr std::uint32_t kSigDesc = 0x64657363;        // 'desc'
+constexpr std::uint32_t kSigCprt = 0x63707274;        // 'cprt'
+constexpr std::uint32_t kSigText = 0x74657874;        // 'text'
+constexpr std::uint32_t kSigMluc = 0x6D6C7563;        // 'mluc'
 
-bool g_loaded = false;
-std::uint32_t g_defaultIntent = kIntentPerceptual;
+// The module's colour service: started at attach and stopped at detach, so its life is the
+// module's. The engine is linked in and needs nothing started; what the service holds is the
+// platform's library (asked where the profiles are) and the option's default intent, which
+// transforms built on any thread read.
+class ColourSystem {
+ public:
+  void Start() { started_ = true; }
+  void Stop() {
+    started_ = false;
+    const std::lock_guard lock(platformLock_);
+    platform_.Release();
+  }
+  [[nodiscard]] bool IsStarted() const { return started_; }
+  void SetDefaultIntent(std::uint32_t intent) { defaultIntent_ = intent; }
+  [[nodiscard]] std::uint32_t DefaultIntent() const { return defaultIntent_; }
+  // Asks the platform while the service is started; false otherwise.
+  template <typename Question>
+  [[nodiscard]] bool AskPlatform(Question question) {
+    if (!started_) return false;
+    const std::lock_guard lock(platformLock_);
+    return question(platform_);
+  }
+
+ private:
+  std::atomic<bool> started_ = false;
+  std::atomic<std::uint32_t> defaultIntent_ = kIntentPerceptual;
+  std::mutex platformLock_;
+  PlatformColourLibrary platform_;
+};
+
+ColourSystem& System() {
+  static ColourSystem system;
+  return system;
+}
 
 // The engine reports problems through its log; results already say all the callers need.
 void SilenceEngineLog() {
@@ -50,24 +83,46 @@ struct FormatInfo {
   std::uint32_t channels;
   std::uint32_t bytesPerSample;
   std::uint32_t extra;
-  bool swap;       // channels stored last to first
+  bool swap;  // channels stored last to first
   bool lab;
-  bool packed10;   // one 32-bit value of three 10-bit fields
+  bool packed10;  // one 32-bit value of three 10-bit fields
 };
 
 bool DescribeFormat(BitmapFormat format, FormatInfo& info) {
   switch (format) {
-    case BitmapFormat::RgbTriplets: info = {3, 1, 0, true, false, false}; return true;
-    case BitmapFormat::XrgbQuads: info = {3, 1, 1, true, false, false}; return true;
-    case BitmapFormat::XbgrQuads: info = {3, 1, 1, false, false, false}; return true;
-    case BitmapFormat::Rgb16: info = {3, 2, 0, true, false, false}; return true;
-    case BitmapFormat::CmykQuads: info = {4, 1, 0, true, false, false}; return true;
-    case BitmapFormat::Gray8: info = {1, 1, 0, false, false, false}; return true;
-    case BitmapFormat::KymcQuads: info = {4, 1, 0, false, false, false}; return true;
-    case BitmapFormat::Lab10: info = {3, 2, 0, false, true, true}; return true;
-    case BitmapFormat::Lab16: info = {3, 2, 0, false, true, false}; return true;
-    case BitmapFormat::G3ch16: info = {4, 2, 0, false, false, false}; return true;
-    case BitmapFormat::Gray16: info = {1, 2, 0, false, false, false}; return true;
+    case BitmapFormat::RgbTriplets:
+      info = {3, 1, 0, true, false, false};
+      return true;
+    case BitmapFormat::XrgbQuads:
+      info = {3, 1, 1, true, false, false};
+      return true;
+    case BitmapFormat::XbgrQuads:
+      info = {3, 1, 1, false, false, false};
+      return true;
+    case BitmapFormat::Rgb16:
+      info = {3, 2, 0, true, false, false};
+      return true;
+    case BitmapFormat::CmykQuads:
+      info = {4, 1, 0, true, false, false};
+      return true;
+    case BitmapFormat::Gray8:
+      info = {1, 1, 0, false, false, false};
+      return true;
+    case BitmapFormat::KymcQuads:
+      info = {4, 1, 0, false, false, false};
+      return true;
+    case BitmapFormat::Lab10:
+      info = {3, 2, 0, false, true, true};
+      return true;
+    case BitmapFormat::Lab16:
+      info = {3, 2, 0, false, true, false};
+      return true;
+    case BitmapFormat::G3ch16:
+      info = {4, 2, 0, false, false, false};
+      return true;
+    case BitmapFormat::Gray16:
+      info = {1, 2, 0, false, false, false};
+      return true;
   }
   return false;
 }
@@ -109,9 +164,6 @@ struct CmsTransform {
   };
   std::vector<GreyTable> greyTables;
   std::unique_ptr<MatrixShaperPath> shaperPath;  // RGB to RGB when both are curves and a matrix
-  std::vector<std::uint8_t> work;      // a copy of an overlapping source
-  std::vector<std::uint16_t> labWork;  // 10-bit Lab widened to 16-bit words
-  std::vector<std::uint16_t> labOut;   // 16-bit Lab results before they are packed to 10 bits
 
   ~CmsTransform() {
     for (auto& c : transforms) cmsDeleteTransform(c.transform);
@@ -164,10 +216,17 @@ constexpr cmsUInt32Number kExactFlags = cmsFLAGS_NOOPTIMIZE;
 bool RgbLayoutOf(BitmapFormat format, RgbLayout& layout) {
   switch (format) {
     case BitmapFormat::RgbTriplets:
-    case BitmapFormat::Rgb16: layout = {3, 2, 1, 0}; return true;
-    case BitmapFormat::XrgbQuads: layout = {4, 2, 1, 0}; return true;
-    case BitmapFormat::XbgrQuads: layout = {4, 0, 1, 2}; return true;
-    default: return false;
+    case BitmapFormat::Rgb16:
+      layout = {3, 2, 1, 0};
+      return true;
+    case BitmapFormat::XrgbQuads:
+      layout = {4, 2, 1, 0};
+      return true;
+    case BitmapFormat::XbgrQuads:
+      layout = {4, 0, 1, 2};
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -193,8 +252,8 @@ void TranslateOnShaperPath(const MatrixShaperPath& path, const std::uint8_t* sou
 
 // The engine transform between two layout words, made on first use; null when the engine
 // cannot join the profiles in them.
-cmsHTRANSFORM FindOrMakeEngine(CmsTransform& t, cmsUInt32Number inFormat,
-                               cmsUInt32Number outFormat, bool gamut) {
+cmsHTRANSFORM FindOrMakeEngine(CmsTransform& t, cmsUInt32Number inFormat, cmsUInt32Number outFormat,
+                               bool gamut) {
   const std::lock_guard lock(t.cacheMutex);
   auto& cache = gamut ? t.gamutTransforms : t.transforms;
   for (const auto& c : cache) {
@@ -222,9 +281,8 @@ cmsHTRANSFORM FindOrMakeEngine(CmsTransform& t, cmsUInt32Number inFormat,
     cmsHPROFILE chain[2] = {t.source, t.destination};
     cmsBool bpc[2] = {FALSE, FALSE};
     cmsFloat64Number adaptation[2] = {1.0, 1.0};
-    made = cmsCreateExtendedTransform(cmsGetProfileContextID(t.source), 2, chain, bpc,
-                                      t.intents, adaptation, nullptr, 0, inFormat, outFormat,
-                                      kExactFlags);
+    made = cmsCreateExtendedTransform(cmsGetProfileContextID(t.source), 2, chain, bpc, t.intents,
+                                      adaptation, nullptr, 0, inFormat, outFormat, kExactFlags);
   }
   if (made == nullptr) return nullptr;
   try {
@@ -255,8 +313,8 @@ cmsUInt32Number EngineSampleFormat(cmsHPROFILE profile, const SampleLayout& layo
   const cmsColorSpaceSignature space = cmsGetColorSpace(profile);
   const cmsUInt32Number channels = cmsChannelsOf(space);
   const int pixelType = space == cmsSigLabData ? PT_LabV2 : _cmsLCMScolorSpace(space);
-  const cmsUInt32Number base = COLORSPACE_SH(pixelType) | CHANNELS_SH(channels) |
-                               BYTES_SH(sixteenBit ? 2 : 1);
+  const cmsUInt32Number base =
+      COLORSPACE_SH(pixelType) | CHANNELS_SH(channels) | BYTES_SH(sixteenBit ? 2 : 1);
   constexpr std::int64_t kMostExtra = 7;  // what the layout word has room for
   const std::int64_t extra = std::int64_t{layout.pixelStride} - channels;
   const bool interleaved =
@@ -351,8 +409,10 @@ void LookUpRows(const std::uint8_t* results, std::uint32_t outBytes, const std::
 }
 
 // Widens packed 10-bit Lab rows into 16-bit words (each field shifted left by 6).
-void UnpackLab10(const std::uint8_t* source, std::uint32_t width, std::uint32_t height,
-                 std::uint32_t stride, std::uint16_t* words) {
+std::vector<std::uint16_t> UnpackLab10(const std::uint8_t* source, std::uint32_t width,
+                                       std::uint32_t height, std::uint32_t stride) {
+  std::vector<std::uint16_t> widened(std::size_t{width} * height * 3);
+  std::uint16_t* words = widened.data();
   for (std::uint32_t y = 0; y < height; ++y) {
     const std::uint8_t* row = source + std::size_t{y} * stride;
     for (std::uint32_t x = 0; x < width; ++x) {
@@ -363,6 +423,7 @@ void UnpackLab10(const std::uint8_t* source, std::uint32_t width, std::uint32_t 
       *words++ = static_cast<std::uint16_t>((v & 0x3FF) << 6);
     }
   }
+  return widened;
 }
 
 void PackLab10(const std::uint16_t* words, std::uint32_t width, std::uint32_t height,
@@ -444,33 +505,28 @@ ProfileRecord MemoryProfileRecord(const void* data, std::uint32_t size) {
 
 void LoadColorSystem() {
   SilenceEngineLog();
-  g_loaded = true;
+  System().Start();
 }
 
-void UnloadColorSystem() {
-  if (!g_loaded) return;
-  ReleasePlatformColourLibrary();
-  g_loaded = false;
+void UnloadColorSystem() { System().Stop(); }
+
+bool IsColorSystemLoaded() { return System().IsStarted(); }
+
+void SetDefaultRenderingIntent(std::uint32_t intent) {
+  System().SetDefaultIntent(intent <= kIntentAbsolute ? intent : kIntentPerceptual);
 }
-
-bool IsColorSystemLoaded() { return g_loaded; }
-
-void SetDefaultRenderingIntent(std::uint32_t intent) { g_defaultIntent = intent <= 3 ? intent : 0; }
-std::uint32_t DefaultRenderingIntent() { return g_defaultIntent; }
+std::uint32_t DefaultRenderingIntent() { return System().DefaultIntent(); }
 
 bool CallGetColorDirectory(std::string& folder) {
-  if (!g_loaded) return false;
-  return PlatformColourDirectory(folder);
+  return System().AskPlatform([&](PlatformColourLibrary& p) { return p.ColourDirectory(folder); });
 }
 
 bool GetStandardProfileName(std::string& path) {
-  if (!g_loaded) return false;
-  return PlatformStandardProfile(path);
+  return System().AskPlatform([&](PlatformColourLibrary& p) { return p.StandardProfile(path); });
 }
 
-std::int16_t OpenProfile(ProfileHandle* out, const ProfileRecord& record, bool readWrite) {
+Status OpenProfile(ProfileHandle* out, const ProfileRecord& record, bool readWrite) {
   *out = nullptr;
-  if (!g_loaded) return kCmsProfileNotOpened;
   std::vector<std::uint8_t> bytes;
   if (record.kind == ProfileKind::File) {
     if (record.path[0] == '\0' || !ReadWholeFile(record.path, bytes)) return kCmsProfileNotOpened;
@@ -486,12 +542,11 @@ std::int16_t OpenProfile(ProfileHandle* out, const ProfileRecord& record, bool r
   profile->data = std::move(*parsed);
   profile->writable = readWrite;
   *out = profile.release();
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t CreateProfileFile(ProfileHandle* out, const ProfileRecord& record) {
+Status CreateProfileFile(ProfileHandle* out, const ProfileRecord& record) {
   *out = nullptr;
-  if (!g_loaded) return kCmsElementError;
   auto profile = std::make_unique<ColourProfile>();
   profile->writable = true;
   if (record.kind == ProfileKind::File) {
@@ -502,46 +557,46 @@ std::int16_t CreateProfileFile(ProfileHandle* out, const ProfileRecord& record) 
   }
   profile->data.header().signature = 0x61637370;  // 'acsp'
   *out = profile.release();
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t GetProfileHeader(ProfileHandle profile, ProfileHeader& header) {
-  if (!g_loaded || profile == nullptr) return kCmsElementError;
+Status GetProfileHeader(ProfileHandle profile, ProfileHeader& header) {
+  if (profile == nullptr) return kCmsElementError;
   header = profile->data.header();
   // The size of the profile as it would be written now, which is what a copy needs.
   header.size = static_cast<std::uint32_t>(profile->data.Serialise().size());
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t SetProfileHeader(ProfileHandle profile, const ProfileHeader& header) {
-  if (!g_loaded || profile == nullptr || !profile->writable) return kCmsElementError;
+Status SetProfileHeader(ProfileHandle profile, const ProfileHeader& header) {
+  if (profile == nullptr || !profile->writable) return kCmsElementError;
   profile->data.header() = header;
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t GetProfileElement(ProfileHandle profile, std::uint32_t tag, std::uint32_t* size,
-                               void* buffer) {
-  if (!g_loaded || profile == nullptr || size == nullptr) return kCmsElementError;
+Status GetProfileElement(ProfileHandle profile, std::uint32_t tag, std::uint32_t* size,
+                         void* buffer) {
+  if (profile == nullptr || size == nullptr) return kCmsElementError;
   const IccTag* element = profile->data.FindTag(tag);
   if (element == nullptr) return kCmsElementError;
   const auto length = static_cast<std::uint32_t>(element->data.size());
   if (buffer == nullptr) {
     *size = length;
-    return length > 0 ? kCmsNoError : kCmsElementError;
+    return length > 0 ? Status::Ok() : kCmsElementError;
   }
   std::memcpy(buffer, element->data.data(), std::min(*size, length));
   const bool whole = *size >= length;
   *size = length;
-  return whole ? kCmsNoError : kCmsElementError;
+  return whole ? Status::Ok() : kCmsElementError;
 }
 
-std::int16_t GetProfileFromHandle(ProfileHandle profile, void* buffer, std::uint32_t* size) {
-  if (!g_loaded || profile == nullptr || size == nullptr) return kCmsElementError;
+Status GetProfileFromHandle(ProfileHandle profile, void* buffer, std::uint32_t* size) {
+  if (profile == nullptr || size == nullptr) return kCmsElementError;
   const std::vector<std::uint8_t> bytes = profile->data.Serialise();
   const auto length = static_cast<std::uint32_t>(bytes.size());
   if (buffer == nullptr) {
     *size = length;
-    return kCmsNoError;
+    return Status::Ok();
   }
   if (*size < length) {
     *size = length;
@@ -549,27 +604,27 @@ std::int16_t GetProfileFromHandle(ProfileHandle profile, void* buffer, std::uint
   }
   std::memcpy(buffer, bytes.data(), length);
   *size = length;
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t SetProfileElementSize(ProfileHandle profile, std::uint32_t tag, std::uint32_t size) {
-  if (!g_loaded || profile == nullptr || !profile->writable) return kCmsElementError;
+Status SetProfileElementSize(ProfileHandle profile, std::uint32_t tag, std::uint32_t size) {
+  if (profile == nullptr || !profile->writable) return kCmsElementError;
   profile->data.SetTagSize(tag, size);
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t SetProfileElement(ProfileHandle profile, std::uint32_t tag, std::uint32_t size,
-                               const void* data) {
-  if (!g_loaded || profile == nullptr || !profile->writable || data == nullptr) {
+Status SetProfileElement(ProfileHandle profile, std::uint32_t tag, std::uint32_t size,
+                         const void* data) {
+  if (profile == nullptr || !profile->writable || data == nullptr) {
     return kCmsElementError;
   }
   profile->data.SetTagData(tag, {static_cast<const std::uint8_t*>(data), size});
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t IsProfileValid(ProfileHandle profile, bool* valid) {
+Status IsProfileValid(ProfileHandle profile, bool* valid) {
   *valid = false;
-  if (!g_loaded || profile == nullptr) return kCmsElementError;
+  if (profile == nullptr) return kCmsElementError;
   const std::vector<std::uint8_t> bytes = profile->data.Serialise();
   cmsHPROFILE engine =
       cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
@@ -579,23 +634,22 @@ std::int16_t IsProfileValid(ProfileHandle profile, bool* valid) {
              cmsIsIntentSupported(engine, INTENT_PERCEPTUAL, LCMS_USED_AS_OUTPUT);
     cmsCloseProfile(engine);
   }
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t CloseProfile(ProfileHandle profile) {
-  if (!g_loaded || profile == nullptr) return kCmsCloseError;
+Status CloseProfile(ProfileHandle profile) {
+  if (profile == nullptr) return kCmsCloseError;
   std::unique_ptr<ColourProfile> owned(profile);
   if (!owned->newFilePath.empty()) {
     if (!WriteFileReplacing(owned->newFilePath, owned->data.Serialise())) return kCmsCloseError;
   }
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t CreateProfileTransform(TransformHandle* out, ProfileHandle source,
-                                    ProfileHandle destination, bool gamutCheck,
-                                    const IntentPair* intents) {
+Status CreateProfileTransform(TransformHandle* out, ProfileHandle source, ProfileHandle destination,
+                              bool gamutCheck, const IntentPair* intents) {
   *out = nullptr;
-  if (!g_loaded || source == nullptr || destination == nullptr) return kCmsTransformError;
+  if (source == nullptr || destination == nullptr) return kCmsTransformError;
   if (!IsConvertibleColourSpace(source->data.header().colorSpace) ||
       !IsConvertibleColourSpace(destination->data.header().colorSpace)) {
     return kCmsTransformError;
@@ -608,8 +662,8 @@ std::int16_t CreateProfileTransform(TransformHandle* out, ProfileHandle source,
   transform->source = open(source);
   transform->destination = open(destination);
   if (transform->source == nullptr || transform->destination == nullptr) return kCmsTransformError;
-  transform->intents[0] = intents ? intents->source : g_defaultIntent;
-  transform->intents[1] = intents ? intents->destination : g_defaultIntent;
+  transform->intents[0] = intents ? intents->source : DefaultRenderingIntent();
+  transform->intents[1] = intents ? intents->destination : DefaultRenderingIntent();
   transform->gamutCheck = gamutCheck;
   transform->shaperPath = MatrixShaperPath::Make(transform->source, transform->destination,
                                                  transform->intents[0], transform->intents[1]);
@@ -618,9 +672,12 @@ std::int16_t CreateProfileTransform(TransformHandle* out, ProfileHandle source,
   const cmsColorSpaceSignature outSpace = cmsGetColorSpace(transform->destination);
   const auto natural = [](cmsColorSpaceSignature space) {
     switch (cmsChannelsOf(space)) {
-      case 1: return BitmapFormat::Gray16;
-      case 4: return BitmapFormat::G3ch16;
-      default: return space == cmsSigLabData ? BitmapFormat::Lab16 : BitmapFormat::Rgb16;
+      case 1:
+        return BitmapFormat::Gray16;
+      case 4:
+        return BitmapFormat::G3ch16;
+      default:
+        return space == cmsSigLabData ? BitmapFormat::Lab16 : BitmapFormat::Rgb16;
     }
   };
   if (transform->shaperPath == nullptr &&
@@ -628,11 +685,11 @@ std::int16_t CreateProfileTransform(TransformHandle* out, ProfileHandle source,
     return kCmsTransformError;
   }
   *out = transform.release();
-  return kCmsNoError;
+  return Status::Ok();
 }
 
 bool DeleteTransform(TransformHandle transform) {
-  if (!g_loaded || transform == nullptr) return false;
+  if (transform == nullptr) return false;
   delete transform;
   return true;
 }
@@ -641,7 +698,7 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
                    std::uint32_t width, std::uint32_t height, std::uint32_t sourceStride,
                    void* destination, BitmapFormat destinationFormat,
                    std::uint32_t destinationStride) {
-  if (!g_loaded || t == nullptr || source == nullptr || destination == nullptr) return false;
+  if (t == nullptr || source == nullptr || destination == nullptr) return false;
   if (width == 0 || height == 0) return true;
   const std::uint32_t inPixel = BitmapFormatPixelBytes(sourceFormat);
   const std::uint32_t outPixel = BitmapFormatPixelBytes(destinationFormat);
@@ -658,19 +715,21 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
       shaperRoad ? nullptr : FindOrMake(*t, sourceFormat, destinationFormat, false);
   if (!shaperRoad && engine == nullptr) return false;
 
+  // The transform is shared by the bands' threads: what a call needs besides its own pixels
+  // is its own.
+  std::vector<std::uint16_t> labWords;   // 10-bit Lab widened to 16-bit words
+  std::vector<std::uint8_t> sourceCopy;  // a copy of an overlapping source
   const void* in = source;
   std::uint32_t inStride = sourceStride;
   if (sourceFormat == BitmapFormat::Lab10) {
-    t->labWork.resize(std::size_t{width} * height * 3);
-    UnpackLab10(static_cast<const std::uint8_t*>(source), width, height, sourceStride,
-                t->labWork.data());
-    in = t->labWork.data();
+    labWords = UnpackLab10(static_cast<const std::uint8_t*>(source), width, height, sourceStride);
+    in = labWords.data();
     inStride = width * 6;
   } else if (NeedsSourceCopy(source, inBytes, inPixel, sourceStride, destination, outBytes,
                              outPixel, destinationStride)) {
-    t->work.assign(static_cast<const std::uint8_t*>(source),
-                   static_cast<const std::uint8_t*>(source) + inBytes);
-    in = t->work.data();
+    sourceCopy.assign(static_cast<const std::uint8_t*>(source),
+                      static_cast<const std::uint8_t*>(source) + inBytes);
+    in = sourceCopy.data();
   }
   const std::uint8_t* greyResults =
       shaperRoad
@@ -684,21 +743,20 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
     const auto* from = static_cast<const std::uint8_t*>(in);
     auto* to = static_cast<std::uint8_t*>(destination);
     if (sourceFormat == BitmapFormat::Gray8) {
-      LookUpRows<std::uint8_t>(greyResults, outPixel, from, inStride, to, destinationStride,
-                               width, height);
+      LookUpRows<std::uint8_t>(greyResults, outPixel, from, inStride, to, destinationStride, width,
+                               height);
     } else {
-      LookUpRows<std::uint16_t>(greyResults, outPixel, from, inStride, to, destinationStride,
-                                width, height);
+      LookUpRows<std::uint16_t>(greyResults, outPixel, from, inStride, to, destinationStride, width,
+                                height);
     }
   } else if (destinationFormat == BitmapFormat::Lab10) {
-    t->labOut.resize(std::size_t{width} * height * 3);
-    cmsDoTransformLineStride(engine, in, t->labOut.data(), width, height, inStride, width * 6, 0,
-                             0);
-    PackLab10(t->labOut.data(), width, height, static_cast<std::uint8_t*>(destination),
+    std::vector<std::uint16_t> labOut(std::size_t{width} * height * 3);
+    cmsDoTransformLineStride(engine, in, labOut.data(), width, height, inStride, width * 6, 0, 0);
+    PackLab10(labOut.data(), width, height, static_cast<std::uint8_t*>(destination),
               destinationStride);
   } else {
-    cmsDoTransformLineStride(engine, in, destination, width, height, inStride, destinationStride,
-                             0, 0);
+    cmsDoTransformLineStride(engine, in, destination, width, height, inStride, destinationStride, 0,
+                             0);
   }
   if (destinationFormat == BitmapFormat::XrgbQuads ||
       destinationFormat == BitmapFormat::XbgrQuads) {
@@ -711,9 +769,9 @@ bool TranslateBits(TransformHandle t, const void* source, BitmapFormat sourceFor
 }
 
 bool TranslateSamples(TransformHandle t, const void* source, const SampleLayout& sourceLayout,
-                      void* destination, const SampleLayout& destinationLayout,
-                      std::uint32_t width, std::uint32_t height, bool sixteenBit) {
-  if (!g_loaded || t == nullptr || source == nullptr || destination == nullptr) return false;
+                      void* destination, const SampleLayout& destinationLayout, std::uint32_t width,
+                      std::uint32_t height, bool sixteenBit) {
+  if (t == nullptr || source == nullptr || destination == nullptr) return false;
   if (width == 0 || height == 0) return true;
   const auto positive = [](const SampleLayout& l) {
     return l.lineStride > 0 && l.pixelStride > 0 && l.planeStride > 0;
@@ -738,13 +796,11 @@ bool TranslateSamples(TransformHandle t, const void* source, const SampleLayout&
     const auto* in = static_cast<const std::uint8_t*>(source);
     auto* out = static_cast<std::uint8_t*>(destination);
     if (sixteenBit) {
-      t->shaperPath->Translate<std::uint16_t, std::uint16_t>(in, inStride, rgb(sourceLayout), out,
-                                                             outStride, rgb(destinationLayout),
-                                                             width, height);
+      t->shaperPath->Translate<std::uint16_t, std::uint16_t>(
+          in, inStride, rgb(sourceLayout), out, outStride, rgb(destinationLayout), width, height);
     } else {
-      t->shaperPath->Translate<std::uint8_t, std::uint8_t>(in, inStride, rgb(sourceLayout), out,
-                                                           outStride, rgb(destinationLayout),
-                                                           width, height);
+      t->shaperPath->Translate<std::uint8_t, std::uint8_t>(
+          in, inStride, rgb(sourceLayout), out, outStride, rgb(destinationLayout), width, height);
     }
     return true;
   }
@@ -757,19 +813,19 @@ bool TranslateSamples(TransformHandle t, const void* source, const SampleLayout&
 
 bool CheckBits(TransformHandle t, const void* source, BitmapFormat format, std::uint32_t width,
                std::uint32_t height, std::uint32_t stride, std::uint8_t* results) {
-  if (!g_loaded || t == nullptr || source == nullptr || results == nullptr || !t->gamutCheck) {
+  if (t == nullptr || source == nullptr || results == nullptr || !t->gamutCheck) {
     return false;
   }
   const std::uint32_t inPixel = BitmapFormatPixelBytes(format);
   if (inPixel == 0 || stride < width * inPixel) return false;
   cmsHTRANSFORM engine = FindOrMake(*t, format, BitmapFormat::Gray8, true);
   if (engine == nullptr) return false;
+  std::vector<std::uint16_t> labWords;
   const void* in = source;
   std::uint32_t inStride = stride;
   if (format == BitmapFormat::Lab10) {
-    t->labWork.resize(std::size_t{width} * height * 3);
-    UnpackLab10(static_cast<const std::uint8_t*>(source), width, height, stride, t->labWork.data());
-    in = t->labWork.data();
+    labWords = UnpackLab10(static_cast<const std::uint8_t*>(source), width, height, stride);
+    in = labWords.data();
     inStride = width * 6;
   }
   cmsDoTransformLineStride(engine, in, results, width, height, inStride, width, 0, 0);
@@ -790,7 +846,7 @@ NamePairList* ListProfilesInFolder(const std::string& folder, std::uint32_t devi
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
     ProfileHandle profile = nullptr;
-    if (OpenProfile(&profile, FileProfileRecord(file.string()), false) != kCmsNoError) continue;
+    if (!OpenProfile(&profile, FileProfileRecord(file.string()), false)) continue;
     UniqueProfile owner(profile);
     const ProfileHeader& header = profile->data.header();
     const bool classMatches = header.deviceClass == deviceClass ||
@@ -819,19 +875,9 @@ NamePairList* ListColorDirectoryProfiles(std::uint32_t deviceClass, std::uint32_
   return ListProfilesInFolder(folder, deviceClass, colourSpace, filterFlags, list);
 }
 
-bool FindMonitorProfileByName(std::string* path, const std::string& fileName) {
-  NamePairListPtr list(ListColorDirectoryProfiles(0x6D6E7472 /* 'mntr' */, 0x52474220 /* 'RGB ' */,
-                                                  kFilterDeviceClass | kFilterColourSpace,
-                                                  nullptr));
-  char found[kNamePairCapacity + 1] = {};
-  if (!FindPathByFileName(fileName.c_str(), found, list.get())) return false;
-  if (path != nullptr) *path = found;
-  return true;
-}
-
 bool ReadProfileDescription(ProfileHandle profile, std::string& text) {
   text.clear();
-  if (!g_loaded || profile == nullptr) return false;
+  if (profile == nullptr) return false;
   const IccTag* tag = profile->data.FindTag(kSigDesc);
   if (tag == nullptr) return false;
   text = TagText(*tag);
@@ -839,9 +885,9 @@ bool ReadProfileDescription(ProfileHandle profile, std::string& text) {
 }
 
 bool IsMakerProfile(const std::string& path) {
-  if (!g_loaded || path.empty()) return false;
+  if (path.empty()) return false;
   ProfileHandle profile = nullptr;
-  if (OpenProfile(&profile, FileProfileRecord(path), false) != kCmsNoError) return false;
+  if (!OpenProfile(&profile, FileProfileRecord(path), false)) return false;
   UniqueProfile owner(profile);
   const IccTag* tag = profile->data.FindTag(kSigCprt);
   return tag != nullptr && TagText(*tag).find(kMakerName) != std::string::npos;

@@ -5,41 +5,44 @@
 // so the same code runs (and is tested) everywhere; the platform is asked only where its colour
 // directory and its standard and monitor profiles are.
 //
-// Results are 16-bit codes (below) or bools; nothing here shows a message. A profile opened
-// from a file is read into memory: writes change that copy only, and the file itself is never
-// written. Only a profile created as a new file (CreateProfileFile) is saved, when it is closed.
-// A transform makes its engine tables for each pair of pixel layouts on first use and keeps
-// them. Translations of 10-bit Lab, and of a source that the destination overlaps in another
-// layout, use one work buffer of the transform: run those from one thread at a time.
+// Results are a Status (the failures below) or bools; nothing here shows a message. A profile
+// opened from a file is read into memory: writes change that copy only, and the file itself is
+// never written. Only a profile created as a new file (CreateProfileFile) is saved, when it is
+// closed. A transform makes its engine tables for each pair of pixel layouts on first use and keeps
+// them; any number of threads may translate through one transform at once, in any formats.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/memory_block.h"
+#include "core/status.h"
 #include "core/string_list.h"
 #include "ui/strided_samples.h"
 
 namespace vq {
 
-inline constexpr std::int16_t kCmsNoError = 0;
-inline constexpr std::int16_t kCmsElementError = -170;     // header or element, create, monitor
-inline constexpr std::int16_t kCmsTransformError = -171;
-inline constexpr std::int16_t kCmsProfileNotOpened = -176;
-inline constexpr std::int16_t kCmsCloseError = -182;
+// The service's failures, one for each colour-management code of the platform's service:
+// a header or element (-170; also a profile not created and no monitor profile), a transform
+// (-171), a profile that would not open (-176) and a profile that would not close (-182).
+// None has a message of its own: the callers fall back or choose theirs.
+inline constexpr Status kCmsElementError{StatusCode::BadData};
+inline constexpr Status kCmsTransformError{StatusCode::Unsupported};
+inline constexpr Status kCmsProfileNotOpened{StatusCode::ReadFailed};
+inline constexpr Status kCmsCloseError{StatusCode::WriteFailed};
 
 // Pixel layouts of the platform's bitmap translation (memory order in the comments).
 enum class BitmapFormat : std::uint32_t {
-  RgbTriplets = 2,   // B, G, R
-  XrgbQuads = 8,     // B, G, R, 0
-  Rgb16 = 10,        // words B, G, R
-  XbgrQuads = 16,    // R, G, B, 0
-  CmykQuads = 32,    // K, Y, M, C
-  Gray8 = 521,       // one byte
-  KymcQuads = 773,   // C, M, Y, K
-  Lab10 = 1027,      // one 32-bit value: L << 20 | a << 10 | b
-  Lab16 = 1283,      // words L, a, b (L 0xFF00 = 100, a and b 0x8000 = 0)
-  G3ch16 = 1284,     // four words C, M, Y, K
-  Gray16 = 1285,     // one word
+  RgbTriplets = 2,  // B, G, R
+  XrgbQuads = 8,    // B, G, R, 0
+  Rgb16 = 10,       // words B, G, R
+  XbgrQuads = 16,   // R, G, B, 0
+  CmykQuads = 32,   // K, Y, M, C
+  Gray8 = 521,      // one byte
+  KymcQuads = 773,  // C, M, Y, K
+  Lab10 = 1027,     // one 32-bit value: L << 20 | a << 10 | b
+  Lab16 = 1283,     // words L, a, b (L 0xFF00 = 100, a and b 0x8000 = 0)
+  G3ch16 = 1284,    // four words C, M, Y, K
+  Gray16 = 1285,    // one word
 };
 
 // Bytes per pixel of a format; 0 for an unknown one.
@@ -70,7 +73,9 @@ inline constexpr std::uint32_t kIntentRelative = 1;
 inline constexpr std::uint32_t kIntentSaturation = 2;
 inline constexpr std::uint32_t kIntentAbsolute = 3;
 
-// The service's life: loaded when the module is attached, unloaded at detach.
+// The service's life: started when the module is attached, stopped at detach. Profiles and
+// transforms need nothing started; the platform's colour directory and standard profile are
+// asked only while the service runs, and stopping it frees the platform's library.
 void LoadColorSystem();
 void UnloadColorSystem();
 [[nodiscard]] bool IsColorSystemLoaded();
@@ -82,34 +87,32 @@ void SetDefaultRenderingIntent(std::uint32_t intent);
 [[nodiscard]] bool CallGetColorDirectory(std::string& folder);
 [[nodiscard]] bool GetStandardProfileName(std::string& path);
 
-[[nodiscard]] std::int16_t OpenProfile(ProfileHandle* out, const ProfileRecord& record,
-                                       bool readWrite);
+[[nodiscard]] Status OpenProfile(ProfileHandle* out, const ProfileRecord& record, bool readWrite);
 // A new, empty profile: a file at the record's path (which must not exist yet; it is written
 // when the profile is closed) or, for any other kind, one held in memory.
-[[nodiscard]] std::int16_t CreateProfileFile(ProfileHandle* out, const ProfileRecord& record);
-[[nodiscard]] std::int16_t GetProfileHeader(ProfileHandle profile, ProfileHeader& header);
-[[nodiscard]] std::int16_t SetProfileHeader(ProfileHandle profile, const ProfileHeader& header);
+[[nodiscard]] Status CreateProfileFile(ProfileHandle* out, const ProfileRecord& record);
+[[nodiscard]] Status GetProfileHeader(ProfileHandle profile, ProfileHeader& header);
+[[nodiscard]] Status SetProfileHeader(ProfileHandle profile, const ProfileHeader& header);
 // With a null buffer the size is returned; with one, at most *size bytes are copied and *size
 // becomes the element's size.
-[[nodiscard]] std::int16_t GetProfileElement(ProfileHandle profile, std::uint32_t tag,
-                                             std::uint32_t* size, void* buffer);
-[[nodiscard]] std::int16_t GetProfileFromHandle(ProfileHandle profile, void* buffer,
-                                                std::uint32_t* size);
-[[nodiscard]] std::int16_t SetProfileElementSize(ProfileHandle profile, std::uint32_t tag,
-                                                 std::uint32_t size);
-[[nodiscard]] std::int16_t SetProfileElement(ProfileHandle profile, std::uint32_t tag,
-                                             std::uint32_t size, const void* data);
-[[nodiscard]] std::int16_t IsProfileValid(ProfileHandle profile, bool* valid);
+[[nodiscard]] Status GetProfileElement(ProfileHandle profile, std::uint32_t tag,
+                                       std::uint32_t* size, void* buffer);
+[[nodiscard]] Status GetProfileFromHandle(ProfileHandle profile, void* buffer, std::uint32_t* size);
+[[nodiscard]] Status SetProfileElementSize(ProfileHandle profile, std::uint32_t tag,
+                                           std::uint32_t size);
+[[nodiscard]] Status SetProfileElement(ProfileHandle profile, std::uint32_t tag, std::uint32_t size,
+                                       const void* data);
+[[nodiscard]] Status IsProfileValid(ProfileHandle profile, bool* valid);
 // Closes (and, for a new profile file, writes) the profile; null is kCmsCloseError.
-[[nodiscard]] std::int16_t CloseProfile(ProfileHandle profile);
+[[nodiscard]] Status CloseProfile(ProfileHandle profile);
 
 struct IntentPair {
   std::uint32_t source;
   std::uint32_t destination;
 };
-[[nodiscard]] std::int16_t CreateProfileTransform(TransformHandle* out, ProfileHandle source,
-                                                  ProfileHandle destination, bool gamutCheck,
-                                                  const IntentPair* intents = nullptr);
+[[nodiscard]] Status CreateProfileTransform(TransformHandle* out, ProfileHandle source,
+                                            ProfileHandle destination, bool gamutCheck,
+                                            const IntentPair* intents = nullptr);
 bool DeleteTransform(TransformHandle transform);
 
 // Translates width x height pixels; strides are in bytes and may differ. Source and destination
@@ -160,7 +163,6 @@ inline constexpr std::uint32_t kFilterColourSpace = 0x40;
                                                        std::uint32_t colourSpace,
                                                        std::uint32_t filterFlags,
                                                        NamePairList* list);
-[[nodiscard]] bool FindMonitorProfileByName(std::string* path, const std::string& fileName);
 // The text of the 'desc' element (ASCII description, or the first entry of a multi-language
 // one), bounded by the element's size.
 [[nodiscard]] bool ReadProfileDescription(ProfileHandle profile, std::string& text);

@@ -452,22 +452,10 @@ std::int32_t ClearQuadChannels(std::uint8_t* buffer, std::int32_t count, std::ui
   return ClearChannels(buffer, count, keepMask, 4);
 }
 
-void BuildPowerTable32(std::int32_t count, std::uint32_t* out, double exponent) {
-  for (std::int32_t i = 0; i <= count; ++i) {
-    out[i] = static_cast<std::uint32_t>(std::pow(double(i) / count, exponent) * 65536.0 + 0.5);
-  }
-}
-
 void BuildGammaTable8(double gamma, std::int32_t count, std::uint8_t* out) {
   for (std::int32_t i = 0; i < count; ++i) {
     out[i] =
         static_cast<std::uint8_t>(std::pow(double(i) / (count - 1), 1.0 / gamma) * 255.0 + 0.5);
-  }
-}
-
-void BuildGammaTable12(double gamma, std::int32_t count, std::uint16_t* out) {
-  for (std::int32_t i = 0; i < count; ++i) {
-    out[i] = static_cast<std::uint16_t>(std::pow(double(i) / (count - 1), gamma) * 4095.0 + 0.5);
   }
 }
 
@@ -476,14 +464,6 @@ void MultiplyMatrixVector(const float m[9], const float v[3], float out[3]) {
                       m[3] * v[0] + m[4] * v[1] + m[5] * v[2],
                       m[6] * v[0] + m[7] * v[1] + m[8] * v[2]};
   std::copy(r, r + 3, out);
-}
-
-bool IsDarkTriple(const double v[3]) {
-  return std::all_of(v, v + 3, [](double x) { return x > 0.0 && x <= 0.1; });
-}
-
-bool IsBrightTriple(const double v[3]) {
-  return std::all_of(v, v + 3, [](double x) { return x >= 0.7; });
 }
 
 std::int32_t OrientedPatchOffset(std::int32_t i, std::int32_t rows, std::int32_t o,

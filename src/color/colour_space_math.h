@@ -87,13 +87,9 @@ void InvertedGreyToRgbRow8(const std::uint8_t* grey, std::uint8_t* rgb, std::int
 std::int32_t ClearTripletChannels(std::uint8_t* buffer, std::int32_t count, std::uint32_t keepMask);
 std::int32_t ClearQuadChannels(std::uint8_t* buffer, std::int32_t count, std::uint32_t keepMask);
 
-void BuildPowerTable32(std::int32_t count, std::uint32_t* out, double exponent);
 void BuildGammaTable8(double gamma, std::int32_t count, std::uint8_t* out);
-void BuildGammaTable12(double gamma, std::int32_t count, std::uint16_t* out);
 
 void MultiplyMatrixVector(const float m[9], const float v[3], float out[3]);
-[[nodiscard]] bool IsDarkTriple(const double v[3]);
-[[nodiscard]] bool IsBrightTriple(const double v[3]);
 // Byte offset (x 3) of a patch of a rows x columns chart after rotation 0..3.
 [[nodiscard]] std::int32_t OrientedPatchOffset(std::int32_t index, std::int32_t rows,
                                                std::int32_t orientation, std::int32_t columns);

@@ -27,14 +27,14 @@ enum ProfileSlot {
 
 // Opens a named profile; an input profile of another class is taken as 'scnr' in the opened
 // copy (the file itself is never written).
-std::int16_t OpenNamed(const std::string& path, bool asInput, ProfileHandle* out) {
+Status OpenNamed(const std::string& path, bool asInput, ProfileHandle* out) {
   *out = nullptr;
-  if (path.empty()) return kCmsNoError;
-  std::int16_t code = OpenProfile(out, FileProfileRecord(path), asInput);
-  if (code != kCmsNoError || !asInput) return code;
+  if (path.empty()) return Status::Ok();
+  Status code = OpenProfile(out, FileProfileRecord(path), asInput);
+  if (!code || !asInput) return code;
   ProfileHeader header;
   code = GetProfileHeader(*out, header);
-  if (code == kCmsNoError && header.deviceClass != kSigScanner) {
+  if (code.IsOk() && header.deviceClass != kSigScanner) {
     header.deviceClass = kSigScanner;
     code = SetProfileHeader(*out, header);
   }
@@ -47,11 +47,10 @@ template <typename Translate>
 bool ShareRowAmongCores(std::uint32_t count, const Translate& translate) {
   constexpr std::int32_t kPixelsPerRange = 1024;
   if (count < 2 * kPixelsPerRange) return translate(0, count);
-  return ForEachRowRange(static_cast<std::int32_t>(count), kPixelsPerRange,
-                         [&](std::int32_t from, std::int32_t n) {
-                           return translate(static_cast<std::uint32_t>(from),
-                                            static_cast<std::uint32_t>(n));
-                         });
+  return ForEachRowRange(
+      static_cast<std::int32_t>(count), kPixelsPerRange, [&](std::int32_t from, std::int32_t n) {
+        return translate(static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(n));
+      });
 }
 
 // One row of pixels in one of the service's layouts. Source and destination may be the same
@@ -64,8 +63,8 @@ bool TranslateRowOnCores(TransformHandle transform, const std::uint8_t* source,
   if (inBytes == 0 || outBytes == 0) return false;
   return ShareRowAmongCores(count, [&](std::uint32_t from, std::uint32_t n) {
     return TranslateBits(transform, source + std::size_t{from} * inBytes, sourceFormat, n, 1,
-                         inBytes * n, destination + std::size_t{from} * outBytes,
-                         destinationFormat, outBytes * n);
+                         inBytes * n, destination + std::size_t{from} * outBytes, destinationFormat,
+                         outBytes * n);
   });
 }
 
@@ -122,40 +121,40 @@ bool ReleaseColourState() {
   return s.available;
 }
 
-std::int16_t SetupColourState(const ColourStateSettings& settings, void (*onBuilt)()) {
+Status SetupColourState(const ColourStateSettings& settings, void (*onBuilt)()) {
   ColourState& s = GlobalColourState();
   s.available = IsColorSystemLoaded();
   (void)ReleaseColourState();
   s.transparency = settings.transparency;
-  if (!s.available) return kCmsNoError;
+  if (!s.available) return Status::Ok();
 
   std::array<UniqueProfile, kSlotCount> profiles;
   const auto open = [&](int slot, const std::string& path, bool asInput) {
     ProfileHandle handle = nullptr;
-    const std::int16_t code = OpenNamed(path, asInput, &handle);
+    const Status code = OpenNamed(path, asInput, &handle);
     profiles[slot].reset(handle);
     return code;
   };
-  std::int16_t code = open(kReflective, settings.scannerReflective, true);
-  if (code == kCmsNoError) code = open(kTransparency, settings.scannerTransparency, true);
-  if (code == kCmsNoError) code = open(kInternal, settings.internal, false);
-  if (code == kCmsNoError) code = open(kGrey, settings.grey, false);
-  if (code == kCmsNoError) code = open(kPrinter, settings.printer, false);
-  if (code == kCmsNoError && !settings.outputFile.empty() &&
+  Status code = open(kReflective, settings.scannerReflective, true);
+  if (code.IsOk()) code = open(kTransparency, settings.scannerTransparency, true);
+  if (code.IsOk()) code = open(kInternal, settings.internal, false);
+  if (code.IsOk()) code = open(kGrey, settings.grey, false);
+  if (code.IsOk()) code = open(kPrinter, settings.printer, false);
+  if (code.IsOk() && !settings.outputFile.empty() &&
       (settings.outputExtension == ".icm" || settings.outputExtension == ".icc")) {
     code = open(kTableCmyk, settings.outputFile, false);
   }
-  if (code == kCmsNoError) {
+  if (code.IsOk()) {
     ProfileHandle lab = nullptr;
     if (!BuildLabProfile(&lab)) code = kLabProfileFailed;
     profiles[kLab].reset(lab);
   }
   const auto make = [&](StateTransform which, int from, int to) {
-    if (code != kCmsNoError || !profiles[from] || !profiles[to]) return;
+    if (!code || !profiles[from] || !profiles[to]) return;
     const int index = static_cast<int>(which);
     code = CreateProfileTransform(&s.transforms[index], profiles[from].get(), profiles[to].get(),
                                   false);
-    s.active[index] = code == kCmsNoError;
+    s.active[index] = code.IsOk();
   };
   make(StateTransform::ReflectiveToInternal, kReflective, kInternal);
   make(StateTransform::TransparencyToInternal, kTransparency, kInternal);
@@ -164,12 +163,12 @@ std::int16_t SetupColourState(const ColourStateSettings& settings, void (*onBuil
   make(StateTransform::PrinterToInternal, kPrinter, kInternal);
   make(StateTransform::InternalToLab, kInternal, kLab);
   make(StateTransform::LabToInternal, kLab, kInternal);
-  if (code != kCmsNoError) {
+  if (!code) {
     (void)ReleaseColourState();
     return code;
   }
   if (onBuilt != nullptr) onBuilt();
-  return kCmsNoError;
+  return Status::Ok();
 }
 
 bool IsInputMatchingActive() {
@@ -298,27 +297,6 @@ bool TransformRow16ToLab(TransformHandle transform, const std::uint16_t* source,
   for (std::int32_t x = 0; x < width; ++x)
     for (int c = 0; c < 3; ++c)
       destination[std::ptrdiff_t{x} * dps + std::ptrdiff_t{c} * dpl] = out[std::size_t(x) * 3 + c];
-  return true;
-}
-
-bool TransformGrey16Rows(TransformHandle transform, const std::uint16_t* source,
-                         std::uint16_t* destination, std::int32_t width, std::int32_t rows,
-                         std::int32_t srs, std::int32_t sps, std::int32_t drs, std::int32_t dps) {
-  if (!Usable(transform, source, destination, width, rows)) return false;
-  std::vector<std::uint16_t> work;
-  if (!Allocate(work, std::size_t(width) * rows)) return false;
-  for (std::int32_t y = 0; y < rows; ++y)
-    for (std::int32_t x = 0; x < width; ++x)
-      work[std::size_t(y) * width + x] = source[std::ptrdiff_t{y} * srs + std::ptrdiff_t{x} * sps];
-  const auto w = static_cast<std::uint32_t>(width);
-  if (!TranslateBits(transform, work.data(), BitmapFormat::Gray16, w, std::uint32_t(rows), 2 * w,
-                     work.data(), BitmapFormat::Gray16, 2 * w)) {
-    return false;
-  }
-  for (std::int32_t y = 0; y < rows; ++y)
-    for (std::int32_t x = 0; x < width; ++x)
-      destination[std::ptrdiff_t{y} * drs + std::ptrdiff_t{x} * dps] =
-          work[std::size_t(y) * width + x];
   return true;
 }
 
@@ -451,12 +429,16 @@ bool TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destin
   const BitmapFormat rgbFormat = dibOrder ? BitmapFormat::XrgbQuads : BitmapFormat::XbgrQuads;
   const BitmapFormat inFormat = sourceCmyk ? BitmapFormat::KymcQuads : rgbFormat;
   const BitmapFormat outFormat = destinationCmyk ? BitmapFormat::KymcQuads : rgbFormat;
-  if (sourceCmyk || dibOrder) std::memcpy(buffer.data(), source, std::size_t(count) * 4);
-  else PackTripletsToQuads(source, buffer.data(), count);
+  if (sourceCmyk || dibOrder)
+    std::memcpy(buffer.data(), source, std::size_t(count) * 4);
+  else
+    PackTripletsToQuads(source, buffer.data(), count);
   if (!TranslateRowOnCores(transform, buffer.data(), inFormat, buffer.data(), outFormat, n))
     return false;
-  if (!destinationCmyk && !dibOrder) UnpackQuadsToTriplets(buffer.data(), destination, count);
-  else std::memcpy(destination, buffer.data(), std::size_t(count) * 4);
+  if (!destinationCmyk && !dibOrder)
+    UnpackQuadsToTriplets(buffer.data(), destination, count);
+  else
+    std::memcpy(destination, buffer.data(), std::size_t(count) * 4);
   return true;
 }
 
@@ -487,56 +469,6 @@ void UnpackQuadsToTriplets(const std::uint8_t* in, std::uint8_t* out, std::int32
     out[3 * i + 1] = b;
     out[3 * i + 2] = c;
   }
-}
-
-void PackTripletsToQuadsSwapped(const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
-  for (std::int32_t i = n - 1; i >= 0; --i) {
-    const std::uint8_t a = in[3 * i], b = in[3 * i + 1], c = in[3 * i + 2];
-    out[4 * i] = c;
-    out[4 * i + 1] = b;
-    out[4 * i + 2] = a;
-    out[4 * i + 3] = 0;
-  }
-}
-
-void UnpackQuadsToTripletsSwapped(const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i) {
-    const std::uint8_t a = in[4 * i], b = in[4 * i + 1], c = in[4 * i + 2];
-    out[3 * i] = c;
-    out[3 * i + 1] = b;
-    out[3 * i + 2] = a;
-  }
-}
-
-void SwapRedBlue24(const std::uint8_t* in, std::uint8_t* out, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i) {
-    const std::uint8_t a = in[3 * i], b = in[3 * i + 1], c = in[3 * i + 2];
-    out[3 * i] = c;
-    out[3 * i + 1] = b;
-    out[3 * i + 2] = a;
-  }
-}
-
-void PackPlanes3ToQuads(const std::uint8_t* planes, std::uint8_t* out, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i) {
-    for (int c = 0; c < 3; ++c) out[4 * i + c] = planes[std::ptrdiff_t{c} * n + i];
-    out[4 * i + 3] = 0;
-  }
-}
-
-void PackPlanes4ToQuads(const std::uint8_t* planes, std::uint8_t* out, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i)
-    for (int c = 0; c < 4; ++c) out[4 * i + c] = planes[std::ptrdiff_t{c} * n + i];
-}
-
-void UnpackQuadsToPlanes3(const std::uint8_t* in, std::uint8_t* planes, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i)
-    for (int c = 0; c < 3; ++c) planes[std::ptrdiff_t{c} * n + i] = in[4 * i + c];
-}
-
-void UnpackQuadsToPlanes4(const std::uint8_t* in, std::uint8_t* planes, std::int32_t n) {
-  for (std::int32_t i = 0; i < n; ++i)
-    for (int c = 0; c < 4; ++c) planes[std::ptrdiff_t{c} * n + i] = in[4 * i + c];
 }
 
 }  // namespace vq

@@ -46,11 +46,12 @@ struct ColourState {
 };
 [[nodiscard]] ColourState& GlobalColourState();
 
-// 0, a service code, or -1 when the Lab profile cannot be built; nothing is left behind on
-// failure. `onBuilt` runs after a successful build (the camera-raw matrix refresh).
-inline constexpr std::int16_t kLabProfileFailed = -1;
-[[nodiscard]] std::int16_t SetupColourState(const ColourStateSettings& settings,
-                                            void (*onBuilt)() = nullptr);
+// Ok, the service's failure, or kLabProfileFailed when the Lab profile cannot be built;
+// nothing is left behind on failure. `onBuilt` runs after a successful build (the camera-raw matrix
+// refresh).
+inline constexpr Status kLabProfileFailed{StatusCode::Failed};
+[[nodiscard]] Status SetupColourState(const ColourStateSettings& settings,
+                                      void (*onBuilt)() = nullptr);
 bool ReleaseColourState();
 [[nodiscard]] bool IsInputMatchingActive();
 
@@ -64,12 +65,6 @@ bool ReleaseColourState();
                                        std::int32_t sourcePixelStep, std::int32_t sourcePlaneStep,
                                        std::int32_t destinationPixelStep,
                                        std::int32_t destinationPlaneStep);
-[[nodiscard]] bool TransformGrey16Rows(TransformHandle transform, const std::uint16_t* source,
-                                       std::uint16_t* destination, std::int32_t width,
-                                       std::int32_t rows, std::int32_t sourceRowStep,
-                                       std::int32_t sourcePixelStep,
-                                       std::int32_t destinationRowStep,
-                                       std::int32_t destinationPixelStep);
 // Three 16-bit planes (red first) to grey.
 [[nodiscard]] bool TransformRgb16RowsToGrey(TransformHandle transform, const std::uint16_t* source,
                                             std::uint16_t* destination, std::int32_t width,
@@ -109,12 +104,5 @@ bool TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destina
 // 8-bit pixel packers; planes lie n apart.
 void PackTripletsToQuads(const std::uint8_t* in, std::uint8_t* out, std::int32_t n);
 void UnpackQuadsToTriplets(const std::uint8_t* in, std::uint8_t* out, std::int32_t n);
-void PackTripletsToQuadsSwapped(const std::uint8_t* in, std::uint8_t* out, std::int32_t n);
-void UnpackQuadsToTripletsSwapped(const std::uint8_t* in, std::uint8_t* out, std::int32_t n);
-void SwapRedBlue24(const std::uint8_t* in, std::uint8_t* out, std::int32_t n);
-void PackPlanes3ToQuads(const std::uint8_t* planes, std::uint8_t* out, std::int32_t n);
-void PackPlanes4ToQuads(const std::uint8_t* planes, std::uint8_t* out, std::int32_t n);
-void UnpackQuadsToPlanes3(const std::uint8_t* in, std::uint8_t* planes, std::int32_t n);
-void UnpackQuadsToPlanes4(const std::uint8_t* in, std::uint8_t* planes, std::int32_t n);
 
 }  // namespace vq

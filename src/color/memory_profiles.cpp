@@ -55,10 +55,10 @@ void Put(std::vector<std::uint8_t>& bytes, std::size_t at, std::span<const std::
   for (std::size_t i = 0; i < words.size(); ++i) WriteBe16(bytes.data() + at + 2 * i, words[i]);
 }
 
-std::int16_t SetElement(ProfileHandle profile, std::uint32_t tag,
-                        const std::vector<std::uint8_t>& bytes, std::uint32_t size) {
-  const std::int16_t sized = SetProfileElementSize(profile, tag, size);
-  if (sized != kCmsNoError) return sized;
+Status SetElement(ProfileHandle profile, std::uint32_t tag, const std::vector<std::uint8_t>& bytes,
+                  std::uint32_t size) {
+  const Status sized = SetProfileElementSize(profile, tag, size);
+  if (!sized) return sized;
   return SetProfileElement(profile, tag, size, bytes.data());
 }
 
@@ -71,8 +71,6 @@ void FillProfileHeader(ProfileHeader& header, bool transparency) {
   header.connectionSpace = Sig("Lab ");
   header.attributes[0] = transparency ? 1 : 0;
 }
-
-void SetD50White(std::array<double, 3>& white) { white = {0.96417, 1.0, 0.82487}; }
 
 std::vector<std::uint8_t> BuildDescTag(const std::string& text) {
   std::vector<std::uint8_t> tag(text.size() + 25, 0);
@@ -104,8 +102,8 @@ std::vector<std::uint8_t> BuildGammaCurveTag(std::uint16_t gamma8Fixed8) {
   return tag;
 }
 
-std::int16_t InitLut16Tag(std::uint16_t inputEntries, Lut16Tag& tag, std::uint8_t channels,
-                          std::uint8_t gridPoints, std::uint16_t outputEntries) {
+Status InitLut16Tag(std::uint16_t inputEntries, Lut16Tag& tag, std::uint8_t channels,
+                    std::uint8_t gridPoints, std::uint16_t outputEntries) {
   tag = Lut16Tag{};
   if (channels != 3 || gridPoints < 2 || inputEntries < 2 || outputEntries < 2) {
     return kLutChannelError;
@@ -122,12 +120,12 @@ std::int16_t InitLut16Tag(std::uint16_t inputEntries, Lut16Tag& tag, std::uint8_
   }
   const std::vector<std::uint16_t> grid = BuildRgbGrid16(gridPoints);
   tag.colourTable = grid;
-  return kCmsNoError;
+  return Status::Ok();
 }
 
 std::vector<std::uint8_t> SerialiseLut16Tag(const Lut16Tag& tag) {
-  const std::size_t size = 52 + 2 * (tag.inputTables.size() + tag.colourTable.size() +
-                                     tag.outputTables.size());
+  const std::size_t size =
+      52 + 2 * (tag.inputTables.size() + tag.colourTable.size() + tag.outputTables.size());
   std::vector<std::uint8_t> bytes(size, 0);
   WriteBe32(bytes.data(), Sig("mft2"));
   bytes[8] = tag.inputChannels;
@@ -152,7 +150,7 @@ bool BuildLut16FromCube(ConnectionSpace space, std::span<const double> cube,
   const std::size_t points = std::size_t{gridPoints} * gridPoints * gridPoints;
   if (gridPoints < 2 || cube.size() < points * 3) return false;
   if (space != ConnectionSpace::Lab && space != ConnectionSpace::Xyz) return false;
-  if (InitLut16Tag(256, tag, 3, gridPoints, 2) != kCmsNoError) return false;
+  if (!InitLut16Tag(256, tag, 3, gridPoints, 2)) return false;
   for (int c = 0; c < 3; ++c) {
     std::uint16_t* table = tag.inputTables.data() + 256 * c;
     if (curves.breakpoints && piecewise != nullptr) {
@@ -271,10 +269,10 @@ void UnpackLab10ToBytes(std::span<const std::uint32_t> packed, std::uint8_t* byt
 bool BuildLabProfile(ProfileHandle* out) {
   *out = nullptr;
   ProfileHandle profile = nullptr;
-  if (CreateProfileFile(&profile, MemoryProfileRecord(nullptr, 0)) != kCmsNoError) return false;
+  if (!CreateProfileFile(&profile, MemoryProfileRecord(nullptr, 0))) return false;
   UniqueProfile owner(profile);
   Lut16Tag identity;
-  if (InitLut16Tag(256, identity, 3, 2, 256) != kCmsNoError) return false;
+  if (!InitLut16Tag(256, identity, 3, 2, 256)) return false;
   const std::vector<std::uint8_t> lut = SerialiseLut16Tag(identity);
   // The empty description is written short (count 1 and two zero bytes), as the system always
   // has; the copyright is an empty, unterminated text.
@@ -282,24 +280,22 @@ bool BuildLabProfile(ProfileHandle* out) {
   const std::vector<std::uint8_t> cprt(10, 0);
   std::vector<std::uint8_t> cprtTag = cprt;
   WriteBe32(cprtTag.data(), Sig("text"));
-  bool ok =
-      SetElement(profile, Sig("desc"), desc, 14) == kCmsNoError &&
-      SetElement(profile, Sig("wtpt"), BuildXyzTag(kD50Fixed), 20) == kCmsNoError &&
-      SetElement(profile, Sig("cprt"), cprtTag, 10) == kCmsNoError &&
-      SetElement(profile, Sig("A2B0"), lut, static_cast<std::uint32_t>(lut.size())) ==
-          kCmsNoError &&
-      SetElement(profile, Sig("B2A0"), lut, static_cast<std::uint32_t>(lut.size())) == kCmsNoError;
+  bool ok = SetElement(profile, Sig("desc"), desc, 14).IsOk() &&
+            SetElement(profile, Sig("wtpt"), BuildXyzTag(kD50Fixed), 20).IsOk() &&
+            SetElement(profile, Sig("cprt"), cprtTag, 10).IsOk() &&
+            SetElement(profile, Sig("A2B0"), lut, static_cast<std::uint32_t>(lut.size())).IsOk() &&
+            SetElement(profile, Sig("B2A0"), lut, static_cast<std::uint32_t>(lut.size())).IsOk();
   ProfileHeader header;
-  ok = ok && GetProfileHeader(profile, header) == kCmsNoError;
+  ok = ok && GetProfileHeader(profile, header).IsOk();
   if (ok) {
     FillCommonHeader(header);
     header.deviceClass = Sig("spac");
     header.colorSpace = Sig("Lab ");
     header.connectionSpace = Sig("Lab ");
-    ok = SetProfileHeader(profile, header) == kCmsNoError;
+    ok = SetProfileHeader(profile, header).IsOk();
   }
   bool valid = false;
-  if (!ok || IsProfileValid(profile, &valid) != kCmsNoError || !valid) return false;
+  if (!ok || !IsProfileValid(profile, &valid) || !valid) return false;
   *out = owner.release();
   return true;
 }
@@ -310,19 +306,18 @@ bool WriteCalibrationProfile(const CalibrationProfileContent& content, const std
   if (g < 2 || content.cube.size() < points * 3 || !IsColorSystemLoaded()) return false;
   if (content.lab && content.workingSpace == nullptr) return false;
   ProfileHandle profile = nullptr;
-  if (CreateProfileFile(&profile, MemoryProfileRecord(nullptr, 0)) != kCmsNoError) return false;
+  if (!CreateProfileFile(&profile, MemoryProfileRecord(nullptr, 0))) return false;
   UniqueProfile owner(profile);
 
   const std::vector<std::uint8_t> desc = BuildDescTag(content.description);
-  if (SetElement(profile, Sig("desc"), desc, static_cast<std::uint32_t>(desc.size())) !=
-      kCmsNoError) {
+  if (!SetElement(profile, Sig("desc"), desc, static_cast<std::uint32_t>(desc.size()))) {
     return false;
   }
   ProfileHeader header;
   FillProfileHeader(header, content.transparency);
   header.connectionSpace = content.lab ? Sig("Lab ") : Sig("XYZ ");
-  if (SetProfileHeader(profile, header) != kCmsNoError) return false;
-  if (SetElement(profile, Sig("wtpt"), BuildXyzTag(kD50Fixed), 20) != kCmsNoError) return false;
+  if (!SetProfileHeader(profile, header)) return false;
+  if (!SetElement(profile, Sig("wtpt"), BuildXyzTag(kD50Fixed), 20)) return false;
 
   // Colorants from the cube's red, green and blue corners; the white is the last point.
   const std::size_t corners[3] = {std::size_t{g - 1} * g * g, std::size_t{g - 1} * g, g - 1};
@@ -346,7 +341,7 @@ bool WriteCalibrationProfile(const CalibrationProfileContent& content, const std
     for (int k = 0; k < 3; ++k) {
       fixed[k] = static_cast<std::int32_t>(std::max(0.0f, xyz[k]) * 65536.0f + 0.5f);
     }
-    if (SetElement(profile, colorantTags[c], BuildXyzTag(fixed), 20) != kCmsNoError) return false;
+    if (!SetElement(profile, colorantTags[c], BuildXyzTag(fixed), 20)) return false;
   }
   const std::uint16_t trc = content.gamma > 0.0
                                 ? static_cast<std::uint16_t>(content.gamma * 256.0 + 0.5)
@@ -356,11 +351,10 @@ bool WriteCalibrationProfile(const CalibrationProfileContent& content, const std
     const std::uint32_t sig = (std::uint32_t(std::uint8_t(tag[0])) << 24) |
                               (std::uint32_t(std::uint8_t(tag[1])) << 16) |
                               (std::uint32_t(std::uint8_t(tag[2])) << 8) | std::uint8_t(tag[3]);
-    if (SetElement(profile, sig, curve, 14) != kCmsNoError) return false;
+    if (!SetElement(profile, sig, curve, 14)) return false;
   }
   const std::vector<std::uint8_t> cprt = BuildTextTag(kMakerCopyright);
-  if (SetElement(profile, Sig("cprt"), cprt, static_cast<std::uint32_t>(cprt.size())) !=
-      kCmsNoError) {
+  if (!SetElement(profile, Sig("cprt"), cprt, static_cast<std::uint32_t>(cprt.size()))) {
     return false;
   }
   const double unitWhite[3] = {1.0, 1.0, 1.0};
@@ -372,20 +366,20 @@ bool WriteCalibrationProfile(const CalibrationProfileContent& content, const std
   }
   const std::vector<std::uint8_t> lut = SerialiseLut16Tag(table);
   const auto lutSize = static_cast<std::uint32_t>(lut.size());
-  if (SetElement(profile, Sig("A2B0"), lut, lutSize) != kCmsNoError ||
-      SetElement(profile, Sig("A2B1"), lut, lutSize) != kCmsNoError) {
+  if (!SetElement(profile, Sig("A2B0"), lut, lutSize) ||
+      !SetElement(profile, Sig("A2B1"), lut, lutSize)) {
     return false;
   }
   std::uint32_t size = 0;
-  if (GetProfileFromHandle(profile, nullptr, &size) != kCmsNoError || size == 0) return false;
+  if (!GetProfileFromHandle(profile, nullptr, &size) || size == 0) return false;
   std::vector<std::uint8_t> bytes(size);
-  if (GetProfileFromHandle(profile, bytes.data(), &size) != kCmsNoError) return false;
+  if (!GetProfileFromHandle(profile, bytes.data(), &size)) return false;
   return WriteFileReplacing(path, bytes);
 }
 
 ColourMatrix3x3* NewMatrixFromColorants(const float red[3], const float green[3],
-                                        const float blue[3], float rgbFullScale,
-                                        float xyzFullScale, LockedFlag* cancel) {
+                                        const float blue[3], float rgbFullScale, float xyzFullScale,
+                                        LockedFlag* cancel) {
   auto* matrix = new (std::nothrow) ColourMatrix3x3(cancel);
   if (matrix == nullptr) return nullptr;
   (void)matrix->SetPrimaries(red, green, blue);

@@ -25,7 +25,6 @@ inline constexpr std::uint16_t kDefaultTrcValue = 460;
 // The header of an exported input profile: 'Lino' 2.1 'scnr' RGB -> Lab, local time, 'acsp',
 // 'MSFT', D50; the first attribute word is 1 for transparency originals.
 void FillProfileHeader(ProfileHeader& header, bool transparency);
-void SetD50White(std::array<double, 3>& white);
 
 // textDescriptionType: count = length + 1, the text with its terminator, 12 zero bytes.
 [[nodiscard]] std::vector<std::uint8_t> BuildDescTag(const std::string& text);
@@ -46,11 +45,10 @@ struct Lut16Tag {
   std::vector<std::uint16_t> colourTable;   // gridPoints^3 x 3, first channel slowest
   std::vector<std::uint16_t> outputTables;  // 3 x outputEntries
 };
-inline constexpr std::int16_t kLutChannelError = -1;
+inline constexpr Status kLutChannelError{StatusCode::Unsupported};
 // Identity tables and grid; kLutChannelError (and an empty tag) unless channels is 3.
-[[nodiscard]] std::int16_t InitLut16Tag(std::uint16_t inputEntries, Lut16Tag& tag,
-                                        std::uint8_t channels, std::uint8_t gridPoints,
-                                        std::uint16_t outputEntries);
+[[nodiscard]] Status InitLut16Tag(std::uint16_t inputEntries, Lut16Tag& tag, std::uint8_t channels,
+                                  std::uint8_t gridPoints, std::uint16_t outputEntries);
 [[nodiscard]] std::vector<std::uint8_t> SerialiseLut16Tag(const Lut16Tag& tag);
 
 enum class ConnectionSpace : std::uint32_t { Lab = 0x4C616220, Xyz = 0x58595A20 };
@@ -91,8 +89,8 @@ void UnpackLab10ToBytes(std::span<const std::uint32_t> packed, std::uint8_t* byt
 struct CalibrationProfileContent {
   std::span<const double> cube;  // g^3 x 3
   std::uint8_t gridPoints = 0;
-  bool lab = false;               // connection space Lab, else XYZ
-  double gamma = 0.0;             // of the TRC tags; 460 is written when not above 0
+  bool lab = false;    // connection space Lab, else XYZ
+  double gamma = 0.0;  // of the TRC tags; 460 is written when not above 0
   bool transparency = false;
   std::string description;
   const ColourMatrix3x3* workingSpace = nullptr;  // Lab corners to XYZ colorants

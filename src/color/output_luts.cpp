@@ -40,7 +40,7 @@ std::string JoinFolder(const std::string& folder, const std::string& name) {
 // value that stands for a whole cell.
 template <typename T>
 struct Tetrahedron {
-  int base;          // corner bits: 4 = first axis, 2 = second, 1 = third
+  int base;  // corner bits: 4 = first axis, 2 = second, 1 = third
   int vertex[3];
   T weight[3];
 };
@@ -156,13 +156,12 @@ bool BuildOutputLutsFromProfile(const std::string& profilePath, OutputLutSet& se
   if (!BuildLabProfile(&labHandle)) return false;
   UniqueProfile lab(labHandle);
   ProfileHandle printerHandle = nullptr;
-  if (OpenProfile(&printerHandle, FileProfileRecord(profilePath), false) != kCmsNoError)
-    return false;
+  if (!OpenProfile(&printerHandle, FileProfileRecord(profilePath), false)) return false;
   UniqueProfile printer(printerHandle);
 
   const std::vector<std::uint32_t> labGrid = BuildLabGrid10(kGrid);
   TransformHandle forwardHandle = nullptr;
-  if (CreateProfileTransform(&forwardHandle, lab.get(), printer.get(), true) == kCmsNoError) {
+  if (CreateProfileTransform(&forwardHandle, lab.get(), printer.get(), true).IsOk()) {
     UniqueTransform forward(forwardHandle);
     std::vector<std::uint8_t> table(kForwardTableBytes);
     if (TranslateBits(forwardHandle, labGrid.data(), BitmapFormat::Lab10, kGrid * kGrid, kGrid,
@@ -188,8 +187,7 @@ bool BuildOutputLutsFromProfile(const std::string& profilePath, OutputLutSet& se
   }
 
   TransformHandle reverseHandle = nullptr;
-  if (CreateProfileTransform(&reverseHandle, printer.get(), lab.get(), false) != kCmsNoError)
-    return false;
+  if (!CreateProfileTransform(&reverseHandle, printer.get(), lab.get(), false)) return false;
   UniqueTransform reverse(reverseHandle);
   std::vector<std::uint8_t> inks = BuildRgbGrid8(kGrid);
   std::vector<std::uint8_t> black = BuildBlackRamp8(256);

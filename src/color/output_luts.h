@@ -12,7 +12,7 @@ namespace vq {
 inline constexpr std::size_t kForwardTableBytes = 143748;  // 33^3 x C, M, Y, K (stored 255 - ink)
 inline constexpr std::size_t kReverseTableBytes = 108579;  // 33^3 x L, a, b, then 256 x black
 inline constexpr std::size_t kReverseGridBytes = 107811;
-inline constexpr std::size_t kGamutTableBytes = 4493;      // 35,937 bits, most significant first
+inline constexpr std::size_t kGamutTableBytes = 4493;  // 35,937 bits, most significant first
 inline constexpr std::uint16_t kAstVersion = 300;
 
 struct OutputLutSet {

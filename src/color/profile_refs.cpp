@@ -26,12 +26,12 @@ double RoundHundredths(double v) { return std::trunc(v * 100.0 + 0.5) / 100.0; }
 
 // Opens a record read-only; an 'nkpf' class becomes 'scnr' in the opened copy so that the
 // profile serves as an input profile.
-std::int16_t OpenAsInput(ProfileHandle* out, const ProfileRecord& record) {
-  std::int16_t code = OpenProfile(out, record, true);
-  if (code != kCmsNoError) return code;
+Status OpenAsInput(ProfileHandle* out, const ProfileRecord& record) {
+  Status code = OpenProfile(out, record, true);
+  if (!code) return code;
   ProfileHeader header;
   code = GetProfileHeader(*out, header);
-  if (code == kCmsNoError && header.deviceClass == kSigScannerAlt) {
+  if (code.IsOk() && header.deviceClass == kSigScannerAlt) {
     header.deviceClass = kSigScanner;
     code = SetProfileHeader(*out, header);
   }
@@ -111,15 +111,15 @@ void ColorProfileRef::GetDescriptionCounted(CountedString& text) {
 void ColorProfileRef::GetDescription(std::string& text) {
   text.clear();
   const bool wasOpen = handle_ != nullptr;
-  if (!wasOpen && Open() != kCmsNoError) return;
+  if (!wasOpen && !Open()) return;
   (void)ReadProfileDescription(handle_, text);
   if (!wasOpen) Close();
 }
 
 bool ColorProfileRef::GetHeader(ProfileHeader& header) {
   const bool wasOpen = handle_ != nullptr;
-  if (!wasOpen && Open() != kCmsNoError) return false;
-  const bool ok = GetProfileHeader(handle_, header) == kCmsNoError;
+  if (!wasOpen && !Open()) return false;
+  const bool ok = GetProfileHeader(handle_, header).IsOk();
   if (!wasOpen) Close();
   return ok;
 }
@@ -132,13 +132,13 @@ std::uint32_t ColorProfileRef::GetProfileSize() {
 MemoryHandle ColorProfileRef::CopyToMemory(std::uint32_t* size) {
   if (size) *size = 0;
   const bool wasOpen = handle_ != nullptr;
-  if (!wasOpen && Open() != kCmsNoError) return nullptr;
+  if (!wasOpen && !Open()) return nullptr;
   MemoryHandle block = nullptr;
   std::uint32_t length = 0;
-  if (GetProfileFromHandle(handle_, nullptr, &length) == kCmsNoError && length > 0) {
+  if (GetProfileFromHandle(handle_, nullptr, &length).IsOk() && length > 0) {
     block = AllocateHandle(static_cast<std::int32_t>(length + 16));
     std::uint32_t capacity = length + 16;
-    if (block != nullptr && GetProfileFromHandle(handle_, block->data, &capacity) != kCmsNoError) {
+    if (block != nullptr && !GetProfileFromHandle(handle_, block->data, &capacity)) {
       block = FreeHandle(block);
     }
     if (block != nullptr && size) *size = capacity;
@@ -157,8 +157,8 @@ void ColorProfileRef::Validate() {
            (record_.kind == ProfileKind::Memory && record_.data != nullptr);
 }
 
-std::int16_t ColorProfileRef::Open() {
-  if (handle_ != nullptr) return kCmsNoError;
+Status ColorProfileRef::Open() {
+  if (handle_ != nullptr) return Status::Ok();
   return OpenProfile(&handle_, record_, false);
 }
 
@@ -285,10 +285,8 @@ bool ColorTransform::SetDestinationFile(const char* path) {
 bool ColorTransform::Create() {
   Delete();
   if (!IsColorSystemLoaded() || !sourceSet_ || !destinationSet_) return false;
-  if (CreateTransformFromRecords(&forward_, source_, &destination_, sourceIntent_) != kCmsNoError)
-    return false;
-  return CreateTransformFromRecords(&reverse_, destination_, &source_, destinationIntent_) ==
-         kCmsNoError;
+  if (!CreateTransformFromRecords(&forward_, source_, &destination_, sourceIntent_)) return false;
+  return CreateTransformFromRecords(&reverse_, destination_, &source_, destinationIntent_).IsOk();
 }
 
 void ColorTransform::Delete() {
@@ -339,38 +337,22 @@ bool ColorTransform::TranslateRows(const void* source, void* destination, std::u
 
 // --- transforms from records ---
 
-std::int16_t CreateTransformFromRecords(TransformHandle* out, const ProfileRecord& source,
-                                        const ProfileRecord* destination, std::uint32_t intent) {
+Status CreateTransformFromRecords(TransformHandle* out, const ProfileRecord& source,
+                                  const ProfileRecord* destination, std::uint32_t intent) {
   *out = nullptr;
   const IntentPair intents{intent, intent};
   ProfileHandle s = nullptr, d = nullptr;
-  std::int16_t code = OpenAsInput(&s, source);
+  Status code = OpenAsInput(&s, source);
   UniqueProfile sourceOwner(s);
-  if (code == kCmsNoError && destination != nullptr) code = OpenProfile(&d, *destination, false);
+  if (code.IsOk() && destination != nullptr) code = OpenProfile(&d, *destination, false);
   UniqueProfile destinationOwner(d);
-  if (code != kCmsNoError) return code;
+  if (!code) return code;
   if (s == nullptr || d == nullptr) return kMissingInput;
   return CreateProfileTransform(out, s, d, false, &intents);
 }
 
-std::int16_t CreateTransformMemoryToFile(TransformHandle* out, const void* data, std::uint32_t size,
-                                         const char* path, std::uint32_t intent) {
-  *out = nullptr;
-  if (data == nullptr || size == 0 || path == nullptr || path[0] == '\0') return kMissingInput;
-  const ProfileRecord d = FileProfileRecord(path);
-  return CreateTransformFromRecords(out, MemoryProfileRecord(data, size), &d, intent);
-}
-
-std::int16_t CreateTransformFileToMemory(TransformHandle* out, const char* path, const void* data,
-                                         std::uint32_t size, std::uint32_t intent) {
-  *out = nullptr;
-  if (data == nullptr || size == 0 || path == nullptr || path[0] == '\0') return kMissingInput;
-  const ProfileRecord d = MemoryProfileRecord(data, size);
-  return CreateTransformFromRecords(out, FileProfileRecord(path), &d, intent);
-}
-
-std::int16_t CreateTransformFileToFile(TransformHandle* out, const char* sourcePath,
-                                       const char* destinationPath, std::uint32_t intent) {
+Status CreateTransformFileToFile(TransformHandle* out, const char* sourcePath,
+                                 const char* destinationPath, std::uint32_t intent) {
   *out = nullptr;
   if (sourcePath == nullptr || sourcePath[0] == '\0' || destinationPath == nullptr ||
       destinationPath[0] == '\0') {
@@ -382,20 +364,20 @@ std::int16_t CreateTransformFileToFile(TransformHandle* out, const char* sourceP
 
 // --- gamma and colorants ---
 
-std::int16_t GetProfileGamma(double* gamma, ProfileHandle profile) {
+Status GetProfileGamma(double* gamma, ProfileHandle profile) {
   if (gamma == nullptr || profile == nullptr) return kMissingInput;
   std::string description;
   if (ReadProfileDescription(profile, description) && description.size() >= 4 &&
       description.compare(0, 4, "sRGB") == 0) {
     *gamma = 2.2;
-    return kCmsNoError;
+    return Status::Ok();
   }
   std::uint32_t size = 0;
-  std::int16_t code = GetProfileElement(profile, kSigGreyTrc, &size, nullptr);
-  if (code != kCmsNoError) return code;
+  Status code = GetProfileElement(profile, kSigGreyTrc, &size, nullptr);
+  if (!code) return code;
   std::vector<std::uint8_t> tag(size);
   code = GetProfileElement(profile, kSigGreyTrc, &size, tag.data());
-  if (code != kCmsNoError) return code;
+  if (!code) return code;
   if (tag.size() < 12) return kCmsElementError;
   const std::uint32_t type = ReadBe32(tag.data());
   if (type == kSigCurve) {
@@ -430,31 +412,31 @@ std::int16_t GetProfileGamma(double* gamma, ProfileHandle profile) {
       *gamma = static_cast<std::int32_t>(ReadBe32(tag.data() + 12)) / 65536.0;
     }
   }
-  return kCmsNoError;
+  return Status::Ok();
 }
 
-std::int16_t GetMemoryProfileGamma(double* gamma, const void* data, std::uint32_t size) {
+Status GetMemoryProfileGamma(double* gamma, const void* data, std::uint32_t size) {
   if (gamma == nullptr || data == nullptr || size == 0) return kMissingInput;
   ProfileHandle profile = nullptr;
-  const std::int16_t code = OpenProfile(&profile, MemoryProfileRecord(data, size), false);
-  if (code != kCmsNoError) return code;
+  const Status code = OpenProfile(&profile, MemoryProfileRecord(data, size), false);
+  if (!code) return code;
   UniqueProfile owner(profile);
   return GetProfileGamma(gamma, profile);
 }
 
-std::int16_t ReadColorants(float* red, float* green, float* blue, ProfileHandle profile) {
+Status ReadColorants(float* red, float* green, float* blue, ProfileHandle profile) {
   if (profile == nullptr) return kMissingInput;
-  std::int16_t code = kCmsNoError;
+  Status code;
   const std::uint32_t tags[3] = {0x7258595A, 0x6758595A, 0x6258595A};  // 'rXYZ' 'gXYZ' 'bXYZ'
   float* outs[3] = {red, green, blue};
   for (int c = 0; c < 3; ++c) {
     if (outs[c] == nullptr) continue;
     std::uint32_t size = 0;
     code = GetProfileElement(profile, tags[c], &size, nullptr);
-    if (code != kCmsNoError || size != 20) continue;
+    if (!code || size != 20) continue;
     std::uint8_t tag[20];
     code = GetProfileElement(profile, tags[c], &size, tag);
-    if (code != kCmsNoError) continue;
+    if (!code) continue;
     for (int k = 0; k < 3; ++k)
       outs[c][k] = static_cast<std::int32_t>(ReadBe32(tag + 8 + 4 * k)) / 65536.0f;
   }
@@ -465,10 +447,10 @@ ColourMatrix3x3* MatrixFromProfileFile(const char* path, float rgbFullScale, flo
                                        LockedFlag* cancel) {
   if (path == nullptr || path[0] == '\0') return nullptr;
   ProfileHandle profile = nullptr;
-  if (OpenProfile(&profile, FileProfileRecord(path), false) != kCmsNoError) return nullptr;
+  if (!OpenProfile(&profile, FileProfileRecord(path), false)) return nullptr;
   UniqueProfile owner(profile);
   float r[3] = {}, g[3] = {}, b[3] = {};
-  if (ReadColorants(r, g, b, profile) != kCmsNoError) return nullptr;
+  if (!ReadColorants(r, g, b, profile)) return nullptr;
   return NewMatrixFromColorants(r, g, b, rgbFullScale, xyzFullScale, cancel);
 }
 
@@ -489,9 +471,9 @@ TransformHandle CreateTransformToLab(const char* path, double* gamma) {
   if (gamma) *gamma = 0.0;
   if (path == nullptr || path[0] == '\0') return nullptr;
   ProfileHandle profile = nullptr;
-  if (OpenProfile(&profile, FileProfileRecord(path), false) != kCmsNoError) return nullptr;
+  if (!OpenProfile(&profile, FileProfileRecord(path), false)) return nullptr;
   UniqueProfile owner(profile);
-  if (gamma && GetProfileGamma(gamma, profile) != kCmsNoError) *gamma = 0.0;
+  if (gamma && !GetProfileGamma(gamma, profile)) *gamma = 0.0;
   ProfileHandle labHandle = nullptr;
   if (!BuildLabProfile(&labHandle)) return nullptr;
   UniqueProfile lab(labHandle);
@@ -508,24 +490,26 @@ void ReadProfileWorkingSpace(const char* path, ProfileWorkingSpace& space) {
   space = ProfileWorkingSpace{};
   if (path == nullptr || path[0] == '\0' || !IsColorSystemLoaded()) return;
   ProfileHandle profile = nullptr;
-  if (OpenProfile(&profile, FileProfileRecord(path), false) != kCmsNoError) return;
+  if (!OpenProfile(&profile, FileProfileRecord(path), false)) return;
   UniqueProfile owner(profile);
   space.available = true;
-  if (GetProfileGamma(&space.gamma, profile) != kCmsNoError) space.gamma = 1.8;
+  if (!GetProfileGamma(&space.gamma, profile)) space.gamma = 1.8;
   ProfileHeader header;
-  if (GetProfileHeader(profile, header) == kCmsNoError) {
+  if (GetProfileHeader(profile, header).IsOk()) {
     for (int k = 0; k < 3; ++k) space.illuminant[k] = header.illuminant[k] / 65536.0;
   }
   const std::uint32_t tags[4] = {0x77747074, 0x7258595A, 0x6758595A, 0x6258595A};  // wtpt r g b
   for (int t = 0; t < 4; ++t) {
     std::uint32_t size = 20;
     std::uint8_t tag[20];
-    if (GetProfileElement(profile, tags[t], &size, tag) != kCmsNoError || size != 20) continue;
+    if (!GetProfileElement(profile, tags[t], &size, tag) || size != 20) continue;
     double* out = t == 0 ? space.whiteXyz : space.colorants[t - 1];
     for (int k = 0; k < 3; ++k)
       out[k] = static_cast<std::int32_t>(ReadBe32(tag + 8 + 4 * k)) / 65536.0;
-    if (t == 0) space.whiteRead = true;
-    else space.colorantRead[t - 1] = true;
+    if (t == 0)
+      space.whiteRead = true;
+    else
+      space.colorantRead[t - 1] = true;
   }
 }
 
@@ -543,7 +527,7 @@ bool CopyProfileToMemory(ColorProfileRef& ref, MemoryHandle* block, ProfileHandl
   }
   auto* bytes = static_cast<std::uint8_t*>(copy->data);
   if (ReadBe32(bytes + 12) == kSigScannerAlt) WriteBe32(bytes + 12, kSigScanner);
-  if (OpenProfile(profile, MemoryProfileRecord(copy->data, length), false) != kCmsNoError) {
+  if (!OpenProfile(profile, MemoryProfileRecord(copy->data, length), false)) {
     FreeHandle(copy);
     return false;
   }

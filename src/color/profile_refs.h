@@ -41,7 +41,7 @@ class ColorProfileRef {
   virtual MemoryHandle CopyToMemory(std::uint32_t* size);
   virtual void Clear();
   virtual void Validate();
-  virtual std::int16_t Open();
+  [[nodiscard]] virtual Status Open();
   virtual void Close();
 
   [[nodiscard]] ProfileHandle handle() const { return handle_; }
@@ -114,9 +114,8 @@ class ColorTransform {
   // Translates a rectangle of a top-down pixel buffer in place (24 bits per pixel as B, G, R
   // triplets, else B, G, R, 0 quads).
   virtual bool TranslatePixels(void* bits, std::int32_t width, std::int32_t height,
-                               std::int32_t stride, std::int32_t bitsPerPixel,
-                               std::int32_t left, std::int32_t top, std::int32_t right,
-                               std::int32_t bottom);
+                               std::int32_t stride, std::int32_t bitsPerPixel, std::int32_t left,
+                               std::int32_t top, std::int32_t right, std::int32_t bottom);
   // The proof round trip: forward into the destination, then the reverse in place there.
   virtual bool TranslateRows(const void* source, void* destination, std::uint32_t width,
                              std::uint32_t height, std::uint32_t sourceStride,
@@ -136,33 +135,24 @@ class ColorTransform {
   SubstituteRowEngine* const* substitute_;
 };
 
-inline constexpr std::int16_t kMissingInput = -1;
+// A profile, path or block that the caller did not give.
+inline constexpr Status kMissingInput{StatusCode::NotFound};
 
 // Both intents are `intent`. An 'nkpf' source is taken as an input ('scnr') profile; the class
 // is changed in the opened copy only.
-[[nodiscard]] std::int16_t CreateTransformFromRecords(TransformHandle* out,
-                                                      const ProfileRecord& source,
-                                                      const ProfileRecord* destination,
-                                                      std::uint32_t intent);
-[[nodiscard]] std::int16_t CreateTransformMemoryToFile(TransformHandle* out, const void* data,
-                                                       std::uint32_t size, const char* path,
-                                                       std::uint32_t intent);
-[[nodiscard]] std::int16_t CreateTransformFileToMemory(TransformHandle* out, const char* path,
-                                                       const void* data, std::uint32_t size,
-                                                       std::uint32_t intent);
-[[nodiscard]] std::int16_t CreateTransformFileToFile(TransformHandle* out, const char* sourcePath,
-                                                     const char* destinationPath,
-                                                     std::uint32_t intent);
+[[nodiscard]] Status CreateTransformFromRecords(TransformHandle* out, const ProfileRecord& source,
+                                                const ProfileRecord* destination,
+                                                std::uint32_t intent);
+[[nodiscard]] Status CreateTransformFileToFile(TransformHandle* out, const char* sourcePath,
+                                               const char* destinationPath, std::uint32_t intent);
 
 // Gamma of the profile's grey TRC ('gTRC'); "sRGB" profiles give 2.2. Curves are read within
 // their element's size.
-[[nodiscard]] std::int16_t GetProfileGamma(double* gamma, ProfileHandle profile);
-[[nodiscard]] std::int16_t GetMemoryProfileGamma(double* gamma, const void* data,
-                                                 std::uint32_t size);
+[[nodiscard]] Status GetProfileGamma(double* gamma, ProfileHandle profile);
+[[nodiscard]] Status GetMemoryProfileGamma(double* gamma, const void* data, std::uint32_t size);
 // Colorant XYZ from 'rXYZ', 'gXYZ', 'bXYZ' (each only when its element is exactly 20 bytes);
 // null outputs are skipped. The last code met; kMissingInput without a handle.
-[[nodiscard]] std::int16_t ReadColorants(float* red, float* green, float* blue,
-                                         ProfileHandle profile);
+[[nodiscard]] Status ReadColorants(float* red, float* green, float* blue, ProfileHandle profile);
 
 [[nodiscard]] ColourMatrix3x3* MatrixFromProfileFile(const char* path, float rgbFullScale,
                                                      float xyzFullScale, LockedFlag* cancel);

@@ -94,9 +94,8 @@ void SetRefFromKind(ProfileSourceKind kind, const ProfileSourceFacts& facts,
       return;
     case ProfileSourceKind::Printer: ref.SetFile(facts.printerProfile.c_str()); return;
     case ProfileSourceKind::TableCmyk: {
-      ProfileSourceFacts table = facts;
       std::string path;
-      if (!GetProfilePathByKind(table, path) || path.empty()) {
+      if (!GetProfilePathByKind(facts, path) || path.empty()) {
         ref.Reset();
       } else {
         ref.SetFile(path.c_str());

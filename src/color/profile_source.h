@@ -11,8 +11,8 @@ namespace vq {
 
 enum class ProfileSourceKind : int {
   None = 0,
-  Scanner = 1,      // the scanner profile of the current original type
-  Internal = 2,     // the internal working space (for grey frames: the grey profile)
+  Scanner = 1,   // the scanner profile of the current original type
+  Internal = 2,  // the internal working space (for grey frames: the grey profile)
   Printer = 3,
   TableCmyk = 4,    // the table-driven CMYK output profile
   Embedded = 5,     // the profile embedded in the current image file
@@ -22,11 +22,11 @@ enum class ProfileSourceKind : int {
 struct ProfileSourceFacts {
   bool haveFrame = true;
   bool greyFrame = false;
-  bool rawDataFrame = false;       // 16 bits with the raw-data flag
+  bool rawDataFrame = false;  // 16 bits with the raw-data flag
   bool consultImageProfile = false;
   bool imageProfileExists = false;  // the image-profile object for this frame's selector
   bool imageProfileValid = false;
-  bool embeddedProfile = false;     // the image file carries a profile
+  bool embeddedProfile = false;  // the image file carries a profile
   bool negativeOriginal = false;
   InputColourMode inputToInternal = InputColourMode::None;
   OutputColourMode internalToOutput = OutputColourMode::Rgb;
@@ -34,9 +34,9 @@ struct ProfileSourceFacts {
   std::string internalProfile;
   std::string greyProfile;
   std::string printerProfile;
-  std::string tableOutputPath;        // the selected table-driven output's path
+  std::string tableOutputPath;  // the selected table-driven output's path
   bool tableOutputFound = false;
-  std::string tableOutputExtension;   // lower case, with the dot
+  std::string tableOutputExtension;  // lower case, with the dot
 };
 
 [[nodiscard]] ProfileSourceKind GetProfileSourceKind(const ProfileSourceFacts& facts);

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "color/colour_directory.h"
+#include "color/colour_service.h"
 #include "color/icc_profile_data.h"
 #include "color/profile_file.h"
 
@@ -44,7 +44,7 @@ ProfileQueries ColourEngineProfileQueries(bool colourManagementAvailable) {
   };
   queries.colourDirectory = [] {
     std::string folder;
-    if (!PlatformColourDirectory(folder) || folder.empty()) return std::string{};
+    if (!CallGetColorDirectory(folder) || folder.empty()) return std::string{};
     if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
     return folder;
   };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "colorcorrect/calibration_tables.h"
+#include "core/status.h"
 
 namespace vq {
 
@@ -33,7 +34,7 @@ struct ColourSetupResult {
   bool workingSpaceFromProfile = false;
   bool separationsRead = false;
   bool outputTablesLoaded = false;
-  std::int16_t colourState = 0;  // the colour state's result code (0 when not built)
+  Status colourState;  // the colour state's result (Ok when not built)
 };
 
 ColourSetupResult SetUpColourFromOptions(OptionsRecord& options, const ColourSetupContext& context);

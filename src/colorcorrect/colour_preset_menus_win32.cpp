@@ -6,6 +6,7 @@
 #include "colorcorrect/resource_ids.h"
 #include "core/file_handle.h"
 #include "core/resource_ids.h"
+#include "core/win32_handles.h"
 #include "ui/alerts.h"
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
@@ -134,8 +135,9 @@ void ImportColourPresets(const ColourPresetPage& page) {
 
 void ShowColourPresetMenu(const ColourPresetPage& page, int sector) {
   if (sector < 0 || sector >= kTwelveSectors) return;
-  HMENU menu = CreatePopupMenu();
-  if (menu == nullptr) return;
+  const UniqueMenu owner(CreatePopupMenu());
+  if (!owner) return;
+  HMENU menu = owner.Get();
   const FourCC type = ColourPresetType(sector);
   const std::int32_t count = CountRecords(page.preferences, type);
   for (std::int32_t n = 1; n <= count; ++n) {
@@ -168,7 +170,6 @@ void ShowColourPresetMenu(const ColourPresetPage& page, int sector) {
   POINT cursor{};
   GetCursorPos(&cursor);
   TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN, cursor.x, cursor.y, 0, page.dialog, nullptr);
-  DestroyMenu(menu);
 }
 
 bool RunColourPresetCommand(const ColourPresetPage& page, std::int32_t command) {

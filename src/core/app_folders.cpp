@@ -157,16 +157,6 @@ bool FramePreviewCacheExists(const std::string& previewCacheFileName) {
          PathExists(folder + previewCacheFileName);
 }
 
-bool GetCameraFolder(std::string& folder, CameraFolderKind kind) {
-  const bool found = GetProductDataFolder(folder, FolderBase::Module);
-  return SubFolder(folder, found, kind == CameraFolderKind::Raw ? "CameraRAW\\" : "Camera\\");
-}
-
-bool GetProfilesFolder(std::string& folder) {
-  const bool found = GetProductDataFolder(folder, FolderBase::Module);
-  return SubFolder(folder, found, "Profiles\\");
-}
-
 bool GetLightTableFolder(std::string& folder) {
   const bool found = GetProductDataFolder(folder);
   return SubFolder(folder, found, "LightTable\\");

@@ -36,10 +36,6 @@ enum class FolderBase { ApplicationData, Module };
 [[nodiscard]] bool GetIptcFolder(std::string& folder, FolderBase base);
 
 enum class CameraFolderKind { Raw, Plain };
-// The product folder beside the module + "CameraRAW\" or "Camera\".
-[[nodiscard]] bool GetCameraFolder(std::string& folder, CameraFolderKind kind);
-// The product folder beside the module + "Profiles\".
-[[nodiscard]] bool GetProfilesFolder(std::string& folder);
 // The per-user product data folder + "LightTable\", "Templates\" and "Vexafil\".
 [[nodiscard]] bool GetLightTableFolder(std::string& folder);
 [[nodiscard]] bool GetTemplatesFolder(std::string& folder);

@@ -126,8 +126,6 @@ bool ByteBuffer::Erase(std::uint64_t from, std::uint64_t to) {
   return true;
 }
 
-bool ByteBuffer::EraseAt(std::uint64_t position) { return Erase(position, position); }
-
 std::int64_t ByteBuffer::Find(const void* bytes, std::uint64_t count, std::uint64_t start) const {
   if (bytes == nullptr || count == 0 || IsEmpty() || count > size_) return -1;
   for (std::uint64_t at = start; at + count <= size_; ++at) {

@@ -40,7 +40,6 @@ class ByteBuffer {
   [[nodiscard]] bool InsertBuffer(std::int64_t position, const ByteBuffer& other);
   // Removes bytes from..to inclusive; `to` beyond the end means the last byte.
   [[nodiscard]] bool Erase(std::uint64_t from, std::uint64_t to);
-  [[nodiscard]] bool EraseAt(std::uint64_t position);
   // Index of the first occurrence of the sequence at or after `start`; -1 when absent.
   [[nodiscard]] std::int64_t Find(const void* bytes, std::uint64_t count,
                                   std::uint64_t start) const;

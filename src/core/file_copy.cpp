@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include "core/win32_handles.h"
+
 namespace vq {
 namespace {
 
@@ -48,16 +50,15 @@ bool CopyFileWithProgress(const std::string& source, const std::string& destinat
 }
 
 unsigned long GetDllVersion(const std::string& libraryFileName) {
-  HMODULE library = LoadLibraryA(libraryFileName.c_str());
-  if (library == nullptr) return 0;
+  const UniqueModule library(LoadLibraryA(libraryFileName.c_str()));
+  if (!library) return 0;
   unsigned long version = 0;
-  if (const auto getVersion = Bound<DllGetVersionFn>(library, "DllGetVersion")) {
+  if (const auto getVersion = Bound<DllGetVersionFn>(library.Get(), "DllGetVersion")) {
     DLLVERSIONINFO info{};
     info.cbSize = sizeof info;
     if (SUCCEEDED(getVersion(&info)))
       version = info.dwMajorVersion << 16 | (info.dwMinorVersion & 0xffff);
   }
-  FreeLibrary(library);
   return version;
 }
 

@@ -175,10 +175,6 @@ void FileStream::ReadStreamBits(std::uint32_t* accumulator, std::int32_t* bitPos
   }
 }
 
-void FixWordOrder(unsigned char* bytes, std::uint16_t order) {
-  if (bytes != nullptr && order != kByteOrderIntel) std::swap(bytes[0], bytes[1]);
-}
-
 void WholeFileStream::Reset() {
   FileStream::Reset();
   bytes_.Free();

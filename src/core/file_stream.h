@@ -80,9 +80,6 @@ class FileStream {
   std::FILE* file_ = nullptr;
 };
 
-// Swaps the two bytes unless the order is 'II'.
-void FixWordOrder(unsigned char* bytes, std::uint16_t order);
-
 class WholeFileStream : public FileStream {
  public:
   WholeFileStream() = default;

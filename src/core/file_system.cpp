@@ -6,6 +6,7 @@
 #include "core/module_instance.h"
 #include "core/paths.h"
 #include "core/registry_key.h"
+#include "core/win32_handles.h"
 
 namespace vq {
 namespace {
@@ -50,10 +51,8 @@ bool ReadProgramFilesFolder(std::string& folder) {
 bool PathExists(const std::string& path) {
   const std::string pattern = EndsInBackslash(path) ? path + "*.*" : path;
   WIN32_FIND_DATAA data;
-  const HANDLE find = FindFirstFileA(pattern.c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  FindClose(find);
-  return true;
+  const UniqueFind find(FindFirstFileA(pattern.c_str(), &data));
+  return static_cast<bool>(find);
 }
 
 bool IsFolder(const std::string& path) {
@@ -63,9 +62,8 @@ bool IsFolder(const std::string& path) {
 
 bool IsFolderEntry(const std::string& path) {
   WIN32_FIND_DATAA data;
-  const HANDLE find = FindFirstFileA(path.c_str(), &data);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  FindClose(find);
+  const UniqueFind find(FindFirstFileA(path.c_str(), &data));
+  if (!find) return false;
   return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 

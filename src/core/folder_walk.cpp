@@ -8,27 +8,23 @@
 
 #include "core/file_system.h"
 #include "core/paths.h"
+#include "core/win32_handles.h"
 
 namespace vq {
 namespace {
 
-// Owner of a platform file search.
+// A platform file search and the entry it last found.
 class FindHandle {
  public:
   explicit FindHandle(const std::string& pattern)
       : find_(FindFirstFileA(pattern.c_str(), &data_)) {}
-  ~FindHandle() {
-    if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
-  }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  [[nodiscard]] bool Valid() const { return find_ != INVALID_HANDLE_VALUE; }
+  [[nodiscard]] bool Valid() const { return static_cast<bool>(find_); }
   [[nodiscard]] const WIN32_FIND_DATAA& Data() const { return data_; }
-  [[nodiscard]] bool Next() { return FindNextFileA(find_, &data_) != FALSE; }
+  [[nodiscard]] bool Next() { return FindNextFileA(find_.Get(), &data_) != FALSE; }
 
  private:
   WIN32_FIND_DATAA data_{};
-  HANDLE find_;
+  UniqueFind find_;
 };
 
 std::uint64_t Combine(DWORD high, DWORD low) { return std::uint64_t{high} << 32 | low; }

@@ -38,7 +38,7 @@ enum LogString : unsigned {
 };
 
 struct LogState {
-  HANDLE file = INVALID_HANDLE_VALUE;
+  KernelHandle file;
   std::string path;
   bool supportPlacement = false;  // remembered from the last fresh opening
   bool openFailureShown = false;
@@ -59,9 +59,9 @@ bool KeyDown(int virtualKey) {
 
 void Write(std::string_view text) {
   const LogState& state = State();
-  if (state.file == INVALID_HANDLE_VALUE || text.empty()) return;
+  if (!state.file || text.empty()) return;
   DWORD written = 0;
-  WriteFile(state.file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  WriteFile(state.file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
 void EmptyLine() { Write(kLineEnd); }
@@ -220,8 +220,7 @@ void SetLogServices(LogServices services) { State().services = std::move(service
 
 bool OpenLogFile(LogOpening opening, LogPlacement placement) {
   LogState& state = State();
-  if (state.file != INVALID_HANDLE_VALUE) CloseHandle(state.file);
-  state.file = INVALID_HANDLE_VALUE;
+  state.file.Reset();
   if (opening == LogOpening::Fresh)
     state.supportPlacement = placement == LogPlacement::SupportFolder;
 
@@ -237,38 +236,37 @@ bool OpenLogFile(LogOpening opening, LogPlacement placement) {
   }
   state.path = folder + kLogFileName;
   if (opening == LogOpening::Fresh) DeleteFileA(state.path.c_str());
-  state.file = CreateFileA(state.path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (state.file == INVALID_HANDLE_VALUE) {
+  state.file.Reset(CreateFileA(state.path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!state.file) {
     if (!state.openFailureShown && state.services.alert) {
       state.openFailureShown = true;
       state.services.alert(kErrorCaption, kOpenFailedText);
     }
     return false;
   }
-  SetFilePointer(state.file, 0, nullptr, FILE_END);
+  SetFilePointer(state.file.Get(), 0, nullptr, FILE_END);
   return true;
 }
 
-bool IsLogFileOpen() { return State().file != INVALID_HANDLE_VALUE; }
+bool IsLogFileOpen() { return static_cast<bool>(State().file); }
 
-void* LogFileHandle() { return IsLogFileOpen() ? State().file : nullptr; }
+void* LogFileHandle() { return IsLogFileOpen() ? State().file.Get() : nullptr; }
 
 std::string LogFilePath() { return State().path; }
 
 void CloseLogFile(LogEnd end) {
   LogState& state = State();
-  if (state.file == INVALID_HANDLE_VALUE) return;
+  if (!state.file) return;
   if (end == LogEnd::WithEndMarker) {
     if (!state.settingsDumped && state.services.settingsDump) {
       state.settingsDumped = true;
-      state.services.settingsDump(state.file);
+      state.services.settingsDump(state.file.Get());
     }
     Write(kLineEnd);
     Line(kEndMarker);
   }
-  CloseHandle(state.file);
-  state.file = INVALID_HANDLE_VALUE;
+  state.file.Reset();
 }
 
 void WriteLogText(std::string_view text, bool lineEnd) {

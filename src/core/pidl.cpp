@@ -29,7 +29,7 @@ bool WidePath(const std::string& path, wchar_t (&wide)[MAX_PATH]) {
 }  // namespace
 
 void FreePidl(ITEMIDLIST* list) {
-  if (list != nullptr) CoTaskMemFree(list);
+  const UniqueTaskMemory owned(list);  // gives the list back to the shell allocator
 }
 
 bool PathToPidl(const std::string& path, PidlPtr& list) {

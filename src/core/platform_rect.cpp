@@ -23,16 +23,6 @@ bool PointToShortPoint(const POINT& point, ShortPoint* out) {
   return FitsShortEdge(point.x) && FitsShortEdge(point.y);
 }
 
-bool ShortPointToPoint(const ShortPoint& point, POINT* out) {
-  *out = {point.h, point.v};
-  return true;
-}
-
-RECT* MakeRect(RECT* rect, int top, int left, int bottom, int right) {
-  *rect = {left, top, right, bottom};
-  return rect;
-}
-
 POINT* ClampPointToRect(POINT* point, const RECT& rect) {
   if (point->x >= rect.right) point->x = rect.right - 1;
   if (point->x < rect.left) point->x = rect.left;
@@ -53,14 +43,6 @@ RECT* KeepRectInside(RECT* rect, const RECT& bounds) {
   if (rect->right > bounds.right) ::OffsetRect(rect, bounds.right - rect->right, 0);
   if (rect->top < bounds.top) ::OffsetRect(rect, 0, bounds.top - rect->top);
   if (rect->bottom > bounds.bottom) ::OffsetRect(rect, 0, bounds.bottom - rect->bottom);
-  return rect;
-}
-
-RECT* ClipRect(RECT* rect, const RECT& bounds) {
-  rect->right = std::min(rect->right, bounds.right);
-  rect->left = std::max(rect->left, bounds.left);
-  rect->bottom = std::min(rect->bottom, bounds.bottom);
-  rect->top = std::max(rect->top, bounds.top);
   return rect;
 }
 
@@ -88,24 +70,6 @@ void ScaleRectToFit(RECT* rect, const RECT& bounds, bool centre) {
   rect->right = rect->left + static_cast<std::int16_t>(static_cast<int>(width * s));
   rect->bottom = rect->top + static_cast<std::int16_t>(static_cast<int>(height * s));
   if (centre) CenterRectOn(rect, bounds);
-}
-
-void InsetRect(RECT* rect, int dx, int dy) {
-  ::InflateRect(rect, -static_cast<std::int16_t>(dx), -static_cast<std::int16_t>(dy));
-}
-
-POINT* OffsetPoint(POINT* point, int dx, int dy) {
-  point->x += dx;
-  point->y += dy;
-  return point;
-}
-
-void FrameRectLines(HDC dc, const RECT& rect) {
-  ::MoveToEx(dc, rect.left, rect.top, nullptr);
-  ::LineTo(dc, rect.right - 1, rect.top);
-  ::LineTo(dc, rect.right - 1, rect.bottom - 1);
-  ::LineTo(dc, rect.left, rect.bottom - 1);
-  ::LineTo(dc, rect.left, rect.top);
 }
 
 bool SameOrientation(int left1, int top1, int right1, int bottom1, int left2, int top2, int right2,

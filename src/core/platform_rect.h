@@ -10,10 +10,7 @@ namespace vq {
 bool RectToShortRect(const RECT& rect, ShortRect* out);
 bool ShortRectToRect(const ShortRect& rect, RECT* out);
 bool PointToShortPoint(const POINT& point, ShortPoint* out);
-bool ShortPointToPoint(const ShortPoint& point, POINT* out);
 
-// Arguments in top, left, bottom, right order.
-RECT* MakeRect(RECT* rect, int top, int left, int bottom, int right);
 [[nodiscard]] inline LONG RectWidth(const RECT& r) { return r.right - r.left; }
 [[nodiscard]] inline LONG RectHeight(const RECT& r) { return r.bottom - r.top; }
 POINT* ClampPointToRect(POINT* point, const RECT& rect);
@@ -21,18 +18,13 @@ POINT* ClampPointToRect(POINT* point, const RECT& rect);
 void MoveRectInside(RECT* rect, const RECT& bounds);
 // Moves without resizing; a rectangle larger than the bounds ends on their right and bottom.
 RECT* KeepRectInside(RECT* rect, const RECT& bounds);
-RECT* ClipRect(RECT* rect, const RECT& bounds);
 [[nodiscard]] bool RectInsideRect(const RECT& a, const RECT& b);
 void RectCenter(const RECT& rect, POINT* out);
 void CenterRectOn(RECT* rect, const RECT& reference);
 void ScaleRectToFit(RECT* rect, const RECT& bounds, bool centre);
-void InsetRect(RECT* rect, int dx, int dy);
-POINT* OffsetPoint(POINT* point, int dx, int dy);
 [[nodiscard]] inline bool PointsEqual(int x1, int y1, int x2, int y2) {
   return x1 == x2 && y1 == y2;
 }
-// Outlines the rectangle with the current pen, inside its exclusive edges.
-void FrameRectLines(HDC dc, const RECT& rect);
 // Both landscape (or square) or both portrait (or square).
 [[nodiscard]] bool SameOrientation(int left1, int top1, int right1, int bottom1, int left2,
                                    int top2, int right2, int bottom2);

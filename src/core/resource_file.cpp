@@ -385,11 +385,6 @@ bool GetRecordInfo(ResourceFile store, FourCC type, std::int32_t id, std::uint32
   return Info(store, type, id, false, offset, dataSize);
 }
 
-bool GetIndRecordInfo(ResourceFile store, FourCC type, std::int32_t index, std::uint32_t* offset,
-                      std::uint32_t* dataSize) {
-  return Info(store, type, index, true, offset, dataSize);
-}
-
 bool GetIndRecordId(ResourceFile store, FourCC type, std::int32_t index, std::int32_t* id) {
   if (id == nullptr) return false;
   return WithEntry(store, type, index, true, [&](const StoreDirEntry& entry) {

@@ -113,8 +113,6 @@ void InitDirectory(StoreDirectory* directory);
 // The offset of the record's name field and its data size.
 [[nodiscard]] bool GetRecordInfo(ResourceFile store, FourCC type, std::int32_t id,
                                  std::uint32_t* offset, std::uint32_t* dataSize);
-[[nodiscard]] bool GetIndRecordInfo(ResourceFile store, FourCC type, std::int32_t index,
-                                    std::uint32_t* offset, std::uint32_t* dataSize);
 [[nodiscard]] bool GetIndRecordId(ResourceFile store, FourCC type, std::int32_t index,
                                   std::int32_t* id);
 // `name` has room for 64 characters; it receives the stored name (at most 63 characters).

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <exception>
 
+#include "core/callback_guard.h"
+
 namespace vq {
 namespace {
 
@@ -15,14 +17,10 @@ constexpr unsigned kMostCallThreads = 8;
 // Set while this thread runs a range: work it starts itself stays in the thread.
 thread_local int rangeDepth = 0;
 
+// Runs one range, on whichever thread: what the task throws is logged and fails the range.
 bool RunGuarded(const RowTask& task, std::int32_t first, std::int32_t count) {
   ++rangeDepth;
-  bool done = false;
-  try {
-    done = task(first, count);
-  } catch (...) {
-    done = false;
-  }
+  const bool done = GuardCallback("RowRangeTask", false, [&] { return task(first, count); });
   --rangeDepth;
   return done;
 }

@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include <utility>
+
 #include "core/win32_handles.h"
 #include "core/file_system.h"
 #include "core/pidl.h"
@@ -33,11 +35,11 @@ bool StrRetToText(STRRET& record, const ITEMIDLIST* item, std::string& text, std
   if (capacity == 0) return false;
   switch (record.uType) {
     case STRRET_WSTR: {
+      const UniqueTaskMemory owned(record.pOleStr);  // the record's text is ours to give back
+      const wchar_t* wide = std::exchange(record.pOleStr, nullptr);
       char buffer[kMaxShellText] = {};
-      const int length = WideCharToMultiByte(CP_ACP, 0, record.pOleStr, -1, buffer, sizeof buffer,
-                                             nullptr, nullptr);
-      CoTaskMemFree(record.pOleStr);
-      record.pOleStr = nullptr;
+      const int length =
+          WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, nullptr, nullptr);
       if (length == 0) return false;
       text.assign(buffer);
       break;

@@ -9,8 +9,4 @@ void SleepTicks(std::int32_t ticks) {
   if (ticks > 0) std::this_thread::sleep_for(std::chrono::milliseconds(TicksToMilliseconds(ticks)));
 }
 
-void SleepMilliseconds(std::int32_t milliseconds) {
-  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
 }  // namespace vq

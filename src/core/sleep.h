@@ -10,6 +10,5 @@ namespace vq {
 }
 
 void SleepTicks(std::int32_t ticks);
-void SleepMilliseconds(std::int32_t milliseconds);
 
 }  // namespace vq

@@ -54,10 +54,6 @@ void TextString::AppendChar(char c) {
   Append(text);
 }
 
-void TextString::AppendString(const TextString& other) {
-  if (other.CStr() != nullptr) Append(other.CStr());
-}
-
 void TextString::SetCharAt(std::int32_t index, char c) {
   if (index < 0) return;
   if (index < Length()) {

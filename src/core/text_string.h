@@ -29,7 +29,6 @@ class TextString {
   void AssignString(const TextString& other);
   void Append(const char* text);
   void AppendChar(char c);
-  void AppendString(const TextString& other);
   // Replaces the character at `index` inside the text, appends beyond it, ignores negatives.
   void SetCharAt(std::int32_t index, char c);
   void SetNumber(std::int32_t value);

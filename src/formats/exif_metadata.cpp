@@ -52,7 +52,8 @@ struct ExifMetadata::Reading {
 
 bool ExifMetadata::ReadExifSegment(std::span<const std::uint8_t> segment) {
   static constexpr std::uint8_t kPrefix[] = {'E', 'x', 'i', 'f', 0, 0};
-  if (segment.size() < sizeof kPrefix || std::memcmp(segment.data(), kPrefix, sizeof kPrefix)) {
+  if (segment.size() < sizeof kPrefix ||
+      std::memcmp(segment.data(), kPrefix, sizeof kPrefix) != 0) {
     return false;
   }
   return ReadTiffBlock(segment.subspan(sizeof kPrefix));

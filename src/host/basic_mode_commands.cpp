@@ -87,6 +87,8 @@ PrescanInProgress::PrescanInProgress()
   if (earlierBusy_ == kCommandIdle) ScanWindowState().commandBusy = kCommandRunning;
   SendBasicModeSignal(CompanionCode::PrescanStarts);
   PreviewEnv().checkInterrupt = [earlier = earlierCheck_] {
+    // The library's requests, its stop among them, are served between two bands.
+    ServeWaitingCompanionRequests(ScanWindowHandle());
     return ScanWindowState().commandBusy == kCommandStopAsked || (earlier && earlier());
   };
 }
@@ -94,7 +96,7 @@ PrescanInProgress::PrescanInProgress()
 PrescanInProgress::~PrescanInProgress() {
   PreviewEnv().checkInterrupt = earlierCheck_;
   // Inside a longer operation a stop the library asked for is that operation's too.
-  volatile std::uint8_t& busy = ScanWindowState().commandBusy;
+  std::uint8_t& busy = ScanWindowState().commandBusy;
   busy =
       earlierBusy_ != kCommandIdle && busy == kCommandStopAsked ? kCommandStopAsked : earlierBusy_;
   SendBasicModeSignal(CompanionCode::PrescanEnded);

@@ -18,6 +18,7 @@
 #include "host/resource_ids.h"
 #include "host/scan_window_options.h"
 #include "host/scan_window_state.h"
+#include "host/scan_window_view.h"
 #include "host/settings_stores.h"
 #include "ui/dialog_items.h"
 #include "ui/units.h"
@@ -78,7 +79,7 @@ void AddEntry(CompanionList& list, const std::string& name, std::int32_t code) {
 [[nodiscard]] int NegativePosition(int count) { return count > 2 ? 3 : 2; }
 
 void FillWindowFields(BasicModeRecord& record) {
-  HWND window = ScanWindowState().window;
+  HWND window = ScanWindowHandle();
   if (!window) return;
   RECT rect{};
   GetWindowRect(window, &rect);
@@ -100,7 +101,7 @@ void SnapResolution(BasicModeRecord& record, FrameSettings& frame) {
   const ResolutionPreset preset = SnapBasicResolution(frame.outputResolution);
   record.resolutions.selectedCode = preset.code;
   frame.outputResolution = static_cast<std::int16_t>(preset.resolution);
-  if (HWND page = ScanWindowState().framePage) {
+  if (HWND page = ScanWindowFramePage()) {
     SetDlgItemInt(page, IDC_FRAME_RESOLUTION, static_cast<UINT>(preset.resolution), FALSE);
     PostMessageA(page, WM_COMMAND, IDC_FRAME_RESOLUTION, 0);
   }
@@ -122,7 +123,7 @@ void SnapScale(BasicModeRecord& record, FrameSettings& frame) {
 }
 
 void FillOriginals(BasicModeRecord& record) {
-  HWND page = ScanWindowState().generalPage;
+  HWND page = ScanWindowGeneralPage();
   if (!page) return;
   // A source with transparencies lists more than one original.
   const bool offersTransparencies = ComboGetCount(page, IDC_GENERAL_ORIGINAL) > 1;
@@ -151,7 +152,7 @@ void FillOriginals(BasicModeRecord& record) {
 }
 
 void FillFilters(BasicModeRecord& record, const FrameSettings& frame) {
-  HWND page = ScanWindowState().framePage;
+  HWND page = ScanWindowFramePage();
   if (page) {
     const int count = ComboGetCount(page, IDC_FRAME_FILTER);
     const std::string intense = ModuleString(kStringIntenseDescreening);
@@ -165,9 +166,7 @@ void FillFilters(BasicModeRecord& record, const FrameSettings& frame) {
       }
     }
   }
-  const std::vector<FilterType>& list = ScanWindowState().filterList;
-  const auto found = std::find(list.begin(), list.end(), frame.filterType);
-  const int position = found == list.end() ? 0 : static_cast<int>(found - list.begin()) + 1;
+  const int position = ScanWindowFilterPosition(frame.filterType);
   record.filters.selectedCode = std::max(kFilterCodeBase + position, kFilterCodeBase + 1);
 }
 
@@ -187,7 +186,7 @@ void FillUnits(BasicModeRecord& record) {
   else {
     // Pica and point are not offered: the page moves on from pixel to inch.
     options.General_Measure_Units = static_cast<std::int8_t>(LengthUnit::Pixel);
-    if (HWND page = ScanWindowState().framePage)
+    if (HWND page = ScanWindowFramePage())
       PostMessageA(page, WM_COMMAND, IDC_FRAME_LENGTH_UNIT_SECOND, 0);
     record.currentUnit = kBasicInch;
   }
@@ -238,8 +237,8 @@ void SendBasicModeRecord() {
 void OpenBasicDialog() {
   CompanionEntryPoints& binding = PluginState().companion;
   if (!binding.createVVXQD || !binding.initVVXQD) return;
-  if (CurrentOwnWindows().floatingDensitometer && ScanWindowState().window) {
-    SendMessageA(ScanWindowState().window, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
+  if (CurrentOwnWindows().floatingDensitometer && ScanWindowHandle()) {
+    SendMessageA(ScanWindowHandle(), WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
   }
   auto record = std::make_unique<BasicModeRecord>();
   BuildBasicModeRecord(*record);
@@ -255,7 +254,7 @@ void BuildPrinterWizardRecord(PrinterWizardRecord& record) {
   record.callback = &CompanionCallback;
   record.kind = kRecordKind;
   char caption[kCompanionTextBytes] = {};
-  HWND window = ScanWindowState().window;
+  HWND window = ScanWindowHandle();
   if (window) GetWindowTextA(window, caption, sizeof caption);
   CopyText(record.title, window ? std::string(caption) : std::string(kProductTitle));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The companion dialog library beside the plug-in and its user-interface thread. When the
 // library is absent every feature that needs it is unavailable, without a message.
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -46,9 +48,21 @@ void BuildPrinterWizardRecord(PrinterWizardRecord& record);
 // All five printer-wizard entries are bound.
 [[nodiscard]] bool IsPrinterWizardAvailable();
 
-// The system's message entry, called by the library on its own thread.
+// The system's message entry, called by the library on its own thread. That thread touches
+// no window and no state: it posts a copy of the request to the scan-control window, whose
+// thread serves it; without that window the request is dropped.
 void CompanionCallback(const void* request);
+// Serves a request on the windows' thread.
 void HandleCompanionRequest(const LibraryRequest& request);
+// The posted request: its lParam is a copied LibraryRequest that the receiver frees. A private
+// message rather than a command, so that a long operation can serve it alone.
+inline constexpr UINT kCompanionRequestMessage = WM_APP + 2;
+// Serves the posted request `lParam` and frees it.
+void ServePostedCompanionRequest(LPARAM lParam);
+// Serves the requests waiting in the queue of `scanWindow`, while a long operation runs.
+void ServeWaitingCompanionRequests(HWND scanWindow);
+// Frees, unserved, the requests waiting for a window that is being destroyed.
+void DropWaitingCompanionRequests(HWND scanWindow);
 
 // Chooses the positive (kind 0, 1) or negative (kind 2) entry of the General page's
 // positive/negative list, counting the choice in `counter` when given.

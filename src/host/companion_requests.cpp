@@ -1,9 +1,10 @@
-// What the companion library asks of the system. Requests arrive on the library's thread and
-// become commands posted to the system's windows, so the work happens on the host's thread.
+// What the companion library asks of the system. Requests arrive on the library's thread, are
+// posted to the scan-control window and served on its thread, where they become its commands.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "core/callback_guard.h"
 #include "host/companion_bridge.h"
@@ -12,6 +13,7 @@
 #include "host/resource_ids.h"
 #include "host/scan_window_options.h"
 #include "host/scan_window_state.h"
+#include "host/scan_window_view.h"
 #include "ui/dialog_items.h"
 #include "ui/units.h"
 
@@ -83,7 +85,7 @@ void RequestCancel() {
 }
 
 void SetResolution(int dpi) {
-  HWND page = ScanWindowState().framePage;
+  HWND page = ScanWindowFramePage();
   if (!page) return;
   SetDlgItemInt(page, IDC_FRAME_RESOLUTION, static_cast<UINT>(dpi), FALSE);
   Post(page, IDC_FRAME_RESOLUTION);
@@ -92,11 +94,11 @@ void SetResolution(int dpi) {
 // The page's unit button advances the index by one; 4 (pixel) moves on to inch, 0 to cm.
 void SetUnitBeforeAdvance(LengthUnit before) {
   ScanOptions().General_Measure_Units = static_cast<std::int8_t>(before);
-  Post(ScanWindowState().framePage, IDC_FRAME_LENGTH_UNIT_SECOND);
+  Post(ScanWindowFramePage(), IDC_FRAME_LENGTH_UNIT_SECOND);
 }
 
 void SetScale(const LibraryRequest& request) {
-  HWND page = ScanWindowState().framePage;
+  HWND page = ScanWindowFramePage();
   if (!page) return;
   double scale = 0;
   std::memcpy(&scale, request.value, sizeof scale);
@@ -113,21 +115,21 @@ void MeasureTarget(const LibraryRequest& request) {
   const TargetLayout layout = DecodeTargetLayout(word);
   if (layout.patches <= 0 || layout.patches > layout.columns * layout.rows) return;
   PluginState().companion.targetLayoutWord = word;
-  Post(ScanWindowState().window, kMeasureTargetCommand);
+  Post(ScanWindowHandle(), kMeasureTargetCommand);
 }
 
 void AnswerCalibrationStatus() {
   CompanionAnswerStatus answer = PluginState().companion.signalAnswerIT8StatusToPrinterWizard;
   if (!answer) return;
   const OptionsRecord& options = ScanOptions();
-  HWND general = ScanWindowState().generalPage;
+  HWND general = ScanWindowGeneralPage();
   const bool transparency = general && ComboGetSelection(general, IDC_GENERAL_ORIGINAL) > 1;
   const char* profile = transparency ? options.CMS_Profile_Scan_T : options.CMS_Profile_Scan_R;
   answer(InputModeOf(options) == InputColourMode::InputProfile && profile[0] != '\0');
 }
 
 void SelectFilterEntry(int position) {
-  HWND page = ScanWindowState().framePage;
+  HWND page = ScanWindowFramePage();
   if (!page || position < 1 || position > ComboGetCount(page, IDC_FRAME_FILTER)) return;
   ComboSetSelection(page, IDC_FRAME_FILTER, position);
   PostSelectionChange(page, IDC_FRAME_FILTER);
@@ -135,7 +137,7 @@ void SelectFilterEntry(int position) {
 
 // Requests with a fixed code; false for the ranges and the unknown ones.
 bool HandleFixedRequest(LibraryRequestCode code, const LibraryRequest& request) {
-  HWND scan = ScanWindowState().window;
+  HWND scan = ScanWindowHandle();
   switch (code) {
     case LibraryRequestCode::Scan:
       RequestScan();
@@ -214,14 +216,40 @@ void HandleCompanionRequest(const LibraryRequest& request) {
 void CompanionCallback(const void* request) {
   if (!request) return;
   GuardCallback("CompanionCallback", [&] {
-    LibraryRequest copy;
-    std::memcpy(&copy, request, sizeof copy);
-    HandleCompanionRequest(copy);
+    auto copy = std::make_unique<LibraryRequest>();
+    std::memcpy(copy.get(), request, sizeof *copy);
+    const HWND scan = ScanWindowHandle();
+    if (scan != nullptr && PostMessageA(scan, kCompanionRequestMessage, 0,
+                                        reinterpret_cast<LPARAM>(copy.get())) != FALSE) {
+      (void)copy.release();  // the window frees it
+    }
   });
 }
 
+void ServePostedCompanionRequest(LPARAM lParam) {
+  const std::unique_ptr<LibraryRequest> request(reinterpret_cast<LibraryRequest*>(lParam));
+  if (request) HandleCompanionRequest(*request);
+}
+
+void ServeWaitingCompanionRequests(HWND scanWindow) {
+  MSG message;
+  while (scanWindow != nullptr && PeekMessageA(&message, scanWindow, kCompanionRequestMessage,
+                                               kCompanionRequestMessage, PM_REMOVE)) {
+    ServePostedCompanionRequest(message.lParam);
+  }
+}
+
+void DropWaitingCompanionRequests(HWND scanWindow) {
+  MSG message;
+  while (scanWindow != nullptr && PeekMessageA(&message, scanWindow, kCompanionRequestMessage,
+                                               kCompanionRequestMessage, PM_REMOVE)) {
+    const std::unique_ptr<LibraryRequest> dropped(
+        reinterpret_cast<LibraryRequest*>(message.lParam));
+  }
+}
+
 void SelectPosNegEntry(int kind, std::uint8_t* counter) {
-  HWND page = ScanWindowState().generalPage;
+  HWND page = ScanWindowGeneralPage();
   if (!page) return;
   const int count = ComboGetCount(page, IDC_GENERAL_POS_NEG);
   if (count < 2) return;

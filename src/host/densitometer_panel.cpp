@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
 #include "color/colour_state.h"
 #include "color/proof_profile_manager.h"
 #include "colorcorrect/output_preview_lut.h"
@@ -82,59 +83,25 @@ constexpr UINT kPlaceBesideScanWindow = WM_APP + 1;
 constexpr FourCC kPlacementType = MakeFourCC("PalI");
 constexpr std::int32_t kPlacementId = 128;
 constexpr const char* kPlacementName = "Palette Info";
-struct PlacementRecord {
-  std::uint8_t first = 1;
-  std::uint8_t second = 1;
-  std::uint8_t docked = 0;
-};
-static_assert(sizeof(PlacementRecord) == 3);
-
-struct PanelGlobals {
-  HWND scanWindow = nullptr;
-  HWND mainWindow = nullptr;
-  void (*titlesChanged)() = nullptr;
-  HWND page = nullptr;
-  HWND floating = nullptr;
-  bool docked = false;
-  PlacementRecord placement;
-  std::map<int, GdiObject<HBITMAP>> bitmaps;
-  WNDPROC loupeProc = nullptr;
-  WNDPROC swatchProc = nullptr;
-  // The samples: the uncorrected preview pixel, from which the corrected one is computed, and
-  // the third one of the change test; where they were taken on the preview image and its
-  // bounds.
-  RgbSample before;
-  RgbSample third;
-  PixelPoint position{0, 0};
-  PixelRect sampleRect{0, 0, 0, 0};
-  bool sampled = false;
-  RgbSample shownBefore;
-  RgbSample shownAfter;
-  bool gamutWarning = false;
-  RgbSample warningColour;  // what the output prints in place of the after colour
-  DensitometerCache cache;
-  bool locked = false;
-  bool proofPreview = false;
-  std::int16_t rgbMask = kAllChannelsShown;
-  std::int16_t cmykMask = kAllChannelsShown;
-  // The loupe's last picture: the region of the corrected preview it magnifies.
-  LoupeRegion loupe;
-  bool loupeValid = false;
-  int floatingTemplateHeight = 0;
-  int rowPitch = 0;
-};
-PanelGlobals panel;
+// The panel's state, kept with the scan-control window's (host/scan_window_state.h).
+DensitometerPanelState& Panel() { return ScanWindowState().densitometer; }
 
 OptionsRecord& Options() { return ScanOptions(); }
 DensitometerMode Mode() { return DensitometerModeFrom(Options().General_Colour_Model); }
 bool LoupeHeld() { return Options().Internal_ShowRotate != 0; }
 bool RgbOutput() { return Options().General_Colour_Model_RGBModel != 0; }
 void TitlesChanged() {
+  DensitometerPanelState& panel = Panel();
   if (panel.titlesChanged != nullptr) panel.titlesChanged();
 }
-OutputColourMode OutputMode() { return OutputModeOf(Options()); }
+// The output modes whose inks the panel can show.
+bool OutputShowsInks() {
+  const OutputColourMode mode = ScanOutputMode();
+  return mode == OutputColourMode::ColourMatching || mode == OutputColourMode::TableCmyk;
+}
 
 HBITMAP PanelBitmap(int id) {
+  DensitometerPanelState& panel = Panel();
   auto found = panel.bitmaps.find(id);
   if (found == panel.bitmaps.end()) {
     // Docked, the page shows the tab's texture, and so do its pictures.
@@ -145,6 +112,7 @@ HBITMAP PanelBitmap(int id) {
 }
 
 bool IsPanelBitmap(HBITMAP bitmap) {
+  DensitometerPanelState& panel = Panel();
   return std::any_of(panel.bitmaps.begin(), panel.bitmaps.end(),
                      [bitmap](const auto& entry) { return entry.second.Get() == bitmap; });
 }
@@ -159,7 +127,9 @@ void SetPicture(HWND page, int item, int bitmapId) {
   }
   const auto previous = reinterpret_cast<HBITMAP>(
       SendMessageA(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
-  if (previous != nullptr && !IsPanelBitmap(previous)) DeleteObject(previous);
+  if (previous != nullptr && !IsPanelBitmap(previous)) {
+    const GdiObject<HBITMAP> taken(previous);
+  }
 }
 
 void ShowItem(HWND page, int item, bool shown) {
@@ -211,6 +181,7 @@ void MarkLoupeCentre(HWND page) {
 
 // The loupe as it is now: the magnified region, or the current frame while the loupe holds.
 void PaintLoupe(HWND page) {
+  DensitometerPanelState& panel = Panel();
   if (LoupeHeld()) {
     PaintLoupeFrameImage(nullptr);
     return;
@@ -230,6 +201,7 @@ void PaintLoupe(HWND page) {
 // The swatch: the left half before, the right half after, its lower right quarter the
 // colour printed instead while the after colour lies outside the output's gamut.
 void PaintSwatch(HWND page) {
+  DensitometerPanelState& panel = Panel();
   RECT client{};
   if (!ItemClientRect(page, IDC_DENSITO_SWATCH, &client)) return;
   if (!panel.sampled) {
@@ -250,40 +222,33 @@ void PaintSwatch(HWND page) {
   FrameItem(page, IDC_DENSITO_SWATCH);
 }
 
-LRESULT CALLBACK LoupeProc(HWND item, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (message == WM_PAINT) {
-      PAINTSTRUCT paint{};
-      BeginPaint(item, &paint);
-      EndPaint(item, &paint);
+// The loupe and the swatch are painted by the panel over their frames.
+constexpr UINT_PTR kLoupeSubclass = 1;
+constexpr UINT_PTR kSwatchSubclass = 2;
+
+LRESULT PaintedItemMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                           DWORD_PTR) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT paint{};
+    BeginPaint(item, &paint);
+    EndPaint(item, &paint);
+    if (id == kLoupeSubclass) {
       PaintLoupe(GetParent(item));
-      return 0;
+    } else {
+      PaintSwatch(GetParent(item));
     }
-    if (message == WM_ERASEBKGND) return 1;
-    return CallWindowProcA(panel.loupeProc, item, message, wParam, lParam);
-  } catch (...) {
     return 0;
   }
+  if (message == WM_ERASEBKGND) return 1;
+  return DefSubclassProc(item, message, wParam, lParam);
 }
 
-LRESULT CALLBACK SwatchProc(HWND item, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (message == WM_PAINT) {
-      PAINTSTRUCT paint{};
-      BeginPaint(item, &paint);
-      EndPaint(item, &paint);
-      PaintSwatch(GetParent(item));
-      return 0;
-    }
-    if (message == WM_ERASEBKGND) return 1;
-    return CallWindowProcA(panel.swatchProc, item, message, wParam, lParam);
-  } catch (...) {
-    return 0;
-  }
-}
+constexpr auto kPaintedItemProc =
+    Guarded<"DensitometerPaintedItemProc", PaintedItemMessage, 0>::Proc;
 
 // The after sample: the before sample through the current frame's corrections.
 RgbSample CorrectedSample(RgbSample before) {
+  DensitometerPanelState& panel = Panel();
   const PreviewEnvironment& env = PreviewEnv();
   const FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr || env.source == nullptr || env.options == nullptr) return before;
@@ -303,10 +268,8 @@ bool FrameIsGrey() {
 }
 
 void ShowOutputIndicator(HWND page) {
-  const OutputColourMode mode = OutputMode();
-  const bool shown =
-      mode == OutputColourMode::ColourMatching || mode == OutputColourMode::TableCmyk;
-  ShowItem(page, IDC_DENSITO_OUTPUT_MODE, shown);
+  DensitometerPanelState& panel = Panel();
+  ShowItem(page, IDC_DENSITO_OUTPUT_MODE, OutputShowsInks());
   const bool separation = IsCmykReadoutActive(true);
   const int bitmap = RgbOutput()
                          ? (separation ? IDB_DENSITO_OUTPUT_RGB_PROOF : IDB_DENSITO_OUTPUT_RGB)
@@ -318,7 +281,7 @@ void ShowOutputIndicator(HWND page) {
 
 CmykReadoutSettings CmykSettings() {
   CmykReadoutSettings settings;
-  settings.outputMode = OutputMode();
+  settings.outputMode = ScanOutputMode();
   settings.separationOn = Options().CMS_Separation_On != 0;
   settings.rgbOutput = RgbOutput();
   if (Options().WorkingSpaceGamma > 0) settings.workingGamma = Options().WorkingSpaceGamma;
@@ -342,6 +305,7 @@ HostCmykServices HostCmyk() {
 // colour also decides the gamut warning. Lab, HSL and LCH come from the host's conversions
 // where it offers them.
 DensitometerValues Readout(DensitometerMode mode, RgbSample sample, bool afterColumn) {
+  DensitometerPanelState& panel = Panel();
   const std::uint8_t rgb[3] = {sample.red, sample.green, sample.blue};
   switch (mode) {
     case DensitometerMode::Cmyk: {
@@ -387,6 +351,7 @@ void WriteValues(HWND page, DensitometerMode mode, RgbSample after, RgbSample be
 
 // The floating window keeps its top edge and fits the rows of the model.
 void FitFloatingWindow() {
+  DensitometerPanelState& panel = Panel();
   if (panel.floating == nullptr || panel.floatingTemplateHeight == 0) return;
   RECT rect{};
   GetWindowRect(panel.floating, &rect);
@@ -405,6 +370,7 @@ void ShowPreviewChannelsAnew() {
 }
 
 void SetModel(DensitometerMode mode) {
+  DensitometerPanelState& panel = Panel();
   const bool rgbMaskShown = Mode() == DensitometerMode::Rgb;
   Options().General_Colour_Model = static_cast<std::int32_t>(mode);
   panel.cache.valid = false;
@@ -418,15 +384,15 @@ void SetModel(DensitometerMode mode) {
 }
 
 void ShowModelMenu(HWND page, POINT screen) {
-  const HMENU menu = CreatePopupMenu();
-  if (menu == nullptr) return;
+  const UniqueMenu menu(CreatePopupMenu());
+  if (!menu) return;
   for (std::size_t i = 0; i < kModelNames.size(); ++i) {
     const UINT flags =
         MF_STRING | (static_cast<int>(i) == static_cast<int>(Mode()) ? MF_CHECKED : 0);
-    AppendMenuA(menu, flags, IDM_DENSITO_MODEL_FIRST + i, LoadModuleString(kModelNames[i]).c_str());
+    AppendMenuA(menu.Get(), flags, IDM_DENSITO_MODEL_FIRST + i,
+                LoadModuleString(kModelNames[i]).c_str());
   }
-  TrackPopupMenu(menu, TPM_RIGHTBUTTON, screen.x, screen.y, 0, page, nullptr);
-  DestroyMenu(menu);
+  TrackPopupMenu(menu.Get(), TPM_RIGHTBUTTON, screen.x, screen.y, 0, page, nullptr);
 }
 
 bool OverValueGrid(HWND page, POINT screen) {
@@ -441,6 +407,7 @@ bool OverValueGrid(HWND page, POINT screen) {
 }
 
 void ChangeOrientation(OrientationButton button) {
+  DensitometerPanelState& panel = Panel();
   FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr) return;
   SaveForUndo();
@@ -460,6 +427,7 @@ void ChangeOrientation(OrientationButton button) {
 bool CmykMaskApplies() { return IsCmykReadoutActive(false) && !RgbOutput(); }
 
 void ClickChannel(int row, bool doubleClick) {
+  DensitometerPanelState& panel = Panel();
   const bool cmyk = CmykMaskApplies();
   std::int16_t& mask = cmyk ? panel.cmykMask : panel.rgbMask;
   const DensitometerMode wanted = cmyk ? DensitometerMode::Cmyk : DensitometerMode::Rgb;
@@ -479,6 +447,7 @@ void ClickChannel(int row, bool doubleClick) {
 }
 
 bool HandleDensitometerCommand(HWND page, int id, int code) {
+  DensitometerPanelState& panel = Panel();
   if (id >= IDM_DENSITO_MODEL_FIRST &&
       id < IDM_DENSITO_MODEL_FIRST + static_cast<int>(kModelNames.size())) {
     SetModel(static_cast<DensitometerMode>(id - IDM_DENSITO_MODEL_FIRST));
@@ -553,6 +522,7 @@ void InitDensitometerPanel(HWND page) {
 }
 
 INT_PTR OnInitPage(HWND page) {
+  DensitometerPanelState& panel = Panel();
   panel.page = page;
   if (panel.docked) EnableDialogTexture(page);
   if (HBITMAP help = PanelBitmap(IDB_DIALOG_BITMAP)) {
@@ -560,10 +530,8 @@ INT_PTR OnInitPage(HWND page) {
                         reinterpret_cast<LPARAM>(help));
   }
   InitDensitometerPanel(page);
-  panel.loupeProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-      GetDlgItem(page, IDC_DENSITO_LOUPE), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LoupeProc)));
-  panel.swatchProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-      GetDlgItem(page, IDC_DENSITO_SWATCH), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SwatchProc)));
+  SetWindowSubclass(GetDlgItem(page, IDC_DENSITO_LOUPE), kPaintedItemProc, kLoupeSubclass, 0);
+  SetWindowSubclass(GetDlgItem(page, IDC_DENSITO_SWATCH), kPaintedItemProc, kSwatchSubclass, 0);
   if (RgbOutput()) panel.proofPreview = false;
   ShowOutputIndicator(page);
   RefreshOrientationIcons(page);
@@ -574,34 +542,32 @@ INT_PTR OnInitPage(HWND page) {
   return FALSE;
 }
 
-BOOL CALLBACK ReleasePanelPicture(HWND item, LPARAM) {
+BOOL ReleasePanelPicture(HWND item, LPARAM) {
   char className[16] = {};
   GetClassNameA(item, className, sizeof className);
   if (lstrcmpiA(className, "Static") != 0 ||
       (GetWindowLongA(item, GWL_STYLE) & SS_TYPEMASK) != SS_BITMAP)
     return TRUE;
   const auto picture = reinterpret_cast<HBITMAP>(SendMessageA(item, STM_SETIMAGE, IMAGE_BITMAP, 0));
-  if (picture != nullptr && !IsPanelBitmap(picture)) DeleteObject(picture);
+  if (picture != nullptr && !IsPanelBitmap(picture)) {
+    const GdiObject<HBITMAP> taken(picture);
+  }
   return TRUE;
 }
 
 void OnDestroyPage(HWND page) {
+  DensitometerPanelState& panel = Panel();
   RemoveDialogTooltips(IDD_DENSITOMETER_PAGE, page);
   KillTimer(page, kHelpLineTimer);
-  const auto restore = [page](int item, WNDPROC& proc) {
-    if (HWND control = GetDlgItem(page, item); control != nullptr && proc != nullptr) {
-      SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
-    }
-    proc = nullptr;
-  };
-  restore(IDC_DENSITO_LOUPE, panel.loupeProc);
-  restore(IDC_DENSITO_SWATCH, panel.swatchProc);
+  RemoveWindowSubclass(GetDlgItem(page, IDC_DENSITO_LOUPE), kPaintedItemProc, kLoupeSubclass);
+  RemoveWindowSubclass(GetDlgItem(page, IDC_DENSITO_SWATCH), kPaintedItemProc, kSwatchSubclass);
   // The pictures are the panel's: the items give them back before the cache deletes them.
-  EnumChildWindows(page, ReleasePanelPicture, 0);
+  EnumChildWindows(page, Guarded<"ReleasePanelPicture", ReleasePanelPicture, TRUE>::Proc, 0);
   panel.page = nullptr;
 }
 
 INT_PTR HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  DensitometerPanelState& panel = Panel();
   switch (message) {
     case WM_INITDIALOG:
       return OnInitPage(page);
@@ -650,17 +616,10 @@ INT_PTR HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
   }
 }
 
-INT_PTR CALLBACK DensitometerPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return HandlePageMessage(page, message, wParam, lParam);
-  } catch (...) {
-    return FALSE;
-  }
-}
-
 // A place that the scan-control window would hide (the built-in one lies beside a narrower
 // window) gives way to one just below it.
 void KeepScanWindowUncovered() {
+  DensitometerPanelState& panel = Panel();
   RECT own{};
   RECT scan{};
   RECT overlap{};
@@ -672,42 +631,39 @@ void KeepScanWindowUncovered() {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR CALLBACK FloatingDensitometerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    switch (message) {
-      case WM_INITDIALOG:
-        MoveToSavedPosition(window, kPositionSlot);
-        // The scan-control window takes its own place only once it is made: look then.
-        PostMessageA(window, kPlaceBesideScanWindow, 0, 0);
-        return TRUE;
-      case kPlaceBesideScanWindow:
-        KeepScanWindowUncovered();
-        return TRUE;
-      case WM_COMMAND:
-        if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == kCloseCommand) {
-          if (panel.scanWindow != nullptr)
-            PostMessageA(panel.scanWindow, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
-          return TRUE;
-        }
-        return FALSE;
-      case WM_CLOSE:
+INT_PTR FloatingMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DensitometerPanelState& panel = Panel();
+  switch (message) {
+    case WM_INITDIALOG:
+      MoveToSavedPosition(window, kPositionSlot);
+      // The scan-control window takes its own place only once it is made: look then.
+      PostMessageA(window, kPlaceBesideScanWindow, 0, 0);
+      return TRUE;
+    case kPlaceBesideScanWindow:
+      KeepScanWindowUncovered();
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == kCloseCommand) {
         if (panel.scanWindow != nullptr)
           PostMessageA(panel.scanWindow, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
         return TRUE;
-      case WM_WINDOWPOSCHANGED: {
-        const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if ((position->flags & SWP_NOMOVE) == 0)
-          SetSavedPosition(kPositionSlot, position->x, position->y);
-        return FALSE;
       }
-      case WM_DESTROY:  // also when its owner, the main window, goes first
-        if (panel.floating == window) panel.floating = nullptr;
-        return FALSE;
-      default:
-        return FALSE;
+      return FALSE;
+    case WM_CLOSE:
+      if (panel.scanWindow != nullptr)
+        PostMessageA(panel.scanWindow, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
+      return TRUE;
+    case WM_WINDOWPOSCHANGED: {
+      const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if ((position->flags & SWP_NOMOVE) == 0)
+        SetSavedPosition(kPositionSlot, position->x, position->y);
+      return FALSE;
     }
-  } catch (...) {
-    return FALSE;
+    case WM_DESTROY:  // also when its owner, the main window, goes first
+      if (panel.floating == window) panel.floating = nullptr;
+      return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -731,15 +687,14 @@ std::optional<PixelPoint> ImagePointOf(POINT item, int width, int height) {
 // them (the CMYK mask picking the plates), or the working space's channels that the RGB
 // mask keeps while the readout is RGB; null while neither applies.
 std::unique_ptr<ColourLut3D> PreviewChannelTable() {
+  DensitometerPanelState& panel = Panel();
   OutputPreviewSettings settings;
   const bool rgbMaskShown = Mode() == DensitometerMode::Rgb && !FrameIsGrey();
   if (IsCmykReadoutActive(false)) {
     settings.proofActive = IsProofActive() && HasProofTransforms();
     settings.toReference = GetToReferenceTransform();
     settings.fromReference = GetFromReferenceTransform();
-    const OutputColourMode mode = OutputMode();
-    if (mode == OutputColourMode::ColourMatching || mode == OutputColourMode::TableCmyk)
-      settings.mode = mode;
+    if (OutputShowsInks()) settings.mode = ScanOutputMode();
     const ColourState& state = GlobalColourState();
     constexpr int kToPrinter = static_cast<int>(StateTransform::InternalToPrinter);
     constexpr int kFromPrinter = static_cast<int>(StateTransform::PrinterToInternal);
@@ -758,6 +713,7 @@ std::unique_ptr<ColourLut3D> PreviewChannelTable() {
 }
 
 HWND TabControl() {
+  DensitometerPanelState& panel = Panel();
   return panel.scanWindow != nullptr ? GetDlgItem(panel.scanWindow, IDC_SCAN_TABS) : nullptr;
 }
 
@@ -779,17 +735,21 @@ int MeasureRowPitch(HWND page) {
 }
 
 void OpenPanel() {
+  DensitometerPanelState& panel = Panel();
   if (panel.docked) {
     AddDensitometerTab();
     panel.page = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DENSITOMETER_PAGE),
-                                    panel.scanWindow, DensitometerPageProc, 0);
+                                    panel.scanWindow,
+                                    DialogProc<"DensitometerPageProc", HandlePageMessage>, 0);
     return;
   }
   panel.floating = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DENSITOMETER_WINDOW),
-                                      panel.mainWindow, FloatingDensitometerProc, 0);
+                                      panel.mainWindow,
+                                      DialogProc<"FloatingDensitometerProc", FloatingMessage>, 0);
   if (panel.floating == nullptr) return;
-  const HWND page = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DENSITOMETER_PAGE),
-                                       panel.floating, DensitometerPageProc, 0);
+  const HWND page =
+      CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_DENSITOMETER_PAGE), panel.floating,
+                         DialogProc<"DensitometerPageProc", HandlePageMessage>, 0);
   RECT rect{};
   GetWindowRect(panel.floating, &rect);
   panel.floatingTemplateHeight = rect.bottom - rect.top;
@@ -802,6 +762,7 @@ void OpenPanel() {
 }
 
 void ClosePanel() {
+  DensitometerPanelState& panel = Panel();
   if (panel.docked) {
     const HWND tabs = TabControl();
     if (tabs != nullptr && SendMessageA(tabs, TCM_GETCURSEL, 0, 0) == kDensitometerTab) {
@@ -819,10 +780,11 @@ void ClosePanel() {
 }  // namespace
 
 void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow, void (*titlesChanged)()) {
+  DensitometerPanelState& panel = Panel();
   panel.scanWindow = scanWindow;
   panel.mainWindow = mainWindow;
   panel.titlesChanged = titlesChanged;
-  PlacementRecord stored;
+  DensitometerPlacement stored;
   std::uint32_t size = 0;
   const ResourceFile store = PluginState().preferencesStore;
   if (GetRecordSize(store, kPlacementType, kPlacementId, &size) && size == sizeof stored &&
@@ -835,6 +797,7 @@ void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow, void (*titlesChan
 }
 
 void DestroyDensitometerPanel() {
+  DensitometerPanelState& panel = Panel();
   if (panel.scanWindow == nullptr) return;
   panel.placement.docked = panel.docked ? 1 : 0;
   (void)AddRecord(PluginState().preferencesStore, kPlacementType, kPlacementId, &panel.placement,
@@ -849,6 +812,7 @@ void DestroyDensitometerPanel() {
 }
 
 void ToggleDensitometerPlacement() {
+  DensitometerPanelState& panel = Panel();
   if (panel.scanWindow == nullptr) return;
   ClosePanel();
   panel.docked = !panel.docked;
@@ -857,24 +821,23 @@ void ToggleDensitometerPlacement() {
   InvalidateRect(panel.scanWindow, nullptr, TRUE);
 }
 
-HWND DensitometerPage() { return panel.page; }
-HWND GetFloatingDensitometer() { return panel.docked ? nullptr : panel.floating; }
-bool DensitometerDocked() { return panel.page != nullptr && panel.docked; }
-void SetDensitometerLocked(bool locked) { panel.locked = locked; }
-std::int16_t DensitometerRgbMask() { return panel.rgbMask; }
-std::int16_t DensitometerCmykMask() { return panel.cmykMask; }
+HWND DensitometerPage() { return Panel().page; }
+HWND GetFloatingDensitometer() { return Panel().docked ? nullptr : Panel().floating; }
+bool DensitometerDocked() { return Panel().page != nullptr && Panel().docked; }
+void SetDensitometerLocked(bool locked) { Panel().locked = locked; }
+std::int16_t DensitometerRgbMask() { return Panel().rgbMask; }
+std::int16_t DensitometerCmykMask() { return Panel().cmykMask; }
 
 bool IsCmykReadoutActive(bool previewOnly) {
-  const OutputColourMode mode = OutputMode();
-  if (panel.proofPreview &&
-      (mode == OutputColourMode::ColourMatching || mode == OutputColourMode::TableCmyk))
-    return true;
+  DensitometerPanelState& panel = Panel();
+  if (panel.proofPreview && OutputShowsInks()) return true;
   return !previewOnly && IsProofActive() && HasProofTransforms();
 }
 
-bool DensitometerShowsSeparation() { return panel.proofPreview; }
+bool DensitometerShowsSeparation() { return Panel().proofPreview; }
 
 void MeasureDensitometerAtCursor() {
+  DensitometerPanelState& panel = Panel();
   POINT cursor{};
   if (panel.mainWindow == nullptr || !GetCursorPos(&cursor)) return;
   ScreenToClient(panel.mainWindow, &cursor);
@@ -882,6 +845,7 @@ void MeasureDensitometerAtCursor() {
 }
 
 void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
+  DensitometerPanelState& panel = Panel();
   const PreviewEnvironment& env = PreviewEnv();
   const HWND page = panel.page;
   if (panel.locked || page == nullptr || env.previewItem == nullptr || !PreviewImagesExist())
@@ -916,6 +880,7 @@ void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
 }
 
 void PaintLoupeFrameImage(const RECT* paint) {
+  DensitometerPanelState& panel = Panel();
   const HWND page = panel.page;
   if (page == nullptr) return;
   RefreshDensitometer();
@@ -923,6 +888,7 @@ void PaintLoupeFrameImage(const RECT* paint) {
 }
 
 void RefreshDensitometer(bool force) {
+  DensitometerPanelState& panel = Panel();
   const HWND page = panel.page;
   if (panel.locked || page == nullptr) return;
   if (!PreviewImagesExist() || !panel.sampled) {
@@ -951,6 +917,7 @@ void RefreshDensitometer(bool force) {
 }
 
 void SetDensitometerChannelLabels(HWND page) {
+  DensitometerPanelState& panel = Panel();
   if (page == nullptr) return;
   const DensitometerMode mode = Mode();
   const bool rgbFrame = !FrameIsGrey();

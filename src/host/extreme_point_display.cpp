@@ -5,14 +5,13 @@
 #include "host/densitometer_panel.h"
 #include "host/extreme_point.h"
 #include "host/main_window_frames.h"
+#include "host/main_window_state.h"
 #include "host/own_windows.h"
 #include "host/plugin_state_block.h"
 #include "host/scan_window_view.h"
 
 namespace vq {
 namespace {
-
-ExtremePointMarker marker;  // one marker for the run's one preview
 
 ExtremePointContext RunContext() {
   ExtremePointContext c;
@@ -31,16 +30,19 @@ ExtremePointContext RunContext() {
 
 }  // namespace
 
+// The run's one marker, kept with the main window's session.
 void ShowExtremePoint(bool brightest) {
-  if (PluginState().mainWindow == nullptr) return;
+  MainWindowSession* const run = RunningMainWindow();
+  if (run == nullptr) return;
   ExtremePointContext c = RunContext();
-  marker.Show(c, brightest);
+  run->extremeMarker.Show(c, brightest);
 }
 
 void HideExtremePoint() {
-  if (PluginState().mainWindow == nullptr) return;
+  MainWindowSession* const run = RunningMainWindow();
+  if (run == nullptr) return;
   ExtremePointContext c = RunContext();
-  marker.Hide(c);
+  run->extremeMarker.Hide(c);
 }
 
 }  // namespace vq

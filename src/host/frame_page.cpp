@@ -10,6 +10,7 @@
 
 #include "core/fixed_point.h"
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
 #include "host/frame_page_edits.h"
 #include "host/guided_workflow_palette.h"
 #include "host/extreme_point_search.h"
@@ -39,8 +40,6 @@ constexpr int kSizeFields[] = {
 constexpr std::int32_t kResolutionPresets[] = {72, 85, 133, 150, 175, 300, -1};
 constexpr int kLengthUnitCount = 5;
 constexpr int kEndScroll = 8;  // the track bar's end of a scroll
-
-bool scrollStarted = false;
 
 bool SwapAxes() {
   const auto& swap = ScanWindowState().session.previewSwapsAxes;
@@ -74,7 +73,9 @@ void SetPicture(HWND page, int id, int bitmapId) {
     // The item may hand back a copy it made of the last picture: that copy is ours to delete.
     const auto previous = reinterpret_cast<HBITMAP>(SendDlgItemMessageA(
         page, id, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
-    if (previous && !IsScanWindowBitmap(previous)) DeleteObject(previous);
+    if (previous != nullptr && !IsScanWindowBitmap(previous)) {
+      const GdiObject<HBITMAP> taken(previous);
+    }
   }
 }
 
@@ -310,20 +311,19 @@ void ShowPresetMenu(HWND page) {
   if (frame == nullptr) {
     return;
   }
-  const HMENU menu = CreatePopupMenu();
+  const UniqueMenu menu(CreatePopupMenu());
   bool matched = false;
   for (int i = 0; i < static_cast<int>(std::size(kResolutionPresets)); ++i) {
     const bool other = kResolutionPresets[i] < 0;
     const bool checked = other ? !matched : kResolutionPresets[i] == frame->screenRuling;
     matched = matched || checked;
-    AppendMenuA(menu, MF_STRING | (checked ? MF_CHECKED : 0), IDM_RESOLUTION_PRESET_FIRST + i,
+    AppendMenuA(menu.Get(), MF_STRING | (checked ? MF_CHECKED : 0), IDM_RESOLUTION_PRESET_FIRST + i,
                 LoadModuleString(IDS_RESOLUTION_PRESET_FIRST + i).c_str());
   }
   RECT rect{};
   (void)ItemWindowRect(page, IDC_FRAME_RESOLUTION_PRESETS, &rect);
-  const int chosen =
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, rect.right, rect.top, 0, page, nullptr);
-  DestroyMenu(menu);
+  const int chosen = TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY, rect.right, rect.top,
+                                    0, page, nullptr);
   const int index = chosen - IDM_RESOLUTION_PRESET_FIRST;
   if (chosen == 0 || index < 0 || index >= static_cast<int>(std::size(kResolutionPresets)) ||
       kResolutionPresets[index] < 0) {
@@ -342,9 +342,9 @@ void OnSlider(HWND page, int code) {
   if (frame == nullptr) {
     return;
   }
-  if (!scrollStarted) {
+  if (!ScanWindowState().sliderScrolling) {
     SaveForUndo();
-    scrollStarted = true;
+    ScanWindowState().sliderScrolling = true;
   }
   const ScanDevice device = CurrentFramePageContext().device;
   const auto& steps = device.resolutionSteps;
@@ -361,7 +361,7 @@ void OnSlider(HWND page, int code) {
     WriteFields(page, *frame, kAllNumbers, 0);
   }
   if (code == kEndScroll) {
-    scrollStarted = false;
+    ScanWindowState().sliderScrolling = false;
     NotifyFrameChanged();
   }
 }
@@ -514,14 +514,6 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-INT_PTR CALLBACK FramePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return HandleMessage(page, message, wParam, lParam);
-  } catch (...) {
-    return FALSE;
-  }
-}
-
 }  // namespace
 
 SettingsSetWindow ScanSettingsSets(HWND page, std::function<void()> afterLoad) {
@@ -595,7 +587,7 @@ ListDevice CurrentListDevice() {
 
 HWND CreateFramePage(HWND parent) {
   return CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_FRAME_PAGE), parent,
-                            FramePageProc, 0);
+                            DialogProc<"FramePageProc", HandleMessage>, 0);
 }
 
 void InitFrameTabCombos(HWND page) {

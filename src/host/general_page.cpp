@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
 #include "host/basic_mode_commands.h"
 #include "host/original_type.h"
 #include "host/plugin_state_block.h"
@@ -226,19 +227,11 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-INT_PTR CALLBACK GeneralPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return HandleMessage(page, message, wParam, lParam);
-  } catch (...) {
-    return FALSE;
-  }
-}
-
 }  // namespace
 
 HWND CreateGeneralPage(HWND parent) {
   return CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_GENERAL_PAGE), parent,
-                            GeneralPageProc, 0);
+                            DialogProc<"GeneralPageProc", HandleMessage>, 0);
 }
 
 void RefreshGeneralPage(HWND page) {

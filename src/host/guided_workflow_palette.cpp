@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
 #include "core/resource_file.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_state.h"
@@ -47,15 +47,10 @@ constexpr int kHiddenShift = 5000;
 constexpr int kStripMargin = 10;
 constexpr UINT kTooltipTextNeeded = static_cast<UINT>(-520);
 
-std::unique_ptr<GuidedWorkflowPalette> palette;
-GuidedWorkflowPalette* openPalette = nullptr;  // the object while its window exists
-bool guidedGradation = false;
-
-using HookOwner = std::unique_ptr<std::remove_pointer_t<HHOOK>, decltype(&UnhookWindowsHookEx)>;
-HookOwner paletteHook{nullptr, &UnhookWindowsHookEx};
-WNDPROC stripProc = nullptr;
-WNDPROC leftMarkerProc = nullptr;
-WNDPROC rightMarkerProc = nullptr;
+// The palette object of a palette window, kept in its user data.
+GuidedWorkflowPalette* PaletteOf(HWND window) {
+  return reinterpret_cast<GuidedWorkflowPalette*>(GetWindowLongPtrA(window, DWLP_USER));
+}
 
 HBITMAP LoadPicture(int id) {
   return static_cast<HBITMAP>(
@@ -89,130 +84,100 @@ bool HostIsMXAp() {
 }
 
 // The step-button background: the strip picture stretched over the item.
-LRESULT CALLBACK StripProc(HWND item, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (message == WM_PAINT && openPalette != nullptr) {
-      PAINTSTRUCT paint{};
-      const HDC dc = BeginPaint(item, &paint);
-      RECT client{};
-      GetClientRect(item, &client);
-      const HBITMAP strip = LoadPicture(IDB_GUIDE_STRIP);
-      BITMAP info{};
-      if (strip != nullptr && GetObjectA(strip, sizeof info, &info) != 0) {
-        const HDC memory = CreateCompatibleDC(dc);
-        {
-          const UniqueSelection select = SelectInto(memory, strip);
-          SetStretchBltMode(dc, COLORONCOLOR);
-          StretchBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, info.bmWidth,
-                     info.bmHeight, SRCCOPY);
-        }
-        DeleteDC(memory);
-      }
-      if (strip != nullptr) DeleteObject(strip);
-      EndPaint(item, &paint);
-      return 0;
-    }
-    return CallWindowProcA(stripProc, item, message, wParam, lParam);
-  } catch (...) {
-    return 0;
+void PaintStrip(HDC dc, const RECT& client) {
+  const GdiObject<HBITMAP> strip(LoadPicture(IDB_GUIDE_STRIP));
+  BITMAP info{};
+  if (strip && GetObjectA(strip.Get(), sizeof info, &info) != 0) {
+    const UniqueCreatedDc memory(CreateCompatibleDC(dc));
+    const UniqueSelection select = SelectInto(memory.Get(), strip.Get());
+    SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, 0, 0, client.right, client.bottom, memory.Get(), 0, 0, info.bmWidth,
+               info.bmHeight, SRCCOPY);
   }
 }
 
 // The markers beside the highlighted step: the arrow through its mask.
-LRESULT MarkerPaint(HWND item, UINT message, WPARAM wParam, LPARAM lParam, WNDPROC previous) {
-  if (message == WM_PAINT) {
-    PAINTSTRUCT paint{};
-    const HDC dc = BeginPaint(item, &paint);
-    RECT client{};
-    GetClientRect(item, &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    (void)BlitMaskedBitmap(item, nullptr, IDB_GUIDE_MARKER, &client, IDB_GUIDE_MARKER_MASK,
-                           GdiObject<HBITMAP>(), dc);
-    EndPaint(item, &paint);
-    return 0;
-  }
-  return CallWindowProcA(previous, item, message, wParam, lParam);
+void PaintMarker(HWND item, HDC dc, RECT client) {
+  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  (void)BlitMaskedBitmap(item, nullptr, IDB_GUIDE_MARKER, &client, IDB_GUIDE_MARKER_MASK,
+                         GdiObject<HBITMAP>(), dc);
 }
 
-LRESULT CALLBACK LeftMarkerProc(HWND item, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return MarkerPaint(item, message, wParam, lParam, leftMarkerProc);
-  } catch (...) {
-    return 0;
+// The strip and the two markers are painted by the palette.
+LRESULT PaintedItemMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                           DWORD_PTR) {
+  if (message != WM_PAINT) {
+    return DefSubclassProc(item, message, wParam, lParam);
   }
+  PAINTSTRUCT paint{};
+  const HDC dc = BeginPaint(item, &paint);
+  RECT client{};
+  GetClientRect(item, &client);
+  if (GetDlgCtrlID(item) == IDC_GUIDE_STRIP) {
+    PaintStrip(dc, client);
+  } else {
+    PaintMarker(item, dc, client);
+  }
+  EndPaint(item, &paint);
+  return 0;
 }
 
-LRESULT CALLBACK RightMarkerProc(HWND item, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return MarkerPaint(item, message, wParam, lParam, rightMarkerProc);
-  } catch (...) {
-    return 0;
-  }
-}
+constexpr auto kPaintedItemProc = Guarded<"GuidePaintedItemProc", PaintedItemMessage, 0>::Proc;
+constexpr UINT_PTR kPaintSubclass = 1;
+constexpr int kPaintedItems[] = {IDC_GUIDE_STRIP, IDC_GUIDE_MARKER_LEFT, IDC_GUIDE_MARKER_RIGHT};
 
-void Subclass(HWND window, int id, WNDPROC proc, WNDPROC* previous) {
-  if (HWND item = GetDlgItem(window, id)) {
-    *previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(item, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+void SubclassPaintedItems(HWND window) {
+  for (int id : kPaintedItems) {
+    SetWindowSubclass(GetDlgItem(window, id), kPaintedItemProc, kPaintSubclass, 0);
   }
 }
 
-void Unsubclass(HWND window, int id, WNDPROC* previous) {
-  if (HWND item = GetDlgItem(window, id); item != nullptr && *previous != nullptr) {
-    SetWindowLongPtrA(item, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(*previous));
+void RemovePaintedItemsSubclass(HWND window) {
+  for (int id : kPaintedItems) {
+    RemoveWindowSubclass(GetDlgItem(window, id), kPaintedItemProc, kPaintSubclass);
   }
-  *previous = nullptr;
 }
 
 // Clicks on the play or stop button that is not usable now are swallowed, and the main
 // window's keys reach the palette.
-LRESULT CALLBACK PaletteFilter(int code, WPARAM wParam, LPARAM lParam) {
-  try {
-    auto* message = reinterpret_cast<MSG*>(lParam);
-    GuidedWorkflowPalette* guide = openPalette;
-    if (code == MSGF_DIALOGBOX && guide != nullptr && message != nullptr &&
-        guide->PaletteWindow() != nullptr &&
-        (message->hwnd == guide->PaletteWindow() ||
-         IsChild(guide->PaletteWindow(), message->hwnd))) {
-      if (message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK) {
-        POINT screen{static_cast<short>(LOWORD(message->lParam)),
-                     static_cast<short>(HIWORD(message->lParam))};
-        ClientToScreen(message->hwnd, &screen);
-        if (guide->HitsInactivePlayButton(message->hwnd, screen)) return TRUE;
-      }
-      const HACCEL table = ScanAccelerators();
-      if (table != nullptr && TranslateAcceleratorA(guide->PaletteWindow(), table, message) != 0)
-        return TRUE;
+LRESULT FilterPaletteMessage(int code, WPARAM wParam, LPARAM lParam) {
+  auto* message = reinterpret_cast<MSG*>(lParam);
+  const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
+  const HWND window = guide != nullptr ? guide->PaletteWindow() : nullptr;
+  if (code == MSGF_DIALOGBOX && window != nullptr && message != nullptr &&
+      (message->hwnd == window || IsChild(window, message->hwnd))) {
+    if (message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK) {
+      POINT screen{static_cast<short>(LOWORD(message->lParam)),
+                   static_cast<short>(HIWORD(message->lParam))};
+      ClientToScreen(message->hwnd, &screen);
+      if (guide->HitsInactivePlayButton(message->hwnd, screen)) return TRUE;
     }
-  } catch (...) {
+    const HACCEL table = ScanAccelerators();
+    if (table != nullptr && TranslateAcceleratorA(window, table, message) != 0) return TRUE;
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-INT_PTR CALLBACK PaletteProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    GuidedWorkflowPalette* guide = openPalette;
-    return guide != nullptr ? guide->HandleMessage(window, message, wParam, lParam) : FALSE;
-  } catch (...) {
-    return FALSE;
-  }
+// The palette's object arrives with WM_INITDIALOG and stays in the window's user data.
+INT_PTR PaletteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) SetWindowLongPtrA(window, DWLP_USER, lParam);
+  GuidedWorkflowPalette* guide = PaletteOf(window);
+  return guide != nullptr ? guide->HandleMessage(window, message, wParam, lParam) : FALSE;
+}
+
+INT_PTR PreferencesMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+  GuidedWorkflowPalette* guide = PaletteOf(dialog);
+  return guide != nullptr ? guide->HandlePreferencesMessage(dialog, message, wParam, lParam)
+                          : FALSE;
 }
 
 // While the frame step waits for Return the help line says what to do.
 HelpContext GuidedHelpContext(std::int32_t) {
   HelpContext context;
-  context.guiding = palette != nullptr && palette->IsWaitingForReturn();
+  const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
+  context.guiding = guide != nullptr && guide->IsWaitingForReturn();
   return context;
-}
-
-INT_PTR CALLBACK PreferencesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    GuidedWorkflowPalette* guide = palette.get();
-    return guide != nullptr ? guide->HandlePreferencesMessage(dialog, message, wParam, lParam)
-                            : FALSE;
-  } catch (...) {
-    return FALSE;
-  }
 }
 
 }  // namespace
@@ -334,7 +299,7 @@ bool GuidedWorkflowPalette::HitsInactivePlayButton(HWND child, POINT screen) con
 }
 
 void GuidedWorkflowPalette::TogglePalette(HWND parent) {
-  if (openPalette == this) {
+  if (open_) {
     ClosePalette();
   } else {
     OpenPalette(parent);
@@ -342,35 +307,37 @@ void GuidedWorkflowPalette::TogglePalette(HWND parent) {
 }
 
 void GuidedWorkflowPalette::OpenPalette(HWND parent) {
-  if (openPalette == this) return;
-  openPalette = this;
+  if (open_) return;
+  open_ = true;
   parent_ = parent;
-  paletteHook.reset(SetWindowsHookExA(WH_MSGFILTER, PaletteFilter, nullptr, GetCurrentThreadId()));
-  if (CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_GUIDE_PALETTE), parent, PaletteProc,
-                         0) == nullptr) {
-    paletteHook.reset();
-    openPalette = nullptr;
+  hook_.Reset(SetWindowsHookExA(WH_MSGFILTER, HookProc<"GuidePaletteFilter", FilterPaletteMessage>,
+                                nullptr, GetCurrentThreadId()));
+  if (CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_GUIDE_PALETTE), parent,
+                         DialogProc<"GuidePaletteProc", PaletteMessage>,
+                         reinterpret_cast<LPARAM>(this)) == nullptr) {
+    hook_.Reset();
+    open_ = false;
     parent_ = nullptr;
   }
 }
 
 void GuidedWorkflowPalette::ClosePalette() {
-  if (openPalette != this) return;
+  if (!open_) return;
   EndPlay();
   state_ = WorkflowState::Idle;
   autoPlayCommand_ = 0;
-  paletteHook.reset();
+  hook_.Reset();
   DestroyHelpWindow();
   if (window_ != nullptr) DestroyWindow(window_);
   window_ = nullptr;
   SetGuidedWorkflowHandle(nullptr);
-  openPalette = nullptr;
+  open_ = false;
   if (HWND main = PluginState().mainWindow) SetActiveWindow(main);
   parent_ = nullptr;
 }
 
 void GuidedWorkflowPalette::ClosePaletteForGood() {
-  if (openPalette != this || window_ == nullptr) return;
+  if (!open_ || window_ == nullptr) return;
   record_.openAtStartup = 0;
   SendMessageA(window_, WM_COMMAND, kCloseCommand, 0);
 }
@@ -489,9 +456,7 @@ void GuidedWorkflowPalette::InitPaletteWindow(HWND window) {
                       reinterpret_cast<LPARAM>(playImage_.Get()));
   SendDlgItemMessageA(window, IDC_GUIDE_STOP, BM_SETIMAGE, IMAGE_BITMAP,
                       reinterpret_cast<LPARAM>(stopImage_.Get()));
-  Subclass(window, IDC_GUIDE_STRIP, StripProc, &stripProc);
-  Subclass(window, IDC_GUIDE_MARKER_LEFT, LeftMarkerProc, &leftMarkerProc);
-  Subclass(window, IDC_GUIDE_MARKER_RIGHT, RightMarkerProc, &rightMarkerProc);
+  SubclassPaintedItems(window);
   LayoutStepButtons();
   UpdatePaletteButtons();
   AddDialogTooltips(IDD_GUIDE_PALETTE, window);
@@ -613,14 +578,14 @@ void GuidedWorkflowPalette::RunStepAction(const WorkflowStepInfo& info) {
         if (main != nullptr && PreviewZoomed()) LeaveZoom(main);
         FocusAndDefault(IDC_GUIDE_STEP_FRAME);
       }
-      guidedGradation = info.step == WorkflowStep::Gradation;
+      gradationStep_ = info.step == WorkflowStep::Gradation;
       // The scan-control window runs the command before this returns: it is on this thread.
       if (scan != nullptr) {
         SendNotifyMessageA(scan, WM_COMMAND, MAKEWPARAM(info.command, BN_CLICKED), 0);
       } else {
         ContinueAfterStep();  // nothing to wait for
       }
-      guidedGradation = false;
+      gradationStep_ = false;
       return;
     case StepAction::WaitForReturn:
       return;
@@ -632,14 +597,15 @@ void GuidedWorkflowPalette::RunStepAction(const WorkflowStepInfo& info) {
       ContinueAfterStep();
       return;
     case StepAction::SelectSharpenFilter: {
-      const ScanWindowGlobals& scanState = ScanWindowState();
-      const int position = FilterListPosition(scanState.filterList, FilterType::UnsharpMask);
-      if (scanState.framePage != nullptr && position > 0) {
-        ComboSetSelection(scanState.framePage, IDC_FRAME_FILTER, position);
-        SendMessageA(scanState.framePage, WM_COMMAND, MAKEWPARAM(IDC_FRAME_FILTER, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(GetDlgItem(scanState.framePage, IDC_FRAME_FILTER)));
+      // The filter list always offers the unsharp mask.
+      const HWND framePage = ScanWindowFramePage();
+      if (framePage != nullptr) {
+        ComboSetSelection(framePage, IDC_FRAME_FILTER,
+                          ScanWindowFilterPosition(FilterType::UnsharpMask));
+        SendMessageA(framePage, WM_COMMAND, MAKEWPARAM(IDC_FRAME_FILTER, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(framePage, IDC_FRAME_FILTER)));
       } else {
-        ContinueAfterStep();  // the list offers no sharpening: nothing to wait for
+        ContinueAfterStep();  // no Frame page: nothing to wait for
       }
       return;
     }
@@ -806,9 +772,7 @@ INT_PTR GuidedWorkflowPalette::HandleMessage(HWND window, UINT message, WPARAM w
     case WM_DESTROY:
       RemoveDialogTooltips(IDD_GUIDE_PALETTE, window);
       KillTimer(window, kHelpLineTimer);
-      Unsubclass(window, IDC_GUIDE_STRIP, &stripProc);
-      Unsubclass(window, IDC_GUIDE_MARKER_LEFT, &leftMarkerProc);
-      Unsubclass(window, IDC_GUIDE_MARKER_RIGHT, &rightMarkerProc);
+      RemovePaintedItemsSubclass(window);
       // The buttons give back the pictures, which the object deletes.
       for (const WorkflowStepInfo& info : WorkflowSteps()) {
         SendDlgItemMessageA(window, info.buttonId, BM_SETIMAGE, IMAGE_BITMAP, 0);
@@ -834,8 +798,9 @@ void GuidedWorkflowPalette::RunPalettePreferences() {
   const WorkflowPaletteRecord savedRecord = record_;
   state_ = WorkflowState::Idle;
   EnableOwnWindows(false);
-  const INT_PTR ended = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_GUIDE_PREFERENCES),
-                                        window_, PreferencesProc, 0);
+  const INT_PTR ended = DialogBoxParamA(
+      ModuleInstance(), MAKEINTRESOURCEA(IDD_GUIDE_PREFERENCES), window_,
+      DialogProc<"GuidePreferencesProc", PreferencesMessage>, reinterpret_cast<LPARAM>(this));
   EnableOwnWindows(true);
   state_ = savedState;
   autoPlayDue_ = GetTickCount() + kAutoPlayDelayMs;
@@ -918,23 +883,29 @@ INT_PTR GuidedWorkflowPalette::HandlePreferencesMessage(HWND dialog, UINT messag
   }
 }
 
-GuidedWorkflowPalette* CurrentGuidedWorkflowPalette() { return palette.get(); }
+GuidedWorkflowPalette* CurrentGuidedWorkflowPalette() {
+  MainWindowSession* const run = RunningMainWindow();
+  return run == nullptr ? nullptr : run->guide.get();
+}
 
-void CreateGuidedWorkflowPalette() {
-  if (palette == nullptr) palette = std::make_unique<GuidedWorkflowPalette>();
+void CreateGuidedWorkflowPalette(MainWindowSession& run) {
+  if (run.guide == nullptr) run.guide = std::make_unique<GuidedWorkflowPalette>();
   SetHelpContextSource(GuidedHelpContext);
 }
 
-void DestroyGuidedWorkflowPalette() {
+void DestroyGuidedWorkflowPalette(MainWindowSession& run) {
   SetHelpContextSource(nullptr);
-  palette.reset();
-  paletteHook.reset();
+  run.guide.reset();
 }
 
-bool GuidedGradation() { return guidedGradation; }
+bool GuidedGradation() {
+  const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
+  return guide != nullptr && guide->RunsGradationStep();
+}
 
 void ContinueGuidedWorkflowIfWaiting() {
-  if (palette != nullptr && palette->IsWaitingForStep()) palette->ContinueAfterStep();
+  GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
+  if (guide != nullptr && guide->IsWaitingForStep()) guide->ContinueAfterStep();
 }
 
 }  // namespace vq

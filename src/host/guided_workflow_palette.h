@@ -38,6 +38,8 @@ class GuidedWorkflowPalette final {
   void GoToStep(int step);
   [[nodiscard]] WorkflowState State() const { return state_; }
   [[nodiscard]] const WorkflowPaletteRecord& Record() const { return record_; }
+  // While the gradation step runs its tool: the tool opens on its midtones.
+  [[nodiscard]] bool RunsGradationStep() const { return gradationStep_; }
 
   // The window's messages, for its dialog procedure.
   INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -69,10 +71,13 @@ class GuidedWorkflowPalette final {
   void FocusAndDefault(int id);
 
   int highlighted_ = 0;
+  bool open_ = false;  // from OpenPalette until ClosePalette
   HWND window_ = nullptr;
   HWND parent_ = nullptr;
   bool openRequest_ = false;
   bool busy_ = false;
+  bool gradationStep_ = false;
+  UniqueHook hook_;  // the message filter while the window is open
   WorkflowState state_ = WorkflowState::Idle;
   WorkflowPaletteRecord record_;
   std::array<GdiObject<HBITMAP>, kWorkflowStepCount> activeBitmaps_;
@@ -98,10 +103,13 @@ class GuidedWorkflowPalette final {
   std::array<RECT, 3> footerItemsHome_{};
 };
 
+struct MainWindowSession;
+
 // The palette of the running main window, or null.
 [[nodiscard]] GuidedWorkflowPalette* CurrentGuidedWorkflowPalette();
-void CreateGuidedWorkflowPalette();
-void DestroyGuidedWorkflowPalette();
+// The main window's run makes its palette before the window and destroys it after the window.
+void CreateGuidedWorkflowPalette(MainWindowSession& run);
+void DestroyGuidedWorkflowPalette(MainWindowSession& run);
 // A tool ended, or a filter or scan type was chosen: a palette waiting for its step goes on.
 void ContinueGuidedWorkflowIfWaiting();
 // Set while the guided gradation step runs: the gradation tool opens on its midtones.

@@ -716,6 +716,9 @@ void OpenStartWindows(HWND window, MainWindowSession& g) {
 
 }  // namespace
 
+MainWindowSession::MainWindowSession() = default;
+MainWindowSession::~MainWindowSession() = default;
+
 MainWindowSession* RunningMainWindow() {
   const HWND window = PluginState().mainWindow;
   // Only the window this module made keeps a session there.
@@ -752,7 +755,7 @@ MainWindowOutcome RunMainWindow() {
     // other program on the desktop.
     UniqueHook keyboardHook(SetWindowsHookExA(
         WH_KEYBOARD, HookProc<"MainKeyboardHook", MainKeyboard>, nullptr, GetCurrentThreadId()));
-    CreateGuidedWorkflowPalette();
+    CreateGuidedWorkflowPalette(g);
     HWND window = nullptr;
     {
       // The window's controls are made with the module's own common controls, so that they
@@ -775,7 +778,7 @@ MainWindowOutcome RunMainWindow() {
       g.userCancelled = true;
     }
     ClosePictureSettings();
-    DestroyGuidedWorkflowPalette();
+    DestroyGuidedWorkflowPalette(g);
     (void)CloseScanWindow();
     keyboardHook.Reset();
     msgFilterHook.Reset();

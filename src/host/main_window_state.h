@@ -6,16 +6,22 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "core/win32_handles.h"
+#include "host/extreme_point.h"
 #include "host/preview_overlays.h"
 #include "host/scan_window_session.h"
+#include "pipeline/frame_lifecycle.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/prescan.h"
 #include "host/tool_palette_layout.h"
 #include "host/zoom_steps.h"
+#include "pipeline/tone_curves.h"
 
 namespace vq {
+
+class GuidedWorkflowPalette;
 
 enum class BusyState : std::int32_t {
   Idle = 0,
@@ -98,6 +104,21 @@ struct MainWindowSession {
   // frame receives it when the run is left with Scan.
   FrameList frames;
   ScanWindowSession scanSession;
+  // The frame edits of the run: the edited tone block and the one-step undo copy.
+  ToneEditState toneEdit;
+  FrameSnapshot undo;
+  ExtremePointMarker extremeMarker;  // the current frame's darkest or brightest point shown
+  // The tool palette's pictures by id and their pale grey copies for disabled tools, loaded
+  // when the window is made and freed when it is destroyed.
+  std::map<std::int32_t, GdiObject<HBITMAP>> paletteBitmaps;
+  std::map<std::int32_t, GdiObject<HBITMAP>> paletteGreyBitmaps;
+  // The guided-workflow palette, made before the window and destroyed after it.
+  std::unique_ptr<GuidedWorkflowPalette> guide;
+
+  MainWindowSession();
+  ~MainWindowSession();
+  MainWindowSession(const MainWindowSession&) = delete;
+  MainWindowSession& operator=(const MainWindowSession&) = delete;
 };
 
 // The session of the main window that exists now, found through its DWLP_USER; null while

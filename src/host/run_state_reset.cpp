@@ -12,7 +12,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/scan_window.h"
-#include "host/scan_window_state.h"
+#include "host/scan_window_view.h"
 #include "host/tool_palette.h"
 #include "pipeline/current_source.h"
 #include "pipeline/frame_init.h"
@@ -93,7 +93,7 @@ void LoadCurrentFrames(const FrameSettings& current, const SourceImageState& sou
 
 // The General page's list of originals, read the way the page fills it.
 OriginalType ChosenOriginalType() {
-  const HWND page = ScanWindowState().generalPage;
+  const HWND page = ScanWindowGeneralPage();
   const int position = page != nullptr ? ComboGetSelection(page, IDC_GENERAL_ORIGINAL) : 0;
   // An image file has no holder frames, so none carries transparencies.
   return OriginalTypeAt(position, false);

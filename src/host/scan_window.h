@@ -20,11 +20,6 @@ bool CloseScanWindow();
 // are passed on to the owner.
 bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM lParam);
 
-// The click filter of the tool buttons: a left press on one of them (the child under the
-// cursor, at the screen point) sends its command at once, or is swallowed when the button's
-// tool cannot take the frame's data. True when the click was taken.
-[[nodiscard]] bool HitTestScanWindowButtons(HWND window, HWND child, POINT screen);
-
 // A typed value that waits for its correction is shown now; true when none waited.
 [[nodiscard]] bool FlushPendingCorrection();
 

@@ -20,6 +20,10 @@ std::string CountedText(const std::uint8_t* counted, std::size_t capacity) {
 
 OptionsRecord& ScanOptions() { return PluginState().settings.options; }
 
+OutputColourMode ScanOutputMode() { return OutputModeOf(ScanOptions()); }
+
+void SetScanOutputMode(OutputColourMode mode) { SetOutputMode(ScanOptions(), mode); }
+
 bool ScanHostIsOwnApplication() {
   const AcquireRecord* host = PluginState().host;
   return host != nullptr && IsOwnHostApplication(host->hostSig);

@@ -8,10 +8,14 @@
 
 #include "core/resource_file.h"
 #include "prefs/options_record.h"
+#include "ui/output_colour_mode.h"
 
 namespace vq {
 
 [[nodiscard]] OptionsRecord& ScanOptions();
+// The options' output colour mode, read and written as its enum.
+[[nodiscard]] OutputColourMode ScanOutputMode();
+void SetScanOutputMode(OutputColourMode mode);
 [[nodiscard]] bool ScanHostIsOwnApplication();
 [[nodiscard]] bool ScanHostIsPPUB();
 [[nodiscard]] bool ScanTransparencyMode();

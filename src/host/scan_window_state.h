@@ -8,13 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/win32_handles.h"
+#include "host/densitometer_panel_state.h"
 #include "host/frame_page_edits.h"
 #include "host/scan_lists.h"
-#include "pipeline/settings_set_lists.h"
-#include "host/scan_window_session.h"
 #include "host/scan_window_options.h"
+#include "host/scan_window_session.h"
+#include "pipeline/settings_set_lists.h"
 #include "prefs/options_record.h"
-#include "ui/gdi_handles.h"
 
 namespace vq {
 
@@ -25,6 +26,18 @@ inline constexpr UINT kCorrectionTimerMs = 1000;
 inline constexpr std::uint8_t kCommandIdle = 0;
 inline constexpr std::uint8_t kCommandRunning = 1;
 inline constexpr std::uint8_t kCommandStopAsked = 2;
+
+// Which of the frame's extreme points a held key shows.
+enum class ExtremeKey : std::uint8_t { None, Darkest, Brightest };
+
+// What the window's message filter remembers between a key's press and its release.
+struct ScanWindowKeys {
+  bool deleteDown = false;
+  bool controlDown = false;
+  bool noticeShown = false;  // the note on the changed keys, in this run
+  bool maskShown = false;
+  ExtremeKey extreme = ExtremeKey::None;
+};
 
 struct ScanWindowGlobals {
   HWND window = nullptr;
@@ -38,25 +51,27 @@ struct ScanWindowGlobals {
   bool collapsed = false;
   int collapseDistance = 0;
   bool inCommand = false;
-  int toolZone = 0;
-  int lastOriginal = 1;  // the last accepted entry of the General page's list of originals  // the
-                         // cursor zone last shown over the highlight-and-shadow button
+  int toolZone = 0;      // the cursor zone last shown over the highlight-and-shadow button
+  int lastOriginal = 1;  // the last accepted entry of the General page's list of originals
   DWORD lastToolClick = 0;
+  bool sliderScrolling = false;  // the Frame page's resolution slider is being dragged
+  ScanWindowKeys keys;
+  DensitometerPanelState densitometer;  // the panel the window makes (host/densitometer_panel.h)
+  UniqueHook filterHook;                // the window's message filter (host/scan_window_keys.h)
   // Pictures loaded once for the window's life, by resource id.
   std::map<std::pair<int, bool>, GdiObject<HBITMAP>> bitmaps;  // by id and textured page
-  GdiObject<HBITMAP> scanFace;  // the Scan button's composed face
+  GdiObject<HBITMAP> scanFace;                                 // the Scan button's composed face
   int scanFaceIcon = 0;
   int scanFaceString = 0;
 
-  // Written by the companion library's thread as well: 1 while a long operation runs, 2
-  // once the library asked it to stop.
-  volatile std::uint8_t commandBusy = 0;
+  // A long operation runs, or the library asked it to stop (the kCommand values).
+  std::uint8_t commandBusy = kCommandIdle;
 };
 
 [[nodiscard]] ScanWindowGlobals& ScanWindowState();
 
-// A picture of the window, loaded on first use; null when the resource is missing.
-// A picture of the window, or of a page that shows the tab's texture (`onPage`).
+// A picture of the window, or of a page that shows the tab's texture (`onPage`), loaded on
+// first use; null when the resource is missing.
 [[nodiscard]] HBITMAP ScanWindowBitmap(int id, bool onPage = false);
 // Whether the picture is one of those, which the window deletes itself.
 [[nodiscard]] bool IsScanWindowBitmap(HBITMAP bitmap);

@@ -60,17 +60,6 @@ void FollowOptions(HWND mainWindow) {
   FitMainWindowToZoom(mainWindow);  // the palette's height bounds the preview's
 }
 
-// The frame edits of the run: the edited tone block and the one-step undo copy.
-ToneEditState& RunToneEdit() {
-  static ToneEditState edit;
-  return edit;
-}
-
-FrameSnapshot& RunUndo() {
-  static FrameSnapshot snapshot;
-  return snapshot;
-}
-
 void ShowFramesChanged(HWND mainWindow) {
   if (MainWindowSession* g = RunningMainWindow()) PreviewEnv().currentFrame = &g->frames.Head();
   if (PreviewExists()) ShowCurrentFrameCorrected();
@@ -93,7 +82,7 @@ void FollowDefaultSetting(HWND mainWindow) {
   SetArea(&head, AreaOf(before));
   SetUnrotated(&head, UnrotatedOf(before));
   head.rotationAngle = before.rotationAngle;
-  LoadEditedToneBlock(&RunToneEdit(), head);
+  LoadEditedToneBlock(&g->toneEdit, head);
   RefreshScanWindow();
   ShowFramesChanged(mainWindow);
 }
@@ -103,7 +92,7 @@ void ResetFrames(HWND mainWindow, bool allFrames) {
   if (g == nullptr) return;
   const FrameResetOutcome outcome =
       ResetCurrentFrame(allFrames, false, &g->frames, &PluginState().settings.defaultSettings,
-                        &RunToneEdit(), &RunUndo(), CurrentFrameResetContext());
+                        &g->toneEdit, &g->undo, CurrentFrameResetContext());
   if (outcome.cloningStrokesRemoved && PreviewExists()) RerenderPreview(true, true, false);
   ShowFramesChanged(mainWindow);
 }
@@ -172,15 +161,15 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
   session.runOptions = [mainWindow] { RunOptionsFromScanWindow(mainWindow); };
   session.autoAdjust = [mainWindow] { (void)AutoAdjustCurrentFrame(mainWindow); };
   session.saveForUndo = [] {
-    const MainWindowSession* const g = RunningMainWindow();
+    MainWindowSession* const g = RunningMainWindow();
     if (g == nullptr) return;
-    if (!g->frames.Empty()) SaveFrameSettings(g->frames.Head(), RunToneEdit(), &RunUndo());
+    if (!g->frames.Empty()) SaveFrameSettings(g->frames.Head(), g->toneEdit, &g->undo);
   };
   session.swapWithSaved = [mainWindow] {
     MainWindowSession* const g = RunningMainWindow();
     if (g == nullptr) return;
     if (g->frames.Empty()) return;
-    SwapFrameSettings(&g->frames.Head(), &RunToneEdit(), &RunUndo());
+    SwapFrameSettings(&g->frames.Head(), &g->toneEdit, &g->undo);
     ShowFramesChanged(mainWindow);
   };
   session.resetFrames = [mainWindow](bool allFrames) { ResetFrames(mainWindow, allFrames); };

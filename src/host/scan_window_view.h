@@ -3,10 +3,18 @@
 // and its pages rewritten when the current frame or the options changed.
 #include <windows.h>
 
+#include "pipeline/frame_settings.h"
+
 namespace vq {
 
 // The window while it exists, else null; the main loop offers it messages.
 [[nodiscard]] HWND ScanWindowHandle();
+// Its General and Frame pages while they exist, else null.
+[[nodiscard]] HWND ScanWindowGeneralPage();
+[[nodiscard]] HWND ScanWindowFramePage();
+// The position (from 1) of the filter in the Frame page's list; 1, its first entry, when the
+// list lacks it (see FilterListPosition).
+[[nodiscard]] int ScanWindowFilterPosition(FilterType filter);
 // Shows the tab page (0 General, 1 Frame, 2 the docked densitometer).
 void SelectScanWindowTab(int index);
 

@@ -20,6 +20,7 @@
 #include "host/run_state_reset.h"
 #include "host/scan_window.h"
 #include "host/scan_window_state.h"
+#include "host/scan_window_view.h"
 #include "host/settings_stores.h"
 #include "host/source_entry_selection.h"
 #include "host/tool_palette.h"
@@ -76,7 +77,7 @@ void FitToOpenedSource(HWND window) {
   KeepPaletteUncovered(window);
   FitMainWindowToImage(window, true);
   // The Frame page offers what the new source has (16-bit modes for a deep image).
-  if (const HWND framePage = ScanWindowState().framePage) {
+  if (const HWND framePage = ScanWindowFramePage()) {
     InitFrameTabCombos(framePage);
   }
   RefreshScanWindow();

@@ -1,8 +1,10 @@
 #include "host/tool_palette.h"
 
 #include <map>
+#include <utility>
 #include <vector>
 
+#include "core/win32_handles.h"
 #include "host/companion_bridge.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
@@ -126,23 +128,32 @@ constexpr std::int32_t kAvailableTools[] = {
     IDC_MAIN_PRINTER_WIZARD, IDC_MAIN_GUIDE,
 };
 
-std::map<std::int32_t, HBITMAP>& Bitmaps() {
-  static std::map<std::int32_t, HBITMAP> bitmaps;
-  return bitmaps;
+using BitmapTable = std::map<std::int32_t, GdiObject<HBITMAP>>;
+
+// The loaded pictures and their pale grey copies for disabled tools, kept in the running main
+// window's session; none while no main window exists.
+BitmapTable* Bitmaps() {
+  MainWindowSession* const run = RunningMainWindow();
+  return run == nullptr ? nullptr : &run->paletteBitmaps;
 }
 
-// Pale grey copies for disabled tools, made from the loaded pictures.
-std::map<std::int32_t, HBITMAP>& GreyBitmaps() {
-  static std::map<std::int32_t, HBITMAP> bitmaps;
-  return bitmaps;
+BitmapTable* GreyBitmaps() {
+  MainWindowSession* const run = RunningMainWindow();
+  return run == nullptr ? nullptr : &run->paletteGreyBitmaps;
+}
+
+HBITMAP FindBitmap(const BitmapTable* table, std::int32_t bitmapId) {
+  if (table == nullptr) return nullptr;
+  const auto it = table->find(bitmapId);
+  return it == table->end() ? nullptr : it->second.Get();
 }
 
 constexpr int kGreyLift = 96;  // of 255: how much lighter a disabled picture is
 
-HBITMAP MakeGreyCopy(HBITMAP source) {
+GdiObject<HBITMAP> MakeGreyCopy(HBITMAP source) {
   BITMAP info{};
   if (GetObjectA(source, sizeof info, &info) == 0) {
-    return nullptr;
+    return {};
   }
   BITMAPINFO format{};
   format.bmiHeader.biSize = sizeof format.bmiHeader;
@@ -153,10 +164,10 @@ HBITMAP MakeGreyCopy(HBITMAP source) {
   format.bmiHeader.biCompression = BI_RGB;
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(info.bmWidth) *
                                     static_cast<std::size_t>(info.bmHeight));
-  HDC screen = GetDC(nullptr);
-  const int rows = GetDIBits(screen, source, 0, static_cast<UINT>(info.bmHeight), pixels.data(),
-                             &format, DIB_RGB_COLORS);
-  HBITMAP grey = nullptr;
+  const UniqueWindowDc screen = TakeWindowDc(nullptr);
+  const int rows = GetDIBits(screen.Get(), source, 0, static_cast<UINT>(info.bmHeight),
+                             pixels.data(), &format, DIB_RGB_COLORS);
+  GdiObject<HBITMAP> grey;
   if (rows == info.bmHeight) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const std::uint32_t faceQuad =
@@ -172,17 +183,43 @@ HBITMAP MakeGreyCopy(HBITMAP source) {
       const std::uint32_t v = kGreyLift + luma * (255 - kGreyLift) / 255;
       p = (v << 16) | (v << 8) | v;
     }
-    grey = CreateCompatibleBitmap(screen, info.bmWidth, info.bmHeight);
-    if (grey != nullptr) {
-      SetDIBits(screen, grey, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &format,
-                DIB_RGB_COLORS);
+    grey.Reset(CreateCompatibleBitmap(screen.Get(), info.bmWidth, info.bmHeight));
+    if (grey) {
+      SetDIBits(screen.Get(), grey.Get(), 0, static_cast<UINT>(info.bmHeight), pixels.data(),
+                &format, DIB_RGB_COLORS);
     }
   }
-  ReleaseDC(nullptr, screen);
   return grey;
 }
 
-bool popupMenuActive = false;
+std::int32_t FocusImage(FocusMode mode) {
+  switch (mode) {
+    case FocusMode::AutoCentre:
+      return IDB_PAL_FOCUS_ON;
+    case FocusMode::AutoManual:
+      return IDB_PAL_FOCUS_AUTO;
+    case FocusMode::ManualSetting:
+      return IDB_PAL_FOCUS_SETTING;
+    case FocusMode::ManualControl:
+      return IDB_PAL_FOCUS_CONTROL;
+    default:
+      return IDB_PAL_FOCUS_OFF;
+  }
+}
+
+// The device's own infrared cleaning; the software's modes leave the device's tool off.
+std::int32_t InfraredDustImage(DustRemovalMode mode) {
+  switch (mode) {
+    case DustRemovalMode::DeviceInfraredClean:
+      return IDB_PAL_INFRARED_CLEAN;
+    case DustRemovalMode::DeviceInfraredFine:
+      return IDB_PAL_INFRARED_FINE;
+    case DustRemovalMode::DeviceInfraredSix:
+      return IDB_PAL_INFRARED_SIX;
+    default:
+      return IDB_PAL_INFRARED_OFF;
+  }
+}
 
 std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
   switch (itemId) {
@@ -192,26 +229,16 @@ std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
       return IDB_PAL_CALIBRATION_OFF;
     case IDC_MAIN_AUTO_EXPOSURE:
       return f.deviceToolSwitch != 0 ? IDB_PAL_EXPOSURE_ON : IDB_PAL_EXPOSURE_OFF;
-    case IDC_MAIN_FOCUS: {
-      static constexpr std::int32_t kFocus[] = {IDB_PAL_FOCUS_OFF, IDB_PAL_FOCUS_ON,
-                                                IDB_PAL_FOCUS_AUTO, IDB_PAL_FOCUS_SETTING,
-                                                IDB_PAL_FOCUS_CONTROL};
-      const auto mode = static_cast<std::size_t>(f.focusMode);
-      return mode < std::size(kFocus) ? kFocus[mode] : IDB_PAL_FOCUS_OFF;
-    }
+    case IDC_MAIN_FOCUS:
+      return FocusImage(f.focusMode);
     case IDC_MAIN_MEDIUM_HOLDER:
       return IDB_PAL_MEDIUM_64;
     case IDC_MAIN_35MM_HOLDER:
       return IDB_PAL_35MM;
     case IDC_MAIN_IT8:
       return IDB_PAL_IT8_OFF;
-    case IDC_MAIN_INFRARED_DUST: {
-      static constexpr std::int32_t kInfrared[] = {
-          IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_CLEAN, IDB_PAL_INFRARED_FINE,
-          IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_OFF, IDB_PAL_INFRARED_SIX};
-      const auto mode = static_cast<std::size_t>(f.descratchMode);
-      return mode < std::size(kInfrared) ? kInfrared[mode] : IDB_PAL_INFRARED_OFF;
-    }
+    case IDC_MAIN_INFRARED_DUST:
+      return InfraredDustImage(f.descratchMode);
     case IDC_MAIN_SOFTWARE_DUST:
       switch (f.descratchMode) {
         case DustRemovalMode::Software:
@@ -311,39 +338,31 @@ void MoveItem(HWND window, const PaletteEntry& e) {
 }  // namespace
 
 void LoadMainWindowBitmaps() {
-  auto& bitmaps = Bitmaps();
-  if (!bitmaps.empty()) {
+  BitmapTable* const bitmaps = Bitmaps();
+  BitmapTable* const greys = GreyBitmaps();
+  if (bitmaps == nullptr || greys == nullptr || !bitmaps->empty()) {
     return;
   }
   const HMODULE module = PluginState().moduleInstance;
   for (const std::int32_t id : kPaletteBitmapIds) {
     if (HBITMAP b = LoadDialogBitmap(module, MAKEINTRESOURCEA(id))) {
-      bitmaps[id] = b;
-      if (HBITMAP g = MakeGreyCopy(b)) {
-        GreyBitmaps()[id] = g;
+      (*bitmaps)[id].Reset(b);
+      if (GdiObject<HBITMAP> g = MakeGreyCopy(b)) {
+        (*greys)[id] = std::move(g);
       }
     }
   }
 }
 
 void FreeMainWindowBitmaps() {
-  for (auto* table : {&Bitmaps(), &GreyBitmaps()}) {
-    for (auto& [id, bitmap] : *table) {
-      DeleteObject(bitmap);
-    }
-    table->clear();
+  for (BitmapTable* table : {Bitmaps(), GreyBitmaps()}) {
+    if (table != nullptr) table->clear();
   }
 }
 
-HBITMAP PaletteBitmap(std::int32_t bitmapId) {
-  const auto it = Bitmaps().find(bitmapId);
-  return it == Bitmaps().end() ? nullptr : it->second;
-}
+HBITMAP PaletteBitmap(std::int32_t bitmapId) { return FindBitmap(Bitmaps(), bitmapId); }
 
-HBITMAP PaletteGreyBitmap(std::int32_t bitmapId) {
-  const auto it = GreyBitmaps().find(bitmapId);
-  return it == GreyBitmaps().end() ? nullptr : it->second;
-}
+HBITMAP PaletteGreyBitmap(std::int32_t bitmapId) { return FindBitmap(GreyBitmaps(), bitmapId); }
 
 void SetPaletteIcon(HWND window, std::int32_t itemId, std::int32_t bitmapId) {
   HWND item = GetDlgItem(window, itemId);
@@ -364,13 +383,14 @@ void SetPaletteIcon(HWND window, std::int32_t itemId, std::int32_t bitmapId) {
       SendMessageA(item, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(image)));
   // The item hands back a copy of its own only when it made one; shared images stay.
   bool shared = previous == nullptr;
-  for (const auto* table : {&Bitmaps(), &GreyBitmaps()}) {
+  for (const BitmapTable* table : {Bitmaps(), GreyBitmaps()}) {
+    if (table == nullptr) continue;
     for (const auto& [id, bitmap] : *table) {
-      shared = shared || bitmap == previous;
+      shared = shared || bitmap.Get() == previous;
     }
   }
   if (!shared) {
-    DeleteObject(previous);
+    const GdiObject<HBITMAP> taken(previous);
   }
 }
 
@@ -492,7 +512,13 @@ void RecreateThemedPaletteButtons(HWND window) {
   }
 }
 
-void SetPopupMenuActive(bool active) { popupMenuActive = active; }
-bool IsPopupMenuActive() { return popupMenuActive; }
+// Popup menus open only over the main window's run.
+void SetPopupMenuActive(bool active) {
+  if (MainWindowSession* session = RunningMainWindow()) session->popupMenuActive = active;
+}
+bool IsPopupMenuActive() {
+  const MainWindowSession* session = RunningMainWindow();
+  return session != nullptr && session->popupMenuActive;
+}
 
 }  // namespace vq

@@ -10,6 +10,8 @@
 #include "color/colour_service.h"
 #include "core/module_instance.h"
 #include "core/paths.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
 #include "core/string_list.h"
 #include "pipeline/resource_ids.h"
 #include "prefs/options_record.h"
@@ -28,17 +30,12 @@ constexpr char kNoDescription[] = "---";
 constexpr std::array kRadios = {IDC_ASSIGN_NONE, IDC_ASSIGN_EMBEDDED, IDC_ASSIGN_OTHER,
                                 IDC_ASSIGN_INPUT};
 
-struct BitmapDeleter {
-  void operator()(HBITMAP bitmap) const noexcept { DeleteObject(bitmap); }
-};
-using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
-
 struct DialogState {
   const AssignProfileRequest* request;
   AssignProfileAnswer* answer;
   ColorProfileRef chosen;
   NamePairListPtr profiles;
-  UniqueBitmap picture;
+  GdiObject<HBITMAP> picture;
   bool accepted = false;
 };
 
@@ -194,7 +191,7 @@ void Initialise(HWND dialog, DialogState& s) {
   SetWindowTextA(dialog, LoadModuleString(IDS_ASSIGN_PROFILE_TITLE).c_str());
   if (s.picture) {
     SendDlgItemMessageA(dialog, IDC_ASSIGN_PICTURE, STM_SETIMAGE, IMAGE_BITMAP,
-                        reinterpret_cast<LPARAM>(s.picture.get()));
+                        reinterpret_cast<LPARAM>(s.picture.Get()));
   }
   LayOut(dialog, s);
   FillTexts(dialog, s);
@@ -204,31 +201,26 @@ void Initialise(HWND dialog, DialogState& s) {
   (void)CenterOnParent(dialog, GetParent(dialog));
 }
 
-INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lParam);
-    auto* s = reinterpret_cast<DialogState*>(GetWindowLongPtrA(dialog, DWLP_USER));
-    if (s == nullptr) return FALSE;
-    if (message == WM_INITDIALOG) {
-      Initialise(dialog, *s);
-      return TRUE;
-    }
-    if (message != WM_COMMAND) return FALSE;
-    const int item = LOWORD(wParam);
-    if (item == IDC_ASSIGN_OTHER_LIST && HIWORD(wParam) == CBN_SELCHANGE) {
-      ReadComboSelection(dialog, *s);
-    } else if (item == IDC_ASSIGN_OK || item == IDOK) {
-      s->accepted = true;
-      ReadRadios(dialog, *s);
-      EndDialog(dialog, 1);
-    } else if (item == IDCANCEL) {
-      EndDialog(dialog, 0);
-    }
-    return TRUE;
-  } catch (...) {
-    EndDialog(dialog, 0);
+INT_PTR AssignProfileMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+  auto* s = reinterpret_cast<DialogState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+  if (s == nullptr) return FALSE;
+  if (message == WM_INITDIALOG) {
+    Initialise(dialog, *s);
     return TRUE;
   }
+  if (message != WM_COMMAND) return FALSE;
+  const int item = LOWORD(wParam);
+  if (item == IDC_ASSIGN_OTHER_LIST && HIWORD(wParam) == CBN_SELCHANGE) {
+    ReadComboSelection(dialog, *s);
+  } else if (item == IDC_ASSIGN_OK || item == IDOK) {
+    s->accepted = true;
+    ReadRadios(dialog, *s);
+    EndDialog(dialog, 1);
+  } else if (item == IDCANCEL) {
+    EndDialog(dialog, 0);
+  }
+  return TRUE;
 }
 
 }  // namespace
@@ -236,12 +228,13 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 bool RunAssignProfileDialog(HWND owner, const AssignProfileRequest& request,
                             AssignProfileAnswer* answer) {
   DialogState state{&request, answer, {}, {}, {}};
-  state.picture.reset(
+  state.picture.Reset(
       static_cast<HBITMAP>(LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(IDB_ASSIGN_PROFILE),
                                       IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR)));
   if (!request.chosenProfile.empty()) state.chosen.SetFile(request.chosenProfile.c_str());
-  const INT_PTR result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_ASSIGN_PROFILE),
-                                         owner, Proc, reinterpret_cast<LPARAM>(&state));
+  const INT_PTR result = DialogBoxParamA(
+      ModuleInstance(), MAKEINTRESOURCEA(IDD_ASSIGN_PROFILE), owner,
+      DialogProc<"AssignProfileProc", AssignProfileMessage>, reinterpret_cast<LPARAM>(&state));
   return result == 1 && state.accepted;
 }
 

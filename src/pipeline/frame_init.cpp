@@ -81,7 +81,7 @@ void ResetToneBlock(ToneBlock* block, std::int16_t outputMinimum, std::int16_t o
 void SetFilmMakerCode(FrameSettings* frame, const std::string& makerName) {
   std::uint8_t code[4] = {};
   const std::size_t n = std::min<std::size_t>(makerName.size(), 4);
-  std::memcpy(code, makerName.data(), n);
+  std::copy_n(makerName.begin(), n, code);
   for (int i = 0; i < 4; ++i) frame->filmMakerCode[i] = code[3 - i];
 }
 

@@ -18,12 +18,6 @@ ImageRegion::ImageRegion(std::int32_t left, std::int32_t top, std::int32_t right
                          std::int32_t bottom, std::int32_t planes, const SampleLayout& layout)
     : rect_{left, top, right, bottom}, planes_(planes), layout_(layout) {}
 
-void ImageRegion::UseExternal(std::uint16_t* samples) {
-  owned_.reset();
-  external_ = true;
-  samples_ = samples;
-}
-
 bool ImageRegion::Allocate() {
   if (rect_.left >= rect_.right || rect_.top >= rect_.bottom || planes_ <= 0) return false;
   if (external_) return samples_ != nullptr;
@@ -39,17 +33,6 @@ bool ImageRegion::GetPhysicalPixelSize(double* pw, double* ph) const {
   if (!HasPhysicalRect() || Width() <= 0 || Height() <= 0) return false;
   if (pw) *pw = phys_.width / Width();
   if (ph) *ph = phys_.height / Height();
-  return true;
-}
-
-bool ImageRegion::ClipPhysicalRect(RectD* rect) const {
-  if (rect == nullptr || !HasPhysicalRect()) return false;
-  const double right = std::min(rect->x + rect->width, phys_.x + phys_.width);
-  const double bottom = std::min(rect->y + rect->height, phys_.y + phys_.height);
-  rect->x = std::max(rect->x, phys_.x);
-  rect->y = std::max(rect->y, phys_.y);
-  rect->width = right - rect->x;
-  rect->height = bottom - rect->y;
   return true;
 }
 
@@ -95,13 +78,6 @@ bool ImageRegion::IsPlanar() const {
 std::uint16_t* ImageRegion::SampleAddr(std::int32_t x, std::int32_t y, std::int32_t plane) const {
   if (samples_ == nullptr || !ContainsPixel(x, y) || plane < 0 || plane >= planes_) return nullptr;
   return samples_ + StridedSampleOffset(layout_, x - rect_.left, y - rect_.top, plane);
-}
-
-bool ImageRegion::SetPixel(const std::uint16_t* source, std::int32_t x, std::int32_t y,
-                           std::int32_t count) {
-  if (source == nullptr || count != planes_ || PixelAddr(x, y) == nullptr) return false;
-  for (std::int32_t p = 0; p < planes_; ++p) *SampleAddr(x, y, p) = source[p];
-  return true;
 }
 
 bool ImageRegion::GetPixel(std::uint16_t* destination, std::int32_t x, std::int32_t y,

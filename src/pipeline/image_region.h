@@ -24,8 +24,6 @@ class ImageRegion {
   ImageRegion(const ImageRegion&) = delete;
   ImageRegion& operator=(const ImageRegion&) = delete;
 
-  // Samples that belong to the caller; the region never frees them and Allocate makes none.
-  void UseExternal(std::uint16_t* samples);
   // Memory for the last addressed sample; the samples are not cleared.
   [[nodiscard]] bool Allocate();
 
@@ -33,8 +31,6 @@ class ImageRegion {
   [[nodiscard]] bool HasPhysicalRect() const { return phys_.width > 0 && phys_.height > 0; }
   [[nodiscard]] const RectD& PhysicalRect() const { return phys_; }
   [[nodiscard]] bool GetPhysicalPixelSize(double* pw, double* ph) const;
-  // Cuts `rect` to the physical rectangle; false without one.
-  [[nodiscard]] bool ClipPhysicalRect(RectD* rect) const;
   // The pixels that cover `rect` (outer edges rounded outward); false without a pixel size.
   [[nodiscard]] bool PhysicalToPixelRect(const RectD& rect, PixelRect* out) const;
   void ClampPixelRect(PixelRect* rect) const;
@@ -58,8 +54,6 @@ class ImageRegion {
   [[nodiscard]] std::uint16_t* FirstPixel() const { return PixelAddr(rect_.left, rect_.top); }
 
   // `count` must equal the plane count.
-  [[nodiscard]] bool SetPixel(const std::uint16_t* source, std::int32_t x, std::int32_t y,
-                              std::int32_t count);
   [[nodiscard]] bool GetPixel(std::uint16_t* destination, std::int32_t x, std::int32_t y,
                               std::int32_t count) const;
   // A rectangle of this region from or to outside memory whose first sample is the

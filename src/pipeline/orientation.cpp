@@ -79,11 +79,6 @@ bool PreviewOrientation::ToggleFlip() {
   return flipHorizontal;
 }
 
-bool PreviewOrientation::ToggleMirror() {
-  flipVertical = !flipVertical;
-  return flipVertical;
-}
-
 int PreviewOrientation::TurnQuarter() {
   quarterTurns = static_cast<std::int16_t>(NormaliseTurns(quarterTurns + 1));
   return quarterTurns;

@@ -62,9 +62,8 @@ struct PreviewOrientation {
   std::int16_t quarterTurns = 0;
 
   void Set(bool horizontal, bool vertical, int turns);
-  bool ToggleFlip();    // returns the new horizontal flip
-  bool ToggleMirror();  // returns the new vertical flip
-  int TurnQuarter();    // (turns + 1) mod 4, returned
+  bool ToggleFlip();  // returns the new horizontal flip
+  int TurnQuarter();  // (turns + 1) mod 4, returned
   [[nodiscard]] OrientationSwitches Switches() const;
   [[nodiscard]] bool MirrorsX() const { return Switches().reverseX; }
   [[nodiscard]] bool MirrorsY() const { return Switches().reverseY; }

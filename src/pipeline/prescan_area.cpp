@@ -106,13 +106,6 @@ void ComputePrescanArea(FrameSettings* prescan, RectD given, ZoomMargins margins
   prescan->hardwareScaleFixedX = prescan->hardwareScaleFixedY = DoubleToFixed(exact);
 }
 
-double ComputePreviewScale(const RectD& area, std::int32_t previewWidth,
-                           std::int32_t previewHeight, double sourceResolution) {
-  if (sourceResolution <= 0 || area.width <= 0 || area.height <= 0) return 0;
-  return area.width > area.height ? previewWidth / (sourceResolution * area.width)
-                                  : previewHeight / (sourceResolution * area.height);
-}
-
 bool UseZoomImageForArea(bool zoomImageHeld, bool previewZoomed, std::int32_t areaWidth,
                          std::int32_t areaHeight) {
   return zoomImageHeld && !previewZoomed &&

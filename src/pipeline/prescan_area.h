@@ -32,10 +32,6 @@ enum class ZoomMargins { None, Wide, Offset, Widest };
 void ComputePrescanArea(FrameSettings* prescan, RectD area, ZoomMargins margins,
                         const PrescanAreaDevice& device, ZoomBox* zoom);
 
-// Preview pixels per source pixel for an area shown at `previewPixels` size.
-[[nodiscard]] double ComputePreviewScale(const RectD& area, std::int32_t previewWidth,
-                                         std::int32_t previewHeight, double sourceResolution);
-
 // Small areas (fewer than 10,000 preview pixels) read the high-resolution image while it is
 // in memory and the preview is not zoomed.
 [[nodiscard]] bool UseZoomImageForArea(bool zoomImageHeld, bool previewZoomed,

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 
+#include "core/callback_guard.h"
 #include "core/locked_flag.h"
 #include "core/thread_priority.h"
 #include "filters/two_stage_filter.h"
@@ -75,14 +76,10 @@ WorkerExit RunFilterJob(FilterWorkerJob& job) {
   return completed ? WorkerExit::Finished : WorkerExit::NotFinished;
 }
 
-void FilterWorkerProc(std::shared_ptr<FilterWorkerJob> job) {
+void FilterWorkerProc(const std::shared_ptr<FilterWorkerJob>& job) {
   LowerCurrentThreadPriority();
-  WorkerExit exit = WorkerExit::Failed;
-  try {
-    exit = RunFilterJob(*job);
-  } catch (...) {
-    exit = WorkerExit::Failed;
-  }
+  const WorkerExit exit =
+      GuardCallback("PreviewFilterWorker", WorkerExit::Failed, [&] { return RunFilterJob(*job); });
   std::lock_guard guard(job->lock);
   job->exit = exit;
   job->done = true;
@@ -227,8 +224,8 @@ bool PreviewStage::Update(bool noWorker) {
 }
 
 bool PreviewStage::FillRegion(ImageRegion& region, const PixelRect& rect) {
-  if (rect.left < 0 || rect.top < 0 || rect.right > width_ || rect.bottom > height_ ||
-      !samples_ || locked_) {
+  if (rect.left < 0 || rect.top < 0 || rect.right > width_ || rect.bottom > height_ || !samples_ ||
+      locked_) {
     return false;
   }
   locked_ = true;
@@ -240,8 +237,8 @@ bool PreviewStage::FillRegion(ImageRegion& region, const PixelRect& rect) {
 }
 
 bool PreviewStage::TakeRegion(const ImageRegion& region, const PixelRect& rect) {
-  if (rect.left < 0 || rect.top < 0 || rect.right > width_ || rect.bottom > height_ ||
-      !samples_ || locked_) {
+  if (rect.left < 0 || rect.top < 0 || rect.right > width_ || rect.bottom > height_ || !samples_ ||
+      locked_) {
     return false;
   }
   locked_ = true;

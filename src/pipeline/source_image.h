@@ -186,7 +186,7 @@ class SourceImageState {
   [[nodiscard]] bool AdfHasPaper(int /*position*/);
 
   // A whole-image pass that made a file of its own the source leaves what it changed here.
-  void MarkSourceReplaced(ReplacedSourceBackup backup) { replaced_ = std::move(backup); }
+  void MarkSourceReplaced(ReplacedSourceBackup backup) { replaced_ = backup; }
   [[nodiscard]] bool SourceReplaced() const { return replaced_.has_value(); }
   // The end of the final image: the saved values of a replacing pass go back into `targets`
   // and the mark is cleared. Opening keeps no reader, so there is none to close here.

@@ -8,6 +8,8 @@
 #include <initializer_list>
 
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
 #include "prefs/options_session.h"
 #include "prefs/resource_ids.h"
 #include "ui/accelerator_ids.h"
@@ -38,7 +40,8 @@ constexpr std::array<Lamp, 4> kLamps = {{
 }};
 
 struct LampState {
-  OptionsRecord* options;
+  OptionsSession* session;
+  OptionsRecord* options;  // the session's live options
   const LampRange* range;
   std::array<std::int16_t, 4> saved{};
   bool dragging = false;
@@ -92,7 +95,7 @@ void RemoveBand(HWND dialog, std::initializer_list<int> items) {
                SWP_NOMOVE | SWP_NOZORDER);
 }
 
-INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR LampControlMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lParam);
   auto* s = reinterpret_cast<LampState*>(GetWindowLongPtrA(dialog, DWLP_USER));
   if (s == nullptr) return FALSE;
@@ -108,16 +111,15 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       if (!s->range->histogram) RemoveBand(dialog, {IDC_LAMP_HISTOGRAM});
       if (!s->range->mainLamp)
         RemoveBand(dialog, {IDC_LAMP_MAIN, IDC_LAMP_MAIN_SLIDER, IDC_LAMP_MAIN_MARK});
-      SavePreferencesSnapshot(*s->options);
+      s->session->SaveUndoCopy();
       WriteAll(dialog, *s);
       return TRUE;
     }
     case WM_DRAWITEM: {
       const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (draw->CtlID != IDC_LAMP_HISTOGRAM) return FALSE;
-      HBRUSH face = CreateSolidBrush(kEmptyHistogram);
-      FillRect(draw->hDC, &draw->rcItem, face);
-      DeleteObject(face);
+      const GdiObject<HBRUSH> face(CreateSolidBrush(kEmptyHistogram));
+      FillRect(draw->hDC, &draw->rcItem, face.Get());
       FrameRect(draw->hDC, &draw->rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
       return TRUE;
     }
@@ -127,7 +129,7 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       if (!s->dragging) {  // the first message of a drag takes the undo copy
-        SavePreferencesSnapshot(*s->options);
+        s->session->SaveUndoCopy();
         s->dragging = true;
       }
       const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
@@ -154,12 +156,12 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
           --s->writing;
         }
       } else if (item == IDC_LAMP_RESET) {
-        SavePreferencesSnapshot(*s->options);
+        s->session->SaveUndoCopy();
         for (std::size_t i = 0; i < kLamps.size(); ++i)
           s->options->*kLamps[i].value = s->range->defaults[i];
         WriteAll(dialog, *s);
       } else if (item == IDM_ACCEL_UNDO) {
-        SwapPreferencesSnapshot(*s->options);
+        s->session->SwapUndoCopy();
         WriteAll(dialog, *s);
       } else if (item == IDOK) {
         EndDialog(dialog, 1);
@@ -176,12 +178,13 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-bool RunLampControlDialog(HWND owner, OptionsRecord& options, const LampRange& range) {
-  LampState state{&options, &range};
-  for (std::size_t i = 0; i < kLamps.size(); ++i) state.saved[i] = options.*kLamps[i].value;
+bool RunLampControlDialog(HWND owner, OptionsSession& session, const LampRange& range) {
+  LampState state{&session, &session.Live(), &range};
+  for (std::size_t i = 0; i < kLamps.size(); ++i) state.saved[i] = state.options->*kLamps[i].value;
   const OwnWindowsDisabled bracket;
   const DialogAcceleratorFilter keys;
-  return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_LAMP_CONTROL), owner, Proc,
+  return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_LAMP_CONTROL), owner,
+                         DialogProc<"LampControlProc", LampControlMessage>,
                          reinterpret_cast<LPARAM>(&state)) == 1;
 }
 

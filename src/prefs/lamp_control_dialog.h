@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "prefs/options_record.h"
+#include "prefs/options_session.h"
 
 namespace vq {
 
@@ -16,7 +16,8 @@ struct LampRange {
   bool histogram = false;                       // the source previews lamp changes
 };
 
-// Edits the four lightness options; Cancel brings back the values at opening. True on OK.
-bool RunLampControlDialog(HWND owner, OptionsRecord& options, const LampRange& range);
+// Edits the four lightness options of the session's live options; Cancel brings back the
+// values at opening, Ctrl+Z undoes through the session's copy. True on OK.
+bool RunLampControlDialog(HWND owner, OptionsSession& session, const LampRange& range);
 
 }  // namespace vq

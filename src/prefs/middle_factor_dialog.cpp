@@ -7,6 +7,7 @@
 
 #include "core/key_state.h"
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
 #include "prefs/options_session.h"
 #include "prefs/resource_ids.h"
 #include "ui/accelerator_ids.h"
@@ -24,7 +25,8 @@ constexpr double kBaseScale = 10.0;
 constexpr int kSliderMax = 100;
 
 struct MiddleFactorState {
-  OptionsRecord* options;
+  OptionsSession* session;
+  OptionsRecord* options;  // the session's live options
   double lightBase, shadowBase;
   float savedLight, savedShadow;
   PendingCorrection pending;
@@ -75,7 +77,7 @@ void OnSlider(HWND dialog, MiddleFactorState& s, HWND slider, int code) {
     return;
   }
   if (!s.dragging) {  // the first message of a drag takes the undo copy
-    SavePreferencesSnapshot(*s.options);
+    s.session->SaveUndoCopy();
     s.dragging = true;
   }
   const int position = static_cast<int>(SendMessageA(slider, TBM_GETPOS, 0, 0));
@@ -86,7 +88,7 @@ void OnSlider(HWND dialog, MiddleFactorState& s, HWND slider, int code) {
   WriteFields(dialog, s, false);
 }
 
-INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR MiddleFactorMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) SetWindowLongPtrA(dialog, DWLP_USER, lParam);
   auto* s = reinterpret_cast<MiddleFactorState*>(GetWindowLongPtrA(dialog, DWLP_USER));
   if (s == nullptr) return FALSE;
@@ -98,7 +100,7 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowTextA(dialog, title);
       for (int slider : {IDC_MIDDLE_LIGHT_SLIDER, IDC_MIDDLE_SHADOW_SLIDER})
         SendDlgItemMessageA(dialog, slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, kSliderMax));
-      SavePreferencesSnapshot(*s->options);
+      s->session->SaveUndoCopy();
       WriteFields(dialog, *s, true);
       SetTimer(dialog, kRepairTimer, kRepairTimerMs, nullptr);
       return TRUE;
@@ -121,12 +123,12 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
           s->writing == 0)
         OnFieldChanged(dialog, *s, item);
       else if (item == IDC_MIDDLE_RESET) {
-        SavePreferencesSnapshot(*s->options);
+        s->session->SaveUndoCopy();
         s->options->Auto_MiddleFactor_Light = 0;
         s->options->Auto_MiddleFactor_Shadow = 0;
         WriteFields(dialog, *s, false);
       } else if (item == IDM_ACCEL_UNDO) {
-        SwapPreferencesSnapshot(*s->options);
+        s->session->SwapUndoCopy();
         WriteFields(dialog, *s, false);
       } else if (item == IDOK) {
         EndDialog(dialog, 1);
@@ -147,9 +149,11 @@ INT_PTR CALLBACK Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-bool RunMiddleFactorDialog(HWND owner, OptionsRecord& options, double lightBase,
+bool RunMiddleFactorDialog(HWND owner, OptionsSession& session, double lightBase,
                            double shadowBase) {
-  MiddleFactorState state{&options,
+  OptionsRecord& options = session.Live();
+  MiddleFactorState state{&session,
+                          &options,
                           lightBase,
                           shadowBase,
                           options.Auto_MiddleFactor_Light,
@@ -157,7 +161,8 @@ bool RunMiddleFactorDialog(HWND owner, OptionsRecord& options, double lightBase,
                           {}};
   const OwnWindowsDisabled bracket;
   const DialogAcceleratorFilter keys;
-  return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_MIDDLEFACTOR), owner, Proc,
+  return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_MIDDLEFACTOR), owner,
+                         DialogProc<"MiddleFactorProc", MiddleFactorMessage>,
                          reinterpret_cast<LPARAM>(&state)) == 1;
 }
 

@@ -10,6 +10,7 @@
 #include "core/key_state.h"
 #include "core/module_instance.h"
 #include "core/resource_ids.h"
+#include "core/win32_callbacks.h"
 #include "prefs/option_presets.h"
 #include "prefs/options_pages.h"
 #include "prefs/options_session.h"
@@ -80,11 +81,9 @@ class OptionsFrame final : public OptionsPageHost {
     const OwnWindowsDisabled bracket;
     // The main table's keys reach the frame from every page: Ctrl+Z undoes.
     const DialogAcceleratorFilter keys;
-    current_ = this;
-    const INT_PTR result = DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OPTIONS), owner,
-                                           Proc, reinterpret_cast<LPARAM>(this));
-    current_ = nullptr;
-    return result;
+    return DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_OPTIONS), owner,
+                           DialogProc<"OptionsDialogProc", FrameMessage>,
+                           reinterpret_cast<LPARAM>(this));
   }
 
   void MatchPresetCombo() override {
@@ -141,7 +140,7 @@ class OptionsFrame final : public OptionsPageHost {
   }
 
  private:
-  static INT_PTR CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  static INT_PTR FrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) SetWindowLongPtrA(window, DWLP_USER, lParam);
     auto* frame = reinterpret_cast<OptionsFrame*>(GetWindowLongPtrA(window, DWLP_USER));
     if (frame == nullptr) return FALSE;
@@ -221,7 +220,7 @@ class OptionsFrame final : public OptionsPageHost {
       (void)ReadRecord(Store(), kOptionTabRecordType, id, &shown, sizeof shown);
     if (shown < 0 || shown >= kOptionsPageCount) shown = 0;
     pending_.Clear();
-    SavePreferencesSnapshot(Live());
+    session_.SaveUndoCopy();
     FillPresetCombo();
     RefreshPages();
     ShowPage(shown);
@@ -422,8 +421,6 @@ class OptionsFrame final : public OptionsPageHost {
     for (OptionsPage& page : pages_) page.Destroy();
     RemoveDialogTooltips(IDD_OPTIONS, window_);
   }
-
-  static inline OptionsFrame* current_ = nullptr;
 
   OptionsDialogContext& context_;
   OptionsSession session_;

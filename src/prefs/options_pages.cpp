@@ -14,6 +14,8 @@
 #include "core/module_instance.h"
 #include "core/plain_text.h"
 #include "core/resource_file.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
 #include "prefs/middle_factor_dialog.h"
 #include "prefs/named_entry_combo.h"
 #include "prefs/option_table.h"
@@ -405,7 +407,8 @@ int OptionsPage::DialogId() const { return kPageDialogs[static_cast<int>(index_)
 std::span<const PageControl> OptionsPage::Controls() const { return OptionsPageControls(index_); }
 
 bool OptionsPage::Create(HWND frame) {
-  window_ = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(DialogId()), frame, Proc,
+  window_ = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(DialogId()), frame,
+                               DialogProc<"OptionsPageProc", PageMessage>,
                                reinterpret_cast<LPARAM>(this));
   return window_ != nullptr;
 }
@@ -438,7 +441,7 @@ void OptionsPage::Store(const PageControl& c, double value) {
     WriteOptionEntry(host_.Live(), *option, 0, value);
 }
 
-INT_PTR CALLBACK OptionsPage::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR OptionsPage::PageMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrA(window, DWLP_USER, lParam);
     auto* page = reinterpret_cast<OptionsPage*>(lParam);
@@ -489,9 +492,8 @@ INT_PTR OptionsPage::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       if (draw->CtlID != IDC_GENERAL_FRAME_COLOUR_SAMPLE || index_ != OptionsPageIndex::General)
         return FALSE;
-      HBRUSH brush = CreateSolidBrush(host_.Live().Internal_frameColor);
-      FillRect(draw->hDC, &draw->rcItem, brush);
-      DeleteObject(brush);
+      const GdiObject<HBRUSH> brush(CreateSolidBrush(host_.Live().Internal_frameColor));
+      FillRect(draw->hDC, &draw->rcItem, brush.Get());
       FrameRect(draw->hDC, &draw->rcItem, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
       return TRUE;
     }
@@ -797,7 +799,7 @@ void OptionsPage::OnCommand(int item, int code) {
     choice.lpCustColors = custom;
     choice.Flags = CC_RGBINIT | CC_FULLOPEN;
     if (ChooseColorA(&choice)) {
-      SavePreferencesSnapshot(host_.Live());
+      host_.Session().SaveUndoCopy();
       host_.Live().Internal_frameColor = choice.rgbResult;
       RedrawItem(window_, IDC_GENERAL_FRAME_COLOUR_SAMPLE);
       host_.MatchPresetCombo();
@@ -805,22 +807,22 @@ void OptionsPage::OnCommand(int item, int code) {
     return;
   }
   if (item == IDC_SPECIAL_LAMP && index_ == OptionsPageIndex::Special && code == BN_CLICKED) {
-    SavePreferencesSnapshot(host_.Live());
-    (void)RunLampControlDialog(window_, host_.Live(), host_.Context().device.lamps);
+    host_.Session().SaveUndoCopy();
+    (void)RunLampControlDialog(window_, host_.Session(), host_.Context().device.lamps);
     host_.MatchPresetCombo();
     return;
   }
   if (item == IDC_AUTO_MIDDLEFACTOR && index_ == OptionsPageIndex::Auto && code == BN_CLICKED) {
-    SavePreferencesSnapshot(host_.Live());
+    host_.Session().SaveUndoCopy();
     const OptionsDeviceOffers& device = host_.Context().device;
-    (void)RunMiddleFactorDialog(window_, host_.Live(), device.lightBase, device.shadowBase);
+    (void)RunMiddleFactorDialog(window_, host_.Session(), device.lightBase, device.shadowBase);
     host_.MatchPresetCombo();
     return;
   }
   if (code == CBN_SELCHANGE && item == IDC_GENERAL_HIRES && index_ == OptionsPageIndex::General) {
     const int position = ComboGetSelection(window_, item);
     if (position < 1) return;
-    SavePreferencesSnapshot(host_.Live());
+    host_.Session().SaveUndoCopy();
     host_.Live().General_Large_Prescan = position;  // the factor itself, from 1
     host_.MatchPresetCombo();
     return;
@@ -841,7 +843,7 @@ void OptionsPage::OnCommand(int item, int code) {
   if (code == CBN_SELCHANGE && item == IDC_CMS_CMYK && index_ == OptionsPageIndex::Cms) {
     // Only "<None>" is listed while the separation tables cannot be loaded.
     if (ComboGetSelection(window_, item) != 1) return;
-    SavePreferencesSnapshot(host_.Live());
+    host_.Session().SaveUndoCopy();
     std::memset(host_.Live().CMS_Table_CMYK, 0, sizeof host_.Live().CMS_Table_CMYK);
     host_.MatchPresetCombo();
     return;
@@ -861,7 +863,7 @@ void OptionsPage::OnCommand(int item, int code) {
     case Kind::InvertedCheck:
     case Kind::Radio:
       if (code != BN_CLICKED) return;
-      if (c->snapshot) SavePreferencesSnapshot(host_.Live());
+      if (c->snapshot) host_.Session().SaveUndoCopy();
       if (c->kind == Kind::Radio)
         Store(*c, c->radioValue);
       else {
@@ -875,7 +877,7 @@ void OptionsPage::OnCommand(int item, int code) {
       return;
     case Kind::Field:
       if (code == EN_SETFOCUS)
-        SavePreferencesSnapshot(host_.Live());
+        host_.Session().SaveUndoCopy();
       else if (code == EN_CHANGE)
         OnFieldChanged(*c);
       return;
@@ -896,7 +898,7 @@ void OptionsPage::OnComboChanged(const PageControl& c) {
     Refresh();
     return;
   }
-  SavePreferencesSnapshot(host_.Live());
+  host_.Session().SaveUndoCopy();
   if (c.kind == Kind::MonitorCombo) {
     host_.Session().SetPendingMonitorMode(MonitorModeAt(position));
   } else {
@@ -911,7 +913,7 @@ void OptionsPage::OnProfileChosen(int item) {
   const OptionsColourMatching& colour = host_.Context().colour;
   if (!colour.available) return;
   OptionsRecord& o = host_.Live();
-  SavePreferencesSnapshot(o);
+  host_.Session().SaveUndoCopy();
   auto& option = ProfileOption(o, item);
   char chosen[sizeof option] = {};
   if (!GetComboSelectionName(window_, item, ProfileList(colour, item), chosen, sizeof chosen))
@@ -1017,7 +1019,7 @@ void OptionsPage::OnSpin(HWND spin, int position) {
   const int spinId = GetDlgCtrlID(spin);
   for (const PageControl& c : Controls()) {
     if (c.spin != spinId) continue;
-    SavePreferencesSnapshot(host_.Live());
+    host_.Session().SaveUndoCopy();
     const double shown = std::clamp<double>(position, c.low, c.high);
     Store(c, c.mirror != 0 ? c.mirror - shown : shown);
     ++refreshing_;
@@ -1041,7 +1043,7 @@ void OptionsPage::Browse(int item) {
   if (folder.empty()) return;
   if (folder.back() != '\\') folder += '\\';
   if (folder.size() >= capacity) return;  // would not fit the option: keep the old folder
-  SavePreferencesSnapshot(o);
+  host_.Session().SaveUndoCopy();
   if (scratch) SetCurrentDirectoryA(folder.c_str());
   std::memset(target, 0, capacity);
   std::memcpy(target, folder.data(), folder.size());

@@ -37,12 +37,12 @@ struct PageControl {
   const char* transparencyKey = nullptr;  // in transparency mode
   double low = 0, high = 0;
   int decimals = 0;
-  int spin = 0;    // the up-down control beside a field
-  int mirror = 0;  // not 0: the field shows mirror - value
+  int spin = 0;                       // the up-down control beside a field
+  int mirror = 0;                     // not 0: the field shows mirror - value
   std::span<const int> strings = {};  // combo entries, string ids
   std::span<const int> values = {};   // the option value of each entry; empty: position - 1
-  bool clampShown = false;  // a value beyond the entries shows the nearest end
-  bool snapshot = true;     // take the undo copy before the change
+  bool clampShown = false;            // a value beyond the entries shows the nearest end
+  bool snapshot = true;               // take the undo copy before the change
   double radioValue = 0;
 };
 
@@ -79,7 +79,8 @@ class OptionsPage {
   [[nodiscard]] std::span<const PageControl> Controls() const;
 
  private:
-  static INT_PTR CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // The page's dialog procedure, run through the callback guard.
+  static INT_PTR PageMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   // Enabling and grey entries that follow other options; never rewrites a field.
   void RefreshStates();

@@ -13,35 +13,11 @@
 namespace vq {
 namespace {
 
-struct UndoSlot {
-  bool held = false;
-  OptionsRecord options;
-};
-UndoSlot& Undo() {
-  static UndoSlot slot;
-  return slot;
-}
-
 bool SameValues(const OptionsRecord& a, const OptionsRecord& b) {
   return std::memcmp(&a, &b, kOptionsRunStateOffset) == 0;
 }
 
 }  // namespace
-
-void SavePreferencesSnapshot(const OptionsRecord& live) {
-  Undo().options = live;
-  Undo().held = true;
-}
-
-void SwapPreferencesSnapshot(OptionsRecord& live) {
-  UndoSlot& slot = Undo();
-  if (!slot.held) return;
-  const auto current = std::make_unique<OptionsRecord>(live);
-  RestoreOptionValues(live, slot.options);
-  slot.options = *current;
-}
-
-void ClearPreferencesSnapshot() { Undo().held = false; }
 
 void RestoreOptionValues(OptionsRecord& live, const OptionsRecord& from) {
   std::memcpy(&live, &from, kOptionsRunStateOffset);
@@ -75,15 +51,27 @@ bool OptionsSession::RestoreOpenCopy() {
 
 bool OptionsSession::Cancel() { return RestoreOpenCopy(); }
 
+void OptionsSession::SaveUndoCopy() {
+  undo_ = live_;
+  undoHeld_ = true;
+}
+
+void OptionsSession::SwapUndoCopy() {
+  if (!undoHeld_) return;
+  const auto current = std::make_unique<OptionsRecord>(live_);
+  RestoreOptionValues(live_, undo_);
+  undo_ = *current;
+}
+
 bool OptionsSession::Reset() {
-  SavePreferencesSnapshot(live_);
+  SaveUndoCopy();
   const bool reshade = RestoreOpenCopy();
   applied_ = live_;
   return reshade;
 }
 
 void OptionsSession::Undo() {
-  SwapPreferencesSnapshot(live_);
+  SwapUndoCopy();
   pendingMonitor_ = MonitorModeOf(live_);
 }
 

@@ -14,13 +14,6 @@
 
 namespace vq {
 
-// One-step undo of the live options: Save copies them aside, Swap exchanges the copy and
-// the live options, so that a second swap redoes what the first undid.
-void SavePreferencesSnapshot(const OptionsRecord& live);
-void SwapPreferencesSnapshot(OptionsRecord& live);
-// Forgets the undo copy (a new run, or tests).
-void ClearPreferencesSnapshot();
-
 // `live` with the option values of `from` and its own run-time bytes.
 void RestoreOptionValues(OptionsRecord& live, const OptionsRecord& from);
 
@@ -47,6 +40,11 @@ class OptionsSession {
   // As Cancel, but the dialog stays open: the undo copy is taken first and the Apply copy
   // is renewed.
   [[nodiscard]] bool Reset();
+  // One-step undo of the live options: the save copies them aside, the swap exchanges the
+  // copy and the live options, so that a second swap redoes what the first undid. The
+  // dialogs opened from the pages undo through the same copy.
+  void SaveUndoCopy();
+  void SwapUndoCopy();
   // Undo or redo one step; the pending monitor mode follows the record.
   void Undo();
 
@@ -57,6 +55,8 @@ class OptionsSession {
   OptionsRecord open_;
   OptionsRecord applied_;
   MonitorColourMode pendingMonitor_;
+  OptionsRecord undo_;
+  bool undoHeld_ = false;
 };
 
 // A typed value that had to be limited or held other characters: after two seconds

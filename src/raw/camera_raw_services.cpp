@@ -1,6 +1,7 @@
 #include "raw/camera_raw_services.h"
 
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <string>
 
@@ -33,7 +34,7 @@ bool NarrowPath(const std::filesystem::path& path, std::string& narrow) {
   try {
     narrow = path.string();
     return true;
-  } catch (...) {
+  } catch (const std::exception&) {  // no narrow form, or no memory for it
     return false;
   }
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/module_instance.h"
+#include "core/win32_callbacks.h"
 #include "raw/develop_session.h"
 #include "raw/navigator_panel.h"
 #include "raw/picture_settings_host.h"
@@ -74,7 +75,7 @@ constexpr std::array<int, 4> kOtherDevelopItems = {IDC_PICTURE_WHITE_BALANCE,
 
 struct PictureWindow {
   HWND window = nullptr;
-  int writing = 0;     // controls are being filled: their notices are not edits
+  int writing = 0;  // controls are being filled: their notices are not edits
   bool locked = false;
 };
 
@@ -97,10 +98,13 @@ bool EditsFrame(Setting setting, bool raw) {
   switch (setting) {
     case Setting::Saturation:
     case Setting::ColourNoise:
-    case Setting::Smoothing: return true;
+    case Setting::Smoothing:
+      return true;
     case Setting::Exposure:
-    case Setting::Brightness: return !raw;
-    default: return false;
+    case Setting::Brightness:
+      return !raw;
+    default:
+      return false;
   }
 }
 
@@ -125,12 +129,18 @@ int ValueOf(Setting setting, const RawDevelopSettings& s, const PictureFrameValu
     }
     case Setting::Brightness:
       return raw ? static_cast<int>(std::lround(s.brightness)) : f.secondExposure;
-    case Setting::Contrast: return static_cast<int>(std::lround(s.contrast));
-    case Setting::Saturation: return f.saturation;
-    case Setting::Shadows: return static_cast<int>(std::lround(s.curve.shadows));
-    case Setting::Highlights: return static_cast<int>(std::lround(s.curve.highlights));
-    case Setting::ColourNoise: return f.colourNoise;
-    case Setting::Smoothing: return f.luminanceSmoothing;
+    case Setting::Contrast:
+      return static_cast<int>(std::lround(s.contrast));
+    case Setting::Saturation:
+      return f.saturation;
+    case Setting::Shadows:
+      return static_cast<int>(std::lround(s.curve.shadows));
+    case Setting::Highlights:
+      return static_cast<int>(std::lround(s.curve.highlights));
+    case Setting::ColourNoise:
+      return f.colourNoise;
+    case Setting::Smoothing:
+      return f.luminanceSmoothing;
   }
   return 0;
 }
@@ -145,8 +155,12 @@ std::string ReadoutOf(Setting setting, int value) {
       std::snprintf(text, sizeof text, "%d K", value * kTemperatureStep);
       break;
     case Setting::ColourNoise:
-    case Setting::Smoothing: std::snprintf(text, sizeof text, "%d", value); break;
-    default: std::snprintf(text, sizeof text, "%+d", value); break;
+    case Setting::Smoothing:
+      std::snprintf(text, sizeof text, "%d", value);
+      break;
+    default:
+      std::snprintf(text, sizeof text, "%+d", value);
+      break;
   }
   return text;
 }
@@ -158,11 +172,14 @@ void ShowReadout(HWND window, const SliderRow& row, int value) {
 // The combo's entries: as shot, the presets, a custom temperature, a chart or picked balance.
 int WhiteBalanceEntry(const RawDevelopSettings& s, std::size_t presetCount) {
   switch (s.whiteBalanceMode) {
-    case WhiteBalanceMode::AsShot: return 0;
+    case WhiteBalanceMode::AsShot:
+      return 0;
     case WhiteBalanceMode::Preset:
       return 1 + std::min<int>(s.presetIndex, static_cast<int>(presetCount) - 1);
-    case WhiteBalanceMode::Temperature: return static_cast<int>(presetCount) + 1;
-    case WhiteBalanceMode::Picked: return static_cast<int>(presetCount) + 2;
+    case WhiteBalanceMode::Temperature:
+      return static_cast<int>(presetCount) + 1;
+    case WhiteBalanceMode::Picked:
+      return static_cast<int>(presetCount) + 2;
   }
   return 0;
 }
@@ -235,18 +252,29 @@ void ApplySlider(HWND window, const SliderRow& row, int value) {
       case Setting::Exposure:
         f->exposure = static_cast<std::int8_t>(value * kFrameStepsPerStop / kExposureSteps);
         break;
-      case Setting::Brightness: f->secondExposure = static_cast<std::int16_t>(value); break;
-      case Setting::Saturation: f->saturation = static_cast<std::int8_t>(value); break;
-      case Setting::ColourNoise: f->colourNoise = static_cast<std::int8_t>(value); break;
-      case Setting::Smoothing: f->luminanceSmoothing = static_cast<std::uint8_t>(value); break;
-      default: break;
+      case Setting::Brightness:
+        f->secondExposure = static_cast<std::int16_t>(value);
+        break;
+      case Setting::Saturation:
+        f->saturation = static_cast<std::int8_t>(value);
+        break;
+      case Setting::ColourNoise:
+        f->colourNoise = static_cast<std::int8_t>(value);
+        break;
+      case Setting::Smoothing:
+        f->luminanceSmoothing = static_cast<std::uint8_t>(value);
+        break;
+      default:
+        break;
     }
     PictureSettingsHostOf().writeFrame(*f);
   } else {
     RawDevelopSettings s{};
     GetRawDevelopSettings(&s);
     switch (row.setting) {
-      case Setting::Exposure: s.exposure = static_cast<float>(value) / kExposureSteps; break;
+      case Setting::Exposure:
+        s.exposure = static_cast<float>(value) / kExposureSteps;
+        break;
       case Setting::Temperature:
       case Setting::Tint: {
         // Moving either takes the white shown now as the start of a custom balance.
@@ -264,11 +292,20 @@ void ApplySlider(HWND window, const SliderRow& row, int value) {
         }
         break;
       }
-      case Setting::Brightness: s.brightness = static_cast<float>(value); break;
-      case Setting::Contrast: s.contrast = static_cast<float>(value); break;
-      case Setting::Shadows: s.curve.shadows = static_cast<float>(value); break;
-      case Setting::Highlights: s.curve.highlights = static_cast<float>(value); break;
-      default: break;
+      case Setting::Brightness:
+        s.brightness = static_cast<float>(value);
+        break;
+      case Setting::Contrast:
+        s.contrast = static_cast<float>(value);
+        break;
+      case Setting::Shadows:
+        s.curve.shadows = static_cast<float>(value);
+        break;
+      case Setting::Highlights:
+        s.curve.highlights = static_cast<float>(value);
+        break;
+      default:
+        break;
     }
     ApplyRawDevelopSettings(s);
   }
@@ -350,12 +387,15 @@ void OnCommand(HWND window, int item, int code) {
     case IDC_PICTURE_CHART_PICK:
       if (PictureSettingsHostOf().startChartPick) PictureSettingsHostOf().startChartPick();
       break;
-    case IDC_PICTURE_RESET: OnReset(window); break;
+    case IDC_PICTURE_RESET:
+      OnReset(window);
+      break;
     case IDC_PICTURE_COLOUR_NOISE_VALUE:
     case IDC_PICTURE_SMOOTHING_VALUE:
       if (code == EN_KILLFOCUS) OnTypedValue(window, item);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -429,14 +469,6 @@ INT_PTR Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-INT_PTR CALLBACK PictureSettingsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  try {
-    return Handle(window, message, wParam, lParam);
-  } catch (...) {
-    return FALSE;
-  }
-}
-
 }  // namespace
 
 void OpenPictureSettingsDialog(HWND owner) {
@@ -446,7 +478,7 @@ void OpenPictureSettingsDialog(HWND owner) {
     // either way.
     const VisualStyleScope styles;
     CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_PICTURE_SETTINGS), owner,
-                       PictureSettingsProc, 0);
+                       DialogProc<"PictureSettingsProc", Handle>, 0);
   }
   if (st.window != nullptr) {
     ShowWindow(st.window, SW_SHOWNA);

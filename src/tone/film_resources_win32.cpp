@@ -1,5 +1,7 @@
 #include "tone/film_resources.h"
 
+#include "core/win32_callbacks.h"
+
 #include "ui/module_resources.h"
 #include "ui/string_resource_record.h"
 
@@ -8,7 +10,7 @@ namespace {
 
 constexpr std::int32_t kLastResourceId = 2000;
 
-BOOL CALLBACK CollectId(HMODULE, LPCSTR, LPSTR name, LONG_PTR context) {
+BOOL CollectId(HMODULE, LPCSTR, LPSTR name, LONG_PTR context) {
   // Only integer names 1..2000 are films.
   if (IS_INTRESOURCE(name)) {
     const auto id = static_cast<std::int32_t>(reinterpret_cast<ULONG_PTR>(name));
@@ -22,7 +24,9 @@ BOOL CALLBACK CollectId(HMODULE, LPCSTR, LPSTR name, LONG_PTR context) {
 
 std::vector<std::int32_t> ModuleFilmResources::ResourceIds(const std::string& type) {
   std::vector<std::int32_t> ids;
-  EnumResourceNamesA(module_, type.c_str(), CollectId, reinterpret_cast<LONG_PTR>(&ids));
+  EnumResourceNamesA(module_, type.c_str(),
+                     Guarded<"CollectFilmResourceId", CollectId, FALSE>::Proc,
+                     reinterpret_cast<LONG_PTR>(&ids));
   return ids;
 }
 

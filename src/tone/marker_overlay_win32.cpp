@@ -29,9 +29,7 @@ SIZE SizeOf(HBITMAP bitmap) {
 // Shifts every rendered pixel under a black marker pixel by half the range.
 void ShiftUnderMarker(HBITMAP marker, HBITMAP rendered) {
   const auto target = ViewDibSection(rendered);
-  HDC screen = GetDC(nullptr);
-  auto ink = ReadBitmapBits(screen, marker, 32);
-  ReleaseDC(nullptr, screen);
+  auto ink = ReadBitmapBits(TakeWindowDc(nullptr).Get(), marker, 32);
   if (!target || !ink) return;
   const DibView inkView = ink->View();
   GdiFlush();

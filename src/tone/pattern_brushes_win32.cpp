@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/win32_handles.h"
 #include "tone/ants_patterns.h"
 
 namespace vq {
@@ -9,9 +10,11 @@ namespace {
 
 constexpr COLORREF kUnusedBrushColour = RGB(0, 0xFF, 0);  // pattern brushes ignore it
 
+// The brushes are the module's, made at attach and destroyed at detach; each brush is given
+// back before the bitmap it paints with (members go in reverse order).
 struct PatternBrushes {
-  std::array<HBITMAP, kAntsPatternCount> bitmaps{};
-  std::array<HBRUSH, kAntsPatternCount> brushes{};
+  std::array<GdiObject<HBITMAP>, kAntsPatternCount> bitmaps;
+  std::array<GdiObject<HBRUSH>, kAntsPatternCount> brushes;
   bool created = false;
 };
 
@@ -30,11 +33,11 @@ void CreatePatternBrushes() {
     std::array<WORD, 8> words{};
     const auto rows = AntsPatternRows(k);
     for (std::size_t i = 0; i < rows.size(); ++i) words[i] = rows[i];
-    b.bitmaps[static_cast<std::size_t>(k)] = CreateBitmap(8, 8, 1, 1, words.data());
+    const auto index = static_cast<std::size_t>(k);
+    b.bitmaps[index].Reset(CreateBitmap(8, 8, 1, 1, words.data()));
     LOGBRUSH brush{BS_PATTERN, kUnusedBrushColour,
-                   reinterpret_cast<ULONG_PTR>(b.bitmaps[static_cast<std::size_t>(k)])};
-    if (b.bitmaps[static_cast<std::size_t>(k)])
-      b.brushes[static_cast<std::size_t>(k)] = CreateBrushIndirect(&brush);
+                   reinterpret_cast<ULONG_PTR>(b.bitmaps[index].Get())};
+    if (b.bitmaps[index]) b.brushes[index].Reset(CreateBrushIndirect(&brush));
   }
   b.created = true;
 }
@@ -42,20 +45,14 @@ void CreatePatternBrushes() {
 void DestroyPatternBrushes() {
   PatternBrushes& b = Brushes();
   if (!b.created) return;
-  for (HBRUSH& brush : b.brushes) {
-    if (brush) DeleteObject(brush);
-    brush = nullptr;
-  }
-  for (HBITMAP& bitmap : b.bitmaps) {
-    if (bitmap) DeleteObject(bitmap);
-    bitmap = nullptr;
-  }
+  for (auto& brush : b.brushes) brush.Reset();
+  for (auto& bitmap : b.bitmaps) bitmap.Reset();
   b.created = false;
 }
 
 HBRUSH AntsBrush(int k) {
   if (k < 0 || k >= kAntsPatternCount) return nullptr;
-  return Brushes().brushes[static_cast<std::size_t>(k)];
+  return Brushes().brushes[static_cast<std::size_t>(k)].Get();
 }
 
 }  // namespace vq

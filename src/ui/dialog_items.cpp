@@ -319,10 +319,6 @@ void SetSliderFraction(HWND dialog, int itemId, double fraction) {
   SendMessageA(slider, TBM_SETPOS, TRUE, position);
 }
 
-UINT GetItemInt(HWND dialog, int itemId, BOOL* translated, bool isSigned) {
-  return GetDlgItemInt(dialog, itemId, translated, isSigned);
-}
-
 bool SetItemInt(HWND dialog, int itemId, UINT value, bool isSigned) {
   const BOOL written = SetDlgItemInt(dialog, itemId, value, isSigned);
   if (HWND item = GetDlgItem(dialog, itemId)) UpdateWindow(item);

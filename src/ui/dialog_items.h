@@ -64,7 +64,6 @@ bool EnableItem(HWND dialog, int itemId, bool enable);
 void SetButtonBitmap(HWND dialog, int itemId, HBITMAP bitmap);
 [[nodiscard]] double GetSliderFraction(HWND dialog, int itemId);
 void SetSliderFraction(HWND dialog, int itemId, double fraction);
-[[nodiscard]] UINT GetItemInt(HWND dialog, int itemId, BOOL* translated, bool isSigned);
 bool SetItemInt(HWND dialog, int itemId, UINT value, bool isSigned);
 bool SetItemIntIfChanged(HWND dialog, int itemId, UINT value, bool isSigned);
 bool UpdateItemInt(HWND dialog, int itemId, UINT value, bool isSigned, bool force);

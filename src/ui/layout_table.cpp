@@ -37,13 +37,6 @@ bool GetLayoutItemRect(std::int32_t itemId, LayoutRect* rect, std::span<const La
     return true;
 }
 
-void SetLayoutItemRect(std::int32_t itemId, const LayoutRect& rect, LayoutTable table)
-{
-    const int index = FindLayoutItem(itemId, table);
-    if (index >= 0)
-        table[index].current = rect;
-}
-
 void MoveLayoutItem(std::int32_t itemId, std::int32_t dx, std::int32_t dy, std::int32_t dw,
                     std::int32_t dh, LayoutTable table) {
   const int index = FindLayoutItem(itemId, table);

@@ -37,7 +37,6 @@ void ResetItemLayout(LayoutTable table);
 [[nodiscard]] int FindLayoutItem(std::int32_t itemId, std::span<const LayoutEntry> table);
 // Current rectangle of the item; false (and `rect` untouched) when it is not in the table.
 bool GetLayoutItemRect(std::int32_t itemId, LayoutRect* rect, std::span<const LayoutEntry> table);
-void SetLayoutItemRect(std::int32_t itemId, const LayoutRect& rect, LayoutTable table);
 // Moves the left and top edges by (dx, dy) and the right and bottom edges by (dw, dh),
 // never past the new left and top.
 void MoveLayoutItem(std::int32_t itemId, std::int32_t dx, std::int32_t dy, std::int32_t dw,

@@ -6,6 +6,5 @@ namespace vq {
 
 // The main window when it exists, otherwise the host's window, otherwise null.
 [[nodiscard]] HWND MainWindowHandle();
-[[nodiscard]] bool IsWindowsNt();
 
 }  // namespace vq

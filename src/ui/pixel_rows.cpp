@@ -147,9 +147,6 @@ void InterleavePlanarRows8(const std::uint8_t* s, std::uint8_t* t, int rows, int
 void InterleavePlanarRows16(const std::uint16_t* s, std::uint16_t* t, int rows, int pixels) {
   Interleave<std::uint16_t, 3>(s, t, rows, pixels, {0, 1, 2});
 }
-void InterleavePlanarRows8x4(const std::uint8_t* s, std::uint8_t* t, int rows, int pixels) {
-  Interleave<std::uint8_t, 4>(s, t, rows, pixels, {0, 1, 2, 3});
-}
 void InterleavePlanarRows16x4(const std::uint16_t* s, std::uint16_t* t, int rows, int pixels) {
   Interleave<std::uint16_t, 4>(s, t, rows, pixels, {0, 1, 2, 3});
 }
@@ -191,11 +188,6 @@ void CopyChannels16(const std::uint16_t* source, std::uint16_t* target, int rows
                    source + y * from.row + c * from.channel, sizeof(std::uint16_t) * pixels);
     }
   }
-}
-
-void CopyChannels16x4(const std::uint16_t* source, std::uint16_t* target, int rows, int pixels,
-                      SampleSteps from, SampleSteps to) {
-  CopyChannels<std::uint16_t, 4>(source, target, rows, pixels, from, to, {0, 1, 2, 3});
 }
 
 bool SamplesToFloat(const std::uint16_t* source, float* target, int rows, int pixels,

@@ -20,8 +20,6 @@ struct CancelCheck {
 void InterleavePlanarRows8(const std::uint8_t* source, std::uint8_t* target, int rows, int pixels);
 void InterleavePlanarRows16(const std::uint16_t* source, std::uint16_t* target, int rows,
                             int pixels);
-void InterleavePlanarRows8x4(const std::uint8_t* source, std::uint8_t* target, int rows,
-                             int pixels);
 void InterleavePlanarRows16x4(const std::uint16_t* source, std::uint16_t* target, int rows,
                               int pixels);
 // As InterleavePlanarRows8 with the channels written in reverse order (c2, c1, c0).
@@ -46,8 +44,6 @@ void CopyChannels8(const std::uint8_t* source, std::uint8_t* target, int rows, i
                    SampleSteps from, SampleSteps to, bool swapA, bool swapB);
 void CopyChannels16(const std::uint16_t* source, std::uint16_t* target, int rows, int pixels,
                     SampleSteps from, SampleSteps to, bool swapA, bool swapB);
-void CopyChannels16x4(const std::uint16_t* source, std::uint16_t* target, int rows, int pixels,
-                      SampleSteps from, SampleSteps to);
 
 // Three channels between 16-bit samples and floats; `swap` exchanges the first two target
 // channels. A set cancel flag, read after each row, stops the conversion with false.

@@ -6,6 +6,7 @@
 
 #include "color/colour_display.h"
 #include "color/colour_service.h"
+#include "core/win32_handles.h"
 #include "colour_fixture.h"
 
 namespace vq {
@@ -19,13 +20,13 @@ TEST_CASE("the platform names its colour directory; a DIB section translates in 
 
   const auto bytes = test::SrgbProfileBytes();
   ProfileHandle a = nullptr, b = nullptr;
-  REQUIRE(OpenProfile(&a, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false) ==
-          kCmsNoError);
-  REQUIRE(OpenProfile(&b, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false) ==
-          kCmsNoError);
+  REQUIRE(OpenProfile(&a, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false)
+              .IsOk());
+  REQUIRE(OpenProfile(&b, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false)
+              .IsOk());
   UniqueProfile pa(a), pb(b);
   TransformHandle t = nullptr;
-  REQUIRE(CreateProfileTransform(&t, a, b, false) == kCmsNoError);
+  REQUIRE(CreateProfileTransform(&t, a, b, false).IsOk());
   UniqueTransform transform(t);
 
   BITMAPINFO info{};
@@ -35,20 +36,21 @@ TEST_CASE("the platform names its colour directory; a DIB section translates in 
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  REQUIRE(bitmap != nullptr);
+  const GdiObject<HBITMAP> owner(
+      CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  REQUIRE(owner);
+  HBITMAP bitmap = owner.Get();
   auto* p = static_cast<std::uint8_t*>(bits);
   for (int i = 0; i < 24; ++i) p[i] = static_cast<std::uint8_t>(10 * i);
   REQUIRE(TranslateBitmapInPlace(t, bitmap));
   for (int row = 0; row < 2; ++row)
     for (int i = 0; i < 9; ++i) CHECK(std::abs(p[12 * row + i] - 10 * (12 * row + i)) <= 1);
   CHECK(p[9] == 90);  // row padding is left alone
-  DeleteObject(bitmap);
 
   ProfileHandle monitor = nullptr;
-  const std::int16_t opened = OpenMonitorProfile(nullptr, 0, &monitor);
-  CHECK((opened == kCmsNoError || opened == kCmsElementError || opened == kCmsProfileNotOpened));
-  if (monitor != nullptr) CHECK(CloseProfile(monitor) == kCmsNoError);
+  const Status opened = OpenMonitorProfile(nullptr, 0, &monitor);
+  CHECK((opened.IsOk() || opened == kCmsElementError || opened == kCmsProfileNotOpened));
+  if (monitor != nullptr) CHECK(CloseProfile(monitor).IsOk());
 }
 
 }  // namespace

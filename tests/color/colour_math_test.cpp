@@ -203,25 +203,27 @@ TEST_CASE("the converter maps its white to L 100 and stops on its cancel flag") 
   ColourMatrix3x3 m;
   REQUIRE(m.SetPrimaries(red, green, blue));
   m.SetScales(255.0f, 100.0f);
-  for (bool fast : {true, false}) {
-    ColourMatrix3x3::EnableFastPaths(fast);
-    const float rgb[3] = {255, 255, 255};
-    float lab[3];
-    REQUIRE(m.RgbToLab(rgb, lab, 1, 1, kTriples, kTriples));
-    CHECK(lab[0] == doctest::Approx(100.0f).epsilon(0.001));
-    CHECK(std::abs(lab[1]) < 0.05f);
-    float back[3];
-    REQUIRE(m.LabToRgb(lab, back, 1, 1, kTriples, kTriples));
-    CHECK(back[1] == doctest::Approx(255.0f).epsilon(0.001));
-    // Planar rows of five pixels take the four-wide path; it agrees with the scalar one.
-    const float planes[15] = {10, 50, 90, 130, 170, 20, 60, 100, 140, 180, 30, 70, 110, 150, 190};
-    float fastLab[15], slowLab[15];
-    REQUIRE(m.RgbToLab(planes, fastLab, 1, 5, RowLayout{15, 1, 5}, RowLayout{15, 1, 5}));
-    ColourMatrix3x3::EnableFastPaths(!fast);
-    REQUIRE(m.RgbToLab(planes, slowLab, 1, 5, RowLayout{15, 1, 5}, RowLayout{15, 1, 5}));
-    for (int i = 0; i < 15; ++i) CHECK(fastLab[i] == doctest::Approx(slowLab[i]).epsilon(0.0005));
+  const float rgb[3] = {255, 255, 255};
+  float lab[3];
+  REQUIRE(m.RgbToLab(rgb, lab, 1, 1, kTriples, kTriples));
+  CHECK(lab[0] == doctest::Approx(100.0f).epsilon(0.001));
+  CHECK(std::abs(lab[1]) < 0.05f);
+  float back[3];
+  REQUIRE(m.LabToRgb(lab, back, 1, 1, kTriples, kTriples));
+  CHECK(back[1] == doctest::Approx(255.0f).epsilon(0.001));
+  // Planar rows of five pixels take the four-wide road; it agrees with the plain twin both ways.
+  const float planes[15] = {10, 50, 90, 130, 170, 20, 60, 100, 140, 180, 30, 70, 110, 150, 190};
+  const RowLayout planar{15, 1, 5};
+  float xyz[15], fastLab[15], plainLab[15], fastXyz[15], plainXyz[15];
+  REQUIRE(m.RgbToXyz(planes, xyz, 1, 5, planar, planar));
+  REQUIRE(m.XyzToLab(xyz, fastLab, 1, 5, planar, planar));
+  REQUIRE(m.XyzToLabPlain(xyz, plainLab, 1, 5, planar, planar));
+  REQUIRE(m.LabToXyz(plainLab, fastXyz, 1, 5, planar, planar));
+  REQUIRE(m.LabToXyzPlain(plainLab, plainXyz, 1, 5, planar, planar));
+  for (int i = 0; i < 15; ++i) {
+    CHECK(fastLab[i] == doctest::Approx(plainLab[i]).epsilon(0.0005));
+    CHECK(fastXyz[i] == doctest::Approx(plainXyz[i]).epsilon(0.0005));
   }
-  ColourMatrix3x3::EnableFastPaths(true);
   const float dependent[3] = {0.2f, 0.4f, 0.6f};
   ColourMatrix3x3 singular;
   CHECK_FALSE(singular.SetPrimaries(dependent, dependent, blue));

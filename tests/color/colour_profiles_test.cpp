@@ -68,20 +68,19 @@ TEST_CASE("the gamma of a grey curve, bounded by its element") {
   for (const Row& r : rows) {
     CAPTURE(r.what);
     ProfileHandle p = nullptr;
-    REQUIRE(OpenProfile(&p, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())), true) ==
-            kCmsNoError);
+    REQUIRE(
+        OpenProfile(&p, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())), true).IsOk());
     UniqueProfile profile(p);
-    REQUIRE(SetProfileElementSize(p, kGreyTrc, std::uint32_t(r.tag.size())) == kCmsNoError);
-    REQUIRE(SetProfileElement(p, kGreyTrc, std::uint32_t(r.tag.size()), r.tag.data()) ==
-            kCmsNoError);
+    REQUIRE(SetProfileElementSize(p, kGreyTrc, std::uint32_t(r.tag.size())).IsOk());
+    REQUIRE(SetProfileElement(p, kGreyTrc, std::uint32_t(r.tag.size()), r.tag.data()).IsOk());
     double gamma = -1;
-    REQUIRE(GetProfileGamma(&gamma, p) == kCmsNoError);
+    REQUIRE(GetProfileGamma(&gamma, p).IsOk());
     CHECK(gamma == doctest::Approx(r.gamma).epsilon(0.006));
   }
   // "sRGB" descriptions give 2.2 without a curve.
   const auto srgb = test::SrgbProfileBytes();
   double gamma = 0;
-  REQUIRE(GetMemoryProfileGamma(&gamma, srgb.data(), std::uint32_t(srgb.size())) == kCmsNoError);
+  REQUIRE(GetMemoryProfileGamma(&gamma, srgb.data(), std::uint32_t(srgb.size())).IsOk());
   CHECK(gamma == doctest::Approx(2.2));
   CHECK(GetMemoryProfileGamma(&gamma, nullptr, 0) == kMissingInput);
 }
@@ -97,8 +96,7 @@ TEST_CASE("an input profile of another class works and its file stays as it was"
   std::filesystem::permissions(input, std::filesystem::perms::owner_read,
                                std::filesystem::perm_options::replace);
   TransformHandle t = nullptr;
-  REQUIRE(CreateTransformFileToFile(&t, input.c_str(), internal.c_str(), kIntentPerceptual) ==
-          kCmsNoError);
+  REQUIRE(CreateTransformFileToFile(&t, input.c_str(), internal.c_str(), kIntentPerceptual).IsOk());
   UniqueTransform transform(t);
   std::uint8_t pixel[3] = {10, 100, 200};
   REQUIRE(TranslateBits(t, pixel, BitmapFormat::RgbTriplets, 1, 1, 3, pixel,
@@ -174,12 +172,12 @@ TEST_CASE("the colour state makes the transforms whose profiles are named") {
   REQUIRE(WriteFileReplacing(damaged, cut));
 
   ColourStateSettings none;
-  REQUIRE(SetupColourState(none) == kCmsNoError);
+  REQUIRE(SetupColourState(none).IsOk());
   for (bool a : GlobalColourState().active) CHECK_FALSE(a);
 
   ColourStateSettings internalOnly;
   internalOnly.internal = srgb;
-  REQUIRE(SetupColourState(internalOnly) == kCmsNoError);
+  REQUIRE(SetupColourState(internalOnly).IsOk());
   const auto& active = GlobalColourState().active;
   CHECK(active == std::array<bool, 7>{false, false, false, false, false, true, true});
 
@@ -188,14 +186,14 @@ TEST_CASE("the colour state makes the transforms whose profiles are named") {
   bool refreshed = false;
   static bool* flag = nullptr;
   flag = &refreshed;
-  REQUIRE(SetupColourState(withInput, [] { *flag = true; }) == kCmsNoError);
+  REQUIRE(SetupColourState(withInput, [] { *flag = true; }).IsOk());
   CHECK(refreshed);
   CHECK(IsInputMatchingActive());
   std::vector<std::uint8_t> after;
   REQUIRE(ReadWholeFile(monitor, after));
   CHECK(after == monitorBytes);  // still 'mntr' on disk
   withInput.transparency = true;
-  REQUIRE(SetupColourState(withInput) == kCmsNoError);
+  REQUIRE(SetupColourState(withInput).IsOk());
   CHECK_FALSE(IsInputMatchingActive());
 
   ColourStateSettings broken = internalOnly;
@@ -206,11 +204,11 @@ TEST_CASE("the colour state makes the transforms whose profiles are named") {
   ColourStateSettings table = internalOnly;
   table.outputFile = folder.File("press.ast");
   table.outputExtension = ".ast";
-  CHECK(SetupColourState(table) == kCmsNoError);
+  CHECK(SetupColourState(table).IsOk());
 
   // Rows through the state's transforms: grey to RGB puts the grey in all three planes,
   // and RGB to grey takes red from the first plane.
-  REQUIRE(SetupColourState(internalOnly) == kCmsNoError);
+  REQUIRE(SetupColourState(internalOnly).IsOk());
   TransformHandle toLab =
       GlobalColourState().transforms[static_cast<int>(StateTransform::InternalToLab)];
   const std::uint16_t planar[3] = {65535, 0, 0};  // pure red, planes one sample apart
@@ -222,9 +220,9 @@ TEST_CASE("the colour state makes the transforms whose profiles are named") {
   (void)ReleaseColourState();
 
   // Input matching: with three channels and no work buffer the row is copied unchanged.
-  REQUIRE(SetupColourState(withInput) == kCmsNoError);  // transparency set: matching is off
+  REQUIRE(SetupColourState(withInput).IsOk());  // transparency set: matching is off
   withInput.transparency = false;
-  REQUIRE(SetupColourState(withInput) == kCmsNoError);
+  REQUIRE(SetupColourState(withInput).IsOk());
   const std::uint8_t source[6] = {1, 2, 3, 200, 100, 50};
   std::uint8_t copied[6] = {};
   TransformRowToInternal(source, copied, 2, 3, BitmapFormat::XbgrQuads, nullptr, nullptr);
@@ -232,7 +230,7 @@ TEST_CASE("the colour state makes the transforms whose profiles are named") {
   std::uint8_t work[8] = {};
   std::uint8_t matched[6] = {};
   TransformRowToInternal(source, matched, 2, 3, BitmapFormat::XbgrQuads, work, nullptr);
-  CHECK(std::abs(matched[3] - 200) <= 1);  // the monitor copy of sRGB matches sRGB
+  CHECK(std::abs(matched[3] - 200) <= 1);               // the monitor copy of sRGB matches sRGB
   std::uint8_t planes[6] = {200, 10, 100, 20, 50, 30};  // two pixels, planes two apart
   REQUIRE(
       TransformImageRows(GlobalColourState().transforms[0], planes, planes, 2, 1, false, 6, 1, 2));
@@ -250,7 +248,7 @@ TEST_CASE(
   ColourStateSettings settings;
   settings.internal = srgb;
   settings.printer = cmyk;
-  REQUIRE(SetupColourState(settings) == kCmsNoError);
+  REQUIRE(SetupColourState(settings).IsOk());
   REQUIRE(GlobalColourState().active[static_cast<int>(StateTransform::InternalToPrinter)]);
   // Dark, saturated colours, where the profile bends most and a precalculated grid strays
   // by several steps of ink; then middle tones and the ends. The row is long enough to be
@@ -299,13 +297,15 @@ TEST_CASE("grey rows keep one channel order both ways") {
   const auto greyBytes = test::GreyProfileBytes(2.2);
   ProfileHandle rgb = nullptr, grey = nullptr;
   REQUIRE(OpenProfile(&rgb, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())),
-                      false) == kCmsNoError);
+                      false)
+              .IsOk());
   REQUIRE(OpenProfile(&grey, MemoryProfileRecord(greyBytes.data(), std::uint32_t(greyBytes.size())),
-                      false) == kCmsNoError);
+                      false)
+              .IsOk());
   UniqueProfile pr(rgb), pg(grey);
   TransformHandle toGrey = nullptr, toRgb = nullptr;
-  REQUIRE(CreateProfileTransform(&toGrey, rgb, grey, false) == kCmsNoError);
-  REQUIRE(CreateProfileTransform(&toRgb, grey, rgb, false) == kCmsNoError);
+  REQUIRE(CreateProfileTransform(&toGrey, rgb, grey, false).IsOk());
+  REQUIRE(CreateProfileTransform(&toRgb, grey, rgb, false).IsOk());
   UniqueTransform t1(toGrey), t2(toRgb);
   GlobalColourState().available = true;
   // Red and blue planes of one pixel: red (the first plane) is much lighter in grey than blue.
@@ -331,7 +331,7 @@ TEST_CASE("the Lab profile and the profile builders keep their layouts") {
   Lut16Tag tag;
   CHECK(InitLut16Tag(256, tag, 2, 2, 256) == kLutChannelError);
   CHECK(tag.inputTables.empty());
-  REQUIRE(InitLut16Tag(256, tag, 3, 2, 256) == kCmsNoError);
+  REQUIRE(InitLut16Tag(256, tag, 3, 2, 256).IsOk());
   CHECK(SerialiseLut16Tag(tag).size() == 3172);
   CHECK(BuildDescTag("abc").size() == 3 + 25);
   CHECK(BuildTextTag("abc").size() == 3 + 8);
@@ -349,14 +349,14 @@ TEST_CASE("the Lab profile and the profile builders keep their layouts") {
   REQUIRE(BuildLabProfile(&lab));
   UniqueProfile owner(lab);
   ProfileHeader header;
-  REQUIRE(GetProfileHeader(lab, header) == kCmsNoError);
+  REQUIRE(GetProfileHeader(lab, header).IsOk());
   CHECK(header.deviceClass == 0x73706163);  // 'spac'
   CHECK(header.illuminant[0] == 0xF6D4);
   CHECK(header.illuminant[2] == 0xD32B);
   std::uint32_t size = 0;
-  REQUIRE(GetProfileElement(lab, 0x64657363, &size, nullptr) == kCmsNoError);
+  REQUIRE(GetProfileElement(lab, 0x64657363, &size, nullptr).IsOk());
   CHECK(size == 14);  // the short description
-  REQUIRE(GetProfileElement(lab, 0x63707274, &size, nullptr) == kCmsNoError);
+  REQUIRE(GetProfileElement(lab, 0x63707274, &size, nullptr).IsOk());
   CHECK(size == 10);
 }
 
@@ -377,19 +377,19 @@ TEST_CASE("calibration profiles are written aside and never over a read-only fil
   const std::string path = folder.File("calibration.icm");
   REQUIRE(WriteCalibrationProfile(content, path));
   ProfileHandle p = nullptr;
-  REQUIRE(OpenProfile(&p, FileProfileRecord(path), false) == kCmsNoError);
+  REQUIRE(OpenProfile(&p, FileProfileRecord(path), false).IsOk());
   UniqueProfile written(p);
   bool valid = false;
-  REQUIRE(IsProfileValid(p, &valid) == kCmsNoError);
+  REQUIRE(IsProfileValid(p, &valid).IsOk());
   CHECK(valid);
   std::string description;
   REQUIRE(ReadProfileDescription(p, description));
   CHECK(description == "QZ_Test");
   double gamma = 0;
   std::uint32_t size = 0;
-  REQUIRE(GetProfileElement(p, 0x72545243 /* 'rTRC' */, &size, nullptr) == kCmsNoError);
+  REQUIRE(GetProfileElement(p, 0x72545243 /* 'rTRC' */, &size, nullptr).IsOk());
   std::vector<std::uint8_t> trc(size);
-  REQUIRE(GetProfileElement(p, 0x72545243, &size, trc.data()) == kCmsNoError);
+  REQUIRE(GetProfileElement(p, 0x72545243, &size, trc.data()).IsOk());
   CHECK(ReadBe16(trc.data() + 12) == kDefaultTrcValue);  // no gamma given
   (void)gamma;
   CHECK(IsMakerProfile(path));
@@ -533,8 +533,9 @@ TEST_CASE("the working space is read from the internal profile, and profiles cop
   WorkingSpaceDescription space{};
   REQUIRE(SetupColourSpaces(space, nullptr, read));
   CHECK(space.gamma == doctest::Approx(2.2));
-  CHECK(space.chromaticities[0] == doctest::Approx(0.64).epsilon(0.01));   // sRGB red x
-  CHECK(space.chromaticities[6] == doctest::Approx(0.3457).epsilon(0.01)); // its media white is D50
+  CHECK(space.chromaticities[0] == doctest::Approx(0.64).epsilon(0.01));  // sRGB red x
+  CHECK(space.chromaticities[6] ==
+        doctest::Approx(0.3457).epsilon(0.01));  // its media white is D50
 
   ColorProfileRef ref;
   ref.SetFile(path.c_str());
@@ -543,7 +544,7 @@ TEST_CASE("the working space is read from the internal profile, and profiles cop
   std::uint32_t size = 0;
   REQUIRE(CopyProfileToMemory(ref, &block, &opened, &size));
   ProfileHeader header;
-  REQUIRE(GetProfileHeader(opened, header) == kCmsNoError);
+  REQUIRE(GetProfileHeader(opened, header).IsOk());
   CHECK(header.deviceClass == 0x73636E72);  // 'scnr' in the copy
   CloseProfileAndFree(&block, &opened);
   ColorProfileRef none;

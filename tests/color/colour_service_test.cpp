@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <random>
 #include <fstream>
+#include <random>
+#include <thread>
 
 #include "color/colour_service.h"
 #include "color/icc_profile_data.h"
@@ -25,20 +26,45 @@ void PackPixel(BitmapFormat format, const std::vector<int>& v, std::uint8_t* p) 
   const auto b = [&](int i) { return static_cast<std::uint8_t>(v[i] / 257); };
   auto* w = reinterpret_cast<std::uint16_t*>(p);
   switch (format) {
-    case BitmapFormat::RgbTriplets: p[0] = b(2); p[1] = b(1); p[2] = b(0); break;
-    case BitmapFormat::XrgbQuads: p[0] = b(2); p[1] = b(1); p[2] = b(0); p[3] = 0; break;
-    case BitmapFormat::XbgrQuads: p[0] = b(0); p[1] = b(1); p[2] = b(2); p[3] = 0; break;
-    case BitmapFormat::KymcQuads: for (int i = 0; i < 4; ++i) p[i] = b(i); break;
+    case BitmapFormat::RgbTriplets:
+      p[0] = b(2);
+      p[1] = b(1);
+      p[2] = b(0);
+      break;
+    case BitmapFormat::XrgbQuads:
+      p[0] = b(2);
+      p[1] = b(1);
+      p[2] = b(0);
+      p[3] = 0;
+      break;
+    case BitmapFormat::XbgrQuads:
+      p[0] = b(0);
+      p[1] = b(1);
+      p[2] = b(2);
+      p[3] = 0;
+      break;
+    case BitmapFormat::KymcQuads:
+      for (int i = 0; i < 4; ++i) p[i] = b(i);
+      break;
     case BitmapFormat::Rgb16:
       w[0] = std::uint16_t(v[2]);
       w[1] = std::uint16_t(v[1]);
       w[2] = std::uint16_t(v[0]);
       break;
-    case BitmapFormat::Gray16: w[0] = std::uint16_t(v[0]); break;
-    case BitmapFormat::Gray8: p[0] = b(0); break;
-    case BitmapFormat::Lab16: for (int i = 0; i < 3; ++i) w[i] = std::uint16_t(v[i]); break;
-    case BitmapFormat::G3ch16: for (int i = 0; i < 4; ++i) w[i] = std::uint16_t(v[i]); break;
-    default: FAIL("format not covered");
+    case BitmapFormat::Gray16:
+      w[0] = std::uint16_t(v[0]);
+      break;
+    case BitmapFormat::Gray8:
+      p[0] = b(0);
+      break;
+    case BitmapFormat::Lab16:
+      for (int i = 0; i < 3; ++i) w[i] = std::uint16_t(v[i]);
+      break;
+    case BitmapFormat::G3ch16:
+      for (int i = 0; i < 4; ++i) w[i] = std::uint16_t(v[i]);
+      break;
+    default:
+      FAIL("format not covered");
   }
 }
 
@@ -47,22 +73,31 @@ std::vector<int> UnpackPixel(BitmapFormat format, const std::uint8_t* p) {
   const auto* w = reinterpret_cast<const std::uint16_t*>(p);
   switch (format) {
     case BitmapFormat::RgbTriplets:
-    case BitmapFormat::XrgbQuads: return {p[2] * 257, p[1] * 257, p[0] * 257};
-    case BitmapFormat::XbgrQuads: return {p[0] * 257, p[1] * 257, p[2] * 257};
-    case BitmapFormat::KymcQuads: return {p[0] * 257, p[1] * 257, p[2] * 257, p[3] * 257};
-    case BitmapFormat::Rgb16: return {w[2], w[1], w[0]};
-    case BitmapFormat::Gray16: return {w[0]};
-    case BitmapFormat::Gray8: return {p[0] * 257};
-    case BitmapFormat::Lab16: return {w[0], w[1], w[2]};
-    case BitmapFormat::G3ch16: return {w[0], w[1], w[2], w[3]};
-    default: FAIL("format not covered");
+    case BitmapFormat::XrgbQuads:
+      return {p[2] * 257, p[1] * 257, p[0] * 257};
+    case BitmapFormat::XbgrQuads:
+      return {p[0] * 257, p[1] * 257, p[2] * 257};
+    case BitmapFormat::KymcQuads:
+      return {p[0] * 257, p[1] * 257, p[2] * 257, p[3] * 257};
+    case BitmapFormat::Rgb16:
+      return {w[2], w[1], w[0]};
+    case BitmapFormat::Gray16:
+      return {w[0]};
+    case BitmapFormat::Gray8:
+      return {p[0] * 257};
+    case BitmapFormat::Lab16:
+      return {w[0], w[1], w[2]};
+    case BitmapFormat::G3ch16:
+      return {w[0], w[1], w[2], w[3]};
+    default:
+      FAIL("format not covered");
   }
   return {};
 }
 
 UniqueProfile OpenFile(const std::string& path) {
   ProfileHandle p = nullptr;
-  REQUIRE(OpenProfile(&p, FileProfileRecord(path), false) == kCmsNoError);
+  REQUIRE(OpenProfile(&p, FileProfileRecord(path), false).IsOk());
   return UniqueProfile(p);
 }
 
@@ -77,7 +112,7 @@ UniqueTransform TransformBetween(const std::string& in, const std::string& out) 
   UniqueProfile source = OpenFile(in);
   UniqueProfile destination = out.empty() ? OpenLab() : OpenFile(out);
   TransformHandle t = nullptr;
-  REQUIRE(CreateProfileTransform(&t, source.get(), destination.get(), false) == kCmsNoError);
+  REQUIRE(CreateProfileTransform(&t, source.get(), destination.get(), false).IsOk());
   return UniqueTransform(t);
 }
 
@@ -517,13 +552,15 @@ TEST_CASE("quads keep their layout in place and get a zero fourth byte") {
   ServiceLoaded loaded;
   const auto srgbBytes = test::SrgbProfileBytes();
   ProfileHandle a = nullptr, b = nullptr;
-  REQUIRE(OpenProfile(&a, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())),
-                      false) == kCmsNoError);
-  REQUIRE(OpenProfile(&b, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())),
-                      false) == kCmsNoError);
+  REQUIRE(
+      OpenProfile(&a, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())), false)
+          .IsOk());
+  REQUIRE(
+      OpenProfile(&b, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())), false)
+          .IsOk());
   UniqueProfile pa(a), pb(b);
   TransformHandle t = nullptr;
-  REQUIRE(CreateProfileTransform(&t, a, b, false) == kCmsNoError);
+  REQUIRE(CreateProfileTransform(&t, a, b, false).IsOk());
   UniqueTransform transform(t);
   // Identity profiles: the colour survives; BGR order is kept and the pad is cleared.
   std::vector<std::uint8_t> row = {10, 20, 30, 99, 200, 100, 50, 77};
@@ -546,10 +583,10 @@ TEST_CASE("Lab values pass the in-memory Lab profile unchanged") {
   UniqueProfile lab1 = OpenLab();
   UniqueProfile lab2 = OpenLab();
   TransformHandle t = nullptr;
-  REQUIRE(CreateProfileTransform(&t, lab1.get(), lab2.get(), false) == kCmsNoError);
+  REQUIRE(CreateProfileTransform(&t, lab1.get(), lab2.get(), false).IsOk());
   UniqueTransform transform(t);
-  const std::vector<std::uint16_t> lab = {0, 0x8000, 0x8000, 0xFF00, 0x8000, 0x8000,
-                                          30000, 20000, 50000, 12345, 40000, 30000};
+  const std::vector<std::uint16_t> lab = {0,     0x8000, 0x8000, 0xFF00, 0x8000, 0x8000,
+                                          30000, 20000,  50000,  12345,  40000,  30000};
   std::vector<std::uint16_t> out(lab.size());
   REQUIRE(TranslateBits(t, lab.data(), BitmapFormat::Lab16, 4, 1, 24, out.data(),
                         BitmapFormat::Lab16, 24));
@@ -566,12 +603,52 @@ TEST_CASE("Lab values pass the in-memory Lab profile unchanged") {
   CHECK(std::abs(int(back & 0x3FF) - 300) <= 1);
 }
 
-TEST_CASE("without the service every operation fails with its code") {
-  UnloadColorSystem();
-  const auto bytes = test::SrgbProfileBytes();
+TEST_CASE("threads sharing one transform in different formats and sizes get their own results") {
+  ServiceLoaded loaded;
+  UniqueProfile lab1 = OpenLab();
+  UniqueProfile lab2 = OpenLab();
+  TransformHandle t = nullptr;
+  REQUIRE(CreateProfileTransform(&t, lab1.get(), lab2.get(), false).IsOk());
+  UniqueTransform transform(t);
+  // Packed Lab goes through widened words on the way in and out; the two calls differ in size
+  // and in the destination's format, so work held by the transform would be torn between them.
+  struct Job {
+    std::uint32_t width, height;
+    BitmapFormat out;
+    std::vector<std::uint32_t> source;
+    std::vector<std::uint8_t> expected;
+  };
+  Job jobs[2] = {{61, 23, BitmapFormat::Lab10, {}, {}}, {7, 150, BitmapFormat::Lab16, {}, {}}};
+  std::mt19937 random(17);
+  for (Job& job : jobs) {
+    job.source.resize(std::size_t{job.width} * job.height);
+    for (auto& v : job.source) v = random() & 0x3FFFFFFF;
+    job.expected.resize(job.source.size() * BitmapFormatPixelBytes(job.out));
+  }
+  const auto run = [&](const Job& job, std::uint8_t* out) {
+    const std::uint32_t outStride = job.width * BitmapFormatPixelBytes(job.out);
+    return TranslateBits(t, job.source.data(), BitmapFormat::Lab10, job.width, job.height,
+                         job.width * 4, out, job.out, outStride);
+  };
+  for (Job& job : jobs) REQUIRE(run(job, job.expected.data()));
+  bool same[2] = {true, true};
+  const auto repeat = [&](int which) {
+    std::vector<std::uint8_t> out(jobs[which].expected.size());
+    for (int i = 0; i < 300 && same[which]; ++i) {
+      same[which] = run(jobs[which], out.data()) && out == jobs[which].expected;
+    }
+  };
+  std::thread other(repeat, 1);
+  repeat(0);
+  other.join();
+  CHECK(same[0]);
+  CHECK(same[1]);
+}
+
+TEST_CASE(
+    "missing profiles and transforms fail with their codes; the platform waits for the service") {
   ProfileHandle p = reinterpret_cast<ProfileHandle>(1);
-  CHECK(OpenProfile(&p, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false) ==
-        kCmsProfileNotOpened);
+  CHECK(OpenProfile(&p, MemoryProfileRecord(nullptr, 0), false) == kCmsProfileNotOpened);
   CHECK(p == nullptr);
   ProfileHeader header;
   CHECK(GetProfileHeader(nullptr, header) == kCmsElementError);
@@ -582,8 +659,23 @@ TEST_CASE("without the service every operation fails with its code") {
   std::uint8_t pixel[4] = {};
   CHECK_FALSE(TranslateBits(nullptr, pixel, BitmapFormat::XrgbQuads, 1, 1, 4, pixel,
                             BitmapFormat::XrgbQuads, 4));
+
+  // Profiles and transforms are the linked engine's: they need nothing started, and what was
+  // made before the service stopped is still given back.
+  UnloadColorSystem();
+  CHECK_FALSE(IsColorSystemLoaded());
+  const auto bytes = test::SrgbProfileBytes();
+  REQUIRE(OpenProfile(&p, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false)
+              .IsOk());
+  REQUIRE(CreateProfileTransform(&t, p, p, false).IsOk());
+  CHECK(DeleteTransform(t));
+  CHECK(CloseProfile(p).IsOk());
+  // Only the platform's directory waits for the service.
+  std::string folder;
+  CHECK_FALSE(CallGetColorDirectory(folder));
   CHECK(ListColorDirectoryProfiles(0x6D6E7472, 0x52474220, 0x60, nullptr) == nullptr);
   LoadColorSystem();
+  CHECK(CallGetColorDirectory(folder));
 }
 
 TEST_CASE("damaged profiles fail where the caller can handle it") {
@@ -592,14 +684,15 @@ TEST_CASE("damaged profiles fail where the caller can handle it") {
   REQUIRE(good.size() > 400);
   const auto grey = test::GreyProfileBytes(2.2);
   ProfileHandle greyHandle = nullptr;
-  REQUIRE(OpenProfile(&greyHandle, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())),
-                      false) == kCmsNoError);
+  REQUIRE(
+      OpenProfile(&greyHandle, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())), false)
+          .IsOk());
   UniqueProfile greyProfile(greyHandle);
 
   struct Damage {
     const char* what;
-    std::size_t keep;         // bytes kept (truncation)
-    std::size_t patchAt;      // byte to overwrite, 0 for none
+    std::size_t keep;     // bytes kept (truncation)
+    std::size_t patchAt;  // byte to overwrite, 0 for none
     std::uint8_t patchValue;
   };
   const std::size_t tagTable = 128;
@@ -627,9 +720,9 @@ TEST_CASE("damaged profiles fail where the caller can handle it") {
       }
     }
     ProfileHandle p = nullptr;
-    const std::int16_t opened =
+    const Status opened =
         OpenProfile(&p, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false);
-    if (opened != kCmsNoError) {
+    if (!opened) {
       CHECK(opened == kCmsProfileNotOpened);
       CHECK(p == nullptr);
       continue;
@@ -638,11 +731,11 @@ TEST_CASE("damaged profiles fail where the caller can handle it") {
     std::string description;
     (void)ReadProfileDescription(p, description);
     bool valid = true;
-    CHECK(IsProfileValid(p, &valid) == kCmsNoError);
+    CHECK(IsProfileValid(p, &valid).IsOk());
     TransformHandle t = nullptr;
-    const std::int16_t made = CreateProfileTransform(&t, p, greyProfile.get(), false);
+    const Status made = CreateProfileTransform(&t, p, greyProfile.get(), false);
     UniqueTransform transform(t);
-    if (made == kCmsNoError) {
+    if (made.IsOk()) {
       std::uint16_t pixel[3] = {1000, 2000, 3000};
       std::uint16_t out = 0;
       (void)TranslateBits(t, pixel, BitmapFormat::Rgb16, 1, 1, 6, &out, BitmapFormat::Gray16, 2);
@@ -664,13 +757,13 @@ TEST_CASE("profile records of an unknown kind never open, and formats must fit t
   const auto srgb = test::SrgbProfileBytes();
   const auto grey = test::GreyProfileBytes(1.8);
   ProfileHandle a = nullptr, b = nullptr;
-  REQUIRE(OpenProfile(&a, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false) ==
-          kCmsNoError);
-  REQUIRE(OpenProfile(&b, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())), false) ==
-          kCmsNoError);
+  REQUIRE(
+      OpenProfile(&a, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false).IsOk());
+  REQUIRE(
+      OpenProfile(&b, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())), false).IsOk());
   UniqueProfile pa(a), pb(b);
   TransformHandle t = nullptr;
-  REQUIRE(CreateProfileTransform(&t, a, b, false) == kCmsNoError);
+  REQUIRE(CreateProfileTransform(&t, a, b, false).IsOk());
   UniqueTransform transform(t);
   std::uint8_t quad[4] = {1, 2, 3, 0};
   std::uint16_t word = 0;
@@ -687,19 +780,19 @@ TEST_CASE("element reads: the size query, and a bounded description") {
   ServiceLoaded loaded;
   const auto bytes = test::SrgbProfileBytes();
   ProfileHandle p = nullptr;
-  REQUIRE(OpenProfile(&p, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), true) ==
-          kCmsNoError);
+  REQUIRE(
+      OpenProfile(&p, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), true).IsOk());
   UniqueProfile profile(p);
   std::uint32_t size = 0;
-  CHECK(GetProfileElement(p, 0x77747074 /* 'wtpt' */, &size, nullptr) == kCmsNoError);
+  CHECK(GetProfileElement(p, 0x77747074 /* 'wtpt' */, &size, nullptr).IsOk());
   CHECK(size == 20);
   CHECK(GetProfileElement(p, 0x41414141, &size, nullptr) == kCmsElementError);
   // A 'desc' whose count runs past its element is cut at the element's end.
   std::vector<std::uint8_t> desc = BuildDescTag("Short");
   desc.resize(17);  // 'desc', reserved, count 6, "Short" with no room for more
   WriteBe32(desc.data() + 8, 100000);
-  REQUIRE(SetProfileElementSize(p, 0x64657363, 17) == kCmsNoError);
-  REQUIRE(SetProfileElement(p, 0x64657363, 17, desc.data()) == kCmsNoError);
+  REQUIRE(SetProfileElementSize(p, 0x64657363, 17).IsOk());
+  REQUIRE(SetProfileElement(p, 0x64657363, 17, desc.data()).IsOk());
   std::string text;
   REQUIRE(ReadProfileDescription(p, text));
   CHECK(text == "Short");
@@ -712,19 +805,19 @@ TEST_CASE("a user's profile file is never changed, even when opened for writing"
   const auto bytes = test::SrgbProfileBytes();
   REQUIRE(WriteFileReplacing(path, bytes));
   ProfileHandle p = nullptr;
-  REQUIRE(OpenProfile(&p, FileProfileRecord(path), true) == kCmsNoError);
+  REQUIRE(OpenProfile(&p, FileProfileRecord(path), true).IsOk());
   ProfileHeader header;
-  REQUIRE(GetProfileHeader(p, header) == kCmsNoError);
+  REQUIRE(GetProfileHeader(p, header).IsOk());
   header.deviceClass = 0x73636E72;  // 'scnr'
-  REQUIRE(SetProfileHeader(p, header) == kCmsNoError);
-  REQUIRE(CloseProfile(p) == kCmsNoError);
+  REQUIRE(SetProfileHeader(p, header).IsOk());
+  REQUIRE(CloseProfile(p).IsOk());
   std::vector<std::uint8_t> after;
   REQUIRE(ReadWholeFile(path, after));
   CHECK(after == bytes);
   // Read-only opens refuse writes outright.
-  REQUIRE(OpenProfile(&p, FileProfileRecord(path), false) == kCmsNoError);
+  REQUIRE(OpenProfile(&p, FileProfileRecord(path), false).IsOk());
   CHECK(SetProfileHeader(p, header) == kCmsElementError);
-  CHECK(CloseProfile(p) == kCmsNoError);
+  CHECK(CloseProfile(p).IsOk());
 }
 
 TEST_CASE("installed-profile lists filter by class and space and fall back to the file name") {

@@ -55,10 +55,10 @@ TEST_CASE("separation reads the grid corners it names") {
     int h, v, s;  // the one corner expected to carry all the weight
   };
   const std::vector<Row> rows = {
-      {0, 0, 0, 0, 0, 0},        // black: entry (0, 0, 0) alone
-      {8, 8, 8, 0, 1, 0},        // grey on a breakpoint: hue 0, saturation 0
-      {255, 255, 255, 0, 31, 0}, // the last, one-value interval (breakpoint 255)
-      {255, 0, 0, 0, 31, 15},    // full red: saturation at its last column
+      {0, 0, 0, 0, 0, 0},         // black: entry (0, 0, 0) alone
+      {8, 8, 8, 0, 1, 0},         // grey on a breakpoint: hue 0, saturation 0
+      {255, 255, 255, 0, 31, 0},  // the last, one-value interval (breakpoint 255)
+      {255, 0, 0, 0, 31, 15},     // full red: saturation at its last column
   };
   for (const Row& r : rows) {
     CAPTURE(int(r.r));
@@ -144,7 +144,7 @@ TEST_CASE("reverse separation and the black part") {
   ReverseRowsThroughLut(cmyk, lab, black, 1, 4, 1, 3, 1);
   CHECK((lab[0] >> 8) == 0);
   CHECK((lab[1] >> 8) == 1);
-  CHECK(black[0] == 255);  // black ink 0 reads entry 255
+  CHECK(black[0] == 255);     // black ink 0 reads entry 255
   CHECK(IsInGamut(1, 2, 3));  // no gamut table: everything is printable
 }
 
@@ -201,7 +201,7 @@ TEST_CASE("tables built from a CMYK printer profile separate like the profile") 
   CHECK(set.reverse.size() == kReverseTableBytes);
   CHECK(set.gamut.size() == kGamutTableBytes);
   InstallOutputLuts(std::move(set));
-  CHECK(IsInGamut(0x8000, 0x8000, 0x8000));      // mid grey prints
+  CHECK(IsInGamut(0x8000, 0x8000, 0x8000));        // mid grey prints
   CHECK_FALSE(IsInGamut(0x8000, 0xFFFF, 0x0000));  // L 50, a +128, b -128 does not
   // White (L 100, a = b = 0) needs next to no ink; black much.
   const std::uint16_t lab[6] = {0xFF00, 0x8000, 0x8000, 0, 0x8000, 0x8000};

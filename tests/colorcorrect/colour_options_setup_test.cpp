@@ -97,7 +97,7 @@ TEST_CASE("the internal profile gives the working space and the colour state fol
   ColourSetupResult r = SetUpColourFromOptions(f.options, f.context);
   CHECK(r.workingSpaceFromProfile);
   CHECK(f.options.WorkingSpaceGamma > 2.0f);
-  CHECK(r.colourState == 0);
+  CHECK(r.colourState.IsOk());
   CHECK(GlobalColourState().active[static_cast<int>(StateTransform::ReflectiveToInternal)]);
 
   // A change of the options reaches the state: without an input profile no input transform.

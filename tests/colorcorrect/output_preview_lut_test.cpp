@@ -64,13 +64,13 @@ TEST_CASE("two RGB channels go back through the profile, one shows as grey") {
   LoadColorSystem();
   const auto srgb = test::SrgbProfileBytes();
   ProfileHandle a = nullptr, b = nullptr;
-  REQUIRE(OpenProfile(&a, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false) ==
-          kCmsNoError);
-  REQUIRE(OpenProfile(&b, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false) ==
-          kCmsNoError);
+  REQUIRE(
+      OpenProfile(&a, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false).IsOk());
+  REQUIRE(
+      OpenProfile(&b, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false).IsOk());
   UniqueProfile pa(a), pb(b);
   TransformHandle t = nullptr;
-  REQUIRE(CreateProfileTransform(&t, a, b, false) == kCmsNoError);
+  REQUIRE(CreateProfileTransform(&t, a, b, false).IsOk());
   UniqueTransform transform(t);
 
   OutputPreviewSettings s;

@@ -8,6 +8,7 @@
 
 #include "core/file_copy.h"
 #include "core/folder_walk.h"
+#include "core/win32_handles.h"
 #include "settings_root.h"
 
 using namespace vq;
@@ -187,14 +188,15 @@ TEST_CASE("files move between folders and read exactly") {
   MoveFileToFolder("m.txt", root.Folder() + "from", root.Folder() + "to\\");
   CHECK(ReadText(root.Folder() + "to\\m.txt") == "0123456789");
 
-  const HANDLE file = CreateFileA((root.Folder() + "to\\m.txt").c_str(), GENERIC_READ, 0, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-  REQUIRE(file != INVALID_HANDLE_VALUE);
-  char buffer[16] = {};
-  CHECK(ReadBytesExact(file, 4, buffer));
-  CHECK(std::string(buffer) == "0123");
-  CHECK_FALSE(ReadBytesExact(file, 10, buffer));  // only six are left
-  CloseHandle(file);
+  {  // opened unshared: closed again before the copy
+    const KernelHandle file(CreateFileA((root.Folder() + "to\\m.txt").c_str(), GENERIC_READ, 0,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
+    REQUIRE(file);
+    char buffer[16] = {};
+    CHECK(ReadBytesExact(file.Get(), 4, buffer));
+    CHECK(std::string(buffer) == "0123");
+    CHECK_FALSE(ReadBytesExact(file.Get(), 10, buffer));  // only six are left
+  }
 
   CHECK(CopyFolderContents(root.Folder() + "to", root.Folder() + "from", nullptr));
   CHECK(ReadText(root.Folder() + "from\\m.txt") == "0123456789");

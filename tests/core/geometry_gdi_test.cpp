@@ -1,6 +1,7 @@
 #include <doctest/doctest.h>
 
 #include "core/geometry_gdi.h"
+#include "core/win32_handles.h"
 
 using namespace vq;
 
@@ -29,8 +30,9 @@ TEST_CASE("a world transform for a quarter turn") {
 }
 
 TEST_CASE("corners are drawn as a closed outline") {
-  HDC dc = CreateCompatibleDC(nullptr);
-  REQUIRE(dc != nullptr);
+  const UniqueCreatedDc memory(CreateCompatibleDC(nullptr));
+  REQUIRE(memory);
+  HDC dc = memory.Get();
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = 20;
@@ -38,10 +40,10 @@ TEST_CASE("corners are drawn as a closed outline") {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  REQUIRE(dib != nullptr);
-  HGDIOBJ oldBitmap = SelectObject(dc, dib);
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(WHITE_PEN));
+  const GdiObject<HBITMAP> dib(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  REQUIRE(dib);
+  const UniqueSelection bitmap = SelectInto(dc, dib.Get());
+  const UniqueSelection pen = SelectInto(dc, GetStockObject(WHITE_PEN));
 
   const UnitPreview preview;
   CHECK(DrawCorners(dc, RectToCorners({2, 3, 10, 8}, false, false, false), preview));
@@ -56,9 +58,4 @@ TEST_CASE("corners are drawn as a closed outline") {
   CHECK(pixel(7, 11) != 0);  // bottom edge
   CHECK(pixel(2, 8) != 0);   // left edge, closing the outline
   CHECK(pixel(7, 7) == 0);   // inside stays clear
-
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBitmap);
-  DeleteObject(dib);
-  DeleteDC(dc);
 }

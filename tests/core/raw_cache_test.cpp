@@ -6,6 +6,7 @@
 
 #include "core/app_folders.h"
 #include "core/file_system.h"
+#include "core/win32_handles.h"
 #include "settings_root.h"
 
 using namespace vq;
@@ -69,12 +70,11 @@ struct CacheFixture {
     REQUIRE(WriteText(path, bytes));
   }
   static void SetCreationTime(const std::string& path, std::uint64_t time) {
-    const HANDLE file =
-        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    REQUIRE(file != INVALID_HANDLE_VALUE);
+    const KernelHandle file(
+        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    REQUIRE(file);
     FILETIME created{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
-    SetFileTime(file, &created, nullptr, nullptr);
-    CloseHandle(file);
+    SetFileTime(file.Get(), &created, nullptr, nullptr);
   }
 };
 
@@ -149,13 +149,13 @@ TEST_CASE_FIXTURE(CacheFixture, "an entry that cannot be deleted is passed over"
   limitMB = 1;
   const std::string locked = cache + "locked";
   WriteEntry(locked, false, 1'100'000);
-  const HANDLE held = CreateFileA(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-  REQUIRE(held != INVALID_HANDLE_VALUE);
+  KernelHandle held(CreateFileA(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr));
+  REQUIRE(held);
   std::string path;
   CHECK(FindCacheFile(source, path, CacheMode::Prepare, CacheEviction::Allow, 0) ==
         CacheLookup::NoRoom);
-  CloseHandle(held);
+  held.Reset();
   CHECK(PathExists(locked));
 }
 

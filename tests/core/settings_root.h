@@ -8,13 +8,14 @@
 #include <string>
 
 #include "core/app_folders.h"
+#include "core/win32_handles.h"
 
 namespace vq::test {
 
 inline void RemoveTreeForcibly(const std::string& folder) {
   WIN32_FIND_DATAA data;
-  const HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
+  const UniqueFind find(FindFirstFileA((folder + "*").c_str(), &data));
+  if (find) {
     do {
       const std::string name = data.cFileName;
       if (name == "." || name == "..") continue;
@@ -28,8 +29,7 @@ inline void RemoveTreeForcibly(const std::string& folder) {
       } else {
         DeleteFileA(path.c_str());
       }
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
+    } while (FindNextFileA(find.Get(), &data));
   }
   SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
   RemoveDirectoryA(folder.c_str());

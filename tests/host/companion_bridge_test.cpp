@@ -18,6 +18,7 @@
 #include "pipeline/frame_init.h"
 #include "ui/tooltips.h"
 #include "pipeline/frame_list.h"
+#include "pipeline/preview_store.h"
 #include "ui/alerts.h"
 
 namespace vq {
@@ -208,10 +209,11 @@ struct PosNegPage {
   }
 };
 
+// A request as the windows' thread serves it.
 void Request(std::int32_t code) {
   LibraryRequest request{};
   request.code = code;
-  CompanionCallback(&request);
+  HandleCompanionRequest(request);
 }
 
 }  // namespace
@@ -249,14 +251,17 @@ TEST_CASE("cancel during a long operation asks it to stop instead of posting") {
   scan.commandBusy = 0;
 }
 
-TEST_CASE("stopping serves the library's last request to this thread's windows") {
+TEST_CASE("a request from the library's thread waits for the windows' thread") {
   InstalledCompanion companion("2");
   REQUIRE(LoadCompanionLibrary() != 0);
+  HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr,
+                                nullptr, nullptr);
   HWND page = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr,
                               nullptr);
   HWND scale = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 80, 20, page,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FRAME_SCALE_FIRST)),
                                nullptr, nullptr);
+  ScanWindowState().window = window;
   ScanWindowState().framePage = page;
   LibraryRequest request{};
   request.code = 9;
@@ -271,15 +276,41 @@ TEST_CASE("stopping serves the library's last request to this thread's windows")
 
   StartCompanionThread();
   REQUIRE(WaitFor(companion.State().applicationRuns, 1));
-  StopCompanionThread();  // the field is set from the library's thread while we wait
+  StopCompanionThread();  // the library asks while it quits
   char text[32] = {};
   GetWindowTextA(scale, text, sizeof text);
-  CHECK(std::string(text) == "123.4");
+  CHECK(std::string(text).empty());  // nothing was touched from the library's thread
   MSG message;
+  REQUIRE(PeekMessageA(&message, window, kCompanionRequestMessage, kCompanionRequestMessage,
+                       PM_REMOVE));
+  ServePostedCompanionRequest(message.lParam);
+  GetWindowTextA(scale, text, sizeof text);
+  CHECK(std::string(text) == "123.4");
   CHECK(PeekMessageA(&message, page, WM_COMMAND, WM_COMMAND, PM_REMOVE));
   CHECK(LOWORD(message.wParam) == IDC_FRAME_SCALE_FIRST);
+
+  SUBCASE("a long operation serves it between two bands, and a stop ends it") {
+    ScanWindowState().commandBusy = kCommandIdle;
+    const PrescanInProgress prescan;
+    LibraryRequest cancel{};
+    cancel.code = 2;
+    CompanionCallback(&cancel);
+    CHECK(ScanWindowState().commandBusy == kCommandRunning);
+    CHECK(PreviewEnv().checkInterrupt());
+    CHECK(ScanWindowState().commandBusy == kCommandStopAsked);
+  }
+  SUBCASE("a window being destroyed frees what waits for it") {
+    LibraryRequest cancel{};
+    cancel.code = 2;
+    CompanionCallback(&cancel);
+    DropWaitingCompanionRequests(window);
+    CHECK_FALSE(PeekMessageA(&message, window, kCompanionRequestMessage, kCompanionRequestMessage,
+                             PM_NOREMOVE));
+  }
+  ScanWindowState().window = nullptr;
   ScanWindowState().framePage = nullptr;
   DestroyWindow(page);
+  DestroyWindow(window);
 }
 
 TEST_CASE("the state record snaps the frame to what the Basic dialog offers") {
@@ -329,7 +360,7 @@ TEST_CASE("a target whose patch count exceeds its rows and columns is refused") 
     LibraryRequest request{};
     request.code = 15;
     std::memcpy(request.value, &word, sizeof word);
-    CompanionCallback(&request);
+    HandleCompanionRequest(request);
     return PluginState().companion.targetLayoutWord;
   };
   const std::uint32_t fits = (24u << 16) | (4u << 8) | 6u;  // 6 x 4, 24 patches
@@ -465,7 +496,7 @@ TEST_CASE(
   request.code = 15;
   const std::uint32_t layout = (24u << 16) | (4u << 8) | 6u;
   std::memcpy(request.value, &layout, sizeof layout);
-  CompanionCallback(&request);
+  HandleCompanionRequest(request);
   SendWizardTargetMeasurement();
   CHECK(library.labCount == 24);
   CHECK(library.labZeroed);

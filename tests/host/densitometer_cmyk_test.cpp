@@ -33,7 +33,7 @@ TEST_CASE("inks through the printer profile equal the colour engine's") {
   ColourStateSettings settings;
   settings.internal = srgb;
   settings.printer = cmyk;
-  REQUIRE(SetupColourState(settings) == kCmsNoError);
+  REQUIRE(SetupColourState(settings).IsOk());
   REQUIRE(CmykInkSourceFor(Output(OutputColourMode::ColourMatching)) ==
           CmykInkSource::PrinterProfile);
   // An RGB output profile, or plain RGB output, leaves the inks to the host.
@@ -105,14 +105,15 @@ TEST_CASE("the host's gamut answer warns, and its conversion back gives the prin
   host.toRgb = [](const std::uint8_t[4], std::uint8_t rgb[3]) {
     rgb[0] = 1, rgb[1] = 2, rgb[2] = 3;
   };
-  const CmykReading inside = ReadCmykInks({200, 100, 50}, true, Output(1), host);
+  const CmykReading inside =
+      ReadCmykInks({200, 100, 50}, true, Output(OutputColourMode::Rgb), host);
   CHECK_FALSE(inside.outOfGamut);
   CHECK(inside.inks == std::array<std::uint8_t, 4>{55, 155, 205, 10});
-  const CmykReading outside = ReadCmykInks({0, 0, 255}, true, Output(1), host);
+  const CmykReading outside = ReadCmykInks({0, 0, 255}, true, Output(OutputColourMode::Rgb), host);
   CHECK(outside.outOfGamut);
   CHECK(outside.printable.blue == 3);
   // Without a host: the plain complements, and no warning.
-  const CmykReading plain = ReadCmykInks({255, 0, 0}, true, Output(1), {});
+  const CmykReading plain = ReadCmykInks({255, 0, 0}, true, Output(OutputColourMode::Rgb), {});
   CHECK(plain.inks == std::array<std::uint8_t, 4>{0, 255, 255, 0});
   CHECK(CmykInkReadout(plain.inks) == DensitometerValues{0, 100, 100, 0, 200});
   CHECK_FALSE(plain.outOfGamut);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/win32_handles.h"
 #include "host/resource_ids.h"
 #include "pipeline/sample_image.h"
 #include "testhost/driver.h"
@@ -47,10 +48,7 @@ POINT ScreenPointOf(HWND item, double fx, double fy) {
 
 // The colour the screen shows at a point.
 COLORREF ScreenColour(POINT screen) {
-  const HDC dc = GetDC(nullptr);
-  const COLORREF colour = GetPixel(dc, screen.x, screen.y);
-  ReleaseDC(nullptr, dc);
-  return colour;
+  return GetPixel(vq::TakeWindowDc(nullptr).Get(), screen.x, screen.y);
 }
 
 int Value(HWND page, int id) { return std::atoi(Driver::Text(Driver::Control(page, id)).c_str()); }

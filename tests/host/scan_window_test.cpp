@@ -9,16 +9,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/app_folders.h"
+#include "core/error_log.h"
 #include "core/scratch_folder.h"  // tests/core
+#include "core/settings_root.h"   // tests/core
+#include "core/win32_handles.h"
 #include "host/frame_page_fields.h"
 #include "host/plugin_state_block.h"
 #include "host/scan_window_options.h"
 #include "host/resource_ids.h"
+#include "host/scan_tool_buttons.h"
 #include "host/scan_window.h"
 #include "pipeline/frame_init.h"
 #include "ui/accelerator_ids.h"
@@ -100,6 +109,11 @@ struct Fixture {
   std::int32_t posNeg = 0;
   int resets = 0;
   bool highlightShadowOn = false;
+  bool zoomed = false;
+  bool zoomFails = false;
+  bool swapFails = false;
+  bool posNegFails = false;
+  int swaps = 0;
   std::vector<int> extremeCalls;  // 0 darkest shown, 1 brightest shown, 2 hidden
 
   // `styled`: the window is made with the visual styles, as the shell makes it.
@@ -125,7 +139,19 @@ struct Fixture {
     session.scanSettings = &scanSettings;
     session.previewSwapsAxes = [this] { return swap; };
     session.frameChanged = [this] { ++changes; };
-    session.positiveNegative = [this](std::int32_t value) { posNeg = value; };
+    session.positiveNegative = [this](std::int32_t value) {
+      if (posNegFails) throw std::runtime_error("list failed");
+      posNeg = value;
+    };
+    session.toggleZoom = [this] {
+      if (zoomFails) throw std::bad_alloc();
+      return zoomed = !zoomed;
+    };
+    session.previewZoomed = [this] { return zoomed; };
+    session.swapWithSaved = [this] {
+      if (swapFails) throw std::runtime_error("undo failed");
+      ++swaps;
+    };
     session.resetFrames = [this](bool all) { resets += all ? 10 : 1; };
     session.toggleHighlightShadowTool = [this] { return highlightShadowOn = !highlightShadowOn; };
     session.highlightShadowToolOn = [this] { return highlightShadowOn; };
@@ -275,10 +301,7 @@ TEST_CASE("the Frame page shows the frame and takes typed values") {
 // The colour the screen shows at a point of the window's client area.
 COLORREF ClientColour(HWND window, POINT point) {
   ClientToScreen(window, &point);
-  const HDC dc = GetDC(nullptr);
-  const COLORREF colour = GetPixel(dc, point.x, point.y);
-  ReleaseDC(nullptr, dc);
-  return colour;
+  return GetPixel(TakeWindowDc(nullptr).Get(), point.x, point.y);
 }
 
 TEST_CASE("each page and its pictures show the face of the tab control, with visual styles too") {
@@ -491,6 +514,53 @@ TEST_CASE("held F5 and F6 show other resolutions in the Frame page until release
   CHECK(WaitFor([&] { return Text(page, IDC_FRAME_RESOLUTION) == "240"; }));
   CHECK(fixture.extremeCalls == std::vector<int>{1, 2, 0, 2});
   CHECK(fixture.Frame().outputResolution == 240);  // the shown values never reach the frame
+}
+
+// The error log as it is on disk now.
+std::string ErrorLogText() {
+  std::string maker;
+  REQUIRE(GetMakerDataFolder(maker));
+  std::ifstream file(maker + kErrorLogFileName, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST_CASE("a handler that throws is logged and leaves the window and its pages working") {
+  const test::SettingsRoot root;
+  Fixture fixture;
+  const HWND window = ScanWindowHandle();
+  const auto command = [window](int id) { SendMessageA(window, WM_COMMAND, id, 0); };
+
+  // A failed zoom and a failed undo: neither leaves the window busy or inside a command.
+  fixture.zoomFails = true;
+  command(static_cast<int>(ScanToolButton::Zoom));
+  fixture.swapFails = true;
+  command(IDM_ACCEL_UNDO);
+  CHECK(fixture.swaps == 0);
+  fixture.swapFails = false;
+  command(IDM_ACCEL_UNDO);
+  CHECK(fixture.swaps == 1);
+  fixture.zoomFails = false;
+  command(static_cast<int>(ScanToolButton::Zoom));
+  CHECK(fixture.zoomed);
+
+  // A page's list: the failed choice is logged under the page, the next one is taken.
+  const HWND general = ShowTabWith(0, IDC_GENERAL_POS_NEG);
+  REQUIRE(general != nullptr);
+  const auto choose = [general](int entry) {
+    SendDlgItemMessageA(general, IDC_GENERAL_POS_NEG, CB_SETCURSEL, entry, 0);
+    SendMessageA(general, WM_COMMAND, MAKEWPARAM(IDC_GENERAL_POS_NEG, CBN_SELCHANGE), 0);
+  };
+  fixture.posNegFails = true;
+  choose(1);
+  CHECK(fixture.posNeg == 0);
+  fixture.posNegFails = false;
+  choose(1);
+  CHECK(fixture.posNeg == 2);
+
+  const std::string log = ErrorLogText();
+  CHECK(log.find("Callback ScanWindowProc failed: undo failed") != std::string::npos);
+  CHECK(log.find("Callback ScanWindowProc failed: std::bad_alloc") != std::string::npos);
+  CHECK(log.find("Callback GeneralPageProc failed: list failed") != std::string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/win32_handles.h"
 #include "host/open_image_request.h"
 #include "host/resource_ids.h"
 #include "host/scan_tool_buttons.h"
@@ -70,7 +71,8 @@ HWND ScanWindowOf(Driver& driver, HWND main) {
 std::pair<int, int> ShownLevels(HWND window) {
   RECT client{};
   GetClientRect(window, &client);
-  HDC dc = GetDC(window);
+  const vq::UniqueWindowDc owned = vq::TakeWindowDc(window);
+  const HDC dc = owned.Get();
   int low = 255;
   int high = 0;
   for (const int y : {client.bottom / 10, client.bottom / 2, client.bottom * 9 / 10}) {
@@ -80,7 +82,6 @@ std::pair<int, int> ShownLevels(HWND window) {
       high = std::max(high, green);
     }
   }
-  ReleaseDC(window, dc);
   return {low, high};
 }
 

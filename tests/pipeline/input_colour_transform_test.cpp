@@ -79,7 +79,7 @@ TEST_CASE("the colour state's input transform in a run: sRGB to sRGB keeps the c
   ColourStateSettings settings;
   settings.internal = srgb;
   settings.scannerReflective = input;
-  REQUIRE(SetupColourState(settings) == kCmsNoError);
+  REQUIRE(SetupColourState(settings).IsOk());
   CHECK_FALSE(ColourStateInputTransform(true));  // no transparency profile named
 
   MemoryReader reader(kW, kH);

@@ -91,7 +91,7 @@ TEST_CASE("CMYK through the printer profile matches the calculator at 8 and 16 b
   ColourStateSettings settings;
   settings.internal = srgb;
   settings.printer = cmyk;
-  REQUIRE(SetupColourState(settings) == kCmsNoError);
+  REQUIRE(SetupColourState(settings).IsOk());
   const auto expected = Expected(srgb, cmyk);
   for (const int depth : {8, 16}) {
     CAPTURE(depth);
@@ -122,7 +122,7 @@ TEST_CASE("RGB through an RGB printer profile matches the calculator at 8 and 16
   ColourStateSettings settings;
   settings.internal = srgb;
   settings.printer = adobe;
-  REQUIRE(SetupColourState(settings) == kCmsNoError);
+  REQUIRE(SetupColourState(settings).IsOk());
   const auto expected = Expected(srgb, adobe);
   for (const int depth : {8, 16}) {
     CAPTURE(depth);
@@ -300,7 +300,7 @@ TEST_CASE("bands shared among workers convert as they do in one thread") {
     ColourStateSettings settings;
     settings.internal = srgb;
     settings.printer = printer;
-    REQUIRE(SetupColourState(settings) == kCmsNoError);
+    REQUIRE(SetupColourState(settings).IsOk());
     const int planes = printer == cmyk ? 4 : 3;
     for (const int depth : {8, 16}) {
       CAPTURE(printer);
@@ -343,7 +343,7 @@ TEST_CASE("a band fails when the printer transform has gone since the conversion
       ColourStateSettings settings;
       settings.internal = srgb;
       settings.printer = printer;
-      REQUIRE(SetupColourState(settings) == kCmsNoError);
+      REQUIRE(SetupColourState(settings).IsOk());
       OutputConversion conversion;
       REQUIRE(conversion.Prepare(OutputConversionFor(
                   OutputOptions(OutputColourMode::ColourMatching), depth, planes, 3, false)) ==

@@ -92,8 +92,8 @@ TransformHandle MemoryTransform(const std::vector<std::uint8_t>& from, ProfileHa
   TransformHandle transform = nullptr;
   const ProfileRecord record =
       MemoryProfileRecord(from.data(), static_cast<std::uint32_t>(from.size()));
-  if (to != nullptr && OpenProfile(&source, record, false) == 0 &&
-      CreateProfileTransform(&transform, source, to, false) != 0) {
+  if (to != nullptr && OpenProfile(&source, record, false).IsOk() &&
+      !CreateProfileTransform(&transform, source, to, false)) {
     transform = nullptr;
   }
   if (source) (void)CloseProfile(source);
@@ -113,7 +113,7 @@ ProfileHandle WideGamutMonitor(std::vector<std::uint8_t>* keep, double gammaValu
   ProfileHandle profile = nullptr;
   const ProfileRecord record =
       MemoryProfileRecord(keep->data(), static_cast<std::uint32_t>(keep->size()));
-  return OpenProfile(&profile, record, false) == 0 ? profile : nullptr;
+  return OpenProfile(&profile, record, false).IsOk() ? profile : nullptr;
 }
 
 }  // namespace

@@ -443,7 +443,8 @@ TEST_CASE(
           return true;
         },
         IDCANCEL);
-    accepted = RunMiddleFactorDialog(nullptr, o, 0.5, 1.0);
+    OptionsSession session(o);
+    accepted = RunMiddleFactorDialog(nullptr, session, 0.5, 1.0);
     CHECK(driver.finished);
   }
   CHECK_FALSE(accepted);
@@ -477,7 +478,8 @@ TEST_CASE(
           return true;
         },
         IDCANCEL);
-    accepted = RunLampControlDialog(nullptr, o, range);
+    OptionsSession session(o);
+    accepted = RunLampControlDialog(nullptr, session, range);
     CHECK(driver.finished);
   }
   CHECK_FALSE(accepted);

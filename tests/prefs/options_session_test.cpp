@@ -29,7 +29,6 @@ struct Store {
 };
 
 TEST_CASE("Apply and Reset follow the copies; Cancel undoes Apply too") {
-  ClearPreferencesSnapshot();
   auto live = Defaults();
   SetMonitorMode(*live, MonitorColourMode::MonitorProfile);
   OptionsSession session(*live);
@@ -59,7 +58,6 @@ TEST_CASE("Apply and Reset follow the copies; Cancel undoes Apply too") {
 }
 
 TEST_CASE("Reset can be undone, and undo swaps back and forth") {
-  ClearPreferencesSnapshot();
   auto live = Defaults();
   OptionsSession session(*live);
   live->Special_Max_CacheSize = 77;

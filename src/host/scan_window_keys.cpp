@@ -1,0 +1,149 @@
+#include "host/scan_window_keys.h"
+
+#include <windows.h>
+
+#include <utility>
+
+#include "core/win32_callbacks.h"
+#include "host/densitometer_panel.h"
+#include "host/own_windows.h"
+#include "host/scan_window_buttons.h"
+#include "host/scan_window_state.h"
+#include "host/scan_window_view.h"
+#include "ui/message_dialogs.h"
+
+namespace vq {
+namespace {
+
+// Ctrl is taken here: the keys with Ctrl changed from earlier versions, which the user is
+// told at the first press while one of the system's windows is active, once a run until
+// the note's box is ticked: the note is modal, and shown at every press it would keep the
+// keys from ever reaching a window.
+bool HandleControlKey(ScanWindowKeys& keys, const MSG& message) {
+  if (message.wParam != VK_CONTROL ||
+      (message.message != WM_KEYDOWN && message.message != WM_KEYUP)) {
+    return false;
+  }
+  if (message.message == WM_KEYUP) {
+    keys.controlDown = false;
+    return false;
+  }
+  if (!keys.controlDown && !keys.noticeShown && IsOwnWindowActive()) {
+    keys.noticeShown = true;
+    ShowKeyboardChangeNoticeOnce();
+  }
+  keys.controlDown = true;
+  return true;
+}
+
+// Delete removes the current frame while the main window or this window is active and
+// several frames exist. Inside an edit field the key edits the text and never a frame.
+bool HandleDeleteKey(ScanWindowGlobals& state, const MSG& message) {
+  if (message.wParam != VK_DELETE) {
+    return false;
+  }
+  if (message.message == WM_KEYUP) {
+    state.keys.deleteDown = false;
+    return false;
+  }
+  char className[16] = {};
+  GetClassNameA(message.hwnd, className, sizeof className);
+  const HWND active = GetActiveWindow();
+  const FrameList* frames = state.session.frames;
+  if (message.message != WM_KEYDOWN || state.keys.deleteDown || lstrcmpiA(className, "Edit") == 0 ||
+      (active != state.window && active != state.owner) || frames == nullptr ||
+      frames->CountFrames() < 2 || !state.session.deleteCurrentFrame) {
+    return false;
+  }
+  state.keys.deleteDown = true;
+  state.session.deleteCurrentFrame();
+  ResetScanWindowButtons();
+  RefreshScanWindow();
+  return true;
+}
+
+// F5 belongs to the job manager while that is active; its release ends either display, F6's
+// only its own.
+void HandleExtremeKeys(ScanWindowGlobals& state, const MSG& message) {
+  const ScanWindowSession& s = state.session;
+  ExtremeKey& shown = state.keys.extreme;
+  const bool down = message.message == WM_KEYDOWN;
+  const bool up = message.message == WM_KEYUP;
+  if (message.wParam == VK_F5) {
+    const HWND jobs = CurrentOwnWindows().workroster;
+    if (down && shown == ExtremeKey::None && s.showExtremePoint &&
+        (jobs == nullptr || GetActiveWindow() != jobs)) {
+      shown = ExtremeKey::Darkest;
+      s.showExtremePoint(false);
+    } else if (up) {
+      EndExtremeDisplay(state);
+    }
+  } else if (message.wParam == VK_F6) {
+    if (down && shown == ExtremeKey::None && s.showExtremePoint) {
+      shown = ExtremeKey::Brightest;
+      s.showExtremePoint(true);
+    } else if (up && shown == ExtremeKey::Brightest) {
+      EndExtremeDisplay(state);
+    }
+  }
+}
+
+// The mask shows while one of the system's windows is active and in front.
+void HandleMaskKey(ScanWindowGlobals& state, const MSG& message) {
+  if (message.wParam != VK_F7) {
+    return;
+  }
+  const ScanWindowSession& s = state.session;
+  bool& shown = state.keys.maskShown;
+  if (message.message == WM_KEYDOWN && !shown && s.showMaskOverlay && IsOwnWindowActive() &&
+      GetForegroundWindow() == GetActiveWindow()) {
+    EndExtremeDisplay(state);
+    shown = s.showMaskOverlay();
+  } else if (message.message == WM_KEYUP && shown) {
+    shown = false;
+    if (s.hideMaskOverlay) s.hideMaskOverlay();
+  }
+}
+
+// The hook passes the message on down the chain unless it returns TRUE.
+LRESULT FilterMessage(int code, WPARAM wParam, LPARAM lParam) {
+  ScanWindowGlobals& state = ScanWindowState();
+  auto* message = reinterpret_cast<MSG*>(lParam);
+  if (code != MSGF_DIALOGBOX || state.window == nullptr || message == nullptr) {
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  // Inside the densitometer its own page takes the keys: Ctrl+W docks or floats it.
+  const HACCEL table = ScanAccelerators();
+  const HWND page = DensitometerPage();
+  const bool inPage = page != nullptr && (message->hwnd == page || IsChild(page, message->hwnd));
+  if (table != nullptr &&
+      TranslateAcceleratorA(inPage ? page : state.window, table, message) != 0) {
+    return TRUE;
+  }
+  if (HandleDeleteKey(state, *message) || HandleControlKey(state.keys, *message)) {
+    return TRUE;
+  }
+  HandleExtremeKeys(state, *message);
+  HandleMaskKey(state, *message);
+  if ((message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK) &&
+      HitTestScanWindowButtons(state.window, message->hwnd, message->pt)) {
+    return TRUE;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+UniqueHook InstallScanWindowFilter() {
+  return UniqueHook(SetWindowsHookExA(WH_MSGFILTER, HookProc<"ScanWindowFilter", FilterMessage>,
+                                      nullptr, GetCurrentThreadId()));
+}
+
+void EndExtremeDisplay(ScanWindowGlobals& state) {
+  if (std::exchange(state.keys.extreme, ExtremeKey::None) != ExtremeKey::None &&
+      state.session.hideExtremePoint) {
+    state.session.hideExtremePoint();
+  }
+}
+
+}  // namespace vq

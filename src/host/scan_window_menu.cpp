@@ -1,0 +1,60 @@
+#include "host/scan_window_menu.h"
+
+#include <string>
+#include <vector>
+
+#include "core/win32_handles.h"
+#include "host/resource_ids.h"
+#include "host/scan_output_models.h"
+#include "host/scan_window_state.h"
+#include "host/scan_window_view.h"
+#include "ui/dialog_items.h"
+
+namespace vq {
+namespace {
+
+constexpr int kFirstSourceCommand = 10000;
+constexpr int kLastSourceCommand = 10007;
+
+int AppendSources(const ScanWindowGlobals& state, HMENU menu) {
+  int active = -1;
+  const std::vector<std::string> names = ScanSourceNames(&active);
+  int entries = 0;
+  for (int i = 0;
+       i < static_cast<int>(names.size()) && kFirstSourceCommand + i <= kLastSourceCommand; ++i) {
+    const UINT flags =
+        MF_STRING | (i == active ? MF_CHECKED : 0) | (state.session.activateSource ? 0 : MF_GRAYED);
+    AppendMenuA(menu, flags, kFirstSourceCommand + i, names[static_cast<std::size_t>(i)].c_str());
+    ++entries;
+  }
+  return entries;
+}
+
+}  // namespace
+
+void ShowScanWindowMenu(ScanWindowGlobals& state, POINT screen) {
+  const UniqueMenu menu(CreatePopupMenu());
+  int entries = state.session.editingJob ? 0 : AppendSources(state, menu.Get());
+  if (PointInItem(state.window, IDC_SCAN_SCAN, screen)) {
+    if (entries > 0) {
+      AppendMenuA(menu.Get(), MF_SEPARATOR, 0, nullptr);
+    }
+    entries += AppendOutputModels(state, menu.Get());
+  }
+  if (entries > 0) {
+    TrackPopupMenu(menu.Get(), TPM_RIGHTBUTTON, screen.x, screen.y, 0, state.window, nullptr);
+  }
+}
+
+bool ChooseScanSource(ScanWindowGlobals& state, int id) {
+  if (id < kFirstSourceCommand || id > kLastSourceCommand) {
+    return false;
+  }
+  if (state.session.activateSource) {
+    state.session.activateSource(id - kFirstSourceCommand);
+    RefreshScanWindow();
+  }
+  return true;
+}
+
+}  // namespace vq
