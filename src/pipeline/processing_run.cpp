@@ -26,9 +26,7 @@ bool ForcesGrey(const FrameSettings& frame, const OptionsRecord& options,
 
 bool ChainActivates(const FrameSettings& frame, bool colour, bool preview, InputColourMode mode) {
   if (colour) {
-    const auto m = static_cast<std::int16_t>(mode);
-    return m >= static_cast<std::int16_t>(InputColourMode::None) &&
-           m <= static_cast<std::int16_t>(InputColourMode::EmbeddedProfile);
+    return mode >= InputColourMode::None && mode <= InputColourMode::EmbeddedProfile;
   }
   return frame.bitsPerSample == 16 && frame.highDynamicRange == 0 && !preview;
 }

@@ -29,7 +29,7 @@ struct RunSetup {
     std::memset(options.get(), 0, sizeof *options);
     options->General_Interpolation = 1;
     options->General_Gamma_48Bit = 2.2;
-    options->CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::None);
+    SetInputMode(*options, InputColourMode::None);
     context.options = options.get();
     context.tone.workingGamma = 2.2;
   }
@@ -521,8 +521,7 @@ TEST_CASE("bands shared among the run's workers come out as one thread makes the
       setup.context.sourceGamma = 1.8;
       SetColourFilter(*setup.options, ColourFilter::White);  // grey frames are made from colour
       if (c.managed) {
-        setup.options->CMS_Input_to_Internal =
-            static_cast<std::int16_t>(InputColourMode::InputProfile);
+        SetInputMode(*setup.options, InputColourMode::InputProfile);
         setup.context.inputTransform = [&](std::span<std::uint16_t> lines, std::int32_t,
                                            std::int32_t) {
           for (std::uint16_t& v : lines) v = static_cast<std::uint16_t>(65535 - v);
@@ -555,7 +554,7 @@ TEST_CASE("a worker's failure fails the run") {
   MemoryReader reader(kW, kH);
   RunSetup setup;
   setup.context.sixteenBitProcessing = true;
-  setup.options->CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::InputProfile);
+  SetInputMode(*setup.options, InputColourMode::InputProfile);
   std::atomic<int> calls{0};
   // The second band's ranges run on the workers; one of them fails.
   setup.context.inputTransform = [&](std::span<std::uint16_t>, std::int32_t, std::int32_t) {

@@ -71,8 +71,8 @@ TEST_CASE("a first start gives the built-in defaults, corrected for the machine"
   CHECK(std::string(o.Special_Album_Folder) == "D:\\Pictures\\");
   CHECK(std::string(o.General_Scratch_Disk) == prefs.folder.Folder());
   // Without a colour library and a working profile, nothing asks for colour matching.
-  CHECK(o.CMS_Input_to_Internal == 1);
-  CHECK(o.CMS_Internal_to_Monitor == 0);
+  CHECK(InputModeOf(o) == InputColourMode::None);
+  CHECK(MonitorModeOf(o) == MonitorColourMode::None);
   CHECK(o.CMS_Embed_Profile == 0);
   CHECK(prefs.state->colourBalanceGear == 1);
   CHECK(prefs.state->grey.version == 2);

@@ -211,7 +211,7 @@ TEST_CASE("the prescan question follows the working gamma of the mode") {
   CHECK(PrescanOptionsDiffer(*before, *after, {false, true, false}));
   CHECK_FALSE(PrescanOptionsDiffer(*before, *after, {false, false, false}));
   *after = *before;
-  after->CMS_Input_to_Internal = 3;  // from the default 4
+  SetInputMode(*after, InputColourMode::Calibration);  // from the default, the embedded profile
   CHECK(PrescanOptionsDiffer(*before, *after, {false, false, false}));
   CHECK(ColourSettingsChanged(*before, *after));
 }
