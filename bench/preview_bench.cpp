@@ -56,7 +56,7 @@ struct Session {
 
   // What the main window does with a new file: open it, frame it whole, prescan it.
   bool Open(const std::filesystem::path& image, std::int32_t width, std::int32_t height) {
-    if (source.OpenSourceImageFile(image) != ReaderCode::Ok) return false;
+    if (!source.OpenSourceImageFile(image).IsOk()) return false;
     FrameInitContext context;
     context.options = options.get();
     context.sourceWidth = source.ScanExtent().x;

@@ -60,8 +60,8 @@ class PictureRows final : public ImageRowSource {
  public:
   PictureRows(std::uint32_t width, std::uint32_t height, int bits)
       : width_(width), height_(height), bits_(bits) {}
-  WriteCode ReadBand(std::uint32_t firstRow, std::uint32_t rowCount, std::span<std::uint8_t> rows,
-                     std::uint32_t& delivered) override {
+  Status ReadBand(std::uint32_t firstRow, std::uint32_t rowCount, std::span<std::uint8_t> rows,
+                  std::uint32_t& delivered) override {
     delivered = std::min(rowCount, height_ - firstRow);
     std::uint8_t* out = rows.data();
     for (std::uint32_t y = firstRow; y < firstRow + delivered; ++y) {
@@ -77,7 +77,7 @@ class PictureRows final : public ImageRowSource {
         }
       }
     }
-    return WriteCode::Ok;
+    return Status::Ok();
   }
 
  private:
@@ -93,7 +93,7 @@ bool WritePicture(const std::filesystem::path& path, std::unique_ptr<ImageWriter
   image.height = height;
   image.bitsPerSample = bits;
   PictureRows rows(width, height, bits);
-  return writer->Write(path, image, rows) == WriteCode::Ok;
+  return writer->Write(path, image, rows).IsOk();
 }
 
 // A red-green-green-blue mosaic of the same picture with a plain colour matrix.
@@ -182,7 +182,7 @@ FrameSettings FrameOverSource(const SourceImageState& source, const OptionsRecor
 int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::path& out,
             const ProfileConversion* conversion) {
   SourceImageState source;
-  if (source.OpenSourceImageFile(in) != ReaderCode::Ok) {
+  if (!source.OpenSourceImageFile(in).IsOk()) {
     std::fprintf(stderr, "cannot open %s\n", in.string().c_str());
     return EXIT_FAILURE;
   }
@@ -227,11 +227,12 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   jpeg.quality = 90;
   const std::unique_ptr<ImageWriter> writer =
       work == Work::Jpeg ? MakeJpegWriter(jpeg) : MakeTiffWriter();
-  const WriteCode code = writer->Write(out, image, rows);
+  const Status code = writer->Write(out, image, rows);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-  if (code != WriteCode::Ok) {
-    std::fprintf(stderr, "writing failed (%d, run %d, message %d)\n", static_cast<int>(code),
-                 static_cast<int>(run.Failure().Code()), static_cast<int>(run.Failure().Message()));
+  if (!code.IsOk()) {
+    std::fprintf(stderr, "writing failed (status %d, message %d; run %d, message %d)\n",
+                 static_cast<int>(code.Code()), code.Message(),
+                 static_cast<int>(run.Failure().Code()), run.Failure().Message());
     return EXIT_FAILURE;
   }
   std::printf("%.3f %ux%u\n", seconds.count(), image.width, image.height);

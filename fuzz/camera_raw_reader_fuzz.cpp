@@ -18,7 +18,7 @@ constexpr std::uint64_t kLargestDevelopedImage = 1u << 16;
 void Develop(std::span<const std::uint8_t> bytes) {
   vq::CameraRawReader reader(vq::ByteSource::FromMemory(bytes), std::filesystem::path());
   vq::ImageInfo info;
-  if (vq::Failed(reader.ReadInfo(info))) return;
+  if (!reader.ReadInfo(info).IsOk()) return;
   vq::RawImage image;
   if (vq::DecodeDng(*vq::ByteSource::FromMemory(bytes), image) != vq::DngError::None) return;
   if (std::uint64_t{image.width} * image.height > kLargestDevelopedImage) return;

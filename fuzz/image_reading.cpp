@@ -16,12 +16,12 @@ constexpr std::uint64_t kSamplesReadFromTop = 1u << 22;
 constexpr std::uint64_t kSamplesDecodedToLastLine = 1u << 24;
 
 bool ReadLines(ImageReader& reader, const ImageInfo& info) {
-  if (Failed(reader.StartLineReading())) return false;
+  if (!reader.StartLineReading().IsOk()) return false;
   std::vector<std::uint16_t> line(info.width + 1);
   const auto readLine = [&](std::uint32_t y) {
     for (int plane = 0; plane < info.planes; ++plane) {
       std::uint32_t count = info.width;
-      if (Failed(reader.ReadLine(y, 0, plane, line.data(), count))) return false;
+      if (!reader.ReadLine(y, 0, plane, line.data(), count).IsOk()) return false;
     }
     return true;
   };
@@ -43,7 +43,7 @@ bool ReadLines(ImageReader& reader, const ImageInfo& info) {
 void ReadWholeImage(std::unique_ptr<ImageReader> reader) {
   if (!reader) return;
   ImageInfo info;
-  if (Failed(reader->ReadInfo(info))) return;
+  if (!reader->ReadInfo(info).IsOk()) return;
   (void)reader->IccDescription();
   (void)reader->IptcBlock();
   (void)reader->ImageResourceData(0);

@@ -18,7 +18,7 @@ constexpr vq::JpegTransform kTransforms[] = {
 
 bool Info(std::span<const std::uint8_t> bytes, vq::ImageInfo& info) {
   const auto reader = vq::OpenImageMemory(bytes, vq::ImageFormat::Jpeg);
-  return reader && !vq::Failed(reader->ReadInfo(info));
+  return reader && reader->ReadInfo(info).IsOk();
 }
 
 }  // namespace

@@ -98,8 +98,7 @@ void LoadWriterOptions(std::span<const std::uint8_t> bytes) {
   std::vector<std::uint8_t> pixels(image.RowBytes() * image.height, 0x5A);
   vq::MemoryRowSource source(pixels, image.RowBytes());
   const std::filesystem::path file = vq::fuzz::WriteScratchFile("options.jpg", {});
-  if (vq::MakeJpegWriter(vq::ToWriteOptions(jpeg))->Write(file, image, source) !=
-      vq::WriteCode::Ok) {
+  if (!vq::MakeJpegWriter(vq::ToWriteOptions(jpeg))->Write(file, image, source).IsOk()) {
     std::abort();  // options the record allows must write
   }
 }

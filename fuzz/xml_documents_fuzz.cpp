@@ -35,14 +35,14 @@ void ReadEveryKind(const vq::PrefXmlDocument& document) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   vq::PrefXmlDocument document;
-  const vq::XmlResult parsed = document.ParseXmlText(text);
+  const vq::Status parsed = document.ParseXmlText(text);
   ReadEveryKind(document);
-  if (parsed != vq::XmlResult::Ok) return 0;
+  if (!parsed.IsOk()) return 0;
 
   const vq::DocumentTime time;
   const std::string written = document.Serialize(time);
   vq::PrefXmlDocument again;
-  if (again.ParseXmlText(written) != vq::XmlResult::Ok || again.Serialize(time) != written) {
+  if (!again.ParseXmlText(written).IsOk() || again.Serialize(time) != written) {
     std::abort();  // saving and loading changed the document
   }
   return 0;

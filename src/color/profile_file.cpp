@@ -32,7 +32,7 @@ bool WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>
       (status.permissions() & fs::perms::owner_write) == fs::perms::none) {
     return false;
   }
-  return ReplaceFileContents(path.c_str(), bytes) == ReplaceResult::Done;
+  return ReplaceFileContents(path.c_str(), bytes).IsOk();
 }
 
 }  // namespace vq

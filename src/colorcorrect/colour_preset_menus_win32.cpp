@@ -107,7 +107,8 @@ bool SaveTwelveColourPreset(const ColourPresetPage& page) {
   std::strncpy(name, proposed.c_str(), kRecordNameCapacity);
   bool saved = false;
   if (ConfirmPresetName(page, kTwelveColourPresetType, name)) {
-    saved = AddRecord(page.preferences, kTwelveColourPresetType, id, &record, sizeof record, name);
+    saved = AddRecord(page.preferences, kTwelveColourPresetType, id, &record, sizeof record, name)
+                .IsOk();
   }
   Refill(page);
   return saved;
@@ -199,7 +200,8 @@ bool SaveColourPreset(const ColourPresetPage& page, int sector) {
   if (!ConfirmPresetName(page, type, name)) return false;
   const ColourPresetRecord record = MakeColourPreset(*page.matrix, sector);
   return AddRecord(page.preferences, type, UniqueRecordId(page.preferences, type), &record,
-                   sizeof record, name);
+                   sizeof record, name)
+      .IsOk();
 }
 
 bool ConfirmPresetName(const ColourPresetPage& page, FourCC type, char* name) {

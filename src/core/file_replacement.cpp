@@ -23,16 +23,16 @@ bool MoveOver(const char* from, const char* to) {
 
 }  // namespace
 
-ReplaceResult ReplaceFileContents(const char* path, std::span<const unsigned char> bytes) {
+Status ReplaceFileContents(const char* path, std::span<const unsigned char> bytes) {
   return ReplaceFileContents(path, {bytes});
 }
 
-ReplaceResult ReplaceFileContents(const char* path,
-                                  std::initializer_list<std::span<const unsigned char>> pieces) {
-  if (path == nullptr || *path == '\0') return ReplaceResult::NotCreated;
+Status ReplaceFileContents(const char* path,
+                           std::initializer_list<std::span<const unsigned char>> pieces) {
+  if (path == nullptr || *path == '\0') return Status(StatusCode::AccessDenied);
   const std::string aside = std::string(path) + kReplacementSuffix;
   std::FILE* file = std::fopen(aside.c_str(), "wb");
-  if (file == nullptr) return ReplaceResult::NotCreated;
+  if (file == nullptr) return Status(StatusCode::AccessDenied);
 
   bool written = true;
   for (const std::span<const unsigned char> bytes : pieces) {
@@ -45,13 +45,13 @@ ReplaceResult ReplaceFileContents(const char* path,
   written = (std::fclose(file) == 0) && written;
   if (!written) {
     std::remove(aside.c_str());
-    return ReplaceResult::WriteFailed;
+    return Status(StatusCode::WriteFailed);
   }
   if (!MoveOver(aside.c_str(), path)) {
     std::remove(aside.c_str());
-    return ReplaceResult::NotRenamed;
+    return Status(StatusCode::WriteFailed);
   }
-  return ReplaceResult::Done;
+  return Status::Ok();
 }
 
 }  // namespace vq

@@ -7,23 +7,20 @@
 #include <initializer_list>
 #include <span>
 
+#include "core/status.h"
+
 namespace vq {
 
 // The file written beside `path` while it is being replaced.
 inline constexpr const char* kReplacementSuffix = ".~new";
 
-enum class ReplaceResult : std::uint8_t {
-  Done,
-  NotCreated,   // the file beside the target could not be created
-  WriteFailed,  // a write, flush or close failed; nothing was renamed
-  NotRenamed,   // the complete file could not take the target's place
-};
-
-[[nodiscard]] ReplaceResult ReplaceFileContents(const char* path,
-                                                std::span<const unsigned char> bytes);
+// AccessDenied when the file beside the target cannot be created; WriteFailed when a write,
+// flush or close fails (nothing is renamed) or the complete file cannot take the target's
+// place.
+Status ReplaceFileContents(const char* path, std::span<const unsigned char> bytes);
 // The same for a file made of several pieces, written one after the other.
-[[nodiscard]] ReplaceResult ReplaceFileContents(
-    const char* path, std::initializer_list<std::span<const unsigned char>> pieces);
+Status ReplaceFileContents(const char* path,
+                           std::initializer_list<std::span<const unsigned char>> pieces);
 
 // Writes go out in pieces of this many bytes, each a step of the write-fault seam
 // (core/write_fault.h), as are the flush and the rename.

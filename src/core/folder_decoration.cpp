@@ -34,8 +34,9 @@ bool WriteDesktopIni(const std::string& folder, std::string_view iconName, std::
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // the old one is read-only
   const std::string text = DesktopIniText(iconName, tip);
   const bool replaced =
-      ReplaceFileContents(path.c_str(), {reinterpret_cast<const unsigned char*>(text.data()),
-                                         text.size()}) == ReplaceResult::Done;
+      ReplaceFileContents(path.c_str(),
+                          {reinterpret_cast<const unsigned char*>(text.data()), text.size()})
+          .IsOk();
   // A failed save keeps the old file, which stays hidden and read-only.
   return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY) &&
          replaced;

@@ -64,7 +64,7 @@ bool WriteIconFile(const IconGroup& group, const std::string& path) {
   const std::vector<std::uint8_t> bytes = IconFileBytes(group);
   if (bytes.empty()) return false;
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // an old hidden copy is replaced
-  return ReplaceFileContents(path.c_str(), bytes) == ReplaceResult::Done;
+  return ReplaceFileContents(path.c_str(), bytes).IsOk();
 }
 
 }  // namespace vq

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/memory_block.h"
+#include "core/status.h"
 
 namespace vq {
 namespace {
@@ -28,22 +29,29 @@ bool EntryFits(const StoreDirEntry& entry, std::uint64_t fileLength) {
          end <= fileLength && end <= kStoreLimit;
 }
 
-bool Load(ResourceFile store, Snapshot& snapshot) {
-  if (store.IsNull() || !GetFileLength(store.file, &snapshot.fileLength)) return false;
+Status Load(ResourceFile store, Snapshot& snapshot) {
+  if (store.IsNull()) return Status(StatusCode::NotFound);
+  if (!GetFileLength(store.file, &snapshot.fileLength)) return Status(StatusCode::ReadFailed);
   if (snapshot.fileLength < kStoreDirectoryBytes) {
     // A new file, or one of the system's own stores cut short: start an empty store. A
     // user's file that merely happens to be short is not ours to overwrite.
-    if (snapshot.fileLength != 0 && store.kind != StoreKind::Own) return false;
+    if (snapshot.fileLength != 0 && store.kind != StoreKind::Own) {
+      return Status(StatusCode::BadData);
+    }
     InitDirectory(&snapshot.directory);
-    if (!WriteDirectory(store, snapshot.directory)) return false;
+    if (!WriteDirectory(store, snapshot.directory)) return Status(StatusCode::WriteFailed);
     snapshot.fileLength = kStoreDirectoryBytes;
-    return true;
+    return Status::Ok();
   }
-  if (!ReadFileAt(store.file, 0, &snapshot.directory, sizeof snapshot.directory)) return false;
-  return std::all_of(std::begin(snapshot.directory.entries), std::end(snapshot.directory.entries),
-                     [&](const StoreDirEntry& entry) {
-                       return entry.used == 0 || EntryFits(entry, snapshot.fileLength);
-                     });
+  if (!ReadFileAt(store.file, 0, &snapshot.directory, sizeof snapshot.directory)) {
+    return Status(StatusCode::ReadFailed);
+  }
+  const bool fits =
+      std::all_of(std::begin(snapshot.directory.entries), std::end(snapshot.directory.entries),
+                  [&](const StoreDirEntry& entry) {
+                    return entry.used == 0 || EntryFits(entry, snapshot.fileLength);
+                  });
+  return fits ? Status::Ok() : Status(StatusCode::BadData);
 }
 
 // Writes the entries that differ between `before` (on disk) and `after` in one write.
@@ -167,14 +175,14 @@ bool CloseGap(ResourceFile store, Snapshot& snapshot, std::uint64_t gap, std::ui
 
 // Frees `slot` and compacts the file. Once the freed slot is on disk the record is gone; a
 // failed compaction only leaves its bytes behind unreferenced.
-bool DeleteSlot(ResourceFile store, Snapshot& snapshot, int slot) {
+Status DeleteSlot(ResourceFile store, Snapshot& snapshot, int slot) {
   StoreDirectory after = snapshot.directory;
   const StoreDirEntry removed = after.entries[slot];
   ClearDirEntry(&after.entries[slot]);
-  if (!Commit(store, snapshot.directory, after)) return false;
+  if (!Commit(store, snapshot.directory, after)) return Status(StatusCode::WriteFailed);
   snapshot.directory = after;
   (void)CloseGap(store, snapshot, removed.offset, removed.size);
-  return true;
+  return Status::Ok();
 }
 
 void CopyName(const char* field, char* name) {
@@ -420,13 +428,13 @@ bool ReadIndRecord(ResourceFile store, FourCC type, std::int32_t index, void* bu
   return Read(store, type, index, true, buffer, capacity);
 }
 
-bool AddRecord(ResourceFile store, FourCC type, std::int32_t id, const void* data,
-               std::uint32_t size, const char* name) {
-  if (data == nullptr && size > 0) return false;
+Status AddRecord(ResourceFile store, FourCC type, std::int32_t id, const void* data,
+                 std::uint32_t size, const char* name) {
+  if (data == nullptr && size > 0) return Status(StatusCode::Failed);
   Snapshot snapshot;
-  if (!Load(store, snapshot)) return false;
+  if (const Status loaded = Load(store, snapshot); !loaded) return loaded;
   const std::uint64_t recordEnd = snapshot.fileLength + kRecordNameFieldBytes + size;
-  if (recordEnd > kStoreLimit) return false;
+  if (recordEnd > kStoreLimit) return Status(StatusCode::TooLarge);
 
   StoreDirectory after = snapshot.directory;
   const int oldSlot = FindSlot(after, type, id);
@@ -436,7 +444,7 @@ bool AddRecord(ResourceFile store, FourCC type, std::int32_t id, const void* dat
     ClearDirEntry(&after.entries[oldSlot]);
   }
   const int slot = FindFreeSlot(after);
-  if (slot < 0) return false;
+  if (slot < 0) return Status(StatusCode::Full);
 
   // The new record goes behind everything first; the old one is let go only when the
   // directory that points at the new one is on disk.
@@ -445,7 +453,7 @@ bool AddRecord(ResourceFile store, FourCC type, std::int32_t id, const void* dat
   const auto offset = static_cast<std::uint32_t>(snapshot.fileLength);
   if (!WriteStoreBytes(store, offset, field, kRecordNameFieldBytes) ||
       !WriteStoreBytes(store, offset + kRecordNameFieldBytes, data, size)) {
-    return false;
+    return Status(StatusCode::WriteFailed);
   }
   StoreDirEntry& entry = after.entries[slot];
   entry = StoreDirEntry{};
@@ -454,38 +462,46 @@ bool AddRecord(ResourceFile store, FourCC type, std::int32_t id, const void* dat
   entry.id = id;
   entry.offset = offset;
   entry.size = kRecordNameFieldBytes + size;
-  if (!Commit(store, snapshot.directory, after)) return false;
+  if (!Commit(store, snapshot.directory, after)) return Status(StatusCode::WriteFailed);
   snapshot.directory = after;
   snapshot.fileLength = recordEnd;
   if (oldSlot >= 0) (void)CloseGap(store, snapshot, old.offset, old.size);
-  return true;
+  return Status::Ok();
 }
 
-bool DeleteRecord(ResourceFile store, FourCC type, std::int32_t id) {
+namespace {
+
+// Deletes the record in the slot that `find` names in the directory (-1: none).
+template <typename Find>
+Status DeleteFound(ResourceFile store, Find find) {
   Snapshot snapshot;
-  if (!Load(store, snapshot)) return false;
-  const int slot = FindSlot(snapshot.directory, type, id);
-  return slot >= 0 && DeleteSlot(store, snapshot, slot);
+  if (const Status loaded = Load(store, snapshot); !loaded) return loaded;
+  const int slot = find(snapshot.directory);
+  if (slot < 0) return Status(StatusCode::NotFound);
+  return DeleteSlot(store, snapshot, slot);
 }
 
-bool DeleteIndRecord(ResourceFile store, FourCC type, std::int32_t index) {
-  Snapshot snapshot;
-  if (!Load(store, snapshot)) return false;
-  const int slot = FindIndSlot(snapshot.directory, type, index);
-  return slot >= 0 && DeleteSlot(store, snapshot, slot);
+}  // namespace
+
+Status DeleteRecord(ResourceFile store, FourCC type, std::int32_t id) {
+  return DeleteFound(
+      store, [&](const StoreDirectory& directory) { return FindSlot(directory, type, id); });
 }
 
-bool DeleteRecordsInRange(ResourceFile store, FourCC type, std::int32_t low, std::int32_t high) {
+Status DeleteIndRecord(ResourceFile store, FourCC type, std::int32_t index) {
+  return DeleteFound(
+      store, [&](const StoreDirectory& directory) { return FindIndSlot(directory, type, index); });
+}
+
+Status DeleteRecordsInRange(ResourceFile store, FourCC type, std::int32_t low, std::int32_t high) {
   Snapshot snapshot;
-  if (!Load(store, snapshot)) return false;
+  if (const Status loaded = Load(store, snapshot); !loaded) return loaded;
   for (int slot = 0; slot < kStoreDirectoryEntryCount; ++slot) {
     const StoreDirEntry& entry = snapshot.directory.entries[slot];
-    if (IsUsedOfType(entry, type) && InRange(entry.id, low, high) &&
-        !DeleteSlot(store, snapshot, slot)) {
-      return false;
-    }
+    if (!IsUsedOfType(entry, type) || !InRange(entry.id, low, high)) continue;
+    if (const Status deleted = DeleteSlot(store, snapshot, slot); !deleted) return deleted;
   }
-  return true;
+  return Status::Ok();
 }
 
 namespace {
@@ -501,7 +517,7 @@ bool CopyRecord(ResourceFile source, ResourceFile destination, FourCC type, std:
   BlockPtr block(size > 0 ? AllocateBlock(size) : nullptr);
   if (size > 0 && block == nullptr) return false;
   return ReadRecord(source, type, id, block.get(), size) &&
-         AddRecord(destination, type, newId, block.get(), size, name);
+         AddRecord(destination, type, newId, block.get(), size, name).IsOk();
 }
 
 std::vector<std::int32_t> IdsOfType(ResourceFile store, FourCC type) {
@@ -584,8 +600,8 @@ StringList* ReadStringList(ResourceFile store, std::int32_t id, char* name) {
   return list;
 }
 
-bool WriteStringList(ResourceFile store, std::int32_t id, const StringList* list,
-                     const char* name) {
+Status WriteStringList(ResourceFile store, std::int32_t id, const StringList* list,
+                       const char* name) {
   std::vector<char> data(2);
   std::int32_t count = 0;
   try {
@@ -597,18 +613,18 @@ bool WriteStringList(ResourceFile store, std::int32_t id, const StringList* list
       ++count;
     }
   } catch (const std::bad_alloc&) {
-    return false;
+    return Status(StatusCode::OutOfMemory);
   }
   // The count is read back as a signed 16-bit value.
-  if (count > std::numeric_limits<std::int16_t>::max()) return false;
+  if (count > std::numeric_limits<std::int16_t>::max()) return Status(StatusCode::TooLarge);
   data[0] = static_cast<char>(count & 0xFF);
   data[1] = static_cast<char>(count >> 8);
   return AddRecord(store, kStringListRecordType, id, data.data(),
                    static_cast<std::uint32_t>(data.size()), name);
 }
 
-bool MergeStringLists(ResourceFile source, std::int32_t sourceId, ResourceFile destination,
-                      std::int32_t destinationId) {
+Status MergeStringLists(ResourceFile source, std::int32_t sourceId, ResourceFile destination,
+                        std::int32_t destinationId) {
   char sourceName[kRecordNameFieldBytes];
   char destinationName[kRecordNameFieldBytes];
   StringListPtr from(ReadStringList(source, sourceId, sourceName));

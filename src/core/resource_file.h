@@ -16,6 +16,7 @@
 
 #include "core/file_handle.h"
 #include "core/four_cc.h"
+#include "core/status.h"
 #include "core/string_list.h"
 
 namespace vq {
@@ -141,18 +142,21 @@ struct RecordSummary {
 [[nodiscard]] bool ListRecords(ResourceFile store, FourCC type,
                                std::vector<RecordSummary>* records);
 
-// Changes.
+// Changes. Their Status says why a change was not made and carries no message of its own:
+// NotFound for a null store or a missing record, ReadFailed and WriteFailed for the file,
+// BadData for a file that is no store or a damaged directory, Full when all 1,000 entries
+// are used, TooLarge when the store would pass 2 GiB.
 // Adds the record, or replaces the record of the same type and id. The record takes the
 // lowest free directory slot and lies last in the file; a name is cut to 63 characters.
 // `data` may be null only with size 0.
-[[nodiscard]] bool AddRecord(ResourceFile store, FourCC type, std::int32_t id, const void* data,
-                             std::uint32_t size, const char* name);
+Status AddRecord(ResourceFile store, FourCC type, std::int32_t id, const void* data,
+                 std::uint32_t size, const char* name);
 // Removes the record; the records behind it move down so the file stays packed.
-[[nodiscard]] bool DeleteRecord(ResourceFile store, FourCC type, std::int32_t id);
-[[nodiscard]] bool DeleteIndRecord(ResourceFile store, FourCC type, std::int32_t index);
+Status DeleteRecord(ResourceFile store, FourCC type, std::int32_t id);
+Status DeleteIndRecord(ResourceFile store, FourCC type, std::int32_t index);
 // Deletes every record of the type with an id in [low, high]; 0 leaves that side open.
-// False when any of them could not be deleted.
-bool DeleteRecordsInRange(ResourceFile store, FourCC type, std::int32_t low, std::int32_t high);
+// Stops at the first record that could not be deleted.
+Status DeleteRecordsInRange(ResourceFile store, FourCC type, std::int32_t low, std::int32_t high);
 // Copies every record of the type into `destination` under fresh ids (UniqueRecordId);
 // returns the number of records the source held. Unreadable records are skipped.
 std::int32_t CopyRecordsOfType(ResourceFile source, ResourceFile destination, const char* typeText);
@@ -166,13 +170,14 @@ void CopyRecordsInRange(ResourceFile source, ResourceFile destination, const cha
 // 64 characters, may be null) receives the record's name, empty when it is missing.
 [[nodiscard]] StringList* ReadStringList(ResourceFile store, std::int32_t id, char* name);
 // Writes `list` as record `id` under `name`, replacing the old list only once the new one
-// is complete.
-[[nodiscard]] bool WriteStringList(ResourceFile store, std::int32_t id, const StringList* list,
-                                   const char* name);
+// is complete. TooLarge for more texts than the 16-bit count holds, OutOfMemory when the
+// record cannot be assembled.
+Status WriteStringList(ResourceFile store, std::int32_t id, const StringList* list,
+                       const char* name);
 // Writes the union of both lists (UnionStringLists) to the destination id, under the
 // destination's name or, when it had none, the source's.
-[[nodiscard]] bool MergeStringLists(ResourceFile source, std::int32_t sourceId,
-                                    ResourceFile destination, std::int32_t destinationId);
+Status MergeStringLists(ResourceFile source, std::int32_t sourceId, ResourceFile destination,
+                        std::int32_t destinationId);
 // The index-th (1-based) text of list `id` into `text` (room for 256 characters); `text` is
 // emptied first.
 [[nodiscard]] bool GetStringListItem(ResourceFile store, std::int32_t id, std::int16_t index,

@@ -71,6 +71,10 @@ class [[nodiscard]] Result {
   const T* operator->() const { return &*value_; }
   T& operator*() & { return *value_; }
   const T& operator*() const& { return *value_; }
+  // The value, or `fallback` when there is none.
+  [[nodiscard]] T ValueOr(T fallback) && {
+    return value_ ? std::move(*value_) : std::move(fallback);
+  }
 
  private:
   std::optional<T> value_;

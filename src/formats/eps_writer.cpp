@@ -113,39 +113,39 @@ void AppendPlateRow(std::string& text, std::span<const std::uint8_t> row, std::s
 using PlateFiles = std::array<std::unique_ptr<OutputFile>, kPlates>;
 
 // Pulls the CMYK rows into the composite and, ink by ink, into the plates.
-WriteCode WriteCompositeAndPlates(const OutputImage& image, ImageRowSource& source,
-                                  OutputFile& composite, PlateFiles& plates) {
+Status WriteCompositeAndPlates(const OutputImage& image, ImageRowSource& source,
+                               OutputFile& composite, PlateFiles& plates) {
   std::string line;
   std::vector<std::uint8_t> ink(image.width);
   return PullRows(image, source, [&](std::span<const std::uint8_t> row) {
     line.clear();
     AppendHex(line, row, false);
-    if (!Print(composite, line)) return WriteCode::Failed;
+    if (!Print(composite, line)) return kWriteFailed;
     for (std::size_t p = 0; p < kPlates; ++p) {
       line.clear();
       AppendPlateRow(line, row, p, ink);
-      if (!Print(*plates[p], line)) return WriteCode::Failed;
+      if (!Print(*plates[p], line)) return kWriteFailed;
     }
-    return WriteCode::Ok;
+    return Status::Ok();
   });
 }
 
 class EpsWriter final : public ImageWriter {
  public:
-  WriteCode Write(const std::filesystem::path& target, const OutputImage& image,
-                  ImageRowSource& source) override {
-    if (!Acceptable(image)) return WriteCode::Unsupported;
+  Status Write(const std::filesystem::path& target, const OutputImage& image,
+               ImageRowSource& source) override {
+    if (!Acceptable(image)) return kLayoutUnwritable;
     OutputFile file(target);
-    if (!file.Ok()) return WriteCode::Failed;
-    if (!Print(file, EpsHead(image, image.Channels(), {}))) return WriteCode::Failed;
+    if (!file.Ok()) return kWriteFailed;
+    if (!Print(file, EpsHead(image, image.Channels(), {}))) return kWriteFailed;
     std::string line;
-    WriteCode code = PullRows(image, source, [&](std::span<const std::uint8_t> row) {
+    Status code = PullRows(image, source, [&](std::span<const std::uint8_t> row) {
       line.clear();
       AppendHex(line, row, false);
-      return Print(file, line) ? WriteCode::Ok : WriteCode::Failed;
+      return Print(file, line) ? Status::Ok() : kWriteFailed;
     });
-    if (code == WriteCode::Ok && !Print(file, kTail)) code = WriteCode::Failed;
-    if (code == WriteCode::Ok && !file.Commit()) code = WriteCode::Failed;
+    if (code.IsOk() && !Print(file, kTail)) code = kWriteFailed;
+    if (code.IsOk() && !file.Commit()) code = kWriteFailed;
     return code;
   }
 };
@@ -154,18 +154,18 @@ class EpsWriter final : public ImageWriter {
 // where the ink prints), each plate found through its offset and length in the header.
 class DcsWriter final : public ImageWriter {
  public:
-  WriteCode Write(const std::filesystem::path& target, const OutputImage& image,
-                  ImageRowSource& source) override {
-    if (!Acceptable(image) || image.colour != OutputColour::Cmyk) return WriteCode::Unsupported;
+  Status Write(const std::filesystem::path& target, const OutputImage& image,
+               ImageRowSource& source) override {
+    if (!Acceptable(image) || image.colour != OutputColour::Cmyk) return kLayoutUnwritable;
     OutputFile file(target);
     PlateFiles plates;  // work files, never committed
     for (std::size_t p = 0; p < kPlates; ++p) {
       std::filesystem::path work = target;
       work += "." + std::to_string(p);
       plates[p] = std::make_unique<OutputFile>(work);
-      if (!plates[p]->Ok()) return WriteCode::Failed;
+      if (!plates[p]->Ok()) return kWriteFailed;
     }
-    if (!file.Ok()) return WriteCode::Failed;
+    if (!file.Ok()) return kWriteFailed;
     std::string comments = "%%DocumentProcessColors: Cyan Magenta Yellow Black\n";
     std::array<std::size_t, kPlates> fieldAt{};
     for (std::size_t p = 0; p < kPlates; ++p) {
@@ -175,22 +175,22 @@ class DcsWriter final : public ImageWriter {
     }
     const std::string head = EpsHead(image, 4, comments);
     const std::size_t commentsAt = head.find("%%DocumentProcessColors");
-    if (!Print(file, head)) return WriteCode::Failed;
+    if (!Print(file, head)) return kWriteFailed;
 
-    WriteCode code = WriteCompositeAndPlates(image, source, file, plates);
-    if (code == WriteCode::Ok && !Print(file, kTail)) code = WriteCode::Failed;
-    for (std::size_t p = 0; p < kPlates && code == WriteCode::Ok; ++p) {
+    Status code = WriteCompositeAndPlates(image, source, file, plates);
+    if (code.IsOk() && !Print(file, kTail)) code = kWriteFailed;
+    for (std::size_t p = 0; p < kPlates && code.IsOk(); ++p) {
       const std::uint64_t start = file.Tell();
       if (!Print(file, EpsHead(image, 1, {})) || !Append(file, *plates[p]) || !Print(file, kTail)) {
-        code = WriteCode::Failed;
+        code = kWriteFailed;
         break;
       }
       const std::uint64_t end = file.Tell();
       if (!file.Seek(commentsAt + fieldAt[p]) || !Print(file, PlateField(start, end - start)) ||
           !file.Seek(end))
-        code = WriteCode::Failed;
+        code = kWriteFailed;
     }
-    if (code == WriteCode::Ok && !file.Commit()) code = WriteCode::Failed;
+    if (code.IsOk() && !file.Commit()) code = kWriteFailed;
     return code;
   }
 
@@ -220,37 +220,37 @@ class DcsWriter final : public ImageWriter {
 // targets only when every one is complete.
 class DcsPlateFilesWriter final : public ImageWriter {
  public:
-  WriteCode Write(const std::filesystem::path& target, const OutputImage& image,
-                  ImageRowSource& source) override {
-    if (!Acceptable(image) || image.colour != OutputColour::Cmyk) return WriteCode::Unsupported;
+  Status Write(const std::filesystem::path& target, const OutputImage& image,
+               ImageRowSource& source) override {
+    if (!Acceptable(image) || image.colour != OutputColour::Cmyk) return kLayoutUnwritable;
     static constexpr const char* kPlateExtensions[kPlates] = {".C", ".M", ".Y", ".K"};
     OutputFile file(target);
-    if (!file.Ok()) return WriteCode::Failed;
+    if (!file.Ok()) return kWriteFailed;
     PlateFiles plates;
     std::string comments = "%%DocumentProcessColors: Cyan Magenta Yellow Black\n";
     for (std::size_t p = 0; p < kPlates; ++p) {
       std::filesystem::path plate = target;
       plate.replace_extension(kPlateExtensions[p]);
       plates[p] = std::make_unique<OutputFile>(plate);
-      if (!plates[p]->Ok()) return WriteCode::Failed;
+      if (!plates[p]->Ok()) return kWriteFailed;
       comments += Format("%%%%%sPlate: %s\n", kInks[p], plate.filename().string().c_str());
     }
-    if (!Print(file, EpsHead(image, 4, comments))) return WriteCode::Failed;
+    if (!Print(file, EpsHead(image, 4, comments))) return kWriteFailed;
     const std::string plateHead = EpsHead(image, 1, {});
     for (const auto& plate : plates) {
-      if (!Print(*plate, plateHead)) return WriteCode::Failed;
+      if (!Print(*plate, plateHead)) return kWriteFailed;
     }
-    WriteCode code = WriteCompositeAndPlates(image, source, file, plates);
-    if (code != WriteCode::Ok) return code;
-    if (!Print(file, kTail)) return WriteCode::Failed;
+    Status code = WriteCompositeAndPlates(image, source, file, plates);
+    if (!code.IsOk()) return code;
+    if (!Print(file, kTail)) return kWriteFailed;
     for (const auto& plate : plates) {
-      if (!Print(*plate, kTail)) return WriteCode::Failed;
+      if (!Print(*plate, kTail)) return kWriteFailed;
     }
     // The plates go first: a composite is never left naming plates that are not there.
     for (const auto& plate : plates) {
-      if (!plate->Commit()) return WriteCode::Failed;
+      if (!plate->Commit()) return kWriteFailed;
     }
-    return file.Commit() ? WriteCode::Ok : WriteCode::Failed;
+    return file.Commit() ? Status::Ok() : kWriteFailed;
   }
 };
 

@@ -186,10 +186,10 @@ void FillExifFields(const ExifMetadata& exif, std::span<ExifFieldEntry> rows) {
 }
 
 bool ReadExifFields(const std::filesystem::path& path, std::span<ExifFieldEntry> rows) {
-  const OpenedReader opened = OpenImageFile(path);
+  const std::unique_ptr<ImageReader> reader = OpenImageFile(path).ValueOr(nullptr);
   ImageInfo info;
-  if (!opened.reader || Failed(opened.reader->ReadInfo(info))) return false;
-  FillExifFields(opened.reader->Exif(), rows);
+  if (!reader || !reader->ReadInfo(info).IsOk()) return false;
+  FillExifFields(reader->Exif(), rows);
   return true;
 }
 

@@ -26,10 +26,9 @@ inline constexpr std::int32_t kDisplaySizeHint = 1'500'000;
 // for a single image); `cancelled` is set when the user stopped the writing; the cache flag
 // is for the dust pass's caches. Ok on success; nothing is left behind on failure and an
 // existing file of that name is kept.
-[[nodiscard]] WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber,
-                                       std::int32_t imageCount, bool* cancelled,
-                                       std::int32_t sizeHint, std::int32_t displaySizeHint,
-                                       bool cacheMode);
+[[nodiscard]] Status WriteImageFile(WriterType type, std::int32_t sequenceNumber,
+                                    std::int32_t imageCount, bool* cancelled, std::int32_t sizeHint,
+                                    std::int32_t displaySizeHint, bool cacheMode);
 
 // The save-to-file run: writes every stored frame (or, with batch saving off, the current
 // one) in the chosen output format, each under its own name. False when a frame could not

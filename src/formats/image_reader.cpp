@@ -45,19 +45,19 @@ ImageReader::ImageReader(std::unique_ptr<ByteSource> source) : source_(std::move
 
 ImageReader::~ImageReader() = default;
 
-ReaderCode ImageReader::ReadInfo(ImageInfo& info) {
+Status ImageReader::ReadInfo(ImageInfo& info) {
   if (!headerCode_) {
-    if (!source_) return ReaderCode::GeneralDataError;
+    if (!source_) return kGeneralDataError;
     ImageInfo parsed;
     headerCode_ = ParseHeader(parsed);
-    if (*headerCode_ == ReaderCode::Ok) {
+    if (headerCode_->IsOk()) {
       info_ = parsed;
       if (sourceBits_ > 8) {
         for (auto& table : tables_) table = IdentityToneTable16();
       }
     }
   }
-  if (*headerCode_ == ReaderCode::Ok) info = info_;
+  if (headerCode_->IsOk()) info = info_;
   return *headerCode_;
 }
 
@@ -97,7 +97,7 @@ void ImageReader::SetToneGamma(double exponent) {
 
 bool ImageReader::ReadReduced(std::size_t index) {
   ImageInfo info;
-  if (reading_ || Failed(ReadInfo(info))) return false;
+  if (reading_ || !ReadInfo(info).IsOk()) return false;
   const std::vector<ReducedSize> sizes = ReducedSizes();
   if (index >= sizes.size() || !SelectReduction(index)) return false;
   const auto scaled = [](std::int32_t resolution, std::uint32_t to, std::uint32_t from) {
@@ -111,18 +111,18 @@ bool ImageReader::ReadReduced(std::size_t index) {
   return true;
 }
 
-ReaderCode ImageReader::StartLineReading() {
+Status ImageReader::StartLineReading() {
   ImageInfo info;
-  if (const ReaderCode code = ReadInfo(info); Failed(code)) return code;
-  if (reading_) return ReaderCode::Ok;
+  if (const Status code = ReadInfo(info); !code.IsOk()) return code;
+  if (reading_) return Status::Ok();
   row_.assign(std::size_t{info_.width} * info_.planes, 0);
   rowIndex_.reset();
-  if (const ReaderCode code = BeginRows(); Failed(code)) {
+  if (const Status code = BeginRows(); !code.IsOk()) {
     EndRows();
     return code;
   }
   reading_ = true;
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
 void ImageReader::CloseLines() {
@@ -133,35 +133,35 @@ void ImageReader::CloseLines() {
   rowIndex_.reset();
 }
 
-ReaderCode ImageReader::EnsureRow(std::uint32_t row) {
-  if (rowIndex_ == row) return ReaderCode::Ok;
+Status ImageReader::EnsureRow(std::uint32_t row) {
+  if (rowIndex_ == row) return Status::Ok();
   rowIndex_.reset();
-  const ReaderCode code = DecodeRow(row, row_);
-  if (code == ReaderCode::Ok) rowIndex_ = row;
+  const Status code = DecodeRow(row, row_);
+  if (code.IsOk()) rowIndex_ = row;
   return code;
 }
 
-ReaderCode ImageReader::ReadLine(std::uint32_t line, std::uint32_t firstPixel, int plane,
-                                 void* dest, std::uint32_t& count) {
+Status ImageReader::ReadLine(std::uint32_t line, std::uint32_t firstPixel, int plane, void* dest,
+                             std::uint32_t& count) {
   if (!reading_) {
-    if (const ReaderCode code = StartLineReading(); Failed(code)) return code;
+    if (const Status code = StartLineReading(); !code.IsOk()) return code;
   }
   // Callers that read colour planes ask grey images for them too: they all get the grey.
   if (info_.planes == 1 && plane >= 0 && plane < 3) plane = 0;
   if (line < 1 || line > info_.height || firstPixel >= info_.width || plane < 0 ||
       plane >= info_.planes || dest == nullptr) {
     count = 0;
-    return ReaderCode::GeneralDataError;
+    return kGeneralDataError;
   }
   count = std::min(count, info_.width - firstPixel);
-  if (const ReaderCode code = EnsureRow(line - 1); Failed(code)) {
+  if (const Status code = EnsureRow(line - 1); !code.IsOk()) {
     count = 0;
     return code;
   }
   DeliverSamples(
       std::span(row_).subspan(static_cast<std::size_t>(plane) * info_.width + firstPixel, count),
       plane, dest);
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
 namespace {
@@ -206,15 +206,15 @@ void ImageReader::DeliverSamples(std::span<const std::uint16_t> samples, int pla
 }
 
 bool ImageReader::OpenThumbnailRows(std::uint32_t, std::uint32_t, ThumbnailRows& rows) {
-  if (Failed(StartLineReading())) return false;
+  if (!StartLineReading().IsOk()) return false;
   rows.width = info_.width;
   rows.height = info_.height;
   rows.read = [this](std::uint32_t row, std::span<std::uint8_t> planes) {
     for (int p = 0; p < info_.planes; ++p) {
       std::uint32_t count = info_.width;
-      if (Failed(ReadLine(row + 1, 0, p,
-                          planes.data() + std::size_t{info_.width} * static_cast<unsigned>(p),
-                          count))) {
+      if (!(ReadLine(row + 1, 0, p,
+                     planes.data() + std::size_t{info_.width} * static_cast<unsigned>(p), count))
+               .IsOk()) {
         return false;
       }
     }
@@ -226,7 +226,7 @@ bool ImageReader::OpenThumbnailRows(std::uint32_t, std::uint32_t, ThumbnailRows&
 bool ImageReader::DrawThumbnail(std::uint8_t* pixels, int width, int height, int rowStride) {
   ImageInfo info;
   if (pixels == nullptr || width <= 0 || height <= 0 || rowStride < width * 4) return false;
-  if (Failed(ReadInfo(info))) return false;
+  if (!ReadInfo(info).IsOk()) return false;
   const int savedBits = deliveredBits_;
   deliveredBits_ = 8;
   ThumbnailRows rows;

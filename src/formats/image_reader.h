@@ -15,7 +15,7 @@
 #include "formats/byte_source.h"
 #include "formats/exif_metadata.h"
 #include "formats/image_info.h"
-#include "formats/reader_code.h"
+#include "formats/reader_status.h"
 
 namespace vq {
 
@@ -53,7 +53,7 @@ class ImageReader {
   [[nodiscard]] virtual bool CanTransformLosslessly() const { return false; }
 
   // Reads the header on the first call; later calls give the same answer.
-  [[nodiscard]] ReaderCode ReadInfo(ImageInfo& info);
+  [[nodiscard]] Status ReadInfo(ImageInfo& info);
   [[nodiscard]] bool HasMoreThan8Bits() const { return sourceBits_ > 8; }
 
   void SetDeliveredBits(int bits) { deliveredBits_ = bits > 8 ? 16 : 8; }
@@ -75,12 +75,12 @@ class ImageReader {
   // has started or for a size not offered.
   [[nodiscard]] bool ReadReduced(std::size_t index);
 
-  [[nodiscard]] ReaderCode StartLineReading();
+  [[nodiscard]] Status StartLineReading();
   // One plane of `line` (1-based) from column `firstPixel`; `count` is the number of samples
   // asked and is lowered to those that exist. `dest` takes 8- or 16-bit samples as set.
   // Planes 1 and 2 of a grey image give its grey.
-  [[nodiscard]] ReaderCode ReadLine(std::uint32_t line, std::uint32_t firstPixel, int plane,
-                                    void* dest, std::uint32_t& count);
+  [[nodiscard]] Status ReadLine(std::uint32_t line, std::uint32_t firstPixel, int plane, void* dest,
+                                std::uint32_t& count);
   // Ends line reading; the information and metadata stay.
   void CloseLines();
 
@@ -101,14 +101,13 @@ class ImageReader {
 
  protected:
   // Fills the information, the source depth and the metadata members.
-  [[nodiscard]] virtual ReaderCode ParseHeader(ImageInfo& info) = 0;
-  [[nodiscard]] virtual ReaderCode BeginRows() { return ReaderCode::Ok; }
+  [[nodiscard]] virtual Status ParseHeader(ImageInfo& info) = 0;
+  [[nodiscard]] virtual Status BeginRows() { return Status::Ok(); }
   // Rows are decoded at reduced size `index` of ReducedSizes from the next BeginRows on.
   [[nodiscard]] virtual bool SelectReduction(std::size_t /*index*/) { return false; }
   // Row `row` (0-based) as planes x width samples, plane after plane, each scaled to the
   // source class: 0..255 when the source has up to 8 bits, else 0..65535.
-  [[nodiscard]] virtual ReaderCode DecodeRow(std::uint32_t row,
-                                             std::span<std::uint16_t> planar) = 0;
+  [[nodiscard]] virtual Status DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) = 0;
   virtual void EndRows() {}
 
   // Rows for a thumbnail: 8-bit planes of `width` samples each, top row first. The default
@@ -133,11 +132,11 @@ class ImageReader {
   std::vector<std::uint16_t> transferCurve_;
 
  private:
-  [[nodiscard]] ReaderCode EnsureRow(std::uint32_t row);
+  [[nodiscard]] Status EnsureRow(std::uint32_t row);
 
   std::unique_ptr<ByteSource> source_;
   ImageInfo info_;
-  std::optional<ReaderCode> headerCode_;
+  std::optional<Status> headerCode_;
   int sourceBits_ = 8;
   int deliveredBits_ = 8;
   ToneTablePtr tables_[kMaxPlanes];

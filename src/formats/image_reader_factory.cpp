@@ -61,29 +61,22 @@ std::string AsciiExtension(const std::filesystem::path& path) {
 
 }  // namespace
 
-OpenedReader OpenImageFile(const std::filesystem::path& path) {
-  OpenedReader opened;
+Result<std::unique_ptr<ImageReader>> OpenImageFile(const std::filesystem::path& path) {
   const auto format = FormatOfExtension(AsciiExtension(path));
-  if (!format) {
-    opened.failure = OpenFailure::UnknownExtension;
-    return opened;
-  }
+  if (!format) return kNoReaderForFile;
   // The makers' own raw formats are refused outright (never opened, so never rewritten);
   // only those the registered camera-raw reader decodes go on.
   if (*format == ImageFormat::CameraRaw) {
     const CameraRawReaderMaker maker = RegisteredCameraRawReader();
     if (maker.reads == nullptr || maker.make == nullptr || !maker.reads(AsciiExtension(path))) {
-      opened.failure = OpenFailure::CameraRawRefused;
-      return opened;
+      return kCameraRawRefused;
     }
   }
   auto source = ByteSource::OpenFile(path);
-  if (!source) {
-    opened.failure = OpenFailure::CannotOpen;
-    return opened;
-  }
-  opened.reader = MakeReader(std::move(source), *format, path);
-  return opened;
+  if (!source) return kFileNotOpened;
+  std::unique_ptr<ImageReader> reader = MakeReader(std::move(source), *format, path);
+  if (!reader) return kNotEnoughMemory;
+  return reader;
 }
 
 std::unique_ptr<ImageReader> OpenImageMemory(std::span<const std::uint8_t> bytes,

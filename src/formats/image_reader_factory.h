@@ -6,23 +6,14 @@
 #include <memory>
 #include <span>
 
+#include "core/status.h"
 #include "formats/image_reader.h"
 
 namespace vq {
 
-enum class OpenFailure : std::uint8_t {
-  None,
-  CannotOpen,        // missing or unreadable file
-  UnknownExtension,  // no reader for this kind of file
-  CameraRawRefused,  // a camera raw file that no camera-raw reader decodes (a maker's own format)
-};
-
-struct OpenedReader {
-  std::unique_ptr<ImageReader> reader;
-  OpenFailure failure = OpenFailure::None;
-};
-
-[[nodiscard]] OpenedReader OpenImageFile(const std::filesystem::path& path);
+// The reader of the file, or kNoReaderForFile, kFileNotOpened, kCameraRawRefused (a camera raw
+// file that no camera-raw reader decodes: a maker's own format) or kNotEnoughMemory.
+[[nodiscard]] Result<std::unique_ptr<ImageReader>> OpenImageFile(const std::filesystem::path& path);
 // A reader over the caller's bytes, which must outlive it.
 [[nodiscard]] std::unique_ptr<ImageReader> OpenImageMemory(std::span<const std::uint8_t> bytes,
                                                            ImageFormat format);

@@ -24,16 +24,16 @@ std::size_t OutputImage::RowBytes() const {
   return samples * (bitsPerSample > 8 ? 2u : 1u);
 }
 
-WriteCode MemoryRowSource::ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
-                                    std::span<std::uint8_t> rows, std::uint32_t& delivered) {
+Status MemoryRowSource::ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
+                                 std::span<std::uint8_t> rows, std::uint32_t& delivered) {
   delivered = 0;
   const std::size_t available = rowBytes_ == 0 ? 0 : pixels_.size() / rowBytes_;
-  if (firstRow >= available) return WriteCode::SourceFailed;
+  if (firstRow >= available) return kRowSourceFailed;
   delivered = static_cast<std::uint32_t>(std::min<std::size_t>(rowCount, available - firstRow));
   const std::size_t bytes = std::size_t{delivered} * rowBytes_;
-  if (rows.size() < bytes) return WriteCode::SourceFailed;
+  if (rows.size() < bytes) return kRowSourceFailed;
   std::memcpy(rows.data(), pixels_.data() + std::size_t{firstRow} * rowBytes_, bytes);
-  return WriteCode::Ok;
+  return Status::Ok();
 }
 
 }  // namespace vq

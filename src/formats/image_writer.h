@@ -7,6 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "core/status.h"
+#include "formats/resource_ids.h"
+
 namespace vq {
 
 class ExifMetadata;
@@ -18,14 +21,15 @@ enum class OutputColour : std::uint8_t { Grey, Rgb, Cmyk, Lab };
 inline constexpr double kLab16UnitsPerStep = 32767.0 / 127.0;
 inline constexpr double kLab16Offset = 127.0;
 
-// Results of a write; Cancelled matches the readers' cancel code.
-enum class WriteCode : std::int32_t {
-  Ok = 0,
-  Cancelled = -128,
-  Failed = 1,        // could not create, write or rename the file (disk full, no access)
-  Unsupported = 2,   // this writer cannot store that layout
-  SourceFailed = 3,  // the band source reported an error
-};
+// The failures of a write, each with the message the save-to-file run shows; a stopped write
+// is Status(StatusCode::Cancelled), as a stopped reader's.
+// The file could not be created, written or renamed (disk full, no access), or what the
+// writing needed could not be had.
+inline constexpr Status kWriteFailed{StatusCode::WriteFailed, IDS_SAVE_WRITE_FAILED};
+// This writer cannot store that layout.
+inline constexpr Status kLayoutUnwritable{StatusCode::Unsupported, IDS_SAVE_LAYOUT_UNWRITABLE};
+// The band source reported an error.
+inline constexpr Status kRowSourceFailed{StatusCode::ReadFailed, IDS_SAVE_WRITE_FAILED};
 
 struct OutputImage {
   std::uint32_t width = 0;
@@ -51,34 +55,33 @@ class ImageRowSource {
  public:
   virtual ~ImageRowSource() = default;
   // Fills `rows` (room for `rowCount` rows) from row `firstRow` on and sets `delivered`.
-  [[nodiscard]] virtual WriteCode ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
-                                           std::span<std::uint8_t> rows,
-                                           std::uint32_t& delivered) = 0;
+  [[nodiscard]] virtual Status ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
+                                        std::span<std::uint8_t> rows, std::uint32_t& delivered) = 0;
   [[nodiscard]] virtual bool Cancelled() const { return false; }
 };
 
 // Pulls the whole picture from `source` band by band and hands each row to `sink`.
 // Stops at the first failure of either side.
 template <typename RowSink>
-[[nodiscard]] WriteCode PullRows(const OutputImage& image, ImageRowSource& source, RowSink&& sink,
-                                 std::uint32_t bandRows = 64) {
+[[nodiscard]] Status PullRows(const OutputImage& image, ImageRowSource& source, RowSink&& sink,
+                              std::uint32_t bandRows = 64) {
   const std::size_t rowBytes = image.RowBytes();
   std::vector<std::uint8_t> band(rowBytes * bandRows);
   for (std::uint32_t row = 0; row < image.height;) {
-    if (source.Cancelled()) return WriteCode::Cancelled;
+    if (source.Cancelled()) return Status(StatusCode::Cancelled);
     const std::uint32_t ask = std::min<std::uint32_t>(bandRows, image.height - row);
     std::uint32_t got = 0;
-    const WriteCode code = source.ReadBand(row, ask, std::span(band).first(rowBytes * ask), got);
-    if (code != WriteCode::Ok) return code;
-    if (got == 0 || got > ask) return WriteCode::SourceFailed;
+    const Status code = source.ReadBand(row, ask, std::span(band).first(rowBytes * ask), got);
+    if (!code.IsOk()) return code;
+    if (got == 0 || got > ask) return kRowSourceFailed;
     for (std::uint32_t i = 0; i < got; ++i) {
-      const WriteCode written =
+      const Status written =
           sink(std::span<const std::uint8_t>(band).subspan(rowBytes * i, rowBytes));
-      if (written != WriteCode::Ok) return written;
+      if (!written.IsOk()) return written;
     }
     row += got;
   }
-  return source.Cancelled() ? WriteCode::Cancelled : WriteCode::Ok;
+  return source.Cancelled() ? Status(StatusCode::Cancelled) : Status::Ok();
 }
 
 // A source over rows already in memory (tests, small pictures, pages).
@@ -86,8 +89,8 @@ class MemoryRowSource final : public ImageRowSource {
  public:
   MemoryRowSource(std::span<const std::uint8_t> pixels, std::size_t rowBytes)
       : pixels_(pixels), rowBytes_(rowBytes) {}
-  [[nodiscard]] WriteCode ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
-                                   std::span<std::uint8_t> rows, std::uint32_t& delivered) override;
+  [[nodiscard]] Status ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
+                                std::span<std::uint8_t> rows, std::uint32_t& delivered) override;
 
  private:
   std::span<const std::uint8_t> pixels_;
@@ -104,8 +107,8 @@ struct JpegWriteOptions {
 class ImageWriter {
  public:
   virtual ~ImageWriter() = default;
-  [[nodiscard]] virtual WriteCode Write(const std::filesystem::path& target,
-                                        const OutputImage& image, ImageRowSource& source) = 0;
+  [[nodiscard]] virtual Status Write(const std::filesystem::path& target, const OutputImage& image,
+                                     ImageRowSource& source) = 0;
 };
 
 enum class TiffCompression : std::uint8_t { None, Lzw, Deflate };
@@ -114,10 +117,10 @@ enum class TiffCompression : std::uint8_t { None, Lzw, Deflate };
     TiffCompression compression = TiffCompression::None);
 // An uncompressed TIFF of an 8-bit pixel buffer (1 grey, 3 RGB or 4 CMYK channels a pixel,
 // rows `rowBytes` apart), with the EXIF and GPS directories of `exif` when given.
-[[nodiscard]] WriteCode WriteRawTiffFile(std::span<const std::uint8_t> pixels,
-                                         const std::filesystem::path& target, std::uint32_t width,
-                                         std::uint32_t height, int channels, std::size_t rowBytes,
-                                         double resolution, const ExifMetadata* exif);
+[[nodiscard]] Status WriteRawTiffFile(std::span<const std::uint8_t> pixels,
+                                      const std::filesystem::path& target, std::uint32_t width,
+                                      std::uint32_t height, int channels, std::size_t rowBytes,
+                                      double resolution, const ExifMetadata* exif);
 [[nodiscard]] std::unique_ptr<ImageWriter> MakeJpegWriter(const JpegWriteOptions& options);
 [[nodiscard]] std::unique_ptr<ImageWriter> MakeEpsWriter();
 // Single-file colour separations of 8-bit CMYK pictures.

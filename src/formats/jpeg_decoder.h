@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "formats/byte_source.h"
-#include "formats/reader_code.h"
+#include "formats/reader_status.h"
 
 namespace vq {
 
@@ -35,14 +35,13 @@ class JpegDecoder {
  public:
   virtual ~JpegDecoder() = default;
   // Reads the header and keeps the APP1, APP2 and APP13 segments.
-  [[nodiscard]] virtual ReaderCode ReadHeader(JpegHeader& header,
-                                              std::vector<JpegMarker>& markers) = 0;
+  [[nodiscard]] virtual Status ReadHeader(JpegHeader& header, std::vector<JpegMarker>& markers) = 0;
   // Starts decoding, scaled by eighths / 8 (1 to 8) in each direction.
-  [[nodiscard]] virtual ReaderCode Start(int eighths = 8) = 0;
+  [[nodiscard]] virtual Status Start(int eighths = 8) = 0;
   [[nodiscard]] virtual std::uint32_t OutputWidth() const = 0;
   [[nodiscard]] virtual std::uint32_t OutputHeight() const = 0;
   // The next row, components interleaved, samples of the data's precision.
-  [[nodiscard]] virtual ReaderCode ReadRow(std::span<std::uint16_t> samples) = 0;
+  [[nodiscard]] virtual Status ReadRow(std::span<std::uint16_t> samples) = 0;
   // The data ended before the image did.
   [[nodiscard]] virtual bool Truncated() const = 0;
 };

@@ -55,23 +55,23 @@ JpegReader::JpegReader(std::unique_ptr<ByteSource> source) : ImageReader(std::mo
 
 JpegReader::~JpegReader() = default;
 
-ReaderCode JpegReader::Restart() {
+Status JpegReader::Restart() {
   decoder_.reset();
   nextRow_ = 0;
   decoder_ = precision_ == 12 ? MakeJpegDecoder12(Source()) : MakeJpegDecoder8(Source());
-  if (!decoder_) return ReaderCode::NotEnoughMemory;
+  if (!decoder_) return kNotEnoughMemory;
   std::vector<JpegMarker> markers;
   JpegHeader header;
-  if (const ReaderCode code = decoder_->ReadHeader(header, markers); Failed(code)) return code;
-  if (const ReaderCode code = decoder_->Start(eighths_); Failed(code)) return code;
+  if (const Status code = decoder_->ReadHeader(header, markers); !code.IsOk()) return code;
+  if (const Status code = decoder_->Start(eighths_); !code.IsOk()) return code;
   // The rows must have the size the information promised.
   if (decoder_->OutputWidth() != JpegScaledSide(header_.width, eighths_) ||
       decoder_->OutputHeight() != JpegScaledSide(header_.height, eighths_)) {
-    return ReaderCode::GeneralDataError;
+    return kGeneralDataError;
   }
   interleaved_.resize(std::size_t{decoder_->OutputWidth()} *
                       static_cast<std::size_t>(header_.components));
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
 std::vector<ReducedSize> JpegReader::ReducedSizes() const {
@@ -88,18 +88,18 @@ bool JpegReader::SelectReduction(std::size_t index) {
   return true;
 }
 
-ReaderCode JpegReader::ParseHeader(ImageInfo& info) {
+Status JpegReader::ParseHeader(ImageInfo& info) {
   precision_ = JpegFramePrecision(Source());
   if (precision_ != 8 && precision_ != 12) {
-    return precision_ == 0 ? ReaderCode::GeneralDataError : ReaderCode::UnsupportedBitsPerPixel;
+    return precision_ == 0 ? kGeneralDataError : kUnsupportedBitsPerPixel;
   }
   auto decoder = precision_ == 12 ? MakeJpegDecoder12(Source()) : MakeJpegDecoder8(Source());
-  if (!decoder) return ReaderCode::NotEnoughMemory;
+  if (!decoder) return kNotEnoughMemory;
   std::vector<JpegMarker> markers;
-  if (const ReaderCode code = decoder->ReadHeader(header_, markers); Failed(code)) return code;
+  if (const Status code = decoder->ReadHeader(header_, markers); !code.IsOk()) return code;
   if (!ImageSizeIsSane(header_.width, header_.height,
                        static_cast<std::uint64_t>(header_.components))) {
-    return ReaderCode::NotEnoughMemory;
+    return kNotEnoughMemory;
   }
 
   IccChunkAssembler icc;
@@ -138,24 +138,24 @@ ReaderCode JpegReader::ParseHeader(ImageInfo& info) {
           exif_.Number(ExifDirectory::Main, kYResolutionTag).value_or(*x), factor);
     }
   }
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
-ReaderCode JpegReader::BeginRows() { return Restart(); }
+Status JpegReader::BeginRows() { return Restart(); }
 
-ReaderCode JpegReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
+Status JpegReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
   if (!decoder_ || row < nextRow_) {
-    if (const ReaderCode code = Restart(); Failed(code)) return code;
+    if (const Status code = Restart(); !code.IsOk()) return code;
   }
   while (nextRow_ <= row) {
-    if (const ReaderCode code = decoder_->ReadRow(interleaved_); Failed(code)) {
+    if (const Status code = decoder_->ReadRow(interleaved_); !code.IsOk()) {
       decoder_.reset();
       return code;
     }
     ++nextRow_;
   }
   ToPlanes(interleaved_, decoder_->OutputWidth(), planar);
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
 void JpegReader::ToPlanes(std::span<const std::uint16_t> interleaved, std::size_t width,
@@ -195,8 +195,8 @@ bool JpegReader::OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHe
   if (!thumbnailDecoder_) return false;
   JpegHeader header;
   std::vector<JpegMarker> markers;
-  if (Failed(thumbnailDecoder_->ReadHeader(header, markers)) ||
-      Failed(thumbnailDecoder_->Start(eighths))) {
+  if (!thumbnailDecoder_->ReadHeader(header, markers).IsOk() ||
+      !thumbnailDecoder_->Start(eighths).IsOk()) {
     return false;
   }
   rows.width = thumbnailDecoder_->OutputWidth();
@@ -209,7 +209,7 @@ bool JpegReader::OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHe
   rows.read = [this, width, interleaved, planar, next](std::uint32_t row,
                                                        std::span<std::uint8_t> planes) {
     while (*next <= row) {  // rows are asked in order
-      if (Failed(thumbnailDecoder_->ReadRow(*interleaved))) return false;
+      if (!thumbnailDecoder_->ReadRow(*interleaved).IsOk()) return false;
       ++*next;
     }
     if (*next != row + 1) return false;

@@ -20,9 +20,9 @@ class JpegReader final : public ImageReader {
   [[nodiscard]] std::vector<ReducedSize> ReducedSizes() const override;
 
  protected:
-  [[nodiscard]] ReaderCode ParseHeader(ImageInfo& info) override;
-  [[nodiscard]] ReaderCode BeginRows() override;
-  [[nodiscard]] ReaderCode DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) override;
+  [[nodiscard]] Status ParseHeader(ImageInfo& info) override;
+  [[nodiscard]] Status BeginRows() override;
+  [[nodiscard]] Status DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) override;
   void EndRows() override { decoder_.reset(); }
   [[nodiscard]] bool SelectReduction(std::size_t index) override;
   // Large images are decoded reduced by the library for small thumbnails.
@@ -30,7 +30,7 @@ class JpegReader final : public ImageReader {
                                        ThumbnailRows& rows) override;
 
  private:
-  [[nodiscard]] ReaderCode Restart();
+  [[nodiscard]] Status Restart();
   void ToPlanes(std::span<const std::uint16_t> interleaved, std::size_t width,
                 std::span<std::uint16_t> planar) const;
 

@@ -148,13 +148,13 @@ class JpegWriter final : public ImageWriter {
  public:
   explicit JpegWriter(const JpegWriteOptions& options) : options_(options) {}
 
-  WriteCode Write(const std::filesystem::path& target, const OutputImage& image,
-                  ImageRowSource& source) override {
+  Status Write(const std::filesystem::path& target, const OutputImage& image,
+               ImageRowSource& source) override {
     // JPEG files have no Lab colours.
     if (image.colour == OutputColour::Lab || image.width == 0 || image.height == 0 ||
         image.width > JPEG_MAX_DIMENSION || image.height > JPEG_MAX_DIMENSION ||
         (image.bitsPerSample != 8 && image.bitsPerSample != 16))
-      return WriteCode::Unsupported;
+      return kLayoutUnwritable;
     // EXIF has to fit one APP1 segment; IPTC one APP13 segment.
     std::vector<std::uint8_t> exifBlock;
     if (image.exif != nullptr && !image.exif->Empty())
@@ -164,20 +164,20 @@ class JpegWriter final : public ImageWriter {
       ExifMetadata withoutNote = *image.exif;
       (void)withoutNote.RemoveTag(kMakerNoteTag);
       exifBlock = withoutNote.SerializeTagDirectory(false).bytes;
-      if (exifBlock.size() + kExifHeader.size() > kMaxSegmentData) return WriteCode::Unsupported;
+      if (exifBlock.size() + kExifHeader.size() > kMaxSegmentData) return kLayoutUnwritable;
     }
     const std::vector<std::uint8_t> iptcBlock =
         image.iptc.empty() ? std::vector<std::uint8_t>{} : IptcResourceBlock(image.iptc);
-    if (iptcBlock.size() > kMaxSegmentData) return WriteCode::Unsupported;
+    if (iptcBlock.size() > kMaxSegmentData) return kLayoutUnwritable;
 
     OutputFile file(target);
-    if (!file.Ok()) return WriteCode::Failed;
+    if (!file.Ok()) return kWriteFailed;
     auto job = std::make_unique<JpegJob>();
-    WriteCode code = Start(*job, image, options_, file, exifBlock, iptcBlock) ? WriteCode::Ok
-                                                                              : WriteCode::Failed;
+    Status code =
+        Start(*job, image, options_, file, exifBlock, iptcBlock) ? Status::Ok() : kWriteFailed;
     std::vector<std::uint8_t> narrow(std::size_t{image.width} *
                                      static_cast<std::size_t>(image.Channels()));
-    if (code == WriteCode::Ok) {
+    if (code.IsOk()) {
       code = PullRows(image, source, [&](std::span<const std::uint8_t> row) {
         JSAMPROW samples = const_cast<JSAMPROW>(row.data());
         if (image.bitsPerSample == 16) {
@@ -194,12 +194,12 @@ class JpegWriter final : public ImageWriter {
             narrow[i] = static_cast<std::uint8_t>(255 - samples[i]);
           samples = narrow.data();
         }
-        return WriteRow(*job, samples) ? WriteCode::Ok : WriteCode::Failed;
+        return WriteRow(*job, samples) ? Status::Ok() : kWriteFailed;
       });
     }
-    if (code == WriteCode::Ok && !Finish(*job)) code = WriteCode::Failed;
+    if (code.IsOk() && !Finish(*job)) code = kWriteFailed;
     if (job->created) jpeg_destroy_compress(&job->codec);
-    if (code == WriteCode::Ok && !file.Commit()) code = WriteCode::Failed;
+    if (code.IsOk() && !file.Commit()) code = kWriteFailed;
     return code;
   }
 

@@ -40,29 +40,27 @@ OutputFormat OutputKindFromExtension(std::string_view extension, bool* known) {
   return OutputFormat::Tiff;
 }
 
-bool TestOutputFormat(OutputFormat format, const OutputDataKind& data, std::int32_t* messageId) {
-  std::int32_t refusal = 0;
+Status TestOutputFormat(OutputFormat format, const OutputDataKind& data) {
   switch (format) {
     case OutputFormat::Dcs:
-      if (data.bitsPerSample != 8 || data.grey || data.colourModelRgb) refusal = kDcsNeedsCmyk;
+      if (data.bitsPerSample != 8 || data.grey || data.colourModelRgb) return kDcsNeedsCmyk;
       break;
     case OutputFormat::Eps:
-      if (data.bitsPerSample == 1 || data.bitsPerSample == 16) refusal = kEpsRefusesLineArtAndDeep;
+      if (data.bitsPerSample == 1 || data.bitsPerSample == 16) return kEpsRefusesLineArtAndDeep;
       break;
     case OutputFormat::Jpeg:
-      if (data.bitsPerSample == 1 || data.outputModeLab) refusal = kJpegRefusesLineArt;
+      if (data.bitsPerSample == 1 || data.outputModeLab) return kJpegRefusesLineArt;
       break;
     case OutputFormat::Pdf:
       if (data.bitsPerSample != 8 || !data.colourModelRgb || data.outputModeLab ||
           !data.pageSaverAvailable)
-        refusal = kPdfNeedsRgb;
+        return kPdfNeedsRgb;
       break;
     case OutputFormat::Tiff:
     case OutputFormat::Jpeg2000:
       break;
   }
-  if (messageId != nullptr) *messageId = refusal;
-  return refusal == 0;
+  return Status::Ok();
 }
 
 std::unique_ptr<ImageWriter> MakeWriterForFormat(OutputFormat format,

@@ -4,7 +4,9 @@
 #include <memory>
 #include <string_view>
 
+#include "core/status.h"
 #include "formats/image_writer.h"
+#include "formats/resource_ids.h"
 
 namespace vq {
 
@@ -35,16 +37,16 @@ struct OutputDataKind {
   bool pageSaverAvailable = false;  // the companion library's page saver is bound
 };
 
-// Message string ids of the refusals.
-inline constexpr std::int32_t kJpegRefusesLineArt = 1631;
-inline constexpr std::int32_t kDcsNeedsCmyk = 1632;
-inline constexpr std::int32_t kEpsRefusesLineArtAndDeep = 1633;
-inline constexpr std::int32_t kPdfNeedsRgb = 1646;
+// The refusals, with the messages that explain them.
+inline constexpr Status kJpegRefusesLineArt{StatusCode::Unsupported, IDS_JPEG_REFUSES_LINE_ART};
+inline constexpr Status kDcsNeedsCmyk{StatusCode::Unsupported, IDS_DCS_NEEDS_CMYK};
+inline constexpr Status kEpsRefusesLineArtAndDeep{StatusCode::Unsupported,
+                                                  IDS_EPS_REFUSES_LINE_ART_AND_DEEP};
+inline constexpr Status kPdfNeedsRgb{StatusCode::Unsupported, IDS_PDF_NEEDS_RGB};
 
-// True when the data can be written in the format; else false with the message id in
-// `messageId`. TIFF and JPEG 2000 always pass (the latter is refused later, at writing).
-[[nodiscard]] bool TestOutputFormat(OutputFormat format, const OutputDataKind& data,
-                                    std::int32_t* messageId);
+// Ok when the data can be written in the format, else its refusal. TIFF and JPEG 2000 always
+// pass (the latter is refused later, at writing).
+[[nodiscard]] Status TestOutputFormat(OutputFormat format, const OutputDataKind& data);
 
 // The writer of a format; null for the formats this system cannot write (JPEG 2000, PDF).
 [[nodiscard]] std::unique_ptr<ImageWriter> MakeWriterForFormat(OutputFormat format,

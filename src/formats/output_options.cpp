@@ -17,7 +17,7 @@ Record LoadRecord(ResourceFile store, std::int32_t id) {
 
 template <typename Record>
 bool SaveRecord(ResourceFile store, std::int32_t id, const Record& record) {
-  return AddRecord(store, kOutputOptionsType, id, &record, sizeof(Record), "");
+  return AddRecord(store, kOutputOptionsType, id, &record, sizeof(Record), "").IsOk();
 }
 
 }  // namespace

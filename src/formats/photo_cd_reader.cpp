@@ -33,35 +33,33 @@ PhotoCdReader::PhotoCdReader(std::unique_ptr<ByteSource> source, PhotoCdResoluti
 
 PhotoCdReader::~PhotoCdReader() = default;
 
-ReaderCode PhotoCdReader::ParseHeader(ImageInfo& info) {
+Status PhotoCdReader::ParseHeader(ImageInfo& info) {
   char signature[sizeof kSignature - 1];
   if (!Source().ReadExact(kSignatureOffset, std::span(reinterpret_cast<std::uint8_t*>(signature),
                                                       sizeof signature)) ||
       std::memcmp(signature, kSignature, sizeof signature) != 0) {
-    return ReaderCode::GeneralDataError;
+    return kGeneralDataError;
   }
   const Layout& layout = kLayouts[static_cast<int>(resolution_)];
   width_ = layout.width;
   height_ = layout.height;
   offset_ = layout.offset;
-  if (offset_ + std::uint64_t{width_} * height_ * 3 / 2 > Source().Size())
-    return ReaderCode::GeneralDataError;
+  if (offset_ + std::uint64_t{width_} * height_ * 3 / 2 > Source().Size()) return kGeneralDataError;
   info.width = width_;
   info.height = height_;
   info.planes = 3;
   info.model = PixelModel::Rgb;
   info.bitsPerSample = 8;
   SetSourceBits(8);
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
 // Photo YCC to RGB: luma and the two chroma differences are scaled from their stored
 // ranges, and the chroma of each 2 x 2 block serves its four pixels.
-ReaderCode PhotoCdReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
+Status PhotoCdReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
   const std::uint64_t pairBytes = std::uint64_t{width_} * 3;
   pair_.resize(static_cast<std::size_t>(pairBytes));
-  if (!Source().ReadExact(offset_ + (row / 2) * pairBytes, pair_))
-    return ReaderCode::GeneralDataError;
+  if (!Source().ReadExact(offset_ + (row / 2) * pairBytes, pair_)) return kGeneralDataError;
   const std::uint8_t* luma = pair_.data() + (row % 2) * width_;
   const std::uint8_t* c1 = pair_.data() + 2 * std::size_t{width_};
   const std::uint8_t* c2 = c1 + width_ / 2;
@@ -76,7 +74,7 @@ ReaderCode PhotoCdReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> 
     green[x] = Clamp8(y - 0.194 * cb - 0.509 * cr);
     blue[x] = Clamp8(y + cb);
   }
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
 }  // namespace vq

@@ -19,8 +19,8 @@ class PhotoCdReader final : public ImageReader {
   [[nodiscard]] ImageFormat Format() const override { return ImageFormat::PhotoCd; }
 
  protected:
-  [[nodiscard]] ReaderCode ParseHeader(ImageInfo& info) override;
-  [[nodiscard]] ReaderCode DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) override;
+  [[nodiscard]] Status ParseHeader(ImageInfo& info) override;
+  [[nodiscard]] Status DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) override;
 
  private:
   PhotoCdResolution resolution_;

@@ -59,20 +59,20 @@ PsdReader::PsdReader(std::unique_ptr<ByteSource> source) : ImageReader(std::move
 
 PsdReader::~PsdReader() = default;
 
-ReaderCode PsdReader::ParseHeader(ImageInfo& info) {
+Status PsdReader::ParseHeader(ImageInfo& info) {
   ByteSource& source = Source();
   std::uint8_t header[kHeaderBytes];
   if (!source.ReadExact(0, header) || std::memcmp(header, kSignature, sizeof kSignature) != 0 ||
       Big(header + 4, 2) != kVersion) {
-    return ReaderCode::GeneralDataError;
+    return kGeneralDataError;
   }
   const std::uint32_t channels = Big(header + 12, 2);
   height_ = Big(header + 14, 4);
   width_ = Big(header + 18, 4);
   depth_ = static_cast<int>(Big(header + 22, 2));
   const auto mode = static_cast<PsdMode>(Big(header + 24, 2));
-  if (channels < 1 || channels > kMaxChannels) return ReaderCode::GeneralDataError;
-  if (depth_ != 8 && depth_ != 16) return ReaderCode::UnsupportedBitsPerPixel;
+  if (channels < 1 || channels > kMaxChannels) return kGeneralDataError;
+  if (depth_ != 8 && depth_ != 16) return kUnsupportedBitsPerPixel;
   switch (mode) {
     case PsdMode::Grey:
     case PsdMode::Duotone:
@@ -83,11 +83,11 @@ ReaderCode PsdReader::ParseHeader(ImageInfo& info) {
       planes_ = 3;
       break;
     default:
-      return ReaderCode::GeneralDataError;
+      return kGeneralDataError;
   }
-  if (static_cast<std::uint32_t>(planes_) > channels) return ReaderCode::GeneralDataError;
+  if (static_cast<std::uint32_t>(planes_) > channels) return kGeneralDataError;
   if (!ImageSizeIsSane(width_, height_, static_cast<std::uint64_t>(planes_)))
-    return ReaderCode::NotEnoughMemory;
+    return kNotEnoughMemory;
 
   // Colour-mode data, image resources and layers, each behind its 32-bit length.
   std::uint64_t at = kHeaderBytes;
@@ -95,29 +95,29 @@ ReaderCode PsdReader::ParseHeader(ImageInfo& info) {
   std::uint64_t sectionLength[3] = {};
   for (int section = 0; section < 3; ++section) {
     std::uint8_t length[4];
-    if (!source.ReadExact(at, length)) return ReaderCode::GeneralDataError;
+    if (!source.ReadExact(at, length)) return kGeneralDataError;
     sectionStart[section] = at + 4;
     sectionLength[section] = Big(length, 4);
     at += 4 + sectionLength[section];
-    if (at > source.Size()) return ReaderCode::GeneralDataError;
+    if (at > source.Size()) return kGeneralDataError;
   }
   resources_ = source.ReadBlock(sectionStart[1], sectionLength[1]);
 
   std::uint8_t compression[2];
-  if (!source.ReadExact(at, compression)) return ReaderCode::GeneralDataError;
+  if (!source.ReadExact(at, compression)) return kGeneralDataError;
   at += 2;
   const std::uint32_t kind = Big(compression, 2);
   const std::uint64_t rowBytes = std::uint64_t{width_} * static_cast<std::uint64_t>(depth_ / 8);
   if (kind == kRawData) {
-    if (rowBytes * height_ * channels > source.Size() - at) return ReaderCode::GeneralDataError;
+    if (rowBytes * height_ * channels > source.Size() - at) return kGeneralDataError;
     dataStart_ = at;
   } else if (kind == kRunLengthData) {
     // Row sizes of every channel come first; only those of the planes read are kept.
     const std::uint64_t tableBytes = std::uint64_t{channels} * height_ * 2;
-    if (tableBytes > source.Size() - at) return ReaderCode::GeneralDataError;
+    if (tableBytes > source.Size() - at) return kGeneralDataError;
     const std::uint64_t planeRows = std::uint64_t{height_} * static_cast<std::uint64_t>(planes_);
     std::vector<std::uint8_t> sizes = source.ReadBlock(at, planeRows * 2);
-    if (sizes.size() != planeRows * 2) return ReaderCode::GeneralDataError;
+    if (sizes.size() != planeRows * 2) return kGeneralDataError;
     rowSizes_.resize(static_cast<std::size_t>(planeRows));
     rowOffsets_.resize(static_cast<std::size_t>(planeRows));
     std::uint64_t offset = at + tableBytes;
@@ -126,10 +126,10 @@ ReaderCode PsdReader::ParseHeader(ImageInfo& info) {
       rowOffsets_[i] = offset;
       offset += rowSizes_[i];
     }
-    if (offset > source.Size()) return ReaderCode::GeneralDataError;
+    if (offset > source.Size()) return kGeneralDataError;
     runLength_ = true;
   } else {
-    return ReaderCode::GeneralDataError;
+    return kGeneralDataError;
   }
 
   info.width = width_;
@@ -149,10 +149,10 @@ ReaderCode PsdReader::ParseHeader(ImageInfo& info) {
   }
   if (auto exif = FindImageResource(resources_, kExifResource))
     (void)exif_.ReadTiffBlock(exif->data);
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
-ReaderCode PsdReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
+Status PsdReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
   ByteSource& source = Source();
   const std::size_t rowBytes = std::size_t{width_} * static_cast<std::size_t>(depth_ / 8);
   unpacked_.resize(rowBytes);
@@ -161,12 +161,12 @@ ReaderCode PsdReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> plan
       const std::size_t index = std::size_t{static_cast<unsigned>(p)} * height_ + row;
       packed_.resize(rowSizes_[index]);
       if (!source.ReadExact(rowOffsets_[index], packed_) || !UnpackBitsRow(packed_, unpacked_)) {
-        return ReaderCode::GeneralDataError;
+        return kGeneralDataError;
       }
     } else {
       const std::uint64_t offset =
           dataStart_ + (std::uint64_t{static_cast<unsigned>(p)} * height_ + row) * rowBytes;
-      if (!source.ReadExact(offset, unpacked_)) return ReaderCode::GeneralDataError;
+      if (!source.ReadExact(offset, unpacked_)) return kGeneralDataError;
     }
     std::uint16_t* out = planar.data() + std::size_t{static_cast<unsigned>(p)} * width_;
     if (depth_ == 8) {
@@ -176,7 +176,7 @@ ReaderCode PsdReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> plan
         out[x] = static_cast<std::uint16_t>(unpacked_[2 * x] << 8 | unpacked_[2 * x + 1]);
     }
   }
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
 }  // namespace vq

@@ -16,8 +16,8 @@ class PsdReader final : public ImageReader {
   [[nodiscard]] ImageFormat Format() const override { return ImageFormat::Psd; }
 
  protected:
-  [[nodiscard]] ReaderCode ParseHeader(ImageInfo& info) override;
-  [[nodiscard]] ReaderCode DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) override;
+  [[nodiscard]] Status ParseHeader(ImageInfo& info) override;
+  [[nodiscard]] Status DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) override;
 
  private:
   std::uint32_t width_ = 0;

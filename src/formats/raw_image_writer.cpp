@@ -59,48 +59,48 @@ std::array<std::uint8_t, RawFileHeader::kSize> EncodeRawFileHeader(const RawFile
   return out;
 }
 
-WriteCode WritePlainRowsFile(const std::filesystem::path& target, const OutputImage& image,
-                             ImageRowSource& source) {
-  if (image.width == 0 || image.height == 0) return WriteCode::Unsupported;
+Status WritePlainRowsFile(const std::filesystem::path& target, const OutputImage& image,
+                          ImageRowSource& source) {
+  if (image.width == 0 || image.height == 0) return kLayoutUnwritable;
   OutputFile file(target);
-  if (!file.Ok()) return WriteCode::Failed;
-  WriteCode code = PullRows(image, source, [&](std::span<const std::uint8_t> row) {
-    return file.Write(row) ? WriteCode::Ok : WriteCode::Failed;
+  if (!file.Ok()) return kWriteFailed;
+  Status code = PullRows(image, source, [&](std::span<const std::uint8_t> row) {
+    return file.Write(row) ? Status::Ok() : kWriteFailed;
   });
-  if (code == WriteCode::Ok && !file.Commit()) code = WriteCode::Failed;
+  if (code.IsOk() && !file.Commit()) code = kWriteFailed;
   return code;
 }
 
-WriteCode WriteRawCacheFile(const std::filesystem::path& target, const OutputImage& image,
-                            ImageRowSource& source, const RawFileHeader& header,
-                            std::span<const std::uint8_t> displayRgb) {
+Status WriteRawCacheFile(const std::filesystem::path& target, const OutputImage& image,
+                         ImageRowSource& source, const RawFileHeader& header,
+                         std::span<const std::uint8_t> displayRgb) {
   // The header keeps sizes in 16 bits.
   if (image.width == 0 || image.height == 0 || image.width > 0xFFFF || image.height > 0xFFFF ||
       image.bitsPerSample != 8 || image.colour == OutputColour::Cmyk)
-    return WriteCode::Unsupported;
+    return kLayoutUnwritable;
   if (displayRgb.size() != std::size_t{header.displayWidth} * header.displayHeight * 3)
-    return WriteCode::Unsupported;
+    return kLayoutUnwritable;
   const std::size_t rowBytes = PaddedBgrRowBytes(image.width);
   OutputFile file(target);
-  if (!file.Ok()) return WriteCode::Failed;
+  if (!file.Ok()) return kWriteFailed;
   if (!file.Write(EncodeRawFileHeader(header, image.width, image.height,
                                       static_cast<std::uint32_t>(rowBytes))))
-    return WriteCode::Failed;
+    return kWriteFailed;
   std::vector<std::uint8_t> bgr(rowBytes);
-  WriteCode code = PullRows(image, source, [&](std::span<const std::uint8_t> row) {
+  Status code = PullRows(image, source, [&](std::span<const std::uint8_t> row) {
     ToBgrRow(row, image.Channels(), image.width, bgr);
-    return file.Write(bgr) ? WriteCode::Ok : WriteCode::Failed;
+    return file.Write(bgr) ? Status::Ok() : kWriteFailed;
   });
-  if (code == WriteCode::Ok && header.displayWidth > 0) {
+  if (code.IsOk() && header.displayWidth > 0) {
     std::vector<std::uint8_t> displayRow(PaddedBgrRowBytes(header.displayWidth));
     const std::size_t displayBytes = std::size_t{header.displayWidth} * 3;
-    for (std::size_t y = 0; y < header.displayHeight && code == WriteCode::Ok; ++y) {
+    for (std::size_t y = 0; y < header.displayHeight && code.IsOk(); ++y) {
       ToBgrRow(displayRgb.subspan(y * displayBytes, displayBytes), 3, header.displayWidth,
                displayRow);
-      if (!file.Write(displayRow)) code = WriteCode::Failed;
+      if (!file.Write(displayRow)) code = kWriteFailed;
     }
   }
-  if (code == WriteCode::Ok && !file.Commit()) code = WriteCode::Failed;
+  if (code.IsOk() && !file.Commit()) code = kWriteFailed;
   return code;
 }
 

@@ -31,14 +31,14 @@ struct RawFileHeader {
 [[nodiscard]] std::size_t PaddedBgrRowBytes(std::uint32_t width);
 
 // Rows exactly as delivered, no header, top row first.
-[[nodiscard]] WriteCode WritePlainRowsFile(const std::filesystem::path& target,
-                                           const OutputImage& image, ImageRowSource& source);
+[[nodiscard]] Status WritePlainRowsFile(const std::filesystem::path& target,
+                                        const OutputImage& image, ImageRowSource& source);
 
 // The cache file: 8-bit grey or RGB rows from `source` become blue-green-red rows; the
 // display image (`displayRgb`, displayWidth x displayHeight RGB pixels) follows them.
-[[nodiscard]] WriteCode WriteRawCacheFile(const std::filesystem::path& target,
-                                          const OutputImage& image, ImageRowSource& source,
-                                          const RawFileHeader& header,
-                                          std::span<const std::uint8_t> displayRgb);
+[[nodiscard]] Status WriteRawCacheFile(const std::filesystem::path& target,
+                                       const OutputImage& image, ImageRowSource& source,
+                                       const RawFileHeader& header,
+                                       std::span<const std::uint8_t> displayRgb);
 
 }  // namespace vq

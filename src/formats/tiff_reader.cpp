@@ -180,7 +180,7 @@ TiffReader::TiffReader(std::unique_ptr<ByteSource> source, std::uint64_t maxBand
 
 TiffReader::~TiffReader() = default;
 
-ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
+Status TiffReader::ParseHeader(ImageInfo& info) {
   SilenceGlobalHandlers();
   // The main directory as plain tags first: it names the missing or unusable field that
   // libtiff would only refuse the file for.
@@ -192,22 +192,22 @@ ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
   if (structured) {
     if (!exif_.Has(ExifDirectory::Main, TIFFTAG_IMAGEWIDTH) ||
         !exif_.Has(ExifDirectory::Main, TIFFTAG_IMAGELENGTH)) {
-      return ReaderCode::MissingTiffInformation;
+      return kMissingTiffInformation;
     }
     if (const auto unit = exif_.Number(ExifDirectory::Main, TIFFTAG_RESOLUTIONUNIT);
         unit && (*unit < RESUNIT_NONE || *unit > RESUNIT_CENTIMETER)) {
-      return ReaderCode::UnsupportedResolutionUnit;
+      return kUnsupportedResolutionUnit;
     }
   }
   State& s = *state_;
   s.stream.source = &Source();
   s.tiff.reset(OpenClient(s.stream));
-  if (!s.tiff) return ReaderCode::GeneralDataError;
+  if (!s.tiff) return kGeneralDataError;
   TIFF* tif = s.tiff.get();
 
   if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &s.width) ||
       !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &s.height)) {
-    return ReaderCode::MissingTiffInformation;
+    return kMissingTiffInformation;
   }
   std::uint16_t bits = 1, spp = 1, photometric = 0, planar = PLANARCONFIG_CONTIG,
                 format = SAMPLEFORMAT_UINT;
@@ -221,8 +221,8 @@ ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
     photometric = spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
   }
   if (bits < 1 || bits > 16 || format != SAMPLEFORMAT_UINT)
-    return ReaderCode::UnsupportedBitsPerPixel;
-  if (!TIFFIsCODECConfigured(compression)) return ReaderCode::GeneralDataError;
+    return kUnsupportedBitsPerPixel;
+  if (!TIFFIsCODECConfigured(compression)) return kGeneralDataError;
   std::uint16_t extraCount = 0;
   std::uint16_t* extra = nullptr;
   TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
@@ -234,25 +234,25 @@ ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
   switch (photometric) {
     case PHOTOMETRIC_MINISWHITE:
     case PHOTOMETRIC_MINISBLACK:
-      if (colourSamples < 1) return ReaderCode::GeneralDataError;
+      if (colourSamples < 1) return kGeneralDataError;
       s.minIsWhite = photometric == PHOTOMETRIC_MINISWHITE;
       s.colourPlanes = 1;
       info.model = PixelModel::Grey;
       break;
     case PHOTOMETRIC_YCBCR:
-      if (compression != COMPRESSION_JPEG) return ReaderCode::GeneralDataError;
+      if (compression != COMPRESSION_JPEG) return kGeneralDataError;
       TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
       [[fallthrough]];
     case PHOTOMETRIC_RGB:
-      if (colourSamples < 3) return ReaderCode::GeneralDataError;
+      if (colourSamples < 3) return kGeneralDataError;
       s.colourPlanes = 3;
       info.model = PixelModel::Rgb;
       break;
     case PHOTOMETRIC_PALETTE: {
-      if (spp != 1 || bits > 16) return ReaderCode::UnsupportedBitsPerPixel;
+      if (spp != 1 || bits > 16) return kUnsupportedBitsPerPixel;
       std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
       if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue))
-        return ReaderCode::MissingTiffInformation;
+        return kMissingTiffInformation;
       const std::size_t entries = std::size_t{1} << bits;
       s.colourMap[0].assign(red, red + entries);
       s.colourMap[1].assign(green, green + entries);
@@ -265,15 +265,15 @@ ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
     case PHOTOMETRIC_SEPARATED: {
       std::uint16_t inks = INKSET_CMYK;
       TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inks);
-      if (inks != INKSET_CMYK || colourSamples < 4) return ReaderCode::GeneralDataError;
+      if (inks != INKSET_CMYK || colourSamples < 4) return kGeneralDataError;
       s.colourPlanes = 4;
       info.model = PixelModel::Cmyk;
       break;
     }
-    default: return ReaderCode::GeneralDataError;
+    default: return kGeneralDataError;
   }
   if (!ImageSizeIsSane(s.width, s.height, static_cast<std::uint64_t>(s.colourPlanes))) {
-    return ReaderCode::NotEnoughMemory;
+    return kNotEnoughMemory;
   }
   info.width = s.width;
   info.height = s.height;
@@ -284,7 +284,7 @@ ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
   std::uint16_t unit = RESUNIT_INCH;
   TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
   if (unit < RESUNIT_NONE || unit > RESUNIT_CENTIMETER)
-    return ReaderCode::UnsupportedResolutionUnit;
+    return kUnsupportedResolutionUnit;
   float xres = 0, yres = 0;
   const bool hasX = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres) != 0;
   const bool hasY = TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres) != 0;
@@ -322,14 +322,14 @@ ReaderCode TiffReader::ParseHeader(ImageInfo& info) {
     for (int c = 0; c < n; ++c)
       transferCurve_.insert(transferCurve_.end(), curves[c], curves[c] + entries);
   }
-  if (s.stream.failed) return ReaderCode::GeneralDataError;
-  return ReaderCode::Ok;
+  if (s.stream.failed) return kGeneralDataError;
+  return Status::Ok();
 }
 
-ReaderCode TiffReader::BeginRows() {
+Status TiffReader::BeginRows() {
   State& s = *state_;
   TIFF* tif = s.tiff.get();
-  if (tif == nullptr) return ReaderCode::GeneralDataError;
+  if (tif == nullptr) return kGeneralDataError;
   s.tiled = TIFFIsTiled(tif) != 0;
   const int groups = s.separate ? s.samplesPerPixel : 1;
   const std::uint64_t samplesPerRow = std::uint64_t{s.width} * (s.separate ? 1 : s.samplesPerPixel);
@@ -338,7 +338,7 @@ ReaderCode TiffReader::BeginRows() {
     std::uint32_t tw = 0, th = 0;
     if (!TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tw) || !TIFFGetField(tif, TIFFTAG_TILELENGTH, &th) ||
         tw == 0 || th == 0) {
-      return ReaderCode::MissingTiffInformation;
+      return kMissingTiffInformation;
     }
     s.tileWidth = tw;
     s.bandRows = th;
@@ -369,7 +369,7 @@ ReaderCode TiffReader::BeginRows() {
   }
   const std::uint64_t bandBytes = s.rowBytes * s.bandRows;
   if (s.useBands && bandBytes * static_cast<std::uint64_t>(groups) > kMaxTileBandBytes) {
-    return ReaderCode::NotEnoughMemory;  // tiles far larger than any real file has
+    return kNotEnoughMemory;  // tiles far larger than any real file has
   }
   s.band.assign(static_cast<std::size_t>(groups), {});
   s.bandIndex = -1;
@@ -377,16 +377,16 @@ ReaderCode TiffReader::BeginRows() {
     for (auto& plane : s.band) plane.resize(static_cast<std::size_t>(bandBytes));
   } else {
     const tmsize_t size = TIFFScanlineSize(tif);
-    if (size <= 0) return ReaderCode::GeneralDataError;
+    if (size <= 0) return kGeneralDataError;
     for (auto& plane : s.band) plane.resize(static_cast<std::size_t>(size));
     for (int g = 1; s.separate && g < s.colourPlanes; ++g) {
       s.planeStreams.push_back(std::make_unique<ClientStream>());
       s.planeStreams.back()->source = &Source();
       s.planeHandles.emplace_back(OpenClient(*s.planeStreams.back()));
-      if (!s.planeHandles.back()) return ReaderCode::GeneralDataError;
+      if (!s.planeHandles.back()) return kGeneralDataError;
     }
   }
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
 bool TiffReader::State::ReadRawStrips(std::uint32_t y, int group,
@@ -429,7 +429,7 @@ void TiffReader::EndRows() {
   state_->bandIndex = -1;
 }
 
-ReaderCode TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
+Status TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
   State& s = *state_;
   TIFF* tif = s.tiff.get();
   const std::uint8_t* rows[kMaxPlanes] = {};
@@ -452,29 +452,29 @@ ReaderCode TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pla
                7) /
               8;
           if (tileBytes <= 0 || static_cast<std::uint64_t>(tileBytes) < tileRowBytes * s.bandRows) {
-            return ReaderCode::GeneralDataError;
+            return kGeneralDataError;
           }
           std::uint32_t column = 0;
           for (std::uint32_t x = 0; x < s.width; x += s.tileWidth, ++column) {
             const ttile_t index = TIFFComputeTile(tif, x, y, 0, static_cast<std::uint16_t>(g));
             if (TIFFReadEncodedTile(tif, index, tile.data(), tileBytes) < 0)
-              return ReaderCode::GeneralDataError;
+              return kGeneralDataError;
             for (std::uint32_t r = 0; r < s.bandRows; ++r) {
               std::memcpy(buffer.data() + r * s.rowBytes + column * tileRowBytes,
                           tile.data() + r * tileRowBytes, static_cast<std::size_t>(tileRowBytes));
             }
           }
         } else if (s.rawStrips) {
-          if (!s.ReadRawStrips(y, g, buffer)) return ReaderCode::GeneralDataError;
+          if (!s.ReadRawStrips(y, g, buffer)) return kGeneralDataError;
         } else {
           const tstrip_t strip = TIFFComputeStrip(tif, y, static_cast<std::uint16_t>(g));
           const std::uint32_t rowsHere = std::min(s.bandRows, s.height - y);
           const tmsize_t want = static_cast<tmsize_t>(s.rowBytes * rowsHere);
           if (TIFFReadEncodedStrip(tif, strip, buffer.data(), want) < want)
-            return ReaderCode::GeneralDataError;
+            return kGeneralDataError;
         }
       }
-      if (s.stream.failed) return ReaderCode::GeneralDataError;
+      if (s.stream.failed) return kGeneralDataError;
       s.bandIndex = band;
     }
     const std::uint64_t offset =
@@ -491,7 +491,7 @@ ReaderCode TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pla
           g == 0 ? s.stream : *s.planeStreams[static_cast<std::size_t>(g - 1)];
       if (TIFFReadScanline(handle, buffer.data(), row, static_cast<std::uint16_t>(g)) < 0 ||
           stream.failed) {
-        return ReaderCode::GeneralDataError;
+        return kGeneralDataError;
       }
       rows[g] = buffer.data();
     }
@@ -514,7 +514,7 @@ ReaderCode TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pla
         SplitWholeSamples<std::uint16_t>(rows[g], planesPerGroup, step, s.width, out);
       }
     }
-    return ReaderCode::Ok;
+    return Status::Ok();
   }
   for (int p = 0; p < s.colourPlanes; ++p) {
     std::uint16_t* out = planar.data() + std::size_t{static_cast<unsigned>(p)} * s.width;
@@ -532,7 +532,7 @@ ReaderCode TiffReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pla
       out[x] = static_cast<std::uint16_t>(max == classMax ? v : (v * classMax + max / 2) / max);
     }
   }
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
 }  // namespace vq

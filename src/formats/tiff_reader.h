@@ -20,9 +20,9 @@ class TiffReader final : public ImageReader {
   [[nodiscard]] ImageFormat Format() const override { return ImageFormat::Tiff; }
 
  protected:
-  [[nodiscard]] ReaderCode ParseHeader(ImageInfo& info) override;
-  [[nodiscard]] ReaderCode BeginRows() override;
-  [[nodiscard]] ReaderCode DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) override;
+  [[nodiscard]] Status ParseHeader(ImageInfo& info) override;
+  [[nodiscard]] Status BeginRows() override;
+  [[nodiscard]] Status DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) override;
   void EndRows() override;
 
  private:

@@ -135,14 +135,14 @@ class TiffWriter final : public ImageWriter {
  public:
   explicit TiffWriter(TiffCompression compression) : compression_(compression) {}
 
-  WriteCode Write(const std::filesystem::path& target, const OutputImage& image,
-                  ImageRowSource& source) override {
+  Status Write(const std::filesystem::path& target, const OutputImage& image,
+               ImageRowSource& source) override {
     const bool lineArt = image.bitsPerSample == 1 && image.colour == OutputColour::Grey;
     if (image.width == 0 || image.height == 0 ||
         (image.bitsPerSample != 8 && image.bitsPerSample != 16 && !lineArt))
-      return WriteCode::Unsupported;
+      return kLayoutUnwritable;
     OutputFile file(target);
-    if (!file.Ok()) return WriteCode::Failed;
+    if (!file.Ok()) return kWriteFailed;
     TIFFSetErrorHandler(SilentHandler);
     TIFFSetWarningHandler(SilentHandler);
     // Past the classic format's 4 GB the file becomes a BigTIFF (whose EXIF link this writer
@@ -153,30 +153,30 @@ class TiffWriter final : public ImageWriter {
     std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpen("output", big ? "w8l" : "wl", &file,
                                                           ReadProc, WriteProc, SeekProc, CloseProc,
                                                           SizeProc, MapProc, UnmapProc));
-    if (!tiff) return WriteCode::Failed;
+    if (!tiff) return kWriteFailed;
     const bool withExif =
         !big && image.exif != nullptr && HasDirectory(*image.exif, ExifDirectory::Exif);
     const bool withGps =
         !big && image.exif != nullptr && HasDirectory(*image.exif, ExifDirectory::Gps);
-    if (!SetFields(tiff.get(), image, withExif, withGps)) return WriteCode::Failed;
+    if (!SetFields(tiff.get(), image, withExif, withGps)) return kWriteFailed;
 
     std::uint32_t row = 0;
     std::vector<std::uint8_t> lab;
-    WriteCode code = PullRows(image, source, [&](std::span<const std::uint8_t> pixels) {
+    Status code = PullRows(image, source, [&](std::span<const std::uint8_t> pixels) {
       if (image.colour == OutputColour::Lab) {
         ToTiffLab(pixels, image.bitsPerSample, lab);
         pixels = lab;
       }
       // libtiff takes a writable row pointer but leaves uncompressed data alone.
       return TIFFWriteScanline(tiff.get(), const_cast<std::uint8_t*>(pixels.data()), row++, 0) == 1
-                 ? WriteCode::Ok
-                 : WriteCode::Failed;
+                 ? Status::Ok()
+                 : kWriteFailed;
     });
-    if (code == WriteCode::Ok && TIFFWriteDirectory(tiff.get()) != 1) code = WriteCode::Failed;
+    if (code.IsOk() && TIFFWriteDirectory(tiff.get()) != 1) code = kWriteFailed;
     tiff.reset();
-    if (code == WriteCode::Ok && (withExif || withGps) && !LinkSubDirectories(file, *image.exif))
-      code = WriteCode::Failed;
-    if (code == WriteCode::Ok && !file.Commit()) code = WriteCode::Failed;
+    if (code.IsOk() && (withExif || withGps) && !LinkSubDirectories(file, *image.exif))
+      code = kWriteFailed;
+    if (code.IsOk() && !file.Commit()) code = kWriteFailed;
     return code;
   }
 
@@ -250,16 +250,15 @@ class StridedRowSource final : public ImageRowSource {
  public:
   StridedRowSource(std::span<const std::uint8_t> pixels, std::size_t stride, std::size_t rowBytes)
       : pixels_(pixels), stride_(stride), rowBytes_(rowBytes) {}
-  WriteCode ReadBand(std::uint32_t first, std::uint32_t count, std::span<std::uint8_t> rows,
-                     std::uint32_t& got) override {
+  Status ReadBand(std::uint32_t first, std::uint32_t count, std::span<std::uint8_t> rows,
+                  std::uint32_t& got) override {
     got = 0;
     for (; got < count; ++got) {
       const std::size_t from = (std::size_t{first} + got) * stride_;
-      if (from + rowBytes_ > pixels_.size())
-        return got > 0 ? WriteCode::Ok : WriteCode::SourceFailed;
+      if (from + rowBytes_ > pixels_.size()) return got > 0 ? Status::Ok() : kRowSourceFailed;
       std::memcpy(rows.data() + std::size_t{got} * rowBytes_, pixels_.data() + from, rowBytes_);
     }
-    return WriteCode::Ok;
+    return Status::Ok();
   }
 
  private:
@@ -269,20 +268,19 @@ class StridedRowSource final : public ImageRowSource {
 
 }  // namespace
 
-WriteCode WriteRawTiffFile(std::span<const std::uint8_t> pixels,
-                           const std::filesystem::path& target, std::uint32_t width,
-                           std::uint32_t height, int channels, std::size_t rowBytes,
-                           double resolution, const ExifMetadata* exif) {
+Status WriteRawTiffFile(std::span<const std::uint8_t> pixels, const std::filesystem::path& target,
+                        std::uint32_t width, std::uint32_t height, int channels,
+                        std::size_t rowBytes, double resolution, const ExifMetadata* exif) {
   OutputImage image;
   image.width = width;
   image.height = height;
-  if (channels != 1 && channels != 3 && channels != 4) return WriteCode::Unsupported;
+  if (channels != 1 && channels != 3 && channels != 4) return kLayoutUnwritable;
   image.colour = channels == 1   ? OutputColour::Grey
                  : channels == 3 ? OutputColour::Rgb
                                  : OutputColour::Cmyk;
   image.xResolution = image.yResolution = resolution;
   image.exif = exif;
-  if (rowBytes < image.RowBytes()) return WriteCode::Unsupported;
+  if (rowBytes < image.RowBytes()) return kLayoutUnwritable;
   StridedRowSource source(pixels, rowBytes, image.RowBytes());
   return MakeTiffWriter()->Write(target, image, source);
 }

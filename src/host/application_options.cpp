@@ -9,53 +9,57 @@
 namespace vq {
 namespace {
 
-struct KeptOptions {
-  ApplicationOptions options;
-  OptionsEnvironment env;
-};
+// The start call's options, or nothing outside a start call.
+std::optional<KeptApplicationOptions>* Call() {
+  StartCallOptions* const call = PluginState().startOptions;
+  return call != nullptr ? &call->kept : nullptr;
+}
 
-std::optional<KeptOptions>& Kept() {
-  static std::optional<KeptOptions> kept;
-  return kept;
+// The call's kept options, made empty when none were loaded yet.
+KeptApplicationOptions& Kept() {
+  std::optional<KeptApplicationOptions>& kept = *Call();
+  if (!kept) kept = KeptApplicationOptions{};
+  return *kept;
 }
 
 }  // namespace
 
+StartCallOptions::StartCallOptions() { PluginState().startOptions = this; }
+
+StartCallOptions::~StartCallOptions() { PluginState().startOptions = nullptr; }
+
 void KeepApplicationOptions(const ApplicationOptions& loaded, const OptionsEnvironment& env) {
-  Kept() = KeptOptions{loaded, env};
+  if (std::optional<KeptApplicationOptions>* kept = Call())
+    *kept = KeptApplicationOptions{loaded, env};
 }
 
-void ForgetApplicationOptions() { Kept().reset(); }
-
-bool ApplicationOptionsKept() { return Kept().has_value(); }
+bool ApplicationOptionsKept() { return Call() != nullptr && Call()->has_value(); }
 
 ApplicationOptions& EditedApplicationOptions() {
-  if (!Kept()) Kept() = KeptOptions{};
-  Kept()->options.options = PluginState().settings.options;
-  return Kept()->options;
+  KeptApplicationOptions& kept = Kept();
+  kept.options.options = PluginState().settings.options;
+  return kept.options;
 }
 
-const OptionsEnvironment& ApplicationOptionsEnvironment() {
-  if (!Kept()) Kept() = KeptOptions{};
-  return Kept()->env;
-}
+const OptionsEnvironment& ApplicationOptionsEnvironment() { return Kept().env; }
 
 void CommitEditedApplicationOptions() {
-  if (Kept()) PluginState().settings.options = Kept()->options.options;
+  if (ApplicationOptionsKept()) PluginState().settings.options = Kept().options.options;
 }
 
 void ReloadApplicationOptions() {
-  if (!Kept()) return;
-  ApplicationOptions& options = Kept()->options;
-  std::fill(std::begin(options.activePoints), std::end(options.activePoints), std::uint8_t{1});
-  LoadApplicationDefaults(options, Kept()->env);
-  PluginState().settings.options = options.options;
+  if (!ApplicationOptionsKept()) return;
+  KeptApplicationOptions& kept = Kept();
+  std::fill(std::begin(kept.options.activePoints), std::end(kept.options.activePoints),
+            std::uint8_t{1});
+  LoadApplicationDefaults(kept.options, kept.env);
+  PluginState().settings.options = kept.options.options;
 }
 
 bool SaveRunApplicationOptions() {
-  if (!Kept() || Kept()->env.store.IsNull()) return false;
+  if (!ApplicationOptionsKept() || Kept().env.store.IsNull()) return false;
   ApplicationOptions& options = EditedApplicationOptions();
-  const bool saved = SaveApplicationDefaults(options, Kept()->env);
+  const bool saved = SaveApplicationDefaults(options, Kept().env);
   // The save keeps the batch choices it stored; the live record follows.
   CommitEditedApplicationOptions();
   return saved;

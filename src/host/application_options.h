@@ -3,17 +3,36 @@
 // values the load reads with them (curve points, colour-balance gear, grey weights) and the
 // environment they were loaded in, so that the options dialog can reset them and the end of
 // the run can save them.
+#include <optional>
+
 #include "prefs/application_defaults.h"
 
 namespace vq {
 
-// Keeps what the start pass loaded; the state block's record is the live copy.
+struct KeptApplicationOptions {
+  ApplicationOptions options;
+  OptionsEnvironment env;
+};
+
+// The options of the start call in progress: the call owns them, and the state block points
+// at them while the call lasts.
+class StartCallOptions {
+ public:
+  StartCallOptions();
+  ~StartCallOptions();
+  StartCallOptions(const StartCallOptions&) = delete;
+  StartCallOptions& operator=(const StartCallOptions&) = delete;
+
+  std::optional<KeptApplicationOptions> kept;
+};
+
+// Keeps what the start pass loaded in the call's options; the state block's record is the
+// live copy. Nothing is kept outside a start call.
 void KeepApplicationOptions(const ApplicationOptions& loaded, const OptionsEnvironment& env);
-// Forgets them (the stores close at the end of the start call).
-void ForgetApplicationOptions();
 [[nodiscard]] bool ApplicationOptionsKept();
 
-// The kept options with the state block's live record copied in; what the dialog edits.
+// The kept options with the state block's live record copied in; what the dialog edits. Only
+// during a start call.
 [[nodiscard]] ApplicationOptions& EditedApplicationOptions();
 [[nodiscard]] const OptionsEnvironment& ApplicationOptionsEnvironment();
 // The edited record becomes the state block's live record again.

@@ -44,18 +44,17 @@ struct ColourFolderProfiles {
   NamePairListPtr input, monitor, grey, output;
 };
 
-const ColourFolderProfiles& FolderProfiles(const OptionsDeviceOffers& device) {
-  static ColourFolderProfiles lists = [&device] {
-    ColourFolderProfiles read;
-    constexpr std::uint32_t both = kFilterDeviceClass | kFilterColourSpace;
-    if (device.reflectiveMedia || device.transparentMedia)
-      read.input.reset(ListColorDirectoryProfiles(kSigScanner, kSigRgb, both, nullptr));
-    read.monitor.reset(ListColorDirectoryProfiles(kSigMonitor, kSigRgb, both, nullptr));
-    read.grey.reset(ListColorDirectoryProfiles(0, kSigGrey, kFilterColourSpace, nullptr));
-    read.output.reset(ListColorDirectoryProfiles(kSigPrinter, 0, kFilterDeviceClass, nullptr));
-    return read;
-  }();
-  return lists;
+// The profiles of the colour folder, read for each opening of the dialog, which keeps them.
+ColourFolderProfiles ReadFolderProfiles(const OptionsDeviceOffers& device) {
+  ColourFolderProfiles read;
+  if (!IsColorSystemLoaded()) return read;
+  constexpr std::uint32_t both = kFilterDeviceClass | kFilterColourSpace;
+  if (device.reflectiveMedia || device.transparentMedia)
+    read.input.reset(ListColorDirectoryProfiles(kSigScanner, kSigRgb, both, nullptr));
+  read.monitor.reset(ListColorDirectoryProfiles(kSigMonitor, kSigRgb, both, nullptr));
+  read.grey.reset(ListColorDirectoryProfiles(0, kSigGrey, kFilterColourSpace, nullptr));
+  read.output.reset(ListColorDirectoryProfiles(kSigPrinter, 0, kFilterDeviceClass, nullptr));
+  return read;
 }
 
 std::string Description(ColorProfileRef& profile) {
@@ -97,10 +96,9 @@ void AssignImageProfile(HWND owner, OptionsRecord& live) {
   RunAssignProfile(owner, CurrentImageColourSettings(), live, CurrentImageXmlPath());
 }
 
-OptionsColourMatching ColourMatching(const OptionsDeviceOffers& device, bool transparency) {
+OptionsColourMatching ColourMatching(const ColourFolderProfiles& lists, bool transparency) {
   OptionsColourMatching colour;
   if (!IsColorSystemLoaded()) return colour;
-  const ColourFolderProfiles& lists = FolderProfiles(device);
   colour.available = true;
   colour.inputProfiles = lists.input.get();
   colour.monitorProfiles = lists.monitor.get();
@@ -157,7 +155,8 @@ bool RunApplicationOptionsDialog(HWND owner, bool editingJob,
   context.cameraMode = source.HasSource() && source.IsCameraRaw();
   context.ownHostApplication = state.host != nullptr && IsOwnHostApplication(state.host->hostSig);
   context.editingJob = editingJob;
-  context.colour = ColourMatching(context.device, context.transparencyMode);
+  const ColourFolderProfiles lists = ReadFolderProfiles(context.device);
+  context.colour = ColourMatching(lists, context.transparencyMode);
   if (const DeviceEntry* entry = SelectedDeviceEntry()) {
     context.deviceKind = OptionPresetDeviceKind(entry->kind, state.selectedDeviceIndex);
   }

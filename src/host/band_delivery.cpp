@@ -21,10 +21,8 @@
 namespace vq {
 namespace {
 
-// Module globals of the delivery: the engine of the image being delivered and the host's
-// unrotated size saved at start for the rotated delivery.
+// The engine of the image being delivered, from the first continue call to the image's end.
 std::optional<BandEngine> engine;
-ImageSize unrotatedSize;
 
 constexpr std::uint32_t kInterleavingHost = SignatureOf("PPUB");
 constexpr char kRotationFileName[] = "~QZ_Tmp.rot";
@@ -281,9 +279,10 @@ bool RotatedDeliveryApplies() {
 }
 
 void AnnounceRotatedImageSize() {
-  AcquireRecord& record = *PluginState().host;
-  unrotatedSize = {record.imageSize[0], record.imageSize[1]};
-  if (const std::optional<ImageSize> rotated = AnnouncedRotatedSize(unrotatedSize)) {
+  PluginStateBlock& state = PluginState();
+  AcquireRecord& record = *state.host;
+  state.unrotatedHostSize = {record.imageSize[0], record.imageSize[1]};
+  if (const std::optional<ImageSize> rotated = AnnouncedRotatedSize(state.unrotatedHostSize)) {
     SetHostSize(record, *rotated);
   }
 }
@@ -291,6 +290,7 @@ void AnnounceRotatedImageSize() {
 void DeliverRotatedImage() {
   PluginStateBlock& state = PluginState();
   AcquireRecord& record = *state.host;
+  const ImageSize unrotatedSize = state.unrotatedHostSize;
   SetHostSize(record, unrotatedSize);
   const FinalImageSource& source = CurrentFinalImageSource();
   const std::optional<ImageSize> rotated = AnnouncedRotatedSize(unrotatedSize);

@@ -38,23 +38,26 @@ ColourSetupContext ApplicationColourContext() {
   return context;
 }
 
-// One start call's film profiles; the list closes its stores when it goes.
-struct FilmProfiles {
-  explicit FilmProfiles(ResourceFile preferences)
-      : list([](std::string& folder) { return GetFilmProfileFolder(folder); }),
-        sets(list, preferences),
-        curves(sets) {}
-  FilmProfileList list;
-  FilmProfileSets sets;
-  FilmCurves curves;
-};
+// The engines of the start call in progress; null outside one.
+StartCallColourEngines* CallEngines() { return PluginState().startColourEngines; }
 
-std::unique_ptr<FilmProfiles>& CurrentFilmProfiles() {
-  static std::unique_ptr<FilmProfiles> profiles;
-  return profiles;
+// The start call's film profiles; null outside a start call and before they are made.
+FilmProfiles* CurrentFilmProfiles() {
+  const StartCallColourEngines* const call = CallEngines();
+  return call != nullptr ? call->filmProfiles.get() : nullptr;
 }
 
 }  // namespace
+
+StartCallColourEngines::StartCallColourEngines() { PluginState().startColourEngines = this; }
+
+StartCallColourEngines::~StartCallColourEngines() { PluginState().startColourEngines = nullptr; }
+
+// The list closes its stores when it goes.
+FilmProfiles::FilmProfiles(ResourceFile preferences)
+    : list([](std::string& folder) { return GetFilmProfileFolder(folder); }),
+      sets(list, preferences),
+      curves(sets) {}
 
 It8Calibration& ApplicationCalibration() {
   static It8Calibration calibration;
@@ -78,8 +81,10 @@ void ReleaseApplicationColour() {
 }
 
 void StartFilmProfiles(const DeviceCodes& device) {
+  StartCallColourEngines* const call = CallEngines();
+  if (call == nullptr) return;
   PluginStateBlock& state = PluginState();
-  auto& profiles = CurrentFilmProfiles();
+  auto& profiles = call->filmProfiles;
   profiles = std::make_unique<FilmProfiles>(state.preferencesStore);
   profiles->sets.LoadFilmProfileSetSetting(device);
   ModuleFilmResources resources(state.moduleInstance);
@@ -90,16 +95,18 @@ void StartFilmProfiles(const DeviceCodes& device) {
   profiles->curves.ForgetLoadedFilmProfile();
 }
 
-void StopFilmProfiles() { CurrentFilmProfiles().reset(); }
+void StopFilmProfiles() {
+  if (StartCallColourEngines* const call = CallEngines()) call->filmProfiles.reset();
+}
 
 FilmProfileSets* ApplicationFilmProfileSets() {
-  auto& profiles = CurrentFilmProfiles();
-  return profiles ? &profiles->sets : nullptr;
+  FilmProfiles* const profiles = CurrentFilmProfiles();
+  return profiles != nullptr ? &profiles->sets : nullptr;
 }
 
 FilmCurves* ApplicationFilmCurves() {
-  auto& profiles = CurrentFilmProfiles();
-  return profiles ? &profiles->curves : nullptr;
+  FilmProfiles* const profiles = CurrentFilmProfiles();
+  return profiles != nullptr ? &profiles->curves : nullptr;
 }
 
 std::string FilmMakerNameOfSource() {
@@ -126,26 +133,19 @@ EngineToneServices MakeApplicationToneServices(ToneServices* others) {
                             limitGammaSlope, others);
 }
 
-namespace {
-
-std::unique_ptr<EngineToneServices>& ChainToneServices() {
-  static std::unique_ptr<EngineToneServices> services;
-  return services;
-}
-
-}  // namespace
-
 GreyConversionLayer& ApplicationGreyConversion() {
   static GreyConversionLayer layer;
   return layer;
 }
 
 void StartChainServices() {
-  ChainToneServices() = std::make_unique<EngineToneServices>(MakeApplicationToneServices());
+  StartCallColourEngines* const call = CallEngines();
+  if (call == nullptr) return;
+  call->toneServices = std::make_unique<EngineToneServices>(MakeApplicationToneServices());
   GreyConversionLayer& layer = ApplicationGreyConversion();
   layer.Build();
   ChainServices services;
-  services.tone = ChainToneServices().get();
+  services.tone = call->toneServices.get();
   services.grey = &layer;
   services.calibration = &ApplicationCalibration();
   // Built anew at every start; the finish frees it after the last band.
@@ -157,7 +157,7 @@ void StartChainServices() {
 
 void StopChainServices() {
   SetChainServices({});
-  ChainToneServices().reset();
+  if (StartCallColourEngines* const call = CallEngines()) call->toneServices.reset();
 }
 
 }  // namespace vq

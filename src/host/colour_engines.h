@@ -31,7 +31,29 @@ void ApplyApplicationColourOptions();
 void ReleaseApplicationColour();
 
 // The film-profile list, stores and curves of one start call: made once the preferences
-// store is open, gone when the call ends. Null in between.
+// store is open, gone when the call ends (the start call keeps them). Null in between.
+struct FilmProfiles {
+  explicit FilmProfiles(ResourceFile preferences);
+  FilmProfileList list;
+  FilmProfileSets sets;
+  FilmCurves curves;
+};
+
+// The colour engines that one start call owns: its film profiles and the tone services of
+// its processing runs. The state block points at them while the call lasts.
+class StartCallColourEngines {
+ public:
+  StartCallColourEngines();
+  ~StartCallColourEngines();
+  StartCallColourEngines(const StartCallColourEngines&) = delete;
+  StartCallColourEngines& operator=(const StartCallColourEngines&) = delete;
+
+  std::unique_ptr<FilmProfiles> filmProfiles;
+  // Reads the film curves: declared after them, so that it goes first.
+  std::unique_ptr<EngineToneServices> toneServices;
+};
+
+// Nothing is made outside a start call.
 void StartFilmProfiles(const DeviceCodes& device);
 void StopFilmProfiles();
 [[nodiscard]] FilmProfileSets* ApplicationFilmProfileSets();
@@ -43,8 +65,9 @@ void StopFilmProfiles();
 void FollowFrameFilmProfileSet(const FrameSettings& frame);
 
 // The services of the processing runs and the preview for one start call: the tone
-// services below, the grey conversion in force (its settings loaded with the application
-// defaults) and the calibration. Started once the film profiles are, stopped before they go.
+// services below (the start call keeps them), the grey conversion in force (its settings
+// loaded with the application defaults) and the calibration. Started once the film profiles
+// are, stopped before they go.
 void StartChainServices();
 void StopChainServices();
 [[nodiscard]] GreyConversionLayer& ApplicationGreyConversion();

@@ -58,7 +58,7 @@ void LoadIndex(HelpSystem& help, const std::string& pluginFolder, const char* in
   PrefXmlDocument document;
   if (!kEditionKey.empty()) {
     const std::string name = EditionIndexName(indexName, kEditionKey);
-    if (document.LoadXmlDocument((folder + "\\" + name).c_str()) != XmlResult::Ok) {
+    if (!document.LoadXmlDocument((folder + "\\" + name).c_str()).IsOk()) {
       (void)document.LoadXmlDocument((pluginFolder + name).c_str());
     }
     help.index.ReadSection(document, kDefaultHelpSection);

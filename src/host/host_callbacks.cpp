@@ -20,8 +20,6 @@ namespace {
 constexpr std::int32_t kEmptyBandWaitTicks = 60;  // one second
 constexpr int kCustomColourCount = 16;
 
-// The host's unit of hue, measured once with cyan (180 degrees); 0 until measured.
-double hueScale = 0;
 // The colour dialog's custom colours: 16 x (red, green, blue, 0) in the preferences store.
 constexpr FourCC kCustomColoursType = MakeFourCC("CCCu");
 constexpr std::int32_t kCustomColoursId = 128;
@@ -120,11 +118,11 @@ bool HostConvertColor(const std::uint8_t rgb[3], std::uint8_t lab[3], bool useHo
 
 bool HostRgbToHsl(const std::uint8_t rgb[3], std::int16_t* hue, std::uint8_t* saturation,
                   std::uint8_t* lightness) {
-  if (hueScale == 0) {
-    std::int16_t cyan[4] = {0, 255, 255, 0};
-    if (HostConvert(HostColorSpace::RGB, HostColorSpace::HSL, cyan) && cyan[0] > 0) {
-      hueScale = 180.0 / cyan[0];
-    }
+  // The host's unit of hue, measured with cyan (180 degrees); 0 when the host does not tell.
+  double hueScale = 0;
+  std::int16_t cyan[4] = {0, 255, 255, 0};
+  if (HostConvert(HostColorSpace::RGB, HostColorSpace::HSL, cyan) && cyan[0] > 0) {
+    hueScale = 180.0 / cyan[0];
   }
   std::int16_t components[4] = {rgb[0], rgb[1], rgb[2], 0};
   if (hueScale > 0 && HostConvert(HostColorSpace::RGB, HostColorSpace::HSL, components)) {

@@ -5,14 +5,12 @@
 namespace vq {
 namespace {
 
-HostDisplayPixelsProc hostProc = nullptr;
-
 // The host draws without scaling: a target of another size than the rows is left to the
 // preview's own drawing.
-bool DisplayThroughHost(HDC dc, const RECT& target, const std::uint8_t* rows, std::int32_t width,
-                        std::int32_t height) {
-  if (hostProc == nullptr || rows == nullptr || width <= 0 || height <= 0 ||
-      target.right - target.left != width || target.bottom - target.top != height) {
+bool DisplayThroughHost(HostDisplayPixelsProc hostProc, HDC dc, const RECT& target,
+                        const std::uint8_t* rows, std::int32_t width, std::int32_t height) {
+  if (rows == nullptr || width <= 0 || height <= 0 || target.right - target.left != width ||
+      target.bottom - target.top != height) {
     return false;
   }
   const HostPixelMap map = DescribeRgbRows(rows, width, height);
@@ -36,17 +34,18 @@ HostPixelMap DescribeRgbRows(const std::uint8_t* rows, std::int32_t width, std::
 }
 
 void ConnectHostDisplayPixels(const AcquireRecord* host, const OptionsRecord& options) {
-  hostProc = nullptr;
-  if (host != nullptr && host->displayPixels != nullptr &&
-      MonitorModeOf(options) == MonitorColourMode::ThroughHost) {
-    hostProc = reinterpret_cast<HostDisplayPixelsProc>(host->displayPixels);
+  if (host == nullptr || host->displayPixels == nullptr ||
+      MonitorModeOf(options) != MonitorColourMode::ThroughHost) {
+    SetHostDisplayPixels(nullptr);
+    return;
   }
-  SetHostDisplayPixels(hostProc != nullptr ? DisplayThroughHost : nullptr);
+  const auto hostProc = reinterpret_cast<HostDisplayPixelsProc>(host->displayPixels);
+  SetHostDisplayPixels([hostProc](HDC dc, const RECT& target, const std::uint8_t* rows,
+                                  std::int32_t width, std::int32_t height) {
+    return DisplayThroughHost(hostProc, dc, target, rows, width, height);
+  });
 }
 
-void DisconnectHostDisplayPixels() {
-  hostProc = nullptr;
-  SetHostDisplayPixels(nullptr);
-}
+void DisconnectHostDisplayPixels() { SetHostDisplayPixels(nullptr); }
 
 }  // namespace vq

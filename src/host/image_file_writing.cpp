@@ -105,8 +105,8 @@ class FilmCurveCopyOff {
   FilmCurves* curves_;
 };
 
-WriteCode WriteRows(WriterType type, const std::filesystem::path& target, OutputImage& image,
-                    FinalImageRows& rows, const FrameSettings& frame) {
+Status WriteRows(WriterType type, const std::filesystem::path& target, OutputImage& image,
+                 FinalImageRows& rows, const FrameSettings& frame) {
   const PluginStateBlock& state = PluginState();
   switch (type) {
     case WriterType::Tiff:
@@ -126,15 +126,15 @@ WriteCode WriteRows(WriterType type, const std::filesystem::path& target, Output
     case WriterType::RawCache:
       return WriteRawCacheFile(target, image, rows, CacheHeaderOf(frame), {});
   }
-  return WriteCode::Unsupported;
+  return kLayoutUnwritable;
 }
 
-WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount,
-                            bool* cancelled) {
+Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount,
+                         bool* cancelled) {
   PluginStateBlock& state = PluginState();
   const std::optional<std::string> location = ReadOutputLocation(state.preferencesStore);
   SourceImageState& source = CurrentSourceImage();
-  if (!location || !source.HasSource()) return WriteCode::Failed;
+  if (!location || !source.HasSource()) return kWriteFailed;
   FrameSettings frame = state.settings.currentSettings;
   (void)ComputeScanResolution(&frame, source.ScanDeviceValues());
 
@@ -150,14 +150,13 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
   FinalImageSteps steps = FinalImageStepsFor(frame, options, source, transparency);
   const OutputColourModel model = steps.model;
   if (!run.Open(source, frame, options, transparency, std::move(steps))) {
-    return run.OutputError() != OutputConversionError::None ? WriteCode::Unsupported
-                                                            : WriteCode::SourceFailed;
+    return run.OutputError() != OutputConversionError::None ? kLayoutUnwritable : kRowSourceFailed;
   }
   const BandFormat format = run.Format();
   const WriterRowLayout layout =
       type == WriterType::PlainRows ? WriterRowLayout::RunPlanes : WriterRowLayout::Interleaved;
   // A free angle turns the image into the frame's bounding box, as for the host.
-  static SampleTileRotator rotator;
+  SampleTileRotator rotator;
   const FreeRotation rotation{
       &rotator,        run.RotationAngle(), frame.unrotatedRect[2], frame.unrotatedRect[3],
       frame.areaWidth, frame.areaHeight};
@@ -166,7 +165,7 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
                                              rotation, ProgressOf(sequenceNumber, imageCount))
                             : FinalImageRows(run.Bands(), format, run.Orientation(), layout,
                                              ProgressOf(sequenceNumber, imageCount));
-  if (rows.Width() == 0 || rows.Height() == 0) return WriteCode::Unsupported;
+  if (rows.Width() == 0 || rows.Height() == 0) return kLayoutUnwritable;
   OutputImage image;
   image.width = rows.Width();
   image.height = rows.Height();
@@ -197,16 +196,16 @@ WriteCode WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::i
     std::vector<std::uint8_t> own = FrameIptc(frame, state.deviceStore);
     image.iptc = own.empty() ? std::move(metadata.iptc) : std::move(own);
   }
-  const WriteCode code = WriteRows(type, std::filesystem::path(*location), image, rows, frame);
-  if (code == WriteCode::Cancelled && cancelled != nullptr) *cancelled = true;
+  const Status code = WriteRows(type, std::filesystem::path(*location), image, rows, frame);
+  if (code.Code() == StatusCode::Cancelled && cancelled != nullptr) *cancelled = true;
   return code;
 }
 
 }  // namespace
 
-WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount,
-                         bool* cancelled, std::int32_t sizeHint, std::int32_t displaySizeHint,
-                         bool cacheMode) {
+Status WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int32_t imageCount,
+                      bool* cancelled, std::int32_t sizeHint, std::int32_t displaySizeHint,
+                      bool cacheMode) {
   // The hints size buffers that this writing does not need; the cache flag is the dust pass's.
   (void)sizeHint;
   (void)displaySizeHint;
@@ -215,7 +214,7 @@ WriteCode WriteImageFile(WriterType type, std::int32_t sequenceNumber, std::int3
   try {
     return WriteCurrentFrame(type, sequenceNumber, imageCount, cancelled);
   } catch (const std::bad_alloc&) {
-    return WriteCode::Failed;  // the aside file has gone with its owner
+    return kWriteFailed;  // the aside file has gone with its owner
   }
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/about_box.h"
 #include "host/clipboard_formats.h"
@@ -745,7 +746,7 @@ MainWindowOutcome RunMainWindow() {
   const HWND host = HostWindow();
   const std::uint32_t sig = HostSig();
   const bool ownHost = IsOwnHostApplication(sig);
-  SetHostPalettesShown(false);
+  const std::vector<HWND> hiddenPalettes = HideHostPalettes();
   {
     const DialogClasses classes;
     UniqueHook msgFilterHook(SetWindowsHookExA(WH_MSGFILTER,
@@ -790,7 +791,7 @@ MainWindowOutcome RunMainWindow() {
   // from the store.
   StoreFrames(g.frames);
   g.frames.FreeFrameList();
-  SetHostPalettesShown(true);
+  ShowHostPalettes(hiddenPalettes);
   state.mainWindow = nullptr;
   if (host != nullptr) {
     EnableWindow(host, TRUE);

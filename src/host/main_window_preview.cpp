@@ -30,8 +30,6 @@
 namespace vq {
 namespace {
 
-PrescanInterruption interruption;
-
 HWND PreviewItem(HWND window) {
   return window != nullptr ? GetDlgItem(window, IDC_MAIN_PREVIEW) : nullptr;
 }
@@ -58,6 +56,7 @@ bool RunMainPrescan(HWND window, std::int32_t width, std::int32_t height) {
   if (before == BusyState::Idle) {
     g->busy = BusyState::Prescan;
   }
+  const PrescanInterruption& interruption = g->prescanInterruption;
   if (interruption.forgetZoomRequest) interruption.forgetZoomRequest();
   const PrescanInProgress prescan;
   const Status result = RunPrescan(width, height, false);
@@ -75,8 +74,8 @@ DisplayTransformChoice CurrentImageDisplayChoice() {
       CurrentImageOutputIsGrey()};
 }
 
-void ConnectPreview(HWND window, const PrescanInterruption& prescanInterruption) {
-  interruption = prescanInterruption;
+void ConnectPreview(HWND window, const PrescanInterruption& interruption) {
+  if (MainWindowSession* g = RunningMainWindow()) g->prescanInterruption = interruption;
   PluginStateBlock& state = PluginState();
   PreviewEnvironment& env = PreviewEnv();
   env.source = &CurrentSourceImage();
@@ -128,7 +127,7 @@ void DisconnectPreview() {
   FreePreviewImages();
   DisconnectHostDisplayPixels();
   PreviewEnv() = PreviewEnvironment{};
-  interruption = PrescanInterruption{};
+  if (MainWindowSession* g = RunningMainWindow()) g->prescanInterruption = PrescanInterruption{};
 }
 
 bool PrescanIntoPreview(HWND window) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/short_rect.h"
+#include "host/main_window_state.h"
 #include "pipeline/preview_store.h"
 #include "ui/window_state_records.h"
 
@@ -15,14 +16,6 @@ namespace vq {
 // The preview shows the colours the final image gets: the same transform into the working
 // space, borrowed from the colour engines for each rendering.
 [[nodiscard]] DisplayTransformChoice CurrentImageDisplayChoice();
-// What the main window does between two bands of a prescan: whether to stop, and the zoom
-// that a click into the preview asked for meanwhile, forgotten when a prescan starts and
-// applied after one was interrupted (false when none was asked for).
-struct PrescanInterruption {
-  bool (*check)() = nullptr;
-  void (*forgetZoomRequest)() = nullptr;
-  bool (*applyZoomRequest)(HWND window) = nullptr;
-};
 // Points the preview at this run's state and the main window's preview control.
 void ConnectPreview(HWND window, const PrescanInterruption& interruption);
 void DisconnectPreview();

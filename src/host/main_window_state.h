@@ -9,9 +9,11 @@
 #include <memory>
 
 #include "core/win32_handles.h"
+#include "host/disable_nesting.h"
 #include "host/extreme_point.h"
 #include "host/preview_overlays.h"
 #include "host/scan_window_session.h"
+#include "host/source_selection_state.h"
 #include "pipeline/frame_lifecycle.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/prescan.h"
@@ -64,6 +66,15 @@ struct PrescanZoomRequest {
   POINT controlPoint{};
 };
 
+// What the main window does between two bands of a prescan: whether to stop, and the zoom
+// that a click into the preview asked for meanwhile, forgotten when a prescan starts and
+// applied after one was interrupted (false when none was asked for).
+struct PrescanInterruption {
+  bool (*check)() = nullptr;
+  void (*forgetZoomRequest)() = nullptr;
+  bool (*applyZoomRequest)(HWND window) = nullptr;
+};
+
 // Made by RunMainWindow for the window's run and kept in the main window's DWLP_USER while the
 // window exists; the run hands it to what it calls before the window is made and after it is
 // gone.
@@ -93,10 +104,13 @@ struct MainWindowSession {
   bool fittingToZoom = false;
   HeldFrameArea heldFrameArea;
   PrescanZoomRequest prescanZoom;
+  PrescanInterruption prescanInterruption;  // handed over when the preview is connected
   WNDPROC previewProc = nullptr;
   WNDPROC zoomButtonProc = nullptr;
   WNDPROC frameInfoProc = nullptr;
   HWND lastActivePopup = nullptr;
+  DisableNesting ownWindowsDisabled;  // the modal dialogs' brackets around the own windows
+  SourceSelectionState sourceSelection;
   KernelHandle resizeWatcher;
   std::map<int, UniqueCursor> cursors;  // the preview's cursors by resource id, loaded on use
   PaletteTable palette;

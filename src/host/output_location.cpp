@@ -31,7 +31,8 @@ bool WriteOutputLocation(ResourceFile store, const std::string& path) {
   std::int32_t id = kOutputLocationId;
   (void)GetIndRecordId(store, kOutputLocationType, 1, &id);
   return AddRecord(store, kOutputLocationType, id, location.data(), kOutputLocationBytes,
-                   kOutputLocationName);
+                   kOutputLocationName)
+      .IsOk();
 }
 
 }  // namespace vq

@@ -5,6 +5,7 @@
 
 #include "core/win32_callbacks.h"
 #include "host/densitometer_panel.h"
+#include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/scan_window_view.h"
 #include "ui/host_signature.h"
@@ -12,15 +13,9 @@
 namespace vq {
 namespace {
 
-HWND pictureSettingsHandle = nullptr;
-HWND guidedWorkflowHandle = nullptr;
-int ownWindowsDisabled = 0;
-// Palettes of the host hidden while the main window runs; grows as needed.
-std::vector<HWND> hiddenHostPalettes;
-
 constexpr const char* kHostPaletteClass = "PSFloatC";
 
-BOOL HideHostPalette(HWND window, LPARAM) {
+BOOL HideHostPalette(HWND window, LPARAM hidden) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   // Only the host's own palettes: windows of other programs are none of our business.
@@ -30,7 +25,7 @@ BOOL HideHostPalette(HWND window, LPARAM) {
   char name[32] = {};
   if (GetClassNameA(window, name, sizeof name) > 0 && std::string(name) == kHostPaletteClass) {
     ShowWindow(window, SW_HIDE);
-    hiddenHostPalettes.push_back(window);
+    reinterpret_cast<std::vector<HWND>*>(hidden)->push_back(window);
   }
   return TRUE;
 }
@@ -100,15 +95,15 @@ OwnWindowHandles CurrentOwnWindows() {
   h.workroster = state.workrosterWindow;
   h.scanWindow = ScanWindowHandle();
   h.floatingDensitometer = GetFloatingDensitometer();
-  h.guide = guidedWorkflowHandle;
-  h.pictureSettings = pictureSettingsHandle;
+  h.guide = state.guideWindow;
+  h.pictureSettings = state.pictureSettingsWindow;
   h.lightTable = state.lightTableWindow;
   h.lightTableVisible = h.lightTable != nullptr && IsWindowVisible(h.lightTable);
   return h;
 }
 
-void SetPictureSettingsHandle(HWND window) { pictureSettingsHandle = window; }
-void SetGuidedWorkflowHandle(HWND window) { guidedWorkflowHandle = window; }
+void SetPictureSettingsHandle(HWND window) { PluginState().pictureSettingsWindow = window; }
+void SetGuidedWorkflowHandle(HWND window) { PluginState().guideWindow = window; }
 
 HWND FindThreadDialog(DLGPROC proc, bool (*accept)(HWND)) {
   DialogSearch search{proc, accept};
@@ -123,15 +118,9 @@ std::vector<HWND> CollectOwnWindows(std::size_t capacity, bool includeMain) {
   return OwnWindowActivationOrder(CurrentOwnWindows(), includeMain, capacity);
 }
 
-void EnableOwnWindows(bool enable) {
-  if (!enable) {
-    if (ownWindowsDisabled++ > 0) {
-      return;
-    }
-  } else {
-    if (ownWindowsDisabled < 1 || --ownWindowsDisabled > 0) {
-      return;
-    }
+void EnableOwnWindows(DisableNesting& nesting, bool enable) {
+  if (!(enable ? nesting.Leave() : nesting.Enter())) {
+    return;
   }
   for (HWND w : ListOwnWindows()) {
     if (w != nullptr && (IsWindowEnabled(w) != FALSE) != enable) {
@@ -140,7 +129,11 @@ void EnableOwnWindows(bool enable) {
   }
 }
 
-int OwnWindowsDisabledDepth() { return ownWindowsDisabled; }
+void EnableOwnWindows(bool enable) {
+  if (MainWindowSession* const g = RunningMainWindow()) {
+    EnableOwnWindows(g->ownWindowsDisabled, enable);
+  }
+}
 
 void UpdateOwnWindows() {
   for (HWND w : ListOwnWindows()) {
@@ -181,21 +174,25 @@ int PlaceOwnWindowsBelow(HWND window, bool includeMain) {
   return placed;
 }
 
-void SetHostPalettesShown(bool show) {
+std::vector<HWND> HideHostPalettes() {
+  std::vector<HWND> hidden;
+  if (HostIsImageEditor()) {
+    EnumWindows(Guarded<"HideHostPalette", HideHostPalette, FALSE>::Proc,
+                reinterpret_cast<LPARAM>(&hidden));
+  }
+  return hidden;
+}
+
+void ShowHostPalettes(const std::vector<HWND>& hidden) {
   if (!HostIsImageEditor()) {
     return;
   }
-  if (!show) {
-    EnumWindows(Guarded<"HideHostPalette", HideHostPalette, FALSE>::Proc, 0);
-    return;
-  }
-  for (HWND w : hiddenHostPalettes) {
+  for (HWND w : hidden) {
     if (IsWindow(w)) {
       ShowWindow(w, SW_SHOW);
       UpdateWindow(w);
     }
   }
-  hiddenHostPalettes.clear();
   EnumChildWindows(GetDesktopWindow(),
                    Guarded<"UpdateVisibleChild", UpdateVisibleChild, FALSE>::Proc, 0);
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/disable_nesting.h"
+
 namespace vq {
 
 // Where each own window stands; null while it does not exist.
@@ -31,8 +33,8 @@ struct OwnWindowHandles {
 
 // The run's windows now.
 [[nodiscard]] OwnWindowHandles CurrentOwnWindows();
-// The picture-settings window and the guided-workflow palette register here while their
-// windows exist.
+// The picture-settings window and the guided-workflow palette register their handles in the
+// state block while their windows exist.
 void SetPictureSettingsHandle(HWND window);
 void SetGuidedWorkflowHandle(HWND window);
 
@@ -44,16 +46,20 @@ void SetGuidedWorkflowHandle(HWND window);
 [[nodiscard]] std::vector<HWND> CollectOwnWindows(std::size_t capacity, bool includeMain);
 inline constexpr std::size_t kOwnWindowCapacity = 11;
 
-// Disables (false) or re-enables (true) every own window; only the outermost pair acts.
+// Disables (false) or re-enables (true) every own window; only the outermost pair of the
+// brackets `nesting` counts acts.
+void EnableOwnWindows(DisableNesting& nesting, bool enable);
+// The same with the running main window's count; nothing while no main window runs, when no
+// own window exists to be disabled.
 void EnableOwnWindows(bool enable);
-// The nesting depth, for tests and for the main window's teardown.
-[[nodiscard]] int OwnWindowsDisabledDepth();
 void UpdateOwnWindows();
 [[nodiscard]] bool IsPointInOwnWindow(POINT screen);
 [[nodiscard]] bool IsOwnWindowActive();
 int PlaceOwnWindowsBelow(HWND window, bool includeMain);
 
-// Hides or shows the host's floating palettes; only under the image editor's own host.
-void SetHostPalettesShown(bool show);
+// Hides the host's floating palettes while the main window runs and shows again those it hid;
+// only under the image editor's own host (elsewhere none are hidden).
+[[nodiscard]] std::vector<HWND> HideHostPalettes();
+void ShowHostPalettes(const std::vector<HWND>& hidden);
 
 }  // namespace vq

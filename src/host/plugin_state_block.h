@@ -20,9 +20,13 @@
 #include "host/device_entry.h"
 #include "host/processor_flags.h"
 #include "pipeline/frame_settings.h"
+#include "pipeline/rotated_delivery.h"
 #include "prefs/options_record.h"
 
 namespace vq {
+
+class StartCallColourEngines;
+class StartCallOptions;
 
 // The settings every tool reads: the defaults of a new frame, the frame being produced, the
 // application options and the colour modes of input and output.
@@ -58,13 +62,19 @@ struct PluginStateBlock {
   std::int16_t selectedDeviceIndex;  // -1 while no image source is chosen
   // Place of the image source's device description, declared by the image pipeline.
 
-  AcquireRecord* host;               // the record of the current call
+  AcquireRecord* host;  // the record of the current call
+  // What the start call in progress owns, null outside one.
+  StartCallOptions* startOptions;
+  StartCallColourEngines* startColourEngines;
   std::uint8_t acquireAgainPending;  // when non-zero after a selector, copied to the host
 
   SettingsArea settings;
   // Place of the selected frame, the head of the frame list.
 
   ShortRect bandRect;  // the band last gathered
+  // The host's image size before the rotated delivery announced the turned one, from the
+  // start call to the continue call that delivers it.
+  ImageSize unrotatedHostSize;
 
   // The two settings stores, null while closed.
   ResourceFile deviceStore;
@@ -84,6 +94,9 @@ struct PluginStateBlock {
 
   HWND workrosterWindow;
   HWND lightTableWindow;
+  // The tool windows that register themselves while they exist.
+  HWND pictureSettingsWindow;
+  HWND guideWindow;
 
   std::uint8_t multiscanActive;
   std::uint8_t siblingHost;  // host-kind flags, cleared on every call

@@ -3,7 +3,8 @@
 namespace vq {
 namespace {
 
-// A module global that never travels through the host's handle.
+// Beside the entry's re-entry guard, outside the state block, whose fields stay as they are:
+// whether the host's prepare call came, from that call to the finish.
 bool prepareSeen = false;
 
 }  // namespace

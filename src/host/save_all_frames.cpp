@@ -92,18 +92,18 @@ void ShowRefusal(int textId) {
 }
 
 // Writes one frame under its name; the output location is the chosen one again afterwards.
-WriteCode SaveFrame(const FrameSettings& frame, OutputFormat format, WriterType type,
-                    const std::string& location, std::int32_t number, std::int32_t count,
-                    bool* cancelled) {
+Status SaveFrame(const FrameSettings& frame, OutputFormat format, WriterType type,
+                 const std::string& location, std::int32_t number, std::int32_t count,
+                 bool* cancelled) {
   PluginStateBlock& state = PluginState();
   std::string name = location;
   BuildOutputFileName(format, name, kCompositePlate, FrameName(frame), number, count,
                       NamingOptionsOf(state.settings.options));
-  if (!WriteOutputLocation(state.preferencesStore, name)) return WriteCode::Failed;
+  if (!WriteOutputLocation(state.preferencesStore, name)) return kWriteFailed;
   state.settings.currentSettings = frame;
-  const WriteCode code =
+  const Status code =
       WriteImageFile(type, number, count, cancelled, kImageSizeHint, kDisplaySizeHint, false);
-  if (!WriteOutputLocation(state.preferencesStore, location)) return WriteCode::Failed;
+  if (!WriteOutputLocation(state.preferencesStore, location)) return kWriteFailed;
   return code;
 }
 
@@ -123,9 +123,9 @@ bool SaveFrames() {
   }
   const std::vector<FrameSettings> frames = FramesToSave(state);
   for (const FrameSettings& frame : frames) {
-    std::int32_t refusal = 0;
-    if (!TestOutputFormat(format, DataKindOf(frame, state.settings), &refusal)) {
-      ShowRefusal(refusal);
+    if (const Status refusal = TestOutputFormat(format, DataKindOf(frame, state.settings));
+        !refusal) {
+      ShowRefusal(refusal.Message());
       return false;
     }
   }
@@ -136,15 +136,14 @@ bool SaveFrames() {
   bool saved = true;
   for (std::int32_t i = 0; i < count && saved; ++i) {
     bool cancelled = false;
-    const WriteCode code = SaveFrame(frames[static_cast<std::size_t>(i)], format, *type, *location,
-                                     i + 1, count, &cancelled);
-    saved = code == WriteCode::Ok;
+    const Status code = SaveFrame(frames[static_cast<std::size_t>(i)], format, *type, *location,
+                                  i + 1, count, &cancelled);
+    saved = code.IsOk();
     if (saved) {
       // The running number of the naming pattern counts every image written.
       ++options.SaveFile_Save_FileExt_ID;
-    } else if (!cancelled && code != WriteCode::Cancelled) {
-      ShowRefusal(code == WriteCode::Unsupported ? IDS_SAVE_LAYOUT_UNWRITABLE
-                                                 : IDS_SAVE_WRITE_FAILED);
+    } else if (!cancelled && code.Code() != StatusCode::Cancelled) {
+      ShowRefusal(code.Message() != 0 ? code.Message() : IDS_SAVE_WRITE_FAILED);
     }
   }
   CloseProgress();

@@ -85,11 +85,12 @@ bool WriteFrameCount(ResourceFile device, const FrameCount& count) {
   const auto value = static_cast<std::int16_t>(count.nextFrameId);
   return AddRecord(device, kFrameCountRecordType,
                    count.transparency ? kTransparencyFrameCountId : kFrameCountId, &value,
-                   sizeof value, kFrameCountRecordName);
+                   sizeof value, kFrameCountRecordName)
+      .IsOk();
 }
 
 bool DeleteFirstFrameCount(ResourceFile device) {
-  return DeleteIndRecord(device, kFrameCountRecordType, 1);
+  return DeleteIndRecord(device, kFrameCountRecordType, 1).IsOk();
 }
 
 }  // namespace vq

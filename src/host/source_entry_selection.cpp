@@ -12,6 +12,7 @@
 #include "core/resource_ids.h"
 #include "formats/image_reader_factory.h"
 #include "host/colour_engines.h"
+#include "host/main_window_state.h"
 #include "host/own_windows.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -28,18 +29,6 @@
 
 namespace vq {
 namespace {
-
-// What one selection leaves for the device activation and the deferred prescan.
-struct SelectionState {
-  bool startPrescanPending = false;
-  bool sameImageKept = false;
-  bool deferredCommandOutstanding = false;
-};
-
-SelectionState& Selection() {
-  static SelectionState state;
-  return state;
-}
 
 // A recent image that leaves the list takes its device store and preview caches along.
 void DeleteRecentImageFiles(const std::string& name) {
@@ -82,10 +71,11 @@ std::optional<RecentImage> RecentRecord(std::int32_t id) {
 
 // The image opens and tells its size; the reader is not kept.
 bool IsReadableImage(const std::string& path) {
-  OpenedReader opened = OpenImageFile(std::filesystem::path(path));
-  if (!IsReaderOpen(opened.reader.get())) return false;
+  const std::unique_ptr<ImageReader> reader =
+      OpenImageFile(std::filesystem::path(path)).ValueOr(nullptr);
+  if (!IsReaderOpen(reader.get())) return false;
   ImageInfo info;
-  return !Failed(opened.reader->ReadInfo(info));
+  return reader->ReadInfo(info).IsOk();
 }
 
 // The preview cache of the current mode for an entry's image.
@@ -158,8 +148,8 @@ bool SamePathIgnoringCase(const std::string& a, const std::string& b) {
 
 // Entry 0: the sample picture at the very first start or after a failed entry, else a file
 // the user picks. No value when the image in use stays.
-std::optional<std::string> ChooseNewImage(bool entryFailed, const std::string& oldPath,
-                                          HWND owner) {
+std::optional<std::string> ChooseNewImage(bool entryFailed, const std::string& oldPath, HWND owner,
+                                          SourceSelectionState& selection) {
   const bool firstStart = !RecentRecord(1).has_value();
   if (entryFailed || firstStart) {
     if (const std::filesystem::path sample = EnsureSampleImageFile(); !sample.empty())
@@ -170,7 +160,7 @@ std::optional<std::string> ChooseNewImage(bool entryFailed, const std::string& o
   const bool sameCached = chosen && SamePathIgnoringCase(*chosen, oldPath) && current != nullptr &&
                           PreviewCacheExists(*current);
   if (!chosen || sameCached) {
-    Selection().sameImageKept = true;
+    selection.sameImageKept = true;
     return std::nullopt;
   }
   return chosen;
@@ -225,10 +215,11 @@ std::int16_t AddRecentImage(const std::string& path, bool* alreadyListed) {
 bool OpenSourceImage(const std::filesystem::path& path, bool interactive, HWND owner) {
   SourceImageState& source = CurrentSourceImage();
   const std::filesystem::path previous = source.SourcePath();
-  const ReaderCode code = source.OpenSourceImageFile(path);
-  if (Failed(code)) {
-    if (interactive && code != ReaderCode::Cancelled && code != ReaderCode::FailedQuietly) {
-      (void)ShowAlert(ModuleInstance(), IDS_ERROR_CAPTION, static_cast<int>(code), false, owner);
+  const Status opened = source.OpenSourceImageFile(path);
+  if (!opened.IsOk()) {
+    // A stopped opening, or one that has nothing to tell, shows nothing.
+    if (interactive && opened.Message() != 0) {
+      (void)ShowAlert(ModuleInstance(), IDS_ERROR_CAPTION, opened.Message(), false, owner);
     }
     return false;
   }
@@ -257,7 +248,10 @@ bool OpenSourceImage(const std::filesystem::path& path, bool interactive, HWND o
 }
 
 bool SelectSourceImageEntry(DeviceEntry entry, HWND owner) {
-  SelectionState& selection = Selection();
+  MainWindowSession* const g = RunningMainWindow();
+  // Before the main window exists nothing reads what the selection leaves.
+  SourceSelectionState unread;
+  SourceSelectionState& selection = g != nullptr ? g->sourceSelection : unread;
   const std::string oldPath = CurrentSourceImage().SourcePath().string();
   selection.startPrescanPending = false;
   selection.sameImageKept = false;
@@ -275,7 +269,7 @@ bool SelectSourceImageEntry(DeviceEntry entry, HWND owner) {
   } else if (entry.deviceIndex >= 1) {
     target = entry.deviceIndex;
   } else {
-    newImage = ChooseNewImage(entryFailed, oldPath, owner);
+    newImage = ChooseNewImage(entryFailed, oldPath, owner, selection);
     if (!newImage) target = PluginState().selectedDeviceIndex;
   }
   bool alreadyListed = false;
@@ -292,16 +286,17 @@ bool SelectSourceImageEntry(DeviceEntry entry, HWND owner) {
   return true;
 }
 
-bool SameImageKept() { return Selection().sameImageKept; }
+bool SameImageKept() {
+  const MainWindowSession* const g = RunningMainWindow();
+  return g != nullptr && g->sourceSelection.sameImageKept;
+}
 
 bool PostDeferredCommand(std::uint16_t command, bool force) {
-  SelectionState& selection = Selection();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return false;
+  SourceSelectionState& selection = g->sourceSelection;
   if (!selection.startPrescanPending && !force) return false;
   const HWND main = PluginState().mainWindow;
-  if (main == nullptr) {
-    selection.startPrescanPending = false;
-    return false;
-  }
   if (!selection.deferredCommandOutstanding &&
       PostMessageA(main, WM_COMMAND, MAKEWPARAM(command, 0), 0) == 0) {
     return false;
@@ -311,7 +306,11 @@ bool PostDeferredCommand(std::uint16_t command, bool force) {
   return true;
 }
 
-void DeferredCommandRun() { Selection().deferredCommandOutstanding = false; }
+void DeferredCommandRun() {
+  if (MainWindowSession* const g = RunningMainWindow()) {
+    g->sourceSelection.deferredCommandOutstanding = false;
+  }
+}
 
 std::filesystem::path EnsureSampleImageFile() {
   std::string folder;

@@ -35,6 +35,8 @@ void RebuildSourceDeviceList();
 // -1 stands for the current source file; -2 (the default source) counts as a failed entry 0.
 [[nodiscard]] bool SelectSourceImageEntry(DeviceEntry entry, HWND owner);
 
+// What a selection leaves is kept in the main window's session; before the window exists
+// nothing is kept.
 // Whether the last selection kept the image that was already open (the open dialog was
 // cancelled, or chose the same file while its preview is cached), so its frames stay.
 [[nodiscard]] bool SameImageKept();

@@ -202,6 +202,8 @@ void RunInteractive() {
 
 void AcquireStart() {
   PluginStateBlock& state = PluginState();
+  const StartCallOptions options;
+  const StartCallColourEngines colourEngines;
   // Asked before any store is open: the dialog may delete the stores' files.
   const bool serviceRequested = IsServiceDialogRequested();
   OpenPreferencesStore();
@@ -235,7 +237,6 @@ void AcquireStart() {
   StopChainServices();
   StopFilmProfiles();
   ReleaseApplicationColour();
-  ForgetApplicationOptions();
   ClosePreferencesStore();
   CloseDeviceStore();
 }

@@ -98,7 +98,8 @@ bool SetReminder(ResourceFile preferences, const CalendarTime& today, int days,
                  bool leaveFirstDateEmpty, int months) {
   const UpdateReminder reminder = MakeReminder(today, days, leaveFirstDateEmpty, months);
   return AddRecord(preferences, kUpdateReminderType, kUpdateReminderId, &reminder, sizeof reminder,
-                   "");
+                   "")
+      .IsOk();
 }
 
 }  // namespace vq

@@ -126,7 +126,7 @@ bool CheckWelcomeShown(ResourceFile preferences, bool reset) {
   QueryWelcomeState(&flag);
   if (flag != 0) return true;
   const std::uint8_t handled = 0;
-  return AddRecord(preferences, kWelcomeType, kWelcomeId, &handled, sizeof handled, "");
+  return AddRecord(preferences, kWelcomeType, kWelcomeId, &handled, sizeof handled, "").IsOk();
 }
 
 void ShowWebServiceError(std::int32_t result) {

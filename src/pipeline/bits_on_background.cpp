@@ -1,6 +1,7 @@
 #include "pipeline/bits_on_background.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "pipeline/preview_store.h"
@@ -86,10 +87,12 @@ bool Draw(const BitsOnBackground& d, bool fit) {
 bool DrawBitsOnBackground(const BitsOnBackground& drawing) { return Draw(drawing, true); }
 bool StretchBitsOnBackground(const BitsOnBackground& drawing) { return Draw(drawing, false); }
 
-void SetHostDisplayPixels(HostDisplayPixels display) { PreviewEnv().hostDisplay = display; }
+void SetHostDisplayPixels(HostDisplayPixels display) {
+  PreviewEnv().hostDisplay = std::move(display);
+}
 
 bool DrawBitmapViaHost(const PackedDib& dib, HDC dc, const RECT& target) {
-  const HostDisplayPixels host = PreviewEnv().hostDisplay;
+  const HostDisplayPixels& host = PreviewEnv().hostDisplay;
   if (host == nullptr) return false;
   DibLock lock(dib);
   if (!lock || !lock.View().HasColourPixels()) return false;

@@ -68,25 +68,25 @@ bool FinalImageRows::Cancelled() const {
   return progress_ && progress_(std::min(done_, total), total);
 }
 
-WriteCode FinalImageRows::NextBand(HostBand* band) {
+Status FinalImageRows::NextBand(HostBand* band) {
   if (!prepared_) {
     const bool lineArt = format_.depth == 1;
     // Packed rows are placed whole: a turned image's bands of columns would need bits moved.
     const bool byColumns = exchangesAxes_ || rotation_.has_value();
     if (!IsDeliverableFormat(format_) || (lineArt && (format_.planes != 1 || byColumns)))
-      return WriteCode::Unsupported;
-    if (!engine_.AllocateBuffers()) return WriteCode::Failed;
+      return kLayoutUnwritable;
+    if (!engine_.AllocateBuffers()) return kWriteFailed;
     prepared_ = true;
   }
   switch (engine_.Next(source_, band)) {
     case BandStep::Delivered:
-      return WriteCode::Ok;
+      return Status::Ok();
     case BandStep::Finished:
-      return WriteCode::SourceFailed;  // the writer asked for rows beyond the image
+      return kRowSourceFailed;  // the writer asked for rows beyond the image
     case BandStep::Failed:
       break;
   }
-  return WriteCode::SourceFailed;
+  return kRowSourceFailed;
 }
 
 namespace {
@@ -184,39 +184,39 @@ bool FinalImageRows::PlaceBand(const HostBand& band) {
   return true;
 }
 
-WriteCode FinalImageRows::GatherWholeImage() {
+Status FinalImageRows::GatherWholeImage() {
   gathered_.reset(std::tmpfile());
-  if (!gathered_) return WriteCode::Failed;
+  if (!gathered_) return kWriteFailed;
   if (rotation_) return GatherTurnedImage();
   std::int64_t covered = 0;
   const std::int64_t area = std::int64_t{engine_.HostRows()} * engine_.HostColumns();
   while (covered < area) {
-    if (Cancelled()) return WriteCode::Cancelled;
+    if (Cancelled()) return Status(StatusCode::Cancelled);
     HostBand band;
-    if (const WriteCode code = NextBand(&band); code != WriteCode::Ok) return code;
-    if (!PlaceBand(band)) return WriteCode::Failed;
+    if (const Status code = NextBand(&band); !code.IsOk()) return code;
+    if (!PlaceBand(band)) return kWriteFailed;
     covered += std::int64_t{band.rect.Height()} * band.rect.Width();
     done_ = covered;
   }
   engine_.FreeBuffers();
-  return SeekTo(gathered_.get(), 0) ? WriteCode::Ok : WriteCode::Failed;
+  return SeekTo(gathered_.get(), 0) ? Status::Ok() : kWriteFailed;
 }
 
 // The oriented image in memory, then its turned bands into the file. The progress counts
 // the oriented image's area and then the turned rows on top.
-WriteCode FinalImageRows::GatherTurnedImage() {
-  if (size_.rows < 1 || rotation_->rotator == nullptr) return WriteCode::Unsupported;
+Status FinalImageRows::GatherTurnedImage() {
+  if (size_.rows < 1 || rotation_->rotator == nullptr) return kLayoutUnwritable;
   const ImageSize oriented{engine_.HostRows(), engine_.HostColumns()};
   const RotationPlan plan = PlanRotation(oriented, size_, format_.depth, format_.planes);
   MemoryRotationStore store;
-  if (!store.Allocate(plan)) return WriteCode::Failed;
+  if (!store.Allocate(plan)) return kWriteFailed;
   std::int64_t covered = 0;
   const std::int64_t area = std::int64_t{oriented.rows} * oriented.columns;
   while (covered < area) {
-    if (Cancelled()) return WriteCode::Cancelled;
+    if (Cancelled()) return Status(StatusCode::Cancelled);
     HostBand band;
-    if (const WriteCode code = NextBand(&band); code != WriteCode::Ok) return code;
-    if (!StoreBand(store, plan, band)) return WriteCode::Failed;
+    if (const Status code = NextBand(&band); !code.IsOk()) return code;
+    if (!StoreBand(store, plan, band)) return kWriteFailed;
     covered += std::int64_t{band.rect.Height()} * band.rect.Width();
     done_ = covered * size_.rows / std::max<std::int64_t>(area, 1) / 2;
   }
@@ -228,43 +228,43 @@ WriteCode FinalImageRows::GatherTurnedImage() {
         placed = PlaceBand(band);
         return placed && !Cancelled();
       });
-  if (outcome == RotationOutcome::Failed || !placed) return WriteCode::Failed;
-  if (outcome == RotationOutcome::Stopped) return WriteCode::Cancelled;
+  if (outcome == RotationOutcome::Failed || !placed) return kWriteFailed;
+  if (outcome == RotationOutcome::Stopped) return Status(StatusCode::Cancelled);
   done_ = 0;  // the rows are handed out from here on
-  return SeekTo(gathered_.get(), 0) ? WriteCode::Ok : WriteCode::Failed;
+  return SeekTo(gathered_.get(), 0) ? Status::Ok() : kWriteFailed;
 }
 
-WriteCode FinalImageRows::ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
-                                   std::span<std::uint8_t> rows, std::uint32_t& delivered) {
+Status FinalImageRows::ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
+                                std::span<std::uint8_t> rows, std::uint32_t& delivered) {
   delivered = 0;
   if (rowCount == 0 || rows.size() < rowBytes_ * rowCount || firstRow + rowCount > Height()) {
-    return WriteCode::SourceFailed;
+    return kRowSourceFailed;
   }
   if (!streams_) {
     if (!gathered_) {
-      if (const WriteCode code = GatherWholeImage(); code != WriteCode::Ok) return code;
+      if (const Status code = GatherWholeImage(); !code.IsOk()) return code;
     }
-    if (!SeekTo(gathered_.get(), std::uint64_t{firstRow} * rowBytes_)) return WriteCode::Failed;
+    if (!SeekTo(gathered_.get(), std::uint64_t{firstRow} * rowBytes_)) return kWriteFailed;
     const std::size_t bytes = rowBytes_ * rowCount;
-    if (std::fread(rows.data(), 1, bytes, gathered_.get()) != bytes) return WriteCode::Failed;
+    if (std::fread(rows.data(), 1, bytes, gathered_.get()) != bytes) return kWriteFailed;
     delivered = rowCount;
-    return WriteCode::Ok;
+    return Status::Ok();
   }
   if (pendingRows_ == 0) {
-    if (Cancelled()) return WriteCode::Cancelled;
+    if (Cancelled()) return Status(StatusCode::Cancelled);
     HostBand band;
-    if (const WriteCode code = NextBand(&band); code != WriteCode::Ok) return code;
+    if (const Status code = NextBand(&band); !code.IsOk()) return code;
     // Streaming needs full-width bands that follow each other from the top.
     if (band.rect.left != 0 || band.rect.Width() != engine_.HostColumns() ||
         band.rect.top != static_cast<std::int32_t>(pendingFirst_ + pendingRows_) ||
         band.rect.Height() < 1) {
-      return WriteCode::SourceFailed;
+      return kRowSourceFailed;
     }
     pending_ = band;  // its samples stay the engine's until the next band
     pendingFirst_ = static_cast<std::uint32_t>(band.rect.top);
     pendingRows_ = static_cast<std::uint32_t>(band.rect.Height());
   }
-  if (firstRow != pendingFirst_) return WriteCode::SourceFailed;  // rows are read once, in order
+  if (firstRow != pendingFirst_) return kRowSourceFailed;  // rows are read once, in order
   delivered = std::min(rowCount, pendingRows_);
   const auto bandRow = static_cast<std::int32_t>(pendingFirst_) - pending_.rect.top;
   // The writer's rows straight from the band, shared among the run's workers.
@@ -285,11 +285,11 @@ WriteCode FinalImageRows::ReadBand(std::uint32_t firstRow, std::uint32_t rowCoun
                         }
                         return true;
                       });
-  if (!converted) return WriteCode::Failed;
+  if (!converted) return kWriteFailed;
   pendingFirst_ += delivered;
   done_ = pendingFirst_;
   pendingRows_ -= delivered;
-  return WriteCode::Ok;
+  return Status::Ok();
 }
 
 }  // namespace vq

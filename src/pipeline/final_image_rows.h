@@ -57,18 +57,18 @@ class FinalImageRows final : public ImageRowSource {
   [[nodiscard]] std::uint32_t Height() const { return static_cast<std::uint32_t>(size_.rows); }
   [[nodiscard]] std::size_t RowBytes() const { return rowBytes_; }
 
-  [[nodiscard]] WriteCode ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
-                                   std::span<std::uint8_t> rows, std::uint32_t& delivered) override;
+  [[nodiscard]] Status ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
+                                std::span<std::uint8_t> rows, std::uint32_t& delivered) override;
   [[nodiscard]] bool Cancelled() const override;
 
  private:
   struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
   };
-  [[nodiscard]] WriteCode NextBand(HostBand* band);
+  [[nodiscard]] Status NextBand(HostBand* band);
   [[nodiscard]] std::size_t RowBytesOf(std::int32_t columns) const;
-  [[nodiscard]] WriteCode GatherWholeImage();
-  [[nodiscard]] WriteCode GatherTurnedImage();
+  [[nodiscard]] Status GatherWholeImage();
+  [[nodiscard]] Status GatherTurnedImage();
   // Writes rows of a band in the writer's layout at their place in the gathered file.
   [[nodiscard]] bool PlaceBand(const HostBand& band);
   // One oriented plane-row band's row `row` written in the writer's layout.

@@ -121,9 +121,11 @@ std::optional<std::vector<std::uint8_t>> ReadNamedStoreRecord(ResourceFile store
 bool ReplaceStoreRecord(ResourceFile store, const char* name,
                         const std::optional<std::vector<std::uint8_t>>& data, FourCC type,
                         std::int32_t id) {
-  if (name == nullptr || *name == '\0' || id == 0 || !data) return DeleteRecord(store, type, id);
+  if (name == nullptr || *name == '\0' || id == 0 || !data)
+    return DeleteRecord(store, type, id).IsOk();
   // The store replaces a record of the same type and id only once the new one is written.
-  return AddRecord(store, type, id, data->data(), static_cast<std::uint32_t>(data->size()), name);
+  return AddRecord(store, type, id, data->data(), static_cast<std::uint32_t>(data->size()), name)
+      .IsOk();
 }
 
 void SaveSettingsUndo(ResourceFile preferences, const FrameSettings& current,
@@ -161,7 +163,7 @@ std::uint64_t MaskBitsSize(std::int32_t width, std::int32_t height, int bitsPerP
 }
 
 bool WriteMaskUndoBits(const std::string& path, std::span<const std::uint8_t> bits) {
-  if (ReplaceFileContents(path.c_str(), bits) == ReplaceResult::Done) return true;
+  if (ReplaceFileContents(path.c_str(), bits).IsOk()) return true;
   // An older undo file would undo to the wrong mask.
   std::error_code error;
   std::filesystem::remove(path, error);

@@ -29,8 +29,8 @@ bool WriteDocument(const CurrentImageInfo& info, const std::string& documentPath
   const std::filesystem::path folder = std::filesystem::path(documentPath).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
   PrefXmlDocument document;
-  if (WriteCurrentImageDocument(document, &info) != XmlResult::Ok) return false;
-  return document.SaveXmlDocument(documentPath.c_str()) == XmlResult::Ok;
+  if (!WriteCurrentImageDocument(document, &info).IsOk()) return false;
+  return document.SaveXmlDocument(documentPath.c_str()).IsOk();
 }
 
 std::string Description(ColorProfileRef& ref) {
@@ -94,9 +94,9 @@ bool ImageColourSettings::SaveCurrentImageXml(const std::string& documentPath) {
 
 bool ImageColourSettings::LoadCurrentImageXml(const std::string& documentPath) {
   PrefXmlDocument document;
-  if (document.LoadXmlDocument(documentPath.c_str()) != XmlResult::Ok) return false;
+  if (!document.LoadXmlDocument(documentPath.c_str()).IsOk()) return false;
   CurrentImageInfo info{};
-  if (ReadCurrentImageDocument(document, info) != XmlResult::Ok) return false;
+  if (!ReadCurrentImageDocument(document, info).IsOk()) return false;
   info.imagePath[sizeof info.imagePath - 1] = '\0';
   info.inputProfilePath[sizeof info.inputProfilePath - 1] = '\0';
   info.internalProfilePath[sizeof info.internalProfilePath - 1] = '\0';

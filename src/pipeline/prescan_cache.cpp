@@ -64,7 +64,7 @@ class ByteReader {
 
 bool WriteAside(const std::filesystem::path& file, std::span<const std::uint8_t> head,
                 std::span<const std::uint8_t> body) {
-  return ReplaceFileContents(file.string().c_str(), {head, body}) == ReplaceResult::Done;
+  return ReplaceFileContents(file.string().c_str(), {head, body}).IsOk();
 }
 
 std::optional<std::vector<std::uint8_t>> ReadAt(const std::filesystem::path& file,

@@ -29,14 +29,14 @@
 namespace vq {
 
 // The host's display of RGB pixel maps: draws `rows` (3 bytes a pixel, top row first)
-// into the target.
-using HostDisplayPixels = bool (*)(HDC dc, const RECT& target, const std::uint8_t* rows,
-                                   std::int32_t width, std::int32_t height);
+// into the target. It carries the host's procedure with it.
+using HostDisplayPixels = std::function<bool(HDC dc, const RECT& target, const std::uint8_t* rows,
+                                             std::int32_t width, std::int32_t height)>;
 
 // The screen transform the environment offers for the current image.
 struct DisplayTransformChoice {
   TransformHandle transform = nullptr;
-  bool owned = false;           // the preview deletes it after the rendering
+  bool owned = false;  // the preview deletes it after the rendering
   bool greyOutputProfile = false;
 };
 
@@ -55,14 +55,14 @@ struct PreviewEnvironment {
   std::filesystem::path previewsFolder;
   StoreDevice device;
   StoreMode mode;
-  HWND previewItem = nullptr;                // the main window's preview control
-  PreviewOrientation orientation;            // how the preview shows the image's axes
-  bool zoomed = false;                       // the preview shows the zoom box
+  HWND previewItem = nullptr;      // the main window's preview control
+  PreviewOrientation orientation;  // how the preview shows the image's axes
+  bool zoomed = false;             // the preview shows the zoom box
   ZoomBox zoomBox;
   PreviewZoomKind zoomKind = PreviewZoomKind::Unset;  // how a zoom from the large cache was made
-  bool noWorker = false;                     // the preview filters are suppressed
-  bool skipRendering = false;                // cache loads leave the rendering to the caller
-  DisplayColourPath colourPath;              // fast preview mode while a control is dragged
+  bool noWorker = false;                              // the preview filters are suppressed
+  bool skipRendering = false;    // cache loads leave the rendering to the caller
+  DisplayColourPath colourPath;  // fast preview mode while a control is dragged
   std::function<DisplayTransformChoice()> displayTransform;
   // While the densitometer reads CMYK: the screen colours as the output separation prints
   // them, made for one frame's correction; null otherwise.

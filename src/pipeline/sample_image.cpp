@@ -104,7 +104,7 @@ std::vector<std::uint8_t> RenderSampleImage(std::uint32_t width, std::uint32_t h
   return pixels;
 }
 
-WriteCode WriteSampleImage(const std::filesystem::path& target) {
+Status WriteSampleImage(const std::filesystem::path& target) {
   const std::vector<std::uint8_t> pixels = RenderSampleImage(kSampleImageWidth, kSampleImageHeight);
   OutputImage image;
   image.width = kSampleImageWidth;
@@ -114,7 +114,7 @@ WriteCode WriteSampleImage(const std::filesystem::path& target) {
   image.xResolution = image.yResolution = 72;
   MemoryRowSource source(pixels, image.RowBytes());
   const auto writer = MakeJpegWriter(JpegWriteOptions{92, true, false, false});
-  return writer ? writer->Write(target, image, source) : WriteCode::Failed;
+  return writer ? writer->Write(target, image, source) : kWriteFailed;
 }
 
 std::optional<std::filesystem::path> EnsureSampleImage(const std::filesystem::path& folder) {
@@ -122,7 +122,7 @@ std::optional<std::filesystem::path> EnsureSampleImage(const std::filesystem::pa
   std::error_code error;
   if (std::filesystem::exists(path, error)) return path;
   std::filesystem::create_directories(folder, error);
-  if (WriteSampleImage(path) != WriteCode::Ok) return std::nullopt;
+  if (!WriteSampleImage(path).IsOk()) return std::nullopt;
   return path;
 }
 

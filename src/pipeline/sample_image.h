@@ -18,7 +18,7 @@ inline constexpr std::uint32_t kSampleImageHeight = 658;
                                                           std::uint32_t height);
 
 // The sample picture as a JPEG file.
-[[nodiscard]] WriteCode WriteSampleImage(const std::filesystem::path& target);
+[[nodiscard]] Status WriteSampleImage(const std::filesystem::path& target);
 
 // The sample picture in `folder` (written there when it is not yet), for the first start;
 // none when it cannot be written.

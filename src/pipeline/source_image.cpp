@@ -63,10 +63,10 @@ bool ImageReaderLines::ReadPlane(std::int32_t line, std::int32_t firstColumn, in
   }
   reader_->SetDeliveredBits(sizeof(T) == 2 ? 16 : 8);
   auto count = static_cast<std::uint32_t>(samples.size());
-  const ReaderCode code =
+  const Status code =
       reader_->ReadLine(static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(firstColumn),
                         plane, samples.data(), count);
-  return !Failed(code) && count == samples.size();
+  return code.IsOk() && count == samples.size();
 }
 
 template <typename T>
@@ -130,60 +130,42 @@ void ImageReaderLines::EndLineReading() {
   }
 }
 
-namespace {
-
-// Why no reader was made, as the message the user sees: a file of another kind or one that
-// cannot be read is no lack of memory.
-ReaderCode NoReaderCode(OpenFailure failure) {
-  switch (failure) {
-    case OpenFailure::CameraRawRefused:
-      return ReaderCode::CameraRawRefused;
-    case OpenFailure::UnknownExtension:
-    case OpenFailure::CannotOpen:
-      return ReaderCode::GeneralDataError;
-    case OpenFailure::None:
-      break;
-  }
-  return ReaderCode::NotEnoughMemory;
-}
-
-}  // namespace
-
-ReaderCode SourceImageState::OpenSourceImageFile(const std::filesystem::path& path) {
-  OpenedReader opened = OpenImageFile(path);
-  if (!opened.reader) {
+Status SourceImageState::OpenSourceImageFile(const std::filesystem::path& path) {
+  Result<std::unique_ptr<ImageReader>> opened = OpenImageFile(path);
+  if (!opened) {
     isHighBitDepth_ = false;
-    return NoReaderCode(opened.failure);
+    return opened.GetStatus();
   }
-  if (!IsReaderOpen(opened.reader.get())) {
+  ImageReader& reader = **opened;
+  if (!reader.IsOpen()) {
     isHighBitDepth_ = false;
-    return ReaderCode::GeneralDataError;
+    return kGeneralDataError;
   }
   ImageInfo info;
-  if (const ReaderCode code = opened.reader->ReadInfo(info); Failed(code)) {
+  if (const Status code = reader.ReadInfo(info); !code.IsOk()) {
     isHighBitDepth_ = false;
     return code;
   }
   sourcePath_ = path;
   imageInfo_ = UsableInfo(info);
-  const std::span<const std::uint8_t> profile = opened.reader->IccProfile();
+  const std::span<const std::uint8_t> profile = reader.IccProfile();
   embeddedProfile_.assign(profile.begin(), profile.end());
   // Every open starts from the new file alone: nothing of the camera or scanner of an earlier
   // source carries over. Without a development engine no camera profile matches.
-  isCameraRaw_ = opened.reader->IsCameraRaw();
+  isCameraRaw_ = reader.IsCameraRaw();
   rawProfileMatched_ = false;
   rawDevelopState_ = RawDevelopState{};
-  if (const auto* raw = dynamic_cast<const CameraRawReader*>(opened.reader.get())) {
+  if (const auto* raw = dynamic_cast<const CameraRawReader*>(&reader)) {
     // The engine needs the file's own colour description to answer for its camera.
     rawDevelopState_ = raw->DevelopState();
     SetRawDevelopState(rawDevelopState_, raw->Description().colour);
     rawProfileMatched_ = SelectCameraProfile(rawDevelopState_.make, rawDevelopState_.model);
   }
-  isHighBitDepth_ = isCameraRaw_ || opened.reader->HasMoreThan8Bits();
+  isHighBitDepth_ = isCameraRaw_ || reader.HasMoreThan8Bits();
   InitSourceDevice();
   (void)SetFileDeviceCapabilities();
   InitSourceDeviceInfo();
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
 void SourceImageState::InitSourceDevice() {
@@ -264,29 +246,29 @@ std::unique_ptr<ImageReaderLines> SourceImageState::OpenLineReader(
   if (sourcePath_.empty()) {
     return nullptr;
   }
-  OpenedReader opened = OpenImageFile(sourcePath_);
-  if (!opened.reader || !IsReaderOpen(opened.reader.get())) {
+  std::unique_ptr<ImageReader> reader = OpenImageFile(sourcePath_).ValueOr(nullptr);
+  if (!IsReaderOpen(reader.get())) {
     return nullptr;
   }
   ImageInfo info;
-  if (Failed(opened.reader->ReadInfo(info))) {
+  if (!reader->ReadInfo(info).IsOk()) {
     return nullptr;
   }
   if (preview != nullptr) {
-    const std::vector<ReducedSize> sizes = opened.reader->ReducedSizes();
+    const std::vector<ReducedSize> sizes = reader->ReducedSizes();
     SourceCrop crop;
     const std::optional<std::size_t> index = ChooseReducedSize(
         sizes, preview->crop, static_cast<std::int32_t>(info.width),
         static_cast<std::int32_t>(info.height), preview->outputWidth, preview->outputHeight, &crop);
-    if (index && opened.reader->ReadReduced(*index)) {
+    if (index && reader->ReadReduced(*index)) {
       preview->crop = crop;
     }
   }
-  if (Failed(opened.reader->StartLineReading())) {
+  if (!reader->StartLineReading().IsOk()) {
     return nullptr;
   }
   const int planes = info.planes >= 3 ? 3 : 1;
-  return std::make_unique<ImageReaderLines>(std::move(opened.reader), planes, grey);
+  return std::make_unique<ImageReaderLines>(std::move(reader), planes, grey);
 }
 
 void WritePsdHeader(std::vector<std::uint8_t>* out, std::int16_t channels, std::int32_t height,

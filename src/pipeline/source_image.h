@@ -13,7 +13,7 @@
 
 #include "formats/image_info.h"
 #include "formats/image_reader.h"
-#include "formats/reader_code.h"
+#include "formats/reader_status.h"
 #include "pipeline/frame_settings.h"
 #include "pipeline/output_size.h"
 #include "pipeline/resolution_steps.h"
@@ -142,7 +142,7 @@ class SourceImageState {
  public:
   // Makes the file the current source. On failure the previous source stays as it was
   // (only the high-bit-depth flag is cleared) and the reader's code is returned.
-  [[nodiscard]] ReaderCode OpenSourceImageFile(const std::filesystem::path& path);
+  [[nodiscard]] Status OpenSourceImageFile(const std::filesystem::path& path);
 
   [[nodiscard]] bool HasSource() const { return !sourcePath_.empty(); }
   [[nodiscard]] const std::filesystem::path& SourcePath() const { return sourcePath_; }

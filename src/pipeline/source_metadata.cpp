@@ -52,10 +52,10 @@ ExifMetadata OutputExifOf(const ExifMetadata& source, std::uint32_t width, std::
 
 SourceMetadata ReadSourceMetadata(const std::filesystem::path& path) {
   SourceMetadata metadata;
-  OpenedReader opened = OpenImageFile(path);
+  const std::unique_ptr<ImageReader> opened = OpenImageFile(path).ValueOr(nullptr);
   ImageInfo info;
-  if (!opened.reader || opened.reader->ReadInfo(info) != ReaderCode::Ok) return metadata;
-  const ImageReader& reader = *opened.reader;
+  if (!opened || !opened->ReadInfo(info).IsOk()) return metadata;
+  const ImageReader& reader = *opened;
   metadata.icc.assign(reader.IccProfile().begin(), reader.IccProfile().end());
   metadata.iptc.assign(reader.IptcBlock().begin(), reader.IptcBlock().end());
   if (!reader.Exif().Empty()) metadata.exif = std::make_unique<ExifMetadata>(reader.Exif());

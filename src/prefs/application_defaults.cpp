@@ -177,7 +177,7 @@ void LoadApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment
 
   PrefXmlDocument document;
   const std::string path = DefaultOptionsDocumentPath(env);
-  if (document.LoadXmlDocument(path.c_str()) != XmlResult::NotOpened)
+  if (document.LoadXmlDocument(path.c_str()).Code() != StatusCode::NotFound)
     (void)ReadPreferencesDocument(document, o);
   o.Internal_IsInVVXQDMode = 0;
   CorrectLoadedOptions(o, env);
@@ -208,14 +208,15 @@ bool SaveApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment
 
   PrefXmlDocument document;
   const std::string path = DefaultOptionsDocumentPath(env);
-  saved = WritePreferencesDocument(document, &o) == XmlResult::Ok &&
-          document.WriteXmlDocumentFile(path.c_str()) == XmlResult::Ok && saved;
+  saved = WritePreferencesDocument(document, &o).IsOk() &&
+          document.WriteXmlDocumentFile(path.c_str()).IsOk() && saved;
 
   const std::string albums = std::string(o.Special_Album_Folder) + kAlbumPathTail;
   const std::string albumFile = env.prefsFolder + kAlbumPathFileName;
-  saved = ReplaceFileContents(albumFile.c_str(),
-                              std::span(reinterpret_cast<const unsigned char*>(albums.data()),
-                                        albums.size())) == ReplaceResult::Done &&
+  saved = ReplaceFileContents(
+              albumFile.c_str(),
+              std::span(reinterpret_cast<const unsigned char*>(albums.data()), albums.size()))
+              .IsOk() &&
           saved;
 
   GreyLightnessDefaults stored = state.grey;

@@ -21,12 +21,12 @@ void AddTextIfSet(XmlElement& parent, const char* name, const char* text) {
 
 }  // namespace
 
-XmlResult WriteCurrentImageDocument(PrefXmlDocument& document, const CurrentImageInfo* info) {
-  if (info == nullptr) return XmlResult::Ok;
+Status WriteCurrentImageDocument(PrefXmlDocument& document, const CurrentImageInfo* info) {
+  if (info == nullptr) return Status::Ok();
   XmlElement& root = document.Root();
   (void)root.Init(kRoot, false);
   XmlElement* data = root.AddChildElement(kData);
-  if (data == nullptr) return XmlResult::Ok;
+  if (data == nullptr) return Status::Ok();
   (void)data->AddInt32Child(kVersion, kCurrentImageVersion);
   AddTextIfSet(*data, kImagePath, info->imagePath);
   if (XmlElement* match = data->AddChildElement(kColourMatch)) {
@@ -34,13 +34,13 @@ XmlResult WriteCurrentImageDocument(PrefXmlDocument& document, const CurrentImag
     AddTextIfSet(*match, kInputPath, info->inputProfilePath);
     AddTextIfSet(*match, kInternalPath, info->internalProfilePath);
   }
-  return XmlResult::Ok;
+  return Status::Ok();
 }
 
-XmlResult ReadCurrentImageDocument(const PrefXmlDocument& document, CurrentImageInfo& info) {
+Status ReadCurrentImageDocument(const PrefXmlDocument& document, CurrentImageInfo& info) {
   const XmlElement& root = document.Root();
   if (!root.NameIs(kRoot) || root.ChildCount() == 0 || !root.Child(0).NameIs(kData)) {
-    return XmlResult::Ok;
+    return Status::Ok();
   }
   CurrentImageInfo read{};
   std::int32_t version = 0;
@@ -63,7 +63,7 @@ XmlResult ReadCurrentImageDocument(const PrefXmlDocument& document, CurrentImage
     }
   });
   if (version == kCurrentImageVersion) info = read;
-  return XmlResult::Ok;
+  return Status::Ok();
 }
 
 }  // namespace vq

@@ -14,8 +14,8 @@ struct CurrentImageInfo {
 };
 
 // Builds the tree; null info leaves the document alone.
-XmlResult WriteCurrentImageDocument(PrefXmlDocument& document, const CurrentImageInfo* info);
+Status WriteCurrentImageDocument(PrefXmlDocument& document, const CurrentImageInfo* info);
 // Fills `info` only from a document of version 1; otherwise it stays as it was.
-XmlResult ReadCurrentImageDocument(const PrefXmlDocument& document, CurrentImageInfo& info);
+Status ReadCurrentImageDocument(const PrefXmlDocument& document, CurrentImageInfo& info);
 
 }  // namespace vq

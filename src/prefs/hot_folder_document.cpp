@@ -113,16 +113,16 @@ void ReadEntry(const XmlElement& entry, HotFolderRecord& record) {
 
 }  // namespace
 
-XmlResult WriteHotFolderDocument(PrefXmlDocument& document, const HotFolderRecord* records,
-                                 std::int32_t count) {
+Status WriteHotFolderDocument(PrefXmlDocument& document, const HotFolderRecord* records,
+                              std::int32_t count) {
   XmlElement& root = document.Root();
   (void)root.Init(kRoot, false);
-  if (records == nullptr) return XmlResult::Ok;
+  if (records == nullptr) return Status::Ok();
   (void)root.AddInt32Child(kCount, std::max(count, 0));
   for (std::int32_t i = 0; i < count; ++i) {
     if (XmlElement* entry = root.AddChildElement(kEntry, true)) WriteEntry(*entry, records[i]);
   }
-  return XmlResult::Ok;
+  return Status::Ok();
 }
 
 std::vector<HotFolderRecord> ReadHotFolderDocument(const PrefXmlDocument& document) {
@@ -133,7 +133,7 @@ std::vector<HotFolderRecord> ReadHotFolderDocument(const PrefXmlDocument& docume
   root.ForEachChild([&](const XmlElement& e) {
     if (e.NameIs(kCount)) {
       std::int32_t count = 0;
-      if (e.GetInt(&count) == XmlResult::Ok && count > 0) {
+      if (e.GetInt(&count).IsOk() && count > 0) {
         records.assign(static_cast<std::size_t>(std::min(count, kMaxHotFolders)),
                        HotFolderRecord{});
       }

@@ -61,8 +61,8 @@ static_assert(offsetof(HotFolderRecord, isActive) == 256 &&
 inline constexpr std::int32_t kMaxHotFolders = static_cast<std::int32_t>(kMaxXmlChildren);
 
 // Null records: only the root; a count of 0 or less: the root and the count.
-XmlResult WriteHotFolderDocument(PrefXmlDocument& document, const HotFolderRecord* records,
-                                 std::int32_t count);
+Status WriteHotFolderDocument(PrefXmlDocument& document, const HotFolderRecord* records,
+                              std::int32_t count);
 // The records of the document, zeroed where an entry is missing; empty when it holds none.
 [[nodiscard]] std::vector<HotFolderRecord> ReadHotFolderDocument(const PrefXmlDocument& document);
 

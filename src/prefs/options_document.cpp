@@ -8,8 +8,8 @@
 namespace vq {
 namespace {
 
-XmlResult AddEntry(XmlElement& group, const OptionsRecord& record, const OptionDescriptor& option,
-                   int entry) {
+Status AddEntry(XmlElement& group, const OptionsRecord& record, const OptionDescriptor& option,
+                int entry) {
   const char* key = option.field.key;
   const bool duplicates = option.IsArray();
   const double v = ReadOptionEntry(record, option, entry);
@@ -29,7 +29,7 @@ XmlResult AddEntry(XmlElement& group, const OptionsRecord& record, const OptionD
     case ValueForm::Text: return group.AddTextChild(key, OptionText(record, option), duplicates);
     case ValueForm::None: break;
   }
-  return XmlResult::Ok;
+  return Status::Ok();
 }
 
 // Reads one occurrence of a key into the field's entry, with the getter of the field's width.
@@ -80,30 +80,32 @@ void ReadEntry(const XmlElement& element, OptionsRecord& record, const OptionDes
 
 }  // namespace
 
-XmlResult WritePreferencesDocument(PrefXmlDocument& document, const OptionsRecord* record) {
-  if (record == nullptr) return XmlResult::NoValue;
+Status WritePreferencesDocument(PrefXmlDocument& document, const OptionsRecord* record) {
+  if (record == nullptr) return Status(StatusCode::NotFound);
   XmlElement& root = document.Root();
   (void)root.Init(kOptionsDocumentRoot, false);
-  XmlElement* body = root.AddChildElement(kOptionsDocumentBody);
-  if (body == nullptr) return XmlResult::NotAdded;
+  XmlElement* body = nullptr;
+  if (const Status added = root.AddChild(kOptionsDocumentBody, false, &body); !added) return added;
   for (int g = 0; g < kOptionGroupCount; ++g) {
     const auto group = static_cast<OptionGroup>(g);
-    XmlElement* element = body->AddChildElement(OptionGroupName(group));
-    if (element == nullptr) return XmlResult::NotAdded;
+    XmlElement* element = nullptr;
+    if (const Status added = body->AddChild(OptionGroupName(group), false, &element); !added) {
+      return added;
+    }
     for (const OptionDescriptor& option : OptionTable()) {
       if (option.group != group) continue;
       const int entries = option.IsArray() ? option.field.entries : 1;
       for (int i = 0; i < entries; ++i) {
-        if (AddEntry(*element, *record, option, i) != XmlResult::Ok) return XmlResult::NotAdded;
+        if (const Status added = AddEntry(*element, *record, option, i); !added) return added;
       }
     }
   }
-  return XmlResult::Ok;
+  return Status::Ok();
 }
 
-XmlResult ReadPreferencesDocument(const PrefXmlDocument& document, OptionsRecord& record) {
+Status ReadPreferencesDocument(const PrefXmlDocument& document, OptionsRecord& record) {
   const XmlElement& root = document.Root();
-  if (!root.NameIs(kOptionsDocumentRoot)) return XmlResult::Ok;
+  if (!root.NameIs(kOptionsDocumentRoot)) return Status::Ok();
   const auto table = OptionTable();
   // Array keys fill their next entry at each occurrence, across the whole document.
   std::vector<int> nextEntry(table.size(), 0);
@@ -128,7 +130,7 @@ XmlResult ReadPreferencesDocument(const PrefXmlDocument& document, OptionsRecord
       }
     });
   });
-  return XmlResult::Ok;
+  return Status::Ok();
 }
 
 }  // namespace vq

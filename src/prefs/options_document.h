@@ -12,9 +12,9 @@ inline constexpr const char* kOptionsDocumentBody = "Prefs_Options";
 inline constexpr const char* kOptionsDocumentName = "DFLT";
 
 // Rebuilds the document's tree from the record. NoValue when no record is given.
-XmlResult WritePreferencesDocument(PrefXmlDocument& document, const OptionsRecord* record);
+Status WritePreferencesDocument(PrefXmlDocument& document, const OptionsRecord* record);
 // Applies the tree over the record, which holds its defaults: every key with a value sets
 // its field, everything else is left alone. A root of another name changes nothing.
-XmlResult ReadPreferencesDocument(const PrefXmlDocument& document, OptionsRecord& record);
+Status ReadPreferencesDocument(const PrefXmlDocument& document, OptionsRecord& record);
 
 }  // namespace vq

@@ -26,7 +26,7 @@ void GetNumber(const XmlElement& e, T& out) {
     (void)e.GetFloat(&out);
   } else {
     std::int32_t v = 0;
-    if (e.GetInt(&v) == XmlResult::Ok) out = static_cast<T>(v);
+    if (e.GetInt(&v).IsOk()) out = static_cast<T>(v);
   }
 }
 
@@ -174,7 +174,7 @@ void ReadPicture(const XmlElement& e, PlacedItem& item) {
     // Both set the external scale in document order: the scale, written later, wins.
     else if (c.NameIs("Picture_isReadable") || c.NameIs("Picture_Scale_External")) {
       float scale = item.externalScale;
-      if (c.GetFloat(&scale) == XmlResult::Ok) item.externalScale = scale;
+      if (c.GetFloat(&scale).IsOk()) item.externalScale = scale;
     } else if (c.NameIs("Picture_Comment") && c.HasValue())
       item.comment = c.GetValueText();
     else if (c.NameIs("Picture_SaveName") && c.HasValue())
@@ -416,7 +416,7 @@ std::optional<PrintLayout> ReadPrintLayoutDocument(const PrefXmlDocument& docume
       (void)c.GetU8(&layout.pictureExport);
     else if (c.NameIs("Active_Frame")) {
       std::uint16_t v = 0;
-      if (c.GetU16(&v) == XmlResult::Ok) layout.activeFrame = static_cast<std::int16_t>(v);
+      if (c.GetU16(&v).IsOk()) layout.activeFrame = static_cast<std::int16_t>(v);
     } else if (c.NameIs("Print_Page")) {
       if (layout.pages.size() >= kMaxPrintPages) return;
       PrintPage& page = layout.pages.emplace_back();

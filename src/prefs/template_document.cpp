@@ -52,7 +52,7 @@ void ReadFrame(const XmlElement& e, ImageFrame& frame) {
       (void)c.GetU8(&frame.on);
     else if (c.NameIs(kFrameSize)) {
       std::int32_t v = 0;
-      if (c.GetInt(&v) == XmlResult::Ok) frame.size = static_cast<std::uint32_t>(v);
+      if (c.GetInt(&v).IsOk()) frame.size = static_cast<std::uint32_t>(v);
     } else if (c.NameIs(kFrameDistance))
       (void)c.GetInt(&frame.distance);
     else if (c.NameIs(kFrameRed))
@@ -66,7 +66,7 @@ void ReadFrame(const XmlElement& e, ImageFrame& frame) {
 
 void GetI16(const XmlElement& e, std::int16_t* out) {
   std::uint16_t v = 0;
-  if (e.GetU16(&v) == XmlResult::Ok) *out = static_cast<std::int16_t>(v);
+  if (e.GetU16(&v).IsOk()) *out = static_cast<std::int16_t>(v);
 }
 
 void ReadElement(const XmlElement& e, std::vector<TemplateElement>& elements) {
@@ -106,11 +106,11 @@ void ReadElement(const XmlElement& e, std::vector<TemplateElement>& elements) {
 
 }  // namespace
 
-XmlResult WriteTemplateDocument(PrefXmlDocument& document, const PrintTemplate& t) {
+Status WriteTemplateDocument(PrefXmlDocument& document, const PrintTemplate& t) {
   XmlElement& root = document.Root();
   (void)root.Init(kRoot, false);
   XmlElement* data = root.AddChildElement(kData);
-  if (data == nullptr) return XmlResult::Ok;
+  if (data == nullptr) return Status::Ok();
   (void)data->AddInt32Child(kVersion, kWrittenVersion);
   (void)data->AddTextChild(kName,
                            std::string_view(t.nameStr, strnlen(t.nameStr, sizeof t.nameStr)));
@@ -135,7 +135,7 @@ XmlResult WriteTemplateDocument(PrefXmlDocument& document, const PrintTemplate& 
         std::string_view(element.eleFontStyle, strnlen(element.eleFontStyle, kFontStyleBytes)));
     for (const ImageFrame& frame : element.frames) WriteFrame(*e, frame);
   }
-  return XmlResult::Ok;
+  return Status::Ok();
 }
 
 std::optional<PrintTemplate> ReadTemplateDocument(const PrefXmlDocument& document) {

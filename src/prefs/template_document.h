@@ -38,7 +38,7 @@ struct PrintTemplate {
 
 inline constexpr std::size_t kMaxTemplateElements = 128;
 
-XmlResult WriteTemplateDocument(PrefXmlDocument& document, const PrintTemplate& printTemplate);
+Status WriteTemplateDocument(PrefXmlDocument& document, const PrintTemplate& printTemplate);
 // A valid template of the document, or nothing.
 [[nodiscard]] std::optional<PrintTemplate> ReadTemplateDocument(const PrefXmlDocument& document);
 

@@ -115,11 +115,11 @@ void XmlValue::SetNumber(double value) {
 
 // ---- XmlElement
 
-XmlResult XmlElement::Init(std::string_view name, bool allowDuplicates) {
+Status XmlElement::Init(std::string_view name, bool allowDuplicates) {
   Clear();
   name_.assign(name);
   allowDuplicates_ = allowDuplicates;
-  return name.empty() ? XmlResult::NoValue : XmlResult::Ok;
+  return name.empty() ? Status(StatusCode::BadData) : Status::Ok();
 }
 
 void XmlElement::Clear() {
@@ -137,12 +137,11 @@ int XmlElement::Depth() const noexcept {
   return depth;
 }
 
-XmlResult XmlElement::AddChild(std::string_view name, bool allowDuplicates, XmlElement** added) {
+Status XmlElement::AddChild(std::string_view name, bool allowDuplicates, XmlElement** added) {
   if (added != nullptr) *added = nullptr;
-  if (!allowDuplicates && FindChild(name) != nullptr) return XmlResult::DuplicateName;
-  if (children_.size() >= kMaxXmlChildren || Depth() + 1 > kMaxXmlDepth) {
-    return XmlResult::NotAdded;
-  }
+  if (!allowDuplicates && FindChild(name) != nullptr) return Status(StatusCode::BadData);
+  if (children_.size() >= kMaxXmlChildren) return Status(StatusCode::Full);
+  if (Depth() + 1 > kMaxXmlDepth) return Status(StatusCode::TooLarge);
   try {
     auto child = std::make_unique<XmlElement>();
     child->name_.assign(name);
@@ -150,10 +149,10 @@ XmlResult XmlElement::AddChild(std::string_view name, bool allowDuplicates, XmlE
     child->parent_ = this;
     children_.push_back(std::move(child));
   } catch (const std::bad_alloc&) {
-    return XmlResult::NotAdded;
+    return Status(StatusCode::OutOfMemory);
   }
   if (added != nullptr) *added = children_.back().get();
-  return XmlResult::Ok;
+  return Status::Ok();
 }
 
 XmlElement* XmlElement::AddChildElement(std::string_view name, bool allowDuplicates) {
@@ -175,91 +174,90 @@ void XmlElement::SetValueText(std::string_view text) {
 }
 
 template <typename Setter>
-XmlResult XmlElement::AddValueChild(std::string_view name, bool allowDuplicates, Setter set) {
-  XmlElement* child = AddChildElement(name, allowDuplicates);
-  if (child == nullptr) return XmlResult::NotAdded;
+Status XmlElement::AddValueChild(std::string_view name, bool allowDuplicates, Setter set) {
+  XmlElement* child = nullptr;
+  if (const Status added = AddChild(name, allowDuplicates, &child); !added) return added;
   set(child->value_);
   child->hasValue_ = true;
-  return XmlResult::Ok;
+  return Status::Ok();
 }
 
-XmlResult XmlElement::AddByteChild(std::string_view name, std::uint8_t value, bool dup) {
+Status XmlElement::AddByteChild(std::string_view name, std::uint8_t value, bool dup) {
   return AddValueChild(name, dup, [value](XmlValue& v) { v.SetBooleanByte(value); });
 }
-XmlResult XmlElement::AddUInt8Child(std::string_view name, std::uint8_t value, bool dup) {
+Status XmlElement::AddUInt8Child(std::string_view name, std::uint8_t value, bool dup) {
   return AddValueChild(name, dup, [value](XmlValue& v) { v.SetNumber(value); });
 }
-XmlResult XmlElement::AddInt8Child(std::string_view name, std::int8_t value, bool dup) {
+Status XmlElement::AddInt8Child(std::string_view name, std::int8_t value, bool dup) {
   return AddValueChild(name, dup, [value](XmlValue& v) { v.SetNumber(value); });
 }
-XmlResult XmlElement::AddInt16Child(std::string_view name, std::int16_t value, bool dup) {
+Status XmlElement::AddInt16Child(std::string_view name, std::int16_t value, bool dup) {
   return AddValueChild(name, dup, [value](XmlValue& v) { v.SetNumber(value); });
 }
-XmlResult XmlElement::AddUInt16Child(std::string_view name, std::uint16_t value, bool dup) {
+Status XmlElement::AddUInt16Child(std::string_view name, std::uint16_t value, bool dup) {
   return AddValueChild(name, dup, [value](XmlValue& v) { v.SetNumber(value); });
 }
-XmlResult XmlElement::AddInt32Child(std::string_view name, std::int32_t value, bool dup) {
+Status XmlElement::AddInt32Child(std::string_view name, std::int32_t value, bool dup) {
   return AddValueChild(name, dup, [value](XmlValue& v) { v.SetNumber(value); });
 }
-XmlResult XmlElement::AddUInt32Child(std::string_view name, std::uint32_t value, bool dup) {
+Status XmlElement::AddUInt32Child(std::string_view name, std::uint32_t value, bool dup) {
   return AddValueChild(name, dup, [value](XmlValue& v) { v.SetNumber(value); });
 }
-XmlResult XmlElement::AddFloatChild(std::string_view name, float value, bool dup) {
+Status XmlElement::AddFloatChild(std::string_view name, float value, bool dup) {
   return AddValueChild(name, dup, [value](XmlValue& v) { v.SetNumber(value); });
 }
-XmlResult XmlElement::AddDoubleChild(std::string_view name, double value, bool dup) {
+Status XmlElement::AddDoubleChild(std::string_view name, double value, bool dup) {
   return AddValueChild(name, dup, [value](XmlValue& v) { v.SetNumber(value); });
 }
-XmlResult XmlElement::AddTextChild(std::string_view name, std::string_view value, bool dup) {
+Status XmlElement::AddTextChild(std::string_view name, std::string_view value, bool dup) {
   return AddValueChild(name, dup, [value](XmlValue& v) {
     v.text.assign(value);
     v.number = 0;
   });
 }
 
-XmlResult XmlElement::GetU8(std::uint8_t* out) const {
-  if (!hasValue_) return XmlResult::NoValue;
+Status XmlElement::GetU8(std::uint8_t* out) const {
+  if (!hasValue_) return Status(StatusCode::NotFound);
   *out = static_cast<std::uint8_t>(LowBits(value_.number));
-  return XmlResult::Ok;
+  return Status::Ok();
 }
-XmlResult XmlElement::GetU16(std::uint16_t* out) const {
-  if (!hasValue_) return XmlResult::NoValue;
+Status XmlElement::GetU16(std::uint16_t* out) const {
+  if (!hasValue_) return Status(StatusCode::NotFound);
   *out = static_cast<std::uint16_t>(LowBits(value_.number));
-  return XmlResult::Ok;
+  return Status::Ok();
 }
-XmlResult XmlElement::GetInt(std::int32_t* out) const {
-  if (!hasValue_) return XmlResult::NoValue;
+Status XmlElement::GetInt(std::int32_t* out) const {
+  if (!hasValue_) return Status(StatusCode::NotFound);
   *out = static_cast<std::int32_t>(static_cast<std::uint32_t>(LowBits(value_.number)));
-  return XmlResult::Ok;
+  return Status::Ok();
 }
-XmlResult XmlElement::GetFloat(float* out) const {
-  if (!hasValue_) return XmlResult::NoValue;
+Status XmlElement::GetFloat(float* out) const {
+  if (!hasValue_) return Status(StatusCode::NotFound);
   constexpr double kMax = std::numeric_limits<float>::max();
   *out =
       static_cast<float>(std::isnan(value_.number) ? 0.0 : std::clamp(value_.number, -kMax, kMax));
-  return XmlResult::Ok;
+  return Status::Ok();
 }
-XmlResult XmlElement::GetDouble(double* out) const {
-  if (!hasValue_) return XmlResult::NoValue;
+Status XmlElement::GetDouble(double* out) const {
+  if (!hasValue_) return Status(StatusCode::NotFound);
   *out = value_.number;
-  return XmlResult::Ok;
+  return Status::Ok();
 }
-XmlResult XmlElement::GetText(char* out, std::size_t n) const {
-  if (!hasValue_) return XmlResult::NoValue;
+Status XmlElement::GetText(char* out, std::size_t n) const {
+  if (!hasValue_) return Status(StatusCode::NotFound);
   n = std::min(n, kMaxXmlTextCopy);
   const std::size_t count = std::min(n, value_.text.size());
   std::memcpy(out, value_.text.data(), count);
   std::memset(out + count, 0, n - count);
-  return XmlResult::Ok;
+  return Status::Ok();
 }
-XmlResult XmlElement::GetTextField(char* field, std::size_t fieldBytes,
-                                   std::size_t maxChars) const {
-  if (!hasValue_) return XmlResult::NoValue;
-  if (fieldBytes == 0) return XmlResult::Ok;
+Status XmlElement::GetTextField(char* field, std::size_t fieldBytes, std::size_t maxChars) const {
+  if (!hasValue_) return Status(StatusCode::NotFound);
+  if (fieldBytes == 0) return Status::Ok();
   const std::size_t count = std::min({value_.text.size(), maxChars, fieldBytes - 1});
   std::memset(field, 0, fieldBytes);
   std::memcpy(field, value_.text.data(), count);
-  return XmlResult::Ok;
+  return Status::Ok();
 }
 
 // ---- Writing
@@ -323,32 +321,23 @@ std::string PrefXmlDocument::Serialize(const DocumentTime& time) const {
   return out;
 }
 
-XmlResult PrefXmlDocument::WriteXmlDocumentFile(const char* path) const {
+Status PrefXmlDocument::WriteXmlDocumentFile(const char* path) const {
   return WriteXmlDocumentFile(path, CurrentDocumentTime());
 }
 
-XmlResult PrefXmlDocument::WriteXmlDocumentFile(const char* path, const DocumentTime& time) const {
+Status PrefXmlDocument::WriteXmlDocumentFile(const char* path, const DocumentTime& time) const {
   std::string text;
   try {
     text = Serialize(time);
   } catch (const std::bad_alloc&) {
-    return XmlResult::NoMemory;
+    return Status(StatusCode::OutOfMemory);
   }
   const auto bytes = std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  switch (ReplaceFileContents(path, bytes)) {
-    case ReplaceResult::Done:
-      return XmlResult::Ok;
-    case ReplaceResult::NotCreated:
-      return XmlResult::NotCreated;
-    case ReplaceResult::WriteFailed:
-    case ReplaceResult::NotRenamed:
-      return XmlResult::NotWritten;
-  }
-  return XmlResult::NotWritten;
+  return ReplaceFileContents(path, bytes);
 }
 
-XmlResult PrefXmlDocument::SaveXmlDocument(const char* path) const {
-  if (path == nullptr) return XmlResult::NotCreated;
+Status PrefXmlDocument::SaveXmlDocument(const char* path) const {
+  if (path == nullptr) return Status(StatusCode::AccessDenied);
   std::string target(path);
   if (target.size() > 4 && target[target.size() - 4] == '.') target.resize(target.size() - 4);
   target += ".xml";
@@ -357,40 +346,41 @@ XmlResult PrefXmlDocument::SaveXmlDocument(const char* path) const {
 
 // ---- Reading
 
-XmlResult PrefXmlDocument::LoadXmlDocument(const char* path, std::int64_t offset,
-                                           std::uint64_t maxCount) {
+Status PrefXmlDocument::LoadXmlDocument(const char* path, std::int64_t offset,
+                                        std::uint64_t maxCount) {
   Clear();
   std::FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
-  if (file == nullptr) return XmlResult::NotOpened;
-  const XmlResult result = ReadXmlDocumentFile(file, offset, maxCount);
+  if (file == nullptr) return Status(StatusCode::NotFound);
+  const Status result = ReadXmlDocumentFile(file, offset, maxCount);
   std::fclose(file);
   return result;
 }
 
-XmlResult PrefXmlDocument::ReadXmlDocumentFile(std::FILE* file, std::int64_t offset,
-                                               std::uint64_t maxCount) {
+Status PrefXmlDocument::ReadXmlDocumentFile(std::FILE* file, std::int64_t offset,
+                                            std::uint64_t maxCount) {
   Clear();
-  if (file == nullptr) return XmlResult::NotOpened;
-  if (std::fseek(file, 0, SEEK_END) != 0) return XmlResult::OffsetOutside;
+  if (file == nullptr) return Status(StatusCode::NotFound);
+  if (std::fseek(file, 0, SEEK_END) != 0) return Status(StatusCode::BadData);
   const long size = std::ftell(file);
-  if (size < 0 || offset < 0 || offset >= size) return XmlResult::OffsetOutside;
+  if (size < 0 || offset < 0 || offset >= size) return Status(StatusCode::BadData);
   const auto available = static_cast<std::uint64_t>(size - offset) + 1;
   std::uint64_t count = static_cast<std::uint64_t>(size - offset);
   if (maxCount != 0) count = std::min(count, maxCount);
   try {
     text_.resize(static_cast<std::size_t>(count));
   } catch (const std::bad_alloc&) {
-    return XmlResult::NoMemory;
+    return Status(StatusCode::OutOfMemory);
   } catch (const std::length_error&) {
-    return XmlResult::NoMemory;
+    return Status(StatusCode::OutOfMemory);
   }
-  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return XmlResult::OffsetOutside;
+  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
+    return Status(StatusCode::BadData);
   text_.resize(std::fread(text_.data(), 1, text_.size(), file));
   (void)ParseXmlText(text_);
-  return maxCount > available ? XmlResult::CountBeyondText : XmlResult::Ok;
+  return maxCount > available ? Status(StatusCode::TooLarge) : Status::Ok();
 }
 
-XmlResult PrefXmlDocument::ParseXmlText(std::string_view text) {
+Status PrefXmlDocument::ParseXmlText(std::string_view text) {
   root_.Clear();
   XmlElement* current = nullptr;
   bool rootOpened = false;
@@ -442,7 +432,7 @@ XmlResult PrefXmlDocument::ParseXmlText(std::string_view text) {
       const std::string_view name = tag.substr(2, tag.size() - 2 - (terminated ? 1 : 0));
       if (current == nullptr || current->Name() != name) break;
       current = current->Parent();
-      if (current == nullptr) return XmlResult::Ok;  // the root was closed
+      if (current == nullptr) return Status::Ok();  // the root was closed
       pos = tagEnd;
     } else if (tag.size() >= 2 && tag[tag.size() - 2] == '/') {
       pos = tagEnd;
@@ -463,7 +453,7 @@ XmlResult PrefXmlDocument::ParseXmlText(std::string_view text) {
       pos = tagEnd;
     }
   }
-  return XmlResult::NoValue;
+  return Status(StatusCode::BadData);
 }
 
 std::string XpfDocumentPath(std::string_view prefsFolder, std::string_view storeFileName,

@@ -2,7 +2,8 @@
 // The XML document class of the option, print, template, current-image and hot-folder
 // documents: an element tree with one text value per element, a writer with a fixed
 // line layout and a tolerant reader. Files are bytes of the ANSI code page whatever the
-// declaration says; every number is written with two decimals.
+// declaration says; every number is written with two decimals. Failures are a Status without
+// a message of its own; the callers that tell the user choose the message.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -11,21 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace vq {
+#include "core/status.h"
 
-enum class XmlResult : std::int32_t {
-  Ok = 0,
-  CountBeyondText = 128,  // more bytes were asked for than the file holds
-  NoValue = 129,          // no value; parse ended before the root closed; empty name
-  NotAdded = 132,         // child refused: too many children or nested too deep
-  NoElement = 139,
-  DuplicateName = 140,
-  NotOpened = 512,
-  OffsetOutside = 513,  // offset outside the file, or an empty file
-  NotCreated = 514,
-  NoMemory = 515,
-  NotWritten = 516,  // a write failed; the old file is kept
-};
+namespace vq {
 
 inline constexpr std::size_t kMaxXmlChildren = 1280;
 // The root is at depth 0. Deeper elements are not built; the reader skips their content.
@@ -57,45 +46,42 @@ class XmlElement {
   XmlElement(const XmlElement&) = delete;
   XmlElement& operator=(const XmlElement&) = delete;
 
-  // Clears the element and names it; NoValue for an empty name (the name is still set).
-  XmlResult Init(std::string_view name, bool allowDuplicates);
+  // Clears the element and names it; BadData for an empty name (the name is still set).
+  Status Init(std::string_view name, bool allowDuplicates);
   // Frees all children and empties name, value and flags.
   void Clear();
 
-  // Appends a child: DuplicateName when a sibling has the name and duplicates are not
-  // allowed, NotAdded when the element is full or the child would be too deep.
-  XmlResult AddChild(std::string_view name, bool allowDuplicates, XmlElement** added = nullptr);
+  // Appends a child: BadData when a sibling has the name and duplicates are not allowed,
+  // Full when the element has kMaxXmlChildren, TooLarge when the child would be too deep.
+  Status AddChild(std::string_view name, bool allowDuplicates, XmlElement** added = nullptr);
   // The new child, or null when it was refused.
   XmlElement* AddChildElement(std::string_view name, bool allowDuplicates = false);
 
-  // Add a child with a value; NotAdded when the child was refused.
-  XmlResult AddByteChild(std::string_view name, std::uint8_t value, bool allowDuplicates = false);
-  XmlResult AddUInt8Child(std::string_view name, std::uint8_t value, bool allowDuplicates = false);
-  XmlResult AddInt8Child(std::string_view name, std::int8_t value, bool allowDuplicates = false);
-  XmlResult AddInt16Child(std::string_view name, std::int16_t value, bool allowDuplicates = false);
-  XmlResult AddUInt16Child(std::string_view name, std::uint16_t value,
-                           bool allowDuplicates = false);
-  XmlResult AddInt32Child(std::string_view name, std::int32_t value, bool allowDuplicates = false);
-  XmlResult AddUInt32Child(std::string_view name, std::uint32_t value,
-                           bool allowDuplicates = false);
-  XmlResult AddFloatChild(std::string_view name, float value, bool allowDuplicates = false);
-  XmlResult AddDoubleChild(std::string_view name, double value, bool allowDuplicates = false);
-  XmlResult AddTextChild(std::string_view name, std::string_view value,
-                         bool allowDuplicates = false);
+  // Add a child with a value; the status of AddChild when the child was refused.
+  Status AddByteChild(std::string_view name, std::uint8_t value, bool allowDuplicates = false);
+  Status AddUInt8Child(std::string_view name, std::uint8_t value, bool allowDuplicates = false);
+  Status AddInt8Child(std::string_view name, std::int8_t value, bool allowDuplicates = false);
+  Status AddInt16Child(std::string_view name, std::int16_t value, bool allowDuplicates = false);
+  Status AddUInt16Child(std::string_view name, std::uint16_t value, bool allowDuplicates = false);
+  Status AddInt32Child(std::string_view name, std::int32_t value, bool allowDuplicates = false);
+  Status AddUInt32Child(std::string_view name, std::uint32_t value, bool allowDuplicates = false);
+  Status AddFloatChild(std::string_view name, float value, bool allowDuplicates = false);
+  Status AddDoubleChild(std::string_view name, double value, bool allowDuplicates = false);
+  Status AddTextChild(std::string_view name, std::string_view value, bool allowDuplicates = false);
 
-  // Getters: NoValue and the destination untouched when the element has no value. Integer
+  // Getters: NotFound and the destination untouched when the element has no value. Integer
   // getters truncate toward zero (NaN gives 0, huge values saturate) and keep the low bits.
-  XmlResult GetU8(std::uint8_t* out) const;
-  XmlResult GetU16(std::uint16_t* out) const;
-  XmlResult GetInt(std::int32_t* out) const;
-  XmlResult GetFloat(float* out) const;
-  XmlResult GetDouble(double* out) const;
+  Status GetU8(std::uint8_t* out) const;
+  Status GetU16(std::uint16_t* out) const;
+  Status GetInt(std::int32_t* out) const;
+  Status GetFloat(float* out) const;
+  Status GetDouble(double* out) const;
   // The first n bytes of the text (n at most kMaxXmlTextCopy), zero-padded; no terminator
   // when the text has n or more characters.
-  XmlResult GetText(char* out, std::size_t n) const;
+  Status GetText(char* out, std::size_t n) const;
   // Copies the text into a field of `fieldBytes` bytes, at most `maxChars` characters, and
   // always leaves it terminated and zero-filled.
-  XmlResult GetTextField(char* field, std::size_t fieldBytes, std::size_t maxChars) const;
+  Status GetTextField(char* field, std::size_t fieldBytes, std::size_t maxChars) const;
   [[nodiscard]] std::string GetValueText() const { return hasValue_ ? value_.text : std::string(); }
 
   void SetValueText(std::string_view text);
@@ -125,7 +111,7 @@ class XmlElement {
   bool allowDuplicates_ = false;
 
   template <typename Setter>
-  XmlResult AddValueChild(std::string_view name, bool allowDuplicates, Setter set);
+  Status AddValueChild(std::string_view name, bool allowDuplicates, Setter set);
 };
 
 // Local time of writing, for the header comment.
@@ -157,20 +143,22 @@ class PrefXmlDocument {
   // The whole file: header lines, then the tree.
   [[nodiscard]] std::string Serialize(const DocumentTime& time) const;
 
-  // Replaces the file at exactly `path`; a failure keeps the old file.
-  XmlResult WriteXmlDocumentFile(const char* path) const;
-  XmlResult WriteXmlDocumentFile(const char* path, const DocumentTime& time) const;
+  // Replaces the file at exactly `path`; a failure keeps the old file. AccessDenied when the
+  // file cannot be created, WriteFailed when it cannot be written or put in place.
+  Status WriteXmlDocumentFile(const char* path) const;
+  Status WriteXmlDocumentFile(const char* path, const DocumentTime& time) const;
   // Drops a four-character extension from `path` and writes to that name plus ".xml".
-  XmlResult SaveXmlDocument(const char* path) const;
+  Status SaveXmlDocument(const char* path) const;
 
-  // Empties the document and reads the file. NotOpened when it cannot be opened.
-  XmlResult LoadXmlDocument(const char* path, std::int64_t offset = 0, std::uint64_t maxCount = 0);
+  // Empties the document and reads the file. NotFound when it cannot be opened.
+  Status LoadXmlDocument(const char* path, std::int64_t offset = 0, std::uint64_t maxCount = 0);
   // Reads from an open file: the bytes from `offset`, at most `maxCount` of them when not 0.
-  // CountBeyondText when more were asked for than there are; the parse result is not passed on.
-  XmlResult ReadXmlDocumentFile(std::FILE* file, std::int64_t offset, std::uint64_t maxCount);
-  // Builds the tree from `text`: Ok when the root was closed, NoValue otherwise. Whatever was
+  // BadData for an offset outside the file (or an empty file), TooLarge when more were asked
+  // for than there are; the parse result is not passed on.
+  Status ReadXmlDocumentFile(std::FILE* file, std::int64_t offset, std::uint64_t maxCount);
+  // Builds the tree from `text`: Ok when the root was closed, BadData otherwise. Whatever was
   // read before a fault stays in the tree.
-  XmlResult ParseXmlText(std::string_view text);
+  Status ParseXmlText(std::string_view text);
 
  private:
   XmlElement root_;

@@ -117,8 +117,8 @@ bool WriteCameraProfile(const std::filesystem::path& folder, const ChartProfile&
   const std::string text = FormatCameraProfile(profile);
   const std::filesystem::path target = folder / CameraProfileFileName(profile);
   return ReplaceFileContents(target.string().c_str(),
-                             {reinterpret_cast<const unsigned char*>(text.data()), text.size()}) ==
-         ReplaceResult::Done;
+                             {reinterpret_cast<const unsigned char*>(text.data()), text.size()})
+      .IsOk();
 }
 
 }  // namespace vq

@@ -64,26 +64,26 @@ void SetCameraRawCacheAccess(CameraRawCacheAccess access) {
   CacheAccess() = std::move(access);
 }
 
-ReaderCode ReaderCodeOf(DngError error) {
+Status ReaderStatusOf(DngError error) {
   switch (error) {
-    case DngError::None: return ReaderCode::Ok;
-    case DngError::TooLarge: return ReaderCode::NotEnoughMemory;
-    case DngError::UnsupportedDepth: return ReaderCode::UnsupportedBitsPerPixel;
-    case DngError::Cancelled: return ReaderCode::Cancelled;
+    case DngError::None: return Status::Ok();
+    case DngError::TooLarge: return kNotEnoughMemory;
+    case DngError::UnsupportedDepth: return kUnsupportedBitsPerPixel;
+    case DngError::Cancelled: return Status(StatusCode::Cancelled);
     case DngError::NotDng:
     case DngError::NoRawImage:
     case DngError::Unsupported:
     case DngError::Damaged: break;
   }
-  return ReaderCode::GeneralDataError;
+  return kGeneralDataError;
 }
 
 CameraRawReader::CameraRawReader(std::unique_ptr<ByteSource> source, std::filesystem::path path)
     : ImageReader(std::move(source)), path_(std::move(path)) {}
 
-ReaderCode CameraRawReader::ParseHeader(ImageInfo& info) {
+Status CameraRawReader::ParseHeader(ImageInfo& info) {
   lastError_ = ReadDngDescription(Source(), description_);
-  if (lastError_ != DngError::None) return ReaderCodeOf(lastError_);
+  if (lastError_ != DngError::None) return ReaderStatusOf(lastError_);
   // Lines are delivered upright: the orientation is the camera's, not a choice of the user.
   const bool swapped = OrientationSwapsAxes(description_.orientation);
   info.width = swapped ? description_.height : description_.width;
@@ -104,7 +104,7 @@ ReaderCode CameraRawReader::ParseHeader(ImageInfo& info) {
     std::memcpy(bytes, &upright, sizeof upright);
     (void)exif_.AddExifTag(ExifDirectory::Main, kOrientationTag, TiffFieldType::Short, 1, bytes);
   }
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
 RawDevelopState CameraRawReader::DevelopState() const {
@@ -129,30 +129,30 @@ bool CameraRawReader::LoadFromCache() {
   return true;
 }
 
-ReaderCode CameraRawReader::BeginRows() {
-  if (decoded_) return ReaderCode::Ok;
+Status CameraRawReader::BeginRows() {
+  if (decoded_) return Status::Ok();
   if (!LoadFromCache()) {
     lastError_ = DecodeDng(Source(), image_);
     if (lastError_ != DngError::None) {
       image_ = RawImage{};
-      return ReaderCodeOf(lastError_);
+      return ReaderStatusOf(lastError_);
     }
     const CameraRawCacheAccess access = CurrentCacheAccess();
     if (!path_.empty() && access.store) access.store(path_, image_);
   }
   decoded_ = true;
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
-ReaderCode CameraRawReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
+Status CameraRawReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) {
   const bool swapped = OrientationSwapsAxes(image_.orientation);
   const std::size_t width = swapped ? image_.height : image_.width;
   const std::size_t height = swapped ? image_.width : image_.height;
   if (!decoded_ || row >= height || planar.size() < width * kRgbPlanes)
-    return ReaderCode::GeneralDataError;
+    return kGeneralDataError;
   const StoredRowWalk walk = UprightRowWalk(image_.orientation, row, image_.width, image_.height);
   SplitPlanes(image_.rgb.data() + walk.first * kRgbPlanes, walk.step, width, planar);
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
 void CameraRawReader::EndRows() {

@@ -44,9 +44,9 @@ class CameraRawReader final : public ImageReader {
   [[nodiscard]] DngError LastError() const { return lastError_; }
 
  protected:
-  [[nodiscard]] ReaderCode ParseHeader(ImageInfo& info) override;
-  [[nodiscard]] ReaderCode BeginRows() override;
-  [[nodiscard]] ReaderCode DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) override;
+  [[nodiscard]] Status ParseHeader(ImageInfo& info) override;
+  [[nodiscard]] Status BeginRows() override;
+  [[nodiscard]] Status DecodeRow(std::uint32_t row, std::span<std::uint16_t> planar) override;
   void EndRows() override;
   [[nodiscard]] bool OpenThumbnailRows(std::uint32_t wantWidth, std::uint32_t wantHeight,
                                        ThumbnailRows& rows) override;
@@ -62,7 +62,7 @@ class CameraRawReader final : public ImageReader {
 };
 
 // The reader code that tells the user about a decoding failure.
-[[nodiscard]] ReaderCode ReaderCodeOf(DngError error);
+[[nodiscard]] Status ReaderStatusOf(DngError error);
 
 // Makes the reader factory open DNG files with this reader (at every start), and
 // withdraws it again.

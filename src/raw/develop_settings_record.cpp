@@ -52,7 +52,8 @@ bool StoreDevelopSettingsRecord(ResourceFile store, const PictureFrameValues& fr
   CopyText(TextOf(state.make), record.make);
   CopyText(TextOf(state.model), record.model);
   return AddRecord(store, kDevelopSettingsRecordType, kDevelopSettingsRecordId, &record,
-                   sizeof record, kRecordName);
+                   sizeof record, kRecordName)
+      .IsOk();
 }
 
 std::optional<PictureFrameValues> FindDevelopSettingsRecord(ResourceFile run,

@@ -23,16 +23,16 @@ bool ReadJpeg(ByteSource& source, const DngDescription::Preview& p, RawThumbnail
   if (bytes.empty()) return false;
   const std::unique_ptr<ImageReader> reader = OpenImageMemory(bytes, ImageFormat::Jpeg);
   ImageInfo info;
-  if (!reader || Failed(reader->ReadInfo(info)) || info.width != p.width || info.height != p.height)
+  if (!reader || !reader->ReadInfo(info).IsOk() || info.width != p.width || info.height != p.height)
     return false;
   reader->SetDeliveredBits(8);
-  if (Failed(reader->StartLineReading())) return false;
+  if (!reader->StartLineReading().IsOk()) return false;
   t.rgb.assign(std::size_t{p.width} * p.height * kRgbPlanes, 0);
   std::vector<std::uint8_t> line(p.width);
   for (std::uint32_t y = 0; y < p.height; ++y) {
     for (int plane = 0; plane < kRgbPlanes; ++plane) {
       std::uint32_t count = p.width;
-      if (Failed(reader->ReadLine(y + 1, 0, plane, line.data(), count)) || count != p.width)
+      if (!reader->ReadLine(y + 1, 0, plane, line.data(), count).IsOk() || count != p.width)
         return false;
       for (std::uint32_t x = 0; x < p.width; ++x)
         t.rgb[(std::size_t{y} * p.width + x) * kRgbPlanes + static_cast<std::size_t>(plane)] =

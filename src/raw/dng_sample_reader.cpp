@@ -272,7 +272,7 @@ DngError ReadLossyUnit(SharedSource& source, const DataUnit& unit, const DngSamp
   if (!decoder) return DngError::TooLarge;
   JpegHeader header;
   std::vector<JpegMarker> markers;
-  if (decoder->ReadHeader(header, markers) != ReaderCode::Ok) return DngError::Damaged;
+  if (!decoder->ReadHeader(header, markers).IsOk()) return DngError::Damaged;
   const std::uint32_t rows = VisibleRows(unit, layout);
   const std::uint32_t columns = std::min(unit.width, layout.width - unit.x);
   if (header.precision != static_cast<int>(kLossySampleBits) ||
@@ -280,12 +280,12 @@ DngError ReadLossyUnit(SharedSource& source, const DataUnit& unit, const DngSamp
       header.width > unit.width || header.height < rows ||
       header.height > std::max(unit.storedRows, rows))
     return DngError::Damaged;
-  if (decoder->Start() != ReaderCode::Ok) return DngError::Damaged;
+  if (!decoder->Start().IsOk()) return DngError::Damaged;
   const std::uint32_t rowSamples = header.width * layout.samplesPerPixel;
   std::vector<std::uint16_t> unitSamples(std::size_t{rowSamples} * rows);
   for (std::uint32_t r = 0; r < rows; ++r) {
-    if (decoder->ReadRow(std::span(unitSamples).subspan(std::size_t{r} * rowSamples, rowSamples)) !=
-        ReaderCode::Ok)
+    if (!decoder->ReadRow(std::span(unitSamples).subspan(std::size_t{r} * rowSamples, rowSamples))
+             .IsOk())
       return DngError::Damaged;
   }
   if (decoder->Truncated()) return DngError::Damaged;

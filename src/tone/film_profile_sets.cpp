@@ -142,14 +142,16 @@ void FilmProfileSets::LoadFilmProfileSetSetting(const DeviceCodes& device) {
 
 bool FilmProfileSets::SaveFilmProfileSetSetting() {
   return AddRecord(preferences_, kFilmSettingsRecordType, kScannerTypeRecordId, &current_,
-                   kScannerTypeBytes, "Scanner type");
+                   kScannerTypeBytes, "Scanner type")
+      .IsOk();
 }
 
 bool FilmProfileSets::SaveFilmChoice(std::int16_t filmId, std::uint32_t setCode) {
   const int row = list_.FindRowByCode(FilmSetText(setCode));
   if (row < 0) return false;
   return AddRecord(preferences_, kFilmSettingsRecordType, kFilmChoiceRecordBase + list_.RowKey(row),
-                   &filmId, kFilmChoiceBytes, "Curve id");
+                   &filmId, kFilmChoiceBytes, "Curve id")
+      .IsOk();
 }
 
 std::optional<std::int16_t> FilmProfileSets::LoadFilmChoice(std::uint32_t setCode) const {

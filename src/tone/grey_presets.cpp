@@ -73,7 +73,7 @@ GreyPresetSaveResult SaveGreyPresetRecord(ResourceFile store, const GreyLightnes
   GreyLightnessDefaults stored = settings;
   stored.runHandleA = 0;
   stored.runHandleB = 0;
-  return AddRecord(store, kGreyLightnessRecordType, id, &stored, kPresetSize, name.c_str())
+  return AddRecord(store, kGreyLightnessRecordType, id, &stored, kPresetSize, name.c_str()).IsOk()
              ? GreyPresetSaveResult::Saved
              : GreyPresetSaveResult::Failed;
 }

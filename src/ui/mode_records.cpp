@@ -22,7 +22,7 @@ bool ReadMode(FourCC type, std::uint8_t* mode) {
 
 bool WriteMode(FourCC type, int mode) {
   const auto value = static_cast<std::uint8_t>(mode);
-  return AddRecord(Store(), type, kModeRecordId, &value, sizeof value, "");
+  return AddRecord(Store(), type, kModeRecordId, &value, sizeof value, "").IsOk();
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ bool ShowNoticeOnce(const char* type, std::int32_t id, int textId, int titleId, 
   RunNoticeDialog(MainWindowHandle(), textId, &checked, true, titleId, keepWidth, 0, false);
   if (!checked) return false;
   const std::uint8_t marker = 0;
-  return AddRecord(store, MakeFourCC(type), id, &marker, sizeof marker, "");
+  return AddRecord(store, MakeFourCC(type), id, &marker, sizeof marker, "").IsOk();
 }
 
 }  // namespace

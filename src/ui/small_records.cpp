@@ -36,11 +36,11 @@ FourCC FrameRecordType(FrameRecordFamily family, FrameSource source, std::int16_
 
 bool SetBatchMarker(ResourceFile preferences) {
   const std::uint8_t on = 1;
-  return AddRecord(preferences, kBatchType, kBatchRecordId, &on, sizeof on, "");
+  return AddRecord(preferences, kBatchType, kBatchRecordId, &on, sizeof on, "").IsOk();
 }
 
 bool ClearBatchMarker(ResourceFile preferences) {
-  return DeleteRecord(preferences, kBatchType, kBatchRecordId);
+  return DeleteRecord(preferences, kBatchType, kBatchRecordId).IsOk();
 }
 
 bool HasBatchMarker(ResourceFile preferences) {
@@ -56,7 +56,7 @@ void SetBatchSoundOff(ResourceFile preferences, bool off) {
 }
 
 bool WriteVersionNumber(ResourceFile store, std::int32_t version) {
-  return AddRecord(store, kVersionType, kVersionRecordId, &version, sizeof version, "");
+  return AddRecord(store, kVersionType, kVersionRecordId, &version, sizeof version, "").IsOk();
 }
 
 std::int32_t ReadVersionNumber(ResourceFile store) {

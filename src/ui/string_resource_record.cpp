@@ -7,7 +7,7 @@ namespace vq {
 
 bool StoreStringResource(HMODULE module, ResourceFile store, int stringId, std::int32_t recordId) {
   StringListPtr items(LoadStringList(module, stringId));
-  return WriteStringList(store, recordId, items.get(), "");
+  return WriteStringList(store, recordId, items.get(), "").IsOk();
 }
 
 }  // namespace vq

@@ -85,7 +85,8 @@ bool SaveDialogPositions(ResourceFile preferences) {
       !DeleteRecord(preferences, kPositionsType, id))
     return false;
   return AddRecord(preferences, kPositionsType, kDialogPositionsRecordId, &g_positions,
-                   sizeof g_positions, kDialogPositionsRecordName);
+                   sizeof g_positions, kDialogPositionsRecordName)
+      .IsOk();
 }
 
 void MoveToSavedPosition(HWND window, int slot) {
@@ -115,7 +116,8 @@ bool SaveMainWindowSize(ResourceFile preferences, HWND mainWindow,
   record.rightMargin = static_cast<std::int16_t>(window.right - preview.right);
   record.bottomMargin = static_cast<std::int16_t>(window.bottom - preview.bottom);
   const bool ok = AddRecord(preferences, kSizeType, DialogSizeRecordId(situation, zoomed), &record,
-                            sizeof record, kDialogSizeRecordName);
+                            sizeof record, kDialogSizeRecordName)
+                      .IsOk();
   if (zoomed)
     SaveRelativeZoomSize(preferences, situation.quarterTurn, record.previewWidth,
                          record.previewHeight);
@@ -171,7 +173,8 @@ bool SaveZoomInfo(ResourceFile preferences, bool quarterTurn, const double* area
   record.previewWidth = width;
   record.previewHeight = height;
   return AddRecord(preferences, kZoomType, ZoomInfoRecordId(quarterTurn), &record, sizeof record,
-                   kZoomInfoRecordName);
+                   kZoomInfoRecordName)
+      .IsOk();
 }
 
 void DeleteZoomInfo(ResourceFile preferences, bool quarterTurn) {
@@ -211,7 +214,8 @@ bool SavePreviewBox(ResourceFile device, const OriginalSituation& situation,
   for (int i = 0; i < 4; ++i) record.box[i] = box.box[i];
   record.boxSet = box.set ? 1 : 0;
   return AddRecord(device, kPreviewBoxType, PreviewBoxRecordId(situation), &record, sizeof record,
-                   kPreviewBoxRecordName);
+                   kPreviewBoxRecordName)
+      .IsOk();
 }
 
 bool StoreScreenGeometry(ResourceFile preferences, const OriginalSituation& situation,
@@ -229,7 +233,8 @@ bool StoreScreenGeometry(ResourceFile preferences, const OriginalSituation& situ
   if (dropSizes && shrunk)
     (void)DeleteRecord(preferences, kSizeType, DialogSizeRecordId(situation, false));
   return AddRecord(preferences, kGeometryType, kScreenGeometryRecordId, &now, sizeof now,
-                   kScreenGeometryRecordName);
+                   kScreenGeometryRecordName)
+      .IsOk();
 }
 
 }  // namespace vq

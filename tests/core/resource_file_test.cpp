@@ -123,7 +123,7 @@ TEST_CASE("deleting moves the tail down and cutting the last record shortens the
   cut.Entry(1, "Abcd", 2, 20000, 600064);
   cut.Record("two", Pattern(600000, 2));
   CHECK(f.Contents() == cut.bytes);
-  CHECK_FALSE(DeleteRecord(f.store, MakeFourCC("Wxyz"), 3));
+  CHECK(DeleteRecord(f.store, MakeFourCC("Wxyz"), 3).Code() == StatusCode::NotFound);
 }
 
 TEST_CASE("names are cut to 63 characters and a reused slot comes first in index order") {
@@ -290,7 +290,7 @@ TEST_CASE("a full directory refuses new records but still replaces") {
   StoreFixture f;
   const FourCC type = MakeFourCC("Full");
   for (std::int32_t id = 0; id < kStoreDirectoryEntryCount; ++id) f.Add("Full", id, {}, "");
-  CHECK_FALSE(AddRecord(f.store, type, 5000, nullptr, 0, ""));
+  CHECK(AddRecord(f.store, type, 5000, nullptr, 0, "").Code() == StatusCode::Full);
   CHECK(AddRecord(f.store, type, 17, "abc", 3, "again"));
   CHECK(CountRecords(f.store, type) == kStoreDirectoryEntryCount);
   std::int32_t id = 0;
@@ -347,13 +347,14 @@ TEST_CASE("with any one write failing a change keeps every other record and the 
       const FourCC type = MakeFourCC(change.key.first.c_str());
 
       ArmWriteFault(writesToPass);
-      const bool result =
+      const Status result =
           change.remove ? DeleteRecord(f.store, type, change.key.second)
                         : AddRecord(f.store, type, change.key.second, change.value.data.data(),
                                     static_cast<std::uint32_t>(change.value.data.size()),
                                     change.value.name.c_str());
       reachedEnd = !WriteFaultStruck();
       DisarmWriteFault();
+      CHECK((result || result.Code() == StatusCode::WriteFailed));
 
       // Read the store back as it stands.
       StoreDirectory directory;
@@ -433,8 +434,8 @@ TEST_CASE("damaged stores fail without touching the file") {
     Bytes data(40);
     CHECK(CountRecords(store, type) == 0);
     CHECK_FALSE(ReadRecord(store, type, 1, data.data(), 40));
-    CHECK_FALSE(AddRecord(store, type, 3, "x", 1, "three"));
-    CHECK_FALSE(DeleteRecord(store, type, 1));
+    CHECK(AddRecord(store, type, 3, "x", 1, "three").Code() == StatusCode::BadData);
+    CHECK(DeleteRecord(store, type, 1).Code() == StatusCode::BadData);
     CHECK(UniqueRecordId(store, type) == 127);
     CHECK(FileBytes(file.Get()) == bytes);
   }
@@ -504,7 +505,8 @@ TEST_CASE("short files become stores only when they are the system's own") {
     UniqueFileHandle file(OpenExistingFile(path.c_str()));
     REQUIRE(file);
     const ResourceFile store{file.Get(), c.kind};
-    CHECK(AddRecord(store, MakeFourCC("Shrt"), 1, "abc", 3, "") == c.becomesStore);
+    const Status added = AddRecord(store, MakeFourCC("Shrt"), 1, "abc", 3, "");
+    CHECK(added.Code() == (c.becomesStore ? StatusCode::Ok : StatusCode::BadData));
     const Bytes after = FileBytes(file.Get());
     if (c.becomesStore) {
       CHECK(after.size() == 20000 + 64 + 3);
@@ -625,6 +627,6 @@ TEST_CASE("store files are not shared and open in the folder of a path") {
 
   const ResourceFile none{};
   CHECK(CountRecords(none, MakeFourCC("Null")) == 0);
-  CHECK_FALSE(AddRecord(none, MakeFourCC("Null"), 1, nullptr, 0, ""));
+  CHECK(AddRecord(none, MakeFourCC("Null"), 1, nullptr, 0, "").Code() == StatusCode::NotFound);
   CHECK(UniqueRecordIdFrom(none, MakeFourCC("Null"), 40) == 40);
 }

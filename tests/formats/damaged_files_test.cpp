@@ -3,6 +3,7 @@
 #include <doctest/doctest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -13,35 +14,28 @@
 namespace vq {
 namespace {
 
-bool IsReportedCode(ReaderCode code) {
-  switch (code) {
-    case ReaderCode::MissingTiffInformation:
-    case ReaderCode::UnsupportedBitsPerPixel:
-    case ReaderCode::NotEnoughMemory:
-    case ReaderCode::UnsupportedResolutionUnit:
-    case ReaderCode::GeneralDataError:
-      return true;
-    default:
-      return false;
-  }
+bool IsReportedCode(Status code) {
+  const Status reported[] = {kMissingTiffInformation, kUnsupportedBitsPerPixel, kNotEnoughMemory,
+                             kUnsupportedResolutionUnit, kGeneralDataError};
+  return std::find(std::begin(reported), std::end(reported), code) != std::end(reported);
 }
 
 // Information and every line of every plane; the first failure.
-ReaderCode ReadEverything(std::span<const std::uint8_t> bytes, ImageFormat format) {
+Status ReadEverything(std::span<const std::uint8_t> bytes, ImageFormat format) {
   auto reader = OpenImageMemory(bytes, format);
   REQUIRE(reader);
   ImageInfo info;
-  if (const ReaderCode code = reader->ReadInfo(info); Failed(code)) return code;
-  if (const ReaderCode code = reader->StartLineReading(); Failed(code)) return code;
+  if (const Status code = reader->ReadInfo(info); !code.IsOk()) return code;
+  if (const Status code = reader->StartLineReading(); !code.IsOk()) return code;
   std::vector<std::uint8_t> line(info.width);
   for (std::uint32_t y = 1; y <= info.height; ++y) {
     for (int p = 0; p < info.planes; ++p) {
       std::uint32_t count = info.width;
-      if (const ReaderCode code = reader->ReadLine(y, 0, p, line.data(), count); Failed(code))
+      if (const Status code = reader->ReadLine(y, 0, p, line.data(), count); !code.IsOk())
         return code;
     }
   }
-  return ReaderCode::Ok;
+  return Status::Ok();
 }
 
 struct Sample {
@@ -119,7 +113,7 @@ TEST_CASE("truncated files fail with a reported code") {
   test::ScratchFolder folder;
   for (const Sample& sample : MakeSamples(folder)) {
     CAPTURE(sample.name);
-    REQUIRE(ReadEverything(sample.bytes, sample.format) == ReaderCode::Ok);
+    REQUIRE(ReadEverything(sample.bytes, sample.format) == Status::Ok());
     for (double fraction : {0.0, 0.01, 0.1, 0.3, 0.5, 0.8}) {
       CAPTURE(fraction);
       const auto cut =
@@ -130,8 +124,8 @@ TEST_CASE("truncated files fail with a reported code") {
     }
     // Cut just before the end: the image may still be whole, but nothing breaks.
     const std::vector<std::uint8_t> nearlyAll(sample.bytes.begin(), sample.bytes.end() - 1);
-    const ReaderCode code = ReadEverything(nearlyAll, sample.format);
-    CHECK((code == ReaderCode::Ok || IsReportedCode(code)));
+    const Status code = ReadEverything(nearlyAll, sample.format);
+    CHECK((code == Status::Ok() || IsReportedCode(code)));
   }
 }
 
@@ -149,8 +143,8 @@ TEST_CASE("corrupted bytes never crash a reader") {
             trial % 2 ? bytes.size() : std::min<std::size_t>(bytes.size(), 400);
         bytes[random() % limit] = static_cast<std::uint8_t>(random());
       }
-      const ReaderCode code = ReadEverything(bytes, sample.format);
-      CHECK((code == ReaderCode::Ok || IsReportedCode(code)));
+      const Status code = ReadEverything(bytes, sample.format);
+      CHECK((code == Status::Ok() || IsReportedCode(code)));
     }
   }
 }
@@ -159,20 +153,20 @@ TEST_CASE("absurd sizes and unsupported fields give their specified codes") {
   const std::map<std::uint16_t, std::pair<std::uint16_t, std::uint32_t>> grey = {
       {256, {kLong, 8}}, {257, {kLong, 8}},  {258, {kShort, 8}}, {262, {kShort, 1}},
       {273, {kLong, 8}}, {277, {kShort, 1}}, {278, {kLong, 8}},  {279, {kLong, 64}}};
-  REQUIRE(ReadEverything(HandMadeTiff(grey), ImageFormat::Tiff) == ReaderCode::Ok);
+  REQUIRE(ReadEverything(HandMadeTiff(grey), ImageFormat::Tiff) == Status::Ok());
   struct Case {
     const char* name;
     std::uint16_t tag;
     std::pair<std::uint16_t, std::uint32_t> value;
-    ReaderCode expected;
+    Status expected;
   };
   for (const Case& c : {
-           Case{"huge width", 256, {kLong, 0x7FFFFFFF}, ReaderCode::NotEnoughMemory},
-           Case{"huge height", 257, {kLong, 3000000}, ReaderCode::NotEnoughMemory},
-           Case{"32 bits", 258, {kShort, 32}, ReaderCode::UnsupportedBitsPerPixel},
-           Case{"floating point", 339, {kShort, 3}, ReaderCode::UnsupportedBitsPerPixel},
-           Case{"resolution unit 7", 296, {kShort, 7}, ReaderCode::UnsupportedResolutionUnit},
-           Case{"strip beyond the file", 273, {kLong, 1000000}, ReaderCode::GeneralDataError},
+           Case{"huge width", 256, {kLong, 0x7FFFFFFF}, kNotEnoughMemory},
+           Case{"huge height", 257, {kLong, 3000000}, kNotEnoughMemory},
+           Case{"32 bits", 258, {kShort, 32}, kUnsupportedBitsPerPixel},
+           Case{"floating point", 339, {kShort, 3}, kUnsupportedBitsPerPixel},
+           Case{"resolution unit 7", 296, {kShort, 7}, kUnsupportedResolutionUnit},
+           Case{"strip beyond the file", 273, {kLong, 1000000}, kGeneralDataError},
        }) {
     CAPTURE(std::string(c.name));
     auto entries = grey;
@@ -181,18 +175,17 @@ TEST_CASE("absurd sizes and unsupported fields give their specified codes") {
   }
   auto noWidth = grey;
   noWidth.erase(256);
-  CHECK(ReadEverything(HandMadeTiff(noWidth), ImageFormat::Tiff) ==
-        ReaderCode::MissingTiffInformation);
+  CHECK(ReadEverything(HandMadeTiff(noWidth), ImageFormat::Tiff) == kMissingTiffInformation);
 
   // PSD: dimensions far beyond the data, and far beyond any buffer.
   std::vector<std::uint8_t> psd = test::BuildPsd({.width = 16, .height = 16, .runLength = true});
   Put32(psd, 14, 1000000, true);
-  CHECK(ReadEverything(psd, ImageFormat::Psd) == ReaderCode::GeneralDataError);
+  CHECK(ReadEverything(psd, ImageFormat::Psd) == kGeneralDataError);
   Put32(psd, 14, 0x7FFFFFFF, true);
-  CHECK(ReadEverything(psd, ImageFormat::Psd) == ReaderCode::NotEnoughMemory);
+  CHECK(ReadEverything(psd, ImageFormat::Psd) == kNotEnoughMemory);
   std::vector<std::uint8_t> psd32 = test::BuildPsd({});
   psd32[23] = 32;
-  CHECK(ReadEverything(psd32, ImageFormat::Psd) == ReaderCode::UnsupportedBitsPerPixel);
+  CHECK(ReadEverything(psd32, ImageFormat::Psd) == kUnsupportedBitsPerPixel);
 
   // JPEG: a progressive frame header claiming 30000 x 30000 pixels of a tiny file may not
   // make the library allocate the coefficients of that size.
@@ -208,7 +201,7 @@ TEST_CASE("absurd sizes and unsupported fields give their specified codes") {
   }
   CHECK(IsReportedCode(ReadEverything(jpeg, ImageFormat::Jpeg)));
   for (std::size_t at : {sof + 5, sof + 7}) jpeg[at] = jpeg[at + 1] = 0xFF;  // 65535 x 65535
-  CHECK(ReadEverything(jpeg, ImageFormat::Jpeg) == ReaderCode::NotEnoughMemory);
+  CHECK(ReadEverything(jpeg, ImageFormat::Jpeg) == kNotEnoughMemory);
 }
 
 }  // namespace vq

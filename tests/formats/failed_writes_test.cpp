@@ -83,7 +83,7 @@ FolderContent ContentOf(const fs::path& folder) {
     std::string& value = content[file.filename().string()];
     value.assign(bytes.begin(), bytes.end());
     PrefXmlDocument document;
-    if (file.extension() == ".xpf" && document.ParseXmlText(value) == XmlResult::Ok) {
+    if (file.extension() == ".xpf" && document.ParseXmlText(value).IsOk()) {
       value = document.Serialize(DocumentTime{});
     }
   }
@@ -180,8 +180,7 @@ Bytes Pixels(const OutputImage& image, std::uint8_t seed) {
   return pixels;
 }
 
-using WriteFunction =
-    std::function<WriteCode(const fs::path&, const OutputImage&, ImageRowSource&)>;
+using WriteFunction = std::function<Status(const fs::path&, const OutputImage&, ImageRowSource&)>;
 
 bool WriteImage(const WriteFunction& write, const fs::path& file, std::uint32_t width,
                 std::uint8_t seed, OutputColour colour) {
@@ -189,7 +188,7 @@ bool WriteImage(const WriteFunction& write, const fs::path& file, std::uint32_t 
   image.colour = colour;
   const Bytes pixels = Pixels(image, seed);
   MemoryRowSource source(pixels, image.RowBytes());
-  return write(file, image, source) == WriteCode::Ok;
+  return write(file, image, source) == Status::Ok();
 }
 
 // An image writer replacing an older picture of the same name.
@@ -280,12 +279,13 @@ std::vector<Save> Saves() {
        }},
       {"options", [](const fs::path& folder) { REQUIRE(SaveOptions(folder, 1, "C:\\Old\\")); },
        [](const fs::path& folder) { return SaveOptions(folder, 2, "D:\\New\\"); }},
-      StoreSave(
-          "store: add a record",
-          [](ResourceFile s) { return AddRecord(s, MakeFourCC("CCCC"), 131, "added", 5, "new"); }),
+      StoreSave("store: add a record",
+                [](ResourceFile s) {
+                  return AddRecord(s, MakeFourCC("CCCC"), 131, "added", 5, "new").IsOk();
+                }),
       StoreSave("store: replace a record",
                 [](ResourceFile s) {
-                  return AddRecord(s, MakeFourCC("AAAA"), 128, "replaced", 8, "one");
+                  return AddRecord(s, MakeFourCC("AAAA"), 128, "replaced", 8, "one").IsOk();
                 }),
       BytesSave("prescan cache", "preview.cache", SavePrescanCache),
       BytesSave("large preview cache", "large.cache", SaveLargeCache),
@@ -302,12 +302,12 @@ std::vector<Save> Saves() {
       {"camera profile", [](const fs::path& folder) { REQUIRE(SaveCameraProfile(folder, 0.6)); },
        [](const fs::path& folder) { return SaveCameraProfile(folder, 0.5); }},
       StoreSave("store: delete a record",
-                [](ResourceFile s) { return DeleteRecord(s, MakeFourCC("BBBB"), 129); }),
+                [](ResourceFile s) { return DeleteRecord(s, MakeFourCC("BBBB"), 129).IsOk(); }),
       StoreSave("store: string list",
                 [](ResourceFile s) {
                   StringList* list =
                       AppendStringListNode(AppendStringListNode(nullptr, "new"), "newer");
-                  const bool written = WriteStringList(s, 128, list, "names");
+                  const bool written = WriteStringList(s, 128, list, "names").IsOk();
                   FreeStringList(&list);
                   return written;
                 }),

@@ -73,11 +73,11 @@ TEST_CASE("files made by another program decode as that program decodes them") {
     CAPTURE(name);
     Pam reference;
     REQUIRE(ReadPam(file.string() + ".pam", reference));
-    auto opened = OpenImageFile(file);
-    REQUIRE(opened.reader);
-    ImageReader& reader = *opened.reader;
+    std::unique_ptr<ImageReader> opened = OpenImageFile(file).ValueOr(nullptr);
+    REQUIRE(opened);
+    ImageReader& reader = *opened;
     ImageInfo info;
-    REQUIRE(reader.ReadInfo(info) == ReaderCode::Ok);
+    REQUIRE(reader.ReadInfo(info) == Status::Ok());
     CHECK(info.width == reference.width);
     CHECK(info.height == reference.height);
     // The reference carries alpha as a further channel; the readers deliver colour planes.
@@ -99,7 +99,7 @@ TEST_CASE("files made by another program decode as that program decodes them") {
     for (std::uint32_t y = 0; y < info.height; ++y) {
       for (int p = 0; p < info.planes; ++p) {
         std::uint32_t count = info.width;
-        REQUIRE(reader.ReadLine(y + 1, 0, p, line.data(), count) == ReaderCode::Ok);
+        REQUIRE(reader.ReadLine(y + 1, 0, p, line.data(), count) == Status::Ok());
         for (std::uint32_t x = 0; x < info.width; ++x) {
           const int want =
               reference.samples[(std::size_t{y} * reference.width + x) * reference.depth +
@@ -124,11 +124,11 @@ TEST_CASE("metadata written by another program reads back") {
     if (folder.empty() || !std::filesystem::exists(file)) continue;
     ++found;
     CAPTURE(std::string(name));
-    auto opened = OpenImageFile(file);
-    REQUIRE(opened.reader);
+    std::unique_ptr<ImageReader> opened = OpenImageFile(file).ValueOr(nullptr);
+    REQUIRE(opened);
     ImageInfo info;
-    REQUIRE(opened.reader->ReadInfo(info) == ReaderCode::Ok);
-    const ExifMetadata& exif = opened.reader->Exif();
+    REQUIRE(opened->ReadInfo(info) == Status::Ok());
+    const ExifMetadata& exif = opened->Exif();
     CHECK(exif.Number(ExifDirectory::Main, kOrientationTag) == 6);
     CHECK(exif.Text(ExifDirectory::Main, 315) == "A. Person");
     CHECK(exif.Text(ExifDirectory::Exif, 33434, {.asFraction = true}) == "1/250");
@@ -136,7 +136,7 @@ TEST_CASE("metadata written by another program reads back") {
     CHECK(exif.Text(ExifDirectory::Gps, 1) == "N");
     CHECK(exif.Number(ExifDirectory::Gps, 2, 0) == 48);
     CHECK(exif.Number(ExifDirectory::Gps, 2, 1) == 30);
-    const auto iptc = opened.reader->IptcBlock();
+    const auto iptc = opened->IptcBlock();
     const auto caption = FindIptcDataset(iptc, 2, 120);
     REQUIRE(caption);
     CHECK(std::string(caption->begin() + 5, caption->end()) == "A caption");

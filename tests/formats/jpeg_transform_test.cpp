@@ -42,7 +42,7 @@ std::vector<std::uint8_t> QuadrantJpeg(const test::ScratchFolder& folder, std::u
   image.icc.assign(300, 7);
   MemoryRowSource source(pixels, image.RowBytes());
   const auto path = folder.File("quadrants.jpg");
-  REQUIRE(MakeJpegWriter({.quality = 95})->Write(path, image, source) == WriteCode::Ok);
+  REQUIRE(MakeJpegWriter({.quality = 95})->Write(path, image, source) == Status::Ok());
   return test::ReadBytes(path);
 }
 

@@ -24,7 +24,7 @@ using test::SmoothSample;
 struct Decoded {
   ImageInfo info;
   std::vector<std::uint16_t> samples;  // plane after plane, row after row
-  ReaderCode code = ReaderCode::Ok;
+  Status code = Status::Ok();
   [[nodiscard]] std::uint16_t At(std::uint32_t x, std::uint32_t y, int p) const {
     return samples[(static_cast<std::size_t>(p) * info.height + y) * info.width + x];
   }
@@ -33,7 +33,7 @@ struct Decoded {
 Decoded DecodeAll(ImageReader& reader, int bits = 16) {
   Decoded d;
   d.code = reader.ReadInfo(d.info);
-  if (Failed(d.code)) return d;
+  if (!d.code.IsOk()) return d;
   reader.SetDeliveredBits(bits);
   d.samples.assign(std::size_t{d.info.width} * d.info.height * d.info.planes, 0);
   std::vector<std::uint8_t> line(std::size_t{d.info.width} * 2);
@@ -41,7 +41,7 @@ Decoded DecodeAll(ImageReader& reader, int bits = 16) {
     for (std::uint32_t y = 0; y < d.info.height; ++y) {
       std::uint32_t count = d.info.width;
       d.code = reader.ReadLine(y + 1, 0, p, line.data(), count);
-      if (Failed(d.code)) return d;
+      if (!d.code.IsOk()) return d;
       for (std::uint32_t x = 0; x < count; ++x) {
         std::uint16_t v;
         if (bits == 16) {
@@ -57,15 +57,15 @@ Decoded DecodeAll(ImageReader& reader, int bits = 16) {
 }
 
 Decoded DecodeFile(const std::filesystem::path& path, int bits = 16) {
-  auto opened = OpenImageFile(path);
-  REQUIRE(opened.reader);
-  return DecodeAll(*opened.reader, bits);
+  std::unique_ptr<ImageReader> opened = OpenImageFile(path).ValueOr(nullptr);
+  REQUIRE(opened);
+  return DecodeAll(*opened, bits);
 }
 
 std::vector<ReducedSize> ReducedSizesOf(const std::filesystem::path& path) {
-  auto reader = OpenImageFile(path).reader;
+  std::unique_ptr<ImageReader> reader = OpenImageFile(path).ValueOr(nullptr);
   ImageInfo info;
-  REQUIRE(reader->ReadInfo(info) == ReaderCode::Ok);
+  REQUIRE(reader->ReadInfo(info) == Status::Ok());
   return reader->ReducedSizes();
 }
 
@@ -109,7 +109,7 @@ TEST_CASE("TIFF layouts decode to the pattern they were written with") {
     const auto path = folder.File(std::string(c.name) + ".tif");
     test::WriteTiff(path, c.layout);
     const Decoded d = DecodeFile(path);
-    REQUIRE(d.code == ReaderCode::Ok);
+    REQUIRE(d.code == Status::Ok());
     const auto& l = c.layout;
     const bool palette = l.photometric == PHOTOMETRIC_PALETTE;
     CHECK(d.info.width == l.width);
@@ -154,17 +154,17 @@ TEST_CASE("TIFF files hand over their ICC profile and transfer functions") {
   test::WriteTiff(folder.File("rgb.tif"), {.transferCurve = true}, profile);
   test::WriteTiff(folder.File("grey.tif"),
                   {.samples = 1, .photometric = PHOTOMETRIC_MINISBLACK, .transferCurve = true});
-  auto rgb = OpenImageFile(folder.File("rgb.tif")).reader;
+  std::unique_ptr<ImageReader> rgb = OpenImageFile(folder.File("rgb.tif")).ValueOr(nullptr);
   ImageInfo info;
-  REQUIRE(rgb->ReadInfo(info) == ReaderCode::Ok);
+  REQUIRE(rgb->ReadInfo(info) == Status::Ok());
   CHECK(std::vector<std::uint8_t>(rgb->IccProfile().begin(), rgb->IccProfile().end()) == profile);
   const auto curves = rgb->TransferCurve();
   REQUIRE(curves.size() == 3 * 256);
   CHECK(curves[1] == 65535 - 257);
   CHECK(curves[256 + 1] == 65535 - 2 * 257);
   CHECK(curves[512 + 10] == 65535 - 30 * 257);
-  auto grey = OpenImageFile(folder.File("grey.tif")).reader;
-  REQUIRE(grey->ReadInfo(info) == ReaderCode::Ok);
+  std::unique_ptr<ImageReader> grey = OpenImageFile(folder.File("grey.tif")).ValueOr(nullptr);
+  REQUIRE(grey->ReadInfo(info) == Status::Ok());
   CHECK(grey->TransferCurve().size() == 256);
   CHECK(grey->IccProfile().empty());
 }
@@ -181,10 +181,10 @@ TEST_CASE("strips too large for a band are read line by line, planes each in seq
                            .compression = COMPRESSION_LZW,
                            .rowsPerStrip = 40});
     const Decoded whole = DecodeFile(path);
-    REQUIRE(whole.code == ReaderCode::Ok);
+    REQUIRE(whole.code == Status::Ok());
     TiffReader lineByLine(ByteSource::OpenFile(path), 1);
     const Decoded lines = DecodeAll(lineByLine);
-    REQUIRE(lines.code == ReaderCode::Ok);
+    REQUIRE(lines.code == Status::Ok());
     CHECK(lines.samples == whole.samples);
     CHECK(lines.At(49, 39, 2) == PatternSample(49, 39, 2, 16));
   }
@@ -210,27 +210,27 @@ TEST_CASE("lines are read from any column, in any order, and clipped at the righ
   test::ScratchFolder folder;
   const auto path = folder.File("a.tif");
   test::WriteTiff(path, {.bits = 8, .compression = COMPRESSION_LZW});
-  auto opened = OpenImageFile(path);
-  REQUIRE(opened.reader);
-  ImageReader& reader = *opened.reader;
+  std::unique_ptr<ImageReader> opened = OpenImageFile(path).ValueOr(nullptr);
+  REQUIRE(opened);
+  ImageReader& reader = *opened;
   ImageInfo info;
-  REQUIRE(reader.ReadInfo(info) == ReaderCode::Ok);
-  REQUIRE(reader.StartLineReading() == ReaderCode::Ok);
+  REQUIRE(reader.ReadInfo(info) == Status::Ok());
+  REQUIRE(reader.StartLineReading() == Status::Ok());
   std::uint8_t line[64] = {};
   for (std::uint32_t y : {16u, 2u, 9u, 1u}) {
     std::uint32_t count = 50;
-    REQUIRE(reader.ReadLine(y, 20, 1, line, count) == ReaderCode::Ok);
+    REQUIRE(reader.ReadLine(y, 20, 1, line, count) == Status::Ok());
     CHECK(count == 3);
     CHECK(line[0] == PatternSample(20, y - 1, 1, 8));
     CHECK(line[2] == PatternSample(22, y - 1, 1, 8));
   }
   std::uint32_t count = 1;
-  CHECK(reader.ReadLine(0, 0, 0, line, count) == ReaderCode::GeneralDataError);
-  CHECK(reader.ReadLine(18, 0, 0, line, count) == ReaderCode::GeneralDataError);
-  CHECK(reader.ReadLine(1, 0, 3, line, count) == ReaderCode::GeneralDataError);
+  CHECK(reader.ReadLine(0, 0, 0, line, count) == kGeneralDataError);
+  CHECK(reader.ReadLine(18, 0, 0, line, count) == kGeneralDataError);
+  CHECK(reader.ReadLine(1, 0, 3, line, count) == kGeneralDataError);
   reader.CloseLines();
   count = 1;
-  CHECK(reader.ReadLine(1, 0, 0, line, count) == ReaderCode::Ok);  // reading starts again
+  CHECK(reader.ReadLine(1, 0, 0, line, count) == Status::Ok());  // reading starts again
 }
 
 TEST_CASE(
@@ -241,9 +241,9 @@ TEST_CASE(
   test::WriteTiff(path8, {.bits = 8, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK});
   test::WriteTiff(path16, {.bits = 16, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK});
 
-  auto reader8 = OpenImageFile(path8).reader;
+  std::unique_ptr<ImageReader> reader8 = OpenImageFile(path8).ValueOr(nullptr);
   ImageInfo info;
-  REQUIRE(reader8->ReadInfo(info) == ReaderCode::Ok);
+  REQUIRE(reader8->ReadInfo(info) == Status::Ok());
   CHECK_FALSE(reader8->HasMoreThan8Bits());
   CHECK(reader8->GetToneTable(0) == nullptr);
   auto invert = std::make_shared<ToneTable>();
@@ -256,7 +256,7 @@ TEST_CASE(
   CHECK(d8.At(5, 3, 0) == 255 - PatternSample(5, 3, 0, 8));
   std::uint8_t sample = 0;
   std::uint32_t one = 1;
-  REQUIRE(reader8->ReadLine(4, 5, 2, &sample, one) == ReaderCode::Ok);  // plane 2 of a grey image
+  REQUIRE(reader8->ReadLine(4, 5, 2, &sample, one) == Status::Ok());  // plane 2 of a grey image
   CHECK(sample == d8.At(5, 3, 0));
   reader8->SetToneGamma(2.0);
   const Decoded squared = DecodeAll(*reader8, 8);
@@ -265,8 +265,8 @@ TEST_CASE(
   reader8->SetToneGamma(1.0);
   CHECK(reader8->GetToneTable(0) == nullptr);
 
-  auto reader16 = OpenImageFile(path16).reader;
-  REQUIRE(reader16->ReadInfo(info) == ReaderCode::Ok);
+  std::unique_ptr<ImageReader> reader16 = OpenImageFile(path16).ValueOr(nullptr);
+  REQUIRE(reader16->ReadInfo(info) == Status::Ok());
   CHECK(reader16->HasMoreThan8Bits());
   const ToneTablePtr table = reader16->GetToneTable(2);
   REQUIRE(table);
@@ -321,10 +321,10 @@ TEST_CASE("JPEG files of 8 and 12 bits decode close to the pattern, with resolut
     } else {
       test::WriteJpeg8(path, 40, 24, c.components, c.progressive, markers);
     }
-    auto opened = OpenImageFile(path);
-    REQUIRE(opened.reader);
-    const Decoded d = DecodeAll(*opened.reader);
-    REQUIRE(d.code == ReaderCode::Ok);
+    std::unique_ptr<ImageReader> opened = OpenImageFile(path).ValueOr(nullptr);
+    REQUIRE(opened);
+    const Decoded d = DecodeAll(*opened);
+    REQUIRE(d.code == Status::Ok());
     CHECK(d.info.width == 40);
     CHECK(d.info.height == 24);
     CHECK(d.info.planes == c.components);
@@ -332,7 +332,7 @@ TEST_CASE("JPEG files of 8 and 12 bits decode close to the pattern, with resolut
     // The library writes no JFIF header for CMYK: no resolution there.
     CHECK(d.info.xResolution == (c.components == 4 ? 72 : 240));
     CHECK(d.info.yResolution == (c.components == 4 ? 72 : 120));
-    CHECK(opened.reader->CanTransformLosslessly() == !c.twelve);
+    CHECK(opened->CanTransformLosslessly() == !c.twelve);
     int worst = 0;
     const std::uint32_t max = c.twelve ? 4095 : 255;
     for (int p = 0; p < c.components; ++p) {
@@ -346,10 +346,10 @@ TEST_CASE("JPEG files of 8 and 12 bits decode close to the pattern, with resolut
     }
     CHECK(worst <= 3 * 257);
     if (!c.twelve) {
-      CHECK(opened.reader->IccDescription() == "Test");
-      CHECK(opened.reader->IccProfile().size() == profile.size());
-      CHECK(opened.reader->Exif().Number(ExifDirectory::Main, kOrientationTag) == 6);
-      const auto block = opened.reader->IptcBlock();
+      CHECK(opened->IccDescription() == "Test");
+      CHECK(opened->IccProfile().size() == profile.size());
+      CHECK(opened->Exif().Number(ExifDirectory::Main, kOrientationTag) == 6);
+      const auto block = opened->IptcBlock();
       CHECK(std::vector<std::uint8_t>(block.begin(), block.end()) ==
             std::vector<std::uint8_t>(iptc, iptc + 8));
     }
@@ -380,7 +380,7 @@ TEST_CASE("PSD files, also as .IRI with trailing bytes, decode raw and run-lengt
     const auto path = folder.File(c.name);
     test::WriteBytes(path, test::BuildPsd(c.layout));
     const Decoded d = DecodeFile(path);
-    REQUIRE(d.code == ReaderCode::Ok);
+    REQUIRE(d.code == Status::Ok());
     const int planes = c.layout.channels >= 3 ? 3 : 1;
     CHECK(d.info.planes == planes);
     CHECK(d.info.bitsPerSample == c.layout.depth);
@@ -406,24 +406,24 @@ TEST_CASE("the factory chooses by extension and refuses camera raw files") {
       folder.File("x.tif").parent_path() / std::filesystem::path(u8"\u00e9t\u00e9 \u65e5.TIF");
   test::WriteTiff(folder.File("x.tif"), {});
   std::filesystem::rename(folder.File("x.tif"), tif);
-  auto opened = OpenImageFile(tif);
-  REQUIRE(opened.reader);
-  CHECK(opened.reader->Format() == ImageFormat::Tiff);
-  CHECK(IsReaderOpen(opened.reader.get()));
-  CHECK(OpenImageFile(folder.File("missing.jpg")).failure == OpenFailure::CannotOpen);
-  CHECK(OpenImageFile(folder.File("notes.txt")).failure == OpenFailure::UnknownExtension);
+  std::unique_ptr<ImageReader> opened = OpenImageFile(tif).ValueOr(nullptr);
+  REQUIRE(opened);
+  CHECK(opened->Format() == ImageFormat::Tiff);
+  CHECK(IsReaderOpen(opened.get()));
+  CHECK(OpenImageFile(folder.File("missing.jpg")).GetStatus() == kFileNotOpened);
+  CHECK(OpenImageFile(folder.File("notes.txt")).GetStatus() == kNoReaderForFile);
   const auto nef = folder.File("photo.NEF");
   std::filesystem::copy_file(tif, nef);  // a TIFF-structured raw file is still refused
   const auto refused = OpenImageFile(nef);
-  CHECK(refused.failure == OpenFailure::CameraRawRefused);
-  CHECK_FALSE(refused.reader);
+  CHECK(refused.GetStatus() == kCameraRawRefused);
+  CHECK_FALSE(refused);
 
   // The same bytes from memory.
   const auto bytes = test::ReadBytes(tif);
   auto memory = OpenImageMemory(bytes, ImageFormat::Tiff);
   REQUIRE(memory);
   const Decoded d = DecodeAll(*memory, 8);
-  REQUIRE(d.code == ReaderCode::Ok);
+  REQUIRE(d.code == Status::Ok());
   CHECK(d.At(22, 16, 2) == PatternSample(22, 16, 2, 8));
 }
 
@@ -471,7 +471,7 @@ TEST_CASE("readers on one file run on several threads at once") {
   for (std::size_t i = 0; i < same.size(); ++i) {
     threads.emplace_back([&, i] {
       const Decoded d = DecodeFile(i % 2 ? tif : jpg);
-      same[i] = d.code == ReaderCode::Ok && d.samples == (i % 2 ? tiffOnce : jpegOnce).samples;
+      same[i] = d.code == Status::Ok() && d.samples == (i % 2 ? tiffOnce : jpegOnce).samples;
     });
   }
   for (auto& t : threads) t.join();
@@ -482,9 +482,9 @@ TEST_CASE("thumbnails are drawn top-down in 32-bit BGRA at any size") {
   test::ScratchFolder folder;
   const auto path = folder.File("t.psd");
   test::WriteBytes(path, test::BuildPsd({.width = 8, .height = 4, .channels = 3, .depth = 8}));
-  auto reader = OpenImageFile(path).reader;
+  std::unique_ptr<ImageReader> reader = OpenImageFile(path).ValueOr(nullptr);
   const Decoded d = DecodeAll(*reader, 8);
-  REQUIRE(d.code == ReaderCode::Ok);
+  REQUIRE(d.code == Status::Ok());
   // Reduced 2:1 each way: pixel (1, 0) averages source columns 2-3 and rows 0-1.
   std::vector<std::uint8_t> small(4 * 2 * 4 + 4 * 2);  // row stride 20 bytes
   REQUIRE(reader->DrawThumbnail(small.data(), 4, 2, 20));
@@ -507,9 +507,9 @@ TEST_CASE("small thumbnails of large JPEG files come from the library's reduced 
   test::ScratchFolder folder;
   const auto path = folder.File("big.jpg");
   test::WriteJpeg8(path, 320, 240, 3, false);
-  auto reader = OpenImageFile(path).reader;
+  std::unique_ptr<ImageReader> reader = OpenImageFile(path).ValueOr(nullptr);
   const Decoded d = DecodeAll(*reader, 8);
-  REQUIRE(d.code == ReaderCode::Ok);
+  REQUIRE(d.code == Status::Ok());
   for (int size : {40, 80, 160}) {  // reduced by 8, 4 and 2
     CAPTURE(size);
     const int h = size * 3 / 4;
@@ -553,17 +553,17 @@ TEST_CASE("JPEG files are read reduced at the library's quick scales") {
       test::WriteJpeg8(path, 320, 240, c.components, c.progressive);
     }
     const Decoded full = DecodeFile(path);
-    REQUIRE(full.code == ReaderCode::Ok);
+    REQUIRE(full.code == Status::Ok());
     const std::vector<ReducedSize> sizes = ReducedSizesOf(path);
     REQUIRE(sizes == std::vector<ReducedSize>{{40, 30}, {80, 60}, {160, 120}});
     for (std::size_t i = 0; i < sizes.size(); ++i) {
       CAPTURE(i);
-      auto reader = OpenImageFile(path).reader;
+      std::unique_ptr<ImageReader> reader = OpenImageFile(path).ValueOr(nullptr);
       ImageInfo info;
-      REQUIRE(reader->ReadInfo(info) == ReaderCode::Ok);
+      REQUIRE(reader->ReadInfo(info) == Status::Ok());
       REQUIRE(reader->ReadReduced(i));
       const Decoded d = DecodeAll(*reader);
-      REQUIRE(d.code == ReaderCode::Ok);
+      REQUIRE(d.code == Status::Ok());
       REQUIRE(d.info.width == sizes[i].width);
       REQUIRE(d.info.height == sizes[i].height);
       CHECK(d.info.planes == c.components);
@@ -588,11 +588,11 @@ TEST_CASE("JPEG files are read reduced at the library's quick scales") {
 
   // Refused once lines are read, for a size not offered, and where nothing can be reduced.
   const auto path = folder.File("rgb.jpg");
-  auto reader = OpenImageFile(path).reader;
+  std::unique_ptr<ImageReader> reader = OpenImageFile(path).ValueOr(nullptr);
   ImageInfo info;
-  REQUIRE(reader->ReadInfo(info) == ReaderCode::Ok);
+  REQUIRE(reader->ReadInfo(info) == Status::Ok());
   CHECK_FALSE(reader->ReadReduced(3));
-  REQUIRE(reader->StartLineReading() == ReaderCode::Ok);
+  REQUIRE(reader->StartLineReading() == Status::Ok());
   CHECK_FALSE(reader->ReadReduced(0));
   // Sides round up, and a size is offered once.
   for (const auto& [w, h, want] :
@@ -628,7 +628,7 @@ TEST_CASE("Photo CD base images: luma rows in pairs, chroma shared by 2 x 2 bloc
 
   auto reader = OpenImageMemory(file, ImageFormat::PhotoCd);
   const Decoded d = DecodeAll(*reader, 8);
-  REQUIRE(d.code == ReaderCode::Ok);
+  REQUIRE(d.code == Status::Ok());
   CHECK(d.info.width == kWidth);
   CHECK(d.info.height == kHeight);
   CHECK(d.info.planes == 3);
@@ -647,7 +647,7 @@ TEST_CASE("Photo CD base images: luma rows in pairs, chroma shared by 2 x 2 bloc
   file.resize(kBase + 1000);
   auto cut = OpenImageMemory(file, ImageFormat::PhotoCd);
   ImageInfo info;
-  CHECK(cut->ReadInfo(info) == ReaderCode::GeneralDataError);
+  CHECK(cut->ReadInfo(info) == kGeneralDataError);
 }
 
 }  // namespace vq

@@ -56,13 +56,13 @@ class BrokenSource final : public ImageRowSource {
  public:
   BrokenSource(MemoryRowSource& inner, std::uint32_t failAt, bool cancel)
       : inner_(inner), failAt_(failAt), cancel_(cancel) {}
-  WriteCode ReadBand(std::uint32_t first, std::uint32_t count, std::span<std::uint8_t> rows,
-                     std::uint32_t& got) override {
+  Status ReadBand(std::uint32_t first, std::uint32_t count, std::span<std::uint8_t> rows,
+                  std::uint32_t& got) override {
     if (first + count > failAt_) {
       if (cancel_)
         cancelled_ = true;
       else
-        return WriteCode::SourceFailed;
+        return kRowSourceFailed;
       count = std::max<std::uint32_t>(1, failAt_ - std::min(first, failAt_));
     }
     return inner_.ReadBand(first, count, rows, got);
@@ -159,7 +159,7 @@ TEST_CASE("TIFF files hold the rows, the layout and the metadata") {
     const auto path = folder.File("out " + std::to_string(image.Channels()) + "-" +
                                   std::to_string(c.bits) + ".tif");
     CAPTURE(path.string());
-    REQUIRE(MakeTiffWriter(c.compression)->Write(path, image, source) == WriteCode::Ok);
+    REQUIRE(MakeTiffWriter(c.compression)->Write(path, image, source) == Status::Ok());
 
     TIFF* tiff = TIFFOpen(path.string().c_str(), "r");
     REQUIRE(tiff != nullptr);
@@ -207,12 +207,12 @@ TEST_CASE("TIFF files hold the rows, the layout and the metadata") {
     TIFFClose(tiff);
 
     // Our own reader follows the sub-directory pointers as libtiff types them.
-    OpenedReader reread = OpenImageFile(path);
+    std::unique_ptr<ImageReader> reread = OpenImageFile(path).ValueOr(nullptr);
     ImageInfo info;
-    REQUIRE(reread.reader);
-    REQUIRE(reread.reader->ReadInfo(info) == ReaderCode::Ok);
-    CHECK(reread.reader->Exif().Number(ExifDirectory::Exif, 34855) == 400.0);
-    CHECK(reread.reader->Exif().Has(ExifDirectory::Gps, 1));
+    REQUIRE(reread);
+    REQUIRE(reread->ReadInfo(info) == Status::Ok());
+    CHECK(reread->Exif().Number(ExifDirectory::Exif, 34855) == 400.0);
+    CHECK(reread->Exif().Has(ExifDirectory::Gps, 1));
   }
 }
 
@@ -235,7 +235,7 @@ TEST_CASE("other programs read our TIFF and JPEG files with their metadata") {
     const auto path = folder.File(name);
     const bool jpeg = std::string(name).ends_with(".jpg");
     auto writer = jpeg ? MakeJpegWriter({.quality = 90, .progressive = true}) : MakeTiffWriter();
-    REQUIRE(writer->Write(path, image, source) == WriteCode::Ok);
+    REQUIRE(writer->Write(path, image, source) == Status::Ok());
     const std::string tags = RunTool(
         "exiftool -s -ExposureTime -ISO -Model -GPSLatitudeRef -Caption-Abstract '" +
         path.string() + "' ; exiftool -s -Warning -Error -ICC_Profile '" + path.string() + "'");
@@ -279,7 +279,7 @@ TEST_CASE("JPEG files decode close to the rows, with the options asked for") {
     const auto pixels = MakePixels(image);
     MemoryRowSource source(pixels, image.RowBytes());
     const auto path = folder.File("out.jpg");
-    REQUIRE(MakeJpegWriter(c.options)->Write(path, image, source) == WriteCode::Ok);
+    REQUIRE(MakeJpegWriter(c.options)->Write(path, image, source) == Status::Ok());
 
     const auto bytes = test::ReadBytes(path);
     jpeg_decompress_struct d{};
@@ -331,7 +331,7 @@ TEST_CASE("EPS files render to the rows in a PostScript interpreter") {
     const auto pixels = MakePixels(image);
     MemoryRowSource source(pixels, image.RowBytes());
     const auto eps = folder.File("out.eps");
-    REQUIRE(MakeEpsWriter()->Write(eps, image, source) == WriteCode::Ok);
+    REQUIRE(MakeEpsWriter()->Write(eps, image, source) == Status::Ok());
     const auto ppm = folder.File("out.ppm");
     const std::string log =
         RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -o '" +
@@ -378,10 +378,10 @@ TEST_CASE("a failed or cancelled write keeps the file that was there and leaves 
   struct Case {
     const char* name;
     bool cancel;
-    WriteCode expected;
+    Status expected;
   };
-  for (const Case& c : {Case{"failed", false, WriteCode::SourceFailed},
-                        Case{"cancelled", true, WriteCode::Cancelled}}) {
+  for (const Case& c : {Case{"failed", false, kRowSourceFailed},
+                        Case{"cancelled", true, Status(StatusCode::Cancelled)}}) {
     for (int kind = 0; kind < 4; ++kind) {
       CAPTURE(c.name);
       CAPTURE(kind);
@@ -389,7 +389,7 @@ TEST_CASE("a failed or cancelled write keeps the file that was there and leaves 
       test::WriteBytes(path, old);
       MemoryRowSource inner(pixels, image.RowBytes());
       BrokenSource source(inner, 100, c.cancel);
-      WriteCode code = WriteCode::Ok;
+      Status code = Status::Ok();
       if (kind == 0) code = MakeTiffWriter()->Write(path, image, source);
       if (kind == 1) code = MakeJpegWriter({})->Write(path, image, source);
       if (kind == 2) code = MakeEpsWriter()->Write(path, image, source);
@@ -401,8 +401,7 @@ TEST_CASE("a failed or cancelled write keeps the file that was there and leaves 
   }
   // A folder that does not exist: nothing can be created there.
   MemoryRowSource source(pixels, image.RowBytes());
-  CHECK(MakeTiffWriter()->Write(folder.File("missing") / "x.tif", image, source) ==
-        WriteCode::Failed);
+  CHECK(MakeTiffWriter()->Write(folder.File("missing") / "x.tif", image, source) == kWriteFailed);
 }
 
 TEST_CASE("the cache file has its header, blue-green-red rows padded to 4 and the display image") {
@@ -424,7 +423,7 @@ TEST_CASE("the cache file has its header, blue-green-red rows padded to 4 and th
   header.cameraRaw[4] = -9;
   const std::uint8_t display[] = {1, 2, 3, 4, 5, 6};
   const auto path = folder.File("cache.raw");
-  REQUIRE(WriteRawCacheFile(path, image, source, header, display) == WriteCode::Ok);
+  REQUIRE(WriteRawCacheFile(path, image, source, header, display) == Status::Ok());
   const auto bytes = test::ReadBytes(path);
   REQUIRE(bytes.size() == 96 + 3 * 16 + 8);
   auto u16 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
@@ -506,7 +505,7 @@ TEST_CASE("a pixel buffer with a wider stride becomes an uncompressed CMYK TIFF"
     for (std::size_t i = 0; i < width * 4; ++i)
       pixels[y * stride + i] = static_cast<std::uint8_t>(y * 50 + i);
   const auto path = folder.File("proof CMYK.tif");
-  REQUIRE(WriteRawTiffFile(pixels, path, width, height, 4, stride, 150, nullptr) == WriteCode::Ok);
+  REQUIRE(WriteRawTiffFile(pixels, path, width, height, 4, stride, 150, nullptr) == Status::Ok());
   TIFF* tiff = TIFFOpen(path.string().c_str(), "r");
   REQUIRE(tiff != nullptr);
   std::uint16_t photometric = 0, compression = 0;
@@ -521,8 +520,7 @@ TEST_CASE("a pixel buffer with a wider stride becomes an uncompressed CMYK TIFF"
                      pixels.begin() + static_cast<std::ptrdiff_t>(y * stride)));
   }
   TIFFClose(tiff);
-  CHECK(WriteRawTiffFile(pixels, path, width, height, 4, 20, 150, nullptr) ==
-        WriteCode::Unsupported);
+  CHECK(WriteRawTiffFile(pixels, path, width, height, 4, 20, 150, nullptr) == kLayoutUnwritable);
 }
 
 TEST_CASE("a rectangle of a plane-sequential work file comes back plane after plane") {
@@ -583,7 +581,7 @@ TEST_CASE("a maker note too large for the JPEG segment is left out, the other ta
   const auto pixels = MakePixels(image);
   MemoryRowSource source(pixels, image.RowBytes());
   const auto path = folder.File("noted.jpg");
-  REQUIRE(MakeJpegWriter({})->Write(path, image, source) == WriteCode::Ok);
+  REQUIRE(MakeJpegWriter({})->Write(path, image, source) == Status::Ok());
   const auto bytes = test::ReadBytes(path);
   const std::string_view exifMark("Exif\0\0", 6);
   const auto at = std::search(bytes.begin(), bytes.end(), exifMark.begin(), exifMark.end());
@@ -610,7 +608,7 @@ TEST_CASE(
   const auto pixels = MakePixels(image);
   MemoryRowSource source(pixels, image.RowBytes());
   const auto path = folder.File("separated.eps");
-  REQUIRE(MakeDcsWriter()->Write(path, image, source) == WriteCode::Ok);
+  REQUIRE(MakeDcsWriter()->Write(path, image, source) == Status::Ok());
   CHECK(std::distance(std::filesystem::directory_iterator(folder.File("")), {}) ==
         1);  // no work files left
   const auto bytes = test::ReadBytes(path);
@@ -667,14 +665,14 @@ TEST_CASE(
   // A failed run keeps the file and leaves no plate work files.
   MemoryRowSource inner(pixels, image.RowBytes());
   BrokenSource broken(inner, 5, false);
-  CHECK(MakeDcsWriter()->Write(path, image, broken) == WriteCode::SourceFailed);
+  CHECK(MakeDcsWriter()->Write(path, image, broken) == kRowSourceFailed);
   CHECK(test::ReadBytes(path) == bytes);
   std::error_code ignored;
   std::filesystem::remove(folder.File("composite.ppm"), ignored);
   CHECK(std::distance(std::filesystem::directory_iterator(folder.File("")), {}) == 1);
   MemoryRowSource rgb(pixels, image.RowBytes());
   image.colour = OutputColour::Rgb;
-  CHECK(MakeDcsWriter()->Write(path, image, rgb) == WriteCode::Unsupported);
+  CHECK(MakeDcsWriter()->Write(path, image, rgb) == kLayoutUnwritable);
 }
 
 }  // namespace vq
@@ -685,35 +683,33 @@ TEST_CASE("each format accepts only the data it can hold") {
   struct Case {
     OutputFormat format;
     OutputDataKind data;
-    std::int32_t refusal;
+    Status refusal;
   };
   const OutputDataKind rgb8{}, cmyk8{.colourModelRgb = false}, lineArt{.bitsPerSample = 1},
       deep{.bitsPerSample = 16}, lab{.outputModeLab = true},
       rgbWithSaver{.pageSaverAvailable = true};
   const Case cases[] = {
-      {OutputFormat::Tiff, lineArt, 0},
-      {OutputFormat::Jpeg2000, deep, 0},
-      {OutputFormat::Dcs, cmyk8, 0},
+      {OutputFormat::Tiff, lineArt, Status::Ok()},
+      {OutputFormat::Jpeg2000, deep, Status::Ok()},
+      {OutputFormat::Dcs, cmyk8, Status::Ok()},
       {OutputFormat::Dcs, rgb8, kDcsNeedsCmyk},
       {OutputFormat::Dcs, {.bitsPerSample = 16, .colourModelRgb = false}, kDcsNeedsCmyk},
       {OutputFormat::Dcs, {.grey = true, .colourModelRgb = false}, kDcsNeedsCmyk},
-      {OutputFormat::Pdf, {.grey = true, .pageSaverAvailable = true}, 0},
-      {OutputFormat::Eps, rgb8, 0},
+      {OutputFormat::Pdf, {.grey = true, .pageSaverAvailable = true}, Status::Ok()},
+      {OutputFormat::Eps, rgb8, Status::Ok()},
       {OutputFormat::Eps, lineArt, kEpsRefusesLineArtAndDeep},
       {OutputFormat::Eps, deep, kEpsRefusesLineArtAndDeep},
-      {OutputFormat::Jpeg, deep, 0},
+      {OutputFormat::Jpeg, deep, Status::Ok()},
       {OutputFormat::Jpeg, lineArt, kJpegRefusesLineArt},
       {OutputFormat::Jpeg, lab, kJpegRefusesLineArt},
-      {OutputFormat::Pdf, rgbWithSaver, 0},
+      {OutputFormat::Pdf, rgbWithSaver, Status::Ok()},
       {OutputFormat::Pdf, rgb8, kPdfNeedsRgb},
       {OutputFormat::Pdf, {.colourModelRgb = false, .pageSaverAvailable = true}, kPdfNeedsRgb},
   };
   for (const Case& c : cases) {
     CAPTURE(static_cast<int>(c.format));
     CAPTURE(c.data.bitsPerSample);
-    std::int32_t message = -1;
-    CHECK(TestOutputFormat(c.format, c.data, &message) == (c.refusal == 0));
-    CHECK(message == c.refusal);
+    CHECK(TestOutputFormat(c.format, c.data) == c.refusal);
   }
 }
 
@@ -736,7 +732,7 @@ TEST_CASE("line art becomes a 1-bit TIFF in which a set bit is black") {
     pixels[row * 3 + 2] &= 0xF8;  // past the last pixel
   MemoryRowSource source(pixels, image.RowBytes());
   const auto path = folder.File("line art.tif");
-  REQUIRE(MakeTiffWriter()->Write(path, image, source) == WriteCode::Ok);
+  REQUIRE(MakeTiffWriter()->Write(path, image, source) == Status::Ok());
   TIFF* tiff = TIFFOpen(path.string().c_str(), "r");
   REQUIRE(tiff != nullptr);
   std::uint16_t bits = 0, photometric = 0;
@@ -756,8 +752,7 @@ TEST_CASE("line art becomes a 1-bit TIFF in which a set bit is black") {
   // Colour line art is no layout a file can hold.
   image.colour = OutputColour::Rgb;
   MemoryRowSource colour(pixels, image.RowBytes());
-  CHECK(MakeTiffWriter()->Write(folder.File("colour.tif"), image, colour) ==
-        WriteCode::Unsupported);
+  CHECK(MakeTiffWriter()->Write(folder.File("colour.tif"), image, colour) == kLayoutUnwritable);
 }
 
 }  // namespace vq
@@ -824,7 +819,7 @@ TEST_CASE("other programs read our CMYK files as the ink they were given") {
     const auto path = folder.File(c.name);
     const bool jpeg = std::string(c.name).ends_with(".jpg");
     auto writer = jpeg ? MakeJpegWriter({.quality = 95}) : MakeTiffWriter();
-    REQUIRE(writer->Write(path, image, source) == WriteCode::Ok);
+    REQUIRE(writer->Write(path, image, source) == Status::Ok());
     if (!jpeg) {
       const std::string info = RunTool("tiffinfo '" + path.string() + "'");
       CAPTURE(info);
@@ -867,7 +862,7 @@ TEST_CASE("a Lab TIFF holds signed a and b, as other programs read them") {
       }
     MemoryRowSource source(pixels, image.RowBytes());
     const auto path = folder.File("lab.tif");
-    REQUIRE(MakeTiffWriter()->Write(path, image, source) == WriteCode::Ok);
+    REQUIRE(MakeTiffWriter()->Write(path, image, source) == Status::Ok());
     const std::string info = RunTool("tiffinfo '" + path.string() + "'");
     CAPTURE(info);
     CHECK(info.find("CIE L*a*b*") != std::string::npos);
@@ -919,14 +914,14 @@ TEST_CASE("EPS and DCS files of CMYK render to their ink in a PostScript interpr
   };
   MemoryRowSource source(pixels, image.RowBytes());
   const auto eps = folder.File("ink.eps");
-  REQUIRE(MakeEpsWriter()->Write(eps, image, source) == WriteCode::Ok);
+  REQUIRE(MakeEpsWriter()->Write(eps, image, source) == Status::Ok());
   const auto cmyk = render(eps, "pamcmyk32", pixels.size());
   CHECK(WorstDifference(cmyk, pixels) <= 1);
 
   // Plate files: the composite names them, and each renders to its ink as darkness.
   MemoryRowSource plateSource(pixels, image.RowBytes());
   const auto composite = folder.File("plates.eps");
-  REQUIRE(MakeDcsPlateFilesWriter()->Write(composite, image, plateSource) == WriteCode::Ok);
+  REQUIRE(MakeDcsPlateFilesWriter()->Write(composite, image, plateSource) == Status::Ok());
   const auto bytes = test::ReadBytes(composite);
   const std::string text(bytes.begin(), bytes.end());
   const char* inks[] = {"Cyan", "Magenta", "Yellow", "Black"};
@@ -949,7 +944,7 @@ TEST_CASE("EPS and DCS files of CMYK render to their ink in a PostScript interpr
   // A failed write keeps the files that were there and leaves no others.
   MemoryRowSource inner(pixels, image.RowBytes());
   BrokenSource broken(inner, 5, false);
-  CHECK(MakeDcsPlateFilesWriter()->Write(composite, image, broken) == WriteCode::SourceFailed);
+  CHECK(MakeDcsPlateFilesWriter()->Write(composite, image, broken) == kRowSourceFailed);
   CHECK(test::ReadBytes(composite) == bytes);
   CHECK(std::distance(std::filesystem::directory_iterator(folder.File("")), {}) == 6);
 }
@@ -979,7 +974,7 @@ TEST_CASE("a Lab EPS file renders to the colours its samples name") {
   }
   MemoryRowSource source(pixels, image.RowBytes());
   const auto eps = folder.File("lab.eps");
-  REQUIRE(MakeEpsWriter()->Write(eps, image, source) == WriteCode::Ok);
+  REQUIRE(MakeEpsWriter()->Write(eps, image, source) == Status::Ok());
   const auto ppm = folder.File("lab.ppm");
   const std::string log =
       RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=ppmraw -o '" + ppm.string() +

@@ -226,8 +226,8 @@ TEST_CASE(
     MemoryRowSource rows(
         std::span(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size() * 2),
         std::size_t{testing::kSourceWidth} * 6);
-    REQUIRE(MakeTiffWriter()->Write(source.folder / "deep.tif", image, rows) == WriteCode::Ok);
-    REQUIRE(CurrentSourceImage().OpenSourceImageFile(source.folder / "deep.tif") == ReaderCode::Ok);
+    REQUIRE(MakeTiffWriter()->Write(source.folder / "deep.tif", image, rows) == Status::Ok());
+    REQUIRE(CurrentSourceImage().OpenSourceImageFile(source.folder / "deep.tif") == Status::Ok());
     source.FrameOverSource();
     testing::UseColourOptions(
         {.scanner = wide, .internal = srgb, .inputMode = InputColourMode::InputProfile});

@@ -11,7 +11,7 @@ namespace {
 
 HelpIndex IndexOf(const char* xml, std::initializer_list<const char*> sections) {
   PrefXmlDocument document;
-  REQUIRE(document.ParseXmlText(xml) == XmlResult::Ok);
+  REQUIRE(document.ParseXmlText(xml).IsOk());
   HelpIndex index;
   for (const char* section : sections) index.ReadSection(document, section);
   return index;

@@ -44,10 +44,10 @@ using testing::SourceSample;
 
 struct Fixture : testing::SourceImageFixture {
   Fixture() { PluginState().settings.options.CMS_Embed_Profile = 0; }
-  WriteCode Write(WriterType type, const fs::path& target) {
+  Status Write(WriterType type, const fs::path& target) {
     REQUIRE(WriteOutputLocation(store.Get(), target.string()));
     bool cancelled = true;
-    const WriteCode code =
+    const Status code =
         WriteImageFile(type, 1, 1, &cancelled, kImageSizeHint, kDisplaySizeHint, false);
     CHECK(!cancelled);
     return code;
@@ -59,12 +59,12 @@ struct Fixture : testing::SourceImageFixture {
 TEST_CASE("the written files hold the processed frame") {
   Fixture f;
   ImageInfo info;
-  REQUIRE(f.Write(WriterType::Tiff, f.folder / "out.tif") == WriteCode::Ok);
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "out.tif") == Status::Ok());
   CHECK(ReadRgbPixels(f.folder / "out.tif", &info) == SourcePixels());
   CHECK(info.width == kSourceWidth);
   CHECK(info.height == kSourceHeight);
 
-  REQUIRE(f.Write(WriterType::Jpeg, f.folder / "out.jpg") == WriteCode::Ok);
+  REQUIRE(f.Write(WriterType::Jpeg, f.folder / "out.jpg") == Status::Ok());
   const std::vector<std::uint8_t> jpeg = ReadRgbPixels(f.folder / "out.jpg", &info);
   REQUIRE(jpeg.size() == SourcePixels().size());
   // Lossy, and the test image is noisy: each channel's mean stays, in R, G, B order.
@@ -78,7 +78,7 @@ TEST_CASE("the written files hold the processed frame") {
     CHECK(std::abs(written - source) / double(kSourceWidth * kSourceHeight) < 3.0);
   }
 
-  REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "out.eps") == WriteCode::Ok);
+  REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "out.eps") == Status::Ok());
   std::ifstream eps(f.folder / "out.eps", std::ios::binary);
   std::string head(10, '\0');
   eps.read(head.data(), 10);
@@ -86,7 +86,7 @@ TEST_CASE("the written files hold the processed frame") {
 
   // A quarter turn gives the turned image.
   PluginState().settings.currentSettings.quarterTurns = 1;
-  REQUIRE(f.Write(WriterType::Tiff, f.folder / "turned.tif") == WriteCode::Ok);
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "turned.tif") == Status::Ok());
   const std::vector<std::uint8_t> turned = ReadRgbPixels(f.folder / "turned.tif", &info);
   CHECK(info.width == kSourceHeight);
   CHECK(info.height == kSourceWidth);
@@ -101,7 +101,7 @@ TEST_CASE("a frame turned by a free angle is written into its bounding box") {
   frame.rotationAngle = 0.3f;
   frame.unrotatedRect[2] = frame.areaWidth * 0.8;
   frame.unrotatedRect[3] = frame.areaHeight * 0.8;
-  REQUIRE(f.Write(WriterType::Tiff, f.folder / "turned.tif") == WriteCode::Ok);
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "turned.tif") == Status::Ok());
   ImageInfo info;
   const std::vector<std::uint8_t> turned = ReadRgbPixels(f.folder / "turned.tif", &info);
   REQUIRE(!turned.empty());
@@ -131,19 +131,19 @@ TEST_CASE("the source's tags go with the written files, standing as written") {
   image.height = kSourceHeight;
   image.exif = &tags;
   MemoryRowSource rows(pixels, kSourceWidth * 3);
-  REQUIRE(MakeJpegWriter({})->Write(f.folder / "tagged.jpg", image, rows) == WriteCode::Ok);
-  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "tagged.jpg") == ReaderCode::Ok);
+  REQUIRE(MakeJpegWriter({})->Write(f.folder / "tagged.jpg", image, rows) == Status::Ok());
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "tagged.jpg") == Status::Ok());
   f.FrameOverSource();
 
   for (const auto& [type, name] : {std::pair{WriterType::Jpeg, std::string("out.jpg")},
                                    std::pair{WriterType::Tiff, std::string("out.tif")}}) {
     CAPTURE(name);
-    REQUIRE(f.Write(type, f.folder / name) == WriteCode::Ok);
-    OpenedReader written = OpenImageFile(f.folder / name);
+    REQUIRE(f.Write(type, f.folder / name) == Status::Ok());
+    std::unique_ptr<ImageReader> written = OpenImageFile(f.folder / name).ValueOr(nullptr);
     ImageInfo info;
-    REQUIRE(written.reader);
-    REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
-    const ExifMetadata& exif = written.reader->Exif();
+    REQUIRE(written);
+    REQUIRE(written->ReadInfo(info) == Status::Ok());
+    const ExifMetadata& exif = written->Exif();
     CHECK(exif.Number(ExifDirectory::Main, kOrientationTag).value_or(1) == 1.0);
     CHECK(exif.Text(ExifDirectory::Main, 271) == "Maker");
     CHECK(exif.Text(ExifDirectory::Exif, 36867) == date);
@@ -164,12 +164,12 @@ TEST_CASE("a frame's own IPTC data goes into its TIFF and JPEG files") {
   for (const auto& [type, name] : {std::pair{WriterType::Jpeg, std::string("iptc.jpg")},
                                    std::pair{WriterType::Tiff, std::string("iptc.tif")}}) {
     CAPTURE(name);
-    REQUIRE(f.Write(type, f.folder / name) == WriteCode::Ok);
-    OpenedReader written = OpenImageFile(f.folder / name);
+    REQUIRE(f.Write(type, f.folder / name) == Status::Ok());
+    std::unique_ptr<ImageReader> written = OpenImageFile(f.folder / name).ValueOr(nullptr);
     ImageInfo info;
-    REQUIRE(written.reader);
-    REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
-    const std::span<const std::uint8_t> block = written.reader->IptcBlock();
+    REQUIRE(written);
+    REQUIRE(written->ReadInfo(info) == Status::Ok());
+    const std::span<const std::uint8_t> block = written->IptcBlock();
     CHECK(std::vector<std::uint8_t>(block.begin(),
                                     block.begin() + std::min(block.size(), iptc.size())) == iptc);
   }
@@ -249,27 +249,27 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
   MemoryRowSource rows(
       std::span(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size() * 2),
       std::size_t{kSourceWidth} * 6);
-  REQUIRE(MakeTiffWriter()->Write(f.folder / "deep.tif", image, rows) == WriteCode::Ok);
-  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "deep.tif") == ReaderCode::Ok);
+  REQUIRE(MakeTiffWriter()->Write(f.folder / "deep.tif", image, rows) == Status::Ok());
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "deep.tif") == Status::Ok());
   f.FrameOverSource();
   PluginState().settings.currentSettings.bitsPerSample = 16;
-  REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep out.tif") == WriteCode::Ok);
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep out.tif") == Status::Ok());
 
-  OpenedReader written = OpenImageFile(f.folder / "deep out.tif");
+  std::unique_ptr<ImageReader> written = OpenImageFile(f.folder / "deep out.tif").ValueOr(nullptr);
   ImageInfo info;
-  REQUIRE(written.reader);
-  REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
+  REQUIRE(written);
+  REQUIRE(written->ReadInfo(info) == Status::Ok());
   CHECK(info.bitsPerSample == 16);
   CHECK(info.width == kSourceWidth);
   CHECK(info.height == kSourceHeight);
-  written.reader->SetDeliveredBits(16);
-  REQUIRE(written.reader->StartLineReading() == ReaderCode::Ok);
+  written->SetDeliveredBits(16);
+  REQUIRE(written->StartLineReading() == Status::Ok());
   std::vector<std::uint16_t> line(kSourceWidth);
   int wrong = 0;
   for (std::uint32_t y = 0; y < kSourceHeight; y += 7) {
     for (int c = 0; c < 3; ++c) {
       std::uint32_t count = kSourceWidth;
-      REQUIRE(written.reader->ReadLine(y + 1, 0, c, line.data(), count) == ReaderCode::Ok);
+      REQUIRE(written->ReadLine(y + 1, 0, c, line.data(), count) == Status::Ok());
       for (std::uint32_t x = 0; x < kSourceWidth; ++x)
         wrong += line[x] != deep[(y * kSourceWidth + x) * 3 + c];
     }
@@ -280,17 +280,18 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
   PluginState().settings.currentSettings.highDynamicRange = 1;
   PluginState().settings.options.General_GammaForHDR = 1;
   const double gamma = PluginState().settings.options.General_Gamma_R;
-  REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep gamma.tif") == WriteCode::Ok);
-  OpenedReader encoded = OpenImageFile(f.folder / "deep gamma.tif");
-  REQUIRE(encoded.reader);
-  REQUIRE(encoded.reader->ReadInfo(info) == ReaderCode::Ok);
-  encoded.reader->SetDeliveredBits(16);
-  REQUIRE(encoded.reader->StartLineReading() == ReaderCode::Ok);
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep gamma.tif") == Status::Ok());
+  std::unique_ptr<ImageReader> encoded =
+      OpenImageFile(f.folder / "deep gamma.tif").ValueOr(nullptr);
+  REQUIRE(encoded);
+  REQUIRE(encoded->ReadInfo(info) == Status::Ok());
+  encoded->SetDeliveredBits(16);
+  REQUIRE(encoded->StartLineReading() == Status::Ok());
   double worst = 0;
   for (std::uint32_t y = 0; y < kSourceHeight; y += 7) {
     for (int c = 0; c < 3; ++c) {
       std::uint32_t count = kSourceWidth;
-      REQUIRE(encoded.reader->ReadLine(y + 1, 0, c, line.data(), count) == ReaderCode::Ok);
+      REQUIRE(encoded->ReadLine(y + 1, 0, c, line.data(), count) == Status::Ok());
       for (std::uint32_t x = 0; x < kSourceWidth; ++x) {
         const double linear = deep[(y * kSourceWidth + x) * 3 + c] / 65535.0;
         worst = std::max(worst, std::abs(line[x] - 65535.0 * std::pow(linear, 1.0 / gamma)));
@@ -307,7 +308,7 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
                              .printer = cmyk,
                              .outputMode = OutputColourMode::ColourMatching,
                              .rgbModel = false});
-  REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep ink.tif") == WriteCode::Ok);
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep ink.tif") == Status::Ok());
   const TiffContent tiff = ReadTiff(f.folder / "deep ink.tif");
   CHECK(tiff.photometric == PHOTOMETRIC_SEPARATED);
   REQUIRE(tiff.samples.size() == deep.size() / 3 * 4 * 2);
@@ -338,11 +339,11 @@ TEST_CASE("a line-art frame is written as a 1-bit TIFF") {
   FrameSettings& frame = PluginState().settings.currentSettings;
   frame.bitsPerSample = 1;
   frame.colorMode = FrameColorMode::Grey;
-  REQUIRE(f.Write(WriterType::Tiff, f.folder / "line art.tif") == WriteCode::Ok);
-  OpenedReader written = OpenImageFile(f.folder / "line art.tif");
+  REQUIRE(f.Write(WriterType::Tiff, f.folder / "line art.tif") == Status::Ok());
+  std::unique_ptr<ImageReader> written = OpenImageFile(f.folder / "line art.tif").ValueOr(nullptr);
   ImageInfo info;
-  REQUIRE(written.reader);
-  REQUIRE(written.reader->ReadInfo(info) == ReaderCode::Ok);
+  REQUIRE(written);
+  REQUIRE(written->ReadInfo(info) == Status::Ok());
   CHECK(info.bitsPerSample == 1);
   CHECK(info.planes == 1);
   // The line-art output size is the run's (it may keep whole bytes of pixels).
@@ -355,7 +356,7 @@ TEST_CASE("the intermediate files hold the run's rows") {
   Fixture f;
   const std::vector<std::uint8_t> source = SourcePixels();
   // Plain rows: no header, the run's planes one after another, green first for 8-bit colour.
-  REQUIRE(f.Write(WriterType::PlainRows, f.folder / "rows.raw") == WriteCode::Ok);
+  REQUIRE(f.Write(WriterType::PlainRows, f.folder / "rows.raw") == Status::Ok());
   std::ifstream plain(f.folder / "rows.raw", std::ios::binary);
   const std::vector<std::uint8_t> rows((std::istreambuf_iterator<char>(plain)),
                                        std::istreambuf_iterator<char>());
@@ -366,7 +367,7 @@ TEST_CASE("the intermediate files hold the run's rows") {
   CHECK(rows[row * kSourceWidth * 3 + 2 * kSourceWidth + x] == SourceSample(x, row, 2));
 
   // The cache file: its header, then blue-green-red rows padded to four bytes.
-  REQUIRE(f.Write(WriterType::RawCache, f.folder / "cache.raw") == WriteCode::Ok);
+  REQUIRE(f.Write(WriterType::RawCache, f.folder / "cache.raw") == Status::Ok());
   std::ifstream cache(f.folder / "cache.raw", std::ios::binary);
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(cache)),
                                         std::istreambuf_iterator<char>());
@@ -387,7 +388,7 @@ TEST_CASE("the intermediate files hold the run's rows") {
     CAPTURE(mode);
     PluginState().settings.options.General_Colour_Model_RGBModel = 0;
     PluginState().settings.options.CMS_Internal_to_Output = mode;
-    REQUIRE(f.Write(WriterType::PlainRows, f.folder / "rows again.raw") == WriteCode::Ok);
+    REQUIRE(f.Write(WriterType::PlainRows, f.folder / "rows again.raw") == Status::Ok());
     std::ifstream again(f.folder / "rows again.raw", std::ios::binary);
     CHECK(std::vector<std::uint8_t>((std::istreambuf_iterator<char>(again)),
                                     std::istreambuf_iterator<char>()) == rows);
@@ -400,13 +401,13 @@ TEST_CASE("a failed write leaves no file and keeps an existing one") {
   { std::ofstream(target, std::ios::binary) << "earlier file"; }
   // The source has gone: the run cannot read it.
   CloseSourceImage();
-  CHECK(f.Write(WriterType::Tiff, target) != WriteCode::Ok);
+  CHECK(f.Write(WriterType::Tiff, target) != Status::Ok());
   std::ifstream kept(target, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
   CHECK(text == "earlier file");
   // A folder that does not exist.
-  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "source.tif") == ReaderCode::Ok);
-  CHECK(f.Write(WriterType::Tiff, f.folder / "missing" / "out.tif") == WriteCode::Failed);
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(f.folder / "source.tif") == Status::Ok());
+  CHECK(f.Write(WriterType::Tiff, f.folder / "missing" / "out.tif") == kWriteFailed);
   CHECK(!fs::exists(f.folder / "missing"));
   std::size_t leftovers = 0;
   for (const auto& entry : fs::directory_iterator(f.folder))
@@ -438,7 +439,7 @@ TEST_CASE(
                                .printer = cmyk,
                                .outputMode = OutputColourMode::ColourMatching,
                                .rgbModel = false});
-    REQUIRE(f.Write(WriterType::Tiff, f.folder / "ink.tif") == WriteCode::Ok);
+    REQUIRE(f.Write(WriterType::Tiff, f.folder / "ink.tif") == Status::Ok());
     const TiffContent tiff = ReadTiff(f.folder / "ink.tif");
     CHECK(tiff.photometric == PHOTOMETRIC_SEPARATED);
     REQUIRE(tiff.channels == 4);
@@ -451,20 +452,20 @@ TEST_CASE(
     // The printer profile describes the file: it converts as the profile file does.
     CHECK(EngineConversion(srgb, "", tiff.icc) == ink);
 
-    REQUIRE(f.Write(WriterType::Jpeg, f.folder / "ink.jpg") == WriteCode::Ok);
+    REQUIRE(f.Write(WriterType::Jpeg, f.folder / "ink.jpg") == Status::Ok());
     options.SaveFile_FileFormat = static_cast<std::int32_t>(OutputFormat::Eps);
-    REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "ink.eps") == WriteCode::Ok);
+    REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "ink.eps") == Status::Ok());
     options.SaveFile_FileFormat = static_cast<std::int32_t>(OutputFormat::Dcs);
-    REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "single.eps") == WriteCode::Ok);
+    REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "single.eps") == Status::Ok());
     REQUIRE(SaveDcsOptions(f.store.Get(), DcsOptions{.multipleFiles = 1}));
-    REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "plates.eps") == WriteCode::Ok);
+    REQUIRE(f.Write(WriterType::EpsOrDcs, f.folder / "plates.eps") == Status::Ok());
     for (const char* plate : {"plates.C", "plates.M", "plates.Y", "plates.K"})
       CHECK(fs::exists(f.folder / plate));
     CHECK(profileBytes() == printerProfile);  // the user's profile file is as it was
   }
   SUBCASE("Lab") {
     testing::UseColourOptions({.internal = wide, .outputMode = OutputColourMode::Lab});
-    REQUIRE(f.Write(WriterType::Tiff, f.folder / "lab.tif") == WriteCode::Ok);
+    REQUIRE(f.Write(WriterType::Tiff, f.folder / "lab.tif") == Status::Ok());
     const TiffContent tiff = ReadTiff(f.folder / "lab.tif");
     CHECK(tiff.photometric == PHOTOMETRIC_CIELAB);
     const std::vector<double> lab = EngineConversion(wide, "");
@@ -479,7 +480,7 @@ TEST_CASE(
     CHECK(worst <= 1.0);
     CHECK(tiff.icc.empty());
     // JPEG files have no Lab: refused, and nothing is written.
-    CHECK(f.Write(WriterType::Jpeg, f.folder / "lab.jpg") == WriteCode::Unsupported);
+    CHECK(f.Write(WriterType::Jpeg, f.folder / "lab.jpg") == kLayoutUnwritable);
     CHECK_FALSE(fs::exists(f.folder / "lab.jpg"));
   }
   (void)ReleaseColourState();

@@ -210,7 +210,7 @@ double ShapeOf(HWND item) {
 // The sample picture, written where the test can drop it.
 std::filesystem::path DroppableSample(const Driver& driver) {
   std::filesystem::path image = driver.SettingsRoot() / "sample.jpg";
-  REQUIRE(vq::WriteSampleImage(image) == vq::WriteCode::Ok);
+  REQUIRE(vq::WriteSampleImage(image) == vq::Status::Ok());
   return image;
 }
 
@@ -406,14 +406,47 @@ TEST_CASE("own windows are listed in loop order and disabled once for nested mod
   CHECK(vq::OwnWindowActivationOrder(h, true, 2).size() == 2);
 
   // The nesting only counts here: no own window exists outside a run.
+  vq::DisableNesting nesting;
+  vq::EnableOwnWindows(nesting, false);
+  vq::EnableOwnWindows(nesting, false);
+  CHECK(nesting.Depth() == 2);
+  vq::EnableOwnWindows(nesting, true);
+  CHECK(nesting.Depth() == 1);
+  vq::EnableOwnWindows(nesting, true);
+  vq::EnableOwnWindows(nesting, true);  // unmatched: nothing
+  CHECK(nesting.Depth() == 0);
+  // Without a main window the shell's bracket has nothing to disable and counts nothing.
   vq::EnableOwnWindows(false);
-  vq::EnableOwnWindows(false);
-  CHECK(vq::OwnWindowsDisabledDepth() == 2);
   vq::EnableOwnWindows(true);
-  CHECK(vq::OwnWindowsDisabledDepth() == 1);
-  vq::EnableOwnWindows(true);
-  vq::EnableOwnWindows(true);  // unmatched: nothing
-  CHECK(vq::OwnWindowsDisabledDepth() == 0);
+}
+
+TEST_CASE(
+    "the options dialog edits the options the start call loaded, with the own windows disabled "
+    "while it is open") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND window = WaitForMainWindow(driver);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  HWND scan = driver.FindHostThreadWindow([window](HWND w) {
+    return GetWindow(w, GW_OWNER) == window && GetDlgItem(w, IDC_SCAN_OPTION) != nullptr;
+  });
+  REQUIRE(scan != nullptr);
+  REQUIRE(driver.Command(scan, IDC_SCAN_OPTION));
+  // Without the start call's options the command only beeps; the bracket disables the main
+  // window, which the dialog does not own.
+  HWND options = driver.WaitForWindow([window, scan](HWND w) {
+    return w != window && w != scan && IsWindowVisible(w) && Driver::ClassName(w) == "#32770" &&
+           !IsWindowEnabled(window);
+  });
+  REQUIRE_MESSAGE(options != nullptr, driver.Failure());
+  CHECK(!IsWindowEnabled(scan));
+  REQUIRE(driver.Command(options, IDCANCEL));
+  REQUIRE(driver.WaitUntil([options] { return !IsWindow(options); }));
+  CHECK(driver.WaitUntil(
+      [window, scan] { return IsWindowEnabled(window) && IsWindowEnabled(scan); }));
+  REQUIRE(driver.Command(window, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
 TEST_CASE(

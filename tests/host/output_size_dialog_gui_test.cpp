@@ -58,7 +58,7 @@ struct Fixture {
   HWND owner = MakeOwner();
 
   Fixture() {
-    REQUIRE(source.OpenSourceImageFile(WriteImage(folder)) == ReaderCode::Ok);
+    REQUIRE(source.OpenSourceImageFile(WriteImage(folder)) == Status::Ok());
     OptionsRecord& options = ScanOptions();
     std::memset(&options, 0, sizeof options);
     options.General_Q_Factor = 1.5;

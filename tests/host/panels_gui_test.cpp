@@ -66,7 +66,7 @@ OpenImage StartWithImage(Driver& driver) {
   open.window = driver.WaitForWindow(IsMainWindow);
   REQUIRE_MESSAGE(open.window != nullptr, driver.Failure());
   const std::filesystem::path image = driver.SettingsRoot() / "sample.jpg";
-  REQUIRE(vq::WriteSampleImage(image) == vq::WriteCode::Ok);
+  REQUIRE(vq::WriteSampleImage(image) == vq::Status::Ok());
   REQUIRE(driver.DropFile(open.window, image));
   // Handled once the host thread reads its queue again; the second wait lets the preview
   // read that the window's resize posts pass (clicks during it would be dropped).
@@ -287,7 +287,7 @@ TEST_CASE("the guided palette selects a step with one click, runs it with the se
   if (name == nullptr) name = Driver::Control(dialog, IDC_COMMON_NAME_FIELD);
   REQUIRE(name != nullptr);
   const std::filesystem::path image = driver.SettingsRoot() / "another.jpg";
-  REQUIRE(vq::WriteSampleImage(image) == vq::WriteCode::Ok);
+  REQUIRE(vq::WriteSampleImage(image) == vq::Status::Ok());
   SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(image.c_str()));
   REQUIRE(driver.Command(dialog, IDOK));
   const std::optional<std::string> note = driver.WaitForMessageBox(20s);

@@ -123,4 +123,9 @@ TEST_CASE("a format that cannot take the frames is refused before anything is wr
   options.SaveFile_FileFormat = static_cast<std::int32_t>(OutputFormat::Jpeg);
   CHECK(run.Save());
   CHECK(fs::exists(run.folder / "single.jpg"));
+  // A file that cannot be written says so.
+  REQUIRE(WriteOutputLocation(run.store.Get(), run.folder.string() + "\\missing\\single"));
+  CHECK_FALSE(run.Save());
+  REQUIRE(shown.size() == 1);
+  CHECK(shown[0].find("could not be written") != std::string::npos);
 }

@@ -118,7 +118,7 @@ struct Fixture {
 
   // `styled`: the window is made with the visual styles, as the shell makes it.
   explicit Fixture(bool styled = false) {
-    REQUIRE(source.OpenSourceImageFile(WriteImage(folder)) == ReaderCode::Ok);
+    REQUIRE(source.OpenSourceImageFile(WriteImage(folder)) == Status::Ok());
     OptionsRecord& options = ScanOptions();
     std::memset(&options, 0, sizeof options);
     options.General_Q_Factor = 1.5;

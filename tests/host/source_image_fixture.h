@@ -44,16 +44,16 @@ inline std::vector<std::uint8_t> SourcePixels() {
 
 // Every pixel of an image file as 8-bit RGB; empty when it cannot be read.
 inline std::vector<std::uint8_t> ReadRgbPixels(const std::filesystem::path& path, ImageInfo* info) {
-  OpenedReader opened = OpenImageFile(path);
-  if (!opened.reader || opened.reader->ReadInfo(*info) != ReaderCode::Ok ||
-      opened.reader->StartLineReading() != ReaderCode::Ok)
+  std::unique_ptr<ImageReader> opened = OpenImageFile(path).ValueOr(nullptr);
+  if (!opened || opened->ReadInfo(*info) != Status::Ok() ||
+      opened->StartLineReading() != Status::Ok())
     return {};
   std::vector<std::uint8_t> pixels(std::size_t{info->width} * info->height * 3);
   std::vector<std::uint8_t> line(info->width);
   for (std::uint32_t y = 0; y < info->height; ++y) {
     for (int c = 0; c < 3; ++c) {
       std::uint32_t count = info->width;
-      if (opened.reader->ReadLine(y + 1, 0, c, line.data(), count) != ReaderCode::Ok) return {};
+      if (opened->ReadLine(y + 1, 0, c, line.data(), count) != Status::Ok()) return {};
       for (std::uint32_t x = 0; x < info->width; ++x)
         pixels[(std::size_t{y} * info->width + x) * 3 + c] = line[x];
     }
@@ -110,8 +110,8 @@ struct SourceImageFixture {
     image.xResolution = image.yResolution = 100;
     image.icc = std::move(icc);
     MemoryRowSource rows(pixels, kSourceWidth * 3);
-    REQUIRE(MakeTiffWriter()->Write(folder / "source.tif", image, rows) == WriteCode::Ok);
-    REQUIRE(CurrentSourceImage().OpenSourceImageFile(folder / "source.tif") == ReaderCode::Ok);
+    REQUIRE(MakeTiffWriter()->Write(folder / "source.tif", image, rows) == Status::Ok());
+    REQUIRE(CurrentSourceImage().OpenSourceImageFile(folder / "source.tif") == Status::Ok());
 
     store = UniqueResourceFile(OpenOrCreateFile((folder / "prefs.prf").string().c_str()),
                                StoreKind::Own);

@@ -26,7 +26,7 @@ std::filesystem::path WriteDeepSource(const std::filesystem::path& folder) {
   image.xResolution = image.yResolution = 100;
   MemoryRowSource rows(bytes, std::size_t{testing::kSourceWidth} * 6);
   const std::filesystem::path path = folder / "deep.tif";
-  REQUIRE(MakeTiffWriter()->Write(path, image, rows) == WriteCode::Ok);
+  REQUIRE(MakeTiffWriter()->Write(path, image, rows) == Status::Ok());
   return path;
 }
 
@@ -45,8 +45,7 @@ TEST_CASE(
   CHECK_FALSE(HasKodachromeProfile());
 
   CHECK_FALSE(UseHighBitPreview());  // the fixture's source has 8 bits
-  REQUIRE(CurrentSourceImage().OpenSourceImageFile(WriteDeepSource(source.folder)) ==
-          ReaderCode::Ok);
+  REQUIRE(CurrentSourceImage().OpenSourceImageFile(WriteDeepSource(source.folder)) == Status::Ok());
   CHECK(UseHighBitPreview());
 
   REQUIRE(InitSeparationTables() == 0);

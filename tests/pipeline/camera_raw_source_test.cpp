@@ -27,7 +27,7 @@ TEST_CASE(
   WriteWholeFile(crw, bytes);
 
   SourceImageState source;
-  REQUIRE(source.OpenSourceImageFile(dng) == ReaderCode::Ok);
+  REQUIRE(source.OpenSourceImageFile(dng) == Status::Ok());
   CHECK(source.IsCameraRaw());
   CHECK(source.IsHighBitDepth());
   // The engine knows the camera from the file's own matrices.
@@ -55,7 +55,7 @@ TEST_CASE(
   }
   CHECK(wrong == 0);
 
-  CHECK(source.OpenSourceImageFile(crw) == ReaderCode::CameraRawRefused);
+  CHECK(source.OpenSourceImageFile(crw) == kCameraRawRefused);
   CHECK(source.SourcePath() == dng);
   RemoveCameraRawReader();
   ReleaseCameraProfiles();

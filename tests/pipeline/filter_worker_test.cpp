@@ -58,7 +58,7 @@ TEST_CASE(
   const std::string file = folder.File("shot.dng");
   test::WriteWholeFile(file, test::WriteTestDng(dng));
   SourceImageState source;
-  REQUIRE(source.OpenSourceImageFile(file) == ReaderCode::Ok);
+  REQUIRE(source.OpenSourceImageFile(file) == Status::Ok());
 
   OptionsRecord options{};
   ApplyBuiltInDefaults(options);

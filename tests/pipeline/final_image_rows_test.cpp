@@ -65,16 +65,16 @@ std::vector<std::uint8_t> HostImage(const BandFormat& format, const BandOrientat
 
 std::vector<std::uint8_t> WriterImage(FakeBandSource& source, const BandFormat& format,
                                       const BandOrientation& orientation, WriterRowLayout layout,
-                                      WriteCode* code, std::uint32_t ask = 7) {
+                                      Status* code, std::uint32_t ask = 7) {
   FinalImageRows rows(source, format, orientation, layout);
   std::vector<std::uint8_t> image(rows.RowBytes() * rows.Height());
   std::vector<std::uint8_t> band(rows.RowBytes() * ask);
-  *code = WriteCode::Ok;
+  *code = Status::Ok();
   for (std::uint32_t row = 0; row < rows.Height();) {
     std::uint32_t got = 0;
     const std::uint32_t wanted = std::min(ask, rows.Height() - row);
     *code = rows.ReadBand(row, wanted, band, got);
-    if (*code != WriteCode::Ok) break;
+    if (*code != Status::Ok()) break;
     REQUIRE(got >= 1);
     REQUIRE(got <= wanted);
     std::memcpy(image.data() + row * rows.RowBytes(), band.data(), got * rows.RowBytes());
@@ -97,10 +97,10 @@ TEST_CASE("writer rows are the host's pixels in every orientation") {
         const BandFormat format = Format(depth, planes, 257, 19);
         const BandOrientation orientation = BandOrientationOf(index & 8, index & 4, index & 3);
         FakeBandSource source(format);
-        WriteCode code{};
+        Status code{};
         const std::vector<std::uint8_t> written =
             WriterImage(source, format, orientation, WriterRowLayout::Interleaved, &code);
-        REQUIRE(code == WriteCode::Ok);
+        REQUIRE(code == Status::Ok());
         // The host takes CMYK inverted; the files count ink.
         std::vector<std::uint8_t> host = HostImage(format, orientation);
         if (planes == 4) InvertSamples(host);
@@ -113,10 +113,10 @@ TEST_CASE("writer rows are the host's pixels in every orientation") {
 TEST_CASE("a quarter turn puts the source's bottom-left pixel at the top left") {
   const BandFormat format = Format(8, 3, 150, 40);
   FakeBandSource source(format);
-  WriteCode code{};
+  Status code{};
   const std::vector<std::uint8_t> image = WriterImage(
       source, format, BandOrientationOf(false, false, 1), WriterRowLayout::Interleaved, &code);
-  REQUIRE(code == WriteCode::Ok);
+  REQUIRE(code == Status::Ok());
   // Turned clockwise, the image is 150 wide and 40 high; its first row is the source's first
   // column read upward, in R, G, B.
   REQUIRE(image.size() == std::size_t{150} * 40 * 3);
@@ -131,10 +131,10 @@ TEST_CASE("the run's plane layout keeps 8-bit colour in G, R, B and 16-bit in R,
     CAPTURE(depth);
     const BandFormat format = Format(depth, 3, 30, 5);
     FakeBandSource source(format);
-    WriteCode code{};
+    Status code{};
     const std::vector<std::uint8_t> image =
         WriterImage(source, format, {}, WriterRowLayout::RunPlanes, &code);
-    REQUIRE(code == WriteCode::Ok);
+    REQUIRE(code == Status::Ok());
     const int first = depth == 8 ? 1 : 0;  // channel of the first plane
     const std::size_t row = 12;
     CHECK(SampleAt(image, row * 15 + 3, depth) == ImageSample(12, 3, first, depth));
@@ -149,15 +149,15 @@ TEST_CASE("a failing source or a cancel stops the rows") {
     CAPTURE(turned);
     FakeBandSource failing(format);
     failing.failAtRow = 150;
-    WriteCode code{};
+    Status code{};
     (void)WriterImage(failing, format, BandOrientationOf(false, false, turned ? 1 : 0),
                       WriterRowLayout::Interleaved, &code);
-    CHECK(code == WriteCode::SourceFailed);
+    CHECK(code == kRowSourceFailed);
     FakeBandSource shortImage(format);
     shortImage.endAtRow = 200;
     (void)WriterImage(shortImage, format, BandOrientationOf(false, false, turned ? 1 : 0),
                       WriterRowLayout::Interleaved, &code);
-    CHECK(code == WriteCode::SourceFailed);
+    CHECK(code == kRowSourceFailed);
   }
   FakeBandSource source(format);
   bool cancel = false;
@@ -170,12 +170,12 @@ TEST_CASE("a failing source or a cancel stops the rows") {
                       });
   std::vector<std::uint8_t> band(rows.RowBytes() * 10);
   std::uint32_t got = 0;
-  CHECK(rows.ReadBand(0, 10, band, got) == WriteCode::Ok);
+  CHECK(rows.ReadBand(0, 10, band, got) == Status::Ok());
   CHECK(lastDone == 0);  // asked before the first band
   cancel = true;
   CHECK(rows.Cancelled());
-  CHECK(PullRows(OutputImage{8, 300, OutputColour::Rgb}, rows,
-                 [](auto) { return WriteCode::Ok; }) == WriteCode::Cancelled);
+  CHECK(PullRows(OutputImage{8, 300, OutputColour::Rgb}, rows, [](auto) { return Status::Ok(); }) ==
+        Status(StatusCode::Cancelled));
 }
 
 namespace {
@@ -220,7 +220,7 @@ TEST_CASE("a frame turned by a free angle is written turned") {
   REQUIRE(rows.Height() == 40);
   std::vector<std::uint8_t> image(rows.RowBytes() * rows.Height());
   std::uint32_t got = 0;
-  REQUIRE(rows.ReadBand(0, rows.Height(), image, got) == WriteCode::Ok);
+  REQUIRE(rows.ReadBand(0, rows.Height(), image, got) == Status::Ok());
   CHECK(got == rows.Height());
   int wrong = 0;
   for (std::uint32_t y = 1; y < 40; ++y) {
@@ -248,14 +248,14 @@ TEST_CASE("line art is written as the host's packed rows, and refused when turne
     CHECK(rows.RowBytes() == 3);
     std::vector<std::uint8_t> image(rows.RowBytes() * rows.Height());
     std::vector<std::uint8_t> band(rows.RowBytes() * 130);
-    WriteCode code = WriteCode::Ok;
-    for (std::uint32_t row = 0; row < rows.Height() && code == WriteCode::Ok;) {
+    Status code = Status::Ok();
+    for (std::uint32_t row = 0; row < rows.Height() && code == Status::Ok();) {
       std::uint32_t got = 0;
       code = rows.ReadBand(row, rows.Height() - row, band, got);
       std::memcpy(image.data() + row * rows.RowBytes(), band.data(), got * rows.RowBytes());
       row += got;
     }
-    REQUIRE(code == WriteCode::Ok);
+    REQUIRE(code == Status::Ok());
     // The host's bands of the same frame, row by row.
     FakeBandSource hostSource(format);
     BandEngine engine(format, orientation, HostSampleLayout::Planar);
@@ -275,5 +275,5 @@ TEST_CASE("line art is written as the host's packed rows, and refused when turne
                       WriterRowLayout::Interleaved);
   std::vector<std::uint8_t> band(rows.RowBytes() * 4);
   std::uint32_t got = 0;
-  CHECK(rows.ReadBand(0, 4, band, got) == WriteCode::Unsupported);
+  CHECK(rows.ReadBand(0, 4, band, got) == kLayoutUnwritable);
 }

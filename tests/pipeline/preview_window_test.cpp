@@ -47,8 +47,8 @@ struct PreviewFixture {
 
   PreviewFixture() {
     LoadColorSystem();
-    REQUIRE(WriteSampleImage(samplePath) == WriteCode::Ok);
-    REQUIRE(source.OpenSourceImageFile(samplePath) == ReaderCode::Ok);
+    REQUIRE(WriteSampleImage(samplePath) == Status::Ok());
+    REQUIRE(source.OpenSourceImageFile(samplePath) == Status::Ok());
     ApplyBuiltInDefaults(*options);
     SetInputMode(*options, InputColourMode::None);
     options->Internal_Negative = 0;
@@ -232,7 +232,7 @@ TEST_CASE("a source that breaks off gives a failure, not a short preview") {
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size() / 3));
   }
-  REQUIRE(fixture.source.OpenSourceImageFile(cut) == ReaderCode::Ok);
+  REQUIRE(fixture.source.OpenSourceImageFile(cut) == Status::Ok());
   int reported = 0;
   PreviewEnv().reportError = [&](int) { ++reported; };
   CHECK(!RunPrescan(kPreviewWidth, kPreviewHeight, false).IsOk());
@@ -426,8 +426,8 @@ TEST_CASE("16-bit colour and grey sources prescan like the 8-bit one") {
                                               samples.size() * 2);
     MemoryRowSource rows(bytes, image.RowBytes());
     const std::string path = fixture.folder.File(grey ? "grey16.tif" : "rgb16.tif");
-    REQUIRE(MakeTiffWriter()->Write(path, image, rows) == WriteCode::Ok);
-    REQUIRE(fixture.source.OpenSourceImageFile(path) == ReaderCode::Ok);
+    REQUIRE(MakeTiffWriter()->Write(path, image, rows) == Status::Ok());
+    REQUIRE(fixture.source.OpenSourceImageFile(path) == Status::Ok());
     REQUIRE(fixture.source.IsHighBitDepth());
     REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
     const PreviewImageStore& store = PreviewStore();
@@ -602,7 +602,7 @@ TEST_CASE("the sample picture is written once and then found") {
   CHECK(*again == *first);
   CHECK(std::filesystem::last_write_time(*again) == written);
   SourceImageState source;
-  REQUIRE(source.OpenSourceImageFile(*first) == ReaderCode::Ok);
+  REQUIRE(source.OpenSourceImageFile(*first) == Status::Ok());
   CHECK(source.Info().width == kSampleImageWidth);
   CHECK(source.Info().height == kSampleImageHeight);
 }

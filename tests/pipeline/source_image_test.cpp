@@ -68,7 +68,7 @@ TEST_CASE("image files as the source: opened through the readers and run at thei
     WriteWholeFile(path, psd.bytes);
 
     SourceImageState source;
-    REQUIRE(source.OpenSourceImageFile(path) == ReaderCode::Ok);
+    REQUIRE(source.OpenSourceImageFile(path) == Status::Ok());
     CHECK(source.Info().width == kWidth);
     CHECK(source.Info().height == kHeight);
     CHECK(source.Info().xResolution == 72);
@@ -136,13 +136,14 @@ TEST_CASE("a file that cannot be opened leaves the current source in place") {
   WriteWholeFile(damaged, cut);
 
   SourceImageState source;
-  REQUIRE(source.OpenSourceImageFile(good) == ReaderCode::Ok);
-  CHECK(Failed(source.OpenSourceImageFile(damaged)));
+  REQUIRE(source.OpenSourceImageFile(good) == Status::Ok());
+  CHECK(!source.OpenSourceImageFile(damaged).IsOk());
   // What the user is told: a missing file or one of another kind is no lack of memory.
-  CHECK(source.OpenSourceImageFile(folder.File("missing.psd")) == ReaderCode::GeneralDataError);
   const std::string notes = folder.File("notes.txt");
   WriteWholeFile(notes, psd.bytes);
-  CHECK(source.OpenSourceImageFile(notes) == ReaderCode::GeneralDataError);
+  for (const std::string& unreadable : {folder.File("missing.psd"), notes}) {
+    CHECK(source.OpenSourceImageFile(unreadable).Message() == IDS_GENERAL_DATA_ERROR);
+  }
   CHECK(source.SourcePath() == good);
   CHECK(source.Info().width == 8);
 
@@ -151,7 +152,7 @@ TEST_CASE("a file that cannot be opened leaves the current source in place") {
   std::vector<std::uint8_t> shortPixels(tall.bytes.begin(), tall.bytes.end() - 16 * 400);
   const std::string truncated = folder.File("truncated.psd");
   WriteWholeFile(truncated, shortPixels);
-  CHECK(Failed(source.OpenSourceImageFile(truncated)));
+  CHECK(!source.OpenSourceImageFile(truncated).IsOk());
   CHECK(source.SourcePath() == good);
 }
 
@@ -190,7 +191,7 @@ TEST_CASE(
   const std::string path = folder.File("device.psd");
   WriteWholeFile(path, psd.bytes);
   SourceImageState source;
-  REQUIRE(source.OpenSourceImageFile(path) == ReaderCode::Ok);
+  REQUIRE(source.OpenSourceImageFile(path) == Status::Ok());
 
   const ScanAreaCapabilities& caps = source.Capabilities();
   CHECK(caps.reflectiveOffered);

@@ -54,7 +54,7 @@ fs::path WriteTestImage(const Driver& driver, const std::string& name) {
   const fs::path path = driver.SettingsRoot() / name;
   const std::vector<std::uint8_t> pixels = TestPixels();
   REQUIRE(vq::WriteRawTiffFile(pixels, path, kWidth, kHeight, 3, kWidth * 3, 72.0, nullptr) ==
-          vq::WriteCode::Ok);
+          vq::Status::Ok());
   return path;
 }
 

@@ -47,10 +47,11 @@ struct Prefs {
   }
   void WriteDocument(const std::string& groups) {
     PrefXmlDocument document;
-    REQUIRE(document.ParseXmlText("<Preferences><Prefs_Options>" + groups +
-                                  "</Prefs_Options></Preferences>") == XmlResult::Ok);
-    REQUIRE(document.WriteXmlDocumentFile(DefaultOptionsDocumentPath(env).c_str()) ==
-            XmlResult::Ok);
+    REQUIRE(document
+                .ParseXmlText("<Preferences><Prefs_Options>" + groups +
+                              "</Prefs_Options></Preferences>")
+                .IsOk());
+    REQUIRE(document.WriteXmlDocumentFile(DefaultOptionsDocumentPath(env).c_str()).IsOk());
   }
 };
 

@@ -13,7 +13,7 @@ namespace {
 
 std::unique_ptr<PrefXmlDocument> Reparsed(const PrefXmlDocument& written) {
   auto document = std::make_unique<PrefXmlDocument>();
-  CHECK(document->ParseXmlText(written.Serialize(DocumentTime{})) == XmlResult::Ok);
+  CHECK(document->ParseXmlText(written.Serialize(DocumentTime{})).IsOk());
   return document;
 }
 
@@ -23,7 +23,7 @@ TEST_CASE("current image: round trip, and only version 1 is taken") {
   info.inputProfileKind = 2;
   std::strcpy(info.internalProfilePath, "C:\\Colour\\w.icm");
   PrefXmlDocument written;
-  REQUIRE(WriteCurrentImageDocument(written, &info) == XmlResult::Ok);
+  REQUIRE(WriteCurrentImageDocument(written, &info).IsOk());
   CHECK(written.Root().Child(0).FindChild("CurrentImage_inputColormatch")->ChildCount() == 2);
 
   CurrentImageInfo back{};

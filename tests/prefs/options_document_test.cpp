@@ -24,7 +24,7 @@ std::unique_ptr<OptionsRecord> ReadBody(const std::string& groups) {
   PrefXmlDocument document;
   (void)document.ParseXmlText("<Preferences><Prefs_Options>" + groups +
                               "</Prefs_Options></Preferences>");
-  CHECK(ReadPreferencesDocument(document, *record) == XmlResult::Ok);
+  CHECK(ReadPreferencesDocument(document, *record).IsOk());
   return record;
 }
 
@@ -77,19 +77,19 @@ TEST_CASE("defaults written and read back reproduce the record") {
   record->CMS_Rendering_Intent = 4000000000u;
 
   PrefXmlDocument document;
-  REQUIRE(WritePreferencesDocument(document, record.get()) == XmlResult::Ok);
-  CHECK(WritePreferencesDocument(document, nullptr) == XmlResult::NoValue);
+  REQUIRE(WritePreferencesDocument(document, record.get()).IsOk());
+  CHECK(WritePreferencesDocument(document, nullptr).Code() == StatusCode::NotFound);
   test::ScratchFolder folder;
   const std::string path = folder.File("QZ_Prefs_DFLT.xpf");
-  REQUIRE(document.WriteXmlDocumentFile(path.c_str()) == XmlResult::Ok);
+  REQUIRE(document.WriteXmlDocumentFile(path.c_str()).IsOk());
 
   PrefXmlDocument loaded;
-  REQUIRE(loaded.LoadXmlDocument(path.c_str()) == XmlResult::Ok);
+  REQUIRE(loaded.LoadXmlDocument(path.c_str()).IsOk());
   auto back = std::make_unique<OptionsRecord>();
   std::memset(back.get(), 0, sizeof(OptionsRecord));
   ApplyBuiltInDefaults(*back);
   back->Special_NegAuto_Highlight = 9;  // the two-decimal form loses it: reads as 0
-  REQUIRE(ReadPreferencesDocument(loaded, *back) == XmlResult::Ok);
+  REQUIRE(ReadPreferencesDocument(loaded, *back).IsOk());
   CHECK(back->Special_NegAuto_Highlight == 0.0f);
   back->Special_NegAuto_Highlight = record->Special_NegAuto_Highlight;
   CHECK(SameOptions(*record, *back));

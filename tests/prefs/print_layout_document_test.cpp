@@ -41,7 +41,7 @@ TEST_CASE("a layout survives writing and reading") {
   CHECK(WritePrintLayoutDocument(document, SampleLayout(), {}, {}, false) ==
         PrintLayoutWrite::Complete);
   PrefXmlDocument reread;
-  REQUIRE(reread.ParseXmlText(document.Serialize(DocumentTime{})) == XmlResult::Ok);
+  REQUIRE(reread.ParseXmlText(document.Serialize(DocumentTime{})).IsOk());
   const auto layout = ReadPrintLayoutDocument(reread, PrintGrid{}, "");
   REQUIRE(layout);
   CHECK(layout->activeFrame == 2);
@@ -72,7 +72,7 @@ TEST_CASE("a layout survives writing and reading") {
 
 TEST_CASE("the reader keeps odd documents safe") {
   PrefXmlDocument other;
-  REQUIRE(other.ParseXmlText("<Template><Print_Page>1</Print_Page></Template>") == XmlResult::Ok);
+  REQUIRE(other.ParseXmlText("<Template><Print_Page>1</Print_Page></Template>").IsOk());
   CHECK_FALSE(ReadPrintLayoutDocument(other, PrintGrid{}, ""));  // the caller's pages stay
 
   PrefXmlDocument odd;
@@ -81,14 +81,15 @@ TEST_CASE("the reader keeps odd documents safe") {
     frames +=
         "<ImageFrame><ImageFrame_Size>" + std::to_string(i + 1) + "</ImageFrame_Size></ImageFrame>";
   REQUIRE(odd.ParseXmlText(
-              "<PrintDialog><PictureExport>TRUE</PictureExport><Print_Page>1<Frame_on_Page>1" +
-              frames +
-              "<Frame_Picture><Picture_isReadable>1</Picture_isReadable>"
-              "<Picture_Name>..\\..\\secret.txt</Picture_Name>"
-              "<Picture_Clicked_Orientation><Rotate>3</Rotate></Picture_Clicked_Orientation>"
-              "</Frame_Picture></Frame_on_Page><Frame_on_Page>2<Frame_Picture>"
-              "<Picture_Name>..</Picture_Name></Frame_Picture></Frame_on_Page></Print_Page></"
-              "PrintDialog>") == XmlResult::Ok);
+                 "<PrintDialog><PictureExport>TRUE</PictureExport><Print_Page>1<Frame_on_Page>1" +
+                 frames +
+                 "<Frame_Picture><Picture_isReadable>1</Picture_isReadable>"
+                 "<Picture_Name>..\\..\\secret.txt</Picture_Name>"
+                 "<Picture_Clicked_Orientation><Rotate>3</Rotate></Picture_Clicked_Orientation>"
+                 "</Frame_Picture></Frame_on_Page><Frame_on_Page>2<Frame_Picture>"
+                 "<Picture_Name>..</Picture_Name></Frame_Picture></Frame_on_Page></Print_Page></"
+                 "PrintDialog>")
+              .IsOk());
   const auto layout = ReadPrintLayoutDocument(odd, PrintGrid{}, "E:\\Export\\");
   REQUIRE(layout);
   const PlacedItem& item = *layout->pages[0].items[0];

@@ -22,15 +22,15 @@ std::string Parsed(PrefXmlDocument& document, const std::string& body) {
 TEST_CASE("a small document is written in the fixed line layout") {
   PrefXmlDocument document;
   XmlElement& root = document.Root();
-  CHECK(root.Init("Preferences", false) == XmlResult::Ok);
+  CHECK(root.Init("Preferences", false).IsOk());
   XmlElement* group = root.AddChildElement("Opt_General");
   REQUIRE(group != nullptr);
-  CHECK(group->AddDoubleChild("General_Gamma_DC", 2.2) == XmlResult::Ok);
-  CHECK(group->AddByteChild("General_Reopen_QZ", 1) == XmlResult::Ok);
-  CHECK(group->AddByteChild("Auto_Neutral_Fixed_Val", 50) == XmlResult::Ok);
-  CHECK(group->AddInt16Child("Internal_Target", -2, true) == XmlResult::Ok);
-  CHECK(group->AddTextChild("Path", "C:\\a,b/c") == XmlResult::Ok);
-  CHECK(group->AddTextChild("Empty", "") == XmlResult::Ok);
+  CHECK(group->AddDoubleChild("General_Gamma_DC", 2.2).IsOk());
+  CHECK(group->AddByteChild("General_Reopen_QZ", 1).IsOk());
+  CHECK(group->AddByteChild("Auto_Neutral_Fixed_Val", 50).IsOk());
+  CHECK(group->AddInt16Child("Internal_Target", -2, true).IsOk());
+  CHECK(group->AddTextChild("Path", "C:\\a,b/c").IsOk());
+  CHECK(group->AddTextChild("Empty", "").IsOk());
   CHECK(group->AddChildElement("Bare") != nullptr);
 
   const std::string expected =
@@ -57,16 +57,16 @@ TEST_CASE("a small document is written in the fixed line layout") {
 
   test::ScratchFolder folder;
   const std::string path = folder.File("doc.xpf");
-  REQUIRE(document.WriteXmlDocumentFile(path.c_str(), kTime) == XmlResult::Ok);
+  REQUIRE(document.WriteXmlDocumentFile(path.c_str(), kTime).IsOk());
   const auto bytes = test::ReadWholeFile(path);
   CHECK(std::string(bytes.begin(), bytes.end()) == expected);
 
   PrefXmlDocument back;
-  REQUIRE(back.LoadXmlDocument(path.c_str()) == XmlResult::Ok);
+  REQUIRE(back.LoadXmlDocument(path.c_str()).IsOk());
   const XmlElement* g = back.Root().FindChild("Opt_General");
   REQUIRE(g != nullptr);
   double gamma = 0;
-  CHECK(g->FindChild("General_Gamma_DC")->GetDouble(&gamma) == XmlResult::Ok);
+  CHECK(g->FindChild("General_Gamma_DC")->GetDouble(&gamma).IsOk());
   CHECK(gamma == doctest::Approx(2.2));
   CHECK(g->FindChild("Path")->GetValueText() == "C:\\a,b/c");
   CHECK(!g->FindChild("Empty")->HasValue());  // an empty value line reads as no value
@@ -81,9 +81,9 @@ TEST_CASE("escapes read back exactly, and only the twelve codes are decoded") {
     CHECK(UnescapeXmlText(EscapeXmlText(text)) == text);
     PrefXmlDocument document;
     (void)document.Root().Init("R", false);
-    CHECK(document.Root().AddTextChild("V", text) == XmlResult::Ok);
+    CHECK(document.Root().AddTextChild("V", text).IsOk());
     PrefXmlDocument back;
-    CHECK(back.ParseXmlText(document.Serialize(kTime)) == XmlResult::Ok);
+    CHECK(back.ParseXmlText(document.Serialize(kTime)).IsOk());
     REQUIRE(back.Root().FindChild("V") != nullptr);
     CHECK(back.Root().FindChild("V")->GetValueText() == text);
   }
@@ -123,11 +123,11 @@ TEST_CASE("the reader is tolerant and keeps what it read before a fault") {
     CHECK(a->FindChild("B")->GetValueText() == "b");
   }
   SUBCASE("the root closed early ends the document") {
-    CHECK(d.ParseXmlText("<R><A>1</A></R><B>2</B>") == XmlResult::Ok);
+    CHECK(d.ParseXmlText("<R><A>1</A></R><B>2</B>").IsOk());
     CHECK(d.Root().ChildCount() == 1);
   }
   SUBCASE("a mismatched end tag ends the parse") {
-    CHECK(d.ParseXmlText("<R><A>1</A><B>2</C><D>3</D></R>") == XmlResult::NoValue);
+    CHECK(d.ParseXmlText("<R><A>1</A><B>2</C><D>3</D></R>").Code() == StatusCode::BadData);
     CHECK(d.Root().FindChild("A") != nullptr);
     CHECK(d.Root().FindChild("B") != nullptr);
     CHECK(d.Root().FindChild("D") == nullptr);
@@ -135,7 +135,7 @@ TEST_CASE("the reader is tolerant and keeps what it read before a fault") {
   SUBCASE("comments, declarations and document types are skipped") {
     CHECK(Parsed(d, "<?xml x?><!DOCTYPE R><!-- a > b --><R><!----><A>1</A></R>") == "R");
     CHECK(d.Root().ChildCount() == 1);
-    CHECK(d.ParseXmlText("<R><!-- never ends <A>1</A></R>") == XmlResult::NoValue);
+    CHECK(d.ParseXmlText("<R><!-- never ends <A>1</A></R>").Code() == StatusCode::BadData);
     CHECK(d.Root().ChildCount() == 0);
   }
   SUBCASE("an element without a value keeps the destination") {
@@ -144,9 +144,9 @@ TEST_CASE("the reader is tolerant and keeps what it read before a fault") {
     float f = 1.5f;
     char text[4] = {'k', 'e', 'e', 'p'};
     const XmlElement* a = d.Root().FindChild("A");
-    CHECK(a->GetInt(&i) == XmlResult::NoValue);
-    CHECK(a->GetFloat(&f) == XmlResult::NoValue);
-    CHECK(a->GetText(text, sizeof text) == XmlResult::NoValue);
+    CHECK(a->GetInt(&i).Code() == StatusCode::NotFound);
+    CHECK(a->GetFloat(&f).Code() == StatusCode::NotFound);
+    CHECK(a->GetText(text, sizeof text).Code() == StatusCode::NotFound);
     CHECK(i == 7);
     CHECK(f == 1.5f);
     CHECK(text[0] == 'k');
@@ -163,9 +163,9 @@ TEST_CASE("getters convert every number in a defined way") {
   std::uint16_t u16 = 0;
   std::int32_t i32 = 0;
   float f = 0;
-  CHECK(r.FindChild("Neg")->GetInt(&i32) == XmlResult::Ok);
+  CHECK(r.FindChild("Neg")->GetInt(&i32).IsOk());
   CHECK(i32 == -70000);
-  CHECK(r.FindChild("Wrap")->GetU16(&u16) == XmlResult::Ok);
+  CHECK(r.FindChild("Wrap")->GetU16(&u16).IsOk());
   CHECK(u16 == 1);
   (void)r.FindChild("Inf")->GetInt(&i32);
   CHECK(i32 == -1);  // saturated at 2^63 - 1, low 32 bits
@@ -182,18 +182,20 @@ TEST_CASE("deep, wide and truncated documents are read without harm") {
   std::string deep;
   for (int i = 0; i < 100000; ++i) deep += "<E>";
   deep += "x";
-  CHECK(d.ParseXmlText("<R>" + deep) == XmlResult::NoValue);
+  CHECK(d.ParseXmlText("<R>" + deep).Code() == StatusCode::BadData);
   int depth = 0;
-  for (const XmlElement* e = &d.Root(); e->ChildCount() > 0; e = &e->Child(0)) ++depth;
+  XmlElement* deepest = &d.Root();
+  for (; deepest->ChildCount() > 0; deepest = &deepest->Child(0)) ++depth;
   CHECK(depth == kMaxXmlDepth);
+  CHECK(deepest->AddChild("Deeper", true).Code() == StatusCode::TooLarge);
 
   std::string wide = "<R>";
   for (std::size_t i = 0; i < kMaxXmlChildren + 5; ++i) wide += "<C>" + std::to_string(i) + "</C>";
   wide += "<Last>1</Last></R>";
-  CHECK(d.ParseXmlText(wide) == XmlResult::Ok);
+  CHECK(d.ParseXmlText(wide).IsOk());
   CHECK(d.Root().ChildCount() == kMaxXmlChildren);
-  CHECK(d.Root().AddChild("More", true) == XmlResult::NotAdded);
-  CHECK(d.Root().AddChild("C", false) == XmlResult::DuplicateName);
+  CHECK(d.Root().AddChild("More", true).Code() == StatusCode::Full);
+  CHECK(d.Root().AddChild("C", false).Code() == StatusCode::BadData);
 
   const std::string valid = "<R><A>1</A><B><C>%2C</C></B><!-- c --></R>";
   for (std::size_t n = 0; n <= valid.size(); ++n) (void)d.ParseXmlText(valid.substr(0, n));
@@ -203,22 +205,22 @@ TEST_CASE("files: missing, empty, offsets and a save that fails keeps the old fi
   test::ScratchFolder folder;
   PrefXmlDocument d;
   const std::string missing = folder.File("none.xml");
-  CHECK(d.LoadXmlDocument(missing.c_str()) == XmlResult::NotOpened);
+  CHECK(d.LoadXmlDocument(missing.c_str()).Code() == StatusCode::NotFound);
   const std::string empty = folder.File("empty.xml");
   test::WriteWholeFile(empty, {});
-  CHECK(d.LoadXmlDocument(empty.c_str()) == XmlResult::OffsetOutside);
+  CHECK(d.LoadXmlDocument(empty.c_str()).Code() == StatusCode::BadData);
   const std::string small = folder.File("small.xml");
   test::WriteWholeFile(small, {'<', 'R', '>', '<', '/', 'R', '>'});
-  CHECK(d.LoadXmlDocument(small.c_str(), 0, 100) == XmlResult::CountBeyondText);
+  CHECK(d.LoadXmlDocument(small.c_str(), 0, 100).Code() == StatusCode::TooLarge);
   CHECK(d.Name() == "R");
-  CHECK(d.LoadXmlDocument(small.c_str(), 7, 0) == XmlResult::OffsetOutside);
+  CHECK(d.LoadXmlDocument(small.c_str(), 7, 0).Code() == StatusCode::BadData);
 
   // A document of several write pieces.
   PrefXmlDocument big;
   (void)big.Root().Init("Big", false);
   for (int i = 0; i < 1000; ++i) (void)big.Root().AddInt32Child("N", i, true);
   const std::string path = folder.File("keep.xpf");
-  REQUIRE(big.WriteXmlDocumentFile(path.c_str(), kTime) == XmlResult::Ok);
+  REQUIRE(big.WriteXmlDocumentFile(path.c_str(), kTime).IsOk());
   const auto before = test::ReadWholeFile(path);
   REQUIRE(before.size() > 3 * kReplaceWriteChunk);
 
@@ -226,16 +228,17 @@ TEST_CASE("files: missing, empty, offsets and a save that fails keeps the old fi
   for (int pass = 0; pass < 4; ++pass) {
     CAPTURE(pass);
     ArmWriteFault(pass);
-    CHECK(big.WriteXmlDocumentFile(path.c_str(), kTime) == XmlResult::NotWritten);
+    CHECK(big.WriteXmlDocumentFile(path.c_str(), kTime).Code() == StatusCode::WriteFailed);
     DisarmWriteFault();
     CHECK(test::ReadWholeFile(path) == before);
     CHECK(!std::filesystem::exists(path + kReplacementSuffix));
   }
-  CHECK(big.WriteXmlDocumentFile(path.c_str(), kTime) == XmlResult::Ok);
+  CHECK(big.WriteXmlDocumentFile(path.c_str(), kTime).IsOk());
   CHECK(test::ReadWholeFile(path).size() > before.size());
 
-  CHECK(d.WriteXmlDocumentFile(folder.File("no/such/folder.xml").c_str()) == XmlResult::NotCreated);
-  CHECK(big.SaveXmlDocument(folder.File("saved.tmp").c_str()) == XmlResult::Ok);
+  CHECK(d.WriteXmlDocumentFile(folder.File("no/such/folder.xml").c_str()).Code() ==
+        StatusCode::AccessDenied);
+  CHECK(big.SaveXmlDocument(folder.File("saved.tmp").c_str()).IsOk());
   CHECK(std::filesystem::exists(folder.File("saved.xml")));
 }
 

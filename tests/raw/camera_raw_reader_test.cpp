@@ -37,7 +37,7 @@ std::vector<std::uint16_t> ReadAllLines(ImageReader& reader, const ImageInfo& in
   for (std::uint32_t y = 1; y <= info.height; ++y) {
     for (int p = 0; p < 3; ++p) {
       std::uint32_t count = info.width;
-      REQUIRE(reader.ReadLine(y, 0, p, line.data(), count) == ReaderCode::Ok);
+      REQUIRE(reader.ReadLine(y, 0, p, line.data(), count) == Status::Ok());
       REQUIRE(count == info.width);
       all.insert(all.end(), line.begin(), line.end());
     }
@@ -71,16 +71,16 @@ TEST_CASE(
   const std::string nef = folder.File("shot.nef");
   WriteFile(dng, bytes);
   WriteFile(nef, bytes);
-  CHECK(OpenImageFile(dng).failure == OpenFailure::CameraRawRefused);  // nothing registered yet
+  CHECK(OpenImageFile(dng).GetStatus() == kCameraRawRefused);  // nothing registered yet
 
   InstalledReader installed;
-  OpenedReader opened = OpenImageFile(dng);
-  REQUIRE(opened.reader);
-  ImageReader& reader = *opened.reader;
+  std::unique_ptr<ImageReader> opened = OpenImageFile(dng).ValueOr(nullptr);
+  REQUIRE(opened);
+  ImageReader& reader = *opened;
   CHECK(reader.IsCameraRaw());
   CHECK(reader.Format() == ImageFormat::CameraRaw);
   ImageInfo info;
-  REQUIRE(reader.ReadInfo(info) == ReaderCode::Ok);
+  REQUIRE(reader.ReadInfo(info) == Status::Ok());
   CHECK(info.width == 20);
   CHECK(info.height == 20);
   CHECK(info.planes == 3);
@@ -91,7 +91,7 @@ TEST_CASE(
   RawImage expected;
   REQUIRE(DecodeBytes(bytes, expected) == DngError::None);
   reader.SetDeliveredBits(16);
-  REQUIRE(reader.StartLineReading() == ReaderCode::Ok);
+  REQUIRE(reader.StartLineReading() == Status::Ok());
   CHECK(ReadAllLines(reader, info) == AsLines(expected));
   const auto* raw = dynamic_cast<CameraRawReader*>(&reader);
   REQUIRE(raw != nullptr);
@@ -106,7 +106,7 @@ TEST_CASE(
   CHECK(pixels[2] == 200);
 
   const auto before = ReadWholeFile(nef);
-  CHECK(OpenImageFile(nef).failure == OpenFailure::CameraRawRefused);
+  CHECK(OpenImageFile(nef).GetStatus() == kCameraRawRefused);
   CHECK(ReadWholeFile(nef) == before);
 }
 
@@ -131,13 +131,13 @@ TEST_CASE("raw images are delivered upright as their orientation says, thumbnail
     REQUIRE(DecodeBytes(bytes, stored) == DngError::None);
     CameraRawReader reader(ByteSource::FromMemory(bytes), {});
     ImageInfo info;
-    REQUIRE(reader.ReadInfo(info) == ReaderCode::Ok);
+    REQUIRE(reader.ReadInfo(info) == Status::Ok());
     CHECK(info.width == c.width);
     CHECK(info.height == c.height);
     // Whoever reads the tag later must not turn the upright lines again.
     CHECK(reader.Exif().Number(ExifDirectory::Main, kOrientationTag) == 1.0);
     reader.SetDeliveredBits(16);
-    REQUIRE(reader.StartLineReading() == ReaderCode::Ok);
+    REQUIRE(reader.StartLineReading() == Status::Ok());
     const std::vector<std::uint16_t> lines = ReadAllLines(reader, info);
     const auto at = [&](std::uint32_t x, std::uint32_t y, int p) {
       return lines[(std::size_t{y} * 3 + static_cast<std::size_t>(p)) * info.width + x];
@@ -167,19 +167,19 @@ TEST_CASE(
   auto reader = OpenImageMemory(bytes, ImageFormat::CameraRaw);
   REQUIRE(reader);
   ImageInfo info;
-  CHECK(reader->ReadInfo(info) == ReaderCode::GeneralDataError);
+  CHECK(reader->ReadInfo(info) == kGeneralDataError);
 
   TestDng huge = PatchMosaic();
   huge.rawTags.push_back(Longs(256, {900000}));
   huge.rawTags.push_back(Longs(257, {900000}));
   const std::vector<std::uint8_t> hugeBytes = WriteTestDng(huge);
   reader = OpenImageMemory(hugeBytes, ImageFormat::CameraRaw);
-  CHECK(reader->ReadInfo(info) == ReaderCode::NotEnoughMemory);
+  CHECK(reader->ReadInfo(info) == kNotEnoughMemory);
   TestDng deep = PatchMosaic();
   deep.rawTags.push_back(Shorts(258, {32}));
   const std::vector<std::uint8_t> deepBytes = WriteTestDng(deep);
   reader = OpenImageMemory(deepBytes, ImageFormat::CameraRaw);
-  CHECK(reader->ReadInfo(info) == ReaderCode::UnsupportedBitsPerPixel);
+  CHECK(reader->ReadInfo(info) == kUnsupportedBitsPerPixel);
 
   // Directories that read well over data that fails only when lines are asked for: an
   // end marker early in the coded samples.
@@ -189,8 +189,8 @@ TEST_CASE(
   cutBytes[120] = 0xFF;
   cutBytes[121] = 0xD9;
   reader = OpenImageMemory(cutBytes, ImageFormat::CameraRaw);
-  REQUIRE(reader->ReadInfo(info) == ReaderCode::Ok);
-  CHECK(reader->StartLineReading() == ReaderCode::GeneralDataError);
+  REQUIRE(reader->ReadInfo(info) == Status::Ok());
+  CHECK(reader->StartLineReading() == kGeneralDataError);
 }
 
 TEST_CASE("file information is read without decoding, whatever the extension") {
@@ -239,7 +239,7 @@ TEST_CASE("a JPEG preview serves as the thumbnail") {
   picture.height = kHeight;
   MemoryRowSource rows(pixels, picture.RowBytes());
   const std::string jpeg = folder.File("preview.jpg");
-  REQUIRE(MakeJpegWriter({})->Write(jpeg, picture, rows) == WriteCode::Ok);
+  REQUIRE(MakeJpegWriter({})->Write(jpeg, picture, rows) == Status::Ok());
   TestDng d = PatchMosaic();
   const auto bytes = ReadWholeFile(jpeg);
   d.jpegPreview.assign(bytes.begin(), bytes.end());
@@ -302,13 +302,13 @@ TEST_CASE("the reader decodes once and opens again from the cache") {
   WriteFile(dng, WriteTestDng(DescribedMosaic()));
   std::vector<std::uint16_t> first, second;
   for (auto* lines : {&first, &second}) {
-    OpenedReader opened = OpenImageFile(dng);
-    REQUIRE(opened.reader);
+    std::unique_ptr<ImageReader> opened = OpenImageFile(dng).ValueOr(nullptr);
+    REQUIRE(opened);
     ImageInfo info;
-    REQUIRE(opened.reader->ReadInfo(info) == ReaderCode::Ok);
-    opened.reader->SetDeliveredBits(16);
-    REQUIRE(opened.reader->StartLineReading() == ReaderCode::Ok);
-    *lines = ReadAllLines(*opened.reader, info);
+    REQUIRE(opened->ReadInfo(info) == Status::Ok());
+    opened->SetDeliveredBits(16);
+    REQUIRE(opened->StartLineReading() == Status::Ok());
+    *lines = ReadAllLines(*opened, info);
   }
   CHECK(loads == 2);
   CHECK(stores == 1);

@@ -46,17 +46,17 @@ struct InstalledServices {
 };
 
 std::vector<std::uint16_t> FirstPlane(const std::string& path) {
-  OpenedReader opened = OpenImageFile(path);
-  REQUIRE(opened.reader);
+  std::unique_ptr<ImageReader> opened = OpenImageFile(path).ValueOr(nullptr);
+  REQUIRE(opened);
   ImageInfo info;
-  REQUIRE(opened.reader->ReadInfo(info) == ReaderCode::Ok);
-  opened.reader->SetDeliveredBits(16);
-  REQUIRE(opened.reader->StartLineReading() == ReaderCode::Ok);
+  REQUIRE(opened->ReadInfo(info) == Status::Ok());
+  opened->SetDeliveredBits(16);
+  REQUIRE(opened->StartLineReading() == Status::Ok());
   std::vector<std::uint16_t> plane(std::size_t{info.width} * info.height);
   for (std::uint32_t y = 0; y < info.height; ++y) {
     std::uint32_t count = info.width;
-    REQUIRE(opened.reader->ReadLine(y + 1, 0, 0, plane.data() + std::size_t{y} * info.width,
-                                    count) == ReaderCode::Ok);
+    REQUIRE(opened->ReadLine(y + 1, 0, 0, plane.data() + std::size_t{y} * info.width, count) ==
+            Status::Ok());
   }
   return plane;
 }

@@ -9,7 +9,7 @@
 namespace {
 
 bool Store(vq::ResourceFile store, const char* type, std::uint8_t value) {
-  return vq::AddRecord(store, vq::MakeFourCC(type), 128, &value, sizeof value, "");
+  return vq::AddRecord(store, vq::MakeFourCC(type), 128, &value, sizeof value, "").IsOk();
 }
 
 }  // namespace
