@@ -553,9 +553,8 @@ FramePageContext CurrentFramePageContext() {
   if (session != nullptr && session->source != nullptr && session->source->HasSource()) {
     context.device = session->source->ScanDeviceValues();
   }
-  context.units = {ClampUnitIndex(options.General_Measure_Units),
-                   options.General_Measure_Units_I == 1 ? 1 : 0,
-                   options.General_Measure_Units_A == 1 ? 1 : 0};
+  context.units = {ClampUnitIndex(options.General_Measure_Units), ResolutionUnitOf(options),
+                   ScreenUnitOf(options)};
   context.locks = {options.Internal_Lock != 0, options.Internal_Proplock != 0,
                    options.Internal_SecondLock != 0};
   constexpr OutputColourMode kFourChannelModes[] = {

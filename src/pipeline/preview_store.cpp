@@ -100,8 +100,8 @@ bool PrepareDisplayForPrescan(DisplayTransformState& state) {
   const PreviewEnvironment& env = PreviewEnv();
   if (env.options == nullptr || env.prescanSettings == nullptr || env.source == nullptr)
     return false;
-  const ProcessingRunContext run = ContextForSource(*env.source, *env.options,
-                                                    env.mode.transparency, true);
+  const ProcessingRunContext run =
+      ContextForSource(*env.source, *env.options, env.mode.transparency, true);
   DisplayTransformInputs inputs;
   inputs.tone = run.tone;
   // The preview is held at 16 bits for every source.
@@ -110,7 +110,7 @@ bool PrepareDisplayForPrescan(DisplayTransformState& state) {
   inputs.sourceGamma = run.sourceGamma > 0 ? run.sourceGamma : env.options->General_Gamma_48Bit;
   inputs.cameraRaw = env.source->IsCameraRaw();
   inputs.prescanMonochrome = env.options->Special_Prescan_Monochrome != 0;
-  inputs.colourFilter = env.options->Special_Colour_Filter;
+  inputs.colourFilter = ColourFilterOf(*env.options);
   if (env.displayTransform && !inputs.tone.internalNegative && !inputs.prescanMonochrome) {
     const DisplayTransformChoice choice = env.displayTransform();
     inputs.transform = choice.transform;
@@ -136,8 +136,8 @@ SIZE UnorientedPreviewSize() {
 
 std::filesystem::path CurrentPreviewCachePath(bool zoom) {
   const PreviewEnvironment& env = PreviewEnv();
-  const auto name = zoom ? ZoomCacheFileName(env.device, env.mode)
-                         : PreviewCacheFileName(env.device, env.mode);
+  const auto name =
+      zoom ? ZoomCacheFileName(env.device, env.mode) : PreviewCacheFileName(env.device, env.mode);
   if (!name || env.previewsFolder.empty()) return {};
   return env.previewsFolder / *name;
 }

@@ -421,11 +421,11 @@ TEST_CASE("the command buttons reach the main window; unbuilt tools stay disable
   CHECK(WaitFor([&] { return fixture.highlightShadowOn; }));
 
   // Output colour models of the context menu.
-  ScanOptions().CMS_Internal_to_Output = 1;
+  SetOutputMode(ScanOptions(), OutputColourMode::Rgb);
   SendMessageA(window, WM_COMMAND, MAKEWPARAM(10102, 0), 0);  // colour matching: not available
-  CHECK(ScanOptions().CMS_Internal_to_Output == 1);
+  CHECK(OutputModeOf(ScanOptions()) == OutputColourMode::Rgb);
   SendMessageA(window, WM_COMMAND, MAKEWPARAM(10104, 0), 0);
-  CHECK(ScanOptions().CMS_Internal_to_Output == 4);
+  CHECK(OutputModeOf(ScanOptions()) == OutputColourMode::Lab);
 
   // Ctrl+A: the frame becomes the whole image.
   fixture.Frame().areaWidth = fixture.Frame().unrotatedRect[2] = 1.0;
