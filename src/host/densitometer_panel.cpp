@@ -84,8 +84,14 @@ constexpr UINT kPlaceBesideScanWindow = WM_APP + 1;
 constexpr FourCC kPlacementType = MakeFourCC("PalI");
 constexpr std::int32_t kPlacementId = 128;
 constexpr const char* kPlacementName = "Palette Info";
-// The panel's state, kept with the scan-control window's (host/scan_window_state.h).
-DensitometerPanelState& Panel() { return ScanWindowState().densitometer; }
+// The panel's state, kept in the scan-control window's object (host/scan_window_state.h);
+// null without that window, when the public functions below do nothing and answer "none".
+DensitometerPanelState* FindPanel() {
+  ScanControlWindow* const scan = RunningScanWindow();
+  return scan == nullptr ? nullptr : &scan->densitometer;
+}
+// For what runs only once a public function or a message of the panel's windows found it.
+DensitometerPanelState& Panel() { return OwningScanWindow().densitometer; }
 
 OptionsRecord& Options() { return ScanOptions(); }
 DensitometerMode Mode() { return DensitometerModeFrom(Options().General_Colour_Model); }
@@ -574,6 +580,7 @@ void OnDestroyPage(HWND page) {
 }
 
 INT_PTR HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (FindPanel() == nullptr) return FALSE;  // a floating page outliving the scan window
   DensitometerPanelState& panel = Panel();
   switch (message) {
     case WM_INITDIALOG:
@@ -639,6 +646,7 @@ void KeepScanWindowUncovered() {
 }
 
 INT_PTR FloatingMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (FindPanel() == nullptr) return FALSE;  // its owner, the main window, went first
   DensitometerPanelState& panel = Panel();
   switch (message) {
     case WM_INITDIALOG:
@@ -695,6 +703,7 @@ std::optional<PixelPoint> ImagePointOf(const PreviewEnvironment& env, POINT item
 // them (the CMYK mask picking the plates), or the working space's channels that the RGB
 // mask keeps while the readout is RGB; null while neither applies.
 std::unique_ptr<ColourLut3D> PreviewChannelTable() {
+  if (FindPanel() == nullptr) return nullptr;
   DensitometerPanelState& panel = Panel();
   OutputPreviewSettings settings;
   const bool rgbMaskShown = Mode() == DensitometerMode::Rgb && !FrameIsGrey();
@@ -788,6 +797,7 @@ void ClosePanel() {
 }  // namespace
 
 void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow, void (*titlesChanged)()) {
+  if (FindPanel() == nullptr) return;
   DensitometerPanelState& panel = Panel();
   panel.scanWindow = scanWindow;
   panel.mainWindow = mainWindow;
@@ -807,8 +817,8 @@ void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow, void (*titlesChan
 }
 
 void DestroyDensitometerPanel() {
+  if (FindPanel() == nullptr || Panel().scanWindow == nullptr) return;
   DensitometerPanelState& panel = Panel();
-  if (panel.scanWindow == nullptr) return;
   panel.placement.docked = panel.docked ? 1 : 0;
   (void)AddRecord(PluginState().preferencesStore, kPlacementType, kPlacementId, &panel.placement,
                   sizeof panel.placement, kPlacementName);
@@ -822,8 +832,8 @@ void DestroyDensitometerPanel() {
 }
 
 void ToggleDensitometerPlacement() {
+  if (FindPanel() == nullptr || Panel().scanWindow == nullptr) return;
   DensitometerPanelState& panel = Panel();
-  if (panel.scanWindow == nullptr) return;
   ClosePanel();
   panel.docked = !panel.docked;
   panel.bitmaps.clear();  // their background follows the page's new place
@@ -831,22 +841,42 @@ void ToggleDensitometerPlacement() {
   InvalidateRect(panel.scanWindow, nullptr, TRUE);
 }
 
-HWND DensitometerPage() { return Panel().page; }
-HWND GetFloatingDensitometer() { return Panel().docked ? nullptr : Panel().floating; }
-bool DensitometerDocked() { return Panel().page != nullptr && Panel().docked; }
-void SetDensitometerLocked(bool locked) { Panel().locked = locked; }
-std::int16_t DensitometerRgbMask() { return Panel().rgbMask; }
-std::int16_t DensitometerCmykMask() { return Panel().cmykMask; }
+HWND DensitometerPage() {
+  const DensitometerPanelState* const panel = FindPanel();
+  return panel == nullptr ? nullptr : panel->page;
+}
+HWND GetFloatingDensitometer() {
+  const DensitometerPanelState* const panel = FindPanel();
+  return panel == nullptr || panel->docked ? nullptr : panel->floating;
+}
+bool DensitometerDocked() {
+  const DensitometerPanelState* const panel = FindPanel();
+  return panel != nullptr && panel->page != nullptr && panel->docked;
+}
+void SetDensitometerLocked(bool locked) {
+  if (DensitometerPanelState* const panel = FindPanel()) panel->locked = locked;
+}
+std::int16_t DensitometerRgbMask() {
+  const DensitometerPanelState* const panel = FindPanel();
+  return panel == nullptr ? kAllChannelsShown : panel->rgbMask;
+}
+std::int16_t DensitometerCmykMask() {
+  const DensitometerPanelState* const panel = FindPanel();
+  return panel == nullptr ? kAllChannelsShown : panel->cmykMask;
+}
+
+bool DensitometerShowsSeparation() {
+  const DensitometerPanelState* const panel = FindPanel();
+  return panel != nullptr && panel->proofPreview;
+}
 
 bool IsCmykReadoutActive(bool previewOnly) {
-  DensitometerPanelState& panel = Panel();
-  if (panel.proofPreview && OutputShowsInks()) return true;
+  if (DensitometerShowsSeparation() && OutputShowsInks()) return true;
   return !previewOnly && IsProofActive() && HasProofTransforms();
 }
 
-bool DensitometerShowsSeparation() { return Panel().proofPreview; }
-
 void MeasureDensitometerAtCursor() {
+  if (FindPanel() == nullptr) return;
   DensitometerPanelState& panel = Panel();
   POINT cursor{};
   if (panel.mainWindow == nullptr || !GetCursorPos(&cursor)) return;
@@ -855,6 +885,7 @@ void MeasureDensitometerAtCursor() {
 }
 
 void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
+  if (FindPanel() == nullptr) return;
   DensitometerPanelState& panel = Panel();
   const PreviewContext* const preview = PreviewWithImages();
   const HWND page = panel.page;
@@ -891,14 +922,14 @@ void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
 }
 
 void PaintLoupeFrameImage(const RECT* paint) {
-  DensitometerPanelState& panel = Panel();
-  const HWND page = panel.page;
+  const HWND page = DensitometerPage();
   if (page == nullptr) return;
   RefreshDensitometer();
   DrawLoupeFrameImage(page, paint);
 }
 
 void RefreshDensitometer(bool force) {
+  if (FindPanel() == nullptr) return;
   DensitometerPanelState& panel = Panel();
   const HWND page = panel.page;
   if (panel.locked || page == nullptr) return;
@@ -928,8 +959,8 @@ void RefreshDensitometer(bool force) {
 }
 
 void SetDensitometerChannelLabels(HWND page) {
+  if (page == nullptr || FindPanel() == nullptr) return;
   DensitometerPanelState& panel = Panel();
-  if (page == nullptr) return;
   const DensitometerMode mode = Mode();
   const bool rgbFrame = !FrameIsGrey();
   const bool cmykActive = IsCmykReadoutActive(false) && !RgbOutput();
@@ -955,7 +986,7 @@ void SetDensitometerChannelLabels(HWND page) {
 }
 
 void RefreshOrientationIcons(HWND page) {
-  if (page == nullptr) return;
+  if (page == nullptr || FindPanel() == nullptr) return;
   const FrameSettings* frame = CurrentScanFrame();
   const OrientationIcons icons =
       frame != nullptr ? OrientationIconBitmaps(frame->quarterTurns, frame->flipHorizontal != 0,

@@ -391,19 +391,21 @@ INT_PTR RunCommand(HWND window, int id) {
     }
     case IDC_MAIN_MULTI_EXPOSURE:
       if (PluginState().transparencyMode != 0) {
-        ToggleByte(f.hdrMultiExposure);
-        if (f.hdrMultiExposure != 0) {
+        f.hdrMultiExposure = f.hdrMultiExposure != HdrMultiExposure::Off ? HdrMultiExposure::Off
+                                                                         : HdrMultiExposure::One;
+        if (f.hdrMultiExposure != HdrMultiExposure::Off) {
           f.multiExposure = 0;
-          f.sixColourMode = 0;
+          f.sixColourMode = SixColourMode::Off;
         }
         RefreshToolPaletteIcons(window);
       }
       return TRUE;
     case IDC_MAIN_SIX_COLOUR:
       if (f.colorMode == FrameColorMode::Color) {
-        f.sixColourMode = f.sixColourMode != 0 ? 0 : 1;
-        if (f.sixColourMode != 0) {
-          f.hdrMultiExposure = 0;
+        f.sixColourMode =
+            f.sixColourMode != SixColourMode::Off ? SixColourMode::Off : SixColourMode::On;
+        if (f.sixColourMode != SixColourMode::Off) {
+          f.hdrMultiExposure = HdrMultiExposure::Off;
         }
         RefreshToolPaletteIcons(window);
       }

@@ -48,6 +48,7 @@
 #include "pipeline/preview_rendering.h"
 #include "raw/navigator_panel.h"
 #include "raw/picture_settings_window.h"
+#include "ui/dialog_state.h"
 #include "ui/help_line.h"
 #include "ui/host_signature.h"
 #include "ui/menu_button.h"
@@ -364,7 +365,8 @@ BOOL InitMainWindow(HWND window, MainWindowSession& g) {
   if (HWND host = HostWindow()) {
     EnableWindow(host, FALSE);
   }
-  LoadDialogPositions(state.preferencesStore, false);
+  if (DialogPositionTable* positions = DialogPositions())
+    LoadDialogPositions(*positions, state.preferencesStore, false);
   MoveToSavedPosition(window, 0);
   g.initialising = true;
   g.sizeChangeGuard = false;
@@ -435,7 +437,7 @@ void OnDestroy(HWND window, MainWindowSession& g) {
   DisconnectFramePreview();
   DisconnectPreview();
   RemoveDialogTooltips(IDD_MAIN_WINDOW, window);
-  DestroyTooltipWindow();
+  DestroyTooltipWindow(window);
   KillTimer(window, IDT_MAIN_HELP_LINE);
   RestoreSubclasses(window, g);
   FreeMainWindowBitmaps();
@@ -721,14 +723,9 @@ MainWindowSession::MainWindowSession() = default;
 MainWindowSession::~MainWindowSession() = default;
 
 MainWindowSession* RunningMainWindow() {
-  const HWND window = PluginState().mainWindow;
   // Only the window this module made keeps a session there.
-  if (window == nullptr ||
-      GetWindowLongPtrA(window, DWLP_DLGPROC) !=
-          reinterpret_cast<LONG_PTR>(&DialogProc<"MainWindowProc", HandleMainMessage>)) {
-    return nullptr;
-  }
-  return SessionOf(window);
+  return DialogStateIfRunBy<MainWindowSession>(PluginState().mainWindow,
+                                               &DialogProc<"MainWindowProc", HandleMainMessage>);
 }
 
 PreviewContext* RunningPreview() {

@@ -103,7 +103,7 @@ bool PrepareDisplayForPrescan(const PreviewContext& preview, DisplayTransformSta
   inputs.sourceGamma = run.sourceGamma > 0 ? run.sourceGamma : env.options->General_Gamma_48Bit;
   inputs.cameraRaw = env.source->IsCameraRaw();
   inputs.prescanMonochrome = env.options->Special_Prescan_Monochrome != 0;
-  inputs.colourFilter = env.options->Special_Colour_Filter;
+  inputs.colourFilter = ColourFilterOf(*env.options);
   if (env.displayTransform && !inputs.tone.internalNegative && !inputs.prescanMonochrome) {
     const DisplayTransformChoice choice = env.displayTransform();
     inputs.transform = choice.transform;

@@ -164,8 +164,10 @@ TEST_CASE(
   options.SaveFile_Batch = 0;
 
   SUBCASE("CMYK through the printer profile") {
-    testing::UseColourOptions(
-        {.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
+    testing::UseColourOptions({.internal = srgb,
+                               .printer = cmyk,
+                               .outputMode = OutputColourMode::ColourMatching,
+                               .rgbModel = false});
     const Received got = Acquire();
     CHECK(got.result == 0);
     REQUIRE(got.planes == 4);
@@ -182,7 +184,7 @@ TEST_CASE(
     CHECK(std::memcmp(got.profile.data() + 16, "CMYK", 4) == 0);
   }
   SUBCASE("Lab from the working space") {
-    testing::UseColourOptions({.internal = wide, .outputMode = 4});
+    testing::UseColourOptions({.internal = wide, .outputMode = OutputColourMode::Lab});
     const Received got = Acquire();
     CHECK(got.result == 0);
     REQUIRE(got.planes == 3);
@@ -198,7 +200,8 @@ TEST_CASE(
     CHECK(got.profile.empty());  // Lab describes itself
   }
   SUBCASE("8-bit RGB matched from the input profile into the working space") {
-    testing::UseColourOptions({.scanner = wide, .internal = srgb, .inputMode = 2});
+    testing::UseColourOptions(
+        {.scanner = wide, .internal = srgb, .inputMode = InputColourMode::InputProfile});
     const Received got = Acquire();
     CHECK(got.result == 0);
     REQUIRE(got.planes == 3);
@@ -226,7 +229,8 @@ TEST_CASE(
     REQUIRE(MakeTiffWriter()->Write(source.folder / "deep.tif", image, rows) == Status::Ok());
     REQUIRE(CurrentSourceImage().OpenSourceImageFile(source.folder / "deep.tif") == Status::Ok());
     source.FrameOverSource();
-    testing::UseColourOptions({.scanner = wide, .internal = srgb, .inputMode = 2});
+    testing::UseColourOptions(
+        {.scanner = wide, .internal = srgb, .inputMode = InputColourMode::InputProfile});
     const Received got = Acquire();
     CHECK(got.result == 0);
     const std::vector<double> matched = EngineConversion(wide, srgb, TYPE_RGB_DBL);
@@ -423,8 +427,7 @@ TEST_CASE(
                                            std::istreambuf_iterator<char>());
   REQUIRE_FALSE(embedded.empty());
   testing::SourceImageFixture source(embedded);
-  testing::UseColourOptions(
-      {"", srgb, "", static_cast<std::int16_t>(InputColourMode::EmbeddedProfile)});
+  testing::UseColourOptions({"", srgb, "", InputColourMode::EmbeddedProfile});
   const OptionsRecord& options = PluginState().settings.options;
   CHECK(CurrentImageInputTransform(options, false) == nullptr);  // no image decision yet
 
@@ -484,7 +487,7 @@ TEST_CASE(
   CHECK(apart <= 2);
 
   // Without colour management the image keeps its numbers.
-  testing::UseColourOptions({"", srgb, "", static_cast<std::int16_t>(InputColourMode::None)});
+  testing::UseColourOptions({"", srgb, "", InputColourMode::None});
   (void)ApplyColourSettingsToImage();
   CHECK(CurrentImageInputTransform(options, false) == nullptr);
   DeleteImageColourSettings();

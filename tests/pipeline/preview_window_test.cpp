@@ -50,7 +50,7 @@ struct PreviewFixture {
     REQUIRE(WriteSampleImage(samplePath) == Status::Ok());
     REQUIRE(source.OpenSourceImageFile(samplePath) == Status::Ok());
     ApplyBuiltInDefaults(*options);
-    options->CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::None);
+    SetInputMode(*options, InputColourMode::None);
     options->Internal_Negative = 0;
     options->Special_Prescan_Monochrome = 0;
     PreviewEnvironment& env = preview.env;
