@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/key_state.h"
+#include "core/win32_callbacks.h"
 #include "gui_input.h"
 #include "run_objects_fixture.h"
 #include "ui/message_ids.h"
@@ -205,20 +206,25 @@ TEST_CASE("without Cancel permission the keys are not read") {
   CloseAll();
 }
 
+namespace {
+
+// Counts the dialog windows among those it is shown.
+BOOL CountDialog(HWND window, LPARAM counter) {
+  char name[16] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (std::string(name) == "#32770") ++*reinterpret_cast<int*>(counter);
+  return TRUE;
+}
+
+}  // namespace
+
 TEST_CASE("the wait window nests, counts openings beyond its deepest level and leaves none") {
   const vq::test::RunObjectsFixture run;
   // The thread's dialog windows (the platform may add windows of its own to the thread).
   const auto threadWindows = [] {
     int count = 0;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM counter) {
-          char name[16] = {};
-          GetClassNameA(window, name, sizeof name);
-          if (std::string(name) == "#32770") ++*reinterpret_cast<int*>(counter);
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
+    EnumThreadWindows(GetCurrentThreadId(), vq::Guarded<"CountDialog", CountDialog, TRUE>::Proc,
+                      reinterpret_cast<LPARAM>(&count));
     return count;
   };
   const int before = threadWindows();
