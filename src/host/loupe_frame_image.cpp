@@ -102,7 +102,9 @@ void DrawLoupeFrameImage(HWND page, const RECT* paint) {
 
   const OrientationSwitches switches = OrientationSwitchesOf(
       frame->flipHorizontal != 0, frame->flipVertical != 0, frame->quarterTurns);
-  const FramePreview& preview = CurrentFramePreview();
+  const FramePreview* const shown = CurrentFramePreview();
+  if (shown == nullptr) return;
+  const FramePreview& preview = *shown;
   PreviewSpace space = CurrentPreviewSpace(preview);
   space.switches = {};  // the display image is kept unoriented
   const DibRect bounds = DibBounds(store.displayImage);

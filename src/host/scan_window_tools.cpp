@@ -38,8 +38,9 @@ bool PreviewExists() {
 
 // The frame's area of the display image follows its settings, with the frames beside it.
 void ShowCurrentFrameCorrected() {
-  FramePreview& preview = CurrentFramePreview();
-  if (preview.frames == nullptr || preview.frames->Empty()) return;
+  FramePreview* const shown = CurrentFramePreview();
+  if (shown == nullptr || shown->frames == nullptr || shown->frames->Empty()) return;
+  FramePreview& preview = *shown;
   ToggleFrameOutline(preview);
   RecomputeFlags flags;
   flags.neighbours = NeighbourFrames::All;
@@ -140,7 +141,7 @@ bool AutoAdjustCurrentFrame(HWND mainWindow) {
     MessageBeep(0);
     return false;
   }
-  FramePreview& preview = CurrentFramePreview();
+  const FramePreview& preview = *CurrentFramePreview();  // the main window exists
   (void)AutoAdjustFrameOnPreview(PreviewStore().renderImage, *preview.view,
                                  PluginState().settings.options, &g->frames.Head(),
                                  CurrentAutoToneContext());
@@ -174,10 +175,13 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
   };
   session.resetFrames = [mainWindow](bool allFrames) { ResetFrames(mainWindow, allFrames); };
   session.showMaskOverlay = [] {
-    return PreviewExists() && ShowMaskOverlay(CurrentFramePreview());
+    FramePreview* const preview = CurrentFramePreview();
+    return preview != nullptr && PreviewExists() && ShowMaskOverlay(*preview);
   };
   session.hideMaskOverlay = [] {
-    if (PreviewExists()) HideMaskOverlay(CurrentFramePreview());
+    if (FramePreview* const preview = CurrentFramePreview(); preview && PreviewExists()) {
+      HideMaskOverlay(*preview);
+    }
   };
   session.showExtremePoint = [](bool brightest) { ShowExtremePoint(brightest); };
   session.hideExtremePoint = [] { HideExtremePoint(); };
