@@ -42,16 +42,13 @@ void AssembleChunks(std::span<const std::uint8_t> bytes) {
 
 void ConvertThroughService(std::span<const std::uint8_t> bytes) {
   static const bool loaded = (vq::LoadColorSystem(), vq::IsColorSystemLoaded());
-  static vq::ProfileHandle lab = [] {
-    vq::ProfileHandle handle = nullptr;
-    return vq::BuildLabProfile(&handle) ? handle : nullptr;
-  }();
+  static const vq::UniqueProfile lab = vq::BuildLabProfile();
   if (!loaded || lab == nullptr) return;
-  vq::ProfileHandle opened = nullptr;
   const auto record =
       vq::MemoryProfileRecord(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-  if (!vq::OpenProfile(&opened, record, false)) return;
-  const vq::UniqueProfile profile(opened);
+  const vq::Result<vq::UniqueProfile> opened = vq::OpenProfile(record, false);
+  if (!opened) return;
+  const vq::UniqueProfile& profile = *opened;
   vq::ProfileHeader header;
   (void)vq::GetProfileHeader(profile.get(), header);
   std::string description;
@@ -63,9 +60,10 @@ void ConvertThroughService(std::span<const std::uint8_t> bytes) {
   bool valid = false;
   if (!vq::IsProfileValid(profile.get(), &valid) || !valid) return;
 
-  vq::TransformHandle made = nullptr;
-  if (!vq::CreateProfileTransform(&made, profile.get(), lab, false)) return;
-  const vq::UniqueTransform transform(made);
+  const vq::Result<vq::UniqueTransform> made =
+      vq::CreateProfileTransform(profile.get(), lab.get(), false);
+  if (!made) return;
+  const vq::UniqueTransform& transform = *made;
   const std::uint8_t pixels[4][3] = {{0, 0, 0}, {255, 255, 255}, {200, 30, 90}, {10, 128, 250}};
   std::uint16_t labPixels[4][3] = {};
   (void)vq::TranslateBits(transform.get(), pixels, vq::BitmapFormat::RgbTriplets, 4, 1,

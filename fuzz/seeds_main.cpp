@@ -176,7 +176,10 @@ void PsdSeeds(const SeedFolder& seeds) {
 void PhotoCdSeeds(const SeedFolder& seeds) {
   // Luma rows in pairs and their shared chroma rows: the smallest resolution alone, as a
   // short file fuzzes fast, and the file of all three.
-  struct Pack { const char* name; std::size_t offset, width, height; };
+  struct Pack {
+    const char* name;
+    std::size_t offset, width, height;
+  };
   for (const Pack& pack :
        {Pack{"base16.pcd", 0x2000, 192, 128}, Pack{"base.pcd", 0x30000, 768, 512}}) {
     Bytes file(pack.offset + pack.width * pack.height * 3 / 2, 0x80);
@@ -315,9 +318,9 @@ void FrameSeeds(const SeedFolder& seeds) {
 
 Bytes MemoryProfileBytes() {
   LoadColorSystem();
-  ProfileHandle lab = nullptr;
-  if (!BuildLabProfile(&lab)) return {};
-  const UniqueProfile owner(lab);
+  const UniqueProfile owner = BuildLabProfile();
+  if (owner == nullptr) return {};
+  ProfileHandle lab = owner.get();
   std::uint32_t size = 0;
   if (!GetProfileFromHandle(lab, nullptr, &size)) return {};
   Bytes bytes(size);

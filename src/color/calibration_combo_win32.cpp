@@ -1,28 +1,22 @@
 #include "color/calibration_combo.h"
 
 #include <cstring>
-#include <optional>
-#include <vector>
 
 #include "color/it8_calibration.h"
 #include "ui/dialog_items.h"
 
 namespace vq {
-namespace {
 
-std::optional<std::vector<std::string>>& CachedNames() {
-  static std::optional<std::vector<std::string>> names;
-  return names;
+const std::vector<std::string>& CalibrationFileList::Names(const std::string& folder) {
+  if (!names_) names_ = ListCalibrationNames(folder);
+  return *names_;
 }
 
-}  // namespace
-
-void ListCalibrationFiles(HWND dialog, int comboId, const std::string& folder, char* storedName,
-                          std::size_t capacity) {
-  auto& names = CachedNames();
-  if (!names) names = ListCalibrationNames(folder);
+void ListCalibrationFiles(HWND dialog, int comboId, CalibrationFileList& files,
+                          const std::string& folder, char* storedName, std::size_t capacity) {
   ComboReset(dialog, comboId);
-  for (const std::string& name : *names) (void)ComboAddString(dialog, comboId, name.c_str());
+  for (const std::string& name : files.Names(folder))
+    (void)ComboAddString(dialog, comboId, name.c_str());
   FitComboDropWidth(dialog, comboId);
   if (storedName == nullptr || capacity == 0 || storedName[0] == '\0') return;
   const std::string stored(storedName, strnlen(storedName, capacity));
@@ -33,7 +27,5 @@ void ListCalibrationFiles(HWND dialog, int comboId, const std::string& folder, c
     (void)ComboSelectText(dialog, comboId, stored.c_str());
   }
 }
-
-void ForgetCalibrationFiles() { CachedNames().reset(); }
 
 }  // namespace vq

@@ -13,14 +13,13 @@ class ColorProfileRef;
 class ColorTransform;
 
 // The host's own monitor profile when the host is '8BIM' and names one (`hostSignature` 0 = no
-// host record), else the window's device profile, else the standard profile; 0, the open code,
+// host record), else the window's device profile, else the standard profile; the open's failure,
 // or kCmsElementError when none was found.
-[[nodiscard]] Status OpenMonitorProfile(HWND window, std::uint32_t hostSignature,
-                                        ProfileHandle* out);
+[[nodiscard]] Result<UniqueProfile> OpenMonitorProfile(HWND window, std::uint32_t hostSignature);
 // Null on any failure; both profiles are closed again.
-[[nodiscard]] TransformHandle CreateDisplayTransform(const ProfileRecord& record, HWND window,
+[[nodiscard]] UniqueTransform CreateDisplayTransform(const ProfileRecord& record, HWND window,
                                                      std::uint32_t hostSignature);
-[[nodiscard]] TransformHandle CreateDisplayTransformForRef(ColorProfileRef& ref, HWND window,
+[[nodiscard]] UniqueTransform CreateDisplayTransformForRef(ColorProfileRef& ref, HWND window,
                                                            std::uint32_t hostSignature);
 [[nodiscard]] bool TranslateBitmapInPlace(TransformHandle transform, HBITMAP bitmap);
 [[nodiscard]] bool TranslateBitmapForDisplay(HBITMAP bitmap, ColorProfileRef& ref, HWND window,

@@ -43,31 +43,26 @@ bool WindowProfilePath(HWND window, std::string& path) {
 
 }  // namespace
 
-Status OpenMonitorProfile(HWND window, std::uint32_t hostSignature, ProfileHandle* out) {
-  *out = nullptr;
+Result<UniqueProfile> OpenMonitorProfile(HWND window, std::uint32_t hostSignature) {
   if (!IsColorSystemLoaded()) return kCmsElementError;
   std::string path;
   if (hostSignature == kPhotoshopSignature && HostMonitorProfilePath(path)) {
-    return OpenProfile(out, FileProfileRecord(path), false);
+    return OpenProfile(FileProfileRecord(path), false);
   }
   if (!WindowProfilePath(window, path) && !GetStandardProfileName(path)) return kCmsElementError;
-  return OpenProfile(out, FileProfileRecord(path), false);
+  return OpenProfile(FileProfileRecord(path), false);
 }
 
-TransformHandle CreateDisplayTransform(const ProfileRecord& record, HWND window,
+UniqueTransform CreateDisplayTransform(const ProfileRecord& record, HWND window,
                                        std::uint32_t hostSignature) {
-  ProfileHandle source = nullptr;
-  if (!OpenProfile(&source, record, false)) return nullptr;
-  UniqueProfile sourceOwner(source);
-  ProfileHandle monitor = nullptr;
-  if (!OpenMonitorProfile(window, hostSignature, &monitor)) return nullptr;
-  UniqueProfile monitorOwner(monitor);
-  TransformHandle transform = nullptr;
-  (void)CreateProfileTransform(&transform, source, monitor, false);
-  return transform;
+  const Result<UniqueProfile> source = OpenProfile(record, false);
+  if (!source) return nullptr;
+  const Result<UniqueProfile> monitor = OpenMonitorProfile(window, hostSignature);
+  if (!monitor) return nullptr;
+  return CreateProfileTransform(source->get(), monitor->get(), false).ValueOr(nullptr);
 }
 
-TransformHandle CreateDisplayTransformForRef(ColorProfileRef& ref, HWND window,
+UniqueTransform CreateDisplayTransformForRef(ColorProfileRef& ref, HWND window,
                                              std::uint32_t hostSignature) {
   if (!ref.IsValid()) return nullptr;
   ProfileRecord record;
@@ -93,7 +88,7 @@ bool TranslateBitmapInPlace(TransformHandle transform, HBITMAP bitmap) {
 
 bool TranslateBitmapForDisplay(HBITMAP bitmap, ColorProfileRef& ref, HWND window,
                                std::uint32_t hostSignature) {
-  UniqueTransform transform(CreateDisplayTransformForRef(ref, window, hostSignature));
+  const UniqueTransform transform = CreateDisplayTransformForRef(ref, window, hostSignature);
   return transform != nullptr && TranslateBitmapInPlace(transform.get(), bitmap);
 }
 

@@ -525,8 +525,10 @@ bool GetStandardProfileName(std::string& path) {
   return System().AskPlatform([&](PlatformColourLibrary& p) { return p.StandardProfile(path); });
 }
 
-Status OpenProfile(ProfileHandle* out, const ProfileRecord& record, bool readWrite) {
-  *out = nullptr;
+void ProfileCloser::operator()(ColourProfile* p) const noexcept { (void)CloseProfile(p); }
+void TransformDeleter::operator()(CmsTransform* t) const noexcept { DeleteTransform(t); }
+
+Result<UniqueProfile> OpenProfile(const ProfileRecord& record, bool readWrite) {
   std::vector<std::uint8_t> bytes;
   if (record.kind == ProfileKind::File) {
     if (record.path[0] == '\0' || !ReadWholeFile(record.path, bytes)) return kCmsProfileNotOpened;
@@ -541,12 +543,10 @@ Status OpenProfile(ProfileHandle* out, const ProfileRecord& record, bool readWri
   auto profile = std::make_unique<ColourProfile>();
   profile->data = std::move(*parsed);
   profile->writable = readWrite;
-  *out = profile.release();
-  return Status::Ok();
+  return UniqueProfile(profile.release());
 }
 
-Status CreateProfileFile(ProfileHandle* out, const ProfileRecord& record) {
-  *out = nullptr;
+Result<UniqueProfile> CreateProfileFile(const ProfileRecord& record) {
   auto profile = std::make_unique<ColourProfile>();
   profile->writable = true;
   if (record.kind == ProfileKind::File) {
@@ -556,8 +556,7 @@ Status CreateProfileFile(ProfileHandle* out, const ProfileRecord& record) {
     profile->newFilePath = record.path;
   }
   profile->data.header().signature = 0x61637370;  // 'acsp'
-  *out = profile.release();
-  return Status::Ok();
+  return UniqueProfile(profile.release());
 }
 
 Status GetProfileHeader(ProfileHandle profile, ProfileHeader& header) {
@@ -646,9 +645,8 @@ Status CloseProfile(ProfileHandle profile) {
   return Status::Ok();
 }
 
-Status CreateProfileTransform(TransformHandle* out, ProfileHandle source, ProfileHandle destination,
-                              bool gamutCheck, const IntentPair* intents) {
-  *out = nullptr;
+Result<UniqueTransform> CreateProfileTransform(ProfileHandle source, ProfileHandle destination,
+                                               bool gamutCheck, const IntentPair* intents) {
   if (source == nullptr || destination == nullptr) return kCmsTransformError;
   if (!IsConvertibleColourSpace(source->data.header().colorSpace) ||
       !IsConvertibleColourSpace(destination->data.header().colorSpace)) {
@@ -684,8 +682,7 @@ Status CreateProfileTransform(TransformHandle* out, ProfileHandle source, Profil
       FindOrMake(*transform, natural(inSpace), natural(outSpace), false) == nullptr) {
     return kCmsTransformError;
   }
-  *out = transform.release();
-  return Status::Ok();
+  return UniqueTransform(transform.release());
 }
 
 bool DeleteTransform(TransformHandle transform) {
@@ -845,9 +842,9 @@ NamePairList* ListProfilesInFolder(const std::string& folder, std::uint32_t devi
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
-    ProfileHandle profile = nullptr;
-    if (!OpenProfile(&profile, FileProfileRecord(file.string()), false)) continue;
-    UniqueProfile owner(profile);
+    const Result<UniqueProfile> opened = OpenProfile(FileProfileRecord(file.string()), false);
+    if (!opened) continue;
+    ProfileHandle profile = opened->get();
     const ProfileHeader& header = profile->data.header();
     const bool classMatches = header.deviceClass == deviceClass ||
                               (deviceClass == kSigScanner && header.deviceClass == kSigScannerAlt);
@@ -886,10 +883,9 @@ bool ReadProfileDescription(ProfileHandle profile, std::string& text) {
 
 bool IsMakerProfile(const std::string& path) {
   if (path.empty()) return false;
-  ProfileHandle profile = nullptr;
-  if (!OpenProfile(&profile, FileProfileRecord(path), false)) return false;
-  UniqueProfile owner(profile);
-  const IccTag* tag = profile->data.FindTag(kSigCprt);
+  const Result<UniqueProfile> profile = OpenProfile(FileProfileRecord(path), false);
+  if (!profile) return false;
+  const IccTag* tag = (*profile)->data.FindTag(kSigCprt);
   return tag != nullptr && TagText(*tag).find(kMakerName) != std::string::npos;
 }
 

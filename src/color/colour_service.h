@@ -87,10 +87,21 @@ void SetDefaultRenderingIntent(std::uint32_t intent);
 [[nodiscard]] bool CallGetColorDirectory(std::string& folder);
 [[nodiscard]] bool GetStandardProfileName(std::string& path);
 
-[[nodiscard]] Status OpenProfile(ProfileHandle* out, const ProfileRecord& record, bool readWrite);
+// The owners of an open profile and of a transform. Closing through the owner drops the close's
+// status; a caller that needs it (a new profile file) closes with CloseProfile(owner.release()).
+struct ProfileCloser {
+  void operator()(ColourProfile* p) const noexcept;
+};
+using UniqueProfile = std::unique_ptr<ColourProfile, ProfileCloser>;
+struct TransformDeleter {
+  void operator()(CmsTransform* t) const noexcept;
+};
+using UniqueTransform = std::unique_ptr<CmsTransform, TransformDeleter>;
+
+[[nodiscard]] Result<UniqueProfile> OpenProfile(const ProfileRecord& record, bool readWrite);
 // A new, empty profile: a file at the record's path (which must not exist yet; it is written
 // when the profile is closed) or, for any other kind, one held in memory.
-[[nodiscard]] Status CreateProfileFile(ProfileHandle* out, const ProfileRecord& record);
+[[nodiscard]] Result<UniqueProfile> CreateProfileFile(const ProfileRecord& record);
 [[nodiscard]] Status GetProfileHeader(ProfileHandle profile, ProfileHeader& header);
 [[nodiscard]] Status SetProfileHeader(ProfileHandle profile, const ProfileHeader& header);
 // With a null buffer the size is returned; with one, at most *size bytes are copied and *size
@@ -110,9 +121,10 @@ struct IntentPair {
   std::uint32_t source;
   std::uint32_t destination;
 };
-[[nodiscard]] Status CreateProfileTransform(TransformHandle* out, ProfileHandle source,
-                                            ProfileHandle destination, bool gamutCheck,
-                                            const IntentPair* intents = nullptr);
+[[nodiscard]] Result<UniqueTransform> CreateProfileTransform(ProfileHandle source,
+                                                             ProfileHandle destination,
+                                                             bool gamutCheck,
+                                                             const IntentPair* intents = nullptr);
 bool DeleteTransform(TransformHandle transform);
 
 // Translates width x height pixels; strides are in bytes and may differ. Source and destination
@@ -139,15 +151,6 @@ bool DeleteTransform(TransformHandle transform);
 [[nodiscard]] bool CheckBits(TransformHandle transform, const void* source, BitmapFormat format,
                              std::uint32_t width, std::uint32_t height, std::uint32_t stride,
                              std::uint8_t* results);
-
-struct ProfileCloser {
-  void operator()(ColourProfile* p) const noexcept { (void)CloseProfile(p); }
-};
-using UniqueProfile = std::unique_ptr<ColourProfile, ProfileCloser>;
-struct TransformDeleter {
-  void operator()(CmsTransform* t) const noexcept { DeleteTransform(t); }
-};
-using UniqueTransform = std::unique_ptr<CmsTransform, TransformDeleter>;
 
 // Profile files and lists.
 inline constexpr std::uint32_t kFilterDeviceClass = 0x20;

@@ -125,7 +125,8 @@ void FToRgb8(const ConversionState& s, std::int64_t fX, std::int64_t fY, std::in
   std::uint8_t* outs[3] = {out0, out1, out2};
   for (int r = 0; r < 3; ++r) {
     std::int64_t lin = (s.inverse[3 * r] * xyz[0] + s.inverse[3 * r + 1] * xyz[1] +
-                        s.inverse[3 * r + 2] * xyz[2] + 0x7FFF) >> 16;
+                        s.inverse[3 * r + 2] * xyz[2] + 0x7FFF) >>
+                       16;
     lin = std::clamp<std::int64_t>(lin, 0, 4095);
     *outs[r] = s.encode.encode[static_cast<std::size_t>(lin)];
   }
@@ -304,8 +305,8 @@ void ConvertLabRowToRgb8(const std::uint8_t* source, std::uint8_t* destination, 
 }
 
 void ConvertLab16RowToRgb8(const std::uint16_t* source, std::uint8_t* destination,
-                           std::int32_t count, std::int32_t sps, std::int32_t spl,
-                           std::int32_t dps, std::int32_t dpl) {
+                           std::int32_t count, std::int32_t sps, std::int32_t spl, std::int32_t dps,
+                           std::int32_t dpl) {
   const ConversionState& s = State();
   if (s.encode.encode.empty()) return;
   for (std::int32_t k = 0; k < count; ++k) {
@@ -472,10 +473,14 @@ std::int32_t OrientedPatchOffset(std::int32_t i, std::int32_t rows, std::int32_t
   const std::int32_t r = i / cols, c = i % cols;
   if (o < 0 || o > 3 || r >= rows) return 0;
   switch (o) {
-    case 0: return 3 * (c + cols * r);
-    case 1: return 3 * (rows * c + rows - r - 1);
-    case 2: return 3 * (cols * (rows - r) - c - 1);
-    default: return 3 * (rows * (cols - c - 1) + r);
+    case 0:
+      return 3 * (c + cols * r);
+    case 1:
+      return 3 * (rows * c + rows - r - 1);
+    case 2:
+      return 3 * (cols * (rows - r) - c - 1);
+    default:
+      return 3 * (rows * (cols - c - 1) + r);
   }
 }
 

@@ -27,16 +27,18 @@ enum ProfileSlot {
 
 // Opens a named profile; an input profile of another class is taken as 'scnr' in the opened
 // copy (the file itself is never written).
-Status OpenNamed(const std::string& path, bool asInput, ProfileHandle* out) {
-  *out = nullptr;
+Status OpenNamed(const std::string& path, bool asInput, UniqueProfile& out) {
+  out.reset();
   if (path.empty()) return Status::Ok();
-  Status code = OpenProfile(out, FileProfileRecord(path), asInput);
-  if (!code || !asInput) return code;
+  Result<UniqueProfile> opened = OpenProfile(FileProfileRecord(path), asInput);
+  if (!opened) return opened.GetStatus();
+  out = std::move(opened).Value();
+  if (!asInput) return Status::Ok();
   ProfileHeader header;
-  code = GetProfileHeader(*out, header);
+  Status code = GetProfileHeader(out.get(), header);
   if (code.IsOk() && header.deviceClass != kSigScanner) {
     header.deviceClass = kSigScanner;
-    code = SetProfileHeader(*out, header);
+    code = SetProfileHeader(out.get(), header);
   }
   return code;
 }
@@ -92,12 +94,6 @@ bool Allocate(std::vector<T>& buffer, std::size_t count) {
   }
 }
 
-std::vector<std::uint8_t>& RowBuffer(std::size_t bytes) {
-  auto& buffer = GlobalColourState().rowBuffer;
-  if (!Allocate(buffer, bytes)) buffer.clear();
-  return buffer;
-}
-
 bool Usable(TransformHandle transform, const void* source, const void* destination,
             std::int32_t width, std::int32_t rows = 1) {
   return GlobalColourState().available && transform != nullptr && source != nullptr &&
@@ -114,8 +110,7 @@ ColourState& GlobalColourState() {
 bool ReleaseColourState() {
   ColourState& s = GlobalColourState();
   for (int i = 0; i < kStateTransformCount; ++i) {
-    if (s.transforms[i] != nullptr) DeleteTransform(s.transforms[i]);
-    s.transforms[i] = nullptr;
+    s.transforms[i].reset();
     s.active[i] = false;
   }
   return s.available;
@@ -130,10 +125,7 @@ Status SetupColourState(const ColourStateSettings& settings, void (*onBuilt)()) 
 
   std::array<UniqueProfile, kSlotCount> profiles;
   const auto open = [&](int slot, const std::string& path, bool asInput) {
-    ProfileHandle handle = nullptr;
-    const Status code = OpenNamed(path, asInput, &handle);
-    profiles[slot].reset(handle);
-    return code;
+    return OpenNamed(path, asInput, profiles[slot]);
   };
   Status code = open(kReflective, settings.scannerReflective, true);
   if (code.IsOk()) code = open(kTransparency, settings.scannerTransparency, true);
@@ -145,15 +137,16 @@ Status SetupColourState(const ColourStateSettings& settings, void (*onBuilt)()) 
     code = open(kTableCmyk, settings.outputFile, false);
   }
   if (code.IsOk()) {
-    ProfileHandle lab = nullptr;
-    if (!BuildLabProfile(&lab)) code = kLabProfileFailed;
-    profiles[kLab].reset(lab);
+    profiles[kLab] = BuildLabProfile();
+    if (profiles[kLab] == nullptr) code = kLabProfileFailed;
   }
   const auto make = [&](StateTransform which, int from, int to) {
     if (!code || !profiles[from] || !profiles[to]) return;
     const int index = static_cast<int>(which);
-    code = CreateProfileTransform(&s.transforms[index], profiles[from].get(), profiles[to].get(),
-                                  false);
+    Result<UniqueTransform> made =
+        CreateProfileTransform(profiles[from].get(), profiles[to].get(), false);
+    code = made.GetStatus();
+    if (made) s.transforms[index] = std::move(made).Value();
     s.active[index] = code.IsOk();
   };
   make(StateTransform::ReflectiveToInternal, kReflective, kInternal);
@@ -389,7 +382,8 @@ void TransformRowToInternal(const std::uint8_t* source, std::uint8_t* destinatio
   if (transform == nullptr) {
     transform =
         s.transforms[static_cast<int>(s.transparency ? StateTransform::TransparencyToInternal
-                                                     : StateTransform::ReflectiveToInternal)];
+                                                     : StateTransform::ReflectiveToInternal)]
+            .get();
   }
   if (channels == 3) {
     if (workBuffer == nullptr) {
@@ -415,7 +409,8 @@ bool TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destin
   if (transform == nullptr) {
     transform =
         s.transforms[static_cast<int>((sourceCmyk || reverse) ? StateTransform::PrinterToInternal
-                                                              : StateTransform::InternalToPrinter)];
+                                                              : StateTransform::InternalToPrinter)]
+            .get();
   }
   if (transform == nullptr || source == nullptr || destination == nullptr || count <= 0)
     return false;
@@ -424,8 +419,9 @@ bool TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destin
     return TranslatePlanarRowOnCores(transform, source, sourceCmyk ? 4 : 3, destination,
                                      destinationCmyk ? 4 : 3, n);
   }
-  std::vector<std::uint8_t>& buffer = RowBuffer(std::size_t(count) * 4);
-  if (buffer.empty()) return false;
+  // A row of quads of the call's own, so that several threads may translate at once.
+  std::vector<std::uint8_t> buffer;
+  if (!Allocate(buffer, std::size_t(count) * 4)) return false;
   const BitmapFormat rgbFormat = dibOrder ? BitmapFormat::XrgbQuads : BitmapFormat::XbgrQuads;
   const BitmapFormat inFormat = sourceCmyk ? BitmapFormat::KymcQuads : rgbFormat;
   const BitmapFormat outFormat = destinationCmyk ? BitmapFormat::KymcQuads : rgbFormat;
@@ -445,7 +441,8 @@ bool TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destin
 bool TransformRowToOutput(const std::uint16_t* planarRgb, std::uint16_t* destination,
                           std::int32_t count, bool cmyk) {
   const ColourState& s = GlobalColourState();
-  TransformHandle transform = s.transforms[static_cast<int>(StateTransform::InternalToPrinter)];
+  TransformHandle transform =
+      s.transforms[static_cast<int>(StateTransform::InternalToPrinter)].get();
   if (transform == nullptr || planarRgb == nullptr || destination == nullptr || count <= 0)
     return false;
   return TranslatePlanarRowOnCores(transform, planarRgb, 3, destination, cmyk ? 4 : 3,

@@ -3,12 +3,11 @@
 // internal space, internal to and from the printer profile, and internal to and from the
 // in-memory Lab profile; and the row and bitmap functions that run image data through them.
 // Profiles are open only while the set is built. Planar rows are translated where they lie and
-// may be shared among threads; interleaved rows of TransformRowInternalOutput go through the
-// state's one row buffer (host thread only).
+// may be shared among threads; interleaved rows of TransformRowInternalOutput go through a row
+// buffer of the call's own.
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "color/colour_service.h"
 
@@ -39,10 +38,9 @@ struct ColourStateSettings {
 
 struct ColourState {
   bool available = false;
-  std::array<TransformHandle, kStateTransformCount> transforms{};
+  std::array<UniqueTransform, kStateTransformCount> transforms{};
   std::array<bool, kStateTransformCount> active{};
   bool transparency = false;
-  std::vector<std::uint8_t> rowBuffer;  // interleaved rows; grows to the largest and is kept
 };
 [[nodiscard]] ColourState& GlobalColourState();
 

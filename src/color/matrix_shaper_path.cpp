@@ -274,9 +274,9 @@ void MatrixShaperPath::Translate(const std::uint8_t* source, std::uint32_t sourc
     const std::uint8_t* s = source + std::size_t{y} * sourceStride;
     std::uint8_t* d = destination + std::size_t{y} * destinationStride;
     for (std::uint32_t x = 0; x < width; ++x, s += inPixel, d += outPixel) {
-      const auto rgb = kernel.Convert(kernel.linear[0][sample(s + red)],
-                                      kernel.linear[1][sample(s + green)],
-                                      kernel.linear[2][sample(s + blue)]);
+      const auto rgb =
+          kernel.Convert(kernel.linear[0][sample(s + red)], kernel.linear[1][sample(s + green)],
+                         kernel.linear[2][sample(s + blue)]);
       StoreWord<Out>(d + outRed, rgb[0]);
       StoreWord<Out>(d + outGreen, rgb[1]);
       StoreWord<Out>(d + outBlue, rgb[2]);

@@ -266,13 +266,13 @@ void UnpackLab10ToBytes(std::span<const std::uint32_t> packed, std::uint8_t* byt
   }
 }
 
-bool BuildLabProfile(ProfileHandle* out) {
-  *out = nullptr;
-  ProfileHandle profile = nullptr;
-  if (!CreateProfileFile(&profile, MemoryProfileRecord(nullptr, 0))) return false;
-  UniqueProfile owner(profile);
+UniqueProfile BuildLabProfile() {
+  Result<UniqueProfile> created = CreateProfileFile(MemoryProfileRecord(nullptr, 0));
+  if (!created) return nullptr;
+  UniqueProfile owner = std::move(created).Value();
+  ProfileHandle profile = owner.get();
   Lut16Tag identity;
-  if (!InitLut16Tag(256, identity, 3, 2, 256)) return false;
+  if (!InitLut16Tag(256, identity, 3, 2, 256)) return nullptr;
   const std::vector<std::uint8_t> lut = SerialiseLut16Tag(identity);
   // The empty description is written short (count 1 and two zero bytes), as the system always
   // has; the copyright is an empty, unterminated text.
@@ -295,9 +295,8 @@ bool BuildLabProfile(ProfileHandle* out) {
     ok = SetProfileHeader(profile, header).IsOk();
   }
   bool valid = false;
-  if (!ok || !IsProfileValid(profile, &valid) || !valid) return false;
-  *out = owner.release();
-  return true;
+  if (!ok || !IsProfileValid(profile, &valid) || !valid) return nullptr;
+  return owner;
 }
 
 bool WriteCalibrationProfile(const CalibrationProfileContent& content, const std::string& path) {
@@ -305,9 +304,10 @@ bool WriteCalibrationProfile(const CalibrationProfileContent& content, const std
   const std::size_t points = std::size_t{g} * g * g;
   if (g < 2 || content.cube.size() < points * 3 || !IsColorSystemLoaded()) return false;
   if (content.lab && content.workingSpace == nullptr) return false;
-  ProfileHandle profile = nullptr;
-  if (!CreateProfileFile(&profile, MemoryProfileRecord(nullptr, 0))) return false;
-  UniqueProfile owner(profile);
+  Result<UniqueProfile> created = CreateProfileFile(MemoryProfileRecord(nullptr, 0));
+  if (!created) return false;
+  const UniqueProfile owner = std::move(created).Value();
+  ProfileHandle profile = owner.get();
 
   const std::vector<std::uint8_t> desc = BuildDescTag(content.description);
   if (!SetElement(profile, Sig("desc"), desc, static_cast<std::uint32_t>(desc.size()))) {

@@ -82,8 +82,8 @@ using PiecewiseTableBuilder = void (*)(std::uint16_t* table, std::int32_t entrie
 // Each packed 10-bit Lab value to three bytes v >> 22, v >> 12, v >> 2.
 void UnpackLab10ToBytes(std::span<const std::uint32_t> packed, std::uint8_t* bytes);
 
-// A new identity Lab profile held in memory (read-write); the caller closes it.
-[[nodiscard]] bool BuildLabProfile(ProfileHandle* out);
+// A new identity Lab profile held in memory (read-write); null when it cannot be built.
+[[nodiscard]] UniqueProfile BuildLabProfile();
 
 // What an exported calibration profile holds.
 struct CalibrationProfileContent {

@@ -152,17 +152,15 @@ bool LoadOutputLuts(const std::string& tableFolder, const std::string& selected)
 bool BuildOutputLutsFromProfile(const std::string& profilePath, OutputLutSet& set) {
   set = OutputLutSet{};
   if (!IsColorSystemLoaded()) return false;
-  ProfileHandle labHandle = nullptr;
-  if (!BuildLabProfile(&labHandle)) return false;
-  UniqueProfile lab(labHandle);
-  ProfileHandle printerHandle = nullptr;
-  if (!OpenProfile(&printerHandle, FileProfileRecord(profilePath), false)) return false;
-  UniqueProfile printer(printerHandle);
+  const UniqueProfile lab = BuildLabProfile();
+  if (lab == nullptr) return false;
+  const Result<UniqueProfile> printer = OpenProfile(FileProfileRecord(profilePath), false);
+  if (!printer) return false;
 
   const std::vector<std::uint32_t> labGrid = BuildLabGrid10(kGrid);
-  TransformHandle forwardHandle = nullptr;
-  if (CreateProfileTransform(&forwardHandle, lab.get(), printer.get(), true).IsOk()) {
-    UniqueTransform forward(forwardHandle);
+  if (const Result<UniqueTransform> forward =
+          CreateProfileTransform(lab.get(), printer->get(), true)) {
+    TransformHandle forwardHandle = forward->get();
     std::vector<std::uint8_t> table(kForwardTableBytes);
     if (TranslateBits(forwardHandle, labGrid.data(), BitmapFormat::Lab10, kGrid * kGrid, kGrid,
                       kGrid * kGrid * 4, table.data(), BitmapFormat::KymcQuads,
@@ -186,9 +184,9 @@ bool BuildOutputLutsFromProfile(const std::string& profilePath, OutputLutSet& se
     }
   }
 
-  TransformHandle reverseHandle = nullptr;
-  if (!CreateProfileTransform(&reverseHandle, printer.get(), lab.get(), false)) return false;
-  UniqueTransform reverse(reverseHandle);
+  const Result<UniqueTransform> reverse = CreateProfileTransform(printer->get(), lab.get(), false);
+  if (!reverse) return false;
+  TransformHandle reverseHandle = reverse->get();
   std::vector<std::uint8_t> inks = BuildRgbGrid8(kGrid);
   std::vector<std::uint8_t> black = BuildBlackRamp8(256);
   for (auto& b : inks) b = static_cast<std::uint8_t>(255 - b);

@@ -26,16 +26,17 @@ double RoundHundredths(double v) { return std::trunc(v * 100.0 + 0.5) / 100.0; }
 
 // Opens a record read-only; an 'nkpf' class becomes 'scnr' in the opened copy so that the
 // profile serves as an input profile.
-Status OpenAsInput(ProfileHandle* out, const ProfileRecord& record) {
-  Status code = OpenProfile(out, record, true);
-  if (!code) return code;
+Result<UniqueProfile> OpenAsInput(const ProfileRecord& record) {
+  Result<UniqueProfile> profile = OpenProfile(record, true);
+  if (!profile) return profile;
   ProfileHeader header;
-  code = GetProfileHeader(*out, header);
+  Status code = GetProfileHeader(profile->get(), header);
   if (code.IsOk() && header.deviceClass == kSigScannerAlt) {
     header.deviceClass = kSigScanner;
-    code = SetProfileHeader(*out, header);
+    code = SetProfileHeader(profile->get(), header);
   }
-  return code;
+  if (!code) return code;
+  return profile;
 }
 
 }  // namespace
@@ -112,14 +113,14 @@ void ColorProfileRef::GetDescription(std::string& text) {
   text.clear();
   const bool wasOpen = handle_ != nullptr;
   if (!wasOpen && !Open()) return;
-  (void)ReadProfileDescription(handle_, text);
+  (void)ReadProfileDescription(handle_.get(), text);
   if (!wasOpen) Close();
 }
 
 bool ColorProfileRef::GetHeader(ProfileHeader& header) {
   const bool wasOpen = handle_ != nullptr;
   if (!wasOpen && !Open()) return false;
-  const bool ok = GetProfileHeader(handle_, header).IsOk();
+  const bool ok = GetProfileHeader(handle_.get(), header).IsOk();
   if (!wasOpen) Close();
   return ok;
 }
@@ -135,10 +136,10 @@ MemoryHandle ColorProfileRef::CopyToMemory(std::uint32_t* size) {
   if (!wasOpen && !Open()) return nullptr;
   MemoryHandle block = nullptr;
   std::uint32_t length = 0;
-  if (GetProfileFromHandle(handle_, nullptr, &length).IsOk() && length > 0) {
+  if (GetProfileFromHandle(handle_.get(), nullptr, &length).IsOk() && length > 0) {
     block = AllocateHandle(static_cast<std::int32_t>(length + 16));
     std::uint32_t capacity = length + 16;
-    if (block != nullptr && !GetProfileFromHandle(handle_, block->data, &capacity)) {
+    if (block != nullptr && !GetProfileFromHandle(handle_.get(), block->data, &capacity)) {
       block = FreeHandle(block);
     }
     if (block != nullptr && size) *size = capacity;
@@ -159,13 +160,13 @@ void ColorProfileRef::Validate() {
 
 Status ColorProfileRef::Open() {
   if (handle_ != nullptr) return Status::Ok();
-  return OpenProfile(&handle_, record_, false);
+  Result<UniqueProfile> opened = OpenProfile(record_, false);
+  if (!opened) return opened.GetStatus();
+  handle_ = std::move(opened).Value();
+  return Status::Ok();
 }
 
-void ColorProfileRef::Close() {
-  if (handle_ != nullptr) (void)CloseProfile(handle_);
-  handle_ = nullptr;
-}
+void ColorProfileRef::Close() { handle_.reset(); }
 
 // --- ColorProfilePair ---
 
@@ -196,12 +197,12 @@ void ColorProfilePair::SetIntent(std::uint32_t intent) {
 
 TransformHandle ColorProfilePair::GetForward() {
   if (forward_ == nullptr) CreateForward();
-  return forward_;
+  return forward_.get();
 }
 
 TransformHandle ColorProfilePair::GetReverse() {
   if (reverse_ == nullptr) CreateReverse();
-  return reverse_;
+  return reverse_.get();
 }
 
 void ColorProfilePair::CreateForward() {
@@ -210,13 +211,10 @@ void ColorProfilePair::CreateForward() {
   ProfileRecord s, d;
   source_.GetRecord(s);
   destination_.GetRecord(d);
-  (void)CreateTransformFromRecords(&forward_, s, &d, intent_);
+  forward_ = CreateTransformFromRecords(s, &d, intent_).ValueOr(nullptr);
 }
 
-void ColorProfilePair::DeleteForward() {
-  if (forward_ != nullptr) DeleteTransform(forward_);
-  forward_ = nullptr;
-}
+void ColorProfilePair::DeleteForward() { forward_.reset(); }
 
 void ColorProfilePair::CreateReverse() {
   DeleteReverse();
@@ -224,13 +222,10 @@ void ColorProfilePair::CreateReverse() {
   ProfileRecord s, d;
   source_.GetRecord(s);
   destination_.GetRecord(d);
-  (void)CreateTransformFromRecords(&reverse_, d, &s, intent_);
+  reverse_ = CreateTransformFromRecords(d, &s, intent_).ValueOr(nullptr);
 }
 
-void ColorProfilePair::DeleteReverse() {
-  if (reverse_ != nullptr) DeleteTransform(reverse_);
-  reverse_ = nullptr;
-}
+void ColorProfilePair::DeleteReverse() { reverse_.reset(); }
 
 // --- ColorTransform ---
 
@@ -285,14 +280,16 @@ bool ColorTransform::SetDestinationFile(const char* path) {
 bool ColorTransform::Create() {
   Delete();
   if (!IsColorSystemLoaded() || !sourceSet_ || !destinationSet_) return false;
-  if (!CreateTransformFromRecords(&forward_, source_, &destination_, sourceIntent_)) return false;
-  return CreateTransformFromRecords(&reverse_, destination_, &source_, destinationIntent_).IsOk();
+  forward_ = CreateTransformFromRecords(source_, &destination_, sourceIntent_).ValueOr(nullptr);
+  if (forward_ == nullptr) return false;
+  reverse_ =
+      CreateTransformFromRecords(destination_, &source_, destinationIntent_).ValueOr(nullptr);
+  return reverse_ != nullptr;
 }
 
 void ColorTransform::Delete() {
-  if (forward_ != nullptr) DeleteTransform(forward_);
-  if (reverse_ != nullptr) DeleteTransform(reverse_);
-  forward_ = reverse_ = nullptr;
+  forward_.reset();
+  reverse_.reset();
 }
 
 bool ColorTransform::IsReady() const { return forward_ != nullptr && reverse_ != nullptr; }
@@ -327,39 +324,37 @@ bool ColorTransform::TranslateRows(const void* source, void* destination, std::u
                                sourceFormat, destinationFormat)) {
       return false;
     }
-  } else if (!TranslateBits(forward_, source, sourceFormat, width, height, sourceStride,
+  } else if (!TranslateBits(forward_.get(), source, sourceFormat, width, height, sourceStride,
                             destination, destinationFormat, destinationStride)) {
     return false;
   }
-  return TranslateBits(reverse_, destination, destinationFormat, width, height, destinationStride,
-                       destination, destinationFormat, destinationStride);
+  return TranslateBits(reverse_.get(), destination, destinationFormat, width, height,
+                       destinationStride, destination, destinationFormat, destinationStride);
 }
 
 // --- transforms from records ---
 
-Status CreateTransformFromRecords(TransformHandle* out, const ProfileRecord& source,
-                                  const ProfileRecord* destination, std::uint32_t intent) {
-  *out = nullptr;
+Result<UniqueTransform> CreateTransformFromRecords(const ProfileRecord& source,
+                                                   const ProfileRecord* destination,
+                                                   std::uint32_t intent) {
   const IntentPair intents{intent, intent};
-  ProfileHandle s = nullptr, d = nullptr;
-  Status code = OpenAsInput(&s, source);
-  UniqueProfile sourceOwner(s);
-  if (code.IsOk() && destination != nullptr) code = OpenProfile(&d, *destination, false);
-  UniqueProfile destinationOwner(d);
-  if (!code) return code;
-  if (s == nullptr || d == nullptr) return kMissingInput;
-  return CreateProfileTransform(out, s, d, false, &intents);
+  const Result<UniqueProfile> s = OpenAsInput(source);
+  if (!s) return s.GetStatus();
+  if (destination == nullptr) return kMissingInput;
+  const Result<UniqueProfile> d = OpenProfile(*destination, false);
+  if (!d) return d.GetStatus();
+  return CreateProfileTransform(s->get(), d->get(), false, &intents);
 }
 
-Status CreateTransformFileToFile(TransformHandle* out, const char* sourcePath,
-                                 const char* destinationPath, std::uint32_t intent) {
-  *out = nullptr;
+Result<UniqueTransform> CreateTransformFileToFile(const char* sourcePath,
+                                                  const char* destinationPath,
+                                                  std::uint32_t intent) {
   if (sourcePath == nullptr || sourcePath[0] == '\0' || destinationPath == nullptr ||
       destinationPath[0] == '\0') {
     return kMissingInput;
   }
   const ProfileRecord d = FileProfileRecord(destinationPath);
-  return CreateTransformFromRecords(out, FileProfileRecord(sourcePath), &d, intent);
+  return CreateTransformFromRecords(FileProfileRecord(sourcePath), &d, intent);
 }
 
 // --- gamma and colorants ---
@@ -417,11 +412,9 @@ Status GetProfileGamma(double* gamma, ProfileHandle profile) {
 
 Status GetMemoryProfileGamma(double* gamma, const void* data, std::uint32_t size) {
   if (gamma == nullptr || data == nullptr || size == 0) return kMissingInput;
-  ProfileHandle profile = nullptr;
-  const Status code = OpenProfile(&profile, MemoryProfileRecord(data, size), false);
-  if (!code) return code;
-  UniqueProfile owner(profile);
-  return GetProfileGamma(gamma, profile);
+  const Result<UniqueProfile> profile = OpenProfile(MemoryProfileRecord(data, size), false);
+  if (!profile) return profile.GetStatus();
+  return GetProfileGamma(gamma, profile->get());
 }
 
 Status ReadColorants(float* red, float* green, float* blue, ProfileHandle profile) {
@@ -446,11 +439,10 @@ Status ReadColorants(float* red, float* green, float* blue, ProfileHandle profil
 ColourMatrix3x3* MatrixFromProfileFile(const char* path, float rgbFullScale, float xyzFullScale,
                                        LockedFlag* cancel) {
   if (path == nullptr || path[0] == '\0') return nullptr;
-  ProfileHandle profile = nullptr;
-  if (!OpenProfile(&profile, FileProfileRecord(path), false)) return nullptr;
-  UniqueProfile owner(profile);
+  const Result<UniqueProfile> profile = OpenProfile(FileProfileRecord(path), false);
+  if (!profile) return nullptr;
   float r[3] = {}, g[3] = {}, b[3] = {};
-  if (!ReadColorants(r, g, b, profile)) return nullptr;
+  if (!ReadColorants(r, g, b, profile->get())) return nullptr;
   return NewMatrixFromColorants(r, g, b, rgbFullScale, xyzFullScale, cancel);
 }
 
@@ -467,19 +459,15 @@ ColourMatrix3x3* MatrixForProfile(const char* path, float rgbFullScale, float xy
   return matrix != nullptr ? matrix : MatrixFromAdobeRgb(rgbFullScale, xyzFullScale, cancel);
 }
 
-TransformHandle CreateTransformToLab(const char* path, double* gamma) {
+UniqueTransform CreateTransformToLab(const char* path, double* gamma) {
   if (gamma) *gamma = 0.0;
   if (path == nullptr || path[0] == '\0') return nullptr;
-  ProfileHandle profile = nullptr;
-  if (!OpenProfile(&profile, FileProfileRecord(path), false)) return nullptr;
-  UniqueProfile owner(profile);
-  if (gamma && !GetProfileGamma(gamma, profile)) *gamma = 0.0;
-  ProfileHandle labHandle = nullptr;
-  if (!BuildLabProfile(&labHandle)) return nullptr;
-  UniqueProfile lab(labHandle);
-  TransformHandle transform = nullptr;
-  (void)CreateProfileTransform(&transform, profile, labHandle, false);
-  return transform;
+  const Result<UniqueProfile> profile = OpenProfile(FileProfileRecord(path), false);
+  if (!profile) return nullptr;
+  if (gamma && !GetProfileGamma(gamma, profile->get())) *gamma = 0.0;
+  const UniqueProfile lab = BuildLabProfile();
+  if (lab == nullptr) return nullptr;
+  return CreateProfileTransform(profile->get(), lab.get(), false).ValueOr(nullptr);
 }
 
 }  // namespace vq
@@ -489,9 +477,9 @@ namespace vq {
 void ReadProfileWorkingSpace(const char* path, ProfileWorkingSpace& space) {
   space = ProfileWorkingSpace{};
   if (path == nullptr || path[0] == '\0' || !IsColorSystemLoaded()) return;
-  ProfileHandle profile = nullptr;
-  if (!OpenProfile(&profile, FileProfileRecord(path), false)) return;
-  UniqueProfile owner(profile);
+  const Result<UniqueProfile> opened = OpenProfile(FileProfileRecord(path), false);
+  if (!opened) return;
+  ProfileHandle profile = opened->get();
   space.available = true;
   if (!GetProfileGamma(&space.gamma, profile)) space.gamma = 1.8;
   ProfileHeader header;
@@ -527,10 +515,12 @@ bool CopyProfileToMemory(ColorProfileRef& ref, MemoryHandle* block, ProfileHandl
   }
   auto* bytes = static_cast<std::uint8_t*>(copy->data);
   if (ReadBe32(bytes + 12) == kSigScannerAlt) WriteBe32(bytes + 12, kSigScanner);
-  if (!OpenProfile(profile, MemoryProfileRecord(copy->data, length), false)) {
+  Result<UniqueProfile> opened = OpenProfile(MemoryProfileRecord(copy->data, length), false);
+  if (!opened) {
     FreeHandle(copy);
     return false;
   }
+  *profile = std::move(opened).Value().release();
   *block = copy;
   *size = length;
   return true;

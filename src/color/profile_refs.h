@@ -44,12 +44,12 @@ class ColorProfileRef {
   [[nodiscard]] virtual Status Open();
   virtual void Close();
 
-  [[nodiscard]] ProfileHandle handle() const { return handle_; }
+  [[nodiscard]] ProfileHandle handle() const { return handle_.get(); }
 
  private:
   ProfileRecord record_;
   bool valid_ = false;
-  ProfileHandle handle_ = nullptr;
+  UniqueProfile handle_;
 };
 
 class ColorProfilePair {
@@ -76,8 +76,8 @@ class ColorProfilePair {
   ColorProfileRef source_;
   ColorProfileRef destination_;
   std::uint32_t intent_ = 0;
-  TransformHandle forward_ = nullptr;
-  TransformHandle reverse_ = nullptr;
+  UniqueTransform forward_;
+  UniqueTransform reverse_;
 };
 
 // An engine that may take over a ColorTransform's row translation (the proof profile manager).
@@ -130,8 +130,8 @@ class ColorTransform {
   MemoryHandle sourceCopy_ = nullptr;
   std::uint32_t sourceIntent_ = 0;
   std::uint32_t destinationIntent_ = 1;
-  TransformHandle forward_ = nullptr;
-  TransformHandle reverse_ = nullptr;
+  UniqueTransform forward_;
+  UniqueTransform reverse_;
   SubstituteRowEngine* const* substitute_;
 };
 
@@ -140,11 +140,12 @@ inline constexpr Status kMissingInput{StatusCode::NotFound};
 
 // Both intents are `intent`. An 'nkpf' source is taken as an input ('scnr') profile; the class
 // is changed in the opened copy only.
-[[nodiscard]] Status CreateTransformFromRecords(TransformHandle* out, const ProfileRecord& source,
-                                                const ProfileRecord* destination,
-                                                std::uint32_t intent);
-[[nodiscard]] Status CreateTransformFileToFile(TransformHandle* out, const char* sourcePath,
-                                               const char* destinationPath, std::uint32_t intent);
+[[nodiscard]] Result<UniqueTransform> CreateTransformFromRecords(const ProfileRecord& source,
+                                                                 const ProfileRecord* destination,
+                                                                 std::uint32_t intent);
+[[nodiscard]] Result<UniqueTransform> CreateTransformFileToFile(const char* sourcePath,
+                                                                const char* destinationPath,
+                                                                std::uint32_t intent);
 
 // Gamma of the profile's grey TRC ('gTRC'); "sRGB" profiles give 2.2. Curves are read within
 // their element's size.
@@ -163,7 +164,7 @@ inline constexpr Status kMissingInput{StatusCode::NotFound};
 
 // A transform from the profile file to the in-memory Lab profile, or null; the gamma (0 when it
 // cannot be read) is stored when asked.
-[[nodiscard]] TransformHandle CreateTransformToLab(const char* path, double* gamma);
+[[nodiscard]] UniqueTransform CreateTransformToLab(const char* path, double* gamma);
 
 struct ProfileWorkingSpace;
 

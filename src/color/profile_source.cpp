@@ -15,7 +15,8 @@ ProfileSourceKind ByInputOption(const ProfileSourceFacts& f) {
       return f.scannerProfile.empty() ? ProfileSourceKind::Internal : ProfileSourceKind::Scanner;
     case InputColourMode::EmbeddedProfile:
       return f.embeddedProfile ? ProfileSourceKind::Embedded : ProfileSourceKind::Internal;
-    default: return ProfileSourceKind::None;
+    default:
+      return ProfileSourceKind::None;
   }
 }
 
@@ -51,9 +52,11 @@ ProfileSourceKind GetProfileSourceKind(const ProfileSourceFacts& f) {
         case InputColourMode::Calibration:
         case InputColourMode::EmbeddedProfile:
           return ProfileSourceKind::Internal;
-        default: return ProfileSourceKind::None;
+        default:
+          return ProfileSourceKind::None;
       }
-    default: return ProfileSourceKind::None;
+    default:
+      return ProfileSourceKind::None;
   }
 }
 
@@ -67,16 +70,23 @@ bool GetProfilePathByKind(const ProfileSourceFacts& facts, std::string& path) {
     return true;
   }
   switch (kind) {
-    case ProfileSourceKind::Scanner: path = facts.scannerProfile; break;
-    case ProfileSourceKind::Internal: path = facts.internalProfile; break;
-    case ProfileSourceKind::Printer: path = facts.printerProfile; break;
+    case ProfileSourceKind::Scanner:
+      path = facts.scannerProfile;
+      break;
+    case ProfileSourceKind::Internal:
+      path = facts.internalProfile;
+      break;
+    case ProfileSourceKind::Printer:
+      path = facts.printerProfile;
+      break;
     case ProfileSourceKind::TableCmyk:
       path = facts.tableOutputPath;
       if (!facts.tableOutputFound) return false;
       if (facts.tableOutputExtension != ".icm" && facts.tableOutputExtension != ".icc")
         path.clear();
       break;
-    default: break;
+    default:
+      break;
   }
   return true;
 }
@@ -88,11 +98,15 @@ namespace vq {
 void SetRefFromKind(ProfileSourceKind kind, const ProfileSourceFacts& facts,
                     const ColorProfileRef* imageProfile, ColorProfileRef& ref) {
   switch (kind) {
-    case ProfileSourceKind::Scanner: ref.SetFile(facts.scannerProfile.c_str()); return;
+    case ProfileSourceKind::Scanner:
+      ref.SetFile(facts.scannerProfile.c_str());
+      return;
     case ProfileSourceKind::Internal:
       ref.SetFile(facts.greyFrame ? facts.greyProfile.c_str() : facts.internalProfile.c_str());
       return;
-    case ProfileSourceKind::Printer: ref.SetFile(facts.printerProfile.c_str()); return;
+    case ProfileSourceKind::Printer:
+      ref.SetFile(facts.printerProfile.c_str());
+      return;
     case ProfileSourceKind::TableCmyk: {
       std::string path;
       if (!GetProfilePathByKind(facts, path) || path.empty()) {
@@ -104,10 +118,13 @@ void SetRefFromKind(ProfileSourceKind kind, const ProfileSourceFacts& facts,
     }
     case ProfileSourceKind::Embedded:
     case ProfileSourceKind::ImageObject:
-      if (imageProfile != nullptr) ref.CopyFrom(*imageProfile);
-      else ref.Reset();
+      if (imageProfile != nullptr)
+        ref.CopyFrom(*imageProfile);
+      else
+        ref.Reset();
       return;
-    default: ref.Reset();
+    default:
+      ref.Reset();
   }
 }
 

@@ -30,7 +30,7 @@ struct ProfileSourceFacts {
   bool negativeOriginal = false;
   InputColourMode inputToInternal = InputColourMode::None;
   OutputColourMode internalToOutput = OutputColourMode::Rgb;
-  std::string scannerProfile;         // of the current original type
+  std::string scannerProfile;  // of the current original type
   std::string internalProfile;
   std::string greyProfile;
   std::string printerProfile;

@@ -37,6 +37,8 @@ enum LogString : unsigned {
   kSupportContact4 = 43304,
 };
 
+// The module's one log file. Every part of the system writes to it, between start calls too,
+// and its placement is remembered from one opening to the next, so it lives for the process.
 struct LogState {
   KernelHandle file;
   std::string path;

@@ -20,6 +20,10 @@
 #include "raw/develop_session.h"
 #include "tone/pattern_brushes.h"
 #include "ui/dib_section.h"
+#include "ui/gdiplus_session.h"
+#include "ui/progress_window.h"
+#include "ui/shell_services.h"
+#include "ui/window_state_records.h"
 
 namespace vq {
 namespace {
@@ -33,6 +37,11 @@ struct ApplicationObjects {
   std::unique_ptr<RawFileLock> rawFileLock;
   // The shared dialog bitmap; the state block holds a copy of the handle for the dialogs.
   GdiObject<HBITMAP> dialogBitmap;
+  std::unique_ptr<ProgressWindows> progressWindows;
+  GdiPlusSession gdiPlus;  // started by the first drawing that needs it
+  // Kept from one run to the next as the windows left them, until a main window loads the
+  // stored table.
+  DialogPositionTable dialogPositions = BuiltInDialogPositions(false);
 };
 ApplicationObjects objects;
 
@@ -60,6 +69,15 @@ bool CreateRawFileLock() {
   return true;
 }
 
+// The toolkit reaches the objects it works with through the shell services.
+void ShareWithToolkit() {
+  ShellServices shell = Shell();
+  shell.progressWindows = [] { return objects.progressWindows.get(); };
+  shell.gdiPlus = [] { return &objects.gdiPlus; };
+  shell.dialogPositions = [] { return &objects.dialogPositions; };
+  SetShellServices(shell);
+}
+
 void DeleteRawFileLock() {
   if (objects.rawFileLock) {
     DeleteCriticalSection(&objects.rawFileLock->section);
@@ -84,6 +102,7 @@ void ModuleAttach() {
                  (version.dwMajorVersion > 4 ||
                   (version.dwMajorVersion == 4 && version.dwMinorVersion != 0)));
   InstallShellServiceTables();
+  ShareWithToolkit();
   InstallToolkitAnswers();
   InstallDialogHelp();
   // Only marks the colour service usable; its platform library is loaded on first use,
@@ -109,6 +128,7 @@ bool StartApplication() {
     }
     objects.dialogBitmap = GdiObject<HBITMAP>(
         LoadDialogBitmap(state.moduleInstance, MAKEINTRESOURCEA(IDB_DIALOG_BITMAP)));
+    objects.progressWindows = std::make_unique<ProgressWindows>();
     objects.created = true;
   }
   state.dialogBitmap = objects.dialogBitmap.Get();
@@ -125,11 +145,15 @@ bool StopApplication() {
     objects.oleResult = E_OUTOFMEMORY;
   }
   if (objects.created) {
+    objects.progressWindows.reset();
     objects.dialogBitmap.Reset();
     state.dialogBitmap = nullptr;
     DeleteRawFileLock();
     objects.created = false;
   }
+  // GDI+ ends with the run, not at the module's unloading, where shutting it down would
+  // wait for its thread under the loader's lock.
+  objects.gdiPlus.Stop();
   RemoveCameraRawServices();
   (void)ReleaseCameraProfiles();
   ReleaseWhiteBalancePresets();

@@ -213,7 +213,7 @@ TransformHandle CurrentImageInputTransform(const OptionsRecord& options, bool tr
   const ColourState& colour = GlobalColourState();
   const StateTransform which =
       transparency ? StateTransform::TransparencyToInternal : StateTransform::ReflectiveToInternal;
-  return colour.transforms[static_cast<int>(which)];
+  return colour.transforms[static_cast<int>(which)].get();
 }
 
 SampleCorrectionEngines ApplicationSampleCorrection(bool transparency) {
@@ -225,7 +225,7 @@ SampleCorrectionEngines ApplicationSampleCorrection(bool transparency) {
   if (IsInputMatchingActive()) {
     const StateTransform which = transparency ? StateTransform::TransparencyToInternal
                                               : StateTransform::ReflectiveToInternal;
-    engines.inputProfileTransform = GlobalColourState().transforms[static_cast<int>(which)];
+    engines.inputProfileTransform = GlobalColourState().transforms[static_cast<int>(which)].get();
   }
   engines.calibration = ApplicationCalibration().lut8.get();
   engines.masks = CurrentChainServices().masks;

@@ -700,8 +700,8 @@ std::unique_ptr<ColourLut3D> PreviewChannelTable() {
     constexpr int kFromPrinter = static_cast<int>(StateTransform::PrinterToInternal);
     settings.colourManagement = state.available;
     settings.outputCmyk = !RgbOutput();
-    if (state.active[kToPrinter]) settings.toOutput = state.transforms[kToPrinter];
-    if (state.active[kFromPrinter]) settings.fromOutput = state.transforms[kFromPrinter];
+    if (state.active[kToPrinter]) settings.toOutput = state.transforms[kToPrinter].get();
+    if (state.active[kFromPrinter]) settings.fromOutput = state.transforms[kFromPrinter].get();
     if (Options().WorkingSpaceGamma > 0) settings.conversionGamma = Options().WorkingSpaceGamma;
     settings.cmykPlates = panel.cmykMask;
     if (RgbOutput() && rgbMaskShown) settings.rgbPlates = panel.rgbMask;

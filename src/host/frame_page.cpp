@@ -504,7 +504,7 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return FALSE;
     case WM_MEASUREITEM:
-      MeasureListComboItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      MeasureListComboItem(page, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
       return TRUE;
     case WM_DRAWITEM:
       DrawListComboItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));

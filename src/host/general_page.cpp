@@ -169,7 +169,7 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       // Arrives before the page initialises: the entry heights follow the frame-set list.
       ScanWindowState().generalPage = page;
       SetComboMeasureReference(GetDlgItem(page, IDC_GENERAL_FRAME_SET));
-      MeasureListComboItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      MeasureListComboItem(page, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
       return TRUE;
     case WM_DRAWITEM:
       DrawListComboItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));

@@ -364,7 +364,8 @@ BOOL InitMainWindow(HWND window, MainWindowSession& g) {
   if (HWND host = HostWindow()) {
     EnableWindow(host, FALSE);
   }
-  LoadDialogPositions(state.preferencesStore, false);
+  if (DialogPositionTable* positions = DialogPositions())
+    LoadDialogPositions(*positions, state.preferencesStore, false);
   MoveToSavedPosition(window, 0);
   g.initialising = true;
   g.sizeChangeGuard = false;
@@ -435,7 +436,7 @@ void OnDestroy(HWND window, MainWindowSession& g) {
   DisconnectFramePreview();
   DisconnectPreview();
   RemoveDialogTooltips(IDD_MAIN_WINDOW, window);
-  DestroyTooltipWindow();
+  DestroyTooltipWindow(window);
   KillTimer(window, IDT_MAIN_HELP_LINE);
   RestoreSubclasses(window, g);
   FreeMainWindowBitmaps();

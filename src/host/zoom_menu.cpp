@@ -96,7 +96,7 @@ LRESULT ZoomButtonMessage(HWND button, UINT message, WPARAM wParam, LPARAM lPara
     UpdateWindow(button);
     // The button's tooltip would cover the menu's entries; while the menu is open the
     // window gives tips no text (also one whose delay runs out meanwhile).
-    HideTooltip();
+    HideTooltip(button);
     SetPopupMenuActive(true);
     const bool chosen = TrackMenuButton(window, IDC_MAIN_ZOOM);
     SetPopupMenuActive(false);

@@ -13,8 +13,8 @@ namespace vq {
 
 class GdiplusCanvas {
  public:
-  // Starts GDI+ when it is not running; the graphics object is made on first use.
-  explicit GdiplusCanvas(HDC dc);
+  // Starts the session when it is not running; the graphics object is made on first use.
+  GdiplusCanvas(GdiPlusSession& session, HDC dc);
   ~GdiplusCanvas();
   GdiplusCanvas(const GdiplusCanvas&) = delete;
   GdiplusCanvas& operator=(const GdiplusCanvas&) = delete;
@@ -34,6 +34,7 @@ class GdiplusCanvas {
 
  private:
   void Keep(int status);
+  GdiPlusSession& session_;
   HDC dc_;
   void* graphics_ = nullptr;  // the flat interface's GpGraphics*
   std::unique_ptr<GdiPlusPen> pen_;
@@ -55,7 +56,7 @@ class RotatedPicture {
 
 // Draws the item's picture turned by its angle about the centre of the clip rectangle (the
 // given rectangle, else the item's frame). False without a context or a picture.
-bool DrawItemRotated(HDC dc, HWND window, const RotatedPicture& item, HBITMAP bitmap = nullptr,
-                     const RECT* rect = nullptr);
+bool DrawItemRotated(GdiPlusSession& session, HDC dc, HWND window, const RotatedPicture& item,
+                     HBITMAP bitmap = nullptr, const RECT* rect = nullptr);
 
 }  // namespace vq

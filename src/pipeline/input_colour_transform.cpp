@@ -13,7 +13,7 @@ int TransformIndex(bool transparency) {
 TransformHandle ActiveTransform(int index) {
   const ColourState& state = GlobalColourState();
   return state.available && state.active[static_cast<std::size_t>(index)]
-             ? state.transforms[static_cast<std::size_t>(index)]
+             ? state.transforms[static_cast<std::size_t>(index)].get()
              : nullptr;
 }
 

@@ -45,7 +45,7 @@ OutputConversionError CheckCmyk(const OutputConversionSetup& setup) {
 TransformHandle CurrentPrinterTransform() {
   const ColourState& state = GlobalColourState();
   constexpr int kToPrinter = static_cast<int>(StateTransform::InternalToPrinter);
-  return state.active[kToPrinter] ? state.transforms[kToPrinter] : nullptr;
+  return state.active[kToPrinter] ? state.transforms[kToPrinter].get() : nullptr;
 }
 
 }  // namespace

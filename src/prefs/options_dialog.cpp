@@ -39,7 +39,8 @@ constexpr int kPositionSlot = 3;
 constexpr std::int32_t kPresetDelete = -1, kPresetSave = -2, kPresetFactory = -3;
 constexpr std::array kTabStrings = {IDS_TAB_GENERAL, IDS_TAB_AUTO, IDS_TAB_CMS, IDS_TAB_SPECIAL};
 
-bool g_dialogRunning = false;  // one options dialog at a time
+// The module's re-entry guard: one options dialog at a time, whichever window asks for it.
+bool g_dialogRunning = false;
 
 // The label of a CMS page item, "&&" shown as "&".
 std::string CmsLabel(HWND cmsPage, int item) {

@@ -472,7 +472,7 @@ INT_PTR OptionsPage::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     case WM_MEASUREITEM:
-      MeasureListComboItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      MeasureListComboItem(window_, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
       return TRUE;
     case WM_NOTIFY:
       if (reinterpret_cast<NMHDR*>(lParam)->code == TTN_NEEDTEXTA)

@@ -16,6 +16,8 @@ constexpr int kLinearSourceBits = 16;
 constexpr double kLinearGamma = 1.0;
 constexpr std::string_view kDngExtension = "dng";
 
+// The cache calls that the camera-raw services install at start and remove at finish, as the
+// reader factory's registration is; readers made on any thread take a copy under the lock.
 std::mutex& CacheLock() {
   static std::mutex lock;
   return lock;
@@ -66,14 +68,19 @@ void SetCameraRawCacheAccess(CameraRawCacheAccess access) {
 
 Status ReaderStatusOf(DngError error) {
   switch (error) {
-    case DngError::None: return Status::Ok();
-    case DngError::TooLarge: return kNotEnoughMemory;
-    case DngError::UnsupportedDepth: return kUnsupportedBitsPerPixel;
-    case DngError::Cancelled: return Status(StatusCode::Cancelled);
+    case DngError::None:
+      return Status::Ok();
+    case DngError::TooLarge:
+      return kNotEnoughMemory;
+    case DngError::UnsupportedDepth:
+      return kUnsupportedBitsPerPixel;
+    case DngError::Cancelled:
+      return Status(StatusCode::Cancelled);
     case DngError::NotDng:
     case DngError::NoRawImage:
     case DngError::Unsupported:
-    case DngError::Damaged: break;
+    case DngError::Damaged:
+      break;
   }
   return kGeneralDataError;
 }
@@ -94,9 +101,11 @@ Status CameraRawReader::ParseHeader(ImageInfo& info) {
   info.originGamma = kLinearGamma;
   SetSourceBits(kLinearSourceBits);
   // The first directory is an ordinary TIFF one: make, model, orientation, EXIF.
-  (void)exif_.ReadTiffStream([this](std::uint64_t offset, std::span<std::uint8_t> dest) {
-    return Source().ReadExact(offset, dest);
-  }, Source().Size());
+  (void)exif_.ReadTiffStream(
+      [this](std::uint64_t offset, std::span<std::uint8_t> dest) {
+        return Source().ReadExact(offset, dest);
+      },
+      Source().Size());
   // The lines come upright, so whoever reads the tag must not turn them again.
   if (exif_.Has(ExifDirectory::Main, kOrientationTag)) {
     const std::uint16_t upright = static_cast<std::uint16_t>(RawOrientation::Normal);
@@ -148,8 +157,7 @@ Status CameraRawReader::DecodeRow(std::uint32_t row, std::span<std::uint16_t> pl
   const bool swapped = OrientationSwapsAxes(image_.orientation);
   const std::size_t width = swapped ? image_.height : image_.width;
   const std::size_t height = swapped ? image_.width : image_.height;
-  if (!decoded_ || row >= height || planar.size() < width * kRgbPlanes)
-    return kGeneralDataError;
+  if (!decoded_ || row >= height || planar.size() < width * kRgbPlanes) return kGeneralDataError;
   const StoredRowWalk walk = UprightRowWalk(image_.orientation, row, image_.width, image_.height);
   SplitPlanes(image_.rgb.data() + walk.first * kRgbPlanes, walk.step, width, planar);
   return Status::Ok();

@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <exception>
-#include <mutex>
 #include <string>
+#include <string_view>
 
 #include "core/raw_cache.h"
 #include "raw/camera_raw_reader.h"
@@ -13,20 +13,6 @@
 
 namespace vq {
 namespace {
-
-std::mutex& CheckLock() {
-  static std::mutex lock;
-  return lock;
-}
-CameraProfileCheck& Check() {
-  static CameraProfileCheck check;
-  return check;
-}
-
-bool ProfileApplies(std::string_view make, std::string_view model) {
-  const std::lock_guard guard(CheckLock());
-  return Check() && Check()(make, model);
-}
 
 // The cache keys entries by paths in the platform's narrow characters; a name that has
 // none simply goes uncached.
@@ -55,13 +41,12 @@ void StoreEntry(const std::filesystem::path& source, const RawImage& image) {
     return;
   const RawSourceStamp stamp = StampOfSource(source);
   (void)WriteRawCacheFile(std::filesystem::path(cachePath), image,
-                          ProfileApplies(image.make, image.model), stamp.size, stamp.time);
+                          CameraProfileApplies(image.make, image.model), stamp.size, stamp.time);
 }
 
 }  // namespace
 
 void InstallCameraRawServices() {
-  SetCameraProfileCheck(CameraProfileApplies);
   InstallCameraRawReader();
   SetCameraRawCacheAccess({LoadEntry, StoreEntry});
 }
@@ -69,7 +54,6 @@ void InstallCameraRawServices() {
 void RemoveCameraRawServices() {
   SetCameraRawCacheAccess({});
   RemoveCameraRawReader();
-  SetCameraProfileCheck({});
 }
 
 bool RawFileCameraProfileApplies(const std::string& path, bool workerVariant, bool& applies) {
@@ -78,14 +62,10 @@ bool RawFileCameraProfileApplies(const std::string& path, bool workerVariant, bo
                                        ? GetRawFileInfoScaled(std::filesystem::path(path), &info)
                                        : GetRawFileInfo(std::filesystem::path(path), &info);
   if (result != RawFileInfoResult::Identified) return false;
-  applies = ProfileApplies(std::string_view(info.make, strnlen(info.make, sizeof info.make)),
+  applies =
+      CameraProfileApplies(std::string_view(info.make, strnlen(info.make, sizeof info.make)),
                            std::string_view(info.model, strnlen(info.model, sizeof info.model)));
   return true;
-}
-
-void SetCameraProfileCheck(CameraProfileCheck check) {
-  const std::lock_guard guard(CheckLock());
-  Check() = std::move(check);
 }
 
 }  // namespace vq

@@ -11,6 +11,10 @@ namespace {
 
 constexpr std::size_t kHeaderValueCount = 5;
 
+// The application's development engine with its camera profiles and white-balance presets:
+// made by the start call, released by the finish, and read by the preview, the output and the
+// light table's threads alike (hence the lock). One per module, as the start-to-finish
+// application objects are.
 struct DevelopSession {
   std::mutex lock;
   WhiteBalancePresets presets;

@@ -1,10 +1,12 @@
 #include "raw/navigator_panel.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/module_instance.h"
 #include "raw/picture_settings_host.h"
+#include "raw/picture_settings_window.h"
 #include "raw/resource_ids.h"
 #include "ui/gdi_handles.h"
 
@@ -13,14 +15,22 @@ namespace {
 
 constexpr int kBitsPerPixel = 24;
 
+// What the page keeps while it is shown, in its picture control's GWLP_USERDATA: the bitmap
+// that the control shows (a static control does not own it).
 struct NavigatorPage {
-  HWND picture = nullptr;
   GdiObject<HBITMAP> bitmap;
 };
 
-NavigatorPage& Page() {
-  static NavigatorPage page;
-  return page;
+// The shown page's picture control in the picture-settings window, or null.
+HWND ShownPicture() {
+  const HWND window = PictureSettingsWindow();
+  return window != nullptr ? GetDlgItem(window, IDC_PICTURE_NAVIGATOR_PICTURE) : nullptr;
+}
+
+NavigatorPage* PageOf(HWND picture) {
+  return picture != nullptr
+             ? reinterpret_cast<NavigatorPage*>(GetWindowLongPtrA(picture, GWLP_USERDATA))
+             : nullptr;
 }
 
 RECT PictureArea(HWND window) {
@@ -53,36 +63,41 @@ GdiObject<HBITMAP> BitmapOf(int width, int height, const std::vector<std::uint8_
 }  // namespace
 
 void ShowNavigatorPanel(HWND window) {
-  NavigatorPage& page = Page();
-  if (window == nullptr || page.picture != nullptr) {
+  if (window == nullptr || GetDlgItem(window, IDC_PICTURE_NAVIGATOR_PICTURE) != nullptr) {
     return;
   }
   const RECT r = PictureArea(window);
-  page.picture =
+  const HWND picture =
       CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BITMAP | SS_CENTERIMAGE, r.left,
                       r.top, r.right - r.left, r.bottom - r.top, window,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PICTURE_NAVIGATOR_PICTURE)),
                       ModuleInstance(), nullptr);
+  if (picture == nullptr) {
+    return;
+  }
+  SetWindowLongPtrA(picture, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new NavigatorPage));
   RefreshNavigatorPanel();
 }
 
 void CloseNavigatorPanel() {
-  NavigatorPage& page = Page();
-  if (page.picture != nullptr) {
-    DestroyWindow(page.picture);
-    page.picture = nullptr;
+  const HWND picture = ShownPicture();
+  if (picture == nullptr) {
+    return;
   }
-  page.bitmap.Reset();
+  const std::unique_ptr<NavigatorPage> page(PageOf(picture));
+  SetWindowLongPtrA(picture, GWLP_USERDATA, 0);
+  DestroyWindow(picture);
 }
 
 void RefreshNavigatorPanel() {
-  NavigatorPage& page = Page();
+  const HWND picture = ShownPicture();
+  NavigatorPage* page = PageOf(picture);
   const PictureSettingsHost& host = PictureSettingsHostOf();
-  if (page.picture == nullptr || !host.renderNavigator) {
+  if (page == nullptr || !host.renderNavigator) {
     return;
   }
   RECT r{};
-  GetClientRect(page.picture, &r);
+  GetClientRect(picture, &r);
   std::vector<std::uint8_t> rows;
   if (r.right <= 0 || r.bottom <= 0 || !host.renderNavigator(r.right, r.bottom, rows)) {
     return;
@@ -91,10 +106,13 @@ void RefreshNavigatorPanel() {
   if (!bitmap) {
     return;
   }
-  SendMessageA(page.picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.Get()));
-  page.bitmap = std::move(bitmap);
+  SendMessageA(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.Get()));
+  page->bitmap = std::move(bitmap);
 }
 
-HBITMAP GetNavigatorBitmap() { return Page().bitmap.Get(); }
+HBITMAP GetNavigatorBitmap() {
+  const NavigatorPage* page = PageOf(ShownPicture());
+  return page != nullptr ? page->bitmap.Get() : nullptr;
+}
 
 }  // namespace vq

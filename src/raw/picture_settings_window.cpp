@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/module_instance.h"
@@ -73,15 +74,30 @@ constexpr std::array<int, 4> kOtherDevelopItems = {IDC_PICTURE_WHITE_BALANCE,
                                                    IDC_PICTURE_CHART_PICK, IDC_PICTURE_RESET,
                                                    IDC_PICTURE_DEVELOP_GROUP};
 
+// What one picture-settings window keeps while it exists, in its DWLP_USER.
 struct PictureWindow {
-  HWND window = nullptr;
   int writing = 0;  // controls are being filled: their notices are not edits
+};
+
+PictureWindow* WindowState(HWND window) {
+  return reinterpret_cast<PictureWindow*>(GetWindowLongPtrA(window, DWLP_USER));
+}
+
+bool Writing(HWND window) {
+  const PictureWindow* state = WindowState(window);
+  return state != nullptr && state->writing > 0;
+}
+
+// The module's one picture-settings window, which the shell looks up while it exists, and the
+// lock that the pixel-cloning tool sets whether or not the window is open.
+struct PictureSettingsTool {
+  HWND window = nullptr;
   bool locked = false;
 };
 
-PictureWindow& State() {
-  static PictureWindow state;
-  return state;
+PictureSettingsTool& Tool() {
+  static PictureSettingsTool tool;
+  return tool;
 }
 
 bool IsRaw() {
@@ -201,7 +217,7 @@ void FillWhiteBalanceList(HWND window) {
 }
 
 void EnableControls(HWND window) {
-  PictureWindow& st = State();
+  const PictureSettingsTool& st = Tool();
   const bool raw = IsRaw();
   const bool frame = ReadFrame().has_value();
   for (const SliderRow& row : kSliders) {
@@ -217,7 +233,7 @@ void EnableControls(HWND window) {
 }
 
 void FillControls(HWND window) {
-  PictureWindow& st = State();
+  PictureWindow& st = *WindowState(window);
   ++st.writing;
   RawDevelopSettings s{};
   GetRawDevelopSettings(&s);
@@ -379,7 +395,7 @@ void OnReset(HWND window) {
 }
 
 void OnCommand(HWND window, int item, int code) {
-  if (State().writing > 0) return;
+  if (Writing(window)) return;
   switch (item) {
     case IDC_PICTURE_WHITE_BALANCE:
       if (code == CBN_SELCHANGE) OnWhiteBalance(window);
@@ -417,11 +433,15 @@ void OnInit(HWND window) {
 INT_PTR Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      State().window = window;
+      // The window takes its state over from the opener.
+      SetWindowLongPtrA(window, DWLP_USER,
+                        reinterpret_cast<LONG_PTR>(
+                            reinterpret_cast<std::unique_ptr<PictureWindow>*>(lParam)->release()));
+      Tool().window = window;
       OnInit(window);
       return TRUE;
     case WM_HSCROLL:
-      if (State().writing == 0 && lParam != 0) OnScroll(window, reinterpret_cast<HWND>(lParam));
+      if (!Writing(window) && lParam != 0) OnScroll(window, reinterpret_cast<HWND>(lParam));
       return TRUE;
     case WM_COMMAND:
       if (wParam == kLeaveBasicModeCommand) {
@@ -462,8 +482,12 @@ INT_PTR Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       KillTimer(window, kHelpLineTimer);
       CloseNavigatorPanel();
       RemoveDialogTooltips(IDD_PICTURE_SETTINGS, window);
-      State().window = nullptr;
+      Tool().window = nullptr;
       return TRUE;
+    case WM_NCDESTROY:
+      delete WindowState(window);
+      SetWindowLongPtrA(window, DWLP_USER, 0);
+      return FALSE;
     default:
       return FALSE;
   }
@@ -472,13 +496,14 @@ INT_PTR Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void OpenPictureSettingsDialog(HWND owner) {
-  PictureWindow& st = State();
+  PictureSettingsTool& st = Tool();
   if (st.window == nullptr) {
     // Opened from the start as well as from commands: its controls take the visual styles
     // either way.
     const VisualStyleScope styles;
+    auto state = std::make_unique<PictureWindow>();
     CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_PICTURE_SETTINGS), owner,
-                       DialogProc<"PictureSettingsProc", Handle>, 0);
+                       DialogProc<"PictureSettingsProc", Handle>, reinterpret_cast<LPARAM>(&state));
   }
   if (st.window != nullptr) {
     ShowWindow(st.window, SW_SHOWNA);
@@ -486,22 +511,22 @@ void OpenPictureSettingsDialog(HWND owner) {
 }
 
 void ClosePictureSettingsDialog() {
-  if (State().window != nullptr) {
-    DestroyWindow(State().window);
+  if (Tool().window != nullptr) {
+    DestroyWindow(Tool().window);
   }
 }
 
-HWND PictureSettingsWindow() { return State().window; }
+HWND PictureSettingsWindow() { return Tool().window; }
 
 void UpdatePictureSettingsDialog() {
-  if (State().window != nullptr) {
-    FillControls(State().window);
+  if (Tool().window != nullptr) {
+    FillControls(Tool().window);
     InvalidatePictureSettingsPreview();
   }
 }
 
 void LayoutPictureSettingsControls(HWND owner) {
-  const HWND window = State().window;
+  const HWND window = Tool().window;
   if (window != nullptr && (owner == nullptr || GetWindow(window, GW_OWNER) == owner)) {
     FillWhiteBalanceList(window);
     FillControls(window);
@@ -509,23 +534,23 @@ void LayoutPictureSettingsControls(HWND owner) {
 }
 
 void InvalidatePictureSettingsPreview() {
-  if (State().window != nullptr) {
-    InvalidateRect(GetDlgItem(State().window, IDC_PICTURE_HISTOGRAM), nullptr, FALSE);
+  if (Tool().window != nullptr) {
+    InvalidateRect(GetDlgItem(Tool().window, IDC_PICTURE_HISTOGRAM), nullptr, FALSE);
   }
 }
 
 void LockPictureSettingsItem() {
-  State().locked = true;
-  if (State().window != nullptr) {
-    EnableWindow(State().window, TRUE);
-    EnableControls(State().window);
+  Tool().locked = true;
+  if (Tool().window != nullptr) {
+    EnableWindow(Tool().window, TRUE);
+    EnableControls(Tool().window);
   }
 }
 
 void UnlockPictureSettingsItem() {
-  State().locked = false;
-  if (State().window != nullptr) {
-    EnableControls(State().window);
+  Tool().locked = false;
+  if (Tool().window != nullptr) {
+    EnableControls(Tool().window);
   }
 }
 

@@ -8,6 +8,8 @@
 namespace vq {
 namespace {
 
+// The decoder's abort flag is the module's: whoever stops a decoding thread from outside (the
+// zoom preview's and the cache builder's owners) raises it without knowing which decoding runs.
 std::atomic<bool>& AbortFlag() {
   static std::atomic<bool> flag{false};
   return flag;
@@ -27,10 +29,11 @@ RawCacheResult DecodeRawFileToCache(const std::filesystem::path& rawPath,
   };
   const std::unique_ptr<ByteSource> source = ByteSource::OpenFile(rawPath);
   RawImage image;
-  const DngError e = source ? DecodeDng(*source, image, [&](double fraction) {
-    if (control.progress) control.progress(fraction);
-    return !stop();
-  })
+  const DngError e = source ? DecodeDng(*source, image,
+                                        [&](double fraction) {
+                                          if (control.progress) control.progress(fraction);
+                                          return !stop();
+                                        })
                             : DngError::NotDng;
   if (error != nullptr) *error = e;
   if (e == DngError::Cancelled) return RawCacheResult::Cancelled;

@@ -10,8 +10,9 @@ namespace {
 
 constexpr COLORREF kUnusedBrushColour = RGB(0, 0xFF, 0);  // pattern brushes ignore it
 
-// The brushes are the module's, made at attach and destroyed at detach; each brush is given
-// back before the bitmap it paints with (members go in reverse order).
+// The brushes are the module's: made when a frame outline is first drawn (GDI is not called
+// under the loader's lock at attach) and destroyed at detach. Each brush is given back before
+// the bitmap it paints with (members go in reverse order).
 struct PatternBrushes {
   std::array<GdiObject<HBITMAP>, kAntsPatternCount> bitmaps;
   std::array<GdiObject<HBRUSH>, kAntsPatternCount> brushes;

@@ -1,20 +1,18 @@
 #include "ui/alerts.h"
 
-#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
 #include "ui/module_resources.h"
+#include "ui/shell_services.h"
 
 namespace vq {
 namespace {
 
-std::int16_t g_suppressed = 0;
-
 constexpr int kAlertTextCapacity = 256;  // 255 characters and the terminator
 
 int ShowBox(HWND owner, const char* caption, const char* text, bool yesNo) {
-  if (g_suppressed != 0) return 0;
+  if (Shell().answerAlert) return Shell().answerAlert(caption, text, yesNo);
   if (!owner) owner = GetActiveWindow();
   const UINT buttons = yesNo ? MB_YESNO : MB_OK;
   return MessageBoxA(owner, text, caption, buttons | MB_ICONERROR);
@@ -22,14 +20,7 @@ int ShowBox(HWND owner, const char* caption, const char* text, bool yesNo) {
 
 }  // namespace
 
-void SuppressAlerts(bool raise) {
-  g_suppressed = static_cast<std::int16_t>(g_suppressed + (raise ? 1 : -1));
-}
-
-bool AlertsSuppressed() { return g_suppressed != 0; }
-
 int ShowAlert(HMODULE module, int captionId, int textId, bool yesNo, HWND owner) {
-  if (g_suppressed != 0) return 0;
   char caption[kAlertTextCapacity];
   char text[kAlertTextCapacity];
   LoadResourceText(module, captionId, caption, kAlertTextCapacity);
@@ -39,7 +30,6 @@ int ShowAlert(HMODULE module, int captionId, int textId, bool yesNo, HWND owner)
 
 int ShowComposedAlert(HMODULE module, int captionId, int textId1, int textId2, int textId3,
                       int textId4) {
-  if (g_suppressed != 0) return 0;
   char caption[kAlertTextCapacity];
   LoadResourceText(module, captionId, caption, kAlertTextCapacity);
   // The parts are joined into one buffer; what would not fit is cut.
@@ -53,7 +43,6 @@ int ShowComposedAlert(HMODULE module, int captionId, int textId1, int textId2, i
 }
 
 int ShowTextAlert(HMODULE module, int captionId, const char* text, bool yesNo) {
-  if (g_suppressed != 0) return 0;
   char caption[kAlertTextCapacity];
   char message[kAlertTextCapacity] = {};
   LoadResourceText(module, captionId, caption, kAlertTextCapacity);

@@ -1,14 +1,10 @@
 #pragma once
-// Message boxes built from string-table ids. Alerts are silent while the suppression count
-// is raised; they then return 0. Otherwise the result is the box's answer: IDOK, IDYES or
-// IDNO. The owner defaults to the active window.
+// Message boxes built from string-table ids. The result is the box's answer: IDOK, IDYES or
+// IDNO. The owner defaults to the active window. Where the shell services name an answer
+// (a test's seam), it takes the caption and text and answers in place of the box.
 #include <windows.h>
 
 namespace vq {
-
-// Raises (true) or lowers (false) the suppression count.
-void SuppressAlerts(bool raise);
-[[nodiscard]] bool AlertsSuppressed();
 
 int ShowAlert(HMODULE module, int captionId, int textId, bool yesNo, HWND owner);
 // Joins the texts of the non-zero ids, cut at 255 characters in all.

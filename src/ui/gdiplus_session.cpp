@@ -4,8 +4,6 @@
 // objidl.h first: the GDI+ headers need the stream interfaces.
 #include <gdiplus.h>
 
-#include <memory>
-
 #include "core/system_library.h"
 
 namespace vq {
@@ -16,40 +14,42 @@ using ShutdownFn = decltype(&Gdiplus::GdiplusShutdown);
 using CreatePenFn = decltype(&Gdiplus::DllExports::GdipCreatePen1);
 using DeletePenFn = decltype(&Gdiplus::DllExports::GdipDeletePen);
 
-struct Session {
-  SystemLibrary library{"gdiplus.dll"};
-  ULONG_PTR token = 0;
-};
-std::unique_ptr<Session> session;
-
 }  // namespace
 
-bool StartGdiPlus() {
-  if (session) return true;
-  auto started = std::make_unique<Session>();
-  const auto startup = started->library.Find<StartupFn>("GdiplusStartup");
+struct GdiPlusSession::Library {
+  SystemLibrary module{"gdiplus.dll"};
+  ULONG_PTR token = 0;
+};
+
+GdiPlusSession::GdiPlusSession() = default;
+
+GdiPlusSession::~GdiPlusSession() { Stop(); }
+
+bool GdiPlusSession::Start() {
+  if (library_) return true;
+  auto started = std::make_unique<Library>();
+  const auto startup = started->module.Find<StartupFn>("GdiplusStartup");
   if (!startup) return false;
   const Gdiplus::GdiplusStartupInput input(nullptr, FALSE, FALSE);
   if (startup(&started->token, &input, nullptr) != Gdiplus::Ok) return false;
-  session = std::move(started);
+  library_ = std::move(started);
   return true;
 }
 
-bool GdiPlusStarted() { return session != nullptr; }
-
-void StopGdiPlus() {
-  if (!session) return;
-  if (const auto shutdown = session->library.Find<ShutdownFn>("GdiplusShutdown"))
-    shutdown(session->token);
-  session.reset();
+void GdiPlusSession::Stop() {
+  if (!library_) return;
+  if (const auto shutdown = library_->module.Find<ShutdownFn>("GdiplusShutdown"))
+    shutdown(library_->token);
+  library_.reset();
 }
 
-FARPROC FindGdiPlusProc(const char* name) {
-  return session ? GetProcAddress(session->library.Module(), name) : nullptr;
+FARPROC GdiPlusSession::FindProc(const char* name) const {
+  return library_ ? GetProcAddress(library_->module.Module(), name) : nullptr;
 }
 
-GdiPlusPen::GdiPlusPen(std::uint32_t argb, float width) {
-  if (const auto create = FindGdiPlus<CreatePenFn>("GdipCreatePen1")) {
+GdiPlusPen::GdiPlusPen(const GdiPlusSession& session, std::uint32_t argb, float width)
+    : session_(session) {
+  if (const auto create = session_.Find<CreatePenFn>("GdipCreatePen1")) {
     Gdiplus::GpPen* pen = nullptr;
     if (create(argb, width, Gdiplus::UnitWorld, &pen) == Gdiplus::Ok) pen_ = pen;
   }
@@ -57,7 +57,7 @@ GdiPlusPen::GdiPlusPen(std::uint32_t argb, float width) {
 
 GdiPlusPen::~GdiPlusPen() {
   if (!pen_) return;
-  if (const auto destroy = FindGdiPlus<DeletePenFn>("GdipDeletePen"))
+  if (const auto destroy = session_.Find<DeletePenFn>("GdipDeletePen"))
     destroy(static_cast<Gdiplus::GpPen*>(pen_));
 }
 

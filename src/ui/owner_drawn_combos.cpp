@@ -8,6 +8,7 @@
 #include "ui/bitmap_drawing.h"
 #include "ui/gdi_handles.h"
 #include "ui/resource_ids.h"
+#include "ui/shell_services.h"
 
 namespace vq {
 
@@ -15,7 +16,25 @@ namespace {
 
 using namespace ListComboBits;
 
-HWND g_reference = nullptr;
+// The window the pages share keeps the reference combo under this name.
+constexpr const char* kReferenceProperty = "Vornaquill.ComboReference";
+constexpr int kOwnerChainLimit = 32;  // windows nest far less deeply; guards against a loop
+
+HWND MainWindow() { return Shell().mainWindow ? Shell().mainWindow() : nullptr; }
+
+// The reference named on the window, on a parent or owner of it, or else on the main window;
+// null when it has gone.
+HWND ReferenceFor(HWND window) {
+  HWND reference = nullptr;
+  for (int depth = 0; window != nullptr && reference == nullptr && depth < kOwnerChainLimit;
+       ++depth) {
+    reference = static_cast<HWND>(GetPropA(window, kReferenceProperty));
+    window = GetParent(window);
+  }
+  if (reference == nullptr && MainWindow() != nullptr)
+    reference = static_cast<HWND>(GetPropA(MainWindow(), kReferenceProperty));
+  return reference != nullptr && IsWindow(reference) ? reference : nullptr;
+}
 
 constexpr UINT kDefaultEntryHeight = 12;
 constexpr UINT kIconEntryHeight = 16;
@@ -33,9 +52,9 @@ UINT DefaultEntryHeight() {
   return std::max<UINT>(kDefaultEntryHeight, static_cast<UINT>(tm.tmHeight + 2));
 }
 
-UINT ReferenceHeight(int index, UINT fallback) {
-  if (g_reference == nullptr || !IsWindow(g_reference)) return DefaultEntryHeight();
-  const LRESULT h = SendMessageA(g_reference, CB_GETITEMHEIGHT, static_cast<WPARAM>(index), 0);
+UINT ReferenceHeight(HWND reference, int index, UINT fallback) {
+  if (reference == nullptr) return DefaultEntryHeight();
+  const LRESULT h = SendMessageA(reference, CB_GETITEMHEIGHT, static_cast<WPARAM>(index), 0);
   return h > 0 ? static_cast<UINT>(h) : fallback;
 }
 
@@ -157,19 +176,25 @@ bool IsSeparator(std::uint32_t flags) {
 
 }  // namespace
 
-void SetComboMeasureReference(HWND combo) { g_reference = combo; }
-
-void MeasureListComboItem(MEASUREITEMSTRUCT* measure) {
-  measure->itemHeight = ReferenceHeight(static_cast<int>(measure->itemID), measure->itemHeight);
+void SetComboMeasureReference(HWND combo) {
+  HWND keeper = MainWindow() != nullptr ? MainWindow() : GetAncestor(combo, GA_ROOT);
+  if (keeper != nullptr) SetPropA(keeper, kReferenceProperty, combo);
 }
 
-void MeasureIconComboItem(MEASUREITEMSTRUCT* measure) {
+void MeasureListComboItem(HWND window, MEASUREITEMSTRUCT* measure) {
+  measure->itemHeight =
+      ReferenceHeight(ReferenceFor(window), static_cast<int>(measure->itemID), measure->itemHeight);
+}
+
+void MeasureIconComboItem(HWND window, MEASUREITEMSTRUCT* measure) {
   const bool editField = measure->itemID == static_cast<UINT>(-1);
-  if (g_reference == nullptr || !IsWindow(g_reference))
+  HWND reference = ReferenceFor(window);
+  if (reference == nullptr)
     measure->itemHeight =
         editField ? DefaultEntryHeight() : std::max(kIconEntryHeight, DefaultEntryHeight());
   else
-    measure->itemHeight = editField ? ReferenceHeight(-1, measure->itemHeight) : kIconEntryHeight;
+    measure->itemHeight =
+        editField ? ReferenceHeight(reference, -1, measure->itemHeight) : kIconEntryHeight;
 }
 
 void DrawListComboItem(const DRAWITEMSTRUCT* draw) {

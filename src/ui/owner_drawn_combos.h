@@ -32,12 +32,14 @@ struct IconComboItem {
 };
 
 // Entry heights follow a reference combo (the source page's list of frame sets) when the
-// shell names one; 12 pixels otherwise.
+// shell names one; 12 pixels otherwise. The main window keeps the reference for every page
+// of the run (without one, the combo's own top-level window keeps it for its pages).
 void SetComboMeasureReference(HWND combo);
 
-void MeasureListComboItem(MEASUREITEMSTRUCT* measure);
+// `window` is the one whose item is measured: the reference is looked for from it.
+void MeasureListComboItem(HWND window, MEASUREITEMSTRUCT* measure);
 void DrawListComboItem(const DRAWITEMSTRUCT* draw);
-void MeasureIconComboItem(MEASUREITEMSTRUCT* measure);
+void MeasureIconComboItem(HWND window, MEASUREITEMSTRUCT* measure);
 void DrawIconComboItem(const DRAWITEMSTRUCT* draw);
 
 }  // namespace vq

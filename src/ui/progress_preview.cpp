@@ -57,17 +57,6 @@ struct PreviewLevel {
   bool firstBand = true;
 };
 
-struct PreviewLevels {
-  PreviewLevel levels[kMaxPreviewLevels];
-  int count = 0;
-  int ignored = 0;
-};
-
-PreviewLevels& Levels() {
-  static PreviewLevels levels;
-  return levels;
-}
-
 HWND PreviewItem() {
   HWND window = ProgressWindow();
   return window ? GetDlgItem(window, IDC_PROGRESS_PREVIEW) : nullptr;
@@ -214,9 +203,18 @@ PackedDib Oriented(const PackedDib& picture, const PictureOrientation& o) {
 
 }  // namespace
 
-int BeginProgressPreview(std::int32_t width, std::int32_t height, bool sideways, bool wantSamples,
-                         std::int64_t minimumPixels, std::int64_t sampleBudget) {
-  PreviewLevels& all = Levels();
+struct ProgressPreview::Levels {
+  PreviewLevel levels[kMaxPreviewLevels];
+  int count = 0;
+  int ignored = 0;
+};
+
+ProgressPreview::ProgressPreview() : levels_(std::make_unique<Levels>()) {}
+ProgressPreview::~ProgressPreview() = default;
+
+int ProgressPreview::Begin(std::int32_t width, std::int32_t height, bool sideways, bool wantSamples,
+                           std::int64_t minimumPixels, std::int64_t sampleBudget) {
+  Levels& all = *levels_;
   if (all.count >= kMaxPreviewLevels) {
     ++all.ignored;
     return 0;
@@ -252,8 +250,8 @@ int BeginProgressPreview(std::int32_t width, std::int32_t height, bool sideways,
   return 0;
 }
 
-void DrawProgressPreview(const ProgressPreviewBand& band) {
-  PreviewLevels& all = Levels();
+void ProgressPreview::Draw(const ProgressPreviewBand& band) {
+  Levels& all = *levels_;
   if (all.count == 0 || band.rows == nullptr || band.rowCount <= 0) return;
   PreviewLevel& level = all.levels[all.count - 1];
   HWND item = PreviewItem();
@@ -280,9 +278,9 @@ void DrawProgressPreview(const ProgressPreviewBand& band) {
   if (added) ShowPicture(level, band);
 }
 
-void EndProgressPreview(ProgressPreviewPictures* pictures, bool redraw,
-                        const PictureOrientation& orientation) {
-  PreviewLevels& all = Levels();
+void ProgressPreview::End(ProgressPreviewPictures* pictures, bool redraw,
+                          const PictureOrientation& orientation) {
+  Levels& all = *levels_;
   if (all.ignored > 0) {
     --all.ignored;
     return;
@@ -306,8 +304,8 @@ void EndProgressPreview(ProgressPreviewPictures* pictures, bool redraw,
   }
 }
 
-ProgressPreviewSizes CurrentProgressPreviewSizes() {
-  const PreviewLevels& all = Levels();
+ProgressPreviewSizes ProgressPreview::Sizes() const {
+  const Levels& all = *levels_;
   if (all.count == 0) return {};
   const PreviewLevel& level = all.levels[all.count - 1];
   return {level.display.width, level.display.height,

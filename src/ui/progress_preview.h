@@ -1,8 +1,9 @@
 #pragma once
 // The small picture in the progress window that grows band by band while an image is
 // processed, with an optional buffer of the samples at a reduced size. Levels nest like the
-// progress window's own.
+// progress window's own; the caller that draws them holds them.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ui/packed_dib.h"
@@ -14,11 +15,6 @@ enum class PreviewSampleFormat : int { Bilevel = 0, Grey8 = 1, Grey16 = 2, Rgb8 
 enum class PreviewChannelLayout : int { Rgb = 0, Grb = 1, Grey = 5 };
 
 inline constexpr int kProgressPreviewNoMemory = -109;
-
-// 0, or kProgressPreviewNoMemory when the picture cannot be made.
-[[nodiscard]] int BeginProgressPreview(std::int32_t width, std::int32_t height, bool sideways,
-                                       bool wantSamples, std::int64_t minimumPixels,
-                                       std::int64_t sampleBudget);
 
 // Rows hold their channels one after another; 16-bit samples are little-endian.
 struct ProgressPreviewBand {
@@ -36,10 +32,7 @@ struct ProgressPreviewBand {
   // by the sample's high byte) so that they are not all dark; null shows the high byte.
   const std::uint8_t* highBitTable = nullptr;
 };
-void DrawProgressPreview(const ProgressPreviewBand& band);
 
-// Hands out the collected pictures when asked (the display picture mirrored, flipped and
-// turned a quarter clockwise as asked), frees the level and pops it.
 struct ProgressPreviewPictures {
   std::vector<std::uint8_t> samples;  // interleaved, at the sample buffer's size
   std::int32_t sampleWidth = 0;
@@ -51,13 +44,33 @@ struct PictureOrientation {
   bool flip = false;
   bool quarterTurn = false;
 };
-void EndProgressPreview(ProgressPreviewPictures* pictures, bool redraw,
-                        const PictureOrientation& orientation = {});
 
-// The sizes the current level's pictures got (0 without a level).
 struct ProgressPreviewSizes {
   std::int32_t displayWidth = 0, displayHeight = 0, sampleWidth = 0, sampleHeight = 0, factor = 0;
 };
-[[nodiscard]] ProgressPreviewSizes CurrentProgressPreviewSizes();
+
+// The nested levels of pictures one operation draws into the run's progress window.
+class ProgressPreview {
+ public:
+  ProgressPreview();
+  ~ProgressPreview();
+  ProgressPreview(const ProgressPreview&) = delete;
+  ProgressPreview& operator=(const ProgressPreview&) = delete;
+
+  // Pushes a level; 0, or kProgressPreviewNoMemory when the picture cannot be made.
+  [[nodiscard]] int Begin(std::int32_t width, std::int32_t height, bool sideways, bool wantSamples,
+                          std::int64_t minimumPixels, std::int64_t sampleBudget);
+  void Draw(const ProgressPreviewBand& band);
+  // Hands out the collected pictures when asked (the display picture mirrored, flipped and
+  // turned a quarter clockwise as asked), frees the level and pops it.
+  void End(ProgressPreviewPictures* pictures, bool redraw,
+           const PictureOrientation& orientation = {});
+  // The sizes the current level's pictures got (0 without a level).
+  [[nodiscard]] ProgressPreviewSizes Sizes() const;
+
+ private:
+  struct Levels;
+  std::unique_ptr<Levels> levels_;
+};
 
 }  // namespace vq

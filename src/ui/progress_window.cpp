@@ -14,6 +14,7 @@
 #include "core/platform_rect.h"
 #include "core/win32_callbacks.h"
 #include "ui/dialog_items.h"
+#include "ui/dialog_state.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
 #include "ui/shell_services.h"
@@ -77,10 +78,7 @@ struct WaitState {
   WaitLevel levels[kProgressMaxLevels];
 };
 
-ProgressState g_progress;
-WaitState g_wait;
-
-Level& CurrentLevel() { return g_progress.levels[g_progress.level - 1]; }
+Level& CurrentLevel(ProgressState& p) { return p.levels[p.level - 1]; }
 
 // The text a level's id stands for.
 void LevelText(std::int32_t textId, const char* literal, char* out) {
@@ -119,13 +117,13 @@ void ShowFullLayoutItems(HWND window, bool show) {
     ShowWindow(GetDlgItem(window, id), show ? SW_SHOW : SW_HIDE);
 }
 
-void CentreAndRedraw(HWND window) {
-  CenterOnParent(window, g_progress.owner);
+void CentreAndRedraw(const ProgressState& p, HWND window) {
+  CenterOnParent(window, p.owner);
   if (Shell().updateOwnWindows) Shell().updateOwnWindows();
   UpdateWindow(window);
 }
 
-void ApplyCompactLayout(HWND window) {
+void ApplyCompactLayout(const ProgressState& p, HWND window) {
   ShowFullLayoutItems(window, false);
   RECT bar = ItemRectInClient(window, IDC_PROGRESS_BAR);
   RECT text = ItemRectInClient(window, IDC_PROGRESS_TEXT);
@@ -149,23 +147,23 @@ void ApplyCompactLayout(HWND window) {
   const LONG width = RectWidth(outer) - client.right + cancel.right + kCompactMargin;
   const LONG height = RectHeight(outer) - client.bottom + cancel.bottom + kCompactMargin;
   SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  CentreAndRedraw(window);
+  CentreAndRedraw(p, window);
 }
 
-void RestoreLayout(HWND window, const Layout& layout, bool compact) {
+void RestoreLayout(const ProgressState& p, HWND window, const Layout& layout, bool compact) {
   PlaceItem(window, IDC_PROGRESS_BAR, layout.bar);
   PlaceItem(window, IDC_PROGRESS_TEXT, layout.text);
   PlaceItem(window, IDC_PROGRESS_CANCEL, layout.cancel);
   SetWindowPos(window, nullptr, 0, 0, RectWidth(layout.window), RectHeight(layout.window),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowFullLayoutItems(window, !compact);
-  CentreAndRedraw(window);
+  CentreAndRedraw(p, window);
 }
 
-void RefreshText() {
-  HWND window = g_progress.window;
-  if (!window || g_progress.level == 0) return;
-  const Level& level = CurrentLevel();
+void RefreshText(ProgressState& p) {
+  HWND window = p.window;
+  if (!window || p.level == 0) return;
+  const Level& level = CurrentLevel(p);
   EnableWindow(GetDlgItem(window, IDC_PROGRESS_CANCEL), level.cancelAllowed);
   char text[kTextCapacity] = {};
   char prefix[kTextCapacity] = {};
@@ -177,8 +175,8 @@ void RefreshText() {
   else
     std::snprintf(text, sizeof text, "%s", body);
   SetDlgItemTextA(window, IDC_PROGRESS_TEXT, text);
-  if (g_progress.textCallback) g_progress.textCallback(text);
-  ShowWindow(window, g_progress.visible ? SW_SHOWNA : SW_HIDE);
+  if (p.textCallback) p.textCallback(text);
+  ShowWindow(window, p.visible ? SW_SHOWNA : SW_HIDE);
   UpdateWindow(window);
 }
 
@@ -213,15 +211,17 @@ void MakeSmoothBar(HWND window) {
   SendMessageA(bar, PBM_SETBKCOLOR, 0, kBarBackground);
 }
 
-INT_PTR ProgressMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR ProgressMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ProgressState* p = DialogStateOf<ProgressState>(window, message, lParam);
+  if (!p) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
       MakeSmoothBar(window);
-      CenterOnParent(window, g_progress.owner);
+      CenterOnParent(window, p->owner);
       return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDC_PROGRESS_CANCEL || LOWORD(wParam) == IDCANCEL) {
-        g_progress.cancelled = true;
+        p->cancelled = true;
         return TRUE;
       }
       break;
@@ -231,45 +231,53 @@ INT_PTR ProgressMessage(HWND window, UINT message, WPARAM wParam, LPARAM) {
   return FALSE;
 }
 
-void StartAnimation(HWND window) {
+void StartAnimation(ProgressState& p, HWND window) {
   HWND animation = GetDlgItem(window, IDC_PROGRESS_ANIMATION);
   if (!animation) return;
   // The animation is optional: without its resource the item stays empty.
   if (FindResourceA(ModuleInstance(), MAKEINTRESOURCEA(IDR_PROGRESS_ANIMATION), "AVI") &&
       Animate_OpenEx(animation, ModuleInstance(), MAKEINTRESOURCEA(IDR_PROGRESS_ANIMATION))) {
-    g_progress.animation = Animation::Loaded;
-    if (Animate_Play(animation, 0, -1, -1)) g_progress.animation = Animation::Playing;
+    p.animation = Animation::Loaded;
+    if (Animate_Play(animation, 0, -1, -1)) p.animation = Animation::Playing;
   }
 }
 
-void StopAnimation(HWND window) {
+void StopAnimation(ProgressState& p, HWND window) {
   HWND animation = GetDlgItem(window, IDC_PROGRESS_ANIMATION);
-  if (animation && g_progress.animation != Animation::Closed) {
+  if (animation && p.animation != Animation::Closed) {
     Animate_Stop(animation);
     Animate_Close(animation);
   }
-  g_progress.animation = Animation::Closed;
+  p.animation = Animation::Closed;
 }
 
-bool CreateProgressWindow(HWND owner, bool compact) {
-  g_progress.owner = owner;
+void DestroyProgressWindow(ProgressState& p) {
+  StopAnimation(p, p.window);
+  DestroyWindow(p.window);
+  p.window = nullptr;
+}
+
+bool CreateProgressWindow(ProgressState& p, HWND owner, bool compact) {
+  p.owner = owner;
   constexpr DLGPROC kProgressProc = DialogProc<"ProgressProc", ProgressMessage>;
-  HWND window =
-      CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_PROGRESS), owner, kProgressProc, 0);
+  const auto create = [&](HWND parent) {
+    return CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_PROGRESS), parent,
+                              kProgressProc, DialogStateParameter(p));
+  };
+  HWND window = create(owner);
   if (!window && owner) {
-    g_progress.owner = nullptr;
-    window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_PROGRESS), nullptr,
-                                kProgressProc, 0);
+    p.owner = nullptr;
+    window = create(nullptr);
   }
   if (!window) return false;
-  g_progress.window = window;
+  p.window = window;
   SendDlgItemMessageA(window, IDC_PROGRESS_BAR, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
-  g_progress.levels[0].saved = CaptureLayout(window);
-  g_progress.levels[0].compact = compact;
-  if (compact) ApplyCompactLayout(window);
-  if (g_progress.visible) ShowWindow(window, SW_SHOWNA);
-  if (!compact) StartAnimation(window);
-  g_progress.cancelled = false;
+  p.levels[0].saved = CaptureLayout(window);
+  p.levels[0].compact = compact;
+  if (compact) ApplyCompactLayout(p, window);
+  if (p.visible) ShowWindow(window, SW_SHOWNA);
+  if (!compact) StartAnimation(p, window);
+  p.cancelled = false;
   return true;
 }
 
@@ -306,89 +314,122 @@ bool CancelKeysDown() {
   return IsKeyDown(VK_CONTROL) && (IsCharKeyDown('.') || IsKeyDown(VK_DECIMAL));
 }
 
-bool PollCancel(bool allMessages) {
-  PumpMouseMessages(g_progress.window, allMessages);
+bool PollCancel(ProgressState& p, bool allMessages) {
+  PumpMouseMessages(p.window, allMessages);
   if (Shell().jobManagerWindow) PumpMouseMessages(Shell().jobManagerWindow(), false);
   if (Shell().multiJobWindow) PumpMouseMessages(Shell().multiJobWindow(), false);
-  if (g_progress.cancelled) return true;
-  g_progress.cancelled = CancelKeysDown();
-  return g_progress.cancelled;
+  if (p.cancelled) return true;
+  p.cancelled = CancelKeysDown();
+  return p.cancelled;
+}
+
+}  // namespace
+
+struct ProgressWindows::State {
+  ProgressState progress;
+  WaitState wait;
+};
+
+ProgressWindows::ProgressWindows() : state_(std::make_unique<State>()) {}
+
+ProgressWindows::~ProgressWindows() {
+  if (state_->progress.window) DestroyProgressWindow(state_->progress);
+  if (state_->wait.window) DestroyWindow(state_->wait.window);
+}
+
+namespace {
+
+ProgressWindows::State* RunWindows() {
+  ProgressWindows* run = Shell().progressWindows ? Shell().progressWindows() : nullptr;
+  return run ? &run->Shared() : nullptr;
+}
+
+ProgressState* RunProgress() {
+  ProgressWindows::State* run = RunWindows();
+  return run ? &run->progress : nullptr;
 }
 
 }  // namespace
 
 bool OpenProgress(bool cancelAllowed, std::int32_t textId, std::int32_t prefixId, HWND owner,
                   bool compact) {
-  g_progress.lastPermille = -1;
-  if (g_progress.window) {
-    if (g_progress.level >= kProgressMaxLevels) {
-      ++g_progress.ignoredOpenings;
-      return g_progress.cancelled;
+  ProgressState* run = RunProgress();
+  if (!run) return false;
+  ProgressState& p = *run;
+  p.lastPermille = -1;
+  if (p.window) {
+    if (p.level >= kProgressMaxLevels) {
+      ++p.ignoredOpenings;
+      return p.cancelled;
     }
-    Level& next = g_progress.levels[g_progress.level];
-    next.saved = CaptureLayout(g_progress.window);
+    Level& next = p.levels[p.level];
+    next.saved = CaptureLayout(p.window);
     next.compact = compact;
-    if (compact != CurrentLevel().compact) {
+    if (compact != CurrentLevel(p).compact) {
       if (compact)
-        ApplyCompactLayout(g_progress.window);
+        ApplyCompactLayout(p, p.window);
       else
-        RestoreLayout(g_progress.window, g_progress.levels[0].saved, false);
+        RestoreLayout(p, p.window, p.levels[0].saved, false);
     }
-  } else if (!CreateProgressWindow(owner, compact)) {
-    return g_progress.cancelled;
+  } else if (!CreateProgressWindow(p, owner, compact)) {
+    return p.cancelled;
   }
-  ++g_progress.level;
-  Level& level = CurrentLevel();
+  ++p.level;
+  Level& level = CurrentLevel(p);
   level.cancelAllowed = cancelAllowed;
   level.textId = textId;
   level.prefixId = prefixId;
   level.text[0] = '\0';
-  RefreshText();
+  RefreshText(p);
   return UpdateProgress(0, 100, 0, 0, 100, false);
 }
 
 bool UpdateProgress(std::int32_t done, std::int32_t total, std::int32_t counterIndex,
                     std::int32_t counterCount, std::int32_t steps, bool force) {
+  ProgressState* run = RunProgress();
+  if (!run) return false;
+  ProgressState& p = *run;
   // Integers only on the way out: this runs in the inner loops of long operations.
   const std::int32_t permille =
       total == 0 ? 0 : static_cast<std::int32_t>(std::int64_t{done} * 1000 / total);
   const std::int32_t threshold = steps > 0 ? 1000 / steps : 0;
-  if (!force && std::abs(permille - g_progress.lastPermille) <= threshold)
-    return g_progress.cancelled;
-  g_progress.lastPermille = permille;
-  HWND window = g_progress.window;
-  if (g_progress.level == 0 || !window) return g_progress.cancelled;
+  if (!force && std::abs(permille - p.lastPermille) <= threshold) return p.cancelled;
+  p.lastPermille = permille;
+  HWND window = p.window;
+  if (p.level == 0 || !window) return p.cancelled;
   const double fraction = total == 0 ? 0.0 : static_cast<double>(done) / total;
-  if (g_progress.fractionCallback) g_progress.fractionCallback(static_cast<float>(fraction));
+  if (p.fractionCallback) p.fractionCallback(static_cast<float>(fraction));
   SendDlgItemMessageA(window, IDC_PROGRESS_BAR, PBM_SETPOS,
                       static_cast<WPARAM>(static_cast<int>(fraction * 100 + 0.5)), 0);
   SetCounterText(window, counterIndex, counterCount);
   UpdateWindow(window);
-  if (CurrentLevel().cancelAllowed) return PollCancel(true);
-  return g_progress.cancelled;
+  if (CurrentLevel(p).cancelAllowed) return PollCancel(p, true);
+  return p.cancelled;
 }
 
 bool PollProgressCancel() {
-  if (!g_progress.window) return g_progress.cancelled;
-  return PollCancel(false);
+  ProgressState* p = RunProgress();
+  if (!p) return false;
+  if (!p->window) return p->cancelled;
+  return PollCancel(*p, false);
 }
 
 void CloseProgress() {
-  if (g_progress.ignoredOpenings > 0) {
-    --g_progress.ignoredOpenings;
+  ProgressState* run = RunProgress();
+  if (!run) return;
+  ProgressState& p = *run;
+  if (p.ignoredOpenings > 0) {
+    --p.ignoredOpenings;
     return;
   }
-  if (g_progress.level == 0) return;
-  --g_progress.level;
-  HWND window = g_progress.window;
-  if (g_progress.level > 0) {
-    RestoreLayout(window, g_progress.levels[g_progress.level].saved, CurrentLevel().compact);
-    RefreshText();
+  if (p.level == 0) return;
+  --p.level;
+  if (p.level > 0) {
+    RestoreLayout(p, p.window, p.levels[p.level].saved, CurrentLevel(p).compact);
+    RefreshText(p);
     return;
   }
-  StopAnimation(window);
-  DestroyWindow(window);
-  g_progress.window = nullptr;
+  DestroyProgressWindow(p);
   // Clicks made while the operation ran must not reach other windows.
   MSG message;
   for (int i = 0; i < kMouseDrainLimit &&
@@ -397,40 +438,68 @@ void CloseProgress() {
   }
 }
 
-bool ProgressCancelled() { return g_progress.cancelled; }
-void SetProgressCancelled(bool cancelled) { g_progress.cancelled = cancelled; }
-HWND ProgressWindow() { return g_progress.window; }
-int ProgressLevel() { return g_progress.level; }
+bool ProgressCancelled() {
+  const ProgressState* p = RunProgress();
+  return p && p->cancelled;
+}
+
+void SetProgressCancelled(bool cancelled) {
+  if (ProgressState* p = RunProgress()) p->cancelled = cancelled;
+}
+
+HWND ProgressWindow() {
+  const ProgressState* p = RunProgress();
+  return p ? p->window : nullptr;
+}
+
+int ProgressLevel() {
+  const ProgressState* p = RunProgress();
+  return p ? p->level : 0;
+}
 
 void SetProgressTextId(std::int32_t textId) {
-  if (g_progress.level == 0) return;
-  CurrentLevel().textId = textId;
-  RefreshText();
+  ProgressState* p = RunProgress();
+  if (!p || p->level == 0) return;
+  CurrentLevel(*p).textId = textId;
+  RefreshText(*p);
 }
 
 void SetProgressText(const char* text) {
-  if (g_progress.level == 0) return;
-  Level& level = CurrentLevel();
+  ProgressState* p = RunProgress();
+  if (!p || p->level == 0) return;
+  Level& level = CurrentLevel(*p);
   level.textId = kProgressLiteralText;
   std::snprintf(level.text, sizeof level.text, "%s", text ? text : "");
-  RefreshText();
+  RefreshText(*p);
 }
 
 void SetProgressPrefixId(std::int32_t prefixId) {
-  if (g_progress.level == 0) return;
-  CurrentLevel().prefixId = prefixId;
-  RefreshText();
+  ProgressState* p = RunProgress();
+  if (!p || p->level == 0) return;
+  CurrentLevel(*p).prefixId = prefixId;
+  RefreshText(*p);
 }
 
-void SetProgressVisible(bool visible) { g_progress.visible = visible; }
-void SetProgressTextCallback(ProgressTextCallback callback) { g_progress.textCallback = callback; }
+void SetProgressVisible(bool visible) {
+  if (ProgressState* p = RunProgress()) p->visible = visible;
+}
+
+void SetProgressTextCallback(ProgressTextCallback callback) {
+  if (ProgressState* p = RunProgress()) p->textCallback = callback;
+}
+
 void SetProgressCallback(ProgressFractionCallback callback) {
-  g_progress.fractionCallback = callback;
+  if (ProgressState* p = RunProgress()) p->fractionCallback = callback;
 }
+
 void SetProgressPreviewCallback(ProgressPreviewCallback callback) {
-  g_progress.previewCallback = callback;
+  if (ProgressState* p = RunProgress()) p->previewCallback = callback;
 }
-ProgressPreviewCallback CurrentProgressPreviewCallback() { return g_progress.previewCallback; }
+
+ProgressPreviewCallback CurrentProgressPreviewCallback() {
+  const ProgressState* p = RunProgress();
+  return p ? p->previewCallback : nullptr;
+}
 
 namespace {
 INT_PTR WaitMessage(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
@@ -446,40 +515,49 @@ HWND WaitCentreReference(HWND owner) {
 }  // namespace
 
 void OpenWaitWindow(std::int32_t textId, HWND owner) {
-  if (!g_wait.window) {
+  ProgressWindows::State* run = RunWindows();
+  if (!run) return;
+  WaitState& wait = run->wait;
+  if (!wait.window) {
     // Asked before the window exists: creating it may make it the foreground window.
     HWND reference = WaitCentreReference(owner);
-    g_wait.window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_WAIT), owner,
-                                       DialogProc<"WaitProc", WaitMessage>, 0);
-    if (!g_wait.window) return;
-    CenterOnParent(g_wait.window, reference);
-    if (g_progress.visible) ShowWindow(g_wait.window, SW_SHOWNA);
+    wait.window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_WAIT), owner,
+                                     DialogProc<"WaitProc", WaitMessage>, 0);
+    if (!wait.window) return;
+    CenterOnParent(wait.window, reference);
+    if (run->progress.visible) ShowWindow(wait.window, SW_SHOWNA);
   }
-  if (g_wait.level >= kProgressMaxLevels) {
-    ++g_wait.ignoredOpenings;
+  if (wait.level >= kProgressMaxLevels) {
+    ++wait.ignoredOpenings;
     return;
   }
-  WaitLevel& level = g_wait.levels[g_wait.level++];
+  WaitLevel& level = wait.levels[wait.level++];
   level.textId = textId;
   char text[kTextCapacity];
   LevelText(textId, level.text, text);
-  SetDlgItemTextA(g_wait.window, IDC_WAIT_TEXT, text);
-  if (g_progress.textCallback) g_progress.textCallback(text);
-  UpdateWindow(g_wait.window);
+  SetDlgItemTextA(wait.window, IDC_WAIT_TEXT, text);
+  if (run->progress.textCallback) run->progress.textCallback(text);
+  UpdateWindow(wait.window);
 }
 
 void CloseWaitWindow() {
-  if (g_wait.ignoredOpenings > 0) {
-    --g_wait.ignoredOpenings;
+  ProgressWindows::State* run = RunWindows();
+  if (!run) return;
+  WaitState& wait = run->wait;
+  if (wait.ignoredOpenings > 0) {
+    --wait.ignoredOpenings;
     return;
   }
-  if (g_wait.level == 0) return;
-  if (--g_wait.level > 0) return;
-  DestroyWindow(g_wait.window);
-  g_wait.window = nullptr;
+  if (wait.level == 0) return;
+  if (--wait.level > 0) return;
+  DestroyWindow(wait.window);
+  wait.window = nullptr;
 }
 
-HWND WaitWindow() { return g_wait.window; }
+HWND WaitWindow() {
+  const ProgressWindows::State* run = RunWindows();
+  return run ? run->wait.window : nullptr;
+}
 
 int ColorModeNameId(bool colour, int bitDepth, int colourMode) {
   if (!colour) return bitDepth == 1 ? IDS_MODE_LINE_ART : IDS_MODE_GRAY;

@@ -7,12 +7,31 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace vq {
 
 inline constexpr int kProgressMaxLevels = 10;
 inline constexpr std::int32_t kProgressTestText = -1;     // text id: "Test..."
 inline constexpr std::int32_t kProgressLiteralText = -2;  // text id: the level's own text
+
+// The progress and wait windows of a run, with what their openings share: the Cancel flag,
+// whether they show, and the callbacks. The shell's application objects hold the run's one
+// and name it in the shell services; the functions below act on that one and do nothing
+// (reporting no Cancel) while there is none. Going, it destroys the windows still open.
+class ProgressWindows {
+ public:
+  ProgressWindows();
+  ~ProgressWindows();
+  ProgressWindows(const ProgressWindows&) = delete;
+  ProgressWindows& operator=(const ProgressWindows&) = delete;
+
+  struct State;  // complete only where the windows are run
+  [[nodiscard]] State& Shared() { return *state_; }
+
+ private:
+  std::unique_ptr<State> state_;
+};
 
 // Opens the window or pushes a level and shows 0 %; returns the cancel flag.
 bool OpenProgress(bool cancelAllowed, std::int32_t textId, std::int32_t prefixId, HWND owner,

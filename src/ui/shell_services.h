@@ -9,6 +9,9 @@
 namespace vq {
 
 struct ResourceFile;
+class ProgressWindows;
+class GdiPlusSession;
+struct DialogPositionTable;
 
 struct ShellServices {
   HWND (*mainWindow)() = nullptr;  // the application's main window, or null
@@ -34,6 +37,15 @@ struct ShellServices {
   // profile is an RGB one (true when unknown).
   bool (*frameOutputsHdrRaw)() = nullptr;
   bool (*outputProfileIsRgb)() = nullptr;
+  // The run's progress and wait windows (progress_window.h), or null outside a run.
+  ProgressWindows* (*progressWindows)() = nullptr;
+  // The application's table of window positions (window_state_store.h).
+  DialogPositionTable* (*dialogPositions)() = nullptr;
+  // The application's GDI+ session (gdiplus_session.h), started on first use.
+  GdiPlusSession* (*gdiPlus)() = nullptr;
+  // Answers an alert in place of the message box (alerts.h): a test's seam, which the shell
+  // leaves null.
+  int (*answerAlert)(const char* caption, const char* text, bool yesNo) = nullptr;
 };
 
 // Replaces the installed services; pass a default-constructed record to remove them.

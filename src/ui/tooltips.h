@@ -1,7 +1,8 @@
 #pragma once
-// The run's one tooltip window and the tools that dialogs register on it. Texts come from
-// the help table (help_line.h), mostly asked for by the tooltip when it shows. Every
-// operation does nothing while there is no tooltip window.
+// The tooltip window of a run and the tools that dialogs register on it. Texts come from
+// the help table (help_line.h), mostly asked for by the tooltip when it shows. The window it
+// belongs to (the main window) keeps it; a dialog finds it through its parents and owners,
+// else through the main window, and every operation does nothing while there is none.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -12,10 +13,12 @@ namespace vq {
 
 inline constexpr int kTooltipMaxWidth = 200;
 
-// Made only with common controls 4.70 or later; owned by `owner` and kept topmost.
+// Made only with common controls 4.70 or later; owned by `owner` and kept topmost, once
+// per owner. The owner destroys it before it goes itself.
 HWND CreateTooltipWindow(HWND owner);
-void DestroyTooltipWindow();
-[[nodiscard]] HWND TooltipWindow();
+void DestroyTooltipWindow(HWND owner);
+// The tooltip window that explains `window`, or null.
+[[nodiscard]] HWND TooltipWindow(HWND window);
 
 // One tool per help row of the dialog, on the row's control window, text by callback.
 void AddDialogTooltips(std::int32_t dialogId, HWND dialog);
@@ -45,6 +48,7 @@ void RemoveItemTooltip(HWND dialog, int item);
 void ActivateTrackingTool(HWND tooltip, HWND owner, UINT_PTR id, bool on);
 void MoveTrackingTool(HWND tooltip, int x, int y);
 void SetToolRect(HWND tooltip, HWND owner, UINT_PTR id, const RECT& rect);
-void HideTooltip();
+// Hides the tip of the tooltip that explains `window` (null: the main window's).
+void HideTooltip(HWND window);
 
 }  // namespace vq

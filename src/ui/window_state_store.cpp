@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "ui/dialog_items.h"
 #include "core/system_library.h"
+#include "ui/dialog_items.h"
+#include "ui/shell_services.h"
 
 namespace vq {
 
@@ -16,8 +17,6 @@ constexpr FourCC kRelativeZoomType = MakeFourCC("rZSz");
 constexpr FourCC kPreviewBoxType = MakeFourCC("PvBx");
 constexpr FourCC kGeometryType = MakeFourCC("GEOM");
 constexpr std::int32_t kRecordVersion = 1;
-
-DialogPositionTable g_positions = BuiltInDialogPositions(false);
 
 // The work area of the monitor nearest to the point, or of the primary screen. The monitor
 // functions are looked up each time: the platform may lack them.
@@ -56,36 +55,39 @@ RECT WindowRectOf(HWND window, int item) {
 
 }  // namespace
 
-DialogPositionTable& DialogPositions() { return g_positions; }
+DialogPositionTable* DialogPositions() {
+  return Shell().dialogPositions ? Shell().dialogPositions() : nullptr;
+}
 
-void LoadDialogPositions(ResourceFile preferences, bool companionBound) {
-  g_positions = BuiltInDialogPositions(companionBound);
+void LoadDialogPositions(DialogPositionTable& positions, ResourceFile preferences,
+                         bool companionBound) {
+  positions = BuiltInDialogPositions(companionBound);
   std::int32_t id = 0;
   std::uint32_t offset = 0;
   std::uint32_t size = 0;
   if (FirstRecordId(preferences, kPositionsType, &id) &&
       GetRecordInfo(preferences, kPositionsType, id, &offset, &size)) {
     // At most one table's worth: a shorter record fills the first slots only.
-    DialogPositionTable stored = g_positions;
+    DialogPositionTable stored = positions;
     const std::uint32_t count = std::min<std::uint32_t>(size, sizeof stored);
     if (ReadStoreBytes(preferences, offset + kRecordNameFieldBytes, &stored, count))
-      g_positions = stored;
+      positions = stored;
   }
-  PositionSlot& second = g_positions.slots[static_cast<int>(PositionSlotId::PrintSecond)];
+  PositionSlot& second = positions.slots[static_cast<int>(PositionSlotId::PrintSecond)];
   if (second == PositionSlot{10, 10}) second = {371, 10};
-  for (PositionSlot& slot : g_positions.slots)
+  for (PositionSlot& slot : positions.slots)
     slot = ClampPositionSlot(slot, WorkAreaAt({slot.x, slot.y}));
 }
 
-bool SaveDialogPositions(ResourceFile preferences) {
+bool SaveDialogPositions(const DialogPositionTable& positions, ResourceFile preferences) {
   // Adding replaces the record of the same id in one step; a first record under another
   // id goes first.
   std::int32_t id = 0;
   if (FirstRecordId(preferences, kPositionsType, &id) && id != kDialogPositionsRecordId &&
       !DeleteRecord(preferences, kPositionsType, id))
     return false;
-  return AddRecord(preferences, kPositionsType, kDialogPositionsRecordId, &g_positions,
-                   sizeof g_positions, kDialogPositionsRecordName)
+  return AddRecord(preferences, kPositionsType, kDialogPositionsRecordId, &positions,
+                   sizeof positions, kDialogPositionsRecordName)
       .IsOk();
 }
 
@@ -95,14 +97,17 @@ void MoveToSavedPosition(HWND window, int slot) {
     CenterOnDesktop(window);
     return;
   }
+  const DialogPositionTable* positions = DialogPositions();
+  if (positions == nullptr) return;
   RECT r;
   GetWindowRect(window, &r);
-  const PositionSlot& p = g_positions.slots[slot];
+  const PositionSlot& p = positions->slots[slot];
   MoveWindow(window, p.x, p.y, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
 void SetSavedPosition(int slot, std::int32_t x, std::int32_t y) {
-  if (slot >= 0 && slot <= kCentreSlot) g_positions.slots[slot] = {x, y};
+  DialogPositionTable* positions = DialogPositions();
+  if (positions != nullptr && slot >= 0 && slot <= kCentreSlot) positions->slots[slot] = {x, y};
 }
 
 bool SaveMainWindowSize(ResourceFile preferences, HWND mainWindow,

@@ -1,7 +1,8 @@
 #pragma once
 // Reading and writing the stored window state (window_state_records.h) in the settings
-// stores, and placing windows at their stored positions. The position table lives for the
-// whole run; the stores are handed in by the caller, which knows the current original.
+// stores, and placing windows at their stored positions. The position table belongs to the
+// shell's application objects, which name it in the shell services; the stores are handed
+// in by the caller, which knows the current original.
 #include <windows.h>
 
 #include <cstdint>
@@ -11,16 +12,18 @@
 
 namespace vq {
 
-// The run's table of window positions.
-[[nodiscard]] DialogPositionTable& DialogPositions();
+// The application's table of window positions, or null where the shell names none.
+[[nodiscard]] DialogPositionTable* DialogPositions();
 
 // The built-in positions, then the stored table over them, then every slot brought back
 // onto the work area of its monitor.
-void LoadDialogPositions(ResourceFile preferences, bool companionBound);
-bool SaveDialogPositions(ResourceFile preferences);
-// Slot 99 centres the window on the desktop; larger slots do nothing.
+void LoadDialogPositions(DialogPositionTable& positions, ResourceFile preferences,
+                         bool companionBound);
+bool SaveDialogPositions(const DialogPositionTable& positions, ResourceFile preferences);
+// Slot 99 centres the window on the desktop; larger slots, and any slot without a table,
+// do nothing.
 void MoveToSavedPosition(HWND window, int slot);
-// Slots above 99 are ignored.
+// Into the application's table; slots above 99 are ignored.
 void SetSavedPosition(int slot, std::int32_t x, std::int32_t y);
 
 // The preview item of the main window whose size is stored.

@@ -20,9 +20,9 @@ TEST_CASE("the calibration combo lists the folder's files and drops a stale name
                                 nullptr, nullptr);
   CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 200, 200, parent,
                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCombo)), nullptr, nullptr);
-  ForgetCalibrationFiles();
+  CalibrationFileList files;
   char stored[64] = "Flatbed";
-  ListCalibrationFiles(parent, kCombo, folder.path() + "\\", stored, sizeof stored);
+  ListCalibrationFiles(parent, kCombo, files, folder.path() + "\\", stored, sizeof stored);
   REQUIRE(ComboGetCount(parent, kCombo) == 2);
   char text[256] = {};
   ComboGetItemText(parent, kCombo, 1, text);
@@ -30,12 +30,17 @@ TEST_CASE("the calibration combo lists the folder's files and drops a stale name
   CHECK(std::string(stored) == "Flatbed");
   CHECK(ComboGetSelection(parent, kCombo) == 2);
 
+  // The list is read once: a file added later shows only in a new list.
+  std::ofstream(folder.File("Added.itp")) << "x";
   char stale[64] = "Gone";
-  ListCalibrationFiles(parent, kCombo, folder.path() + "\\", stale, sizeof stale);
+  ListCalibrationFiles(parent, kCombo, files, folder.path() + "\\", stale, sizeof stale);
   CHECK(stale[0] == '\0');
   CHECK(ComboGetSelection(parent, kCombo) == 1);
+  CHECK(ComboGetCount(parent, kCombo) == 2);
+  CalibrationFileList fresh;
+  ListCalibrationFiles(parent, kCombo, fresh, folder.path() + "\\", stale, sizeof stale);
+  CHECK(ComboGetCount(parent, kCombo) == 3);
   DestroyWindow(parent);
-  ForgetCalibrationFiles();
 }
 
 }  // namespace

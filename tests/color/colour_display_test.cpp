@@ -19,15 +19,9 @@ TEST_CASE("the platform names its colour directory; a DIB section translates in 
   CHECK_FALSE(folder.empty());
 
   const auto bytes = test::SrgbProfileBytes();
-  ProfileHandle a = nullptr, b = nullptr;
-  REQUIRE(OpenProfile(&a, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false)
-              .IsOk());
-  REQUIRE(OpenProfile(&b, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false)
-              .IsOk());
-  UniqueProfile pa(a), pb(b);
-  TransformHandle t = nullptr;
-  REQUIRE(CreateProfileTransform(&t, a, b, false).IsOk());
-  UniqueTransform transform(t);
+  const UniqueProfile a = test::OpenBytes(bytes), b = test::OpenBytes(bytes);
+  const UniqueTransform transform = test::Join(a.get(), b.get());
+  TransformHandle t = transform.get();
 
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -47,10 +41,10 @@ TEST_CASE("the platform names its colour directory; a DIB section translates in 
     for (int i = 0; i < 9; ++i) CHECK(std::abs(p[12 * row + i] - 10 * (12 * row + i)) <= 1);
   CHECK(p[9] == 90);  // row padding is left alone
 
-  ProfileHandle monitor = nullptr;
-  const Status opened = OpenMonitorProfile(nullptr, 0, &monitor);
+  Result<UniqueProfile> monitor = OpenMonitorProfile(nullptr, 0);
+  const Status opened = monitor.GetStatus();
   CHECK((opened.IsOk() || opened == kCmsElementError || opened == kCmsProfileNotOpened));
-  if (monitor != nullptr) CHECK(CloseProfile(monitor).IsOk());
+  if (monitor) CHECK(CloseProfile(std::move(monitor).Value().release()).IsOk());
 }
 
 }  // namespace

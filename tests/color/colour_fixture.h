@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the colour tests: installed reference profiles, profiles made by the engine in
 // memory, a temporary folder, and the engine's own command-line calculator for comparisons.
+#include <doctest/doctest.h>
 #include <lcms2.h>
 
 #include <cstdio>
@@ -40,6 +41,21 @@ inline std::vector<std::uint8_t> SaveEngineProfile(cmsHPROFILE profile) {
   }
   if (profile != nullptr) cmsCloseProfile(profile);
   return bytes;
+}
+
+// A profile or a transform that the test cannot go on without.
+inline UniqueProfile OpenRecord(const ProfileRecord& record, bool readWrite = false) {
+  Result<UniqueProfile> opened = OpenProfile(record, readWrite);
+  REQUIRE(opened.IsOk());
+  return std::move(opened).Value();
+}
+inline UniqueProfile OpenBytes(const std::vector<std::uint8_t>& bytes, bool readWrite = false) {
+  return OpenRecord(MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), readWrite);
+}
+inline UniqueTransform Join(ProfileHandle source, ProfileHandle destination) {
+  Result<UniqueTransform> made = CreateProfileTransform(source, destination, false);
+  REQUIRE(made.IsOk());
+  return std::move(made).Value();
 }
 
 inline std::vector<std::uint8_t> SrgbProfileBytes() {

@@ -1,12 +1,14 @@
 #include <doctest/doctest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "color/colour_matrix.h"
@@ -67,10 +69,8 @@ TEST_CASE("the gamma of a grey curve, bounded by its element") {
   };
   for (const Row& r : rows) {
     CAPTURE(r.what);
-    ProfileHandle p = nullptr;
-    REQUIRE(
-        OpenProfile(&p, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())), true).IsOk());
-    UniqueProfile profile(p);
+    const UniqueProfile profile = test::OpenBytes(grey, true);
+    ProfileHandle p = profile.get();
     REQUIRE(SetProfileElementSize(p, kGreyTrc, std::uint32_t(r.tag.size())).IsOk());
     REQUIRE(SetProfileElement(p, kGreyTrc, std::uint32_t(r.tag.size()), r.tag.data()).IsOk());
     double gamma = -1;
@@ -95,9 +95,10 @@ TEST_CASE("an input profile of another class works and its file stays as it was"
   REQUIRE(WriteFileReplacing(internal, test::SrgbProfileBytes()));
   std::filesystem::permissions(input, std::filesystem::perms::owner_read,
                                std::filesystem::perm_options::replace);
-  TransformHandle t = nullptr;
-  REQUIRE(CreateTransformFileToFile(&t, input.c_str(), internal.c_str(), kIntentPerceptual).IsOk());
-  UniqueTransform transform(t);
+  Result<UniqueTransform> made =
+      CreateTransformFileToFile(input.c_str(), internal.c_str(), kIntentPerceptual);
+  REQUIRE(made.IsOk());
+  TransformHandle t = made->get();
   std::uint8_t pixel[3] = {10, 100, 200};
   REQUIRE(TranslateBits(t, pixel, BitmapFormat::RgbTriplets, 1, 1, 3, pixel,
                         BitmapFormat::RgbTriplets, 3));
@@ -105,7 +106,7 @@ TEST_CASE("an input profile of another class works and its file stays as it was"
   std::vector<std::uint8_t> after;
   REQUIRE(ReadWholeFile(input, after));
   CHECK(after == camera);
-  CHECK(CreateTransformFileToFile(&t, "", internal.c_str(), 0) == kMissingInput);
+  CHECK(CreateTransformFileToFile("", internal.c_str(), 0).GetStatus() == kMissingInput);
 }
 
 TEST_CASE("references: validity, memory that is not owned, and sameness") {
@@ -210,7 +211,7 @@ TEST_CASE("the colour state makes the transforms whose profiles are named") {
   // and RGB to grey takes red from the first plane.
   REQUIRE(SetupColourState(internalOnly).IsOk());
   TransformHandle toLab =
-      GlobalColourState().transforms[static_cast<int>(StateTransform::InternalToLab)];
+      GlobalColourState().transforms[static_cast<int>(StateTransform::InternalToLab)].get();
   const std::uint16_t planar[3] = {65535, 0, 0};  // pure red, planes one sample apart
   std::uint16_t lab[3];
   REQUIRE(TransformRow16ToLab(toLab, planar, lab, 1, 1, 1, 3, 1));
@@ -232,11 +233,40 @@ TEST_CASE("the colour state makes the transforms whose profiles are named") {
   TransformRowToInternal(source, matched, 2, 3, BitmapFormat::XbgrQuads, work, nullptr);
   CHECK(std::abs(matched[3] - 200) <= 1);               // the monitor copy of sRGB matches sRGB
   std::uint8_t planes[6] = {200, 10, 100, 20, 50, 30};  // two pixels, planes two apart
-  REQUIRE(
-      TransformImageRows(GlobalColourState().transforms[0], planes, planes, 2, 1, false, 6, 1, 2));
+  REQUIRE(TransformImageRows(GlobalColourState().transforms[0].get(), planes, planes, 2, 1, false,
+                             6, 1, 2));
   CHECK(std::abs(planes[0] - 200) <= 1);
   CHECK(std::abs(planes[5] - 30) <= 1);
   (void)ReleaseColourState();
+}
+
+TEST_CASE("interleaved rows translated by several threads at once each keep their own pixels") {
+  ServiceLoaded loaded;
+  const auto srgb = test::SrgbProfileBytes();
+  const UniqueProfile a = test::OpenBytes(srgb), b = test::OpenBytes(srgb);
+  const UniqueTransform transform = test::Join(a.get(), b.get());
+  // Rows of other lengths and colours in each thread: work shared between the calls would
+  // hand one thread's pixels to another.
+  constexpr int kThreads = 4;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const int count = 500 + 300 * t;
+      std::vector<std::uint8_t> row(3 * std::size_t(count)), out(row.size());
+      for (std::size_t i = 0; i < row.size(); ++i) row[i] = std::uint8_t(50 * t + i % 7);
+      for (int pass = 0; pass < 40 && wrong == 0; ++pass) {
+        if (!TransformRowInternalOutput(row.data(), out.data(), count, true, false, false, false,
+                                        false, transform.get())) {
+          ++wrong;
+        }
+        for (std::size_t i = 0; i < row.size(); ++i)
+          if (std::abs(out[i] - row[i]) > 1) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  CHECK(wrong == 0);
 }
 
 TEST_CASE(
@@ -295,18 +325,10 @@ TEST_CASE("grey rows keep one channel order both ways") {
   ServiceLoaded loaded;
   const auto srgbBytes = test::SrgbProfileBytes();
   const auto greyBytes = test::GreyProfileBytes(2.2);
-  ProfileHandle rgb = nullptr, grey = nullptr;
-  REQUIRE(OpenProfile(&rgb, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())),
-                      false)
-              .IsOk());
-  REQUIRE(OpenProfile(&grey, MemoryProfileRecord(greyBytes.data(), std::uint32_t(greyBytes.size())),
-                      false)
-              .IsOk());
-  UniqueProfile pr(rgb), pg(grey);
-  TransformHandle toGrey = nullptr, toRgb = nullptr;
-  REQUIRE(CreateProfileTransform(&toGrey, rgb, grey, false).IsOk());
-  REQUIRE(CreateProfileTransform(&toRgb, grey, rgb, false).IsOk());
-  UniqueTransform t1(toGrey), t2(toRgb);
+  const UniqueProfile rgb = test::OpenBytes(srgbBytes), grey = test::OpenBytes(greyBytes);
+  const UniqueTransform t1 = test::Join(rgb.get(), grey.get());
+  const UniqueTransform t2 = test::Join(grey.get(), rgb.get());
+  TransformHandle toGrey = t1.get(), toRgb = t2.get();
   GlobalColourState().available = true;
   // Red and blue planes of one pixel: red (the first plane) is much lighter in grey than blue.
   const std::uint16_t redPixel[3] = {65535, 0, 0}, bluePixel[3] = {0, 0, 65535};
@@ -345,9 +367,9 @@ TEST_CASE("the Lab profile and the profile builders keep their layouts") {
   CHECK(bytes[1] == 128);
   CHECK(bytes[2] == 1);
 
-  ProfileHandle lab = nullptr;
-  REQUIRE(BuildLabProfile(&lab));
-  UniqueProfile owner(lab);
+  const UniqueProfile owner = BuildLabProfile();
+  REQUIRE(owner != nullptr);
+  ProfileHandle lab = owner.get();
   ProfileHeader header;
   REQUIRE(GetProfileHeader(lab, header).IsOk());
   CHECK(header.deviceClass == 0x73706163);  // 'spac'
@@ -376,9 +398,8 @@ TEST_CASE("calibration profiles are written aside and never over a read-only fil
   content.description = "QZ_Test";
   const std::string path = folder.File("calibration.icm");
   REQUIRE(WriteCalibrationProfile(content, path));
-  ProfileHandle p = nullptr;
-  REQUIRE(OpenProfile(&p, FileProfileRecord(path), false).IsOk());
-  UniqueProfile written(p);
+  const UniqueProfile written = test::OpenRecord(FileProfileRecord(path));
+  ProfileHandle p = written.get();
   bool valid = false;
   REQUIRE(IsProfileValid(p, &valid).IsOk());
   CHECK(valid);
@@ -420,7 +441,7 @@ TEST_CASE("matrices from colorants, with the fixed fallback") {
   REQUIRE(fromFile);
   CHECK(fromFile->forward()[0] == doctest::Approx(0.4361f).epsilon(0.01));
   double gamma = 0;
-  UniqueTransform toLab(CreateTransformToLab(path.c_str(), &gamma));
+  const UniqueTransform toLab = CreateTransformToLab(path.c_str(), &gamma);
   REQUIRE(toLab);
   CHECK(gamma == doctest::Approx(2.2));
 }

@@ -96,24 +96,20 @@ std::vector<int> UnpackPixel(BitmapFormat format, const std::uint8_t* p) {
 }
 
 UniqueProfile OpenFile(const std::string& path) {
-  ProfileHandle p = nullptr;
-  REQUIRE(OpenProfile(&p, FileProfileRecord(path), false).IsOk());
-  return UniqueProfile(p);
+  return test::OpenRecord(FileProfileRecord(path));
 }
 
 UniqueProfile OpenLab() {
-  ProfileHandle p = nullptr;
-  REQUIRE(BuildLabProfile(&p));
-  return UniqueProfile(p);
+  UniqueProfile lab = BuildLabProfile();
+  REQUIRE(lab != nullptr);
+  return lab;
 }
 
 // A transform between two profile files; an empty destination is the system's own Lab profile.
 UniqueTransform TransformBetween(const std::string& in, const std::string& out) {
   UniqueProfile source = OpenFile(in);
   UniqueProfile destination = out.empty() ? OpenLab() : OpenFile(out);
-  TransformHandle t = nullptr;
-  REQUIRE(CreateProfileTransform(&t, source.get(), destination.get(), false).IsOk());
-  return UniqueTransform(t);
+  return test::Join(source.get(), destination.get());
 }
 
 TEST_CASE("8- and 16-bit translations agree with the engine's own calculator") {
@@ -551,17 +547,9 @@ TEST_CASE("grey sources give the engine's own results once their values come fro
 TEST_CASE("quads keep their layout in place and get a zero fourth byte") {
   ServiceLoaded loaded;
   const auto srgbBytes = test::SrgbProfileBytes();
-  ProfileHandle a = nullptr, b = nullptr;
-  REQUIRE(
-      OpenProfile(&a, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())), false)
-          .IsOk());
-  REQUIRE(
-      OpenProfile(&b, MemoryProfileRecord(srgbBytes.data(), std::uint32_t(srgbBytes.size())), false)
-          .IsOk());
-  UniqueProfile pa(a), pb(b);
-  TransformHandle t = nullptr;
-  REQUIRE(CreateProfileTransform(&t, a, b, false).IsOk());
-  UniqueTransform transform(t);
+  const UniqueProfile a = test::OpenBytes(srgbBytes), b = test::OpenBytes(srgbBytes);
+  const UniqueTransform transform = test::Join(a.get(), b.get());
+  TransformHandle t = transform.get();
   // Identity profiles: the colour survives; BGR order is kept and the pad is cleared.
   std::vector<std::uint8_t> row = {10, 20, 30, 99, 200, 100, 50, 77};
   REQUIRE(TranslateBits(t, row.data(), BitmapFormat::XrgbQuads, 2, 1, 8, row.data(),
@@ -582,9 +570,8 @@ TEST_CASE("Lab values pass the in-memory Lab profile unchanged") {
   ServiceLoaded loaded;
   UniqueProfile lab1 = OpenLab();
   UniqueProfile lab2 = OpenLab();
-  TransformHandle t = nullptr;
-  REQUIRE(CreateProfileTransform(&t, lab1.get(), lab2.get(), false).IsOk());
-  UniqueTransform transform(t);
+  const UniqueTransform transform = test::Join(lab1.get(), lab2.get());
+  TransformHandle t = transform.get();
   const std::vector<std::uint16_t> lab = {0,     0x8000, 0x8000, 0xFF00, 0x8000, 0x8000,
                                           30000, 20000,  50000,  12345,  40000,  30000};
   std::vector<std::uint16_t> out(lab.size());
@@ -607,9 +594,8 @@ TEST_CASE("threads sharing one transform in different formats and sizes get thei
   ServiceLoaded loaded;
   UniqueProfile lab1 = OpenLab();
   UniqueProfile lab2 = OpenLab();
-  TransformHandle t = nullptr;
-  REQUIRE(CreateProfileTransform(&t, lab1.get(), lab2.get(), false).IsOk());
-  UniqueTransform transform(t);
+  const UniqueTransform transform = test::Join(lab1.get(), lab2.get());
+  TransformHandle t = transform.get();
   // Packed Lab goes through widened words on the way in and out; the two calls differ in size
   // and in the destination's format, so work held by the transform would be torn between them.
   struct Job {
@@ -647,15 +633,11 @@ TEST_CASE("threads sharing one transform in different formats and sizes get thei
 
 TEST_CASE(
     "missing profiles and transforms fail with their codes; the platform waits for the service") {
-  ProfileHandle p = reinterpret_cast<ProfileHandle>(1);
-  CHECK(OpenProfile(&p, MemoryProfileRecord(nullptr, 0), false) == kCmsProfileNotOpened);
-  CHECK(p == nullptr);
+  CHECK(OpenProfile(MemoryProfileRecord(nullptr, 0), false).GetStatus() == kCmsProfileNotOpened);
   ProfileHeader header;
   CHECK(GetProfileHeader(nullptr, header) == kCmsElementError);
   CHECK(CloseProfile(nullptr) == kCmsCloseError);
-  TransformHandle t = reinterpret_cast<TransformHandle>(1);
-  CHECK(CreateProfileTransform(&t, nullptr, nullptr, false) == kCmsTransformError);
-  CHECK(t == nullptr);
+  CHECK(CreateProfileTransform(nullptr, nullptr, false).GetStatus() == kCmsTransformError);
   std::uint8_t pixel[4] = {};
   CHECK_FALSE(TranslateBits(nullptr, pixel, BitmapFormat::XrgbQuads, 1, 1, 4, pixel,
                             BitmapFormat::XrgbQuads, 4));
@@ -665,11 +647,9 @@ TEST_CASE(
   UnloadColorSystem();
   CHECK_FALSE(IsColorSystemLoaded());
   const auto bytes = test::SrgbProfileBytes();
-  REQUIRE(OpenProfile(&p, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false)
-              .IsOk());
-  REQUIRE(CreateProfileTransform(&t, p, p, false).IsOk());
-  CHECK(DeleteTransform(t));
-  CHECK(CloseProfile(p).IsOk());
+  UniqueProfile p = test::OpenBytes(bytes);
+  CHECK(DeleteTransform(test::Join(p.get(), p.get()).release()));
+  CHECK(CloseProfile(p.release()).IsOk());
   // Only the platform's directory waits for the service.
   std::string folder;
   CHECK_FALSE(CallGetColorDirectory(folder));
@@ -683,11 +663,7 @@ TEST_CASE("damaged profiles fail where the caller can handle it") {
   const auto good = test::SrgbProfileBytes();
   REQUIRE(good.size() > 400);
   const auto grey = test::GreyProfileBytes(2.2);
-  ProfileHandle greyHandle = nullptr;
-  REQUIRE(
-      OpenProfile(&greyHandle, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())), false)
-          .IsOk());
-  UniqueProfile greyProfile(greyHandle);
+  const UniqueProfile greyProfile = test::OpenBytes(grey);
 
   struct Damage {
     const char* what;
@@ -719,29 +695,25 @@ TEST_CASE("damaged profiles fail where the caller can handle it") {
           WriteBe32(bytes.data() + i + 8, 0x00FFFFFF);
       }
     }
-    ProfileHandle p = nullptr;
-    const Status opened =
-        OpenProfile(&p, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false);
+    const Result<UniqueProfile> opened =
+        OpenProfile(MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), false);
     if (!opened) {
-      CHECK(opened == kCmsProfileNotOpened);
-      CHECK(p == nullptr);
+      CHECK(opened.GetStatus() == kCmsProfileNotOpened);
       continue;
     }
-    UniqueProfile profile(p);
+    ProfileHandle p = opened->get();
     std::string description;
     (void)ReadProfileDescription(p, description);
     bool valid = true;
     CHECK(IsProfileValid(p, &valid).IsOk());
-    TransformHandle t = nullptr;
-    const Status made = CreateProfileTransform(&t, p, greyProfile.get(), false);
-    UniqueTransform transform(t);
+    const Result<UniqueTransform> made = CreateProfileTransform(p, greyProfile.get(), false);
     if (made.IsOk()) {
       std::uint16_t pixel[3] = {1000, 2000, 3000};
       std::uint16_t out = 0;
-      (void)TranslateBits(t, pixel, BitmapFormat::Rgb16, 1, 1, 6, &out, BitmapFormat::Gray16, 2);
+      (void)TranslateBits(made->get(), pixel, BitmapFormat::Rgb16, 1, 1, 6, &out,
+                          BitmapFormat::Gray16, 2);
     } else {
-      CHECK(made == kCmsTransformError);
-      CHECK(t == nullptr);
+      CHECK(made.GetStatus() == kCmsTransformError);
     }
   }
 }
@@ -750,21 +722,14 @@ TEST_CASE("profile records of an unknown kind never open, and formats must fit t
   ServiceLoaded loaded;
   ProfileRecord record;
   record.kind = ProfileKind::None;
-  ProfileHandle p = nullptr;
-  CHECK(OpenProfile(&p, record, false) == kCmsProfileNotOpened);
-  CHECK(OpenProfile(&p, FileProfileRecord(""), false) == kCmsProfileNotOpened);
+  CHECK(OpenProfile(record, false).GetStatus() == kCmsProfileNotOpened);
+  CHECK(OpenProfile(FileProfileRecord(""), false).GetStatus() == kCmsProfileNotOpened);
 
   const auto srgb = test::SrgbProfileBytes();
   const auto grey = test::GreyProfileBytes(1.8);
-  ProfileHandle a = nullptr, b = nullptr;
-  REQUIRE(
-      OpenProfile(&a, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false).IsOk());
-  REQUIRE(
-      OpenProfile(&b, MemoryProfileRecord(grey.data(), std::uint32_t(grey.size())), false).IsOk());
-  UniqueProfile pa(a), pb(b);
-  TransformHandle t = nullptr;
-  REQUIRE(CreateProfileTransform(&t, a, b, false).IsOk());
-  UniqueTransform transform(t);
+  const UniqueProfile a = test::OpenBytes(srgb), b = test::OpenBytes(grey);
+  const UniqueTransform transform = test::Join(a.get(), b.get());
+  TransformHandle t = transform.get();
   std::uint8_t quad[4] = {1, 2, 3, 0};
   std::uint16_t word = 0;
   CHECK_FALSE(
@@ -779,10 +744,8 @@ TEST_CASE("profile records of an unknown kind never open, and formats must fit t
 TEST_CASE("element reads: the size query, and a bounded description") {
   ServiceLoaded loaded;
   const auto bytes = test::SrgbProfileBytes();
-  ProfileHandle p = nullptr;
-  REQUIRE(
-      OpenProfile(&p, MemoryProfileRecord(bytes.data(), std::uint32_t(bytes.size())), true).IsOk());
-  UniqueProfile profile(p);
+  const UniqueProfile profile = test::OpenBytes(bytes, true);
+  ProfileHandle p = profile.get();
   std::uint32_t size = 0;
   CHECK(GetProfileElement(p, 0x77747074 /* 'wtpt' */, &size, nullptr).IsOk());
   CHECK(size == 20);
@@ -804,20 +767,19 @@ TEST_CASE("a user's profile file is never changed, even when opened for writing"
   const std::string path = folder.File("user.icc");
   const auto bytes = test::SrgbProfileBytes();
   REQUIRE(WriteFileReplacing(path, bytes));
-  ProfileHandle p = nullptr;
-  REQUIRE(OpenProfile(&p, FileProfileRecord(path), true).IsOk());
+  UniqueProfile p = test::OpenRecord(FileProfileRecord(path), true);
   ProfileHeader header;
-  REQUIRE(GetProfileHeader(p, header).IsOk());
+  REQUIRE(GetProfileHeader(p.get(), header).IsOk());
   header.deviceClass = 0x73636E72;  // 'scnr'
-  REQUIRE(SetProfileHeader(p, header).IsOk());
-  REQUIRE(CloseProfile(p).IsOk());
+  REQUIRE(SetProfileHeader(p.get(), header).IsOk());
+  REQUIRE(CloseProfile(p.release()).IsOk());
   std::vector<std::uint8_t> after;
   REQUIRE(ReadWholeFile(path, after));
   CHECK(after == bytes);
   // Read-only opens refuse writes outright.
-  REQUIRE(OpenProfile(&p, FileProfileRecord(path), false).IsOk());
-  CHECK(SetProfileHeader(p, header) == kCmsElementError);
-  CHECK(CloseProfile(p).IsOk());
+  p = OpenFile(path);
+  CHECK(SetProfileHeader(p.get(), header) == kCmsElementError);
+  CHECK(CloseProfile(p.release()).IsOk());
 }
 
 TEST_CASE("installed-profile lists filter by class and space and fall back to the file name") {

@@ -63,15 +63,9 @@ TEST_CASE("one plate of the output tables shows as a grey picture, ink dark") {
 TEST_CASE("two RGB channels go back through the profile, one shows as grey") {
   LoadColorSystem();
   const auto srgb = test::SrgbProfileBytes();
-  ProfileHandle a = nullptr, b = nullptr;
-  REQUIRE(
-      OpenProfile(&a, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false).IsOk());
-  REQUIRE(
-      OpenProfile(&b, MemoryProfileRecord(srgb.data(), std::uint32_t(srgb.size())), false).IsOk());
-  UniqueProfile pa(a), pb(b);
-  TransformHandle t = nullptr;
-  REQUIRE(CreateProfileTransform(&t, a, b, false).IsOk());
-  UniqueTransform transform(t);
+  const UniqueProfile a = test::OpenBytes(srgb), b = test::OpenBytes(srgb);
+  const UniqueTransform transform = test::Join(a.get(), b.get());
+  TransformHandle t = transform.get();
 
   OutputPreviewSettings s;
   s.mode = OutputColourMode::ColourMatching;

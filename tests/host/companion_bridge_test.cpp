@@ -19,7 +19,7 @@
 #include "ui/tooltips.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/preview_store.h"
-#include "ui/alerts.h"
+#include "ui/silent_alerts.h"
 
 namespace vq {
 namespace {
@@ -396,7 +396,7 @@ struct BasicModeRun {
   }
   ~BasicModeRun() {
     CloseScanWindow();
-    DestroyTooltipWindow();
+    DestroyTooltipWindow(owner);
     DestroyWindow(owner);
     ScanOptions() = OptionsRecord{};
   }
@@ -483,9 +483,11 @@ TEST_CASE(
   InstalledCompanion companion("2");
   REQUIRE(LoadCompanionLibrary() != 0);
   FakeCompanionState& library = companion.State();
-  SuppressAlerts(true);
-  RunPrinterWizard(nullptr, true);  // a transparency original is refused
-  SuppressAlerts(false);
+  {
+    const test::SilentAlerts silent;
+    RunPrinterWizard(nullptr, true);  // a transparency original is refused
+    CHECK(silent.Shown() == 1);
+  }
   CHECK(library.wizardsCreated == 0);
   RunPrinterWizard(nullptr, false);
   CHECK(library.wizardsCreated == 1);

@@ -80,7 +80,7 @@ struct Fixture {
   }
   ~Fixture() {
     CloseScanWindow();
-    DestroyTooltipWindow();
+    DestroyTooltipWindow(owner);
     DestroyWindow(owner);
   }
   FrameSettings& Frame() { return frames.Head(); }

@@ -179,7 +179,7 @@ struct Fixture {
   ~Fixture() {
     CloseScanWindow();
     PluginState().mainAccelerators = nullptr;
-    DestroyTooltipWindow();
+    DestroyTooltipWindow(owner);
     DestroyWindow(owner);
   }
   FrameSettings& Frame() { return frames.Head(); }

@@ -58,6 +58,7 @@ class Item final : public vq::RotatedPicture {
 }  // namespace
 
 TEST_CASE("a picture drawn on a quarter-turned canvas turns clockwise about the point") {
+  vq::GdiPlusSession session;
   Surface source(40, 20);
   source.Fill({0, 0, 20, 20}, kRed);
   source.Fill({20, 0, 40, 20}, kBlue);
@@ -65,7 +66,7 @@ TEST_CASE("a picture drawn on a quarter-turned canvas turns clockwise about the 
   target.Fill({0, 0, kSize, kSize}, RGB(255, 255, 255));
   source.selected.Reset();  // the picture must not stay selected while drawn
   {
-    vq::GdiplusCanvas canvas(target.dc);
+    vq::GdiplusCanvas canvas(session, target.dc);
     REQUIRE(canvas.EnsureCanvasGraphics());
     canvas.RotateCanvas(30.0f, 30.0f, 90.0);
     canvas.DrawBitmapOnCanvas(source.bitmap.Get(), {10, 20, 50, 40});
@@ -80,16 +81,17 @@ TEST_CASE("a picture drawn on a quarter-turned canvas turns clockwise about the 
   // Through the item's own rectangles.
   target.Fill({0, 0, kSize, kSize}, RGB(255, 255, 255));
   const Item item(source.bitmap.Get());
-  CHECK(vq::DrawItemRotated(target.dc, nullptr, item));
+  CHECK(vq::DrawItemRotated(session, target.dc, nullptr, item));
   GdiFlush();
   CHECK(target.At(30, 15) == kRed);
   CHECK(target.At(30, 45) == kBlue);
 }
 
 TEST_CASE("a canvas without a context draws nothing and does not fail") {
-  vq::GdiplusCanvas canvas(nullptr);
+  vq::GdiPlusSession session;
+  vq::GdiplusCanvas canvas(session, nullptr);
   CHECK_FALSE(canvas.EnsureCanvasGraphics());
   canvas.RotateCanvas(1.0f, 1.0f, 10.0);
   canvas.LineTo(5.0f, 5.0f);
-  CHECK_FALSE(vq::DrawItemRotated(nullptr, nullptr, Item(nullptr)));
+  CHECK_FALSE(vq::DrawItemRotated(session, nullptr, nullptr, Item(nullptr)));
 }

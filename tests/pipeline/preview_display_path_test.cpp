@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../ui/gui_input.h"
+#include "../ui/run_objects_fixture.h"
 #include "pipeline/bits_on_background.h"
 #include "pipeline/preview_store.h"
 #include "ui/colour_swatch.h"
@@ -132,6 +133,7 @@ TEST_CASE("swatches go through the host's display when it offers one") {
 }
 
 TEST_CASE("the progress picture adds up the same from bands of any height") {
+  const test::RunObjectsFixture run;
   REQUIRE_FALSE(OpenProgress(true, kProgressLiteralText, 0, nullptr, false));
   REQUIRE(ProgressWindow());
   RegisterPreviewDisplayPath();
@@ -146,11 +148,12 @@ TEST_CASE("the progress picture adds up the same from bands of any height") {
       image[(static_cast<std::size_t>(y) * 3 + 2) * kW + x] = 77;
     }
   std::vector<std::uint8_t> first;
+  ProgressPreview preview;
   for (const std::int32_t bandRows : {7, 64}) {
     CAPTURE(bandRows);
-    REQUIRE(BeginProgressPreview(kW, kH, false, true, 1000, 5000) == 0);
+    REQUIRE(preview.Begin(kW, kH, false, true, 1000, 5000) == 0);
     test::WaitFor([] { return false; }, 300);  // the window paints itself before the bands
-    const ProgressPreviewSizes sizes = CurrentProgressPreviewSizes();
+    const ProgressPreviewSizes sizes = preview.Sizes();
     // 25,000 pixels at most, nearest the budget: 300 x 200 / 3 = 100 x 66.
     CHECK(sizes.factor == 2);
     CHECK(sizes.sampleWidth * sizes.sampleHeight <= 5000 * 2);
@@ -161,11 +164,11 @@ TEST_CASE("the progress picture adds up the same from bands of any height") {
       band.rowCount = std::min(bandRows, kH - row);
       band.pixelsPerRow = kW;
       band.format = PreviewSampleFormat::Rgb8;
-      DrawProgressPreview(band);
+      preview.Draw(band);
     }
     test::SaveScreenshot(ProgressWindow(), "progress_preview");
     ProgressPreviewPictures pictures;
-    EndProgressPreview(&pictures, true);
+    preview.End(&pictures, true);
     REQUIRE(pictures.display);
     DibLock lock(pictures.display);
     REQUIRE(lock);
@@ -184,16 +187,16 @@ TEST_CASE("the progress picture adds up the same from bands of any height") {
           static_cast<std::size_t>(pictures.sampleWidth) * pictures.sampleHeight * 3);
   }
   // Handed out turned: the picture's first row becomes its last column.
-  REQUIRE(BeginProgressPreview(kW, kH, false, false, 0, 0) == 0);
+  REQUIRE(preview.Begin(kW, kH, false, false, 0, 0) == 0);
   ProgressPreviewBand band;
   band.rows = image.data();
   band.rowCount = kH;
   band.pixelsPerRow = kW;
   band.format = PreviewSampleFormat::Rgb8;
-  DrawProgressPreview(band);
-  const ProgressPreviewSizes sizes = CurrentProgressPreviewSizes();
+  preview.Draw(band);
+  const ProgressPreviewSizes sizes = preview.Sizes();
   ProgressPreviewPictures turned;
-  EndProgressPreview(&turned, false, {false, false, true});
+  preview.End(&turned, false, {false, false, true});
   REQUIRE(turned.display);
   CHECK(DibWidth(turned.display) == sizes.displayHeight);
   DibLock lock(turned.display);

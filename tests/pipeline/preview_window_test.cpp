@@ -86,23 +86,18 @@ double SourceMean(const std::vector<std::uint8_t>& rgb, int x, int y, int plane)
   return sum / n * 257;
 }
 
-// A transform between two profiles held in memory; null when either cannot be opened.
-TransformHandle MemoryTransform(const std::vector<std::uint8_t>& from, ProfileHandle to) {
-  ProfileHandle source = nullptr;
-  TransformHandle transform = nullptr;
+// A transform between two profiles held in memory, for the caller to delete; null when either
+// cannot be opened.
+TransformHandle MemoryTransform(const std::vector<std::uint8_t>& from, const UniqueProfile& to) {
   const ProfileRecord record =
       MemoryProfileRecord(from.data(), static_cast<std::uint32_t>(from.size()));
-  if (to != nullptr && OpenProfile(&source, record, false).IsOk() &&
-      !CreateProfileTransform(&transform, source, to, false)) {
-    transform = nullptr;
-  }
-  if (source) (void)CloseProfile(source);
-  if (to) (void)CloseProfile(to);
-  return transform;
+  const Result<UniqueProfile> source = OpenProfile(record, false);
+  if (to == nullptr || !source) return nullptr;
+  return CreateProfileTransform(source->get(), to.get(), false).ValueOr(nullptr).release();
 }
 
 // A stand-in monitor with wide-gamut primaries, so that managed colours visibly differ.
-ProfileHandle WideGamutMonitor(std::vector<std::uint8_t>* keep, double gammaValue = 2.2) {
+UniqueProfile WideGamutMonitor(std::vector<std::uint8_t>* keep, double gammaValue = 2.2) {
   const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
   cmsToneCurve* gamma = cmsBuildGamma(nullptr, gammaValue);
   cmsToneCurve* curves[3] = {gamma, gamma, gamma};
@@ -110,10 +105,9 @@ ProfileHandle WideGamutMonitor(std::vector<std::uint8_t>* keep, double gammaValu
   cmsWhitePointFromTemp(&white, 6504);
   *keep = test::SaveEngineProfile(cmsCreateRGBProfile(&white, &primaries, curves));
   cmsFreeToneCurve(gamma);
-  ProfileHandle profile = nullptr;
   const ProfileRecord record =
       MemoryProfileRecord(keep->data(), static_cast<std::uint32_t>(keep->size()));
-  return OpenProfile(&profile, record, false).IsOk() ? profile : nullptr;
+  return OpenProfile(record, false).ValueOr(nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/module_instance.h"
 #include "gui_input.h"
+#include "ui/silent_alerts.h"
 #include "ui/message_ids.h"
 
 namespace {
@@ -80,14 +81,12 @@ TEST_CASE("alerts show their string-table texts and answer with the button press
   CHECK(literal.text == "The card is full.");
 }
 
-TEST_CASE("alerts stay silent until every raise of the count is lowered again") {
-  vq::SuppressAlerts(true);
-  vq::SuppressAlerts(true);
-  vq::SuppressAlerts(false);
-  CHECK(vq::AlertsSuppressed());
+TEST_CASE("an answer named in the shell services takes every alert's text in place of a box") {
+  const vq::test::SilentAlerts silent;
   CHECK(vq::ShowAlert(vq::ModuleInstance(), IDS_NOTE, IDS_BATCH_END, false, nullptr) == 0);
+  CHECK_FALSE(silent.LastText().empty());
   CHECK(vq::ShowComposedAlert(vq::ModuleInstance(), IDS_NOTE, IDS_BATCH_END) == 0);
   CHECK(vq::ShowTextAlert(vq::ModuleInstance(), IDS_NOTE, "x", true) == 0);
-  vq::SuppressAlerts(false);
-  CHECK_FALSE(vq::AlertsSuppressed());
+  CHECK(silent.LastText() == "x");
+  CHECK(silent.Shown() == 3);
 }

@@ -179,19 +179,28 @@ TEST_CASE("system libraries come from the system folder only") {
 }
 
 TEST_CASE("GDI+ starts once and makes pens") {
-  REQUIRE(StartGdiPlus());
-  CHECK(StartGdiPlus());
-  CHECK(GdiPlusStarted());
+  GdiPlusSession session;
+  GdiPlusPen early(session, 0xFF000000, 1.0f);
+  CHECK_FALSE(early);
+  REQUIRE(session.Start());
+  CHECK(session.Start());
+  CHECK(session.Started());
   {
-    GdiPlusPen pen(0xFF0080FF, 2.0f);
+    GdiPlusPen pen(session, 0xFF0080FF, 2.0f);
     CHECK(pen);
-    CHECK(bool(FindGdiPlusProc("GdipDrawLineI")));
+    CHECK(bool(session.FindProc("GdipDrawLineI")));
   }
-  StopGdiPlus();
-  CHECK_FALSE(GdiPlusStarted());
-  CHECK_FALSE(bool(FindGdiPlusProc("GdipDrawLineI")));
-  GdiPlusPen none(0xFF000000, 1.0f);
+  session.Stop();
+  CHECK_FALSE(session.Started());
+  CHECK_FALSE(bool(session.FindProc("GdipDrawLineI")));
+  GdiPlusPen none(session, 0xFF000000, 1.0f);
   CHECK_FALSE(none);
+  // A session that goes while running shuts the library down; another starts afresh.
+  {
+    GdiPlusSession running;
+    REQUIRE(running.Start());
+  }
+  CHECK(session.Start());
 }
 
 TEST_CASE("a bitmap is sharpened through the preview filter of the frames and comes back") {

@@ -47,7 +47,7 @@ LRESULT CALLBACK MainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       SupplyTooltipText(kMainDialogId, w, reinterpret_cast<NMHDR*>(lp));
       return 0;
     case WM_MEASUREITEM:
-      MeasureListComboItem(reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
+      MeasureListComboItem(w, reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
       return TRUE;
     case WM_DRAWITEM:
       DrawListComboItem(reinterpret_cast<DRAWITEMSTRUCT*>(lp));
@@ -220,7 +220,7 @@ TEST_CASE("help texts, the information line and tooltips") {
     DWORD lastMove = 0;
     int step = 0;
     CHECK(PumpUntil([&] {
-      if (IsWindowVisible(TooltipWindow()) != FALSE) return true;
+      if (IsWindowVisible(TooltipWindow(g_main)) != FALSE) return true;
       if (lastMove == 0 || GetTickCount() - lastMove > 1000) {
         const POINT p{overHelp.x + 2 + (step++ % 2), overHelp.y + 1};
         if (WindowFromPoint(p) == helpButton) SetCursorPos(p.x, p.y);
@@ -229,7 +229,7 @@ TEST_CASE("help texts, the information line and tooltips") {
       return false;
     }));
     char tip[256] = {};
-    GetWindowTextA(TooltipWindow(), tip, sizeof tip);
+    GetWindowTextA(TooltipWindow(g_main), tip, sizeof tip);
     CHECK(std::string(tip) == "Quickhelp. Opens a brief help document.");
 
     // While the combo's list is open its tip would cover the list: it gets no text then.
@@ -254,9 +254,9 @@ TEST_CASE("help texts, the information line and tooltips") {
       PumpUntil([&] { return GetTickCount() > until; });
       SendDlgItemMessageA(g_main, kComboId, CB_SHOWDROPDOWN, FALSE, 0);
     }
-    HideTooltip();
+    HideTooltip(g_main);
     RemoveDialogTooltips(kMainDialogId, g_main);
-    DestroyTooltipWindow();
+    DestroyTooltipWindow(g_main);
     SetShellServices(ShellServices{});
     SetHelpLineItem(0);
     InstallHelpTable({});
@@ -264,4 +264,26 @@ TEST_CASE("help texts, the information line and tooltips") {
     g_main = nullptr;
     Pump();
   }
+}
+
+TEST_CASE("a tooltip belongs to its owner: the windows it owns find it, others do not") {
+  const auto popup = [](HWND owner) {
+    return CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 50, 50, owner, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  };
+  HWND owner = popup(nullptr);
+  HWND owned = popup(owner);
+  HWND child = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, owned, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  HWND stranger = popup(nullptr);
+  HWND tooltip = CreateTooltipWindow(owner);
+  REQUIRE(tooltip != nullptr);
+  CHECK(CreateTooltipWindow(owner) == tooltip);  // one per owner
+  CHECK(TooltipWindow(child) == tooltip);
+  CHECK(TooltipWindow(owned) == tooltip);
+  CHECK(TooltipWindow(stranger) == nullptr);
+  DestroyTooltipWindow(owner);
+  CHECK_FALSE(IsWindow(tooltip));
+  CHECK(TooltipWindow(child) == nullptr);
+  for (HWND window : {stranger, owned, owner}) DestroyWindow(window);
 }

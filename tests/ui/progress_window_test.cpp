@@ -10,6 +10,7 @@
 
 #include "core/key_state.h"
 #include "gui_input.h"
+#include "run_objects_fixture.h"
 #include "ui/message_ids.h"
 #include "ui/shell_services.h"
 
@@ -35,6 +36,7 @@ void CountFraction(float) { ++g_fractions; }
 }  // namespace
 
 TEST_CASE("nested levels keep their texts and layouts, and an eleventh opening pops nothing") {
+  const vq::test::RunObjectsFixture run;
   REQUIRE_FALSE(vq::OpenProgress(true, vq::kProgressTestText, 0, nullptr, false));
   REQUIRE(vq::ProgressWindow() != nullptr);
   CHECK(ItemText(IDC_PROGRESS_TEXT) == "Test...");
@@ -79,6 +81,7 @@ TEST_CASE("nested levels keep their texts and layouts, and an eleventh opening p
 }
 
 TEST_CASE("updates redraw only on a visible change, and a zero total does not divide") {
+  const vq::test::RunObjectsFixture run;
   vq::SetProgressCallback(CountFraction);
   vq::OpenProgress(false, vq::kProgressTestText, 0, nullptr, false);
   g_fractions = 0;
@@ -105,6 +108,7 @@ TEST_CASE("updates redraw only on a visible change, and a zero total does not di
 }
 
 TEST_CASE("a click on Cancel cancels, and the flag holds until the window opens anew") {
+  const vq::test::RunObjectsFixture run;
   vq::OpenProgress(true, vq::kProgressTestText, 0, nullptr, false);
   vq::OpenProgress(true, vq::kProgressTestText, 0, nullptr, false);
   HWND window = vq::ProgressWindow();
@@ -129,6 +133,7 @@ TEST_CASE("a click on Cancel cancels, and the flag holds until the window opens 
 }
 
 TEST_CASE("Ctrl with the full stop cancels, the stop alone does not") {
+  const vq::test::RunObjectsFixture run;
   vq::OpenProgress(true, vq::kProgressTestText, 0, nullptr, false);
   REQUIRE(vq::test::Activate(vq::ProgressWindow()));
   REQUIRE(vq::test::HoldKey(VK_OEM_PERIOD));
@@ -158,6 +163,7 @@ const vq::KeyStateSource kSeamKeys{SeamKeyState, nullptr};
 }  // namespace
 
 TEST_CASE("the cancel keys: Ctrl with either full stop, and only where Cancel is allowed") {
+  const vq::test::RunObjectsFixture run;
   const int period = VkKeyScanA('.') & 0xff;
   struct Case {
     bool cancelAllowed;
@@ -188,6 +194,7 @@ TEST_CASE("the cancel keys: Ctrl with either full stop, and only where Cancel is
 }
 
 TEST_CASE("without Cancel permission the keys are not read") {
+  const vq::test::RunObjectsFixture run;
   vq::OpenProgress(false, vq::kProgressTestText, 0, nullptr, false);
   REQUIRE(vq::test::Activate(vq::ProgressWindow()));
   REQUIRE(vq::test::HoldKey(VK_CONTROL));
@@ -199,6 +206,7 @@ TEST_CASE("without Cancel permission the keys are not read") {
 }
 
 TEST_CASE("the wait window nests, counts openings beyond its deepest level and leaves none") {
+  const vq::test::RunObjectsFixture run;
   // The thread's dialog windows (the platform may add windows of its own to the thread).
   const auto threadWindows = [] {
     int count = 0;
@@ -223,6 +231,29 @@ TEST_CASE("the wait window nests, counts openings beyond its deepest level and l
   vq::CloseWaitWindow();
   CHECK(vq::WaitWindow() == nullptr);
   CHECK(threadWindows() == before);
+}
+
+TEST_CASE("the windows go with the run that owns them, and without a run nothing opens") {
+  HWND progress = nullptr;
+  HWND wait = nullptr;
+  {
+    const vq::test::RunObjectsFixture run;
+    vq::OpenProgress(true, vq::kProgressTestText, 0, nullptr, false);
+    vq::OpenWaitWindow(vq::kProgressTestText, nullptr);
+    progress = vq::ProgressWindow();
+    wait = vq::WaitWindow();
+    REQUIRE(IsWindow(progress));
+    REQUIRE(IsWindow(wait));
+  }
+  CHECK_FALSE(IsWindow(progress));
+  CHECK_FALSE(IsWindow(wait));
+  CHECK_FALSE(vq::OpenProgress(true, vq::kProgressTestText, 0, nullptr, false));
+  vq::OpenWaitWindow(vq::kProgressTestText, nullptr);
+  CHECK(vq::ProgressWindow() == nullptr);
+  CHECK(vq::WaitWindow() == nullptr);
+  CHECK(vq::ProgressLevel() == 0);
+  vq::CloseProgress();
+  vq::CloseWaitWindow();
 }
 
 TEST_CASE("colour modes are named by colour, depth and mode") {
@@ -262,11 +293,12 @@ POINT CentreOf(HWND window) {
 }  // namespace
 
 TEST_CASE("the wait window centres on its owner during calibration, else on the main window") {
+  const vq::test::RunObjectsFixture run;
   HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 300, 200, nullptr,
                                nullptr, GetModuleHandleA(nullptr), nullptr);
   g_main = CreateWindowExA(0, "STATIC", "main", WS_POPUP | WS_VISIBLE, 700, 500, 400, 300, nullptr,
                            nullptr, GetModuleHandleA(nullptr), nullptr);
-  vq::ShellServices services;
+  vq::ShellServices services = vq::Shell();
   services.mainWindow = [] { return g_main; };
   vq::SetShellServices(services);
   struct Case {

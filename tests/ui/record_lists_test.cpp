@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/alerts.h"
 #include "ui/owner_drawn_combos.h"
 #include "ui/record_lists.h"
 #include "ui/resource_ids.h"
+#include "ui/run_objects_fixture.h"
+#include "ui/silent_alerts.h"
 #include "ui/test_store.h"
 #include "ui/visual_styles.h"
 #include "ui/window_state_store.h"
@@ -174,6 +175,7 @@ LRESULT EntryCount(HWND dialog) {
 }  // namespace
 
 TEST_CASE("of two presets with one name, the one selected is deleted") {
+  test::RunObjectsFixture run;
   for (const bool styles : {false, true}) {
     CAPTURE(styles);
     std::unique_ptr<VisualStyleScope> scope(styles ? new VisualStyleScope : nullptr);
@@ -200,7 +202,7 @@ TEST_CASE("of two presets with one name, the one selected is deleted") {
       SelectEntry(dialog, 1);  // left selected to be looked at
       SetWindowPos(dialog, nullptr, 70, 80, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     });
-    CHECK(DialogPositions().slots[static_cast<int>(PositionSlotId::DeleteResources)] ==
+    CHECK(run.Positions().slots[static_cast<int>(PositionSlotId::DeleteResources)] ==
           PositionSlot{70, 80});
     CHECK(ReadRecord(s.store, kType, 128, nullptr, 64));
     CHECK_FALSE(ReadRecord(s.store, kType, 129, nullptr, 64));
@@ -225,19 +227,20 @@ TEST_CASE("the delete dialog sorts, maps names, keeps protected presets and sele
     lstrcpynA(target, source, 256);
     return true;
   };
-  SuppressAlerts(true);
-  RunWith(request, [](HWND dialog) {
-    char first[64] = {};
-    SendDlgItemMessageA(dialog, IDC_DELETE_RECORDS_LIST, LB_GETTEXT, 0,
-                        reinterpret_cast<LPARAM>(first));
-    CHECK(std::string(first) == "Apple");
-    CHECK(EntryCount(dialog) == 3);
-    SendMessageA(dialog, WM_COMMAND, 40008, 0);  // select all
-    CHECK(DeleteEnabled(dialog));
-    SendMessageA(dialog, WM_COMMAND, IDC_DELETE_RECORDS_DELETE, 0);
-    CHECK(EntryCount(dialog) == 1);  // the protected one stays
-  });
-  SuppressAlerts(false);
+  {
+    const test::SilentAlerts silent;
+    RunWith(request, [](HWND dialog) {
+      char first[64] = {};
+      SendDlgItemMessageA(dialog, IDC_DELETE_RECORDS_LIST, LB_GETTEXT, 0,
+                          reinterpret_cast<LPARAM>(first));
+      CHECK(std::string(first) == "Apple");
+      CHECK(EntryCount(dialog) == 3);
+      SendMessageA(dialog, WM_COMMAND, 40008, 0);  // select all
+      CHECK(DeleteEnabled(dialog));
+      SendMessageA(dialog, WM_COMMAND, IDC_DELETE_RECORDS_DELETE, 0);
+      CHECK(EntryCount(dialog) == 1);  // the protected one stays
+    });
+  }
   CHECK(ReadRecord(s.store, kType, 131, nullptr, 64));
   CHECK(ReadRecord(s.store, kType, 130, nullptr, 64));
   CHECK(CountRecords(s.store, kType) == 2);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "ui/run_objects_fixture.h"
 #include "ui/test_store.h"
 #include "ui/window_state_store.h"
 
@@ -25,10 +26,11 @@ RECT WindowRectOf(HWND w) {
 }  // namespace
 
 TEST_CASE("positions are stored, read back over the built-in ones and brought onto the screen") {
+  test::RunObjectsFixture run;
   test::TestStore s;
-  LoadDialogPositions(s.store, false);
-  CHECK(DialogPositions().slots[0] == PositionSlot{282, 10});
-  CHECK(DialogPositions().slots[47] == PositionSlot{371, 10});
+  LoadDialogPositions(run.Positions(), s.store, false);
+  CHECK(run.Positions().slots[0] == PositionSlot{282, 10});
+  CHECK(run.Positions().slots[47] == PositionSlot{371, 10});
 
   RECT work;
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
@@ -37,13 +39,13 @@ TEST_CASE("positions are stored, read back over the built-in ones and brought on
   SetSavedPosition(5, work.right + 5000, 30);
   SetSavedPosition(47, 10, 10);
   SetSavedPosition(100, 1, 1);  // ignored
-  CHECK(SaveDialogPositions(s.store));
-  CHECK(SaveDialogPositions(s.store));
+  CHECK(SaveDialogPositions(run.Positions(), s.store));
+  CHECK(SaveDialogPositions(run.Positions(), s.store));
   CHECK(CountRecords(s.store, kPositions) == 1);
 
   SetSavedPosition(3, 0, 0);
-  LoadDialogPositions(s.store, true);
-  const DialogPositionTable& t = DialogPositions();
+  LoadDialogPositions(run.Positions(), s.store, true);
+  const DialogPositionTable& t = run.Positions();
   CHECK(t.slots[3] == PositionSlot{123, 45});
   CHECK(t.slots[4].x == work.left + 10);
   CHECK(t.slots[5].x == 10);
@@ -52,27 +54,34 @@ TEST_CASE("positions are stored, read back over the built-in ones and brought on
 
 TEST_CASE(
     "a short position record fills the first slots, a long one is read up to the table's size") {
+  test::RunObjectsFixture run;
   test::TestStore s;
   const PositionSlot two[2] = {{200, 210}, {220, 230}};
   REQUIRE(AddRecord(s.store, kPositions, kDialogPositionsRecordId, two, sizeof two,
                     "Dialog Positions"));
-  LoadDialogPositions(s.store, false);
-  CHECK(DialogPositions().slots[1] == PositionSlot{220, 230});
-  CHECK(DialogPositions().slots[2] == PositionSlot{10, 10});
-  CHECK(DialogPositions().slots[0] == PositionSlot{200, 210});
+  LoadDialogPositions(run.Positions(), s.store, false);
+  CHECK(run.Positions().slots[1] == PositionSlot{220, 230});
+  CHECK(run.Positions().slots[2] == PositionSlot{10, 10});
+  CHECK(run.Positions().slots[0] == PositionSlot{200, 210});
 
   std::vector<PositionSlot> many(120, PositionSlot{300, 310});
   REQUIRE(AddRecord(s.store, kPositions, kDialogPositionsRecordId, many.data(),
                     static_cast<std::uint32_t>(many.size() * sizeof(PositionSlot)),
                     "Dialog Positions"));
-  LoadDialogPositions(s.store, false);
-  CHECK(DialogPositions().slots[99] == PositionSlot{300, 310});
+  LoadDialogPositions(run.Positions(), s.store, false);
+  CHECK(run.Positions().slots[99] == PositionSlot{300, 310});
 }
 
 TEST_CASE("windows move to their slot, or to the desktop's centre for slot 99") {
   HWND w = CreateWindowExA(0, "Static", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr,
                            nullptr);
+  // Without the application's table a window stays where it is.
   SetSavedPosition(8, 300, 200);
+  MoveToSavedPosition(w, 8);
+  CHECK(WindowRectOf(w).left == 0);
+  test::RunObjectsFixture run;
+  SetSavedPosition(8, 300, 200);
+  CHECK(run.Positions().slots[8] == PositionSlot{300, 200});
   MoveToSavedPosition(w, 8);
   CHECK(WindowRectOf(w).left == 300);
   CHECK(WindowRectOf(w).top == 200);
