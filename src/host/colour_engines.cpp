@@ -156,12 +156,18 @@ void StopChainServices() {
   if (StartCallColourEngines* const call = CallEngines()) call->toneServices.reset();
 }
 
-void KeepColourEnginesForFinalImage() {
-  StartCallColourEngines* const call = CallEngines();
-  if (call == nullptr) return;
-  AcquisitionRun& acquisition = Acquisition();
-  acquisition.filmProfiles = std::move(call->filmProfiles);
-  acquisition.toneServices = std::move(call->toneServices);
+void EndStartCallColour() {
+  AcquisitionRun* const acquisition = CurrentAcquisition();
+  if (acquisition == nullptr || !acquisition->finalImage.IsOpen()) {
+    StopChainServices();
+    StopFilmProfiles();
+    ReleaseApplicationColour();
+    return;
+  }
+  if (StartCallColourEngines* const call = CallEngines()) {
+    acquisition->filmProfiles = std::move(call->filmProfiles);
+    acquisition->toneServices = std::move(call->toneServices);
+  }
 }
 
 }  // namespace vq

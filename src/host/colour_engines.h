@@ -72,10 +72,10 @@ void FollowFrameFilmProfileSet(const FrameSettings& frame);
 // are, stopped before they go.
 void StartChainServices();
 void StopChainServices();
-// A start call that prepared the final image: its film profiles and tone services go to the
-// acquisition's objects, and the chain's services stay, as the image's bands read them until
-// the finish.
-void KeepColourEnginesForFinalImage();
+// The end of a start call. When it prepared the final image, its film profiles and tone
+// services go to the acquisition's objects, and the chain's services and the colour state
+// stay, as the image's bands read them until the finish; otherwise all of them go now.
+void EndStartCallColour();
 [[nodiscard]] GreyConversionLayer& ApplicationGreyConversion();
 
 // The film curves and calibration points of the running application for a tone context;

@@ -13,7 +13,6 @@
 #include "core/key_state.h"
 #include "core/log_file.h"
 #include "core/resource_ids.h"
-#include "host/acquisition_run.h"
 #include "host/application_options.h"
 #include "host/colour_engines.h"
 #include "host/device_entry.h"
@@ -235,14 +234,7 @@ void AcquireStart() {
       RunInteractive();
     }
   }
-  const AcquisitionRun* const acquisition = CurrentAcquisition();
-  if (acquisition != nullptr && acquisition->finalImage.IsOpen()) {
-    KeepColourEnginesForFinalImage();
-  } else {
-    StopChainServices();
-    StopFilmProfiles();
-    ReleaseApplicationColour();
-  }
+  EndStartCallColour();
   ClosePreferencesStore();
   CloseDeviceStore();
 }
