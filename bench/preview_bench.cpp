@@ -38,6 +38,7 @@ struct Session {
   std::unique_ptr<OptionsRecord> options = std::make_unique<OptionsRecord>();
   FrameSettings prescan{};
   FrameSettings frame{};
+  PreviewContext preview;
 
   Session() {
     folder = std::filesystem::temp_directory_path() /
@@ -48,8 +49,6 @@ struct Session {
     ApplyBuiltInDefaults(*options);
   }
   ~Session() {
-    FreePreviewImages();
-    PreviewEnv() = PreviewEnvironment{};
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
   }
@@ -69,14 +68,14 @@ struct Session {
       f->areaWidth = context.sourceWidth;
       f->areaHeight = context.sourceHeight;
     }
-    PreviewEnvironment& env = PreviewEnv();
+    PreviewEnvironment& env = preview.env;
     env = PreviewEnvironment{};
     env.source = &source;
     env.options = options.get();
     env.prescanSettings = &prescan;
     env.currentFrame = &frame;
     env.previewsFolder = folder;
-    return RunPrescan(width, height, true).IsOk();
+    return RunPrescan(preview, width, height, true).IsOk();
   }
 
   // A tone change of the frame, drawn again into the display image.
@@ -84,10 +83,10 @@ struct Session {
     constexpr int kMiddlePoint = 3;
     for (ToneBlock& block : frame.tone)
       block.outputPoints[kMiddlePoint] = static_cast<std::int16_t>(140 + step % 40);
-    PreviewImageStore& store = PreviewStore();
+    PreviewImageStore& store = preview.store;
     const DibRect whole{0, 0, store.width, store.height};
-    return RenderPreviewImage(store.renderImage) &&
-           CorrectPreviewFrameArea(frame, store.displayImage, whole, DitheredTables{});
+    return RenderPreviewImage(preview, store.renderImage) &&
+           CorrectPreviewFrameArea(preview, frame, store.displayImage, whole, DitheredTables{});
   }
 };
 

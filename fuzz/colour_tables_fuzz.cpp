@@ -24,8 +24,17 @@
 namespace {
 
 enum class Table : std::uint8_t {
-  Calibration, OutputTables, SeparationGrid, FilmProfile, FilmResource, CameraProfile, GradPreset,
-  RawCache, PrescanCache, LargePrescanCache, Count,
+  Calibration,
+  OutputTables,
+  SeparationGrid,
+  FilmProfile,
+  FilmResource,
+  CameraProfile,
+  GradPreset,
+  RawCache,
+  PrescanCache,
+  LargePrescanCache,
+  Count,
 };
 
 void ReadFilmProfile(std::span<const std::uint8_t> bytes) {
@@ -88,11 +97,15 @@ void Read(Table table, std::span<const std::uint8_t> bytes) {
       (void)vq::ReadSeparationTables(path.c_str(), nullptr);
       break;
     }
-    case Table::FilmProfile: ReadFilmProfile(bytes); break;
+    case Table::FilmProfile:
+      ReadFilmProfile(bytes);
+      break;
     case Table::FilmResource:
       if (const auto film = vq::ConvertFilmResource(bytes)) ReadFilmProfile(film->blob);
       break;
-    case Table::CameraProfile: ReadCameraProfile(bytes); break;
+    case Table::CameraProfile:
+      ReadCameraProfile(bytes);
+      break;
     case Table::GradPreset: {
       std::array<vq::ToneBlock, vq::kToneChannels> blocks;
       (void)vq::ConvertGradRecord(bytes, &blocks);
@@ -103,12 +116,15 @@ void Read(Table table, std::span<const std::uint8_t> bytes) {
       (void)vq::ReadRawCacheFile(vq::fuzz::WriteScratchFile("raw.cache", bytes), image);
       break;
     }
-    case Table::PrescanCache: ReadPrescanCaches(bytes); break;
+    case Table::PrescanCache:
+      ReadPrescanCaches(bytes);
+      break;
     case Table::LargePrescanCache:
       (void)vq::DecodeLargeCacheHeader(bytes, bytes.size());
       CropLargeCache(bytes);
       break;
-    case Table::Count: break;
+    case Table::Count:
+      break;
   }
 }
 

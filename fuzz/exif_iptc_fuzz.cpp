@@ -26,8 +26,12 @@ void ReadExif(Entry entry, std::span<const std::uint8_t> bytes) {
   vq::ExifMetadata exif;
   bool read = false;
   switch (entry) {
-    case Entry::ExifSegment: read = exif.ReadExifSegment(bytes); break;
-    case Entry::TiffBlock: read = exif.ReadTiffBlock(bytes); break;
+    case Entry::ExifSegment:
+      read = exif.ReadExifSegment(bytes);
+      break;
+    case Entry::TiffBlock:
+      read = exif.ReadTiffBlock(bytes);
+      break;
     default:
       read = exif.ReadTiffStream(
           [&](std::uint64_t offset, std::span<std::uint8_t> dest) {
@@ -78,9 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto entry = static_cast<Entry>(data[0] % static_cast<std::uint8_t>(Entry::Count));
   const std::span<const std::uint8_t> bytes(data + 1, size - 1);
   switch (entry) {
-    case Entry::ResourceBlock: ReadResources(bytes); break;
-    case Entry::App13Segment: ReadResources(vq::ResourceBlockOfApp13(bytes)); break;
-    default: ReadExif(entry, bytes); break;
+    case Entry::ResourceBlock:
+      ReadResources(bytes);
+      break;
+    case Entry::App13Segment:
+      ReadResources(vq::ResourceBlockOfApp13(bytes));
+      break;
+    default:
+      ReadExif(entry, bytes);
+      break;
   }
   return 0;
 }

@@ -86,14 +86,15 @@ void LoadOptionPreset(std::span<const std::uint8_t> bytes) {
   const vq::UniqueResourceFile store = vq::fuzz::OpenScratchStore("options.prf");
   auto live = std::make_unique<vq::OptionsRecord>();
   vq::ApplyBuiltInDefaults(*live);
-  const std::int32_t id = vq::SaveOptionPreset(store.Get(), "preset", *live, 0, 0);
+  const std::int32_t id =
+      vq::SaveOptionPreset(store.Get(), "preset", *live, vq::MonitorColourMode::None, 0);
   if (id <= 0) return;
   // The stored preset's bytes replaced by the input, under its name and id.
   if (!vq::AddRecord(store.Get(), vq::kOptionPresetRecordType, id, bytes.data(),
                      static_cast<std::uint32_t>(bytes.size()), "preset")) {
     return;
   }
-  std::int8_t monitorMode = 0;
+  vq::MonitorColourMode monitorMode = vq::MonitorColourMode::None;
   (void)vq::LoadOptionPreset(store.Get(), id, *live, monitorMode);
 }
 
@@ -103,10 +104,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::span<const std::uint8_t> bytes(data + 1, size - 1);
   switch (static_cast<Preset>(data[0] % static_cast<std::uint8_t>(Preset::Count))) {
-    case Preset::GreyRecord: ApplyGreyRecord(bytes); break;
-    case Preset::ColourPreset: ApplyColourPreset(bytes); break;
-    case Preset::OptionPreset: LoadOptionPreset(bytes); break;
-    case Preset::Count: break;
+    case Preset::GreyRecord:
+      ApplyGreyRecord(bytes);
+      break;
+    case Preset::ColourPreset:
+      ApplyColourPreset(bytes);
+      break;
+    case Preset::OptionPreset:
+      LoadOptionPreset(bytes);
+      break;
+    case Preset::Count:
+      break;
   }
   return 0;
 }

@@ -437,7 +437,8 @@ void PresetSeeds(const SeedFolder& seeds) {
     const UniqueResourceFile store(OpenOrCreateFile(path.c_str()), StoreKind::Own);
     auto options = std::make_unique<OptionsRecord>();
     ApplyBuiltInDefaults(*options);
-    const std::int32_t id = SaveOptionPreset(store.Get(), "preset", *options, 0, 0);
+    const std::int32_t id =
+        SaveOptionPreset(store.Get(), "preset", *options, MonitorColourMode::None, 0);
     std::uint32_t size = 0;
     Bytes record;
     if (id > 0 && GetRecordSize(store.Get(), kOptionPresetRecordType, id, &size)) {

@@ -16,10 +16,10 @@ enum class JpegColour : std::uint8_t { Grey, Rgb, Cmyk, Unknown };
 struct JpegHeader {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  int components = 0;       // delivered per pixel: 1, 3 or 4
+  int components = 0;  // delivered per pixel: 1, 3 or 4
   JpegColour colour = JpegColour::Unknown;
-  int precision = 8;        // bits per sample of the data
-  int densityUnit = 0;      // JFIF: 0 aspect only, 1 per inch, 2 per centimetre
+  int precision = 8;    // bits per sample of the data
+  int densityUnit = 0;  // JFIF: 0 aspect only, 1 per inch, 2 per centimetre
   std::uint16_t xDensity = 0;
   std::uint16_t yDensity = 0;
   bool progressive = false;

@@ -118,7 +118,7 @@ Status JpegReader::ParseHeader(ImageInfo& info) {
   info.width = header_.width;
   info.height = header_.height;
   info.planes = static_cast<std::uint16_t>(header_.components);
-  info.model = header_.colour == JpegColour::Grey ? PixelModel::Grey
+  info.model = header_.colour == JpegColour::Grey   ? PixelModel::Grey
                : header_.colour == JpegColour::Cmyk ? PixelModel::Cmyk
                                                     : PixelModel::Rgb;
   info.bitsPerSample = precision_ == 12 ? 16 : 8;

@@ -17,10 +17,18 @@ constexpr long kMaxLibraryMemory = sizeof(void*) == 8 ? (1L << 30) : (1L << 28);
 
 bool TransformCode(int code, JXFORM_CODE& transform) {
   switch (static_cast<JpegTransform>(code)) {
-    case JpegTransform::FlipHorizontal: transform = JXFORM_FLIP_H; return true;
-    case JpegTransform::FlipVertical: transform = JXFORM_FLIP_V; return true;
-    case JpegTransform::RotateClockwise: transform = JXFORM_ROT_90; return true;
-    case JpegTransform::RotateCounterClockwise: transform = JXFORM_ROT_270; return true;
+    case JpegTransform::FlipHorizontal:
+      transform = JXFORM_FLIP_H;
+      return true;
+    case JpegTransform::FlipVertical:
+      transform = JXFORM_FLIP_V;
+      return true;
+    case JpegTransform::RotateClockwise:
+      transform = JXFORM_ROT_90;
+      return true;
+    case JpegTransform::RotateCounterClockwise:
+      transform = JXFORM_ROT_270;
+      return true;
   }
   return false;
 }

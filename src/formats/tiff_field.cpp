@@ -40,18 +40,29 @@ std::string OneValue(TiffFieldType type, std::span<const std::uint8_t> data, std
   switch (type) {
     case TiffFieldType::Byte:
     case TiffFieldType::Undefined:
-    case TiffFieldType::Ascii: return std::to_string(data[i]);
-    case TiffFieldType::SByte: return std::to_string(static_cast<std::int8_t>(data[i]));
-    case TiffFieldType::Short: return std::to_string(ValueAt<std::uint16_t>(data, i));
-    case TiffFieldType::SShort: return std::to_string(ValueAt<std::int16_t>(data, i));
+    case TiffFieldType::Ascii:
+      return std::to_string(data[i]);
+    case TiffFieldType::SByte:
+      return std::to_string(static_cast<std::int8_t>(data[i]));
+    case TiffFieldType::Short:
+      return std::to_string(ValueAt<std::uint16_t>(data, i));
+    case TiffFieldType::SShort:
+      return std::to_string(ValueAt<std::int16_t>(data, i));
     case TiffFieldType::Long:
-    case TiffFieldType::Ifd: return std::to_string(ValueAt<std::uint32_t>(data, i));
-    case TiffFieldType::SLong: return std::to_string(ValueAt<std::int32_t>(data, i));
-    case TiffFieldType::Rational: return Ratio<std::uint32_t>(data, i, style);
-    case TiffFieldType::SRational: return Ratio<std::int32_t>(data, i, style);
-    case TiffFieldType::Float: return Decimal(ValueAt<float>(data, i), style.decimals);
-    case TiffFieldType::Double: return Decimal(ValueAt<double>(data, i), style.decimals);
-    case TiffFieldType::None: break;
+    case TiffFieldType::Ifd:
+      return std::to_string(ValueAt<std::uint32_t>(data, i));
+    case TiffFieldType::SLong:
+      return std::to_string(ValueAt<std::int32_t>(data, i));
+    case TiffFieldType::Rational:
+      return Ratio<std::uint32_t>(data, i, style);
+    case TiffFieldType::SRational:
+      return Ratio<std::int32_t>(data, i, style);
+    case TiffFieldType::Float:
+      return Decimal(ValueAt<float>(data, i), style.decimals);
+    case TiffFieldType::Double:
+      return Decimal(ValueAt<double>(data, i), style.decimals);
+    case TiffFieldType::None:
+      break;
   }
   return {};
 }
@@ -63,17 +74,22 @@ std::size_t TiffFieldSize(TiffFieldType type) {
     case TiffFieldType::Byte:
     case TiffFieldType::Ascii:
     case TiffFieldType::SByte:
-    case TiffFieldType::Undefined: return 1;
+    case TiffFieldType::Undefined:
+      return 1;
     case TiffFieldType::Short:
-    case TiffFieldType::SShort: return 2;
+    case TiffFieldType::SShort:
+      return 2;
     case TiffFieldType::Long:
     case TiffFieldType::SLong:
     case TiffFieldType::Ifd:
-    case TiffFieldType::Float: return 4;
+    case TiffFieldType::Float:
+      return 4;
     case TiffFieldType::Rational:
     case TiffFieldType::SRational:
-    case TiffFieldType::Double: return 8;
-    case TiffFieldType::None: break;
+    case TiffFieldType::Double:
+      return 8;
+    case TiffFieldType::None:
+      break;
   }
   return 0;
 }
@@ -84,9 +100,9 @@ std::string FormatTagValue(TiffFieldType type, std::span<const std::uint8_t> dat
   if (size == 0) return {};
   const std::size_t available = data.size() / size;
   const std::size_t n = count < available ? count : available;
-  const bool characters = type == TiffFieldType::Ascii ||
-                          (style.asCharacters && (type == TiffFieldType::Byte ||
-                                                  type == TiffFieldType::Undefined));
+  const bool characters =
+      type == TiffFieldType::Ascii ||
+      (style.asCharacters && (type == TiffFieldType::Byte || type == TiffFieldType::Undefined));
   if (characters) {
     std::string text;
     for (std::size_t i = 0; i < n && data[i] != 0; ++i) text += static_cast<char>(data[i]);

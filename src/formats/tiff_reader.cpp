@@ -220,8 +220,7 @@ Status TiffReader::ParseHeader(ImageInfo& info) {
   if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric)) {
     photometric = spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
   }
-  if (bits < 1 || bits > 16 || format != SAMPLEFORMAT_UINT)
-    return kUnsupportedBitsPerPixel;
+  if (bits < 1 || bits > 16 || format != SAMPLEFORMAT_UINT) return kUnsupportedBitsPerPixel;
   if (!TIFFIsCODECConfigured(compression)) return kGeneralDataError;
   std::uint16_t extraCount = 0;
   std::uint16_t* extra = nullptr;
@@ -251,8 +250,7 @@ Status TiffReader::ParseHeader(ImageInfo& info) {
     case PHOTOMETRIC_PALETTE: {
       if (spp != 1 || bits > 16) return kUnsupportedBitsPerPixel;
       std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-      if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue))
-        return kMissingTiffInformation;
+      if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue)) return kMissingTiffInformation;
       const std::size_t entries = std::size_t{1} << bits;
       s.colourMap[0].assign(red, red + entries);
       s.colourMap[1].assign(green, green + entries);
@@ -270,7 +268,8 @@ Status TiffReader::ParseHeader(ImageInfo& info) {
       info.model = PixelModel::Cmyk;
       break;
     }
-    default: return kGeneralDataError;
+    default:
+      return kGeneralDataError;
   }
   if (!ImageSizeIsSane(s.width, s.height, static_cast<std::uint64_t>(s.colourPlanes))) {
     return kNotEnoughMemory;
@@ -283,8 +282,7 @@ Status TiffReader::ParseHeader(ImageInfo& info) {
 
   std::uint16_t unit = RESUNIT_INCH;
   TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
-  if (unit < RESUNIT_NONE || unit > RESUNIT_CENTIMETER)
-    return kUnsupportedResolutionUnit;
+  if (unit < RESUNIT_NONE || unit > RESUNIT_CENTIMETER) return kUnsupportedResolutionUnit;
   float xres = 0, yres = 0;
   const bool hasX = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres) != 0;
   const bool hasY = TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres) != 0;

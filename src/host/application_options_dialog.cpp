@@ -13,6 +13,7 @@
 
 #include "host/application_options.h"
 #include "host/colour_engines.h"
+#include "host/main_window_state.h"
 #include "host/output_colour_model.h"
 #include "host/plugin_state_block.h"
 #include "host/settings_stores.h"
@@ -167,7 +168,9 @@ bool RunApplicationOptionsDialog(HWND owner, bool editingJob,
   context.onPrescanRequested = [&followUps] {
     CommitEditedApplicationOptions();
     // The changed options outdate the cached previews of every listed image, not only this one's.
-    DeleteAllEntryPreviewCaches(ListedSourceCacheNames(), true, true);
+    if (PreviewContext* const preview = RunningPreview()) {
+      DeleteAllEntryPreviewCaches(*preview, ListedSourceCacheNames(), true, true);
+    }
     if (followUps.prescanRequested) followUps.prescanRequested();
   };
   const OptionsDialogResult result = RunOptionsDialog(owner, context);

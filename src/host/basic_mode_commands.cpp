@@ -52,6 +52,16 @@ BOOL MatchCompanionWindow(HWND window, LPARAM data) {
   return TRUE;
 }
 
+// What the scan-control window's `commandBusy` says; idle without the window.
+std::uint8_t ScanCommandState() {
+  const ScanControlWindow* const scan = RunningScanWindow();
+  return scan == nullptr ? kCommandIdle : scan->commandBusy;
+}
+
+void SetScanCommandState(std::uint8_t busy) {
+  if (ScanControlWindow* const scan = RunningScanWindow()) scan->commandBusy = busy;
+}
+
 }  // namespace
 
 bool BasicModeOn() { return ScanOptions().Internal_IsInVVXQDMode != 0; }
@@ -82,23 +92,23 @@ void AnswerBasicModeSelection() {
   --requests;
 }
 
-PrescanInProgress::PrescanInProgress()
-    : earlierCheck_(PreviewEnv().checkInterrupt), earlierBusy_(ScanWindowState().commandBusy) {
-  if (earlierBusy_ == kCommandIdle) ScanWindowState().commandBusy = kCommandRunning;
+PrescanInProgress::PrescanInProgress(PreviewEnvironment& env)
+    : env_(env), earlierCheck_(env.checkInterrupt), earlierBusy_(ScanCommandState()) {
+  if (earlierBusy_ == kCommandIdle) SetScanCommandState(kCommandRunning);
   SendBasicModeSignal(CompanionCode::PrescanStarts);
-  PreviewEnv().checkInterrupt = [earlier = earlierCheck_] {
+  env_.checkInterrupt = [earlier = earlierCheck_] {
     // The library's requests, its stop among them, are served between two bands.
-    ServeWaitingCompanionRequests(ScanWindowHandle());
-    return ScanWindowState().commandBusy == kCommandStopAsked || (earlier && earlier());
+    if (ScanControlWindow* const scan = RunningScanWindow()) ServeWaitingCompanionRequests(*scan);
+    return ScanCommandState() == kCommandStopAsked || (earlier && earlier());
   };
 }
 
 PrescanInProgress::~PrescanInProgress() {
-  PreviewEnv().checkInterrupt = earlierCheck_;
+  env_.checkInterrupt = earlierCheck_;
   // Inside a longer operation a stop the library asked for is that operation's too.
-  std::uint8_t& busy = ScanWindowState().commandBusy;
-  busy =
-      earlierBusy_ != kCommandIdle && busy == kCommandStopAsked ? kCommandStopAsked : earlierBusy_;
+  const std::uint8_t busy = ScanCommandState();
+  SetScanCommandState(earlierBusy_ != kCommandIdle && busy == kCommandStopAsked ? kCommandStopAsked
+                                                                                : earlierBusy_);
   SendBasicModeSignal(CompanionCode::PrescanEnded);
 }
 

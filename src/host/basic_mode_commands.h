@@ -14,6 +14,8 @@
 
 namespace vq {
 
+struct PreviewEnvironment;
+
 // Commands of the scan-control window that the library's requests post.
 inline constexpr int kLeaveBasicModeCommand = 60001;
 inline constexpr int kRaiseCompanionWindowCommand = 60002;
@@ -33,15 +35,17 @@ void SendBasicModeQuarterTurns(const FrameSettings& frame);
 void AnswerBasicModeSelection();
 
 // A prescan runs while it lives: the scan-control window takes no commands, the Basic
-// dialog is told when it starts and ends, and a stop the library asks for ends it.
+// dialog is told when it starts and ends, and a stop the library asks for ends the prescan
+// of `env`.
 class PrescanInProgress {
  public:
-  PrescanInProgress();
+  explicit PrescanInProgress(PreviewEnvironment& env);
   ~PrescanInProgress();
   PrescanInProgress(const PrescanInProgress&) = delete;
   PrescanInProgress& operator=(const PrescanInProgress&) = delete;
 
  private:
+  PreviewEnvironment& env_;
   std::function<bool()> earlierCheck_;
   std::uint8_t earlierBusy_;
 };

@@ -142,7 +142,7 @@ void FillOriginals(BasicModeRecord& record) {
     selected = kPositiveTransparency;
   }
   record.originals.selectedCode = selected;
-  SelectPosNegEntry(selected - kPositivePrint, nullptr);
+  SelectPosNegEntry(ScanWindowGeneralPage(), selected - kPositivePrint, nullptr);
 }
 
 [[nodiscard]] bool IsBasicFilterText(const std::string& text) {
@@ -206,7 +206,7 @@ std::string BuildCompanionTitle() {
   return title;
 }
 
-void BuildBasicModeRecord(BasicModeRecord& record) {
+void BuildBasicModeRecord(BasicModeRecord& record, FrameSettings* frame) {
   record = BasicModeRecord{};
   record.callback = &CompanionCallback;
   record.kind = kRecordKind;
@@ -215,7 +215,7 @@ void BuildBasicModeRecord(BasicModeRecord& record) {
   ScanOptions().SaveFile_Batch = 0;
   FillResolutionPresets(record);
   FillScaleRange(record);
-  if (FrameSettings* frame = CurrentScanFrame()) {
+  if (frame != nullptr) {
     frame->qFactor = 1.0;
     record.frameSize[0] = frame->areaWidth;
     record.frameSize[1] = frame->areaHeight;
@@ -230,7 +230,7 @@ void BuildBasicModeRecord(BasicModeRecord& record) {
 
 void SendBasicModeRecord() {
   auto record = std::make_unique<BasicModeRecord>();
-  BuildBasicModeRecord(*record);
+  BuildBasicModeRecord(*record, CurrentScanFrame());
   SendCompanionPointer(CompanionCode::BasicModeState, record.get());
 }
 
@@ -241,7 +241,7 @@ void OpenBasicDialog() {
     SendMessageA(ScanWindowHandle(), WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
   }
   auto record = std::make_unique<BasicModeRecord>();
-  BuildBasicModeRecord(*record);
+  BuildBasicModeRecord(*record, CurrentScanFrame());
   binding.createVVXQD(record.get());
   binding.initVVXQD(0);
   binding.basicDialogOpen = 1;

@@ -11,6 +11,9 @@
 
 namespace vq {
 
+struct FrameSettings;
+struct ScanControlWindow;
+
 // Loads and binds the library; 0 when nothing was bound, the version minus 2 when the
 // library is of another version.
 int LoadCompanionLibrary();
@@ -35,9 +38,9 @@ void SendCompanionPointer(CompanionCode code, const void* address);
 // "Vornaquill", the active image source and " v" with the module's file version.
 [[nodiscard]] std::string BuildCompanionTitle();
 
-// Fills the record from the scan window and the current frame (snapping the frame's
-// resolution and scale to what the Basic dialog offers).
-void BuildBasicModeRecord(BasicModeRecord& record);
+// Fills the record from the scan window and the current frame `frame`, when there is one
+// (snapping the frame's resolution and scale to what the Basic dialog offers).
+void BuildBasicModeRecord(BasicModeRecord& record, FrameSettings* frame);
 // Sends the Basic dialog a fresh state record, valid for the call only.
 void SendBasicModeRecord();
 void OpenBasicDialog();
@@ -52,20 +55,21 @@ void BuildPrinterWizardRecord(PrinterWizardRecord& record);
 // no window and no state: it posts a copy of the request to the scan-control window, whose
 // thread serves it; without that window the request is dropped.
 void CompanionCallback(const void* request);
-// Serves a request on the windows' thread.
-void HandleCompanionRequest(const LibraryRequest& request);
+// Serves a request on the windows' thread, on the scan-control window `scan`.
+void HandleCompanionRequest(ScanControlWindow& scan, const LibraryRequest& request);
 // The posted request: its lParam is a copied LibraryRequest that the receiver frees. A private
 // message rather than a command, so that a long operation can serve it alone.
 inline constexpr UINT kCompanionRequestMessage = WM_APP + 2;
 // Serves the posted request `lParam` and frees it.
-void ServePostedCompanionRequest(LPARAM lParam);
-// Serves the requests waiting in the queue of `scanWindow`, while a long operation runs.
-void ServeWaitingCompanionRequests(HWND scanWindow);
+void ServePostedCompanionRequest(ScanControlWindow& scan, LPARAM lParam);
+// Serves the requests waiting in the window's queue, while a long operation runs.
+void ServeWaitingCompanionRequests(ScanControlWindow& scan);
 // Frees, unserved, the requests waiting for a window that is being destroyed.
 void DropWaitingCompanionRequests(HWND scanWindow);
 
 // Chooses the positive (kind 0, 1) or negative (kind 2) entry of the General page's
-// positive/negative list, counting the choice in `counter` when given.
-void SelectPosNegEntry(int kind, std::uint8_t* counter);
+// positive/negative list on `generalPage` (nothing without it), counting the choice in
+// `counter` when given.
+void SelectPosNegEntry(HWND generalPage, int kind, std::uint8_t* counter);
 
 }  // namespace vq

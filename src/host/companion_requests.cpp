@@ -2,6 +2,7 @@
 // posted to the scan-control window and served on its thread, where they become its commands.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,7 +14,6 @@
 #include "host/resource_ids.h"
 #include "host/scan_window_options.h"
 #include "host/scan_window_state.h"
-#include "host/scan_window_view.h"
 #include "ui/dialog_items.h"
 #include "ui/units.h"
 
@@ -65,8 +65,7 @@ void PostSelectionChange(HWND page, int id) {
                reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
 }
 
-void RequestScan() {
-  ScanWindowGlobals& scan = ScanWindowState();
+void RequestScan(const ScanControlWindow& scan) {
   if (!scan.window || scan.inCommand) return;
   RECT rect{};
   GetWindowRect(scan.window, &rect);
@@ -75,8 +74,7 @@ void RequestScan() {
   Post(scan.window, IDC_SCAN_SCAN);
 }
 
-void RequestCancel() {
-  ScanWindowGlobals& scan = ScanWindowState();
+void RequestCancel(ScanControlWindow& scan) {
   if (scan.commandBusy == kCommandIdle) {
     Post(scan.window, IDC_SCAN_CANCEL);
   } else if (scan.commandBusy == kCommandRunning) {
@@ -84,21 +82,21 @@ void RequestCancel() {
   }
 }
 
-void SetResolution(int dpi) {
-  HWND page = ScanWindowFramePage();
+void SetResolution(const ScanControlWindow& scan, int dpi) {
+  HWND page = scan.framePage;
   if (!page) return;
   SetDlgItemInt(page, IDC_FRAME_RESOLUTION, static_cast<UINT>(dpi), FALSE);
   Post(page, IDC_FRAME_RESOLUTION);
 }
 
 // The page's unit button advances the index by one; 4 (pixel) moves on to inch, 0 to cm.
-void SetUnitBeforeAdvance(LengthUnit before) {
+void SetUnitBeforeAdvance(const ScanControlWindow& scan, LengthUnit before) {
   ScanOptions().General_Measure_Units = static_cast<std::int8_t>(before);
-  Post(ScanWindowFramePage(), IDC_FRAME_LENGTH_UNIT_SECOND);
+  Post(scan.framePage, IDC_FRAME_LENGTH_UNIT_SECOND);
 }
 
-void SetScale(const LibraryRequest& request) {
-  HWND page = ScanWindowFramePage();
+void SetScale(const ScanControlWindow& scan, const LibraryRequest& request) {
+  HWND page = scan.framePage;
   if (!page) return;
   double scale = 0;
   std::memcpy(&scale, request.value, sizeof scale);
@@ -109,68 +107,69 @@ void SetScale(const LibraryRequest& request) {
 }
 
 // A target whose patch count exceeds its rows times columns, or has none, is refused.
-void MeasureTarget(const LibraryRequest& request) {
+void MeasureTarget(const ScanControlWindow& scan, const LibraryRequest& request) {
   std::uint32_t word = 0;
   std::memcpy(&word, request.value, sizeof word);
   const TargetLayout layout = DecodeTargetLayout(word);
   if (layout.patches <= 0 || layout.patches > layout.columns * layout.rows) return;
   PluginState().companion.targetLayoutWord = word;
-  Post(ScanWindowHandle(), kMeasureTargetCommand);
+  Post(scan.window, kMeasureTargetCommand);
 }
 
-void AnswerCalibrationStatus() {
+void AnswerCalibrationStatus(const ScanControlWindow& scan) {
   CompanionAnswerStatus answer = PluginState().companion.signalAnswerIT8StatusToPrinterWizard;
   if (!answer) return;
   const OptionsRecord& options = ScanOptions();
-  HWND general = ScanWindowGeneralPage();
+  HWND general = scan.generalPage;
   const bool transparency = general && ComboGetSelection(general, IDC_GENERAL_ORIGINAL) > 1;
   const char* profile = transparency ? options.CMS_Profile_Scan_T : options.CMS_Profile_Scan_R;
   answer(InputModeOf(options) == InputColourMode::InputProfile && profile[0] != '\0');
 }
 
-void SelectFilterEntry(int position) {
-  HWND page = ScanWindowFramePage();
+void SelectFilterEntry(const ScanControlWindow& scan, int position) {
+  HWND page = scan.framePage;
   if (!page || position < 1 || position > ComboGetCount(page, IDC_FRAME_FILTER)) return;
   ComboSetSelection(page, IDC_FRAME_FILTER, position);
   PostSelectionChange(page, IDC_FRAME_FILTER);
 }
 
 // Requests with a fixed code; false for the ranges and the unknown ones.
-bool HandleFixedRequest(LibraryRequestCode code, const LibraryRequest& request) {
-  HWND scan = ScanWindowHandle();
+bool HandleFixedRequest(ScanControlWindow& state, LibraryRequestCode code,
+                        const LibraryRequest& request) {
+  HWND scan = state.window;
   switch (code) {
     case LibraryRequestCode::Scan:
-      RequestScan();
+      RequestScan(state);
       return true;
     case LibraryRequestCode::Prescan:
       Post(scan, IDC_SCAN_PRESCAN);
       return true;
     case LibraryRequestCode::Cancel:
-      RequestCancel();
+      RequestCancel(state);
       return true;
     case LibraryRequestCode::LeaveBasicMode:
       Post(scan, kLeaveBasicModeCommand);
       return true;
     case LibraryRequestCode::Resolution72:
-      SetResolution(72);
+      SetResolution(state, 72);
       return true;
     case LibraryRequestCode::Resolution150:
-      SetResolution(150);
+      SetResolution(state, 150);
       return true;
     case LibraryRequestCode::Resolution300:
-      SetResolution(300);
+      SetResolution(state, 300);
       return true;
     case LibraryRequestCode::Resolution600:
-      SetResolution(600);
+      SetResolution(state, 600);
       return true;
     case LibraryRequestCode::UnitInch:
-      SetUnitBeforeAdvance(LengthUnit::Pixel);
+      SetUnitBeforeAdvance(state, LengthUnit::Pixel);
       return true;
     case LibraryRequestCode::UnitCentimetre:
-      SetUnitBeforeAdvance(LengthUnit::Inch);
+      SetUnitBeforeAdvance(state, LengthUnit::Inch);
       return true;
     case LibraryRequestCode::Scale:
-      SetScale(request);
+      SetScale(state, request);
       return true;
     case LibraryRequestCode::AutoAdjust:
       Post(scan, kAutoAdjustCommand);
@@ -182,7 +181,7 @@ bool HandleFixedRequest(LibraryRequestCode code, const LibraryRequest& request) 
       Post(CurrentOwnWindows().pictureSettings, kLeaveBasicModeCommand);
       return true;
     case LibraryRequestCode::MeasureTarget:
-      MeasureTarget(request);
+      MeasureTarget(state, request);
       return true;
     case LibraryRequestCode::WizardPrescan:
       PluginState().companion.scanRequestedByWizard = 1;
@@ -196,7 +195,7 @@ bool HandleFixedRequest(LibraryRequestCode code, const LibraryRequest& request) 
       Post(scan, kWizardHelpCommand);
       return true;
     case LibraryRequestCode::CalibrationStatus:
-      AnswerCalibrationStatus();
+      AnswerCalibrationStatus(state);
       return true;
   }
   return false;
@@ -204,12 +203,13 @@ bool HandleFixedRequest(LibraryRequestCode code, const LibraryRequest& request) 
 
 }  // namespace
 
-void HandleCompanionRequest(const LibraryRequest& request) {
-  if (HandleFixedRequest(static_cast<LibraryRequestCode>(request.code), request)) return;
+void HandleCompanionRequest(ScanControlWindow& scan, const LibraryRequest& request) {
+  if (HandleFixedRequest(scan, static_cast<LibraryRequestCode>(request.code), request)) return;
   if (request.code >= kPosNegFirst && request.code <= kPosNegLast) {
-    SelectPosNegEntry(request.code - kPosNegFirst, &PluginState().companion.posNegRequests);
+    SelectPosNegEntry(scan.generalPage, request.code - kPosNegFirst,
+                      &PluginState().companion.posNegRequests);
   } else if (request.code >= kFilterFirst && request.code <= kFilterLast) {
-    SelectFilterEntry(request.code - kFilterCodeBase);
+    SelectFilterEntry(scan, request.code - kFilterCodeBase);
   }
 }
 
@@ -218,7 +218,7 @@ void CompanionCallback(const void* request) {
   GuardCallback("CompanionCallback", [&] {
     auto copy = std::make_unique<LibraryRequest>();
     std::memcpy(copy.get(), request, sizeof *copy);
-    const HWND scan = ScanWindowHandle();
+    const HWND scan = std::atomic_ref<HWND>(PluginState().scanWindow).load();
     if (scan != nullptr && PostMessageA(scan, kCompanionRequestMessage, 0,
                                         reinterpret_cast<LPARAM>(copy.get())) != FALSE) {
       (void)copy.release();  // the window frees it
@@ -226,16 +226,16 @@ void CompanionCallback(const void* request) {
   });
 }
 
-void ServePostedCompanionRequest(LPARAM lParam) {
+void ServePostedCompanionRequest(ScanControlWindow& scan, LPARAM lParam) {
   const std::unique_ptr<LibraryRequest> request(reinterpret_cast<LibraryRequest*>(lParam));
-  if (request) HandleCompanionRequest(*request);
+  if (request) HandleCompanionRequest(scan, *request);
 }
 
-void ServeWaitingCompanionRequests(HWND scanWindow) {
+void ServeWaitingCompanionRequests(ScanControlWindow& scan) {
   MSG message;
-  while (scanWindow != nullptr && PeekMessageA(&message, scanWindow, kCompanionRequestMessage,
-                                               kCompanionRequestMessage, PM_REMOVE)) {
-    ServePostedCompanionRequest(message.lParam);
+  while (scan.window != nullptr && PeekMessageA(&message, scan.window, kCompanionRequestMessage,
+                                                kCompanionRequestMessage, PM_REMOVE)) {
+    ServePostedCompanionRequest(scan, message.lParam);
   }
 }
 
@@ -248,8 +248,7 @@ void DropWaitingCompanionRequests(HWND scanWindow) {
   }
 }
 
-void SelectPosNegEntry(int kind, std::uint8_t* counter) {
-  HWND page = ScanWindowGeneralPage();
+void SelectPosNegEntry(HWND page, int kind, std::uint8_t* counter) {
   if (!page) return;
   const int count = ComboGetCount(page, IDC_GENERAL_POS_NEG);
   if (count < 2) return;

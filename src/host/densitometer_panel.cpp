@@ -22,6 +22,7 @@
 #include "host/densitometer_rules.h"
 #include "host/host_callbacks.h"
 #include "host/help_system.h"
+#include "host/main_window_state.h"
 #include "host/own_colour_conversions.h"
 #include "host/loupe_frame_image.h"
 #include "host/plugin_state_block.h"
@@ -83,8 +84,14 @@ constexpr UINT kPlaceBesideScanWindow = WM_APP + 1;
 constexpr FourCC kPlacementType = MakeFourCC("PalI");
 constexpr std::int32_t kPlacementId = 128;
 constexpr const char* kPlacementName = "Palette Info";
-// The panel's state, kept with the scan-control window's (host/scan_window_state.h).
-DensitometerPanelState& Panel() { return ScanWindowState().densitometer; }
+// The panel's state, kept in the scan-control window's object (host/scan_window_state.h);
+// null without that window, when the public functions below do nothing and answer "none".
+DensitometerPanelState* FindPanel() {
+  ScanControlWindow* const scan = RunningScanWindow();
+  return scan == nullptr ? nullptr : &scan->densitometer;
+}
+// For what runs only once a public function or a message of the panel's windows found it.
+DensitometerPanelState& Panel() { return OwningScanWindow().densitometer; }
 
 OptionsRecord& Options() { return ScanOptions(); }
 DensitometerMode Mode() { return DensitometerModeFrom(Options().General_Colour_Model); }
@@ -152,10 +159,14 @@ void FrameItem(HWND page, int item) {
 COLORREF ToColour(RgbSample s) { return RGB(s.red, s.green, s.blue); }
 RgbSample FromColourRef(ColourRef c) { return {GetRValue(c), GetGValue(c), GetBValue(c)}; }
 
-bool PreviewImagesExist() {
-  const PreviewImageStore& store = PreviewStore();
-  return store.renderImage && store.displayImage;
+// The main window's preview when both its images exist; null otherwise.
+const PreviewContext* PreviewWithImages() {
+  const PreviewContext* const preview = RunningPreview();
+  return preview != nullptr && preview->store.renderImage && preview->store.displayImage ? preview
+                                                                                         : nullptr;
 }
+
+bool PreviewImagesExist() { return PreviewWithImages() != nullptr; }
 
 // The loupe with nothing to show: the button face lightened, framed, with its centre mark.
 void PaintEmptyLoupe(HWND page) {
@@ -186,10 +197,10 @@ void PaintLoupe(HWND page) {
     PaintLoupeFrameImage(nullptr);
     return;
   }
-  const PreviewImageStore& store = PreviewStore();
-  if (panel.loupeValid && PreviewImagesExist() &&
+  const PreviewContext* const preview = PreviewWithImages();
+  if (panel.loupeValid && preview != nullptr &&
       StretchDibToItem(
-          store.displayImage, page, IDC_DENSITO_LOUPE,
+          preview->store.displayImage, page, IDC_DENSITO_LOUPE,
           DibRect{panel.loupe.left, panel.loupe.top, panel.loupe.right, panel.loupe.bottom})) {
     MarkLoupeCentre(page);
   } else {
@@ -249,9 +260,11 @@ constexpr auto kPaintedItemProc =
 // The after sample: the before sample through the current frame's corrections.
 RgbSample CorrectedSample(RgbSample before) {
   DensitometerPanelState& panel = Panel();
-  const PreviewEnvironment& env = PreviewEnv();
+  const PreviewContext* const preview = RunningPreview();
   const FrameSettings* frame = CurrentScanFrame();
-  if (frame == nullptr || env.source == nullptr || env.options == nullptr) return before;
+  if (preview == nullptr || frame == nullptr) return before;
+  const PreviewEnvironment& env = preview->env;
+  if (env.source == nullptr || env.options == nullptr) return before;
   SampleCorrectionSettings settings;
   settings.tone = ContextForSource(*env.source, *env.options, env.mode.transparency, true).tone;
   settings.tone.sixteenBitPreview = true;
@@ -365,7 +378,7 @@ void FitFloatingWindow() {
 
 // The preview drawn again with the channels that the masks now keep.
 void ShowPreviewChannelsAnew() {
-  RerenderPreview(true, true, true);
+  if (PreviewContext* const preview = RunningPreview()) RerenderPreview(*preview, true, true, true);
   NotifyFrameChanged();
 }
 
@@ -567,6 +580,7 @@ void OnDestroyPage(HWND page) {
 }
 
 INT_PTR HandlePageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (FindPanel() == nullptr) return FALSE;  // a floating page outliving the scan window
   DensitometerPanelState& panel = Panel();
   switch (message) {
     case WM_INITDIALOG:
@@ -632,6 +646,7 @@ void KeepScanWindowUncovered() {
 }
 
 INT_PTR FloatingMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (FindPanel() == nullptr) return FALSE;  // its owner, the main window, went first
   DensitometerPanelState& panel = Panel();
   switch (message) {
     case WM_INITDIALOG:
@@ -669,10 +684,11 @@ INT_PTR FloatingMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 
 // A point of the preview item on the preview image (stretched over the whole item, shown
 // with the preview's orientation); nothing outside the item.
-std::optional<PixelPoint> ImagePointOf(POINT item, int width, int height) {
+std::optional<PixelPoint> ImagePointOf(const PreviewEnvironment& env, POINT item, int width,
+                                       int height) {
   RECT client{};
-  GetClientRect(PreviewEnv().previewItem, &client);
-  const OrientationSwitches switches = PreviewEnv().orientation.Switches();
+  GetClientRect(env.previewItem, &client);
+  const OrientationSwitches switches = env.orientation.Switches();
   PixelRect bounds{0, 0, client.right, client.bottom};
   if (switches.exchange) SwapRectExtent(&bounds);
   if (item.x < 0 || item.y < 0 || item.x >= client.right || item.y >= client.bottom ||
@@ -687,6 +703,7 @@ std::optional<PixelPoint> ImagePointOf(POINT item, int width, int height) {
 // them (the CMYK mask picking the plates), or the working space's channels that the RGB
 // mask keeps while the readout is RGB; null while neither applies.
 std::unique_ptr<ColourLut3D> PreviewChannelTable() {
+  if (FindPanel() == nullptr) return nullptr;
   DensitometerPanelState& panel = Panel();
   OutputPreviewSettings settings;
   const bool rgbMaskShown = Mode() == DensitometerMode::Rgb && !FrameIsGrey();
@@ -780,6 +797,7 @@ void ClosePanel() {
 }  // namespace
 
 void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow, void (*titlesChanged)()) {
+  if (FindPanel() == nullptr) return;
   DensitometerPanelState& panel = Panel();
   panel.scanWindow = scanWindow;
   panel.mainWindow = mainWindow;
@@ -792,18 +810,20 @@ void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow, void (*titlesChan
     panel.placement = stored;
   }
   panel.docked = panel.placement.docked != 0;
-  PreviewEnv().separationPreview = PreviewChannelTable;
+  if (PreviewContext* const preview = RunningPreview()) {
+    preview->env.separationPreview = PreviewChannelTable;
+  }
   OpenPanel();
 }
 
 void DestroyDensitometerPanel() {
+  if (FindPanel() == nullptr || Panel().scanWindow == nullptr) return;
   DensitometerPanelState& panel = Panel();
-  if (panel.scanWindow == nullptr) return;
   panel.placement.docked = panel.docked ? 1 : 0;
   (void)AddRecord(PluginState().preferencesStore, kPlacementType, kPlacementId, &panel.placement,
                   sizeof panel.placement, kPlacementName);
   ClosePanel();
-  PreviewEnv().separationPreview = nullptr;
+  if (PreviewContext* const preview = RunningPreview()) preview->env.separationPreview = nullptr;
   panel.bitmaps.clear();
   panel.scanWindow = panel.mainWindow = nullptr;
   panel.titlesChanged = nullptr;
@@ -812,8 +832,8 @@ void DestroyDensitometerPanel() {
 }
 
 void ToggleDensitometerPlacement() {
+  if (FindPanel() == nullptr || Panel().scanWindow == nullptr) return;
   DensitometerPanelState& panel = Panel();
-  if (panel.scanWindow == nullptr) return;
   ClosePanel();
   panel.docked = !panel.docked;
   panel.bitmaps.clear();  // their background follows the page's new place
@@ -821,22 +841,42 @@ void ToggleDensitometerPlacement() {
   InvalidateRect(panel.scanWindow, nullptr, TRUE);
 }
 
-HWND DensitometerPage() { return Panel().page; }
-HWND GetFloatingDensitometer() { return Panel().docked ? nullptr : Panel().floating; }
-bool DensitometerDocked() { return Panel().page != nullptr && Panel().docked; }
-void SetDensitometerLocked(bool locked) { Panel().locked = locked; }
-std::int16_t DensitometerRgbMask() { return Panel().rgbMask; }
-std::int16_t DensitometerCmykMask() { return Panel().cmykMask; }
+HWND DensitometerPage() {
+  const DensitometerPanelState* const panel = FindPanel();
+  return panel == nullptr ? nullptr : panel->page;
+}
+HWND GetFloatingDensitometer() {
+  const DensitometerPanelState* const panel = FindPanel();
+  return panel == nullptr || panel->docked ? nullptr : panel->floating;
+}
+bool DensitometerDocked() {
+  const DensitometerPanelState* const panel = FindPanel();
+  return panel != nullptr && panel->page != nullptr && panel->docked;
+}
+void SetDensitometerLocked(bool locked) {
+  if (DensitometerPanelState* const panel = FindPanel()) panel->locked = locked;
+}
+std::int16_t DensitometerRgbMask() {
+  const DensitometerPanelState* const panel = FindPanel();
+  return panel == nullptr ? kAllChannelsShown : panel->rgbMask;
+}
+std::int16_t DensitometerCmykMask() {
+  const DensitometerPanelState* const panel = FindPanel();
+  return panel == nullptr ? kAllChannelsShown : panel->cmykMask;
+}
+
+bool DensitometerShowsSeparation() {
+  const DensitometerPanelState* const panel = FindPanel();
+  return panel != nullptr && panel->proofPreview;
+}
 
 bool IsCmykReadoutActive(bool previewOnly) {
-  DensitometerPanelState& panel = Panel();
-  if (panel.proofPreview && OutputShowsInks()) return true;
+  if (DensitometerShowsSeparation() && OutputShowsInks()) return true;
   return !previewOnly && IsProofActive() && HasProofTransforms();
 }
 
-bool DensitometerShowsSeparation() { return Panel().proofPreview; }
-
 void MeasureDensitometerAtCursor() {
+  if (FindPanel() == nullptr) return;
   DensitometerPanelState& panel = Panel();
   POINT cursor{};
   if (panel.mainWindow == nullptr || !GetCursorPos(&cursor)) return;
@@ -845,18 +885,20 @@ void MeasureDensitometerAtCursor() {
 }
 
 void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
+  if (FindPanel() == nullptr) return;
   DensitometerPanelState& panel = Panel();
-  const PreviewEnvironment& env = PreviewEnv();
+  const PreviewContext* const preview = PreviewWithImages();
   const HWND page = panel.page;
-  if (panel.locked || page == nullptr || env.previewItem == nullptr || !PreviewImagesExist())
+  if (panel.locked || page == nullptr || preview == nullptr || preview->env.previewItem == nullptr)
     return;
+  const PreviewEnvironment& env = preview->env;
   MapWindowPoints(panel.mainWindow, env.previewItem, &point, 1);
-  const PreviewImageStore& store = PreviewStore();
+  const PreviewImageStore& store = preview->store;
   DibLock before(store.renderImage);
   if (!before) return;
   const int width = before.View().width;
   const int height = before.View().height;
-  const std::optional<PixelPoint> image = ImagePointOf(point, width, height);
+  const std::optional<PixelPoint> image = ImagePointOf(env, point, width, height);
   if (!LoupeHeld()) {
     panel.loupeValid = image.has_value();
     if (image) {
@@ -869,7 +911,7 @@ void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
   }
   // A fixed point is read as one pixel; the mouse reads the options' square around it.
   const std::optional<PixelPoint> sample =
-      fixedPoint != nullptr ? ImagePointOf(*fixedPoint, width, height) : image;
+      fixedPoint != nullptr ? ImagePointOf(env, *fixedPoint, width, height) : image;
   if (!sample) return;
   const int radius = fixedPoint != nullptr ? 0 : std::max<int>(Options().General_Densio_Radius, 0);
   panel.before = FromColourRef(AverageDibColor(before.View(), sample->x, sample->y, radius));
@@ -880,14 +922,14 @@ void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
 }
 
 void PaintLoupeFrameImage(const RECT* paint) {
-  DensitometerPanelState& panel = Panel();
-  const HWND page = panel.page;
+  const HWND page = DensitometerPage();
   if (page == nullptr) return;
   RefreshDensitometer();
   DrawLoupeFrameImage(page, paint);
 }
 
 void RefreshDensitometer(bool force) {
+  if (FindPanel() == nullptr) return;
   DensitometerPanelState& panel = Panel();
   const HWND page = panel.page;
   if (panel.locked || page == nullptr) return;
@@ -917,8 +959,8 @@ void RefreshDensitometer(bool force) {
 }
 
 void SetDensitometerChannelLabels(HWND page) {
+  if (page == nullptr || FindPanel() == nullptr) return;
   DensitometerPanelState& panel = Panel();
-  if (page == nullptr) return;
   const DensitometerMode mode = Mode();
   const bool rgbFrame = !FrameIsGrey();
   const bool cmykActive = IsCmykReadoutActive(false) && !RgbOutput();
@@ -944,7 +986,7 @@ void SetDensitometerChannelLabels(HWND page) {
 }
 
 void RefreshOrientationIcons(HWND page) {
-  if (page == nullptr) return;
+  if (page == nullptr || FindPanel() == nullptr) return;
   const FrameSettings* frame = CurrentScanFrame();
   const OrientationIcons icons =
       frame != nullptr ? OrientationIconBitmaps(frame->quarterTurns, frame->flipHorizontal != 0,

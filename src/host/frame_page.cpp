@@ -41,9 +41,8 @@ constexpr std::int32_t kResolutionPresets[] = {72, 85, 133, 150, 175, 300, -1};
 constexpr int kLengthUnitCount = 5;
 constexpr int kEndScroll = 8;  // the track bar's end of a scroll
 
-bool SwapAxes() {
-  const auto& swap = ScanWindowState().session.previewSwapsAxes;
-  return swap && swap();
+bool SwapAxes(const ScanWindowSession& session) {
+  return session.previewSwapsAxes && session.previewSwapsAxes();
 }
 
 // RAII for the counter that marks the page's own writes.
@@ -140,7 +139,7 @@ void ShowFrameNameField(HWND page, const FrameSettings& frame) {
                                ? std::string(frame.name, strnlen(frame.name, sizeof frame.name - 1))
                                : LoadModuleString(IDS_UNTITLED_FRAME);
   SetText(page, IDC_FRAME_NAME, text);
-  if (frame.hasName == 0 && GetActiveWindow() == ScanWindowState().window &&
+  if (frame.hasName == 0 && GetActiveWindow() == OwningScanWindow().window &&
       IsWindowVisible(page)) {
     FocusAndSelectItem(page, IDC_FRAME_NAME, 0, -1);
   }
@@ -178,7 +177,7 @@ void SelectLists(HWND page, const FrameSettings& frame) {
   EnableItem(page, IDC_FRAME_FILTER, processable);
   ComboSetSelection(page, IDC_FRAME_SCAN_TYPE, ScanTypePosition(frame));
   ComboSetSelection(page, IDC_FRAME_FILTER,
-                    FilterListPosition(ScanWindowState().filterList, frame.filterType));
+                    FilterListPosition(OwningScanWindow().filterList, frame.filterType));
 }
 
 bool EntryUnavailable(HWND page, int id) {
@@ -224,8 +223,8 @@ void ApplyFrameTabEdit(HWND page, int id) {
     case FramePageFieldKind::None:
       return;
   }
-  ScanWindowState().pending.Note(result.needsCorrection, static_cast<std::int16_t>(id), 0,
-                                 GetTickCount());
+  OwningScanWindow().pending.Note(result.needsCorrection, static_cast<std::int16_t>(id), 0,
+                                  GetTickCount());
   WriteFields(page, *frame, result.rewrite, id);
   if (!ScanPreferencesStore().IsNull()) {
     SelectMatchingSettingsSet(ScanSettingsSets(page, [page] { AfterSettingsChange(page); }),
@@ -241,7 +240,7 @@ void ApplyNameEdit(HWND page) {
     return;
   }
   const OwnWrites own;
-  const FrameList* frames = ScanWindowState().session.frames;
+  const FrameList* frames = OwningScanWindow().session.frames;
   const auto taken = [&](std::string_view name) {
     bool first = true;
     for (const FrameSettings& other : *frames) {
@@ -254,7 +253,7 @@ void ApplyNameEdit(HWND page) {
     return false;
   };
   const EditResult result = ApplyFrameNameField(frame, ItemText(page, IDC_FRAME_NAME), taken);
-  ScanWindowState().pending.Note(result.needsCorrection, IDC_FRAME_NAME, 0, GetTickCount());
+  OwningScanWindow().pending.Note(result.needsCorrection, IDC_FRAME_NAME, 0, GetTickCount());
   if (result.showUntitled) {
     SetText(page, IDC_FRAME_NAME, LoadModuleString(IDS_UNTITLED_FRAME));
   }
@@ -276,7 +275,7 @@ void ChooseScanType(HWND page) {
     return;
   }
   SaveForUndo();
-  const ScanWindowSession& session = ScanWindowState().session;
+  const ScanWindowSession& session = OwningScanWindow().session;
   const FrameSettings& scanSettings =
       session.scanSettings != nullptr ? *session.scanSettings : *frame;
   const ScanDevice device = CurrentFramePageContext().device;
@@ -292,7 +291,7 @@ void ChooseFilter(HWND page) {
   if (frame == nullptr) {
     return;
   }
-  const auto& list = ScanWindowState().filterList;
+  const auto& list = OwningScanWindow().filterList;
   if (EntryUnavailable(page, IDC_FRAME_FILTER)) {
     ComboSetSelection(page, IDC_FRAME_FILTER, FilterListPosition(list, frame->filterType));
     return;
@@ -342,9 +341,9 @@ void OnSlider(HWND page, int code) {
   if (frame == nullptr) {
     return;
   }
-  if (!ScanWindowState().sliderScrolling) {
+  if (!OwningScanWindow().sliderScrolling) {
     SaveForUndo();
-    ScanWindowState().sliderScrolling = true;
+    OwningScanWindow().sliderScrolling = true;
   }
   const ScanDevice device = CurrentFramePageContext().device;
   const auto& steps = device.resolutionSteps;
@@ -361,7 +360,7 @@ void OnSlider(HWND page, int code) {
     WriteFields(page, *frame, kAllNumbers, 0);
   }
   if (code == kEndScroll) {
-    ScanWindowState().sliderScrolling = false;
+    OwningScanWindow().sliderScrolling = false;
     NotifyFrameChanged();
   }
 }
@@ -369,7 +368,7 @@ void OnSlider(HWND page, int code) {
 bool OnFrameCommand(HWND page, int id, int code);
 
 bool OnCommand(HWND page, int id, int code) {
-  if (ScanWindowState().commandBusy != kCommandIdle) {
+  if (OwningScanWindow().commandBusy != kCommandIdle) {
     return true;  // nothing changes under a long operation
   }
   const bool handled = OnFrameCommand(page, id, code);
@@ -409,7 +408,7 @@ bool OnFrameCommand(HWND page, int id, int code) {
     return false;
   }
   OptionsRecord& options = ScanOptions();
-  const bool swap = SwapAxes();
+  const bool swap = SwapAxes(OwningScanWindow().session);
   switch (id) {
     case IDC_FRAME_LENGTH_UNIT_FIRST:
     case IDC_FRAME_LENGTH_UNIT_SECOND:
@@ -477,7 +476,7 @@ void PlaceItems(HWND page) {
 INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      ScanWindowState().framePage = page;
+      OwningScanWindow().framePage = page;
       EnableDialogTexture(page);
       PlaceItems(page);
       InitFrameTabCombos(page);
@@ -547,15 +546,15 @@ void ToggleScreenUnit() {
 }
 
 FramePageContext CurrentFramePageContext() {
-  const ScanWindowSession& session = ScanWindowState().session;
+  const ScanControlWindow* const window = RunningScanWindow();
+  const ScanWindowSession* const session = window == nullptr ? nullptr : &window->session;
   const OptionsRecord& options = ScanOptions();
   FramePageContext context;
-  if (session.source != nullptr && session.source->HasSource()) {
-    context.device = session.source->ScanDeviceValues();
+  if (session != nullptr && session->source != nullptr && session->source->HasSource()) {
+    context.device = session->source->ScanDeviceValues();
   }
-  context.units = {ClampUnitIndex(options.General_Measure_Units),
-                   options.General_Measure_Units_I == 1 ? 1 : 0,
-                   options.General_Measure_Units_A == 1 ? 1 : 0};
+  context.units = {ClampUnitIndex(options.General_Measure_Units), ResolutionUnitOf(options),
+                   ScreenUnitOf(options)};
   context.locks = {options.Internal_Lock != 0, options.Internal_Proplock != 0,
                    options.Internal_SecondLock != 0};
   constexpr OutputColourMode kFourChannelModes[] = {
@@ -564,14 +563,15 @@ FramePageContext CurrentFramePageContext() {
       std::find(std::begin(kFourChannelModes), std::end(kFourChannelModes),
                 OutputModeOf(options)) != std::end(kFourChannelModes);
   context.output.forceRgbOutput = options.General_Colour_Model_RGBModel != 0;
-  context.swapAxes = SwapAxes();
-  context.previewZoomed = session.previewZoomed && session.previewZoomed();
+  context.swapAxes = session != nullptr && SwapAxes(*session);
+  context.previewZoomed = session != nullptr && session->previewZoomed && session->previewZoomed();
   return context;
 }
 
 ListDevice CurrentListDevice() {
   ListDevice device;
-  const SourceImageState* source = ScanWindowState().session.source;
+  const ScanControlWindow* const window = RunningScanWindow();
+  const SourceImageState* source = window == nullptr ? nullptr : window->session.source;
   if (source == nullptr || !source->HasSource()) {
     return device;
   }
@@ -604,7 +604,7 @@ void InitFrameTabCombos(HWND page) {
   FillListCombo(page, IDC_FRAME_SCAN_TYPE,
                 BuildScanTypeEntries(device, texts, ScanOptions().SaveFile_To_File != 0));
 
-  auto& filterList = ScanWindowState().filterList;
+  auto& filterList = OwningScanWindow().filterList;
   filterList = BuildFilterList(device);
   std::vector<ListEntry> filters;
   for (FilterType code : filterList) {
@@ -636,7 +636,8 @@ void RefreshFramePage(HWND page) {
 }
 
 void ShowHeldKeyResolution(bool brightest) {
-  const HWND page = ScanWindowState().framePage;
+  const ScanControlWindow* const window = RunningScanWindow();
+  const HWND page = window == nullptr ? nullptr : window->framePage;
   const FrameSettings* frame = CurrentScanFrame();
   if (page == nullptr || frame == nullptr) return;
   const FramePageContext context = CurrentFramePageContext();
@@ -647,23 +648,28 @@ void ShowHeldKeyResolution(bool brightest) {
 }
 
 void ShowResolutionAndScreenFields() {
-  const HWND page = ScanWindowState().framePage;
+  const ScanControlWindow* const window = RunningScanWindow();
+  const HWND page = window == nullptr ? nullptr : window->framePage;
   const FrameSettings* frame = CurrentScanFrame();
   if (page != nullptr && frame != nullptr)
     WriteFields(page, *frame, PageField::Screen | PageField::Resolution, 0);
 }
 
 void CommitPendingCorrection(HWND page) {
-  ScanWindowGlobals& globals = ScanWindowState();
-  if (page != nullptr && globals.pending.Pending()) {
+  ScanControlWindow* const window = RunningScanWindow();
+  if (window == nullptr) {
+    return;
+  }
+  PendingCorrection& pending = window->pending;
+  if (page != nullptr && pending.Pending()) {
     {
       const OwnWrites own;
       RefreshFramePage(page);
     }
-    FocusAndSelectItem(page, globals.pending.item, 0, -1);
+    FocusAndSelectItem(page, pending.item, 0, -1);
     MessageBeep(0);
   }
-  globals.pending.Clear();
+  pending.Clear();
 }
 
 }  // namespace vq

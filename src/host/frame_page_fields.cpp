@@ -48,8 +48,9 @@ bool IsPixelUnit(const FramePageUnits& units) {
   return ClampUnitIndex(units.length) == static_cast<int>(LengthUnit::Pixel);
 }
 
-double PerInchFactor(int unit) {
-  return kDefaultUnitFactors[unit == static_cast<int>(LengthUnit::Centimetre) ? 1 : 0];
+double PerInchFactor(LengthUnit unit) {
+  const LengthUnit per = unit == LengthUnit::Centimetre ? LengthUnit::Centimetre : LengthUnit::Inch;
+  return kDefaultUnitFactors[static_cast<std::size_t>(per)];
 }
 
 std::string FormatDecimal(double value, int decimals) {
@@ -209,9 +210,10 @@ FramePageLabels ComputeFramePageLabels(const FrameSettings* frame,
                                            IDS_UNIT_POINT, IDS_UNIT_PIXEL};
   FramePageLabels labels;
   labels.lengthUnitString = kLengthStrings[ClampUnitIndex(context.units.length)];
-  labels.screenUnitString = context.units.screen == 1 ? IDS_SCREEN_LPCM : IDS_SCREEN_LPI;
+  labels.screenUnitString =
+      context.units.screen == LengthUnit::Centimetre ? IDS_SCREEN_LPCM : IDS_SCREEN_LPI;
   labels.resolutionUnitString =
-      context.units.resolution == 1 ? IDS_RESOLUTION_DPCM : IDS_RESOLUTION_DPI;
+      context.units.resolution == LengthUnit::Centimetre ? IDS_RESOLUTION_DPCM : IDS_RESOLUTION_DPI;
   labels.linkBitmap = context.locks.scalesLinked ? IDB_SCALES_LINKED : IDB_SCALES_FREE;
   labels.widthLockBitmap = context.locks.outputWidthFixed ? IDB_SIZE_FIXED : IDB_SIZE_FREE;
   labels.heightLockBitmap = context.locks.outputHeightFixed ? IDB_SIZE_FIXED : IDB_SIZE_FREE;

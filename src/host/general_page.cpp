@@ -74,7 +74,7 @@ SettingsSetWindow FrameSets(HWND page) {
 }
 
 bool FrameSetsAvailable() {
-  return !ScanPreferencesStore().IsNull() && ScanWindowState().session.frames != nullptr;
+  return !ScanPreferencesStore().IsNull() && OwningScanWindow().session.frames != nullptr;
 }
 
 // The stored frame sets with their Import, Delete and Save entries.
@@ -84,12 +84,12 @@ void FillFrameSetCombo(HWND page) {
   }
   const SettingsSetWindow sets = FrameSets(page);
   FillSettingsSetCombo(sets, IDC_GENERAL_FRAME_SET);
-  SelectMatchingFrameSet(sets, *ScanWindowState().session.frames);
+  SelectMatchingFrameSet(sets, *OwningScanWindow().session.frames);
 }
 
 void ChooseFrameSet(HWND page) {
-  FrameList* frames = ScanWindowState().session.frames;
-  if (FrameSetsAvailable() && !ScanWindowState().session.editingJob) {
+  FrameList* frames = OwningScanWindow().session.frames;
+  if (FrameSetsAvailable() && !OwningScanWindow().session.editingJob) {
     SaveForUndo();
     HandleFrameSetChoice(FrameSets(page), frames);
   }
@@ -123,8 +123,8 @@ void ChooseScanMode(HWND page) {
   OptionsRecord& options = ScanOptions();
   options.SaveFile_Batch = mode.batch ? 1 : 0;
   options.SaveFile_To_File = mode.toFile ? 1 : 0;
-  if (ScanWindowState().framePage != nullptr) {
-    InitFrameTabCombos(ScanWindowState().framePage);
+  if (OwningScanWindow().framePage != nullptr) {
+    InitFrameTabCombos(OwningScanWindow().framePage);
   }
   RefreshScanWindow();
 }
@@ -141,7 +141,7 @@ void ChooseListValue(HWND page, int id, const std::function<void(std::int32_t)>&
 // Another original type switches the frames and the preview; the same one only stores it
 // again. An unavailable entry (a separator too) brings the last choice back.
 void ChooseOriginal(HWND page) {
-  ScanWindowGlobals& scan = ScanWindowState();
+  ScanControlWindow& scan = OwningScanWindow();
   const int position = ComboGetSelection(page, IDC_GENERAL_ORIGINAL);
   if ((ComboGetItemData(page, IDC_GENERAL_ORIGINAL, position - 1) & kListEntryUnavailable) != 0) {
     ComboSetSelection(page, IDC_GENERAL_ORIGINAL, scan.lastOriginal);
@@ -167,7 +167,7 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MEASUREITEM:
       // Arrives before the page initialises: the entry heights follow the frame-set list.
-      ScanWindowState().generalPage = page;
+      OwningScanWindow().generalPage = page;
       SetComboMeasureReference(GetDlgItem(page, IDC_GENERAL_FRAME_SET));
       MeasureListComboItem(page, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
       return TRUE;
@@ -175,7 +175,7 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       DrawListComboItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
       return TRUE;
     case WM_INITDIALOG: {
-      ScanWindowState().generalPage = page;
+      OwningScanWindow().generalPage = page;
       EnableDialogTexture(page);
       SetItemTextIfChanged(page, IDC_GENERAL_SCAN_MODE_LABEL,
                            LoadModuleString(IDS_PROCESS_MODE_LABEL).c_str());
@@ -199,7 +199,7 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       RemoveDialogTooltips(IDD_GENERAL_PAGE, page);
       return FALSE;
     case WM_COMMAND:
-      if (ScanWindowState().commandBusy != kCommandIdle) {
+      if (OwningScanWindow().commandBusy != kCommandIdle) {
         return TRUE;  // nothing changes under a long operation
       }
       if (HIWORD(wParam) != CBN_SELCHANGE) {
@@ -213,7 +213,7 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
           ChooseOriginal(page);
           return TRUE;
         case IDC_GENERAL_POS_NEG:
-          ChooseListValue(page, IDC_GENERAL_POS_NEG, ScanWindowState().session.positiveNegative);
+          ChooseListValue(page, IDC_GENERAL_POS_NEG, OwningScanWindow().session.positiveNegative);
           AnswerBasicModeSelection();
           return TRUE;
         case IDC_GENERAL_FRAME_SET:
@@ -236,7 +236,7 @@ HWND CreateGeneralPage(HWND parent) {
 
 void RefreshGeneralPage(HWND page) {
   const OptionsRecord& options = ScanOptions();
-  const bool editing = ScanWindowState().session.editingJob;
+  const bool editing = OwningScanWindow().session.editingJob;
   ComboSetSelection(
       page, IDC_GENERAL_SCAN_MODE,
       SelectScanMode({options.SaveFile_Batch != 0, options.SaveFile_To_File != 0}, OwnHost()));
@@ -246,7 +246,7 @@ void RefreshGeneralPage(HWND page) {
       PositiveNegativeValue(false, false, frame != nullptr && frame->invert != 0, 0);
   (void)ComboSelectByData(page, IDC_GENERAL_POS_NEG, value);
   FillFrameSetCombo(page);
-  const ScanWindowSession& session = ScanWindowState().session;
+  const ScanWindowSession& session = OwningScanWindow().session;
   EnableItem(page, IDC_GENERAL_POS_NEG, static_cast<bool>(session.positiveNegative));
   EnableItem(page, IDC_GENERAL_FRAME_SET, !editing && FrameSetsAvailable());
 }

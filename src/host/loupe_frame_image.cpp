@@ -1,6 +1,7 @@
 #include "host/loupe_frame_image.h"
 
 #include "host/main_window_frames.h"
+#include "host/main_window_state.h"
 #include "host/resource_ids.h"
 #include "host/scan_window_options.h"
 #include "host/scan_window_state.h"
@@ -92,8 +93,10 @@ void DrawLoupeFrameImage(HWND page, const RECT* paint) {
   const HWND loupe = GetDlgItem(page, IDC_DENSITO_LOUPE);
   RECT client{};
   if (loupe == nullptr || !GetClientRect(loupe, &client)) return;
-  const PreviewImageStore& store = PreviewStore();
+  const PreviewContext* const shown = RunningPreview();
   const FrameSettings* frame = CurrentScanFrame();
+  if (shown == nullptr) return;
+  const PreviewImageStore& store = shown->store;
   if (!store.displayImage || ScanOptions().Internal_ShowRotate == 0 || frame == nullptr) return;
   RECT onPage = client;
   MapWindowPoints(loupe, page, reinterpret_cast<POINT*>(&onPage), 2);
@@ -102,9 +105,9 @@ void DrawLoupeFrameImage(HWND page, const RECT* paint) {
 
   const OrientationSwitches switches = OrientationSwitchesOf(
       frame->flipHorizontal != 0, frame->flipVertical != 0, frame->quarterTurns);
-  const FramePreview* const shown = CurrentFramePreview();
-  if (shown == nullptr) return;
-  const FramePreview& preview = *shown;
+  const FramePreview* const frames = CurrentFramePreview();
+  if (frames == nullptr) return;
+  const FramePreview& preview = *frames;
   PreviewSpace space = CurrentPreviewSpace(preview);
   space.switches = {};  // the display image is kept unoriented
   const DibRect bounds = DibBounds(store.displayImage);

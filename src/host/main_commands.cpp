@@ -123,14 +123,14 @@ void RunPrescanBody(HWND window) {
   if (pictureSettings != nullptr) {
     EnableWindow(pictureSettings, FALSE);
   }
-  if (!PreviewZoomed()) {
+  if (!g->preview.env.zoomed) {
     // A new whole picture outdates the zoomed one and the dust-removal work files.
-    DeleteCurrentZoomFile();
-    DeleteDustCacheFiles();
+    DeleteCurrentZoomFile(g->preview);
+    DeleteDustCacheFiles(g->preview);
   }
   bool done = false;
   {
-    const PrescanInProgress prescan;
+    const PrescanInProgress prescan(g->preview.env);
     done = PrescanIntoPreview(window);
   }
   if (!done) {
@@ -212,11 +212,11 @@ void ResetAllPreviews(HWND window) {
   FramePreview& preview = *CurrentFramePreview();
   InvalidateFrameCentreMarker(preview);
   if (g->scanSession.resetFrames) g->scanSession.resetFrames(true);
-  PreviewEnv().currentFrame = &CurrentFrame();
+  g->preview.env.currentFrame = &CurrentFrame();
   LayoutToolPalette(window);
   ClearFixedMeasuringPoints();
-  DeleteAllEntryPreviewCaches(ListedSourceCacheNames(), true, true);
-  FreePreviewImages();
+  DeleteAllEntryPreviewCaches(g->preview, ListedSourceCacheNames(), true, true);
+  FreePreviewImages(g->preview);
   InvalidatePreview(window);
   UpdateWindow(window);
   ToggleFrameOutline(preview);
@@ -229,11 +229,11 @@ void ResetAllPreviews(HWND window) {
 // With one frame the whole preview is reset, after asking; further frames are the
 // frame list's, which a delete removes one by one.
 void DeleteCurrentFrame(HWND window) {
-  if (const MainWindowSession* g = RunningMainWindow(); g && g->frames.CountFrames() > 1) {
+  if (MainWindowSession* g = RunningMainWindow(); g && g->frames.CountFrames() > 1) {
     FramePreview& preview = *CurrentFramePreview();
     InvalidateFrameCentreMarker(preview);
     (void)RemoveCurrentFrame(preview);
-    PreviewEnv().currentFrame = &CurrentFrame();
+    g->preview.env.currentFrame = &CurrentFrame();
     RefreshScanWindow();
     ResetScanWindowButtons();
     RefreshToolPaletteIcons(window);
@@ -253,7 +253,8 @@ void DeleteCurrentFrame(HWND window) {
 
 // The light table and the main window take turns; leaving for the light table leaves the zoom.
 void ToggleLightTable(HWND window) {
-  if (const MainWindowSession* g = RunningMainWindow(); g == nullptr || g->scanSession.editingJob) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr || g->scanSession.editingJob) {
     return;
   }
   BrowserToggle windows;
@@ -261,7 +262,7 @@ void ToggleLightTable(HWND window) {
   windows.hideLightTable = [] { return HideLightTable(true, false); };
   windows.showLightTable = [] { return ShowLightTable(); };
   windows.showOverviewUnzoomed = [window] { LeaveZoom(window); };
-  if (!ToggleBrowserAndLeaveZoom(windows)) MessageBeep(MB_ICONWARNING);
+  if (!ToggleBrowserAndLeaveZoom(g->preview, windows)) MessageBeep(MB_ICONWARNING);
 }
 
 void ZoomRoad(HWND window) {
@@ -391,19 +392,21 @@ INT_PTR RunCommand(HWND window, int id) {
     }
     case IDC_MAIN_MULTI_EXPOSURE:
       if (PluginState().transparencyMode != 0) {
-        ToggleByte(f.hdrMultiExposure);
-        if (f.hdrMultiExposure != 0) {
+        f.hdrMultiExposure = f.hdrMultiExposure != HdrMultiExposure::Off ? HdrMultiExposure::Off
+                                                                         : HdrMultiExposure::One;
+        if (f.hdrMultiExposure != HdrMultiExposure::Off) {
           f.multiExposure = 0;
-          f.sixColourMode = 0;
+          f.sixColourMode = SixColourMode::Off;
         }
         RefreshToolPaletteIcons(window);
       }
       return TRUE;
     case IDC_MAIN_SIX_COLOUR:
       if (f.colorMode == FrameColorMode::Color) {
-        f.sixColourMode = f.sixColourMode != 0 ? 0 : 1;
-        if (f.sixColourMode != 0) {
-          f.hdrMultiExposure = 0;
+        f.sixColourMode =
+            f.sixColourMode != SixColourMode::Off ? SixColourMode::Off : SixColourMode::On;
+        if (f.sixColourMode != SixColourMode::Off) {
+          f.hdrMultiExposure = HdrMultiExposure::Off;
         }
         RefreshToolPaletteIcons(window);
       }

@@ -48,6 +48,7 @@
 #include "pipeline/preview_rendering.h"
 #include "raw/navigator_panel.h"
 #include "raw/picture_settings_window.h"
+#include "ui/dialog_state.h"
 #include "ui/help_line.h"
 #include "ui/host_signature.h"
 #include "ui/menu_button.h"
@@ -485,7 +486,7 @@ void OnTimer(HWND window, MainWindowSession& g, WPARAM timer) {
     ShowHelpUnderCursor(window, IDD_MAIN_WINDOW, nullptr);
     (void)MeasurePendingChartForPreview();
     // A filter pass that finished on its worker replaces the unfiltered preview.
-    (void)PollPreviewFilterWorkers();
+    (void)PollPreviewFilterWorkers(g.preview);
     SetTimer(window, IDT_MAIN_HELP_LINE, kHelpLineTimerMs, nullptr);
   }
 }
@@ -722,14 +723,14 @@ MainWindowSession::MainWindowSession() = default;
 MainWindowSession::~MainWindowSession() = default;
 
 MainWindowSession* RunningMainWindow() {
-  const HWND window = PluginState().mainWindow;
   // Only the window this module made keeps a session there.
-  if (window == nullptr ||
-      GetWindowLongPtrA(window, DWLP_DLGPROC) !=
-          reinterpret_cast<LONG_PTR>(&DialogProc<"MainWindowProc", HandleMainMessage>)) {
-    return nullptr;
-  }
-  return SessionOf(window);
+  return DialogStateIfRunBy<MainWindowSession>(PluginState().mainWindow,
+                                               &DialogProc<"MainWindowProc", HandleMainMessage>);
+}
+
+PreviewContext* RunningPreview() {
+  MainWindowSession* const g = RunningMainWindow();
+  return g != nullptr ? &g->preview : nullptr;
 }
 
 FrameSettings& MainCurrentFrame() {

@@ -23,16 +23,16 @@ namespace {
 constexpr UINT kFrameNumbersMs = 2000;
 
 void SyncView(MainWindowSession& g) {
-  const PreviewEnvironment& env = PreviewEnv();
-  const PreviewImageStore& store = PreviewStore();
+  const PreviewEnvironment& env = g.preview.env;
+  PreviewImageStore& store = g.preview.store;
   PreviewView& frameView = g.frameView;
   FramePreview& framePreview = g.framePreview;
   frameView.previewZoomed = env.zoomed;
   frameView.zoomBox = env.zoomBox.box;
   frameView.scanExtent = CurrentSourceImage().ScanExtent();
   frameView.storedPreviewArea = {0, 0, store.width, store.height};
-  framePreview.renderImage = &PreviewStore().renderImage;
-  framePreview.displayImage = &PreviewStore().displayImage;
+  framePreview.renderImage = &store.renderImage;
+  framePreview.displayImage = &store.displayImage;
   framePreview.deviceStore = PluginState().deviceStore;
   framePreview.ditheredDisplay = CurrentSourceImage().DeviceInfo().highBitDepthAvailable;
   framePreview.orientation = env.orientation.Switches();
@@ -40,8 +40,7 @@ void SyncView(MainWindowSession& g) {
 }
 
 // The preview's renderings draw the frames that have corrections of their own.
-void ConnectFramesToPreview(const FrameList& frames) {
-  PreviewEnvironment& env = PreviewEnv();
+void ConnectFramesToPreview(PreviewEnvironment& env, const FrameList& frames) {
   env.frames = &frames;
   env.frameOnPreview = [](const FrameSettings& frame) -> std::optional<PixelRect> {
     const FramePreview* const shown = CurrentFramePreview();
@@ -86,14 +85,18 @@ void ConnectFramePreview(HWND window, FramePreviewCalls calls) {
     UpdateWindow(item);
   };
   // Each frame's area shows that frame's own corrections; the frame code picks its film set.
-  framePreview.calls.correctFrameArea = CorrectPreviewFrameArea;
+  framePreview.calls.correctFrameArea = [&preview = g->preview](
+                                            const FrameSettings& frame, const PackedDib& display,
+                                            const DibRect& rect, const DitheredTables& dithered) {
+    return CorrectPreviewFrameArea(preview, frame, display, rect, dithered);
+  };
   framePreview.calls.currentFrameChanged = [] {
     if (const MainWindowSession* g = RunningMainWindow(); g && !g->frames.Empty()) {
       FollowFrameFilmProfileSet(g->frames.Head());
     }
   };
   SyncView(*g);
-  ConnectFramesToPreview(g->frames);
+  ConnectFramesToPreview(g->preview.env, g->frames);
   g->dropRegistration.Register(framePreview.previewItem, &framePreview);
 }
 
@@ -113,12 +116,12 @@ void EndFrameNumbers(HWND window) {
 }
 
 void DisconnectFramePreview() {
-  PreviewEnvironment& env = PreviewEnv();
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  PreviewEnvironment& env = g->preview.env;
   env.frames = nullptr;
   env.frameOnPreview = nullptr;
   env.recomputeFrames = nullptr;
-  MainWindowSession* const g = RunningMainWindow();
-  if (g == nullptr) return;
   g->dropRegistration.Revoke();
   g->framePreview = FramePreview{};
   g->frameView = PreviewView{};

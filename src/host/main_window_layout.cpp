@@ -52,7 +52,10 @@ void MoveItem(HWND window, int id, const RECT& r) {
   }
 }
 
-bool PreviewSwapsAxes() { return PreviewEnv().orientation.Switches().exchange; }
+bool PreviewSwapsAxes() {
+  const PreviewContext* const preview = RunningPreview();
+  return preview != nullptr && preview->env.orientation.Switches().exchange;
+}
 
 // Height per width of what the preview shows, as it shows it: the zoom box or the whole
 // source; a 3 by 4 landscape until an image gives its own.
@@ -427,10 +430,10 @@ void KeepPaletteUncovered(HWND window) {
 }
 
 void FollowFrameOrientation(HWND window) {
-  const PreviewOrientation& orientation = PreviewEnv().orientation;
-  const bool exchanged = orientation.SwapsAxes();
+  const PreviewContext* const preview = RunningPreview();
+  const bool exchanged = preview != nullptr && preview->env.orientation.SwapsAxes();
   PreviewTakesFrameOrientation(MainCurrentFrame());
-  if (orientation.SwapsAxes() != exchanged) {
+  if (preview != nullptr && preview->env.orientation.SwapsAxes() != exchanged) {
     // The window takes the turned picture's shape (the size kept for it, else as large as
     // the screen allows); the preview follows from its cache.
     FitMainWindowToImage(window, true);
@@ -439,7 +442,7 @@ void FollowFrameOrientation(HWND window) {
   // The Frame page lists the sizes in the order the preview shows them; the dust-removal
   // work files were made for the other orientation.
   RefreshScanWindow();
-  DeleteDustCacheFiles();
+  if (preview != nullptr) DeleteDustCacheFiles(*preview);
 }
 
 }  // namespace vq

@@ -32,7 +32,7 @@ constexpr int kDibBits = 24;
 constexpr int kHistogramLevels = 256;
 
 void RerenderAfterDevelopment() {
-  RerenderPreview(true, true, true);
+  if (PreviewContext* const preview = RunningPreview()) RerenderPreview(*preview, true, true, true);
   RefreshNavigatorPanel();
   InvalidatePictureSettingsPreview();
 }
@@ -40,7 +40,9 @@ void RerenderAfterDevelopment() {
 // Red, green and blue counts of what the preview shows, each drawn as a line scaled to the
 // fullest level of all three.
 void PaintDisplayHistogram(HDC dc, const RECT& r) {
-  DibLock lock(PreviewStore().displayImage);
+  const PreviewContext* const preview = RunningPreview();
+  if (preview == nullptr) return;
+  DibLock lock(preview->store.displayImage);
   if (!lock || !lock.View().HasColourPixels() || r.right - r.left < 2 || r.bottom - r.top < 2) {
     return;
   }
@@ -192,7 +194,9 @@ void PickColourChartAt(HWND mainWindow, POINT inPreview) {
 
 bool MeasurePendingChartForPreview() {
   const SourceImageState& source = CurrentSourceImage();
-  if (!PendingColourChart() || !source.IsCameraRaw() || !PreviewStore().preview16Valid) {
+  const PreviewContext* const preview = RunningPreview();
+  if (!PendingColourChart() || !source.IsCameraRaw() || preview == nullptr ||
+      !preview->store.preview16Valid) {
     return false;
   }
   const bool made = MeasureChartOnSource();
@@ -207,18 +211,19 @@ bool MeasurePendingChartForPreview() {
 }
 
 bool RenderNavigatorRows(int width, int height, std::vector<std::uint8_t>& rows) {
-  if (width <= 0 || height <= 0) {
+  PreviewContext* const preview = RunningPreview();
+  if (width <= 0 || height <= 0 || preview == nullptr) {
     return false;
   }
   // The render image is the whole picture unless the preview is zoomed; then the cache of
   // the whole picture is rendered into an image of its own.
   PackedDib whole;
-  const PackedDib* picture = &PreviewStore().renderImage;
-  PreviewEnvironment& env = PreviewEnv();
+  const PackedDib* picture = &preview->store.renderImage;
+  PreviewEnvironment& env = preview->env;
   if (env.zoomed) {
     // The cache of the mode is the zoom's while zoomed; the whole picture is the other one.
     env.zoomed = false;
-    const bool loaded = LoadPreviewFromCache(&whole);
+    const bool loaded = LoadPreviewFromCache(*preview, &whole);
     env.zoomed = true;
     if (!loaded) {
       return false;

@@ -35,8 +35,8 @@ HWND PreviewItem(HWND window) {
 }
 
 // The largest size of the source's shape inside the control, in the source's own axes.
-SIZE FittedPreviewSize(const ImageInfo& info) {
-  const SIZE client = UnorientedPreviewSize();
+SIZE FittedPreviewSize(const PreviewContext& preview, const ImageInfo& info) {
+  const SIZE client = UnorientedPreviewSize(preview);
   if (info.width == 0 || info.height == 0 || client.cx <= 0 || client.cy <= 0) {
     return {0, 0};
   }
@@ -58,8 +58,8 @@ bool RunMainPrescan(HWND window, std::int32_t width, std::int32_t height) {
   }
   const PrescanInterruption& interruption = g->prescanInterruption;
   if (interruption.forgetZoomRequest) interruption.forgetZoomRequest();
-  const PrescanInProgress prescan;
-  const Status result = RunPrescan(width, height, false);
+  const PrescanInProgress prescan(g->preview.env);
+  const Status result = RunPrescan(g->preview, width, height, false);
   g->busy = before;
   return result.IsOk() || (result == kPrescanInterrupted && interruption.applyZoomRequest &&
                            interruption.applyZoomRequest(window));
@@ -75,9 +75,11 @@ DisplayTransformChoice CurrentImageDisplayChoice() {
 }
 
 void ConnectPreview(HWND window, const PrescanInterruption& interruption) {
-  if (MainWindowSession* g = RunningMainWindow()) g->prescanInterruption = interruption;
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  g->prescanInterruption = interruption;
   PluginStateBlock& state = PluginState();
-  PreviewEnvironment& env = PreviewEnv();
+  PreviewEnvironment& env = g->preview.env;
   env.source = &CurrentSourceImage();
   env.options = &state.settings.options;
   env.prescanSettings = &state.settings.defaultSettings;
@@ -118,25 +120,29 @@ void ConnectPreview(HWND window, const PrescanInterruption& interruption) {
       (void)StoreScreenGeometry(PluginState().preferencesStore, CurrentOriginalSituation(), false);
     }
   };
-  RegisterPreviewDisplayPath();
+  RegisterPreviewDisplayPath(&env);
   ConnectHostDisplayPixels(state.host, state.settings.options);
 }
 
 void DisconnectPreview() {
   SavePreviewOrientation();
-  FreePreviewImages();
+  RegisterPreviewDisplayPath(nullptr);
   DisconnectHostDisplayPixels();
-  PreviewEnv() = PreviewEnvironment{};
-  if (MainWindowSession* g = RunningMainWindow()) g->prescanInterruption = PrescanInterruption{};
+  if (MainWindowSession* g = RunningMainWindow()) {
+    FreePreviewImages(g->preview);
+    g->preview.env = PreviewEnvironment{};
+    g->prescanInterruption = PrescanInterruption{};
+  }
 }
 
 bool PrescanIntoPreview(HWND window) {
   const SourceImageState& source = CurrentSourceImage();
   HWND item = PreviewItem(window);
-  if (!source.HasSource() || item == nullptr) {
+  const PreviewContext* const preview = RunningPreview();
+  if (!source.HasSource() || item == nullptr || preview == nullptr) {
     return false;
   }
-  const SIZE size = FittedPreviewSize(source.Info());
+  const SIZE size = FittedPreviewSize(*preview, source.Info());
   if (size.cx == 0) {
     return false;
   }
@@ -150,17 +156,20 @@ OriginalSituation CurrentOriginalSituation() {
   const PointD extent = CurrentSourceImage().ScanExtent();
   OriginalSituation s;
   s.transparency = state.transparencyMode != 0;
-  s.quarterTurn = PreviewEnv().orientation.SwapsAxes();
+  const PreviewContext* const preview = RunningPreview();
+  s.quarterTurn = preview != nullptr && preview->env.orientation.SwapsAxes();
   s.wideSource = extent.y < extent.x;
   return s;
 }
 
-bool PreviewZoomed() { return PreviewEnv().zoomed; }
+bool PreviewZoomed() {
+  const PreviewContext* const preview = RunningPreview();
+  return preview != nullptr && preview->env.zoomed;
+}
 
 RectD ShownSourceArea() {
-  const PreviewEnvironment& env = PreviewEnv();
-  if (env.zoomed) {
-    return env.zoomBox.box;
+  if (const PreviewContext* const preview = RunningPreview(); preview && preview->env.zoomed) {
+    return preview->env.zoomBox.box;
   }
   const PointD extent = CurrentSourceImage().ScanExtent();
   return {0.0, 0.0, extent.x, extent.y};
@@ -169,26 +178,29 @@ RectD ShownSourceArea() {
 double CurrentPreviewScale(HWND window) {
   const SourceImageState& source = CurrentSourceImage();
   HWND item = PreviewItem(window);
+  const PreviewContext* const preview = RunningPreview();
   const RectD area = ShownSourceArea();
   const double resolution = source.Info().xResolution;
-  if (!source.HasSource() || item == nullptr || area.width <= 0.0 || resolution <= 0.0) {
+  if (!source.HasSource() || item == nullptr || preview == nullptr || area.width <= 0.0 ||
+      resolution <= 0.0) {
     return 1.0;
   }
-  return UnorientedPreviewSize().cx / (area.width * resolution);
+  return UnorientedPreviewSize(*preview).cx / (area.width * resolution);
 }
 
 bool ShowSourceArea(HWND window, const RectD& area) {
   HWND item = PreviewItem(window);
-  if (!CurrentSourceImage().HasSource() || item == nullptr || area.width <= 0.0 ||
-      area.height <= 0.0) {
+  PreviewContext* const preview = RunningPreview();
+  if (!CurrentSourceImage().HasSource() || item == nullptr || preview == nullptr ||
+      area.width <= 0.0 || area.height <= 0.0) {
     return false;
   }
-  PreviewEnvironment& env = PreviewEnv();
+  PreviewEnvironment& env = preview->env;
   const bool wasZoomed = env.zoomed;
   const RectD previous = env.zoomBox.box;
   env.zoomed = true;
   env.zoomBox.box = area;
-  const SIZE client = UnorientedPreviewSize();
+  const SIZE client = UnorientedPreviewSize(*preview);
   const bool done = RunMainPrescan(window, client.cx, client.cy);
   if (!done) {
     // The view stays what it was; the next prescan reads it again.
@@ -200,7 +212,9 @@ bool ShowSourceArea(HWND window, const RectD& area) {
 }
 
 bool ShowWholeSource(HWND window) {
-  PreviewEnvironment& env = PreviewEnv();
+  PreviewContext* const preview = RunningPreview();
+  if (preview == nullptr) return false;
+  PreviewEnvironment& env = preview->env;
   HWND item = PreviewItem(window);
   if (!env.zoomed || item == nullptr || !CurrentSourceImage().HasSource()) {
     env.zoomed = false;
@@ -208,33 +222,35 @@ bool ShowWholeSource(HWND window) {
   }
   // The whole picture was read before the zoom and kept in this source's cache: it comes
   // back from there without reading the source again.
-  const SIZE size = FittedPreviewSize(CurrentSourceImage().Info());
+  const SIZE size = FittedPreviewSize(*preview, CurrentSourceImage().Info());
   if (size.cx == 0) {
     env.zoomed = false;
     return false;
   }
-  const bool shown = RefreshPreview(size.cx, size.cy, false).IsOk();
+  const bool shown = RefreshPreview(*preview, size.cx, size.cy, false).IsOk();
   InvalidateRect(item, nullptr, TRUE);
   return shown;
 }
 
 bool FitPreviewToControl(HWND window) {
-  PreviewEnvironment& env = PreviewEnv();
+  PreviewContext* const preview = RunningPreview();
   const SourceImageState& source = CurrentSourceImage();
   HWND item = PreviewItem(window);
-  if (!source.HasSource() || item == nullptr) {
+  if (!source.HasSource() || item == nullptr || preview == nullptr) {
     return false;
   }
-  const SIZE size = env.zoomed ? UnorientedPreviewSize() : FittedPreviewSize(source.Info());
+  const PreviewEnvironment& env = preview->env;
+  const SIZE size =
+      env.zoomed ? UnorientedPreviewSize(*preview) : FittedPreviewSize(*preview, source.Info());
   if (size.cx <= 0 || size.cy <= 0) {
     return false;
   }
-  const PreviewImageStore& store = PreviewStore();
+  const PreviewImageStore& store = preview->store;
   if (store.preview16Valid && store.width == size.cx && store.height == size.cy) {
     return true;  // it has that size already
   }
   // The preview read at another size, or in the other orientation, serves from its cache.
-  if (ResizePreviewImage(size.cx, size.cy)) {
+  if (ResizePreviewImage(*preview, size.cx, size.cy)) {
     if (env.recomputeFrames && env.currentFrame != nullptr)
       env.recomputeFrames(*env.currentFrame, true);
     InvalidateRect(item, nullptr, TRUE);
@@ -244,13 +260,16 @@ bool FitPreviewToControl(HWND window) {
 }
 
 void PreviewTakesFrameOrientation(const FrameSettings& frame) {
-  PreviewEnv().orientation.Set(frame.flipHorizontal != 0, frame.flipVertical != 0,
-                               frame.quarterTurns);
+  if (PreviewContext* const preview = RunningPreview()) {
+    preview->env.orientation.Set(frame.flipHorizontal != 0, frame.flipVertical != 0,
+                                 frame.quarterTurns);
+  }
 }
 
 void SavePreviewOrientation() {
-  if (!PluginState().deviceStore.IsNull()) {
-    (void)StorePreviewOrientation(PluginState().deviceStore, PreviewEnv().orientation);
+  const PreviewContext* const preview = RunningPreview();
+  if (preview != nullptr && !PluginState().deviceStore.IsNull()) {
+    (void)StorePreviewOrientation(PluginState().deviceStore, preview->env.orientation);
   }
 }
 
@@ -267,7 +286,9 @@ void StartFramesOfSource() {
   context.device.negativesSupported = source.DeviceInfo().negativesSupported;
   context.device.cameraRaw = source.IsCameraRaw();
   context.filmMakerName = FilmMakerNameOfSource();
-  const PreviewOrientation& orientation = PreviewEnv().orientation;
+  const PreviewContext* const preview = RunningPreview();
+  const PreviewOrientation orientation =
+      preview != nullptr ? preview->env.orientation : PreviewOrientation{};
   context.previewFlipHorizontal = orientation.flipHorizontal;
   context.previewFlipVertical = orientation.flipVertical;
   context.previewQuarterTurns = orientation.quarterTurns;
@@ -282,7 +303,7 @@ void StartFramesOfSource() {
 }
 
 bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
-  PreviewEnv().zoomed = false;
+  if (PreviewContext* const preview = RunningPreview()) preview->env.zoomed = false;
   if (!OpenSourceImage(file, true, window)) {
     return false;
   }

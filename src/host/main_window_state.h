@@ -18,6 +18,7 @@
 #include "pipeline/frame_lifecycle.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/prescan.h"
+#include "pipeline/preview_store.h"
 #include "host/tool_palette_layout.h"
 #include "host/zoom_steps.h"
 #include "pipeline/tone_curves.h"
@@ -129,6 +130,8 @@ struct MainWindowSession {
   std::map<std::int32_t, GdiObject<HBITMAP>> paletteGreyBitmaps;
   // The guided-workflow palette, made before the window and destroyed after it.
   std::unique_ptr<GuidedWorkflowPalette> guide;
+  // The preview's images and environment, connected while the window exists.
+  PreviewContext preview;
   // The frame code's view of the frames on the preview, and the preview's drop target, which
   // works on it (declared after it, so that it goes first).
   FramePreview framePreview;
@@ -144,6 +147,8 @@ struct MainWindowSession {
 // The session of the main window that exists now, found through its DWLP_USER; null while
 // there is no main window.
 [[nodiscard]] MainWindowSession* RunningMainWindow();
+// The preview of the main window that exists now; null while there is no main window.
+[[nodiscard]] PreviewContext* RunningPreview();
 // The frame being edited: the head of the run's frames, or the settings area's current
 // frame while there is no main window.
 [[nodiscard]] FrameSettings& MainCurrentFrame();

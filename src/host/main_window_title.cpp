@@ -65,7 +65,7 @@ void SetMainWindowTitle() {
       DensitometerModeFrom(state.settings.options.General_Colour_Model) == DensitometerMode::Rgb;
   in.rgbMask = DensitometerRgbMask();
   in.cmykSeparationShown = DensitometerShowsSeparation();
-  in.outputMode = state.settings.options.CMS_Internal_to_Output;
+  in.outputMode = OutputModeOf(state.settings.options);
   in.rgbOutput = state.settings.options.General_Colour_Model_RGBModel != 0;
   in.cmykMask = DensitometerCmykMask();
   in.text = LoadModuleString;

@@ -175,8 +175,7 @@ bool FollowMouse(HWND control, MouseWait until, Moved moved) {
 
 // The part of the picture on the screen that the new view shows, kept there while the
 // prescan reads the new one.
-PackedDib KeptPictureFor(const RectD& area) {
-  const PreviewImageStore& store = PreviewStore();
+PackedDib KeptPictureFor(const PreviewImageStore& store, const RectD& area) {
   const RectD shown = ShownSourceArea();
   if (!store.displayImage || shown.width <= 0.0 || shown.height <= 0.0) {
     return {};
@@ -229,7 +228,7 @@ void FlashZoomBox(HWND window, const RectD& area) {
 void FitWindowToView(HWND window, const RectD& view) {
   MainWindowSession* const g = RunningMainWindow();
   if (g == nullptr) return;
-  PreviewEnvironment& env = PreviewEnv();
+  PreviewEnvironment& env = g->preview.env;
   const bool wasZoomed = env.zoomed;
   const RectD shown = env.zoomBox.box;
   env.zoomed = true;
@@ -257,7 +256,8 @@ double NextZoomOutStep() {
 
 void ZoomToSourceRect(HWND window, const RectD& rect, bool animate) {
   const SourceImageState& source = CurrentSourceImage();
-  if (!source.HasSource() || PreviewClient(window).right <= 0 ||
+  PreviewContext* const preview = RunningPreview();
+  if (!source.HasSource() || preview == nullptr || PreviewClient(window).right <= 0 ||
       PreviewClient(window).bottom <= 0) {
     MessageBeep(MB_OK);
     return;
@@ -275,8 +275,8 @@ void ZoomToSourceRect(HWND window, const RectD& rect, bool animate) {
   const OriginalSituation situation = CurrentOriginalSituation();
   // The window sizes kept for the zoomed state belong to the view they were made for.
   DeleteZoomedMainWindowSizes(state.preferencesStore, situation);
-  DeleteCurrentZoomFile();
-  const PackedDib kept = KeptPictureFor(asked);
+  DeleteCurrentZoomFile(*preview);
+  const PackedDib kept = KeptPictureFor(preview->store, asked);
   FitWindowToView(window, asked);
   const RECT client = PreviewClient(window);
   // What the fitted preview shows: the box, widened only where the window could not take
@@ -287,9 +287,9 @@ void ZoomToSourceRect(HWND window, const RectD& rect, bool animate) {
   const double stored[4] = {area.x, area.y, area.width, area.height};
   (void)SaveZoomInfo(state.preferencesStore, situation.quarterTurn, stored, client.right,
                      client.bottom);
-  PreviewEnv().keptPicture = kept ? &kept : nullptr;
+  preview->env.keptPicture = kept ? &kept : nullptr;
   const bool shown = ShowSourceArea(window, area);
-  PreviewEnv().keptPicture = nullptr;
+  preview->env.keptPicture = nullptr;
   if (!shown) {
     FitWindowToView(window, ShownSourceArea());  // back to the view that stays
   }

@@ -18,7 +18,7 @@ bool OutputIsRgb(const OptionsRecord& options) {
     if (!profile.IsValid() || !profile.GetHeader(header)) return std::nullopt;
     return header.colorSpace;
   };
-  return OutputProfileIsRgb(options.CMS_Internal_to_Output, options.CMS_Profile_Printer, queries);
+  return OutputProfileIsRgb(OutputModeOf(options), options.CMS_Profile_Printer, queries);
 }
 
 }  // namespace vq

@@ -173,7 +173,9 @@ namespace {
 
 // The frame code tracks the press until the button comes up; the other windows follow.
 void AfterFrameEdit(HWND window) {
-  PreviewEnv().currentFrame = &MainCurrentFrame();
+  if (PreviewContext* const preview = RunningPreview()) {
+    preview->env.currentFrame = &MainCurrentFrame();
+  }
   RefreshScanWindow();
   RefreshToolPaletteIcons(window);
   InvalidateRect(PreviewOf(window), nullptr, FALSE);
@@ -249,7 +251,9 @@ LRESULT PreviewControlMessage(HWND control, UINT message, WPARAM wParam, LPARAM 
     HDC dc = BeginPaint(control, &paint);
     RECT client{};
     GetClientRect(control, &client);
-    PaintPreviewBackground(dc, client);
+    if (const PreviewContext* const preview = RunningPreview()) {
+      PaintPreviewBackground(*preview, dc, client);
+    }
     PaintFrameOutlines(dc);
     EndPaint(control, &paint);
     return 0;

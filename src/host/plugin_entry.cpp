@@ -156,9 +156,8 @@ void RunContinue() {
 
 void RunFinish() {
   AcquireFinish();
-  // The preview of this acquisition goes with it; a filter worker that was given up on
-  // still runs on its own copy and must end before the module can be unloaded.
-  FreePreviewImages();
+  // The preview of this acquisition went with its main window; a filter worker that was
+  // given up on still runs on its own copy and must end before the module can be unloaded.
   JoinAbandonedPreviewWorkers();
   StopApplication();
   StopCompanionThread();

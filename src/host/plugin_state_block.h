@@ -102,6 +102,9 @@ struct PluginStateBlock {
   // The tool windows that register themselves while they exist.
   HWND pictureSettingsWindow;
   HWND guideWindow;
+  // The scan-control window; the companion library's thread reads it too, so it is written
+  // and read there through std::atomic_ref.
+  HWND scanWindow;
 
   std::uint8_t multiscanActive;
   std::uint8_t siblingHost;  // host-kind flags, cleared on every call

@@ -55,23 +55,24 @@ void ServeScanWindowMouse() {
 }  // namespace
 
 bool CheckMainPrescanInterrupt() {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return false;  // only the main window's prescan asks
   PrescanInterruptState state;
   state.zoomStepAvailable = NextZoomInStep() != 0.0;
   state.cancelRequested = CancelRequested;
   ServeScanWindowMouse();
-  const bool stop = CheckPrescanInterrupt(state);
+  const bool stop = CheckPrescanInterrupt(g->preview, state);
   // With Ctrl held but no zoom possible, the cursor says so; without Ctrl it is the arrow.
   HCURSOR cursor = CursorFor(state.zoomMode);
   if (cursor == nullptr) {
     cursor = ControlKeyDown() ? OverviewCursor(IDCUR_NO_ZOOM) : LoadCursorA(nullptr, IDC_ARROW);
   }
   SetCursor(cursor);
-  MainWindowSession* const g = RunningMainWindow();
-  if (state.previewClicked && g != nullptr) {
+  if (state.previewClicked) {
     PrescanZoomRequest& request = g->prescanZoom;
     request.mode = state.zoomMode;
     GetCursorPos(&request.controlPoint);
-    ScreenToClient(PreviewEnv().previewItem, &request.controlPoint);
+    ScreenToClient(g->preview.env.previewItem, &request.controlPoint);
   }
   return stop;
 }

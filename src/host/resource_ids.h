@@ -3,7 +3,7 @@
 #include "ui/accelerator_ids.h"
 
 // Strings of the band delivery.
-#define IDS_BAND_NO_MEMORY 119           // "Insufficient memory for scan."
+#define IDS_BAND_NO_MEMORY 119  // "Insufficient memory for scan."
 #define IDS_OUTPUT_WIDTH_TOO_BIG 120
 #define IDS_OUTPUT_HEIGHT_TOO_BIG 136
 #define IDS_BAND_SOURCE_FAILED 16190     // the image could not be produced to its end
@@ -16,8 +16,8 @@
 #define IDB_DIALOG_BITMAP 495
 
 // Strings of the start pass.
-#define IDS_PREFERENCE_FILE_IN_USE 219   // "Error ! Preference file is already used"
-#define IDS_OPEN_IMAGE_SOURCE 1007       // "Open image...", the image-file source's model name
+#define IDS_PREFERENCE_FILE_IN_USE 219  // "Error ! Preference file is already used"
+#define IDS_OPEN_IMAGE_SOURCE 1007      // "Open image...", the image-file source's model name
 
 // The main window: its dialog, items, bitmaps, cursors and strings.
 #define IDD_MAIN_WINDOW 110
@@ -217,8 +217,8 @@
 #define IDS_SORT_SIZE 10665
 #define IDS_SORT_INVERSE 10666
 #define IDS_SORT_CANCEL 10668
-#define IDS_HELP_GUIDE_FILE 520      // the guide's file name in the help menu
-#define IDS_HELP_MAIN_MOVIE 572      // the main window's introductory movie
+#define IDS_HELP_GUIDE_FILE 520  // the guide's file name in the help menu
+#define IDS_HELP_MAIN_MOVIE 572  // the main window's introductory movie
 
 // About box and splash.
 #define IDD_ABOUT 1582
@@ -227,7 +227,7 @@
 #define IDC_ABOUT_WEB_UPDATE 1354
 #define IDC_ABOUT_PRODUCT_INFO 1357
 #define IDB_ABOUT_PICTURE 102
-#define IDS_SPLASH_INITIALIZING 16202   // "Initializing..."
+#define IDS_SPLASH_INITIALIZING 16202  // "Initializing..."
 
 // Welcome and product-information dialog.
 #define IDD_WELCOME 1605

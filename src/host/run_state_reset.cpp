@@ -88,7 +88,7 @@ void LoadCurrentFrames(const FrameSettings& current, const SourceImageState& sou
   if (g == nullptr) return;
   g->frames.Swap(frames);
   // The windows read the current frame through these; the list's storage is new.
-  PreviewEnv().currentFrame = &g->frames.Head();
+  g->preview.env.currentFrame = &g->frames.Head();
 }
 
 // The General page's list of originals, read the way the page fills it.
@@ -129,8 +129,8 @@ void StoreCurrentFrames() {
 }
 
 void ResetScanState(const FrameSettings* source) {
-  PreviewEnv().zoomed = false;
   if (MainWindowSession* g = RunningMainWindow()) {
+    g->preview.env.zoomed = false;
     g->mouseMode = MouseMode::Normal;
     g->pendingAction = PendingAction::None;
   }
@@ -168,9 +168,10 @@ void ApplyScanSourceChange(bool refit) {
   source.InitSourceDevice();
   (void)source.SetFileDeviceCapabilities();
 
-  FreePreviewImages();
+  PreviewContext* const preview = RunningPreview();
+  if (preview != nullptr) FreePreviewImages(*preview);
   RestartColourCorrection();
-  PreviewEnv().mode.transparency = chosen.transparency;
+  if (preview != nullptr) preview->env.mode.transparency = chosen.transparency;
   ResetScanState(nullptr);
 
   const HWND main = state.mainWindow;

@@ -195,32 +195,31 @@ std::int32_t PositiveNegativeValue(bool imageOpen, bool unconvertedOn, bool nega
   return static_cast<std::int32_t>(PosNegValue::Positive);
 }
 
-bool ImageTypeFits(const FrameSettings& frame, int imageType, const ImageTypeCheck& check,
+bool ImageTypeFits(const FrameSettings& frame, ImageType imageType, const ImageTypeCheck& check,
                    bool storedMatches) {
-  constexpr int kLastPlainType = 11;
-  if (imageType == 0) {
+  if (imageType == ImageType::Standard) {
     return true;
   }
-  if (imageType == kLastPlainType) {
+  if (imageType == ImageType::UserDefined) {
     return false;
   }
-  if (imageType > kLastPlainType) {
+  if (IsImageTypePreset(imageType)) {
     return storedMatches;
   }
   ImageTypeCheck flags = check;
   switch (imageType) {
-    case 3:
-    case 5:
+    case ImageType::GoldTones:
+    case ImageType::Evening:
       flags.channelsAlike = true;
       break;
-    case 8:
+    case ImageType::HsCast:
       flags.channelsAlike = false;
       break;
-    case 9:
+    case ImageType::HighlightCast:
       flags.channelsAlike = false;
       flags.equalShadow = true;
       break;
-    case 10:
+    case ImageType::ShadowCast:
       flags.channelsAlike = false;
       flags.equalHighlight = true;
       break;
@@ -235,19 +234,19 @@ bool ImageTypeFits(const FrameSettings& frame, int imageType, const ImageTypeChe
     const bool flatContrast = flags.autoContrast || block.contrast == 0;
     bool fits = false;
     switch (imageType) {
-      case 1:
+      case ImageType::Landscape:
         fits = block.contrast == 15 && block.shadowCorrection == 0;
         break;
-      case 2:
+      case ImageType::SkinTones:
         fits = block.contrast == -10 && block.shadowCorrection == 0;
         break;
-      case 4:
+      case ImageType::Technic:
         fits = flatContrast && block.shadowCorrection == 20;
         break;
-      case 6:
+      case ImageType::Snow:
         fits = block.shadow == 0 && flatContrast && block.shadowCorrection == 0;
         break;
-      case 7:
+      case ImageType::Night:
         fits = block.highlight == 255 && flatContrast && block.shadowCorrection == 0;
         break;
       default:

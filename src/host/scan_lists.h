@@ -97,7 +97,7 @@ struct ImageTypeCheck {
   bool equalHighlight = false;
   bool equalShadow = false;
 };
-[[nodiscard]] bool ImageTypeFits(const FrameSettings& frame, int imageType,
+[[nodiscard]] bool ImageTypeFits(const FrameSettings& frame, ImageType imageType,
                                  const ImageTypeCheck& check, bool storedMatches);
 
 }  // namespace vq

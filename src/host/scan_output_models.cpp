@@ -41,7 +41,7 @@ bool OutputModelEnabled(const ScanWindowSession& session, OutputColourMode mode)
 
 }  // namespace
 
-int AppendOutputModels(const ScanWindowGlobals& state, HMENU menu) {
+int AppendOutputModels(const ScanControlWindow& state, HMENU menu) {
   int entries = 0;
   for (const OutputModelEntry& entry : kOutputModels) {
     const bool enabled = OutputModelEnabled(state.session, entry.mode);
@@ -61,7 +61,7 @@ int AppendOutputModels(const ScanWindowGlobals& state, HMENU menu) {
   return entries;
 }
 
-bool ChooseOutputModel(ScanWindowGlobals& state, int id) {
+bool ChooseOutputModel(ScanControlWindow& state, int id) {
   const auto* model = std::find_if(std::begin(kOutputModels), std::end(kOutputModels),
                                    [&](const OutputModelEntry& e) { return e.command == id; });
   if (model == std::end(kOutputModels)) {

@@ -5,7 +5,10 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
+#include <memory>
+#include <stdexcept>
 #include <utility>
 
 #include "colorcorrect/colour_correction_dialogs.h"
@@ -16,6 +19,7 @@
 #include "host/densitometer_panel.h"
 #include "host/guided_workflow_palette.h"
 #include "host/main_window_title.h"
+#include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/scan_output_models.h"
 #include "host/scan_tool_buttons.h"
@@ -28,6 +32,7 @@
 #include "host/scan_window_timers.h"
 #include "prefs/resource_ids.h"
 #include "tone/tone_dialogs.h"
+#include "ui/dialog_state.h"
 #include "ui/dialog_items.h"
 #include "ui/dib_section.h"
 #include "ui/module_resources.h"
@@ -70,12 +75,19 @@ static_assert(IDC_SCAN_TOOL_ZOOM == static_cast<int>(ScanToolButton::Zoom) &&
               IDC_SCAN_TOOL_EXPERT == static_cast<int>(ScanToolButton::Expert));
 constexpr int kPositionSlot = 21;
 
-// The window's state. It stays for the process, not in the window's user data: the shell
-// reads it while no window exists, and the companion library's thread reads the window's
-// handle to post its requests to.
-ScanWindowGlobals globals;
+// The handle that finds the window's object; the companion library's thread reads it to post
+// its requests to.
+std::atomic_ref<HWND> PublishedHandle() { return std::atomic_ref<HWND>(PluginState().scanWindow); }
 
-ScanWindowGlobals& State() { return globals; }
+ScanControlWindow* ObjectOf(HWND window) {
+  return reinterpret_cast<ScanControlWindow*>(GetWindowLongPtrA(window, DWLP_USER));
+}
+
+// The object while its window is not being destroyed, for what works on the window's items.
+ScanControlWindow* LiveScanWindow() {
+  ScanControlWindow* const state = RunningScanWindow();
+  return state != nullptr && state->window != nullptr ? state : nullptr;
+}
 
 // Holds `during` in `target` for the scope and `after` from its end on, also when the scope
 // throws: a command that fails must not leave the window refusing every later one.
@@ -119,8 +131,7 @@ bool KeyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
 // A second click within 250 ms in the mid-tone zone, while the tool is on, opens the
 // mid-tone pipette; every click switches the tool.
-void ToggleHighlightShadowTool(HWND window) {
-  ScanWindowGlobals& state = State();
+void ToggleHighlightShadowTool(ScanControlWindow& state, HWND window) {
   constexpr DWORD kSecondClickMs = 250;
   const ScanWindowSession& s = state.session;
   const bool toolOn = s.highlightShadowToolOn && s.highlightShadowToolOn();
@@ -136,8 +147,7 @@ void ToggleHighlightShadowTool(HWND window) {
   (void)s.toggleHighlightShadowTool();
 }
 
-void RunTool(HWND window, ScanToolButton button) {
-  ScanWindowGlobals& state = State();
+void RunTool(ScanControlWindow& state, HWND window, ScanToolButton button) {
   FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr || !ToolAvailable(state, button) || !ClickOpensTool(*frame, button)) {
     return;
@@ -152,7 +162,7 @@ void RunTool(HWND window, ScanToolButton button) {
       break;
     }
     case ScanToolButton::HighlightShadow:
-      ToggleHighlightShadowTool(window);
+      ToggleHighlightShadowTool(state, window);
       break;
     case ScanToolButton::Expert:
       (void)RunExpertDialog(window, ExpertDialogMode::Settings);
@@ -186,9 +196,9 @@ void RunTool(HWND window, ScanToolButton button) {
 }
 
 // The frame becomes the whole image, unturned.
-void SelectWholeImage() {
-  FrameList* frames = State().session.frames;
-  const SourceImageState* source = State().session.source;
+void SelectWholeImage(const ScanControlWindow& state) {
+  FrameList* frames = state.session.frames;
+  const SourceImageState* source = state.session.source;
   if (frames == nullptr || frames->Empty() || source == nullptr || !source->HasSource()) {
     return;
   }
@@ -228,9 +238,70 @@ bool HandleBasicModeCommand(HWND window, int id) {
   }
 }
 
-INT_PTR OnInitDialog(HWND window) {
-  ScanWindowGlobals& state = State();
+bool HandleCommand(ScanControlWindow& state, HWND window, WPARAM wParam) {
+  const int id = LOWORD(wParam);
+  if (state.commandBusy != kCommandIdle && id != IDCANCEL && id != IDC_SCAN_CANCEL &&
+      id != IDM_ACCEL_CLOSE) {
+    return true;  // a long operation runs: only its cancel and the window's close get through
+  }
+  if (Contains(std::begin(kForwardedCommands), std::end(kForwardedCommands), id)) {
+    if (id == IDC_SCAN_SCAN && BasicModeOn()) {
+      KeepWindowInPlace(window);
+    }
+    if (state.owner != nullptr) {
+      SendMessageA(state.owner, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    }
+    return true;
+  }
+  if (state.inCommand) {
+    return false;
+  }
+  const HeldValue inCommand(state.inCommand, true, false);
+  bool handled = true;
+  const auto tool = std::find_if(std::begin(kScanToolButtons), std::end(kScanToolButtons),
+                                 [&](ScanToolButton b) { return static_cast<int>(b) == id; });
+  if (tool != std::end(kScanToolButtons)) {
+    RunTool(state, window, *tool);
+    ContinueGuidedWorkflowIfWaiting();
+  } else if (HandleBasicModeCommand(window, id)) {
+  } else if (id == IDC_SCAN_OPTION && (KeyDown(VK_MENU) || KeyDown(VK_SHIFT))) {
+    // With Alt the current frame is reset, with Shift the further frames too.
+    if (state.session.resetFrames) {
+      SaveForUndo();
+      state.session.resetFrames(KeyDown(VK_SHIFT));
+      RefreshScanWindow();
+      NotifyFrameChanged();
+    }
+  } else if (id == IDC_SCAN_OPTION) {
+    if (state.session.runOptions) {
+      state.session.runOptions();
+      RefreshScanWindow();
+    }
+  } else if (id == IDC_SCAN_EXPANDER && HIWORD(wParam) == STN_CLICKED) {
+    ToggleCollapsed(state);
+  } else if (ChooseScanSource(state, id) || ChooseOutputModel(state, id)) {
+  } else if (id == IDM_ACCEL_UNDO) {
+    if (state.session.swapWithSaved) {
+      state.session.swapWithSaved();
+      RefreshScanWindow();
+      NotifyFrameChanged();
+    }
+  } else if (id == IDM_ACCEL_SELECT_ALL) {
+    SelectWholeImage(state);
+    if (BasicModeOn() && state.session.autoAdjust) {
+      RunTool(state, window, ScanToolButton::AutoAdjust);
+    }
+  } else if (id == IDM_DENSITO_DOCK_OR_FLOAT) {
+    ToggleDensitometerPlacement();
+  } else {
+    handled = false;
+  }
+  return handled;
+}
+
+INT_PTR OnInitDialog(ScanControlWindow& state, HWND window) {
   state.window = window;
+  PublishedHandle().store(window);
   HideModeList(window);
   AddScanWindowTabs(state);
   state.generalPage = CreateGeneralPage(window);
@@ -247,13 +318,11 @@ INT_PTR OnInitDialog(HWND window) {
   return TRUE;
 }
 
-void OnDestroy(HWND window) {
-  ScanWindowGlobals& state = State();
+void OnDestroy(ScanControlWindow& state, HWND window) {
   DestroyDensitometerPanel();
   ReleaseItemPictures(state);
   StopScanWindowTimers(window);
   RemoveDialogTooltips(IDD_SCAN_WINDOW, window);
-  DropWaitingCompanionRequests(window);
   state.generalPage = nullptr;
   state.framePage = nullptr;
   state.window = nullptr;
@@ -261,12 +330,27 @@ void OnDestroy(HWND window) {
 }
 
 INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  ScanWindowGlobals& state = State();
+  if (message == WM_INITDIALOG) {
+    // RunScanWindow hands over the object; the window keeps it until WM_NCDESTROY.
+    auto* handed = reinterpret_cast<std::unique_ptr<ScanControlWindow>*>(lParam);
+    SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(handed->release()));
+  } else if (message == WM_NCDESTROY) {
+    PublishedHandle().store(nullptr);  // before the waiting requests go: no new one comes
+    DropWaitingCompanionRequests(window);
+    const std::unique_ptr<ScanControlWindow> owned(ObjectOf(window));
+    SetWindowLongPtrA(window, DWLP_USER, 0);  // nothing finds the object while it goes
+    return FALSE;
+  }
+  ScanControlWindow* const object = ObjectOf(window);
+  if (object == nullptr) {
+    return FALSE;
+  }
+  ScanControlWindow& state = *object;
   switch (message) {
     case WM_INITDIALOG:
-      return OnInitDialog(window);
+      return OnInitDialog(state, window);
     case WM_COMMAND:
-      return HandleScanWindowCommand(window, wParam, lParam) ? TRUE : FALSE;
+      return HandleCommand(state, window, wParam) ? TRUE : FALSE;
     case WM_DRAWITEM: {
       const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (draw->CtlType == ODT_BUTTON && draw->CtlID != IDC_SCAN_SCAN) {
@@ -291,7 +375,7 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       OnScanWindowTimer(state, wParam);
       return TRUE;
     case kCompanionRequestMessage:
-      ServePostedCompanionRequest(lParam);
+      ServePostedCompanionRequest(state, lParam);
       return TRUE;
     case WM_COPYDATA:
       SetWindowLongPtrA(
@@ -322,7 +406,7 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:  // the window stays for the whole run; Quit ends it
       return TRUE;
     case WM_DESTROY:
-      OnDestroy(window);
+      OnDestroy(state, window);
       return FALSE;
     default:
       return FALSE;
@@ -331,13 +415,26 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-ScanWindowGlobals& ScanWindowState() { return globals; }
+ScanControlWindow* RunningScanWindow() {
+  // Only the window this module made keeps its object there.
+  return DialogStateIfRunBy<ScanControlWindow>(PluginState().scanWindow,
+                                               &DialogProc<"ScanWindowProc", HandleMessage>);
+}
+
+ScanControlWindow& OwningScanWindow() {
+  ScanControlWindow* const state = RunningScanWindow();
+  if (state == nullptr) {
+    throw std::logic_error("a scan-control page without its window");
+  }
+  return *state;
+}
 
 HBITMAP ScanWindowBitmap(int id, bool onPage) {
-  ScanWindowGlobals& state = State();
-  if (id == 0) {
+  ScanControlWindow* const running = RunningScanWindow();
+  if (id == 0 || running == nullptr) {
     return nullptr;
   }
+  ScanControlWindow& state = *running;
   auto found = state.bitmaps.find({id, onPage});
   if (found == state.bitmaps.end()) {
     const HBITMAP bitmap = LoadPageBitmap(ModuleInstance(), MAKEINTRESOURCEA(id), onPage);
@@ -347,7 +444,8 @@ HBITMAP ScanWindowBitmap(int id, bool onPage) {
 }
 
 FrameSettings* CurrentScanFrame() {
-  FrameList* frames = State().session.frames;
+  const ScanControlWindow* const state = RunningScanWindow();
+  FrameList* frames = state == nullptr ? nullptr : state->session.frames;
   return frames == nullptr || frames->Empty() ? nullptr : &frames->Head();
 }
 
@@ -361,34 +459,33 @@ void FillListCombo(HWND page, int id, const std::vector<ListEntry>& entries) {
 }
 
 void NotifyFrameChanged() {
-  if (State().session.frameChanged) {
-    State().session.frameChanged();
+  const ScanControlWindow* const state = RunningScanWindow();
+  if (state != nullptr && state->session.frameChanged) {
+    state->session.frameChanged();
   }
 }
 
 void SaveForUndo() {
-  if (State().session.saveForUndo) {
-    State().session.saveForUndo();
+  const ScanControlWindow* const state = RunningScanWindow();
+  if (state != nullptr && state->session.saveForUndo) {
+    state->session.saveForUndo();
   }
 }
 
 bool RunScanWindow(HWND owner, const ScanWindowSession& session) {
-  ScanWindowGlobals& state = State();
-  if (state.window != nullptr) {
+  if (RunningScanWindow() != nullptr) {
     return true;
   }
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
-  state.session = session;
-  state.owner = owner;
-  state.pending.Clear();
-  state.suppression = 0;
-  state.keys = {};
-  state.filterHook = InstallScanWindowFilter();
+  auto object = std::make_unique<ScanControlWindow>(session, owner);
+  object->filterHook = InstallScanWindowFilter();
+  // The window takes the object in WM_INITDIALOG; until then, and when that never comes, it
+  // stays here.
   const HWND window = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SCAN_WINDOW), owner,
-                                         DialogProc<"ScanWindowProc", HandleMessage>, 0);
+                                         DialogProc<"ScanWindowProc", HandleMessage>,
+                                         reinterpret_cast<LPARAM>(&object));
   if (window == nullptr) {
-    state.filterHook.Reset();
     return false;
   }
   ShowWindow(window, SW_SHOW);
@@ -398,103 +495,57 @@ bool RunScanWindow(HWND owner, const ScanWindowSession& session) {
 }
 
 bool CloseScanWindow() {
-  ScanWindowGlobals& state = State();
-  EndExtremeDisplay(state);
-  CloseBasicDialog();
-  if (state.window != nullptr) {
-    DestroyWindow(state.window);
+  ScanControlWindow* const state = RunningScanWindow();
+  if (state != nullptr) {
+    EndExtremeDisplay(*state);
   }
-  state.filterHook.Reset();
-  state.session = {};
+  CloseBasicDialog();
+  if (state != nullptr) {
+    DestroyWindow(state->window);  // frees the object and, with it, the message filter
+  }
   return true;
 }
 
-HWND ScanWindowHandle() { return State().window; }
-HWND ScanWindowGeneralPage() { return State().generalPage; }
-HWND ScanWindowFramePage() { return State().framePage; }
+HWND ScanWindowHandle() {
+  const ScanControlWindow* const state = RunningScanWindow();
+  return state == nullptr ? nullptr : state->window;
+}
+HWND ScanWindowGeneralPage() {
+  const ScanControlWindow* const state = RunningScanWindow();
+  return state == nullptr ? nullptr : state->generalPage;
+}
+HWND ScanWindowFramePage() {
+  const ScanControlWindow* const state = RunningScanWindow();
+  return state == nullptr ? nullptr : state->framePage;
+}
 
 int ScanWindowFilterPosition(FilterType filter) {
-  return FilterListPosition(State().filterList, filter);
+  const ScanControlWindow* const state = RunningScanWindow();
+  return FilterListPosition(state == nullptr ? std::vector<FilterType>{} : state->filterList,
+                            filter);
 }
 
 void SelectScanWindowTab(int index) {
-  if (State().window != nullptr) SelectTab(State(), static_cast<TabPage>(index));
+  if (ScanControlWindow* const state = LiveScanWindow()) {
+    SelectTab(*state, static_cast<TabPage>(index));
+  }
 }
 
 bool IsScanWindowBitmap(HBITMAP bitmap) {
-  for (const auto& [id, cached] : State().bitmaps) {
+  const ScanControlWindow* const state = RunningScanWindow();
+  if (state == nullptr) return false;
+  for (const auto& [id, cached] : state->bitmaps) {
     if (cached.Get() == bitmap) return true;
   }
   return false;
 }
 
-bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM) {
-  ScanWindowGlobals& state = State();
-  const int id = LOWORD(wParam);
-  if (state.commandBusy != kCommandIdle && id != IDCANCEL && id != IDC_SCAN_CANCEL &&
-      id != IDM_ACCEL_CLOSE) {
-    return true;  // a long operation runs: only its cancel and the window's close get through
-  }
-  if (Contains(std::begin(kForwardedCommands), std::end(kForwardedCommands), id)) {
-    if (id == IDC_SCAN_SCAN && BasicModeOn()) {
-      KeepWindowInPlace(window);
-    }
-    if (state.owner != nullptr) {
-      SendMessageA(state.owner, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-    }
-    return true;
-  }
-  if (state.inCommand) {
-    return false;
-  }
-  const HeldValue inCommand(state.inCommand, true, false);
-  bool handled = true;
-  const auto tool = std::find_if(std::begin(kScanToolButtons), std::end(kScanToolButtons),
-                                 [&](ScanToolButton b) { return static_cast<int>(b) == id; });
-  if (tool != std::end(kScanToolButtons)) {
-    RunTool(window, *tool);
-    ContinueGuidedWorkflowIfWaiting();
-  } else if (HandleBasicModeCommand(window, id)) {
-  } else if (id == IDC_SCAN_OPTION && (KeyDown(VK_MENU) || KeyDown(VK_SHIFT))) {
-    // With Alt the current frame is reset, with Shift the further frames too.
-    if (state.session.resetFrames) {
-      SaveForUndo();
-      state.session.resetFrames(KeyDown(VK_SHIFT));
-      RefreshScanWindow();
-      NotifyFrameChanged();
-    }
-  } else if (id == IDC_SCAN_OPTION) {
-    if (state.session.runOptions) {
-      state.session.runOptions();
-      RefreshScanWindow();
-    }
-  } else if (id == IDC_SCAN_EXPANDER && HIWORD(wParam) == STN_CLICKED) {
-    ToggleCollapsed(state);
-  } else if (ChooseScanSource(state, id) || ChooseOutputModel(state, id)) {
-  } else if (id == IDM_ACCEL_UNDO) {
-    if (state.session.swapWithSaved) {
-      state.session.swapWithSaved();
-      RefreshScanWindow();
-      NotifyFrameChanged();
-    }
-  } else if (id == IDM_ACCEL_SELECT_ALL) {
-    SelectWholeImage();
-    if (BasicModeOn() && state.session.autoAdjust) {
-      RunTool(window, ScanToolButton::AutoAdjust);
-    }
-  } else if (id == IDM_DENSITO_DOCK_OR_FLOAT) {
-    ToggleDensitometerPlacement();
-  } else {
-    handled = false;
-  }
-  return handled;
-}
-
 void ResetScanWindowButtons() {
-  ScanWindowGlobals& state = State();
-  if (state.window == nullptr) {
+  ScanControlWindow* const running = LiveScanWindow();
+  if (running == nullptr) {
     return;
   }
+  ScanControlWindow& state = *running;
   for (ScanToolButton button : kScanToolButtons) {
     const bool open = button == ScanToolButton::Zoom && state.session.previewZoomed &&
                       state.session.previewZoomed();
@@ -505,45 +556,56 @@ void ResetScanWindowButtons() {
 void RefreshScanWindow() {
   RefreshGeneralTab();
   RefreshFrameTab();
-  if (State().window != nullptr) {
-    UpdateScanWindowBottomButtons(State());
+  if (ScanControlWindow* const state = LiveScanWindow()) {
+    UpdateScanWindowBottomButtons(*state);
     ResetScanWindowButtons();
   }
 }
 
 void RefreshFrameTab() {
-  ScanWindowGlobals& state = State();
-  if (state.framePage != nullptr) {
-    RefreshFramePage(state.framePage);
+  const ScanControlWindow* const state = RunningScanWindow();
+  if (state == nullptr) {
+    return;
   }
-  if (state.session.frameTabRefreshed) {
-    state.session.frameTabRefreshed();
+  if (state->framePage != nullptr) {
+    RefreshFramePage(state->framePage);
+  }
+  if (state->session.frameTabRefreshed) {
+    state->session.frameTabRefreshed();
   }
 }
 
 void RefreshGeneralTab() {
-  if (State().generalPage != nullptr) {
-    RefreshGeneralPage(State().generalPage);
+  const ScanControlWindow* const state = RunningScanWindow();
+  if (state != nullptr && state->generalPage != nullptr) {
+    RefreshGeneralPage(state->generalPage);
   }
 }
 
 bool FlushPendingCorrection() {
-  if (!State().pending.Pending()) {
+  const ScanControlWindow* const state = RunningScanWindow();
+  if (state == nullptr || !state->pending.Pending()) {
     return true;
   }
-  CommitPendingCorrection(State().framePage);
+  CommitPendingCorrection(state->framePage);
   return false;
 }
 
 void SuppressControlNotifications(bool release) {
-  ScanWindowGlobals& state = State();
+  ScanControlWindow* const state = RunningScanWindow();
+  if (state == nullptr) {
+    return;
+  }
   if (!release) {
-    ++state.suppression;
-  } else if (state.suppression > 0) {
-    --state.suppression;
+    ++state->suppression;
+  } else if (state->suppression > 0) {
+    --state->suppression;
   }
 }
 
-bool ControlNotificationsAllowed() { return State().suppression == 0; }
+bool ControlNotificationsAllowed() {
+  const ScanControlWindow* const state = RunningScanWindow();
+  return state == nullptr || state->suppression == 0;
+}
 
 }  // namespace vq

@@ -11,14 +11,11 @@
 namespace vq {
 
 // Creates the window modeless, owned by `owner` (the main window), and shows it; false when
-// it could not be created. The session must outlive the window.
+// it could not be created. The window reads `session` itself, not a copy: the session must
+// outlive the window, and what the caller changes in it the window sees.
 [[nodiscard]] bool RunScanWindow(HWND owner, const ScanWindowSession& session);
 // Destroys the window; true.
 bool CloseScanWindow();
-
-// The commands of the window; true when handled. Commands that belong to the main window
-// are passed on to the owner.
-bool HandleScanWindowCommand(HWND window, WPARAM wParam, LPARAM lParam);
 
 // A typed value that waits for its correction is shown now; true when none waited.
 [[nodiscard]] bool FlushPendingCorrection();

@@ -34,14 +34,14 @@ int UnavailableFace(ScanToolButton button) {
 
 // A picture an item gave back. A copy it made of one of ours is its own to delete, and so
 // ours now; those of the window's cache stay for the cache.
-void ReleaseItemPicture(const ScanWindowGlobals& state, HBITMAP previous) {
+void ReleaseItemPicture(const ScanControlWindow& state, HBITMAP previous) {
   if (previous != nullptr && previous != state.scanFace.Get() && !IsScanWindowBitmap(previous)) {
     const GdiObject<HBITMAP> taken(previous);
   }
 }
 
 // The Scan button's face: its icon and its text side by side, so the label stays legible.
-void DrawScanButtonBitmap(ScanWindowGlobals& state, int iconId, int stringId) {
+void DrawScanButtonBitmap(ScanControlWindow& state, int iconId, int stringId) {
   const HWND button = GetDlgItem(state.window, IDC_SCAN_SCAN);
   const HBITMAP icon = ScanWindowBitmap(iconId);
   BITMAP iconInfo{};
@@ -107,7 +107,9 @@ BOOL TakeItemPicture(HWND item, LPARAM) {
   return TRUE;
 }
 
-bool HitTestButton(HWND window, HWND child, ScanToolButton button, POINT screen) {
+bool HitTestButton(const ScanControlWindow& state, HWND child, ScanToolButton button,
+                   POINT screen) {
+  const HWND window = state.window;
   const HWND item = GetDlgItem(window, static_cast<int>(button));
   RECT rect{};
   if (item == nullptr || child != item || !GetWindowRect(item, &rect) || !PtInRect(&rect, screen)) {
@@ -116,8 +118,7 @@ bool HitTestButton(HWND window, HWND child, ScanToolButton button, POINT screen)
   // The command goes out at the press, so that a tool opens without waiting for the release;
   // a tool that cannot take the frame's data swallows the click.
   const FrameSettings* frame = CurrentScanFrame();
-  if (ToolAvailable(ScanWindowState(), button) && frame != nullptr &&
-      ClickOpensTool(*frame, button)) {
+  if (ToolAvailable(state, button) && frame != nullptr && ClickOpensTool(*frame, button)) {
     PostMessageA(window, WM_COMMAND, MAKEWPARAM(static_cast<int>(button), BN_CLICKED),
                  reinterpret_cast<LPARAM>(item));
   }
@@ -126,7 +127,7 @@ bool HitTestButton(HWND window, HWND child, ScanToolButton button, POINT screen)
 
 }  // namespace
 
-bool ToolAvailable(const ScanWindowGlobals& state, ScanToolButton button) {
+bool ToolAvailable(const ScanControlWindow& state, ScanToolButton button) {
   const ScanWindowSession& s = state.session;
   switch (button) {
     case ScanToolButton::Zoom:
@@ -173,7 +174,7 @@ void DrawToolButton(const DRAWITEMSTRUCT& draw) {
   }
 }
 
-void UpdateScanWindowButton(const ScanWindowGlobals& state, ScanToolButton button, bool open) {
+void UpdateScanWindowButton(const ScanControlWindow& state, ScanToolButton button, bool open) {
   const FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr) {
     return;
@@ -204,7 +205,7 @@ void UpdateScanWindowButton(const ScanWindowGlobals& state, ScanToolButton butto
   EnableWindow(item, available);
 }
 
-void UpdateScanWindowBottomButtons(ScanWindowGlobals& state) {
+void UpdateScanWindowBottomButtons(ScanControlWindow& state) {
   const HWND window = state.window;
   const ScanWindowSession& session = state.session;
   BottomButtonContext context;
@@ -237,7 +238,7 @@ void UpdateScanWindowBottomButtons(ScanWindowGlobals& state) {
   }
 }
 
-bool SetZoneCursor(ScanWindowGlobals& state, HWND under) {
+bool SetZoneCursor(ScanControlWindow& state, HWND under) {
   const HWND button = GetDlgItem(state.window, static_cast<int>(ScanToolButton::HighlightShadow));
   const ScanWindowSession& s = state.session;
   const FrameSettings* frame = CurrentScanFrame();
@@ -271,14 +272,14 @@ bool SetZoneCursor(ScanWindowGlobals& state, HWND under) {
   return true;
 }
 
-bool HitTestScanWindowButtons(HWND window, HWND child, POINT screen) {
-  return window != nullptr && std::any_of(std::begin(kScanToolButtons), std::end(kScanToolButtons),
-                                          [&](ScanToolButton button) {
-                                            return HitTestButton(window, child, button, screen);
-                                          });
+bool HitTestScanWindowButtons(const ScanControlWindow& state, HWND child, POINT screen) {
+  return state.window != nullptr &&
+         std::any_of(
+             std::begin(kScanToolButtons), std::end(kScanToolButtons),
+             [&](ScanToolButton button) { return HitTestButton(state, child, button, screen); });
 }
 
-void ReleaseItemPictures(ScanWindowGlobals& state) {
+void ReleaseItemPictures(ScanControlWindow& state) {
   EnumChildWindows(state.window, Guarded<"TakeItemPicture", TakeItemPicture, TRUE>::Proc, 0);
   if (state.scanFace) {
     ReleaseItemPicture(state, reinterpret_cast<HBITMAP>(SendDlgItemMessageA(

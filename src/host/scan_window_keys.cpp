@@ -38,7 +38,7 @@ bool HandleControlKey(ScanWindowKeys& keys, const MSG& message) {
 
 // Delete removes the current frame while the main window or this window is active and
 // several frames exist. Inside an edit field the key edits the text and never a frame.
-bool HandleDeleteKey(ScanWindowGlobals& state, const MSG& message) {
+bool HandleDeleteKey(ScanControlWindow& state, const MSG& message) {
   if (message.wParam != VK_DELETE) {
     return false;
   }
@@ -64,7 +64,7 @@ bool HandleDeleteKey(ScanWindowGlobals& state, const MSG& message) {
 
 // F5 belongs to the job manager while that is active; its release ends either display, F6's
 // only its own.
-void HandleExtremeKeys(ScanWindowGlobals& state, const MSG& message) {
+void HandleExtremeKeys(ScanControlWindow& state, const MSG& message) {
   const ScanWindowSession& s = state.session;
   ExtremeKey& shown = state.keys.extreme;
   const bool down = message.message == WM_KEYDOWN;
@@ -89,7 +89,7 @@ void HandleExtremeKeys(ScanWindowGlobals& state, const MSG& message) {
 }
 
 // The mask shows while one of the system's windows is active and in front.
-void HandleMaskKey(ScanWindowGlobals& state, const MSG& message) {
+void HandleMaskKey(ScanControlWindow& state, const MSG& message) {
   if (message.wParam != VK_F7) {
     return;
   }
@@ -107,11 +107,13 @@ void HandleMaskKey(ScanWindowGlobals& state, const MSG& message) {
 
 // The hook passes the message on down the chain unless it returns TRUE.
 LRESULT FilterMessage(int code, WPARAM wParam, LPARAM lParam) {
-  ScanWindowGlobals& state = ScanWindowState();
+  ScanControlWindow* const running = RunningScanWindow();
   auto* message = reinterpret_cast<MSG*>(lParam);
-  if (code != MSGF_DIALOGBOX || state.window == nullptr || message == nullptr) {
+  if (code != MSGF_DIALOGBOX || running == nullptr || running->window == nullptr ||
+      message == nullptr) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
   }
+  ScanControlWindow& state = *running;
   // Inside the densitometer its own page takes the keys: Ctrl+W docks or floats it.
   const HACCEL table = ScanAccelerators();
   const HWND page = DensitometerPage();
@@ -126,7 +128,7 @@ LRESULT FilterMessage(int code, WPARAM wParam, LPARAM lParam) {
   HandleExtremeKeys(state, *message);
   HandleMaskKey(state, *message);
   if ((message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK) &&
-      HitTestScanWindowButtons(state.window, message->hwnd, message->pt)) {
+      HitTestScanWindowButtons(state, message->hwnd, message->pt)) {
     return TRUE;
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -139,7 +141,7 @@ UniqueHook InstallScanWindowFilter() {
                                       nullptr, GetCurrentThreadId()));
 }
 
-void EndExtremeDisplay(ScanWindowGlobals& state) {
+void EndExtremeDisplay(ScanControlWindow& state) {
   if (std::exchange(state.keys.extreme, ExtremeKey::None) != ExtremeKey::None &&
       state.session.hideExtremePoint) {
     state.session.hideExtremePoint();

@@ -8,11 +8,11 @@
 
 namespace vq {
 
-struct ScanWindowGlobals;
+struct ScanControlWindow;
 
 // Installs the filter on this thread; empty when it could not be installed.
 [[nodiscard]] UniqueHook InstallScanWindowFilter();
 // Hides a shown extreme point.
-void EndExtremeDisplay(ScanWindowGlobals& state);
+void EndExtremeDisplay(ScanControlWindow& state);
 
 }  // namespace vq

@@ -16,7 +16,7 @@ namespace {
 constexpr int kFirstSourceCommand = 10000;
 constexpr int kLastSourceCommand = 10007;
 
-int AppendSources(const ScanWindowGlobals& state, HMENU menu) {
+int AppendSources(const ScanControlWindow& state, HMENU menu) {
   int active = -1;
   const std::vector<std::string> names = ScanSourceNames(&active);
   int entries = 0;
@@ -32,7 +32,7 @@ int AppendSources(const ScanWindowGlobals& state, HMENU menu) {
 
 }  // namespace
 
-void ShowScanWindowMenu(ScanWindowGlobals& state, POINT screen) {
+void ShowScanWindowMenu(ScanControlWindow& state, POINT screen) {
   const UniqueMenu menu(CreatePopupMenu());
   int entries = state.session.editingJob ? 0 : AppendSources(state, menu.Get());
   if (PointInItem(state.window, IDC_SCAN_SCAN, screen)) {
@@ -46,7 +46,7 @@ void ShowScanWindowMenu(ScanWindowGlobals& state, POINT screen) {
   }
 }
 
-bool ChooseScanSource(ScanWindowGlobals& state, int id) {
+bool ChooseScanSource(ScanControlWindow& state, int id) {
   if (id < kFirstSourceCommand || id > kLastSourceCommand) {
     return false;
   }

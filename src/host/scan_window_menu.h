@@ -5,12 +5,12 @@
 
 namespace vq {
 
-struct ScanWindowGlobals;
+struct ScanControlWindow;
 
 // Shows the menu at the screen point; its commands come back to the window.
-void ShowScanWindowMenu(ScanWindowGlobals& state, POINT screen);
+void ShowScanWindowMenu(ScanControlWindow& state, POINT screen);
 // The menu's command `id` of a source: that source becomes the current one. False when
 // `id` names no source.
-bool ChooseScanSource(ScanWindowGlobals& state, int id);
+bool ChooseScanSource(ScanControlWindow& state, int id);
 
 }  // namespace vq

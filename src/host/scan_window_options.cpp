@@ -20,13 +20,9 @@ std::string CountedText(const std::uint8_t* counted, std::size_t capacity) {
 
 OptionsRecord& ScanOptions() { return PluginState().settings.options; }
 
-OutputColourMode ScanOutputMode() {
-  return static_cast<OutputColourMode>(ScanOptions().CMS_Internal_to_Output);
-}
+OutputColourMode ScanOutputMode() { return OutputModeOf(ScanOptions()); }
 
-void SetScanOutputMode(OutputColourMode mode) {
-  ScanOptions().CMS_Internal_to_Output = static_cast<std::int16_t>(mode);
-}
+void SetScanOutputMode(OutputColourMode mode) { SetOutputMode(ScanOptions(), mode); }
 
 bool ScanHostIsOwnApplication() {
   const AcquireRecord* host = PluginState().host;

@@ -39,12 +39,19 @@ struct ScanWindowKeys {
   ExtremeKey extreme = ExtremeKey::None;
 };
 
-struct ScanWindowGlobals {
-  HWND window = nullptr;
+// The window's own object: made by RunScanWindow, handed to the window at its creation and
+// freed with it. The session is the caller's, which outlives the window.
+struct ScanControlWindow {
+  ScanControlWindow(const ScanWindowSession& runSession, HWND ownerWindow)
+      : session(runSession), owner(ownerWindow) {}
+  ScanControlWindow(const ScanControlWindow&) = delete;
+  ScanControlWindow& operator=(const ScanControlWindow&) = delete;
+
+  const ScanWindowSession& session;
   HWND owner = nullptr;
+  HWND window = nullptr;  // null again once the window is being destroyed
   HWND generalPage = nullptr;
   HWND framePage = nullptr;
-  ScanWindowSession session;
   PendingCorrection pending;
   std::int16_t suppression = 0;
   std::vector<FilterType> filterList;
@@ -68,7 +75,12 @@ struct ScanWindowGlobals {
   std::uint8_t commandBusy = kCommandIdle;
 };
 
-[[nodiscard]] ScanWindowGlobals& ScanWindowState();
+// The object of the scan-control window that exists now, found through its DWLP_USER, until
+// the window's last message; null while there is none.
+[[nodiscard]] ScanControlWindow* RunningScanWindow();
+// For the pages, which live inside the window: its object. Throws std::logic_error without
+// one, which the pages' guards report.
+[[nodiscard]] ScanControlWindow& OwningScanWindow();
 
 // A picture of the window, or of a page that shows the tab's texture (`onPage`), loaded on
 // first use; null when the resource is missing.

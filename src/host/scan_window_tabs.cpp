@@ -24,7 +24,7 @@ TabPage PageOfTab(int index) {
 
 }  // namespace
 
-HWND PageAt(const ScanWindowGlobals& state, TabPage page) {
+HWND PageAt(const ScanControlWindow& state, TabPage page) {
   switch (page) {
     case TabPage::General:
       return state.generalPage;
@@ -36,7 +36,7 @@ HWND PageAt(const ScanWindowGlobals& state, TabPage page) {
   return nullptr;
 }
 
-void AddScanWindowTabs(const ScanWindowGlobals& state) {
+void AddScanWindowTabs(const ScanControlWindow& state) {
   const HWND tabs = GetDlgItem(state.window, IDC_SCAN_TABS);
   int index = 0;
   for (int textId : {IDS_TAB_SCAN_GENERAL, IDS_TAB_SCAN_FRAME}) {
@@ -49,7 +49,7 @@ void AddScanWindowTabs(const ScanWindowGlobals& state) {
   }
 }
 
-void FitTabsToPages(const ScanWindowGlobals& state) {
+void FitTabsToPages(const ScanControlWindow& state) {
   constexpr int kMargin = 6;
   const HWND window = state.window;
   const HWND tabs = GetDlgItem(window, IDC_SCAN_TABS);
@@ -73,7 +73,7 @@ void FitTabsToPages(const ScanWindowGlobals& state) {
   GrowWindowBy(window, 0, delta);
 }
 
-void ShowTabPage(const ScanWindowGlobals& state, int index) {
+void ShowTabPage(const ScanControlWindow& state, int index) {
   for (TabPage page : {TabPage::General, TabPage::Frame, TabPage::Densitometer}) {
     if (HWND shown = PageAt(state, page)) ShowWindow(shown, SW_HIDE);
   }
@@ -93,12 +93,12 @@ void ShowTabPage(const ScanWindowGlobals& state, int index) {
   InvalidateRect(page, nullptr, TRUE);
 }
 
-void SelectTab(const ScanWindowGlobals& state, TabPage page) {
+void SelectTab(const ScanControlWindow& state, TabPage page) {
   SendDlgItemMessageA(state.window, IDC_SCAN_TABS, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
   ShowTabPage(state, static_cast<int>(page));
 }
 
-void ToggleCollapsed(ScanWindowGlobals& state) {
+void ToggleCollapsed(ScanControlWindow& state) {
   const HWND window = state.window;
   const HWND tabs = GetDlgItem(window, IDC_SCAN_TABS);
   RECT tabRect{};

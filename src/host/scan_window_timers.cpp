@@ -15,7 +15,7 @@ constexpr UINT_PTR kIdleTimer = 5001;
 constexpr UINT kIdleTimerMs = 100;
 
 // The help text of the control under the cursor, looking into the shown page over the tabs.
-void ShowHelpLine(const ScanWindowGlobals& state) {
+void ShowHelpLine(const ScanControlWindow& state) {
   const HWND window = state.window;
   POINT cursor{};
   GetCursorPos(&cursor);
@@ -49,7 +49,7 @@ void StopScanWindowTimers(HWND window) {
   KillTimer(window, kIdleTimer);
 }
 
-void OnScanWindowTimer(ScanWindowGlobals& state, UINT_PTR id) {
+void OnScanWindowTimer(ScanControlWindow& state, UINT_PTR id) {
   if (id == kHelpLineTimer) {
     ShowHelpLine(state);
   } else if (id == kIdleTimer) {

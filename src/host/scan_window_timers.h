@@ -6,11 +6,11 @@
 
 namespace vq {
 
-struct ScanWindowGlobals;
+struct ScanControlWindow;
 
 void StartScanWindowTimers(HWND window);
 void StopScanWindowTimers(HWND window);
 // WM_TIMER of the window.
-void OnScanWindowTimer(ScanWindowGlobals& state, UINT_PTR id);
+void OnScanWindowTimer(ScanControlWindow& state, UINT_PTR id);
 
 }  // namespace vq

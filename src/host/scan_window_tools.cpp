@@ -30,10 +30,14 @@
 namespace vq {
 namespace {
 
-bool PreviewExists() {
-  const PreviewImageStore& store = PreviewStore();
-  return CurrentSourceImage().HasSource() && static_cast<bool>(store.renderImage) &&
-         static_cast<bool>(store.displayImage);
+// The main window's preview when it shows a picture of the source; null otherwise.
+PreviewContext* ShownPreview() {
+  PreviewContext* const preview = RunningPreview();
+  if (preview == nullptr || !CurrentSourceImage().HasSource() || !preview->store.renderImage ||
+      !preview->store.displayImage) {
+    return nullptr;
+  }
+  return preview;
 }
 
 // The frame's area of the display image follows its settings, with the frames beside it.
@@ -50,8 +54,8 @@ void ShowCurrentFrameCorrected() {
 
 // The windows that show options or what they decide, after the options changed.
 void FollowOptions(HWND mainWindow) {
-  if (PreviewExists()) {
-    RerenderPreview(true, true, true);
+  if (PreviewContext* const preview = ShownPreview()) {
+    RerenderPreview(*preview, true, true, true);
     ShowCurrentFrameCorrected();
   }
   SetMainWindowTitle();
@@ -62,8 +66,8 @@ void FollowOptions(HWND mainWindow) {
 }
 
 void ShowFramesChanged(HWND mainWindow) {
-  if (MainWindowSession* g = RunningMainWindow()) PreviewEnv().currentFrame = &g->frames.Head();
-  if (PreviewExists()) ShowCurrentFrameCorrected();
+  if (MainWindowSession* g = RunningMainWindow()) g->preview.env.currentFrame = &g->frames.Head();
+  if (ShownPreview() != nullptr) ShowCurrentFrameCorrected();
   LayoutToolPalette(mainWindow);
   RefreshToolPaletteIcons(mainWindow);
   InvalidateRect(GetDlgItem(mainWindow, IDC_MAIN_PREVIEW), nullptr, FALSE);
@@ -94,7 +98,9 @@ void ResetFrames(HWND mainWindow, bool allFrames) {
   const FrameResetOutcome outcome =
       ResetCurrentFrame(allFrames, false, &g->frames, &PluginState().settings.defaultSettings,
                         &g->toneEdit, &g->undo, CurrentFrameResetContext());
-  if (outcome.cloningStrokesRemoved && PreviewExists()) RerenderPreview(true, true, false);
+  if (PreviewContext* const preview = ShownPreview(); outcome.cloningStrokesRemoved && preview) {
+    RerenderPreview(*preview, true, true, false);
+  }
   ShowFramesChanged(mainWindow);
 }
 
@@ -137,12 +143,13 @@ AutoToneContext CurrentAutoToneContext() {
 bool AutoAdjustCurrentFrame(HWND mainWindow) {
   MainWindowSession* const g = RunningMainWindow();
   if (g == nullptr) return false;
-  if (!PreviewExists() || g->frames.Empty()) {
+  const PreviewContext* const shown = ShownPreview();
+  if (shown == nullptr || g->frames.Empty()) {
     MessageBeep(0);
     return false;
   }
   const FramePreview& preview = *CurrentFramePreview();  // the main window exists
-  (void)AutoAdjustFrameOnPreview(PreviewStore().renderImage, *preview.view,
+  (void)AutoAdjustFrameOnPreview(shown->store.renderImage, *preview.view,
                                  PluginState().settings.options, &g->frames.Head(),
                                  CurrentAutoToneContext());
   ShowCurrentFrameCorrected();
@@ -151,8 +158,9 @@ bool AutoAdjustCurrentFrame(HWND mainWindow) {
 }
 
 void AutoAdjustAfterPrescan(HWND mainWindow) {
-  if (PluginState().settings.options.Auto_When_Opening_Image == 0 || PreviewEnv().zoomed ||
-      !PreviewExists()) {
+  const PreviewContext* const preview = ShownPreview();
+  if (PluginState().settings.options.Auto_When_Opening_Image == 0 || preview == nullptr ||
+      preview->env.zoomed) {
     return;
   }
   if (AutoAdjustCurrentFrame(mainWindow)) ResetScanWindowButtons();
@@ -176,10 +184,10 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
   session.resetFrames = [mainWindow](bool allFrames) { ResetFrames(mainWindow, allFrames); };
   session.showMaskOverlay = [] {
     FramePreview* const preview = CurrentFramePreview();
-    return preview != nullptr && PreviewExists() && ShowMaskOverlay(*preview);
+    return preview != nullptr && ShownPreview() != nullptr && ShowMaskOverlay(*preview);
   };
   session.hideMaskOverlay = [] {
-    if (FramePreview* const preview = CurrentFramePreview(); preview && PreviewExists()) {
+    if (FramePreview* const preview = CurrentFramePreview(); preview && ShownPreview()) {
       HideMaskOverlay(*preview);
     }
   };

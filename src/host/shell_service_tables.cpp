@@ -34,8 +34,9 @@ HACCEL MainAccelerators() { return PluginState().mainAccelerators; }
 // The tool windows in the toolkit's slot order; the job windows are not part of this version.
 HWND ToolWindow(int slot) {
   const OwnWindowHandles own = CurrentOwnWindows();
-  const HWND slots[] = {own.scanWindow, own.floatingDensitometer, own.pictureSettings,
-                        own.fixedPipettes, own.filmPalette, nullptr, own.guide};
+  const HWND slots[] = {own.scanWindow,    own.floatingDensitometer, own.pictureSettings,
+                        own.fixedPipettes, own.filmPalette,          nullptr,
+                        own.guide};
   return slot >= 0 && slot < static_cast<int>(std::size(slots)) ? slots[slot] : nullptr;
 }
 

@@ -71,7 +71,7 @@ void TakeOrientation(FrameSettings* frame, const RequestedOrientation& request) 
 // its preview comes later.
 void FitToOpenedSource(HWND window) {
   // A new picture is shown whole.
-  PreviewEnv().zoomed = false;
+  if (PreviewContext* const preview = RunningPreview()) preview->env.zoomed = false;
   CloseNavigatorPanel();
   ShowPictureSettingsForSource(window);
   KeepPaletteUncovered(window);
@@ -121,7 +121,7 @@ void ResetToolsOfOldImage() {
   (void)source.SetFileDeviceCapabilities();
   source.InitSourceDeviceInfo();
   RestartColourCorrection();
-  FreePreviewImages();
+  if (PreviewContext* const preview = RunningPreview()) FreePreviewImages(*preview);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "host/main_window_state.h"
 #include "host/source_entry_selection.h"
 
 #include <algorithm>
@@ -80,11 +81,14 @@ bool IsReadableImage(const std::string& path) {
 
 // The preview cache of the current mode for an entry's image.
 bool PreviewCacheExists(const DeviceEntry& entry) {
-  const PreviewEnvironment& env = PreviewEnv();
+  const PreviewContext* const preview = RunningPreview();
   std::string folder;
   if (!GetPreviewsFolder(folder, FolderBase::ApplicationData)) return false;
-  const auto name = PreviewCacheFileName(
-      StoreDevice{DeviceDisplayName(entry), env.device.firstVendorName}, env.mode);
+  // Without a main window the names are those of an unconnected preview.
+  const StoreDevice device{DeviceDisplayName(entry),
+                           preview != nullptr ? preview->env.device.firstVendorName : ""};
+  const auto name =
+      PreviewCacheFileName(device, preview != nullptr ? preview->env.mode : StoreMode{});
   return name && PathExists(folder + *name);
 }
 
@@ -93,7 +97,9 @@ void MakeCurrentDevice(const DeviceEntry& entry) {
   state.selectedDeviceType = entry.deviceType;
   state.selectedDeviceIndex = entry.deviceIndex;
   // The preview caches are named after the source in use.
-  PreviewEnv().device.deviceName = DeviceDisplayName(entry);
+  if (PreviewContext* const preview = RunningPreview()) {
+    preview->env.device.deviceName = DeviceDisplayName(entry);
+  }
 }
 
 // The colour settings of a newly opened source: its embedded profile and the profiles the
@@ -225,7 +231,10 @@ bool OpenSourceImage(const std::filesystem::path& path, bool interactive, HWND o
   }
   // The caches carry the device's name, not the file's: another image's must not pass for
   // this one's.
-  if (previous != source.SourcePath()) ForgetPreviewOfSource();
+  if (PreviewContext* const preview = RunningPreview();
+      preview && previous != source.SourcePath()) {
+    ForgetPreviewOfSource(*preview);
+  }
   StartImageColourSettings(source);
   if (interactive) {
     if (const std::int16_t index = AddRecentImage(source.SourcePath().string(), nullptr);

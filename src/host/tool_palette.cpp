@@ -258,12 +258,18 @@ std::int32_t ImageFor(std::int32_t itemId, const FrameSettings& f) {
       return f.multiExposure < std::size(kMulti) ? kMulti[f.multiExposure] : IDB_PAL_MULTI_OFF;
     }
     case IDC_MAIN_SIX_COLOUR:
-      return f.colorMode == FrameColorMode::Color && f.sixColourMode == 1 ? IDB_PAL_SIX_COLOUR_ON
-                                                                          : IDB_PAL_SIX_COLOUR_OFF;
+      return f.colorMode == FrameColorMode::Color && f.sixColourMode == SixColourMode::On
+                 ? IDB_PAL_SIX_COLOUR_ON
+                 : IDB_PAL_SIX_COLOUR_OFF;
     case IDC_MAIN_MULTI_EXPOSURE:
-      return f.hdrMultiExposure == 1   ? IDB_PAL_HDR_ONE
-             : f.hdrMultiExposure == 2 ? IDB_PAL_HDR_TWO
-                                       : IDB_PAL_HDR_OFF;
+      switch (f.hdrMultiExposure) {
+        case HdrMultiExposure::One:
+          return IDB_PAL_HDR_ONE;
+        case HdrMultiExposure::Two:
+          return IDB_PAL_HDR_TWO;
+        default:
+          return IDB_PAL_HDR_OFF;
+      }
     case IDC_MAIN_ADAPTIVE_CONTRAST:
       return f.grainFilter != 0 ? IDB_PAL_CONTRAST_ON : IDB_PAL_CONTRAST_OFF;
     case IDC_MAIN_PICTURE_CORRECTION:

@@ -32,7 +32,8 @@ std::string DeviceText(const TitleInputs& in) {
 }
 
 void AppendChannelSuffix(const TitleInputs& in, std::string* title) {
-  if (in.cmykSeparationShown && (in.outputMode == 2 || in.outputMode == 5)) {
+  if (in.cmykSeparationShown && (in.outputMode == OutputColourMode::ColourMatching ||
+                                 in.outputMode == OutputColourMode::TableCmyk)) {
     static constexpr int kCmykIds[] = {IDS_CHANNEL_CYAN, IDS_CHANNEL_MAGENTA, IDS_CHANNEL_YELLOW,
                                        IDS_CHANNEL_BLACK};
     std::string suffix;

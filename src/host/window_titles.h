@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "ui/output_colour_mode.h"
+
 namespace vq {
 
 inline constexpr std::int16_t kAllChannels = -1;
@@ -23,7 +25,7 @@ struct TitleInputs {
   std::string modelField;
   // Channel selection of the preview.
   bool cmykSeparationShown = false;
-  std::int16_t outputMode = 0;  // colour-settings output mode
+  OutputColourMode outputMode = OutputColourMode::Rgb;
   bool rgbOutput = false;
   std::int16_t cmykMask = kAllChannels;
   bool frameIsRgb = false;

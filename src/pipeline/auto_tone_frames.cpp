@@ -47,9 +47,8 @@ AutoToneOptions AutoToneOptionsForFrame(const OptionsRecord& o, FrameSettings* f
   a.filmConversion = c.filmConversion;
   a.limitGammaSlope = o.Special_Limit_Gammaslope != 0;
   const bool keepCast = c.shiftHeld != (o.Auto_No_ColourCase_Remove != 0);
-  a.preservation = a.imageType >= kFirstImageTypePreset
-                       ? c.presetPreservation
-                       : BuiltInCastPreservation(a.imageType, keepCast);
+  a.preservation = IsImageTypePreset(a.imageType) ? c.presetPreservation
+                                                  : BuiltInCastPreservation(a.imageType, keepCast);
   frame->colourCastRemoval = a.preservation.cast ? 0 : o.Auto_ColourCase_Remove;
   a.castRemovalPercent = frame->colourCastRemoval;
   if (c.measureOnly) a.preservation.cast = false;

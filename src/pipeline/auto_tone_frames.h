@@ -18,7 +18,7 @@ struct AutoToneContext {
   bool shiftHeld = false;       // inverts the keep-cast option
   bool ctrlHeld = false;        // levels from the mean colour of the darkest and brightest pixels
   bool measureOnly = false;
-  ImageTypePresetValues preset;         // the frame's user preset, for image types from 12
+  ImageTypePresetValues preset;         // the frame's user preset, for a preset image type
   CastPreservation presetPreservation;  // and its cast flags
 };
 

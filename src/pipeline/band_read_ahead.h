@@ -53,15 +53,15 @@ class BandReadAhead final : public BandSource {
   std::thread worker_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<Chunk> ready_;       // read, not yet handed out in full
-  std::vector<Chunk> spare_;      // buffers to reuse
+  std::deque<Chunk> ready_;   // read, not yet handed out in full
+  std::vector<Chunk> spare_;  // buffers to reuse
   bool stopping_ = false;
-  bool ended_ = false;            // the worker has read its last chunk
+  bool ended_ = false;  // the worker has read its last chunk
   bool started_ = false;
   std::int32_t chunkRows_ = 0;
   std::int64_t chunkRowBytes_ = 0;
-  std::int32_t nextRead_ = 0;     // first row of the worker's next chunk
-  std::int32_t nextHanded_ = 0;   // first row the caller asks for next
+  std::int32_t nextRead_ = 0;    // first row of the worker's next chunk
+  std::int32_t nextHanded_ = 0;  // first row the caller asks for next
 };
 
 }  // namespace vq

@@ -11,6 +11,10 @@ namespace vq {
 
 namespace {
 
+// The host's display, installed by the shell from the host's interface: one per process,
+// like the services tables.
+HostDisplayPixels hostDisplay;
+
 DibRect ClipToDib(DibRect r, const DibView& view) {
   r.left = std::clamp(r.left, 0, view.width);
   r.right = std::clamp(r.right, r.left, view.width);
@@ -87,12 +91,10 @@ bool Draw(const BitsOnBackground& d, bool fit) {
 bool DrawBitsOnBackground(const BitsOnBackground& drawing) { return Draw(drawing, true); }
 bool StretchBitsOnBackground(const BitsOnBackground& drawing) { return Draw(drawing, false); }
 
-void SetHostDisplayPixels(HostDisplayPixels display) {
-  PreviewEnv().hostDisplay = std::move(display);
-}
+void SetHostDisplayPixels(HostDisplayPixels display) { hostDisplay = std::move(display); }
 
 bool DrawBitmapViaHost(const PackedDib& dib, HDC dc, const RECT& target) {
-  const HostDisplayPixels& host = PreviewEnv().hostDisplay;
+  const HostDisplayPixels& host = hostDisplay;
   if (host == nullptr) return false;
   DibLock lock(dib);
   if (!lock || !lock.View().HasColourPixels()) return false;
@@ -113,8 +115,8 @@ bool DrawBitmapViaHost(const PackedDib& dib, HDC dc, const RECT& target) {
   return host(dc, target, rows.data(), view.width, view.height);
 }
 
-bool DrawPreviewBand(const PackedDib& dib, std::int32_t firstRow, std::int32_t rowCount) {
-  const PreviewEnvironment& env = PreviewEnv();
+bool DrawPreviewBand(const PreviewEnvironment& env, const PackedDib& dib, std::int32_t firstRow,
+                     std::int32_t rowCount) {
   if (env.previewItem == nullptr) return false;
   RECT client;
   GetClientRect(env.previewItem, &client);
@@ -135,8 +137,15 @@ bool DrawPreviewBand(const PackedDib& dib, std::int32_t firstRow, std::int32_t r
   return StretchBitsOnBackground(drawing);
 }
 
-void RegisterPreviewDisplayPath() {
-  SetPreviewDisplayPath({DrawBitsOnBackground, DrawPreviewBand, DrawBitmapViaHost});
+void RegisterPreviewDisplayPath(const PreviewEnvironment* bands) {
+  PreviewDisplayPath path{DrawBitsOnBackground, nullptr, DrawBitmapViaHost};
+  if (bands != nullptr) {
+    path.drawPreviewBand = [bands](const PackedDib& dib, std::int32_t firstRow,
+                                   std::int32_t rowCount) {
+      return DrawPreviewBand(*bands, dib, firstRow, rowCount);
+    };
+  }
+  SetPreviewDisplayPath(path);
 }
 
 }  // namespace vq

@@ -20,10 +20,11 @@ void SetHostDisplayPixels(HostDisplayPixels display);
 [[nodiscard]] bool DrawBitmapViaHost(const PackedDib& dib, HDC dc, const RECT& target);
 
 // Rows of a bitmap of the preview's size, oriented like the preview, into its control.
-[[nodiscard]] bool DrawPreviewBand(const PackedDib& dib, std::int32_t firstRow,
-                                   std::int32_t rowCount);
+[[nodiscard]] bool DrawPreviewBand(const PreviewEnvironment& env, const PackedDib& dib,
+                                   std::int32_t firstRow, std::int32_t rowCount);
 
-// Hands these to the toolkit.
-void RegisterPreviewDisplayPath();
+// Hands these to the toolkit; bands go into the control of `bands`, which must outlive the
+// registration, and are not drawn without one.
+void RegisterPreviewDisplayPath(const PreviewEnvironment* bands);
 
 }  // namespace vq

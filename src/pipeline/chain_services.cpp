@@ -10,6 +10,8 @@ struct ChainServiceState {
   std::unique_ptr<GreyLayerServices> greyServices;
 };
 
+// The services table the shell installs at the application's start: one per process, like
+// the toolkit's services tables.
 ChainServiceState& State() {
   static ChainServiceState state;
   return state;

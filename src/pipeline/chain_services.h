@@ -3,8 +3,8 @@
 // frame and the options: the tone tools' services (film curves, calibration points), the
 // grey conversion in force, the IT8 calibration's colour table, the stored masks of the
 // correction layers and the selective correction state (its default sector set corrects film
-// negatives). The application
-// sets them at its start and clears them at its finish; any may be absent.
+// negatives). The application sets them at its start and clears them at its finish; any may
+// be absent.
 #include <cstdint>
 
 #include "colorcorrect/calibration_tables.h"

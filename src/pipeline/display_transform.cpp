@@ -35,8 +35,7 @@ void BuildGradationPlanes(DisplayTransformState& state, const FrameSettings& set
                           const DisplayTransformInputs& inputs, double sourceGamma) {
   state.tables8.assign(3 * kDisplayTableEntries, 0);
   const int variant = settings.filmProfile == 0 ? 1 : 0;
-  const bool mono =
-      inputs.prescanMonochrome && inputs.colourFilter >= 1 && inputs.colourFilter <= 3;
+  const bool mono = inputs.prescanMonochrome && ReadsOnePlane(inputs.colourFilter);
   const bool stretch = inputs.stretchChannels && inputs.tone.sixteenBitPreview;
   for (int p = 0; p < 3; ++p) {
     auto plane = std::span(state.tables8).subspan(p * kDisplayTableEntries, kDisplayTableEntries);
@@ -44,7 +43,7 @@ void BuildGradationPlanes(DisplayTransformState& state, const FrameSettings& set
       std::copy_n(state.tables8.begin(), kDisplayTableEntries, plane.begin());
       continue;
     }
-    const int channel = mono ? inputs.colourFilter : p + 1;
+    const int channel = mono ? static_cast<int>(inputs.colourFilter) : p + 1;
     BuildGradationLut8(plane, settings.tone[channel], channel, variant, settings, sourceGamma,
                        inputs.tone);
     if (stretch) StretchTable8(plane, inputs.stretchFactors[mono ? channel - 1 : p]);

@@ -38,7 +38,7 @@ struct DisplayTransformInputs {
   double sourceGamma = 0.0;  // the source's own gamma; 0 when it has none
   bool cameraRaw = false;
   bool prescanMonochrome = false;  // the "Prescan Monochrome" option
-  int colourFilter = 0;            // 1..3 a colour filter channel, else 0
+  ColourFilter colourFilter = ColourFilter::White;
   // The screen transform of the current image's colour settings (or of the colour mode),
   // borrowed unless `ownsTransform`; null for none. Ignored in the negative mode.
   TransformHandle transform = nullptr;

@@ -275,16 +275,15 @@ Status FinalImageRows::ReadBand(std::uint32_t firstRow, std::uint32_t rowCount,
   const auto minimumRows = static_cast<std::int32_t>(
       std::max<std::size_t>({kBytesPerRange / std::max<std::size_t>(rowBytes_, 1),
                              (delivered + kMostRanges - 1) / kMostRanges, 1}));
-  const bool converted =
-      ForEachRowRange(source_.Workers(), static_cast<std::int32_t>(delivered), minimumRows,
-                      [&](std::int32_t first, std::int32_t count) {
-                        for (std::int32_t r = first; r < first + count; ++r) {
-                          ConvertRow(
-                              pending_, bandRow + r,
-                              rows.subspan(rowBytes_ * static_cast<std::size_t>(r), rowBytes_));
-                        }
-                        return true;
-                      });
+  const bool converted = ForEachRowRange(
+      source_.Workers(), static_cast<std::int32_t>(delivered), minimumRows,
+      [&](std::int32_t first, std::int32_t count) {
+        for (std::int32_t r = first; r < first + count; ++r) {
+          ConvertRow(pending_, bandRow + r,
+                     rows.subspan(rowBytes_ * static_cast<std::size_t>(r), rowBytes_));
+        }
+        return true;
+      });
   if (!converted) return kWriteFailed;
   pendingFirst_ += delivered;
   done_ = pendingFirst_;

@@ -82,7 +82,7 @@ class FinalImageRows final : public ImageRowSource {
   ImageSize size_;  // of the image the writer receives
   Progress progress_;
   std::int64_t done_ = 0;  // rows handed out, or rows of the area gathered
-  bool streams_ = true;       // bands come as whole rows, top to bottom
+  bool streams_ = true;    // bands come as whole rows, top to bottom
   bool exchangesAxes_ = false;
   bool prepared_ = false;
   std::size_t rowBytes_ = 0;  // of one row in the writer's layout

@@ -42,7 +42,7 @@ OptionValues ReadOptions(const FrameInitContext& context) {
   v.outputRange[1] = o->Internal_Target[1];
   v.compression[0] = o->Internal_Range[0];
   v.compression[1] = o->Internal_Range[1];
-  v.selectiveKind = static_cast<SelectiveCorrection>(o->Internal_CM_Type_Used);
+  v.selectiveKind = SelectiveCorrectionOf(*o);
   std::memcpy(v.twelveSector, o->Internal_CM12Matrix, sizeof v.twelveSector);
   v.halftoning = o->Special_Half_Toning;
   v.scanDraft = o->Special_Fast_Scan;
@@ -152,13 +152,13 @@ void InitFrameSettings(FrameSettings* frame, bool prescanVariant, const FrameIni
   frame->draftQuality = prescanVariant ? o.prescanDraft : o.scanDraft;
 
   CopyArea(frame);
-  frame->imageType = 0;
+  frame->imageType = ImageType::Standard;
   frame->hasName = 0;
   frame->name[0] = '\0';
   frame->descratchMode = DustRemovalMode::Off;
   frame->multiExposure = 0;
-  frame->hdrMultiExposure = 0;
-  frame->sixColourMode = 0;
+  frame->hdrMultiExposure = HdrMultiExposure::Off;
+  frame->sixColourMode = SixColourMode::Off;
   frame->rotationAngle = 0.0f;
   frame->lockPixelDimension = 1;
   frame->autoDescreenSensitivity = frame->autoDescreenAdaptation = 50.0f;

@@ -12,6 +12,15 @@
 
 namespace vq {
 
+// The kind of selective correction that new frames and converted sets take from the options
+// (Internal_CM_Type_Used, stored at its 32-bit width).
+[[nodiscard]] constexpr SelectiveCorrection SelectiveCorrectionOf(const OptionsRecord& o) {
+  return static_cast<SelectiveCorrection>(o.Internal_CM_Type_Used);
+}
+constexpr void SetSelectiveCorrection(OptionsRecord& o, SelectiveCorrection kind) {
+  o.Internal_CM_Type_Used = static_cast<std::int32_t>(kind);
+}
+
 struct SourceDeviceFlags {
   bool offersFocus = false;  // focus mode defaults to 1
   bool offersInputCalibration = false;

@@ -177,11 +177,11 @@ void ValidateFrame(FrameSettings* f, const FrameValidationContext& c) {
     }
   }
   if (f->filterType == FilterType::None) f->descreenSetting = 0;
-  if (f->hdrMultiExposure != 0) f->multiExposure = 0;
+  if (f->hdrMultiExposure != HdrMultiExposure::Off) f->multiExposure = 0;
   if (!c.device.multiExposureTool) f->multiExposure = 0;
-  if (f->multiExposure != 0) f->hdrMultiExposure = 0;
-  if (!c.device.hdrMultiExposureTool) f->hdrMultiExposure = 0;
-  if (f->hdrMultiExposure != 0) f->hdrMultiExposure = 1;
+  if (f->multiExposure != 0) f->hdrMultiExposure = HdrMultiExposure::Off;
+  if (!c.device.hdrMultiExposureTool) f->hdrMultiExposure = HdrMultiExposure::Off;
+  if (f->hdrMultiExposure != HdrMultiExposure::Off) f->hdrMultiExposure = HdrMultiExposure::One;
   if (!c.device.cameraRaw) {
     f->rawFilterSecondStage = 0;
     f->rawFilterFirstStage = 0;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "ui/image_type.h"
+
 namespace vq {
 
 inline constexpr std::int32_t kFrameSettingsVersion = 8;
@@ -94,6 +96,13 @@ enum class DustRemovalMode : std::uint8_t {
 // Which selective colour correction the frame carries.
 enum class SelectiveCorrection : std::int32_t { SixColourMatrix = 1, TwelveSectorTable = 2 };
 
+// The multiple exposure of the high-dynamic-range kind. The main window's toggle sets One and
+// the frame-list check turns any set value into One; the tool palette has an icon for Two.
+enum class HdrMultiExposure : std::uint8_t { Off = 0, One = 1, Two = 2 };
+
+// The six-colour mode of colour frames, a two-state switch of the source device.
+enum class SixColourMode : std::int16_t { Off = 0, On = 1 };
+
 // Kernel size of the unsharp mask.
 enum class UsmMatrixSize : std::uint8_t { ThreeByThree = 0, FiveByFive = 1, SevenBySeven = 2 };
 
@@ -156,7 +165,7 @@ struct FrameSettings {
   std::uint8_t deviceToolSwitch;                   // 1484
   std::uint8_t channelCorrectionInUse;             // 1485
   UsmMatrixSize usmMatrixSize;                     // 1486
-  std::uint8_t imageType;                          // 1487
+  ImageType imageType;                             // 1487
   std::int16_t usmLightContour;                    // 1488
   std::int16_t usmDarkContour;                     // 1490
   std::int16_t deviceScaleX;                       // 1492
@@ -237,7 +246,7 @@ struct FrameSettings {
   std::uint8_t reserved5282[2];                    // 5282
   float channelBalance[3];                         // 5284: red, green, blue
   std::int32_t autoChannelBalance;                 // 5296
-  std::uint8_t hdrMultiExposure;                   // 5300
+  HdrMultiExposure hdrMultiExposure;               // 5300
   std::uint8_t reserved5301[137];                  // 5301: cleared at initialisation
   std::uint8_t reserved5438[2];                    // 5438
   double hardwareScaleUnroundedX;                  // 5440
@@ -247,7 +256,7 @@ struct FrameSettings {
   float rotationAngle;                             // 5520: radians
   std::uint8_t infraredWithHdr;                    // 5524
   DustRemovalMode savedDescratchMode;              // 5525
-  std::int16_t sixColourMode;                      // 5526
+  SixColourMode sixColourMode;                     // 5526
   std::uint8_t reserved5528[8];                    // 5528
 };
 
@@ -269,6 +278,7 @@ static_assert(offsetof(FrameSettings, focusPoint) == 1448);
 static_assert(offsetof(FrameSettings, flipHorizontal) == 1480);
 static_assert(offsetof(FrameSettings, quarterTurns) == 1482);
 static_assert(offsetof(FrameSettings, usmMatrixSize) == 1486);
+static_assert(offsetof(FrameSettings, imageType) == 1487);
 static_assert(offsetof(FrameSettings, pixelOffsetLeft) == 1496);
 static_assert(offsetof(FrameSettings, name) == 1508);
 static_assert(offsetof(FrameSettings, focusValue) == 1556);

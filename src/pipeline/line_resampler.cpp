@@ -393,8 +393,8 @@ void LineResampler::VerticalPass(std::span<const T> held, std::int32_t heldLines
         const T* b = line(l + 1);
         for (std::size_t k = 0; k < lineSamples; ++k) {
           if (bilevel) {
-            const std::uint64_t sum = static_cast<std::uint64_t>(m) * a[k] +
-                                      static_cast<std::uint64_t>(kUnit - m) * b[k];
+            const std::uint64_t sum =
+                static_cast<std::uint64_t>(m) * a[k] + static_cast<std::uint64_t>(kUnit - m) * b[k];
             emit(k, sum < 0x800000 ? 0.0 : 255.0);
           } else {
             row[k] = Blend<T>(m, a[k], b[k]);

@@ -43,14 +43,15 @@ PrescanAreaDevice AreaDevice(const SourceImageState& source) {
 constexpr Status kNoMemory{StatusCode::OutOfMemory, IDS_PRESCAN_NO_MEMORY};
 constexpr Status kStartFailed{StatusCode::Failed, IDS_PROCESSING_START_FAILED};
 
-Status Report(Status failure) {
-  if (PreviewEnv().reportError) PreviewEnv().reportError(failure.Message());
+Status Report(PreviewContext& preview, Status failure) {
+  if (preview.env.reportError) preview.env.reportError(failure.Message());
   return failure;
 }
 
 // Rows of the 16-bit preview through the screen path into the render image.
-bool ShowPreviewRows(std::int32_t first, std::int32_t count, bool cameraRaw) {
-  PreviewImageStore& store = PreviewStore();
+bool ShowPreviewRows(PreviewContext& preview, std::int32_t first, std::int32_t count,
+                     bool cameraRaw) {
+  PreviewImageStore& store = preview.store;
   const std::int32_t w = store.width;
   const SampleLayout planar{3 * w, 1, w};
   const std::uint16_t* rows = store.preview16.data() + static_cast<std::size_t>(first) * 3 * w;
@@ -68,14 +69,14 @@ bool ShowPreviewRows(std::int32_t first, std::int32_t count, bool cameraRaw) {
   const DibView& view = lock.View();
   std::uint8_t* target = view.Row(first) + 2;
   const ByteLayout to{view.stride, 4, -1};
-  if (PreviewEnv().options->Internal_Negative == 0) {
+  if (preview.env.options->Internal_Negative == 0) {
     return ApplyDisplayTransform(store.display, {}, rows, planar, target, to, count, w, false);
   }
   return ConvertForDisplay(store.display, rows, planar, target, to, count, w, false);
 }
 
-void CopyRowsToDisplay(std::int32_t first, std::int32_t count) {
-  PreviewImageStore& store = PreviewStore();
+void CopyRowsToDisplay(PreviewContext& preview, std::int32_t first, std::int32_t count) {
+  PreviewImageStore& store = preview.store;
   CopyDibRect(store.renderImage, store.displayImage, DibRect{0, first, store.width, first + count});
 }
 
@@ -94,8 +95,9 @@ struct HighResolution {
 };
 
 // Rows of the run (planes x width each) at their place in the zoom image of three planes.
-void KeepRows(const std::uint16_t* lines, std::int32_t first, std::int32_t count, bool grey) {
-  PreviewImageStore& store = PreviewStore();
+void KeepRows(PreviewContext& preview, const std::uint16_t* lines, std::int32_t first,
+              std::int32_t count, bool grey) {
+  PreviewImageStore& store = preview.store;
   const auto w = static_cast<std::size_t>(store.zoomWidth);
   const std::size_t inRow = grey ? w : 3 * w;
   for (std::int32_t i = 0; i < count && first + i < store.zoomHeight; ++i) {
@@ -127,27 +129,27 @@ std::vector<std::uint16_t> EveryNthPixel(const std::uint16_t* lines, std::int32_
 }
 
 // Shows `count` rows of the preview from `first` (the store's preview, 16 bits).
-bool ShowRows(const std::uint16_t* rows, std::int32_t first, std::int32_t count, bool grey,
-              bool cameraRaw, bool silent) {
-  PreviewImageStore& store = PreviewStore();
-  PreviewEnvironment& env = PreviewEnv();
+bool ShowRows(PreviewContext& preview, const std::uint16_t* rows, std::int32_t first,
+              std::int32_t count, bool grey, bool cameraRaw, bool silent) {
+  PreviewImageStore& store = preview.store;
+  PreviewEnvironment& env = preview.env;
   count = std::min(count, store.height - first);
   if (count <= 0) return true;
-  if (!StorePreviewLine(rows, first, count, grey) ||
-      !ShowPreviewRows(first, count, cameraRaw && !grey)) {
+  if (!StorePreviewLine(preview, rows, first, count, grey) ||
+      !ShowPreviewRows(preview, first, count, cameraRaw && !grey)) {
     return false;
   }
   if (!silent) {
-    CopyRowsToDisplay(first, count);
+    CopyRowsToDisplay(preview, first, count);
     if (env.bandReady) env.bandReady(first, count);
   }
   return true;
 }
 
-BandLoop ReadBands(ProcessingRun& run, bool grey, bool cameraRaw, bool silent,
-                   HighResolution& high) {
-  PreviewImageStore& store = PreviewStore();
-  PreviewEnvironment& env = PreviewEnv();
+BandLoop ReadBands(PreviewContext& preview, ProcessingRun& run, bool grey, bool cameraRaw,
+                   bool silent, HighResolution& high) {
+  PreviewImageStore& store = preview.store;
+  PreviewEnvironment& env = preview.env;
   BandLoop loop;
   const std::int32_t n = high.factor;
   const std::int32_t rows = store.height * n;
@@ -178,16 +180,17 @@ BandLoop ReadBands(ProcessingRun& run, bool grey, bool cameraRaw, bool silent,
       const std::size_t samples = static_cast<std::size_t>(made) * planes * store.width * n;
       if (high.cache.IsOpen() && !high.cache.AppendRows({lines, samples}, made))
         high.cache.Abandon();
-      if (high.keepImage) KeepRows(lines, loop.rowsDone, made, grey);
+      if (high.keepImage) KeepRows(preview, lines, loop.rowsDone, made, grey);
       bool shown = true;
       if (n == 1) {
-        shown = ShowRows(lines, loop.rowsDone, made, grey, cameraRaw, silent);
+        shown = ShowRows(preview, lines, loop.rowsDone, made, grey, cameraRaw, silent);
       } else {
         std::int32_t first = 0;
         std::int32_t count = 0;
-        const std::vector<std::uint16_t> preview =
+        const std::vector<std::uint16_t> sampled =
             EveryNthPixel(lines, loop.rowsDone, made, n, store.width, planes, &first, &count);
-        shown = count == 0 || ShowRows(preview.data(), first, count, grey, cameraRaw, silent);
+        shown =
+            count == 0 || ShowRows(preview, sampled.data(), first, count, grey, cameraRaw, silent);
       }
       if (!shown) return fail();
       loop.rowsDone += made;
@@ -217,9 +220,9 @@ std::int32_t HighResolutionFactor(const SourceImageState& source, bool zoomed, s
 }
 
 // The prescan record's pixel size and area for the preview at `factor` times its size.
-void PlacePrescanArea(FrameSettings& prescan, std::int32_t width, std::int32_t height,
-                      std::int32_t factor) {
-  const PreviewEnvironment& env = PreviewEnv();
+void PlacePrescanArea(PreviewContext& preview, FrameSettings& prescan, std::int32_t width,
+                      std::int32_t height, std::int32_t factor) {
+  const PreviewEnvironment& env = preview.env;
   const PointD extent = env.source->ScanExtent();
   const RectD whole{0, 0, extent.x, extent.y};
   prescan.outputWidth = static_cast<std::uint16_t>(width * factor);
@@ -231,18 +234,18 @@ void PlacePrescanArea(FrameSettings& prescan, std::int32_t width, std::int32_t h
 // Places the prescan and opens what a high-resolution one writes besides the preview: the
 // large cache (without which it stays at the preview's resolution) and the zoom image (when
 // memory allows). The old large cache goes unless the preview is zoomed.
-void StartHighResolution(HighResolution& high, FrameSettings& prescan, std::int32_t width,
-                         std::int32_t height, bool grey) {
-  const PreviewEnvironment& env = PreviewEnv();
-  PreviewImageStore& store = PreviewStore();
-  if (!env.zoomed) FreeZoomImage();
-  const std::filesystem::path largeCache = CurrentLargeCachePath();
+void StartHighResolution(PreviewContext& preview, HighResolution& high, FrameSettings& prescan,
+                         std::int32_t width, std::int32_t height, bool grey) {
+  const PreviewEnvironment& env = preview.env;
+  PreviewImageStore& store = preview.store;
+  if (!env.zoomed) FreeZoomImage(preview);
+  const std::filesystem::path largeCache = CurrentLargeCachePath(preview);
   if (!env.zoomed && !largeCache.empty()) DeleteCacheFile(largeCache);
   high.factor = largeCache.empty()
                     ? 1
                     : HighResolutionFactor(*env.source, env.zoomed,
                                            env.options->General_Large_Prescan, width, height);
-  PlacePrescanArea(prescan, width, height, high.factor);
+  PlacePrescanArea(preview, prescan, width, height, high.factor);
   if (high.factor == 1) return;
   LargeCacheHeader header;
   header.planes = grey ? 1 : 3;
@@ -253,7 +256,7 @@ void StartHighResolution(HighResolution& high, FrameSettings& prescan, std::int3
   std::filesystem::create_directories(largeCache.parent_path(), ignored);
   if (!high.cache.Open(largeCache, header)) {
     high.factor = 1;
-    PlacePrescanArea(prescan, width, height, 1);
+    PlacePrescanArea(preview, prescan, width, height, 1);
     return;
   }
   try {
@@ -262,13 +265,13 @@ void StartHighResolution(HighResolution& high, FrameSettings& prescan, std::int3
     store.zoomHeight = header.height;
     high.keepImage = true;
   } catch (const std::bad_alloc&) {
-    FreeZoomImage();  // zooming then reads the large cache
+    FreeZoomImage(preview);  // zooming then reads the large cache
   }
 }
 
 // The previous picture under the new lines, stretched to the new size when it differs.
-void ShowKeptPicture(const PackedDib& kept) {
-  PreviewImageStore& store = PreviewStore();
+void ShowKeptPicture(PreviewContext& preview, const PackedDib& kept) {
+  PreviewImageStore& store = preview.store;
   const DibRect whole{0, 0, store.width, store.height};
   if (DibWidth(kept) == store.width && DibHeight(kept) == store.height) {
     CopyDibPixels(kept, store.renderImage);
@@ -280,18 +283,22 @@ void ShowKeptPicture(const PackedDib& kept) {
 
 class RunningFlag {
  public:
-  RunningFlag() { PreviewStore().prescanRunning = true; }
-  ~RunningFlag() { PreviewStore().prescanRunning = false; }
+  explicit RunningFlag(PreviewImageStore& store) : store_(store) { store_.prescanRunning = true; }
+  ~RunningFlag() { store_.prescanRunning = false; }
   RunningFlag(const RunningFlag&) = delete;
   RunningFlag& operator=(const RunningFlag&) = delete;
+
+ private:
+  PreviewImageStore& store_;
 };
 
 }  // namespace
 
-Status RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, bool silent) {
-  PreviewEnvironment& env = PreviewEnv();
-  PreviewImageStore& store = PreviewStore();
-  FreePreviewImages();
+Status RunPrescan(PreviewContext& preview, std::int32_t previewWidth, std::int32_t previewHeight,
+                  bool silent) {
+  PreviewEnvironment& env = preview.env;
+  PreviewImageStore& store = preview.store;
+  FreePreviewImages(preview);
   if (env.source == nullptr || !env.source->HasSource() || env.options == nullptr ||
       env.prescanSettings == nullptr || previewWidth <= 0 || previewHeight <= 0 ||
       previewWidth > kLargestPreviewSide || previewHeight > kLargestPreviewSide) {
@@ -299,7 +306,7 @@ Status RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, bool si
   }
   FrameSettings& prescan = *env.prescanSettings;
   const PrescanSettingsGuard restore(&prescan);
-  const RunningFlag running;
+  const RunningFlag running(store);
   const bool grey = MonochromePrescan(*env.options) || env.source->Info().planes == 1;
   prescan.bitsPerSample = 16;
   prescan.colorMode = grey ? FrameColorMode::Grey : FrameColorMode::Color;
@@ -312,14 +319,14 @@ Status RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, bool si
     prescan.prescanFocusValue = frame.prescanFocusValue;
   }
   HighResolution high;
-  StartHighResolution(high, prescan, previewWidth, previewHeight, grey);
-  if (!AllocatePreviewImages(previewHeight, previewWidth) ||
-      !PrepareDisplayForPrescan(store.display)) {
-    FreePreviewImages();
-    if (high.keepImage) FreeZoomImage();
-    return Report(kNoMemory);
+  StartHighResolution(preview, high, prescan, previewWidth, previewHeight, grey);
+  if (!AllocatePreviewImages(preview, previewHeight, previewWidth) ||
+      !PrepareDisplayForPrescan(preview, store.display)) {
+    FreePreviewImages(preview);
+    if (high.keepImage) FreeZoomImage(preview);
+    return Report(preview, kNoMemory);
   }
-  if (env.keptPicture != nullptr && *env.keptPicture) ShowKeptPicture(*env.keptPicture);
+  if (env.keptPicture != nullptr && *env.keptPicture) ShowKeptPicture(preview, *env.keptPicture);
   ProcessingRunContext context =
       ContextForSource(*env.source, *env.options, env.mode.transparency, true);
   context.tone.sixteenBitPreview = true;  // the preview is held at 16 bits for every source
@@ -333,23 +340,23 @@ Status RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, bool si
       !run.Prepare(prescan, true,
                    {reader.get(), reduction.crop, env.source->Info().planes == 1 ? 1 : 3},
                    context)) {
-    FreePreviewImages();
-    if (high.keepImage) FreeZoomImage();
-    return Report(kStartFailed);
+    FreePreviewImages(preview);
+    if (high.keepImage) FreeZoomImage(preview);
+    return Report(preview, kStartFailed);
   }
-  const BandLoop loop = ReadBands(run, grey, env.source->IsCameraRaw(), silent, high);
+  const BandLoop loop = ReadBands(preview, run, grey, env.source->IsCameraRaw(), silent, high);
   store.display.Free();
   if (loop.interrupted || loop.failed) {
     // Neither the large cache nor the zoom image may pass for a whole prescan.
     high.cache.Abandon();
-    if (high.keepImage) FreeZoomImage();
+    if (high.keepImage) FreeZoomImage(preview);
   } else if (high.cache.IsOpen()) {
     (void)high.cache.Finish();
   }
   if (loop.interrupted) return kPrescanInterrupted;
   if (loop.failed) {
-    FreePreviewImages();
-    return Report(kStartFailed);
+    FreePreviewImages(preview);
+    return Report(preview, kStartFailed);
   }
   if (silent) CopyDibPixels(store.renderImage, store.displayImage);
   if (PreviewStage* source =
@@ -359,19 +366,19 @@ Status RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, bool si
   store.preview16Valid = true;
   bool cacheWritten = false;
   if (!silent) {
-    RerenderPreview(false, false, true);
-    cacheWritten = WritePrescanCache() && !env.zoomed;
+    RerenderPreview(preview, false, false, true);
+    cacheWritten = WritePrescanCache(preview) && !env.zoomed;
   }
   if (env.prescanFinished) env.prescanFinished(silent, cacheWritten);
   return Status::Ok();
 }
 
-bool WritePrescanCache() {
-  const PreviewImageStore& store = PreviewStore();
-  const PreviewEnvironment& env = PreviewEnv();
+bool WritePrescanCache(const PreviewContext& preview) {
+  const PreviewImageStore& store = preview.store;
+  const PreviewEnvironment& env = preview.env;
   if (!store.preview16Valid || env.prescanSettings == nullptr || env.source == nullptr)
     return false;
-  const std::filesystem::path path = CurrentPreviewCachePath(env.zoomed);
+  const std::filesystem::path path = CurrentPreviewCachePath(preview, env.zoomed);
   const auto time = GetSourceFileTime(env.source->SourcePath());
   if (path.empty() || !time) return false;
   std::error_code ignored;
@@ -413,8 +420,8 @@ bool ClickedIntoPreview(HWND previewItem, PrescanZoomMode mode) {
 
 }  // namespace
 
-bool CheckPrescanInterrupt(PrescanInterruptState& state) {
-  const PreviewEnvironment& env = PreviewEnv();
+bool CheckPrescanInterrupt(const PreviewContext& preview, PrescanInterruptState& state) {
+  const PreviewEnvironment& env = preview.env;
   bool stop = KeyDown(VK_CONTROL) && (KeyDown(VK_OEM_PERIOD) || KeyDown(VK_DECIMAL));
   state.zoomMode = ZoomModeForKeys(env.zoomed, state.zoomStepAvailable);
   if (!stop && state.cancelRequested) stop = state.cancelRequested();

@@ -9,6 +9,8 @@
 
 namespace vq {
 
+struct PreviewContext;
+
 // An interrupted prescan: the user stopped it, or clicked into the preview to zoom.
 inline constexpr Status kPrescanInterrupted{StatusCode::Cancelled};
 
@@ -16,7 +18,8 @@ inline constexpr Status kPrescanInterrupted{StatusCode::Cancelled};
 // is written, and the result lands in both display images. An interrupted prescan keeps the
 // lines read so far on the screen but writes no cache (it would pass for a complete one)
 // and gives kPrescanInterrupted. A failure's message has been reported already.
-[[nodiscard]] Status RunPrescan(std::int32_t previewWidth, std::int32_t previewHeight, bool silent);
+[[nodiscard]] Status RunPrescan(PreviewContext& preview, std::int32_t previewWidth,
+                                std::int32_t previewHeight, bool silent);
 
 // What a click into the preview during a prescan is to do afterwards.
 enum class PrescanZoomMode : std::int16_t {
@@ -34,9 +37,10 @@ struct PrescanInterruptState {
   PrescanZoomMode zoomMode = PrescanZoomMode::None;
   bool previewClicked = false;  // the stop came from a click into the preview
 };
-[[nodiscard]] bool CheckPrescanInterrupt(PrescanInterruptState& state);
+[[nodiscard]] bool CheckPrescanInterrupt(const PreviewContext& preview,
+                                         PrescanInterruptState& state);
 
 // The 16-bit cache of the current mode from the store; a failed write leaves no file.
-[[nodiscard]] bool WritePrescanCache();
+[[nodiscard]] bool WritePrescanCache(const PreviewContext& preview);
 
 }  // namespace vq

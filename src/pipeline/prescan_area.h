@@ -12,7 +12,7 @@
 namespace vq {
 
 struct PrescanAreaDevice {
-  PointD sourceSize{0, 0};          // the whole source in inches
+  PointD sourceSize{0, 0};  // the whole source in inches
   const ResolutionSteps* steps = nullptr;
   std::int32_t minScalePercent = 10;
   std::int32_t maxScalePercent = 1000;

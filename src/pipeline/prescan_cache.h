@@ -37,8 +37,8 @@ struct PrescanCacheHeader {
   std::int16_t bitsPerSample = 16;
   std::int32_t width = 0;
   std::int32_t height = 0;
-  RectD area{0, 0, 0, 0};       // the prescan area in inches
-  RectD storedArea{0, 0, 0, 0}; // the same again (the one the area check reads)
+  RectD area{0, 0, 0, 0};        // the prescan area in inches
+  RectD storedArea{0, 0, 0, 0};  // the same again (the one the area check reads)
   SourceFileTime time;
 };
 

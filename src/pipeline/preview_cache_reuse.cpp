@@ -14,8 +14,8 @@ namespace {
 constexpr int kCachedFrameIndexes = 10;
 
 // A zoom cache serves only while the current frame lies inside the area it shows.
-bool ZoomCacheCoversFrame(const PrescanCacheHeader& header) {
-  PreviewEnvironment& env = PreviewEnv();
+bool ZoomCacheCoversFrame(PreviewContext& preview, const PrescanCacheHeader& header) {
+  PreviewEnvironment& env = preview.env;
   if (env.prescanSettings == nullptr || env.currentFrame == nullptr || env.source == nullptr)
     return false;
   FrameSettings probe = *env.prescanSettings;
@@ -36,32 +36,34 @@ bool ZoomCacheCoversFrame(const PrescanCacheHeader& header) {
   return true;
 }
 
-std::optional<PrescanCacheHeader> OpenCacheOfMode(std::filesystem::path* path, bool zoom) {
-  const PreviewEnvironment& env = PreviewEnv();
+std::optional<PrescanCacheHeader> OpenCacheOfMode(PreviewContext& preview,
+                                                  std::filesystem::path* path, bool zoom) {
+  const PreviewEnvironment& env = preview.env;
   if (env.source == nullptr) return std::nullopt;
-  *path = CurrentPreviewCachePath(zoom);
+  *path = CurrentPreviewCachePath(preview, zoom);
   const auto time = GetSourceFileTime(env.source->SourcePath());
   if (path->empty() || !time) return std::nullopt;
   auto header = ReadPrescanCacheHeader(*path, *time, false, zoom);
-  if (header && zoom && !ZoomCacheCoversFrame(*header)) return std::nullopt;
+  if (header && zoom && !ZoomCacheCoversFrame(preview, *header)) return std::nullopt;
   return header;
 }
 
-std::optional<PrescanCacheHeader> OpenCurrentCache(std::filesystem::path* path) {
-  return OpenCacheOfMode(path, PreviewEnv().zoomed);
+std::optional<PrescanCacheHeader> OpenCurrentCache(PreviewContext& preview,
+                                                   std::filesystem::path* path) {
+  return OpenCacheOfMode(preview, path, preview.env.zoomed);
 }
 
 // The rendering of a freshly filled preview, unless the caller renders itself.
-bool FinishLoadedPreview() {
-  PreviewImageStore& store = PreviewStore();
-  PreviewEnvironment& env = PreviewEnv();
+bool FinishLoadedPreview(PreviewContext& preview) {
+  PreviewImageStore& store = preview.store;
+  PreviewEnvironment& env = preview.env;
   if (PreviewStage* source =
           store.stages.stages.empty() ? nullptr : store.stages.stages.front().get()) {
     source->MarkChanged();
   }
   store.preview16Valid = true;
   if (env.skipRendering) return true;
-  if (!RenderPreviewImage(store.renderImage)) return false;
+  if (!RenderPreviewImage(preview, store.renderImage)) return false;
   CopyDibPixels(store.renderImage, store.displayImage);
   if (env.recomputeFrames && env.currentFrame) {
     ShadeWholeDib(store.displayImage, PreviewShade::Dark);
@@ -77,10 +79,11 @@ PrescanAreaDevice AreaDeviceOf(const SourceImageState& source) {
 }
 
 // The large cache of the current mode when it was made as this prescan would make it.
-std::optional<LargeCacheHeader> OpenLargeCacheOfMode(std::filesystem::path* path) {
-  const PreviewEnvironment& env = PreviewEnv();
+std::optional<LargeCacheHeader> OpenLargeCacheOfMode(const PreviewContext& preview,
+                                                     std::filesystem::path* path) {
+  const PreviewEnvironment& env = preview.env;
   if (env.source == nullptr || env.options == nullptr) return std::nullopt;
-  *path = CurrentLargeCachePath();
+  *path = CurrentLargeCachePath(preview);
   if (path->empty()) return std::nullopt;
   auto header = ReadLargeCacheHeader(*path);
   const bool grey = MonochromePrescan(*env.options) || env.source->Info().planes == 1;
@@ -95,28 +98,28 @@ RectD FrameArea(const FrameSettings& frame) {
   return {frame.areaLeft, frame.areaTop, frame.areaWidth, frame.areaHeight};
 }
 
-void DeleteNamed(const std::optional<std::string>& name) {
-  const PreviewEnvironment& env = PreviewEnv();
+void DeleteNamed(const PreviewContext& preview, const std::optional<std::string>& name) {
+  const PreviewEnvironment& env = preview.env;
   if (name && !env.previewsFolder.empty()) DeleteCacheFile(env.previewsFolder / *name);
 }
 
 }  // namespace
 
-bool LoadPrescanCache(std::int32_t* width, std::int32_t* height) {
-  FreePreviewImages();
+bool LoadPrescanCache(PreviewContext& preview, std::int32_t* width, std::int32_t* height) {
+  FreePreviewImages(preview);
   std::filesystem::path path;
-  const auto header = OpenCurrentCache(&path);
+  const auto header = OpenCurrentCache(preview, &path);
   if (!header) return false;
   std::vector<std::uint16_t> samples;
   if (!ReadPrescanCacheSamples(path, *header, &samples) ||
-      !AllocatePreviewImages(header->height, header->width)) {
-    FreePreviewImages();
+      !AllocatePreviewImages(preview, header->height, header->width)) {
+    FreePreviewImages(preview);
     return false;
   }
-  PreviewImageStore& store = PreviewStore();
+  PreviewImageStore& store = preview.store;
   std::copy(samples.begin(), samples.end(), store.preview16.begin());
-  if (!FinishLoadedPreview()) {
-    FreePreviewImages();
+  if (!FinishLoadedPreview(preview)) {
+    FreePreviewImages(preview);
     return false;
   }
   if (width) *width = header->width;
@@ -124,17 +127,17 @@ bool LoadPrescanCache(std::int32_t* width, std::int32_t* height) {
   return true;
 }
 
-bool LoadScaledPreviewFromCache(std::int32_t width, std::int32_t height) {
-  FreePreviewImages();
+bool LoadScaledPreviewFromCache(PreviewContext& preview, std::int32_t width, std::int32_t height) {
+  FreePreviewImages(preview);
   std::filesystem::path path;
-  const auto header = OpenCurrentCache(&path);
+  const auto header = OpenCurrentCache(preview, &path);
   std::vector<std::uint16_t> cached;
   if (!header || !ReadPrescanCacheSamples(path, *header, &cached) ||
-      !AllocatePreviewImages(height, width)) {
-    FreePreviewImages();
+      !AllocatePreviewImages(preview, height, width)) {
+    FreePreviewImages(preview);
     return false;
   }
-  PreviewImageStore& store = PreviewStore();
+  PreviewImageStore& store = preview.store;
   const std::size_t sw = static_cast<std::size_t>(header->width);
   const std::size_t dw = static_cast<std::size_t>(width);
   for (std::int32_t i = 0; i < height; ++i) {
@@ -148,38 +151,39 @@ bool LoadScaledPreviewFromCache(std::int32_t width, std::int32_t height) {
       }
     }
   }
-  if (!FinishLoadedPreview()) {
-    FreePreviewImages();
+  if (!FinishLoadedPreview(preview)) {
+    FreePreviewImages(preview);
     return false;
   }
   return true;
 }
 
-bool LoadPreviewFromCache(PackedDib* image) {
+bool LoadPreviewFromCache(PreviewContext& preview, PackedDib* image) {
   std::filesystem::path path;
-  const auto header = OpenCurrentCache(&path);
+  const auto header = OpenCurrentCache(preview, &path);
   std::vector<std::uint16_t> cached;
   if (image == nullptr || !header || !ReadPrescanCacheSamples(path, *header, &cached)) return false;
   PackedDib made = CreateDib(header->height, header->width, 32, true);
   PreviewStages stages;
-  PreviewImageStore& store = PreviewStore();
-  if (!made || !CreatePreviewStages(stages, cached.data(), header->height, header->width,
-                                    PreviewEnv().source->IsCameraRaw(), &store.chainInputs) ||
-      !RenderPreviewImage(made, &stages)) {
+  PreviewImageStore& store = preview.store;
+  if (!made ||
+      !CreatePreviewStages(stages, cached.data(), header->height, header->width,
+                           preview.env.source->IsCameraRaw(), &store.chainInputs) ||
+      !RenderPreviewImage(preview, made, &stages)) {
     return false;
   }
   *image = std::move(made);
   return true;
 }
 
-bool PreviewCacheExists(bool zoom) {
-  const std::filesystem::path path = CurrentPreviewCachePath(zoom);
+bool PreviewCacheExists(const PreviewContext& preview, bool zoom) {
+  const std::filesystem::path path = CurrentPreviewCachePath(preview, zoom);
   std::error_code ignored;
   return !path.empty() && std::filesystem::exists(path, ignored);
 }
 
-void DeletePreviewCacheFiles(bool previews, bool zooms) {
-  const PreviewEnvironment& env = PreviewEnv();
+void DeletePreviewCacheFiles(const PreviewContext& preview, bool previews, bool zooms) {
+  const PreviewEnvironment& env = preview.env;
   for (const bool negative : {false, true}) {
     StoreMode mode = env.mode;
     mode.negative = negative;
@@ -188,51 +192,52 @@ void DeletePreviewCacheFiles(bool previews, bool zooms) {
       for (int frame = -1; frame < kCachedFrameIndexes; ++frame) {
         mode.feeder = frame >= 0;
         mode.feederPosition = frame >= 0 ? frame : 0;
-        if (previews) DeleteNamed(PreviewCacheFileName(env.device, mode));
-        if (zooms) DeleteNamed(ZoomCacheFileName(env.device, mode));
+        if (previews) DeleteNamed(preview, PreviewCacheFileName(env.device, mode));
+        if (zooms) DeleteNamed(preview, ZoomCacheFileName(env.device, mode));
       }
       mode.feeder = false;
       mode.feederPosition = 0;
-      if (previews) DeleteNamed(LargePreviewCacheFileName(env.device, mode));
+      if (previews) DeleteNamed(preview, LargePreviewCacheFileName(env.device, mode));
     }
   }
-  DeleteDustCacheFiles();
+  DeleteDustCacheFiles(preview);
 }
 
-void DeleteCurrentPreviewFiles() {
-  const PreviewEnvironment& env = PreviewEnv();
-  DeleteNamed(PreviewCacheFileName(env.device, env.mode));
-  DeleteNamed(LargePreviewCacheFileName(env.device, env.mode));
+void DeleteCurrentPreviewFiles(const PreviewContext& preview) {
+  const PreviewEnvironment& env = preview.env;
+  DeleteNamed(preview, PreviewCacheFileName(env.device, env.mode));
+  DeleteNamed(preview, LargePreviewCacheFileName(env.device, env.mode));
 }
 
-void DeleteCurrentZoomFile() {
-  const PreviewEnvironment& env = PreviewEnv();
-  DeleteNamed(ZoomCacheFileName(env.device, env.mode));
+void DeleteCurrentZoomFile(const PreviewContext& preview) {
+  const PreviewEnvironment& env = preview.env;
+  DeleteNamed(preview, ZoomCacheFileName(env.device, env.mode));
 }
 
-void DeleteDustCacheFiles() {
-  const PreviewEnvironment& env = PreviewEnv();
-  DeleteNamed(DustRemovalFileName(env.device, false));
-  DeleteNamed(DustRemovalFileName(env.device, true));
+void DeleteDustCacheFiles(const PreviewContext& preview) {
+  const PreviewEnvironment& env = preview.env;
+  DeleteNamed(preview, DustRemovalFileName(env.device, false));
+  DeleteNamed(preview, DustRemovalFileName(env.device, true));
 }
 
-std::optional<RectD> GetZoomCacheArea() {
+std::optional<RectD> GetZoomCacheArea(PreviewContext& preview) {
   std::filesystem::path path;
-  const auto header = OpenCacheOfMode(&path, true);
+  const auto header = OpenCacheOfMode(preview, &path, true);
   if (!header) return std::nullopt;
   return header->storedArea;
 }
 
-void ForgetPreviewOfSource() {
-  FreePreviewImages();
-  DeletePreviewCacheFiles(true, true);
+void ForgetPreviewOfSource(PreviewContext& preview) {
+  FreePreviewImages(preview);
+  DeletePreviewCacheFiles(preview, true, true);
 }
 
-bool ZoomFromLargeCache(std::int32_t width, std::int32_t height, PreviewZoomKind* kind) {
-  FreePreviewImages();
-  PreviewEnvironment& env = PreviewEnv();
+bool ZoomFromLargeCache(PreviewContext& preview, std::int32_t width, std::int32_t height,
+                        PreviewZoomKind* kind) {
+  FreePreviewImages(preview);
+  PreviewEnvironment& env = preview.env;
   std::filesystem::path path;
-  const auto header = OpenLargeCacheOfMode(&path);
+  const auto header = OpenLargeCacheOfMode(preview, &path);
   if (!header || env.currentFrame == nullptr || env.prescanSettings == nullptr || width < 1 ||
       height < 1 || !RectDInsideRectD(FrameArea(*env.currentFrame), header->area)) {
     return false;
@@ -247,15 +252,15 @@ bool ZoomFromLargeCache(std::int32_t width, std::int32_t height, PreviewZoomKind
   const CachePixelRect crop = CropOfArea(*header, box.box);
   std::vector<std::uint16_t> samples;
   if (!ReadLargeCacheCrop(path, *header, crop, width, height, &samples) ||
-      !AllocatePreviewImages(height, width)) {
-    FreePreviewImages();
+      !AllocatePreviewImages(preview, height, width)) {
+    FreePreviewImages(preview);
     return false;
   }
-  PreviewImageStore& store = PreviewStore();
+  PreviewImageStore& store = preview.store;
   std::copy(samples.begin(), samples.end(), store.preview16.begin());
   env.zoomBox.box = box.box;
-  if (!FinishLoadedPreview()) {
-    FreePreviewImages();
+  if (!FinishLoadedPreview(preview)) {
+    FreePreviewImages(preview);
     return false;
   }
   if (kind != nullptr) {
@@ -265,21 +270,21 @@ bool ZoomFromLargeCache(std::int32_t width, std::int32_t height, PreviewZoomKind
   return true;
 }
 
-bool ZoomFromLargeCacheForControl(PreviewZoomKind* kind) {
-  const SIZE size = UnorientedPreviewSize();
-  return ZoomFromLargeCache(size.cx, size.cy, kind);
+bool ZoomFromLargeCacheForControl(PreviewContext& preview, PreviewZoomKind* kind) {
+  const SIZE size = UnorientedPreviewSize(preview);
+  return ZoomFromLargeCache(preview, size.cx, size.cy, kind);
 }
 
-void LoadZoomImageFromLargeCache() {
-  FreeZoomImage();
+void LoadZoomImageFromLargeCache(PreviewContext& preview) {
+  FreeZoomImage(preview);
   std::filesystem::path path;
-  const auto header = OpenLargeCacheOfMode(&path);
+  const auto header = OpenLargeCacheOfMode(preview, &path);
   if (!header || header->planes != 3) return;
-  PreviewImageStore& store = PreviewStore();
+  PreviewImageStore& store = preview.store;
   const CachePixelRect whole{0, 0, header->width, header->height};
   if (!ReadLargeCacheCrop(path, *header, whole, header->width, header->height,
                           &store.zoomImage16)) {
-    FreeZoomImage();
+    FreeZoomImage(preview);
     return;
   }
   store.zoomWidth = header->width;

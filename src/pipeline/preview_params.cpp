@@ -46,10 +46,9 @@ bool LoadPreviewParams(ResourceFile store, PreviewParamRecord* record,
   }
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&read.defaults);
   FrameSettings frame;
-  if (!AcceptStoredFrame({bytes, sizeof(FrameSettings)}, &frame, context) ||
-      read.scaleFactor < 1 || !std::isfinite(read.extentWidth) ||
-      !std::isfinite(read.extentHeight) || !(read.extentWidth > 0.0) ||
-      !(read.extentHeight > 0.0)) {
+  if (!AcceptStoredFrame({bytes, sizeof(FrameSettings)}, &frame, context) || read.scaleFactor < 1 ||
+      !std::isfinite(read.extentWidth) || !std::isfinite(read.extentHeight) ||
+      !(read.extentWidth > 0.0) || !(read.extentHeight > 0.0)) {
     return false;
   }
   read.defaults = frame;
@@ -80,7 +79,8 @@ int FrameModeClass(const FrameSettings& frame) {
       return 2;
     case UsmMatrixSize::SevenBySeven:
       return 3;
-    default: return 1;
+    default:
+      return 1;
   }
 }
 

@@ -20,15 +20,15 @@ inline constexpr char kPreviewParamName[] = "PreviewParam";
 
 // The stored record, little-endian, 5,576 bytes.
 struct PreviewParamRecord {
-  FrameSettings defaults;       // 0
-  std::int32_t areaLeft;        // 5536: the preview item's rectangle
-  std::int32_t areaTop;         // 5540
-  std::int32_t areaRight;       // 5544
-  std::int32_t areaBottom;      // 5548
-  std::int16_t scaleFactor;     // 5552
-  std::uint8_t padding[6];      // 5554: ignored
-  double extentWidth;           // 5560: the source in scan units
-  double extentHeight;          // 5568
+  FrameSettings defaults;    // 0
+  std::int32_t areaLeft;     // 5536: the preview item's rectangle
+  std::int32_t areaTop;      // 5540
+  std::int32_t areaRight;    // 5544
+  std::int32_t areaBottom;   // 5548
+  std::int16_t scaleFactor;  // 5552
+  std::uint8_t padding[6];   // 5554: ignored
+  double extentWidth;        // 5560: the source in scan units
+  double extentHeight;       // 5568
 };
 static_assert(sizeof(PreviewParamRecord) == 5576);
 static_assert(offsetof(PreviewParamRecord, areaLeft) == 5536);

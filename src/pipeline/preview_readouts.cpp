@@ -33,8 +33,11 @@ PixelRect Inset(PixelRect r, int margin) {
 class TurnedRect {
  public:
   TurnedRect(const PixelRect& r, double angle)
-      : r_(r), cx_((r.left + r.right) / 2.0), cy_((r.top + r.bottom) / 2.0),
-        cos_(std::cos(angle)), sin_(std::sin(angle)) {}
+      : r_(r),
+        cx_((r.left + r.right) / 2.0),
+        cy_((r.top + r.bottom) / 2.0),
+        cos_(std::cos(angle)),
+        sin_(std::sin(angle)) {}
   [[nodiscard]] bool Contains(std::int32_t x, std::int32_t y) const {
     const double dx = x + 0.5 - cx_;
     const double dy = y + 0.5 - cy_;
@@ -199,11 +202,9 @@ std::int64_t ComputeHistograms(const PreviewImageView& image, const PixelRect* a
   return pixels;
 }
 
-std::optional<AutoLevelPairs> ComputeAutoLevelPairs(const PreviewImageView& image,
-                                                    const FrameOnImage* frame, double clip,
-                                                    int marginPercent,
-                                                    const DisplayTransformState& display,
-                                                    double workingGamma, int colourFilter) {
+std::optional<AutoLevelPairs> ComputeAutoLevelPairs(
+    const PreviewImageView& image, const FrameOnImage* frame, double clip, int marginPercent,
+    const DisplayTransformState& display, double workingGamma, ColourFilter colourFilter) {
   const auto levels = ComputeHistogramLevels(image, frame, clip, 0, marginPercent);
   if (!levels) return std::nullopt;
   AutoLevelPairs result;
@@ -220,9 +221,10 @@ std::optional<AutoLevelPairs> ComputeAutoLevelPairs(const PreviewImageView& imag
     result.pairs[c + 1][0] = static_cast<float>(levels->low[c] / 65535.0);
     result.pairs[c + 1][1] = static_cast<float>(levels->high[c] / 65535.0);
   }
-  if (colourFilter >= 1 && colourFilter <= 3) {
-    result.pairs[0][0] = result.pairs[colourFilter][0];
-    result.pairs[0][1] = result.pairs[colourFilter][1];
+  if (ReadsOnePlane(colourFilter)) {
+    const auto channel = static_cast<int>(colourFilter);
+    result.pairs[0][0] = result.pairs[channel][0];
+    result.pairs[0][1] = result.pairs[channel][1];
     return result;
   }
   if (workingGamma <= 0.1) return std::nullopt;

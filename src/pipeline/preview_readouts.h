@@ -83,7 +83,7 @@ struct AutoLevelPairs {
 };
 [[nodiscard]] std::optional<AutoLevelPairs> ComputeAutoLevelPairs(
     const PreviewImageView& image, const FrameOnImage* frame, double clip, int marginPercent,
-    const DisplayTransformState& display, double workingGamma, int colourFilter);
+    const DisplayTransformState& display, double workingGamma, ColourFilter colourFilter);
 
 // The patches of a grid of `columns` x `rows` cells over the area, each inset by the margin
 // fractions (below 1) of its cell, measured row by row; the first failure stops the grid.

@@ -13,15 +13,16 @@ namespace vq {
 
 namespace {
 
-constexpr std::int32_t kRedByte = 2;   // 32-bit pixels are B, G, R, 0
+constexpr std::int32_t kRedByte = 2;  // 32-bit pixels are B, G, R, 0
 constexpr std::int32_t kPixelBytes = 4;
 
-bool ConvertRegion(const ImageRegion& region, const DibView& view, bool negative) {
-  const PreviewImageStore& store = PreviewStore();
+bool ConvertRegion(PreviewContext& preview, const ImageRegion& region, const DibView& view,
+                   bool negative) {
+  const PreviewImageStore& store = preview.store;
   const ByteLayout to{view.stride, kPixelBytes, -1};
   std::uint8_t* first = view.pixels + kRedByte;
   if (!negative) {
-    return ApplyDisplayTransform(store.display, PreviewEnv().colourPath, region.FirstPixel(),
+    return ApplyDisplayTransform(store.display, preview.env.colourPath, region.FirstPixel(),
                                  region.Layout(), first, to, region.Height(), region.Width(),
                                  false);
   }
@@ -33,9 +34,9 @@ bool IsGrey(const FrameSettings& f) { return f.colorMode == FrameColorMode::Grey
 bool IsColour(const FrameSettings& f) { return f.colorMode == FrameColorMode::Color; }
 
 // One rectangle of the region again, with or without the screen transform.
-bool RenderRect(const ImageRegion& region, const DibView& view, const PixelRect& r,
-                bool transform) {
-  const PreviewImageStore& store = PreviewStore();
+bool RenderRect(PreviewContext& preview, const ImageRegion& region, const DibView& view,
+                const PixelRect& r, bool transform) {
+  const PreviewImageStore& store = preview.store;
   const std::int32_t rows = r.bottom - r.top;
   const std::int32_t cols = r.right - r.left;
   if (rows <= 0 || cols <= 0) return true;
@@ -44,7 +45,7 @@ bool RenderRect(const ImageRegion& region, const DibView& view, const PixelRect&
       view.Row(r.top) + static_cast<std::ptrdiff_t>(r.left) * kPixelBytes + kRedByte;
   const ByteLayout to{view.stride, kPixelBytes, -1};
   if (transform) {
-    return ApplyDisplayTransform(store.display, PreviewEnv().colourPath, source, region.Layout(),
+    return ApplyDisplayTransform(store.display, preview.env.colourPath, source, region.Layout(),
                                  target, to, rows, cols, false);
   }
   std::vector<std::uint16_t> shown(static_cast<std::size_t>(rows) * cols * 3);
@@ -60,9 +61,9 @@ PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
 }
 
 // Line art is shown without the screen transform; colour frames lying over it keep theirs.
-bool RenderLineArtFrames(const ImageRegion& region, const DibView& view) {
-  const PreviewEnvironment& env = PreviewEnv();
-  if (env.frames == nullptr || !env.frameOnPreview || PreviewStore().display.transform == nullptr)
+bool RenderLineArtFrames(PreviewContext& preview, const ImageRegion& region, const DibView& view) {
+  const PreviewEnvironment& env = preview.env;
+  if (env.frames == nullptr || !env.frameOnPreview || preview.store.display.transform == nullptr)
     return true;
   const PixelRect whole{0, 0, view.width, view.height};
   for (const FrameSettings& grey : *env.frames) {
@@ -70,11 +71,11 @@ bool RenderLineArtFrames(const ImageRegion& region, const DibView& view) {
     const auto area = env.frameOnPreview(grey);
     if (!area) continue;
     const PixelRect r = Intersect(*area, whole);
-    if (!RenderRect(region, view, r, false)) return false;
+    if (!RenderRect(preview, region, view, r, false)) return false;
     for (const FrameSettings& colour : *env.frames) {
       if (!IsColour(colour)) continue;
       const auto over = env.frameOnPreview(colour);
-      if (over && !RenderRect(region, view, Intersect(*over, r), true)) return false;
+      if (over && !RenderRect(preview, region, view, Intersect(*over, r), true)) return false;
     }
   }
   return true;
@@ -82,8 +83,8 @@ bool RenderLineArtFrames(const ImageRegion& region, const DibView& view) {
 
 // A negative with automatic balance: the factors come from this rendering's own output and
 // the tables are built again with them.
-bool BalanceNegative(const ImageRegion& region, FrameSettings& prescan) {
-  PreviewImageStore& store = PreviewStore();
+bool BalanceNegative(PreviewContext& preview, const ImageRegion& region, FrameSettings& prescan) {
+  PreviewImageStore& store = preview.store;
   std::vector<std::uint8_t> scratch(static_cast<std::size_t>(region.Width()) * region.Height() * 3);
   ChannelBalance balance;
   if (!ConvertForDisplay(store.display, region.FirstPixel(), region.Layout(), scratch.data(),
@@ -93,15 +94,15 @@ bool BalanceNegative(const ImageRegion& region, FrameSettings& prescan) {
   }
   std::copy_n(balance.factors, 3, prescan.channelBalance);
   prescan.autoChannelBalance = 1;
-  if (PreviewEnv().balanceMeasured) PreviewEnv().balanceMeasured(balance.factors);
-  return PrepareDisplayForPrescan(store.display);
+  if (preview.env.balanceMeasured) preview.env.balanceMeasured(balance.factors);
+  return PrepareDisplayForPrescan(preview, store.display);
 }
 
 }  // namespace
 
-bool RenderPreviewImage(const PackedDib& target, PreviewStages* stages) {
-  PreviewImageStore& store = PreviewStore();
-  PreviewEnvironment& env = PreviewEnv();
+bool RenderPreviewImage(PreviewContext& preview, const PackedDib& target, PreviewStages* stages) {
+  PreviewImageStore& store = preview.store;
+  PreviewEnvironment& env = preview.env;
   PreviewStages& chain = stages ? *stages : store.stages;
   if (env.prescanSettings == nullptr || env.options == nullptr) return false;
   const bool negative = env.options->Internal_Negative != 0;
@@ -110,27 +111,27 @@ bool RenderPreviewImage(const PackedDib& target, PreviewStages* stages) {
   if (autoBalance) env.prescanSettings->autoChannelBalance = 0;
   store.chainInputs.mode = env.colourPath.mode;
   store.chainInputs.currentFrame = env.currentFrame;
-  if (!PrepareDisplayForPrescan(store.display)) return false;
+  if (!PrepareDisplayForPrescan(preview, store.display)) return false;
   DibLock lock(target);
   PreviewStage* last = chain.Last();
   bool done = false;
   if (lock && last && lock.View().bitsPerPixel == 32) {
     const DibView& view = lock.View();
     ImageRegion region(0, 0, view.width, view.height, 3);
-    done = region.Allocate() && last->Update(env.noWorker) &&
-           last->Width() >= view.width && last->Height() >= view.height &&
-           last->FillRegion(region, region.Rect());
-    if (done && autoBalance) done = BalanceNegative(region, *env.prescanSettings);
-    done = done && ConvertRegion(region, view, negative);
-    done = done && (negative || RenderLineArtFrames(region, view));
+    done = region.Allocate() && last->Update(env.noWorker) && last->Width() >= view.width &&
+           last->Height() >= view.height && last->FillRegion(region, region.Rect());
+    if (done && autoBalance) done = BalanceNegative(preview, region, *env.prescanSettings);
+    done = done && ConvertRegion(preview, region, view, negative);
+    done = done && (negative || RenderLineArtFrames(preview, region, view));
   }
   store.display.Free();
   return done;
 }
 
-bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& display,
-                             const DibRect& rect, const DitheredTables& dithered) {
-  const PreviewEnvironment& env = PreviewEnv();
+bool CorrectPreviewFrameArea(const PreviewContext& preview, const FrameSettings& frame,
+                             const PackedDib& display, const DibRect& rect,
+                             const DitheredTables& dithered) {
+  const PreviewEnvironment& env = preview.env;
   if (env.source == nullptr || env.options == nullptr) return false;
   FrameAreaCorrection correction;
   correction.area = rect;
@@ -159,15 +160,17 @@ bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& displa
   return lock && CorrectFrameArea(lock.View(), frame, correction);
 }
 
-bool RebuildDisplayImage(const PackedDib& target) { return RenderPreviewImage(target); }
+bool RebuildDisplayImage(PreviewContext& preview, const PackedDib& target) {
+  return RenderPreviewImage(preview, target);
+}
 
-void RerenderPreview(bool outline, bool recomputeAll, bool repaint) {
+void RerenderPreview(PreviewContext& preview, bool outline, bool recomputeAll, bool repaint) {
   (void)outline;  // the frame outline is the frame code's, redrawn by its own hook
-  PreviewImageStore& store = PreviewStore();
-  PreviewEnvironment& env = PreviewEnv();
+  PreviewImageStore& store = preview.store;
+  PreviewEnvironment& env = preview.env;
   store.rendering = false;
   if (!store.preview16.empty() && store.displayImage && store.renderImage) {
-    if (RenderPreviewImage(store.renderImage)) {
+    if (RenderPreviewImage(preview, store.renderImage)) {
       store.rendering = true;
       CopyDibPixels(store.renderImage, store.displayImage);
       if (env.recomputeFrames && env.currentFrame) {
@@ -181,10 +184,10 @@ void RerenderPreview(bool outline, bool recomputeAll, bool repaint) {
   store.rendering = false;
 }
 
-bool PollPreviewFilterWorkers() {
-  PreviewImageStore& store = PreviewStore();
+bool PollPreviewFilterWorkers(PreviewContext& preview) {
+  PreviewImageStore& store = preview.store;
   if (store.rendering || !PollPreviewWorkers(store.stages)) return false;
-  RerenderPreview(true, true, true);
+  RerenderPreview(preview, true, true, true);
   return true;
 }
 
@@ -221,10 +224,10 @@ bool PaintOriented(HDC dc, const RECT& rect, const DibView& view, bool bottomUp,
 
 }  // namespace
 
-void PaintPreviewBackground(HDC dc, const RECT& rect) {
-  const PreviewEnvironment& env = PreviewEnv();
+void PaintPreviewBackground(const PreviewContext& preview, HDC dc, const RECT& rect) {
+  const PreviewEnvironment& env = preview.env;
   if (env.toolPaintsPreview && env.toolPaintsPreview(dc, rect)) return;
-  const PreviewImageStore& store = PreviewStore();
+  const PreviewImageStore& store = preview.store;
   DibLock lock(store.displayImage);
   if (lock) {
     const DibView& view = lock.View();

@@ -11,26 +11,28 @@
 namespace vq {
 
 // Renders into `target` (normally the render image) from the store's stages or `stages`.
-[[nodiscard]] bool RenderPreviewImage(const PackedDib& target, PreviewStages* stages = nullptr);
+[[nodiscard]] bool RenderPreviewImage(PreviewContext& preview, const PackedDib& target,
+                                      PreviewStages* stages = nullptr);
 
 // One frame's rectangle of a display image with that frame's own corrections and the
 // screen transform (the frame code's correction hook).
-[[nodiscard]] bool CorrectPreviewFrameArea(const FrameSettings& frame, const PackedDib& display,
+[[nodiscard]] bool CorrectPreviewFrameArea(const PreviewContext& preview,
+                                           const FrameSettings& frame, const PackedDib& display,
                                            const DibRect& rect, const DitheredTables& dithered);
 
 // The target rebuilt from the preview at its own size (for the navigator and the tools).
-[[nodiscard]] bool RebuildDisplayImage(const PackedDib& target);
+[[nodiscard]] bool RebuildDisplayImage(PreviewContext& preview, const PackedDib& target);
 
 // Renders the render image, copies it into the display image, lets the frame code redraw the
 // frames corrected (all frames with `recomputeAll`) and, with `repaint`, shows it again.
-void RerenderPreview(bool outline, bool recomputeAll, bool repaint);
+void RerenderPreview(PreviewContext& preview, bool outline, bool recomputeAll, bool repaint);
 
 // The main window's timer: a filter worker that finished hands its result over and the
 // preview is rendered again with it. True when that happened.
-bool PollPreviewFilterWorkers();
+bool PollPreviewFilterWorkers(PreviewContext& preview);
 
 // Draws the display image into `rect` of `dc` (scaled when the sizes differ); without one the
 // rectangle gets the lightened face colour.
-void PaintPreviewBackground(HDC dc, const RECT& rect);
+void PaintPreviewBackground(const PreviewContext& preview, HDC dc, const RECT& rect);
 
 }  // namespace vq

@@ -21,18 +21,19 @@ class ScopedFlag {
   bool saved_;
 };
 
-Status ShowFromCacheOrPrescan(std::int32_t width, std::int32_t height, bool useCache) {
-  PreviewEnvironment& env = PreviewEnv();
+Status ShowFromCacheOrPrescan(PreviewContext& preview, std::int32_t width, std::int32_t height,
+                              bool useCache) {
+  PreviewEnvironment& env = preview.env;
   bool cached = false;
   if (useCache) {
-    const ScopedFlag skip(&env.skipRendering, PreviewHasFilterPass());
-    cached = ResizePreviewImage(width, height);
+    const ScopedFlag skip(&env.skipRendering, PreviewHasFilterPass(preview));
+    cached = ResizePreviewImage(preview, width, height);
   }
   Status result;
   if (!cached) {
-    result = RunPrescan(width, height, false);
-  } else if (PreviewHasFilterPass()) {
-    RerenderPreview(true, true, true);
+    result = RunPrescan(preview, width, height, false);
+  } else if (PreviewHasFilterPass(preview)) {
+    RerenderPreview(preview, true, true, true);
   } else if (env.recomputeFrames && env.currentFrame) {
     env.recomputeFrames(*env.currentFrame, true);
   }
@@ -42,27 +43,28 @@ Status ShowFromCacheOrPrescan(std::int32_t width, std::int32_t height, bool useC
 
 }  // namespace
 
-bool ResizePreviewImage(std::int32_t width, std::int32_t height) {
+bool ResizePreviewImage(PreviewContext& preview, std::int32_t width, std::int32_t height) {
   std::int32_t cachedWidth = 0;
   std::int32_t cachedHeight = 0;
-  if (LoadPrescanCache(&cachedWidth, &cachedHeight) && cachedWidth == width &&
+  if (LoadPrescanCache(preview, &cachedWidth, &cachedHeight) && cachedWidth == width &&
       cachedHeight == height) {
     return true;
   }
-  if (LoadScaledPreviewFromCache(width, height)) return true;
+  if (LoadScaledPreviewFromCache(preview, width, height)) return true;
   // Without a zoom cache a zoomed preview is cropped from the high-resolution prescan.
-  PreviewEnvironment& env = PreviewEnv();
-  return env.zoomed && ZoomFromLargeCache(width, height, &env.zoomKind);
+  PreviewEnvironment& env = preview.env;
+  return env.zoomed && ZoomFromLargeCache(preview, width, height, &env.zoomKind);
 }
 
-Status RefreshPreview(std::int32_t width, std::int32_t height, bool rezoom) {
-  PreviewEnvironment& env = PreviewEnv();
+Status RefreshPreview(PreviewContext& preview, std::int32_t width, std::int32_t height,
+                      bool rezoom) {
+  PreviewEnvironment& env = preview.env;
   env.zoomKind = PreviewZoomKind::Unset;
   if (env.zoomed && !rezoom) {
     env.zoomed = false;
     // The measurements of small areas read the high-resolution prescan again.
-    LoadZoomImageFromLargeCache();
-    return ShowFromCacheOrPrescan(width, height, true);
+    LoadZoomImageFromLargeCache(preview);
+    return ShowFromCacheOrPrescan(preview, width, height, true);
   }
   env.zoomed = true;
   if (env.currentFrame != nullptr && env.source != nullptr && env.prescanSettings != nullptr) {
@@ -81,11 +83,11 @@ Status RefreshPreview(std::int32_t width, std::int32_t height, bool rezoom) {
     // A zoom cache that still covers the frame replaces this box with its own.
     env.zoomBox.box = box.box;
   }
-  return ShowFromCacheOrPrescan(width, height, !rezoom);
+  return ShowFromCacheOrPrescan(preview, width, height, !rezoom);
 }
 
-bool PreviewHasFilterPass() {
-  const PreviewEnvironment& env = PreviewEnv();
+bool PreviewHasFilterPass(const PreviewContext& preview) {
+  const PreviewEnvironment& env = preview.env;
   return env.currentFrame != nullptr && (env.currentFrame->rawFilterFirstStage != 0 ||
                                          env.currentFrame->rawFilterSecondStage != 0);
 }

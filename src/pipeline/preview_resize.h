@@ -7,15 +7,19 @@
 
 namespace vq {
 
+struct PreviewContext;
+
 // The cache at its own size when that is the target, else scaled to the target. False when
 // no usable cache exists (the caller then prescans).
-[[nodiscard]] bool ResizePreviewImage(std::int32_t width, std::int32_t height);
+[[nodiscard]] bool ResizePreviewImage(PreviewContext& preview, std::int32_t width,
+                                      std::int32_t height);
 
 // Leaves the zoom or zooms into the current frame, from the caches or by a prescan; the
 // prescan's result (see RunPrescan), or Ok when the cache served.
-[[nodiscard]] Status RefreshPreview(std::int32_t width, std::int32_t height, bool rezoom);
+[[nodiscard]] Status RefreshPreview(PreviewContext& preview, std::int32_t width,
+                                    std::int32_t height, bool rezoom);
 
 // The current frame has a camera-raw filter strength, so the preview goes through the stages.
-[[nodiscard]] bool PreviewHasFilterPass();
+[[nodiscard]] bool PreviewHasFilterPass(const PreviewContext& preview);
 
 }  // namespace vq

@@ -22,8 +22,8 @@ enum class StageKind { Source, RawColour, Filter };
 
 // How a filter worker ended.
 enum class WorkerExit : std::int32_t {
-  Finished = 0,       // the pass ran to the end: its result may be taken
-  NotFinished = -3,   // nothing to do, or stopped
+  Finished = 0,      // the pass ran to the end: its result may be taken
+  NotFinished = -3,  // nothing to do, or stopped
   Failed = -2,
   MissingInput = -1,
 };

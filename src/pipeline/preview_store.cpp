@@ -7,18 +7,10 @@
 
 namespace vq {
 
-PreviewImageStore& PreviewStore() {
-  static PreviewImageStore store;
-  return store;
-}
+PreviewContext::~PreviewContext() { FreePreviewImages(*this); }
 
-PreviewEnvironment& PreviewEnv() {
-  static PreviewEnvironment environment;
-  return environment;
-}
-
-void FreePreviewImages() {
-  PreviewImageStore& store = PreviewStore();
+void FreePreviewImages(PreviewContext& preview) {
+  PreviewImageStore& store = preview.store;
   FreePreviewStages(store.stages);
   store.displayImage = PackedDib();
   store.renderImage = PackedDib();
@@ -29,10 +21,10 @@ void FreePreviewImages() {
   store.height = 0;
 }
 
-bool AllocatePreviewImages(std::int32_t height, std::int32_t width) {
-  FreePreviewImages();
-  PreviewImageStore& store = PreviewStore();
-  const PreviewEnvironment& env = PreviewEnv();
+bool AllocatePreviewImages(PreviewContext& preview, std::int32_t height, std::int32_t width) {
+  FreePreviewImages(preview);
+  PreviewImageStore& store = preview.store;
+  const PreviewEnvironment& env = preview.env;
   if (height <= 0 || width <= 0) return false;
   store.displayImage = CreateDib(height, width, 32, true);
   store.renderImage = CreateDib(height, width, 32, true);
@@ -51,7 +43,7 @@ bool AllocatePreviewImages(std::int32_t height, std::int32_t width) {
   made = made && CreatePreviewStages(store.stages, store.preview16.data(), height, width, raw,
                                      &store.chainInputs);
   if (!made) {
-    FreePreviewImages();
+    FreePreviewImages(preview);
     return false;
   }
   store.width = width;
@@ -61,8 +53,9 @@ bool AllocatePreviewImages(std::int32_t height, std::int32_t width) {
   return true;
 }
 
-bool StorePreviewLine(const std::uint16_t* lines, std::int32_t row, std::int32_t count, bool grey) {
-  PreviewImageStore& store = PreviewStore();
+bool StorePreviewLine(PreviewContext& preview, const std::uint16_t* lines, std::int32_t row,
+                      std::int32_t count, bool grey) {
+  PreviewImageStore& store = preview.store;
   if (lines == nullptr || row < 0 || count < 0 || row + count > store.height) return false;
   const std::size_t w = static_cast<std::size_t>(store.width);
   for (std::int32_t i = 0; i < count; ++i) {
@@ -96,12 +89,12 @@ bool SessionRawDevelopment(RawCurves* curves, RawColourParams* params) {
 
 }  // namespace
 
-bool PrepareDisplayForPrescan(DisplayTransformState& state) {
-  const PreviewEnvironment& env = PreviewEnv();
+bool PrepareDisplayForPrescan(const PreviewContext& preview, DisplayTransformState& state) {
+  const PreviewEnvironment& env = preview.env;
   if (env.options == nullptr || env.prescanSettings == nullptr || env.source == nullptr)
     return false;
-  const ProcessingRunContext run = ContextForSource(*env.source, *env.options,
-                                                    env.mode.transparency, true);
+  const ProcessingRunContext run =
+      ContextForSource(*env.source, *env.options, env.mode.transparency, true);
   DisplayTransformInputs inputs;
   inputs.tone = run.tone;
   // The preview is held at 16 bits for every source.
@@ -110,7 +103,7 @@ bool PrepareDisplayForPrescan(DisplayTransformState& state) {
   inputs.sourceGamma = run.sourceGamma > 0 ? run.sourceGamma : env.options->General_Gamma_48Bit;
   inputs.cameraRaw = env.source->IsCameraRaw();
   inputs.prescanMonochrome = env.options->Special_Prescan_Monochrome != 0;
-  inputs.colourFilter = env.options->Special_Colour_Filter;
+  inputs.colourFilter = ColourFilterOf(*env.options);
   if (env.displayTransform && !inputs.tone.internalNegative && !inputs.prescanMonochrome) {
     const DisplayTransformChoice choice = env.displayTransform();
     inputs.transform = choice.transform;
@@ -126,31 +119,31 @@ bool PrepareDisplayForPrescan(DisplayTransformState& state) {
   return PrepareDisplayTransform(state, *env.prescanSettings, inputs);
 }
 
-SIZE UnorientedPreviewSize() {
-  const PreviewEnvironment& env = PreviewEnv();
+SIZE UnorientedPreviewSize(const PreviewContext& preview) {
+  const PreviewEnvironment& env = preview.env;
   RECT client{};
   if (env.previewItem == nullptr || !GetClientRect(env.previewItem, &client)) return {0, 0};
   return env.orientation.SwapsAxes() ? SIZE{client.bottom, client.right}
                                      : SIZE{client.right, client.bottom};
 }
 
-std::filesystem::path CurrentPreviewCachePath(bool zoom) {
-  const PreviewEnvironment& env = PreviewEnv();
-  const auto name = zoom ? ZoomCacheFileName(env.device, env.mode)
-                         : PreviewCacheFileName(env.device, env.mode);
+std::filesystem::path CurrentPreviewCachePath(const PreviewContext& preview, bool zoom) {
+  const PreviewEnvironment& env = preview.env;
+  const auto name =
+      zoom ? ZoomCacheFileName(env.device, env.mode) : PreviewCacheFileName(env.device, env.mode);
   if (!name || env.previewsFolder.empty()) return {};
   return env.previewsFolder / *name;
 }
 
-std::filesystem::path CurrentLargeCachePath() {
-  const PreviewEnvironment& env = PreviewEnv();
+std::filesystem::path CurrentLargeCachePath(const PreviewContext& preview) {
+  const PreviewEnvironment& env = preview.env;
   const auto name = LargePreviewCacheFileName(env.device, env.mode);
   if (!name || env.previewsFolder.empty()) return {};
   return env.previewsFolder / *name;
 }
 
-void FreeZoomImage() {
-  PreviewImageStore& store = PreviewStore();
+void FreeZoomImage(PreviewContext& preview) {
+  PreviewImageStore& store = preview.store;
   store.zoomImage16 = {};
   store.zoomWidth = 0;
   store.zoomHeight = 0;

@@ -2,8 +2,9 @@
 // The preview image store and what the preview reads of the application: the 32-bit display
 // images, the 16-bit preview in planar rows with its stage chain, and the environment (the
 // source, the options, the prescan record, the current frame, the previews folder and the
-// hooks into the frame code and the main window). One store and one environment per process,
-// used on the user-interface thread.
+// hooks into the frame code and the main window). The run that shows the main window owns
+// them as one PreviewContext and hands it to every preview function; it is used on the
+// user-interface thread.
 #include <windows.h>
 
 #include <cstdint>
@@ -95,8 +96,6 @@ struct PreviewEnvironment {
   std::function<void(bool silent, bool cacheWritten)> prescanFinished;
   // A failure the user is to be told of: the message's string id.
   std::function<void(int messageId)> reportError;
-  // The host's display, when the host interface found one.
-  HostDisplayPixels hostDisplay = nullptr;
 };
 
 struct PreviewImageStore {
@@ -118,29 +117,41 @@ struct PreviewImageStore {
   PreviewChainInputs chainInputs;
 };
 
-[[nodiscard]] PreviewImageStore& PreviewStore();
-[[nodiscard]] PreviewEnvironment& PreviewEnv();
+// The preview of one run of the main window: its images and what it reads of the
+// application, released before the run returns.
+struct PreviewContext {
+  PreviewContext() = default;
+  ~PreviewContext();  // frees the images, the stages downstream first
+  PreviewContext(const PreviewContext&) = delete;
+  PreviewContext& operator=(const PreviewContext&) = delete;
+
+  PreviewImageStore store;
+  PreviewEnvironment env;
+};
 
 // Frees the store, then makes both display images (white) and the 16-bit preview (white)
 // with its stages. False, with the store empty, when anything cannot be made.
-[[nodiscard]] bool AllocatePreviewImages(std::int32_t height, std::int32_t width);
-void FreePreviewImages();
+[[nodiscard]] bool AllocatePreviewImages(PreviewContext& preview, std::int32_t height,
+                                         std::int32_t width);
+void FreePreviewImages(PreviewContext& preview);
 // Rows of 3 x width samples (planar), or of width grey samples copied into all three planes.
-[[nodiscard]] bool StorePreviewLine(const std::uint16_t* lines, std::int32_t row,
-                                    std::int32_t count, bool grey);
+[[nodiscard]] bool StorePreviewLine(PreviewContext& preview, const std::uint16_t* lines,
+                                    std::int32_t row, std::int32_t count, bool grey);
 
 // The preview control's client size in the image's own axes: exchanged when the preview
 // shows the image turned by a quarter; 0 x 0 without a control.
-[[nodiscard]] SIZE UnorientedPreviewSize();
+[[nodiscard]] SIZE UnorientedPreviewSize(const PreviewContext& preview);
 
 // The environment's display inputs for the prescan record.
-[[nodiscard]] bool PrepareDisplayForPrescan(DisplayTransformState& state);
+[[nodiscard]] bool PrepareDisplayForPrescan(const PreviewContext& preview,
+                                            DisplayTransformState& state);
 
 // The cache file of the current mode (the zoom cache while zoomed); empty when no name can
 // be made for the device.
-[[nodiscard]] std::filesystem::path CurrentPreviewCachePath(bool zoom);
+[[nodiscard]] std::filesystem::path CurrentPreviewCachePath(const PreviewContext& preview,
+                                                            bool zoom);
 // The large cache of the current mode; empty when no name can be made for the device.
-[[nodiscard]] std::filesystem::path CurrentLargeCachePath();
-void FreeZoomImage();
+[[nodiscard]] std::filesystem::path CurrentLargeCachePath(const PreviewContext& preview);
+void FreeZoomImage(PreviewContext& preview);
 
 }  // namespace vq

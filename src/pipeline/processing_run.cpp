@@ -15,22 +15,18 @@ namespace {
 
 constexpr std::int64_t kBandBytes = 1'000'000;
 
-enum class GreyPlane : std::uint8_t { Mixed = 0, Red = 1, Green = 2, Blue = 3 };
-
 // Grey frames are processed as colour and reduced afterwards when no single channel stands
 // for grey, when negatives are converted, or for a matched camera raw file outside a prescan.
 bool ForcesGrey(const FrameSettings& frame, const OptionsRecord& options,
                 const ProcessingRunContext& context) {
   return frame.bitsPerSample >= 8 && frame.colorMode == FrameColorMode::Grey &&
-         (options.Special_Colour_Filter == 0 || options.Internal_Negative != 0 ||
+         (ColourFilterOf(options) == ColourFilter::White || options.Internal_Negative != 0 ||
           (context.tone.matchedCameraRaw && !context.prescan));
 }
 
 bool ChainActivates(const FrameSettings& frame, bool colour, bool preview, InputColourMode mode) {
   if (colour) {
-    const auto m = static_cast<std::int16_t>(mode);
-    return m >= static_cast<std::int16_t>(InputColourMode::None) &&
-           m <= static_cast<std::int16_t>(InputColourMode::EmbeddedProfile);
+    return mode >= InputColourMode::None && mode <= InputColourMode::EmbeddedProfile;
   }
   return frame.bitsPerSample == 16 && frame.highDynamicRange == 0 && !preview;
 }
@@ -51,7 +47,7 @@ void SwapFirstPlanes8(std::span<std::uint8_t> lines, std::int32_t lineCount, std
 // Colour lines (8-bit in G, R, B; 16-bit in R, G, B) to one grey plane per line.
 template <typename T>
 void ReduceToGrey(const T* colour, T* grey, std::int32_t lineCount, std::int32_t width,
-                  GreyPlane plane, const GreyConversionSettings& conversion,
+                  ColourFilter plane, const GreyConversionSettings& conversion,
                   GreyMatrixServices* services) {
   constexpr bool kEightBit = sizeof(T) == 1;
   const auto w = static_cast<std::size_t>(width);
@@ -63,8 +59,8 @@ void ReduceToGrey(const T* colour, T* grey, std::int32_t lineCount, std::int32_t
     const T* g = in + greenPlane * w;
     const T* b = in + 2 * w;
     T* out = grey + static_cast<std::size_t>(line) * w;
-    if (plane != GreyPlane::Mixed && !conversion.on) {
-      const T* chosen = plane == GreyPlane::Red ? r : (plane == GreyPlane::Green ? g : b);
+    if (plane != ColourFilter::White && !conversion.on) {
+      const T* chosen = plane == ColourFilter::Red ? r : (plane == ColourFilter::Green ? g : b);
       std::copy(chosen, chosen + w, out);
       continue;
     }
@@ -147,7 +143,7 @@ Status ProcessingRun::CorrectLines(std::span<std::uint8_t> read, std::span<std::
     SwapFirstPlanes8(corrected.subspan(from * 3 * w, lines * 3 * w), count, outputWidth_);
   }
   if (forcedGrey_) {
-    const auto plane = static_cast<GreyPlane>(greyPlaneChoice_);
+    const ColourFilter plane = greyPlane_;
     if (outputBits_ == 16) {
       ReduceToGrey(Samples<const std::uint16_t>(corrected) + from * 3 * w,
                    Samples<std::uint16_t>(buffer) + from * w, count, outputWidth_, plane, grey_,
@@ -274,11 +270,12 @@ Status ProcessingRun::Prepare(const FrameSettings& frame, bool preview,
   outputBits_ = frame.bitsPerSample;
   outputPlanes_ = colourFrame && frame.bitsPerSample != 1 ? 3 : 1;
   runPlanes_ = colourRun ? 3 : 1;
-  greyPlaneChoice_ = options.Special_Colour_Filter <= 3 ? options.Special_Colour_Filter : 0;
+  greyPlane_ =
+      ReadsOnePlane(ColourFilterOf(options)) ? ColourFilterOf(options) : ColourFilter::White;
   grey_ = context.grey;
   greyServices_ = context.greyServices;
 
-  InputColourMode mode = static_cast<InputColourMode>(options.CMS_Input_to_Internal);
+  InputColourMode mode = InputModeOf(options);
   if (options.Internal_Negative != 0) {
     mode = InputColourMode::None;
   }
@@ -289,9 +286,9 @@ Status ProcessingRun::Prepare(const FrameSettings& frame, bool preview,
     reading.bitsPerSample = 16;  // the chain works on 16-bit source samples
   }
 
-  const LineReadingSettings settings =
-      LineReadingSettingsFor(reading, source.crop, preview, context.prescan,
-                             options.General_Interpolation != 0, colourRun ? 0 : greyPlaneChoice_);
+  const LineReadingSettings settings = LineReadingSettingsFor(
+      reading, source.crop, preview, context.prescan, options.General_Interpolation != 0,
+      colourRun ? ColourFilter::White : greyPlane_);
   if (const Status read = reading_.Prepare(settings, source.reader, workers_.get()); !read) {
     return Refuse(read);
   }
@@ -444,7 +441,7 @@ ProcessingRunContext ContextForSource(const SourceImageState& source, const Opti
   c.tone.workingGamma = working > 0.0 ? working : 2.2;
   c.tone.internalNegative = options.Internal_Negative != 0;
   c.tone.negativeNikon = options.Internal_Negative_Nikon != 0;
-  c.tone.inputMode = static_cast<InputColourMode>(options.CMS_Input_to_Internal);
+  c.tone.inputMode = InputModeOf(options);
   c.tone.previewRun = prescan;
   c.tone.matchedCameraRaw = source.IsCameraRaw() && source.RawProfileMatched();
   c.tone.sixteenBitPreview = source.DeviceInfo().sixteenBitPreview;

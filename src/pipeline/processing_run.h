@@ -127,8 +127,8 @@ class ProcessingRun {
   bool bandMade_ = false;  // a band of this run has been corrected
   Status failure_;         // why the last preparation or band failed
   bool forcedGrey_ = false;
-  bool eightBitSwap_ = false;         // 8-bit colour read without the chain: swap to G, R, B here
-  std::uint8_t greyPlaneChoice_ = 0;  // forced grey: 0 mixed, 1..3 the channel
+  bool eightBitSwap_ = false;  // 8-bit colour read without the chain: swap to G, R, B here
+  ColourFilter greyPlane_ = ColourFilter::White;  // forced grey: the plane, or White to mix
   GreyConversionSettings grey_;
   GreyMatrixServices* greyServices_ = nullptr;
   int exposureIndex_ = 0;

@@ -105,13 +105,13 @@ void CorrectColourSample(RgbSample8* rgb, const FrameSettings& record,
     const std::array<std::uint8_t, 256> t = Curve(frame, 0, tone);
     std::uint8_t v = 0;
     switch (settings.colourFilter) {
-      case 1:
+      case ColourFilter::Red:
         v = t[p[0]];
         break;
-      case 2:
+      case ColourFilter::Green:
         v = t[p[1]];
         break;
-      case 3:
+      case ColourFilter::Blue:
         v = t[p[2]];
         break;
       default:

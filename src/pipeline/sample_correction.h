@@ -65,7 +65,7 @@ struct SampleCorrectionSettings {
   ToneContext tone;                   // options and source state for the curves
   bool sourceAboveEightBits = false;  // input colour management happened on the source data
   bool colourCorrectionsOn = true;
-  std::uint8_t colourFilter = 0;  // grey frames: 0 mixed, 1..3 red, green, blue
+  ColourFilter colourFilter = ColourFilter::White;  // grey frames: one plane, or White to mix
   GreyConversionSettings grey;
   // Brightness offset tables: A brightens (working gamma above 1), B darkens.
   std::array<std::uint8_t, 256> brightenOffsets{};

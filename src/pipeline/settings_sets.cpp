@@ -354,7 +354,7 @@ bool ConvertOldFrameRecord(std::span<const std::uint8_t> old, const OptionsRecor
   f.deviceToolSwitch = old[kOldDeviceToolSwitchAt];
   f.channelCorrectionInUse = old[kOldChannelCorrectionInUseAt];
   f.usmMatrixSize = static_cast<UsmMatrixSize>(old[kOldUsmMatrixSizeAt]);
-  f.imageType = old[kOldImageTypeAt];
+  f.imageType = static_cast<ImageType>(old[kOldImageTypeAt]);
   f.usmLightContour = Load<std::int16_t>(old, kOldUsmLightContourAt);
   f.usmDarkContour = Load<std::int16_t>(old, kOldUsmDarkContourAt);
   f.deviceScaleX = Load<std::int16_t>(old, kOldDeviceScaleXAt);
@@ -365,7 +365,7 @@ bool ConvertOldFrameRecord(std::span<const std::uint8_t> old, const OptionsRecor
   f.pixelOffsetTop = Load<std::int16_t>(old, kOldPixelOffsetTopAt);
   f.version = kFrameSettingsVersion;
   if (options != nullptr) {
-    f.selectiveCorrectionKind = static_cast<SelectiveCorrection>(options->Internal_CM_Type_Used);
+    f.selectiveCorrectionKind = SelectiveCorrectionOf(*options);
     for (int s = 0; s < 12; ++s)
       for (int r = 0; r < 6; ++r)
         f.twelveSectorTable[s][r] = options->Internal_CM12Matrix[s * 6 + r];

@@ -5,25 +5,25 @@
 
 namespace vq {
 
-void DeleteAllEntryPreviewCaches(std::span<const std::string> entryNames, bool previews,
-                                 bool zooms) {
-  StoreDevice& device = PreviewEnv().device;
+void DeleteAllEntryPreviewCaches(PreviewContext& preview, std::span<const std::string> entryNames,
+                                 bool previews, bool zooms) {
+  StoreDevice& device = preview.env.device;
   const std::string current = device.deviceName;
   for (const std::string& name : entryNames) {
     device.deviceName = name;
-    DeletePreviewCacheFiles(previews, zooms);
+    DeletePreviewCacheFiles(preview, previews, zooms);
   }
   device.deviceName = current;
 }
 
-bool ToggleBrowserAndLeaveZoom(const BrowserToggle& windows) {
+bool ToggleBrowserAndLeaveZoom(PreviewContext& preview, const BrowserToggle& windows) {
   if (!windows.lightTableVisible || !windows.hideLightTable || !windows.showLightTable)
     return false;
   const bool done =
       windows.lightTableVisible() ? windows.hideLightTable() : windows.showLightTable();
-  PreviewEnvironment& env = PreviewEnv();
+  PreviewEnvironment& env = preview.env;
   if (done && env.zoomed) {
-    DeleteCurrentZoomFile();
+    DeleteCurrentZoomFile(preview);
     if (windows.showOverviewUnzoomed) windows.showOverviewUnzoomed();
     env.zoomed = false;
   }

@@ -7,11 +7,13 @@
 
 namespace vq {
 
+struct PreviewContext;
+
 // Deletes the preview caches (`previews`) and zoom caches (`zooms`) of every listed image
 // source, given by the device names their caches are named after; the current device's name
 // is back in use afterwards.
-void DeleteAllEntryPreviewCaches(std::span<const std::string> entryNames, bool previews,
-                                 bool zooms);
+void DeleteAllEntryPreviewCaches(PreviewContext& preview, std::span<const std::string> entryNames,
+                                 bool previews, bool zooms);
 
 // What the switch between the light table and the main window needs of the windows above.
 struct BrowserToggle {
@@ -26,6 +28,6 @@ struct BrowserToggle {
 // Hides the light table when it is visible, else shows it. When that worked and the preview
 // was zoomed, the zoom's files go and the whole picture is shown again. The result is the
 // light table's answer; without a light table nothing changes and the result is false.
-[[nodiscard]] bool ToggleBrowserAndLeaveZoom(const BrowserToggle& windows);
+[[nodiscard]] bool ToggleBrowserAndLeaveZoom(PreviewContext& preview, const BrowserToggle& windows);
 
 }  // namespace vq

@@ -87,7 +87,7 @@ void BuildGammaTable8(double gamma, std::span<std::uint8_t> table) {
 
 LineReadingSettings LineReadingSettingsFor(const FrameSettings& frame, const SourceCrop& crop,
                                            bool previewRun, bool prescan,
-                                           bool interpolationWeighted, int greySourceChoice) {
+                                           bool interpolationWeighted, ColourFilter greySource) {
   LineReadingSettings s;
   s.crop = crop;
   s.outputWidth = frame.outputWidth;
@@ -96,7 +96,7 @@ LineReadingSettings LineReadingSettingsFor(const FrameSettings& frame, const Sou
   s.colour = frame.colorMode == FrameColorMode::Color && s.bitsPerSample != 1;
   s.previewRun = previewRun;
   s.weighted = interpolationWeighted && !prescan;
-  s.greySourceChoice = greySourceChoice;
+  s.greySource = greySource;
   return s;
 }
 
@@ -136,8 +136,8 @@ Status SourceLineReading::Prepare(const LineReadingSettings& settings, SourceLin
   convertToGrey_ = false;
   greyChannel_ = 0;
   if (!settings.colour) {
-    if (settings.greySourceChoice >= 1 && settings.greySourceChoice <= 3) {
-      greyChannel_ = settings.greySourceChoice - 1;
+    if (ReadsOnePlane(settings.greySource)) {
+      greyChannel_ = static_cast<int>(settings.greySource) - static_cast<int>(ColourFilter::Red);
     } else if (format_ == SampleFormat::Bilevel) {
       greyChannel_ = 1;
     } else {

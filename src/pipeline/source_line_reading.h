@@ -80,15 +80,15 @@ struct LineReadingSettings {
   int bitsPerSample = 8;  // the frame's: 1, 8 or 16
   bool colour = false;    // RGB, else grey
   bool previewRun = false;
-  bool weighted = true;      // anti-aliased interpolation (off during a prescan)
-  int greySourceChoice = 0;  // 0 automatic, 1..3 the plane + 1
+  bool weighted = true;  // anti-aliased interpolation (off during a prescan)
+  ColourFilter greySource = ColourFilter::White;  // grey frames: one plane, or White to mix
 };
 
 // The frame's settings for the line reading; `interpolationWeighted` is the options' choice.
 [[nodiscard]] LineReadingSettings LineReadingSettingsFor(const FrameSettings& frame,
                                                          const SourceCrop& crop, bool previewRun,
                                                          bool prescan, bool interpolationWeighted,
-                                                         int greySourceChoice);
+                                                         ColourFilter greySource);
 
 enum class LineReadingState { MoreLines, Complete, Failed };
 

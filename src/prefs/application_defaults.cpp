@@ -227,15 +227,15 @@ bool SaveApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment
          saved;
 }
 
-std::int8_t ResetToFactoryOptions(ApplicationOptions& state, const OptionsEnvironment& env) {
+MonitorColourMode ResetToFactoryOptions(ApplicationOptions& state, const OptionsEnvironment& env) {
   std::int32_t id = 0;
   if (!env.store.IsNull() && GetIndRecordId(env.store, kDefaultOptionsRecordType, 1, &id))
     (void)DeleteRecord(env.store, kDefaultOptionsRecordType, id);
   (void)std::remove(DefaultOptionsDocumentPath(env).c_str());
-  const std::int8_t liveMonitor = state.options.CMS_Internal_to_Monitor;
+  const MonitorColourMode liveMonitor = MonitorModeOf(state.options);
   LoadApplicationDefaults(state, env);
-  const std::int8_t loadedMonitor = state.options.CMS_Internal_to_Monitor;
-  state.options.CMS_Internal_to_Monitor = liveMonitor;
+  const MonitorColourMode loadedMonitor = MonitorModeOf(state.options);
+  SetMonitorMode(state.options, liveMonitor);
   return loadedMonitor;
 }
 

@@ -117,7 +117,7 @@ bool SaveApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment
 // Deletes the stored default options (the first 'DFLT' record and the document "DFLT")
 // and loads the built-in defaults, so that the next start begins from them too. The live
 // monitor mode stays until the user commits; the loaded one is returned for that choice.
-std::int8_t ResetToFactoryOptions(ApplicationOptions& state, const OptionsEnvironment& env);
+MonitorColourMode ResetToFactoryOptions(ApplicationOptions& state, const OptionsEnvironment& env);
 
 // The path of the options document "DFLT" in the environment's folder.
 [[nodiscard]] std::string DefaultOptionsDocumentPath(const OptionsEnvironment& env);

@@ -122,7 +122,7 @@ bool OptionPresetNameTaken(ResourceFile store, const std::string& name) {
 }
 
 std::int32_t SaveOptionPreset(ResourceFile store, const std::string& name,
-                              const OptionsRecord& live, std::int8_t monitorMode,
+                              const OptionsRecord& live, MonitorColourMode monitorMode,
                               std::int32_t deviceKind) {
   if (store.IsNull() || name.empty()) return 0;
   const std::string stored = name.substr(0, kRecordNameCapacity);
@@ -133,7 +133,7 @@ std::int32_t SaveOptionPreset(ResourceFile store, const std::string& name,
   preset->version = kOptionPresetVersion;
   preset->deviceKind = static_cast<std::int16_t>(deviceKind & 0xFFFF);
   preset->options = live;
-  preset->options.CMS_Internal_to_Monitor = monitorMode;
+  SetMonitorMode(preset->options, monitorMode);
   std::memset(preset->options.processRunState, 0, sizeof preset->options.processRunState);
   const std::int32_t id =
       UniqueRecordIdFrom(store, kOptionPresetRecordType, kFirstOptionPresetId - 1);
@@ -143,14 +143,14 @@ std::int32_t SaveOptionPreset(ResourceFile store, const std::string& name,
 }
 
 bool LoadOptionPreset(ResourceFile store, std::int32_t id, OptionsRecord& live,
-                      std::int8_t& monitorMode) {
+                      MonitorColourMode& monitorMode) {
   auto preset = std::make_unique<OptionPresetRecord>();
   if (!ReadPreset(store, id, *preset)) return false;
   OptionsRecord& loaded = preset->options;
   LimitAllOptions(loaded);
   std::memcpy(loaded.processRunState, live.processRunState, sizeof loaded.processRunState);
-  monitorMode = loaded.CMS_Internal_to_Monitor;
-  loaded.CMS_Internal_to_Monitor = live.CMS_Internal_to_Monitor;
+  monitorMode = MonitorModeOf(loaded);
+  SetMonitorMode(loaded, MonitorModeOf(live));
   loaded.Internal_saveOptRsrcId = id;
   live = loaded;
   return true;

@@ -43,8 +43,8 @@ struct OptionPresetEntry {
 // `name` (at most 63 characters); an older preset of that name from the first id on is
 // replaced. The new id, or 0 when it could not be stored.
 [[nodiscard]] std::int32_t SaveOptionPreset(ResourceFile store, const std::string& name,
-                                            const OptionsRecord& live, std::int8_t monitorMode,
-                                            std::int32_t deviceKind);
+                                            const OptionsRecord& live,
+                                            MonitorColourMode monitorMode, std::int32_t deviceKind);
 // True when a preset of the name exists from the first id on.
 [[nodiscard]] bool OptionPresetNameTaken(ResourceFile store, const std::string& name);
 
@@ -53,7 +53,7 @@ struct OptionPresetEntry {
 // stays; the stored one goes to `monitorMode`. False when the preset cannot be read, and
 // `live` is unchanged.
 [[nodiscard]] bool LoadOptionPreset(ResourceFile store, std::int32_t id, OptionsRecord& live,
-                                    std::int8_t& monitorMode);
+                                    MonitorColourMode& monitorMode);
 
 // The name proposed for a new preset: `prefix` and the next free id.
 [[nodiscard]] std::string ProposedPresetName(ResourceFile store, const std::string& prefix);

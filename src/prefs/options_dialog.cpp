@@ -117,7 +117,7 @@ class OptionsFrame final : public OptionsPageHost {
       request.lowestId = kFirstOptionPresetId;
       RunDeleteRecordsDialog(window_, request);
     } else {
-      std::int8_t monitor = session_.PendingMonitorMode();
+      MonitorColourMode monitor = session_.PendingMonitorMode();
       if (LoadOptionPreset(Store(), data, Live(), monitor)) session_.SetPendingMonitorMode(monitor);
       RefreshPages();
     }
@@ -331,9 +331,8 @@ class OptionsFrame final : public OptionsPageHost {
   }
 
   bool ValidateBeforeApply() {
-    const ColourCheckInput input{&Live(),
-                                 static_cast<MonitorColourMode>(session_.PendingMonitorMode()),
-                                 context_.transparencyMode, context_.frameProfileSource};
+    const ColourCheckInput input{&Live(), session_.PendingMonitorMode(), context_.transparencyMode,
+                                 context_.frameProfileSource};
     const std::vector<int> missing = MissingColourProfiles(input);
     if (missing.empty()) return true;
     HWND cms = pages_[static_cast<int>(OptionsPageIndex::Cms)].Window();

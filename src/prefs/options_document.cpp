@@ -14,8 +14,10 @@ Status AddEntry(XmlElement& group, const OptionsRecord& record, const OptionDesc
   const bool duplicates = option.IsArray();
   const double v = ReadOptionEntry(record, option, entry);
   switch (option.form) {
-    case ValueForm::Byte: return group.AddByteChild(key, static_cast<std::uint8_t>(v), duplicates);
-    case ValueForm::Int8: return group.AddInt8Child(key, static_cast<std::int8_t>(v), duplicates);
+    case ValueForm::Byte:
+      return group.AddByteChild(key, static_cast<std::uint8_t>(v), duplicates);
+    case ValueForm::Int8:
+      return group.AddInt8Child(key, static_cast<std::int8_t>(v), duplicates);
     case ValueForm::Int16:
       return group.AddInt16Child(key, static_cast<std::int16_t>(v), duplicates);
     case ValueForm::UInt16:
@@ -24,10 +26,14 @@ Status AddEntry(XmlElement& group, const OptionsRecord& record, const OptionDesc
       return group.AddInt32Child(key, static_cast<std::int32_t>(v), duplicates);
     case ValueForm::UInt32:
       return group.AddUInt32Child(key, static_cast<std::uint32_t>(v), duplicates);
-    case ValueForm::Float: return group.AddFloatChild(key, static_cast<float>(v), duplicates);
-    case ValueForm::Double: return group.AddDoubleChild(key, v, duplicates);
-    case ValueForm::Text: return group.AddTextChild(key, OptionText(record, option), duplicates);
-    case ValueForm::None: break;
+    case ValueForm::Float:
+      return group.AddFloatChild(key, static_cast<float>(v), duplicates);
+    case ValueForm::Double:
+      return group.AddDoubleChild(key, v, duplicates);
+    case ValueForm::Text:
+      return group.AddTextChild(key, OptionText(record, option), duplicates);
+    case ValueForm::None:
+      break;
   }
   return Status::Ok();
 }
@@ -72,8 +78,11 @@ void ReadEntry(const XmlElement& element, OptionsRecord& record, const OptionDes
       value = v;
       break;
     }
-    case FieldType::F64: (void)element.GetDouble(&value); break;
-    case FieldType::Text: break;
+    case FieldType::F64:
+      (void)element.GetDouble(&value);
+      break;
+    case FieldType::Text:
+      break;
   }
   WriteOptionEntry(record, option, entry, value);
 }

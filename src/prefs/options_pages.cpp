@@ -331,6 +331,12 @@ bool IsGrey(HWND page, int item, int position) {
   return (ComboGetItemData(page, item, position - 1) & kComboItemGreyed) != 0;
 }
 
+// The monitor combo lists the modes in their order, from position 1.
+int MonitorComboPosition(MonitorColourMode mode) { return static_cast<int>(mode) + 1; }
+MonitorColourMode MonitorModeAt(int position) {
+  return static_cast<MonitorColourMode>(position - 1);
+}
+
 int PositionOf(const PageControl& c, double value) {
   const int count = static_cast<int>(c.strings.size());
   if (c.values.empty()) {
@@ -672,7 +678,8 @@ void OptionsPage::Refresh() {
         break;
       }
       case Kind::MonitorCombo:
-        ComboSetSelection(window_, c.item, host_.Session().PendingMonitorMode() + 1);
+        ComboSetSelection(window_, c.item,
+                          MonitorComboPosition(host_.Session().PendingMonitorMode()));
         break;
       case Kind::Field: {
         const double value = c.mirror != 0 ? c.mirror - Value(c) : Value(c);
@@ -893,7 +900,7 @@ void OptionsPage::OnComboChanged(const PageControl& c) {
   }
   host_.Session().SaveUndoCopy();
   if (c.kind == Kind::MonitorCombo) {
-    host_.Session().SetPendingMonitorMode(static_cast<std::int8_t>(position - 1));
+    host_.Session().SetPendingMonitorMode(MonitorModeAt(position));
   } else {
     Store(c, c.values.empty() ? position - 1 : c.values[position - 1]);
   }

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "ui/output_colour_mode.h"
+#include "ui/units.h"
 
 namespace vq {
 
@@ -461,11 +462,25 @@ constexpr void SetMonitorMode(OptionsRecord& o, MonitorColourMode mode) {
 constexpr void SetColourFilter(OptionsRecord& o, ColourFilter filter) {
   o.Special_Colour_Filter = static_cast<std::uint8_t>(filter);
 }
+// Resolutions (General_Measure_Units_I) and screen rulings (General_Measure_Units_A) are shown
+// per inch or per centimetre; a stored value other than these counts as per inch.
+[[nodiscard]] constexpr LengthUnit ResolutionUnitOf(const OptionsRecord& o) {
+  return o.General_Measure_Units_I == static_cast<std::int8_t>(LengthUnit::Centimetre)
+             ? LengthUnit::Centimetre
+             : LengthUnit::Inch;
+}
+[[nodiscard]] constexpr LengthUnit ScreenUnitOf(const OptionsRecord& o) {
+  return o.General_Measure_Units_A == static_cast<std::int8_t>(LengthUnit::Centimetre)
+             ? LengthUnit::Centimetre
+             : LengthUnit::Inch;
+}
+// Whether the filter stands for one plane (red, green or blue) rather than mixing all three.
+[[nodiscard]] constexpr bool ReadsOnePlane(ColourFilter filter) {
+  return filter >= ColourFilter::Red && filter <= ColourFilter::Blue;
+}
 // A monochrome prescan through a red, green or blue filter reads that one plane.
 [[nodiscard]] constexpr bool MonochromePrescan(const OptionsRecord& o) {
-  const ColourFilter filter = ColourFilterOf(o);
-  return o.Special_Prescan_Monochrome != 0 && filter >= ColourFilter::Red &&
-         filter <= ColourFilter::Blue;
+  return o.Special_Prescan_Monochrome != 0 && ReadsOnePlane(ColourFilterOf(o));
 }
 
 }  // namespace vq

@@ -24,28 +24,28 @@ void RestoreOptionValues(OptionsRecord& live, const OptionsRecord& from) {
 }
 
 OptionsSession::OptionsSession(OptionsRecord& live)
-    : live_(live), open_(live), applied_(live), pendingMonitor_(live.CMS_Internal_to_Monitor) {}
+    : live_(live), open_(live), applied_(live), pendingMonitor_(MonitorModeOf(live)) {}
 
 bool OptionsSession::ApplyEnabled() const {
-  return !(SameValues(live_, applied_) && pendingMonitor_ == applied_.CMS_Internal_to_Monitor);
+  return !(SameValues(live_, applied_) && pendingMonitor_ == MonitorModeOf(applied_));
 }
 
 bool OptionsSession::ResetEnabled() const {
-  return !(SameValues(live_, open_) && pendingMonitor_ == open_.CMS_Internal_to_Monitor);
+  return !(SameValues(live_, open_) && pendingMonitor_ == MonitorModeOf(open_));
 }
 
 void OptionsSession::Apply() {
-  live_.CMS_Internal_to_Monitor = pendingMonitor_;
+  SetMonitorMode(live_, pendingMonitor_);
   applied_ = live_;
 }
 
-void OptionsSession::Accept() { live_.CMS_Internal_to_Monitor = pendingMonitor_; }
+void OptionsSession::Accept() { SetMonitorMode(live_, pendingMonitor_); }
 
 bool OptionsSession::RestoreOpenCopy() {
   // Compared before the copy: afterwards the two are always equal.
   const bool reshade = live_.General_Preview_Light != open_.General_Preview_Light;
   RestoreOptionValues(live_, open_);
-  pendingMonitor_ = live_.CMS_Internal_to_Monitor;
+  pendingMonitor_ = MonitorModeOf(live_);
   return reshade;
 }
 
@@ -72,7 +72,7 @@ bool OptionsSession::Reset() {
 
 void OptionsSession::Undo() {
   SwapUndoCopy();
-  pendingMonitor_ = live_.CMS_Internal_to_Monitor;
+  pendingMonitor_ = MonitorModeOf(live_);
 }
 
 void PendingCorrection::Note(bool corrected, std::int16_t itemId, std::int32_t pageIndex,
@@ -128,8 +128,10 @@ std::vector<int> MissingColourProfiles(const ColourCheckInput& in) {
   };
   switch (InputModeOf(o)) {
     case InputColourMode::InputProfile:
-      if (in.transparencyMode) need(o.CMS_Profile_Scan_T, ScannerTransparency);
-      else need(o.CMS_Profile_Scan_R, ScannerReflective);
+      if (in.transparencyMode)
+        need(o.CMS_Profile_Scan_T, ScannerTransparency);
+      else
+        need(o.CMS_Profile_Scan_R, ScannerReflective);
       break;
     case InputColourMode::Calibration:
       need(o.CMS_Individual_Profile, Calibration);
@@ -137,7 +139,8 @@ std::vector<int> MissingColourProfiles(const ColourCheckInput& in) {
     case InputColourMode::EmbeddedProfile:
       need(o.CMS_Profile_Internal, Internal);
       break;
-    default: break;
+    default:
+      break;
   }
   if (in.monitorMode == MonitorColourMode::MonitorProfile && in.frameProfileSource != 1)
     need(o.CMS_Profile_Internal, Internal);

@@ -24,8 +24,8 @@ class OptionsSession {
   [[nodiscard]] OptionsRecord& Live() { return live_; }
   [[nodiscard]] const OptionsRecord& OpenCopy() const { return open_; }
   [[nodiscard]] const OptionsRecord& ApplyCopy() const { return applied_; }
-  [[nodiscard]] std::int8_t PendingMonitorMode() const { return pendingMonitor_; }
-  void SetPendingMonitorMode(std::int8_t mode) { pendingMonitor_ = mode; }
+  [[nodiscard]] MonitorColourMode PendingMonitorMode() const { return pendingMonitor_; }
+  void SetPendingMonitorMode(MonitorColourMode mode) { pendingMonitor_ = mode; }
 
   [[nodiscard]] bool ApplyEnabled() const;
   [[nodiscard]] bool ResetEnabled() const;
@@ -54,7 +54,7 @@ class OptionsSession {
   OptionsRecord& live_;
   OptionsRecord open_;
   OptionsRecord applied_;
-  std::int8_t pendingMonitor_;
+  MonitorColourMode pendingMonitor_;
   OptionsRecord undo_;
   bool undoHeld_ = false;
 };

@@ -117,8 +117,8 @@ std::optional<CameraWhite> CameraWhiteFor(const RawColourInfo& colour, Chromatic
     n /= largest;
   }
   const RawMatrix3* forward = forwardOverride != nullptr ? forwardOverride
-                              : m->forwardMatrix        ? &*m->forwardMatrix
-                                                        : nullptr;
+                              : m->forwardMatrix         ? &*m->forwardMatrix
+                                                         : nullptr;
   if (forward != nullptr) {
     // Forward matrices map white-balanced reference camera values, white = (1, 1, 1).
     RawMatrix3 cameraToReference{};
@@ -130,8 +130,8 @@ std::optional<CameraWhite> CameraWhiteFor(const RawColourInfo& colour, Chromatic
     if (!IsPositiveNeutral(referenceNeutral)) {
       return std::nullopt;
     }
-    const RawMatrix3 balance = Diagonal({1.0 / referenceNeutral[0], 1.0 / referenceNeutral[1],
-                                         1.0 / referenceNeutral[2]});
+    const RawMatrix3 balance =
+        Diagonal({1.0 / referenceNeutral[0], 1.0 / referenceNeutral[1], 1.0 / referenceNeutral[2]});
     RawMatrix3 step{};
     Multiply3x3(balance, cameraToReference, step);
     Multiply3x3(*forward, step, result.cameraToXyz);

@@ -16,8 +16,8 @@ namespace vq {
 [[nodiscard]] bool HasCameraMatrices(const RawColourInfo& colour);
 
 struct CameraWhite {
-  RawVector3 neutral;       // camera values of the white, the largest 1
-  RawMatrix3 cameraToXyz;   // camera values to XYZ (D50); neutral maps to the D50 white
+  RawVector3 neutral;      // camera values of the white, the largest 1
+  RawMatrix3 cameraToXyz;  // camera values to XYZ (D50); neutral maps to the D50 white
 };
 
 // The mapping for a scene white; none without a usable colour matrix. A forward matrix

@@ -62,7 +62,9 @@ std::optional<ChartProfile> ParseCameraProfile(const std::string& text) {
 std::string FormatCameraProfile(const ChartProfile& profile) {
   std::ostringstream out;
   out.precision(17);
-  out << kHeader << '\n' << kMakeKey << profile.make << '\n' << kModelKey << profile.model << '\n'
+  out << kHeader << '\n'
+      << kMakeKey << profile.make << '\n'
+      << kModelKey << profile.model << '\n'
       << kForwardKey;
   for (std::size_t i = 0; i < profile.forwardMatrix.size(); ++i) {
     out << (i == 0 ? "" : " ") << profile.forwardMatrix[i];

@@ -5,8 +5,8 @@
 namespace vq {
 namespace {
 
-constexpr RawMatrix3 kBradford{0.8951, 0.2664, -0.1614, -0.7502, 1.7135, 0.0367,
-                                 0.0389, -0.0685, 1.0296};
+constexpr RawMatrix3 kBradford{0.8951, 0.2664, -0.1614, -0.7502, 1.7135,
+                               0.0367, 0.0389, -0.0685, 1.0296};
 
 }  // namespace
 
@@ -25,8 +25,8 @@ RawMatrix3 BradfordAdaptation(Chromaticity from, Chromaticity to) {
   std::array<double, 3> coneTo{};
   Multiply3x3Vector(kBradford, XyzOfChromaticity(from), coneFrom);
   Multiply3x3Vector(kBradford, XyzOfChromaticity(to), coneTo);
-  const RawMatrix3 scale{coneTo[0] / coneFrom[0], 0, 0, 0, coneTo[1] / coneFrom[1], 0,
-                           0, 0, coneTo[2] / coneFrom[2]};
+  const RawMatrix3 scale{coneTo[0] / coneFrom[0], 0, 0, 0, coneTo[1] / coneFrom[1], 0, 0, 0,
+                         coneTo[2] / coneFrom[2]};
   RawMatrix3 inverse{};
   // The Bradford matrix is invertible; its inverse cannot fail.
   (void)Invert3x3(kBradford, inverse);

@@ -11,7 +11,6 @@ struct Chromaticity {
   double y;
 };
 
-
 inline constexpr Chromaticity kD50White{0.34567, 0.35850};
 inline constexpr Chromaticity kD65White{0.31271, 0.32902};
 inline constexpr RawMatrix3 kIdentityMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1};

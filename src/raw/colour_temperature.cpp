@@ -75,8 +75,8 @@ void Between(std::size_t i, double f, Uv* point, Uv* direction) {
 }  // namespace
 
 Chromaticity ChromaticityOfTemperature(double kelvin, double tint) {
-  const double t = std::clamp(std::isfinite(kelvin) ? kelvin : 5000.0, kLowestTemperature,
-                              kHighestTemperature);
+  const double t =
+      std::clamp(std::isfinite(kelvin) ? kelvin : 5000.0, kLowestTemperature, kHighestTemperature);
   const double mired = std::clamp(1.0e6 / t, kLines[0].mired, kLines[kLineCount - 1].mired);
   std::size_t i = 0;
   while (i + 2 < kLineCount && mired > kLines[i + 1].mired) {
@@ -123,25 +123,43 @@ double TemperatureOfIlluminant(RawIlluminant source) {
   switch (source) {
     case RawIlluminant::Daylight:
     case RawIlluminant::Flash:
-    case RawIlluminant::FineWeather: return 5500.0;
+    case RawIlluminant::FineWeather:
+      return 5500.0;
     case RawIlluminant::Fluorescent:
-    case RawIlluminant::CoolWhiteFluorescent: return 4150.0;
-    case RawIlluminant::Tungsten: return 2850.0;
-    case RawIlluminant::CloudyWeather: return 6500.0;
-    case RawIlluminant::Shade: return 7500.0;
-    case RawIlluminant::DaylightFluorescent: return 6430.0;
-    case RawIlluminant::DayWhiteFluorescent: return 5000.0;
-    case RawIlluminant::WhiteFluorescent: return 3450.0;
-    case RawIlluminant::WarmWhiteFluorescent: return 2940.0;
-    case RawIlluminant::StandardA: return 2856.0;
-    case RawIlluminant::StandardB: return 4874.0;
-    case RawIlluminant::StandardC: return 6774.0;
-    case RawIlluminant::D55: return 5503.0;
-    case RawIlluminant::D65: return 6504.0;
-    case RawIlluminant::D75: return 7504.0;
-    case RawIlluminant::D50: return 5003.0;
-    case RawIlluminant::IsoStudioTungsten: return 3200.0;
-    default: return 0.0;
+    case RawIlluminant::CoolWhiteFluorescent:
+      return 4150.0;
+    case RawIlluminant::Tungsten:
+      return 2850.0;
+    case RawIlluminant::CloudyWeather:
+      return 6500.0;
+    case RawIlluminant::Shade:
+      return 7500.0;
+    case RawIlluminant::DaylightFluorescent:
+      return 6430.0;
+    case RawIlluminant::DayWhiteFluorescent:
+      return 5000.0;
+    case RawIlluminant::WhiteFluorescent:
+      return 3450.0;
+    case RawIlluminant::WarmWhiteFluorescent:
+      return 2940.0;
+    case RawIlluminant::StandardA:
+      return 2856.0;
+    case RawIlluminant::StandardB:
+      return 4874.0;
+    case RawIlluminant::StandardC:
+      return 6774.0;
+    case RawIlluminant::D55:
+      return 5503.0;
+    case RawIlluminant::D65:
+      return 6504.0;
+    case RawIlluminant::D75:
+      return 7504.0;
+    case RawIlluminant::D50:
+      return 5003.0;
+    case RawIlluminant::IsoStudioTungsten:
+      return 3200.0;
+    default:
+      return 0.0;
   }
 }
 

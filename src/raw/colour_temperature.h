@@ -7,7 +7,7 @@
 
 namespace vq {
 
-inline constexpr double kLowestTemperature = 1667.0;   // the table ends at 600 mired
+inline constexpr double kLowestTemperature = 1667.0;  // the table ends at 600 mired
 inline constexpr double kHighestTemperature = 50000.0;
 
 // The white of a temperature (clamped to the table) and tint.

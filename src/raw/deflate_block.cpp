@@ -52,7 +52,7 @@ bool InflateBlock(std::span<const std::uint8_t> input, std::uint64_t minBytes,
     consumed += inBefore - z.avail_in;
     produced += outBefore - z.avail_out;
     if (status == Z_STREAM_END) break;
-    if (status != Z_OK && status != Z_BUF_ERROR) return false;  // damaged data, or no memory
+    if (status != Z_OK && status != Z_BUF_ERROR) return false;      // damaged data, or no memory
     if (z.avail_in == inBefore && z.avail_out == outBefore) break;  // the data ended early
   }
   if (produced < minBytes) return false;

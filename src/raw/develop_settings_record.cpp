@@ -67,8 +67,8 @@ std::optional<PictureFrameValues> FindDevelopSettingsRecord(ResourceFile run,
   }
   RawDevelopSettings settings = ClampRawDevelopSettings(record->settings);
   const RawDevelopState state = GetRawDevelopState();
-  const bool sameCamera = TextOf(record->make) == TextOf(state.make) &&
-                          TextOf(record->model) == TextOf(state.model);
+  const bool sameCamera =
+      TextOf(record->make) == TextOf(state.make) && TextOf(record->model) == TextOf(state.model);
   if (settings.whiteBalanceMode == WhiteBalanceMode::Picked && !sameCamera) {
     settings.whiteBalanceMode = WhiteBalanceMode::AsShot;
   }

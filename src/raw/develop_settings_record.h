@@ -26,7 +26,7 @@ struct DevelopSettingsRecord {
   std::int8_t saturation;
   std::int8_t colourNoise;
   std::uint8_t reserved2[2];
-  char make[48];   // zero-terminated
+  char make[48];  // zero-terminated
   char model[48];
 };
 static_assert(sizeof(DevelopSettingsRecord) == 188);

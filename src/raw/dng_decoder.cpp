@@ -38,9 +38,12 @@ struct DngDirectories {
 
 DngError FindDirectories(ByteSource& source, DngDirectories& found) {
   switch (ReadTiffStructure(source, found.structure)) {
-    case TiffStructureError::None: break;
-    case TiffStructureError::NotTiff: return DngError::NotDng;
-    case TiffStructureError::Damaged: return DngError::Damaged;
+    case TiffStructureError::None:
+      break;
+    case TiffStructureError::NotTiff:
+      return DngError::NotDng;
+    case TiffStructureError::Damaged:
+      return DngError::Damaged;
   }
   found.main = &found.structure.directories.front();
   if (!found.main->Has(kDngVersion)) return DngError::NotDng;

@@ -15,7 +15,7 @@ namespace vq {
 
 // What the directories tell without reading the image data.
 struct DngDescription {
-  std::uint32_t width = 0;   // after the default crop and scale, before turning
+  std::uint32_t width = 0;  // after the default crop and scale, before turning
   std::uint32_t height = 0;
   std::uint32_t storedWidth = 0;
   std::uint32_t storedHeight = 0;

@@ -6,13 +6,17 @@ namespace vq {
 
 std::uint32_t PredictorDistance(DngPredictor predictor) {
   switch (predictor) {
-    case DngPredictor::None: return 0;
+    case DngPredictor::None:
+      return 0;
     case DngPredictor::Horizontal:
-    case DngPredictor::FloatingPoint: return 1;
+    case DngPredictor::FloatingPoint:
+      return 1;
     case DngPredictor::HorizontalX2:
-    case DngPredictor::FloatingPointX2: return 2;
+    case DngPredictor::FloatingPointX2:
+      return 2;
     case DngPredictor::HorizontalX4:
-    case DngPredictor::FloatingPointX4: return 4;
+    case DngPredictor::FloatingPointX4:
+      return 4;
   }
   return 0;
 }

@@ -52,9 +52,13 @@ bool ReadDngPreview(ByteSource& source, const DngDescription::Preview& preview,
     return false;
   bool ok = false;
   switch (static_cast<PreviewCoding>(preview.compression)) {
-    case PreviewCoding::Uncompressed: ok = ReadUncompressed(source, preview, thumbnail); break;
+    case PreviewCoding::Uncompressed:
+      ok = ReadUncompressed(source, preview, thumbnail);
+      break;
     case PreviewCoding::OldJpeg:
-    case PreviewCoding::Jpeg: ok = ReadJpeg(source, preview, thumbnail); break;
+    case PreviewCoding::Jpeg:
+      ok = ReadJpeg(source, preview, thumbnail);
+      break;
   }
   if (!ok) {
     thumbnail = RawThumbnail{};

@@ -7,12 +7,12 @@ namespace vq {
 
 enum class DngError : std::uint8_t {
   None,
-  NotDng,       // not a TIFF file with a DNG version
-  NoRawImage,   // no full-resolution raw directory
-  Unsupported,  // a valid layout or coding this decoder does not read
+  NotDng,            // not a TIFF file with a DNG version
+  NoRawImage,        // no full-resolution raw directory
+  Unsupported,       // a valid layout or coding this decoder does not read
   UnsupportedDepth,  // integer samples of more than 16 bits, or floating point of another width
-  Damaged,      // truncated or inconsistent data
-  TooLarge,     // an image no buffer could sensibly hold
+  Damaged,           // truncated or inconsistent data
+  TooLarge,          // an image no buffer could sensibly hold
   Cancelled,
 };
 

@@ -73,7 +73,7 @@ class RangeFailure {
 struct DataUnit {
   std::uint32_t x = 0;
   std::uint32_t y = 0;
-  std::uint32_t width = 0;   // stored width (a tile's full width, even at the image edge)
+  std::uint32_t width = 0;  // stored width (a tile's full width, even at the image edge)
   std::uint32_t height =
       0;  // rows of the unit's size (a tile's full height, even at the image edge)
   std::uint32_t storedRows =
@@ -301,11 +301,14 @@ DngError ReadJpegUnit(SharedSource& source, const DataUnit& unit, const DngSampl
   const std::uint64_t unitSamples = std::uint64_t{rowSamples} * unit.height;
   LosslessJpegImage jpeg;
   switch (DecodeLosslessJpeg(bytes, unitSamples, jpeg)) {
-    case LosslessJpegError::None: break;
+    case LosslessJpegError::None:
+      break;
     case LosslessJpegError::NotLossless:
-    case LosslessJpegError::Unsupported: return DngError::Unsupported;
+    case LosslessJpegError::Unsupported:
+      return DngError::Unsupported;
     case LosslessJpegError::Damaged:
-    case LosslessJpegError::TooLarge: return DngError::Damaged;
+    case LosslessJpegError::TooLarge:
+      return DngError::Damaged;
   }
   // The stream's lines may pair up differently with the unit's rows (two components of half
   // the width, say); the samples run in the same order either way.
@@ -337,7 +340,8 @@ DngError ReadPredictor(const TiffDirectory& d, DngSampleLayout& layout) {
 DngError CheckCoding(DngSampleLayout& layout, std::uint32_t compression) {
   switch (static_cast<DngCompression>(compression)) {
     case DngCompression::None:
-    case DngCompression::Deflate: break;
+    case DngCompression::Deflate:
+      break;
     case DngCompression::Jpeg:
       if (layout.IsFloat()) return DngError::Unsupported;
       break;
@@ -345,7 +349,8 @@ DngError CheckCoding(DngSampleLayout& layout, std::uint32_t compression) {
       if (layout.IsFloat() || layout.bitsPerSample != kLossySampleBits)
         return DngError::Unsupported;
       break;
-    default: return DngError::Unsupported;
+    default:
+      return DngError::Unsupported;
   }
   layout.compression = static_cast<DngCompression>(compression);
   return DngError::None;
@@ -399,12 +404,18 @@ DngError ReadStoredSamples(ByteSource& source, bool bigEndian, const TiffDirecto
   const std::uint64_t fileBits = source.Size() * 8;
   bool fits = false;
   switch (layout.compression) {
-    case DngCompression::None: fits = count * layout.bitsPerSample <= fileBits; break;
-    case DngCompression::Jpeg: fits = count <= fileBits; break;  // at least one bit per sample
+    case DngCompression::None:
+      fits = count * layout.bitsPerSample <= fileBits;
+      break;
+    case DngCompression::Jpeg:
+      fits = count <= fileBits;
+      break;  // at least one bit per sample
     case DngCompression::Deflate:
       fits = count * layout.bitsPerSample <= fileBits * kMaxDeflateRatio;
       break;
-    case DngCompression::LossyJpeg: fits = count <= fileBits * kLossySamplesPerBit; break;
+    case DngCompression::LossyJpeg:
+      fits = count <= fileBits * kLossySamplesPerBit;
+      break;
   }
   if (!fits) return DngError::Damaged;
   // Strips and tiles do not overlap: together they fit in the file. Units that all point at

@@ -45,9 +45,12 @@ float FloatFromBytes(const std::uint8_t* bytes, std::uint32_t bits, bool bigEndi
     value = value << 8 | byte;
   }
   switch (bits) {
-    case kHalfBits: return Decode(value, 5, 10);
-    case kFloat24Bits: return Decode(value, 7, 16);
-    default: return std::bit_cast<float>(value);
+    case kHalfBits:
+      return Decode(value, 5, 10);
+    case kFloat24Bits:
+      return Decode(value, 7, 16);
+    default:
+      return std::bit_cast<float>(value);
   }
 }
 

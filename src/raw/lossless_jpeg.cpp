@@ -292,13 +292,20 @@ class Decoder {
     const std::int32_t b = here[-static_cast<std::ptrdiff_t>(stride)];
     const std::int32_t cc = here[-static_cast<std::ptrdiff_t>(stride + nc)];
     switch (predictor_) {
-      case 1: return a;
-      case 2: return b;
-      case 3: return cc;
-      case 4: return a + b - cc;
-      case 5: return a + ((b - cc) >> 1);
-      case 6: return b + ((a - cc) >> 1);
-      default: return (a + b) >> 1;
+      case 1:
+        return a;
+      case 2:
+        return b;
+      case 3:
+        return cc;
+      case 4:
+        return a + b - cc;
+      case 5:
+        return a + ((b - cc) >> 1);
+      case 6:
+        return b + ((a - cc) >> 1);
+      default:
+        return (a + b) >> 1;
     }
   }
 

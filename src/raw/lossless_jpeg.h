@@ -9,10 +9,10 @@
 namespace vq {
 
 struct LosslessJpegImage {
-  std::uint32_t width = 0;   // samples per line of each component
+  std::uint32_t width = 0;  // samples per line of each component
   std::uint32_t height = 0;
   int components = 0;
-  int precision = 0;         // bits per sample
+  int precision = 0;                   // bits per sample
   std::vector<std::uint16_t> samples;  // height x width x components, interleaved
 };
 

@@ -17,9 +17,7 @@ namespace {
 
 constexpr double kFullScale = 65535.0;
 
-std::string_view TextOf(const char (&field)[64]) {
-  return {field, strnlen(field, sizeof field)};
-}
+std::string_view TextOf(const char (&field)[64]) { return {field, strnlen(field, sizeof field)}; }
 
 RawMatrix3 Diagonal(const RawVector3& v) { return {v[0], 0, 0, 0, v[1], 0, 0, 0, v[2]}; }
 
@@ -115,8 +113,8 @@ void RawDevelopEngine::SetWhiteBalanceGains(double redOverGreen, double blueOver
 
 double RawDevelopEngine::ExposureFactor() const {
   const double baseline = std::isfinite(state_.baselineExposure) ? state_.baselineExposure : 0.0;
-  return std::exp2(settings_.exposure + (colour_.baselineExposure != 0.0 ? colour_.baselineExposure
-                                                                         : baseline));
+  return std::exp2(settings_.exposure +
+                   (colour_.baselineExposure != 0.0 ? colour_.baselineExposure : baseline));
 }
 
 std::optional<RawVector3> RawDevelopEngine::RecordedNeutral() const {
@@ -251,9 +249,9 @@ bool RawDevelopEngine::BuildCurveTables(std::span<std::uint16_t> red,
     const double gain = ExposureFactor() / derived_.neutral[static_cast<std::size_t>(c)];
     for (std::size_t i = 0; i < kRawCurveEntries; ++i) {
       const double linear = std::min(static_cast<double>(i) * gain / kFullScale, 1.0);
-      const double out = straight ? linear
-                                  : CameraCurveValue(linear, shape, settings_.brightness,
-                                                     settings_.contrast);
+      const double out =
+          straight ? linear
+                   : CameraCurveValue(linear, shape, settings_.brightness, settings_.contrast);
       tables[c][i] = static_cast<std::uint16_t>(std::lround(out * kFullScale));
     }
   }

@@ -22,9 +22,9 @@ inline constexpr std::size_t kRawCurveEntries = 65536;
 inline constexpr std::size_t kColourChartPatches = 24;
 
 struct RawColourData {
-  RawMatrix3 matrix;         // rows give working red, green and blue from the curve outputs
-  double clipLevel;          // fraction of full scale at which the curve outputs clip
-  bool noHighlightBlend;     // clipped highlights keep their colour
+  RawMatrix3 matrix;      // rows give working red, green and blue from the curve outputs
+  double clipLevel;       // fraction of full scale at which the curve outputs clip
+  bool noHighlightBlend;  // clipped highlights keep their colour
 };
 
 // A camera profile measured from a colour chart: the forward matrix for one camera.

@@ -16,10 +16,10 @@ enum class WhiteBalanceMode : std::uint8_t {
 // The tone curve of the development, applied to linear camera values before the colour
 // matrix. All zero is a straight line.
 struct RawCurveParameters {
-  float blackPoint;   // fraction of full scale that becomes black, 0..0.5
-  float whitePoint;   // fraction of full scale below 1 that becomes white, 0..0.5
-  float shadows;      // -50..50: lifts (+) or deepens (-) the shadows
-  float highlights;   // -50..50: brightens (+) or holds back (-) the highlights
+  float blackPoint;  // fraction of full scale that becomes black, 0..0.5
+  float whitePoint;  // fraction of full scale below 1 that becomes white, 0..0.5
+  float shadows;     // -50..50: lifts (+) or deepens (-) the shadows
+  float highlights;  // -50..50: brightens (+) or holds back (-) the highlights
 
   friend bool operator==(const RawCurveParameters&, const RawCurveParameters&) = default;
 };
@@ -28,16 +28,16 @@ static_assert(sizeof(RawCurveParameters) == 16);
 struct RawDevelopSettings {
   std::uint16_t version;
   WhiteBalanceMode whiteBalanceMode;
-  std::uint8_t presetIndex;        // with WhiteBalanceMode::Preset
-  float exposure;                  // in stops, -4..4
-  float temperature;               // kelvin, with WhiteBalanceMode::Temperature
-  float tint;                      // -150..150, green (-) to magenta (+)
-  float brightness;                // -50..50
-  float contrast;                  // -50..50
-  float saturation;                // -50..50
+  std::uint8_t presetIndex;  // with WhiteBalanceMode::Preset
+  float exposure;            // in stops, -4..4
+  float temperature;         // kelvin, with WhiteBalanceMode::Temperature
+  float tint;                // -150..150, green (-) to magenta (+)
+  float brightness;          // -50..50
+  float contrast;            // -50..50
+  float saturation;          // -50..50
   RawCurveParameters curve;
-  float pickedMultipliers[3];      // with WhiteBalanceMode::Picked: gains of R, G, B
-  std::uint8_t noHighlightBlend;   // 1: clipped highlights keep their colour
+  float pickedMultipliers[3];     // with WhiteBalanceMode::Picked: gains of R, G, B
+  std::uint8_t noHighlightBlend;  // 1: clipped highlights keep their colour
   std::uint8_t reserved[23];
 
   friend bool operator==(const RawDevelopSettings&, const RawDevelopSettings&) = default;

@@ -13,17 +13,17 @@ enum class RawDevelopKind : std::int32_t {
 
 struct RawDevelopState {
   RawDevelopKind kind;
-  char make[64];                 // zero-terminated camera make
-  char model[64];                // zero-terminated camera model
-  float asShotNeutral[3];        // camera values of a neutral under the shot's light
-  float baselineExposure;        // stops the camera asks to add
+  char make[64];           // zero-terminated camera make
+  char model[64];          // zero-terminated camera model
+  float asShotNeutral[3];  // camera values of a neutral under the shot's light
+  float baselineExposure;  // stops the camera asks to add
   std::int32_t width;
   std::int32_t height;
   std::uint8_t reserved1[72];
-  float redGain;                 // white-balance gains, relative to green
+  float redGain;  // white-balance gains, relative to green
   float blueGain;
   std::uint8_t reserved2[4];
-  double lowPoints[3];           // per-channel levels as fractions of full scale
+  double lowPoints[3];  // per-channel levels as fractions of full scale
   double highPoints[3];
   std::uint8_t reserved3[8];
 };

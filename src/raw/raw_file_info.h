@@ -13,11 +13,11 @@ namespace vq {
 inline constexpr std::size_t kRawCameraNameBytes = 64;
 
 struct RawFileInfo {
-  std::int32_t width = 0;   // of the decoded image, unrotated
+  std::int32_t width = 0;  // of the decoded image, unrotated
   std::int32_t height = 0;
-  char make[kRawCameraNameBytes] = {};   // zero-terminated, cut to fit
+  char make[kRawCameraNameBytes] = {};  // zero-terminated, cut to fit
   char model[kRawCameraNameBytes] = {};
-  std::int32_t orientation = 1;          // EXIF orientation of the stored rows
+  std::int32_t orientation = 1;                // EXIF orientation of the stored rows
   float whiteBalance[3] = {1.0f, 1.0f, 1.0f};  // as-shot multipliers of red, green and blue
 };
 static_assert(offsetof(RawFileInfo, width) == 0);

@@ -79,22 +79,22 @@ struct RawColourInfo {
   std::array<RawCalibration, 2> calibrations{};  // the first, and the second when present
   int calibrationCount = 0;
   RawVector3 analogBalance{1.0, 1.0, 1.0};
-  std::optional<RawVector3> asShotNeutral;                // camera-space values of neutral
-  std::optional<std::array<double, 2>> asShotWhiteXY;     // chromaticity of the scene white
-  double baselineExposure = 0.0;                          // in stops
+  std::optional<RawVector3> asShotNeutral;             // camera-space values of neutral
+  std::optional<std::array<double, 2>> asShotWhiteXY;  // chromaticity of the scene white
+  double baselineExposure = 0.0;                       // in stops
 };
 
 struct RawImage {
-  std::uint32_t width = 0;   // after the default crop
+  std::uint32_t width = 0;  // after the default crop
   std::uint32_t height = 0;
   SampleBuffer<std::uint16_t> rgb;  // width x height pixels of R, G, B, rows top first, unrotated
-  std::optional<CfaLayout> cfa;    // the mosaic the image was demosaiced from
-  std::uint32_t cfaOriginRow = 0;  // where the crop began in the mosaic: the pattern's phase
+  std::optional<CfaLayout> cfa;     // the mosaic the image was demosaiced from
+  std::uint32_t cfaOriginRow = 0;   // where the crop began in the mosaic: the pattern's phase
   std::uint32_t cfaOriginColumn = 0;
   RawOrientation orientation = RawOrientation::Normal;
   std::string make;
-  std::string model;          // the unique camera model when the file gives one
-  double blackLevel = 0.0;    // the file's levels (mean black), for information: already applied
+  std::string model;        // the unique camera model when the file gives one
+  double blackLevel = 0.0;  // the file's levels (mean black), for information: already applied
   double whiteLevel = 65535.0;
   RawColourInfo colour;
 

@@ -14,14 +14,22 @@ struct Position {
 Position StoredPosition(RawOrientation orientation, std::int64_t x, std::int64_t y, std::int64_t w,
                         std::int64_t h) {
   switch (orientation) {
-    case RawOrientation::Normal: return {x, y};
-    case RawOrientation::MirrorHorizontal: return {w - 1 - x, y};
-    case RawOrientation::Rotate180: return {w - 1 - x, h - 1 - y};
-    case RawOrientation::MirrorVertical: return {x, h - 1 - y};
-    case RawOrientation::Transpose: return {y, x};
-    case RawOrientation::Rotate90Clockwise: return {y, h - 1 - x};
-    case RawOrientation::Transverse: return {w - 1 - y, h - 1 - x};
-    case RawOrientation::Rotate90CounterClockwise: return {w - 1 - y, x};
+    case RawOrientation::Normal:
+      return {x, y};
+    case RawOrientation::MirrorHorizontal:
+      return {w - 1 - x, y};
+    case RawOrientation::Rotate180:
+      return {w - 1 - x, h - 1 - y};
+    case RawOrientation::MirrorVertical:
+      return {x, h - 1 - y};
+    case RawOrientation::Transpose:
+      return {y, x};
+    case RawOrientation::Rotate90Clockwise:
+      return {y, h - 1 - x};
+    case RawOrientation::Transverse:
+      return {w - 1 - y, h - 1 - x};
+    case RawOrientation::Rotate90CounterClockwise:
+      return {w - 1 - y, x};
   }
   return {x, y};
 }

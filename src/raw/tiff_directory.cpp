@@ -129,12 +129,16 @@ std::optional<std::uint32_t> TiffDirectory::Unsigned(std::uint16_t tag, std::uin
   switch (entry->type) {
     case TiffFieldType::Byte:
     case TiffFieldType::SByte:
-    case TiffFieldType::Undefined: return p[index];
+    case TiffFieldType::Undefined:
+      return p[index];
     case TiffFieldType::Short:
-    case TiffFieldType::SShort: return Read16(p + 2 * std::size_t{index});
+    case TiffFieldType::SShort:
+      return Read16(p + 2 * std::size_t{index});
     case TiffFieldType::Long:
-    case TiffFieldType::SLong: return Read32(p + 4 * std::size_t{index});
-    default: return std::nullopt;
+    case TiffFieldType::SLong:
+      return Read32(p + 4 * std::size_t{index});
+    default:
+      return std::nullopt;
   }
 }
 
@@ -160,7 +164,8 @@ std::optional<double> TiffDirectory::Real(std::uint16_t tag, std::uint32_t index
       const std::uint64_t lo = Read32(p + 8 * std::size_t{index} + (bigEndian_ ? 4 : 0));
       return std::bit_cast<double>(hi << 32 | lo);
     }
-    case TiffFieldType::SByte: return static_cast<double>(static_cast<std::int8_t>(p[index]));
+    case TiffFieldType::SByte:
+      return static_cast<double>(static_cast<std::int8_t>(p[index]));
     case TiffFieldType::SShort:
       return static_cast<double>(static_cast<std::int16_t>(Read16(p + 2 * std::size_t{index})));
     case TiffFieldType::SLong:

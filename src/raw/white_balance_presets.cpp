@@ -12,7 +12,7 @@ std::optional<WhiteBalancePreset> WhiteBalancePresets::At(std::size_t index) con
 WhiteBalancePresets StandardWhiteBalancePresets() {
   WhiteBalancePresets presets;
   presets.presets_ = {
-      {"Daylight", 5500.0, 0.0}, {"Cloudy", 6500.0, 0.0},     {"Shade", 7500.0, 0.0},
+      {"Daylight", 5500.0, 0.0}, {"Cloudy", 6500.0, 0.0},       {"Shade", 7500.0, 0.0},
       {"Tungsten", 2850.0, 0.0}, {"Fluorescent", 3800.0, 20.0}, {"Flash", 5500.0, 0.0},
   };
   return presets;

@@ -9,20 +9,6 @@ namespace {
 constexpr int kHighestShadowLevel = 234;
 constexpr int kMinLevelGap = 20;
 
-enum ImageType : int {
-  kStandard = 0,
-  kLandscape = 1,
-  kSkinTones = 2,
-  kGoldTones = 3,
-  kTechnic = 4,
-  kEvening = 5,
-  kSnow = 6,
-  kNight = 7,
-  kHsCast = 8,
-  kHighlightCast = 9,
-  kShadowCast = 10,
-};
-
 std::int64_t PixelCountForThreshold(std::int64_t total, int threshold) {
   if (threshold == 0) return 1;
   const std::int64_t count = total / (2000 / threshold);
@@ -132,16 +118,16 @@ void MeanColourLevels(const FrameHistograms& histograms, const AutoToneOptions& 
 
 }  // namespace
 
-CastPreservation BuiltInCastPreservation(int imageType, bool defaultCast) {
+CastPreservation BuiltInCastPreservation(ImageType imageType, bool defaultCast) {
   switch (imageType) {
-    case kGoldTones:
-    case kEvening:
+    case ImageType::GoldTones:
+    case ImageType::Evening:
       return {true, false, false};
-    case kHsCast:
+    case ImageType::HsCast:
       return {};
-    case kHighlightCast:
+    case ImageType::HighlightCast:
       return {false, false, true};
-    case kShadowCast:
+    case ImageType::ShadowCast:
       return {false, true, false};
     default:
       return {defaultCast, false, false};
@@ -183,37 +169,37 @@ AutoToneResult ComputeAutoTone(const FrameHistograms& histograms, const AutoTone
       t.shadows = shadows;
     };
     switch (o.imageType) {
-      case kStandard:
-      case kGoldTones:
-      case kEvening:
-      case kHsCast:
-      case kHighlightCast:
-      case kShadowCast:
+      case ImageType::Standard:
+      case ImageType::GoldTones:
+      case ImageType::Evening:
+      case ImageType::HsCast:
+      case ImageType::HighlightCast:
+      case ImageType::ShadowCast:
         set(0, 0);
         autoContrast = o.autoContrastOption;
         break;
-      case kLandscape:
+      case ImageType::Landscape:
         set(15, 0);
         break;
-      case kSkinTones:
+      case ImageType::SkinTones:
         set(-10, 0);
         break;
-      case kTechnic:
+      case ImageType::Technic:
         set(0, 20);
         autoContrast = o.autoContrastOption;
         break;
-      case kSnow:
+      case ImageType::Snow:
         set(0, 0);
         t.shadow = 0;
         autoContrast = o.autoContrastOption;
         break;
-      case kNight:
+      case ImageType::Night:
         set(0, 0);
         t.highlight = 255;
         autoContrast = o.autoContrastOption;
         break;
       default:
-        if (o.imageType >= kFirstImageTypePreset && o.preset.found) {
+        if (IsImageTypePreset(o.imageType) && o.preset.found) {
           t.contrastSet = o.preset.applyContrast;
           t.brightnessSet = o.preset.applyBrightness;
           t.highlightsSet = o.preset.applyHighlights;

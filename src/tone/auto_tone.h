@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tone/frame_histograms.h"
+#include "ui/image_type.h"
 
 namespace vq {
 
@@ -17,9 +18,6 @@ struct CastPreservation {
   bool shadowCast = false;
 };
 
-inline constexpr int kImageTypeUserDefined = 11;
-inline constexpr int kFirstImageTypePreset = 12;
-
 // The contrast, brightness, highlights and shadows of a user preset, each with its apply flag.
 struct ImageTypePresetValues {
   bool found = false;
@@ -28,10 +26,10 @@ struct ImageTypePresetValues {
   std::int16_t contrast = 0, brightness = 0, highlights = 0, shadows = 0;
 };
 
-// The cast flags of the built-in image types. "Highlight cast" (9) keeps the shadow cast and
-// "Shadow cast" (10) the highlight cast; both are what files and users know. `defaultCast` is
+// The cast flags of the built-in image types. "Highlight cast" keeps the shadow cast and
+// "Shadow cast" the highlight cast; both are what files and users know. `defaultCast` is
 // Shift held XOR the keep-cast option, for the types without flags of their own.
-[[nodiscard]] CastPreservation BuiltInCastPreservation(int imageType, bool defaultCast);
+[[nodiscard]] CastPreservation BuiltInCastPreservation(ImageType imageType, bool defaultCast);
 
 // Mean colour of the measured pixels with a level in [low, high]; the grey level when
 // `greyLevel`, else the average of the components (see MeanColourInLevelRange).
@@ -50,8 +48,8 @@ struct AutoToneOptions {
   std::int16_t shadowOffsetPercent = 0;
   float middleFactorLight = 0;
   float middleFactorShadow = 0;
-  int imageType = 0;
-  ImageTypePresetValues preset;     // image types from 12 on
+  ImageType imageType = ImageType::Standard;
+  ImageTypePresetValues preset;     // the user preset of a preset image type
   bool autoContrastOption = false;  // the option of the image's kind (film or reflective)
   bool filmConversion = false;      // the negative-film conversion is in effect
   bool limitGammaSlope = false;

@@ -13,6 +13,17 @@ template <class State>
   return reinterpret_cast<State*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
+// The state of `dialog` when it is a live dialog of `procedure`; null for no window, or for a
+// handle that now names some other window.
+template <class State>
+[[nodiscard]] State* DialogStateIfRunBy(HWND dialog, DLGPROC procedure) {
+  if (dialog == nullptr ||
+      GetWindowLongPtrA(dialog, DWLP_DLGPROC) != reinterpret_cast<LONG_PTR>(procedure)) {
+    return nullptr;
+  }
+  return reinterpret_cast<State*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
 template <class State>
 [[nodiscard]] LPARAM DialogStateParameter(State& state) {
   return reinterpret_cast<LPARAM>(&state);

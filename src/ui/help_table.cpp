@@ -8,8 +8,6 @@ namespace vq {
 namespace {
 
 // How the output is colour-managed when it goes to a printer or a CMYK table.
-constexpr std::int16_t kOutputToPrinter = 2;
-constexpr std::int16_t kOutputToCmykTable = 5;
 
 // The application's help table, installed once at start like the other services tables.
 std::vector<DialogHelp> g_dialogs;
@@ -44,7 +42,8 @@ std::int32_t SubstituteHelpItem(std::int32_t dialogId, std::int32_t item, const 
 bool WantsProfileLine(std::int32_t dialogId, const HelpContext& c) {
   const DialogHelp* help = HelpOf(dialogId);
   return help != nullptr && help->showsProfileLine &&
-         (c.outputModel == kOutputToPrinter || c.outputModel == kOutputToCmykTable);
+         (c.outputModel == OutputColourMode::ColourMatching ||
+          c.outputModel == OutputColourMode::TableCmyk);
 }
 
 const HelpRow* FindHelpRow(std::int32_t dialogId, std::int32_t item) {

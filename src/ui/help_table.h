@@ -7,6 +7,8 @@
 #include <span>
 #include <string>
 
+#include "ui/output_colour_mode.h"
+
 namespace vq {
 
 // How the help line shows a row's text.
@@ -49,7 +51,7 @@ struct HelpContext {
   bool printHelpCondition = false;
   bool lightTablePaneCondition = false;
   bool printLayoutHelpCondition = false;
-  std::int16_t outputModel = 0;    // how the output is colour-managed; 2 and 5 print
+  OutputColourMode outputModel = OutputColourMode::Rgb;  // the printing modes show the profile
   bool rgbModel = true;            // the output colour model is RGB (else CMYK)
   std::string profileDescription;  // of the output profile; empty when none
   std::string profileFileName;     // its name and extension; empty when none

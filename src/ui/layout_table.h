@@ -9,18 +9,18 @@
 namespace vq {
 
 struct LayoutRect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-    friend bool operator==(const LayoutRect&, const LayoutRect&) = default;
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  friend bool operator==(const LayoutRect&, const LayoutRect&) = default;
 };
 
 // One item of a table. An id of 0 or less marks an empty entry, skipped everywhere.
 struct LayoutEntry {
-    std::int32_t itemId = 0;
-    LayoutRect original;
-    LayoutRect current;
+  std::int32_t itemId = 0;
+  LayoutRect original;
+  LayoutRect current;
 };
 
 // A hidden entry's current rectangle lies this far to the right; applying the table parks
@@ -53,8 +53,8 @@ std::int16_t HideLayoutItemsAndCollapse(std::int32_t first, std::int32_t second,
                                         std::int16_t distance);
 
 struct LayoutSize {
-    std::int16_t width = 0;
-    std::int16_t height = 0;
+  std::int16_t width = 0;
+  std::int16_t height = 0;
 };
 // Margins plus the largest right and bottom edge of the visible entries whose ids are not
 // in `excluded`.
@@ -62,4 +62,4 @@ struct LayoutSize {
                                       std::int16_t marginY,
                                       std::span<const std::int32_t> excluded = {});
 
-} // namespace vq
+}  // namespace vq

@@ -20,7 +20,7 @@ bool DrawBitsOnBackgroundPath(const BitsOnBackground& drawing) {
 }
 
 bool DrawPreviewBandPath(const PackedDib& dib, std::int32_t firstRow, std::int32_t rowCount) {
-  return Path().drawPreviewBand != nullptr && Path().drawPreviewBand(dib, firstRow, rowCount);
+  return Path().drawPreviewBand && Path().drawPreviewBand(dib, firstRow, rowCount);
 }
 
 bool DrawBitmapViaHostPath(const PackedDib& dib, HDC dc, const RECT& target) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "ui/dib_layout.h"
 
@@ -26,9 +27,10 @@ struct BitsOnBackground {
 
 struct PreviewDisplayPath {
   bool (*drawBitsOnBackground)(const BitsOnBackground& drawing) = nullptr;
-  // Rows of a bitmap laid out like the preview, drawn into the main window's preview item.
-  bool (*drawPreviewBand)(const PackedDib& dib, std::int32_t firstRow,
-                          std::int32_t rowCount) = nullptr;
+  // Rows of a bitmap laid out like the preview, drawn into the main window's preview item;
+  // empty while no main window shows a preview.
+  std::function<bool(const PackedDib& dib, std::int32_t firstRow, std::int32_t rowCount)>
+      drawPreviewBand;
   // A picture drawn through the host's colour-managed display, when the host offers one.
   bool (*drawBitmapViaHost)(const PackedDib& dib, HDC dc, const RECT& target) = nullptr;
 };

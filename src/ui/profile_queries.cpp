@@ -22,10 +22,10 @@ bool IsOutputTableFile(const std::string& path) {
 
 }  // namespace
 
-bool OutputProfileIsRgb(std::int16_t outputModel, const std::string& printerProfile,
+bool OutputProfileIsRgb(OutputColourMode outputModel, const std::string& printerProfile,
                         const ProfileQueries& queries) {
   // Lab output is not ink: only the modes that separate into CMYK give false.
-  switch (static_cast<OutputColourMode>(outputModel)) {
+  switch (outputModel) {
     case OutputColourMode::Rgb:
     case OutputColourMode::Lab:
       return true;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "ui/output_colour_mode.h"
+
 namespace vq {
 
 struct ProfileQueries {
@@ -20,8 +22,10 @@ struct ProfileQueries {
 
 inline constexpr std::uint32_t kRgbColourSpace = 0x52474220;  // 'RGB '
 
-// Models 1 and 4 give RGB; model 2 only when the printer profile opens as an RGB profile.
-[[nodiscard]] bool OutputProfileIsRgb(std::int16_t outputModel, const std::string& printerProfile,
+// RGB and Lab output give RGB; colour matching only when the printer profile opens as an RGB
+// profile.
+[[nodiscard]] bool OutputProfileIsRgb(OutputColourMode outputModel,
+                                      const std::string& printerProfile,
                                       const ProfileQueries& queries);
 
 // An output table file (".ast") describes itself by its path and has no file name. A profile

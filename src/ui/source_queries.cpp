@@ -8,30 +8,30 @@ int DeviceResolutionIndex(double value, std::span<const double> resolutions) {
   return static_cast<int>(resolutions.size()) + 1;
 }
 
-ImageTypeFlags GetImageTypeFlags(std::int16_t imageType, bool noCastRemoval, bool shiftDown,
+ImageTypeFlags GetImageTypeFlags(ImageType imageType, bool noCastRemoval, bool shiftDown,
                                  const std::uint8_t* storedFlags) {
   ImageTypeFlags flags;
   flags.castRemoval = noCastRemoval != shiftDown;
   switch (imageType) {
-    case 3:
-    case 5:
+    case ImageType::GoldTones:
+    case ImageType::Evening:
       flags.castRemoval = true;
       break;
-    case 8:
+    case ImageType::HsCast:
       flags.castRemoval = false;
       break;
-    case 9:
+    case ImageType::HighlightCast:
       flags.castRemoval = false;
       flags.third = true;
       break;
-    case 10:
+    case ImageType::ShadowCast:
       flags.castRemoval = false;
       flags.second = true;
       break;
     default:
       break;
   }
-  if (imageType > kLastBuiltInImageType && storedFlags != nullptr) {
+  if (IsImageTypePreset(imageType) && storedFlags != nullptr) {
     flags.castRemoval = storedFlags[0] != 0;
     flags.second = storedFlags[1] != 0;
     flags.third = storedFlags[2] != 0;

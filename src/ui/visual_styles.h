@@ -32,16 +32,16 @@ void EnableDialogTexture(HWND dialog);
 // Activates the module's own manifest (common controls version 6) while it lives; windows
 // created meanwhile use the visual styles when the platform has them on.
 class VisualStyleScope {
-public:
-    VisualStyleScope();
-    ~VisualStyleScope();
-    VisualStyleScope(const VisualStyleScope&) = delete;
-    VisualStyleScope& operator=(const VisualStyleScope&) = delete;
-    [[nodiscard]] bool Active() const { return cookie_ != 0; }
+ public:
+  VisualStyleScope();
+  ~VisualStyleScope();
+  VisualStyleScope(const VisualStyleScope&) = delete;
+  VisualStyleScope& operator=(const VisualStyleScope&) = delete;
+  [[nodiscard]] bool Active() const { return cookie_ != 0; }
 
-private:
-    HANDLE context_ = INVALID_HANDLE_VALUE;
-    ULONG_PTR cookie_ = 0;
+ private:
+  HANDLE context_ = INVALID_HANDLE_VALUE;
+  ULONG_PTR cookie_ = 0;
 };
 
-} // namespace vq
+}  // namespace vq

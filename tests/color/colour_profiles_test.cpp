@@ -586,8 +586,8 @@ TEST_CASE("colour options become the state's profiles and the facts of a frame's
   std::strcpy(options->CMS_Profile_Kodachrome, "film.icc");
   std::strcpy(options->CMS_Profile_Internal, "work.icc");
   options->CMS_Rendering_Intent = kIntentRelative;
-  options->CMS_Input_to_Internal = 2;
-  options->CMS_Internal_to_Output = 1;
+  SetInputMode(*options, InputColourMode::InputProfile);
+  SetOutputMode(*options, OutputColourMode::Rgb);
   CHECK(ScannerProfileFor(*options, false) == "reflective.icc");
   CHECK(ScannerProfileFor(*options, true) == "transparency.icc");
   options->Internal_Kodachrome = 1;

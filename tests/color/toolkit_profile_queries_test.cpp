@@ -21,11 +21,12 @@ TEST_CASE("the toolkit's profile questions: RGB output and descriptions found by
   REQUIRE(WriteFileReplacing(grey, test::GreyProfileBytes(2.2)));
 
   const ProfileQueries queries = ColourEngineProfileQueries(true);
-  CHECK(OutputProfileIsRgb(1, "", queries));
-  CHECK(OutputProfileIsRgb(2, withText, queries));
-  CHECK_FALSE(OutputProfileIsRgb(2, grey, queries));
-  CHECK_FALSE(OutputProfileIsRgb(2, folder.File("missing.icc"), queries));
-  CHECK_FALSE(OutputProfileIsRgb(5, withText, queries));
+  CHECK(OutputProfileIsRgb(OutputColourMode::Rgb, "", queries));
+  CHECK(OutputProfileIsRgb(OutputColourMode::ColourMatching, withText, queries));
+  CHECK_FALSE(OutputProfileIsRgb(OutputColourMode::ColourMatching, grey, queries));
+  CHECK_FALSE(
+      OutputProfileIsRgb(OutputColourMode::ColourMatching, folder.File("missing.icc"), queries));
+  CHECK_FALSE(OutputProfileIsRgb(OutputColourMode::TableCmyk, withText, queries));
 
   std::string description, fileName;
   REQUIRE(DescribeProfile(withText, cmykFolder, queries, &description, &fileName));

@@ -57,24 +57,24 @@ struct Fixture {
 
 TEST_CASE("calibration input stays only with a calibration to go through") {
   Fixture f;
-  f.options.CMS_Input_to_Internal = 3;
+  SetInputMode(f.options, InputColourMode::Calibration);
   Put(f.options.CMS_Individual_Profile, "Scanner");
   ColourSetupResult r = SetUpColourFromOptions(f.options, f.context);
   CHECK(r.calibrationRead);
-  CHECK(f.options.CMS_Input_to_Internal == 3);
+  CHECK(InputModeOf(f.options) == InputColourMode::Calibration);
   CHECK(f.calibration.layer.anyNonZero);
 
   Put(f.options.CMS_Individual_Profile, "Gone");
   r = SetUpColourFromOptions(f.options, f.context);
   CHECK_FALSE(r.calibrationRead);
   CHECK(f.options.CMS_Individual_Profile[0] == '\0');
-  CHECK(f.options.CMS_Input_to_Internal == 1);
+  CHECK(InputModeOf(f.options) == InputColourMode::None);
   CHECK_FALSE(f.calibration.layer.anyNonZero);
 }
 
 TEST_CASE("outputs that cannot be loaded fall back to RGB") {
   Fixture f;
-  f.options.CMS_Internal_to_Output = 5;
+  SetOutputMode(f.options, OutputColourMode::TableCmyk);
   f.options.General_Colour_Model_RGBModel = 0;
   Put(f.options.CMS_Table_CMYK, "missing.ast");
   f.options.CMS_Separation_On = 1;
@@ -82,7 +82,7 @@ TEST_CASE("outputs that cannot be loaded fall back to RGB") {
   const ColourSetupResult r = SetUpColourFromOptions(f.options, f.context);
   CHECK_FALSE(r.outputTablesLoaded);
   CHECK_FALSE(r.separationsRead);
-  CHECK(f.options.CMS_Internal_to_Output == 1);
+  CHECK(OutputModeOf(f.options) == OutputColourMode::Rgb);
   CHECK(f.options.General_Colour_Model_RGBModel == 1);
   CHECK(f.options.CMS_Table_CMYK[0] == '\0');
   CHECK(f.options.CMS_Separation_On == 0);
@@ -93,7 +93,7 @@ TEST_CASE("the internal profile gives the working space and the colour state fol
   Fixture f;
   Put(f.options.CMS_Profile_Internal, f.srgb);
   Put(f.options.CMS_Profile_Scan_R, f.srgb);
-  f.options.CMS_Input_to_Internal = 2;
+  SetInputMode(f.options, InputColourMode::InputProfile);
   ColourSetupResult r = SetUpColourFromOptions(f.options, f.context);
   CHECK(r.workingSpaceFromProfile);
   CHECK(f.options.WorkingSpaceGamma > 2.0f);
@@ -119,8 +119,8 @@ TEST_CASE("the options load hands the corrected options to the colour set-up") {
   };
   OptionsRecord o{};
   o.CMS_Separation_On = 1;
-  o.CMS_Input_to_Internal = 1;
-  o.CMS_Internal_to_Output = 1;
+  SetInputMode(o, InputColourMode::None);
+  SetOutputMode(o, OutputColourMode::Rgb);
   CorrectLoadedOptions(o, env);
   CHECK(calls == 1);
 }

@@ -91,7 +91,10 @@ bool Contains(const std::vector<std::uint8_t>& bytes, std::string_view text) {
 TEST_CASE("each turn and flip moves the cells where it should and keeps the markers") {
   test::ScratchFolder folder;
   const auto original = QuadrantJpeg(folder, 32, 32);
-  struct Case { int code; Colour topLeft, topRight, bottomLeft, bottomRight; };
+  struct Case {
+    int code;
+    Colour topLeft, topRight, bottomLeft, bottomRight;
+  };
   const Case cases[] = {
       {1, kGreen, kRed, kWhite, kBlue},  // mirrored left to right
       {2, kBlue, kWhite, kRed, kGreen},  // mirrored top to bottom
@@ -125,7 +128,10 @@ TEST_CASE("each turn and flip moves the cells where it should and keeps the mark
 TEST_CASE("partial edge blocks are trimmed where they would have to move") {
   test::ScratchFolder folder;
   const auto original = QuadrantJpeg(folder, 37, 30);  // 16-pixel blocks: 5 and 14 pixels left over
-  struct Case { int code; std::uint32_t width, height; };
+  struct Case {
+    int code;
+    std::uint32_t width, height;
+  };
   for (const Case& c : {Case{1, 32, 30}, Case{2, 37, 16}, Case{5, 16, 37}, Case{7, 30, 32}}) {
     CAPTURE(c.code);
     std::vector<std::uint8_t> turned;

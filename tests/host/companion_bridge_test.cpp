@@ -178,8 +178,14 @@ TEST_CASE("version 2: the thread runs the library's loop and stops on request") 
 
 namespace {
 
+// The scan-control window's object without a window, for the requests' stand-in pages.
+struct StandInScanWindow {
+  ScanWindowSession session;
+  ScanControlWindow scan{session, nullptr};
+};
+
 // A General page stand-in with its positive/negative list, taking the posted commands.
-struct PosNegPage {
+struct PosNegPage : StandInScanWindow {
   HWND page = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr,
                               nullptr);
   HWND list = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 150, 100, page,
@@ -189,12 +195,9 @@ struct PosNegPage {
     for (int i = 0; i < entries; ++i)
       SendMessageA(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("entry"));
     SendMessageA(list, CB_SETCURSEL, 1, 0);  // the second entry
-    ScanWindowState().generalPage = page;
+    scan.generalPage = page;
   }
-  ~PosNegPage() {
-    ScanWindowState().generalPage = nullptr;
-    DestroyWindow(page);
-  }
+  ~PosNegPage() { DestroyWindow(page); }
   [[nodiscard]] int Selected() const {
     return static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0)) + 1;
   }
@@ -210,10 +213,10 @@ struct PosNegPage {
 };
 
 // A request as the windows' thread serves it.
-void Request(std::int32_t code) {
+void Request(ScanControlWindow& scan, std::int32_t code) {
   LibraryRequest request{};
   request.code = code;
-  HandleCompanionRequest(request);
+  HandleCompanionRequest(scan, request);
 }
 
 }  // namespace
@@ -234,7 +237,7 @@ TEST_CASE("positive and negative requests choose the list's entries") {
     CAPTURE(c.entries);
     PosNegPage page(c.entries);
     PluginState().companion.posNegRequests = 0;
-    Request(c.code);
+    Request(page.scan, c.code);
     CHECK(page.Selected() == c.selected);
     CHECK(page.TakeSelectionChange() == c.changed);
     CHECK(PluginState().companion.posNegRequests == (c.changed ? 1 : 0));
@@ -242,13 +245,13 @@ TEST_CASE("positive and negative requests choose the list's entries") {
 }
 
 TEST_CASE("cancel during a long operation asks it to stop instead of posting") {
-  ScanWindowGlobals& scan = ScanWindowState();
-  scan.commandBusy = 1;
-  Request(2);
-  CHECK(scan.commandBusy == 2);
-  Request(2);
-  CHECK(scan.commandBusy == 2);
-  scan.commandBusy = 0;
+  StandInScanWindow standIn;
+  ScanControlWindow& scan = standIn.scan;
+  scan.commandBusy = kCommandRunning;
+  Request(scan, 2);
+  CHECK(scan.commandBusy == kCommandStopAsked);
+  Request(scan, 2);
+  CHECK(scan.commandBusy == kCommandStopAsked);
 }
 
 TEST_CASE("a request from the library's thread waits for the windows' thread") {
@@ -261,8 +264,10 @@ TEST_CASE("a request from the library's thread waits for the windows' thread") {
   HWND scale = CreateWindowExA(0, "EDIT", "", WS_CHILD, 0, 0, 80, 20, page,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_FRAME_SCALE_FIRST)),
                                nullptr, nullptr);
-  ScanWindowState().window = window;
-  ScanWindowState().framePage = page;
+  StandInScanWindow standIn;
+  standIn.scan.window = window;
+  standIn.scan.framePage = page;
+  PluginState().scanWindow = window;  // where the library's thread posts
   LibraryRequest request{};
   request.code = 9;
   const double value = 123.44;
@@ -283,22 +288,12 @@ TEST_CASE("a request from the library's thread waits for the windows' thread") {
   MSG message;
   REQUIRE(PeekMessageA(&message, window, kCompanionRequestMessage, kCompanionRequestMessage,
                        PM_REMOVE));
-  ServePostedCompanionRequest(message.lParam);
+  ServePostedCompanionRequest(standIn.scan, message.lParam);
   GetWindowTextA(scale, text, sizeof text);
   CHECK(std::string(text) == "123.4");
   CHECK(PeekMessageA(&message, page, WM_COMMAND, WM_COMMAND, PM_REMOVE));
   CHECK(LOWORD(message.wParam) == IDC_FRAME_SCALE_FIRST);
 
-  SUBCASE("a long operation serves it between two bands, and a stop ends it") {
-    ScanWindowState().commandBusy = kCommandIdle;
-    const PrescanInProgress prescan;
-    LibraryRequest cancel{};
-    cancel.code = 2;
-    CompanionCallback(&cancel);
-    CHECK(ScanWindowState().commandBusy == kCommandRunning);
-    CHECK(PreviewEnv().checkInterrupt());
-    CHECK(ScanWindowState().commandBusy == kCommandStopAsked);
-  }
   SUBCASE("a window being destroyed frees what waits for it") {
     LibraryRequest cancel{};
     cancel.code = 2;
@@ -307,8 +302,7 @@ TEST_CASE("a request from the library's thread waits for the windows' thread") {
     CHECK_FALSE(PeekMessageA(&message, window, kCompanionRequestMessage, kCompanionRequestMessage,
                              PM_NOREMOVE));
   }
-  ScanWindowState().window = nullptr;
-  ScanWindowState().framePage = nullptr;
+  PluginState().scanWindow = nullptr;
   DestroyWindow(page);
   DestroyWindow(window);
 }
@@ -336,10 +330,8 @@ TEST_CASE("the state record snaps the frame to what the Basic dialog offers") {
     frame.areaWidth = 4.0;
     frame.areaHeight = 6.0;
     frames.AppendFrameCopy(frame);
-    ScanWindowState().session.frames = &frames;
     auto record = std::make_unique<BasicModeRecord>();
-    BuildBasicModeRecord(*record);
-    ScanWindowState().session.frames = nullptr;
+    BuildBasicModeRecord(*record, &frames.Head());
     const FrameSettings& after = frames.Head();
     CHECK(record->resolutions.selectedCode == c.code);
     CHECK(after.outputResolution == c.snapped);
@@ -360,7 +352,8 @@ TEST_CASE("a target whose patch count exceeds its rows and columns is refused") 
     LibraryRequest request{};
     request.code = 15;
     std::memcpy(request.value, &word, sizeof word);
-    HandleCompanionRequest(request);
+    StandInScanWindow standIn;
+    HandleCompanionRequest(standIn.scan, request);
     return PluginState().companion.targetLayoutWord;
   };
   const std::uint32_t fits = (24u << 16) | (4u << 8) | 6u;  // 6 x 4, 24 patches
@@ -372,15 +365,16 @@ TEST_CASE("a target whose patch count exceeds its rows and columns is refused") 
 
 namespace {
 
-// The scan-control window of a run in the Basic mode, on one frame of defaults.
-struct BasicModeRun {
+// The scan-control window of a run, in the Basic mode or not, on one frame of defaults.
+struct ScanWindowRun {
   FrameList frames;
+  ScanWindowSession session;  // the window refers to it while it is open
   HWND owner = CreateWindowExA(0, "STATIC", "Owner", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
                                nullptr, nullptr);
-  BasicModeRun() {
+  explicit ScanWindowRun(bool basicMode) {
     OptionsRecord& options = ScanOptions();
     options = OptionsRecord{};
-    options.Internal_IsInVVXQDMode = 1;
+    options.Internal_IsInVVXQDMode = basicMode ? 1 : 0;
     FrameSettings frame{};
     FrameInitContext context;
     context.options = &options;
@@ -389,12 +383,11 @@ struct BasicModeRun {
     context.sourceResolution = 300;
     InitFrameSettings(&frame, false, context);
     frames.AppendFrameCopy(frame);
-    ScanWindowSession session;
     session.frames = &frames;
     (void)CreateTooltipWindow(owner);
     REQUIRE(RunScanWindow(owner, session));
   }
-  ~BasicModeRun() {
+  ~ScanWindowRun() {
     CloseScanWindow();
     DestroyTooltipWindow(owner);
     DestroyWindow(owner);
@@ -408,12 +401,31 @@ void Send(int command) {
 
 }  // namespace
 
+TEST_CASE("a long operation serves the library's requests between two bands, and a stop ends it") {
+  InstalledCompanion companion("2");
+  REQUIRE(LoadCompanionLibrary() != 0);
+  ScanWindowRun run(false);
+  ScanControlWindow* const scan = RunningScanWindow();
+  REQUIRE(scan != nullptr);
+  {
+    PreviewEnvironment env;
+    const PrescanInProgress prescan(env);
+    LibraryRequest cancel{};
+    cancel.code = 2;
+    CompanionCallback(&cancel);  // posted to the window, as from the library's thread
+    CHECK(scan->commandBusy == kCommandRunning);
+    CHECK(env.checkInterrupt());
+    CHECK(scan->commandBusy == kCommandStopAsked);
+  }
+  CHECK(scan->commandBusy == kCommandIdle);
+}
+
 TEST_CASE(
     "in the Basic mode the library's dialog stands in for the scan window until the library leaves "
     "it") {
   InstalledCompanion companion("2");
   REQUIRE(LoadCompanionLibrary() != 0);
-  BasicModeRun run;
+  ScanWindowRun run(true);
   FakeCompanionState& library = companion.State();
   CHECK_FALSE(IsWindowVisible(ScanWindowHandle()));
   CHECK(library.basicCreated == 1);
@@ -421,15 +433,17 @@ TEST_CASE(
 
   // A prescan is announced and its end told; the window takes no command meanwhile.
   const int before = library.messages;
+  PreviewEnvironment env;
   {
-    const PrescanInProgress prescan;
+    const PrescanInProgress prescan(env);
     CHECK(library.lastMessage.code == static_cast<std::int32_t>(CompanionCode::PrescanStarts));
     Send(kLeaveBasicModeCommand);
     CHECK(ScanOptions().Internal_IsInVVXQDMode == 1);
   }
   CHECK(library.lastMessage.code == static_cast<std::int32_t>(CompanionCode::PrescanEnded));
   CHECK(library.messages == before + 2);
-  CHECK(ScanWindowState().commandBusy == kCommandIdle);
+  REQUIRE(RunningScanWindow() != nullptr);
+  CHECK(RunningScanWindow()->commandBusy == kCommandIdle);
 
   SUBCASE("leaving shows the window, and nothing more goes to the library") {
     Send(kLeaveBasicModeCommand);
@@ -438,7 +452,7 @@ TEST_CASE(
     CHECK(SendDlgItemMessageA(ScanWindowHandle(), IDC_SCAN_MODE, CB_GETCURSEL, 0, 0) ==
           1);  // "Standard"
     const int after = library.messages;
-    { const PrescanInProgress prescan; }
+    { const PrescanInProgress prescan(env); }
     CHECK(library.messages == after);
   }
   SUBCASE("closing the window closes the library's dialog") {
@@ -498,7 +512,8 @@ TEST_CASE(
   request.code = 15;
   const std::uint32_t layout = (24u << 16) | (4u << 8) | 6u;
   std::memcpy(request.value, &layout, sizeof layout);
-  HandleCompanionRequest(request);
+  StandInScanWindow standIn;
+  HandleCompanionRequest(standIn.scan, request);
   SendWizardTargetMeasurement();
   CHECK(library.labCount == 24);
   CHECK(library.labZeroed);

@@ -171,8 +171,10 @@ TEST_CASE(
   options.SaveFile_Batch = 0;
 
   SUBCASE("CMYK through the printer profile") {
-    testing::UseColourOptions(
-        {.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
+    testing::UseColourOptions({.internal = srgb,
+                               .printer = cmyk,
+                               .outputMode = OutputColourMode::ColourMatching,
+                               .rgbModel = false});
     const Received got = Acquire();
     CHECK(got.result == 0);
     REQUIRE(got.planes == 4);
@@ -189,7 +191,7 @@ TEST_CASE(
     CHECK(std::memcmp(got.profile.data() + 16, "CMYK", 4) == 0);
   }
   SUBCASE("Lab from the working space") {
-    testing::UseColourOptions({.internal = wide, .outputMode = 4});
+    testing::UseColourOptions({.internal = wide, .outputMode = OutputColourMode::Lab});
     const Received got = Acquire();
     CHECK(got.result == 0);
     REQUIRE(got.planes == 3);
@@ -205,7 +207,8 @@ TEST_CASE(
     CHECK(got.profile.empty());  // Lab describes itself
   }
   SUBCASE("8-bit RGB matched from the input profile into the working space") {
-    testing::UseColourOptions({.scanner = wide, .internal = srgb, .inputMode = 2});
+    testing::UseColourOptions(
+        {.scanner = wide, .internal = srgb, .inputMode = InputColourMode::InputProfile});
     // The input transform outlives the start call, which ends between preparing and
     // delivering the image, and goes at the finish.
     const Received got = Acquire(true);
@@ -238,7 +241,8 @@ TEST_CASE(
     REQUIRE(MakeTiffWriter()->Write(source.folder / "deep.tif", image, rows) == Status::Ok());
     REQUIRE(CurrentSourceImage().OpenSourceImageFile(source.folder / "deep.tif") == Status::Ok());
     source.FrameOverSource();
-    testing::UseColourOptions({.scanner = wide, .internal = srgb, .inputMode = 2});
+    testing::UseColourOptions(
+        {.scanner = wide, .internal = srgb, .inputMode = InputColourMode::InputProfile});
     const Received got = Acquire();
     CHECK(got.result == 0);
     const std::vector<double> matched = EngineConversion(wide, srgb, TYPE_RGB_DBL);
@@ -435,8 +439,7 @@ TEST_CASE(
                                            std::istreambuf_iterator<char>());
   REQUIRE_FALSE(embedded.empty());
   testing::SourceImageFixture source(embedded);
-  testing::UseColourOptions(
-      {"", srgb, "", static_cast<std::int16_t>(InputColourMode::EmbeddedProfile)});
+  testing::UseColourOptions({"", srgb, "", InputColourMode::EmbeddedProfile});
   const OptionsRecord& options = PluginState().settings.options;
   CHECK(CurrentImageInputTransform(options, false) == nullptr);  // no image decision yet
 
@@ -458,17 +461,17 @@ TEST_CASE(
   CHECK(picked == RgbSample8{quad[2], quad[1], quad[0]});
 
   // The preview renders through it: the same prescan shows other colours with it than without.
-  PreviewEnvironment& env = PreviewEnv();
-  env = PreviewEnvironment{};
+  PreviewContext preview;
+  PreviewEnvironment& env = preview.env;
   FrameSettings prescan = PluginState().settings.currentSettings;
   env.source = &CurrentSourceImage();
   env.options = &PluginState().settings.options;
   env.prescanSettings = &prescan;
   env.currentFrame = &PluginState().settings.currentSettings;
-  const auto shown = [&env] {
-    REQUIRE(RunPrescan(static_cast<std::int32_t>(testing::kSourceWidth),
+  const auto shown = [&preview] {
+    REQUIRE(RunPrescan(preview, static_cast<std::int32_t>(testing::kSourceWidth),
                        static_cast<std::int32_t>(testing::kSourceHeight), false) == Status::Ok());
-    DibLock lock(PreviewStore().displayImage);
+    DibLock lock(preview.store.displayImage);
     REQUIRE(lock);
     const DibView& view = lock.View();
     std::vector<std::uint8_t> bytes;
@@ -484,8 +487,7 @@ TEST_CASE(
   for (std::size_t i = 0; i < plain.size(); ++i)
     largest = std::max(largest, std::abs(plain[i] - managed[i]));
   CHECK(largest > 40);
-  FreePreviewImages();
-  env = PreviewEnvironment{};
+  FreePreviewImages(preview);
   // The final image gets the colours the preview showed.
   PluginState().settings.options.SaveFile_Batch = 0;
   const Received got = Acquire();
@@ -497,7 +499,7 @@ TEST_CASE(
   CHECK(apart <= 2);
 
   // Without colour management the image keeps its numbers.
-  testing::UseColourOptions({"", srgb, "", static_cast<std::int16_t>(InputColourMode::None)});
+  testing::UseColourOptions({"", srgb, "", InputColourMode::None});
   (void)ApplyColourSettingsToImage();
   CHECK(CurrentImageInputTransform(options, false) == nullptr);
   DeleteImageColourSettings();

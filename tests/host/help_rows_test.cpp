@@ -87,7 +87,7 @@ TEST_CASE("substitutions follow the state") {
     CHECK(SubstituteHelpItem(c.dialog, c.item, c.context) == c.expected);
   }
   HelpContext printing;
-  printing.outputModel = 2;
+  printing.outputModel = OutputColourMode::ColourMatching;
   CHECK(WantsProfileLine(IDD_DENSITOMETER_PAGE, printing));
   CHECK_FALSE(WantsProfileLine(IDD_MAIN_WINDOW, printing));
 }

@@ -304,8 +304,10 @@ TEST_CASE("a 16-bit frame of a 16-bit file is written with its 16-bit samples") 
   const std::string cmyk = testing::SharedProfile("ghostscript/default_cmyk.icc");
   if (srgb.empty() || cmyk.empty()) return;
   PluginState().settings.currentSettings.highDynamicRange = 0;
-  testing::UseColourOptions(
-      {.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
+  testing::UseColourOptions({.internal = srgb,
+                             .printer = cmyk,
+                             .outputMode = OutputColourMode::ColourMatching,
+                             .rgbModel = false});
   REQUIRE(f.Write(WriterType::Tiff, f.folder / "deep ink.tif") == Status::Ok());
   const TiffContent tiff = ReadTiff(f.folder / "deep ink.tif");
   CHECK(tiff.photometric == PHOTOMETRIC_SEPARATED);
@@ -433,8 +435,10 @@ TEST_CASE(
                                std::istreambuf_iterator<char>());
     };
     const std::vector<char> printerProfile = profileBytes();
-    testing::UseColourOptions(
-        {.internal = srgb, .printer = cmyk, .outputMode = 2, .rgbModel = false});
+    testing::UseColourOptions({.internal = srgb,
+                               .printer = cmyk,
+                               .outputMode = OutputColourMode::ColourMatching,
+                               .rgbModel = false});
     REQUIRE(f.Write(WriterType::Tiff, f.folder / "ink.tif") == Status::Ok());
     const TiffContent tiff = ReadTiff(f.folder / "ink.tif");
     CHECK(tiff.photometric == PHOTOMETRIC_SEPARATED);
@@ -460,7 +464,7 @@ TEST_CASE(
     CHECK(profileBytes() == printerProfile);  // the user's profile file is as it was
   }
   SUBCASE("Lab") {
-    testing::UseColourOptions({.internal = wide, .outputMode = 4});
+    testing::UseColourOptions({.internal = wide, .outputMode = OutputColourMode::Lab});
     REQUIRE(f.Write(WriterType::Tiff, f.folder / "lab.tif") == Status::Ok());
     const TiffContent tiff = ReadTiff(f.folder / "lab.tif");
     CHECK(tiff.photometric == PHOTOMETRIC_CIELAB);

@@ -46,10 +46,10 @@ TEST_CASE("a zoom box takes the preview's shape around its centre, inside the so
     vq::RectD fitted;
   };
   const Case cases[] = {
-      {{2, 2, 2, 1}, 0.75, {2, 1.75, 2, 1.5}},    // too flat: grows in height about its centre
+      {{2, 2, 2, 1}, 0.75, {2, 1.75, 2, 1.5}},       // too flat: grows in height about its centre
       {{2, 2, 1, 2}, 0.75, {1.1666, 2, 2.6667, 2}},  // too tall: grows in width
       {{7, 5, 1, 1}, 0.75, {6.6667, 5, 1.3333, 1}},  // moved back inside at the right edge
-      {{0, 0, 8, 2}, 2.0, {0, 0, 8, 6}},            // larger than the source: cut to it
+      {{0, 0, 8, 2}, 2.0, {0, 0, 8, 6}},             // larger than the source: cut to it
   };
   for (const Case& c : cases) {
     const vq::RectD r = vq::FitRectToShape(c.box, c.shape, source);
@@ -159,7 +159,7 @@ TEST_CASE("window titles") {
   CHECK(vq::BuildWindowTitles(in).scanWindow == "Vornaquill v1.2.0 Job Editor");
   in.jobEditing = false;
   in.cmykSeparationShown = true;
-  in.outputMode = 2;
+  in.outputMode = vq::OutputColourMode::ColourMatching;
   in.cmykMask = 0;
   CHECK(vq::BuildWindowTitles(in).main == "Vornaquill Quibo Open image... ()");
   in.cmykMask = vq::kAllChannels;

@@ -55,6 +55,7 @@ struct Fixture {
   SourceImageState source;
   FrameList frames;
   FrameSettings scanSettings{};
+  ScanWindowSession session;  // the window refers to it while it is open
   HWND owner = MakeOwner();
 
   Fixture() {
@@ -71,7 +72,6 @@ struct Fixture {
     InitFrameSettings(&scanSettings, false, context);
     scanSettings.lockPixelDimension = 0;
     frames.AppendFrameCopy(scanSettings);
-    ScanWindowSession session;
     session.frames = &frames;
     session.source = &source;
     session.scanSettings = &scanSettings;

@@ -122,15 +122,15 @@ TEST_CASE("originals and positive or negative") {
 TEST_CASE("image type fits the tone blocks") {
   FrameSettings frame = MakeFrame();
   const ImageTypeCheck check{};
-  CHECK(ImageTypeFits(frame, 3, check, false));
+  CHECK(ImageTypeFits(frame, ImageType::GoldTones, check, false));
   frame.tone[2].shadow = 10;  // the colour blocks differ
-  CHECK_FALSE(ImageTypeFits(frame, 3, check, false));
-  CHECK_FALSE(ImageTypeFits(frame, 5, check, false));
-  CHECK(ImageTypeFits(frame, 8, check, false));
-  CHECK_FALSE(ImageTypeFits(frame, 11, check, false));
+  CHECK_FALSE(ImageTypeFits(frame, ImageType::GoldTones, check, false));
+  CHECK_FALSE(ImageTypeFits(frame, ImageType::Evening, check, false));
+  CHECK(ImageTypeFits(frame, ImageType::HsCast, check, false));
+  CHECK_FALSE(ImageTypeFits(frame, ImageType::UserDefined, check, false));
   frame.tone[1].contrast = frame.tone[2].contrast = frame.tone[3].contrast = 15;
-  CHECK(ImageTypeFits(frame, 1, check, false));
-  CHECK(ImageTypeFits(frame, 14, check, true));
+  CHECK(ImageTypeFits(frame, ImageType::Landscape, check, false));
+  CHECK(ImageTypeFits(frame, ImageType{14}, check, true));  // a user preset
 }
 
 TEST_CASE("scan types change the frame") {

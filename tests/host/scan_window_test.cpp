@@ -23,12 +23,15 @@
 #include "core/scratch_folder.h"  // tests/core
 #include "core/settings_root.h"   // tests/core
 #include "core/win32_handles.h"
+#include "host/densitometer_panel.h"
+#include "host/densitometer_rules.h"
 #include "host/frame_page_fields.h"
 #include "host/plugin_state_block.h"
 #include "host/scan_window_options.h"
 #include "host/resource_ids.h"
 #include "host/scan_tool_buttons.h"
 #include "host/scan_window.h"
+#include "host/scan_window_state.h"
 #include "pipeline/frame_init.h"
 #include "ui/accelerator_ids.h"
 #include "ui/dialog_driver.h"
@@ -115,9 +118,11 @@ struct Fixture {
   bool posNegFails = false;
   int swaps = 0;
   std::vector<int> extremeCalls;  // 0 darkest shown, 1 brightest shown, 2 hidden
+  ScanWindowSession session;      // the window refers to it while it is open
 
-  // `styled`: the window is made with the visual styles, as the shell makes it.
-  explicit Fixture(bool styled = false) {
+  // `styled`: the window is made with the visual styles, as the shell makes it. Without
+  // `imageShown` the run starts with no image in the session, as before one is opened.
+  explicit Fixture(bool styled = false, bool imageShown = true) {
     REQUIRE(source.OpenSourceImageFile(WriteImage(folder)) == Status::Ok());
     OptionsRecord& options = ScanOptions();
     std::memset(&options, 0, sizeof options);
@@ -133,9 +138,8 @@ struct Fixture {
     InitFrameSettings(&scanSettings, false, context);
     scanSettings.lockPixelDimension = 0;
     frames.AppendFrameCopy(scanSettings);
-    ScanWindowSession session;
     session.frames = &frames;
-    session.source = &source;
+    session.source = imageShown ? &source : nullptr;
     session.scanSettings = &scanSettings;
     session.previewSwapsAxes = [this] { return swap; };
     session.frameChanged = [this] { ++changes; };
@@ -417,11 +421,11 @@ TEST_CASE("the command buttons reach the main window; unbuilt tools stay disable
   CHECK(WaitFor([&] { return fixture.highlightShadowOn; }));
 
   // Output colour models of the context menu.
-  ScanOptions().CMS_Internal_to_Output = 1;
+  SetOutputMode(ScanOptions(), OutputColourMode::Rgb);
   SendMessageA(window, WM_COMMAND, MAKEWPARAM(10102, 0), 0);  // colour matching: not available
-  CHECK(ScanOptions().CMS_Internal_to_Output == 1);
+  CHECK(OutputModeOf(ScanOptions()) == OutputColourMode::Rgb);
   SendMessageA(window, WM_COMMAND, MAKEWPARAM(10104, 0), 0);
-  CHECK(ScanOptions().CMS_Internal_to_Output == 4);
+  CHECK(OutputModeOf(ScanOptions()) == OutputColourMode::Lab);
 
   // Ctrl+A: the frame becomes the whole image.
   fixture.Frame().areaWidth = fixture.Frame().unrotatedRect[2] = 1.0;
@@ -448,6 +452,48 @@ namespace {
 LRESULT SendRequest(const std::vector<std::uint8_t>& data) {
   COPYDATASTRUCT copy{0, static_cast<DWORD>(data.size()), const_cast<std::uint8_t*>(data.data())};
   return SendMessageA(ScanWindowHandle(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&copy));
+}
+
+TEST_CASE("Ctrl+A selects the whole of an image that was opened after the window") {
+  Fixture fixture(false, false);
+  const HWND window = ScanWindowHandle();
+  REQUIRE(window != nullptr);
+  const auto selectAll = [&] {
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDM_ACCEL_SELECT_ALL, 0), 0);
+  };
+  fixture.Frame().areaWidth = fixture.Frame().unrotatedRect[2] = 1.0;
+  selectAll();
+  CHECK(fixture.Frame().areaWidth == doctest::Approx(1.0));  // no image: nothing to select
+  fixture.session.source = &fixture.source;  // the main window notes the opened image
+  selectAll();
+  CHECK(fixture.Frame().areaWidth == doctest::Approx(fixture.source.ScanExtent().x));
+  CHECK(fixture.Frame().unrotatedRect[2] == doctest::Approx(fixture.source.ScanExtent().x));
+}
+
+TEST_CASE("once the window is gone, its calls and the densitometer's do nothing and answer none") {
+  {
+    const Fixture fixture;
+    REQUIRE(RunningScanWindow() != nullptr);
+    CHECK(DensitometerPage() != nullptr);
+  }
+  CHECK(RunningScanWindow() == nullptr);
+  CHECK(ScanWindowHandle() == nullptr);
+  CHECK(ScanWindowFramePage() == nullptr);
+  CHECK(CurrentScanFrame() == nullptr);
+  CHECK(DensitometerPage() == nullptr);
+  CHECK_FALSE(DensitometerDocked());
+  CHECK(DensitometerRgbMask() == kAllChannelsShown);
+  CHECK(DensitometerCmykMask() == kAllChannelsShown);
+  CHECK_FALSE(DensitometerShowsSeparation());
+  RefreshDensitometer(true);
+  MeasureDensitometerAtCursor();
+  ToggleDensitometerPlacement();
+  RefreshScanWindow();
+  NotifyFrameChanged();
+  SuppressControlNotifications(false);
+  CHECK(ControlNotificationsAllowed());
+  CHECK(FlushPendingCorrection());
+  CHECK(CloseScanWindow());
 }
 
 TEST_CASE("another program's request to open an image") {

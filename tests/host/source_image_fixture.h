@@ -74,8 +74,8 @@ struct ColourChoice {
   std::string scanner;   // reflective input profile
   std::string internal;  // working space
   std::string printer;
-  std::int16_t inputMode = 1;
-  std::int16_t outputMode = 1;
+  InputColourMode inputMode = InputColourMode::None;
+  OutputColourMode outputMode = OutputColourMode::Rgb;
   bool rgbModel = true;
 };
 inline void UseColourOptions(const ColourChoice& choice) {
@@ -87,8 +87,8 @@ inline void UseColourOptions(const ColourChoice& choice) {
   set(options.CMS_Profile_Scan_R, choice.scanner);
   set(options.CMS_Profile_Internal, choice.internal);
   set(options.CMS_Profile_Printer, choice.printer);
-  options.CMS_Input_to_Internal = choice.inputMode;
-  options.CMS_Internal_to_Output = choice.outputMode;
+  SetInputMode(options, choice.inputMode);
+  SetOutputMode(options, choice.outputMode);
   options.General_Colour_Model_RGBModel = choice.rgbModel ? 1 : 0;
   LoadColorSystem();
   SetUpApplicationColour(options);

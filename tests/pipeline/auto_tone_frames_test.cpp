@@ -38,7 +38,7 @@ TEST_CASE("the adjustment reaches the frame's colour channels only") {
   o.Auto_Shadow = 4;
   o.Auto_ColourCase_Remove = 100;
   FrameSettings frame = RgbFrame();
-  frame.imageType = 1;  // Landscape: contrast 15
+  frame.imageType = ImageType::Landscape;  // contrast 15
   const AutoToneOptions options = AutoToneOptionsForFrame(o, &frame, {});
   CHECK(frame.colourCastRemoval == 100);
   const AutoToneResult result = ComputeAutoTone(Spread(), options);

@@ -39,8 +39,8 @@ bool RunTwoStageFilterPass(const FilterPassImage& image, int, std::int32_t, std:
 
 namespace {
 
-std::vector<std::uint8_t> DisplayBytes() {
-  DibLock lock(PreviewStore().displayImage);
+std::vector<std::uint8_t> DisplayBytes(const PreviewContext& preview) {
+  DibLock lock(preview.store.displayImage);
   REQUIRE(lock);
   const DibView& view = lock.View();
   return {view.pixels, view.pixels + std::size_t{view.stride} * view.height};
@@ -67,8 +67,8 @@ TEST_CASE(
   FrameSettings prescan = test::NeutralFrame(16, FrameColorMode::Color);
   FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
   frame.rawFilterFirstStage = 20;
-  PreviewEnvironment& env = PreviewEnv();
-  env = PreviewEnvironment{};
+  PreviewContext preview;
+  PreviewEnvironment& env = preview.env;
   env.source = &source;
   env.options = &options;
   env.prescanSettings = &prescan;
@@ -76,27 +76,26 @@ TEST_CASE(
   env.previewsFolder = folder.Folder();
   env.device.deviceName = "Image file";
 
-  REQUIRE(RunPrescan(20, 20, false) == Status::Ok());
-  const std::vector<std::uint8_t> unfiltered = DisplayBytes();
+  REQUIRE(RunPrescan(preview, 20, 20, false) == Status::Ok());
+  const std::vector<std::uint8_t> unfiltered = DisplayBytes(preview);
   // The worker runs on its own; the timer's poll takes its result once it has ended.
   bool replaced = false;
   const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!replaced && std::chrono::steady_clock::now() < limit) {
-    replaced = PollPreviewFilterWorkers();
+    replaced = PollPreviewFilterWorkers(preview);
     if (!replaced) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   REQUIRE(replaced);
-  const std::vector<std::uint8_t> filtered = DisplayBytes();
+  const std::vector<std::uint8_t> filtered = DisplayBytes(preview);
   CHECK(filtered != unfiltered);
-  CHECK_FALSE(PollPreviewFilterWorkers());  // taken once
+  CHECK_FALSE(PollPreviewFilterWorkers(preview));  // taken once
 
   // Back to no strength: the unfiltered picture returns with the next rendering.
   frame.rawFilterFirstStage = 0;
-  RerenderPreview(true, true, false);
-  CHECK(DisplayBytes() == unfiltered);
+  RerenderPreview(preview, true, true, false);
+  CHECK(DisplayBytes(preview) == unfiltered);
 
-  FreePreviewImages();
-  env = PreviewEnvironment{};
+  FreePreviewImages(preview);
   RemoveCameraRawReader();
   ReleaseCameraProfiles();
 }

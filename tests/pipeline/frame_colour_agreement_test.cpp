@@ -54,16 +54,16 @@ MemoryReader ColourfulSource() {
 
 struct Scene {
   bool negative = false;
-  std::uint8_t colourFilter = 1;  // a grey frame takes red unless it is mixed (0)
+  ColourFilter colourFilter = ColourFilter::Red;  // a grey frame takes red unless it mixes
 
   [[nodiscard]] std::unique_ptr<OptionsRecord> Options() const {
     auto options = std::make_unique<OptionsRecord>();
     std::memset(options.get(), 0, sizeof *options);
     options->General_Interpolation = 1;
     options->General_Gamma_48Bit = 2.2;
-    options->CMS_Input_to_Internal = 1;
+    SetInputMode(*options, InputColourMode::None);
     options->Internal_Negative = negative ? 1 : 0;
-    options->Special_Colour_Filter = colourFilter;
+    SetColourFilter(*options, colourFilter);
     return options;
   }
   [[nodiscard]] ToneContext Tone() const {
@@ -266,7 +266,7 @@ TEST_CASE("the grey conversion in force makes the same grey in preview and outpu
     const char* name;
     GreyConversionMode mode;
   };
-  const Scene mixed{false, 0};
+  const Scene mixed{false, ColourFilter::White};
   for (const GreyCase& g : {GreyCase{"weights", GreyConversionMode::Factors},
                             GreyCase{"six-colour matrix", GreyConversionMode::SixColour},
                             GreyCase{"twelve-sector matrix", GreyConversionMode::TwelveSector}}) {
@@ -289,7 +289,7 @@ TEST_CASE("the grey conversion in force makes the same grey in preview and outpu
 }
 
 TEST_CASE("a negative is converted alike in preview and output") {
-  const Scene scene{true, 1};
+  const Scene scene{true, ColourFilter::Red};
   FrameSettings frame = test::NeutralFrame(8, FrameColorMode::Color);
   frame.tone[1].brightness = 10;
   // The prescan converts the negative with the prescan's neutral record; the frame's area
@@ -400,8 +400,9 @@ TEST_CASE(
   CHECK(LargestDifference(Output(deep, scene, true, false, nullptr, set), preview) <= 3);
   // Grey frames have no colour steps.
   const FrameSettings grey = test::NeutralFrame(8, FrameColorMode::Grey);
-  CHECK(LargestDifference(Preview(grey, Scene{false, 0}, 1, Source(3), nullptr, set),
-                          Preview(grey, Scene{false, 0}, 1)) == 0);
+  CHECK(LargestDifference(
+            Preview(grey, Scene{false, ColourFilter::White}, 1, Source(3), nullptr, set),
+            Preview(grey, Scene{false, ColourFilter::White}, 1)) == 0);
   SetChainServices({});
   FreeColourCorrectionState(&state);
 }

@@ -31,7 +31,7 @@ struct FrameMaker {
     options->General_Q_Factor = 1.0;
     options->Internal_Target[1] = 255;
     options->Internal_Range[1] = 255;
-    options->Internal_CM_Type_Used = 1;
+    SetSelectiveCorrection(*options, SelectiveCorrection::SixColourMatrix);
     options->Auto_ColourCase_Remove = 100;
     context.options = options.get();
     context.sourceWidth = 5.0;

@@ -168,7 +168,7 @@ TEST_CASE("validation brings frames into line with the source and device") {
   f.tone[0].inputPoints[2] = -3;
   f.tone[1].outputMaximum = 300;
   f.multiExposure = 2;
-  f.hdrMultiExposure = 3;
+  f.hdrMultiExposure = HdrMultiExposure{3};  // a stored value no mode names
   f.rawFilterFirstStage = 4;
   f.invert = 1;
   f.highDynamicRange = 1;
@@ -186,7 +186,7 @@ TEST_CASE("validation brings frames into line with the source and device") {
   CHECK(f.tone[0].inputPoints[2] == 255);
   CHECK(f.tone[1].outputMaximum == 255);
   CHECK(f.multiExposure == 0);
-  CHECK(f.hdrMultiExposure == 1);
+  CHECK(f.hdrMultiExposure == HdrMultiExposure::One);
   CHECK(f.rawFilterFirstStage == 0);
   CHECK(f.invert == 0);
   CHECK(f.highDynamicRange == 0);

@@ -121,7 +121,10 @@ TEST_CASE("a zoomed area is cropped from the cache and scaled by nearest neighbo
   // Areas beyond what a pixel count holds (a damaged file's) end at the cache's edges.
   const double huge = 1e300;
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  struct Case { RectD area; CachePixelRect crop; };
+  struct Case {
+    RectD area;
+    CachePixelRect crop;
+  };
   for (const Case& c : {Case{{1.0, 2.0, huge, huge}, {0, 0, 40, 20}},
                         Case{{-huge, -huge, huge, huge}, {0, 0, 0, 0}},
                         Case{{nan, 2.0, nan, 1.0}, {0, 0, 0, 10}}}) {

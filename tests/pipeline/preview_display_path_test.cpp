@@ -118,7 +118,7 @@ TEST_CASE("swatches go through the host's display when it offers one") {
     const WindowDc dc(window, nullptr);
     return GetPixel(dc.Get(), 10, 10);
   };
-  RegisterPreviewDisplayPath();
+  RegisterPreviewDisplayPath(nullptr);
   SetHostDisplayPixels(nullptr);
   PaintColorSwatch(window, 0, rect, RGB(200, 40, 10));
   CHECK(pixel() == RGB(200, 40, 10));
@@ -136,7 +136,7 @@ TEST_CASE("the progress picture adds up the same from bands of any height") {
   const test::RunObjectsFixture run;
   REQUIRE_FALSE(OpenProgress(true, kProgressLiteralText, 0, nullptr, false));
   REQUIRE(ProgressWindow());
-  RegisterPreviewDisplayPath();
+  RegisterPreviewDisplayPath(nullptr);
   constexpr std::int32_t kW = 300;
   constexpr std::int32_t kH = 200;
   // Planar 8-bit colour rows: red follows the column, green the row.
@@ -217,10 +217,10 @@ TEST_CASE("a band drawn through the preview lands where the turned preview shows
   // The picture is 40 x 20; the preview shows it a quarter turned, in a 20 x 40 control.
   HWND window = PlainWindow("VqBandTest", 20, 40);
   REQUIRE(window);
-  PreviewEnvironment& env = PreviewEnv();
+  PreviewEnvironment env;
   env.previewItem = window;
   env.orientation.Set(false, false, 1);
-  RegisterPreviewDisplayPath();
+  RegisterPreviewDisplayPath(&env);
   PackedDib picture = CreateDib(20, 40, 32, true);
   FillDibColor(picture, MakeColourRef(0, 0, 255));
   {
@@ -239,7 +239,6 @@ TEST_CASE("a band drawn through the preview lands where the turned preview shows
     CHECK(GetPixel(dc.Get(), 15, 20) == RGB(255, 0, 0));
     CHECK(GetPixel(dc.Get(), 4, 20) != RGB(255, 0, 0));
   }
-  env = PreviewEnvironment{};
   SetPreviewDisplayPath({});
   DestroyWindow(window);
 }

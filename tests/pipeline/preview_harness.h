@@ -19,7 +19,6 @@
 
 namespace vq::test {
 
-
 inline constexpr int kItemWidth = 500;
 inline constexpr int kItemHeight = 400;
 inline constexpr DWORD kStepMilliseconds = 15;  // pacing of the injected motion
@@ -139,12 +138,23 @@ struct Harness {
         }
         const PreviewHit hit = HitTestPreview(h->preview, p);
         switch (hit.mode) {
-          case PreviewHitMode::Outside: CreateFrameWithMouse(h->preview); break;
-          case PreviewHitMode::CurrentFrame: DragCurrentFrame(h->preview, h->frames.Head()); break;
-          case PreviewHitMode::OtherFrame: SelectFrameAndDrag(h->preview, hit.clickedFrame); break;
-          case PreviewHitMode::ResizeHandle: ResizeFrameWithMouse(h->preview); break;
-          case PreviewHitMode::RotationHandle: RotateFrameWithMouse(h->preview); break;
-          case PreviewHitMode::Nothing: break;
+          case PreviewHitMode::Outside:
+            CreateFrameWithMouse(h->preview);
+            break;
+          case PreviewHitMode::CurrentFrame:
+            DragCurrentFrame(h->preview, h->frames.Head());
+            break;
+          case PreviewHitMode::OtherFrame:
+            SelectFrameAndDrag(h->preview, hit.clickedFrame);
+            break;
+          case PreviewHitMode::ResizeHandle:
+            ResizeFrameWithMouse(h->preview);
+            break;
+          case PreviewHitMode::RotationHandle:
+            RotateFrameWithMouse(h->preview);
+            break;
+          case PreviewHitMode::Nothing:
+            break;
         }
         h->busy = false;
         return 0;

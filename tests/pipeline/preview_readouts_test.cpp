@@ -171,8 +171,14 @@ TEST_CASE("darkest and brightest within limits") {
         level += n;
       }
       if (!inside) continue;
-      if (level / 3 < darkest) { darkest = level / 3; dark = v; }
-      if (level / 3 > brightest) { brightest = level / 3; bright = v; }
+      if (level / 3 < darkest) {
+        darkest = level / 3;
+        dark = v;
+      }
+      if (level / 3 > brightest) {
+        brightest = level / 3;
+        bright = v;
+      }
     }
   CHECK(found->darkest == dark);
   CHECK(found->brightest == bright);
@@ -184,7 +190,8 @@ TEST_CASE("automatic level pairs come from the clipped levels") {
   DisplayTransformInputs inputs;
   inputs.sourceGamma = 2.2;
   REQUIRE(PrepareDisplayTransform(display, test::NeutralFrame(16, FrameColorMode::Color), inputs));
-  const auto pairs = ComputeAutoLevelPairs(picture.View(), nullptr, 0.005, 0, display, 2.2, 0);
+  const auto pairs =
+      ComputeAutoLevelPairs(picture.View(), nullptr, 0.005, 0, display, 2.2, ColourFilter::White);
   REQUIRE(pairs);
   const auto levels = ComputeHistogramLevels(picture.View(), nullptr, 0.005, 0, 0);
   REQUIRE(levels);
@@ -196,7 +203,8 @@ TEST_CASE("automatic level pairs come from the clipped levels") {
     lowSum += std::pow(levels->low[c] / 65535.0, 1 / 2.2);
   }
   CHECK(pairs->pairs[0][0] == doctest::Approx(std::pow(lowSum / 3, 2.2)));
-  CHECK_FALSE(ComputeAutoLevelPairs(picture.View(), nullptr, 0.005, 0, display, 0.05, 0));
+  CHECK_FALSE(
+      ComputeAutoLevelPairs(picture.View(), nullptr, 0.005, 0, display, 0.05, ColourFilter::White));
 }
 
 TEST_CASE("a patch grid is measured row by row inside its cells") {

@@ -35,8 +35,7 @@ namespace {
 constexpr std::int32_t kPreviewWidth = 400;
 constexpr std::int32_t kPreviewHeight = 257;  // the sample picture's shape
 
-// A source, the options and a prescan record wired into the preview's environment; the
-// store is emptied again at the end.
+// A source, the options and a prescan record wired into a preview's environment.
 struct PreviewFixture {
   test::ScratchFolder folder;
   std::string samplePath = folder.File("sample.jpg");
@@ -44,17 +43,17 @@ struct PreviewFixture {
   std::unique_ptr<OptionsRecord> options = std::make_unique<OptionsRecord>();
   FrameSettings prescan = test::NeutralFrame(16, FrameColorMode::Color);
   FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
+  PreviewContext preview;
 
   PreviewFixture() {
     LoadColorSystem();
     REQUIRE(WriteSampleImage(samplePath) == Status::Ok());
     REQUIRE(source.OpenSourceImageFile(samplePath) == Status::Ok());
     ApplyBuiltInDefaults(*options);
-    options->CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::None);
+    SetInputMode(*options, InputColourMode::None);
     options->Internal_Negative = 0;
     options->Special_Prescan_Monochrome = 0;
-    PreviewEnvironment& env = PreviewEnv();
-    env = PreviewEnvironment{};
+    PreviewEnvironment& env = preview.env;
     env.source = &source;
     env.options = options.get();
     env.prescanSettings = &prescan;
@@ -63,11 +62,9 @@ struct PreviewFixture {
     env.device.deviceName = "Image file";
     env.device.firstVendorName = "Image";
   }
-  ~PreviewFixture() {
-    FreePreviewImages();
-    PreviewEnv() = PreviewEnvironment{};
+  [[nodiscard]] std::filesystem::path CachePath() const {
+    return CurrentPreviewCachePath(preview, false);
   }
-  [[nodiscard]] std::filesystem::path CachePath() const { return CurrentPreviewCachePath(false); }
 };
 
 // The screen bytes the display path gives a sample when no colour transform is set.
@@ -114,8 +111,9 @@ UniqueProfile WideGamutMonitor(std::vector<std::uint8_t>* keep, double gammaValu
 
 TEST_CASE("a prescan fills the preview, the display image and the cache") {
   PreviewFixture fixture;
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
-  PreviewImageStore& store = PreviewStore();
+  PreviewContext& preview = fixture.preview;
+  REQUIRE(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
+  PreviewImageStore& store = preview.store;
   REQUIRE(store.preview16Valid);
   REQUIRE(store.width == kPreviewWidth);
   REQUIRE(store.height == kPreviewHeight);
@@ -141,8 +139,8 @@ TEST_CASE("a prescan fills the preview, the display image and the cache") {
   // Every pixel of the render image is the preview through the display tables.
   DisplayTransformState tables;
   {
-    PreviewEnv().prescanSettings->outputWidth = kPreviewWidth;
-    REQUIRE(PrepareDisplayForPrescan(tables));
+    preview.env.prescanSettings->outputWidth = kPreviewWidth;
+    REQUIRE(PrepareDisplayForPrescan(preview, tables));
   }
   DibLock lock(store.renderImage);
   REQUIRE(lock);
@@ -166,18 +164,19 @@ TEST_CASE("a prescan fills the preview, the display image and the cache") {
 
 TEST_CASE("the cache is reused at its size, rescaled at another, and dropped with the source") {
   PreviewFixture fixture;
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
-  const std::vector<std::uint16_t> prescanned = PreviewStore().preview16;
+  PreviewContext& preview = fixture.preview;
+  REQUIRE(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
+  const std::vector<std::uint16_t> prescanned = preview.store.preview16;
 
   std::int32_t w = 0;
   std::int32_t h = 0;
-  REQUIRE(LoadPrescanCache(&w, &h));
+  REQUIRE(LoadPrescanCache(preview, &w, &h));
   CHECK(w == kPreviewWidth);
   CHECK(h == kPreviewHeight);
-  CHECK(PreviewStore().preview16 == prescanned);
+  CHECK(preview.store.preview16 == prescanned);
 
-  REQUIRE(ResizePreviewImage(200, 128));
-  const PreviewImageStore& store = PreviewStore();
+  REQUIRE(ResizePreviewImage(preview, 200, 128));
+  const PreviewImageStore& store = preview.store;
   REQUIRE(store.width == 200);
   REQUIRE(store.height == 128);
   REQUIRE(store.displayImage);
@@ -195,22 +194,60 @@ TEST_CASE("the cache is reused at its size, rescaled at another, and dropped wit
   std::filesystem::last_write_time(
       fixture.samplePath,
       std::filesystem::last_write_time(fixture.samplePath) + std::chrono::hours(1));
-  CHECK_FALSE(LoadPrescanCache(&w, &h));
-  CHECK(PreviewStore().preview16.empty());
+  CHECK_FALSE(LoadPrescanCache(preview, &w, &h));
+  CHECK(preview.store.preview16.empty());
 
-  REQUIRE(PreviewCacheExists(false));
-  DeletePreviewCacheFiles(true, true);
-  CHECK_FALSE(PreviewCacheExists(false));
+  REQUIRE(PreviewCacheExists(preview, false));
+  DeletePreviewCacheFiles(preview, true, true);
+  CHECK_FALSE(PreviewCacheExists(preview, false));
+}
+
+// Whether every pixel of a planar 16-bit preview has equal planes.
+bool AllGrey(const PreviewImageStore& store) {
+  const auto w = static_cast<std::size_t>(store.width);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(store.height); ++y) {
+    const std::uint16_t* row = store.preview16.data() + y * 3 * w;
+    for (std::size_t x = 0; x < w; ++x)
+      if (row[x] != row[w + x] || row[x] != row[2 * w + x]) return false;
+  }
+  return true;
+}
+
+TEST_CASE("two previews prescanned side by side each keep their own pictures") {
+  PreviewFixture colour;
+  PreviewFixture grey;
+  grey.options->Special_Prescan_Monochrome = 1;
+  SetColourFilter(*grey.options, ColourFilter::Green);  // the green plane read as grey
+  REQUIRE(RunPrescan(colour.preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
+  const std::vector<std::uint16_t> first = colour.preview.store.preview16;
+  REQUIRE(RunPrescan(grey.preview, kPreviewWidth / 2, kPreviewHeight / 2, false) == Status::Ok());
+
+  CHECK(colour.preview.store.width == kPreviewWidth);
+  CHECK(colour.preview.store.preview16 == first);
+  CHECK_FALSE(AllGrey(colour.preview.store));
+  CHECK(grey.preview.store.width == kPreviewWidth / 2);
+  CHECK(AllGrey(grey.preview.store));
+  // Emptying one leaves the other as it was, and each finds its own cache.
+  FreePreviewImages(grey.preview);
+  CHECK(colour.preview.store.preview16 == first);
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  REQUIRE(LoadPrescanCache(grey.preview, &w, &h));
+  CHECK(w == kPreviewWidth / 2);
+  REQUIRE(LoadPrescanCache(colour.preview, &w, &h));
+  CHECK(w == kPreviewWidth);
+  CHECK(colour.preview.store.preview16 == first);
 }
 
 TEST_CASE("an interrupted prescan keeps its lines on the screen and writes no cache") {
   PreviewFixture fixture;
+  PreviewContext& preview = fixture.preview;
   int bands = 0;
-  PreviewEnv().checkInterrupt = [&] { return ++bands > 3; };
-  CHECK(RunPrescan(kPreviewWidth, kPreviewHeight, false) == kPrescanInterrupted);
+  preview.env.checkInterrupt = [&] { return ++bands > 3; };
+  CHECK(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false) == kPrescanInterrupted);
   CHECK_FALSE(std::filesystem::exists(fixture.CachePath()));
-  CHECK_FALSE(PreviewStore().preview16Valid);
-  DibLock lock(PreviewStore().displayImage);
+  CHECK_FALSE(preview.store.preview16Valid);
+  DibLock lock(preview.store.displayImage);
   REQUIRE(lock);
   // Rows of the first bands were drawn; the rows below stay white.
   CHECK(lock.View().Row(5)[0] != 0xFF);
@@ -219,6 +256,7 @@ TEST_CASE("an interrupted prescan keeps its lines on the screen and writes no ca
 
 TEST_CASE("a source that breaks off gives a failure, not a short preview") {
   PreviewFixture fixture;
+  PreviewContext& preview = fixture.preview;
   const auto bytes = test::ReadWholeFile(fixture.samplePath);
   const std::string cut = fixture.folder.File("cut.jpg");
   {
@@ -228,22 +266,25 @@ TEST_CASE("a source that breaks off gives a failure, not a short preview") {
   }
   REQUIRE(fixture.source.OpenSourceImageFile(cut) == Status::Ok());
   int reported = 0;
-  PreviewEnv().reportError = [&](int) { ++reported; };
-  CHECK(!RunPrescan(kPreviewWidth, kPreviewHeight, false).IsOk());
+  preview.env.reportError = [&](int) { ++reported; };
+  CHECK(!RunPrescan(preview, kPreviewWidth, kPreviewHeight, false).IsOk());
   CHECK(reported == 1);
-  CHECK(PreviewStore().preview16.empty());
+  CHECK(preview.store.preview16.empty());
   CHECK_FALSE(std::filesystem::exists(fixture.CachePath()));
 }
 
 namespace {
 
+// Paints the preview kept in the window's user data.
 LRESULT CALLBACK PreviewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
+  const auto* preview =
+      reinterpret_cast<const PreviewContext*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (message == WM_PAINT && preview != nullptr) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
     RECT client;
     GetClientRect(window, &client);
-    PaintPreviewBackground(dc, client);
+    PaintPreviewBackground(*preview, dc, client);
     EndPaint(window, &paint);
     return 0;
   }
@@ -260,6 +301,7 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
 
 TEST_CASE("the preview is shown in a window through the screen's colour transform") {
   PreviewFixture fixture;
+  PreviewContext& preview = fixture.preview;
   WNDCLASSA windowClass = {};
   windowClass.lpfnWndProc = PreviewWindowProc;
   windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -272,9 +314,10 @@ TEST_CASE("the preview is shown in a window through the screen's colour transfor
                               frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                               windowClass.hInstance, nullptr);
   REQUIRE(window);
+  SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&preview));
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
-  PreviewEnvironment& env = PreviewEnv();
+  PreviewEnvironment& env = preview.env;
   const std::vector<std::uint8_t> srgb = test::SrgbProfileBytes();
   std::vector<std::uint8_t> monitor;
   env.displayTransform = [&] {
@@ -294,13 +337,13 @@ TEST_CASE("the preview is shown in a window through the screen's colour transfor
     InvalidateRect(window, nullptr, FALSE);
     UpdateWindow(window);
   };
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
+  REQUIRE(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   CHECK(bandsShown == (kPreviewHeight + 9) / 10);
   test::WaitFor([] { return false; }, 200);
 
   // What the window shows is the display image.
   {
-    DibLock lock(PreviewStore().displayImage);
+    DibLock lock(preview.store.displayImage);
     REQUIRE(lock);
     for (const auto& [x, y] : {std::pair{20, 20}, std::pair{200, 200}, std::pair{390, 240}}) {
       const std::uint8_t* pixel = lock.View().Row(y) + x * 4;
@@ -315,9 +358,9 @@ TEST_CASE("the preview is shown in a window through the screen's colour transfor
   SetWindowPos(window, nullptr, 0, 0, 216, 160, SWP_NOMOVE | SWP_NOZORDER);
   RECT client;
   GetClientRect(window, &client);
-  REQUIRE(ResizePreviewImage(client.right, client.bottom));
+  REQUIRE(ResizePreviewImage(preview, client.right, client.bottom));
   env.repaint();
-  CHECK(PreviewStore().width == client.right);
+  CHECK(preview.store.width == client.right);
   test::SaveScreenshot(window, "preview_resized");
   if (const char* hold = std::getenv("VQ_UI_HOLD_MS"))
     test::WaitFor([] { return false; }, std::atoi(hold));
@@ -329,20 +372,21 @@ TEST_CASE("the preview is shown in a window through the screen's colour transfor
 namespace vq {
 
 TEST_CASE("Ctrl and the full stop interrupt a prescan; Ctrl alone only picks a zoom mode") {
+  const PreviewContext preview;
   PrescanInterruptState state;
   state.zoomStepAvailable = true;
-  CHECK_FALSE(CheckPrescanInterrupt(state));
+  CHECK_FALSE(CheckPrescanInterrupt(preview, state));
   CHECK(state.zoomMode == PrescanZoomMode::None);
   REQUIRE(test::HoldKey(VK_CONTROL));
-  CHECK_FALSE(CheckPrescanInterrupt(state));
+  CHECK_FALSE(CheckPrescanInterrupt(preview, state));
   CHECK(state.zoomMode == PrescanZoomMode::ZoomIn);
   REQUIRE(test::HoldKey(VK_OEM_PERIOD));
-  CHECK(CheckPrescanInterrupt(state));
+  CHECK(CheckPrescanInterrupt(preview, state));
   test::Key(VK_OEM_PERIOD, false);
   test::Key(VK_CONTROL, false);
   CHECK(test::WaitFor([] { return (GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0; }));
   state.cancelRequested = [] { return true; };
-  CHECK(CheckPrescanInterrupt(state));
+  CHECK(CheckPrescanInterrupt(preview, state));
 }
 
 }  // namespace vq
@@ -351,15 +395,16 @@ namespace vq {
 
 TEST_CASE("zooming into the frame and back uses the caches while they fit") {
   PreviewFixture fixture;
+  PreviewContext& preview = fixture.preview;
   int bands = 0;
-  PreviewEnv().bandReady = [&](std::int32_t, std::int32_t) { ++bands; };
+  preview.env.bandReady = [&](std::int32_t, std::int32_t) { ++bands; };
   const PointD extent = fixture.source.ScanExtent();
   fixture.frame.areaLeft = extent.x * 0.3;
   fixture.frame.areaTop = extent.y * 0.3;
   fixture.frame.areaWidth = extent.x * 0.2;
   fixture.frame.areaHeight = extent.y * 0.2;
 
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
+  REQUIRE(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   struct Step {
     std::string what;
     bool rezoom;
@@ -374,22 +419,22 @@ TEST_CASE("zooming into the frame and back uses the caches while they fit") {
     CAPTURE(step.what);
     bands = 0;
     if (step.rezoom) {
-      REQUIRE(RefreshPreview(kPreviewWidth, kPreviewHeight, false) ==
+      REQUIRE(RefreshPreview(preview, kPreviewWidth, kPreviewHeight, false) ==
               Status::Ok());  // zoom in first
       bands = 0;
     }
-    CHECK(RefreshPreview(kPreviewWidth, kPreviewHeight, step.rezoom) == Status::Ok());
-    CHECK(PreviewEnv().zoomed == step.zoomedAfter);
+    CHECK(RefreshPreview(preview, kPreviewWidth, kPreviewHeight, step.rezoom) == Status::Ok());
+    CHECK(preview.env.zoomed == step.zoomedAfter);
     CHECK((bands > 0) == step.prescans);
-    CHECK(PreviewStore().preview16Valid);
+    CHECK(preview.store.preview16Valid);
   }
   // The zoom cache covers the area around the frame only.
-  const auto area = GetZoomCacheArea();
+  const auto area = GetZoomCacheArea(preview);
   REQUIRE(area);
   CHECK(area->width < extent.x);
   fixture.frame.areaLeft = 0;
   fixture.frame.areaTop = 0;
-  CHECK_FALSE(GetZoomCacheArea());
+  CHECK_FALSE(GetZoomCacheArea(preview));
 }
 
 }  // namespace vq
@@ -398,6 +443,7 @@ namespace vq {
 
 TEST_CASE("16-bit colour and grey sources prescan like the 8-bit one") {
   PreviewFixture fixture;
+  PreviewContext& preview = fixture.preview;
   const std::vector<std::uint8_t> rgb = RenderSampleImage(kSampleImageWidth, kSampleImageHeight);
   for (const bool grey : {false, true}) {
     CAPTURE(grey);
@@ -423,8 +469,8 @@ TEST_CASE("16-bit colour and grey sources prescan like the 8-bit one") {
     REQUIRE(MakeTiffWriter()->Write(path, image, rows) == Status::Ok());
     REQUIRE(fixture.source.OpenSourceImageFile(path) == Status::Ok());
     REQUIRE(fixture.source.IsHighBitDepth());
-    REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
-    const PreviewImageStore& store = PreviewStore();
+    REQUIRE(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
+    const PreviewImageStore& store = preview.store;
     int distant = 0;
     for (int py = 5; py < kPreviewHeight; py += 23) {
       for (int px = 5; px < kPreviewWidth; px += 31) {
@@ -462,10 +508,11 @@ namespace vq {
 
 TEST_CASE("line art is shown without the screen transform; colour frames over it keep it") {
   PreviewFixture fixture;
+  PreviewContext& preview = fixture.preview;
   const std::vector<std::uint8_t> srgb = test::SrgbProfileBytes();
   std::vector<std::uint8_t> monitor;
   // A screen whose gamma differs too, so that greys change as well as colours.
-  PreviewEnv().displayTransform = [&] {
+  preview.env.displayTransform = [&] {
     DisplayTransformChoice choice;
     choice.transform = MemoryTransform(srgb, WideGamutMonitor(&monitor, 1.5));
     choice.owned = choice.transform != nullptr;
@@ -484,16 +531,16 @@ TEST_CASE("line art is shown without the screen transform; colour frames over it
   colour.areaHeight = 100;
   frames.AppendFrameCopy(lineArt);
   frames.AppendFrameCopy(colour);
-  PreviewEnv().frames = &frames;
-  PreviewEnv().frameOnPreview = [](const FrameSettings& f) -> std::optional<PixelRect> {
+  preview.env.frames = &frames;
+  preview.env.frameOnPreview = [](const FrameSettings& f) -> std::optional<PixelRect> {
     return PixelRect{static_cast<std::int32_t>(f.areaLeft), static_cast<std::int32_t>(f.areaTop),
                      static_cast<std::int32_t>(f.areaLeft + f.areaWidth),
                      static_cast<std::int32_t>(f.areaTop + f.areaHeight)};
   };
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
-  const PreviewImageStore& store = PreviewStore();
+  REQUIRE(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
+  const PreviewImageStore& store = preview.store;
   DisplayTransformState tables;
-  REQUIRE(PrepareDisplayForPrescan(tables));
+  REQUIRE(PrepareDisplayForPrescan(preview, tables));
   REQUIRE(tables.transform != nullptr);
   DibLock lock(store.renderImage);
   REQUIRE(lock);
@@ -535,14 +582,15 @@ namespace vq {
 
 TEST_CASE("the frame code's correction hook changes the frame's rectangle only") {
   PreviewFixture fixture;
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
-  PackedDib display = DuplicateDib(PreviewStore().renderImage);
+  PreviewContext& preview = fixture.preview;
+  REQUIRE(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
+  PackedDib display = DuplicateDib(preview.store.renderImage);
   REQUIRE(display);
   FrameSettings frame = test::NeutralFrame(16, FrameColorMode::Color);
   frame.invert = 1;
   const DibRect rect{100, 50, 200, 150};
-  REQUIRE(CorrectPreviewFrameArea(frame, display, rect, {}));
-  DibLock before(PreviewStore().renderImage);
+  REQUIRE(CorrectPreviewFrameArea(preview, frame, display, rect, {}));
+  DibLock before(preview.store.renderImage);
   DibLock after(display);
   REQUIRE(before);
   REQUIRE(after);
@@ -565,16 +613,17 @@ namespace vq {
 
 TEST_CASE("a negative with automatic balance measures its factors on the preview") {
   PreviewFixture fixture;
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
+  PreviewContext& preview = fixture.preview;
+  REQUIRE(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
   fixture.options->Internal_Negative = 1;
   fixture.frame.autoChannelBalance = 1;
   int measured = 0;
   float factors[3] = {0, 0, 0};
-  PreviewEnv().balanceMeasured = [&](const float(&f)[3]) {
+  preview.env.balanceMeasured = [&](const float(&f)[3]) {
     ++measured;
     std::copy(std::begin(f), std::end(f), factors);
   };
-  REQUIRE(RenderPreviewImage(PreviewStore().renderImage));
+  REQUIRE(RenderPreviewImage(preview, preview.store.renderImage));
   CHECK(measured == 1);
   // The largest channel mean over each: the smallest factor above 1 becomes 1.
   CHECK(*std::max_element(std::begin(factors), std::end(factors)) >= 1.0f);
@@ -607,13 +656,14 @@ namespace vq {
 
 TEST_CASE("a high-resolution prescan keeps its rows for zooming and shows every n-th one") {
   PreviewFixture fixture;
+  PreviewContext& preview = fixture.preview;
   SourceDeviceInfo device = fixture.source.DeviceInfo();
   device.highResPrescanOffered = true;
   device.largestPrescanFactor = 4;
   fixture.source.OverrideDeviceInfo(device);
   fixture.options->General_Large_Prescan = 4;  // three or four times would not fit the source
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
-  const PreviewImageStore& store = PreviewStore();
+  REQUIRE(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
+  const PreviewImageStore& store = preview.store;
   REQUIRE(store.zoomWidth == 2 * kPreviewWidth);
   REQUIRE(store.zoomHeight == 2 * kPreviewHeight);
   CHECK(store.width == kPreviewWidth);
@@ -629,7 +679,7 @@ TEST_CASE("a high-resolution prescan keeps its rows for zooming and shows every 
         wrong += shown != kept ? 1 : 0;
       }
   CHECK(wrong == 0);
-  const auto header = ReadLargeCacheHeader(CurrentLargeCachePath());
+  const auto header = ReadLargeCacheHeader(CurrentLargeCachePath(preview));
   REQUIRE(header);
   CHECK(header->width == 2 * kPreviewWidth);
 
@@ -648,47 +698,48 @@ TEST_CASE("a high-resolution prescan keeps its rows for zooming and shows every 
     fixture.frame.areaLeft = whole.x + (whole.width - fixture.frame.areaWidth) / 2;
     fixture.frame.areaTop = whole.y + (whole.height - fixture.frame.areaHeight) / 2;
     PreviewZoomKind kind = PreviewZoomKind::Unset;
-    REQUIRE(ZoomFromLargeCache(kPreviewWidth, kPreviewHeight, &kind));
+    REQUIRE(ZoomFromLargeCache(preview, kPreviewWidth, kPreviewHeight, &kind));
     CHECK(store.width == kPreviewWidth);
     CHECK(store.preview16Valid);
     CHECK(kind == c.kind);
     CHECK(RectDInsideRectD({fixture.frame.areaLeft, fixture.frame.areaTop, fixture.frame.areaWidth,
                             fixture.frame.areaHeight},
-                           PreviewEnv().zoomBox.box));
+                           preview.env.zoomBox.box));
   }
 
   // The refresh finds no zoom cache and crops the large cache; leaving the zoom brings the
   // whole picture back from the prescan cache and the high-resolution rows with it.
-  PreviewEnv().checkInterrupt = [] {
+  preview.env.checkInterrupt = [] {
     FAIL("the source was read again");
     return true;
   };
-  FreeZoomImage();
-  REQUIRE_FALSE(PreviewCacheExists(true));
-  CHECK(RefreshPreview(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
-  CHECK(PreviewEnv().zoomed);
-  CHECK(PreviewEnv().zoomKind == PreviewZoomKind::Sampled);
+  FreeZoomImage(preview);
+  REQUIRE_FALSE(PreviewCacheExists(preview, true));
+  CHECK(RefreshPreview(preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
+  CHECK(preview.env.zoomed);
+  CHECK(preview.env.zoomKind == PreviewZoomKind::Sampled);
   CHECK(store.preview16Valid);
-  CHECK(RefreshPreview(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
-  CHECK_FALSE(PreviewEnv().zoomed);
+  CHECK(RefreshPreview(preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
+  CHECK_FALSE(preview.env.zoomed);
   CHECK(store.zoomWidth == 2 * kPreviewWidth);
   CHECK(store.preview16Valid);
 }
 
 TEST_CASE("an interrupted high-resolution prescan leaves no large cache and no zoom image") {
   PreviewFixture fixture;
+  PreviewContext& preview = fixture.preview;
   SourceDeviceInfo device = fixture.source.DeviceInfo();
   device.highResPrescanOffered = true;
   device.largestPrescanFactor = 2;
   fixture.source.OverrideDeviceInfo(device);
   fixture.options->General_Large_Prescan = 2;
   int bands = 0;
-  PreviewEnv().checkInterrupt = [&bands] { return ++bands > 3; };
-  CHECK(RunPrescan(kPreviewWidth, kPreviewHeight, false) == kPrescanInterrupted);
-  CHECK(PreviewStore().zoomImage16.empty());
-  CHECK_FALSE(std::filesystem::exists(CurrentLargeCachePath()));
+  preview.env.checkInterrupt = [&bands] { return ++bands > 3; };
+  CHECK(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false) == kPrescanInterrupted);
+  CHECK(preview.store.zoomImage16.empty());
+  CHECK_FALSE(std::filesystem::exists(CurrentLargeCachePath(preview)));
   PreviewZoomKind kind = PreviewZoomKind::Unset;
-  CHECK_FALSE(ZoomFromLargeCache(kPreviewWidth, kPreviewHeight, &kind));
+  CHECK_FALSE(ZoomFromLargeCache(preview, kPreviewWidth, kPreviewHeight, &kind));
 }
 
 }  // namespace vq
@@ -698,15 +749,16 @@ namespace vq {
 TEST_CASE(
     "the preview control shows the picture turned and mirrored as the preview orientation says") {
   PreviewFixture fixture;
-  REQUIRE(RunPrescan(kPreviewWidth, kPreviewHeight, false) == Status::Ok());
-  DibLock lock(PreviewStore().displayImage);
+  PreviewContext& preview = fixture.preview;
+  REQUIRE(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false) == Status::Ok());
+  DibLock lock(preview.store.displayImage);
   REQUIRE(lock);
   const PixelRect image{0, 0, kPreviewWidth, kPreviewHeight};
   for (const int row : {1, 4, 8, 13}) {  // a turn, a flip, a mirror, a flip and a turn
     CAPTURE(row);
     const OrientationSwitches switches = SwitchesForRow(row);
-    const PreviewOrientation& orientation = PreviewEnv().orientation;
-    PreviewEnv().orientation.Set(row >= 8, (row & 4) != 0, row & 3);
+    const PreviewOrientation& orientation = preview.env.orientation;
+    preview.env.orientation.Set(row >= 8, (row & 4) != 0, row & 3);
     REQUIRE(orientation.Switches() == switches);
     const int width = switches.exchange ? kPreviewHeight : kPreviewWidth;
     const int height = switches.exchange ? kPreviewWidth : kPreviewHeight;
@@ -719,7 +771,7 @@ TEST_CASE(
         CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     REQUIRE(section);
     const UniqueSelection selected = SelectInto(dc, section.Get());
-    PaintPreviewBackground(dc, RECT{0, 0, width, height});
+    PaintPreviewBackground(preview, dc, RECT{0, 0, width, height});
     GdiFlush();
     int wrong = 0;
     for (int y = 3; y < kPreviewHeight; y += 29) {

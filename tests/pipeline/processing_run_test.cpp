@@ -29,7 +29,7 @@ struct RunSetup {
     std::memset(options.get(), 0, sizeof *options);
     options->General_Interpolation = 1;
     options->General_Gamma_48Bit = 2.2;
-    options->CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::None);
+    SetInputMode(*options, InputColourMode::None);
     context.options = options.get();
     context.tone.workingGamma = 2.2;
   }
@@ -128,18 +128,19 @@ TEST_CASE("neutral frames come out with the source's size and colours") {
     bool deepSource;
     int bits;
     FrameColorMode mode;
-    std::uint8_t colourFilter;  // grey frames: 0 mixes the channels (the frame runs as colour)
+    ColourFilter colourFilter;  // grey frames: White mixes the channels (the frame runs as colour)
     int tolerance;              // 16-bit sources brought to 8 bits round instead of cutting
   };
   const Case cases[] = {
-      {"8-bit RGB", 3, false, 8, FrameColorMode::Color, 0, 0},
-      {"16-bit RGB", 3, true, 16, FrameColorMode::Color, 0, 0},
-      {"16-bit source, 8-bit RGB", 3, true, 8, FrameColorMode::Color, 0, 1},
-      {"8-bit grey, one channel", 1, false, 8, FrameColorMode::Grey, 1, 0},
-      {"16-bit grey, one channel", 1, true, 16, FrameColorMode::Grey, 1, 0},
-      {"8-bit grey, mixed", 1, false, 8, FrameColorMode::Grey, 0, 1},
-      {"16-bit grey, mixed", 1, true, 16, FrameColorMode::Grey, 0, 1},
-      {"16-bit source, 8-bit grey, mixed", 1, true, 8, FrameColorMode::Grey, 0, 1},
+      {"8-bit RGB", 3, false, 8, FrameColorMode::Color, ColourFilter::White, 0},
+      {"16-bit RGB", 3, true, 16, FrameColorMode::Color, ColourFilter::White, 0},
+      {"16-bit source, 8-bit RGB", 3, true, 8, FrameColorMode::Color, ColourFilter::White, 1},
+      {"8-bit grey, one channel", 1, false, 8, FrameColorMode::Grey, ColourFilter::Red, 0},
+      {"16-bit grey, one channel", 1, true, 16, FrameColorMode::Grey, ColourFilter::Red, 0},
+      {"8-bit grey, mixed", 1, false, 8, FrameColorMode::Grey, ColourFilter::White, 1},
+      {"16-bit grey, mixed", 1, true, 16, FrameColorMode::Grey, ColourFilter::White, 1},
+      {"16-bit source, 8-bit grey, mixed", 1, true, 8, FrameColorMode::Grey, ColourFilter::White,
+       1},
   };
   constexpr std::int32_t kWidth = 29;
   constexpr std::int32_t kHeight = 333;  // more than one band of grey or colour lines
@@ -147,7 +148,7 @@ TEST_CASE("neutral frames come out with the source's size and colours") {
     CAPTURE(c.name);
     MemoryReader reader(kWidth, kHeight, c.sourcePlanes);
     RunSetup setup;
-    setup.options->Special_Colour_Filter = c.colourFilter;
+    SetColourFilter(*setup.options, c.colourFilter);
     setup.context.sixteenBitProcessing = c.deepSource;
     const FrameSettings frame = FrameOf(c.bits, c.mode, kWidth, kHeight);
     const FrameSettings before = frame;
@@ -155,7 +156,8 @@ TEST_CASE("neutral frames come out with the source's size and colours") {
     REQUIRE(run.Prepare(frame, false, {&reader, {0, 0, kWidth, kHeight}, c.sourcePlanes},
                         setup.context) == Status::Ok());
     CHECK(std::memcmp(&before, &frame, sizeof frame) == 0);
-    CHECK(run.ForcedGrey() == (c.mode == FrameColorMode::Grey && c.colourFilter == 0));
+    CHECK(run.ForcedGrey() ==
+          (c.mode == FrameColorMode::Grey && c.colourFilter == ColourFilter::White));
     const RunOutcome out = RunAll(run);
     CHECK(out.finished);
     CHECK(out.lines == kHeight);
@@ -163,8 +165,9 @@ TEST_CASE("neutral frames come out with the source's size and colours") {
     // 8-bit colour leaves the run as G, R, B whatever the source's depth.
     const auto& order = c.bits == 8 ? kGrb : kRgb;
     CHECK(Differences(out.bytes,
-                      ExpectedLines(reader, kWidth, kHeight, planes, c.bits, order,
-                                    c.colourFilter == 0 ? 0 : c.colourFilter - 1),
+                      ExpectedLines(
+                          reader, kWidth, kHeight, planes, c.bits, order,
+                          ReadsOnePlane(c.colourFilter) ? static_cast<int>(c.colourFilter) - 1 : 0),
                       c.bits, c.tolerance) == 0);
     CHECK(reader.ended == 1);
   }
@@ -516,10 +519,9 @@ TEST_CASE("bands shared among the run's workers come out as one thread makes the
       RunSetup setup;
       setup.context.sixteenBitProcessing = true;
       setup.context.sourceGamma = 1.8;
-      setup.options->Special_Colour_Filter = 0;  // grey frames are made from colour
+      SetColourFilter(*setup.options, ColourFilter::White);  // grey frames are made from colour
       if (c.managed) {
-        setup.options->CMS_Input_to_Internal =
-            static_cast<std::int16_t>(InputColourMode::InputProfile);
+        SetInputMode(*setup.options, InputColourMode::InputProfile);
         setup.context.inputTransform = [&](std::span<std::uint16_t> lines, std::int32_t,
                                            std::int32_t) {
           for (std::uint16_t& v : lines) v = static_cast<std::uint16_t>(65535 - v);
@@ -552,7 +554,7 @@ TEST_CASE("a worker's failure fails the run") {
   MemoryReader reader(kW, kH);
   RunSetup setup;
   setup.context.sixteenBitProcessing = true;
-  setup.options->CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::InputProfile);
+  SetInputMode(*setup.options, InputColourMode::InputProfile);
   std::atomic<int> calls{0};
   // The second band's ranges run on the workers; one of them fails.
   setup.context.inputTransform = [&](std::span<std::uint16_t>, std::int32_t, std::int32_t) {

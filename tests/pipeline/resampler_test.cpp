@@ -27,7 +27,8 @@ int BitsOf(SampleFormat f) {
 bool ColourOf(SampleFormat f) { return f == SampleFormat::Rgb16 || f == SampleFormat::Rgb8; }
 
 LineReadingSettings Settings(SampleFormat format, SourceCrop crop, std::int32_t outW,
-                             std::int32_t outH, bool weighted, int greyChoice = 1) {
+                             std::int32_t outH, bool weighted,
+                             ColourFilter greySource = ColourFilter::Red) {
   LineReadingSettings s;
   s.crop = crop;
   s.outputWidth = outW;
@@ -35,7 +36,7 @@ LineReadingSettings Settings(SampleFormat format, SourceCrop crop, std::int32_t 
   s.bitsPerSample = BitsOf(format);
   s.colour = ColourOf(format);
   s.weighted = weighted;
-  s.greySourceChoice = greyChoice;
+  s.greySource = greySource;
   return s;
 }
 
@@ -343,7 +344,7 @@ TEST_CASE("an even maximum with an odd number of lines available yields one line
 TEST_CASE("line art reads 8-bit grey and thresholds it") {
   MemoryReader reader(13, 9);
   const SourceCrop crop{0, 0, 13, 9};
-  auto settings = Settings(SampleFormat::Bilevel, crop, 13, 9, false, 0);
+  auto settings = Settings(SampleFormat::Bilevel, crop, 13, 9, false, ColourFilter::White);
   REQUIRE(SourceLineReading::ReaderBitsPerSample(settings) == 8);
   const auto out = RunFrame(&reader, settings, 9);
   REQUIRE(out.size() == 9 * 2);  // 13 pixels padded to two bytes
@@ -359,12 +360,13 @@ TEST_CASE("line art reads 8-bit grey and thresholds it") {
 TEST_CASE("grey source choices") {
   MemoryReader reader(8, 4);
   const SourceCrop crop{0, 0, 8, 4};
-  const auto green = RunFrame(&reader, Settings(SampleFormat::Grey8, crop, 8, 4, true, 2), 4);
+  const auto green =
+      RunFrame(&reader, Settings(SampleFormat::Grey8, crop, 8, 4, true, ColourFilter::Green), 4);
   CHECK(Samples(green, SampleFormat::Grey8) == CropLines(reader, SampleFormat::Grey8, crop, 1));
   CHECK_FALSE(reader.greyFromRgb);
   SourceLineReading reading;
-  REQUIRE(reading.Prepare(Settings(SampleFormat::Grey8, crop, 8, 4, true, 0), &reader) ==
-          Status::Ok());
+  REQUIRE(reading.Prepare(Settings(SampleFormat::Grey8, crop, 8, 4, true, ColourFilter::White),
+                          &reader) == Status::Ok());
   CHECK(reading.ConvertsToGrey());
   CHECK(reader.greyFromRgb);
 }

@@ -29,7 +29,7 @@ Delivery Deliver(MemoryReader& reader, int bits, std::int32_t width, std::int32_
   std::memset(options.get(), 0, sizeof *options);
   options->General_Interpolation = 1;
   options->General_Gamma_48Bit = 2.2;
-  options->CMS_Input_to_Internal = 1;
+  SetInputMode(*options, InputColourMode::None);
   ProcessingRunContext context;
   context.options = options.get();
   context.tone.workingGamma = 2.2;

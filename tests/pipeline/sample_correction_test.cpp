@@ -122,7 +122,7 @@ TEST_CASE("grey frames take the master curve and the colour filter") {
   RgbSample8 sample{30, 60, 90};
   CorrectColourSample(&sample, frame, settings, nullptr);
   CHECK(sample == RgbSample8{60, 60, 60});
-  settings.colourFilter = 3;
+  settings.colourFilter = ColourFilter::Blue;
   sample = {30, 60, 90};
   CorrectColourSample(&sample, frame, settings, nullptr);
   CHECK(sample == RgbSample8{90, 90, 90});

@@ -26,15 +26,14 @@ std::filesystem::path CacheFile(const std::filesystem::path& folder, const std::
 
 void Touch(const std::filesystem::path& path) { std::ofstream(path) << "cache"; }
 
-// The preview environment of a test, put back as it was at the end.
+// A preview whose caches lie in a folder of the test.
 struct PreviewEnvFixture {
   test::ScratchFolder folder;
-  PreviewEnvironment saved = PreviewEnv();
+  PreviewContext preview;
   PreviewEnvFixture() {
-    PreviewEnv().previewsFolder = folder.Folder();
-    PreviewEnv().device.deviceName = "Quibo current.psd";
+    preview.env.previewsFolder = folder.Folder();
+    preview.env.device.deviceName = "Quibo current.psd";
   }
-  ~PreviewEnvFixture() { PreviewEnv() = saved; }
 };
 
 }  // namespace
@@ -46,7 +45,7 @@ TEST_CASE("the cached previews of every listed image go, those of other sources 
     Touch(CacheFile(std::filesystem::path(env.folder.Folder()), device, false));
     Touch(CacheFile(std::filesystem::path(env.folder.Folder()), device, true));
   }
-  DeleteAllEntryPreviewCaches(listed, true, true);
+  DeleteAllEntryPreviewCaches(env.preview, listed, true, true);
   for (const std::string& device : listed) {
     CHECK_FALSE(std::filesystem::exists(
         CacheFile(std::filesystem::path(env.folder.Folder()), device, false)));
@@ -55,7 +54,7 @@ TEST_CASE("the cached previews of every listed image go, those of other sources 
   }
   CHECK(std::filesystem::exists(
       CacheFile(std::filesystem::path(env.folder.Folder()), "Quibo other.psd", false)));
-  CHECK(PreviewEnv().device.deviceName == "Quibo current.psd");
+  CHECK(env.preview.env.device.deviceName == "Quibo current.psd");
 }
 
 TEST_CASE(
@@ -82,18 +81,19 @@ TEST_CASE(
     const std::filesystem::path zoomFile =
         CacheFile(std::filesystem::path(env.folder.Folder()), "Quibo current.psd", true);
     Touch(zoomFile);
-    PreviewEnv().zoomed = c.zoomed;
+    env.preview.env.zoomed = c.zoomed;
     bool left = false;
     BrowserToggle windows;
     windows.lightTableVisible = [&] { return c.visible; };
     windows.hideLightTable = [&] { return c.hides; };
     windows.showLightTable = [&] { return c.shows; };
     windows.showOverviewUnzoomed = [&] { left = true; };
-    CHECK(ToggleBrowserAndLeaveZoom(windows) == c.result);
+    CHECK(ToggleBrowserAndLeaveZoom(env.preview, windows) == c.result);
     CHECK(left == c.zoomLeft);
-    CHECK(PreviewEnv().zoomed == (c.zoomed && !c.zoomLeft));
+    CHECK(env.preview.env.zoomed == (c.zoomed && !c.zoomLeft));
     CHECK(std::filesystem::exists(zoomFile) == !c.zoomLeft);
   }
   // Without the light table's calls nothing switches.
-  CHECK_FALSE(ToggleBrowserAndLeaveZoom(BrowserToggle{}));
+  PreviewContext none;
+  CHECK_FALSE(ToggleBrowserAndLeaveZoom(none, BrowserToggle{}));
 }

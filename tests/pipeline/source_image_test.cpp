@@ -44,8 +44,8 @@ struct Options {
     std::memset(record.get(), 0, sizeof *record);
     record->General_Interpolation = 1;
     record->General_Gamma_48Bit = 2.2;
-    record->CMS_Input_to_Internal = static_cast<std::int16_t>(InputColourMode::None);
-    record->Special_Colour_Filter = 1;
+    SetInputMode(*record, InputColourMode::None);
+    SetColourFilter(*record, ColourFilter::Red);
   }
 };
 

@@ -72,8 +72,8 @@ TEST_CASE("a first start gives the built-in defaults, corrected for the machine"
   CHECK(std::string(o.Special_Album_Folder) == "D:\\Pictures\\");
   CHECK(std::string(o.General_Scratch_Disk) == prefs.folder.Folder());
   // Without a colour library and a working profile, nothing asks for colour matching.
-  CHECK(o.CMS_Input_to_Internal == 1);
-  CHECK(o.CMS_Internal_to_Monitor == 0);
+  CHECK(InputModeOf(o) == InputColourMode::None);
+  CHECK(MonitorModeOf(o) == MonitorColourMode::None);
   CHECK(o.CMS_Embed_Profile == 0);
   CHECK(prefs.state->colourBalanceGear == 1);
   CHECK(prefs.state->grey.version == 2);
@@ -229,15 +229,15 @@ TEST_CASE("the factory reset removes the stored defaults and keeps the live moni
   Prefs prefs;
   OptionsRecord& o = prefs.Load();
   o.General_Gamma_R = 1.5;
-  o.CMS_Internal_to_Monitor = 7;  // as the user left it in the dialog
+  SetMonitorMode(o, MonitorColourMode::ThroughHost);  // as the user left it in the dialog
   REQUIRE(SaveApplicationDefaults(*prefs.state, prefs.env));
   const std::uint8_t mark = 1;
   REQUIRE(AddRecord(prefs.env.store, kDefaultOptionsRecordType, 128, &mark, 1, "DFLT"));
 
-  const std::int8_t loaded = ResetToFactoryOptions(*prefs.state, prefs.env);
+  const MonitorColourMode loaded = ResetToFactoryOptions(*prefs.state, prefs.env);
   CHECK(o.General_Gamma_R == doctest::Approx(2.2));
-  CHECK(o.CMS_Internal_to_Monitor == 7);
-  CHECK(loaded == 0);
+  CHECK(MonitorModeOf(o) == MonitorColourMode::ThroughHost);
+  CHECK(loaded == MonitorColourMode::None);
   CHECK_FALSE(std::filesystem::exists(DefaultOptionsDocumentPath(prefs.env)));
   CHECK(CountRecords(prefs.env.store, kDefaultOptionsRecordType) == 0);
   CHECK(prefs.Load().General_Gamma_R == doctest::Approx(2.2));  // the next start too

@@ -149,7 +149,7 @@ TEST_CASE("options changed in the dialog survive a restart") {
         SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_SHOWDROPDOWN, FALSE, 0);
         ChooseComboEntry(cms, IDC_CMS_INPUT, 1);
         CHECK(SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_GETCURSEL, 0, 0) == 0);
-        CHECK(settings.Options().CMS_Input_to_Internal == 1);
+        CHECK(InputModeOf(settings.Options()) == InputColourMode::None);
         return true;
       },
       IDOK);
@@ -237,7 +237,7 @@ TEST_CASE("presets are matched and loaded, and the factory reset removes the sto
   Settings settings;
   settings.Options().General_Gamma_T = 1.6;
   REQUIRE(SaveOptionPreset(settings.env.store, "Slides", settings.Options(),
-                           settings.Options().CMS_Internal_to_Monitor, 0) != 0);
+                           MonitorModeOf(settings.Options()), 0) != 0);
   settings.Options().General_Gamma_T = 2.2;
   REQUIRE(SaveApplicationDefaults(*settings.state, settings.env));
   const std::string document = DefaultOptionsDocumentPath(settings.env);
@@ -326,7 +326,7 @@ TEST_CASE("with colour matching the profile combos list the folder's profiles an
   OptionsRecord& o = settings.Options();
   std::strcpy(o.CMS_Profile_Scan_R, "c:\\COLOUR\\Alpha.ICM");   // the stored case may differ
   std::strcpy(o.CMS_Profile_Internal, "C:\\colour\\gone.icc");  // no longer in the folder
-  o.CMS_Input_to_Internal = 2;
+  SetInputMode(o, InputColourMode::InputProfile);
   ColourFolder folder;
   bool canAssign = false;
   int assigned = 0, applied = 0;
@@ -389,7 +389,7 @@ TEST_CASE("with colour matching the profile combos list the folder's profiles an
         };
         colour.canAssignImageProfile = [&](const OptionsRecord&) { return canAssign; };
         colour.outputIsRgb = [](const OptionsRecord& live) {
-          return live.CMS_Internal_to_Output != 2;
+          return OutputModeOf(live) != OutputColourMode::ColourMatching;
         };
         colour.assignImageProfile = [&](HWND owner, OptionsRecord& live) {
           CHECK(owner != nullptr);

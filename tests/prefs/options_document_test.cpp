@@ -159,14 +159,16 @@ TEST_CASE("the reader takes keys only from their own group") {
   SUBCASE("another root changes nothing") {
     auto r = Defaults();
     PrefXmlDocument document;
-    (void)document.ParseXmlText("<Other><Prefs_Options><Opt_General><General_Gamma_DC>9"
-                                "</General_Gamma_DC></Opt_General></Prefs_Options></Other>");
+    (void)document.ParseXmlText(
+        "<Other><Prefs_Options><Opt_General><General_Gamma_DC>9"
+        "</General_Gamma_DC></Opt_General></Prefs_Options></Other>");
     (void)ReadPreferencesDocument(document, *r);
     CHECK(SameOptions(*r, *defaults));
   }
   SUBCASE("negative and wrapped integers keep the field's width") {
-    const auto r = ReadBody("<Opt_Auto><Auto_Threshold_White>-3.00</Auto_Threshold_White>"
-                            "<Auto_Light>70000</Auto_Light></Opt_Auto>");
+    const auto r = ReadBody(
+        "<Opt_Auto><Auto_Threshold_White>-3.00</Auto_Threshold_White>"
+        "<Auto_Light>70000</Auto_Light></Opt_Auto>");
     CHECK(r->Auto_Threshold_White == -3);
     CHECK(r->Auto_Light == 4464);  // low 16 bits
   }
@@ -178,16 +180,16 @@ TEST_CASE("options are limited by the table") {
     double stored;
     double limited;
   } cases[] = {
-      {"Special_Max_CacheSize", 0, 1},         {"Special_Max_CacheSize", 900000, 500000},
-      {"General_Gamma_48Bit", 0.2, 0.4},       {"General_Size_SoftMask", -1, 0},
-      {"General_Large_Prescan", 0, 1},         {"Special_FS_Preview_Type", 5, 2},
-      {"General_Preview_Light", 0, 2},         {"Internal_iWPX_OffsetX", -51, 0},
-      {"Internal_RedEye_Mask_Mode", 0, 1},     {"Internal_RedEye_Mask_Mode", 9, 3},
-      {"General_GammaForHDR", 2, 0},           {"Auto_Neutral_Fixed_Val", 0, 50},
-      {"Auto_Neutral_Fixed_Val", 150, 100},    {"Special_iWPX_IR_GammaNegative", 7, 3},
-      {"CMS_Input_to_Internal", 0, 1},         {"Internal_MaxAdfScans", 0, 9999},
-      {"General_Measure_Units", 9, 4},         {"General_Measure_Units_A", -1, 0},
-      {"Special_Aperture", 0, 1},              {"General_Gamma_R", 17, 17},
+      {"Special_Max_CacheSize", 0, 1},      {"Special_Max_CacheSize", 900000, 500000},
+      {"General_Gamma_48Bit", 0.2, 0.4},    {"General_Size_SoftMask", -1, 0},
+      {"General_Large_Prescan", 0, 1},      {"Special_FS_Preview_Type", 5, 2},
+      {"General_Preview_Light", 0, 2},      {"Internal_iWPX_OffsetX", -51, 0},
+      {"Internal_RedEye_Mask_Mode", 0, 1},  {"Internal_RedEye_Mask_Mode", 9, 3},
+      {"General_GammaForHDR", 2, 0},        {"Auto_Neutral_Fixed_Val", 0, 50},
+      {"Auto_Neutral_Fixed_Val", 150, 100}, {"Special_iWPX_IR_GammaNegative", 7, 3},
+      {"CMS_Input_to_Internal", 0, 1},      {"Internal_MaxAdfScans", 0, 9999},
+      {"General_Measure_Units", 9, 4},      {"General_Measure_Units_A", -1, 0},
+      {"Special_Aperture", 0, 1},           {"General_Gamma_R", 17, 17},
   };
   for (const Case& c : cases) {
     CAPTURE(c.key);

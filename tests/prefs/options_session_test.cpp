@@ -30,30 +30,30 @@ struct Store {
 
 TEST_CASE("Apply and Reset follow the copies; Cancel undoes Apply too") {
   auto live = Defaults();
-  live->CMS_Internal_to_Monitor = 1;
+  SetMonitorMode(*live, MonitorColourMode::MonitorProfile);
   OptionsSession session(*live);
   CHECK_FALSE(session.ApplyEnabled());
   CHECK_FALSE(session.ResetEnabled());
 
   // The monitor mode alone enables both, and Cancel drops it.
-  session.SetPendingMonitorMode(2);
+  session.SetPendingMonitorMode(MonitorColourMode::ThroughHost);
   CHECK(session.ApplyEnabled());
   CHECK(session.ResetEnabled());
   CHECK_FALSE(session.Cancel());
-  CHECK(session.PendingMonitorMode() == 1);
+  CHECK(session.PendingMonitorMode() == MonitorColourMode::MonitorProfile);
   CHECK_FALSE(session.ApplyEnabled());
 
   live->General_Gamma_R = 1.8;
   live->General_Preview_Light = 3;
-  session.SetPendingMonitorMode(2);
+  session.SetPendingMonitorMode(MonitorColourMode::ThroughHost);
   session.Apply();
-  CHECK(live->CMS_Internal_to_Monitor == 2);
+  CHECK(MonitorModeOf(*live) == MonitorColourMode::ThroughHost);
   CHECK_FALSE(session.ApplyEnabled());
   CHECK(session.ResetEnabled());
   // The lightness is compared before it is restored, so the display is shaded again.
   CHECK(session.Cancel());
   CHECK(live->General_Gamma_R == doctest::Approx(2.2));
-  CHECK(live->CMS_Internal_to_Monitor == 1);
+  CHECK(MonitorModeOf(*live) == MonitorColourMode::MonitorProfile);
   CHECK(live->General_Preview_Light == 2);
 }
 
@@ -84,37 +84,39 @@ TEST_CASE("presets: saved whole, matched on the options that matter, loaded safe
   Store store;
   auto live = Defaults();
   live->General_Gamma_R = 1.7;
-  live->CMS_Internal_to_Monitor = 0;
-  const std::int32_t id = SaveOptionPreset(store.Get(), "Slides", *live, 2, 0x12348001);
+  SetMonitorMode(*live, MonitorColourMode::None);
+  const std::int32_t id =
+      SaveOptionPreset(store.Get(), "Slides", *live, MonitorColourMode::ThroughHost, 0x12348001);
   REQUIRE(id == kFirstOptionPresetId);
 
   auto raw = std::make_unique<OptionPresetRecord>();
   REQUIRE(ReadRecord(store.Get(), kOptionPresetRecordType, id, raw.get(), sizeof *raw));
   CHECK(raw->version == kOptionPresetVersion);
-  CHECK(raw->deviceKind == -32767);  // the low 16 bits, sign extended
-  CHECK(raw->options.CMS_Internal_to_Monitor == 2);
+  CHECK(raw->deviceKind == -32767);                  // the low 16 bits, sign extended
+  CHECK(raw->options.CMS_Internal_to_Monitor == 2);  // the stored byte of ThroughHost
 
   // Differences in unmatched fields keep the match; any compared field breaks it.
-  live->CMS_Internal_to_Monitor = 2;
+  SetMonitorMode(*live, MonitorColourMode::ThroughHost);
   live->Internal_frameColor = 12345;
   CHECK(MatchingOptionPreset(store.Get(), *live) == id);
   live->General_Gamma_R = 1.75;
   CHECK(MatchingOptionPreset(store.Get(), *live) == 0);
 
   // The same name replaces the older preset.
-  const std::int32_t again = SaveOptionPreset(store.Get(), "Slides", *live, 0, 0);
+  const std::int32_t again =
+      SaveOptionPreset(store.Get(), "Slides", *live, MonitorColourMode::None, 0);
   CHECK(again != 0);
   CHECK(ListOptionPresets(store.Get()).size() == 1);
   CHECK(OptionPresetNameTaken(store.Get(), "Slides"));
 
   // Loading keeps the live monitor mode and hands the stored one over.
   auto other = Defaults();
-  other->CMS_Internal_to_Monitor = 1;
-  std::int8_t pending = -1;
+  SetMonitorMode(*other, MonitorColourMode::MonitorProfile);
+  MonitorColourMode pending = MonitorColourMode::ThroughHost;
   REQUIRE(LoadOptionPreset(store.Get(), again, *other, pending));
   CHECK(other->General_Gamma_R == doctest::Approx(1.75));
-  CHECK(other->CMS_Internal_to_Monitor == 1);
-  CHECK(pending == 0);
+  CHECK(MonitorModeOf(*other) == MonitorColourMode::MonitorProfile);
+  CHECK(pending == MonitorColourMode::None);
   CHECK(other->Internal_saveOptRsrcId == again);
   CHECK_FALSE(LoadOptionPreset(store.Get(), 999, *other, pending));
 }
@@ -132,7 +134,7 @@ TEST_CASE("a damaged preset is terminated, limited and its run-time bytes are sk
   REQUIRE(AddRecord(store.Get(), kOptionPresetRecordType, 128, raw.get(), sizeof *raw, "Bad"));
 
   auto live = Defaults();
-  std::int8_t pending = 0;
+  MonitorColourMode pending = MonitorColourMode::None;
   REQUIRE(LoadOptionPreset(store.Get(), 128, *live, pending));
   CHECK(std::strlen(live->CMS_Profile_Internal) == sizeof live->CMS_Profile_Internal - 1);
   CHECK(live->Special_Max_CacheSize == 1);
@@ -209,7 +211,7 @@ TEST_CASE("the prescan question follows the working gamma of the mode") {
   CHECK(PrescanOptionsDiffer(*before, *after, {false, true, false}));
   CHECK_FALSE(PrescanOptionsDiffer(*before, *after, {false, false, false}));
   *after = *before;
-  after->CMS_Input_to_Internal = 3;  // from the default 4
+  SetInputMode(*after, InputColourMode::Calibration);  // from the default, the embedded profile
   CHECK(PrescanOptionsDiffer(*before, *after, {false, false, false}));
   CHECK(ColourSettingsChanged(*before, *after));
 }

@@ -56,8 +56,9 @@ TEST_CASE("the saturation matrix scales the distance from grey by (v + 50) / 50"
     double diagonal, off;
   };
   const Case cases[] = {
-      {0, 1.0, 0.0}, {-50, 1.0 / 3, 1.0 / 3}, {50, 5.0 / 3, -1.0 / 3}, {25, 4.0 / 3, -1.0 / 6},
-      {-128, 1.0 / 3, 1.0 / 3},  // out of range counts as -50, never an inverting factor
+      {0, 1.0, 0.0},           {-50, 1.0 / 3, 1.0 / 3},  {50, 5.0 / 3, -1.0 / 3},
+      {25, 4.0 / 3, -1.0 / 6}, {-128, 1.0 / 3, 1.0 / 3},  // out of range counts as -50, never an
+                                                          // inverting factor
   };
   for (const Case& c : cases) {
     CAPTURE(int{c.value});

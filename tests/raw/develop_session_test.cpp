@@ -150,7 +150,7 @@ TEST_CASE("the development settings are stored with the frame's values and found
   const char junk[10] = {};
   REQUIRE(
       AddRecord(run, kDevelopSettingsRecordType, kDevelopSettingsRecordId, junk, sizeof junk, "x"));
-  CHECK(FindDevelopSettingsRecord(run, ResourceFile{})  == std::nullopt);
+  CHECK(FindDevelopSettingsRecord(run, ResourceFile{}) == std::nullopt);
   (void)ReleaseCameraProfiles();
 }
 

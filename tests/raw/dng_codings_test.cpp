@@ -31,12 +31,9 @@ TEST_CASE("deflated images decode to their stored samples with every predictor")
     bool bigEndian;
   };
   const Case cases[] = {
-      {16, 1, 0, 0, 0, false},
-      {16, 2, 0, 16, 8, true},  // edge tiles padded
-      {16, 34892, 5, 0, 0, false},
-      {16, 34893, 0, 16, 16, false},
-      {8, 2, 4, 0, 0, true},
-      {12, 1, 0, 16, 16, false},  // packed samples
+      {16, 1, 0, 0, 0, false},     {16, 2, 0, 16, 8, true},  // edge tiles padded
+      {16, 34892, 5, 0, 0, false}, {16, 34893, 0, 16, 16, false},
+      {8, 2, 4, 0, 0, true},       {12, 1, 0, 16, 16, false},  // packed samples
   };
   for (const Case& c : cases) {
     TestDng d = GradientLinear(21, 13, c.bits);
@@ -137,12 +134,9 @@ TEST_CASE("floating-point samples of 16, 24 and 32 bits decode through the level
     bool bigEndian;
   };
   const Case cases[] = {
-      {16, TestCoding::Uncompressed, 1, 0, 0, false},
-      {24, TestCoding::Uncompressed, 1, 0, 0, true},
-      {32, TestCoding::Uncompressed, 1, 8, 8, false},
-      {16, TestCoding::Deflate, 3, 0, 0, true},
-      {24, TestCoding::Deflate, 34894, 8, 8, false},
-      {32, TestCoding::Deflate, 34895, 0, 0, false},
+      {16, TestCoding::Uncompressed, 1, 0, 0, false}, {24, TestCoding::Uncompressed, 1, 0, 0, true},
+      {32, TestCoding::Uncompressed, 1, 8, 8, false}, {16, TestCoding::Deflate, 3, 0, 0, true},
+      {24, TestCoding::Deflate, 34894, 8, 8, false},  {32, TestCoding::Deflate, 34895, 0, 0, false},
       {32, TestCoding::Deflate, 1, 0, 0, true},
   };
   for (const Case& c : cases) {

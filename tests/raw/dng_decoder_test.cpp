@@ -70,10 +70,9 @@ TEST_CASE("a mosaic of flat colours demosaics to those colours") {
     bool inSubDirectory;
   };
   const Case cases[] = {
-      {TestCoding::Uncompressed, 0, 0, 1, true},
-      {TestCoding::Uncompressed, 0, 0, 1, false},
-      {TestCoding::LosslessJpeg, 0, 0, 2, true},   // two components of half the width
-      {TestCoding::LosslessJpeg, 8, 8, 2, true},   // tiles as separate streams, cut at the edge
+      {TestCoding::Uncompressed, 0, 0, 1, true},    {TestCoding::Uncompressed, 0, 0, 1, false},
+      {TestCoding::LosslessJpeg, 0, 0, 2, true},  // two components of half the width
+      {TestCoding::LosslessJpeg, 8, 8, 2, true},  // tiles as separate streams, cut at the edge
       {TestCoding::LosslessJpeg, 16, 16, 1, false},
   };
   for (const Case& c : cases) {

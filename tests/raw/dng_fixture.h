@@ -18,8 +18,8 @@ inline constexpr std::uint32_t kPatchWidth = 10;
 inline constexpr std::uint32_t kPatchHeight = 10;
 
 // Stored red, green and blue of the four patches (left to right, top to bottom).
-inline constexpr std::array<std::array<std::uint16_t, 3>, 4> kPatchColours = {{
-    {8000, 12000, 3000}, {1000, 2000, 15000}, {16000, 16000, 16000}, {600, 9000, 900}}};
+inline constexpr std::array<std::array<std::uint16_t, 3>, 4> kPatchColours = {
+    {{8000, 12000, 3000}, {1000, 2000, 15000}, {16000, 16000, 16000}, {600, 9000, 900}}};
 
 // The 0..65535 value a stored sample decodes to at the fixture's levels.
 [[nodiscard]] inline std::uint16_t Decoded(double stored, double black = kFixtureBlack,

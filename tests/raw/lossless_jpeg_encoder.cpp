@@ -75,13 +75,20 @@ std::int32_t Predict(std::span<const std::uint16_t> s, const LosslessJpegParams&
   if (x == 0) return s[at - stride];
   const std::int32_t a = s[at - nc], b = s[at - stride], cc = s[at - stride - nc];
   switch (p.predictor) {
-    case 1: return a;
-    case 2: return b;
-    case 3: return cc;
-    case 4: return a + b - cc;
-    case 5: return a + ((b - cc) >> 1);
-    case 6: return b + ((a - cc) >> 1);
-    default: return (a + b) >> 1;
+    case 1:
+      return a;
+    case 2:
+      return b;
+    case 3:
+      return cc;
+    case 4:
+      return a + b - cc;
+    case 5:
+      return a + ((b - cc) >> 1);
+    case 6:
+      return b + ((a - cc) >> 1);
+    default:
+      return (a + b) >> 1;
   }
 }
 

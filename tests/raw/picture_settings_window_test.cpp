@@ -96,8 +96,12 @@ struct TestApplication {
   }
   void Paint(HDC dc, const RECT& r) const {
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof info.bmiHeader, static_cast<LONG>(image.width),
-                      -static_cast<LONG>(image.height), 1, 24, BI_RGB};
+    info.bmiHeader = {sizeof info.bmiHeader,
+                      static_cast<LONG>(image.width),
+                      -static_cast<LONG>(image.height),
+                      1,
+                      24,
+                      BI_RGB};
     SetStretchBltMode(dc, HALFTONE);
     StretchDIBits(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0,
                   static_cast<int>(image.width), static_cast<int>(image.height), developed.data(),
@@ -110,7 +114,10 @@ PictureSettingsHost HostFor(TestApplication& app) {
   host.isCameraRaw = [] { return true; };
   host.readFrame = [&app] { return std::optional<PictureFrameValues>(app.frame); };
   host.writeFrame = [&app](const PictureFrameValues& f) { app.frame = f; };
-  host.developmentChanged = [&app] { ++app.changes; app.Develop(); };
+  host.developmentChanged = [&app] {
+    ++app.changes;
+    app.Develop();
+  };
   host.startChartPick = [&app] { app.pickStarted = true; };
   host.paintHistogram = [&app](HDC dc, const RECT& r) { app.Paint(dc, r); };
   host.renderNavigator = [&app](int width, int height, std::vector<std::uint8_t>& rows) {

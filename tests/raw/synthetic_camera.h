@@ -18,9 +18,9 @@
 namespace vq::test {
 
 inline constexpr RawMatrix3 kCameraUnderD65{0.6722, -0.0635, -0.0963, -0.4287, 1.2460,
-                                            0.2028, -0.0908, 0.2162, 0.5668};
+                                            0.2028, -0.0908, 0.2162,  0.5668};
 inline constexpr RawMatrix3 kCameraUnderA{0.7054, -0.1501, -0.0990, -0.3500, 1.0942,
-                                          0.2800, -0.0500, 0.1700, 0.7200};
+                                          0.2800, -0.0500, 0.1700,  0.7200};
 inline constexpr Chromaticity kWhiteA{0.44757, 0.40745};
 inline constexpr double kFullScale = 65535.0;
 

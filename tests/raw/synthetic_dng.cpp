@@ -24,12 +24,16 @@ constexpr int kFloatPredictorX4 = 34895;
 std::uint32_t PredictorPixels(int predictor) {
   switch (predictor) {
     case 2:
-    case kFloatPredictor: return 1;
+    case kFloatPredictor:
+      return 1;
     case 34892:
-    case kFloatPredictorX2: return 2;
+    case kFloatPredictorX2:
+      return 2;
     case 34893:
-    case kFloatPredictorX4: return 4;
-    default: return 0;
+    case kFloatPredictorX4:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -64,10 +68,14 @@ std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& bytes) {
 
 int CompressionCode(TestCoding coding) {
   switch (coding) {
-    case TestCoding::Uncompressed: return 1;
-    case TestCoding::LosslessJpeg: return 7;
-    case TestCoding::Deflate: return 8;
-    case TestCoding::LossyJpeg: return 34892;
+    case TestCoding::Uncompressed:
+      return 1;
+    case TestCoding::LosslessJpeg:
+      return 7;
+    case TestCoding::Deflate:
+      return 8;
+    case TestCoding::LossyJpeg:
+      return 34892;
   }
   return 1;
 }

@@ -36,7 +36,7 @@ enum class TestCoding { Uncompressed, LosslessJpeg, Deflate, LossyJpeg };
 struct TestDng {
   std::uint32_t width = 8;
   std::uint32_t height = 6;
-  bool mosaic = true;                 // a colour-filter array, else linear
+  bool mosaic = true;  // a colour-filter array, else linear
   int samplesPerPixel = 1;
   std::vector<std::int64_t> cfaPattern = {0, 1, 1, 2};  // red, green / green, blue
   int bits = 16;
@@ -47,19 +47,19 @@ struct TestDng {
   std::uint32_t rowsPerStrip = 0;  // 0: one strip
   std::uint32_t tileWidth = 0;     // tiles when non-zero
   std::uint32_t tileHeight = 0;
-  int predictor = 1;                 // of the lossless JPEG streams, or of the deflated rows
-  int jpegQuality = 100;             // of baseline JPEG units
-  int jpegComponents = 1;            // lines of tileWidth / components samples per component
+  int predictor = 1;       // of the lossless JPEG streams, or of the deflated rows
+  int jpegQuality = 100;   // of baseline JPEG units
+  int jpegComponents = 1;  // lines of tileWidth / components samples per component
   std::uint32_t restartInterval = 0;
   bool bigEndian = false;
-  bool dngVersion = true;            // without it the file is a plain TIFF
-  bool rawInSubDirectory = true;     // a small preview first, the raw image below it
+  bool dngVersion = true;         // without it the file is a plain TIFF
+  bool rawInSubDirectory = true;  // a small preview first, the raw image below it
   // The preview as JPEG data of that size, in place of the even 4 x 3 RGB one.
   std::vector<std::uint8_t> jpegPreview;
   std::uint32_t jpegPreviewWidth = 0;
   std::uint32_t jpegPreviewHeight = 0;
-  std::vector<TestTag> mainTags;     // more fields of the first directory
-  std::vector<TestTag> rawTags;      // more fields of the raw directory
+  std::vector<TestTag> mainTags;  // more fields of the first directory
+  std::vector<TestTag> rawTags;   // more fields of the raw directory
 };
 
 [[nodiscard]] std::vector<std::uint8_t> WriteTestDng(const TestDng& dng);

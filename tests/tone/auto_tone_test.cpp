@@ -52,14 +52,14 @@ TEST_CASE("one level, image types and output range") {
   CHECK(r.channels[0].rangeMax == 25);    // shadow output in rangeMax
   CHECK(r.channels[0].rangeMin == 245);
 
-  o.imageType = 6;  // snow
+  o.imageType = ImageType::Snow;
   CHECK(ComputeAutoTone(h, o).channels[0].shadow == 0);
-  o.imageType = 7;  // night
+  o.imageType = ImageType::Night;
   CHECK(ComputeAutoTone(h, o).channels[0].highlight == 255);
-  o.imageType = 1;
+  o.imageType = ImageType::Landscape;
   r = ComputeAutoTone(h, o);
   CHECK(r.channels[0].contrast == 15);
-  o.imageType = kImageTypeUserDefined;
+  o.imageType = ImageType::UserDefined;
   CHECK_FALSE(ComputeAutoTone(h, o).channels[0].contrastSet);
   CHECK_FALSE(ComputeAutoTone(FrameHistograms{}, o).done);
 }
@@ -98,14 +98,16 @@ TEST_CASE("colour cast: mixing, preservation and measuring") {
   CHECK(r.firstChannel == 1);
   CHECK(r.channels[2].shadow == 20);  // 10 + (30 - 10) * 50 / 100
   o.measureOnly = true;
-  o.preservation = BuiltInCastPreservation(9, false);  // "Highlight cast" keeps the shadow cast
+  o.preservation =
+      BuiltInCastPreservation(ImageType::HighlightCast, false);  // keeps the shadow cast
   r = ComputeAutoTone(h, o);
   CHECK(r.channels[2].shadow == 10);
-  CHECK(r.channels[3].highlight == 71);                // measuring does not mix
-  o.preservation = BuiltInCastPreservation(3, false);  // full preservation is skipped
+  CHECK(r.channels[3].highlight == 71);  // measuring does not mix
+  o.preservation =
+      BuiltInCastPreservation(ImageType::GoldTones, false);  // full preservation is skipped
   CHECK(ComputeAutoTone(h, o).channels[3].shadow == 50);
-  CHECK(BuiltInCastPreservation(10, false).highlightCast);
-  CHECK(BuiltInCastPreservation(0, true).cast);
+  CHECK(BuiltInCastPreservation(ImageType::ShadowCast, false).highlightCast);
+  CHECK(BuiltInCastPreservation(ImageType::Standard, true).cast);
 }
 
 TEST_CASE("sector saturation gives one smoothed level") {

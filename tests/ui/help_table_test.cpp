@@ -72,12 +72,16 @@ TEST_CASE("each dialog substitutes by its own rule and only it shows the profile
 
   struct Case {
     std::int32_t dialog;
-    std::int16_t outputModel;
+    OutputColourMode outputModel;
     bool expected;
   };
   const Case cases[] = {
-      {kRightPage, 2, true},  {kRightPage, 5, true}, {kRightPage, 1, false},
-      {kRightPage, 0, false}, {kLeftPage, 2, false}, {kToolDialog, 5, false},
+      {kRightPage, OutputColourMode::ColourMatching, true},
+      {kRightPage, OutputColourMode::TableCmyk, true},
+      {kRightPage, OutputColourMode::Rgb, false},
+      {kRightPage, OutputColourMode{0}, false},  // a stored value no mode names
+      {kLeftPage, OutputColourMode::ColourMatching, false},
+      {kToolDialog, OutputColourMode::TableCmyk, false},
   };
   for (const Case& c : cases) {
     CAPTURE(c.dialog);

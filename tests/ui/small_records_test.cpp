@@ -94,15 +94,17 @@ TEST_CASE("resolution positions and image-type flags") {
   CHECK(DeviceResolutionIndex(601, resolutions) == 3);
   CHECK(DeviceResolutionIndex(5000, resolutions) == 4);
 
-  CHECK(GetImageTypeFlags(1, true, false, nullptr).castRemoval);
-  CHECK_FALSE(GetImageTypeFlags(1, true, true, nullptr).castRemoval);  // Shift inverts the option
-  CHECK(GetImageTypeFlags(5, false, false, nullptr).castRemoval);
-  const ImageTypeFlags nine = GetImageTypeFlags(9, true, false, nullptr);
-  CHECK_FALSE(nine.castRemoval);
-  CHECK(nine.third);
-  CHECK(GetImageTypeFlags(10, false, false, nullptr).second);
+  CHECK(GetImageTypeFlags(ImageType::Landscape, true, false, nullptr).castRemoval);
+  // Shift inverts the option.
+  CHECK_FALSE(GetImageTypeFlags(ImageType::Landscape, true, true, nullptr).castRemoval);
+  CHECK(GetImageTypeFlags(ImageType::Evening, false, false, nullptr).castRemoval);
+  const ImageTypeFlags highlight =
+      GetImageTypeFlags(ImageType::HighlightCast, true, false, nullptr);
+  CHECK_FALSE(highlight.castRemoval);
+  CHECK(highlight.third);
+  CHECK(GetImageTypeFlags(ImageType::ShadowCast, false, false, nullptr).second);
   const std::uint8_t stored[] = {0, 1, 1};
-  const ImageTypeFlags custom = GetImageTypeFlags(12, true, false, stored);
+  const ImageTypeFlags custom = GetImageTypeFlags(kFirstImageTypePreset, true, false, stored);
   CHECK_FALSE(custom.castRemoval);
   CHECK(custom.second);
   CHECK(custom.third);
