@@ -17,7 +17,6 @@
 #include "host/colour_engines.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
-#include "host/prepare_seen.h"
 #include "host/resource_ids.h"
 #include "pipeline/resource_ids.h"
 #include "host/settings_stores.h"
@@ -283,7 +282,7 @@ void AcquireFinish() {
   if (host.acquireAgain == 0) {
     host.acquireAgain = options.General_Reopen_QZ;
   }
-  ClearPrepareSeen();
+  PluginState().prepareSeen = 0;
 }
 
 void AcquireFinalize() {

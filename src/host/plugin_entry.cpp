@@ -18,7 +18,6 @@
 #include "host/host_callbacks.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
-#include "host/prepare_seen.h"
 #include "host/shell_service_tables.h"
 #include "host/settings_stores.h"
 #include "host/start_pass.h"
@@ -88,7 +87,7 @@ void AcquirePrepare() {
   SetSplashText(kSplashInitializingText);
   LoadCompanionLibrary();
   StartCompanionThread();
-  NotePrepareSeen();
+  state.prepareSeen = 1;
   state.host->maxData /= 2;  // signed: -7 becomes -3
 }
 

@@ -107,6 +107,7 @@ struct PluginStateBlock {
   HWND scanWindow;
 
   std::uint8_t multiscanActive;
+  std::uint8_t prepareSeen;  // the host's prepare call came; cleared at the finish
   std::uint8_t siblingHost;  // host-kind flags, cleared on every call
   std::uint8_t hostIsMXAp;
 

@@ -23,7 +23,6 @@
 #include "host/output_option_services.h"
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
-#include "host/prepare_seen.h"
 #include "host/resource_ids.h"
 #include "host/service_dialog.h"
 #include "host/settings_stores.h"
@@ -127,7 +126,7 @@ bool LoadDeviceEntries() {
 // user holds Shift.
 void ForgetUnfinishedRun() {
   const PluginStateBlock& state = PluginState();
-  if (!PrepareSeen() || IsKeyDown(VK_SHIFT)) {
+  if (PluginState().prepareSeen == 0 || IsKeyDown(VK_SHIFT)) {
     return;
   }
   DeleteFirstFrameCount(state.deviceStore);
