@@ -9,6 +9,7 @@
 
 #include "color/colour_service.h"
 #include "core/file_system.h"
+#include "host/colour_engines.h"
 #include "host/cpu_probe.h"
 #include "host/help_rows.h"
 #include "host/plugin_state_block.h"
@@ -115,6 +116,7 @@ void ModuleDetach() {
   // The marching-ants brushes are made when a frame outline is first drawn and belong to the
   // module: left behind, every load of the plug-in would keep them.
   DestroyPatternBrushes();
+  DeleteImageColourSettings();
 }
 
 bool StartApplication() {

@@ -8,6 +8,7 @@
 
 #include "core/win32_handles.h"
 #include "core/resource_ids.h"
+#include "host/acquisition_run.h"
 #include "pipeline/band_engine.h"
 #include "pipeline/band_source.h"
 #include "host/host_callbacks.h"
@@ -20,9 +21,6 @@
 
 namespace vq {
 namespace {
-
-// The engine of the image being delivered, from the first continue call to the image's end.
-std::optional<BandEngine> engine;
 
 constexpr std::uint32_t kInterleavingHost = SignatureOf("PPUB");
 constexpr char kRotationFileName[] = "~QZ_Tmp.rot";
@@ -38,6 +36,13 @@ int ProgressColourMode(const AcquireRecord& record) {
   const auto mode = static_cast<HostImageMode>(record.imageMode);
   if (mode == HostImageMode::Lab || mode == HostImageMode::Lab48) return kLabOutput;
   return record.planes == 4 ? kCmykOutput : 0;
+}
+
+// The engine of the image being delivered, null before its first continue call and after its
+// end.
+BandEngine* DeliveryEngine() {
+  AcquisitionRun* const acquisition = CurrentAcquisition();
+  return acquisition != nullptr && acquisition->delivery ? &*acquisition->delivery : nullptr;
 }
 
 HWND ProgressOwner() {
@@ -105,6 +110,8 @@ bool BeginImage(AcquireRecord& record) {
   }
   // The rotated delivery stores plane rows and hands the rotated bands over as such.
   const bool interleave = record.hostSig == kInterleavingHost && !RotatedDeliveryApplies();
+  // The engine lives with the acquisition's objects, made here for a source set without them.
+  std::optional<BandEngine>& engine = Acquisition().delivery;
   engine.emplace(*format, source.orientation,
                  interleave ? HostSampleLayout::Interleaved : HostSampleLayout::Planar);
   if (!engine->AllocateBuffers()) {
@@ -229,10 +236,11 @@ void SetHostSize(AcquireRecord& record, const ImageSize& size) {
 
 bool AllocBandBuffers(bool allocate) {
   if (allocate) {
-    return !engine || !engine->AllocateBuffers();
+    BandEngine* const engine = DeliveryEngine();
+    return engine == nullptr || !engine->AllocateBuffers();
   }
   PluginStateBlock& state = PluginState();
-  engine.reset();
+  if (AcquisitionRun* const acquisition = CurrentAcquisition()) acquisition->delivery.reset();
   if (state.progressOpen != 0) {
     CloseProgress();
     state.progressOpen = 0;
@@ -246,18 +254,19 @@ bool AllocBandBuffers(bool allocate) {
 void AcquireContinue() {
   PluginStateBlock& state = PluginState();
   AcquireRecord& record = *state.host;
-  if (!engine && !BeginImage(record)) {
+  if (DeliveryEngine() == nullptr && !BeginImage(record)) {
     return;
   }
+  BandEngine& engine = *DeliveryEngine();
   HostBand band;
-  switch (engine->Next(*CurrentFinalImageSource().bands, &band)) {
+  switch (engine.Next(*CurrentFinalImageSource().bands, &band)) {
     case BandStep::Delivered: {
-      const BandRect& gathered = engine->LastBand();
+      const BandRect& gathered = engine.LastBand();
       state.bandRect = {static_cast<std::int16_t>(gathered.top), 0,
                         static_cast<std::int16_t>(gathered.bottom),
                         static_cast<std::int16_t>(gathered.right)};
       Describe(record, band, record.planes);
-      if (UpdateProgress(engine->RowsDelivered(), std::max(engine->HostRows(), 1),
+      if (UpdateProgress(engine.RowsDelivered(), std::max(engine.HostRows(), 1),
                          state.batchFrameNumber, state.batchFrameCount, 0, false)) {
         record.acquireAgain = 0;  // a multi-frame run stops after this image
       }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "color/colour_state.h"
 #include "color/icc_profile_data.h"
@@ -11,6 +12,7 @@
 #include "colorcorrect/colour_options_setup.h"
 #include "colorcorrect/current_correction.h"
 #include "core/app_folders.h"
+#include "host/acquisition_run.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/chain_services.h"
 #include "retouch/stored_regions.h"
@@ -59,10 +61,7 @@ FilmProfiles::FilmProfiles(ResourceFile preferences)
       sets(list, preferences),
       curves(sets) {}
 
-It8Calibration& ApplicationCalibration() {
-  static It8Calibration calibration;
-  return calibration;
-}
+It8Calibration& ApplicationCalibration() { return Acquisition().calibration; }
 
 void SetUpApplicationColour(OptionsRecord& options) {
   (void)SetUpColourFromOptions(options, ApplicationColourContext());
@@ -74,7 +73,7 @@ void ApplyApplicationColourOptions() {
 }
 
 void ReleaseApplicationColour() {
-  FreeCalibration(&ApplicationCalibration());
+  // The calibration goes with the acquisition's objects.
   FreeSeparationTables();
   FreeOutputLuts();
   (void)ReleaseColourState();
@@ -133,10 +132,7 @@ EngineToneServices MakeApplicationToneServices(ToneServices* others) {
                             limitGammaSlope, others);
 }
 
-GreyConversionLayer& ApplicationGreyConversion() {
-  static GreyConversionLayer layer;
-  return layer;
-}
+GreyConversionLayer& ApplicationGreyConversion() { return Acquisition().grey; }
 
 void StartChainServices() {
   StartCallColourEngines* const call = CallEngines();
@@ -160,15 +156,24 @@ void StopChainServices() {
   if (StartCallColourEngines* const call = CallEngines()) call->toneServices.reset();
 }
 
+void EndStartCallColour() {
+  AcquisitionRun* const acquisition = CurrentAcquisition();
+  if (acquisition == nullptr || !acquisition->finalImage.IsOpen()) {
+    StopChainServices();
+    StopFilmProfiles();
+    ReleaseApplicationColour();
+    return;
+  }
+  if (StartCallColourEngines* const call = CallEngines()) {
+    acquisition->filmProfiles = std::move(call->filmProfiles);
+    acquisition->toneServices = std::move(call->toneServices);
+  }
+}
+
 }  // namespace vq
 
 namespace vq {
 namespace {
-
-std::unique_ptr<ImageColourSettings>& ImageColour() {
-  static std::unique_ptr<ImageColourSettings> settings;
-  return settings;
-}
 
 template <std::size_t N>
 std::string OptionText(const char (&field)[N]) {
@@ -177,15 +182,16 @@ std::string OptionText(const char (&field)[N]) {
 
 }  // namespace
 
-ImageColourSettings* CurrentImageColourSettings() { return ImageColour().get(); }
+ImageColourSettings* CurrentImageColourSettings() { return PluginState().imageColour; }
 
 void CreateImageColourSettings(const std::string& path, std::vector<std::uint8_t> embeddedProfile) {
   auto settings = std::make_unique<ImageColourSettings>(path);
   settings->SetEmbeddedProfile(std::move(embeddedProfile));
-  ImageColour() = std::move(settings);
+  DeleteImageColourSettings();
+  PluginState().imageColour = settings.release();
 }
 
-void DeleteImageColourSettings() { ImageColour().reset(); }
+void DeleteImageColourSettings() { delete std::exchange(PluginState().imageColour, nullptr); }
 
 std::string CurrentImageXmlPath() {
   std::string folder;

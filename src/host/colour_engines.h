@@ -18,7 +18,8 @@
 
 namespace vq {
 
-// The calibration that the processing chain applies in input mode "calibration".
+// The calibration that the processing chain applies in input mode "calibration"; the
+// acquisition's objects keep it.
 [[nodiscard]] It8Calibration& ApplicationCalibration();
 
 // Sets the engines up from `options` and repairs the options that name what cannot be
@@ -27,7 +28,8 @@ namespace vq {
 void SetUpApplicationColour(OptionsRecord& options);
 // The same for the options of the state block.
 void ApplyApplicationColourOptions();
-// Frees the calibration, the tables and the colour state (at finish).
+// Frees the tables and the colour state: at the end of a start call that prepared no final
+// image, else at the finish.
 void ReleaseApplicationColour();
 
 // The film-profile list, stores and curves of one start call: made once the preferences
@@ -70,6 +72,10 @@ void FollowFrameFilmProfileSet(const FrameSettings& frame);
 // are, stopped before they go.
 void StartChainServices();
 void StopChainServices();
+// The end of a start call. When it prepared the final image, its film profiles and tone
+// services go to the acquisition's objects, and the chain's services and the colour state
+// stay, as the image's bands read them until the finish; otherwise all of them go now.
+void EndStartCallColour();
 [[nodiscard]] GreyConversionLayer& ApplicationGreyConversion();
 
 // The film curves and calibration points of the running application for a tone context;
@@ -78,7 +84,8 @@ void StopChainServices();
 [[nodiscard]] EngineToneServices MakeApplicationToneServices(ToneServices* others = nullptr);
 
 // The input-profile decision of the current image: made when a source is opened, gone when
-// another is opened or the module goes. Null while no image is open.
+// another is opened or the module goes. Null while no image is open. The state block points
+// at it, as the next start call of a multi-frame run delivers the same image with it.
 [[nodiscard]] ImageColourSettings* CurrentImageColourSettings();
 void CreateImageColourSettings(const std::string& path, std::vector<std::uint8_t> embeddedProfile);
 void DeleteImageColourSettings();

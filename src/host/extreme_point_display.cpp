@@ -15,7 +15,7 @@ namespace {
 
 ExtremePointContext RunContext() {
   ExtremePointContext c;
-  c.preview = &CurrentFramePreview();
+  c.preview = CurrentFramePreview();
   c.mainWindow = PluginState().mainWindow;
   c.frameInsetPercent = PluginState().settings.options.Auto_AutoFrame_Inset;
   c.ownWindowActive = IsOwnWindowActive();

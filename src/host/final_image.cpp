@@ -12,6 +12,7 @@
 #include "color/colour_state.h"
 #include "color/profile_refs.h"
 #include "color/profile_source.h"
+#include "host/acquisition_run.h"
 #include "host/band_delivery.h"
 #include "host/colour_engines.h"
 #include "host/platform_data.h"
@@ -27,7 +28,6 @@
 #include "pipeline/tone_context.h"
 #include "pipeline/output_size.h"
 #include "pipeline/run_status.h"
-#include "pipeline/sample_tile_rotator.h"
 #include "pipeline/source_metadata.h"
 #include "ui/alerts.h"
 #include "ui/batch_notice.h"
@@ -36,12 +36,6 @@
 
 namespace vq {
 namespace {
-
-// The run the continue calls read from, open from PrepareFinalImage to AcquireFinish.
-FinalImageRun& HostRun() {
-  static FinalImageRun run;
-  return run;
-}
 
 // The last image of a batch has gone to the host when no frame count is left.
 void NoticeBatchEnd() {
@@ -221,7 +215,8 @@ bool OpenFinalImageForHost() {
     return false;
   }
   DescribeToHost(*state.host, description);
-  FinalImageRun& run = HostRun();
+  AcquisitionRun& acquisition = Acquisition();
+  FinalImageRun& run = acquisition.finalImage;
   const Status opened = run.Open(source, frame, state.settings.options, state.transparencyMode != 0,
                                  std::move(steps));
   if (!opened) {
@@ -236,8 +231,7 @@ bool OpenFinalImageForHost() {
   delivered.rotationAngle = run.RotationAngle();
   // A free angle turns the gathered image: the frame's own extent and the bounding box of
   // the turned frame, which is its area.
-  static SampleTileRotator rotator;
-  delivered.rotator = &rotator;
+  delivered.rotator = &acquisition.rotator;
   delivered.unrotatedWidth = frame.unrotatedRect[2];
   delivered.unrotatedHeight = frame.unrotatedRect[3];
   delivered.rotatedWidth = frame.areaWidth;
@@ -256,7 +250,7 @@ bool PrepareFinalImage() {
 
 void FreeTransforms() {
   SetFinalImageSource({});
-  HostRun().Close();
+  if (AcquisitionRun* const acquisition = CurrentAcquisition()) acquisition->finalImage.Close();
 }
 
 void AcquireFinish() {
@@ -273,7 +267,7 @@ void AcquireFinish() {
   restored.inputColourMode = &block.settings.options.CMS_Input_to_Internal;
   restored.originalTypeFlag = &block.transparencyMode;
   CurrentSourceImage().ReleaseSourceImage(restored);
-  HostRun().Close();
+  FreeAcquisition();
   FreeColourCorrectionState(&CurrentColourCorrection());
   HandProfileToHost(host);
   // The image of this acquisition is done with; the next start opens its own.
@@ -282,7 +276,8 @@ void AcquireFinish() {
   if (host.acquireAgain == 0 && options.SaveFile_Batch != 0) {
     NoticeBatchEnd();
   }
-  FreeTransforms();
+  // The colour engines stayed for the final image's bands.
+  ReleaseApplicationColour();
   // The host opens the plug-in again after this image when the user wants it so.
   if (host.acquireAgain == 0) {
     host.acquireAgain = options.General_Reopen_QZ;

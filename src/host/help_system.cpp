@@ -44,6 +44,8 @@ constexpr UINT kFirstHelpCommand = 10651;
 constexpr UINT kMenuFlags = TPM_RETURNCMD | TPM_NONOTIFY;
 constexpr INT_PTR kNoAssociation = SE_ERR_NOASSOC;
 
+// One per process, made on first use and kept to the module's end: the About box and the
+// dialogs' help commands read it outside any start call as well as inside one.
 std::unique_ptr<HelpSystem> helpSystem;
 
 std::string ReadFolder(const char* key) {
@@ -78,14 +80,14 @@ void LoadHelpIndexes(HelpSystem& help) {
   LoadIndex(help, pluginFolder, kMovieIndex, help.movieFolder);
 }
 
-HelpSystem& Help() {
-  HelpSystem* help = GetHelpSystem();
-  static HelpSystem empty;
-  return help ? *help : empty;
+// The entry of `key`; null for an unknown key and while there is no help system.
+const HelpIndexEntry* FindEntry(std::string_view key) {
+  const HelpSystem* help = GetHelpSystem();
+  return help != nullptr ? help->index.Find(key) : nullptr;
 }
 
-std::string PathIn(const std::string& folder, std::string_view key) {
-  const HelpIndexEntry* entry = Help().index.Find(key);
+std::string PathIn(const HelpSystem& help, const std::string& folder, std::string_view key) {
+  const HelpIndexEntry* entry = help.index.Find(key);
   return entry ? folder + "\\" + entry->fileName : std::string();
 }
 
@@ -174,19 +176,30 @@ HelpSystem* GetHelpSystem() {
 }
 
 void ReloadHelpSystem() {
-  HelpSystem& help = Help();
-  help.movieFolder.clear();
-  help.documentationFolder.clear();
-  LoadHelpIndexes(help);
+  HelpSystem* const help = GetHelpSystem();
+  if (help == nullptr) return;
+  help->movieFolder.clear();
+  help->documentationFolder.clear();
+  LoadHelpIndexes(*help);
 }
 
-std::string HelpPdfPath(std::string_view key) { return PathIn(Help().documentationFolder, key); }
-std::string HelpMoviePath(std::string_view key) { return PathIn(Help().movieFolder, key); }
+std::string HelpPdfPath(std::string_view key) {
+  const HelpSystem* const help = GetHelpSystem();
+  return help != nullptr ? PathIn(*help, help->documentationFolder, key) : std::string();
+}
+
+std::string HelpMoviePath(std::string_view key) {
+  const HelpSystem* const help = GetHelpSystem();
+  return help != nullptr ? PathIn(*help, help->movieFolder, key) : std::string();
+}
 
 void ShowHelpMenu(std::span<const HelpLink> links, POINT point, HWND owner) {
   if (links.empty()) return;
+  const HelpSystem* const help = GetHelpSystem();
+  const HelpIndex none;
   const std::vector<HelpMenuItem> items =
-      BuildHelpMenuItems(links, Help().index, [](std::int32_t id) { return LoadModuleString(id); });
+      BuildHelpMenuItems(links, help != nullptr ? help->index : none,
+                         [](std::int32_t id) { return LoadModuleString(id); });
   if (items.empty()) {
     ShowMissingHelpDialog(links.front());
     return;
@@ -215,7 +228,7 @@ void OpenMovieFile(const std::string& path, bool useCd) {
 void ShowMissingHelpDialog(const HelpLink& link) {
   LinkMessageDialog dialog;
   dialog.messageId = IDS_HELP_FILE_NOT_FOUND;
-  if (const HelpIndexEntry* entry = Help().index.Find(link.key)) {
+  if (const HelpIndexEntry* entry = FindEntry(link.key)) {
     dialog.SetFirstCaptionId(link.type == HelpType::Guide ? IDS_HELP_GUIDE_MISSING
                                                           : IDS_HELP_MOVIE_MISSING);
     dialog.firstTarget =

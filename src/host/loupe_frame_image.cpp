@@ -105,7 +105,9 @@ void DrawLoupeFrameImage(HWND page, const RECT* paint) {
 
   const OrientationSwitches switches = OrientationSwitchesOf(
       frame->flipHorizontal != 0, frame->flipVertical != 0, frame->quarterTurns);
-  const FramePreview& preview = CurrentFramePreview();
+  const FramePreview* const frames = CurrentFramePreview();
+  if (frames == nullptr) return;
+  const FramePreview& preview = *frames;
   PreviewSpace space = CurrentPreviewSpace(preview);
   space.switches = {};  // the display image is kept unoriented
   const DibRect bounds = DibBounds(store.displayImage);

@@ -209,7 +209,7 @@ void ShowPressedMoment(HWND window, int item) {
 void ResetAllPreviews(HWND window) {
   MainWindowSession* const g = RunningMainWindow();
   if (g == nullptr) return;
-  FramePreview& preview = CurrentFramePreview();
+  FramePreview& preview = *CurrentFramePreview();
   InvalidateFrameCentreMarker(preview);
   if (g->scanSession.resetFrames) g->scanSession.resetFrames(true);
   g->preview.env.currentFrame = &CurrentFrame();
@@ -230,8 +230,9 @@ void ResetAllPreviews(HWND window) {
 // frame list's, which a delete removes one by one.
 void DeleteCurrentFrame(HWND window) {
   if (MainWindowSession* g = RunningMainWindow(); g && g->frames.CountFrames() > 1) {
-    InvalidateFrameCentreMarker(CurrentFramePreview());
-    (void)RemoveCurrentFrame(CurrentFramePreview());
+    FramePreview& preview = *CurrentFramePreview();
+    InvalidateFrameCentreMarker(preview);
+    (void)RemoveCurrentFrame(preview);
     g->preview.env.currentFrame = &CurrentFrame();
     RefreshScanWindow();
     ResetScanWindowButtons();

@@ -22,47 +22,11 @@ namespace {
 
 constexpr UINT kFrameNumbersMs = 2000;
 
-FramePreview framePreview;
-PreviewView frameView;
-
-// The preview's drop target, registered on the preview item and locked while it is.
-class PreviewDropRegistration {
- public:
-  void Register(HWND item) {
-    target_ = CreatePreviewDropTarget(&framePreview);
-    if (target_ == nullptr) {
-      return;
-    }
-    CoLockObjectExternal(target_, TRUE, FALSE);
-    if (RegisterDragDrop(item, target_) == S_OK) {
-      item_ = item;
-    }
-  }
-  void Revoke() {
-    if (item_ != nullptr) {
-      RevokeDragDrop(item_);
-      item_ = nullptr;
-    }
-    if (target_ != nullptr) {
-      CoLockObjectExternal(target_, FALSE, TRUE);
-      target_->Release();
-      target_ = nullptr;
-    }
-  }
-  ~PreviewDropRegistration() { Revoke(); }
-
- private:
-  IDropTarget* target_ = nullptr;
-  HWND item_ = nullptr;
-};
-
-PreviewDropRegistration dropRegistration;
-
-void SyncView() {
-  MainWindowSession* const g = RunningMainWindow();
-  if (g == nullptr) return;
-  const PreviewEnvironment& env = g->preview.env;
-  PreviewImageStore& store = g->preview.store;
+void SyncView(MainWindowSession& g) {
+  const PreviewEnvironment& env = g.preview.env;
+  PreviewImageStore& store = g.preview.store;
+  PreviewView& frameView = g.frameView;
+  FramePreview& framePreview = g.framePreview;
   frameView.previewZoomed = env.zoomed;
   frameView.zoomBox = env.zoomBox.box;
   frameView.scanExtent = CurrentSourceImage().ScanExtent();
@@ -79,7 +43,9 @@ void SyncView() {
 void ConnectFramesToPreview(PreviewEnvironment& env, const FrameList& frames) {
   env.frames = &frames;
   env.frameOnPreview = [](const FrameSettings& frame) -> std::optional<PixelRect> {
-    const FramePreview& preview = CurrentFramePreview();
+    const FramePreview* const shown = CurrentFramePreview();
+    if (shown == nullptr) return std::nullopt;
+    const FramePreview& preview = *shown;
     const ShortRect r = MapScanRectToPreview(CurrentPreviewSpace(preview), AreaOf(frame), false);
     const PixelRect client = UnorientedClientRect(preview);
     const PixelRect cut{std::max<std::int32_t>(r.left, client.left),
@@ -95,7 +61,9 @@ void ConnectFramesToPreview(PreviewEnvironment& env, const FrameList& frames) {
     RecomputeFlags flags;
     flags.paint = false;  // the rendering shows the whole picture afterwards
     flags.neighbours = allFrames ? NeighbourFrames::All : NeighbourFrames::None;
-    (void)RecomputePreview(CurrentFramePreview(), frame, flags);
+    if (FramePreview* const preview = CurrentFramePreview()) {
+      (void)RecomputePreview(*preview, frame, flags);
+    }
   };
 }
 
@@ -104,12 +72,13 @@ void ConnectFramesToPreview(PreviewEnvironment& env, const FrameList& frames) {
 void ConnectFramePreview(HWND window, FramePreviewCalls calls) {
   MainWindowSession* const g = RunningMainWindow();
   if (g == nullptr) return;
+  FramePreview& framePreview = g->framePreview;
   framePreview = FramePreview{};
-  frameView = PreviewView{};
+  g->frameView = PreviewView{};
   framePreview.calls = std::move(calls);
   framePreview.previewItem = GetDlgItem(window, IDC_MAIN_PREVIEW);
   framePreview.frames = &g->frames;
-  framePreview.view = &frameView;
+  framePreview.view = &g->frameView;
   framePreview.scanSettings = &PluginState().settings.defaultSettings;
   framePreview.calls.paintPreviewBackground = [item = framePreview.previewItem] {
     InvalidateRect(item, nullptr, FALSE);
@@ -126,46 +95,75 @@ void ConnectFramePreview(HWND window, FramePreviewCalls calls) {
       FollowFrameFilmProfileSet(g->frames.Head());
     }
   };
-  SyncView();
+  SyncView(*g);
   ConnectFramesToPreview(g->preview.env, g->frames);
-  dropRegistration.Register(framePreview.previewItem);
+  g->dropRegistration.Register(framePreview.previewItem, &framePreview);
 }
 
 void ShowFrameNumbersAWhile(HWND window) {
-  DrawFrameNumbers(CurrentFramePreview());
+  FramePreview* const preview = CurrentFramePreview();
+  if (preview == nullptr) return;
+  DrawFrameNumbers(*preview);
   SetTimer(window, IDT_MAIN_FRAME_NUMBERS, kFrameNumbersMs, nullptr);
 }
 
 void EndFrameNumbers(HWND window) {
   KillTimer(window, IDT_MAIN_FRAME_NUMBERS);
-  FramePreview& preview = CurrentFramePreview();
-  if (preview.calls.paintPreviewBackground) preview.calls.paintPreviewBackground();
-  ToggleFrameOutline(preview);
+  FramePreview* const preview = CurrentFramePreview();
+  if (preview == nullptr) return;
+  if (preview->calls.paintPreviewBackground) preview->calls.paintPreviewBackground();
+  ToggleFrameOutline(*preview);
 }
 
 void DisconnectFramePreview() {
-  if (MainWindowSession* const g = RunningMainWindow()) {
-    PreviewEnvironment& env = g->preview.env;
-    env.frames = nullptr;
-    env.frameOnPreview = nullptr;
-    env.recomputeFrames = nullptr;
-  }
-  dropRegistration.Revoke();
-  framePreview = FramePreview{};
-  frameView = PreviewView{};
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  PreviewEnvironment& env = g->preview.env;
+  env.frames = nullptr;
+  env.frameOnPreview = nullptr;
+  env.recomputeFrames = nullptr;
+  g->dropRegistration.Revoke();
+  g->framePreview = FramePreview{};
+  g->frameView = PreviewView{};
 }
 
-FramePreview& CurrentFramePreview() {
-  SyncView();
-  return framePreview;
+FramePreview* CurrentFramePreview() {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return nullptr;
+  SyncView(*g);
+  return &g->framePreview;
 }
 
 void PaintFrameOutlines(HDC dc) {
-  if (framePreview.previewItem == nullptr || !CurrentSourceImage().HasSource() ||
-      framePreview.frames == nullptr || framePreview.frames->Empty()) {
+  const MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr || g->framePreview.previewItem == nullptr || !CurrentSourceImage().HasSource() ||
+      g->framePreview.frames == nullptr || g->framePreview.frames->Empty()) {
     return;
   }
-  ToggleFrameOutline(CurrentFramePreview(), dc);
+  ToggleFrameOutline(*CurrentFramePreview(), dc);
+}
+
+void PreviewDropRegistration::Register(HWND item, FramePreview* preview) {
+  Revoke();
+  target_ = ComPtr<IDropTarget>(CreatePreviewDropTarget(preview));
+  if (!target_) {
+    return;
+  }
+  CoLockObjectExternal(target_.Get(), TRUE, FALSE);
+  if (RegisterDragDrop(item, target_.Get()) == S_OK) {
+    item_ = item;
+  }
+}
+
+void PreviewDropRegistration::Revoke() {
+  if (item_ != nullptr) {
+    RevokeDragDrop(item_);
+    item_ = nullptr;
+  }
+  if (target_) {
+    CoLockObjectExternal(target_.Get(), FALSE, TRUE);
+    target_.Reset();
+  }
 }
 
 }  // namespace vq

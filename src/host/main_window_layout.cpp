@@ -115,9 +115,10 @@ void KeepFramesInsideSource() {
   context.device.negativesSupported = source.DeviceInfo().negativesSupported;
   context.saveToFile = state.settings.options.SaveFile_To_File != 0;
   if (MainWindowSession* g = RunningMainWindow()) ValidateFrameList(&g->frames, context);
-  FramePreview& preview = CurrentFramePreview();
-  if (preview.view != nullptr && preview.view->markers.active && preview.previewItem != nullptr) {
-    MapMarkersToPreview(CurrentPreviewSpace(preview), &preview.view->markers, -1);
+  FramePreview* const preview = CurrentFramePreview();
+  if (preview != nullptr && preview->view != nullptr && preview->view->markers.active &&
+      preview->previewItem != nullptr) {
+    MapMarkersToPreview(CurrentPreviewSpace(*preview), &preview->view->markers, -1);
   }
 }
 
@@ -139,7 +140,9 @@ void InvalidatePreviewArea(HWND window) {
 void RecomputeShownFrames(const FrameSettings& frame) {
   RecomputeFlags flags;
   flags.neighbours = NeighbourFrames::All;
-  (void)RecomputePreview(CurrentFramePreview(), frame, flags);
+  if (FramePreview* const preview = CurrentFramePreview()) {
+    (void)RecomputePreview(*preview, frame, flags);
+  }
 }
 
 constexpr UINT_PTR kPreviewFrameSubclass = 1;

@@ -162,7 +162,9 @@ void PickColourChartAt(HWND mainWindow, POINT inPreview) {
   RECT square{inPreview.x - kChartPickSize / 2, inPreview.y - kChartPickSize / 2,
               inPreview.x + kChartPickSize / 2, inPreview.y + kChartPickSize / 2};
   IntersectRect(&square, &square, &client);
-  const FramePreviewMapping mapping(CurrentFramePreview());
+  const FramePreview* const preview = CurrentFramePreview();
+  if (preview == nullptr) return;
+  const FramePreviewMapping mapping(*preview);
   const ShortRect pixels{
       static_cast<std::int16_t>(square.top), static_cast<std::int16_t>(square.left),
       static_cast<std::int16_t>(square.bottom), static_cast<std::int16_t>(square.right)};

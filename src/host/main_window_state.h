@@ -11,6 +11,7 @@
 #include "core/win32_handles.h"
 #include "host/disable_nesting.h"
 #include "host/extreme_point.h"
+#include "host/main_window_frames.h"
 #include "host/preview_overlays.h"
 #include "host/scan_window_session.h"
 #include "host/source_selection_state.h"
@@ -131,6 +132,11 @@ struct MainWindowSession {
   std::unique_ptr<GuidedWorkflowPalette> guide;
   // The preview's images and environment, connected while the window exists.
   PreviewContext preview;
+  // The frame code's view of the frames on the preview, and the preview's drop target, which
+  // works on it (declared after it, so that it goes first).
+  FramePreview framePreview;
+  PreviewView frameView;
+  PreviewDropRegistration dropRegistration;
 
   MainWindowSession();
   ~MainWindowSession();

@@ -62,7 +62,7 @@ RectD ViewAt(HWND window, double scale, PointD centre) {
 // Control pixels to scan units through the frame code's mapping, which knows the view and
 // the preview's orientation.
 RectD SourceRectOf(const RECT& pixels) {
-  const FramePreviewMapping mapping(CurrentFramePreview());
+  const FramePreviewMapping mapping(*CurrentFramePreview());  // called by the main window
   const ShortRect r{static_cast<std::int16_t>(pixels.top), static_cast<std::int16_t>(pixels.left),
                     static_cast<std::int16_t>(pixels.bottom),
                     static_cast<std::int16_t>(pixels.right)};

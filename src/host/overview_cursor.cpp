@@ -63,7 +63,11 @@ CursorChoice ChooseNormalCursor(POINT inControl, bool ctrl, bool shift, bool alt
   if (!CurrentSourceImage().HasSource()) {
     return {};
   }
-  const PreviewHit hit = HitTestPreview(CurrentFramePreview(), inControl);
+  const FramePreview* const preview = CurrentFramePreview();
+  if (preview == nullptr) {
+    return {};
+  }
+  const PreviewHit hit = HitTestPreview(*preview, inControl);
   switch (hit.mode) {
     case PreviewHitMode::RotationHandle:
       return {hit.cursorId, PendingAction::RotateFrame};
@@ -180,7 +184,7 @@ void AfterFrameEdit(HWND window) {
 void EditFrame(HWND window, PendingAction action) {
   MainWindowSession* const g = RunningMainWindow();
   if (g == nullptr) return;
-  FramePreview& frames = CurrentFramePreview();
+  FramePreview& frames = *CurrentFramePreview();
   switch (action) {
     case PendingAction::DrawFrame:
       if (KeyDown(VK_MENU)) {
@@ -269,7 +273,7 @@ void SortFrames(HWND window, FrameSortOrder order) {
     return;
   }
   FrameList& frames = g->frames;
-  FramePreview& preview = CurrentFramePreview();
+  FramePreview& preview = *CurrentFramePreview();
   std::vector<SortRect> rects;
   for (const FrameSettings& f : frames) {
     const PixelRect r = DisplayedArea(preview, f);
@@ -313,7 +317,7 @@ static void RunSortMenu(HWND window, POINT screen) {
   char cancel[64] = {};
   LoadStringA(PluginState().moduleInstance, IDS_SORT_CANCEL, cancel, sizeof cancel);
   AppendMenuA(menu, MF_STRING, IDM_SORT_CANCEL, cancel);
-  DrawFrameNumbers(CurrentFramePreview());
+  if (FramePreview* const preview = CurrentFramePreview()) DrawFrameNumbers(*preview);
   SetPopupMenuActive(true);
   const int choice = static_cast<int>(
       TrackPopupMenu(menu, TPM_NONOTIFY | TPM_RETURNCMD, screen.x, screen.y, 0, window, nullptr));

@@ -10,6 +10,7 @@
 #include "core/short_rect.h"
 #include "core/win32_handles.h"
 #include "host/about_box.h"
+#include "host/acquisition_run.h"
 #include "host/application_objects.h"
 #include "host/band_delivery.h"
 #include "host/companion_bridge.h"
@@ -103,6 +104,7 @@ void RunStart() {
   state.dialogBitmap = nullptr;  // the handle belongs to the application objects
 
   AllocBandBuffers(false);  // an image left unfinished by an earlier run goes
+  FreeAcquisition();
   StopApplication();
   StartApplication();
   record.acquireAgain = 0;
@@ -112,6 +114,7 @@ void RunStart() {
   // multi-frame run, a failure) must not leave it behind, as its procedure lives here.
   (void)DestroySplash();
   if (state.resultCode != kResultSuccess) {
+    FreeAcquisition();
     StopApplication();
   }
   // The end of the run's log, with the settings dump once per process.

@@ -25,6 +25,8 @@
 
 namespace vq {
 
+struct AcquisitionRun;
+class ImageColourSettings;
 class StartCallColourEngines;
 class StartCallOptions;
 
@@ -66,6 +68,9 @@ struct PluginStateBlock {
   // What the start call in progress owns, null outside one.
   StartCallOptions* startOptions;
   StartCallColourEngines* startColourEngines;
+  // What the acquisition owns from its start call to its finish, null while none is made
+  // (host/acquisition_run.h).
+  AcquisitionRun* acquisition;
   std::uint8_t acquireAgainPending;  // when non-zero after a selector, copied to the host
 
   SettingsArea settings;
@@ -109,6 +114,9 @@ struct PluginStateBlock {
   HBITMAP dialogBitmap;  // shared by many dialogs
   ProcessorFlags processorFlags;
 
+  // The current image's colour decision, from its opening to the next one's or to the
+  // module's end (host/colour_engines.h); it serves the later frames of a multi-frame run.
+  ImageColourSettings* imageColour;
   // Place of the input colour transform.
   CompanionEntryPoints companion;
 

@@ -102,8 +102,9 @@ OriginalType ChosenOriginalType() {
 }  // namespace
 
 void ClearFixedMeasuringPoints() {
-  FramePreview& preview = CurrentFramePreview();
-  if (preview.view == nullptr) return;
+  FramePreview* const current = CurrentFramePreview();
+  if (current == nullptr || current->view == nullptr) return;
+  FramePreview& preview = *current;
   const bool shown = preview.view->markers.active;
   preview.view->markers = PreviewMarkers{};
   if (shown && preview.previewItem != nullptr) InvalidateRect(preview.previewItem, nullptr, FALSE);

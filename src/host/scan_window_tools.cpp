@@ -42,8 +42,9 @@ PreviewContext* ShownPreview() {
 
 // The frame's area of the display image follows its settings, with the frames beside it.
 void ShowCurrentFrameCorrected() {
-  FramePreview& preview = CurrentFramePreview();
-  if (preview.frames == nullptr || preview.frames->Empty()) return;
+  FramePreview* const shown = CurrentFramePreview();
+  if (shown == nullptr || shown->frames == nullptr || shown->frames->Empty()) return;
+  FramePreview& preview = *shown;
   ToggleFrameOutline(preview);
   RecomputeFlags flags;
   flags.neighbours = NeighbourFrames::All;
@@ -147,7 +148,7 @@ bool AutoAdjustCurrentFrame(HWND mainWindow) {
     MessageBeep(0);
     return false;
   }
-  FramePreview& preview = CurrentFramePreview();
+  const FramePreview& preview = *CurrentFramePreview();  // the main window exists
   (void)AutoAdjustFrameOnPreview(shown->store.renderImage, *preview.view,
                                  PluginState().settings.options, &g->frames.Head(),
                                  CurrentAutoToneContext());
@@ -182,10 +183,13 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
   };
   session.resetFrames = [mainWindow](bool allFrames) { ResetFrames(mainWindow, allFrames); };
   session.showMaskOverlay = [] {
-    return ShownPreview() != nullptr && ShowMaskOverlay(CurrentFramePreview());
+    FramePreview* const preview = CurrentFramePreview();
+    return preview != nullptr && ShownPreview() != nullptr && ShowMaskOverlay(*preview);
   };
   session.hideMaskOverlay = [] {
-    if (ShownPreview() != nullptr) HideMaskOverlay(CurrentFramePreview());
+    if (FramePreview* const preview = CurrentFramePreview(); preview && ShownPreview()) {
+      HideMaskOverlay(*preview);
+    }
   };
   session.showExtremePoint = [](bool brightest) { ShowExtremePoint(brightest); };
   session.hideExtremePoint = [] { HideExtremePoint(); };

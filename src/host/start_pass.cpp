@@ -233,9 +233,7 @@ void AcquireStart() {
       RunInteractive();
     }
   }
-  StopChainServices();
-  StopFilmProfiles();
-  ReleaseApplicationColour();
+  EndStartCallColour();
   ClosePreferencesStore();
   CloseDeviceStore();
 }

@@ -36,7 +36,7 @@ void InstallToolkitAnswers() {
   answers.releaseSeparationTables = FreeSeparationTables;
   answers.upgradeStoredFrameRecords = UpgradeStores;
   SetOwnerStateAnswers(std::move(answers));
-  RegisterPreviewFramesSharpening([]() -> const FramePreview& { return CurrentFramePreview(); });
+  RegisterPreviewFramesSharpening([]() -> const FramePreview* { return CurrentFramePreview(); });
 }
 
 void RemoveToolkitAnswers() {

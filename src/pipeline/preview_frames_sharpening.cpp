@@ -28,13 +28,13 @@ void SharpenPreviewFrames(const FramePreview& preview, const PreviewSharpeningPa
   }
 }
 
-void RegisterPreviewFramesSharpening(std::function<const FramePreview&()> preview) {
+void RegisterPreviewFramesSharpening(std::function<const FramePreview*()> preview) {
   if (!preview) {
     SetPreviewFramesFilter({});
     return;
   }
   SetPreviewFramesFilter([preview = std::move(preview)](const PreviewSharpeningPass& pass) {
-    SharpenPreviewFrames(preview(), pass, PrevUSM);
+    if (const FramePreview* const frames = preview()) SharpenPreviewFrames(*frames, pass, PrevUSM);
   });
 }
 

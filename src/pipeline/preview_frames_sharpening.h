@@ -20,7 +20,7 @@ void SharpenPreviewFrames(const FramePreview& preview, const PreviewSharpeningPa
                           const FramePreviewFilter& filter);
 
 // Registers SharpenPreviewFrames with the frames of `preview()` and the preview filter, for
-// the toolkit's bitmap sharpening.
-void RegisterPreviewFramesSharpening(std::function<const FramePreview&()> preview);
+// the toolkit's bitmap sharpening; nothing is sharpened while `preview()` gives null.
+void RegisterPreviewFramesSharpening(std::function<const FramePreview*()> preview);
 
 }  // namespace vq

@@ -17,6 +17,7 @@
 #include "core/win32_handles.h"
 #include "color/colour_service.h"
 #include "color/colour_state.h"
+#include "host/acquisition_run.h"
 #include "host/colour_engines.h"
 #include "host/final_image.h"
 #include "host/main_window_preview.h"
@@ -62,11 +63,13 @@ struct Received {
   std::vector<std::uint8_t> rgb;  // interleaved, every plane
   std::vector<std::uint8_t> profile;
   std::int16_t result = 0;
+  bool matchingAfterStart = false;  // the input matching was on once the start call had ended
 };
 
-// Prepares the current frame, runs the continue calls until the image is complete and then
-// the finish call, as an '8BIM' host that takes every band on its return.
-Received Acquire() {
+// Prepares the current frame, ends the start call (or not), runs the continue calls until the
+// image is complete and then the finish call, as an '8BIM' host that takes every band on its
+// return.
+Received Acquire(bool endStartCall = false) {
   HostOptions options;
   options.signature = SignatureOf("8BIM");
   options.offerAdvanceState = false;
@@ -76,6 +79,10 @@ Received Acquire() {
   PluginState().host = &record;
   Received got;
   REQUIRE(PrepareFinalImage());
+  if (endStartCall) {
+    EndStartCallColour();
+    got.matchingAfterStart = IsInputMatchingActive();
+  }
   got.rows = record.imageSize[0];
   got.columns = record.imageSize[1];
   got.planes = record.planes;
@@ -202,7 +209,12 @@ TEST_CASE(
   SUBCASE("8-bit RGB matched from the input profile into the working space") {
     testing::UseColourOptions(
         {.scanner = wide, .internal = srgb, .inputMode = InputColourMode::InputProfile});
-    const Received got = Acquire();
+    // The input transform outlives the start call, which ends between preparing and
+    // delivering the image, and goes at the finish.
+    const Received got = Acquire(true);
+    CHECK(got.matchingAfterStart);
+    CHECK_FALSE(IsInputMatchingActive());
+    CHECK(CurrentAcquisition() == nullptr);
     CHECK(got.result == 0);
     REQUIRE(got.planes == 3);
     const std::vector<double> matched = EngineConversion(wide, srgb, TYPE_RGB_DBL);
