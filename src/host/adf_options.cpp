@@ -81,12 +81,9 @@ INT_PTR AdfOptionsDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_TIMER:
       if (wParam == kCorrectionTimer) OnCorrectionTimer(dialog, AdfDialogOf(dialog));
       return TRUE;
-    case WM_WINDOWPOSCHANGED: {
-      const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if (!(position->flags & SWP_NOMOVE))
-        SetSavedPosition(kPositionSlot, position->x, position->y);
+    case WM_WINDOWPOSCHANGED:
+      SavePositionIfMoved(kPositionSlot, lParam);
       return FALSE;
-    }
     case WM_DESTROY:
       KillTimer(dialog, kCorrectionTimer);
       return FALSE;

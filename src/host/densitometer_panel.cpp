@@ -668,12 +668,9 @@ INT_PTR FloatingMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       if (panel.scanWindow != nullptr)
         PostMessageA(panel.scanWindow, WM_COMMAND, IDM_DENSITO_DOCK_OR_FLOAT, 0);
       return TRUE;
-    case WM_WINDOWPOSCHANGED: {
-      const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if ((position->flags & SWP_NOMOVE) == 0)
-        SetSavedPosition(kPositionSlot, position->x, position->y);
+    case WM_WINDOWPOSCHANGED:
+      SavePositionIfMoved(kPositionSlot, lParam);
       return FALSE;
-    }
     case WM_DESTROY:  // also when its owner, the main window, goes first
       if (panel.floating == window) panel.floating = nullptr;
       return FALSE;

@@ -754,8 +754,7 @@ INT_PTR GuidedWorkflowPalette::HandleMessage(HWND window, UINT message, WPARAM w
       return FALSE;
     case WM_WINDOWPOSCHANGED: {
       const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if ((position->flags & SWP_NOMOVE) == 0)
-        SetSavedPosition(kPalettePositionSlot, position->x, position->y);
+      SavePositionIfMoved(kPalettePositionSlot, lParam);
       if (GetActiveWindow() == window && helpWindow_ != nullptr &&
           (position->flags & SWP_NOMOVE) == 0) {
         ShowStepHelpText(true);
@@ -861,12 +860,9 @@ INT_PTR GuidedWorkflowPalette::HandlePreferencesMessage(HWND dialog, UINT messag
     case WM_TIMER:
       if (wParam == kHelpLineTimer) ShowHelpUnderCursor(dialog, IDD_GUIDE_PREFERENCES, nullptr);
       return TRUE;
-    case WM_WINDOWPOSCHANGED: {
-      const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if ((position->flags & SWP_NOMOVE) == 0)
-        SetSavedPosition(kPreferencesPositionSlot, position->x, position->y);
+    case WM_WINDOWPOSCHANGED:
+      SavePositionIfMoved(kPreferencesPositionSlot, lParam);
       return FALSE;
-    }
     case WM_NOTIFY:
       if (reinterpret_cast<NMHDR*>(lParam)->code != kTooltipTextNeeded) return FALSE;
       SupplyTooltipText(IDD_GUIDE_PREFERENCES, dialog, reinterpret_cast<NMHDR*>(lParam));

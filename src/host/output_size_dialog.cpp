@@ -168,12 +168,9 @@ INT_PTR OutputSizeDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM
         CommitDialogCorrection(dialog);
       }
       return TRUE;
-    case WM_WINDOWPOSCHANGED: {
-      const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if ((position->flags & SWP_NOMOVE) == 0)
-        SetSavedPosition(kPositionSlot, position->x, position->y);
+    case WM_WINDOWPOSCHANGED:
+      SavePositionIfMoved(kPositionSlot, lParam);
       return FALSE;
-    }
     case WM_NOTIFY:
       if (reinterpret_cast<NMHDR*>(lParam)->code != kTooltipTextNeeded) return FALSE;
       SupplyTooltipText(IDD_OUTPUT_SIZE, dialog, reinterpret_cast<NMHDR*>(lParam));

@@ -396,13 +396,9 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       ShowScanWindowMenu(state, screen);
       return TRUE;
     }
-    case WM_WINDOWPOSCHANGED: {
-      const auto* position = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if ((position->flags & SWP_NOMOVE) == 0) {
-        SetSavedPosition(kPositionSlot, position->x, position->y);
-      }
+    case WM_WINDOWPOSCHANGED:
+      SavePositionIfMoved(kPositionSlot, lParam);
       return FALSE;
-    }
     case WM_CLOSE:  // the window stays for the whole run; Quit ends it
       return TRUE;
     case WM_DESTROY:

@@ -164,11 +164,9 @@ class OptionsFrame final : public OptionsPageHost {
         if (result >= 0) EndDialog(window_, result);
         return TRUE;
       }
-      case WM_WINDOWPOSCHANGED: {
-        const auto* place = reinterpret_cast<const WINDOWPOS*>(lParam);
-        if ((place->flags & SWP_NOMOVE) == 0) SetSavedPosition(kPositionSlot, place->x, place->y);
+      case WM_WINDOWPOSCHANGED:
+        SavePositionIfMoved(kPositionSlot, lParam);
         return FALSE;
-      }
       case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header->code == TTN_NEEDTEXTA) SupplyTooltipText(IDD_OPTIONS, window_, header);

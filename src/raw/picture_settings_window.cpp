@@ -470,11 +470,9 @@ INT_PTR Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
                             IDC_PICTURE_NAVIGATOR);
       }
       return TRUE;
-    case WM_WINDOWPOSCHANGED: {
-      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if ((pos->flags & SWP_NOMOVE) == 0) SetSavedPosition(kPositionSlot, pos->x, pos->y);
+    case WM_WINDOWPOSCHANGED:
+      SavePositionIfMoved(kPositionSlot, lParam);
       return FALSE;
-    }
     case WM_CLOSE:
       ShowWindow(window, SW_HIDE);
       return TRUE;

@@ -110,6 +110,11 @@ void SetSavedPosition(int slot, std::int32_t x, std::int32_t y) {
   if (positions != nullptr && slot >= 0 && slot <= kCentreSlot) positions->slots[slot] = {x, y};
 }
 
+void SavePositionIfMoved(int slot, LPARAM windowPos) {
+  const auto* position = reinterpret_cast<const WINDOWPOS*>(windowPos);
+  if ((position->flags & SWP_NOMOVE) == 0) SetSavedPosition(slot, position->x, position->y);
+}
+
 bool SaveMainWindowSize(ResourceFile preferences, HWND mainWindow,
                         const OriginalSituation& situation, bool zoomed) {
   const RECT window = WindowRectOf(mainWindow, 0);

@@ -25,6 +25,8 @@ bool SaveDialogPositions(const DialogPositionTable& positions, ResourceFile pref
 void MoveToSavedPosition(HWND window, int slot);
 // Into the application's table; slots above 99 are ignored.
 void SetSavedPosition(int slot, std::int32_t x, std::int32_t y);
+// The same for the WINDOWPOS of a WM_WINDOWPOSCHANGED, when the window moved.
+void SavePositionIfMoved(int slot, LPARAM windowPos);
 
 // The preview item of the main window whose size is stored.
 inline constexpr int kMainPreviewItem = 1047;
