@@ -13,6 +13,7 @@
 #include "pipeline/final_image_run.h"
 #include "pipeline/sample_tile_rotator.h"
 #include "tone/grey_layer.h"
+#include "ui/progress_preview.h"
 
 namespace vq {
 
@@ -26,8 +27,10 @@ struct AcquisitionRun {
   // Opened when the main window returns OK (or for the next frame of a batch).
   FinalImageRun finalImage;
   SampleTileRotator rotator;
-  // From the first continue call to the image's end.
+  // From the first continue call to the image's end, with the picture of it that grows in
+  // the progress window.
   std::optional<BandEngine> delivery;
+  std::unique_ptr<ProgressPreview> deliveryPreview;
 };
 
 // The acquisition's objects, made on first use.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -24,9 +25,10 @@ namespace {
 
 constexpr std::uint32_t kInterleavingHost = SignatureOf("PPUB");
 constexpr char kRotationFileName[] = "~QZ_Tmp.rot";
-// The delivery draws no preview of its bands into the progress window, so it is opened
-// without the preview panel.
+// The rotation's progress has no picture; the delivery's own shows the image as it grows.
 constexpr bool kCompactProgress = true;
+constexpr std::int64_t kPreviewSampleMinimum = 10000000;
+constexpr std::int64_t kPreviewSampleBudget = 1500000;
 
 // The output colour mode that names the image in the progress texts: CMYK for four planes.
 // The output colour mode the progress title names: CMYK, Lab or else RGB.
@@ -55,13 +57,63 @@ void ShowDeliveryError(int textId) {
 }
 
 // Ends the delivery with result 1; the host gets no data.
-void FailDelivery(int textId) {
+void StopDelivery() {
   if (BandSource* bands = CurrentFinalImageSource().bands) {
     bands->Abandon();
   }
   AllocBandBuffers(false);
-  ShowDeliveryError(textId);
   PluginState().resultCode = kResultCancelled;
+}
+
+void FailDelivery(int textId) {
+  StopDelivery();
+  ShowDeliveryError(textId);
+}
+
+// The user's Cancel ends the image at once: no further band is made, the host gets no image
+// and a multi-frame run ends with it.
+void CancelDelivery(AcquireRecord& record) {
+  StopDelivery();
+  record.acquireAgain = 0;
+}
+
+ProgressPreview* DeliveryPreview() {
+  AcquisitionRun* const acquisition = CurrentAcquisition();
+  return acquisition != nullptr ? acquisition->deliveryPreview.get() : nullptr;
+}
+
+void BeginDeliveryPreview(const BandFormat& format) {
+  auto preview = std::make_unique<ProgressPreview>();
+  if (preview->Begin(format.columns, format.rows, false, false, kPreviewSampleMinimum,
+                     kPreviewSampleBudget) == 0) {
+    Acquisition().deliveryPreview = std::move(preview);
+  }
+}
+
+// The band as gathered goes into the progress window's picture, turned as the host's.
+void DrawDeliveredBand(const BandEngine& engine, const BandFormat& format,
+                       const BandOrientation& orientation) {
+  ProgressPreview* const preview = DeliveryPreview();
+  // Bilevel bands are packed for the host, first pixel in the high bit: no picture of them.
+  if (preview == nullptr || format.depth == 1) return;
+  const std::span<const std::uint8_t> samples = engine.LastBandSamples();
+  const bool wide = format.depth == 16;
+  ProgressPreviewBand band;
+  band.rows = samples.data();
+  band.firstRow = engine.LastBand().top;
+  band.rowCount = engine.LastBand().Height();
+  band.pixelsPerRow = format.columns;
+  band.rowBytes = static_cast<std::size_t>(BandRowBytes(format));
+  if (format.planes == 1) {
+    band.format = wide ? PreviewSampleFormat::Grey16 : PreviewSampleFormat::Grey8;
+  } else {
+    band.format = wide ? PreviewSampleFormat::Rgb16 : PreviewSampleFormat::Rgb8;
+  }
+  band.invert = format.planes == 4;  // the host's ink, shown as the light it leaves
+  band.mirror = orientation.mirrorX;
+  band.flip = orientation.mirrorY;
+  band.quarterTurn = orientation.exchangeAxes;
+  preview->Draw(band);
 }
 
 // The image as the host's record describes it. Quarter turns exchange the host's size.
@@ -123,7 +175,8 @@ bool BeginImage(AcquireRecord& record) {
   OpenProgress(
       true, IDS_PROGRESS_PROCESSING,
       ColorModeNameId(format->colourChannels == 3, format->depth, ProgressColourMode(record)),
-      ProgressOwner(), kCompactProgress);
+      ProgressOwner(), false);
+  BeginDeliveryPreview(*format);
   return true;
 }
 
@@ -240,7 +293,13 @@ bool AllocBandBuffers(bool allocate) {
     return engine == nullptr || !engine->AllocateBuffers();
   }
   PluginStateBlock& state = PluginState();
-  if (AcquisitionRun* const acquisition = CurrentAcquisition()) acquisition->delivery.reset();
+  if (AcquisitionRun* const acquisition = CurrentAcquisition()) {
+    acquisition->delivery.reset();
+    if (acquisition->deliveryPreview) {
+      acquisition->deliveryPreview->End(nullptr, false);
+      acquisition->deliveryPreview.reset();
+    }
+  }
   if (state.progressOpen != 0) {
     CloseProgress();
     state.progressOpen = 0;
@@ -258,18 +317,26 @@ void AcquireContinue() {
     return;
   }
   BandEngine& engine = *DeliveryEngine();
+  // A Cancel noticed elsewhere since the last band ends the image before another is made.
+  if (ProgressCancelled()) {
+    CancelDelivery(record);
+    return;
+  }
   HostBand band;
-  switch (engine.Next(*CurrentFinalImageSource().bands, &band)) {
+  const FinalImageSource& source = CurrentFinalImageSource();
+  switch (engine.Next(*source.bands, &band)) {
     case BandStep::Delivered: {
       const BandRect& gathered = engine.LastBand();
       state.bandRect = {static_cast<std::int16_t>(gathered.top), 0,
                         static_cast<std::int16_t>(gathered.bottom),
                         static_cast<std::int16_t>(gathered.right)};
-      Describe(record, band, record.planes);
+      DrawDeliveredBand(engine, engine.Format(), source.orientation);
       if (UpdateProgress(engine.RowsDelivered(), std::max(engine.HostRows(), 1),
                          state.batchFrameNumber, state.batchFrameCount, 0, false)) {
-        record.acquireAgain = 0;  // a multi-frame run stops after this image
+        CancelDelivery(record);
+        return;
       }
+      Describe(record, band, record.planes);
       return;
     }
     case BandStep::Finished:

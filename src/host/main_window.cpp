@@ -43,6 +43,7 @@
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
 #include "host/zoom_menu.h"
+#include "lighttable/light_table_window.h"
 #include "core/app_folders.h"
 #include "pipeline/current_source.h"
 #include "pipeline/preview_rendering.h"
@@ -699,6 +700,16 @@ void PlayFirstLaunchMovie() {
 }
 
 // The windows that open beside the main window, and what a start offers once.
+// Under the family host 'MXAp' the light table opens in the main window's place, which
+// stays hidden behind it; where the light table cannot open, the main window shows there too.
+void OpenStartView(HWND window, const MainWindowSession& g) {
+  if (!IsHostMXAp(HostSig()) || IsWindowVisible(window)) return;
+  if (!g.scanSession.editingJob && ShowLightTable()) return;
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+  UpdateOwnWindows();
+}
+
 void OpenStartWindows(HWND window, MainWindowSession& g) {
   {
     const VisualStyleScope styles;
@@ -715,6 +726,7 @@ void OpenStartWindows(HWND window, MainWindowSession& g) {
   (void)CheckWelcomeShown(PluginState().preferencesStore, false);
   UpdateOwnWindows();
   PlayFirstLaunchMovie();
+  OpenStartView(window, g);
 }
 
 }  // namespace
@@ -774,6 +786,9 @@ MainWindowOutcome RunMainWindow() {
         ShowWindow(host, SW_HIDE);
       }
       OpenStartWindows(window, g);
+      if (ownHost && host != nullptr && OpensLightTableAtStart()) {
+        ShowWindow(host, SW_HIDE);
+      }
       SetMainWindowTitle();
       UpdateOwnWindows();
       RunMessageLoop(g);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/colour_engines.h"
+#include "host/frame_transfer.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/preview_overlays.h"
@@ -90,6 +91,11 @@ void ConnectFramePreview(HWND window, FramePreviewCalls calls) {
                                             const DibRect& rect, const DitheredTables& dithered) {
     return CorrectPreviewFrameArea(preview, frame, display, rect, dithered);
   };
+  // A frame moved by drag and drop may also be dropped elsewhere, or copied with Ctrl.
+  framePreview.calls.dragFrame = [](const FrameSettings& frame, bool copyAllowed) {
+    if (MainWindowSession* const running = RunningMainWindow()) running->dropRegistration.Rearm();
+    return DragFrame(frame, copyAllowed);
+  };
   framePreview.calls.currentFrameChanged = [] {
     if (const MainWindowSession* g = RunningMainWindow(); g && !g->frames.Empty()) {
       FollowFrameFilmProfileSet(g->frames.Head());
@@ -153,6 +159,10 @@ void PreviewDropRegistration::Register(HWND item, FramePreview* preview) {
   if (RegisterDragDrop(item, target_.Get()) == S_OK) {
     item_ = item;
   }
+}
+
+void PreviewDropRegistration::Rearm() {
+  if (target_) RearmPreviewDropTarget(target_.Get());
 }
 
 void PreviewDropRegistration::Revoke() {

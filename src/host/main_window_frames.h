@@ -21,6 +21,8 @@ class PreviewDropRegistration {
   // `preview` must outlive the registration.
   void Register(HWND item, FramePreview* preview);
   void Revoke();
+  // The next drag over the preview starts afresh from the current frame.
+  void Rearm();
 
  private:
   ComPtr<IDropTarget> target_;

@@ -87,6 +87,7 @@ struct MainWindowSession {
   MouseMode mouseMode = MouseMode::Normal;
   PendingAction pendingAction = PendingAction::None;
   int frameUnderCursor = 0;           // 1-based list position that a select would pick
+  int settingsTransferTarget = 0;     // the frame the held Alt and button last copied into
   std::int16_t buttonHalfCursor = 0;  // brightest or darkest half of the frame-info button
   bool findFramesNotice = false;
   bool foregroundOnce = false;

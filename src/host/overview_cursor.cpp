@@ -17,6 +17,9 @@
 #include "host/preview_overlays.h"
 #include "host/scan_window_view.h"
 #include "pipeline/frame_mouse.h"
+#include "pipeline/frame_recompute.h"
+#include "pipeline/frame_settings_transfer.h"
+#include "core/key_state.h"
 #include "host/own_windows.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -44,6 +47,17 @@ struct CursorChoice {
   int cursorId = 0;
   PendingAction action = PendingAction::None;
 };
+
+// Each frame the cursor crosses with Alt and the button held takes the current frame's
+// settings once, and shows them.
+void TransferSettingsOnce(MainWindowSession& g, int target) {
+  if (g.settingsTransferTarget == target) return;
+  g.settingsTransferTarget = target;
+  FramePreview* const preview = CurrentFramePreview();
+  if (preview == nullptr) return;
+  TransferSettingsToFrame(g.frames, target, PluginState().deviceStore);
+  (void)RecomputePreview(*preview, g.frames.At(target), RecomputeFlags{});
+}
 
 CursorChoice ChooseNormalCursor(POINT inControl, bool ctrl, bool shift, bool alt) {
   if (ctrl && shift) {
@@ -74,7 +88,10 @@ CursorChoice ChooseNormalCursor(POINT inControl, bool ctrl, bool shift, bool alt
     case PreviewHitMode::ResizeHandle:
       return {hit.cursorId, PendingAction::ResizeFrame};
     case PreviewHitMode::OtherFrame:
-      if (MainWindowSession* g = RunningMainWindow()) g->frameUnderCursor = hit.clickedFrame;
+      if (MainWindowSession* g = RunningMainWindow()) {
+        g->frameUnderCursor = hit.clickedFrame;
+        if (alt && IsKeyDown(kPrimaryButtonKey)) TransferSettingsOnce(*g, hit.clickedFrame);
+      }
       return {IDCUR_SELECT_FRAME, PendingAction::SelectFrame};
     case PreviewHitMode::CurrentFrame:
       return {IDCUR_MOVE, PendingAction::MoveFrame};
@@ -136,6 +153,7 @@ bool UpdateOverviewCursor(HWND window) {
     return false;
   }
   g->pendingAction = PendingAction::None;
+  if (!IsKeyDown(kPrimaryButtonKey)) g->settingsTransferTarget = 0;
   CursorChoice choice;
   HWND preview = PreviewOf(window);
   RECT previewRect{};

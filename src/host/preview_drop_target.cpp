@@ -169,6 +169,7 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
     area.x = target.x;
     area.y = target.y;
     SetArea(&frame, area);
+    SetAreaCopy(&frame, area);  // the dragging code takes the frame's place from the copy
   }
 
   FramePreview* preview_;

@@ -60,6 +60,8 @@ struct ScanWindowSession {
   std::function<void()> hideExtremePoint;
   // Exchanges the current frame's settings with the undo copy.
   std::function<void()> swapWithSaved;
+  // Ctrl+C outside a text field: the current frame onto the clipboard.
+  std::function<void()> copyFrame;
   // Another program asks to open an image file and activate the source entry with the
   // selector; true when the source was activated. The request has been checked already.
   std::function<bool(const std::string& path, int sourceSelector)> openImage;

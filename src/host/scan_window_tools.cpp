@@ -6,6 +6,7 @@
 #include "core/key_state.h"
 #include "host/application_options_dialog.h"
 #include "host/extreme_point_display.h"
+#include "host/frame_transfer.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_state.h"
@@ -180,6 +181,10 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
     if (g->frames.Empty()) return;
     SwapFrameSettings(&g->frames.Head(), &g->toneEdit, &g->undo);
     ShowFramesChanged(mainWindow);
+  };
+  session.copyFrame = [] {
+    const MainWindowSession* const g = RunningMainWindow();
+    if (g != nullptr && !g->frames.Empty()) (void)CopyFrameToClipboard(g->frames.Head());
   };
   session.resetFrames = [mainWindow](bool allFrames) { ResetFrames(mainWindow, allFrames); };
   session.showMaskOverlay = [] {

@@ -32,6 +32,11 @@ std::int32_t BandEngine::HostColumns() const {
   return orientation_.exchangeAxes ? format_.rows : format_.columns;
 }
 
+std::span<const std::uint8_t> BandEngine::LastBandSamples() const {
+  const auto bytes = static_cast<std::size_t>(lastBand_.Height() * BandRowBytes(format_));
+  return std::span<const std::uint8_t>(band_).first(std::min(bytes, band_.size()));
+}
+
 bool BandEngine::AllocateBuffers() {
   const std::int64_t rows = RowsPerBand(format_);
   const std::int64_t bandBytes = rows * BandRowBytes(format_);

@@ -30,7 +30,11 @@ class BandEngine {
   [[nodiscard]] BandStep Next(BandSource& source, HostBand* band);
 
   [[nodiscard]] std::int32_t RowsDelivered() const { return nextRow_; }
+  [[nodiscard]] const BandFormat& Format() const { return format_; }
   [[nodiscard]] const BandRect& LastBand() const { return lastBand_; }
+  // The last band's samples as gathered, in the unoriented image's planar rows (CMYK already
+  // inverted for the host); valid until the next call.
+  [[nodiscard]] std::span<const std::uint8_t> LastBandSamples() const;
   // Size of the oriented image: the host's rows and columns.
   [[nodiscard]] std::int32_t HostRows() const;
   [[nodiscard]] std::int32_t HostColumns() const;

@@ -99,6 +99,7 @@ std::uint8_t DisplayByte(const ProgressPreviewBand& band, std::uint16_t v) {
 }
 
 std::size_t RowBytes(const ProgressPreviewBand& band) {
+  if (band.rowBytes != 0) return band.rowBytes;
   if (band.format == PreviewSampleFormat::Bilevel)
     return (static_cast<std::size_t>(band.pixelsPerRow) + 7) / 8;
   return static_cast<std::size_t>(band.pixelsPerRow) * Channels(band.format) *

@@ -2,6 +2,7 @@
 // The small picture in the progress window that grows band by band while an image is
 // processed, with an optional buffer of the samples at a reduced size. Levels nest like the
 // progress window's own; the caller that draws them holds them.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,6 +23,9 @@ struct ProgressPreviewBand {
   std::int32_t firstRow = 0;
   std::int32_t rowCount = 0;
   std::int32_t pixelsPerRow = 0;
+  // Bytes from one row to the next; 0 when the rows hold only the format's channels (rows
+  // with a further channel, such as CMYK's black, name their own).
+  std::size_t rowBytes = 0;
   PreviewSampleFormat format = PreviewSampleFormat::Rgb8;
   PreviewChannelLayout layout = PreviewChannelLayout::Rgb;
   bool invert = false;

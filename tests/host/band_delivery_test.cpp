@@ -21,6 +21,9 @@
 #include "host/plugin_state_block.h"
 #include "testhost/driver.h"
 #include "testhost/host_session.h"
+#include "ui/message_ids.h"
+#include "ui/progress_window.h"
+#include "ui/run_objects_fixture.h"
 
 namespace {
 
@@ -240,6 +243,94 @@ TEST_CASE("what cannot be delivered is shown and reported as a failure") {
     CHECK(session.Record().data == nullptr);
     CHECK(boxTexts.size() == 1);
     CHECK(bands.abandoned == 1);  // the run may close its source
+    vq::SetFinalImageSource({});
+  }
+}
+
+namespace {
+
+// Waits, pumping this thread's messages, until `done` holds or five seconds have passed.
+template <typename Condition>
+bool PumpUntil(Condition done) {
+  const DWORD limit = GetTickCount() + 5000;
+  while (!done() && GetTickCount() < limit) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return done();
+}
+
+void ClickAt(POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  INPUT clicks[2] = {};
+  clicks[0].type = clicks[1].type = INPUT_MOUSE;
+  clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, clicks, sizeof clicks[0]);
+}
+
+}  // namespace
+
+TEST_CASE("Cancel in the progress window ends the image at once, with result 1 and no image") {
+  vq::test::RunObjectsFixture objects;
+  for (const bool advanceState : {true, false}) {
+    CAPTURE(advanceState);
+    HostOptions options;
+    options.signature = vq::SignatureOf("8BIM");
+    options.offerAdvanceState = advanceState;
+    HostSession session(LinkedEntry, options);
+    vq::AcquireRecord& record = session.Record();
+    const vq::BandFormat format = Format(1500, 1200, 8, 3, 3);  // several bands
+    record.imageSize[0] = static_cast<std::int16_t>(format.rows);
+    record.imageSize[1] = static_cast<std::int16_t>(format.columns);
+    record.depth = format.depth;
+    record.planes = format.planes;
+    record.acquireAgain = 1;  // a multi-frame run in progress
+    vq::testing::FakeBandSource bands(format);
+    vq::FinalImageSource source;
+    source.bands = &bands;
+    source.colourChannels = format.colourChannels;
+    vq::SetFinalImageSource(source);
+
+    int bandsTaken = 0;
+    bool pictureShown = false;
+    bool cancelled = false;
+    // After the first band the user clicks Cancel, and the host waits until it is noticed.
+    const auto pressCancel = [&] {
+      ++bandsTaken;
+      if (bandsTaken != 1) return;
+      HWND window = vq::ProgressWindow();
+      REQUIRE(window != nullptr);
+      HWND picture = GetDlgItem(window, IDC_PROGRESS_PREVIEW);
+      REQUIRE(picture != nullptr);
+      pictureShown = IsWindowVisible(picture) != FALSE;
+      RECT button{};
+      GetWindowRect(GetDlgItem(window, IDC_PROGRESS_CANCEL), &button);
+      ClickAt({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+      cancelled = PumpUntil([] { return vq::ProgressCancelled(); });
+    };
+    session.onAdvanceState = [&](HostSession& host) {
+      if (host.Record().data != nullptr) pressCancel();
+    };
+    std::int16_t result = 0;
+    int calls = 0;
+    for (; calls < 100; ++calls) {
+      result = session.Call(vq::AcquireSelector::Continue);
+      if (result != 0 || record.data == nullptr) break;
+      if (!advanceState) pressCancel();
+    }
+    CHECK(cancelled);
+    CHECK(pictureShown);
+    CHECK(result == vq::kResultCancelled);
+    CHECK(record.data == nullptr);
+    CHECK(record.acquireAgain == 0);
+    CHECK(bandsTaken == 1);  // nothing is made after the Cancel
+    CHECK(bands.abandoned == 1);
+    CHECK(vq::ProgressWindow() == nullptr);
     vq::SetFinalImageSource({});
   }
 }

@@ -753,3 +753,16 @@ TEST_CASE("the frames as the window leaves them are stored for the next window")
                          vq::kFirstFrameRecordId, &stored, sizeof stored));
   CHECK(stored.quarterTurns == 1);
 }
+
+TEST_CASE("under the family host 'MXAp' the main window shows, since no light table opens") {
+  vq::testhost::DriverOptions options;
+  options.signature = vq::SignatureOf("MXAp");
+  Driver driver(options);
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND window = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  // The host's own window is what hides in the family's hosts.
+  CHECK(driver.WaitUntil([&] { return !IsWindowVisible(driver.HostWindow()); }));
+  REQUIRE(driver.Command(window, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}

@@ -8,6 +8,7 @@
 #include "host/clipboard_formats.h"
 #include "host/com_object.h"
 #include "host/data_objects.h"
+#include "host/frame_transfer.h"
 #include "pipeline/preview_harness.h"
 
 using namespace vq;
@@ -130,6 +131,45 @@ TEST_CASE(
     CHECK(h.frames.Head().quarterTurns >= 0);
     CHECK(h.frames.Head().quarterTurns <= 3);
     CHECK(h.frames.Head().name[sizeof hostile.name - 1] == '\0');
+  }
+  OleUninitialize();
+}
+
+TEST_CASE(
+    "the current frame dragged with the mouse moves by drag and drop, and only onto the preview") {
+  REQUIRE(SUCCEEDED(OleInitialize(nullptr)));
+  {
+    test::Harness h(0);
+    FrameSettings& head = h.frames.Head();
+    head.version = kFrameSettingsVersion;
+    const RectD start{1.0, 1.0, 2.0, 1.5};  // (100, 100) to (300, 250) on the item
+    SetArea(&head, start);
+    SetAreaCopy(&head, start);
+    SetUnrotated(&head, start);
+    ComPtr<IDropTarget> target(CreatePreviewDropTarget(&h.preview));
+    REQUIRE(target);
+    REQUIRE(RegisterDragDrop(h.item, target.Get()) == S_OK);
+    int drags = 0;
+    h.preview.calls.dragFrame = [&](const FrameSettings& frame, bool copyAllowed) {
+      ++drags;
+      RearmPreviewDropTarget(target.Get());
+      return DragFrame(frame, copyAllowed);
+    };
+
+    h.Drag({150, 150}, {250, 200});
+    CHECK(drags == 1);
+    REQUIRE(h.frames.CountFrames() == 1);
+    RectD moved = AreaOf(h.frames.Head());
+    CHECK(moved.x == doctest::Approx(2.0).epsilon(0.03));
+    CHECK(moved.y == doctest::Approx(1.5).epsilon(0.03));
+    CHECK(moved.width == doctest::Approx(2.0));
+
+    // Dropped outside the preview, nothing takes it and the frame stays.
+    h.Drag({250, 200}, {700, 200});
+    CHECK(drags == 2);
+    REQUIRE(h.frames.CountFrames() == 1);
+    CHECK(AreaOf(h.frames.Head()).x == doctest::Approx(moved.x));
+    RevokeDragDrop(h.item);
   }
   OleUninitialize();
 }
