@@ -103,7 +103,7 @@ void ConnectFramePreview(HWND window, FramePreviewCalls calls) {
   };
   SyncView(*g);
   ConnectFramesToPreview(g->preview.env, g->frames);
-  g->dropRegistration.Register(framePreview.previewItem, &framePreview);
+  g->dropRegistration.Register(window, &framePreview);
 }
 
 void ShowFrameNumbersAWhile(HWND window) {

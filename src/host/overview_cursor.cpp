@@ -17,6 +17,7 @@
 #include "host/preview_overlays.h"
 #include "host/scan_window_view.h"
 #include "pipeline/frame_mouse.h"
+#include "pipeline/frame_outlines.h"
 #include "pipeline/frame_recompute.h"
 #include "pipeline/frame_settings_transfer.h"
 #include "core/key_state.h"
@@ -56,7 +57,9 @@ void TransferSettingsOnce(MainWindowSession& g, int target) {
   FramePreview* const preview = CurrentFramePreview();
   if (preview == nullptr) return;
   TransferSettingsToFrame(g.frames, target, PluginState().deviceStore);
+  ToggleFrameOutline(*preview);  // the outlines are drawn inverted: off while the area changes
   (void)RecomputePreview(*preview, g.frames.At(target), RecomputeFlags{});
+  ToggleFrameOutline(*preview);
 }
 
 CursorChoice ChooseNormalCursor(POINT inControl, bool ctrl, bool shift, bool alt) {

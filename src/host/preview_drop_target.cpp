@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/callback_guard.h"
 #include "core/win32_handles.h"
@@ -33,6 +34,12 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
       if (!effect) return E_INVALIDARG;
       FORMATETC format = GlobalFormat(ScanParametersFormat());
       accepted_ = data && data->QueryGetData(&format) == S_OK;
+      FORMATETC files = GlobalFormat(CF_HDROP);
+      files_ = !accepted_ && data && data->QueryGetData(&files) == S_OK;
+      if (files_) {
+        *effect &= DROPEFFECT_COPY;
+        return S_OK;
+      }
       const DWORD granted = PreviewDropEffect(keyState, *effect);
       if (firstEnter_ && HasFrame()) {
         start_ = ClientPoint(point);
@@ -49,6 +56,10 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
   HRESULT STDMETHODCALLTYPE DragOver(DWORD keyState, POINTL point, DWORD* effect) override {
     return GuardCallback("PreviewDropTarget::DragOver", E_UNEXPECTED, [&]() -> HRESULT {
       if (!effect) return E_INVALIDARG;
+      if (files_) {
+        *effect &= DROPEFFECT_COPY;
+        return S_OK;
+      }
       *effect = accepted_ ? PreviewDropEffect(keyState, *effect) : DROPEFFECT_NONE;
       if (*effect == DROPEFFECT_NONE || !HasFrame()) return S_OK;
       const POINT at = ClientPoint(point);
@@ -69,6 +80,7 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
     return GuardCallback("PreviewDropTarget::DragLeave", E_UNEXPECTED, [&]() -> HRESULT {
       if (accepted_) DrawAll();
       accepted_ = false;
+      files_ = false;
       return S_OK;
     });
   }
@@ -77,6 +89,7 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
                                  DWORD* effect) override {
     return GuardCallback("PreviewDropTarget::Drop", E_UNEXPECTED, [&]() -> HRESULT {
       if (!effect) return E_INVALIDARG;
+      if (std::exchange(files_, false)) return DropFiles(data, effect);
       const DWORD granted = accepted_ ? PreviewDropEffect(keyState, *effect) : DROPEFFECT_NONE;
       if (accepted_) DrawAll();
       accepted_ = false;
@@ -119,6 +132,35 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
   }
 
  private:
+  // Files dropped from other programs go to the main window as a files drop: they are opened
+  // after the drag has ended, not inside it.
+  HRESULT DropFiles(IDataObject* data, DWORD* effect) const {
+    *effect = DROPEFFECT_NONE;
+    FORMATETC format = GlobalFormat(CF_HDROP);
+    STGMEDIUM medium{};
+    if (const HRESULT got = data->GetData(&format, &medium); FAILED(got)) return got;
+    // The window frees the copy it is handed; the medium stays the data object's to free.
+    UniqueGlobal copy;
+    if (const UniqueGlobalLock from = LockGlobal(medium.hGlobal)) {
+      const SIZE_T size = GlobalSize(medium.hGlobal);
+      copy.Reset(GlobalAlloc(GMEM_MOVEABLE, size));
+      if (const UniqueGlobalLock to = LockGlobal(copy.Get())) {
+        std::memcpy(to.Get().bytes, from.Get().bytes, size);
+      } else {
+        copy.Reset();
+      }
+    }
+    ReleaseStgMedium(&medium);
+    const HWND window = GetParent(preview_->previewItem);
+    if (!copy || window == nullptr ||
+        !PostMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(copy.Get()), 0)) {
+      return E_INVALIDARG;
+    }
+    (void)copy.Release();
+    *effect = DROPEFFECT_COPY;
+    return S_OK;
+  }
+
   [[nodiscard]] FrameSanitizeContext SanitizeContext() const {
     FrameSanitizeContext context;
     if (preview_->view != nullptr) {
@@ -174,6 +216,7 @@ class PreviewDropTarget final : public ComObject<IDropTarget> {
 
   FramePreview* preview_;
   bool accepted_ = false;
+  bool files_ = false;  // the drag carries files, not a frame
   bool firstEnter_ = true;
   POINT start_{};
   PixelRect outline_{};

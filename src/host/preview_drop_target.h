@@ -9,8 +9,10 @@
 
 namespace vq {
 
-// A new target with one reference; the main window registers it on the preview item and
-// revokes it when the item goes. `preview` must outlive it.
+// A new target with one reference; the main window registers it on itself, since the
+// platform finds the window under a drag past the preview's static item, and revokes it when
+// the item goes. Files dragged in from other programs are handed to the main window as a files
+// drop. `preview` must outlive it.
 [[nodiscard]] IDropTarget* CreatePreviewDropTarget(FramePreview* preview);
 // The next drag starts afresh from the current frame.
 void RearmPreviewDropTarget(IDropTarget* target);

@@ -766,3 +766,38 @@ TEST_CASE("under the family host 'MXAp' the main window shows, since no light ta
   REQUIRE(driver.Command(window, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
+
+TEST_CASE("Ctrl+C puts the current frame on the clipboard, as its settings and as a picture") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND window = WaitForMainWindow(driver);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  AcknowledgeShortcutNote(driver);
+  const UINT settings = RegisterClipboardFormatA("QZ_ScanParameters");
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  REQUIRE(driver.Click(GetDlgItem(window, IDC_MAIN_HELP_LINE)));  // the main window in front
+  REQUIRE(driver.PressKey('C', {VK_CONTROL}));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return IsClipboardFormatAvailable(settings) != 0; }),
+                  driver.Failure());
+  CHECK(IsClipboardFormatAvailable(CF_DIB));
+  // The plug-in's thread may still hold the clipboard while it finishes putting it there.
+  REQUIRE(driver.WaitUntil([] { return OpenClipboard(nullptr) != 0; }));
+  HANDLE data = GetClipboardData(settings);
+  REQUIRE(data != nullptr);
+  CHECK(GlobalSize(data) >= sizeof(vq::FrameSettings));
+  {
+    const vq::UniqueGlobalLock lock = vq::LockGlobal(data);
+    REQUIRE(lock);
+    vq::FrameSettings frame{};
+    std::memcpy(&frame, lock.Get().bytes, sizeof frame);
+    CHECK(frame.version == vq::kFrameSettingsVersion);
+    CHECK(frame.areaWidth > 0.0);
+  }
+  CloseClipboard();
+  REQUIRE(driver.Command(window, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
