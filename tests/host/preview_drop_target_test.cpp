@@ -2,7 +2,11 @@
 
 #include <doctest/doctest.h>
 
+#include <shellapi.h>
+#include <shlobj.h>
+
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/clipboard_formats.h"
@@ -170,6 +174,38 @@ TEST_CASE(
     REQUIRE(h.frames.CountFrames() == 1);
     CHECK(AreaOf(h.frames.Head()).x == doctest::Approx(moved.x));
     RevokeDragDrop(h.item);
+  }
+  OleUninitialize();
+}
+
+TEST_CASE("files dragged onto the preview reach the main window as a files drop") {
+  REQUIRE(SUCCEEDED(OleInitialize(nullptr)));
+  {
+    test::Harness h(0);
+    ComPtr<IDropTarget> target(CreatePreviewDropTarget(&h.preview));
+    REQUIRE(target);
+    const char path[] = "C:\\pictures\\harbour.jpg";
+    std::vector<std::uint8_t> bytes(sizeof(DROPFILES) + sizeof path + 1, 0);
+    auto* header = reinterpret_cast<DROPFILES*>(bytes.data());
+    header->pFiles = sizeof(DROPFILES);
+    std::memcpy(bytes.data() + sizeof(DROPFILES), path, sizeof path);
+    ComPtr<IDataObject> files(CreateDataObject(CF_HDROP, bytes.data(), bytes.size()));
+    const int framesBefore = h.frames.CountFrames();
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    REQUIRE(target->DragEnter(files.Get(), 0, ScreenPoint(h.item, 100, 100), &effect) == S_OK);
+    CHECK(effect == DROPEFFECT_COPY);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    REQUIRE(target->Drop(files.Get(), 0, ScreenPoint(h.item, 150, 120), &effect) == S_OK);
+    CHECK(effect == DROPEFFECT_COPY);
+    MSG message{};
+    REQUIRE(PeekMessageA(&message, h.window, WM_DROPFILES, WM_DROPFILES, PM_REMOVE));
+    const auto drop = reinterpret_cast<HDROP>(message.wParam);
+    char received[MAX_PATH] = {};
+    CHECK(DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0) == 1);
+    CHECK(DragQueryFileA(drop, 0, received, sizeof received) == sizeof path - 1);
+    CHECK(std::string(received) == path);
+    DragFinish(drop);
+    CHECK(h.frames.CountFrames() == framesBefore);  // no frame is made of it
   }
   OleUninitialize();
 }
