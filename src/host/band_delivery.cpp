@@ -27,8 +27,6 @@ constexpr std::uint32_t kInterleavingHost = SignatureOf("PPUB");
 constexpr char kRotationFileName[] = "~QZ_Tmp.rot";
 // The rotation's progress has no picture; the delivery's own shows the image as it grows.
 constexpr bool kCompactProgress = true;
-constexpr std::int64_t kPreviewSampleMinimum = 10000000;
-constexpr std::int64_t kPreviewSampleBudget = 1500000;
 
 // The output colour mode that names the image in the progress texts: CMYK for four planes.
 // The output colour mode the progress title names: CMYK, Lab or else RGB.
@@ -82,18 +80,18 @@ ProgressPreview* DeliveryPreview() {
   return acquisition != nullptr ? acquisition->deliveryPreview.get() : nullptr;
 }
 
+// Only the picture: nobody takes the samples at a reduced size from the delivery.
 void BeginDeliveryPreview(const BandFormat& format) {
   auto preview = std::make_unique<ProgressPreview>();
-  if (preview->Begin(format.columns, format.rows, false, false, kPreviewSampleMinimum,
-                     kPreviewSampleBudget) == 0) {
+  if (preview->Begin(format.columns, format.rows, false, false, 0, 0) == 0) {
     Acquisition().deliveryPreview = std::move(preview);
   }
 }
 
 // The band as gathered goes into the progress window's picture, turned as the host's.
-void DrawDeliveredBand(const BandEngine& engine, const BandFormat& format,
-                       const BandOrientation& orientation) {
+void DrawDeliveredBand(const BandEngine& engine, const BandOrientation& orientation) {
   ProgressPreview* const preview = DeliveryPreview();
+  const BandFormat& format = engine.Format();
   // Bilevel bands are packed for the host, first pixel in the high bit: no picture of them.
   if (preview == nullptr || format.depth == 1) return;
   const std::span<const std::uint8_t> samples = engine.LastBandSamples();
@@ -330,7 +328,7 @@ void AcquireContinue() {
       state.bandRect = {static_cast<std::int16_t>(gathered.top), 0,
                         static_cast<std::int16_t>(gathered.bottom),
                         static_cast<std::int16_t>(gathered.right)};
-      DrawDeliveredBand(engine, engine.Format(), source.orientation);
+      DrawDeliveredBand(engine, source.orientation);
       if (UpdateProgress(engine.RowsDelivered(), std::max(engine.HostRows(), 1),
                          state.batchFrameNumber, state.batchFrameCount, 0, false)) {
         CancelDelivery(record);

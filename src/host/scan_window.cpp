@@ -238,19 +238,6 @@ bool HandleBasicModeCommand(HWND window, int id) {
   }
 }
 
-// Ctrl+C copies the text of the field that has the focus, as anywhere else; elsewhere it
-// copies the current frame.
-void CopyFieldOrFrame(const ScanControlWindow& state) {
-  char name[16] = {};
-  const HWND focus = GetFocus();
-  if (focus != nullptr && GetClassNameA(focus, name, sizeof name) > 0 &&
-      lstrcmpiA(name, "Edit") == 0) {
-    SendMessageA(focus, WM_COPY, 0, 0);
-  } else if (state.session.copyFrame) {
-    state.session.copyFrame();
-  }
-}
-
 bool HandleCommand(ScanControlWindow& state, HWND window, WPARAM wParam) {
   const int id = LOWORD(wParam);
   if (state.commandBusy != kCommandIdle && id != IDCANCEL && id != IDC_SCAN_CANCEL &&
@@ -299,8 +286,6 @@ bool HandleCommand(ScanControlWindow& state, HWND window, WPARAM wParam) {
       RefreshScanWindow();
       NotifyFrameChanged();
     }
-  } else if (id == IDM_ACCEL_COPY) {
-    CopyFieldOrFrame(state);
   } else if (id == IDM_ACCEL_SELECT_ALL) {
     SelectWholeImage(state);
     if (BasicModeOn() && state.session.autoAdjust) {

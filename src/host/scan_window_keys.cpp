@@ -62,6 +62,24 @@ bool HandleDeleteKey(ScanControlWindow& state, const MSG& message) {
   return true;
 }
 
+// Ctrl+C copies the current frame while the main window or this window is active. Inside an
+// edit field the keys copy the text, and other dialogs keep them for themselves.
+bool HandleCopyKey(ScanControlWindow& state, const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != 'C' ||
+      (GetKeyState(VK_CONTROL) & 0x8000) == 0 || (GetKeyState(VK_MENU) & 0x8000) != 0) {
+    return false;
+  }
+  char className[16] = {};
+  GetClassNameA(message.hwnd, className, sizeof className);
+  const HWND active = GetActiveWindow();
+  if (lstrcmpiA(className, "Edit") == 0 || (active != state.window && active != state.owner) ||
+      !state.session.copyFrame) {
+    return false;
+  }
+  state.session.copyFrame();
+  return true;
+}
+
 // F5 belongs to the job manager while that is active; its release ends either display, F6's
 // only its own.
 void HandleExtremeKeys(ScanControlWindow& state, const MSG& message) {
@@ -122,7 +140,8 @@ LRESULT FilterMessage(int code, WPARAM wParam, LPARAM lParam) {
       TranslateAcceleratorA(inPage ? page : state.window, table, message) != 0) {
     return TRUE;
   }
-  if (HandleDeleteKey(state, *message) || HandleControlKey(state.keys, *message)) {
+  if (HandleDeleteKey(state, *message) || HandleCopyKey(state, *message) ||
+      HandleControlKey(state.keys, *message)) {
     return TRUE;
   }
   HandleExtremeKeys(state, *message);

@@ -15,7 +15,6 @@
 #define IDM_ACCEL_ALT_DIGIT 40009   // Alt+0 to Alt+9 send 40009 to 40018
 #define IDM_ACCEL_QUIT 40021        // Ctrl+Q: end the run
 #define IDM_ACCEL_EXIT 40024        // Alt+F4: end the run
-#define IDM_ACCEL_COPY 40026        // Ctrl+C: copy (the job manager's IDM_JOB_COPY)
 
 // Keys of the second table, for the job manager's entries and files.
 #define IDM_JOB_CUT 40020    // Ctrl+X (Alt+comma in the main table sends the same id)
