@@ -175,6 +175,9 @@ bool Driver::Start(HostScript script) {
   std::string error;
   const std::filesystem::path path =
       options_.plugin.empty() ? DefaultPluginPath() : options_.plugin;
+  // A second start loads the module afresh, as a host that was started again does; only the
+  // settings folder is kept.
+  plugin_.reset();
   plugin_ = PluginModule::Load(path, &error);
   if (!plugin_) {
     Fail(error);

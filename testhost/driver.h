@@ -55,7 +55,8 @@ class Driver final {
   ~Driver();
 
   // Loads the plug-in and runs the script on a new host thread that owns the host's window;
-  // without a script, one whole acquisition. Returns once the host thread is running.
+  // without a script, one whole acquisition. Returns once the host thread is running. A start
+  // after the last run ended unloads the module first: the host was started again.
   [[nodiscard]] bool Start(HostScript script = {});
   // Waits for the host thread to finish; false on time-out or an unexpected message box.
   [[nodiscard]] bool WaitForEnd(Milliseconds limit = Milliseconds::zero());

@@ -85,6 +85,8 @@ void SaveFramesToFiles(HWND window) {
         state.transparencyMode != 0 ? FrameSource::Transparency : FrameSource::Reflective, 0);
     (void)StoreFrameList(state.deviceStore, type, g->frames);
   }
+  SaveWindowPlaces();
+  SaveZoomedPreviewBox();
   const bool saved = SaveAllFrames();
   g->busy = BusyState::Idle;
   state.resultCode = kResultCancelled;

@@ -366,8 +366,10 @@ BOOL InitMainWindow(HWND window, MainWindowSession& g) {
   if (HWND host = HostWindow()) {
     EnableWindow(host, FALSE);
   }
-  if (DialogPositionTable* positions = DialogPositions())
-    LoadDialogPositions(*positions, state.preferencesStore, false);
+  if (DialogPositionTable* positions = DialogPositions()) {
+    g.placesStored = LoadDialogPositions(*positions, state.preferencesStore,
+                                         state.companion.createApplication != nullptr);
+  }
   MoveToSavedPosition(window, 0);
   g.initialising = true;
   g.sizeChangeGuard = false;
@@ -716,7 +718,8 @@ void OpenStartWindows(HWND window, MainWindowSession& g) {
     OpenScanWindow(window, g);
   }
   ShowPictureSettingsForSource(window);
-  KeepPaletteUncovered(window);
+  // Windows the user placed stay where they were left.
+  if (!g.placesStored) KeepPaletteUncovered(window);
   // The picture is read once the window has its place and size beside the others.
   if (PrescanIntoPreview(window)) AutoAdjustAfterPrescan(window);
   g.previewScale = CurrentPreviewScale(window);

@@ -58,9 +58,16 @@ bool PreviewSwapsAxes() {
 }
 
 // Height per width of what the preview shows, as it shows it: the zoom box or the whole
-// source; a 3 by 4 landscape until an image gives its own.
-double ShownRatio() {
-  const RectD shown = ShownSourceArea();
+// source; a 3 by 4 landscape until an image gives its own. A zoomed window resized by its
+// fitting or by a drag takes the shape of the zoom that was stored for it.
+double ShownRatio(int edge) {
+  RectD shown = ShownSourceArea();
+  double stored[4] = {};
+  if (PreviewZoomed() && edge != 0 &&
+      LoadZoomInfo(PluginState().preferencesStore, PreviewSwapsAxes(), stored, nullptr, nullptr) &&
+      stored[2] > 0.0 && stored[3] > 0.0) {
+    shown = RectD{stored[0], stored[1], stored[2], stored[3]};
+  }
   if (shown.width > 0.0 && shown.height > 0.0) {
     return PreviewSwapsAxes() ? shown.width / shown.height : shown.height / shown.width;
   }
@@ -248,7 +255,7 @@ void ConstrainMainWindowRect(HWND window, int edge, RECT* r) {
       std::max<int>(1, std::min<int>(least.cy, work.bottom - p.top - kDefaultExtraHeight));
   const int mr = p.left + minWidth;
   const int mb = p.top + minHeight;
-  const double c = ShownRatio();
+  const double c = ShownRatio(edge);
   int right = 0;
   int bottom = 0;
   const auto fromWidth = [&](int rightEdge) {
@@ -426,6 +433,12 @@ void KeepPaletteUncovered(HWND window) {
   if (left != m.left) {
     SetWindowPos(window, nullptr, left, m.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     FitMainWindowToImage(window, false);
+  }
+}
+
+void SaveWindowPlaces() {
+  if (const DialogPositionTable* positions = DialogPositions()) {
+    (void)SaveDialogPositions(*positions, PluginState().preferencesStore);
   }
 }
 

@@ -25,5 +25,7 @@ void FollowFrameOrientation(HWND window);
 // Moves the main window right of the scan-control or picture-settings window where they
 // would cover its palette, and fits it to the room left.
 void KeepPaletteUncovered(HWND window);
+// Stores where the windows stand, for the next start.
+void SaveWindowPlaces();
 
 }  // namespace vq

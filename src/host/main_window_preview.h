@@ -39,6 +39,8 @@ bool FitPreviewToControl(HWND window);
 void PreviewTakesFrameOrientation(const FrameSettings& frame);
 // The preview orientation goes into the device store of the current source.
 void SavePreviewOrientation();
+// The zoomed view's box for the next start on this device; empty when not zoomed.
+void SaveZoomedPreviewBox();
 // Display pixels per source pixel of the view; 1 without a source.
 [[nodiscard]] double CurrentPreviewScale(HWND window);
 

@@ -93,6 +93,7 @@ struct MainWindowSession {
   bool foregroundOnce = false;
   bool sizeChangeGuard = false;
   bool initialising = false;
+  bool placesStored = false;  // the windows stand where the user left them, not built in
   bool popupMenuActive = false;
   bool extremeShownByButton = false;  // the frame-information button shows an extreme point
   std::int32_t smallestZoomPercent = kZoomPercentUnknown;

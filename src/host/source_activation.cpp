@@ -139,6 +139,7 @@ bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool res
   StoreCurrentFrames();
   (void)SaveRunApplicationOptions();
   SavePreviewOrientation();
+  SaveZoomedPreviewBox();
   CloseDeviceStore();
   const SourceIds previous = CurrentSourceIds();
   const HWND main = state.mainWindow;

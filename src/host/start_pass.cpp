@@ -18,6 +18,7 @@
 #include "host/device_entry.h"
 #include "host/final_image.h"
 #include "host/main_window.h"
+#include "host/main_window_layout.h"
 #include "host/main_window_picture_settings.h"
 #include "host/main_window_state.h"
 #include "host/output_option_services.h"
@@ -184,6 +185,7 @@ void RunInteractive() {
   state.workrosterWindow = nullptr;
   const MainWindowOutcome outcome = RunMainWindow();
   SaveDeviceEntry();
+  SaveWindowPlaces();
   (void)SaveRunApplicationOptions();
   if (outcome == MainWindowOutcome::Cancel) {
     FreeTransforms();

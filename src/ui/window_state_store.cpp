@@ -59,24 +59,28 @@ DialogPositionTable* DialogPositions() {
   return Shell().dialogPositions ? Shell().dialogPositions() : nullptr;
 }
 
-void LoadDialogPositions(DialogPositionTable& positions, ResourceFile preferences,
+bool LoadDialogPositions(DialogPositionTable& positions, ResourceFile preferences,
                          bool companionBound) {
   positions = BuiltInDialogPositions(companionBound);
+  bool stored = false;
   std::int32_t id = 0;
   std::uint32_t offset = 0;
   std::uint32_t size = 0;
   if (FirstRecordId(preferences, kPositionsType, &id) &&
       GetRecordInfo(preferences, kPositionsType, id, &offset, &size)) {
     // At most one table's worth: a shorter record fills the first slots only.
-    DialogPositionTable stored = positions;
-    const std::uint32_t count = std::min<std::uint32_t>(size, sizeof stored);
-    if (ReadStoreBytes(preferences, offset + kRecordNameFieldBytes, &stored, count))
-      positions = stored;
+    DialogPositionTable table = positions;
+    const std::uint32_t count = std::min<std::uint32_t>(size, sizeof table);
+    if (ReadStoreBytes(preferences, offset + kRecordNameFieldBytes, &table, count)) {
+      positions = table;
+      stored = true;
+    }
   }
   PositionSlot& second = positions.slots[static_cast<int>(PositionSlotId::PrintSecond)];
   if (second == PositionSlot{10, 10}) second = {371, 10};
   for (PositionSlot& slot : positions.slots)
     slot = ClampPositionSlot(slot, WorkAreaAt({slot.x, slot.y}));
+  return stored;
 }
 
 bool SaveDialogPositions(const DialogPositionTable& positions, ResourceFile preferences) {

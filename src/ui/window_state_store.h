@@ -16,8 +16,8 @@ namespace vq {
 [[nodiscard]] DialogPositionTable* DialogPositions();
 
 // The built-in positions, then the stored table over them, then every slot brought back
-// onto the work area of its monitor.
-void LoadDialogPositions(DialogPositionTable& positions, ResourceFile preferences,
+// onto the work area of its monitor. True when a stored table was read.
+bool LoadDialogPositions(DialogPositionTable& positions, ResourceFile preferences,
                          bool companionBound);
 bool SaveDialogPositions(const DialogPositionTable& positions, ResourceFile preferences);
 // Slot 99 centres the window on the desktop; larger slots, and any slot without a table,
