@@ -20,4 +20,24 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
   return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
 }
 
+std::string BreakLongLines(std::string_view text, std::size_t width) {
+  std::string out(text);
+  std::size_t lineStart = 0;
+  std::size_t lastBlank = std::string::npos;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\n') {
+      lineStart = i + 1;
+      lastBlank = std::string::npos;
+      continue;
+    }
+    if (out[i] == ' ') lastBlank = i;
+    if (i - lineStart >= width && lastBlank != std::string::npos && lastBlank > lineStart) {
+      out[lastBlank] = '\n';
+      lineStart = lastBlank + 1;
+      lastBlank = std::string::npos;
+    }
+  }
+  return out;
+}
+
 }  // namespace vq

@@ -13,5 +13,8 @@ namespace vq {
 [[nodiscard]] std::string LowerCaseAscii(std::string text);
 // The text without its trailing blanks (0x20).
 [[nodiscard]] std::string_view WithoutTrailingBlanks(std::string_view text);
+// The text with every line longer than `width` characters broken at its last blank within
+// the width (a word longer than the width stays whole); the breaks it has are kept.
+[[nodiscard]] std::string BreakLongLines(std::string_view text, std::size_t width);
 
 }  // namespace vq

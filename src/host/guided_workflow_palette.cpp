@@ -10,6 +10,7 @@
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "core/resource_file.h"
+#include "host/help_context.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_state.h"
 #include "host/main_window_zoom.h"
@@ -173,8 +174,8 @@ INT_PTR PreferencesMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // While the frame step waits for Return the help line says what to do.
-HelpContext GuidedHelpContext(std::int32_t) {
-  HelpContext context;
+HelpContext GuidedHelpContext(std::int32_t dialogId) {
+  HelpContext context = CurrentHelpContext(dialogId);
   const GuidedWorkflowPalette* guide = CurrentGuidedWorkflowPalette();
   context.guiding = guide != nullptr && guide->IsWaitingForReturn();
   return context;

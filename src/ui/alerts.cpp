@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
+
+#include "core/plain_text.h"
 
 #include "ui/module_resources.h"
 #include "ui/shell_services.h"
@@ -10,12 +13,16 @@ namespace vq {
 namespace {
 
 constexpr int kAlertTextCapacity = 256;  // 255 characters and the terminator
+// A box that wraps a long line itself may cut its last letter; lines of this many
+// characters fit it whole.
+constexpr std::size_t kAlertLineWidth = 64;
 
 int ShowBox(HWND owner, const char* caption, const char* text, bool yesNo) {
   if (Shell().answerAlert) return Shell().answerAlert(caption, text, yesNo);
   if (!owner) owner = GetActiveWindow();
   const UINT buttons = yesNo ? MB_YESNO : MB_OK;
-  return MessageBoxA(owner, text, caption, buttons | MB_ICONERROR);
+  const std::string lines = BreakLongLines(text, kAlertLineWidth);
+  return MessageBoxA(owner, lines.c_str(), caption, buttons | MB_ICONERROR);
 }
 
 }  // namespace

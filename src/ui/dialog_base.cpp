@@ -7,6 +7,8 @@
 
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
+#include "ui/dialog_items.h"
+#include "ui/item_parking.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
 #include "ui/number_field.h"
@@ -256,9 +258,30 @@ bool LinkMessageDialog::OnInitDialog() {
                   LoadModuleString(firstCaptionId_).c_str());
   SetDlgItemTextA(window, IDC_LINK_MESSAGE_SECOND_CAPTION,
                   LoadModuleString(secondCaptionId_).c_str());
+  if (firstTarget.empty() && firstCaptionId_ == 0) DropFirstLink(window);
   UpdateControls();
+  // It has no owner to stand over: it opens in the middle of the screen.
+  CenterOnDesktop(window);
   DialogBase::OnInitDialog();
   return true;
+}
+
+void LinkMessageDialog::DropFirstLink(HWND window) {
+  const auto rectOf = [window](int item) {
+    RECT r{};
+    GetWindowRect(GetDlgItem(window, item), &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  RECT client{};
+  GetClientRect(window, &client);
+  const int bottomMargin = client.bottom - rectOf(IDC_LINK_MESSAGE_OK).bottom;
+  const int gap =
+      rectOf(IDC_LINK_MESSAGE_SECOND_CAPTION).top - rectOf(IDC_LINK_MESSAGE_FIRST_CAPTION).top;
+  (void)ParkItem(GetDlgItem(window, IDC_LINK_MESSAGE_FIRST_CAPTION), window, false);
+  (void)ParkItem(GetDlgItem(window, IDC_LINK_MESSAGE_FIRST_LINK), window, false);
+  ShiftItemsBelow(window, IDC_LINK_MESSAGE_FIRST_CAPTION, gap);
+  FitWindowToItems(window, false, true, bottomMargin, nullptr);
 }
 
 int LinkMessageDialog::OnCommand(WPARAM itemOrWParam, WPARAM, LPARAM) {

@@ -104,6 +104,9 @@ class LinkMessageDialog : public DialogBase {
   HyperlinkControl& SecondLink() { return secondLink_; }
 
  private:
+  // Without a first link its caption and link go and the rest moves up into their place.
+  static void DropFirstLink(HWND window);
+
   std::int16_t firstCaptionId_ = 0;
   std::int16_t secondCaptionId_ = 0;
   HyperlinkControl firstLink_;

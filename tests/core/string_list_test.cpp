@@ -130,6 +130,25 @@ TEST_CASE("plain text queries change only ASCII letters and blanks") {
   CHECK(WithoutTrailingBlanks("   ").empty());
 }
 
+TEST_CASE("long lines break at their last blank within the width, every letter kept") {
+  struct Case {
+    const char* text;
+    const char* broken;
+  };
+  const Case cases[] = {
+      {"short text", "short text"},
+      {"aaa bbb ccc ddd", "aaa bbb\nccc ddd"},
+      {"aaa bbb\nccc ddd eee", "aaa bbb\nccc ddd\neee"},  // its own breaks start a line
+      {"abcdefghijk lm", "abcdefghijk\nlm"},              // a longer word stays whole
+      {"exactly7", "exactly7"},
+      {"no file was changed", "no file\nwas\nchanged"},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(c.text);
+    CHECK(BreakLongLines(c.text, 7) == c.broken);
+  }
+}
+
 TEST_CASE("in-place text edits") {
   char text[] = "abc xyz\xe9  ";
   UpperCaseInPlace(text);

@@ -1,6 +1,7 @@
-// The densitometer and the guided-workflow palette as a user meets them under the stand-in
-// host: the readout follows the mouse over the preview, the panel floats and docks, and the
-// palette's steps run from real clicks.
+// The densitometer, the guided-workflow palette and the help line as a user meets them under
+// the stand-in host: the readout follows the mouse over the preview, the panel floats and
+// docks, the palette's steps run from real clicks, and the help line follows the mouse in
+// the state the run is in.
 #include <doctest/doctest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -15,6 +16,7 @@
 #include "pipeline/sample_image.h"
 #include "testhost/driver.h"
 #include "ui/file_dialog_ids.h"
+#include "ui/help_string_ids.h"
 
 namespace {
 
@@ -225,6 +227,45 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
   REQUIRE(driver.WaitUntil(
       [&] { return TabCount(scan) == 2 && TopLevelWithText(driver, "Densitometer") != nullptr; }));
 
+  EndRun(driver, open.window);
+}
+
+TEST_CASE("the help line names the control under the mouse, as the zoom state says") {
+  Driver driver;
+  const OpenImage open = StartWithImage(driver);
+  HWND scan = driver.WaitForWindow([&](HWND w) {
+    return GetWindow(w, GW_OWNER) == open.window && Driver::Control(w, IDC_SCAN_TABS) != nullptr;
+  });
+  REQUIRE(scan != nullptr);
+  const HWND line = Driver::Control(open.window, IDC_MAIN_HELP_LINE);
+  const auto text = [&](int id) {
+    char buffer[256] = {};
+    LoadStringA(driver.PluginHandle(), static_cast<UINT>(id), buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  // The line follows the mouse in the active window; a click on a bare corner activates it.
+  const auto shows = [&](int item, int stringId) {
+    REQUIRE(driver.ClickAt(scan, POINT{2, 2}));
+    const POINT centre = ScreenPointOf(Driver::Control(scan, item), 0.5, 0.5);
+    int nudge = 0;
+    return driver.WaitUntil(
+        [&] {
+          nudge = 1 - nudge;
+          MoveMouseTo(POINT{centre.x + nudge, centre.y});
+          return Driver::Text(line) == text(stringId);
+        },
+        3s);
+  };
+  CHECK_MESSAGE(shows(IDC_SCAN_PRESCAN, IDS_HELP_SCAN_PRESCAN), Driver::Text(line));
+  CHECK_MESSAGE(shows(IDC_SCAN_TOOL_SELECTIVE_COLOUR, IDS_HELP_SCAN_TOOL_SELECTIVE_COLOUR),
+                Driver::Text(line));
+  // Zoomed in, the prescan button says what it does now.
+  const std::string whole = Driver::Text(Driver::Control(open.window, IDC_MAIN_ZOOM));
+  REQUIRE(driver.Click(Driver::Control(scan, IDC_SCAN_TOOL_ZOOM)));
+  REQUIRE(driver.WaitUntil(
+      [&] { return Driver::Text(Driver::Control(open.window, IDC_MAIN_ZOOM)) != whole; }));
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  CHECK_MESSAGE(shows(IDC_SCAN_PRESCAN, IDS_HELP_SCAN_PRESCAN_ZOOMED), Driver::Text(line));
   EndRun(driver, open.window);
 }
 
