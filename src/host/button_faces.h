@@ -5,6 +5,9 @@
 
 namespace vq {
 
+// The colour of the button pictures' background, which the faces leave transparent.
+inline constexpr COLORREF kButtonFaceKeyColour = RGB(0xC0, 0xC0, 0xC0);
+
 // A bitmap button: the bitmap of `bitmapId` (loaded and deleted here), or when the id is 0
 // the given `bitmap` (kept), blended at 224 over the face drawn on `brush` (the button face
 // when null, its origin set to `brushOrigin`). Nothing is drawn without the blending.

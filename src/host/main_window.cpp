@@ -503,8 +503,7 @@ INT_PTR OnNotify(HWND window, NMHDR* notify) {
   if (notify->code == static_cast<UINT>(NM_CUSTOMDRAW) && VisualStylesActive()) {
     auto* draw = reinterpret_cast<NMCUSTOMDRAW*>(notify);
     if (draw->dwDrawStage == CDDS_PREERASE && static_cast<int>(notify->idFrom) != IDC_MAIN_ZOOM) {
-      DrawThemedCheckBox(draw->hdc, draw->rc, draw->uItemState);
-      DrawPaletteButton(notify->hwndFrom, draw->hdc, draw->rc);
+      DrawPaletteButton(notify->hwndFrom, draw->hdc, draw->rc, draw->uItemState);
       SetWindowLongPtrA(window, DWLP_MSGRESULT, CDRF_SKIPDEFAULT);
       return TRUE;
     }

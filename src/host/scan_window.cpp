@@ -35,6 +35,7 @@
 #include "ui/dialog_state.h"
 #include "ui/dialog_items.h"
 #include "ui/dib_section.h"
+#include "ui/gdi_bitmaps.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
 #include "ui/tooltips.h"
@@ -439,6 +440,19 @@ HBITMAP ScanWindowBitmap(int id, bool onPage) {
   return found->second.Get();
 }
 
+HBITMAP ScanWindowGreyedBitmap(int id) {
+  ScanControlWindow* const running = RunningScanWindow();
+  const HBITMAP picture = ScanWindowBitmap(id);
+  if (picture == nullptr) return nullptr;
+  auto found = running->greyedBitmaps.find(id);
+  if (found == running->greyedBitmaps.end()) {
+    found =
+        running->greyedBitmaps.emplace(id, GreyedBitmapCopy(picture, GetSysColor(COLOR_BTNFACE)))
+            .first;
+  }
+  return found->second.Get();
+}
+
 FrameSettings* CurrentScanFrame() {
   const ScanControlWindow* const state = RunningScanWindow();
   FrameList* frames = state == nullptr ? nullptr : state->session.frames;
@@ -532,6 +546,9 @@ bool IsScanWindowBitmap(HBITMAP bitmap) {
   if (state == nullptr) return false;
   for (const auto& [id, cached] : state->bitmaps) {
     if (cached.Get() == bitmap) return true;
+  }
+  for (const auto& [id, greyed] : state->greyedBitmaps) {
+    if (greyed.Get() == bitmap) return true;
   }
   return false;
 }

@@ -186,11 +186,13 @@ void UpdateScanWindowButton(const ScanControlWindow& state, ScanToolButton butto
   const ButtonState buttonState = ToolButtonState(flags, button, context);
   const HWND item = GetDlgItem(state.window, static_cast<int>(button));
   const bool available = ToolAvailable(state, button) && ClickOpensTool(flags, button);
-  // A tool that is not part of this run shows its greyed face.
-  const HBITMAP shown =
-      ScanWindowBitmap(available                        ? buttonState.bitmap
-                       : button == ScanToolButton::Zoom ? IDB_TOOL_ZOOM_IN_OFF
-                                                        : UnavailableFace(button));
+  // A tool that is not part of this run shows its own picture greyed; the frame's state
+  // may already give it a face of its own for that.
+  const HBITMAP shown = available                        ? ScanWindowBitmap(buttonState.bitmap)
+                        : button == ScanToolButton::Zoom ? ScanWindowBitmap(IDB_TOOL_ZOOM_IN_OFF)
+                        : buttonState.bitmap == UnavailableFace(button)
+                            ? ScanWindowBitmap(buttonState.bitmap)
+                            : ScanWindowGreyedBitmap(buttonState.bitmap);
   const bool pushed = GetPropA(item, kPushedProperty) != nullptr;
   if (reinterpret_cast<HBITMAP>(GetWindowLongPtrA(item, GWLP_USERDATA)) != shown ||
       pushed != buttonState.pushed) {

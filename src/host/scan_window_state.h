@@ -67,6 +67,7 @@ struct ScanControlWindow {
   UniqueHook filterHook;                // the window's message filter (host/scan_window_keys.h)
   // Pictures loaded once for the window's life, by resource id.
   std::map<std::pair<int, bool>, GdiObject<HBITMAP>> bitmaps;  // by id and textured page
+  std::map<int, GdiObject<HBITMAP>> greyedBitmaps;             // greyed from those, by id
   GdiObject<HBITMAP> scanFace;                                 // the Scan button's composed face
   int scanFaceIcon = 0;
   int scanFaceString = 0;
@@ -85,6 +86,8 @@ struct ScanControlWindow {
 // A picture of the window, or of a page that shows the tab's texture (`onPage`), loaded on
 // first use; null when the resource is missing.
 [[nodiscard]] HBITMAP ScanWindowBitmap(int id, bool onPage = false);
+// The same picture greyed, for a tool that is not available.
+[[nodiscard]] HBITMAP ScanWindowGreyedBitmap(int id);
 // Whether the picture is one of those, which the window deletes itself.
 [[nodiscard]] bool IsScanWindowBitmap(HBITMAP bitmap);
 // The current frame; null without a frame list.

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "core/win32_handles.h"
+#include "core/module_instance.h"
+#include "host/button_faces.h"
 #include "host/companion_bridge.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "ui/dib_section.h"
+#include "ui/gdi_bitmaps.h"
 #include "ui/visual_styles.h"
 
 namespace vq {
@@ -146,50 +149,6 @@ HBITMAP FindBitmap(const BitmapTable* table, std::int32_t bitmapId) {
   if (table == nullptr) return nullptr;
   const auto it = table->find(bitmapId);
   return it == table->end() ? nullptr : it->second.Get();
-}
-
-constexpr int kGreyLift = 96;  // of 255: how much lighter a disabled picture is
-
-GdiObject<HBITMAP> MakeGreyCopy(HBITMAP source) {
-  BITMAP info{};
-  if (GetObjectA(source, sizeof info, &info) == 0) {
-    return {};
-  }
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof format.bmiHeader;
-  format.bmiHeader.biWidth = info.bmWidth;
-  format.bmiHeader.biHeight = -info.bmHeight;
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(info.bmWidth) *
-                                    static_cast<std::size_t>(info.bmHeight));
-  const UniqueWindowDc screen = TakeWindowDc(nullptr);
-  const int rows = GetDIBits(screen.Get(), source, 0, static_cast<UINT>(info.bmHeight),
-                             pixels.data(), &format, DIB_RGB_COLORS);
-  GdiObject<HBITMAP> grey;
-  if (rows == info.bmHeight) {
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    const std::uint32_t faceQuad =
-        (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
-    for (std::uint32_t& p : pixels) {
-      if ((p & 0xffffff) == faceQuad) {
-        continue;  // the background stays the button face
-      }
-      const std::uint32_t r = (p >> 16) & 0xff;
-      const std::uint32_t g = (p >> 8) & 0xff;
-      const std::uint32_t b = p & 0xff;
-      const std::uint32_t luma = (r * 30 + g * 59 + b * 11) / 100;
-      const std::uint32_t v = kGreyLift + luma * (255 - kGreyLift) / 255;
-      p = (v << 16) | (v << 8) | v;
-    }
-    grey.Reset(CreateCompatibleBitmap(screen.Get(), info.bmWidth, info.bmHeight));
-    if (grey) {
-      SetDIBits(screen.Get(), grey.Get(), 0, static_cast<UINT>(info.bmHeight), pixels.data(),
-                &format, DIB_RGB_COLORS);
-    }
-  }
-  return grey;
 }
 
 std::int32_t FocusImage(FocusMode mode) {
@@ -347,7 +306,7 @@ void LoadMainWindowBitmaps() {
   for (const std::int32_t id : kPaletteBitmapIds) {
     if (HBITMAP b = LoadDialogBitmap(module, MAKEINTRESOURCEA(id))) {
       (*bitmaps)[id].Reset(b);
-      if (GdiObject<HBITMAP> g = MakeGreyCopy(b)) {
+      if (GdiObject<HBITMAP> g = GreyedBitmapCopy(b, GetSysColor(COLOR_BTNFACE))) {
         (*greys)[id] = std::move(g);
       }
     }
@@ -484,18 +443,18 @@ std::int32_t CurrentPaletteBottom() {
   return PaletteBottom(table.entries, reserve);
 }
 
-void DrawPaletteButton(HWND button, HDC dc, const RECT& rect) {
+void DrawPaletteButton(HWND button, HDC dc, const RECT& rect, UINT state) {
   const auto id = static_cast<std::int32_t>(GetWindowLongPtrA(button, GWLP_USERDATA));
-  HBITMAP image = IsWindowEnabled(button) ? PaletteBitmap(id) : PaletteGreyBitmap(id);
-  if (image == nullptr) {
+  if (IsWindowEnabled(button)) {
+    DrawAlphaBitmap(dc, rect, state, id, nullptr, POINT{}, nullptr);
     return;
   }
-  BITMAP info{};
-  GetObjectA(image, sizeof info, &info);
-  const int x = rect.left + (rect.right - rect.left - info.bmWidth) / 2;
-  const int y = rect.top + (rect.bottom - rect.top - info.bmHeight) / 2;
-  DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(image), 0, x, y, info.bmWidth,
-             info.bmHeight, DST_BITMAP | DSS_NORMAL);
+  // Greyed from the picture as the resources hold it, whose key colour stays transparent.
+  const GdiObject<HBITMAP> picture(static_cast<HBITMAP>(
+      LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, 0)));
+  const GdiObject<HBITMAP> greyed =
+      picture ? GreyedBitmapCopy(picture.Get(), kButtonFaceKeyColour) : GdiObject<HBITMAP>{};
+  if (greyed) DrawAlphaBitmap(dc, rect, state, 0, nullptr, POINT{}, greyed.Get());
 }
 
 void RecreateThemedPaletteButtons(HWND window) {

@@ -26,8 +26,9 @@ void LayoutToolPalette(HWND window);
 
 // With visual styles on, every picture item becomes a themed button that draws its image.
 void RecreateThemedPaletteButtons(HWND window);
-// Draws a palette button from its remembered image (the themed look's custom draw).
-void DrawPaletteButton(HWND button, HDC dc, const RECT& rect);
+// Draws a palette button from its remembered image blended over the themed face (the themed
+// look's custom draw); an unavailable button's image greyed.
+void DrawPaletteButton(HWND button, HDC dc, const RECT& rect, UINT state);
 
 void SetPopupMenuActive(bool active);
 [[nodiscard]] bool IsPopupMenuActive();

@@ -22,6 +22,7 @@
 #include "prefs/options_dialog_context.h"
 #include "prefs/options_session.h"
 #include "prefs/resource_ids.h"
+#include "ui/drawing_helpers.h"
 #include "ui/dialog_items.h"
 #include "ui/file_dialogs.h"
 #include "ui/host_signature.h"
@@ -707,7 +708,10 @@ void OptionsPage::Refresh() {
     }
     RefreshColourTexts();
   } else if (index_ == OptionsPageIndex::Special) {
-    (void)SetItemTextIfChanged(window_, IDC_SPECIAL_ALBUMS_PATH, o.Special_Album_Folder);
+    // The field shows a long path shortened in its middle rather than cut at its edge.
+    std::string albums = o.Special_Album_Folder;
+    FitTextToItem(window_, IDC_SPECIAL_ALBUMS_PATH, albums, false);
+    (void)SetItemTextIfChanged(window_, IDC_SPECIAL_ALBUMS_PATH, albums.c_str());
   }
   RefreshStates();
   --refreshing_;

@@ -183,4 +183,49 @@ bool RotateSectionCounterClockwise(HBITMAP source, HBITMAP target) {
   return true;
 }
 
+namespace {
+constexpr int kGreyLift = 96;  // of 255: how much lighter a disabled picture is
+}  // namespace
+
+GdiObject<HBITMAP> GreyedBitmapCopy(HBITMAP source, COLORREF background) {
+  BITMAP info{};
+  if (GetObjectA(source, sizeof info, &info) == 0) {
+    return {};
+  }
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = info.bmWidth;
+  format.bmiHeader.biHeight = -info.bmHeight;
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(info.bmWidth) *
+                                    static_cast<std::size_t>(info.bmHeight));
+  const UniqueWindowDc screen = TakeWindowDc(nullptr);
+  const int rows = GetDIBits(screen.Get(), source, 0, static_cast<UINT>(info.bmHeight),
+                             pixels.data(), &format, DIB_RGB_COLORS);
+  GdiObject<HBITMAP> grey;
+  if (rows == info.bmHeight) {
+    const std::uint32_t backgroundQuad =
+        (GetRValue(background) << 16) | (GetGValue(background) << 8) | GetBValue(background);
+    for (std::uint32_t& p : pixels) {
+      if ((p & 0xffffff) == backgroundQuad) {
+        continue;
+      }
+      const std::uint32_t r = (p >> 16) & 0xff;
+      const std::uint32_t g = (p >> 8) & 0xff;
+      const std::uint32_t b = p & 0xff;
+      const std::uint32_t luma = (r * 30 + g * 59 + b * 11) / 100;
+      const std::uint32_t v = kGreyLift + luma * (255 - kGreyLift) / 255;
+      p = (v << 16) | (v << 8) | v;
+    }
+    grey.Reset(CreateCompatibleBitmap(screen.Get(), info.bmWidth, info.bmHeight));
+    if (grey) {
+      SetDIBits(screen.Get(), grey.Get(), 0, static_cast<UINT>(info.bmHeight), pixels.data(),
+                &format, DIB_RGB_COLORS);
+    }
+  }
+  return grey;
+}
+
 }  // namespace vq

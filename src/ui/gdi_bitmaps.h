@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/win32_handles.h"
 #include "ui/dib_colour_passes.h"
 #include "ui/dib_layout.h"
 
@@ -23,6 +24,9 @@ namespace vq {
 bool CopyBitmapContents(HBITMAP source, HBITMAP target, HWND window);
 // Fills a rectangle of the bitmap; a null brush means the menu colour.
 bool FillBitmapRect(HBITMAP bitmap, const RECT& rect, HBRUSH brush);
+// The picture of a control that is unavailable: a lighter grey of each pixel's brightness,
+// pixels of the background colour left as they are. Empty when the bitmap cannot be read.
+[[nodiscard]] GdiObject<HBITMAP> GreyedBitmapCopy(HBITMAP source, COLORREF background);
 // Copies the bitmap's top-left, the rectangle's size, to the rectangle.
 bool BlitBitmapToDC(HDC dc, HBITMAP bitmap, const RECT& rect, DWORD rasterOperation);
 
