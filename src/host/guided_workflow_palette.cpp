@@ -544,6 +544,21 @@ void GuidedWorkflowPalette::ShowStepHelpText(bool replace) {
   SetActiveWindow(window_);
 }
 
+bool GuidedWorkflowPalette::KeepTipOffHelpText(HWND tip) const {
+  RECT tipRect{};
+  RECT help{};
+  RECT overlap{};
+  if (helpWindow_ == nullptr || !GetWindowRect(tip, &tipRect) ||
+      !GetWindowRect(helpWindow_, &help) || !IntersectRect(&overlap, &tipRect, &help)) {
+    return false;
+  }
+  // The tip goes above the step's text, or below it where the screen has no room above.
+  const LONG height = tipRect.bottom - tipRect.top;
+  const LONG top = help.top - height >= 0 ? help.top - height : help.bottom;
+  SetWindowPos(tip, nullptr, tipRect.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
 void GuidedWorkflowPalette::FocusAndDefault(int id) {
   if (window_ == nullptr) return;
   SetFocus(GetDlgItem(window_, id));
@@ -762,10 +777,16 @@ INT_PTR GuidedWorkflowPalette::HandleMessage(HWND window, UINT message, WPARAM w
       }
       return FALSE;
     }
-    case WM_NOTIFY:
-      if (reinterpret_cast<NMHDR*>(lParam)->code != kTooltipTextNeeded) return FALSE;
-      SupplyTooltipText(IDD_GUIDE_PALETTE, window, reinterpret_cast<NMHDR*>(lParam));
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lParam);
+      if (header->code == TTN_SHOW && KeepTipOffHelpText(header->hwndFrom)) {
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+      }
+      if (header->code != kTooltipTextNeeded) return FALSE;
+      SupplyTooltipText(IDD_GUIDE_PALETTE, window, header);
       return TRUE;
+    }
     case WM_CLOSE:
       ClosePalette();
       return TRUE;

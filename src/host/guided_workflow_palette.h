@@ -61,6 +61,8 @@ class GuidedWorkflowPalette final {
   void HighlightCurrentStep();
   void ShowStepHelpText(bool replace);
   void DestroyHelpWindow();
+  // Moves a tooltip that would cover the step's help text off it; false when it does not.
+  bool KeepTipOffHelpText(HWND tip) const;
   void RunCurrentStep();
   void RunStepAction(const WorkflowStepInfo& info);
   void RunPalettePreferences();
