@@ -23,6 +23,7 @@ namespace {
 // What the timer does to the dialog of this thread once it shows.
 int pressButton = IDOK;
 void (*edit)(HWND dialog) = nullptr;
+LRESULT sliderAfterTyping = 0;
 
 BOOL CALLBACK ActOnDialog(HWND window, LPARAM) {
   char name[32] = {};
@@ -62,7 +63,11 @@ TEST_CASE("the JPEG options dialog stores quality and encoding") {
   Store store;
   pressButton = IDOK;
   edit = [](HWND dialog) {
-    SetDlgItemInt(dialog, IDC_JPEG_QUALITY, 55, FALSE);
+    // Typed over the selected text, one key at a time.
+    HWND field = GetDlgItem(dialog, IDC_JPEG_QUALITY);
+    SendMessageA(field, EM_SETSEL, 0, -1);
+    for (const char key : {'5', '5'}) SendMessageA(field, WM_CHAR, key, 1);
+    sliderAfterTyping = SendDlgItemMessageA(dialog, IDC_JPEG_QUALITY_SLIDER, TBM_GETPOS, 0, 0);
     CheckDlgButton(dialog, IDC_JPEG_PROGRESSIVE, BST_CHECKED);
     CheckDlgButton(dialog, IDC_JPEG_BASELINE, BST_UNCHECKED);
   };
@@ -70,6 +75,7 @@ TEST_CASE("the JPEG options dialog stores quality and encoding") {
   CHECK(OpenJpegOptionsDialog(nullptr, store.file.Get()) == IDOK);
   JpegOptions stored = LoadJpegOptions(store.file.Get());
   CHECK(stored.quality == 55);
+  CHECK(sliderAfterTyping == 55);  // the slider follows a typed quality
   CHECK(stored.progressive == 1);
   CHECK(stored.baseline == 0);
 
