@@ -15,7 +15,7 @@ namespace {
 constexpr int kAlertTextCapacity = 256;  // 255 characters and the terminator
 // A box that wraps a long line itself may cut its last letter; lines of this many
 // characters fit it whole.
-constexpr std::size_t kAlertLineWidth = 64;
+constexpr std::size_t kAlertLineWidth = 52;
 
 int ShowBox(HWND owner, const char* caption, const char* text, bool yesNo) {
   if (Shell().answerAlert) return Shell().answerAlert(caption, text, yesNo);
