@@ -152,7 +152,12 @@ bool IsMessageBox(HWND window) {
   return text != nullptr && Driver::ClassName(text) == "Static";
 }
 
-std::string MessageBoxText(HWND box) { return Driver::Text(GetDlgItem(box, kMessageTextId)); }
+std::string MessageBoxText(HWND box) {
+  std::string text = Driver::Text(GetDlgItem(box, kMessageTextId));
+  // The plug-in breaks long texts into lines for the box; the lines read as the one text.
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
 
 Driver::Driver(DriverOptions options)
     : options_(std::move(options)), settingsRoot_(NewSettingsRoot()) {

@@ -32,6 +32,7 @@ inline constexpr const wchar_t* kPluginPathVariable = L"VQ_PLUGIN";
 
 // A message box: a dialog with the platform's message text item.
 [[nodiscard]] bool IsMessageBox(HWND window);
+// Its text, the line breaks read as blanks.
 [[nodiscard]] std::string MessageBoxText(HWND box);
 
 struct DriverOptions {

@@ -136,7 +136,7 @@ TEST_CASE("long lines break at their last blank within the width, every letter k
     const char* broken;
   };
   const Case cases[] = {
-      {"short text", "short text"},
+      {"a short", "a short"},
       {"aaa bbb ccc ddd", "aaa bbb\nccc ddd"},
       {"aaa bbb\nccc ddd eee", "aaa bbb\nccc ddd\neee"},  // its own breaks start a line
       {"abcdefghijk lm", "abcdefghijk\nlm"},              // a longer word stays whole
