@@ -2,6 +2,7 @@
 
 #include <doctest/doctest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -88,10 +89,19 @@ TEST_CASE("help keys lead to the installed files, and a missing one to where to 
 TEST_CASE("a missing request whose key the index lacks shows only the installer") {
   InstalledHelp help;
   std::string firstLink = "unset", secondCaption;
+  bool firstShown = true;
+  RECT second{}, title{}, ok{}, client{}, window{};
   test::DialogDriver driver(
       [&](HWND dialog) {
         firstLink = ItemText(dialog, IDC_LINK_MESSAGE_FIRST_LINK);
         secondCaption = ItemText(dialog, IDC_LINK_MESSAGE_SECOND_CAPTION);
+        firstShown = IsWindowVisible(GetDlgItem(dialog, IDC_LINK_MESSAGE_FIRST_CAPTION)) != 0;
+        GetWindowRect(GetDlgItem(dialog, IDC_LINK_MESSAGE_TEXT), &title);
+        GetWindowRect(GetDlgItem(dialog, IDC_LINK_MESSAGE_SECOND_CAPTION), &second);
+        GetWindowRect(GetDlgItem(dialog, IDC_LINK_MESSAGE_OK), &ok);
+        GetClientRect(dialog, &client);
+        MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        GetWindowRect(dialog, &window);
         return true;
       },
       IDOK);
@@ -99,4 +109,13 @@ TEST_CASE("a missing request whose key the index lacks shows only the installer"
   ShowHelpMenu(std::span<const HelpLink>(&link, 1), POINT{10, 10}, nullptr);
   CHECK(firstLink.empty());
   CHECK(secondCaption.rfind("Alternatively, you can install all PDF", 0) == 0);
+  // The empty rows go: the installer's text follows the title, and the box ends below OK.
+  CHECK_FALSE(firstShown);
+  CHECK(second.top - title.bottom < title.bottom - title.top);
+  CHECK(client.bottom - ok.bottom < 2 * (ok.bottom - ok.top));
+  // Without an owner it stands in the middle of the screen.
+  const int screenX = GetSystemMetrics(SM_CXSCREEN) / 2;
+  const int screenY = GetSystemMetrics(SM_CYSCREEN) / 2;
+  CHECK(std::abs((window.left + window.right) / 2 - screenX) <= 2);
+  CHECK(std::abs((window.top + window.bottom) / 2 - screenY) <= 2);
 }
