@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <optional>
 
 #include "ui/bitmap_drawing.h"
 #include "ui/bitmap_sharpening.h"
@@ -161,6 +162,27 @@ TEST_CASE("bitmap fills and copies to a context") {
   GdiFlush();
   CHECK(target.At(3, 3) == section.At(1, 1));
   CHECK(target.At(2, 2) == 0);
+}
+
+TEST_CASE("a greyed picture keeps its background and the shape of its brightness") {
+  Section picture(4, 1, 32, true);
+  const std::uint32_t pixels[] = {0xC0C0C0, 0x000000, 0xFFFFFF, 0xFF0000};
+  for (int x = 0; x < 4; ++x) picture.Set(x, 0, pixels[x]);
+  GdiFlush();
+  const GdiObject<HBITMAP> greyed = GreyedBitmapCopy(picture.bitmap.Get(), RGB(0xC0, 0xC0, 0xC0));
+  REQUIRE(greyed);
+  const UniqueWindowDc screen = TakeWindowDc(nullptr);
+  std::optional<BitmapBits> bits = ReadBitmapBits(screen.Get(), greyed.Get(), 32);
+  REQUIRE(bits);
+  std::uint32_t shown[4];
+  std::memcpy(shown, bits->rows.data(), sizeof shown);
+  CHECK((shown[0] & 0xFFFFFF) == 0xC0C0C0);  // the background stays
+  CHECK((shown[1] & 0xFFFFFF) == 0x606060);  // black is lifted to a mid grey
+  CHECK((shown[2] & 0xFFFFFF) == 0xFFFFFF);
+  const std::uint32_t red = shown[3] & 0xFF;
+  CHECK((shown[3] & 0xFFFFFF) == (red << 16 | red << 8 | red));  // grey, between the two
+  CHECK(red > 0x60);
+  CHECK(red < 0xFF);
 }
 
 TEST_CASE("system libraries come from the system folder only") {
