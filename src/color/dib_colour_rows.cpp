@@ -28,8 +28,8 @@ void TransformDibRectToInternal(const DibView& view, DibRect rect, TransformHand
     ForEachRun<px>(view, rect, nullptr, [&](std::uint8_t* p, int n, int, int) {
       for (int done = 0; done < n; done += kPiece) {
         std::uint8_t* run = p + std::size_t(done) * px;
-        TransformRowToInternal(run, run, static_cast<std::uint16_t>(std::min(kPiece, n - done)),
-                               px, BitmapFormat::XrgbQuads, work.data(), transform);
+        TransformRowToInternal(run, run, static_cast<std::uint16_t>(std::min(kPiece, n - done)), px,
+                               BitmapFormat::XrgbQuads, work.data(), transform);
       }
     });
   });

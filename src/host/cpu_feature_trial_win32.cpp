@@ -32,17 +32,16 @@ LONG RecoverFromTrial(EXCEPTION_POINTERS* exception) {
 }
 
 #if defined(__x86_64__)
-#define VQ_TRIAL(instructions, clobber)                                                   \
-  asm volatile("lea 1f(%%rip), %%rdx\n\tmov %1, %%ecx\n\tmov $1, %%eax\n\t" instructions \
-               "\n1:"                                                                     \
-               : "=a"(ran)                                                                \
-               : "i"(kTrialMark)                                                          \
+#define VQ_TRIAL(instructions, clobber)                                                         \
+  asm volatile("lea 1f(%%rip), %%rdx\n\tmov %1, %%ecx\n\tmov $1, %%eax\n\t" instructions "\n1:" \
+               : "=a"(ran)                                                                      \
+               : "i"(kTrialMark)                                                                \
                : "rcx", "rdx", clobber, "memory")
 #elif defined(__i386__)
-#define VQ_TRIAL(instructions, clobber)                                                 \
+#define VQ_TRIAL(instructions, clobber)                                                   \
   asm volatile("mov $1f, %%edx\n\tmov %1, %%ecx\n\tmov $1, %%eax\n\t" instructions "\n1:" \
-               : "=a"(ran)                                                              \
-               : "i"(kTrialMark)                                                        \
+               : "=a"(ran)                                                                \
+               : "i"(kTrialMark)                                                          \
                : "ecx", "edx", clobber, "memory")
 #endif
 

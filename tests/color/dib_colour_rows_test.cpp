@@ -47,8 +47,7 @@ TEST_CASE("a colour matrix over a bitmap rectangle equals the matrix pixel by pi
         if (bits == 8) return;  // other depths are left alone
         const double r = p[2], g = p[1], b = p[0];
         for (int c = 0; c < 3; ++c) {
-          const double v =
-              matrix[3 * c] * r + matrix[3 * c + 1] * g + matrix[3 * c + 2] * b + 0.5;
+          const double v = matrix[3 * c] * r + matrix[3 * c + 1] * g + matrix[3 * c + 2] * b + 0.5;
           p[2 - c] = std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : int(v));
         }
       });
