@@ -40,7 +40,8 @@ void ApplySelectiveColorToDibRect(const DibView& dib, const std::int16_t* sixCol
                                   SectorRecordSet* set, DibRect rect, const char* maskName,
                                   const ShortRect* maskRect, bool mapFlag,
                                   const CorrectionLayerList* list, LayerTables* tables,
-                                  MaskEnvironment* environment, PreviewPassMode pass) {
+                                  MaskEnvironment* environment, PreviewPassMode pass,
+                                  std::int32_t regionX, std::int32_t regionY) {
   const DibRows rows{dib, ClipDibRect(rect, dib)};
   if (!rows.Usable()) return;
   if (list != nullptr && tables != nullptr) {
@@ -48,8 +49,8 @@ void ApplySelectiveColorToDibRect(const DibView& dib, const std::int16_t* sixCol
     for (std::int32_t y = rows.rect.top; y < rows.rect.bottom; ++y) {
       std::uint8_t* red = rows.Red(y);
       ApplyColourLayers8(red, red, rows.Count(), rows.Step(), -1,
-                         static_cast<std::uint16_t>(rows.rect.left - rect.left),
-                         static_cast<std::uint16_t>(y - rect.top), *list, tables, pass);
+                         static_cast<std::uint16_t>(rows.rect.left - rect.left + regionX),
+                         static_cast<std::uint16_t>(y - rect.top + regionY), *list, tables, pass);
     }
     FreeColourLayers(*list, tables);
     return;
@@ -61,8 +62,8 @@ void ApplySelectiveColorToDibRect(const DibView& dib, const std::int16_t* sixCol
   for (std::int32_t y = rows.rect.top; y < rows.rect.bottom; ++y) {
     std::uint8_t* red = rows.Red(y);
     ApplyColourMatrixRow8(red, red, set->records, rows.Count(), rows.Step(), -1,
-                          static_cast<std::uint16_t>(rows.rect.left - rect.left),
-                          static_cast<std::uint16_t>(y - rect.top), &set->mask, pass);
+                          static_cast<std::uint16_t>(rows.rect.left - rect.left + regionX),
+                          static_cast<std::uint16_t>(y - rect.top + regionY), &set->mask, pass);
   }
 }
 

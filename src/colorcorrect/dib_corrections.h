@@ -14,13 +14,15 @@ void ApplyRegionCorrectionToDibRect(const DibView& dib, const ColourLut3D* table
                                     PreviewPassMode pass = PreviewPassMode::Normal);
 
 // With a layer list: builds its sets, applies them row by row and frees them. Otherwise
-// builds `set` from the six-colour matrix (and mask) and applies it.
+// builds `set` from the six-colour matrix (and mask) and applies it. The masks are addressed
+// from the rectangle's origin moved by (regionX, regionY).
 void ApplySelectiveColorToDibRect(const DibView& dib, const std::int16_t* sixColourMatrix,
                                   SectorRecordSet* set, DibRect rect, const char* maskName,
                                   const ShortRect* maskRect, bool mapFlag,
                                   const CorrectionLayerList* list, LayerTables* tables,
                                   MaskEnvironment* environment,
-                                  PreviewPassMode pass = PreviewPassMode::Normal);
+                                  PreviewPassMode pass = PreviewPassMode::Normal,
+                                  std::int32_t regionX = 0, std::int32_t regionY = 0);
 
 // Every active layer: six-sector layers rebuilt from their matrix and applied with their
 // mask (or none when masks are not wanted); twelve-sector layers through their table and

@@ -28,4 +28,13 @@ ScannerNote ReadScannerNote(const ExifMetadata& exif) {
   return note;
 }
 
+double ReadScanOriginGamma(const ExifMetadata& exif) {
+  for (ExifDirectory directory : {ExifDirectory::MakerNote, ExifDirectory::Main}) {
+    const auto gamma = exif.Number(directory, kScanOriginGammaTag);
+    if (!gamma) continue;
+    return *gamma > 0.5 && *gamma < 5.0 ? *gamma : 0.0;
+  }
+  return 0.0;
+}
+
 }  // namespace vq

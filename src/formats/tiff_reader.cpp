@@ -8,6 +8,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "formats/scanner_note.h"
+
 namespace vq {
 namespace {
 
@@ -291,6 +293,8 @@ Status TiffReader::ParseHeader(ImageInfo& info) {
     info.xResolution = hasX ? ResolutionPerInch(xres, factor) : kDefaultResolution;
     info.yResolution = hasY ? ResolutionPerInch(yres, factor) : info.xResolution;
   }
+
+  info.originGamma = ReadScanOriginGamma(exif_);
 
   std::uint32_t count = 0;
   void* data = nullptr;

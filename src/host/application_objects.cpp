@@ -10,7 +10,7 @@
 #include "color/colour_service.h"
 #include "core/file_system.h"
 #include "host/colour_engines.h"
-#include "host/cpu_probe.h"
+#include "host/cpu_feature_trial.h"
 #include "host/help_rows.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -132,7 +132,7 @@ bool StartApplication() {
     objects.created = true;
   }
   state.dialogBitmap = objects.dialogBitmap.Get();
-  ProbeCpuFeatures(&state.processorFlags);
+  ProbeCpuFeatures(&state.processorFlags, TryFeatureInstruction);
   InstallCameraRawServices();
   StartRawDevelopment();
   return true;

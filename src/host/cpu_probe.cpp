@@ -17,7 +17,7 @@ constexpr unsigned kExtendedRange = 0x80000000u;
 
 }  // namespace
 
-void ProbeCpuFeatures(ProcessorFlags* flags) {
+void ProbeCpuFeatures(ProcessorFlags* flags, FeatureTrial trial) {
   unsigned standard = 0;
   unsigned extended = 0;
 #if defined(__i386__) || defined(__x86_64__)
@@ -32,10 +32,13 @@ void ProbeCpuFeatures(ProcessorFlags* flags) {
     extended = d;
   }
 #endif
-  flags->mmx = (standard & kMmxBit) != 0;
-  flags->sse = (standard & kSseBit) != 0;
-  flags->sse2 = (standard & kSse2Bit) != 0;
-  flags->amd3dNow = (extended & k3dNowBit) != 0;
+  const auto usable = [trial](unsigned bits, unsigned bit, CpuFeature feature) {
+    return std::uint8_t((bits & bit) != 0 && (trial == nullptr || trial(feature)));
+  };
+  flags->mmx = usable(standard, kMmxBit, CpuFeature::Mmx);
+  flags->sse = usable(standard, kSseBit, CpuFeature::Sse);
+  flags->sse2 = usable(standard, kSse2Bit, CpuFeature::Sse2);
+  flags->amd3dNow = usable(extended, k3dNowBit, CpuFeature::Amd3dNow);
 }
 
 }  // namespace vq

@@ -1,13 +1,17 @@
 #pragma once
-// The processor features that the SIMD code paths may use, read with the processor's
-// identification instruction. A feature counts when the processor reports it; SSE and
-// SSE2 also need the operating system to save their registers, which every system that
-// runs the plug-in does.
+// The processor features that the SIMD code paths may use: read with the processor's
+// identification instruction, and each confirmed by running one of its instructions, since
+// a processor or a system may report a feature that it does not let a program use.
 #include "host/processor_flags.h"
 
 namespace vq {
 
-// Writes 1 or 0 into each flag.
-void ProbeCpuFeatures(ProcessorFlags* flags);
+enum class CpuFeature { Mmx, Sse, Sse2, Amd3dNow };
+// Runs one instruction of the feature's set; false when the processor refused it.
+using FeatureTrial = bool (*)(CpuFeature feature);
+
+// Writes 1 into each flag whose feature is reported and runs (`trial`; with none, reported
+// is enough), 0 into the others.
+void ProbeCpuFeatures(ProcessorFlags* flags, FeatureTrial trial);
 
 }  // namespace vq

@@ -218,8 +218,9 @@ bool ShowSourceArea(HWND window, const RectD& area) {
   env.zoomBox.box = area;
   const SIZE client = UnorientedPreviewSize(*preview);
   const bool done = RunMainPrescan(window, client.cx, client.cy);
-  if (!done) {
-    // The view stays what it was; the next prescan reads it again.
+  // A failed zoom leaves the view what it was, and the next prescan reads it again; an
+  // interrupted one keeps the zoomed lines it read, and the view is the zoomed one.
+  if (!done && !preview->store.preview16Valid) {
     env.zoomed = wasZoomed;
     env.zoomBox.box = previous;
   }

@@ -61,8 +61,10 @@ void HandleFiles(const std::vector<std::string>& files, bool copy, const std::st
   for (const std::string& file : files) HandleFile(file, copy, target);
 }
 
+// The support log goes into the support folder beside the copied preference files, and the
+// rest of this process's log follows it there.
 void WriteFreshLog() {
-  if (OpenLogFile(LogOpening::Fresh, LogPlacement::DataFolder)) {
+  if (OpenLogFile(LogOpening::Fresh, LogPlacement::SupportFolder)) {
     WriteLogHeader();
     CloseLogFile(LogEnd::WithEndMarker);
   }

@@ -10,7 +10,7 @@
 #include "core/log_file.h"
 #include "core/raw_cache.h"
 #include "core/resource_ids.h"
-#include "host/cpu_probe.h"
+#include "host/cpu_feature_trial.h"
 #include "host/module_version.h"
 #include "host/output_colour_model.h"
 #include "host/own_windows.h"
@@ -103,7 +103,7 @@ void RemoveShellServiceTables() {
 void InstallLogServices() {
   const PluginStateBlock& state = PluginState();
   ProcessorFlags flags{};
-  ProbeCpuFeatures(&flags);
+  ProbeCpuFeatures(&flags, TryFeatureInstruction);
   LogServices log;
   log.cpuFeatures = {flags.mmx != 0, flags.sse != 0, flags.sse2 != 0, flags.amd3dNow != 0};
   log.hostSignature = state.host != nullptr ? state.host->hostSig : 0;

@@ -11,7 +11,6 @@
 #include "core/app_folders.h"
 #include "core/file_system.h"
 #include "core/key_state.h"
-#include "core/log_file.h"
 #include "core/resource_ids.h"
 #include "host/application_options.h"
 #include "host/colour_engines.h"
@@ -109,11 +108,6 @@ bool LoadDeviceEntries() {
   // A new source list ends whatever the printer wizard was waiting for.
   state.companion.calibrationRequested = 0;
   state.companion.scanRequestedByWizard = 0;
-  // The log starts afresh now that the options are known.
-  OpenLogFile(LogOpening::Fresh, LogPlacement::DataFolder);
-  WriteLogHeader();
-  CloseLogFile(LogEnd::NoEndMarker);
-
   RebuildSourceDeviceList();
   if (!SelectSourceImageEntry(ChooseRememberedSource(), OwnerWindow())) {
     (void)DeleteRecord(state.preferencesStore, kLastSourceRecordType, kLastSourceRecordId);

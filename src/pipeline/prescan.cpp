@@ -353,7 +353,6 @@ Status RunPrescan(PreviewContext& preview, std::int32_t previewWidth, std::int32
   } else if (high.cache.IsOpen()) {
     (void)high.cache.Finish();
   }
-  if (loop.interrupted) return kPrescanInterrupted;
   if (loop.failed) {
     FreePreviewImages(preview);
     return Report(preview, kStartFailed);
@@ -363,17 +362,19 @@ Status RunPrescan(PreviewContext& preview, std::int32_t previewWidth, std::int32
           store.stages.stages.empty() ? nullptr : store.stages.stages.front().get()) {
     source->MarkChanged();
   }
+  // The rows read so far stay the preview; the rest is the white the images started with.
   store.preview16Valid = true;
   bool cacheWritten = false;
   if (!silent) {
     RerenderPreview(preview, false, false, true);
-    cacheWritten = WritePrescanCache(preview) && !env.zoomed;
+    cacheWritten = WritePrescanCache(preview, loop.interrupted) && !env.zoomed;
   }
+  if (loop.interrupted) return kPrescanInterrupted;
   if (env.prescanFinished) env.prescanFinished(silent, cacheWritten);
   return Status::Ok();
 }
 
-bool WritePrescanCache(const PreviewContext& preview) {
+bool WritePrescanCache(const PreviewContext& preview, bool partial) {
   const PreviewImageStore& store = preview.store;
   const PreviewEnvironment& env = preview.env;
   if (!store.preview16Valid || env.prescanSettings == nullptr || env.source == nullptr)
@@ -389,6 +390,7 @@ bool WritePrescanCache(const PreviewContext& preview) {
   header.height = store.height;
   header.area = {prescan.areaLeft, prescan.areaTop, prescan.areaWidth, prescan.areaHeight};
   header.time = *time;
+  header.partial = partial;
   return WritePrescanCache16(path, header, store.preview16);
 }
 

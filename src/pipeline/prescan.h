@@ -16,8 +16,9 @@ inline constexpr Status kPrescanInterrupted{StatusCode::Cancelled};
 
 // The preview's pixel size in the image's own axes. Silent: nothing is drawn, no cache file
 // is written, and the result lands in both display images. An interrupted prescan keeps the
-// lines read so far on the screen but writes no cache (it would pass for a complete one)
-// and gives kPrescanInterrupted. A failure's message has been reported already.
+// lines read so far as the preview (white below them) and in a cache marked partial, which
+// is never taken for a complete one, and gives kPrescanInterrupted. A failure's message has
+// been reported already.
 [[nodiscard]] Status RunPrescan(PreviewContext& preview, std::int32_t previewWidth,
                                 std::int32_t previewHeight, bool silent);
 
@@ -40,7 +41,8 @@ struct PrescanInterruptState {
 [[nodiscard]] bool CheckPrescanInterrupt(const PreviewContext& preview,
                                          PrescanInterruptState& state);
 
-// The 16-bit cache of the current mode from the store; a failed write leaves no file.
-[[nodiscard]] bool WritePrescanCache(const PreviewContext& preview);
+// The 16-bit cache of the current mode from the store, marked `partial` for an interrupted
+// prescan's image; a failed write leaves no file.
+[[nodiscard]] bool WritePrescanCache(const PreviewContext& preview, bool partial = false);
 
 }  // namespace vq

@@ -130,7 +130,7 @@ bool WritePrescanCache16(const std::filesystem::path& file, const PrescanCacheHe
   w.Put(std::int16_t{16});
   w.Put(header.width);
   w.Put(header.height);
-  w.Put(std::int32_t{0});
+  w.Put(std::int32_t{header.partial ? 1 : 0});
   w.Put(header.area);
   w.Put(header.area);
   w.Put(header.time);
@@ -169,7 +169,7 @@ std::optional<PrescanCacheHeader> ReadPrescanCacheHeader(const std::filesystem::
     header.bitsPerSample = r.Get<std::int16_t>();
     header.width = r.Get<std::int32_t>();
     header.height = r.Get<std::int32_t>();
-    (void)r.Get<std::int32_t>();
+    header.partial = r.Get<std::int32_t>() != 0;
     header.area = r.GetRect();
     header.storedArea = r.GetRect();
     header.time = r.GetTime();

@@ -40,6 +40,9 @@ struct PrescanCacheHeader {
   RectD area{0, 0, 0, 0};        // the prescan area in inches
   RectD storedArea{0, 0, 0, 0};  // the same again (the one the area check reads)
   SourceFileTime time;
+  // An interrupted prescan's image: white below the rows it read. Such a cache is kept for
+  // what it shows but never stands in for a whole prescan.
+  bool partial = false;
 };
 
 // 16-bit form: `samples` holds width x height x 3 samples in planar rows.
@@ -53,7 +56,8 @@ struct PrescanCacheHeader {
                                       std::span<const std::uint8_t> rows);
 
 // Reads and checks either form's header: version 1, zero lead words, positive sizes, the
-// source's time, and a file length that matches the image exactly.
+// source's time, and a file length that matches the image exactly. The 8-bit form carries
+// no mark of a partial image.
 [[nodiscard]] std::optional<PrescanCacheHeader> ReadPrescanCacheHeader(
     const std::filesystem::path& file, const SourceFileTime& current, bool eightBitForm,
     bool zoomed);

@@ -44,6 +44,8 @@ std::optional<PrescanCacheHeader> OpenCacheOfMode(PreviewContext& preview,
   const auto time = GetSourceFileTime(env.source->SourcePath());
   if (path->empty() || !time) return std::nullopt;
   auto header = ReadPrescanCacheHeader(*path, *time, false, zoom);
+  // An interrupted prescan's cache is white below its rows: it never stands for a whole one.
+  if (header && header->partial) return std::nullopt;
   if (header && zoom && !ZoomCacheCoversFrame(preview, *header)) return std::nullopt;
   return header;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "formats/image_reader_factory.h"
+#include "pipeline/cropped_path.h"
 #include "pipeline/sharpen_tables.h"
 #include "raw/camera_raw_reader.h"
 #include "raw/develop_session.h"
@@ -239,6 +240,36 @@ bool SourceImageState::GetSourceGamma(double* gamma) const {
     *gamma = g;
   }
   return true;
+}
+
+std::unique_ptr<ImageReader> SourceImageState::OpenResourceReader(ImageInfo* info) const {
+  if (sourcePath_.empty()) return nullptr;
+  std::unique_ptr<ImageReader> reader = OpenImageFile(sourcePath_).ValueOr(nullptr);
+  if (!IsReaderOpen(reader.get()) || !reader->ReadInfo(*info).IsOk()) return nullptr;
+  return reader;
+}
+
+std::optional<std::vector<std::uint8_t>> SourceImageState::GetImageResource(
+    std::uint16_t id, std::string* name) const {
+  if (name) name->clear();
+  ImageInfo info;
+  const std::unique_ptr<ImageReader> reader = OpenResourceReader(&info);
+  if (!reader) return std::nullopt;
+  return reader->ImageResourceData(id, name);
+}
+
+std::optional<std::vector<std::uint8_t>> SourceImageState::GetCroppedPathResource(
+    std::uint16_t id, const SourceCrop& crop, std::string* name) const {
+  if (name) name->clear();
+  ImageInfo info;
+  const std::unique_ptr<ImageReader> reader = OpenResourceReader(&info);
+  if (!reader) return std::nullopt;
+  std::optional<std::vector<std::uint8_t>> path = reader->ImageResourceData(id, name);
+  if (!path || !TranslatePathPointsToCrop(*path, info.width, info.height, crop)) {
+    if (name) name->clear();
+    return std::nullopt;
+  }
+  return path;
 }
 
 std::unique_ptr<ImageReaderLines> SourceImageState::OpenLineReader(

@@ -196,6 +196,15 @@ class SourceImageState {
   // The gamma recorded with the source; camera raw data without one is linear.
   [[nodiscard]] bool GetSourceGamma(double* gamma) const;
 
+  // The image resource with the id (0: the whole resource block) of the current file, read
+  // afresh with its name; nullopt when the file has none or cannot be read.
+  [[nodiscard]] std::optional<std::vector<std::uint8_t>> GetImageResource(
+      std::uint16_t id, std::string* name = nullptr) const;
+  // The path resource with the id moved onto `crop` (source pixels) and clamped to it;
+  // nullopt when none of its knots lies inside the crop.
+  [[nodiscard]] std::optional<std::vector<std::uint8_t>> GetCroppedPathResource(
+      std::uint16_t id, const SourceCrop& crop, std::string* name = nullptr) const;
+
   // A fresh reader on the current source for one processing run; null when it cannot be
   // opened or read. For a preview, a reader that decodes the image reduced at little cost
   // does so when a reduction still covers the preview's output.
@@ -203,6 +212,9 @@ class SourceImageState {
       const GreyConversionSettings& grey, PreviewReduction* preview = nullptr) const;
 
  private:
+  // A reader of its own on the current file, its information read into `info`.
+  [[nodiscard]] std::unique_ptr<ImageReader> OpenResourceReader(ImageInfo* info) const;
+
   std::filesystem::path sourcePath_;
   ImageInfo imageInfo_;
   bool isCameraRaw_ = false;

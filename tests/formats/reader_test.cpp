@@ -169,6 +169,24 @@ TEST_CASE("TIFF files hand over their ICC profile and transfer functions") {
   CHECK(grey->IccProfile().empty());
 }
 
+TEST_CASE("a TIFF hands over the gamma its scanner recorded, within the range of scan gammas") {
+  test::ScratchFolder folder;
+  const struct {
+    double written;
+    double read;
+  } cases[] = {{0, 0}, {1.8, 1.8}, {2.2, 2.2}, {0.5, 0}, {5.0, 0}, {7.5, 0}};
+  for (const auto& c : cases) {
+    CAPTURE(c.written);
+    const auto path = folder.File("scan.tif");
+    test::WriteTiff(path, {.originGamma = c.written});
+    std::unique_ptr<ImageReader> reader = OpenImageFile(path).ValueOr(nullptr);
+    REQUIRE(reader);
+    ImageInfo info;
+    REQUIRE(reader->ReadInfo(info) == Status::Ok());
+    CHECK(info.originGamma == c.read);
+  }
+}
+
 TEST_CASE("strips too large for a band are read line by line, planes each in sequence") {
   test::ScratchFolder folder;
   for (bool separate : {false, true}) {

@@ -69,6 +69,12 @@ void WriteTiff(const std::filesystem::path& path, const TiffLayout& l,
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, l.photometric);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, l.separate ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, l.compression);
+  if (l.originGamma != 0) {
+    static const TIFFFieldInfo gamma[] = {
+        {0xC001, 1, 1, TIFF_DOUBLE, FIELD_CUSTOM, 1, 0, const_cast<char*>("ScanGamma")}};
+    TIFFMergeFieldInfo(tif, gamma, 1);
+    TIFFSetField(tif, 0xC001, l.originGamma);
+  }
   TIFFSetField(tif, TIFFTAG_XRESOLUTION, 300.0f);
   TIFFSetField(tif, TIFFTAG_YRESOLUTION, 150.0f);
   TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);

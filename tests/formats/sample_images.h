@@ -48,6 +48,7 @@ struct TiffLayout {
   int extraSamples = 0;  // unassociated alpha samples after the colour ones
   bool transferCurve =
       false;  // a transfer function per colour plane: entry i = 65535 - i * 257 * (plane + 1)
+  double originGamma = 0;  // written as the scanner's gamma tag (a double) when not 0
 };
 
 // Writes the pattern (PatternSample) with the layout; palette files get the map

@@ -5,16 +5,30 @@
 
 #include "host/cpu_probe.h"
 
-TEST_CASE("the processor probe writes 0 or 1 for each feature") {
-  vq::ProcessorFlags flags{7, 7, 7, 7};
-  vq::ProbeCpuFeatures(&flags);
+namespace vq {
+namespace {
+
+bool RefusesSse2(CpuFeature feature) { return feature != CpuFeature::Sse2; }
+
+TEST_CASE("the processor probe counts a feature only when it is reported and runs") {
+  ProcessorFlags flags{7, 7, 7, 7};
+  ProbeCpuFeatures(&flags, nullptr);
   for (const std::uint8_t flag : {flags.mmx, flags.sse, flags.sse2, flags.amd3dNow}) {
     CHECK(flag <= 1);
   }
 #if defined(__x86_64__)
-  // Every x86-64 processor has these.
+  // Every x86-64 processor reports these.
   CHECK(flags.mmx == 1);
   CHECK(flags.sse == 1);
   CHECK(flags.sse2 == 1);
 #endif
+  const ProcessorFlags reported = flags;
+  ProbeCpuFeatures(&flags, RefusesSse2);
+  CHECK(flags.sse2 == 0);
+  CHECK(flags.mmx == reported.mmx);
+  CHECK(flags.sse == reported.sse);
+  CHECK(flags.amd3dNow == reported.amd3dNow);
 }
+
+}  // namespace
+}  // namespace vq

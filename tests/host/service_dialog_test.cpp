@@ -8,6 +8,7 @@
 #include "core/app_folders.h"
 #include "core/file_system.h"
 #include "core/key_state.h"
+#include "core/log_file.h"
 #include "core/settings_root.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -126,4 +127,37 @@ TEST_CASE("only Escape and the buttons close the dialog") {
   RunServiceDialog(nullptr);
   CHECK(stillOpenAfterKeys);
   CHECK(ticks >= 3);
+}
+
+TEST_CASE("the support copy puts a fresh log into the support folder on the desktop") {
+  test::SettingsRoot root;
+  std::string desktop;
+  REQUIRE(GetDesktopFolderPath(desktop));
+  const std::string supportLog = desktop + "QZ_Support_Files\\" + kLogFileName;
+  (void)DeleteFileA(supportLog.c_str());
+  std::string told;
+  int ticks = 0;
+  test::DialogDriver driver(
+      [&](HWND dialog) {
+        ++ticks;
+        if (GetDlgItem(dialog, IDC_SERVICE_COPY) != nullptr) {
+          if (told.empty()) {
+            if (ticks == 1) PostMessageA(dialog, WM_COMMAND, IDC_SERVICE_COPY, 0);
+            return false;
+          }
+          return true;
+        }
+        // The message box that tells the user where the files went.
+        char text[200] = {};
+        GetDlgItemTextA(dialog, 0xFFFF, text, sizeof text);
+        told = text;
+        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return false;
+      },
+      IDCANCEL, 20000);
+  RunServiceDialog(nullptr);
+  CHECK(told == "Support files copied to desktop");
+  CHECK(Exists(supportLog));
+  CHECK(LogFilePath() == supportLog);
+  (void)DeleteFileA(supportLog.c_str());
 }

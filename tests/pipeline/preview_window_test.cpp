@@ -239,19 +239,40 @@ TEST_CASE("two previews prescanned side by side each keep their own pictures") {
   CHECK(colour.preview.store.preview16 == first);
 }
 
-TEST_CASE("an interrupted prescan keeps its lines on the screen and writes no cache") {
+TEST_CASE("an interrupted prescan keeps its lines as the preview and a cache marked partial") {
   PreviewFixture fixture;
   PreviewContext& preview = fixture.preview;
   int bands = 0;
   preview.env.checkInterrupt = [&] { return ++bands > 3; };
   CHECK(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false) == kPrescanInterrupted);
-  CHECK_FALSE(std::filesystem::exists(fixture.CachePath()));
-  CHECK_FALSE(preview.store.preview16Valid);
-  DibLock lock(preview.store.displayImage);
-  REQUIRE(lock);
-  // Rows of the first bands were drawn; the rows below stay white.
-  CHECK(lock.View().Row(5)[0] != 0xFF);
-  CHECK(lock.View().Row(kPreviewHeight - 1)[0] == 0xFF);
+  CHECK(preview.store.preview16Valid);
+  {
+    DibLock lock(preview.store.displayImage);
+    REQUIRE(lock);
+    // Rows of the first bands were drawn; the rows below stay white.
+    CHECK(lock.View().Row(5)[0] != 0xFF);
+    CHECK(lock.View().Row(kPreviewHeight - 1)[0] == 0xFF);
+  }
+  REQUIRE(std::filesystem::exists(fixture.CachePath()));
+  const auto time = GetSourceFileTime(fixture.samplePath);
+  REQUIRE(time);
+  const auto header = ReadPrescanCacheHeader(fixture.CachePath(), *time, false, false);
+  REQUIRE(header);
+  CHECK(header->partial);
+  // The partial cache never stands in for a whole prescan.
+  FreePreviewImages(preview);
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  CHECK_FALSE(LoadPrescanCache(preview, &w, &h));
+
+  // A whole prescan after it writes a complete cache, which is taken again.
+  preview.env.checkInterrupt = nullptr;
+  REQUIRE(RunPrescan(preview, kPreviewWidth, kPreviewHeight, false).IsOk());
+  const auto whole = ReadPrescanCacheHeader(fixture.CachePath(), *time, false, false);
+  REQUIRE(whole);
+  CHECK_FALSE(whole->partial);
+  FreePreviewImages(preview);
+  CHECK(LoadPrescanCache(preview, &w, &h));
 }
 
 TEST_CASE("a source that breaks off gives a failure, not a short preview") {
