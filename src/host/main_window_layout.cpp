@@ -6,6 +6,7 @@
 
 #include "core/win32_callbacks.h"
 
+#include "host/frame_contexts.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_state.h"
@@ -108,13 +109,8 @@ void KeepFramesInsideSource() {
     scan.areaWidth = area.width;
     scan.areaHeight = area.height;
   }
-  FrameValidationContext context;
-  context.sourceWidth = extent.x;
-  context.sourceHeight = extent.y;
-  context.device.cameraRaw = source.IsCameraRaw();
-  context.device.negativesSupported = source.DeviceInfo().negativesSupported;
-  context.saveToFile = state.settings.options.SaveFile_To_File != 0;
-  if (MainWindowSession* g = RunningMainWindow()) ValidateFrameList(&g->frames, context);
+  if (MainWindowSession* g = RunningMainWindow())
+    ValidateFrameList(&g->frames, CurrentFrameValidationContext());
   FramePreview* const preview = CurrentFramePreview();
   if (preview != nullptr && preview->view != nullptr && preview->view->markers.active &&
       preview->previewItem != nullptr) {

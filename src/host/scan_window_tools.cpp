@@ -6,6 +6,7 @@
 #include "core/key_state.h"
 #include "host/application_options_dialog.h"
 #include "host/extreme_point_display.h"
+#include "host/frame_contexts.h"
 #include "host/frame_transfer.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_layout.h"

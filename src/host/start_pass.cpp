@@ -24,6 +24,7 @@
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/run_state_reset.h"
 #include "host/service_dialog.h"
 #include "host/settings_stores.h"
 #include "host/source_entry_selection.h"
@@ -184,7 +185,7 @@ void RunInteractive() {
   state.workrosterWindow = nullptr;
   const MainWindowOutcome outcome = RunMainWindow();
   SaveDeviceEntry();
-  (void)SaveRunApplicationOptions();
+  if (!SaveRunApplicationOptions()) TellUnsavedSettings();
   if (outcome == MainWindowOutcome::Cancel) {
     FreeTransforms();
     state.resultCode = kResultCancelled;
@@ -215,6 +216,7 @@ void AcquireStart() {
     }
     // Records kept by older versions are read in the current layout from here on.
     UpgradeStoredFrameRecords();
+    LoadStoredOriginalType();
     const bool sibling = state.host->hostSig == kSiblingHostSignature;
     state.hostIsMXAp = sibling ? 1 : 0;
     state.siblingHost = sibling ? 1 : 0;

@@ -15,10 +15,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_handle.h"
+#include "core/resource_file.h"
 #include "core/win32_handles.h"
 #include "host/open_image_request.h"
 #include "host/resource_ids.h"
 #include "host/scan_tool_buttons.h"
+#include "pipeline/frame_list.h"
 #include "pipeline/source_image.h"
 #include "prefs/resource_ids.h"
 #include "testhost/driver.h"
@@ -454,6 +457,129 @@ TEST_CASE(
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return sizes.ShowTurned(true); }), driver.Failure());
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+namespace {
+
+// The reflective frames a run left in the image's device store, head first.
+std::vector<vq::FrameSettings> StoredFrames(const Driver& driver, const std::string& image) {
+  const std::vector<std::filesystem::path> stores =
+      FilesNamed(driver.SettingsRoot(), image + ").prf");
+  REQUIRE(stores.size() == 1);
+  const vq::UniqueFileHandle file(vq::OpenExistingFile(stores[0].string().c_str()));
+  REQUIRE(file);
+  const vq::ResourceFile store{file.Get(), vq::StoreKind::Own};
+  const vq::FourCC type = vq::MakeFourCC("EFrA");
+  std::vector<vq::FrameSettings> frames(static_cast<std::size_t>(vq::CountRecords(store, type)));
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    REQUIRE(vq::ReadRecord(store, type, vq::kFirstFrameRecordId + static_cast<std::int32_t>(i),
+                           &frames[i], sizeof frames[i]));
+  }
+  return frames;
+}
+
+SIZE ClientSizeOf(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  return {r.right, r.bottom};
+}
+
+// Waits until the preview shows the same levels twice in a row: a press while the picture
+// is still being read only interrupts the reading.
+bool WaitForStillPreview(Driver& driver, HWND preview) {
+  std::pair<int, int> last{-1, -1};
+  return driver.WaitUntilIdle() && driver.WaitUntil([&] {
+    const std::pair<int, int> now = ShownLevels(preview);
+    return std::exchange(last, now) == now;
+  });
+}
+
+// A drag on the main window's preview at a hand's pace until `done` holds: the window may
+// take the first press for its activation.
+bool DragUntil(Driver& driver, HWND main, POINT from, POINT to, const std::function<bool()>& done) {
+  HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!WaitForStillPreview(driver, preview)) return false;
+    if (!driver.Click(Driver::Control(main, IDC_MAIN_HELP_LINE))) return false;
+    if (!driver.Drag(preview, from, to, std::chrono::milliseconds(120))) return false;
+    if (driver.WaitUntil(done, std::chrono::seconds(5))) return true;
+  }
+  return false;
+}
+
+// Esc on the main window, pressed as a hand would once the window is active.
+void CloseWithEscape(Driver& driver, HWND main) {
+  REQUIRE(driver.Click(Driver::Control(main, IDC_MAIN_HELP_LINE)));
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+}  // namespace
+
+TEST_CASE(
+    "two frames, one cropped and adjusted, one drawn and turned, come back at the next start") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  HWND preview = OpenDullImage(driver, main);
+  const FrameSizeFields whole(scan);
+  const SIZE view = ClientSizeOf(preview);
+
+  // The frame of the whole picture, cropped to its top-left quarter by its corner.
+  REQUIRE_MESSAGE(DragUntil(driver, main, {view.cx - 2, view.cy - 2}, {view.cx / 2, view.cy / 2},
+                            [&] { return Driver::Text(whole.width) != whole.shownWidth; }),
+                  driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  HWND autoButton = Driver::Control(scan, static_cast<int>(vq::ScanToolButton::AutoAdjust));
+  const auto spread = [&] {
+    const auto [low, high] = ShownLevels(preview);
+    return low < kDarkest - 40 && high > kBrightest + 40;
+  };
+  REQUIRE_MESSAGE(ClickUntil(driver, autoButton, spread), driver.Failure());
+
+  // A second frame drawn beside the first, then turned a quarter.
+  const std::string croppedWidth = Driver::Text(whole.width);
+  REQUIRE_MESSAGE(
+      DragUntil(driver, main, {view.cx * 5 / 8, view.cy / 8}, {view.cx * 7 / 8, view.cy * 3 / 8},
+                [&] { return Driver::Text(whole.width) != croppedWidth; }),
+      driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  const FrameSizeFields drawn(scan);
+  REQUIRE(driver.Click(Driver::Control(main, IDC_MAIN_ROTATE)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return drawn.ShowTurned(true); }), driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  CloseWithEscape(driver, main);
+
+  const std::vector<vq::FrameSettings> left = StoredFrames(driver, "dull.psd");
+  REQUIRE(left.size() == 2);
+  CHECK(left[0].quarterTurns == 1);
+  CHECK(left[1].quarterTurns == 0);
+  CHECK(left[0].areaWidth < left[1].areaWidth);
+  CHECK(std::memcmp(left[0].tone, left[1].tone, sizeof left[0].tone) != 0);
+
+  // The next start opens the same picture with both frames as they were left.
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  const auto [again, againScan] = WaitForRun(driver);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Titled(again, "dull.psd"); }), driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  HWND width = Descendant(againScan, IDC_FRAME_UNSCALED_FIRST);
+  HWND height = Descendant(againScan, IDC_FRAME_UNSCALED_SECOND);
+  REQUIRE(width != nullptr);
+  REQUIRE(height != nullptr);
+  CHECK(Driver::Text(width) == drawn.shownHeight);
+  CHECK(Driver::Text(height) == drawn.shownWidth);
+  CloseWithEscape(driver, again);
+
+  const std::vector<vq::FrameSettings> back = StoredFrames(driver, "dull.psd");
+  REQUIRE(back.size() == 2);
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    CAPTURE(i);
+    CHECK(back[i].quarterTurns == left[i].quarterTurns);
+    CHECK(back[i].areaLeft == left[i].areaLeft);
+    CHECK(back[i].areaTop == left[i].areaTop);
+    CHECK(back[i].areaWidth == left[i].areaWidth);
+    CHECK(back[i].areaHeight == left[i].areaHeight);
+    CHECK(std::memcmp(back[i].tone, left[i].tone, sizeof back[i].tone) == 0);
+  }
 }
 
 TEST_CASE(
