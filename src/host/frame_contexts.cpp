@@ -4,11 +4,11 @@
 
 #include "host/colour_engines.h"
 #include "host/frame_page_edits.h"
-#include "host/main_window_state.h"
+#include "host/main_window_picture_settings.h"
 #include "host/plugin_state_block.h"
 #include "pipeline/current_source.h"
 #include "pipeline/preview_params.h"
-#include "pipeline/preview_store.h"
+#include "raw/develop_settings_record.h"
 #include "ui/host_signature.h"
 
 namespace vq {
@@ -24,11 +24,6 @@ FrameInitContext CurrentFrameInitContext() {
   context.device.negativesSupported = source.DeviceInfo().negativesSupported;
   context.device.cameraRaw = source.IsCameraRaw();
   context.filmMakerName = FilmMakerNameOfSource();
-  if (const PreviewContext* const preview = RunningPreview()) {
-    context.previewFlipHorizontal = preview->env.orientation.flipHorizontal;
-    context.previewFlipVertical = preview->env.orientation.flipVertical;
-    context.previewQuarterTurns = preview->env.orientation.quarterTurns;
-  }
   return context;
 }
 
@@ -53,6 +48,13 @@ FrameValidationContext CurrentFrameValidationContext() {
   return context;
 }
 
+void ApplyStoredDevelopSettings(FrameSettings* frame) {
+  const PluginStateBlock& state = PluginState();
+  if (const auto values = FindDevelopSettingsRecord(state.deviceStore, state.preferencesStore)) {
+    SetPictureValues(frame, *values);
+  }
+}
+
 FrameResetContext CurrentFrameResetContext() {
   const PluginStateBlock& state = PluginState();
   FrameResetContext context;
@@ -62,6 +64,7 @@ FrameResetContext CurrentFrameResetContext() {
   context.defaultSettingsSetId = state.settings.options.Internal_defaultSettingRsrcId;
   context.familyHost = state.host != nullptr && IsOwnHostApplication(state.host->hostSig);
   context.clampFrameToScanArea = CurrentFrameValidationContext().clampFrameToScanArea;
+  context.applyDevelopSettings = ApplyStoredDevelopSettings;
   return context;
 }
 

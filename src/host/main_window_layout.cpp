@@ -101,13 +101,14 @@ void KeepFramesInsideSource() {
   }
   const PointD extent = source.ScanExtent();
   PluginStateBlock& state = PluginState();
-  FrameSettings& scan = state.settings.defaultSettings;
-  FrameArea area{scan.areaLeft, scan.areaTop, scan.areaWidth, scan.areaHeight};
-  if (ClampAreaToSource(&area, extent.x, extent.y)) {
-    scan.areaLeft = area.x;
-    scan.areaTop = area.y;
-    scan.areaWidth = area.width;
-    scan.areaHeight = area.height;
+  for (FrameSettings* scan : {&state.settings.defaultSettings, &state.settings.prescanSettings}) {
+    FrameArea area{scan->areaLeft, scan->areaTop, scan->areaWidth, scan->areaHeight};
+    if (ClampAreaToSource(&area, extent.x, extent.y)) {
+      scan->areaLeft = area.x;
+      scan->areaTop = area.y;
+      scan->areaWidth = area.width;
+      scan->areaHeight = area.height;
+    }
   }
   if (MainWindowSession* g = RunningMainWindow())
     ValidateFrameList(&g->frames, CurrentFrameValidationContext());

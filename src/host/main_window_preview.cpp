@@ -82,7 +82,7 @@ void ConnectPreview(HWND window, const PrescanInterruption& interruption) {
   PreviewEnvironment& env = g->preview.env;
   env.source = &CurrentSourceImage();
   env.options = &state.settings.options;
-  env.prescanSettings = &state.settings.defaultSettings;
+  env.prescanSettings = &state.settings.prescanSettings;
   env.currentFrame = &MainCurrentFrame();
   std::string folder;
   if (GetPreviewsFolder(folder, FolderBase::ApplicationData)) {

@@ -21,6 +21,7 @@
 #include "pipeline/frame_list.h"
 #include "pipeline/preview_store.h"
 #include "pipeline/settings_sets.h"
+#include "pipeline/tone_curves.h"
 #include "ui/dialog_items.h"
 #include "ui/host_signature.h"
 #include "ui/small_records.h"
@@ -118,15 +119,27 @@ void ResetScanState(const FrameSettings* source) {
   const SourceImageState& image = CurrentSourceImage();
   const FrameInitContext context = CurrentFrameInitContext();
   InitFrameSettings(&state.settings.defaultSettings, false, context);
+  // The device fields the prescan kind leaves alone come from the defaults of a frame.
+  state.settings.prescanSettings = state.settings.defaultSettings;
+  InitFrameSettings(&state.settings.prescanSettings, true, context);
+  ApplyStoredDevelopSettings(&state.settings.defaultSettings);
   FrameSettings current{};
   if (source != nullptr) {
     current = *source;
     CoverWholeSource(&current, image);
   } else {
     current = DefaultCurrentFrame(image, context);
+    ApplyStoredDevelopSettings(&current);
   }
   state.settings.currentSettings = current;
   LoadCurrentFrames(current, image);
+  if (MainWindowSession* g = RunningMainWindow()) {
+    // The tone tools edit the channels of the current frame's kind.
+    const FrameSettings& head = g->frames.Head();
+    g->toneEdit.channelMask =
+        head.colorMode == FrameColorMode::Color ? kColourToneChannels : kMasterToneChannel;
+    LoadEditedToneBlock(&g->toneEdit, head);
+  }
 }
 
 void LoadStoredOriginalType() {
