@@ -27,6 +27,7 @@
 #include "host/run_state_reset.h"
 #include "host/service_dialog.h"
 #include "host/settings_stores.h"
+#include "host/store_relocation.h"
 #include "host/source_entry_selection.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/store_names.h"
@@ -206,10 +207,12 @@ void AcquireStart() {
   const StartCallColourEngines colourEngines;
   // Asked before any store is open: the dialog may delete the stores' files.
   const bool serviceRequested = IsServiceDialogRequested();
+  RelocatePreferencesStore(OwnerWindow());
   OpenPreferencesStore();
   StartServiceDialog(serviceRequested, OwnerWindow());
   InstallOutputOptionDialogs();
   if (LoadDeviceEntries()) {
+    RelocateDeviceStore();
     if (OpenDeviceStore()) {
       ShowAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_PREFERENCE_FILE_IN_USE, false,
                 OwnerWindow());
