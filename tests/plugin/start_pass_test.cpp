@@ -190,6 +190,21 @@ TEST_CASE("a device store that another handle holds is reported and the start go
   CHECK(StoresClosed(driver));
 }
 
+TEST_CASE("settings that cannot be saved are reported once, when the run ends") {
+  Driver driver;
+  // A folder where the save writes the albums' path file: that file cannot be written.
+  fs::create_directories(PrefsFolder(driver) / "VornaquillPath.txt");
+
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  CancelMainWindow(driver);
+  const std::optional<std::string> told = driver.WaitForMessageBox();
+  REQUIRE_MESSAGE(told, driver.Failure());
+  CHECK(told->rfind("The settings could not be saved", 0) == 0);
+  // Any second message box fails the wait.
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  CHECK(driver.Outcome().failedResult == vq::kResultCancelled);
+}
+
 TEST_CASE("a start without prepare continues a multi-frame run from its frame count") {
   struct Case {
     std::int16_t nextFrame;
