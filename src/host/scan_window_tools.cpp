@@ -109,6 +109,7 @@ void ResetFrames(HWND mainWindow, bool allFrames) {
     options.Internal_Proplock = 0;
     options.Internal_SecondLock = 0;
     options.SaveFile_To_File = outcome.saveToFile ? 1 : 0;
+    RefreshScanWindow();
   }
   if (PreviewContext* const preview = ShownPreview(); outcome.cloningStrokesRemoved && preview) {
     RerenderPreview(*preview, true, true, false);

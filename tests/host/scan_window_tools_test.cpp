@@ -555,6 +555,9 @@ TEST_CASE(
   CHECK(left[1].quarterTurns == 0);
   CHECK(left[0].areaWidth < left[1].areaWidth);
   CHECK(std::memcmp(left[0].tone, left[1].tone, sizeof left[0].tone) != 0);
+  // The first frame carries the picture's name, which names its output file.
+  CHECK(left[1].hasName == 1);
+  CHECK(std::string(left[1].name) == "dull");
 
   // The next start opens the same picture with both frames as they were left.
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
@@ -579,6 +582,8 @@ TEST_CASE(
     CHECK(back[i].areaWidth == left[i].areaWidth);
     CHECK(back[i].areaHeight == left[i].areaHeight);
     CHECK(std::memcmp(back[i].tone, left[i].tone, sizeof back[i].tone) == 0);
+    CHECK(back[i].hasName == left[i].hasName);
+    CHECK(std::string(back[i].name) == left[i].name);
   }
 }
 
