@@ -626,3 +626,47 @@ TEST_CASE(
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
+
+namespace {
+
+// The stored value of an option in the options document the run left: the text between its
+// tags, without the blanks around it.
+std::string StoredOption(const Driver& driver, const std::string& option) {
+  const std::vector<std::filesystem::path> documents =
+      FilesNamed(driver.SettingsRoot(), "QZApp (TiffQuibo)_DFLT.xpf");
+  REQUIRE(documents.size() == 1);
+  std::string text;
+  if (FILE* file = _wfopen(documents[0].c_str(), L"rb")) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    fclose(file);
+  }
+  const std::string open = "<" + option + ">";
+  const std::size_t start = text.find(open);
+  const std::size_t end = text.find("</" + option + ">");
+  REQUIRE(start != std::string::npos);
+  REQUIRE(end != std::string::npos);
+  const std::string value = text.substr(start + open.size(), end - start - open.size());
+  const std::size_t first = value.find_first_not_of(" \t\r\n");
+  const std::size_t last = value.find_last_not_of(" \t\r\n");
+  return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+TEST_CASE("a reset of all frames frees the output size and links the scales again") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  (void)OpenDullImage(driver, main);
+  // The output width locked and the scales unlinked on the Frame page.
+  REQUIRE(driver.Click(Descendant(scan, IDC_FRAME_LOCK_FIRST)));
+  REQUIRE(driver.Click(Descendant(scan, IDC_FRAME_LINK)));
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE(driver.Command(main, IDC_MAIN_DELETE_FRAME));
+  REQUIRE_MESSAGE(driver.WaitForMessageBox(std::chrono::seconds(10), IDYES), driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  CHECK(StoredOption(driver, "Internal_Proplock") == "FALSE");
+  CHECK(StoredOption(driver, "Internal_Lock") == "TRUE");
+}
