@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -669,4 +670,79 @@ TEST_CASE("a reset of all frames frees the output size and links the scales agai
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   CHECK(StoredOption(driver, "Internal_Proplock") == "FALSE");
   CHECK(StoredOption(driver, "Internal_Lock") == "TRUE");
+}
+
+namespace {
+
+// The green level the preview shows a quarter of the way across its middle row.
+int LevelAtQuarter(HWND preview) {
+  RECT client{};
+  GetClientRect(preview, &client);
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(preview);
+  return GetGValue(GetPixel(dc.Get(), client.right / 4, client.bottom / 2));
+}
+
+// Picks the list's entry as a hand would: the selection, then its notice, posted so that a
+// dialog it opens does not hold this thread.
+void PickListEntry(HWND list, int index) {
+  SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  PostMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(list));
+}
+
+}  // namespace
+
+TEST_CASE("a default settings set chosen in the options corrects the preview once") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  HWND preview = OpenDullImage(driver, main);
+  HWND autoButton = Driver::Control(scan, static_cast<int>(vq::ScanToolButton::AutoAdjust));
+  const auto spread = [&] {
+    const auto [low, high] = ShownLevels(preview);
+    return low < kDarkest - 40 && high > kBrightest + 40;
+  };
+  REQUIRE_MESSAGE(ClickUntil(driver, autoButton, spread), driver.Failure());
+  REQUIRE(WaitForStillPreview(driver, preview));
+  const int once = LevelAtQuarter(preview);
+
+  // The adjusted frame saved as a settings set under the name offered.
+  HWND setting = Descendant(scan, IDC_FRAME_SETTING);
+  REQUIRE(setting != nullptr);
+  PickListEntry(setting, static_cast<int>(SendMessageA(setting, CB_GETCOUNT, 0, 0)) - 1);
+  HWND prompt =
+      driver.WaitForWindow([](HWND w) { return IsWindowVisible(w) && Driver::Text(w) == "Name"; });
+  REQUIRE_MESSAGE(prompt != nullptr, driver.Failure());
+  REQUIRE(driver.Command(prompt, IDOK));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(prompt); }));
+
+  // The set becomes the default of the options; then a new prescan.
+  HWND options = nullptr;
+  const auto dialogOpen = [&] {
+    options = driver.FindHostThreadWindow(
+        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
+    return options != nullptr;
+  };
+  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen),
+                  driver.Failure());
+  HWND defaults = nullptr;
+  REQUIRE(driver.WaitUntil([&] {
+    return (defaults = Descendant(options, IDC_GENERAL_DEFAULT_SETTING, false)) != nullptr;
+  }));
+  const int named =
+      static_cast<int>(SendMessageA(defaults, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>("Setting_128")));
+  REQUIRE(named >= 0);
+  PickListEntry(defaults, named);
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE(driver.Click(Driver::Control(options, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(options); }));
+  REQUIRE(driver.Command(scan, IDC_SCAN_PRESCAN));
+  REQUIRE(WaitForStillPreview(driver, preview));
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE(WaitForStillPreview(driver, preview));
+  // The frame carries the set's correction once, as before: the preview read for it is not
+  // corrected by the set a second time.
+  CHECK(std::abs(LevelAtQuarter(preview) - once) <= 6);
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
