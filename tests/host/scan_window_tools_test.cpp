@@ -129,6 +129,19 @@ bool Titled(HWND window, const char* name) {
   return Driver::Text(window).find(name) != std::string::npos;
 }
 
+// The options dialog, opened with the scan-control window's Option button.
+HWND OpenOptionsDialog(Driver& driver, HWND scan) {
+  HWND options = nullptr;
+  const auto dialogOpen = [&] {
+    options = driver.FindHostThreadWindow(
+        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
+    return options != nullptr;
+  };
+  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen),
+                  driver.Failure());
+  return options;
+}
+
 // One acquisition started, with its windows.
 std::pair<HWND, HWND> StartRun(Driver& driver) {
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
@@ -228,14 +241,7 @@ TEST_CASE("options changed with Option and OK are shown at once and at the next 
   REQUIRE(unitLabel != nullptr);
   CHECK(Driver::Text(unitLabel) == "inch");
 
-  HWND options = nullptr;
-  const auto dialogOpen = [&] {
-    options = driver.FindHostThreadWindow(
-        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
-    return options != nullptr;
-  };
-  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen),
-                  driver.Failure());
+  HWND options = OpenOptionsDialog(driver, scan);
   HWND units = nullptr;
   REQUIRE(driver.WaitUntil(
       [&] { return (units = Descendant(options, IDC_GENERAL_UNITS)) != nullptr; }));
@@ -366,14 +372,7 @@ TEST_CASE(
 TEST_CASE("with \"Auto when opening image\" an image opens adjusted") {
   Driver driver;
   const auto [main, scan] = StartRun(driver);
-  HWND options = nullptr;
-  const auto dialogOpen = [&] {
-    options = driver.FindHostThreadWindow(
-        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
-    return options != nullptr;
-  };
-  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen),
-                  driver.Failure());
+  HWND options = OpenOptionsDialog(driver, scan);
   HWND onOpen = nullptr;
   REQUIRE(driver.WaitUntil(
       [&] { return (onOpen = Descendant(options, IDC_AUTO_ON_OPEN, false)) != nullptr; }));
@@ -716,14 +715,7 @@ TEST_CASE("a default settings set chosen in the options corrects the preview onc
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(prompt); }));
 
   // The set becomes the default of the options; then a new prescan.
-  HWND options = nullptr;
-  const auto dialogOpen = [&] {
-    options = driver.FindHostThreadWindow(
-        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
-    return options != nullptr;
-  };
-  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen),
-                  driver.Failure());
+  HWND options = OpenOptionsDialog(driver, scan);
   HWND defaults = nullptr;
   REQUIRE(driver.WaitUntil([&] {
     return (defaults = Descendant(options, IDC_GENERAL_DEFAULT_SETTING, false)) != nullptr;
