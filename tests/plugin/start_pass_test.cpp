@@ -205,6 +205,26 @@ TEST_CASE("settings that cannot be saved are reported once, when the run ends") 
   CHECK(driver.Outcome().failedResult == vq::kResultCancelled);
 }
 
+TEST_CASE("the start takes the stored original type only where the source offers it") {
+  // An image file has neither a transparency unit nor film holders: a transparency or holder
+  // choice left in its store is forgotten, and the frames are the reflective ones.
+  Driver driver;
+  {
+    const Store device(PrefsFolder(driver) / kDeviceStoreName);
+    REQUIRE(vq::AddRecord(device.Get(), vq::MakeFourCC("LGHT"), kFirstFrame, nullptr, 0, "Trans"));
+    const std::int16_t holder = 2;
+    REQUIRE(vq::AddRecord(device.Get(), vq::MakeFourCC("OPTI"), kFirstFrame, &holder, sizeof holder,
+                          "Use_Option"));
+  }
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  CancelMainWindow(driver);
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  const Store device(PrefsFolder(driver) / kDeviceStoreName);
+  CHECK(vq::CountRecords(device.Get(), vq::MakeFourCC("LGHT")) == 0);
+  CHECK(vq::CountRecords(device.Get(), vq::MakeFourCC("OPTI")) == 0);
+  CHECK(vq::CountRecords(device.Get(), kFrame) == 1);
+}
+
 TEST_CASE("a start without prepare continues a multi-frame run from its frame count") {
   struct Case {
     std::int16_t nextFrame;
