@@ -82,6 +82,16 @@ INPUT MouseButton(DWORD flags) {
   return input;
 }
 
+// A move of the cursor to a screen point, as a mouse reports it.
+INPUT MouseMoveTo(POINT screen) {
+  INPUT input = MouseButton(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
+  const int width = std::max(2, GetSystemMetrics(SM_CXSCREEN));
+  const int height = std::max(2, GetSystemMetrics(SM_CYSCREEN));
+  input.mi.dx = MulDiv(screen.x, 65535, width - 1);
+  input.mi.dy = MulDiv(screen.y, 65535, height - 1);
+  return input;
+}
+
 INPUT Key(WORD key, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
@@ -388,7 +398,7 @@ bool Driver::ClickAt(HWND window, POINT client, bool rightButton, int clicks) {
   return true;
 }
 
-bool Driver::Drag(HWND window, POINT fromClient, POINT toClient) {
+bool Driver::Drag(HWND window, POINT fromClient, POINT toClient, Milliseconds pace) {
   if (!BringToFront(window)) {
     return false;
   }
@@ -396,18 +406,35 @@ bool Driver::Drag(HWND window, POINT fromClient, POINT toClient) {
   POINT to = toClient;
   ClientToScreen(window, &from);
   ClientToScreen(window, &to);
+  const auto pause = [pace] {
+    if (pace > Milliseconds::zero()) Sleep(static_cast<DWORD>(pace.count()));
+  };
+  const bool paced = pace > Milliseconds::zero();
   SetCursorPos(from.x, from.y);
+  if (paced) {
+    // A hand comes to the point first: the window chooses its tool while the cursor rests.
+    SendInputs({MouseMoveTo({from.x - 8, from.y - 8})});
+    pause();
+    SendInputs({MouseMoveTo(from)});
+    pause();
+  }
   if (!SendInputs({MouseButton(MOUSEEVENTF_LEFTDOWN)})) {
     Fail("the system refused the mouse input");
     return false;
   }
   constexpr int kSteps = 8;
   for (int step = 1; step <= kSteps; ++step) {
-    SetCursorPos(from.x + (to.x - from.x) * step / kSteps,
-                 from.y + (to.y - from.y) * step / kSteps);
-    INPUT move = MouseButton(MOUSEEVENTF_MOVE);
-    SendInputs({move});
+    pause();
+    const POINT at{from.x + (to.x - from.x) * step / kSteps,
+                   from.y + (to.y - from.y) * step / kSteps};
+    if (paced) {
+      SendInputs({MouseMoveTo(at)});
+    } else {
+      SetCursorPos(at.x, at.y);
+      SendInputs({MouseButton(MOUSEEVENTF_MOVE)});
+    }
   }
+  pause();
   return SendInputs({MouseButton(MOUSEEVENTF_LEFTUP)});
 }
 

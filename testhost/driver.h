@@ -86,7 +86,10 @@ class Driver final {
   // Real input through the system's input queue, to the window brought to the front.
   bool Click(HWND control);
   bool ClickAt(HWND window, POINT client, bool rightButton = false, int clicks = 1);
-  bool Drag(HWND window, POINT fromClient, POINT toClient);
+  // `pace` is the pause before the press, between the moves and before the release: a
+  // window that tracks the mouse by polling the button sees it held while the cursor moves.
+  bool Drag(HWND window, POINT fromClient, POINT toClient,
+            Milliseconds pace = Milliseconds::zero());
   bool PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
   bool TypeText(const std::string& text);
   bool DropFile(HWND window, const std::filesystem::path& file);

@@ -1,6 +1,7 @@
 #include "core/resource_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -23,10 +24,29 @@ struct Snapshot {
   std::uint64_t fileLength = 0;
 };
 
+std::atomic<DroppedEntryNotice> droppedEntryNotice{nullptr};
+
 bool EntryFits(const StoreDirEntry& entry, std::uint64_t fileLength) {
   const std::uint64_t end = std::uint64_t{entry.offset} + entry.size;
   return entry.offset >= kStoreDirectoryBytes && entry.size >= kRecordNameFieldBytes &&
          end <= fileLength && end <= kStoreLimit;
+}
+
+bool Commit(ResourceFile store, const StoreDirectory& before, const StoreDirectory& after);
+
+// An entry whose record lies outside the file names no record: it is dropped, so that one
+// damaged entry leaves the other records readable and the store writable. The system's own
+// stores keep the repair on disk; a file the user chose is not written by a read.
+void DropEntriesOutsideFile(ResourceFile store, Snapshot& snapshot) {
+  const StoreDirectory read = snapshot.directory;
+  bool dropped = false;
+  for (StoreDirEntry& entry : snapshot.directory.entries) {
+    if (entry.used == 0 || EntryFits(entry, snapshot.fileLength)) continue;
+    if (const DroppedEntryNotice notice = droppedEntryNotice.load()) notice(entry.type, entry.id);
+    ClearDirEntry(&entry);
+    dropped = true;
+  }
+  if (dropped && store.kind == StoreKind::Own) (void)Commit(store, read, snapshot.directory);
 }
 
 Status Load(ResourceFile store, Snapshot& snapshot) {
@@ -46,12 +66,8 @@ Status Load(ResourceFile store, Snapshot& snapshot) {
   if (!ReadFileAt(store.file, 0, &snapshot.directory, sizeof snapshot.directory)) {
     return Status(StatusCode::ReadFailed);
   }
-  const bool fits =
-      std::all_of(std::begin(snapshot.directory.entries), std::end(snapshot.directory.entries),
-                  [&](const StoreDirEntry& entry) {
-                    return entry.used == 0 || EntryFits(entry, snapshot.fileLength);
-                  });
-  return fits ? Status::Ok() : Status(StatusCode::BadData);
+  DropEntriesOutsideFile(store, snapshot);
+  return Status::Ok();
 }
 
 // Writes the entries that differ between `before` (on disk) and `after` in one write.
@@ -221,6 +237,8 @@ bool StartsWith(const char* text, const char* prefix) {
 }
 
 }  // namespace
+
+void SetDroppedEntryNotice(DroppedEntryNotice notice) { droppedEntryNotice.store(notice); }
 
 bool ReadStoreBytes(ResourceFile store, std::uint32_t offset, void* buffer, std::uint32_t count) {
   return !store.IsNull() && ReadFileAt(store.file, offset, buffer, count);

@@ -142,9 +142,15 @@ struct RecordSummary {
 [[nodiscard]] bool ListRecords(ResourceFile store, FourCC type,
                                std::vector<RecordSummary>* records);
 
+// Told of each directory entry whose record lies outside the file; every operation drops
+// such entries and goes on with the others. The shell writes them to its error log. Null:
+// nobody is told.
+using DroppedEntryNotice = void (*)(FourCC type, std::int32_t id);
+void SetDroppedEntryNotice(DroppedEntryNotice notice);
+
 // Changes. Their Status says why a change was not made and carries no message of its own:
 // NotFound for a null store or a missing record, ReadFailed and WriteFailed for the file,
-// BadData for a file that is no store or a damaged directory, Full when all 1,000 entries
+// BadData for a file that is no store, Full when all 1,000 entries
 // are used, TooLarge when the store would pass 2 GiB.
 // Adds the record, or replaces the record of the same type and id. The record takes the
 // lowest free directory slot and lies last in the file; a name is cut to 63 characters.

@@ -1,10 +1,16 @@
 #include "host/application_options.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <iterator>
 #include <optional>
 
+#include "core/resource_ids.h"
+#include "host/platform_data.h"
 #include "host/plugin_state_block.h"
+#include "host/resource_ids.h"
+#include "ui/alerts.h"
 
 namespace vq {
 namespace {
@@ -63,6 +69,15 @@ bool SaveRunApplicationOptions() {
   // The save keeps the batch choices it stored; the live record follows.
   CommitEditedApplicationOptions();
   return saved;
+}
+
+void TellUnsavedSettings() {
+  StartCallOptions* const call = PluginState().startOptions;
+  if (call == nullptr || !call->kept || call->unsavedSettingsTold) return;
+  call->unsavedSettingsTold = true;
+  const PluginStateBlock& state = PluginState();
+  const HWND owner = state.mainWindow != nullptr ? state.mainWindow : HostWindowOf(state.host);
+  (void)ShowAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_SETTINGS_NOT_SAVED, false, owner);
 }
 
 }  // namespace vq

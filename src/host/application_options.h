@@ -24,6 +24,7 @@ class StartCallOptions {
   StartCallOptions& operator=(const StartCallOptions&) = delete;
 
   std::optional<KeptApplicationOptions> kept;
+  bool unsavedSettingsTold = false;  // the user knows the settings cannot be written
 };
 
 // Keeps what the start pass loaded in the call's options; the state block's record is the
@@ -45,5 +46,10 @@ void ReloadApplicationOptions();
 // Writes the options document and its side records from the live record; false when the
 // document could not be written or nothing was loaded.
 [[nodiscard]] bool SaveRunApplicationOptions();
+
+// Tells the user, once in a start call, that the settings stores or the options document
+// cannot be written, so that what is changed now will not be kept. Nothing outside a start
+// call that loaded options.
+void TellUnsavedSettings();
 
 }  // namespace vq

@@ -416,7 +416,11 @@ BOOL InitMainWindow(HWND window, MainWindowSession& g) {
   (void)DestroySplash();
   g.sizeChangeGuard = true;
   if (CurrentSourceImage().HasSource()) {
-    StartFramesOfSource();
+    // The frames the last run left on the image come back (a new image starts as one frame
+    // of the whole picture), and the preview shows the current one as it was turned.
+    ResetScanState(nullptr);
+    g.scanSession.source = &CurrentSourceImage();
+    PreviewTakesFrameOrientation(g.frames.Head());
   }
   FitMainWindowToImage(window, CurrentSourceImage().HasSource());
   g.previewScale = CurrentPreviewScale(window);

@@ -6,6 +6,7 @@
 
 #include "core/win32_callbacks.h"
 
+#include "host/frame_contexts.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_preview.h"
 #include "host/main_window_state.h"
@@ -107,21 +108,17 @@ void KeepFramesInsideSource() {
   }
   const PointD extent = source.ScanExtent();
   PluginStateBlock& state = PluginState();
-  FrameSettings& scan = state.settings.defaultSettings;
-  FrameArea area{scan.areaLeft, scan.areaTop, scan.areaWidth, scan.areaHeight};
-  if (ClampAreaToSource(&area, extent.x, extent.y)) {
-    scan.areaLeft = area.x;
-    scan.areaTop = area.y;
-    scan.areaWidth = area.width;
-    scan.areaHeight = area.height;
+  for (FrameSettings* scan : {&state.settings.defaultSettings, &state.settings.prescanSettings}) {
+    FrameArea area{scan->areaLeft, scan->areaTop, scan->areaWidth, scan->areaHeight};
+    if (ClampAreaToSource(&area, extent.x, extent.y)) {
+      scan->areaLeft = area.x;
+      scan->areaTop = area.y;
+      scan->areaWidth = area.width;
+      scan->areaHeight = area.height;
+    }
   }
-  FrameValidationContext context;
-  context.sourceWidth = extent.x;
-  context.sourceHeight = extent.y;
-  context.device.cameraRaw = source.IsCameraRaw();
-  context.device.negativesSupported = source.DeviceInfo().negativesSupported;
-  context.saveToFile = state.settings.options.SaveFile_To_File != 0;
-  if (MainWindowSession* g = RunningMainWindow()) ValidateFrameList(&g->frames, context);
+  if (MainWindowSession* g = RunningMainWindow())
+    ValidateFrameList(&g->frames, CurrentFrameValidationContext());
   FramePreview* const preview = CurrentFramePreview();
   if (preview != nullptr && preview->view != nullptr && preview->view->markers.active &&
       preview->previewItem != nullptr) {

@@ -96,7 +96,7 @@ void ConnectPreview(HWND window, const PrescanInterruption& interruption) {
   PreviewEnvironment& env = g->preview.env;
   env.source = &CurrentSourceImage();
   env.options = &state.settings.options;
-  env.prescanSettings = &state.settings.defaultSettings;
+  env.prescanSettings = &state.settings.prescanSettings;
   env.currentFrame = &MainCurrentFrame();
   std::string folder;
   if (GetPreviewsFolder(folder, FolderBase::ApplicationData)) {
@@ -300,44 +300,6 @@ void SaveZoomedPreviewBox() {
     box = PreviewBox{{shown.x, shown.y, shown.width, shown.height}, true};
   }
   (void)SavePreviewBox(PluginState().deviceStore, CurrentOriginalSituation(), box);
-}
-
-void StartFramesOfSource() {
-  const SourceImageState& source = CurrentSourceImage();
-  // A new image starts from the defaults, shown whole as one frame.
-  SettingsArea& settings = PluginState().settings;
-  const PointD extent = source.ScanExtent();
-  FrameInitContext context;
-  context.options = &settings.options;
-  context.sourceWidth = extent.x;
-  context.sourceHeight = extent.y;
-  context.sourceResolution = std::max(source.Info().xResolution, source.Info().yResolution);
-  context.device.negativesSupported = source.DeviceInfo().negativesSupported;
-  context.device.cameraRaw = source.IsCameraRaw();
-  context.filmMakerName = FilmMakerNameOfSource();
-  const PreviewContext* const preview = RunningPreview();
-  const PreviewOrientation orientation =
-      preview != nullptr ? preview->env.orientation : PreviewOrientation{};
-  context.previewFlipHorizontal = orientation.flipHorizontal;
-  context.previewFlipVertical = orientation.flipVertical;
-  context.previewQuarterTurns = orientation.quarterTurns;
-  InitFrameSettings(&settings.defaultSettings, false, context);
-  FrameSettings& frame = MainCurrentFrame();
-  InitFrameSettings(&frame, false, context);
-  if (MainWindowSession* g = RunningMainWindow()) g->scanSession.source = &CurrentSourceImage();
-  frame.areaLeft = 0.0;
-  frame.areaTop = 0.0;
-  frame.areaWidth = extent.x;
-  frame.areaHeight = extent.y;
-}
-
-bool OpenImageInPreview(HWND window, const std::filesystem::path& file) {
-  if (PreviewContext* const preview = RunningPreview()) preview->env.zoomed = false;
-  if (!OpenSourceImage(file, true, window)) {
-    return false;
-  }
-  StartFramesOfSource();
-  return true;
 }
 
 }  // namespace vq

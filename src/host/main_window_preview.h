@@ -44,11 +44,4 @@ void SaveZoomedPreviewBox();
 // Display pixels per source pixel of the view; 1 without a source.
 [[nodiscard]] double CurrentPreviewScale(HWND window);
 
-// Starts the current frame and the new-frame defaults on the source: its whole area.
-void StartFramesOfSource();
-// Makes the image file the run's source and the current frame its whole area; the caller
-// fits the window to it and reads it once. A file that cannot be opened is explained to the
-// user.
-bool OpenImageInPreview(HWND window, const std::filesystem::path& file);
-
 }  // namespace vq

@@ -35,6 +35,9 @@ class StartCallOptions;
 struct SettingsArea {
   FrameSettings defaultSettings;
   FrameSettings currentSettings;
+  // The record the prescan and the preview read: the built-in defaults of the prescan kind,
+  // never a default settings set, whose corrections each frame applies itself.
+  FrameSettings prescanSettings;
   OptionsRecord options;
   std::int16_t inputColourMode;
   std::int16_t outputColourMode;

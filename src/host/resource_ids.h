@@ -16,8 +16,11 @@
 #define IDB_DIALOG_BITMAP 495
 
 // Strings of the start pass.
-#define IDS_PREFERENCE_FILE_IN_USE 219  // "Error ! Preference file is already used"
-#define IDS_OPEN_IMAGE_SOURCE 1007      // "Open image...", the image-file source's model name
+#define IDS_PREFERENCE_FILE_IN_USE 219   // "Error ! Preference file is already used"
+#define IDS_SETTINGS_NOT_SAVED 16210     // the settings stores cannot be written
+#define IDS_OLD_PREFERENCES_CAPTION 189  // "Old preferences detected."
+#define IDS_OLD_PREFERENCES_MOVED 190    // the preferences move to the new folder
+#define IDS_OPEN_IMAGE_SOURCE 1007       // "Open image...", the image-file source's model name
 
 // The main window: its dialog, items, bitmaps, cursors and strings.
 #define IDD_MAIN_WINDOW 110

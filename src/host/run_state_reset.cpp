@@ -4,6 +4,7 @@
 
 #include "colorcorrect/current_correction.h"
 #include "host/application_options.h"
+#include "host/frame_contexts.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_state.h"
@@ -20,35 +21,12 @@
 #include "pipeline/frame_list.h"
 #include "pipeline/preview_store.h"
 #include "pipeline/settings_sets.h"
+#include "pipeline/tone_curves.h"
 #include "ui/dialog_items.h"
 #include "ui/host_signature.h"
 #include "ui/small_records.h"
 
 namespace vq {
-
-FrameInitContext CurrentFrameInitContext() {
-  const SourceImageState& source = CurrentSourceImage();
-  const PointD extent = source.ScanExtent();
-  FrameInitContext context;
-  context.options = &PluginState().settings.options;
-  context.sourceWidth = extent.x;
-  context.sourceHeight = extent.y;
-  context.sourceResolution = std::max(source.Info().xResolution, source.Info().yResolution);
-  context.device.negativesSupported = source.DeviceInfo().negativesSupported;
-  context.device.cameraRaw = source.IsCameraRaw();
-  return context;
-}
-
-FrameResetContext CurrentFrameResetContext() {
-  const PluginStateBlock& state = PluginState();
-  FrameResetContext context;
-  context.preferences = state.preferencesStore;
-  context.device = state.deviceStore;
-  context.init = CurrentFrameInitContext();
-  context.defaultSettingsSetId = state.settings.options.Internal_defaultSettingRsrcId;
-  context.familyHost = state.host != nullptr && IsOwnHostApplication(state.host->hostSig);
-  return context;
-}
 
 namespace {
 
@@ -78,12 +56,10 @@ FrameSettings DefaultCurrentFrame(const SourceImageState& source, const FrameIni
 
 // The stored frames of the current type, started from `current` when none are stored.
 void LoadCurrentFrames(const FrameSettings& current, const SourceImageState& source) {
-  FrameValidationContext validation;
-  validation.sourceWidth = source.ScanExtent().x;
-  validation.sourceHeight = source.ScanExtent().y;
   FrameList frames;
   (void)LoadFrameList(PluginState().deviceStore, CurrentFrameRecordType(), current,
-                      source.SourcePath().filename().string(), validation, &frames);
+                      source.SourcePath().filename().string(), CurrentFrameValidationContext(),
+                      &frames);
   MainWindowSession* const g = RunningMainWindow();
   if (g == nullptr) return;
   g->frames.Swap(frames);
@@ -119,8 +95,11 @@ FourCC CurrentFrameRecordType() {
 }
 
 void StoreFrames(const FrameList& frames) {
-  if (!frames.Empty()) {
-    (void)StoreFrameList(PluginState().deviceStore, CurrentFrameRecordType(), frames);
+  const ResourceFile store = PluginState().deviceStore;
+  // A device store that did not open was reported when the start found it in use.
+  if (!frames.Empty() && !store.IsNull() &&
+      !StoreFrameList(store, CurrentFrameRecordType(), frames)) {
+    TellUnsavedSettings();
   }
 }
 
@@ -140,15 +119,39 @@ void ResetScanState(const FrameSettings* source) {
   const SourceImageState& image = CurrentSourceImage();
   const FrameInitContext context = CurrentFrameInitContext();
   InitFrameSettings(&state.settings.defaultSettings, false, context);
+  // The device fields the prescan kind leaves alone come from the defaults of a frame.
+  state.settings.prescanSettings = state.settings.defaultSettings;
+  InitFrameSettings(&state.settings.prescanSettings, true, context);
+  ApplyStoredDevelopSettings(&state.settings.defaultSettings);
   FrameSettings current{};
   if (source != nullptr) {
     current = *source;
     CoverWholeSource(&current, image);
   } else {
     current = DefaultCurrentFrame(image, context);
+    ApplyStoredDevelopSettings(&current);
   }
   state.settings.currentSettings = current;
   LoadCurrentFrames(current, image);
+  if (MainWindowSession* g = RunningMainWindow()) {
+    // The tone tools edit the channels of the current frame's kind.
+    const FrameSettings& head = g->frames.Head();
+    g->toneEdit.channelMask =
+        head.colorMode == FrameColorMode::Color ? kColourToneChannels : kMasterToneChannel;
+    LoadEditedToneBlock(&g->toneEdit, head);
+  }
+}
+
+void LoadStoredOriginalType() {
+  PluginStateBlock& state = PluginState();
+  const ScanAreaCapabilities& offered = CurrentSourceImage().Capabilities();
+  const SourceUnits units{offered.holderKind != 0, offered.holderFrames,
+                          offered.transparencyOffered, offered.reflectiveOffered};
+  state.transparencyMode = LoadTransparencyOption(state.deviceStore, units) ? 1 : 0;
+  std::int16_t holderFrame = 0;
+  state.settings.holderFrameFlag =
+      LoadHolderFrameOption(state.deviceStore, units, &holderFrame) ? 1 : 0;
+  state.settings.holderFrameIndex = holderFrame;
 }
 
 void ApplyScanSourceChange(bool refit) {
@@ -156,7 +159,7 @@ void ApplyScanSourceChange(bool refit) {
   ClearFixedMeasuringPoints();
   const OriginalType chosen = ChosenOriginalType();
   StoreCurrentFrames();
-  (void)SaveRunApplicationOptions();
+  if (!SaveRunApplicationOptions()) TellUnsavedSettings();
 
   state.transparencyMode = chosen.transparency ? 1 : 0;
   state.settings.holderFrameFlag = chosen.holder ? 1 : 0;

@@ -10,13 +10,6 @@
 namespace vq {
 
 class FrameList;
-struct FrameInitContext;
-struct FrameResetContext;
-
-// How new and reset frames of the current image start: its extent, resolution and kind and
-// the live options; the stores and the default settings set of the options for a reset.
-[[nodiscard]] FrameInitContext CurrentFrameInitContext();
-[[nodiscard]] FrameResetContext CurrentFrameResetContext();
 
 // The record type of the stored frames of the current original type.
 [[nodiscard]] FourCC CurrentFrameRecordType();
@@ -33,6 +26,10 @@ void StoreCurrentFrames();
 // it comes from the options' default settings set or the built-in defaults. The stored
 // frames of the current type follow it; the preview is left unzoomed.
 void ResetScanState(const FrameSettings* source);
+
+// The original type last chosen for the source (transparency, holder frame) as its device
+// store keeps it, limited to what the source offers.
+void LoadStoredOriginalType();
 
 // Takes the original type chosen in the General page's list: the old type's frames and
 // options are stored, the new type is set and kept in the device store, its frames are

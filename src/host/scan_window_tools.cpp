@@ -6,6 +6,7 @@
 #include "core/key_state.h"
 #include "host/application_options_dialog.h"
 #include "host/extreme_point_display.h"
+#include "host/frame_contexts.h"
 #include "host/frame_transfer.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_layout.h"
@@ -96,9 +97,20 @@ void FollowDefaultSetting(HWND mainWindow) {
 void ResetFrames(HWND mainWindow, bool allFrames) {
   MainWindowSession* const g = RunningMainWindow();
   if (g == nullptr) return;
+  PluginStateBlock& state = PluginState();
   const FrameResetOutcome outcome =
-      ResetCurrentFrame(allFrames, false, &g->frames, &PluginState().settings.defaultSettings,
-                        &g->toneEdit, &g->undo, CurrentFrameResetContext());
+      ResetCurrentFrame(allFrames, false, &g->frames, &state.settings.defaultSettings, &g->toneEdit,
+                        &g->undo, CurrentFrameResetContext());
+  if (allFrames) {
+    // The one frame left is free again: no fixed output size, the scales linked; the
+    // output goes to files when the host is one of the family's own.
+    OptionsRecord& options = state.settings.options;
+    options.Internal_Lock = 1;
+    options.Internal_Proplock = 0;
+    options.Internal_SecondLock = 0;
+    options.SaveFile_To_File = outcome.saveToFile ? 1 : 0;
+    RefreshScanWindow();
+  }
   if (PreviewContext* const preview = ShownPreview(); outcome.cloningStrokesRemoved && preview) {
     RerenderPreview(*preview, true, true, false);
   }

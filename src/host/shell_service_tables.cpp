@@ -3,12 +3,15 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/error_log.h"
 #include "core/log_file.h"
 #include "core/raw_cache.h"
+#include "core/resource_file.h"
 #include "core/resource_ids.h"
 #include "host/cpu_feature_trial.h"
 #include "host/module_version.h"
@@ -64,6 +67,15 @@ bool VolumeFreeBytes(const std::string& folder, std::uint64_t& freeBytes) {
   return true;
 }
 
+// A store's read dropped an entry whose record lay outside its file.
+void LogDroppedStoreEntry(FourCC type, std::int32_t id) {
+  char text[4];
+  std::memcpy(text, &type, sizeof text);  // the characters in memory order
+  std::string line = "Settings store entry '" + std::string(text, sizeof text) + "' ";
+  line.append(std::to_string(id)).append(" dropped: its record lies outside the file");
+  WriteErrorLog(ErrorLogInstance(), line);
+}
+
 }  // namespace
 
 void InstallShellServiceTables() {
@@ -92,12 +104,14 @@ void InstallShellServiceTables() {
                      nullptr) == IDYES;
   };
   SetRawCacheServices(std::move(cache));
+  SetDroppedEntryNotice(LogDroppedStoreEntry);
 }
 
 void RemoveShellServiceTables() {
   SetShellServices(ShellServices{});
   SetRawCacheServices(RawCacheServices{});
   SetLogServices(LogServices{});
+  SetDroppedEntryNotice(nullptr);
 }
 
 void InstallLogServices() {

@@ -137,7 +137,7 @@ bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool res
   CloseBasicDialog();
 
   StoreCurrentFrames();
-  (void)SaveRunApplicationOptions();
+  if (!SaveRunApplicationOptions()) TellUnsavedSettings();
   SavePreviewOrientation();
   SaveZoomedPreviewBox();
   CloseDeviceStore();

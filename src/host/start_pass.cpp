@@ -24,8 +24,10 @@
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/run_state_reset.h"
 #include "host/service_dialog.h"
 #include "host/settings_stores.h"
+#include "host/store_relocation.h"
 #include "host/source_entry_selection.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/store_names.h"
@@ -180,7 +182,7 @@ void RunInteractive() {
   const MainWindowOutcome outcome = RunMainWindow();
   SaveDeviceEntry();
   SaveWindowPlaces();
-  (void)SaveRunApplicationOptions();
+  if (!SaveRunApplicationOptions()) TellUnsavedSettings();
   if (outcome == MainWindowOutcome::Cancel) {
     FreeTransforms();
     state.resultCode = kResultCancelled;
@@ -201,16 +203,19 @@ void AcquireStart() {
   const StartCallColourEngines colourEngines;
   // Asked before any store is open: the dialog may delete the stores' files.
   const bool serviceRequested = IsServiceDialogRequested();
+  RelocatePreferencesStore(OwnerWindow());
   OpenPreferencesStore();
   StartServiceDialog(serviceRequested, OwnerWindow());
   InstallOutputOptionDialogs();
   if (LoadDeviceEntries()) {
+    RelocateDeviceStore();
     if (OpenDeviceStore()) {
       ShowAlert(state.moduleInstance, IDS_ERROR_CAPTION, IDS_PREFERENCE_FILE_IN_USE, false,
                 OwnerWindow());
     }
     // Records kept by older versions are read in the current layout from here on.
     UpgradeStoredFrameRecords();
+    LoadStoredOriginalType();
     const bool sibling = state.host->hostSig == kSiblingHostSignature;
     state.hostIsMXAp = sibling ? 1 : 0;
     state.siblingHost = sibling ? 1 : 0;

@@ -393,8 +393,16 @@ TEST_CASE("with any one write failing a change keeps every other record and the 
   }
 }
 
-TEST_CASE("damaged stores fail without touching the file") {
-  // A valid store of two records to damage.
+namespace {
+
+// The entries a store's reads dropped, as the notice told them.
+std::vector<std::pair<FourCC, std::int32_t>> droppedEntries;
+void NoteDroppedEntry(FourCC type, std::int32_t id) { droppedEntries.emplace_back(type, id); }
+
+}  // namespace
+
+TEST_CASE("a damaged directory entry is dropped and the rest of the store stays usable") {
+  // A valid store of two records; the second one's entry is damaged.
   Bytes valid;
   {
     StoreFixture f;
@@ -415,30 +423,50 @@ TEST_CASE("damaged stores fail without touching the file") {
       {"offset and size wrap around", 20 + 12, 0xFFFFFFF0u},
       {"file cut inside the last record", 0, static_cast<std::uint32_t>(valid.size() - 1)},
   };
+  SetDroppedEntryNotice(NoteDroppedEntry);
+  const FourCC type = MakeFourCC("Good");
   for (const Damage& damage : damages) {
-    const std::string what = damage.what;
-    CAPTURE(what);
-    test::ScratchFolder folder;
-    const std::string path = folder.File("damaged.prf");
-    Bytes bytes = valid;
-    if (damage.entryField == 0) {
-      bytes.resize(damage.value);
-    } else {
-      PutU32(bytes, damage.entryField, damage.value);
+    for (const StoreKind kind : {StoreKind::Own, StoreKind::UserChosen}) {
+      const std::string what = damage.what;
+      CAPTURE(what);
+      CAPTURE(static_cast<int>(kind));
+      droppedEntries.clear();
+      test::ScratchFolder folder;
+      const std::string path = folder.File("damaged.prf");
+      Bytes bytes = valid;
+      if (damage.entryField == 0) {
+        bytes.resize(damage.value);
+      } else {
+        PutU32(bytes, damage.entryField, damage.value);
+      }
+      test::WriteWholeFile(path, bytes);
+      UniqueFileHandle file(OpenExistingFile(path.c_str()));
+      REQUIRE(file);
+      const ResourceFile store{file.Get(), kind};
+      Bytes data(40);
+      CHECK(CountRecords(store, type) == 1);
+      REQUIRE(ReadRecord(store, type, 1, data.data(), 40));
+      CHECK(data == Pattern(40, 1));
+      CHECK_FALSE(ReadRecord(store, type, 2, data.data(), 40));
+      REQUIRE_FALSE(droppedEntries.empty());
+      CHECK(droppedEntries.front() == std::pair{type, std::int32_t{2}});
+      if (kind == StoreKind::UserChosen) {
+        // Reading a file the user chose never writes it.
+        CHECK(FileBytes(file.Get()) == bytes);
+      } else {
+        // The system's own store keeps the repair: the next reads are told of nothing.
+        droppedEntries.clear();
+        CHECK(CountRecords(store, type) == 1);
+        CHECK(droppedEntries.empty());
+      }
+      REQUIRE(AddRecord(store, type, 3, Pattern(40, 3).data(), 40, "three"));
+      REQUIRE(DeleteRecord(store, type, 1));
+      REQUIRE(ReadRecord(store, type, 3, data.data(), 40));
+      CHECK(data == Pattern(40, 3));
+      CHECK(CountRecords(store, type) == 1);
     }
-    test::WriteWholeFile(path, bytes);
-    UniqueFileHandle file(OpenExistingFile(path.c_str()));
-    REQUIRE(file);
-    const ResourceFile store{file.Get(), StoreKind::Own};
-    const FourCC type = MakeFourCC("Good");
-    Bytes data(40);
-    CHECK(CountRecords(store, type) == 0);
-    CHECK_FALSE(ReadRecord(store, type, 1, data.data(), 40));
-    CHECK(AddRecord(store, type, 3, "x", 1, "three").Code() == StatusCode::BadData);
-    CHECK(DeleteRecord(store, type, 1).Code() == StatusCode::BadData);
-    CHECK(UniqueRecordId(store, type) == 127);
-    CHECK(FileBytes(file.Get()) == bytes);
   }
+  SetDroppedEntryNotice(nullptr);
 }
 
 TEST_CASE("removing a record that a damaged store's other entries share keeps them readable") {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
@@ -15,10 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/file_handle.h"
+#include "core/resource_file.h"
 #include "core/win32_handles.h"
 #include "host/open_image_request.h"
 #include "host/resource_ids.h"
 #include "host/scan_tool_buttons.h"
+#include "pipeline/frame_list.h"
 #include "pipeline/source_image.h"
 #include "prefs/resource_ids.h"
 #include "testhost/driver.h"
@@ -125,6 +129,19 @@ bool Titled(HWND window, const char* name) {
   return Driver::Text(window).find(name) != std::string::npos;
 }
 
+// The options dialog, opened with the scan-control window's Option button.
+HWND OpenOptionsDialog(Driver& driver, HWND scan) {
+  HWND options = nullptr;
+  const auto dialogOpen = [&] {
+    options = driver.FindHostThreadWindow(
+        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
+    return options != nullptr;
+  };
+  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen),
+                  driver.Failure());
+  return options;
+}
+
 // One acquisition started, with its windows.
 std::pair<HWND, HWND> StartRun(Driver& driver) {
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
@@ -224,14 +241,7 @@ TEST_CASE("options changed with Option and OK are shown at once and at the next 
   REQUIRE(unitLabel != nullptr);
   CHECK(Driver::Text(unitLabel) == "inch");
 
-  HWND options = nullptr;
-  const auto dialogOpen = [&] {
-    options = driver.FindHostThreadWindow(
-        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
-    return options != nullptr;
-  };
-  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen),
-                  driver.Failure());
+  HWND options = OpenOptionsDialog(driver, scan);
   HWND units = nullptr;
   REQUIRE(driver.WaitUntil(
       [&] { return (units = Descendant(options, IDC_GENERAL_UNITS)) != nullptr; }));
@@ -362,14 +372,7 @@ TEST_CASE(
 TEST_CASE("with \"Auto when opening image\" an image opens adjusted") {
   Driver driver;
   const auto [main, scan] = StartRun(driver);
-  HWND options = nullptr;
-  const auto dialogOpen = [&] {
-    options = driver.FindHostThreadWindow(
-        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
-    return options != nullptr;
-  };
-  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen),
-                  driver.Failure());
+  HWND options = OpenOptionsDialog(driver, scan);
   HWND onOpen = nullptr;
   REQUIRE(driver.WaitUntil(
       [&] { return (onOpen = Descendant(options, IDC_AUTO_ON_OPEN, false)) != nullptr; }));
@@ -456,6 +459,134 @@ TEST_CASE(
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
+namespace {
+
+// The reflective frames a run left in the image's device store, head first.
+std::vector<vq::FrameSettings> StoredFrames(const Driver& driver, const std::string& image) {
+  const std::vector<std::filesystem::path> stores =
+      FilesNamed(driver.SettingsRoot(), image + ").prf");
+  REQUIRE(stores.size() == 1);
+  const vq::UniqueFileHandle file(vq::OpenExistingFile(stores[0].string().c_str()));
+  REQUIRE(file);
+  const vq::ResourceFile store{file.Get(), vq::StoreKind::Own};
+  const vq::FourCC type = vq::MakeFourCC("EFrA");
+  std::vector<vq::FrameSettings> frames(static_cast<std::size_t>(vq::CountRecords(store, type)));
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    REQUIRE(vq::ReadRecord(store, type, vq::kFirstFrameRecordId + static_cast<std::int32_t>(i),
+                           &frames[i], sizeof frames[i]));
+  }
+  return frames;
+}
+
+SIZE ClientSizeOf(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  return {r.right, r.bottom};
+}
+
+// Waits until the preview shows the same levels twice in a row: a press while the picture
+// is still being read only interrupts the reading.
+bool WaitForStillPreview(Driver& driver, HWND preview) {
+  std::pair<int, int> last{-1, -1};
+  return driver.WaitUntilIdle() && driver.WaitUntil([&] {
+    const std::pair<int, int> now = ShownLevels(preview);
+    return std::exchange(last, now) == now;
+  });
+}
+
+// A drag on the main window's preview at a hand's pace until `done` holds: the window may
+// take the first press for its activation.
+bool DragUntil(Driver& driver, HWND main, POINT from, POINT to, const std::function<bool()>& done) {
+  HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!WaitForStillPreview(driver, preview)) return false;
+    if (!driver.Click(Driver::Control(main, IDC_MAIN_HELP_LINE))) return false;
+    if (!driver.Drag(preview, from, to, std::chrono::milliseconds(120))) return false;
+    if (driver.WaitUntil(done, std::chrono::seconds(5))) return true;
+  }
+  return false;
+}
+
+// Esc on the main window, pressed as a hand would once the window is active.
+void CloseWithEscape(Driver& driver, HWND main) {
+  REQUIRE(driver.Click(Driver::Control(main, IDC_MAIN_HELP_LINE)));
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+}  // namespace
+
+TEST_CASE(
+    "two frames, one cropped and adjusted, one drawn and turned, come back at the next start") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  HWND preview = OpenDullImage(driver, main);
+  const FrameSizeFields whole(scan);
+  const SIZE view = ClientSizeOf(preview);
+
+  // The frame of the whole picture, cropped to its top-left quarter by its corner.
+  REQUIRE_MESSAGE(DragUntil(driver, main, {view.cx - 2, view.cy - 2}, {view.cx / 2, view.cy / 2},
+                            [&] { return Driver::Text(whole.width) != whole.shownWidth; }),
+                  driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  HWND autoButton = Driver::Control(scan, static_cast<int>(vq::ScanToolButton::AutoAdjust));
+  const auto spread = [&] {
+    const auto [low, high] = ShownLevels(preview);
+    return low < kDarkest - 40 && high > kBrightest + 40;
+  };
+  REQUIRE_MESSAGE(ClickUntil(driver, autoButton, spread), driver.Failure());
+
+  // A second frame drawn beside the first, then turned a quarter.
+  const std::string croppedWidth = Driver::Text(whole.width);
+  REQUIRE_MESSAGE(
+      DragUntil(driver, main, {view.cx * 5 / 8, view.cy / 8}, {view.cx * 7 / 8, view.cy * 3 / 8},
+                [&] { return Driver::Text(whole.width) != croppedWidth; }),
+      driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  const FrameSizeFields drawn(scan);
+  REQUIRE(driver.Click(Driver::Control(main, IDC_MAIN_ROTATE)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return drawn.ShowTurned(true); }), driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  CloseWithEscape(driver, main);
+
+  const std::vector<vq::FrameSettings> left = StoredFrames(driver, "dull.psd");
+  REQUIRE(left.size() == 2);
+  CHECK(left[0].quarterTurns == 1);
+  CHECK(left[1].quarterTurns == 0);
+  CHECK(left[0].areaWidth < left[1].areaWidth);
+  CHECK(std::memcmp(left[0].tone, left[1].tone, sizeof left[0].tone) != 0);
+  // The first frame carries the picture's name, which names its output file.
+  CHECK(left[1].hasName == 1);
+  CHECK(std::string(left[1].name) == "dull");
+
+  // The next start opens the same picture with both frames as they were left.
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  const auto [again, againScan] = WaitForRun(driver);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Titled(again, "dull.psd"); }), driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  HWND width = Descendant(againScan, IDC_FRAME_UNSCALED_FIRST);
+  HWND height = Descendant(againScan, IDC_FRAME_UNSCALED_SECOND);
+  REQUIRE(width != nullptr);
+  REQUIRE(height != nullptr);
+  CHECK(Driver::Text(width) == drawn.shownHeight);
+  CHECK(Driver::Text(height) == drawn.shownWidth);
+  CloseWithEscape(driver, again);
+
+  const std::vector<vq::FrameSettings> back = StoredFrames(driver, "dull.psd");
+  REQUIRE(back.size() == 2);
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    CAPTURE(i);
+    CHECK(back[i].quarterTurns == left[i].quarterTurns);
+    CHECK(back[i].areaLeft == left[i].areaLeft);
+    CHECK(back[i].areaTop == left[i].areaTop);
+    CHECK(back[i].areaWidth == left[i].areaWidth);
+    CHECK(back[i].areaHeight == left[i].areaHeight);
+    CHECK(std::memcmp(back[i].tone, left[i].tone, sizeof back[i].tone) == 0);
+    CHECK(back[i].hasName == left[i].hasName);
+    CHECK(std::string(back[i].name) == left[i].name);
+  }
+}
+
 TEST_CASE(
     "deleting the only frame after asking resets it, deletes every cached preview and keeps the "
     "reset on undo") {
@@ -492,6 +623,118 @@ TEST_CASE(
   REQUIRE(driver.Command(scan, kUndoCommand));
   REQUIRE(driver.WaitUntilIdle());
   CHECK(sizes.ShowTurned(false));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+namespace {
+
+// The stored value of an option in the options document the run left: the text between its
+// tags, without the blanks around it.
+std::string StoredOption(const Driver& driver, const std::string& option) {
+  const std::vector<std::filesystem::path> documents =
+      FilesNamed(driver.SettingsRoot(), "QZApp (TiffQuibo)_DFLT.xpf");
+  REQUIRE(documents.size() == 1);
+  std::string text;
+  if (FILE* file = _wfopen(documents[0].c_str(), L"rb")) {
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+    fclose(file);
+  }
+  const std::string open = "<" + option + ">";
+  const std::size_t start = text.find(open);
+  const std::size_t end = text.find("</" + option + ">");
+  REQUIRE(start != std::string::npos);
+  REQUIRE(end != std::string::npos);
+  const std::string value = text.substr(start + open.size(), end - start - open.size());
+  const std::size_t first = value.find_first_not_of(" \t\r\n");
+  const std::size_t last = value.find_last_not_of(" \t\r\n");
+  return first == std::string::npos ? std::string() : value.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+TEST_CASE("a reset of all frames frees the output size and links the scales again") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  (void)OpenDullImage(driver, main);
+  // The output width locked and the scales unlinked on the Frame page.
+  REQUIRE(driver.Click(Descendant(scan, IDC_FRAME_LOCK_FIRST)));
+  REQUIRE(driver.Click(Descendant(scan, IDC_FRAME_LINK)));
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE(driver.Command(main, IDC_MAIN_DELETE_FRAME));
+  REQUIRE_MESSAGE(driver.WaitForMessageBox(std::chrono::seconds(10), IDYES), driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  CHECK(StoredOption(driver, "Internal_Proplock") == "FALSE");
+  CHECK(StoredOption(driver, "Internal_Lock") == "TRUE");
+}
+
+namespace {
+
+// The green level the preview shows a quarter of the way across its middle row.
+int LevelAtQuarter(HWND preview) {
+  RECT client{};
+  GetClientRect(preview, &client);
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(preview);
+  return GetGValue(GetPixel(dc.Get(), client.right / 4, client.bottom / 2));
+}
+
+// Picks the list's entry as a hand would: the selection, then its notice, posted so that a
+// dialog it opens does not hold this thread.
+void PickListEntry(HWND list, int index) {
+  SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  PostMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(list));
+}
+
+}  // namespace
+
+TEST_CASE("a default settings set chosen in the options corrects the preview once") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  HWND preview = OpenDullImage(driver, main);
+  HWND autoButton = Driver::Control(scan, static_cast<int>(vq::ScanToolButton::AutoAdjust));
+  const auto spread = [&] {
+    const auto [low, high] = ShownLevels(preview);
+    return low < kDarkest - 40 && high > kBrightest + 40;
+  };
+  REQUIRE_MESSAGE(ClickUntil(driver, autoButton, spread), driver.Failure());
+  REQUIRE(WaitForStillPreview(driver, preview));
+  const int once = LevelAtQuarter(preview);
+
+  // The adjusted frame saved as a settings set under the name offered.
+  HWND setting = Descendant(scan, IDC_FRAME_SETTING);
+  REQUIRE(setting != nullptr);
+  PickListEntry(setting, static_cast<int>(SendMessageA(setting, CB_GETCOUNT, 0, 0)) - 1);
+  HWND prompt =
+      driver.WaitForWindow([](HWND w) { return IsWindowVisible(w) && Driver::Text(w) == "Name"; });
+  REQUIRE_MESSAGE(prompt != nullptr, driver.Failure());
+  REQUIRE(driver.Command(prompt, IDOK));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(prompt); }));
+
+  // The set becomes the default of the options; then a new prescan.
+  HWND options = OpenOptionsDialog(driver, scan);
+  HWND defaults = nullptr;
+  REQUIRE(driver.WaitUntil([&] {
+    return (defaults = Descendant(options, IDC_GENERAL_DEFAULT_SETTING, false)) != nullptr;
+  }));
+  const int named =
+      static_cast<int>(SendMessageA(defaults, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                    reinterpret_cast<LPARAM>("Setting_128")));
+  REQUIRE(named >= 0);
+  PickListEntry(defaults, named);
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE(driver.Click(Driver::Control(options, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(options); }));
+  REQUIRE(driver.Command(scan, IDC_SCAN_PRESCAN));
+  REQUIRE(WaitForStillPreview(driver, preview));
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE(WaitForStillPreview(driver, preview));
+  // The frame carries the set's correction once, as before: the preview read for it is not
+  // corrected by the set a second time.
+  CHECK(std::abs(LevelAtQuarter(preview) - once) <= 6);
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

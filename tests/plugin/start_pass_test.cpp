@@ -17,6 +17,7 @@
 #include "core/resource_file.h"
 #include "host/plugin_state_block.h"
 #include "testhost/driver.h"
+#include "ui/message_ids.h"
 #include "testhost/host_session.h"
 
 namespace {
@@ -189,6 +190,41 @@ TEST_CASE("a device store that another handle holds is reported and the start go
   CHECK(StoresClosed(driver));
 }
 
+TEST_CASE("settings that cannot be saved are reported once, when the run ends") {
+  Driver driver;
+  // A folder where the save writes the albums' path file: that file cannot be written.
+  fs::create_directories(PrefsFolder(driver) / "VornaquillPath.txt");
+
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  CancelMainWindow(driver);
+  const std::optional<std::string> told = driver.WaitForMessageBox();
+  REQUIRE_MESSAGE(told, driver.Failure());
+  CHECK(told->rfind("The settings could not be saved", 0) == 0);
+  // Any second message box fails the wait.
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  CHECK(driver.Outcome().failedResult == vq::kResultCancelled);
+}
+
+TEST_CASE("the start takes the stored original type only where the source offers it") {
+  // An image file has neither a transparency unit nor film holders: a transparency or holder
+  // choice left in its store is forgotten, and the frames are the reflective ones.
+  Driver driver;
+  {
+    const Store device(PrefsFolder(driver) / kDeviceStoreName);
+    REQUIRE(vq::AddRecord(device.Get(), vq::MakeFourCC("LGHT"), kFirstFrame, nullptr, 0, "Trans"));
+    const std::int16_t holder = 2;
+    REQUIRE(vq::AddRecord(device.Get(), vq::MakeFourCC("OPTI"), kFirstFrame, &holder, sizeof holder,
+                          "Use_Option"));
+  }
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  CancelMainWindow(driver);
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  const Store device(PrefsFolder(driver) / kDeviceStoreName);
+  CHECK(vq::CountRecords(device.Get(), vq::MakeFourCC("LGHT")) == 0);
+  CHECK(vq::CountRecords(device.Get(), vq::MakeFourCC("OPTI")) == 0);
+  CHECK(vq::CountRecords(device.Get(), kFrame) == 1);
+}
+
 TEST_CASE("a start without prepare continues a multi-frame run from its frame count") {
   struct Case {
     std::int16_t nextFrame;
@@ -302,4 +338,52 @@ TEST_CASE("prepare ends a leftover run; finish keeps the frame count and finaliz
     CHECK(finalize.frameCount == 16002);
     CHECK(finalize.storesClosed);
   }
+}
+
+TEST_CASE("stores that earlier versions kept beside the module move to the preferences folder") {
+  // A copy of the module in a folder of the test's own, with the older places filled: the
+  // preferences in the "Prefs" folder beside it, the device store in its product folder.
+  const fs::path module =
+      fs::temp_directory_path() / ("vq-relocation-" + std::to_string(GetCurrentProcessId()));
+  const fs::path product = module / "Vornaquill";
+  fs::create_directories(product / "Iptc");
+  fs::copy_file(vq::testhost::DefaultPluginPath(), module / "Vornaquill.8ba",
+                fs::copy_options::overwrite_existing);
+  const vq::FourCC marker = vq::MakeFourCC("Mark");
+  {
+    const Store preferences(product / "Prefs" / kPreferencesStoreName);
+    REQUIRE(vq::AddRecord(preferences.Get(), marker, 1, "P", 1, "older preferences"));
+    const Store device(product / kDeviceStoreName);
+    REQUIRE(vq::AddRecord(device.Get(), marker, 2, "D", 1, "older device store"));
+  }
+  {
+    std::FILE* caption = _wfopen((product / "Iptc" / "caption.txt").c_str(), L"wb");
+    REQUIRE(caption != nullptr);
+    std::fclose(caption);
+  }
+
+  {
+    vq::testhost::DriverOptions options;
+    options.plugin = module / "Vornaquill.8ba";
+    Driver driver(options);
+    REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+    // The user is told once that the preferences move.
+    HWND notice = driver.WaitForWindow([](HWND w) {
+      return IsWindowVisible(w) && Driver::ChildWithText(w, "Old preferences detected.") != nullptr;
+    });
+    REQUIRE_MESSAGE(notice != nullptr, driver.Failure());
+    REQUIRE(driver.Command(notice, IDC_MESSAGE_RIGHT));
+    CancelMainWindow(driver);
+    REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+
+    const Store preferences(PrefsFolder(driver) / kPreferencesStoreName);
+    CHECK(vq::ReadRecord(preferences.Get(), marker, 1, nullptr, 1));
+    const Store device(PrefsFolder(driver) / kDeviceStoreName);
+    CHECK(vq::ReadRecord(device.Get(), marker, 2, nullptr, 1));
+    CHECK(fs::exists(PrefsFolder(driver).parent_path() / "Iptc" / "caption.txt"));
+  }
+  CHECK_FALSE(fs::exists(product / "Prefs" / kPreferencesStoreName));
+  CHECK_FALSE(fs::exists(product / kDeviceStoreName));
+  std::error_code ignored;
+  fs::remove_all(module, ignored);
 }

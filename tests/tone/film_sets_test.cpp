@@ -5,8 +5,6 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "core/scratch_folder.h"
@@ -203,7 +201,7 @@ TEST_CASE("rebuilds keep the user's films") {
   CHECK(std::string(name) == "Mine, edited");  // not overwritten by the old copy
 }
 
-TEST_CASE("a store with more films than resources is not rebuilt, nor one that cannot be read") {
+TEST_CASE("a store with more films than resources is not rebuilt; one cut short is refilled") {
   Fixture f;
   FakeResources resources = ShippedFilms();
   REQUIRE(WriteVersionNumber(f.Prefs(), kFilmStoresVersion));
@@ -217,19 +215,14 @@ TEST_CASE("a store with more films than resources is not rebuilt, nor one that c
   REQUIRE(GetRecordName(f.Store("NgFa"), kFilmProfileRecordType, 1, name));
   CHECK(std::string(name) == "<Standard>");
 
-  // Cut short, its records reach past the end of the file and the directory no longer
-  // reads: the store keeps its bytes, the user's film among them.
+  // Cut short, its records reach past the end of the file: their entries are dropped and
+  // the store, usable again, is filled anew from the resources.
   REQUIRE(f.list.CloseAllRowStores());
   const std::string path = f.folder.Folder() + "Vexafil/Epson";
   std::filesystem::resize_file(path, kStoreDirectoryBytes + 16);
-  const auto Bytes = [&path] {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
-  };
-  const std::vector<char> before = Bytes();
   f.sets.BuildFilmProfileStores(resources);
-  REQUIRE(f.list.CloseAllRowStores());
-  CHECK(Bytes() == before);
+  REQUIRE(GetRecordName(f.Store("NgFa"), kFilmProfileRecordType, 1, name));
+  CHECK(std::string(name) == "<Changed>");
 }
 
 TEST_CASE("settings records: scanner type and film choices") {
