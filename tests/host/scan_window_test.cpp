@@ -36,6 +36,7 @@
 #include "ui/accelerator_ids.h"
 #include "ui/dialog_driver.h"
 #include "ui/gui_input.h"
+#include "ui/image_type.h"
 #include "ui/tooltips.h"
 #include "ui/visual_styles.h"
 #include "scan_store_fixture.h"
@@ -529,6 +530,95 @@ TEST_CASE("the frame-set list holds the stored sets with their commands") {
 
 // While F5 or F6 is held the resolution field shows the frame's device step or its effective
 // scan resolution; the release shows the frame's own again. F6's release leaves F5's display.
+bool ListOpen(HWND page, int id) {
+  return SendDlgItemMessageA(page, id, CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+
+TEST_CASE("an open list stays open under refreshes, and Esc closes only the list") {
+  Fixture fixture;
+  const HWND window = ScanWindowHandle();
+  SetForegroundWindow(window);
+  REQUIRE(WaitFor([&] { return GetForegroundWindow() == window; }));
+  const HWND page = ShowTabWith(1, IDC_FRAME_IMAGE_TYPE);
+  REQUIRE(page != nullptr);
+  forwarded.clear();
+  // A window the display has just mapped may miss a first click: click until the list opens.
+  REQUIRE(WaitFor([&] {
+    ClickItem(page, IDC_FRAME_IMAGE_TYPE);
+    return WaitFor([&] { return ListOpen(page, IDC_FRAME_IMAGE_TYPE); }, 700);
+  }));
+  // What the run refreshes meanwhile (a frame change, the window's timers) waits for the list.
+  fixture.Frame().imageType = ImageType::Night;
+  RefreshScanWindow();
+  (void)WaitFor([] { return false; }, 600);
+  CHECK(ListOpen(page, IDC_FRAME_IMAGE_TYPE));
+  Key(VK_ESCAPE, true);
+  Key(VK_ESCAPE, false);
+  CHECK(WaitFor([&] { return !ListOpen(page, IDC_FRAME_IMAGE_TYPE); }));
+  (void)WaitFor([] { return false; }, 300);
+  CHECK(forwarded.empty());  // the run goes on
+  REQUIRE(ScanWindowHandle() == window);
+  // The list shows the frame's value again, with the refresh that waited.
+  CHECK(SendDlgItemMessageA(page, IDC_FRAME_IMAGE_TYPE, CB_GETCURSEL, 0, 0) ==
+        static_cast<int>(ImageType::Night));
+  // Esc with no list open is the window's Cancel, which the main window takes.
+  Key(VK_ESCAPE, true);
+  Key(VK_ESCAPE, false);
+  CHECK(WaitFor([] { return !forwarded.empty(); }));
+  CHECK((!forwarded.empty() && forwarded.front() == IDCANCEL));
+}
+
+TEST_CASE("the image-type list holds the built-in types, and a choice starts the type afresh") {
+  Fixture fixture;
+  int adjusted = 0;
+  fixture.session.autoAdjust = [&adjusted] { ++adjusted; };
+  const HWND page = ShowTabWith(1, IDC_FRAME_IMAGE_TYPE);
+  REQUIRE(page != nullptr);
+  CHECK(IsWindowEnabled(GetDlgItem(page, IDC_FRAME_IMAGE_TYPE)));
+  REQUIRE(SendDlgItemMessageA(page, IDC_FRAME_IMAGE_TYPE, CB_GETCOUNT, 0, 0) == 12);
+  char name[64] = {};
+  SendDlgItemMessageA(page, IDC_FRAME_IMAGE_TYPE, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(name));
+  CHECK(std::string(name) == "Landscape");
+  const auto choose = [page](int entry) {
+    SendDlgItemMessageA(page, IDC_FRAME_IMAGE_TYPE, CB_SETCURSEL, entry, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_FRAME_IMAGE_TYPE, CBN_SELCHANGE), 0);
+  };
+  FrameSettings& frame = fixture.Frame();
+  frame.colorMode = FrameColorMode::Color;
+  for (ToneBlock& block : frame.tone) {
+    block.contrast = 7;
+    block.shadowCorrection = 20;
+    block.midtoneCorrection = 5;
+  }
+  choose(1);
+  CHECK(frame.imageType == ImageType::Landscape);
+  CHECK(adjusted == 1);
+  CHECK(frame.tone[0].contrast == 7);  // an RGB frame keeps its master block
+  for (int channel = 1; channel <= 3; ++channel) {
+    CHECK(frame.tone[channel].contrast == 0);
+    CHECK(frame.tone[channel].shadowCorrection == 0);
+    CHECK(frame.tone[channel].midtoneCorrection == 5);
+  }
+  // "user defined..." belongs to the tone tools: choosing it changes nothing.
+  choose(11);
+  CHECK(frame.imageType == ImageType::Landscape);
+  CHECK(SendDlgItemMessageA(page, IDC_FRAME_IMAGE_TYPE, CB_GETCURSEL, 0, 0) == 1);
+  CHECK(adjusted == 1);
+}
+
+TEST_CASE("the positive or negative list shows the run's negative conversion") {
+  Fixture fixture;
+  const HWND general = ShowTabWith(0, IDC_GENERAL_POS_NEG);
+  REQUIRE(general != nullptr);
+  ScanOptions().Internal_Negative = 1;
+  RefreshScanWindow();
+  CHECK(SendDlgItemMessageA(general, IDC_GENERAL_POS_NEG, CB_GETCURSEL, 0, 0) == 1);
+  ScanOptions().Internal_Negative = 0;
+  fixture.Frame().invert = 1;  // the per-frame mark is not this source's
+  RefreshScanWindow();
+  CHECK(SendDlgItemMessageA(general, IDC_GENERAL_POS_NEG, CB_GETCURSEL, 0, 0) == 0);
+}
+
 TEST_CASE("held F5 and F6 show other resolutions in the Frame page until released") {
   Fixture fixture;
   const HWND window = ScanWindowHandle();
