@@ -258,7 +258,8 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
     if (g == nullptr) return;
     // While a long operation sets up its run the outline stays as it is.
     if (g->busy == BusyState::Idle) {
-      if (FramePreview* const preview = CurrentFramePreview(); preview && ShownPreview()) {
+      FramePreview* const preview = CurrentFramePreview();
+      if (preview != nullptr && !preview->calibrationTargetMode && ShownPreview() != nullptr) {
         StepAntsPhase(*preview);
       }
     }
