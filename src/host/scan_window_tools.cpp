@@ -28,6 +28,7 @@
 #include "pipeline/frame_preview.h"
 #include "pipeline/frame_recompute.h"
 #include "pipeline/preview_auto_tone.h"
+#include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_rendering.h"
 #include "pipeline/preview_store.h"
 #include "pipeline/tone_curves.h"
@@ -147,6 +148,7 @@ void SelectPositiveNegative(HWND mainWindow, std::int32_t value) {
   if ((options.Internal_Negative != 0) == negative) return;
   SaveFrameSettings(frame, g->toneEdit, &g->undo);
   options.Internal_Negative = negative ? 1 : 0;
+  DeleteDustCacheFiles(g->preview);  // made from the other conversion
   // The negative conversion replaces the input matching; a positive gets it back.
   if (!negative) ApplyApplicationColourOptions();
   if (ReadShownPreviewAgain(mainWindow) && ShownPreview() != nullptr) ShowCurrentFrameCorrected();
