@@ -23,6 +23,7 @@
 #include "core/scratch_folder.h"  // tests/core
 #include "core/settings_root.h"   // tests/core
 #include "core/win32_handles.h"
+#include "host/companion_bridge.h"
 #include "host/densitometer_panel.h"
 #include "host/densitometer_rules.h"
 #include "host/frame_page_fields.h"
@@ -617,6 +618,20 @@ TEST_CASE("the positive or negative list shows the run's negative conversion") {
   fixture.Frame().invert = 1;  // the per-frame mark is not this source's
   RefreshScanWindow();
   CHECK(SendDlgItemMessageA(general, IDC_GENERAL_POS_NEG, CB_GETCURSEL, 0, 0) == 0);
+
+  // The Basic dialog's requests choose through the same list: 102 the negative, 100 back.
+  fixture.session.positiveNegative = [&fixture](std::int32_t value) {
+    fixture.posNeg = value;
+    ScanOptions().Internal_Negative = value >= 2 ? 1 : 0;  // as the run switches it
+  };
+  std::uint8_t requests = 0;
+  SelectPosNegEntry(general, 2, &requests);
+  CHECK(WaitFor([&] { return fixture.posNeg == 2; }));
+  CHECK(requests == 1);
+  SelectPosNegEntry(general, 50, &requests);  // no such kind: nothing changes
+  SelectPosNegEntry(general, 0, &requests);
+  CHECK(WaitFor([&] { return fixture.posNeg == 1; }));
+  CHECK(requests == 2);
 }
 
 TEST_CASE("held F5 and F6 show other resolutions in the Frame page until released") {
