@@ -569,7 +569,7 @@ TEST_CASE("an open list stays open under refreshes, and Esc closes only the list
   CHECK((!forwarded.empty() && forwarded.front() == IDCANCEL));
 }
 
-TEST_CASE("the image-type list holds the built-in types, and a choice starts the type afresh") {
+TEST_CASE("the image-type and image-mode lists change the frame and what the preview shows") {
   Fixture fixture;
   int adjusted = 0;
   fixture.session.autoAdjust = [&adjusted] { ++adjusted; };
@@ -605,6 +605,14 @@ TEST_CASE("the image-type list holds the built-in types, and a choice starts the
   CHECK(frame.imageType == ImageType::Landscape);
   CHECK(SendDlgItemMessageA(page, IDC_FRAME_IMAGE_TYPE, CB_GETCURSEL, 0, 0) == 1);
   CHECK(adjusted == 1);
+
+  // Another image mode renders the preview again, so that grey shows grey at once.
+  int rendered = 0;
+  fixture.session.previewSettingsChanged = [&rendered] { ++rendered; };
+  SendDlgItemMessageA(page, IDC_FRAME_SCAN_TYPE, CB_SETCURSEL, 1, 0);
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_FRAME_SCAN_TYPE, CBN_SELCHANGE), 0);
+  CHECK(frame.colorMode == FrameColorMode::Grey);
+  CHECK(rendered == 1);
 }
 
 TEST_CASE("the positive or negative list shows the run's negative conversion") {
