@@ -265,11 +265,15 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
         StepAntsPhase(*preview);
       }
     }
-    // The cursor follows modifier keys pressed over the still preview as well.
+    // The cursor follows modifier keys pressed over the still preview as well; a dialog that
+    // disabled the main window keeps its own.
     POINT cursor{};
     GetCursorPos(&cursor);
     const HWND under = WindowFromPoint(cursor);
-    if (under == mainWindow || IsChild(mainWindow, under)) (void)UpdateOverviewCursor(mainWindow);
+    if (IsWindowEnabled(mainWindow) != FALSE &&
+        (under == mainWindow || IsChild(mainWindow, under))) {
+      (void)UpdateOverviewCursor(mainWindow);
+    }
   };
 }
 
