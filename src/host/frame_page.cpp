@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/fixed_point.h"
+#include "core/key_state.h"
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "host/frame_page_edits.h"
@@ -184,12 +185,27 @@ void RefreshFrameTabLabels(HWND page, const FrameSettings* frame) {
   EnableItem(page, IDC_FRAME_OUTPUT_SECOND, texts.outputEnabled);
 }
 
+// The frame's image type must still fit its tone values (a tone tool may have changed them);
+// one that no longer does gives way to the standard type, which always fits. Stored presets
+// are matched with the tone tools' presets; until then a preset keeps its place.
+void SelectImageTypeEntry(HWND page) {
+  FrameSettings* frame = CurrentScanFrame();
+  if (frame == nullptr || OwningScanWindow().session.editingJob) return;
+  const OptionsRecord& options = ScanOptions();
+  ImageTypeCheck check;
+  check.autoContrast =
+      (ScanTransparencyMode() ? options.Auto_Contrast_Transp : options.Auto_Contrast) != 0;
+  check.channelsAlike = IsKeyDown(VK_SHIFT) != (options.Auto_No_ColourCase_Remove != 0);
+  if (!ImageTypeFits(*frame, frame->imageType, check, true)) frame->imageType = ImageType::Standard;
+  ComboSetSelection(page, IDC_FRAME_IMAGE_TYPE, static_cast<int>(frame->imageType) + 1);
+}
+
 void SelectLists(HWND page, const FrameSettings& frame) {
   const bool processable =
       frame.bitsPerSample == 8 || (frame.bitsPerSample == 16 && frame.highDynamicRange == 0);
   EnableItem(page, IDC_FRAME_FILTER, processable);
   EnableItem(page, IDC_FRAME_IMAGE_TYPE, processable);
-  ComboSetSelection(page, IDC_FRAME_IMAGE_TYPE, static_cast<int>(frame.imageType) + 1);
+  SelectImageTypeEntry(page);
   ComboSetSelection(page, IDC_FRAME_SCAN_TYPE, ScanTypePosition(frame));
   ComboSetSelection(page, IDC_FRAME_FILTER,
                     FilterListPosition(OwningScanWindow().filterList, frame.filterType));

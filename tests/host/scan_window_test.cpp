@@ -572,7 +572,12 @@ TEST_CASE("an open list stays open under refreshes, and Esc closes only the list
 TEST_CASE("the image-type and image-mode lists change the frame and what the preview shows") {
   Fixture fixture;
   int adjusted = 0;
-  fixture.session.autoAdjust = [&adjusted] { ++adjusted; };
+  // As the automatic adjustment does: the type's contrast in the colour channels.
+  fixture.session.autoAdjust = [&] {
+    ++adjusted;
+    if (fixture.Frame().imageType != ImageType::Landscape) return;
+    for (int channel = 1; channel <= 3; ++channel) fixture.Frame().tone[channel].contrast = 15;
+  };
   const HWND page = ShowTabWith(1, IDC_FRAME_IMAGE_TYPE);
   REQUIRE(page != nullptr);
   CHECK(IsWindowEnabled(GetDlgItem(page, IDC_FRAME_IMAGE_TYPE)));
@@ -596,7 +601,7 @@ TEST_CASE("the image-type and image-mode lists change the frame and what the pre
   CHECK(adjusted == 1);
   CHECK(frame.tone[0].contrast == 7);  // an RGB frame keeps its master block
   for (int channel = 1; channel <= 3; ++channel) {
-    CHECK(frame.tone[channel].contrast == 0);
+    CHECK(frame.tone[channel].contrast == 15);
     CHECK(frame.tone[channel].shadowCorrection == 0);
     CHECK(frame.tone[channel].midtoneCorrection == 5);
   }
@@ -605,6 +610,12 @@ TEST_CASE("the image-type and image-mode lists change the frame and what the pre
   CHECK(frame.imageType == ImageType::Landscape);
   CHECK(SendDlgItemMessageA(page, IDC_FRAME_IMAGE_TYPE, CB_GETCURSEL, 0, 0) == 1);
   CHECK(adjusted == 1);
+
+  // Tone values that no longer fit the type give it up for the standard one.
+  frame.tone[2].contrast = 3;
+  RefreshScanWindow();
+  CHECK(frame.imageType == ImageType::Standard);
+  CHECK(SendDlgItemMessageA(page, IDC_FRAME_IMAGE_TYPE, CB_GETCURSEL, 0, 0) == 0);
 
   // Another image mode renders the preview again, so that grey shows grey at once.
   int rendered = 0;
