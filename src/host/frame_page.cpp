@@ -3,12 +3,15 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "core/fixed_point.h"
+#include "core/key_state.h"
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "host/frame_page_edits.h"
@@ -22,6 +25,7 @@
 #include "host/scan_window.h"
 #include "host/scan_window_state.h"
 #include "ui/dialog_items.h"
+#include "ui/image_type.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
 #include "pipeline/settings_set_lists.h"
@@ -39,6 +43,16 @@ constexpr int kSizeFields[] = {
     IDC_FRAME_SCREEN,          IDC_FRAME_RESOLUTION,   IDC_FRAME_QFACTOR};
 constexpr std::int32_t kResolutionPresets[] = {72, 85, 133, 150, 175, 300, -1};
 constexpr int kLengthUnitCount = 5;
+// The names of the built-in image types, in type order.
+constexpr int kImageTypeNames[] = {
+    IDS_IMAGE_TYPE_STANDARD,       IDS_IMAGE_TYPE_LANDSCAPE,   IDS_IMAGE_TYPE_SKIN_TONES,
+    IDS_IMAGE_TYPE_GOLD_TONES,     IDS_IMAGE_TYPE_TECHNIC,     IDS_IMAGE_TYPE_EVENING,
+    IDS_IMAGE_TYPE_SNOW,           IDS_IMAGE_TYPE_NIGHT,       IDS_IMAGE_TYPE_HS_CAST,
+    IDS_IMAGE_TYPE_HIGHLIGHT_CAST, IDS_IMAGE_TYPE_SHADOW_CAST, IDS_IMAGE_TYPE_USER_DEFINED};
+static_assert(std::size(kImageTypeNames) == static_cast<std::size_t>(kFirstImageTypePreset));
+constexpr FourCC kImageTypePresetType = MakeFourCC("MOTI");
+constexpr std::int32_t kFirstImageTypePresetId = 128;  // the first preset type's record
+constexpr std::int32_t kLastImageTypePresetId = 255;
 constexpr int kEndScroll = 8;  // the track bar's end of a scroll
 
 bool SwapAxes(const ScanWindowSession& session) {
@@ -171,10 +185,27 @@ void RefreshFrameTabLabels(HWND page, const FrameSettings* frame) {
   EnableItem(page, IDC_FRAME_OUTPUT_SECOND, texts.outputEnabled);
 }
 
+// The frame's image type must still fit its tone values (a tone tool may have changed them);
+// one that no longer does gives way to the standard type, which always fits. Stored presets
+// are matched with the tone tools' presets; until then a preset keeps its place.
+void SelectImageTypeEntry(HWND page) {
+  FrameSettings* frame = CurrentScanFrame();
+  if (frame == nullptr || OwningScanWindow().session.editingJob) return;
+  const OptionsRecord& options = ScanOptions();
+  ImageTypeCheck check;
+  check.autoContrast =
+      (ScanTransparencyMode() ? options.Auto_Contrast_Transp : options.Auto_Contrast) != 0;
+  check.channelsAlike = IsKeyDown(VK_SHIFT) != (options.Auto_No_ColourCase_Remove != 0);
+  if (!ImageTypeFits(*frame, frame->imageType, check, true)) frame->imageType = ImageType::Standard;
+  ComboSetSelection(page, IDC_FRAME_IMAGE_TYPE, static_cast<int>(frame->imageType) + 1);
+}
+
 void SelectLists(HWND page, const FrameSettings& frame) {
   const bool processable =
       frame.bitsPerSample == 8 || (frame.bitsPerSample == 16 && frame.highDynamicRange == 0);
   EnableItem(page, IDC_FRAME_FILTER, processable);
+  EnableItem(page, IDC_FRAME_IMAGE_TYPE, processable);
+  SelectImageTypeEntry(page);
   ComboSetSelection(page, IDC_FRAME_SCAN_TYPE, ScanTypePosition(frame));
   ComboSetSelection(page, IDC_FRAME_FILTER,
                     FilterListPosition(OwningScanWindow().filterList, frame.filterType));
@@ -283,6 +314,53 @@ void ChooseScanType(HWND page) {
   if (frame->bitsPerSample == 1) {
     frame->multiExposure = 0;
   }
+  AfterSettingsChange(page);
+  if (session.previewSettingsChanged) session.previewSettingsChanged();
+}
+
+// The built-in image types, then the stored presets in id order up to the first missing one.
+// Defining a new preset belongs to the tone tools, so its entry is listed but unavailable.
+void FillImageTypeCombo(HWND page) {
+  std::vector<ListEntry> entries;
+  for (std::size_t type = 0; type < std::size(kImageTypeNames); ++type) {
+    std::int32_t value = static_cast<std::int32_t>(type);
+    if (static_cast<ImageType>(type) == ImageType::UserDefined) value |= kListEntryUnavailable;
+    entries.push_back({LoadModuleString(kImageTypeNames[type]), value});
+  }
+  const ResourceFile store = ScanPreferencesStore();
+  char name[kRecordNameFieldBytes] = {};
+  for (std::int32_t id = kFirstImageTypePresetId;
+       id <= kLastImageTypePresetId && !store.IsNull() &&
+       GetRecordName(store, kImageTypePresetType, id, name);
+       ++id) {
+    entries.push_back({name, static_cast<std::int32_t>(entries.size())});
+  }
+  FillListCombo(page, IDC_FRAME_IMAGE_TYPE, entries);
+}
+
+// Another image type: the automatic adjustment starts again from the type's contrast and
+// corrections.
+void ChooseImageType(HWND page) {
+  FrameSettings* frame = CurrentScanFrame();
+  if (frame == nullptr) return;
+  const int position = ComboGetSelection(page, IDC_FRAME_IMAGE_TYPE);
+  const auto chosen = static_cast<ImageType>(std::max(position - 1, 0));
+  if (EntryUnavailable(page, IDC_FRAME_IMAGE_TYPE) || chosen == ImageType::UserDefined) {
+    ComboSetSelection(page, IDC_FRAME_IMAGE_TYPE, static_cast<int>(frame->imageType) + 1);
+    return;
+  }
+  SaveForUndo();
+  const bool rgb = frame->colorMode == FrameColorMode::Color;
+  for (int channel = rgb ? 1 : 0; channel <= (rgb ? 3 : 0); ++channel) {
+    ToneBlock& block = frame->tone[channel];
+    block.contrast = 0;
+    block.brightness = 0;
+    block.highlightCorrection = 0;
+    block.shadowCorrection = 0;
+  }
+  frame->imageType = chosen;
+  const ScanWindowSession& session = OwningScanWindow().session;
+  if (session.autoAdjust) session.autoAdjust();
   AfterSettingsChange(page);
 }
 
@@ -394,9 +472,14 @@ bool OnFrameCommand(HWND page, int id, int code) {
     ApplyNameEdit(page);
     return true;
   }
+  if (code == CBN_CLOSEUP) {
+    RefreshAfterListClosed();
+    return true;
+  }
   if (code == CBN_SELCHANGE) {
     if (id == IDC_FRAME_SCAN_TYPE) ChooseScanType(page);
     if (id == IDC_FRAME_FILTER) ChooseFilter(page);
+    if (id == IDC_FRAME_IMAGE_TYPE) ChooseImageType(page);
     if (id == IDC_FRAME_SCAN_TYPE || id == IDC_FRAME_FILTER) ContinueGuidedWorkflowIfWaiting();
     if (id == IDC_FRAME_SETTING && frame != nullptr) {
       SaveForUndo();
@@ -617,13 +700,12 @@ void InitFrameTabCombos(HWND page) {
     FillSettingsSetList(ScanSettingsSets(page, [page] { AfterSettingsChange(page); }), *frame);
   }
   EnableItem(page, IDC_FRAME_SETTING, frame != nullptr && store);
-  // The image types come with the tone tools.
-  EnableItem(page, IDC_FRAME_IMAGE_TYPE, false);
+  FillImageTypeCombo(page);
 }
 
 void RefreshFramePage(HWND page) {
   const FrameSettings* frame = CurrentScanFrame();
-  if (frame == nullptr) {
+  if (frame == nullptr || RefreshWaitsForOpenList()) {
     return;
   }
   WriteFields(page, *frame, kAllNumbers, 0);

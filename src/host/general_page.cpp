@@ -202,6 +202,10 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       if (OwningScanWindow().commandBusy != kCommandIdle) {
         return TRUE;  // nothing changes under a long operation
       }
+      if (HIWORD(wParam) == CBN_CLOSEUP) {
+        RefreshAfterListClosed();
+        return TRUE;
+      }
       if (HIWORD(wParam) != CBN_SELCHANGE) {
         return FALSE;
       }
@@ -214,6 +218,9 @@ INT_PTR HandleMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
           return TRUE;
         case IDC_GENERAL_POS_NEG:
           ChooseListValue(page, IDC_GENERAL_POS_NEG, OwningScanWindow().session.positiveNegative);
+          if (FrameSettings* frame = CurrentScanFrame(); frame && frame->bitsPerSample == 1) {
+            frame->multiExposure = 0;
+          }
           AnswerBasicModeSelection();
           return TRUE;
         case IDC_GENERAL_FRAME_SET:
@@ -235,6 +242,7 @@ HWND CreateGeneralPage(HWND parent) {
 }
 
 void RefreshGeneralPage(HWND page) {
+  if (RefreshWaitsForOpenList()) return;
   const OptionsRecord& options = ScanOptions();
   const bool editing = OwningScanWindow().session.editingJob;
   ComboSetSelection(
@@ -242,8 +250,14 @@ void RefreshGeneralPage(HWND page) {
       SelectScanMode({options.SaveFile_Batch != 0, options.SaveFile_To_File != 0}, OwnHost()));
   EnableItem(page, IDC_GENERAL_SCAN_MODE, !editing);
   const FrameSettings* frame = CurrentScanFrame();
-  const std::int32_t value =
-      PositiveNegativeValue(false, false, frame != nullptr && frame->invert != 0, 0);
+  // A source that offers negatives converts them for the whole run; another keeps the mark
+  // per frame.
+  const SourceImageState* source = OwningScanWindow().session.source;
+  const bool runNegative =
+      source != nullptr && source->HasSource() && source->DeviceInfo().negativesSupported;
+  const bool negative =
+      runNegative ? options.Internal_Negative != 0 : frame != nullptr && frame->invert != 0;
+  const std::int32_t value = PositiveNegativeValue(false, false, negative, 0);
   (void)ComboSelectByData(page, IDC_GENERAL_POS_NEG, value);
   FillFrameSetCombo(page);
   const ScanWindowSession& session = OwningScanWindow().session;

@@ -38,6 +38,10 @@ void SyncView(MainWindowSession& g) {
   framePreview.ditheredDisplay = CurrentSourceImage().DeviceInfo().highBitDepthAvailable;
   framePreview.orientation = env.orientation.Switches();
   framePreview.previewOrientation = env.orientation;
+  // The Frame page's lock buttons: a fixed output size makes a resize change the scale.
+  const OptionsRecord& options = PluginState().settings.options;
+  framePreview.locks = {options.Internal_Proplock != 0, options.Internal_SecondLock != 0,
+                        options.Internal_Lock != 0};
 }
 
 // The preview's renderings draw the frames that have corrections of their own.

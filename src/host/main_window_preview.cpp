@@ -249,6 +249,15 @@ bool ShowWholeSource(HWND window) {
   return shown;
 }
 
+bool ReadShownPreviewAgain(HWND window) {
+  PreviewContext* const preview = RunningPreview();
+  if (preview == nullptr || !CurrentSourceImage().HasSource()) return false;
+  if (preview->env.zoomed) return ShowSourceArea(window, ShownSourceArea());
+  // Leaving a zoom shows the whole source from its cache, through the present settings.
+  preview->env.zoomed = true;
+  return ShowWholeSource(window);
+}
+
 bool FitPreviewToControl(HWND window) {
   PreviewContext* const preview = RunningPreview();
   const SourceImageState& source = CurrentSourceImage();

@@ -32,6 +32,9 @@ bool PrescanIntoPreview(HWND window);
 bool ShowSourceArea(HWND window, const RectD& area);
 // Back to the whole source.
 bool ShowWholeSource(HWND window);
+// Reads what the preview shows (the whole source or the zoomed part) again, for settings
+// that change how the source's samples become the preview; false without a source.
+bool ReadShownPreviewAgain(HWND window);
 // Fits the preview to the control's present size: from the cache when one fits, else the
 // source is read again. False without a source or when that fails.
 bool FitPreviewToControl(HWND window);

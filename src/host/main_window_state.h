@@ -51,8 +51,8 @@ enum class PendingAction : std::int16_t {
   SelectFrame = 3,
   ResizeFrame = 4,
   RotateFrame = 6,
-  PickHighlight = 301,
-  PickShadow = 302,
+  PickShadow = 301,  // the set-point pipettes' kinds
+  PickHighlight = 302,
   PickMidtone = 303,
   FilmStripStart = 1001,
   FilmStripEnd = 1002,

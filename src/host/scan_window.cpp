@@ -292,6 +292,8 @@ bool HandleCommand(ScanControlWindow& state, HWND window, WPARAM wParam) {
     if (BasicModeOn() && state.session.autoAdjust) {
       RunTool(state, window, ScanToolButton::AutoAdjust);
     }
+  } else if (id == IDM_SCAN_MAXIMIZE_PREVIEW) {
+    if (state.session.maximizePreview) state.session.maximizePreview();
   } else if (id == IDM_DENSITO_DOCK_OR_FLOAT) {
     ToggleDensitometerPlacement();
   } else {
@@ -566,7 +568,20 @@ void ResetScanWindowButtons() {
   }
 }
 
+bool RefreshWaitsForOpenList() {
+  ScanControlWindow* const state = LiveScanWindow();
+  if (state == nullptr || OpenDropDownList(state->window) == nullptr) return false;
+  state->refreshAfterList = true;
+  return true;
+}
+
+void RefreshAfterListClosed() {
+  ScanControlWindow* const state = LiveScanWindow();
+  if (state != nullptr && std::exchange(state->refreshAfterList, false)) RefreshScanWindow();
+}
+
 void RefreshScanWindow() {
+  if (RefreshWaitsForOpenList()) return;
   RefreshGeneralTab();
   RefreshFrameTab();
   if (ScanControlWindow* const state = LiveScanWindow()) {
@@ -577,7 +592,7 @@ void RefreshScanWindow() {
 
 void RefreshFrameTab() {
   const ScanControlWindow* const state = RunningScanWindow();
-  if (state == nullptr) {
+  if (state == nullptr || RefreshWaitsForOpenList()) {
     return;
   }
   if (state->framePage != nullptr) {
@@ -590,7 +605,7 @@ void RefreshFrameTab() {
 
 void RefreshGeneralTab() {
   const ScanControlWindow* const state = RunningScanWindow();
-  if (state != nullptr && state->generalPage != nullptr) {
+  if (state != nullptr && state->generalPage != nullptr && !RefreshWaitsForOpenList()) {
     RefreshGeneralPage(state->generalPage);
   }
 }

@@ -20,6 +20,12 @@ bool CloseScanWindow();
 // A typed value that waits for its correction is shown now; true when none waited.
 [[nodiscard]] bool FlushPendingCorrection();
 
+// An open list that is refilled or reselected closes under the mouse: true while one of the
+// window's lists is open, and the refresh asked for then runs when it closes.
+[[nodiscard]] bool RefreshWaitsForOpenList();
+// One of the pages' lists closed: a refresh that waited for it runs now.
+void RefreshAfterListClosed();
+
 // While raised, change notifications of the Frame page's fields are the window's own.
 void SuppressControlNotifications(bool release);
 [[nodiscard]] bool ControlNotificationsAllowed();

@@ -8,8 +8,10 @@
 #include "host/densitometer_panel.h"
 #include "host/own_windows.h"
 #include "host/scan_window_buttons.h"
+#include "host/scan_window_menu.h"
 #include "host/scan_window_state.h"
 #include "host/scan_window_view.h"
+#include "ui/dialog_items.h"
 #include "ui/message_dialogs.h"
 
 namespace vq {
@@ -123,6 +125,21 @@ void HandleMaskKey(ScanControlWindow& state, const MSG& message) {
   }
 }
 
+// Esc while one of the window's lists is open only closes that list: the dialog would take
+// it for Cancel, which ends the run.
+bool HandleEscapeKey(const ScanControlWindow& state, const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE) {
+    return false;
+  }
+  const HWND open = OpenDropDownList(state.window);
+  if (open == nullptr) {
+    return false;
+  }
+  SendMessageA(open, CB_SHOWDROPDOWN, FALSE, 0);
+  RefreshScanWindow();  // the list shows the frame's value again, not the one under the mouse
+  return true;
+}
+
 // The hook passes the message on down the chain unless it returns TRUE.
 LRESULT FilterMessage(int code, WPARAM wParam, LPARAM lParam) {
   ScanControlWindow* const running = RunningScanWindow();
@@ -140,14 +157,17 @@ LRESULT FilterMessage(int code, WPARAM wParam, LPARAM lParam) {
       TranslateAcceleratorA(inPage ? page : state.window, table, message) != 0) {
     return TRUE;
   }
-  if (HandleDeleteKey(state, *message) || HandleCopyKey(state, *message) ||
-      HandleControlKey(state.keys, *message)) {
+  if (HandleEscapeKey(state, *message) || HandleDeleteKey(state, *message) ||
+      HandleCopyKey(state, *message) || HandleControlKey(state.keys, *message)) {
     return TRUE;
   }
   HandleExtremeKeys(state, *message);
   HandleMaskKey(state, *message);
   if ((message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK) &&
       HitTestScanWindowButtons(state, message->hwnd, message->pt)) {
+    return TRUE;
+  }
+  if (ShowsScanWindowMenuOver(state, *message)) {
     return TRUE;
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);

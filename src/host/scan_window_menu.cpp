@@ -9,6 +9,7 @@
 #include "host/scan_window_state.h"
 #include "host/scan_window_view.h"
 #include "ui/dialog_items.h"
+#include "ui/module_resources.h"
 
 namespace vq {
 namespace {
@@ -41,9 +42,31 @@ void ShowScanWindowMenu(ScanControlWindow& state, POINT screen) {
     }
     entries += AppendOutputModels(state, menu.Get());
   }
+  if (state.owner != nullptr && state.session.maximizePreview) {
+    RECT main{};
+    GetWindowRect(state.owner, &main);
+    if (PtInRect(&main, screen) != FALSE) {
+      if (entries > 0) AppendMenuA(menu.Get(), MF_SEPARATOR, 0, nullptr);
+      AppendMenuA(menu.Get(), MF_STRING, IDM_SCAN_MAXIMIZE_PREVIEW,
+                  LoadModuleString(IDS_MAXIMIZE_PREVIEW).c_str());
+      ++entries;
+    }
+  }
   if (entries > 0) {
     TrackPopupMenu(menu.Get(), TPM_RIGHTBUTTON, screen.x, screen.y, 0, state.window, nullptr);
   }
+}
+
+bool ShowsScanWindowMenuOver(ScanControlWindow& state, const MSG& message) {
+  if (message.message != WM_RBUTTONDOWN || state.owner == nullptr) return false;
+  const HWND preview = GetDlgItem(state.owner, IDC_MAIN_PREVIEW);
+  RECT shown{};
+  if (preview == nullptr || (message.hwnd != state.owner && !IsChild(state.owner, message.hwnd)) ||
+      GetWindowRect(preview, &shown) == FALSE || PtInRect(&shown, message.pt) == FALSE) {
+    return false;
+  }
+  ShowScanWindowMenu(state, message.pt);
+  return true;
 }
 
 bool ChooseScanSource(ScanControlWindow& state, int id) {

@@ -37,8 +37,13 @@ struct ScanWindowSession {
   std::function<void()> runOptions;
   // The automatic adjustment of the current frame from its histogram (a preview exists).
   std::function<void()> autoAdjust;
+  // The frame's colour mode or depth changed: the preview is rendered again from its source
+  // samples, not only corrected.
+  std::function<void()> previewSettingsChanged;
   // Positive or negative chosen in the General page's list (its entry's value).
   std::function<void(std::int32_t value)> positiveNegative;
+  // The preview fills its control again (the context menu over the main window).
+  std::function<void()> maximizePreview;
   // Makes the listed source at the position the current one (the context menu).
   std::function<void(int position)> activateSource;
   // The output colour model changed in the options: colour settings and preview follow.

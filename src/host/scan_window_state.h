@@ -58,6 +58,8 @@ struct ScanControlWindow {
   bool collapsed = false;
   int collapseDistance = 0;
   bool inCommand = false;
+  // A refresh came while one of the lists was open; it runs once the list closes.
+  bool refreshAfterList = false;
   int toolZone = 0;      // the cursor zone last shown over the highlight-and-shadow button
   int lastOriginal = 1;  // the last accepted entry of the General page's list of originals
   DWORD lastToolClick = 0;

@@ -6,6 +6,7 @@
 #include "host/scan_window_buttons.h"
 #include "host/scan_window_state.h"
 #include "host/scan_window_tabs.h"
+#include "ui/dialog_items.h"
 #include "ui/help_line.h"
 
 namespace vq {
@@ -53,11 +54,14 @@ void OnScanWindowTimer(ScanControlWindow& state, UINT_PTR id) {
   if (id == kHelpLineTimer) {
     ShowHelpLine(state);
   } else if (id == kIdleTimer) {
-    if (state.session.idleTick) {
+    // The darkened mask of F7 is drawn over the outline: the ants wait for it.
+    if (state.session.idleTick && !state.keys.maskShown) {
       state.session.idleTick();
     }
     UpdateScanWindowBottomButtons(state);  // the labels follow the modifier keys
-  } else if (id == kCorrectionTimer && state.pending.Due(GetTickCount())) {
+  } else if (id == kCorrectionTimer && state.pending.Due(GetTickCount()) &&
+             OpenDropDownList(state.window) == nullptr) {
+    // The correction takes the focus, which would close an open list: it waits for it.
     CommitPendingCorrection(state.framePage);
   }
 }

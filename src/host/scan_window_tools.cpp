@@ -5,17 +5,21 @@
 
 #include "core/key_state.h"
 #include "host/application_options_dialog.h"
+#include "host/colour_engines.h"
 #include "host/extreme_point_display.h"
 #include "host/frame_contexts.h"
 #include "host/frame_transfer.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_layout.h"
+#include "host/main_window_preview.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
+#include "host/overview_cursor.h"
 #include "host/preview_overlays.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/run_state_reset.h"
+#include "host/scan_lists.h"
 #include "host/scan_window.h"
 #include "host/source_activation.h"
 #include "host/tool_palette.h"
@@ -25,6 +29,7 @@
 #include "pipeline/frame_preview.h"
 #include "pipeline/frame_recompute.h"
 #include "pipeline/preview_auto_tone.h"
+#include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_rendering.h"
 #include "pipeline/preview_store.h"
 #include "pipeline/tone_curves.h"
@@ -137,6 +142,32 @@ void RunOptionsFromScanWindow(HWND mainWindow) {
   }
 }
 
+// Positive or negative from the General page's list. A source without negatives keeps a
+// per-frame flag; otherwise the run's negative conversion switches and the preview is read
+// again through it.
+void SelectPositiveNegative(HWND mainWindow, std::int32_t value) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr || g->frames.Empty()) return;
+  const bool negative = value >= static_cast<std::int32_t>(PosNegValue::Negative);
+  const SourceImageState& source = CurrentSourceImage();
+  FrameSettings& frame = g->frames.Head();
+  if (!source.HasSource() || !source.DeviceInfo().negativesSupported) {
+    frame.invert = negative ? 1 : 0;
+    if (ShownPreview() != nullptr) ShowCurrentFrameCorrected();
+    return;
+  }
+  OptionsRecord& options = PluginState().settings.options;
+  if ((options.Internal_Negative != 0) == negative) return;
+  SaveFrameSettings(frame, g->toneEdit, &g->undo);
+  options.Internal_Negative = negative ? 1 : 0;
+  DeleteDustCacheFiles(g->preview);  // made from the other conversion
+  // The negative conversion replaces the input matching; a positive gets it back.
+  if (!negative) ApplyApplicationColourOptions();
+  if (ReadShownPreviewAgain(mainWindow) && ShownPreview() != nullptr) ShowCurrentFrameCorrected();
+  RefreshToolPaletteIcons(mainWindow);
+  InvalidateRect(GetDlgItem(mainWindow, IDC_MAIN_PREVIEW), nullptr, FALSE);
+}
+
 AutoToneContext CurrentAutoToneContext() {
   const SourceImageState& source = CurrentSourceImage();
   const OptionsRecord& options = PluginState().settings.options;
@@ -219,6 +250,42 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
   session.busy = [] {
     const MainWindowSession* const g = RunningMainWindow();
     return g != nullptr && g->busy != BusyState::Idle;
+  };
+  session.positiveNegative = [mainWindow](std::int32_t value) {
+    SelectPositiveNegative(mainWindow, value);
+  };
+  session.previewSettingsChanged = [] {
+    if (PreviewContext* const preview = ShownPreview()) {
+      RerenderPreview(*preview, true, true, true);
+      ShowCurrentFrameCorrected();
+    }
+  };
+  session.maximizePreview = [mainWindow] {
+    if (ShownPreview() == nullptr) {
+      MessageBeep(0);
+      return;
+    }
+    if (FitPreviewToControl(mainWindow)) ShowFramesChanged(mainWindow);
+  };
+  session.idleTick = [mainWindow] {
+    const MainWindowSession* const g = RunningMainWindow();
+    if (g == nullptr) return;
+    // While a long operation sets up its run the outline stays as it is.
+    if (g->busy == BusyState::Idle) {
+      FramePreview* const preview = CurrentFramePreview();
+      if (preview != nullptr && !preview->calibrationTargetMode && ShownPreview() != nullptr) {
+        StepAntsPhase(*preview);
+      }
+    }
+    // The cursor follows modifier keys pressed over the still preview as well; a dialog that
+    // disabled the main window keeps its own.
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const HWND under = WindowFromPoint(cursor);
+    if (IsWindowEnabled(mainWindow) != FALSE &&
+        (under == mainWindow || IsChild(mainWindow, under))) {
+      (void)UpdateOverviewCursor(mainWindow);
+    }
   };
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "pipeline/frame_geometry.h"
@@ -24,19 +27,26 @@ FrameSanitizeContext SanitizeContextOf(const FrameValidationContext& c) {
 
 }  // namespace
 
+FrameSettings& FrameList::At(int index) {
+  return const_cast<FrameSettings&>(std::as_const(*this).At(index));
+}
+
+const FrameSettings& FrameList::At(int index) const {
+  if (index < 1 || index > CountFrames()) throw std::out_of_range("frame index");
+  return *std::next(frames_.begin(), index - 1);
+}
+
 void FrameList::BringFrameToHead(int index, const FrameSettings* record) {
   if (frames_.empty()) return;
   if (index == 0) {
     const auto found = std::find_if(frames_.begin(), frames_.end(),
                                     [record](const FrameSettings& f) { return &f == record; });
     if (found == frames_.end()) return;
-    index = static_cast<int>(found - frames_.begin()) + 1;
+    index = static_cast<int>(std::distance(frames_.begin(), found)) + 1;
   }
   index = std::min(index, CountFrames());
   if (index <= 1) return;
-  const FrameSettings moved = frames_[static_cast<std::size_t>(index - 1)];
-  frames_.erase(frames_.begin() + (index - 1));
-  frames_.push_front(moved);
+  frames_.splice(frames_.begin(), frames_, std::next(frames_.begin(), index - 1));
 }
 
 int FrameList::CopyFrameByIndex(int index, FrameSettings* destination) const {

@@ -3,7 +3,7 @@
 // tool reads and writes. In the device store each frame is one record named "Frame" with ids
 // from 16000 in list order; only the 5,536 bytes of the record are stored, never a link.
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <functional>
 #include <string>
 
@@ -41,15 +41,12 @@ class FrameList {
   [[nodiscard]] FrameSettings& Head() { return frames_.front(); }
   [[nodiscard]] const FrameSettings& Head() const { return frames_.front(); }
   // 1-based.
-  [[nodiscard]] FrameSettings& At(int index) {
-    return frames_.at(static_cast<std::size_t>(index - 1));
-  }
-  [[nodiscard]] const FrameSettings& At(int index) const {
-    return frames_.at(static_cast<std::size_t>(index - 1));
-  }
+  [[nodiscard]] FrameSettings& At(int index);
+  [[nodiscard]] const FrameSettings& At(int index) const;
 
   // Moves the index-th frame (the last when the list is shorter) to the head; index 0 finds
-  // `record` by address first and does nothing when it is not in the list.
+  // `record` by address first and does nothing when it is not in the list. Every frame keeps
+  // its address: what points at a frame still finds it after the order changed.
   void BringFrameToHead(int index, const FrameSettings* record = nullptr);
   // Copies the index-th record and returns the index; with 0 or an index past the end
   // nothing is copied and the number of frames is returned.
@@ -74,7 +71,9 @@ class FrameList {
   [[nodiscard]] auto end() const { return frames_.end(); }
 
  private:
-  std::deque<FrameSettings> frames_;
+  // A list, so that reordering moves no frame and a pointer to a frame stays valid until
+  // that frame is deleted.
+  std::list<FrameSettings> frames_;
 };
 
 // Writes the list as records 16000, 16001, ... of `type`. The new records are written first;

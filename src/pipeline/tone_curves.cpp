@@ -287,14 +287,16 @@ void BuildNegativeTransferCurve(std::span<std::uint16_t> table, double gamma, in
   const std::int32_t first = ilo + 1;
   const std::int32_t last = std::min(ihi - 1, n - 1);
   if (first <= last) {
+    for (std::int32_t i = first; i <= last; ++i) {
+      put(i, outHi + (outLo - outHi) * ((i - lo) / (hi - lo)));
+    }
     if (context.sixteenBitPreview && context.services != nullptr) {
+      // The film curve runs the other way; a film that cannot be loaded leaves the straight
+      // inversion in place instead of an empty span.
+      std::reverse(table.begin() + first, table.begin() + last + 1);
       context.services->FillFilmCurveSpan(table, first, last, TruncateToInt32(outLo),
                                           TruncateToInt32(outHi), channel, frame, gamma);
       std::reverse(table.begin() + first, table.begin() + last + 1);
-    } else {
-      for (std::int32_t i = first; i <= last; ++i) {
-        put(i, outHi + (outLo - outHi) * ((i - lo) / (hi - lo)));
-      }
     }
     if (frame.autoChannelBalance != 0 && channel >= 1 && channel <= 3) {
       const double k = frame.channelBalance[channel - 1];

@@ -10,6 +10,7 @@
 
 #include "core/counted_number.h"
 #include "core/platform_rect.h"
+#include "core/win32_callbacks.h"
 #include "ui/gdi_handles.h"
 #include "ui/message_ids.h"
 #include "ui/module_resources.h"
@@ -461,6 +462,28 @@ HWND CloneItem(HWND dialog, int itemId, int newId, int dx, int dy) {
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(newId)), instance, nullptr);
   if (clone) SendMessageA(clone, WM_SETFONT, SendMessageA(item, WM_GETFONT, 0, 0), FALSE);
   return clone;
+}
+
+namespace {
+
+BOOL FindOpenList(HWND child, LPARAM found) {
+  char cls[16] = {};
+  if (GetClassNameA(child, cls, sizeof cls) > 0 && lstrcmpiA(cls, WC_COMBOBOXA) == 0 &&
+      SendMessageA(child, CB_GETDROPPEDSTATE, 0, 0) != 0) {
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+HWND OpenDropDownList(HWND window) {
+  HWND found = nullptr;
+  if (window != nullptr)
+    EnumChildWindows(window, Guarded<"FindOpenList", FindOpenList, FALSE>::Proc,
+                     reinterpret_cast<LPARAM>(&found));
+  return found;
 }
 
 }  // namespace vq

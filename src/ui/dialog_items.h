@@ -77,6 +77,9 @@ bool SetItemFloat(HWND dialog, int itemId, double value, int decimals);
 bool SetItemFloatIfChanged(HWND dialog, int itemId, double value, int decimals);
 void FocusAndSelectItem(HWND dialog, int itemId, std::int16_t start, std::int16_t end);
 void RedrawItem(HWND dialog, int itemId);
+// The combo box among the window's children (their children too) whose list is open, or
+// null: a list that is refilled or loses the focus while open closes under the mouse.
+[[nodiscard]] HWND OpenDropDownList(HWND window);
 // Stores `value` as the item's user data and redraws it.
 void SetItemUserData(HWND dialog, int itemId, LONG_PTR value);
 HWND CloneItem(HWND dialog, int itemId, int newId, int dx, int dy);

@@ -23,6 +23,7 @@
 #include "core/scratch_folder.h"  // tests/core
 #include "core/settings_root.h"   // tests/core
 #include "core/win32_handles.h"
+#include "host/companion_bridge.h"
 #include "host/densitometer_panel.h"
 #include "host/densitometer_rules.h"
 #include "host/frame_page_fields.h"
@@ -36,6 +37,7 @@
 #include "ui/accelerator_ids.h"
 #include "ui/dialog_driver.h"
 #include "ui/gui_input.h"
+#include "ui/image_type.h"
 #include "ui/tooltips.h"
 #include "ui/visual_styles.h"
 #include "scan_store_fixture.h"
@@ -529,6 +531,128 @@ TEST_CASE("the frame-set list holds the stored sets with their commands") {
 
 // While F5 or F6 is held the resolution field shows the frame's device step or its effective
 // scan resolution; the release shows the frame's own again. F6's release leaves F5's display.
+bool ListOpen(HWND page, int id) {
+  return SendDlgItemMessageA(page, id, CB_GETDROPPEDSTATE, 0, 0) != 0;
+}
+
+TEST_CASE("an open list stays open under refreshes, and Esc closes only the list") {
+  Fixture fixture;
+  const HWND window = ScanWindowHandle();
+  SetForegroundWindow(window);
+  REQUIRE(WaitFor([&] { return GetForegroundWindow() == window; }));
+  const HWND page = ShowTabWith(1, IDC_FRAME_IMAGE_TYPE);
+  REQUIRE(page != nullptr);
+  forwarded.clear();
+  // A window the display has just mapped may miss a first click: click until the list opens.
+  REQUIRE(WaitFor([&] {
+    ClickItem(page, IDC_FRAME_IMAGE_TYPE);
+    return WaitFor([&] { return ListOpen(page, IDC_FRAME_IMAGE_TYPE); }, 700);
+  }));
+  // What the run refreshes meanwhile (a frame change, the window's timers) waits for the list.
+  fixture.Frame().imageType = ImageType::Night;
+  RefreshScanWindow();
+  (void)WaitFor([] { return false; }, 600);
+  CHECK(ListOpen(page, IDC_FRAME_IMAGE_TYPE));
+  Key(VK_ESCAPE, true);
+  Key(VK_ESCAPE, false);
+  CHECK(WaitFor([&] { return !ListOpen(page, IDC_FRAME_IMAGE_TYPE); }));
+  (void)WaitFor([] { return false; }, 300);
+  CHECK(forwarded.empty());  // the run goes on
+  REQUIRE(ScanWindowHandle() == window);
+  // The list shows the frame's value again, with the refresh that waited.
+  CHECK(SendDlgItemMessageA(page, IDC_FRAME_IMAGE_TYPE, CB_GETCURSEL, 0, 0) ==
+        static_cast<int>(ImageType::Night));
+  // Esc with no list open is the window's Cancel, which the main window takes.
+  Key(VK_ESCAPE, true);
+  Key(VK_ESCAPE, false);
+  CHECK(WaitFor([] { return !forwarded.empty(); }));
+  CHECK((!forwarded.empty() && forwarded.front() == IDCANCEL));
+}
+
+TEST_CASE("the image-type and image-mode lists change the frame and what the preview shows") {
+  Fixture fixture;
+  int adjusted = 0;
+  // As the automatic adjustment does: the type's contrast in the colour channels.
+  fixture.session.autoAdjust = [&] {
+    ++adjusted;
+    if (fixture.Frame().imageType != ImageType::Landscape) return;
+    for (int channel = 1; channel <= 3; ++channel) fixture.Frame().tone[channel].contrast = 15;
+  };
+  const HWND page = ShowTabWith(1, IDC_FRAME_IMAGE_TYPE);
+  REQUIRE(page != nullptr);
+  CHECK(IsWindowEnabled(GetDlgItem(page, IDC_FRAME_IMAGE_TYPE)));
+  REQUIRE(SendDlgItemMessageA(page, IDC_FRAME_IMAGE_TYPE, CB_GETCOUNT, 0, 0) == 12);
+  char name[64] = {};
+  SendDlgItemMessageA(page, IDC_FRAME_IMAGE_TYPE, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(name));
+  CHECK(std::string(name) == "Landscape");
+  const auto choose = [page](int entry) {
+    SendDlgItemMessageA(page, IDC_FRAME_IMAGE_TYPE, CB_SETCURSEL, entry, 0);
+    SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_FRAME_IMAGE_TYPE, CBN_SELCHANGE), 0);
+  };
+  FrameSettings& frame = fixture.Frame();
+  frame.colorMode = FrameColorMode::Color;
+  for (ToneBlock& block : frame.tone) {
+    block.contrast = 7;
+    block.shadowCorrection = 20;
+    block.midtoneCorrection = 5;
+  }
+  choose(1);
+  CHECK(frame.imageType == ImageType::Landscape);
+  CHECK(adjusted == 1);
+  CHECK(frame.tone[0].contrast == 7);  // an RGB frame keeps its master block
+  for (int channel = 1; channel <= 3; ++channel) {
+    CHECK(frame.tone[channel].contrast == 15);
+    CHECK(frame.tone[channel].shadowCorrection == 0);
+    CHECK(frame.tone[channel].midtoneCorrection == 5);
+  }
+  // "user defined..." belongs to the tone tools: choosing it changes nothing.
+  choose(11);
+  CHECK(frame.imageType == ImageType::Landscape);
+  CHECK(SendDlgItemMessageA(page, IDC_FRAME_IMAGE_TYPE, CB_GETCURSEL, 0, 0) == 1);
+  CHECK(adjusted == 1);
+
+  // Tone values that no longer fit the type give it up for the standard one.
+  frame.tone[2].contrast = 3;
+  RefreshScanWindow();
+  CHECK(frame.imageType == ImageType::Standard);
+  CHECK(SendDlgItemMessageA(page, IDC_FRAME_IMAGE_TYPE, CB_GETCURSEL, 0, 0) == 0);
+
+  // Another image mode renders the preview again, so that grey shows grey at once.
+  int rendered = 0;
+  fixture.session.previewSettingsChanged = [&rendered] { ++rendered; };
+  SendDlgItemMessageA(page, IDC_FRAME_SCAN_TYPE, CB_SETCURSEL, 1, 0);
+  SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_FRAME_SCAN_TYPE, CBN_SELCHANGE), 0);
+  CHECK(frame.colorMode == FrameColorMode::Grey);
+  CHECK(rendered == 1);
+}
+
+TEST_CASE("the positive or negative list shows the run's negative conversion") {
+  Fixture fixture;
+  const HWND general = ShowTabWith(0, IDC_GENERAL_POS_NEG);
+  REQUIRE(general != nullptr);
+  ScanOptions().Internal_Negative = 1;
+  RefreshScanWindow();
+  CHECK(SendDlgItemMessageA(general, IDC_GENERAL_POS_NEG, CB_GETCURSEL, 0, 0) == 1);
+  ScanOptions().Internal_Negative = 0;
+  fixture.Frame().invert = 1;  // the per-frame mark is not this source's
+  RefreshScanWindow();
+  CHECK(SendDlgItemMessageA(general, IDC_GENERAL_POS_NEG, CB_GETCURSEL, 0, 0) == 0);
+
+  // The Basic dialog's requests choose through the same list: 102 the negative, 100 back.
+  fixture.session.positiveNegative = [&fixture](std::int32_t value) {
+    fixture.posNeg = value;
+    ScanOptions().Internal_Negative = value >= 2 ? 1 : 0;  // as the run switches it
+  };
+  std::uint8_t requests = 0;
+  SelectPosNegEntry(general, 2, &requests);
+  CHECK(WaitFor([&] { return fixture.posNeg == 2; }));
+  CHECK(requests == 1);
+  SelectPosNegEntry(general, 50, &requests);  // no such kind: nothing changes
+  SelectPosNegEntry(general, 0, &requests);
+  CHECK(WaitFor([&] { return fixture.posNeg == 1; }));
+  CHECK(requests == 2);
+}
+
 TEST_CASE("held F5 and F6 show other resolutions in the Frame page until released") {
   Fixture fixture;
   const HWND window = ScanWindowHandle();

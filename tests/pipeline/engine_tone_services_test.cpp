@@ -69,6 +69,29 @@ TEST_CASE("the gradation of a negative passes through the frame's film") {
   CHECK(with == without);
 }
 
+TEST_CASE("a negative whose film cannot be loaded is still turned into a positive") {
+  test::ScratchFolder folder;
+  UniqueResourceFile preferences{OpenOrCreateFile(folder.File("Prefs").c_str()), StoreKind::Own};
+  FilmProfileList list{[](std::string&) { return false; }};
+  FilmProfileSets sets{list, preferences.Get()};
+  sets.SelectFilmProfileStore();
+  FilmCurves curves{sets};  // an empty store: no film at all
+  EngineToneServices services(&curves, nullptr, false);
+  ToneContext context;
+  context.internalNegative = true;
+  context.sixteenBitPreview = true;
+  context.services = &services;
+  FrameSettings frame = NegativeFrame();
+  for (auto& pair : frame.negativePairs) pair[0] = 0.0, pair[1] = 1.0;
+  std::vector<std::uint16_t> table(4096);
+  BuildNegativeTransferCurve(table, 1.0, 1, frame, context);
+  // Dense film gives a bright positive, clear film a dark one, in steps down the whole way.
+  CHECK(table.front() == 4095);
+  CHECK(table[1024] == doctest::Approx(3071).epsilon(0.01));
+  CHECK(table[3072] == doctest::Approx(1023).epsilon(0.01));
+  for (std::size_t i = 1; i < table.size(); ++i) REQUIRE(table[i] <= table[i - 1]);
+}
+
 TEST_CASE("calibration points come from the calibration's grey table") {
   It8CalibrationData calibration;
   ResetCalibration(&calibration);

@@ -159,6 +159,21 @@ TEST_CASE("list operations keep the current frame at the head") {
   CHECK(list.Head().areaCopy[3] == 4.0);
 }
 
+TEST_CASE("bringing a frame to the head moves no frame: pointers still find their frames") {
+  FrameMaker maker;
+  FrameList list = ListOf(maker, 4);
+  std::vector<const FrameSettings*> before;
+  for (const FrameSettings& frame : list) before.push_back(&frame);
+  list.BringFrameToHead(3);
+  list.BringFrameToHead(0, before[3]);
+  CHECK(&list.Head() == before[3]);
+  CHECK(&list.At(2) == before[2]);
+  CHECK(&list.At(3) == before[0]);
+  CHECK(&list.At(4) == before[1]);
+  CHECK(std::string(before[1]->name) == "two");
+  CHECK(std::string(before[2]->name) == "three");
+}
+
 TEST_CASE("validation brings frames into line with the source and device") {
   FrameMaker maker;
   FrameSettings f = maker.Make();
