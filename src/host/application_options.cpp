@@ -52,6 +52,7 @@ void ReloadApplicationOptions() {
   KeptApplicationOptions& kept = Kept();
   std::fill(std::begin(kept.options.activePoints), std::end(kept.options.activePoints),
             std::uint8_t{1});
+  kept.env.negativeFilm = PluginState().settings.options.Internal_Negative;
   LoadApplicationDefaults(kept.options, kept.env);
   PluginState().settings.options = kept.options.options;
 }

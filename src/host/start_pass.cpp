@@ -27,6 +27,7 @@
 #include "host/service_dialog.h"
 #include "host/settings_stores.h"
 #include "host/source_entry_selection.h"
+#include "pipeline/current_source.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/store_names.h"
 #include "prefs/application_defaults.h"
@@ -56,6 +57,11 @@ OptionsEnvironment BuildOptionsEnvironment() {
   env.storeFileName = AppPreferenceFileName();
   env.hostSignature = state.host->hostSig;
   env.colourLibraryLoaded = IsColorSystemLoaded();
+  env.findMonitorProfile = [](const char* fileName) { return FindMonitorProfileByName(fileName); };
+  // The negative flag travels in the block from call to call; the load keeps it.
+  env.negativeFilm = state.settings.options.Internal_Negative;
+  const SourceImageState& source = CurrentSourceImage();
+  env.device = source.HasSource() ? source.DeviceInfo().optionDefaults : DeviceOptionDefaults{};
   env.hostPropertyProcs = state.host->propertyProcs != nullptr;
   env.setUpColour = [](OptionsRecord& options) { SetUpApplicationColour(options); };
   env.applyDevelopSettings = [] {
