@@ -220,9 +220,11 @@ void ShowOptionsMovie(HWND page, OptionsPageMovie movie) {
   ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, owner != nullptr ? owner : page);
 }
 
-// The items whose change sets the working colour spaces up again at once.
-bool ChangesColourSpaces(int item) {
-  return item == IDC_CMS_INTERNAL || item == IDC_CMS_OUTPUT || item == IDC_CMS_CMYK;
+// A new internal profile, and the choice of Lab output, set the working space up again at
+// once; the rest of the colour set-up waits for Apply or OK.
+bool ChangesColourSpaces(int item, const OptionsRecord& o) {
+  return item == IDC_CMS_INTERNAL ||
+         (item == IDC_CMS_OUTPUT && OutputModeOf(o) == OutputColourMode::Lab);
 }
 
 }  // namespace
@@ -259,10 +261,11 @@ bool RunApplicationOptionsDialog(HWND owner, bool editingJob,
   FrameSnapshots frames;
   context.settings = SnapshotsOf(frames);
   context.onOptionEdited = [&followUps](int item) {
-    if (ChangesColourSpaces(item))
-      CommitAndSetUpColour();
-    else
-      CommitEditedApplicationOptions();
+    CommitEditedApplicationOptions();
+    if (ChangesColourSpaces(item, PluginState().settings.options)) {
+      SetUpApplicationColourSpaces();
+      (void)EditedApplicationOptions();  // the working space's values come back
+    }
     if (followUps.optionEdited) followUps.optionEdited(item);
   };
   if (const DeviceEntry* entry = SelectedDeviceEntry()) {
