@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "host/plugin_state_block.h"
+#include "pipeline/current_source.h"
 
 namespace vq {
 namespace {
@@ -53,6 +54,7 @@ void ReloadApplicationOptions() {
   std::fill(std::begin(kept.options.activePoints), std::end(kept.options.activePoints),
             std::uint8_t{1});
   kept.env.negativeFilm = PluginState().settings.options.Internal_Negative;
+  kept.env.device = CurrentDeviceOptionDefaults();
   LoadApplicationDefaults(kept.options, kept.env);
   PluginState().settings.options = kept.options.options;
 }

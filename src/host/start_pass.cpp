@@ -60,8 +60,7 @@ OptionsEnvironment BuildOptionsEnvironment() {
   env.findMonitorProfile = [](const char* fileName) { return FindMonitorProfileByName(fileName); };
   // The negative flag travels in the block from call to call; the load keeps it.
   env.negativeFilm = state.settings.options.Internal_Negative;
-  const SourceImageState& source = CurrentSourceImage();
-  env.device = source.HasSource() ? source.DeviceInfo().optionDefaults : DeviceOptionDefaults{};
+  env.device = CurrentDeviceOptionDefaults();
   env.hostPropertyProcs = state.host->propertyProcs != nullptr;
   env.setUpColour = [](OptionsRecord& options) { SetUpApplicationColour(options); };
   env.applyDevelopSettings = [] {

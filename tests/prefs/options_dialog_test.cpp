@@ -278,7 +278,8 @@ TEST_CASE("each change reaches the system at once; Cancel and Reset bring the fr
 }
 
 TEST_CASE(
-    "Table CMYK lists the output tables; the welcome, movie and monitor entries follow the host") {
+    "Table CMYK lists the output tables; the welcome, movie, monitor and negative rows follow "
+    "the host and the device") {
   Settings settings;
   std::strcpy(settings.Options().CMS_Table_CMYK, "press.icc");
   std::vector<std::string> loaded;
@@ -291,7 +292,14 @@ TEST_CASE(
     // Without a host that draws our pixels, "Automatic" cannot be chosen.
     const auto automatic = SendDlgItemMessageA(cms, IDC_CMS_MONITOR, CB_GETITEMDATA, 2, 0);
     CHECK(((automatic & 0x10000) != 0) == !displayPixels);
-    if (displayPixels) return true;
+    if (displayPixels) {
+      // A device that converts its negatives itself takes them without an input profile.
+      CHECK(SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_GETCURSEL, 0, 0) == 0);
+      CHECK_FALSE(Enabled(cms, IDC_CMS_INPUT));
+      CHECK_FALSE(Enabled(cms, IDC_CMS_EMBEDDED));
+      return true;
+    }
+    CHECK(Enabled(cms, IDC_CMS_INPUT));
     REQUIRE(SendDlgItemMessageA(cms, IDC_CMS_CMYK, CB_GETCOUNT, 0, 0) == 4);
     CHECK(SendDlgItemMessageA(cms, IDC_CMS_CMYK, CB_GETCURSEL, 0, 0) == 3);
     ChooseComboEntry(cms, IDC_CMS_CMYK, 2);  // the separator changes nothing
@@ -317,6 +325,7 @@ TEST_CASE(
   const GdiObject<HBITMAP> bitmap(CreateBitmap(14, 12, 1, 32, nullptr));
   const auto adjust = [&](OptionsDialogContext& context) {
     context.hostDisplayPixels = displayPixels;
+    context.device.ownNegativeHandling = displayPixels;
     context.helpBitmap = bitmap.Get();
     context.showWelcome = [&] { ++welcomes; };
     context.showHelpMovie = [&](HWND, OptionsPageMovie which) {
@@ -344,6 +353,8 @@ TEST_CASE(
   };
   CHECK(Run(settings, step, IDCANCEL, adjust) == OptionsDialogResult::Cancelled);
   displayPixels = true;
+  settings.Options().Internal_Negative = 1;
+  SetInputMode(settings.Options(), InputColourMode::EmbeddedProfile);
   CHECK(Run(settings, step, IDCANCEL, adjust) == OptionsDialogResult::Cancelled);
 }
 
