@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -254,6 +255,47 @@ TEST_CASE("options changed with Option and OK are shown at once and at the next 
   REQUIRE(secondLabel != nullptr);
   CHECK(Driver::Text(secondLabel) == "cm");
   REQUIRE(driver.Command(second, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("an option typed in the dialog reaches the current frame at once; Cancel takes it back") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start([&](HostSession& session) { session.Call(AcquireSelector::Start); }),
+                  driver.Failure());
+  const auto [main, scan] = WaitForRun(driver);
+  HWND quality = Descendant(scan, IDC_FRAME_QFACTOR, false);
+  HWND resolution = Descendant(scan, IDC_FRAME_RESOLUTION, false);
+  REQUIRE(quality != nullptr);
+  REQUIRE(resolution != nullptr);
+  const std::string qualityBefore = Driver::Text(quality);
+  const int resolutionBefore = std::atoi(Driver::Text(resolution).c_str());
+  REQUIRE(qualityBefore == "1.0");
+
+  HWND options = nullptr;
+  const auto dialogOpen = [&] {
+    options = driver.FindHostThreadWindow(
+        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
+    return options != nullptr;
+  };
+  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen),
+                  driver.Failure());
+  HWND field = nullptr;
+  REQUIRE(driver.WaitUntil(
+      [&] { return (field = Descendant(options, IDC_GENERAL_Q_FACTOR)) != nullptr; }));
+  SetWindowTextA(field, "2.0");
+  // No Apply: the scan-control window shows the frame's new quality and resolution.
+  const bool followed = driver.WaitUntil([&] {
+    return Driver::Text(quality) == "2.0" &&
+           std::atoi(Driver::Text(resolution).c_str()) == 2 * resolutionBefore;
+  });
+  CHECK(followed);
+  REQUIRE(driver.Click(Driver::Control(options, IDCANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(options); }));
+  CHECK(driver.WaitUntil([&] {
+    return Driver::Text(quality) == qualityBefore &&
+           std::atoi(Driver::Text(resolution).c_str()) == resolutionBefore;
+  }));
+  REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
