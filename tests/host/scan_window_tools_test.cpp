@@ -113,6 +113,18 @@ bool ClickUntil(Driver& driver, HWND button, const std::function<bool()>& done) 
   return false;
 }
 
+// The options dialog, opened with the scan-control window's Option button; null when it
+// does not open.
+HWND OpenOptions(Driver& driver, HWND scan) {
+  HWND options = nullptr;
+  const auto dialogOpen = [&] {
+    options = driver.FindHostThreadWindow(
+        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
+    return options != nullptr;
+  };
+  return ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen) ? options : nullptr;
+}
+
 // The same for a command the window is sent.
 bool CommandUntil(Driver& driver, HWND window, int id, const std::function<bool()>& done) {
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -225,14 +237,8 @@ TEST_CASE("options changed with Option and OK are shown at once and at the next 
   REQUIRE(unitLabel != nullptr);
   CHECK(Driver::Text(unitLabel) == "inch");
 
-  HWND options = nullptr;
-  const auto dialogOpen = [&] {
-    options = driver.FindHostThreadWindow(
-        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
-    return options != nullptr;
-  };
-  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen),
-                  driver.Failure());
+  HWND options = OpenOptions(driver, scan);
+  REQUIRE_MESSAGE(options != nullptr, driver.Failure());
   HWND units = nullptr;
   REQUIRE(driver.WaitUntil(
       [&] { return (units = Descendant(options, IDC_GENERAL_UNITS)) != nullptr; }));
@@ -271,14 +277,8 @@ TEST_CASE("an option typed in the dialog reaches the current frame at once; Canc
   const int resolutionBefore = std::atoi(Driver::Text(resolution).c_str());
   REQUIRE(qualityBefore == "1.0");
 
-  HWND options = nullptr;
-  const auto dialogOpen = [&] {
-    options = driver.FindHostThreadWindow(
-        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
-    return options != nullptr;
-  };
-  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen),
-                  driver.Failure());
+  HWND options = OpenOptions(driver, scan);
+  REQUIRE_MESSAGE(options != nullptr, driver.Failure());
   HWND field = nullptr;
   REQUIRE(driver.WaitUntil(
       [&] { return (field = Descendant(options, IDC_GENERAL_Q_FACTOR)) != nullptr; }));
@@ -404,14 +404,8 @@ TEST_CASE(
 TEST_CASE("with \"Auto when opening image\" an image opens adjusted") {
   Driver driver;
   const auto [main, scan] = StartRun(driver);
-  HWND options = nullptr;
-  const auto dialogOpen = [&] {
-    options = driver.FindHostThreadWindow(
-        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
-    return options != nullptr;
-  };
-  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen),
-                  driver.Failure());
+  HWND options = OpenOptions(driver, scan);
+  REQUIRE_MESSAGE(options != nullptr, driver.Failure());
   HWND onOpen = nullptr;
   REQUIRE(driver.WaitUntil(
       [&] { return (onOpen = Descendant(options, IDC_AUTO_ON_OPEN, false)) != nullptr; }));
