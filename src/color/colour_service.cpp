@@ -30,6 +30,8 @@ namespace {
 
 constexpr std::uint32_t kSigScanner = 0x73636E72;     // 'scnr'
 constexpr std::uint32_t kSigScannerAlt = 0x6E6B7066;  // 'nkpf'
+constexpr std::uint32_t kSigMntr = 0x6D6E7472;        // 'mntr'
+constexpr std::uint32_t kSigRgb = 0x52474220;         // 'RGB '
 constexpr std::uint32_t kSigDesc = 0x64657363;        // 'desc'
 constexpr std::uint32_t kSigCprt = 0x63707274;        // 'cprt'
 constexpr std::uint32_t kSigText = 0x74657874;        // 'text'
@@ -870,6 +872,19 @@ NamePairList* ListColorDirectoryProfiles(std::uint32_t deviceClass, std::uint32_
   std::string folder;
   if (!CallGetColorDirectory(folder)) return list;
   return ListProfilesInFolder(folder, deviceClass, colourSpace, filterFlags, list);
+}
+
+std::string FindMonitorProfileInFolder(const std::string& folder, const char* fileName) {
+  NamePairListPtr list(ListProfilesInFolder(folder, kSigMntr, kSigRgb,
+                                            kFilterDeviceClass | kFilterColourSpace, nullptr));
+  char path[kNamePairCapacity + 1] = {};
+  return FindPathByFileName(fileName, path, list.get()) ? std::string(path) : std::string();
+}
+
+std::string FindMonitorProfileByName(const char* fileName) {
+  std::string folder;
+  return CallGetColorDirectory(folder) ? FindMonitorProfileInFolder(folder, fileName)
+                                       : std::string();
 }
 
 bool ReadProfileDescription(ProfileHandle profile, std::string& text) {

@@ -166,6 +166,11 @@ inline constexpr std::uint32_t kFilterColourSpace = 0x40;
                                                        std::uint32_t colourSpace,
                                                        std::uint32_t filterFlags,
                                                        NamePairList* list);
+// The full path of the display RGB profile whose file name is `fileName` (case ignored) among
+// those of `folder`, or of the system colour folder; empty when there is none.
+[[nodiscard]] std::string FindMonitorProfileInFolder(const std::string& folder,
+                                                     const char* fileName);
+[[nodiscard]] std::string FindMonitorProfileByName(const char* fileName);
 // The text of the 'desc' element (ASCII description, or the first entry of a multi-language
 // one), bounded by the element's size.
 [[nodiscard]] bool ReadProfileDescription(ProfileHandle profile, std::string& text);

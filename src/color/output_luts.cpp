@@ -106,6 +106,38 @@ const OutputChoices& ListOutputChoices(const std::string& tableFolder) {
 
 void ForgetOutputChoices() { CachedChoices().reset(); }
 
+std::vector<OutputChoiceEntry> OutputChoiceEntries(const OutputChoices& choices) {
+  constexpr std::size_t kGroupLimit = 255;
+  std::vector<OutputChoiceEntry> entries;
+  for (std::size_t i = 0; i < std::min(choices.tableFiles.size(), kGroupLimit); ++i)
+    entries.push_back({choices.tableFiles[i], choices.tableFiles[i], 0});
+  const auto addGroup = [&](const std::vector<std::pair<std::string, std::string>>& group,
+                            std::int32_t step) {
+    if (group.empty()) return;
+    entries.push_back({"", "", kOutputChoiceSeparator});
+    for (std::size_t i = 0; i < std::min(group.size(), kGroupLimit); ++i) {
+      const std::string file =
+          LowerCaseAscii(std::filesystem::path(group[i].second).filename().string());
+      entries.push_back({group[i].first, file, static_cast<std::int32_t>(i + 1) * step});
+    }
+  };
+  addGroup(choices.folderProfiles, 1);
+  addGroup(choices.printerProfiles, 256);
+  return entries;
+}
+
+int OutputChoicePosition(const std::vector<OutputChoiceEntry>& entries, const std::string& stored) {
+  if (stored.empty()) return 1;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].itemData == 0 && entries[i].storedName == stored) return static_cast<int>(i) + 2;
+  const std::string wanted = LowerCaseAscii(stored);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].itemData != 0 && entries[i].itemData != kOutputChoiceSeparator &&
+        entries[i].storedName == wanted)
+      return static_cast<int>(i) + 2;
+  return 1;
+}
+
 bool GetSelectedOutputFile(const std::string& tableFolder, const std::string& selected,
                            std::string* path, std::string* extension) {
   if (path) path->clear();

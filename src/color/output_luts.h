@@ -62,6 +62,22 @@ struct OutputChoices {
   std::vector<std::pair<std::string, std::string>> printerProfiles;
 };
 [[nodiscard]] const OutputChoices& ListOutputChoices(const std::string& tableFolder);
+// The entries of the output combo in their order after its first entry, "No CMYK" (which
+// stores an empty name): the table files (item data 0), then for each profile group that is
+// not empty a separator (kOutputChoiceSeparator) and its profiles (the folder's with item
+// data 1, 2, ..., the colour directory's with 256, 512, ...). At most 255 entries a group.
+inline constexpr std::int32_t kOutputChoiceSeparator = 0x90000;
+struct OutputChoiceEntry {
+  std::string text;        // what the combo shows
+  std::string storedName;  // what `CMS_Table_CMYK` keeps: a table's name, a profile's file
+                           // name and extension in lower case; empty for a separator
+  std::int32_t itemData;
+};
+[[nodiscard]] std::vector<OutputChoiceEntry> OutputChoiceEntries(const OutputChoices& choices);
+// The combo position (1 = "No CMYK") that shows `stored`: the table of that name, else the
+// profile with that file name (case ignored), folder before colour directory; else 1.
+[[nodiscard]] int OutputChoicePosition(const std::vector<OutputChoiceEntry>& entries,
+                                       const std::string& stored);
 // Drops the cached lists (a new profile was written).
 void ForgetOutputChoices();
 

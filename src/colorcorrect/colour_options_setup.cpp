@@ -41,7 +41,7 @@ bool SetUpCalibration(OptionsRecord& o, const ColourSetupContext& c) {
   return haveCalibration;
 }
 
-bool SetUpWorkingSpace(OptionsRecord& o, const ColourSetupContext& c) {
+bool SetUpWorkingSpaceOf(OptionsRecord& o, const ColourSetupContext& c) {
   ProfileWorkingSpace profile;
   const std::string internal = Text(o.CMS_Profile_Internal);
   if (!internal.empty() && IsColorSystemLoaded())
@@ -101,11 +101,15 @@ bool SetUpOutputTables(OptionsRecord& o, const ColourSetupContext& c) {
 
 }  // namespace
 
+bool SetUpWorkingSpace(OptionsRecord& options, const ColourSetupContext& context) {
+  return SetUpWorkingSpaceOf(options, context);
+}
+
 ColourSetupResult SetUpColourFromOptions(OptionsRecord& options,
                                          const ColourSetupContext& context) {
   ColourSetupResult result;
   result.calibrationRead = SetUpCalibration(options, context);
-  result.workingSpaceFromProfile = SetUpWorkingSpace(options, context);
+  result.workingSpaceFromProfile = SetUpWorkingSpaceOf(options, context);
   result.separationsRead = SetUpSeparations(options, context);
   result.outputTablesLoaded = SetUpOutputTables(options, context);
   if (context.buildColourState && IsColorSystemLoaded()) {

@@ -38,5 +38,9 @@ struct ColourSetupResult {
 };
 
 ColourSetupResult SetUpColourFromOptions(OptionsRecord& options, const ColourSetupContext& context);
+// The working space alone (its gamma and chromaticities, from the internal profile when it
+// names one), as a change of the internal profile or of the Lab output needs it at once;
+// true when the profile gave it.
+bool SetUpWorkingSpace(OptionsRecord& options, const ColourSetupContext& context);
 
 }  // namespace vq

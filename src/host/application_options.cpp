@@ -11,6 +11,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "ui/alerts.h"
+#include "pipeline/current_source.h"
 
 namespace vq {
 namespace {
@@ -58,6 +59,8 @@ void ReloadApplicationOptions() {
   KeptApplicationOptions& kept = Kept();
   std::fill(std::begin(kept.options.activePoints), std::end(kept.options.activePoints),
             std::uint8_t{1});
+  kept.env.negativeFilm = PluginState().settings.options.Internal_Negative;
+  kept.env.device = CurrentDeviceOptionDefaults();
   LoadApplicationDefaults(kept.options, kept.env);
   PluginState().settings.options = kept.options.options;
 }

@@ -1,6 +1,9 @@
 #include "host/application_options_dialog.h"
 
+#include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <span>
 #include <string>
 
 #include "color/colour_options.h"
@@ -21,6 +24,13 @@
 #include "host/source_entry_selection.h"
 #include "pipeline/source_device.h"
 #include "prefs/options_dialog.h"
+#include "prefs/resource_ids.h"
+#include "color/output_combo.h"
+#include "color/output_luts.h"
+#include "host/help_index.h"
+#include "host/help_system.h"
+#include "host/web_services.h"
+#include "host/welcome_dialog.h"
 #include "ui/host_signature.h"
 
 namespace vq {
@@ -131,9 +141,90 @@ OptionsColourMatching ColourMatching(const ColourFolderProfiles& lists, bool tra
 
 OptionsDeviceOffers ImageFileOffers() {
   OptionsDeviceOffers offers;
-  // An image file is a reflective original of one kind, read at its own resolution.
+  // An image file is a reflective original of one kind, read at its own resolution; its
+  // input is matched through a profile whenever colour management is there.
   offers.reflectiveMedia = true;
+  offers.inputMatching = IsColorSystemLoaded();
   return offers;
+}
+
+std::string OutputTableFolder() {
+  std::string folder;
+  (void)GetCmykProfileFolder(folder);
+  return folder;
+}
+
+// The Table CMYK combo lists the table-driven folder's tables and profiles and the colour
+// folder's CMYK printer profiles.
+void OfferOutputTables(OptionsColourMatching& colour) {
+  colour.fillOutputTables = [](HWND page, int item) {
+    FillOutputCombo(page, item, OutputTableFolder());
+  };
+  colour.outputTableName = [](int position) {
+    return OutputComboStoredName(position, OutputTableFolder());
+  };
+  colour.selectOutputTable = [](HWND page, int item, const std::string& stored) {
+    SelectOutputComboEntry(page, item, stored, OutputTableFolder());
+  };
+  colour.loadOutputTables = [](const std::string& stored) {
+    if (LoadOutputLuts(OutputTableFolder(), stored)) return true;
+    FreeOutputLuts();
+    return false;
+  };
+}
+
+// The settings beside the options that the pages change: the current frame and the
+// defaults of new frames, as they were at opening and at the last Apply.
+struct FrameCopies {
+  FrameSettings current;
+  FrameSettings defaults;
+};
+FrameCopies TakeFrameCopies() {
+  return {MainCurrentFrame(), PluginState().settings.defaultSettings};
+}
+bool SameFrameCopies(const FrameCopies& a, const FrameCopies& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+struct FrameSnapshots {
+  FrameCopies open = TakeFrameCopies();
+  FrameCopies applied = open;
+};
+
+OptionsSettingsSnapshots SnapshotsOf(FrameSnapshots& kept) {
+  OptionsSettingsSnapshots snapshots;
+  snapshots.differ = [&kept](bool sinceApply) {
+    return !SameFrameCopies(TakeFrameCopies(), sinceApply ? kept.applied : kept.open);
+  };
+  snapshots.restoreOpen = [&kept] {
+    MainCurrentFrame() = kept.open.current;
+    PluginState().settings.defaultSettings = kept.open.defaults;
+  };
+  snapshots.renewApply = [&kept] { kept.applied = TakeFrameCopies(); };
+  return snapshots;
+}
+
+// The page's instruction movie, offered from its help bitmap; a movie that is not installed
+// says where to get it.
+void ShowOptionsMovie(HWND page, OptionsPageMovie movie) {
+  static constexpr const char* kMovies[] = {"MovieOptionGeneral", "MovieOptionAuto",
+                                            "MovieOptionCMS"};
+  constexpr std::int32_t kFirstMovieFileName = 585;  // "Option General Guide.mov", ...
+  const int index = static_cast<int>(movie);
+  if (index < 0 || index >= static_cast<int>(std::size(kMovies))) return;
+  const HelpLink link =
+      InitHelpLink(HelpType::Movie, kMovies[index], kFirstMovieFileName + index, 0, true);
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  HWND owner = GetActiveWindow();
+  ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, owner != nullptr ? owner : page);
+}
+
+// A new internal profile, and the choice of Lab output, set the working space up again at
+// once; the rest of the colour set-up waits for Apply or OK.
+bool ChangesColourSpaces(int item, const OptionsRecord& o) {
+  return item == IDC_CMS_INTERNAL ||
+         (item == IDC_CMS_OUTPUT && OutputModeOf(o) == OutputColourMode::Lab);
 }
 
 }  // namespace
@@ -158,6 +249,25 @@ bool RunApplicationOptionsDialog(HWND owner, bool editingJob,
   context.editingJob = editingJob;
   const ColourFolderProfiles lists = ReadFolderProfiles(context.device);
   context.colour = ColourMatching(lists, context.transparencyMode);
+  OfferOutputTables(context.colour);
+  context.hostDisplayPixels = state.host != nullptr && state.host->displayPixels != nullptr;
+  context.helpBitmap = state.dialogBitmap;
+  context.showHelpMovie = ShowOptionsMovie;
+  context.showWelcome = [] {
+    // The stored answer goes, so that the companion asks again; the screen shows now.
+    (void)CheckWelcomeShown(PluginState().preferencesStore, true);
+    ShowWelcome(true);
+  };
+  FrameSnapshots frames;
+  context.settings = SnapshotsOf(frames);
+  context.onOptionEdited = [&followUps](int item) {
+    CommitEditedApplicationOptions();
+    if (ChangesColourSpaces(item, PluginState().settings.options)) {
+      SetUpApplicationColourSpaces();
+      (void)EditedApplicationOptions();  // the working space's values come back
+    }
+    if (followUps.optionEdited) followUps.optionEdited(item);
+  };
   if (const DeviceEntry* entry = SelectedDeviceEntry()) {
     context.deviceKind = OptionPresetDeviceKind(entry->kind, state.selectedDeviceIndex);
   }

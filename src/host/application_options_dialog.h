@@ -13,6 +13,9 @@ struct OptionsDialogFollowUps {
   std::function<void()> optionsApplied;
   // The user agreed to read the image again: the cached previews are gone by then.
   std::function<void()> prescanRequested;
+  // A page changed one option (the item that changed it; 0 for an undo); the state block
+  // holds it already, and the current frame and the preview follow.
+  std::function<void(int item)> optionEdited;
 };
 
 // Runs the dialog modally, owned by `owner`; false when it did not open (another one runs,

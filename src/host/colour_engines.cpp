@@ -72,6 +72,10 @@ void ApplyApplicationColourOptions() {
   (void)ApplyColourSettingsToImage();
 }
 
+void SetUpApplicationColourSpaces() {
+  (void)SetUpWorkingSpace(PluginState().settings.options, ApplicationColourContext());
+}
+
 void ReleaseApplicationColour() {
   // The calibration goes with the acquisition's objects.
   FreeSeparationTables();

@@ -28,6 +28,8 @@ namespace vq {
 void SetUpApplicationColour(OptionsRecord& options);
 // The same for the options of the state block.
 void ApplyApplicationColourOptions();
+// The working space alone, from the options of the state block.
+void SetUpApplicationColourSpaces();
 // Frees the tables and the colour state: at the end of a start call that prepared no final
 // image, else at the finish.
 void ReleaseApplicationColour();

@@ -1,5 +1,6 @@
 #include "host/scan_window_tools.h"
 
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -24,6 +25,7 @@
 #include "host/source_activation.h"
 #include "host/tool_palette.h"
 #include "pipeline/current_source.h"
+#include "prefs/resource_ids.h"
 #include "pipeline/frame_lifecycle.h"
 #include "pipeline/frame_outlines.h"
 #include "pipeline/frame_preview.h"
@@ -122,6 +124,24 @@ void ResetFrames(HWND mainWindow, bool allFrames) {
   ShowFramesChanged(mainWindow);
 }
 
+// The working gamma and the quality factor of the options are also the current frame's.
+void FollowFrameOptions(int item) {
+  const OptionsRecord& o = PluginState().settings.options;
+  FrameSettings& frame = MainCurrentFrame();
+  if (item == IDC_GENERAL_GAMMA) {
+    const SourceImageState& source = CurrentSourceImage();
+    const double gamma = source.HasSource() && source.IsCameraRaw() ? o.General_Gamma_DC
+                         : PluginState().transparencyMode != 0      ? o.General_Gamma_T
+                                                                    : o.General_Gamma_R;
+    for (ToneBlock& tone : frame.tone) tone.gamma = gamma;
+    if (MainWindowSession* const g = RunningMainWindow()) LoadEditedToneBlock(&g->toneEdit, frame);
+  } else if (item == IDC_GENERAL_Q_FACTOR) {
+    frame.qFactor = o.General_Q_Factor;
+    frame.outputResolution =
+        static_cast<std::int16_t>(std::trunc(o.General_Q_Factor * frame.screenRuling));
+  }
+}
+
 void RunOptionsFromScanWindow(HWND mainWindow) {
   OptionsDialogFollowUps followUps;
   auto defaultSet =
@@ -130,6 +150,10 @@ void RunOptionsFromScanWindow(HWND mainWindow) {
     FollowOptions(mainWindow);
     const std::int32_t now = PluginState().settings.options.Internal_defaultSettingRsrcId;
     if (std::exchange(*defaultSet, now) != now) FollowDefaultSetting(mainWindow);
+  };
+  followUps.optionEdited = [mainWindow](int item) {
+    FollowFrameOptions(item);
+    FollowOptions(mainWindow);
   };
   followUps.prescanRequested = [mainWindow] {
     PostMessageA(mainWindow, WM_COMMAND, IDM_MAIN_START_PRESCAN, 0);

@@ -29,6 +29,7 @@
 #include "host/settings_stores.h"
 #include "host/store_relocation.h"
 #include "host/source_entry_selection.h"
+#include "pipeline/current_source.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/store_names.h"
 #include "prefs/application_defaults.h"
@@ -58,6 +59,10 @@ OptionsEnvironment BuildOptionsEnvironment() {
   env.storeFileName = AppPreferenceFileName();
   env.hostSignature = state.host->hostSig;
   env.colourLibraryLoaded = IsColorSystemLoaded();
+  env.findMonitorProfile = [](const char* fileName) { return FindMonitorProfileByName(fileName); };
+  // The negative flag travels in the block from call to call; the load keeps it.
+  env.negativeFilm = state.settings.options.Internal_Negative;
+  env.device = CurrentDeviceOptionDefaults();
   env.hostPropertyProcs = state.host->propertyProcs != nullptr;
   env.setUpColour = [](OptionsRecord& options) { SetUpApplicationColour(options); };
   env.applyDevelopSettings = [] {

@@ -14,4 +14,9 @@ SourceImageState& CurrentSourceImage() { return Holder(); }
 
 void CloseSourceImage() { Holder() = SourceImageState(); }
 
+DeviceOptionDefaults CurrentDeviceOptionDefaults() {
+  const SourceImageState& source = CurrentSourceImage();
+  return source.HasSource() ? source.DeviceInfo().optionDefaults : DeviceOptionDefaults{};
+}
+
 }  // namespace vq

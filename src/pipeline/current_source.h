@@ -6,6 +6,9 @@
 namespace vq {
 
 [[nodiscard]] SourceImageState& CurrentSourceImage();
+// What the options take from the current source's device; an image file's values while
+// none is open.
+[[nodiscard]] DeviceOptionDefaults CurrentDeviceOptionDefaults();
 // Forgets the current source: no image is open afterwards.
 void CloseSourceImage();
 

@@ -19,6 +19,7 @@
 #include "pipeline/resolution_steps.h"
 #include "pipeline/sample_correction.h"
 #include "pipeline/source_line_reading.h"
+#include "prefs/application_defaults.h"
 #include "raw/raw_develop_state.h"
 
 namespace vq {
@@ -43,6 +44,9 @@ struct SourceDeviceInfo {
   bool highBitDepthAvailable = false;
   bool sixteenBitProcessing = false;  // the processing run's chain works on 16-bit samples
   bool sixteenBitPreview = false;
+  // The defaults several options take from the device: an image file offers no fast modes,
+  // no lamp and no autofocus, and keeps the full level range.
+  DeviceOptionDefaults optionDefaults;
 };
 
 // Width and height in pixels at the largest resolution step.

@@ -47,7 +47,25 @@ std::string ScratchFolder(const OptionsEnvironment& env) {
   return env.temporaryFolder.empty() ? std::string(kFallbackScratchFolder) : env.temporaryFolder;
 }
 
-void ApplyContextDefaults(OptionsRecord& o, const OptionsEnvironment& env) {
+// The working space of a first start: Adobe RGB (1998) when the colour folder has it.
+void NameFirstWorkingSpace(OptionsRecord& o, const OptionsEnvironment& env) {
+  if (o.CMS_Profile_Internal[0] != '\0' || !env.findMonitorProfile) return;
+  for (const char* name : {"AdobeRGB1998.icm", "AdobeRGB1998.icc"}) {
+    const std::string path = env.findMonitorProfile(name);
+    if (path.empty() || path.size() >= sizeof o.CMS_Profile_Internal) continue;
+    SetText(o.CMS_Profile_Internal, path);
+    return;
+  }
+}
+
+// Options stored by an earlier run: the 'DFLT' record or the document of that name.
+bool HasStoredOptions(const OptionsEnvironment& env, bool documentFound) {
+  std::int32_t id = 0;
+  return documentFound ||
+         (!env.store.IsNull() && GetIndRecordId(env.store, kDefaultOptionsRecordType, 1, &id));
+}
+
+void ApplyContextDefaults(OptionsRecord& o, const OptionsEnvironment& env, bool firstStart) {
   const std::uint8_t saveToFile = IsOwnHostApplication(env.hostSignature) ? 1 : 0;
   o.SaveFile_To_File = saveToFile;
   o.SaveFile_ToFile_Saved = saveToFile;
@@ -64,6 +82,7 @@ void ApplyContextDefaults(OptionsRecord& o, const OptionsEnvironment& env) {
   std::memcpy(o.LevelPairs, env.device.levelBytes, sizeof o.LevelPairs);
   SetText(o.Special_Album_Folder, env.defaultAlbumFolder);
   SetText(o.General_Scratch_Disk, ScratchFolder(env));
+  if (firstStart) NameFirstWorkingSpace(o, env);
   if (env.hostPropertyProcs)
     SetMonitorMode(o, MonitorColourMode::ThroughHost);
   else
@@ -170,15 +189,15 @@ void LoadApplicationDefaults(ApplicationOptions& state, const OptionsEnvironment
   (void)ReadExactRecord(env.store, kColourGearRecordType, kSideRecordId, &state.colourBalanceGear,
                         sizeof state.colourBalanceGear);
 
-  OptionsRecord& o = state.options;
-  ApplyBuiltInDefaults(o);
-  ApplyContextDefaults(o, env);
-  std::memset(o.processRunState, 0, sizeof o.processRunState);
-
   PrefXmlDocument document;
   const std::string path = DefaultOptionsDocumentPath(env);
-  if (document.LoadXmlDocument(path.c_str()).Code() != StatusCode::NotFound)
-    (void)ReadPreferencesDocument(document, o);
+  const bool documentFound = document.LoadXmlDocument(path.c_str()).Code() != StatusCode::NotFound;
+
+  OptionsRecord& o = state.options;
+  ApplyBuiltInDefaults(o);
+  ApplyContextDefaults(o, env, !HasStoredOptions(env, documentFound));
+  std::memset(o.processRunState, 0, sizeof o.processRunState);
+  if (documentFound) (void)ReadPreferencesDocument(document, o);
   o.Internal_IsInVVXQDMode = 0;
   CorrectLoadedOptions(o, env);
   if (env.applyDevelopSettings) env.applyDevelopSettings();

@@ -77,6 +77,9 @@ struct OptionsEnvironment {
   bool colourLibraryLoaded = false;
   std::uint8_t negativeFilm = 0;
   DeviceOptionDefaults device;
+  // The full path of the display RGB profile of that file name in the system colour folder;
+  // empty when there is none. Without it a first start names no working space.
+  std::function<std::string(const char* fileName)> findMonitorProfile;
   std::string temporaryFolder;  // empty when the system has none
   std::string defaultAlbumFolder;
   std::function<bool(const std::string&)> folderExists;

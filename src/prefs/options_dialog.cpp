@@ -100,6 +100,11 @@ class OptionsFrame final : public OptionsPageHost {
     }
   }
 
+  void OptionEdited(int item) override {
+    MatchPresetCombo();
+    if (context_.onOptionEdited) context_.onOptionEdited(item);
+  }
+
   void ChoosePresetEntry() override {
     HWND general = pages_[0].Window();
     const int position = ComboGetSelection(general, IDC_GENERAL_PRESET);
@@ -283,8 +288,9 @@ class OptionsFrame final : public OptionsPageHost {
       HWND button = GetDlgItem(window_, item);
       if ((IsWindowEnabled(button) != FALSE) != enable) EnableWindow(button, enable);
     };
-    set(IDC_OPTIONS_APPLY, session_.ApplyEnabled());
-    set(IDC_OPTIONS_RESET, session_.ResetEnabled());
+    const OptionsSettingsSnapshots& settings = context_.settings;
+    set(IDC_OPTIONS_APPLY, session_.ApplyEnabled() || (settings.differ && settings.differ(true)));
+    set(IDC_OPTIONS_RESET, session_.ResetEnabled() || (settings.differ && settings.differ(false)));
   }
 
   int Command(int item) {
@@ -302,10 +308,13 @@ class OptionsFrame final : public OptionsPageHost {
           context_.onAlbumFolderChanged();
         return 1;
       case IDCANCEL:
+        RestoreOpenSettings();
         if (session_.Cancel() && context_.onOptionsApplied) context_.onOptionsApplied();
         return 0;
       case IDC_OPTIONS_RESET:
+        RestoreOpenSettings();
         (void)session_.Reset();
+        if (context_.settings.renewApply) context_.settings.renewApply();
         if (context_.onOptionsApplied) context_.onOptionsApplied();
         RefreshPages();
         UpdateButtons();
@@ -313,6 +322,7 @@ class OptionsFrame final : public OptionsPageHost {
       case IDC_OPTIONS_APPLY:
         if (ValidateBeforeApply()) {
           session_.Apply();
+          if (context_.settings.renewApply) context_.settings.renewApply();
           if (context_.onOptionsApplied) context_.onOptionsApplied();
         }
         MatchPresetCombo();
@@ -321,11 +331,17 @@ class OptionsFrame final : public OptionsPageHost {
       case IDM_ACCEL_UNDO:
         session_.Undo();
         RefreshPages();
+        if (context_.onOptionEdited) context_.onOptionEdited(0);
         UpdateButtons();
         return -1;
       default:
         return -1;
     }
+  }
+
+  // The frame settings that the pages changed go back to their state at opening.
+  void RestoreOpenSettings() {
+    if (context_.settings.restoreOpen) context_.settings.restoreOpen();
   }
 
   bool ValidateBeforeApply() {
@@ -354,7 +370,8 @@ class OptionsFrame final : public OptionsPageHost {
   }
 
   void ProposePrescan() {
-    const PrescanCheckInput input{context_.transparencyMode, context_.cameraMode, false};
+    const PrescanCheckInput input{context_.transparencyMode, context_.cameraMode,
+                                  context_.device.inputMatching};
     if (!PrescanOptionsDiffer(session_.OpenCopy(), Live(), input)) return;
     const int answer = MessageBoxA(window_, LoadModuleString(IDS_APPLY_NOW).c_str(),
                                    LoadModuleString(IDS_NOTE).c_str(), MB_YESNO | MB_ICONQUESTION);

@@ -26,6 +26,8 @@ struct OptionsDeviceOffers {
   bool lampControl = false;
   bool whiteFilter = true;
   bool scanFeatures = false;             // re-initialising, draft modes, focus and lamp options
+  bool inputMatching = false;            // the input may be matched through a device profile
+  bool ownNegativeHandling = false;      // the device converts negatives itself
   double lightBase = 0, shadowBase = 0;  // the automatic pipettes' middle values
   LampRange lamps;                       // with lampControl
 };
@@ -54,7 +56,26 @@ struct OptionsColourMatching {
   std::function<void(HWND owner, OptionsRecord& live)> assignImageProfile;
   // On OK after the colour settings changed: the current image takes them.
   std::function<void(HWND owner, OptionsRecord& live)> applyToImage;
+  // The Table CMYK combo: fills it with the output tables and CMYK profiles, names the entry
+  // at a position (from 1) as the option stores it, selects the entry of a stored name, and
+  // loads the tables of a stored name (false when they cannot be loaded). Without them the
+  // combo lists only "<None>".
+  std::function<void(HWND page, int item)> fillOutputTables;
+  std::function<std::string(int position)> outputTableName;
+  std::function<void(HWND page, int item, const std::string& stored)> selectOutputTable;
+  std::function<bool(const std::string& stored)> loadOutputTables;
 };
+
+// The settings beside the options that the pages change too (the current frame's gammas
+// and quality factor, the default frame's prescan fields): the copies of the frame at
+// opening and at the last Apply, as the session keeps them of the options.
+struct OptionsSettingsSnapshots {
+  std::function<bool(bool sinceApply)> differ;
+  std::function<void()> restoreOpen;  // Cancel and Reset
+  std::function<void()> renewApply;   // Apply and Reset
+};
+
+enum class OptionsPageMovie : int { General = 0, Auto = 1, Cms = 2 };
 
 struct OptionsDialogContext {
   ApplicationOptions* state = nullptr;  // the live options
@@ -68,6 +89,17 @@ struct OptionsDialogContext {
   std::int32_t deviceKind = 0;  // stored with presets
   std::int32_t frameProfileSource = 0;
   OptionsColourMatching colour;
+  bool hostDisplayPixels = false;  // the host draws pixels for us: monitor mode "Automatic"
+  OptionsSettingsSnapshots settings;
+  // Called after each change of a page with the item that made it; the live options hold
+  // the change already, and the rest of the system follows it at once (may be empty).
+  std::function<void(int item)> onOptionEdited;
+  // The help bitmap of the pages and its click: the help menu of the page's instruction
+  // movie at the cursor (General, Auto and CMS pages); without it the bitmap stays empty.
+  HBITMAP helpBitmap = nullptr;
+  std::function<void(HWND page, OptionsPageMovie movie)> showHelpMovie;
+  // Shows the welcome screen again; without it the button is disabled.
+  std::function<void()> showWelcome;
   // Called when the options changed in a way that the preview must follow (may be empty).
   std::function<void()> onOptionsApplied;
   // Called when the user agreed to a new prescan.

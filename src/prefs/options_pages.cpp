@@ -405,6 +405,19 @@ OptionsPage::OptionsPage(OptionsPageHost& host, OptionsPageIndex index)
 
 int OptionsPage::DialogId() const { return kPageDialogs[static_cast<int>(index_)]; }
 
+int OptionsPage::MovieItem() const {
+  switch (index_) {
+    case OptionsPageIndex::General:
+      return IDC_GENERAL_MOVIE;
+    case OptionsPageIndex::Auto:
+      return IDC_AUTO_MOVIE;
+    case OptionsPageIndex::Cms:
+      return IDC_CMS_MOVIE;
+    default:
+      return 0;  // the Special page has no movie
+  }
+}
+
 std::span<const PageControl> OptionsPage::Controls() const { return OptionsPageControls(index_); }
 
 bool OptionsPage::Create(HWND frame) {
@@ -457,6 +470,9 @@ INT_PTR OptionsPage::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
       EnableDialogTexture(window_);
       watchCopy_ = host_.Live();
+      if (HBITMAP help = host_.Context().helpBitmap; help != nullptr && MovieItem() != 0)
+        SendDlgItemMessageA(window_, MovieItem(), STM_SETIMAGE, IMAGE_BITMAP,
+                            reinterpret_cast<LPARAM>(help));
       FillCombos();
       AddDialogTooltips(DialogId(), window_);
       RemoveRows();
@@ -530,18 +546,18 @@ void OptionsPage::FillCombos() {
       for (int f = 1; f <= largest; ++f)
         (void)ComboAddString(window_, IDC_GENERAL_HIRES, (std::to_string(f) + "x").c_str());
       // The welcome screen belongs to the application shell.
-      EnableItem(window_, IDC_GENERAL_WELCOME, false);
+      EnableItem(window_, IDC_GENERAL_WELCOME, static_cast<bool>(context.showWelcome));
       break;
     }
     case OptionsPageIndex::Cms: {
       // Without colour matching its entries cannot be chosen; "Automatic" needs the host's
-      // display callback, which no host here offers.
+      // display callback.
       const OptionsColourMatching& colour = context.colour;
       const bool matching = colour.available;
       SetGrey(window_, IDC_CMS_INPUT, 1, !matching);
       SetGrey(window_, IDC_CMS_INPUT, 2, !matching);
       SetGrey(window_, IDC_CMS_MONITOR, 1, !matching);
-      SetGrey(window_, IDC_CMS_MONITOR, 2, true);
+      SetGrey(window_, IDC_CMS_MONITOR, 2, !context.hostDisplayPixels);
       const bool publisher = context.env != nullptr && IsHostPPUB(context.env->hostSignature);
       SetGrey(window_, IDC_CMS_OUTPUT, 1, !matching || publisher);
       SetGrey(window_, IDC_CMS_OUTPUT, 2, publisher);
@@ -552,7 +568,10 @@ void OptionsPage::FillCombos() {
         else
           FillStringCombo(window_, item, kNoneStrings);
       }
-      FillStringCombo(window_, IDC_CMS_CMYK, kNoneStrings);
+      if (colour.fillOutputTables)
+        colour.fillOutputTables(window_, IDC_CMS_CMYK);
+      else
+        FillStringCombo(window_, IDC_CMS_CMYK, kNoneStrings);
       const OptionsDeviceOffers& device = context.device;
       if (device.reflectiveMedia != device.transparentMedia) {
         const std::string input = LoadModuleString(IDS_CMS_INPUT_LABEL);
@@ -700,8 +719,11 @@ void OptionsPage::Refresh() {
     (void)SetItemTextIfChanged(window_, IDC_GENERAL_SCRATCH_PATH, o.General_Scratch_Disk);
     RedrawItem(window_, IDC_GENERAL_FRAME_COLOUR_SAMPLE);
   } else if (index_ == OptionsPageIndex::Cms) {
-    if (o.CMS_Table_CMYK[0] == '\0') ComboSetSelection(window_, IDC_CMS_CMYK, 1);
     const OptionsColourMatching& colour = host_.Context().colour;
+    if (colour.selectOutputTable)
+      colour.selectOutputTable(window_, IDC_CMS_CMYK, o.CMS_Table_CMYK);
+    else if (o.CMS_Table_CMYK[0] == '\0')
+      ComboSetSelection(window_, IDC_CMS_CMYK, 1);
     if (colour.available) {
       for (int item : kProfileCombos)
         SelectComboItemByName(window_, item, ProfileOption(o, item), ProfileList(colour, item));
@@ -772,6 +794,12 @@ void OptionsPage::RefreshStates() {
   const OptionsRecord& o = host_.Live();
   if (host_.Context().editingJob) return LockForJob();
   if (index_ == OptionsPageIndex::Cms) {
+    // A device that converts negatives itself delivers them without an input profile.
+    const bool deviceNegative = o.Internal_Negative != 0 && o.Internal_Negative_Nikon == 0 &&
+                                host_.Context().device.ownNegativeHandling;
+    if (deviceNegative) ComboSetSelection(window_, IDC_CMS_INPUT, 1);
+    EnableItem(window_, IDC_CMS_INPUT, !deviceNegative);
+    EnableItem(window_, IDC_CMS_EMBEDDED, !deviceNegative);
     EnableItem(window_, IDC_CMS_ASK_MISMATCH, InputModeOf(o) == InputColourMode::InputProfile);
     EnableItem(window_, IDC_CMS_ASK_MISSING, InputModeOf(o) == InputColourMode::EmbeddedProfile);
     EnableProfileCombos();
@@ -794,6 +822,15 @@ void OptionsPage::OnCommand(int item, int code) {
   if (item == IDC_GENERAL_SCRATCH_BROWSE && index_ == OptionsPageIndex::General)
     return Browse(item);
   if (item == IDC_SPECIAL_ALBUMS_BROWSE && index_ == OptionsPageIndex::Special) return Browse(item);
+  if (item != 0 && item == MovieItem() && code == STN_CLICKED) {
+    if (host_.Context().showHelpMovie)
+      host_.Context().showHelpMovie(window_, static_cast<OptionsPageMovie>(index_));
+    return;
+  }
+  if (item == IDC_GENERAL_WELCOME && index_ == OptionsPageIndex::General && code == BN_CLICKED) {
+    if (host_.Context().showWelcome) host_.Context().showWelcome();
+    return;
+  }
   if (item == IDC_GENERAL_FRAME_COLOUR && index_ == OptionsPageIndex::General) {
     static COLORREF custom[16] = {};
     CHOOSECOLORA choice{};
@@ -806,21 +843,21 @@ void OptionsPage::OnCommand(int item, int code) {
       host_.Session().SaveUndoCopy();
       host_.Live().Internal_frameColor = choice.rgbResult;
       RedrawItem(window_, IDC_GENERAL_FRAME_COLOUR_SAMPLE);
-      host_.MatchPresetCombo();
+      host_.OptionEdited(item);
     }
     return;
   }
   if (item == IDC_SPECIAL_LAMP && index_ == OptionsPageIndex::Special && code == BN_CLICKED) {
     host_.Session().SaveUndoCopy();
     (void)RunLampControlDialog(window_, host_.Session(), host_.Context().device.lamps);
-    host_.MatchPresetCombo();
+    host_.OptionEdited(item);
     return;
   }
   if (item == IDC_AUTO_MIDDLEFACTOR && index_ == OptionsPageIndex::Auto && code == BN_CLICKED) {
     host_.Session().SaveUndoCopy();
     const OptionsDeviceOffers& device = host_.Context().device;
     (void)RunMiddleFactorDialog(window_, host_.Session(), device.lightBase, device.shadowBase);
-    host_.MatchPresetCombo();
+    host_.OptionEdited(item);
     return;
   }
   if (code == CBN_SELCHANGE && item == IDC_GENERAL_HIRES && index_ == OptionsPageIndex::General) {
@@ -828,7 +865,7 @@ void OptionsPage::OnCommand(int item, int code) {
     if (position < 1) return;
     host_.Session().SaveUndoCopy();
     host_.Live().General_Large_Prescan = position;  // the factor itself, from 1
-    host_.MatchPresetCombo();
+    host_.OptionEdited(item);
     return;
   }
   if (index_ == OptionsPageIndex::Cms && item == IDC_CMS_ASSIGN && code == BN_CLICKED) {
@@ -844,19 +881,13 @@ void OptionsPage::OnCommand(int item, int code) {
       std::find(std::begin(kProfileCombos), std::end(kProfileCombos), item) !=
           std::end(kProfileCombos))
     return OnProfileChosen(item);
-  if (code == CBN_SELCHANGE && item == IDC_CMS_CMYK && index_ == OptionsPageIndex::Cms) {
-    // Only "<None>" is listed while the separation tables cannot be loaded.
-    if (ComboGetSelection(window_, item) != 1) return;
-    host_.Session().SaveUndoCopy();
-    std::memset(host_.Live().CMS_Table_CMYK, 0, sizeof host_.Live().CMS_Table_CMYK);
-    host_.MatchPresetCombo();
-    return;
-  }
+  if (code == CBN_SELCHANGE && item == IDC_CMS_CMYK && index_ == OptionsPageIndex::Cms)
+    return OnOutputTableChosen();
   if (item == IDC_GENERAL_DEFAULT_SETTING && index_ == OptionsPageIndex::General) {
     const int position = ComboGetSelection(window_, item);
     if (code == CBN_SELCHANGE && position >= 1) {  // no undo copy for this choice
       host_.Live().Internal_defaultSettingRsrcId = ComboGetItemData(window_, item, position - 1);
-      host_.MatchPresetCombo();
+      host_.OptionEdited(item);
     }
     return;
   }
@@ -877,7 +908,7 @@ void OptionsPage::OnCommand(int item, int code) {
       RefreshStates();
       if (item == IDC_SPECIAL_AF_OFF && index_ == OptionsPageIndex::Special)
         (void)ShowAutofocusHintOnce();
-      host_.MatchPresetCombo();
+      host_.OptionEdited(item);
       return;
     case Kind::Field:
       if (code == EN_SETFOCUS)
@@ -910,7 +941,7 @@ void OptionsPage::OnComboChanged(const PageControl& c) {
   }
   if (c.item == IDC_CMS_OUTPUT && index_ == OptionsPageIndex::Cms) FollowOutputModel();
   RefreshStates();
-  host_.MatchPresetCombo();
+  host_.OptionEdited(c.item);
 }
 
 void OptionsPage::OnProfileChosen(int item) {
@@ -926,7 +957,34 @@ void OptionsPage::OnProfileChosen(int item) {
   FollowOutputModel();
   RefreshColourTexts();
   RefreshStates();
-  host_.MatchPresetCombo();
+  host_.OptionEdited(item);
+}
+
+// A table or profile of the list becomes the CMYK output; one whose tables cannot be
+// loaded leaves none chosen.
+void OptionsPage::OnOutputTableChosen() {
+  const OptionsColourMatching& colour = host_.Context().colour;
+  const int position = ComboGetSelection(window_, IDC_CMS_CMYK);
+  if (position < 1) return;
+  if (IsGrey(window_, IDC_CMS_CMYK, position)) {  // a group's separator
+    Refresh();
+    return;
+  }
+  OptionsRecord& o = host_.Live();
+  host_.Session().SaveUndoCopy();
+  const std::string name =
+      position > 1 && colour.outputTableName ? colour.outputTableName(position) : std::string();
+  std::memset(o.CMS_Table_CMYK, 0, sizeof o.CMS_Table_CMYK);
+  if (name.size() < sizeof o.CMS_Table_CMYK)
+    std::memcpy(o.CMS_Table_CMYK, name.data(), name.size());
+  if (colour.loadOutputTables && !colour.loadOutputTables(o.CMS_Table_CMYK)) {
+    std::memset(o.CMS_Table_CMYK, 0, sizeof o.CMS_Table_CMYK);
+    ComboSetSelection(window_, IDC_CMS_CMYK, 1);
+  }
+  FollowOutputModel();
+  RefreshColourTexts();
+  RefreshStates();
+  host_.OptionEdited(IDC_CMS_CMYK);
 }
 
 void OptionsPage::FollowOutputModel() {
@@ -1016,7 +1074,7 @@ void OptionsPage::OnFieldChanged(const PageControl& c) {
   host_.NoteEntryCorrection(entry.corrected, c.item, index_);
   if (c.spin != 0)
     SendDlgItemMessageA(window_, c.spin, UDM_SETPOS32, 0, static_cast<LPARAM>(entry.value));
-  host_.MatchPresetCombo();
+  host_.OptionEdited(c.item);
 }
 
 void OptionsPage::OnSpin(HWND spin, int position) {
@@ -1029,7 +1087,7 @@ void OptionsPage::OnSpin(HWND spin, int position) {
     ++refreshing_;
     (void)SetItemTextIfChanged(window_, c.item, FormatValue(shown, c.decimals).c_str());
     --refreshing_;
-    host_.MatchPresetCombo();
+    host_.OptionEdited(c.item);
     return;
   }
 }
@@ -1052,7 +1110,7 @@ void OptionsPage::Browse(int item) {
   std::memset(target, 0, capacity);
   std::memcpy(target, folder.data(), folder.size());
   Refresh();
-  host_.MatchPresetCombo();
+  host_.OptionEdited(item);
 }
 
 void OptionsPage::WatchSettings() {
@@ -1071,6 +1129,7 @@ void OptionsPage::WatchSettings() {
   if (o.Special_Prescan_Monochrome != 0 && ColourFilterOf(o) == ColourFilter::White) {
     SetColourFilter(o, ColourFilter::Green);
     host_.RefreshPages();
+    host_.OptionEdited(IDC_SPECIAL_FILTER);
   }
   watchCopy_ = o;
 }

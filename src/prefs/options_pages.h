@@ -54,6 +54,8 @@ class OptionsPageHost {
   [[nodiscard]] virtual OptionsSession& Session() = 0;
   [[nodiscard]] virtual const OptionsDialogContext& Context() const = 0;
   virtual void MatchPresetCombo() = 0;
+  // After every change of an option: the preset combo follows, and the system at once.
+  virtual void OptionEdited(int item) = 0;
   virtual void ChoosePresetEntry() = 0;
   virtual void NoteEntryCorrection(bool corrected, int item, OptionsPageIndex page) = 0;
   virtual void CheckPendingCorrection() = 0;
@@ -73,6 +75,8 @@ class OptionsPage {
   [[nodiscard]] HWND Window() const { return window_; }
   [[nodiscard]] OptionsPageIndex Index() const { return index_; }
   [[nodiscard]] int DialogId() const;
+  // The help bitmap of the page's instruction movie; 0 on a page without one.
+  [[nodiscard]] int MovieItem() const;
   // Writes every control from the live options.
   void Refresh();
   // The controls of this page, for the frame and for tests.
@@ -98,6 +102,7 @@ class OptionsPage {
   void OnProfileChosen(int item);
   void EnableProfileCombos();
   void RefreshColourTexts();
+  void OnOutputTableChosen();
   // The output colour model follows the output mode and its profile.
   void FollowOutputModel();
   void Browse(int item);

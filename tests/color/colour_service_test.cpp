@@ -814,6 +814,11 @@ TEST_CASE("installed-profile lists filter by class and space and fall back to th
   CHECK(std::string(scanners->name) == "Camera");
   CHECK(scanners->next == nullptr);
   CHECK(ListProfilesInFolder(folder.path(), 0x6D6E7472, 0x52474220, 0, nullptr) == nullptr);
+
+  // A display RGB profile is found by its file name, whatever its case.
+  CHECK(std::filesystem::path(FindMonitorProfileInFolder(folder.path(), "MONITOR.ICM")) ==
+        std::filesystem::path(folder.File("monitor.icm")));
+  CHECK(FindMonitorProfileInFolder(folder.path(), "camera.icc").empty());
 }
 
 TEST_CASE("files load whole into memory; empty and missing files fail") {

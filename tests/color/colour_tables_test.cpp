@@ -191,6 +191,33 @@ TEST_CASE("ast files load by size and header, and are only read") {
   ForgetOutputChoices();
 }
 
+TEST_CASE("the output combo's entries and the stored names they stand for") {
+  OutputChoices choices;
+  choices.tableFiles = {"Default Separation.ast", "Press.ast"};
+  choices.printerProfiles = {{"Coated Press", "C:/color/Coated.ICC"},
+                             {"Newsprint", "C:/color/news.icm"}};
+  const std::vector<OutputChoiceEntry> entries = OutputChoiceEntries(choices);
+  // Tables, then a separator before each profile group that has entries.
+  REQUIRE(entries.size() == 5);
+  CHECK(entries[1].storedName == "Press.ast");
+  CHECK(entries[1].itemData == 0);
+  CHECK(entries[2].itemData == kOutputChoiceSeparator);
+  CHECK(entries[3].text == "Coated Press");
+  CHECK(entries[3].storedName == "coated.icc");  // file name, lower case, no folder
+  CHECK(entries[4].itemData == 512);
+  // Combo positions count "No CMYK" as 1.
+  CHECK(OutputChoicePosition(entries, "") == 1);
+  CHECK(OutputChoicePosition(entries, "Press.ast") == 3);
+  CHECK(OutputChoicePosition(entries, "News.ICM") == 6);
+  CHECK(OutputChoicePosition(entries, "gone.icc") == 1);
+
+  choices.folderProfiles = {{"Own", "C:/tables/own.icc"}};
+  const auto both = OutputChoiceEntries(choices);
+  REQUIRE(both.size() == 7);
+  CHECK(both[3].itemData == 1);  // the folder's group comes first
+  CHECK(both[5].itemData == 256);
+}
+
 TEST_CASE("tables built from a CMYK printer profile separate like the profile") {
   LoadColorSystem();
   const std::string cmyk = test::SharedProfile("ghostscript/default_cmyk.icc");

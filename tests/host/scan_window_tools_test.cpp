@@ -116,6 +116,18 @@ bool ClickUntil(Driver& driver, HWND button, const std::function<bool()>& done) 
   return false;
 }
 
+// The options dialog, opened with the scan-control window's Option button; null when it
+// does not open.
+HWND OpenOptions(Driver& driver, HWND scan) {
+  HWND options = nullptr;
+  const auto dialogOpen = [&] {
+    options = driver.FindHostThreadWindow(
+        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
+    return options != nullptr;
+  };
+  return ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen) ? options : nullptr;
+}
+
 // The same for a command the window is sent.
 bool CommandUntil(Driver& driver, HWND window, int id, const std::function<bool()>& done) {
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -127,19 +139,6 @@ bool CommandUntil(Driver& driver, HWND window, int id, const std::function<bool(
 
 bool Titled(HWND window, const char* name) {
   return Driver::Text(window).find(name) != std::string::npos;
-}
-
-// The options dialog, opened with the scan-control window's Option button.
-HWND OpenOptionsDialog(Driver& driver, HWND scan) {
-  HWND options = nullptr;
-  const auto dialogOpen = [&] {
-    options = driver.FindHostThreadWindow(
-        [](HWND w) { return Driver::Text(w) == "Options" && IsWindowVisible(w); });
-    return options != nullptr;
-  };
-  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, IDC_SCAN_OPTION), dialogOpen),
-                  driver.Failure());
-  return options;
 }
 
 // One acquisition started, with its windows.
@@ -241,7 +240,8 @@ TEST_CASE("options changed with Option and OK are shown at once and at the next 
   REQUIRE(unitLabel != nullptr);
   CHECK(Driver::Text(unitLabel) == "inch");
 
-  HWND options = OpenOptionsDialog(driver, scan);
+  HWND options = OpenOptions(driver, scan);
+  REQUIRE_MESSAGE(options != nullptr, driver.Failure());
   HWND units = nullptr;
   REQUIRE(driver.WaitUntil(
       [&] { return (units = Descendant(options, IDC_GENERAL_UNITS)) != nullptr; }));
@@ -264,6 +264,41 @@ TEST_CASE("options changed with Option and OK are shown at once and at the next 
   REQUIRE(secondLabel != nullptr);
   CHECK(Driver::Text(secondLabel) == "cm");
   REQUIRE(driver.Command(second, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("an option typed in the dialog reaches the current frame at once; Cancel takes it back") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start([&](HostSession& session) { session.Call(AcquireSelector::Start); }),
+                  driver.Failure());
+  const auto [main, scan] = WaitForRun(driver);
+  HWND quality = Descendant(scan, IDC_FRAME_QFACTOR, false);
+  HWND resolution = Descendant(scan, IDC_FRAME_RESOLUTION, false);
+  REQUIRE(quality != nullptr);
+  REQUIRE(resolution != nullptr);
+  const std::string qualityBefore = Driver::Text(quality);
+  const int resolutionBefore = std::atoi(Driver::Text(resolution).c_str());
+  REQUIRE(qualityBefore == "1.0");
+
+  HWND options = OpenOptions(driver, scan);
+  REQUIRE_MESSAGE(options != nullptr, driver.Failure());
+  HWND field = nullptr;
+  REQUIRE(driver.WaitUntil(
+      [&] { return (field = Descendant(options, IDC_GENERAL_Q_FACTOR)) != nullptr; }));
+  SetWindowTextA(field, "2.0");
+  // No Apply: the scan-control window shows the frame's new quality and resolution.
+  const bool followed = driver.WaitUntil([&] {
+    return Driver::Text(quality) == "2.0" &&
+           std::atoi(Driver::Text(resolution).c_str()) == 2 * resolutionBefore;
+  });
+  CHECK(followed);
+  REQUIRE(driver.Click(Driver::Control(options, IDCANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(options); }));
+  CHECK(driver.WaitUntil([&] {
+    return Driver::Text(quality) == qualityBefore &&
+           std::atoi(Driver::Text(resolution).c_str()) == resolutionBefore;
+  }));
+  REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
 
@@ -372,7 +407,8 @@ TEST_CASE(
 TEST_CASE("with \"Auto when opening image\" an image opens adjusted") {
   Driver driver;
   const auto [main, scan] = StartRun(driver);
-  HWND options = OpenOptionsDialog(driver, scan);
+  HWND options = OpenOptions(driver, scan);
+  REQUIRE_MESSAGE(options != nullptr, driver.Failure());
   HWND onOpen = nullptr;
   REQUIRE(driver.WaitUntil(
       [&] { return (onOpen = Descendant(options, IDC_AUTO_ON_OPEN, false)) != nullptr; }));
@@ -715,7 +751,8 @@ TEST_CASE("a default settings set chosen in the options corrects the preview onc
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(prompt); }));
 
   // The set becomes the default of the options; then a new prescan.
-  HWND options = OpenOptionsDialog(driver, scan);
+  HWND options = OpenOptions(driver, scan);
+  REQUIRE_MESSAGE(options != nullptr, driver.Failure());
   HWND defaults = nullptr;
   REQUIRE(driver.WaitUntil([&] {
     return (defaults = Descendant(options, IDC_GENERAL_DEFAULT_SETTING, false)) != nullptr;

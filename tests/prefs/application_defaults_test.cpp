@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/file_handle.h"
 #include "core/scratch_folder.h"
@@ -78,6 +79,39 @@ TEST_CASE("a first start gives the built-in defaults, corrected for the machine"
   CHECK(prefs.state->colourBalanceGear == 1);
   CHECK(prefs.state->grey.version == 2);
   CHECK(prefs.state->grey.greenWeight == doctest::Approx(0.59));
+}
+
+TEST_CASE("a first start takes Adobe RGB (1998) as working space; a later start keeps the choice") {
+  Prefs prefs;
+  prefs.env.colourLibraryLoaded = true;
+  std::vector<std::string> asked;
+  std::string icmPath;  // the folder holds only the .icc form unless a case sets this
+  prefs.env.findMonitorProfile = [&](const char* name) {
+    asked.emplace_back(name);
+    const std::string wanted(name);
+    if (wanted == "AdobeRGB1998.icm") return icmPath;
+    return wanted == "AdobeRGB1998.icc" ? std::string("C:\\color\\AdobeRGB1998.icc") : "";
+  };
+  OptionsRecord& o = prefs.Load();
+  CHECK(asked == std::vector<std::string>{"AdobeRGB1998.icm", "AdobeRGB1998.icc"});
+  CHECK(std::string(o.CMS_Profile_Internal) == "C:\\color\\AdobeRGB1998.icc");
+  // With a working space, embedded profiles are used and the monitor is matched.
+  CHECK(InputModeOf(o) == InputColourMode::EmbeddedProfile);
+  CHECK(MonitorModeOf(o) == MonitorColourMode::MonitorProfile);
+
+  // The user chose no working space: the stored options keep that at the next start.
+  std::memset(o.CMS_Profile_Internal, 0, sizeof o.CMS_Profile_Internal);
+  REQUIRE(SaveApplicationDefaults(*prefs.state, prefs.env));
+  asked.clear();
+  CHECK(prefs.Load().CMS_Profile_Internal[0] == '\0');
+  CHECK(asked.empty());
+
+  {  // the .icm form is preferred
+    Prefs fresh;
+    fresh.env.findMonitorProfile = prefs.env.findMonitorProfile;
+    icmPath = "C:\\color\\AdobeRGB1998.icm";
+    CHECK(std::string(fresh.Load().CMS_Profile_Internal) == icmPath);
+  }
 }
 
 TEST_CASE("document values are limited on load and the save-mode record beats the document") {

@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/file_handle.h"
 #include "core/resource_file.h"
 #include "core/scratch_folder.h"
 #include "core/string_list.h"
+#include "core/win32_handles.h"
 #include "prefs/lamp_control_dialog.h"
 #include "prefs/middle_factor_dialog.h"
 #include "prefs/option_presets.h"
@@ -231,6 +233,129 @@ TEST_CASE("Apply, Reset, undo and Cancel") {
   // Cancel undoes what Apply committed.
   CHECK(settings.Options().General_Q_Factor == doctest::Approx(gammaAtOpening));
   CHECK(settings.Options().General_No_Realtime == 0);
+}
+
+TEST_CASE("each change reaches the system at once; Cancel and Reset bring the frame back") {
+  Settings settings;
+  std::vector<int> edited;
+  double frameGamma = 2.2, frameGammaAtOpening = 2.2, frameGammaApplied = 2.2;
+  const auto result = Run(
+      settings,
+      [&](HWND frame) {
+        HWND general = General(frame);
+        SetDlgItemTextA(general, IDC_GENERAL_GAMMA, "1.80");
+        REQUIRE_FALSE(edited.empty());
+        CHECK(edited.back() == IDC_GENERAL_GAMMA);
+        CHECK(frameGamma == doctest::Approx(1.8));
+        // The frame changed with the option: Apply and Reset follow both.
+        settings.Options().General_Gamma_R = 2.2;
+        SendMessageA(frame, WM_TIMER, 5011, 0);
+        CHECK(Enabled(frame, IDC_OPTIONS_APPLY));
+        CHECK(Enabled(frame, IDC_OPTIONS_RESET));
+        Press(frame, IDC_OPTIONS_APPLY);
+        CHECK(frameGammaApplied == doctest::Approx(1.8));
+        CHECK_FALSE(Enabled(frame, IDC_OPTIONS_APPLY));
+        Press(frame, IDC_OPTIONS_RESET);
+        CHECK(frameGamma == doctest::Approx(frameGammaAtOpening));
+        SetDlgItemTextA(general, IDC_GENERAL_Q_FACTOR, "1.5");
+        CHECK(edited.back() == IDC_GENERAL_Q_FACTOR);
+        return true;
+      },
+      IDCANCEL,
+      [&](OptionsDialogContext& context) {
+        context.onOptionEdited = [&](int item) {
+          edited.push_back(item);
+          if (item == IDC_GENERAL_GAMMA) frameGamma = settings.Options().General_Gamma_R;
+        };
+        context.settings.differ = [&](bool sinceApply) {
+          return frameGamma != (sinceApply ? frameGammaApplied : frameGammaAtOpening);
+        };
+        context.settings.restoreOpen = [&] { frameGamma = frameGammaAtOpening; };
+        context.settings.renewApply = [&] { frameGammaApplied = frameGamma; };
+      });
+  CHECK(result == OptionsDialogResult::Cancelled);
+  CHECK(frameGamma == doctest::Approx(frameGammaAtOpening));
+}
+
+TEST_CASE(
+    "Table CMYK lists the output tables; the welcome, movie, monitor and negative rows follow "
+    "the host and the device") {
+  Settings settings;
+  std::strcpy(settings.Options().CMS_Table_CMYK, "press.icc");
+  std::vector<std::string> loaded;
+  int welcomes = 0, movies = 0;
+  OptionsPageMovie movie = OptionsPageMovie::General;
+  bool displayPixels = false;
+  const auto step = [&](HWND frame) {
+    HWND cms = PageWith(frame, IDC_CMS_ASSIGN);
+    ShowTab(frame, 2);
+    // Without a host that draws our pixels, "Automatic" cannot be chosen.
+    const auto automatic = SendDlgItemMessageA(cms, IDC_CMS_MONITOR, CB_GETITEMDATA, 2, 0);
+    CHECK(((automatic & 0x10000) != 0) == !displayPixels);
+    if (displayPixels) {
+      // A device that converts its negatives itself takes them without an input profile.
+      CHECK(SendDlgItemMessageA(cms, IDC_CMS_INPUT, CB_GETCURSEL, 0, 0) == 0);
+      CHECK_FALSE(Enabled(cms, IDC_CMS_INPUT));
+      CHECK_FALSE(Enabled(cms, IDC_CMS_EMBEDDED));
+      return true;
+    }
+    CHECK(Enabled(cms, IDC_CMS_INPUT));
+    REQUIRE(SendDlgItemMessageA(cms, IDC_CMS_CMYK, CB_GETCOUNT, 0, 0) == 4);
+    CHECK(SendDlgItemMessageA(cms, IDC_CMS_CMYK, CB_GETCURSEL, 0, 0) == 3);
+    ChooseComboEntry(cms, IDC_CMS_CMYK, 2);  // the separator changes nothing
+    CHECK(std::string(settings.Options().CMS_Table_CMYK) == "press.icc");
+    ChooseComboEntry(cms, IDC_CMS_CMYK, 1);
+    CHECK(std::string(settings.Options().CMS_Table_CMYK) == "Default.ast");
+    CHECK(loaded.back() == "Default.ast");
+    ChooseComboEntry(cms, IDC_CMS_CMYK, 3);  // tables that cannot be loaded: none chosen
+    CHECK(settings.Options().CMS_Table_CMYK[0] == '\0');
+    CHECK(SendDlgItemMessageA(cms, IDC_CMS_CMYK, CB_GETCURSEL, 0, 0) == 0);
+
+    HWND general = General(frame);
+    REQUIRE(Enabled(general, IDC_GENERAL_WELCOME));
+    Press(general, IDC_GENERAL_WELCOME);
+    CHECK(welcomes == 1);
+    SendMessageA(cms, WM_COMMAND, MAKEWPARAM(IDC_CMS_MOVIE, STN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(cms, IDC_CMS_MOVIE)));
+    CHECK(movies == 1);
+    CHECK(movie == OptionsPageMovie::Cms);
+    CHECK(SendDlgItemMessageA(cms, IDC_CMS_MOVIE, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0);
+    return true;
+  };
+  const GdiObject<HBITMAP> bitmap(CreateBitmap(14, 12, 1, 32, nullptr));
+  const auto adjust = [&](OptionsDialogContext& context) {
+    context.hostDisplayPixels = displayPixels;
+    context.device.ownNegativeHandling = displayPixels;
+    context.helpBitmap = bitmap.Get();
+    context.showWelcome = [&] { ++welcomes; };
+    context.showHelpMovie = [&](HWND, OptionsPageMovie which) {
+      ++movies;
+      movie = which;
+    };
+    OptionsColourMatching& colour = context.colour;
+    colour.fillOutputTables = [](HWND page, int item) {
+      for (const char* text : {"No CMYK", "Default.ast", "", "Press"})
+        SendDlgItemMessageA(page, item, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+      SendDlgItemMessageA(page, item, CB_SETITEMDATA, 2, 0x90000);
+      SendDlgItemMessageA(page, item, CB_SETITEMDATA, 3, 256);
+    };
+    colour.outputTableName = [](int position) {
+      return std::string(position == 2 ? "Default.ast" : position == 4 ? "press.icc" : "");
+    };
+    colour.selectOutputTable = [](HWND page, int item, const std::string& stored) {
+      const int position = stored == "Default.ast" ? 2 : stored == "press.icc" ? 4 : 1;
+      SendDlgItemMessageA(page, item, CB_SETCURSEL, position - 1, 0);
+    };
+    colour.loadOutputTables = [&](const std::string& stored) {
+      loaded.push_back(stored);
+      return stored != "press.icc";
+    };
+  };
+  CHECK(Run(settings, step, IDCANCEL, adjust) == OptionsDialogResult::Cancelled);
+  displayPixels = true;
+  settings.Options().Internal_Negative = 1;
+  SetInputMode(settings.Options(), InputColourMode::EmbeddedProfile);
+  CHECK(Run(settings, step, IDCANCEL, adjust) == OptionsDialogResult::Cancelled);
 }
 
 TEST_CASE("presets are matched and loaded, and the factory reset removes the stored defaults") {
