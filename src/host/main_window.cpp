@@ -421,6 +421,7 @@ BOOL InitMainWindow(HWND window, MainWindowSession& g) {
     ResetScanState(nullptr);
     g.scanSession.source = &CurrentSourceImage();
     PreviewTakesFrameOrientation(g.frames.Head());
+    RestoreStoredPreviewBox();
   }
   FitMainWindowToImage(window, CurrentSourceImage().HasSource());
   g.previewScale = CurrentPreviewScale(window);

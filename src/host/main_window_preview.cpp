@@ -65,20 +65,6 @@ bool RunMainPrescan(HWND window, std::int32_t width, std::int32_t height) {
                            interruption.applyZoomRequest(window));
 }
 
-// The zoom the user left on this device comes back while it still lies inside the source.
-void RestorePreviewBox(PreviewEnvironment& env) {
-  PreviewBox stored;
-  if (!LoadPreviewBox(PluginState().deviceStore, CurrentOriginalSituation(), &stored)) return;
-  const RectD box{stored.box[0], stored.box[1], stored.box[2], stored.box[3]};
-  const PointD extent = CurrentSourceImage().ScanExtent();
-  constexpr double kSlack = 1e-6;  // the stored doubles of an area that reaches the edge
-  if (box.width > 0.0 && box.height > 0.0 && box.x >= 0.0 && box.y >= 0.0 &&
-      box.x + box.width <= extent.x + kSlack && box.y + box.height <= extent.y + kSlack) {
-    env.zoomBox.box = box;
-    env.zoomed = true;
-  }
-}
-
 }  // namespace
 
 DisplayTransformChoice CurrentImageDisplayChoice() {
@@ -113,7 +99,6 @@ void ConnectPreview(HWND window, const PrescanInterruption& interruption) {
   env.previewItem = PreviewItem(window);
   // The view keeps the turn and mirroring the user left it with on this device.
   (void)LoadPreviewOrientation(state.deviceStore, &env.orientation);
-  if (CurrentSourceImage().HasSource()) RestorePreviewBox(env);
   env.displayTransform = CurrentImageDisplayChoice;
   env.repaint = [item = env.previewItem] { InvalidateRect(item, nullptr, FALSE); };
   env.checkInterrupt = interruption.check;
@@ -296,6 +281,23 @@ void SavePreviewOrientation() {
   const PreviewContext* const preview = RunningPreview();
   if (preview != nullptr && !PluginState().deviceStore.IsNull()) {
     (void)StorePreviewOrientation(PluginState().deviceStore, preview->env.orientation);
+  }
+}
+
+// The zoom the user left on this device comes back while it still lies inside the source.
+void RestoreStoredPreviewBox() {
+  PreviewContext* const preview = RunningPreview();
+  if (preview == nullptr || !CurrentSourceImage().HasSource()) return;
+  PreviewEnvironment& env = preview->env;
+  PreviewBox stored;
+  if (!LoadPreviewBox(PluginState().deviceStore, CurrentOriginalSituation(), &stored)) return;
+  const RectD box{stored.box[0], stored.box[1], stored.box[2], stored.box[3]};
+  const PointD extent = CurrentSourceImage().ScanExtent();
+  constexpr double kSlack = 1e-6;  // the stored doubles of an area that reaches the edge
+  if (box.width > 0.0 && box.height > 0.0 && box.x >= 0.0 && box.y >= 0.0 &&
+      box.x + box.width <= extent.x + kSlack && box.y + box.height <= extent.y + kSlack) {
+    env.zoomBox.box = box;
+    env.zoomed = true;
   }
 }
 

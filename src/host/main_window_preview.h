@@ -44,6 +44,10 @@ void PreviewTakesFrameOrientation(const FrameSettings& frame);
 void SavePreviewOrientation();
 // The zoomed view's box for the next start on this device; empty when not zoomed.
 void SaveZoomedPreviewBox();
+
+// The zoom the user left on this device, while it still lies inside the source; called once
+// the run's frames are set, since setting them leaves the view unzoomed.
+void RestoreStoredPreviewBox();
 // Display pixels per source pixel of the view; 1 without a source.
 [[nodiscard]] double CurrentPreviewScale(HWND window);
 
