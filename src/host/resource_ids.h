@@ -17,6 +17,7 @@
 
 // Strings of the start pass.
 #define IDS_PREFERENCE_FILE_IN_USE 219  // "Error ! Preference file is already used"
+#define IDS_OPEN_IMAGE_FAILED 16210     // "The image %s could not be opened: "
 #define IDS_OPEN_IMAGE_SOURCE 1007      // "Open image...", the image-file source's model name
 
 // The main window: its dialog, items, bitmaps, cursors and strings.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "colorcorrect/current_correction.h"
 #include "core/app_folders.h"
@@ -144,6 +145,7 @@ bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool res
   const SourceIds previous = CurrentSourceIds();
   const HWND main = state.mainWindow;
   if (!InitSourceDeviceEntry(entry, main)) {
+    g->sourceSelection.fileOrientation = RequestedOrientation{};
     MakeCurrent(previous);
     (void)OpenDeviceStore();
     return false;
@@ -154,7 +156,11 @@ bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool res
   (void)OpenDeviceStore();
   const bool keepSettings = state.settings.options.General_Keep_Setting != 0;
   ResetScanState(keepSettings ? &previousFrame : nullptr);
-  if (orientation.Any()) TakeOrientation(&g->frames.Head(), orientation);
+  // The caller's orientation, else the one the newly listed file asked for.
+  const RequestedOrientation fileOrientation =
+      std::exchange(g->sourceSelection.fileOrientation, RequestedOrientation{});
+  const RequestedOrientation wanted = orientation.Any() ? orientation : fileOrientation;
+  if (wanted.Any() && !g->frames.Empty()) TakeOrientation(&g->frames.Head(), wanted);
   // The new source is shown as its current frame was left.
   if (!g->frames.Empty()) PreviewTakesFrameOrientation(g->frames.Head());
 

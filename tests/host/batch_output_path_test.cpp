@@ -158,3 +158,25 @@ TEST_CASE("the save-to-file dialog sets the output location, format and naming")
     }
   }
 }
+
+TEST_CASE("the naming dialog saves at once when no file was chosen before") {
+  testing::SourceImageFixture fixture;
+  PluginState().moduleInstance = GetModuleHandleA(nullptr);
+  InstallOutputOptionDialogs();
+  OptionsRecord& options = PluginState().settings.options;
+  options.SaveFile_Batch = 1;
+  options.SaveFile_FileFormat = static_cast<std::int32_t>(OutputFormat::Tiff);
+  REQUIRE_FALSE(ReadOutputLocation(fixture.store.Get()).has_value());
+  cancelAtEnd = false;
+  ticks = 0;
+  step = Step::Confirm;  // Save, with nothing typed or picked
+  const UINT_PTR timer = SetTimer(nullptr, 0, StepDelay(), Act);
+  std::string chosen;
+  const bool ok = GetBatchOutputPath(nullptr, &chosen, BatchOutputKind::Scan);
+  KillTimer(nullptr, timer);
+  REQUIRE(ok);
+  // The pictures folder, the index row alone and the type's extension.
+  CHECK(chosen.find("%Ix04") != std::string::npos);
+  CHECK(chosen.substr(chosen.size() - 4) == ".tif");
+  CHECK(ReadOutputLocation(fixture.store.Get()).value_or("") == chosen);
+}
