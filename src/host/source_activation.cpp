@@ -4,10 +4,10 @@
 
 #include <cstdio>
 #include <string>
-#include <utility>
 
 #include "colorcorrect/current_correction.h"
 #include "core/app_folders.h"
+#include "core/resource_file.h"
 #include "host/application_options.h"
 #include "host/basic_mode_commands.h"
 #include "host/companion_bridge.h"
@@ -145,7 +145,6 @@ bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool res
   const SourceIds previous = CurrentSourceIds();
   const HWND main = state.mainWindow;
   if (!InitSourceDeviceEntry(entry, main)) {
-    g->sourceSelection.fileOrientation = RequestedOrientation{};
     MakeCurrent(previous);
     (void)OpenDeviceStore();
     return false;
@@ -154,12 +153,15 @@ bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool res
   ResetToolsOfOldImage();
   if (resetStore) DeleteSelectedDeviceStore();
   (void)OpenDeviceStore();
+  // Frames made new for the image stand as its own description says; stored ones as the
+  // user left them.
+  const bool newFrames = CountRecords(state.deviceStore, CurrentFrameRecordType()) == 0;
   const bool keepSettings = state.settings.options.General_Keep_Setting != 0;
   ResetScanState(keepSettings ? &previousFrame : nullptr);
-  // The caller's orientation, else the one the newly listed file asked for.
-  const RequestedOrientation fileOrientation =
-      std::exchange(g->sourceSelection.fileOrientation, RequestedOrientation{});
-  const RequestedOrientation wanted = orientation.Any() ? orientation : fileOrientation;
+  // The caller's orientation, else for new frames the one the file's EXIF data asks for.
+  const RequestedOrientation wanted =
+      orientation.Any() || !newFrames ? orientation
+                                      : OrientationOfExif(CurrentSourceImage().ExifOrientation());
   if (wanted.Any() && !g->frames.Empty()) TakeOrientation(&g->frames.Head(), wanted);
   // The new source is shown as its current frame was left.
   if (!g->frames.Empty()) PreviewTakesFrameOrientation(g->frames.Head());

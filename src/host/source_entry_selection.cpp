@@ -261,15 +261,9 @@ bool OpenSource(const std::filesystem::path& path, bool interactive, bool select
   StartImageColourDecision(source.SourcePath().string(), source.EmbeddedProfile(),
                            selecting && RunningMainWindow() != nullptr, owner);
   if (interactive) {
-    bool alreadyListed = false;
-    if (const std::int16_t index = AddRecentImage(source.SourcePath().string(), &alreadyListed);
+    if (const std::int16_t index = AddRecentImage(source.SourcePath().string(), nullptr);
         index >= 1) {
       MakeCurrentDevice(PluginState().deviceEntries[index]);
-    }
-    // A file listed for the first time stands as its description says.
-    if (MainWindowSession* const g = RunningMainWindow()) {
-      g->sourceSelection.fileOrientation =
-          alreadyListed ? RequestedOrientation{} : OrientationOfExif(source.ExifOrientation());
     }
     return true;
   }
@@ -328,9 +322,6 @@ bool SelectSourceImageEntry(DeviceEntry entry, HWND owner) {
   }
   if (target < 1 || !OpenListedImage(target, owner)) return false;
   selection.startPrescanPending = newImage.has_value() && !alreadyListed;
-  // A file listed for the first time stands as its description says.
-  if (selection.startPrescanPending)
-    selection.fileOrientation = OrientationOfExif(CurrentSourceImage().ExifOrientation());
   return true;
 }
 

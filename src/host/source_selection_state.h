@@ -1,15 +1,12 @@
 #pragma once
 // What a source selection in the main window leaves for the steps that follow it: whether
 // the image in use stayed, and whether a newly chosen image waits for the start-prescan
-// command posted to the window, and the orientation a newly listed image's own description
-// asks its first frame to take.
-#include "host/requested_orientation.h"
+// command posted to the window.
 
 namespace vq {
 
 struct SourceSelectionState {
   bool startPrescanPending = false;
-  RequestedOrientation fileOrientation;  // taken by the activation that follows
   bool sameImageKept = false;
   bool deferredCommandOutstanding = false;  // posted, and not yet run by the window
 };
