@@ -205,13 +205,23 @@ TEST_CASE("an existing file is replaced only after a yes, and a typed name beats
   CHECK(SizeOf(run.folder / "kodim02-lzw.tif") == first / 2);
 }
 
-TEST_CASE("saving without an open image says so, not that the disk is full") {
+TEST_CASE("a source that cannot be read, or none, is named as the cause, not the disk") {
   Run run;
   AnsweredAlerts alerts;
   PluginState().settings.options.SaveFile_Batch = 0;
   PluginState().settings.options.SaveFile_FileFormat =
       static_cast<std::int32_t>(OutputFormat::Tiff);
   REQUIRE(WriteOutputLocation(run.store.Get(), run.folder.string() + "\\nothing.tif"));
+  // The source file was cut after it was opened.
+  fs::resize_file(run.folder / "source.tif", SizeOf(run.folder / "source.tif") / 3);
+  CHECK_FALSE(SaveAllFrames());
+  REQUIRE(AnsweredAlerts::texts.size() == 1);
+  // The run's own reason, as the prescan tells it.
+  CHECK(AnsweredAlerts::texts[0].rfind("An error occurred at the start", 0) == 0);
+  CHECK(AnsweredAlerts::texts[0].find("disk") == std::string::npos);
+  CHECK_FALSE(fs::exists(run.folder / "nothing.tif"));
+  AnsweredAlerts::texts.clear();
+
   CloseSourceImage();
   CHECK_FALSE(SaveAllFrames());
   REQUIRE(AnsweredAlerts::texts.size() == 1);
