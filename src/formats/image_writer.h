@@ -28,8 +28,10 @@ inline constexpr double kLab16Offset = 127.0;
 inline constexpr Status kWriteFailed{StatusCode::WriteFailed, IDS_SAVE_WRITE_FAILED};
 // This writer cannot store that layout.
 inline constexpr Status kLayoutUnwritable{StatusCode::Unsupported, IDS_SAVE_LAYOUT_UNWRITABLE};
-// The band source reported an error.
-inline constexpr Status kRowSourceFailed{StatusCode::ReadFailed, IDS_SAVE_WRITE_FAILED};
+// The band source reported an error: the source image could not be read.
+inline constexpr Status kRowSourceFailed{StatusCode::ReadFailed, IDS_SAVE_SOURCE_UNREADABLE};
+// There is no source image to write from.
+inline constexpr Status kNoSourceImage{StatusCode::NotFound, IDS_SAVE_NO_SOURCE};
 
 struct OutputImage {
   std::uint32_t width = 0;

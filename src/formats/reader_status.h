@@ -21,6 +21,8 @@ inline constexpr Status kGeneralDataError{StatusCode::BadData, IDS_GENERAL_DATA_
 // data that cannot be read.
 inline constexpr Status kNoReaderForFile{StatusCode::Unsupported, IDS_GENERAL_DATA_ERROR};
 inline constexpr Status kFileNotOpened{StatusCode::NotFound, IDS_GENERAL_DATA_ERROR};
+// Image data in a compression or coding that no reader here decodes.
+inline constexpr Status kUnsupportedCoding{StatusCode::Unsupported, IDS_UNSUPPORTED_CODING};
 // A maker's own camera raw format.
 inline constexpr Status kCameraRawRefused{StatusCode::Unsupported, IDS_CAMERA_RAW_REFUSED};
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/app_folders.h"
 #include "formats/output_format.h"
 #include "formats/output_format_filters.h"
 #include "formats/output_naming.h"
@@ -61,9 +62,24 @@ bool AskWithNaming(HWND owner, const std::string& filters, const SplitPath& stor
   return true;
 }
 
+// The name the single file would get now: the current frame's own name, else the stored
+// name with a naming pattern expanded. What the user types there is the file's name.
+std::string ProposedFileName(const SplitPath& stored, OutputFormat format) {
+  const PluginStateBlock& state = PluginState();
+  const FrameSettings& frame = state.settings.currentSettings;
+  const std::string frameName =
+      frame.hasName != 0 ? std::string(frame.name, strnlen(frame.name, sizeof frame.name))
+                         : std::string();
+  if (frameName.empty() && stored.name.empty()) return {};
+  std::string name = stored.name;
+  BuildOutputFileName(format, name, kCompositePlate, frameName, 1, 1,
+                      NamingOptionsOf(state.settings.options));
+  return name;
+}
+
 bool AskForFile(HWND owner, const std::string& filters, const SplitPath& stored,
                 std::array<char, kPathCapacity>& file, OutputFormat* format) {
-  CopyInto(file, stored.name);
+  CopyInto(file, ProposedFileName(stored, *format));
   std::array<char, kPathCapacity> folder{};
   CopyInto(folder, stored.folder);
   DWORD index = static_cast<DWORD>(OutputFilterIndex(*format));
@@ -81,8 +97,11 @@ bool AskForFile(HWND owner, const std::string& filters, const SplitPath& stored,
 bool GetBatchOutputPath(HWND owner, std::string* path, BatchOutputKind kind) {
   PluginStateBlock& state = PluginState();
   OptionsRecord options = state.settings.options;
-  const SplitPath stored =
-      Split(ReadOutputLocation(state.preferencesStore).value_or(std::string()));
+  SplitPath stored = Split(ReadOutputLocation(state.preferencesStore).value_or(std::string()));
+  // Before any file was saved the dialogs start in the user's pictures.
+  if (std::string pictures; stored.folder.empty() && GetPicturesFolder(pictures)) {
+    stored.folder = pictures;
+  }
   const std::string filters = OutputFilterText();
   OutputFormat format = OutputFormatOfCode(options.SaveFile_FileFormat);
   std::array<char, kPathCapacity> file{};

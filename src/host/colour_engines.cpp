@@ -13,7 +13,9 @@
 #include "colorcorrect/current_correction.h"
 #include "core/app_folders.h"
 #include "host/acquisition_run.h"
+#include "host/application_options.h"
 #include "host/plugin_state_block.h"
+#include "pipeline/assign_profile_dialog.h"
 #include "pipeline/chain_services.h"
 #include "retouch/stored_regions.h"
 #include "tone/film_resources.h"
@@ -69,7 +71,7 @@ void SetUpApplicationColour(OptionsRecord& options) {
 
 void ApplyApplicationColourOptions() {
   SetUpApplicationColour(PluginState().settings.options);
-  (void)ApplyColourSettingsToImage();
+  ApplyChangedColourSettingsToImage();
 }
 
 void SetUpApplicationColourSpaces() {
@@ -203,13 +205,44 @@ std::string CurrentImageXmlPath() {
   return folder + "CurrentImage.xml";
 }
 
+namespace {
+
+void AssignFromOptions(ImageColourSettings& image, const OptionsRecord& o) {
+  image.AssignImageProfiles(InputModeOf(o), OptionText(o.CMS_Profile_Scan_R),
+                            OptionText(o.CMS_Profile_Internal), o.CMS_Rendering_Intent);
+}
+
+}  // namespace
+
 bool ApplyColourSettingsToImage() {
   ImageColourSettings* image = CurrentImageColourSettings();
   if (image == nullptr) return SaveEmptyCurrentImageXml(CurrentImageXmlPath());
-  const OptionsRecord& o = PluginState().settings.options;
-  image->AssignImageProfiles(InputModeOf(o), OptionText(o.CMS_Profile_Scan_R),
-                             OptionText(o.CMS_Profile_Internal), o.CMS_Rendering_Intent);
+  AssignFromOptions(*image, PluginState().settings.options);
   return image->SaveCurrentImageXml(CurrentImageXmlPath());
+}
+
+void ApplyChangedColourSettingsToImage() {
+  const ImageColourSettings* image = CurrentImageColourSettings();
+  const OptionsRecord& o = PluginState().settings.options;
+  if (image != nullptr &&
+      image->AssignedFrom(InputModeOf(o), OptionText(o.CMS_Profile_Scan_R),
+                          OptionText(o.CMS_Profile_Internal), o.CMS_Rendering_Intent)) {
+    return;
+  }
+  (void)ApplyColourSettingsToImage();
+}
+
+void StartImageColourDecision(const std::string& path, std::vector<std::uint8_t> embeddedProfile,
+                              bool ask, HWND owner) {
+  CreateImageColourSettings(path, std::move(embeddedProfile));
+  ImageColourSettings& image = *CurrentImageColourSettings();
+  OptionsRecord& options = PluginState().settings.options;
+  AssignFromOptions(image, options);
+  (void)image.LoadCurrentImageXml(CurrentImageXmlPath());
+  if (!ask) return;
+  RunAssignProfile(owner, &image, options, CurrentImageXmlPath());
+  // The answer is remembered with the options.
+  (void)SaveRunApplicationOptions();
 }
 
 TransformHandle CurrentImageInputTransform(const OptionsRecord& options, bool transparency) {

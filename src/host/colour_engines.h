@@ -2,12 +2,14 @@
 // The colour engines of the running application: the IT8 calibration, working space,
 // separation and output tables and the colour state, set up from the application options
 // when they are loaded and whenever they change.
-#include "colorcorrect/calibration_tables.h"
+#include <windows.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "colorcorrect/calibration_tables.h"
 #include "pipeline/engine_tone_services.h"
 #include "pipeline/image_colour_settings.h"
 #include "pipeline/sample_correction_services.h"
@@ -95,6 +97,15 @@ void DeleteImageColourSettings();
 [[nodiscard]] std::string CurrentImageXmlPath();
 // The current image takes the profiles of the colour options, and the decision is saved.
 bool ApplyColourSettingsToImage();
+// The same, only when the colour options' input choice differs from the one the image's
+// decision was made under; otherwise the decision (perhaps the user's answer) stays.
+void ApplyChangedColourSettingsToImage();
+// A newly opened or selected image: the profiles of the colour options, then the decision
+// stored for this image when "CurrentImage.xml" describes it. With `ask`, the user is asked
+// when the image's profile is missing or differs from the settings, and the decision and the
+// answer are saved.
+void StartImageColourDecision(const std::string& path, std::vector<std::uint8_t> embeddedProfile,
+                              bool ask, HWND owner);
 // The transform a colour image takes into the working space, for the final image and the
 // preview alike: the current image's own decision, else the input profile of the original
 // type while input matching is on; null for none. The colour engines keep it.

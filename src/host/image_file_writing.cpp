@@ -134,7 +134,9 @@ Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int3
   PluginStateBlock& state = PluginState();
   const std::optional<std::string> location = ReadOutputLocation(state.preferencesStore);
   SourceImageState& source = CurrentSourceImage();
-  if (!location || !source.HasSource()) return kWriteFailed;
+  if (!location) return kWriteFailed;
+  // A failed opening leaves no source; that, not the disk, is what the user must hear.
+  if (!source.HasSource()) return kNoSourceImage;
   FrameSettings frame = state.settings.currentSettings;
   (void)ComputeScanResolution(&frame, source.ScanDeviceValues());
 
@@ -149,8 +151,12 @@ Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int3
   }
   FinalImageSteps steps = FinalImageStepsFor(frame, options, source, transparency);
   const OutputColourModel model = steps.model;
-  if (!run.Open(source, frame, options, transparency, std::move(steps))) {
-    return run.OutputError() != OutputConversionError::None ? kLayoutUnwritable : kRowSourceFailed;
+  if (const Status opened = run.Open(source, frame, options, transparency, std::move(steps));
+      !opened.IsOk()) {
+    if (run.OutputError() != OutputConversionError::None) return kLayoutUnwritable;
+    // Lines that cannot be read are the source's fault, told as the writing tells it.
+    const bool unread = opened.Code() == StatusCode::ReadFailed || opened.Message() == 0;
+    return unread ? kRowSourceFailed : opened;
   }
   const BandFormat format = run.Format();
   const WriterRowLayout layout =

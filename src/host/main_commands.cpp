@@ -71,13 +71,14 @@ void SaveFramesToFiles(HWND window) {
   if (g == nullptr) return;
   PluginStateBlock& state = PluginState();
   const HWND scanWindow = ScanWindowHandle();
+  // The dialog proposes the current frame's name.
+  state.settings.currentSettings = CurrentFrame();
   if (!GetBatchOutputPath(scanWindow != nullptr ? scanWindow : window, nullptr,
                           BatchOutputKind::Scan)) {
     return;  // cancelled: nothing is written and the window stays as it was
   }
   g->busy = BusyState::LongOperation;
   UpdateOwnWindows();
-  state.settings.currentSettings = CurrentFrame();
   if (state.settings.options.SaveFile_Batch != 0) {
     // A batch writes the stored frames, so the list is stored first.
     const FourCC type = FrameRecordType(

@@ -20,6 +20,7 @@
 #define IDS_SETTINGS_NOT_SAVED 16210     // the settings stores cannot be written
 #define IDS_OLD_PREFERENCES_CAPTION 189  // "Old preferences detected."
 #define IDS_OLD_PREFERENCES_MOVED 190    // the preferences move to the new folder
+#define IDS_OPEN_IMAGE_FAILED 16211      // "The image %s could not be opened: "
 #define IDS_OPEN_IMAGE_SOURCE 1007       // "Open image...", the image-file source's model name
 
 // The main window: its dialog, items, bitmaps, cursors and strings.

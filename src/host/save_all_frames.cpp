@@ -14,8 +14,11 @@
 #include "host/output_location.h"
 #include "host/plugin_state_block.h"
 #include "formats/resource_ids.h"
+#include "pipeline/resource_ids.h"
+#include "pipeline/run_status.h"
 #include "pipeline/frame_settings.h"
 #include "ui/alerts.h"
+#include "ui/module_resources.h"
 #include "ui/progress_window.h"
 #include "ui/small_records.h"
 
@@ -91,14 +94,40 @@ void ShowRefusal(int textId) {
   ShowComposedAlert(PluginState().moduleInstance, IDS_ERROR_CAPTION, textId);
 }
 
+// A processing run that could not start tells its reason after the start failure's text.
+void ShowSaveFailure(int textId) {
+  if (run_status::FollowsStartFailure(static_cast<MessageId>(textId))) {
+    ShowComposedAlert(PluginState().moduleInstance, IDS_ERROR_CAPTION, IDS_PROCESSING_START_FAILED,
+                      textId);
+  } else {
+    ShowRefusal(textId);
+  }
+}
+
+// An existing file is replaced only when the user says yes.
+bool MayReplace(const std::string& path) {
+  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+  const std::size_t slash = path.find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const HMODULE module = PluginState().moduleInstance;
+  char question[kResourceTextCapacity] = {};
+  LoadResourceText(module, IDS_SAVE_REPLACE_FILE, question, kResourceTextCapacity);
+  std::string text = question;
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, name);
+  return ShowTextAlert(module, IDS_WARNING_CAPTION, text.c_str(), true) == IDYES;
+}
+
 // Writes one frame under its name; the output location is the chosen one again afterwards.
+// Frames take their own names only in a batch: a single file has the name the user chose.
 Status SaveFrame(const FrameSettings& frame, OutputFormat format, WriterType type,
                  const std::string& location, std::int32_t number, std::int32_t count,
                  bool* cancelled) {
   PluginStateBlock& state = PluginState();
   std::string name = location;
-  BuildOutputFileName(format, name, kCompositePlate, FrameName(frame), number, count,
-                      NamingOptionsOf(state.settings.options));
+  const bool batch = state.settings.options.SaveFile_Batch != 0;
+  BuildOutputFileName(format, name, kCompositePlate, batch ? FrameName(frame) : std::string(),
+                      number, count, NamingOptionsOf(state.settings.options));
+  if (!MayReplace(name)) return Status(StatusCode::Cancelled);
   if (!WriteOutputLocation(state.preferencesStore, name)) return kWriteFailed;
   state.settings.currentSettings = frame;
   const Status code =
@@ -143,7 +172,7 @@ bool SaveFrames() {
       // The running number of the naming pattern counts every image written.
       ++options.SaveFile_Save_FileExt_ID;
     } else if (!cancelled && code.Code() != StatusCode::Cancelled) {
-      ShowRefusal(code.Message() != 0 ? code.Message() : IDS_SAVE_WRITE_FAILED);
+      ShowSaveFailure(code.Message() != 0 ? code.Message() : IDS_SAVE_WRITE_FAILED);
     }
   }
   CloseProgress();

@@ -7,6 +7,7 @@
 
 #include "colorcorrect/current_correction.h"
 #include "core/app_folders.h"
+#include "core/resource_file.h"
 #include "host/application_options.h"
 #include "host/basic_mode_commands.h"
 #include "host/companion_bridge.h"
@@ -152,9 +153,16 @@ bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool res
   ResetToolsOfOldImage();
   if (resetStore) DeleteSelectedDeviceStore();
   (void)OpenDeviceStore();
+  // Frames made new for the image stand as its own description says; stored ones as the
+  // user left them.
+  const bool newFrames = CountRecords(state.deviceStore, CurrentFrameRecordType()) == 0;
   const bool keepSettings = state.settings.options.General_Keep_Setting != 0;
   ResetScanState(keepSettings ? &previousFrame : nullptr);
-  if (orientation.Any()) TakeOrientation(&g->frames.Head(), orientation);
+  // The caller's orientation, else for new frames the one the file's EXIF data asks for.
+  const RequestedOrientation wanted =
+      orientation.Any() || !newFrames ? orientation
+                                      : OrientationOfExif(CurrentSourceImage().ExifOrientation());
+  if (wanted.Any() && !g->frames.Empty()) TakeOrientation(&g->frames.Head(), wanted);
   // The new source is shown as its current frame was left.
   if (!g->frames.Empty()) PreviewTakesFrameOrientation(g->frames.Head());
 

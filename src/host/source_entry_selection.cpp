@@ -102,23 +102,43 @@ void MakeCurrentDevice(const DeviceEntry& entry) {
   }
 }
 
-// The colour settings of a newly opened source: its embedded profile and the profiles the
-// options assign to it.
-void StartImageColourSettings(const SourceImageState& source) {
-  CreateImageColourSettings(source.SourcePath().string(), source.EmbeddedProfile());
-  (void)ApplyColourSettingsToImage();
+// Says which file failed to open and why; a stopped opening, or one that has nothing to
+// tell, shows nothing.
+void ShowOpenFailure(const std::filesystem::path& path, const Status& status) {
+  if (status.Message() == 0 || status.Code() == StatusCode::Cancelled) return;
+  const HMODULE module = ModuleInstance();
+  std::string text = LoadModuleString(IDS_OPEN_IMAGE_FAILED);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos)
+    text.replace(at, 2, path.filename().string());
+  text += LoadModuleString(status.Message());
+  (void)ShowTextAlert(module, IDS_ERROR_CAPTION, text.c_str(), false);
 }
+
+// Opens the file as the source. The previous source stays when it fails. `selecting` is the
+// choice of a listed image, which asks about its profile once the application runs.
+bool OpenSource(const std::filesystem::path& path, bool interactive, bool selecting, HWND owner);
 
 std::string ParentFolder(const std::string& path) {
   const std::size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string FirstExistingFolder() {
+// The open dialog starts where the user last opened an image (the sample picture is not
+// theirs), else in their pictures, else in the temporary folder.
+std::string StartFolder() {
+  std::vector<RecentImage> recent = StoredRecentImages().List();
+  std::sort(recent.begin(), recent.end(),
+            [](const RecentImage& a, const RecentImage& b) { return a.id > b.id; });
+  for (const RecentImage& image : recent) {
+    const std::string folder = ParentFolder(image.path);
+    if (!folder.empty() && std::filesystem::path(image.path).filename() != kSampleImageFileName &&
+        PathExists(folder)) {
+      return folder;
+    }
+  }
+  if (std::string pictures; GetPicturesFolder(pictures)) return pictures;
   std::array<char, MAX_PATH + 1> folder{};
-  DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(folder.size()), folder.data());
-  if (length > 0 && length < folder.size()) return std::string(folder.data(), length);
-  length = GetTempPathA(static_cast<DWORD>(folder.size()), folder.data());
+  const DWORD length = GetTempPathA(static_cast<DWORD>(folder.size()), folder.data());
   if (length > 0 && length < folder.size()) return std::string(folder.data(), length);
   return "C:\\";
 }
@@ -137,7 +157,7 @@ std::optional<std::string> AskForImageFile(HWND owner) {
   std::array<char, MAX_PATH> file{};
   const std::string title = LoadModuleString(IDS_OPEN_IMAGE_TITLE);
   const std::string filter = ImageFileFilter();
-  const std::string folder = FirstExistingFolder();
+  const std::string folder = StartFolder();
   WORD nameOffset = 0;
   if (!RunOpenDialogWithPreview(owner, title.c_str(), filter.c_str(), folder.c_str(), file.data(),
                                 static_cast<DWORD>(file.size()), &nameOffset)) {
@@ -184,9 +204,12 @@ bool OpenListedImage(std::int16_t index, HWND owner) {
   const std::optional<RecentImage> record = RecentRecord(index);
   if (entry == nullptr || !record) return false;
   UpdateOwnWindows();
+  // The preview keeps the name of the source it shows while the new one may still fail.
+  PreviewContext* const preview = RunningPreview();
+  const std::string shownSource = preview != nullptr ? preview->env.device.deviceName : "";
   MakeCurrentDevice(*entry);
-  DeleteImageColourSettings();
-  if (OpenSourceImage(std::filesystem::path(record->path), false, owner)) return true;
+  if (OpenSource(std::filesystem::path(record->path), false, true, owner)) return true;
+  if (preview != nullptr) preview->env.device.deviceName = shownSource;
   StoredRecentImages().Remove(index);
   RebuildSourceDeviceList();
   PluginState().selectedDeviceIndex = -1;
@@ -218,15 +241,14 @@ std::int16_t AddRecentImage(const std::string& path, bool* alreadyListed) {
   return ListedEntry(static_cast<std::int16_t>(id)) != nullptr ? static_cast<std::int16_t>(id) : 0;
 }
 
-bool OpenSourceImage(const std::filesystem::path& path, bool interactive, HWND owner) {
+namespace {
+
+bool OpenSource(const std::filesystem::path& path, bool interactive, bool selecting, HWND owner) {
   SourceImageState& source = CurrentSourceImage();
   const std::filesystem::path previous = source.SourcePath();
   const Status opened = source.OpenSourceImageFile(path);
   if (!opened.IsOk()) {
-    // A stopped opening, or one that has nothing to tell, shows nothing.
-    if (interactive && opened.Message() != 0) {
-      (void)ShowAlert(ModuleInstance(), IDS_ERROR_CAPTION, opened.Message(), false, owner);
-    }
+    ShowOpenFailure(path, opened);
     return false;
   }
   // The caches carry the device's name, not the file's: another image's must not pass for
@@ -235,7 +257,9 @@ bool OpenSourceImage(const std::filesystem::path& path, bool interactive, HWND o
       preview && previous != source.SourcePath()) {
     ForgetPreviewOfSource(*preview);
   }
-  StartImageColourSettings(source);
+  // The choice of the user is asked for only once the application runs, not at its start.
+  StartImageColourDecision(source.SourcePath().string(), source.EmbeddedProfile(),
+                           selecting && RunningMainWindow() != nullptr, owner);
   if (interactive) {
     if (const std::int16_t index = AddRecentImage(source.SourcePath().string(), nullptr);
         index >= 1) {
@@ -254,6 +278,12 @@ bool OpenSourceImage(const std::filesystem::path& path, bool interactive, HWND o
     }
   }
   return true;
+}
+
+}  // namespace
+
+bool OpenSourceImage(const std::filesystem::path& path, bool interactive, HWND owner) {
+  return OpenSource(path, interactive, false, owner);
 }
 
 bool SelectSourceImageEntry(DeviceEntry entry, HWND owner) {

@@ -81,6 +81,14 @@ void ImageColourSettings::AssignImageProfiles(InputColourMode inputMode,
   }
   pair_.SetDestination(internal);
   pair_.SetIntent(intent);
+  assignedFrom_ = AssignedSettings{inputMode, inputProfile, internalProfile, intent};
+}
+
+bool ImageColourSettings::AssignedFrom(InputColourMode inputMode, const std::string& inputProfile,
+                                       const std::string& internalProfile,
+                                       std::uint32_t intent) const {
+  return assignedFrom_ ==
+         std::optional(AssignedSettings{inputMode, inputProfile, internalProfile, intent});
 }
 
 bool ImageColourSettings::SaveCurrentImageXml(const std::string& documentPath) {

@@ -3,6 +3,7 @@
 // profile or none, kept with the image's path, remembered in "CurrentImage.xml" so that it
 // survives reopening the same image, and checked against the colour policies.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ class ImageColourSettings {
   void AssignImageProfiles(InputColourMode inputMode, const std::string& inputProfile,
                            const std::string& internalProfile, std::uint32_t intent);
 
+  // Whether the profiles were last assigned from these settings: a decision the user made
+  // for the image stands until the settings it was made under change.
+  [[nodiscard]] bool AssignedFrom(InputColourMode inputMode, const std::string& inputProfile,
+                                  const std::string& internalProfile, std::uint32_t intent) const;
+
   [[nodiscard]] bool SaveCurrentImageXml(const std::string& documentPath);
   // True when the document describes this image; its decision is then restored.
   [[nodiscard]] bool LoadCurrentImageXml(const std::string& documentPath);
@@ -45,6 +51,14 @@ class ImageColourSettings {
   ColorProfileRef embedded_;
   ProfileAssignment assignment_ = ProfileAssignment::None;
   ColorProfilePair pair_;
+  struct AssignedSettings {
+    InputColourMode inputMode{};
+    std::string inputProfile;
+    std::string internalProfile;
+    std::uint32_t intent = 0;
+    bool operator==(const AssignedSettings&) const = default;
+  };
+  std::optional<AssignedSettings> assignedFrom_;
 };
 
 // An empty document when there is no current image.

@@ -2,6 +2,8 @@
 // Why a processing run cannot start or cannot complete its image, each with the message the
 // user sees after the start failure. The line reading, the run, the final image and the
 // prescan report these, so that one failure reads the same whichever of them met it.
+#include <initializer_list>
+
 #include "core/status.h"
 #include "formats/resource_ids.h"
 #include "pipeline/resource_ids.h"
@@ -25,5 +27,15 @@ inline constexpr Status kColourTransformFailed{StatusCode::Failed};
 // The output colours need a profile, separation profile or table that is not loaded.
 inline constexpr Status kOutputColoursUnavailable{StatusCode::Unsupported,
                                                   IDS_OUTPUT_MODEL_UNAVAILABLE};
+
+// The messages above that tell why a run could not start, which follow the start failure's
+// text; the data error, a reader's own text too, is not among them.
+[[nodiscard]] constexpr bool FollowsStartFailure(MessageId id) {
+  for (const Status status :
+       {kToneTablesFailed, kOutOfMemory, kBadFrame, kSourceNotOpened, kSourceGone}) {
+    if (status.Message() == id) return true;
+  }
+  return false;
+}
 
 }  // namespace vq::run_status

@@ -151,6 +151,9 @@ Status SourceImageState::OpenSourceImageFile(const std::filesystem::path& path) 
   imageInfo_ = UsableInfo(info);
   const std::span<const std::uint8_t> profile = reader.IccProfile();
   embeddedProfile_.assign(profile.begin(), profile.end());
+  const std::optional<double> orientation =
+      reader.Exif().Number(ExifDirectory::Main, kOrientationTag);
+  exifOrientation_ = orientation && *orientation >= 1 && *orientation <= 8 ? int(*orientation) : 0;
   // Every open starts from the new file alone: nothing of the camera or scanner of an earlier
   // source carries over. Without a development engine no camera profile matches.
   isCameraRaw_ = reader.IsCameraRaw();

@@ -151,6 +151,8 @@ class SourceImageState {
   [[nodiscard]] bool HasSource() const { return !sourcePath_.empty(); }
   [[nodiscard]] const std::filesystem::path& SourcePath() const { return sourcePath_; }
   [[nodiscard]] const ImageInfo& Info() const { return imageInfo_; }
+  // The EXIF orientation of the file (1 to 8, 1 upright), 0 when it has none.
+  [[nodiscard]] int ExifOrientation() const { return exifOrientation_; }
   [[nodiscard]] bool IsHighBitDepth() const { return isHighBitDepth_; }
   [[nodiscard]] bool IsCameraRaw() const { return isCameraRaw_; }
   [[nodiscard]] bool RawProfileMatched() const { return rawProfileMatched_; }
@@ -221,6 +223,7 @@ class SourceImageState {
 
   std::filesystem::path sourcePath_;
   ImageInfo imageInfo_;
+  int exifOrientation_ = 0;
   bool isCameraRaw_ = false;
   bool rawProfileMatched_ = false;
   RawDevelopState rawDevelopState_{};

@@ -76,9 +76,10 @@ Status ReaderStatusOf(DngError error) {
       return kUnsupportedBitsPerPixel;
     case DngError::Cancelled:
       return Status(StatusCode::Cancelled);
+    case DngError::Unsupported:
+      return kUnsupportedCoding;
     case DngError::NotDng:
     case DngError::NoRawImage:
-    case DngError::Unsupported:
     case DngError::Damaged:
       break;
   }

@@ -20,6 +20,7 @@
 #include "ui/file_dialog_layout.h"
 #include "ui/file_dialogs.h"
 #include "ui/shell_services.h"
+#include "ui/tooltips.h"
 
 namespace vq {
 namespace {
@@ -114,14 +115,17 @@ void AddNamingRow(HWND hook, NamingState& s, int after, const std::string& text)
   ComboReset(hook, kComboIdBase + n);
   ComboAddStringIds(hook, kComboIdBase + n, IDS_FILE_INDEX_1, IDS_FILE_INDEX_5);
   SetWindowTextA(combo, text.c_str());
+  for (int base : {kComboIdBase, kMinusIdBase, kPlusIdBase}) AddItemToolByHandle(hook, base + n);
 }
 
 void RemoveNamingRow(HWND hook, NamingState& s, int n) {
   const auto it = std::find(s.rows.begin(), s.rows.end(), n);
   if (it == s.rows.end()) return;
   s.rows.erase(it);
-  for (int base : {kComboIdBase, kMinusIdBase, kPlusIdBase})
+  for (int base : {kComboIdBase, kMinusIdBase, kPlusIdBase}) {
+    RemoveItemTooltip(hook, base + n);
     DestroyWindow(GetDlgItem(hook, base + n));
+  }
 }
 
 std::vector<std::string> RowTexts(HWND hook, const NamingState& s) {
@@ -257,8 +261,16 @@ void LayoutNamingDialog(HWND hook, NamingState& s) {
     HideItem(hook, id);
 }
 
+// The platform's file-name field is hidden, but its OK needs a name there: it holds the
+// example, which the accepted pattern replaces.
 void RefreshExample(HWND hook, NamingState& s) {
   ShowNamingExample(hook, s.working, s.extension.c_str());
+  if (!s.finished) return;
+  HWND dialog = GetParent(hook);
+  HWND nameField = GetDlgItem(dialog, IDC_COMMON_NAME_COMBO);
+  if (nameField == nullptr) nameField = GetDlgItem(dialog, IDC_COMMON_NAME_FIELD);
+  const std::string example = ItemText(hook, IDC_NAMING_EXAMPLE);
+  if (nameField != nullptr && !example.empty()) SetWindowTextA(nameField, example.c_str());
 }
 
 void UpdateRowButtons(HWND hook, const NamingState& s) {
@@ -316,6 +328,7 @@ void FinishInit(HWND hook, NamingState& s) {
   setText(IDC_COMMON_TYPE_LABEL, IDS_FILE_TYPE_LABEL);
   InstallFileNameCharFilter(ComboEdit(GetDlgItem(hook, IDC_NAMING_ROW_COMBO)));
   LayoutNamingDialog(hook, s);
+  AddDialogTooltips(IDD_SAVE_NAMING, hook);  // the rows add their own
   FillNamingRows(hook, s.record->name);
   ArrangeNamingPanel(hook, s);
   UpdateRowButtons(hook, s);
@@ -448,7 +461,9 @@ UINT_PTR NamingHookMessage(HWND hook, UINT message, WPARAM wParam, LPARAM lParam
     case WM_NOTIFY: {
       if (!s) break;
       const auto* notice = reinterpret_cast<const OFNOTIFYA*>(lParam);
-      if (notice->hdr.code == CDN_INITDONE) {
+      if (notice->hdr.code == TTN_NEEDTEXTA) {
+        SupplyTooltipText(IDD_SAVE_NAMING, hook, reinterpret_cast<NMHDR*>(lParam));
+      } else if (notice->hdr.code == CDN_INITDONE) {
         FinishInit(hook, *s);
       } else if (notice->hdr.code == CDN_TYPECHANGE) {
         const int index = int(notice->lpOFN->nFilterIndex);
@@ -480,6 +495,7 @@ UINT_PTR NamingHookMessage(HWND hook, UINT message, WPARAM wParam, LPARAM lParam
       if (s) {
         s->working.startIndex = std::int16_t(s->counter);
         for (int n : std::vector<int>(s->rows)) RemoveNamingRow(hook, *s, n);
+        RemoveDialogTooltips(IDD_SAVE_NAMING, hook);
       }
       KillTimer(hook, kCorrectionTimer);
       break;

@@ -6,13 +6,18 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "core/win32_handles.h"
 #include "formats/batch_output_path.h"
+#include "formats/exif_metadata.h"
+#include "formats/image_writer.h"
 #include "formats/output_format.h"
 #include "host/output_location.h"
 #include "host/output_option_services.h"
 #include "host/plugin_state_block.h"
 #include "source_image_fixture.h"
+#include "ui/bitmap_drawing.h"
 #include "ui/file_dialog_ids.h"
 
 using namespace vq;
@@ -157,4 +162,61 @@ TEST_CASE("the save-to-file dialog sets the output location, format and naming")
       CHECK(options.SaveFile_FileFormat == static_cast<std::int32_t>(OutputFormat::Jpeg));
     }
   }
+}
+
+TEST_CASE("the naming dialog saves at once when no file was chosen before") {
+  testing::SourceImageFixture fixture;
+  PluginState().moduleInstance = GetModuleHandleA(nullptr);
+  InstallOutputOptionDialogs();
+  OptionsRecord& options = PluginState().settings.options;
+  options.SaveFile_Batch = 1;
+  options.SaveFile_FileFormat = static_cast<std::int32_t>(OutputFormat::Tiff);
+  REQUIRE_FALSE(ReadOutputLocation(fixture.store.Get()).has_value());
+  cancelAtEnd = false;
+  ticks = 0;
+  step = Step::Confirm;  // Save, with nothing typed or picked
+  const UINT_PTR timer = SetTimer(nullptr, 0, StepDelay(), Act);
+  std::string chosen;
+  const bool ok = GetBatchOutputPath(nullptr, &chosen, BatchOutputKind::Scan);
+  KillTimer(nullptr, timer);
+  REQUIRE(ok);
+  // The pictures folder, the index row alone and the type's extension.
+  CHECK(chosen.find("%Ix04") != std::string::npos);
+  CHECK(chosen.substr(chosen.size() - 4) == ".tif");
+  CHECK(ReadOutputLocation(fixture.store.Get()).value_or("") == chosen);
+}
+
+TEST_CASE("the open dialog's picture of a file is fitted and stands upright") {
+  testing::SourceImageFixture fixture;
+  // A 40 x 20 picture, white on its left half, black on its right, stored on its side.
+  constexpr std::uint32_t kWide = 40;
+  constexpr std::uint32_t kHigh = 20;
+  std::vector<std::uint8_t> pixels(kWide * kHigh * 3);
+  for (std::uint32_t y = 0; y < kHigh; ++y)
+    for (std::uint32_t x = 0; x < kWide; ++x)
+      for (int c = 0; c < 3; ++c) pixels[(y * kWide + x) * 3 + c] = x < kWide / 2 ? 255 : 0;
+  ExifMetadata exif;
+  const std::uint8_t turnRight[2] = {6, 0};
+  REQUIRE(
+      exif.AddExifTag(ExifDirectory::Main, kOrientationTag, TiffFieldType::Short, 1, turnRight));
+  OutputImage image;
+  image.width = kWide;
+  image.height = kHigh;
+  image.exif = &exif;
+  MemoryRowSource rows(pixels, kWide * 3);
+  const std::filesystem::path file = fixture.folder / "side.jpg";
+  REQUIRE(MakeJpegWriter({})->Write(file, image, rows) == Status::Ok());
+
+  GdiObject<HBITMAP> thumb;
+  RECT extent{};
+  REQUIRE(RenderFileThumbnail(file.string().c_str(), RECT{0, 0, 100, 10}, thumb.Out(), &extent));
+  // Turned right it is 20 wide and 40 high; fitted into a box 10 high, 5 x 10.
+  CHECK(extent.right == 5);
+  CHECK(extent.bottom == 10);
+  // The white half is on top now.
+  const MemoryDcSelection memory(nullptr, thumb.Get());
+  CHECK(GetRValue(GetPixel(memory.Dc(), 2, 1)) > 200);
+  CHECK(GetRValue(GetPixel(memory.Dc(), 2, 8)) < 50);
+  CHECK_FALSE(RenderFileThumbnail((fixture.folder / "none.jpg").string().c_str(),
+                                  RECT{0, 0, 100, 100}, thumb.Out(), &extent));
 }

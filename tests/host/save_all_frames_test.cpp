@@ -3,8 +3,11 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "formats/image_file_writing.h"
 #include "formats/output_format.h"
@@ -12,6 +15,8 @@
 #include "host/plugin_state_block.h"
 #include "source_image_fixture.h"
 #include "testhost/driver.h"
+#include "pipeline/current_source.h"
+#include "ui/shell_services.h"
 #include "ui/small_records.h"
 
 namespace fs = std::filesystem;
@@ -128,4 +133,99 @@ TEST_CASE("a format that cannot take the frames is refused before anything is wr
   CHECK_FALSE(run.Save());
   REQUIRE(shown.size() == 1);
   CHECK(shown[0].find("could not be written") != std::string::npos);
+}
+
+namespace {
+
+// Alerts answered by the test in place of a box, their texts kept.
+struct AnsweredAlerts {
+  static inline int answer = IDNO;
+  static inline std::vector<std::string> texts;
+  ShellServices previous = Shell();
+  AnsweredAlerts() {
+    texts.clear();
+    ShellServices services = previous;
+    services.answerAlert = [](const char*, const char* text, bool) {
+      texts.emplace_back(text);
+      return answer;
+    };
+    SetShellServices(services);
+  }
+  ~AnsweredAlerts() { SetShellServices(previous); }
+};
+
+std::uintmax_t SizeOf(const fs::path& file) {
+  std::error_code error;
+  return fs::file_size(file, error);
+}
+
+}  // namespace
+
+TEST_CASE("an existing file is replaced only after a yes, and a typed name beats the frame's") {
+  Run run;
+  AnsweredAlerts alerts;
+  OptionsRecord& options = PluginState().settings.options;
+  options.SaveFile_Batch = 0;
+  options.SaveFile_FileFormat = static_cast<std::int32_t>(OutputFormat::Tiff);
+  FrameSettings& frame = PluginState().settings.currentSettings;
+  frame.hasName = 1;
+  std::snprintf(frame.name, sizeof frame.name, "%s", "kodim02-lzw");
+  // The single file takes the name the user typed, not the frame's.
+  REQUIRE(WriteOutputLocation(run.store.Get(), run.folder.string() + "\\door_crop.tif"));
+  const fs::path typed = run.folder / "door_crop.tif";
+  std::ofstream(typed, std::ios::binary) << "the user's own picture";
+  const std::uintmax_t before = SizeOf(typed);
+
+  AnsweredAlerts::answer = IDNO;
+  CHECK_FALSE(SaveAllFrames());
+  REQUIRE(AnsweredAlerts::texts.size() == 1);
+  CHECK(AnsweredAlerts::texts[0].find("door_crop.tif already exists") != std::string::npos);
+  CHECK(SizeOf(typed) == before);
+  CHECK_FALSE(fs::exists(run.folder / "kodim02-lzw.tif"));
+
+  AnsweredAlerts::answer = IDYES;
+  CHECK(SaveAllFrames());
+  CHECK(SizeOf(typed) != before);
+  ImageInfo info;
+  CHECK(!testing::ReadRgbPixels(typed, &info).empty());
+  CHECK_FALSE(fs::exists(run.folder / "kodim02-lzw.tif"));
+
+  // A batch writes each frame under its own name, and asks again for a file that exists.
+  options.SaveFile_Batch = 1;
+  run.StoreFrames(1);
+  AnsweredAlerts::texts.clear();
+  CHECK(SaveAllFrames());
+  CHECK(AnsweredAlerts::texts.empty());
+  CHECK(fs::exists(run.folder / "kodim02-lzw.tif"));
+  AnsweredAlerts::answer = IDNO;
+  const std::uintmax_t first = SizeOf(run.folder / "kodim02-lzw.tif");
+  fs::resize_file(run.folder / "kodim02-lzw.tif", first / 2);
+  CHECK_FALSE(SaveAllFrames());
+  CHECK(AnsweredAlerts::texts.size() == 1);
+  CHECK(SizeOf(run.folder / "kodim02-lzw.tif") == first / 2);
+}
+
+TEST_CASE("a source that cannot be read, or none, is named as the cause, not the disk") {
+  Run run;
+  AnsweredAlerts alerts;
+  PluginState().settings.options.SaveFile_Batch = 0;
+  PluginState().settings.options.SaveFile_FileFormat =
+      static_cast<std::int32_t>(OutputFormat::Tiff);
+  REQUIRE(WriteOutputLocation(run.store.Get(), run.folder.string() + "\\nothing.tif"));
+  // The source file was cut after it was opened.
+  fs::resize_file(run.folder / "source.tif", SizeOf(run.folder / "source.tif") / 3);
+  CHECK_FALSE(SaveAllFrames());
+  REQUIRE(AnsweredAlerts::texts.size() == 1);
+  // The run's own reason, as the prescan tells it.
+  CHECK(AnsweredAlerts::texts[0].rfind("An error occurred at the start", 0) == 0);
+  CHECK(AnsweredAlerts::texts[0].find("disk") == std::string::npos);
+  CHECK_FALSE(fs::exists(run.folder / "nothing.tif"));
+  AnsweredAlerts::texts.clear();
+
+  CloseSourceImage();
+  CHECK_FALSE(SaveAllFrames());
+  REQUIRE(AnsweredAlerts::texts.size() == 1);
+  CHECK(AnsweredAlerts::texts[0].find("No image is open") != std::string::npos);
+  CHECK(AnsweredAlerts::texts[0].find("disk") == std::string::npos);
+  CHECK_FALSE(fs::exists(run.folder / "nothing.tif"));
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/exif_metadata.h"
 #include "formats/image_writer.h"
 #include "host/resource_ids.h"
 #include "testhost/driver.h"
@@ -177,9 +178,60 @@ TEST_CASE("a dropped file that cannot be read is explained and the source stays"
     REQUIRE(driver.DropFile(window, file));
     const auto text = driver.WaitForMessageBox();
     REQUIRE_MESSAGE(text.has_value(), driver.Failure());
-    CHECK_MESSAGE(text->rfind(c.message, 0) == 0, *text);
+    // The file is named and the reason given.
+    CHECK_MESSAGE(text->rfind("The image " + name + " could not be opened: ", 0) == 0, *text);
+    CHECK_MESSAGE(text->find(c.message) != std::string::npos, *text);
     CHECK(TitleNames(window, kSampleName));
     REQUIRE(driver.Command(window, IDCANCEL));
     REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   }
+}
+
+TEST_CASE("a phone portrait stands upright: its EXIF orientation turns the frame") {
+  Driver driver;
+  const HWND window = FirstWindow(driver);
+  // The pixels lie on their side, as a phone stores a portrait; the tag says turn right.
+  vq::ExifMetadata exif;
+  const std::uint8_t turnRight[2] = {6, 0};
+  REQUIRE(exif.AddExifTag(vq::ExifDirectory::Main, vq::kOrientationTag, vq::TiffFieldType::Short, 1,
+                          turnRight));
+  const std::vector<std::uint8_t> pixels = TestPixels();
+  vq::OutputImage image;
+  image.width = kWidth;
+  image.height = kHeight;
+  image.exif = &exif;
+  vq::MemoryRowSource rows(pixels, kWidth * 3);
+  const fs::path portrait = driver.SettingsRoot() / "portrait.jpg";
+  REQUIRE(vq::MakeJpegWriter({})->Write(portrait, image, rows) == vq::Status::Ok());
+  REQUIRE(driver.DropFile(window, portrait));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return TitleNames(window, "portrait.jpg"); }),
+                  driver.Failure());
+  ScanAndLeaveNextWindow(driver, window, "portrait.jpg");
+  REQUIRE(driver.Outcome().images.size() == 1);
+  const vq::testhost::AcquiredImage& delivered = driver.Outcome().images.front();
+  CHECK(delivered.columns == static_cast<std::int32_t>(kHeight));
+  CHECK(delivered.rows == static_cast<std::int32_t>(kWidth));
+}
+
+TEST_CASE("a file the open dialog picks that cannot be read is named and the source stays") {
+  Driver driver;
+  const HWND window = FirstWindow(driver);
+  const fs::path broken = driver.SettingsRoot() / "broken.tif";
+  std::ofstream(broken, std::ios::binary) << std::string("II*\0garbage", 11);
+  REQUIRE(driver.Command(window, IDC_MAIN_PRESCAN));
+  const HWND dialog = driver.WaitForWindow(
+      [](HWND w) { return IsWindowVisible(w) && Driver::Text(w) == "Name of image file:"; });
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  HWND name = Driver::Control(dialog, IDC_COMMON_NAME_COMBO);
+  if (name == nullptr) name = Driver::Control(dialog, IDC_COMMON_NAME_FIELD);
+  REQUIRE(name != nullptr);
+  SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(broken.c_str()));
+  REQUIRE(driver.Command(dialog, IDOK));
+  const auto text = driver.WaitForMessageBox();
+  REQUIRE_MESSAGE(text.has_value(), driver.Failure());
+  CHECK_MESSAGE(text->rfind("The image broken.tif could not be opened: ", 0) == 0, *text);
+  CHECK_MESSAGE(text->find("Necessary Tiff information missing.") != std::string::npos, *text);
+  CHECK(TitleNames(window, kSampleName));
+  REQUIRE(driver.Command(window, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
