@@ -206,6 +206,7 @@ bool OpenFinalImageForHost() {
     return false;
   }
   (void)ComputeScanResolution(&frame, source.ScanDeviceValues());
+  RebuildApplicationColourState();
   HostImageDescription description;
   FinalImageSteps steps =
       FinalImageStepsFor(frame, state.settings.options, source, state.transparencyMode != 0);

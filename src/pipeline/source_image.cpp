@@ -151,6 +151,7 @@ Status SourceImageState::OpenSourceImageFile(const std::filesystem::path& path) 
   imageInfo_ = UsableInfo(info);
   const std::span<const std::uint8_t> profile = reader.IccProfile();
   embeddedProfile_.assign(profile.begin(), profile.end());
+  scanner_ = ReadScannerNote(reader.Exif());
   // Every open starts from the new file alone: nothing of the camera or scanner of an earlier
   // source carries over. Without a development engine no camera profile matches.
   isCameraRaw_ = reader.IsCameraRaw();

@@ -81,7 +81,7 @@ Received Acquire(bool endStartCall = false) {
   REQUIRE(PrepareFinalImage());
   if (endStartCall) {
     EndStartCallColour();
-    got.matchingAfterStart = IsInputMatchingActive();
+    got.matchingAfterStart = IsInputMatchingActive(false);
   }
   got.rows = record.imageSize[0];
   got.columns = record.imageSize[1];
@@ -213,7 +213,7 @@ TEST_CASE(
     // delivering the image, and goes at the finish.
     const Received got = Acquire(true);
     CHECK(got.matchingAfterStart);
-    CHECK_FALSE(IsInputMatchingActive());
+    CHECK_FALSE(IsInputMatchingActive(false));
     CHECK(CurrentAcquisition() == nullptr);
     CHECK(got.result == 0);
     REQUIRE(got.planes == 3);
@@ -225,6 +225,16 @@ TEST_CASE(
       worst = std::max(worst, std::abs(got.rgb[i] - std::clamp(matched[i], 0.0, 1.0) * 255.0));
     CHECK(worst <= 2.0);  // once through the engine's 8-bit table, not twice
     CHECK(got.rgb != source);
+  }
+  SUBCASE("the run takes the input profile named since the last set-up") {
+    testing::UseColourOptions({.internal = srgb, .inputMode = InputColourMode::InputProfile});
+    REQUIRE_FALSE(IsInputMatchingActive(false));
+    std::memset(options.CMS_Profile_Scan_R, 0, sizeof options.CMS_Profile_Scan_R);
+    std::memcpy(options.CMS_Profile_Scan_R, wide.data(), wide.size());
+    const Received got = Acquire(true);
+    CHECK(got.matchingAfterStart);
+    CHECK(got.result == 0);
+    CHECK(got.rgb != testing::SourcePixels());
   }
   SUBCASE("an 8-bit frame of a 16-bit file is matched once, by the run") {
     std::vector<std::uint16_t> deep(testing::SourcePixels().size());
@@ -253,6 +263,25 @@ TEST_CASE(
     CHECK(worst <= 3.0);
   }
   (void)ReleaseColourState();
+}
+
+TEST_CASE("the host's monitor describes the working space while no internal profile does") {
+  AcquireRecord record{};
+  // Gamma 2.0 and sRGB's primaries and white, as 16.16 values.
+  const double described[9] = {2.0, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3127, 0.329};
+  for (int i = 0; i < 9; ++i) record.monitor[i] = static_cast<std::int32_t>(described[i] * 65536);
+  AcquireRecord* const before = std::exchange(PluginState().host, &record);
+  OptionsRecord options = PluginState().settings.options;
+  std::memset(options.CMS_Profile_Internal, 0, sizeof options.CMS_Profile_Internal);
+  SetUpApplicationColour(options);
+  CHECK(options.WorkingSpaceGamma == doctest::Approx(2.0));
+  for (int i = 0; i < 8; ++i)
+    CHECK(options.WorkingSpaceChromaticities[i] == doctest::Approx(described[i + 1]).epsilon(1e-3));
+  // A host that describes no monitor leaves the starting description.
+  record.monitor[0] = 0;
+  SetUpApplicationColour(options);
+  CHECK(options.WorkingSpaceGamma == doctest::Approx(1.8));
+  PluginState().host = before;
 }
 
 TEST_CASE("a turned and mirrored frame reaches the host turned and mirrored") {
