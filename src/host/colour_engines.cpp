@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "color/colour_space_math.h"
@@ -19,6 +20,8 @@
 #include "host/plugin_state_block.h"
 #include "pipeline/chain_services.h"
 #include "retouch/stored_regions.h"
+#include "core/file_system.h"
+#include "tone/default_negative_profile.h"
 #include "tone/film_resources.h"
 #include "pipeline/tone_context.h"
 #include "ui/module_resources.h"
@@ -274,6 +277,31 @@ TransformHandle CurrentImageInputTransform(const OptionsRecord& options, bool tr
   const StateTransform which =
       transparency ? StateTransform::TransparencyToInternal : StateTransform::ReflectiveToInternal;
   return colour.transforms[static_cast<int>(which)].get();
+}
+
+UniqueTransform DefaultNegativeTransform(const FrameSettings& frame, const OptionsRecord& options,
+                                         bool deepSource) {
+  const std::string internal = OptionText(options.CMS_Profile_Internal);
+  if (options.Internal_Negative == 0 || !deepSource || internal.empty() || !IsColorSystemLoaded())
+    return {};
+  DefaultNegativeProfileSource source;
+  // Outside a start call no list is open; the rows alone tell the film's make.
+  std::optional<FilmProfileList> rowsOnly;
+  if (const FilmProfileSets* sets = ApplicationFilmProfileSets()) {
+    source.list = &sets->List();
+  } else {
+    source.list = &rowsOnly.emplace([](std::string&) { return false; });
+  }
+  if (!GetProfilesFolder(source.profilesFolder)) source.profilesFolder.clear();
+  source.exists = [](const std::string& path) { return PathExists(path); };
+  const std::optional<std::string> path =
+      FindDefaultNegativeProfile(false, FilmChoiceOf(frame).setCode, source);
+  if (!path) return {};
+  const Result<UniqueProfile> film = OpenProfile(FileProfileRecord(*path), false);
+  const Result<UniqueProfile> working = OpenProfile(FileProfileRecord(internal), false);
+  if (!film || !working) return {};
+  Result<UniqueTransform> made = CreateProfileTransform(film->get(), working->get(), false);
+  return made ? std::move(made).Value() : UniqueTransform{};
 }
 
 SampleCorrectionEngines ApplicationSampleCorrection(bool transparency) {

@@ -108,6 +108,11 @@ bool ApplyColourSettingsToImage();
 // type while input matching is on; null for none. The colour engines keep it.
 [[nodiscard]] TransformHandle CurrentImageInputTransform(const OptionsRecord& options,
                                                          bool transparency);
+// The default profile of a negative frame's film into the working space, for a deep source
+// while the negatives are converted; none when there is no such profile or working space.
+[[nodiscard]] UniqueTransform DefaultNegativeTransform(const FrameSettings& frame,
+                                                       const OptionsRecord& options,
+                                                       bool deepSource);
 // The engines that correct one picked sample as the preview and the final image would.
 [[nodiscard]] SampleCorrectionEngines ApplicationSampleCorrection(bool transparency);
 // Whether the working-space profile of the current image's decision is a grey one.

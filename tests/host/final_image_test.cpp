@@ -27,6 +27,9 @@
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
 #include "host/settings_stores.h"
+#include "core/app_folders.h"
+#include "tone/default_negative_profile.h"
+#include "tone/film_profile_sets.h"
 #include "source_image_fixture.h"
 #include "pipeline/band_source.h"
 #include "testhost/driver.h"
@@ -261,6 +264,48 @@ TEST_CASE(
     for (std::size_t i = 0; i < matched.size(); ++i)
       worst = std::max(worst, std::abs(got.rgb[i] - std::clamp(matched[i], 0.0, 1.0) * 255.0));
     CHECK(worst <= 3.0);
+  }
+  SUBCASE("a deep negative whose film has a default profile is matched through it") {
+    std::vector<std::uint16_t> deep(testing::SourcePixels().size());
+    const std::vector<std::uint8_t> eight = testing::SourcePixels();
+    for (std::size_t i = 0; i < deep.size(); ++i)
+      deep[i] = static_cast<std::uint16_t>(eight[i] * 257);
+    OutputImage image;
+    image.width = testing::kSourceWidth;
+    image.height = testing::kSourceHeight;
+    image.bitsPerSample = 16;
+    MemoryRowSource rows(
+        std::span(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size() * 2),
+        std::size_t{testing::kSourceWidth} * 6);
+    REQUIRE(MakeTiffWriter()->Write(source.folder / "deep.tif", image, rows) == Status::Ok());
+    testing::UseColourOptions({.internal = srgb});
+    options.Internal_Negative = 1;
+    // Each acquisition's finish closes the source: the negative frame is opened for each.
+    const auto negativeFrame = [&] {
+      REQUIRE(CurrentSourceImage().OpenSourceImageFile(source.folder / "deep.tif") == Status::Ok());
+      source.FrameOverSource();
+      const std::uint32_t film = FilmSetCode("NgFe");
+      std::memcpy(PluginState().settings.currentSettings.filmMakerCode, &film, sizeof film);
+    };
+    std::string folder;
+    REQUIRE(GetProfilesFolder(folder));
+    const std::filesystem::path profile = folder + kDefaultNegativeProfileName;
+    std::filesystem::remove(profile);
+    negativeFrame();
+    const Received plain = Acquire();
+    // The wide-gamut profile stands in for the film's measured one.
+    std::filesystem::copy_file(wide, profile);
+    negativeFrame();
+    const Received matched = Acquire();
+    std::filesystem::remove(profile);
+    options.Internal_Negative = 0;
+    CHECK(plain.result == 0);
+    CHECK(matched.result == 0);
+    REQUIRE(plain.rgb.size() == matched.rgb.size());
+    double moved = 0;
+    for (std::size_t i = 0; i < plain.rgb.size(); ++i)
+      moved = std::max(moved, std::abs(double(plain.rgb[i]) - matched.rgb[i]));
+    CHECK(moved > 10);  // wide-gamut colours read as sRGB move far
   }
   (void)ReleaseColourState();
 }
