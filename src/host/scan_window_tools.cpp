@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <utility>
@@ -150,13 +151,18 @@ void RunOptionsFromScanWindow(HWND mainWindow) {
   OptionsDialogFollowUps followUps;
   auto defaultSet =
       std::make_shared<std::int32_t>(PluginState().settings.options.Internal_defaultSettingRsrcId);
-  followUps.optionsApplied = [mainWindow, defaultSet] {
+  auto applied = std::make_shared<OptionsRecord>(PluginState().settings.options);
+  followUps.optionsApplied = [mainWindow, defaultSet, applied] {
     FollowOptions(mainWindow);
-    const std::int32_t now = PluginState().settings.options.Internal_defaultSettingRsrcId;
+    const OptionsRecord& options = PluginState().settings.options;
+    const std::int32_t now = options.Internal_defaultSettingRsrcId;
     if (std::exchange(*defaultSet, now) != now) FollowDefaultSetting(mainWindow);
-    // The automatic adjustment follows the options it reads.
+    // The automatic adjustment follows changed options; a Cancel, which puts the opening
+    // ones back, leaves the frame's tone alone.
+    const bool changed = std::memcmp(applied.get(), &options, sizeof options) != 0;
+    *applied = options;
     const MainWindowSession* const g = RunningMainWindow();
-    if (g != nullptr && !g->frames.Empty() && ShownPreview() != nullptr) {
+    if (changed && g != nullptr && !g->frames.Empty() && ShownPreview() != nullptr) {
       (void)AutoAdjustCurrentFrame(mainWindow);
     }
   };
