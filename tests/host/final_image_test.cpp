@@ -290,15 +290,46 @@ TEST_CASE(
     std::string folder;
     REQUIRE(GetProfilesFolder(folder));
     const std::filesystem::path profile = folder + kDefaultNegativeProfileName;
+    // The prescan reads the negative through the profile as the final image does.
+    PreviewContext preview;
+    FrameSettings prescan{};
+    preview.env.source = &CurrentSourceImage();
+    preview.env.options = &options;
+    preview.env.prescanSettings = &prescan;
+    preview.env.currentFrame = &PluginState().settings.currentSettings;
+    preview.env.defaultNegativeTransform = [](const FrameSettings& frame) {
+      return DefaultNegativeTransform(frame, PluginState().settings.options,
+                                      CurrentSourceImage().DeviceInfo().sixteenBitProcessing);
+    };
+    const auto shown = [&] {
+      prescan = PluginState().settings.currentSettings;
+      REQUIRE(RunPrescan(preview, static_cast<std::int32_t>(testing::kSourceWidth),
+                         static_cast<std::int32_t>(testing::kSourceHeight), false) == Status::Ok());
+      DibLock lock(preview.store.displayImage);
+      REQUIRE(lock);
+      const DibView& view = lock.View();
+      std::vector<std::uint8_t> bytes;
+      for (std::int32_t y = 0; y < view.height; ++y)
+        bytes.insert(bytes.end(), view.Row(y), view.Row(y) + view.width * 4);
+      return bytes;
+    };
     std::filesystem::remove(profile);
     negativeFrame();
+    const std::vector<std::uint8_t> shownPlain = shown();
     const Received plain = Acquire();
     // The wide-gamut profile stands in for the film's measured one.
     std::filesystem::copy_file(wide, profile);
     negativeFrame();
+    const std::vector<std::uint8_t> shownMatched = shown();
     const Received matched = Acquire();
     std::filesystem::remove(profile);
+    FreePreviewImages(preview);
     options.Internal_Negative = 0;
+    REQUIRE(shownPlain.size() == shownMatched.size());
+    int shownApart = 0;
+    for (std::size_t i = 0; i < shownPlain.size(); ++i)
+      shownApart = std::max(shownApart, std::abs(shownPlain[i] - shownMatched[i]));
+    CHECK(shownApart > 10);
     CHECK(plain.result == 0);
     CHECK(matched.result == 0);
     REQUIRE(plain.rgb.size() == matched.rgb.size());
