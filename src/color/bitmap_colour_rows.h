@@ -8,6 +8,7 @@
 namespace vq {
 
 void ApplyMatrixToBitmapRect(HBITMAP section, const double matrix[9], DibRect rect);
-void TransformBitmapRectToInternal(HBITMAP section, DibRect rect, TransformHandle transform);
+void TransformBitmapRectToInternal(HBITMAP section, DibRect rect, TransformHandle transform,
+                                   bool transparency);
 
 }  // namespace vq

@@ -8,8 +8,10 @@ void ApplyMatrixToBitmapRect(HBITMAP section, const double matrix[9], DibRect re
   if (const auto view = ViewDibSection(section)) ApplyMatrixToDibRect(*view, matrix, rect);
 }
 
-void TransformBitmapRectToInternal(HBITMAP section, DibRect rect, TransformHandle transform) {
-  if (const auto view = ViewDibSection(section)) TransformDibRectToInternal(*view, rect, transform);
+void TransformBitmapRectToInternal(HBITMAP section, DibRect rect, TransformHandle transform,
+                                   bool transparency) {
+  if (const auto view = ViewDibSection(section))
+    TransformDibRectToInternal(*view, rect, transform, transparency);
 }
 
 }  // namespace vq

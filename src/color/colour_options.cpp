@@ -22,7 +22,7 @@ std::string ScannerProfileFor(const OptionsRecord& options, bool transparency) {
                                           : Text(options.CMS_Profile_Scan_T);
 }
 
-ColourStateSettings ColourStateSettingsFromOptions(const OptionsRecord& options, bool transparency,
+ColourStateSettings ColourStateSettingsFromOptions(const OptionsRecord& options,
                                                    const std::string& tableFolder) {
   SetDefaultRenderingIntent(options.CMS_Rendering_Intent);
   ColourStateSettings settings;
@@ -31,7 +31,6 @@ ColourStateSettings ColourStateSettingsFromOptions(const OptionsRecord& options,
   settings.internal = Text(options.CMS_Profile_Internal);
   settings.grey = Text(options.CMS_Profile_Grey);
   settings.printer = Text(options.CMS_Profile_Printer);
-  settings.transparency = transparency;
   const std::string selected = Text(options.CMS_Table_CMYK);
   if (!selected.empty() && !GetSelectedOutputFile(tableFolder, selected, &settings.outputFile,
                                                   &settings.outputExtension)) {

@@ -16,7 +16,6 @@ struct OptionsRecord;
 
 // Also makes the options' rendering intent the service's default.
 [[nodiscard]] ColourStateSettings ColourStateSettingsFromOptions(const OptionsRecord& options,
-                                                                 bool transparency,
                                                                  const std::string& tableFolder);
 // Fills the option fields of `facts` (the frame and image fields are the caller's).
 void FillProfileSourceOptions(const OptionsRecord& options, bool transparency,

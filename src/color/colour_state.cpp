@@ -120,7 +120,6 @@ Status SetupColourState(const ColourStateSettings& settings, void (*onBuilt)()) 
   ColourState& s = GlobalColourState();
   s.available = IsColorSystemLoaded();
   (void)ReleaseColourState();
-  s.transparency = settings.transparency;
   if (!s.available) return Status::Ok();
 
   std::array<UniqueProfile, kSlotCount> profiles;
@@ -164,10 +163,10 @@ Status SetupColourState(const ColourStateSettings& settings, void (*onBuilt)()) 
   return Status::Ok();
 }
 
-bool IsInputMatchingActive() {
-  const ColourState& s = GlobalColourState();
-  return s.active[static_cast<int>(s.transparency ? StateTransform::TransparencyToInternal
-                                                  : StateTransform::ReflectiveToInternal)];
+bool IsInputMatchingActive(bool transparency) {
+  return GlobalColourState()
+      .active[static_cast<int>(transparency ? StateTransform::TransparencyToInternal
+                                            : StateTransform::ReflectiveToInternal)];
 }
 
 namespace {
@@ -376,14 +375,14 @@ bool TransformGreyRowsToDisplay(TransformHandle transform, const std::uint8_t* s
 
 void TransformRowToInternal(const std::uint8_t* source, std::uint8_t* destination,
                             std::uint16_t count, int channels, BitmapFormat format,
-                            std::uint8_t* workBuffer, TransformHandle transform) {
-  if (!IsInputMatchingActive() || source == nullptr || destination == nullptr) return;
+                            std::uint8_t* workBuffer, TransformHandle transform,
+                            bool transparency) {
+  if (!IsInputMatchingActive(transparency) || source == nullptr || destination == nullptr) return;
   const ColourState& s = GlobalColourState();
   if (transform == nullptr) {
-    transform =
-        s.transforms[static_cast<int>(s.transparency ? StateTransform::TransparencyToInternal
-                                                     : StateTransform::ReflectiveToInternal)]
-            .get();
+    transform = s.transforms[static_cast<int>(transparency ? StateTransform::TransparencyToInternal
+                                                           : StateTransform::ReflectiveToInternal)]
+                    .get();
   }
   if (channels == 3) {
     if (workBuffer == nullptr) {

@@ -33,14 +33,12 @@ struct ColourStateSettings {
   std::string printer;
   std::string outputFile;       // the selected table-driven output's path ("" = none)
   std::string outputExtension;  // its lower-case extension with the dot
-  bool transparency = false;    // the original is a transparency
 };
 
 struct ColourState {
   bool available = false;
   std::array<UniqueTransform, kStateTransformCount> transforms{};
   std::array<bool, kStateTransformCount> active{};
-  bool transparency = false;
 };
 [[nodiscard]] ColourState& GlobalColourState();
 
@@ -51,7 +49,9 @@ inline constexpr Status kLabProfileFailed{StatusCode::Failed};
 [[nodiscard]] Status SetupColourState(const ColourStateSettings& settings,
                                       void (*onBuilt)() = nullptr);
 bool ReleaseColourState();
-[[nodiscard]] bool IsInputMatchingActive();
+// Whether the input transform of the original type is made: the state holds both types', so
+// it follows the type in force now, not the one of the set-up.
+[[nodiscard]] bool IsInputMatchingActive(bool transparency);
 
 // Rows: steps count samples of the row's sample size.
 [[nodiscard]] bool TransformImageRows(TransformHandle transform, const void* source,
@@ -87,9 +87,10 @@ bool ReleaseColourState();
                                               std::int32_t destinationPixelStep,
                                               std::int32_t destinationPlaneStep);
 
+// Without a transform given, the input transform of the original type.
 void TransformRowToInternal(const std::uint8_t* source, std::uint8_t* destination,
                             std::uint16_t count, int channels, BitmapFormat format,
-                            std::uint8_t* workBuffer, TransformHandle transform);
+                            std::uint8_t* workBuffer, TransformHandle transform, bool transparency);
 // These two leave the destination as it was when there is no transform or it fails, and then
 // return false; callers that only want the translation may ignore the result.
 bool TransformRowInternalOutput(const std::uint8_t* source, std::uint8_t* destination,

@@ -19,8 +19,9 @@ void ApplyMatrixToDibRect(const DibView& view, const double matrix[9], DibRect r
   });
 }
 
-void TransformDibRectToInternal(const DibView& view, DibRect rect, TransformHandle transform) {
-  if (!IsInputMatchingActive()) return;
+void TransformDibRectToInternal(const DibView& view, DibRect rect, TransformHandle transform,
+                                bool transparency) {
+  if (!IsInputMatchingActive(transparency)) return;
   // The row step counts pixels in 16 bits, so wide runs go in pieces.
   constexpr int kPiece = 4096;
   std::vector<std::uint8_t> work(std::size_t{kPiece} * 4);
@@ -29,7 +30,7 @@ void TransformDibRectToInternal(const DibView& view, DibRect rect, TransformHand
       for (int done = 0; done < n; done += kPiece) {
         std::uint8_t* run = p + std::size_t(done) * px;
         TransformRowToInternal(run, run, static_cast<std::uint16_t>(std::min(kPiece, n - done)), px,
-                               BitmapFormat::XrgbQuads, work.data(), transform);
+                               BitmapFormat::XrgbQuads, work.data(), transform, transparency);
       }
     });
   });

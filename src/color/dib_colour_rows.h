@@ -11,8 +11,10 @@ namespace vq {
 // cut to 0..255.
 void ApplyMatrixToDibRect(const DibView& view, const double matrix[9], DibRect rect);
 // Every pixel from the scanner's colours to the internal space through `transform` (the
-// colour state's own when null); nothing changes while input matching is off.
-void TransformDibRectToInternal(const DibView& view, DibRect rect, TransformHandle transform);
+// colour state's own of the original type when null); nothing changes while input matching
+// of that type is off.
+void TransformDibRectToInternal(const DibView& view, DibRect rect, TransformHandle transform,
+                                bool transparency);
 // Grey pixels (their blue byte is read) to the display's colours through `display`; false
 // when there is no transform or it fails.
 bool TransformDibRectToDisplay(const DibView& view, DibRect rect, TransformHandle display);

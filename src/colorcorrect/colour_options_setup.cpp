@@ -112,13 +112,15 @@ ColourSetupResult SetUpColourFromOptions(OptionsRecord& options,
   result.workingSpaceFromProfile = SetUpWorkingSpaceOf(options, context);
   result.separationsRead = SetUpSeparations(options, context);
   result.outputTablesLoaded = SetUpOutputTables(options, context);
-  if (context.buildColourState && IsColorSystemLoaded()) {
-    (void)ReleaseColourState();
-    result.colourState = SetupColourState(
-        ColourStateSettingsFromOptions(options, context.transparency, context.folders.outputTables),
-        RefreshRawWorkingSpace);
-  }
+  if (context.buildColourState) result.colourState = RebuildColourState(options, context.folders);
   return result;
+}
+
+Status RebuildColourState(const OptionsRecord& options, const ColourSetupFolders& folders) {
+  if (!IsColorSystemLoaded()) return Status::Ok();
+  (void)ReleaseColourState();
+  return SetupColourState(ColourStateSettingsFromOptions(options, folders.outputTables),
+                          RefreshRawWorkingSpace);
 }
 
 }  // namespace vq

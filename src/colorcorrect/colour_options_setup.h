@@ -24,7 +24,6 @@ struct ColourSetupContext {
   ColourSetupFolders folders;
   It8Calibration* calibration = nullptr;        // module-wide; null skips the calibration
   const MonitorDescription* monitor = nullptr;  // the host's monitor, when it describes one
-  bool transparency = false;                    // the current original is a transparency
   bool buildColourState = true;                 // rebuild the run's transforms too
 };
 
@@ -42,5 +41,10 @@ ColourSetupResult SetUpColourFromOptions(OptionsRecord& options, const ColourSet
 // names one), as a change of the internal profile or of the Lab output needs it at once;
 // true when the profile gave it.
 bool SetUpWorkingSpace(OptionsRecord& options, const ColourSetupContext& context);
+
+// The colour state alone, built again from the options as they are (a processing run starts);
+// Ok without the colour service.
+[[nodiscard]] Status RebuildColourState(const OptionsRecord& options,
+                                        const ColourSetupFolders& folders);
 
 }  // namespace vq

@@ -47,6 +47,18 @@ void ProfileOutput(std::uint8_t* grid, std::uint8_t* scratch, const OutputPrevie
   }
 }
 
+void InksAsComplements(const std::uint8_t* inks, std::uint8_t* grid) {
+  constexpr int kFull = 255;
+  for (std::int32_t k = 0; k < kGridColours; ++k) {
+    const std::uint8_t* ink = inks + std::size_t(k) * 4;
+    const int paper = kFull - ink[3];
+    for (int c = 0; c < 3; ++c) {
+      grid[std::size_t(k) * 3 + std::size_t(c)] =
+          static_cast<std::uint8_t>(((kFull - ink[c]) * paper + kFull / 2) / kFull);
+    }
+  }
+}
+
 void TableOutput(std::uint8_t* grid, std::uint8_t* scratch, const OutputPreviewSettings& s) {
   std::vector<std::uint16_t> lab16(std::size_t{kGridColours} * 3);
   std::vector<std::uint8_t> lab8(std::size_t{kGridColours} * 3);
@@ -57,7 +69,11 @@ void TableOutput(std::uint8_t* grid, std::uint8_t* scratch, const OutputPreviewS
   if (s.cmykPlates != kAllPlates) {
     kept = ClearQuadChannels(scratch, kGridColours, static_cast<std::uint16_t>(s.cmykPlates));
   }
-  if (kept >= 2) {
+  if (kept >= 2 && CurrentOutputLuts().reverse.empty()) {
+    // A file with the forward table alone tells no printed colour: the inks are shown as
+    // their plain complements, darkened by the black.
+    InksAsComplements(scratch, grid);
+  } else if (kept >= 2) {
     // The reverse table's colour part and black part, multiplied.
     ReverseRowsThroughLut(scratch, lab16.data(), lab8.data(), kGridColours, 4, 1, 3, 1);
     ConvertLab16RowToRgb8(lab16.data(), grid, kGridColours, 3, 1, 3, 1);

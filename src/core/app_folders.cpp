@@ -167,6 +167,11 @@ bool GetTemplatesFolder(std::string& folder) {
   return SubFolder(folder, found, "Templates\\");
 }
 
+bool GetProfilesFolder(std::string& folder) {
+  const bool found = GetProductDataFolder(folder, FolderBase::Module);
+  return SubFolder(folder, found, "Profiles\\");
+}
+
 bool GetFilmProfileFolder(std::string& folder) {
   const bool found = GetProductDataFolder(folder);
   return SubFolder(folder, found, "Vexafil\\");

@@ -40,6 +40,8 @@ enum class CameraFolderKind { Raw, Plain };
 [[nodiscard]] bool GetLightTableFolder(std::string& folder);
 [[nodiscard]] bool GetTemplatesFolder(std::string& folder);
 [[nodiscard]] bool GetFilmProfileFolder(std::string& folder);
+// The product folder beside the module + "Profiles\": the profiles that come with it.
+[[nodiscard]] bool GetProfilesFolder(std::string& folder);
 
 // The album base folder of the options + the product's name + "\", and its "Albums\" and
 // "Cache\" sub-folders. The base folder is given by SetAlbumBaseFolder.

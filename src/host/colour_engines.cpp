@@ -1,9 +1,13 @@
 #include "host/colour_engines.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <utility>
 
+#include "color/colour_space_math.h"
 #include "color/colour_state.h"
 #include "color/icc_profile_data.h"
 #include "color/output_luts.h"
@@ -18,18 +22,34 @@
 #include "pipeline/assign_profile_dialog.h"
 #include "pipeline/chain_services.h"
 #include "retouch/stored_regions.h"
+#include "core/file_system.h"
+#include "tone/default_negative_profile.h"
 #include "tone/film_resources.h"
+#include "pipeline/tone_context.h"
 #include "ui/module_resources.h"
+#include "ui/owner_state_accessors.h"
 #include "ui/small_records.h"
 #include "ui/work_folders.h"
+#include "pipeline/current_source.h"
 
 namespace vq {
 namespace {
 
 constexpr char kSeparationsFolder[] = "Separations\\";
 
-ColourSetupContext ApplicationColourContext() {
+// The host's description of its monitor, into `monitor`; null when the host describes none.
+const MonitorDescription* HostMonitor(MonitorDescription& monitor) {
+  const AcquireRecord* const host = PluginState().host;
+  if (host == nullptr || host->monitor[0] == 0) return nullptr;
+  monitor.gamma = host->monitor[0];
+  std::copy(host->monitor + 1, host->monitor + 1 + std::size(monitor.chromaticities),
+            monitor.chromaticities);
+  return &monitor;
+}
+
+ColourSetupContext ApplicationColourContext(MonitorDescription& monitor) {
   ColourSetupContext context;
+  context.monitor = HostMonitor(monitor);
   (void)GetProductDataFolder(context.folders.calibration);
   // Separation profiles lie in the product folder beside the plug-in.
   if (GetProductDataFolder(context.folders.separations, FolderBase::Module)) {
@@ -38,7 +58,6 @@ ColourSetupContext ApplicationColourContext() {
   (void)GetCmykProfileFolder(context.folders.outputTables);
   context.folders.defaultOutputTable = LoadModuleString(IDS_DEFAULT_SEPARATION);
   context.calibration = &ApplicationCalibration();
-  context.transparency = PluginState().transparencyMode != 0;
   return context;
 }
 
@@ -66,7 +85,20 @@ FilmProfiles::FilmProfiles(ResourceFile preferences)
 It8Calibration& ApplicationCalibration() { return Acquisition().calibration; }
 
 void SetUpApplicationColour(OptionsRecord& options) {
-  (void)SetUpColourFromOptions(options, ApplicationColourContext());
+  MonitorDescription monitor{};
+  (void)SetUpColourFromOptions(options, ApplicationColourContext(monitor));
+  FollowFilmCurveEnvironment(options);
+}
+
+void FollowFilmCurveEnvironment(const OptionsRecord& options) {
+  FilmCurves* const curves = ApplicationFilmCurves();
+  if (curves == nullptr) return;
+  WorkingGammaOptions gammas{options.General_Gamma_R, options.General_Gamma_T,
+                             options.General_Gamma_DC};
+  const double working = SelectWorkingGamma(gammas, PluginState().transparencyMode != 0,
+                                            CurrentSourceImage().IsCameraRaw());
+  curves->SetEnvironment(
+      {working > 0.0 ? working : WorkingGammaOptions{}.reflective, UseHighBitPreview()});
 }
 
 void ApplyApplicationColourOptions() {
@@ -75,7 +107,15 @@ void ApplyApplicationColourOptions() {
 }
 
 void SetUpApplicationColourSpaces() {
-  (void)SetUpWorkingSpace(PluginState().settings.options, ApplicationColourContext());
+  MonitorDescription monitor{};
+  (void)SetUpWorkingSpace(PluginState().settings.options, ApplicationColourContext(monitor));
+}
+
+void RebuildApplicationColourState() {
+  MonitorDescription monitor{};
+  const OptionsRecord& options = PluginState().settings.options;
+  (void)RebuildColourState(options, ApplicationColourContext(monitor).folders);
+  FollowFilmCurveEnvironment(options);
 }
 
 void ReleaseApplicationColour() {
@@ -98,6 +138,7 @@ void StartFilmProfiles(const DeviceCodes& device) {
   (void)WriteVersionNumber(state.preferencesStore, kFilmStoresVersion);
   profiles->sets.SelectFilmProfileStore();
   profiles->curves.ForgetLoadedFilmProfile();
+  FollowFilmCurveEnvironment(state.settings.options);
 }
 
 void StopFilmProfiles() {
@@ -114,9 +155,18 @@ FilmCurves* ApplicationFilmCurves() {
   return profiles != nullptr ? &profiles->curves : nullptr;
 }
 
+DeviceCodes DeviceCodesOfSource() {
+  const ScannerNote& scanner = CurrentSourceImage().Scanner();
+  const auto code = [](std::uint32_t value) {
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(value, INT32_MAX));
+  };
+  return {code(scanner.deviceKind), code(scanner.model)};
+}
+
 std::string FilmMakerNameOfSource() {
   const FilmProfileSets* sets = ApplicationFilmProfileSets();
-  return sets != nullptr ? sets->List().MapDeviceToFilmProfileSet(DeviceCodes{}) : std::string();
+  return sets != nullptr ? sets->List().MapDeviceToFilmProfileSet(DeviceCodesOfSource())
+                         : std::string();
 }
 
 void FollowFrameFilmProfileSet(const FrameSettings& frame) {
@@ -195,6 +245,8 @@ void CreateImageColourSettings(const std::string& path, std::vector<std::uint8_t
   settings->SetEmbeddedProfile(std::move(embeddedProfile));
   DeleteImageColourSettings();
   PluginState().imageColour = settings.release();
+  // A camera image has a working gamma of its own.
+  FollowFilmCurveEnvironment(PluginState().settings.options);
 }
 
 void DeleteImageColourSettings() { delete std::exchange(PluginState().imageColour, nullptr); }
@@ -250,7 +302,8 @@ TransformHandle CurrentImageInputTransform(const OptionsRecord& options, bool tr
       image != nullptr && image->ProfilePair().IsReady()) {
     return image->ProfilePair().GetForward();
   }
-  if (InputModeOf(options) != InputColourMode::InputProfile || !IsInputMatchingActive()) {
+  if (InputModeOf(options) != InputColourMode::InputProfile ||
+      !IsInputMatchingActive(transparency)) {
     return nullptr;
   }
   const ColourState& colour = GlobalColourState();
@@ -259,13 +312,38 @@ TransformHandle CurrentImageInputTransform(const OptionsRecord& options, bool tr
   return colour.transforms[static_cast<int>(which)].get();
 }
 
+UniqueTransform DefaultNegativeTransform(const FrameSettings& frame, const OptionsRecord& options,
+                                         bool deepSource) {
+  const std::string internal = OptionText(options.CMS_Profile_Internal);
+  if (options.Internal_Negative == 0 || !deepSource || internal.empty() || !IsColorSystemLoaded())
+    return {};
+  DefaultNegativeProfileSource source;
+  // Outside a start call no list is open; the rows alone tell the film's make.
+  std::optional<FilmProfileList> rowsOnly;
+  if (const FilmProfileSets* sets = ApplicationFilmProfileSets()) {
+    source.list = &sets->List();
+  } else {
+    source.list = &rowsOnly.emplace([](std::string&) { return false; });
+  }
+  if (!GetProfilesFolder(source.profilesFolder)) source.profilesFolder.clear();
+  source.exists = [](const std::string& path) { return PathExists(path); };
+  const std::optional<std::string> path =
+      FindDefaultNegativeProfile(false, FilmChoiceOf(frame).setCode, source);
+  if (!path) return {};
+  const Result<UniqueProfile> film = OpenProfile(FileProfileRecord(*path), false);
+  const Result<UniqueProfile> working = OpenProfile(FileProfileRecord(internal), false);
+  if (!film || !working) return {};
+  Result<UniqueTransform> made = CreateProfileTransform(film->get(), working->get(), false);
+  return made ? std::move(made).Value() : UniqueTransform{};
+}
+
 SampleCorrectionEngines ApplicationSampleCorrection(bool transparency) {
   SampleCorrectionEngines engines;
   if (ImageColourSettings* image = CurrentImageColourSettings();
       image != nullptr && image->ProfilePair().IsReady()) {
     engines.imageTransform = image->ProfilePair().GetForward();
   }
-  if (IsInputMatchingActive()) {
+  if (IsInputMatchingActive(transparency)) {
     const StateTransform which = transparency ? StateTransform::TransparencyToInternal
                                               : StateTransform::ReflectiveToInternal;
     engines.inputProfileTransform = GlobalColourState().transforms[static_cast<int>(which)].get();

@@ -32,6 +32,12 @@ void SetUpApplicationColour(OptionsRecord& options);
 void ApplyApplicationColourOptions();
 // The working space alone, from the options of the state block.
 void SetUpApplicationColourSpaces();
+// The film curves take the working gamma of the current original type and the preview's
+// depth: at every set-up of the colour and when a source opens.
+void FollowFilmCurveEnvironment(const OptionsRecord& options);
+// The colour state built again from the options of the state block, as a processing run of
+// the final image starts: whatever changed the options since their last set-up is in force.
+void RebuildApplicationColourState();
 // Frees the tables and the colour state: at the end of a start call that prepared no final
 // image, else at the finish.
 void ReleaseApplicationColour();
@@ -64,8 +70,10 @@ void StartFilmProfiles(const DeviceCodes& device);
 void StopFilmProfiles();
 [[nodiscard]] FilmProfileSets* ApplicationFilmProfileSets();
 [[nodiscard]] FilmCurves* ApplicationFilmCurves();
-// The film maker a new frame takes: the set the film-profile list maps the current source to
-// (an image file names no scanner); empty while no list is open.
+// The make and model codes of the scanner that made the current source (0 for none).
+[[nodiscard]] DeviceCodes DeviceCodesOfSource();
+// The film maker a new frame takes: the set the film-profile list maps the current source's
+// scanner to ('NgFz' for a file that names none); empty while no list is open.
 [[nodiscard]] std::string FilmMakerNameOfSource();
 // The current frame changed: its film-profile set becomes the active store.
 void FollowFrameFilmProfileSet(const FrameSettings& frame);
@@ -111,6 +119,11 @@ void StartImageColourDecision(const std::string& path, std::vector<std::uint8_t>
 // type while input matching is on; null for none. The colour engines keep it.
 [[nodiscard]] TransformHandle CurrentImageInputTransform(const OptionsRecord& options,
                                                          bool transparency);
+// The default profile of a negative frame's film into the working space, for a deep source
+// while the negatives are converted; none when there is no such profile or working space.
+[[nodiscard]] UniqueTransform DefaultNegativeTransform(const FrameSettings& frame,
+                                                       const OptionsRecord& options,
+                                                       bool deepSource);
 // The engines that correct one picked sample as the preview and the final image would.
 [[nodiscard]] SampleCorrectionEngines ApplicationSampleCorrection(bool transparency);
 // Whether the working-space profile of the current image's decision is a grey one.

@@ -297,7 +297,7 @@ CmykReadoutSettings CmykSettings() {
   settings.outputMode = ScanOutputMode();
   settings.separationOn = Options().CMS_Separation_On != 0;
   settings.rgbOutput = RgbOutput();
-  if (Options().WorkingSpaceGamma > 0) settings.workingGamma = Options().WorkingSpaceGamma;
+  settings.workingGamma = WorkingSpaceGammaOr18(Options().WorkingSpaceGamma);
   return settings;
 }
 
@@ -315,8 +315,8 @@ HostCmykServices HostCmyk() {
 }
 
 // The values of a column. The inks come the way the output makes them; the after column's
-// colour also decides the gamut warning. Lab, HSL and LCH come from the host's conversions
-// where it offers them.
+// colour also decides the gamut warning. HSL comes from the host's conversion where it offers
+// one; Lab and LCH are always the working space's own.
 DensitometerValues Readout(DensitometerMode mode, RgbSample sample, bool afterColumn) {
   DensitometerPanelState& panel = Panel();
   const std::uint8_t rgb[3] = {sample.red, sample.green, sample.blue};
@@ -329,16 +329,6 @@ DensitometerValues Readout(DensitometerMode mode, RgbSample sample, bool afterCo
       }
       return CmykInkReadout(reading.inks);
     }
-    case DensitometerMode::Lab:
-    case DensitometerMode::Lch: {
-      std::uint8_t lab[3] = {};
-      (void)HostConvertColor(rgb, lab, true);
-      const std::int32_t a = static_cast<std::int8_t>(lab[1]);
-      const std::int32_t b = static_cast<std::int8_t>(lab[2]);
-      if (mode == DensitometerMode::Lab) return {lab[0], a, b, 0, 0};
-      const Lch lch = LabToLch(lab[0], a, b);
-      return {lch.lightness, lch.chroma, lch.hue, 0, 0};
-    }
     case DensitometerMode::Hsl: {
       std::int16_t hue = 0;
       std::uint8_t saturation = 0;
@@ -347,7 +337,7 @@ DensitometerValues Readout(DensitometerMode mode, RgbSample sample, bool afterCo
       return {hue, saturation, lightness, 0, 0};
     }
     default:
-      return DensitometerReadout(mode, sample);
+      return DensitometerReadout(mode, sample, WorkingSpaceGammaOr18(Options().WorkingSpaceGamma));
   }
 }
 

@@ -8,7 +8,6 @@ namespace vq {
 namespace {
 
 constexpr std::int32_t kFullByte = 255;
-constexpr std::int32_t kSignedOffset = 128;
 
 // Moves [low, low + size) inside [0, limit) where it fits; a region larger than the limit
 // starts at 0.
@@ -45,7 +44,7 @@ RgbSample GreySample(RgbSample sample, bool rounded) {
   return {grey, grey, grey};
 }
 
-DensitometerValues DensitometerReadout(DensitometerMode mode, RgbSample s) {
+DensitometerValues DensitometerReadout(DensitometerMode mode, RgbSample s, double workingGamma) {
   switch (mode) {
     case DensitometerMode::Rgb:
       return {s.red, s.green, s.blue, 0, 0};
@@ -56,8 +55,8 @@ DensitometerValues DensitometerReadout(DensitometerMode mode, RgbSample s) {
       return CmykInkReadout(cmyk);
     }
     case DensitometerMode::Lab: {
-      const LabBytes lab = RgbToLabBytes(s.red, s.green, s.blue);
-      return {lab.lightness, lab.a - kSignedOffset, lab.b - kSignedOffset, 0, 0};
+      const LabValues lab = WorkingSpaceLab(s.red, s.green, s.blue, workingGamma);
+      return {lab.lightness, lab.a, lab.b, 0, 0};
     }
     case DensitometerMode::Cmy:
       return {(kFullByte - s.red) * 100 / kFullByte, (kFullByte - s.green) * 100 / kFullByte,
@@ -71,8 +70,8 @@ DensitometerValues DensitometerReadout(DensitometerMode mode, RgbSample s) {
       return {static_cast<std::int32_t>((kFullByte - grey) / 2.55 + 0.5), 0, 0, 0, 0};
     }
     case DensitometerMode::Lch: {
-      const LabBytes lab = RgbToLabBytes(s.red, s.green, s.blue);
-      const Lch lch = LabToLch(lab.lightness, lab.a - kSignedOffset, lab.b - kSignedOffset);
+      const LabValues lab = WorkingSpaceLab(s.red, s.green, s.blue, workingGamma);
+      const Lch lch = LabToLch(lab.lightness, lab.a, lab.b);
       return {lch.lightness, lch.chroma, lch.hue, 0, 0};
     }
   }

@@ -31,9 +31,11 @@ struct RgbSample {
 [[nodiscard]] RgbSample GreySample(RgbSample sample, bool rounded);
 
 // The values of the rows, in the row order of the mode; rows past the mode's count are 0.
-// CMYK here is the plain complement with its total ink, for when no output separation exists.
+// CMYK here is the plain complement with its total ink, for when no output separation exists;
+// Lab and LCH are the working space's, at its gamma.
 using DensitometerValues = std::array<std::int32_t, 5>;
-[[nodiscard]] DensitometerValues DensitometerReadout(DensitometerMode mode, RgbSample sample);
+[[nodiscard]] DensitometerValues DensitometerReadout(DensitometerMode mode, RgbSample sample,
+                                                     double workingGamma);
 // The CMYK rows for inks given as bytes (0 none, 255 full): percentages and their total.
 [[nodiscard]] DensitometerValues CmykInkReadout(const std::array<std::uint8_t, 4>& inks);
 

@@ -192,6 +192,13 @@ FinalImageSteps FinalImageStepsFor(const FrameSettings& frame, const OptionsReco
   if (frame.colorMode == FrameColorMode::Color && options.Internal_Negative == 0) {
     steps.inputTransform = CurrentImageInputTransform(options, transparency);
   }
+  // A negative of a film with a default profile is matched through it, grey frames as colour.
+  steps.ownedInputTransform =
+      DefaultNegativeTransform(frame, options, source.DeviceInfo().sixteenBitProcessing);
+  if (steps.ownedInputTransform) {
+    steps.inputTransform = steps.ownedInputTransform.get();
+    steps.defaultNegativeProfile = true;
+  }
   return steps;
 }
 
@@ -206,6 +213,7 @@ bool OpenFinalImageForHost() {
     return false;
   }
   (void)ComputeScanResolution(&frame, source.ScanDeviceValues());
+  RebuildApplicationColourState();
   HostImageDescription description;
   FinalImageSteps steps =
       FinalImageStepsFor(frame, state.settings.options, source, state.transparencyMode != 0);

@@ -109,10 +109,12 @@ bool HostConvertColor(const std::uint8_t rgb[3], std::uint8_t lab[3], bool useHo
     lab[2] = static_cast<std::uint8_t>(components[2] - 128);
     return true;
   }
-  const LabBytes own = RgbToLabBytes(rgb[0], rgb[1], rgb[2]);
-  lab[0] = static_cast<std::uint8_t>(RoundHalfUp(own.lightness * 100.0 / 255.0));
-  lab[1] = static_cast<std::uint8_t>(own.a - 128);
-  lab[2] = static_cast<std::uint8_t>(own.b - 128);
+  const LabValues own =
+      WorkingSpaceLab(rgb[0], rgb[1], rgb[2],
+                      WorkingSpaceGammaOr18(PluginState().settings.options.WorkingSpaceGamma));
+  lab[0] = static_cast<std::uint8_t>(own.lightness);
+  lab[1] = static_cast<std::uint8_t>(own.a);
+  lab[2] = static_cast<std::uint8_t>(own.b);
   return false;
 }
 

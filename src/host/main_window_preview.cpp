@@ -100,6 +100,10 @@ void ConnectPreview(HWND window, const PrescanInterruption& interruption) {
   // The view keeps the turn and mirroring the user left it with on this device.
   (void)LoadPreviewOrientation(state.deviceStore, &env.orientation);
   env.displayTransform = CurrentImageDisplayChoice;
+  env.defaultNegativeTransform = [](const FrameSettings& frame) {
+    return DefaultNegativeTransform(frame, PluginState().settings.options,
+                                    CurrentSourceImage().DeviceInfo().sixteenBitProcessing);
+  };
   env.repaint = [item = env.previewItem] { InvalidateRect(item, nullptr, FALSE); };
   env.checkInterrupt = interruption.check;
   env.bandReady = [item = env.previewItem](std::int32_t, std::int32_t) {

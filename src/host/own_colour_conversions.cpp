@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "color/colour_space_math.h"
 #include "core/hsl_color.h"
 
 namespace vq {
@@ -11,37 +12,24 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegreesPerRadian = 180.0 / kPi;
 
-double Linear(std::uint8_t value) {
-  const double v = value / 255.0;
-  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-}
-
-double LabCurve(double t) {
-  constexpr double kEpsilon = 216.0 / 24389.0;
-  constexpr double kKappa = 24389.0 / 27.0;
-  return t > kEpsilon ? std::cbrt(t) : (kKappa * t + 16.0) / 116.0;
-}
-
-std::uint8_t ClampByte(double value) {
-  return static_cast<std::uint8_t>(std::clamp(RoundHalfUp(value), 0, 255));
-}
-
 }  // namespace
 
 std::int32_t RoundHalfUp(double value) {
   return static_cast<std::int32_t>(std::floor(value + 0.5));
 }
 
-LabBytes RgbToLabBytes(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-  const double r = Linear(red), g = Linear(green), b = Linear(blue);
-  // sRGB primaries, D65 white (0.95047, 1, 1.08883).
-  const double x = (0.4124564 * r + 0.3575761 * g + 0.1804375 * b) / 0.95047;
-  const double y = 0.2126729 * r + 0.7151522 * g + 0.0721750 * b;
-  const double z = (0.0193339 * r + 0.1191920 * g + 0.9503041 * b) / 1.08883;
-  const double fx = LabCurve(x), fy = LabCurve(y), fz = LabCurve(z);
-  const double lightness = 116.0 * fy - 16.0;
-  return {ClampByte(lightness * 255.0 / 100.0), ClampByte(500.0 * (fx - fy) + 128.0),
-          ClampByte(200.0 * (fy - fz) + 128.0)};
+double WorkingSpaceGammaOr18(float workingSpaceGamma) {
+  constexpr double kStartingGamma = 1.8;
+  return workingSpaceGamma > 0 ? workingSpaceGamma : kStartingGamma;
+}
+
+LabValues WorkingSpaceLab(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                          double workingGamma) {
+  std::uint8_t planes[3] = {red, green, blue};
+  AcquireLabTables(workingGamma);
+  ConvertRgbToLabPlanar8(planes, 1, 1, false);
+  ReleaseLabTables();
+  return {RoundHalfUp(planes[0] * 100.0 / 255.0), planes[1] - 128, planes[2] - 128};
 }
 
 HslDegrees RgbToHslDegrees(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {

@@ -1,17 +1,22 @@
 #pragma once
 // The system's own conversions of single colours, used when the host converts none:
-// RGB (taken as sRGB) to Lab, HSL and CMYK, and Lab to its polar form.
+// RGB of the working space to Lab, RGB to HSL and CMYK, and Lab to its polar form.
 #include <cstdint>
 
 namespace vq {
 
-struct LabBytes {
-  std::uint8_t lightness;  // 0..255 for L 0..100
-  std::uint8_t a;          // a + 128
-  std::uint8_t b;          // b + 128
+struct LabValues {
+  std::int32_t lightness;  // 0..100
+  std::int32_t a;          // -128..127
+  std::int32_t b;
 };
-// sRGB under D65 to CIE Lab, clamped to the bytes.
-[[nodiscard]] LabBytes RgbToLabBytes(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+// An RGB colour of the working space (its primaries and white as the colour options set
+// them up, its gamma given) in CIE Lab, through the shared 8-bit conversion tables.
+// The gamma of the working space as the colour options set it up; 1.8, where the set-up
+// starts, while nothing has been set up.
+[[nodiscard]] double WorkingSpaceGammaOr18(float workingSpaceGamma);
+[[nodiscard]] LabValues WorkingSpaceLab(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                                        double workingGamma);
 
 struct HslDegrees {
   std::int16_t hue;         // degrees

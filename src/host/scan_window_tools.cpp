@@ -1,6 +1,9 @@
 #include "host/scan_window_tools.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -30,11 +33,13 @@
 #include "pipeline/frame_outlines.h"
 #include "pipeline/frame_preview.h"
 #include "pipeline/frame_recompute.h"
+#include "pipeline/auto_sector_correction.h"
 #include "pipeline/preview_auto_tone.h"
 #include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_rendering.h"
 #include "pipeline/preview_store.h"
 #include "pipeline/tone_curves.h"
+#include "tone/image_type_presets.h"
 
 namespace vq {
 namespace {
@@ -146,10 +151,20 @@ void RunOptionsFromScanWindow(HWND mainWindow) {
   OptionsDialogFollowUps followUps;
   auto defaultSet =
       std::make_shared<std::int32_t>(PluginState().settings.options.Internal_defaultSettingRsrcId);
-  followUps.optionsApplied = [mainWindow, defaultSet] {
+  auto applied = std::make_shared<OptionsRecord>(PluginState().settings.options);
+  followUps.optionsApplied = [mainWindow, defaultSet, applied] {
     FollowOptions(mainWindow);
-    const std::int32_t now = PluginState().settings.options.Internal_defaultSettingRsrcId;
+    const OptionsRecord& options = PluginState().settings.options;
+    const std::int32_t now = options.Internal_defaultSettingRsrcId;
     if (std::exchange(*defaultSet, now) != now) FollowDefaultSetting(mainWindow);
+    // The automatic adjustment follows changed options; a Cancel, which puts the opening
+    // ones back, leaves the frame's tone alone.
+    const bool changed = std::memcmp(applied.get(), &options, sizeof options) != 0;
+    *applied = options;
+    const MainWindowSession* const g = RunningMainWindow();
+    if (changed && g != nullptr && !g->frames.Empty() && ShownPreview() != nullptr) {
+      (void)AutoAdjustCurrentFrame(mainWindow);
+    }
   };
   followUps.optionEdited = [mainWindow](int item) {
     FollowFrameOptions(item);
@@ -217,12 +232,56 @@ bool AutoAdjustCurrentFrame(HWND mainWindow) {
     return false;
   }
   const FramePreview& preview = *CurrentFramePreview();  // the main window exists
-  (void)AutoAdjustFrameOnPreview(shown->store.renderImage, *preview.view,
-                                 PluginState().settings.options, &g->frames.Head(),
-                                 CurrentAutoToneContext());
+  FrameSettings& frame = g->frames.Head();
+  AutoToneContext context = CurrentAutoToneContext();
+  // A preset image type brings its stored amounts and cast flags; without its record it
+  // behaves as "user defined...".
+  if (const auto preset = ReadImageTypePreset(PluginState().preferencesStore, frame.imageType)) {
+    context.preset = preset->values;
+    context.presetPreservation = preset->preservation;
+  }
+  const OptionsRecord& options = PluginState().settings.options;
+  const bool adjusted =
+      AutoAdjustFrameOnPreview(shown->store.renderImage, *preview.view, options, &frame, context);
+  if (adjusted && options.Auto_Use_KVR != 0) {
+    // The sector values are measured on the frame corrected without them.
+    ApplyAutoSectorCorrection(&frame, nullptr, 0);
+    ShowCurrentFrameCorrected();
+    (void)AutoSectorCorrectionOnPreview(shown->store.displayImage, *preview.view, options, &frame);
+  }
   ShowCurrentFrameCorrected();
   RefreshToolPaletteIcons(mainWindow);
   return true;
+}
+
+bool ResetAutoAdjustOfCurrentFrame(HWND mainWindow) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr || g->frames.Empty()) return false;
+  const PluginStateBlock& state = PluginState();
+  const OptionsRecord& options = state.settings.options;
+  FrameSettings& frame = g->frames.Head();
+  ResetAutoTone(&frame, &g->toneEdit.edited,
+                AutoContrastOption(options, state.transparencyMode != 0));
+  if (options.Auto_Use_KVR != 0) {
+    std::fill(std::begin(frame.hueCorrection), std::end(frame.hueCorrection), std::int16_t{0});
+  }
+  ShowCurrentFrameCorrected();
+  RefreshToolPaletteIcons(mainWindow);
+  return true;
+}
+
+void ChooseImageTypeOfCurrentFrame(HWND mainWindow, ImageType type) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr || g->frames.Empty()) return;
+  FrameSettings& frame = g->frames.Head();
+  frame.imageType = type;
+  for (ToneBlock& block : frame.tone) {
+    block.contrast = 0;
+    block.brightness = 0;
+    block.highlightCorrection = 0;
+    block.shadowCorrection = 0;
+  }
+  if (!AutoAdjustCurrentFrame(mainWindow)) ShowCurrentFrameCorrected();
 }
 
 void AutoAdjustAfterPrescan(HWND mainWindow) {
@@ -236,7 +295,14 @@ void AutoAdjustAfterPrescan(HWND mainWindow) {
 
 void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
   session.runOptions = [mainWindow] { RunOptionsFromScanWindow(mainWindow); };
-  session.autoAdjust = [mainWindow] { (void)AutoAdjustCurrentFrame(mainWindow); };
+  session.autoAdjust = [mainWindow] {
+    // Alt without Ctrl undoes the adjustment instead.
+    if (IsKeyDown(VK_MENU) && !IsKeyDown(VK_CONTROL)) {
+      (void)ResetAutoAdjustOfCurrentFrame(mainWindow);
+    } else {
+      (void)AutoAdjustCurrentFrame(mainWindow);
+    }
+  };
   session.saveForUndo = [] {
     MainWindowSession* const g = RunningMainWindow();
     if (g == nullptr) return;

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "host/scan_window.h"
+#include "ui/image_type.h"
 
 namespace vq {
 
@@ -14,6 +15,13 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session);
 // The automatic adjustment of the current frame on the preview, shown at once; false (with
 // a beep) when there is no preview to measure.
 bool AutoAdjustCurrentFrame(HWND mainWindow);
+// Alt with Auto: the current frame's levels, ranges and midtones back to neutral (the contrast
+// too while the automatic contrast of the image's kind is on, the automatic sector values
+// while they are used); false without a frame.
+bool ResetAutoAdjustOfCurrentFrame(HWND mainWindow);
+// An image type chosen for the current frame: the frame takes it with its four amounts
+// cleared, and the adjustment runs for it.
+void ChooseImageTypeOfCurrentFrame(HWND mainWindow, ImageType type);
 
 // With the option to adjust every picture as it is opened, the adjustment after the whole
 // picture was read into the preview; nothing for a zoomed preview or without one.

@@ -225,8 +225,8 @@ void AcquireStart() {
     state.hostIsMXAp = sibling ? 1 : 0;
     state.siblingHost = sibling ? 1 : 0;
     ForgetUnfinishedRun();
-    // The image source names no scanner before an image is open.
-    StartFilmProfiles(DeviceCodes{});
+    // The scanner of the image still open from the last call, if any.
+    StartFilmProfiles(DeviceCodesOfSource());
     StartChainServices();
 
     state.mainAccelerators =

@@ -29,6 +29,14 @@ void ResetBlock(ToneBlock& block, bool contrast) {
 
 }  // namespace
 
+bool AutoContrastOption(const OptionsRecord& o, bool transparency) {
+  return (transparency ? o.Auto_Contrast_Transp : o.Auto_Contrast) != 0;
+}
+
+void SetAutoContrastOption(OptionsRecord& o, bool transparency, bool on) {
+  (transparency ? o.Auto_Contrast_Transp : o.Auto_Contrast) = on ? 1 : 0;
+}
+
 AutoToneOptions AutoToneOptionsForFrame(const OptionsRecord& o, FrameSettings* frame,
                                         const AutoToneContext& c) {
   AutoToneOptions a;
@@ -43,7 +51,7 @@ AutoToneOptions AutoToneOptionsForFrame(const OptionsRecord& o, FrameSettings* f
   a.middleFactorShadow = o.Auto_MiddleFactor_Shadow;
   a.imageType = frame->imageType;
   a.preset = c.preset;
-  a.autoContrastOption = (c.transparency ? o.Auto_Contrast_Transp : o.Auto_Contrast) != 0;
+  a.autoContrastOption = AutoContrastOption(o, c.transparency);
   a.filmConversion = c.filmConversion;
   a.limitGammaSlope = o.Special_Limit_Gammaslope != 0;
   const bool keepCast = c.shiftHeld != (o.Auto_No_ColourCase_Remove != 0);

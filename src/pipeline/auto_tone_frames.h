@@ -22,6 +22,10 @@ struct AutoToneContext {
   CastPreservation presetPreservation;  // and its cast flags
 };
 
+// The automatic-contrast option of the image's kind: the transparencies' or the others'.
+[[nodiscard]] bool AutoContrastOption(const OptionsRecord& options, bool transparency);
+void SetAutoContrastOption(OptionsRecord& options, bool transparency, bool on);
+
 // The settings of the adjustment; also sets the frame's colour-cast removal (0 when the
 // cast is kept), which happens even when the adjustment then finds nothing to do.
 [[nodiscard]] AutoToneOptions AutoToneOptionsForFrame(const OptionsRecord& options,

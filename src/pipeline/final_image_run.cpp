@@ -61,6 +61,7 @@ Status FinalImageRun::Open(const SourceImageState& source, const FrameSettings& 
   ProcessingRunContext context = ContextForSource(source, *options_, transparency, false);
   // A deep source is matched into the working space by the run itself, on its 16-bit lines.
   context.inputTransform = FixedInputTransform(steps.inputTransform);
+  context.defaultNegativeProfile = steps.defaultNegativeProfile;
   reader_ = source.OpenLineReader(context.grey);
   if (!reader_) {
     Close();

@@ -28,6 +28,10 @@ struct FinalImageSteps {
   // Colour frames: the input profile to the working space. The run applies it to the lines of
   // a deep source; for 8-bit sources, which it reads as they are, the bands take it.
   TransformHandle inputTransform = nullptr;
+  // The input transform is the default profile of a negative's film (the run's own rule),
+  // which the run then keeps.
+  bool defaultNegativeProfile = false;
+  UniqueTransform ownedInputTransform;
   // 16-bit output without processing: the gamma the options ask for.
   std::optional<GammaLut> unprocessedGamma;
 };

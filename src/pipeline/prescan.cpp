@@ -1,3 +1,4 @@
+#include "pipeline/input_colour_transform.h"
 #include "pipeline/prescan.h"
 
 #include <algorithm>
@@ -330,6 +331,16 @@ Status RunPrescan(PreviewContext& preview, std::int32_t previewWidth, std::int32
   ProcessingRunContext context =
       ContextForSource(*env.source, *env.options, env.mode.transparency, true);
   context.tone.sixteenBitPreview = true;  // the preview is held at 16 bits for every source
+  // A negative whose film has a default profile is matched through it as it is read; the
+  // transform outlives the run below.
+  UniqueTransform negativeProfile;
+  if (env.defaultNegativeTransform && env.currentFrame != nullptr) {
+    negativeProfile = env.defaultNegativeTransform(*env.currentFrame);
+  }
+  if (negativeProfile) {
+    context.inputTransform = FixedInputTransform(negativeProfile.get());
+    context.defaultNegativeProfile = true;
+  }
   const auto crop = FrameCropOnSource(*env.source, prescan);
   // The preview reads a reduced decoding of the source where one still covers its pixels.
   PreviewReduction reduction{crop.value_or(SourceCrop{}), prescan.outputWidth,

@@ -1,5 +1,6 @@
 #include "pipeline/preview_auto_tone.h"
 
+#include "pipeline/auto_sector_correction.h"
 #include "pipeline/frame_measured_region.h"
 #include "prefs/options_record.h"
 
@@ -20,6 +21,21 @@ bool AutoAdjustFrameOnPreview(const PackedDib& renderedPreview, const PreviewVie
   measurement.region =
       FrameRegionOnPreview(view, *frame, pixels.width, pixels.height, options.Auto_AutoFrame_Inset);
   return AutoAdjustFromHistogram(measurement, options, frame, context);
+}
+
+bool AutoSectorCorrectionOnPreview(const PackedDib& displayedPreview, const PreviewView& view,
+                                   const OptionsRecord& options, FrameSettings* frame) {
+  if (frame == nullptr) return false;
+  ApplyAutoSectorCorrection(frame, nullptr, 0);
+  DibLock lock(displayedPreview);
+  if (!lock || !lock.View().HasColourPixels()) return false;
+  const DibView& pixels = lock.View();
+  const MeasuredRegion region =
+      FrameRegionOnPreview(view, *frame, pixels.width, pixels.height, options.Auto_AutoFrame_Inset);
+  SectorLevels levels{};
+  if (!MeasureSectorSaturationLevels(pixels, region, &levels)) return false;
+  ApplyAutoSectorCorrection(frame, &levels, options.Internal_autoSatStrength);
+  return true;
 }
 
 }  // namespace vq

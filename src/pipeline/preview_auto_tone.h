@@ -13,4 +13,9 @@ bool AutoAdjustFrameOnPreview(const PackedDib& renderedPreview, const PreviewVie
                               const OptionsRecord& options, FrameSettings* frame,
                               const AutoToneContext& context);
 
+// The automatic sector values of the frame measured on the displayed preview, which shows the
+// frame corrected without them; false (the values cleared) when nothing could be measured.
+bool AutoSectorCorrectionOnPreview(const PackedDib& displayedPreview, const PreviewView& view,
+                                   const OptionsRecord& options, FrameSettings* frame);
+
 }  // namespace vq

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "color/colour_service.h"
 #include "colorcorrect/colour_lut_3d.h"
 #include "pipeline/display_conversion.h"
 #include "pipeline/frame_list.h"
@@ -65,6 +66,9 @@ struct PreviewEnvironment {
   bool skipRendering = false;    // cache loads leave the rendering to the caller
   DisplayColourPath colourPath;  // fast preview mode while a control is dragged
   std::function<DisplayTransformChoice()> displayTransform;
+  // The default profile of a negative frame's film into the working space, which the
+  // prescan reads the negative through; none when the frame has none.
+  std::function<UniqueTransform(const FrameSettings& frame)> defaultNegativeTransform;
   // While the densitometer reads CMYK: the screen colours as the output separation prints
   // them, made for one frame's correction; null otherwise.
   std::function<std::unique_ptr<ColourLut3D>()> separationPreview;

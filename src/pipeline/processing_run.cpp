@@ -276,8 +276,10 @@ Status ProcessingRun::Prepare(const FrameSettings& frame, bool preview,
   greyServices_ = context.greyServices;
 
   InputColourMode mode = InputModeOf(options);
+  const bool defaultProfile =
+      options.Internal_Negative != 0 && context.defaultNegativeProfile && context.inputTransform;
   if (options.Internal_Negative != 0) {
-    mode = InputColourMode::None;
+    mode = defaultProfile ? InputColourMode::InputProfile : InputColourMode::None;
   }
   const bool chain =
       context.sixteenBitProcessing && ChainActivates(working, colourRun, preview, mode);
@@ -310,7 +312,8 @@ Status ProcessingRun::Prepare(const FrameSettings& frame, bool preview,
         mode == InputColourMode::InputProfile || mode == InputColourMode::EmbeddedProfile;
     const bool rawSixteen = frame.bitsPerSample == 16 && frame.highDynamicRange != 0;
     const bool managed = transformMode && colourRun && context.inputTransform &&
-                         !(preview && options.Internal_Negative == 0) && !rawSixteen;
+                         !(preview && options.Internal_Negative == 0) &&
+                         (!rawSixteen || defaultProfile);
     ToneContext tone = context.tone;
     tone.inputTransformNotice = managed;
     if (!BuildChainTables(&tables_, working, runPlanes_, frame.bitsPerSample == 16, sourceGamma,

@@ -49,6 +49,10 @@ struct ProcessingRunContext {
   // threads at once, each on lines of its own.
   std::function<bool(std::span<std::uint16_t> lines, std::int32_t lineCount, std::int32_t width)>
       inputTransform;
+  // The input transform is the default profile of the frame's film into the working space:
+  // negatives are then matched through it (the whole run, 16-bit output without processing
+  // too), where otherwise they are read without input matching.
+  bool defaultNegativeProfile = false;
 };
 
 // The reader must stay alive until the run is released (finished, failed or aborted).

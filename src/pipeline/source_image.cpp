@@ -154,6 +154,7 @@ Status SourceImageState::OpenSourceImageFile(const std::filesystem::path& path) 
   const std::optional<double> orientation =
       reader.Exif().Number(ExifDirectory::Main, kOrientationTag);
   exifOrientation_ = orientation && *orientation >= 1 && *orientation <= 8 ? int(*orientation) : 0;
+  scanner_ = ReadScannerNote(reader.Exif());
   // Every open starts from the new file alone: nothing of the camera or scanner of an earlier
   // source carries over. Without a development engine no camera profile matches.
   isCameraRaw_ = reader.IsCameraRaw();

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "formats/scanner_note.h"
 #include "formats/image_info.h"
 #include "formats/image_reader.h"
 #include "formats/reader_status.h"
@@ -162,6 +163,8 @@ class SourceImageState {
   [[nodiscard]] const std::vector<std::uint8_t>& EmbeddedProfile() const {
     return embeddedProfile_;
   }
+  // The scanner that made the file, as its scanner note names it; codes 0 for other files.
+  [[nodiscard]] const ScannerNote& Scanner() const { return scanner_; }
   [[nodiscard]] const ResolutionSteps& Steps() const { return steps_; }
   [[nodiscard]] const SourceDeviceInfo& DeviceInfo() const { return device_; }
   // A device that offers more than an image file (a high-resolution prescan, say) describes
@@ -228,6 +231,7 @@ class SourceImageState {
   bool rawProfileMatched_ = false;
   RawDevelopState rawDevelopState_{};
   std::vector<std::uint8_t> embeddedProfile_;
+  ScannerNote scanner_;
   bool isHighBitDepth_ = false;
   ResolutionSteps steps_;
   SourceDeviceInfo device_;

@@ -189,13 +189,15 @@ TEST_CASE("the colour state makes the transforms whose profiles are named") {
   flag = &refreshed;
   REQUIRE(SetupColourState(withInput, [] { *flag = true; }).IsOk());
   CHECK(refreshed);
-  CHECK(IsInputMatchingActive());
+  CHECK(IsInputMatchingActive(false));
+  CHECK_FALSE(IsInputMatchingActive(true));  // a reflective profile alone: none for film
   std::vector<std::uint8_t> after;
   REQUIRE(ReadWholeFile(monitor, after));
   CHECK(after == monitorBytes);  // still 'mntr' on disk
-  withInput.transparency = true;
+  withInput.scannerTransparency = monitor;
   REQUIRE(SetupColourState(withInput).IsOk());
-  CHECK_FALSE(IsInputMatchingActive());
+  CHECK(IsInputMatchingActive(true));
+  withInput.scannerTransparency.clear();
 
   ColourStateSettings broken = internalOnly;
   broken.outputFile = damaged;
@@ -221,16 +223,17 @@ TEST_CASE("the colour state makes the transforms whose profiles are named") {
   (void)ReleaseColourState();
 
   // Input matching: with three channels and no work buffer the row is copied unchanged.
-  REQUIRE(SetupColourState(withInput).IsOk());  // transparency set: matching is off
-  withInput.transparency = false;
   REQUIRE(SetupColourState(withInput).IsOk());
   const std::uint8_t source[6] = {1, 2, 3, 200, 100, 50};
   std::uint8_t copied[6] = {};
-  TransformRowToInternal(source, copied, 2, 3, BitmapFormat::XbgrQuads, nullptr, nullptr);
+  TransformRowToInternal(source, copied, 2, 3, BitmapFormat::XbgrQuads, nullptr, nullptr, false);
   CHECK(std::equal(source, source + 6, copied));
   std::uint8_t work[8] = {};
   std::uint8_t matched[6] = {};
-  TransformRowToInternal(source, matched, 2, 3, BitmapFormat::XbgrQuads, work, nullptr);
+  std::uint8_t untouched[6] = {};
+  TransformRowToInternal(source, untouched, 2, 3, BitmapFormat::XbgrQuads, work, nullptr, true);
+  CHECK(std::all_of(untouched, untouched + 6, [](std::uint8_t v) { return v == 0; }));
+  TransformRowToInternal(source, matched, 2, 3, BitmapFormat::XbgrQuads, work, nullptr, false);
   CHECK(std::abs(matched[3] - 200) <= 1);               // the monitor copy of sRGB matches sRGB
   std::uint8_t planes[6] = {200, 10, 100, 20, 50, 30};  // two pixels, planes two apart
   REQUIRE(TransformImageRows(GlobalColourState().transforms[0].get(), planes, planes, 2, 1, false,
@@ -592,7 +595,7 @@ TEST_CASE("colour options become the state's profiles and the facts of a frame's
   CHECK(ScannerProfileFor(*options, true) == "transparency.icc");
   options->Internal_Kodachrome = 1;
   CHECK(ScannerProfileFor(*options, true) == "film.icc");
-  const ColourStateSettings settings = ColourStateSettingsFromOptions(*options, true, "");
+  const ColourStateSettings settings = ColourStateSettingsFromOptions(*options, "");
   CHECK(settings.scannerTransparency == "film.icc");
   CHECK(settings.internal == "work.icc");
   CHECK(settings.outputFile.empty());

@@ -77,17 +77,17 @@ TEST_CASE("the input and display transforms over a rectangle equal their rows pi
   settings.internal = internal;
   settings.scannerReflective = input;
   REQUIRE(SetupColourState(settings).IsOk());
-  REQUIRE(IsInputMatchingActive());
+  REQUIRE(IsInputMatchingActive(false));
 
   for (int bits : {24, 32}) {
     for (const DibRect& rect : kRects) {
       Fixture f(bits);
       const auto expected = EachPixel(f, rect, [&](std::uint8_t* p, int) {
         std::uint8_t work[4];
-        TransformRowToInternal(p, p, 1, bits / 8, BitmapFormat::XrgbQuads, work, nullptr);
+        TransformRowToInternal(p, p, 1, bits / 8, BitmapFormat::XrgbQuads, work, nullptr, false);
       });
       if (!DibRectEmpty(ClipDibRect(rect, f.width, f.height))) REQUIRE(expected != f.pixels);
-      TransformDibRectToInternal(f.View(), rect, nullptr);
+      TransformDibRectToInternal(f.View(), rect, nullptr, false);
       CHECK(f.pixels == expected);
     }
   }

@@ -2,12 +2,17 @@
 
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <fstream>
+#include <vector>
 
 #include "color/colour_fixture.h"
 #include "color/colour_space_math.h"
 #include "color/output_luts.h"
 #include "colorcorrect/twelve_sector_set.h"
+#include "core/scratch_folder.h"
 
 namespace vq {
 namespace {
@@ -57,6 +62,46 @@ TEST_CASE("one plate of the output tables shows as a grey picture, ink dark") {
   ReleaseLabTables();
   const std::size_t at = ColourLut3D::Index(32, 32, 32);
   for (int c = 0; c < 3; ++c) CHECK(table->values[at + c] == 255 - cmyk[1]);
+  FreeOutputLuts();
+}
+
+TEST_CASE("an output table file without its reverse part shows the inks' complements") {
+  // A file of the forward table alone: ink grows with the grid index, black is 200.
+  test::ScratchFolder folder;
+  const std::string path = folder.File("forward.ast");
+  {
+    std::vector<std::uint8_t> forward(kForwardTableBytes);
+    for (std::size_t i = 0; i < forward.size(); ++i)
+      forward[i] = static_cast<std::uint8_t>(i % 4 == 3 ? 200 : (i / 4) % 251);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(forward.data()),
+               static_cast<std::streamsize>(forward.size()));
+  }
+  OutputLutSet set;
+  REQUIRE(ReadAstFile(path, set));
+  REQUIRE(set.reverse.empty());
+  InstallOutputLuts(set);
+
+  OutputPreviewSettings s;
+  s.mode = OutputColourMode::TableCmyk;
+  const auto table = BuildOutputPreviewLut(s);
+  REQUIRE(table);
+  AcquireLabTables(s.conversionGamma);
+  for (const auto [r, g, b] : {std::array{32, 32, 32}, {0, 16, 32}, {20, 5, 9}}) {
+    const std::size_t at = ColourLut3D::Index(r, g, b);
+    const std::uint8_t rgb[3] = {Identity().values[at], Identity().values[at + 1],
+                                 Identity().values[at + 2]};
+    std::uint16_t lab[3];
+    std::uint8_t cmyk[4];
+    ConvertRgbRowToLab(rgb, lab, 1, 3, 1, 3, 1);
+    SeparateRowsThroughLut(lab, cmyk, 1, 3, 1, 4, 1);
+    for (int c = 0; c < 3; ++c) {
+      CAPTURE(at);
+      CHECK(table->values[at + c] == ((255 - cmyk[c]) * (255 - cmyk[3]) + 127) / 255);
+    }
+  }
+  ReleaseLabTables();
+  CHECK(std::any_of(table->values.begin(), table->values.end(), [](auto v) { return v > 0; }));
   FreeOutputLuts();
 }
 

@@ -21,7 +21,7 @@ TEST_CASE("readout of one sample in each model") {
   };
   for (const Row& row : rows) {
     CAPTURE(static_cast<int>(row.mode));
-    CHECK(DensitometerReadout(row.mode, row.sample) == row.expected);
+    CHECK(DensitometerReadout(row.mode, row.sample, 1.8) == row.expected);
   }
   CHECK(GreySample(red, true).green == 85);
   CHECK(GreySample({1, 1, 0}, true).red == 1);
@@ -29,20 +29,22 @@ TEST_CASE("readout of one sample in each model") {
 }
 
 TEST_CASE("CMYK shows the total ink of its column; Lab and LCH agree") {
-  const DensitometerValues cmyk = DensitometerReadout(DensitometerMode::Cmyk, {40, 120, 200});
+  const DensitometerValues cmyk = DensitometerReadout(DensitometerMode::Cmyk, {40, 120, 200}, 1.8);
   CHECK(cmyk[4] == cmyk[0] + cmyk[1] + cmyk[2] + cmyk[3]);
-  CHECK(DensitometerReadout(DensitometerMode::Cmyk, {0, 0, 0})[4] > 100 - 1);
+  CHECK(DensitometerReadout(DensitometerMode::Cmyk, {0, 0, 0}, 1.8)[4] > 100 - 1);
 
-  const DensitometerValues lab = DensitometerReadout(DensitometerMode::Lab, {255, 0, 0});
+  const DensitometerValues lab = DensitometerReadout(DensitometerMode::Lab, {255, 0, 0}, 1.8);
   CHECK(lab[1] > 60);  // strongly red: a large positive a
-  const DensitometerValues lch = DensitometerReadout(DensitometerMode::Lch, {255, 0, 0});
+  const DensitometerValues lch = DensitometerReadout(DensitometerMode::Lch, {255, 0, 0}, 1.8);
   CHECK(lch[0] == lab[0]);
   CHECK(lch[1] >= lab[1]);
-  const DensitometerValues grey = DensitometerReadout(DensitometerMode::Lab, {128, 128, 128});
+  const DensitometerValues grey = DensitometerReadout(DensitometerMode::Lab, {128, 128, 128}, 1.8);
   CHECK(grey[1] >= -1);  // neutral grey: a and b near 0
   CHECK(grey[1] <= 1);
   CHECK(grey[2] >= -1);
   CHECK(grey[2] <= 1);
+  // White reads L 100 (not the 8-bit 255 of the conversion).
+  CHECK(DensitometerReadout(DensitometerMode::Lab, {255, 255, 255}, 1.8)[0] == 100);
   // Inks from an output separation read as percentages with their total.
   CHECK(CmykInkReadout({255, 128, 0, 51}) == DensitometerValues{100, 50, 0, 20, 170});
   CHECK(DensitometerRows(DensitometerMode::Cmyk) == 5);

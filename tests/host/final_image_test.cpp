@@ -27,6 +27,9 @@
 #include "host/plugin_entry.h"
 #include "host/plugin_state_block.h"
 #include "host/settings_stores.h"
+#include "core/app_folders.h"
+#include "tone/default_negative_profile.h"
+#include "tone/film_profile_sets.h"
 #include "source_image_fixture.h"
 #include "pipeline/band_source.h"
 #include "testhost/driver.h"
@@ -81,7 +84,7 @@ Received Acquire(bool endStartCall = false) {
   REQUIRE(PrepareFinalImage());
   if (endStartCall) {
     EndStartCallColour();
-    got.matchingAfterStart = IsInputMatchingActive();
+    got.matchingAfterStart = IsInputMatchingActive(false);
   }
   got.rows = record.imageSize[0];
   got.columns = record.imageSize[1];
@@ -213,7 +216,7 @@ TEST_CASE(
     // delivering the image, and goes at the finish.
     const Received got = Acquire(true);
     CHECK(got.matchingAfterStart);
-    CHECK_FALSE(IsInputMatchingActive());
+    CHECK_FALSE(IsInputMatchingActive(false));
     CHECK(CurrentAcquisition() == nullptr);
     CHECK(got.result == 0);
     REQUIRE(got.planes == 3);
@@ -225,6 +228,16 @@ TEST_CASE(
       worst = std::max(worst, std::abs(got.rgb[i] - std::clamp(matched[i], 0.0, 1.0) * 255.0));
     CHECK(worst <= 2.0);  // once through the engine's 8-bit table, not twice
     CHECK(got.rgb != source);
+  }
+  SUBCASE("the run takes the input profile named since the last set-up") {
+    testing::UseColourOptions({.internal = srgb, .inputMode = InputColourMode::InputProfile});
+    REQUIRE_FALSE(IsInputMatchingActive(false));
+    std::memset(options.CMS_Profile_Scan_R, 0, sizeof options.CMS_Profile_Scan_R);
+    std::memcpy(options.CMS_Profile_Scan_R, wide.data(), wide.size());
+    const Received got = Acquire(true);
+    CHECK(got.matchingAfterStart);
+    CHECK(got.result == 0);
+    CHECK(got.rgb != testing::SourcePixels());
   }
   SUBCASE("an 8-bit frame of a 16-bit file is matched once, by the run") {
     std::vector<std::uint16_t> deep(testing::SourcePixels().size());
@@ -252,7 +265,99 @@ TEST_CASE(
       worst = std::max(worst, std::abs(got.rgb[i] - std::clamp(matched[i], 0.0, 1.0) * 255.0));
     CHECK(worst <= 3.0);
   }
+  SUBCASE("a deep negative whose film has a default profile is matched through it") {
+    std::vector<std::uint16_t> deep(testing::SourcePixels().size());
+    const std::vector<std::uint8_t> eight = testing::SourcePixels();
+    for (std::size_t i = 0; i < deep.size(); ++i)
+      deep[i] = static_cast<std::uint16_t>(eight[i] * 257);
+    OutputImage image;
+    image.width = testing::kSourceWidth;
+    image.height = testing::kSourceHeight;
+    image.bitsPerSample = 16;
+    MemoryRowSource rows(
+        std::span(reinterpret_cast<const std::uint8_t*>(deep.data()), deep.size() * 2),
+        std::size_t{testing::kSourceWidth} * 6);
+    REQUIRE(MakeTiffWriter()->Write(source.folder / "deep.tif", image, rows) == Status::Ok());
+    testing::UseColourOptions({.internal = srgb});
+    options.Internal_Negative = 1;
+    // Each acquisition's finish closes the source: the negative frame is opened for each.
+    const auto negativeFrame = [&] {
+      REQUIRE(CurrentSourceImage().OpenSourceImageFile(source.folder / "deep.tif") == Status::Ok());
+      source.FrameOverSource();
+      const std::uint32_t film = FilmSetCode("NgFe");
+      std::memcpy(PluginState().settings.currentSettings.filmMakerCode, &film, sizeof film);
+    };
+    std::string folder;
+    REQUIRE(GetProfilesFolder(folder));
+    const std::filesystem::path profile = folder + kDefaultNegativeProfileName;
+    // The prescan reads the negative through the profile as the final image does.
+    PreviewContext preview;
+    FrameSettings prescan{};
+    preview.env.source = &CurrentSourceImage();
+    preview.env.options = &options;
+    preview.env.prescanSettings = &prescan;
+    preview.env.currentFrame = &PluginState().settings.currentSettings;
+    preview.env.defaultNegativeTransform = [](const FrameSettings& frame) {
+      return DefaultNegativeTransform(frame, PluginState().settings.options,
+                                      CurrentSourceImage().DeviceInfo().sixteenBitProcessing);
+    };
+    const auto shown = [&] {
+      prescan = PluginState().settings.currentSettings;
+      REQUIRE(RunPrescan(preview, static_cast<std::int32_t>(testing::kSourceWidth),
+                         static_cast<std::int32_t>(testing::kSourceHeight), false) == Status::Ok());
+      DibLock lock(preview.store.displayImage);
+      REQUIRE(lock);
+      const DibView& view = lock.View();
+      std::vector<std::uint8_t> bytes;
+      for (std::int32_t y = 0; y < view.height; ++y)
+        bytes.insert(bytes.end(), view.Row(y), view.Row(y) + view.width * 4);
+      return bytes;
+    };
+    std::filesystem::remove(profile);
+    negativeFrame();
+    const std::vector<std::uint8_t> shownPlain = shown();
+    const Received plain = Acquire();
+    // The wide-gamut profile stands in for the film's measured one.
+    std::filesystem::copy_file(wide, profile);
+    negativeFrame();
+    const std::vector<std::uint8_t> shownMatched = shown();
+    const Received matched = Acquire();
+    std::filesystem::remove(profile);
+    FreePreviewImages(preview);
+    options.Internal_Negative = 0;
+    REQUIRE(shownPlain.size() == shownMatched.size());
+    int shownApart = 0;
+    for (std::size_t i = 0; i < shownPlain.size(); ++i)
+      shownApart = std::max(shownApart, std::abs(shownPlain[i] - shownMatched[i]));
+    CHECK(shownApart > 10);
+    CHECK(plain.result == 0);
+    CHECK(matched.result == 0);
+    REQUIRE(plain.rgb.size() == matched.rgb.size());
+    double moved = 0;
+    for (std::size_t i = 0; i < plain.rgb.size(); ++i)
+      moved = std::max(moved, std::abs(double(plain.rgb[i]) - matched.rgb[i]));
+    CHECK(moved > 10);  // wide-gamut colours read as sRGB move far
+  }
   (void)ReleaseColourState();
+}
+
+TEST_CASE("the host's monitor describes the working space while no internal profile does") {
+  AcquireRecord record{};
+  // Gamma 2.0 and sRGB's primaries and white, as 16.16 values.
+  const double described[9] = {2.0, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06, 0.3127, 0.329};
+  for (int i = 0; i < 9; ++i) record.monitor[i] = static_cast<std::int32_t>(described[i] * 65536);
+  AcquireRecord* const before = std::exchange(PluginState().host, &record);
+  OptionsRecord options = PluginState().settings.options;
+  std::memset(options.CMS_Profile_Internal, 0, sizeof options.CMS_Profile_Internal);
+  SetUpApplicationColour(options);
+  CHECK(options.WorkingSpaceGamma == doctest::Approx(2.0));
+  for (int i = 0; i < 8; ++i)
+    CHECK(options.WorkingSpaceChromaticities[i] == doctest::Approx(described[i + 1]).epsilon(1e-3));
+  // A host that describes no monitor leaves the starting description.
+  record.monitor[0] = 0;
+  SetUpApplicationColour(options);
+  CHECK(options.WorkingSpaceGamma == doctest::Approx(1.8));
+  PluginState().host = before;
 }
 
 TEST_CASE("a turned and mirrored frame reaches the host turned and mirrored") {

@@ -7,7 +7,9 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <utility>
 
+#include "color/colour_space_math.h"
 #include "core/win32_handles.h"
 #include "core/file_handle.h"
 #include "core/four_cc.h"
@@ -131,9 +133,19 @@ TEST_CASE("without colour services the system converts, and the platform's dialo
   CHECK(cmyk[3] == 0);
   CHECK(outOfGamut == 0);
 
+  // The system's own conversion is the working space's: here sRGB's, where red is L 53.
+  vq::WorkingSpaceDescription started{};
+  (void)vq::SetupColourSpaces(started, nullptr, {});
+  vq::SetConversionWorkingSpace(
+      {2.2f, {0.64f, 0.33f, 0.30f, 0.60f, 0.15f, 0.06f, 0.3127f, 0.329f}});
+  float& gamma = vq::PluginState().settings.options.WorkingSpaceGamma;
+  const float keptGamma = std::exchange(gamma, 2.2f);
   std::uint8_t lab[3] = {};
-  CHECK_FALSE(vq::HostConvertColor(red, lab, true));  // the system's own conversion
+  CHECK_FALSE(vq::HostConvertColor(red, lab, true));
   CHECK(lab[0] == 53);
+  CHECK(static_cast<std::int8_t>(lab[1]) == doctest::Approx(80).epsilon(0.04));
+  gamma = keptGamma;
+  vq::SetConversionWorkingSpace(started);
 
   // The custom colours come from the preferences store and go back into it.
   char temp[MAX_PATH];

@@ -1,8 +1,10 @@
 // The system's own colour conversions, used when the host converts none.
 #include <doctest/doctest.h>
 
+#include <cstdlib>
 #include <initializer_list>
 
+#include "color/colour_space_math.h"
 #include "host/own_colour_conversions.h"
 
 TEST_CASE("Lab in polar form") {
@@ -30,17 +32,37 @@ TEST_CASE("own conversions of RGB") {
   CHECK(cmyk[2] == 255);
   CHECK(cmyk[3] == 0);
 
-  const vq::LabBytes white = vq::RgbToLabBytes(255, 255, 255);
-  CHECK(white.lightness == 255);
-  CHECK(white.a == 128);
-  CHECK(white.b == 128);
-  const vq::LabBytes sRgbRed = vq::RgbToLabBytes(255, 0, 0);  // L 53.2, a 80.1, b 67.2
-  CHECK(sRgbRed.lightness == 136);
-  CHECK(sRgbRed.a == 208);
-  CHECK(sRgbRed.b == 195);
-
   const vq::HslDegrees cyan = vq::RgbToHslDegrees(0, 255, 255);
   CHECK(cyan.hue == 180);
   CHECK(cyan.saturation == 100);
   CHECK(cyan.lightness == 50);
+}
+
+TEST_CASE("Lab of the working space follows its gamma and primaries") {
+  // sRGB's primaries and white; the conversions' space is put back afterwards.
+  const vq::WorkingSpaceDescription sRgb{
+      2.2f, {0.64f, 0.33f, 0.30f, 0.60f, 0.15f, 0.06f, 0.3127f, 0.329f}};
+  vq::WorkingSpaceDescription started{};
+  (void)vq::SetupColourSpaces(started, nullptr, {});
+  vq::SetConversionWorkingSpace(sRgb);
+
+  const vq::LabValues white = vq::WorkingSpaceLab(255, 255, 255, 2.2);
+  CHECK(white.lightness == 100);
+  CHECK(white.a == 0);
+  CHECK(white.b == 0);
+  // Middle grey: Y = (128 / 255)^gamma, L = 116 Y^(1/3) - 16.
+  const vq::LabValues grey22 = vq::WorkingSpaceLab(128, 128, 128, 2.2);
+  const vq::LabValues grey18 = vq::WorkingSpaceLab(128, 128, 128, 1.8);
+  CHECK(grey22.lightness == doctest::Approx(54).epsilon(0.02));
+  CHECK(grey18.lightness == doctest::Approx(61).epsilon(0.02));
+  CHECK(std::abs(grey18.a) <= 1);
+  CHECK(std::abs(grey18.b) <= 1);
+  // Red of sRGB is L 53, a 80, b 67 under its own white.
+  const vq::LabValues red = vq::WorkingSpaceLab(255, 0, 0, 2.2);
+  CHECK(red.lightness == doctest::Approx(53).epsilon(0.03));
+  CHECK(red.a == doctest::Approx(80).epsilon(0.04));
+
+  vq::SetConversionWorkingSpace(started);
+  const vq::LabValues wideRed = vq::WorkingSpaceLab(255, 0, 0, 2.2);
+  CHECK(std::abs(wideRed.lightness - red.lightness) > 1);
 }

@@ -212,6 +212,26 @@ TEST_CASE(
                   driver.Failure());
   REQUIRE(driver.Command(scan, IDM_ACCEL_UNDO));
   REQUIRE_MESSAGE(driver.WaitUntil(spread), driver.Failure());
+  // Auto with Alt held undoes the adjustment; Auto alone makes it again.
+  const auto alt = [](bool up) {
+    INPUT key{};
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = VK_MENU;
+    key.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return SendInput(1, &key, sizeof key) == 1;
+  };
+  REQUIRE(alt(false));
+  REQUIRE(driver.WaitUntil([] { return (GetAsyncKeyState(VK_MENU) & 0x8000) != 0; }));
+  REQUIRE(driver.Command(scan, static_cast<int>(vq::ScanToolButton::AutoAdjust)));
+  const bool undone = driver.WaitUntil([&] {
+    const auto [low, high] = ShownLevels(preview);
+    return low >= kDarkest - 4 && high <= kBrightest + 4;
+  });
+  REQUIRE(alt(true));
+  REQUIRE_MESSAGE(undone, driver.Failure());
+  REQUIRE_MESSAGE(
+      CommandUntil(driver, scan, static_cast<int>(vq::ScanToolButton::AutoAdjust), spread),
+      driver.Failure());
 
   REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
   HWND again = driver.WaitForWindow([main](HWND w) { return w != main && IsMainWindow(w); },

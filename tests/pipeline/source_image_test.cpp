@@ -252,3 +252,67 @@ TEST_CASE("releasing a source that a whole-image pass replaced puts the saved se
   source.ReleaseSourceImage(targets);  // the mark is gone: a second release restores nothing
   CHECK(mode == 4);
 }
+
+namespace vq {
+
+TEST_CASE("an opened file names the scanner its note records, the next file none") {
+  // A one-pixel grey TIFF whose main directory carries the scanner's make and model codes.
+  std::vector<std::uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  const auto u16 = [&](std::uint32_t v) {
+    tiff.push_back(std::uint8_t(v));
+    tiff.push_back(std::uint8_t(v >> 8));
+  };
+  const auto u32 = [&](std::uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  struct Entry {
+    std::uint16_t tag, type;
+    std::uint32_t value;
+  };
+  constexpr std::uint16_t kShort = 3, kLong = 4;
+  const std::vector<Entry> entries = {{256, kShort, 1},
+                                      {257, kShort, 1},
+                                      {258, kShort, 8},
+                                      {259, kShort, 1},
+                                      {262, kShort, 1},
+                                      {273, kLong, 146},
+                                      {277, kShort, 1},
+                                      {278, kShort, 1},
+                                      {279, kLong, 1},
+                                      {kScannerDeviceKindTag, kLong, 25},
+                                      {kScannerModelTag, kLong, 9000}};
+  u16(static_cast<std::uint32_t>(entries.size()));
+  for (const Entry& e : entries) {
+    u16(e.tag);
+    u16(e.type);
+    u32(1);
+    if (e.type == kShort) {
+      u16(e.value);
+      u16(0);
+    } else {
+      u32(e.value);
+    }
+  }
+  u32(0);
+  REQUIRE(tiff.size() == 146);
+  tiff.push_back(128);
+
+  test::ScratchFolder folder;
+  const std::string scanned = folder.File("scanned.tif");
+  WriteWholeFile(scanned, tiff);
+  SourceImageState source;
+  REQUIRE(source.OpenSourceImageFile(scanned) == Status::Ok());
+  CHECK(source.Scanner().present);
+  CHECK(source.Scanner().deviceKind == 25);
+  CHECK(source.Scanner().model == 9000);
+
+  const PsdFile psd(3, 8, 8, 8);
+  const std::string plain = folder.File("plain.psd");
+  WriteWholeFile(plain, psd.bytes);
+  REQUIRE(source.OpenSourceImageFile(plain) == Status::Ok());
+  CHECK_FALSE(source.Scanner().present);
+  CHECK(source.Scanner().deviceKind == 0);
+}
+
+}  // namespace vq
