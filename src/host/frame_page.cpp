@@ -28,6 +28,7 @@
 #include "ui/image_type.h"
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
+#include "pipeline/auto_tone_frames.h"
 #include "pipeline/settings_set_lists.h"
 #include "ui/small_records.h"
 #include "ui/tooltips.h"
@@ -193,8 +194,7 @@ void SelectImageTypeEntry(HWND page) {
   if (frame == nullptr || OwningScanWindow().session.editingJob) return;
   const OptionsRecord& options = ScanOptions();
   ImageTypeCheck check;
-  check.autoContrast =
-      (ScanTransparencyMode() ? options.Auto_Contrast_Transp : options.Auto_Contrast) != 0;
+  check.autoContrast = AutoContrastOption(options, ScanTransparencyMode());
   check.channelsAlike = IsKeyDown(VK_SHIFT) != (options.Auto_No_ColourCase_Remove != 0);
   if (!ImageTypeFits(*frame, frame->imageType, check, true)) frame->imageType = ImageType::Standard;
   ComboSetSelection(page, IDC_FRAME_IMAGE_TYPE, static_cast<int>(frame->imageType) + 1);

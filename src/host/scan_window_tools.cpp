@@ -270,20 +270,6 @@ bool ResetAutoAdjustOfCurrentFrame(HWND mainWindow) {
   return true;
 }
 
-void ChooseImageTypeOfCurrentFrame(HWND mainWindow, ImageType type) {
-  MainWindowSession* const g = RunningMainWindow();
-  if (g == nullptr || g->frames.Empty()) return;
-  FrameSettings& frame = g->frames.Head();
-  frame.imageType = type;
-  for (ToneBlock& block : frame.tone) {
-    block.contrast = 0;
-    block.brightness = 0;
-    block.highlightCorrection = 0;
-    block.shadowCorrection = 0;
-  }
-  if (!AutoAdjustCurrentFrame(mainWindow)) ShowCurrentFrameCorrected();
-}
-
 void AutoAdjustAfterPrescan(HWND mainWindow) {
   const PreviewContext* const preview = ShownPreview();
   if (PluginState().settings.options.Auto_When_Opening_Image == 0 || preview == nullptr ||

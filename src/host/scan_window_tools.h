@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include "host/scan_window.h"
-#include "ui/image_type.h"
 
 namespace vq {
 
@@ -19,9 +18,6 @@ bool AutoAdjustCurrentFrame(HWND mainWindow);
 // too while the automatic contrast of the image's kind is on, the automatic sector values
 // while they are used); false without a frame.
 bool ResetAutoAdjustOfCurrentFrame(HWND mainWindow);
-// An image type chosen for the current frame: the frame takes it with its four amounts
-// cleared, and the adjustment runs for it.
-void ChooseImageTypeOfCurrentFrame(HWND mainWindow, ImageType type);
 
 // With the option to adjust every picture as it is opened, the adjustment after the whole
 // picture was read into the preview; nothing for a zoomed preview or without one.
