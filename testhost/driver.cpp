@@ -224,7 +224,30 @@ bool Driver::Start(HostScript script) {
     ended_ = true;
   });
   WaitForSingleObject(ready, INFINITE);
+  if (options_.answerAssignProfile) {
+    assignProfileAnswerer_ =
+        std::jthread([this](std::stop_token stop) { AnswerAssignProfile(stop); });
+  }
   return true;
+}
+
+HWND Driver::FindAssignProfile() const {
+  for (HWND window : HostThreadWindows()) {
+    if (ClassName(window) == "#32770" && IsWindowVisible(window) &&
+        Text(window) == "Assign Profile") {
+      return window;
+    }
+  }
+  return nullptr;
+}
+
+void Driver::AnswerAssignProfile(std::stop_token stop) const {
+  while (!stop.stop_requested() && !ended_) {
+    if (HWND question = FindAssignProfile()) {
+      PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    Sleep(50);
+  }
 }
 
 bool Driver::WaitForEnd(Milliseconds limit) {
@@ -236,10 +259,12 @@ bool Driver::WaitForEnd(Milliseconds limit) {
     return false;
   }
   hostThread_.join();
+  assignProfileAnswerer_ = {};
   return true;
 }
 
 void Driver::EndRun() {
+  assignProfileAnswerer_ = {};
   if (!hostThread_.joinable()) {
     return;
   }
@@ -521,10 +546,16 @@ bool Driver::WaitUntilIdle(Milliseconds limit) {
     Fail("cannot watch the host thread's queue");
     return false;
   }
-  idleMarkerTaken = false;
-  const bool idle = PostThreadMessageW(hostThreadId_, WM_NULL, kIdleMarker, 0) != 0 &&
-                    WaitUntil([] { return idleMarkerTaken.load(); }, limit);
-  return idle;
+  // A question being answered for the test runs its own loop, which takes the marker too:
+  // the run is idle only once no such question remains.
+  for (;;) {
+    idleMarkerTaken = false;
+    const bool idle = PostThreadMessageW(hostThreadId_, WM_NULL, kIdleMarker, 0) != 0 &&
+                      WaitUntil([] { return idleMarkerTaken.load(); }, limit);
+    if (!idle) return false;
+    if (!options_.answerAssignProfile || FindAssignProfile() == nullptr) return true;
+    if (!WaitUntil([this] { return FindAssignProfile() == nullptr; }, limit)) return false;
+  }
 }
 
 bool Driver::WaitUntil(const std::function<bool()>& condition, Milliseconds limit) {

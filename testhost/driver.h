@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct DriverOptions {
   bool offerAdvanceState = true;
   std::filesystem::path plugin;                // empty: DefaultPluginPath()
   std::chrono::milliseconds timeLimit{15000};  // for waits that name none
+  // The Assign Profile question of an image without a profile is answered with its default
+  // (no colour management), as a user who does not care about it would; tests of the
+  // question itself turn this off.
+  bool answerAssignProfile = true;
 };
 
 class Driver final {
@@ -116,11 +121,15 @@ class Driver final {
   void Fail(std::string text);
   Milliseconds LimitOr(Milliseconds limit) const;
   void EndRun();
+  // Answers the Assign Profile question while the host thread runs.
+  void AnswerAssignProfile(std::stop_token stop) const;
+  [[nodiscard]] HWND FindAssignProfile() const;
 
   DriverOptions options_;
   std::filesystem::path settingsRoot_;
   std::optional<PluginModule> plugin_;
   std::thread hostThread_;
+  std::jthread assignProfileAnswerer_;
   std::atomic<bool> ended_{false};
   DWORD hostThreadId_ = 0;
   HWND hostWindow_ = nullptr;
