@@ -5,7 +5,6 @@
 #include "core/module_instance.h"
 #include "host/resource_ids.h"
 #include "host/scan_window.h"
-#include "jobs/job_editing.h"
 #include "ui/alpha_blend.h"
 #include "ui/gdi_bitmaps.h"
 #include "ui/gdi_handles.h"
@@ -73,7 +72,7 @@ void DrawAlphaBitmap(HDC dc, const RECT& rect, UINT state, int bitmapId, HBRUSH 
   canvas.CopyTo(dc, rect);
 }
 
-void DrawScanButtonFace(HDC dc, const RECT& rect, UINT state) {
+void DrawScanButtonFace(HDC dc, const RECT& rect, UINT state, int textId) {
   HWND scanWindow = ScanWindowHandle();
   HWND button = scanWindow ? GetDlgItem(scanWindow, IDC_SCAN_SCAN) : nullptr;
   const auto bitmapId = button ? static_cast<int>(GetWindowLongPtrA(button, GWLP_USERDATA)) : 0;
@@ -83,7 +82,7 @@ void DrawScanButtonFace(HDC dc, const RECT& rect, UINT state) {
   PaintBackground(canvas, nullptr, POINT{}, state);
   if (!AlphaBlendBitmap(canvas.Dc(), picture.Get(), canvas.Area(), kScanAlpha, kTransparentKey))
     return;
-  const std::string text = LoadModuleString(IsEditingJob() ? IDS_BUTTON_SAVE : IDS_BUTTON_PROCESS);
+  const std::string text = LoadModuleString(textId);
   HWND cancel = GetDlgItem(scanWindow, IDC_SCAN_CANCEL);
   const UniqueSelection font =
       SelectInto(canvas.Dc(), reinterpret_cast<HFONT>(SendMessageA(cancel, WM_GETFONT, 0, 0)));
@@ -118,7 +117,8 @@ void DrawZoomButtonFace(HWND window, int item, HDC dc, const RECT& rect, UINT st
   const UniqueSelection selection = SelectInto(canvas.Dc(), font.Get());
   SetBkMode(canvas.Dc(), TRANSPARENT);
   SetTextColor(canvas.Dc(), GetSysColor(COLOR_BTNTEXT));
-  RECT textArea{area.left + 3, area.top + 1, area.right, area.bottom + 1};
+  // The text stops short of the arrow, so a long zoom value is cut, never overdrawn.
+  RECT textArea{area.left + 3, area.top + 1, place.left, area.bottom + 1};
   DrawTextA(canvas.Dc(), text, -1, &textArea, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
   canvas.CopyTo(dc, rect);
 }

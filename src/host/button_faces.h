@@ -13,9 +13,9 @@ inline constexpr COLORREF kButtonFaceKeyColour = RGB(0xC0, 0xC0, 0xC0);
 // when null, its origin set to `brushOrigin`). Nothing is drawn without the blending.
 void DrawAlphaBitmap(HDC dc, const RECT& rect, UINT state, int bitmapId, HBRUSH brush,
                      POINT brushOrigin, HBITMAP bitmap);
-// The scan-control window's Scan button: its bitmap (the button's user data) and "Process",
-// or "Save" while a job is edited.
-void DrawScanButtonFace(HDC dc, const RECT& rect, UINT state);
+// The scan-control window's Scan button: its bitmap (the button's user data) with the label
+// `textId` the window chose for it (Scan, Process, Save...) over it.
+void DrawScanButtonFace(HDC dc, const RECT& rect, UINT state, int textId);
 // The main window's zoom menu button: the arrow at the right and the item's own text.
 void DrawZoomButtonFace(HWND window, int item, HDC dc, const RECT& rect, UINT state);
 

@@ -359,8 +359,9 @@ void ChooseImageType(HWND page) {
     block.shadowCorrection = 0;
   }
   frame->imageType = chosen;
+  // Without a preview there is nothing to measure; the type applies at the next adjustment.
   const ScanWindowSession& session = OwningScanWindow().session;
-  if (session.autoAdjust) session.autoAdjust();
+  if (session.autoAdjust && session.previewShown && session.previewShown()) session.autoAdjust();
   AfterSettingsChange(page);
 }
 

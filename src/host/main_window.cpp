@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/about_box.h"
+#include "host/button_faces.h"
 #include "host/clipboard_formats.h"
 #include "host/help_system.h"
 #include "host/densitometer_panel.h"
@@ -300,6 +301,8 @@ void SetUpButtons(HWND window, MainWindowSession& g) {
     g.zoomButtonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
         zoom, GWLP_WNDPROC,
         reinterpret_cast<LONG_PTR>(&WindowProc<"ZoomButtonProc", ZoomButtonMessage>)));
+    // Without visual styles the window draws the button's face itself (WM_DRAWITEM).
+    if (!VisualStylesActive()) SendMessageA(zoom, BM_SETSTYLE, BS_OWNERDRAW, FALSE);
   }
   RecreateThemedPaletteButtons(window);
   if (HWND right = GetDlgItem(window, IDC_MAIN_FRAME_INFO_RIGHT)) {
@@ -507,8 +510,12 @@ INT_PTR OnNotify(HWND window, NMHDR* notify) {
   }
   if (notify->code == static_cast<UINT>(NM_CUSTOMDRAW) && VisualStylesActive()) {
     auto* draw = reinterpret_cast<NMCUSTOMDRAW*>(notify);
-    if (draw->dwDrawStage == CDDS_PREERASE && static_cast<int>(notify->idFrom) != IDC_MAIN_ZOOM) {
-      DrawPaletteButton(notify->hwndFrom, draw->hdc, draw->rc, draw->uItemState);
+    if (draw->dwDrawStage == CDDS_PREERASE) {
+      if (static_cast<int>(notify->idFrom) == IDC_MAIN_ZOOM) {
+        DrawZoomButtonFace(window, IDC_MAIN_ZOOM, draw->hdc, draw->rc, draw->uItemState);
+      } else {
+        DrawPaletteButton(notify->hwndFrom, draw->hdc, draw->rc, draw->uItemState);
+      }
       SetWindowLongPtrA(window, DWLP_MSGRESULT, CDRF_SKIPDEFAULT);
       return TRUE;
     }
@@ -605,6 +612,12 @@ INT_PTR HandleMainMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     }
     case WM_NOTIFY:
       return OnNotify(window, reinterpret_cast<NMHDR*>(lParam));
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item->CtlID != IDC_MAIN_ZOOM) return FALSE;
+      DrawZoomButtonFace(window, IDC_MAIN_ZOOM, item->hDC, item->rcItem, item->itemState);
+      return TRUE;
+    }
     case WM_DISPLAYCHANGE:
       if (g.busy == BusyState::Idle) {
         FitMainWindowToImage(window, false);

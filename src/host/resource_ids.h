@@ -23,6 +23,9 @@
 #define IDS_OPEN_IMAGE_FAILED 16211      // "The image %s could not be opened: "
 #define IDS_OPEN_IMAGE_SOURCE 1007       // "Open image...", the image-file source's model name
 
+// The start finds its preferences store held or unwritable.
+#define IDS_PREFERENCES_STORE_UNAVAILABLE 16230
+
 // The main window: its dialog, items, bitmaps, cursors and strings.
 #define IDD_MAIN_WINDOW 110
 #define IDI_MAIN_WINDOW 103

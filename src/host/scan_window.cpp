@@ -15,6 +15,7 @@
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "host/basic_mode_commands.h"
+#include "host/button_faces.h"
 #include "host/companion_bridge.h"
 #include "host/densitometer_panel.h"
 #include "host/guided_workflow_palette.h"
@@ -39,6 +40,7 @@
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
 #include "ui/tooltips.h"
+#include "ui/visual_styles.h"
 #include "ui/window_state_store.h"
 
 namespace vq {
@@ -366,6 +368,14 @@ INT_PTR HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
       if (header->code == TTN_GETDISPINFOA) {
         SupplyTooltipText(IDD_SCAN_WINDOW, window, const_cast<NMHDR*>(header));
+        return TRUE;
+      }
+      if (header->idFrom == IDC_SCAN_SCAN && header->code == static_cast<UINT>(NM_CUSTOMDRAW) &&
+          VisualStylesActive()) {
+        const auto* draw = reinterpret_cast<const NMCUSTOMDRAW*>(header);
+        if (draw->dwDrawStage != CDDS_PREERASE) return FALSE;
+        DrawScanButtonFace(draw->hdc, draw->rc, draw->uItemState, state.scanFaceString);
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, CDRF_SKIPDEFAULT);
         return TRUE;
       }
       if (header->idFrom == IDC_SCAN_TABS && header->code == TCN_SELCHANGE) {

@@ -48,6 +48,7 @@ void DrawScanButtonBitmap(ScanControlWindow& state, int iconId, int stringId) {
   if (button == nullptr || icon == nullptr || GetObjectA(icon, sizeof iconInfo, &iconInfo) == 0) {
     return;
   }
+  SetWindowLongPtrA(button, GWLP_USERDATA, iconId);  // the face drawn with visual styles
   const std::string text = LoadModuleString(stringId);
   const auto font = reinterpret_cast<HFONT>(
       SendMessageA(GetDlgItem(state.window, IDC_SCAN_CANCEL), WM_GETFONT, 0, 0));

@@ -37,6 +37,8 @@ struct ScanWindowSession {
   std::function<void()> runOptions;
   // The automatic adjustment of the current frame from its histogram (a preview exists).
   std::function<void()> autoAdjust;
+  // Whether a preview is shown, which the adjustments after a choice need.
+  std::function<bool()> previewShown;
   // The frame's colour mode or depth changed: the preview is rendered again from its source
   // samples, not only corrected.
   std::function<void()> previewSettingsChanged;

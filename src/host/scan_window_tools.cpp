@@ -289,6 +289,7 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
       (void)AutoAdjustCurrentFrame(mainWindow);
     }
   };
+  session.previewShown = [] { return ShownPreview() != nullptr; };
   session.saveForUndo = [] {
     MainWindowSession* const g = RunningMainWindow();
     if (g == nullptr) return;

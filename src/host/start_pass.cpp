@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "color/colour_service.h"
 #include "core/app_folders.h"
@@ -36,6 +37,7 @@
 #include "prefs/options_environment.h"
 #include "raw/develop_settings_record.h"
 #include "ui/alerts.h"
+#include "ui/module_resources.h"
 #include "ui/owner_state_accessors.h"
 #include "ui/small_records.h"
 
@@ -200,6 +202,19 @@ void RunInteractive() {
   }
 }
 
+// Without its preferences store the run can neither list an image nor keep a setting; the
+// user learns which file it is, not only that the start ended.
+void TellPreferencesStoreUnavailable() {
+  std::string folder;
+  if (!GetPrefsFolder(folder, FolderBase::ApplicationData)) folder.clear();
+  std::string text = LoadModuleString(IDS_PREFERENCES_STORE_UNAVAILABLE);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) {
+    text.replace(at, 2, "\"" + AppPreferenceFileName() + "\"");
+  }
+  text += folder;  // last, where a long path may be cut
+  (void)ShowTextAlert(PluginState().moduleInstance, IDS_ERROR_CAPTION, text.c_str(), false);
+}
+
 }  // namespace
 
 void AcquireStart() {
@@ -211,6 +226,7 @@ void AcquireStart() {
   RelocatePreferencesStore(OwnerWindow());
   OpenPreferencesStore();
   StartServiceDialog(serviceRequested, OwnerWindow());
+  if (state.preferencesStore.IsNull()) TellPreferencesStoreUnavailable();
   InstallOutputOptionDialogs();
   if (LoadDeviceEntries()) {
     RelocateDeviceStore();

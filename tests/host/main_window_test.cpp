@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/win32_handles.h"
+#include "core/app_folders.h"
 #include "core/file_handle.h"
 #include "core/monitor_info.h"
 #include "core/resource_file.h"
@@ -23,6 +24,7 @@
 #include "host/update_reminder.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/sample_image.h"
+#include "pipeline/store_names.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/tool_palette_layout.h"
@@ -272,6 +274,25 @@ TEST_CASE(
   }
 
   REQUIRE(driver.Command(window, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  CHECK(driver.Outcome().failedResult == vq::kResultCancelled);
+  CHECK(driver.Outcome().images.empty());
+}
+
+TEST_CASE("a start whose preferences file another program holds says which file, then ends") {
+  Driver driver;
+  std::string folder;
+  REQUIRE(vq::GetPrefsFolder(folder, vq::FolderBase::ApplicationData));
+  const std::string file = folder + vq::AppPreferenceFileName();
+  // Held as the other program would: opened without sharing.
+  const vq::KernelHandle held(
+      CreateFileA(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0, nullptr));
+  REQUIRE(held);
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  const std::optional<std::string> text = driver.WaitForMessageBox();
+  REQUIRE_MESSAGE(text.has_value(), driver.Failure());
+  CHECK(text->find(vq::AppPreferenceFileName()) != std::string::npos);
+  CHECK(text->find("another program") != std::string::npos);
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
   CHECK(driver.Outcome().failedResult == vq::kResultCancelled);
   CHECK(driver.Outcome().images.empty());

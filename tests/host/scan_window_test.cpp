@@ -578,6 +578,8 @@ TEST_CASE("the image-type and image-mode lists change the frame and what the pre
     if (fixture.Frame().imageType != ImageType::Landscape) return;
     for (int channel = 1; channel <= 3; ++channel) fixture.Frame().tone[channel].contrast = 15;
   };
+  bool previewShown = true;
+  fixture.session.previewShown = [&previewShown] { return previewShown; };
   const HWND page = ShowTabWith(1, IDC_FRAME_IMAGE_TYPE);
   REQUIRE(page != nullptr);
   CHECK(IsWindowEnabled(GetDlgItem(page, IDC_FRAME_IMAGE_TYPE)));
@@ -624,6 +626,14 @@ TEST_CASE("the image-type and image-mode lists change the frame and what the pre
   SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_FRAME_SCAN_TYPE, CBN_SELCHANGE), 0);
   CHECK(frame.colorMode == FrameColorMode::Grey);
   CHECK(rendered == 1);
+
+  // Without a preview the choice still clears the corrections (of the grey frame's master
+  // block now), but nothing is measured: the adjustment would only beep.
+  previewShown = false;
+  frame.tone[0].shadowCorrection = 20;
+  choose(2);
+  CHECK(frame.tone[0].shadowCorrection == 0);
+  CHECK(adjusted == 1);
 }
 
 TEST_CASE("the positive or negative list shows the run's negative conversion") {

@@ -718,6 +718,41 @@ std::string StoredOption(const Driver& driver, const std::string& option) {
 
 }  // namespace
 
+TEST_CASE("with both output sizes locked, a corner drag keeps the frame's shape and output size") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  HWND preview = OpenDullImage(driver, main);
+  REQUIRE(driver.Click(Descendant(scan, IDC_FRAME_LOCK_FIRST)));
+  REQUIRE(driver.Click(Descendant(scan, IDC_FRAME_LOCK_SECOND)));
+  REQUIRE(driver.WaitUntilIdle());
+  HWND outputWidth = Descendant(scan, IDC_FRAME_OUTPUT_FIRST);
+  HWND outputHeight = Descendant(scan, IDC_FRAME_OUTPUT_SECOND);
+  REQUIRE(outputWidth != nullptr);
+  REQUIRE(outputHeight != nullptr);
+  const std::string width = Driver::Text(outputWidth);
+  const std::string height = Driver::Text(outputHeight);
+  const FrameSizeFields whole(scan);
+
+  // The bottom-right corner pulled in to about half the width and a third of the height:
+  // the frame keeps the picture's shape, so the height follows the width.
+  const SIZE view = ClientSizeOf(preview);
+  REQUIRE_MESSAGE(DragUntil(driver, main, {view.cx - 2, view.cy - 2}, {view.cx / 2, view.cy / 3},
+                            [&] { return Driver::Text(whole.width) != whole.shownWidth; }),
+                  driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  CHECK(Driver::Text(outputWidth) == width);
+  CHECK(Driver::Text(outputHeight) == height);
+  CloseWithEscape(driver, main);
+
+  const std::vector<vq::FrameSettings> frames = StoredFrames(driver, "dull.psd");
+  REQUIRE(frames.size() == 1);
+  const vq::FrameSettings& frame = frames[0];
+  const double shape = static_cast<double>(kImageWidth) / kImageHeight;
+  CHECK(frame.areaWidth / frame.areaHeight == doctest::Approx(shape).epsilon(0.02));
+  CHECK(frame.scaleX > 150.0f);  // the smaller frame is scaled up to the same output
+  CHECK(frame.scaleY == doctest::Approx(frame.scaleX).epsilon(0.02));
+}
+
 TEST_CASE("a reset of all frames frees the output size and links the scales again") {
   Driver driver;
   const auto [main, scan] = StartRun(driver);

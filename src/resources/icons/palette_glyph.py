@@ -142,8 +142,6 @@ GLYPHS = {
     "cloning": ('<path d="M4 18 L14 8 L17 11 L7 21 Z" fill="#909090"/><circle cx="16" cy="6" r="3" fill="none" stroke="%s"/>' % INK),
     "cloning_on": ('<path d="M4 18 L14 8 L17 11 L7 21 Z" fill="%s"/><circle cx="16" cy="6" r="3" fill="none" stroke="%s"/>' % (BLUE, INK)),
     "focus_value": '<rect x="1.5" y="4.5" width="19" height="13" fill="#ffffff" stroke="%s"/>' % INK,
-    "zoom_button": ('<circle cx="9" cy="9" r="5" fill="none" stroke="%s" stroke-width="1.5"/>'
-                    '<path d="M12.5 12.5 L18 18" stroke="%s" stroke-width="2"/>' % (INK, INK)),
     "movie": ('<rect x="2.5" y="5.5" width="17" height="11" fill="%s"/>'
               '<path d="M9 8 L14 11 L9 14 Z" fill="#ffffff"/>' % INK),
 }
