@@ -732,6 +732,9 @@ TEST_CASE("with both output sizes locked, a corner drag keeps the frame's shape 
   const std::string width = Driver::Text(outputWidth);
   const std::string height = Driver::Text(outputHeight);
   const FrameSizeFields whole(scan);
+  const double startScale =
+      std::atof(Driver::Text(Descendant(scan, IDC_FRAME_SCALE_FIRST)).c_str());
+  REQUIRE(startScale > 0.0);
 
   // The bottom-right corner pulled in to about half the width and a third of the height:
   // the frame keeps the picture's shape, so the height follows the width.
@@ -749,7 +752,8 @@ TEST_CASE("with both output sizes locked, a corner drag keeps the frame's shape 
   const vq::FrameSettings& frame = frames[0];
   const double shape = static_cast<double>(kImageWidth) / kImageHeight;
   CHECK(frame.areaWidth / frame.areaHeight == doctest::Approx(shape).epsilon(0.02));
-  CHECK(frame.scaleX > 150.0f);  // the smaller frame is scaled up to the same output
+  // The smaller frame is scaled up to the same output: about twice, for half the width.
+  CHECK(frame.scaleX > 1.5 * startScale);
   CHECK(frame.scaleY == doctest::Approx(frame.scaleX).epsilon(0.02));
 }
 
