@@ -600,7 +600,10 @@ TEST_CASE(
   const SIZE view = ClientSizeOf(preview);
   const double boxShape = (view.cx / 8.0) / (view.cy * 3.0 / 4.0);
   bool tall = false;
-  for (int attempt = 0; attempt < 2 && !tall; ++attempt) {
+  // A synthetic drag is sometimes lost after the answered profile questions of the drops
+  // moved the activation; a new try starts from the window brought to the front.
+  for (int attempt = 0; attempt < 4 && !tall; ++attempt) {
+    SetForegroundWindow(window);
     REQUIRE(driver.Click(Driver::Control(window, IDC_MAIN_HELP_LINE)));
     {
       const HeldKey ctrl(VK_CONTROL);
