@@ -296,7 +296,10 @@ TEST_CASE("the guided palette selects a step with one click, runs it with the se
   // The first click on the Output Size step selects it; the second opens its dialog beside
   // the palette, and Cancel leaves the frame as it was.
   HWND sizeButton = Driver::Control(guide, IDC_GUIDE_STEP_SIZE);
-  REQUIRE(driver.Click(sizeButton));
+  // The tip of the step under the cursor may lie over the next step until it pops down.
+  bool clicked = false;
+  for (int attempt = 0; attempt < 3 && !clicked; ++attempt) clicked = driver.Click(sizeButton);
+  REQUIRE_MESSAGE(clicked, driver.Failure());
   REQUIRE(driver.WaitUntil([&] { return markerBeside(IDC_GUIDE_STEP_SIZE); }));
   CHECK(driver.FindHostThreadWindow([](HWND w) { return Driver::Text(w) == "Output Size"; }) ==
         nullptr);
