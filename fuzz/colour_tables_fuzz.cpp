@@ -14,7 +14,7 @@
 #include "color/separation_tables.h"
 #include "pipeline/large_preview_cache.h"
 #include "pipeline/prescan_cache.h"
-#include "pipeline/tone_curves.h"
+#include "tone/tone_curves.h"
 #include "raw/camera_profile_files.h"
 #include "raw/raw_cache_file.h"
 #include "scratch_file.h"

@@ -26,7 +26,7 @@
 #include "pipeline/large_preview_cache.h"
 #include "pipeline/prescan_cache.h"
 #include "pipeline/settings_sets.h"
-#include "pipeline/tone_curves.h"
+#include "tone/tone_curves.h"
 #include "pipeline/tone_fixture.h"
 #include "prefs/application_defaults.h"
 #include "prefs/option_presets.h"

@@ -232,13 +232,9 @@ bool Driver::Start(HostScript script) {
 }
 
 HWND Driver::FindAssignProfile() const {
-  for (HWND window : HostThreadWindows()) {
-    if (ClassName(window) == "#32770" && IsWindowVisible(window) &&
-        Text(window) == "Assign Profile") {
-      return window;
-    }
-  }
-  return nullptr;
+  return FindHostThreadWindow([](HWND w) {
+    return ClassName(w) == "#32770" && IsWindowVisible(w) && Text(w) == "Assign Profile";
+  });
 }
 
 void Driver::AnswerAssignProfile(std::stop_token stop) const {
@@ -391,9 +387,15 @@ bool Driver::ClickAt(HWND window, POINT client, bool rightButton, int clicks) {
   // top-level window (the window manager may still be placing it) and the cursor has got
   // there. A disabled or transparent control yields its parent, so the root is compared.
   const HWND root = GetAncestor(window, GA_ROOT);
-  const auto under = [root, screen] {
+  int nudge = 0;
+  const auto under = [root, screen, &nudge] {
     HWND hit = WindowFromPoint(screen);
-    return hit != nullptr && GetAncestor(hit, GA_ROOT) == root;
+    if (hit != nullptr && GetAncestor(hit, GA_ROOT) == root) return true;
+    // A tip left up by an earlier hover may cover the point; a real move onto it takes it
+    // down, where a warped cursor would leave it standing.
+    nudge = 1 - nudge;
+    SendInputs({MouseMoveTo(POINT{screen.x + nudge, screen.y})});
+    return false;
   };
   if (!WaitUntil(under, kFrontLimit)) {
     Fail("the window is not under the point to click: " + Text(root));

@@ -6,7 +6,8 @@
 
 namespace vq {
 
-[[nodiscard]] bool ColourCorrectionDialogsAvailable();
+[[nodiscard]] bool GlobalColourCorrectionAvailable();
+[[nodiscard]] bool SelectiveColourCorrectionAvailable();
 // Each returns whether the dialog ran.
 [[nodiscard]] bool RunGlobalColourCorrection(HWND owner);
 [[nodiscard]] bool RunSelectiveColourCorrection(HWND owner);

@@ -4,7 +4,8 @@
 
 namespace vq {
 
-bool ColourCorrectionDialogsAvailable() { return false; }
+bool GlobalColourCorrectionAvailable() { return false; }
+bool SelectiveColourCorrectionAvailable() { return false; }
 bool RunGlobalColourCorrection(HWND) { return false; }
 bool RunSelectiveColourCorrection(HWND) { return false; }
 bool HasColourPage() { return false; }

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "host/companion_records.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 

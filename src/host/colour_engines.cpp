@@ -25,7 +25,7 @@
 #include "core/file_system.h"
 #include "tone/default_negative_profile.h"
 #include "tone/film_resources.h"
-#include "pipeline/tone_context.h"
+#include "tone/tone_context.h"
 #include "ui/module_resources.h"
 #include "ui/owner_state_accessors.h"
 #include "ui/small_records.h"

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <span>
 
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/short_rect.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "ui/dib_layout.h"
 #include "ui/extreme_pixels.h"
 

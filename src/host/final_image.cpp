@@ -25,7 +25,7 @@
 #include "pipeline/frame_list.h"
 #include "pipeline/image_colour_settings.h"
 #include "pipeline/output_conversion.h"
-#include "pipeline/tone_context.h"
+#include "tone/tone_context.h"
 #include "pipeline/output_size.h"
 #include "pipeline/run_status.h"
 #include "pipeline/source_metadata.h"

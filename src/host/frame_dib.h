@@ -3,7 +3,7 @@
 // the clipboard and for drag and drop.
 #include <windows.h>
 
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 

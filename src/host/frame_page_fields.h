@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/short_rect.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "pipeline/output_size.h"
 #include "ui/units.h"
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 

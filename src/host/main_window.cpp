@@ -26,6 +26,7 @@
 #include "host/run_state_reset.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_picture_settings.h"
+#include "host/tool_dialog_host.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
 #include "host/main_window_zoom.h"
@@ -407,6 +408,7 @@ BOOL InitMainWindow(HWND window, MainWindowSession& g) {
   toolCalls.invalidatePictureSettingsPreview = InvalidatePictureSettingsPreview;
   ConnectFramePreview(window, std::move(toolCalls));
   ConnectPictureSettings();
+  ConnectToolDialogs(window);
   if (!IsHostMXAp(HostSig())) {
     ShowWindow(window, SW_SHOW);
   }
@@ -816,6 +818,7 @@ MainWindowOutcome RunMainWindow() {
       g.userCancelled = true;
     }
     ClosePictureSettings();
+    DisconnectToolDialogs();
     DestroyGuidedWorkflowPalette(g);
     (void)CloseScanWindow();
     keyboardHook.Reset();

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "raw/picture_frame_values.h"
 
 namespace vq {

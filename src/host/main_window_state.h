@@ -21,7 +21,7 @@
 #include "pipeline/preview_store.h"
 #include "host/tool_palette_layout.h"
 #include "host/zoom_steps.h"
-#include "pipeline/tone_curves.h"
+#include "tone/tone_curves.h"
 
 namespace vq {
 
@@ -125,6 +125,7 @@ struct MainWindowSession {
   // The frame edits of the run: the edited tone block and the one-step undo copy.
   ToneEditState toneEdit;
   FrameSnapshot undo;
+  bool toolDialogRunning = false;    // a modal tool dialog edits the current frame
   ExtremePointMarker extremeMarker;  // the current frame's darkest or brightest point shown
   // The tool palette's pictures by id and their pale grey copies for disabled tools, loaded
   // when the window is made and freed when it is destroyed.

@@ -19,7 +19,7 @@
 #include "host/companion_entry_points.h"
 #include "host/device_entry.h"
 #include "host/processor_flags.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "pipeline/rotated_delivery.h"
 #include "prefs/options_record.h"
 

@@ -21,7 +21,7 @@
 #include "pipeline/frame_list.h"
 #include "pipeline/preview_store.h"
 #include "pipeline/settings_sets.h"
-#include "pipeline/tone_curves.h"
+#include "tone/tone_curves.h"
 #include "ui/dialog_items.h"
 #include "ui/host_signature.h"
 #include "ui/small_records.h"

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "core/four_cc.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 

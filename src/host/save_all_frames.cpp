@@ -16,7 +16,7 @@
 #include "formats/resource_ids.h"
 #include "pipeline/resource_ids.h"
 #include "pipeline/run_status.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "ui/alerts.h"
 #include "ui/module_resources.h"
 #include "ui/progress_window.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 

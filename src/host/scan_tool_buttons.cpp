@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "host/resource_ids.h"
-#include "pipeline/tone_curves.h"
+#include "tone/tone_curves.h"
 
 namespace vq {
 namespace {

@@ -5,7 +5,7 @@
 // highlight-and-shadow button under the cursor.
 #include <cstdint>
 
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "ui/output_colour_mode.h"
 
 namespace vq {

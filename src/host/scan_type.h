@@ -4,7 +4,7 @@
 // pieces around it must follow (preview, tool palette, metadata).
 #include <cstdint>
 
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "pipeline/output_size.h"
 
 namespace vq {

@@ -38,7 +38,7 @@
 #include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_rendering.h"
 #include "pipeline/preview_store.h"
-#include "pipeline/tone_curves.h"
+#include "tone/tone_curves.h"
 #include "tone/image_type_presets.h"
 
 namespace vq {
@@ -52,18 +52,6 @@ PreviewContext* ShownPreview() {
     return nullptr;
   }
   return preview;
-}
-
-// The frame's area of the display image follows its settings, with the frames beside it.
-void ShowCurrentFrameCorrected() {
-  FramePreview* const shown = CurrentFramePreview();
-  if (shown == nullptr || shown->frames == nullptr || shown->frames->Empty()) return;
-  FramePreview& preview = *shown;
-  ToggleFrameOutline(preview);
-  RecomputeFlags flags;
-  flags.neighbours = NeighbourFrames::All;
-  (void)RecomputePreview(preview, preview.frames->Head(), flags);
-  ToggleFrameOutline(preview);
 }
 
 // The windows that show options or what they decide, after the options changed.
@@ -222,6 +210,17 @@ AutoToneContext CurrentAutoToneContext() {
 }
 
 }  // namespace
+
+void ShowCurrentFrameCorrected() {
+  FramePreview* const shown = CurrentFramePreview();
+  if (shown == nullptr || shown->frames == nullptr || shown->frames->Empty()) return;
+  FramePreview& preview = *shown;
+  ToggleFrameOutline(preview);
+  RecomputeFlags flags;
+  flags.neighbours = NeighbourFrames::All;
+  (void)RecomputePreview(preview, preview.frames->Head(), flags);
+  ToggleFrameOutline(preview);
+}
 
 bool AutoAdjustCurrentFrame(HWND mainWindow) {
   MainWindowSession* const g = RunningMainWindow();

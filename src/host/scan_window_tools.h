@@ -23,4 +23,8 @@ bool ResetAutoAdjustOfCurrentFrame(HWND mainWindow);
 // picture was read into the preview; nothing for a zoomed preview or without one.
 void AutoAdjustAfterPrescan(HWND mainWindow);
 
+// The current frame's area of the display image follows its settings, with the frames
+// beside it.
+void ShowCurrentFrameCorrected();
+
 }  // namespace vq

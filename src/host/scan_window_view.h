@@ -3,7 +3,7 @@
 // and its pages rewritten when the current frame or the options changed.
 #include <windows.h>
 
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "ui/layout_table.h"
 
 namespace vq {

@@ -6,7 +6,7 @@
 #include "pipeline/current_source.h"
 #include "pipeline/preview_frames_sharpening.h"
 #include "pipeline/settings_sets.h"
-#include "pipeline/tone_curves.h"
+#include "tone/tone_curves.h"
 #include "ui/owner_state_accessors.h"
 
 namespace vq {

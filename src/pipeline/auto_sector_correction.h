@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "tone/measured_region.h"
 #include "ui/dib_layout.h"
 

@@ -2,7 +2,7 @@
 // The automatic tone adjustment applied to a frame: the options and the frame's image type
 // turned into the adjustment's settings, its result written into the frame's tone blocks,
 // and the reset that undoes it.
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "tone/auto_tone.h"
 #include "tone/measured_region.h"
 

@@ -11,7 +11,7 @@
 #include "colorcorrect/correction_layers.h"
 #include "colorcorrect/mask_region.h"
 #include "pipeline/sample_correction.h"
-#include "pipeline/tone_context.h"
+#include "tone/tone_context.h"
 #include "tone/grey_layer.h"
 
 namespace vq {

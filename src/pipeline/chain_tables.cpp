@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "pipeline/tone_curves.h"
-#include "pipeline/tone_tables.h"
+#include "tone/tone_curves.h"
+#include "tone/tone_tables.h"
 
 namespace vq {
 namespace {

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "pipeline/frame_settings.h"
-#include "pipeline/tone_context.h"
+#include "ui/frame_settings.h"
+#include "tone/tone_context.h"
 
 namespace vq {
 

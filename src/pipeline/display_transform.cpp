@@ -4,8 +4,8 @@
 #include <cmath>
 #include <span>
 
-#include "pipeline/tone_curves.h"
-#include "pipeline/tone_tables.h"
+#include "tone/tone_curves.h"
+#include "tone/tone_tables.h"
 
 namespace vq {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "color/colour_service.h"
-#include "pipeline/frame_settings.h"
-#include "pipeline/tone_context.h"
+#include "ui/frame_settings.h"
+#include "tone/tone_context.h"
 #include "raw/raw_develop_engine.h"
 #include "ui/strided_samples.h"
 

@@ -3,7 +3,7 @@
 // negative conversion and the IT8 calibration's grey-balance points. What belongs to the
 // source file and the camera development is passed on to `others` when given.
 #include "color/it8_calibration.h"
-#include "pipeline/tone_context.h"
+#include "tone/tone_context.h"
 #include "tone/film_curves.h"
 
 namespace vq {

@@ -11,7 +11,7 @@
 
 #include "colorcorrect/correction_layers.h"
 #include "colorcorrect/mask_region.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "ui/dib_layout.h"
 
 namespace vq {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "pipeline/frame_colour_steps.h"
-#include "pipeline/tone_curves.h"
-#include "pipeline/tone_tables.h"
+#include "tone/tone_curves.h"
+#include "tone/tone_tables.h"
 
 namespace vq {
 

@@ -14,8 +14,8 @@
 #include "colorcorrect/correction_layers.h"
 #include "colorcorrect/mask_region.h"
 #include "pipeline/dithered_lut.h"
-#include "pipeline/frame_settings.h"
-#include "pipeline/tone_context.h"
+#include "ui/frame_settings.h"
+#include "tone/tone_context.h"
 #include "ui/dib_colour_passes.h"
 
 namespace vq {

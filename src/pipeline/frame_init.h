@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "prefs/options_record.h"
 
 namespace vq {

@@ -15,8 +15,8 @@
 #include "core/resource_file.h"
 #include "pipeline/frame_init.h"
 #include "pipeline/frame_list.h"
-#include "pipeline/frame_settings.h"
-#include "pipeline/tone_curves.h"
+#include "ui/frame_settings.h"
+#include "tone/tone_curves.h"
 
 namespace vq {
 

@@ -10,7 +10,7 @@
 #include "core/resource_file.h"
 #include "pipeline/frame_init.h"
 #include "pipeline/frame_sanitizer.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 

@@ -2,7 +2,7 @@
 // Where a frame lies on the preview image as it was built: the counting rectangle of its
 // area and, inside it, its turned outline, both shrunk by the measuring inset. The tone
 // measurements count these pixels.
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "pipeline/preview_coordinates.h"
 #include "tone/measured_region.h"
 

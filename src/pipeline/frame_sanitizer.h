@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 

@@ -3,7 +3,7 @@
 // output settings go into each frame crossed, which keeps its own place on the source.
 #include "core/resource_file.h"
 #include "pipeline/frame_list.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 

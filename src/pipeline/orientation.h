@@ -9,7 +9,7 @@
 
 #include "core/resource_file.h"
 #include "core/short_rect.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "core/short_rect.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "pipeline/resolution_steps.h"
 
 namespace vq {

@@ -10,7 +10,7 @@
 #include "core/resource_file.h"
 #include "core/short_rect.h"
 #include "pipeline/frame_sanitizer.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 

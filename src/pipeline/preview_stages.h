@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "pipeline/display_transform.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "pipeline/image_region.h"
 
 namespace vq {

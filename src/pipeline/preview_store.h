@@ -18,7 +18,7 @@
 #include "colorcorrect/colour_lut_3d.h"
 #include "pipeline/display_conversion.h"
 #include "pipeline/frame_list.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "pipeline/orientation.h"
 #include "pipeline/prescan_area.h"
 #include "pipeline/preview_stages.h"

@@ -17,10 +17,10 @@
 #include "core/status.h"
 #include "pipeline/chain_parameters.h"
 #include "pipeline/chain_tables.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "pipeline/sample_correction.h"
 #include "pipeline/source_line_reading.h"
-#include "pipeline/tone_context.h"
+#include "tone/tone_context.h"
 #include "prefs/options_record.h"
 
 namespace vq {

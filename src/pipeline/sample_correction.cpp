@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/fixed_point.h"
-#include "pipeline/tone_curves.h"
+#include "tone/tone_curves.h"
 
 namespace vq {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "pipeline/orientation.h"
-#include "pipeline/tone_context.h"
+#include "tone/tone_context.h"
 
 namespace vq {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "pipeline/curve_points.h"
-#include "pipeline/tone_curves.h"
-#include "pipeline/tone_tables.h"
+#include "tone/curve_points.h"
+#include "tone/tone_curves.h"
+#include "tone/tone_tables.h"
 
 namespace vq {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "pipeline/sample_correction.h"
-#include "pipeline/tone_context.h"
+#include "tone/tone_context.h"
 
 namespace vq {
 

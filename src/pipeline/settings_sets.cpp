@@ -9,7 +9,7 @@
 
 #include "core/plain_text.h"
 #include "pipeline/frame_init.h"
-#include "pipeline/tone_curves.h"
+#include "tone/tone_curves.h"
 
 namespace vq {
 namespace {

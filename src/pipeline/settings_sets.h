@@ -12,7 +12,7 @@
 #include "core/resource_file.h"
 #include "pipeline/frame_list.h"
 #include "pipeline/frame_sanitizer.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "prefs/options_record.h"
 
 namespace vq {

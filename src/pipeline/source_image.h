@@ -15,7 +15,7 @@
 #include "formats/image_info.h"
 #include "formats/image_reader.h"
 #include "formats/reader_status.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "pipeline/output_size.h"
 #include "pipeline/resolution_steps.h"
 #include "pipeline/sample_correction.h"

@@ -7,8 +7,8 @@
 
 #include "core/fixed_point.h"
 #include "pipeline/run_status.h"
-#include "pipeline/tone_curves.h"
-#include "pipeline/tone_tables.h"
+#include "tone/tone_curves.h"
+#include "tone/tone_tables.h"
 
 namespace vq {
 namespace {

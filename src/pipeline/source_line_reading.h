@@ -11,9 +11,9 @@
 #include "core/short_rect.h"
 #include "core/status.h"
 #include "formats/image_reader.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "pipeline/line_resampler.h"
-#include "pipeline/tone_context.h"
+#include "tone/tone_context.h"
 
 namespace vq {
 

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "core/fixed_point.h"
-#include "pipeline/tone_curves.h"
-#include "pipeline/tone_tables.h"
+#include "tone/tone_curves.h"
+#include "tone/tone_tables.h"
 
 namespace vq {
 namespace {

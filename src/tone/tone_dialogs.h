@@ -8,7 +8,10 @@ namespace vq {
 
 enum class ExpertDialogMode : int { Settings = 1, MidTonePipette = 2 };
 
-[[nodiscard]] bool ToneDialogsAvailable();
+[[nodiscard]] bool ExpertDialogAvailable();
+[[nodiscard]] bool GradationDialogAvailable();
+[[nodiscard]] bool HistogramDialogAvailable();
+[[nodiscard]] bool GreyConversionDialogAvailable();
 // Each returns whether the dialog ran.
 [[nodiscard]] bool RunExpertDialog(HWND owner, ExpertDialogMode mode);
 [[nodiscard]] bool RunGradationDialog(HWND owner);

@@ -4,7 +4,10 @@
 
 namespace vq {
 
-bool ToneDialogsAvailable() { return false; }
+bool ExpertDialogAvailable() { return false; }
+bool GradationDialogAvailable() { return false; }
+bool HistogramDialogAvailable() { return false; }
+bool GreyConversionDialogAvailable() { return false; }
 bool RunExpertDialog(HWND, ExpertDialogMode) { return false; }
 bool RunGradationDialog(HWND) { return false; }
 bool RunHistogramDialog(HWND) { return false; }

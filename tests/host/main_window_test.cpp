@@ -525,9 +525,11 @@ TEST_CASE(
   REQUIRE(fullPercent > 0);
   const SIZE view = ClientSizeOf(preview);
   // The window that the notice gave the focus back to may take the first press for its
-  // activation, so a second drag is allowed.
+  // activation, and a synthetic drag is sometimes lost: each try starts from the window
+  // brought to the front.
   bool zoomed = false;
-  for (int attempt = 0; attempt < 2 && !zoomed; ++attempt) {
+  for (int attempt = 0; attempt < 4 && !zoomed; ++attempt) {
+    SetForegroundWindow(window);
     // A click beside the preview makes the window active, as a hand would.
     REQUIRE(driver.Click(Driver::Control(window, IDC_MAIN_HELP_LINE)));
     {

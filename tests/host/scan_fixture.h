@@ -6,7 +6,7 @@
 
 #include "host/frame_page_fields.h"
 #include "pipeline/frame_init.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 
 namespace vq::test {
 

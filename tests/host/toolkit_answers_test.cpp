@@ -5,7 +5,7 @@
 #include "color/separation_tables.h"
 #include "core/resource_file.h"
 #include "host/toolkit_answers.h"
-#include "pipeline/tone_curves.h"
+#include "tone/tone_curves.h"
 #include "source_image_fixture.h"
 #include "ui/owner_state_accessors.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/scratch_folder.h"
-#include "pipeline/tone_curves.h"
+#include "tone/tone_curves.h"
 #include "pipeline/tone_fixture.h"
 
 namespace vq {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pipeline/frame_display_correction.h"
-#include "pipeline/tone_curves.h"
+#include "tone/tone_curves.h"
 #include "tone_fixture.h"
 
 namespace vq {

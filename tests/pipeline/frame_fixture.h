@@ -10,7 +10,7 @@
 #include "core/resource_file.h"
 #include "core/scratch_folder.h"
 #include "pipeline/frame_init.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "prefs/options_record.h"
 
 namespace vq::test {

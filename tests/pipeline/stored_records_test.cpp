@@ -8,7 +8,7 @@
 #include "core/resource_file.h"
 #include "core/scratch_folder.h"
 #include "pipeline/orientation.h"
-#include "pipeline/tone_curves.h"
+#include "tone/tone_curves.h"
 
 using namespace vq;
 

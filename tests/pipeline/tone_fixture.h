@@ -1,6 +1,6 @@
 #pragma once
 // Frames with neutral tone settings, as new frames start out.
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 
 namespace vq::test {
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "pipeline/curve_points.h"
-#include "pipeline/tone_curves.h"
-#include "pipeline/tone_tables.h"
+#include "tone/curve_points.h"
+#include "tone/tone_curves.h"
+#include "tone/tone_tables.h"
 #include "tone_fixture.h"
 
 using namespace vq;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pipeline/tone_curves.h"
+#include "tone/tone_curves.h"
 #include "pipeline/tone_transfer.h"
 #include "tone_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/short_rect.h"
-#include "pipeline/frame_settings.h"
+#include "ui/frame_settings.h"
 #include "prefs/options_record.h"
 
 namespace vq {

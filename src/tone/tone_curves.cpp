@@ -1,4 +1,4 @@
-#include "pipeline/tone_curves.h"
+#include "tone/tone_curves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 
 #include "core/curve_spline.h"
 #include "core/fixed_point.h"
-#include "pipeline/curve_points.h"
-#include "pipeline/tone_tables.h"
+#include "tone/curve_points.h"
+#include "tone/tone_tables.h"
 
 namespace vq {
 namespace {

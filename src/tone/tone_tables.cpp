@@ -1,4 +1,4 @@
-#include "pipeline/tone_tables.h"
+#include "tone/tone_tables.h"
 
 #include <algorithm>
 #include <cmath>

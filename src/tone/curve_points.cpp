@@ -1,4 +1,4 @@
-#include "pipeline/curve_points.h"
+#include "tone/curve_points.h"
 
 #include <algorithm>
 #include <cmath>

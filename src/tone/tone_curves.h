@@ -11,8 +11,8 @@
 #include <span>
 
 #include "core/resource_file.h"
-#include "pipeline/frame_settings.h"
-#include "pipeline/tone_context.h"
+#include "ui/frame_settings.h"
+#include "tone/tone_context.h"
 
 namespace vq {
 

@@ -1,0 +1,75 @@
+#include "host/tool_dialog_host.h"
+
+#include <utility>
+
+#include "host/main_window_state.h"
+#include "host/scan_window_tools.h"
+#include "host/scan_window_view.h"
+#include "pipeline/frame_lifecycle.h"
+#include "tone/tone_curves.h"
+#include "tone/tone_tool_host.h"
+#include "ui/tool_dialog_frame.h"
+
+namespace vq {
+namespace {
+
+FrameSettings* HeadFrame() {
+  MainWindowSession* const g = RunningMainWindow();
+  return g == nullptr || g->frames.Empty() ? nullptr : &g->frames.Head();
+}
+
+bool BeginToolDialog(ReferenceSample) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr || g->toolDialogRunning || g->frames.Empty()) return false;
+  g->toolDialogRunning = true;
+  return true;
+}
+
+void EndToolDialog() {
+  if (MainWindowSession* const g = RunningMainWindow()) g->toolDialogRunning = false;
+}
+
+// The frame was written whole: the tone edit starts from it again and the scan-control
+// window shows it.
+void FollowReplacedFrame() {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr || g->frames.Empty()) return;
+  LoadEditedToneBlock(&g->toneEdit, g->frames.Head());
+  RefreshScanWindow();
+}
+
+}  // namespace
+
+void ConnectToolDialogs(HWND) {
+  ToolDialogHost host;
+  host.begin = BeginToolDialog;
+  host.end = EndToolDialog;
+  host.currentFrame = HeadFrame;
+  host.frameReplaced = FollowReplacedFrame;
+  host.saveUndo = [] {
+    MainWindowSession* const g = RunningMainWindow();
+    if (g != nullptr && !g->frames.Empty())
+      SaveFrameSettings(g->frames.Head(), g->toneEdit, &g->undo);
+  };
+  host.swapUndo = [] {
+    MainWindowSession* const g = RunningMainWindow();
+    if (g != nullptr && !g->frames.Empty())
+      SwapFrameSettings(&g->frames.Head(), &g->toneEdit, &g->undo);
+  };
+  host.recomputePreview = [](bool) { ShowCurrentFrameCorrected(); };
+  SetToolDialogHost(std::move(host));
+
+  ToneToolHost tone;
+  tone.toneEdit = []() -> ToneEditState* {
+    MainWindowSession* const g = RunningMainWindow();
+    return g == nullptr ? nullptr : &g->toneEdit;
+  };
+  SetToneToolHost(std::move(tone));
+}
+
+void DisconnectToolDialogs() {
+  SetToolDialogHost({});
+  SetToneToolHost({});
+}
+
+}  // namespace vq
