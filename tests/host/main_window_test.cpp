@@ -154,29 +154,10 @@ bool WriteCameraRawImage(const std::filesystem::path& file) {
          written == bytes.size();
 }
 
-// A press, a move and a release through the input queue at a hand's pace, so that the
-// window's tracking sees the button held while the cursor moves.
-void DragByHand(POINT fromScreen, POINT toScreen) {
-  const auto button = [](DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof input);
-  };
-  constexpr int kSteps = 12;
-  constexpr DWORD kStepMs = 40;
-  SetCursorPos(fromScreen.x, fromScreen.y);
-  button(MOUSEEVENTF_MOVE);
-  Sleep(kStepMs);
-  button(MOUSEEVENTF_LEFTDOWN);
-  for (int step = 1; step <= kSteps; ++step) {
-    Sleep(kStepMs);
-    SetCursorPos(fromScreen.x + (toScreen.x - fromScreen.x) * step / kSteps,
-                 fromScreen.y + (toScreen.y - fromScreen.y) * step / kSteps);
-    button(MOUSEEVENTF_MOVE);
-  }
-  Sleep(kStepMs);
-  button(MOUSEEVENTF_LEFTUP);
+// The rest between the steps of a drag: a busy machine takes its time to choose the tool
+// under the cursor, so each new try moves more slowly.
+std::chrono::milliseconds HandPace(int attempt) {
+  return std::chrono::milliseconds(40 + 80 * attempt);
 }
 
 POINT ScreenPointOf(HWND item, POINT client) {
@@ -529,13 +510,14 @@ TEST_CASE(
   // brought to the front.
   bool zoomed = false;
   for (int attempt = 0; attempt < 4 && !zoomed; ++attempt) {
+    REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
     SetForegroundWindow(window);
     // A click beside the preview makes the window active, as a hand would.
     REQUIRE(driver.Click(Driver::Control(window, IDC_MAIN_HELP_LINE)));
     {
       const HeldKey ctrl(VK_CONTROL);
-      DragByHand(ScreenPointOf(preview, POINT{view.cx / 4, view.cy / 4}),
-                 ScreenPointOf(preview, POINT{view.cx / 2, view.cy / 2}));
+      REQUIRE(driver.Drag(preview, POINT{view.cx / 4, view.cy / 4}, POINT{view.cx / 2, view.cy / 2},
+                          HandPace(attempt)));
     }
     zoomed =
         driver.WaitUntil([&] { return Driver::Text(zoom) != before; }, std::chrono::seconds(5));
@@ -605,12 +587,14 @@ TEST_CASE(
   // A synthetic drag is sometimes lost after the answered profile questions of the drops
   // moved the activation; a new try starts from the window brought to the front.
   for (int attempt = 0; attempt < 4 && !tall; ++attempt) {
+    // The drag starts once the run has taken everything before it, questions included.
+    REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
     SetForegroundWindow(window);
     REQUIRE(driver.Click(Driver::Control(window, IDC_MAIN_HELP_LINE)));
     {
       const HeldKey ctrl(VK_CONTROL);
-      DragByHand(ScreenPointOf(preview, POINT{view.cx / 2 - view.cx / 16, view.cy / 8}),
-                 ScreenPointOf(preview, POINT{view.cx / 2 + view.cx / 16, view.cy * 7 / 8}));
+      REQUIRE(driver.Drag(preview, POINT{view.cx / 2 - view.cx / 16, view.cy / 8},
+                          POINT{view.cx / 2 + view.cx / 16, view.cy * 7 / 8}, HandPace(attempt)));
     }
     tall = driver.WaitUntil([&] { return ShapeOf(preview) < 0.5; }, std::chrono::seconds(5));
   }
