@@ -95,9 +95,13 @@ constexpr HelpRow kSelectiveRows[] = {
 };
 
 constexpr DialogHelp kDialogs[] = {
-    {IDD_GLOBAL_CORRECTION, kGlobalRows},       {IDD_SIX_COLOUR_PAGE, kSectorsRows},
-    {IDD_TWELVE_COLOUR_PAGE, kSectorsRows},     {IDD_SELECTIVE_CHOICE, kSelectiveChoiceRows},
+    {IDD_GLOBAL_CORRECTION, kGlobalRows},
+    {IDD_SIX_COLOUR_PAGE, kSectorsRows},
+    {IDD_TWELVE_COLOUR_PAGE, kSectorsRows},
+    {IDD_SELECTIVE_CHOICE, kSelectiveChoiceRows},
     {IDD_SELECTIVE_CORRECTION, kSelectiveRows},
+    // The global colour correction's dialog shows the rows of its help table.
+    {IDD_GLOBAL_COLOUR_DIALOG, kGlobalRows},
 };
 
 }  // namespace

@@ -132,3 +132,11 @@
 #define IDC_SELECTIVE_RED_EYE 1356
 #define IDC_SELECTIVE_RED_EYE_TOOL 1334
 #define IDC_SELECTIVE_RED_EYE_LABEL 1032
+
+// The global colour correction's dialog; its help rows are those of the table above.
+#define IDD_GLOBAL_COLOUR_DIALOG 1563
+#define IDS_GLOBAL_COLOUR_CAPTION 307
+#define IDC_GLOBAL_CIRCLE 1172
+#define IDC_GLOBAL_FIRST_VALUE 1173
+#define IDC_GLOBAL_LAST_VALUE 1181
+#define IDB_GLOBAL_CIRCLE 7033

@@ -4,9 +4,7 @@
 
 namespace vq {
 
-bool GlobalColourCorrectionAvailable() { return false; }
 bool SelectiveColourCorrectionAvailable() { return false; }
-bool RunGlobalColourCorrection(HWND) { return false; }
 bool RunSelectiveColourCorrection(HWND) { return false; }
 bool HasColourPage() { return false; }
 

@@ -50,6 +50,10 @@ ApplicationOptions& EditedApplicationOptions() {
 
 const OptionsEnvironment& ApplicationOptionsEnvironment() { return Kept().env; }
 
+void KeepGreyConversionSettings(const GreyLightnessDefaults& grey) {
+  if (ApplicationOptionsKept()) Kept().options.grey = grey;
+}
+
 void CommitEditedApplicationOptions() {
   if (ApplicationOptionsKept()) PluginState().settings.options = Kept().options.options;
 }

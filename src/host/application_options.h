@@ -32,6 +32,9 @@ class StartCallOptions {
 void KeepApplicationOptions(const ApplicationOptions& loaded, const OptionsEnvironment& env);
 [[nodiscard]] bool ApplicationOptionsKept();
 
+// The grey conversion settings in force, stored with the options at the end of the run.
+void KeepGreyConversionSettings(const GreyLightnessDefaults& grey);
+
 // The kept options with the state block's live record copied in; what the dialog edits. Only
 // during a start call.
 [[nodiscard]] ApplicationOptions& EditedApplicationOptions();

@@ -190,6 +190,11 @@ EngineToneServices MakeApplicationToneServices(ToneServices* others) {
 
 GreyConversionLayer& ApplicationGreyConversion() { return Acquisition().grey; }
 
+bool IsGreyLayerActive() {
+  const AcquisitionRun* const acquisition = CurrentAcquisition();
+  return acquisition != nullptr && acquisition->grey.IsActive();
+}
+
 void StartChainServices() {
   StartCallColourEngines* const call = CallEngines();
   if (call == nullptr) return;

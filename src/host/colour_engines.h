@@ -89,6 +89,8 @@ void StopChainServices();
 // stay, as the image's bands read them until the finish; otherwise all of them go now.
 void EndStartCallColour();
 [[nodiscard]] GreyConversionLayer& ApplicationGreyConversion();
+// Whether the grey conversion in force changes pixels (the scan-control window shows it).
+[[nodiscard]] bool IsGreyLayerActive();
 
 // The film curves and calibration points of the running application for a tone context;
 // the caller keeps it while the context is used. `others` serves the source file's curves

@@ -125,7 +125,9 @@ struct MainWindowSession {
   // The frame edits of the run: the edited tone block and the one-step undo copy.
   ToneEditState toneEdit;
   FrameSnapshot undo;
-  bool toolDialogRunning = false;    // a modal tool dialog edits the current frame
+  bool toolDialogRunning = false;  // a modal tool dialog edits the current frame
+  // The global colour correction's sensitivity switch, kept from one opening to the next.
+  std::uint8_t globalCorrectionSensitivity = 0;
   ExtremePointMarker extremeMarker;  // the current frame's darkest or brightest point shown
   // The tool palette's pictures by id and their pale grey copies for disabled tools, loaded
   // when the window is made and freed when it is destroyed.

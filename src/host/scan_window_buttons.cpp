@@ -10,6 +10,7 @@
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
 #include "host/basic_mode_commands.h"
+#include "host/colour_engines.h"
 #include "host/resource_ids.h"
 #include "host/scan_window_state.h"
 #include "tone/tone_dialogs.h"
@@ -188,6 +189,8 @@ void UpdateScanWindowButton(const ScanControlWindow& state, ScanToolButton butto
   ComputeToolChangeFlags(&flags, ToolDefaults{});
   ButtonContext context;
   context.open = open;
+  // A grey frame's button shows whether the grey conversion changes its pixels.
+  if (frame->colorMode == FrameColorMode::Grey) context.selectiveInUse = IsGreyLayerActive();
   const ButtonState buttonState = ToolButtonState(flags, button, context);
   const HWND item = GetDlgItem(state.window, static_cast<int>(button));
   const bool available = ToolAvailable(state, button) && ClickOpensTool(flags, button);

@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include "colorcorrect/colour_tool_host.h"
+#include "host/application_options.h"
+#include "host/colour_engines.h"
 #include "host/main_window_state.h"
+#include "host/plugin_state_block.h"
 #include "host/scan_window_tools.h"
 #include "host/scan_window_view.h"
 #include "pipeline/frame_lifecycle.h"
@@ -64,12 +68,33 @@ void ConnectToolDialogs(HWND) {
     MainWindowSession* const g = RunningMainWindow();
     return g == nullptr ? nullptr : &g->toneEdit;
   };
+  // The grey conversion.
+  tone.greyConversion = []() -> GreyConversionLayer* { return &ApplicationGreyConversion(); };
+  tone.greyFilterIsWhite = [] {
+    return ColourFilterOf(PluginState().settings.options) == ColourFilter::White;
+  };
+  tone.chooseWhiteGreyFilter = [] {
+    SetColourFilter(PluginState().settings.options, ColourFilter::White);
+  };
+  tone.greyConversionEdited = [] {
+    KeepGreyConversionSettings(ApplicationGreyConversion().Settings());
+  };
   SetToneToolHost(std::move(tone));
+
+  // The global colour correction.
+  ColourToolHost colour;
+  colour.curvesChanged = FollowReplacedFrame;
+  colour.globalSensitivity = []() -> std::uint8_t* {
+    MainWindowSession* const g = RunningMainWindow();
+    return g == nullptr ? nullptr : &g->globalCorrectionSensitivity;
+  };
+  SetColourToolHost(std::move(colour));
 }
 
 void DisconnectToolDialogs() {
   SetToolDialogHost({});
   SetToneToolHost({});
+  SetColourToolHost({});
 }
 
 }  // namespace vq

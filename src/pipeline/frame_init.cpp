@@ -115,7 +115,7 @@ void InitFrameSettings(FrameSettings* frame, bool prescanVariant, const FrameIni
   frame->descreenSetting = 0;
   frame->autoDescreenSettingA = frame->autoDescreenSettingB = 0;
   frame->version = kFrameSettingsVersion;
-  frame->baseLevelZones = 7;
+  frame->globalCorrectionZones = 7;
   for (auto& slot : frame->globalCorrectionOffsets) std::fill(slot + 1, slot + 6, std::int16_t{0});
   frame->globalBlockLength = 88;
 

@@ -63,7 +63,7 @@ void ResetEditedBlock(ToneBlock* b, const FrameResetContext& context) {
 }
 
 void ResetCorrectionsOfCurrent(FrameSettings* f, const FrameResetContext& context) {
-  f->baseLevelZones = 7;
+  f->globalCorrectionZones = 7;
   for (auto& slot : f->globalCorrectionOffsets) std::fill(slot + 1, slot + 6, std::int16_t{0});
   f->rawFilterSecondStage = 0;
   f->rawExposure = 0;

@@ -1,5 +1,7 @@
 #include "tone/grey_layer.h"
 
+#include <utility>
+
 #include "colorcorrect/twelve_sector_set.h"
 
 namespace vq {
@@ -51,6 +53,13 @@ void GreyConversionLayer::ApplyTwelveSector(std::uint8_t* rgb) {
 void GreyConversionLayer::ApplyTwelveSector(std::uint16_t* rgb) {
   ApplySelectiveColourRow16(rgb, rgb, twelve_.entries, 1, kRgbStep, kChannelDistance, 0, 0,
                             nullptr);
+}
+
+void SaveGreySettingsSnapshot(GreyConversionLayer& layer) { layer.Snapshot() = layer.Settings(); }
+
+void SwapGreySettingsSnapshot(GreyConversionLayer& layer) {
+  std::swap(layer.Snapshot(), layer.Settings());
+  layer.Build();
 }
 
 }  // namespace vq

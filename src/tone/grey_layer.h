@@ -23,6 +23,9 @@ class GreyConversionLayer {
   void Build();
   [[nodiscard]] bool IsActive() const { return IsGreyConversionActive(settings_); }
 
+  // The dialog's undo copy of the settings.
+  [[nodiscard]] GreyLightnessDefaults& Snapshot() { return snapshot_; }
+
   // One pixel through the set of the current mode (six-colour or twelve-sector), no mask.
   void ApplySixColour(std::uint8_t* rgb);
   void ApplySixColour(std::uint16_t* rgb);
@@ -31,8 +34,14 @@ class GreyConversionLayer {
 
  private:
   GreyLightnessDefaults settings_ = DefaultGreyLightness();
+  GreyLightnessDefaults snapshot_ = DefaultGreyLightness();
   SectorRecordSet six_;
   TwelveSectorSet twelve_;
 };
+
+// Settings -> undo copy; and the exchange of the two (a second undo redoes), which rebuilds
+// the conversion.
+void SaveGreySettingsSnapshot(GreyConversionLayer& layer);
+void SwapGreySettingsSnapshot(GreyConversionLayer& layer);
 
 }  // namespace vq

@@ -363,3 +363,10 @@
 #define IDC_GREY_FACTORS_GREEN 1355
 #define IDC_GREY_FACTORS_BLUE 1356
 #define IDC_GREY_FACTORS_DIVIDERS 1358
+
+// The grey conversion dialog's texts and the marker of a colour picked in the preview.
+#define IDS_GREY_DIALOG_TITLE 329
+#define IDS_GREY_TAB_FACTORS 330
+#define IDS_GREY_TAB_MATRIX_6 331
+#define IDS_GREY_NEEDS_WHITE_FILTER 424
+#define IDC_GREY_SECTOR_MARKER 1632

@@ -5,12 +5,20 @@
 // absent.
 #include <functional>
 
+#include "tone/grey_layer.h"
 #include "tone/tone_curves.h"
 
 namespace vq {
 
 struct ToneToolHost {
   std::function<ToneEditState*()> toneEdit;  // the run's edited tone block; null without a run
+
+  // Grey conversion: the settings in force with their correction sets, and the grey filter
+  // (the conversion needs grey taken through white).
+  std::function<GreyConversionLayer*()> greyConversion;
+  std::function<bool()> greyFilterIsWhite;
+  std::function<void()> chooseWhiteGreyFilter;
+  std::function<void()> greyConversionEdited;  // the settings are stored at the end of the run
 };
 
 void SetToneToolHost(ToneToolHost host);

@@ -198,8 +198,8 @@ struct FrameSettings {
   char maskName[64];                               // 1760: zero-terminated
   std::int16_t inputScreen;                        // 1824
   std::int16_t globalCorrectionOffsets[4][7];      // 1826: per channel; points 1-5 at 1828
-  std::int16_t baseLevels[4][7];                   // 1882: output point changes
-  std::uint8_t baseLevelZones;                     // 1938: bit mask, 7 = all
+  std::int16_t globalCorrectionBase[4][7];         // 1882: output point changes
+  std::uint8_t globalCorrectionZones;              // 1938: bit mask, 7 = all
   std::uint8_t colourCastRemoval;                  // 1939: percent
   std::int16_t rawExposureSecond;                  // 1940
   std::uint8_t reserved1942[10];                   // 1942
@@ -295,8 +295,8 @@ static_assert(offsetof(FrameSettings, twelveSectorTable) == 1616);
 static_assert(offsetof(FrameSettings, maskName) == 1760);
 static_assert(offsetof(FrameSettings, inputScreen) == 1824);
 static_assert(offsetof(FrameSettings, globalCorrectionOffsets) == 1826);
-static_assert(offsetof(FrameSettings, baseLevels) == 1882);
-static_assert(offsetof(FrameSettings, baseLevelZones) == 1938);
+static_assert(offsetof(FrameSettings, globalCorrectionBase) == 1882);
+static_assert(offsetof(FrameSettings, globalCorrectionZones) == 1938);
 static_assert(offsetof(FrameSettings, rawExposureSecond) == 1940);
 static_assert(offsetof(FrameSettings, greyPoints) == 1952);
 static_assert(offsetof(FrameSettings, negativePairs) == 2016);

@@ -77,11 +77,13 @@ class ToolDialog {
   virtual bool OnOk() { return true; }
   // The window whose controls the help line looks at, and containers it skips.
   [[nodiscard]] virtual HWND HelpPage() const { return nullptr; }
+  // Ctrl+Z: exchanges the frame with the undo copy. A tool whose undo copy holds more than
+  // the frame exchanges that too and calls this.
+  virtual void Undo();
 
  private:
   static INT_PTR Route(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  void Undo();
 
   HWND owner_ = nullptr;
   HWND window_ = nullptr;
