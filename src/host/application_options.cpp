@@ -61,12 +61,18 @@ void CommitEditedApplicationOptions() {
 void ReloadApplicationOptions() {
   if (!ApplicationOptionsKept()) return;
   KeptApplicationOptions& kept = Kept();
+  OptionsRecord& live = PluginState().settings.options;
+  // The options document has no key for "Auto when opening image", so the load would put
+  // its default back: the user's choice holds for the whole run, and a reload for the next
+  // image (the very moment it acts) keeps it.
+  const std::uint8_t autoWhenOpening = live.Auto_When_Opening_Image;
   std::fill(std::begin(kept.options.activePoints), std::end(kept.options.activePoints),
             std::uint8_t{1});
-  kept.env.negativeFilm = PluginState().settings.options.Internal_Negative;
+  kept.env.negativeFilm = live.Internal_Negative;
   kept.env.device = CurrentDeviceOptionDefaults();
   LoadApplicationDefaults(kept.options, kept.env);
-  PluginState().settings.options = kept.options.options;
+  kept.options.options.Auto_When_Opening_Image = autoWhenOpening;
+  live = kept.options.options;
 }
 
 bool SaveRunApplicationOptions() {

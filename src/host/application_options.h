@@ -43,7 +43,8 @@ void KeepGreyConversionSettings(const GreyLightnessDefaults& grey);
 void CommitEditedApplicationOptions();
 
 // Reads the options again as at the start (the curve points' flags first all set, then as
-// stored), sets the colour engines up from them and makes them the live record.
+// stored), sets the colour engines up from them and makes them the live record. The run's
+// "Auto when opening image", which is not stored, stays as it was.
 void ReloadApplicationOptions();
 
 // Writes the options document and its side records from the live record; false when the

@@ -424,9 +424,49 @@ TEST_CASE(
   CHECK(driver.Outcome().images.empty());
 }
 
+namespace {
+
+// Answers the Assign Profile question of the open in progress with its default; false when
+// the question is not asked.
+bool AnswerAssignProfile(Driver& driver) {
+  HWND question = driver.WaitForWindow([](HWND w) {
+    return Driver::ClassName(w) == "#32770" && IsWindowVisible(w) &&
+           Driver::Text(w) == "Assign Profile";
+  });
+  return question != nullptr && driver.Command(question, IDOK);
+}
+
+// Drops the picture on the main window, answers the question about its missing profile and
+// waits until the window is titled with its name and `shown` holds for the preview.
+void OpenAskedImage(Driver& driver, HWND main, const std::filesystem::path& image,
+                    const std::function<bool(std::pair<int, int>)>& shown) {
+  REQUIRE(driver.DropFile(main, image));
+  REQUIRE_MESSAGE(AnswerAssignProfile(driver), driver.Failure());
+  HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
+  const std::string name = image.filename().string();
+  std::pair<int, int> last{-1, -1};
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+    const std::pair<int, int> now = ShownLevels(preview);
+    return Titled(main, name.c_str()) && std::exchange(last, now) == now && shown(now);
+  }),
+                  driver.Failure());
+}
+
+}  // namespace
+
 TEST_CASE("with \"Auto when opening image\" an image opens adjusted") {
-  Driver driver;
+  // The pictures have no profile: the question about it is asked during each open and
+  // answered here, so that the adjustment is seen to follow the answer.
+  vq::testhost::DriverOptions answeredHere;
+  answeredHere.answerAssignProfile = false;
+  Driver driver(answeredHere);
   const auto [main, scan] = StartRun(driver);
+  // A dull picture first, opened as it is: a spread preview later is the adjustment's work,
+  // not a picture shown before.
+  OpenAskedImage(driver, main, WriteDullImage(driver.SettingsRoot()), [](auto levels) {
+    return levels.first >= kDarkest - 4 && levels.second <= kBrightest + 4;
+  });
+
   HWND options = OpenOptions(driver, scan);
   REQUIRE_MESSAGE(options != nullptr, driver.Failure());
   HWND onOpen = nullptr;
@@ -435,24 +475,15 @@ TEST_CASE("with \"Auto when opening image\" an image opens adjusted") {
   SendMessageA(onOpen, BM_SETCHECK, BST_CHECKED, 0);
   SendMessageA(GetParent(onOpen), WM_COMMAND, MAKEWPARAM(IDC_AUTO_ON_OPEN, BN_CLICKED),
                reinterpret_cast<LPARAM>(onOpen));
-  // The image has no profile; the question about it is not what this test is about.
-  // TODO: with the question asked during the same open, the adjustment does not run yet.
-  HWND ask = nullptr;
-  REQUIRE(driver.WaitUntil(
-      [&] { return (ask = Descendant(options, IDC_CMS_ASK_MISSING, false)) != nullptr; }));
-  SendMessageA(ask, BM_SETCHECK, BST_UNCHECKED, 0);
-  SendMessageA(GetParent(ask), WM_COMMAND, MAKEWPARAM(IDC_CMS_ASK_MISSING, BN_CLICKED),
-               reinterpret_cast<LPARAM>(ask));
+  HWND ask = Descendant(options, IDC_CMS_ASK_MISSING, false);
+  REQUIRE(ask != nullptr);
+  CHECK(SendMessageA(ask, BM_GETCHECK, 0, 0) == BST_CHECKED);
   REQUIRE(driver.Click(Driver::Control(options, IDOK)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(options); }));
 
-  REQUIRE(driver.DropFile(main, WriteDullImage(driver.SettingsRoot())));
-  HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
-  REQUIRE_MESSAGE(driver.WaitUntil([&] {
-    const auto [low, high] = ShownLevels(preview);
-    return Titled(main, "dull.psd") && low < kDarkest - 40 && high > kBrightest + 40;
-  }),
-                  driver.Failure());
+  OpenAskedImage(
+      driver, main, WriteDullImage(driver.SettingsRoot(), "second.psd"),
+      [](auto levels) { return levels.first < kDarkest - 40 && levels.second > kBrightest + 40; });
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
