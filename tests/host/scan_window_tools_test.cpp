@@ -475,8 +475,9 @@ TEST_CASE("with \"Auto when opening image\" an image opens adjusted") {
   SendMessageA(onOpen, BM_SETCHECK, BST_CHECKED, 0);
   SendMessageA(GetParent(onOpen), WM_COMMAND, MAKEWPARAM(IDC_AUTO_ON_OPEN, BN_CLICKED),
                reinterpret_cast<LPARAM>(onOpen));
-  HWND ask = Descendant(options, IDC_CMS_ASK_MISSING, false);
-  REQUIRE(ask != nullptr);
+  HWND ask = nullptr;
+  REQUIRE(driver.WaitUntil(
+      [&] { return (ask = Descendant(options, IDC_CMS_ASK_MISSING, false)) != nullptr; }));
   CHECK(SendMessageA(ask, BM_GETCHECK, 0, 0) == BST_CHECKED);
   REQUIRE(driver.Click(Driver::Control(options, IDOK)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(options); }));
