@@ -364,7 +364,7 @@ void ChooseImageType(HWND page) {
     frame = CurrentScanFrame();
     if (frame == nullptr) return;
     if (!picked || *picked == ImageType::UserDefined) {
-      ComboSetSelection(page, IDC_FRAME_IMAGE_TYPE, static_cast<int>(frame->imageType) + 1);
+      SelectImageTypeEntry(page);  // the frame's preset may be gone
       return;
     }
     chosen = *picked;
