@@ -28,18 +28,18 @@
 namespace vq {
 namespace {
 
-constexpr UINT_PTR kRenderTimer = 5003;     // pending fields and the rested render
+constexpr UINT_PTR kRenderTimer = 5003;  // pending fields and the rested render
 constexpr UINT kRenderTimerMs = 1000;
-constexpr UINT_PTR kKeyTimer = 5005;        // Alt, and the pairs after a typed field
+constexpr UINT_PTR kKeyTimer = 5005;  // Alt, and the pairs after a typed field
 constexpr UINT kKeyTimerMs = 250;
 constexpr DWORD kFieldGraceMs = 2000;
-constexpr int kMarkerSlack = 6;             // pixels either side of a marker's point
+constexpr int kMarkerSlack = 6;  // pixels either side of a marker's point
 constexpr int kScaleMarkerHeight = 13;
 const char kNoCastValue[] = "------";
 
-constexpr int kToneFieldItems[] = {IDC_HISTOGRAM_LEFT_POINT,      IDC_HISTOGRAM_RIGHT_POINT,
-                                   IDC_HISTOGRAM_MID_TONE,        IDC_HISTOGRAM_OUTPUT_MIN,
-                                   IDC_HISTOGRAM_OUTPUT_MAX,      IDC_HISTOGRAM_COMPRESSION_LEFT,
+constexpr int kToneFieldItems[] = {IDC_HISTOGRAM_LEFT_POINT,       IDC_HISTOGRAM_RIGHT_POINT,
+                                   IDC_HISTOGRAM_MID_TONE,         IDC_HISTOGRAM_OUTPUT_MIN,
+                                   IDC_HISTOGRAM_OUTPUT_MAX,       IDC_HISTOGRAM_COMPRESSION_LEFT,
                                    IDC_HISTOGRAM_COMPRESSION_RIGHT};
 constexpr int kCastItems[] = {IDC_HISTOGRAM_CAST_LABEL, IDC_HISTOGRAM_CAST,
                               IDC_HISTOGRAM_CAST_PERCENT, IDC_HISTOGRAM_CAST_SLIDER};
@@ -156,12 +156,11 @@ class HistogramDialog final : public ToolDialog {
   std::array<GdiObject<HBITMAP>, 12> bitmaps_;
 };
 
-constexpr int kBitmapIds[] = {IDB_HISTOGRAM_BAR_LEVELS,       IDB_HISTOGRAM_BAR_INK,
-                              IDB_HISTOGRAM_MARKER_SHADOW,    IDB_HISTOGRAM_MARKER_HIGHLIGHT,
-                              IDB_HISTOGRAM_MARKER_MIDTONE,   IDB_HISTOGRAM_MARKER_RANGE,
-                              IDB_HISTOGRAM_MARKER_COMPRESSION, IDB_HISTOGRAM_SCALE_MARKER,
-                              IDB_HISTOGRAM_MODE_NORMAL,      IDB_HISTOGRAM_MODE_LOG,
-                              IDB_HISTOGRAM_LINEAR_SCALE,     IDB_HISTOGRAM_LOG_SCALE};
+constexpr int kBitmapIds[] = {
+    IDB_HISTOGRAM_BAR_LEVELS,         IDB_HISTOGRAM_BAR_INK,        IDB_HISTOGRAM_MARKER_SHADOW,
+    IDB_HISTOGRAM_MARKER_HIGHLIGHT,   IDB_HISTOGRAM_MARKER_MIDTONE, IDB_HISTOGRAM_MARKER_RANGE,
+    IDB_HISTOGRAM_MARKER_COMPRESSION, IDB_HISTOGRAM_SCALE_MARKER,   IDB_HISTOGRAM_MODE_NORMAL,
+    IDB_HISTOGRAM_MODE_LOG,           IDB_HISTOGRAM_LINEAR_SCALE,   IDB_HISTOGRAM_LOG_SCALE};
 
 HBITMAP Loaded(const std::array<GdiObject<HBITMAP>, 12>& bitmaps, int id) {
   for (std::size_t i = 0; i < std::size(kBitmapIds); ++i)
@@ -180,7 +179,8 @@ bool HistogramDialog::OnInit() {
   lastRendered_ = Frame();
   for (std::size_t i = 0; i < std::size(kBitmapIds); ++i) {
     // The bars keep every grey of their ramp; the glyphs take the system's face colours.
-    const bool bar = kBitmapIds[i] == IDB_HISTOGRAM_BAR_LEVELS || kBitmapIds[i] == IDB_HISTOGRAM_BAR_INK;
+    const bool bar =
+        kBitmapIds[i] == IDB_HISTOGRAM_BAR_LEVELS || kBitmapIds[i] == IDB_HISTOGRAM_BAR_INK;
     const char* name = MAKEINTRESOURCEA(kBitmapIds[i]);
     bitmaps_[i] = GdiObject<HBITMAP>(
         bar ? static_cast<HBITMAP>(LoadImageA(ModuleInstance(), name, IMAGE_BITMAP, 0, 0, 0))
@@ -227,8 +227,10 @@ void HistogramDialog::ShowSettings() {
 void HistogramDialog::ShowLabels() {
   const int left = levelDisplay_ ? IDS_HISTOGRAM_SHADOW : IDS_HISTOGRAM_HIGHLIGHT;
   const int right = levelDisplay_ ? IDS_HISTOGRAM_HIGHLIGHT : IDS_HISTOGRAM_SHADOW;
-  (void)SetItemTextIfChanged(Window(), IDC_HISTOGRAM_LEFT_POINT_LABEL, LoadModuleString(left).c_str());
-  (void)SetItemTextIfChanged(Window(), IDC_HISTOGRAM_RIGHT_POINT_LABEL, LoadModuleString(right).c_str());
+  (void)SetItemTextIfChanged(Window(), IDC_HISTOGRAM_LEFT_POINT_LABEL,
+                             LoadModuleString(left).c_str());
+  (void)SetItemTextIfChanged(Window(), IDC_HISTOGRAM_RIGHT_POINT_LABEL,
+                             LoadModuleString(right).c_str());
 }
 
 void HistogramDialog::ShowButtonImages() {
@@ -244,19 +246,19 @@ void HistogramDialog::ShowButtonImages() {
   SetChannelButtonImages(Window(), pictures_, state, items);
   SetButtonBitmap(Window(), IDC_HISTOGRAM_MID_TONE_MODE,
                   Loaded(bitmaps_, Edited().logarithmicMidtone != 0 ? IDB_HISTOGRAM_MODE_LOG
-                                                                     : IDB_HISTOGRAM_MODE_NORMAL));
-  SetButtonBitmap(Window(), IDC_HISTOGRAM_LOG_SCALE,
-                  Loaded(bitmaps_, Display().logScale ? IDB_HISTOGRAM_LOG_SCALE
-                                                      : IDB_HISTOGRAM_LINEAR_SCALE));
+                                                                    : IDB_HISTOGRAM_MODE_NORMAL));
+  SetButtonBitmap(
+      Window(), IDC_HISTOGRAM_LOG_SCALE,
+      Loaded(bitmaps_, Display().logScale ? IDB_HISTOGRAM_LOG_SCALE : IDB_HISTOGRAM_LINEAR_SCALE));
 }
 
 void HistogramDialog::ShowFields() {
   ++ownWrites_;
   for (int item : kToneFieldItems) {
     const ToneField field = *FieldOfItem(item, levelDisplay_);
-    (void)SetItemIntIfChanged(Window(), item,
-                              static_cast<UINT>(ShownToneFieldValue(Edited(), field, levelDisplay_)),
-                              true);
+    (void)SetItemIntIfChanged(
+        Window(), item, static_cast<UINT>(ShownToneFieldValue(Edited(), field, levelDisplay_)),
+        true);
   }
   ShowCastField();
   --ownWrites_;
@@ -319,18 +321,24 @@ void HistogramDialog::FieldChanged(int item) {
   }
   if (item == IDC_HISTOGRAM_CAST) {
     const int percent = static_cast<int>(std::clamp(typed, 0L, 100L));
-    if (percent != typed) MarkPending(item); else pendingItem_ = 0;
+    if (percent != typed)
+      MarkPending(item);
+    else
+      pendingItem_ = 0;
     CastChanged(percent, false);
     return;
   }
   const auto field = FieldOfItem(item, levelDisplay_);
   if (!field) return;
   const ToneBlock previous = Edited();
-  const int level = LevelOfShownValue(*field, static_cast<int>(std::clamp(typed, -1000L, 1000L)),
-                                      levelDisplay_);
+  const int level =
+      LevelOfShownValue(*field, static_cast<int>(std::clamp(typed, -1000L, 1000L)), levelDisplay_);
   const bool clamped = SetToneField(&Edited(), *field, level) ||
                        ShownToneFieldValue(Edited(), *field, levelDisplay_) != typed;
-  if (clamped) MarkPending(item); else pendingItem_ = 0;
+  if (clamped)
+    MarkPending(item);
+  else
+    pendingItem_ = 0;
   StoreEditedToneBlock(*edit_, previous, &Frame());
   if (IsRangeOrCompression(*field)) {
     reconcileField_ = field;
@@ -346,9 +354,9 @@ void HistogramDialog::CastChanged(int percent, bool fast) {
   ++ownWrites_;
   for (int item : kToneFieldItems) {
     const ToneField field = *FieldOfItem(item, levelDisplay_);
-    (void)SetItemIntIfChanged(Window(), item,
-                              static_cast<UINT>(ShownToneFieldValue(Edited(), field, levelDisplay_)),
-                              true);
+    (void)SetItemIntIfChanged(
+        Window(), item, static_cast<UINT>(ShownToneFieldValue(Edited(), field, levelDisplay_)),
+        true);
   }
   SendDlgItemMessageA(Window(), IDC_HISTOGRAM_CAST_SLIDER, TBM_SETPOS, TRUE, percent / 2);
   --ownWrites_;
@@ -514,7 +522,8 @@ std::vector<StripMarker> HistogramDialog::MarkersOf(int item) const {
 }
 
 int MarkerLevel(const ToneBlock& b, ToneField field) {
-  if (field == ToneField::Midtones) return MidtoneMarkerLevel(b.shadow, b.highlight, b.midtoneCorrection);
+  if (field == ToneField::Midtones)
+    return MidtoneMarkerLevel(b.shadow, b.highlight, b.midtoneCorrection);
   return ToneFieldValue(b, field);
 }
 
@@ -542,7 +551,8 @@ void HistogramDialog::DrawStrip(HDC dc, const RECT& rect, int item) const {
 
 void HistogramDialog::DrawScale(HDC dc, const RECT& rect) const {
   FillRect(dc, &rect, GetSysColorBrush(COLOR_3DFACE));
-  DrawBitmapAt(dc, IDB_HISTOGRAM_SCALE_MARKER, rect.left, rect.top + ScaleMarkerTop(rect.bottom - rect.top));
+  DrawBitmapAt(dc, IDB_HISTOGRAM_SCALE_MARKER, rect.left,
+               rect.top + ScaleMarkerTop(rect.bottom - rect.top));
 }
 
 void HistogramDialog::Draw(const DRAWITEMSTRUCT& draw) {
@@ -554,7 +564,8 @@ void HistogramDialog::Draw(const DRAWITEMSTRUCT& draw) {
       const auto& count = ToneToolHostOf().frameHistograms;
       if (altDown_ && count) shown = count(false);
       HistogramRequest request;
-      request.counts = altDown_ ? (shown ? &*shown : nullptr) : (baseCounts_ ? &*baseCounts_ : nullptr);
+      request.counts =
+          altDown_ ? (shown ? &*shown : nullptr) : (baseCounts_ ? &*baseCounts_ : nullptr);
       request.channelMask = ChannelMask();
       request.levelDisplay = levelDisplay_;
       request.rgbFrame = Rgb();
@@ -566,7 +577,8 @@ void HistogramDialog::Draw(const DRAWITEMSTRUCT& draw) {
       break;
     }
     case IDC_HISTOGRAM_GRADIENT: {
-      const HBITMAP bar = Loaded(bitmaps_, levelDisplay_ ? IDB_HISTOGRAM_BAR_LEVELS : IDB_HISTOGRAM_BAR_INK);
+      const HBITMAP bar =
+          Loaded(bitmaps_, levelDisplay_ ? IDB_HISTOGRAM_BAR_LEVELS : IDB_HISTOGRAM_BAR_INK);
       FrameRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
       const MemoryDcSelection memory(dc, bar);
       if (memory) {
@@ -670,9 +682,12 @@ bool HistogramDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
       *result = TRUE;
       return true;
     case WM_TIMER:
-      if (wParam == kRenderTimer) OnRenderTimer();
-      else if (wParam == kKeyTimer) OnKeyTimer();
-      else return false;
+      if (wParam == kRenderTimer)
+        OnRenderTimer();
+      else if (wParam == kKeyTimer)
+        OnKeyTimer();
+      else
+        return false;
       return true;
     case WM_HSCROLL:
       if (reinterpret_cast<HWND>(lParam) == GetDlgItem(Window(), IDC_HISTOGRAM_CAST_SLIDER)) {
@@ -681,8 +696,8 @@ bool HistogramDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
           TakeUndoCopy();
           castTracking_ = true;
         }
-        const auto position =
-            static_cast<int>(SendDlgItemMessageA(Window(), IDC_HISTOGRAM_CAST_SLIDER, TBM_GETPOS, 0, 0));
+        const auto position = static_cast<int>(
+            SendDlgItemMessageA(Window(), IDC_HISTOGRAM_CAST_SLIDER, TBM_GETPOS, 0, 0));
         const bool ended = code == TB_ENDTRACK;
         if (ended) castTracking_ = false;
         CastChanged(position * 2, !ended);
@@ -698,6 +713,11 @@ bool HistogramDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
       Move({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       return true;
     case WM_LBUTTONUP:
+      if (drag_ == Drag::None) return false;
+      // The release may carry a last move of its own.
+      Move({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      Release();
+      return true;
     case WM_CAPTURECHANGED:
       if (drag_ == Drag::None) return false;
       Release();

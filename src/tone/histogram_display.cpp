@@ -164,7 +164,8 @@ HistogramColumnValues CombineHistogramColumns(const FrameHistograms& counts,
     double common = -1;
     for (int c = 0; c < kToneChannels; ++c) {
       if ((channelMask & (1u << c)) == 0) continue;
-      const std::uint32_t n = counts.counts[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)];
+      const std::uint32_t n =
+          counts.counts[static_cast<std::size_t>(c)][static_cast<std::size_t>(k)];
       sum += n;
       const double limited = std::min(n, kCountLimit);
       common = common < 0 ? limited : std::min(common, limited);
@@ -213,9 +214,9 @@ HistogramLayout DrawHistogramPicture(const HistogramRequest& r, int height,
   HistogramLayout layout;
   picture->width = kHistogramColumns;
   picture->height = std::max(height, 0);
-  picture->pixels.assign(static_cast<std::size_t>(picture->width) *
-                             static_cast<std::size_t>(picture->height),
-                         kHistogramBackground);
+  picture->pixels.assign(
+      static_cast<std::size_t>(picture->width) * static_cast<std::size_t>(picture->height),
+      kHistogramBackground);
   if (picture->height == 0) return layout;
   Canvas canvas(picture);
   const HistogramDisplayState& d = r.display;
@@ -226,7 +227,8 @@ HistogramLayout DrawHistogramPicture(const HistogramRequest& r, int height,
     std::vector<int> channels;
     for (int c = 0; c < kToneChannels; ++c)
       if ((mask & (1u << c)) != 0) channels.push_back(c);
-    if (d.stripMode != HistogramStripMode::Strips) channels.resize(std::min<std::size_t>(channels.size(), 1));
+    if (d.stripMode != HistogramStripMode::Strips)
+      channels.resize(std::min<std::size_t>(channels.size(), 1));
     if (channels.empty()) return layout;
     const int n = static_cast<int>(channels.size());
     std::uint8_t drawn = 0;
@@ -241,8 +243,8 @@ HistogramLayout DrawHistogramPicture(const HistogramRequest& r, int height,
       strip.bottom = h * (n - i + 1) / n;
       DrawStripMarkers(canvas, r, c, shade, &strip);
       if (r.counts) {
-        const HistogramColumnValues v = CombineHistogramColumns(*r.counts, strip.channelMask,
-                                                                ColumnCombination::Mean, d.logScale);
+        const HistogramColumnValues v = CombineHistogramColumns(
+            *r.counts, strip.channelMask, ColumnCombination::Mean, d.logScale);
         // The strips share one scale, so each column is 1/n as tall as it would be alone.
         DrawColumns(canvas, v, scale, strip.top, strip.bottom, r.levelDisplay,
                     MaskInk(strip.channelMask));
@@ -262,10 +264,11 @@ HistogramLayout DrawHistogramPicture(const HistogramRequest& r, int height,
       const double scale = SharedScale(*r.counts, mask, d);
       for (std::uint8_t set : kSets) {
         if ((mask & set) != set) continue;
-        const auto combination =
-            std::popcount(static_cast<unsigned>(set)) > 1 ? ColumnCombination::Common
-                                                          : ColumnCombination::Mean;
-        const HistogramColumnValues v = CombineHistogramColumns(*r.counts, set, combination, d.logScale);
+        const auto combination = std::popcount(static_cast<unsigned>(set)) > 1
+                                     ? ColumnCombination::Common
+                                     : ColumnCombination::Mean;
+        const HistogramColumnValues v =
+            CombineHistogramColumns(*r.counts, set, combination, d.logScale);
         DrawColumns(canvas, v, scale, 0, h, r.levelDisplay, MaskInk(set));
       }
     } else {

@@ -60,8 +60,8 @@ struct HistogramMarker {
   HistogramMarkerKind kind = HistogramMarkerKind::Shadow;
   int level = 0;
   int left = 0, top = 0, right = 0, bottom = 0;  // the tick, right and bottom exclusive
-  int value = 0;            // what the label shows: the level, a percentage or `midtones`
-  bool labelLeft = false;   // near the far end the label stands left of the tick
+  int value = 0;           // what the label shows: the level, a percentage or `midtones`
+  bool labelLeft = false;  // near the far end the label stands left of the tick
 };
 struct HistogramStrip {
   std::uint8_t channelMask = 0;
@@ -74,9 +74,9 @@ struct HistogramLayout {
 
 // What a caller other than the histogram dialog asks of the drawing.
 struct HistogramMarkerOptions {
-  bool forceStrip = false;     // shading and markers even with a single strip
+  bool forceStrip = false;  // shading and markers even with a single strip
   bool noShading = false;
-  bool pointMarkers = true;    // the shadow and highlight markers
+  bool pointMarkers = true;  // the shadow and highlight markers
   bool midtoneMarker = true;
   bool exchangeSides = false;  // shading and labels on the other sides
   bool ownLevels = false;      // the points come from `levels`, not the tone blocks

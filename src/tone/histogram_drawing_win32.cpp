@@ -33,8 +33,8 @@ void ScaleLayout(HistogramLayout* layout, const RECT& inner, int pictureHeight) 
 }
 
 void DrawLabels(HDC dc, const HistogramLayout& layout, HFONT font) {
-  const UniqueSelection selected = SelectInto(dc, font != nullptr ? static_cast<HGDIOBJ>(font)
-                                                                   : GetStockObject(DEFAULT_GUI_FONT));
+  const UniqueSelection selected = SelectInto(
+      dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, ColourRef(kHistogramLabelColour));
   for (const HistogramStrip& strip : layout.strips) {

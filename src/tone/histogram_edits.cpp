@@ -6,8 +6,8 @@
 namespace vq {
 namespace {
 
-constexpr int kPointGap = 20;   // shadow and highlight points stay this far apart
-constexpr int kRangeGap = 10;   // the output range and the compression pairs likewise
+constexpr int kPointGap = 20;  // shadow and highlight points stay this far apart
+constexpr int kRangeGap = 10;  // the output range and the compression pairs likewise
 constexpr int kMidtoneLimit = 20;
 
 std::int16_t* FieldOf(ToneBlock* b, ToneField field) {
@@ -153,7 +153,8 @@ CastRemovalBasis CastRemovalBasisOf(const std::array<int, 3>& shadows,
 namespace {
 std::array<int, 2> CastPoints(const CastRemovalBasis& basis, int percent, std::size_t c) {
   const int p = std::clamp(percent, 0, 100);
-  return {basis.lo + basis.shadowOffset[c] * p / 100, basis.hi + basis.highlightOffset[c] * p / 100};
+  return {basis.lo + basis.shadowOffset[c] * p / 100,
+          basis.hi + basis.highlightOffset[c] * p / 100};
 }
 }  // namespace
 

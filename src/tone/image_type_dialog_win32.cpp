@@ -33,10 +33,10 @@ struct AmountItems {
 constexpr AmountItems kAmounts[] = {
     {ImageTypeAmount::Contrast, IDC_IMAGE_TYPE_APPLY_CONTRAST, IDC_IMAGE_TYPE_CONTRAST_SLIDER,
      IDC_IMAGE_TYPE_CONTRAST},
-    {ImageTypeAmount::Brightness, IDC_IMAGE_TYPE_APPLY_BRIGHTNESS,
-     IDC_IMAGE_TYPE_BRIGHTNESS_SLIDER, IDC_IMAGE_TYPE_BRIGHTNESS},
-    {ImageTypeAmount::Highlights, IDC_IMAGE_TYPE_APPLY_HIGHLIGHTS,
-     IDC_IMAGE_TYPE_HIGHLIGHTS_SLIDER, IDC_IMAGE_TYPE_HIGHLIGHTS},
+    {ImageTypeAmount::Brightness, IDC_IMAGE_TYPE_APPLY_BRIGHTNESS, IDC_IMAGE_TYPE_BRIGHTNESS_SLIDER,
+     IDC_IMAGE_TYPE_BRIGHTNESS},
+    {ImageTypeAmount::Highlights, IDC_IMAGE_TYPE_APPLY_HIGHLIGHTS, IDC_IMAGE_TYPE_HIGHLIGHTS_SLIDER,
+     IDC_IMAGE_TYPE_HIGHLIGHTS},
     {ImageTypeAmount::Shadows, IDC_IMAGE_TYPE_APPLY_SHADOWS, IDC_IMAGE_TYPE_SHADOWS_SLIDER,
      IDC_IMAGE_TYPE_SHADOWS},
 };
@@ -278,8 +278,8 @@ bool ImageTypeDialog::OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR* re
             static_cast<int>(SendDlgItemMessageA(Window(), a.slider, TBM_GETPOS, 0, 0));
         AmountOf(set_, a.amount) = AmountOfTrackPosition(a.amount, position);
         ++ownWrites_;
-        (void)SetItemIntIfChanged(Window(), a.field,
-                                  static_cast<UINT>(AmountOf(set_, a.amount)), true);
+        (void)SetItemIntIfChanged(Window(), a.field, static_cast<UINT>(AmountOf(set_, a.amount)),
+                                  true);
         --ownWrites_;
         Match();
       }

@@ -171,8 +171,8 @@ ImageType MatchingImageType(ResourceFile store, const ImageTypePreset& preset,
 }
 
 std::optional<std::int32_t> NextImageTypePresetId(ResourceFile store) {
-  const auto id = kFirstImageTypePresetId +
-                  static_cast<std::int32_t>(ImageTypePresetNames(store).size());
+  const auto id =
+      kFirstImageTypePresetId + static_cast<std::int32_t>(ImageTypePresetNames(store).size());
   if (id > kLastImageTypePresetId) return std::nullopt;
   return id;
 }
@@ -188,10 +188,10 @@ ImageTypeSaveResult SaveImageTypePreset(ResourceFile store, const std::string& n
     if (confirmReplace != nullptr && !confirmReplace(context)) return ImageTypeSaveResult::Declined;
     const auto id = kFirstImageTypePresetId + static_cast<std::int32_t>(same - names.begin());
     return Write(store, id, preset, name.c_str()) ? ImageTypeSaveResult::Saved
-                                                   : ImageTypeSaveResult::Failed;
+                                                  : ImageTypeSaveResult::Failed;
   }
   return Write(store, *next, preset, name.c_str()) ? ImageTypeSaveResult::Saved
-                                                    : ImageTypeSaveResult::Failed;
+                                                   : ImageTypeSaveResult::Failed;
 }
 
 Status RemoveImageTypePreset(ResourceFile store, ImageType type) {
@@ -211,8 +211,7 @@ Status RemoveImageTypePreset(ResourceFile store, ImageType type) {
       return Status(StatusCode::ReadFailed);
     }
     data.resize(size);
-    if (size > 0 &&
-        !ReadRecord(store, kImageTypePresetRecordType, id + 1, data.data(), size)) {
+    if (size > 0 && !ReadRecord(store, kImageTypePresetRecordType, id + 1, data.data(), size)) {
       return Status(StatusCode::ReadFailed);
     }
     if (Status s = AddRecord(store, kImageTypePresetRecordType, id, data.data(), size, name);

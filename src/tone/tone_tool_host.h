@@ -32,9 +32,9 @@ struct ToneToolHost {
   // The automatic adjustment measured on the preview into `frame` (a copy), without the
   // cast mixing; false without a preview.
   std::function<bool(FrameSettings* frame)> measureAutoTone;
-  std::function<OptionsRecord*()> options;                 // the run's options
+  std::function<OptionsRecord*()> options;                   // the run's options
   std::function<HistogramDisplayState*()> histogramDisplay;  // kept for the run
-  std::function<ResourceFile()> preferences;               // the presets' store
+  std::function<ResourceFile()> preferences;                 // the presets' store
   // After an edit of the frame's tone: the windows that show the frame follow.
   std::function<void()> frameEdited;
 };

@@ -69,7 +69,8 @@ std::filesystem::path WriteDullImage(const std::filesystem::path& folder) {
   for (int plane = 0; plane < 3; ++plane)
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
-        data.push_back(static_cast<std::uint8_t>(kDarkest + (kBrightest - kDarkest) * x / (kWidth - 1)));
+        data.push_back(
+            static_cast<std::uint8_t>(kDarkest + (kBrightest - kDarkest) * x / (kWidth - 1)));
   const std::filesystem::path path = folder / "dull.psd";
   FILE* file = _wfopen(path.c_str(), L"wb");
   REQUIRE(file != nullptr);
@@ -177,19 +178,24 @@ TEST_CASE("the histogram dialog sets the points by field and marker; Cancel and 
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return ShownLevels(run.preview).first < kDarkest - 40; }),
                   driver.Failure());
   // Dragging the highlight marker down to the brightest level spreads it upwards.
-  const POINT from = MarkerPoint(dialog, IDC_HISTOGRAM_POINT_MARKERS, 255);
   const POINT to = MarkerPoint(dialog, IDC_HISTOGRAM_POINT_MARKERS, kBrightest);
+  // The field follows the marker as the messages of the drag arrive; it ends at the drop.
+  const auto droppedNear = [&] {
+    const std::string text = Driver::Text(right);
+    const int level = text.empty() ? 255 : std::stoi(text);
+    return level <= kBrightest + 8 && level >= kDarkest + 20;  // 20 above the shadow at least
+  };
   bool dragged = false;
   for (int attempt = 0; attempt < 3 && !dragged; ++attempt) {
+    const POINT from =
+        MarkerPoint(dialog, IDC_HISTOGRAM_POINT_MARKERS, std::stoi(Driver::Text(right)));
     REQUIRE(driver.Drag(dialog, from, to));
-    dragged = driver.WaitUntil([&] { return Driver::Text(right) != "255"; }, std::chrono::seconds(3));
+    dragged = driver.WaitUntil(droppedNear, std::chrono::seconds(3));
   }
   REQUIRE_MESSAGE(dragged, driver.Failure());
-  const int highlight = std::stoi(Driver::Text(right));
-  CHECK(highlight <= kBrightest + 8);
-  CHECK(highlight >= kDarkest + 20);  // kept 20 levels above the shadow
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return ShownLevels(run.preview).second > kBrightest + 40; }),
-                  driver.Failure());
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return ShownLevels(run.preview).second > kBrightest + 40; }),
+      driver.Failure());
 
   // Cancel gives the frame back as it was.
   REQUIRE(driver.Click(GetDlgItem(dialog, IDCANCEL)));
@@ -267,12 +273,14 @@ TEST_CASE("an image type saved in the image-type dialog is listed, chosen and re
   REQUIRE(dialog != nullptr);
   presets = GetDlgItem(dialog, IDC_IMAGE_TYPE_LIST);
   Choose(presets, 12);
-  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_IMAGE_TYPE_DELETE)) != FALSE; }));
+  REQUIRE(driver.WaitUntil(
+      [&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_IMAGE_TYPE_DELETE)) != FALSE; }));
   REQUIRE(driver.Click(GetDlgItem(dialog, IDC_IMAGE_TYPE_DELETE)));
   REQUIRE(driver.WaitUntil([&] { return ComboIndexOf(presets, "Crisp") < 0; }));
   REQUIRE(driver.Click(GetDlgItem(dialog, IDCANCEL)));
   REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return ComboIndexOf(list, "Crisp") < 0; }), driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return ComboIndexOf(list, "Crisp") < 0; }),
+                  driver.Failure());
   REQUIRE(driver.Command(run.main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

@@ -106,7 +106,8 @@ TEST_CASE("strips stack the selected channels from the bottom with their markers
 TEST_CASE("the midtone marker level and its inverse") {
   CHECK(MidtoneMarkerLevel(0, 255, 0) == 128);
   CHECK(MidtoneMarkerLevel(0, 255, 20) == 245);
-  for (int t : {-20, -7, 0, 9, 20}) CHECK(MidtonesOfMarkerLevel(10, 200, MidtoneMarkerLevel(10, 200, t)) == t);
+  for (int t : {-20, -7, 0, 9, 20})
+    CHECK(MidtonesOfMarkerLevel(10, 200, MidtoneMarkerLevel(10, 200, t)) == t);
   CHECK(MidtonesOfMarkerLevel(100, 120, 200) == 0);  // points 20 apart leave no room
 }
 
