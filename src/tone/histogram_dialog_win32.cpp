@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -24,6 +25,8 @@
 #include "ui/module_resources.h"
 #include "ui/tone_button_images.h"
 #include "ui/tool_dialog_frame.h"
+#include "ui/window_state_records.h"
+#include "ui/window_state_store.h"
 
 namespace vq {
 namespace {
@@ -124,7 +127,10 @@ class HistogramDialog final : public ToolDialog {
   [[nodiscard]] int ScaleMarkerTop(int height) const;
 
   bool Press(POINT at);
+  bool PressStripMarker(POINT at);
+  [[nodiscard]] bool OverMarker(POINT at) const;
   void Move(POINT at);
+  void MoveStripMarker(int levels);
   void Release();
 
   ToneEditState* edit_ = nullptr;
@@ -132,6 +138,7 @@ class HistogramDialog final : public ToolDialog {
   HistogramDisplayState* display_ = nullptr;
   HistogramDisplayState ownDisplay_;
   std::optional<FrameHistograms> baseCounts_;
+  HistogramLayout layout_;  // where the strips' markers were drawn, in the graph's client
   bool altDown_ = false;
   bool levelDisplay_ = true;
   CastRemovalBasis basis_;
@@ -145,7 +152,8 @@ class HistogramDialog final : public ToolDialog {
   std::uint32_t lastChannelClick_ = 0;
 
   // The marker being dragged.
-  enum class Drag { None, Marker, Scale } drag_ = Drag::None;
+  enum class Drag { None, Marker, StripMarker, Scale } drag_ = Drag::None;
+  int dragChannel_ = 0;  // the channel of a strip's marker
   ToneField dragField_ = ToneField::ShadowPoint;
   int dragStartX_ = 0;
   int dragLastY_ = 0;
@@ -187,6 +195,7 @@ bool HistogramDialog::OnInit() {
             : LoadDialogBitmap(ModuleInstance(), name));
   }
   SetWindowTextA(Window(), LoadModuleString(IDS_HISTOGRAM_TITLE).c_str());
+  MoveToSavedPosition(Window(), static_cast<int>(PositionSlotId::Histogram));
   if (host.frameHistograms) baseCounts_ = host.frameHistograms(true);
 
   if (!Rgb()) {
@@ -573,7 +582,7 @@ void HistogramDialog::Draw(const DRAWITEMSTRUCT& draw) {
       if (!Rgb()) request.display.stripMode = HistogramStripMode::Single;
       request.blocks = Frame().tone;
       const HFONT font = reinterpret_cast<HFONT>(SendMessageA(Window(), WM_GETFONT, 0, 0));
-      (void)PaintHistogram(dc, rect, request, font);
+      layout_ = PaintHistogram(dc, rect, request, font);
       break;
     }
     case IDC_HISTOGRAM_GRADIENT: {
@@ -597,7 +606,63 @@ void HistogramDialog::Draw(const DRAWITEMSTRUCT& draw) {
   }
 }
 
+// A marker of a strip of the histogram: its value goes straight into the strip's channel.
+bool HistogramDialog::PressStripMarker(POINT at) {
+  if (Display().stripMode != HistogramStripMode::Strips || !Rgb()) return false;
+  const RECT graph = ItemRectInParent(Window(), IDC_HISTOGRAM_GRAPH);
+  HistogramMarkerHit hit;
+  if (!HitTestHistogramMarker(layout_, at.x - graph.left, at.y - graph.top, &hit)) return false;
+  const std::uint8_t mask = layout_.strips[static_cast<std::size_t>(hit.strip)].channelMask;
+  TakeUndoCopy();
+  drag_ = Drag::StripMarker;
+  dragChannel_ = std::countr_zero(static_cast<unsigned>(mask));
+  dragField_ = hit.kind == HistogramMarkerKind::Shadow      ? ToneField::ShadowPoint
+               : hit.kind == HistogramMarkerKind::Highlight ? ToneField::HighlightPoint
+                                                            : ToneField::Midtones;
+  dragStartX_ = at.x;
+  dragStart_ = Frame().tone[dragChannel_];
+  SetCapture(Window());
+  return true;
+}
+
+void HistogramDialog::MoveStripMarker(int levels) {
+  ToneBlock& block = Frame().tone[dragChannel_];
+  block = dragStart_;
+  if (dragField_ == ToneField::Midtones) {
+    const int level = MarkerLevel(dragStart_, ToneField::Midtones) + levels;
+    (void)SetToneField(&block, ToneField::Midtones,
+                       MidtonesOfMarkerLevel(dragStart_.shadow, dragStart_.highlight, level));
+  } else {
+    (void)SetToneField(&block, dragField_, ToneFieldValue(dragStart_, dragField_) + levels);
+  }
+  LoadEditedToneBlock(edit_, Frame());
+  ShowFields();
+  RedrawMarkers();
+  Redraw(IDC_HISTOGRAM_GRAPH);
+  UpdateWindow(Window());
+  RefreshPreview(true);
+}
+
+bool HistogramDialog::OverMarker(POINT at) const {
+  const RECT graph = ItemRectInParent(Window(), IDC_HISTOGRAM_GRAPH);
+  if (Display().stripMode == HistogramStripMode::Strips && Rgb() &&
+      HitTestHistogramMarker(layout_, at.x - graph.left, at.y - graph.top, nullptr)) {
+    return true;
+  }
+  for (int item : {IDC_HISTOGRAM_POINT_MARKERS, IDC_HISTOGRAM_COMPRESSION_MARKERS,
+                   IDC_HISTOGRAM_RANGE_MARKERS}) {
+    RECT strip = ItemRectInParent(Window(), item);
+    InflateRect(&strip, 0, 2);
+    if (PtInRect(&strip, at) == FALSE) continue;
+    for (const StripMarker& m : MarkersOf(item)) {
+      if (std::abs(LevelX(MarkerLevel(Edited(), m.field)) - at.x) <= kMarkerSlack) return true;
+    }
+  }
+  return false;
+}
+
 bool HistogramDialog::Press(POINT at) {
+  if (PressStripMarker(at)) return true;
   const RECT scale = ItemRectInParent(Window(), IDC_HISTOGRAM_SCALE_SLIDER);
   if (PtInRect(&scale, at) != FALSE) {
     TakeUndoCopy();
@@ -651,6 +716,10 @@ void HistogramDialog::Move(POINT at) {
   const int inner = std::max<int>(graph.right - graph.left - 2, 1);
   int levels = (at.x - dragStartX_) * kHistogramColumns / inner;
   if (!levelDisplay_) levels = -levels;
+  if (drag_ == Drag::StripMarker) {
+    MoveStripMarker(levels);
+    return;
+  }
   Edited() = dragStart_;
   if (dragField_ == ToneField::Midtones) {
     const int level = MarkerLevel(dragStart_, ToneField::Midtones) + levels;
@@ -672,7 +741,7 @@ void HistogramDialog::Release() {
   const Drag was = drag_;
   drag_ = Drag::None;
   ReleaseCapture();
-  if (was == Drag::Marker) Edited(true);
+  if (was == Drag::Marker || was == Drag::StripMarker) Edited(true);
 }
 
 bool HistogramDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
@@ -722,6 +791,22 @@ bool HistogramDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
       if (drag_ == Drag::None) return false;
       Release();
       return true;
+    case WM_SETCURSOR: {
+      POINT at{};
+      GetCursorPos(&at);
+      ScreenToClient(Window(), &at);
+      const RECT scale = ItemRectInParent(Window(), IDC_HISTOGRAM_SCALE_SLIDER);
+      const bool overScale = PtInRect(&scale, at) != FALSE;
+      if (drag_ == Drag::None && !overScale && !OverMarker(at)) return false;
+      const bool vertical = drag_ == Drag::Scale || (drag_ == Drag::None && overScale);
+      SetCursor(LoadCursorA(nullptr, vertical ? IDC_SIZENS : IDC_SIZEWE));
+      SetWindowLongPtrA(Window(), DWLP_MSGRESULT, TRUE);
+      *result = TRUE;
+      return true;
+    }
+    case WM_WINDOWPOSCHANGED:
+      SavePositionIfMoved(static_cast<int>(PositionSlotId::Histogram), lParam);
+      return false;
     case WM_DESTROY:
       KillTimer(Window(), kRenderTimer);
       KillTimer(Window(), kKeyTimer);

@@ -22,6 +22,8 @@
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
 #include "ui/tool_dialog_frame.h"
+#include "ui/window_state_records.h"
+#include "ui/window_state_store.h"
 
 namespace vq {
 namespace {
@@ -134,6 +136,7 @@ bool ImageTypeDialog::OnInit() {
   for (const AmountItems& a : kAmounts)
     SendDlgItemMessageA(Window(), a.slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
   FillList();
+  MoveToSavedPosition(Window(), static_cast<int>(PositionSlotId::Motive));
   return true;
 }
 
@@ -263,6 +266,9 @@ void ImageTypeDialog::OnCommand(int item, int code, HWND) {
 
 bool ImageTypeDialog::OnMessage(UINT message, WPARAM, LPARAM lParam, INT_PTR* result) {
   switch (message) {
+    case WM_WINDOWPOSCHANGED:
+      SavePositionIfMoved(static_cast<int>(PositionSlotId::Motive), lParam);
+      return false;
     case WM_MEASUREITEM:
       MeasureListComboItem(Window(), reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
       *result = TRUE;
