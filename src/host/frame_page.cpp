@@ -8,7 +8,9 @@
 #include <iterator>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/fixed_point.h"
 #include "core/key_state.h"
@@ -30,6 +32,8 @@
 #include "ui/owner_drawn_combos.h"
 #include "pipeline/auto_tone_frames.h"
 #include "pipeline/settings_set_lists.h"
+#include "tone/image_type_presets.h"
+#include "tone/tone_dialogs.h"
 #include "ui/small_records.h"
 #include "ui/tooltips.h"
 #include "ui/units.h"
@@ -51,9 +55,6 @@ constexpr int kImageTypeNames[] = {
     IDS_IMAGE_TYPE_SNOW,           IDS_IMAGE_TYPE_NIGHT,       IDS_IMAGE_TYPE_HS_CAST,
     IDS_IMAGE_TYPE_HIGHLIGHT_CAST, IDS_IMAGE_TYPE_SHADOW_CAST, IDS_IMAGE_TYPE_USER_DEFINED};
 static_assert(std::size(kImageTypeNames) == static_cast<std::size_t>(kFirstImageTypePreset));
-constexpr FourCC kImageTypePresetType = MakeFourCC("MOTI");
-constexpr std::int32_t kFirstImageTypePresetId = 128;  // the first preset type's record
-constexpr std::int32_t kLastImageTypePresetId = 255;
 constexpr int kEndScroll = 8;  // the track bar's end of a scroll
 
 bool SwapAxes(const ScanWindowSession& session) {
@@ -187,8 +188,8 @@ void RefreshFrameTabLabels(HWND page, const FrameSettings* frame) {
 }
 
 // The frame's image type must still fit its tone values (a tone tool may have changed them);
-// one that no longer does gives way to the standard type, which always fits. Stored presets
-// are matched with the tone tools' presets; until then a preset keeps its place.
+// one that no longer does gives way to the standard type, which always fits. A stored
+// preset fits while the frame carries the amounts it applies.
 void SelectImageTypeEntry(HWND page) {
   FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr || OwningScanWindow().session.editingJob) return;
@@ -196,7 +197,15 @@ void SelectImageTypeEntry(HWND page) {
   ImageTypeCheck check;
   check.autoContrast = AutoContrastOption(options, ScanTransparencyMode());
   check.channelsAlike = IsKeyDown(VK_SHIFT) != (options.Auto_No_ColourCase_Remove != 0);
-  if (!ImageTypeFits(*frame, frame->imageType, check, true)) frame->imageType = ImageType::Standard;
+  bool presetMatches = false;
+  if (IsImageTypePreset(frame->imageType)) {
+    const bool rgb = frame->colorMode == FrameColorMode::Color;
+    const auto preset = ReadImageTypePreset(ScanPreferencesStore(), frame->imageType);
+    presetMatches = preset && ImageTypeMatchesFrame(*preset, *frame, rgb ? 1 : 0, rgb ? 3 : 0);
+  }
+  if (!ImageTypeFits(*frame, frame->imageType, check, presetMatches)) {
+    frame->imageType = ImageType::Standard;
+  }
   ComboSetSelection(page, IDC_FRAME_IMAGE_TYPE, static_cast<int>(frame->imageType) + 1);
 }
 
@@ -318,36 +327,48 @@ void ChooseScanType(HWND page) {
   if (session.previewSettingsChanged) session.previewSettingsChanged();
 }
 
-// The built-in image types, then the stored presets in id order up to the first missing one.
-// Defining a new preset belongs to the tone tools, so its entry is listed but unavailable.
+std::vector<std::string> BuiltInImageTypeNames() {
+  std::vector<std::string> names;
+  for (int id : kImageTypeNames) names.push_back(LoadModuleString(id));
+  return names;
+}
+
+// The built-in image types, "user defined..." (which opens the image-type dialog), then the
+// stored presets in id order up to the first missing one.
 void FillImageTypeCombo(HWND page) {
   std::vector<ListEntry> entries;
-  for (std::size_t type = 0; type < std::size(kImageTypeNames); ++type) {
-    std::int32_t value = static_cast<std::int32_t>(type);
-    if (static_cast<ImageType>(type) == ImageType::UserDefined) value |= kListEntryUnavailable;
-    entries.push_back({LoadModuleString(kImageTypeNames[type]), value});
+  const std::vector<std::string> builtIn = BuiltInImageTypeNames();
+  for (std::size_t type = 0; type < builtIn.size(); ++type) {
+    entries.push_back({builtIn[type], static_cast<std::int32_t>(type)});
   }
-  const ResourceFile store = ScanPreferencesStore();
-  char name[kRecordNameFieldBytes] = {};
-  for (std::int32_t id = kFirstImageTypePresetId;
-       id <= kLastImageTypePresetId && !store.IsNull() &&
-       GetRecordName(store, kImageTypePresetType, id, name);
-       ++id) {
+  for (const std::string& name : ImageTypePresetNames(ScanPreferencesStore())) {
     entries.push_back({name, static_cast<std::int32_t>(entries.size())});
   }
   FillListCombo(page, IDC_FRAME_IMAGE_TYPE, entries);
 }
 
 // Another image type: the automatic adjustment starts again from the type's contrast and
-// corrections.
+// corrections. "user defined..." lets the user define or pick a preset first.
 void ChooseImageType(HWND page) {
   FrameSettings* frame = CurrentScanFrame();
   if (frame == nullptr) return;
   const int position = ComboGetSelection(page, IDC_FRAME_IMAGE_TYPE);
-  const auto chosen = static_cast<ImageType>(std::max(position - 1, 0));
-  if (EntryUnavailable(page, IDC_FRAME_IMAGE_TYPE) || chosen == ImageType::UserDefined) {
+  auto chosen = static_cast<ImageType>(std::max(position - 1, 0));
+  if (EntryUnavailable(page, IDC_FRAME_IMAGE_TYPE)) {
     ComboSetSelection(page, IDC_FRAME_IMAGE_TYPE, static_cast<int>(frame->imageType) + 1);
     return;
+  }
+  if (chosen == ImageType::UserDefined) {
+    const std::optional<ImageType> picked = RunImageTypeDialog(page, BuiltInImageTypeNames());
+    FillImageTypeCombo(page);  // presets may have come or gone
+    frame = CurrentScanFrame();
+    if (frame == nullptr) return;
+    if (!picked || *picked == ImageType::UserDefined) {
+      SelectImageTypeEntry(page);  // the frame's preset may be gone
+      return;
+    }
+    chosen = *picked;
+    ComboSetSelection(page, IDC_FRAME_IMAGE_TYPE, static_cast<int>(chosen) + 1);
   }
   SaveForUndo();
   const bool rgb = frame->colorMode == FrameColorMode::Color;

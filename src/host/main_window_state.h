@@ -21,6 +21,7 @@
 #include "pipeline/preview_store.h"
 #include "host/tool_palette_layout.h"
 #include "host/zoom_steps.h"
+#include "tone/histogram_display.h"
 #include "tone/tone_curves.h"
 
 namespace vq {
@@ -124,6 +125,7 @@ struct MainWindowSession {
   ScanWindowSession scanSession;
   // The frame edits of the run: the edited tone block and the one-step undo copy.
   ToneEditState toneEdit;
+  HistogramDisplayState histogramDisplay;  // how the tone dialogs show histograms
   FrameSnapshot undo;
   bool toolDialogRunning = false;  // a modal tool dialog edits the current frame
   // The global colour correction's sensitivity switch, kept from one opening to the next.

@@ -32,6 +32,7 @@
 #include "pipeline/frame_lifecycle.h"
 #include "pipeline/frame_outlines.h"
 #include "pipeline/frame_preview.h"
+#include "pipeline/frame_measured_region.h"
 #include "pipeline/frame_recompute.h"
 #include "pipeline/auto_sector_correction.h"
 #include "pipeline/preview_auto_tone.h"
@@ -220,6 +221,44 @@ void ShowCurrentFrameCorrected() {
   flags.neighbours = NeighbourFrames::All;
   (void)RecomputePreview(preview, preview.frames->Head(), flags);
   ToggleFrameOutline(preview);
+}
+
+std::optional<FrameHistograms> CurrentFrameHistograms(bool baseImage) {
+  const PreviewContext* const shown = ShownPreview();
+  const FramePreview* const preview = CurrentFramePreview();
+  const MainWindowSession* const g = RunningMainWindow();
+  if (shown == nullptr || preview == nullptr || g == nullptr || g->frames.Empty()) {
+    return std::nullopt;
+  }
+  DibLock lock(baseImage ? shown->store.renderImage : shown->store.displayImage);
+  if (!lock || !lock.View().HasColourPixels()) return std::nullopt;
+  const DibView& pixels = lock.View();
+  PreviewPixels image;
+  image.bits = pixels.pixels;
+  image.width = pixels.width;
+  image.height = pixels.height;
+  image.bitsPerPixel = pixels.bitsPerPixel;
+  image.stride = static_cast<std::int32_t>(pixels.stride);
+  const MeasuredRegion region =
+      FrameRegionOnPreview(*preview->view, g->frames.Head(), pixels.width, pixels.height, 0);
+  FrameHistograms histograms;
+  HistogramCounter counter(histograms, nullptr, nullptr);
+  CountRegionHistograms(image, region, counter);
+  return histograms;
+}
+
+bool MeasureAutoToneOnPreview(FrameSettings* frame) {
+  const PreviewContext* const shown = ShownPreview();
+  const FramePreview* const preview = CurrentFramePreview();
+  if (shown == nullptr || preview == nullptr || frame == nullptr) return false;
+  AutoToneContext context = CurrentAutoToneContext();
+  context.measureOnly = true;
+  if (const auto preset = ReadImageTypePreset(PluginState().preferencesStore, frame->imageType)) {
+    context.preset = preset->values;
+    context.presetPreservation = preset->preservation;
+  }
+  return AutoAdjustFrameOnPreview(shown->store.renderImage, *preview->view,
+                                  PluginState().settings.options, frame, context);
 }
 
 bool AutoAdjustCurrentFrame(HWND mainWindow) {

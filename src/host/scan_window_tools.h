@@ -3,7 +3,10 @@
 // what they do to the current frame, the options and the preview of the main window.
 #include <windows.h>
 
+#include <optional>
+
 #include "host/scan_window.h"
+#include "tone/frame_histograms.h"
 
 namespace vq {
 
@@ -26,5 +29,12 @@ void AutoAdjustAfterPrescan(HWND mainWindow);
 // The current frame's area of the display image follows its settings, with the frames
 // beside it.
 void ShowCurrentFrameCorrected();
+
+// The current frame's histograms on the preview before its corrections (`baseImage`) or
+// after them; none without a preview.
+[[nodiscard]] std::optional<FrameHistograms> CurrentFrameHistograms(bool baseImage);
+// The automatic adjustment measured on the preview into `frame`, a copy of the current
+// frame, without mixing the colour cast; false without a preview.
+[[nodiscard]] bool MeasureAutoToneOnPreview(FrameSettings* frame);
 
 }  // namespace vq

@@ -79,6 +79,16 @@ void ConnectToolDialogs(HWND) {
   tone.greyConversionEdited = [] {
     KeepGreyConversionSettings(ApplicationGreyConversion().Settings());
   };
+  // The histogram and image-type dialogs.
+  tone.frameHistograms = CurrentFrameHistograms;
+  tone.measureAutoTone = MeasureAutoToneOnPreview;
+  tone.options = [] { return &PluginState().settings.options; };
+  tone.histogramDisplay = []() -> HistogramDisplayState* {
+    MainWindowSession* const g = RunningMainWindow();
+    return g == nullptr ? nullptr : &g->histogramDisplay;
+  };
+  tone.preferences = [] { return PluginState().preferencesStore; };
+  tone.frameEdited = [] { RefreshScanWindow(); };
   SetToneToolHost(std::move(tone));
 
   // The global colour correction.

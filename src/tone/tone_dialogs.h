@@ -4,6 +4,12 @@
 // available, and its button stays disabled.
 #include <windows.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/image_type.h"
+
 namespace vq {
 
 enum class ExpertDialogMode : int { Settings = 1, MidTonePipette = 2 };
@@ -17,5 +23,10 @@ enum class ExpertDialogMode : int { Settings = 1, MidTonePipette = 2 };
 [[nodiscard]] bool RunGradationDialog(HWND owner);
 [[nodiscard]] bool RunHistogramDialog(HWND owner);
 [[nodiscard]] bool RunGreyConversionDialog(HWND owner);
+// The image-type dialog, listing the built-in types by `builtInNames` (in type order, the
+// last being "user defined...") and the stored presets: the type chosen by OK, none after
+// Cancel or when another tool dialog runs.
+[[nodiscard]] std::optional<ImageType> RunImageTypeDialog(
+    HWND owner, const std::vector<std::string>& builtInNames);
 
 }  // namespace vq

@@ -4,8 +4,13 @@
 // measurements. Installed by the shell while the main window runs; unset members count as
 // absent.
 #include <functional>
+#include <optional>
 
+#include "core/resource_file.h"
+#include "prefs/options_record.h"
+#include "tone/frame_histograms.h"
 #include "tone/grey_layer.h"
+#include "tone/histogram_display.h"
 #include "tone/tone_curves.h"
 
 namespace vq {
@@ -19,6 +24,19 @@ struct ToneToolHost {
   std::function<bool()> greyFilterIsWhite;
   std::function<void()> chooseWhiteGreyFilter;
   std::function<void()> greyConversionEdited;  // the settings are stored at the end of the run
+
+  // The histogram and image-type dialogs.
+  // The current frame's histograms on the preview, before (`baseImage`) or after its
+  // corrections; none without a preview.
+  std::function<std::optional<FrameHistograms>(bool baseImage)> frameHistograms;
+  // The automatic adjustment measured on the preview into `frame` (a copy), without the
+  // cast mixing; false without a preview.
+  std::function<bool(FrameSettings* frame)> measureAutoTone;
+  std::function<OptionsRecord*()> options;                   // the run's options
+  std::function<HistogramDisplayState*()> histogramDisplay;  // kept for the run
+  std::function<ResourceFile()> preferences;                 // the presets' store
+  // After an edit of the frame's tone: the windows that show the frame follow.
+  std::function<void()> frameEdited;
 };
 
 void SetToneToolHost(ToneToolHost host);

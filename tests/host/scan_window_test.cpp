@@ -607,7 +607,7 @@ TEST_CASE("the image-type and image-mode lists change the frame and what the pre
     CHECK(frame.tone[channel].shadowCorrection == 0);
     CHECK(frame.tone[channel].midtoneCorrection == 5);
   }
-  // "user defined..." belongs to the tone tools: choosing it changes nothing.
+  // "user defined..." opens the image-type dialog, which needs a run: here it changes nothing.
   choose(11);
   CHECK(frame.imageType == ImageType::Landscape);
   CHECK(SendDlgItemMessageA(page, IDC_FRAME_IMAGE_TYPE, CB_GETCURSEL, 0, 0) == 1);
