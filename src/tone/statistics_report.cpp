@@ -597,13 +597,11 @@ std::string OptionsReport(const OptionsRecord& options, const OptionsReportFacts
   return out;
 }
 
-std::string StatisticsReport(const OptionsRecord& options, const OptionsReportFacts& optionFacts,
-                             std::span<const FrameSettings> frames,
-                             const FrameReportFacts& frameFacts, const ReportTexts& texts) {
-  std::string report = OptionsReport(options, optionFacts, texts, 0);
+std::string StatisticsReport(const StatisticsReportSource& source, const ReportTexts& texts) {
+  std::string report = OptionsReport(source.options, source.optionFacts, texts, 0);
   int number = 1;
-  for (const FrameSettings& frame : frames)
-    report += FrameReport(frame, number++, frameFacts, texts, 0);
+  for (const FrameSettings& frame : source.frames)
+    report += FrameReport(frame, number++, source.frameFacts, texts, 0);
   return report;
 }
 

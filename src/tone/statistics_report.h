@@ -9,6 +9,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "prefs/options_record.h"
 #include "tone/tone_context.h"
@@ -64,11 +65,16 @@ struct FrameReportFacts {
                                       const FrameReportFacts& facts, const ReportTexts& texts,
                                       int indent);
 
-// The options section and one section per frame, the current frame first.
-[[nodiscard]] std::string StatisticsReport(const OptionsRecord& options,
-                                           const OptionsReportFacts& optionFacts,
-                                           std::span<const FrameSettings> frames,
-                                           const FrameReportFacts& frameFacts,
+// What the report lists: the options and every frame, the current one first.
+struct StatisticsReportSource {
+  OptionsRecord options{};
+  OptionsReportFacts optionFacts;
+  std::vector<FrameSettings> frames;
+  FrameReportFacts frameFacts;
+};
+
+// The options section and one section per frame, numbered from 1.
+[[nodiscard]] std::string StatisticsReport(const StatisticsReportSource& source,
                                            const ReportTexts& texts);
 
 }  // namespace vq

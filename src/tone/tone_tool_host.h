@@ -6,6 +6,9 @@
 #include <functional>
 
 #include "tone/grey_layer.h"
+
+#include "prefs/options_record.h"
+#include "tone/statistics_report.h"
 #include "tone/tone_curves.h"
 
 namespace vq {
@@ -19,6 +22,15 @@ struct ToneToolHost {
   std::function<bool()> greyFilterIsWhite;
   std::function<void()> chooseWhiteGreyFilter;
   std::function<void()> greyConversionEdited;  // the settings are stored at the end of the run
+
+  // The expert dialog's.
+  std::function<OptionsRecord*()> options;   // the run's options; null without a run
+  std::function<ToneContext()> toneContext;  // what the current frame's curves are built with
+  std::function<bool()> livePreview;         // edits re-render the preview
+  std::function<void()> refreshDensitometer;  // after an undo, while fixed points are shown
+  // The options and frames of the run as the statistics report lists them.
+  std::function<StatisticsReportSource()> statisticsSource;
+  std::function<void(int dialogId)> helpMenu;  // the help button's menu for the dialog
 };
 
 void SetToneToolHost(ToneToolHost host);

@@ -4,10 +4,8 @@
 
 namespace vq {
 
-bool ExpertDialogAvailable() { return false; }
 bool GradationDialogAvailable() { return false; }
 bool HistogramDialogAvailable() { return false; }
-bool RunExpertDialog(HWND, ExpertDialogMode) { return false; }
 bool RunGradationDialog(HWND) { return false; }
 bool RunHistogramDialog(HWND) { return false; }
 

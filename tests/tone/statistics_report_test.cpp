@@ -84,15 +84,14 @@ TEST_CASE("a frame section names, turns and tabulates the frame as stored") {
 }
 
 TEST_CASE("the report holds one options section and every frame, the current one first") {
-  std::vector<FrameSettings> frames(3, PlainFrame());
-  frames[0].screenRuling = 111;
-  frames[2].screenRuling = 333;
-  OptionsRecord options{};
-  options.Auto_Lamp_Off_Active = 1;
-  options.Auto_Lamp_Off_Min = 9;
-  OptionsReportFacts facts;
-  facts.hasLampOff = true;
-  const std::string text = StatisticsReport(options, facts, frames, {}, kTexts);
+  StatisticsReportSource source;
+  source.frames.assign(3, PlainFrame());
+  source.frames[0].screenRuling = 111;
+  source.frames[2].screenRuling = 333;
+  source.options.Auto_Lamp_Off_Active = 1;
+  source.options.Auto_Lamp_Off_Min = 9;
+  source.optionFacts.hasLampOff = true;
+  const std::string text = StatisticsReport(source, kTexts);
   std::size_t count = 0;
   for (std::size_t at = text.find("Options\r\n"); at != std::string::npos;
        at = text.find("Options\r\n", at + 1))
