@@ -43,8 +43,8 @@ std::string FileNameOf(const char* path) {
 std::string ProfileName(const char* stored, std::uint32_t deviceClass, std::uint32_t space) {
   const std::string file = FileNameOf(stored);
   if (file.empty() || !IsColorSystemLoaded()) return file;
-  const std::uint32_t filters = space != 0 ? kFilterDeviceClass | kFilterColourSpace
-                                           : kFilterDeviceClass;
+  const std::uint32_t filters =
+      space != 0 ? kFilterDeviceClass | kFilterColourSpace : kFilterDeviceClass;
   const NamePairListPtr list(ListColorDirectoryProfiles(deviceClass, space, filters, nullptr));
   char name[kNamePairCapacity + 1] = {};
   return FindNameByFileName(file.c_str(), name, list.get()) != 0 ? std::string(name) : file;

@@ -49,8 +49,8 @@ constexpr int kLevelHeads[kExpertColumns] = {IDS_REPORT_HEAD_RED, IDS_REPORT_HEA
 constexpr int kPercentHeads[kExpertColumns] = {IDS_REPORT_HEAD_CYAN, IDS_REPORT_HEAD_MAGENTA,
                                                IDS_REPORT_HEAD_YELLOW, IDS_REPORT_HEAD_MASTER};
 // Shown in the settings mode only, beside the table's tone rows.
-constexpr int kSettingsOnlyItems[] = {IDC_EXPERT_MOVIE, IDC_EXPERT_GRAPH_TOGGLE,
-                                      IDC_EXPERT_REPORT, IDC_EXPERT_GRAPH, IDC_EXPERT_RAMP};
+constexpr int kSettingsOnlyItems[] = {IDC_EXPERT_MOVIE, IDC_EXPERT_GRAPH_TOGGLE, IDC_EXPERT_REPORT,
+                                      IDC_EXPERT_GRAPH, IDC_EXPERT_RAMP};
 
 bool IsCopiedRow(int row) {
   return (row >= 0 && row < kToneBasePoints) ||
@@ -150,17 +150,16 @@ class ExpertDialog final : public ToolDialog {
 };
 
 GdiObject<HBITMAP> LoadButtonFace(int id) {
-  return GdiObject<HBITMAP>(static_cast<HBITMAP>(LoadImageA(
-      ModuleInstance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS)));
+  return GdiObject<HBITMAP>(static_cast<HBITMAP>(
+      LoadImageA(ModuleInstance(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS)));
 }
 
 bool ExpertDialog::OnInit() {
   HWND w = Window();
   lastRendered_ = Frame();
   MoveToSavedPosition(w, PositionSlot());
-  SetWindowTextA(w, LoadModuleString(mode_ == ExpertDialogMode::Settings
-                                         ? IDS_EXPERT_TITLE
-                                         : IDS_EXPERT_NEUTRAL_TITLE)
+  SetWindowTextA(w, LoadModuleString(mode_ == ExpertDialogMode::Settings ? IDS_EXPERT_TITLE
+                                                                         : IDS_EXPERT_NEUTRAL_TITLE)
                         .c_str());
   expanded_ = LoadButtonFace(IDB_EXPERT_GRAPH_EXPANDED);
   collapsed_ = LoadButtonFace(IDB_EXPERT_GRAPH_COLLAPSED);
@@ -221,8 +220,7 @@ void ExpertDialog::Fill(bool force) {
   for (int row = 0; row < kExpertRows; ++row) {
     for (int column = 0; column < kExpertColumns; ++column) {
       const int item = ExpertFieldId(row, column);
-      if (!UpdateItemInt(w, item, static_cast<UINT>(values[row][column]), true, force))
-        Flag(item);
+      if (!UpdateItemInt(w, item, static_cast<UINT>(values[row][column]), true, force)) Flag(item);
     }
   }
   InvalidateRect(GetDlgItem(w, IDC_EXPERT_RAMP), nullptr, FALSE);
@@ -241,8 +239,7 @@ void ExpertDialog::ReadField(int item) {
   bool empty = false;
   const double typed = ReadNumberField(Window(), item, shown, &invalid, &empty);
   // Text that is no number (yet) keeps the value in force.
-  const bool inRange =
-      !invalid && !empty && StoreExpertValue(&Frame(), *cell, typed, levels, tone);
+  const bool inRange = !invalid && !empty && StoreExpertValue(&Frame(), *cell, typed, levels, tone);
   if (!inRange) {
     Flag(item);
   } else if (flagged_ == item) {
@@ -259,8 +256,7 @@ void ExpertDialog::CommitEdits() {
   const int item = flagged_;
   flagged_ = kNoField;
   Fill(true);
-  SendMessageA(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(Window(), item)),
-               TRUE);
+  SendMessageA(Window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(Window(), item)), TRUE);
   SendDlgItemMessageA(Window(), item, EM_SETSEL, 0, -1);
   MessageBeep(0);
 }

@@ -63,19 +63,27 @@ Clamped TypedLevel(double typed, bool levels) {
 // The bounds of a range row in levels, from the other field of its pair.
 std::pair<int, int> RangeBounds(const ToneBlock& b, int row) {
   switch (static_cast<ExpertRow>(row)) {
-    case ExpertRow::RangeMax: return {0, b.outputMaximum - kRangeGap};
-    case ExpertRow::RangeMin: return {b.outputMinimum + kRangeGap, 255};
-    case ExpertRow::ShadowPoint: return {0, b.highlight - kPointGap};
-    default: return {b.shadow + kPointGap, 255};
+    case ExpertRow::RangeMax:
+      return {0, b.outputMaximum - kRangeGap};
+    case ExpertRow::RangeMin:
+      return {b.outputMinimum + kRangeGap, 255};
+    case ExpertRow::ShadowPoint:
+      return {0, b.highlight - kPointGap};
+    default:
+      return {b.shadow + kPointGap, 255};
   }
 }
 
 std::int16_t& RangeField(ToneBlock& b, int row) {
   switch (static_cast<ExpertRow>(row)) {
-    case ExpertRow::RangeMax: return b.outputMinimum;
-    case ExpertRow::RangeMin: return b.outputMaximum;
-    case ExpertRow::ShadowPoint: return b.shadow;
-    default: return b.highlight;
+    case ExpertRow::RangeMax:
+      return b.outputMinimum;
+    case ExpertRow::RangeMin:
+      return b.outputMaximum;
+    case ExpertRow::ShadowPoint:
+      return b.shadow;
+    default:
+      return b.highlight;
   }
 }
 
@@ -97,9 +105,12 @@ bool StoreRange(ToneBlock& b, int row, double typed, bool levels) {
 
 int Correction(const ToneBlock& b, int row) {
   switch (static_cast<ExpertRow>(row)) {
-    case ExpertRow::Shadows: return b.shadowCorrection;
-    case ExpertRow::Middle: return b.midtoneCorrection;
-    default: return b.highlightCorrection;
+    case ExpertRow::Shadows:
+      return b.shadowCorrection;
+    case ExpertRow::Middle:
+      return b.midtoneCorrection;
+    default:
+      return b.highlightCorrection;
   }
 }
 
@@ -114,7 +125,9 @@ int ExpertRowLabelId(int row) {
   return IsNeutralRow(row) ? kFirstNeutralLabel + row - 14 : kFirstToneLabel + row;
 }
 
-int ExpertNeutralPair(int row) { return IsNeutralRow(row) && row < kExpertRows ? (row - 14) / 2 : -1; }
+int ExpertNeutralPair(int row) {
+  return IsNeutralRow(row) && row < kExpertRows ? (row - 14) / 2 : -1;
+}
 
 int ExpertFieldId(int row, int column) {
   if (row < 0 || row >= kExpertRows || column < 0 || column >= kExpertColumns) return 0;
@@ -137,9 +150,7 @@ int ExpertRowOfField(int item) {
   return cell && !IsNeutralRow(cell->row) ? cell->row : -1;
 }
 
-int ExpertPercentOfLevel(int level) {
-  return static_cast<int>((255 - level) * 100 / 255.0 + 0.5);
-}
+int ExpertPercentOfLevel(int level) { return static_cast<int>((255 - level) * 100 / 255.0 + 0.5); }
 
 ExpertValues ExpertShownValues(const FrameSettings& frame, bool levels, const ToneContext& tone) {
   ExpertValues values{};
@@ -179,7 +190,8 @@ bool StoreExpertValue(FrameSettings* frame, ExpertCell cell, double typed, bool 
     const int p = PointOfRow(row, levels);
     const Clamped level = TypedLevel(typed, levels);
     const int effective = EvaluateTonePoint(p, b.outputPoints[p], b.inputPoints[p], b).level;
-    b.outputPoints[p] = static_cast<std::int16_t>(FitTonePoint(p, level.value, effective, b).storedOutput);
+    b.outputPoints[p] =
+        static_cast<std::int16_t>(FitTonePoint(p, level.value, effective, b).storedOutput);
     return level.inRange;
   }
   if (row < static_cast<int>(ExpertRow::Shadows)) return StoreRange(b, row, typed, levels);
@@ -187,9 +199,12 @@ bool StoreExpertValue(FrameSettings* frame, ExpertCell cell, double typed, bool 
     const int limit = row == static_cast<int>(ExpertRow::Middle) ? 20 : 50;
     const Clamped c = ClampTyped(typed, -limit, limit);
     const auto value = static_cast<std::int16_t>(c.value);
-    if (row == static_cast<int>(ExpertRow::Shadows)) b.shadowCorrection = value;
-    else if (row == static_cast<int>(ExpertRow::Middle)) b.midtoneCorrection = value;
-    else b.highlightCorrection = value;
+    if (row == static_cast<int>(ExpertRow::Shadows))
+      b.shadowCorrection = value;
+    else if (row == static_cast<int>(ExpertRow::Middle))
+      b.midtoneCorrection = value;
+    else
+      b.highlightCorrection = value;
     return c.inRange;
   }
   const int pair = ExpertNeutralPair(row);

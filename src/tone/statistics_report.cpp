@@ -170,7 +170,7 @@ enum ChoiceText : int {
 
 constexpr char kUnknown[] = "???";
 
-std::string Format(const char* format, ...) {
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
   char buffer[512];
   va_list args;
   va_start(args, format);
@@ -240,13 +240,14 @@ void GeneralLines(Section& s, const OptionsRecord& o, const OptionsReportFacts& 
           s.Choice(o.General_Densio_Radius, {kRadius1, kRadius1 + 1, kRadius1 + 2}));
   s.Text8(kDefaultSetting, OrNone(f.defaultSettingName));
   s.Text8(kOptionParameter, OrNone(f.optionParameterName));
-  s.Text8(kInterpolation, s.Choice(o.General_Interpolation,
-                                   {kInterpolationStandard, kInterpolationStandard + 1}));
+  s.Text8(kInterpolation,
+          s.Choice(o.General_Interpolation, {kInterpolationStandard, kInterpolationStandard + 1}));
   s.Line(kHighResolutionPreview, Format(": %7ldx\r\n", static_cast<long>(o.General_Large_Prescan)));
   s.Text8(kPreviewLight,
           s.Choice(o.General_Preview_Light, {kLightDark, kLightDark + 1, kLightDark + 2}, 1));
-  s.Text8(kScratchDisk, std::string(o.General_Scratch_Disk,
-                                    strnlen(o.General_Scratch_Disk, sizeof o.General_Scratch_Disk)));
+  s.Text8(kScratchDisk,
+          std::string(o.General_Scratch_Disk,
+                      strnlen(o.General_Scratch_Disk, sizeof o.General_Scratch_Disk)));
   s.Fixed2(kGammaGradation, f.workingGamma);
   s.Flag(kGammaForHdr, o.General_GammaForHDR != 0);
   s.Fixed2(kGammaInHdrFiles, o.General_Gamma_48Bit);
@@ -278,11 +279,16 @@ void AutoLines(Section& s, const OptionsRecord& o) {
 
 std::string OutputChoice(Section& s, long value) {
   switch (value) {
-    case 1: return s.Text(kCmsOutRgb);
-    case 2: return s.Text(kCmsOutIcm);
-    case 4: return s.Text(kCmsOutLab);
-    case 5: return s.Text(kCmsOutCmyk);
-    default: return kUnknown;
+    case 1:
+      return s.Text(kCmsOutRgb);
+    case 2:
+      return s.Text(kCmsOutIcm);
+    case 4:
+      return s.Text(kCmsOutLab);
+    case 5:
+      return s.Text(kCmsOutCmyk);
+    default:
+      return kUnknown;
   }
 }
 
@@ -319,16 +325,15 @@ void CmsLines(Section& s, const OptionsRecord& o, const OptionsReportFacts& f) {
 void SpecialLines(Section& s, const OptionsRecord& o, const OptionsReportFacts& f,
                   const ReportTexts& texts) {
   s.Heading(kSpecial);
-  s.Text8(kHalftoning, o.Special_Half_Toning != 0 && !f.ditherName.empty() ? f.ditherName
-                                                                           : s.Text(kNoDither));
+  s.Text8(kHalftoning,
+          o.Special_Half_Toning != 0 && !f.ditherName.empty() ? f.ditherName : s.Text(kNoDither));
   s.Line(kColourFilter,
-         Format(": %s\r\n", s.Choice(o.Special_Colour_Filter,
-                                     {kFilterWhite, kFilterWhite + 1, kFilterWhite + 2,
-                                      kFilterWhite + 3})
+         Format(": %s\r\n", s.Choice(o.Special_Colour_Filter, {kFilterWhite, kFilterWhite + 1,
+                                                               kFilterWhite + 2, kFilterWhite + 3})
                                 .c_str()));
   if (f.hasAperture) {
-    s.Text8(kAperture, o.Special_Aperture == 0 ? s.Text(kApertureAuto)
-                                               : std::to_string(o.Special_Aperture));
+    s.Text8(kAperture,
+            o.Special_Aperture == 0 ? s.Text(kApertureAuto) : std::to_string(o.Special_Aperture));
   }
   s.Line(kLampLightness, Format(": R:%d G:%d B:%d M:%d\r\n", o.Special_Lamp_Lighness_Red,
                                 o.Special_Lamp_Lighness_Green, o.Special_Lamp_Lighness_Blue,
@@ -367,8 +372,8 @@ constexpr int kPointPercents[kToneBasePoints] = {0, 12, 25, 50, 75, 87, 100};
 
 std::string ColumnHeads(const Section& s) {
   std::string heads;
-  for (const int id : {IDS_REPORT_HEAD_RED, IDS_REPORT_HEAD_GREEN, IDS_REPORT_HEAD_BLUE,
-                       IDS_REPORT_HEAD_MASTER})
+  for (const int id :
+       {IDS_REPORT_HEAD_RED, IDS_REPORT_HEAD_GREEN, IDS_REPORT_HEAD_BLUE, IDS_REPORT_HEAD_MASTER})
     heads += Format("%8s", s.Text(id).c_str());
   return Format(": %s\r\n", heads.c_str());
 }
@@ -412,16 +417,16 @@ void ToneLines(Section& s, const FrameSettings& frame, const FrameReportFacts& f
   ColumnLine(s, kHighlightShadow, [&](int b) { return pair(tone[b].highlight, tone[b].shadow); });
   // The output level of the shadow point is stored first ("Range-Max"), that of the
   // highlight after it.
-  ColumnLine(s, kMinMax,
-             [&](int b) { return pair(tone[b].outputMinimum, tone[b].outputMaximum); });
+  ColumnLine(s, kMinMax, [&](int b) { return pair(tone[b].outputMinimum, tone[b].outputMaximum); });
   const auto number = [](long v) { return Format("%8ld", v); };
   ColumnLine(s, kShadows, [&](int b) { return number(tone[b].shadowCorrection); });
   ColumnLine(s, kMiddle, [&](int b) { return number(tone[b].midtoneCorrection); });
   ColumnLine(s, kHighlight, [&](int b) { return number(tone[b].highlightCorrection); });
   ColumnLine(s, kContrast, [&](int b) { return number(tone[b].contrast); });
   ColumnLine(s, kBrightness, [&](int b) { return number(tone[b].brightness); });
-  ColumnLine(s, kLogMiddle,
-             [&](int b) { return Format("%8s", s.YesNo(tone[b].logarithmicMidtone != 0).c_str()); });
+  ColumnLine(s, kLogMiddle, [&](int b) {
+    return Format("%8s", s.YesNo(tone[b].logarithmicMidtone != 0).c_str());
+  });
   std::array<std::array<std::uint8_t, 256>, kToneChannels> curves{};
   for (int c = 0; c < kToneChannels; ++c)
     BuildChannelLutWithoutGreyBalance(curves[c], frame, c, facts.tone);
@@ -484,10 +489,17 @@ void MatrixLines(Section& s, const std::int16_t (&matrix)[Groups][6]) {
 
 void SelectiveLine(Section& s, const FrameSettings& frame) {
   switch (static_cast<int>(frame.selectiveCorrectionKind)) {
-    case 1: MatrixLines(s, frame.sixColourMatrix); break;
-    case 2: MatrixLines(s, frame.twelveSectorTable); break;
-    case 3: s.Text8(kSelective, "---"); break;
-    default: break;
+    case 1:
+      MatrixLines(s, frame.sixColourMatrix);
+      break;
+    case 2:
+      MatrixLines(s, frame.twelveSectorTable);
+      break;
+    case 3:
+      s.Text8(kSelective, "---");
+      break;
+    default:
+      break;
   }
 }
 
@@ -516,11 +528,10 @@ std::string FrameReport(const FrameSettings& frame, int number, const FrameRepor
   s.Fixed2(kScanWidth, frame.scaleX * frame.areaWidth / 100.0);
   s.Fixed2(kScanHeight, frame.scaleY * frame.areaHeight / 100.0);
   s.Long(kBitDepth, frame.bitsPerSample);
-  s.Line(kMaskName,
-         Format(": %s\r\n", FieldText(frame.maskName, sizeof frame.maskName).c_str()));
-  s.Line(kFrameName, Format(": %s\r\n", frame.hasName != 0
-                                            ? FieldText(frame.name, sizeof frame.name).c_str()
-                                            : ""));
+  s.Line(kMaskName, Format(": %s\r\n", FieldText(frame.maskName, sizeof frame.maskName).c_str()));
+  s.Line(kFrameName,
+         Format(": %s\r\n",
+                frame.hasName != 0 ? FieldText(frame.name, sizeof frame.name).c_str() : ""));
   s.Text8(kOutputConversion, OutputConversion(s, frame, facts));
   if (SharpeningFilter(frame.filterType)) {
     s.Long(kUsmIntensity, frame.usmIntensity);
@@ -561,8 +572,8 @@ void AppendIndent(std::string& out, int indent) {
   out.append(static_cast<std::size_t>(std::clamp(indent, 0, 255)), ' ');
 }
 
-void AppendLabelLine(std::string& out, const ReportTexts& texts, int indent,
-                     std::string_view value, int labelId) {
+void AppendLabelLine(std::string& out, const ReportTexts& texts, int indent, std::string_view value,
+                     int labelId) {
   AppendIndent(out, indent);
   if (labelId != 0) out += Padded(texts ? texts(labelId) : std::string());
   out += value;

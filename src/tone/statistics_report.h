@@ -24,26 +24,26 @@ using ReportTexts = std::function<std::string(int stringId)>;
 void AppendIndent(std::string& out, int indent);
 // The indent, the label (when its id is not 0) cut to 30 characters and right-aligned in 30
 // columns, then the value text as it stands (it carries its own colon and line end).
-void AppendLabelLine(std::string& out, const ReportTexts& texts, int indent,
-                     std::string_view value, int labelId);
+void AppendLabelLine(std::string& out, const ReportTexts& texts, int indent, std::string_view value,
+                     int labelId);
 // The indent and the text (with `padded`, cut and right-aligned as a label) with every
 // character from its first non-blank one on turned into '-', then CR LF.
 void AppendUnderline(std::string& out, int indent, std::string_view text, bool padded);
 
 // What the options section shows beyond the options record.
 struct OptionsReportFacts {
-  std::string defaultSettingName;    // the default named set; "---" when none
-  std::string optionParameterName;   // the saved option set; "---" when none
-  double workingGamma = 2.2;         // of the current original type
-  bool ownHostApplication = false;   // the host is one of the family's own
+  std::string defaultSettingName;        // the default named set; "---" when none
+  std::string optionParameterName;       // the saved option set; "---" when none
+  double workingGamma = 2.2;             // of the current original type
+  bool ownHostApplication = false;       // the host is one of the family's own
   std::string scannerReflectiveProfile;  // display names of the chosen profiles
   std::string scannerTransparencyProfile;
   std::string internalProfile;
   std::string printerProfile;
-  std::string embeddedProfile;       // the profile embedded in the current image
-  std::string profileToEmbed;        // the description of the profile that would be embedded
-  std::string ditherName;            // the source's dither for the halftoning; empty: none
-  bool hasAperture = false;          // the source has an aperture setting
+  std::string embeddedProfile;  // the profile embedded in the current image
+  std::string profileToEmbed;   // the description of the profile that would be embedded
+  std::string ditherName;       // the source's dither for the halftoning; empty: none
+  bool hasAperture = false;     // the source has an aperture setting
   bool hasPrescanWithoutFocus = false;
   bool hasOrientationDetection = false;
   bool hasLampOff = false;

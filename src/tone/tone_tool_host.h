@@ -27,7 +27,6 @@ struct ToneToolHost {
   std::function<OptionsRecord*()> options;   // the run's options; null without a run
   std::function<ToneContext()> toneContext;  // what the current frame's curves are built with
   std::function<bool()> livePreview;         // edits re-render the preview
-  std::function<void()> refreshDensitometer;  // after an undo, while fixed points are shown
   // The options and frames of the run as the statistics report lists them.
   std::function<StatisticsReportSource()> statisticsSource;
   std::function<void(int dialogId)> helpMenu;  // the help button's menu for the dialog

@@ -125,13 +125,15 @@ TEST_CASE(
   CHECK_MESSAGE(driver.WaitUntil([&] {
     SendMessageA(middle, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     return from == 0 && to == 2;
-  }), "selected ", from, " to ", to);
+  }),
+                "selected ", from, " to ", to);
 
   // The report lists the frame as edited: the master column (the last) holds 20.
   const std::filesystem::path report = driver.SettingsRoot() / "report.txt";
   { std::ofstream(report, std::ios::binary) << "an earlier report"; }
   WriteReport(driver, dialog, report);
-  REQUIRE(driver.WaitUntil([&] { return FileText(report).find("Frame (1)") != std::string::npos; }));
+  REQUIRE(
+      driver.WaitUntil([&] { return FileText(report).find("Frame (1)") != std::string::npos; }));
   const std::string text = FileText(report);
   CHECK(text.find("an earlier report") == std::string::npos);
   const std::string line = LineWith(text, "Middle:");

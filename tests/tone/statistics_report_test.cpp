@@ -10,11 +10,21 @@ namespace {
 
 const ReportTexts kTexts = [](int id) -> std::string {
   static const std::map<int, std::string> texts = {
-      {1510, "yes"},        {1511, "no"},          {1520, "Frame"},
-      {1534, "Frame name"}, {1548, "Rotate"},      {1551, "Selectiv colour corr."},
-      {1553, "Base points"}, {2700, "Options"},    {2701, "General"},
-      {3000, "R"},          {3001, "G"},           {3002, "B"},
-      {3016, "Gr"},         {2775, "Lamp automatically off"}, {2776, "Number of Min."},
+      {1510, "yes"},
+      {1511, "no"},
+      {1520, "Frame"},
+      {1534, "Frame name"},
+      {1548, "Rotate"},
+      {1551, "Selectiv colour corr."},
+      {1553, "Base points"},
+      {2700, "Options"},
+      {2701, "General"},
+      {3000, "R"},
+      {3001, "G"},
+      {3002, "B"},
+      {3016, "Gr"},
+      {2775, "Lamp automatically off"},
+      {2776, "Number of Min."},
   };
   const auto found = texts.find(id);
   return found == texts.end() ? std::string() : found->second;
@@ -79,7 +89,8 @@ TEST_CASE("a frame section names, turns and tabulates the frame as stored") {
         std::string::npos);
   // Point 100 %: red 255/128, the others 0/0; then the percent forms in the same widths.
   const std::string point = LineWith(text, "100 % (X/Y)");
-  CHECK(point.ends_with(":  255/128   0/  0   0/  0   0/  0  ( 100/ 50   0/  0   0/  0   0/  0  )"));
+  CHECK(
+      point.ends_with(":  255/128   0/  0   0/  0   0/  0  ( 100/ 50   0/  0   0/  0   0/  0  )"));
   CHECK(LineWith(text, "Base points").ends_with(":        R       G       B      Gr"));
 }
 
@@ -108,8 +119,9 @@ TEST_CASE("the report holds one options section and every frame, the current one
   CHECK(text.find("     111\r\n", first) < second);
   CHECK(text.find("     333\r\n", third) != std::string::npos);
   // The lamp's minutes share its line.
-  CHECK(LineWith(text, "Lamp automatically off").ends_with(
-      "Lamp automatically off:      yes" + std::string(16, ' ') + "Number of Min.: 9"));
+  CHECK(LineWith(text, "Lamp automatically off")
+            .ends_with("Lamp automatically off:      yes" + std::string(16, ' ') +
+                       "Number of Min.: 9"));
   // Every line ends in CR LF.
   CHECK(text.ends_with("\r\n"));
   for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
