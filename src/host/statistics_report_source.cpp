@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "color/colour_service.h"
 #include "core/resource_file.h"
 #include "core/string_list.h"
 #include "formats/icc_profile.h"
+#include "host/final_image.h"
 #include "host/main_window_state.h"
 #include "host/output_colour_model.h"
 #include "host/plugin_state_block.h"
@@ -83,6 +85,13 @@ StatisticsReportSource CurrentStatisticsReportSource() {
     for (int i = 1; i <= g->frames.CountFrames(); ++i) report.frames.push_back(g->frames.At(i));
   } else {
     report.frames.push_back(state.settings.currentSettings);
+  }
+  // The profile an output file of the current frame would carry, by its description.
+  const SourceImageState& current = CurrentSourceImage();
+  if (current.HasSource()) {
+    const std::vector<std::uint8_t> embed = OutputProfileBytes(
+        report.frames.front(), report.options, current, state.transparencyMode != 0);
+    if (!embed.empty()) report.optionFacts.profileToEmbed = IccProfileDescription(embed);
   }
   report.frameFacts.rgbOrLabOutput = OutputIsRgb(report.options);
   report.frameFacts.labOutput = report.options.CMS_Internal_to_Output == 4;
