@@ -443,7 +443,7 @@ void GlobalCorrectionLines(Section& s, const FrameSettings& frame) {
   s.Line(kGlobalCorrection, ": \r\n");
   s.Line(kGlobalBasePoints, ColumnHeads(s));
   PointLines(s, [&](int b, int i) {
-    return std::pair<long, long>(frame.tone[b].inputPoints[i], frame.baseLevels[b][i]);
+    return std::pair<long, long>(frame.tone[b].inputPoints[i], frame.globalCorrectionBase[b][i]);
   });
 }
 

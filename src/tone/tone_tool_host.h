@@ -5,9 +5,8 @@
 // absent.
 #include <functional>
 
-#include "tone/grey_layer.h"
-
 #include "prefs/options_record.h"
+#include "tone/grey_layer.h"
 #include "tone/statistics_report.h"
 #include "tone/tone_curves.h"
 
