@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -20,6 +19,7 @@
 #include "host/platform_data.h"
 #include "host/plugin_state_block.h"
 #include "host/scan_window_view.h"
+#include "host/statistics_report_source.h"
 #include "raw/camera_raw_services.h"
 #include "raw/raw_file_info.h"
 #include "ui/alerts.h"
@@ -41,21 +41,6 @@ HWND ToolWindow(int slot) {
                         own.fixedPipettes, own.filmPalette,          nullptr,
                         own.guide};
   return slot >= 0 && slot < static_cast<int>(std::size(slots)) ? slots[slot] : nullptr;
-}
-
-// The settings of the run as far as this version keeps them: the frames of the run and
-// the image source in use.
-void WriteRunSettings(void* logFile) {
-  const PluginStateBlock& state = PluginState();
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "Run settings: frame %d of %d, image source type %d index %d, result %d",
-                state.batchFrameNumber, state.batchFrameCount, state.selectedDeviceType,
-                state.selectedDeviceIndex, state.resultCode);
-  DWORD written = 0;
-  const std::string line = std::string(text) + "\r\n";
-  WriteFile(static_cast<HANDLE>(logFile), line.data(), static_cast<DWORD>(line.size()), &written,
-            nullptr);
 }
 
 bool VolumeFreeBytes(const std::string& folder, std::uint64_t& freeBytes) {
@@ -122,7 +107,7 @@ void InstallLogServices() {
   log.cpuFeatures = {flags.mmx != 0, flags.sse != 0, flags.sse2 != 0, flags.amd3dNow != 0};
   log.hostSignature = state.host != nullptr ? state.host->hostSig : 0;
   log.versionText = GetModuleFixedVersionText();
-  log.settingsDump = WriteRunSettings;
+  log.settingsDump = WriteStatisticsToLog;
   log.alert = [](unsigned captionId, unsigned textId) {
     ShowAlert(PluginState().moduleInstance, static_cast<int>(captionId), static_cast<int>(textId),
               false, nullptr);

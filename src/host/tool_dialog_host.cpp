@@ -5,10 +5,15 @@
 #include "colorcorrect/colour_tool_host.h"
 #include "host/application_options.h"
 #include "host/colour_engines.h"
+#include "host/help_system.h"
+#include "host/main_window_frames.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/scan_window_tools.h"
 #include "host/scan_window_view.h"
+#include "host/statistics_report_source.h"
+#include "pipeline/current_source.h"
+#include "pipeline/processing_run.h"
 #include "pipeline/frame_lifecycle.h"
 #include "tone/tone_curves.h"
 #include "tone/tone_tool_host.h"
@@ -89,6 +94,27 @@ void ConnectToolDialogs(HWND) {
   };
   tone.preferences = [] { return PluginState().preferencesStore; };
   tone.frameEdited = [] { RefreshScanWindow(); };
+
+  // The expert dialog's.
+  tone.toneContext = [] {
+    const SourceImageState& source = CurrentSourceImage();
+    if (!source.HasSource()) return ToneContext{};
+    return ContextForSource(source, PluginState().settings.options,
+                            PluginState().transparencyMode != 0, true)
+        .tone;
+  };
+  tone.livePreview = [] {
+    const FramePreview* preview = CurrentFramePreview();
+    return preview != nullptr && preview->livePreview;
+  };
+  tone.statisticsSource = CurrentStatisticsReportSource;
+  tone.helpMenu = [](int) {
+    // The dialog's guide: a guide that is not installed says where to get it.
+    const HelpLink link = InitHelpLink(HelpType::Movie, "MovieExpert", 0, 0, true);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, GetActiveWindow());
+  };
   SetToneToolHost(std::move(tone));
 
   // The global colour correction.

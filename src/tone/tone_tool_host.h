@@ -11,12 +11,14 @@
 #include "tone/frame_histograms.h"
 #include "tone/grey_layer.h"
 #include "tone/histogram_display.h"
+#include "tone/statistics_report.h"
 #include "tone/tone_curves.h"
 
 namespace vq {
 
 struct ToneToolHost {
   std::function<ToneEditState*()> toneEdit;  // the run's edited tone block; null without a run
+  std::function<OptionsRecord*()> options;   // the run's options; null without a run
 
   // Grey conversion: the settings in force with their correction sets, and the grey filter
   // (the conversion needs grey taken through white).
@@ -32,11 +34,17 @@ struct ToneToolHost {
   // The automatic adjustment measured on the preview into `frame` (a copy), without the
   // cast mixing; false without a preview.
   std::function<bool(FrameSettings* frame)> measureAutoTone;
-  std::function<OptionsRecord*()> options;                   // the run's options
   std::function<HistogramDisplayState*()> histogramDisplay;  // kept for the run
   std::function<ResourceFile()> preferences;                 // the presets' store
   // After an edit of the frame's tone: the windows that show the frame follow.
   std::function<void()> frameEdited;
+
+  // The expert dialog's.
+  std::function<ToneContext()> toneContext;  // what the current frame's curves are built with
+  std::function<bool()> livePreview;         // edits re-render the preview
+  // The options and frames of the run as the statistics report lists them.
+  std::function<StatisticsReportSource()> statisticsSource;
+  std::function<void(int dialogId)> helpMenu;  // the help button's menu for the dialog
 };
 
 void SetToneToolHost(ToneToolHost host);

@@ -4,9 +4,7 @@
 
 namespace vq {
 
-bool ExpertDialogAvailable() { return false; }
 bool GradationDialogAvailable() { return false; }
-bool RunExpertDialog(HWND, ExpertDialogMode) { return false; }
 bool RunGradationDialog(HWND) { return false; }
 
 }  // namespace vq
