@@ -25,6 +25,7 @@
 
 #include "color/colour_service.h"
 #include "color/colour_state.h"
+#include "colorcorrect/colour_layer_tabs.h"
 #include "formats/image_writer.h"
 #include "pipeline/band_read_ahead.h"
 #include "pipeline/final_image_rows.h"
@@ -131,7 +132,7 @@ int MakeInputs(const std::filesystem::path& folder, std::uint32_t width, std::ui
   return made ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-enum class Work { Copy, Tone, Scale, Jpeg, Icc };
+enum class Work { Copy, Tone, Scale, Jpeg, Icc, Layers };
 
 // The same lift of the middle tones as the other tools get as a table.
 void LiftMidTones(FrameSettings& frame) {
@@ -164,6 +165,22 @@ struct RoadOptions {
   RoadOptions() { ApplyBuiltInDefaults(*record); }
 };
 
+// Two twelve-colour correction layers (reds warmer, blues deeper) and the saturation matrix.
+void AddCorrectionLayers(FrameSettings& frame) {
+  CorrectionLayerList list{};
+  list.count = 2;
+  list.current = 1;
+  for (int i = 0; i < 2; ++i) {
+    list.layers[i] = MakeNewLayer();
+    list.layers[i].kind = static_cast<std::int32_t>(LayerKind::TwelveSector);
+  }
+  list.layers[0].twelveSectorMatrix[0 * kSectorComponents + 5] = 20;   // red: more yellow
+  list.layers[0].twelveSectorMatrix[2 * kSectorComponents + 0] = -15;  // yellow: less red
+  list.layers[1].twelveSectorMatrix[8 * kSectorComponents + 2] = 25;   // blue: more blue
+  StoreLayerList(list, &frame);
+  frame.rawSaturation = 20;
+}
+
 FrameSettings FrameOverSource(const SourceImageState& source, const OptionsRecord& options) {
   FrameInitContext context;
   context.options = &options;
@@ -191,6 +208,7 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   // Deep sources stay deep, as a user who wants their 16 bits chooses.
   if (source.IsHighBitDepth()) frame.bitsPerSample = 16;
   if (work == Work::Tone) LiftMidTones(frame);
+  if (work == Work::Layers) AddCorrectionLayers(frame);
   if (work == Work::Scale) {
     frame.scaleX *= 0.5f;
     frame.scaleY *= 0.5f;
@@ -210,6 +228,11 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
     return EXIT_FAILURE;
   }
   ProcessingRunBands runBands(run);
+  // The frame's colour steps, as the final image's run prepares them (none unless set).
+  if (!runBands.PrepareColourSteps(frame, nullptr, nullptr, nullptr, nullptr)) {
+    std::fprintf(stderr, "the colour steps cannot be prepared\n");
+    return EXIT_FAILURE;
+  }
   BandReadAhead bands(runBands, run.SharesRows() ? kBandsPerSharedRead : 1);
   BandFormat format;
   format.rows = run.OutputLines();
@@ -245,6 +268,7 @@ std::optional<Work> WorkNamed(const std::string& name) {
   if (name == "scale") return Work::Scale;
   if (name == "jpeg") return Work::Jpeg;
   if (name == "icc") return Work::Icc;
+  if (name == "layers") return Work::Layers;
   return std::nullopt;
 }
 
@@ -258,9 +282,10 @@ int Main(int argc, char** argv) {
   }
   const std::optional<Work> work = WorkNamed(command);
   if (!work || argc < 4 || (*work == Work::Icc && argc < 6)) {
-    std::fprintf(stderr,
-                 "usage: road_bench inputs FOLDER [W H] | copy|tone|scale|jpeg IN OUT | icc IN OUT "
-                 "FROM TO\n");
+    std::fprintf(
+        stderr,
+        "usage: road_bench inputs FOLDER [W H] | copy|tone|scale|jpeg|layers IN OUT | icc IN OUT "
+        "FROM TO\n");
     return 2;
   }
   if (*work != Work::Icc) return RunRoad(*work, argv[2], argv[3], nullptr);

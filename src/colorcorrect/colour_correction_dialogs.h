@@ -12,9 +12,8 @@ namespace vq {
 [[nodiscard]] bool RunGlobalColourCorrection(HWND owner);
 [[nodiscard]] bool RunSelectiveColourCorrection(HWND owner);
 
-// Whether the selective dialog's colour page runs: while it does, its table corrects the
-// frame on the preview and its set (the frame's colour matrix inside the frame's mask) the
-// bands. False while the dialog is not part of this version.
+// Whether the selective colour dialog runs, with the current layer of the frame in the
+// frame's working correction fields.
 [[nodiscard]] bool HasColourPage();
 
 }  // namespace vq

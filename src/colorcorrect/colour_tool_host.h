@@ -2,8 +2,13 @@
 // What the colour-correction dialogs need of the run above them beyond the frame that their
 // dialog frame gives them (ui/tool_dialog_frame.h). Installed by the shell while the main
 // window runs; unset members count as absent.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+#include "colorcorrect/selective_colour_presets.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 
@@ -12,6 +17,20 @@ struct ColourToolHost {
   // the sensitivity switch keeps its setting from one opening to the next.
   std::function<void()> curvesChanged;
   std::function<std::uint8_t*()> globalSensitivity;
+
+  // The selective colour dialog.
+  // The preview's colour under a point of the screen, passed through `frame`'s corrections;
+  // none off the preview or without one.
+  std::function<std::optional<std::array<std::uint8_t, 3>>(
+      std::int32_t screenX, std::int32_t screenY, const FrameSettings& frame)>
+      pickPreviewColour;
+  // The automatic colour: the frame's sector values measured on the preview (on) or
+  // cleared (off), with the stored strength -50..50; false when nothing could be measured.
+  std::function<bool(bool on)> autoSectorCorrection;
+  std::function<std::int8_t()> autoStrength;
+  std::function<void(std::int8_t strength)> setAutoStrength;
+  // The twelve-colour page's lasting state (the run's; null without a run).
+  std::function<SelectiveColourState*()> selectiveState;
 };
 
 void SetColourToolHost(ColourToolHost host);

@@ -135,6 +135,13 @@ void TwelveSectorRow(const T* source, T* destination, std::span<const SectorEntr
   if (entries.size() != kTwelveSectorEntries || count < 1) return;
   const std::ptrdiff_t off = channelOffset;
   RowMask rowMask(owner != nullptr ? &owner->mask : nullptr, x, y, honourMask);
+  // Sectors without a correction are passed over: most layers correct a few hues only.
+  std::array<bool, kTwelveSectors> used{};
+  for (std::size_t sector = 0; sector < used.size(); ++sector) {
+    const SectorEntry* e = &entries[sector * kSectorComponents];
+    used[sector] =
+        std::any_of(e, e + kSectorComponents, [](const SectorEntry& c) { return c.enabled; });
+  }
   for (std::int32_t k = 0; k < count; ++k) {
     const T* s = source + k * step;
     T* d = destination + k * step;
@@ -145,16 +152,30 @@ void TwelveSectorRow(const T* source, T* destination, std::span<const SectorEntr
     }
     const int strength = rowMask.Active() && coverage < 255 ? Tr::Coverage(coverage) : Tr::kMax;
     const std::int32_t C = Tr::kMax - s[0], M = Tr::kMax - s[off], Y = Tr::kMax - s[2 * off];
+    // No membership exceeds twice the pixel's spread: near greys belong to no sector.
+    const std::int32_t spread = std::max({C, M, Y}) - std::min({C, M, Y});
+    if (2 * spread <= Tr::kThreshold && strength == Tr::kMax) {
+      CopyPixel(s, d, off);
+      continue;
+    }
     Running r{{C, M, Y}};
     const int first = FirstHueSector(C, M, Y);
+    bool corrected = false;
     for (int i = 0; i < 3; ++i) {
       const int sector = (first + i) % kTwelveSectors;
+      if (!used[static_cast<std::size_t>(sector)]) continue;
       const std::int32_t excess = TwelveMembership(sector, C, M, Y) - Tr::kThreshold;
       if (excess <= 0) continue;
       const SectorEntry* e = &entries[static_cast<std::size_t>(sector) * kSectorComponents];
       for (int comp = 0; comp < kSectorComponents; ++comp) {
         if (e[comp].enabled) r.Add(comp, Tr::Amount(e[comp], excess));
       }
+      corrected = true;
+    }
+    // Unchanged and unblended, the pixel is its source (a blend may round it down).
+    if (!corrected && strength == Tr::kMax) {
+      CopyPixel(s, d, off);
+      continue;
     }
     WritePixel(s, d, off, r, strength);
   }

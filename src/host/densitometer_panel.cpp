@@ -257,12 +257,11 @@ LRESULT PaintedItemMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam
 constexpr auto kPaintedItemProc =
     Guarded<"DensitometerPaintedItemProc", PaintedItemMessage, 0>::Proc;
 
-// The after sample: the before sample through the current frame's corrections.
-RgbSample CorrectedSample(RgbSample before) {
-  DensitometerPanelState& panel = Panel();
+// A sample of the preview at `position` through the frame's corrections.
+RgbSample CorrectedThroughFrame(RgbSample before, const FrameSettings& frame, PixelPoint position,
+                                const PixelRect& sampleRect) {
   const PreviewContext* const preview = RunningPreview();
-  const FrameSettings* frame = CurrentScanFrame();
-  if (preview == nullptr || frame == nullptr) return before;
+  if (preview == nullptr) return before;
   const PreviewEnvironment& env = preview->env;
   if (env.source == nullptr || env.options == nullptr) return before;
   SampleCorrectionSettings settings;
@@ -271,8 +270,16 @@ RgbSample CorrectedSample(RgbSample before) {
   settings.grey = ChainGreySettings();
   EngineSampleCorrection services(ApplicationSampleCorrection(env.mode.transparency));
   RgbSample8 pixel{before.red, before.green, before.blue};
-  CorrectColourSample(&pixel, *frame, settings, &services, panel.position, panel.sampleRect);
+  CorrectColourSample(&pixel, frame, settings, &services, position, sampleRect);
   return {pixel[0], pixel[1], pixel[2]};
+}
+
+// The after sample: the before sample through the current frame's corrections.
+RgbSample CorrectedSample(RgbSample before) {
+  DensitometerPanelState& panel = Panel();
+  const FrameSettings* frame = CurrentScanFrame();
+  if (frame == nullptr) return before;
+  return CorrectedThroughFrame(before, *frame, panel.position, panel.sampleRect);
 }
 
 bool FrameIsGrey() {
@@ -983,6 +990,23 @@ void RefreshOrientationIcons(HWND page) {
   SetPicture(page, IDC_DENSITO_FLIP_HORIZONTAL, icons.flipHorizontal);
   SetPicture(page, IDC_DENSITO_FLIP_VERTICAL, icons.flipVertical);
   SetPicture(page, IDC_DENSITO_HOLD, icons.loupeHold);
+}
+
+// The selective colour dialog's pick.
+std::optional<RgbSample> CorrectedPreviewSampleAt(POINT screen, const FrameSettings& frame) {
+  const PreviewContext* const preview = PreviewWithImages();
+  if (preview == nullptr || preview->env.previewItem == nullptr) return std::nullopt;
+  const PreviewEnvironment& env = preview->env;
+  POINT item = screen;
+  ScreenToClient(env.previewItem, &item);
+  DibLock before(preview->store.renderImage);
+  if (!before) return std::nullopt;
+  const int width = before.View().width;
+  const int height = before.View().height;
+  const std::optional<PixelPoint> image = ImagePointOf(env, item, width, height);
+  if (!image) return std::nullopt;
+  const RgbSample sample = FromColourRef(AverageDibColor(before.View(), image->x, image->y, 0));
+  return CorrectedThroughFrame(sample, frame, *image, {0, 0, width, height});
 }
 
 }  // namespace vq

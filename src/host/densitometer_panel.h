@@ -6,6 +6,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
+
+#include "host/densitometer_rules.h"
+#include "ui/frame_settings.h"
 
 namespace vq {
 
@@ -48,5 +52,10 @@ void SetDensitometerLocked(bool locked);
 // The preview's channel selections that the panel's labels edit (-1: all shown).
 [[nodiscard]] std::int16_t DensitometerRgbMask();
 [[nodiscard]] std::int16_t DensitometerCmykMask();
+
+// The selective colour dialog's pick: the preview's pixel under a screen point through
+// `frame`'s corrections; none off the preview or without its images.
+[[nodiscard]] std::optional<RgbSample> CorrectedPreviewSampleAt(POINT screen,
+                                                                const FrameSettings& frame);
 
 }  // namespace vq

@@ -14,6 +14,7 @@
 
 #include "core/memory_block.h"
 #include "core/resource_file.h"
+#include "colorcorrect/selective_colour_presets.h"
 #include "core/short_rect.h"
 #include "host/acquire_record.h"
 #include "host/companion_entry_points.h"
@@ -124,6 +125,9 @@ struct PluginStateBlock {
   CompanionEntryPoints companion;
 
   std::uint8_t windows98OrMe;
+
+  // The twelve-colour page's selected sectors, wheel scale and link, kept between openings.
+  SelectiveColourState selectiveColour;
 };
 
 static_assert(std::is_trivially_copyable_v<PluginStateBlock>);

@@ -404,4 +404,18 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
   };
 }
 
+// The selective colour dialog's automatic colour.
+bool SetAutoSectorCorrection(bool on) {
+  MainWindowSession* const g = RunningMainWindow();
+  const PreviewContext* const shown = ShownPreview();
+  if (g == nullptr || g->frames.Empty()) return false;
+  FrameSettings& frame = g->frames.Head();
+  ApplyAutoSectorCorrection(&frame, nullptr, 0);
+  if (!on) return true;
+  if (shown == nullptr) return false;
+  ShowCurrentFrameCorrected();
+  return AutoSectorCorrectionOnPreview(shown->store.displayImage, *CurrentFramePreview()->view,
+                                       PluginState().settings.options, &frame);
+}
+
 }  // namespace vq

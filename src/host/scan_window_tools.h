@@ -36,5 +36,9 @@ void ShowCurrentFrameCorrected();
 // The automatic adjustment measured on the preview into `frame`, a copy of the current
 // frame, without mixing the colour cast; false without a preview.
 [[nodiscard]] bool MeasureAutoToneOnPreview(FrameSettings* frame);
+// The selective colour dialog's automatic colour: on, the current frame's six sector values
+// are measured on its preview corrected without them, with the stored strength; off, they
+// are cleared. False without a preview to measure.
+bool SetAutoSectorCorrection(bool on);
 
 }  // namespace vq

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "color/colour_service.h"
+#include "colorcorrect/selective_colour_presets.h"
 #include "core/app_folders.h"
 #include "core/file_system.h"
 #include "core/key_state.h"
@@ -215,6 +216,15 @@ void TellPreferencesStoreUnavailable() {
   (void)ShowTextAlert(PluginState().moduleInstance, IDS_ERROR_CAPTION, text.c_str(), false);
 }
 
+// The built-in per-colour presets, written once for every type the store holds none of.
+void WriteBuiltInColourPresets(ResourceFile store) {
+  if (store.IsNull()) return;
+  (void)WriteDefaultColourPresets(store, [](std::int32_t id, std::string* text) {
+    *text = LoadModuleString(id);
+    return !text->empty();
+  });
+}
+
 }  // namespace
 
 void AcquireStart() {
@@ -244,6 +254,8 @@ void AcquireStart() {
     // The scanner of the image still open from the last call, if any.
     StartFilmProfiles(DeviceCodesOfSource());
     StartChainServices();
+    InitSelectiveColourState(&state.selectiveColour);
+    WriteBuiltInColourPresets(state.preferencesStore);
 
     state.mainAccelerators =
         LoadAcceleratorsA(state.moduleInstance, MAKEINTRESOURCEA(IDR_MAIN_ACCELERATORS));

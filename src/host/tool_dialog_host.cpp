@@ -5,6 +5,7 @@
 #include "colorcorrect/colour_tool_host.h"
 #include "host/application_options.h"
 #include "host/colour_engines.h"
+#include "host/densitometer_panel.h"
 #include "host/help_system.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_state.h"
@@ -123,6 +124,20 @@ void ConnectToolDialogs(HWND) {
   colour.globalSensitivity = []() -> std::uint8_t* {
     MainWindowSession* const g = RunningMainWindow();
     return g == nullptr ? nullptr : &g->globalCorrectionSensitivity;
+  };
+  // The selective colour dialog: the preview's picks and the page's lasting state.
+  colour.pickPreviewColour =
+      [](std::int32_t x, std::int32_t y,
+         const FrameSettings& frame) -> std::optional<std::array<std::uint8_t, 3>> {
+    const std::optional<RgbSample> sample = CorrectedPreviewSampleAt(POINT{x, y}, frame);
+    if (!sample) return std::nullopt;
+    return std::array<std::uint8_t, 3>{sample->red, sample->green, sample->blue};
+  };
+  colour.selectiveState = [] { return &PluginState().selectiveColour; };
+  colour.autoSectorCorrection = SetAutoSectorCorrection;
+  colour.autoStrength = [] { return PluginState().settings.options.Internal_autoSatStrength; };
+  colour.setAutoStrength = [](std::int8_t strength) {
+    PluginState().settings.options.Internal_autoSatStrength = strength;
   };
   SetColourToolHost(std::move(colour));
 }

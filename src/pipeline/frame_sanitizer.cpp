@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "colorcorrect/correction_layers.h"
 #include "pipeline/frame_init.h"
 
 namespace vq {
@@ -135,6 +136,14 @@ void RepairCorrections(FrameSettings* f, const FrameSanitizeContext& c, Repair* 
   std::memcpy(&layerCurrent, f->correctionLayers + 2, 2);
   if (layerCount < 1 || layerCount > kLayerSlots || layerCurrent < 1 || layerCurrent > layerCount) {
     ResetCorrectionLayers(f);
+    r->changed = true;
+  }
+  // The layers' mask names end inside their fields.
+  CorrectionLayerList layers;
+  static_assert(sizeof layers == sizeof f->correctionLayers);
+  std::memcpy(&layers, f->correctionLayers, sizeof layers);
+  if (SanitizeCorrectionLayers(&layers)) {
+    std::memcpy(f->correctionLayers, &layers, sizeof layers);
     r->changed = true;
   }
   bool pairsZero = true;

@@ -157,6 +157,12 @@ TEST_CASE("the sanitiser repairs what would index, divide or slip through a rang
       {"unterminated mask name",
        [](FrameSettings& f) { std::memset(f.maskName, 'm', sizeof f.maskName); },
        [](const FrameSettings& f) { return f.maskName[63] == '\0'; }},
+      {"unterminated layer mask name",
+       [](FrameSettings& f) {
+         // The third layer's name: after the count, the current layer and two layers.
+         std::memset(f.correctionLayers + 4 + 2 * 480 + 8, 'l', 256);
+       },
+       [](const FrameSettings& f) { return f.correctionLayers[4 + 2 * 480 + 8 + 255] == '\0'; }},
       {"unterminated region name",
        [](FrameSettings& f) { std::memset(f.regionName, 'r', sizeof f.regionName); },
        [](const FrameSettings& f) { return f.regionName[63] == '\0'; }},

@@ -1,0 +1,484 @@
+// The selective colour correction dialog: the frame's correction layers as tabs, the selector
+// page with the presets, and the twelve-colour page below it. Every edit is written into the
+// current layer of the frame at once, so that the preview, the delivered and the written
+// image show it; Cancel gives the frame back as it was when the dialog opened.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "colorcorrect/colour_correction_dialogs.h"
+#include "colorcorrect/colour_layer_tabs.h"
+#include "colorcorrect/colour_tool_host.h"
+#include "colorcorrect/resource_ids.h"
+#include "colorcorrect/twelve_colour_page.h"
+#include "colorcorrect/twelve_colour_page_window.h"
+#include "core/hsl_color.h"
+#include "core/module_instance.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
+#include "ui/accelerator_ids.h"
+#include "ui/dialog_items.h"
+#include "ui/module_resources.h"
+#include "ui/shell_services.h"
+#include "ui/tool_dialog_frame.h"
+
+namespace vq {
+namespace {
+
+// Set on the main window while the dialog runs: the dialog that takes the preview's picks.
+constexpr char kPickTargetProperty[] = "VqSelectiveColourPick";
+constexpr UINT kPreviewPickMessage = WM_APP + 0x581;
+constexpr int kSelectAllSectors = 40008;
+// Reset names what it does: "Reset All" while Alt is held.
+constexpr UINT_PTR kResetCaptionTimer = 5012;
+constexpr UINT kResetCaptionMs = 250;
+
+HWND MainWindow() { return Shell().mainWindow != nullptr ? Shell().mainWindow() : nullptr; }
+
+// The main window is disabled under the dialog: a press on it arrives as one on its frame
+// that hits nothing, with the screen point the dialog maps into the preview itself.
+LRESULT WatchMainWindow(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+  const HWND main = MainWindow();
+  if (code == HC_ACTION && mouse != nullptr && main != nullptr &&
+      (wParam == WM_NCLBUTTONDOWN || wParam == WM_LBUTTONDOWN) &&
+      (mouse->hwnd == main || IsChild(main, mouse->hwnd))) {
+    if (const auto dialog = static_cast<HWND>(GetPropA(main, kPickTargetProperty))) {
+      PostMessageA(dialog, kPreviewPickMessage, 0, MAKELPARAM(mouse->pt.x, mouse->pt.y));
+      return 1;
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The selector page hands its commands to the dialog.
+INT_PTR SelectorPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) return FALSE;
+  if (message == WM_COMMAND) {
+    SendMessageA(GetParent(page), WM_COMMAND, wParam, lParam);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+RECT ChildRect(HWND dialog, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+class SelectiveColourDialog final : public ToolDialog {
+ public:
+  explicit SelectiveColourDialog(HWND owner)
+      : ToolDialog(owner, IDD_SELECTIVE_CORRECTION, ReferenceSample::CorrectedBase) {}
+
+ private:
+  bool OnInit() override;
+  void ShowSettings() override;
+  void OnCommand(int item, int notifyCode, HWND control) override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) override;
+
+  void RebuildTabs();
+  void SelectTab(int n);
+  void ShowCorrectionPage();
+  void Layout();
+  void Changed();
+  void PresetsToFrame();
+  void FrameToPresets();
+  void PickAt(POINT screen);
+  void LayerCommand(int item);
+  void UpdateLayerButtons();
+  void ShowAutoSwitch();
+  void AutoColour(bool strengthChanged);
+
+  std::unique_ptr<ColourPage> layers_;
+  std::unique_ptr<TwelveColourPageWindow> twelve_;
+  HWND selector_ = nullptr;
+  TwelveColourMatrix matrix_{};
+  ColourPresetPage presets_;
+  UniqueHook hook_;
+  SelectiveColourState fallbackState_;
+  bool picking_ = false;
+};
+
+bool SelectiveColourDialog::OnInit() {
+  const HWND w = Window();
+  SetWindowTextA(w, (LoadModuleString(IDS_SELECTIVE_CAPTION) + " (Layers)").c_str());
+  selector_ = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SELECTIVE_CHOICE), w,
+                                 DialogProc<"SelectiveChoiceProc", SelectorPageMessage>, 0);
+  presets_.module = ModuleInstance();
+  presets_.dialog = selector_;
+  if (Shell().preferencesStore != nullptr) presets_.preferences = Shell().preferencesStore();
+  presets_.matrix = &matrix_;
+  presets_.refresh = [this] {
+    PresetsToFrame();
+    if (twelve_) twelve_->ShowValues();
+    Changed();
+  };
+  if (selector_ != nullptr) {
+    SendDlgItemMessageA(selector_, IDC_SELECTIVE_CHOICE_MASK, CB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(LoadModuleString(IDS_SELECTIVE_NO_MASK).c_str()));
+    SendDlgItemMessageA(selector_, IDC_SELECTIVE_CHOICE_MASK, CB_SETCURSEL, 0, 0);
+    FrameToPresets();
+    FillPresetCombo(presets_);
+    SelectMatchingPreset(presets_);
+  }
+  const ColourToolHost& host = ColourToolHostOf();
+  const bool automatic = host.autoSectorCorrection && host.autoStrength && host.setAutoStrength;
+  EnableWindow(GetDlgItem(w, IDC_SELECTIVE_AUTO_STRENGTH), automatic);
+  EnableWindow(GetDlgItem(w, IDC_SELECTIVE_AUTO_VALUE), automatic);
+  SendDlgItemMessageA(w, IDC_SELECTIVE_AUTO_VALUE, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
+  if (automatic) {
+    SendDlgItemMessageA(w, IDC_SELECTIVE_AUTO_VALUE, TBM_SETPOS, TRUE,
+                        std::clamp(host.autoStrength() + 50, 0, 100));
+  }
+  SetTimer(w, kResetCaptionTimer, kResetCaptionMs, nullptr);
+  // Ctrl+Z first goes back to the frame as the dialog found it.
+  TakeUndoCopy();
+  if (const HWND main = MainWindow()) {
+    SetPropA(main, kPickTargetProperty, w);
+    hook_.Reset(SetWindowsHookExA(WH_MOUSE, HookProc<"SelectiveColourPickHook", WatchMainWindow>,
+                                  nullptr, GetCurrentThreadId()));
+  }
+  return true;
+}
+
+void SelectiveColourDialog::ShowSettings() {
+  // After opening and undo the frame holds the layers: they are read anew. Cancel's frame
+  // is given back after the window went and stays as it was.
+  if (!IsWindow(Window())) return;
+  layers_ = std::make_unique<ColourPage>(&Frame());
+  ShowAutoSwitch();
+  RebuildTabs();
+  SelectTab(layers_->CurrentLayer());
+  layers_->Commit();
+}
+
+void SelectiveColourDialog::RebuildTabs() {
+  const HWND tabs = GetDlgItem(Window(), IDC_SELECTIVE_LAYERS);
+  TabCtrl_DeleteAllItems(tabs);
+  const std::string prefix = LoadModuleString(IDS_SELECTIVE_LAYER_TAB);
+  for (int n = 1; n <= layers_->LayerCount(); ++n) {
+    std::string text = prefix + std::to_string(n);
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text.data();
+    SendMessageA(tabs, TCM_INSERTITEMA, static_cast<WPARAM>(n - 1),
+                 reinterpret_cast<LPARAM>(&item));
+  }
+}
+
+void SelectiveColourDialog::SelectTab(int n) {
+  TabCtrl_SetCurSel(GetDlgItem(Window(), IDC_SELECTIVE_LAYERS), n - 1);
+  layers_->ActivateLayer(n);
+  ShowCorrectionPage();
+  UpdateLayerButtons();
+}
+
+void SelectiveColourDialog::ShowAutoSwitch() {
+  const FrameSettings& frame = Frame();
+  const bool on = std::any_of(std::begin(frame.hueCorrection), std::end(frame.hueCorrection),
+                              [](std::int16_t v) { return v != 0; });
+  CheckDlgButton(Window(), IDC_SELECTIVE_AUTO_STRENGTH, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void SelectiveColourDialog::AutoColour(bool strengthChanged) {
+  const ColourToolHost& host = ColourToolHostOf();
+  if (!host.autoSectorCorrection || !host.setAutoStrength) return;
+  const HWND w = Window();
+  const bool on = IsDlgButtonChecked(w, IDC_SELECTIVE_AUTO_STRENGTH) == BST_CHECKED;
+  if (strengthChanged) {
+    const auto position =
+        static_cast<int>(SendDlgItemMessageA(w, IDC_SELECTIVE_AUTO_VALUE, TBM_GETPOS, 0, 0));
+    host.setAutoStrength(static_cast<std::int8_t>(std::clamp(position, 0, 100) - 50));
+    if (!on) return;
+  }
+  TakeUndoCopy();
+  if (!host.autoSectorCorrection(on)) MessageBeep(MB_OK);
+  ShowAutoSwitch();
+  RefreshPreview();
+}
+
+void SelectiveColourDialog::UpdateLayerButtons() {
+  const LayerButtonStates states = layers_->Buttons();
+  const HWND w = Window();
+  EnableWindow(GetDlgItem(w, IDC_SELECTIVE_LAYER_ADD), states.add);
+  EnableWindow(GetDlgItem(w, IDC_SELECTIVE_LAYER_DELETE), states.remove);
+  EnableWindow(GetDlgItem(w, IDC_SELECTIVE_LAYER_BACK), states.back);
+  EnableWindow(GetDlgItem(w, IDC_SELECTIVE_LAYER_FORWARD), states.forward);
+}
+
+void SelectiveColourDialog::ShowCorrectionPage() {
+  FrameSettings& frame = Frame();
+  // The six-colour page is not part of this version: a six-colour layer that corrects
+  // nothing yet becomes a twelve-colour one; one with values keeps them and shows no page.
+  const bool sixWithValues =
+      frame.selectiveCorrectionKind == SelectiveCorrection::SixColourMatrix &&
+      std::any_of(&frame.sixColourMatrix[0][0], &frame.sixColourMatrix[0][0] + kSixSectorEntries,
+                  [](std::int16_t v) { return v != 0; });
+  if (!sixWithValues) frame.selectiveCorrectionKind = SelectiveCorrection::TwelveSectorTable;
+  if (sixWithValues) {
+    twelve_.reset();
+  } else if (twelve_) {
+    twelve_->ShowValues();
+  } else {
+    TwelvePageOwner owner;
+    owner.frame = &frame;
+    SelectiveColourState* state =
+        ColourToolHostOf().selectiveState ? ColourToolHostOf().selectiveState() : nullptr;
+    owner.state = state != nullptr ? state : &fallbackState_;
+    owner.takeUndo = [this] { TakeUndoCopy(); };
+    owner.changed = [this] { Changed(); };
+    owner.presets = presets_;
+    owner.presets.refresh = presets_.refresh;
+    twelve_ = TwelveColourPageWindow::Create(Window(), std::move(owner));
+  }
+  if (selector_ != nullptr) {
+    SendDlgItemMessageA(selector_, IDC_SELECTIVE_CHOICE_TWELVE_COLOURS, BM_SETSTATE,
+                        twelve_ != nullptr, 0);
+  }
+  Layout();
+}
+
+void SelectiveColourDialog::Layout() {
+  const HWND w = Window();
+  const HWND tabs = GetDlgItem(w, IDC_SELECTIVE_LAYERS);
+  RECT tab = ChildRect(w, tabs);
+  RECT client{};
+  GetClientRect(w, &client);
+  int bottom = tab.top + 30;
+  int right = tab.right;
+  if (selector_ != nullptr) {
+    RECT s{};
+    GetWindowRect(selector_, &s);
+    const int width = s.right - s.left;
+    const int left = tab.left + ((tab.right - tab.left) - width) / 2;
+    SetWindowPos(selector_, HWND_TOP, left, tab.top + 25, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    bottom = ChildRect(w, selector_).bottom;
+  }
+  if (twelve_) {
+    RECT p{};
+    GetWindowRect(twelve_->Window(), &p);
+    const int width = p.right - p.left;
+    const int left = tab.left + ((tab.right - tab.left) - width) / 2;
+    SetWindowPos(twelve_->Window(), HWND_TOP, left, bottom + 5, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    bottom = bottom + 5 + (p.bottom - p.top);
+    right = std::max<int>(right, left + width);
+  }
+  const int tabBottom = bottom + 8;
+  SetWindowPos(tabs, HWND_BOTTOM, 0, 0, tab.right - tab.left, tabBottom - tab.top,
+               SWP_NOMOVE | SWP_NOACTIVATE);
+  // The automatic colour row and the buttons follow below the tabs.
+  const RECT autoRow = ChildRect(w, GetDlgItem(w, IDC_SELECTIVE_AUTO));
+  const int dy = tabBottom + 8 - autoRow.top;
+  int lowest = 0;
+  for (const int item :
+       {IDC_SELECTIVE_AUTO, IDC_SELECTIVE_AUTO_STRENGTH, IDC_SELECTIVE_AUTO_VALUE,
+        IDC_SELECTIVE_MASK_TOOL, IDC_SELECTIVE_MOVIE, IDC_SELECTIVE_RESET, IDOK, IDCANCEL}) {
+    const HWND child = GetDlgItem(w, item);
+    const RECT r = ChildRect(w, child);
+    SetWindowPos(child, nullptr, r.left, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    lowest = std::max<int>(lowest, r.bottom + dy);
+    right = std::max<int>(right, r.right);
+  }
+  RECT frame{0, 0, right + 10, lowest + 10};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrA(w, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(w, GWL_EXSTYLE)));
+  SetWindowPos(w, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER);
+  InvalidateRect(w, nullptr, TRUE);
+}
+
+void SelectiveColourDialog::FrameToPresets() {
+  std::copy(&Frame().twelveSectorTable[0][0],
+            &Frame().twelveSectorTable[0][0] + kTwelveSectorEntries, matrix_.begin());
+}
+
+void SelectiveColourDialog::PresetsToFrame() {
+  std::copy(matrix_.begin(), matrix_.end(), &Frame().twelveSectorTable[0][0]);
+}
+
+void SelectiveColourDialog::Changed() {
+  layers_->Commit();
+  FrameToPresets();
+  if (selector_ != nullptr) SelectMatchingPreset(presets_);
+  RefreshPreview();
+}
+
+void SelectiveColourDialog::LayerCommand(int item) {
+  TakeUndoCopy();
+  bool done = false;
+  bool rerender = true;
+  switch (item) {
+    case IDC_SELECTIVE_LAYER_ADD:
+      done = layers_->AddLayer();
+      rerender = false;  // a new layer corrects nothing yet
+      break;
+    case IDC_SELECTIVE_LAYER_DELETE:
+      done = layers_->DeleteLayer();
+      break;
+    case IDC_SELECTIVE_LAYER_BACK:
+    case IDC_SELECTIVE_LAYER_FORWARD: {
+      const LayerMove move =
+          item == IDC_SELECTIVE_LAYER_BACK ? layers_->MoveLayerBack() : layers_->MoveLayerForward();
+      done = move != LayerMove::Refused;
+      rerender = move == LayerMove::MovedOverlapping;
+      break;
+    }
+    default:
+      break;
+  }
+  if (!done) {
+    MessageBeep(MB_OK);
+    return;
+  }
+  RebuildTabs();
+  SelectTab(layers_->CurrentLayer());
+  layers_->Commit();
+  FrameToPresets();
+  if (selector_ != nullptr) SelectMatchingPreset(presets_);
+  if (rerender) RefreshPreview();
+}
+
+void SelectiveColourDialog::PickAt(POINT screen) {
+  const auto& pick = ColourToolHostOf().pickPreviewColour;
+  if (picking_ || !twelve_ || !pick) return;
+  picking_ = true;
+  // The colour as the layers below the current one leave it.
+  FrameSettings below = Frame();
+  CorrectionLayerList list = StoredLayers(below);
+  for (int n = layers_->CurrentLayer(); n <= kMaxCorrectionLayers; ++n) {
+    list.layers[n - 1].active = 0;
+  }
+  StoreLayerList(list, &below);
+  if (const auto rgb = pick(screen.x, screen.y, below)) {
+    double hue = 0.0;
+    double saturation = 0.0;
+    double lightness = 0.0;
+    RgbToHsl((*rgb)[0] / 255.0, (*rgb)[1] / 255.0, (*rgb)[2] / 255.0, &hue, &saturation, &lightness,
+             0.0);
+    twelve_->PickSector(SectorOfHue(hue));
+  }
+  picking_ = false;
+}
+
+void SelectiveColourDialog::OnCommand(int item, int notifyCode, HWND) {
+  switch (item) {
+    case IDC_SELECTIVE_LAYER_ADD:
+    case IDC_SELECTIVE_LAYER_DELETE:
+    case IDC_SELECTIVE_LAYER_BACK:
+    case IDC_SELECTIVE_LAYER_FORWARD:
+      LayerCommand(item);
+      break;
+    case IDC_SELECTIVE_RESET: {
+      TakeUndoCopy();
+      const bool all = (GetKeyState(VK_MENU) & 0x8000) != 0;
+      if (all && layers_->DeleteOtherLayers()) {
+        Frame().maskName[0] = '\0';
+        RebuildTabs();
+        SelectTab(1);
+      }
+      if (twelve_) twelve_->Reset(all);
+      Changed();
+      break;
+    }
+    case IDC_SELECTIVE_CHOICE_TWELVE_COLOURS:
+      if (!twelve_) {
+        // The layer's six-colour values stay in it; its correction becomes the twelve colours.
+        TakeUndoCopy();
+        Frame().selectiveCorrectionKind = SelectiveCorrection::TwelveSectorTable;
+        ShowCorrectionPage();
+        Changed();
+      }
+      break;
+    case IDC_SELECTIVE_CHOICE_PRESETS:
+      if (notifyCode == CBN_SELCHANGE) {
+        TakeUndoCopy();
+        FrameToPresets();
+        RunPresetComboChoice(presets_);
+        SelectMatchingPreset(presets_);
+      }
+      break;
+    case kSelectAllSectors:
+      if (twelve_) twelve_->SelectAllSectors();
+      break;
+    case IDC_SELECTIVE_AUTO_STRENGTH:
+      if (notifyCode == BN_CLICKED) AutoColour(false);
+      break;
+    case IDC_SELECTIVE_MOVIE:
+      break;
+    default:
+      break;
+  }
+}
+
+bool SelectiveColourDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
+  switch (message) {
+    case WM_HSCROLL:
+      // The strength is taken when the thumb is let go.
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(Window(), IDC_SELECTIVE_AUTO_VALUE) &&
+          LOWORD(wParam) == TB_ENDTRACK) {
+        AutoColour(true);
+      }
+      *result = TRUE;
+      return true;
+    case kPreviewPickMessage:
+      PickAt({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      *result = TRUE;
+      return true;
+    case WM_NOTIFY: {
+      const auto* notify = reinterpret_cast<const NMHDR*>(lParam);
+      if (notify == nullptr || notify->idFrom != IDC_SELECTIVE_LAYERS) return false;
+      const int n = TabCtrl_GetCurSel(notify->hwndFrom) + 1;
+      if (notify->code == TCN_SELCHANGING) {
+        layers_->DeactivateLayer(n);
+      } else if (notify->code == TCN_SELCHANGE) {
+        layers_->ActivateLayer(n);
+        ShowCorrectionPage();
+        UpdateLayerButtons();
+        layers_->StoreLayers();
+        FrameToPresets();
+        if (selector_ != nullptr) SelectMatchingPreset(presets_);
+      }
+      *result = FALSE;
+      return true;
+    }
+    case WM_TIMER:
+      if (wParam != kResetCaptionTimer) return false;
+      SetItemTextIfChanged(
+          Window(), IDC_SELECTIVE_RESET,
+          LoadModuleString((GetAsyncKeyState(VK_MENU) & 0x8000) != 0 ? IDS_SELECTIVE_RESET_ALL
+                                                                     : IDS_SELECTIVE_RESET)
+              .c_str());
+      *result = TRUE;
+      return true;
+    case WM_DESTROY:
+      KillTimer(Window(), kResetCaptionTimer);
+      hook_.Reset();
+      if (const HWND main = MainWindow()) RemovePropA(main, kPickTargetProperty);
+      twelve_.reset();
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool SelectiveColourCorrectionAvailable() { return true; }
+
+bool RunSelectiveColourCorrection(HWND owner) {
+  SelectiveColourDialog dialog(owner);
+  return dialog.Run() != -1;
+}
+
+bool HasColourPage() {
+  const HWND main = MainWindow();
+  return main != nullptr && GetPropA(main, kPickTargetProperty) != nullptr;
+}
+
+}  // namespace vq

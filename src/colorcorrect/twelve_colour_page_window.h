@@ -1,0 +1,93 @@
+#pragma once
+// The twelve-colour page inside the selective colour dialog: six columns of the frame's
+// twelve-colour matrix, the sector buttons, the colour wheel of the selected sector and the
+// lightness, saturation and hue strips. Every change goes into the frame at once and the
+// owner is told, which commits the layer and recomputes the preview.
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "colorcorrect/colour_preset_menus.h"
+#include "colorcorrect/selective_colour_presets.h"
+#include "ui/frame_settings.h"
+
+namespace vq {
+
+struct TwelvePageOwner {
+  FrameSettings* frame = nullptr;
+  SelectiveColourState* state = nullptr;  // never null while the page exists
+  std::function<void()> takeUndo;
+  std::function<void()> changed;  // after the matrix changed
+  ColourPresetPage presets;       // the sector preset menus; `dialog` is set to the page
+};
+
+class TwelveColourPageWindow {
+ public:
+  // Creates the page as a child of `parent`; null when it cannot be made.
+  static std::unique_ptr<TwelveColourPageWindow> Create(HWND parent, TwelvePageOwner owner);
+  ~TwelveColourPageWindow();
+  TwelveColourPageWindow(const TwelveColourPageWindow&) = delete;
+  TwelveColourPageWindow& operator=(const TwelveColourPageWindow&) = delete;
+
+  [[nodiscard]] HWND Window() const { return window_; }
+  // Rewrites every field, the buttons and the wheel from the frame.
+  void ShowValues();
+  // Clears the selected sectors, or all twelve (and the wheel's scale back to 50).
+  void Reset(bool all);
+  void SelectAllSectors();
+  // Makes the sector of a picked colour the selected one and shows its column.
+  void PickSector(int sector);
+  [[nodiscard]] int SelectedSector() const;
+
+ private:
+  explicit TwelveColourPageWindow(TwelvePageOwner owner);
+  static INT_PTR Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void Command(int item, int code);
+  void FieldChanged(int item);
+  void SelectSector(int sector, bool add);
+  void ClickSelectButton(int column);
+  void StepStrip(int item);
+  void RefreshColumns();
+  void WriteField(int column, int component);
+  void Draw(const DRAWITEMSTRUCT& item) const;
+  void DrawWheel(const DRAWITEMSTRUCT& item) const;
+  void ShowZoom();
+  std::int16_t& Value(int sector, int component) const;
+  static LRESULT ItemMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                             DWORD_PTR page);
+  bool ItemMouse(HWND item, UINT message, LPARAM lParam);
+  void StartWheelDrag(HWND wheel, POINT at);
+  void MoveWheelDrag(HWND wheel, POINT at);
+  void SetDragValue(int component, std::int16_t value);
+  void EndDrag();
+  void DragTimer();
+
+  // A drag on the wheel (a value handle, a rim dot or the centre dot) or a held strip.
+  enum class DragMode { None, Handle, RimDot, CentreDot, Strip };
+  struct Drag {
+    DragMode mode = DragMode::None;
+    int component = 0;
+    int sign = 1;
+    int direction = 0;
+    POINT origin{};
+    std::int16_t startValue = 0;
+    std::array<std::int16_t, 6> startValues{};
+    bool link = false;
+    bool due = false;  // a recompute is owed
+    DWORD lastChange = 0;
+    int strip = 0;
+    bool lowerHalf = false;
+  };
+  Drag drag_;
+  TwelvePageOwner owner_;
+  HWND window_ = nullptr;
+  int first_ = 0;
+  int ownWrites_ = 0;
+  int pendingField_ = 0;
+  DWORD pendingDeadline_ = 0;
+};
+
+}  // namespace vq

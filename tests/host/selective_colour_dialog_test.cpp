@@ -1,0 +1,352 @@
+// The selective colour dialog under the stand-in host, opened with the scan-control window's
+// button: a value of the red sector changes the reds of the preview and of the image handed
+// over, not the greys; Cancel gives the picture back; layers are added on the tabs.
+#include <doctest/doctest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "colorcorrect/resource_ids.h"
+#include "colorcorrect/twelve_colour_page.h"
+#include "core/win32_handles.h"
+#include "host/resource_ids.h"
+#include "pipeline/source_image.h"
+#include "ui/accelerator_ids.h"
+#include "testhost/driver.h"
+
+namespace {
+
+using vq::testhost::Driver;
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 100;
+// The left half is red, the third quarter grey and the last one blue.
+constexpr std::array<int, 3> kRed{200, 40, 40};
+constexpr int kGrey = 128;
+constexpr std::array<int, 3> kBlue{40, 40, 200};
+
+bool IsMainWindow(HWND w) { return Driver::ClassName(w) == "QZDialog" && IsWindowVisible(w); }
+
+struct ChildSearch {
+  int id;
+  HWND found;
+};
+
+HWND Descendant(HWND root, int id) {
+  ChildSearch search{id, nullptr};
+  EnumChildWindows(
+      root,
+      [](HWND child, LPARAM data) CALLBACK -> BOOL {
+        auto* s = reinterpret_cast<ChildSearch*>(data);
+        if (GetDlgCtrlID(child) != s->id || !IsWindowVisible(child)) return TRUE;
+        s->found = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The colour shown at a fraction across the middle row of the window.
+COLORREF ShownAt(HWND window, double across) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const vq::UniqueWindowDc dc = vq::TakeWindowDc(window);
+  return GetPixel(dc.Get(), static_cast<int>(client.right * across), client.bottom / 2);
+}
+
+std::filesystem::path WriteImage(const std::filesystem::path& folder) {
+  std::vector<std::uint8_t> data;
+  vq::WritePsdHeader(&data, 3, kHeight, kWidth, 8);
+  for (int plane = 0; plane < 3; ++plane) {
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const int level = x < kWidth / 2 ? kRed[plane] : x < kWidth * 3 / 4 ? kGrey : kBlue[plane];
+        data.push_back(static_cast<std::uint8_t>(level));
+      }
+    }
+  }
+  const std::filesystem::path path = folder / "halves.psd";
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  REQUIRE(file != nullptr);
+  fwrite(data.data(), 1, data.size(), file);
+  fclose(file);
+  return path;
+}
+
+struct Run {
+  HWND main = nullptr;
+  HWND scan = nullptr;
+  HWND preview = nullptr;
+};
+
+// Waits for the windows of a run (not those of `previous`) and the picture of the start.
+Run WaitForRun(Driver& driver, HWND previous = nullptr) {
+  Run run;
+  run.main = driver.WaitForWindow([previous](HWND w) { return w != previous && IsMainWindow(w); });
+  REQUIRE_MESSAGE(run.main != nullptr, driver.Failure());
+  run.scan = driver.WaitForWindow([&](HWND w) {
+    return GetWindow(w, GW_OWNER) == run.main && IsWindowVisible(w) &&
+           GetDlgItem(w, IDC_SCAN_TOOL_SELECTIVE_COLOUR) != nullptr;
+  });
+  REQUIRE_MESSAGE(run.scan != nullptr, driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  run.preview = Driver::Control(run.main, IDC_MAIN_PREVIEW);
+  return run;
+}
+
+bool ShowsImage(const Run& run) {
+  const COLORREF red = ShownAt(run.preview, 0.25);
+  const COLORREF grey = ShownAt(run.preview, 0.625);
+  return GetRValue(red) > 150 && GetGValue(red) < 90 && GetGValue(grey) > 100;
+}
+
+Run StartWithImage(Driver& driver, Driver::HostScript script = {}) {
+  REQUIRE_MESSAGE(driver.Start(std::move(script)), driver.Failure());
+  Run run = WaitForRun(driver);
+  REQUIRE(driver.DropFile(run.main, WriteImage(driver.SettingsRoot())));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return ShowsImage(run); }), driver.Failure());
+  return run;
+}
+
+// Dialog 1581, opened with the scan-control window's button; retried while the start may
+// still drop commands.
+HWND OpenDialog(Driver& driver, const Run& run) {
+  HWND dialog = nullptr;
+  for (int attempt = 0; attempt < 3 && dialog == nullptr; ++attempt) {
+    REQUIRE(driver.Command(run.scan, IDC_SCAN_TOOL_SELECTIVE_COLOUR));
+    dialog = driver.WaitForWindow(
+        [](HWND w) {
+          return IsWindowVisible(w) &&
+                 Driver::Text(w).find("Selective Colour Correction") != std::string::npos;
+        },
+        std::chrono::seconds(5));
+  }
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntil([dialog] { return Descendant(dialog, IDC_SECTORS_VALUE_FIRST); }));
+  if (const char* pause = std::getenv("VQ_SELECTIVE_PAUSE")) Sleep(std::atoi(pause));
+  return dialog;
+}
+
+void Type(HWND field, const char* text) {
+  SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+}  // namespace
+
+TEST_CASE(
+    "the red sector's value changes the reds only, on the preview and in the image handed over") {
+  Driver driver;
+  const Run run = StartWithImage(driver);
+  const COLORREF red = ShownAt(run.preview, 0.25);
+  const COLORREF grey = ShownAt(run.preview, 0.625);
+
+  HWND dialog = OpenDialog(driver, run);
+  // Reset reads "Reset All" exactly while Alt is held.
+  HWND reset = Driver::Control(dialog, IDC_SELECTIVE_RESET);
+  const auto alt = [](bool up) {
+    INPUT key{};
+    key.type = INPUT_KEYBOARD;
+    key.ki.wVk = VK_MENU;
+    key.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return SendInput(1, &key, sizeof key) == 1;
+  };
+  bool all = false;
+  for (int attempt = 0; attempt < 3 && !all; ++attempt) {
+    REQUIRE(driver.Click(Driver::Control(dialog, IDC_SELECTIVE_AUTO)));
+    REQUIRE(alt(false));
+    all = driver.WaitUntil([] { return (GetAsyncKeyState(VK_MENU) & 0x8000) != 0; },
+                           std::chrono::seconds(2)) &&
+          driver.WaitUntil([&] { return Driver::Text(reset) == "Reset All"; },
+                           std::chrono::seconds(2));
+    REQUIRE(alt(true));
+  }
+  CHECK(all);
+  CHECK(driver.WaitUntil([&] { return Driver::Text(reset) == "Reset"; }));
+
+  HWND redValue = Descendant(dialog, IDC_SECTORS_VALUE_FIRST);
+  // Less red ink in the reds: their green and blue rise.
+  Type(redValue, "-80");
+  const auto changed = [&] { return GetGValue(ShownAt(run.preview, 0.25)) > GetGValue(red) + 20; };
+  REQUIRE_MESSAGE(driver.WaitUntil(changed), driver.Failure());
+  CHECK(ShownAt(run.preview, 0.625) == grey);
+  // Ctrl+Z takes the value back, a second one brings it again.
+  REQUIRE(driver.Command(dialog, IDM_ACCEL_UNDO));
+  CHECK(driver.WaitUntil(
+      [&] { return Driver::Text(redValue).empty() && ShownAt(run.preview, 0.25) == red; }));
+  REQUIRE(driver.Command(dialog, IDM_ACCEL_UNDO));
+  CHECK(driver.WaitUntil([&] { return Driver::Text(redValue) == "-80" && changed(); }));
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_SELECTIVE_LAYER_ADD)));
+  // Cancel gives the picture back, and the layers of the opening.
+  REQUIRE(driver.Command(dialog, IDCANCEL));
+  REQUIRE(driver.WaitUntil([&] { return ShownAt(run.preview, 0.25) == red; }));
+
+  // Again, with a second layer added on the tabs, and OK.
+  dialog = OpenDialog(driver, run);
+  HWND tabs = Driver::Control(dialog, IDC_SELECTIVE_LAYERS);
+  CHECK(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0) == 1);
+  CHECK(Driver::Text(Descendant(dialog, IDC_SECTORS_VALUE_FIRST)).empty());
+  Type(Descendant(dialog, IDC_SECTORS_VALUE_FIRST), "-80");
+  REQUIRE_MESSAGE(driver.WaitUntil(changed), driver.Failure());
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_SELECTIVE_LAYER_ADD)));
+  REQUIRE(driver.WaitUntil([tabs] { return SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0) == 2; }));
+  // The new layer starts empty; the first keeps its value.
+  CHECK(Driver::Text(Descendant(dialog, IDC_SECTORS_VALUE_FIRST)).empty());
+  CHECK(changed());
+  REQUIRE(driver.Command(dialog, IDOK));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+
+  REQUIRE(driver.Command(run.main, IDC_MAIN_SCAN));
+  HWND again = driver.WaitForWindow([&](HWND w) { return w != run.main && IsMainWindow(w); },
+                                    std::chrono::seconds(90));
+  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
+  REQUIRE(driver.Command(again, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
+  REQUIRE(outcome.images.size() == 1);
+  const auto& image = outcome.images[0];
+  REQUIRE(image.planes == 3);
+  REQUIRE(image.depth == 8);
+  const auto pixel = [&](double across) {
+    const std::size_t at = (static_cast<std::size_t>(image.rows / 2) * image.columns +
+                            static_cast<std::size_t>(image.columns * across)) *
+                           3;
+    REQUIRE(at + 2 < image.samples.size());
+    return std::array<int, 3>{image.samples[at], image.samples[at + 1], image.samples[at + 2]};
+  };
+  // The reds took the correction; the greys stayed neutral.
+  CHECK(pixel(0.25)[1] > kRed[1] + 20);
+  const std::array<int, 3> neutral = pixel(0.625);
+  CHECK(std::abs(neutral[0] - neutral[1]) <= 2);
+  CHECK(std::abs(neutral[1] - neutral[2]) <= 2);
+}
+
+namespace {
+
+// A point of the preview inside the blue quarter that the dialog does not cover, on screen.
+POINT BluePointBesideDialog(HWND preview, HWND dialog) {
+  RECT area{};
+  GetWindowRect(preview, &area);
+  RECT box{};
+  GetWindowRect(dialog, &box);
+  const int width = area.right - area.left;
+  POINT at{area.left + width * 7 / 8, (area.top + area.bottom) / 2};
+  if (PtInRect(&box, at)) at.y = box.top > area.top + 8 ? area.top + 4 : area.bottom - 4;
+  return at;
+}
+
+bool PressAt(POINT at) {
+  SetCursorPos(at.x, at.y);
+  INPUT clicks[2]{};
+  clicks[0].type = clicks[1].type = INPUT_MOUSE;
+  clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  return SendInput(2, clicks, sizeof clicks[0]) == 2;
+}
+
+HWND FocusOf(DWORD thread) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(thread, &info) ? info.hwndFocus : nullptr;
+}
+
+}  // namespace
+
+TEST_CASE("a click on the preview picks its hue on the wheel; four layers last to the next start") {
+  Driver driver;
+  const Run run = StartWithImage(driver, [](vq::testhost::HostSession& session) {
+    session.Call(vq::AcquireSelector::Start);
+    session.Call(vq::AcquireSelector::Start);
+  });
+  HWND dialog = OpenDialog(driver, run);
+  HWND wheel = Descendant(dialog, IDC_SECTORS_WHEEL);
+  REQUIRE(wheel != nullptr);
+  const auto wheelCentre = [wheel] { return ShownAt(wheel, 0.5); };
+  CHECK(GetRValue(wheelCentre()) > 200);
+
+  // Dragging red's rim dot towards the centre takes red away from the reds.
+  RECT wheelClient{};
+  GetClientRect(wheel, &wheelClient);
+  const vq::WheelGeometry g = vq::MakeWheelGeometry(wheelClient.right, wheelClient.bottom);
+  const POINT rim{g.centre.x + g.radius - g.dot, g.centre.y};
+  const POINT inner{g.centre.x + 2 * g.dot, g.centre.y};
+  HWND redValue = Descendant(dialog, IDC_SECTORS_VALUE_FIRST);
+  // A press may be taken for the dialog's activation: the drag is tried again.
+  bool dragged = false;
+  for (int attempt = 0; attempt < 3 && !dragged; ++attempt) {
+    REQUIRE(driver.Drag(wheel, rim, inner));
+    dragged = driver.WaitUntil([&] { return Driver::Text(redValue).rfind('-', 0) == 0; },
+                               std::chrono::seconds(3));
+  }
+  REQUIRE_MESSAGE(dragged, driver.Failure());
+  CHECK(driver.WaitUntil([&] { return GetGValue(ShownAt(run.preview, 0.25)) > kRed[1] + 10; }));
+
+  // The blue's sector becomes the one on the wheel, its column shown and its field focused.
+  const POINT blue = BluePointBesideDialog(run.preview, dialog);
+  bool picked = false;
+  for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
+    REQUIRE(PressAt(blue));
+    picked = driver.WaitUntil(
+        [&] { return GetBValue(wheelCentre()) > 200 && GetRValue(wheelCentre()) < 60; },
+        std::chrono::seconds(3));
+  }
+  REQUIRE_MESSAGE(picked, driver.Failure());
+  HWND focused = FocusOf(driver.HostThreadId());
+  CHECK(focused == Descendant(dialog, IDC_SECTORS_VALUE_FIRST + 2 * 6));
+
+  // A column's header lists the presets of its sector, the built-in ones among them.
+  REQUIRE(driver.Click(Descendant(dialog, IDC_SECTORS_COLUMN_1)));
+  HWND menu = driver.FindHostThreadWindow(
+      [](HWND w) { return Driver::ClassName(w) == "#32768" && IsWindowVisible(w); });
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+    menu = driver.FindHostThreadWindow(
+        [](HWND w) { return Driver::ClassName(w) == "#32768" && IsWindowVisible(w); });
+    return menu != nullptr;
+  }),
+                  driver.Failure());
+  const auto items = reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0));
+  CHECK(GetMenuItemCount(items) >= 7);  // five built-in cyan presets, Delete and Save
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindowVisible(menu); }));
+
+  // The automatic colour measures the picture's sectors: the switch stays on only when the
+  // frame got sector values; off clears them.
+  HWND automatic = Driver::Control(dialog, IDC_SELECTIVE_AUTO_STRENGTH);
+  REQUIRE(IsWindowEnabled(automatic));
+  REQUIRE(driver.Click(automatic));
+  CHECK(
+      driver.WaitUntil([&] { return SendMessageA(automatic, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
+  REQUIRE(driver.Click(automatic));
+  CHECK(driver.WaitUntil(
+      [&] { return SendMessageA(automatic, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }));
+
+  // Up to four layers.
+  HWND add = Driver::Control(dialog, IDC_SELECTIVE_LAYER_ADD);
+  HWND tabs = Driver::Control(dialog, IDC_SELECTIVE_LAYERS);
+  for (int n = 2; n <= 4; ++n) {
+    REQUIRE(driver.Click(add));
+    REQUIRE(driver.WaitUntil([&] { return SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0) == n; }));
+  }
+  CHECK_FALSE(IsWindowEnabled(add));
+  REQUIRE(driver.Command(dialog, IDOK));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+
+  // Quit: the next start keeps the frame's layers.
+  REQUIRE(driver.Command(run.main, IDCANCEL));
+  const Run second = WaitForRun(driver, run.main);
+  dialog = OpenDialog(driver, second);
+  tabs = Driver::Control(dialog, IDC_SELECTIVE_LAYERS);
+  CHECK(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0) == 4);
+  REQUIRE(driver.Command(dialog, IDCANCEL));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+  REQUIRE(driver.Command(second.main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
