@@ -16,6 +16,10 @@
 #define IDS_GREY_PRESET_NAME_PREFIX 712
 #define IDS_GREY_PRESET_PROMPT 725
 
+// Gradation curves: the curve files' messages.
+#define IDS_CURVE_FILE_UNREADABLE 2280
+#define IDS_CURVE_FILE_DAMAGED 2281
+
 // The expert dialog, named for its help rows.
 #define IDD_EXPERT 175
 #define IDC_EXPERT_OK 1075
