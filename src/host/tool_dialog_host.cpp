@@ -3,10 +3,13 @@
 #include <utility>
 
 #include "colorcorrect/colour_tool_host.h"
+#include "core/app_folders.h"
 #include "host/application_options.h"
 #include "host/colour_engines.h"
+#include "host/guided_workflow_palette.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
+#include "host/settings_stores.h"
 #include "host/scan_window_tools.h"
 #include "host/scan_window_view.h"
 #include "pipeline/frame_lifecycle.h"
@@ -89,6 +92,27 @@ void ConnectToolDialogs(HWND) {
   };
   tone.preferences = [] { return PluginState().preferencesStore; };
   tone.frameEdited = [] { RefreshScanWindow(); };
+
+  // The gradation dialog.
+  tone.preferencesFolder = [] {
+    std::string folder;
+    return GetPrefsFolder(folder, FolderBase::ApplicationData) ? folder : std::string();
+  };
+  tone.deviceStorePath = []() -> std::string {
+    std::string folder;
+    const DeviceEntry* device = SelectedDeviceEntry();
+    if (device == nullptr || !GetPrefsFolder(folder, FolderBase::ApplicationData)) return {};
+    return folder + DeviceStoreFileName(*device);
+  };
+  tone.rgbCurveDisplay = []() -> bool* {
+    MainWindowSession* const g = RunningMainWindow();
+    return g == nullptr ? nullptr : &g->rgbCurveDisplay;
+  };
+  tone.livePreview = []() -> bool* {
+    MainWindowSession* const g = RunningMainWindow();
+    return g == nullptr ? nullptr : &g->framePreview.livePreview;
+  };
+  tone.simplifiedToneMode = GuidedGradation;
   SetToneToolHost(std::move(tone));
 
   // The global colour correction.

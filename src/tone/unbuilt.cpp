@@ -5,8 +5,6 @@
 namespace vq {
 
 bool ExpertDialogAvailable() { return false; }
-bool GradationDialogAvailable() { return false; }
 bool RunExpertDialog(HWND, ExpertDialogMode) { return false; }
-bool RunGradationDialog(HWND) { return false; }
 
 }  // namespace vq
