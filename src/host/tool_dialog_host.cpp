@@ -7,6 +7,7 @@
 #include "host/application_options.h"
 #include "host/colour_engines.h"
 #include "host/guided_workflow_palette.h"
+#include "host/main_window_frames.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/settings_stores.h"
@@ -63,7 +64,15 @@ void ConnectToolDialogs(HWND) {
     if (g != nullptr && !g->frames.Empty())
       SwapFrameSettings(&g->frames.Head(), &g->toneEdit, &g->undo);
   };
-  host.recomputePreview = [](bool) { ShowCurrentFrameCorrected(); };
+  // While a control is dragged the frame is shown in the quick pass; the full render
+  // follows when it is let go or rests.
+  host.recomputePreview = [](bool quick) {
+    FramePreview* const preview = CurrentFramePreview();
+    if (preview == nullptr) return;
+    preview->quickPass = quick;
+    ShowCurrentFrameCorrected();
+    preview->quickPass = false;
+  };
   SetToolDialogHost(std::move(host));
 
   ToneToolHost tone;

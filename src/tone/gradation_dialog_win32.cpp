@@ -271,6 +271,11 @@ bool GradationDialog::OnInit() {
   MoveToSavedPosition(w, kSavedPositionSlot);
   SetWindowTextA(w, LoadModuleString(IDS_GRADATION_TITLE).c_str());
   if (IsRgb() && (edit_->channelMask & kColourChannels) == 0) edit_->channelMask = kColourChannels;
+  // The end points cannot be switched off, so both off means a run's first edit: every point
+  // starts active and keeps the value it is given.
+  if (edit_->pointLocks[0] == 0 && edit_->pointLocks[kToneBasePoints - 1] == 0) {
+    std::fill(std::begin(edit_->pointLocks), std::end(edit_->pointLocks), std::uint8_t{1});
+  }
   LoadEditedToneBlock(edit_, Frame());
   lastRendered_ = Frame();
 

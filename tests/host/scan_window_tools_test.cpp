@@ -3,6 +3,7 @@
 // start, and the adjustment changes the preview and the delivered image alike.
 #include <doctest/doctest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,7 @@
 #include "pipeline/source_image.h"
 #include "prefs/resource_ids.h"
 #include "testhost/driver.h"
+#include "tone/resource_ids.h"
 
 namespace {
 
@@ -873,4 +875,113 @@ TEST_CASE("a default settings set chosen in the options corrects the preview onc
   CHECK(std::abs(LevelAtQuarter(preview) - once) <= 6);
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+// The gradation tool: dialog 1565 opened by the scan-control window's button 1063.
+namespace {
+
+HWND OpenGradation(Driver& driver, HWND scan) {
+  HWND dialog = nullptr;
+  const auto open = [&] {
+    dialog = driver.FindHostThreadWindow(
+        [](HWND w) { return Driver::Text(w) == "Gradation Curves" && IsWindowVisible(w); });
+    return dialog != nullptr;
+  };
+  return ClickUntil(driver, Driver::Control(scan, IDC_SCAN_TOOL_GRADATION), open) ? dialog
+                                                                                   : nullptr;
+}
+
+bool InsideClient(HWND dialog) {
+  RECT client{};
+  GetClientRect(dialog, &client);
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    if (r.left < 0 || r.top < 0 || r.right > client.right || r.bottom > client.bottom) return false;
+  }
+  return true;
+}
+
+// Where the graph shows the curve point of an input and output level in the RGB display.
+POINT GraphPoint(HWND graph, int input, int output) {
+  RECT client{};
+  GetClientRect(graph, &client);
+  const int w = client.right - 6;
+  const int h = client.bottom - 6;
+  return {3 + input * 1000 / (256000 / w), 3 + h - output * 1000 / (256000 / h)};
+}
+
+int Field(HWND dialog, int id) { return std::atoi(Driver::Text(Driver::Control(dialog, id)).c_str()); }
+
+}  // namespace
+
+TEST_CASE(
+    "the gradation dialog: brightness, undo, a dragged curve point and Cancel reach the preview; "
+    "OK reaches the image handed over") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  HWND preview = OpenDullImage(driver, main);
+  const auto dull = [&] {
+    const auto [low, high] = ShownLevels(preview);
+    return low >= kDarkest - 4 && high <= kBrightest + 4;
+  };
+  const auto brighter = [&] { return ShownLevels(preview).first > kDarkest + 20; };
+
+  HWND dialog = OpenGradation(driver, scan);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  CHECK(InsideClient(dialog));
+  CHECK(Field(dialog, IDC_GRADATION_POINT_50) == 128);
+
+  // A typed brightness is rendered within the second; Ctrl+Z takes it back and gives it again.
+  SetWindowTextA(Driver::Control(dialog, IDC_GRADATION_BRIGHTNESS), "60");
+  REQUIRE_MESSAGE(driver.WaitUntil(brighter), driver.Failure());
+  CHECK(SendDlgItemMessageA(dialog, IDC_GRADATION_BRIGHTNESS_SLIDER, TBM_GETPOS, 0, 0) == 80);
+  REQUIRE(driver.Command(dialog, IDM_ACCEL_UNDO));
+  REQUIRE_MESSAGE(driver.WaitUntil(dull), driver.Failure());
+  CHECK(Field(dialog, IDC_GRADATION_BRIGHTNESS) == 0);
+  REQUIRE(driver.Command(dialog, IDM_ACCEL_UNDO));
+  REQUIRE_MESSAGE(driver.WaitUntil(brighter), driver.Failure());
+  REQUIRE(driver.Command(dialog, IDC_GRADATION_RESET));
+  REQUIRE_MESSAGE(driver.WaitUntil(dull), driver.Failure());
+
+  // The midpoint taken with the mouse and moved up: its field and the preview follow.
+  HWND graph = Driver::Control(dialog, IDC_GRADATION_CURVE);
+  const POINT from = GraphPoint(graph, 128, 128);
+  bool moved = false;
+  for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+    REQUIRE(driver.Drag(graph, from, POINT{from.x, from.y - 40}, std::chrono::milliseconds(60)));
+    moved = driver.WaitUntil([&] { return Field(dialog, IDC_GRADATION_POINT_50) > 160; },
+                             std::chrono::seconds(3));
+  }
+  REQUIRE(moved);
+  CHECK(Field(dialog, IDC_GRADATION_POINT_25) == 64);  // an active neighbour stays
+  REQUIRE_MESSAGE(driver.WaitUntil(brighter), driver.Failure());
+
+  // Cancel gives the frame back as it was when the dialog opened.
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRADATION_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE_MESSAGE(driver.WaitUntil(dull), driver.Failure());
+
+  dialog = OpenGradation(driver, scan);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  CHECK(Field(dialog, IDC_GRADATION_POINT_50) == 128);
+  SetWindowTextA(Driver::Control(dialog, IDC_GRADATION_BRIGHTNESS), "60");
+  REQUIRE_MESSAGE(driver.WaitUntil(brighter), driver.Failure());
+  REQUIRE(driver.Click(Driver::Control(dialog, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+
+  REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
+  HWND again = driver.WaitForWindow([main](HWND w) { return w != main && IsMainWindow(w); },
+                                    std::chrono::seconds(90));
+  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
+  REQUIRE(driver.Command(again, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
+  REQUIRE(outcome.images.size() == 1);
+  const std::vector<std::uint8_t>& samples = outcome.images[0].samples;
+  REQUIRE_FALSE(samples.empty());
+  CHECK(*std::min_element(samples.begin(), samples.end()) > kDarkest + 20);
 }
