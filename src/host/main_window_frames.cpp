@@ -93,8 +93,7 @@ void ConnectFramePreview(HWND window, FramePreviewCalls calls) {
   framePreview.calls.correctFrameArea = [&preview = g->preview, &framePreview](
                                             const FrameSettings& frame, const PackedDib& display,
                                             const DibRect& rect, const DitheredTables& dithered) {
-    return CorrectPreviewFrameArea(preview, frame, display, rect, dithered,
-                                   framePreview.quickPass);
+    return CorrectPreviewFrameArea(preview, frame, display, rect, dithered, framePreview.quickPass);
   };
   // A frame moved by drag and drop may also be dropped elsewhere, or copied with Ctrl.
   framePreview.calls.dragFrame = [](const FrameSettings& frame, bool copyAllowed) {

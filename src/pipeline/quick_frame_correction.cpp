@@ -13,7 +13,9 @@ constexpr int kBytesPerPixel = 4;
 // Rows of the 32-bit image hold B, G, R: red lies two bytes in, and the channels step back.
 constexpr PixelLayout kRedFirst{kBytesPerPixel, -1};
 
-std::uint8_t GridLevel(int index) { return static_cast<std::uint8_t>(std::min(255, index * kGridStep)); }
+std::uint8_t GridLevel(int index) {
+  return static_cast<std::uint8_t>(std::min(255, index * kGridStep));
+}
 
 // Red level i0 lies in row i0; green i1 and blue i2 at column 33 i1 + i2.
 std::uint8_t* GridPixel(std::vector<std::uint8_t>& grid, int i0, int i1, int i2) {

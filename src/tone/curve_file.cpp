@@ -36,8 +36,9 @@ std::optional<std::vector<CurveFilePoint>> ReadCurve(std::span<const std::uint16
     p = {static_cast<std::uint8_t>(input), static_cast<std::uint8_t>(output)};
   }
   std::vector<CurveFilePoint> sorted = points;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const CurveFilePoint& a, const CurveFilePoint& b) { return a.input < b.input; });
+  std::stable_sort(
+      sorted.begin(), sorted.end(),
+      [](const CurveFilePoint& a, const CurveFilePoint& b) { return a.input < b.input; });
   const auto same = [](const CurveFilePoint& a, const CurveFilePoint& b) {
     return a.input == b.input;
   };
@@ -67,8 +68,9 @@ std::array<std::uint8_t, 257> BuildCurveFileTable(std::span<const CurveFilePoint
   std::array<std::uint8_t, 257> table{};
   if (points.empty()) return table;
   std::vector<CurveFilePoint> sorted(points.begin(), points.end());
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const CurveFilePoint& a, const CurveFilePoint& b) { return a.input < b.input; });
+  std::stable_sort(
+      sorted.begin(), sorted.end(),
+      [](const CurveFilePoint& a, const CurveFilePoint& b) { return a.input < b.input; });
   const int xmin = sorted.front().input;
   const int xmax = sorted.back().input;
   std::vector<std::uint16_t> xs;
@@ -108,7 +110,9 @@ void ApplyCurveFile(const CurveFileCurves& curves, FrameSettings* frame) {
     b.highlightCorrection = 0;
     b.shadowCorrection = 0;
   }
-  const auto level = [](std::int16_t v) { return static_cast<std::size_t>(std::clamp<int>(v, 0, 255)); };
+  const auto level = [](std::int16_t v) {
+    return static_cast<std::size_t>(std::clamp<int>(v, 0, 255));
+  };
   for (int c = kToneChannels - 1; c >= 0; --c) {
     ToneBlock& b = frame->tone[c];
     for (int j = 0; j < kToneBasePoints; ++j) {

@@ -81,7 +81,8 @@ CurveGraphPicture ComposeCurveGraph(const CurveGraphGeometry& g, const CurveGrap
     tables[c] = CurveTable(frame.tone[c], entries, state.rgbDisplay);
   }
   const std::uint8_t selection = state.edit->channelMask;
-  for (int c : DrawingOrder(rgb, selection)) picture.curves.push_back(Polyline(g, tables[c], c, false));
+  for (int c : DrawingOrder(rgb, selection))
+    picture.curves.push_back(Polyline(g, tables[c], c, false));
   if (rgb && selection == kAllColourBits) {
     picture.curves.push_back(
         Polyline(g, CurveTable(state.edit->edited, entries, state.rgbDisplay), 0, true));
@@ -89,7 +90,8 @@ CurveGraphPicture ComposeCurveGraph(const CurveGraphGeometry& g, const CurveGrap
 
   const ToneBlock& edited = state.edit->edited;
   for (int i = 0; i < kToneBasePoints; ++i) {
-    const TonePointValue v = EvaluateTonePoint(i, edited.outputPoints[i], edited.inputPoints[i], edited);
+    const TonePointValue v =
+        EvaluateTonePoint(i, edited.outputPoints[i], edited.inputPoints[i], edited);
     GraphPoint centre;
     if (state.rgbDisplay) {
       centre = {g.left + InputPixels(g, v.level), g.bottom - LevelPixels(g, v.output)};

@@ -40,8 +40,8 @@ struct GraphPoint {
 };
 
 struct GraphCurve {
-  int channel = 0;        // 0 master, 1..3 red, green, blue
-  bool combined = false;  // the curve of the edited block over all three colours
+  int channel = 0;                 // 0 master, 1..3 red, green, blue
+  bool combined = false;           // the curve of the edited block over all three colours
   std::vector<GraphPoint> points;  // a polyline, from the right edge leftwards
 };
 

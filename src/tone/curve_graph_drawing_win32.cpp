@@ -16,8 +16,8 @@ constexpr int kMarkerHalfWidth = 2;
 constexpr int kMarkerHalfHeight = 3;
 
 COLORREF CurveColour(int channel, const CurveGraphState& state) {
-  const ChannelRgb c = ChannelColor(channel, state.rgbDisplay,
-                                    static_cast<std::int16_t>(state.frame->colorMode));
+  const ChannelRgb c =
+      ChannelColor(channel, state.rgbDisplay, static_cast<std::int16_t>(state.frame->colorMode));
   return RGB(c.red, c.green, c.blue);
 }
 

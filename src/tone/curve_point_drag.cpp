@@ -30,8 +30,8 @@ void SpreadBetween(const CurvePointDrag& d, ToneBlock& b, int lo, int i, int hi)
   const double left = Ratio(b.inputPoints[i], start[i], b.inputPoints[lo], start[lo]);
   int previous = EffectiveInput(b, lo) * 1000 / sx;
   for (int k = lo + 1; k < i; ++k) {
-    b.inputPoints[k] = static_cast<std::int16_t>(
-        std::trunc(start[lo] + (start[k] - start[lo]) * left + 0.5));
+    b.inputPoints[k] =
+        static_cast<std::int16_t>(std::trunc(start[lo] + (start[k] - start[lo]) * left + 0.5));
     int position = (EffectiveInput(b, k) * 1000 + sx / 2) / sx;
     if (position < previous + kLeftPointSpacing) position = previous + kLeftPointSpacing;
     b.inputPoints[k] = static_cast<std::int16_t>(InputForPosition(b, k, position, sx));
@@ -40,8 +40,8 @@ void SpreadBetween(const CurvePointDrag& d, ToneBlock& b, int lo, int i, int hi)
   const double right = Ratio(b.inputPoints[hi], start[hi], b.inputPoints[i], start[i]);
   int next = EffectiveInput(b, hi) * 1000 / sx;
   for (int k = hi - 1; k > i; --k) {
-    b.inputPoints[k] = static_cast<std::int16_t>(
-        std::trunc(start[hi] - (start[hi] - start[k]) * right + 0.5));
+    b.inputPoints[k] =
+        static_cast<std::int16_t>(std::trunc(start[hi] - (start[hi] - start[k]) * right + 0.5));
     int position = (EffectiveInput(b, k) * 1000 + sx / 2) / sx;
     if (position > next - kRightPointSpacing) position = next - kRightPointSpacing;
     b.inputPoints[k] = static_cast<std::int16_t>(InputForPosition(b, k, position, sx));
@@ -65,16 +65,16 @@ CurvePointDrag BeginCurvePointDrag(const CurveGraphGeometry& geometry, const Ton
   d.rgbDisplay = rgbDisplay;
   d.start = cursor;
   d.last = cursor;
-  const TonePointValue v = EvaluateTonePoint(d.point, edited.outputPoints[d.point],
-                                             edited.inputPoints[d.point], edited);
+  const TonePointValue v =
+      EvaluateTonePoint(d.point, edited.outputPoints[d.point], edited.inputPoints[d.point], edited);
   d.startY = v.output * 1000 / geometry.sy;
   d.startX = v.level * 1000 / geometry.sx;
   std::copy(std::begin(edited.inputPoints), std::end(edited.inputPoints), d.startInputs.begin());
   return d;
 }
 
-bool DragCurvePoint(CurvePointDrag* d, ToneEditState* edit, FrameSettings* frame,
-                    GraphPoint cursor, CurveDragModifiers modifiers) {
+bool DragCurvePoint(CurvePointDrag* d, ToneEditState* edit, FrameSettings* frame, GraphPoint cursor,
+                    CurveDragModifiers modifiers) {
   const CurveGraphGeometry& g = d->geometry;
   const int i = d->point;
   const int dy = d->rgbDisplay ? d->start.y - cursor.y : cursor.y - d->start.y;

@@ -291,11 +291,12 @@ bool GradationDialog::OnInit() {
         GdiObject<HBITMAP>(CreateCompatibleBitmap(screen.Get().dc, graph.right, graph.bottom));
   }
   const HINSTANCE module = ModuleInstance();
-  midtoneNormal_ = GdiObject<HBITMAP>(static_cast<HBITMAP>(
-      LoadImageA(module, MAKEINTRESOURCEA(IDB_GRADATION_MIDTONE_NORMAL), IMAGE_BITMAP, 0, 0,
-                 LR_LOADMAP3DCOLORS)));
-  midtoneLog_ = GdiObject<HBITMAP>(static_cast<HBITMAP>(LoadImageA(
-      module, MAKEINTRESOURCEA(IDB_GRADATION_MIDTONE_LOG), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS)));
+  midtoneNormal_ = GdiObject<HBITMAP>(
+      static_cast<HBITMAP>(LoadImageA(module, MAKEINTRESOURCEA(IDB_GRADATION_MIDTONE_NORMAL),
+                                      IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS)));
+  midtoneLog_ = GdiObject<HBITMAP>(
+      static_cast<HBITMAP>(LoadImageA(module, MAKEINTRESOURCEA(IDB_GRADATION_MIDTONE_LOG),
+                                      IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS)));
   pointCursor_ = UniqueCursor(static_cast<HCURSOR>(
       LoadImageA(module, MAKEINTRESOURCEA(IDCUR_GRADATION_POINT), IMAGE_CURSOR, 0, 0, 0)));
   FillPresets();
@@ -370,7 +371,8 @@ void GradationDialog::ShowChannelButtons() {
   buttons_.channelMask = IsRgb() ? edit_->channelMask : kMasterChannel;
   UpdatePipetteImages(Window(), pictures_, kChannelItems, buttons_);
   const bool rgb = IsRgb();
-  for (int id : {IDC_GRADATION_CHANNEL_RED, IDC_GRADATION_CHANNEL_GREEN, IDC_GRADATION_CHANNEL_BLUE}) {
+  for (int id :
+       {IDC_GRADATION_CHANNEL_RED, IDC_GRADATION_CHANNEL_GREEN, IDC_GRADATION_CHANNEL_BLUE}) {
     EnableItem(Window(), id, rgb);
   }
 }

@@ -22,7 +22,8 @@ std::int32_t FirstWord(std::span<const std::uint8_t> record) {
 }
 
 bool SameCurves(const ToneBlock& a, const ToneBlock& b) {
-  return std::equal(std::begin(a.inputPoints), std::end(a.inputPoints), std::begin(b.inputPoints)) &&
+  return std::equal(std::begin(a.inputPoints), std::end(a.inputPoints),
+                    std::begin(b.inputPoints)) &&
          std::equal(std::begin(a.outputPoints), std::end(a.outputPoints),
                     std::begin(b.outputPoints)) &&
          a.contrast == b.contrast && a.brightness == b.brightness &&
@@ -134,7 +135,8 @@ std::int32_t ImportGradationPresets(ResourceFile source, ResourceFile store,
     const std::int32_t id = UniqueRecordId(store, kGradationPresetType);
     std::string name = r.name;
     if (taken != nullptr && taken(context, name)) name += std::to_string(id);
-    if (name.size() > static_cast<std::size_t>(kRecordNameCapacity)) name.resize(kRecordNameCapacity);
+    if (name.size() > static_cast<std::size_t>(kRecordNameCapacity))
+      name.resize(kRecordNameCapacity);
     if (AddRecord(store, kGradationPresetType, id, working.data(), kGradationPresetSize,
                   name.c_str())) {
       ++added;

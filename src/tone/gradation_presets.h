@@ -28,8 +28,8 @@ using GradationBlocks = std::array<ToneBlock, kToneChannels>;
 
 // Whether the preset's curves equal the frame's in every selected channel (bit 0 master,
 // bits 1..3 red, green, blue): points, the five shaping values and the grey balance.
-[[nodiscard]] bool GradationPresetMatches(const GradationBlocks& preset,
-                                          const FrameSettings& frame, std::uint8_t channels);
+[[nodiscard]] bool GradationPresetMatches(const GradationBlocks& preset, const FrameSettings& frame,
+                                          std::uint8_t channels);
 // The position in `names` of the first matching preset, or -1.
 [[nodiscard]] int FindMatchingGradationPreset(ResourceFile store, const FrameSettings& frame,
                                               std::uint8_t channels,
@@ -46,8 +46,9 @@ using ConfirmPresetReplace = bool (*)(void* context, const std::string& name);
 enum class GradationSaveResult { Saved, Declined, Failed };
 // Stores the frame's blocks under `name` and `id`; a preset of the same name (compared
 // exactly) is replaced when the confirmation agrees.
-[[nodiscard]] GradationSaveResult SaveGradationPreset(ResourceFile store, const FrameSettings& frame,
-                                                      std::int32_t id, const std::string& name,
+[[nodiscard]] GradationSaveResult SaveGradationPreset(ResourceFile store,
+                                                      const FrameSettings& frame, std::int32_t id,
+                                                      const std::string& name,
                                                       ConfirmPresetReplace confirm, void* context);
 
 // Copies the presets of another store: each record of the current version fills a working

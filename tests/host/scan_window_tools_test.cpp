@@ -888,7 +888,7 @@ HWND OpenGradation(Driver& driver, HWND scan) {
     return dialog != nullptr;
   };
   return ClickUntil(driver, Driver::Control(scan, IDC_SCAN_TOOL_GRADATION), open) ? dialog
-                                                                                   : nullptr;
+                                                                                  : nullptr;
 }
 
 bool InsideClient(HWND dialog) {
@@ -914,7 +914,9 @@ POINT GraphPoint(HWND graph, int input, int output) {
   return {3 + input * 1000 / (256000 / w), 3 + h - output * 1000 / (256000 / h)};
 }
 
-int Field(HWND dialog, int id) { return std::atoi(Driver::Text(Driver::Control(dialog, id)).c_str()); }
+int Field(HWND dialog, int id) {
+  return std::atoi(Driver::Text(Driver::Control(dialog, id)).c_str());
+}
 
 }  // namespace
 

@@ -40,7 +40,8 @@ TEST_CASE("curve graph: the identity runs from bottom left to top right in both 
     const int shift = rgb ? 0 : 2;
     CHECK(p.marks[3].centre.x == g.left + 128 - shift);
     CHECK(p.marks[0].centre == GraphPoint{rgb ? g.left : g.right, rgb ? g.bottom : g.top});
-    CHECK(p.marks[6].centre == GraphPoint{rgb ? g.right - 1 : g.left + 1, rgb ? g.top + 1 : g.bottom - 1});
+    CHECK(p.marks[6].centre ==
+          GraphPoint{rgb ? g.right - 1 : g.left + 1, rgb ? g.top + 1 : g.bottom - 1});
   }
 }
 

@@ -24,9 +24,9 @@ bool Reply(void* context, const std::string&) {
 
 bool TakenIgnoringCase(void* context, const std::string& name) {
   for (const std::string& n : *static_cast<std::vector<std::string>*>(context)) {
-    if (n.size() == name.size() &&
-        std::equal(n.begin(), n.end(), name.begin(),
-                   [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+    if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+          return std::tolower(a) == std::tolower(b);
+        })) {
       return true;
     }
   }
@@ -112,8 +112,8 @@ TEST_CASE("gradation presets: import fills quarters, renames taken names, skips 
   REQUIRE(to.file);
   FrameSettings frame = test::CurveFrame(FrameColorMode::Color);
   frame.tone[0].outputPoints[3] = 140;
-  REQUIRE(AddRecord(from.Get(), kGradationPresetType, 128, frame.tone, kGradationPresetSize,
-                    "Soft"));
+  REQUIRE(
+      AddRecord(from.Get(), kGradationPresetType, 128, frame.tone, kGradationPresetSize, "Soft"));
   // A short record of 4 x 20 bytes: each block takes its version and the first inputs only.
   std::vector<std::uint8_t> shortRecord(80);
   for (int c = 0; c < 4; ++c) {
@@ -124,8 +124,8 @@ TEST_CASE("gradation presets: import fills quarters, renames taken names, skips 
   }
   REQUIRE(AddRecord(from.Get(), kGradationPresetType, 129, shortRecord.data(), 80, "Short"));
   frame.tone[0].curveVersion = 7;
-  REQUIRE(AddRecord(from.Get(), kGradationPresetType, 130, frame.tone, kGradationPresetSize,
-                    "Future"));
+  REQUIRE(
+      AddRecord(from.Get(), kGradationPresetType, 130, frame.tone, kGradationPresetSize, "Future"));
 
   std::vector<std::string> listed{"SOFT"};
   const FrameSettings working = test::CurveFrame(FrameColorMode::Color);
