@@ -28,6 +28,7 @@
 #include "prefs/resource_ids.h"
 #include "testhost/driver.h"
 #include "tone/resource_ids.h"
+#include "ui/message_ids.h"
 
 namespace {
 
@@ -986,4 +987,55 @@ TEST_CASE(
   const std::vector<std::uint8_t>& samples = outcome.images[0].samples;
   REQUIRE_FALSE(samples.empty());
   CHECK(*std::min_element(samples.begin(), samples.end()) > kDarkest + 20);
+}
+
+TEST_CASE("a gradation preset saved under a name is listed and chosen at the next start") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
+    session.Call(AcquireSelector::Start);
+    session.Call(AcquireSelector::Start);
+  }),
+                  driver.Failure());
+  const auto [main, scan] = WaitForRun(driver);
+  HWND dialog = OpenGradation(driver, scan);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  SetWindowTextA(Driver::Control(dialog, IDC_GRADATION_CONTRAST), "20");
+  HWND combo = Driver::Control(dialog, IDC_GRADATION_PRESETS);
+  // Choose "Save..." as the list would; the name prompt runs from the notice.
+  const auto count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  SendMessageA(combo, CB_SETCURSEL, count - 1, 0);
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_GRADATION_PRESETS, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo));
+  HWND prompt = driver.WaitForWindow([](HWND w) {
+    return IsWindowVisible(w) && GetDlgItem(w, IDC_NAME_PROMPT_FIELD) != nullptr &&
+           GetDlgItem(w, IDC_NAME_PROMPT_TEXT) != nullptr;
+  });
+  REQUIRE_MESSAGE(prompt != nullptr, driver.Failure());
+  CHECK(Driver::Text(Driver::Control(prompt, IDC_NAME_PROMPT_FIELD)).rfind("Curve_", 0) == 0);
+  SetWindowTextA(Driver::Control(prompt, IDC_NAME_PROMPT_FIELD), "Punchy");
+  REQUIRE(driver.Command(prompt, IDOK));
+  // The new preset is the one in force.
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(combo) == "Punchy"; }),
+                  driver.Failure());
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRADATION_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+
+  // Quit: at the second start the preset is listed; choosing it brings its contrast.
+  REQUIRE(driver.Command(main, IDCANCEL));
+  const auto [second, secondScan] = WaitForRun(driver, main);
+  dialog = OpenGradation(driver, secondScan);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  combo = Driver::Control(dialog, IDC_GRADATION_PRESETS);
+  const auto found = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                  reinterpret_cast<LPARAM>("Punchy"));
+  REQUIRE(found == 0);
+  CHECK(Field(dialog, IDC_GRADATION_CONTRAST) == 0);
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_GRADATION_PRESETS, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo));
+  CHECK(driver.WaitUntil([&] { return Field(dialog, IDC_GRADATION_CONTRAST) == 20; }));
+  REQUIRE(driver.Click(Driver::Control(dialog, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.Command(second, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
