@@ -5,8 +5,9 @@
 //
 //   preview_bench IMAGE [WIDTH HEIGHT]
 //
-// Prints "open SECONDS", "redraw SECONDS", "dragmove SECONDS" and "dragrelease SECONDS"
-// (medians of several).
+// Prints "open SECONDS", "redraw SECONDS", "dragmove SECONDS" and "dragrelease SECONDS", and
+// the last two again as "tabledrag..." with a colour table after the curves (medians of
+// several).
 #include <windows.h>
 
 #include <algorithm>
@@ -127,7 +128,7 @@ double Median(std::vector<double> values) {
 
 // A curve point dragged up and down: every move takes the point, draws the graph and shows
 // the frame in the quick pass; the release shows it in full.
-bool BenchCurveDrag(Session& session) {
+bool BenchCurveDrag(Session& session, const char* label) {
   Graph graph;
   ToneEditState edit;
   edit.channelMask = 0xE;
@@ -155,8 +156,8 @@ bool BenchCurveDrag(Session& session) {
     if (!session.Recompute(false)) return false;
     releases.push_back(SecondsSince(at));
   }
-  std::printf("dragmove %.4f\n", Median(moves));
-  std::printf("dragrelease %.4f\n", Median(releases));
+  std::printf("%smove %.4f\n", label, Median(moves));
+  std::printf("%srelease %.4f\n", label, Median(releases));
   return true;
 }
 
@@ -185,7 +186,22 @@ int Main(int argc, char** argv) {
     redraws.push_back(SecondsSince(redraw));
   }
   std::printf("redraw %.4f\n", Median(redraws));
-  if (!BenchCurveDrag(session)) {
+  // With the gradation tables alone, and with a colour table after them (the separation
+  // preview), which the quick pass takes through its colour grid.
+  const bool dragged = BenchCurveDrag(session, "drag");
+  session.preview.env.separationPreview = [] {
+    auto table = std::make_unique<ColourLut3D>();
+    for (int i0 = 0; i0 < kLutGridPoints; ++i0)
+      for (int i1 = 0; i1 < kLutGridPoints; ++i1)
+        for (int i2 = 0; i2 < kLutGridPoints; ++i2) {
+          std::uint8_t* v = &table->values[ColourLut3D::Index(i0, i1, i2)];
+          const int levels[3] = {i0, i1, i2};
+          for (int c = 0; c < 3; ++c)
+            v[c] = static_cast<std::uint8_t>(std::min(255, levels[c] * 8));
+        }
+    return table;
+  };
+  if (!dragged || !BenchCurveDrag(session, "tabledrag")) {
     std::fprintf(stderr, "the preview could not be redrawn after a curve drag\n");
     return EXIT_FAILURE;
   }

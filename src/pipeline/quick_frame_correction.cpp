@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "pipeline/frame_colour_steps.h"
+
 namespace vq {
 namespace {
 
@@ -23,6 +25,15 @@ std::uint8_t* GridPixel(std::vector<std::uint8_t>& grid, int i0, int i1, int i2)
   return grid.data() + (static_cast<std::size_t>(i0) * kGridWidth + column) * kBytesPerPixel;
 }
 
+// The grid pays where the chain does more than per-pixel table lookups and small sums (a
+// colour transform, a calibration or separation table, selective layers); the tables and
+// colour steps alone are quicker to apply than the interpolation in the grid.
+bool GridPays(const FrameSettings& frame, const FrameAreaCorrection& c) {
+  return c.colourTransform != nullptr || c.greyTransform != nullptr ||
+         c.calibrationTable != nullptr || c.separationPreview != nullptr ||
+         (frame.colorMode == FrameColorMode::Color && FrameHasLayersInUse(frame));
+}
+
 DibRect Clipped(const DibRect& r, const DibView& view) {
   return {std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, view.width),
           std::min(r.bottom, view.height)};
@@ -32,7 +43,9 @@ DibRect Clipped(const DibRect& r, const DibView& view) {
 
 bool CorrectFrameAreaQuick(const DibView& display, const FrameSettings& frame,
                            FrameAreaCorrection correction) {
-  if (frame.bitsPerSample == 1) return CorrectFrameArea(display, frame, correction);
+  if (frame.bitsPerSample == 1 || !GridPays(frame, correction)) {
+    return CorrectFrameArea(display, frame, correction);
+  }
   const DibRect r = Clipped(correction.area, display);
   if (r.left >= r.right || r.top >= r.bottom || display.bitsPerPixel != 32) return false;
 

@@ -7,7 +7,8 @@
 
 namespace vq {
 
-// As CorrectFrameArea, through the grid; a line-art frame is corrected in full.
+// As CorrectFrameArea, through the grid where the chain is costly; a line-art frame, and one
+// whose chain is only tables and colour steps, are corrected in full (quicker than the grid).
 [[nodiscard]] bool CorrectFrameAreaQuick(const DibView& display, const FrameSettings& frame,
                                          FrameAreaCorrection correction);
 

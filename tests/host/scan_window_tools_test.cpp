@@ -150,6 +150,31 @@ std::pair<HWND, HWND> StartRun(Driver& driver) {
   return WaitForRun(driver);
 }
 
+// One acquisition with two start calls: Quit in the first run opens the second.
+std::pair<HWND, HWND> StartTwoRuns(Driver& driver) {
+  REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
+    session.Call(AcquireSelector::Start);
+    session.Call(AcquireSelector::Start);
+  }),
+                  driver.Failure());
+  return WaitForRun(driver);
+}
+
+// Scan hands the frame over, and Cancel in the window that opens again ends the
+// acquisition: the samples of the one image handed over.
+std::vector<std::uint8_t> ScanAndEnd(Driver& driver, HWND main) {
+  REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
+  HWND again = driver.WaitForWindow([main](HWND w) { return w != main && IsMainWindow(w); },
+                                    std::chrono::seconds(90));
+  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
+  REQUIRE(driver.Command(again, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
+  REQUIRE(outcome.images.size() == 1);
+  REQUIRE_FALSE(outcome.images[0].samples.empty());
+  return outcome.images[0].samples;
+}
+
 // A planar RGB picture whose levels rise from left to right within the dull range.
 std::filesystem::path WriteDullImage(const std::filesystem::path& folder,
                                      const char* name = "dull.psd", int width = kImageWidth,
@@ -236,16 +261,7 @@ TEST_CASE(
       CommandUntil(driver, scan, static_cast<int>(vq::ScanToolButton::AutoAdjust), spread),
       driver.Failure());
 
-  REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
-  HWND again = driver.WaitForWindow([main](HWND w) { return w != main && IsMainWindow(w); },
-                                    std::chrono::seconds(90));
-  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
-  REQUIRE(driver.Command(again, IDCANCEL));
-  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
-  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
-  REQUIRE(outcome.images.size() == 1);
-  const std::vector<std::uint8_t>& samples = outcome.images[0].samples;
-  REQUIRE_FALSE(samples.empty());
+  const std::vector<std::uint8_t> samples = ScanAndEnd(driver, main);
   const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
   CHECK(*low < kDarkest - 40);
   CHECK(*high > kBrightest + 40);
@@ -253,12 +269,7 @@ TEST_CASE(
 
 TEST_CASE("options changed with Option and OK are shown at once and at the next start") {
   Driver driver;
-  REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
-    session.Call(AcquireSelector::Start);
-    session.Call(AcquireSelector::Start);
-  }),
-                  driver.Failure());
-  const auto [main, scan] = WaitForRun(driver);
+  const auto [main, scan] = StartTwoRuns(driver);
   HWND unitLabel = Descendant(scan, IDC_FRAME_LENGTH_UNIT_FIRST);
   REQUIRE(unitLabel != nullptr);
   CHECK(Driver::Text(unitLabel) == "inch");
@@ -976,27 +987,13 @@ TEST_CASE(
   REQUIRE(driver.Click(Driver::Control(dialog, IDOK)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
 
-  REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
-  HWND again = driver.WaitForWindow([main](HWND w) { return w != main && IsMainWindow(w); },
-                                    std::chrono::seconds(90));
-  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
-  REQUIRE(driver.Command(again, IDCANCEL));
-  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
-  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
-  REQUIRE(outcome.images.size() == 1);
-  const std::vector<std::uint8_t>& samples = outcome.images[0].samples;
-  REQUIRE_FALSE(samples.empty());
+  const std::vector<std::uint8_t> samples = ScanAndEnd(driver, main);
   CHECK(*std::min_element(samples.begin(), samples.end()) > kDarkest + 20);
 }
 
 TEST_CASE("a gradation preset saved under a name is listed and chosen at the next start") {
   Driver driver;
-  REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
-    session.Call(AcquireSelector::Start);
-    session.Call(AcquireSelector::Start);
-  }),
-                  driver.Failure());
-  const auto [main, scan] = WaitForRun(driver);
+  const auto [main, scan] = StartTwoRuns(driver);
   HWND dialog = OpenGradation(driver, scan);
   REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
   SetWindowTextA(Driver::Control(dialog, IDC_GRADATION_CONTRAST), "20");
