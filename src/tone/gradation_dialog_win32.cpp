@@ -292,11 +292,10 @@ bool GradationDialog::OnInit() {
   }
   const HINSTANCE module = ModuleInstance();
   midtoneNormal_ = GdiObject<HBITMAP>(
-      static_cast<HBITMAP>(LoadImageA(module, MAKEINTRESOURCEA(IDB_GRADATION_MIDTONE_NORMAL),
+      static_cast<HBITMAP>(LoadImageA(module, MAKEINTRESOURCEA(IDB_HISTOGRAM_MODE_NORMAL),
                                       IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS)));
-  midtoneLog_ = GdiObject<HBITMAP>(
-      static_cast<HBITMAP>(LoadImageA(module, MAKEINTRESOURCEA(IDB_GRADATION_MIDTONE_LOG),
-                                      IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS)));
+  midtoneLog_ = GdiObject<HBITMAP>(static_cast<HBITMAP>(LoadImageA(
+      module, MAKEINTRESOURCEA(IDB_HISTOGRAM_MODE_LOG), IMAGE_BITMAP, 0, 0, LR_LOADMAP3DCOLORS)));
   pointCursor_ = UniqueCursor(static_cast<HCURSOR>(
       LoadImageA(module, MAKEINTRESOURCEA(IDCUR_GRADATION_POINT), IMAGE_CURSOR, 0, 0, 0)));
   FillPresets();
