@@ -1,13 +1,10 @@
 #pragma once
 // The global and the selective colour-correction dialogs, run modally on the current frame
-// by the scan-control window's tool buttons. A dialog that is not part of this version
-// reports itself as not available, and its button stays disabled.
+// by the scan-control window's tool buttons.
 #include <windows.h>
 
 namespace vq {
 
-[[nodiscard]] bool GlobalColourCorrectionAvailable();
-[[nodiscard]] bool SelectiveColourCorrectionAvailable();
 // Each returns whether the dialog ran.
 [[nodiscard]] bool RunGlobalColourCorrection(HWND owner);
 [[nodiscard]] bool RunSelectiveColourCorrection(HWND owner);

@@ -493,7 +493,6 @@ class GlobalCorrectionDialog final : public ToolDialog {
 
 }  // namespace
 
-bool GlobalColourCorrectionAvailable() { return true; }
 
 bool RunGlobalColourCorrection(HWND owner) {
   GlobalCorrectionDialog dialog(owner);

@@ -90,10 +90,10 @@ void ConnectFramePreview(HWND window, FramePreviewCalls calls) {
     UpdateWindow(item);
   };
   // Each frame's area shows that frame's own corrections; the frame code picks its film set.
-  framePreview.calls.correctFrameArea = [&preview = g->preview](
+  framePreview.calls.correctFrameArea = [&preview = g->preview, &framePreview](
                                             const FrameSettings& frame, const PackedDib& display,
                                             const DibRect& rect, const DitheredTables& dithered) {
-    return CorrectPreviewFrameArea(preview, frame, display, rect, dithered);
+    return CorrectPreviewFrameArea(preview, frame, display, rect, dithered, framePreview.quickPass);
   };
   // A frame moved by drag and drop may also be dropped elsewhere, or copied with Ctrl.
   framePreview.calls.dragFrame = [](const FrameSettings& frame, bool copyAllowed) {

@@ -130,6 +130,8 @@ struct MainWindowSession {
   bool toolDialogRunning = false;  // a modal tool dialog edits the current frame
   // The global colour correction's sensitivity switch, kept from one opening to the next.
   std::uint8_t globalCorrectionSensitivity = 0;
+  // The tone tools show levels 0..255 (set) or ink percentages, for the run.
+  bool rgbCurveDisplay = true;
   ExtremePointMarker extremeMarker;  // the current frame's darkest or brightest point shown
   // The tool palette's pictures by id and their pale grey copies for disabled tools, loaded
   // when the window is made and freed when it is destroyed.

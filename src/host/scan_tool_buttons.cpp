@@ -5,6 +5,7 @@
 
 #include "host/resource_ids.h"
 #include "tone/tone_curves.h"
+#include "ui/resource_ids.h"
 
 namespace vq {
 namespace {

@@ -139,16 +139,11 @@ bool ToolAvailable(const ScanControlWindow& state, ScanToolButton button) {
     case ScanToolButton::AutoAdjust:
       return static_cast<bool>(s.autoAdjust);
     case ScanToolButton::GlobalColour:
-      return GlobalColourCorrectionAvailable();
     case ScanToolButton::SelectiveColour:
-      // A grey frame opens the grey conversion in its place.
-      return SelectiveColourCorrectionAvailable() || GreyConversionDialogAvailable();
     case ScanToolButton::Expert:
-      return ExpertDialogAvailable();
     case ScanToolButton::Gradation:
-      return GradationDialogAvailable();
     case ScanToolButton::Histogram:
-      return HistogramDialogAvailable();
+      return true;
   }
   return false;
 }

@@ -3,13 +3,16 @@
 #include <utility>
 
 #include "colorcorrect/colour_tool_host.h"
+#include "core/app_folders.h"
 #include "host/application_options.h"
 #include "host/colour_engines.h"
 #include "host/densitometer_panel.h"
 #include "host/help_system.h"
+#include "host/guided_workflow_palette.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
+#include "host/settings_stores.h"
 #include "host/scan_window_tools.h"
 #include "host/scan_window_view.h"
 #include "host/statistics_report_source.h"
@@ -66,7 +69,15 @@ void ConnectToolDialogs(HWND) {
     if (g != nullptr && !g->frames.Empty())
       SwapFrameSettings(&g->frames.Head(), &g->toneEdit, &g->undo);
   };
-  host.recomputePreview = [](bool) { ShowCurrentFrameCorrected(); };
+  // While a control is dragged the frame is shown in the quick pass; the full render
+  // follows when it is let go or rests.
+  host.recomputePreview = [](bool quick) {
+    FramePreview* const preview = CurrentFramePreview();
+    if (preview == nullptr) return;
+    preview->quickPass = quick;
+    ShowCurrentFrameCorrected();
+    preview->quickPass = false;
+  };
   SetToolDialogHost(std::move(host));
 
   ToneToolHost tone;
@@ -104,10 +115,6 @@ void ConnectToolDialogs(HWND) {
                             PluginState().transparencyMode != 0, true)
         .tone;
   };
-  tone.livePreview = [] {
-    const FramePreview* preview = CurrentFramePreview();
-    return preview != nullptr && preview->livePreview;
-  };
   tone.statisticsSource = CurrentStatisticsReportSource;
   tone.helpMenu = [](int) {
     // The dialog's guide: a guide that is not installed says where to get it.
@@ -116,6 +123,26 @@ void ConnectToolDialogs(HWND) {
     GetCursorPos(&cursor);
     ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, GetActiveWindow());
   };
+  // The gradation dialog.
+  tone.preferencesFolder = [] {
+    std::string folder;
+    return GetPrefsFolder(folder, FolderBase::ApplicationData) ? folder : std::string();
+  };
+  tone.deviceStorePath = []() -> std::string {
+    std::string folder;
+    const DeviceEntry* device = SelectedDeviceEntry();
+    if (device == nullptr || !GetPrefsFolder(folder, FolderBase::ApplicationData)) return {};
+    return folder + DeviceStoreFileName(*device);
+  };
+  tone.rgbCurveDisplay = []() -> bool* {
+    MainWindowSession* const g = RunningMainWindow();
+    return g == nullptr ? nullptr : &g->rgbCurveDisplay;
+  };
+  tone.livePreview = []() -> bool* {
+    MainWindowSession* const g = RunningMainWindow();
+    return g == nullptr ? nullptr : &g->framePreview.livePreview;
+  };
+  tone.simplifiedToneMode = GuidedGradation;
   SetToneToolHost(std::move(tone));
 
   // The global colour correction.

@@ -86,6 +86,8 @@ struct FramePreview {
   // whole bounding rectangle without keeping to the turned outline.
   std::int16_t toolPreviewMode = 0;
   bool toolPreviewInset = false;
+  // Set by a tool while its control is dragged: frames are corrected in the quick pass.
+  bool quickPass = false;
   bool realtimeCorrection = true;  // the options' "Realtime Correction"
   // The source is deeper than 8 bits: a recompute corrects through dithered tables, which it
   // holds here for the length of the call.

@@ -5,6 +5,7 @@
 
 #include "pipeline/chain_services.h"
 #include "pipeline/frame_display_correction.h"
+#include "pipeline/quick_frame_correction.h"
 #include "pipeline/sample_correction.h"
 #include "retouch/mask_region_pass.h"
 #include "ui/gdi_handles.h"
@@ -130,7 +131,7 @@ bool RenderPreviewImage(PreviewContext& preview, const PackedDib& target, Previe
 
 bool CorrectPreviewFrameArea(const PreviewContext& preview, const FrameSettings& frame,
                              const PackedDib& display, const DibRect& rect,
-                             const DitheredTables& dithered) {
+                             const DitheredTables& dithered, bool quick) {
   const PreviewEnvironment& env = preview.env;
   if (env.source == nullptr || env.options == nullptr) return false;
   FrameAreaCorrection correction;
@@ -157,7 +158,9 @@ bool CorrectPreviewFrameArea(const PreviewContext& preview, const FrameSettings&
   // The rendering took the 16-bit preview through the screen transform already; a second
   // pass over the frame's area would shift its colours away from the output's.
   DibLock lock(display);
-  return lock && CorrectFrameArea(lock.View(), frame, correction);
+  if (!lock) return false;
+  return quick ? CorrectFrameAreaQuick(lock.View(), frame, std::move(correction))
+               : CorrectFrameArea(lock.View(), frame, correction);
 }
 
 bool RebuildDisplayImage(PreviewContext& preview, const PackedDib& target) {

@@ -15,10 +15,12 @@ namespace vq {
                                       PreviewStages* stages = nullptr);
 
 // One frame's rectangle of a display image with that frame's own corrections and the
-// screen transform (the frame code's correction hook).
+// screen transform (the frame code's correction hook); `quick` through the colour grid of
+// the quick pass while a tool's control is dragged.
 [[nodiscard]] bool CorrectPreviewFrameArea(const PreviewContext& preview,
                                            const FrameSettings& frame, const PackedDib& display,
-                                           const DibRect& rect, const DitheredTables& dithered);
+                                           const DibRect& rect, const DitheredTables& dithered,
+                                           bool quick = false);
 
 // The target rebuilt from the preview at its own size (for the navigator and the tools).
 [[nodiscard]] bool RebuildDisplayImage(PreviewContext& preview, const PackedDib& target);

@@ -111,7 +111,10 @@ class ExpertDialog final : public ToolDialog {
     return ToneToolHostOf().toneContext ? ToneToolHostOf().toneContext() : ToneContext{};
   }
   [[nodiscard]] bool LivePreview() const {
-    return !ToneToolHostOf().livePreview || ToneToolHostOf().livePreview();
+    const auto& live = ToneToolHostOf().livePreview;
+    if (!live) return true;
+    const bool* on = live();
+    return on != nullptr && *on;
   }
   [[nodiscard]] int PositionSlot() const {
     return mode_ == ExpertDialogMode::Settings ? kSettingsPositionSlot : kNeutralPositionSlot;
@@ -489,8 +492,6 @@ bool ExpertDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR
 }
 
 }  // namespace
-
-bool ExpertDialogAvailable() { return true; }
 
 bool RunExpertDialog(HWND owner, ExpertDialogMode mode) {
   ExpertDialog dialog(owner, mode);

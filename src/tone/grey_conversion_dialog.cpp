@@ -526,7 +526,6 @@ class GreyConversionDialog final : public ToolDialog {
 
 }  // namespace
 
-bool GreyConversionDialogAvailable() { return true; }
 
 bool RunGreyConversionDialog(HWND owner) {
   const ToneToolHost& host = ToneToolHostOf();

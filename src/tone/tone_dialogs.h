@@ -1,7 +1,6 @@
 #pragma once
 // The tone tools' dialogs, each run modally on the current frame by the scan-control
-// window's tool buttons. A dialog that is not part of this version reports itself as not
-// available, and its button stays disabled.
+// window's tool buttons.
 #include <windows.h>
 
 #include <optional>
@@ -14,10 +13,6 @@ namespace vq {
 
 enum class ExpertDialogMode : int { Settings = 1, MidTonePipette = 2 };
 
-[[nodiscard]] bool ExpertDialogAvailable();
-[[nodiscard]] bool GradationDialogAvailable();
-[[nodiscard]] bool HistogramDialogAvailable();
-[[nodiscard]] bool GreyConversionDialogAvailable();
 // Each returns whether the dialog ran.
 [[nodiscard]] bool RunExpertDialog(HWND owner, ExpertDialogMode mode);
 [[nodiscard]] bool RunGradationDialog(HWND owner);

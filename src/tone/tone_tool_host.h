@@ -3,8 +3,11 @@
 // dialog frame gives them (ui/tool_dialog_frame.h): the run's tone edit and the preview's
 // measurements. Installed by the shell while the main window runs; unset members count as
 // absent.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "core/resource_file.h"
 #include "prefs/options_record.h"
@@ -41,10 +44,21 @@ struct ToneToolHost {
 
   // The expert dialog's.
   std::function<ToneContext()> toneContext;  // what the current frame's curves are built with
-  std::function<bool()> livePreview;         // edits re-render the preview
   // The options and frames of the run as the statistics report lists them.
   std::function<StatisticsReportSource()> statisticsSource;
   std::function<void(int dialogId)> helpMenu;  // the help button's menu for the dialog
+
+  // The gradation dialog (its presets live in `preferences`).
+  std::function<std::string()> preferencesFolder;  // with a trailing separator; empty if none
+  std::function<std::string()> deviceStorePath;    // never imported from
+  // Tone values shown as levels (set) or ink percentages, for the run; and the preview's
+  // switch that re-renders after each edit. Null without a run.
+  std::function<bool*()> rgbCurveDisplay;
+  std::function<bool*()> livePreview;
+  // The guided workflow's gradation step: only the midtones are offered.
+  std::function<bool()> simplifiedToneMode;
+  // The densitometer's current fixed point, when one is measured: the curve graph marks it.
+  std::function<std::optional<std::array<std::uint8_t, 3>>()> fixedPointSample;
 };
 
 void SetToneToolHost(ToneToolHost host);

@@ -55,3 +55,6 @@
 #define IDB_LIST_MARK_LINKED 7072
 
 #define IDB_COLOUR_WHEEL 347
+
+// The text of a Reset button while it resets every channel or field.
+#define IDS_BUTTON_RESET_ALL 401

@@ -7,6 +7,7 @@
 
 #include "host/open_image_request.h"
 #include "host/resource_ids.h"
+#include "ui/resource_ids.h"
 #include "host/scan_lists.h"
 #include "host/scan_tool_buttons.h"
 #include "host/scan_type.h"

@@ -3,6 +3,7 @@
 // start, and the adjustment changes the preview and the delivered image alike.
 #include <doctest/doctest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +27,8 @@
 #include "pipeline/source_image.h"
 #include "prefs/resource_ids.h"
 #include "testhost/driver.h"
+#include "tone/resource_ids.h"
+#include "ui/message_ids.h"
 
 namespace {
 
@@ -147,6 +150,31 @@ std::pair<HWND, HWND> StartRun(Driver& driver) {
   return WaitForRun(driver);
 }
 
+// One acquisition with two start calls: Quit in the first run opens the second.
+std::pair<HWND, HWND> StartTwoRuns(Driver& driver) {
+  REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
+    session.Call(AcquireSelector::Start);
+    session.Call(AcquireSelector::Start);
+  }),
+                  driver.Failure());
+  return WaitForRun(driver);
+}
+
+// Scan hands the frame over, and Cancel in the window that opens again ends the
+// acquisition: the samples of the one image handed over.
+std::vector<std::uint8_t> ScanAndEnd(Driver& driver, HWND main) {
+  REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
+  HWND again = driver.WaitForWindow([main](HWND w) { return w != main && IsMainWindow(w); },
+                                    std::chrono::seconds(90));
+  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
+  REQUIRE(driver.Command(again, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
+  REQUIRE(outcome.images.size() == 1);
+  REQUIRE_FALSE(outcome.images[0].samples.empty());
+  return outcome.images[0].samples;
+}
+
 // A planar RGB picture whose levels rise from left to right within the dull range.
 std::filesystem::path WriteDullImage(const std::filesystem::path& folder,
                                      const char* name = "dull.psd", int width = kImageWidth,
@@ -233,16 +261,7 @@ TEST_CASE(
       CommandUntil(driver, scan, static_cast<int>(vq::ScanToolButton::AutoAdjust), spread),
       driver.Failure());
 
-  REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
-  HWND again = driver.WaitForWindow([main](HWND w) { return w != main && IsMainWindow(w); },
-                                    std::chrono::seconds(90));
-  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
-  REQUIRE(driver.Command(again, IDCANCEL));
-  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
-  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
-  REQUIRE(outcome.images.size() == 1);
-  const std::vector<std::uint8_t>& samples = outcome.images[0].samples;
-  REQUIRE_FALSE(samples.empty());
+  const std::vector<std::uint8_t> samples = ScanAndEnd(driver, main);
   const auto [low, high] = std::minmax_element(samples.begin(), samples.end());
   CHECK(*low < kDarkest - 40);
   CHECK(*high > kBrightest + 40);
@@ -250,12 +269,7 @@ TEST_CASE(
 
 TEST_CASE("options changed with Option and OK are shown at once and at the next start") {
   Driver driver;
-  REQUIRE_MESSAGE(driver.Start([&](HostSession& session) {
-    session.Call(AcquireSelector::Start);
-    session.Call(AcquireSelector::Start);
-  }),
-                  driver.Failure());
-  const auto [main, scan] = WaitForRun(driver);
+  const auto [main, scan] = StartTwoRuns(driver);
   HWND unitLabel = Descendant(scan, IDC_FRAME_LENGTH_UNIT_FIRST);
   REQUIRE(unitLabel != nullptr);
   CHECK(Driver::Text(unitLabel) == "inch");
@@ -872,5 +886,153 @@ TEST_CASE("a default settings set chosen in the options corrects the preview onc
   // corrected by the set a second time.
   CHECK(std::abs(LevelAtQuarter(preview) - once) <= 6);
   REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+// The gradation tool: dialog 1565 opened by the scan-control window's button 1063.
+namespace {
+
+HWND OpenGradation(Driver& driver, HWND scan) {
+  HWND dialog = nullptr;
+  const auto open = [&] {
+    dialog = driver.FindHostThreadWindow(
+        [](HWND w) { return Driver::Text(w) == "Gradation Curves" && IsWindowVisible(w); });
+    return dialog != nullptr;
+  };
+  return ClickUntil(driver, Driver::Control(scan, IDC_SCAN_TOOL_GRADATION), open) ? dialog
+                                                                                  : nullptr;
+}
+
+bool InsideClient(HWND dialog) {
+  RECT client{};
+  GetClientRect(dialog, &client);
+  for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+    if (r.left < 0 || r.top < 0 || r.right > client.right || r.bottom > client.bottom) return false;
+  }
+  return true;
+}
+
+// Where the graph shows the curve point of an input and output level in the RGB display.
+POINT GraphPoint(HWND graph, int input, int output) {
+  RECT client{};
+  GetClientRect(graph, &client);
+  const int w = client.right - 6;
+  const int h = client.bottom - 6;
+  return {3 + input * 1000 / (256000 / w), 3 + h - output * 1000 / (256000 / h)};
+}
+
+int Field(HWND dialog, int id) {
+  return std::atoi(Driver::Text(Driver::Control(dialog, id)).c_str());
+}
+
+}  // namespace
+
+TEST_CASE(
+    "the gradation dialog: brightness, undo, a dragged curve point and Cancel reach the preview; "
+    "OK reaches the image handed over") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  HWND preview = OpenDullImage(driver, main);
+  const auto dull = [&] {
+    const auto [low, high] = ShownLevels(preview);
+    return low >= kDarkest - 4 && high <= kBrightest + 4;
+  };
+  const auto brighter = [&] { return ShownLevels(preview).first > kDarkest + 20; };
+
+  HWND dialog = OpenGradation(driver, scan);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  CHECK(InsideClient(dialog));
+  CHECK(Field(dialog, IDC_GRADATION_POINT_50) == 128);
+
+  // A typed brightness is rendered within the second; Ctrl+Z takes it back and gives it again.
+  SetWindowTextA(Driver::Control(dialog, IDC_GRADATION_BRIGHTNESS), "60");
+  REQUIRE_MESSAGE(driver.WaitUntil(brighter), driver.Failure());
+  CHECK(SendDlgItemMessageA(dialog, IDC_GRADATION_BRIGHTNESS_SLIDER, TBM_GETPOS, 0, 0) == 80);
+  REQUIRE(driver.Command(dialog, IDM_ACCEL_UNDO));
+  REQUIRE_MESSAGE(driver.WaitUntil(dull), driver.Failure());
+  CHECK(Field(dialog, IDC_GRADATION_BRIGHTNESS) == 0);
+  REQUIRE(driver.Command(dialog, IDM_ACCEL_UNDO));
+  REQUIRE_MESSAGE(driver.WaitUntil(brighter), driver.Failure());
+  REQUIRE(driver.Command(dialog, IDC_GRADATION_RESET));
+  REQUIRE_MESSAGE(driver.WaitUntil(dull), driver.Failure());
+
+  // The midpoint taken with the mouse and moved up: its field and the preview follow.
+  HWND graph = Driver::Control(dialog, IDC_GRADATION_CURVE);
+  const POINT from = GraphPoint(graph, 128, 128);
+  bool moved = false;
+  for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+    REQUIRE(driver.Drag(graph, from, POINT{from.x, from.y - 40}, std::chrono::milliseconds(60)));
+    moved = driver.WaitUntil([&] { return Field(dialog, IDC_GRADATION_POINT_50) > 160; },
+                             std::chrono::seconds(3));
+  }
+  REQUIRE(moved);
+  CHECK(Field(dialog, IDC_GRADATION_POINT_25) == 64);  // an active neighbour stays
+  REQUIRE_MESSAGE(driver.WaitUntil(brighter), driver.Failure());
+
+  // Cancel gives the frame back as it was when the dialog opened.
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRADATION_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE_MESSAGE(driver.WaitUntil(dull), driver.Failure());
+
+  dialog = OpenGradation(driver, scan);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  CHECK(Field(dialog, IDC_GRADATION_POINT_50) == 128);
+  SetWindowTextA(Driver::Control(dialog, IDC_GRADATION_BRIGHTNESS), "60");
+  REQUIRE_MESSAGE(driver.WaitUntil(brighter), driver.Failure());
+  REQUIRE(driver.Click(Driver::Control(dialog, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+
+  const std::vector<std::uint8_t> samples = ScanAndEnd(driver, main);
+  CHECK(*std::min_element(samples.begin(), samples.end()) > kDarkest + 20);
+}
+
+TEST_CASE("a gradation preset saved under a name is listed and chosen at the next start") {
+  Driver driver;
+  const auto [main, scan] = StartTwoRuns(driver);
+  HWND dialog = OpenGradation(driver, scan);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  SetWindowTextA(Driver::Control(dialog, IDC_GRADATION_CONTRAST), "20");
+  HWND combo = Driver::Control(dialog, IDC_GRADATION_PRESETS);
+  // Choose "Save..." as the list would; the name prompt runs from the notice.
+  const auto count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  SendMessageA(combo, CB_SETCURSEL, count - 1, 0);
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_GRADATION_PRESETS, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo));
+  HWND prompt = driver.WaitForWindow([](HWND w) {
+    return IsWindowVisible(w) && GetDlgItem(w, IDC_NAME_PROMPT_FIELD) != nullptr &&
+           GetDlgItem(w, IDC_NAME_PROMPT_TEXT) != nullptr;
+  });
+  REQUIRE_MESSAGE(prompt != nullptr, driver.Failure());
+  CHECK(Driver::Text(Driver::Control(prompt, IDC_NAME_PROMPT_FIELD)).rfind("Curve_", 0) == 0);
+  SetWindowTextA(Driver::Control(prompt, IDC_NAME_PROMPT_FIELD), "Punchy");
+  REQUIRE(driver.Command(prompt, IDOK));
+  // The new preset is the one in force.
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Driver::Text(combo) == "Punchy"; }),
+                  driver.Failure());
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRADATION_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+
+  // Quit: at the second start the preset is listed; choosing it brings its contrast.
+  REQUIRE(driver.Command(main, IDCANCEL));
+  const auto [second, secondScan] = WaitForRun(driver, main);
+  dialog = OpenGradation(driver, secondScan);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  combo = Driver::Control(dialog, IDC_GRADATION_PRESETS);
+  const auto found = SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                  reinterpret_cast<LPARAM>("Punchy"));
+  REQUIRE(found == 0);
+  CHECK(Field(dialog, IDC_GRADATION_CONTRAST) == 0);
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_GRADATION_PRESETS, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo));
+  CHECK(driver.WaitUntil([&] { return Field(dialog, IDC_GRADATION_CONTRAST) == 20; }));
+  REQUIRE(driver.Click(Driver::Control(dialog, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.Command(second, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
