@@ -3,6 +3,8 @@
 // dialog frame gives them (ui/tool_dialog_frame.h): the run's tone edit and the preview's
 // measurements. Installed by the shell while the main window runs; unset members count as
 // absent.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -14,6 +16,16 @@
 #include "tone/tone_curves.h"
 
 namespace vq {
+
+// A measured point of the preview: its uncorrected colour, where it lies on the preview
+// image and that image's size.
+struct MeasuredPoint {
+  std::array<std::uint8_t, 3> colour{};
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t imageWidth = 0;
+  std::int32_t imageHeight = 0;
+};
 
 struct ToneToolHost {
   std::function<ToneEditState*()> toneEdit;  // the run's edited tone block; null without a run
@@ -37,6 +49,12 @@ struct ToneToolHost {
   std::function<ResourceFile()> preferences;                 // the presets' store
   // After an edit of the frame's tone: the windows that show the frame follow.
   std::function<void()> frameEdited;
+
+  // The measuring points.
+  // The palette's selected fixed point; nothing while no point is in use or no preview exists.
+  std::function<std::optional<MeasuredPoint>()> selectedFixedPoint;
+  // After an edit: the fixed points' and the densitometer's readouts follow the frame.
+  std::function<void()> refreshReadouts;
 };
 
 void SetToneToolHost(ToneToolHost host);
