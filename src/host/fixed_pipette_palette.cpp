@@ -15,12 +15,14 @@
 #include "host/own_colour_conversions.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
+#include "host/scan_window_view.h"
 #include "pipeline/frame_outlines.h"
 #include "raw/picture_settings_window.h"
 #include "tone/resource_ids.h"
 #include "ui/colour_swatch.h"
 #include "ui/dialog_items.h"
 #include "ui/dib_colour_passes.h"
+#include "ui/dib_section.h"
 #include "ui/drawing_helpers.h"
 #include "ui/help_line.h"
 #include "ui/module_resources.h"
@@ -167,20 +169,29 @@ void Show(HWND window, int id, bool shown) {
 HBITMAP PaletteBitmap(FixedPipettePaletteState& s, int id) {
   auto it = s.bitmaps.find(id);
   if (it == s.bitmaps.end()) {
-    it = s.bitmaps
-             .emplace(id, GdiObject<HBITMAP>(LoadBitmapA(ModuleInstance(), MAKEINTRESOURCEA(id))))
-             .first;
+    const HBITMAP bitmap = LoadPageBitmap(ModuleInstance(), MAKEINTRESOURCEA(id), false);
+    it = s.bitmaps.emplace(id, GdiObject<HBITMAP>(bitmap)).first;
   }
   return it->second.Get();
 }
 
+bool IsPaletteBitmap(const FixedPipettePaletteState& s, HBITMAP bitmap) {
+  return std::any_of(s.bitmaps.begin(), s.bitmaps.end(),
+                     [bitmap](const auto& entry) { return entry.second.Get() == bitmap; });
+}
+
+// Sets a picture item; a copy the item made of an earlier picture is its own to delete.
 void SetPicture(FixedPipettePaletteState& s, int item, int bitmapId) {
   const HBITMAP bitmap = bitmapId != 0 ? PaletteBitmap(s, bitmapId) : nullptr;
   const HWND control = GetDlgItem(s.window, item);
   if (control == nullptr ||
       reinterpret_cast<HBITMAP>(SendMessageA(control, STM_GETIMAGE, IMAGE_BITMAP, 0)) == bitmap)
     return;
-  SendMessageA(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap));
+  const auto previous = reinterpret_cast<HBITMAP>(
+      SendMessageA(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+  if (previous != nullptr && !IsPaletteBitmap(s, previous)) {
+    const GdiObject<HBITMAP> taken(previous);
+  }
 }
 
 // The sampling square's mean at a point of the given image; black when it cannot be read.
@@ -493,6 +504,23 @@ BOOL NoteTemplateRect(HWND item, LPARAM state) {
   return TRUE;
 }
 
+// A place that the scan-control window or the floating densitometer would share (the
+// built-in one lies on the scan-control window's tools) gives way to one below them.
+void KeepToolWindowsUncovered(HWND window) {
+  RECT own{};
+  GetWindowRect(window, &own);
+  for (const HWND other : {ScanWindowHandle(), GetFloatingDensitometer()}) {
+    RECT r{}, overlap{};
+    if (other == nullptr || !IsWindowVisible(other) || !GetWindowRect(other, &r) ||
+        IntersectRect(&overlap, &own, &r) == FALSE) {
+      continue;
+    }
+    OffsetRect(&own, r.left - own.left, r.bottom - own.top);
+  }
+  SetWindowPos(window, nullptr, own.left, own.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR OnInit(HWND window) {
   FixedPipettePaletteState* s = State();
   if (s == nullptr) return FALSE;
@@ -510,6 +538,7 @@ INT_PTR OnInit(HWND window) {
   }
   MoveToSavedPosition(window, kPositionSlot);
   LayoutPalette(*s);
+  KeepToolWindowsUncovered(window);
   AddDialogTooltips(IDD_FIXED_PIPETTE, window);
   SetTimer(window, kHelpLineTimer, kHelpLineTimerMs, nullptr);
   return FALSE;
@@ -524,7 +553,13 @@ void OnDestroy(HWND window) {
   if (s == nullptr) return;
   // The pictures are the palette's: the items let go of them before they are deleted.
   for (const auto& [id, rect] : s->templateRects) {
-    if (const HWND item = GetDlgItem(window, id)) SendMessageA(item, STM_SETIMAGE, IMAGE_BITMAP, 0);
+    const HWND item = GetDlgItem(window, id);
+    if (item == nullptr) continue;
+    const auto previous =
+        reinterpret_cast<HBITMAP>(SendMessageA(item, STM_SETIMAGE, IMAGE_BITMAP, 0));
+    if (previous != nullptr && !IsPaletteBitmap(*s, previous)) {
+      const GdiObject<HBITMAP> taken(previous);
+    }
   }
   s->bitmaps.clear();
   s->templateRects.clear();
