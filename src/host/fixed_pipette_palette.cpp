@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "color/colour_space_math.h"
+#include "color/colour_state.h"
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "host/densitometer_panel.h"
@@ -254,6 +255,18 @@ class LabTablesForRefresh {
   bool held_ = false;
 };
 
+// A grey sample as the display shows grey through the grey input's transform, while it is
+// active; as it is otherwise.
+RgbSample GreyThroughTransform(RgbSample grey) {
+  const ColourState& state = GlobalColourState();
+  constexpr int kGrey = static_cast<int>(StateTransform::GreyToInternal);
+  const TransformHandle transform = state.transforms[kGrey].get();
+  if (!state.active[kGrey] || transform == nullptr) return grey;
+  std::uint8_t rgb[3] = {grey.red, grey.green, grey.blue};
+  if (!TransformGreyRowsToDisplay(transform, &grey.red, rgb, 1, 1, 1, 1, 3, 3, 1)) return grey;
+  return {rgb[0], rgb[1], rgb[2]};
+}
+
 DensitometerValues ColumnValues(DensitometerMode mode, RgbSample sample, bool gamutTest,
                                 std::optional<RgbSample>* printable, LabTablesForRefresh& lab) {
   if (mode == DensitometerMode::Lab) {
@@ -320,9 +333,13 @@ void UpdateDensitometer(FixedPipettePaletteState& s, int point, RgbSample before
   const FrameSettings& frame = MainCurrentFrame();
   const DensitometerMode mode = ModelOf(point);
   const bool dialog = ToolDialogRunning();
-  const FixedPointSamples samples =
-      ReduceFixedPointSamples({before, s.reference[index], CorrectedAt(*m)}, mode,
-                              frame.colorMode != FrameColorMode::Color);
+  const bool greyFrame = frame.colorMode != FrameColorMode::Color;
+  FixedPointSamples samples =
+      ReduceFixedPointSamples({before, s.reference[index], CorrectedAt(*m)}, mode, greyFrame);
+  if (greyFrame && mode != DensitometerMode::Grey) {
+    for (RgbSample* sample : {&samples.before, &samples.reference, &samples.after})
+      *sample = GreyThroughTransform(*sample);
+  }
   if (FixedPointUnchanged(s.drawn[index], mode, dialog, samples)) return;
   s.drawn[index] = {true, mode, dialog, samples};
   s.shown[index] = samples;

@@ -77,8 +77,13 @@ void ConnectSetPointPipettes(HWND mainWindow, ScanWindowSession& session) {
   session.toggleHighlightShadowTool = [mainWindow] {
     MainWindowSession* g = RunningMainWindow();
     if (g == nullptr) return false;
-    const bool on = g->mouseMode != MouseMode::HighlightShadowPick &&
-                    !(IsKeyDown(VK_MENU) && !IsKeyDown(VK_CONTROL));
+    const bool reset = IsKeyDown(VK_MENU) && !IsKeyDown(VK_CONTROL);
+    const bool on = g->mouseMode != MouseMode::HighlightShadowPick && !reset;
+    if (reset && g->mouseMode != MouseMode::HighlightShadowPick && !g->frames.Empty()) {
+      ResetSetPoints(&g->frames.Head());
+      LoadEditedToneBlock(&g->toneEdit, g->frames.Head());
+      ShowCurrentFrameCorrected();
+    }
     g->mouseMode = on ? MouseMode::HighlightShadowPick : MouseMode::Normal;
     if (on) SetActiveWindow(mainWindow);
     return on;
