@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "color/colour_space_math.h"
 #include "color/colour_state.h"
@@ -389,6 +390,38 @@ void MoveControl(FixedPipettePaletteState& s, int id, int dy, std::optional<int>
   (void)MoveItemToRect(s.window, id, r, true, false);
 }
 
+// A place that another own window covers (the built-in one lies on the scan-control
+// window's tools) gives way to the first free one below the scan-control window, the
+// floating densitometer or the main window that fits on the work area.
+void KeepOwnWindowsUncovered(HWND window) {
+  RECT own{};
+  GetWindowRect(window, &own);
+  std::vector<RECT> others;
+  for (const HWND other :
+       {ScanWindowHandle(), GetFloatingDensitometer(), PluginState().mainWindow}) {
+    RECT r{};
+    if (other != nullptr && IsWindowVisible(other) && GetWindowRect(other, &r)) others.push_back(r);
+  }
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const auto free = [&](const RECT& place) {
+    RECT overlap{};
+    return place.right <= work.right && place.bottom <= work.bottom &&
+           std::none_of(others.begin(), others.end(), [&](const RECT& r) {
+             return IntersectRect(&overlap, &place, &r) != FALSE;
+           });
+  };
+  if (free(own)) return;
+  for (const RECT& r : others) {
+    RECT place = own;
+    OffsetRect(&place, r.left - own.left, r.bottom - own.top);
+    if (!free(place)) continue;
+    SetWindowPos(window, nullptr, place.left, place.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+}
+
 // The window for the point count: the separators cut to the rows shown, the lower blocks
 // moved up to them, and the window fitted around the blocks in use.
 void LayoutPalette(FixedPipettePaletteState& s) {
@@ -432,6 +465,7 @@ void LayoutPalette(FixedPipettePaletteState& s) {
   if (now.right - now.left != width || now.bottom - now.top != height) {
     SetWindowPos(s.window, nullptr, 0, 0, width, height,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    KeepOwnWindowsUncovered(s.window);
   }
   InvalidateRect(s.window, nullptr, TRUE);
 }
@@ -521,23 +555,6 @@ BOOL NoteTemplateRect(HWND item, LPARAM state) {
   return TRUE;
 }
 
-// A place that the scan-control window or the floating densitometer would share (the
-// built-in one lies on the scan-control window's tools) gives way to one below them.
-void KeepToolWindowsUncovered(HWND window) {
-  RECT own{};
-  GetWindowRect(window, &own);
-  for (const HWND other : {ScanWindowHandle(), GetFloatingDensitometer()}) {
-    RECT r{}, overlap{};
-    if (other == nullptr || !IsWindowVisible(other) || !GetWindowRect(other, &r) ||
-        IntersectRect(&overlap, &own, &r) == FALSE) {
-      continue;
-    }
-    OffsetRect(&own, r.left - own.left, r.bottom - own.top);
-  }
-  SetWindowPos(window, nullptr, own.left, own.top, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 INT_PTR OnInit(HWND window) {
   FixedPipettePaletteState* s = State();
   if (s == nullptr) return FALSE;
@@ -555,7 +572,7 @@ INT_PTR OnInit(HWND window) {
   }
   MoveToSavedPosition(window, kPositionSlot);
   LayoutPalette(*s);
-  KeepToolWindowsUncovered(window);
+  KeepOwnWindowsUncovered(window);
   AddDialogTooltips(IDD_FIXED_PIPETTE, window);
   SetTimer(window, kHelpLineTimer, kHelpLineTimerMs, nullptr);
   return FALSE;
