@@ -489,6 +489,17 @@ TEST_CASE(
                     5s),
                 "after ", Value(palette, IDC_FIXED_PIPETTE_1_AFTER_1), " from ", grey);
   CHECK(Value(palette, IDC_FIXED_PIPETTE_1_BEFORE_1) == grey);
+  // The after column is the corrected preview's pixel at the point (the marker leaves the
+  // point itself free).
+  const POINT point = ScreenPointOf(open.preview, 0.90, 0.91);
+  MoveMouseTo(ScreenPointOf(open.window, 0.01, 0.5));
+  CHECK(driver.WaitUntil(
+      [&] {
+        const COLORREF shown = ScreenColour(point);
+        return std::abs(Value(palette, IDC_FIXED_PIPETTE_1_AFTER_1) - GetRValue(shown)) <= 8 &&
+               std::abs(Value(palette, IDC_FIXED_PIPETTE_1_AFTER_3) - GetBValue(shown)) <= 8;
+      },
+      5s));
 
   // Closing the palette clears the points.
   REQUIRE(driver.Command(palette, IDCANCEL));
