@@ -244,11 +244,17 @@ class LabTablesForRefresh {
   }
   LabTablesForRefresh(const LabTablesForRefresh&) = delete;
   LabTablesForRefresh& operator=(const LabTablesForRefresh&) = delete;
-  LabValues Lab(RgbSample s) {
-    if (!held_) {
-      AcquireLabTables(DensitometerWorkingGamma());
-      held_ = true;
+  // Takes the tables (once) for a model that converts through Lab.
+  void HoldFor(DensitometerMode mode) {
+    if (held_ || (mode != DensitometerMode::Lab && mode != DensitometerMode::Lch &&
+                  mode != DensitometerMode::Cmyk)) {
+      return;
     }
+    AcquireLabTables(DensitometerWorkingGamma());
+    held_ = true;
+  }
+  LabValues Lab(RgbSample s) {
+    HoldFor(DensitometerMode::Lab);
     return LabOfHeldTables(s.red, s.green, s.blue);
   }
 
@@ -326,17 +332,16 @@ void WriteColumn(HWND window, const std::array<int, kRows>& items, const Densito
 }
 
 // One point's readout: its three samples, drawn only when they or the model changed.
-void UpdateDensitometer(FixedPipettePaletteState& s, int point, RgbSample before,
+void UpdateDensitometer(FixedPipettePaletteState& s, int point, const FixedPointMeasurement& m,
                         LabTablesForRefresh& lab) {
   const auto index = static_cast<std::size_t>(point);
-  const std::optional<FixedPointMeasurement> m = MeasureFixedPoint(point);
-  if (!m) return;
+  const RgbSample before = m.colour;
   const FrameSettings& frame = MainCurrentFrame();
   const DensitometerMode mode = ModelOf(point);
   const bool dialog = ToolDialogRunning();
   const bool greyFrame = frame.colorMode != FrameColorMode::Color;
   FixedPointSamples samples =
-      ReduceFixedPointSamples({before, s.reference[index], CorrectedAt(*m)}, mode, greyFrame);
+      ReduceFixedPointSamples({before, s.reference[index], CorrectedAt(m)}, mode, greyFrame);
   if (greyFrame && mode != DensitometerMode::Grey) {
     for (RgbSample* sample : {&samples.before, &samples.reference, &samples.after})
       *sample = GreyThroughTransform(*sample);
@@ -348,6 +353,7 @@ void UpdateDensitometer(FixedPipettePaletteState& s, int point, RgbSample before
   SetReadoutLayout(s, point, mode, dialog);
   const PointControls& p = kPoints[index];
   const int rows = DensitometerRows(mode);
+  lab.HoldFor(mode);  // the output tables' inks convert through Lab too
   WriteColumn(s.window, p.before, ColumnValues(mode, samples.before, false, nullptr, lab), rows);
   if (dialog) {
     WriteColumn(s.window, p.middle, ColumnValues(mode, samples.reference, false, nullptr, lab),
@@ -730,7 +736,7 @@ bool RefreshFixedPipettePalette() {
   {
     LabTablesForRefresh lab;
     for (int point = 0; point < kFixedMarkerCount; ++point) {
-      if (const auto m = MeasureFixedPoint(point)) UpdateDensitometer(*s, point, m->colour, lab);
+      if (const auto m = MeasureFixedPoint(point)) UpdateDensitometer(*s, point, *m, lab);
     }
   }
   InvalidatePictureSettingsPreview();
