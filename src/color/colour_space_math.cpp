@@ -30,6 +30,7 @@ struct ConversionState {
   double inverseGamma = 1.0;
   std::array<std::int32_t, 4097> cube{};
   std::array<std::int32_t, 4097> cubeRoot{};
+  bool cubesBuilt = false;  // the cube tables do not depend on the gamma: built once
   SharedTable decode;
   SharedTable encode;
   std::array<std::int64_t, 9> forward{};
@@ -210,11 +211,12 @@ void AcquireLabTables(double gamma) {
   ConversionState& s = State();
   s.gamma = gamma;
   s.inverseGamma = gamma != 0.0 ? 1.0 / gamma : 1.0;
-  for (int i = 0; i <= 4096; ++i) {
+  for (int i = 0; !s.cubesBuilt && i <= 4096; ++i) {
     const double x = i / 4096.0;
     s.cube[i] = static_cast<std::int32_t>(x * x * x * 65536.0 + 0.5);
     s.cubeRoot[i] = static_cast<std::int32_t>(std::cbrt(x) * 65536.0 + 0.5);
   }
+  s.cubesBuilt = true;
   if (s.decode.references++ == 0) {
     s.decode.decode.resize(256);
     for (int i = 0; i < 256; ++i) {

@@ -260,26 +260,17 @@ constexpr auto kPaintedItemProc =
 // A sample of the preview at `position` through the frame's corrections.
 RgbSample CorrectedThroughFrame(RgbSample before, const FrameSettings& frame, PixelPoint position,
                                 const PixelRect& sampleRect) {
-  const PreviewContext* const preview = RunningPreview();
-  if (preview == nullptr) return before;
-  const PreviewEnvironment& env = preview->env;
-  if (env.source == nullptr || env.options == nullptr) return before;
-  SampleCorrectionSettings settings;
-  settings.tone = ContextForSource(*env.source, *env.options, env.mode.transparency, true).tone;
-  settings.tone.sixteenBitPreview = true;
-  settings.grey = ChainGreySettings();
-  EngineSampleCorrection services(ApplicationSampleCorrection(env.mode.transparency));
+  std::optional<SampleCorrectionRoad> road = CurrentSampleCorrectionRoad();
+  if (!road) return before;
   RgbSample8 pixel{before.red, before.green, before.blue};
-  CorrectColourSample(&pixel, frame, settings, &services, position, sampleRect);
+  CorrectColourSample(&pixel, frame, road->settings, &road->services, position, sampleRect);
   return {pixel[0], pixel[1], pixel[2]};
 }
 
 // The after sample: the before sample through the current frame's corrections.
 RgbSample CorrectedSample(RgbSample before) {
-  DensitometerPanelState& panel = Panel();
-  const FrameSettings* frame = CurrentScanFrame();
-  if (frame == nullptr) return before;
-  return CorrectedThroughFrame(before, *frame, panel.position, panel.sampleRect);
+  const DensitometerPanelState& panel = Panel();
+  return CorrectDensitometerSample(before, panel.position, panel.sampleRect);
 }
 
 bool FrameIsGrey() {
@@ -321,31 +312,16 @@ HostCmykServices HostCmyk() {
   return host;
 }
 
-// The values of a column. The inks come the way the output makes them; the after column's
-// colour also decides the gamut warning. HSL comes from the host's conversion where it offers
-// one; Lab and LCH are always the working space's own.
+// The values of a column; the after column's colour also decides the gamut warning.
 DensitometerValues Readout(DensitometerMode mode, RgbSample sample, bool afterColumn) {
   DensitometerPanelState& panel = Panel();
-  const std::uint8_t rgb[3] = {sample.red, sample.green, sample.blue};
-  switch (mode) {
-    case DensitometerMode::Cmyk: {
-      const CmykReading reading = ReadCmykInks(sample, afterColumn, CmykSettings(), HostCmyk());
-      if (afterColumn && reading.outOfGamut) {
-        panel.gamutWarning = true;
-        panel.warningColour = reading.printable;
-      }
-      return CmykInkReadout(reading.inks);
-    }
-    case DensitometerMode::Hsl: {
-      std::int16_t hue = 0;
-      std::uint8_t saturation = 0;
-      std::uint8_t lightness = 0;
-      (void)HostRgbToHsl(rgb, &hue, &saturation, &lightness);
-      return {hue, saturation, lightness, 0, 0};
-    }
-    default:
-      return DensitometerReadout(mode, sample, WorkingSpaceGammaOr18(Options().WorkingSpaceGamma));
+  std::optional<RgbSample> printable;
+  const DensitometerValues values = DensitometerColumnValues(mode, sample, afterColumn, &printable);
+  if (printable) {
+    panel.gamutWarning = true;
+    panel.warningColour = *printable;
   }
+  return values;
 }
 
 void WriteValues(HWND page, DensitometerMode mode, RgbSample after, RgbSample before) {
@@ -790,6 +766,48 @@ void ClosePanel() {
 
 }  // namespace
 
+std::optional<SampleCorrectionRoad> CurrentSampleCorrectionRoad() {
+  const PreviewContext* const preview = RunningPreview();
+  if (preview == nullptr || CurrentScanFrame() == nullptr) return std::nullopt;
+  const PreviewEnvironment& env = preview->env;
+  if (env.source == nullptr || env.options == nullptr) return std::nullopt;
+  SampleCorrectionRoad road{
+      {}, EngineSampleCorrection(ApplicationSampleCorrection(env.mode.transparency))};
+  road.settings.tone =
+      ContextForSource(*env.source, *env.options, env.mode.transparency, true).tone;
+  road.settings.tone.sixteenBitPreview = true;
+  road.settings.grey = ChainGreySettings();
+  return road;
+}
+
+RgbSample CorrectDensitometerSample(RgbSample before, PixelPoint position, PixelRect imageRect) {
+  const FrameSettings* frame = CurrentScanFrame();
+  return frame == nullptr ? before : CorrectedThroughFrame(before, *frame, position, imageRect);
+}
+
+DensitometerValues DensitometerColumnValues(DensitometerMode mode, RgbSample sample, bool gamutTest,
+                                            std::optional<RgbSample>* printable) {
+  const std::uint8_t rgb[3] = {sample.red, sample.green, sample.blue};
+  switch (mode) {
+    case DensitometerMode::Cmyk: {
+      const CmykReading reading = ReadCmykInks(sample, gamutTest, CmykSettings(), HostCmyk());
+      if (gamutTest && reading.outOfGamut && printable != nullptr) *printable = reading.printable;
+      return CmykInkReadout(reading.inks);
+    }
+    case DensitometerMode::Hsl: {
+      std::int16_t hue = 0;
+      std::uint8_t saturation = 0;
+      std::uint8_t lightness = 0;
+      (void)HostRgbToHsl(rgb, &hue, &saturation, &lightness);
+      return {hue, saturation, lightness, 0, 0};
+    }
+    default:
+      return DensitometerReadout(mode, sample, DensitometerWorkingGamma());
+  }
+}
+
+double DensitometerWorkingGamma() { return WorkingSpaceGammaOr18(Options().WorkingSpaceGamma); }
+
 void CreateDensitometerPanel(HWND scanWindow, HWND mainWindow, void (*titlesChanged)()) {
   if (FindPanel() == nullptr) return;
   DensitometerPanelState& panel = Panel();
@@ -913,6 +931,22 @@ void MeasureDensitometerAt(POINT point, const POINT* fixedPoint) {
   panel.sampleRect = {0, 0, width, height};
   panel.sampled = true;
   RefreshDensitometer();
+}
+
+void SetDensitometerReference(bool displayed) {
+  if (FindPanel() == nullptr) return;
+  DensitometerPanelState& panel = Panel();
+  const PreviewContext* const preview = PreviewWithImages();
+  if (!panel.sampled || preview == nullptr) return;
+  if (!displayed) {
+    panel.third = CorrectedSample(panel.before);
+    return;
+  }
+  const DibLock shown(preview->store.displayImage);
+  if (!shown) return;
+  const int radius = std::max<int>(Options().General_Densio_Radius, 0);
+  panel.third =
+      FromColourRef(AverageDibColor(shown.View(), panel.position.x, panel.position.y, radius));
 }
 
 void PaintLoupeFrameImage(const RECT* paint) {

@@ -10,6 +10,10 @@
 
 #include "host/densitometer_rules.h"
 #include "ui/frame_settings.h"
+#include "host/densitometer_readout.h"
+#include "pipeline/orientation.h"
+#include "pipeline/sample_correction.h"
+#include "pipeline/sample_correction_services.h"
 
 namespace vq {
 
@@ -48,6 +52,28 @@ void RefreshOrientationIcons(HWND page);
 [[nodiscard]] bool DensitometerShowsSeparation();
 // While locked (a tool that owns the preview runs) the panel neither measures nor refreshes.
 void SetDensitometerLocked(bool locked);
+
+// What correcting single samples of the current frame reads; nothing without a preview.
+struct SampleCorrectionRoad {
+  SampleCorrectionSettings settings;
+  EngineSampleCorrection services;
+};
+[[nodiscard]] std::optional<SampleCorrectionRoad> CurrentSampleCorrectionRoad();
+// A sample of the unprocessed preview through the current frame's corrections, the
+// position-dependent ones at the position on the preview image of the rectangle.
+[[nodiscard]] RgbSample CorrectDensitometerSample(RgbSample before, PixelPoint position,
+                                                  PixelRect imageRect);
+// The values of a readout column in a model: inks as the output makes them, HSL through the
+// host where it offers it. With `gamutTest`, a colour the output cannot print sets
+// `printable` to the colour printed instead.
+[[nodiscard]] DensitometerValues DensitometerColumnValues(DensitometerMode mode, RgbSample sample,
+                                                          bool gamutTest,
+                                                          std::optional<RgbSample>* printable);
+// The gamma of the working space the Lab readouts are taken in.
+[[nodiscard]] double DensitometerWorkingGamma();
+// The reference sample, kept beside the current one while a tool dialog runs: the displayed
+// preview's pixel as it is (`displayed`), or the unprocessed one through the corrections.
+void SetDensitometerReference(bool displayed);
 
 // The preview's channel selections that the panel's labels edit (-1: all shown).
 [[nodiscard]] std::int16_t DensitometerRgbMask();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "retouch/polygon.h"
 
@@ -52,6 +53,15 @@ std::optional<ExtremePoint> MarkExtremePoint(const DibView& view, const ExtremeP
   const std::optional<DibPoint> point = MarkPixelsWithSum(view, searched, &spans, *sum);
   if (!point) return std::nullopt;
   return ExtremePoint{*sum, *point};
+}
+
+std::optional<ExtremePoint> FindExtremePoint(const DibView& view, const ExtremePointArea& where,
+                                             bool brightest) {
+  if (view.pixels == nullptr) return std::nullopt;
+  std::vector<std::uint8_t> copy(view.pixels, view.pixels + std::size_t{view.stride} * view.height);
+  DibView scratch = view;
+  scratch.pixels = copy.data();
+  return MarkExtremePoint(scratch, where, brightest);
 }
 
 }  // namespace vq

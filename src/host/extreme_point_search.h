@@ -37,6 +37,11 @@ struct ExtremePoint {
                                                            const ExtremePointArea& where,
                                                            bool brightest);
 
+// The same point without painting: the view is left as it is.
+[[nodiscard]] std::optional<ExtremePoint> FindExtremePoint(const DibView& view,
+                                                           const ExtremePointArea& where,
+                                                           bool brightest);
+
 // What the resolution field shows while the key is held, in the unit of `unitsPerInch` (1 or
 // 2.54): the device step the frame is taken at for the darkest point, the effective scan
 // resolution (output resolution times the horizontal scale) for the brightest; rounded.

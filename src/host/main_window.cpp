@@ -15,6 +15,7 @@
 #include "host/about_box.h"
 #include "host/button_faces.h"
 #include "host/clipboard_formats.h"
+#include "host/fixed_pipette_palette.h"
 #include "host/help_system.h"
 #include "host/densitometer_panel.h"
 #include "host/frame_page_fields.h"
@@ -26,6 +27,7 @@
 #include "host/run_state_reset.h"
 #include "host/main_window_layout.h"
 #include "host/main_window_picture_settings.h"
+#include "host/set_point_pick.h"
 #include "host/tool_dialog_host.h"
 #include "host/main_window_state.h"
 #include "host/main_window_title.h"
@@ -393,7 +395,11 @@ BOOL InitMainWindow(HWND window, MainWindowSession& g) {
   FramePreviewCalls toolCalls;
   toolCalls.refreshScanFields = RefreshScanWindow;
   toolCalls.measureDensitometerAt = [](POINT p) { MeasureDensitometerAt(p); };
-  toolCalls.measureDensitometerAtCursor = MeasureDensitometerAtCursor;
+  // After a frame's area changed on the preview, every readout follows it.
+  toolCalls.measureDensitometerAtCursor = [] {
+    MeasureDensitometerAtCursor();
+    (void)RefreshFixedPipettePalette();
+  };
   toolCalls.paintLoupeFrameImage = [] { PaintLoupeFrameImage(nullptr); };
   toolCalls.postStartPrescan = [window] {
     PostMessageA(window, WM_COMMAND, IDM_MAIN_START_PRESCAN, 0);
@@ -703,6 +709,7 @@ void OpenScanWindow(HWND window, MainWindowSession& g) {
     return PreviewZoomed();
   };
   ConnectScanWindowTools(window, session);
+  ConnectSetPointPipettes(window, session);
   (void)RunScanWindow(window, session);
 }
 

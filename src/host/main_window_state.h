@@ -11,6 +11,7 @@
 #include "core/win32_handles.h"
 #include "host/disable_nesting.h"
 #include "host/extreme_point.h"
+#include "host/fixed_pipette_state.h"
 #include "host/main_window_frames.h"
 #include "host/preview_overlays.h"
 #include "host/scan_window_session.h"
@@ -90,6 +91,7 @@ struct MainWindowSession {
   int frameUnderCursor = 0;           // 1-based list position that a select would pick
   int settingsTransferTarget = 0;     // the frame the held Alt and button last copied into
   std::int16_t buttonHalfCursor = 0;  // brightest or darkest half of the frame-info button
+  std::int16_t pipetteZone = 0;       // the highlight-and-shadow button's zone last chosen
   bool findFramesNotice = false;
   bool foregroundOnce = false;
   bool sizeChangeGuard = false;
@@ -133,6 +135,10 @@ struct MainWindowSession {
   // The tone tools show levels 0..255 (set) or ink percentages, for the run.
   bool rgbCurveDisplay = true;
   ExtremePointMarker extremeMarker;  // the current frame's darkest or brightest point shown
+  // The fixed measuring points' palette, and the hover point of the tone edit that a tool
+  // dialog keeps while it runs.
+  FixedPipettePaletteState fixedPipettes;
+  std::int16_t heldHoverPoint = kNoHoverPoint;
   // The tool palette's pictures by id and their pale grey copies for disabled tools, loaded
   // when the window is made and freed when it is destroyed.
   std::map<std::int32_t, GdiObject<HBITMAP>> paletteBitmaps;

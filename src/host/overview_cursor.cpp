@@ -11,6 +11,8 @@
 #include <string>
 
 #include "host/extreme_point_display.h"
+#include "host/fixed_pipette_placement.h"
+#include "host/set_point_pick.h"
 #include "host/main_window_state.h"
 #include "host/frame_sorting.h"
 #include "host/main_window_frames.h"
@@ -106,6 +108,18 @@ CursorChoice ChooseNormalCursor(POINT inControl, bool ctrl, bool shift, bool alt
   return {};
 }
 
+// Over the left half of the frame-information button with Shift: the brightest (upper half)
+// or darkest (lower half) cursor, which a click places a measuring point by; else 0.
+int FrameInfoHalfWithShift(HWND window, POINT screen) {
+  const HWND button = GetDlgItem(window, IDC_MAIN_FRAME_INFO);
+  RECT r{};
+  if (button == nullptr || !KeyDown(VK_SHIFT) || !GetWindowRect(button, &r) ||
+      !PtInRect(&r, screen) || screen.x >= r.left + (r.right - r.left) / 2) {
+    return 0;
+  }
+  return screen.y < r.top + (r.bottom - r.top) / 2 ? IDCUR_BRIGHTEST : IDCUR_DARKEST;
+}
+
 bool IsChildOfClass(HWND child, const char* className) {
   char name[32] = {};
   return child != nullptr && GetClassNameA(child, name, sizeof name) > 0 &&
@@ -160,8 +174,11 @@ bool UpdateOverviewCursor(HWND window) {
   CursorChoice choice;
   HWND preview = PreviewOf(window);
   RECT previewRect{};
-  if (preview != nullptr && GetWindowRect(preview, &previewRect) &&
-      PtInRect(&previewRect, screen)) {
+  const bool overPreview =
+      preview != nullptr && GetWindowRect(preview, &previewRect) && PtInRect(&previewRect, screen);
+  if (const std::optional<SetPointPick> pick = SetPointPickUnderCursor(*g)) {
+    choice = {overPreview ? pick->cursorId : 0, pick->action};
+  } else if (overPreview) {
     POINT inControl = screen;
     ScreenToClient(preview, &inControl);
     if (g->mouseMode == MouseMode::Normal) {
@@ -170,7 +187,11 @@ bool UpdateOverviewCursor(HWND window) {
     } else if (g->mouseMode == MouseMode::ColorCheckerPick) {
       choice = {IDCUR_COLOR_CHECKER};
     }
+  } else if (const int half = FrameInfoHalfWithShift(window, screen); half != 0) {
+    choice = {half};
   }
+  g->buttonHalfCursor = static_cast<std::int16_t>(
+      choice.cursorId == IDCUR_BRIGHTEST || choice.cursorId == IDCUR_DARKEST ? choice.cursorId : 0);
   g->pendingAction = choice.action;
   if (HCURSOR cursor = choice.cursorId != 0 ? OverviewCursor(choice.cursorId) : nullptr) {
     SetCursor(cursor);
@@ -238,6 +259,17 @@ void HandleMainWindowClick(HWND window) {
   MainWindowSession* const g = RunningMainWindow();
   if (g == nullptr) return;
   if (g->busy != BusyState::Idle) {
+    return;
+  }
+  const bool placesPoint = KeyDown(VK_SHIFT) && !KeyDown(VK_CONTROL) &&
+                           g->mouseMode != MouseMode::HighlightShadowPick &&
+                           g->mouseMode != MouseMode::FilmStripOffset;
+  if (placesPoint) {
+    PlaceFixedPipette(false, false);
+    return;
+  }
+  if (g->mouseMode == MouseMode::HighlightShadowPick) {
+    ApplySetPointPipette(window);
     return;
   }
   if (g->mouseMode == MouseMode::ColorCheckerPick) {
@@ -368,6 +400,13 @@ LRESULT FrameInfoButtonMessage(HWND button, UINT message, WPARAM wParam, LPARAM 
       ReleaseCapture();
       SendMessageA(button, BM_SETSTATE, FALSE, 0);
       RunSortMenu(GetParent(button), screen);
+    } else if (KeyDown(VK_SHIFT)) {
+      // With Shift the half places a measuring point on the frame's brightest or darkest
+      // pixel instead of showing it.
+      ReleaseCapture();
+      SendMessageA(button, BM_SETSTATE, FALSE, 0);
+      const bool upper = GET_Y_LPARAM(lParam) < r.bottom / 2;
+      PlaceFixedPipette(upper, !upper);
     } else if (!g->extremeShownByButton) {
       g->extremeShownByButton = true;
       ShowExtremePoint(GET_Y_LPARAM(lParam) < r.bottom / 2);

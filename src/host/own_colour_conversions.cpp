@@ -25,10 +25,15 @@ double WorkingSpaceGammaOr18(float workingSpaceGamma) {
 
 LabValues WorkingSpaceLab(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                           double workingGamma) {
-  std::uint8_t planes[3] = {red, green, blue};
   AcquireLabTables(workingGamma);
-  ConvertRgbToLabPlanar8(planes, 1, 1, false);
+  const LabValues lab = LabOfHeldTables(red, green, blue);
   ReleaseLabTables();
+  return lab;
+}
+
+LabValues LabOfHeldTables(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  std::uint8_t planes[3] = {red, green, blue};
+  ConvertRgbToLabPlanar8(planes, 1, 1, false);
   return {RoundHalfUp(planes[0] * 100.0 / 255.0), planes[1] - 128, planes[2] - 128};
 }
 

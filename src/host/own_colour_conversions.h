@@ -17,6 +17,8 @@ struct LabValues {
 [[nodiscard]] double WorkingSpaceGammaOr18(float workingSpaceGamma);
 [[nodiscard]] LabValues WorkingSpaceLab(std::uint8_t red, std::uint8_t green, std::uint8_t blue,
                                         double workingGamma);
+// The same through tables the caller holds (AcquireLabTables), for many colours in a row.
+[[nodiscard]] LabValues LabOfHeldTables(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
 struct HslDegrees {
   std::int16_t hue;         // degrees

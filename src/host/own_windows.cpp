@@ -5,6 +5,7 @@
 
 #include "core/win32_callbacks.h"
 #include "host/densitometer_panel.h"
+#include "host/fixed_pipette_palette.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/scan_window_view.h"
@@ -95,6 +96,7 @@ OwnWindowHandles CurrentOwnWindows() {
   h.workroster = state.workrosterWindow;
   h.scanWindow = ScanWindowHandle();
   h.floatingDensitometer = GetFloatingDensitometer();
+  h.fixedPipettes = FixedPipettePaletteWindow();
   h.guide = state.guideWindow;
   h.pictureSettings = state.pictureSettingsWindow;
   h.lightTable = state.lightTableWindow;

@@ -4,6 +4,7 @@
 
 #include "colorcorrect/current_correction.h"
 #include "host/application_options.h"
+#include "host/fixed_pipette_palette.h"
 #include "host/frame_contexts.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_layout.h"
@@ -84,6 +85,7 @@ void ClearFixedMeasuringPoints() {
   const bool shown = preview.view->markers.active;
   preview.view->markers = PreviewMarkers{};
   if (shown && preview.previewItem != nullptr) InvalidateRect(preview.previewItem, nullptr, FALSE);
+  ShowFixedPipettePalette();  // closes it
 }
 
 FourCC CurrentFrameRecordType() {

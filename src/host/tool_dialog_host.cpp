@@ -10,6 +10,7 @@
 #include "host/help_system.h"
 #include "host/guided_workflow_palette.h"
 #include "host/main_window_frames.h"
+#include "host/fixed_pipette_palette.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/settings_stores.h"
@@ -31,15 +32,25 @@ FrameSettings* HeadFrame() {
   return g == nullptr || g->frames.Empty() ? nullptr : &g->frames.Head();
 }
 
-bool BeginToolDialog(ReferenceSample) {
+// The dialog keeps the curve's hover point and shows what it changes against the colours
+// as it opens: the densitometer's reference sample and the fixed points' reference colours.
+bool BeginToolDialog(ReferenceSample reference) {
   MainWindowSession* const g = RunningMainWindow();
   if (g == nullptr || g->toolDialogRunning || g->frames.Empty()) return false;
   g->toolDialogRunning = true;
+  g->heldHoverPoint = g->toneEdit.hoverPoint;
+  SetDensitometerReference(reference == ReferenceSample::Displayed);
+  MeasureFixedPipettes();
+  (void)RefreshFixedPipettePalette();
   return true;
 }
 
 void EndToolDialog() {
-  if (MainWindowSession* const g = RunningMainWindow()) g->toolDialogRunning = false;
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  g->toolDialogRunning = false;
+  g->toneEdit.hoverPoint = g->heldHoverPoint;
+  (void)RefreshFixedPipettePalette();
 }
 
 // The frame was written whole: the tone edit starts from it again and the scan-control
@@ -49,6 +60,24 @@ void FollowReplacedFrame() {
   if (g == nullptr || g->frames.Empty()) return;
   LoadEditedToneBlock(&g->toneEdit, g->frames.Head());
   RefreshScanWindow();
+}
+
+// The measuring points: the selected fixed point's sample for the graphs, and the readouts
+// refreshed after an edit.
+void ConnectMeasuringPoints(ToneToolHost& tone) {
+  tone.selectedFixedPoint = []() -> std::optional<MeasuredPoint> {
+    const std::optional<FixedPointMeasurement> m = MeasureSelectedFixedPoint();
+    if (!m) return std::nullopt;
+    return MeasuredPoint{{m->colour.red, m->colour.green, m->colour.blue},
+                         m->position.x,
+                         m->position.y,
+                         m->imageRect.right - m->imageRect.left,
+                         m->imageRect.bottom - m->imageRect.top};
+  };
+  tone.refreshReadouts = [] {
+    (void)RefreshFixedPipettePalette();
+    RefreshDensitometer();
+  };
 }
 
 }  // namespace
@@ -143,6 +172,7 @@ void ConnectToolDialogs(HWND) {
     return g == nullptr ? nullptr : &g->framePreview.livePreview;
   };
   tone.simplifiedToneMode = GuidedGradation;
+  ConnectMeasuringPoints(tone);
   SetToneToolHost(std::move(tone));
 
   // The global colour correction.

@@ -370,8 +370,10 @@ void DrawGreyPointMarkers(FramePreview& preview, std::int16_t index) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     const double x = frame.greyPoints[i][0], y = frame.greyPoints[i][1];
     if (x == 0.0 && y == 0.0) continue;  // not set
-    const ShortRect at =
-        MapScanRectToPreview(CurrentPreviewSpace(preview), {x, y, 0.0, 0.0}, false);
+    // The points are fractions of the whole source; the mapping follows the zoom.
+    const PointD source = preview.view->scanExtent;
+    const ShortRect at = MapScanRectToPreview(CurrentPreviewSpace(preview),
+                                              {x * source.x, y * source.y, 0.0, 0.0}, false);
     points[i] = {true, static_cast<double>(at.left) / extent.cx,
                  static_cast<double>(at.top) / extent.cy};
   }

@@ -88,6 +88,17 @@ std::array<double, 2> PipettePositionOnSource(double fx, double fy, bool zoomed,
   return {(fx * zoomWidth + zoomLeft) / sourceWidth, (fy * zoomHeight + zoomTop) / sourceHeight};
 }
 
+void ResetSetPoints(FrameSettings* frame) {
+  std::memset(frame->greyPoints, 0, sizeof frame->greyPoints);
+  for (ToneBlock& b : frame->tone) {
+    std::memset(b.greyBalance, 0, sizeof b.greyBalance);
+    b.shadow = 0;
+    b.highlight = 255;
+    b.outputMinimum = 0;
+    b.outputMaximum = 255;
+  }
+}
+
 PipetteResult ApplyPipettePoint(FrameSettings* frame, const PipetteClick& click,
                                 const PipetteContext& context) {
   std::array<std::uint8_t, 3> picked = click.picked;

@@ -53,6 +53,10 @@ enum class PipetteResult { Applied, Declined, NeutralPointRemoved, NeutralConfli
     double itemFractionX, double itemFractionY, bool zoomed, double zoomLeft, double zoomTop,
     double zoomWidth, double zoomHeight, double sourceWidth, double sourceHeight);
 
+// The tool's reset: every tone block's shadow and highlight back to 0 and 255, its output
+// range to the full one, and the mid-tone points cleared.
+void ResetSetPoints(FrameSettings* frame);
+
 [[nodiscard]] PipetteResult ApplyPipettePoint(FrameSettings* frame, const PipetteClick& click,
                                               const PipetteContext& context);
 

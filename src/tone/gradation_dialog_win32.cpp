@@ -381,7 +381,10 @@ CurveGraphState GradationDialog::GraphState() const {
   state.frame = &Frame();
   state.edit = edit_;
   state.rgbDisplay = RgbDisplay();
-  if (const auto& sample = ToneToolHostOf().fixedPointSample) state.markerSample = sample();
+  // The graph marks the level of the measuring point selected in its palette.
+  if (const auto& selected = ToneToolHostOf().selectedFixedPoint) {
+    if (const std::optional<MeasuredPoint> point = selected()) state.markerSample = point->colour;
+  }
   return state;
 }
 
@@ -946,7 +949,6 @@ bool GradationDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
 }
 
 }  // namespace
-
 
 bool RunGradationDialog(HWND owner) {
   GradationDialog dialog(owner);

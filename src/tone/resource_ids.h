@@ -326,6 +326,11 @@
 #define IDC_FIXED_PIPETTE_4_ARROW_4 1546
 #define IDC_FIXED_PIPETTE_4_ARROW_5 1561
 
+// The fixed-pipette palette's separators between its blocks.
+#define IDC_FIXED_PIPETTE_UPPER_SEPARATOR 1462
+#define IDC_FIXED_PIPETTE_LOWER_SEPARATOR 1464
+#define IDC_FIXED_PIPETTE_HORIZONTAL_SEPARATOR 1509
+
 // The film palette, named for its help rows.
 #define IDD_NEGATIVE 1568
 #define IDC_NEGATIVE_MAKE 1274

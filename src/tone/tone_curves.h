@@ -73,10 +73,14 @@ void BuildChannelLutWithoutGreyBalance(std::span<std::uint8_t, 256> table,
                                        const ToneContext& context);
 
 // The editing copy of the tone tools.
+// The curve point under the cursor when there is none.
+inline constexpr std::int16_t kNoHoverPoint = -32000;
 struct ToneEditState {
   ToneBlock edited{};
   std::uint8_t channelMask = 0;  // bits 1..3: red, green, blue
   std::uint8_t pointLocks[kToneBasePoints] = {};
+  // The curve point under the cursor; a tool dialog keeps it while it runs.
+  std::int16_t hoverPoint = kNoHoverPoint;
 };
 void LoadEditedToneBlock(ToneEditState* state, const FrameSettings& frame);
 // Writes the edit back: the block itself for grey frames, the change against `old` added to

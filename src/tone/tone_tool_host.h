@@ -19,6 +19,16 @@
 
 namespace vq {
 
+// A measured point of the preview: its uncorrected colour, where it lies on the preview
+// image and that image's size.
+struct MeasuredPoint {
+  std::array<std::uint8_t, 3> colour{};
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t imageWidth = 0;
+  std::int32_t imageHeight = 0;
+};
+
 struct ToneToolHost {
   std::function<ToneEditState*()> toneEdit;  // the run's edited tone block; null without a run
   std::function<OptionsRecord*()> options;   // the run's options; null without a run
@@ -57,8 +67,12 @@ struct ToneToolHost {
   std::function<bool*()> livePreview;
   // The guided workflow's gradation step: only the midtones are offered.
   std::function<bool()> simplifiedToneMode;
-  // The densitometer's current fixed point, when one is measured: the curve graph marks it.
-  std::function<std::optional<std::array<std::uint8_t, 3>>()> fixedPointSample;
+
+  // The measuring points.
+  // The palette's selected fixed point; nothing while no point is in use or no preview exists.
+  std::function<std::optional<MeasuredPoint>()> selectedFixedPoint;
+  // After an edit: the fixed points' and the densitometer's readouts follow the frame.
+  std::function<void()> refreshReadouts;
 };
 
 void SetToneToolHost(ToneToolHost host);

@@ -9,12 +9,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/win32_handles.h"
 #include "host/resource_ids.h"
 #include "pipeline/sample_image.h"
 #include "testhost/driver.h"
+#include "tone/resource_ids.h"
 #include "ui/file_dialog_ids.h"
 #include "ui/help_string_ids.h"
 
@@ -385,5 +387,122 @@ TEST_CASE("the guided palette selects a step with one click, runs it with the se
   // The palette button closes it again.
   REQUIRE(driver.Command(open.window, IDC_MAIN_GUIDE));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(guide); }));
+  EndRun(driver, open.window);
+}
+
+namespace {
+
+void HoldShift(bool down) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = VK_SHIFT;
+  input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+  SendInput(1, &input, sizeof input);
+}
+
+bool ShiftClickAt(Driver& driver, HWND item, double fx, double fy) {
+  RECT client{};
+  GetClientRect(item, &client);
+  HoldShift(true);
+  Sleep(100);
+  const bool clicked = driver.ClickAt(
+      item, POINT{static_cast<LONG>(client.right * fx), static_cast<LONG>(client.bottom * fy)});
+  Sleep(100);
+  HoldShift(false);
+  return clicked;
+}
+
+// A press may be taken for the window's activation: the click is tried again until `done`.
+bool ShiftClickUntil(Driver& driver, HWND item, double fx, double fy,
+                     const std::function<bool()>& done) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (!ShiftClickAt(driver, item, fx, fy)) return false;
+    if (driver.WaitUntil(done, 3s)) return true;
+  }
+  return false;
+}
+
+bool Shown(HWND window, int id) { return IsWindowVisible(Driver::Control(window, id)) != FALSE; }
+
+}  // namespace
+
+TEST_CASE(
+    "fixed measuring points are placed with Shift, read in their models and follow the "
+    "highlight pipette") {
+  Driver driver;
+  const OpenImage open = StartWithImage(driver);
+  // On the light grey step of the picture's grey ramp.
+  const auto paletteOpen = [&] {
+    return driver.FindHostThreadWindow([](HWND w) {
+      return Driver::Text(w) == "Fixed Pipette" && IsWindowVisible(w);
+    }) != nullptr;
+  };
+  REQUIRE(ShiftClickUntil(driver, open.preview, 0.90, 0.91, paletteOpen));
+  const HWND palette = TopLevelWithText(driver, "Fixed Pipette");
+  REQUIRE_MESSAGE(palette != nullptr, driver.Failure());
+  const HWND scan = driver.WaitForWindow([&](HWND w) {
+    return GetWindow(w, GW_OWNER) == open.window && Driver::Control(w, IDC_SCAN_TABS) != nullptr;
+  });
+  REQUIRE(scan != nullptr);
+  RECT a{}, b{}, overlap{};
+  GetWindowRect(palette, &a);
+  GetWindowRect(scan, &b);
+  CHECK(IntersectRect(&overlap, &a, &b) == FALSE);
+  REQUIRE(driver.WaitUntil([&] { return HasValue(palette, IDC_FIXED_PIPETTE_1_BEFORE_1); }));
+  const int grey = Value(palette, IDC_FIXED_PIPETTE_1_BEFORE_1);
+  CHECK(grey > 160);
+  CHECK(Value(palette, IDC_FIXED_PIPETTE_1_AFTER_1) == grey);  // the frame is uncorrected
+  CHECK_FALSE(Shown(palette, IDC_FIXED_PIPETTE_2_NUMBER));
+
+  // The CMYK model shows five rows, the last the sum of the inks.
+  REQUIRE(driver.Command(palette, 10401));
+  REQUIRE(driver.WaitUntil([&] { return Shown(palette, IDC_FIXED_PIPETTE_1_BEFORE_5); }));
+  CHECK(Value(palette, IDC_FIXED_PIPETTE_1_BEFORE_5) ==
+        Value(palette, IDC_FIXED_PIPETTE_1_BEFORE_1) +
+            Value(palette, IDC_FIXED_PIPETTE_1_BEFORE_2) +
+            Value(palette, IDC_FIXED_PIPETTE_1_BEFORE_3) +
+            Value(palette, IDC_FIXED_PIPETTE_1_BEFORE_4));
+  REQUIRE(driver.Command(palette, 10400));
+  REQUIRE(driver.WaitUntil([&] { return !Shown(palette, IDC_FIXED_PIPETTE_1_BEFORE_5); }));
+
+  // A second point gets the second block; a press on it without moving removes it again.
+  REQUIRE(ShiftClickUntil(driver, open.preview, 0.30, 0.30,
+                          [&] { return Shown(palette, IDC_FIXED_PIPETTE_2_NUMBER); }));
+  CHECK(ShiftClickUntil(driver, open.preview, 0.30, 0.30,
+                        [&] { return !Shown(palette, IDC_FIXED_PIPETTE_2_NUMBER); }));
+  CHECK(Shown(palette, IDC_FIXED_PIPETTE_1_NUMBER));
+
+  // The highlight zone of the highlight-and-shadow button, then a click on the point: its
+  // grey becomes the white point, and the after column shows it brightened and still neutral.
+  const HWND tool = Driver::Control(scan, IDC_SCAN_TOOL_HIGHLIGHT_SHADOW);
+  REQUIRE(driver.ClickAt(tool, POINT{2, 2}));
+  RECT client{};
+  GetClientRect(open.preview, &client);
+  REQUIRE(driver.ClickAt(open.preview, POINT{static_cast<LONG>(client.right * 0.90),
+                                             static_cast<LONG>(client.bottom * 0.91)}));
+  CHECK_MESSAGE(driver.WaitUntil(
+                    [&] {
+                      const int red = Value(palette, IDC_FIXED_PIPETTE_1_AFTER_1);
+                      return red > grey && red == Value(palette, IDC_FIXED_PIPETTE_1_AFTER_2) &&
+                             red == Value(palette, IDC_FIXED_PIPETTE_1_AFTER_3);
+                    },
+                    5s),
+                "after ", Value(palette, IDC_FIXED_PIPETTE_1_AFTER_1), " from ", grey);
+  CHECK(Value(palette, IDC_FIXED_PIPETTE_1_BEFORE_1) == grey);
+  // The after column is the corrected preview's pixel at the point (the marker leaves the
+  // point itself free).
+  const POINT point = ScreenPointOf(open.preview, 0.90, 0.91);
+  MoveMouseTo(ScreenPointOf(open.window, 0.01, 0.5));
+  CHECK(driver.WaitUntil(
+      [&] {
+        const COLORREF shown = ScreenColour(point);
+        return std::abs(Value(palette, IDC_FIXED_PIPETTE_1_AFTER_1) - GetRValue(shown)) <= 8 &&
+               std::abs(Value(palette, IDC_FIXED_PIPETTE_1_AFTER_3) - GetBValue(shown)) <= 8;
+      },
+      5s));
+
+  // Closing the palette clears the points.
+  REQUIRE(driver.Command(palette, IDCANCEL));
+  CHECK(driver.WaitUntil([&] { return !IsWindow(palette); }));
   EndRun(driver, open.window);
 }

@@ -89,3 +89,29 @@ TEST_CASE("a second neutral click on the same spot removes the point") {
         PipetteResult::NeutralPointRemoved);
   CHECK(frame.greyPoints[0][0] == 0.0);
 }
+
+TEST_CASE("the tool's reset gives every block its full range and clears the mid-tone points") {
+  FrameMaker maker;
+  FrameSettings frame = maker.Make();
+  PipetteContext context;
+  context.options.neutralTargetFixed = true;
+  context.options.neutralTarget = 50;
+  REQUIRE(ApplyPipettePoint(&frame, Click(PipetteKind::Shadow, 40, 50, 60), context) ==
+          PipetteResult::Applied);
+  REQUIRE(ApplyPipettePoint(&frame, Click(PipetteKind::Neutral, 120, 128, 140), context) ==
+          PipetteResult::Applied);
+  frame.tone[2].highlight = 230;
+  frame.tone[1].outputMaximum = 240;
+  const std::int16_t contrast = frame.tone[3].contrast;
+  ResetSetPoints(&frame);
+  for (const ToneBlock& b : frame.tone) {
+    CHECK(b.shadow == 0);
+    CHECK(b.highlight == 255);
+    CHECK(b.outputMinimum == 0);
+    CHECK(b.outputMaximum == 255);
+    for (const auto& pair : b.greyBalance)
+      for (const std::int16_t v : pair) CHECK(v == 0);
+  }
+  CHECK(frame.greyPoints[0][0] == 0.0);
+  CHECK(frame.tone[3].contrast == contrast);  // the other corrections stay
+}
