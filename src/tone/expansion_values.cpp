@@ -1,0 +1,140 @@
+#include "tone/expansion_values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "core/unit_samples.h"
+
+namespace vq {
+namespace {
+
+constexpr std::uint32_t kPreset16Bytes = sizeof(ExpansionValues16);
+constexpr int kColourChannels = 3;
+constexpr int kLevels16 = 65536;
+
+int HalfUpTruncated(double v) { return static_cast<int>(std::trunc(v + 0.5)); }
+
+// The lowest and highest level with at most `share` of the counts beyond them.
+std::pair<int, int> LevelsWithin(const std::vector<std::uint32_t>& counts, std::uint64_t total,
+                                 double share) {
+  const auto limit = static_cast<std::uint64_t>(share * static_cast<double>(total));
+  int low = 0;
+  std::uint64_t below = 0;
+  while (low < kLevels16 - 1 && below + counts[static_cast<std::size_t>(low)] <= limit) {
+    below += counts[static_cast<std::size_t>(low)];
+    ++low;
+  }
+  int high = kLevels16 - 1;
+  std::uint64_t above = 0;
+  while (high > low && above + counts[static_cast<std::size_t>(high)] <= limit) {
+    above += counts[static_cast<std::size_t>(high)];
+    --high;
+  }
+  return {low, high};
+}
+
+}  // namespace
+
+ExpansionValues16 ExpansionFromFrame(const float (&pairs)[4][2]) {
+  ExpansionValues16 values{};
+  UnitFloatsToWords(std::span<const float>(&pairs[0][0], 8), values);
+  return values;
+}
+
+void ExpansionToFrame(const ExpansionValues16& values, float (&pairs)[4][2]) {
+  WordsToUnitFloats(values, std::span<float>(&pairs[0][0], 8));
+}
+
+int ExpansionDisplayLevel(std::uint16_t value) {
+  return HalfUpTruncated((1.0 - std::sqrt(value / 65535.0)) * 255.0);
+}
+
+std::uint16_t ExpansionValueOfLevel(int level) {
+  const double f = 1.0 - std::clamp(level, 0, 255) / 255.0;
+  return static_cast<std::uint16_t>(HalfUpTruncated(f * f * 65535.0));
+}
+
+int DragExpansionLevel(int pressLevel, int distance, int otherLevel) {
+  const int level = pressLevel + distance;
+  if (pressLevel < otherLevel) return std::clamp(level, 0, std::max(0, otherLevel - kExpansionHandleGap));
+  return std::clamp(level, std::min(255, otherLevel + kExpansionHandleGap), 255);
+}
+
+std::optional<ExpansionValues16> MeasureAutoExpansion(const ExpansionPreview& preview,
+                                                      double tolerance, double gamma) {
+  const int left = std::max(0, preview.left);
+  const int top = std::max(0, preview.top);
+  const int right = std::min(preview.width, preview.right);
+  const int bottom = std::min(preview.height, preview.bottom);
+  if (right <= left || bottom <= top || !(gamma > 0.1) ||
+      preview.samples.size() < std::size_t(preview.width) * preview.height * kColourChannels) {
+    return std::nullopt;
+  }
+  ExpansionValues16 values{};
+  std::array<std::pair<double, double>, kColourChannels> unit{};
+  const std::uint64_t total = std::uint64_t(right - left) * std::uint64_t(bottom - top);
+  const double share = std::clamp(tolerance, 0.0, 0.5);
+  std::vector<std::uint32_t> counts(kLevels16);
+  for (int c = 0; c < kColourChannels; ++c) {
+    std::fill(counts.begin(), counts.end(), 0u);
+    for (int y = top; y < bottom; ++y) {
+      const std::size_t row = (std::size_t(y) * kColourChannels + c) * std::size_t(preview.width);
+      for (int x = left; x < right; ++x) ++counts[preview.samples[row + std::size_t(x)]];
+    }
+    const auto [low, high] = LevelsWithin(counts, total, share);
+    values[std::size_t(2 + 2 * c)] = static_cast<std::uint16_t>(low);
+    values[std::size_t(3 + 2 * c)] = static_cast<std::uint16_t>(high);
+    unit[std::size_t(c)] = {low / 65535.0, high / 65535.0};
+  }
+  // The master pair: the colour channels' mean on the working gamma.
+  double low = 0, high = 0;
+  for (const auto& [l, h] : unit) {
+    low += std::pow(l, 1.0 / gamma);
+    high += std::pow(h, 1.0 / gamma);
+  }
+  values[0] = static_cast<std::uint16_t>(HalfUpTruncated(std::pow(low / 3, gamma) * 65535.0));
+  values[1] = static_cast<std::uint16_t>(HalfUpTruncated(std::pow(high / 3, gamma) * 65535.0));
+  return values;
+}
+
+std::optional<ExpansionValues16> ReadExpansionPreset16(ResourceFile store, std::int32_t id) {
+  std::uint32_t size = 0;
+  ExpansionValues16 values{};
+  if (!GetRecordSize(store, kExpansionPresetType, id, &size) || size != kPreset16Bytes ||
+      !ReadRecord(store, kExpansionPresetType, id, values.data(), kPreset16Bytes)) {
+    return std::nullopt;
+  }
+  return values;
+}
+
+std::int32_t FindMatchingExpansionPreset(ResourceFile store, const ExpansionValues16& values) {
+  std::vector<RecordSummary> records;
+  if (!ListRecords(store, kExpansionPresetType, &records)) return 0;
+  for (const RecordSummary& r : records) {
+    if (r.dataSize != kPreset16Bytes) continue;
+    if (const auto stored = ReadExpansionPreset16(store, r.id); stored && *stored == values) {
+      return r.id;
+    }
+  }
+  return 0;
+}
+
+Status SaveExpansionPreset(ResourceFile store, const std::string& name,
+                           const ExpansionValues16& values) {
+  std::int32_t old = 0;
+  if (FindRecordByName(store, kExpansionPresetType, name.c_str(), &old)) {
+    if (Status deleted = DeleteRecord(store, kExpansionPresetType, old); !deleted.IsOk()) {
+      return deleted;
+    }
+  }
+  return AddRecord(store, kExpansionPresetType, UniqueRecordId(store, kExpansionPresetType),
+                   values.data(), kPreset16Bytes, name.c_str());
+}
+
+std::string ProposedExpansionPresetName(ResourceFile store, const std::string& prefix) {
+  return prefix + std::to_string(UniqueRecordId(store, kExpansionPresetType));
+}
+
+}  // namespace vq

@@ -1,0 +1,41 @@
+#pragma once
+// Editing a film profile's curves on the film palette's curve page: moving a point of one
+// channel (or of all three), proportionally or alone, and saving the edited profile as the
+// user's own film.
+#include <cstdint>
+#include <string>
+
+#include "core/resource_file.h"
+#include "tone/film_profile.h"
+
+namespace vq {
+
+inline constexpr std::int32_t kFirstUserFilmId = 2501;
+
+// The curve the page shows and edits: number round(exposure x (count - 1)); null for none.
+[[nodiscard]] FilmCurve* WorkingCurve(FilmProfile& profile, float exposure);
+[[nodiscard]] int WorkingCurveIndex(const FilmProfile& profile, float exposure);
+
+// A point of one colour channel as fractions of the channel's scale (the last point).
+struct FilmPointFraction {
+  double x = 0, y = 0;
+};
+[[nodiscard]] FilmPointFraction PointFraction(const FilmCurve& curve, int index, int colour);
+
+// Moves interior point `index` of the channel (Master: all three colour channels, each
+// keeping its offset from the start) from `start` (the curve as it was at the press) to
+// (x, y) in fractions. Alone, x stays 2 % of the gap inside the neighbours; proportionally
+// the other interior points follow by s x (1 - x), s = (x - x0) / ((1 - x0) x0), and x stays
+// inside 0.1 x0 .. 1 - 0.1 (1 - x0). Nothing moves for an end point or a curve of fewer
+// than 3 points.
+void DragFilmPoint(const FilmCurve& start, FilmCurve& curve, int index, FilmChannel channel,
+                   double x, double y, bool proportional);
+
+// Built-in films (ids up to 2500) are never saved over.
+[[nodiscard]] bool IsProtectedFilmId(std::int32_t id);
+// Writes the profile as film `id` of the store (replacing it), or, with id 0, under the next
+// id above max(2501, highest); answers the id, 0 on failure.
+[[nodiscard]] std::int32_t WriteUserFilm(ResourceFile store, const FilmProfile& profile,
+                                         const std::string& name, std::int32_t id);
+
+}  // namespace vq
