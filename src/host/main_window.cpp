@@ -30,6 +30,7 @@
 #include "host/set_point_pick.h"
 #include "host/tool_dialog_host.h"
 #include "host/main_window_state.h"
+#include "host/negative_palette_host.h"
 #include "host/main_window_title.h"
 #include "host/main_window_zoom.h"
 #include "host/overview_cursor.h"
@@ -744,6 +745,7 @@ void OpenStartWindows(HWND window, MainWindowSession& g) {
     OpenScanWindow(window, g);
   }
   ShowPictureSettingsForSource(window);
+  ShowVexafilPalette(window);
   // Windows the user placed stay where they were left.
   if (!g.placesStored) KeepPaletteUncovered(window);
   // The picture is read once the window has its place and size beside the others.
@@ -825,6 +827,7 @@ MainWindowOutcome RunMainWindow() {
       g.userCancelled = true;
     }
     ClosePictureSettings();
+    DestroyVexafilPalette();
     DisconnectToolDialogs();
     DestroyGuidedWorkflowPalette(g);
     (void)CloseScanWindow();

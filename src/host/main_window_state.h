@@ -134,6 +134,8 @@ struct MainWindowSession {
   std::uint8_t globalCorrectionSensitivity = 0;
   // The tone tools show levels 0..255 (set) or ink percentages, for the run.
   bool rgbCurveDisplay = true;
+  // The film palette while negatives are converted through film profiles.
+  HWND filmPalette = nullptr;
   ExtremePointMarker extremeMarker;  // the current frame's darkest or brightest point shown
   // The fixed measuring points' palette, and the hover point of the tone edit that a tool
   // dialog keeps while it runs.

@@ -100,6 +100,7 @@ OwnWindowHandles CurrentOwnWindows() {
   h.guide = state.guideWindow;
   h.pictureSettings = state.pictureSettingsWindow;
   h.lightTable = state.lightTableWindow;
+  if (const MainWindowSession* const g = RunningMainWindow()) h.filmPalette = g->filmPalette;
   h.lightTableVisible = h.lightTable != nullptr && IsWindowVisible(h.lightTable);
   return h;
 }

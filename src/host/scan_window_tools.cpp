@@ -38,6 +38,7 @@
 #include "pipeline/preview_auto_tone.h"
 #include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_rendering.h"
+#include "host/negative_palette_host.h"
 #include "pipeline/preview_store.h"
 #include "tone/tone_curves.h"
 #include "tone/image_type_presets.h"
@@ -194,6 +195,7 @@ void SelectPositiveNegative(HWND mainWindow, std::int32_t value) {
   if (ReadShownPreviewAgain(mainWindow) && ShownPreview() != nullptr) ShowCurrentFrameCorrected();
   RefreshToolPaletteIcons(mainWindow);
   InvalidateRect(GetDlgItem(mainWindow, IDC_MAIN_PREVIEW), nullptr, FALSE);
+  ShowVexafilPalette(mainWindow);
 }
 
 AutoToneContext CurrentAutoToneContext() {

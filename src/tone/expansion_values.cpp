@@ -99,6 +99,35 @@ std::optional<ExpansionValues16> MeasureAutoExpansion(const ExpansionPreview& pr
   return values;
 }
 
+ExpansionHistograms MeasureExpansionHistograms(const ExpansionPreview& preview) {
+  ExpansionHistograms counts{};
+  const int left = std::max(0, preview.left);
+  const int top = std::max(0, preview.top);
+  const int right = std::min(preview.width, preview.right);
+  const int bottom = std::min(preview.height, preview.bottom);
+  if (preview.samples.size() < std::size_t(preview.width) * preview.height * kColourChannels) {
+    return counts;
+  }
+  // One table lookup per sample: the level of every value.
+  std::vector<std::uint8_t> level(kLevels16);
+  for (int v = 0; v < kLevels16; ++v) {
+    level[std::size_t(v)] = static_cast<std::uint8_t>(ExpansionDisplayLevel(std::uint16_t(v)));
+  }
+  for (int y = top; y < bottom; ++y) {
+    const std::size_t row = std::size_t(y) * kColourChannels * std::size_t(preview.width);
+    for (int x = left; x < right; ++x) {
+      std::uint32_t sum = 0;
+      for (int c = 0; c < kColourChannels; ++c) {
+        const std::uint16_t v = preview.samples[row + std::size_t(c) * preview.width + std::size_t(x)];
+        ++counts[std::size_t(1 + c)][level[v]];
+        sum += v;
+      }
+      ++counts[0][level[sum / kColourChannels]];
+    }
+  }
+  return counts;
+}
+
 std::optional<ExpansionValues16> ReadExpansionPreset16(ResourceFile store, std::int32_t id) {
   std::uint32_t size = 0;
   ExpansionValues16 values{};

@@ -47,6 +47,11 @@ struct ExpansionPreview {
 [[nodiscard]] std::optional<ExpansionValues16> MeasureAutoExpansion(const ExpansionPreview& preview,
                                                                     double tolerance, double gamma);
 
+// The counts of the preview's values at their display levels: master (the mean of the
+// three), red, green, blue.
+using ExpansionHistograms = std::array<std::array<std::uint32_t, 256>, 4>;
+[[nodiscard]] ExpansionHistograms MeasureExpansionHistograms(const ExpansionPreview& preview);
+
 // Presets: a record of exactly 16 bytes (16-bit values) or 8 (the 8-bit pairs). A record of
 // another size is no preset of this depth.
 [[nodiscard]] std::optional<ExpansionValues16> ReadExpansionPreset16(ResourceFile store,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tone/film_profile_sets.h"
 
@@ -97,6 +98,36 @@ void DragFilmPoint(const FilmCurve& start, FilmCurve& curve, int index, FilmChan
                   p.y + ProportionalShift(p.y, s.y, dy));
     }
   }
+}
+
+bool SmoothFilmCurve(FilmCurve& curve) {
+  const int n = static_cast<int>(curve.points.size());
+  if (n < 2 || n > 50) return false;
+  for (int c = 0; c < kFilmColourChannels; ++c) {
+    if (Scale(curve, c, 0) <= 0 || Scale(curve, c, 1) <= 0) return false;
+  }
+  const FilmCurve original = curve;
+  for (int c = 0; c < kFilmColourChannels; ++c) {
+    std::vector<FilmPointFraction> p(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) p[std::size_t(i)] = PointFraction(original, i, c);
+    p.front() = {0, 0};
+    p.back() = {1, 1};
+    std::vector<FilmPointFraction> d(static_cast<std::size_t>(n));
+    for (int i = 1; i < n - 1; ++i) {
+      const FilmPointFraction a = p[std::size_t(i - 1)], b = p[std::size_t(i + 1)], q = p[std::size_t(i)];
+      const double ux = b.x - a.x, uy = b.y - a.y;
+      const double length = ux * ux + uy * uy;
+      if (length < kTiny) continue;  // coinciding neighbours: no pull
+      const double t = ((q.x - a.x) * ux + (q.y - a.y) * uy) / length;
+      d[std::size_t(i)] = {(a.x + t * ux - q.x) / 2, (a.y + t * uy - q.y) / 2};
+    }
+    for (int i = 1; i < n - 1; ++i) {
+      const FilmPointFraction di = d[std::size_t(i)], dl = d[std::size_t(i - 1)], dr = d[std::size_t(i + 1)];
+      SetFraction(curve, i, c, p[std::size_t(i)].x + (2 * di.x - dl.x - dr.x) / 3,
+                  p[std::size_t(i)].y + (2 * di.y - dl.y - dr.y) / 3);
+    }
+  }
+  return true;
 }
 
 bool IsProtectedFilmId(std::int32_t id) { return id < kFirstUserFilmId; }

@@ -31,6 +31,11 @@ struct FilmPointFraction {
 void DragFilmPoint(const FilmCurve& start, FilmCurve& curve, int index, FilmChannel channel,
                    double x, double y, bool proportional);
 
+// Smooths the colour channels of a curve of 2 to 50 points with positive scales: each
+// interior point moves by (2 D_i - D_i-1 - D_i+1) / 3, D_i being half the way to the line
+// through its neighbours. False when the curve does not qualify.
+bool SmoothFilmCurve(FilmCurve& curve);
+
 // Built-in films (ids up to 2500) are never saved over.
 [[nodiscard]] bool IsProtectedFilmId(std::int32_t id);
 // Writes the profile as film `id` of the store (replacing it), or, with id 0, under the next

@@ -170,6 +170,10 @@ TEST_CASE("the automatic expansion measures each channel within the tolerance") 
   CHECK((*tolerant)[7] == 30000);
   CHECK((*tolerant)[0] == (1200 + 20000 + 30000 + 1) / 3);
   CHECK_FALSE(MeasureAutoExpansion({samples, w, h, 5, 5, 5, 9}, 0, 1.0));
+  const ExpansionHistograms counts = MeasureExpansionHistograms(preview);
+  CHECK(counts[2][std::size_t(ExpansionDisplayLevel(20000))] == 100);
+  CHECK(counts[3][0] == 1);  // the outlier at the top value
+  CHECK(counts[3][std::size_t(ExpansionDisplayLevel(30000))] == 99);
   CHECK_FALSE(MeasureAutoExpansion(preview, 0, 0.05));
 }
 
@@ -205,6 +209,24 @@ TEST_CASE("dragging a film point") {
     CHECK(curve.points[1] == flat.points[1]);
     CHECK(curve.points[3] == flat.points[3]);
   }
+}
+
+TEST_CASE("smoothing pulls a kink toward its neighbours and keeps the ends") {
+  FilmCurve curve;
+  for (auto [x, y] : {std::pair{0, 0}, {8192, 8192}, {16384, 30000}, {24576, 24576}, {32767, 32767}}) {
+    FilmPoint p;
+    for (auto& pair : p.pairs) pair = {std::int16_t(x), std::int16_t(y)};
+    curve.points.push_back(p);
+  }
+  const FilmCurve before = curve;
+  REQUIRE(SmoothFilmCurve(curve));
+  CHECK(curve.points[0] == before.points[0]);
+  CHECK(curve.points[4] == before.points[4]);
+  CHECK(curve.points[2].pairs[0][1] < 30000);
+  CHECK(curve.points[2].pairs[0][1] > 16384);
+  FilmCurve single;
+  single.points.resize(1);
+  CHECK_FALSE(SmoothFilmCurve(single));
 }
 
 TEST_CASE("saving the user's film") {

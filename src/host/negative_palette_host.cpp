@@ -1,0 +1,164 @@
+#include "host/negative_palette_host.h"
+
+#include <optional>
+#include <string>
+
+#include "core/app_folders.h"
+#include "core/file_system.h"
+#include "host/colour_engines.h"
+#include "host/main_window_frames.h"
+#include "host/main_window_state.h"
+#include "host/plugin_state_block.h"
+#include "host/resource_ids.h"
+#include "host/scan_window_view.h"
+#include "host/scan_window_tools.h"
+#include "pipeline/frame_lifecycle.h"
+#include "pipeline/frame_preview.h"
+#include "pipeline/preview_coordinates.h"
+#include "pipeline/preview_rendering.h"
+#include "pipeline/preview_store.h"
+#include "pipeline/current_source.h"
+#include "pipeline/source_image.h"
+#include "prefs/options_record.h"
+#include "tone/default_negative_profile.h"
+#include "tone/negative_palette.h"
+#include "tone/tone_context.h"
+#include "ui/dialog_items.h"
+#include "ui/owner_state_accessors.h"
+
+namespace vq {
+namespace {
+
+FrameSettings* HeadFrame() {
+  MainWindowSession* const g = RunningMainWindow();
+  return g == nullptr || g->frames.Empty() ? nullptr : &g->frames.Head();
+}
+
+bool FilmConversionActive() {
+  const OptionsRecord& options = PluginState().settings.options;
+  const SourceImageState& source = CurrentSourceImage();
+  return options.Internal_Negative != 0 && options.Internal_Negative_Nikon == 0 &&
+         source.HasSource() && source.DeviceInfo().negativeConversionAvailable &&
+         ApplicationFilmProfileSets() != nullptr;
+}
+
+PreviewContext* PreviewWithImage() {
+  PreviewContext* const preview = RunningPreview();
+  if (preview == nullptr || !preview->store.renderImage || !preview->store.displayImage) {
+    return nullptr;
+  }
+  return preview;
+}
+
+void ShowFrameAgain(bool quick) {
+  PreviewContext* const preview = PreviewWithImage();
+  if (preview == nullptr) return;
+  // With a 16-bit preview the film curves act while the picture is rendered from it.
+  if (!quick && UseHighBitPreview()) RerenderPreview(*preview, true, true, true);
+  ShowCurrentFrameCorrected();
+}
+
+std::optional<ExpansionPreview> PreviewSamples() {
+  const PreviewContext* const preview = PreviewWithImage();
+  if (preview == nullptr || !preview->store.preview16Valid) return std::nullopt;
+  const PreviewImageStore& store = preview->store;
+  ExpansionPreview samples{store.preview16, store.width, store.height, 0, 0, store.width,
+                           store.height};
+  const FramePreview* const frames = CurrentFramePreview();
+  const FrameSettings* const frame = HeadFrame();
+  if (frames != nullptr && frames->view != nullptr && frame != nullptr) {
+    const ShortRect r = MapScanRectToPreviewArea(*frames->view, AreaOf(*frame));
+    if (r.right > r.left && r.bottom > r.top) {
+      samples.left = r.left;
+      samples.top = r.top;
+      samples.right = r.right;
+      samples.bottom = r.bottom;
+    }
+  }
+  return samples;
+}
+
+double WorkingGamma() {
+  const OptionsRecord& options = PluginState().settings.options;
+  WorkingGammaOptions gammas{options.General_Gamma_R, options.General_Gamma_T,
+                             options.General_Gamma_DC};
+  const double working = SelectWorkingGamma(gammas, PluginState().transparencyMode != 0,
+                                            CurrentSourceImage().IsCameraRaw());
+  return working > 0.0 ? working : WorkingGammaOptions{}.reflective;
+}
+
+bool SameInputProfile(std::uint32_t first, std::uint32_t second) {
+  const FilmProfileSets* const sets = ApplicationFilmProfileSets();
+  if (sets == nullptr) return true;
+  DefaultNegativeProfileSource source;
+  source.list = &sets->List();
+  if (!GetProfilesFolder(source.profilesFolder)) source.profilesFolder.clear();
+  source.exists = [](const std::string& path) { return PathExists(path); };
+  return CompareDefaultNegativeProfiles(first, second, source);
+}
+
+NegativePaletteHost MakeHost(HWND mainWindow) {
+  NegativePaletteHost host;
+  host.currentFrame = HeadFrame;
+  host.defaultFrame = [] { return &PluginState().settings.defaultSettings; };
+  host.sets = ApplicationFilmProfileSets;
+  host.curves = ApplicationFilmCurves;
+  host.preferences = PluginState().preferencesStore;
+  host.highBitPreview = [] { return UseHighBitPreview(); };
+  host.saveUndo = [] {
+    MainWindowSession* const g = RunningMainWindow();
+    if (g != nullptr && !g->frames.Empty()) SaveFrameSettings(g->frames.Head(), g->toneEdit, &g->undo);
+  };
+  host.frameChanged = ShowFrameAgain;
+  host.previewSamples = PreviewSamples;
+  host.workingGamma = WorkingGamma;
+  host.sameInputProfile = SameInputProfile;
+  host.requestPrescan = [mainWindow] {
+    PostMessageA(mainWindow, WM_COMMAND, IDM_MAIN_START_PRESCAN, 0);
+  };
+  host.closed = [] {
+    // The first entry of the positive-negative list ends the conversion and the palette.
+    const HWND page = ScanWindowGeneralPage();
+    if (page == nullptr) {
+      DestroyVexafilPalette();
+      return;
+    }
+    ComboSetSelection(page, IDC_GENERAL_POS_NEG, 0);
+    PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_GENERAL_POS_NEG, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_GENERAL_POS_NEG)));
+  };
+  return host;
+}
+
+}  // namespace
+
+HWND VexafilPalette() {
+  const MainWindowSession* const g = RunningMainWindow();
+  return g != nullptr ? g->filmPalette : nullptr;
+}
+
+void ShowVexafilPalette(HWND mainWindow) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr) return;
+  if (!FilmConversionActive()) {
+    DestroyVexafilPalette();
+    return;
+  }
+  if (g->filmPalette != nullptr && IsWindow(g->filmPalette)) {
+    RefreshVexafilDialog(g->filmPalette);
+    return;
+  }
+  g->filmPalette = CreateNegativePalette(mainWindow, MakeHost(mainWindow));
+}
+
+void DestroyVexafilPalette() {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g == nullptr || g->filmPalette == nullptr) return;
+  const HWND palette = g->filmPalette;
+  g->filmPalette = nullptr;
+  DestroyWindow(palette);
+}
+
+void RefreshVexafilPalette() { RefreshVexafilDialog(VexafilPalette()); }
+
+}  // namespace vq

@@ -1,0 +1,373 @@
+// The film palette's expansion page: the histograms of the negative with a low and a high
+// handle per channel, the automatic setting and named presets of the values.
+#include <windows.h>
+#include <windowsx.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/module_instance.h"
+#include "core/resource_ids.h"
+#include "core/win32_callbacks.h"
+#include "core/win32_handles.h"
+#include "tone/film_exposure.h"
+#include "tone/negative_pages.h"
+#include "tone/resource_ids.h"
+#include "ui/alerts.h"
+#include "ui/dialog_items.h"
+#include "ui/message_ids.h"
+#include "ui/module_resources.h"
+#include "ui/owner_drawn_combos.h"
+#include "ui/record_lists.h"
+#include "ui/tooltips.h"
+
+namespace vq {
+namespace {
+
+constexpr int kStrips = 4;
+constexpr int kHandleReach = 4;  // pixels on either side of a handle that grab it
+constexpr COLORREF kStripColours[kStrips] = {RGB(0, 0, 0), RGB(200, 0, 0), RGB(0, 160, 0),
+                                            RGB(0, 0, 220)};
+
+NegativePaletteState* StateOf(HWND page) {
+  return reinterpret_cast<NegativePaletteState*>(GetWindowLongPtrA(page, DWLP_USER));
+}
+
+ExpansionValues16 CurrentValues(const NegativePaletteState& s) {
+  const FrameSettings* const frame = s.Frame() != nullptr ? s.Frame() : s.Defaults();
+  return frame != nullptr ? ExpansionFromFrame(frame->negativePairs) : kFullExpansion;
+}
+
+// Into the frame and the defaults; a change by hand marks the values as the user's.
+void StoreValues(NegativePaletteState& s, const ExpansionValues16& values, bool byHand) {
+  FrameSettings* const frame = s.Frame();
+  if (frame == nullptr) return;
+  const bool changed = ExpansionFromFrame(frame->negativePairs) != values;
+  ExpansionToFrame(values, frame->negativePairs);
+  if (FrameSettings* const defaults = s.Defaults()) ExpansionToFrame(values, defaults->negativePairs);
+  if (byHand && changed) frame->keepNegativePairs = 1;
+}
+
+RECT HistogramRect(HWND page) {
+  RECT r = ItemRectInParent(page, IDC_EXPANSION_HISTOGRAMS);
+  InflateRect(&r, -1, -1);
+  return r;
+}
+
+// The x of a display level inside the strip: values grow to the right.
+int LevelX(const RECT& r, int level) {
+  return r.left + (255 - level) * (r.right - r.left - 1) / 255;
+}
+
+void PaintHistograms(const NegativePaletteState& s, const DRAWITEMSTRUCT& draw) {
+  const HDC dc = draw.hDC;
+  const RECT all = draw.rcItem;
+  const GdiObject<HBRUSH> background(CreateSolidBrush(RGB(249, 249, 249)));
+  FillRect(dc, &all, background.Get());
+  FrameRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  if (s.Frame() == nullptr) return;
+  const ExpansionValues16 values = CurrentValues(s);
+  const int height = (all.bottom - all.top - 2) / kStrips;
+  for (int strip = 0; strip < kStrips; ++strip) {
+    RECT r{all.left + 1, all.top + 1 + strip * height, all.right - 1, all.top + 1 + (strip + 1) * height};
+    const auto& counts = s.expansion.histograms[std::size_t(strip)];
+    const std::uint32_t peak = std::max<std::uint32_t>(1, *std::max_element(counts.begin(), counts.end()));
+    const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, kStripColours[strip]));
+    const UniqueSelection selected = SelectInto(dc, pen.Get());
+    const int usable = r.bottom - r.top - 3;
+    for (int level = 0; level < 256; ++level) {
+      const int x = LevelX(r, level);
+      const int bar = static_cast<int>(std::uint64_t(counts[std::size_t(level)]) * usable / peak);
+      MoveToEx(dc, x, r.bottom - 1, nullptr);
+      LineTo(dc, x, r.bottom - 1 - bar);
+    }
+    // The two handles: triangles at the top of the strip.
+    for (int end = 0; end < 2; ++end) {
+      const int x = LevelX(r, ExpansionDisplayLevel(values[std::size_t(2 * strip + end)]));
+      const POINT triangle[3] = {{x - 4, r.top}, {x + 4, r.top}, {x, r.top + 6}};
+      const UniqueSelection brush = SelectInto(dc, GetStockObject(BLACK_BRUSH));
+      Polygon(dc, triangle, 3);
+    }
+    if (strip > 0) {
+      MoveToEx(dc, r.left, r.top, nullptr);
+      LineTo(dc, r.right, r.top);
+    }
+  }
+}
+
+void FillPresets(NegativePaletteState& s) {
+  const HWND page = s.expansion.window;
+  RecordComboFill fill;
+  fill.type = kExpansionPresetType;
+  fill.size = static_cast<std::int32_t>(sizeof(ExpansionValues16));
+  ComboReset(page, IDC_EXPANSION_PRESETS);
+  (void)ComboAddString(page, IDC_EXPANSION_PRESETS, LoadModuleString(IDS_DELETE_ENTRY).c_str());
+  (void)ComboAddString(page, IDC_EXPANSION_PRESETS, LoadModuleString(IDS_SAVE_PRESET_ENTRY).c_str());
+  FillComboWithRecords(page, IDC_EXPANSION_PRESETS, 0, 2, s.host.preferences, fill);
+}
+
+// The preset equal to the values, else "Save..." (the last item).
+void SelectMatchingPreset(NegativePaletteState& s) {
+  const HWND page = s.expansion.window;
+  const std::int32_t id = FindMatchingExpansionPreset(s.host.preferences, CurrentValues(s));
+  char name[kRecordNameFieldBytes] = {};
+  const int count = ComboGetCount(page, IDC_EXPANSION_PRESETS);
+  if (id != 0 && GetRecordName(s.host.preferences, kExpansionPresetType, id, name) &&
+      ComboSelectText(page, IDC_EXPANSION_PRESETS, name)) {
+    return;
+  }
+  ComboSetSelection(page, IDC_EXPANSION_PRESETS, count - 1);
+}
+
+void SavePreset(NegativePaletteState& s) {
+  const HWND page = s.expansion.window;
+  char name[256] = {};
+  const std::string proposed =
+      ProposedExpansionPresetName(s.host.preferences, LoadModuleString(IDS_NEGATIVE_DATA_PREFIX));
+  std::snprintf(name, sizeof name, "%s", proposed.c_str());
+  if (!PromptForName(name, page, IDS_NEW_NEGATIVE_DATA_PROMPT)) return;
+  std::int32_t existing = 0;
+  if (FindRecordByName(s.host.preferences, kExpansionPresetType, name, &existing) &&
+      ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, page) != IDYES) {
+    return;
+  }
+  if (!SaveExpansionPreset(s.host.preferences, name, CurrentValues(s))) MessageBeep(0);
+}
+
+void ChoosePreset(NegativePaletteState& s) {
+  const HWND page = s.expansion.window;
+  const int at = ComboGetSelection(page, IDC_EXPANSION_PRESETS);
+  const int count = ComboGetCount(page, IDC_EXPANSION_PRESETS);
+  if (at < 0) return;
+  if (at == count - 1) {
+    SavePreset(s);
+  } else if (at == count - 2) {
+    DeleteRecordsRequest request;
+    request.store = s.host.preferences;
+    request.type = kExpansionPresetType;
+    RunDeleteRecordsDialog(page, request);
+  } else {
+    char name[256] = {};
+    (void)ComboGetItemText(page, IDC_EXPANSION_PRESETS, at, name);
+    std::int32_t id = 0;
+    if (FindRecordByName(s.host.preferences, kExpansionPresetType, name, &id)) {
+      if (const auto values = ReadExpansionPreset16(s.host.preferences, id)) {
+        s.SaveUndo();
+        StoreValues(s, *values, true);
+        s.Changed(false);
+      }
+    }
+  }
+  FillPresets(s);
+  RefreshExpansionPage(s, false);
+}
+
+// --- handle drags ---------------------------------------------------------------------------
+
+bool GrabHandle(NegativePaletteState& s, POINT at) {
+  const RECT r = HistogramRect(s.expansion.window);
+  if (!PtInRect(&r, at) || s.Frame() == nullptr) return false;
+  const int height = (r.bottom - r.top) / kStrips;
+  const int strip = std::clamp(static_cast<int>(at.y - r.top) / std::max(1, height), 0, kStrips - 1);
+  const ExpansionValues16 values = CurrentValues(s);
+  int best = -1;
+  int bestDistance = kHandleReach + 1;
+  for (int end = 0; end < 2; ++end) {
+    const int x = LevelX(r, ExpansionDisplayLevel(values[std::size_t(2 * strip + end)]));
+    if (std::abs(x - at.x) < bestDistance) {
+      bestDistance = std::abs(x - at.x);
+      best = end;
+    }
+  }
+  if (best < 0) return false;
+  ExpansionPageState& e = s.expansion;
+  e.dragChannel = strip;
+  e.dragHigh = best == 1;
+  e.pressX = at.x;
+  e.pressValues = values;
+  e.pressLevel = ExpansionDisplayLevel(values[std::size_t(2 * strip + best)]);
+  s.SaveUndo();
+  SetCapture(e.window);
+  return true;
+}
+
+void DragHandle(NegativePaletteState& s, POINT at) {
+  ExpansionPageState& e = s.expansion;
+  const RECT r = HistogramRect(e.window);
+  const int width = std::max(1, int(r.right - r.left - 1));
+  // To the left raises the display level: the strip shows values growing to the right.
+  const int distance = (e.pressX - at.x) * 255 / width;
+  const std::size_t own = std::size_t(2 * e.dragChannel + (e.dragHigh ? 1 : 0));
+  const std::size_t other = std::size_t(2 * e.dragChannel + (e.dragHigh ? 0 : 1));
+  const int level =
+      DragExpansionLevel(e.pressLevel, distance, ExpansionDisplayLevel(e.pressValues[other]));
+  ExpansionValues16 values = CurrentValues(s);
+  values[own] = ExpansionValueOfLevel(level);
+  if (values == CurrentValues(s)) return;
+  StoreValues(s, values, true);
+  InvalidateRect(GetDlgItem(e.window, IDC_EXPANSION_HISTOGRAMS), nullptr, FALSE);
+  e.renderPending = true;
+  SetTimer(e.window, kSettleTimer, kSettleMs, nullptr);
+}
+
+void EndDrag(NegativePaletteState& s) {
+  ExpansionPageState& e = s.expansion;
+  if (e.dragChannel < 0) return;
+  e.dragChannel = -1;
+  ReleaseCapture();
+  KillTimer(e.window, kSettleTimer);
+  if (e.renderPending) {
+    e.renderPending = false;
+    s.Changed(false);
+  }
+  RefreshExpansionPage(s, false);
+}
+
+void Command(NegativePaletteState& s, WORD id, WORD code) {
+  switch (id) {
+    case IDC_EXPANSION_AUTO:
+      s.SaveUndo();
+      RunAutoExpansion(s);
+      break;
+    case IDC_EXPANSION_RESET:
+      s.SaveUndo();
+      s.tolerance = kMaxExpansionTolerance;
+      SendDlgItemMessageA(s.window, IDC_NEGATIVE_TOLERANCE, TBM_SETPOS, TRUE,
+                          SliderFromTolerance(s.tolerance, kToleranceSliderMax));
+      StoreValues(s, kFullExpansion, true);
+      s.Changed(false);
+      RefreshExpansionPage(s, false);
+      break;
+    case IDC_EXPANSION_AUTOMATIC:
+      if (FrameSettings* const frame = s.Frame()) {
+        s.SaveUndo();
+        const bool automatic =
+            IsDlgButtonChecked(s.expansion.window, IDC_EXPANSION_AUTOMATIC) == BST_CHECKED;
+        frame->keepNegativePairs = automatic ? 0 : 1;
+        if (automatic) {
+          RunAutoExpansion(s);
+        } else {
+          RefreshExpansionPage(s, false);
+        }
+      }
+      break;
+    case IDC_EXPANSION_PRESETS:
+      if (code == CBN_SELCHANGE) ChoosePreset(s);
+      break;
+    default:
+      break;
+  }
+}
+
+INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* s = reinterpret_cast<NegativePaletteState*>(lParam);
+    SetWindowLongPtrA(page, DWLP_USER, lParam);
+    s->expansion.window = page;
+    FillPresets(*s);
+    AddDialogTooltips(IDD_NEGATIVE_EXPANSION, page);
+    SetTimer(page, kPaletteTimer, kPageTimerMs, nullptr);
+    return FALSE;
+  }
+  NegativePaletteState* const s = StateOf(page);
+  if (s == nullptr) return FALSE;
+  switch (message) {
+    case WM_COMMAND:
+      Command(*s, LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_DRAWITEM: {
+      const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (draw->CtlID == IDC_EXPANSION_HISTOGRAMS) {
+        PaintHistograms(*s, *draw);
+      } else {
+        DrawListComboItem(draw);
+      }
+      return TRUE;
+    }
+    case WM_MEASUREITEM:
+      MeasureListComboItem(page, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+      return TRUE;
+    case WM_LBUTTONDOWN:
+      (void)GrabHandle(*s, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return TRUE;
+    case WM_MOUSEMOVE:
+      if (s->expansion.dragChannel >= 0) DragHandle(*s, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return TRUE;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+      EndDrag(*s);
+      return TRUE;
+    case WM_TIMER:
+      if (wParam == kSettleTimer) {
+        KillTimer(page, kSettleTimer);
+        if (s->expansion.renderPending) {
+          s->expansion.renderPending = false;
+          s->Changed(false);
+        }
+      } else if (wParam == kPaletteTimer && IsWindowVisible(page)) {
+        if (s->expansion.histogramStale) RefreshExpansionPage(*s, false);
+        EnableItem(page, IDC_EXPANSION_AUTO, s->Frame() != nullptr && s->HighBit());
+        EnableItem(page, IDC_EXPANSION_AUTOMATIC, s->Frame() != nullptr && s->HighBit());
+        if (OpenDropDownList(page) == nullptr && s->expansion.dragChannel < 0) SelectMatchingPreset(*s);
+      }
+      return TRUE;
+    case WM_NOTIFY:
+      SupplyTooltipText(IDD_NEGATIVE_EXPANSION, page, reinterpret_cast<NMHDR*>(lParam));
+      return FALSE;
+    case WM_DESTROY:
+      KillTimer(page, kPaletteTimer);
+      KillTimer(page, kSettleTimer);
+      RemoveDialogTooltips(IDD_NEGATIVE_EXPANSION, page);
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+HWND CreateExpansionPage(NegativePaletteState& state) {
+  return CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_NEGATIVE_EXPANSION),
+                            state.window, DialogProc<"ExpansionPageProc", PageMessage>,
+                            reinterpret_cast<LPARAM>(&state));
+}
+
+void RefreshExpansionPage(NegativePaletteState& s, bool histogramStale) {
+  ExpansionPageState& e = s.expansion;
+  if (e.window == nullptr) return;
+  if (histogramStale) e.histogramStale = true;
+  if (e.histogramStale && IsWindowVisible(e.window)) {
+    const auto preview = s.host.previewSamples ? s.host.previewSamples() : std::nullopt;
+    e.histograms = preview ? MeasureExpansionHistograms(*preview) : ExpansionHistograms{};
+    e.histogramStale = false;
+  }
+  const FrameSettings* const frame = s.Frame();
+  CheckDlgButton(e.window, IDC_EXPANSION_AUTOMATIC,
+                 frame != nullptr && frame->keepNegativePairs == 0 ? BST_CHECKED : BST_UNCHECKED);
+  SelectMatchingPreset(s);
+  InvalidateRect(GetDlgItem(e.window, IDC_EXPANSION_HISTOGRAMS), nullptr, FALSE);
+}
+
+void RunAutoExpansion(NegativePaletteState& s) {
+  FrameSettings* const frame = s.Frame();
+  if (frame == nullptr || !s.HighBit()) {
+    MessageBeep(0);
+    return;
+  }
+  frame->keepNegativePairs = 0;
+  const auto preview = s.host.previewSamples ? s.host.previewSamples() : std::nullopt;
+  const double gamma = s.host.workingGamma ? s.host.workingGamma() : 2.2;
+  const auto values = preview ? MeasureAutoExpansion(*preview, s.tolerance, gamma) : std::nullopt;
+  if (!values) {
+    MessageBeep(0);
+    return;
+  }
+  StoreValues(s, *values, false);
+  s.Changed(false);
+  RefreshExpansionPage(s, true);
+}
+
+}  // namespace vq

@@ -1,0 +1,105 @@
+#pragma once
+// The film palette's state, shared by the palette and its two pages: the palette keeps it
+// in its user data and hands it to the pages it creates.
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "tone/expansion_values.h"
+#include "tone/film_choices.h"
+#include "tone/film_exposure.h"
+#include "tone/film_profile.h"
+#include "tone/negative_palette.h"
+
+namespace vq {
+
+inline constexpr UINT_PTR kPaletteTimer = 5005;
+inline constexpr UINT_PTR kSettleTimer = 5006;  // the preview after 200 ms of rest
+inline constexpr UINT kPaletteTimerMs = 500;
+inline constexpr UINT kPageTimerMs = 250;
+inline constexpr UINT kSettleMs = 200;
+
+struct ExpansionPageState {
+  HWND window = nullptr;
+  std::array<std::array<std::uint32_t, 256>, 4> histograms{};  // master, red, green, blue
+  bool histogramStale = true;
+  // A handle drag: the strip's channel, which end, where it was pressed.
+  int dragChannel = -1;
+  bool dragHigh = false;
+  int pressX = 0;
+  int pressLevel = 0;
+  ExpansionValues16 pressValues{};
+  bool renderPending = false;
+};
+
+struct CurvesPageState {
+  HWND window = nullptr;
+  std::optional<FilmProfile> working;  // the working copy of the frame's film
+  float exposure = 0.5f;
+  std::int16_t filmId = 0;
+  std::optional<FilmProfile> editStart;
+  std::optional<FilmProfile> undo;
+  bool editing = false;
+  FilmChannel channel = FilmChannel::Master;
+  // A point drag: the curve at the press, the point, the press position.
+  std::optional<FilmCurve> dragStart;
+  int dragIndex = -1;
+  POINT press{};
+  bool proportional = true;
+  bool renderPending = false;
+};
+
+struct NegativePaletteState {
+  NegativePaletteHost host;
+  HWND window = nullptr;
+  HWND tabs = nullptr;
+  bool expanded = true;
+  int refreshing = 0;  // the palette writes its own controls
+  DWORD correctionDue = 0;  // a clamped exposure text is shown corrected then; 0 none
+  std::int16_t pendingFilmId = 0;  // saved by the curve page, selected at the next tick
+  bool toleranceChanged = false;
+  double tolerance = kMaxExpansionTolerance;
+  bool lastHighBit = false;
+  bool exposureRenderPending = false;
+  FilmNameLists lists;
+  std::optional<FilmProfile> loaded;  // the film shown
+  int groupBottom = 0;                // client pixels below the group box
+  ExpansionPageState expansion;
+  CurvesPageState curves;
+
+  [[nodiscard]] FrameSettings* Frame() const {
+    return host.currentFrame ? host.currentFrame() : nullptr;
+  }
+  [[nodiscard]] FrameSettings* Defaults() const {
+    return host.defaultFrame ? host.defaultFrame() : nullptr;
+  }
+  [[nodiscard]] bool HighBit() const { return host.highBitPreview && host.highBitPreview(); }
+  void Changed(bool quick) const {
+    if (host.frameChanged) host.frameChanged(quick);
+  }
+  void SaveUndo() const {
+    if (host.saveUndo) host.saveUndo();
+  }
+};
+
+// The pages, created hidden as children of the palette.
+HWND CreateExpansionPage(NegativePaletteState& state);
+HWND CreateCurvesPage(NegativePaletteState& state);
+void RefreshExpansionPage(NegativePaletteState& state, bool histogramStale);
+void RefreshCurvesPage(NegativePaletteState& state);
+// The automatic expansion of the frame from the preview, with the palette's tolerance.
+void RunAutoExpansion(NegativePaletteState& state);
+// The frame's film into the working copy (when it changed, or always with `force`).
+void ReloadCurvePage(NegativePaletteState& state, bool force);
+void SelectWorkingCurveFromExposure(NegativePaletteState& state);
+// Lets the working copy go: the film curves read the stored films again.
+void ReleaseCurvePage(NegativePaletteState& state);
+
+// The frame's film-profile set code.
+[[nodiscard]] std::uint32_t FrameFilmSet(const FrameSettings& frame);
+void SetFrameFilmSet(FrameSettings& frame, std::uint32_t code);
+
+}  // namespace vq

@@ -1,0 +1,50 @@
+#pragma once
+// The film palette: the floating window beside the preview while negatives are converted,
+// where the user picks the scanner's film set, the film and its exposure, and on its pages
+// the negative's expansion and the film's curves. Every choice goes into the current frame
+// at once; the shell is told to show the frame again.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "core/resource_file.h"
+#include "tone/expansion_values.h"
+#include "tone/film_curves.h"
+#include "tone/film_profile_sets.h"
+#include "ui/frame_settings.h"
+
+namespace vq {
+
+// What the palette needs of the shell; an unset member counts as absent.
+struct NegativePaletteHost {
+  std::function<FrameSettings*()> currentFrame;  // null without a frame
+  std::function<FrameSettings*()> defaultFrame;
+  std::function<FilmProfileSets*()> sets;
+  std::function<FilmCurves*()> curves;
+  ResourceFile preferences{};
+  std::function<bool()> highBitPreview;  // the preview is held at 16 bits
+  std::function<void()> saveUndo;        // before each change of the frame
+  // The frame's film settings changed: the preview shows it again. `quick` while a slider
+  // or a drag is still moving.
+  std::function<void(bool quick)> frameChanged;
+  // The 16-bit preview's samples inside the current frame, for measuring and histograms.
+  std::function<std::optional<ExpansionPreview>()> previewSamples;
+  std::function<double()> workingGamma;
+  // Whether two film sets read negatives through the same input profile; when not, the
+  // preview must be read again (`requestPrescan`).
+  std::function<bool(std::uint32_t, std::uint32_t)> sameInputProfile;
+  std::function<void()> requestPrescan;
+  // The user closed the palette: the conversion of negatives ends.
+  std::function<void()> closed;
+};
+
+// Creates the palette, owned by `owner`; null on failure.
+[[nodiscard]] HWND CreateNegativePalette(HWND owner, NegativePaletteHost host);
+// Brings every control up to date with the current frame.
+void RefreshVexafilDialog(HWND palette);
+// Whether the curve page is editing a film (its combos are locked meanwhile).
+[[nodiscard]] bool IsFilmCurveEditing(HWND palette);
+
+}  // namespace vq
