@@ -119,7 +119,7 @@ void SelectMatchingPreset(NegativePaletteState& s) {
       ComboSelectText(page, IDC_EXPANSION_PRESETS, name)) {
     return;
   }
-  ComboSetSelection(page, IDC_EXPANSION_PRESETS, count - 1);
+  ComboSetSelection(page, IDC_EXPANSION_PRESETS, count);  // positions count from 1
 }
 
 void SavePreset(NegativePaletteState& s) {
@@ -141,10 +141,10 @@ void ChoosePreset(NegativePaletteState& s) {
   const HWND page = s.expansion.window;
   const int at = ComboGetSelection(page, IDC_EXPANSION_PRESETS);
   const int count = ComboGetCount(page, IDC_EXPANSION_PRESETS);
-  if (at < 0) return;
-  if (at == count - 1) {
+  if (at < 1) return;
+  if (at == count) {
     SavePreset(s);
-  } else if (at == count - 2) {
+  } else if (at == count - 1) {
     DeleteRecordsRequest request;
     request.store = s.host.preferences;
     request.type = kExpansionPresetType;
@@ -267,6 +267,7 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* s = reinterpret_cast<NegativePaletteState*>(lParam);
     SetWindowLongPtrA(page, DWLP_USER, lParam);
     s->expansion.window = page;
+    ForwardItemMouse(page, IDC_EXPANSION_HISTOGRAMS);
     FillPresets(*s);
     AddDialogTooltips(IDD_NEGATIVE_EXPANSION, page);
     SetTimer(page, kPaletteTimer, kPageTimerMs, nullptr);
@@ -320,6 +321,7 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       KillTimer(page, kPaletteTimer);
       KillTimer(page, kSettleTimer);
+      StopForwardingItemMouse(page, IDC_EXPANSION_HISTOGRAMS);
       RemoveDialogTooltips(IDD_NEGATIVE_EXPANSION, page);
       return FALSE;
     default:

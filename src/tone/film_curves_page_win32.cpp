@@ -417,6 +417,7 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* s = reinterpret_cast<NegativePaletteState*>(lParam);
     SetWindowLongPtrA(page, DWLP_USER, lParam);
     s->curves.window = page;
+    ForwardItemMouse(page, IDC_FILM_CURVES_CURVE);
     AddDialogTooltips(IDD_NEGATIVE_CURVES, page);
     return FALSE;
   }
@@ -455,6 +456,7 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       return FALSE;
     case WM_DESTROY:
       KillTimer(page, kSettleTimer);
+      StopForwardingItemMouse(page, IDC_FILM_CURVES_CURVE);
       RemoveDialogTooltips(IDD_NEGATIVE_CURVES, page);
       return FALSE;
     default:

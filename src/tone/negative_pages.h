@@ -98,6 +98,10 @@ void SelectWorkingCurveFromExposure(NegativePaletteState& state);
 // Lets the working copy go: the film curves read the stored films again.
 void ReleaseCurvePage(NegativePaletteState& state);
 
+// The painted item's presses and moves go to the page, in the page's coordinates.
+void ForwardItemMouse(HWND page, int item);
+void StopForwardingItemMouse(HWND page, int item);
+
 // The frame's film-profile set code.
 [[nodiscard]] std::uint32_t FrameFilmSet(const FrameSettings& frame);
 void SetFrameFilmSet(FrameSettings& frame, std::uint32_t code);

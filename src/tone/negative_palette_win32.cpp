@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <commdlg.h>
+#include <windowsx.h>
 
 #include <algorithm>
 #include <cstring>
@@ -42,10 +43,15 @@ NegativePaletteState* StateOf(HWND window) {
   return reinterpret_cast<NegativePaletteState*>(GetWindowLongPtrA(window, DWLP_USER));
 }
 
+// Positions count from 1 (0: none), as the combo helpers count them.
 std::string ItemText(HWND dialog, int item, int position) {
   char text[256] = {};
-  if (position >= 0) (void)ComboGetItemText(dialog, item, position, text);
+  (void)ComboGetItemText(dialog, item, position, text);
   return text;
+}
+
+std::int32_t ItemData(HWND dialog, int item, int position) {
+  return position < 1 ? 0 : ComboGetItemData(dialog, item, position - 1);
 }
 
 ResourceFile ActiveStore(const NegativePaletteState& s) {
@@ -61,8 +67,8 @@ std::string FilmName(const NegativePaletteState& s, std::int16_t id) {
 
 std::string SelectedMake(HWND w) {
   const int at = ComboGetSelection(w, IDC_NEGATIVE_MAKE);
-  if (at < 0) return {};
-  const auto kind = static_cast<MakeItem>(ComboGetItemData(w, IDC_NEGATIVE_MAKE, at));
+  if (at < 1) return {};
+  const auto kind = static_cast<MakeItem>(ItemData(w, IDC_NEGATIVE_MAKE, at));
   return kind == MakeItem::Make ? ItemText(w, IDC_NEGATIVE_MAKE, at) : std::string{};
 }
 
@@ -209,8 +215,8 @@ void ChooseFilm(NegativePaletteState& s, std::int32_t id) {
 
 void ChooseFilmItem(NegativePaletteState& s) {
   const int at = ComboGetSelection(s.window, IDC_NEGATIVE_SPEED);
-  const std::int32_t data = at < 0 ? 0 : ComboGetItemData(s.window, IDC_NEGATIVE_SPEED, at);
-  if (at < 0 || data == static_cast<std::int32_t>(kSeparatorItemData)) {
+  const std::int32_t data = ItemData(s.window, IDC_NEGATIVE_SPEED, at);
+  if (at < 1 || data == static_cast<std::int32_t>(kSeparatorItemData)) {
     SyncFilmCombos(s);  // a separator keeps the film
     return;
   }
@@ -233,8 +239,8 @@ void ImportFilms(NegativePaletteState& s);
 
 void ChooseMake(NegativePaletteState& s) {
   const int at = ComboGetSelection(s.window, IDC_NEGATIVE_MAKE);
-  if (at < 0) return;
-  const auto kind = static_cast<MakeItem>(ComboGetItemData(s.window, IDC_NEGATIVE_MAKE, at));
+  if (at < 1) return;
+  const auto kind = static_cast<MakeItem>(ItemData(s.window, IDC_NEGATIVE_MAKE, at));
   s.SaveUndo();
   if (kind == MakeItem::Delete) {
     DeleteRecordsRequest request;
@@ -305,8 +311,8 @@ void ChooseScanner(NegativePaletteState& s) {
   FilmProfileSets* const sets = s.host.sets ? s.host.sets() : nullptr;
   FrameSettings* const frame = s.Frame();
   const int at = ComboGetSelection(s.window, IDC_NEGATIVE_SOURCE);
-  if (sets == nullptr || frame == nullptr || at < 0 ||
-      static_cast<std::uint32_t>(ComboGetItemData(s.window, IDC_NEGATIVE_SOURCE, at)) ==
+  if (sets == nullptr || frame == nullptr || at < 1 ||
+      static_cast<std::uint32_t>(ItemData(s.window, IDC_NEGATIVE_SOURCE, at)) ==
           kSeparatorItemData) {
     FillScanners(s);
     return;
@@ -670,7 +676,38 @@ INT_PTR PaletteMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
+constexpr UINT_PTR kMouseSubclass = 1;
+
+LRESULT ForwardedItemMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                             DWORD_PTR) {
+  switch (message) {
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: {
+      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      MapWindowPoints(item, GetParent(item), &at, 1);
+      const UINT forwarded = message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN : message;
+      return SendMessageA(GetParent(item), forwarded, wParam, MAKELPARAM(at.x, at.y));
+    }
+    default:
+      return DefSubclassProc(item, message, wParam, lParam);
+  }
+}
+
+constexpr auto kForwardedItemProc = Guarded<"NegativePageItemProc", ForwardedItemMessage, 0>::Proc;
+
 }  // namespace
+
+void ForwardItemMouse(HWND page, int item) {
+  SetWindowSubclass(GetDlgItem(page, item), kForwardedItemProc, kMouseSubclass, 0);
+}
+
+void StopForwardingItemMouse(HWND page, int item) {
+  RemoveWindowSubclass(GetDlgItem(page, item), kForwardedItemProc, kMouseSubclass);
+}
 
 std::uint32_t FrameFilmSet(const FrameSettings& frame) {
   std::uint32_t code = 0;
