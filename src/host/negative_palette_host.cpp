@@ -1,5 +1,6 @@
 #include "host/negative_palette_host.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -50,11 +51,24 @@ PreviewContext* PreviewWithImage() {
   return preview;
 }
 
+// The 16-bit preview is rendered through the prescan record: it takes the frame's expansion.
+// (Its film comes from the curve page's working copy, which the film curves read while the
+// palette is open.)
+void CopyFilmSettings(const FrameSettings& from, FrameSettings& to) {
+  std::memcpy(to.negativePairs, from.negativePairs, sizeof to.negativePairs);
+  to.keepNegativePairs = from.keepNegativePairs;
+  to.autoChannelBalance = from.autoChannelBalance;
+}
+
 void ShowFrameAgain(bool quick) {
   PreviewContext* const preview = PreviewWithImage();
   if (preview == nullptr) return;
-  // With a 16-bit preview the film curves act while the picture is rendered from it.
-  if (!quick && UseHighBitPreview()) RerenderPreview(*preview, true, true, true);
+  if (!quick && UseHighBitPreview()) {
+    if (const FrameSettings* const frame = HeadFrame(); frame && preview->env.prescanSettings) {
+      CopyFilmSettings(*frame, *preview->env.prescanSettings);
+    }
+    RerenderPreview(*preview, true, true, true);
+  }
   ShowCurrentFrameCorrected();
 }
 

@@ -255,7 +255,7 @@ void Command(NegativePaletteState& s, WORD id, WORD code) {
       }
       break;
     case IDC_EXPANSION_PRESETS:
-      if (code == CBN_SELCHANGE) ChoosePreset(s);
+      if (code == CBN_SELENDOK) ChoosePreset(s);  // "Save..." may be chosen while it is shown
       break;
     default:
       break;
