@@ -76,8 +76,8 @@ std::optional<ExpansionPreview> PreviewSamples() {
   const PreviewContext* const preview = PreviewWithImage();
   if (preview == nullptr || !preview->store.preview16Valid) return std::nullopt;
   const PreviewImageStore& store = preview->store;
-  ExpansionPreview samples{store.preview16, store.width, store.height, 0, 0, store.width,
-                           store.height};
+  ExpansionPreview samples{store.preview16, store.width, store.height, 0, 0,
+                           store.width,     store.height};
   const FramePreview* const frames = CurrentFramePreview();
   const FrameSettings* const frame = HeadFrame();
   if (frames != nullptr && frames->view != nullptr && frame != nullptr) {
@@ -121,7 +121,8 @@ NegativePaletteHost MakeHost(HWND mainWindow) {
   host.highBitPreview = [] { return UseHighBitPreview(); };
   host.saveUndo = [] {
     MainWindowSession* const g = RunningMainWindow();
-    if (g != nullptr && !g->frames.Empty()) SaveFrameSettings(g->frames.Head(), g->toneEdit, &g->undo);
+    if (g != nullptr && !g->frames.Empty())
+      SaveFrameSettings(g->frames.Head(), g->toneEdit, &g->undo);
   };
   host.frameChanged = ShowFrameAgain;
   host.previewSamples = PreviewSamples;

@@ -30,7 +30,7 @@ namespace {
 constexpr int kStrips = 4;
 constexpr int kHandleReach = 4;  // pixels on either side of a handle that grab it
 constexpr COLORREF kStripColours[kStrips] = {RGB(0, 0, 0), RGB(200, 0, 0), RGB(0, 160, 0),
-                                            RGB(0, 0, 220)};
+                                             RGB(0, 0, 220)};
 
 NegativePaletteState* StateOf(HWND page) {
   return reinterpret_cast<NegativePaletteState*>(GetWindowLongPtrA(page, DWLP_USER));
@@ -47,7 +47,8 @@ void StoreValues(NegativePaletteState& s, const ExpansionValues16& values, bool 
   if (frame == nullptr) return;
   const bool changed = ExpansionFromFrame(frame->negativePairs) != values;
   ExpansionToFrame(values, frame->negativePairs);
-  if (FrameSettings* const defaults = s.Defaults()) ExpansionToFrame(values, defaults->negativePairs);
+  if (FrameSettings* const defaults = s.Defaults())
+    ExpansionToFrame(values, defaults->negativePairs);
   if (byHand && changed) frame->keepNegativePairs = 1;
 }
 
@@ -72,9 +73,11 @@ void PaintHistograms(const NegativePaletteState& s, const DRAWITEMSTRUCT& draw) 
   const ExpansionValues16 values = CurrentValues(s);
   const int height = (all.bottom - all.top - 2) / kStrips;
   for (int strip = 0; strip < kStrips; ++strip) {
-    RECT r{all.left + 1, all.top + 1 + strip * height, all.right - 1, all.top + 1 + (strip + 1) * height};
+    RECT r{all.left + 1, all.top + 1 + strip * height, all.right - 1,
+           all.top + 1 + (strip + 1) * height};
     const auto& counts = s.expansion.histograms[std::size_t(strip)];
-    const std::uint32_t peak = std::max<std::uint32_t>(1, *std::max_element(counts.begin(), counts.end()));
+    const std::uint32_t peak =
+        std::max<std::uint32_t>(1, *std::max_element(counts.begin(), counts.end()));
     const GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, kStripColours[strip]));
     const UniqueSelection selected = SelectInto(dc, pen.Get());
     const int usable = r.bottom - r.top - 3;
@@ -105,7 +108,8 @@ void FillPresets(NegativePaletteState& s) {
   fill.size = static_cast<std::int32_t>(sizeof(ExpansionValues16));
   ComboReset(page, IDC_EXPANSION_PRESETS);
   (void)ComboAddString(page, IDC_EXPANSION_PRESETS, LoadModuleString(IDS_DELETE_ENTRY).c_str());
-  (void)ComboAddString(page, IDC_EXPANSION_PRESETS, LoadModuleString(IDS_SAVE_PRESET_ENTRY).c_str());
+  (void)ComboAddString(page, IDC_EXPANSION_PRESETS,
+                       LoadModuleString(IDS_SAVE_PRESET_ENTRY).c_str());
   FillComboWithRecords(page, IDC_EXPANSION_PRESETS, 0, 2, s.host.preferences, fill);
 }
 
@@ -131,7 +135,8 @@ void SavePreset(NegativePaletteState& s) {
   if (!PromptForName(name, page, IDS_NEW_NEGATIVE_DATA_PROMPT)) return;
   std::int32_t existing = 0;
   if (FindRecordByName(s.host.preferences, kExpansionPresetType, name, &existing) &&
-      ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, page) != IDYES) {
+      ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, page) !=
+          IDYES) {
     return;
   }
   if (!SaveExpansionPreset(s.host.preferences, name, CurrentValues(s))) MessageBeep(0);
@@ -171,7 +176,8 @@ bool GrabHandle(NegativePaletteState& s, POINT at) {
   const RECT r = HistogramRect(s.expansion.window);
   if (!PtInRect(&r, at) || s.Frame() == nullptr) return false;
   const int height = (r.bottom - r.top) / kStrips;
-  const int strip = std::clamp(static_cast<int>(at.y - r.top) / std::max(1, height), 0, kStrips - 1);
+  const int strip =
+      std::clamp(static_cast<int>(at.y - r.top) / std::max(1, height), 0, kStrips - 1);
   const ExpansionValues16 values = CurrentValues(s);
   int best = -1;
   int bestDistance = kHandleReach + 1;
@@ -295,7 +301,8 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       (void)GrabHandle(*s, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return TRUE;
     case WM_MOUSEMOVE:
-      if (s->expansion.dragChannel >= 0) DragHandle(*s, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      if (s->expansion.dragChannel >= 0)
+        DragHandle(*s, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return TRUE;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
@@ -312,7 +319,8 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
         if (s->expansion.histogramStale) RefreshExpansionPage(*s, false);
         EnableItem(page, IDC_EXPANSION_AUTO, s->Frame() != nullptr && s->HighBit());
         EnableItem(page, IDC_EXPANSION_AUTOMATIC, s->Frame() != nullptr && s->HighBit());
-        if (OpenDropDownList(page) == nullptr && s->expansion.dragChannel < 0) SelectMatchingPreset(*s);
+        if (OpenDropDownList(page) == nullptr && s->expansion.dragChannel < 0)
+          SelectMatchingPreset(*s);
       }
       return TRUE;
     case WM_NOTIFY:

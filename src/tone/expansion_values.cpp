@@ -58,7 +58,8 @@ std::uint16_t ExpansionValueOfLevel(int level) {
 
 int DragExpansionLevel(int pressLevel, int distance, int otherLevel) {
   const int level = pressLevel + distance;
-  if (pressLevel < otherLevel) return std::clamp(level, 0, std::max(0, otherLevel - kExpansionHandleGap));
+  if (pressLevel < otherLevel)
+    return std::clamp(level, 0, std::max(0, otherLevel - kExpansionHandleGap));
   return std::clamp(level, std::min(255, otherLevel + kExpansionHandleGap), 255);
 }
 
@@ -118,7 +119,8 @@ ExpansionHistograms MeasureExpansionHistograms(const ExpansionPreview& preview) 
     for (int x = left; x < right; ++x) {
       std::uint32_t sum = 0;
       for (int c = 0; c < kColourChannels; ++c) {
-        const std::uint16_t v = preview.samples[row + std::size_t(c) * preview.width + std::size_t(x)];
+        const std::uint16_t v =
+            preview.samples[row + std::size_t(c) * preview.width + std::size_t(x)];
         ++counts[std::size_t(1 + c)][level[v]];
         sum += v;
       }

@@ -169,7 +169,8 @@ int ImportFilmRecords(ResourceFile source, FourCC type, ResourceFile store) {
   if (!ListRecords(source, type, &records)) return 0;
   int copied = 0;
   for (const RecordSummary& r : records) {
-    if (r.id > kLastBuiltInFilmId && ReadRecord(store, kFilmProfileRecordType, r.id, nullptr, ~0u)) {
+    if (r.id > kLastBuiltInFilmId &&
+        ReadRecord(store, kFilmProfileRecordType, r.id, nullptr, ~0u)) {
       continue;  // the user's own film of that id stays
     }
     std::vector<std::uint8_t> data(r.dataSize);

@@ -21,8 +21,10 @@ double Scale(const FilmCurve& curve, int colour, int axis) {
 
 void SetFraction(FilmCurve& curve, int index, int colour, double x, double y) {
   auto& pair = curve.points[std::size_t(index)].pairs[std::size_t(colour)];
-  pair[0] = static_cast<std::int16_t>(HalfUpTruncated(std::clamp(x, 0.0, 1.0) * Scale(curve, colour, 0)));
-  pair[1] = static_cast<std::int16_t>(HalfUpTruncated(std::clamp(y, 0.0, 1.0) * Scale(curve, colour, 1)));
+  pair[0] =
+      static_cast<std::int16_t>(HalfUpTruncated(std::clamp(x, 0.0, 1.0) * Scale(curve, colour, 0)));
+  pair[1] =
+      static_cast<std::int16_t>(HalfUpTruncated(std::clamp(y, 0.0, 1.0) * Scale(curve, colour, 1)));
 }
 
 // The shift of a proportional drag at fraction v: zero at both ends, `delta` at the start.
@@ -114,7 +116,8 @@ bool SmoothFilmCurve(FilmCurve& curve) {
     p.back() = {1, 1};
     std::vector<FilmPointFraction> d(static_cast<std::size_t>(n));
     for (int i = 1; i < n - 1; ++i) {
-      const FilmPointFraction a = p[std::size_t(i - 1)], b = p[std::size_t(i + 1)], q = p[std::size_t(i)];
+      const FilmPointFraction a = p[std::size_t(i - 1)], b = p[std::size_t(i + 1)],
+                              q = p[std::size_t(i)];
       const double ux = b.x - a.x, uy = b.y - a.y;
       const double length = ux * ux + uy * uy;
       if (length < kTiny) continue;  // coinciding neighbours: no pull
@@ -122,7 +125,8 @@ bool SmoothFilmCurve(FilmCurve& curve) {
       d[std::size_t(i)] = {(a.x + t * ux - q.x) / 2, (a.y + t * uy - q.y) / 2};
     }
     for (int i = 1; i < n - 1; ++i) {
-      const FilmPointFraction di = d[std::size_t(i)], dl = d[std::size_t(i - 1)], dr = d[std::size_t(i + 1)];
+      const FilmPointFraction di = d[std::size_t(i)], dl = d[std::size_t(i - 1)],
+                              dr = d[std::size_t(i + 1)];
       SetFraction(curve, i, c, p[std::size_t(i)].x + (2 * di.x - dl.x - dr.x) / 3,
                   p[std::size_t(i)].y + (2 * di.y - dl.y - dr.y) / 3);
     }

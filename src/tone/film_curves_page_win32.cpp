@@ -31,15 +31,17 @@ constexpr int kMaxPoints = 22;
 constexpr int kMinPoints = 3;
 constexpr int kDot = 5;
 constexpr COLORREF kChannelColours[4] = {RGB(0, 0, 0), RGB(220, 0, 0), RGB(0, 170, 0),
-                                        RGB(0, 0, 230)};
-constexpr int kChannelButtons[4] = {IDC_FILM_CURVES_ALL, IDC_FILM_CURVES_RED,
-                                    IDC_FILM_CURVES_GREEN, IDC_FILM_CURVES_BLUE};
+                                         RGB(0, 0, 230)};
+constexpr int kChannelButtons[4] = {IDC_FILM_CURVES_ALL, IDC_FILM_CURVES_RED, IDC_FILM_CURVES_GREEN,
+                                    IDC_FILM_CURVES_BLUE};
 
 NegativePaletteState* StateOf(HWND page) {
   return reinterpret_cast<NegativePaletteState*>(GetWindowLongPtrA(page, DWLP_USER));
 }
 
-FilmCurves* Curves(const NegativePaletteState& s) { return s.host.curves ? s.host.curves() : nullptr; }
+FilmCurves* Curves(const NegativePaletteState& s) {
+  return s.host.curves ? s.host.curves() : nullptr;
+}
 
 // The graph inside item 1332 in page coordinates.
 RECT GraphRect(HWND page) {
@@ -53,7 +55,8 @@ RECT GraphRect(HWND page) {
 
 // The chain converts through the working copy while the page holds one.
 void ShareWorkingCopy(NegativePaletteState& s) {
-  if (FilmCurves* const curves = Curves(s)) curves->SetWorkingCopy(s.curves.working, s.curves.exposure);
+  if (FilmCurves* const curves = Curves(s))
+    curves->SetWorkingCopy(s.curves.working, s.curves.exposure);
 }
 
 void Redraw(NegativePaletteState& s) {
@@ -133,7 +136,8 @@ void PaintGraph(NegativePaletteState& s, const DRAWITEMSTRUCT& draw) {
       // The selected channel last, over the others.
       const int channel = step == 3 ? selected : (step >= selected ? step + 1 : step);
       std::fill(heights.begin(), heights.end(), std::uint16_t{0});
-      curves->BuildFilmCurves(heights, {0, double(w), 0, double(h)}, FilmChannel(channel), nullptr, 2);
+      curves->BuildFilmCurves(heights, {0, double(w), 0, double(h)}, FilmChannel(channel), nullptr,
+                              2);
       const GdiObject<HPEN> line(CreatePen(PS_SOLID, 1, kChannelColours[channel]));
       const UniqueSelection pen = SelectInto(dc.Get(), line.Get());
       MoveToEx(dc.Get(), r.left, r.bottom - heights[0], nullptr);
@@ -191,7 +195,8 @@ void EndEditing(NegativePaletteState& s) {
 
 int PointAt(const NegativePaletteState& s, POINT at, const RECT& r) {
   if (!s.curves.working) return -1;
-  const FilmCurve* const curve = WorkingCurve(const_cast<FilmProfile&>(*s.curves.working), s.curves.exposure);
+  const FilmCurve* const curve =
+      WorkingCurve(const_cast<FilmProfile&>(*s.curves.working), s.curves.exposure);
   if (curve == nullptr) return -1;
   for (int i = 1; i + 1 < int(curve->points.size()); ++i) {
     const POINT p = ScreenPoint(*curve, i, s.curves.channel, r);
@@ -207,7 +212,10 @@ int InsertPoint(NegativePaletteState& s, POINT at, const RECT& r) {
   if (curve == nullptr || curve->points.size() >= std::size_t(kMaxPoints)) return -1;
   const double fx = double(at.x - r.left) / std::max<LONG>(1, r.right - r.left);
   int a = 0;
-  const auto fractionX = [&](int i) { return double(ScreenPoint(*curve, i, s.curves.channel, r).x - r.left) / std::max<LONG>(1, r.right - r.left); };
+  const auto fractionX = [&](int i) {
+    return double(ScreenPoint(*curve, i, s.curves.channel, r).x - r.left) /
+           std::max<LONG>(1, r.right - r.left);
+  };
   while (a + 2 < int(curve->points.size()) && fractionX(a + 1) <= fx) ++a;
   const POINT pa = ScreenPoint(*curve, a, s.curves.channel, r);
   const POINT pb = ScreenPoint(*curve, a + 1, s.curves.channel, r);
@@ -218,9 +226,11 @@ int InsertPoint(NegativePaletteState& s, POINT at, const RECT& r) {
     std::array<double, kFilmColourChannels> xs{}, ys{};
     for (int c = 0; c < kFilmColourChannels; ++c) {
       const FilmPointFraction fa = PointFraction(each, std::min(a, int(each.points.size()) - 1), c);
-      const FilmPointFraction fb = PointFraction(each, std::min(a + 1, int(each.points.size()) - 1), c);
+      const FilmPointFraction fb =
+          PointFraction(each, std::min(a + 1, int(each.points.size()) - 1), c);
       xs[std::size_t(c)] = (1 - b) * fa.x + b * fb.x;
-      const double y = (1 - cy) * std::sqrt(std::max(0.0, fa.y)) + cy * std::sqrt(std::max(0.0, fb.y));
+      const double y =
+          (1 - cy) * std::sqrt(std::max(0.0, fa.y)) + cy * std::sqrt(std::max(0.0, fb.y));
       ys[std::size_t(c)] = y * y;
     }
     auto added = AddFilmCurvePoint(each, xs, ys);
@@ -286,7 +296,8 @@ void Move(NegativePaletteState& s, POINT at) {
   x0 /= (last - first + 1);
   y0 /= (last - first + 1);
   const double x = x0 + double(at.x - c.press.x) / std::max<LONG>(1, r.right - r.left);
-  const double root = std::sqrt(std::max(0.0, y0)) + double(c.press.y - at.y) / std::max<LONG>(1, r.bottom - r.top);
+  const double root =
+      std::sqrt(std::max(0.0, y0)) + double(c.press.y - at.y) / std::max<LONG>(1, r.bottom - r.top);
   const double y = std::clamp(root, 0.0, 1.0);
   const FilmCurve before = *curve;
   DragFilmPoint(*c.dragStart, *curve, c.dragIndex, c.channel, x, y * y, c.proportional);
@@ -314,12 +325,14 @@ void Release(NegativePaletteState& s) {
 
 // The id the working copy is saved under (0: nothing to save); asks for a name for a new film.
 std::int32_t SaveTarget(NegativePaletteState& s, bool overwrite, std::string* name) {
-  const ResourceFile store = s.host.sets && s.host.sets() ? s.host.sets()->ActiveFilmProfileStore() : ResourceFile{};
+  const ResourceFile store =
+      s.host.sets && s.host.sets() ? s.host.sets()->ActiveFilmProfileStore() : ResourceFile{};
   char current[kRecordNameFieldBytes] = {};
   const bool named = GetRecordName(store, kFilmProfileRecordType, s.curves.filmId, current);
   if (overwrite && named) {
     if (IsProtectedFilmId(s.curves.filmId)) {
-      (void)ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_PROTECTED_FILM, false, s.curves.window);
+      (void)ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_PROTECTED_FILM, false,
+                      s.curves.window);
       return 0;
     }
     *name = current;
@@ -331,11 +344,13 @@ std::int32_t SaveTarget(NegativePaletteState& s, bool overwrite, std::string* na
   *name = typed;
   std::int32_t existing = 0;
   if (FindRecordByName(store, kFilmProfileRecordType, typed, &existing)) {
-    if (ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true, s.curves.window) != IDYES) {
+    if (ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_NAME_TAKEN_REPLACE, true,
+                  s.curves.window) != IDYES) {
       return 0;
     }
     if (IsProtectedFilmId(existing)) {
-      (void)ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_PROTECTED_FILM, false, s.curves.window);
+      (void)ShowAlert(ModuleInstance(), IDS_WARNING_CAPTION, IDS_PROTECTED_FILM, false,
+                      s.curves.window);
       return 0;
     }
     return existing;
@@ -382,14 +397,16 @@ void Command(NegativePaletteState& s, WORD id) {
     case IDC_FILM_CURVES_GREEN:
     case IDC_FILM_CURVES_BLUE:
       if (c.editing) {
-        c.channel = static_cast<FilmChannel>(std::find(std::begin(kChannelButtons), std::end(kChannelButtons), id) -
-                                             std::begin(kChannelButtons));
+        c.channel = static_cast<FilmChannel>(
+            std::find(std::begin(kChannelButtons), std::end(kChannelButtons), id) -
+            std::begin(kChannelButtons));
       }
       break;
     case IDC_FILM_CURVES_SMOOTH:
       if (c.editing && c.working) {
         Snapshot(c);
-        if (FilmCurve* const curve = WorkingCurve(*c.working, c.exposure); curve && SmoothFilmCurve(*curve)) {
+        if (FilmCurve* const curve = WorkingCurve(*c.working, c.exposure);
+            curve && SmoothFilmCurve(*curve)) {
           ShareWorkingCopy(s);
           s.Changed(false);
         }

@@ -57,8 +57,8 @@ struct NegativePaletteState {
   HWND window = nullptr;
   HWND tabs = nullptr;
   bool expanded = true;
-  int refreshing = 0;  // the palette writes its own controls
-  DWORD correctionDue = 0;  // a clamped exposure text is shown corrected then; 0 none
+  int refreshing = 0;              // the palette writes its own controls
+  DWORD correctionDue = 0;         // a clamped exposure text is shown corrected then; 0 none
   std::int16_t pendingFilmId = 0;  // saved by the curve page, selected at the next tick
   bool toleranceChanged = false;
   double tolerance = kMaxExpansionTolerance;

@@ -31,8 +31,8 @@ namespace {
 
 constexpr int kPositionSlot = 28;
 constexpr UINT_PTR kHelpTimer = 5011;
-constexpr int kPageTop = 25;     // the page below the tab control's top edge
-constexpr int kPageMargin = 6;   // around the page inside the tab control
+constexpr int kPageTop = 25;    // the page below the tab control's top edge
+constexpr int kPageMargin = 6;  // around the page inside the tab control
 constexpr int kBottomMargin = 8;
 constexpr DWORD kCorrectionDelayMs = 2000;
 
@@ -228,8 +228,8 @@ void ChooseType(NegativePaletteState& s) {
   const std::vector<FilmEntry> films = ListFilms(ActiveStore(s));
   const std::vector<FilmListItem> items =
       FilmsOfChoice(films, s.lists, SelectedMake(s.window), SelectedType(s.window));
-  const auto first = std::find_if(items.begin(), items.end(),
-                                  [](const FilmListItem& i) { return !i.separator; });
+  const auto first =
+      std::find_if(items.begin(), items.end(), [](const FilmListItem& i) { return !i.separator; });
   s.SaveUndo();
   ChooseFilm(s, first != items.end() ? first->id : 1);
   SyncFilmCombos(s);
@@ -255,7 +255,8 @@ void ChooseMake(NegativePaletteState& s) {
   } else {
     // The first film of the make; none for the films of no make, which start with film 1.
     const std::vector<FilmEntry> films = ListFilms(ActiveStore(s));
-    const std::string make = kind == MakeItem::Make ? ItemText(s.window, IDC_NEGATIVE_MAKE, at) : "";
+    const std::string make =
+        kind == MakeItem::Make ? ItemText(s.window, IDC_NEGATIVE_MAKE, at) : "";
     std::int32_t id = 1;
     if (!make.empty()) {
       const auto found = std::find_if(films.begin(), films.end(), [&](const FilmEntry& f) {
@@ -300,7 +301,8 @@ void ImportFilms(NegativePaletteState& s) {
     if (CountRecords(source.Get(), recordType) == 0 || !list.OpenRowStore(row, true)) continue;
     (void)ImportFilmRecords(source.Get(), recordType, list.RowStore(row));
   }
-  for (std::int32_t id = kFirstFilmNameList + 1; id < kFirstFilmNameList + kFilmNameListCount; ++id) {
+  for (std::int32_t id = kFirstFilmNameList + 1; id < kFirstFilmNameList + kFilmNameListCount;
+       ++id) {
     (void)MergeStringLists(source.Get(), id, s.host.preferences, id);
   }
   s.lists = ReadFilmNameLists(s.host.preferences);
@@ -319,8 +321,8 @@ void ChooseScanner(NegativePaletteState& s) {
   }
   s.SaveUndo();
   (void)sets->SaveFilmChoice(frame->filmProfile, sets->CurrentFilmProfileSet());
-  const std::uint32_t chosen =
-      FilmSetCode(SetOfScannerMenuItem(sets->List().ScannerMenu(), ItemText(s.window, IDC_NEGATIVE_SOURCE, at)));
+  const std::uint32_t chosen = FilmSetCode(SetOfScannerMenuItem(
+      sets->List().ScannerMenu(), ItemText(s.window, IDC_NEGATIVE_SOURCE, at)));
   sets->SetCurrentFilmProfileSet(chosen);
   sets->SelectFilmProfileStore();
   const std::uint32_t old = FrameFilmSet(*frame);
@@ -387,7 +389,8 @@ void ExposureTyped(NegativePaletteState& s) {
   if (s.correctionDue == 0 && clamped) s.correctionDue = 1;
   SendDlgItemMessageA(s.window, IDC_NEGATIVE_EXPOSURE, TBM_SETPOS, TRUE, position);
   FrameSettings* const frame = s.Frame();
-  if (frame == nullptr || static_cast<float>(SliderToExposure(position)) == frame->filmProfileParameter) {
+  if (frame == nullptr ||
+      static_cast<float>(SliderToExposure(position)) == frame->filmProfileParameter) {
     return;
   }
   s.SaveUndo();
@@ -475,8 +478,8 @@ void Layout(NegativePaletteState& s) {
 void Refresh(NegativePaletteState& s) {
   FilmProfileSets* const sets = s.host.sets ? s.host.sets() : nullptr;
   const FrameSettings* const frame = s.Frame();
-  if (sets != nullptr && frame != nullptr && FrameFilmSet(*frame) != sets->CurrentFilmProfileSet() &&
-      FrameFilmSet(*frame) != 0) {
+  if (sets != nullptr && frame != nullptr &&
+      FrameFilmSet(*frame) != sets->CurrentFilmProfileSet() && FrameFilmSet(*frame) != 0) {
     sets->SetCurrentFilmProfileSet(FrameFilmSet(*frame));
     sets->SelectFilmProfileStore();
   }
@@ -487,7 +490,8 @@ void Refresh(NegativePaletteState& s) {
   SyncFilmCombos(s);
   ShowExposure(s);
   if (frame != nullptr) {
-    CheckDlgButton(s.window, IDC_NEGATIVE_CCR, frame->autoChannelBalance != 0 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(s.window, IDC_NEGATIVE_CCR,
+                   frame->autoChannelBalance != 0 ? BST_CHECKED : BST_UNCHECKED);
   }
   SendDlgItemMessageA(s.window, IDC_NEGATIVE_TOLERANCE, TBM_SETPOS, TRUE,
                       SliderFromTolerance(s.tolerance, kToleranceSliderMax));
@@ -511,7 +515,8 @@ void PaletteTick(NegativePaletteState& s) {
   }
   EnableItem(s.window, IDC_NEGATIVE_MORE, !editing);
   EnableItem(s.window, IDC_NEGATIVE_TOLERANCE, frame->keepNegativePairs == 0);
-  ShowWindow(GetDlgItem(s.window, IDC_NEGATIVE_MANUAL), frame->keepNegativePairs != 0 ? SW_SHOW : SW_HIDE);
+  ShowWindow(GetDlgItem(s.window, IDC_NEGATIVE_MANUAL),
+             frame->keepNegativePairs != 0 ? SW_SHOW : SW_HIDE);
   if (s.HighBit() != s.lastHighBit) Layout(s);
   if (s.correctionDue != 0 && GetTickCount() - s.correctionDue < 0x80000000u) {
     s.correctionDue = 0;
@@ -527,8 +532,10 @@ bool Init(HWND w, NegativePaletteState& s) {
   SetWindowLongPtrA(w, DWLP_USER, reinterpret_cast<LONG_PTR>(&s));
   MoveToSavedPosition(w, kPositionSlot);
   s.lists = ReadFilmNameLists(s.host.preferences);
-  SendDlgItemMessageA(w, IDC_NEGATIVE_EXPOSURE, TBM_SETRANGE, TRUE, MAKELPARAM(0, kExposureSliderMax));
-  SendDlgItemMessageA(w, IDC_NEGATIVE_TOLERANCE, TBM_SETRANGE, TRUE, MAKELPARAM(0, kToleranceSliderMax));
+  SendDlgItemMessageA(w, IDC_NEGATIVE_EXPOSURE, TBM_SETRANGE, TRUE,
+                      MAKELPARAM(0, kExposureSliderMax));
+  SendDlgItemMessageA(w, IDC_NEGATIVE_TOLERANCE, TBM_SETRANGE, TRUE,
+                      MAKELPARAM(0, kToleranceSliderMax));
   s.tabs = GetDlgItem(w, IDC_NEGATIVE_TABS);
   std::string expansion = LoadModuleString(IDS_NEGATIVE_EXPANSION_TAB);
   std::string curves = LoadModuleString(IDS_NEGATIVE_CURVES_TAB);
@@ -619,9 +626,10 @@ INT_PTR PaletteMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
         GetWindowRect(s->tabs, &tabs);
         const bool overPage = s->expanded && PtInRect(&tabs, cursor);
         const HWND page = overPage ? VisiblePage(*s) : nullptr;
-        ShowHelpUnderCursor(w, page == s->curves.window ? IDD_NEGATIVE_CURVES
-                               : page != nullptr        ? IDD_NEGATIVE_EXPANSION
-                                                        : IDD_NEGATIVE,
+        ShowHelpUnderCursor(w,
+                            page == s->curves.window ? IDD_NEGATIVE_CURVES
+                            : page != nullptr        ? IDD_NEGATIVE_EXPANSION
+                                                     : IDD_NEGATIVE,
                             page, IDC_NEGATIVE_TABS, IDC_NEGATIVE_GROUP);
       }
       if (wParam == kSettleTimer) {

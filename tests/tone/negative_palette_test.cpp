@@ -36,7 +36,8 @@ FilmProfile ThreePointProfile(int curves = 1) {
 
 void AddFilm(ResourceFile store, std::int32_t id, const char* name) {
   const auto blob = SerializeFilmProfile(ThreePointProfile());
-  REQUIRE(AddRecord(store, kFilmProfileRecordType, id, blob.data(), std::uint32_t(blob.size()), name));
+  REQUIRE(
+      AddRecord(store, kFilmProfileRecordType, id, blob.data(), std::uint32_t(blob.size()), name));
 }
 
 TEST_CASE("exposure on the slider and as text") {
@@ -67,10 +68,15 @@ TEST_CASE("film lists split the names by make and type") {
   FilmNameLists lists;
   lists.makes = {"Agfa", "Kodak"};
   lists.types = {{"HDC Plus", "Vista"}, {"T-Max", "T-Max P3200", "Gold"}};
-  const std::vector<FilmEntry> films = {
-      {1, "<Standard>"},         {2, "<Linear>"},        {3, "Agfa HDC Plus 100"},
-      {4, "Agfa HDC Plus 200"},  {5, "Agfa Odd 50"},     {6, "Kodak T-Max 400"},
-      {7, "Kodak T-Max P3200 A"}, {2503, "Kodak T-Max 100 mine"}, {2502, "Kodak T-Max 10 mine"}};
+  const std::vector<FilmEntry> films = {{1, "<Standard>"},
+                                        {2, "<Linear>"},
+                                        {3, "Agfa HDC Plus 100"},
+                                        {4, "Agfa HDC Plus 200"},
+                                        {5, "Agfa Odd 50"},
+                                        {6, "Kodak T-Max 400"},
+                                        {7, "Kodak T-Max P3200 A"},
+                                        {2503, "Kodak T-Max 100 mine"},
+                                        {2502, "Kodak T-Max 10 mine"}};
 
   CHECK(MakesWithFilms(films, lists) == std::vector<std::string>{"Agfa", "Kodak"});
   CHECK(TypesOfMake(films, lists, "Agfa") == std::vector<std::string>{"HDC Plus", kOtherFilmItem});
@@ -213,7 +219,8 @@ TEST_CASE("dragging a film point") {
 
 TEST_CASE("smoothing pulls a kink toward its neighbours and keeps the ends") {
   FilmCurve curve;
-  for (auto [x, y] : {std::pair{0, 0}, {8192, 8192}, {16384, 30000}, {24576, 24576}, {32767, 32767}}) {
+  for (auto [x, y] :
+       {std::pair{0, 0}, {8192, 8192}, {16384, 30000}, {24576, 24576}, {32767, 32767}}) {
     FilmPoint p;
     for (auto& pair : p.pairs) pair = {std::int16_t(x), std::int16_t(y)};
     curve.points.push_back(p);
