@@ -138,7 +138,7 @@ NegativePaletteHost MakeHost(HWND mainWindow) {
       DestroyVexafilPalette();
       return;
     }
-    ComboSetSelection(page, IDC_GENERAL_POS_NEG, 0);
+    ComboSetSelection(page, IDC_GENERAL_POS_NEG, 1);  // positions count from 1
     PostMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_GENERAL_POS_NEG, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(GetDlgItem(page, IDC_GENERAL_POS_NEG)));
   };

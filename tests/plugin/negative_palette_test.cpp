@@ -1,0 +1,194 @@
+// The film palette as a person meets it through the real plug-in: "Negative" in the scan
+// window's list opens it for a deep negative, the automatic expansion spreads the delivered
+// positive over the whole range, and closing the palette turns the conversion off.
+#include <doctest/doctest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/resource_ids.h"
+#include "testhost/driver.h"
+#include "tone/resource_ids.h"
+
+namespace {
+
+using vq::testhost::Driver;
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kWidth = 40;
+constexpr std::uint32_t kHeight = 24;
+
+bool IsMainWindow(HWND window) {
+  return IsWindowVisible(window) && Driver::ClassName(window) == "QZDialog";
+}
+
+struct IdSearch {
+  int id;
+  HWND found;
+};
+
+BOOL CALLBACK MatchId(HWND child, LPARAM parameter) {
+  auto* search = reinterpret_cast<IdSearch*>(parameter);
+  if (GetDlgCtrlID(child) != search->id) return TRUE;
+  search->found = child;
+  return FALSE;
+}
+
+// The first descendant with the id.
+HWND Descendant(HWND window, int id) {
+  IdSearch search{id, nullptr};
+  EnumChildWindows(window, MatchId, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+void Put16(std::ofstream& out, std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); }
+void Put32(std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); }
+
+// The input sample of a pixel: an orange-masked negative, bright where the scene is dark.
+std::uint16_t Sample(std::uint32_t x, int channel) {
+  static constexpr std::uint16_t kLow[3] = {40000, 30000, 20000};
+  return static_cast<std::uint16_t>(kLow[channel] + x * 500);
+}
+
+// An uncompressed 16-bit RGB TIFF whose value rises from left to right.
+fs::path WriteNegative(const Driver& driver) {
+  const fs::path path = driver.SettingsRoot() / "negative.tif";
+  std::ofstream out(path, std::ios::binary);
+  const std::uint32_t dataBytes = kWidth * kHeight * 6;
+  constexpr std::uint16_t kEntries = 10;
+  const std::uint32_t ifd = 8;
+  const std::uint32_t bits = ifd + 2 + kEntries * 12 + 4;
+  const std::uint32_t data = bits + 6;
+  out.write("II", 2);
+  Put16(out, 42);
+  Put32(out, ifd);
+  Put16(out, kEntries);
+  const auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count,
+                         std::uint32_t value) {
+    Put16(out, tag);
+    Put16(out, type);
+    Put32(out, count);
+    Put32(out, value);
+  };
+  entry(256, 4, 1, kWidth);
+  entry(257, 4, 1, kHeight);
+  entry(258, 3, 3, bits);
+  entry(259, 3, 1, 1);
+  entry(262, 3, 1, 2);
+  entry(273, 4, 1, data);
+  entry(277, 3, 1, 3);
+  entry(278, 4, 1, kHeight);
+  entry(279, 4, 1, dataBytes);
+  entry(284, 3, 1, 1);
+  Put32(out, 0);
+  for (int i = 0; i < 3; ++i) Put16(out, 16);
+  for (std::uint32_t y = 0; y < kHeight; ++y)
+    for (std::uint32_t x = 0; x < kWidth; ++x)
+      for (int c = 0; c < 3; ++c) Put16(out, Sample(x, c));
+  return path;
+}
+
+// Picks entry `index` of the scan window's positive-negative list as a click would.
+// The list on the general page (the frame page's filter list has the same id).
+HWND PositiveNegativeList(HWND scanWindow) {
+  const HWND mode = Descendant(scanWindow, IDC_GENERAL_SCAN_MODE);
+  return mode != nullptr ? GetDlgItem(GetParent(mode), IDC_GENERAL_POS_NEG) : nullptr;
+}
+
+void ChoosePositiveNegative(HWND scanWindow, int index) {
+  const HWND list = PositiveNegativeList(scanWindow);
+  REQUIRE(list != nullptr);
+  SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  PostMessageA(GetParent(list), WM_COMMAND, MAKEWPARAM(IDC_GENERAL_POS_NEG, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(list));
+}
+
+bool IsPalette(HWND window) {
+  return IsWindowVisible(window) && Driver::Text(window) == "Negative" &&
+         Driver::Control(window, IDC_NEGATIVE_SPEED) != nullptr;
+}
+
+std::string SelectedText(HWND combo) {
+  const auto at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  if (at == CB_ERR) return {};
+  char text[256] = {};
+  SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+}  // namespace
+
+TEST_CASE("the film palette converts a negative and its automatic expansion spreads it") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  const HWND window = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  REQUIRE(driver.DropFile(window, WriteNegative(driver)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+    return Driver::Text(window).find("negative.tif") != std::string::npos;
+  }),
+                  driver.Failure());
+  const HWND scanWindow = driver.FindHostThreadWindow([](HWND w) {
+    return IsWindowVisible(w) && Driver::ClassName(w) != "QZDialog" &&
+           Driver::ChildWithText(w, "Scan") != nullptr;
+  });
+  REQUIRE(scanWindow != nullptr);
+  REQUIRE(driver.WaitUntilIdle());
+
+  ChoosePositiveNegative(scanWindow, 1);
+  HWND palette = driver.WaitForWindow(IsPalette);
+  REQUIRE_MESSAGE(palette != nullptr, driver.Failure());
+  CHECK(SelectedText(Driver::Control(palette, IDC_NEGATIVE_SPEED)) == "<Standard>");
+  CHECK(SendMessageA(Driver::Control(palette, IDC_NEGATIVE_SPEED), CB_GETCOUNT, 0, 0) >= 2);
+
+  // Closing the palette ends the conversion: the list shows the positive again.
+  REQUIRE(driver.Command(palette, IDCANCEL));
+  const HWND list = PositiveNegativeList(scanWindow);
+  CHECK_MESSAGE(driver.WaitUntil([&] { return IsWindow(palette) == 0; }), driver.Failure());
+  CHECK(driver.WaitUntil([&] { return SendMessageA(list, CB_GETCURSEL, 0, 0) == 0; }));
+  REQUIRE(driver.WaitUntilIdle());
+
+  ChoosePositiveNegative(scanWindow, 1);
+  palette = driver.WaitForWindow(IsPalette);
+  REQUIRE_MESSAGE(palette != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE(driver.Command(palette, IDC_NEGATIVE_MORE));
+  const HWND autoButton = Descendant(palette, IDC_EXPANSION_AUTO);
+  REQUIRE(autoButton != nullptr);
+  REQUIRE(
+      driver.WaitUntil([&] { return IsWindowVisible(autoButton) && IsWindowEnabled(autoButton); }));
+  const HWND automatic = Descendant(palette, IDC_EXPANSION_AUTOMATIC);
+  REQUIRE(driver.Command(GetParent(autoButton), IDC_EXPANSION_AUTO));
+  REQUIRE(driver.WaitUntilIdle());
+  CHECK(SendMessageA(automatic, BM_GETCHECK, 0, 0) == BST_CHECKED);
+
+  REQUIRE(driver.Command(window, IDC_MAIN_SCAN));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return IsWindow(window) == 0; }), driver.Failure());
+  const HWND next = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(next != nullptr, driver.Failure());
+  REQUIRE(driver.Command(next, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+
+  REQUIRE(driver.Outcome().images.size() == 1);
+  const auto& image = driver.Outcome().images.front();
+  REQUIRE(image.columns == static_cast<std::int32_t>(kWidth));
+  const int bytes = image.BytesPerSample();
+  const auto sample = [&](std::uint32_t x, int c) {
+    const std::size_t at = ((std::size_t(kHeight / 2) * kWidth + x) * 3 + std::size_t(c)) * bytes;
+    return bytes == 2 ? (image.samples[at] | image.samples[at + 1] << 8) / 257
+                      : int(image.samples[at]);
+  };
+  for (int c = 0; c < 3; ++c) {
+    CAPTURE(c);
+    // Delivered positive: the densest part of the negative is the brightest, and the
+    // measured range reaches nearly from black to white.
+    CHECK(sample(0, c) > sample(kWidth - 1, c));
+    CHECK(sample(0, c) >= 225);
+    CHECK(sample(kWidth - 1, c) <= 30);
+  }
+}
