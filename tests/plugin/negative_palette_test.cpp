@@ -4,7 +4,10 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -121,24 +124,54 @@ std::string SelectedText(HWND combo) {
   return text;
 }
 
+struct OpenedNegative {
+  HWND window = nullptr;
+  HWND scanWindow = nullptr;
+};
+
+// The first window with the negative dropped on it.
+OpenedNegative OpenNegative(Driver& driver) {
+  OpenedNegative opened;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  opened.window = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(opened.window != nullptr, driver.Failure());
+  REQUIRE(driver.DropFile(opened.window, WriteNegative(driver)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+    return Driver::Text(opened.window).find("negative.tif") != std::string::npos;
+  }),
+                  driver.Failure());
+  opened.scanWindow = driver.FindHostThreadWindow([](HWND w) {
+    return IsWindowVisible(w) && Driver::ClassName(w) != "QZDialog" &&
+           Driver::ChildWithText(w, "Scan") != nullptr;
+  });
+  REQUIRE(opened.scanWindow != nullptr);
+  REQUIRE(driver.WaitUntilIdle());
+  return opened;
+}
+
+// The delivered image's sample at column x of the middle row, as 8 bits.
+int DeliveredSample(const vq::testhost::AcquiredImage& image, std::uint32_t x, int c) {
+  const int bytes = image.BytesPerSample();
+  const std::size_t at = ((std::size_t(kHeight / 2) * kWidth + x) * 3 + std::size_t(c)) * bytes;
+  return bytes == 2 ? (image.samples[at] | image.samples[at + 1] << 8) / 257
+                    : int(image.samples[at]);
+}
+
+void ScanAndWaitForNext(Driver& driver, HWND& window) {
+  REQUIRE(driver.Command(window, IDC_MAIN_SCAN));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return IsWindow(window) == 0; }), driver.Failure());
+  window = driver.WaitForWindow(IsMainWindow);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+}
+
 }  // namespace
 
 TEST_CASE("the film palette converts a negative and its automatic expansion spreads it") {
   Driver driver;
-  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
-  const HWND window = driver.WaitForWindow(IsMainWindow);
-  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
-  REQUIRE(driver.DropFile(window, WriteNegative(driver)));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] {
-    return Driver::Text(window).find("negative.tif") != std::string::npos;
-  }),
-                  driver.Failure());
-  const HWND scanWindow = driver.FindHostThreadWindow([](HWND w) {
-    return IsWindowVisible(w) && Driver::ClassName(w) != "QZDialog" &&
-           Driver::ChildWithText(w, "Scan") != nullptr;
-  });
-  REQUIRE(scanWindow != nullptr);
-  REQUIRE(driver.WaitUntilIdle());
+  OpenedNegative opened = OpenNegative(driver);
+  HWND window = opened.window;
+  const HWND scanWindow = opened.scanWindow;
 
   ChoosePositiveNegative(scanWindow, 1);
   HWND palette = driver.WaitForWindow(IsPalette);
@@ -167,22 +200,14 @@ TEST_CASE("the film palette converts a negative and its automatic expansion spre
   REQUIRE(driver.WaitUntilIdle());
   CHECK(SendMessageA(automatic, BM_GETCHECK, 0, 0) == BST_CHECKED);
 
-  REQUIRE(driver.Command(window, IDC_MAIN_SCAN));
-  REQUIRE_MESSAGE(driver.WaitUntil([&] { return IsWindow(window) == 0; }), driver.Failure());
-  const HWND next = driver.WaitForWindow(IsMainWindow);
-  REQUIRE_MESSAGE(next != nullptr, driver.Failure());
-  REQUIRE(driver.Command(next, IDCANCEL));
+  ScanAndWaitForNext(driver, window);
+  REQUIRE(driver.Command(window, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 
   REQUIRE(driver.Outcome().images.size() == 1);
   const auto& image = driver.Outcome().images.front();
   REQUIRE(image.columns == static_cast<std::int32_t>(kWidth));
-  const int bytes = image.BytesPerSample();
-  const auto sample = [&](std::uint32_t x, int c) {
-    const std::size_t at = ((std::size_t(kHeight / 2) * kWidth + x) * 3 + std::size_t(c)) * bytes;
-    return bytes == 2 ? (image.samples[at] | image.samples[at + 1] << 8) / 257
-                      : int(image.samples[at]);
-  };
+  const auto sample = [&](std::uint32_t x, int c) { return DeliveredSample(image, x, c); };
   for (int c = 0; c < 3; ++c) {
     CAPTURE(c);
     // Delivered positive: the densest part of the negative is the brightest, and the
@@ -191,4 +216,74 @@ TEST_CASE("the film palette converts a negative and its automatic expansion spre
     CHECK(sample(0, c) >= 225);
     CHECK(sample(kWidth - 1, c) <= 30);
   }
+}
+
+TEST_CASE("an edited film curve is saved as the user's film, which the next window lists") {
+  Driver driver;
+  OpenedNegative opened = OpenNegative(driver);
+  ChoosePositiveNegative(opened.scanWindow, 1);
+  const HWND palette = driver.WaitForWindow(IsPalette);
+  REQUIRE_MESSAGE(palette != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  REQUIRE(driver.Command(palette, IDC_NEGATIVE_MORE));
+  const HWND tabs = Driver::Control(palette, IDC_NEGATIVE_TABS);
+  SendMessageA(tabs, TCM_SETCURSEL, 1, 0);
+  NMHDR header{tabs, IDC_NEGATIVE_TABS, TCN_SELCHANGE};
+  SendMessageA(palette, WM_NOTIFY, IDC_NEGATIVE_TABS, reinterpret_cast<LPARAM>(&header));
+  const HWND graph = Descendant(palette, IDC_FILM_CURVES_CURVE);
+  REQUIRE(graph != nullptr);
+  const HWND page = GetParent(graph);
+  REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(graph) != FALSE; }));
+  REQUIRE(driver.Command(page, IDC_FILM_CURVES_EDIT));
+  REQUIRE(driver.WaitUntilIdle());
+
+  // The middle point of the standard film lies at half the input, shown at its square root.
+  RECT client{};
+  GetClientRect(graph, &client);
+  const int w = client.right - 7;
+  const int h = client.bottom - 7;
+  const POINT point{3 + w / 2, client.bottom - 4 - static_cast<LONG>(h * 0.7071 + 0.5)};
+  const HWND saveNew = Descendant(palette, IDC_FILM_CURVES_SAVE_NEW);
+  // The first press may be taken for the palette's activation: drag until the film changed.
+  REQUIRE(driver.WaitUntil([&] {
+    if (IsWindowEnabled(saveNew)) return true;
+    (void)driver.Drag(graph, point, {point.x, point.y + 30}, Driver::Milliseconds(40));
+    return IsWindowEnabled(saveNew) != FALSE;
+  }));
+  REQUIRE(driver.Command(page, IDC_FILM_CURVES_SAVE_NEW));
+  const HWND prompt =
+      driver.WaitForWindow([](HWND w) { return IsWindowVisible(w) && Driver::Text(w) == "Name"; });
+  REQUIRE_MESSAGE(prompt != nullptr, driver.Failure());
+  HWND field = FindWindowExA(prompt, nullptr, "Edit", nullptr);
+  REQUIRE(field != nullptr);
+  SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Synthetic"));
+  REQUIRE(driver.Command(prompt, IDOK));
+  const HWND films = Driver::Control(palette, IDC_NEGATIVE_SPEED);
+  CHECK_MESSAGE(driver.WaitUntil([&] { return SelectedText(films) == "Synthetic"; }),
+                SelectedText(films));
+
+  // Only the curve of the middle exposure was edited: the lowest exposure reads another.
+  ScanAndWaitForNext(driver, opened.window);
+  const HWND next = driver.WaitForWindow(IsPalette);
+  REQUIRE_MESSAGE(next != nullptr, driver.Failure());
+  CHECK(SelectedText(Driver::Control(next, IDC_NEGATIVE_SPEED)) == "Synthetic");
+  const HWND exposure = Driver::Control(next, IDC_NEGATIVE_EXPOSURE);
+  REQUIRE(IsWindowEnabled(exposure));
+  SendMessageA(exposure, TBM_SETPOS, TRUE, 0);
+  SendMessageA(next, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0),
+               reinterpret_cast<LPARAM>(exposure));
+  CHECK(Driver::Text(Driver::Control(next, IDC_NEGATIVE_EXPOSURE_SPIN)) == "-3.0");
+  ScanAndWaitForNext(driver, opened.window);
+  REQUIRE(driver.Command(opened.window, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+
+  REQUIRE(driver.Outcome().images.size() == 2);
+  const auto& edited = driver.Outcome().images[0];
+  const auto& lowest = driver.Outcome().images[1];
+  int difference = 0;
+  for (int c = 0; c < 3; ++c) {
+    difference +=
+        std::abs(DeliveredSample(edited, kWidth / 2, c) - DeliveredSample(lowest, kWidth / 2, c));
+  }
+  CHECK(difference > 6);
 }
