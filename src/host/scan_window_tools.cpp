@@ -75,6 +75,7 @@ void ShowFramesChanged(HWND mainWindow) {
   LayoutToolPalette(mainWindow);
   RefreshToolPaletteIcons(mainWindow);
   InvalidateRect(GetDlgItem(mainWindow, IDC_MAIN_PREVIEW), nullptr, FALSE);
+  RefreshVexafilPalette();
 }
 
 // Another default settings set in the options: the current frame and the frames to come
