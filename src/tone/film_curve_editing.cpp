@@ -134,6 +134,43 @@ bool SmoothFilmCurve(FilmCurve& curve) {
   return true;
 }
 
+FilmGraphView UnzoomedFilmGraph(const FilmGraphRect& graph) { return {graph, graph, 1}; }
+
+namespace {
+
+// One axis of the zoomed rectangle: `low` moved so that [low, low + extent] covers the graph.
+int CoveringStart(int low, int extent, int graphLow, int graphHigh) {
+  return std::clamp(low, graphHigh - extent, graphLow);
+}
+
+}  // namespace
+
+bool ZoomFilmGraph(FilmGraphView& view, int x, int y, bool in) {
+  const int zoom = in ? view.zoom * 2 : view.zoom / 2;
+  if (zoom < 1 || zoom > kMaxFilmGraphZoom) return false;
+  const double fx =
+      view.zoomed.Width() > 0 ? double(x - view.zoomed.left) / view.zoomed.Width() : 0;
+  const double fy =
+      view.zoomed.Height() > 0 ? double(y - view.zoomed.top) / view.zoomed.Height() : 0;
+  const int width = view.graph.Width() * zoom;
+  const int height = view.graph.Height() * zoom;
+  const int left =
+      CoveringStart(x - HalfUpTruncated(fx * width), width, view.graph.left, view.graph.right);
+  const int top =
+      CoveringStart(y - HalfUpTruncated(fy * height), height, view.graph.top, view.graph.bottom);
+  view.zoom = zoom;
+  view.zoomed = {left, top, left + width, top + height};
+  return true;
+}
+
+void PanFilmGraph(FilmGraphView& view, int dx, int dy) {
+  const int width = view.zoomed.Width();
+  const int height = view.zoomed.Height();
+  const int left = CoveringStart(view.zoomed.left + dx, width, view.graph.left, view.graph.right);
+  const int top = CoveringStart(view.zoomed.top + dy, height, view.graph.top, view.graph.bottom);
+  view.zoomed = {left, top, left + width, top + height};
+}
+
 bool IsProtectedFilmId(std::int32_t id) { return id < kFirstUserFilmId; }
 
 std::int32_t WriteUserFilm(ResourceFile store, const FilmProfile& profile, const std::string& name,

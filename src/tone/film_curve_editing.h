@@ -36,6 +36,26 @@ void DragFilmPoint(const FilmCurve& start, FilmCurve& curve, int index, FilmChan
 // through its neighbours. False when the curve does not qualify.
 bool SmoothFilmCurve(FilmCurve& curve);
 
+// The curve graph's view: the graph in the page and the zoomed rectangle the curves are
+// drawn into, which always covers the graph.
+struct FilmGraphRect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  [[nodiscard]] int Width() const { return right - left; }
+  [[nodiscard]] int Height() const { return bottom - top; }
+};
+struct FilmGraphView {
+  FilmGraphRect graph;
+  FilmGraphRect zoomed;
+  int zoom = 1;  // 1, 2, 4 or 8
+};
+inline constexpr int kMaxFilmGraphZoom = 8;
+// A view of the whole graph at zoom 1.
+[[nodiscard]] FilmGraphView UnzoomedFilmGraph(const FilmGraphRect& graph);
+// Doubles (in) or halves the zoom around (x, y), which stays where it is; false at the limit.
+bool ZoomFilmGraph(FilmGraphView& view, int x, int y, bool in);
+// Moves the zoomed rectangle, which keeps covering the graph.
+void PanFilmGraph(FilmGraphView& view, int dx, int dy);
+
 // Built-in films (ids up to 2500) are never saved over.
 [[nodiscard]] bool IsProtectedFilmId(std::int32_t id);
 // Writes the profile as film `id` of the store (replacing it), or, with id 0, under the next

@@ -53,6 +53,17 @@ RECT GraphRect(HWND page) {
   return r;
 }
 
+// The rectangle the curves are drawn into: the graph, zoomed and panned.
+RECT ZoomedRect(CurvesPageState& c) {
+  const RECT g = GraphRect(c.window);
+  const FilmGraphRect graph{g.left, g.top, g.right, g.bottom};
+  if (c.view.graph.left != graph.left || c.view.graph.top != graph.top ||
+      c.view.graph.right != graph.right || c.view.graph.bottom != graph.bottom) {
+    c.view = UnzoomedFilmGraph(graph);
+  }
+  return {c.view.zoomed.left, c.view.zoomed.top, c.view.zoomed.right, c.view.zoomed.bottom};
+}
+
 // The chain converts through the working copy while the page holds one.
 void ShareWorkingCopy(NegativePaletteState& s) {
   if (FilmCurves* const curves = Curves(s))
@@ -111,9 +122,13 @@ void PaintGraph(NegativePaletteState& s, const DRAWITEMSTRUCT& draw) {
   const RECT all{0, 0, width, height};
   FillRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   const RECT page = GraphRect(s.curves.window);
+  const RECT zoomed = ZoomedRect(s.curves);
   const RECT inItem = ItemRectInParent(s.curves.window, IDC_FILM_CURVES_CURVE);
-  const RECT r{page.left - inItem.left, page.top - inItem.top, page.right - inItem.left,
-               page.bottom - inItem.top};
+  const RECT r{zoomed.left - inItem.left, zoomed.top - inItem.top, zoomed.right - inItem.left,
+               zoomed.bottom - inItem.top};
+  // Drawing stays inside the graph however far it is zoomed.
+  IntersectClipRect(dc.Get(), page.left - inItem.left, page.top - inItem.top,
+                    page.right - inItem.left + 1, page.bottom - inItem.top + 1);
   {
     const GdiObject<HPEN> grid(CreatePen(PS_SOLID, 1, RGB(221, 221, 221)));
     const UniqueSelection pen = SelectInto(dc.Get(), grid.Get());
@@ -153,6 +168,7 @@ void PaintGraph(NegativePaletteState& s, const DRAWITEMSTRUCT& draw) {
       }
     }
   }
+  SelectClipRgn(dc.Get(), nullptr);
   FrameRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   BitBlt(draw.hDC, item.left, item.top, width, height, dc.Get(), 0, 0, SRCCOPY);
 }
@@ -249,13 +265,26 @@ void RemovePoint(NegativePaletteState& s, int index) {
   }
 }
 
+// Whether the point lies on the selected channel's drawn curve.
+bool OnCurve(NegativePaletteState& s, POINT at, const RECT& r) {
+  FilmCurves* const curves = Curves(s);
+  const int w = r.right - r.left;
+  const int h = r.bottom - r.top;
+  if (curves == nullptr || w <= 0 || h <= 0 || at.x < r.left || at.x > r.right) return false;
+  std::vector<std::uint16_t> heights(std::size_t(w) + 1);
+  curves->BuildFilmCurves(heights, {0, double(w), 0, double(h)}, s.curves.channel, nullptr, 2);
+  const int y = r.bottom - heights[std::size_t(at.x - r.left)];
+  return at.y - y >= -2 && at.y - y <= 3;
+}
+
 void Press(NegativePaletteState& s, POINT at) {
   CurvesPageState& c = s.curves;
-  const RECT r = GraphRect(c.window);
-  if (!PtInRect(&r, at) || !c.working) return;
+  const RECT graph = GraphRect(c.window);
+  if (!PtInRect(&graph, at) || !c.working) return;
+  const RECT r = ZoomedRect(c);
   const bool alt = GetKeyState(VK_MENU) < 0;
   const bool shift = GetKeyState(VK_SHIFT) < 0;
-  int index = PointAt(s, at, r);
+  int index = c.editing ? PointAt(s, at, r) : -1;
   if (index > 0 && alt && shift) {
     Snapshot(c);
     RemovePoint(s, index);
@@ -264,13 +293,23 @@ void Press(NegativePaletteState& s, POINT at) {
     Refresh(s);
     return;
   }
-  if (index < 0 && alt) {
+  if (index < 0 && alt && c.editing && OnCurve(s, at, r)) {
     Snapshot(c);
     index = InsertPoint(s, at, r);
     ShareWorkingCopy(s);
   }
-  if (index <= 0) return;
-  if (index == 0 || !c.editing) return;
+  if (index < 0 && shift && c.view.zoom > 1) {
+    c.panning = true;
+    c.press = at;
+    SetCapture(c.window);
+    return;
+  }
+  if (index < 0) {
+    // Zoom in around the click, or out with Alt.
+    if (ZoomFilmGraph(c.view, at.x, at.y, !alt)) Redraw(s);
+    return;
+  }
+  if (index == 0) return;
   if (!alt) Snapshot(c);
   c.dragStart = *WorkingCurve(*c.working, c.exposure);
   c.dragIndex = index;
@@ -282,10 +321,16 @@ void Press(NegativePaletteState& s, POINT at) {
 
 void Move(NegativePaletteState& s, POINT at) {
   CurvesPageState& c = s.curves;
+  if (c.panning) {
+    PanFilmGraph(c.view, at.x - c.press.x, at.y - c.press.y);
+    c.press = at;
+    Redraw(s);
+    return;
+  }
   if (!c.dragStart || !c.working) return;
   FilmCurve* const curve = WorkingCurve(*c.working, c.exposure);
   if (curve == nullptr) return;
-  const RECT r = GraphRect(c.window);
+  const RECT r = ZoomedRect(c);
   double x0 = 0, y0 = 0;
   const int first = c.channel == FilmChannel::Master ? 0 : int(c.channel) - 1;
   const int last = c.channel == FilmChannel::Master ? 2 : first;
@@ -310,6 +355,11 @@ void Move(NegativePaletteState& s, POINT at) {
 
 void Release(NegativePaletteState& s) {
   CurvesPageState& c = s.curves;
+  if (c.panning) {
+    c.panning = false;
+    ReleaseCapture();
+    return;
+  }
   if (!c.dragStart) return;
   c.dragStart.reset();
   ReleaseCapture();

@@ -10,6 +10,7 @@
 
 #include "tone/expansion_values.h"
 #include "tone/film_choices.h"
+#include "tone/film_curve_editing.h"
 #include "tone/film_exposure.h"
 #include "tone/film_profile.h"
 #include "tone/negative_palette.h"
@@ -50,6 +51,8 @@ struct CurvesPageState {
   POINT press{};
   bool proportional = true;
   bool renderPending = false;
+  FilmGraphView view;  // zoom and pan of the graph
+  bool panning = false;
 };
 
 struct NegativePaletteState {

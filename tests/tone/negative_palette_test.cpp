@@ -236,6 +236,25 @@ TEST_CASE("smoothing pulls a kink toward its neighbours and keeps the ends") {
   CHECK_FALSE(SmoothFilmCurve(single));
 }
 
+TEST_CASE("zooming the curve graph keeps the point under the cursor and the graph covered") {
+  FilmGraphView view = UnzoomedFilmGraph({10, 20, 110, 120});
+  CHECK(ZoomFilmGraph(view, 60, 70, true));
+  CHECK(view.zoomed.left == -40);  // the centre stays the centre
+  CHECK(view.zoomed.Width() == 200);
+  CHECK(ZoomFilmGraph(view, 10, 20, true));
+  CHECK(ZoomFilmGraph(view, 10, 20, true));
+  CHECK(view.zoom == 8);
+  CHECK_FALSE(ZoomFilmGraph(view, 10, 20, true));
+  PanFilmGraph(view, 5000, -5000);  // held so that the graph stays covered
+  CHECK(view.zoomed.left == 10);
+  CHECK(view.zoomed.bottom == 120);
+  for (int i = 0; i < 3; ++i) CHECK(ZoomFilmGraph(view, 100, 30, false));
+  CHECK(view.zoom == 1);
+  CHECK(view.zoomed.left == 10);
+  CHECK(view.zoomed.top == 20);
+  CHECK_FALSE(ZoomFilmGraph(view, 100, 30, false));
+}
+
 TEST_CASE("saving the user's film") {
   Store s;
   AddFilm(s.Get(), 1, "<Standard>");
