@@ -493,7 +493,6 @@ class GlobalCorrectionDialog final : public ToolDialog {
 
 }  // namespace
 
-
 bool RunGlobalColourCorrection(HWND owner) {
   GlobalCorrectionDialog dialog(owner);
   return dialog.Run() >= 0;

@@ -469,7 +469,6 @@ bool SelectiveColourDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
 
 }  // namespace
 
-
 bool RunSelectiveColourCorrection(HWND owner) {
   SelectiveColourDialog dialog(owner);
   return dialog.Run() != -1;

@@ -526,7 +526,6 @@ class GreyConversionDialog final : public ToolDialog {
 
 }  // namespace
 
-
 bool RunGreyConversionDialog(HWND owner) {
   const ToneToolHost& host = ToneToolHostOf();
   GreyConversionLayer* const layer = host.greyConversion ? host.greyConversion() : nullptr;

@@ -819,7 +819,6 @@ bool HistogramDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_
 
 }  // namespace
 
-
 bool RunHistogramDialog(HWND owner) {
   HistogramDialog dialog(owner);
   return dialog.Run() != -1;
