@@ -13,6 +13,15 @@ bool Begins(const std::string& name, const std::string& prefix) {
   return name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
 }
 
+// "<make> <type> ", how the names of a type's films begin.
+std::string FilmNamePrefix(const std::string& make, const std::string& type) {
+  std::string prefix = make;
+  prefix += ' ';
+  prefix += type;
+  prefix += ' ';
+  return prefix;
+}
+
 bool BeginsWithAnyMake(const std::string& name, const FilmNameLists& lists) {
   return std::any_of(lists.makes.begin(), lists.makes.end(), [&](const std::string& make) {
     return !make.empty() && Begins(name, make + ' ');
@@ -47,13 +56,13 @@ bool MatchesChoice(const std::string& name, const FilmNameLists& lists, const st
     *shown = name.substr(make.size() + 1);
     return true;
   }
-  const std::string prefix = make + ' ' + type + ' ';
+  const std::string prefix = FilmNamePrefix(make, type);
   if (!Begins(name, prefix)) return false;
   // "T-Max" must not take the films of "T-Max P3200" when both are listed.
   if (types != nullptr) {
     for (const std::string& longer : *types) {
       if (longer.size() > type.size() && Begins(longer, type) &&
-          Begins(name, make + ' ' + longer + ' ')) {
+          Begins(name, FilmNamePrefix(make, longer))) {
         return false;
       }
     }
@@ -116,7 +125,7 @@ std::vector<std::string> TypesOfMake(const std::vector<FilmEntry>& films,
     for (const std::string& type : *types) {
       if (type.empty()) continue;
       if (std::any_of(films.begin(), films.end(), [&](const FilmEntry& f) {
-            return Begins(f.name, make + ' ' + type + ' ');
+            return Begins(f.name, FilmNamePrefix(make, type));
           })) {
         found.push_back(type);
       }

@@ -393,7 +393,11 @@ void PointLines(Section& s, PairOf pairOf) {
       levels += Format("%4ld/%3ld", x, y);
       percents += Format("%4ld/%3ld", PercentOfLevel(x), PercentOfLevel(y));
     }
-    s.Out() += levels + "  (" + percents + "  )\r\n";
+    std::string& out = s.Out();
+    out += levels;
+    out += "  (";
+    out += percents;
+    out += "  )\r\n";
   }
 }
 
