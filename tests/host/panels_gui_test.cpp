@@ -187,9 +187,16 @@ TEST_CASE("the densitometer reads the preview under the mouse, and floats and do
   const COLORREF original = ScreenColour(spot);
   REQUIRE(GetRValue(original) > GetBValue(original) + 40);
   const auto within12 = [](int a, int b) { return std::abs(a - b) <= 12; };
-  REQUIRE(driver.Click(red));
-  REQUIRE(driver.WaitUntil(
-      [&] { return SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0) != shownLabel; }));
+  // The page may still be settling its columns after docking and take the first press
+  // elsewhere: the click is made again (well apart, so never as a double click) until the
+  // label answers.
+  bool greyed = false;
+  for (int attempt = 0; attempt < 3 && !greyed; ++attempt) {
+    REQUIRE(driver.Click(red));
+    greyed = driver.WaitUntil(
+        [&] { return SendMessageA(red, STM_GETIMAGE, IMAGE_BITMAP, 0) != shownLabel; }, 3s);
+  }
+  REQUIRE(greyed);
   CHECK(driver.WaitUntil([&] { return Driver::Text(open.window) == title + " (Green,Blue)"; }));
   CHECK_MESSAGE(driver.WaitUntil(
                     [&] {

@@ -342,7 +342,7 @@ TEST_CASE("each page and its pictures show the face of the tab control, with vis
   }
 }
 
-TEST_CASE("the command buttons reach the main window; unbuilt tools stay disabled") {
+TEST_CASE("the command buttons reach the main window; the tone tools are offered") {
   Fixture fixture;
   const HWND window = ScanWindowHandle();
   SetForegroundWindow(window);
@@ -368,7 +368,7 @@ TEST_CASE("the command buttons reach the main window; unbuilt tools stay disable
   CHECK(WaitFor([&] { return fixture.resets == 1; }));
   Key(VK_MENU, false);
   CHECK(WaitFor([&] { return Text(window, IDC_SCAN_OPTION) == "Options"; }));
-  CHECK_FALSE(IsWindowEnabled(GetDlgItem(window, 1063)));
+  CHECK(IsWindowEnabled(GetDlgItem(window, IDC_SCAN_TOOL_GRADATION)));
   CHECK_FALSE(
       IsWindowEnabled(GetDlgItem(window, IDC_SCAN_OPTION)));  // no options dialog in this run
 

@@ -39,9 +39,10 @@ TEST_CASE("measuring-point and pipette markers show over any image and leave the
   REQUIRE(vq::GetMarkerRect(h.preview, 1, true, nullptr, &r));
   CHECK((r.left == 193 && r.top == 143 && r.right == 207 && r.bottom == 157));
 
-  // A grey point of the current frame at (3.0, 1.0) inches: pixel (300, 100).
-  h.frames.Head().greyPoints[0][0] = 3.0;
-  h.frames.Head().greyPoints[0][1] = 1.0;
+  // A grey point of the current frame, kept as fractions of the 5 x 4 inch source, at
+  // (3.0, 1.0) inches: pixel (300, 100).
+  h.frames.Head().greyPoints[0][0] = 0.6;
+  h.frames.Head().greyPoints[0][1] = 0.25;
   const COLORREF pipetteBefore = ScreenAt(h.item, 300, 95);
   const COLORREF pipetteBeside = ScreenAt(h.item, 307, 107);
   vq::DrawGreyPointMarkers(h.preview, vq::kAllMarkers);

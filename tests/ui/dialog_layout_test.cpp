@@ -151,7 +151,9 @@ std::string Describe(const Control& c) {
 // is checked by their own tests.
 bool LaidOutAtRunTime(WORD id) {
   constexpr WORD kMainWindow = 110;  // the tool palette packs its items by the image's height
-  return id == kMainWindow;
+  // The measuring points' palette shows the rows of the points in use, each in its model.
+  constexpr WORD kFixedPointPalette = 1556;
+  return id == kMainWindow || id == kFixedPointPalette;
 }
 
 void CheckDialog(WORD id, HWND parent) {
