@@ -377,7 +377,7 @@ bool Driver::Click(HWND control) {
   return ClickAt(control, POINT{bounds.right / 2, bounds.bottom / 2});
 }
 
-bool Driver::ClickAt(HWND window, POINT client, bool rightButton, int clicks) {
+bool Driver::PointAt(HWND window, POINT client) {
   if (!BringToFront(window)) {
     return false;
   }
@@ -411,6 +411,11 @@ bool Driver::ClickAt(HWND window, POINT client, bool rightButton, int clicks) {
     Fail("the cursor did not reach the point to click");
     return false;
   }
+  return true;
+}
+
+bool Driver::ClickAt(HWND window, POINT client, bool rightButton, int clicks) {
+  if (!PointAt(window, client)) return false;
   const DWORD down = rightButton ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
   const DWORD up = rightButton ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
   std::vector<INPUT> inputs;
@@ -423,6 +428,28 @@ bool Driver::ClickAt(HWND window, POINT client, bool rightButton, int clicks) {
     return false;
   }
   return true;
+}
+
+bool Driver::ClickHolding(HWND window, POINT client, std::initializer_list<WORD> keys) {
+  // The keys go down once the window is in front: its activation takes the keyboard's state
+  // from the display again, which knows nothing of keys pressed before.
+  if (!PointAt(window, client)) return false;
+  std::vector<INPUT> down, up;
+  for (WORD key : keys) {
+    down.push_back(Key(key, false));
+    up.push_back(Key(key, true));
+  }
+  const auto held = [keys] {
+    return std::all_of(keys.begin(), keys.end(),
+                       [](WORD key) { return (GetAsyncKeyState(key) & 0x8000) != 0; });
+  };
+  bool clicked = SendInputs(down) && WaitUntil(held, kFrontLimit) &&
+                 SendInputs({MouseButton(MOUSEEVENTF_LEFTDOWN), MouseButton(MOUSEEVENTF_LEFTUP)});
+  // The window reads the keys while it takes the click: they stay down until it has.
+  clicked = clicked && WaitUntilIdle();
+  if (!SendInputs(up)) clicked = false;
+  if (!clicked) Fail("the click with keys held did not go through: " + failure_);
+  return clicked;
 }
 
 bool Driver::Drag(HWND window, POINT fromClient, POINT toClient, Milliseconds pace) {

@@ -91,6 +91,9 @@ class Driver final {
   // Real input through the system's input queue, to the window brought to the front.
   bool Click(HWND control);
   bool ClickAt(HWND window, POINT client, bool rightButton = false, int clicks = 1);
+  // A left click with the keys held down around it (Alt, Shift, Ctrl...): the window sees
+  // them held while it takes the click.
+  bool ClickHolding(HWND window, POINT client, std::initializer_list<WORD> keys);
   // `pace` is the pause before the press, between the moves and before the release: a
   // window that tracks the mouse by polling the button sees it held while the cursor moves.
   bool Drag(HWND window, POINT fromClient, POINT toClient,
@@ -115,6 +118,8 @@ class Driver final {
 
  private:
   bool BringToFront(HWND window);
+  // Brings the window to the front and the cursor onto its client point.
+  bool PointAt(HWND window, POINT client);
   // A message box not answered yet.
   HWND FindMessageBox();
   void Answer(HWND box, int button);

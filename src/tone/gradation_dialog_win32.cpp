@@ -823,7 +823,10 @@ void GradationDialog::PressInGraph(LPARAM point) {
   if (hover_ == kNoPoint || LineArt()) return;
   hotTrack_ = false;
   const bool inner = hover_ >= 1 && hover_ <= kToneBasePoints - 2;
-  if (inner && IsKeyDown(VK_CONTROL)) {
+  // The keys as they were held with this press, not as they are by the time it is handled.
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  const bool alt = GetKeyState(VK_MENU) < 0;
+  if (inner && control) {
     // Hot-tracking: the point alone among the inner points shapes the curve while it moves.
     hotTrack_ = true;
     for (int i = 1; i <= kToneBasePoints - 2; ++i) {
@@ -831,7 +834,7 @@ void GradationDialog::PressInGraph(LPARAM point) {
       edit_->pointLocks[i] = 0;
     }
     TogglePoint(hover_);
-  } else if (inner && IsKeyDown(VK_MENU)) {
+  } else if (inner && alt) {
     TogglePoint(hover_);
   }
   if (edit_->pointLocks[hover_] == 0) return;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -1034,5 +1035,156 @@ TEST_CASE("a gradation preset saved under a name is listed and chosen at the nex
   REQUIRE(driver.Click(Driver::Control(dialog, IDOK)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
   REQUIRE(driver.Command(second, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+namespace {
+
+// Alt-clicks the curve point of field `id` (at its input level) until `done` holds.
+bool AltClickPoint(Driver& driver, HWND dialog, int input, int id,
+                   const std::function<bool()>& done) {
+  HWND graph = Driver::Control(dialog, IDC_GRADATION_CURVE);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!driver.ClickHolding(graph, GraphPoint(graph, input, Field(dialog, id)), {VK_MENU}))
+      return false;
+    if (driver.WaitUntil(done, std::chrono::seconds(3))) return true;
+  }
+  return false;
+}
+
+// A curve file of one curve for every channel: (output, input) pairs of big-endian words.
+std::vector<std::uint8_t> CurveFileBytes(std::initializer_list<std::pair<int, int>> points) {
+  std::vector<std::uint8_t> bytes;
+  const auto word = [&bytes](int value) {
+    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
+  };
+  word(4);  // version
+  word(1);  // curves
+  word(static_cast<int>(points.size()));
+  for (const auto& [output, input] : points) {
+    word(output);
+    word(input);
+  }
+  return bytes;
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  REQUIRE(file != nullptr);
+  fwrite(bytes.data(), 1, bytes.size(), file);
+  fclose(file);
+}
+
+// Chooses the list's curve-file import and opens `path` through the system's open dialog;
+// returns the open dialog, which may still be closing.
+HWND ImportCurveFile(Driver& driver, HWND dialog, const std::filesystem::path& path) {
+  constexpr int kFileNameBox = 1148;
+  HWND combo = Driver::Control(dialog, IDC_GRADATION_PRESETS);
+  const auto count = static_cast<int>(SendMessageA(combo, CB_GETCOUNT, 0, 0));
+  SendMessageA(combo, CB_SETCURSEL, count - 4, 0);  // the first of the four actions
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_GRADATION_PRESETS, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(combo));
+  HWND open = driver.WaitForWindow([dialog](HWND w) {
+    return w != dialog && IsWindowVisible(w) && Driver::ClassName(w) == "#32770" &&
+           Driver::Control(w, kFileNameBox) != nullptr;
+  });
+  REQUIRE_MESSAGE(open != nullptr, driver.Failure());
+  SendMessageA(Driver::Control(open, kFileNameBox), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(path.string().c_str()));
+  REQUIRE(driver.Command(open, IDOK));
+  return open;
+}
+
+}  // namespace
+
+TEST_CASE(
+    "gradation curve points are switched with Alt-clicks, and a curve file applies while a "
+    "damaged one changes nothing and says so") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  HWND preview = OpenDullImage(driver, main);
+  HWND dialog = OpenGradation(driver, scan);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  HWND graph = Driver::Control(dialog, IDC_GRADATION_CURVE);
+  const auto dragMidpoint = [&](int by, const std::function<bool(int)>& reached) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const POINT from = GraphPoint(graph, 128, Field(dialog, IDC_GRADATION_POINT_50));
+      REQUIRE(driver.Drag(graph, from, POINT{from.x, from.y - by}, std::chrono::milliseconds(60)));
+      if (driver.WaitUntil([&] { return reached(Field(dialog, IDC_GRADATION_POINT_50)); },
+                           std::chrono::seconds(3))) {
+        return;
+      }
+    }
+    FAIL("the midpoint did not follow the mouse: ", Field(dialog, IDC_GRADATION_POINT_50));
+  };
+
+  // The midpoint up: the active quarter point keeps its place.
+  dragMidpoint(40, [](int level) { return level > 160; });
+  CHECK(Field(dialog, IDC_GRADATION_POINT_25) == 64);
+  std::pair<int, int> last{-1, -1};
+  REQUIRE(driver.WaitUntil([&] {
+    const auto now = ShownLevels(preview);
+    return std::exchange(last, now) == now && now.first > kDarkest + 10;
+  }));
+  const int shadowsBefore = last.first;
+
+  // Alt-clicked it is taken out: it follows the curve through the others, and the preview
+  // brightens with it.
+  REQUIRE_MESSAGE(AltClickPoint(driver, dialog, 64, IDC_GRADATION_POINT_25,
+                                [&] { return Field(dialog, IDC_GRADATION_POINT_25) > 80; }),
+                  driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return ShownLevels(preview).first > shadowsBefore + 8; }),
+                  driver.Failure());
+
+  // Alt-clicked again it is put back where the curve runs and holds there when the midpoint
+  // goes down; an inactive point would go down with it.
+  const int kept = Field(dialog, IDC_GRADATION_POINT_25);
+  REQUIRE_MESSAGE(driver.ClickHolding(graph, GraphPoint(graph, 64, kept), {VK_MENU}),
+                  driver.Failure());
+  dragMidpoint(-40, [](int level) { return level < 150; });
+  CHECK(Field(dialog, IDC_GRADATION_POINT_25) == kept);
+
+  // A curve file lifting the middle: every channel takes it, the preview too.
+  REQUIRE(driver.Command(dialog, IDC_GRADATION_RESET));
+  REQUIRE(driver.WaitUntil([&] { return Field(dialog, IDC_GRADATION_POINT_50) == 128; }));
+  const std::filesystem::path good = driver.SettingsRoot() / "lift.acv";
+  const std::vector<std::uint8_t> lift = CurveFileBytes({{0, 0}, {200, 128}, {255, 255}});
+  WriteBytes(good, lift);
+  HWND open = ImportCurveFile(driver, dialog, good);
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(open); }));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return Field(dialog, IDC_GRADATION_POINT_50) == 200; }),
+                  driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return ShownLevels(preview).first > kDarkest + 30; }),
+                  driver.Failure());
+  last = {-1, -1};
+  REQUIRE(driver.WaitUntil([&] {
+    const auto now = ShownLevels(preview);
+    return std::exchange(last, now) == now;
+  }));
+  const std::pair<int, int> lifted = last;
+
+  // Cut off inside its points, or with a point count past its end: an alert, and nothing
+  // changes.
+  const std::filesystem::path bad = driver.SettingsRoot() / "cut.acv";
+  for (const std::size_t size : {lift.size() - 3, std::size_t{5}}) {
+    CAPTURE(size);
+    std::vector<std::uint8_t> damaged = CurveFileBytes({{255, 0}, {100, 128}, {0, 255}});
+    damaged.resize(size);
+    WriteBytes(bad, damaged);
+    open = ImportCurveFile(driver, dialog, bad);
+    const std::optional<std::string> alert = driver.WaitForMessageBox();
+    REQUIRE_MESSAGE(alert.has_value(), driver.Failure());
+    REQUIRE(driver.WaitUntil([&] { return !IsWindow(open); }));
+    CHECK(alert->find("damaged") != std::string::npos);
+    CHECK(Field(dialog, IDC_GRADATION_POINT_50) == 200);
+    CHECK(Field(dialog, IDC_GRADATION_CONTRAST) == 0);
+    REQUIRE(driver.WaitUntilIdle());
+    CHECK(ShownLevels(preview) == lifted);
+  }
+
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRADATION_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
