@@ -21,6 +21,7 @@
 #include "core/file_handle.h"
 #include "core/resource_file.h"
 #include "core/win32_handles.h"
+#include "formats/image_reader_factory.h"
 #include "host/open_image_request.h"
 #include "host/resource_ids.h"
 #include "host/scan_tool_buttons.h"
@@ -1185,6 +1186,91 @@ TEST_CASE(
 
   REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRADATION_CANCEL)));
   REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+namespace {
+
+// Scan in save-to-file mode: the frame is written to `path` through the save dialog.
+void ScanToFile(Driver& driver, HWND main, const std::filesystem::path& path) {
+  constexpr int kFileNameBox = 1148;
+  REQUIRE(driver.Command(main, IDC_MAIN_SCAN));
+  HWND save = driver.WaitForWindow([](HWND w) {
+    return IsWindowVisible(w) && Driver::ClassName(w) == "#32770" &&
+           Driver::Control(w, kFileNameBox) != nullptr;
+  });
+  REQUIRE_MESSAGE(save != nullptr, driver.Failure());
+  SendMessageA(Driver::Control(save, kFileNameBox), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(path.string().c_str()));
+  REQUIRE(driver.Command(save, IDOK));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(save); }));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return std::filesystem::exists(path); }, std::chrono::seconds(60)),
+      driver.Failure());
+  REQUIRE(driver.WaitUntilIdle(std::chrono::seconds(60)));
+}
+
+// The samples of an image file, plane after plane.
+std::vector<std::uint8_t> FileSamples(const std::filesystem::path& path) {
+  std::unique_ptr<vq::ImageReader> reader = vq::OpenImageFile(path).ValueOr(nullptr);
+  REQUIRE(reader);
+  vq::ImageInfo info;
+  REQUIRE(reader->ReadInfo(info) == vq::Status::Ok());
+  REQUIRE(info.planes == 3);
+  REQUIRE(info.bitsPerSample == 8);
+  REQUIRE(reader->StartLineReading() == vq::Status::Ok());
+  std::vector<std::uint8_t> samples;
+  std::vector<std::uint8_t> line(info.width);
+  for (int plane = 0; plane < 3; ++plane) {
+    for (std::uint32_t y = 1; y <= info.height; ++y) {
+      std::uint32_t count = info.width;
+      REQUIRE(reader->ReadLine(y, 0, plane, line.data(), count) == vq::Status::Ok());
+      samples.insert(samples.end(), line.begin(), line.begin() + count);
+    }
+  }
+  return samples;
+}
+
+}  // namespace
+
+TEST_CASE("a gradation brightness reaches the file written; Cancel leaves the file as before") {
+  vq::testhost::DriverOptions options;
+  options.signature = vq::SignatureOf("RIZi");  // a host whose scans go to files
+  Driver driver(options);
+  const auto [main, scan] = StartRun(driver);
+  HWND preview = OpenDullImage(driver, main);
+  const auto brighter = [&] { return ShownLevels(preview).first > kDarkest + 20; };
+  const std::filesystem::path folder = driver.SettingsRoot();
+  ScanToFile(driver, main, folder / "plain.tif");
+  const std::vector<std::uint8_t> plain = FileSamples(folder / "plain.tif");
+  REQUIRE_FALSE(plain.empty());
+  CHECK(*std::min_element(plain.begin(), plain.end()) >= kDarkest - 4);
+
+  // A brightness given and cancelled: the file is the same to the sample.
+  HWND dialog = OpenGradation(driver, scan);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  SetWindowTextA(Driver::Control(dialog, IDC_GRADATION_BRIGHTNESS), "60");
+  REQUIRE_MESSAGE(driver.WaitUntil(brighter), driver.Failure());
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRADATION_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  ScanToFile(driver, main, folder / "cancelled.tif");
+  CHECK(FileSamples(folder / "cancelled.tif") == plain);
+
+  // Kept with OK: every sample of the file is brighter.
+  dialog = OpenGradation(driver, scan);
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  SetWindowTextA(Driver::Control(dialog, IDC_GRADATION_BRIGHTNESS), "60");
+  REQUIRE_MESSAGE(driver.WaitUntil(brighter), driver.Failure());
+  REQUIRE(driver.Click(Driver::Control(dialog, IDOK)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  ScanToFile(driver, main, folder / "bright.tif");
+  const std::vector<std::uint8_t> bright = FileSamples(folder / "bright.tif");
+  REQUIRE(bright.size() == plain.size());
+  for (std::size_t i = 0; i < plain.size(); i += 97) {
+    CAPTURE(i);
+    REQUIRE(bright[i] > plain[i] + 10);
+  }
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
