@@ -129,9 +129,12 @@ HWND OpenByButton(Driver& driver, HWND button, const char* title) {
   return found;
 }
 
+// Replaces a field's text by typing. The old text is selected with keys: they come after the
+// click in the same queue, so the click cannot put the caret back into it.
 void TypeInto(Driver& driver, HWND field, const std::string& text) {
   REQUIRE(driver.Click(field));
-  SendMessageA(field, EM_SETSEL, 0, -1);
+  REQUIRE(driver.PressKey(VK_END));
+  REQUIRE(driver.PressKey(VK_HOME, {VK_SHIFT}));
   REQUIRE(driver.TypeText(text));
 }
 
@@ -281,6 +284,53 @@ TEST_CASE("an image type saved in the image-type dialog is listed, chosen and re
   REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return ComboIndexOf(list, "Crisp") < 0; }),
                   driver.Failure());
+  REQUIRE(driver.Command(run.main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("the histogram dialog's points are the expert table's shadow and highlight rows") {
+  Driver driver;
+  const Run run = StartWithDullImage(driver);
+  HWND histogramButton = Driver::Control(run.scan, static_cast<int>(vq::ScanToolButton::Histogram));
+  HWND expertButton = Driver::Control(run.scan, IDC_SCAN_TOOL_EXPERT);
+  const int shadows[] = {IDC_EXPERT_RED_SHADOW, IDC_EXPERT_GREEN_SHADOW, IDC_EXPERT_BLUE_SHADOW};
+  const int highlights[] = {IDC_EXPERT_RED_HIGHLIGHT, IDC_EXPERT_GREEN_HIGHLIGHT,
+                            IDC_EXPERT_BLUE_HIGHLIGHT};
+  const auto close = [&](HWND dialog, int button) {
+    REQUIRE(driver.Click(GetDlgItem(dialog, button)));
+    REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
+  };
+
+  // Set in the histogram dialog, shown in every colour column of the table.
+  HWND dialog = OpenByButton(driver, histogramButton, "Histogram Dialogue");
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  TypeInto(driver, GetDlgItem(dialog, IDC_HISTOGRAM_LEFT_POINT), "104");
+  TypeInto(driver, GetDlgItem(dialog, IDC_HISTOGRAM_RIGHT_POINT), "150");
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+    const auto [low, high] = ShownLevels(run.preview);
+    return low < kDarkest - 40 && high > kBrightest + 40;
+  }),
+                  driver.Failure());
+  close(dialog, IDOK);
+  dialog = OpenByButton(driver, expertButton, "Expert Dialogue");
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  for (int column = 0; column < 3; ++column) {
+    CAPTURE(column);
+    CHECK(Driver::Text(GetDlgItem(dialog, shadows[column])) == "104");
+    CHECK(Driver::Text(GetDlgItem(dialog, highlights[column])) == "150");
+  }
+
+  // Typed into the table, shown by the histogram dialog.
+  for (int column = 0; column < 3; ++column) {
+    TypeInto(driver, GetDlgItem(dialog, shadows[column]), "90");
+    TypeInto(driver, GetDlgItem(dialog, highlights[column]), "170");
+  }
+  close(dialog, IDC_EXPERT_OK);
+  dialog = OpenByButton(driver, histogramButton, "Histogram Dialogue");
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  CHECK(Driver::Text(GetDlgItem(dialog, IDC_HISTOGRAM_LEFT_POINT)) == "90");
+  CHECK(Driver::Text(GetDlgItem(dialog, IDC_HISTOGRAM_RIGHT_POINT)) == "170");
+  close(dialog, IDCANCEL);
   REQUIRE(driver.Command(run.main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
