@@ -431,14 +431,9 @@ bool ShiftClickUntil(Driver& driver, HWND item, double fx, double fy,
 
 bool Shown(HWND window, int id) { return IsWindowVisible(Driver::Control(window, id)) != FALSE; }
 
-}  // namespace
-
-TEST_CASE(
-    "fixed measuring points are placed with Shift, read in their models and follow the "
-    "highlight pipette") {
-  Driver driver;
-  const OpenImage open = StartWithImage(driver);
-  // On the light grey step of the picture's grey ramp.
+// Places the first fixed point on the light grey step of the picture's grey ramp; returns the
+// palette that opens with it, once it reads the point.
+HWND PlaceFixedPoint(Driver& driver, const OpenImage& open) {
   const auto paletteOpen = [&] {
     return driver.FindHostThreadWindow([](HWND w) {
       return Driver::Text(w) == "Fixed Pipette" && IsWindowVisible(w);
@@ -447,6 +442,18 @@ TEST_CASE(
   REQUIRE(ShiftClickUntil(driver, open.preview, 0.90, 0.91, paletteOpen));
   const HWND palette = TopLevelWithText(driver, "Fixed Pipette");
   REQUIRE_MESSAGE(palette != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntil([&] { return HasValue(palette, IDC_FIXED_PIPETTE_1_BEFORE_1); }));
+  return palette;
+}
+
+}  // namespace
+
+TEST_CASE(
+    "fixed measuring points are placed with Shift, read in their models and follow the "
+    "highlight pipette") {
+  Driver driver;
+  const OpenImage open = StartWithImage(driver);
+  const HWND palette = PlaceFixedPoint(driver, open);
   const HWND scan = driver.WaitForWindow([&](HWND w) {
     return GetWindow(w, GW_OWNER) == open.window && Driver::Control(w, IDC_SCAN_TABS) != nullptr;
   });
@@ -455,7 +462,6 @@ TEST_CASE(
   GetWindowRect(palette, &a);
   GetWindowRect(scan, &b);
   CHECK(IntersectRect(&overlap, &a, &b) == FALSE);
-  REQUIRE(driver.WaitUntil([&] { return HasValue(palette, IDC_FIXED_PIPETTE_1_BEFORE_1); }));
   const int grey = Value(palette, IDC_FIXED_PIPETTE_1_BEFORE_1);
   CHECK(grey > 160);
   CHECK(Value(palette, IDC_FIXED_PIPETTE_1_AFTER_1) == grey);  // the frame is uncorrected
@@ -511,5 +517,49 @@ TEST_CASE(
   // Closing the palette clears the points.
   REQUIRE(driver.Command(palette, IDCANCEL));
   CHECK(driver.WaitUntil([&] { return !IsWindow(palette); }));
+  EndRun(driver, open.window);
+}
+
+TEST_CASE("a fixed measuring point's readout follows Ctrl+Z in a tool dialog") {
+  Driver driver;
+  const OpenImage open = StartWithImage(driver);
+  const HWND palette = PlaceFixedPoint(driver, open);
+  const int plain = Value(palette, IDC_FIXED_PIPETTE_1_AFTER_1);
+  const HWND scan = driver.WaitForWindow([&](HWND w) {
+    return GetWindow(w, GW_OWNER) == open.window && Driver::Control(w, IDC_SCAN_TABS) != nullptr;
+  });
+  REQUIRE(scan != nullptr);
+
+  HWND dialog = nullptr;
+  for (int attempt = 0; attempt < 3 && dialog == nullptr; ++attempt) {
+    REQUIRE(driver.Click(Driver::Control(scan, IDC_SCAN_TOOL_GRADATION)));
+    dialog = driver.WaitForWindow(
+        [](HWND w) { return Driver::Text(w) == "Gradation Curves" && IsWindowVisible(w); }, 3s);
+  }
+  REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
+  // Typed: taking the field's focus is the action that keeps the undo copy.
+  const HWND brightness = Driver::Control(dialog, IDC_GRADATION_BRIGHTNESS);
+  REQUIRE(driver.Click(brightness));
+  REQUIRE(driver.PressKey(VK_END));
+  REQUIRE(driver.PressKey(VK_HOME, {VK_SHIFT}));
+  REQUIRE(driver.TypeText("60"));
+  const auto brightened = [&] { return Value(palette, IDC_FIXED_PIPETTE_1_AFTER_1) > plain + 15; };
+  REQUIRE_MESSAGE(driver.WaitUntil(brightened, 5s), "after ",
+                  Value(palette, IDC_FIXED_PIPETTE_1_AFTER_1), " from ", plain);
+
+  // Undone, and undone again (which redoes): the readout follows each time.
+  const auto undone = [&] { return Value(palette, IDC_FIXED_PIPETTE_1_AFTER_1) == plain; };
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  CHECK_MESSAGE(driver.WaitUntil(undone, 5s), "after ", Value(palette, IDC_FIXED_PIPETTE_1_AFTER_1),
+                " from ", plain);
+  CHECK(Driver::Text(brightness) == "0");
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  CHECK(driver.WaitUntil(brightened, 5s));
+  CHECK(Driver::Text(brightness) == "60");
+
+  REQUIRE(driver.Click(Driver::Control(dialog, IDC_GRADATION_CANCEL)));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  CHECK(driver.WaitUntil(undone, 5s));
+  REQUIRE(driver.Command(palette, IDCANCEL));
   EndRun(driver, open.window);
 }
