@@ -74,10 +74,6 @@ void ConnectMeasuringPoints(ToneToolHost& tone) {
                          m->imageRect.right - m->imageRect.left,
                          m->imageRect.bottom - m->imageRect.top};
   };
-  tone.refreshReadouts = [] {
-    (void)RefreshFixedPipettePalette();
-    RefreshDensitometer();
-  };
 }
 
 }  // namespace

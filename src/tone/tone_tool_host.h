@@ -71,8 +71,6 @@ struct ToneToolHost {
   // The measuring points.
   // The palette's selected fixed point; nothing while no point is in use or no preview exists.
   std::function<std::optional<MeasuredPoint>()> selectedFixedPoint;
-  // After an edit: the fixed points' and the densitometer's readouts follow the frame.
-  std::function<void()> refreshReadouts;
 };
 
 void SetToneToolHost(ToneToolHost host);
