@@ -17,6 +17,7 @@ struct ColourToolHost {
   // the sensitivity switch keeps its setting from one opening to the next.
   std::function<void()> curvesChanged;
   std::function<std::uint8_t*()> globalSensitivity;
+  std::function<void(int dialogId)> helpMenu;  // the help button's menu for the dialog
 
   // The selective colour dialog.
   // The preview's colour under a point of the screen, passed through `frame`'s corrections;

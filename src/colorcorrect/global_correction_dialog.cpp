@@ -26,8 +26,11 @@ constexpr UINT_PTR kNudgeTimer = 10000;
 constexpr UINT kNudgeTimerMs = 20;
 constexpr UINT_PTR kStepTimer = 10001;
 constexpr UINT kStepTimerMs = 60;
-constexpr int kStepRepeatDelayTicks = 5;  // a held step button repeats after about 300 ms
-constexpr int kCircleWidth = 158;         // the circle bitmap's size, which its radii follow
+constexpr UINT_PTR kSettleTimer = 5022;
+constexpr UINT kSettleTimerMs = 1000;
+constexpr ULONGLONG kSettleAfterMs = 1000;  // a drag at rest this long gets the full render
+constexpr int kStepRepeatDelayTicks = 5;    // a held step button repeats after about 300 ms
+constexpr int kCircleWidth = 158;           // the circle bitmap's size, which its radii follow
 constexpr int kCircleHeight = 128;
 constexpr double kCircleRadius = 50;
 
@@ -87,6 +90,7 @@ class GlobalCorrectionDialog final : public ToolDialog {
     FollowFrame();
     TakeDialogUndo();
     SetTimer(Window(), kStepTimer, kStepTimerMs, nullptr);
+    SetTimer(Window(), kSettleTimer, kSettleTimerMs, nullptr);
     return true;
   }
 
@@ -145,6 +149,9 @@ class GlobalCorrectionDialog final : public ToolDialog {
         ApplyGlobalPositions(Frame(), positions_, zones_, sensitivity_);
         Changed(false);
         break;
+      case IDC_GLOBAL_MOVIE:
+        if (const auto& help = ColourToolHostOf().helpMenu) help(IDD_GLOBAL_COLOUR_DIALOG);
+        break;
       case IDC_GLOBAL_RESET:
         TakeDialogUndo();
         ResetGlobalCorrection(Frame());
@@ -180,10 +187,12 @@ class GlobalCorrectionDialog final : public ToolDialog {
       case WM_TIMER:
         if (wParam == kNudgeTimer) Nudge();
         if (wParam == kStepTimer) RepeatHeldStep();
-        return wParam == kNudgeTimer || wParam == kStepTimer;
+        if (wParam == kSettleTimer) SettleDrag();
+        return wParam == kNudgeTimer || wParam == kStepTimer || wParam == kSettleTimer;
       case WM_DESTROY:
         KillTimer(Window(), kNudgeTimer);
         KillTimer(Window(), kStepTimer);
+        KillTimer(Window(), kSettleTimer);
         return false;
       default:
         return false;
@@ -223,7 +232,26 @@ class GlobalCorrectionDialog final : public ToolDialog {
   void Changed(bool quick) {
     ShowSettings();
     if (!quick) CurvesChanged();
+    Render(quick);
+  }
+
+  // A quick render notes the time, so that a drag that rests gets its full render.
+  void Render(bool quick) {
+    if (quick) {
+      lastQuickRender_ = GetTickCount64();
+    } else {
+      lastQuickRender_ = 0;
+    }
     RefreshPreview(quick);
+  }
+
+  // A trackbar or circle drag that has rested a while is shown in full once.
+  void SettleDrag() {
+    const bool dragging = trackDrag_ || drag_ == Drag::Circle || drag_ == Drag::Outside;
+    if (!dragging || lastQuickRender_ == 0 || GetTickCount64() - lastQuickRender_ <= kSettleAfterMs)
+      return;
+    CurvesChanged();
+    Render(false);
   }
 
   void ShowFields() {
@@ -247,7 +275,7 @@ class GlobalCorrectionDialog final : public ToolDialog {
     if (code == TB_ENDTRACK) {
       trackDrag_ = false;
       CurvesChanged();
-      RefreshPreview(false);
+      Render(false);
       return;
     }
     if (!trackDrag_) {
@@ -258,7 +286,7 @@ class GlobalCorrectionDialog final : public ToolDialog {
     ShowFields();
     RedrawItem(Window(), IDC_GLOBAL_CIRCLE);
     RedrawItem(Window(), IDC_GLOBAL_CURVES);
-    RefreshPreview(true);
+    Render(true);
   }
 
   void Step(int item) {
@@ -279,7 +307,7 @@ class GlobalCorrectionDialog final : public ToolDialog {
           const int colour = IndexOf(*ids, id);
           SetPosition(colour, positions_[colour] + (ids == &kStepDown ? -1 : +1));
           ShowSettings();
-          RefreshPreview(true);
+          Render(true);
         }
         return;
       }
@@ -489,6 +517,7 @@ class GlobalCorrectionDialog final : public ToolDialog {
   POINT lastPoint_{};
   bool trackDrag_ = false;
   int heldTicks_ = 0;
+  ULONGLONG lastQuickRender_ = 0;  // 0: the last render was the full one
 };
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "host/tool_dialog_host.h"
 
+#include <array>
+#include <optional>
+#include <span>
 #include <utility>
 
 #include "colorcorrect/colour_tool_host.h"
+#include "colorcorrect/resource_ids.h"
 #include "core/app_folders.h"
 #include "host/application_options.h"
 #include "host/colour_engines.h"
@@ -20,6 +24,7 @@
 #include "pipeline/current_source.h"
 #include "pipeline/processing_run.h"
 #include "pipeline/frame_lifecycle.h"
+#include "tone/resource_ids.h"
 #include "tone/tone_curves.h"
 #include "tone/tone_tool_host.h"
 #include "ui/tool_dialog_frame.h"
@@ -76,6 +81,37 @@ void ConnectMeasuringPoints(ToneToolHost& tone) {
   };
 }
 
+// The preview's colour under a point of the screen through `frame`'s corrections.
+std::optional<std::array<std::uint8_t, 3>> PickPreviewColour(std::int32_t x, std::int32_t y,
+                                                             const FrameSettings& frame) {
+  const std::optional<RgbSample> sample = CorrectedPreviewSampleAt(POINT{x, y}, frame);
+  if (!sample) return std::nullopt;
+  return std::array<std::uint8_t, 3>{sample->red, sample->green, sample->blue};
+}
+
+// The help button of a tool dialog: the menu of its instruction movie at the cursor; a movie
+// that is not installed says where to get it.
+void ShowToolHelpMenu(int dialogId) {
+  struct Movie {
+    int dialogId;
+    const char* key;
+    std::int32_t fileNameId;  // the movie file's name, a string of the plug-in
+  };
+  static constexpr Movie kMovies[] = {
+      {IDD_EXPERT, "MovieExpert", 0},
+      {IDD_GREY_CONVERSION, "MovieGRX4", 590},  // "GRX4 Guide.mov"
+      {IDD_GLOBAL_COLOUR_DIALOG, "MovieGlobalColorCorrection", 576},
+  };
+  for (const Movie& movie : kMovies) {
+    if (movie.dialogId != dialogId) continue;
+    const HelpLink link = InitHelpLink(HelpType::Movie, movie.key, movie.fileNameId, 0, true);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, GetActiveWindow());
+    return;
+  }
+}
+
 }  // namespace
 
 void ConnectToolDialogs(HWND) {
@@ -121,6 +157,7 @@ void ConnectToolDialogs(HWND) {
   tone.greyConversionEdited = [] {
     KeepGreyConversionSettings(ApplicationGreyConversion().Settings());
   };
+  tone.pickPreviewColour = PickPreviewColour;
   // The histogram and image-type dialogs.
   tone.frameHistograms = CurrentFrameHistograms;
   tone.measureAutoTone = MeasureAutoToneOnPreview;
@@ -141,13 +178,7 @@ void ConnectToolDialogs(HWND) {
         .tone;
   };
   tone.statisticsSource = CurrentStatisticsReportSource;
-  tone.helpMenu = [](int) {
-    // The dialog's guide: a guide that is not installed says where to get it.
-    const HelpLink link = InitHelpLink(HelpType::Movie, "MovieExpert", 0, 0, true);
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, GetActiveWindow());
-  };
+  tone.helpMenu = ShowToolHelpMenu;
   // The gradation dialog.
   tone.preferencesFolder = [] {
     std::string folder;
@@ -178,14 +209,9 @@ void ConnectToolDialogs(HWND) {
     MainWindowSession* const g = RunningMainWindow();
     return g == nullptr ? nullptr : &g->globalCorrectionSensitivity;
   };
+  colour.helpMenu = ShowToolHelpMenu;
   // The selective colour dialog: the preview's picks and the page's lasting state.
-  colour.pickPreviewColour =
-      [](std::int32_t x, std::int32_t y,
-         const FrameSettings& frame) -> std::optional<std::array<std::uint8_t, 3>> {
-    const std::optional<RgbSample> sample = CorrectedPreviewSampleAt(POINT{x, y}, frame);
-    if (!sample) return std::nullopt;
-    return std::array<std::uint8_t, 3>{sample->red, sample->green, sample->blue};
-  };
+  colour.pickPreviewColour = PickPreviewColour;
   colour.selectiveState = [] { return &PluginState().selectiveColour; };
   colour.autoSectorCorrection = SetAutoSectorCorrection;
   colour.autoStrength = [] { return PluginState().settings.options.Internal_autoSatStrength; };

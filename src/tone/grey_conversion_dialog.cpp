@@ -5,9 +5,12 @@
 
 #include <commctrl.h>
 
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
+#include "core/hsl_color.h"
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
@@ -34,6 +37,10 @@ constexpr int kShiftedStep = 10;
 constexpr int kPageTopOffset = 30;
 constexpr int kTabFactors = 0;
 constexpr int kTabSixColour = 1;
+
+class GreyConversionDialog;
+// A hook procedure has no user data: the dialog that picks colours on this thread.
+thread_local GreyConversionDialog* picking = nullptr;
 
 constexpr int kSectorBars[kGreySectorBars] = {
     IDC_GREY_MATRIX_RED_SLIDER,  IDC_GREY_MATRIX_GREEN_SLIDER,   IDC_GREY_MATRIX_BLUE_SLIDER,
@@ -124,6 +131,12 @@ class GreyConversionDialog final : public ToolDialog {
   }
 
   bool OnInit() override {
+    // The main window is disabled while the dialog runs: its mouse messages arrive as
+    // non-client ones, which the hook takes on the preview.
+    picking = this;
+    previewHook_.Reset(SetWindowsHookExA(
+        WH_MOUSE, HookProc<"GreyPreviewMouseHook", &GreyConversionDialog::PreviewMouseHook>,
+        nullptr, GetCurrentThreadId()));
     char title[128] = {};
     if (LoadStringA(ModuleInstance(), IDS_GREY_DIALOG_TITLE, title, sizeof title) > 0) {
       char caption[160] = {};
@@ -178,6 +191,9 @@ class GreyConversionDialog final : public ToolDialog {
         MatchGreyPreset(Combo());
         PreviewGreyConversion(false);
         break;
+      case IDC_GREY_HELP:
+        if (const auto& help = ToneToolHostOf().helpMenu) help(IDD_GREY_CONVERSION);
+        break;
       case IDC_GREY_COLOUR_PREVIEW:
         colourPreview_ = IsDlgButtonChecked(Window(), IDC_GREY_COLOUR_PREVIEW) == BST_CHECKED;
         PreviewGreyConversion(true);
@@ -201,8 +217,53 @@ class GreyConversionDialog final : public ToolDialog {
         return true;
       }
     }
-    if (message == WM_DESTROY) ClosePage();
+    if (message == WM_DESTROY) {
+      previewHook_.Reset();
+      if (picking == this) picking = nullptr;
+      ClosePage();
+    }
     return false;
+  }
+
+  // --- colour picking on the main preview ---
+
+  static LRESULT PreviewMouseHook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+    if (code == HC_ACTION && mouse != nullptr && picking != nullptr &&
+        picking->TakePreviewMouse(static_cast<UINT>(wParam), *mouse)) {
+      return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  // A non-client move or press on the main window over its preview: the cursor shows the
+  // picker, and a press picks the colour there. True when the message is swallowed.
+  bool TakePreviewMouse(UINT message, const MOUSEHOOKSTRUCT& mouse) {
+    if (message != WM_NCMOUSEMOVE && message != WM_NCLBUTTONDOWN) return false;
+    const HWND main = Shell().mainWindow != nullptr ? Shell().mainWindow() : nullptr;
+    if (main == nullptr || mouse.hwnd == nullptr || GetAncestor(mouse.hwnd, GA_ROOT) != main)
+      return false;
+    const auto& pick = ToneToolHostOf().pickPreviewColour;
+    if (!pick) return false;
+    // The colour as the frame shows it in colour: the conversion picks by the source's hue.
+    FrameSettings colourFrame = Frame();
+    colourFrame.colorMode = FrameColorMode::Color;
+    const auto colour = pick(mouse.pt.x, mouse.pt.y, colourFrame);
+    if (!colour) return false;
+    SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_CROSS)));
+    if (message == WM_NCLBUTTONDOWN) SampleGreySector(*colour);
+    return true;
+  }
+
+  // The colour's hue chooses the sector whose value the marker points at.
+  void SampleGreySector(const std::array<std::uint8_t, 3>& colour) {
+    double hue = 0;
+    double saturation = 0;
+    double lightness = 0;
+    RgbToHsl(colour[0] / 255.0, colour[1] / 255.0, colour[2] / 255.0, &hue, &saturation, &lightness,
+             0);
+    sampled_ = HueSector(Mode(), static_cast<int>(std::floor(hue * 360 + 0.5)));
+    ShowGreySettings();
   }
 
   [[nodiscard]] HWND HelpPage() const override { return page_; }
@@ -455,10 +516,13 @@ class GreyConversionDialog final : public ToolDialog {
     }
     if (id == IDC_GREY_SECTOR_MARKER) {
       FillRect(draw.hDC, &draw.rcItem, GetSysColorBrush(COLOR_BTNFACE));
-      const int cx = (draw.rcItem.left + draw.rcItem.right) / 2;
-      const POINT tip[3] = {{draw.rcItem.left, draw.rcItem.top},
-                            {draw.rcItem.right - 1, draw.rcItem.top},
-                            {cx, draw.rcItem.bottom - 1}};
+      // Beside the factor it points left at it; above a sector bar's column, down.
+      const RECT& r = draw.rcItem;
+      const POINT left[3] = {
+          {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, (r.top + r.bottom) / 2}};
+      const POINT down[3] = {
+          {r.left, r.top}, {r.right - 1, r.top}, {(r.left + r.right) / 2, r.bottom - 1}};
+      const POINT* tip = pageId_ == IDD_GREY_FACTORS ? left : down;
       const GdiObject<HBRUSH> brush(CreateSolidBrush(RGB(0, 0, 0)));
       const UniqueSelection selected = SelectInto(draw.hDC, brush.Get());
       Polygon(draw.hDC, tip, 3);
@@ -513,6 +577,7 @@ class GreyConversionDialog final : public ToolDialog {
 
   GreyConversionLayer& layer_;
   GreyLightnessDefaults opened_{};
+  UniqueHook previewHook_;
   HWND page_ = nullptr;
   int pageId_ = 0;
   bool colourPreview_ = false;

@@ -329,6 +329,7 @@ constexpr HelpRow kGreyRows[] = {
     {IDC_GREY_CANCEL, IDS_HELP_GREY_CANCEL},
     {IDC_GREY_COLOUR_PREVIEW, IDS_HELP_GREY_COLOUR_PREVIEW},
     {IDC_GREY_PRESETS, IDS_HELP_GREY_PRESETS},
+    {IDC_GREY_HELP, IDS_HELP_MOVIE},
 };
 
 constexpr HelpRow kGreyMatrixRows[] = {

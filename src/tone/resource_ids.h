@@ -387,6 +387,7 @@
 #define IDC_GREY_CANCEL 1623
 #define IDC_GREY_COLOUR_PREVIEW 1604
 #define IDC_GREY_PRESETS 1624
+#define IDC_GREY_HELP 1431
 
 // The twelve-colour grey page, named for its help rows.
 #define IDD_GREY_MATRIX_12 1574

@@ -39,6 +39,11 @@ struct ToneToolHost {
   std::function<bool()> greyFilterIsWhite;
   std::function<void()> chooseWhiteGreyFilter;
   std::function<void()> greyConversionEdited;  // the settings are stored at the end of the run
+  // The grey conversion dialog's colour picking: the preview's colour under a point of the
+  // screen, passed through `frame`'s corrections; none off the preview or without one.
+  std::function<std::optional<std::array<std::uint8_t, 3>>(
+      std::int32_t screenX, std::int32_t screenY, const FrameSettings& frame)>
+      pickPreviewColour;
 
   // The histogram and image-type dialogs.
   // The current frame's histograms on the preview, before (`baseImage`) or after its

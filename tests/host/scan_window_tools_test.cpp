@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -14,10 +15,12 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "colorcorrect/resource_ids.h"
 #include "core/file_handle.h"
 #include "core/resource_file.h"
 #include "core/win32_handles.h"
@@ -1273,4 +1276,238 @@ TEST_CASE("a gradation brightness reaches the file written; Cancel leaves the fi
   }
   REQUIRE(driver.Command(main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+// The global colour correction and the grey conversion dialogs, opened with their buttons.
+namespace {
+
+// The average red minus the average green along the middle row of a window.
+int ShownRedOverGreen(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const vq::UniqueWindowDc owned = vq::TakeWindowDc(window);
+  int difference = 0;
+  int count = 0;
+  for (int x = client.right / 10; x < client.right * 9 / 10; x += 4) {
+    const COLORREF pixel = GetPixel(owned.Get(), x, client.bottom / 2);
+    difference += GetRValue(pixel) - GetGValue(pixel);
+    ++count;
+  }
+  return count > 0 ? difference / count : 0;
+}
+
+// The average green level along the middle row of a window (a grey preview: its level).
+int ShownLevel(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  const vq::UniqueWindowDc owned = vq::TakeWindowDc(window);
+  int sum = 0;
+  int count = 0;
+  for (int x = client.right / 10; x < client.right * 9 / 10; x += 4) {
+    sum += GetGValue(GetPixel(owned.Get(), x, client.bottom / 2));
+    ++count;
+  }
+  return count > 0 ? sum / count : 0;
+}
+
+// A picture of one colour, which a grey conversion weights by its channels.
+std::filesystem::path WriteColourImage(const std::filesystem::path& folder) {
+  constexpr std::uint8_t kPlanes[3] = {200, 40, 100};
+  std::vector<std::uint8_t> data;
+  vq::WritePsdHeader(&data, 3, kImageHeight, kImageWidth, 8);
+  for (const std::uint8_t level : kPlanes)
+    data.insert(data.end(), static_cast<std::size_t>(kImageWidth) * kImageHeight, level);
+  const std::filesystem::path path = folder / "colour.psd";
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  REQUIRE(file != nullptr);
+  fwrite(data.data(), 1, data.size(), file);
+  fclose(file);
+  return path;
+}
+
+// Sets the current frame's image mode to grey as the Frame page's list would.
+void ChooseGreyMode(Driver& driver, HWND scan) {
+  HWND mode = Descendant(scan, IDC_FRAME_SCAN_TYPE, false);
+  REQUIRE(mode != nullptr);
+  constexpr int kGreyEntry = 1;
+  SendMessageA(mode, CB_SETCURSEL, kGreyEntry, 0);
+  SendMessageA(GetParent(mode), WM_COMMAND, MAKEWPARAM(IDC_FRAME_SCAN_TYPE, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(mode));
+  REQUIRE(driver.WaitUntilIdle());
+}
+
+// The mean of the samples of the one image the run delivered.
+int DeliveredMean(Driver& driver, HWND main) {
+  const std::vector<std::uint8_t> samples = ScanAndEnd(driver, main);
+  std::uint64_t sum = 0;
+  for (const std::uint8_t s : samples) sum += s;
+  return static_cast<int>(sum / samples.size());
+}
+
+// Opens the grey conversion dialog on the grey frame; its factors page is shown.
+HWND OpenGreyDialog(Driver& driver, HWND scan) {
+  HWND dialog = nullptr;
+  const auto open = [&] {
+    dialog = driver.FindHostThreadWindow(
+        [](HWND w) { return IsWindowVisible(w) && Titled(w, "Selective Gray Correction"); });
+    return dialog != nullptr;
+  };
+  HWND button = Driver::Control(scan, static_cast<int>(vq::ScanToolButton::SelectiveColour));
+  REQUIRE_MESSAGE(ClickUntil(driver, button, open), driver.Failure());
+  // The dialog opens on the page of the stored method; the Factors tab shows the weights.
+  HWND tabs = Driver::Control(dialog, IDC_GREY_METHOD);
+  RECT factorsTab{};
+  REQUIRE(SendMessageA(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&factorsTab)) != 0);
+  const POINT tab{(factorsTab.left + factorsTab.right) / 2,
+                  (factorsTab.top + factorsTab.bottom) / 2};
+  const auto factorsShown = [&] {
+    return Descendant(dialog, IDC_GREY_FACTORS_DIVIDERS) != nullptr;
+  };
+  for (int attempt = 0; attempt < 3 && !factorsShown(); ++attempt) {
+    REQUIRE(driver.ClickAt(tabs, tab));
+    (void)driver.WaitUntil(factorsShown, std::chrono::seconds(2));
+  }
+  REQUIRE(factorsShown());
+  return dialog;
+}
+
+}  // namespace
+
+TEST_CASE("the global colour correction shifts red, shows the shift again and resets it") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  HWND preview = OpenDullImage(driver, main);
+  REQUIRE(std::abs(ShownRedOverGreen(preview)) <= 2);
+  HWND button = Driver::Control(scan, static_cast<int>(vq::ScanToolButton::GlobalColour));
+  const auto openDialog = [&] {
+    HWND dialog = nullptr;
+    REQUIRE_MESSAGE(ClickUntil(driver, button,
+                               [&] {
+                                 dialog = driver.FindHostThreadWindow([](HWND w) {
+                                   return IsWindowVisible(w) &&
+                                          Titled(w, "Global Colour Correction");
+                                 });
+                                 return dialog != nullptr;
+                               }),
+                    driver.Failure());
+    return dialog;
+  };
+  HWND dialog = openDialog();
+  HWND red = Driver::Control(dialog, IDC_GLOBAL_RED_CYAN);
+  const auto position = [&] { return SendMessageA(red, TBM_GETPOS, 0, 0); };
+  REQUIRE(position() == 50);
+  // The thumb sits in the middle: a click there takes the focus without moving it.
+  bool moved = false;
+  for (int attempt = 0; attempt < 3 && !moved; ++attempt) {
+    REQUIRE(driver.Click(red));
+    REQUIRE(driver.PressKey(VK_END));
+    moved = driver.WaitUntil([&] { return position() == 100; }, std::chrono::seconds(3));
+  }
+  REQUIRE_MESSAGE(moved, driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return ShownRedOverGreen(preview) > 15; }),
+                  driver.Failure());
+  const auto closedWith = [&](int button) {
+    return ClickUntil(driver, Driver::Control(dialog, button), [&] { return !IsWindow(dialog); });
+  };
+  REQUIRE_MESSAGE(closedWith(IDOK), driver.Failure());
+  CHECK(ShownRedOverGreen(preview) > 15);
+
+  // Opened again, the trackbar shows the stored shift; Reset takes it back.
+  dialog = openDialog();
+  red = Driver::Control(dialog, IDC_GLOBAL_RED_CYAN);
+  CHECK(position() == 100);
+  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(dialog, IDC_GLOBAL_RESET),
+                             [&] { return position() == 50; }),
+                  driver.Failure());
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return std::abs(ShownRedOverGreen(preview)) <= 2; }),
+                  driver.Failure());
+  REQUIRE_MESSAGE(closedWith(IDOK), driver.Failure());
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("the grey conversion's factor bar changes the grey delivered, also after a restart") {
+  Driver driver;
+  auto [main, scan] = StartRun(driver);
+  const std::filesystem::path image = WriteColourImage(driver.SettingsRoot());
+  HWND preview = Driver::Control(main, IDC_MAIN_PREVIEW);
+  const auto openColourImage = [&] {
+    REQUIRE(driver.DropFile(main, image));
+    REQUIRE_MESSAGE(driver.WaitUntil([&] { return Titled(main, "colour.psd"); }), driver.Failure());
+    REQUIRE(driver.WaitUntilIdle());
+    ChooseGreyMode(driver, scan);
+    int last = -1;
+    REQUIRE_MESSAGE(driver.WaitUntil([&] {
+      const auto [low, high] = ShownLevels(preview);
+      const int now = ShownLevel(preview);
+      return std::abs(ShownRedOverGreen(preview)) <= 2 && high - low <= 4 &&
+             std::exchange(last, now) == now;
+    }),
+                    driver.Failure());
+    return last;
+  };
+  const int standardGrey = openColourImage();
+
+  HWND dialog = OpenGreyDialog(driver, scan);
+  HWND bar = Descendant(dialog, IDC_GREY_FACTORS_DIVIDERS);
+  HWND redFactor = Descendant(dialog, IDC_GREY_FACTORS_RED);
+  REQUIRE(Driver::Text(redFactor) == "0.30");
+  // A click on the disabled main window's preview picks the colour there: the marker points
+  // at red, the picture's strongest channel.
+  HWND marker = Descendant(dialog, IDC_GREY_SECTOR_MARKER, false);
+  REQUIRE(marker != nullptr);
+  REQUIRE_FALSE(IsWindowVisible(marker));
+  RECT shown{};
+  GetClientRect(preview, &shown);
+  const auto markerAtRed = [&] {
+    RECT markerRect{};
+    RECT field{};
+    GetWindowRect(marker, &markerRect);
+    GetWindowRect(redFactor, &field);
+    const int middle = (markerRect.top + markerRect.bottom) / 2;
+    return IsWindowVisible(marker) && middle >= field.top && middle <= field.bottom;
+  };
+  bool picked = false;
+  for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
+    REQUIRE(driver.ClickAt(preview, POINT{shown.right / 2, shown.bottom / 2}));
+    picked = driver.WaitUntil(markerAtRed, std::chrono::seconds(3));
+  }
+  REQUIRE_MESSAGE(picked, driver.Failure());
+  RECT barRect{};
+  GetClientRect(bar, &barRect);
+  // The divider between red and green lies at 30 % of the bar; dragged to 60 %, red weighs
+  // twice as much.
+  const POINT from{barRect.right * 30 / 100, barRect.bottom / 2};
+  const POINT to{barRect.right * 60 / 100, barRect.bottom / 2};
+  bool dragged = false;
+  for (int attempt = 0; attempt < 3 && !dragged; ++attempt) {
+    REQUIRE(driver.Drag(bar, from, to, std::chrono::milliseconds(60 * (attempt + 1))));
+    dragged = driver.WaitUntil([&] { return Driver::Text(redFactor) != "0.30"; },
+                               std::chrono::seconds(3));
+  }
+  REQUIRE_MESSAGE(dragged, driver.Failure());
+  const std::string chosen = Driver::Text(redFactor);
+  CHECK(std::atof(chosen.c_str()) > 0.5);
+  REQUIRE_MESSAGE(driver.WaitUntil([&] { return ShownLevel(preview) > standardGrey + 15; }),
+                  driver.Failure());
+  REQUIRE_MESSAGE(
+      ClickUntil(driver, Driver::Control(dialog, IDC_GREY_OK), [&] { return !IsWindow(dialog); }),
+      driver.Failure());
+  const int reweighted = DeliveredMean(driver, main);
+
+  // Started again: the grey frame shows the chosen weights; Reset gives the standard ones.
+  std::tie(main, scan) = StartRun(driver);
+  preview = Driver::Control(main, IDC_MAIN_PREVIEW);
+  CHECK(openColourImage() > standardGrey + 15);
+  dialog = OpenGreyDialog(driver, scan);
+  redFactor = Descendant(dialog, IDC_GREY_FACTORS_RED);
+  CHECK(Driver::Text(redFactor) == chosen);
+  REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(dialog, IDC_GREY_RESET),
+                             [&] { return Driver::Text(redFactor) == "0.30"; }),
+                  driver.Failure());
+  REQUIRE_MESSAGE(
+      ClickUntil(driver, Driver::Control(dialog, IDC_GREY_OK), [&] { return !IsWindow(dialog); }),
+      driver.Failure());
+  const int standard = DeliveredMean(driver, main);
+  CHECK(reweighted > standard + 15);
 }
