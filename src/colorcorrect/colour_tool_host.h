@@ -30,6 +30,11 @@ struct ColourToolHost {
   std::function<bool(bool on)> autoSectorCorrection;
   std::function<std::int8_t()> autoStrength;
   std::function<void(std::int8_t strength)> setAutoStrength;
+  // The strength slider's drag: the frame's sector levels measured once with its sector
+  // values cleared (none without a preview), then the values made at each strength.
+  std::function<std::optional<std::array<std::int32_t, 6>>()> measureSectorLevels;
+  std::function<void(const std::array<std::int32_t, 6>& levels, std::int8_t strength)>
+      applySectorLevels;
   // The twelve-colour page's lasting state (the run's; null without a run).
   std::function<SelectiveColourState*()> selectiveState;
 };

@@ -6,7 +6,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "colorcorrect/colour_correction_dialogs.h"
@@ -93,7 +96,8 @@ class SelectiveColourDialog final : public ToolDialog {
   void LayerCommand(int item);
   void UpdateLayerButtons();
   void ShowAutoSwitch();
-  void AutoColour(bool strengthChanged);
+  void AutoColour();
+  void StrengthMoved(int code);
 
   std::unique_ptr<ColourPage> layers_;
   std::unique_ptr<TwelveColourPageWindow> twelve_;
@@ -103,6 +107,9 @@ class SelectiveColourDialog final : public ToolDialog {
   UniqueHook hook_;
   SelectiveColourState fallbackState_;
   bool picking_ = false;
+  // The strength slider's drag: the sector levels measured as it started.
+  bool strengthDrag_ = false;
+  std::optional<std::array<std::int32_t, 6>> dragLevels_;
 };
 
 bool SelectiveColourDialog::OnInit() {
@@ -128,7 +135,8 @@ bool SelectiveColourDialog::OnInit() {
     SelectMatchingPreset(presets_);
   }
   const ColourToolHost& host = ColourToolHostOf();
-  const bool automatic = host.autoSectorCorrection && host.autoStrength && host.setAutoStrength;
+  const bool automatic = host.autoSectorCorrection && host.autoStrength && host.setAutoStrength &&
+                         host.measureSectorLevels && host.applySectorLevels;
   EnableWindow(GetDlgItem(w, IDC_SELECTIVE_AUTO_STRENGTH), automatic);
   EnableWindow(GetDlgItem(w, IDC_SELECTIVE_AUTO_VALUE), automatic);
   SendDlgItemMessageA(w, IDC_SELECTIVE_AUTO_VALUE, TBM_SETRANGE, TRUE, MAKELPARAM(0, 100));
@@ -186,19 +194,39 @@ void SelectiveColourDialog::ShowAutoSwitch() {
   CheckDlgButton(Window(), IDC_SELECTIVE_AUTO_STRENGTH, on ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void SelectiveColourDialog::AutoColour(bool strengthChanged) {
+void SelectiveColourDialog::AutoColour() {
   const ColourToolHost& host = ColourToolHostOf();
-  if (!host.autoSectorCorrection || !host.setAutoStrength) return;
-  const HWND w = Window();
-  const bool on = IsDlgButtonChecked(w, IDC_SELECTIVE_AUTO_STRENGTH) == BST_CHECKED;
-  if (strengthChanged) {
-    const auto position =
-        static_cast<int>(SendDlgItemMessageA(w, IDC_SELECTIVE_AUTO_VALUE, TBM_GETPOS, 0, 0));
-    host.setAutoStrength(static_cast<std::int8_t>(std::clamp(position, 0, 100) - 50));
-    if (!on) return;
-  }
+  if (!host.autoSectorCorrection) return;
   TakeUndoCopy();
+  const bool on = IsDlgButtonChecked(Window(), IDC_SELECTIVE_AUTO_STRENGTH) == BST_CHECKED;
   if (!host.autoSectorCorrection(on)) MessageBeep(MB_OK);
+  ShowAutoSwitch();
+  RefreshPreview();
+}
+
+// Every move of the slider makes the frame's sector values at its strength. The levels are
+// measured once, as a drag starts, on the frame shown without them; during the drag the
+// preview follows in the quick pass, and the full render comes when the thumb is let go.
+void SelectiveColourDialog::StrengthMoved(int code) {
+  const ColourToolHost& host = ColourToolHostOf();
+  if (!host.measureSectorLevels || !host.applySectorLevels || !host.setAutoStrength) return;
+  const bool lone = !strengthDrag_ && code == TB_THUMBPOSITION;
+  if (!strengthDrag_) {
+    TakeUndoCopy();
+    strengthDrag_ = !lone;
+    dragLevels_ = host.measureSectorLevels();
+  }
+  const auto position =
+      static_cast<int>(SendDlgItemMessageA(Window(), IDC_SELECTIVE_AUTO_VALUE, TBM_GETPOS, 0, 0));
+  const auto strength = static_cast<std::int8_t>(std::clamp(position, 0, 100) - 50);
+  host.setAutoStrength(strength);
+  if (dragLevels_) host.applySectorLevels(*dragLevels_, strength);
+  if (strengthDrag_ && code != TB_ENDTRACK) {
+    RefreshPreview(true);
+    return;
+  }
+  strengthDrag_ = false;
+  if (!dragLevels_) MessageBeep(MB_OK);
   ShowAutoSwitch();
   RefreshPreview();
 }
@@ -407,7 +435,7 @@ void SelectiveColourDialog::OnCommand(int item, int notifyCode, HWND) {
       if (twelve_) twelve_->SelectAllSectors();
       break;
     case IDC_SELECTIVE_AUTO_STRENGTH:
-      if (notifyCode == BN_CLICKED) AutoColour(false);
+      if (notifyCode == BN_CLICKED) AutoColour();
       break;
     case IDC_SELECTIVE_MOVIE:
       break;
@@ -419,10 +447,8 @@ void SelectiveColourDialog::OnCommand(int item, int notifyCode, HWND) {
 bool SelectiveColourDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result) {
   switch (message) {
     case WM_HSCROLL:
-      // The strength is taken when the thumb is let go.
-      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(Window(), IDC_SELECTIVE_AUTO_VALUE) &&
-          LOWORD(wParam) == TB_ENDTRACK) {
-        AutoColour(true);
+      if (reinterpret_cast<HWND>(lParam) == GetDlgItem(Window(), IDC_SELECTIVE_AUTO_VALUE)) {
+        StrengthMoved(LOWORD(wParam));
       }
       *result = TRUE;
       return true;

@@ -410,15 +410,33 @@ void ConnectScanWindowTools(HWND mainWindow, ScanWindowSession& session) {
 // The selective colour dialog's automatic colour.
 bool SetAutoSectorCorrection(bool on) {
   MainWindowSession* const g = RunningMainWindow();
-  const PreviewContext* const shown = ShownPreview();
   if (g == nullptr || g->frames.Empty()) return false;
+  if (!on) {
+    ApplyAutoSectorCorrection(&g->frames.Head(), nullptr, 0);
+    return true;
+  }
+  const std::optional<std::array<std::int32_t, 6>> levels = MeasureAutoSectorLevels();
+  if (!levels) return false;
+  ApplyAutoSectorLevels(*levels, PluginState().settings.options.Internal_autoSatStrength);
+  return true;
+}
+
+std::optional<std::array<std::int32_t, 6>> MeasureAutoSectorLevels() {
+  MainWindowSession* const g = RunningMainWindow();
+  const PreviewContext* const shown = ShownPreview();
+  if (g == nullptr || g->frames.Empty()) return std::nullopt;
   FrameSettings& frame = g->frames.Head();
   ApplyAutoSectorCorrection(&frame, nullptr, 0);
-  if (!on) return true;
-  if (shown == nullptr) return false;
+  if (shown == nullptr) return std::nullopt;
   ShowCurrentFrameCorrected();
-  return AutoSectorCorrectionOnPreview(shown->store.displayImage, *CurrentFramePreview()->view,
-                                       PluginState().settings.options, &frame);
+  return SectorLevelsOnPreview(shown->store.displayImage, *CurrentFramePreview()->view,
+                               PluginState().settings.options, frame);
+}
+
+void ApplyAutoSectorLevels(const std::array<std::int32_t, 6>& levels, std::int8_t strength) {
+  MainWindowSession* const g = RunningMainWindow();
+  if (g != nullptr && !g->frames.Empty())
+    ApplyAutoSectorCorrection(&g->frames.Head(), &levels, strength);
 }
 
 }  // namespace vq

@@ -3,6 +3,8 @@
 // what they do to the current frame, the options and the preview of the main window.
 #include <windows.h>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 #include "host/scan_window.h"
@@ -40,5 +42,9 @@ void ShowCurrentFrameCorrected();
 // are measured on its preview corrected without them, with the stored strength; off, they
 // are cleared. False without a preview to measure.
 bool SetAutoSectorCorrection(bool on);
+// The same in two steps for the strength slider's drag: the levels measured once with the
+// sector values cleared (none without a preview), then the values made at each strength.
+[[nodiscard]] std::optional<std::array<std::int32_t, 6>> MeasureAutoSectorLevels();
+void ApplyAutoSectorLevels(const std::array<std::int32_t, 6>& levels, std::int8_t strength);
 
 }  // namespace vq

@@ -218,6 +218,8 @@ void ConnectToolDialogs(HWND) {
   colour.setAutoStrength = [](std::int8_t strength) {
     PluginState().settings.options.Internal_autoSatStrength = strength;
   };
+  colour.measureSectorLevels = MeasureAutoSectorLevels;
+  colour.applySectorLevels = ApplyAutoSectorLevels;
   SetColourToolHost(std::move(colour));
 }
 

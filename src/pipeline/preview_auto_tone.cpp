@@ -27,15 +27,25 @@ bool AutoSectorCorrectionOnPreview(const PackedDib& displayedPreview, const Prev
                                    const OptionsRecord& options, FrameSettings* frame) {
   if (frame == nullptr) return false;
   ApplyAutoSectorCorrection(frame, nullptr, 0);
+  const std::optional<SectorLevels> levels =
+      SectorLevelsOnPreview(displayedPreview, view, options, *frame);
+  if (!levels) return false;
+  ApplyAutoSectorCorrection(frame, &*levels, options.Internal_autoSatStrength);
+  return true;
+}
+
+std::optional<SectorLevels> SectorLevelsOnPreview(const PackedDib& displayedPreview,
+                                                  const PreviewView& view,
+                                                  const OptionsRecord& options,
+                                                  const FrameSettings& frame) {
   DibLock lock(displayedPreview);
-  if (!lock || !lock.View().HasColourPixels()) return false;
+  if (!lock || !lock.View().HasColourPixels()) return std::nullopt;
   const DibView& pixels = lock.View();
   const MeasuredRegion region =
-      FrameRegionOnPreview(view, *frame, pixels.width, pixels.height, options.Auto_AutoFrame_Inset);
+      FrameRegionOnPreview(view, frame, pixels.width, pixels.height, options.Auto_AutoFrame_Inset);
   SectorLevels levels{};
-  if (!MeasureSectorSaturationLevels(pixels, region, &levels)) return false;
-  ApplyAutoSectorCorrection(frame, &levels, options.Internal_autoSatStrength);
-  return true;
+  if (!MeasureSectorSaturationLevels(pixels, region, &levels)) return std::nullopt;
+  return levels;
 }
 
 }  // namespace vq

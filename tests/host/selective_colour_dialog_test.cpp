@@ -350,3 +350,65 @@ TEST_CASE("a click on the preview picks its hue on the wheel; four layers last t
   REQUIRE(driver.Command(second.main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
+
+TEST_CASE("the colour slider's strength shows on the preview while its thumb is held") {
+  Driver driver;
+  const Run run = StartWithImage(driver);
+  HWND dialog = OpenDialog(driver, run);
+  HWND slider = Driver::Control(dialog, IDC_SELECTIVE_AUTO_VALUE);
+  HWND automatic = Driver::Control(dialog, IDC_SELECTIVE_AUTO_STRENGTH);
+  REQUIRE(IsWindowEnabled(slider));
+  REQUIRE(SendMessageA(automatic, BM_GETCHECK, 0, 0) == BST_UNCHECKED);
+  const COLORREF before = ShownAt(run.preview, 0.25);
+  const auto redChanged = [&] {
+    const COLORREF now = ShownAt(run.preview, 0.25);
+    return std::abs(GetGValue(now) - GetGValue(before)) > 6 ||
+           std::abs(GetRValue(now) - GetRValue(before)) > 6;
+  };
+  const auto button = [](DWORD flag) {
+    INPUT press{};
+    press.type = INPUT_MOUSE;
+    press.mi.dwFlags = flag;
+    return SendInput(1, &press, sizeof press) == 1;
+  };
+  // The thumb is taken and carried to the strongest end; the button stays down.
+  bool held = false;
+  for (int attempt = 0; attempt < 3 && !held; ++attempt) {
+    REQUIRE(driver.Click(Driver::Control(dialog, IDC_SELECTIVE_AUTO)));  // to the front
+    RECT thumb{};
+    SendMessageA(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    RECT channel{};
+    SendMessageA(slider, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+    POINT from{(thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2};
+    POINT to{channel.right + 20, from.y};
+    ClientToScreen(slider, &from);
+    ClientToScreen(slider, &to);
+    SetCursorPos(from.x, from.y);
+    Sleep(50);
+    REQUIRE(button(MOUSEEVENTF_LEFTDOWN));
+    for (int step = 1; step <= 8; ++step) {
+      Sleep(40);
+      SetCursorPos(from.x + (to.x - from.x) * step / 8, from.y);
+      REQUIRE(button(MOUSEEVENTF_MOVE));
+    }
+    held = driver.WaitUntil([&] { return SendMessageA(slider, TBM_GETPOS, 0, 0) == 100; },
+                            std::chrono::seconds(3));
+    if (!held) REQUIRE(button(MOUSEEVENTF_LEFTUP));
+  }
+  REQUIRE_MESSAGE(held, driver.Failure());
+  // Still held: the preview already shows the strength, and the switch waits for the release.
+  CHECK(driver.WaitUntil(redChanged, std::chrono::seconds(5)));
+  CHECK(SendMessageA(automatic, BM_GETCHECK, 0, 0) == BST_UNCHECKED);
+  REQUIRE(button(MOUSEEVENTF_LEFTUP));
+  CHECK(driver.WaitUntil(
+      [&] { return SendMessageA(automatic, BM_GETCHECK, 0, 0) == BST_CHECKED && redChanged(); }));
+  // The strength lasts: opened again, the slider shows it.
+  REQUIRE(driver.Command(dialog, IDOK));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+  dialog = OpenDialog(driver, run);
+  CHECK(SendMessageA(Driver::Control(dialog, IDC_SELECTIVE_AUTO_VALUE), TBM_GETPOS, 0, 0) == 100);
+  REQUIRE(driver.Command(dialog, IDCANCEL));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+  REQUIRE(driver.Command(run.main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
