@@ -1,6 +1,6 @@
 #pragma once
-// The preset combo box of the selective colour dialog (whole twelve-colour corrections) and
-// the per-colour preset menu of the twelve-colour page.
+// The preset combo box of the selective colour dialog (whole corrections of the page shown)
+// and the per-colour preset menu of the twelve- and the six-colour page.
 #include <windows.h>
 
 #include <functional>
@@ -16,10 +16,11 @@ struct ColourPresetPage {
   HWND dialog = nullptr;
   HMODULE module = nullptr;
   ResourceFile preferences;
-  std::string preferencesFolder;         // where the import dialog starts
-  std::string deviceStorePath;           // the device store, never imported from
-  TwelveColourMatrix* matrix = nullptr;  // the frame's twelve-colour matrix
-  std::function<void()> refresh;         // after a preset was applied
+  std::string preferencesFolder;  // where the import dialog starts
+  std::string deviceStorePath;    // the device store, never imported from
+  const ColourPresetFamily* family = &TwelveColourPresets();
+  std::span<std::int16_t> matrix;  // the matrix edited, as many values as the family's
+  std::function<void()> refresh;   // after a preset was applied
 };
 
 // Presets in store order, then "Import...", "Delete..." and "Save...".
@@ -28,7 +29,7 @@ void FillPresetCombo(const ColourPresetPage& page);
 void SelectMatchingPreset(const ColourPresetPage& page);
 // Acts on the combo's new selection: save, delete, import or apply.
 void RunPresetComboChoice(const ColourPresetPage& page);
-bool SaveTwelveColourPreset(const ColourPresetPage& page);
+bool SaveWholeCorrectionPreset(const ColourPresetPage& page);
 void ImportColourPresets(const ColourPresetPage& page);
 
 // Pops up the presets of one sector at the cursor; a choice arrives as a command.

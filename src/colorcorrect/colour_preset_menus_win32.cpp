@@ -1,5 +1,6 @@
 #include "colorcorrect/colour_preset_menus.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -44,10 +45,16 @@ void Applied(const ColourPresetPage& page) {
   if (page.refresh) page.refresh();
 }
 
-void DeleteOfType(const ColourPresetPage& page, FourCC type) {
+// The matrix when it is as long as the family's, else empty: nothing is read or written.
+std::span<std::int16_t> Matrix(const ColourPresetPage& page) {
+  return page.matrix.size() == page.family->Entries() ? page.matrix : std::span<std::int16_t>();
+}
+
+void DeleteOfType(const ColourPresetPage& page, FourCC type, std::uint16_t lowestId = 0) {
   DeleteRecordsRequest request;
   request.store = page.preferences;
   request.type = type;
+  request.lowestId = lowestId;
   RunDeleteRecordsDialog(page.dialog, request);
 }
 
@@ -56,7 +63,7 @@ void DeleteOfType(const ColourPresetPage& page, FourCC type) {
 void FillPresetCombo(const ColourPresetPage& page) {
   ComboReset(page.dialog, IDC_COLOUR_PRESET_COMBO);
   std::vector<RecordSummary> records;
-  if (ListRecords(page.preferences, kTwelveColourPresetType, &records)) {
+  if (ListRecords(page.preferences, page.family->wholeType, &records)) {
     for (const RecordSummary& r : records)
       ComboAddString(page.dialog, IDC_COLOUR_PRESET_COMBO, r.name);
   }
@@ -68,9 +75,10 @@ void FillPresetCombo(const ColourPresetPage& page) {
 
 void SelectMatchingPreset(const ColourPresetPage& page) {
   const int count = ComboGetCount(page.dialog, IDC_COLOUR_PRESET_COMBO);
-  const auto match = page.matrix != nullptr
-                         ? FindMatchingPreset(page.preferences, PresetNames(page), *page.matrix)
-                         : std::nullopt;
+  const std::span<std::int16_t> matrix = Matrix(page);
+  const auto match = !matrix.empty() ? FindMatchingPreset(page.preferences, page.family->wholeType,
+                                                          PresetNames(page), matrix)
+                                     : std::nullopt;
   ComboSetSelection(page.dialog, IDC_COLOUR_PRESET_COMBO,
                     match ? static_cast<int>(*match) + 1 : count);
 }
@@ -80,35 +88,33 @@ void RunPresetComboChoice(const ColourPresetPage& page) {
   const int position = ComboGetSelection(page.dialog, IDC_COLOUR_PRESET_COMBO);
   if (position < 1) return;
   if (position == count) {
-    (void)SaveTwelveColourPreset(page);
+    (void)SaveWholeCorrectionPreset(page);
   } else if (position == count - 1) {
-    DeleteOfType(page, kTwelveColourPresetType);
+    DeleteOfType(page, page.family->wholeType);
     Refill(page);
   } else if (position == count - 2) {
     ImportColourPresets(page);
-  } else if (page.matrix != nullptr) {
+  } else if (!Matrix(page).empty()) {
     char name[256] = {};
     ComboGetItemText(page.dialog, IDC_COLOUR_PRESET_COMBO, position, name);
-    ColourPresetRecord record;
-    if (ReadNamedColourPreset(page.preferences, kTwelveColourPresetType, name, &record)) {
-      ApplyTwelveColourPreset(record, page.matrix);
+    if (ReadNamedPresetValues(page.preferences, page.family->wholeType, name, Matrix(page))) {
       Applied(page);
     }
   }
 }
 
-bool SaveTwelveColourPreset(const ColourPresetPage& page) {
-  if (page.matrix == nullptr) return false;
-  const ColourPresetRecord record = MakeTwelveColourPreset(*page.matrix);
-  const std::int32_t id = UniqueRecordId(page.preferences, kTwelveColourPresetType);
+bool SaveWholeCorrectionPreset(const ColourPresetPage& page) {
+  const std::span<std::int16_t> matrix = Matrix(page);
+  if (matrix.empty()) return false;
+  const FourCC type = page.family->wholeType;
+  const std::int32_t id = UniqueRecordId(page.preferences, type);
   char name[256] = {};
   const std::string proposed =
       ProposedPresetName(LoadText(page.module, IDS_NEW_CORRECTION_NAME), id);
   std::strncpy(name, proposed.c_str(), kRecordNameCapacity);
   bool saved = false;
-  if (ConfirmPresetName(page, kTwelveColourPresetType, name)) {
-    saved = AddRecord(page.preferences, kTwelveColourPresetType, id, &record, sizeof record, name)
-                .IsOk();
+  if (ConfirmPresetName(page, type, name)) {
+    saved = WritePresetValues(page.preferences, type, id, matrix, name).IsOk();
   }
   Refill(page);
   return saved;
@@ -130,24 +136,26 @@ void ImportColourPresets(const ColourPresetPage& page) {
   UniqueFileHandle file(OpenExistingFile(path));
   if (!file) return;
   const ResourceFile source{file.Get(), StoreKind::UserChosen};
-  (void)ImportColourPresetRecords(source, page.preferences, PresetNames(page));
+  (void)ImportColourPresetRecords(source, page.preferences, PresetNames(page), *page.family);
   Refill(page);
 }
 
 void ShowColourPresetMenu(const ColourPresetPage& page, int sector) {
-  if (sector < 0 || sector >= kTwelveSectors) return;
+  if (sector < 0 || sector >= page.family->sectors) return;
   const UniqueMenu owner(CreatePopupMenu());
   if (!owner) return;
   HMENU menu = owner.Get();
-  const FourCC type = ColourPresetType(sector);
+  const FourCC type = page.family->sectorType(sector);
   const std::int32_t count = CountRecords(page.preferences, type);
+  const std::span<std::int16_t> matrix = Matrix(page);
+  std::array<std::int16_t, kTwelveSectorEntries> buffer{};
+  const std::span<std::int16_t> values = std::span(buffer).first(matrix.size());
   for (std::int32_t n = 1; n <= count; ++n) {
     char name[64] = {};
     if (!GetIndRecordName(page.preferences, type, n, name)) continue;
-    ColourPresetRecord record;
-    const bool checked = page.matrix != nullptr &&
-                         ReadIndColourPreset(page.preferences, type, n, &record) &&
-                         PresetMatchesSector(record, sector, *page.matrix);
+    const bool checked = !matrix.empty() &&
+                         ReadIndPresetValues(page.preferences, type, n, values) &&
+                         SectorValuesEqual(values, matrix, sector);
     // Insert before the first item whose text sorts after this one.
     int before = 0;
     const int items = GetMenuItemCount(menu);
@@ -175,16 +183,17 @@ void ShowColourPresetMenu(const ColourPresetPage& page, int sector) {
 
 bool RunColourPresetCommand(const ColourPresetPage& page, std::int32_t command) {
   const auto decoded = DecodeColourPresetCommand(command);
-  if (!decoded || decoded->sector >= kTwelveSectors) return false;
-  const FourCC type = ColourPresetType(decoded->sector);
+  if (!decoded || decoded->sector >= page.family->sectors) return false;
+  const FourCC type = page.family->sectorType(decoded->sector);
   if (decoded->item == kColourPresetSave) {
     (void)SaveColourPreset(page, decoded->sector);
   } else if (decoded->item == kColourPresetDelete) {
-    DeleteOfType(page, type);
-  } else if (page.matrix != nullptr) {
-    ColourPresetRecord record;
-    if (ReadIndColourPreset(page.preferences, type, decoded->item, &record)) {
-      ApplyColourPreset(record, decoded->sector, page.matrix);
+    DeleteOfType(page, type, page.family->lowestDeletableId);
+  } else if (const std::span<std::int16_t> matrix = Matrix(page); !matrix.empty()) {
+    std::array<std::int16_t, kTwelveSectorEntries> buffer{};
+    const std::span<std::int16_t> values = std::span(buffer).first(matrix.size());
+    if (ReadIndPresetValues(page.preferences, type, decoded->item, values)) {
+      CopySectorValues(values, decoded->sector, matrix);
       Applied(page);
     }
   }
@@ -192,15 +201,15 @@ bool RunColourPresetCommand(const ColourPresetPage& page, std::int32_t command) 
 }
 
 bool SaveColourPreset(const ColourPresetPage& page, int sector) {
-  if (page.matrix == nullptr || sector < 0 || sector >= kTwelveSectors) return false;
+  const std::span<std::int16_t> matrix = Matrix(page);
+  if (matrix.empty() || sector < 0 || sector >= page.family->sectors) return false;
   char name[256] = {};
-  std::strncpy(name, LoadText(page.module, IDS_SECTOR_NAME_FIRST + sector).c_str(),
+  std::strncpy(name, LoadText(page.module, page.family->sectorNameFirst + sector).c_str(),
                kRecordNameCapacity);
-  const FourCC type = ColourPresetType(sector);
+  const FourCC type = page.family->sectorType(sector);
   if (!ConfirmPresetName(page, type, name)) return false;
-  const ColourPresetRecord record = MakeColourPreset(*page.matrix, sector);
-  return AddRecord(page.preferences, type, UniqueRecordId(page.preferences, type), &record,
-                   sizeof record, name)
+  return WriteSectorPresetValues(page.preferences, type, UniqueRecordId(page.preferences, type),
+                                 matrix, sector, name)
       .IsOk();
 }
 

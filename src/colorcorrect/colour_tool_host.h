@@ -37,6 +37,8 @@ struct ColourToolHost {
       applySectorLevels;
   // The twelve-colour page's lasting state (the run's; null without a run).
   std::function<SelectiveColourState*()> selectiveState;
+  // The six-colour page's lasting state, kept apart from the twelve-colour page's.
+  std::function<SelectiveColourState*()> sixColourState;
 };
 
 void SetColourToolHost(ColourToolHost host);

@@ -153,3 +153,8 @@
 #define IDC_SECTORS_HEADER_4 1203
 #define IDC_SECTORS_HEADER_6 1204
 #define IDC_SECTORS_ZOOM_LABEL 1202
+
+// The six-colour page: its template, the proposed names of its per-colour presets (red,
+// green, blue, cyan, magenta, yellow) and its row labels.
+#define IDD_SIX_COLOUR_DIALOG 1580
+#define IDS_SIX_SECTOR_NAME_FIRST 416

@@ -1,7 +1,7 @@
 // The selective colour correction dialog: the frame's correction layers as tabs, the selector
-// page with the presets, and the twelve-colour page below it. Every edit is written into the
-// current layer of the frame at once, so that the preview, the delivered and the written
-// image show it; Cancel gives the frame back as it was when the dialog opened.
+// page with the presets, and the twelve- or six-colour page below it. Every edit is written into
+// the current layer of the frame at once, so that the preview, the delivered and the written image
+// show it; Cancel gives the frame back as it was when the dialog opened.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -17,7 +17,8 @@
 #include "colorcorrect/colour_tool_host.h"
 #include "colorcorrect/resource_ids.h"
 #include "colorcorrect/twelve_colour_page.h"
-#include "colorcorrect/twelve_colour_page_window.h"
+#include "colorcorrect/sector_page_window.h"
+#include "colorcorrect/six_colour_presets.h"
 #include "core/hsl_color.h"
 #include "core/module_instance.h"
 #include "core/win32_callbacks.h"
@@ -100,12 +101,21 @@ class SelectiveColourDialog final : public ToolDialog {
   void StrengthMoved(int code);
 
   std::unique_ptr<ColourPage> layers_;
-  std::unique_ptr<TwelveColourPageWindow> twelve_;
+  [[nodiscard]] bool SixColours() const {
+    return Frame().selectiveCorrectionKind == SelectiveCorrection::SixColourMatrix;
+  }
+  void UsePresetsOf(bool six);
+
+  std::unique_ptr<SectorPageWindow> page_;
+  bool pageIsSix_ = false;
+  bool presetsSix_ = false;
   HWND selector_ = nullptr;
+  // The matrix the presets work on: the frame's twelve- or six-colour values.
   TwelveColourMatrix matrix_{};
   ColourPresetPage presets_;
   UniqueHook hook_;
   SelectiveColourState fallbackState_;
+  SelectiveColourState fallbackSixState_;
   bool picking_ = false;
   // The strength slider's drag: the sector levels measured as it started.
   bool strengthDrag_ = false;
@@ -120,10 +130,10 @@ bool SelectiveColourDialog::OnInit() {
   presets_.module = ModuleInstance();
   presets_.dialog = selector_;
   if (Shell().preferencesStore != nullptr) presets_.preferences = Shell().preferencesStore();
-  presets_.matrix = &matrix_;
+  UsePresetsOf(SixColours());
   presets_.refresh = [this] {
     PresetsToFrame();
-    if (twelve_) twelve_->ShowValues();
+    if (page_) page_->ShowValues();
     Changed();
   };
   if (selector_ != nullptr) {
@@ -242,32 +252,34 @@ void SelectiveColourDialog::UpdateLayerButtons() {
 
 void SelectiveColourDialog::ShowCorrectionPage() {
   FrameSettings& frame = Frame();
-  // The six-colour page is not part of this version: a six-colour layer that corrects
-  // nothing yet becomes a twelve-colour one; one with values keeps them and shows no page.
-  const bool sixWithValues =
-      frame.selectiveCorrectionKind == SelectiveCorrection::SixColourMatrix &&
-      std::any_of(&frame.sixColourMatrix[0][0], &frame.sixColourMatrix[0][0] + kSixSectorEntries,
-                  [](std::int16_t v) { return v != 0; });
-  if (!sixWithValues) frame.selectiveCorrectionKind = SelectiveCorrection::TwelveSectorTable;
-  if (sixWithValues) {
-    twelve_.reset();
-  } else if (twelve_) {
-    twelve_->ShowValues();
+  const bool six = SixColours();
+  if (page_ && pageIsSix_ != six) page_.reset();
+  UsePresetsOf(six);
+  if (page_) {
+    page_->ShowValues();
   } else {
-    TwelvePageOwner owner;
+    const ColourToolHost& host = ColourToolHostOf();
+    SectorPageOwner owner;
+    owner.kind = six ? SectorPageKind::SixColours : SectorPageKind::TwelveColours;
     owner.frame = &frame;
-    SelectiveColourState* state =
-        ColourToolHostOf().selectiveState ? ColourToolHostOf().selectiveState() : nullptr;
-    owner.state = state != nullptr ? state : &fallbackState_;
+    const auto& lasting = six ? host.sixColourState : host.selectiveState;
+    SelectiveColourState* state = lasting ? lasting() : nullptr;
+    owner.state = state != nullptr ? state : six ? &fallbackSixState_ : &fallbackState_;
     owner.takeUndo = [this] { TakeUndoCopy(); };
     owner.changed = [this] { Changed(); };
     owner.presets = presets_;
     owner.presets.refresh = presets_.refresh;
-    twelve_ = TwelveColourPageWindow::Create(Window(), std::move(owner));
+    page_ = SectorPageWindow::Create(Window(), std::move(owner));
+    pageIsSix_ = six;
   }
   if (selector_ != nullptr) {
     SendDlgItemMessageA(selector_, IDC_SELECTIVE_CHOICE_TWELVE_COLOURS, BM_SETSTATE,
-                        twelve_ != nullptr, 0);
+                        page_ != nullptr && !six, 0);
+    SendDlgItemMessageA(selector_, IDC_SELECTIVE_CHOICE_SIX_COLOURS, BM_SETSTATE,
+                        page_ != nullptr && six, 0);
+    FrameToPresets();
+    FillPresetCombo(presets_);
+    SelectMatchingPreset(presets_);
   }
   Layout();
 }
@@ -288,12 +300,12 @@ void SelectiveColourDialog::Layout() {
     SetWindowPos(selector_, HWND_TOP, left, tab.top + 25, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     bottom = ChildRect(w, selector_).bottom;
   }
-  if (twelve_) {
+  if (page_) {
     RECT p{};
-    GetWindowRect(twelve_->Window(), &p);
+    GetWindowRect(page_->Window(), &p);
     const int width = p.right - p.left;
     const int left = tab.left + ((tab.right - tab.left) - width) / 2;
-    SetWindowPos(twelve_->Window(), HWND_TOP, left, bottom + 5, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    SetWindowPos(page_->Window(), HWND_TOP, left, bottom + 5, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     bottom = bottom + 5 + (p.bottom - p.top);
     right = std::max<int>(right, left + width);
   }
@@ -321,13 +333,22 @@ void SelectiveColourDialog::Layout() {
   InvalidateRect(w, nullptr, TRUE);
 }
 
+void SelectiveColourDialog::UsePresetsOf(bool six) {
+  presetsSix_ = six;
+  presets_.family = six ? &SixColourPresets() : &TwelveColourPresets();
+  presets_.matrix = std::span(matrix_).first(presets_.family->Entries());
+}
+
 void SelectiveColourDialog::FrameToPresets() {
-  std::copy(&Frame().twelveSectorTable[0][0],
-            &Frame().twelveSectorTable[0][0] + kTwelveSectorEntries, matrix_.begin());
+  const std::int16_t* from =
+      presetsSix_ ? &Frame().sixColourMatrix[0][0] : &Frame().twelveSectorTable[0][0];
+  std::copy_n(from, presets_.matrix.size(), presets_.matrix.begin());
 }
 
 void SelectiveColourDialog::PresetsToFrame() {
-  std::copy(matrix_.begin(), matrix_.end(), &Frame().twelveSectorTable[0][0]);
+  std::int16_t* to =
+      presetsSix_ ? &Frame().sixColourMatrix[0][0] : &Frame().twelveSectorTable[0][0];
+  std::copy(presets_.matrix.begin(), presets_.matrix.end(), to);
 }
 
 void SelectiveColourDialog::Changed() {
@@ -374,7 +395,7 @@ void SelectiveColourDialog::LayerCommand(int item) {
 
 void SelectiveColourDialog::PickAt(POINT screen) {
   const auto& pick = ColourToolHostOf().pickPreviewColour;
-  if (picking_ || !twelve_ || !pick) return;
+  if (picking_ || !page_ || !pick) return;
   picking_ = true;
   // The colour as the layers below the current one leave it.
   FrameSettings below = Frame();
@@ -389,7 +410,7 @@ void SelectiveColourDialog::PickAt(POINT screen) {
     double lightness = 0.0;
     RgbToHsl((*rgb)[0] / 255.0, (*rgb)[1] / 255.0, (*rgb)[2] / 255.0, &hue, &saturation, &lightness,
              0.0);
-    twelve_->PickSector(SectorOfHue(hue));
+    page_->PickHue(hue);
   }
   picking_ = false;
 }
@@ -410,19 +431,22 @@ void SelectiveColourDialog::OnCommand(int item, int notifyCode, HWND) {
         RebuildTabs();
         SelectTab(1);
       }
-      if (twelve_) twelve_->Reset(all);
+      if (page_) page_->Reset(all);
       Changed();
       break;
     }
     case IDC_SELECTIVE_CHOICE_TWELVE_COLOURS:
-      if (!twelve_) {
-        // The layer's six-colour values stay in it; its correction becomes the twelve colours.
-        TakeUndoCopy();
-        Frame().selectiveCorrectionKind = SelectiveCorrection::TwelveSectorTable;
-        ShowCorrectionPage();
-        Changed();
-      }
+    case IDC_SELECTIVE_CHOICE_SIX_COLOURS: {
+      // The layer keeps the values of the other kind; its correction becomes this one.
+      const bool six = item == IDC_SELECTIVE_CHOICE_SIX_COLOURS;
+      if (page_ && six == pageIsSix_) break;
+      TakeUndoCopy();
+      Frame().selectiveCorrectionKind =
+          six ? SelectiveCorrection::SixColourMatrix : SelectiveCorrection::TwelveSectorTable;
+      ShowCorrectionPage();
+      Changed();
       break;
+    }
     case IDC_SELECTIVE_CHOICE_PRESETS:
       if (notifyCode == CBN_SELCHANGE) {
         TakeUndoCopy();
@@ -432,7 +456,7 @@ void SelectiveColourDialog::OnCommand(int item, int notifyCode, HWND) {
       }
       break;
     case kSelectAllSectors:
-      if (twelve_) twelve_->SelectAllSectors();
+      if (page_) page_->SelectAllSectors();
       break;
     case IDC_SELECTIVE_AUTO_STRENGTH:
       if (notifyCode == BN_CLICKED) AutoColour();
@@ -486,7 +510,7 @@ bool SelectiveColourDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       KillTimer(Window(), kResetCaptionTimer);
       hook_.Reset();
       if (const HWND main = MainWindow()) RemovePropA(main, kPickTargetProperty);
-      twelve_.reset();
+      page_.reset();
       return false;
     default:
       return false;

@@ -72,7 +72,89 @@ std::size_t SectorBase(int sector) { return static_cast<std::size_t>(sector) * k
 
 bool ValidSector(int sector) { return sector >= 0 && sector < kTwelveSectors; }
 
+// The largest preset record: the marker and a twelve-colour matrix.
+struct PresetBuffer {
+  std::int32_t marker = kColourPresetMarker;
+  std::int16_t values[kTwelveSectorEntries] = {};
+};
+
+std::uint32_t PresetSize(std::size_t values) {
+  return static_cast<std::uint32_t>(sizeof(std::int32_t) + values * sizeof(std::int16_t));
+}
+
+bool UnpackPreset(const PresetBuffer& buffer, std::span<std::int16_t> values) {
+  std::copy_n(buffer.values, values.size(), values.begin());
+  return true;
+}
+
+bool SectorInside(std::size_t entries, int sector) {
+  return sector >= 0 && SectorBase(sector) + kSectorComponents <= entries;
+}
+
+const ColourPresetFamily kTwelveFamily{kTwelveColourPresetType, &ColourPresetType, kTwelveSectors,
+                                       IDS_SECTOR_NAME_FIRST, 0};
+
 }  // namespace
+
+const ColourPresetFamily& TwelveColourPresets() { return kTwelveFamily; }
+
+bool ReadPresetValues(ResourceFile store, FourCC type, std::int32_t id,
+                      std::span<std::int16_t> values) {
+  PresetBuffer buffer;
+  std::uint32_t size = 0;
+  const std::uint32_t wanted = PresetSize(values.size());
+  return values.size() <= kTwelveSectorEntries && GetRecordSize(store, type, id, &size) &&
+         size == wanted && ReadRecord(store, type, id, &buffer, wanted) &&
+         UnpackPreset(buffer, values);
+}
+
+bool ReadIndPresetValues(ResourceFile store, FourCC type, std::int32_t index,
+                         std::span<std::int16_t> values) {
+  PresetBuffer buffer;
+  std::uint32_t size = 0;
+  const std::uint32_t wanted = PresetSize(values.size());
+  return values.size() <= kTwelveSectorEntries && GetIndRecordSize(store, type, index, &size) &&
+         size == wanted && ReadIndRecord(store, type, index, &buffer, wanted) &&
+         UnpackPreset(buffer, values);
+}
+
+bool ReadNamedPresetValues(ResourceFile store, FourCC type, const char* name,
+                           std::span<std::int16_t> values) {
+  std::int32_t id = 0;
+  return FindRecordByName(store, type, name, &id) && ReadPresetValues(store, type, id, values);
+}
+
+Status WritePresetValues(ResourceFile store, FourCC type, std::int32_t id,
+                         std::span<const std::int16_t> values, const char* name) {
+  if (values.size() > kTwelveSectorEntries) return Status(StatusCode::Failed);
+  PresetBuffer buffer;
+  std::copy(values.begin(), values.end(), buffer.values);
+  return AddRecord(store, type, id, &buffer, PresetSize(values.size()), name);
+}
+
+Status WriteSectorPresetValues(ResourceFile store, FourCC type, std::int32_t id,
+                               std::span<const std::int16_t> values, int sector, const char* name) {
+  if (values.size() > kTwelveSectorEntries || !SectorInside(values.size(), sector)) {
+    return Status(StatusCode::Failed);
+  }
+  std::array<std::int16_t, kTwelveSectorEntries> only{};
+  CopySectorValues(values, sector, std::span(only).first(values.size()));
+  return WritePresetValues(store, type, id, std::span(only).first(values.size()), name);
+}
+
+bool SectorValuesEqual(std::span<const std::int16_t> a, std::span<const std::int16_t> b,
+                       int sector) {
+  if (!SectorInside(a.size(), sector) || !SectorInside(b.size(), sector)) return false;
+  return std::equal(a.begin() + static_cast<std::ptrdiff_t>(SectorBase(sector)),
+                    a.begin() + static_cast<std::ptrdiff_t>(SectorBase(sector) + kSectorComponents),
+                    b.begin() + static_cast<std::ptrdiff_t>(SectorBase(sector)));
+}
+
+void CopySectorValues(std::span<const std::int16_t> from, int sector, std::span<std::int16_t> to) {
+  if (!SectorInside(from.size(), sector) || !SectorInside(to.size(), sector)) return;
+  std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(SectorBase(sector)), kSectorComponents,
+              to.begin() + static_cast<std::ptrdiff_t>(SectorBase(sector)));
+}
 
 void InitSelectiveColourState(SelectiveColourState* state) { *state = SelectiveColourState{}; }
 
@@ -160,10 +242,18 @@ bool PresetMatchesSector(const ColourPresetRecord& record, int sector,
 std::optional<std::size_t> FindMatchingPreset(ResourceFile store,
                                               const std::vector<std::string>& names,
                                               const TwelveColourMatrix& matrix) {
+  return FindMatchingPreset(store, kTwelveColourPresetType, names, matrix);
+}
+
+std::optional<std::size_t> FindMatchingPreset(ResourceFile store, FourCC type,
+                                              const std::vector<std::string>& names,
+                                              std::span<const std::int16_t> matrix) {
+  std::array<std::int16_t, kTwelveSectorEntries> values{};
+  if (matrix.size() > values.size()) return std::nullopt;
+  const std::span<std::int16_t> read = std::span(values).first(matrix.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
-    ColourPresetRecord record;
-    if (ReadNamedColourPreset(store, kTwelveColourPresetType, names[i].c_str(), &record) &&
-        std::equal(matrix.begin(), matrix.end(), record.matrix)) {
+    if (ReadNamedPresetValues(store, type, names[i].c_str(), read) &&
+        std::equal(matrix.begin(), matrix.end(), read.begin())) {
       return i;
     }
   }
@@ -187,27 +277,28 @@ std::optional<ColourPresetCommand> DecodeColourPresetCommand(std::int32_t comman
 }
 
 std::int32_t ImportColourPresetRecords(ResourceFile source, ResourceFile destination,
-                                       const std::vector<std::string>& shownNames) {
+                                       const std::vector<std::string>& shownNames,
+                                       const ColourPresetFamily& family) {
   std::vector<RecordSummary> records;
   std::int32_t imported = 0;
-  if (ListRecords(source, kTwelveColourPresetType, &records)) {
+  std::array<std::int16_t, kTwelveSectorEntries> buffer{};
+  const std::span<std::int16_t> values = std::span(buffer).first(family.Entries());
+  if (ListRecords(source, family.wholeType, &records)) {
     for (const RecordSummary& summary : records) {
-      ColourPresetRecord record;
-      if (!ReadColourPreset(source, kTwelveColourPresetType, summary.id, &record)) continue;
-      const std::int32_t id = UniqueRecordId(destination, kTwelveColourPresetType);
+      if (!ReadPresetValues(source, family.wholeType, summary.id, values)) continue;
+      const std::int32_t id = UniqueRecordId(destination, family.wholeType);
       std::string name(summary.name, strnlen(summary.name, kRecordNameCapacity));
       const bool shown =
           std::any_of(shownNames.begin(), shownNames.end(),
                       [&](const std::string& s) { return EqualIgnoringCase(s, name.c_str()); });
       if (shown) name += std::to_string(id);
-      if (AddRecord(destination, kTwelveColourPresetType, id, &record, sizeof record,
-                    name.c_str())) {
-        ++imported;
-      }
+      if (WritePresetValues(destination, family.wholeType, id, values, name.c_str())) ++imported;
     }
   }
-  for (int sector = 0; sector < kTwelveSectors; ++sector) {
-    const char text[5] = {'P', static_cast<char>('a' + sector), 'C', 'M', '\0'};
+  for (int sector = 0; sector < family.sectors; ++sector) {
+    const FourCC type = family.sectorType(sector);
+    const char text[5] = {static_cast<char>(type), static_cast<char>(type >> 8),
+                          static_cast<char>(type >> 16), static_cast<char>(type >> 24), '\0'};
     CopyRecordsOfType(source, destination, text);
   }
   return imported;

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "colorcorrect/sector_engines.h"
 #include "core/four_cc.h"
 #include "core/resource_file.h"
+#include "core/status.h"
 
 namespace vq {
 
@@ -45,6 +47,39 @@ struct BuiltInColourPreset {
 };
 [[nodiscard]] std::span<const BuiltInColourPreset> BuiltInColourPresets();
 
+// What sets the presets of the twelve-colour and the six-colour page apart: the record
+// types, the number of sectors and the proposed names of per-colour presets.
+struct ColourPresetFamily {
+  FourCC wholeType;
+  FourCC (*sectorType)(int sector);
+  int sectors;
+  std::int32_t sectorNameFirst;     // string id of sector 0's proposed name
+  std::uint16_t lowestDeletableId;  // per-colour presets below it are built in and stay
+  [[nodiscard]] std::size_t Entries() const {
+    return static_cast<std::size_t>(sectors) * kSectorComponents;
+  }
+};
+[[nodiscard]] const ColourPresetFamily& TwelveColourPresets();
+
+// A preset's values read into `values`: false unless the record exists and holds the marker
+// and exactly as many values.
+[[nodiscard]] bool ReadPresetValues(ResourceFile store, FourCC type, std::int32_t id,
+                                    std::span<std::int16_t> values);
+[[nodiscard]] bool ReadIndPresetValues(ResourceFile store, FourCC type, std::int32_t index,
+                                       std::span<std::int16_t> values);
+[[nodiscard]] bool ReadNamedPresetValues(ResourceFile store, FourCC type, const char* name,
+                                         std::span<std::int16_t> values);
+// Writes a preset record: the marker and the values, or only one sector's (zeros elsewhere).
+[[nodiscard]] Status WritePresetValues(ResourceFile store, FourCC type, std::int32_t id,
+                                       std::span<const std::int16_t> values, const char* name);
+[[nodiscard]] Status WriteSectorPresetValues(ResourceFile store, FourCC type, std::int32_t id,
+                                             std::span<const std::int16_t> values, int sector,
+                                             const char* name);
+// Whether the sector's six values agree; copies them from one matrix into another.
+[[nodiscard]] bool SectorValuesEqual(std::span<const std::int16_t> a,
+                                     std::span<const std::int16_t> b, int sector);
+void CopySectorValues(std::span<const std::int16_t> from, int sector, std::span<std::int16_t> to);
+
 // Loads a string-table text; false when it does not load.
 using StringLoader = std::function<bool(std::int32_t stringId, std::string* text)>;
 
@@ -74,6 +109,10 @@ void ApplyColourPreset(const ColourPresetRecord& record, int sector, TwelveColou
 [[nodiscard]] std::optional<std::size_t> FindMatchingPreset(ResourceFile store,
                                                             const std::vector<std::string>& names,
                                                             const TwelveColourMatrix& matrix);
+// The same for the whole corrections of `type` with as many values as `matrix`.
+[[nodiscard]] std::optional<std::size_t> FindMatchingPreset(ResourceFile store, FourCC type,
+                                                            const std::vector<std::string>& names,
+                                                            std::span<const std::int16_t> matrix);
 
 // The proposed name of a new whole-correction preset: the prefix and the id.
 [[nodiscard]] std::string ProposedPresetName(const std::string& prefix, std::int32_t id);
@@ -95,6 +134,7 @@ struct ColourPresetCommand {
 // already holds (ignoring case) gets the new id appended. Then copies every per-colour
 // record. Returns the number of whole-correction presets imported.
 std::int32_t ImportColourPresetRecords(ResourceFile source, ResourceFile destination,
-                                       const std::vector<std::string>& shownNames);
+                                       const std::vector<std::string>& shownNames,
+                                       const ColourPresetFamily& family = TwelveColourPresets());
 
 }  // namespace vq

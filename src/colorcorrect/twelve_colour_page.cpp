@@ -75,6 +75,14 @@ int SectorOfHue(double hueFraction) {
   return (h - 15) / 30 + 1;
 }
 
+int SixSectorOfHue(double hueFraction) {
+  // From red anticlockwise: red, yellow, green, cyan, blue, magenta.
+  static constexpr std::array<int, 6> kByHue{0, 5, 1, 3, 2, 4};
+  const int h = static_cast<int>(std::floor(hueFraction * 360.0 + 0.5));
+  if (h < 30 || h > 329) return kByHue[0];
+  return kByHue[static_cast<std::size_t>((h - 30) / 60 + 1)];
+}
+
 void StepSector(SectorStrip strip, int sector, int step, SectorValues6 values) {
   const int s = Wrap(sector);
   const int a = step;

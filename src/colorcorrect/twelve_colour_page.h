@@ -41,6 +41,9 @@ struct HiddenSelection {
 
 // The sector of a hue given as a fraction of the full turn (0 red, in steps of 30 degrees).
 [[nodiscard]] int SectorOfHue(double hueFraction);
+// The same among the six sectors red, green, blue, cyan, magenta, yellow (0..5), each
+// 60 degrees wide around its hue.
+[[nodiscard]] int SixSectorOfHue(double hueFraction);
 
 enum class SectorStrip { Lightness, Saturation, Hue };
 // Applies a step of the strip to one sector's six values (each kept within the limit).

@@ -128,6 +128,8 @@ struct PluginStateBlock {
 
   // The twelve-colour page's selected sectors, wheel scale and link, kept between openings.
   SelectiveColourState selectiveColour;
+  // The same of the six-colour page (only its first six sectors are used).
+  SelectiveColourState sixColourPage;
 };
 
 static_assert(std::is_trivially_copyable_v<PluginStateBlock>);

@@ -10,6 +10,7 @@
 
 #include "color/colour_service.h"
 #include "colorcorrect/selective_colour_presets.h"
+#include "colorcorrect/six_colour_presets.h"
 #include "core/app_folders.h"
 #include "core/file_system.h"
 #include "core/key_state.h"
@@ -216,13 +217,16 @@ void TellPreferencesStoreUnavailable() {
   (void)ShowTextAlert(PluginState().moduleInstance, IDS_ERROR_CAPTION, text.c_str(), false);
 }
 
-// The built-in per-colour presets, written once for every type the store holds none of.
+// The built-in per-colour presets: the twelve-colour page's once for every type the store
+// holds none of, the six-colour page's put back at every start.
 void WriteBuiltInColourPresets(ResourceFile store) {
   if (store.IsNull()) return;
-  (void)WriteDefaultColourPresets(store, [](std::int32_t id, std::string* text) {
+  const StringLoader load = [](std::int32_t id, std::string* text) {
     *text = LoadModuleString(id);
     return !text->empty();
-  });
+  };
+  (void)WriteDefaultColourPresets(store, load);
+  (void)WriteDefaultSectorPresets(store, load);
 }
 
 }  // namespace
@@ -255,6 +259,7 @@ void AcquireStart() {
     StartFilmProfiles(DeviceCodesOfSource());
     StartChainServices();
     InitSelectiveColourState(&state.selectiveColour);
+    InitSelectiveColourState(&state.sixColourPage);
     WriteBuiltInColourPresets(state.preferencesStore);
 
     state.mainAccelerators =

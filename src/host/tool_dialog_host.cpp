@@ -213,6 +213,7 @@ void ConnectToolDialogs(HWND) {
   // The selective colour dialog: the preview's picks and the page's lasting state.
   colour.pickPreviewColour = PickPreviewColour;
   colour.selectiveState = [] { return &PluginState().selectiveColour; };
+  colour.sixColourState = [] { return &PluginState().sixColourPage; };
   colour.autoSectorCorrection = SetAutoSectorCorrection;
   colour.autoStrength = [] { return PluginState().settings.options.Internal_autoSatStrength; };
   colour.setAutoStrength = [](std::int8_t strength) {

@@ -12,13 +12,14 @@
 namespace vq {
 namespace {
 
-// The five conversions in their order: record types first, so that the contents are
-// upgraded under their current types.
+// The conversions in their order: old sets move out of the device store and record types
+// change first, so that the contents are upgraded under their current types.
 void UpgradeStores() {
   PluginStateBlock& state = PluginState();
   const OptionsRecord* options = &state.settings.options;
   const DescratchParamsBytes descratchDefaults{};
   (void)ConvertOldFrameRecords(state.deviceStore, options);
+  (void)MoveOldFrameSetRecords(state.deviceStore, state.preferencesStore);
   (void)ConvertOldFrameSets(state.preferencesStore, options);
   (void)ConvertGradRecords(state.preferencesStore);
   (void)UpgradeAllFrameRecords(state.deviceStore, descratchDefaults);

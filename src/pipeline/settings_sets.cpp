@@ -451,6 +451,27 @@ std::int32_t ConvertOldFrameRecords(ResourceFile device, const OptionsRecord* op
   return converted;
 }
 
+std::int32_t MoveOldFrameSetRecords(ResourceFile device, ResourceFile preferences) {
+  std::vector<FourCC> types;
+  for (const TypePair& pair : OldTypePairs(true)) types.push_back(pair.from);
+  types.push_back(MakeFourCC("GRAD"));
+  std::int32_t moved = 0;
+  std::vector<std::uint8_t> data;
+  for (const FourCC type : types) {
+    std::vector<RecordSummary> records;
+    if (!ListRecords(device, type, &records)) continue;
+    for (const RecordSummary& record : records) {
+      if (!ReadWholeRecord(device, type, record.id, &data)) continue;
+      if (!AddRecord(preferences, type, UniqueRecordId(preferences, type), data.data(),
+                     static_cast<std::uint32_t>(data.size()), record.name)) {
+        continue;
+      }
+      if (DeleteRecord(device, type, record.id)) ++moved;
+    }
+  }
+  return moved;
+}
+
 std::int32_t ConvertOldFrameSets(ResourceFile preferences, const OptionsRecord* options) {
   std::int32_t converted = 0;
   std::vector<std::uint8_t> data;

@@ -84,6 +84,10 @@ enum class UpgradeResult { Current, Upgraded, Refused };
 // cannot be converted stays as it is. Each returns the number of records converted.
 std::int32_t ConvertOldFrameRecords(ResourceFile device, const OptionsRecord* options);
 std::int32_t ConvertOldFrameSets(ResourceFile preferences, const OptionsRecord* options);
+// Moves the frame sets and gradation presets that older versions kept in the device store
+// (the old frame-set types and "GRAD") into the preferences store under fresh ids; a record
+// leaves the device store only once its copy is stored.
+std::int32_t MoveOldFrameSetRecords(ResourceFile device, ResourceFile preferences);
 std::int32_t UpgradeAllFrameRecords(ResourceFile device,
                                     const DescratchParamsBytes& descratchDefaults);
 std::int32_t UpgradeAllFrameSets(ResourceFile preferences,

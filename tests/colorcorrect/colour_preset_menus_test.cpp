@@ -28,7 +28,7 @@ struct PageFixture {
     page.dialog = parent;
     page.module = GetModuleHandleA(nullptr);
     page.preferences = {file.Get(), StoreKind::Own};
-    page.matrix = &matrix;
+    page.matrix = matrix;
     page.refresh = [this] { ++refreshed; };
   }
   ~PageFixture() { DestroyWindow(parent); }

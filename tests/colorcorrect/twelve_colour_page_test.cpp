@@ -43,6 +43,19 @@ TEST_CASE("a picked hue selects its sector") {
   CHECK(SectorOfHue(1.0) == 0);
 }
 
+TEST_CASE("a picked hue selects one of the six sectors by its rounded degrees") {
+  struct Case {
+    double degrees;
+    int sector;  // R, G, B, C, M, Y
+  };
+  for (const Case c : {Case{29.0, 0}, Case{29.6, 5}, Case{30.0, 5}, Case{89.0, 5}, Case{90.0, 1},
+                       Case{150.0, 3}, Case{209.0, 3}, Case{210.0, 2}, Case{270.0, 4},
+                       Case{329.0, 4}, Case{330.0, 0}, Case{359.6, 0}}) {
+    CAPTURE(c.degrees);
+    CHECK(SixSectorOfHue(c.degrees / 360) == c.sector);
+  }
+}
+
 TEST_CASE("columns wrap around the twelve sectors; hidden selected sectors show on the arrows") {
   CHECK(VisibleSector(10, 3) == 1);
   CHECK(ColumnOfSector(10, 1) == 3);

@@ -412,3 +412,97 @@ TEST_CASE("the colour slider's strength shows on the preview while its thumb is 
   REQUIRE(driver.Command(run.main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
+
+TEST_CASE("CM6 shows the six-colour page: its fields change their colours; headers list presets") {
+  Driver driver;
+  const Run run = StartWithImage(driver);
+  const COLORREF red = ShownAt(run.preview, 0.25);
+  const COLORREF grey = ShownAt(run.preview, 0.625);
+  const COLORREF blue = ShownAt(run.preview, 0.875);
+  HWND dialog = OpenDialog(driver, run);
+  HWND six = Descendant(dialog, IDC_SELECTIVE_CHOICE_SIX_COLOURS);
+  REQUIRE(six != nullptr);
+  REQUIRE(IsWindowEnabled(six));
+  // The six-colour page has a column header the twelve-colour page lacks.
+  const auto sixShown = [&] { return Descendant(dialog, IDC_SECTORS_COLUMN_3) != nullptr; };
+  CHECK_FALSE(sixShown());
+  bool shown = false;
+  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+    REQUIRE(driver.Click(six));
+    shown = driver.WaitUntil(sixShown, std::chrono::seconds(3));
+  }
+  REQUIRE_MESSAGE(shown, driver.Failure());
+  CHECK(Descendant(dialog, IDC_SECTORS_SCROLL_LEFT) == nullptr);
+  HWND presets = Descendant(dialog, IDC_SELECTIVE_CHOICE_PRESETS);
+  REQUIRE(presets != nullptr);
+  const auto selectedText = [presets] {
+    const auto at = SendMessageA(presets, CB_GETCURSEL, 0, 0);
+    char text[128] = {};
+    if (at >= 0)
+      SendMessageA(presets, CB_GETLBTEXT, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  CHECK(selectedText() == "Save...");
+
+  // Red's own value in the red column, then blue's in the blue column (column 2, row 2).
+  Type(Descendant(dialog, IDC_SECTORS_VALUE_FIRST), "-80");
+  const auto redChanged = [&] {
+    return GetGValue(ShownAt(run.preview, 0.25)) > GetGValue(red) + 20;
+  };
+  REQUIRE_MESSAGE(driver.WaitUntil(redChanged), driver.Failure());
+  CHECK(ShownAt(run.preview, 0.625) == grey);
+  CHECK(ShownAt(run.preview, 0.875) == blue);
+  Type(Descendant(dialog, IDC_SECTORS_VALUE_FIRST + 2 * 6 + 2), "-80");
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+    return GetGValue(ShownAt(run.preview, 0.875)) > GetGValue(blue) + 20;
+  }),
+                  driver.Failure());
+  CHECK(redChanged());
+
+  // The red header lists the twelve built-in red presets, then Delete and Save.
+  REQUIRE(driver.Click(Descendant(dialog, IDC_SECTORS_COLUMN_1)));
+  HWND menu = nullptr;
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+    menu = driver.FindHostThreadWindow(
+        [](HWND w) { return Driver::ClassName(w) == "#32768" && IsWindowVisible(w); });
+    return menu != nullptr;
+  }),
+                  driver.Failure());
+  const auto items = reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0));
+  CHECK(GetMenuItemCount(items) == 12 + 3);
+  char first[64] = {};
+  GetMenuStringA(items, 0, first, sizeof first, MF_BYPOSITION);
+  CHECK(std::string(first) == "brighter");
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindowVisible(menu); }));
+
+  REQUIRE(driver.Command(dialog, IDOK));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+  // Reopened, the layer shows its six-colour page again.
+  dialog = OpenDialog(driver, run);
+  CHECK(driver.WaitUntil(sixShown));
+  CHECK(Driver::Text(Descendant(dialog, IDC_SECTORS_VALUE_FIRST)) == "-80");
+  REQUIRE(driver.Command(dialog, IDOK));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+
+  REQUIRE(driver.Command(run.main, IDC_MAIN_SCAN));
+  HWND again = driver.WaitForWindow([&](HWND w) { return w != run.main && IsMainWindow(w); },
+                                    std::chrono::seconds(90));
+  REQUIRE_MESSAGE(again != nullptr, driver.Failure());
+  REQUIRE(driver.Command(again, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
+  REQUIRE(outcome.images.size() == 1);
+  const auto& image = outcome.images[0];
+  const auto pixel = [&](double across) {
+    const std::size_t at = (static_cast<std::size_t>(image.rows / 2) * image.columns +
+                            static_cast<std::size_t>(image.columns * across)) *
+                           3;
+    REQUIRE(at + 2 < image.samples.size());
+    return std::array<int, 3>{image.samples[at], image.samples[at + 1], image.samples[at + 2]};
+  };
+  CHECK(pixel(0.25)[1] > kRed[1] + 20);
+  CHECK(pixel(0.875)[1] > kBlue[1] + 20);
+  const std::array<int, 3> neutral = pixel(0.625);
+  CHECK(std::abs(neutral[0] - neutral[1]) <= 2);
+}

@@ -1,4 +1,4 @@
-#include "colorcorrect/twelve_colour_page_window.h"
+#include "colorcorrect/sector_page_window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,15 +33,15 @@ constexpr std::array<int, 4> kDraggedItems{IDC_SECTORS_WHEEL, IDC_SECTORS_LIGHTN
 constexpr std::array<int, kVisibleSectorColumns> kHeaderIds{
     IDC_SECTORS_COLUMN_1, IDC_SECTORS_HEADER_2, IDC_SECTORS_COLUMN_6,
     IDC_SECTORS_HEADER_4, IDC_SECTORS_COLUMN_2, IDC_SECTORS_HEADER_6};
+constexpr std::array<int, kVisibleSectorColumns> kSixHeaderIds{
+    IDC_SECTORS_COLUMN_1, IDC_SECTORS_COLUMN_2, IDC_SECTORS_COLUMN_3,
+    IDC_SECTORS_COLUMN_4, IDC_SECTORS_COLUMN_5, IDC_SECTORS_COLUMN_6};
+// The six sectors red, green, blue, cyan, magenta, yellow among the twelve hues.
+constexpr std::array<int, kSixSectors> kHueOfSixSector{0, 4, 8, 6, 10, 2};
+constexpr char kSixSectorLetters[] = "RGBCMY";
 
 int FieldId(int column, int component) {
   return IDC_SECTORS_VALUE_FIRST + kSectorComponents * column + component;
-}
-
-std::optional<int> HeaderColumn(int item) {
-  const auto at = std::find(kHeaderIds.begin(), kHeaderIds.end(), item);
-  if (at == kHeaderIds.end()) return std::nullopt;
-  return static_cast<int>(at - kHeaderIds.begin());
 }
 
 COLORREF ToColorRef(const std::array<std::uint8_t, 3>& c) { return RGB(c[0], c[1], c[2]); }
@@ -75,32 +75,48 @@ int Distance(POINT a, WheelPoint b) {
 
 }  // namespace
 
-std::unique_ptr<TwelveColourPageWindow> TwelveColourPageWindow::Create(HWND parent,
-                                                                       TwelvePageOwner owner) {
-  std::unique_ptr<TwelveColourPageWindow> page(new TwelveColourPageWindow(std::move(owner)));
-  const HWND window =
-      CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_TWELVE_COLOUR_DIALOG), parent,
-                         DialogProc<"TwelveColourPageProc", &TwelveColourPageWindow::Message>,
-                         reinterpret_cast<LPARAM>(page.get()));
+std::unique_ptr<SectorPageWindow> SectorPageWindow::Create(HWND parent, SectorPageOwner owner) {
+  std::unique_ptr<SectorPageWindow> page(new SectorPageWindow(std::move(owner)));
+  const HWND window = CreateDialogParamA(
+      ModuleInstance(),
+      MAKEINTRESOURCEA(page->Six() ? IDD_SIX_COLOUR_DIALOG : IDD_TWELVE_COLOUR_DIALOG), parent,
+      DialogProc<"SectorPageProc", &SectorPageWindow::Message>,
+      reinterpret_cast<LPARAM>(page.get()));
   if (window == nullptr) return nullptr;
   return page;
 }
 
-TwelveColourPageWindow::TwelveColourPageWindow(TwelvePageOwner owner) : owner_(std::move(owner)) {
-  first_ = std::clamp(owner_.state->selectedSector, 0, kTwelveSectors - 1);
+SectorPageWindow::SectorPageWindow(SectorPageOwner owner) : owner_(std::move(owner)) {
+  owner_.state->selectedSector = std::clamp(owner_.state->selectedSector, 0, Sectors() - 1);
+  first_ = Six() ? 0 : owner_.state->selectedSector;
 }
 
-TwelveColourPageWindow::~TwelveColourPageWindow() {
+int SectorPageWindow::SectorOfColumn(int column) const {
+  return Six() ? column : VisibleSector(first_, column);
+}
+
+std::optional<int> SectorPageWindow::HeaderColumn(int item) const {
+  const auto& ids = Six() ? kSixHeaderIds : kHeaderIds;
+  const auto at = std::find(ids.begin(), ids.end(), item);
+  if (at == ids.end()) return std::nullopt;
+  return static_cast<int>(at - ids.begin());
+}
+
+int SectorPageWindow::HueOfSector(int sector) const {
+  return Six() ? kHueOfSixSector[static_cast<std::size_t>(sector)] : sector;
+}
+
+SectorPageWindow::~SectorPageWindow() {
   if (window_ != nullptr) DestroyWindow(window_);
 }
 
-INT_PTR TwelveColourPageWindow::Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR SectorPageWindow::Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    auto* page = reinterpret_cast<TwelveColourPageWindow*>(lParam);
+    auto* page = reinterpret_cast<SectorPageWindow*>(lParam);
     page->window_ = window;
     SetWindowLongPtrA(window, DWLP_USER, lParam);
   }
-  auto* page = reinterpret_cast<TwelveColourPageWindow*>(GetWindowLongPtrA(window, DWLP_USER));
+  auto* page = reinterpret_cast<SectorPageWindow*>(GetWindowLongPtrA(window, DWLP_USER));
   if (page == nullptr || page->window_ != window) return FALSE;
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrA(window, DWLP_USER, 0);
@@ -110,7 +126,7 @@ INT_PTR TwelveColourPageWindow::Message(HWND window, UINT message, WPARAM wParam
   return page->Handle(message, wParam, lParam);
 }
 
-INT_PTR TwelveColourPageWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR SectorPageWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
       owner_.presets.dialog = window_;
@@ -122,20 +138,18 @@ INT_PTR TwelveColourPageWindow::Handle(UINT message, WPARAM wParam, LPARAM lPara
       }
       SetTimer(window_, kPendingEntryTimer, kPendingEntryMs, nullptr);
       for (const int id : kDraggedItems) {
-        SetWindowSubclass(
-            GetDlgItem(window_, id),
-            Guarded<"TwelveColourItemProc", &TwelveColourPageWindow::ItemMessage, 0>::Proc,
-            kItemSubclass, reinterpret_cast<DWORD_PTR>(this));
+        SetWindowSubclass(GetDlgItem(window_, id),
+                          Guarded<"SectorPageItemProc", &SectorPageWindow::ItemMessage, 0>::Proc,
+                          kItemSubclass, reinterpret_cast<DWORD_PTR>(this));
       }
       ShowValues();
       ShowZoom();
       return FALSE;
     case WM_DESTROY:
       for (const int id : kDraggedItems) {
-        RemoveWindowSubclass(
-            GetDlgItem(window_, id),
-            Guarded<"TwelveColourItemProc", &TwelveColourPageWindow::ItemMessage, 0>::Proc,
-            kItemSubclass);
+        RemoveWindowSubclass(GetDlgItem(window_, id),
+                             Guarded<"SectorPageItemProc", &SectorPageWindow::ItemMessage, 0>::Proc,
+                             kItemSubclass);
       }
       KillTimer(window_, kPendingEntryTimer);
       RemoveDialogTooltips(IDD_TWELVE_COLOUR_PAGE, window_);
@@ -174,14 +188,15 @@ INT_PTR TwelveColourPageWindow::Handle(UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
-std::int16_t& TwelveColourPageWindow::Value(int sector, int component) const {
-  return owner_.frame->twelveSectorTable[sector][component];
+std::int16_t& SectorPageWindow::Value(int sector, int component) const {
+  return Six() ? owner_.frame->sixColourMatrix[sector][component]
+               : owner_.frame->twelveSectorTable[sector][component];
 }
 
-int TwelveColourPageWindow::SelectedSector() const { return owner_.state->selectedSector; }
+int SectorPageWindow::SelectedSector() const { return owner_.state->selectedSector; }
 
-void TwelveColourPageWindow::WriteField(int column, int component) {
-  const std::int16_t value = Value(VisibleSector(first_, column), component);
+void SectorPageWindow::WriteField(int column, int component) {
+  const std::int16_t value = Value(SectorOfColumn(column), component);
   char text[16] = {};
   if (value != 0) std::snprintf(text, sizeof text, "%d", value);
   ++ownWrites_;
@@ -189,7 +204,7 @@ void TwelveColourPageWindow::WriteField(int column, int component) {
   --ownWrites_;
 }
 
-void TwelveColourPageWindow::ShowValues() {
+void SectorPageWindow::ShowValues() {
   for (int column = 0; column < kVisibleSectorColumns; ++column) {
     for (int component = 0; component < kSectorComponents; ++component) {
       WriteField(column, component);
@@ -198,13 +213,15 @@ void TwelveColourPageWindow::ShowValues() {
   RefreshColumns();
 }
 
-void TwelveColourPageWindow::RefreshColumns() {
-  const HiddenSelection hidden = HiddenSelected(first_, owner_.state->sectorSelection);
-  SetDlgItemTextA(window_, IDC_SECTORS_HIDDEN_LEFT, hidden.left ? "<" : "");
-  SetDlgItemTextA(window_, IDC_SECTORS_HIDDEN_RIGHT, hidden.right ? ">" : "");
+void SectorPageWindow::RefreshColumns() {
+  if (!Six()) {
+    const HiddenSelection hidden = HiddenSelected(first_, owner_.state->sectorSelection);
+    SetDlgItemTextA(window_, IDC_SECTORS_HIDDEN_LEFT, hidden.left ? "<" : "");
+    SetDlgItemTextA(window_, IDC_SECTORS_HIDDEN_RIGHT, hidden.right ? ">" : "");
+  }
+  const auto& headers = Six() ? kSixHeaderIds : kHeaderIds;
   for (int column = 0; column < kVisibleSectorColumns; ++column) {
-    InvalidateRect(GetDlgItem(window_, kHeaderIds[static_cast<std::size_t>(column)]), nullptr,
-                   FALSE);
+    InvalidateRect(GetDlgItem(window_, headers[static_cast<std::size_t>(column)]), nullptr, FALSE);
     InvalidateRect(GetDlgItem(window_, IDC_SECTORS_SELECT_ALONE_1 + column), nullptr, FALSE);
   }
   for (const int item : {IDC_SECTORS_WHEEL, IDC_SECTORS_LINK, IDC_SECTORS_LIGHTNESS,
@@ -213,7 +230,7 @@ void TwelveColourPageWindow::RefreshColumns() {
   }
 }
 
-void TwelveColourPageWindow::ShowZoom() {
+void SectorPageWindow::ShowZoom() {
   static constexpr std::array<const char*, 5> kLabels{"0.25x", "0.5x", "1x", "2x", "4x"};
   const std::int32_t step = ZoomStepOfFullScale(owner_.state->wheelFullScale);
   SetDlgItemTextA(window_, IDC_SECTORS_ZOOM_LABEL,
@@ -221,7 +238,7 @@ void TwelveColourPageWindow::ShowZoom() {
   InvalidateRect(GetDlgItem(window_, IDC_SECTORS_WHEEL), nullptr, FALSE);
 }
 
-void TwelveColourPageWindow::SelectSector(int sector, bool add) {
+void SectorPageWindow::SelectSector(int sector, bool add) {
   SelectiveColourState& s = *owner_.state;
   auto& selection = s.sectorSelection;
   const int selected = static_cast<int>(std::count(selection.begin(), selection.end(), 1));
@@ -232,9 +249,9 @@ void TwelveColourPageWindow::SelectSector(int sector, bool add) {
   RefreshColumns();
 }
 
-void TwelveColourPageWindow::ClickSelectButton(int column) {
+void SectorPageWindow::ClickSelectButton(int column) {
   SelectiveColourState& s = *owner_.state;
-  const int sector = VisibleSector(first_, column);
+  const int sector = SectorOfColumn(column);
   if (ShiftHeld()) {
     auto& flag = s.sectorSelection[static_cast<std::size_t>(sector)];
     const int selected =
@@ -256,13 +273,21 @@ void TwelveColourPageWindow::ClickSelectButton(int column) {
   RefreshColumns();
 }
 
-void TwelveColourPageWindow::SelectAllSectors() {
-  owner_.state->sectorSelection.fill(1);
+void SectorPageWindow::SelectAllSectors() {
+  std::fill_n(owner_.state->sectorSelection.begin(), Sectors(), std::uint8_t{1});
   RefreshColumns();
 }
 
-void TwelveColourPageWindow::PickSector(int sector) {
+void SectorPageWindow::PickHue(double hueFraction) {
+  PickSector(Six() ? SixSectorOfHue(hueFraction) : SectorOfHue(hueFraction));
+}
+
+void SectorPageWindow::PickSector(int sector) {
   SelectSector(sector, false);
+  if (Six()) {
+    SetFocus(GetDlgItem(window_, FieldId(sector, 0)));
+    return;
+  }
   if (!ColumnOfSector(first_, sector)) {
     first_ = VisibleSector(sector, -2);
     ShowValues();
@@ -272,13 +297,13 @@ void TwelveColourPageWindow::PickSector(int sector) {
   }
 }
 
-void TwelveColourPageWindow::Reset(bool all) {
+void SectorPageWindow::Reset(bool all) {
   SelectiveColourState& s = *owner_.state;
   if (all) {
     s.wheelFullScale = 50;
     ShowZoom();
   }
-  for (int sector = 0; sector < kTwelveSectors; ++sector) {
+  for (int sector = 0; sector < Sectors(); ++sector) {
     if (!all && s.sectorSelection[static_cast<std::size_t>(sector)] == 0) continue;
     for (int component = 0; component < kSectorComponents; ++component) {
       Value(sector, component) = 0;
@@ -288,11 +313,11 @@ void TwelveColourPageWindow::Reset(bool all) {
   if (owner_.changed) owner_.changed();
 }
 
-void TwelveColourPageWindow::FieldChanged(int item) {
+void SectorPageWindow::FieldChanged(int item) {
   const int index = item - IDC_SECTORS_VALUE_FIRST;
   const int column = index / kSectorComponents;
   const int component = index % kSectorComponents;
-  const int sector = VisibleSector(first_, column);
+  const int sector = SectorOfColumn(column);
   SelectSector(sector, false);
   char text[32] = {};
   GetDlgItemTextA(window_, item, text, sizeof text);
@@ -308,30 +333,30 @@ void TwelveColourPageWindow::FieldChanged(int item) {
   if (owner_.changed) owner_.changed();
 }
 
-void TwelveColourPageWindow::StepStrip(int item) {
+void SectorPageWindow::StepStrip(int item) {
   // The lower half steps up, the upper half down; Shift takes ten at a time.
   int step = drag_.lowerHalf ? 1 : -1;
   if (ShiftHeld()) step *= 10;
   const SectorStrip kind = item == IDC_SECTORS_LIGHTNESS    ? SectorStrip::Lightness
                            : item == IDC_SECTORS_SATURATION ? SectorStrip::Saturation
                                                             : SectorStrip::Hue;
-  for (int sector = 0; sector < kTwelveSectors; ++sector) {
+  for (int sector = 0; sector < Sectors(); ++sector) {
     if (owner_.state->sectorSelection[static_cast<std::size_t>(sector)] == 0) continue;
-    StepSector(kind, sector, step,
-               SectorValues6(owner_.frame->twelveSectorTable[sector], kSectorComponents));
+    StepSector(kind, HueOfSector(sector), step,
+               SectorValues6(&Value(sector, 0), kSectorComponents));
   }
   ShowValues();
   drag_.due = true;
 }
 
-LRESULT TwelveColourPageWindow::ItemMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam,
-                                            UINT_PTR, DWORD_PTR page) {
-  auto* self = reinterpret_cast<TwelveColourPageWindow*>(page);
+LRESULT SectorPageWindow::ItemMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR, DWORD_PTR page) {
+  auto* self = reinterpret_cast<SectorPageWindow*>(page);
   if (self != nullptr && self->ItemMouse(item, message, lParam)) return 0;
   return DefSubclassProc(item, message, wParam, lParam);
 }
 
-bool TwelveColourPageWindow::ItemMouse(HWND item, UINT message, LPARAM lParam) {
+bool SectorPageWindow::ItemMouse(HWND item, UINT message, LPARAM lParam) {
   const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
   const int id = GetDlgCtrlID(item);
   switch (message) {
@@ -375,7 +400,7 @@ bool TwelveColourPageWindow::ItemMouse(HWND item, UINT message, LPARAM lParam) {
   }
 }
 
-void TwelveColourPageWindow::StartWheelDrag(HWND wheel, POINT at) {
+void SectorPageWindow::StartWheelDrag(HWND wheel, POINT at) {
   const WheelGeometry g = GeometryOf(wheel);
   const int sector = owner_.state->selectedSector;
   drag_ = Drag{};
@@ -421,7 +446,7 @@ void TwelveColourPageWindow::StartWheelDrag(HWND wheel, POINT at) {
   }
 }
 
-void TwelveColourPageWindow::SetDragValue(int component, std::int16_t value) {
+void SectorPageWindow::SetDragValue(int component, std::int16_t value) {
   const int sector = owner_.state->selectedSector;
   bool changed = false;
   for (int c = 0; c < kSectorComponents; ++c) {
@@ -435,7 +460,7 @@ void TwelveColourPageWindow::SetDragValue(int component, std::int16_t value) {
   drag_.lastChange = GetTickCount();
 }
 
-void TwelveColourPageWindow::MoveWheelDrag(HWND wheel, POINT at) {
+void SectorPageWindow::MoveWheelDrag(HWND wheel, POINT at) {
   const WheelGeometry g = GeometryOf(wheel);
   const WheelPoint cursor{at.x, at.y};
   const std::int32_t scale = owner_.state->wheelFullScale;
@@ -459,7 +484,7 @@ void TwelveColourPageWindow::MoveWheelDrag(HWND wheel, POINT at) {
                DragValue(g, origin, drag_.direction, drag_.sign, cursor, scale, drag_.startValue));
 }
 
-void TwelveColourPageWindow::DragTimer() {
+void SectorPageWindow::DragTimer() {
   if (drag_.mode == DragMode::Strip) {
     // The held strip steps again while the cursor stays in the same half.
     const HWND strip = GetDlgItem(window_, drag_.strip);
@@ -481,7 +506,7 @@ void TwelveColourPageWindow::DragTimer() {
   }
 }
 
-void TwelveColourPageWindow::EndDrag() {
+void SectorPageWindow::EndDrag() {
   KillTimer(window_, kWheelDragTimer);
   KillTimer(window_, kStripTimer);
   const bool due = drag_.due;
@@ -491,20 +516,20 @@ void TwelveColourPageWindow::EndDrag() {
   if (due && owner_.changed) owner_.changed();
 }
 
-void TwelveColourPageWindow::Command(int item, int code) {
+void SectorPageWindow::Command(int item, int code) {
   if (item >= IDC_SECTORS_VALUE_FIRST &&
       item < IDC_SECTORS_VALUE_FIRST + kVisibleSectorColumns * kSectorComponents) {
     if (code == EN_CHANGE && ownWrites_ == 0) FieldChanged(item);
     if (code == EN_SETFOCUS) {
       const int column = (item - IDC_SECTORS_VALUE_FIRST) / kSectorComponents;
-      SelectSector(VisibleSector(first_, column), ShiftHeld());
+      SelectSector(SectorOfColumn(column), ShiftHeld());
       if (owner_.takeUndo) owner_.takeUndo();
     }
     return;
   }
   if (const std::optional<int> column = HeaderColumn(item)) {
     if (owner_.takeUndo) owner_.takeUndo();
-    ShowColourPresetMenu(owner_.presets, VisibleSector(first_, *column));
+    ShowColourPresetMenu(owner_.presets, SectorOfColumn(*column));
     return;
   }
   if (item >= kColourPresetCommandFirst && item <= kColourPresetCommandLast) {
@@ -518,6 +543,7 @@ void TwelveColourPageWindow::Command(int item, int code) {
   switch (item) {
     case IDC_SECTORS_SCROLL_LEFT:
     case IDC_SECTORS_SCROLL_RIGHT:
+      if (Six()) break;
       first_ = VisibleSector(first_, item == IDC_SECTORS_SCROLL_LEFT ? -1 : 1);
       ShowValues();
       break;
@@ -538,7 +564,7 @@ void TwelveColourPageWindow::Command(int item, int code) {
   }
 }
 
-void TwelveColourPageWindow::Draw(const DRAWITEMSTRUCT& item) const {
+void SectorPageWindow::Draw(const DRAWITEMSTRUCT& item) const {
   const HDC dc = item.hDC;
   const RECT& r = item.rcItem;
   const int id = static_cast<int>(item.CtlID);
@@ -548,9 +574,9 @@ void TwelveColourPageWindow::Draw(const DRAWITEMSTRUCT& item) const {
     return;
   }
   if (const std::optional<int> column = HeaderColumn(id)) {
-    const int sector = VisibleSector(first_, *column);
-    FillRect(dc, r, ToColorRef(SectorDisplayColour(sector, 1.0)));
-    char label[4] = {static_cast<char>('a' + sector), '\0'};
+    const int sector = SectorOfColumn(*column);
+    FillRect(dc, r, ToColorRef(SectorDisplayColour(HueOfSector(sector), 1.0)));
+    char label[4] = {Six() ? kSixSectorLetters[sector] : static_cast<char>('a' + sector), '\0'};
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     RECT text = r;
@@ -559,7 +585,7 @@ void TwelveColourPageWindow::Draw(const DRAWITEMSTRUCT& item) const {
     return;
   }
   if (id >= IDC_SECTORS_SELECT_ALONE_1 && id <= IDC_SECTORS_SELECT_ALONE_6) {
-    const int sector = VisibleSector(first_, id - IDC_SECTORS_SELECT_ALONE_1);
+    const int sector = SectorOfColumn(id - IDC_SECTORS_SELECT_ALONE_1);
     const bool on = s.sectorSelection[static_cast<std::size_t>(sector)] != 0;
     FillRect(dc, r, on ? RGB(0, 0, 0) : GetSysColor(COLOR_BTNFACE));
     FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
@@ -571,7 +597,8 @@ void TwelveColourPageWindow::Draw(const DRAWITEMSTRUCT& item) const {
     return;
   }
   // A strip: the selected sector's colour changing from top to bottom.
-  const int sector = s.selectedSector;
+  const int sector = HueOfSector(s.selectedSector);
+  const int neighbour = Six() ? 2 : 1;  // hues apart of the sectors beside it
   const int height = std::max<int>(1, r.bottom - r.top);
   for (int y = r.top; y < r.bottom; ++y) {
     const double t = static_cast<double>(y - r.top) / height;
@@ -583,7 +610,7 @@ void TwelveColourPageWindow::Draw(const DRAWITEMSTRUCT& item) const {
       for (int i = 0; i < 3; ++i) c[i] = static_cast<std::uint8_t>(full[i] * (1.0 - 0.8 * t));
     } else {
       const int offset = static_cast<int>(t * 3.0) - 1;
-      c = SectorDisplayColour(VisibleSector(sector, offset), 1.0);
+      c = SectorDisplayColour(VisibleSector(sector, offset * neighbour), 1.0);
     }
     const RECT line{r.left, y, r.right, y + 1};
     FillRect(dc, line, ToColorRef(c));
@@ -591,17 +618,18 @@ void TwelveColourPageWindow::Draw(const DRAWITEMSTRUCT& item) const {
   FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
 }
 
-void TwelveColourPageWindow::DrawWheel(const DRAWITEMSTRUCT& item) const {
+void SectorPageWindow::DrawWheel(const DRAWITEMSTRUCT& item) const {
   const HDC dc = item.hDC;
   const RECT& r = item.rcItem;
   const SelectiveColourState& s = *owner_.state;
   const int sector = s.selectedSector;
+  const int hue = HueOfSector(sector);
   FillRect(dc, r, GetSysColor(COLOR_MENU));
   WheelGeometry wheel = MakeWheelGeometry(r.right - r.left, r.bottom - r.top);
   wheel.centre.x += r.left;
   wheel.centre.y += r.top;
-  Ellipse(dc, wheel.centre, wheel.radius, ToColorRef(SectorDisplayColour(sector, 0.3)));
-  Ellipse(dc, wheel.centre, wheel.dot, ToColorRef(SectorDisplayColour(sector, 1.0)));
+  Ellipse(dc, wheel.centre, wheel.radius, ToColorRef(SectorDisplayColour(hue, 0.3)));
+  Ellipse(dc, wheel.centre, wheel.dot, ToColorRef(SectorDisplayColour(hue, 1.0)));
   static constexpr std::array<int, kSectorComponents> kDotSectors{0, 4, 8, 6, 10, 2};
   for (int component = 0; component < kSectorComponents; ++component) {
     const WheelPoint rim =

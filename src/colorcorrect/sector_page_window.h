@@ -1,13 +1,15 @@
 #pragma once
-// The twelve-colour page inside the selective colour dialog: six columns of the frame's
-// twelve-colour matrix, the sector buttons, the colour wheel of the selected sector and the
-// lightness, saturation and hue strips. Every change goes into the frame at once and the
+// The twelve-colour and the six-colour page inside the selective colour dialog: six columns
+// of the frame's twelve-colour matrix (scrolled) or of its six-colour matrix (red, green,
+// blue, cyan, magenta, yellow), the sector buttons, the colour wheel of the selected sector
+// and the lightness, saturation and hue strips. Every change goes into the frame at once and the
 // owner is told, which commits the layer and recomputes the preview.
 #include <windows.h>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "colorcorrect/colour_preset_menus.h"
 #include "colorcorrect/selective_colour_presets.h"
@@ -15,7 +17,10 @@
 
 namespace vq {
 
-struct TwelvePageOwner {
+enum class SectorPageKind { TwelveColours, SixColours };
+
+struct SectorPageOwner {
+  SectorPageKind kind = SectorPageKind::TwelveColours;
   FrameSettings* frame = nullptr;
   SelectiveColourState* state = nullptr;  // never null while the page exists
   std::function<void()> takeUndo;
@@ -23,26 +28,28 @@ struct TwelvePageOwner {
   ColourPresetPage presets;       // the sector preset menus; `dialog` is set to the page
 };
 
-class TwelveColourPageWindow {
+class SectorPageWindow {
  public:
   // Creates the page as a child of `parent`; null when it cannot be made.
-  static std::unique_ptr<TwelveColourPageWindow> Create(HWND parent, TwelvePageOwner owner);
-  ~TwelveColourPageWindow();
-  TwelveColourPageWindow(const TwelveColourPageWindow&) = delete;
-  TwelveColourPageWindow& operator=(const TwelveColourPageWindow&) = delete;
+  static std::unique_ptr<SectorPageWindow> Create(HWND parent, SectorPageOwner owner);
+  ~SectorPageWindow();
+  SectorPageWindow(const SectorPageWindow&) = delete;
+  SectorPageWindow& operator=(const SectorPageWindow&) = delete;
 
   [[nodiscard]] HWND Window() const { return window_; }
   // Rewrites every field, the buttons and the wheel from the frame.
   void ShowValues();
-  // Clears the selected sectors, or all twelve (and the wheel's scale back to 50).
+  // Clears the selected sectors, or all of them (and the wheel's scale back to 50).
   void Reset(bool all);
   void SelectAllSectors();
   // Makes the sector of a picked colour the selected one and shows its column.
   void PickSector(int sector);
+  // The same for a picked hue (a fraction of the full turn).
+  void PickHue(double hueFraction);
   [[nodiscard]] int SelectedSector() const;
 
  private:
-  explicit TwelveColourPageWindow(TwelvePageOwner owner);
+  explicit SectorPageWindow(SectorPageOwner owner);
   static INT_PTR Message(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Command(int item, int code);
@@ -56,6 +63,12 @@ class TwelveColourPageWindow {
   void DrawWheel(const DRAWITEMSTRUCT& item) const;
   void ShowZoom();
   std::int16_t& Value(int sector, int component) const;
+  [[nodiscard]] bool Six() const { return owner_.kind == SectorPageKind::SixColours; }
+  [[nodiscard]] int Sectors() const { return Six() ? kSixSectors : kTwelveSectors; }
+  [[nodiscard]] int SectorOfColumn(int column) const;
+  [[nodiscard]] std::optional<int> HeaderColumn(int item) const;
+  // The sector's place among the twelve hues, which gives its colours.
+  [[nodiscard]] int HueOfSector(int sector) const;
   static LRESULT ItemMessage(HWND item, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                              DWORD_PTR page);
   bool ItemMouse(HWND item, UINT message, LPARAM lParam);
@@ -82,7 +95,7 @@ class TwelveColourPageWindow {
     bool lowerHalf = false;
   };
   Drag drag_;
-  TwelvePageOwner owner_;
+  SectorPageOwner owner_;
   HWND window_ = nullptr;
   int first_ = 0;
   int ownWrites_ = 0;
