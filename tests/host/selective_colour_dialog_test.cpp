@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -16,11 +17,14 @@
 #include <vector>
 
 #include "colorcorrect/resource_ids.h"
+#include "colorcorrect/selective_colour_presets.h"
 #include "colorcorrect/twelve_colour_page.h"
 #include "core/win32_handles.h"
 #include "host/resource_ids.h"
 #include "pipeline/source_image.h"
 #include "ui/accelerator_ids.h"
+#include "ui/message_ids.h"
+#include "ui/resource_ids.h"
 #include "testhost/driver.h"
 
 namespace {
@@ -138,6 +142,27 @@ HWND OpenDialog(Driver& driver, const Run& run) {
 
 void Type(HWND field, const char* text) {
   SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+// Shows the six- or the twelve-colour page with its button; only the six-colour page has a
+// third column header, only the twelve-colour page scroll arrows.
+void ShowPage(Driver& driver, HWND dialog, bool six) {
+  const auto shown = [dialog, six] {
+    return Descendant(dialog, six ? IDC_SECTORS_COLUMN_3 : IDC_SECTORS_SCROLL_LEFT) != nullptr &&
+           Descendant(dialog, six ? IDC_SECTORS_SCROLL_LEFT : IDC_SECTORS_COLUMN_3) == nullptr;
+  };
+  HWND button = Descendant(
+      dialog, six ? IDC_SELECTIVE_CHOICE_SIX_COLOURS : IDC_SELECTIVE_CHOICE_TWELVE_COLOURS);
+  REQUIRE(button != nullptr);
+  REQUIRE(IsWindowEnabled(button));
+  // A press may be taken for the dialog's activation: the click is tried again.
+  bool done = false;
+  for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+    REQUIRE(driver.Click(button));
+    done = driver.WaitUntil(shown, std::chrono::seconds(3));
+  }
+  REQUIRE_MESSAGE(done, driver.Failure());
+  REQUIRE(driver.WaitUntil([dialog] { return Descendant(dialog, IDC_SECTORS_VALUE_FIRST); }));
 }
 
 }  // namespace
@@ -267,6 +292,7 @@ TEST_CASE("a click on the preview picks its hue on the wheel; four layers last t
     session.Call(vq::AcquireSelector::Start);
   });
   HWND dialog = OpenDialog(driver, run);
+  ShowPage(driver, dialog, false);
   HWND wheel = Descendant(dialog, IDC_SECTORS_WHEEL);
   REQUIRE(wheel != nullptr);
   const auto wheelCentre = [wheel] { return ShownAt(wheel, 0.5); };
@@ -420,19 +446,11 @@ TEST_CASE("CM6 shows the six-colour page: its fields change their colours; heade
   const COLORREF grey = ShownAt(run.preview, 0.625);
   const COLORREF blue = ShownAt(run.preview, 0.875);
   HWND dialog = OpenDialog(driver, run);
-  HWND six = Descendant(dialog, IDC_SELECTIVE_CHOICE_SIX_COLOURS);
-  REQUIRE(six != nullptr);
-  REQUIRE(IsWindowEnabled(six));
-  // The six-colour page has a column header the twelve-colour page lacks.
+  // A new frame's layer is a six-colour one: the dialog opens on its page.
   const auto sixShown = [&] { return Descendant(dialog, IDC_SECTORS_COLUMN_3) != nullptr; };
-  CHECK_FALSE(sixShown());
-  bool shown = false;
-  for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-    REQUIRE(driver.Click(six));
-    shown = driver.WaitUntil(sixShown, std::chrono::seconds(3));
-  }
-  REQUIRE_MESSAGE(shown, driver.Failure());
-  CHECK(Descendant(dialog, IDC_SECTORS_SCROLL_LEFT) == nullptr);
+  CHECK(sixShown());
+  ShowPage(driver, dialog, false);
+  ShowPage(driver, dialog, true);
   HWND presets = Descendant(dialog, IDC_SELECTIVE_CHOICE_PRESETS);
   REQUIRE(presets != nullptr);
   const auto selectedText = [presets] {
@@ -458,6 +476,23 @@ TEST_CASE("CM6 shows the six-colour page: its fields change their colours; heade
   }),
                   driver.Failure());
   CHECK(redChanged());
+
+  // A click on the blue of the preview makes blue the sector on the wheel and focuses its field.
+  HWND wheel = Descendant(dialog, IDC_SECTORS_WHEEL);
+  REQUIRE(wheel != nullptr);
+  const POINT bluePoint = BluePointBesideDialog(run.preview, dialog);
+  bool picked = false;
+  for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
+    REQUIRE(PressAt(bluePoint));
+    picked = driver.WaitUntil(
+        [&] {
+          const COLORREF centre = ShownAt(wheel, 0.5);
+          return GetBValue(centre) > 200 && GetRValue(centre) < 60;
+        },
+        std::chrono::seconds(3));
+  }
+  REQUIRE_MESSAGE(picked, driver.Failure());
+  CHECK(FocusOf(driver.HostThreadId()) == Descendant(dialog, IDC_SECTORS_VALUE_FIRST + 2 * 6));
 
   // The red header lists the twelve built-in red presets, then Delete and Save.
   REQUIRE(driver.Click(Descendant(dialog, IDC_SECTORS_COLUMN_1)));
@@ -505,4 +540,153 @@ TEST_CASE("CM6 shows the six-colour page: its fields change their colours; heade
   CHECK(pixel(0.875)[1] > kBlue[1] + 20);
   const std::array<int, 3> neutral = pixel(0.625);
   CHECK(std::abs(neutral[0] - neutral[1]) <= 2);
+}
+
+namespace {
+
+// The preset combo's texts, the last three being its actions.
+std::vector<std::string> ComboTexts(HWND combo) {
+  std::vector<std::string> texts;
+  const auto count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char text[128] = {};
+    SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    texts.emplace_back(text);
+  }
+  return texts;
+}
+
+// Chooses a combo entry as the user does: the selection, then its notice to the dialog.
+bool Choose(HWND dialog, HWND combo, int position) {
+  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
+  return PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_SELECTIVE_CHOICE_PRESETS, CBN_SELCHANGE),
+                      reinterpret_cast<LPARAM>(combo)) != FALSE;
+}
+
+HWND WaitForCaption(Driver& driver, const std::string& caption) {
+  HWND found = driver.WaitForWindow(
+      [&](HWND w) { return IsWindowVisible(w) && Driver::Text(w) == caption; });
+  REQUIRE_MESSAGE(found != nullptr, driver.Failure());
+  return found;
+}
+
+// Answers the name prompt with `name` and returns the name it proposed.
+std::string AnswerName(Driver& driver, const char* name) {
+  HWND prompt = WaitForCaption(driver, "Name");
+  const std::string proposed = Driver::Text(Driver::Control(prompt, IDC_NAME_PROMPT_FIELD));
+  CHECK(Driver::Text(Driver::Control(prompt, IDC_NAME_PROMPT_TEXT)) ==
+        "Name new colour correction:");
+  SetDlgItemTextA(prompt, IDC_NAME_PROMPT_FIELD, name);
+  REQUIRE(driver.Command(prompt, IDOK));
+  REQUIRE(driver.WaitUntil([prompt] { return !IsWindow(prompt); }));
+  return proposed;
+}
+
+// In the open delete dialog: the names offered; deletes the one named (if given) and closes.
+std::vector<std::string> DeleteOffered(Driver& driver, const char* name) {
+  HWND dialog = WaitForCaption(driver, "Delete Resources");
+  HWND list = Driver::Control(dialog, IDC_DELETE_RECORDS_LIST);
+  std::vector<std::string> offered;
+  const auto count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char text[128] = {};
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    offered.emplace_back(text);
+    if (name != nullptr && offered.back() == name) {
+      SendMessageA(list, LB_SETSEL, TRUE, i);
+      REQUIRE(driver.Command(dialog, IDC_DELETE_RECORDS_DELETE));
+      REQUIRE(driver.WaitUntil([list] { return SendMessageA(list, LB_GETSELCOUNT, 0, 0) == 0; }));
+      break;
+    }
+  }
+  REQUIRE(driver.Command(dialog, IDC_DELETE_RECORDS_CLOSE));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+  return offered;
+}
+
+// The items of the sector preset menu that a click on the column header pops up.
+std::vector<std::pair<std::string, bool>> HeaderMenu(Driver& driver, HWND header) {
+  REQUIRE(driver.Click(header));
+  HWND menu = nullptr;
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+    menu = driver.FindHostThreadWindow(
+        [](HWND w) { return Driver::ClassName(w) == "#32768" && IsWindowVisible(w); });
+    return menu != nullptr;
+  }),
+                  driver.Failure());
+  const auto items = reinterpret_cast<HMENU>(SendMessageA(menu, MN_GETHMENU, 0, 0));
+  std::vector<std::pair<std::string, bool>> texts;
+  for (int i = 0; i < GetMenuItemCount(items); ++i) {
+    char text[64] = {};
+    GetMenuStringA(items, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+    texts.emplace_back(
+        text, (GetMenuState(items, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) != 0);
+  }
+  REQUIRE(driver.PressKey(VK_ESCAPE));
+  REQUIRE(driver.WaitUntil([menu] { return !IsWindowVisible(menu); }));
+  return texts;
+}
+
+}  // namespace
+
+TEST_CASE("six-colour presets are saved and deleted, and what was deleted stays so at a start") {
+  Driver driver;
+  const Run run = StartWithImage(driver, [](vq::testhost::HostSession& session) {
+    session.Call(vq::AcquireSelector::Start);
+    session.Call(vq::AcquireSelector::Start);
+  });
+  HWND dialog = OpenDialog(driver, run);
+  ShowPage(driver, dialog, true);
+  HWND combo = Descendant(dialog, IDC_SELECTIVE_CHOICE_PRESETS);
+  REQUIRE(combo != nullptr);
+  const std::vector<std::string> actions{"Import...", "Delete...", "Save..."};
+  CHECK(ComboTexts(combo) == actions);
+  // Green's own value.
+  Type(Descendant(dialog, IDC_SECTORS_VALUE_FIRST + 6 + 1), "25");
+
+  // Two whole corrections saved; the first one is selected, as it matches the frame.
+  REQUIRE(Choose(dialog, combo, 2));
+  CHECK(AnswerName(driver, "Greens") == "Correction_128");
+  REQUIRE(driver.WaitUntil([&] { return ComboTexts(combo).size() == 4; }));
+  REQUIRE(Choose(dialog, combo, 3));
+  CHECK(AnswerName(driver, "Spare") == "Correction_129");
+  REQUIRE(driver.WaitUntil([&] { return ComboTexts(combo).size() == 5; }));
+  CHECK(SendMessageA(combo, CB_GETCURSEL, 0, 0) == 0);
+  // Delete offers both; Spare goes.
+  REQUIRE(Choose(dialog, combo, 3));
+  CHECK(DeleteOffered(driver, "Spare") == std::vector<std::string>{"Greens", "Spare"});
+  REQUIRE(driver.WaitUntil([&] { return ComboTexts(combo).size() == 4; }));
+  CHECK(ComboTexts(combo)[0] == "Greens");
+
+  // Green's preset saved from its menu is listed among the built-in ones and checked; its
+  // delete offers it alone.
+  HWND page = GetParent(Descendant(dialog, IDC_SECTORS_WHEEL));
+  HWND greenHeader = Descendant(dialog, IDC_SECTORS_COLUMN_2);
+  REQUIRE(driver.Command(page, vq::MakeColourPresetCommand(1, vq::kColourPresetSave)));
+  CHECK(AnswerName(driver, "Lush") == "Green_");
+  const auto menu = HeaderMenu(driver, greenHeader);
+  CHECK(menu.size() == 12 + 1 + 3);
+  const auto lush =
+      std::find_if(menu.begin(), menu.end(), [](const auto& item) { return item.first == "Lush"; });
+  REQUIRE(lush != menu.end());
+  CHECK(lush->second);
+  CHECK(std::count_if(menu.begin(), menu.end(), [](const auto& item) { return item.second; }) == 1);
+  REQUIRE(driver.Command(page, vq::MakeColourPresetCommand(1, vq::kColourPresetDelete)));
+  CHECK(DeleteOffered(driver, nullptr) == std::vector<std::string>{"Lush"});
+  REQUIRE(driver.Command(dialog, IDOK));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+
+  // At the next start the deleted correction stays away.
+  REQUIRE(driver.Command(run.main, IDCANCEL));
+  const Run second = WaitForRun(driver, run.main);
+  dialog = OpenDialog(driver, second);
+  combo = Descendant(dialog, IDC_SELECTIVE_CHOICE_PRESETS);
+  CHECK(ComboTexts(combo) ==
+        std::vector<std::string>{"Greens", "Import...", "Delete...", "Save..."});
+  CHECK(SendMessageA(combo, CB_GETCURSEL, 0, 0) == 0);
+  CHECK(HeaderMenu(driver, Descendant(dialog, IDC_SECTORS_COLUMN_2)).size() == 12 + 1 + 3);
+  REQUIRE(driver.Command(dialog, IDCANCEL));
+  REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
+  REQUIRE(driver.Command(second.main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }

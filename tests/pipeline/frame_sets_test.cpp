@@ -187,6 +187,41 @@ TEST_CASE("old frame records and sets are converted; old ones go only after the 
   CHECK(size == 2 + 3 * 5536);
 }
 
+TEST_CASE("old frame sets move out of the device store only once their copy is stored") {
+  FrameStore device;
+  FrameStore prefs;
+  const std::uint8_t data[40] = {7};
+  // The numbered frame-set types count up the code's first byte.
+  const FourCC numbered = MakeFourCC("FRSO") + 2;
+  for (const FourCC type : {MakeFourCC("FRSA"), numbered, MakeFourCC("GRAD")}) {
+    REQUIRE(AddRecord(device.store, type, 128, data, sizeof data, "Old"));
+  }
+  REQUIRE(AddRecord(prefs.store, numbered, 128, data, sizeof data, "Mine"));
+  REQUIRE(AddRecord(device.store, MakeFourCC("FRSP"), 128, data, sizeof data, "Other"));
+
+  ArmWriteFault(0);
+  CHECK(MoveOldFrameSetRecords(device.store, prefs.store) == 2);
+  DisarmWriteFault();
+  CHECK(CountRecords(device.store, MakeFourCC("FRSA")) == 1);  // its copy failed: kept
+  CHECK(MoveOldFrameSetRecords(device.store, prefs.store) == 1);
+  for (const FourCC type : {MakeFourCC("FRSA"), numbered, MakeFourCC("GRAD")}) {
+    CHECK(CountRecords(device.store, type) == 0);
+  }
+  CHECK(CountRecords(prefs.store, MakeFourCC("FRSA")) == 1);
+  CHECK(CountRecords(prefs.store, numbered) == 2);  // the one there stays, the copy is added
+  CHECK(CountRecords(device.store, MakeFourCC("FRSP")) == 1);
+  CHECK(CountRecords(prefs.store, MakeFourCC("FRSP")) == 0);
+  std::uint8_t moved[sizeof data] = {};
+  std::uint32_t size = 0;
+  REQUIRE(GetRecordSize(prefs.store, MakeFourCC("GRAD"), 128, &size));
+  CHECK(size == sizeof data);
+  REQUIRE(ReadRecord(prefs.store, MakeFourCC("GRAD"), 128, moved, sizeof moved));
+  CHECK(std::memcmp(moved, data, sizeof data) == 0);
+
+  CHECK(MoveOldFrameSetRecords(device.store, prefs.store) == 0);
+  CHECK(CountRecords(prefs.store, numbered) == 2);
+}
+
 TEST_CASE("stored frames of older versions are upgraded in place") {
   FrameStore device;
   FrameMaker maker;
