@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "colorcorrect/selective_colour_presets.h"
 #include "ui/frame_settings.h"
@@ -39,6 +40,10 @@ struct ColourToolHost {
   std::function<SelectiveColourState*()> selectiveState;
   // The six-colour page's lasting state, kept apart from the twelve-colour page's.
   std::function<SelectiveColourState*()> sixColourState;
+  // Where the presets' import starts (with a trailing separator), and the image source's
+  // store, which is never imported from; empty when unknown.
+  std::function<std::string()> preferencesFolder;
+  std::function<std::string()> deviceStorePath;
 };
 
 void SetColourToolHost(ColourToolHost host);

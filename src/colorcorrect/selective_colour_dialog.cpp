@@ -130,6 +130,9 @@ bool SelectiveColourDialog::OnInit() {
   presets_.module = ModuleInstance();
   presets_.dialog = selector_;
   if (Shell().preferencesStore != nullptr) presets_.preferences = Shell().preferencesStore();
+  const ColourToolHost& host = ColourToolHostOf();
+  if (host.preferencesFolder) presets_.preferencesFolder = host.preferencesFolder();
+  if (host.deviceStorePath) presets_.deviceStorePath = host.deviceStorePath();
   UsePresetsOf(SixColours());
   presets_.refresh = [this] {
     PresetsToFrame();
@@ -144,7 +147,6 @@ bool SelectiveColourDialog::OnInit() {
     FillPresetCombo(presets_);
     SelectMatchingPreset(presets_);
   }
-  const ColourToolHost& host = ColourToolHostOf();
   const bool automatic = host.autoSectorCorrection && host.autoStrength && host.setAutoStrength &&
                          host.measureSectorLevels && host.applySectorLevels;
   EnableWindow(GetDlgItem(w, IDC_SELECTIVE_AUTO_STRENGTH), automatic);

@@ -27,6 +27,7 @@
 #include "host/tool_palette.h"
 #include "host/zoom_menu.h"
 #include "pipeline/current_source.h"
+#include "pipeline/settings_sets.h"
 #include "pipeline/preview_store.h"
 #include "raw/navigator_panel.h"
 
@@ -153,6 +154,8 @@ bool ActivateDeviceEntry(const DeviceEntry& entry, bool* prescanPosted, bool res
   ResetToolsOfOldImage();
   if (resetStore) DeleteSelectedDeviceStore();
   (void)OpenDeviceStore();
+  // Frame sets that older versions kept in this source's store belong to the preferences.
+  (void)MoveOldFrameSetRecords(state.deviceStore, state.preferencesStore);
   // Frames made new for the image stand as its own description says; stored ones as the
   // user left them.
   const bool newFrames = CountRecords(state.deviceStore, CurrentFrameRecordType()) == 0;

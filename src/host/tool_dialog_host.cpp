@@ -112,6 +112,19 @@ void ShowToolHelpMenu(int dialogId) {
   }
 }
 
+// Where the preset imports start, and the image source's store, which is never imported from.
+std::string PreferencesFolder() {
+  std::string folder;
+  return GetPrefsFolder(folder, FolderBase::ApplicationData) ? folder : std::string();
+}
+
+std::string DeviceStorePath() {
+  std::string folder;
+  const DeviceEntry* device = SelectedDeviceEntry();
+  if (device == nullptr || !GetPrefsFolder(folder, FolderBase::ApplicationData)) return {};
+  return folder + DeviceStoreFileName(*device);
+}
+
 }  // namespace
 
 void ConnectToolDialogs(HWND) {
@@ -180,16 +193,8 @@ void ConnectToolDialogs(HWND) {
   tone.statisticsSource = CurrentStatisticsReportSource;
   tone.helpMenu = ShowToolHelpMenu;
   // The gradation dialog.
-  tone.preferencesFolder = [] {
-    std::string folder;
-    return GetPrefsFolder(folder, FolderBase::ApplicationData) ? folder : std::string();
-  };
-  tone.deviceStorePath = []() -> std::string {
-    std::string folder;
-    const DeviceEntry* device = SelectedDeviceEntry();
-    if (device == nullptr || !GetPrefsFolder(folder, FolderBase::ApplicationData)) return {};
-    return folder + DeviceStoreFileName(*device);
-  };
+  tone.preferencesFolder = PreferencesFolder;
+  tone.deviceStorePath = DeviceStorePath;
   tone.rgbCurveDisplay = []() -> bool* {
     MainWindowSession* const g = RunningMainWindow();
     return g == nullptr ? nullptr : &g->rgbCurveDisplay;
@@ -214,6 +219,8 @@ void ConnectToolDialogs(HWND) {
   colour.pickPreviewColour = PickPreviewColour;
   colour.selectiveState = [] { return &PluginState().selectiveColour; };
   colour.sixColourState = [] { return &PluginState().sixColourPage; };
+  colour.preferencesFolder = PreferencesFolder;
+  colour.deviceStorePath = DeviceStorePath;
   colour.autoSectorCorrection = SetAutoSectorCorrection;
   colour.autoStrength = [] { return PluginState().settings.options.Internal_autoSatStrength; };
   colour.setAutoStrength = [](std::int8_t strength) {

@@ -4,6 +4,7 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,8 @@
 
 #include "colorcorrect/resource_ids.h"
 #include "colorcorrect/selective_colour_presets.h"
+#include "colorcorrect/six_colour_presets.h"
+#include "core/file_handle.h"
 #include "colorcorrect/twelve_colour_page.h"
 #include "core/win32_handles.h"
 #include "host/resource_ids.h"
@@ -544,6 +547,8 @@ TEST_CASE("CM6 shows the six-colour page: its fields change their colours; heade
 
 namespace {
 
+constexpr int kFileNameBox = 1148;  // the file name of the system's open dialog
+
 // The preset combo's texts, the last three being its actions.
 std::vector<std::string> ComboTexts(HWND combo) {
   std::vector<std::string> texts;
@@ -658,6 +663,38 @@ TEST_CASE("six-colour presets are saved and deleted, and what was deleted stays 
   REQUIRE(driver.WaitUntil([&] { return ComboTexts(combo).size() == 4; }));
   CHECK(ComboTexts(combo)[0] == "Greens");
 
+  // An imported correction named like one listed gets its new id appended; the file's
+  // sector presets come along.
+  const std::filesystem::path other = driver.SettingsRoot() / "other.prf";
+  {
+    vq::UniqueFileHandle file(vq::OpenOrCreateFile(other.string().c_str()));
+    REQUIRE(file);
+    const vq::ResourceFile store{file.Get(), vq::StoreKind::Own};
+    vq::SixColourMatrix values{};
+    values[3 * 6 + 3] = 30;
+    REQUIRE(vq::WritePresetValues(store, vq::kSixColourPresetType, 128, values, "Greens"));
+    REQUIRE(vq::WritePresetValues(store, vq::SectorPresetType(3), 128, values, "Teal"));
+  }
+  REQUIRE(Choose(dialog, combo, 1));
+  HWND open = driver.WaitForWindow([](HWND w) {
+    return IsWindowVisible(w) && Driver::ClassName(w) == "#32770" &&
+           Driver::Control(w, kFileNameBox) != nullptr;
+  });
+  REQUIRE_MESSAGE(open != nullptr, driver.Failure());
+  CHECK(Driver::Text(open) == "Select Preference File");
+  char folder[MAX_PATH] = {};
+  SendMessageA(open, CDM_GETFOLDERPATH, sizeof folder, reinterpret_cast<LPARAM>(folder));
+  CHECK(std::string(folder).find("Prefs") != std::string::npos);
+  SendMessageA(Driver::Control(open, kFileNameBox), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(other.string().c_str()));
+  REQUIRE(driver.Command(open, IDOK));
+  REQUIRE(driver.WaitUntil([open] { return !IsWindow(open); }));
+  REQUIRE(driver.WaitUntil([&] { return ComboTexts(combo).size() == 5; }));
+  CHECK(ComboTexts(combo)[1] == "Greens129");
+  const auto cyan = HeaderMenu(driver, Descendant(dialog, IDC_SECTORS_COLUMN_4));
+  CHECK(
+      std::any_of(cyan.begin(), cyan.end(), [](const auto& item) { return item.first == "Teal"; }));
+
   // Green's preset saved from its menu is listed among the built-in ones and checked; its
   // delete offers it alone.
   HWND page = GetParent(Descendant(dialog, IDC_SECTORS_WHEEL));
@@ -682,7 +719,7 @@ TEST_CASE("six-colour presets are saved and deleted, and what was deleted stays 
   dialog = OpenDialog(driver, second);
   combo = Descendant(dialog, IDC_SELECTIVE_CHOICE_PRESETS);
   CHECK(ComboTexts(combo) ==
-        std::vector<std::string>{"Greens", "Import...", "Delete...", "Save..."});
+        std::vector<std::string>{"Greens", "Greens129", "Import...", "Delete...", "Save..."});
   CHECK(SendMessageA(combo, CB_GETCURSEL, 0, 0) == 0);
   CHECK(HeaderMenu(driver, Descendant(dialog, IDC_SECTORS_COLUMN_2)).size() == 12 + 1 + 3);
   REQUIRE(driver.Command(dialog, IDCANCEL));
