@@ -259,16 +259,37 @@ TEST_CASE(
 
 namespace {
 
-// A point of the preview inside the blue quarter that the dialog does not cover, on screen.
-POINT BluePointBesideDialog(HWND preview, HWND dialog) {
+// A point of the preview's blue quarter, on screen, that no other window of the run covers
+// (the dialog, the palettes, a tooltip), so that a press there reaches the preview; rows
+// near the middle first.
+POINT BluePointUncovered(const Driver& driver, const Run& run) {
   RECT area{};
-  GetWindowRect(preview, &area);
-  RECT box{};
-  GetWindowRect(dialog, &box);
+  GetWindowRect(run.preview, &area);
   const int width = area.right - area.left;
-  POINT at{area.left + width * 7 / 8, (area.top + area.bottom) / 2};
-  if (PtInRect(&box, at)) at.y = box.top > area.top + 8 ? area.top + 4 : area.bottom - 4;
-  return at;
+  const int height = area.bottom - area.top;
+  for (int step = 0; step < 15; ++step) {
+    const int row = 8 + (step % 2 == 0 ? step / 2 : -(step + 1) / 2);
+    for (int column = 1; column < 8; ++column) {
+      const POINT at{area.left + width * 3 / 4 + width * column / 32, area.top + height * row / 16};
+      const std::vector<HWND> windows = driver.HostThreadWindows();
+      const bool covered = std::any_of(windows.begin(), windows.end(), [&](HWND w) {
+        RECT r{};
+        return w != run.main && IsWindowVisible(w) && GetWindowRect(w, &r) && PtInRect(&r, at);
+      });
+      if (!covered) return at;
+    }
+  }
+  std::string windows = "preview " + std::to_string(area.left) + "," + std::to_string(area.top) +
+                        "-" + std::to_string(area.right) + "," + std::to_string(area.bottom);
+  for (HWND w : driver.HostThreadWindows()) {
+    RECT r{};
+    if (w == run.main || !IsWindowVisible(w) || !GetWindowRect(w, &r)) continue;
+    windows += "; " + Driver::ClassName(w) + " \"" + Driver::Text(w) + "\" " +
+               std::to_string(r.left) + "," + std::to_string(r.top) + "-" +
+               std::to_string(r.right) + "," + std::to_string(r.bottom);
+  }
+  FAIL("no part of the preview's blue is left uncovered: " << windows);
+  return {};
 }
 
 bool PressAt(POINT at) {
@@ -278,6 +299,27 @@ bool PressAt(POINT at) {
   clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
   clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
   return SendInput(2, clicks, sizeof clicks[0]) == 2;
+}
+
+// A press on the preview's blue makes blue the sector on the wheel: its centre dot turns blue.
+// A press may be taken for an activation: it is tried again.
+void PickBlue(Driver& driver, const Run& run, HWND wheel) {
+  const POINT at = BluePointUncovered(driver, run);
+  const auto blueCentre = [wheel] {
+    const COLORREF centre = ShownAt(wheel, 0.5);
+    return GetBValue(centre) > 200 && GetRValue(centre) < 60;
+  };
+  bool picked = false;
+  for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
+    REQUIRE(PressAt(at));
+    picked = driver.WaitUntil(blueCentre, std::chrono::seconds(3));
+  }
+  const COLORREF centre = ShownAt(wheel, 0.5);
+  REQUIRE_MESSAGE(picked, "pressed at " << at.x << "," << at.y << ", wheel centre "
+                                        << static_cast<int>(GetRValue(centre)) << ","
+                                        << static_cast<int>(GetGValue(centre)) << ","
+                                        << static_cast<int>(GetBValue(centre)) << "; "
+                                        << driver.Failure());
 }
 
 HWND FocusOf(DWORD thread) {
@@ -319,15 +361,7 @@ TEST_CASE("a click on the preview picks its hue on the wheel; four layers last t
   CHECK(driver.WaitUntil([&] { return GetGValue(ShownAt(run.preview, 0.25)) > kRed[1] + 10; }));
 
   // The blue's sector becomes the one on the wheel, its column shown and its field focused.
-  const POINT blue = BluePointBesideDialog(run.preview, dialog);
-  bool picked = false;
-  for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
-    REQUIRE(PressAt(blue));
-    picked = driver.WaitUntil(
-        [&] { return GetBValue(wheelCentre()) > 200 && GetRValue(wheelCentre()) < 60; },
-        std::chrono::seconds(3));
-  }
-  REQUIRE_MESSAGE(picked, driver.Failure());
+  PickBlue(driver, run, wheel);
   HWND focused = FocusOf(driver.HostThreadId());
   CHECK(focused == Descendant(dialog, IDC_SECTORS_VALUE_FIRST + 2 * 6));
 
@@ -483,18 +517,7 @@ TEST_CASE("CM6 shows the six-colour page: its fields change their colours; heade
   // A click on the blue of the preview makes blue the sector on the wheel and focuses its field.
   HWND wheel = Descendant(dialog, IDC_SECTORS_WHEEL);
   REQUIRE(wheel != nullptr);
-  const POINT bluePoint = BluePointBesideDialog(run.preview, dialog);
-  bool picked = false;
-  for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
-    REQUIRE(PressAt(bluePoint));
-    picked = driver.WaitUntil(
-        [&] {
-          const COLORREF centre = ShownAt(wheel, 0.5);
-          return GetBValue(centre) > 200 && GetRValue(centre) < 60;
-        },
-        std::chrono::seconds(3));
-  }
-  REQUIRE_MESSAGE(picked, driver.Failure());
+  PickBlue(driver, run, wheel);
   CHECK(FocusOf(driver.HostThreadId()) == Descendant(dialog, IDC_SECTORS_VALUE_FIRST + 2 * 6));
 
   // The red header lists the twelve built-in red presets, then Delete and Save.
