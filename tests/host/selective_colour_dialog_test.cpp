@@ -350,15 +350,19 @@ TEST_CASE("a click on the preview picks its hue on the wheel; four layers last t
   const POINT rim{g.centre.x + g.radius - g.dot, g.centre.y};
   const POINT inner{g.centre.x + 2 * g.dot, g.centre.y};
   HWND redValue = Descendant(dialog, IDC_SECTORS_VALUE_FIRST);
-  // A press may be taken for the dialog's activation: the drag is tried again.
+  // A press may be taken for the dialog's activation, and a move missed by the page's
+  // polling: the drag is paced, and tried again until it went most of the way.
+  const auto value = [redValue] { return std::atoi(Driver::Text(redValue).c_str()); };
   bool dragged = false;
   for (int attempt = 0; attempt < 3 && !dragged; ++attempt) {
-    REQUIRE(driver.Drag(wheel, rim, inner));
-    dragged = driver.WaitUntil([&] { return Driver::Text(redValue).rfind('-', 0) == 0; },
-                               std::chrono::seconds(3));
+    REQUIRE(driver.Drag(wheel, rim, inner, std::chrono::milliseconds(30)));
+    dragged = driver.WaitUntil([&] { return value() <= -20; }, std::chrono::seconds(3));
   }
-  REQUIRE_MESSAGE(dragged, driver.Failure());
-  CHECK(driver.WaitUntil([&] { return GetGValue(ShownAt(run.preview, 0.25)) > kRed[1] + 10; }));
+  REQUIRE_MESSAGE(dragged, "red's value " << Driver::Text(redValue) << "; " << driver.Failure());
+  CHECK_MESSAGE(
+      driver.WaitUntil([&] { return GetGValue(ShownAt(run.preview, 0.25)) > kRed[1] + 10; }),
+      "red's value " << Driver::Text(redValue) << ", the reds' green "
+                     << static_cast<int>(GetGValue(ShownAt(run.preview, 0.25))));
 
   // The blue's sector becomes the one on the wheel, its column shown and its field focused.
   PickBlue(driver, run, wheel);
@@ -394,10 +398,17 @@ TEST_CASE("a click on the preview picks its hue on the wheel; four layers last t
   // Up to four layers.
   HWND add = Driver::Control(dialog, IDC_SELECTIVE_LAYER_ADD);
   HWND tabs = Driver::Control(dialog, IDC_SELECTIVE_LAYERS);
+  const auto layers = [tabs] { return SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0); };
   for (int n = 2; n <= 4; ++n) {
-    REQUIRE(driver.Click(add));
-    REQUIRE(driver.WaitUntil([&] { return SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0) == n; }));
+    // A click may be taken for an activation: it is tried again.
+    bool added = false;
+    for (int attempt = 0; attempt < 3 && !added; ++attempt) {
+      REQUIRE(driver.Click(add));
+      added = driver.WaitUntil([&] { return layers() >= n; }, std::chrono::seconds(3));
+    }
+    REQUIRE_MESSAGE(added, driver.Failure());
   }
+  CHECK(layers() == 4);
   CHECK_FALSE(IsWindowEnabled(add));
   REQUIRE(driver.Command(dialog, IDOK));
   REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
