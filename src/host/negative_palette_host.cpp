@@ -7,6 +7,7 @@
 #include "core/app_folders.h"
 #include "core/file_system.h"
 #include "host/colour_engines.h"
+#include "host/help_system.h"
 #include "host/main_window_frames.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
@@ -23,6 +24,7 @@
 #include "prefs/options_record.h"
 #include "tone/default_negative_profile.h"
 #include "tone/negative_palette.h"
+#include "tone/resource_ids.h"
 #include "tone/tone_context.h"
 #include "ui/dialog_items.h"
 #include "ui/owner_state_accessors.h"
@@ -130,6 +132,14 @@ NegativePaletteHost MakeHost(HWND mainWindow) {
   host.sameInputProfile = SameInputProfile;
   host.requestPrescan = [mainWindow] {
     PostMessageA(mainWindow, WM_COMMAND, IDM_MAIN_START_PRESCAN, 0);
+  };
+  host.helpMenu = [mainWindow](bool movie) {
+    const HelpLink link =
+        movie ? InitHelpLink(HelpType::Movie, "MovieNegative", IDS_NEGATIVE_MOVIE_FILE, 0, false)
+              : InitHelpLink(HelpType::Guide, "GuideNegative", IDS_NEGATIVE_GUIDE_FILE, 0, false);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    ShowHelpMenu(std::span<const HelpLink>(&link, 1), cursor, VexafilPalette());
   };
   host.closed = [] {
     // The first entry of the positive-negative list ends the conversion and the palette.

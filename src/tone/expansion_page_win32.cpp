@@ -170,6 +170,89 @@ void ChoosePreset(NegativePaletteState& s) {
   RefreshExpansionPage(s, false);
 }
 
+// --- the colour fields ---------------------------------------------------------------------
+
+constexpr int kFieldItems[] = {IDC_EXPANSION_FIRST_FIELD, IDC_EXPANSION_FIRST_BAR,
+                               IDC_EXPANSION_SECOND_FIELD, IDC_EXPANSION_SECOND_BAR};
+
+// Field A (the darkest colour) is at the left unless the fields are swapped.
+void ShowFieldColours(NegativePaletteState& s) {
+  ExpansionPageState& e = s.expansion;
+  const auto fields =
+      e.extremes ? FieldColoursOfExpansion(CurrentValues(s), *e.extremes) : std::nullopt;
+  if (!fields) return;
+  const auto& left = e.swapped ? fields->b : fields->a;
+  const auto& right = e.swapped ? fields->a : fields->b;
+  e.first.SetColour(left[0], left[1], left[2]);
+  e.second.SetColour(right[0], right[1], right[2]);
+  e.first.Refresh(false);
+  e.second.Refresh(false);
+}
+
+void ShowFieldLabels(const NegativePaletteState& s) {
+  const HWND page = s.expansion.window;
+  const bool swapped = s.expansion.swapped;
+  SetItemTextIfChanged(
+      page, IDC_EXPANSION_FIRST_LABEL,
+      LoadModuleString(swapped ? IDS_HISTOGRAM_SHADOW : IDS_HISTOGRAM_HIGHLIGHT).c_str());
+  SetItemTextIfChanged(
+      page, IDC_EXPANSION_SECOND_LABEL,
+      LoadModuleString(swapped ? IDS_HISTOGRAM_HIGHLIGHT : IDS_HISTOGRAM_SHADOW).c_str());
+}
+
+bool GrabField(NegativePaletteState& s, POINT at) {
+  ExpansionPageState& e = s.expansion;
+  if (!e.extremes || s.Frame() == nullptr || !s.HighBit()) return false;
+  for (int item : kFieldItems) {
+    const RECT r = ItemRectInParent(e.window, item);
+    if (!PtInRect(&r, at)) continue;
+    e.fieldDrag = item;
+    e.pressValues = CurrentValues(s);
+    s.SaveUndo();
+    SetCapture(e.window);
+    return true;
+  }
+  return false;
+}
+
+// The pressed field follows the cursor; the range that shows both fields' colours is taken
+// when there is one.
+void DragField(NegativePaletteState& s, POINT at) {
+  ExpansionPageState& e = s.expansion;
+  POINT screen = at;
+  ClientToScreen(e.window, &screen);
+  const bool left =
+      e.fieldDrag == IDC_EXPANSION_FIRST_FIELD || e.fieldDrag == IDC_EXPANSION_FIRST_BAR;
+  SliderControl& control = left ? e.first : e.second;
+  if (e.fieldDrag == IDC_EXPANSION_FIRST_FIELD || e.fieldDrag == IDC_EXPANSION_SECOND_FIELD) {
+    control.TrackFieldPoint(screen);
+  } else {
+    control.TrackBarPoint(screen);
+  }
+  ExpansionFieldColours fields;
+  auto& leftColour = e.swapped ? fields.b : fields.a;
+  auto& rightColour = e.swapped ? fields.a : fields.b;
+  e.first.GetColour(&leftColour[0], &leftColour[1], &leftColour[2]);
+  e.second.GetColour(&rightColour[0], &rightColour[1], &rightColour[2]);
+  const auto solved = ExpansionOfFieldColours(CurrentValues(s), *e.extremes, fields);
+  if (!solved || *solved == CurrentValues(s)) return;
+  StoreValues(s, *solved, true);
+  InvalidateRect(GetDlgItem(e.window, IDC_EXPANSION_HISTOGRAMS), nullptr, FALSE);
+  e.renderPending = true;
+  SetTimer(e.window, kSettleTimer, kSettleMs, nullptr);
+}
+
+void StepFields(NegativePaletteState& s, bool up) {
+  for (SliderControl* control : {&s.expansion.first, &s.expansion.second}) {
+    if (up) {
+      control->ZoomIn();
+    } else {
+      control->ZoomOut();
+    }
+    control->Refresh(true);
+  }
+}
+
 // --- handle drags ---------------------------------------------------------------------------
 
 bool GrabHandle(NegativePaletteState& s, POINT at) {
@@ -221,8 +304,9 @@ void DragHandle(NegativePaletteState& s, POINT at) {
 
 void EndDrag(NegativePaletteState& s) {
   ExpansionPageState& e = s.expansion;
-  if (e.dragChannel < 0) return;
+  if (e.dragChannel < 0 && e.fieldDrag < 0) return;
   e.dragChannel = -1;
+  e.fieldDrag = -1;
   ReleaseCapture();
   KillTimer(e.window, kSettleTimer);
   if (e.renderPending) {
@@ -260,6 +344,14 @@ void Command(NegativePaletteState& s, WORD id, WORD code) {
         }
       }
       break;
+    case IDC_EXPANSION_SWAP:
+      s.expansion.swapped = !s.expansion.swapped;
+      RefreshExpansionPage(s, false);
+      break;
+    case IDC_EXPANSION_UP:
+    case IDC_EXPANSION_DOWN:
+      StepFields(s, id == IDC_EXPANSION_UP);
+      break;
     case IDC_EXPANSION_PRESETS:
       if (code == CBN_SELENDOK) ChoosePreset(s);  // "Save..." may be chosen while it is shown
       break;
@@ -274,6 +366,11 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     SetWindowLongPtrA(page, DWLP_USER, lParam);
     s->expansion.window = page;
     ForwardItemMouse(page, IDC_EXPANSION_HISTOGRAMS);
+    for (int item : kFieldItems) ForwardItemMouse(page, item);
+    s->expansion.first.Attach(page, IDC_EXPANSION_FIRST_FIELD, IDC_EXPANSION_FIRST_BAR, 1.0, false,
+                              false);
+    s->expansion.second.Attach(page, IDC_EXPANSION_SECOND_FIELD, IDC_EXPANSION_SECOND_BAR, 1.0,
+                               false, false);
     FillPresets(*s);
     AddDialogTooltips(IDD_NEGATIVE_EXPANSION, page);
     SetTimer(page, kPaletteTimer, kPageTimerMs, nullptr);
@@ -287,8 +384,22 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_DRAWITEM: {
       const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      ExpansionPageState& e = s->expansion;
+      const bool shown = e.extremes.has_value() && s->HighBit();
       if (draw->CtlID == IDC_EXPANSION_HISTOGRAMS) {
         PaintHistograms(*s, *draw);
+      } else if (draw->CtlID == IDC_EXPANSION_FIRST_FIELD && shown) {
+        e.first.RepaintField(draw->hDC);
+      } else if (draw->CtlID == IDC_EXPANSION_FIRST_BAR && shown) {
+        e.first.RepaintBar(draw->hDC);
+      } else if (draw->CtlID == IDC_EXPANSION_SECOND_FIELD && shown) {
+        e.second.RepaintField(draw->hDC);
+      } else if (draw->CtlID == IDC_EXPANSION_SECOND_BAR && shown) {
+        e.second.RepaintBar(draw->hDC);
+      } else if (draw->CtlType == ODT_STATIC) {
+        // Nothing to show: the field stays empty.
+        FillRect(draw->hDC, &draw->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+        FrameRect(draw->hDC, &draw->rcItem, GetSysColorBrush(COLOR_BTNSHADOW));
       } else {
         DrawListComboItem(draw);
       }
@@ -297,12 +408,16 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MEASUREITEM:
       MeasureListComboItem(page, reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
       return TRUE;
-    case WM_LBUTTONDOWN:
-      (void)GrabHandle(*s, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_LBUTTONDOWN: {
+      const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (!GrabField(*s, at)) (void)GrabHandle(*s, at);
+      if (s->expansion.fieldDrag >= 0) DragField(*s, at);
       return TRUE;
+    }
     case WM_MOUSEMOVE:
       if (s->expansion.dragChannel >= 0)
         DragHandle(*s, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      if (s->expansion.fieldDrag >= 0) DragField(*s, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       return TRUE;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
@@ -319,6 +434,12 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
         if (s->expansion.histogramStale) RefreshExpansionPage(*s, false);
         EnableItem(page, IDC_EXPANSION_AUTO, s->Frame() != nullptr && s->HighBit());
         EnableItem(page, IDC_EXPANSION_AUTOMATIC, s->Frame() != nullptr && s->HighBit());
+        // The colour fields and their steps are those of a deep preview.
+        for (int item :
+             {IDC_EXPANSION_FIRST_FIELD, IDC_EXPANSION_FIRST_BAR, IDC_EXPANSION_SECOND_FIELD,
+              IDC_EXPANSION_SECOND_BAR, IDC_EXPANSION_UP, IDC_EXPANSION_DOWN, IDC_EXPANSION_SWAP}) {
+          EnableItem(page, item, s->HighBit());
+        }
         if (OpenDropDownList(page) == nullptr && s->expansion.dragChannel < 0)
           SelectMatchingPreset(*s);
       }
@@ -330,6 +451,7 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       KillTimer(page, kPaletteTimer);
       KillTimer(page, kSettleTimer);
       StopForwardingItemMouse(page, IDC_EXPANSION_HISTOGRAMS);
+      for (int item : kFieldItems) StopForwardingItemMouse(page, item);
       RemoveDialogTooltips(IDD_NEGATIVE_EXPANSION, page);
       return FALSE;
     default:
@@ -352,8 +474,15 @@ void RefreshExpansionPage(NegativePaletteState& s, bool histogramStale) {
   if (e.histogramStale && IsWindowVisible(e.window)) {
     const auto preview = s.host.previewSamples ? s.host.previewSamples() : std::nullopt;
     e.histograms = preview ? MeasureExpansionHistograms(*preview) : ExpansionHistograms{};
+    // The fields' colours: the extremes within the preview's full levels.
+    const double gamma = s.host.workingGamma ? s.host.workingGamma() : 2.2;
+    const auto levels = preview ? MeasureAutoExpansion(*preview, 0.0, gamma) : std::nullopt;
+    e.extremes = levels ? FindExtremeColours(*preview, *levels) : std::nullopt;
     e.histogramStale = false;
+    for (int item : kFieldItems) InvalidateRect(GetDlgItem(e.window, item), nullptr, FALSE);
   }
+  ShowFieldLabels(s);
+  ShowFieldColours(s);
   const FrameSettings* const frame = s.Frame();
   CheckDlgButton(e.window, IDC_EXPANSION_AUTOMATIC,
                  frame != nullptr && frame->keepNegativePairs == 0 ? BST_CHECKED : BST_UNCHECKED);

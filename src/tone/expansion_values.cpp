@@ -100,6 +100,81 @@ std::optional<ExpansionValues16> MeasureAutoExpansion(const ExpansionPreview& pr
   return values;
 }
 
+std::optional<ExpansionExtremes> FindExtremeColours(const ExpansionPreview& preview,
+                                                    const ExpansionValues16& levels) {
+  const int left = std::max(0, preview.left);
+  const int top = std::max(0, preview.top);
+  const int right = std::min(preview.width, preview.right);
+  const int bottom = std::min(preview.height, preview.bottom);
+  if (preview.samples.size() < std::size_t(preview.width) * preview.height * kColourChannels) {
+    return std::nullopt;
+  }
+  std::optional<ExpansionExtremes> found;
+  double darkest = 0, brightest = 0;
+  for (int y = top; y < bottom; ++y) {
+    const std::size_t row = std::size_t(y) * kColourChannels * std::size_t(preview.width);
+    for (int x = left; x < right; ++x) {
+      std::array<double, kColourChannels> colour{};
+      double place = 0;
+      bool inside = true;
+      for (int c = 0; c < kColourChannels && inside; ++c) {
+        const int v = preview.samples[row + std::size_t(c) * preview.width + std::size_t(x)];
+        const int low = levels[std::size_t(2 + 2 * c)];
+        const int high = levels[std::size_t(3 + 2 * c)];
+        inside = v >= low && v <= high;
+        colour[std::size_t(c)] = v / 65535.0;
+        place += high > low ? double(v - low) / (high - low) : 0.0;
+      }
+      if (!inside) continue;
+      if (!found) {
+        found = ExpansionExtremes{colour, colour};
+        darkest = brightest = place;
+      } else if (place < darkest) {
+        darkest = place;
+        found->darkest = colour;
+      } else if (place > brightest) {
+        brightest = place;
+        found->brightest = colour;
+      }
+    }
+  }
+  return found;
+}
+
+std::optional<ExpansionFieldColours> FieldColoursOfExpansion(const ExpansionValues16& values,
+                                                             const ExpansionExtremes& extremes) {
+  ExpansionFieldColours fields;
+  for (std::size_t c = 0; c < kColourChannels; ++c) {
+    const double low = values[2 + 2 * c] / 65535.0;
+    const double high = values[3 + 2 * c] / 65535.0;
+    if (high - low <= 1e-10) return std::nullopt;
+    fields.a[c] = std::clamp((high - extremes.darkest[c]) / (high - low), 0.0, 1.0);
+    fields.b[c] = std::clamp((high - extremes.brightest[c]) / (high - low), 0.0, 1.0);
+  }
+  return fields;
+}
+
+std::optional<ExpansionValues16> ExpansionOfFieldColours(const ExpansionValues16& values,
+                                                         const ExpansionExtremes& extremes,
+                                                         const ExpansionFieldColours& fields) {
+  ExpansionValues16 solved = values;
+  for (std::size_t c = 0; c < kColourChannels; ++c) {
+    const double spread = extremes.brightest[c] - extremes.darkest[c];
+    const double apart = fields.a[c] - fields.b[c];
+    // Both differences must have one sign, clear of zero: else no range gives these fields.
+    if (!((spread > 1e-10 && apart > 1e-10) || (spread < -1e-10 && apart < -1e-10))) {
+      return std::nullopt;
+    }
+    const double high =
+        (fields.a[c] * extremes.brightest[c] - fields.b[c] * extremes.darkest[c]) / apart;
+    const double low = high - spread / apart;
+    if (low < 0.0 || high > 1.0) return std::nullopt;
+    solved[2 + 2 * c] = static_cast<std::uint16_t>(HalfUpTruncated(low * 65535.0));
+    solved[3 + 2 * c] = static_cast<std::uint16_t>(HalfUpTruncated(high * 65535.0));
+  }
+  return solved;
+}
+
 ExpansionHistograms MeasureExpansionHistograms(const ExpansionPreview& preview) {
   ExpansionHistograms counts{};
   const int left = std::max(0, preview.left);

@@ -47,6 +47,31 @@ struct ExpansionPreview {
 [[nodiscard]] std::optional<ExpansionValues16> MeasureAutoExpansion(const ExpansionPreview& preview,
                                                                     double tolerance, double gamma);
 
+// The darkest and the brightest colour of the preview (by the mean of the three channels'
+// places between their levels) among the pixels whose three values all lie within the
+// colour channels' levels of `levels`; fractions of 65535, red, green, blue.
+struct ExpansionExtremes {
+  std::array<double, 3> darkest{};
+  std::array<double, 3> brightest{};
+};
+[[nodiscard]] std::optional<ExpansionExtremes> FindExtremeColours(const ExpansionPreview& preview,
+                                                                  const ExpansionValues16& levels);
+
+// What the page's two colour fields show: per colour channel with low L and high H, field A
+// (H - darkest) / (H - L) and field B (H - brightest) / (H - L), limited to 0 ... 1.
+// nullopt when some channel's range is empty.
+struct ExpansionFieldColours {
+  std::array<double, 3> a{};
+  std::array<double, 3> b{};
+};
+[[nodiscard]] std::optional<ExpansionFieldColours> FieldColoursOfExpansion(
+    const ExpansionValues16& values, const ExpansionExtremes& extremes);
+// The colour channels' pairs that make the fields show the given colours (the master pair is
+// kept); nullopt when some channel has no such pair within 0 ... 65535.
+[[nodiscard]] std::optional<ExpansionValues16> ExpansionOfFieldColours(
+    const ExpansionValues16& values, const ExpansionExtremes& extremes,
+    const ExpansionFieldColours& fields);
+
 // The counts of the preview's values at their display levels: master (the mean of the
 // three), red, green, blue.
 using ExpansionHistograms = std::array<std::array<std::uint32_t, 256>, 4>;

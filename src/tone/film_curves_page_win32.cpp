@@ -19,6 +19,7 @@
 #include "tone/film_curve_editing.h"
 #include "tone/negative_pages.h"
 #include "tone/resource_ids.h"
+#include "ui/accelerator_ids.h"
 #include "ui/alerts.h"
 #include "ui/dialog_items.h"
 #include "ui/message_ids.h"
@@ -473,6 +474,9 @@ void Command(NegativePaletteState& s, WORD id) {
     case IDC_FILM_CURVES_SAVE_NEW:
       if (c.editing) Save(s, id == IDC_FILM_CURVES_SAVE);
       break;
+    case IDM_ACCEL_UNDO:
+      UndoCurveEdit(s);
+      return;
     default:
       return;
   }
@@ -492,7 +496,8 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (s == nullptr) return FALSE;
   switch (message) {
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED) Command(*s, LOWORD(wParam));
+      // Buttons, and the accelerators (code 1) the palette's key filter sends here.
+      if (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == 1) Command(*s, LOWORD(wParam));
       return TRUE;
     case WM_DRAWITEM: {
       const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -559,6 +564,16 @@ void SelectWorkingCurveFromExposure(NegativePaletteState& s) {
   s.curves.exposure = frame->filmProfileParameter;
   ShareWorkingCopy(s);
   Redraw(s);
+}
+
+void UndoCurveEdit(NegativePaletteState& s) {
+  CurvesPageState& c = s.curves;
+  // A second undo redoes: the copies only change places.
+  if (!c.editing || !c.working || !c.undo) return;
+  std::swap(c.working, c.undo);
+  ShareWorkingCopy(s);
+  s.Changed(false);
+  Refresh(s);
 }
 
 void ReleaseCurvePage(NegativePaletteState& s) {

@@ -8,12 +8,14 @@
 #include <optional>
 #include <vector>
 
+#include "core/win32_handles.h"
 #include "tone/expansion_values.h"
 #include "tone/film_choices.h"
 #include "tone/film_curve_editing.h"
 #include "tone/film_exposure.h"
 #include "tone/film_profile.h"
 #include "tone/negative_palette.h"
+#include "ui/slider_control.h"
 
 namespace vq {
 
@@ -34,6 +36,13 @@ struct ExpansionPageState {
   int pressLevel = 0;
   ExpansionValues16 pressValues{};
   bool renderPending = false;
+  // The two colour fields: the darkest and brightest colours of the negative as the range
+  // converts them. `swapped` exchanges their places (and labels).
+  SliderControl first;   // field and bar at the left
+  SliderControl second;  // at the right
+  bool swapped = false;
+  std::optional<ExpansionExtremes> extremes;
+  int fieldDrag = -1;  // the item pressed: a field or a bar; -1 none
 };
 
 struct CurvesPageState {
@@ -67,6 +76,7 @@ struct NegativePaletteState {
   double tolerance = kMaxExpansionTolerance;
   bool lastHighBit = false;
   bool exposureRenderPending = false;
+  UniqueHook keyFilter;  // the main window's keys (Ctrl+Z) reach the curve page
   FilmNameLists lists;
   std::optional<FilmProfile> loaded;  // the film shown
   int groupBottom = 0;                // client pixels below the group box
@@ -100,6 +110,8 @@ void ReloadCurvePage(NegativePaletteState& state, bool force);
 void SelectWorkingCurveFromExposure(NegativePaletteState& state);
 // Lets the working copy go: the film curves read the stored films again.
 void ReleaseCurvePage(NegativePaletteState& state);
+// Ctrl+Z on the curve page: the working copy and its undo copy change places.
+void UndoCurveEdit(NegativePaletteState& state);
 
 // The painted item's presses and moves go to the page, in the page's coordinates.
 void ForwardItemMouse(HWND page, int item);

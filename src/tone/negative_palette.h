@@ -36,6 +36,8 @@ struct NegativePaletteHost {
   // preview must be read again (`requestPrescan`).
   std::function<bool(std::uint32_t, std::uint32_t)> sameInputProfile;
   std::function<void()> requestPrescan;
+  // The help button's menu for the guide, or for the movie, at the cursor.
+  std::function<void(bool movie)> helpMenu;
   // The user closed the palette: the conversion of negatives ends.
   std::function<void()> closed;
 };

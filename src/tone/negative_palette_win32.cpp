@@ -23,6 +23,7 @@
 #include "ui/module_resources.h"
 #include "ui/owner_drawn_combos.h"
 #include "ui/record_lists.h"
+#include "ui/shell_services.h"
 #include "ui/tooltips.h"
 #include "ui/window_state_store.h"
 
@@ -39,8 +40,28 @@ constexpr DWORD kCorrectionDelayMs = 2000;
 // The make combo's entries after the makes.
 enum class MakeItem : std::int32_t { Make = 0, Other = 1, Delete = 2, Import = 3 };
 
+constexpr char kPaletteProperty[] = "VqFilmPalette";
+
 NegativePaletteState* StateOf(HWND window) {
   return reinterpret_cast<NegativePaletteState*>(GetWindowLongPtrA(window, DWLP_USER));
+}
+
+// The main window's keys reach the curve page while it is shown, as they reach a tool
+// dialog: Ctrl+Z there undoes the last step of the curve edit. (A hook has no user data:
+// the palette is found by the property on its window.)
+LRESULT FilterPaletteKeys(int code, WPARAM wParam, LPARAM lParam) {
+  auto* message = reinterpret_cast<MSG*>(lParam);
+  if (code == MSGF_DIALOGBOX && message != nullptr && message->hwnd != nullptr) {
+    const HWND root = GetAncestor(message->hwnd, GA_ROOT);
+    auto* const s = static_cast<NegativePaletteState*>(GetPropA(root, kPaletteProperty));
+    const HACCEL table = Shell().mainAccelerators ? Shell().mainAccelerators() : nullptr;
+    if (s != nullptr && table != nullptr && s->curves.window != nullptr &&
+        IsWindowVisible(s->curves.window) &&
+        TranslateAcceleratorA(s->curves.window, table, message) != 0) {
+      return TRUE;
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 // Positions count from 1 (0: none), as the combo helpers count them.
@@ -552,6 +573,10 @@ bool Init(HWND w, NegativePaletteState& s) {
   Layout(s);
   Refresh(s);
   AddDialogTooltips(IDD_NEGATIVE, w);
+  SetPropA(w, kPaletteProperty, &s);
+  s.keyFilter.Reset(SetWindowsHookExA(WH_MSGFILTER,
+                                      HookProc<"NegativePaletteKeys", FilterPaletteKeys>, nullptr,
+                                      GetCurrentThreadId()));
   SetTimer(w, kPaletteTimer, kPaletteTimerMs, nullptr);
   SetTimer(w, kHelpTimer, kPageTimerMs, nullptr);
   return true;
@@ -588,6 +613,10 @@ void Command(NegativePaletteState& s, WORD id, WORD code) {
         s.expanded = !s.expanded;
         Layout(s);
       }
+      break;
+    case IDC_NEGATIVE_GUIDE:
+    case IDC_NEGATIVE_MOVIE:
+      if (s.host.helpMenu) s.host.helpMenu(id == IDC_NEGATIVE_MOVIE);
       break;
     case IDCANCEL:
       if (s.curves.editing) {
@@ -670,6 +699,8 @@ INT_PTR PaletteMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
       KillTimer(w, kHelpTimer);
       KillTimer(w, kSettleTimer);
       RemoveDialogTooltips(IDD_NEGATIVE, w);
+      s->keyFilter.Reset();
+      RemovePropA(w, kPaletteProperty);
       ReleaseCurvePage(*s);
       if (FilmProfileSets* const sets = s->host.sets ? s->host.sets() : nullptr) {
         (void)sets->SaveFilmProfileSetSetting();

@@ -200,6 +200,45 @@ TEST_CASE("the film palette converts a negative and its automatic expansion spre
   REQUIRE(driver.WaitUntilIdle());
   CHECK(SendMessageA(automatic, BM_GETCHECK, 0, 0) == BST_CHECKED);
 
+  // The colour fields: swapping exchanges their labels; dragging a field's bar sets the
+  // range by hand.
+  const HWND page = GetParent(autoButton);
+  const HWND firstLabel = GetDlgItem(page, IDC_EXPANSION_FIRST_LABEL);
+  CHECK(Driver::Text(firstLabel) == "Highlight");
+  REQUIRE(driver.Click(GetDlgItem(page, IDC_EXPANSION_SWAP)));
+  CHECK(driver.WaitUntil([&] { return Driver::Text(firstLabel) == "Shadow"; }));
+  REQUIRE(driver.Click(GetDlgItem(page, IDC_EXPANSION_SWAP)));
+  CHECK(driver.WaitUntil([&] { return Driver::Text(firstLabel) == "Highlight"; }));
+  const HWND bar = GetDlgItem(page, IDC_EXPANSION_FIRST_BAR);
+  RECT barRect{};
+  GetClientRect(bar, &barRect);
+  const LONG middle = barRect.right / 2;
+  // The first press may be taken for the palette's activation: drag until the range moved.
+  CHECK(driver.WaitUntil([&] {
+    for (LONG y : {barRect.bottom - 2, 1L}) {
+      if (SendMessageA(automatic, BM_GETCHECK, 0, 0) != BST_CHECKED) break;
+      (void)driver.Drag(bar, {middle, barRect.bottom / 2}, {middle, y}, Driver::Milliseconds(40));
+    }
+    return SendMessageA(automatic, BM_GETCHECK, 0, 0) == BST_UNCHECKED;
+  }));
+  CHECK(driver.WaitUntil(
+      [&] { return IsWindowVisible(Driver::Control(palette, IDC_NEGATIVE_MANUAL)) != FALSE; }));
+  REQUIRE(driver.Command(page, IDC_EXPANSION_AUTO));
+  REQUIRE(driver.WaitUntilIdle());
+  CHECK(SendMessageA(automatic, BM_GETCHECK, 0, 0) == BST_CHECKED);
+
+  // The guide and movie buttons say where to get what is not installed.
+  for (int button : {IDC_NEGATIVE_GUIDE, IDC_NEGATIVE_MOVIE}) {
+    CAPTURE(button);
+    REQUIRE(driver.Click(Driver::Control(palette, button)));
+    const HWND missing = driver.WaitForWindow([](HWND w) {
+      return IsWindowVisible(w) && Driver::ChildWithText(w, "File not found !") != nullptr;
+    });
+    REQUIRE_MESSAGE(missing != nullptr, driver.Failure());
+    REQUIRE(driver.Command(missing, IDCANCEL));
+    REQUIRE(driver.WaitUntil([&] { return IsWindow(missing) == 0; }));
+  }
+
   ScanAndWaitForNext(driver, window);
   REQUIRE(driver.Command(window, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
@@ -248,8 +287,15 @@ TEST_CASE("an edited film curve is saved as the user's film, which the next wind
   REQUIRE(driver.WaitUntil([&] {
     if (IsWindowEnabled(saveNew)) return true;
     (void)driver.Drag(graph, point, {point.x, point.y + 30}, Driver::Milliseconds(40));
+    (void)driver.WaitUntilIdle();  // so that one drag makes the change that Ctrl+Z takes back
     return IsWindowEnabled(saveNew) != FALSE;
   }));
+  // Ctrl+Z takes the drag back; a second one brings it again.
+  REQUIRE(driver.BringToFront(palette));
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  CHECK(driver.WaitUntil([&] { return IsWindowEnabled(saveNew) == FALSE; }));
+  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+  CHECK(driver.WaitUntil([&] { return IsWindowEnabled(saveNew) != FALSE; }));
   REQUIRE(driver.Command(page, IDC_FILM_CURVES_SAVE_NEW));
   const HWND prompt =
       driver.WaitForWindow([](HWND w) { return IsWindowVisible(w) && Driver::Text(w) == "Name"; });

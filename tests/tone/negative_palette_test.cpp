@@ -183,6 +183,50 @@ TEST_CASE("the automatic expansion measures each channel within the tolerance") 
   CHECK_FALSE(MeasureAutoExpansion(preview, 0, 0.05));
 }
 
+TEST_CASE("the colour fields show the extreme colours in the range, and set the range back") {
+  // Four pixels, planar rows: one outside the red levels, a dark one, a bright one, a middle.
+  const std::uint16_t red[4] = {100, 20000, 40000, 30000};
+  const std::uint16_t green[4] = {30000, 10000, 50000, 30000};
+  const std::uint16_t blue[4] = {30000, 15000, 45000, 30000};
+  std::vector<std::uint16_t> samples;
+  for (const auto* plane : {red, green, blue}) samples.insert(samples.end(), plane, plane + 4);
+  const ExpansionPreview preview{samples, 4, 1, 0, 0, 4, 1};
+  const ExpansionValues16 levels{0, 65535, 10000, 50000, 5000, 60000, 10000, 50000};
+  const auto extremes = FindExtremeColours(preview, levels);
+  REQUIRE(extremes);
+  CHECK(extremes->darkest[0] == doctest::Approx(20000 / 65535.0));
+  CHECK(extremes->brightest[1] == doctest::Approx(50000 / 65535.0));
+
+  const auto fields = FieldColoursOfExpansion(levels, *extremes);
+  REQUIRE(fields);
+  CHECK(fields->a[0] == doctest::Approx(0.75));  // (50000 - 20000) / 40000
+  CHECK(fields->b[0] == doctest::Approx(0.25));
+  // The fields moved: the solved range makes them show the new colours.
+  ExpansionFieldColours moved = *fields;
+  moved.a = {0.8, 0.9, 0.8};
+  const auto solved = ExpansionOfFieldColours(levels, *extremes, moved);
+  REQUIRE(solved);
+  CHECK((*solved)[0] == levels[0]);
+  CHECK((*solved)[1] == levels[1]);
+  const auto shown = FieldColoursOfExpansion(*solved, *extremes);
+  REQUIRE(shown);
+  for (std::size_t c = 0; c < 3; ++c) {
+    CHECK(shown->a[c] == doctest::Approx(moved.a[c]).epsilon(1e-3));
+    CHECK(shown->b[c] == doctest::Approx(moved.b[c]).epsilon(1e-3));
+  }
+  // Fields in the wrong order, or a range beyond the values, are refused.
+  moved.a[1] = moved.b[1];
+  CHECK_FALSE(ExpansionOfFieldColours(levels, *extremes, moved));
+  moved.a = {1.0, 1.0, 1.0};
+  moved.b = {0.99, 0.99, 0.99};
+  CHECK_FALSE(ExpansionOfFieldColours(levels, *extremes, moved));
+  // An empty range shows nothing; no pixel in range finds nothing.
+  ExpansionValues16 empty = levels;
+  empty[5] = empty[4];
+  CHECK_FALSE(FieldColoursOfExpansion(empty, *extremes));
+  CHECK_FALSE(FindExtremeColours(preview, {0, 65535, 60000, 65535, 0, 65535, 0, 65535}));
+}
+
 TEST_CASE("dragging a film point") {
   FilmCurve start;
   for (int v : {0, 8192, 16384, 24576, 32767}) {
