@@ -18,7 +18,7 @@ double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 SliderRgb8 ToBytes(double r, double g, double b) {
   auto byte = [](double v) {
-    return static_cast<std::uint8_t>(std::clamp(RoundHalfUp(v * 255.0), 0, 255));
+    return static_cast<std::uint8_t>(std::clamp(RoundOffsetHalfUp(v * 255.0), 0, 255));
   };
   return {byte(r), byte(g), byte(b)};
 }
@@ -31,7 +31,7 @@ SliderHsl HslOf(double r, double g, double b) {
 
 }  // namespace
 
-int RoundHalfUp(double v) { return static_cast<int>(v + 0.5); }
+int RoundOffsetHalfUp(double v) { return static_cast<int>(v + 0.5); }
 
 double SliderModel::Zoom() const { return std::pow(zoomBase, zoomLevel); }
 
@@ -183,11 +183,11 @@ SliderRect SliderModel::FieldThumbRect(const SliderRect& r) const {
     const double angle = h * kTwoPi;
     const int cx = r.left + w / 2;
     const int cy = r.top + ht / 2;
-    x = cx + RoundHalfUp(std::cos(angle) * s * w * kWheelExtent / 2);
-    y = cy + RoundHalfUp(std::sin(angle) * s * ht * kWheelExtent / 2);
+    x = cx + RoundOffsetHalfUp(std::cos(angle) * s * w * kWheelExtent / 2);
+    y = cy + RoundOffsetHalfUp(std::sin(angle) * s * ht * kWheelExtent / 2);
   } else {
-    x = r.left + m - 2 + RoundHalfUp(HueToFieldFraction(h) * (w - 2 * m + 2));
-    y = r.bottom - m + RoundHalfUp(-(ht - 2 * m + 2) * s);
+    x = r.left + m - 2 + RoundOffsetHalfUp(HueToFieldFraction(h) * (w - 2 * m + 2));
+    y = r.bottom - m + RoundOffsetHalfUp(-(ht - 2 * m + 2) * s);
   }
   const int n = fieldThumbHalf;
   return {x - n, y - n, x + n + 1, y + n + 1};
@@ -202,10 +202,10 @@ std::optional<SliderRect> SliderModel::BarThumbRect(const SliderRect& r) const {
   if (reversed) p = 1.0 - p;
   const double f = ValueToBarFraction(p);
   if (vertical) {
-    const int k = RoundHalfUp(f * (len - m - 2));
+    const int k = RoundOffsetHalfUp(f * (len - m - 2));
     return SliderRect{r.left + 2, r.bottom - k - 2 * n - 2, r.right - 2, r.bottom - k - 1};
   }
-  const int x = r.left + m + RoundHalfUp(f * (len - 2 * m - 1));
+  const int x = r.left + m + RoundOffsetHalfUp(f * (len - 2 * m - 1));
   return SliderRect{x - n, r.top + 2, x + n + 1, r.bottom - 2};
 }
 

@@ -108,6 +108,6 @@ class SliderModel {
 };
 
 // v + 0.5 truncated toward zero: how every computed pixel offset becomes an integer.
-[[nodiscard]] int RoundHalfUp(double v);
+[[nodiscard]] int RoundOffsetHalfUp(double v);
 
 }  // namespace vq

@@ -290,8 +290,8 @@ TEST_CASE("an edited film curve is saved as the user's film, which the next wind
     (void)driver.WaitUntilIdle();  // so that one drag makes the change that Ctrl+Z takes back
     return IsWindowEnabled(saveNew) != FALSE;
   }));
-  // Ctrl+Z takes the drag back; a second one brings it again.
-  REQUIRE(driver.BringToFront(palette));
+  // Ctrl+Z takes the drag back (the drag left the palette in front); a second one brings
+  // it again.
   REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
   CHECK(driver.WaitUntil([&] { return IsWindowEnabled(saveNew) == FALSE; }));
   REQUIRE(driver.PressKey('Z', {VK_CONTROL}));

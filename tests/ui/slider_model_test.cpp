@@ -100,7 +100,7 @@ TEST_CASE("a gamma of 2 shows lightness L at the square root of L along the bar"
   REQUIRE(marker);
   const int x = CentreX(*marker);
   const int expected =
-      kBar.left + m.barMargin + RoundHalfUp(0.5 * (kBar.Width() - 2 * m.barMargin - 1));
+      kBar.left + m.barMargin + RoundOffsetHalfUp(0.5 * (kBar.Width() - 2 * m.barMargin - 1));
   CHECK(x == expected);
   m.TrackBarPoint(kBar, x, 10);
   CHECK(m.CurrentHsl().lightness == doctest::Approx(0.25).epsilon(0.02));
