@@ -233,6 +233,7 @@ bool HitTestMaskButtons(HWND window, HWND child, POINT screen) {
 LRESULT MainMessageFilter(int code, WPARAM wParam, LPARAM lParam) {
   const auto* message = reinterpret_cast<const MSG*>(lParam);
   const PluginStateBlock& state = PluginState();
+  if (code == MSGF_DIALOGBOX && message != nullptr && PickFilmSamplePoint(*message)) return TRUE;
   if (code == MSGF_DIALOGBOX && message != nullptr && state.mainWindow != nullptr &&
       state.mainAccelerators != nullptr &&
       (message->message == WM_LBUTTONDOWN || message->message == WM_LBUTTONDBLCLK) &&

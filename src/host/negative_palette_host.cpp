@@ -1,8 +1,12 @@
 #include "host/negative_palette_host.h"
 
+#include <windowsx.h>
+
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/app_folders.h"
 #include "core/file_system.h"
@@ -16,6 +20,7 @@
 #include "host/scan_window_tools.h"
 #include "pipeline/frame_lifecycle.h"
 #include "pipeline/frame_preview.h"
+#include "pipeline/processing_run.h"
 #include "pipeline/preview_coordinates.h"
 #include "pipeline/preview_rendering.h"
 #include "pipeline/preview_store.h"
@@ -26,6 +31,7 @@
 #include "tone/negative_palette.h"
 #include "tone/resource_ids.h"
 #include "tone/tone_context.h"
+#include "tone/tone_curves.h"
 #include "ui/dialog_items.h"
 #include "ui/owner_state_accessors.h"
 
@@ -94,6 +100,44 @@ std::optional<ExpansionPreview> PreviewSamples() {
   return samples;
 }
 
+double WorkingGamma();
+
+// Each colour channel's transfer curve at 16,384 steps, read at the preview's value there.
+std::optional<FilmSample> SampleOfPreview(double fx, double fy, bool reference) {
+  const auto samples = PreviewSamples();
+  const FrameSettings* const frame = HeadFrame();
+  const SourceImageState& source = CurrentSourceImage();
+  if (!samples || frame == nullptr || !source.HasSource() || samples->width < 1 ||
+      samples->height < 1) {
+    return std::nullopt;
+  }
+  const int x = std::clamp(static_cast<int>(fx * samples->width), 0, samples->width - 1);
+  const int y = std::clamp(static_cast<int>(fy * samples->height), 0, samples->height - 1);
+  const ToneContext context = ContextForSource(source, PluginState().settings.options,
+                                               PluginState().transparencyMode != 0, true)
+                                  .tone;
+  FilmCurves* const curves = ApplicationFilmCurves();
+  if (reference && curves != nullptr) curves->SetLinearWorkingCopy(true);
+  constexpr int kSteps = 16384;
+  std::vector<std::uint16_t> table(kSteps);
+  FilmSample sample;
+  for (int c = 0; c < 3; ++c) {
+    BuildTransferCurve(table, reference ? 1.0 : WorkingGamma(), c + 1, 1, *frame, context);
+    const std::uint16_t value =
+        samples->samples[(std::size_t(y) * 3 + std::size_t(c)) * std::size_t(samples->width) +
+                         std::size_t(x)];
+    sample.converted[std::size_t(c)] =
+        table[std::size_t(value) * (kSteps - 1) / 65535] / double(kSteps - 1);
+    // The film curve runs across the negative's range the other way.
+    const double low = frame->negativePairs[c + 1][0];
+    const double high = frame->negativePairs[c + 1][1];
+    sample.place[std::size_t(c)] =
+        high > low ? std::clamp(1.0 - (value / 65535.0 - low) / (high - low), 0.0, 1.0) : 0.0;
+  }
+  if (reference && curves != nullptr) curves->SetLinearWorkingCopy(false);
+  return sample;
+}
+
 double WorkingGamma() {
   const OptionsRecord& options = PluginState().settings.options;
   WorkingGammaOptions gammas{options.General_Gamma_R, options.General_Gamma_T,
@@ -133,6 +177,7 @@ NegativePaletteHost MakeHost(HWND mainWindow) {
   host.requestPrescan = [mainWindow] {
     PostMessageA(mainWindow, WM_COMMAND, IDM_MAIN_START_PRESCAN, 0);
   };
+  host.filmSample = SampleOfPreview;
   host.helpMenu = [mainWindow](bool movie) {
     const HelpLink link =
         movie ? InitHelpLink(HelpType::Movie, "MovieNegative", IDS_NEGATIVE_MOVIE_FILE, 0, false)
@@ -182,6 +227,29 @@ void DestroyVexafilPalette() {
   const HWND palette = g->filmPalette;
   g->filmPalette = nullptr;
   DestroyWindow(palette);
+}
+
+bool PickFilmSamplePoint(const MSG& message) {
+  const HWND palette = VexafilPalette();
+  const HWND main = PluginState().mainWindow;
+  const bool press = message.message == WM_LBUTTONDOWN;
+  const bool button =
+      press || message.message == WM_LBUTTONUP || message.message == WM_LBUTTONDBLCLK;
+  if (!button || palette == nullptr || main == nullptr || !IsFilmCurveEditing(palette)) {
+    return false;
+  }
+  // The preview lets the mouse through to the main window: the press is the window's.
+  const HWND preview = GetDlgItem(main, IDC_MAIN_PREVIEW);
+  if (preview == nullptr || (message.hwnd != main && message.hwnd != preview)) return false;
+  POINT at{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+  MapWindowPoints(message.hwnd, preview, &at, 1);
+  RECT client{};
+  GetClientRect(preview, &client);
+  if (client.right < 1 || client.bottom < 1 || !PtInRect(&client, at)) return false;
+  // The rest of the click is the pick's too: the preview's frame tools never see it.
+  if (!press) return true;
+  ToggleCurveMeasureDisplay(palette, double(at.x) / client.right, double(at.y) / client.bottom);
+  return true;
 }
 
 void RefreshVexafilPalette() { RefreshVexafilDialog(VexafilPalette()); }

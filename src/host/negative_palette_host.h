@@ -13,5 +13,9 @@ void DestroyVexafilPalette();
 void RefreshVexafilPalette();
 // The palette while it exists, else null.
 [[nodiscard]] HWND VexafilPalette();
+// While the palette edits a film, a press in the preview picks the sample colour that the
+// edit matches: true when `message` was that press or the rest of its click (it goes no
+// further).
+[[nodiscard]] bool PickFilmSamplePoint(const MSG& message);
 
 }  // namespace vq

@@ -203,32 +203,23 @@ void ShowFieldLabels(const NegativePaletteState& s) {
 bool GrabField(NegativePaletteState& s, POINT at) {
   ExpansionPageState& e = s.expansion;
   if (!e.extremes || s.Frame() == nullptr || !s.HighBit()) return false;
-  for (int item : kFieldItems) {
-    const RECT r = ItemRectInParent(e.window, item);
-    if (!PtInRect(&r, at)) continue;
-    e.fieldDrag = item;
-    e.pressValues = CurrentValues(s);
-    s.SaveUndo();
-    SetCapture(e.window);
-    return true;
-  }
-  return false;
+  const int item = PageItemAt(e.window, kFieldItems, at);
+  if (item < 0) return false;
+  e.fieldDrag = item;
+  e.pressValues = CurrentValues(s);
+  s.SaveUndo();
+  SetCapture(e.window);
+  return true;
 }
 
 // The pressed field follows the cursor; the range that shows both fields' colours is taken
 // when there is one.
 void DragField(NegativePaletteState& s, POINT at) {
   ExpansionPageState& e = s.expansion;
-  POINT screen = at;
-  ClientToScreen(e.window, &screen);
   const bool left =
       e.fieldDrag == IDC_EXPANSION_FIRST_FIELD || e.fieldDrag == IDC_EXPANSION_FIRST_BAR;
-  SliderControl& control = left ? e.first : e.second;
-  if (e.fieldDrag == IDC_EXPANSION_FIRST_FIELD || e.fieldDrag == IDC_EXPANSION_SECOND_FIELD) {
-    control.TrackFieldPoint(screen);
-  } else {
-    control.TrackBarPoint(screen);
-  }
+  TrackColourField(left ? e.first : e.second, e.window,
+                   left ? IDC_EXPANSION_FIRST_FIELD : IDC_EXPANSION_SECOND_FIELD, e.fieldDrag, at);
   ExpansionFieldColours fields;
   auto& leftColour = e.swapped ? fields.b : fields.a;
   auto& rightColour = e.swapped ? fields.a : fields.b;

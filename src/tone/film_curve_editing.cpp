@@ -48,6 +48,27 @@ FilmCurve* WorkingCurve(FilmProfile& profile, float exposure) {
   return index < 0 ? nullptr : &profile.curves[std::size_t(index)];
 }
 
+void BendFilmCurves(FilmProfile& profile, float exposure, const FilmCorrectionTables& tables) {
+  const int count = static_cast<int>(profile.curves.size());
+  for (const auto& table : tables) {
+    if (table.size() != 65536) return;
+  }
+  for (int f = 0; f < count; ++f) {
+    const double weight = 1.0 - std::abs(f - (count - 1) * double(exposure));
+    if (weight <= 0.0) continue;
+    FilmCurve& curve = profile.curves[std::size_t(f)];
+    for (int i = int(curve.points.size()) - 2; i >= 1; --i) {
+      for (int c = 0; c < kFilmColourChannels; ++c) {
+        const FilmPointFraction p = PointFraction(curve, i, c);
+        const double y = std::clamp(p.y, 0.0, 1.0);
+        const double corrected =
+            tables[std::size_t(c)][std::size_t(HalfUpTruncated(y * 65535.0))] / 65535.0;
+        SetFraction(curve, i, c, p.x, weight * corrected + (1.0 - weight) * y);
+      }
+    }
+  }
+}
+
 FilmPointFraction PointFraction(const FilmCurve& curve, int index, int colour) {
   if (curve.points.empty() || index < 0 || index >= int(curve.points.size())) return {};
   const double sx = Scale(curve, colour, 0);

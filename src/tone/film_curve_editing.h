@@ -3,7 +3,9 @@
 // channel (or of all three), proportionally or alone, and saving the edited profile as the
 // user's own film.
 #include <cstdint>
+#include <array>
 #include <string>
+#include <vector>
 
 #include "core/resource_file.h"
 #include "tone/film_profile.h"
@@ -35,6 +37,13 @@ void DragFilmPoint(const FilmCurve& start, FilmCurve& curve, int index, FilmChan
 // interior point moves by (2 D_i - D_i-1 - D_i+1) / 3, D_i being half the way to the line
 // through its neighbours. False when the curve does not qualify.
 bool SmoothFilmCurve(FilmCurve& curve);
+
+// Bends the curves around the exposure toward a correction of each colour channel (65,536
+// entries over 0 ... 1): interior y fraction y of curve f, weighted by
+// g = 1 - |f - (count - 1) x exposure| where that is above 0, becomes
+// g x correction(y) + (1 - g) x y. The ends and the x fractions stay.
+using FilmCorrectionTables = std::array<std::vector<std::uint16_t>, kFilmColourChannels>;
+void BendFilmCurves(FilmProfile& profile, float exposure, const FilmCorrectionTables& tables);
 
 // The curve graph's view: the graph in the page and the zoomed rectangle the curves are
 // drawn into, which always covers the graph.

@@ -6,9 +6,11 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "core/resource_ids.h"
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
+#include "tone/curve_points.h"
 #include "tone/film_curve_editing.h"
 #include "tone/negative_pages.h"
 #include "tone/resource_ids.h"
@@ -113,6 +116,24 @@ POINT ScreenPoint(const FilmCurve& curve, int index, FilmChannel channel, const 
           r.bottom - static_cast<LONG>(std::lround((r.bottom - r.top) * y))};
 }
 
+// The sample's colour channels: a line from its place on the film's input up to the value
+// it is converted to, on the display gamma of 2.
+void PaintSampleLines(const CurvesPageState& c, HDC dc, const RECT& r) {
+  if (!c.sampleShown || !c.sampleNow) return;
+  for (int channel = 0; channel < kFilmColourChannels; ++channel) {
+    const auto at = std::size_t(channel);
+    const int x =
+        r.left + static_cast<int>(std::lround((r.right - r.left) * c.sampleNow->place[at]));
+    const int y =
+        r.bottom - static_cast<int>(std::lround(
+                       (r.bottom - r.top) * std::sqrt(std::max(0.0, c.sampleNow->converted[at]))));
+    const GdiObject<HPEN> line(CreatePen(PS_SOLID, 1, kChannelColours[channel + 1]));
+    const UniqueSelection pen = SelectInto(dc, line.Get());
+    MoveToEx(dc, x, r.bottom, nullptr);
+    LineTo(dc, x, y);
+  }
+}
+
 void PaintGraph(NegativePaletteState& s, const DRAWITEMSTRUCT& draw) {
   const RECT item = draw.rcItem;
   const int width = item.right - item.left;
@@ -168,11 +189,14 @@ void PaintGraph(NegativePaletteState& s, const DRAWITEMSTRUCT& draw) {
         FillRect(dc.Get(), &mark, dot.Get());
       }
     }
+    PaintSampleLines(s.curves, dc.Get(), r);
   }
   SelectClipRgn(dc.Get(), nullptr);
   FrameRect(dc.Get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   BitBlt(draw.hDC, item.left, item.top, width, height, dc.Get(), 0, 0, SRCCOPY);
 }
+
+void ShowSample(NegativePaletteState& s);
 
 void Refresh(NegativePaletteState& s) {
   const HWND page = s.curves.window;
@@ -183,6 +207,7 @@ void Refresh(NegativePaletteState& s) {
     EnableItem(page, id, ButtonEnabled(s.curves, id));
   }
   CheckDlgButton(page, IDC_FILM_CURVES_EDIT, s.curves.editing ? BST_CHECKED : BST_UNCHECKED);
+  if (s.curves.sampleShown && s.curves.sampleDrag < 0) ShowSample(s);
   for (int c = 0; c < 4; ++c) {
     SendDlgItemMessageA(page, kChannelButtons[c], BM_SETSTATE,
                         s.curves.editing && int(s.curves.channel) == c ? TRUE : FALSE, 0);
@@ -191,6 +216,90 @@ void Refresh(NegativePaletteState& s) {
 }
 
 void Snapshot(CurvesPageState& c) { c.undo = c.working; }
+
+// --- the sample to match -----------------------------------------------------------------
+
+constexpr int kSampleItems[] = {IDC_FILM_CURVES_SAMPLE, IDC_FILM_CURVES_SAMPLE_BAR,
+                                IDC_FILM_CURVES_UP, IDC_FILM_CURVES_DOWN};
+constexpr int kMatchRounds = 10;
+
+void MeasureSample(NegativePaletteState& s) {
+  CurvesPageState& c = s.curves;
+  c.sampleNow = s.host.filmSample ? s.host.filmSample(c.sampleX, c.sampleY, false) : std::nullopt;
+}
+
+// The field shows the sample's colour as the film converts it now.
+void ShowSample(NegativePaletteState& s) {
+  CurvesPageState& c = s.curves;
+  for (int item : kSampleItems)
+    ShowWindow(GetDlgItem(c.window, item), c.sampleShown ? SW_SHOW : SW_HIDE);
+  if (!c.sampleShown) return;
+  MeasureSample(s);
+  if (c.sampleNow) {
+    const auto& v = c.sampleNow->converted;
+    c.sample.SetColour(v[0], v[1], v[2]);
+    c.sample.Refresh(true);
+  }
+}
+
+void HideSample(NegativePaletteState& s) {
+  s.curves.sampleShown = false;
+  s.curves.sampleDrag = -1;
+  ShowSample(s);
+}
+
+// Ten rounds of bending the film toward the field's colour: each measures the sample as now
+// converted and moves its curves near the exposure through one point per colour channel.
+void MatchSample(NegativePaletteState& s) {
+  CurvesPageState& c = s.curves;
+  if (!c.working) return;
+  std::array<double, 3> target{};
+  c.sample.GetColour(&target[0], &target[1], &target[2]);
+  FilmCorrectionTables tables;
+  for (int round = 0; round < kMatchRounds; ++round) {
+    MeasureSample(s);
+    if (!c.sampleNow) return;
+    for (int channel = 0; channel < kFilmColourChannels; ++channel) {
+      auto& table = tables[std::size_t(channel)];
+      table.resize(65536);
+      for (std::size_t i = 0; i < table.size(); ++i) table[i] = static_cast<std::uint16_t>(i);
+      CurvePointSet set(1);
+      CurvePoint point;
+      point.source[channel + 1] = c.sampleNow->converted[std::size_t(channel)];
+      point.target[channel + 1] = target[std::size_t(channel)];
+      CurveApplication how;
+      how.lo = 0;
+      how.hi = 65535;
+      how.outputMaximum = 65535;
+      how.channel = channel + 1;
+      if (set.AddPoint(point)) (void)set.ApplyToCurve(std::span<std::uint16_t>(table), 65536, how);
+    }
+    BendFilmCurves(*c.working, c.exposure, tables);
+    ShareWorkingCopy(s);
+  }
+  MeasureSample(s);
+}
+
+bool PressSample(NegativePaletteState& s, POINT at) {
+  CurvesPageState& c = s.curves;
+  if (!c.sampleShown || !c.editing || !c.working) return false;
+  constexpr int kPressable[] = {IDC_FILM_CURVES_SAMPLE, IDC_FILM_CURVES_SAMPLE_BAR};
+  const int item = PageItemAt(c.window, kPressable, at);
+  if (item < 0) return false;
+  Snapshot(c);
+  c.sampleDrag = item;
+  SetCapture(c.window);
+  return true;
+}
+
+void DragSample(NegativePaletteState& s, POINT at) {
+  CurvesPageState& c = s.curves;
+  TrackColourField(c.sample, c.window, IDC_FILM_CURVES_SAMPLE, c.sampleDrag, at);
+  MatchSample(s);
+  Redraw(s);
+  c.renderPending = true;
+  SetTimer(c.window, kSettleTimer, kSettleMs, nullptr);
+}
 
 void LoadStored(NegativePaletteState& s) {
   FilmCurves* const curves = Curves(s);
@@ -204,6 +313,7 @@ void EndEditing(NegativePaletteState& s) {
   c.editing = false;
   c.undo.reset();
   c.editStart.reset();
+  HideSample(s);
   LoadStored(s);  // what was not saved is lost
   s.Changed(false);
 }
@@ -361,8 +471,9 @@ void Release(NegativePaletteState& s) {
     ReleaseCapture();
     return;
   }
-  if (!c.dragStart) return;
+  if (!c.dragStart && c.sampleDrag < 0) return;
   c.dragStart.reset();
+  c.sampleDrag = -1;
   ReleaseCapture();
   KillTimer(c.window, kSettleTimer);
   if (c.renderPending) {
@@ -477,6 +588,21 @@ void Command(NegativePaletteState& s, WORD id) {
     case IDM_ACCEL_UNDO:
       UndoCurveEdit(s);
       return;
+    case IDC_FILM_CURVES_UP:
+      // Around the sample's colour as now converted.
+      if (c.sampleShown && c.sampleNow) {
+        const auto& v = c.sampleNow->converted;
+        c.sample.CentreOn(v[0], v[1], v[2]);
+        c.sample.ZoomIn();
+        c.sample.Refresh(true);
+      }
+      return;
+    case IDC_FILM_CURVES_DOWN:
+      if (c.sampleShown) {
+        c.sample.ZoomOut();
+        c.sample.Refresh(true);
+      }
+      return;
     default:
       return;
   }
@@ -489,6 +615,10 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     SetWindowLongPtrA(page, DWLP_USER, lParam);
     s->curves.window = page;
     ForwardItemMouse(page, IDC_FILM_CURVES_CURVE);
+    ForwardItemMouse(page, IDC_FILM_CURVES_SAMPLE);
+    ForwardItemMouse(page, IDC_FILM_CURVES_SAMPLE_BAR);
+    s->curves.sample.Attach(page, IDC_FILM_CURVES_SAMPLE, IDC_FILM_CURVES_SAMPLE_BAR, 1.0, false,
+                            false);
     AddDialogTooltips(IDD_NEGATIVE_CURVES, page);
     return FALSE;
   }
@@ -502,13 +632,25 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM: {
       const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (draw->CtlID == IDC_FILM_CURVES_CURVE) PaintGraph(*s, *draw);
+      if (draw->CtlID == IDC_FILM_CURVES_SAMPLE) s->curves.sample.RepaintField(draw->hDC);
+      if (draw->CtlID == IDC_FILM_CURVES_SAMPLE_BAR) s->curves.sample.RepaintBar(draw->hDC);
       return TRUE;
     }
-    case WM_LBUTTONDOWN:
-      Press(*s, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+    case WM_LBUTTONDOWN: {
+      const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (PressSample(*s, at)) {
+        DragSample(*s, at);
+      } else {
+        Press(*s, at);
+      }
       return TRUE;
+    }
     case WM_MOUSEMOVE:
-      Move(*s, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      if (s->curves.sampleDrag >= 0) {
+        DragSample(*s, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      } else {
+        Move(*s, {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      }
       return TRUE;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED:
@@ -529,6 +671,8 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY:
       KillTimer(page, kSettleTimer);
       StopForwardingItemMouse(page, IDC_FILM_CURVES_CURVE);
+      StopForwardingItemMouse(page, IDC_FILM_CURVES_SAMPLE);
+      StopForwardingItemMouse(page, IDC_FILM_CURVES_SAMPLE_BAR);
       RemoveDialogTooltips(IDD_NEGATIVE_CURVES, page);
       return FALSE;
     default:
@@ -564,6 +708,27 @@ void SelectWorkingCurveFromExposure(NegativePaletteState& s) {
   s.curves.exposure = frame->filmProfileParameter;
   ShareWorkingCopy(s);
   Redraw(s);
+}
+
+void ToggleCurveMeasureDisplay(HWND palette, double x, double y) {
+  NegativePaletteState* const s = palette != nullptr ? StateOf(palette) : nullptr;
+  if (s == nullptr || !s->curves.editing || s->curves.window == nullptr) return;
+  CurvesPageState& c = s->curves;
+  c.sampleShown = !c.sampleShown;
+  if (c.sampleShown) {
+    c.sampleX = x;
+    c.sampleY = y;
+    MeasureSample(*s);
+    if (!c.sampleNow) {
+      c.sampleShown = false;
+      MessageBeep(0);
+    } else {
+      const auto& v = c.sampleNow->converted;
+      c.sample.CentreOn(v[0], v[1], v[2]);  // the reference the steps zoom around
+    }
+  }
+  ShowSample(*s);
+  Redraw(*s);
 }
 
 void UndoCurveEdit(NegativePaletteState& s) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/win32_handles.h"
@@ -62,6 +63,13 @@ struct CurvesPageState {
   bool renderPending = false;
   FilmGraphView view;  // zoom and pan of the graph
   bool panning = false;
+  // The sample to match: a point of the preview (fractions), its colour as now converted,
+  // and the field that shows it and that the user drags to the colour wanted.
+  SliderControl sample;
+  bool sampleShown = false;
+  double sampleX = 0, sampleY = 0;
+  std::optional<FilmSample> sampleNow;
+  int sampleDrag = -1;  // the item pressed (field or bar); -1 none
 };
 
 struct NegativePaletteState {
@@ -116,6 +124,11 @@ void UndoCurveEdit(NegativePaletteState& state);
 // The painted item's presses and moves go to the page, in the page's coordinates.
 void ForwardItemMouse(HWND page, int item);
 void StopForwardingItemMouse(HWND page, int item);
+
+// The first of the page's items that holds the page point, or -1.
+[[nodiscard]] int PageItemAt(HWND page, std::span<const int> items, POINT at);
+// A colour field pressed at `item` (its field `fieldId` or its bar) follows the page point.
+void TrackColourField(SliderControl& control, HWND page, int fieldId, int item, POINT at);
 
 // The frame's film-profile set code.
 [[nodiscard]] std::uint32_t FrameFilmSet(const FrameSettings& frame);

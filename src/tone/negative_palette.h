@@ -5,6 +5,7 @@
 // at once; the shell is told to show the frame again.
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -16,6 +17,13 @@
 #include "ui/frame_settings.h"
 
 namespace vq {
+
+// A colour of the preview as the curve page shows it: per colour channel its place along
+// the film curve's input and its converted value, both 0 ... 1.
+struct FilmSample {
+  std::array<double, 3> place{};
+  std::array<double, 3> converted{};
+};
 
 // What the palette needs of the shell; an unset member counts as absent.
 struct NegativePaletteHost {
@@ -36,6 +44,10 @@ struct NegativePaletteHost {
   // preview must be read again (`requestPrescan`).
   std::function<bool(std::uint32_t, std::uint32_t)> sameInputProfile;
   std::function<void()> requestPrescan;
+  // The 16-bit preview's colour at a point given as fractions of the preview, converted by
+  // the frame's film (as the curve page edits it); with `reference` by a linear film at
+  // gamma 1. nullopt without a 16-bit preview.
+  std::function<std::optional<FilmSample>(double x, double y, bool reference)> filmSample;
   // The help button's menu for the guide, or for the movie, at the cursor.
   std::function<void(bool movie)> helpMenu;
   // The user closed the palette: the conversion of negatives ends.
@@ -48,5 +60,8 @@ struct NegativePaletteHost {
 void RefreshVexafilDialog(HWND palette);
 // Whether the curve page is editing a film (its combos are locked meanwhile).
 [[nodiscard]] bool IsFilmCurveEditing(HWND palette);
+// While the curve page edits: shows the colour of the preview at (x, y), fractions of the
+// preview, as the sample to match, or hides the sample when it is shown.
+void ToggleCurveMeasureDisplay(HWND palette, double x, double y);
 
 }  // namespace vq

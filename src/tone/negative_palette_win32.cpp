@@ -748,6 +748,24 @@ void StopForwardingItemMouse(HWND page, int item) {
   RemoveWindowSubclass(GetDlgItem(page, item), kForwardedItemProc, kMouseSubclass);
 }
 
+int PageItemAt(HWND page, std::span<const int> items, POINT at) {
+  for (int item : items) {
+    const RECT r = ItemRectInParent(page, item);
+    if (PtInRect(&r, at)) return item;
+  }
+  return -1;
+}
+
+void TrackColourField(SliderControl& control, HWND page, int fieldId, int item, POINT at) {
+  POINT screen = at;
+  ClientToScreen(page, &screen);
+  if (item == fieldId) {
+    control.TrackFieldPoint(screen);
+  } else {
+    control.TrackBarPoint(screen);
+  }
+}
+
 std::uint32_t FrameFilmSet(const FrameSettings& frame) {
   std::uint32_t code = 0;
   std::memcpy(&code, frame.filmMakerCode, sizeof code);

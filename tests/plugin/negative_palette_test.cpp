@@ -275,6 +275,41 @@ TEST_CASE("an edited film curve is saved as the user's film, which the next wind
   REQUIRE(driver.WaitUntil([&] { return IsWindowVisible(graph) != FALSE; }));
   REQUIRE(driver.Command(page, IDC_FILM_CURVES_EDIT));
   REQUIRE(driver.WaitUntilIdle());
+  const HWND saveNew = Descendant(palette, IDC_FILM_CURVES_SAVE_NEW);
+
+  // A press in the preview picks the sample to match; dragging the sample's bar bends the
+  // film toward the colour wanted; Revert takes the film back, a second press hides it.
+  const HWND preview = Driver::Control(opened.window, IDC_MAIN_PREVIEW);
+  const HWND sample = Descendant(palette, IDC_FILM_CURVES_SAMPLE);
+  const HWND sampleBar = Descendant(palette, IDC_FILM_CURVES_SAMPLE_BAR);
+  REQUIRE(preview != nullptr);
+  RECT previewRect{};
+  GetClientRect(preview, &previewRect);
+  // Clear of the palette, which lies over the preview's left side.
+  const POINT previewPoint{previewRect.right * 7 / 8, previewRect.bottom / 4};
+  REQUIRE(driver.WaitUntil([&] {
+    if (IsWindowVisible(sample)) return true;
+    (void)driver.ClickAt(preview, previewPoint);
+    (void)driver.WaitUntilIdle();
+    return IsWindowVisible(sample) != FALSE;
+  }));
+  RECT barRect{};
+  GetClientRect(sampleBar, &barRect);
+  CHECK(driver.WaitUntil([&] {
+    if (IsWindowEnabled(saveNew)) return true;
+    (void)driver.Drag(sampleBar, {barRect.right / 2, barRect.bottom / 2},
+                      {barRect.right / 2, barRect.bottom - 2}, Driver::Milliseconds(40));
+    (void)driver.WaitUntilIdle();
+    return IsWindowEnabled(saveNew) != FALSE;
+  }));
+  REQUIRE(driver.Command(page, IDC_FILM_CURVES_REVERT));
+  CHECK(driver.WaitUntil([&] { return IsWindowEnabled(saveNew) == FALSE; }));
+  REQUIRE(driver.WaitUntil([&] {
+    if (!IsWindowVisible(sample)) return true;
+    (void)driver.ClickAt(preview, previewPoint);
+    (void)driver.WaitUntilIdle();
+    return IsWindowVisible(sample) == FALSE;
+  }));
 
   // The middle point of the standard film lies at half the input, shown at its square root.
   RECT client{};
@@ -282,7 +317,6 @@ TEST_CASE("an edited film curve is saved as the user's film, which the next wind
   const int w = client.right - 7;
   const int h = client.bottom - 7;
   const POINT point{3 + w / 2, client.bottom - 4 - static_cast<LONG>(h * 0.7071 + 0.5)};
-  const HWND saveNew = Descendant(palette, IDC_FILM_CURVES_SAVE_NEW);
   // The first press may be taken for the palette's activation: drag until the film changed.
   REQUIRE(driver.WaitUntil([&] {
     if (IsWindowEnabled(saveNew)) return true;
@@ -290,12 +324,31 @@ TEST_CASE("an edited film curve is saved as the user's film, which the next wind
     (void)driver.WaitUntilIdle();  // so that one drag makes the change that Ctrl+Z takes back
     return IsWindowEnabled(saveNew) != FALSE;
   }));
-  // Ctrl+Z takes the drag back (the drag left the palette in front); a second one brings
-  // it again.
-  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
-  CHECK(driver.WaitUntil([&] { return IsWindowEnabled(saveNew) == FALSE; }));
-  REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
-  CHECK(driver.WaitUntil([&] { return IsWindowEnabled(saveNew) != FALSE; }));
+  // Ctrl+Z takes the drag back; a second one brings it again. (The keys go where the focus
+  // is: a click on the master channel's button puts it into the page.)
+  REQUIRE(driver.Click(Descendant(palette, IDC_FILM_CURVES_ALL)));
+  REQUIRE(driver.WaitUntilIdle());
+  // The first Ctrl of a run may bring the note on the changed keys: it is answered and the
+  // keys pressed again.
+  const auto undo = [&](bool changedAfter) {
+    REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+    HWND note = nullptr;
+    const auto settled = [&] {
+      note = driver.FindHostThreadWindow(
+          [](HWND w) { return IsWindowVisible(w) && Driver::Text(w) == "Note"; });
+      return note != nullptr || (IsWindowEnabled(saveNew) != FALSE) == changedAfter;
+    };
+    REQUIRE(driver.WaitUntil(settled));
+    if (note != nullptr) {
+      REQUIRE(driver.Command(note, IDOK));
+      REQUIRE(driver.WaitUntil([&] { return IsWindow(note) == 0; }));
+      REQUIRE(driver.Click(Descendant(palette, IDC_FILM_CURVES_ALL)));
+      REQUIRE(driver.PressKey('Z', {VK_CONTROL}));
+    }
+    CHECK(driver.WaitUntil([&] { return (IsWindowEnabled(saveNew) != FALSE) == changedAfter; }));
+  };
+  undo(false);
+  undo(true);
   REQUIRE(driver.Command(page, IDC_FILM_CURVES_SAVE_NEW));
   const HWND prompt =
       driver.WaitForWindow([](HWND w) { return IsWindowVisible(w) && Driver::Text(w) == "Name"; });

@@ -261,6 +261,33 @@ TEST_CASE("dragging a film point") {
   }
 }
 
+TEST_CASE("a colour match bends the curves near the exposure only") {
+  FilmCurve straight;
+  for (int v : {0, 16384, 32767}) {
+    FilmPoint p;
+    for (auto& pair : p.pairs) pair = {std::int16_t(v), std::int16_t(v)};
+    straight.points.push_back(p);
+  }
+  const FilmProfile start{{straight, straight, straight}};
+  FilmCorrectionTables halve;
+  for (auto& table : halve) {
+    table.resize(65536);
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = std::uint16_t(i / 2);
+  }
+  FilmProfile profile = start;
+  BendFilmCurves(profile, 0.5f, halve);  // the middle curve alone, at full weight
+  CHECK(profile.curves[0] == start.curves[0]);
+  CHECK(profile.curves[2] == start.curves[2]);
+  CHECK(profile.curves[1].points[1].pairs[0][1] == 8192);
+  CHECK(profile.curves[1].points[1].pairs[0][0] == 16384);  // x stays
+  CHECK(profile.curves[1].points[2] == start.curves[1].points[2]);
+  profile = start;
+  BendFilmCurves(profile, 0.25f, halve);  // halfway between the first two curves
+  CHECK(profile.curves[0].points[1].pairs[1][1] == 12288);
+  CHECK(profile.curves[1].points[1].pairs[1][1] == 12288);
+  CHECK(profile.curves[2] == start.curves[2]);
+}
+
 TEST_CASE("smoothing pulls a kink toward its neighbours and keeps the ends") {
   FilmCurve curve;
   for (auto [x, y] :
