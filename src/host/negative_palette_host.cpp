@@ -103,7 +103,7 @@ std::optional<ExpansionPreview> PreviewSamples() {
 double WorkingGamma();
 
 // Each colour channel's transfer curve at 16,384 steps, read at the preview's value there.
-std::optional<FilmSample> SampleOfPreview(double fx, double fy, bool reference) {
+std::optional<FilmSample> SampleOfPreview(double fx, double fy) {
   const auto samples = PreviewSamples();
   const FrameSettings* const frame = HeadFrame();
   const SourceImageState& source = CurrentSourceImage();
@@ -116,13 +116,11 @@ std::optional<FilmSample> SampleOfPreview(double fx, double fy, bool reference) 
   const ToneContext context = ContextForSource(source, PluginState().settings.options,
                                                PluginState().transparencyMode != 0, true)
                                   .tone;
-  FilmCurves* const curves = ApplicationFilmCurves();
-  if (reference && curves != nullptr) curves->SetLinearWorkingCopy(true);
   constexpr int kSteps = 16384;
   std::vector<std::uint16_t> table(kSteps);
   FilmSample sample;
   for (int c = 0; c < 3; ++c) {
-    BuildTransferCurve(table, reference ? 1.0 : WorkingGamma(), c + 1, 1, *frame, context);
+    BuildTransferCurve(table, WorkingGamma(), c + 1, 1, *frame, context);
     const std::uint16_t value =
         samples->samples[(std::size_t(y) * 3 + std::size_t(c)) * std::size_t(samples->width) +
                          std::size_t(x)];
@@ -134,7 +132,6 @@ std::optional<FilmSample> SampleOfPreview(double fx, double fy, bool reference) 
     sample.place[std::size_t(c)] =
         high > low ? std::clamp(1.0 - (value / 65535.0 - low) / (high - low), 0.0, 1.0) : 0.0;
   }
-  if (reference && curves != nullptr) curves->SetLinearWorkingCopy(false);
   return sample;
 }
 

@@ -225,7 +225,7 @@ constexpr int kMatchRounds = 10;
 
 void MeasureSample(NegativePaletteState& s) {
   CurvesPageState& c = s.curves;
-  c.sampleNow = s.host.filmSample ? s.host.filmSample(c.sampleX, c.sampleY, false) : std::nullopt;
+  c.sampleNow = s.host.filmSample ? s.host.filmSample(c.sampleX, c.sampleY) : std::nullopt;
 }
 
 // The field shows the sample's colour as the film converts it now.
@@ -589,10 +589,10 @@ void Command(NegativePaletteState& s, WORD id) {
       UndoCurveEdit(s);
       return;
     case IDC_FILM_CURVES_UP:
-      // Around the sample's colour as now converted.
+      // The field takes the sample's colour as now converted and zooms in around it.
       if (c.sampleShown && c.sampleNow) {
         const auto& v = c.sampleNow->converted;
-        c.sample.CentreOn(v[0], v[1], v[2]);
+        c.sample.SetColour(v[0], v[1], v[2]);
         c.sample.ZoomIn();
         c.sample.Refresh(true);
       }
@@ -722,9 +722,6 @@ void ToggleCurveMeasureDisplay(HWND palette, double x, double y) {
     if (!c.sampleNow) {
       c.sampleShown = false;
       MessageBeep(0);
-    } else {
-      const auto& v = c.sampleNow->converted;
-      c.sample.CentreOn(v[0], v[1], v[2]);  // the reference the steps zoom around
     }
   }
   ShowSample(*s);

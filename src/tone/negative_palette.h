@@ -45,9 +45,8 @@ struct NegativePaletteHost {
   std::function<bool(std::uint32_t, std::uint32_t)> sameInputProfile;
   std::function<void()> requestPrescan;
   // The 16-bit preview's colour at a point given as fractions of the preview, converted by
-  // the frame's film (as the curve page edits it); with `reference` by a linear film at
-  // gamma 1. nullopt without a 16-bit preview.
-  std::function<std::optional<FilmSample>(double x, double y, bool reference)> filmSample;
+  // the frame's film as the curve page edits it; nullopt without a 16-bit preview.
+  std::function<std::optional<FilmSample>(double x, double y)> filmSample;
   // The help button's menu for the guide, or for the movie, at the cursor.
   std::function<void(bool movie)> helpMenu;
   // The user closed the palette: the conversion of negatives ends.
