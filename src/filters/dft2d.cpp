@@ -82,8 +82,11 @@ NumericMatrix<T> Dft2D::MagnitudeImage(const NumericMatrix<T>& window) {
   spectrum.Allocate(rows, columns);
   const double n = std::max(rows, columns);
   const double scale = 4.0 * std::pow(2.0, std::log(n) / std::log(2.0) - 4.0);
+  // Magnitudes are taken on the 8-bit scale: at 16 bits every bin near a peak would
+  // otherwise clip at 255 and the peak could not be found.
+  const double toEightBit = 256.0 / sampleRange_;
   for (std::size_t k = 0; k < re.size(); ++k) {
-    const double magnitude = std::hypot(re[k], im[k]);
+    const double magnitude = std::hypot(re[k], im[k]) * toEightBit;
     if (magnitude == 0.0) continue;
     const double value = std::clamp(scale * (std::log(magnitude) + 3.0), 0.0, 255.0);
     spectrum.Data()[k] = static_cast<T>(value);

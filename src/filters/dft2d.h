@@ -21,7 +21,8 @@ class Dft2D {
 
   // The log-magnitude spectrum of a window (samples less half the range taken as both the
   // real and the imaginary part), not re-centred: zero frequency at row 0, column 0; values
-  // (n / 4) x (ln |z| + 3) clamped to 0..255, 0 where |z| is 0.
+  // (n / 4) x (ln |z| + 3) clamped to 0..255, 0 where |z| is 0, with |z| on the 8-bit scale
+  // for either depth.
   template <typename T>
   [[nodiscard]] NumericMatrix<T> MagnitudeImage(const NumericMatrix<T>& window);
 

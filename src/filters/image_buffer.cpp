@@ -76,5 +76,6 @@ void ImageBuffer<T>::CopyWindowPlane(const ImageBuffer& other, std::int32_t firs
 
 template class ImageBuffer<std::uint8_t>;
 template class ImageBuffer<std::uint16_t>;
+template class ImageBuffer<float>;
 
 }  // namespace vq

@@ -157,6 +157,7 @@ void NumericMatrix<T>::FindPeak(std::int32_t firstRow, std::int32_t endRow,
 template class NumericMatrix<double>;
 template class NumericMatrix<std::uint8_t>;
 template class NumericMatrix<std::uint16_t>;
+template class NumericMatrix<float>;
 
 DoubleMatrix Convolve(const DoubleMatrix& a, const DoubleMatrix& b) {
   DoubleMatrix out;
