@@ -23,16 +23,20 @@ void Dft2D::Transform1D(std::span<double> re, std::span<double> im, std::span<do
   PrepareTable(n);
   double* outRe = work.data();
   double* outIm = work.data() + n;
+  const double* inRe = re.data();
+  const double* inIm = im.data();
+  const double* cosines = cosines_.data();
+  const double* sines = sines_.data();
+  const double sign = direction_ == 1 ? -1.0 : 1.0;  // e^(-i direction 2 pi phase / n)
   for (std::int32_t k = 0; k < n; ++k) {
     double sumRe = 0.0;
     double sumIm = 0.0;
     std::int32_t phase = 0;  // k x m modulo n
     for (std::int32_t m = 0; m < n; ++m) {
-      // e^(-i direction 2 pi phase / n)
-      const double c = cosines_[phase];
-      const double s = direction_ == 1 ? -sines_[phase] : sines_[phase];
-      sumRe += re[m] * c - im[m] * s;
-      sumIm += re[m] * s + im[m] * c;
+      const double c = cosines[phase];
+      const double s = sign * sines[phase];
+      sumRe += inRe[m] * c - inIm[m] * s;
+      sumIm += inRe[m] * s + inIm[m] * c;
       phase += k;
       if (phase >= n) phase -= n;
     }

@@ -70,7 +70,8 @@ void ImageBuffer<T>::CopyWindowPlane(const ImageBuffer& other, std::int32_t firs
   if (toPlane < 0 || toPlane >= planes_) return;
   for (std::int32_t y = 0; y < height_; ++y) {
     T* row = PlaneRow(y, toPlane);
-    for (std::int32_t x = 0; x < width_; ++x) row[x] = other.At(firstColumn + x, firstRow + y, fromPlane);
+    for (std::int32_t x = 0; x < width_; ++x)
+      row[x] = other.At(firstColumn + x, firstRow + y, fromPlane);
   }
 }
 

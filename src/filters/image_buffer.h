@@ -23,7 +23,9 @@ class ImageBuffer {
   [[nodiscard]] std::int32_t Width() const { return width_; }
   [[nodiscard]] std::int32_t Height() const { return height_; }
   [[nodiscard]] std::int32_t Planes() const { return planes_; }
-  [[nodiscard]] std::int64_t SampleCount() const { return static_cast<std::int64_t>(samples_.size()); }
+  [[nodiscard]] std::int64_t SampleCount() const {
+    return static_cast<std::int64_t>(samples_.size());
+  }
   [[nodiscard]] T* Data() { return samples_.data(); }
   [[nodiscard]] const T* Data() const { return samples_.data(); }
   [[nodiscard]] std::int64_t IndexOf(std::int32_t x, std::int32_t y, std::int32_t plane) const {

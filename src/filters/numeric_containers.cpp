@@ -87,9 +87,9 @@ void NumericMatrix<T>::CombineCentred(const NumericMatrix& other, double sign) {
     for (std::int32_t j = -other.halfColumns_; j <= other.halfColumns_; ++j) {
       if (other.halfColumns_ + j >= other.columns_) break;
       T& target = At(halfRows_ + i, halfColumns_ + j);
-      target = static_cast<T>(static_cast<double>(target) +
-                              sign * static_cast<double>(other.At(other.halfRows_ + i,
-                                                                  other.halfColumns_ + j)));
+      target = static_cast<T>(
+          static_cast<double>(target) +
+          sign * static_cast<double>(other.At(other.halfRows_ + i, other.halfColumns_ + j)));
     }
   }
 }
@@ -106,8 +106,8 @@ void NumericMatrix<T>::Assign(const NumericMatrix& other) {
   }
   Allocate(rows, columns);
   // Odd sizes on both sides copy 2r + 1 rows and columns, any even size 2r.
-  const bool allOdd =
-      (rows_ % 2 == 1) && (columns_ % 2 == 1) && (other.rows_ % 2 == 1) && (other.columns_ % 2 == 1);
+  const bool allOdd = (rows_ % 2 == 1) && (columns_ % 2 == 1) && (other.rows_ % 2 == 1) &&
+                      (other.columns_ % 2 == 1);
   const std::int32_t extra = allOdd ? 1 : 0;
   for (std::int32_t i = halfRows_ - other.halfRows_; i < halfRows_ + other.halfRows_ + extra; ++i) {
     for (std::int32_t j = halfColumns_ - other.halfColumns_;
@@ -134,8 +134,8 @@ void NumericMatrix<T>::AssignCentred(const NumericMatrix& other) {
 
 template <typename T>
 void NumericMatrix<T>::FindPeak(std::int32_t firstRow, std::int32_t endRow,
-                                std::int32_t firstColumn, std::int32_t endColumn,
-                                std::int32_t* row, std::int32_t* column) const {
+                                std::int32_t firstColumn, std::int32_t endColumn, std::int32_t* row,
+                                std::int32_t* column) const {
   firstRow = std::max(firstRow, 0);
   firstColumn = std::max(firstColumn, 0);
   endRow = std::min(endRow, rows_);
@@ -178,8 +178,7 @@ DoubleMatrix Convolve(const DoubleMatrix& a, const DoubleMatrix& b) {
 float CubicBSplineWeight(float x) {
   const auto cube = [](float t) { return t > 0.0f ? t * t * t : 0.0f; };
   const float sixth = 1.0f / 6.0f;
-  return (cube(x + 2.0f) - 4.0f * cube(x + 1.0f) + 6.0f * cube(x) - 4.0f * cube(x - 1.0f)) *
-         sixth;
+  return (cube(x + 2.0f) - 4.0f * cube(x + 1.0f) + 6.0f * cube(x) - 4.0f * cube(x - 1.0f)) * sixth;
 }
 
 namespace {

@@ -186,7 +186,8 @@ void PaddedTile<T>::Rescale(double rowScale, double columnScale, std::int32_t ne
       for (std::int32_t r = 0; r < 4; ++r) {
         const std::int32_t row = std::clamp(yi - 1 + r, -border_, height_ + border_ - 1);
         const T* from = Row(row, p) - border_;
-        for (std::size_t x = 0; x < line.size(); ++x) line[x] += wy[r] * static_cast<float>(from[x]);
+        for (std::size_t x = 0; x < line.size(); ++x)
+          line[x] += wy[r] * static_cast<float>(from[x]);
       }
       T* to = resized.Row(j, p);
       for (std::int32_t k = 0; k < newWidth; ++k) {
@@ -199,7 +200,8 @@ void PaddedTile<T>::Rescale(double rowScale, double columnScale, std::int32_t ne
         if constexpr (std::is_floating_point_v<T>) {
           to[k] = sum;
         } else {
-          to[k] = static_cast<T>(std::clamp(sum, 0.0f, static_cast<float>(std::numeric_limits<T>::max())));
+          to[k] = static_cast<T>(
+              std::clamp(sum, 0.0f, static_cast<float>(std::numeric_limits<T>::max())));
         }
       }
     }

@@ -82,8 +82,7 @@ class PaddedTile {
 
   // Resamples in place by cubic B-spline to newWidth x newHeight; the tile then has no
   // border and can only be written out or freed.
-  void Rescale(double rowScale, double columnScale, std::int32_t newHeight,
-               std::int32_t newWidth);
+  void Rescale(double rowScale, double columnScale, std::int32_t newHeight, std::int32_t newWidth);
 
  private:
   std::vector<T> block_;

@@ -72,7 +72,8 @@ void ScreenDetector<T>::MakeCellSums() {
   cellRows_ = image_.Height() / kCell;
   cellSums_.assign(static_cast<std::size_t>(cellColumns_) * cellRows_ * image_.Planes(), 0);
   for (std::int32_t p = 0; p < image_.Planes(); ++p) {
-    std::uint64_t* plane = cellSums_.data() + static_cast<std::size_t>(p) * cellColumns_ * cellRows_;
+    std::uint64_t* plane =
+        cellSums_.data() + static_cast<std::size_t>(p) * cellColumns_ * cellRows_;
     for (std::int32_t y = 0; y < cellRows_ * kCell; ++y) {
       const T* row = image_.PlaneRow(y, p);
       std::uint64_t* cells = plane + static_cast<std::size_t>(y / kCell) * cellColumns_;
@@ -100,7 +101,8 @@ std::uint64_t ScreenDetector<T>::CellSum(std::int32_t x, std::int32_t y, std::in
 }
 
 template <typename T>
-double ScreenDetector<T>::CrossPlaneLevel(std::int32_t x, std::int32_t y, std::int32_t plane) const {
+double ScreenDetector<T>::CrossPlaneLevel(std::int32_t x, std::int32_t y,
+                                          std::int32_t plane) const {
   const double full = static_cast<double>(kWindow) * kWindow * maxSample_;
   double level = 0.0;
   for (std::int32_t q = 0; q < image_.Planes(); ++q) {
@@ -260,7 +262,8 @@ double ScreenDetector<T>::FrequencyOfSpectrum(NumericMatrix<T>& spectrum) const 
   std::int32_t c = 0;
   spectrum.FindPeak(h / 2, h, 0, w / 2, &r, &c);
   if ((r > h - 10 && c < 10) || c == 0) spectrum.FindPeak(h / 2 + 10, h, 10, w / 2, &r, &c);
-  const double distance = std::sqrt(static_cast<double>(h - r) * (h - r) + static_cast<double>(c) * c);
+  const double distance =
+      std::sqrt(static_cast<double>(h - r) * (h - r) + static_cast<double>(c) * c);
   const double value = distance / planeFactor_ / 100.0;
   for (const PlausibleRange& range : kPlausible) {
     if (range.dpi != resolution_) continue;

@@ -27,7 +27,8 @@ void TapSum4(const float* taps, std::int32_t count, const float* samples, std::i
     return;
   }
 #endif
-  for (std::int32_t lane = 0; lane < 4; ++lane) out[lane] = TapSum(taps, count, samples + lane, stride);
+  for (std::int32_t lane = 0; lane < 4; ++lane)
+    out[lane] = TapSum(taps, count, samples + lane, stride);
 }
 
 namespace {
@@ -52,7 +53,8 @@ void RowPass(const PaddedTile<T>& tile, PaddedTile<T>& scratch, std::int32_t fir
         float four[4];
         for (; x + 4 <= width; x += 4) {
           TapSum4(taps.data(), n, line.data() + x, 1, path, four);
-          for (std::int32_t lane = 0; lane < 4; ++lane) to[x + lane] = SampleFromFloat<T>(four[lane]);
+          for (std::int32_t lane = 0; lane < 4; ++lane)
+            to[x + lane] = SampleFromFloat<T>(four[lane]);
         }
       }
       for (; x < width; ++x) to[x] = SampleFromFloat<T>(TapSum(taps.data(), n, line.data() + x, 1));
@@ -78,17 +80,20 @@ void ColumnPass(const PaddedTile<T>& scratch, PaddedTile<T>& tile, std::int32_t 
         for (std::int32_t c = 0; c < columns; ++c) to[c] = static_cast<float>(from[c]);
       }
       for (std::int32_t y = firstY; y < endY; ++y) {
-        const float* top = block.data() + static_cast<std::size_t>(y - h - gatherFirst) * kColumnBlock;
+        const float* top =
+            block.data() + static_cast<std::size_t>(y - h - gatherFirst) * kColumnBlock;
         T* to = tile.Row(y, p) + x0;
         std::int32_t c = 0;
         if (path == SimdPath::Sse) {
           float four[4];
           for (; c + 4 <= columns; c += 4) {
             TapSum4(taps.data(), n, top + c, kColumnBlock, path, four);
-            for (std::int32_t lane = 0; lane < 4; ++lane) to[c + lane] = SampleFromFloat<T>(four[lane]);
+            for (std::int32_t lane = 0; lane < 4; ++lane)
+              to[c + lane] = SampleFromFloat<T>(four[lane]);
           }
         }
-        for (; c < columns; ++c) to[c] = SampleFromFloat<T>(TapSum(taps.data(), n, top + c, kColumnBlock));
+        for (; c < columns; ++c)
+          to[c] = SampleFromFloat<T>(TapSum(taps.data(), n, top + c, kColumnBlock));
       }
     }
   }
@@ -112,8 +117,8 @@ bool SeparableLowPass(PaddedTile<T>& tile, PaddedTile<T>& scratch, std::int32_t 
   for (std::int32_t i = 0; i < n; ++i) taps[i] = static_cast<float>(fir.Taps()[i]);
   RowPass(tile, scratch, firstRow - b, firstRow + rows + b, taps, path);
   const std::int32_t g = std::max(0, b - h);
-  ColumnPass(scratch, tile, firstRow - g, firstRow + rows + g, firstRow - b, firstRow + rows + b, taps,
-             path);
+  ColumnPass(scratch, tile, firstRow - g, firstRow + rows + g, firstRow - b, firstRow + rows + b,
+             taps, path);
   return true;
 }
 

@@ -20,8 +20,9 @@ TEST_CASE("integer powers and the cubic B-spline") {
     float x;
     double expected;
   };
-  for (const Weight& w : {Weight{0.0f, 2.0 / 3.0}, Weight{1.0f, 1.0 / 6.0}, Weight{-1.0f, 1.0 / 6.0},
-                          Weight{2.0f, 0.0}, Weight{-2.5f, 0.0}, Weight{0.5f, 23.0 / 48.0}}) {
+  for (const Weight& w :
+       {Weight{0.0f, 2.0 / 3.0}, Weight{1.0f, 1.0 / 6.0}, Weight{-1.0f, 1.0 / 6.0},
+        Weight{2.0f, 0.0}, Weight{-2.5f, 0.0}, Weight{0.5f, 23.0 / 48.0}}) {
     CAPTURE(w.x);
     CHECK(CubicBSplineWeight(w.x) == doctest::Approx(w.expected).epsilon(1e-6));
   }

@@ -30,8 +30,7 @@ struct PlanarPicture {
 // noise. Each plane is the same screen, darkened a little per plane.
 template <typename T>
 PlanarPicture<T> ScreenPicture(std::int32_t width, std::int32_t height, std::int32_t planes,
-                               double period, double mean, double amplitude,
-                               unsigned seed = 1) {
+                               double period, double mean, double amplitude, unsigned seed = 1) {
   constexpr double kFull = sizeof(T) == 1 ? 255.0 : 65535.0;
   PlanarPicture<T> picture{width, height, planes, {}};
   picture.samples.resize(static_cast<std::size_t>(width) * height * planes);

@@ -166,7 +166,8 @@ TEST_CASE_TEMPLATE("the separable pass: plain and SSE twins agree, flat areas st
       bool same = true;
       for (int k = -1; k < height + 1; ++k) {
         for (int p = 0; p < planes; ++p) {
-          for (int x = 0; x < width; ++x) same = same && plain.SampleAt(k, x, p) == sse.SampleAt(k, x, p);
+          for (int x = 0; x < width; ++x)
+            same = same && plain.SampleAt(k, x, p) == sse.SampleAt(k, x, p);
         }
       }
       CHECK(same);

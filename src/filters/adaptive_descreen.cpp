@@ -1,0 +1,318 @@
+#include "filters/adaptive_descreen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/error_log.h"
+#include "filters/low_pass_fir.h"
+#include "filters/separable_low_pass.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
+namespace vq {
+
+namespace {
+
+constexpr std::int32_t kKernels = 200;
+constexpr std::int32_t kBankSize = 100;
+constexpr std::int32_t kGlide = 20;  // pixels over which the kernel index glides
+constexpr std::int32_t kNeighbourLimit = 4;
+constexpr std::int32_t kColumnBlock = 64;
+
+float DotTaps(const float* taps, const float* samples, std::int32_t n, SimdPath path) {
+  std::int32_t i = 0;
+  float sum = 0.0f;
+#if defined(__SSE2__) || defined(_M_X64)
+  if (path == SimdPath::Sse) {
+    __m128 acc = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4) {
+      acc = _mm_add_ps(acc, _mm_mul_ps(_mm_loadu_ps(taps + i), _mm_loadu_ps(samples + i)));
+    }
+    float lanes[4];
+    _mm_storeu_ps(lanes, acc);
+    sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+  }
+#endif
+  for (; i < n; ++i) sum += taps[i] * samples[i];
+  return sum;
+}
+
+// Which kernel a pixel takes, walking along one line: after a change of class the index
+// glides in equal steps towards the value 20 pixels ahead instead of jumping.
+class KernelIndexWalk {
+ public:
+  explicit KernelIndexWalk(std::int32_t screenCap) : screenCap_(screenCap) {}
+
+  void StartLine() {
+    screenRun_ = kGlide;
+    detailRun_ = kGlide;
+  }
+
+  std::int32_t Next(bool screen, std::int32_t m, bool aheadInside, std::int32_t mAhead) {
+    if (screen) {
+      detailRun_ = 0;
+      if (screenRun_ > kGlide - 1) {
+        k_ = m;
+      } else {
+        if (screenRun_ == 0 && aheadInside) screenStep_ = (k_ - mAhead) / kGlide;
+        k_ = std::max(k_ - screenStep_, 1);
+      }
+      ++screenRun_;
+      k_ = std::min(k_, screenCap_);
+    } else {
+      screenRun_ = 0;
+      if (detailRun_ > kGlide - 1) {
+        k_ = m + kBankSize;
+      } else {
+        if (detailRun_ == 0 && aheadInside) detailStep_ = (mAhead - k_ + kBankSize) / kGlide;
+        k_ += detailStep_;
+      }
+      ++detailRun_;
+      k_ = std::clamp(k_, 0, kKernels - 1);
+    }
+    return k_;
+  }
+
+ private:
+  std::int32_t screenCap_;
+  std::int32_t screenRun_ = kGlide;
+  std::int32_t detailRun_ = kGlide;
+  std::int32_t k_ = 1;
+  std::int32_t screenStep_ = 0;
+  std::int32_t detailStep_ = 0;
+};
+
+// Bank 1 rises from loCut to hiCut in shrinking steps, bank 2 on to about 3 x hiCut.
+std::vector<std::vector<float>> KernelBanks(double loCut, double hiCut, std::int32_t length) {
+  std::vector<std::vector<float>> kernels(kKernels);
+  LowPassFir fir;
+  const auto design = [&](double cut) {
+    const DoubleVector taps =
+        fir.Design(cut, length, static_cast<std::int32_t>(FirWindow::Gaussian));
+    std::vector<float> out(static_cast<std::size_t>(taps.Count()));
+    for (std::int32_t i = 0; i < taps.Count(); ++i) out[i] = static_cast<float>(taps[i]);
+    return out;
+  };
+  double cut = loCut;
+  double step = (hiCut - loCut) / 100.0 * 2.0;
+  for (std::int32_t i = 0; i < kBankSize; ++i) {
+    cut += step;
+    kernels[i] = design(cut);
+    step /= 1.03;
+  }
+  const double fixedStep = (3.0 * hiCut - loCut) / 100.0;
+  for (std::int32_t i = 0; i < kBankSize; ++i) {
+    cut += fixedStep;
+    kernels[kBankSize + i] = design(cut);
+  }
+  return kernels;
+}
+
+template <typename T>
+std::int32_t MapAt(const PaddedTile<T>& map, std::int32_t y, std::int32_t x) {
+  return map.Row(y, 0)[x];
+}
+
+}  // namespace
+
+template <typename T>
+bool DeviationMap(const PaddedTile<T>& source, PaddedTile<T>& map, const LowPassFir& fir,
+                  const ImageOpProgress& progress, SimdPath path) {
+  const std::int32_t width = source.Width();
+  const std::int32_t height = source.Height();
+  const std::int32_t planes = source.Planes();
+  const std::int32_t r = source.Border() / 2 - 1;
+  const std::int32_t box = 2 * r + 1;
+  const std::int64_t area = static_cast<std::int64_t>(box) * box;
+  const std::int32_t stripRows = std::max(height / 3, 1);
+  PaddedTile<T> strip, scratch;
+  strip.Create(width, stripRows, planes, 2 * r);
+  scratch.Create(width, stripRows, planes, 2 * r);
+  std::vector<std::int64_t> columnSum(static_cast<std::size_t>(width + 2 * r));
+  std::vector<std::int64_t> columnSquares(columnSum.size());
+  std::int32_t stripNumber = 0;
+  for (std::int32_t start = 0; start < height; start += stripRows) {
+    ++stripNumber;
+    const std::int32_t rows = std::min(stripRows, height - start);
+    strip.FillFromSource(rows, 0, start, 1, start == 0 ? 0 : 2 * r, source);
+    if (!SeparableLowPass(strip, scratch, 0, 0, fir, path)) throw std::bad_alloc();
+    for (std::int32_t p = 0; p < planes; ++p) {
+      if (progress.Update(p + 2 * stripNumber, 20)) return false;
+      // Column sums over the box's rows, moved down a row at a time.
+      std::fill(columnSum.begin(), columnSum.end(), 0);
+      std::fill(columnSquares.begin(), columnSquares.end(), 0);
+      const auto addRow = [&](std::int32_t k, std::int64_t sign) {
+        const T* row = strip.Row(k, p) - r;
+        for (std::size_t c = 0; c < columnSum.size(); ++c) {
+          const std::int64_t v = row[c];
+          columnSum[c] += sign * v;
+          columnSquares[c] += sign * v * v;
+        }
+      };
+      for (std::int32_t k = -r; k <= r; ++k) addRow(k, 1);
+      for (std::int32_t y = 0; y < rows; ++y) {
+        std::int64_t sum = 0;
+        std::int64_t squares = 0;
+        for (std::int32_t c = 0; c < box; ++c) {
+          sum += columnSum[c];
+          squares += columnSquares[c];
+        }
+        T* out = map.Row(start + y, 0);
+        for (std::int32_t x = 0; x < width; ++x) {
+          if (x > 0) {
+            sum += columnSum[x + 2 * r] - columnSum[x - 1];
+            squares += columnSquares[x + 2 * r] - columnSquares[x - 1];
+          }
+          const std::int64_t mean = sum / area;
+          const std::int64_t variance = std::max<std::int64_t>(squares / area - mean * mean, 0);
+          const auto d =
+              static_cast<std::int32_t>(std::sqrt(static_cast<double>(variance))) / planes;
+          out[x] = static_cast<T>(p == 0 ? d : out[x] + d);
+        }
+        if (y + 1 < rows) {
+          addRow(y + r + 1, 1);
+          addRow(y - r, -1);
+        }
+      }
+    }
+  }
+  return true;
+}
+
+template <typename T>
+bool AdaptiveSmoothTile(PaddedTile<T>& source, PaddedTile<T>& work, const PaddedTile<T>& map,
+                        const BlockGrid& grid, double a, double loDivisor, double hiFactor,
+                        std::int32_t border, const ImageOpProgress& progress, SimdPath path) {
+  const std::int32_t bs = std::min({border, source.Border(), work.Border(), map.Border()});
+  const std::int32_t taps = 2 * bs + 1;
+  const std::int32_t width = source.Width();
+  const std::int32_t height = source.Height();
+  const std::int32_t planes = source.Planes();
+  const std::vector<std::vector<float>> kernels = KernelBanks(a / loDivisor, a * hiFactor, 2 * bs);
+
+  // Rows, source to work.
+  KernelIndexWalk rowWalk(kKernels - 1);
+  std::vector<std::vector<float>> lines(
+      static_cast<std::size_t>(planes),
+      std::vector<float>(static_cast<std::size_t>(width + 2 * bs)));
+  for (std::int32_t y = -bs; y < height + bs; ++y) {
+    if (y % 20 == 0 && progress.Update(y / 4 + height / 2, height)) return false;
+    for (std::int32_t p = 0; p < planes; ++p) {
+      const T* from = source.Row(y, p) - bs;
+      for (std::size_t i = 0; i < lines[p].size(); ++i) lines[p][i] = static_cast<float>(from[i]);
+    }
+    const bool rowInside = y >= 0 && y < height;
+    rowWalk.StartLine();
+    for (std::int32_t x = 0; x < width; ++x) {
+      const bool aheadInside = rowInside && x + kGlide < width;
+      const std::int32_t k =
+          rowWalk.Next(grid.IsBlockAccepted(y, x, kNeighbourLimit), MapAt(map, y, x), aheadInside,
+                       aheadInside ? MapAt(map, y, x + kGlide) : 0);
+      const float* kernel = kernels[k].data();
+      for (std::int32_t p = 0; p < planes; ++p) {
+        work.Row(y, p)[x] = SampleFromFloat<T>(DotTaps(kernel, lines[p].data() + x, taps, path));
+      }
+    }
+  }
+
+  // Columns, work back to source, gathered a block of columns at a time.
+  KernelIndexWalk columnWalk(kBankSize - 1);
+  const std::int32_t span = height + 2 * bs;
+  std::vector<float> block(static_cast<std::size_t>(planes) * kColumnBlock * span);
+  const auto column = [&](std::int32_t p, std::int32_t c) {
+    return block.data() + (static_cast<std::size_t>(p) * kColumnBlock + c) * span;
+  };
+  for (std::int32_t x0 = 0; x0 < width; x0 += kColumnBlock) {
+    const std::int32_t columns = std::min(kColumnBlock, width - x0);
+    for (std::int32_t p = 0; p < planes; ++p) {
+      for (std::int32_t y = -bs; y < height + bs; ++y) {
+        const T* from = work.Row(y, p) + x0;
+        for (std::int32_t c = 0; c < columns; ++c)
+          column(p, c)[y + bs] = static_cast<float>(from[c]);
+      }
+    }
+    for (std::int32_t c = 0; c < columns; ++c) {
+      const std::int32_t x = x0 + c;
+      if (x % 20 == 0 &&
+          progress.Update(static_cast<std::int32_t>(width * 0.75 + x / 4.0), width)) {
+        return false;
+      }
+      columnWalk.StartLine();
+      for (std::int32_t y = 0; y < height; ++y) {
+        const bool aheadInside = y + kGlide < height;
+        const std::int32_t k =
+            columnWalk.Next(grid.IsBlockAccepted(y, x, kNeighbourLimit), MapAt(map, y, x),
+                            aheadInside, aheadInside ? MapAt(map, y + kGlide, x) : 0);
+        const float* kernel = kernels[k].data();
+        for (std::int32_t p = 0; p < planes; ++p) {
+          source.Row(y, p)[x] = SampleFromFloat<T>(DotTaps(kernel, column(p, c) + y, taps, path));
+        }
+      }
+    }
+  }
+  return true;
+}
+
+template <typename T>
+DescreenOutcome DescreenAdap(PaddedTile<T>& source, PaddedTile<T>& work,
+                             const AdaptiveDescreenSettings& settings,
+                             const ImageOpProgress& progress, SimdPath path) {
+  progress.SetText(kDescreeningTextId);
+  double a = settings.screenRatio * 1.2;
+  if (settings.adaptation < 20.0f) a /= 1.1;
+  const float e = std::max(settings.adaptation / 10.0f, 1.0f);
+  const double hiFactor = std::sqrt(e);
+  const double loDivisor = std::pow(e, 0.25f);
+  const std::int32_t r = source.Border() / 2 - 1;
+  constexpr double kMaxSample = sizeof(T) == 1 ? 255.0 : 65535.0;
+
+  PaddedTile<T> map;
+  try {
+    map.Create(source.Width(), source.Height(), 1, source.Border());
+    LowPassFir fir;
+    (void)fir.Design(a / 5.0, r, static_cast<std::int32_t>(FirWindow::Gaussian));
+    if (!DeviationMap(source, map, fir, progress, path)) return DescreenOutcome::Cancelled;
+  } catch (...) {
+    WriteErrorLog(ErrorLogInstance(), "ImageOps DescreenAdap step1 failed");
+    return DescreenOutcome::Failed;
+  }
+  try {
+    BlockGrid grid;
+    grid.Init(source.Width(), source.Height(), settings.blockSize, settings.blockSize / 3);
+    if (settings.retainText) {
+      const TextSensitivity limits =
+          TextSensitivity::For(settings.sensitivity, kMaxSample, settings.blockSize);
+      ClassifyBlocks(source, map, grid, limits);
+      grid.CountNeighboursAbove(limits.scoreThreshold);
+      grid.MarkTextRegions();
+    }
+    if (!AdaptiveSmoothTile(source, work, map, grid, a, loDivisor, hiFactor, source.Border(),
+                            progress, path)) {
+      return DescreenOutcome::Cancelled;
+    }
+  } catch (...) {
+    WriteErrorLog(ErrorLogInstance(), "ImageOps DescreenAdap step3 failed");
+    return DescreenOutcome::Failed;
+  }
+  return DescreenOutcome::Done;
+}
+
+template bool DeviationMap(const PaddedTile8&, PaddedTile8&, const LowPassFir&,
+                           const ImageOpProgress&, SimdPath);
+template bool DeviationMap(const PaddedTile16&, PaddedTile16&, const LowPassFir&,
+                           const ImageOpProgress&, SimdPath);
+template bool AdaptiveSmoothTile(PaddedTile8&, PaddedTile8&, const PaddedTile8&, const BlockGrid&,
+                                 double, double, double, std::int32_t, const ImageOpProgress&,
+                                 SimdPath);
+template bool AdaptiveSmoothTile(PaddedTile16&, PaddedTile16&, const PaddedTile16&,
+                                 const BlockGrid&, double, double, double, std::int32_t,
+                                 const ImageOpProgress&, SimdPath);
+template DescreenOutcome DescreenAdap(PaddedTile8&, PaddedTile8&, const AdaptiveDescreenSettings&,
+                                      const ImageOpProgress&, SimdPath);
+template DescreenOutcome DescreenAdap(PaddedTile16&, PaddedTile16&, const AdaptiveDescreenSettings&,
+                                      const ImageOpProgress&, SimdPath);
+
+}  // namespace vq
