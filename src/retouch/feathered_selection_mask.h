@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "retouch/selection_mask.h"
+
 namespace vq {
 
 struct FeatherParameters {
@@ -14,9 +16,10 @@ struct FeatherParameters {
   double gamma = 1.8;
 };
 
-class FeatheredSelectionMask {
+// Its coverage rows come from the row ring of the selection mask it is.
+class FeatheredSelectionMask : public SelectionMask {
  public:
-  virtual ~FeatheredSelectionMask() = default;
+  ~FeatheredSelectionMask() override = default;
   // Rows of the image: bytes from one row to the next, pixels per row, bytes per pixel.
   virtual void SetGeometry(std::int32_t rowBytes, std::int32_t width, std::int32_t pixelBytes) = 0;
   // The rectangle the rows belong to and the first row that will be fed.
