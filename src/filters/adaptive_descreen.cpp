@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include "core/error_log.h"
@@ -138,7 +139,9 @@ bool DeviationMap(const PaddedTile<T>& source, PaddedTile<T>& map, const LowPass
     ++stripNumber;
     const std::int32_t rows = std::min(stripRows, height - start);
     strip.FillFromSource(rows, 0, start, 1, start == 0 ? 0 : 2 * r, source);
-    if (!SeparableLowPass(strip, scratch, 0, 0, fir, path)) throw std::bad_alloc();
+    if (!SeparableLowPass(strip, scratch, 0, 0, fir, path)) {
+      throw std::invalid_argument("strip tiles");
+    }
     for (std::int32_t p = 0; p < planes; ++p) {
       if (progress.Update(p + 2 * stripNumber, 20)) return false;
       // Column sums over the box's rows, moved down a row at a time.
@@ -271,6 +274,13 @@ DescreenOutcome DescreenAdap(PaddedTile<T>& source, PaddedTile<T>& work,
 
   PaddedTile<T> map;
   try {
+    // The deviation box and the smoothing need a border of a few samples, and the work
+    // tile must match the source.
+    if (source.Border() < 4 || !source.HasData() || !work.HasData() ||
+        work.Width() != source.Width() || work.Height() != source.Height() ||
+        work.Planes() != source.Planes() || work.Border() < source.Border()) {
+      throw std::invalid_argument("tiles");
+    }
     map.Create(source.Width(), source.Height(), 1, source.Border());
     LowPassFir fir;
     (void)fir.Design(a / 5.0, r, static_cast<std::int32_t>(FirWindow::Gaussian));

@@ -204,6 +204,15 @@ TEST_CASE("cancelling: before the column pass the picture is untouched, during i
   }
 }
 
+TEST_CASE("unusable tiles fail, with the picture left as it was") {
+  const auto picture = test::ScreenPicture<std::uint8_t>(50, 40, 3, 4.0, 0.45, 0.2);
+  DescreenRun<std::uint8_t> run(picture);
+  PaddedTile8 narrow;
+  narrow.Create(49, 40, 3, kBorder);
+  CHECK(DescreenAdap(run.source, narrow, {}, {}, SimdPath::Plain) == DescreenOutcome::Failed);
+  CHECK(run.Result().samples == picture.samples);
+}
+
 TEST_CASE("a flat picture stays flat") {
   const auto picture = test::ScreenPicture<std::uint16_t>(80, 80, 1, 4.0, 0.5, 0.0);
   DescreenRun<std::uint16_t> run(picture);
