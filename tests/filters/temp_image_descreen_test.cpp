@@ -101,6 +101,14 @@ TEST_CASE("automatic descreening of a 600 dpi scan of a 150 lpi screen for 400 d
     CHECK(std::abs(test::PlaneMean(result, p) - test::PlaneMean(picture, p)) < 3.0);
   }
   CHECK(ruled.empty());  // detected, and the saved 400 dpi holds 1.2 x 150 lpi
+
+  // A cancel leaves the file as the scan wrote it.
+  TempImage<std::uint8_t> again("vq_descreen_adaptive.raw", picture);
+  services.progress.update = [](std::int32_t, std::int32_t) { return true; };
+  CHECK(DescreenTempImage(again.path, again.size, 8, settings, services) ==
+        TempImageDescreenStatus::Cancelled);
+  CHECK(again.size.width == 480);
+  CHECK(again.Read(3).samples == picture.samples);
 }
 
 TEST_CASE("the classic path: the frame's kernel, a ratio never set, cancels and failures") {
