@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/error_log.h"
+#include "core/row_ranges.h"
 #include "filters/low_pass_fir.h"
 #include "filters/separable_low_pass.h"
 
@@ -22,6 +23,24 @@ constexpr std::int32_t kBankSize = 100;
 constexpr std::int32_t kGlide = 20;  // pixels over which the kernel index glides
 constexpr std::int32_t kNeighbourLimit = 4;
 constexpr std::int32_t kColumnBlock = 64;
+constexpr std::int32_t kReportRows = 20;  // the row pass reports every 20th row
+// Columns filtered between two reports of the column pass: enough for every worker to
+// gather whole blocks.
+constexpr std::int32_t kColumnGroup = 20 * kColumnBlock;
+
+// Runs `task` over lines first..first+count-1, shared among the workers when there are any.
+template <typename F>
+void RunLines(RowWorkers* workers, std::int32_t first, std::int32_t count, const F& task) {
+  if (count <= 0) return;
+  if (workers == nullptr) {
+    task(first, count);
+    return;
+  }
+  const auto shifted = [&](std::int32_t from, std::int32_t lines) {
+    return task(first + from, lines);
+  };
+  if (!workers->ForEachRange(count, 1, shifted)) throw std::runtime_error("smoothing lines");
+}
 
 float DotTaps(const float* taps, const float* samples, std::int32_t n, SimdPath path) {
   std::int32_t i = 0;
@@ -188,7 +207,8 @@ bool DeviationMap(const PaddedTile<T>& source, PaddedTile<T>& map, const LowPass
 template <typename T>
 bool AdaptiveSmoothTile(PaddedTile<T>& source, PaddedTile<T>& work, const PaddedTile<T>& map,
                         const BlockGrid& grid, double a, double loDivisor, double hiFactor,
-                        std::int32_t border, const ImageOpProgress& progress, SimdPath path) {
+                        std::int32_t border, const ImageOpProgress& progress, SimdPath path,
+                        RowWorkers* workers) {
   const std::int32_t bs = std::min({border, source.Border(), work.Border(), map.Border()});
   const std::int32_t taps = 2 * bs + 1;
   const std::int32_t width = source.Width();
@@ -196,65 +216,97 @@ bool AdaptiveSmoothTile(PaddedTile<T>& source, PaddedTile<T>& work, const Padded
   const std::int32_t planes = source.Planes();
   const std::vector<std::vector<float>> kernels = KernelBanks(a / loDivisor, a * hiFactor, 2 * bs);
 
-  // Rows, source to work.
+  // The kernel of every pixel is chosen first, walking each line in order as the glide
+  // needs; the filtering of the lines then does not depend on their order and is shared
+  // among the workers.
+  const auto rowSpan = static_cast<std::size_t>(height + 2 * bs);
+  std::vector<std::uint8_t> rowKernels(rowSpan * width);
   KernelIndexWalk rowWalk(kKernels - 1);
-  std::vector<std::vector<float>> lines(
-      static_cast<std::size_t>(planes),
-      std::vector<float>(static_cast<std::size_t>(width + 2 * bs)));
   for (std::int32_t y = -bs; y < height + bs; ++y) {
-    if (y % 20 == 0 && progress.Update(y / 4 + height / 2, height)) return false;
-    for (std::int32_t p = 0; p < planes; ++p) {
-      const T* from = source.Row(y, p) - bs;
-      for (std::size_t i = 0; i < lines[p].size(); ++i) lines[p][i] = static_cast<float>(from[i]);
-    }
     const bool rowInside = y >= 0 && y < height;
+    std::uint8_t* chosen = rowKernels.data() + static_cast<std::size_t>(y + bs) * width;
     rowWalk.StartLine();
     for (std::int32_t x = 0; x < width; ++x) {
       const bool aheadInside = rowInside && x + kGlide < width;
-      const std::int32_t k =
+      chosen[x] = static_cast<std::uint8_t>(
           rowWalk.Next(grid.IsBlockAccepted(y, x, kNeighbourLimit), MapAt(map, y, x), aheadInside,
-                       aheadInside ? MapAt(map, y, x + kGlide) : 0);
-      const float* kernel = kernels[k].data();
-      for (std::int32_t p = 0; p < planes; ++p) {
-        work.Row(y, p)[x] = SampleFromFloat<T>(DotTaps(kernel, lines[p].data() + x, taps, path));
-      }
+                       aheadInside ? MapAt(map, y, x + kGlide) : 0));
     }
   }
-
-  // Columns, work back to source, gathered a block of columns at a time.
-  KernelIndexWalk columnWalk(kBankSize - 1);
-  const std::int32_t span = height + 2 * bs;
-  std::vector<float> block(static_cast<std::size_t>(planes) * kColumnBlock * span);
-  const auto column = [&](std::int32_t p, std::int32_t c) {
-    return block.data() + (static_cast<std::size_t>(p) * kColumnBlock + c) * span;
-  };
-  for (std::int32_t x0 = 0; x0 < width; x0 += kColumnBlock) {
-    const std::int32_t columns = std::min(kColumnBlock, width - x0);
-    for (std::int32_t p = 0; p < planes; ++p) {
-      for (std::int32_t y = -bs; y < height + bs; ++y) {
-        const T* from = work.Row(y, p) + x0;
-        for (std::int32_t c = 0; c < columns; ++c)
-          column(p, c)[y + bs] = static_cast<float>(from[c]);
+  // Rows, source to work.
+  const auto filterRows = [&](std::int32_t first, std::int32_t count) {
+    std::vector<float> lines(static_cast<std::size_t>(planes) * (width + 2 * bs));
+    for (std::int32_t y = first; y < first + count; ++y) {
+      for (std::int32_t p = 0; p < planes; ++p) {
+        const T* from = source.Row(y, p) - bs;
+        float* line = lines.data() + static_cast<std::size_t>(p) * (width + 2 * bs);
+        for (std::int32_t i = 0; i < width + 2 * bs; ++i) line[i] = static_cast<float>(from[i]);
       }
-    }
-    for (std::int32_t c = 0; c < columns; ++c) {
-      const std::int32_t x = x0 + c;
-      if (x % 20 == 0 &&
-          progress.Update(static_cast<std::int32_t>(width * 0.75 + x / 4.0), width)) {
-        return false;
-      }
-      columnWalk.StartLine();
-      for (std::int32_t y = 0; y < height; ++y) {
-        const bool aheadInside = y + kGlide < height;
-        const std::int32_t k =
-            columnWalk.Next(grid.IsBlockAccepted(y, x, kNeighbourLimit), MapAt(map, y, x),
-                            aheadInside, aheadInside ? MapAt(map, y + kGlide, x) : 0);
-        const float* kernel = kernels[k].data();
+      const std::uint8_t* chosen = rowKernels.data() + static_cast<std::size_t>(y + bs) * width;
+      for (std::int32_t x = 0; x < width; ++x) {
+        const float* kernel = kernels[chosen[x]].data();
         for (std::int32_t p = 0; p < planes; ++p) {
-          source.Row(y, p)[x] = SampleFromFloat<T>(DotTaps(kernel, column(p, c) + y, taps, path));
+          const float* line = lines.data() + static_cast<std::size_t>(p) * (width + 2 * bs);
+          work.Row(y, p)[x] = SampleFromFloat<T>(DotTaps(kernel, line + x, taps, path));
         }
       }
     }
+    return true;
+  };
+  for (std::int32_t y = -bs; y < height + bs;) {
+    if (y % kReportRows == 0 && progress.Update(y / 4 + height / 2, height)) return false;
+    // Up to the next row that reports.
+    const std::int32_t next =
+        std::min((y < 0 ? 0 : (y / kReportRows + 1) * kReportRows), height + bs);
+    RunLines(workers, y, next - y, filterRows);
+    y = next;
+  }
+  std::vector<std::uint8_t>().swap(rowKernels);
+
+  // Columns, work back to source, gathered a block of columns at a time.
+  std::vector<std::uint8_t> columnKernels(static_cast<std::size_t>(width) * height);
+  KernelIndexWalk columnWalk(kBankSize - 1);
+  for (std::int32_t x = 0; x < width; ++x) {
+    std::uint8_t* chosen = columnKernels.data() + static_cast<std::size_t>(x) * height;
+    columnWalk.StartLine();
+    for (std::int32_t y = 0; y < height; ++y) {
+      const bool aheadInside = y + kGlide < height;
+      chosen[y] = static_cast<std::uint8_t>(
+          columnWalk.Next(grid.IsBlockAccepted(y, x, kNeighbourLimit), MapAt(map, y, x),
+                          aheadInside, aheadInside ? MapAt(map, y + kGlide, x) : 0));
+    }
+  }
+  const std::int32_t span = height + 2 * bs;
+  const auto filterColumns = [&](std::int32_t first, std::int32_t count) {
+    std::vector<float> block(static_cast<std::size_t>(planes) * kColumnBlock * span);
+    const auto column = [&](std::int32_t p, std::int32_t c) {
+      return block.data() + (static_cast<std::size_t>(p) * kColumnBlock + c) * span;
+    };
+    for (std::int32_t x0 = first; x0 < first + count; x0 += kColumnBlock) {
+      const std::int32_t columns = std::min(kColumnBlock, first + count - x0);
+      for (std::int32_t p = 0; p < planes; ++p) {
+        for (std::int32_t y = -bs; y < height + bs; ++y) {
+          const T* from = work.Row(y, p) + x0;
+          for (std::int32_t c = 0; c < columns; ++c)
+            column(p, c)[y + bs] = static_cast<float>(from[c]);
+        }
+      }
+      for (std::int32_t c = 0; c < columns; ++c) {
+        const std::int32_t x = x0 + c;
+        const std::uint8_t* chosen = columnKernels.data() + static_cast<std::size_t>(x) * height;
+        for (std::int32_t y = 0; y < height; ++y) {
+          const float* kernel = kernels[chosen[y]].data();
+          for (std::int32_t p = 0; p < planes; ++p) {
+            source.Row(y, p)[x] = SampleFromFloat<T>(DotTaps(kernel, column(p, c) + y, taps, path));
+          }
+        }
+      }
+    }
+    return true;
+  };
+  for (std::int32_t x = 0; x < width; x += kColumnGroup) {
+    if (progress.Update(static_cast<std::int32_t>(width * 0.75 + x / 4.0), width)) return false;
+    RunLines(workers, x, std::min(kColumnGroup, width - x), filterColumns);
   }
   return true;
 }
@@ -262,7 +314,7 @@ bool AdaptiveSmoothTile(PaddedTile<T>& source, PaddedTile<T>& work, const Padded
 template <typename T>
 DescreenOutcome DescreenAdap(PaddedTile<T>& source, PaddedTile<T>& work,
                              const AdaptiveDescreenSettings& settings,
-                             const ImageOpProgress& progress, SimdPath path) {
+                             const ImageOpProgress& progress, SimdPath path, RowWorkers* workers) {
   progress.SetText(kDescreeningTextId);
   double a = settings.screenRatio * 1.2;
   if (settings.adaptation < 20.0f) a /= 1.1;
@@ -300,7 +352,7 @@ DescreenOutcome DescreenAdap(PaddedTile<T>& source, PaddedTile<T>& work,
       grid.MarkTextRegions();
     }
     if (!AdaptiveSmoothTile(source, work, map, grid, a, loDivisor, hiFactor, source.Border(),
-                            progress, path)) {
+                            progress, path, workers)) {
       return DescreenOutcome::Cancelled;
     }
   } catch (...) {
@@ -316,13 +368,13 @@ template bool DeviationMap(const PaddedTile16&, PaddedTile16&, const LowPassFir&
                            const ImageOpProgress&, SimdPath);
 template bool AdaptiveSmoothTile(PaddedTile8&, PaddedTile8&, const PaddedTile8&, const BlockGrid&,
                                  double, double, double, std::int32_t, const ImageOpProgress&,
-                                 SimdPath);
+                                 SimdPath, RowWorkers*);
 template bool AdaptiveSmoothTile(PaddedTile16&, PaddedTile16&, const PaddedTile16&,
                                  const BlockGrid&, double, double, double, std::int32_t,
-                                 const ImageOpProgress&, SimdPath);
+                                 const ImageOpProgress&, SimdPath, RowWorkers*);
 template DescreenOutcome DescreenAdap(PaddedTile8&, PaddedTile8&, const AdaptiveDescreenSettings&,
-                                      const ImageOpProgress&, SimdPath);
+                                      const ImageOpProgress&, SimdPath, RowWorkers*);
 template DescreenOutcome DescreenAdap(PaddedTile16&, PaddedTile16&, const AdaptiveDescreenSettings&,
-                                      const ImageOpProgress&, SimdPath);
+                                      const ImageOpProgress&, SimdPath, RowWorkers*);
 
 }  // namespace vq

@@ -11,6 +11,8 @@
 
 namespace vq {
 
+class RowWorkers;
+
 struct AdaptiveDescreenSettings {
   bool retainText = false;
   double screenRatio = 0.0;
@@ -24,11 +26,13 @@ enum class DescreenOutcome : std::uint8_t { Done, Cancelled, Failed };
 // Descreens `source` (one or three planes, border 12) in place; `work` is a tile of the same
 // geometry holding a copy of its pixels. A cancel in the first stage or the row pass leaves
 // the source as it was; one in the column pass leaves the columns before it filtered. A
-// failure is written to the error log and reported as Failed.
+// failure is written to the error log and reported as Failed. With `workers` the lines of
+// the smoothing are shared among them; the result is the same.
 template <typename T>
 [[nodiscard]] DescreenOutcome DescreenAdap(PaddedTile<T>& source, PaddedTile<T>& work,
                                            const AdaptiveDescreenSettings& settings,
-                                           const ImageOpProgress& progress, SimdPath path);
+                                           const ImageOpProgress& progress, SimdPath path,
+                                           RowWorkers* workers = nullptr);
 
 // The deviation map: per pixel the standard deviation of the (2R + 1)^2 box around it in a
 // copy smoothed with `fir`, R = border / 2 - 1, summed over the planes in thirds. False
@@ -45,6 +49,7 @@ template <typename T>
 [[nodiscard]] bool AdaptiveSmoothTile(PaddedTile<T>& source, PaddedTile<T>& work,
                                       const PaddedTile<T>& map, const BlockGrid& grid, double a,
                                       double loDivisor, double hiFactor, std::int32_t border,
-                                      const ImageOpProgress& progress, SimdPath path);
+                                      const ImageOpProgress& progress, SimdPath path,
+                                      RowWorkers* workers = nullptr);
 
 }  // namespace vq

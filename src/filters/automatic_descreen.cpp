@@ -74,6 +74,7 @@ bool DescreenAutomatic(const AutomaticDescreenServices& services, const char* pa
   engine.classicFilter = services.classicFilter;
   engine.progress = services.progress;
   engine.path = ChooseSimdPath(services.processorHasSse);
+  engine.workers = services.workers;
   TempImageSize size{width, height, static_cast<std::int32_t>(rowBytes)};
   const TempImageDescreenStatus status = DescreenTempImage(path, size, bits, settings, engine);
   RestoreGeometry(*frame, *saved);

@@ -11,6 +11,8 @@
 
 namespace vq {
 
+class RowWorkers;
+
 // The frame's geometry saved before it was switched to the descreen geometry, with the
 // output size its own geometry gives.
 struct SavedDescreenGeometry {
@@ -42,6 +44,7 @@ struct AutomaticDescreenServices {
       describeDescreened;
   ImageOpProgress progress;
   bool processorHasSse = false;
+  RowWorkers* workers = nullptr;  // the run's row workers, when it has them
 };
 
 // Installs the table; an empty table removes it.

@@ -135,7 +135,8 @@ TempImageDescreenStatus Adaptive(FileHandle file, const Geometry& g,
         if (fy > 2.0 || fx > 2.0) ratio /= 1.2;
         const AdaptiveDescreenSettings adaptive{settings.retainText, ratio, kBlockSize,
                                                 settings.sensitivity, settings.adaptation};
-        switch (DescreenAdap(tile, work, adaptive, services.progress, services.path)) {
+        switch (DescreenAdap(tile, work, adaptive, services.progress, services.path,
+                             services.workers)) {
           case DescreenOutcome::Cancelled:
             return TempImageDescreenStatus::Cancelled;
           case DescreenOutcome::Failed:

@@ -15,6 +15,8 @@
 
 namespace vq {
 
+class RowWorkers;
+
 // What the frame asks of the descreening, read from its settings.
 struct TempImageDescreenSettings {
   std::int32_t inputResolution = 600;    // the descreen resolution of the file
@@ -53,6 +55,7 @@ struct TempImageDescreenServices {
       classicFilter;
   ImageOpProgress progress;
   SimdPath path = SimdPath::Plain;
+  RowWorkers* workers = nullptr;  // shares the descreener's lines when given
 };
 
 enum class TempImageDescreenStatus : std::uint8_t {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/row_ranges.h"
 #include "filters/adaptive_descreen.h"
 #include "filters/low_pass_fir.h"
 #include "filters/screen_pictures.h"
@@ -148,6 +149,19 @@ TEST_CASE_TEMPLATE("the plain and SSE twins of the descreener agree within a lev
   }
 }
 
+TEST_CASE("shared among workers, the descreener gives the same picture") {
+  test::PlanarPicture<std::uint8_t> strokes;
+  const auto picture = TextOnScreen<std::uint8_t>(300, &strokes);
+  const AdaptiveDescreenSettings settings{true, 0.2, 75, 50.0f, 50.0f};
+  DescreenRun<std::uint8_t> alone(picture), shared(picture);
+  RowWorkers workers(3);
+  REQUIRE(DescreenAdap(alone.source, alone.work, settings, {}, SimdPath::Sse) ==
+          DescreenOutcome::Done);
+  REQUIRE(DescreenAdap(shared.source, shared.work, settings, {}, SimdPath::Sse, &workers) ==
+          DescreenOutcome::Done);
+  CHECK(alone.Result().samples == shared.Result().samples);
+}
+
 TEST_CASE("the deviation map is seamless across its strips, down to a last strip of one row") {
   // Vertical stripes: every row alike, so every row of the map must be alike too.
   test::PlanarPicture<std::uint8_t> picture{90, 100, 3, {}};
@@ -182,15 +196,15 @@ TEST_CASE("the deviation map is seamless across its strips, down to a last strip
 }
 
 TEST_CASE("cancelling: before the column pass the picture is untouched, during it partly done") {
-  const auto picture = test::ScreenPicture<std::uint8_t>(120, 60, 3, 4.0, 0.45, 0.2);
+  const auto picture = test::ScreenPicture<std::uint8_t>(1400, 30, 3, 4.0, 0.45, 0.2);
   const AdaptiveDescreenSettings settings{false, 0.2, 75, 50.0f, 50.0f};
   struct Case {
     int cancelAt;  // the progress report (counted from 1) that answers "cancelled"
     bool untouched;
   };
-  // Step 1 reports 9 times (3 strips x 3 planes), the row pass at rows 0, 20, 40 and 60,
-  // the column pass at every 20th column.
-  for (const Case c : {Case{1, true}, Case{12, true}, Case{16, false}}) {
+  // Step 1 reports 9 times (3 strips x 3 planes), the row pass at rows 0, 20 and 40, the
+  // column pass before columns 0 and 1280.
+  for (const Case c : {Case{1, true}, Case{11, true}, Case{14, false}}) {
     CAPTURE(c.cancelAt);
     DescreenRun<std::uint8_t> run(picture);
     int reports = 0;
@@ -200,7 +214,12 @@ TEST_CASE("cancelling: before the column pass the picture is untouched, during i
           DescreenOutcome::Cancelled);
     const auto result = run.Result();
     CHECK((result.samples == picture.samples) == c.untouched);
-    if (!c.untouched) CHECK(result.At(119, 30, 0) == picture.At(119, 30, 0));  // the last columns
+    bool lastUntouched = true;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 1280; x < 1400; ++x)
+        lastUntouched = lastUntouched && result.At(x, y, 0) == picture.At(x, y, 0);
+    }
+    CHECK(lastUntouched);
   }
 }
 
