@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "filters/resource_ids.h"
+
 namespace vq {
 
 // String ids of the progress texts the descreeners set.
-inline constexpr std::int32_t kDescreeningTextId = 12;       // "Descreening"
-inline constexpr std::int32_t kInterpolationTextId = 43217;  // "Interpolation:"
+inline constexpr std::int32_t kDescreeningTextId = 12;  // "Descreening"
+inline constexpr std::int32_t kInterpolationTextId = IDS_DESCREEN_INTERPOLATION;
 
 struct ImageOpProgress {
   std::function<void(std::int32_t textId)> setText;

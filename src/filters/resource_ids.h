@@ -42,3 +42,6 @@
 #define IDC_SHARPEN_ADAPTATION_SLIDER 1517
 #define IDC_SHARPEN_KEEP_TEXT 1215
 #define IDC_SHARPEN_SENSITIVITY_SLIDER 1522
+
+// The descreening of the whole-image temporary file.
+#define IDS_DESCREEN_INTERPOLATION 43217
