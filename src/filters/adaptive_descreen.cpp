@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "core/error_log.h"
@@ -204,109 +205,161 @@ bool DeviationMap(const PaddedTile<T>& source, PaddedTile<T>& map, const LowPass
   return true;
 }
 
+namespace {
+
+// The two passes of the smoothing stage over one tile.
+template <typename T>
+class SmoothingPasses {
+ public:
+  SmoothingPasses(PaddedTile<T>& source, PaddedTile<T>& work, const PaddedTile<T>& map,
+                  const BlockGrid& grid, std::vector<std::vector<float>> kernels,
+                  std::int32_t border, SimdPath path)
+      : source_(source),
+        work_(work),
+        map_(map),
+        grid_(grid),
+        kernels_(std::move(kernels)),
+        bs_(border),
+        taps_(2 * border + 1),
+        width_(source.Width()),
+        height_(source.Height()),
+        planes_(source.Planes()),
+        path_(path) {}
+
+  // The kernel of every pixel is chosen first, walking each line in order as the glide
+  // needs; the filtering of the lines then does not depend on their order.
+  void ChooseRowKernels() {
+    rowKernels_.assign(static_cast<std::size_t>(height_ + 2 * bs_) * width_, 0);
+    KernelIndexWalk walk(kKernels - 1);
+    for (std::int32_t y = -bs_; y < height_ + bs_; ++y) {
+      const bool rowInside = y >= 0 && y < height_;
+      std::uint8_t* chosen = rowKernels_.data() + static_cast<std::size_t>(y + bs_) * width_;
+      walk.StartLine();
+      for (std::int32_t x = 0; x < width_; ++x) {
+        const bool aheadInside = rowInside && x + kGlide < width_;
+        chosen[x] = static_cast<std::uint8_t>(
+            walk.Next(grid_.IsBlockAccepted(y, x, kNeighbourLimit), MapAt(map_, y, x), aheadInside,
+                      aheadInside ? MapAt(map_, y, x + kGlide) : 0));
+      }
+    }
+  }
+
+  void ChooseColumnKernels() {
+    std::vector<std::uint8_t>().swap(rowKernels_);
+    columnKernels_.assign(static_cast<std::size_t>(width_) * height_, 0);
+    KernelIndexWalk walk(kBankSize - 1);
+    for (std::int32_t x = 0; x < width_; ++x) {
+      std::uint8_t* chosen = columnKernels_.data() + static_cast<std::size_t>(x) * height_;
+      walk.StartLine();
+      for (std::int32_t y = 0; y < height_; ++y) {
+        const bool aheadInside = y + kGlide < height_;
+        chosen[y] = static_cast<std::uint8_t>(
+            walk.Next(grid_.IsBlockAccepted(y, x, kNeighbourLimit), MapAt(map_, y, x), aheadInside,
+                      aheadInside ? MapAt(map_, y + kGlide, x) : 0));
+      }
+    }
+  }
+
+  // Rows first..first+count-1 (border rows included), source to work.
+  bool FilterRows(std::int32_t first, std::int32_t count) const {
+    const std::int32_t length = width_ + 2 * bs_;
+    std::vector<float> lines(static_cast<std::size_t>(planes_) * length);
+    for (std::int32_t y = first; y < first + count; ++y) {
+      for (std::int32_t p = 0; p < planes_; ++p) {
+        const T* from = source_.Row(y, p) - bs_;
+        float* line = lines.data() + static_cast<std::size_t>(p) * length;
+        for (std::int32_t i = 0; i < length; ++i) line[i] = static_cast<float>(from[i]);
+      }
+      const std::uint8_t* chosen = rowKernels_.data() + static_cast<std::size_t>(y + bs_) * width_;
+      for (std::int32_t x = 0; x < width_; ++x) {
+        const float* kernel = kernels_[chosen[x]].data();
+        for (std::int32_t p = 0; p < planes_; ++p) {
+          const float* line = lines.data() + static_cast<std::size_t>(p) * length + x;
+          work_.Row(y, p)[x] = SampleFromFloat<T>(DotTaps(kernel, line, taps_, path_));
+        }
+      }
+    }
+    return true;
+  }
+
+  // Columns first..first+count-1, work back to source, gathered a block at a time.
+  bool FilterColumns(std::int32_t first, std::int32_t count) const {
+    const std::int32_t span = height_ + 2 * bs_;
+    std::vector<float> block(static_cast<std::size_t>(planes_) * kColumnBlock * span);
+    const auto column = [&](std::int32_t p, std::int32_t c) {
+      return block.data() + (static_cast<std::size_t>(p) * kColumnBlock + c) * span;
+    };
+    for (std::int32_t x0 = first; x0 < first + count; x0 += kColumnBlock) {
+      const std::int32_t columns = std::min(kColumnBlock, first + count - x0);
+      for (std::int32_t p = 0; p < planes_; ++p) {
+        for (std::int32_t y = -bs_; y < height_ + bs_; ++y) {
+          const T* from = work_.Row(y, p) + x0;
+          for (std::int32_t c = 0; c < columns; ++c)
+            column(p, c)[y + bs_] = static_cast<float>(from[c]);
+        }
+      }
+      for (std::int32_t c = 0; c < columns; ++c) {
+        const std::int32_t x = x0 + c;
+        const std::uint8_t* chosen = columnKernels_.data() + static_cast<std::size_t>(x) * height_;
+        for (std::int32_t y = 0; y < height_; ++y) {
+          const float* kernel = kernels_[chosen[y]].data();
+          for (std::int32_t p = 0; p < planes_; ++p) {
+            source_.Row(y, p)[x] =
+                SampleFromFloat<T>(DotTaps(kernel, column(p, c) + y, taps_, path_));
+          }
+        }
+      }
+    }
+    return true;
+  }
+
+ private:
+  PaddedTile<T>& source_;
+  PaddedTile<T>& work_;
+  const PaddedTile<T>& map_;
+  const BlockGrid& grid_;
+  std::vector<std::vector<float>> kernels_;
+  std::int32_t bs_;
+  std::int32_t taps_;
+  std::int32_t width_;
+  std::int32_t height_;
+  std::int32_t planes_;
+  SimdPath path_;
+  std::vector<std::uint8_t> rowKernels_;
+  std::vector<std::uint8_t> columnKernels_;
+};
+
+}  // namespace
+
 template <typename T>
 bool AdaptiveSmoothTile(PaddedTile<T>& source, PaddedTile<T>& work, const PaddedTile<T>& map,
                         const BlockGrid& grid, double a, double loDivisor, double hiFactor,
                         std::int32_t border, const ImageOpProgress& progress, SimdPath path,
                         RowWorkers* workers) {
   const std::int32_t bs = std::min({border, source.Border(), work.Border(), map.Border()});
-  const std::int32_t taps = 2 * bs + 1;
   const std::int32_t width = source.Width();
   const std::int32_t height = source.Height();
-  const std::int32_t planes = source.Planes();
-  const std::vector<std::vector<float>> kernels = KernelBanks(a / loDivisor, a * hiFactor, 2 * bs);
-
-  // The kernel of every pixel is chosen first, walking each line in order as the glide
-  // needs; the filtering of the lines then does not depend on their order and is shared
-  // among the workers.
-  const auto rowSpan = static_cast<std::size_t>(height + 2 * bs);
-  std::vector<std::uint8_t> rowKernels(rowSpan * width);
-  KernelIndexWalk rowWalk(kKernels - 1);
-  for (std::int32_t y = -bs; y < height + bs; ++y) {
-    const bool rowInside = y >= 0 && y < height;
-    std::uint8_t* chosen = rowKernels.data() + static_cast<std::size_t>(y + bs) * width;
-    rowWalk.StartLine();
-    for (std::int32_t x = 0; x < width; ++x) {
-      const bool aheadInside = rowInside && x + kGlide < width;
-      chosen[x] = static_cast<std::uint8_t>(
-          rowWalk.Next(grid.IsBlockAccepted(y, x, kNeighbourLimit), MapAt(map, y, x), aheadInside,
-                       aheadInside ? MapAt(map, y, x + kGlide) : 0));
-    }
-  }
-  // Rows, source to work.
-  const auto filterRows = [&](std::int32_t first, std::int32_t count) {
-    std::vector<float> lines(static_cast<std::size_t>(planes) * (width + 2 * bs));
-    for (std::int32_t y = first; y < first + count; ++y) {
-      for (std::int32_t p = 0; p < planes; ++p) {
-        const T* from = source.Row(y, p) - bs;
-        float* line = lines.data() + static_cast<std::size_t>(p) * (width + 2 * bs);
-        for (std::int32_t i = 0; i < width + 2 * bs; ++i) line[i] = static_cast<float>(from[i]);
-      }
-      const std::uint8_t* chosen = rowKernels.data() + static_cast<std::size_t>(y + bs) * width;
-      for (std::int32_t x = 0; x < width; ++x) {
-        const float* kernel = kernels[chosen[x]].data();
-        for (std::int32_t p = 0; p < planes; ++p) {
-          const float* line = lines.data() + static_cast<std::size_t>(p) * (width + 2 * bs);
-          work.Row(y, p)[x] = SampleFromFloat<T>(DotTaps(kernel, line + x, taps, path));
-        }
-      }
-    }
-    return true;
+  SmoothingPasses<T> passes(source, work, map, grid,
+                            KernelBanks(a / loDivisor, a * hiFactor, 2 * bs), bs, path);
+  passes.ChooseRowKernels();
+  const auto rows = [&passes](std::int32_t first, std::int32_t count) {
+    return passes.FilterRows(first, count);
   };
   for (std::int32_t y = -bs; y < height + bs;) {
     if (y % kReportRows == 0 && progress.Update(y / 4 + height / 2, height)) return false;
     // Up to the next row that reports.
     const std::int32_t next =
-        std::min((y < 0 ? 0 : (y / kReportRows + 1) * kReportRows), height + bs);
-    RunLines(workers, y, next - y, filterRows);
+        std::min(y < 0 ? 0 : (y / kReportRows + 1) * kReportRows, height + bs);
+    RunLines(workers, y, next - y, rows);
     y = next;
   }
-  std::vector<std::uint8_t>().swap(rowKernels);
-
-  // Columns, work back to source, gathered a block of columns at a time.
-  std::vector<std::uint8_t> columnKernels(static_cast<std::size_t>(width) * height);
-  KernelIndexWalk columnWalk(kBankSize - 1);
-  for (std::int32_t x = 0; x < width; ++x) {
-    std::uint8_t* chosen = columnKernels.data() + static_cast<std::size_t>(x) * height;
-    columnWalk.StartLine();
-    for (std::int32_t y = 0; y < height; ++y) {
-      const bool aheadInside = y + kGlide < height;
-      chosen[y] = static_cast<std::uint8_t>(
-          columnWalk.Next(grid.IsBlockAccepted(y, x, kNeighbourLimit), MapAt(map, y, x),
-                          aheadInside, aheadInside ? MapAt(map, y + kGlide, x) : 0));
-    }
-  }
-  const std::int32_t span = height + 2 * bs;
-  const auto filterColumns = [&](std::int32_t first, std::int32_t count) {
-    std::vector<float> block(static_cast<std::size_t>(planes) * kColumnBlock * span);
-    const auto column = [&](std::int32_t p, std::int32_t c) {
-      return block.data() + (static_cast<std::size_t>(p) * kColumnBlock + c) * span;
-    };
-    for (std::int32_t x0 = first; x0 < first + count; x0 += kColumnBlock) {
-      const std::int32_t columns = std::min(kColumnBlock, first + count - x0);
-      for (std::int32_t p = 0; p < planes; ++p) {
-        for (std::int32_t y = -bs; y < height + bs; ++y) {
-          const T* from = work.Row(y, p) + x0;
-          for (std::int32_t c = 0; c < columns; ++c)
-            column(p, c)[y + bs] = static_cast<float>(from[c]);
-        }
-      }
-      for (std::int32_t c = 0; c < columns; ++c) {
-        const std::int32_t x = x0 + c;
-        const std::uint8_t* chosen = columnKernels.data() + static_cast<std::size_t>(x) * height;
-        for (std::int32_t y = 0; y < height; ++y) {
-          const float* kernel = kernels[chosen[y]].data();
-          for (std::int32_t p = 0; p < planes; ++p) {
-            source.Row(y, p)[x] = SampleFromFloat<T>(DotTaps(kernel, column(p, c) + y, taps, path));
-          }
-        }
-      }
-    }
-    return true;
+  passes.ChooseColumnKernels();
+  const auto columns = [&passes](std::int32_t first, std::int32_t count) {
+    return passes.FilterColumns(first, count);
   };
   for (std::int32_t x = 0; x < width; x += kColumnGroup) {
     if (progress.Update(static_cast<std::int32_t>(width * 0.75 + x / 4.0), width)) return false;
-    RunLines(workers, x, std::min(kColumnGroup, width - x), filterColumns);
+    RunLines(workers, x, std::min(kColumnGroup, width - x), columns);
   }
   return true;
 }
