@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "colorcorrect/correction_layers.h"
+#include "dust/descratch_params.h"
 #include "pipeline/frame_init.h"
 
 namespace vq {
@@ -130,6 +131,7 @@ void RepairCorrections(FrameSettings* f, const FrameSanitizeContext& c, Repair* 
     ResetDescratchSets(f, c.descratchDefaults);
     r->changed = true;
   }
+  if (SanitizeFrameDescratchSets(f)) r->changed = true;
   std::int16_t layerCount = 0;
   std::int16_t layerCurrent = 0;
   std::memcpy(&layerCount, f->correctionLayers, 2);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "dust/descratch_params.h"
 #include "frame_fixture.h"
 #include "pipeline/frame_sanitizer.h"
 
@@ -136,6 +137,17 @@ TEST_CASE("the sanitiser repairs what would index, divide or slip through a rang
          f.descratchSetCurrent = 3;
        },
        [](const FrameSettings& f) { return f.descratchSetCurrent == 1; }},
+      {"dust set out of range",
+       [](FrameSettings& f) {
+         DescratchParams set = DefaultDescratchParams(1, false);
+         set.defectSize = 15;  // no smoothing weights above 12
+         std::memset(set.maskName, 'd', sizeof set.maskName);
+         f.descratch[0] = DescratchToBytes(set);
+       },
+       [](const FrameSettings& f) {
+         const DescratchParams set = DescratchFromBytes(f.descratch[0]);
+         return set.defectSize == 12 && set.maskName[63] == '\0';
+       }},
       {"layer count",
        [](FrameSettings& f) {
          std::int16_t n = 300;

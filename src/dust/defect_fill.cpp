@@ -1,0 +1,134 @@
+#include "dust/defect_fill.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace vq {
+namespace {
+
+constexpr std::uint8_t kKnown = 255;  // clean, protected or filled
+constexpr std::uint8_t kWaiting = 0;  // a defect outside the area: never a level, never known
+
+bool IsDefect(std::uint8_t label) { return label >= 1 && label <= 7; }
+
+int LevelStep(int radius) { return radius == 1 ? 10 : radius == 2 ? 5 : 2; }
+
+}  // namespace
+
+std::vector<int> NeighbourWeights(int radius) {
+  const int side = 2 * radius + 1;
+  std::vector<int> weights(static_cast<std::size_t>(side * side), 0);
+  for (int dy = -radius; dy <= radius; ++dy) {
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const int r = std::max(std::abs(dx), std::abs(dy));
+      if (r == 0) continue;
+      weights[static_cast<std::size_t>((dy + radius) * side + dx + radius)] =
+          (radius + 1 - r) * (radius + 1 - r);
+    }
+  }
+  return weights;
+}
+
+template <class Sample>
+bool FillMarkedPixels(int window, const FillBuffer<Sample>& b, const FillArea& area,
+                      const DescratchProgress& progress) {
+  if (b.image == nullptr || b.map == nullptr || b.order == nullptr) return false;
+  if (window != 3 && window != 5 && window != 7) return false;
+  if (b.colourMode != FrameColorMode::Grey && b.colourMode != FrameColorMode::Color) return false;
+  const int radius = window / 2;
+  const int side = window;
+  const int step = LevelStep(radius);
+  const int levels = side * side;
+  const int lowest = 200 - step * (levels - 1);
+  const int planes = b.colourMode == FrameColorMode::Color ? 3 : 1;
+  const int firstRow = std::max(area.firstRow, 0);
+  const int endRow = std::min(area.endRow, b.rows);
+  const int firstColumn = std::max(area.firstColumn, 0);
+  const int endColumn = std::min(area.endColumn, b.width);
+  const auto index = [&](int r, int c) { return static_cast<std::ptrdiff_t>(r) * b.width + c; };
+  try {
+    const std::vector<int> weights = NeighbourWeights(radius);
+    std::vector<std::vector<std::ptrdiff_t>> buckets(static_cast<std::size_t>(levels));
+
+    // Rank: outside the area only the labels count; inside, a defect's level is the number
+    // of clean or protected pixels around it.
+    for (int r = 0; r < b.rows; ++r) {
+      for (int c = 0; c < b.width; ++c) {
+        b.order[index(r, c)] = IsDefect(b.map[index(r, c)]) ? kWaiting : kKnown;
+      }
+    }
+    for (int r = firstRow; r < endRow; ++r) {
+      for (int c = firstColumn; c < endColumn; ++c) {
+        if (!IsDefect(b.map[index(r, c)])) continue;
+        int clean = 0;
+        for (int y = std::max(r - radius, 0); y <= std::min(r + radius, b.rows - 1); ++y) {
+          for (int x = std::max(c - radius, 0); x <= std::min(c + radius, b.width - 1); ++x) {
+            const std::uint8_t label = b.map[index(y, x)];
+            clean += label == 0 || label == 8 ? 1 : 0;
+          }
+        }
+        const int level = 200 - step * clean;
+        b.order[index(r, c)] = static_cast<std::uint8_t>(level & 0xff);
+        buckets[static_cast<std::size_t>((level - lowest) / step)].push_back(index(r, c));
+      }
+    }
+
+    // Fill level by level, in scan order within a level.
+    const int rows = endRow - firstRow;
+    for (int level = 0; level < levels; ++level) {
+      for (const std::ptrdiff_t at : buckets[static_cast<std::size_t>(level)]) {
+        const int r = static_cast<int>(at / b.width);
+        const int c = static_cast<int>(at % b.width);
+        for (int p = 0; p < planes; ++p) {
+          Sample* plane = b.image + p * b.planeOffset;
+          long long sum = 0;
+          long long weightSum = 0;
+          for (int y = std::max(r - radius, 0); y <= std::min(r + radius, b.rows - 1); ++y) {
+            for (int x = std::max(c - radius, 0); x <= std::min(c + radius, b.width - 1); ++x) {
+              if (b.order[index(y, x)] != kKnown) continue;
+              const int w =
+                  weights[static_cast<std::size_t>((y - r + radius) * side + x - c + radius)];
+              sum += static_cast<long long>(w) * plane[y * b.rowStride + x * b.pixelStep];
+              weightSum += w;
+            }
+          }
+          if (weightSum > 0) {
+            plane[r * b.rowStride + c * b.pixelStep] = static_cast<Sample>(sum / weightSum);
+          }
+        }
+        b.order[at] = kKnown;
+      }
+      if (progress && area.imageHeight > 0) {
+        const long long done = static_cast<long long>(rows) * (level + 1) / levels;
+        progress(DescratchStep::Correction,
+                 static_cast<int>((area.progressRow + done) * 100 / area.imageHeight));
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+template <class Sample>
+bool ShiftRows(int start, int end, FrameColorMode colourMode, int width, Sample* buffer) {
+  if (buffer == nullptr) return false;
+  if (colourMode != FrameColorMode::Grey && colourMode != FrameColorMode::Color) return false;
+  if (end <= start || start < 0) return true;
+  const std::size_t row =
+      static_cast<std::size_t>(width) * (colourMode == FrameColorMode::Color ? 3 : 1);
+  std::memmove(buffer, buffer + static_cast<std::size_t>(start) * row,
+               static_cast<std::size_t>(end - start) * row * sizeof(Sample));
+  return true;
+}
+
+#define VQ_DEFECT_FILL(Sample)                                                            \
+  template bool FillMarkedPixels<Sample>(int, const FillBuffer<Sample>&, const FillArea&, \
+                                         const DescratchProgress&);                       \
+  template bool ShiftRows<Sample>(int, int, FrameColorMode, int, Sample*);
+VQ_DEFECT_FILL(std::uint8_t)
+VQ_DEFECT_FILL(std::uint16_t)
+#undef VQ_DEFECT_FILL
+
+}  // namespace vq

@@ -1,0 +1,240 @@
+#include "dust/defect_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+namespace vq {
+namespace {
+
+// Integer weights of the smoothing across a profile, by radius.
+constexpr std::array<std::array<int, 11>, kMaxSmoothingRadius + 1> kSmoothingWeights = {{
+    {1},
+    {1, 2, 1},
+    {1, 2, 4, 2, 1},
+    {2, 4, 5, 10, 5, 4, 2},
+    {1, 2, 4, 5, 10, 5, 4, 2, 1},
+    {1, 2, 4, 5, 6, 10, 6, 5, 4, 2, 1},
+}};
+
+// A profile: positions p = 0 .. n - 1 at (row0 + p * dRow, column0 + p * dColumn), smoothed
+// across by taps at (k - t) * (tapRow, tapColumn).
+struct Line {
+  int row0;
+  int column0;
+  int dRow;
+  int dColumn;
+  int n;
+};
+
+template <class Sample>
+class LineDetector {
+ public:
+  LineDetector(const DefectWindow<Sample>& w, const DefectLineSettings& s,
+               std::vector<float> kernel)
+      : w_(w), kernel_(std::move(kernel)), t_(s.smoothingRadius) {
+    constexpr int kScale = sizeof(Sample) == 1 ? 1 : 256;
+    threshold_ = 3 * s.detection * kScale;
+    light_ = s.defectType != DefectType::Dark;
+    dark_ = s.defectType != DefectType::Light;
+    const std::size_t longest = static_cast<std::size_t>(std::max(w.rows, w.width)) + 1;
+    profile_.assign(longest, 0);
+    marks_.assign(longest, 0);
+  }
+
+  void Examine(const Line& line, int tapRow, int tapColumn, int maxWidth) {
+    if (line.n < 2) return;
+    std::int32_t previous = Smoothed(line.row0, line.column0, tapRow, tapColumn);
+    for (int p = 0; p + 1 < line.n; ++p) {
+      const std::int32_t next = Smoothed(line.row0 + (p + 1) * line.dRow,
+                                         line.column0 + (p + 1) * line.dColumn, tapRow, tapColumn);
+      profile_[static_cast<std::size_t>(p)] = next - previous;
+      previous = next;
+    }
+    if (light_) MarkPairs(line, maxWidth, true);
+    if (dark_) MarkPairs(line, maxWidth, false);
+  }
+
+ private:
+  [[nodiscard]] std::int32_t Value(int r, int c) const {
+    const Sample* s = w_.image + static_cast<std::ptrdiff_t>(w_.firstRow + r) * w_.rowStride +
+                      static_cast<std::ptrdiff_t>(w_.firstColumn + c) * w_.pixelStep;
+    if (w_.planes == 3) {
+      return static_cast<std::int32_t>(s[0]) + s[w_.planeOffset] + s[2 * w_.planeOffset];
+    }
+    return 3 * static_cast<std::int32_t>(s[0]);
+  }
+
+  [[nodiscard]] std::int32_t Smoothed(int r, int c, int tapRow, int tapColumn) const {
+    float sum = 0.0f;
+    for (int k = 0; k <= 2 * t_; ++k) {
+      const int j = k - t_;
+      sum += kernel_[static_cast<std::size_t>(k)] *
+             static_cast<float>(Value(r + j * tapRow, c + j * tapColumn));
+    }
+    return static_cast<std::int32_t>(sum);
+  }
+
+  void MarkPairs(const Line& line, int maxWidth, bool light) {
+    FindRunPairs(profile_.data(), 0, line.n - 2, maxWidth, threshold_, light, marks_.data());
+    for (int p = 0; p < line.n; ++p) {
+      if (marks_[static_cast<std::size_t>(p)] != 1) continue;
+      const int r = w_.firstRow + line.row0 + p * line.dRow;
+      const int c = w_.firstColumn + line.column0 + p * line.dColumn;
+      w_.map[static_cast<std::ptrdiff_t>(r) * w_.mapStride + c] = kDefectLabel;
+    }
+  }
+
+  const DefectWindow<Sample>& w_;
+  std::vector<float> kernel_;
+  int t_;
+  std::int32_t threshold_ = 0;
+  bool light_ = true;
+  bool dark_ = true;
+  std::vector<std::int32_t> profile_;
+  std::vector<std::uint8_t> marks_;
+};
+
+// Tells the share done of one pass: 100 y0 / H + (phase + 25 f) (R - t) / H.
+void TellPass(const DescratchProgress& progress, DescratchStep step, int bandFirstRow,
+              int imageHeight, int phase, double fraction, int rowsLessRadius) {
+  if (!progress || imageHeight <= 0) return;
+  const double percent =
+      100.0 * bandFirstRow / imageHeight + (phase + 25.0 * fraction) * rowsLessRadius / imageHeight;
+  progress(step, static_cast<int>(percent));
+}
+
+// The diagonal lines of slope +1 (down and to the right) or -1 (down and to the left) whose
+// positions keep all taps inside the area: rows and columns t .. extent - t - 1.
+std::vector<Line> DiagonalLines(int rows, int width, int t, bool downRight) {
+  std::vector<Line> lines;
+  const int lastRow = rows - 1 - t;
+  const int lastColumn = width - 1 - t;
+  if (lastRow < t || lastColumn < t) return lines;
+  if (downRight) {
+    for (int d = t - lastRow; d <= lastColumn - t; ++d) {  // d = column - row
+      const int r0 = std::max(t, t - d);
+      const int c0 = r0 + d;
+      lines.push_back({r0, c0, 1, 1, std::min(lastRow - r0, lastColumn - c0) + 1});
+    }
+  } else {
+    for (int s = 2 * t; s <= lastRow + lastColumn; ++s) {  // s = row + column
+      const int r0 = std::max(t, s - lastColumn);
+      const int c0 = s - r0;
+      lines.push_back({r0, c0, 1, -1, std::min(lastRow - r0, c0 - t) + 1});
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<float> BuildSmoothingKernel(int radius) {
+  if (radius < 0 || radius > kMaxSmoothingRadius) return {};
+  const auto& weights = kSmoothingWeights[static_cast<std::size_t>(radius)];
+  int sum = 0;
+  for (int k = 0; k <= 2 * radius; ++k) sum += weights[static_cast<std::size_t>(k)];
+  std::vector<float> kernel(static_cast<std::size_t>(2 * radius + 1));
+  for (std::size_t k = 0; k < kernel.size(); ++k) {
+    kernel[k] = static_cast<float>(weights[k]) / static_cast<float>(sum);
+  }
+  return kernel;
+}
+
+bool FindRunPairs(const std::int32_t* differences, int first, int last, int maxWidth,
+                  std::int32_t threshold, bool light, std::uint8_t* marks) {
+  if (differences == nullptr || marks == nullptr) return false;
+  if (last + 1 >= first) {
+    std::memset(marks + first, 0, static_cast<std::size_t>(last + 2 - first));
+  }
+  // With the sign folded in, a light defect rises first and a dark one falls first.
+  const std::int64_t sign = light ? 1 : -1;
+  const auto d = [&](int i) { return sign * differences[i]; };
+  int i = first;
+  int p = first;
+  int q = first;
+  bool armed = false;
+  while (i <= last) {
+    std::int64_t steepest = 0;
+    while (i <= last && d(i) > threshold) {
+      if (d(i) > steepest) {
+        steepest = d(i);
+        p = i;
+      }
+      ++i;
+      armed = true;
+    }
+    bool found = false;
+    steepest = 0;
+    while (i <= last && d(i) < -threshold) {
+      if (d(i) < steepest) {
+        steepest = d(i);
+        q = i;
+      }
+      ++i;
+      found = true;
+    }
+    if (armed && found) {
+      if (q - p <= maxWidth && p + 1 <= q) {
+        std::memset(marks + p + 1, 1, static_cast<std::size_t>(q - p));
+      }
+      armed = false;
+    }
+    if (i <= last && d(i) >= -threshold && d(i) <= threshold) ++i;
+  }
+  return true;
+}
+
+template <class Sample>
+bool FindDefectLines(const DefectWindow<Sample>& window, const DefectLineSettings& settings,
+                     const DescratchProgress& progress, DescratchStep step) {
+  if (window.image == nullptr || window.map == nullptr) return false;
+  const int t = settings.smoothingRadius;
+  const int rows = window.rows;
+  const int width = window.width;
+  try {
+    std::vector<float> kernel = BuildSmoothingKernel(t);
+    if (kernel.empty() || rows <= 0 || width <= 0) return true;
+    LineDetector<Sample> detector(window, settings, std::move(kernel));
+    const int w = settings.defectSize;
+    const int w45 = static_cast<int>(static_cast<float>(w) * 0.707f + 0.5f);
+    const auto tell = [&](int phase, double fraction) {
+      TellPass(progress, step, window.bandFirstRow, window.imageHeight, phase, fraction, rows - t);
+    };
+    const int columnLines = width - 2 * t;
+    for (int c = t; c < width - t; ++c) {
+      detector.Examine({0, c, 1, 0, rows}, 0, 1, w);
+      tell(0, static_cast<double>(c - t + 1) / columnLines);
+    }
+    const int rowLines = rows - 2 * t;
+    for (int r = t; r < rows - t; ++r) {
+      detector.Examine({r, 0, 0, 1, width}, 1, 0, w);
+      tell(25, static_cast<double>(r - t + 1) / rowLines);
+    }
+    for (const bool downRight : {true, false}) {
+      const std::vector<Line> lines = DiagonalLines(rows, width, t, downRight);
+      long long total = 0;
+      for (const Line& line : lines) total += line.n;
+      long long done = 0;
+      for (const Line& line : lines) {
+        // Taps run along the other diagonal: down-left for down-right lines and back.
+        detector.Examine(line, 1, downRight ? -1 : 1, w45);
+        done += line.n;
+        tell(downRight ? 50 : 75, static_cast<double>(done) / static_cast<double>(total));
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // Marks already written stay; nothing is allocated any more.
+  }
+  return true;
+}
+
+template bool FindDefectLines<std::uint8_t>(const DefectWindow<std::uint8_t>&,
+                                            const DefectLineSettings&, const DescratchProgress&,
+                                            DescratchStep);
+template bool FindDefectLines<std::uint16_t>(const DefectWindow<std::uint16_t>&,
+                                             const DefectLineSettings&, const DescratchProgress&,
+                                             DescratchStep);
+
+}  // namespace vq
