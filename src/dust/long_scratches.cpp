@@ -2,47 +2,48 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <new>
 
 namespace vq {
 namespace {
 
-// The marking: every maximal run of positions whose counts reached the length, widened by a
-// third of its width and one more, is marked in the `length` lines ending at `line`.
+// The marking: every maximal run of positions in [first, end) whose counts reached the
+// length, widened by a third of its width and one more and kept within [low, high].
 template <class MarkFn>
-void MarkRuns(const ScratchArrays& a, int n, int length, int limit, const MarkFn& mark) {
-  int x = 0;
-  while (x < n) {
+void MarkRuns(const ScratchArrays& a, int first, int end, int length, int low, int high,
+              const MarkFn& mark) {
+  int x = first;
+  while (x < end) {
     if (a.counts[static_cast<std::size_t>(x)] < length) {
       ++x;
       continue;
     }
     const int x0 = x;
-    while (x < n && a.counts[static_cast<std::size_t>(x)] >= length) ++x;
+    while (x < end && a.counts[static_cast<std::size_t>(x)] >= length) ++x;
     const int d = x - x0 - 1;
-    mark(std::max(0, x0 - d / 3 - 1), std::min(x + d / 3, limit - 1));
+    mark(std::max(low, x0 - d / 3 - 1), std::min(x + d / 3, high));
   }
 }
 
-void CountRuns(ScratchArrays* a, int n) {
-  for (int x = 0; x < n; ++x) {
+// A position counts on while it is flagged inside the mask, else starts again at 0.
+void CountRuns(ScratchArrays* a, int first, int end) {
+  for (int x = first; x < end; ++x) {
     const auto ux = static_cast<std::size_t>(x);
     std::int16_t& count = a->counts[ux];
     const bool hit = a->flags[ux] != 0 && a->inside[ux] != 0;
-    count = hit && count < std::numeric_limits<std::int16_t>::max()
-                ? static_cast<std::int16_t>(count + 1)
-                : static_cast<std::int16_t>(hit ? count : 0);
+    count = hit ? static_cast<std::int16_t>(std::min<int>(count + 1, 32767)) : std::int16_t{0};
   }
 }
 
-// Differences of the rounded plane sums of the profile, then the flags.
-void ProfileDifferences(ScratchArrays* a, int first, int n, int planes, int maxWidth,
-                        std::int32_t threshold, bool light) {
+// Differences of the rounded plane sums of the profile at positions first .. first + n - 1
+// (plane p of position x at p * planeStride + x), then the flags.
+void ProfileDifferences(ScratchArrays* a, int first, int n, int planeStride, int planes,
+                        int maxWidth, std::int32_t threshold, bool light) {
   const auto value = [&](int x) {
     std::int32_t sum = 0;
     for (int p = 0; p < planes; ++p) {
-      sum += static_cast<std::int32_t>(a->profile[static_cast<std::size_t>(p * n + x)] + 0.5f);
+      sum += static_cast<std::int32_t>(a->profile[static_cast<std::size_t>(p * planeStride + x)] +
+                                       0.5f);
     }
     return sum;
   };
@@ -91,10 +92,10 @@ void Vertical(const DefectBuffer<Sample>& b, int firstRow, int endRow, const Scr
     if (used > 0.0f) {
       for (float& v : a->profile) v /= used;
     }
-    ProfileDifferences(a, 0, width, s.planes, s.width, threshold, s.light);
+    ProfileDifferences(a, 0, width, width, s.planes, s.width, threshold, s.light);
     mask.FillRow(y, 0, width, a->inside.data());
-    CountRuns(a, width - 1);
-    MarkRuns(*a, width - 1, s.length, width, [&](int from, int to) {
+    CountRuns(a, 0, width - 1);
+    MarkRuns(*a, 0, width - 1, s.length, 0, width - 1, [&](int from, int to) {
       for (int row = std::max(y - s.length + 1, b.firstRow); row <= y; ++row) {
         std::uint8_t* line = b.map + static_cast<std::ptrdiff_t>(row - b.firstRow) * width;
         std::fill(line + from, line + to + 1, kDefectLabel);
@@ -132,47 +133,19 @@ void Horizontal(const DefectBuffer<Sample>& b, int firstRow, int endRow, const S
         a->profile[static_cast<std::size_t>(p * height + row)] = used > 0.0f ? sum / used : 0.0f;
       }
     }
-    // ProfileDifferences reads plane p at p * n + position, so n is the height here.
-    std::fill(a->flags.begin(), a->flags.end(), 0);
-    const auto value = [&](int row) {
-      std::int32_t sum = 0;
-      for (int p = 0; p < s.planes; ++p) {
-        sum += static_cast<std::int32_t>(a->profile[static_cast<std::size_t>(p * height + row)] +
-                                         0.5f);
-      }
-      return sum;
-    };
-    for (int row = firstRow; row + 1 < endRow; ++row) {
-      a->differences[static_cast<std::size_t>(row)] = value(row + 1) - value(row);
+    ProfileDifferences(a, firstRow, rows, height, s.planes, s.width, threshold, s.light);
+    for (int row = firstRow; row < endRow; ++row) {
+      a->inside[static_cast<std::size_t>(row)] = mask.PtInMask(row, x) ? 1 : 0;
     }
-    a->differences[static_cast<std::size_t>(endRow - 1)] = 0;
-    if (rows >= 2) {
-      FindRunPairs(a->differences.data(), firstRow, endRow - 2, s.width, threshold, s.light,
-                   a->flags.data());
-    }
-    for (int row = firstRow; row + 1 < endRow; ++row) {
-      const auto ur = static_cast<std::size_t>(row);
-      std::int16_t& count = a->counts[ur];
-      const bool hit = a->flags[ur] != 0 && mask.PtInMask(row, x);
-      count = hit ? static_cast<std::int16_t>(std::min<int>(count + 1, 32767))
-                  : static_cast<std::int16_t>(0);
-    }
-    int row = firstRow;
-    while (row + 1 < endRow) {
-      if (a->counts[static_cast<std::size_t>(row)] < s.length) {
-        ++row;
-        continue;
-      }
-      const int r0 = row;
-      while (row + 1 < endRow && a->counts[static_cast<std::size_t>(row)] >= s.length) ++row;
-      const int d = row - r0 - 1;
-      const int from = std::max({0, r0 - d / 3 - 1, b.firstRow});
-      const int to = std::min({row + d / 3, height - 1, b.EndRow() - 1});
+    CountRuns(a, firstRow, endRow - 1);
+    const int low = std::max(0, b.firstRow);
+    const int high = std::min(height, b.EndRow()) - 1;
+    MarkRuns(*a, firstRow, endRow - 1, s.length, low, high, [&](int from, int to) {
       for (int r = from; r <= to; ++r) {
         std::uint8_t* line = b.map + static_cast<std::ptrdiff_t>(r - b.firstRow) * width;
         std::fill(line + std::max(0, x - s.length + 1), line + x + 1, kDefectLabel);
       }
-    }
+    });
     TellProgress(progress, DescratchStep::LongScratches,
                  height > 0 ? (firstRow + rows * (x + 1) / width) * 100 / height : 0);
   }

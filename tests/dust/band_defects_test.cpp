@@ -133,6 +133,7 @@ TEST_CASE("marks in a textured neighbourhood are protected unless the intensity 
     }
     image.Plant(40, 20, 3, 3, 0);
     image.Plant(40, 100, 3, 3, 0);
+    image.Plant(1, 30, 3, 3, 0);  // within the border rows: never relabelled
     return image;
   };
   PlanarImage<std::uint8_t> image = make();
@@ -140,6 +141,7 @@ TEST_CASE("marks in a textured neighbourhood are protected unless the intensity 
   Detect(image, SpeckSettings(0, 50), DustMask{});
   CHECK(image.Label(41, 21) == kProtectedLabel);
   CHECK(image.Label(41, 101) == kDefectLabel);
+  CHECK(image.Label(2, 31) == kDefectLabel);
   std::vector<std::uint8_t> order;
   REQUIRE(image.Fill(3, &order));
   for (int r = 10; r < 70; ++r) {
