@@ -56,6 +56,27 @@ TEST_CASE("a dark vertical line is marked over the length once it has been seen 
   CHECK(again.CountLabel(kDefectLabel) == 0);
 }
 
+TEST_CASE("a line carried over from the last band is marked only within the new buffer") {
+  PlanarImage<std::uint8_t> image(40, 140, 1, 150);
+  image.Plant(20, 15, 100, 2, 100);
+  const ScratchSettings s = Vertical(image, 30, false);
+  ScratchArrays arrays;
+  REQUIRE(arrays.Allocate(image.width, 1));
+  DefectBuffer<std::uint8_t> first = image.Buffer();
+  first.rows = 50;
+  REQUIRE(DetectLongScratches(first, 0, 50, s, &arrays, BuildScratchWeights(0), DustMask{}, {}));
+  // The next band's buffer of its own, from row 40 on: marks reaching above it are cut.
+  PlanarImage<std::uint8_t> next(40, 100, 1, 0);
+  std::copy(image.samples.begin() + 40 * 40, image.samples.end(), next.samples.begin());
+  DefectBuffer<std::uint8_t> second = next.Buffer();
+  second.firstRow = 40;
+  second.imageHeight = 140;
+  REQUIRE(DetectLongScratches(second, 50, 140, s, &arrays, BuildScratchWeights(0), DustMask{}, {}));
+  CHECK(next.Label(0, 15) == kDefectLabel);   // image row 40
+  CHECK(next.Label(79, 16) == kDefectLabel);  // image row 119, the line's last
+  CHECK(next.Label(80, 16) == 0);
+}
+
 TEST_CASE("an interrupted line starts its count again, and a mask stops the count") {
   PlanarImage<std::uint8_t> image(30, 100, 1, 150);
   image.Plant(0, 10, 100, 2, 220);
@@ -103,6 +124,13 @@ TEST_CASE("an image too short for the length detects nothing, and missing arrays
   REQUIRE(arrays.Allocate(20, 1));
   CHECK(DetectLongScratches(image.Buffer(), 0, 8, s, &arrays, BuildScratchWeights(10), DustMask{},
                             {}));
+  CHECK(image.CountLabel(kDefectLabel) == 0);
+  set.scratchOrientation = ScratchOrientation::Horizontal;
+  const ScratchSettings across = ScratchSettingsOf(set, 20, 8, 1);
+  ScratchArrays rows;
+  REQUIRE(rows.Allocate(8, 1));
+  CHECK(DetectLongScratches(image.Buffer(), 0, 8, across, &rows, BuildScratchWeights(10),
+                            DustMask{}, {}));
   CHECK(image.CountLabel(kDefectLabel) == 0);
   ScratchArrays none;
   CHECK_FALSE(
