@@ -220,15 +220,19 @@ void DetectBandDefects(const DefectBuffer<Sample>& b, int* y, int endLimit,
   *y = e;
 }
 
-#define VQ_BAND_DEFECTS(Sample)                                                                  \
-  template bool RowLocalVariance<Sample>(const DefectBuffer<Sample>&, int, int, VarianceRows*);  \
-  template void DilateMapLabel<Sample>(const DefectBuffer<Sample>&, int, int, int, std::uint8_t, \
-                                       std::uint8_t);                                            \
-  template void DetectBandDefects<Sample>(const DefectBuffer<Sample>&, int*, int,                \
-                                          const BandDefectSettings&, VarianceRows*,              \
-                                          const DustMask&, const DescratchProgress&);
-VQ_BAND_DEFECTS(std::uint8_t)
-VQ_BAND_DEFECTS(std::uint16_t)
-#undef VQ_BAND_DEFECTS
+template bool RowLocalVariance<std::uint8_t>(const DefectBuffer<std::uint8_t>&, int, int,
+                                             VarianceRows*);
+template void DilateMapLabel<std::uint8_t>(const DefectBuffer<std::uint8_t>&, int, int, int,
+                                           std::uint8_t, std::uint8_t);
+template void DetectBandDefects<std::uint8_t>(const DefectBuffer<std::uint8_t>&, int*, int,
+                                              const BandDefectSettings&, VarianceRows*,
+                                              const DustMask&, const DescratchProgress&);
+template bool RowLocalVariance<std::uint16_t>(const DefectBuffer<std::uint16_t>&, int, int,
+                                              VarianceRows*);
+template void DilateMapLabel<std::uint16_t>(const DefectBuffer<std::uint16_t>&, int, int, int,
+                                            std::uint8_t, std::uint8_t);
+template void DetectBandDefects<std::uint16_t>(const DefectBuffer<std::uint16_t>&, int*, int,
+                                               const BandDefectSettings&, VarianceRows*,
+                                               const DustMask&, const DescratchProgress&);
 
 }  // namespace vq

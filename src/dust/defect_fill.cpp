@@ -123,12 +123,11 @@ bool ShiftRows(int start, int end, FrameColorMode colourMode, int width, Sample*
   return true;
 }
 
-#define VQ_DEFECT_FILL(Sample)                                                            \
-  template bool FillMarkedPixels<Sample>(int, const FillBuffer<Sample>&, const FillArea&, \
-                                         const DescratchProgress&);                       \
-  template bool ShiftRows<Sample>(int, int, FrameColorMode, int, Sample*);
-VQ_DEFECT_FILL(std::uint8_t)
-VQ_DEFECT_FILL(std::uint16_t)
-#undef VQ_DEFECT_FILL
+template bool FillMarkedPixels<std::uint8_t>(int, const FillBuffer<std::uint8_t>&, const FillArea&,
+                                             const DescratchProgress&);
+template bool FillMarkedPixels<std::uint16_t>(int, const FillBuffer<std::uint16_t>&,
+                                              const FillArea&, const DescratchProgress&);
+template bool ShiftRows<std::uint8_t>(int, int, FrameColorMode, int, std::uint8_t*);
+template bool ShiftRows<std::uint16_t>(int, int, FrameColorMode, int, std::uint16_t*);
 
 }  // namespace vq
