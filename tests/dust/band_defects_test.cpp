@@ -92,12 +92,15 @@ TEST_CASE_TEMPLATE("planted specks are found and filled, and no other pixel chan
   }
 }
 
-TEST_CASE("a mask limits detection to the pixels inside it") {
+TEST_CASE_TEMPLATE("a mask limits detection and so the change to the pixels inside it", Sample,
+                   std::uint8_t, std::uint16_t) {
+  constexpr int kScale = sizeof(Sample) == 1 ? 1 : 256;
   // The region covers the left 30 columns: the specks at columns 40 and 50 stay.
   for (const DustMask& mask :
        {DustMask::FromRegion({{0, 0, 48, 20}, {0, 20, 48, 30}}),
         DustMask::FromBitmap(std::vector<std::uint8_t>(48 * 30, 1), 48, 30, 0, 0)}) {
-    PlanarImage<std::uint8_t> image = SpeckledImage<std::uint8_t>(1);
+    PlanarImage<Sample> image = SpeckledImage<Sample>(3);
+    const PlanarImage<Sample> before = image;
     Detect(image, SpeckSettings(1, 100), mask);
     for (int r = 0; r < image.height; ++r) {
       for (int c = 30; c < image.width; ++c) REQUIRE(image.Label(r, c) == 0);
@@ -106,9 +109,11 @@ TEST_CASE("a mask limits detection to the pixels inside it") {
     CHECK(image.Label(35, 8) == kDefectLabel);
     std::vector<std::uint8_t> order;
     REQUIRE(image.Fill(3, &order));
-    CHECK(image.At(31, 41) == 250);
-    CHECK(image.At(21, 51) == 5);
-    CHECK(image.At(11, 13) > 90);
+    for (int r = 0; r < image.height; ++r) {
+      for (int c = 30; c < image.width; ++c) REQUIRE(image.At(r, c, 2) == before.At(r, c, 2));
+    }
+    CHECK(image.At(31, 41, 1) == 250 * kScale);
+    CHECK(image.At(11, 13, 0) > 90 * kScale);
   }
 }
 

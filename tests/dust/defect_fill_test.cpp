@@ -42,9 +42,9 @@ TEST_CASE("defects fill from the edges inward, protected and unreachable pixels 
   CHECK(lost.At(1, 1) == 44);
 }
 
-TEST_CASE("the first level fills a pixel with all neighbours clean before its neighbour") {
+TEST_CASE("a pixel filled earlier in a level is known to the later ones, in every plane") {
   PlanarImage<std::uint16_t> image(7, 3, 3, 1000);
-  // Two adjacent defects: (1, 2) has 7 clean neighbours, (1, 3) too; both filled at 130.
+  // Two adjacent defects of one level: (1, 3) is filled after (1, 2) and from it.
   image.At(1, 2, 1) = 60000;
   image.At(1, 3, 1) = 30000;
   image.Label(1, 2) = 2;
