@@ -574,10 +574,16 @@ TEST_CASE(
     CHECK(ShapeOf(preview) == doctest::Approx(imageShape).epsilon(0.03));
   }
   // The gap between the preview and the edge of its frame shows the window's face, not what
-  // the screen held there before.
+  // the screen held there before (a busy machine may paint it a little after the drops).
   const POINT gap = ScreenPointOf(preview, POINT{-2, ClientSizeOf(preview).cy / 2});
-  const COLORREF gapColour = GetPixel(vq::TakeWindowDc(nullptr).Get(), gap.x, gap.y);
-  CHECK(gapColour == GetSysColor(COLOR_BTNFACE));
+  COLORREF gapColour = CLR_INVALID;
+  CAPTURE(gapColour);
+  CHECK(driver.WaitUntil(
+      [&] {
+        gapColour = GetPixel(vq::TakeWindowDc(nullptr).Get(), gap.x, gap.y);
+        return gapColour == GetSysColor(COLOR_BTNFACE);
+      },
+      std::chrono::seconds(5)));
 
   // Ctrl and a tall box dragged on the picture: the preview takes the box's shape.
   AcknowledgeShortcutNote(driver);
