@@ -1,0 +1,266 @@
+#include "filters/classic_descreen.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "core/cpu_feature_flags.h"
+#include "core/error_log.h"
+
+#if defined(__SSE__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 1)
+#define VQ_DESCREEN_SSE 1
+#include <xmmintrin.h>
+#endif
+
+namespace vq {
+namespace {
+
+constexpr std::int32_t kPlanes = 3;
+
+template <typename T>
+constexpr float kSampleMaximum = sizeof(T) == 1 ? 255.0f : 65535.0f;
+
+template <typename T>
+const char* FilterName() {
+  return sizeof(T) == 1 ? "OldDescreenFilter8" : "OldDescreenFilter16";
+}
+
+// Closes the progress window however the filter ends.
+class ProgressShown {
+ public:
+  explicit ProgressShown(FilterProgress* progress) : progress_(progress) {
+    if (progress_ != nullptr) progress_->Open();
+  }
+  ~ProgressShown() {
+    if (progress_ != nullptr) progress_->Close();
+  }
+  ProgressShown(const ProgressShown&) = delete;
+  ProgressShown& operator=(const ProgressShown&) = delete;
+  [[nodiscard]] bool Cancelled(std::int32_t row, std::int32_t end) const {
+    return progress_ != nullptr && progress_->Update(row, end);
+  }
+
+ private:
+  FilterProgress* progress_;
+};
+
+}  // namespace
+
+bool BoxFilterKernel::SetDescreenKernel(std::span<const double> matrix, std::int32_t columns,
+                                        std::int32_t size, FrameSettings* frame) {
+  const std::int32_t r = std::max(size, 0) / 2;
+  const std::int32_t side = 2 * r + 1;
+  if (columns < side || matrix.size() < static_cast<std::size_t>(columns) * side) return false;
+  try {
+    matrix_.assign(matrix.begin(), matrix.end());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  matrixColumns_ = columns;
+  if (frame != nullptr) frame->descreenWindow = size;
+  if (!SetRadius(r)) return false;
+  for (std::int32_t i = 0; i < side; ++i) {
+    for (std::int32_t j = 0; j < side; ++j) {
+      SetKernelWeight(i - r, j - r,
+                      static_cast<float>(matrix_[static_cast<std::size_t>(i) * columns + j]));
+    }
+  }
+  return true;
+}
+
+bool BoxFilterKernel::EqualWeights() const {
+  const std::int32_t r = Radius();
+  const float first = KernelWeight(-r, -r);
+  for (std::int32_t k = -r; k <= r; ++k) {
+    for (std::int32_t l = -r; l <= r; ++l) {
+      if (KernelWeight(k, l) != first) return false;
+    }
+  }
+  return true;
+}
+
+DescreenRoad BoxFilterKernel::Road() const {
+  if (Radius() > 0 && EqualWeights()) return DescreenRoad::RunningSums;
+#ifdef VQ_DESCREEN_SSE
+  if (CurrentCpuFeatureFlags().sse != 0) return DescreenRoad::Sse;
+#endif
+  return DescreenRoad::Plain;
+}
+
+template <typename T>
+void BoxFilterKernel::DirectRow(std::int32_t firstColumn, std::int32_t endColumn) {
+  const std::int32_t r = Radius();
+  const std::int32_t length = PlaneLength();
+  float* out = OutputRow();
+  for (std::int32_t p = 0; p < kPlanes; ++p) {
+    for (std::int32_t x = firstColumn; x < endColumn; ++x) {
+      float sum = 0.0f;
+      for (std::int32_t k = -r; k <= r; ++k) {
+        const float* row = WindowRow(k) + std::ptrdiff_t{p} * length + x + r;
+        for (std::int32_t l = -r; l <= r; ++l) sum += KernelWeight(k, l) * row[l];
+      }
+      out[p * length + x + r] = std::clamp(sum, 0.0f, kSampleMaximum<T>);
+    }
+  }
+}
+
+template <typename T>
+void BoxFilterKernel::DirectRowSse(const std::vector<float>& weights, std::int32_t firstColumn,
+                                   std::int32_t endColumn) {
+#ifdef VQ_DESCREEN_SSE
+  const std::int32_t r = Radius();
+  const std::int32_t side = 2 * r + 1;
+  const std::int32_t length = PlaneLength();
+  float* out = OutputRow();
+  const __m128 low = _mm_setzero_ps();
+  const __m128 high = _mm_set1_ps(kSampleMaximum<T>);
+  // Groups of four window columns, from the one holding the first column to the last's.
+  const std::int32_t from = (firstColumn + r) / 4 * 4;
+  const std::int32_t to = (endColumn + r + 3) / 4 * 4;
+  for (std::int32_t p = 0; p < kPlanes; ++p) {
+    const std::ptrdiff_t plane = std::ptrdiff_t{p} * length;
+    for (std::int32_t g = from; g < to; g += 4) {
+      __m128 sum = _mm_setzero_ps();
+      const float* weight = weights.data();
+      for (std::int32_t k = -r; k <= r; ++k) {
+        const float* row = WindowRow(k) + plane + g - r;
+        for (std::int32_t l = 0; l < side; ++l, weight += 4) {
+          sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(weight), _mm_loadu_ps(row + l)));
+        }
+      }
+      _mm_storeu_ps(out + plane + g, _mm_min_ps(_mm_max_ps(sum, low), high));
+    }
+  }
+#else
+  (void)weights;
+  DirectRow<T>(firstColumn, endColumn);
+#endif
+}
+
+// Equal weights: the sum over the window is the sum of the columns' sums. The column sums of
+// integer samples stay exact in floats (2r + 1 rows of at most 65535 stay below 2^24) and
+// follow the window by one row out and one row in; the sums along a row run in doubles.
+template <typename T>
+void BoxFilterKernel::RunningSumRow(std::vector<float>& columnSums, bool first,
+                                    std::int32_t firstColumn, std::int32_t endColumn) {
+  const std::int32_t r = Radius();
+  const std::int32_t length = PlaneLength();
+  const std::int32_t padded = BandWidth() + 2 * r;
+  if (first) {
+    std::fill(columnSums.begin(), columnSums.end(), 0.0f);
+    for (std::int32_t k = -r; k <= r; ++k) {
+      const float* row = WindowRow(k);
+      for (std::int32_t i = 0; i < kPlanes * length; ++i) columnSums[i] += row[i];
+    }
+  }
+  const double weight = KernelWeight(0, 0);
+  float* out = OutputRow();
+  for (std::int32_t p = 0; p < kPlanes; ++p) {
+    const float* sums = columnSums.data() + std::ptrdiff_t{p} * length;
+    double sum = 0.0;
+    for (std::int32_t c = firstColumn; c <= firstColumn + 2 * r && c < padded; ++c) sum += sums[c];
+    for (std::int32_t x = firstColumn; x < endColumn; ++x) {
+      out[p * length + x + r] =
+          std::clamp(static_cast<float>(sum * weight), 0.0f, kSampleMaximum<T>);
+      if (x + 2 * r + 1 < padded) sum += sums[x + 2 * r + 1];
+      sum -= sums[x];
+    }
+  }
+}
+
+template <typename T>
+bool BoxFilterKernel::RunRows(DescreenRoad road, std::int32_t firstRow, std::int32_t endRow,
+                              std::int32_t firstColumn, std::int32_t endColumn) {
+  const std::int32_t r = Radius();
+  const std::int32_t side = 2 * r + 1;
+  const std::int32_t length = PlaneLength();
+  firstColumn = std::clamp(firstColumn, std::int32_t{0}, BandWidth());
+  endColumn = std::clamp(endColumn, firstColumn, BandWidth());
+  std::vector<float> table;
+  if (road == DescreenRoad::Sse) {
+    try {
+      table.resize(static_cast<std::size_t>(side) * side * 4);
+    } catch (const std::bad_alloc&) {
+      road = DescreenRoad::Plain;  // without its table the plain road gives the same result
+    }
+    for (std::int32_t k = -r, i = 0; k <= r; ++k) {
+      for (std::int32_t l = -r; l <= r && !table.empty(); ++l, ++i) {
+        std::fill_n(table.begin() + 4 * i, 4, KernelWeight(k, l));
+      }
+    }
+  }
+  std::vector<float> columnSums;
+  if (road == DescreenRoad::RunningSums) columnSums.assign(static_cast<std::size_t>(3 * length), 0);
+  const ProgressShown progress(progress_);
+  bool cancelled = false;
+  for (std::int32_t row = firstRow; row < endRow && !cancelled; ++row) {
+    cancelled = progress.Cancelled(row, endRow);
+    // Columns outside the computed range keep the current row's values.
+    std::memcpy(OutputRow(), WindowRow(0),
+                static_cast<std::size_t>(kPlanes * length) * sizeof(float));
+    switch (road) {
+      case DescreenRoad::Plain:
+        DirectRow<T>(firstColumn, endColumn);
+        break;
+      case DescreenRoad::Sse:
+        DirectRowSse<T>(table, firstColumn, endColumn);
+        break;
+      case DescreenRoad::RunningSums:
+        RunningSumRow<T>(columnSums, row == firstRow, firstColumn, endColumn);
+        break;
+    }
+    if (!StoreRow<T>(0, StoredRow::Output)) return false;
+    if (road == DescreenRoad::RunningSums) {
+      const float* leaving = WindowRow(-r);
+      for (std::int32_t i = 0; i < kPlanes * length; ++i) columnSums[i] -= leaving[i];
+    }
+    AdvanceRows<T>();
+    if (road == DescreenRoad::RunningSums) {
+      const float* entering = WindowRow(r);
+      for (std::int32_t i = 0; i < kPlanes * length; ++i) columnSums[i] += entering[i];
+    }
+    cancelled = cancelled || Cancelled();
+  }
+  return !cancelled;
+}
+
+template <typename T>
+bool BoxFilterKernel::Filter(DescreenRoad road, T* source, T* destination, T* secondDestination,
+                             std::int32_t firstRow, std::int32_t endRow, std::int32_t firstColumn,
+                             std::int32_t endColumn) {
+  SetPositions(source, destination, secondDestination);
+  try {
+    return RunRows<T>(road, firstRow, endRow, firstColumn, endColumn);
+  } catch (const std::exception&) {
+    const char* kind = road == DescreenRoad::Sse ? " SSE failed" : " std failed";
+    WriteErrorLog(ErrorLogInstance(), std::string("Pr_RD ") + FilterName<T>() + kind);
+    return false;
+  }
+}
+
+bool BoxFilterKernel::OldDescreenFilter8(std::uint8_t* source, std::uint8_t* destination,
+                                         std::uint8_t* secondDestination, std::int32_t firstRow,
+                                         std::int32_t endRow, std::int32_t firstColumn,
+                                         std::int32_t endColumn) {
+  return Filter<std::uint8_t>(Road(), source, destination, secondDestination, firstRow, endRow,
+                              firstColumn, endColumn);
+}
+
+bool BoxFilterKernel::OldDescreenFilter16(std::uint16_t* source, std::uint16_t* destination,
+                                          std::uint16_t* secondDestination, std::int32_t firstRow,
+                                          std::int32_t endRow, std::int32_t firstColumn,
+                                          std::int32_t endColumn) {
+  return Filter<std::uint16_t>(Road(), source, destination, secondDestination, firstRow, endRow,
+                               firstColumn, endColumn);
+}
+
+template bool BoxFilterKernel::Filter<std::uint8_t>(DescreenRoad, std::uint8_t*, std::uint8_t*,
+                                                    std::uint8_t*, std::int32_t, std::int32_t,
+                                                    std::int32_t, std::int32_t);
+template bool BoxFilterKernel::Filter<std::uint16_t>(DescreenRoad, std::uint16_t*, std::uint16_t*,
+                                                     std::uint16_t*, std::int32_t, std::int32_t,
+                                                     std::int32_t, std::int32_t);
+
+}  // namespace vq
