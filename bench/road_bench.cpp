@@ -293,8 +293,8 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
   }
   WholeImageDescreen descreen(runBands, run.OutputWidth(), run.OutputLines(), run.OutputPlanes(),
                                descreenSize);
-  BandSource& source = work == Work::Descreen ? static_cast<BandSource&>(descreen) : runBands;
-  BandReadAhead bands(source, run.SharesRows() ? kBandsPerSharedRead : 1);
+  BandSource& delivered = work == Work::Descreen ? static_cast<BandSource&>(descreen) : runBands;
+  BandReadAhead bands(delivered, run.SharesRows() ? kBandsPerSharedRead : 1);
   BandFormat format;
   format.rows = run.OutputLines();
   format.columns = run.OutputWidth();
