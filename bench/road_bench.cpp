@@ -292,7 +292,7 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
     return EXIT_FAILURE;
   }
   WholeImageDescreen descreen(runBands, run.OutputWidth(), run.OutputLines(), run.OutputPlanes(),
-                               descreenSize);
+                              descreenSize);
   BandSource& delivered = work == Work::Descreen ? static_cast<BandSource&>(descreen) : runBands;
   BandReadAhead bands(delivered, run.SharesRows() ? kBandsPerSharedRead : 1);
   BandFormat format;

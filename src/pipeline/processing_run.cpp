@@ -382,10 +382,9 @@ Result<RunBand> ProcessingRun::ReadFilteredBand(std::span<std::uint8_t> read,
     const std::span<std::uint16_t> fresh(heldLines_.data() + held,
                                          static_cast<std::size_t>(count) * lineSamples);
     std::int32_t got = 0;
-    const LineReadingState state =
-        reading_.ReadResampledLines(
-            false, {reinterpret_cast<std::uint8_t*>(fresh.data()), fresh.size_bytes()}, heldEnd_,
-            count, &got);
+    const LineReadingState state = reading_.ReadResampledLines(
+        false, {reinterpret_cast<std::uint8_t*>(fresh.data()), fresh.size_bytes()}, heldEnd_, count,
+        &got);
     if (state == LineReadingState::Failed || got < 0 || got > count) {
       return run_status::kReadFailed;
     }
