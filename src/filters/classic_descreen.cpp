@@ -18,6 +18,10 @@ namespace vq {
 namespace {
 
 constexpr std::int32_t kPlanes = 3;
+// The margins of a folded row: those of the window's rows, which the four-column groups
+// read past the planes.
+constexpr std::int32_t kFoldLead = 4;
+constexpr std::int32_t kFoldTrail = 12;
 
 template <typename T>
 constexpr float kSampleMaximum = sizeof(T) == 1 ? 255.0f : 65535.0f;
@@ -81,6 +85,19 @@ bool BoxFilterKernel::EqualWeights() const {
   return true;
 }
 
+bool BoxFilterKernel::MirroredWeights() const {
+  const std::int32_t r = Radius();
+  for (std::int32_t k = 0; k <= r; ++k) {
+    for (std::int32_t l = 0; l <= r; ++l) {
+      const float w = KernelWeight(k, l);
+      if (KernelWeight(-k, l) != w || KernelWeight(k, -l) != w || KernelWeight(-k, -l) != w) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 DescreenRoad BoxFilterKernel::Road() const {
   if (Radius() > 0 && EqualWeights()) return DescreenRoad::RunningSums;
 #ifdef VQ_DESCREEN_SSE
@@ -139,6 +156,53 @@ void BoxFilterKernel::DirectRowSse(const std::vector<float>& weights, std::int32
 #endif
 }
 
+template <typename T>
+void BoxFilterKernel::MirroredRowSse(const std::vector<float>& weights, std::vector<float>& folded,
+                                     std::int32_t firstColumn, std::int32_t endColumn) {
+#ifdef VQ_DESCREEN_SSE
+  const std::int32_t r = Radius();
+  const std::int32_t length = PlaneLength();
+  // Folded row k (0..r) holds window rows -k and k added, with the window rows' margins.
+  const std::int32_t span = kFoldLead + kPlanes * length + kFoldTrail;
+  for (std::int32_t k = 0; k <= r; ++k) {
+    const float* up = WindowRow(-k) - kFoldLead;
+    const float* down = WindowRow(k) - kFoldLead;
+    float* into = folded.data() + std::ptrdiff_t{k} * span;
+    if (k == 0) {
+      std::memcpy(into, up, static_cast<std::size_t>(span) * sizeof(float));
+    } else {
+      for (std::int32_t i = 0; i < span; ++i) into[i] = up[i] + down[i];
+    }
+  }
+  float* out = OutputRow();
+  const __m128 low = _mm_setzero_ps();
+  const __m128 high = _mm_set1_ps(kSampleMaximum<T>);
+  const std::int32_t from = (firstColumn + r) / 4 * 4;
+  const std::int32_t to = (endColumn + r + 3) / 4 * 4;
+  for (std::int32_t p = 0; p < kPlanes; ++p) {
+    const std::ptrdiff_t plane = std::ptrdiff_t{p} * length;
+    for (std::int32_t g = from; g < to; g += 4) {
+      __m128 sum = _mm_setzero_ps();
+      const float* weight = weights.data();
+      for (std::int32_t k = 0; k <= r; ++k) {
+        const float* row = folded.data() + std::ptrdiff_t{k} * span + kFoldLead + plane + g;
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(weight), _mm_loadu_ps(row)));
+        weight += 4;
+        for (std::int32_t l = 1; l <= r; ++l, weight += 4) {
+          const __m128 pair = _mm_add_ps(_mm_loadu_ps(row - l), _mm_loadu_ps(row + l));
+          sum = _mm_add_ps(sum, _mm_mul_ps(_mm_loadu_ps(weight), pair));
+        }
+      }
+      _mm_storeu_ps(out + plane + g, _mm_min_ps(_mm_max_ps(sum, low), high));
+    }
+  }
+#else
+  (void)weights;
+  (void)folded;
+  DirectRow<T>(firstColumn, endColumn);
+#endif
+}
+
 // Equal weights: the sum over the window is the sum of the columns' sums. The column sums of
 // integer samples stay exact in floats (2r + 1 rows of at most 65535 stay below 2^24) and
 // follow the window by one row out and one row in; the sums along a row run in doubles.
@@ -179,14 +243,24 @@ bool BoxFilterKernel::RunRows(DescreenRoad road, std::int32_t firstRow, std::int
   firstColumn = std::clamp(firstColumn, std::int32_t{0}, BandWidth());
   endColumn = std::clamp(endColumn, firstColumn, BandWidth());
   std::vector<float> table;
+  std::vector<float> folded;
+  const bool mirrored = road == DescreenRoad::Sse && MirroredWeights();
   if (road == DescreenRoad::Sse) {
     try {
-      table.resize(static_cast<std::size_t>(side) * side * 4);
+      if (mirrored) {
+        table.resize(static_cast<std::size_t>(r + 1) * (r + 1) * 4);
+        folded.resize(static_cast<std::size_t>(r + 1) *
+                      (kFoldLead + kPlanes * length + kFoldTrail));
+      } else {
+        table.resize(static_cast<std::size_t>(side) * side * 4);
+      }
     } catch (const std::bad_alloc&) {
-      road = DescreenRoad::Plain;  // without its table the plain road gives the same result
+      road = DescreenRoad::Plain;  // without its tables the plain road gives the same result
+      table.clear();
     }
-    for (std::int32_t k = -r, i = 0; k <= r; ++k) {
-      for (std::int32_t l = -r; l <= r && !table.empty(); ++l, ++i) {
+    const std::int32_t low = mirrored ? 0 : -r;
+    for (std::int32_t k = low, i = 0; k <= r; ++k) {
+      for (std::int32_t l = low; l <= r && !table.empty(); ++l, ++i) {
         std::fill_n(table.begin() + 4 * i, 4, KernelWeight(k, l));
       }
     }
@@ -205,7 +279,11 @@ bool BoxFilterKernel::RunRows(DescreenRoad road, std::int32_t firstRow, std::int
         DirectRow<T>(firstColumn, endColumn);
         break;
       case DescreenRoad::Sse:
-        DirectRowSse<T>(table, firstColumn, endColumn);
+        if (mirrored) {
+          MirroredRowSse<T>(table, folded, firstColumn, endColumn);
+        } else {
+          DirectRowSse<T>(table, firstColumn, endColumn);
+        }
         break;
       case DescreenRoad::RunningSums:
         RunningSumRow<T>(columnSums, row == firstRow, firstColumn, endColumn);

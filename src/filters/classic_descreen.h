@@ -68,10 +68,17 @@ class BoxFilterKernel final : public FilterKernel {
   template <typename T>
   void DirectRowSse(const std::vector<float>& weights, std::int32_t firstColumn,
                     std::int32_t endColumn);
+  // The SSE sum of a kernel that is its own mirror image across both axes: the window's rows
+  // k and -k are added first (into `folded`), then its columns l and -l, so that each weight
+  // multiplies once.
+  template <typename T>
+  void MirroredRowSse(const std::vector<float>& weights, std::vector<float>& folded,
+                      std::int32_t firstColumn, std::int32_t endColumn);
   template <typename T>
   void RunningSumRow(std::vector<float>& columnSums, bool first, std::int32_t firstColumn,
                      std::int32_t endColumn);
   [[nodiscard]] bool EqualWeights() const;
+  [[nodiscard]] bool MirroredWeights() const;
 
   std::vector<double> matrix_;  // the kernel as it was given
   std::int32_t matrixColumns_ = 0;
