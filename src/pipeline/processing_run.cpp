@@ -218,7 +218,8 @@ std::int32_t ProcessingRun::BandLines() const {
 
 std::size_t ProcessingRun::BufferBytes() const {
   return reading_.BufferBytes() + tables_.Bytes() + readLines_.capacity() +
-         colourLines_.capacity() + packedRows_.capacity();
+         colourLines_.capacity() + packedRows_.capacity() +
+         heldLines_.capacity() * sizeof(std::uint16_t);
 }
 
 void ProcessingRun::Release() {
