@@ -170,8 +170,9 @@ class WholeImageDescreen final : public BandSource {
       if (got.failed || got.produced < 1) return false;
       line += got.produced;
     }
-    const std::vector<double> box(static_cast<std::size_t>(size_) * size_,
-                                  1.0 / (double(size_) * size_));
+    DoubleMatrix box;
+    box.Allocate(size_, size_);
+    std::fill_n(box.Data(), std::size_t(size_) * size_, 1.0 / (double(size_) * size_));
     BoxFilterKernel filter;
     FilterRows geometry;
     geometry.rowCount = geometry.clampRows = height_;
@@ -179,7 +180,7 @@ class WholeImageDescreen final : public BandSource {
     geometry.rowStride = width_ * planes_;
     geometry.pixelStride = 1;
     geometry.planeStride = planes_ == 1 ? 0 : width_;
-    return filter.SetDescreenKernel(box, size_, size_, nullptr) &&
+    return filter.SetDescreenKernel(box, size_, nullptr) &&
            filter.Begin16(image_.data(), image_.data(), nullptr, geometry) &&
            filter.OldDescreenFilter16(image_.data(), image_.data(), nullptr, 0, height_, 0, width_);
   }

@@ -31,44 +31,37 @@ const char* FilterName() {
   return sizeof(T) == 1 ? "OldDescreenFilter8" : "OldDescreenFilter16";
 }
 
-// Closes the progress window however the filter ends.
+// Shows "Descreening" and tells the progress of each row.
 class ProgressShown {
  public:
-  explicit ProgressShown(FilterProgress* progress) : progress_(progress) {
-    if (progress_ != nullptr) progress_->Open();
+  explicit ProgressShown(const ImageOpProgress* progress) : progress_(progress) {
+    if (progress_ != nullptr) progress_->SetText(kDescreeningTextId);
   }
-  ~ProgressShown() {
-    if (progress_ != nullptr) progress_->Close();
-  }
-  ProgressShown(const ProgressShown&) = delete;
-  ProgressShown& operator=(const ProgressShown&) = delete;
   [[nodiscard]] bool Cancelled(std::int32_t row, std::int32_t end) const {
     return progress_ != nullptr && progress_->Update(row, end);
   }
 
  private:
-  FilterProgress* progress_;
+  const ImageOpProgress* progress_;
 };
 
 }  // namespace
 
-bool BoxFilterKernel::SetDescreenKernel(std::span<const double> matrix, std::int32_t columns,
-                                        std::int32_t size, FrameSettings* frame) {
+bool BoxFilterKernel::SetDescreenKernel(const DoubleMatrix& matrix, std::int32_t size,
+                                        FrameSettings* frame) {
   const std::int32_t r = std::max(size, 0) / 2;
   const std::int32_t side = 2 * r + 1;
-  if (columns < side || matrix.size() < static_cast<std::size_t>(columns) * side) return false;
+  if (matrix.Rows() < side || matrix.Columns() < side) return false;
   try {
-    matrix_.assign(matrix.begin(), matrix.end());
+    matrix_ = matrix;
   } catch (const std::bad_alloc&) {
     return false;
   }
-  matrixColumns_ = columns;
   if (frame != nullptr) frame->descreenWindow = size;
   if (!SetRadius(r)) return false;
   for (std::int32_t i = 0; i < side; ++i) {
     for (std::int32_t j = 0; j < side; ++j) {
-      SetKernelWeight(i - r, j - r,
-                      static_cast<float>(matrix_[static_cast<std::size_t>(i) * columns + j]));
+      SetKernelWeight(i - r, j - r, static_cast<float>(matrix_.At(i, j)));
     }
   }
   return true;
@@ -332,6 +325,35 @@ bool BoxFilterKernel::OldDescreenFilter16(std::uint16_t* source, std::uint16_t* 
                                           std::int32_t endColumn) {
   return Filter<std::uint16_t>(Road(), source, destination, secondDestination, firstRow, endRow,
                                firstColumn, endColumn);
+}
+
+bool DescreenPlanarRows(const PlanarRowImage& image, const DoubleMatrix& kernel, std::int32_t size,
+                        const ImageOpProgress& progress) {
+  const bool wide = image.bits == 16;
+  const std::size_t samples =
+      static_cast<std::size_t>(image.width) * image.height * std::max(image.planes, 0);
+  if (image.width < 1 || image.height < 1 || (image.planes != 1 && image.planes != 3) ||
+      (image.bits != 8 && !wide) || image.bytes.size() < samples * (wide ? 2 : 1)) {
+    return false;
+  }
+  BoxFilterKernel filter;
+  if (!filter.SetDescreenKernel(kernel, size, nullptr)) return false;
+  FilterRows rows;
+  rows.rowCount = rows.clampRows = image.height;
+  rows.imageWidth = rows.bandWidth = image.width;
+  rows.rowStride = image.width * image.planes;
+  rows.pixelStride = 1;
+  rows.planeStride = image.planes == 1 ? 0 : image.width;
+  filter.ShowProgress(&progress);
+  if (wide) {
+    auto* samples16 = reinterpret_cast<std::uint16_t*>(image.bytes.data());
+    return filter.Begin16(samples16, samples16, nullptr, rows) &&
+           filter.OldDescreenFilter16(samples16, samples16, nullptr, 0, image.height, 0,
+                                      image.width);
+  }
+  std::uint8_t* samples8 = image.bytes.data();
+  return filter.Begin8(samples8, samples8, nullptr, rows) &&
+         filter.OldDescreenFilter8(samples8, samples8, nullptr, 0, image.height, 0, image.width);
 }
 
 template bool BoxFilterKernel::Filter<std::uint8_t>(DescreenRoad, std::uint8_t*, std::uint8_t*,

@@ -5,23 +5,15 @@
 // an SSE road (chosen per call from the processor flags), and a kernel of equal weights runs
 // as separable running sums, which give the direct sum's result.
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "filters/filter_kernel.h"
+#include "filters/image_op_progress.h"
+#include "filters/numeric_containers.h"
+#include "filters/temp_image_descreen.h"
 #include "ui/frame_settings.h"
 
 namespace vq {
-
-// The progress window of a long filter: opened with "Descreening", told each row, closed.
-class FilterProgress {
- public:
-  virtual ~FilterProgress() = default;
-  virtual void Open() = 0;
-  // True when the user asked to stop.
-  [[nodiscard]] virtual bool Update(std::int32_t position, std::int32_t range) = 0;
-  virtual void Close() = 0;
-};
 
 // How a descreen pass computes its sums.
 enum class DescreenRoad { Plain, Sse, RunningSums };
@@ -30,13 +22,14 @@ class BoxFilterKernel final : public FilterKernel {
  public:
   BoxFilterKernel() : FilterKernel(nullptr) {}
 
-  // Copies the n x n kernel (row-major, `columns` elements a row, at least n rows) and fixes
-  // the radius n div 2; records n in the frame's descreen window when a frame is given.
-  // Call before Begin. False when the matrix is too small or memory is short.
-  [[nodiscard]] bool SetDescreenKernel(std::span<const double> matrix, std::int32_t columns,
-                                       std::int32_t size, FrameSettings* frame);
-  // The progress shown while filtering (none by default); it must outlive the filter.
-  void ShowProgress(FilterProgress* progress) { progress_ = progress; }
+  // Copies the n x n kernel (at least n rows and columns) and fixes the radius n div 2;
+  // records n in the frame's descreen window when a frame is given. Call before Begin.
+  // False when the matrix is too small or memory is short.
+  [[nodiscard]] bool SetDescreenKernel(const DoubleMatrix& matrix, std::int32_t size,
+                                       FrameSettings* frame);
+  // The progress shown while filtering, "Descreening" and a step a row (none by default);
+  // it must outlive the filter.
+  void ShowProgress(const ImageOpProgress* progress) { progress_ = progress; }
   // The filter reads the cancel flag after every row.
   void WatchCancel(LockedFlag* cancel) { SetCancelFlag(cancel); }
 
@@ -80,9 +73,14 @@ class BoxFilterKernel final : public FilterKernel {
   [[nodiscard]] bool EqualWeights() const;
   [[nodiscard]] bool MirroredWeights() const;
 
-  std::vector<double> matrix_;  // the kernel as it was given
-  std::int32_t matrixColumns_ = 0;
-  FilterProgress* progress_ = nullptr;
+  DoubleMatrix matrix_;  // the kernel as it was given
+  const ImageOpProgress* progress_ = nullptr;
 };
+
+// The classic filter over a whole image of planar rows, in place, with the progress shown:
+// the kernel of `size` taps a side convolves every plane. False when it was cancelled or
+// failed (the rows filtered so far stay filtered).
+[[nodiscard]] bool DescreenPlanarRows(const PlanarRowImage& image, const DoubleMatrix& kernel,
+                                      std::int32_t size, const ImageOpProgress& progress);
 
 }  // namespace vq

@@ -94,11 +94,18 @@ TestImage<T> Reference(TestImage<T> image, const std::vector<double>& kernel, st
   return image;
 }
 
+DoubleMatrix MatrixOf(const std::vector<double>& kernel, std::int32_t n) {
+  DoubleMatrix matrix;
+  matrix.Allocate(n, n);
+  std::copy(kernel.begin(), kernel.end(), matrix.Data());
+  return matrix;
+}
+
 template <typename T>
 TestImage<T> Filtered(TestImage<T> image, const std::vector<double>& kernel, std::int32_t n,
                       DescreenRoad road, bool inPlace = true) {
   BoxFilterKernel filter;
-  REQUIRE(filter.SetDescreenKernel(kernel, n, n, nullptr));
+  REQUIRE(filter.SetDescreenKernel(MatrixOf(kernel, n), n, nullptr));
   TestImage<T> out = image;
   T* destination = inPlace ? image.samples.data() : out.samples.data();
   if constexpr (sizeof(T) == 1) {
@@ -175,17 +182,14 @@ void CheckRoads() {
   }
 }
 
-class CancelAfter final : public FilterProgress {
- public:
-  explicit CancelAfter(std::int32_t rows) : rows_(rows) {}
-  void Open() override { ++opened; }
-  bool Update(std::int32_t position, std::int32_t) override { return position + 1 >= rows_; }
-  void Close() override { ++closed; }
-  int opened = 0;
-  int closed = 0;
-
- private:
-  std::int32_t rows_;
+// A progress display that asks to stop at row `rows` - 1, counting the texts it was shown.
+struct CancelAfter {
+  explicit CancelAfter(std::int32_t rows) {
+    progress.setText = [this](std::int32_t id) { texts.push_back(id); };
+    progress.update = [rows](std::int32_t position, std::int32_t) { return position + 1 >= rows; };
+  }
+  ImageOpProgress progress;
+  std::vector<std::int32_t> texts;
 };
 
 }  // namespace
@@ -197,10 +201,10 @@ TEST_CASE("every descreen road gives the plain convolution, at 8 and 16 bits") {
 
 TEST_CASE("a kernel of equal weights takes the running sums; others the direct sum") {
   BoxFilterKernel box;
-  REQUIRE(box.SetDescreenKernel(Box(17), 17, 17, nullptr));
+  REQUIRE(box.SetDescreenKernel(MatrixOf(Box(17), 17), 17, nullptr));
   CHECK(box.Road() == DescreenRoad::RunningSums);
   BoxFilterKernel lobed;
-  REQUIRE(lobed.SetDescreenKernel(Lobed(17), 17, 17, nullptr));
+  REQUIRE(lobed.SetDescreenKernel(MatrixOf(Lobed(17), 17), 17, nullptr));
   CHECK(lobed.Road() != DescreenRoad::RunningSums);
 }
 
@@ -225,27 +229,26 @@ TEST_CASE(
 TEST_CASE("the kernel's size is recorded in the frame; a matrix too small is refused") {
   FrameSettings frame{};
   BoxFilterKernel filter;
-  CHECK(filter.SetDescreenKernel(Box(21), 21, 21, &frame));
+  CHECK(filter.SetDescreenKernel(MatrixOf(Box(21), 21), 21, &frame));
   CHECK(frame.descreenWindow == 21);
   CHECK(filter.Radius() == 10);
-  CHECK_FALSE(filter.SetDescreenKernel(Box(5), 5, 7, &frame));
+  CHECK_FALSE(filter.SetDescreenKernel(MatrixOf(Box(5), 5), 7, &frame));
 }
 
-TEST_CASE("a cancel in the progress window stops after its row, the window closed") {
+TEST_CASE("a cancel in the progress window stops after its row") {
   for (const DescreenRoad road :
        {DescreenRoad::Plain, DescreenRoad::Sse, DescreenRoad::RunningSums}) {
     const TestImage<std::uint16_t> image = ScreenImage<std::uint16_t>(16, 100, kLayouts[1]);
     const TestImage<std::uint16_t> whole = Filtered(image, Box(5), 5, road);
     TestImage<std::uint16_t> cut = image;
     BoxFilterKernel filter;
-    REQUIRE(filter.SetDescreenKernel(Box(5), 5, 5, nullptr));
+    REQUIRE(filter.SetDescreenKernel(MatrixOf(Box(5), 5), 5, nullptr));
     REQUIRE(filter.Begin16(cut.samples.data(), cut.samples.data(), nullptr, cut.Rows()));
-    CancelAfter progress(10);
-    filter.ShowProgress(&progress);
+    CancelAfter cancel(10);
+    filter.ShowProgress(&cancel.progress);
     CHECK_FALSE(filter.Filter<std::uint16_t>(road, cut.samples.data(), cut.samples.data(), nullptr,
                                              0, cut.height, 0, cut.width));
-    CHECK(progress.opened == 1);
-    CHECK(progress.closed == 1);
+    CHECK(cancel.texts == std::vector<std::int32_t>{kDescreeningTextId});
     const auto rowsFrom = [](const TestImage<std::uint16_t>& of, std::int32_t from,
                              std::int32_t to) {
       return std::vector<std::uint16_t>(of.samples.begin() + from * of.RowStride(),
@@ -275,4 +278,24 @@ TEST_CASE("the masked chroma smoothing keeps lightness and follows the mask") {
   for (int k = -1; k <= 1; ++k)
     for (int l = -1; l <= 1; ++l) sum += in.At(3 + l, 3 + k, 1);
   CHECK(std::abs(image.At(3, 3, 1) - sum / 9) <= 1);
+}
+
+TEST_CASE("a whole image of planar rows is descreened in place, one plane or three") {
+  for (const Layout& layout : {kLayouts[1], kLayouts[2]}) {
+    CAPTURE(layout.name);
+    TestImage<std::uint16_t> image = ScreenImage<std::uint16_t>(29, 31, layout);
+    const TestImage<std::uint16_t> expected = Reference(image, Lobed(9), 9);
+    const PlanarRowImage planar{
+        {reinterpret_cast<std::uint8_t*>(image.samples.data()), image.samples.size() * 2},
+        image.width,
+        image.height,
+        layout.planes,
+        16};
+    REQUIRE(DescreenPlanarRows(planar, MatrixOf(Lobed(9), 9), 9, ImageOpProgress{}));
+    CHECK(LargestDifference(image, expected) <= 1);
+  }
+  // An image whose bytes do not hold its rows is refused untouched.
+  std::vector<std::uint8_t> short_(10, 7);
+  CHECK_FALSE(DescreenPlanarRows({short_, 4, 4, 1, 8}, MatrixOf(Box(3), 3), 3, {}));
+  CHECK(short_ == std::vector<std::uint8_t>(10, 7));
 }
