@@ -26,6 +26,7 @@
 #include "color/colour_service.h"
 #include "color/colour_state.h"
 #include "colorcorrect/colour_layer_tabs.h"
+#include "filters/classic_descreen.h"
 #include "formats/image_writer.h"
 #include "pipeline/band_read_ahead.h"
 #include "pipeline/final_image_rows.h"
@@ -132,7 +133,65 @@ int MakeInputs(const std::filesystem::path& folder, std::uint32_t width, std::ui
   return made ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-enum class Work { Copy, Tone, Scale, Jpeg, Icc, Layers };
+enum class Work { Copy, Tone, Scale, Jpeg, Icc, Layers, Descreen };
+
+// The classic descreen filter as the whole-image scan runs it: the frame's image gathered
+// in memory as planar rows, convolved in place with a box of `size` taps a side, then
+// delivered band by band.
+class WholeImageDescreen final : public BandSource {
+ public:
+  WholeImageDescreen(BandSource& inner, std::int32_t width, std::int32_t height, int planes,
+                     std::int32_t size)
+      : inner_(inner), width_(width), height_(height), planes_(planes), size_(size) {}
+  SourceRows ReadRows(std::span<std::uint8_t> rows, std::int32_t firstRow, std::int32_t rowCount,
+                      std::int64_t rowBytes) override {
+    const auto lineBytes = std::int64_t{width_} * planes_ * 2;
+    if (image_.empty() && !Gather(lineBytes)) return {0, false, true};
+    const std::int32_t count = std::min(rowCount, height_ - firstRow);
+    for (std::int32_t r = 0; r < count; ++r) {
+      std::memcpy(rows.data() + r * rowBytes,
+                  reinterpret_cast<const std::uint8_t*>(image_.data()) + (firstRow + r) * lineBytes,
+                  static_cast<std::size_t>(lineBytes));
+    }
+    return {count, firstRow + count >= height_, false};
+  }
+  bool FinishBand(const BandView& band) override { return inner_.FinishBand(band); }
+  void Abandon() override { inner_.Abandon(); }
+  RowWorkers* Workers() override { return inner_.Workers(); }
+
+ private:
+  bool Gather(std::int64_t lineBytes) {
+    image_.resize(static_cast<std::size_t>(width_) * height_ * planes_);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(image_.data());
+    for (std::int32_t line = 0; line < height_;) {
+      const SourceRows got =
+          inner_.ReadRows({bytes + line * lineBytes, static_cast<std::size_t>(lineBytes) * 100},
+                          line, std::min(100, height_ - line), lineBytes);
+      if (got.failed || got.produced < 1) return false;
+      line += got.produced;
+    }
+    DoubleMatrix box;
+    box.Allocate(size_, size_);
+    std::fill_n(box.Data(), std::size_t(size_) * size_, 1.0 / (double(size_) * size_));
+    BoxFilterKernel filter;
+    FilterRows geometry;
+    geometry.rowCount = geometry.clampRows = height_;
+    geometry.imageWidth = geometry.bandWidth = width_;
+    geometry.rowStride = width_ * planes_;
+    geometry.pixelStride = 1;
+    geometry.planeStride = planes_ == 1 ? 0 : width_;
+    return filter.SetDescreenKernel(box, size_, nullptr) &&
+           filter.Begin16(image_.data(), image_.data(), nullptr, geometry) &&
+           filter.OldDescreenFilter16(image_.data(), image_.data(), nullptr, 0, height_, 0, width_);
+  }
+
+  BandSource& inner_;
+  std::int32_t width_;
+  std::int32_t height_;
+  int planes_;
+  std::int32_t size_;
+  std::vector<std::uint16_t> image_;
+};
 
 // The same lift of the middle tones as the other tools get as a table.
 void LiftMidTones(FrameSettings& frame) {
@@ -197,7 +256,7 @@ FrameSettings FrameOverSource(const SourceImageState& source, const OptionsRecor
 }
 
 int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::path& out,
-            const ProfileConversion* conversion) {
+            const ProfileConversion* conversion, std::int32_t descreenSize = 0) {
   SourceImageState source;
   if (!source.OpenSourceImageFile(in).IsOk()) {
     std::fprintf(stderr, "cannot open %s\n", in.string().c_str());
@@ -233,7 +292,10 @@ int RunRoad(Work work, const std::filesystem::path& in, const std::filesystem::p
     std::fprintf(stderr, "the colour steps cannot be prepared\n");
     return EXIT_FAILURE;
   }
-  BandReadAhead bands(runBands, run.SharesRows() ? kBandsPerSharedRead : 1);
+  WholeImageDescreen descreen(runBands, run.OutputWidth(), run.OutputLines(), run.OutputPlanes(),
+                              descreenSize);
+  BandSource& delivered = work == Work::Descreen ? static_cast<BandSource&>(descreen) : runBands;
+  BandReadAhead bands(delivered, run.SharesRows() ? kBandsPerSharedRead : 1);
   BandFormat format;
   format.rows = run.OutputLines();
   format.columns = run.OutputWidth();
@@ -269,6 +331,7 @@ std::optional<Work> WorkNamed(const std::string& name) {
   if (name == "jpeg") return Work::Jpeg;
   if (name == "icc") return Work::Icc;
   if (name == "layers") return Work::Layers;
+  if (name == "descreen") return Work::Descreen;
   return std::nullopt;
 }
 
@@ -281,13 +344,15 @@ int Main(int argc, char** argv) {
     return MakeInputs(argv[2], width, height);
   }
   const std::optional<Work> work = WorkNamed(command);
-  if (!work || argc < 4 || (*work == Work::Icc && argc < 6)) {
+  if (!work || argc < 4 || (*work == Work::Icc && argc < 6) ||
+      (*work == Work::Descreen && argc < 5)) {
     std::fprintf(
         stderr,
         "usage: road_bench inputs FOLDER [W H] | copy|tone|scale|jpeg|layers IN OUT | icc IN OUT "
-        "FROM TO\n");
+        "FROM TO | descreen IN OUT TAPS\n");
     return 2;
   }
+  if (*work == Work::Descreen) return RunRoad(*work, argv[2], argv[3], nullptr, std::atoi(argv[4]));
   if (*work != Work::Icc) return RunRoad(*work, argv[2], argv[3], nullptr);
   LoadColorSystem();
   ProfileConversion conversion;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "color/colour_service.h"
+#include "core/cpu_feature_flags.h"
 #include "core/file_system.h"
 #include "host/colour_engines.h"
 #include "host/cpu_feature_trial.h"
@@ -132,7 +133,8 @@ bool StartApplication() {
     objects.created = true;
   }
   state.dialogBitmap = objects.dialogBitmap.Get();
-  ProbeCpuFeatures(&state.processorFlags, TryFeatureInstruction);
+  ProbeCpuFeatures(&state.cpuFeatureFlags, TryFeatureInstruction);
+  SetCurrentCpuFeatureFlags(state.cpuFeatureFlags);
   InstallCameraRawServices();
   StartRawDevelopment();
   return true;

@@ -1,6 +1,6 @@
 #include "host/cpu_probe.h"
 
-#include "host/processor_flags.h"
+#include "core/cpu_feature_flags.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
@@ -17,7 +17,7 @@ constexpr unsigned kExtendedRange = 0x80000000u;
 
 }  // namespace
 
-void ProbeCpuFeatures(ProcessorFlags* flags, FeatureTrial trial) {
+void ProbeCpuFeatures(CpuFeatureFlags* flags, FeatureTrial trial) {
   unsigned standard = 0;
   unsigned extended = 0;
 #if defined(__i386__) || defined(__x86_64__)

@@ -2,7 +2,7 @@
 // The processor features that the SIMD code paths may use: read with the processor's
 // identification instruction, and each confirmed by running one of its instructions, since
 // a processor or a system may report a feature that it does not let a program use.
-#include "host/processor_flags.h"
+#include "core/cpu_feature_flags.h"
 
 namespace vq {
 
@@ -12,6 +12,6 @@ using FeatureTrial = bool (*)(CpuFeature feature);
 
 // Writes 1 into each flag whose feature is reported and runs (`trial`; with none, reported
 // is enough), 0 into the others.
-void ProbeCpuFeatures(ProcessorFlags* flags, FeatureTrial trial);
+void ProbeCpuFeatures(CpuFeatureFlags* flags, FeatureTrial trial);
 
 }  // namespace vq

@@ -19,7 +19,7 @@
 #include "host/acquire_record.h"
 #include "host/companion_entry_points.h"
 #include "host/device_entry.h"
-#include "host/processor_flags.h"
+#include "core/cpu_feature_flags.h"
 #include "ui/frame_settings.h"
 #include "pipeline/rotated_delivery.h"
 #include "prefs/options_record.h"
@@ -116,7 +116,7 @@ struct PluginStateBlock {
   std::uint8_t hostIsMXAp;
 
   HBITMAP dialogBitmap;  // shared by many dialogs
-  ProcessorFlags processorFlags;
+  CpuFeatureFlags cpuFeatureFlags;
 
   // The current image's colour decision, from its opening to the next one's or to the
   // module's end (host/colour_engines.h); it serves the later frames of a multi-frame run.

@@ -101,7 +101,7 @@ void RemoveShellServiceTables() {
 
 void InstallLogServices() {
   const PluginStateBlock& state = PluginState();
-  ProcessorFlags flags{};
+  CpuFeatureFlags flags{};
   ProbeCpuFeatures(&flags, TryFeatureInstruction);
   LogServices log;
   log.cpuFeatures = {flags.mmx != 0, flags.sse != 0, flags.sse2 != 0, flags.amd3dNow != 0};

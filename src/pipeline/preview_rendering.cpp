@@ -112,6 +112,9 @@ bool RenderPreviewImage(PreviewContext& preview, const PackedDib& target, Previe
   if (autoBalance) env.prescanSettings->autoChannelBalance = 0;
   store.chainInputs.mode = env.colourPath.mode;
   store.chainInputs.currentFrame = env.currentFrame;
+  store.chainInputs.options = env.options;
+  store.chainInputs.sourceWidth =
+      env.source != nullptr ? static_cast<std::int32_t>(env.source->Info().width) : 0;
   if (!PrepareDisplayForPrescan(preview, store.display)) return false;
   DibLock lock(target);
   PreviewStage* last = chain.Last();

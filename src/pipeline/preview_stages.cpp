@@ -9,7 +9,9 @@
 #include "core/callback_guard.h"
 #include "core/locked_flag.h"
 #include "core/thread_priority.h"
-#include "filters/two_stage_filter.h"
+#include "filters/noise_reduction.h"
+#include "prefs/options_record.h"
+#include "raw/develop_session.h"
 
 namespace vq {
 
@@ -19,8 +21,7 @@ struct FilterWorkerJob {
   FilterWorkerJob(std::int32_t width, std::int32_t height) : region(0, 0, width, height, 3) {}
   LockedFlag stop;
   ImageRegion region;
-  std::int32_t firstStrength = 0;
-  std::int32_t secondStrength = 0;
+  NoiseReductionSettings settings;
   std::mutex lock;
   std::condition_variable ended;
   bool done = false;
@@ -66,12 +67,18 @@ std::vector<std::thread>& Abandoned() {
 WorkerExit RunFilterJob(FilterWorkerJob& job) {
   std::uint16_t* first = job.region.FirstPixel();
   if (first == nullptr) return WorkerExit::MissingInput;
-  const FilterPassImage image{first, job.region.Height(), job.region.Width(), job.region.Planes(),
-                              job.region.Layout()};
+  // The whole preview in place, without margins.
+  NoiseReductionRows rows;
+  rows.source = first;
+  rows.destination = first;
+  rows.totalRows = rows.bandRows = job.region.Height();
+  rows.width = rows.columns = job.region.Width();
+  rows.layout = job.region.Layout();
+  rows.planes = job.region.Planes();
   bool completed = false;
-  if (!RunTwoStageFilterPass(image, 0, job.firstStrength, job.secondStrength, &completed,
-                             &job.stop)) {
-    return WorkerExit::Failed;
+  if (!ApplyNoiseReduction(rows, job.settings, &completed, &job.stop)) {
+    // A stop asked for is no failure: the stage waits for the next worker.
+    return GetLockedFlag(job.stop) ? WorkerExit::NotFinished : WorkerExit::Failed;
   }
   return completed ? WorkerExit::Finished : WorkerExit::NotFinished;
 }
@@ -255,9 +262,20 @@ void PreviewStage::StartFilterWorker(const ImageRegion& region) {
       !job->region.CopyIn(region.FirstPixel(), {0, 0, width_, height_}, 3, region.Layout())) {
     return;
   }
-  std::memcpy(&job->firstStrength, workerParams_.data(), sizeof(std::int32_t));
-  std::memcpy(&job->secondStrength, workerParams_.data() + sizeof(std::int32_t),
+  NoiseReductionSettings& settings = job->settings;
+  std::memcpy(&settings.colourStrength, workerParams_.data(), sizeof(std::int32_t));
+  std::memcpy(&settings.luminanceStrength, workerParams_.data() + sizeof(std::int32_t),
               sizeof(std::int32_t));
+  // The filter sizes follow the preview's scale; the development's gain and the working
+  // space are read here, on the stage's thread, once for the worker.
+  settings.fullResolution = false;
+  settings.previewScale =
+      inputs_ && inputs_->sourceWidth > 0 ? double(width_) / inputs_->sourceWidth : 1.0;
+  settings.exposureFactor = GetExposureFactor();
+  if (inputs_ && inputs_->options) {
+    const auto& profile = inputs_->options->CMS_Profile_Internal;
+    settings.workingProfile.assign(profile, strnlen(profile, sizeof profile));
+  }
   try {
     worker_ = std::thread(FilterWorkerProc, job);
   } catch (const std::system_error&) {

@@ -18,6 +18,8 @@
 
 namespace vq {
 
+struct OptionsRecord;
+
 enum class StageKind { Source, RawColour, Filter };
 
 // How a filter worker ended.
@@ -35,6 +37,10 @@ struct PreviewChainInputs {
   const DisplayTransformState* display = nullptr;
   const FrameSettings* currentFrame = nullptr;
   FastPreviewMode mode = FastPreviewMode::Exact;
+  // The filter pass: the options (its working space) and the source's width, of which the
+  // preview's width gives the scale of its filters.
+  const OptionsRecord* options = nullptr;
+  std::int32_t sourceWidth = 0;
 };
 
 struct FilterWorkerJob;

@@ -38,6 +38,9 @@ bool AllocatePreviewImages(PreviewContext& preview, std::int32_t height, std::in
   }
   store.chainInputs.display = &store.display;
   store.chainInputs.currentFrame = env.currentFrame;
+  store.chainInputs.options = env.options;
+  store.chainInputs.sourceWidth =
+      env.source != nullptr ? static_cast<std::int32_t>(env.source->Info().width) : 0;
   store.chainInputs.mode = env.colourPath.mode;
   const bool raw = env.source != nullptr && env.source->IsCameraRaw();
   made = made && CreatePreviewStages(store.stages, store.preview16.data(), height, width, raw,

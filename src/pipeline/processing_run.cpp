@@ -9,6 +9,7 @@
 #include "pipeline/chain_services.h"
 #include "pipeline/run_status.h"
 #include "pipeline/source_image.h"
+#include "raw/develop_session.h"
 
 namespace vq {
 namespace {
@@ -109,7 +110,8 @@ Status ProcessingRun::CorrectLines(std::span<std::uint8_t> read, std::span<std::
     return std::span<std::uint16_t>(Samples<std::uint16_t>(read) + from * w * planes,
                                     lines * w * planes);
   };
-  if (rawColour_ != nullptr) {
+  // The noise-reduction pass took the camera colours before its filters.
+  if (rawColour_ != nullptr && !noiseReduction_) {
     const std::span<std::uint16_t> colour = readLines(readPlanes);
     if (!ApplyRawColourLines16(*rawColour_, colour, colour, count, outputWidth_)) {
       return run_status::kOutOfMemory;
@@ -216,7 +218,8 @@ std::int32_t ProcessingRun::BandLines() const {
 
 std::size_t ProcessingRun::BufferBytes() const {
   return reading_.BufferBytes() + tables_.Bytes() + readLines_.capacity() +
-         colourLines_.capacity() + packedRows_.capacity();
+         colourLines_.capacity() + packedRows_.capacity() +
+         heldLines_.capacity() * sizeof(std::uint16_t);
 }
 
 void ProcessingRun::Release() {
@@ -230,6 +233,10 @@ void ProcessingRun::Release() {
   colourLines_ = {};
   packedRows_ = {};
   inputTransform_ = nullptr;
+  noiseReduction_ = false;
+  heldLines_ = {};
+  heldFirst_ = heldEnd_ = 0;
+  readingComplete_ = false;
   prepared_ = false;
 }
 
@@ -336,7 +343,91 @@ Status ProcessingRun::Prepare(const FrameSettings& frame, bool preview,
   rawColour_ = chain && context.tone.matchedCameraRaw && !context.prescan && runPlanes_ == 3
                    ? context.rawColour
                    : nullptr;
+  // The preview filters its own image; a camera raw frame's output takes the pass here, on
+  // its 16-bit colour lines before the gradation.
+  noise_ = NoiseReductionSettings{};
+  noise_.colourStrength = frame.rawFilterFirstStage;
+  noise_.luminanceStrength = frame.rawFilterSecondStage;
+  noise_.exposureFactor = context.noiseReduction.exposureFactor;
+  noise_.workingProfile = context.noiseReduction.workingProfile;
+  noiseReduction_ = context.noiseReduction.cameraRaw && chain && !preview && !context.prescan &&
+                    readFormat_ == SampleFormat::Rgb16 &&
+                    (noise_.colourStrength > 0 || noise_.luminanceStrength > 0);
   return Status::Ok();
+}
+
+Result<RunBand> ProcessingRun::ReadFilteredBand(std::span<std::uint8_t> read,
+                                                std::int32_t firstLine, std::int32_t lineCount) {
+  constexpr std::int32_t kMargin = kNoiseReductionMargin;
+  const auto lineSamples = static_cast<std::size_t>(outputWidth_) * 3;
+  // Lines behind the held ones are gone: the bands must come in order.
+  if (firstLine < heldFirst_) return run_status::kBadFrame;
+  const auto dropBefore = [&](std::int32_t line) {
+    const std::int32_t keep = std::clamp(line, heldFirst_, heldEnd_);
+    heldLines_.erase(
+        heldLines_.begin(),
+        heldLines_.begin() +
+            static_cast<std::ptrdiff_t>(static_cast<std::size_t>(keep - heldFirst_) * lineSamples));
+    heldFirst_ = keep;
+  };
+  dropBefore(firstLine - kMargin);
+  const std::int32_t wanted = std::min(firstLine + lineCount + kMargin, outputLines_);
+  while (!readingComplete_ && heldEnd_ < wanted) {
+    const std::int32_t count = wanted - heldEnd_;
+    const auto held = static_cast<std::size_t>(heldEnd_ - heldFirst_) * lineSamples;
+    try {
+      heldLines_.resize(held + static_cast<std::size_t>(count) * lineSamples);
+    } catch (const std::bad_alloc&) {
+      return run_status::kOutOfMemory;
+    }
+    const std::span<std::uint16_t> fresh(heldLines_.data() + held,
+                                         static_cast<std::size_t>(count) * lineSamples);
+    std::int32_t got = 0;
+    const LineReadingState state = reading_.ReadResampledLines(
+        false, {reinterpret_cast<std::uint8_t*>(fresh.data()), fresh.size_bytes()}, heldEnd_, count,
+        &got);
+    if (state == LineReadingState::Failed || got < 0 || got > count) {
+      return run_status::kReadFailed;
+    }
+    readingComplete_ = state == LineReadingState::Complete;
+    if (got == 0 && !readingComplete_) return run_status::kReadFailed;
+    const std::span<std::uint16_t> lines = fresh.first(static_cast<std::size_t>(got) * lineSamples);
+    if (exposureIndex_ != 0 && chainParameters_ != nullptr) {
+      ScaleExposureLines(*chainParameters_, exposureIndex_, lines);
+    }
+    if (rawColour_ != nullptr &&
+        !ForEachRowRange(workers_.get(), got, 16, [&](std::int32_t first, std::int32_t n) {
+          const std::span<std::uint16_t> part =
+              lines.subspan(static_cast<std::size_t>(first) * lineSamples,
+                            static_cast<std::size_t>(n) * lineSamples);
+          return ApplyRawColourLines16(*rawColour_, part, part, n, outputWidth_);
+        })) {
+      return run_status::kOutOfMemory;
+    }
+    heldEnd_ += got;
+    heldLines_.resize(static_cast<std::size_t>(heldEnd_ - heldFirst_) * lineSamples);
+  }
+  dropBefore(firstLine - kMargin);
+  const std::int32_t produced = std::clamp(heldEnd_ - firstLine, std::int32_t{0}, lineCount);
+  // Each range of the band's lines is filtered with the real lines around it, so the ranges
+  // (and the bands) give the pixels of one piece.
+  const auto filter = [&](std::int32_t first, std::int32_t count) {
+    const std::int32_t line = firstLine + first;
+    NoiseReductionRows rows;
+    rows.topMargin = std::min(kMargin, line - heldFirst_);
+    rows.bandRows = count;
+    rows.totalRows = rows.topMargin + count + std::min(kMargin, heldEnd_ - (line + count));
+    rows.source = heldLines_.data() + static_cast<std::size_t>(line - heldFirst_) * lineSamples;
+    rows.destination = Samples<std::uint16_t>(read) + static_cast<std::size_t>(first) * lineSamples;
+    rows.width = rows.columns = outputWidth_;
+    rows.layout = {static_cast<std::int32_t>(lineSamples), 1, outputWidth_};
+    rows.planes = 3;
+    return ApplyNoiseReduction(rows, noise_, nullptr, nullptr);
+  };
+  if (!ForEachRowRange(workers_.get(), produced, 16, filter)) {
+    return run_status::kOutOfMemory;
+  }
+  return RunBand{produced, readingComplete_ && firstLine + produced >= heldEnd_};
 }
 
 Result<RunBand> ProcessingRun::ProcessBand(std::span<std::uint8_t> buffer, std::int32_t firstLine,
@@ -365,19 +456,27 @@ Result<RunBand> ProcessingRun::ProcessBand(std::span<std::uint8_t> buffer, std::
     read = readLines_;
   }
   std::int32_t produced = 0;
-  const LineReadingState state =
-      reading_.ReadResampledLines(false, read, firstLine, lineCount, &produced);
-  if (state == LineReadingState::Failed) {
-    return Refuse(run_status::kReadFailed);
-  }
-
-  const bool wideRead = readFormat_ == SampleFormat::Rgb16 || readFormat_ == SampleFormat::Grey16;
-  const auto readSamples = static_cast<std::size_t>(produced) * static_cast<std::size_t>(width) *
-                           static_cast<std::size_t>(PlanesOf(readFormat_));
-  // The exposure's clip mask counts the band's samples as one run: it is made in one pass.
-  if (exposureIndex_ != 0 && chainParameters_ != nullptr && wideRead) {
-    ScaleExposureLines(*chainParameters_, exposureIndex_,
-                       {Samples<std::uint16_t>(read), readSamples});
+  bool finished = false;
+  if (noiseReduction_) {
+    const Result<RunBand> filtered = ReadFilteredBand(read, firstLine, lineCount);
+    if (!filtered) return Refuse(filtered.GetStatus());
+    produced = filtered->lines;
+    finished = filtered->finished;
+  } else {
+    const LineReadingState state =
+        reading_.ReadResampledLines(false, read, firstLine, lineCount, &produced);
+    if (state == LineReadingState::Failed) {
+      return Refuse(run_status::kReadFailed);
+    }
+    finished = state == LineReadingState::Complete;
+    const bool wideRead = readFormat_ == SampleFormat::Rgb16 || readFormat_ == SampleFormat::Grey16;
+    const auto readSamples = static_cast<std::size_t>(produced) * static_cast<std::size_t>(width) *
+                             static_cast<std::size_t>(PlanesOf(readFormat_));
+    // The exposure's clip mask counts the band's samples as one run: it is made in one pass.
+    if (exposureIndex_ != 0 && chainParameters_ != nullptr && wideRead) {
+      ScaleExposureLines(*chainParameters_, exposureIndex_,
+                         {Samples<std::uint16_t>(read), readSamples});
+    }
   }
 
   // The corrected colour lines go to the caller, or aside when they are reduced to grey.
@@ -397,7 +496,6 @@ Result<RunBand> ProcessingRun::ProcessBand(std::span<std::uint8_t> buffer, std::
   if (const Status why = CorrectBand(read, corrected, buffer, produced); !why) {
     return Refuse(why);
   }
-  const bool finished = state == LineReadingState::Complete;
   if (finished) {
     Release();
   }
@@ -451,6 +549,10 @@ ProcessingRunContext ContextForSource(const SourceImageState& source, const Opti
   c.tone.services = CurrentChainServices().tone;
   c.grey = ChainGreySettings();
   c.greyServices = ChainGreyServices();
+  c.noiseReduction.cameraRaw = source.IsCameraRaw();
+  c.noiseReduction.exposureFactor = GetExposureFactor();
+  const auto& profile = options.CMS_Profile_Internal;
+  c.noiseReduction.workingProfile.assign(profile, strnlen(profile, sizeof profile));
   return c;
 }
 

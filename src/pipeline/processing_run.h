@@ -11,10 +11,12 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/row_ranges.h"
 #include "core/status.h"
+#include "filters/noise_reduction.h"
 #include "pipeline/chain_parameters.h"
 #include "pipeline/chain_tables.h"
 #include "ui/frame_settings.h"
@@ -28,6 +30,14 @@ namespace vq {
 // Lines the callers ask for in one band; a band takes at most 1,000,000 bytes.
 inline constexpr std::int32_t kBandLinesGrey = 300;
 inline constexpr std::int32_t kBandLinesColour = 100;
+
+// The noise-reduction pass of camera raw pictures, by the frame's colour-noise and
+// luminance strengths: what the run reads of the development and the working space.
+struct RunNoiseReduction {
+  bool cameraRaw = false;  // the pass applies to the source's pictures
+  double exposureFactor = 1.0;
+  std::string workingProfile;
+};
 
 // What the run reads besides the frame's record: the options and the state of the source.
 struct ProcessingRunContext {
@@ -53,6 +63,7 @@ struct ProcessingRunContext {
   // negatives are then matched through it (the whole run, 16-bit output without processing
   // too), where otherwise they are read without input matching.
   bool defaultNegativeProfile = false;
+  RunNoiseReduction noiseReduction;
 };
 
 // The reader must stay alive until the run is released (finished, failed or aborted).
@@ -123,6 +134,11 @@ class ProcessingRun {
   [[nodiscard]] Status CorrectLines(std::span<std::uint8_t> read, std::span<std::uint8_t> corrected,
                                     std::span<std::uint8_t> buffer, std::int32_t first,
                                     std::int32_t count) const;
+  // The noise-reduction pass: reads the source up to `margin` lines past the band into the
+  // held lines (with the steps that come before the filters), then filters the band's lines
+  // into `read`. Gives the band's lines and whether the image is complete with them.
+  [[nodiscard]] Result<RunBand> ReadFilteredBand(std::span<std::uint8_t> read,
+                                                 std::int32_t firstLine, std::int32_t lineCount);
   // Runs CorrectLines over the band's lines, shared among the workers where that is safe.
   [[nodiscard]] Status CorrectBand(std::span<std::uint8_t> read, std::span<std::uint8_t> corrected,
                                    std::span<std::uint8_t> buffer, std::int32_t lines);
@@ -151,6 +167,14 @@ class ProcessingRun {
   std::vector<std::uint8_t> colourLines_;  // forced grey: the corrected colour lines
   std::vector<std::uint8_t> packedRows_;   // a band for rows with room for further planes
   std::unique_ptr<RowWorkers> workers_;
+  // The noise-reduction pass, when the frame asks for it: the settings, and the colour lines
+  // heldFirst_..heldEnd_-1 read so far (camera colours applied) that the next bands need.
+  bool noiseReduction_ = false;
+  NoiseReductionSettings noise_;
+  std::vector<std::uint16_t> heldLines_;
+  std::int32_t heldFirst_ = 0;
+  std::int32_t heldEnd_ = 0;
+  bool readingComplete_ = false;
 };
 
 }  // namespace vq

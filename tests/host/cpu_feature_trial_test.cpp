@@ -18,7 +18,7 @@ TEST_CASE("a feature's instruction runs where the processor has it and is caught
   const bool has3dNow = __get_cpuid(0x80000001u, &a, &b, &c, &d) != 0 && (d & (1u << 31)) != 0;
   // Without the feature its instruction faults: the trial answers false and the test goes on.
   CHECK(TryFeatureInstruction(CpuFeature::Amd3dNow) == has3dNow);
-  ProcessorFlags flags{};
+  CpuFeatureFlags flags{};
   ProbeCpuFeatures(&flags, TryFeatureInstruction);
   CHECK(flags.amd3dNow == (has3dNow ? 1 : 0));
 }

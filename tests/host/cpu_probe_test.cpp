@@ -11,7 +11,7 @@ namespace {
 bool RefusesSse2(CpuFeature feature) { return feature != CpuFeature::Sse2; }
 
 TEST_CASE("the processor probe counts a feature only when it is reported and runs") {
-  ProcessorFlags flags{7, 7, 7, 7};
+  CpuFeatureFlags flags{7, 7, 7, 7};
   ProbeCpuFeatures(&flags, nullptr);
   for (const std::uint8_t flag : {flags.mmx, flags.sse, flags.sse2, flags.amd3dNow}) {
     CHECK(flag <= 1);
@@ -22,7 +22,7 @@ TEST_CASE("the processor probe counts a feature only when it is reported and run
   CHECK(flags.sse == 1);
   CHECK(flags.sse2 == 1);
 #endif
-  const ProcessorFlags reported = flags;
+  const CpuFeatureFlags reported = flags;
   ProbeCpuFeatures(&flags, RefusesSse2);
   CHECK(flags.sse2 == 0);
   CHECK(flags.mmx == reported.mmx);

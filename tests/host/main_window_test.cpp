@@ -28,6 +28,7 @@
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
 #include "host/tool_palette_layout.h"
+#include "raw/resource_ids.h"
 #include "raw/synthetic_dng.h"
 #include "testhost/driver.h"
 
@@ -123,8 +124,9 @@ bool HasPicture(HWND item) {
   return GetWindowLongPtrA(item, GWLP_USERDATA) != 0;
 }
 
-// A camera raw file of a smooth picture, 600 by 400 pixels, written where the test can drop it.
-bool WriteCameraRawImage(const std::filesystem::path& file) {
+// A camera raw file of a smooth picture, 600 by 400 pixels, written where the test can drop it;
+// `grain` adds a pattern of that amplitude (a fraction of the range) to every photosite.
+bool WriteCameraRawImage(const std::filesystem::path& file, double grain = 0.0) {
   vq::test::TestDng dng;
   dng.width = 600;
   dng.height = 400;
@@ -137,8 +139,9 @@ bool WriteCameraRawImage(const std::filesystem::path& file) {
       const double level = colour == 0   ? 0.1 + 0.4 * x / dng.width
                            : colour == 1 ? 0.15 + 0.3 * y / dng.height
                                          : 0.3;
+      const double noise = grain * (((x * 7919u + y * 104729u) % 97u) / 97.0 - 0.5);
       dng.samples[std::size_t{y} * dng.width + x] =
-          static_cast<std::uint16_t>(kBlack + level * (kWhite - kBlack));
+          static_cast<std::uint16_t>(kBlack + (level + noise) * (kWhite - kBlack));
     }
   }
   dng.rawTags = {vq::test::Shorts(50714, {static_cast<std::int64_t>(kBlack)}),
@@ -816,4 +819,105 @@ TEST_CASE("Ctrl+C puts the current frame on the clipboard, as its settings and a
   CloseClipboard();
   REQUIRE(driver.Command(window, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+namespace {
+
+// How far each sample lies from the mean of its left and right neighbours, on average:
+// `samples` rows of `width` pixels of `channels` bytes (the first three taken).
+double Roughness(const std::uint8_t* samples, int width, int height, int channels,
+                 std::ptrdiff_t rowBytes) {
+  double sum = 0.0;
+  long count = 0;
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = samples + y * rowBytes;
+    for (int x = 1; x + 1 < width; ++x) {
+      for (int c = 0; c < 3; ++c) {
+        sum += std::abs(2.0 * row[x * channels + c] - row[(x - 1) * channels + c] -
+                        row[(x + 1) * channels + c]);
+        ++count;
+      }
+    }
+  }
+  return count > 0 ? sum / count : 0.0;
+}
+
+// The roughness of the preview's middle as the screen shows it.
+double PreviewRoughness(HWND preview) {
+  RECT client{};
+  GetClientRect(preview, &client);
+  const int width = client.right / 2;
+  const int height = client.bottom / 2;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+  void* bits = nullptr;
+  const vq::GdiObject<HBITMAP> bitmap(
+      CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const vq::UniqueWindowDc screen = vq::TakeWindowDc(preview);
+  const vq::UniqueCreatedDc memory(CreateCompatibleDC(screen.Get()));
+  if (!bitmap || !screen || !memory) return -1.0;
+  {
+    const vq::UniqueSelection selected = vq::SelectInto(memory.Get(), bitmap.Get());
+    BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), client.right / 4, client.bottom / 4,
+           SRCCOPY);
+  }
+  GdiFlush();
+  return Roughness(static_cast<const std::uint8_t*>(bits), width, height, 4,
+                   std::ptrdiff_t{width} * 4);
+}
+
+// Types the strengths into the picture-settings window's two fields, as a user leaving each.
+void SetNoiseStrengths(HWND settings, int colour, int luminance) {
+  for (const auto& [field, value] : {std::pair{IDC_PICTURE_COLOUR_NOISE_VALUE, colour},
+                                     std::pair{IDC_PICTURE_SMOOTHING_VALUE, luminance}}) {
+    SetDlgItemTextA(settings, field, std::to_string(value).c_str());
+    SendMessageA(settings, WM_COMMAND, MAKEWPARAM(field, EN_KILLFOCUS), 0);
+  }
+}
+
+}  // namespace
+
+TEST_CASE(
+    "the picture settings' noise strengths smooth a camera raw preview and the image the host "
+    "gets") {
+  Driver driver;
+  REQUIRE_MESSAGE(driver.Start(), driver.Failure());
+  HWND window = WaitForMainWindow(driver);
+  REQUIRE_MESSAGE(window != nullptr, driver.Failure());
+  const std::filesystem::path raw = driver.SettingsRoot() / "grain.dng";
+  REQUIRE(WriteCameraRawImage(raw, 0.06));
+  // Two scans of the same picture: without the strengths, then with them.
+  for (const int strength : {0, 100}) {
+    CAPTURE(strength);
+    REQUIRE(driver.DropFile(window, raw));
+    HWND settings = driver.WaitForWindow(IsPictureSettings);
+    REQUIRE_MESSAGE(settings != nullptr, driver.Failure());
+    SettleAfterDrop(driver);
+    HWND preview = Driver::Control(window, IDC_MAIN_PREVIEW);
+    const double before = PreviewRoughness(preview);
+    REQUIRE(before > 0.0);
+    SetNoiseStrengths(settings, strength, strength);
+    if (strength > 0) {
+      // The filter pass runs beside the window; its result replaces the preview at a timer.
+      CHECK(driver.WaitUntil([&] { return PreviewRoughness(preview) < before * 0.6; },
+                             std::chrono::seconds(30)));
+    }
+    REQUIRE(driver.Command(window, IDC_MAIN_SCAN));
+    HWND again = driver.WaitForWindow([window](HWND w) { return w != window && IsMainWindow(w); },
+                                      std::chrono::seconds(90));
+    REQUIRE_MESSAGE(again != nullptr, driver.Failure());
+    window = again;
+  }
+  REQUIRE(driver.Command(window, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+  const vq::testhost::AcquisitionOutcome& outcome = driver.Outcome();
+  REQUIRE(outcome.images.size() == 2);
+  const auto roughness = [](const vq::testhost::AcquiredImage& image) {
+    const int channels = image.planes * image.BytesPerSample();
+    REQUIRE(image.depth == 8);
+    return Roughness(image.samples.data(), image.columns, image.rows, channels,
+                     std::ptrdiff_t{image.columns} * channels);
+  };
+  CHECK(outcome.images[1].columns == outcome.images[0].columns);
+  CHECK(roughness(outcome.images[1]) < roughness(outcome.images[0]) / 2);
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/scratch_folder.h"
-#include "filters/two_stage_filter.h"
+#include "filters/noise_reduction.h"
 #include "pipeline/prescan.h"
 #include "pipeline/preview_rendering.h"
 #include "pipeline/preview_store.h"
@@ -23,12 +23,12 @@ namespace vq {
 
 // The filter pass of this test: every sample becomes its complement, so that a filtered
 // preview cannot be mistaken for the unfiltered one.
-bool RunTwoStageFilterPass(const FilterPassImage& image, int, std::int32_t, std::int32_t,
-                           bool* completed, LockedFlag*) {
-  for (std::int32_t y = 0; y < image.height; ++y) {
-    for (std::int32_t x = 0; x < image.width; ++x) {
-      for (std::int32_t p = 0; p < image.planes; ++p) {
-        std::uint16_t& s = image.samples[StridedSampleOffset(image.layout, x, y, p)];
+bool ApplyNoiseReduction(const NoiseReductionRows& rows, const NoiseReductionSettings&,
+                         bool* completed, LockedFlag*) {
+  for (std::int32_t y = 0; y < rows.bandRows; ++y) {
+    for (std::int32_t x = 0; x < rows.columns; ++x) {
+      for (std::int32_t p = 0; p < rows.planes; ++p) {
+        std::uint16_t& s = rows.destination[StridedSampleOffset(rows.layout, x, y, p)];
         s = static_cast<std::uint16_t>(65535 - s);
       }
     }

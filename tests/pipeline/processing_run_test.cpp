@@ -568,3 +568,38 @@ TEST_CASE("a worker's failure fails the run") {
   CHECK(out.lines < kH);
   CHECK_FALSE(run.Prepared());
 }
+
+TEST_CASE("a camera raw frame's noise strengths filter its bands with no seam between them") {
+  constexpr std::int32_t kWidth = 23;
+  constexpr std::int32_t kHeight = 130;
+  MemoryReader reader(kWidth, kHeight);
+  // A mid grey with colour noise in each sample.
+  reader.Fill([](int p, std::int32_t x, std::int32_t y) {
+    const auto jitter = static_cast<std::uint32_t>((x * 7919 + y * 104729 + p * 1299709) % 2048);
+    return static_cast<std::uint16_t>(20000 + jitter);
+  });
+  RunSetup setup;
+  setup.context.sixteenBitProcessing = true;
+  FrameSettings frame = FrameOf(16, FrameColorMode::Color, kWidth, kHeight);
+  frame.rawFilterFirstStage = 70;
+  frame.rawFilterSecondStage = 40;
+  const auto run = [&](bool cameraRaw, std::int32_t bandLines) {
+    setup.context.noiseReduction.cameraRaw = cameraRaw;
+    ProcessingRun r;
+    REQUIRE(r.Prepare(frame, false, {&reader, {0, 0, kWidth, kHeight}, 3}, setup.context) ==
+            Status::Ok());
+    RunOutcome out = RunAll(r, bandLines);
+    CHECK(out.finished);
+    CHECK(out.lines == kHeight);
+    return out.bytes;
+  };
+  const std::vector<std::uint8_t> whole = run(true, kHeight);
+  CHECK(run(true, 7) == whole);
+  CHECK(run(true, 41) == whole);
+  // Other sources, and the frame without strengths, keep their noise.
+  const std::vector<std::uint8_t> unfiltered = run(false, 7);
+  CHECK(unfiltered != whole);
+  frame.rawFilterFirstStage = 0;
+  frame.rawFilterSecondStage = 0;
+  CHECK(run(true, 7) == unfiltered);
+}
