@@ -40,6 +40,8 @@ struct ColourToolHost {
   std::function<SelectiveColourState*()> selectiveState;
   // The six-colour page's lasting state, kept apart from the twelve-colour page's.
   std::function<SelectiveColourState*()> sixColourState;
+  // Whether the six-colour page hides its value grid, kept from one opening to the next.
+  std::function<std::uint8_t*()> compactLayout;
   // Where the presets' import starts (with a trailing separator), and the image source's
   // store, which is never imported from; empty when unknown.
   std::function<std::string()> preferencesFolder;

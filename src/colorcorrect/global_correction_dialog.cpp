@@ -17,11 +17,13 @@
 #include "core/win32_handles.h"
 #include "ui/dialog_items.h"
 #include "ui/tool_dialog_frame.h"
+#include "ui/window_state_store.h"
 
 namespace vq {
 namespace {
 
 constexpr int kPositionPage = 5;
+constexpr int kPositionSlot = static_cast<int>(PositionSlotId::GlobalColour);
 constexpr UINT_PTR kNudgeTimer = 10000;
 constexpr UINT kNudgeTimerMs = 20;
 constexpr UINT_PTR kStepTimer = 10001;
@@ -75,6 +77,7 @@ class GlobalCorrectionDialog final : public ToolDialog {
 
  private:
   bool OnInit() override {
+    MoveToSavedPosition(Window(), kPositionSlot);
     char caption[128] = {};
     if (LoadStringA(ModuleInstance(), IDS_GLOBAL_COLOUR_CAPTION, caption, sizeof caption) > 0)
       SetWindowTextA(Window(), caption);
@@ -184,6 +187,9 @@ class GlobalCorrectionDialog final : public ToolDialog {
         return true;
       case WM_SETCURSOR:
         return SetCircleCursor(result);
+      case WM_WINDOWPOSCHANGED:
+        SavePositionIfMoved(kPositionSlot, lParam);
+        return false;
       case WM_TIMER:
         if (wParam == kNudgeTimer) Nudge();
         if (wParam == kStepTimer) RepeatHeldStep();

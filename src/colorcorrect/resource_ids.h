@@ -158,3 +158,8 @@
 // green, blue, cyan, magenta, yellow) and its row labels.
 #define IDD_SIX_COLOUR_DIALOG 1580
 #define IDS_SIX_SECTOR_NAME_FIRST 416
+
+// The six-colour page's compact toggle and what it says: what a press does.
+#define IDC_SECTORS_COMPACT 1337
+#define IDS_SIX_COLOUR_HIDE_VALUES 6062
+#define IDS_SIX_COLOUR_SHOW_VALUES 6063

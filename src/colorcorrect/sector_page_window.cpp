@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <commctrl.h>
 
@@ -13,6 +14,8 @@
 #include "core/win32_callbacks.h"
 #include "core/win32_handles.h"
 #include "ui/dialog_items.h"
+#include "ui/item_parking.h"
+#include "ui/module_resources.h"
 #include "ui/tooltips.h"
 
 namespace vq {
@@ -39,6 +42,7 @@ constexpr std::array<int, kVisibleSectorColumns> kSixHeaderIds{
 // The six sectors red, green, blue, cyan, magenta, yellow among the twelve hues.
 constexpr std::array<int, kSixSectors> kHueOfSixSector{0, 4, 8, 6, 10, 2};
 constexpr char kSixSectorLetters[] = "RGBCMY";
+constexpr int kPageMargin = 10;  // pixels below the page's lowest item
 
 int FieldId(int column, int component) {
   return IDC_SECTORS_VALUE_FIRST + kSectorComponents * column + component;
@@ -144,8 +148,17 @@ INT_PTR SectorPageWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       ShowValues();
       ShowZoom();
+      if (Six()) {
+        RECT grid{};
+        RECT below{};
+        GetWindowRect(GetDlgItem(window_, IDC_SECTORS_VALUE_FIRST), &grid);
+        GetWindowRect(GetDlgItem(window_, IDC_SECTORS_WHEEL), &below);
+        compactLift_ = std::max<int>(0, below.top - grid.top);
+        ApplyLayout(owner_.compactLayout != nullptr && *owner_.compactLayout != 0);
+      }
       return FALSE;
     case WM_DESTROY:
+      if (compactShown_) ApplyLayout(false);
       for (const int id : kDraggedItems) {
         RemoveWindowSubclass(GetDlgItem(window_, id),
                              Guarded<"SectorPageItemProc", &SectorPageWindow::ItemMessage, 0>::Proc,
@@ -194,6 +207,47 @@ std::int16_t& SectorPageWindow::Value(int sector, int component) const {
 }
 
 int SectorPageWindow::SelectedSector() const { return owner_.state->selectedSector; }
+
+void SectorPageWindow::RedrawWheel() const {
+  InvalidateRect(GetDlgItem(window_, IDC_SECTORS_WHEEL), nullptr, FALSE);
+}
+
+void SectorPageWindow::ToggleCompactLayout() {
+  if (owner_.compactLayout == nullptr) return;
+  *owner_.compactLayout = *owner_.compactLayout != 0 ? 0 : 1;
+  ApplyLayout(*owner_.compactLayout != 0);
+  if (owner_.resized) owner_.resized();
+}
+
+// The compact layout hides the value grid, its row labels and the link strip; the rows below
+// the grid move up into its place and the page ends below its lowest item.
+void SectorPageWindow::ApplyLayout(bool compact) {
+  std::vector<HWND> grid;
+  for (int item = IDC_SECTORS_VALUE_FIRST;
+       item < IDC_SECTORS_VALUE_FIRST + kSixSectors * kSectorComponents; ++item) {
+    grid.push_back(GetDlgItem(window_, item));
+  }
+  for (int item = IDC_SECTORS_SELECT_1; item <= IDC_SECTORS_SELECT_6; ++item) {
+    grid.push_back(GetDlgItem(window_, item));
+  }
+  grid.push_back(GetDlgItem(window_, IDC_SECTORS_LINK));
+  if (compact != compactShown_) {
+    // Parked items keep their places and are skipped by the shift.
+    if (compact) {
+      for (const HWND item : grid) ParkItem(item, window_, false);
+      ShiftItemsBelow(window_, IDC_SECTORS_VALUE_FIRST, compactLift_);
+    } else {
+      ShiftItemsBelow(window_, IDC_SECTORS_VALUE_FIRST, -compactLift_);
+      for (const HWND item : grid) UnparkItem(item, window_, false);
+    }
+    compactShown_ = compact;
+  }
+  SetDlgItemTextA(
+      window_, IDC_SECTORS_COMPACT,
+      LoadModuleString(compact ? IDS_SIX_COLOUR_SHOW_VALUES : IDS_SIX_COLOUR_HIDE_VALUES).c_str());
+  FitWindowToItems(window_, false, true, kPageMargin, GetParent(window_));
+  InvalidateRect(window_, nullptr, TRUE);
+}
 
 void SectorPageWindow::WriteField(int column, int component) {
   const std::int16_t value = Value(SectorOfColumn(column), component);
@@ -555,6 +609,9 @@ void SectorPageWindow::Command(int item, int code) {
       ShowZoom();
       break;
     }
+    case IDC_SECTORS_COMPACT:
+      if (Six()) ToggleCompactLayout();
+      break;
     case IDC_SECTORS_LINK:
       owner_.state->linkComponents = !owner_.state->linkComponents;
       InvalidateRect(GetDlgItem(window_, IDC_SECTORS_LINK), nullptr, FALSE);

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,7 +26,11 @@ struct SectorPageOwner {
   SelectiveColourState* state = nullptr;  // never null while the page exists
   std::function<void()> takeUndo;
   std::function<void()> changed;  // after the matrix changed
-  ColourPresetPage presets;       // the sector preset menus; `dialog` is set to the page
+  // The six-colour page's compact layout (its value grid hidden), kept by the run; null keeps
+  // the full layout. `resized` follows every change of the page's size.
+  std::uint8_t* compactLayout = nullptr;
+  std::function<void()> resized;
+  ColourPresetPage presets;  // the sector preset menus; `dialog` is set to the page
 };
 
 class SectorPageWindow {
@@ -47,6 +52,8 @@ class SectorPageWindow {
   // The same for a picked hue (a fraction of the full turn).
   void PickHue(double hueFraction);
   [[nodiscard]] int SelectedSector() const;
+  // Paints the wheel anew, as after its dialog was moved.
+  void RedrawWheel() const;
 
  private:
   explicit SectorPageWindow(SectorPageOwner owner);
@@ -62,6 +69,8 @@ class SectorPageWindow {
   void Draw(const DRAWITEMSTRUCT& item) const;
   void DrawWheel(const DRAWITEMSTRUCT& item) const;
   void ShowZoom();
+  void ToggleCompactLayout();
+  void ApplyLayout(bool compact);
   std::int16_t& Value(int sector, int component) const;
   [[nodiscard]] bool Six() const { return owner_.kind == SectorPageKind::SixColours; }
   [[nodiscard]] int Sectors() const { return Six() ? kSixSectors : kTwelveSectors; }
@@ -101,6 +110,9 @@ class SectorPageWindow {
   int ownWrites_ = 0;
   int pendingField_ = 0;
   DWORD pendingDeadline_ = 0;
+  // How far the rows below the value grid move up when it is hidden; whether they are up.
+  int compactLift_ = 0;
+  bool compactShown_ = false;
 };
 
 }  // namespace vq

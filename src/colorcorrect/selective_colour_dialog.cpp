@@ -28,6 +28,7 @@
 #include "ui/module_resources.h"
 #include "ui/shell_services.h"
 #include "ui/tool_dialog_frame.h"
+#include "ui/window_state_store.h"
 
 namespace vq {
 namespace {
@@ -39,6 +40,7 @@ constexpr int kSelectAllSectors = 40008;
 // Reset names what it does: "Reset All" while Alt is held.
 constexpr UINT_PTR kResetCaptionTimer = 5012;
 constexpr UINT kResetCaptionMs = 250;
+constexpr int kPositionSlot = static_cast<int>(PositionSlotId::SelectiveColour);
 
 HWND MainWindow() { return Shell().mainWindow != nullptr ? Shell().mainWindow() : nullptr; }
 
@@ -120,10 +122,13 @@ class SelectiveColourDialog final : public ToolDialog {
   // The strength slider's drag: the sector levels measured as it started.
   bool strengthDrag_ = false;
   std::optional<std::array<std::int32_t, 6>> dragLevels_;
+  // The dialog was moved: the page's wheel is painted anew once the mouse button is up.
+  bool moved_ = false;
 };
 
 bool SelectiveColourDialog::OnInit() {
   const HWND w = Window();
+  MoveToSavedPosition(w, kPositionSlot);
   SetWindowTextA(w, (LoadModuleString(IDS_SELECTIVE_CAPTION) + " (Layers)").c_str());
   selector_ = CreateDialogParamA(ModuleInstance(), MAKEINTRESOURCEA(IDD_SELECTIVE_CHOICE), w,
                                  DialogProc<"SelectiveChoiceProc", SelectorPageMessage>, 0);
@@ -271,6 +276,8 @@ void SelectiveColourDialog::ShowCorrectionPage() {
     owner.changed = [this] { Changed(); };
     owner.presets = presets_;
     owner.presets.refresh = presets_.refresh;
+    if (six && host.compactLayout) owner.compactLayout = host.compactLayout();
+    owner.resized = [this] { Layout(); };
     page_ = SectorPageWindow::Create(Window(), std::move(owner));
     pageIsSix_ = six;
   }
@@ -499,8 +506,16 @@ bool SelectiveColourDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam
       *result = FALSE;
       return true;
     }
+    case WM_WINDOWPOSCHANGED:
+      if ((reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_NOMOVE) == 0) moved_ = true;
+      SavePositionIfMoved(kPositionSlot, lParam);
+      return false;
     case WM_TIMER:
       if (wParam != kResetCaptionTimer) return false;
+      if (moved_ && (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0) {
+        moved_ = false;
+        if (page_) page_->RedrawWheel();
+      }
       SetItemTextIfChanged(
           Window(), IDC_SELECTIVE_RESET,
           LoadModuleString((GetAsyncKeyState(VK_MENU) & 0x8000) != 0 ? IDS_SELECTIVE_RESET_ALL

@@ -45,6 +45,8 @@ struct SettingsArea {
   // The original sits in holder frame `holderFrameIndex` of the source (0 without one).
   std::uint8_t holderFrameFlag;
   std::int16_t holderFrameIndex;
+  // The six-colour page hides its value grid.
+  std::uint8_t compactLayout;
 };
 static_assert(std::is_trivially_copyable_v<SettingsArea>);
 

@@ -219,6 +219,7 @@ void ConnectToolDialogs(HWND) {
   colour.pickPreviewColour = PickPreviewColour;
   colour.selectiveState = [] { return &PluginState().selectiveColour; };
   colour.sixColourState = [] { return &PluginState().sixColourPage; };
+  colour.compactLayout = [] { return &PluginState().settings.compactLayout; };
   colour.preferencesFolder = PreferencesFolder;
   colour.deviceStorePath = DeviceStorePath;
   colour.autoSectorCorrection = SetAutoSectorCorrection;

@@ -27,6 +27,7 @@
 #include "ui/shell_services.h"
 #include "ui/tool_dialog_frame.h"
 #include "ui/tooltips.h"
+#include "ui/window_state_store.h"
 
 namespace vq {
 namespace {
@@ -37,6 +38,7 @@ constexpr int kShiftedStep = 10;
 constexpr int kPageTopOffset = 30;
 constexpr int kTabFactors = 0;
 constexpr int kTabSixColour = 1;
+constexpr int kPositionSlot = static_cast<int>(PositionSlotId::RgbToGrey);
 
 class GreyConversionDialog;
 // A hook procedure has no user data: the dialog that picks colours on this thread.
@@ -133,6 +135,7 @@ class GreyConversionDialog final : public ToolDialog {
   bool OnInit() override {
     // The main window is disabled while the dialog runs: its mouse messages arrive as
     // non-client ones, which the hook takes on the preview.
+    MoveToSavedPosition(Window(), kPositionSlot);
     picking = this;
     previewHook_.Reset(SetWindowsHookExA(
         WH_MOUSE, HookProc<"GreyPreviewMouseHook", &GreyConversionDialog::PreviewMouseHook>,
@@ -217,6 +220,7 @@ class GreyConversionDialog final : public ToolDialog {
         return true;
       }
     }
+    if (message == WM_WINDOWPOSCHANGED) SavePositionIfMoved(kPositionSlot, lParam);
     if (message == WM_DESTROY) {
       previewHook_.Reset();
       if (picking == this) picking = nullptr;

@@ -1511,3 +1511,64 @@ TEST_CASE("the grey conversion's factor bar changes the grey delivered, also aft
   const int standard = DeliveredMean(driver, main);
   CHECK(reweighted > standard + 15);
 }
+
+TEST_CASE("the colour and grey dialogs open again where they were moved to") {
+  Driver driver;
+  const auto [main, scan] = StartRun(driver);
+  (void)OpenDullImage(driver, main);
+  const auto openTitled = [&](vq::ScanToolButton button, const char* title) {
+    HWND dialog = nullptr;
+    REQUIRE_MESSAGE(ClickUntil(driver, Driver::Control(scan, static_cast<int>(button)),
+                               [&] {
+                                 dialog = driver.FindHostThreadWindow([title](HWND w) {
+                                   return IsWindowVisible(w) && Titled(w, title);
+                                 });
+                                 return dialog != nullptr;
+                               }),
+                    driver.Failure());
+    return dialog;
+  };
+  struct Case {
+    const char* name;
+    std::function<HWND()> open;
+  };
+  const Case cases[] = {
+      {"global colour",
+       [&] { return openTitled(vq::ScanToolButton::GlobalColour, "Global Colour Correction"); }},
+      {"selective colour",
+       [&] {
+         return openTitled(vq::ScanToolButton::SelectiveColour, "Selective Colour Correction");
+       }},
+      {"grey conversion",
+       [&] {
+         ChooseGreyMode(driver, scan);
+         return OpenGreyDialog(driver, scan);
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    CAPTURE(c.name);
+    HWND dialog = c.open();
+    RECT opened{};
+    GetWindowRect(dialog, &opened);
+    // Somewhere it did not open, a little different for each dialog.
+    const POINT moved{opened.left + 97 + 11 * n, opened.top + 43 + 7 * n};
+    ++n;
+    SetWindowPos(dialog, nullptr, moved.x, moved.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const auto at = [&](HWND w) {
+      RECT r{};
+      GetWindowRect(w, &r);
+      return r.left == moved.x && r.top == moved.y;
+    };
+    REQUIRE(driver.WaitUntil([&] { return at(dialog); }));
+    REQUIRE(driver.Command(dialog, IDCANCEL));
+    REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+    dialog = c.open();
+    CHECK(driver.WaitUntil([&] { return at(dialog); }, std::chrono::seconds(2)));
+    REQUIRE(driver.Command(dialog, IDCANCEL));
+    REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  }
+  REQUIRE(driver.Command(main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}

@@ -138,7 +138,7 @@ HWND OpenDialog(Driver& driver, const Run& run) {
         std::chrono::seconds(5));
   }
   REQUIRE_MESSAGE(dialog != nullptr, driver.Failure());
-  REQUIRE(driver.WaitUntil([dialog] { return Descendant(dialog, IDC_SECTORS_VALUE_FIRST); }));
+  REQUIRE(driver.WaitUntil([dialog] { return Descendant(dialog, IDC_SECTORS_WHEEL); }));
   if (const char* pause = std::getenv("VQ_SELECTIVE_PAUSE")) Sleep(std::atoi(pause));
   return dialog;
 }
@@ -759,5 +759,82 @@ TEST_CASE("six-colour presets are saved and deleted, and what was deleted stays 
   REQUIRE(driver.Command(dialog, IDCANCEL));
   REQUIRE(driver.WaitUntil([dialog] { return !IsWindow(dialog); }));
   REQUIRE(driver.Command(second.main, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+}
+
+TEST_CASE("the six-colour page's compact toggle hides the values and shrinks the dialog") {
+  Driver driver;
+  const Run run = StartWithImage(driver);
+  HWND dialog = OpenDialog(driver, run);
+  const auto height = [](HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return r.bottom - r.top;
+  };
+  const auto valuesShown = [&] {
+    return Descendant(dialog, IDC_SECTORS_VALUE_FIRST) != nullptr &&
+           Descendant(dialog, IDC_SECTORS_VALUE_FIRST + 35) != nullptr &&
+           Descendant(dialog, IDC_SECTORS_SELECT_1) != nullptr &&
+           Descendant(dialog, IDC_SECTORS_LINK) != nullptr;
+  };
+  const auto valuesHidden = [&] {
+    return Descendant(dialog, IDC_SECTORS_VALUE_FIRST) == nullptr &&
+           Descendant(dialog, IDC_SECTORS_VALUE_FIRST + 35) == nullptr &&
+           Descendant(dialog, IDC_SECTORS_SELECT_1) == nullptr &&
+           Descendant(dialog, IDC_SECTORS_LINK) == nullptr;
+  };
+  // What must stay inside the dialog whatever the layout: the wheel, the toggle and OK.
+  const auto inside = [&] {
+    RECT client{};
+    GetClientRect(dialog, &client);
+    MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    for (const int id : {IDC_SECTORS_WHEEL, IDC_SECTORS_COMPACT, IDC_SECTORS_ZOOM_IN, IDOK}) {
+      const HWND item = Descendant(dialog, id);
+      RECT r{};
+      if (item == nullptr || !GetWindowRect(item, &r)) return false;
+      if (r.left < client.left || r.right > client.right || r.top < client.top ||
+          r.bottom > client.bottom)
+        return false;
+    }
+    return true;
+  };
+  REQUIRE(valuesShown());
+  CHECK(inside());
+  const LONG fullDialog = height(dialog);
+  const LONG fullTabs = height(Driver::Control(dialog, IDC_SELECTIVE_LAYERS));
+  const auto toggle = [&](const std::function<bool()>& done) {
+    HWND button = Descendant(dialog, IDC_SECTORS_COMPACT);
+    REQUIRE(button != nullptr);
+    bool toggled = false;
+    for (int attempt = 0; attempt < 3 && !toggled; ++attempt) {
+      REQUIRE(driver.Click(button));
+      toggled = driver.WaitUntil(done, std::chrono::seconds(3));
+    }
+    REQUIRE_MESSAGE(toggled, driver.Failure());
+    // The items hide before the dialog is fitted to them.
+    REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  };
+  toggle(valuesHidden);
+  CHECK(height(dialog) < fullDialog - 60);
+  CHECK(height(Driver::Control(dialog, IDC_SELECTIVE_LAYERS)) < fullTabs - 60);
+  CHECK(inside());
+  const LONG compactDialog = height(dialog);
+
+  // The compact layout stays when the dialog is opened again.
+  REQUIRE(driver.Command(dialog, IDOK));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  dialog = OpenDialog(driver, run);
+  CHECK(driver.WaitUntil(valuesHidden));
+  REQUIRE_MESSAGE(driver.WaitUntilIdle(), driver.Failure());
+  CHECK(height(dialog) == compactDialog);
+
+  // A second press brings the values back at their places and the dialog at its size.
+  toggle(valuesShown);
+  CHECK(height(dialog) == fullDialog);
+  CHECK(height(Driver::Control(dialog, IDC_SELECTIVE_LAYERS)) == fullTabs);
+  CHECK(inside());
+  REQUIRE(driver.Command(dialog, IDOK));
+  REQUIRE(driver.WaitUntil([&] { return !IsWindow(dialog); }));
+  REQUIRE(driver.Command(run.main, IDCANCEL));
   REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
 }
