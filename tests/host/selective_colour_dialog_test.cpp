@@ -341,7 +341,8 @@ TEST_CASE("a click on the preview picks its hue on the wheel; four layers last t
   HWND wheel = Descendant(dialog, IDC_SECTORS_WHEEL);
   REQUIRE(wheel != nullptr);
   const auto wheelCentre = [wheel] { return ShownAt(wheel, 0.5); };
-  CHECK(GetRValue(wheelCentre()) > 200);
+  // The new page's wheel may not have been painted yet.
+  CHECK(driver.WaitUntil([&] { return GetRValue(wheelCentre()) > 200; }));
 
   // Dragging red's rim dot towards the centre takes red away from the reds.
   RECT wheelClient{};
