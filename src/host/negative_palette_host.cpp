@@ -179,13 +179,11 @@ std::optional<FrameHistograms> MeasureFrameOnZoomedPrescan() {
   const RectD area = AreaOf(*frame);
   const bool small = area.width > 0 && area.height > 0 && area.width * 1.25 <= shown.width &&
                      area.height * 1.25 <= shown.height;
-  const bool read = small ? ShowSourceArea(state.mainWindow, area)
-                          : PrescanIntoPreview(state.mainWindow);
-  std::optional<FrameHistograms> histograms =
-      read ? CurrentFrameHistograms(true) : std::nullopt;
+  const bool read =
+      small ? ShowSourceArea(state.mainWindow, area) : PrescanIntoPreview(state.mainWindow);
+  std::optional<FrameHistograms> histograms = read ? CurrentFrameHistograms(true) : std::nullopt;
   if (small) {
-    (void)(wasZoomed ? ShowSourceArea(state.mainWindow, shown)
-                     : ShowWholeSource(state.mainWindow));
+    (void)(wasZoomed ? ShowSourceArea(state.mainWindow, shown) : ShowWholeSource(state.mainWindow));
   }
   state.settings.defaultSettings = savedDefaults;
   return histograms;
@@ -196,10 +194,13 @@ std::optional<FrameHistograms> MeasureFrameOnZoomedPrescan() {
 ExpansionTables8 ConversionTables8() {
   const PluginStateBlock& state = PluginState();
   const FrameSettings& defaults = state.settings.defaultSettings;
-  const ToneContext context =
-      ContextForSource(CurrentSourceImage(), state.settings.options, state.transparencyMode != 0,
-                       false)
-          .tone;
+  const ProcessingRunContext run = ContextForSource(CurrentSourceImage(), state.settings.options,
+                                                    state.transparencyMode != 0, false);
+  const ToneContext& context = run.tone;
+  // The source's encoding as the run's gradation takes it: the pairs are read on it.
+  const double sourceGamma = context.matchedCameraRaw ? 1.0
+                             : run.sourceGamma > 0.0  ? run.sourceGamma
+                                                      : state.settings.options.General_Gamma_48Bit;
   ToneContext plain = context;
   plain.internalNegative = false;
   ToneContext negative = context;
@@ -209,8 +210,8 @@ ExpansionTables8 ConversionTables8() {
   for (int k = 0; k < 4; ++k) {
     ExpansionTable8 without{};
     ExpansionTable8 with{};
-    BuildGradationLut8(without, defaults.tone[k], k, 1, defaults, 0.0, plain);
-    BuildGradationLut8(with, defaults.tone[k], k, 1, defaults, 0.0, negative);
+    BuildGradationLut8(without, defaults.tone[k], k, 1, defaults, sourceGamma, plain);
+    BuildGradationLut8(with, defaults.tone[k], k, 1, defaults, sourceGamma, negative);
     tables[std::size_t(k)] = ComposeExpansionTable8(without, with);
   }
   return tables;
@@ -224,7 +225,8 @@ std::optional<ExpansionMeasurement8> MeasureLevels8() {
   std::int8_t matrix[9];
   std::memcpy(matrix, frame->negativeTable, sizeof matrix);
   SetAppliedLevels(kFullExpansion8);
-  for (int i = 0; i < 9; ++i) frame->negativeTable[i] = static_cast<std::int8_t>(i % 4 == 0 ? 32 : 0);
+  for (int i = 0; i < 9; ++i)
+    frame->negativeTable[i] = static_cast<std::int8_t>(i % 4 == 0 ? 32 : 0);
   std::optional<ExpansionMeasurement8> measured;
   OpenWaitWindow(IDS_PROGRESS_AUTO_ADJUST, PluginState().mainWindow);
   if (const auto histograms = MeasureFrameOnZoomedPrescan()) {
@@ -232,7 +234,8 @@ std::optional<ExpansionMeasurement8> MeasureLevels8() {
   }
   CloseWaitWindow();
   SetAppliedLevels(applied);
-  if (FrameSettings* const head = HeadFrame()) std::memcpy(head->negativeTable, matrix, sizeof matrix);
+  if (FrameSettings* const head = HeadFrame())
+    std::memcpy(head->negativeTable, matrix, sizeof matrix);
   ShowCurrentFrameCorrected();
   return measured;
 }

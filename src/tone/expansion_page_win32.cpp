@@ -119,8 +119,8 @@ void FillPresets(NegativePaletteState& s) {
   const HWND page = s.expansion.window;
   RecordComboFill fill;
   fill.type = kExpansionPresetType;
-  fill.size = static_cast<std::int32_t>(s.HighBit() ? sizeof(ExpansionValues16)
-                                                    : sizeof(ExpansionValues8));
+  fill.size =
+      static_cast<std::int32_t>(s.HighBit() ? sizeof(ExpansionValues16) : sizeof(ExpansionValues8));
   ComboReset(page, IDC_EXPANSION_PRESETS);
   (void)ComboAddString(page, IDC_EXPANSION_PRESETS, LoadModuleString(IDS_DELETE_ENTRY).c_str());
   (void)ComboAddString(page, IDC_EXPANSION_PRESETS,
@@ -156,9 +156,9 @@ void SavePreset(NegativePaletteState& s) {
           IDYES) {
     return;
   }
-  const Status saved =
-      s.HighBit() ? SaveExpansionPreset(s.host.preferences, name, CurrentValues(s))
-                  : SaveExpansionPreset(s.host.preferences, name, s.expansion.values8);
+  const Status saved = s.HighBit()
+                           ? SaveExpansionPreset(s.host.preferences, name, CurrentValues(s))
+                           : SaveExpansionPreset(s.host.preferences, name, s.expansion.values8);
   if (!saved) MessageBeep(0);
 }
 
@@ -401,15 +401,15 @@ constexpr int kDeepItems[] = {IDC_EXPANSION_FIRST_LABEL,  IDC_EXPANSION_FIRST_FI
                               IDC_EXPANSION_SECOND_FIELD, IDC_EXPANSION_SECOND_BAR,
                               IDC_EXPANSION_SWAP,         IDC_EXPANSION_UP,
                               IDC_EXPANSION_DOWN,         IDC_EXPANSION_AUTOMATIC};
-constexpr int kLowerItems[] = {IDC_EXPANSION_SWAP,      IDC_EXPANSION_UP,   IDC_EXPANSION_DOWN,
+constexpr int kLowerItems[] = {IDC_EXPANSION_SWAP,      IDC_EXPANSION_UP,    IDC_EXPANSION_DOWN,
                                IDC_EXPANSION_AUTOMATIC, IDC_EXPANSION_APPLY, IDC_EXPANSION_PRESETS,
                                IDC_EXPANSION_AUTO,      IDC_EXPANSION_RESET};
 
 void CaptureTemplatePlaces(ExpansionPageState& e) {
   e.templatePlaces.clear();
   for (int item : kDeepItems) e.templatePlaces.emplace_back(item, ItemRectInParent(e.window, item));
-  for (int item : {IDC_EXPANSION_APPLY, IDC_EXPANSION_PRESETS, IDC_EXPANSION_AUTO,
-                   IDC_EXPANSION_RESET}) {
+  for (int item :
+       {IDC_EXPANSION_APPLY, IDC_EXPANSION_PRESETS, IDC_EXPANSION_AUTO, IDC_EXPANSION_RESET}) {
     e.templatePlaces.emplace_back(item, ItemRectInParent(e.window, item));
   }
   RECT r{};
@@ -545,8 +545,8 @@ void LayoutExpansionPage(NegativePaletteState& s) {
   const int lift =
       high ? 0 : placeOf(IDC_EXPANSION_SWAP).top - placeOf(IDC_EXPANSION_FIRST_LABEL).top;
   for (const auto& [id, r] : e.templatePlaces) {
-    const bool lower = std::find(std::begin(kLowerItems), std::end(kLowerItems), id) !=
-                       std::end(kLowerItems);
+    const bool lower =
+        std::find(std::begin(kLowerItems), std::end(kLowerItems), id) != std::end(kLowerItems);
     SetWindowPos(GetDlgItem(e.window, id), nullptr, r.left, r.top - (lower ? lift : 0), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }

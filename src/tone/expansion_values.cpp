@@ -221,8 +221,7 @@ std::int32_t FindMatchingExpansionPreset(ResourceFile store, const Values& value
   if (!ListRecords(store, kExpansionPresetType, &records)) return 0;
   for (const RecordSummary& r : records) {
     if (r.dataSize != sizeof(Values)) continue;
-    if (const auto stored = ReadExpansionPreset<Values>(store, r.id);
-        stored && *stored == values) {
+    if (const auto stored = ReadExpansionPreset<Values>(store, r.id); stored && *stored == values) {
       return r.id;
     }
   }

@@ -59,10 +59,10 @@ std::uint16_t Sample(std::uint32_t x, int channel) {
 }
 
 // An uncompressed RGB TIFF of 16 or 8 bits whose value rises from left to right.
-fs::path WriteNegative(const Driver& driver, int bits = 16) {
+fs::path WriteNegative(const Driver& driver, int depth = 16) {
   const fs::path path = driver.SettingsRoot() / "negative.tif";
   std::ofstream out(path, std::ios::binary);
-  const std::uint32_t dataBytes = kWidth * kHeight * 3 * std::uint32_t(bits / 8);
+  const std::uint32_t dataBytes = kWidth * kHeight * 3 * std::uint32_t(depth / 8);
   constexpr std::uint16_t kEntries = 10;
   const std::uint32_t ifd = 8;
   const std::uint32_t bits = ifd + 2 + kEntries * 12 + 4;
@@ -89,11 +89,11 @@ fs::path WriteNegative(const Driver& driver, int bits = 16) {
   entry(279, 4, 1, dataBytes);
   entry(284, 3, 1, 1);
   Put32(out, 0);
-  for (int i = 0; i < 3; ++i) Put16(out, static_cast<std::uint16_t>(bits));
+  for (int i = 0; i < 3; ++i) Put16(out, static_cast<std::uint16_t>(depth));
   for (std::uint32_t y = 0; y < kHeight; ++y)
     for (std::uint32_t x = 0; x < kWidth; ++x)
       for (int c = 0; c < 3; ++c) {
-        if (bits == 16) {
+        if (depth == 16) {
           Put16(out, Sample(x, c));
         } else {
           out.put(static_cast<char>(Sample(x, c) >> 8));
@@ -418,7 +418,8 @@ TEST_CASE("with an 8-bit negative the automatic expansion is applied to the sour
   CHECK_FALSE(IsWindowVisible(GetDlgItem(page, IDC_EXPANSION_AUTOMATIC)));
   CHECK_FALSE(IsWindowVisible(GetDlgItem(page, IDC_EXPANSION_FIRST_FIELD)));
   const HWND reset = GetDlgItem(page, IDC_EXPANSION_RESET);
-  CHECK_FALSE(IsWindowEnabled(reset));  // the pairs are the source's defaults
+  // The pairs are the source's defaults: nothing to reset.
+  CHECK(driver.WaitUntil([&] { return IsWindowEnabled(reset) == FALSE; }));
   REQUIRE(driver.Click(autoButton));
   REQUIRE(driver.WaitUntilIdle());
   // The measured pairs differ from the defaults: Reset is offered.

@@ -163,7 +163,7 @@ TEST_CASE("the 8-bit expansion is measured through the conversion tables") {
     for (std::size_t k = 1; k < 4; ++k) tables[k][std::size_t(s)] = std::uint8_t(s / 2);
   }
   ExpansionCounts8 counts{};
-  counts[0][40] = 3;   // master: levels 40 ... 200
+  counts[0][40] = 3;  // master: levels 40 ... 200
   counts[0][200] = 5;
   counts[1][100] = 7;  // red: one level only, kept apart by five
   counts[2][10] = 1;   // green: 10 ... 250
