@@ -123,13 +123,21 @@ std::optional<FilmSample> SampleOfPreview(double fx, double fy) {
   constexpr int kSteps = 16384;
   std::vector<std::uint16_t> table(kSteps);
   FilmSample sample;
+  FilmCurves* const curves = ApplicationFilmCurves();
   for (int c = 0; c < 3; ++c) {
-    BuildTransferCurve(table, WorkingGamma(), c + 1, 1, *frame, context);
     const std::uint16_t value =
         samples->samples[(std::size_t(y) * 3 + std::size_t(c)) * std::size_t(samples->width) +
                          std::size_t(x)];
-    sample.converted[std::size_t(c)] =
-        table[std::size_t(value) * (kSteps - 1) / 65535] / double(kSteps - 1);
+    const auto read = [&] {
+      return table[std::size_t(value) * (kSteps - 1) / 65535] / double(kSteps - 1);
+    };
+    BuildTransferCurve(table, WorkingGamma(), c + 1, 1, *frame, context);
+    sample.converted[std::size_t(c)] = read();
+    // The reference: the edited film stands aside for a linear one, on gamma 1.
+    if (curves != nullptr) curves->SetLinearWorkingCopy(true);
+    BuildTransferCurve(table, 1.0, c + 1, 1, *frame, context);
+    if (curves != nullptr) curves->SetLinearWorkingCopy(false);
+    sample.reference[std::size_t(c)] = read();
     // The film curve runs across the negative's range the other way.
     const double low = frame->negativePairs[c + 1][0];
     const double high = frame->negativePairs[c + 1][1];

@@ -20,10 +20,12 @@
 namespace vq {
 
 // A colour of the preview as the curve page shows it: per colour channel its place along
-// the film curve's input and its converted value, both 0 ... 1.
+// the film curve's input and its converted value, and the value a linear film converts it
+// to on gamma 1 (where the page's field centres its view), all 0 ... 1.
 struct FilmSample {
   std::array<double, 3> place{};
   std::array<double, 3> converted{};
+  std::array<double, 3> reference{};
 };
 
 // What the palette needs of the shell; an unset member counts as absent.
