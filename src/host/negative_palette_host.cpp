@@ -13,6 +13,7 @@
 #include "host/colour_engines.h"
 #include "host/help_system.h"
 #include "host/main_window_frames.h"
+#include "host/main_window_preview.h"
 #include "host/main_window_state.h"
 #include "host/plugin_state_block.h"
 #include "host/resource_ids.h"
@@ -22,6 +23,7 @@
 #include "pipeline/frame_preview.h"
 #include "pipeline/processing_run.h"
 #include "pipeline/preview_coordinates.h"
+#include "pipeline/preview_cache_reuse.h"
 #include "pipeline/preview_rendering.h"
 #include "pipeline/preview_store.h"
 #include "pipeline/current_source.h"
@@ -32,8 +34,10 @@
 #include "tone/resource_ids.h"
 #include "tone/tone_context.h"
 #include "tone/tone_curves.h"
+#include "tone/tone_tables.h"
 #include "ui/dialog_items.h"
 #include "ui/owner_state_accessors.h"
+#include "ui/progress_window.h"
 
 namespace vq {
 namespace {
@@ -119,13 +123,21 @@ std::optional<FilmSample> SampleOfPreview(double fx, double fy) {
   constexpr int kSteps = 16384;
   std::vector<std::uint16_t> table(kSteps);
   FilmSample sample;
+  FilmCurves* const curves = ApplicationFilmCurves();
   for (int c = 0; c < 3; ++c) {
-    BuildTransferCurve(table, WorkingGamma(), c + 1, 1, *frame, context);
     const std::uint16_t value =
         samples->samples[(std::size_t(y) * 3 + std::size_t(c)) * std::size_t(samples->width) +
                          std::size_t(x)];
-    sample.converted[std::size_t(c)] =
-        table[std::size_t(value) * (kSteps - 1) / 65535] / double(kSteps - 1);
+    const auto read = [&] {
+      return table[std::size_t(value) * (kSteps - 1) / 65535] / double(kSteps - 1);
+    };
+    BuildTransferCurve(table, WorkingGamma(), c + 1, 1, *frame, context);
+    sample.converted[std::size_t(c)] = read();
+    // The reference: the edited film stands aside for a linear one, on gamma 1.
+    if (curves != nullptr) curves->SetLinearWorkingCopy(true);
+    BuildTransferCurve(table, 1.0, c + 1, 1, *frame, context);
+    if (curves != nullptr) curves->SetLinearWorkingCopy(false);
+    sample.reference[std::size_t(c)] = read();
     // The film curve runs across the negative's range the other way.
     const double low = frame->negativePairs[c + 1][0];
     const double high = frame->negativePairs[c + 1][1];
@@ -142,6 +154,109 @@ double WorkingGamma() {
   const double working = SelectWorkingGamma(gammas, PluginState().transparencyMode != 0,
                                             CurrentSourceImage().IsCameraRaw());
   return working > 0.0 ? working : WorkingGammaOptions{}.reflective;
+}
+
+// --- the expansion of an 8-bit preview ------------------------------------------------------
+
+ExpansionValues8 AppliedLevels() {
+  ExpansionValues8 values{};
+  std::memcpy(values.data(), PluginState().settings.options.LevelPairs, values.size());
+  return values;
+}
+
+void SetAppliedLevels(const ExpansionValues8& values) {
+  std::memcpy(PluginState().settings.options.LevelPairs, values.data(), values.size());
+}
+
+ExpansionValues8 DefaultLevels() {
+  ExpansionValues8 values{};
+  std::memcpy(values.data(), CurrentDeviceOptionDefaults().levelBytes, values.size());
+  return values;
+}
+
+// The frame's histograms on a prescan of it, zoomed in when the frame is small against the
+// area now shown; the preview is read back as it was afterwards.
+std::optional<FrameHistograms> MeasureFrameOnZoomedPrescan() {
+  PluginStateBlock& state = PluginState();
+  PreviewContext* const preview = RunningPreview();
+  const FrameSettings* const frame = HeadFrame();
+  if (preview == nullptr || frame == nullptr || state.mainWindow == nullptr) return std::nullopt;
+  const FrameSettings savedDefaults = state.settings.defaultSettings;
+  const bool wasZoomed = preview->env.zoomed;
+  const RectD shown = ShownSourceArea();
+  const RectD area = AreaOf(*frame);
+  const bool small = area.width > 0 && area.height > 0 && area.width * 1.25 <= shown.width &&
+                     area.height * 1.25 <= shown.height;
+  const bool read =
+      small ? ShowSourceArea(state.mainWindow, area) : PrescanIntoPreview(state.mainWindow);
+  std::optional<FrameHistograms> histograms = read ? CurrentFrameHistograms(true) : std::nullopt;
+  if (small) {
+    (void)(wasZoomed ? ShowSourceArea(state.mainWindow, shown) : ShowWholeSource(state.mainWindow));
+  }
+  state.settings.defaultSettings = savedDefaults;
+  return histograms;
+}
+
+// Per channel the default gradation built without the negative conversion and with it but
+// without the film curve, composed into the table the measured levels convert through.
+ExpansionTables8 ConversionTables8() {
+  const PluginStateBlock& state = PluginState();
+  const FrameSettings& defaults = state.settings.defaultSettings;
+  const ProcessingRunContext run = ContextForSource(CurrentSourceImage(), state.settings.options,
+                                                    state.transparencyMode != 0, false);
+  const ToneContext& context = run.tone;
+  // The source's encoding as the run's gradation takes it: the pairs are read on it.
+  const double sourceGamma = context.matchedCameraRaw ? 1.0
+                             : run.sourceGamma > 0.0  ? run.sourceGamma
+                                                      : state.settings.options.General_Gamma_48Bit;
+  ToneContext plain = context;
+  plain.internalNegative = false;
+  ToneContext negative = context;
+  negative.internalNegative = true;
+  negative.previewRun = true;  // the film curve stays out
+  ExpansionTables8 tables{};
+  for (int k = 0; k < 4; ++k) {
+    ExpansionTable8 without{};
+    ExpansionTable8 with{};
+    BuildGradationLut8(without, defaults.tone[k], k, 1, defaults, sourceGamma, plain);
+    BuildGradationLut8(with, defaults.tone[k], k, 1, defaults, sourceGamma, negative);
+    tables[std::size_t(k)] = ComposeExpansionTable8(without, with);
+  }
+  return tables;
+}
+
+// The levels measured with the full range and an identity scan matrix, both put back after.
+std::optional<ExpansionMeasurement8> MeasureLevels8() {
+  FrameSettings* const frame = HeadFrame();
+  if (frame == nullptr || PreviewWithImage() == nullptr) return std::nullopt;
+  const ExpansionValues8 applied = AppliedLevels();
+  std::int8_t matrix[9];
+  std::memcpy(matrix, frame->negativeTable, sizeof matrix);
+  SetAppliedLevels(kFullExpansion8);
+  for (int i = 0; i < 9; ++i)
+    frame->negativeTable[i] = static_cast<std::int8_t>(i % 4 == 0 ? 32 : 0);
+  std::optional<ExpansionMeasurement8> measured;
+  OpenWaitWindow(IDS_PROGRESS_AUTO_ADJUST, PluginState().mainWindow);
+  if (const auto histograms = MeasureFrameOnZoomedPrescan()) {
+    measured = ExpansionMeasurement8{ExpansionCountsOf(*histograms), ConversionTables8()};
+  }
+  CloseWaitWindow();
+  SetAppliedLevels(applied);
+  if (FrameSettings* const head = HeadFrame())
+    std::memcpy(head->negativeTable, matrix, sizeof matrix);
+  ShowCurrentFrameCorrected();
+  return measured;
+}
+
+// New pairs for the source: the stored previews of the mode go, and the preview is read again.
+void ApplyLevels8(const ExpansionValues8& values) {
+  SetAppliedLevels(values);
+  PreviewContext* const preview = RunningPreview();
+  const HWND main = PluginState().mainWindow;
+  if (preview == nullptr || main == nullptr) return;
+  DeleteCurrentPreviewFiles(*preview);
+  (void)ReadShownPreviewAgain(main);
+  ShowCurrentFrameCorrected();
 }
 
 bool SameInputProfile(std::uint32_t first, std::uint32_t second) {
@@ -175,6 +290,10 @@ NegativePaletteHost MakeHost(HWND mainWindow) {
     PostMessageA(mainWindow, WM_COMMAND, IDM_MAIN_START_PRESCAN, 0);
   };
   host.filmSample = SampleOfPreview;
+  host.appliedLevels = AppliedLevels;
+  host.defaultLevels = DefaultLevels;
+  host.applyLevels = ApplyLevels8;
+  host.measureLevels = MeasureLevels8;
   host.helpMenu = [mainWindow](bool movie) {
     const HelpLink link =
         movie ? InitHelpLink(HelpType::Movie, "MovieNegative", IDS_NEGATIVE_MOVIE_FILE, 0, false)

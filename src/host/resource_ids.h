@@ -10,6 +10,7 @@
 #define IDS_BAND_TEMP_FILE_FAILED 16191  // the rotation's temporary file failed
 #define IDS_ROTATION_NEEDS_HOST 16192    // the host takes no bands within one call
 #define IDS_PROGRESS_ROTATING 16017      // "Rotating image..."
+#define IDS_PROGRESS_AUTO_ADJUST 16014   // "Image Auto-adjust"
 #define IDS_PROGRESS_PROCESSING 16028    // "Processing"
 
 // The bitmap shared by many dialogs.

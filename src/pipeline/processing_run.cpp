@@ -546,6 +546,11 @@ ProcessingRunContext ContextForSource(const SourceImageState& source, const Opti
   c.tone.previewRun = prescan;
   c.tone.matchedCameraRaw = source.IsCameraRaw() && source.RawProfileMatched();
   c.tone.sixteenBitPreview = source.DeviceInfo().sixteenBitPreview;
+  c.tone.deviceNegativeLevels = !source.DeviceInfo().sixteenBitPreview;
+  for (int k = 0; k < kToneChannels; ++k) {
+    c.tone.negativeLevels[k][0] = options.LevelPairs[2 * k];
+    c.tone.negativeLevels[k][1] = options.LevelPairs[2 * k + 1];
+  }
   c.tone.services = CurrentChainServices().tone;
   c.grey = ChainGreySettings();
   c.greyServices = ChainGreyServices();

@@ -52,15 +52,28 @@ void StoreValues(NegativePaletteState& s, const ExpansionValues16& values, bool 
   if (byHand && changed) frame->keepNegativePairs = 1;
 }
 
+// The display levels of the values the page edits: the frame's with a 16-bit preview, the
+// pairs for the source with an 8-bit one.
+std::array<int, 8> DisplayLevels(const NegativePaletteState& s) {
+  std::array<int, 8> levels{};
+  const ExpansionValues16 values = CurrentValues(s);
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    levels[i] = s.HighBit() ? ExpansionDisplayLevel(values[i])
+                            : ExpansionDisplayLevel8(s.expansion.values8[i]);
+  }
+  return levels;
+}
+
 RECT HistogramRect(HWND page) {
   RECT r = ItemRectInParent(page, IDC_EXPANSION_HISTOGRAMS);
   InflateRect(&r, -1, -1);
   return r;
 }
 
-// The x of a display level inside the strip: values grow to the right.
-int LevelX(const RECT& r, int level) {
-  return r.left + (255 - level) * (r.right - r.left - 1) / 255;
+// The x of a display level inside the strip: values grow to the right, or to the left while
+// the colour fields are swapped (a handle's drag then counts the other way too).
+int LevelX(const RECT& r, int level, bool swapped) {
+  return r.left + (swapped ? level : 255 - level) * (r.right - r.left - 1) / 255;
 }
 
 void PaintHistograms(const NegativePaletteState& s, const DRAWITEMSTRUCT& draw) {
@@ -70,7 +83,8 @@ void PaintHistograms(const NegativePaletteState& s, const DRAWITEMSTRUCT& draw) 
   FillRect(dc, &all, background.Get());
   FrameRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   if (s.Frame() == nullptr) return;
-  const ExpansionValues16 values = CurrentValues(s);
+  const std::array<int, 8> levels = DisplayLevels(s);
+  const bool swapped = s.expansion.swapped;
   const int height = (all.bottom - all.top - 2) / kStrips;
   for (int strip = 0; strip < kStrips; ++strip) {
     RECT r{all.left + 1, all.top + 1 + strip * height, all.right - 1,
@@ -82,14 +96,14 @@ void PaintHistograms(const NegativePaletteState& s, const DRAWITEMSTRUCT& draw) 
     const UniqueSelection selected = SelectInto(dc, pen.Get());
     const int usable = r.bottom - r.top - 3;
     for (int level = 0; level < 256; ++level) {
-      const int x = LevelX(r, level);
+      const int x = LevelX(r, level, swapped);
       const int bar = static_cast<int>(std::uint64_t(counts[std::size_t(level)]) * usable / peak);
       MoveToEx(dc, x, r.bottom - 1, nullptr);
       LineTo(dc, x, r.bottom - 1 - bar);
     }
     // The two handles: triangles at the top of the strip.
     for (int end = 0; end < 2; ++end) {
-      const int x = LevelX(r, ExpansionDisplayLevel(values[std::size_t(2 * strip + end)]));
+      const int x = LevelX(r, levels[std::size_t(2 * strip + end)], swapped);
       const POINT triangle[3] = {{x - 4, r.top}, {x + 4, r.top}, {x, r.top + 6}};
       const UniqueSelection brush = SelectInto(dc, GetStockObject(BLACK_BRUSH));
       Polygon(dc, triangle, 3);
@@ -105,7 +119,8 @@ void FillPresets(NegativePaletteState& s) {
   const HWND page = s.expansion.window;
   RecordComboFill fill;
   fill.type = kExpansionPresetType;
-  fill.size = static_cast<std::int32_t>(sizeof(ExpansionValues16));
+  fill.size =
+      static_cast<std::int32_t>(s.HighBit() ? sizeof(ExpansionValues16) : sizeof(ExpansionValues8));
   ComboReset(page, IDC_EXPANSION_PRESETS);
   (void)ComboAddString(page, IDC_EXPANSION_PRESETS, LoadModuleString(IDS_DELETE_ENTRY).c_str());
   (void)ComboAddString(page, IDC_EXPANSION_PRESETS,
@@ -116,7 +131,9 @@ void FillPresets(NegativePaletteState& s) {
 // The preset equal to the values, else "Save..." (the last item).
 void SelectMatchingPreset(NegativePaletteState& s) {
   const HWND page = s.expansion.window;
-  const std::int32_t id = FindMatchingExpansionPreset(s.host.preferences, CurrentValues(s));
+  const std::int32_t id =
+      s.HighBit() ? FindMatchingExpansionPreset(s.host.preferences, CurrentValues(s))
+                  : FindMatchingExpansionPreset(s.host.preferences, s.expansion.values8);
   char name[kRecordNameFieldBytes] = {};
   const int count = ComboGetCount(page, IDC_EXPANSION_PRESETS);
   if (id != 0 && GetRecordName(s.host.preferences, kExpansionPresetType, id, name) &&
@@ -139,7 +156,10 @@ void SavePreset(NegativePaletteState& s) {
           IDYES) {
     return;
   }
-  if (!SaveExpansionPreset(s.host.preferences, name, CurrentValues(s))) MessageBeep(0);
+  const Status saved = s.HighBit()
+                           ? SaveExpansionPreset(s.host.preferences, name, CurrentValues(s))
+                           : SaveExpansionPreset(s.host.preferences, name, s.expansion.values8);
+  if (!saved) MessageBeep(0);
 }
 
 void ChoosePreset(NegativePaletteState& s) {
@@ -159,7 +179,11 @@ void ChoosePreset(NegativePaletteState& s) {
     (void)ComboGetItemText(page, IDC_EXPANSION_PRESETS, at, name);
     std::int32_t id = 0;
     if (FindRecordByName(s.host.preferences, kExpansionPresetType, name, &id)) {
-      if (const auto values = ReadExpansionPreset16(s.host.preferences, id)) {
+      if (!s.HighBit()) {
+        if (const auto values = ReadExpansionPreset<ExpansionValues8>(s.host.preferences, id))
+          s.expansion.values8 = *values;
+      } else if (const auto values =
+                     ReadExpansionPreset<ExpansionValues16>(s.host.preferences, id)) {
         s.SaveUndo();
         StoreValues(s, *values, true);
         s.Changed(false);
@@ -252,11 +276,11 @@ bool GrabHandle(NegativePaletteState& s, POINT at) {
   const int height = (r.bottom - r.top) / kStrips;
   const int strip =
       std::clamp(static_cast<int>(at.y - r.top) / std::max(1, height), 0, kStrips - 1);
-  const ExpansionValues16 values = CurrentValues(s);
+  const std::array<int, 8> levels = DisplayLevels(s);
   int best = -1;
   int bestDistance = kHandleReach + 1;
   for (int end = 0; end < 2; ++end) {
-    const int x = LevelX(r, ExpansionDisplayLevel(values[std::size_t(2 * strip + end)]));
+    const int x = LevelX(r, levels[std::size_t(2 * strip + end)], s.expansion.swapped);
     if (std::abs(x - at.x) < bestDistance) {
       bestDistance = std::abs(x - at.x);
       best = end;
@@ -267,8 +291,8 @@ bool GrabHandle(NegativePaletteState& s, POINT at) {
   e.dragChannel = strip;
   e.dragHigh = best == 1;
   e.pressX = at.x;
-  e.pressValues = values;
-  e.pressLevel = ExpansionDisplayLevel(values[std::size_t(2 * strip + best)]);
+  e.pressLevels = levels;
+  e.pressLevel = levels[std::size_t(2 * strip + best)];
   s.SaveUndo();
   SetCapture(e.window);
   return true;
@@ -278,12 +302,20 @@ void DragHandle(NegativePaletteState& s, POINT at) {
   ExpansionPageState& e = s.expansion;
   const RECT r = HistogramRect(e.window);
   const int width = std::max(1, int(r.right - r.left - 1));
-  // To the left raises the display level: the strip shows values growing to the right.
-  const int distance = (e.pressX - at.x) * 255 / width;
+  // To the left raises the display level, unless the swapped fields mirror the strip.
+  const int moved = e.swapped ? at.x - e.pressX : e.pressX - at.x;
+  const int distance = moved * 255 / width;
   const std::size_t own = std::size_t(2 * e.dragChannel + (e.dragHigh ? 1 : 0));
   const std::size_t other = std::size_t(2 * e.dragChannel + (e.dragHigh ? 0 : 1));
-  const int level =
-      DragExpansionLevel(e.pressLevel, distance, ExpansionDisplayLevel(e.pressValues[other]));
+  const int level = DragExpansionLevel(e.pressLevel, distance, e.pressLevels[other]);
+  if (!s.HighBit()) {
+    // The source's pairs change only when they are applied.
+    const std::uint8_t value = ExpansionValueOfLevel8(level);
+    if (e.values8[own] == value) return;
+    e.values8[own] = value;
+    InvalidateRect(GetDlgItem(e.window, IDC_EXPANSION_HISTOGRAMS), nullptr, FALSE);
+    return;
+  }
   ExpansionValues16 values = CurrentValues(s);
   values[own] = ExpansionValueOfLevel(level);
   if (values == CurrentValues(s)) return;
@@ -314,6 +346,11 @@ void Command(NegativePaletteState& s, WORD id, WORD code) {
       RunAutoExpansion(s);
       break;
     case IDC_EXPANSION_RESET:
+      if (!s.HighBit()) {
+        s.expansion.values8 = s.host.defaultLevels ? s.host.defaultLevels() : kFullExpansion8;
+        RefreshExpansionPage(s, false);
+        break;
+      }
       s.SaveUndo();
       s.tolerance = kMaxExpansionTolerance;
       SendDlgItemMessageA(s.window, IDC_NEGATIVE_TOLERANCE, TBM_SETPOS, TRUE,
@@ -335,6 +372,10 @@ void Command(NegativePaletteState& s, WORD id, WORD code) {
         }
       }
       break;
+    case IDC_EXPANSION_APPLY:
+      if (!s.HighBit() && s.host.applyLevels) s.host.applyLevels(s.expansion.values8);
+      RefreshExpansionPage(s, false);
+      break;
     case IDC_EXPANSION_SWAP:
       s.expansion.swapped = !s.expansion.swapped;
       RefreshExpansionPage(s, false);
@@ -351,11 +392,38 @@ void Command(NegativePaletteState& s, WORD id, WORD code) {
   }
 }
 
+// --- layout --------------------------------------------------------------------------------
+
+// The colour fields and the automatic switch belong to a 16-bit preview, Apply to an 8-bit
+// one; the rows below the fields move up when the fields are away.
+constexpr int kDeepItems[] = {IDC_EXPANSION_FIRST_LABEL,  IDC_EXPANSION_FIRST_FIELD,
+                              IDC_EXPANSION_FIRST_BAR,    IDC_EXPANSION_SECOND_LABEL,
+                              IDC_EXPANSION_SECOND_FIELD, IDC_EXPANSION_SECOND_BAR,
+                              IDC_EXPANSION_SWAP,         IDC_EXPANSION_UP,
+                              IDC_EXPANSION_DOWN,         IDC_EXPANSION_AUTOMATIC};
+constexpr int kLowerItems[] = {IDC_EXPANSION_SWAP,      IDC_EXPANSION_UP,    IDC_EXPANSION_DOWN,
+                               IDC_EXPANSION_AUTOMATIC, IDC_EXPANSION_APPLY, IDC_EXPANSION_PRESETS,
+                               IDC_EXPANSION_AUTO,      IDC_EXPANSION_RESET};
+
+void CaptureTemplatePlaces(ExpansionPageState& e) {
+  e.templatePlaces.clear();
+  for (int item : kDeepItems) e.templatePlaces.emplace_back(item, ItemRectInParent(e.window, item));
+  for (int item :
+       {IDC_EXPANSION_APPLY, IDC_EXPANSION_PRESETS, IDC_EXPANSION_AUTO, IDC_EXPANSION_RESET}) {
+    e.templatePlaces.emplace_back(item, ItemRectInParent(e.window, item));
+  }
+  RECT r{};
+  GetWindowRect(e.window, &r);
+  e.templateSize = {r.right - r.left, r.bottom - r.top};
+}
+
 INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     auto* s = reinterpret_cast<NegativePaletteState*>(lParam);
     SetWindowLongPtrA(page, DWLP_USER, lParam);
     s->expansion.window = page;
+    s->expansion.values8 = s->host.appliedLevels ? s->host.appliedLevels() : kFullExpansion8;
+    CaptureTemplatePlaces(s->expansion);
     ForwardItemMouse(page, IDC_EXPANSION_HISTOGRAMS);
     for (int item : kFieldItems) ForwardItemMouse(page, item);
     s->expansion.first.Attach(page, IDC_EXPANSION_FIRST_FIELD, IDC_EXPANSION_FIRST_BAR, 1.0, false,
@@ -423,8 +491,14 @@ INT_PTR PageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
         }
       } else if (wParam == kPaletteTimer && IsWindowVisible(page)) {
         if (s->expansion.histogramStale) RefreshExpansionPage(*s, false);
-        EnableItem(page, IDC_EXPANSION_AUTO, s->Frame() != nullptr && s->HighBit());
-        EnableItem(page, IDC_EXPANSION_AUTOMATIC, s->Frame() != nullptr && s->HighBit());
+        const bool high = s->HighBit();
+        const bool frame = s->Frame() != nullptr;
+        const bool previewImage = s->host.previewSamples && s->host.previewSamples().has_value();
+        EnableItem(page, IDC_EXPANSION_AUTO, frame && (high || previewImage));
+        EnableItem(page, IDC_EXPANSION_AUTOMATIC, frame && high);
+        const ExpansionValues8 defaults =
+            s->host.defaultLevels ? s->host.defaultLevels() : kFullExpansion8;
+        EnableItem(page, IDC_EXPANSION_RESET, high || s->expansion.values8 != defaults);
         // The colour fields and their steps are those of a deep preview.
         for (int item :
              {IDC_EXPANSION_FIRST_FIELD, IDC_EXPANSION_FIRST_BAR, IDC_EXPANSION_SECOND_FIELD,
@@ -458,10 +532,40 @@ HWND CreateExpansionPage(NegativePaletteState& state) {
                             reinterpret_cast<LPARAM>(&state));
 }
 
+void LayoutExpansionPage(NegativePaletteState& s) {
+  ExpansionPageState& e = s.expansion;
+  const bool high = s.HighBit();
+  if (e.window == nullptr || e.laidOutHighBit == high) return;
+  e.laidOutHighBit = high;
+  const auto placeOf = [&](int item) {
+    for (const auto& [id, r] : e.templatePlaces)
+      if (id == item) return r;
+    return RECT{};
+  };
+  const int lift =
+      high ? 0 : placeOf(IDC_EXPANSION_SWAP).top - placeOf(IDC_EXPANSION_FIRST_LABEL).top;
+  for (const auto& [id, r] : e.templatePlaces) {
+    const bool lower =
+        std::find(std::begin(kLowerItems), std::end(kLowerItems), id) != std::end(kLowerItems);
+    SetWindowPos(GetDlgItem(e.window, id), nullptr, r.left, r.top - (lower ? lift : 0), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  for (int item : kDeepItems) ShowWindow(GetDlgItem(e.window, item), high ? SW_SHOW : SW_HIDE);
+  ShowWindow(GetDlgItem(e.window, IDC_EXPANSION_APPLY), high ? SW_HIDE : SW_SHOW);
+  SetWindowPos(e.window, nullptr, 0, 0, e.templateSize.cx, e.templateSize.cy - lift,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The histograms of one depth mean nothing at the other.
+  e.histograms = {};
+  e.histogramStale = true;
+  FillPresets(s);
+}
+
 void RefreshExpansionPage(NegativePaletteState& s, bool histogramStale) {
   ExpansionPageState& e = s.expansion;
   if (e.window == nullptr) return;
   if (histogramStale) e.histogramStale = true;
+  // With an 8-bit preview the histograms are those the automatic setting measured.
+  if (e.histogramStale && !s.HighBit()) e.histogramStale = false;
   if (e.histogramStale && IsWindowVisible(e.window)) {
     const auto preview = s.host.previewSamples ? s.host.previewSamples() : std::nullopt;
     e.histograms = preview ? MeasureExpansionHistograms(*preview) : ExpansionHistograms{};
@@ -483,7 +587,21 @@ void RefreshExpansionPage(NegativePaletteState& s, bool histogramStale) {
 
 void RunAutoExpansion(NegativePaletteState& s) {
   FrameSettings* const frame = s.Frame();
-  if (frame == nullptr || !s.HighBit()) {
+  if (frame != nullptr && !s.HighBit()) {
+    // The source reads the frame again with the full range; the pairs are the page's until
+    // they are applied.
+    ExpansionPageState& e = s.expansion;
+    const auto measured = s.host.measureLevels ? s.host.measureLevels() : std::nullopt;
+    if (!measured) {
+      MessageBeep(0);
+      return;
+    }
+    e.values8 = AutoExpansion8(measured->counts, measured->tables, e.values8);
+    e.histograms = ConvertedExpansionHistograms8(measured->counts, measured->tables);
+    RefreshExpansionPage(s, false);
+    return;
+  }
+  if (frame == nullptr) {
     MessageBeep(0);
     return;
   }

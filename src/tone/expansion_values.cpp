@@ -10,7 +10,6 @@
 namespace vq {
 namespace {
 
-constexpr std::uint32_t kPreset16Bytes = sizeof(ExpansionValues16);
 constexpr int kColourChannels = 3;
 constexpr int kLevels16 = 65536;
 
@@ -205,30 +204,32 @@ ExpansionHistograms MeasureExpansionHistograms(const ExpansionPreview& preview) 
   return counts;
 }
 
-std::optional<ExpansionValues16> ReadExpansionPreset16(ResourceFile store, std::int32_t id) {
+template <typename Values>
+std::optional<Values> ReadExpansionPreset(ResourceFile store, std::int32_t id) {
   std::uint32_t size = 0;
-  ExpansionValues16 values{};
-  if (!GetRecordSize(store, kExpansionPresetType, id, &size) || size != kPreset16Bytes ||
-      !ReadRecord(store, kExpansionPresetType, id, values.data(), kPreset16Bytes)) {
+  Values values{};
+  if (!GetRecordSize(store, kExpansionPresetType, id, &size) || size != sizeof(Values) ||
+      !ReadRecord(store, kExpansionPresetType, id, values.data(), sizeof(Values))) {
     return std::nullopt;
   }
   return values;
 }
 
-std::int32_t FindMatchingExpansionPreset(ResourceFile store, const ExpansionValues16& values) {
+template <typename Values>
+std::int32_t FindMatchingExpansionPreset(ResourceFile store, const Values& values) {
   std::vector<RecordSummary> records;
   if (!ListRecords(store, kExpansionPresetType, &records)) return 0;
   for (const RecordSummary& r : records) {
-    if (r.dataSize != kPreset16Bytes) continue;
-    if (const auto stored = ReadExpansionPreset16(store, r.id); stored && *stored == values) {
+    if (r.dataSize != sizeof(Values)) continue;
+    if (const auto stored = ReadExpansionPreset<Values>(store, r.id); stored && *stored == values) {
       return r.id;
     }
   }
   return 0;
 }
 
-Status SaveExpansionPreset(ResourceFile store, const std::string& name,
-                           const ExpansionValues16& values) {
+template <typename Values>
+Status SaveExpansionPreset(ResourceFile store, const std::string& name, const Values& values) {
   std::int32_t old = 0;
   if (FindRecordByName(store, kExpansionPresetType, name.c_str(), &old)) {
     if (Status deleted = DeleteRecord(store, kExpansionPresetType, old); !deleted.IsOk()) {
@@ -236,8 +237,15 @@ Status SaveExpansionPreset(ResourceFile store, const std::string& name,
     }
   }
   return AddRecord(store, kExpansionPresetType, UniqueRecordId(store, kExpansionPresetType),
-                   values.data(), kPreset16Bytes, name.c_str());
+                   values.data(), sizeof(Values), name.c_str());
 }
+
+template std::optional<ExpansionValues16> ReadExpansionPreset(ResourceFile, std::int32_t);
+template std::optional<ExpansionValues8> ReadExpansionPreset(ResourceFile, std::int32_t);
+template std::int32_t FindMatchingExpansionPreset(ResourceFile, const ExpansionValues16&);
+template std::int32_t FindMatchingExpansionPreset(ResourceFile, const ExpansionValues8&);
+template Status SaveExpansionPreset(ResourceFile, const std::string&, const ExpansionValues16&);
+template Status SaveExpansionPreset(ResourceFile, const std::string&, const ExpansionValues8&);
 
 std::string ProposedExpansionPresetName(ResourceFile store, const std::string& prefix) {
   return prefix + std::to_string(UniqueRecordId(store, kExpansionPresetType));

@@ -20,6 +20,9 @@ inline constexpr std::int32_t kExpansionHandleGap = 20;  // display levels betwe
 // Master low, master high, then the red, green and blue pairs.
 using ExpansionValues16 = std::array<std::uint16_t, 8>;
 inline constexpr ExpansionValues16 kFullExpansion{0, 65535, 0, 65535, 0, 65535, 0, 65535};
+// The same pairs as bytes: what a source whose preview is 8 bits deep applies.
+using ExpansionValues8 = std::array<std::uint8_t, 8>;
+inline constexpr ExpansionValues8 kFullExpansion8{0, 255, 0, 255, 0, 255, 0, 255};
 
 [[nodiscard]] ExpansionValues16 ExpansionFromFrame(const float (&pairs)[4][2]);
 void ExpansionToFrame(const ExpansionValues16& values, float (&pairs)[4][2]);
@@ -78,15 +81,16 @@ using ExpansionHistograms = std::array<std::array<std::uint32_t, 256>, 4>;
 [[nodiscard]] ExpansionHistograms MeasureExpansionHistograms(const ExpansionPreview& preview);
 
 // Presets: a record of exactly 16 bytes (16-bit values) or 8 (the 8-bit pairs). A record of
-// another size is no preset of this depth.
-[[nodiscard]] std::optional<ExpansionValues16> ReadExpansionPreset16(ResourceFile store,
-                                                                     std::int32_t id);
+// another size is no preset of this depth. `Values` is ExpansionValues16 or ExpansionValues8.
+template <typename Values>
+[[nodiscard]] std::optional<Values> ReadExpansionPreset(ResourceFile store, std::int32_t id);
 // The record id whose data equals the values, or 0.
-[[nodiscard]] std::int32_t FindMatchingExpansionPreset(ResourceFile store,
-                                                       const ExpansionValues16& values);
+template <typename Values>
+[[nodiscard]] std::int32_t FindMatchingExpansionPreset(ResourceFile store, const Values& values);
 // Writes a new preset under the next free id, replacing one of the same name.
+template <typename Values>
 [[nodiscard]] Status SaveExpansionPreset(ResourceFile store, const std::string& name,
-                                         const ExpansionValues16& values);
+                                         const Values& values);
 // "Negative_" and the next free id: the name a new preset is offered.
 [[nodiscard]] std::string ProposedExpansionPresetName(ResourceFile store,
                                                       const std::string& prefix);

@@ -589,10 +589,14 @@ void Command(NegativePaletteState& s, WORD id) {
       UndoCurveEdit(s);
       return;
     case IDC_FILM_CURVES_UP:
-      // The field takes the sample's colour as now converted and zooms in around it.
-      if (c.sampleShown && c.sampleNow) {
-        const auto& v = c.sampleNow->converted;
-        c.sample.SetColour(v[0], v[1], v[2]);
+      // The field's view centres on the sample's reference colour, then zooms in; the colour
+      // wanted stays.
+      if (c.sampleShown) {
+        MeasureSample(s);
+        if (c.sampleNow) {
+          const auto& r = c.sampleNow->reference;
+          c.sample.CentreOn(r[0], r[1], r[2]);
+        }
         c.sample.ZoomIn();
         c.sample.Refresh(true);
       }
@@ -725,6 +729,11 @@ void ToggleCurveMeasureDisplay(HWND palette, double x, double y) {
     }
   }
   ShowSample(*s);
+  if (c.sampleShown && c.sampleNow) {
+    const auto& r = c.sampleNow->reference;
+    c.sample.CentreOn(r[0], r[1], r[2]);
+    c.sample.Refresh(true);
+  }
   Redraw(*s);
 }
 

@@ -44,6 +44,14 @@ struct ExpansionPageState {
   bool swapped = false;
   std::optional<ExpansionExtremes> extremes;
   int fieldDrag = -1;  // the item pressed: a field or a bar; -1 none
+  // With an 8-bit preview the page edits the pairs the source applies next ("Apply").
+  ExpansionValues8 values8 = kFullExpansion8;
+  std::array<int, 8> pressLevels{};  // the display levels at a handle's press
+  // The layout: the items' places as the template has them (for a 16-bit preview), and the
+  // depth the page is laid out for.
+  std::vector<std::pair<int, RECT>> templatePlaces;
+  SIZE templateSize{};
+  std::optional<bool> laidOutHighBit;
 };
 
 struct CurvesPageState {
@@ -110,6 +118,8 @@ struct NegativePaletteState {
 HWND CreateExpansionPage(NegativePaletteState& state);
 HWND CreateCurvesPage(NegativePaletteState& state);
 void RefreshExpansionPage(NegativePaletteState& state, bool histogramStale);
+// Fits the expansion page to the preview's depth (when it changed since the last layout).
+void LayoutExpansionPage(NegativePaletteState& state);
 void RefreshCurvesPage(NegativePaletteState& state);
 // The automatic expansion of the frame from the preview, with the palette's tolerance.
 void RunAutoExpansion(NegativePaletteState& state);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/resource_file.h"
+#include "tone/expansion_levels8.h"
 #include "tone/expansion_values.h"
 #include "tone/film_curves.h"
 #include "tone/film_profile_sets.h"
@@ -19,10 +20,12 @@
 namespace vq {
 
 // A colour of the preview as the curve page shows it: per colour channel its place along
-// the film curve's input and its converted value, both 0 ... 1.
+// the film curve's input and its converted value, and the value a linear film converts it
+// to on gamma 1 (where the page's field centres its view), all 0 ... 1.
 struct FilmSample {
   std::array<double, 3> place{};
   std::array<double, 3> converted{};
+  std::array<double, 3> reference{};
 };
 
 // What the palette needs of the shell; an unset member counts as absent.
@@ -47,6 +50,14 @@ struct NegativePaletteHost {
   // The 16-bit preview's colour at a point given as fractions of the preview, converted by
   // the frame's film as the curve page edits it; nullopt without a 16-bit preview.
   std::function<std::optional<FilmSample>(double x, double y)> filmSample;
+  // With an 8-bit preview the source applies the expansion as it reads the negative: the
+  // pairs it applies now, its own defaults, and new pairs to apply (the preview follows).
+  std::function<ExpansionValues8()> appliedLevels;
+  std::function<ExpansionValues8()> defaultLevels;
+  std::function<void(const ExpansionValues8&)> applyLevels;
+  // The frame read again with the full range (zoomed in on a small frame); nullopt without
+  // a preview image or a frame.
+  std::function<std::optional<ExpansionMeasurement8>()> measureLevels;
   // The help button's menu for the guide, or for the movie, at the cursor.
   std::function<void(bool movie)> helpMenu;
   // The user closed the palette: the conversion of negatives ends.

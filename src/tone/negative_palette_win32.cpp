@@ -458,6 +458,7 @@ void Layout(NegativePaletteState& s) {
   const RECT slider = ChildRect(w, IDC_NEGATIVE_TOLERANCE);
   const int gap = 4;
   int below = group.bottom + gap;
+  LayoutExpansionPage(s);
   const HWND page = VisiblePage(s);
   ShowWindow(s.tabs, s.expanded ? SW_SHOW : SW_HIDE);
   ShowWindow(s.expansion.window, s.expanded && page == s.expansion.window ? SW_SHOW : SW_HIDE);

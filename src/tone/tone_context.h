@@ -55,6 +55,9 @@ struct ToneContext {
   bool deviceOffersNegative = false;  // the source offers negatives and their conversion
   // Per-channel film levels (lower, upper) of the options, for the negative transfer curve.
   std::uint8_t negativeLevels[kToneChannels][2] = {{0, 255}, {0, 255}, {0, 255}, {0, 255}};
+  // The source's own preview is 8 bits deep: its negatives are read within the levels above,
+  // never within the frame's expansion, which belongs to a 16-bit preview.
+  bool deviceNegativeLevels = false;
   ToneServices* services = nullptr;
 };
 

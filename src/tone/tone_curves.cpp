@@ -253,7 +253,7 @@ void BuildNegativeTransferCurve(std::span<std::uint16_t> table, double gamma, in
   const double top = n - 1.0;
   double lo = 0.0;
   double hi = 0.0;
-  if (context.sixteenBitPreview) {
+  if (context.sixteenBitPreview && !context.deviceNegativeLevels) {
     lo = frame.negativePairs[c][0] * top;
     hi = frame.negativePairs[c][1] * top;
   }

@@ -58,11 +58,11 @@ std::uint16_t Sample(std::uint32_t x, int channel) {
   return static_cast<std::uint16_t>(kLow[channel] + x * 500);
 }
 
-// An uncompressed 16-bit RGB TIFF whose value rises from left to right.
-fs::path WriteNegative(const Driver& driver) {
+// An uncompressed RGB TIFF of 16 or 8 bits whose value rises from left to right.
+fs::path WriteNegative(const Driver& driver, int depth = 16) {
   const fs::path path = driver.SettingsRoot() / "negative.tif";
   std::ofstream out(path, std::ios::binary);
-  const std::uint32_t dataBytes = kWidth * kHeight * 6;
+  const std::uint32_t dataBytes = kWidth * kHeight * 3 * std::uint32_t(depth / 8);
   constexpr std::uint16_t kEntries = 10;
   const std::uint32_t ifd = 8;
   const std::uint32_t bits = ifd + 2 + kEntries * 12 + 4;
@@ -89,10 +89,16 @@ fs::path WriteNegative(const Driver& driver) {
   entry(279, 4, 1, dataBytes);
   entry(284, 3, 1, 1);
   Put32(out, 0);
-  for (int i = 0; i < 3; ++i) Put16(out, 16);
+  for (int i = 0; i < 3; ++i) Put16(out, static_cast<std::uint16_t>(depth));
   for (std::uint32_t y = 0; y < kHeight; ++y)
     for (std::uint32_t x = 0; x < kWidth; ++x)
-      for (int c = 0; c < 3; ++c) Put16(out, Sample(x, c));
+      for (int c = 0; c < 3; ++c) {
+        if (depth == 16) {
+          Put16(out, Sample(x, c));
+        } else {
+          out.put(static_cast<char>(Sample(x, c) >> 8));
+        }
+      }
   return path;
 }
 
@@ -130,12 +136,12 @@ struct OpenedNegative {
 };
 
 // The first window with the negative dropped on it.
-OpenedNegative OpenNegative(Driver& driver) {
+OpenedNegative OpenNegative(Driver& driver, int bits = 16) {
   OpenedNegative opened;
   REQUIRE_MESSAGE(driver.Start(), driver.Failure());
   opened.window = driver.WaitForWindow(IsMainWindow);
   REQUIRE_MESSAGE(opened.window != nullptr, driver.Failure());
-  REQUIRE(driver.DropFile(opened.window, WriteNegative(driver)));
+  REQUIRE(driver.DropFile(opened.window, WriteNegative(driver, bits)));
   REQUIRE_MESSAGE(driver.WaitUntil([&] {
     return Driver::Text(opened.window).find("negative.tif") != std::string::npos;
   }),
@@ -385,4 +391,57 @@ TEST_CASE("an edited film curve is saved as the user's film, which the next wind
         std::abs(DeliveredSample(edited, kWidth / 2, c) - DeliveredSample(lowest, kWidth / 2, c));
   }
   CHECK(difference > 6);
+}
+
+TEST_CASE("with an 8-bit negative the automatic expansion is applied to the source") {
+  Driver driver;
+  OpenedNegative opened = OpenNegative(driver, 8);
+  ChoosePositiveNegative(opened.scanWindow, 1);
+  HWND palette = driver.WaitForWindow(IsPalette);
+  REQUIRE_MESSAGE(palette != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+  // The first picture is read with the source's full range.
+  ScanAndWaitForNext(driver, opened.window);
+  palette = driver.WaitForWindow(IsPalette);
+  REQUIRE_MESSAGE(palette != nullptr, driver.Failure());
+  REQUIRE(driver.WaitUntilIdle());
+
+  REQUIRE(driver.Command(palette, IDC_NEGATIVE_MORE));
+  const HWND autoButton = Descendant(palette, IDC_EXPANSION_AUTO);
+  REQUIRE(autoButton != nullptr);
+  const HWND page = GetParent(autoButton);
+  const HWND apply = GetDlgItem(page, IDC_EXPANSION_APPLY);
+  REQUIRE(
+      driver.WaitUntil([&] { return IsWindowVisible(autoButton) && IsWindowEnabled(autoButton); }));
+  // The page of an 8-bit preview: Apply instead of the colour fields and the automatic switch.
+  CHECK(IsWindowVisible(apply));
+  CHECK_FALSE(IsWindowVisible(GetDlgItem(page, IDC_EXPANSION_AUTOMATIC)));
+  CHECK_FALSE(IsWindowVisible(GetDlgItem(page, IDC_EXPANSION_FIRST_FIELD)));
+  const HWND reset = GetDlgItem(page, IDC_EXPANSION_RESET);
+  // The pairs are the source's defaults: nothing to reset.
+  CHECK(driver.WaitUntil([&] { return IsWindowEnabled(reset) == FALSE; }));
+  REQUIRE(driver.Click(autoButton));
+  REQUIRE(driver.WaitUntilIdle());
+  // The measured pairs differ from the defaults: Reset is offered.
+  CHECK(driver.WaitUntil([&] { return IsWindowEnabled(reset) != FALSE; }));
+  REQUIRE(driver.Click(apply));
+  REQUIRE(driver.WaitUntilIdle());
+  ScanAndWaitForNext(driver, opened.window);
+  REQUIRE(driver.Command(opened.window, IDCANCEL));
+  REQUIRE_MESSAGE(driver.WaitForEnd(), driver.Failure());
+
+  REQUIRE(driver.Outcome().images.size() == 2);
+  const auto& full = driver.Outcome().images[0];
+  const auto& applied = driver.Outcome().images[1];
+  for (int c = 0; c < 3; ++c) {
+    CAPTURE(c);
+    const int fullSpread = DeliveredSample(full, 0, c) - DeliveredSample(full, kWidth - 1, c);
+    const int appliedSpread =
+        DeliveredSample(applied, 0, c) - DeliveredSample(applied, kWidth - 1, c);
+    CAPTURE(fullSpread);
+    CAPTURE(appliedSpread);
+    // Still a positive, now spread over more of the range.
+    CHECK(appliedSpread > 0);
+    CHECK(appliedSpread > fullSpread + 20);
+  }
 }

@@ -4,6 +4,7 @@
 
 #include "core/scratch_folder.h"
 #include "core/string_list.h"
+#include "tone/expansion_levels8.h"
 #include "tone/expansion_values.h"
 #include "tone/film_choices.h"
 #include "tone/film_curve_editing.h"
@@ -142,12 +143,51 @@ TEST_CASE("expansion values on the display and through presets") {
   CHECK(CountRecords(s.Get(), kExpansionPresetType) == 1);
   const std::int32_t id = FindMatchingExpansionPreset(s.Get(), kFullExpansion);
   REQUIRE(id != 0);
-  CHECK(ReadExpansionPreset16(s.Get(), id) == kFullExpansion);
-  // A record of another size is no preset of this depth, nor is a short one read.
-  const std::uint8_t eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  REQUIRE(AddRecord(s.Get(), kExpansionPresetType, 300, eight, 8, "Eight"));
-  CHECK_FALSE(ReadExpansionPreset16(s.Get(), 300));
+  CHECK(ReadExpansionPreset<ExpansionValues16>(s.Get(), id) == kFullExpansion);
+  // A preset of one depth is none of the other, and each depth finds its own.
+  const ExpansionValues8 eight{1, 2, 3, 4, 5, 6, 7, 8};
+  REQUIRE(AddRecord(s.Get(), kExpansionPresetType, 300, eight.data(), 8, "Eight"));
+  CHECK_FALSE(ReadExpansionPreset<ExpansionValues16>(s.Get(), 300));
+  CHECK_FALSE(ReadExpansionPreset<ExpansionValues8>(s.Get(), id));
+  CHECK(ReadExpansionPreset<ExpansionValues8>(s.Get(), 300) == eight);
+  CHECK(FindMatchingExpansionPreset(s.Get(), eight) == 300);
+  CHECK(FindMatchingExpansionPreset(s.Get(), kFullExpansion8) == 0);
   CHECK(ProposedExpansionPresetName(s.Get(), "Negative_") == "Negative_301");
+}
+
+TEST_CASE("the 8-bit expansion is measured through the conversion tables") {
+  // A conversion that halves the levels and one that is the identity.
+  ExpansionTables8 tables{};
+  for (int s = 0; s < 256; ++s) {
+    tables[0][std::size_t(s)] = std::uint8_t(s);
+    for (std::size_t k = 1; k < 4; ++k) tables[k][std::size_t(s)] = std::uint8_t(s / 2);
+  }
+  ExpansionCounts8 counts{};
+  counts[0][40] = 3;  // master: levels 40 ... 200
+  counts[0][200] = 5;
+  counts[1][100] = 7;  // red: one level only, kept apart by five
+  counts[2][10] = 1;   // green: 10 ... 250
+  counts[2][250] = 1;
+  // Blue has no counts: its pair stays.
+  const ExpansionValues8 current{0, 255, 0, 255, 0, 255, 33, 99};
+  const ExpansionValues8 values = AutoExpansion8(counts, tables, current);
+  CHECK(values == ExpansionValues8{55, 215, 77, 82, 2, 122, 33, 99});
+
+  // The display: a count lands at its converted level, mirrored; where the table skips
+  // levels they are filled in between the two steps' counts.
+  ExpansionTables8 steep{};
+  for (int s = 0; s < 256; ++s) steep[0][std::size_t(s)] = std::uint8_t(std::min(255, s * 4));
+  ExpansionCounts8 measured{};
+  measured[0][255] = 10;  // step 0: converted level 0
+  measured[0][254] = 20;  // step 1: converted level 4, from 10 at level 1 to 20 at level 4
+  const ExpansionHistograms shown = ConvertedExpansionHistograms8(measured, steep);
+  CHECK(shown[0][255] == 10);
+  CHECK(shown[0][254] == 10);
+  CHECK(shown[0][253] == 13);
+  CHECK(shown[0][252] == 17);
+  CHECK(shown[0][251] == 20);
+  // Steps past the top all land on 255 once: only the first of them counts.
+  CHECK(shown[0][0] == 0);
 }
 
 TEST_CASE("the automatic expansion measures each channel within the tolerance") {
