@@ -35,4 +35,24 @@ bool WriteOutputLocation(ResourceFile store, const std::string& path) {
       .IsOk();
 }
 
+OutputLocationSwap::OutputLocationSwap(ResourceFile store, const std::string& path)
+    : store_(store) {
+  hadRecord_ =
+      ReadIndRecord(store, kOutputLocationType, 1, saved_.data(), kOutputLocationBytes);
+  while (CountRecords(store, kOutputLocationType) > 0) {
+    if (!DeleteIndRecord(store, kOutputLocationType, 1).IsOk()) break;
+  }
+  pointed_ = CountRecords(store, kOutputLocationType) == 0 && WriteOutputLocation(store, path);
+}
+
+OutputLocationSwap::~OutputLocationSwap() {
+  while (CountRecords(store_, kOutputLocationType) > 0) {
+    if (!DeleteIndRecord(store_, kOutputLocationType, 1).IsOk()) break;
+  }
+  if (hadRecord_) {
+    (void)AddRecord(store_, kOutputLocationType, kOutputLocationId, saved_.data(),
+                    kOutputLocationBytes, kOutputLocationName);
+  }
+}
+
 }  // namespace vq

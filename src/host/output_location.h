@@ -1,6 +1,7 @@
 #pragma once
 // The output location of save-to-file: the first 'TIFL' record of the preferences store, a
 // whole file path or a folder with a base name or naming pattern (at most 255 characters).
+#include <array>
 #include <optional>
 #include <string>
 
@@ -11,5 +12,23 @@ namespace vq {
 [[nodiscard]] std::optional<std::string> ReadOutputLocation(ResourceFile store);
 // Replaces the first record (or adds it); false when the path is too long or the store fails.
 [[nodiscard]] bool WriteOutputLocation(ResourceFile store, const std::string& path);
+
+// The output location pointed at another file for one write: the user's record (all of it,
+// or its absence) comes back when this goes, whatever ended the write.
+class OutputLocationSwap {
+ public:
+  OutputLocationSwap(ResourceFile store, const std::string& path);
+  ~OutputLocationSwap();
+  OutputLocationSwap(const OutputLocationSwap&) = delete;
+  OutputLocationSwap& operator=(const OutputLocationSwap&) = delete;
+  // Whether the store now names the path.
+  [[nodiscard]] bool Pointed() const { return pointed_; }
+
+ private:
+  ResourceFile store_;
+  std::array<char, 256> saved_{};
+  bool hadRecord_ = false;
+  bool pointed_ = false;
+};
 
 }  // namespace vq
