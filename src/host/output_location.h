@@ -2,6 +2,7 @@
 // The output location of save-to-file: the first 'TIFL' record of the preferences store, a
 // whole file path or a folder with a base name or naming pattern (at most 255 characters).
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,7 +15,8 @@ namespace vq {
 [[nodiscard]] bool WriteOutputLocation(ResourceFile store, const std::string& path);
 
 // The output location pointed at another file for one write: the user's record (all of it,
-// or its absence) comes back when this goes, whatever ended the write.
+// or its absence) comes back when this goes, whatever ended the write. The record is
+// rewritten in place, never removed, so that a failing store cannot lose it.
 class OutputLocationSwap {
  public:
   OutputLocationSwap(ResourceFile store, const std::string& path);
@@ -27,6 +29,8 @@ class OutputLocationSwap {
  private:
   ResourceFile store_;
   std::array<char, 256> saved_{};
+  std::array<char, 64> savedName_{};
+  std::int32_t id_ = 0;
   bool hadRecord_ = false;
   bool pointed_ = false;
 };
