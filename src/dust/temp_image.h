@@ -42,8 +42,8 @@ void SetTempImageInfo(TempImageInfo& info, const FrameSettings& frame, std::int3
 
 // `name` in `folder`; none when the name holds a separator or the path would pass the
 // capacity of the output location.
-[[nodiscard]] std::optional<std::filesystem::path> TempImagePath(const std::filesystem::path& folder,
-                                                                 std::string_view name);
+[[nodiscard]] std::optional<std::filesystem::path> TempImagePath(
+    const std::filesystem::path& folder, std::string_view name);
 
 enum class TempBand { More, Finished, Failed };
 
@@ -51,9 +51,9 @@ enum class TempBand { More, Finished, Failed };
 // `rowBytes` apart. More while rows follow; at the end, on `abort` or when the rows cannot
 // be read whole, the file is closed and deleted: Finished after the last rows, Failed
 // otherwise, so that a cut-off picture is never taken as complete.
-[[nodiscard]] TempBand ReadTempFileBand(TempImageInfo& info, bool abort, std::span<std::uint8_t> buffer,
-                                        std::int32_t firstRow, std::int32_t rowCount,
-                                        std::int32_t* rowsRead);
+[[nodiscard]] TempBand ReadTempFileBand(TempImageInfo& info, bool abort,
+                                        std::span<std::uint8_t> buffer, std::int32_t firstRow,
+                                        std::int32_t rowCount, std::int32_t* rowsRead);
 
 // Closes and deletes the temporary image; nothing when there is none.
 void DiscardTempImage(TempImageInfo& info);

@@ -127,7 +127,8 @@ double CellPosition(std::int32_t i, std::int32_t cells, std::int32_t pixels) {
 template <int Taps>
 std::vector<CellSpan<Taps>> ColumnSpans(std::int32_t width, std::int32_t cells) {
   std::vector<CellSpan<Taps>> spans(static_cast<std::size_t>(width));
-  for (std::int32_t x = 0; x < width; ++x) spans[x] = SpanAt<Taps>(CellPosition(x, cells, width), cells);
+  for (std::int32_t x = 0; x < width; ++x)
+    spans[x] = SpanAt<Taps>(CellPosition(x, cells, width), cells);
   return spans;
 }
 
@@ -142,7 +143,8 @@ class FileRows {
     if (!ReadFileAt(handle, Offset(row), planar_.data(), planar_.size() * sizeof(T))) return false;
     for (int s = 0; s < planes_; ++s) {
       const T* plane = planar_.data() + static_cast<std::size_t>(PlaneOf(s)) * file_.width;
-      for (std::int32_t x = 0; x < file_.width; ++x) pixels[static_cast<std::size_t>(x) * planes_ + s] = plane[x];
+      for (std::int32_t x = 0; x < file_.width; ++x)
+        pixels[static_cast<std::size_t>(x) * planes_ + s] = plane[x];
     }
     return true;
   }
@@ -150,7 +152,8 @@ class FileRows {
   bool Write(FileHandle handle, std::int32_t row, std::span<const T> pixels) {
     for (int s = 0; s < planes_; ++s) {
       T* plane = planar_.data() + static_cast<std::size_t>(PlaneOf(s)) * file_.width;
-      for (std::int32_t x = 0; x < file_.width; ++x) plane[x] = pixels[static_cast<std::size_t>(x) * planes_ + s];
+      for (std::int32_t x = 0; x < file_.width; ++x)
+        plane[x] = pixels[static_cast<std::size_t>(x) * planes_ + s];
     }
     return WriteFileAt(handle, Offset(row), planar_.data(), planar_.size() * sizeof(T));
   }
@@ -195,8 +198,8 @@ BrimOutcome ApplyToFile(const BrimImageFile& file, int planes, const BrimSetting
   constexpr int kStretchStrength = 10;
   for (std::int32_t y = 0; y < file.height; ++y) {
     if (stop(static_cast<std::int64_t>(y + file.height * lead))) return BrimOutcome::Cancelled;
-    grid.InterpolateRow<3>(SpanAt<3>(CellPosition(y, grid.down, file.height), grid.down),
-                           columns, minimum, maximum);
+    grid.InterpolateRow<3>(SpanAt<3>(CellPosition(y, grid.down, file.height), grid.down), columns,
+                           minimum, maximum);
     if (!rows.Read(handle.Get(), y, unprocessed)) return BrimOutcome::Failed;
     BrimStretchRow<T>(unprocessed, stretched, minimum, maximum, planes, kStretchStrength);
     BrimShadowRow<T>(stretched, processed, planes, tables, settings);
@@ -281,14 +284,16 @@ void BrimShadowRow(std::span<const T> source, std::span<T> destination, int samp
     }
     const auto level = static_cast<std::size_t>(y);
     // The 16-bit gain divides by the unrounded luma.
-    const double gain = tables.curve[level] / (kDeep ? static_cast<double>(y) : static_cast<double>(level));
+    const double gain =
+        tables.curve[level] / (kDeep ? static_cast<double>(y) : static_cast<double>(level));
     const double w = lift(kDeep ? y : static_cast<float>(level));
     const double lifted[3] = {c0 + (c0 * gain - c0) * w, c1 + (c1 * gain - c1) * w,
                               c2 + (c2 * gain - c2) * w};
-    const auto y2 = static_cast<std::int32_t>(Luma(static_cast<float>(lifted[0]),
-                                                   static_cast<float>(lifted[1]),
-                                                   static_cast<float>(lifted[2])));
-    for (int s = 0; s < 3; ++s) destination[at + s] = ToSample<T>(lifted[s] + keep * (y2 - lifted[s]));
+    const auto y2 =
+        static_cast<std::int32_t>(Luma(static_cast<float>(lifted[0]), static_cast<float>(lifted[1]),
+                                       static_cast<float>(lifted[2])));
+    for (int s = 0; s < 3; ++s)
+      destination[at + s] = ToSample<T>(lifted[s] + keep * (y2 - lifted[s]));
   }
 }
 
@@ -307,7 +312,8 @@ void BrimBlendRow(std::span<const T> unprocessed, std::span<T> processed, int sa
                            : tables.shadowWeight[static_cast<std::size_t>(level)];
     for (int s = 0; s < samplesPerPixel; ++s) {
       const std::int32_t u = unprocessed[at + s];
-      processed[at + s] = static_cast<T>(u + static_cast<std::int32_t>((processed[at + s] - u) * w));
+      processed[at + s] =
+          static_cast<T>(u + static_cast<std::int32_t>((processed[at + s] - u) * w));
     }
   }
 }
@@ -316,14 +322,12 @@ template void BrimStretchRow<std::uint8_t>(std::span<const std::uint8_t>, std::s
                                            std::span<const std::int32_t>,
                                            std::span<const std::int32_t>, int, int);
 template void BrimStretchRow<std::uint16_t>(std::span<const std::uint16_t>,
-                                            std::span<std::uint16_t>,
-                                            std::span<const std::int32_t>,
+                                            std::span<std::uint16_t>, std::span<const std::int32_t>,
                                             std::span<const std::int32_t>, int, int);
 template void BrimShadowRow<std::uint8_t>(std::span<const std::uint8_t>, std::span<std::uint8_t>,
                                           int, const BrimTables&, const BrimSettings&);
-template void BrimShadowRow<std::uint16_t>(std::span<const std::uint16_t>,
-                                           std::span<std::uint16_t>, int, const BrimTables&,
-                                           const BrimSettings&);
+template void BrimShadowRow<std::uint16_t>(std::span<const std::uint16_t>, std::span<std::uint16_t>,
+                                           int, const BrimTables&, const BrimSettings&);
 template void BrimBlendRow<std::uint8_t>(std::span<const std::uint8_t>, std::span<std::uint8_t>,
                                          int, const BrimTables&, const BrimSettings&);
 template void BrimBlendRow<std::uint16_t>(std::span<const std::uint16_t>, std::span<std::uint16_t>,
@@ -337,8 +341,9 @@ BrimOutcome ApplyBrimToFile(const BrimImageFile& file, const BrimSettings& setti
   const std::int64_t planes = file.rowBytes * 8 / (std::int64_t{file.bits} * file.width);
   if (planes != 1 && planes != 3) return BrimOutcome::NotApplicable;
   try {
-    return file.bits == 16 ? ApplyToFile<std::uint16_t>(file, static_cast<int>(planes), settings, progress)
-                           : ApplyToFile<std::uint8_t>(file, static_cast<int>(planes), settings, progress);
+    return file.bits == 16
+               ? ApplyToFile<std::uint16_t>(file, static_cast<int>(planes), settings, progress)
+               : ApplyToFile<std::uint8_t>(file, static_cast<int>(planes), settings, progress);
   } catch (const std::bad_alloc&) {
     return BrimOutcome::Failed;
   }
@@ -353,7 +358,8 @@ bool BrimPreviewCache::Build(const BrimPixels& picture) {
     std::vector<std::uint8_t> row(samples);
     const auto readRow = [&](std::int32_t y) {
       const std::uint8_t* in = picture.bits + static_cast<std::ptrdiff_t>(y) * picture.rowBytes;
-      for (std::int32_t x = 0; x < picture.width; ++x) std::memcpy(&row[x * kPlanes], in + x * 4, kPlanes);
+      for (std::int32_t x = 0; x < picture.width; ++x)
+        std::memcpy(&row[x * kPlanes], in + x * 4, kPlanes);
     };
     ContrastGrid grid(picture.width, picture.height, 2, 255);
     for (std::int32_t y = 0; y < picture.height; ++y) {
@@ -368,8 +374,8 @@ bool BrimPreviewCache::Build(const BrimPixels& picture) {
       grid.InterpolateRow<4>(SpanAt<4>(CellPosition(y, grid.down, picture.height), grid.down),
                              columns, minimum, maximum);
       readRow(y);
-      BrimStretchRow<std::uint8_t>(row, std::span(stretched).subspan(y * samples, samples),
-                                   minimum, maximum, kPlanes, kStretchStrength);
+      BrimStretchRow<std::uint8_t>(row, std::span(stretched).subspan(y * samples, samples), minimum,
+                                   maximum, kPlanes, kStretchStrength);
     }
     stretched_ = std::move(stretched);
     width_ = picture.width;
@@ -404,9 +410,11 @@ void BrimPreviewCache::Apply(const BrimPixels& picture, const BrimSettings& sett
     BrimShadowRow<std::uint8_t>(std::span(stretched_).subspan(from, count), processed, kPlanes,
                                 tables, settings);
     std::uint8_t* out = picture.bits + static_cast<std::ptrdiff_t>(y) * picture.rowBytes + left * 4;
-    for (std::int32_t x = 0; x < right - left; ++x) std::memcpy(&unprocessed[x * kPlanes], out + x * 4, kPlanes);
+    for (std::int32_t x = 0; x < right - left; ++x)
+      std::memcpy(&unprocessed[x * kPlanes], out + x * 4, kPlanes);
     BrimBlendRow<std::uint8_t>(unprocessed, processed, kPlanes, tables, settings);
-    for (std::int32_t x = 0; x < right - left; ++x) std::memcpy(out + x * 4, &processed[x * kPlanes], kPlanes);
+    for (std::int32_t x = 0; x < right - left; ++x)
+      std::memcpy(out + x * 4, &processed[x * kPlanes], kPlanes);
   }
 }
 

@@ -20,9 +20,9 @@ struct BrimSettings {
 
 // The curve and the weights of one run: 256 entries for 8 bits, 65,536 for 16.
 struct BrimTables {
-  std::vector<std::uint16_t> curve;        // the shadow lift
-  std::vector<float> shadowWeight;         // of the final blend
-  std::vector<float> liftWeight;           // of the shadow step (8-bit only)
+  std::vector<std::uint16_t> curve;  // the shadow lift
+  std::vector<float> shadowWeight;   // of the final blend
+  std::vector<float> liftWeight;     // of the shadow step (8-bit only)
 };
 // `blendMargin` widens the blend's range a little (1.01 for files, 1 for the preview).
 [[nodiscard]] BrimTables BuildBrimTables(int bits, const BrimSettings& settings,

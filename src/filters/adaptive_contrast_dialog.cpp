@@ -31,13 +31,14 @@ struct ValueItems {
 constexpr ValueItems kValues[] = {
     {IDC_BRIM_STRENGTH, IDC_BRIM_STRENGTH_SLIDER, 0, &FrameSettings::adaptiveContrastStrength},
     {IDC_BRIM_SHADOW, IDC_BRIM_SHADOW_SLIDER, 0, &FrameSettings::adaptiveContrastShadowWidth},
-    {IDC_BRIM_SATURATION, IDC_BRIM_SATURATION_SLIDER, 1, &FrameSettings::adaptiveContrastSaturation},
+    {IDC_BRIM_SATURATION, IDC_BRIM_SATURATION_SLIDER, 1,
+     &FrameSettings::adaptiveContrastSaturation},
 };
 constexpr int kMaximum = 100;
 // Enabled only while the filter is on.
 constexpr int kSettingItems[] = {
-    IDC_BRIM_STRENGTH_SLIDER, IDC_BRIM_STRENGTH,   IDC_BRIM_SHADOW_SLIDER, IDC_BRIM_SHADOW,
-    IDC_BRIM_SATURATION_SLIDER, IDC_BRIM_SATURATION, IDC_BRIM_PREVIEW,      IDC_BRIM_PRESET};
+    IDC_BRIM_STRENGTH_SLIDER,   IDC_BRIM_STRENGTH,   IDC_BRIM_SHADOW_SLIDER, IDC_BRIM_SHADOW,
+    IDC_BRIM_SATURATION_SLIDER, IDC_BRIM_SATURATION, IDC_BRIM_PREVIEW,       IDC_BRIM_PRESET};
 
 BrimSettings SettingsOf(const FrameSettings& f) {
   return {f.adaptiveContrastStrength, f.adaptiveContrastShadowWidth, f.adaptiveContrastSaturation};
@@ -89,7 +90,8 @@ void AdaptiveContrastDialog::ShowSettings() {
     (void)SetItemIntIfChanged(Window(), v.edit, static_cast<UINT>(value), false);
     SendDlgItemMessageA(Window(), v.slider, TBM_SETPOS, TRUE, value);
   }
-  CheckDlgButton(Window(), IDC_BRIM_USE, Frame().adaptiveContrastOn != 0 ? BST_CHECKED : BST_UNCHECKED);
+  CheckDlgButton(Window(), IDC_BRIM_USE,
+                 Frame().adaptiveContrastOn != 0 ? BST_CHECKED : BST_UNCHECKED);
   --ownWrites_;
   EnableSettings();
   Render();
@@ -128,8 +130,8 @@ void AdaptiveContrastDialog::EditChanged(const ValueItems& value) {
   char* end = nullptr;
   const long typed = std::strtol(text, &end, 10);
   const bool number = text[0] != '\0' && end != text && *end == '\0';
-  const long clamped = std::clamp(number ? typed : long{Frame().*value.field},
-                                  long{value.minimum}, long{kMaximum});
+  const long clamped =
+      std::clamp(number ? typed : long{Frame().*value.field}, long{value.minimum}, long{kMaximum});
   if (!number || clamped != typed) SetTimer(Window(), kClampedEntryTimer, kClampedEntryMs, nullptr);
   if (clamped == Frame().*value.field) return;
   TakeUndoCopy();

@@ -51,10 +51,9 @@ OutputLocationSwap::OutputLocationSwap(ResourceFile store, const std::string& pa
 OutputLocationSwap::~OutputLocationSwap() {
   constexpr int kTries = 2;
   for (int attempt = 0; attempt < kTries; ++attempt) {
-    const Status restored =
-        hadRecord_ ? AddRecord(store_, kOutputLocationType, id_, saved_.data(),
-                               kOutputLocationBytes, savedName_.data())
-                   : DeleteRecord(store_, kOutputLocationType, id_);
+    const Status restored = hadRecord_ ? AddRecord(store_, kOutputLocationType, id_, saved_.data(),
+                                                   kOutputLocationBytes, savedName_.data())
+                                       : DeleteRecord(store_, kOutputLocationType, id_);
     if (restored.IsOk() || (!hadRecord_ && CountRecords(store_, kOutputLocationType) == 0)) return;
   }
 }

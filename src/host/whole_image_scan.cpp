@@ -45,8 +45,10 @@ bool NeedsRemovalPass(const FrameSettings& f) {
 // The current frame and the options as the scan found them, back whatever happens.
 class SettingsBackup {
  public:
-  SettingsBackup() : state_(PluginState()), frame_(state_.settings.currentSettings),
-                     options_(state_.settings.options) {}
+  SettingsBackup()
+      : state_(PluginState()),
+        frame_(state_.settings.currentSettings),
+        options_(state_.settings.options) {}
   ~SettingsBackup() {
     state_.settings.currentSettings = frame_;
     state_.settings.options = options_;
@@ -139,8 +141,9 @@ Status WriteTempImage(const FrameSettings& frame, TempImageInfo& info) {
 
 // Adaptive contrast on the temporary image, with its own progress level.
 Status ApplyAdaptiveContrast(const FrameSettings& frame, const TempImageInfo& info) {
-  const BrimImageFile file{info.path, info.width, info.height, info.rowBytes, info.bits,
-                           info.bits == 8 && info.colourMode == FrameColorMode::Color};
+  const BrimImageFile file{info.path,   info.width,
+                           info.height, info.rowBytes,
+                           info.bits,   info.bits == 8 && info.colourMode == FrameColorMode::Color};
   const BrimSettings settings{frame.adaptiveContrastStrength, frame.adaptiveContrastShadowWidth,
                               frame.adaptiveContrastSaturation};
   (void)OpenProgress(true, IDS_BRIM_APPLYING, 0, ProgressOwner(), false);
@@ -174,8 +177,8 @@ Status RunWholeImageFilters(const FrameSettings& frame, TempImageInfo& info) {
   if (frame.pixelCloningOn != 0) {
     const BandOrientation o =
         BandOrientationOf(frame.flipHorizontal != 0, frame.flipVertical != 0, frame.quarterTurns);
-    const CloningTarget target{info.path, info.width,  info.height,    info.rowBytes,
-                               info.bits, info.colourMode, o.mirrorX, o.mirrorY, o.exchangeAxes};
+    const CloningTarget target{info.path,       info.width, info.height, info.rowBytes, info.bits,
+                               info.colourMode, o.mirrorX,  o.mirrorY,   o.exchangeAxes};
     if (!ReplayPixelCloning(frame, target))
       return Status(StatusCode::Failed, IDS_WHOLE_IMAGE_FILTER_FAILED);
   }

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 fs::path WriteBytes(const char* name, const std::vector<std::uint8_t>& bytes) {
   const fs::path path = fs::temp_directory_path() / name;
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
@@ -142,7 +143,7 @@ TEST_CASE("the infrared copy swaps Intel samples, keeps Motorola ones and checks
   }
   SUBCASE("a plane the file does not hold") {
     const fs::path path = WriteBytes("ir_short.tif", Counting(32));
-    CHECK_FALSE(CopyInfraredPlane(path, copy, {8, 4, 4}, header));  // needs 40 bytes from 8
+    CHECK_FALSE(CopyInfraredPlane(path, copy, {8, 4, 4}, header));   // needs 40 bytes from 8
     CHECK_FALSE(CopyInfraredPlane(path, copy, {40, 1, 1}, header));  // beyond the end
     CHECK_FALSE(fs::exists(copy));
     fs::remove(path);

@@ -21,8 +21,8 @@ std::vector<T> Ramp(std::int32_t width, std::int32_t height, int planes, int max
     for (int p = 0; p < planes; ++p)
       for (std::int32_t x = 0; x < width; ++x)
         samples[(static_cast<std::size_t>(y) * planes + p) * width + x] =
-            static_cast<T>(std::min<std::int64_t>(maxValue, std::int64_t{x} * maxValue / width +
-                                                                (y % 7) * (maxValue / 255) + p));
+            static_cast<T>(std::min<std::int64_t>(
+                maxValue, std::int64_t{x} * maxValue / width + (y % 7) * (maxValue / 255) + p));
   return samples;
 }
 
@@ -39,7 +39,8 @@ template <typename T>
 std::vector<T> ReadFile(const fs::path& path, std::size_t count) {
   std::vector<T> samples(count);
   std::ifstream(path, std::ios::binary)
-      .read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(count * sizeof(T)));
+      .read(reinterpret_cast<char*>(samples.data()),
+            static_cast<std::streamsize>(count * sizeof(T)));
   return samples;
 }
 
@@ -52,8 +53,8 @@ void CheckShadowsLiftedHighlightsKept(int bits, std::int32_t width) {
   constexpr int kPlanes = 3;
   const std::vector<T> before = Ramp<T>(width, kHeight, kPlanes, maxValue);
   const fs::path path = WriteFile(before, bits == 16 ? "brim16.raw" : "brim8.raw");
-  const BrimImageFile file{path, width, kHeight,
-                           std::int64_t{width} * kPlanes * (bits / 8), bits, bits == 8};
+  const BrimImageFile file{path, width,    kHeight, std::int64_t{width} * kPlanes * (bits / 8),
+                           bits, bits == 8};
   const BrimSettings settings{100, 25, 100};
   REQUIRE(ApplyBrimToFile(file, settings) == BrimOutcome::Applied);
   const std::vector<T> after = ReadFile<T>(path, before.size());
@@ -121,7 +122,7 @@ TEST_CASE("the shadow step: strength and saturation") {
     BrimShadowRow<std::uint8_t>(grey, out, 1, BuildBrimTables(8, s, 1.01), s);
     return out[0] - 10;
   };
-  CHECK(lift(50) == 4);  // (G[10] - 10) x weight 0.95
+  CHECK(lift(50) == 4);   // (G[10] - 10) x weight 0.95
   CHECK(lift(100) == 9);  // twice the weight
   CHECK(lift(0) == 0);
 
@@ -167,9 +168,9 @@ TEST_CASE("the preview applies the steps inside the frame only") {
   REQUIRE(cache.Build(picture));
   cache.Apply(picture, {100, 25, 25}, 8, 8, 56, 24);
   const auto sample = [&](std::int32_t x, std::int32_t y) { return bits[(y * kWidth + x) * 4]; };
-  CHECK(sample(4, 4) == 20);    // outside the frame
-  CHECK(sample(16, 16) > 20);   // a shadow inside it
-  CHECK(sample(40, 16) == 220); // a highlight inside it
+  CHECK(sample(4, 4) == 20);     // outside the frame
+  CHECK(sample(16, 16) > 20);    // a shadow inside it
+  CHECK(sample(40, 16) == 220);  // a highlight inside it
   CHECK(bits[(16 * kWidth + 16) * 4 + 3] == before[(16 * kWidth + 16) * 4 + 3]);
 }
 

@@ -80,9 +80,9 @@ HWND OpenDialog(Driver& driver, HWND main) {
   HWND found = nullptr;
   for (int attempt = 0; attempt < 3 && found == nullptr; ++attempt) {
     if (!driver.Click(button)) return nullptr;
-    found = driver.WaitForWindow(
-        [](HWND w) { return Driver::Text(w) == "BRIM" && IsWindowVisible(w); },
-        std::chrono::seconds(3));
+    found =
+        driver.WaitForWindow([](HWND w) { return Driver::Text(w) == "BRIM" && IsWindowVisible(w); },
+                             std::chrono::seconds(3));
   }
   return found;
 }
