@@ -128,6 +128,17 @@ TEST_CASE("a stop during the scan is a cancel and leaves no picture") {
   CHECK(ReadOutputLocation(f.store.Get()) == f.target.string());
 }
 
+TEST_CASE("a whole-image filter that cannot run ends the scan: no picture, nothing left") {
+  Fixture f;
+  // Pixel cloning is not part of this build: its replay fails.
+  PluginState().settings.currentSettings.pixelCloningOn = 1;
+  const FrameSettings frame = PluginState().settings.currentSettings;
+  CHECK_FALSE(f.Write().IsOk());
+  CHECK_FALSE(fs::exists(f.target));
+  CHECK(f.ScratchEmpty());
+  CHECK(std::memcmp(&frame, &PluginState().settings.currentSettings, sizeof frame) == 0);
+}
+
 TEST_CASE("which frames need the scan") {
   FrameSettings f{};
   f.bitsPerSample = 8;
