@@ -31,7 +31,6 @@ UniqueFileHandle CreateEmptyFile(const std::filesystem::path& path) {
 
 void SetTempImageInfo(TempImageInfo& info, const FrameSettings& frame, std::int32_t columns,
                       std::int32_t rows) {
-  (void)info.file.Release();
   info.bits = frame.bitsPerSample;
   info.colourMode = frame.colorMode;
   info.width = static_cast<std::uint16_t>(columns);

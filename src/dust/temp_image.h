@@ -31,8 +31,8 @@ struct TempImageInfo {
   std::filesystem::path path;
 };
 
-// Bits and colour mode from the frame, the size from the host's image; no path, no file
-// (an open file is let go without closing: the caller owns it).
+// Bits and colour mode from the frame, the size from the host's image, and no path; an
+// open file stays as it is.
 void SetTempImageInfo(TempImageInfo& info, const FrameSettings& frame, std::int32_t columns,
                       std::int32_t rows);
 

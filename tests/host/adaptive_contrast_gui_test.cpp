@@ -128,6 +128,21 @@ TEST_CASE("adaptive contrast: Cancel changes nothing; OK lifts the delivered sha
   SetStrength(driver, dialog, "100");
   REQUIRE_MESSAGE(driver.WaitUntil([&] { return ShownLevel(preview, 0.1) > darkBefore + 5; }),
                   driver.Failure());
+  // Reset gives back the values only; the switch stays, and off it disables the values.
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_BRIM_RESET)));
+  REQUIRE_MESSAGE(
+      driver.WaitUntil([&] { return Driver::Text(GetDlgItem(dialog, IDC_BRIM_STRENGTH)) == "50"; }),
+      driver.Failure());
+  CHECK(IsDlgButtonChecked(dialog, IDC_BRIM_USE) == BST_CHECKED);
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_BRIM_USE)));
+  REQUIRE_MESSAGE(driver.WaitUntil([&] {
+    return !IsWindowEnabled(GetDlgItem(dialog, IDC_BRIM_STRENGTH_SLIDER)) &&
+           !IsWindowEnabled(GetDlgItem(dialog, IDC_BRIM_STRENGTH));
+  }),
+                  driver.Failure());
+  REQUIRE(driver.Click(GetDlgItem(dialog, IDC_BRIM_USE)));
+  REQUIRE(driver.WaitUntil([&] { return IsWindowEnabled(GetDlgItem(dialog, IDC_BRIM_STRENGTH)); }));
+  SetStrength(driver, dialog, "100");
   REQUIRE(driver.Click(GetDlgItem(dialog, IDCANCEL)));
   REQUIRE(driver.WaitUntil([&] { return IsWindow(dialog) == FALSE; }));
   REQUIRE_MESSAGE(
