@@ -180,8 +180,8 @@ bool IsIntermediate(WriterType type) {
 }
 
 // The final image read back from the whole-image scan's temporary image.
-Status WriteTempImage(WriterType type, const FrameSettings& frame, TempImageInfo temp,
-                      std::int32_t sequenceNumber, std::int32_t imageCount, bool* cancelled) {
+Status WriteFromTempImage(WriterType type, const FrameSettings& frame, TempImageInfo temp,
+                          std::int32_t sequenceNumber, std::int32_t imageCount, bool* cancelled) {
   const OptionsRecord& options = PluginState().settings.options;
   const OutputColourModel model = OutputModelOf(options);
   TempImageBands bands(std::move(temp));
@@ -209,7 +209,8 @@ Status WriteCurrentFrame(WriterType type, std::int32_t sequenceNumber, std::int3
       return scanned;
     }
     if (temp) {
-      return WriteTempImage(type, frame, std::move(*temp), sequenceNumber, imageCount, cancelled);
+      return WriteFromTempImage(type, frame, std::move(*temp), sequenceNumber, imageCount,
+                                cancelled);
     }
   }
 
