@@ -170,9 +170,10 @@ Status ApplyAdaptiveContrast(const FrameSettings& frame, const TempImageInfo& in
 // The whole-image filters in their order; the first failure ends the scan, as a file only
 // partly corrected (or no longer of the frame's size) cannot be delivered.
 Status RunWholeImageFilters(const FrameSettings& frame, TempImageInfo& info) {
-  if (frame.descreenSetting != 0 &&
-      !DescreenAutomatic(info.path, &info.width, &info.height, &info.rowBytes, info.bits)) {
-    return Status(StatusCode::Failed, IDS_WHOLE_IMAGE_FILTER_FAILED);
+  if (frame.descreenSetting != 0) {
+    const std::string path = info.path.string();
+    if (!DescreenAutomatic(path.c_str(), info.width, info.height, info.rowBytes, info.bits))
+      return Status(StatusCode::Failed, IDS_WHOLE_IMAGE_FILTER_FAILED);
   }
   if (frame.pixelCloningOn != 0) {
     const BandOrientation o =
