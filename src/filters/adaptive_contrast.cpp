@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "core/file_handle.h"
+#include "filters/numeric_containers.h"
 
 namespace vq {
 namespace {
@@ -35,12 +36,6 @@ double FallOff(double v, double range) {
 
 double WidthFraction(const BrimSettings& s) { return std::max(s.shadowWidth / 100.0, 0.01); }
 
-// The cubic B-spline at x, in single precision: 2/3 at 0, 1/6 at +-1, 0 from +-2 on.
-float SplineWeight(float x) {
-  const auto p = [](float t) { return t > 0.0f ? t * t * t : 0.0f; };
-  return (p(x + 2.0f) - 4.0f * p(x + 1.0f) + 6.0f * p(x) - 4.0f * p(x - 1.0f)) * (1.0f / 6.0f);
-}
-
 // The cells and weights of one position in cell units: `taps` cells from `first` on.
 template <int Taps>
 struct CellSpan {
@@ -56,7 +51,7 @@ CellSpan<Taps> SpanAt(double position, std::int32_t cells) {
   CellSpan<Taps> span;
   for (int k = 0; k < Taps; ++k) {
     span.cell[k] = std::clamp(whole + kFirst + k, 0, cells - 1);
-    span.weight[k] = SplineWeight(static_cast<float>(kFirst + k) - fraction);
+    span.weight[k] = CubicBSplineWeight(static_cast<float>(kFirst + k) - fraction);
   }
   return span;
 }
